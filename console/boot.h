@@ -1,0 +1,34 @@
+// The host's boot options: the command line of the console stand-in. Every console service reads the
+// options it needs from here; the entry point parses them once before start-up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace console {
+
+struct BootOptions {
+    uint32_t frames = 0;            // press the power button after this many main-loop passes (0: never)
+    bool realTime = false;          // host steady clock instead of the one-frame-per-pass virtual clock
+    uint32_t mem1Megabytes = 256;   // main arena
+    uint32_t mem2Megabytes = 128;   // second memory bank
+    std::string discFolder;         // host folder holding the disc's files
+    std::string saveFolder;         // host folder standing in for flash memory (empty: the user's data folder)
+    std::string inputScript;        // scripted controller input, one line per frame (empty: idle controllers)
+    std::string framesOutFolder;    // where displayed frames are written as PNG (empty: none)
+    uint32_t frameEvery = 1;        // write every Nth displayed frame
+    bool headlessNull = false;      // record frames without drawing them (fastest)
+    std::string audioOut;           // WAV file the mixed sound is written to (empty: none)
+};
+
+// Parses the command line into the boot options and the console settings. Returns false when the
+// program should end at once (help shown, or a bad option), with the status in exitCode.
+bool ParseCommandLine(int argc, char** argv, int* exitCode);
+const BootOptions& GetBootOptions();
+BootOptions& MutableBootOptions();
+
+// Arena sizes are needed before main runs (the memory manager starts during static initialisation),
+// so they are also read straight from the process's command line.
+uint32_t EarlyArenaMegabytes(const char* optionName, uint32_t defaultMegabytes);
+
+}  // namespace console

@@ -1,0 +1,297 @@
+// Host implementation of the console's operating-system library.
+#include "console/os.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <thread>
+
+#include "console/boot.h"
+
+namespace console::os {
+namespace {
+
+struct Arena {
+    unsigned char* base = nullptr;
+    uintptr_t lo = 0;
+    uintptr_t hi = 0;
+};
+
+Arena& ArenaFor(int bank) {
+    static Arena arenas[2];
+    Arena& arena = arenas[bank];
+    if (arena.base == nullptr) {
+        const uint32_t megabytes = bank == 0 ? EarlyArenaMegabytes("--mem1-mb", 256)
+                                             : EarlyArenaMegabytes("--mem2-mb", 128);
+        const size_t bytes = static_cast<size_t>(megabytes) << 20;
+        // Untouched pages cost nothing, so the whole region is reserved at once like a fixed bank.
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
+                            -1, 0);
+        if (memory == MAP_FAILED) {
+            std::fprintf(stderr, "console: cannot reserve %u MiB for memory bank %d\n", megabytes, bank + 1);
+            std::_Exit(1);
+        }
+        arena.base = static_cast<unsigned char*>(memory);
+        // The OS and the executable sit below the arena on the console; leave a small gap likewise.
+        arena.lo = reinterpret_cast<uintptr_t>(memory) + 0x100;
+        arena.hi = reinterpret_cast<uintptr_t>(memory) + bytes;
+    }
+    return arena;
+}
+
+// The OS heap: one heap in the first arena handing out blocks from a bump pointer. The engine
+// takes a single block from it (its whole main heap), so nothing more elaborate is needed.
+struct OsHeap {
+    uintptr_t start = 0;
+    uintptr_t end = 0;
+    uintptr_t next = 0;
+    bool used = false;
+};
+OsHeap g_osHeap;
+int g_currentHeap = -1;
+
+std::atomic<TickSource> g_tickSource{nullptr};
+std::atomic<bool> g_realTime{false};
+std::atomic<uint32_t> g_virtualTicks{0};
+std::atomic<uint64_t> g_passCount{0};
+
+bool g_fixedCalendarSet = false;
+CalendarTime g_fixedCalendar{};
+
+std::atomic<ReportSink> g_reportSink{nullptr};
+std::atomic<ButtonCallback> g_resetCallback{nullptr};
+std::atomic<ButtonCallback> g_powerCallback{nullptr};
+std::atomic<ExitHook> g_exitHook{nullptr};
+
+uint32_t RealTicks() {
+    static const auto start = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    // Ticks wrap at 32 bits exactly as the console's counter does.
+    return static_cast<uint32_t>(static_cast<unsigned __int128>(nanoseconds) * kTicksPerSecond / 1000000000u);
+}
+
+void Emit(const char* text) {
+    ReportSink sink = g_reportSink.load();
+    if (sink != nullptr) {
+        sink(text);
+    } else {
+        std::fputs(text, stdout);
+        std::fflush(stdout);
+    }
+}
+
+void DoExit(ExitKind kind, const char* what) {
+    ExitHook hook = g_exitHook.load();
+    if (hook != nullptr) {
+        hook(kind);
+        return;
+    }
+    Report("%s\n", what);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+}  // namespace
+
+void* GetMem1ArenaLo() { return reinterpret_cast<void*>(ArenaFor(0).lo); }
+void* GetMem1ArenaHi() { return reinterpret_cast<void*>(ArenaFor(0).hi); }
+void SetMem1ArenaLo(void* newLo) { ArenaFor(0).lo = reinterpret_cast<uintptr_t>(newLo); }
+void* GetMem2ArenaLo() { return reinterpret_cast<void*>(ArenaFor(1).lo); }
+void* GetMem2ArenaHi() { return reinterpret_cast<void*>(ArenaFor(1).hi); }
+void SetMem2ArenaLo(void* newLo) { ArenaFor(1).lo = reinterpret_cast<uintptr_t>(newLo); }
+
+void* InitAlloc(void* arenaStart, void* /*arenaEnd*/, int /*maxHeaps*/) {
+    // The heap table lives at the start of the arena.
+    const uintptr_t tableEnd = (reinterpret_cast<uintptr_t>(arenaStart) + 64 + 31) & ~uintptr_t(31);
+    return reinterpret_cast<void*>(tableEnd);
+}
+
+int CreateHeap(void* start, void* end) {
+    if (g_osHeap.used) {
+        return -1;
+    }
+    g_osHeap.start = reinterpret_cast<uintptr_t>(start);
+    g_osHeap.end = reinterpret_cast<uintptr_t>(end);
+    g_osHeap.next = g_osHeap.start;
+    g_osHeap.used = true;
+    return 0;
+}
+
+void SetCurrentHeap(int heap) { g_currentHeap = heap; }
+
+void* AllocFromHeap(int heap, uint32_t size) {
+    if (heap != 0 || !g_osHeap.used) {
+        return nullptr;
+    }
+    // The OS heap keeps a 32-byte header before each block.
+    const uintptr_t block = (g_osHeap.next + 32 + 31) & ~uintptr_t(31);
+    if (block > g_osHeap.end || g_osHeap.end - block < size) {
+        return nullptr;
+    }
+    g_osHeap.next = block + size;
+    return reinterpret_cast<void*>(block);
+}
+
+uint32_t GetTick() {
+    TickSource source = g_tickSource.load();
+    if (source != nullptr) {
+        return source();
+    }
+    return g_realTime.load() ? RealTicks() : g_virtualTicks.load();
+}
+
+void UseRealTime(bool realTime) { g_realTime = realTime; }
+bool IsRealTime() { return g_realTime.load(); }
+void AdvanceVirtualClock(uint32_t ticks) { g_virtualTicks.fetch_add(ticks); }
+void SetTickSource(TickSource source) { g_tickSource = source; }
+
+CalendarTime GetCalendarTime() {
+    if (g_fixedCalendarSet) {
+        return g_fixedCalendar;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    CalendarTime result{};
+    result.year = local.tm_year + 1900;
+    result.month = local.tm_mon;
+    result.dayOfMonth = local.tm_mday;
+    result.dayOfWeek = local.tm_wday;
+    result.hour = local.tm_hour;
+    result.minute = local.tm_min;
+    result.second = local.tm_sec;
+    return result;
+}
+
+void SetFixedCalendarTime(const CalendarTime* time) {
+    g_fixedCalendarSet = time != nullptr;
+    if (time != nullptr) {
+        g_fixedCalendar = *time;
+    }
+}
+
+ThreadId GetCurrentThreadId() {
+    static std::atomic<ThreadId> nextId{1};
+    thread_local ThreadId id = nextId.fetch_add(1);
+    return id;
+}
+
+struct Thread::Impl {
+    std::thread thread;
+    Entry entry = nullptr;
+    void* argument = nullptr;
+    void* result = nullptr;
+    std::atomic<bool> running{false};
+    std::atomic<ThreadId> id{kInvalidThreadId};
+};
+
+Thread::Thread() : m_impl(new Impl) {}
+
+Thread::~Thread() {
+    if (m_impl->thread.joinable()) {
+        m_impl->thread.join();
+    }
+    delete m_impl;
+}
+
+bool Thread::Create(Entry entry, void* argument) {
+    if (m_impl->thread.joinable() || entry == nullptr) {
+        return false;
+    }
+    m_impl->entry = entry;
+    m_impl->argument = argument;
+    m_impl->running = true;
+    Impl* impl = m_impl;
+    impl->thread = std::thread([impl]() {
+        impl->id = GetCurrentThreadId();
+        impl->result = impl->entry(impl->argument);
+        impl->running = false;
+    });
+    return true;
+}
+
+void* Thread::Join() {
+    if (m_impl->thread.joinable()) {
+        m_impl->thread.join();
+    }
+    return m_impl->result;
+}
+
+bool Thread::IsRunning() const { return m_impl->running.load(); }
+ThreadId Thread::Id() const { return m_impl->id.load(); }
+
+void YieldThread() { std::this_thread::yield(); }
+
+void Report(const char* format, ...) {
+    char buffer[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    Emit(buffer);
+}
+
+void SetReportSink(ReportSink sink) { g_reportSink = sink; }
+
+void Panic(const char* file, int line, const char* format, ...) {
+    char buffer[4096];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    std::fflush(stdout);
+    std::fprintf(stderr, "PANIC in \"%s\" on line %d:\n%s", file, line, buffer);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void Halt(const char* file, int line, const char* message) {
+    Report("Halt in \"%s\" on line %d:\n%s", file, line, message);
+    std::fflush(stdout);
+    std::exit(0);
+}
+
+void SetResetCallback(ButtonCallback callback) { g_resetCallback = callback; }
+void SetPowerCallback(ButtonCallback callback) { g_powerCallback = callback; }
+
+void PressReset() {
+    ButtonCallback callback = g_resetCallback.load();
+    if (callback != nullptr) {
+        callback();
+    }
+}
+
+void PressPower() {
+    ButtonCallback callback = g_powerCallback.load();
+    if (callback != nullptr) {
+        callback();
+    }
+}
+
+void SetExitHook(ExitHook hook) { g_exitHook = hook; }
+void Restart() { DoExit(ExitKind::Restart, "Console: restart"); }
+void ReturnToMenu() { DoExit(ExitKind::ReturnToMenu, "Console: return to the system menu"); }
+void ShutdownSystem() { DoExit(ExitKind::ShutdownSystem, "Console: power off"); }
+void ReturnToDataManager() { DoExit(ExitKind::ReturnToDataManager, "Console: return to the data manager"); }
+
+void EndOfMainLoopPass() {
+    const uint64_t passes = g_passCount.fetch_add(1) + 1;
+    if (!g_realTime.load()) {
+        AdvanceVirtualClock(kTicksPerFrame);
+    }
+    const uint32_t limit = GetBootOptions().frames;
+    if (limit != 0 && passes == limit) {
+        PressPower();
+    }
+}
+
+uint64_t GetMainLoopPassCount() { return g_passCount.load(); }
+
+}  // namespace console::os

@@ -1,0 +1,140 @@
+// Host stand-in for the console's operating-system library: memory arenas and the OS heap, ticks,
+// the calendar clock, threads and locks, report and panic output, and the reset and power buttons.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+namespace console::os {
+
+// ---- Memory arenas --------------------------------------------------------------------------------
+// The main arena (first bank) and the second bank are fixed host regions, made once on first use with
+// the sizes the boot options give (see boot.h).
+void* GetMem1ArenaLo();
+void* GetMem1ArenaHi();
+void SetMem1ArenaLo(void* newLo);
+void* GetMem2ArenaLo();
+void* GetMem2ArenaHi();
+void SetMem2ArenaLo(void* newLo);
+
+// The OS heap over the first arena: InitAlloc claims room for its bookkeeping and returns the new
+// arena low bound; CreateHeap makes the single heap; AllocFromHeap hands out blocks from it.
+void* InitAlloc(void* arenaStart, void* arenaEnd, int maxHeaps);
+int CreateHeap(void* start, void* end);
+void SetCurrentHeap(int heap);
+void* AllocFromHeap(int heap, uint32_t size);
+
+// ---- Ticks and calendar -----------------------------------------------------------------------------
+// A 32-bit tick counter running at a quarter of the bus clock (243 MHz / 4).
+constexpr uint32_t kBusClock = 243000000u;
+constexpr uint32_t kTicksPerSecond = kBusClock / 4u;
+constexpr uint32_t kTicksPerFrame = kTicksPerSecond / 60u;  // one 1/60 s frame of the virtual clock
+
+uint32_t GetTick();
+// Chooses where ticks come from. By default a virtual clock that moves only when AdvanceVirtualClock is
+// called (one frame per main-loop pass), so runs repeat exactly; real time uses the host steady clock.
+void UseRealTime(bool realTime);
+bool IsRealTime();
+void AdvanceVirtualClock(uint32_t ticks = kTicksPerFrame);
+// Tests replace the tick source outright; null restores the configured one.
+using TickSource = uint32_t (*)();
+void SetTickSource(TickSource source);
+
+struct CalendarTime {
+    int year;        // e.g. 2009
+    int month;       // 0 = January
+    int dayOfMonth;  // 1..31
+    int dayOfWeek;   // 0 = Sunday
+    int hour;        // 0..23
+    int minute;
+    int second;
+};
+CalendarTime GetCalendarTime();
+// A fixed calendar for repeatable runs and tests; null returns to the host's clock.
+void SetFixedCalendarTime(const CalendarTime* time);
+
+// ---- Threads and locks -------------------------------------------------------------------------------
+using ThreadId = int64_t;
+constexpr ThreadId kInvalidThreadId = -1;
+ThreadId GetCurrentThreadId();
+
+// A recursive OS mutex (the console's mutexes can be re-taken by their owner).
+class Mutex {
+public:
+    void Lock() { m_mutex.lock(); }
+    void Unlock() { m_mutex.unlock(); }
+    bool TryLock() { return m_mutex.try_lock(); }
+    std::recursive_mutex& Native() { return m_mutex; }
+
+private:
+    std::recursive_mutex m_mutex;
+};
+
+class Cond {
+public:
+    // Waits with the mutex held once by the caller.
+    void Wait(Mutex& mutex) { m_cond.wait(mutex.Native()); }
+    void Signal() { m_cond.notify_one(); }
+    void Broadcast() { m_cond.notify_all(); }
+
+private:
+    std::condition_variable_any m_cond;
+};
+
+class Thread {
+public:
+    using Entry = void* (*)(void*);
+    Thread();
+    ~Thread();
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+    bool Create(Entry entry, void* argument);
+    void* Join();
+    bool IsRunning() const;
+    ThreadId Id() const;
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};
+
+void YieldThread();
+
+// ---- Output ----------------------------------------------------------------------------------------------
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Report output goes to standard output unless redirected (tests capture it).
+using ReportSink = void (*)(const char* text);
+void SetReportSink(ReportSink sink);
+// Prints the message and ends the process with a non-zero status.
+[[noreturn]] void Panic(const char* file, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+// Prints the message and ends the process with status 0: the host's form of the final halt.
+[[noreturn]] void Halt(const char* file, int line, const char* message);
+
+// ---- Reset and power -------------------------------------------------------------------------------------
+using ButtonCallback = void (*)();
+void SetResetCallback(ButtonCallback callback);
+void SetPowerCallback(ButtonCallback callback);
+// Presses the buttons as the hardware would (signals, --frames, tests).
+void PressReset();
+void PressPower();
+
+// Console exits. On the host, restart and return-to-menu end the process with status 0 after saying
+// which was chosen; switching off ends it with status 0 as well. Tests may intercept them.
+enum class ExitKind { Restart, ReturnToMenu, ShutdownSystem, ReturnToDataManager };
+using ExitHook = void (*)(ExitKind kind);
+void SetExitHook(ExitHook hook);
+void Restart();
+void ReturnToMenu();
+void ShutdownSystem();
+void ReturnToDataManager();
+
+// ---- Main-loop passes ---------------------------------------------------------------------------------
+// Called by the entry point after each main-loop pass: moves the virtual clock one frame and presses the
+// power button once the pass limit (--frames) is reached.
+void EndOfMainLoopPass();
+uint64_t GetMainLoopPassCount();
+
+}  // namespace console::os

@@ -1,0 +1,11 @@
+// Opening and reading the disc's resource files.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_FileAccess {
+public:
+    static void Initialise();
+    static void Shutdown();
+};

@@ -1,0 +1,15 @@
+// Controller rumble.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_Rumble_System {
+public:
+    static void Initialise();
+    static void Shutdown();
+    static void Update();
+    static void StopAllRumbling();
+    static bool s_bPaused;
+    static bool s_bInitialised;
+};

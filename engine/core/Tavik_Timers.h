@@ -1,0 +1,74 @@
+// The engine's frame clock. The main loop calls HandlePrimaryTimer once per pass; it measures the
+// real time the pass took from the console's tick counter and derives the frame rate (never below 5
+// frames per second), the game's time step (scaled, or zero while the system is paused), a
+// ten-frame average rate and running totals. Every system reads these statics rather than the
+// hardware clock. All times are in seconds and rates in frames per second.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_Timers {
+public:
+    static constexpr uint32_t FPS_TABLE_SIZE = 10;
+    // A frame is never counted as longer than 1 / MINIMUM_FRAME_RATE seconds.
+    static constexpr float MINIMUM_FRAME_RATE = 5.0f;
+
+    // Zeroes the frame number and the millisecond total, then Reset.
+    static void Initialise();
+    static void Shutdown();
+    // Restarts the frame at the current tick and returns rates, times, the average ring and the time
+    // scale to their defaults. The frame number, the millisecond total, the ring index and the
+    // current game step carry on (also run by the engine's reset between levels).
+    static void Reset();
+    // The per-frame step: measures the frame that just ended. It neither sleeps nor waits.
+    static void HandlePrimaryTimer();
+    // Seconds since the current frame started; the frame start is not moved.
+    static float GetTimeInFrame();
+    // The game's time step of the current frame.
+    static float GetGameTimeSlice() { return s_fGameTime; }
+
+    // Server time synchronisation. With one machine there is nothing to synchronise: the first two do
+    // nothing and the question is always answered no.
+    static void UpdateServerAbsoluteTime(float fServerTime, float fCurrentTime, bool bFlag);
+    static void NeedToResyncServerAbsoluteTime();
+    static bool HasServerAbsoluteTimeBeenSynchronised();
+
+    static float s_fTickFrequency;        // console ticks per second
+    static float s_fTicksPerMilliSecond;  // s_fTickFrequency * 0.001
+    static float s_fFrameRate;            // the last frame's rate, floored at 5
+    static float s_fActualFrameRate;
+    static float s_fFrameTime;  // 1 / s_fFrameRate
+    static float s_fActualFrameTime;
+    static float s_fPreviousFrameTime;  // s_fFrameTime before the last step
+    static float s_fGameTime;           // the current frame's game step
+    static float s_fGameTimeScale;      // multiplier of game time (slow motion, cutscenes)
+    static bool s_bSystemPause;         // while set the game step is 0 (menus, video, home button)
+    static float s_fLocalUnscaledTime;  // sum of frame times since the last reset
+    static float s_fLocalScaledTime;    // sum of game steps since the last reset
+    static float s_fServerAbsoluteTime;  // sum of measured (unfloored) frame times since the last reset
+    static uint32_t s_uFrameNumber;
+    static uint32_t s_uMilliSecondsSinceStart;  // sum of each frame's rounded milliseconds
+    static float s_fSmoothedFrameRate;          // mean of the ten ring entries
+
+    // Console half.
+    static void Platform_Initialise();
+    static void Platform_Shutdown();
+    // The frame starts now.
+    static void Platform_Reset();
+    // Ticks since the frame start; the frame start becomes now.
+    static uint32_t Platform_GetTicksThisFrame();
+    // Ticks since the frame start, without moving it.
+    static uint32_t Platform_GetTicksInFrame();
+    static float Platform_GetTickFrequency();
+    static float Platform_GetDefaultFrameRate();
+    static void Platform_Update();
+};
+
+// Ticks per second and the length of one tick, fixed at static initialisation.
+extern float g_fFrequency;
+extern float g_fTickLength;
+// The tick value at which the current frame started.
+extern uint32_t g_uLastTickCount;
+// The last ten frame rates and the index of the next slot to fill.
+extern float g_afFPSTable[Tavik_Timers::FPS_TABLE_SIZE];
+extern uint32_t g_uCurFPSTableEntry;

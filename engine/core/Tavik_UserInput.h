@@ -1,0 +1,12 @@
+// Controller input: key identifiers and the per-frame input snapshot.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_UserInput {
+public:
+    static void Initialise();
+    static void Shutdown();
+    static void Update();
+};

@@ -1,0 +1,11 @@
+// The classification-ordered entity lists.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_ClassifiedList_System {
+public:
+    static void Initialise();
+    static void Shutdown();
+};

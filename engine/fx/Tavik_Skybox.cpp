@@ -1,0 +1,3 @@
+#include "engine/fx/Tavik_Skybox.h"
+
+void Tavik_Skybox::ClearSkyboxObjectList() {}

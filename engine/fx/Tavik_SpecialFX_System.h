@@ -1,0 +1,12 @@
+// Particle systems and special effects.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_SpecialFX_System {
+public:
+    static void Initialise();
+    static void Shutdown();
+    static void Reset();
+};

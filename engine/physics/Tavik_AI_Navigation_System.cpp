@@ -1,0 +1,5 @@
+#include "engine/physics/Tavik_AI_Navigation_System.h"
+
+void Tavik_AI_Navigation_System::Initialise() {}
+void Tavik_AI_Navigation_System::Shutdown() {}
+void Tavik_AI_Navigation_System::Reset() {}

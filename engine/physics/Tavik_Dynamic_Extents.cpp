@@ -1,0 +1,3 @@
+#include "engine/physics/Tavik_Dynamic_Extents.h"
+
+void Tavik_Dynamic_Extents::SetExtentsHandler(Tavik_ExtentsHandler /*handler*/) {}

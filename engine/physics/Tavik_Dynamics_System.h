@@ -1,0 +1,13 @@
+// Dynamic objects moved against the world.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_Dynamics_System {
+public:
+    static void Initialise();
+    static void Shutdown();
+    static void Reset();
+    static float s_fGravity;
+};

@@ -1,0 +1,11 @@
+// NPC templates.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class KX_AI_NPCTemplate_System {
+public:
+    static void Initialise();
+    static void Shutdown();
+};

@@ -1,0 +1,12 @@
+// Level loading, checkpoints and queued loads and saves.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class KX_LoadAndSave {
+public:
+    static void Initialise();
+    static void Shutdown();
+    static void SetDebugLevelSelectWasUsed(bool used);
+};

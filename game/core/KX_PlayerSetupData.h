@@ -1,0 +1,12 @@
+// Player info and player setup.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class KX_PlayerSetupData {
+public:
+    static void Initialise();
+    static void Shutdown();
+    static void Reset();
+};

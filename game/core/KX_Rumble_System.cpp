@@ -1,0 +1,4 @@
+#include "game/core/KX_Rumble_System.h"
+
+void KX_Rumble_System::Initialise() {}
+void KX_Rumble_System::Update() {}

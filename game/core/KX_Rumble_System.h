@@ -1,0 +1,11 @@
+// The game's rumble effects.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class KX_Rumble_System {
+public:
+    static void Initialise();
+    static void Update();
+};

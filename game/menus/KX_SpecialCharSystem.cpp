@@ -1,0 +1,3 @@
+#include "game/menus/KX_SpecialCharSystem.h"
+
+void KX_SpecialCharSystem::SetupTileHandles() {}

@@ -1,0 +1,3 @@
+#include "game/weapons/KX_Upgradeable_Object.h"
+
+void KX_Upgradeable_Object::Initialise() {}

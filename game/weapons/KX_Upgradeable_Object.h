@@ -1,0 +1,10 @@
+// Weapon statistics and upgrades.
+// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class KX_Upgradeable_Object {
+public:
+    static void Initialise();
+};

@@ -1,0 +1,206 @@
+#include "engine/core/Tavik_Core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/settings.h"
+#include "engine/core/Tavik_CallTrace.h"
+#include "engine/render/Tavik_Camera.h"
+#include "game/core/KX_Core.h"
+
+namespace {
+
+// Runs a sequence with the call trace on and returns the recorded calls.
+template <typename Function>
+std::vector<std::string> Trace(Function function) {
+    Tavik_CallTrace::Clear();
+    Tavik_CallTrace::Enable(true);
+    function();
+    Tavik_CallTrace::Enable(false);
+    std::vector<std::string> calls;
+    for (uint32_t index = 0; index < Tavik_CallTrace::GetCount(); ++index) {
+        calls.emplace_back(Tavik_CallTrace::Get(index));
+    }
+    return calls;
+}
+
+// Keeps only the calls that name one of the given prefixes, so a table can check one layer of calls.
+std::vector<std::string> Only(const std::vector<std::string>& calls, const std::vector<std::string>& prefixes) {
+    std::vector<std::string> kept;
+    for (const std::string& call : calls) {
+        for (const std::string& prefix : prefixes) {
+            if (call.rfind(prefix, 0) == 0) {
+                kept.push_back(call);
+                break;
+            }
+        }
+    }
+    return kept;
+}
+
+TEST(TavikCoreOrder, EarlyInitialise) {
+    console::settings::SetAspectRatio(console::settings::kAspect4x3);
+    const std::vector<std::string> expected = {
+        "Tavik_Timers::Initialise()",
+        "Tavik_FileAccess::Initialise()",
+        "Tavik_HashedLocalisedText::Initialise()",
+        "Tavik_Core::PlatformInitialise()",
+        "console::disc::Init()",
+        "Tavik_Wii_NAND::Initialise()",
+        "Tavik_Camera::SetPhysicalScreenAspectRatio(4.0f / 3.0f)",
+        "Tavik_Core::PlatformProject_EarlyInitialise()",
+        "Tavik_Render::Initialise()",
+        "Tavik_Camera::SetToDefaults()",
+        "Tavik_Random::Initialise()",
+        "Tavik_UserInput::Initialise()",
+        "Tavik_Environment_System::Initialise()",
+        "Tavik_Module_System::Initialise()",
+        "Tavik_Material_System::Initialise()",
+        "Tavik_Texture_Management::Initialise()",
+        "Tavik_Font_System::Initialise()",
+        "Tavik_TiledTextureManagement::Initialise()",
+    };
+    EXPECT_EQ(Trace([] { Tavik_Core::EarlyInitialise(); }), expected);
+}
+
+TEST(TavikCoreOrder, LateInitialise) {
+    const std::vector<std::string> expected = {
+        "Tavik_Core::PlatformProject_LateInitialise()",
+        "Tavik_GX::LoadRequiredTextures()",
+        "Tavik_TextureAnimation_System::Initialise()",
+        "Tavik_Animation_System::Initialise()",
+        "Tavik_GI_Solution::Initialise()",
+        "Tavik_Lighting_System::Initialise()",
+        "Tavik_Dynamics_System::Initialise()",
+        "Tavik_Debugging::Initialise()",
+        "Tavik_Sound_System::Initialise()",
+        "Tavik_AI_Navigation_System::Initialise()",
+        "Tavik_SpecialFX_System::Initialise()",
+        "Tavik_StaticCorona_System::Initialise()",
+        "Tavik_ClassifiedList_System::Initialise()",
+        "Tavik_Entity_System::Initialise()",
+        "Tavik_StaticMessage_System::Initialise()",
+        "Tavik_Cutscene_System::Initialise()",
+        "Tavik_Shape_System::Initialise()",
+        "Tavik_Fragment_System::Initialise()",
+        "Tavik_ShapeSound_System::Initialise()",
+        "Tavik_ModuleReverb_System::Initialise()",
+        "Tavik_Physics_System::Initialise()",
+    };
+    EXPECT_EQ(Trace([] { Tavik_Core::LateInitialise(); }), expected);
+}
+
+TEST(TavikCoreOrder, ShutdownIsItsOwnOrderWithPhysicsLast) {
+    const std::vector<std::string> expected = {
+        "Tavik_Render::EarlyShutdown()",
+        "Tavik_ModuleReverb_System::Shutdown()",
+        "Tavik_ShapeSound_System::Shutdown()",
+        "Tavik_HashedLocalisedText::Shutdown()",
+        "Tavik_Fragment_System::Shutdown()",
+        "Tavik_Shape_System::Shutdown()",
+        "Tavik_Timers::Shutdown()",
+        "Tavik_Cutscene_System::Shutdown()",
+        "Tavik_StaticCorona_System::Shutdown()",
+        "Tavik_Entity_System::Shutdown()",
+        "Tavik_ClassifiedList_System::Shutdown()",
+        "Tavik_SpecialFX_System::Shutdown()",
+        "Tavik_AI_Navigation_System::Shutdown()",
+        "Tavik_StaticMessage_System::Shutdown()",
+        "Tavik_Dynamics_System::Shutdown()",
+        "Tavik_GI_Solution::Shutdown()",
+        "Tavik_Lighting_System::Shutdown()",
+        "Tavik_Sound_System::Shutdown()",
+        "Tavik_Animation_System::Shutdown()",
+        "Tavik_TextureAnimation_System::Shutdown()",
+        "Tavik_TiledTextureManagement::Shutdown()",
+        "Tavik_Texture_Management::Shutdown()",
+        "Tavik_Material_System::Shutdown()",
+        "Tavik_UserInput::Shutdown()",
+        "Tavik_Environment_System::Shutdown()",
+        "Tavik_Module_System::Shutdown()",
+        "Tavik_Font_System::Shutdown()",
+        "Tavik_LocalisedText::Shutdown()",
+        "Tavik_FileAccess::Shutdown()",
+        "Tavik_Render::LateShutdown()",
+        "Tavik_Core::PlatformShutdown()",
+        "Tavik_Wii_NAND::Shutdown()",
+        "Tavik_Physics_System::Shutdown()",
+    };
+    EXPECT_EQ(Trace([] { Tavik_Core::Shutdown(); }), expected);
+}
+
+TEST(TavikCoreOrder, ResetBetweenLevelsLeavesLongLivedSystemsAlone) {
+    const std::vector<std::string> expected = {
+        "Tavik_Render::Reset()",
+        "Tavik_Core::PlatformReset()",
+        "Tavik_Entity_System::Reset()",
+        "Tavik_NetMsg_System::Reset()",
+        "Tavik_Dynamics_System::Reset()",
+        "Tavik_AI_Navigation_System::Reset()",
+        "Tavik_StaticMessage_System::Reset()",
+        "Tavik_Environment_System::Reset()",
+        "Tavik_Cutscene_System::Reset()",
+        "Tavik_Skybox::ClearSkyboxObjectList()",
+        "Tavik_Animation_System::Reset()",
+        "Tavik_Module_System::Reset()",
+        "Tavik_LocalisedText::ResetPages(0)",
+        "Tavik_StaticCorona_System::Reset()",
+        "Tavik_TextureAnimation_System::Reset()",
+        "Tavik_TiledTextureManagement::Reset()",
+        "Tavik_Texture_Management::Reset()",
+        "Tavik_Material_System::Reset()",
+        "Tavik_Timers::Reset()",
+        "Tavik_SpecialFX_System::Reset()",
+        "Tavik_Sound_System::Reset()",
+        "Tavik_GI_Solution::Reset()",
+        "Tavik_Lighting_System::Reset()",
+        "Tavik_Shape_System::Reset()",
+        "Tavik_Fragment_System::Reset()",
+        "Tavik_ShapeSound_System::Reset()",
+        "Tavik_ModuleReverb_System::Reset()",
+        "Tavik_Physics_System::Reset()",
+    };
+    const std::vector<std::string> calls = Trace([] { Tavik_Core::Reset(); });
+    EXPECT_EQ(calls, expected);
+    for (const char* untouched : {"Tavik_FileAccess", "Tavik_UserInput", "Tavik_Font_System",
+                                  "Tavik_HashedLocalisedText", "Tavik_ClassifiedList_System", "Tavik_Random"}) {
+        EXPECT_TRUE(Only(calls, {untouched}).empty()) << untouched;
+    }
+}
+
+TEST(TavikCorePlatform, AspectRatioSettingChoosesTheScreenShape) {
+    struct Case {
+        uint8_t setting;
+        float expected;
+    };
+    for (const Case& c : {Case{console::settings::kAspect16x9, 16.0f / 9.0f},
+                          Case{console::settings::kAspect4x3, 4.0f / 3.0f}, Case{7, 4.0f / 3.0f}}) {
+        console::settings::SetAspectRatio(c.setting);
+        Tavik_Core::PlatformInitialise();
+        EXPECT_FLOAT_EQ(Tavik_Camera::s_fPhysicalScreenXOverYAspectRatio, c.expected) << int(c.setting);
+    }
+    console::settings::SetAspectRatio(console::settings::kAspect4x3);
+}
+
+TEST(TavikCoreProgram, ProgramWhoseMainLoopStopsAtOnceStillShutsDownFully) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
+    KX_Core::s_bReadyToQuit = true;
+    const std::vector<std::string> calls = Trace([] { Tavik_Core::RunProgram(); });
+    KX_Core::s_bReadyToQuit = false;
+    const std::vector<std::string> phases = Only(
+        calls, {"Tavik_Wii_ROMFont::", "Tavik_Core::EarlyInitialise", "KX_Core::EarlyInitialise",
+                "Tavik_Core::LateInitialise", "KX_Core::LateInitialise", "KX_Core::Shutdown", "Tavik_Core::Shutdown"});
+    const std::vector<std::string> expected = {
+        "Tavik_Wii_ROMFont::Initialise()", "Tavik_Core::EarlyInitialise()", "KX_Core::EarlyInitialise()",
+        "Tavik_Core::LateInitialise()",    "KX_Core::LateInitialise()",     "KX_Core::Shutdown()",
+        "Tavik_Core::Shutdown()",
+    };
+    EXPECT_EQ(phases, expected);
+    // The engine's shutdown ran to its end.
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "Tavik_Physics_System::Shutdown()");
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include "game/core/KX_Core.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Tavik_CallTrace.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/text/Tavik_Font_System.h"
+#include "game/core/KX_ChunkParser.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Settings.h"
+#include "game/menus/KX_Menus.h"
+
+namespace {
+
+std::vector<std::string> TracePass() {
+    Tavik_CallTrace::Clear();
+    Tavik_CallTrace::Enable(true);
+    const bool again = KX_Core::MainLoop();
+    Tavik_CallTrace::Enable(false);
+    std::vector<std::string> calls;
+    for (uint32_t index = 0; index < Tavik_CallTrace::GetCount(); ++index) {
+        calls.emplace_back(Tavik_CallTrace::Get(index));
+    }
+    calls.push_back(again ? "<again>" : "<stop>");
+    return calls;
+}
+
+const std::vector<std::string> kPassTail = {
+    "KX_Core::Platform_Update()",   "Tavik_Timers::HandlePrimaryTimer()", "Tavik_Rumble_System::Update()",
+    "KX_Rumble_System::Update()",   "KX_Connection::Update()",
+};
+
+std::vector<std::string> Concat(std::vector<std::string> head, const std::vector<std::string>& tail,
+                                const char* last) {
+    head.insert(head.end(), tail.begin(), tail.end());
+    head.emplace_back(last);
+    return head;
+}
+
+class KXCoreMainLoop : public testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+    void TearDown() override { Reset(); }
+    static void Reset() {
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_VOID;
+        KX_Core::s_bReadyToQuit = false;
+        KX_Core::s_bSoundSystemUpdatesEnabled = true;
+        KX_Menus::s_bShouldStartGame = false;
+        KX_Menus::s_bDisplayingLogoFMVs = false;
+        KX_Menus::s_bShouldQuit = false;
+        KX_CheatSystem::Reset(true);
+    }
+};
+
+TEST_F(KXCoreMainLoop, FirstPassEntersTheFrontEnd) {
+    const std::vector<std::string> expected =
+        Concat({"KX_Menus::HandleFrontendLoadSequence(-1)"}, kPassTail, "<again>");
+    EXPECT_EQ(TracePass(), expected);
+    EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_FRONTEND);
+}
+
+TEST_F(KXCoreMainLoop, FrontEndPassDrawsAFrame) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+    const std::vector<std::string> expected = Concat(
+        {"KX_Core::ExecuteState_FrontEnd()", "Tavik_UserInput::Update()", "Tavik_Sound_System::Update()",
+         "KX_Menus::Update()", "Tavik_Render::BeginFrame()", "KX_Menus::Render()", "Tavik_Render::EndFrame()"},
+        kPassTail, "<again>");
+    EXPECT_EQ(TracePass(), expected);
+}
+
+TEST_F(KXCoreMainLoop, TitleSafeBorderAddsFourQuadsAndSoundCanBeOff) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+    KX_Core::s_bSoundSystemUpdatesEnabled = false;
+    KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_TITLE_SAFE_BORDER] = true;
+    const std::vector<std::string> expected = Concat(
+        {"KX_Core::ExecuteState_FrontEnd()", "Tavik_UserInput::Update()", "KX_Menus::Update()",
+         "Tavik_Render::BeginFrame()", "KX_Menus::Render()", "Tavik_Render::Overlay.Render(true)",
+         "Tavik_Render::Overlay.Render(true)", "Tavik_Render::Overlay.Render(true)",
+         "Tavik_Render::Overlay.Render(true)", "Tavik_Render::EndFrame()"},
+        kPassTail, "<again>");
+    EXPECT_EQ(TracePass(), expected);
+}
+
+TEST_F(KXCoreMainLoop, StartGameFlagEntersInGameWithoutAPicture) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+    KX_Menus::s_bShouldStartGame = true;
+    const std::vector<std::string> expected =
+        Concat({"KX_Core::ExecuteState_FrontEnd()", "Tavik_UserInput::Update()", "Tavik_Sound_System::Update()",
+                "KX_Menus::Update()", "KX_Menus::RequestMenuGroups(5)", "KX_Connection::Initialise(false)"},
+               kPassTail, "<again>");
+    EXPECT_EQ(TracePass(), expected);
+    EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_INGAME);
+}
+
+TEST_F(KXCoreMainLoop, StoppedGameFlowReturnsToTheFrontEnd) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    const std::vector<std::string> expected =
+        Concat({"KX_Menus::HandleFrontendLoadSequence(-1)"}, kPassTail, "<again>");
+    EXPECT_EQ(TracePass(), expected);
+    EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_FRONTEND);
+}
+
+TEST_F(KXCoreMainLoop, QuitEndsTheLoopAfterTheRestOfItsPass) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+    KX_Menus::s_bShouldQuit = true;
+    const std::vector<std::string> calls = TracePass();
+    EXPECT_EQ(calls.back(), "<stop>");
+    const std::vector<std::string> tail(calls.end() - 6, calls.end() - 1);
+    EXPECT_EQ(tail, kPassTail);
+    // The flag is never cleared.
+    KX_Menus::s_bShouldQuit = false;
+    EXPECT_EQ(TracePass().back(), "<stop>");
+}
+
+TEST_F(KXCoreMainLoop, LogoVideosSuppressTheFrontEndPicture) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+    KX_Menus::s_bDisplayingLogoFMVs = true;
+    const std::vector<std::string> calls = TracePass();
+    for (const std::string& call : calls) {
+        EXPECT_EQ(call.find("Tavik_Render::"), std::string::npos) << call;
+    }
+}
+
+TEST(KXCoreStartUp, EarlyInitialiseInstallsTheParserAndDrawsOneLoadingFrame) {
+    Tavik_ChunkLoading_System::s_pfnProjectChunkParser = nullptr;
+    Tavik_Font_System::s_bUsePlatformYScaleFactor = true;
+    Tavik_CallTrace::Clear();
+    Tavik_CallTrace::Enable(true);
+    KX_Core::EarlyInitialise();
+    Tavik_CallTrace::Enable(false);
+    std::vector<std::string> calls;
+    for (uint32_t index = 0; index < Tavik_CallTrace::GetCount(); ++index) {
+        calls.emplace_back(Tavik_CallTrace::Get(index));
+    }
+    const std::vector<std::string> expected = {
+        "SetProjectSpecificChunkParser(KX_ChunkParser)",
+        "KX_Menus::Initialise()",
+        "KX_Core::Platform_EarlyInitialise()",
+        "KX_OptionsMenu::ChangeLanguage(language)",
+        "Tavik_Texture_Management::LoadTavikFileUsingResetGroup(\"graphics\\\\gfx.tvkBE\", kStartupResetGroup)",
+        "Tavik_Texture_Management::LoadTavikFileUsingResetGroup(\"graphics\\\\buttons.tvkBE\", kStartupResetGroup)",
+        "Tavik_Texture_Management::LoadTavikFileUsingResetGroup(\"graphics\\\\tools_fonts.tvkBE\", "
+        "kStartupResetGroup)",
+        "Tavik_Render::BeginFrame()",
+        "Tavik_Render::Platform_FlushDisplay()",
+        "Tavik_Render::EndFrame()",
+        "KX_OptionsMenu::LoadOtherLanguageFiles()",
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Tavik_ChunkLoading_System::s_pfnProjectChunkParser, &KX_ChunkParser);
+    EXPECT_FALSE(Tavik_Font_System::s_bUsePlatformYScaleFactor);
+}
+
+TEST(KXCoreLevels, LevelFileNamesNumberFromOne) {
+    struct Case {
+        int32_t gameType;
+        uint32_t level;
+        const char16_t* expected;
+    };
+    const Case cases[] = {
+        {0, 0, u"envs\\level_01.wii"},
+        {0, 12, u"envs\\level_13.wii"},
+        {1, 2, u"envs\\mp_03.wii"},
+    };
+    for (const Case& c : cases) {
+        KX_Settings::s_eGameType = c.gameType;
+        KX_Settings::s_uLevel = c.level;
+        EXPECT_EQ(std::u16string(KX_Core::PlatformGetLevelFileName()), std::u16string(c.expected));
+    }
+    KX_Settings::s_eGameType = 0;
+    KX_Settings::s_uLevel = 0;
+}
+
+TEST(KXCoreLevels, DebugLevelSelectSetsOnlyStoryLevelsOneToThirteen) {
+    struct Case {
+        const char* path;
+        uint32_t expectedLevel;
+    };
+    const Case cases[] = {
+        {"envs\\level_01.wii", 0},
+        {"ENVS\\LEVEL_08.WII", 7},  // decimal, and case-folded
+        {"envs\\level_09.wii", 8},
+        {"envs\\level_13.wii", 12},
+        {"envs\\level_14.wii", 5},  // out of range: unchanged
+        {"envs\\level_00.wii", 5},
+        {"envs\\mp_02.wii", 5},
+    };
+    for (const Case& c : cases) {
+        KX_Settings::s_uLevel = 5;
+        KX_Core::ForceNextLevelForDbgLevelSelect(c.path);
+        EXPECT_EQ(KX_Settings::s_uLevel, c.expectedLevel) << c.path;
+        EXPECT_NE(g_szLevelFilePathForDbgLevelSelect[0], '\0') << "the path is kept for the next load";
+    }
+    g_szLevelFilePathForDbgLevelSelect[0] = '\0';
+    KX_Settings::s_uLevel = 0;
+}
+
+}  // namespace
