@@ -42,13 +42,6 @@ float Tavik_Quat::ToRotation(Tavik_Vector_3& xAxis) const {
     return fAngle;
 }
 
-float Tavik_Quat::ToRotation(Tavik_AVector3& xAxis) const {
-    Tavik_Vector_3 xResult(xAxis.x, xAxis.y, xAxis.z);
-    const float fAngle = ToRotation(xResult);
-    xAxis.Set(xResult.x, xResult.y, xResult.z);
-    return fAngle;
-}
-
 void Tavik_Quat::RotationFromAToB(const Tavik_Vector_3& xA, const Tavik_Vector_3& xB) {
     const float fDot = xA.Dot(xB);
     const Tavik_Vector_3 xCross = xA.Cross(xB);
@@ -66,10 +59,6 @@ void Tavik_Quat::RotationFromAToB(const Tavik_Vector_3& xA, const Tavik_Vector_3
         Set(xCross.x, xCross.y, xCross.z, fW);
     }
     Normalise();
-}
-
-void Tavik_Quat::RotationFromAToB(const Tavik_AVector3& xA, const Tavik_AVector3& xB) {
-    RotationFromAToB(xA.ToVector3(), xB.ToVector3());
 }
 
 Tavik_Matrix_3x3 Tavik_Quat::ToMatrix() const {

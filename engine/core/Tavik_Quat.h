@@ -3,7 +3,6 @@
 
 #include "engine/core/Tavik_Base.h"
 
-#include "engine/core/Tavik_AVector3.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 
@@ -57,12 +56,10 @@ public:
     // The rotation's angle in -pi .. pi; its unit axis is written to xAxis. A rotation with (almost)
     // no vector part gives angle 0 about the y axis.
     float ToRotation(Tavik_Vector_3& xAxis) const;
-    float ToRotation(Tavik_AVector3& xAxis) const;
 
     // The shortest rotation taking unit vector a onto unit vector b (a half turn about an axis at
     // right angles to a when they are exactly opposite); the result is normalised.
     void RotationFromAToB(const Tavik_Vector_3& xA, const Tavik_Vector_3& xB);
-    void RotationFromAToB(const Tavik_AVector3& xA, const Tavik_AVector3& xB);
 
     // The orientation matrix of this (unit) quaternion: Transform(v) equals Rotate(v).
     Tavik_Matrix_3x3 ToMatrix() const;

@@ -425,7 +425,7 @@ TEST(Tavik_MathsTest, VectorBasics) {
     EXPECT_EQ(xV, Tavik_Vector_3(0.6f, 0.0f, -0.8f));
     EXPECT_EQ(Tavik_Vector_3(1, 0, 0).Cross(Tavik_Vector_3(0, 1, 0)), Tavik_Vector_3(0, 0, 1));
     EXPECT_EQ(Tavik_Vector_3(1, 2, 3).Dot(Tavik_Vector_3(4, -5, 6)), 12.0f);
-    EXPECT_EQ(Tavik_AVector3(1, 2, 3).Cross(Tavik_AVector3(4, 5, 6)).ToVector3(),
+    EXPECT_EQ(Tavik_AVector3(1, 2, 3).Cross(Tavik_AVector3(4, 5, 6)),
               Tavik_Vector_3(1, 2, 3).Cross(Tavik_Vector_3(4, 5, 6)));
     EXPECT_EQ(alignof(Tavik_AVector3), 16u);
     EXPECT_EQ(Tavik_Maths::ZeroAVector4W1.w, 1.0f);
