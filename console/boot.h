@@ -19,6 +19,7 @@ struct BootOptions {
     uint32_t frameEvery = 1;        // write every Nth displayed frame
     bool headlessNull = false;      // record frames without drawing them (fastest)
     std::string audioOut;           // WAV file the mixed sound is written to (empty: none)
+    std::string startLevel;         // level file the game starts at once, as the debug level select does (empty: none)
 };
 
 // Parses the command line into the boot options and the console settings. Returns false when the

@@ -1,13 +1,353 @@
-// Host implementation of the disc drive library.
+// Host implementation of the disc drive library over a folder.
 #include "console/disc.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+#include "console/boot.h"
 
 namespace console::disc {
 namespace {
+
+namespace fs = std::filesystem;
+
+struct OpenFile {
+    std::FILE* handle = nullptr;
+    uint32_t length = 0;
+};
+
+struct Command {
+    bool isSeek = false;
+    FileInfo* info = nullptr;
+    void* destination = nullptr;
+    int32_t length = 0;
+    int32_t offset = 0;
+    Callback callback = nullptr;
+};
+
+// The drive is driven from the game's main thread; the lock only keeps tests that poke it from another
+// thread safe.
+std::recursive_mutex g_lock;
 bool g_initialised = false;
+bool g_folderSet = false;
+std::string g_folder;
+std::vector<OpenFile> g_files;
+std::deque<Command> g_waiting;
+std::deque<int32_t> g_script;
+Statistics g_statistics;
+
+uint32_t RoundUp32(uint32_t value) { return (value + 31u) & ~31u; }
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldCase(a[i]) != FoldCase(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when path lies strictly inside root (both canonical).
+bool IsInside(const fs::path& root, const fs::path& path) {
+    auto rootIt = root.begin();
+    auto pathIt = path.begin();
+    for (; rootIt != root.end(); ++rootIt, ++pathIt) {
+        if (pathIt == path.end() || *rootIt != *pathIt) {
+            return false;
+        }
+    }
+    return pathIt != path.end();
+}
+
+OpenFile* FindOpen(const FileInfo* info) {
+    if (info == nullptr || info->slot < 0 || static_cast<size_t>(info->slot) >= g_files.size()) {
+        return nullptr;
+    }
+    OpenFile* file = &g_files[static_cast<size_t>(info->slot)];
+    return file->handle != nullptr ? file : nullptr;
+}
+
+int32_t Execute(const Command& command) {
+    OpenFile* file = FindOpen(command.info);
+    if (file == nullptr || command.offset < 0 || command.length < 0) {
+        return kErrorFatal;
+    }
+    const uint64_t limit = RoundUp32(file->length);
+    const uint64_t offset = static_cast<uint64_t>(command.offset);
+    if (command.isSeek) {
+        if (offset > limit) {
+            return kErrorFatal;
+        }
+        ++g_statistics.seeks;
+        return 0;
+    }
+    if ((offset & 3u) != 0 || offset + static_cast<uint64_t>(command.length) > limit) {
+        return kErrorFatal;
+    }
+    auto* destination = static_cast<uint8_t*>(command.destination);
+    size_t available = 0;
+    if (offset < file->length) {
+        available = std::min<size_t>(static_cast<size_t>(command.length), file->length - offset);
+    }
+    if (available > 0) {
+        if (std::fseek(file->handle, static_cast<long>(offset), SEEK_SET) != 0 ||
+            std::fread(destination, 1, available, file->handle) != available) {
+            return kErrorFatal;
+        }
+    }
+    std::memset(destination + available, 0, static_cast<size_t>(command.length) - available);
+    ++g_statistics.reads;
+    g_statistics.bytesRead += static_cast<uint64_t>(command.length);
+    return command.length;
+}
+
+void Complete(const Command& command) {
+    const int32_t result = Execute(command);
+    command.callback(result, command.info);
+}
+
+void CompleteWaiting() {
+    while (!g_waiting.empty()) {
+        const Command command = g_waiting.front();
+        g_waiting.pop_front();
+        Complete(command);
+    }
+}
+
+void Issue(const Command& command) {
+    if (g_script.empty() && g_waiting.empty()) {
+        Complete(command);
+    } else {
+        g_waiting.push_back(command);
+    }
+}
+
 }  // namespace
 
 void Init() { g_initialised = true; }
 bool IsInitialised() { return g_initialised; }
-int32_t CheckDisk() { return 1; }
+
+int32_t CheckDisk() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!g_script.empty() && (g_script.front() == kStatusNoDisc || g_script.front() == kStatusWrongDisc)) {
+        return 0;
+    }
+    return 1;
+}
+
+void SetFolder(const std::string& folder) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    g_folder = folder;
+    g_folderSet = true;
+}
+
+std::string GetFolder() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return g_folderSet ? g_folder : console::GetBootOptions().discFolder;
+}
+
+bool ResolveName(const char* name, std::string* hostPath) {
+    if (name == nullptr || name[0] == '\0') {
+        return false;
+    }
+    const std::string folder = GetFolder();
+    if (folder.empty()) {
+        return false;
+    }
+    std::error_code error;
+    const fs::path root = fs::canonical(folder, error);
+    if (error || !fs::is_directory(root, error)) {
+        return false;
+    }
+
+    std::vector<std::string> components;
+    std::string current;
+    for (const char* p = name;; ++p) {
+        const char c = (*p == '\\') ? '/' : *p;
+        if (c == '/' || c == '\0') {
+            if (current == "..") {
+                return false;
+            }
+            if (!current.empty() && current != ".") {
+                components.push_back(current);
+            }
+            current.clear();
+            if (c == '\0') {
+                break;
+            }
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (components.empty()) {
+        return false;
+    }
+
+    fs::path path = root;
+    for (const std::string& component : components) {
+        const fs::path exact = path / component;
+        if (fs::exists(fs::symlink_status(exact, error))) {
+            path = exact;
+            continue;
+        }
+        // Case-insensitive match; the smallest name wins so that the choice never depends on the
+        // order in which the host lists the folder.
+        std::string best;
+        for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error)) {
+            const std::string entry = it->path().filename().string();
+            if (SameIgnoringCase(entry, component) && (best.empty() || entry < best)) {
+                best = entry;
+            }
+        }
+        if (error || best.empty()) {
+            return false;
+        }
+        path /= best;
+    }
+
+    const fs::path real = fs::canonical(path, error);
+    if (error || !IsInside(root, real) || !fs::is_regular_file(real, error)) {
+        return false;
+    }
+    if (hostPath != nullptr) {
+        *hostPath = real.string();
+    }
+    return true;
+}
+
+bool FileExists(const char* name) { return ResolveName(name, nullptr); }
+
+bool Open(const char* name, FileInfo* info) {
+    if (info == nullptr) {
+        return false;
+    }
+    std::string hostPath;
+    if (!ResolveName(name, &hostPath)) {
+        return false;
+    }
+    std::error_code error;
+    const uintmax_t size = fs::file_size(hostPath, error);
+    if (error || size > 0x7FFFFFE0u) {
+        return false;
+    }
+    std::FILE* handle = std::fopen(hostPath.c_str(), "rb");
+    if (handle == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    size_t slot = 0;
+    while (slot < g_files.size() && g_files[slot].handle != nullptr) {
+        ++slot;
+    }
+    if (slot == g_files.size()) {
+        g_files.emplace_back();
+    }
+    g_files[slot].handle = handle;
+    g_files[slot].length = static_cast<uint32_t>(size);
+    info->slot = static_cast<int32_t>(slot);
+    info->length = static_cast<uint32_t>(size);
+    ++g_statistics.opens;
+    return true;
+}
+
+bool Close(FileInfo* info) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    OpenFile* file = FindOpen(info);
+    if (file == nullptr) {
+        return false;
+    }
+    // Commands still waiting for this file end before it goes.
+    for (auto it = g_waiting.begin(); it != g_waiting.end();) {
+        if (it->info == info) {
+            const Command command = *it;
+            it = g_waiting.erase(it);
+            command.callback(kErrorCancelled, command.info);
+        } else {
+            ++it;
+        }
+    }
+    std::fclose(file->handle);
+    file->handle = nullptr;
+    file->length = 0;
+    info->slot = -1;
+    return true;
+}
+
+bool ReadAsyncPrio(FileInfo* info, void* destination, int32_t length, int32_t offset, Callback callback,
+                   int32_t /*priority*/) {
+    if (info == nullptr || destination == nullptr || callback == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Command command;
+    command.info = info;
+    command.destination = destination;
+    command.length = length;
+    command.offset = offset;
+    command.callback = callback;
+    Issue(command);
+    return true;
+}
+
+bool SeekAsyncPrio(FileInfo* info, int32_t offset, Callback callback, int32_t /*priority*/) {
+    if (info == nullptr || callback == nullptr) {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    Command command;
+    command.isSeek = true;
+    command.info = info;
+    command.offset = offset;
+    command.callback = callback;
+    Issue(command);
+    return true;
+}
+
+int32_t GetDriveStatus() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!g_script.empty()) {
+        const int32_t status = g_script.front();
+        g_script.pop_front();
+        return status;
+    }
+    CompleteWaiting();
+    return kStatusReady;
+}
+
+void ScriptDriveStatus(std::initializer_list<int32_t> statuses) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    g_script.insert(g_script.end(), statuses.begin(), statuses.end());
+}
+
+void ClearDriveStatusScript() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    g_script.clear();
+    CompleteWaiting();
+}
+
+size_t GetScriptedStatusCount() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return g_script.size();
+}
+
+Statistics GetStatistics() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return g_statistics;
+}
+
+void ResetStatistics() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    g_statistics = Statistics{};
+}
 
 }  // namespace console::disc

@@ -1,28 +1,1374 @@
-// Host implementation of the display and drawing libraries.
+// Host implementation of the display and drawing libraries: the recorder, the simulated display with its
+// retraces, and the simulated graphics processor that consumes the command FIFO.
 #include "console/graphics.h"
 
-#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "console/boot.h"
+#include "console/graphics_executor.h"
+#include "console/graphics_recorder.h"
+#include "console/os.h"
 
 namespace console::gfx {
 namespace {
-std::atomic<bool> g_black{true};
-std::atomic<uint64_t> g_retraces{0};
-uint32_t g_quantisation[8] = {};
-}  // namespace
 
-void SetBlack(bool black) { g_black = black; }
-bool IsBlack() { return g_black.load(); }
-void Flush() {}
-// The simulated display always moves on, so no wait for a retrace can hang.
-void WaitForRetrace() { g_retraces.fetch_add(1); }
-uint64_t GetRetraceCount() { return g_retraces.load(); }
+constexpr uint32_t kRetraceTicks = os::kTicksPerSecond / kRetracesPerSecond;
+// A FIFO of this size stands in before the engine hands its own over.
+constexpr uint32_t kDefaultFifoSize = 1u << 20;
+// Retraces a DrawDone may wait for a breakpoint that nobody lifts before it lifts it itself.
+constexpr uint32_t kBreakPointPatience = 600;
+// Frame copies the executor may lag behind the simulated processor.
+constexpr uint32_t kMaxQueuedCopies = 2;
 
-void SetQuantisationRegister(int index, uint32_t value) {
-    if (index >= 0 && index < 8) {
-        g_quantisation[index] = value;
+struct AttributeFormat {
+    ComponentCount count = ComponentCount::XYZ;
+    ComponentType type = ComponentType::F32;
+    uint8_t fractionBits = 0;
+};
+
+struct PendingCommand {
+    Command command;
+    uint64_t fifoStart = 0;
+    uint32_t fifoBytes = 0;
+};
+
+struct TextureKey {
+    const uint8_t* image;
+    uint32_t imageSize;
+    uint16_t width;
+    uint16_t height;
+    TexelFormat format;
+    bool operator<(const TextureKey& other) const {
+        return std::tie(image, imageSize, width, height, format) <
+               std::tie(other.image, other.imageSize, other.width, other.height, other.format);
+    }
+};
+
+struct Hardware {
+    // Display
+    DisplayMode mode;
+    bool black = true;
+    const void* shownBuffer = nullptr;
+    const void* nextBuffer = nullptr;       // set, not yet flushed
+    const void* committedBuffer = nullptr;  // flushed: shown from the next retrace
+    bool hasCommitted = false;
+    uint64_t retraces = 0;
+    uint32_t nextRetraceTick = 0;
+    bool retraceClockStarted = false;
+    RetraceCallback preRetrace = nullptr;
+    RetraceCallback postRetrace = nullptr;
+    uint64_t displayedFrames = 0;
+    uint32_t quantisation[8] = {};
+
+    // Processor
+    FifoObject* cpuFifo = nullptr;
+    FifoObject* gpuFifo = nullptr;
+    uint64_t writePosition = 0;  // bytes issued, counted from the start
+    uint64_t readPosition = 0;   // bytes executed
+    bool breakPointArmed = false;
+    uint32_t breakPointOffset = 0;
+    bool breakPointReported = false;
+    std::deque<PendingCommand> pending;
+    DrawSyncCallback drawSync = nullptr;
+    DrawDoneCallback drawDone = nullptr;
+    BreakPointCallback breakPoint = nullptr;
+    bool lazy = false;
+
+    // Vertices being built between Begin and End
+    bool building = false;
+    Command draw;
+    uint32_t colourIndex = 0;
+    uint32_t texCoordIndex = 0;
+    AttributeFormat formats[kVertexFormatCount][static_cast<int>(Attribute::Count)];
+
+    // Executor bookkeeping
+    std::map<TextureKey, int32_t> textures;
+    int32_t nextTextureId = 1;
+    std::map<const void*, int32_t> slots;
+    int32_t nextSlot = 0;
+
+    // Log
+    std::vector<Command> log;
+    bool keepLog = false;
+    bool frameEnded = false;
+};
+
+// One lock for the whole simulated machine. Callbacks run with it held, which is what "interrupts
+// disabled" means on the host: no retrace or draw-sync callback can run on another thread meanwhile.
+// Both live for the whole process and are never destroyed: a thread may still use the hardware while the
+// process ends (the power button can be answered on the reminder's thread).
+std::recursive_mutex& Lock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+Hardware& Hw() {
+    static auto* hardware = new Hardware;
+    return *hardware;
+}
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+uint32_t FifoSize(const Hardware& hw) {
+    return hw.cpuFifo != nullptr && hw.cpuFifo->size != 0 ? hw.cpuFifo->size : kDefaultFifoSize;
+}
+
+// FIFO bytes a command takes: only the pacing arithmetic looks at it.
+uint32_t CommandBytes(const Command& command) {
+    switch (command.op) {
+        case Op::Draw:
+            return 4 + static_cast<uint32_t>(command.vertices.size()) * 24;
+        case Op::LoadProjection:
+            return 32;
+        case Op::LoadPositionMatrix:
+            return 52;
+        case Op::LoadNormalMatrix:
+            return 40;
+        case Op::CopyDisp:
+            return 32;
+        default:
+            return 8;
     }
 }
 
-uint32_t GetQuantisationRegister(int index) { return index >= 0 && index < 8 ? g_quantisation[index] : 0; }
+void AppendToLog(Hardware& hw, const Command& command) {
+    if (hw.frameEnded) {
+        hw.frameEnded = false;
+        if (!hw.keepLog) {
+            hw.log.clear();
+        }
+    }
+    hw.log.push_back(command);
+    if (command.op == Op::CopyDisp) {
+        hw.frameEnded = true;
+    }
+}
+
+bool WantsFrames() {
+    const BootOptions& options = GetBootOptions();
+    return !options.framesOutFolder.empty() && !options.headlessNull;
+}
+
+int32_t SlotOf(Hardware& hw, const void* buffer) {
+    auto found = hw.slots.find(buffer);
+    if (found != hw.slots.end()) {
+        return found->second;
+    }
+    const int32_t slot = hw.nextSlot++;
+    hw.slots.emplace(buffer, slot);
+    return slot;
+}
+
+void DropTexturesIn(Hardware& hw, const uint8_t* start, size_t size, bool all) {
+    for (auto entry = hw.textures.begin(); entry != hw.textures.end();) {
+        const uint8_t* image = entry->first.image;
+        const bool overlaps = all || (image < start + size && start < image + entry->first.imageSize);
+        if (overlaps) {
+            if (detail::Executor::IsRunning()) {
+                detail::ExecItem item;
+                item.kind = detail::ExecItem::Kind::DeleteTexture;
+                item.textureId = entry->second;
+                detail::Executor::Submit(std::move(item));
+            }
+            entry = hw.textures.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+}
+
+// The texture id the executor knows the texels under, uploading them first when they are new.
+int32_t ResolveTexture(Hardware& hw, const Command& command) {
+    const auto* image = static_cast<const uint8_t*>(command.pointer);
+    const TextureKey key{image, static_cast<uint32_t>(command.i[9]), static_cast<uint16_t>(command.i[1]),
+                         static_cast<uint16_t>(command.i[2]), static_cast<TexelFormat>(command.i[3])};
+    auto found = hw.textures.find(key);
+    if (found != hw.textures.end()) {
+        return found->second;
+    }
+    if (image == nullptr || key.width == 0 || key.height == 0) {
+        return 0;
+    }
+    detail::ExecItem upload;
+    upload.kind = detail::ExecItem::Kind::UploadTexture;
+    upload.width = key.width;
+    upload.height = key.height;
+    upload.pixels.resize(static_cast<size_t>(key.width) * key.height * 4);
+    if (!DecodeTexels(key.format, key.width, key.height, image, key.imageSize, upload.pixels.data())) {
+        return 0;
+    }
+    upload.textureId = hw.nextTextureId++;
+    hw.textures.emplace(key, upload.textureId);
+    const int32_t id = upload.textureId;
+    detail::Executor::Submit(std::move(upload));
+    return id;
+}
+
+void WriteDisplayedFrame(Hardware& hw) {
+    const BootOptions& options = GetBootOptions();
+    const uint64_t index = hw.displayedFrames++;
+    const uint32_t every = options.frameEvery == 0 ? 1 : options.frameEvery;
+    if (!WantsFrames() || !detail::Executor::IsRunning() || index % every != 0) {
+        return;
+    }
+    auto slot = hw.slots.find(hw.shownBuffer);
+    if (slot == hw.slots.end()) {
+        return;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "frame_%06llu.png", static_cast<unsigned long long>(index));
+    detail::ExecItem item;
+    item.kind = detail::ExecItem::Kind::WritePng;
+    item.slot = slot->second;
+    item.path = (std::filesystem::path(options.framesOutFolder) / name).string();
+    detail::Executor::Submit(std::move(item));
+}
+
+// The processor carries out one command.
+void Execute(Hardware& hw, Command& command) {
+    switch (command.op) {
+        case Op::SetDrawSync:
+            if (hw.drawSync != nullptr) {
+                hw.drawSync(static_cast<uint16_t>(command.i[0]));
+            }
+            return;
+        case Op::DrawDone:
+            if (hw.drawDone != nullptr) {
+                hw.drawDone();
+            }
+            return;
+        case Op::FlushCommands:
+        case Op::InitGpu:
+        case Op::SetCurrentThread:
+            return;
+        default:
+            break;
+    }
+    if (!detail::Executor::IsRunning()) {
+        return;
+    }
+    detail::ExecItem item;
+    if (command.op == Op::CopyDisp) {
+        item.kind = detail::ExecItem::Kind::CopyToSlot;
+        item.slot = SlotOf(hw, command.pointer);
+        item.clear = command.i[0] != 0;
+    } else if (command.op == Op::LoadTexObj) {
+        command.i[8] = ResolveTexture(hw, command);
+    }
+    item.command = command;
+    const bool isCopy = item.kind == detail::ExecItem::Kind::CopyToSlot;
+    detail::Executor::Submit(std::move(item));
+    if (isCopy) {
+        // Like a real processor, the simulated one takes as long as the drawing does.
+        detail::Executor::Throttle(kMaxQueuedCopies);
+    }
+}
+
+// Lets the processor run through the FIFO, at most limit commands, until it is empty or a breakpoint
+// holds it. Returns the number of commands executed.
+uint32_t RunGpu(Hardware& hw, uint32_t limit) {
+    uint32_t executed = 0;
+    const uint32_t fifoSize = FifoSize(hw);
+    while (!hw.pending.empty() && executed < limit) {
+        PendingCommand& next = hw.pending.front();
+        if (hw.breakPointArmed && next.fifoStart % fifoSize == hw.breakPointOffset) {
+            if (!hw.breakPointReported) {
+                hw.breakPointReported = true;
+                if (hw.breakPoint != nullptr) {
+                    hw.breakPoint();
+                }
+            }
+            break;
+        }
+        PendingCommand command = std::move(next);
+        hw.pending.pop_front();
+        hw.readPosition = command.fifoStart + command.fifoBytes;
+        Execute(hw, command.command);
+        ++executed;
+    }
+    return executed;
+}
+
+// The processor gets a command: logged, put in the FIFO, and run at once unless it is held.
+void Issue(Command&& command) {
+    Hardware& hw = Hw();
+    AppendToLog(hw, command);
+    PendingCommand pending;
+    pending.fifoStart = hw.writePosition;
+    pending.fifoBytes = CommandBytes(command);
+    pending.command = std::move(command);
+    hw.writePosition += pending.fifoBytes;
+    hw.pending.push_back(std::move(pending));
+    if (!hw.lazy) {
+        RunGpu(hw, UINT32_MAX);
+    }
+}
+
+// Display calls are logged but do not go through the FIFO.
+void LogDisplay(Command&& command) { AppendToLog(Hw(), command); }
+
+Command Make(Op op, std::initializer_list<int32_t> ints = {}, std::initializer_list<float> floats = {}) {
+    Command command;
+    command.op = op;
+    size_t index = 0;
+    for (int32_t value : ints) {
+        command.i[index++] = value;
+    }
+    index = 0;
+    for (float value : floats) {
+        command.f[index++] = value;
+    }
+    return command;
+}
+
+void FireRetrace(Hardware& hw) {
+    ++hw.retraces;
+    const uint32_t count = static_cast<uint32_t>(hw.retraces);
+    if (hw.preRetrace != nullptr) {
+        hw.preRetrace(count);
+    }
+    if (hw.hasCommitted) {
+        hw.hasCommitted = false;
+        hw.shownBuffer = hw.committedBuffer;
+        if (!hw.black) {
+            WriteDisplayedFrame(hw);
+        }
+    }
+    if (hw.postRetrace != nullptr) {
+        hw.postRetrace(count);
+    }
+    RunGpu(hw, hw.lazy ? 0 : UINT32_MAX);
+}
+
+void StartRetraceClock(Hardware& hw) {
+    if (!hw.retraceClockStarted) {
+        hw.retraceClockStarted = true;
+        hw.nextRetraceTick = os::GetTick() + kRetraceTicks;
+    }
+}
+
+// Retraces that the OS clock has passed since the last look happen now (at most two with their
+// callbacks; a long gap keeps only the count, so that the even and odd retraces stay in step).
+uint32_t CatchUpRetraces(Hardware& hw) {
+    StartRetraceClock(hw);
+    const uint32_t now = os::GetTick();
+    const uint32_t late = now - hw.nextRetraceTick;
+    if (static_cast<int32_t>(late) < 0) {
+        return 0;
+    }
+    uint64_t due = late / kRetraceTicks + 1;
+    hw.nextRetraceTick += static_cast<uint32_t>(due * kRetraceTicks);
+    if (due > 2) {
+        hw.retraces += due - 2;
+        due = 2;
+    }
+    for (uint64_t index = 0; index < due; ++index) {
+        FireRetrace(hw);
+    }
+    return static_cast<uint32_t>(due);
+}
+
+// One retrace: on the virtual clock time moves on to it; in real time the thread sleeps until it.
+void WaitOneRetrace() {
+    std::unique_lock<std::recursive_mutex> lock(Lock());
+    Hardware& hw = Hw();
+    StartRetraceClock(hw);
+    if (CatchUpRetraces(hw) > 0) {
+        // A retrace had already come while the caller was busy; the wait is for the next one.
+    }
+    const uint32_t remaining = hw.nextRetraceTick - os::GetTick();
+    if (static_cast<int32_t>(remaining) > 0) {
+        if (os::IsRealTime()) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::nanoseconds(static_cast<uint64_t>(remaining) * 1000000000ull /
+                                                                 os::kTicksPerSecond));
+            lock.lock();
+        } else {
+            os::AdvanceVirtualClock(remaining);
+        }
+    }
+    if (CatchUpRetraces(hw) == 0) {
+        // The clock did not move (a test's tick source): the display moves on regardless.
+        hw.nextRetraceTick = os::GetTick() + kRetraceTicks;
+        FireRetrace(hw);
+    }
+}
+
+void ExitHandler() {
+    // Frames still queued for PNG files are written before the process ends.
+    detail::Executor::Stop();
+}
+
+}  // namespace
+
+// ==== Recorder =========================================================================================
+
+const char* OpName(Op op) {
+    static const char* const names[] = {
+        "ConfigureDisplay", "SetNextFrameBuffer", "SetBlack", "DisplayFlush", "InitGpu", "SetDrawSync",
+        "FlushCommands", "DrawDone", "EnableBreakPoint", "DisableBreakPoint", "SetCurrentThread", "SetViewport",
+        "SetScissor", "SetZMode", "SetZCompareLocation", "SetZScaleOffset", "SetBlendMode", "SetAlphaCompare",
+        "SetCullMode", "SetDither", "SetColourUpdate", "SetAlphaUpdate", "SetPixelFormat", "SetLineWidth",
+        "SetCopyClear", "SetCopyFilter", "SetDispCopySrc", "SetDispCopyDst", "SetDispCopyYScale", "SetDispCopyGamma",
+        "CopyDisp", "LoadProjection", "LoadPositionMatrix", "LoadNormalMatrix", "SetCurrentMatrix",
+        "ClearVertexDescription", "SetVertexDescription", "SetVertexAttributeFormat", "InvalidateVertexCache", "Draw",
+        "SetNumChans", "SetChanCtrl", "SetChanAmbColour", "SetChanMatColour", "SetNumTexGens", "SetTexCoordGen",
+        "SetNumIndStages", "SetNumTevStages", "SetTevOrder", "SetTevOp", "SetTevColourIn", "SetTevAlphaIn",
+        "SetTevColourOp", "SetTevAlphaOp", "SetTevColour", "SetTevKColour", "SetTevKColourSel", "SetTevKAlphaSel",
+        "SetTevSwapMode", "SetTevSwapModeTable", "LoadTexObj", "InvalidateTextureCache",
+    };
+    static_assert(sizeof names / sizeof names[0] == static_cast<size_t>(Op::Count));
+    const size_t index = static_cast<size_t>(op);
+    return index < static_cast<size_t>(Op::Count) ? names[index] : "?";
+}
+
+std::string Command::Describe() const {
+    // How many integer and float arguments each call has, in parameter order.
+    struct Arity {
+        uint8_t ints;
+        uint8_t floats;
+    };
+    Arity arity{0, 0};
+    switch (op) {
+        case Op::SetBlack: case Op::InitGpu: case Op::SetDrawSync: case Op::SetZCompareLocation:
+        case Op::SetCullMode: case Op::SetDither: case Op::SetColourUpdate: case Op::SetAlphaUpdate:
+        case Op::SetPixelFormat: case Op::SetLineWidth: case Op::SetCurrentMatrix: case Op::SetNumChans:
+        case Op::SetNumTexGens: case Op::SetNumIndStages: case Op::SetNumTevStages:
+            arity = {1, 0};
+            break;
+        case Op::SetViewport:
+            arity = {0, 6};
+            break;
+        case Op::SetZScaleOffset:
+            arity = {0, 2};
+            break;
+        case Op::SetScissor: case Op::SetDispCopySrc: case Op::SetTevOrder:
+            arity = {4, 0};
+            break;
+        case Op::SetZMode: case Op::SetTevSwapMode:
+            arity = {3, 0};
+            break;
+        case Op::SetBlendMode: case Op::SetTevColourIn: case Op::SetTevAlphaIn:
+            arity = {4, 0};
+            break;
+        case Op::SetAlphaCompare: case Op::SetChanCtrl: case Op::SetTevSwapModeTable:
+            arity = {5, 0};
+            break;
+        case Op::SetTevColourOp: case Op::SetTevAlphaOp:
+            arity = {6, 0};
+            break;
+        case Op::SetCopyClear: case Op::SetChanAmbColour: case Op::SetChanMatColour: case Op::SetTevColour:
+        case Op::SetTevKColour:
+            arity = {5, 0};
+            break;
+        case Op::SetDispCopyDst: case Op::SetVertexDescription: case Op::SetTexCoordGen: case Op::SetTevOp:
+        case Op::SetTevKColourSel: case Op::SetTevKAlphaSel: case Op::LoadPositionMatrix:
+        case Op::LoadNormalMatrix:
+            arity = {2, 0};
+            break;
+        case Op::SetDispCopyYScale: case Op::SetDispCopyGamma:
+            arity = {0, 1};
+            break;
+        case Op::CopyDisp:
+            arity = {1, 0};
+            break;
+        case Op::LoadProjection:
+            arity = {1, 0};
+            break;
+        case Op::SetVertexAttributeFormat:
+            arity = {5, 0};
+            break;
+        case Op::Draw:
+            arity = {3, 0};
+            break;
+        case Op::LoadTexObj:
+            arity = {4, 0};
+            break;
+        default:
+            break;
+    }
+    std::string text = OpName(op);
+    text += '(';
+    char number[32];
+    for (uint8_t index = 0; index < arity.ints; ++index) {
+        std::snprintf(number, sizeof number, index == 0 ? "%d" : ",%d", static_cast<int>(i[index]));
+        text += number;
+    }
+    for (uint8_t index = 0; index < arity.floats; ++index) {
+        std::snprintf(number, sizeof number, index == 0 && arity.ints == 0 ? "%g" : ",%g",
+                      static_cast<double>(f[index]));
+        text += number;
+    }
+    text += ')';
+    return text;
+}
+
+const std::vector<Command>& GetLog() { return Hw().log; }
+
+void ClearLog() {
+    Guard guard(Lock());
+    Hw().log.clear();
+    Hw().frameEnded = false;
+}
+
+void KeepLogAcrossFrames(bool keep) {
+    Guard guard(Lock());
+    Hw().keepLog = keep;
+}
+
+std::vector<Command> GetLogged(Op op) {
+    Guard guard(Lock());
+    std::vector<Command> found;
+    for (const Command& command : Hw().log) {
+        if (command.op == op) {
+            found.push_back(command);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> DescribeLog(const std::vector<std::string>& prefixes) {
+    Guard guard(Lock());
+    std::vector<std::string> lines;
+    for (const Command& command : Hw().log) {
+        std::string line = command.Describe();
+        bool keep = prefixes.empty();
+        for (const std::string& prefix : prefixes) {
+            keep = keep || line.rfind(prefix, 0) == 0;
+        }
+        if (keep) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
+void SetLazyGpu(bool lazy) {
+    Guard guard(Lock());
+    Hw().lazy = lazy;
+    if (!lazy) {
+        RunGpu(Hw(), UINT32_MAX);
+    }
+}
+
+void StepGpu(uint32_t count) {
+    Guard guard(Lock());
+    RunGpu(Hw(), count);
+}
+
+void StepRetrace() {
+    Guard guard(Lock());
+    FireRetrace(Hw());
+}
+
+uint32_t GetPendingFifoBytes() {
+    Guard guard(Lock());
+    return static_cast<uint32_t>(Hw().writePosition - Hw().readPosition);
+}
+
+const void* GetDisplayedBuffer() {
+    Guard guard(Lock());
+    return Hw().shownBuffer;
+}
+
+uint64_t GetDisplayedFrameCount() {
+    Guard guard(Lock());
+    return Hw().displayedFrames;
+}
+
+void ResetHardware() {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    DropTexturesIn(hw, nullptr, 0, true);
+    std::vector<Command> log = std::move(hw.log);
+    const bool keepLog = hw.keepLog;
+    const auto slots = hw.slots;
+    const int32_t nextSlot = hw.nextSlot;
+    const int32_t nextTextureId = hw.nextTextureId;
+    hw = Hardware();
+    // Slots and texture ids stay unique for the executor's lifetime.
+    hw.slots = slots;
+    hw.nextSlot = nextSlot;
+    hw.nextTextureId = nextTextureId;
+    hw.log = std::move(log);
+    hw.keepLog = keepLog;
+}
+
+bool StartExecutor() {
+    Guard guard(Lock());
+    return detail::Executor::Start();
+}
+
+bool IsExecutorRunning() { return detail::Executor::IsRunning(); }
+
+bool ReadDisplayBuffer(const void* buffer, std::vector<uint8_t>* rgba, uint32_t* width, uint32_t* height) {
+    int32_t slot = -1;
+    {
+        Guard guard(Lock());
+        auto found = Hw().slots.find(buffer);
+        if (found == Hw().slots.end()) {
+            return false;
+        }
+        slot = found->second;
+    }
+    if (!detail::Executor::ReadSlot(slot, rgba)) {
+        return false;
+    }
+    *width = detail::kFrameWidth;
+    *height = detail::kFrameHeight;
+    return true;
+}
+
+void FinishExecutor() { detail::Executor::Finish(); }
+
+// ==== Display ===========================================================================================
+
+DisplayMode GetModePreset(ModePreset preset) {
+    DisplayMode mode;
+    mode.fbWidth = 640;
+    mode.viWidth = 640;
+    mode.viXOrigin = 40;
+    switch (preset) {
+        case ModePreset::Interlaced480:
+            mode.efbHeight = mode.xfbHeight = mode.viHeight = 480;
+            mode.progressive = false;
+            break;
+        case ModePreset::Progressive480:
+            mode.efbHeight = mode.xfbHeight = mode.viHeight = 480;
+            mode.progressive = true;
+            break;
+        case ModePreset::Pal528:
+            mode.efbHeight = 528;
+            mode.xfbHeight = mode.viHeight = 528;
+            mode.progressive = false;
+            break;
+    }
+    // The usual sample pattern (every sample at the pixel's centre) and a vertical filter that keeps
+    // each line as it is.
+    for (auto& sample : mode.samplePattern) {
+        sample[0] = 6;
+        sample[1] = 6;
+    }
+    const uint8_t filter[7] = {0, 0, 21, 22, 21, 0, 0};
+    std::memcpy(mode.verticalFilter, filter, sizeof filter);
+    return mode;
+}
+
+void AdjustForOverscan(const DisplayMode& source, DisplayMode* out, uint16_t horizontal, uint16_t vertical) {
+    DisplayMode adjusted = source;
+    adjusted.viXOrigin = static_cast<uint16_t>(source.viXOrigin + horizontal);
+    adjusted.viYOrigin = static_cast<uint16_t>(source.viYOrigin + vertical);
+    adjusted.viWidth = static_cast<uint16_t>(source.viWidth - 2 * horizontal);
+    adjusted.viHeight = static_cast<uint16_t>(source.viHeight - 2 * vertical);
+    adjusted.efbHeight = static_cast<uint16_t>(source.efbHeight - 2 * vertical);
+    adjusted.xfbHeight = static_cast<uint16_t>(source.xfbHeight - 2 * vertical);
+    *out = adjusted;
+}
+
+void InitDisplay() {
+    Guard guard(Lock());
+    StartRetraceClock(Hw());
+    static bool exitHandlerInstalled = false;
+    if (!exitHandlerInstalled) {
+        exitHandlerInstalled = true;
+        std::atexit(ExitHandler);
+    }
+}
+
+void ConfigureDisplay(const DisplayMode& mode) {
+    Guard guard(Lock());
+    Hw().mode = mode;
+    LogDisplay(Make(Op::ConfigureDisplay, {mode.fbWidth, mode.efbHeight, mode.xfbHeight, mode.viXOrigin,
+                                           mode.viWidth, mode.progressive ? 1 : 0}));
+}
+
+void SetTrapFilter(bool /*enable*/) {}
+uint32_t GetDtvStatus() { return 1; }
+void EnableDimming(bool /*enable*/) {}
+void SetGamma(float /*gamma*/) {}
+
+void SetNextFrameBuffer(const void* buffer) {
+    Guard guard(Lock());
+    Hw().nextBuffer = buffer;
+    Command command = Make(Op::SetNextFrameBuffer);
+    command.pointer = buffer;
+    LogDisplay(std::move(command));
+}
+
+void SetBlack(bool black) {
+    Guard guard(Lock());
+    Hw().black = black;
+    LogDisplay(Make(Op::SetBlack, {black ? 1 : 0}));
+}
+
+bool IsBlack() {
+    Guard guard(Lock());
+    return Hw().black;
+}
+
+void Flush() {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    if (hw.nextBuffer != nullptr) {
+        hw.committedBuffer = hw.nextBuffer;
+        hw.hasCommitted = true;
+        hw.nextBuffer = nullptr;
+    }
+    LogDisplay(Make(Op::DisplayFlush));
+}
+
+void WaitForRetrace() { WaitOneRetrace(); }
+
+uint64_t GetRetraceCount() {
+    Guard guard(Lock());
+    CatchUpRetraces(Hw());
+    return Hw().retraces;
+}
+
+RetraceCallback SetPreRetraceCallback(RetraceCallback callback) {
+    Guard guard(Lock());
+    RetraceCallback old = Hw().preRetrace;
+    Hw().preRetrace = callback;
+    return old;
+}
+
+RetraceCallback SetPostRetraceCallback(RetraceCallback callback) {
+    Guard guard(Lock());
+    RetraceCallback old = Hw().postRetrace;
+    Hw().postRetrace = callback;
+    return old;
+}
+
+void Idle() {
+    {
+        Guard guard(Lock());
+        RunGpu(Hw(), UINT32_MAX);
+    }
+    WaitOneRetrace();
+}
+
+bool DisableInterrupts() {
+    Lock().lock();
+    return true;
+}
+
+void RestoreInterrupts(bool /*previous*/) { Lock().unlock(); }
+
+void SetQuantisationRegister(int index, uint32_t value) {
+    if (index >= 0 && index < 8) {
+        Hw().quantisation[index] = value;
+    }
+}
+
+uint32_t GetQuantisationRegister(int index) { return index >= 0 && index < 8 ? Hw().quantisation[index] : 0; }
+
+// ==== Processor =============================================================================================
+
+void InitGpu(void* /*temporaryFifo*/, uint32_t size) {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    hw.pending.clear();
+    hw.readPosition = hw.writePosition = 0;
+    hw.breakPointArmed = false;
+    hw.cpuFifo = hw.gpuFifo = nullptr;
+    for (auto& format : hw.formats) {
+        for (auto& attribute : format) {
+            attribute = AttributeFormat();
+        }
+    }
+    if (WantsFrames()) {
+        detail::Executor::Start();
+    } else if (!GetBootOptions().framesOutFolder.empty()) {
+        os::Report("Graphics: --headless-null: frames are recorded but not drawn, so none is written\n");
+    }
+    Issue(Make(Op::InitGpu, {static_cast<int32_t>(size)}));
+}
+
+void InitFifoBase(FifoObject* fifo, void* base, uint32_t size) {
+    if (fifo != nullptr) {
+        fifo->base = static_cast<uint8_t*>(base);
+        fifo->size = size;
+    }
+}
+
+void SetCpuFifo(FifoObject* fifo) {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    // The processor has nothing left over from the temporary FIFO: the positions start afresh.
+    RunGpu(hw, UINT32_MAX);
+    hw.cpuFifo = fifo;
+    hw.writePosition = hw.readPosition;
+}
+
+void SetGpuFifo(FifoObject* fifo) {
+    Guard guard(Lock());
+    Hw().gpuFifo = fifo;
+}
+
+FifoObject* GetCpuFifo() {
+    Guard guard(Lock());
+    return Hw().cpuFifo;
+}
+
+FifoObject* GetGpuFifo() {
+    Guard guard(Lock());
+    return Hw().gpuFifo;
+}
+
+void GetFifoPointers(const FifoObject* fifo, void** readPointer, void** writePointer) {
+    Guard guard(Lock());
+    const Hardware& hw = Hw();
+    if (fifo == nullptr || fifo->base == nullptr || fifo->size == 0) {
+        *readPointer = *writePointer = nullptr;
+        return;
+    }
+    *readPointer = fifo->base + hw.readPosition % fifo->size;
+    *writePointer = fifo->base + hw.writePosition % fifo->size;
+}
+
+void EnableBreakPoint(void* address) {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    Command command = Make(Op::EnableBreakPoint);
+    command.pointer = address;
+    AppendToLog(hw, command);
+    const uint32_t fifoSize = FifoSize(hw);
+    const uint8_t* base = hw.cpuFifo != nullptr ? hw.cpuFifo->base : nullptr;
+    const auto* point = static_cast<const uint8_t*>(address);
+    if (base == nullptr || point < base || point > base + fifoSize) {
+        return;
+    }
+    hw.breakPointArmed = true;
+    hw.breakPointReported = false;
+    hw.breakPointOffset = static_cast<uint32_t>(point - base) % fifoSize;
+}
+
+void DisableBreakPoint() {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    AppendToLog(hw, Make(Op::DisableBreakPoint));
+    hw.breakPointArmed = false;
+    if (!hw.lazy) {
+        RunGpu(hw, UINT32_MAX);
+    }
+}
+
+DrawSyncCallback SetDrawSyncCallback(DrawSyncCallback callback) {
+    Guard guard(Lock());
+    DrawSyncCallback old = Hw().drawSync;
+    Hw().drawSync = callback;
+    return old;
+}
+
+DrawDoneCallback SetDrawDoneCallback(DrawDoneCallback callback) {
+    Guard guard(Lock());
+    DrawDoneCallback old = Hw().drawDone;
+    Hw().drawDone = callback;
+    return old;
+}
+
+BreakPointCallback SetBreakPointCallback(BreakPointCallback callback) {
+    Guard guard(Lock());
+    BreakPointCallback old = Hw().breakPoint;
+    Hw().breakPoint = callback;
+    return old;
+}
+
+void SetDrawSync(uint16_t token) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetDrawSync, {token}));
+}
+
+void FlushCommands() {
+    Guard guard(Lock());
+    CatchUpRetraces(Hw());
+    Issue(Make(Op::FlushCommands));
+}
+
+void DrawDone() {
+    {
+        Guard guard(Lock());
+        Issue(Make(Op::DrawDone));
+        RunGpu(Hw(), UINT32_MAX);
+    }
+    // A breakpoint may hold the processor until a retrace lifts it.
+    for (uint32_t waited = 0;; ++waited) {
+        {
+            Guard guard(Lock());
+            Hardware& hw = Hw();
+            RunGpu(hw, UINT32_MAX);
+            if (hw.pending.empty()) {
+                return;
+            }
+            if (waited >= kBreakPointPatience) {
+                os::Report("Graphics: a breakpoint held the processor for %u retraces; lifted\n", waited);
+                hw.breakPointArmed = false;
+                continue;
+            }
+        }
+        WaitOneRetrace();
+    }
+}
+
+void SetCurrentThread() {
+    Guard guard(Lock());
+    Issue(Make(Op::SetCurrentThread));
+}
+
+void FlushDataRange(const void* start, size_t size) {
+    Guard guard(Lock());
+    DropTexturesIn(Hw(), static_cast<const uint8_t*>(start), size, false);
+}
+
+// ==== State ======================================================================================================
+
+void SetViewport(float x, float y, float width, float height, float nearZ, float farZ) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetViewport, {}, {x, y, width, height, nearZ, farZ}));
+}
+
+void SetScissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetScissor, {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(width),
+                                static_cast<int32_t>(height)}));
+}
+
+void SetZMode(bool enable, CompareFn compare, bool write) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetZMode, {enable ? 1 : 0, static_cast<int32_t>(compare), write ? 1 : 0}));
+}
+
+void SetZCompareLocation(bool beforeTexture) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetZCompareLocation, {beforeTexture ? 1 : 0}));
+}
+
+void SetZScaleOffset(float scale, float offset) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetZScaleOffset, {}, {scale, offset}));
+}
+
+void SetBlendMode(BlendType type, BlendFactor source, BlendFactor destination, LogicOp logicOp) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetBlendMode, {static_cast<int32_t>(type), static_cast<int32_t>(source),
+                                  static_cast<int32_t>(destination), static_cast<int32_t>(logicOp)}));
+}
+
+void SetAlphaCompare(CompareFn compare0, uint8_t reference0, AlphaOp op, CompareFn compare1, uint8_t reference1) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetAlphaCompare, {static_cast<int32_t>(compare0), reference0, static_cast<int32_t>(op),
+                                     static_cast<int32_t>(compare1), reference1}));
+}
+
+void SetCullMode(CullMode mode) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetCullMode, {static_cast<int32_t>(mode)}));
+}
+
+void SetDither(bool enable) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetDither, {enable ? 1 : 0}));
+}
+
+void SetColourUpdate(bool enable) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetColourUpdate, {enable ? 1 : 0}));
+}
+
+void SetAlphaUpdate(bool enable) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetAlphaUpdate, {enable ? 1 : 0}));
+}
+
+void SetPixelFormat(PixelFormat format) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetPixelFormat, {static_cast<int32_t>(format)}));
+}
+
+void SetLineWidth(uint8_t widthInSixths) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetLineWidth, {widthInSixths}));
+}
+
+// ==== Copies ========================================================================================================
+
+void SetCopyClear(Colour colour, uint32_t depth) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetCopyClear, {colour.r, colour.g, colour.b, colour.a, static_cast<int32_t>(depth)}));
+}
+
+void SetCopyFilter(bool antiAliasing, const uint8_t /*samplePattern*/[12][2], bool verticalFilter,
+                   const uint8_t /*filter*/[7]) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetCopyFilter, {antiAliasing ? 1 : 0, verticalFilter ? 1 : 0}));
+}
+
+float GetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
+    return efbHeight == 0 ? 1.0f : static_cast<float>(xfbHeight) / static_cast<float>(efbHeight);
+}
+
+uint32_t SetDispCopyYScale(float scale) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetDispCopyYScale, {}, {scale}));
+    return static_cast<uint32_t>(std::lround(static_cast<double>(Hw().mode.efbHeight) * scale));
+}
+
+void SetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetDispCopySrc, {left, top, width, height}));
+}
+
+void SetDispCopyDst(uint16_t width, uint16_t height) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetDispCopyDst, {width, height}));
+}
+
+void SetDispCopyGamma(float gamma) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetDispCopyGamma, {}, {gamma}));
+}
+
+void CopyDisp(void* destination, bool clear) {
+    Guard guard(Lock());
+    CatchUpRetraces(Hw());
+    Command command = Make(Op::CopyDisp, {clear ? 1 : 0});
+    command.pointer = destination;
+    Issue(std::move(command));
+}
+
+// ==== Matrices ======================================================================================================
+
+void LoadProjection(const float matrix[4][4], ProjectionType type) {
+    Guard guard(Lock());
+    Command command = Make(Op::LoadProjection, {static_cast<int32_t>(type)});
+    std::memcpy(command.f, matrix, sizeof(float) * 16);
+    Issue(std::move(command));
+}
+
+void LoadPositionMatrix(const float matrix[3][4], uint32_t slot) {
+    Guard guard(Lock());
+    Command command = Make(Op::LoadPositionMatrix, {static_cast<int32_t>(slot)});
+    std::memcpy(command.f, matrix, sizeof(float) * 12);
+    Issue(std::move(command));
+}
+
+void LoadNormalMatrix(const float matrix[3][3], uint32_t slot) {
+    Guard guard(Lock());
+    Command command = Make(Op::LoadNormalMatrix, {static_cast<int32_t>(slot)});
+    std::memcpy(command.f, matrix, sizeof(float) * 9);
+    Issue(std::move(command));
+}
+
+void SetCurrentMatrix(uint32_t slot) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetCurrentMatrix, {static_cast<int32_t>(slot)}));
+}
+
+// ==== Vertices =====================================================================================================
+
+void ClearVertexDescription() {
+    Guard guard(Lock());
+    Issue(Make(Op::ClearVertexDescription));
+}
+
+void SetVertexDescription(Attribute attribute, InputType type) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetVertexDescription, {static_cast<int32_t>(attribute), static_cast<int32_t>(type)}));
+}
+
+void SetVertexAttributeFormat(uint8_t format, Attribute attribute, ComponentCount count, ComponentType type,
+                              uint8_t fractionBits) {
+    Guard guard(Lock());
+    if (format < kVertexFormatCount && attribute < Attribute::Count) {
+        Hw().formats[format][static_cast<int>(attribute)] = {count, type, fractionBits};
+    }
+    Issue(Make(Op::SetVertexAttributeFormat, {format, static_cast<int32_t>(attribute), static_cast<int32_t>(count),
+                                              static_cast<int32_t>(type), fractionBits}));
+}
+
+void InvalidateVertexCache() {
+    Guard guard(Lock());
+    Issue(Make(Op::InvalidateVertexCache));
+}
+
+void Begin(Primitive primitive, uint8_t format, uint16_t vertexCount) {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    hw.building = true;
+    hw.draw = Make(Op::Draw, {static_cast<int32_t>(primitive), format, vertexCount});
+    hw.draw.vertices.reserve(vertexCount);
+}
+
+namespace {
+
+Vertex* CurrentVertex() {
+    Hardware& hw = Hw();
+    if (!hw.building || hw.draw.vertices.empty()) {
+        return nullptr;
+    }
+    return &hw.draw.vertices.back();
+}
+
+void NewVertex(float x, float y, float z) {
+    Hardware& hw = Hw();
+    if (!hw.building) {
+        return;
+    }
+    Vertex vertex;
+    vertex.position[0] = x;
+    vertex.position[1] = y;
+    vertex.position[2] = z;
+    hw.draw.vertices.push_back(vertex);
+    hw.colourIndex = 0;
+    hw.texCoordIndex = 0;
+}
+
+float FromFixed(int16_t value, Attribute attribute) {
+    const Hardware& hw = Hw();
+    const uint8_t format = static_cast<uint8_t>(hw.draw.i[1]);
+    const uint8_t bits = format < kVertexFormatCount ? hw.formats[format][static_cast<int>(attribute)].fractionBits : 0;
+    return std::ldexp(static_cast<float>(value), -static_cast<int>(bits));
+}
+
+}  // namespace
+
+void Position2f(float x, float y) {
+    Guard guard(Lock());
+    NewVertex(x, y, 0.0f);
+}
+
+void Position3f(float x, float y, float z) {
+    Guard guard(Lock());
+    NewVertex(x, y, z);
+}
+
+void Position3s16(int16_t x, int16_t y, int16_t z) {
+    Guard guard(Lock());
+    NewVertex(FromFixed(x, Attribute::Position), FromFixed(y, Attribute::Position), FromFixed(z, Attribute::Position));
+}
+
+void Normal3f(float x, float y, float z) {
+    Guard guard(Lock());
+    if (Vertex* vertex = CurrentVertex()) {
+        vertex->normal[0] = x;
+        vertex->normal[1] = y;
+        vertex->normal[2] = z;
+    }
+}
+
+void Colour4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    Guard guard(Lock());
+    Vertex* vertex = CurrentVertex();
+    if (vertex != nullptr && Hw().colourIndex < 2) {
+        uint8_t* colour = vertex->colour[Hw().colourIndex++];
+        colour[0] = r;
+        colour[1] = g;
+        colour[2] = b;
+        colour[3] = a;
+    }
+}
+
+void Colour1u32(uint32_t rgba) {
+    Colour4u8(static_cast<uint8_t>(rgba >> 24), static_cast<uint8_t>(rgba >> 16), static_cast<uint8_t>(rgba >> 8),
+              static_cast<uint8_t>(rgba));
+}
+
+void TexCoord2f(float s, float t) {
+    Guard guard(Lock());
+    Vertex* vertex = CurrentVertex();
+    if (vertex != nullptr && Hw().texCoordIndex < 2) {
+        float* texCoord = vertex->texCoord[Hw().texCoordIndex++];
+        texCoord[0] = s;
+        texCoord[1] = t;
+    }
+}
+
+void TexCoord2s16(int16_t s, int16_t t) {
+    Guard guard(Lock());
+    const Attribute attribute = Hw().texCoordIndex == 0 ? Attribute::TexCoord0 : Attribute::TexCoord1;
+    TexCoord2f(FromFixed(s, attribute), FromFixed(t, attribute));
+}
+
+void End() {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    if (!hw.building) {
+        return;
+    }
+    hw.building = false;
+    if (hw.draw.vertices.size() != static_cast<size_t>(hw.draw.i[2])) {
+        os::Report("Graphics: a draw announced %d vertices and sent %zu\n", hw.draw.i[2], hw.draw.vertices.size());
+    }
+    Issue(std::move(hw.draw));
+    hw.draw = Command();
+}
+
+// ==== Channels, coordinates and combiner =============================================================================
+
+void SetNumChans(uint8_t count) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetNumChans, {count}));
+}
+
+void SetChanCtrl(uint8_t channel, bool lighting, ColourSource ambientSource, ColourSource materialSource,
+                 uint32_t lightMask) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetChanCtrl, {channel, lighting ? 1 : 0, static_cast<int32_t>(ambientSource),
+                                 static_cast<int32_t>(materialSource), static_cast<int32_t>(lightMask)}));
+}
+
+void SetChanAmbColour(uint8_t channel, Colour colour) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetChanAmbColour, {channel, colour.r, colour.g, colour.b, colour.a}));
+}
+
+void SetChanMatColour(uint8_t channel, Colour colour) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetChanMatColour, {channel, colour.r, colour.g, colour.b, colour.a}));
+}
+
+void SetNumTexGens(uint8_t count) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetNumTexGens, {count}));
+}
+
+void SetTexCoordGen(uint8_t texCoord, TexGenSource source) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTexCoordGen, {texCoord, static_cast<int32_t>(source)}));
+}
+
+void SetNumIndStages(uint8_t count) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetNumIndStages, {count}));
+}
+
+void SetNumTevStages(uint8_t count) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetNumTevStages, {count}));
+}
+
+void SetTevOrder(uint8_t stage, uint8_t texCoord, uint8_t texMap, uint8_t colourChannel) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevOrder, {stage, texCoord, texMap, colourChannel}));
+}
+
+void SetTevOp(uint8_t stage, TevMode mode) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevOp, {stage, static_cast<int32_t>(mode)}));
+}
+
+void SetTevColourIn(uint8_t stage, TevColourArg a, TevColourArg b, TevColourArg c, TevColourArg d) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevColourIn, {stage, static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+                                    static_cast<int32_t>(d)}));
+}
+
+void SetTevAlphaIn(uint8_t stage, TevAlphaArg a, TevAlphaArg b, TevAlphaArg c, TevAlphaArg d) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevAlphaIn, {stage, static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+                                   static_cast<int32_t>(d)}));
+}
+
+void SetTevColourOp(uint8_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevColourOp, {stage, static_cast<int32_t>(op), static_cast<int32_t>(bias),
+                                    static_cast<int32_t>(scale), clamp ? 1 : 0, static_cast<int32_t>(out)}));
+}
+
+void SetTevAlphaOp(uint8_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevAlphaOp, {stage, static_cast<int32_t>(op), static_cast<int32_t>(bias),
+                                   static_cast<int32_t>(scale), clamp ? 1 : 0, static_cast<int32_t>(out)}));
+}
+
+void SetTevColour(TevRegister reg, Colour colour) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevColour, {static_cast<int32_t>(reg), colour.r, colour.g, colour.b, colour.a}));
+}
+
+void SetTevKColour(uint8_t index, Colour colour) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevKColour, {index, colour.r, colour.g, colour.b, colour.a}));
+}
+
+void SetTevKColourSel(uint8_t stage, KonstSel selection) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevKColourSel, {stage, static_cast<int32_t>(selection)}));
+}
+
+void SetTevKAlphaSel(uint8_t stage, KonstSel selection) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevKAlphaSel, {stage, static_cast<int32_t>(selection)}));
+}
+
+void SetTevSwapMode(uint8_t stage, uint8_t rasterTable, uint8_t textureTable) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevSwapMode, {stage, rasterTable, textureTable}));
+}
+
+void SetTevSwapModeTable(uint8_t table, ColourComponent red, ColourComponent green, ColourComponent blue,
+                         ColourComponent alpha) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevSwapModeTable, {table, static_cast<int32_t>(red), static_cast<int32_t>(green),
+                                         static_cast<int32_t>(blue), static_cast<int32_t>(alpha)}));
+}
+
+// ==== Textures ======================================================================================================
+
+void InitTexObj(TexObj* object, const void* image, uint16_t width, uint16_t height, TexelFormat format, Wrap wrapS,
+                Wrap wrapT, bool mipmap) {
+    if (object == nullptr) {
+        return;
+    }
+    *object = TexObj();
+    object->image = static_cast<const uint8_t*>(image);
+    object->imageSize = GetTexelDataSize(format, width, height);
+    object->width = width;
+    object->height = height;
+    object->format = format;
+    object->wrapS = wrapS;
+    object->wrapT = wrapT;
+    object->mipmap = mipmap;
+}
+
+void InitTexObjLod(TexObj* object, Filter minFilter, Filter magFilter, float lodBias) {
+    if (object != nullptr) {
+        object->minFilter = minFilter;
+        object->magFilter = magFilter;
+        object->lodBias = lodBias;
+    }
+}
+
+uint16_t GetTexObjWidth(const TexObj* object) { return object != nullptr ? object->width : 0; }
+uint16_t GetTexObjHeight(const TexObj* object) { return object != nullptr ? object->height : 0; }
+
+void LoadTexObj(const TexObj* object, uint8_t map) {
+    if (object == nullptr) {
+        return;
+    }
+    Guard guard(Lock());
+    Command command = Make(Op::LoadTexObj, {map, object->width, object->height, static_cast<int32_t>(object->format),
+                                            static_cast<int32_t>(object->wrapS), static_cast<int32_t>(object->wrapT),
+                                            static_cast<int32_t>(object->minFilter),
+                                            static_cast<int32_t>(object->magFilter), 0,
+                                            static_cast<int32_t>(object->imageSize)});
+    command.f[0] = object->lodBias;
+    command.pointer = object->image;
+    Issue(std::move(command));
+}
+
+void InvalidateTextureCache() {
+    Guard guard(Lock());
+    Issue(Make(Op::InvalidateTextureCache));
+}
 
 }  // namespace console::gfx

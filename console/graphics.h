@@ -1,19 +1,360 @@
-// Host stand-in for the console's display and drawing libraries.
+// Host stand-in for the console's display and drawing libraries: the video interface (display modes,
+// retraces, the frame buffer shown), the graphics processor (command FIFO, draw-sync tokens, FIFO
+// breakpoint, render state, vertices, texture objects, colour-combiner stages, copies of the frame),
+// the matrix helpers and texture-palette files.
+//
+// Every call is logged by a recorder (graphics_recorder.h), which the tests read. A simulated graphics
+// processor consumes the command FIFO in order; unless a breakpoint holds it, it keeps up with the CPU
+// at once. When pixels are wanted (--frames-out, or a test asks for them) an executor draws the same
+// commands with OpenGL into an off-screen 640 x 480 frame. The simulated display always makes progress:
+// a wait for a retrace, or Idle(), lets one retrace happen (on the virtual clock it moves time on by one
+// retrace), so no wait loop can hang.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace console::gfx {
 
+// ==== Display ==========================================================================================
+
+// The display's retrace rate, and the ticks of the OS clock between two retraces.
+constexpr uint32_t kRetracesPerSecond = 60;
+
+// The render-mode record: what the frame buffers and the video output look like.
+struct DisplayMode {
+    uint16_t fbWidth = 640;    // width of the frame in pixels
+    uint16_t efbHeight = 480;  // height of the frame being drawn
+    uint16_t xfbHeight = 480;  // height of the frame in the display buffer
+    uint16_t viXOrigin = 40;   // video output placement, in video pixels of a 720-wide line
+    uint16_t viYOrigin = 0;
+    uint16_t viWidth = 640;
+    uint16_t viHeight = 480;
+    bool progressive = false;  // one field per frame (else two interlaced fields)
+    bool antiAliasing = false;
+    uint8_t samplePattern[12][2] = {};
+    uint8_t verticalFilter[7] = {};
+};
+
+enum class ModePreset : uint8_t { Interlaced480, Progressive480, Pal528 };
+DisplayMode GetModePreset(ModePreset preset);
+// Shrinks the output by the overscan margins (in video pixels and lines) around the source mode.
+void AdjustForOverscan(const DisplayMode& source, DisplayMode* out, uint16_t horizontal, uint16_t vertical);
+
+void InitDisplay();
+void ConfigureDisplay(const DisplayMode& mode);
+void SetTrapFilter(bool enable);
+// Non-zero when the cable can carry a progressive picture (on the host: when progressive is chosen).
+uint32_t GetDtvStatus();
+void EnableDimming(bool enable);
+void SetGamma(float gamma);
+
+// The display buffer to show from the next retrace on (takes effect after Flush).
+void SetNextFrameBuffer(const void* buffer);
 // The display: blacked out or showing frames.
 void SetBlack(bool black);
 bool IsBlack();
 void Flush();
+// Returns after the next retrace.
 void WaitForRetrace();
 uint64_t GetRetraceCount();
+
+using RetraceCallback = void (*)(uint32_t retraceCount);
+// Called at every retrace, before and after the display takes the next buffer. Returns the old one.
+RetraceCallback SetPreRetraceCallback(RetraceCallback callback);
+RetraceCallback SetPostRetraceCallback(RetraceCallback callback);
+
+// The calling thread has nothing to do until the display or the graphics processor moves: the
+// graphics processor runs as far as it can and one retrace happens.
+void Idle();
+
+// Interrupts: while disabled, no retrace or draw-sync callback runs on another thread. Recursive.
+bool DisableInterrupts();
+void RestoreInterrupts(bool previous);
 
 // The paired-single quantisation registers that fixed-point conversions rely on.
 void SetQuantisationRegister(int index, uint32_t value);
 uint32_t GetQuantisationRegister(int index);
+
+// ==== Graphics processor: set-up, FIFO and synchronisation =========================================
+
+struct FifoObject {
+    uint8_t* base = nullptr;
+    uint32_t size = 0;
+};
+
+// Starts the graphics processor with a temporary FIFO (its memory is not written on the host).
+void InitGpu(void* temporaryFifo, uint32_t size);
+void InitFifoBase(FifoObject* fifo, void* base, uint32_t size);
+void SetCpuFifo(FifoObject* fifo);
+void SetGpuFifo(FifoObject* fifo);
+FifoObject* GetCpuFifo();
+FifoObject* GetGpuFifo();
+// The graphics processor's read pointer and the CPU's write pointer inside the FIFO.
+void GetFifoPointers(const FifoObject* fifo, void** readPointer, void** writePointer);
+// The graphics processor stops before the command written at this FIFO address until disarmed.
+void EnableBreakPoint(void* address);
+void DisableBreakPoint();
+
+using DrawSyncCallback = void (*)(uint16_t token);
+using DrawDoneCallback = void (*)();
+using BreakPointCallback = void (*)();
+DrawSyncCallback SetDrawSyncCallback(DrawSyncCallback callback);
+DrawDoneCallback SetDrawDoneCallback(DrawDoneCallback callback);
+BreakPointCallback SetBreakPointCallback(BreakPointCallback callback);
+// The graphics processor calls the draw-sync callback with the token when it reaches this point.
+void SetDrawSync(uint16_t token);
+// Sends the commands issued so far on (the host's processor already has them).
+void FlushCommands();
+// Waits until the graphics processor has finished every command issued so far.
+void DrawDone();
+// Makes the calling thread the one that drives the graphics processor.
+void SetCurrentThread();
+// The data cache: written memory that the graphics processor reads (textures) is flushed to it.
+void FlushDataRange(const void* start, size_t size);
+
+// ==== Render state ======================================================================================
+
+enum class CompareFn : uint8_t { Never, Less, Equal, LessEqual, Greater, NotEqual, GreaterEqual, Always };
+enum class AlphaOp : uint8_t { And, Or, Xor, Xnor };
+enum class BlendType : uint8_t { None, Blend, Logic, Subtract };
+enum class BlendFactor : uint8_t {
+    Zero,
+    One,
+    SourceColour,
+    InverseSourceColour,
+    DestinationColour,
+    InverseDestinationColour,
+    SourceAlpha,
+    InverseSourceAlpha,
+    DestinationAlpha,
+    InverseDestinationAlpha,
+};
+enum class LogicOp : uint8_t { Clear, Copy, NoOp, Set };
+// Front faces are those wound clockwise on screen.
+enum class CullMode : uint8_t { None, Front, Back, All };
+enum class PixelFormat : uint8_t { Rgb8Z24, Rgba6Z24, Rgb565Z16 };
+enum class ProjectionType : uint8_t { Perspective, Orthographic };
+
+struct Colour {
+    uint8_t r = 0;
+    uint8_t g = 0;
+    uint8_t b = 0;
+    uint8_t a = 0;
+};
+
+void SetViewport(float x, float y, float width, float height, float nearZ, float farZ);
+void SetScissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height);
+void SetZMode(bool enable, CompareFn compare, bool write);
+// Depth testing before texturing (true) or after it (false).
+void SetZCompareLocation(bool beforeTexture);
+// Depth scale and offset. Each step of -0.5 in the offset puts what is drawn afterwards in front of
+// everything drawn before it with a smaller step.
+void SetZScaleOffset(float scale, float offset);
+void SetBlendMode(BlendType type, BlendFactor source, BlendFactor destination, LogicOp logicOp);
+void SetAlphaCompare(CompareFn compare0, uint8_t reference0, AlphaOp op, CompareFn compare1, uint8_t reference1);
+void SetCullMode(CullMode mode);
+void SetDither(bool enable);
+void SetColourUpdate(bool enable);
+void SetAlphaUpdate(bool enable);
+void SetPixelFormat(PixelFormat format);
+void SetLineWidth(uint8_t widthInSixths);
+
+// ==== Copies of the frame ================================================================================
+
+void SetCopyClear(Colour colour, uint32_t depth);
+void SetCopyFilter(bool antiAliasing, const uint8_t samplePattern[12][2], bool verticalFilter,
+                   const uint8_t filter[7]);
+float GetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight);
+// Returns the number of lines the copy produces.
+uint32_t SetDispCopyYScale(float scale);
+void SetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
+void SetDispCopyDst(uint16_t width, uint16_t height);
+void SetDispCopyGamma(float gamma);
+// Copies the frame into a display buffer; with clear, the frame then starts again from the copy-clear
+// colour and depth.
+void CopyDisp(void* destination, bool clear);
+
+// ==== Matrices =============================================================================================
+// Projections map the near plane to depth -1 and the far plane to 0 (the console's convention).
+
+void LoadProjection(const float matrix[4][4], ProjectionType type);
+void LoadPositionMatrix(const float matrix[3][4], uint32_t slot);
+void LoadNormalMatrix(const float matrix[3][3], uint32_t slot);
+void SetCurrentMatrix(uint32_t slot);
+
+// Matrix helpers (the console's matrix library). Angles in degrees.
+void MakePerspective(float matrix[4][4], float fovYDegrees, float aspect, float nearZ, float farZ);
+void MakeOrtho(float matrix[4][4], float top, float bottom, float left, float right, float nearZ, float farZ);
+void MakeLookAt(float matrix[3][4], const float cameraPosition[3], const float up[3], const float target[3]);
+void MakeIdentity34(float matrix[3][4]);
+void Concat34(const float a[3][4], const float b[3][4], float result[3][4]);
+// False when the matrix cannot be inverted (the result is then left alone).
+bool Inverse34(const float matrix[3][4], float result[3][4]);
+void Transpose34(const float matrix[3][4], float result[3][4]);
+
+// ==== Vertices ===============================================================================================
+
+enum class Attribute : uint8_t { Position, Normal, Colour0, Colour1, TexCoord0, TexCoord1, Count };
+enum class InputType : uint8_t { None, Direct, Index8, Index16 };
+enum class ComponentCount : uint8_t { XY, XYZ, Rgb, Rgba, S, ST, Nrm };
+enum class ComponentType : uint8_t { U8, S8, U16, S16, F32, Rgb565, Rgb8, Rgbx8, Rgba4, Rgba6, Rgba8 };
+enum class Primitive : uint8_t { Quads, Triangles, TriangleStrip, TriangleFan, Lines, LineStrip, Points };
+
+constexpr uint32_t kVertexFormatCount = 8;
+
+void ClearVertexDescription();
+void SetVertexDescription(Attribute attribute, InputType type);
+void SetVertexAttributeFormat(uint8_t format, Attribute attribute, ComponentCount count, ComponentType type,
+                              uint8_t fractionBits);
+void InvalidateVertexCache();
+
+// Immediate vertices: Begin, then per vertex its attributes in the order position, normal, colours,
+// texture coordinates, then End.
+void Begin(Primitive primitive, uint8_t format, uint16_t vertexCount);
+void Position2f(float x, float y);
+void Position3f(float x, float y, float z);
+void Position3s16(int16_t x, int16_t y, int16_t z);
+void Normal3f(float x, float y, float z);
+void Colour4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+// One RGBA8 word: red in the top byte.
+void Colour1u32(uint32_t rgba);
+void TexCoord2f(float s, float t);
+void TexCoord2s16(int16_t s, int16_t t);
+void End();
+
+// ==== Lighting channels, texture coordinates and colour-combiner stages ======================================
+
+enum class ColourSource : uint8_t { Register, Vertex };
+void SetNumChans(uint8_t count);
+// channel 0: colour 0, 1: alpha 0, 2: colour 1, 3: alpha 1, 4: colour and alpha 0, 5: both of 1.
+void SetChanCtrl(uint8_t channel, bool lighting, ColourSource ambientSource, ColourSource materialSource,
+                 uint32_t lightMask);
+void SetChanAmbColour(uint8_t channel, Colour colour);
+void SetChanMatColour(uint8_t channel, Colour colour);
+
+constexpr uint8_t kTexCoordNull = 0xFF;
+constexpr uint8_t kTexMapNull = 0xFF;
+constexpr uint8_t kColourNull = 0xFF;
+constexpr uint8_t kColourChannel0 = 0;  // colour 0 with alpha 0
+constexpr uint8_t kColourChannel1 = 1;  // colour 1 with alpha 1
+constexpr uint8_t kColourZero = 2;
+
+enum class TexGenSource : uint8_t { Position, Normal, TexCoord0, TexCoord1 };
+void SetNumTexGens(uint8_t count);
+// Only the identity texture matrix exists on the host.
+void SetTexCoordGen(uint8_t texCoord, TexGenSource source);
+void SetNumIndStages(uint8_t count);
+
+enum class TevColourArg : uint8_t {
+    PrevColour, PrevAlpha, Colour0, Alpha0, Colour1, Alpha1, Colour2, Alpha2,
+    TexColour, TexAlpha, RasColour, RasAlpha, One, Half, Konst, Zero,
+};
+enum class TevAlphaArg : uint8_t { PrevAlpha, Alpha0, Alpha1, Alpha2, TexAlpha, RasAlpha, Konst, Zero };
+enum class TevOp : uint8_t { Add, Subtract };
+enum class TevBias : uint8_t { Zero, AddHalf, SubtractHalf };
+enum class TevScale : uint8_t { One, Two, Four, Half };
+enum class TevRegister : uint8_t { Prev, Reg0, Reg1, Reg2 };
+enum class TevMode : uint8_t { Modulate, Decal, Blend, Replace, PassColour };
+// Constant selections: fixed fractions, or a component of one of the four constant colours.
+enum class KonstSel : uint8_t {
+    One, SevenEighths, ThreeQuarters, FiveEighths, Half, ThreeEighths, Quarter, Eighth,
+    K0Rgb, K1Rgb, K2Rgb, K3Rgb,
+    K0R, K1R, K2R, K3R, K0G, K1G, K2G, K3G, K0B, K1B, K2B, K3B, K0A, K1A, K2A, K3A,
+};
+enum class ColourComponent : uint8_t { Red, Green, Blue, Alpha };
+
+constexpr uint32_t kMaxTevStages = 8;
+constexpr uint32_t kTexMapCount = 8;
+
+void SetNumTevStages(uint8_t count);
+void SetTevOrder(uint8_t stage, uint8_t texCoord, uint8_t texMap, uint8_t colourChannel);
+// A preset combination of inputs and operations.
+void SetTevOp(uint8_t stage, TevMode mode);
+// Each stage computes d (op) ((1 - c) a + c b) + bias, times the scale, optionally clamped to 0..1.
+void SetTevColourIn(uint8_t stage, TevColourArg a, TevColourArg b, TevColourArg c, TevColourArg d);
+void SetTevAlphaIn(uint8_t stage, TevAlphaArg a, TevAlphaArg b, TevAlphaArg c, TevAlphaArg d);
+void SetTevColourOp(uint8_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out);
+void SetTevAlphaOp(uint8_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out);
+void SetTevColour(TevRegister reg, Colour colour);
+void SetTevKColour(uint8_t index, Colour colour);
+void SetTevKColourSel(uint8_t stage, KonstSel selection);
+void SetTevKAlphaSel(uint8_t stage, KonstSel selection);
+void SetTevSwapMode(uint8_t stage, uint8_t rasterTable, uint8_t textureTable);
+void SetTevSwapModeTable(uint8_t table, ColourComponent red, ColourComponent green, ColourComponent blue,
+                         ColourComponent alpha);
+
+// ==== Textures ============================================================================================
+
+enum class TexelFormat : uint8_t {
+    I4 = 0,
+    I8 = 1,
+    IA4 = 2,
+    IA8 = 3,
+    RGB565 = 4,
+    RGB5A3 = 5,
+    RGBA8 = 6,
+    CI4 = 8,
+    CI8 = 9,
+    CI14X2 = 10,
+    CMPR = 14,
+};
+enum class Wrap : uint8_t { Clamp, Repeat, Mirror };
+enum class Filter : uint8_t { Near, Linear, NearMipNear, LinearMipNear, NearMipLinear, LinearMipLinear };
+
+// A texture object: where the texels are and how they are read.
+struct TexObj {
+    const uint8_t* image = nullptr;
+    uint32_t imageSize = 0;  // bytes the texels take
+    uint16_t width = 0;
+    uint16_t height = 0;
+    TexelFormat format = TexelFormat::I8;
+    Wrap wrapS = Wrap::Clamp;
+    Wrap wrapT = Wrap::Clamp;
+    Filter minFilter = Filter::Linear;
+    Filter magFilter = Filter::Linear;
+    bool mipmap = false;
+    float lodBias = 0.0f;
+};
+
+// Whether the format has a texel decoder on the host (the palette formats have none).
+bool IsDecodableFormat(TexelFormat format);
+// Bytes the texels of one image take (tiles rounded up); 0 for an unknown format.
+uint32_t GetTexelDataSize(TexelFormat format, uint16_t width, uint16_t height);
+// Decodes one image into RGBA8 (width x height x 4 bytes, rows top to bottom) as the sampler reads it:
+// intensity formats give (I, I, I, I) or (I, I, I, A), colour formats without alpha give alpha 255.
+// False, with the output untouched, when the format is unknown or the data is short.
+bool DecodeTexels(TexelFormat format, uint16_t width, uint16_t height, const uint8_t* data, size_t dataSize,
+                  uint8_t* rgbaOut);
+
+void InitTexObj(TexObj* object, const void* image, uint16_t width, uint16_t height, TexelFormat format, Wrap wrapS,
+                Wrap wrapT, bool mipmap);
+void InitTexObjLod(TexObj* object, Filter minFilter, Filter magFilter, float lodBias);
+uint16_t GetTexObjWidth(const TexObj* object);
+uint16_t GetTexObjHeight(const TexObj* object);
+void LoadTexObj(const TexObj* object, uint8_t map);
+void InvalidateTextureCache();
+
+// ==== Texture-palette (TPL) files ==========================================================================
+// Big-endian: version word, image count, offset of the image table; each table entry holds the offsets
+// of an image header and of a palette header (0: none). Image header: height (u16), width (u16), format,
+// data offset, wrap s, wrap t, min filter, mag filter (u32 each), lod bias (f32), edge lod, min lod,
+// max lod, unpacked (one byte each). Offsets count from the file's start.
+
+constexpr uint32_t kTplVersion = 0x0020AF30u;
+constexpr uint32_t kTplImageHeaderSize = 36;
+constexpr uint32_t kTplPaletteHeaderSize = 12;
+constexpr uint16_t kTplMaxDimension = 1024;
+
+// Binds a loaded file in place. The console turns the file's offsets into addresses; on a 64-bit host
+// an address does not fit the file's 32-bit fields, so the offsets stay and are resolved against the
+// file at use. Every offset, count and size is first checked against the file's length: a file that
+// fails the checks is refused (false) and nothing is marked. The version word is the caller's to check.
+bool TplBind(uint8_t* file, uint32_t fileSize);
+// The number of images of a bound file (0 when it was not bound or is malformed).
+uint32_t TplGetImageCount(const uint8_t* file, uint32_t fileSize);
+// Fills a texture object from one image of a bound file; false (object untouched) when the image does
+// not exist, its format has no decoder or its texels do not fit the file.
+bool TplGetTexObj(const uint8_t* file, uint32_t fileSize, uint32_t image, TexObj* object);
 
 }  // namespace console::gfx

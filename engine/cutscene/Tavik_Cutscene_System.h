@@ -9,4 +9,10 @@ public:
     static void Initialise();
     static void Shutdown();
     static void Reset();
+    static void Update();
+    static void StopAllCutscenes();
+    static void CheckAndRequestSkipCutscenes(float fDelay);
+    static bool ShouldRenderWidescreenBars();
+    static void SetWidescreenRatio(float fRatio, float fScale);
+    static void RenderWidescreenBars();
 };

@@ -1,5 +1,355 @@
 #include "engine/entity/Tavik_Entity_System.h"
 
-void Tavik_Entity_System::Initialise() {}
-void Tavik_Entity_System::Shutdown() {}
-void Tavik_Entity_System::Reset() {}
+#include "engine/entity/Tavik_Chunk_Entity.h"
+#include "engine/entity/Tavik_Chunk_Entity_ToolsData.h"
+#include "engine/entity/Tavik_Classified_List.h"
+#include "engine/entity/Tavik_Entity.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_Player.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_StaticMessage_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+
+uint32_t Tavik_Entity_System::NextGameCreatedGuid = Tavik_Entity_System::kFirstGameCreatedGuid;
+uint32_t Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+Tavik_Entity_PeriodicClientUpdateList Tavik_Entity_System::s_xPeriodicClientUpdateList;
+Tavik_Hashed_List<Tavik_Entity_Server> Tavik_Entity_System::s_xConstantClientUpdateList(4);
+
+Tavik_Entity* g_apxDestroyList[Tavik_Entity_System::kDestroyListCapacity];
+uint32_t g_uDestroyListLen{};
+bool g_bExceededMaxListLen{};
+bool g_bFlushingDestroyList{};
+bool g_bCurrentlyDestroyingAllEntities{};
+bool dbg_bRenderAllEntities{};
+
+namespace {
+
+constexpr uint32_t kGuidNone = Tavik_Entity::kGuidNone;
+
+// Engine message ids that may bring a client entity into being (or need none).
+enum : uint16_t {
+    MSG_DESTROY = 2,
+    MSG_OBJECT_A = 3,
+    MSG_OBJECT_B = 4,
+    MSG_CLIENT_UPDATE = 84,
+    MSG_CUTSCENE_CONTROLLER_A = 92,
+    MSG_CUTSCENE_CONTROLLER_B = 93,
+    MSG_CUTSCENE_NO_ENTITY = 95,
+    MSG_CUTSCENE_ACTOR_HIERARCHY = 96,
+    MSG_CUTSCENE_ACTOR_SHAPE = 106,
+    MSG_GLASS = 110,
+    MSG_CUTSCENE_ACTOR_NO_ENTITY = 112,
+    MSG_OBJECT_C = 131,
+};
+
+enum : uint16_t {
+    CLASSIFICATION_CUTSCENE_CAMERA = 12,
+    CLASSIFICATION_LOOK_AT_TRIGGER = 35,
+    CLASSIFICATION_QUIET_A = 10,
+    CLASSIFICATION_QUIET_B = 33,
+};
+
+// The fixed-offset reads of the cutscene actor messages reach this far into their data.
+constexpr uint32_t kHierarchyActorDataBytes = 60;
+constexpr uint32_t kShapeActorDataBytes = 36;
+
+bool ServerRuns() { return Tavik_Network::s_pfnProject_ServerMessageHandler != nullptr; }
+
+template <class T>
+void DeleteDestroyed(Tavik_Classified_List<T>& list) {
+    Tavik_Classified_List_Walk<T> walk(list);
+    while (T* const entity = walk.Next()) {
+        if (entity->IsDestroyed()) {
+            delete entity;
+        }
+    }
+}
+
+template <class T>
+void DeleteAll(Tavik_Classified_List<T>& list) {
+    Tavik_Classified_List_Walk<T> walk(list);
+    while (T* const entity = walk.Next()) {
+        delete entity;
+    }
+}
+
+}  // namespace
+
+// ---- Life cycle -------------------------------------------------------------------------------------
+
+void Tavik_Entity_System::Initialise() {
+    NextGameCreatedGuid = kFirstGameCreatedGuid;
+    NextClientGuid = kGuidNone;
+    // The level's entity chunks are read by the entity factory.
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("ENTI"), &Tavik_RunChunkReader<Tavik_Chunk_Entity>);
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("ENTT"),
+                                              &Tavik_RunChunkReader<Tavik_Chunk_Entity_ToolsData>);
+}
+
+void Tavik_Entity_System::Reset() {
+    DestroyAllEntities();
+    NextGameCreatedGuid = kFirstGameCreatedGuid;
+    NextClientGuid = kGuidNone;
+    s_xPeriodicClientUpdateList.Reset();
+    s_xConstantClientUpdateList.Clear();
+}
+
+void Tavik_Entity_System::Shutdown() {
+    DestroyAllEntities();
+    s_xPeriodicClientUpdateList.Reset();
+}
+
+// ---- GUIDs ------------------------------------------------------------------------------------------
+
+void Tavik_Entity_System::RegisterServerEntity(Tavik_Entity* entity, bool /*unused*/) {
+    if (entity != nullptr) {
+        entity->m_uGuid = NextGameCreatedGuid++;
+    }
+}
+
+void Tavik_Entity_System::RegisterClientEntity(Tavik_Entity* entity) {
+    if (entity != nullptr && entity->m_uGuid == kGuidNone) {
+        entity->m_uGuid = NextClientGuid;
+        NextClientGuid = kGuidNone;
+    }
+}
+
+void Tavik_Entity_System::RegisterGameCreatedGuid(uint32_t guid) {
+    if (guid >= NextGameCreatedGuid) {
+        NextGameCreatedGuid = guid + 1;
+    }
+}
+
+// ---- Delivery ---------------------------------------------------------------------------------------
+
+bool Tavik_Entity_System::DeliverMessageToServerEntity(Tavik_Message* message) {
+    if (message == nullptr || !ServerRuns()) {
+        return false;
+    }
+    Tavik_Entity_Server* const entity = Tavik_Entity_Server::s_xList.FindObject(message->m_uDestination);
+    if (entity == nullptr) {
+        return false;
+    }
+    entity->HandleMessage(message);
+    return true;
+}
+
+bool Tavik_Entity_System::DeliverMessageToClientEntity(Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    if (!Tavik_Network::Project_ShouldMessageBeHandledOnClient(message)) {
+        return true;
+    }
+    if (Tavik_Entity_Client::HasRecentlyBeenDestroyed(message->m_uSource)) {
+        return false;
+    }
+    // A client half is addressed by the GUID of the server half that speaks to it.
+    Tavik_Entity_Client* const entity = Tavik_Entity_Client::s_xList.FindObject(message->m_uSource, true);
+    if (entity != nullptr) {
+        if (!entity->IsDestroyed()) {
+            entity->HandleMessage(message);
+        }
+        return true;
+    }
+    if (g_bCurrentlyDestroyingAllEntities) {
+        return false;
+    }
+    // Only the server (or this machine itself) speaks for a server half: another client machine may not
+    // make entities appear under any GUID it likes.
+    if (message->m_uOrigin == Tavik_Message::ORIGIN_CLIENT_MACHINE) {
+        return false;
+    }
+    NextClientGuid = message->m_uSource;
+    const bool created = ClientCreateEntity(message);
+    NextClientGuid = kGuidNone;
+    return created;
+}
+
+bool Tavik_Entity_System::DeliverMessageToPlayerEntity(Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    Tavik_Entity_Player* const player = Tavik_Entity_Player::s_xList.FindObject(message->m_uDestination);
+    if (player == nullptr) {
+        return false;
+    }
+    player->HandleMessage(message);
+    return true;
+}
+
+bool Tavik_Entity_System::DeliverMessageToAllPlayers(Tavik_Message* message) {
+    for (Tavik_Hashed_List_It<Tavik_Entity_Player> it(Tavik_Entity_Player::s_xList, true); !it.Done(); it.Next(true)) {
+        it.GetCurrent()->HandleMessage(message);
+    }
+    return true;
+}
+
+bool Tavik_Entity_System::DeliverMessageToOtherPlayers(Tavik_Message* message) {
+    const uint32_t source = message != nullptr ? message->m_uSource : kGuidNone;
+    for (Tavik_Hashed_List_It<Tavik_Entity_Player> it(Tavik_Entity_Player::s_xList, true); !it.Done(); it.Next(true)) {
+        if (it.GetCurrent()->GetGuid() != source) {
+            it.GetCurrent()->HandleMessage(message);
+        }
+    }
+    return true;
+}
+
+// ---- Creation ---------------------------------------------------------------------------------------
+
+bool Tavik_Entity_System::ClientCreateEntity(Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    if (Project_ClientCreateEntity(message)) {
+        return true;
+    }
+    // The engine's own kinds. The cutscene controller and actors, the look-at trigger and the glass are
+    // client classes of later work: until they exist their messages are taken but make nothing.
+    switch (message->m_usID) {
+        case MSG_DESTROY:
+        case MSG_CUTSCENE_NO_ENTITY:
+        case MSG_CUTSCENE_ACTOR_NO_ENTITY:
+            return true;
+        case MSG_OBJECT_A:
+        case MSG_OBJECT_B:
+        case MSG_OBJECT_C:
+            return message->m_usClassification == CLASSIFICATION_QUIET_A ||
+                   message->m_usClassification == CLASSIFICATION_QUIET_B;
+        case MSG_CLIENT_UPDATE:
+            return message->m_usClassification == CLASSIFICATION_CUTSCENE_CAMERA ||
+                   message->m_usClassification == CLASSIFICATION_LOOK_AT_TRIGGER;
+        case MSG_CUTSCENE_CONTROLLER_A:
+        case MSG_CUTSCENE_CONTROLLER_B:
+        case MSG_GLASS:
+            return true;
+        case MSG_CUTSCENE_ACTOR_HIERARCHY:
+            // Its constructor arguments and first pose are read at fixed offsets up to byte 60.
+            return message->HasData(kHierarchyActorDataBytes);
+        case MSG_CUTSCENE_ACTOR_SHAPE:
+            return message->HasData(kShapeActorDataBytes);
+        default:
+            return false;
+    }
+}
+
+bool Tavik_Entity_System::RegisterUpdateMessage(uint16_t id, uint16_t classification) {
+    // The engine's own update layouts belong to its entity classes, which are not built yet.
+    return Project_RegisterUpdateMessage(id, classification);
+}
+
+float Tavik_Entity_System::GetUpdateHeartbeat(uint16_t id, uint16_t classification) {
+    const float heartbeat = Project_GetUpdateHeartbeat(id, classification);
+    return heartbeat == 0.0f ? kDefaultUpdateHeartbeat : heartbeat;
+}
+
+// ---- Frame work -------------------------------------------------------------------------------------
+
+void Tavik_Entity_System::Update() {
+    Tavik_StaticMessage_System::Update();
+    if (ServerRuns()) {
+        Tavik_Classified_List_Walk<Tavik_Entity_Server> walk(Tavik_Entity_Server::s_xUpdateableList);
+        while (Tavik_Entity_Server* const entity = walk.Next()) {
+            if (!entity->IsDestroyed()) {
+                entity->Update();
+            }
+        }
+    }
+    {
+        // Client entities marked destroyed earlier in the frame still update: they go at the flush.
+        Tavik_Classified_List_Walk<Tavik_Entity_Client> walk(Tavik_Entity_Client::s_xUpdateableList);
+        while (Tavik_Entity_Client* const entity = walk.Next()) {
+            entity->Update();
+        }
+    }
+    FlushDestroyList();
+}
+
+void Tavik_Entity_System::PruneEntityLists() { FlushDestroyList(); }
+
+void Tavik_Entity_System::GetClientUpdates(bool finishCycle) {
+    if (finishCycle) {
+        s_xPeriodicClientUpdateList.FinishClientUpdates();
+    } else {
+        s_xPeriodicClientUpdateList.DoSomeClientUpdates();
+    }
+    for (Tavik_Hashed_List_It<Tavik_Entity_Server> it(s_xConstantClientUpdateList, true); !it.Done(); it.Next(true)) {
+        it.GetCurrent()->MakeClientUpdateMessage();
+    }
+}
+
+// ---- Destroy list -----------------------------------------------------------------------------------
+
+void Tavik_Entity_System::AddToDestroyList(Tavik_Entity* entity) {
+    if (g_uDestroyListLen >= kDestroyListCapacity) {
+        g_bExceededMaxListLen = true;
+        return;
+    }
+    g_apxDestroyList[g_uDestroyListLen++] = entity;
+}
+
+void Tavik_Entity_System::RemoveFromDestroyList(Tavik_Entity* entity) {
+    // After an overflow the list is incomplete and is not used: the next flush sweeps instead.
+    if (g_bExceededMaxListLen) {
+        return;
+    }
+    for (uint32_t index = 0; index < g_uDestroyListLen; ++index) {
+        if (g_apxDestroyList[index] == entity) {
+            g_apxDestroyList[index] = g_apxDestroyList[--g_uDestroyListLen];
+            return;
+        }
+    }
+}
+
+void Tavik_Entity_System::FlushDestroyList() {
+    g_bFlushingDestroyList = true;
+    if (g_bExceededMaxListLen) {
+        // The sweeps find every marked entity. The list starts afresh, so that entities a destructor
+        // marks during the sweep, in a part already swept, are stored and deleted below; one that the
+        // sweep reaches later takes itself out of the list again as it is deleted.
+        g_bExceededMaxListLen = false;
+        g_uDestroyListLen = 0;
+        DeleteDestroyed(Tavik_Entity_Server::s_xList.GetClassified());
+        DeleteDestroyed(Tavik_Entity_Client::s_xList.GetClassified());
+    }
+    // Last marked first; an entity marked by a destructor here joins the list and goes in this flush.
+    // When the list overflows meanwhile it is no longer complete, and the next flush sweeps.
+    while (g_uDestroyListLen > 0 && !g_bExceededMaxListLen) {
+        Tavik_Entity* const entity = g_apxDestroyList[--g_uDestroyListLen];
+        delete entity;
+    }
+    g_uDestroyListLen = 0;
+    g_bFlushingDestroyList = false;
+}
+
+void Tavik_Entity_System::DestroyAllEntities() {
+    g_bCurrentlyDestroyingAllEntities = true;
+    FlushDestroyList();
+
+    // The local players' characters are both player and client entities: they survive a level change.
+    Tavik_Entity_Client* kept[kMaxKeptPlayers] = {};
+    uint32_t keptCount = 0;
+    Tavik_Hashed_List_ConstIt<Tavik_Entity_Player> players(Tavik_Entity_Player::s_xList);
+    for (; !players.Done(); players.Next()) {
+        Tavik_Entity_Player* const player = players.GetCurrent();
+        Tavik_Entity_Client* const client = Tavik_Entity_Client::s_xList.FindObject(player->GetGuid());
+        if (client == nullptr || keptCount >= kMaxKeptPlayers) {
+            continue;
+        }
+        if (static_cast<Tavik_Entity*>(client) == static_cast<Tavik_Entity*>(player)) {
+            kept[keptCount++] = client;
+            Tavik_Entity_Client::s_xList.GetClassified().Remove(client);
+        }
+    }
+
+    DeleteAll(Tavik_Entity_Client::s_xList.GetClassified());
+    DeleteAll(Tavik_Entity_Server::s_xList.GetClassified());
+
+    for (uint32_t index = 0; index < keptCount; ++index) {
+        Tavik_Entity_Client::s_xList.GetClassified().Add(kept[index]);
+    }
+    g_bCurrentlyDestroyingAllEntities = false;
+    // The player iterator closes here, purging the player entries removed meanwhile.
+}

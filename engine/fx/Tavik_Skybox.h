@@ -7,4 +7,5 @@
 class Tavik_Skybox {
 public:
     static void ClearSkyboxObjectList();
+    static void Render();
 };

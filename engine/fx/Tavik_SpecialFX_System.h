@@ -9,4 +9,11 @@ public:
     static void Initialise();
     static void Shutdown();
     static void Reset();
+    static void Update();
+    static void RenderEarly();
+    static void RenderDecals();
+    static void RenderSkyboxEffects();
+    static void Render();
+    static void Render2DEffects();
+    static void RenderHUDEffects();
 };

@@ -10,6 +10,15 @@ struct Tavik_Message {
     static constexpr uint32_t kFlagForwarded = 0x40000000u;
     static constexpr uint32_t kFlagOwnsData = 0x20000000u;
 
+    // Where a record came from. Messages made by this machine's own code are local; the transport marks
+    // what it receives with the kind of machine that sent it, so that a client machine cannot make
+    // client entities appear on the server or, through it, on every other machine.
+    enum ORIGIN : uint8_t {
+        ORIGIN_LOCAL = 0,
+        ORIGIN_SERVER_MACHINE = 1,
+        ORIGIN_CLIENT_MACHINE = 2,
+    };
+
     uint32_t m_uDestination = kGuidNone;  // routing code 0..11, or a GUID
     uint32_t m_uSource = kGuidNone;
     float m_fTime = 0.0f;                 // server time stamp in seconds
@@ -19,6 +28,10 @@ struct Tavik_Message {
     uint32_t m_uSize = 0;                 // bytes of data
     uint8_t* m_pData = nullptr;           // null when the size is 0
     uint32_t m_uFlags = 0;
+    uint8_t m_uOrigin = ORIGIN_LOCAL;
     // The pool's free chain; kept apart from the fields so that no field doubles as a link.
     Tavik_Message* m_pxNextFree = nullptr;
+
+    // Whether the data holds at least the given number of bytes: every read at a fixed offset asks first.
+    bool HasData(uint32_t bytes) const { return m_pData != nullptr && m_uSize >= bytes; }
 };

@@ -1,25 +1,235 @@
-// The message pool and message routing.
-// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+// The message pool and the message router. Every exchange between server and client halves is a
+// Tavik_Message taken from a pool of 1000, addressed to an entity GUID or to one of twelve routing
+// codes, and handed to Send. On a machine that runs both halves Send delivers at once by direct call;
+// copies for other machines go into per-machine buffers that the end of the frame flushes. The router
+// also keeps the players and machines, hands out player GUIDs from 1000, and drives the entity system's
+// client-update cycle every 0.09 seconds of frame time.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 
 struct Tavik_Message;
 
-// The game's server or client message handler.
+// The game's server or client message handler. The router ignores the result.
 using Tavik_ProjectMessageHandler = bool (*)(Tavik_Message* message);
+
+// The records of the pool: one block, a free chain through it and the count in use.
+struct Tavik_Network_MessagePool {
+    Tavik_Message* m_pxRecords = nullptr;
+    Tavik_Message* m_pxFreeChain = nullptr;
+    uint32_t m_uRecordSize = 0;
+    uint32_t m_uRecordCount = 0;
+    uint32_t m_uInUse = 0;
+};
+
+// The players one machine brings to the game (at most 4).
+struct Tavik_Network_ClientMachineStatus {
+    static constexpr uint32_t kMaxPlayers = 4;
+
+    uint32_t m_uPlayerCapacity = 0;
+    uint32_t m_uPlayerCount = 0;
+    uint32_t m_auPlayerGuids[kMaxPlayers] = {};
+
+    bool HasPlayer(uint32_t playerGuid) const;
+    // Appended only while the count is below the capacity.
+    void AddPlayer(uint32_t playerGuid);
+};
+
+// Machine handles 0 to capacity - 1, handed out in that order: the first count entries are in use.
+struct Tavik_Network_MachineHandleList {
+    int32_t* m_piHandles = nullptr;
+    uint32_t m_uCapacity = 0;
+    uint32_t m_uCount = 0;
+
+    // -1 when every handle is in use.
+    int32_t Allocate();
+    void Release(int32_t handle);
+};
+
+// Messages for one machine, packed one behind another until the buffer is flushed to the transport.
+class Tavik_Network_MessageBuffer {
+public:
+    static constexpr uint32_t kCapacity = 1266;
+    // The largest packed header and some room: bigger messages go to the transport on their own.
+    static constexpr uint32_t kHeaderAllowance = 20;
+
+    void AddMessage(Tavik_Message* message);
+    void Flush();
+
+    uint8_t m_auData[kCapacity] = {};
+    uint32_t m_uBytesUsed = 0;
+    uint32_t m_uMessageCount = 0;
+    uint32_t m_uMachineIndex = 0;
+    bool m_bReliable = false;
+};
+
+// A normal and a reliable buffer per machine (external network only).
+struct Tavik_Network_MessageBufferManager {
+    uint32_t m_uMachineCount = 0;
+    Tavik_Network_MessageBuffer* m_pxNormal = nullptr;
+    Tavik_Network_MessageBuffer* m_pxReliable = nullptr;
+};
 
 class Tavik_Network {
 public:
+    enum ROUTING_CODE : uint32_t {
+        ROUTE_SERVER = 0,
+        ROUTE_CLIENT = 1,
+        ROUTE_CLIENT_ENTITY = 2,
+        ROUTE_MACHINE_OF_PLAYER = 3,
+        ROUTE_LOCAL_PLAYER_ENTITY = 4,
+        ROUTE_ALL_PLAYERS = 5,
+        ROUTE_OTHER_PLAYERS = 6,
+        ROUTE_SERVER_AND_ALL_CLIENTS = 7,
+        ROUTE_ALL_CLIENTS = 8,
+        ROUTE_REMOTE_CLIENTS = 9,
+        ROUTE_CLIENTS_BUT_OWNER = 10,
+        ROUTE_OWNER_ONLY = 11,
+        ROUTE_COUNT = 12,
+    };
+
+    // Engine message ids the router and its handlers act on.
+    enum MESSAGE_ID : uint16_t {
+        MSG_META_MUSIC_A = 31,
+        MSG_META_MUSIC_B = 32,
+        MSG_PACKED_MESSAGES = 85,
+        MSG_UPDATE_PACKAGE = 86,
+        MSG_CLIENT_GUIDS = 88,
+        MSG_PLAYER_REMOVED = 90,
+        MSG_BEAM = 117,
+        MSG_MUSIC_TRACK = 118,
+        MSG_META_MUSIC_C = 119,
+        MSG_META_MUSIC_D = 120,
+        MSG_META_MUSIC_E = 121,
+        MSG_IGNORED = 122,
+        MSG_TEXTURE_ANIMATION = 130,
+        MSG_SKIP_CUTSCENES = 132,
+    };
+
+    static constexpr uint32_t kMessagePoolSize = 1000;
+    static constexpr uint32_t kScratchBufferSize = 1024;
+    static constexpr uint32_t kFirstPlayerGuid = 1000;
+    static constexpr float kClientUpdateInterval = 0.09f;
+    static constexpr float kForcedClientUpdateTime = 0.1f;
+    static constexpr float kRemoveMachineDelay = 5.0f;
+
+    // ---- Messages ---------------------------------------------------------------------------------
+    // Null when there is no pool, the pool is empty, or the data room cannot be had. With a data pointer
+    // the message points at the caller's bytes (kept valid until sent); with a size and no pointer it
+    // gets its own room (the shared scratch buffer when free and large enough, else a heap block).
+    static Tavik_Message* CreateMessage(uint16_t id, uint32_t size, uint16_t classification, const void* data);
+    // Routes the message. With release it goes back to the pool afterwards. Routes 8, 10 and 11 that end
+    // in local delivery hand the message to a nested send, which releases it whatever release says: a
+    // caller that keeps its message must not use them (checked in debug builds).
+    static void Send(Tavik_Message* message, bool release, bool timeStamp);
+    // Back to the pool without sending.
+    static void DestroyMessage(Tavik_Message* message);
+    static Tavik_Message* DuplicateMessage(const Tavik_Message* message, bool shareData);
+    // A copy with its own data to the destination, marked forwarded; the source is replaced unless 999.
+    static void Forward(const Tavik_Message* message, uint32_t destination, uint32_t source, bool reliable);
+    // Only to the machine that owns the player (999: an ordinary send). Always released.
+    static void SendToSpecificMachine(Tavik_Message* message, uint32_t playerGuid);
+
+    // ---- Life cycle and frame ---------------------------------------------------------------------
     static void Initialise(bool externalNetwork, bool server, Tavik_ProjectMessageHandler serverHandler,
                            Tavik_ProjectMessageHandler clientHandler, uint32_t localPlayers, uint32_t maxPlayers,
                            uint32_t maxMachines, const char* address);
     static void Shutdown();
+    static void StartGame();
+    // Delivers what the transport received (external network only).
     static void Update();
+    static void BeginClientToServerUpdates();
+    static void EndClientToServerUpdates();
     static void EndOfFrameUpdate();
+    static void ForceClientUpdateAtEndOfFrame();
+    static void FlushBufferedMessages();
     static void SetServerLANReporting(bool report);
+    // A transport hands over a received message; the caller holds the queue lock. Messages from a
+    // client machine are kept from creating client entities.
+    static void QueueReceivedMessage(Tavik_Message* message, bool fromServerMachine);
 
-    static void* s_pxMessagePool;
-    static bool s_bReadyForMessages;
+    // ---- Players and machines ---------------------------------------------------------------------
+    static uint32_t GetClientID();
+    static uint32_t GetPlayerGuid(uint32_t index);
+    static uint32_t GetNewClientGuid(uint32_t forNewMachine);
+    static int32_t GetMachineForPlayer(uint32_t playerGuid, bool includeBots);
+    static bool IsWaitingForClientGuid();
+    static void ResetPlayerStatus();
+    static bool RemovePlayer(uint32_t playerGuid, uint32_t reason);
+    static float GetLatency();
+    static uint32_t GetLatencyForPlayer(uint32_t playerGuid);
+    static bool IsExternalNetworkActive() { return s_bExternalNetworkActive; }
+    static uint32_t GetMessagesInUse();
+
+    // ---- The engine's handlers (routing codes 0 and 1) ----------------------------------------------
+    static void ServerMessageHandler(Tavik_Message* message);
+    static void ClientMessageHandler(Tavik_Message* message);
+
+    // ---- Defined by the game ------------------------------------------------------------------------
+    static bool Project_ShouldMessageBeHandledOnClient(const Tavik_Message* message);
+    static bool Project_ShouldMessageBeSentToClient(const Tavik_Message* message, uint32_t playerGuid);
+    static bool Project_IsBotConnected(uint32_t botGuid);
+    static bool Project_RemoveBot(uint32_t botGuid);
+
+    // ---- The transport (console half) -------------------------------------------------------------
+    static void PlatformInitialise();
+    static void PlatformShutdown();
+    static void PlatformUpdate();
+    static bool PlatformStartServer();
+    static void PlatformStopServer();
+    static void PlatformStartClient(const char* address);
+    static void PlatformStopClient();
+    // The message stays the caller's.
+    static void Platform_SendMessageToServer(Tavik_Message* message);
+    static void Platform_SendMessageToClientMachine(Tavik_Message* message, uint32_t machine);
+    static void Platform_LockMessageQueue();
+    static void Platform_UnlockMessageQueue();
+    static float Platform_GetLatency();
+    static uint32_t Platform_GetLatencyForPlayer(uint32_t playerGuid);
+    static void Platform_EndOfFrame();
+    static void Platform_StartGame();
+    static void Platform_SetServerLANReporting(bool report);
+    static void Platform_RemoveMachineFromGame(uint32_t machine, float delay);
+    // Whether the transport handled the message itself (before the game's handler).
+    static bool Platform_ClientMessageHandler(Tavik_Message* message);
+    static bool Platform_ServerMessageHandler(Tavik_Message* message);
+
+    // ---- State --------------------------------------------------------------------------------------
+    static Tavik_Network_MessagePool* s_pxMessagePool;
+    static bool s_bServer;
+    static bool s_bExternalNetworkActive;
+    static bool s_bDedicatedServer;
     static bool s_bIsPlayingOnInternet;
+    static bool s_bReadyForMessages;
+    static bool s_bReceivedValidClientGuids;
+    static bool s_bWaitingForConnection;
+    static bool s_bConnectionOkay;
+    static uint32_t s_eReasonForDisconnection;
+    static uint32_t s_uNumberOfPlayers;
+    static uint32_t s_uMaxNumberOfPlayers;
+    static uint32_t* s_pxPlayerInfo;
+    static uint32_t s_uMaxNumberOfMachines;
+    static uint32_t s_uNumberOfMachines;
+    static Tavik_Network_ClientMachineStatus* s_pxClientMachineStatus;
+    static Tavik_Network_MachineHandleList* s_pxClientMachineHandleList;
+    static uint32_t s_uNextClientGuid;
+    static uint32_t s_uInitialClientGuid;
+    static uint32_t s_uNextGuidForNewClients;
+    static Tavik_ProjectMessageHandler s_pfnProject_ServerMessageHandler;
+    static Tavik_ProjectMessageHandler s_pfnProject_ClientMessageHandler;
+    static float s_fTimeSinceLastClientUpdates;
+    static Tavik_Network_MessageBufferManager* s_pxMsgBuffManager;
+
+private:
+    static void ReleaseMessage(Tavik_Message* message);
+    static void SendToServerConnection(Tavik_Message* message);
+    static void SendToRemoteMachines(Tavik_Message* message);
+    static void AddToMachineBuffer(Tavik_Message* message, uint32_t machine);
+    static bool MachineOwnsPlayer(uint32_t machine, uint32_t playerGuid);
 };
+
+// The shared scratch room for message data, and the message that holds it (null while free).
+extern uint8_t g_acMessageDataBuffer[Tavik_Network::kScratchBufferSize];
+extern uint8_t* g_pMessageData;
+// Test switch: messages to routing code 2 skip the local client entity.
+extern bool ravid_bTestNetMsgSystem;

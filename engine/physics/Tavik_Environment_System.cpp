@@ -3,3 +3,4 @@
 void Tavik_Environment_System::Initialise() {}
 void Tavik_Environment_System::Shutdown() {}
 void Tavik_Environment_System::Reset() {}
+void Tavik_Environment_System::Update() {}

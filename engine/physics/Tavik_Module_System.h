@@ -9,4 +9,8 @@ public:
     static void Initialise();
     static void Shutdown();
     static void Reset();
+    // Chooses the visible modules for the current camera (no position and no module: from the camera).
+    static void Update(const void* pxPosition, const void* pxModule);
+    static void Render();
+    static bool UseModLinks;
 };

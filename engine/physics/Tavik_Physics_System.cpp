@@ -3,3 +3,4 @@
 void Tavik_Physics_System::Initialise() {}
 void Tavik_Physics_System::Shutdown() {}
 void Tavik_Physics_System::Reset() {}
+void Tavik_Physics_System::Update() {}

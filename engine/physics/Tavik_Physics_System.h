@@ -9,4 +9,5 @@ public:
     static void Initialise();
     static void Shutdown();
     static void Reset();
+    static void Update();
 };

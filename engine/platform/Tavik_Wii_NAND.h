@@ -1,12 +1,68 @@
-// Flash-memory files.
-// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+// Flash-memory files: whole files or pieces of them read and written at an offset, deleted and
+// measured, the room check for a save, and the save banner that the console's data screen shows.
+// Every operation has a synchronous form; reads and writes also run asynchronously as a chain of
+// completion callbacks, during which the layer is busy and refuses other requests.
 #pragma once
+
+#include <atomic>
 
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Wii_NAND {
 public:
+    enum Tavik_Wii_NAND_State : int32_t {
+        eNAND_STATE_IDLE = 0,
+        eNAND_STATE_READING = 1,
+        eNAND_STATE_WRITING = 2,
+        eNAND_STATE_ERROR = 3,
+    };
+
+    // Data whose address is not a multiple of 32 travels through the layer's own buffer in pieces of
+    // at most this size.
+    static constexpr uint32_t uTAVIK_WII_NAND_IO_BUFFER_SIZE = 16384;
+    // The bytes of the banner record that are written: the header, the banner image and one icon.
+    static constexpr uint32_t uBANNER_WRITE_SIZE = 29344;
+    static constexpr const char* szBANNER_FILENAME = "banner.bin";
+
+    // Do nothing: the flash-memory library needs no start or stop.
     static void Initialise();
     static void Shutdown();
-    static int32_t s_eState;
+
+    // Reads up to `size` bytes from `offset` into `buffer` (the file's bytes from the offset to its end
+    // when fewer); never writes past `size` bytes of the buffer. True on success. The asynchronous form
+    // reads the whole file, which must fit in `size`, and returns true when the request started; a
+    // non-zero offset is refused there. Refused while busy.
+    static bool ReadFile(const char* name, void* buffer, uint32_t size, bool asynchronous = false,
+                         uint32_t offset = 0);
+    // Writes `size` bytes at `offset`, creating the file when needed; an existing file is written into
+    // only when `allowExisting` is set, and only the bytes covered change. The asynchronous form writes
+    // from the file's start (a non-zero offset is refused) and returns true when the request started;
+    // `data` must stay valid until the layer is idle again. Refused while busy.
+    static bool WriteFile(const char* name, const void* data, uint32_t size, bool allowExisting,
+                          bool asynchronous = false, uint32_t offset = 0);
+    // Refused (false) while busy; otherwise whether the file was deleted.
+    static bool DeleteFile(const char* name);
+    // The file's length, or -1 when it cannot be opened or measured.
+    static int32_t GetFileSize(const char* name);
+
+    // Builds the save banner from the UTF-16 title and subtitle and the two texture files on the disc,
+    // and writes "banner.bin". False when an image file cannot be opened (nothing is written) or the
+    // write fails; an image file that opens but holds no usable image leaves that image blank.
+    static bool WriteBanner(const char16_t* title, const char16_t* subtitle, const char* bannerImagePath,
+                            const char* iconImagePath, bool asynchronous);
+    // Refused while busy; otherwise whether "banner.bin" was deleted.
+    static bool DeleteBanner();
+    // Whether "banner.bin" opens and its length can be read.
+    static bool DoesBannerExist();
+    // Whether a save of this many bytes fits, counting the banner too when it is missing: 0 when it
+    // fits, otherwise the library's bits for what falls short (0x1 or 0x4: blocks, 0x2 or 0x8: files).
+    static uint32_t CheckAvailableSpaceBytes(uint32_t bytes);
+
+    // 0 idle, 1 reading, 2 writing, 3 error (see Tavik_Wii_NAND_State). Only the asynchronous forms change
+    // it; the graphics back end holds the reset and power buttons while it is 1 or 2. The completion
+    // context writes it, so it is atomic.
+    static std::atomic<int32_t> s_eState;
+    // Called with the result whenever the library reports damaged flash memory; the game's callback
+    // shows a fatal message and never returns. Null until installed.
+    static void (*s_pfnNANDCorruptCallback)(int32_t result);
 };

@@ -24,7 +24,13 @@ void Tavik_Overlay_Quad::SetRectUV(float u, float v, float width, float height) 
     m_bUVChanged = true;
 }
 
+Tavik_Overlay_Quad::RenderObserver Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+
 void Tavik_Overlay_Quad::Render(bool clearFlags) {
+    if (s_pfnRenderObserver != nullptr) {
+        s_pfnRenderObserver(*this, clearFlags);
+    }
+    Platform_Render();
     if (clearFlags) {
         m_bRectChanged = false;
         m_bUVChanged = false;

@@ -1,4 +1,5 @@
-// A screen-space textured quad: fades, bars, menus and glyphs draw with it.
+// The shared screen-space quad: fades, bars, menus and glyphs draw rectangles with it, in pixels of the
+// 640 x 480 frame with (0, 0) at the top left.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -11,13 +12,20 @@ public:
     float m_afU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     float m_afV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     uint32_t m_uColour = 0xFFFFFFFFu;  // ARGB, alpha in the top byte
+    // -1: no texture (drawn white, modulated by the colour); -2: the binding is left as it is.
     int32_t m_iTextureIndex = -1;
-    int32_t m_eBlendMode = 0;
+    int32_t m_eBlendMode = 0;  // a TAVIK_TRANSLUCENCY_MODE
     bool m_bRectChanged = false;
     bool m_bUVChanged = false;
 
     void SetRectXY(float x, float y, float width, float height);
     void SetRectUV(float u, float v, float width, float height);
-    // Draws the quad in screen pixels (not built yet: draws nothing); with true, clears the change flags.
+    // Draws the quad; with true, clears the two change flags afterwards.
     void Render(bool clearFlags);
+    // Console half: the drawing itself.
+    void Platform_Render();
+
+    // Tests of the code that draws with quads watch every Render call through this (null: nobody).
+    using RenderObserver = void (*)(const Tavik_Overlay_Quad& xQuad, bool bClearFlags);
+    static RenderObserver s_pfnRenderObserver;
 };

@@ -1,20 +1,76 @@
 #include "engine/render/Tavik_Render.h"
 
-#include "engine/core/Tavik_CallTrace.h"
-#include "engine/platform/Tavik_GX.h"
+#include <cstring>
 
+#include "engine/render/Tavik_Texture_Management.h"
+
+Tavik_Render_States Tavik_Render::CurrentStates;
 Tavik_Overlay_Quad Tavik_Render::Overlay;
+int32_t Tavik_Render::s_aiNumberOfTrianglesRendered[kNumTriangleCounters] = {};
+int32_t Tavik_Render::s_iNumTriPassesRendered = 0;
+int32_t Tavik_Render::s_iNumberOfPatchesRendered = 0;
+uint32_t Tavik_Render::s_uNumParticlesRendered = 0;
+uint32_t Tavik_Render::s_uNumSmoothSkinsRendered = 0;
+uint32_t Tavik_Render::s_uNumHierarchiesRendered = 0;
+uint32_t Tavik_Render::s_uNumShapesRendered = 0;
 int32_t Tavik_Render::s_eRenderStyle = 0;
+bool Tavik_Render::s_bCurrentlyRendering = false;
 bool Tavik_Render::s_bEnableScreenClear = true;
+bool Tavik_Render::s_bCutsceneHasCameraControl = false;
+bool Tavik_Render::s_bRenderMirrored = false;
+bool Tavik_Render::s_bRenderForWidescreen = false;
+Tavik_Vector_2 Tavik_Render::s_xSubPixelOffset;
+Tavik_String Tavik_Render::s_xReflectanceMapTextureName;
+int32_t Tavik_Render::s_iReflectanceMapTextureIndex = -1;
 
-void Tavik_Render::Initialise() {}
-void Tavik_Render::EarlyShutdown() {}
-void Tavik_Render::LateShutdown() {}
-void Tavik_Render::Reset() {}
+void Tavik_Render::Initialise() {
+    s_bCutsceneHasCameraControl = false;
+    Platform_Initialise();
+}
 
-void Tavik_Render::BeginFrame() { Tavik_GX::BeginFrame(); }
+void Tavik_Render::EarlyShutdown() { Platform_EarlyShutdown(); }
 
-// The end of every drawn frame is where the console's reset and power buttons are answered.
-void Tavik_Render::EndFrame() { Tavik_GX::EndFrame(); }
+void Tavik_Render::LateShutdown() { Platform_LateShutdown(); }
 
-void Tavik_Render::Platform_FlushDisplay() {}
+void Tavik_Render::Reset() {
+    Platform_Reset();
+    s_iReflectanceMapTextureIndex = -1;
+    s_xReflectanceMapTextureName.Clear();
+}
+
+void Tavik_Render::BeginFrame() {
+    std::memset(s_aiNumberOfTrianglesRendered, 0, sizeof s_aiNumberOfTrianglesRendered);
+    s_iNumTriPassesRendered = 0;
+    s_iNumberOfPatchesRendered = 0;
+    s_uNumParticlesRendered = 0;
+    s_uNumSmoothSkinsRendered = 0;
+    s_uNumHierarchiesRendered = 0;
+    s_uNumShapesRendered = 0;
+    s_bCurrentlyRendering = true;
+    Platform_BeginFrame();
+}
+
+void Tavik_Render::EndFrame() {
+    Platform_EndFrame();
+    s_bCurrentlyRendering = false;
+}
+
+void Tavik_Render::FlushDisplay() { Platform_FlushDisplay(); }
+
+void Tavik_Render::Render2DLine(const Tavik_Vector_2& xFrom, const Tavik_Vector_2& xTo, uint32_t uARGB) {
+    Platform_Render2DLine(xFrom, xTo, uARGB);
+}
+
+void Tavik_Render::SetReflectanceMapName(const char* pszName) {
+    // The very buffer already held is kept as it is.
+    if (pszName == nullptr || pszName != s_xReflectanceMapTextureName.GetText()) {
+        // A copy that cannot be made leaves the name empty, so the default map is used.
+        if (!s_xReflectanceMapTextureName.Set(pszName != nullptr ? pszName : "")) {
+            s_xReflectanceMapTextureName.Clear();
+        }
+    }
+    const char* pszHeld = s_xReflectanceMapTextureName.GetTextOrEmpty();
+    const char* pszRegistered = pszHeld[0] != '\0' ? pszHeld : kDefaultReflectanceMapName;
+    s_iReflectanceMapTextureIndex = Tavik_Texture_Management::AddTextureWithResetGroup(
+        pszRegistered, Tavik_Texture_Management::s_uCurResetGroup, nullptr);
+}

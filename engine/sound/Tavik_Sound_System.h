@@ -10,4 +10,7 @@ public:
     static void Shutdown();
     static void Reset();
     static void Update();
+    // Pauses every sound system (nested calls count; only the first acts), and undoes one pause.
+    static void PauseAllSystems(bool bRelease);
+    static void UnpauseAllSystems();
 };

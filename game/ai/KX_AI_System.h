@@ -7,4 +7,7 @@
 class KX_AI_System {
 public:
     static void PreLoadInitialise();
+    static void PrePlayInitialise();
+    static void Shutdown();
+    static void RenderDebugInfo();
 };

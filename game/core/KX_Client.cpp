@@ -1,3 +1,195 @@
 #include "game/core/KX_Client.h"
 
-bool KX_Client::MessageHandler(Tavik_Message* /*message*/) { return false; }
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_PrintfToBfr.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Connection.h"
+#include "game/core/KX_Core.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Lobby.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_Server.h"
+#include "game/core/KX_Settings.h"
+
+float KX_Client::s_fConnectionProblemThreshold = 3.0f;
+
+namespace {
+
+constexpr int32_t kStringLivesRemaining = 643;
+constexpr int32_t kStringRespawnSingle = 644;
+constexpr int32_t kStringRespawnCount = 645;
+constexpr int32_t kStringRulesNotice = 646;
+// The near and far distances of the explosion blur.
+constexpr float kBlurNearDistance = 2.0f;
+constexpr float kBlurFarDistance = 5.0f;
+
+bool IsStoryGame() { return KX_Settings::s_eGameType == 0; }
+
+uint32_t DataSize(const Tavik_Message* message) { return message->m_pData != nullptr ? message->m_uSize : 0; }
+
+}  // namespace
+
+float KX_Client::GetConnectionIdleTime() { return 0.0f; }
+
+bool KX_Client::IsHandledOutsideGame(uint16_t id) {
+    switch (id) {
+        case MSG_CONSUMED:
+        case KX_Connection::MSG_TERMINATION:
+        case MSG_SCORE_ADD_PLAYER:
+        case MSG_SCORE_REMOVE_PLAYER:
+        case MSG_SCORE_UPDATE:
+        case MSG_SCORE_CHARACTER:
+        case MSG_LOBBY_CONSUMED_A:
+        case MSG_LOBBY_CONSUMED_B:
+        case MSG_LOBBY_CONSUMED_C:
+        case MSG_LOBBY_STATUS:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void KX_Client::BuildRulesNotice(uint32_t kind, uint32_t value, char16_t* buffer, uint32_t capacity) {
+    if (buffer == nullptr || capacity == 0) {
+        return;
+    }
+    buffer[0] = 0;
+    const char16_t* label = nullptr;
+    bool withValue = false;
+    switch (kind) {
+        case 0:
+            label = Tavik_LocalisedText::GetString(kStringLivesRemaining);
+            withValue = true;
+            break;
+        case 1:
+            if (value == 1) {
+                label = Tavik_LocalisedText::GetString(kStringRespawnSingle);
+            } else {
+                label = Tavik_LocalisedText::GetString(kStringRespawnCount);
+                withValue = true;
+            }
+            break;
+        case 2:
+            label = Tavik_LocalisedText::GetString(kStringRulesNotice);
+            break;
+        default:
+            return;
+    }
+    if (label == nullptr) {
+        label = u"";
+    }
+    if (withValue) {
+        Tavik_PrintfToBfr(buffer, u"%s %d", capacity, true, label, static_cast<int>(value));
+    } else {
+        Tavik_PrintfToBfr(buffer, u"%s", capacity, true, label);
+    }
+}
+
+float KX_Client::GetExplosionBlurStrength(float distance) {
+    float ratio = (distance - kBlurNearDistance) / (kBlurFarDistance - kBlurNearDistance);
+    if (ratio < 0.0f) {
+        ratio = 0.0f;
+    } else if (ratio > 1.0f) {
+        ratio = 1.0f;
+    }
+    return 1.0f - ratio;
+}
+
+bool KX_Client::MessageHandler(Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    if (KX_Core::s_eGameState != KX_Core::GAME_STATE_INGAME && !IsHandledOutsideGame(message->m_usID)) {
+        return false;
+    }
+    switch (message->m_usID) {
+        case MSG_CONSUMED:
+        case MSG_LOBBY_CONSUMED_A:
+        case MSG_LOBBY_CONSUMED_C:
+            return true;
+        case MSG_LEVEL_COMPLETE:
+            if (KX_Game_Core::s_bCutsceneCameraControlThisUpdate || !IsStoryGame()) {
+                KX_Game_Core::SetLevelComplete();
+            } else if (!KX_Game_Core::AreAllLocalPlayersDead()) {
+                KX_Game_Core::StartFade(KX_FADE_OUT, KX_FADE_ACTION_LEVEL_COMPLETE);
+            }
+            return true;
+        case MSG_LEVEL_FAILED:
+            if (!IsStoryGame()) {
+                KX_Game_Core::SetLevelFailed();
+                KX_GameRules::s_eGameFailReason = KX_Server::GetFailReason(message);
+            } else if (!KX_Game_Core::AreAllLocalPlayersDead()) {
+                KX_Game_Core::SetLevelFailed();
+            }
+            return true;
+        case MSG_LEVEL_STATUS_RESET:
+            KX_Game_Core::ResetLevelStatus();
+            return true;
+        case KX_Connection::MSG_JOIN_RESPONSE:
+        case KX_Connection::MSG_TERMINATION:
+            return KX_Connection::HandleMessage(message);
+        case MSG_SCORE_ADD_PLAYER:
+            if (message->m_pData != nullptr) {
+                KX_MP_Scoring::Client_AddPlayer(message->m_pData, DataSize(message));
+            }
+            return true;
+        case MSG_SCORE_REMOVE_PLAYER:
+            if (message->m_pData != nullptr) {
+                KX_MP_Scoring::Client_RemovePlayer(message->m_pData, DataSize(message));
+            }
+            return true;
+        case MSG_SCORE_UPDATE:
+            if (message->m_pData != nullptr) {
+                KX_MP_Scoring::Client_UpdateScore(message->m_pData, DataSize(message));
+            }
+            return true;
+        case MSG_SCORE_CHARACTER:
+            if (message->m_pData != nullptr) {
+                KX_MP_Scoring::Client_UpdateCharacterData(message->m_pData, DataSize(message));
+            }
+            return true;
+        case MSG_LOBBY_STATUS: {
+            KX_Lobby* const lobby = KX_Lobby::Platform_GetLobby();
+            return lobby != nullptr && lobby->HandleMessage(message);
+        }
+        case MSG_RULES_NOTICE: {
+            if (!message->HasData(8)) {
+                return true;
+            }
+            const uint32_t kind = Tavik_BigEndian::ReadU32(message->m_pData);
+            const uint32_t value = Tavik_BigEndian::ReadU32(message->m_pData + 4);
+            if (kind == 0) {
+                KX_GameRules::s_uLivesRemaining_Client = value;
+            }
+            char16_t text[kRulesNoticeLength];
+            BuildRulesNotice(kind, value, text, kRulesNoticeLength);
+            // The text goes to every local player's HUD once the HUD exists.
+            return true;
+        }
+        case KX_Connection::MSG_SAME_LEVEL_RESTART:
+            if (!IsStoryGame()) {
+                KX_Game_Core::StartFade(KX_FADE_OUT, KX_FADE_ACTION_RESTART);
+            }
+            return true;
+        case MSG_EXPLOSION:
+            // Ragdolls, sound EQ, camera shake, rumble and the view blur react here once they exist.
+            return true;
+        case MSG_RESPAWN_FLARE:
+            if (message->HasData(12)) {
+                KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(message->m_uSource);
+                if (info != nullptr) {
+                    const Tavik_Vector_3 position(Tavik_BigEndian::ReadFloat(message->m_pData),
+                                                  Tavik_BigEndian::ReadFloat(message->m_pData + 4),
+                                                  Tavik_BigEndian::ReadFloat(message->m_pData + 8));
+                    info->StartRespawnFlare(position);
+                }
+            }
+            return true;
+        default:
+            // The special effects take the rest once they exist.
+            return false;
+    }
+}

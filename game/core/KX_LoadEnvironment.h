@@ -1,11 +1,14 @@
-// Loads the level file and its entity file.
-// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+// Loads the level file that the game core names: the level's structure, resources and entities all come
+// through the chunk loader from that one file.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 
 class KX_LoadEnvironment {
 public:
+    // True only when the whole file was read; a file that is missing, truncated or holds a chunk its reader
+    // refuses is a failed load.
     static bool Load();
+    // The narrow path of the level file to load.
     static const char* DefaultFileToLoad;
 };

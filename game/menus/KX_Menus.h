@@ -6,6 +6,9 @@
 
 class KX_Menus {
 public:
+    // The menu groups of a game being played.
+    static constexpr int32_t kMenuGroupsInGame = 5;
+
     static void Initialise();
     static void Shutdown();
     static void Update();
@@ -14,6 +17,20 @@ public:
     static void RequestMenuGroups(int32_t groups);
     static void HandleFrontendLoadSequence(int32_t pageId);
     static bool Platform_AllowDebugMenus();
+    // Opens a page as a new layer (the shell counts it as one current layer of the menu system).
+    static void LoadPage(int32_t pageId);
+    // Asks the open pause menus to close and unpause (the shell closes every layer at its next update).
+    static void RequestUnpause();
+    static void ClearAll();
+    // Which local player's controller drives the menus; 9999 for any player.
+    static void Platform_GiveControlToPlayer(uint32_t localPlayer);
+    static void RenderTile(const void* tile, uint32_t colour, float opacity, float left, float top, float right,
+                           float bottom, bool flagA, bool flagB, const void* clip);
+    static bool s_bNoUnpauseOrObjectives;
+    static bool s_bPlayingEndCutscene;
+    static int32_t s_iLastPageLoaded;
+    static uint32_t s_uPlayerInControl;
+    static bool s_bUnpauseRequested;
     static bool s_bShouldStartGame;
     static bool s_bDisplayingLogoFMVs;
     // What ShouldQuit answers until the menus exist.

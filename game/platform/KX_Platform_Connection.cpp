@@ -25,3 +25,11 @@ void KX_Connection::Platform_OutputLog(const char16_t* line) {
     utf8[length] = '\0';
     console::os::Report("%s\n", utf8);
 }
+
+bool KX_Connection::Platform_SetPlayerName(uint32_t /*playerIndex*/, char16_t* /*buffer*/, uint32_t /*capacity*/) {
+    return false;
+}
+bool KX_Connection::Platform_PublishInternetGame() { return true; }
+void KX_Connection::Platform_UnpublishInternetGame() {}
+void KX_Connection::Platform_EnterState_Playing() {}
+void KX_Connection::Platform_EnterState_Disconnecting() {}

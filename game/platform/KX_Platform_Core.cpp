@@ -9,6 +9,7 @@
 #include "engine/platform/Tavik_GX.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
+#include "game/core/KX_DebugStart.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_OptionsMenu.h"
@@ -49,7 +50,10 @@ void KX_Core::Platform_EarlyInitialise() {
 void KX_Core::Platform_LateInitialise() {}
 void KX_Core::Platform_Shutdown() {}
 void KX_Core::Platform_DumpMallocInfoAfterReset() {}
-bool KX_Core::Platform_Update() { return true; }
+bool KX_Core::Platform_Update() {
+    KX_DebugStart::Platform_Update();
+    return true;
+}
 uint32_t KX_Core::Platform_GetPreLogoLoadingScreenRenderCount() { return 1; }
 
 const char16_t* KX_Core::PlatformGetLevelFileName() {

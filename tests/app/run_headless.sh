@@ -2,7 +2,7 @@
 # Runs the game headless for a few frames: it must end through the power path with status 0 and log
 # its start-up and the front end.
 set -euo pipefail
-output=$("$1" --frames 5)
+output=$("$1" --disc "$2" --frames 5)
 status=$?
 echo "$output"
 [ "$status" -eq 0 ]

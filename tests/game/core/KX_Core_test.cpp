@@ -11,6 +11,7 @@
 #include "engine/text/Tavik_Font_System.h"
 #include "game/core/KX_ChunkParser.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 
@@ -54,6 +55,10 @@ protected:
         KX_Menus::s_bDisplayingLogoFMVs = false;
         KX_Menus::s_bShouldQuit = false;
         KX_CheatSystem::Reset(true);
+        // The game flow rests idle without a network between cases.
+        KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
+        KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_IDLE;
+        KX_Core::ShutdownNetwork();
     }
 };
 
@@ -89,11 +94,17 @@ TEST_F(KXCoreMainLoop, TitleSafeBorderAddsFourQuadsAndSoundCanBeOff) {
 TEST_F(KXCoreMainLoop, StartGameFlagEntersInGameWithoutAPicture) {
     KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
     KX_Menus::s_bShouldStartGame = true;
-    const std::vector<std::string> expected =
+    std::vector<std::string> expected =
         Concat({"KX_Core::ExecuteState_FrontEnd()", "Tavik_UserInput::Update()", "Tavik_Sound_System::Update()",
                 "KX_Menus::Update()", "KX_Menus::RequestMenuGroups(5)", "KX_Connection::Initialise(false)"},
-               kPassTail, "<again>");
-    EXPECT_EQ(TracePass(), expected);
+               kPassTail, "");
+    // The game flow's Initialising request takes effect at the end of the same pass: the network is made.
+    expected.back() = "Tavik_NetMsg_System::AllowLODUpdates(false)";
+    const std::vector<std::string> calls = TracePass();
+    ASSERT_GE(calls.size(), expected.size() + 2);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(calls.back(), "<again>");
+    EXPECT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_CONNECTING);
     EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_INGAME);
 }
 

@@ -1,0 +1,621 @@
+// Host implementation of the flash-memory library over one host folder.
+#include "console/flash.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "console/boot.h"
+
+namespace console::flash {
+namespace {
+
+struct Fault {
+    Operation operation;
+    int32_t result;
+    uint32_t count;
+};
+
+struct Request {
+    std::function<int32_t()> work;
+    Callback callback;
+    CommandBlock* block;
+};
+
+// Everything the library keeps. Made once and never destroyed, so the request thread can never meet
+// a destroyed lock while the process exits.
+struct State {
+    std::recursive_mutex lock;  // guards the fields below and serialises file operations
+    std::string folderOverride;
+    Capacity capacity;
+    std::vector<Fault> faults;
+    uint32_t lastCheckBlocks = 0;
+    uint32_t lastCheckFiles = 0;
+
+    std::mutex queueLock;
+    std::condition_variable queueChanged;
+    std::deque<Request> queue;
+    bool held = false;
+    bool running = false;
+    bool threadStarted = false;
+};
+
+State& GetState() {
+    static State* state = new State;
+    return *state;
+}
+
+std::string DefaultFolder() {
+    const std::string& option = GetBootOptions().saveFolder;
+    if (!option.empty()) {
+        return option;
+    }
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        return std::string(dataHome) + "/tolvo-skirmer";
+    }
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return std::string(home) + "/.local/share/tolvo-skirmer";
+    }
+    return "tolvo-skirmer-save";
+}
+
+std::string Folder() {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    return state.folderOverride.empty() ? DefaultFolder() : state.folderOverride;
+}
+
+// Takes one injected failure for this operation, if any is waiting.
+int32_t TakeFault(Operation operation) {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    for (auto fault = state.faults.begin(); fault != state.faults.end(); ++fault) {
+        if (fault->operation == operation || fault->operation == Operation::Any) {
+            const int32_t result = fault->result;
+            if (--fault->count == 0) {
+                state.faults.erase(fault);
+            }
+            return result;
+        }
+    }
+    return kResultOk;
+}
+
+// A plain name inside the home directory: no separators, no "." or "..", no control characters.
+bool IsValidName(const char* name) {
+    if (name == nullptr) {
+        return false;
+    }
+    const size_t length = strnlen(name, kMaxNameLength + 1);
+    if (length == 0 || length > kMaxNameLength) {
+        return false;
+    }
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) {
+        return false;
+    }
+    for (size_t index = 0; index < length; ++index) {
+        const unsigned char character = static_cast<unsigned char>(name[index]);
+        if (character == '/' || character == '\\' || character < 0x20 || character == 0x7F) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PathOf(const char* name) { return Folder() + "/" + name; }
+
+uint32_t BlocksFor(uint64_t bytes) { return static_cast<uint32_t>((bytes + kBlockSize - 1) / kBlockSize); }
+
+struct Usage {
+    uint64_t blocks = 0;
+    uint64_t files = 0;
+};
+
+// Every regular file in the folder counts; links and folders do not.
+Usage MeasureUsage() {
+    Usage usage;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(Folder(), error);
+    if (error) {
+        return usage;
+    }
+    for (const auto& entry : entries) {
+        if (entry.is_symlink(error) || !entry.is_regular_file(error)) {
+            continue;
+        }
+        const uintmax_t size = entry.file_size(error);
+        if (error) {
+            continue;
+        }
+        usage.blocks += BlocksFor(size);
+        ++usage.files;
+    }
+    return usage;
+}
+
+int32_t FromErrno(int error) {
+    switch (error) {
+        case ENOENT:
+            return kResultNoExists;
+        case EEXIST:
+            return kResultExists;
+        case ELOOP:
+        case EISDIR:
+        case EACCES:
+        case EPERM:
+            return kResultAccess;
+        case ENOSPC:
+        case EDQUOT:
+            return kResultMaxBlocks;
+        default:
+            return kResultUnknown;
+    }
+}
+
+bool IsOpen(const FileInfo* info) { return info != nullptr && info->hostDescriptor >= 0; }
+
+bool FileSize(const FileInfo* info, uint64_t* size) {
+    struct stat status {};
+    if (fstat(info->hostDescriptor, &status) != 0) {
+        return false;
+    }
+    *size = static_cast<uint64_t>(status.st_size);
+    return true;
+}
+
+void StartRequestThread(State& state) {
+    if (state.threadStarted) {
+        return;
+    }
+    state.threadStarted = true;
+    std::thread([&state] {
+        std::unique_lock queueGuard(state.queueLock);
+        for (;;) {
+            state.queueChanged.wait(queueGuard, [&state] { return !state.queue.empty() && !state.held; });
+            Request request = std::move(state.queue.front());
+            state.queue.pop_front();
+            state.running = true;
+            queueGuard.unlock();
+            const int32_t result = request.work();
+            request.callback(result, request.block);
+            queueGuard.lock();
+            state.running = false;
+            state.queueChanged.notify_all();
+        }
+    }).detach();
+}
+
+int32_t Enqueue(std::function<int32_t()> work, Callback callback, CommandBlock* block) {
+    if (callback == nullptr) {
+        return kResultInvalid;
+    }
+    State& state = GetState();
+    std::lock_guard queueGuard(state.queueLock);
+    StartRequestThread(state);
+    state.queue.push_back(Request{std::move(work), callback, block});
+    state.queueChanged.notify_all();
+    return kResultOk;
+}
+
+void PutUtf16(uint8_t* destination, const char16_t* text, size_t characters) {
+    std::memset(destination, 0, characters * 2);
+    if (text == nullptr) {
+        return;
+    }
+    for (size_t index = 0; index + 1 < characters && text[index] != 0; ++index) {
+        destination[index * 2] = static_cast<uint8_t>(text[index] >> 8);
+        destination[index * 2 + 1] = static_cast<uint8_t>(text[index]);
+    }
+}
+
+}  // namespace
+
+// ---- Synchronous requests ----------------------------------------------------------------------------
+
+int32_t ChangeDirToHome() { return TakeFault(Operation::ChangeDir); }
+
+int32_t Create(const char* name, uint8_t /*permission*/, uint8_t /*attributes*/) {
+    if (const int32_t fault = TakeFault(Operation::Create); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsValidName(name)) {
+        return kResultInvalid;
+    }
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    const std::string path = PathOf(name);
+    struct stat status {};
+    if (lstat(path.c_str(), &status) == 0) {
+        return kResultExists;
+    }
+    const Usage usage = MeasureUsage();
+    if (usage.files + 1 > state.capacity.homeFiles || usage.files + 1 > state.capacity.systemFiles) {
+        return kResultMaxFiles;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(Folder(), error);
+    // The host file is always ours to read and write; the console's permission bits have no host meaning.
+    const int descriptor =
+        open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0) {
+        return FromErrno(errno);
+    }
+    close(descriptor);
+    return kResultOk;
+}
+
+int32_t Open(const char* name, FileInfo* info, uint8_t mode) {
+    if (const int32_t fault = TakeFault(Operation::Open); fault != kResultOk) {
+        return fault;
+    }
+    if (info == nullptr || !IsValidName(name) || mode < kModeRead || mode > kModeReadWrite) {
+        return kResultInvalid;
+    }
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    const int flags = mode == kModeRead ? O_RDONLY : mode == kModeWrite ? O_WRONLY : O_RDWR;
+    const int descriptor = open(PathOf(name).c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        return FromErrno(errno);
+    }
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return kResultAccess;
+    }
+    info->hostDescriptor = descriptor;
+    info->mode = mode;
+    return kResultOk;
+}
+
+int32_t Close(FileInfo* info) {
+    if (const int32_t fault = TakeFault(Operation::Close); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsOpen(info)) {
+        return kResultInvalid;
+    }
+    std::lock_guard guard(GetState().lock);
+    close(info->hostDescriptor);
+    info->hostDescriptor = -1;
+    info->mode = 0;
+    return kResultOk;
+}
+
+int32_t GetLength(FileInfo* info, uint32_t* length) {
+    if (const int32_t fault = TakeFault(Operation::GetLength); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsOpen(info) || length == nullptr) {
+        return kResultInvalid;
+    }
+    std::lock_guard guard(GetState().lock);
+    uint64_t size = 0;
+    if (!FileSize(info, &size) || size > UINT32_MAX) {
+        return kResultUnknown;
+    }
+    *length = static_cast<uint32_t>(size);
+    return kResultOk;
+}
+
+int32_t Seek(FileInfo* info, int32_t offset, SeekOrigin origin) {
+    if (const int32_t fault = TakeFault(Operation::Seek); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsOpen(info)) {
+        return kResultInvalid;
+    }
+    std::lock_guard guard(GetState().lock);
+    uint64_t size = 0;
+    const off_t current = lseek(info->hostDescriptor, 0, SEEK_CUR);
+    if (!FileSize(info, &size) || current < 0) {
+        return kResultUnknown;
+    }
+    int64_t base = 0;
+    switch (origin) {
+        case SeekOrigin::Begin:
+            base = 0;
+            break;
+        case SeekOrigin::Current:
+            base = current;
+            break;
+        case SeekOrigin::End:
+            base = static_cast<int64_t>(size);
+            break;
+    }
+    const int64_t target = base + offset;
+    if (target < 0 || target > static_cast<int64_t>(size) || target > INT32_MAX) {
+        return kResultInvalid;
+    }
+    if (lseek(info->hostDescriptor, target, SEEK_SET) < 0) {
+        return kResultUnknown;
+    }
+    return static_cast<int32_t>(target);
+}
+
+int32_t Read(FileInfo* info, void* buffer, uint32_t length) {
+    if (const int32_t fault = TakeFault(Operation::Read); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsOpen(info) || buffer == nullptr || length > INT32_MAX) {
+        return kResultInvalid;
+    }
+    if ((info->mode & kModeRead) == 0) {
+        return kResultAccess;
+    }
+    if (reinterpret_cast<uintptr_t>(buffer) % kAlignment != 0 || length % kAlignment != 0) {
+        return kResultInvalid;
+    }
+    std::lock_guard guard(GetState().lock);
+    uint8_t* const bytes = static_cast<uint8_t*>(buffer);
+    uint32_t done = 0;
+    while (done < length) {
+        const ssize_t got = read(info->hostDescriptor, bytes + done, length - done);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return kResultUnknown;
+        }
+        if (got == 0) {
+            break;
+        }
+        done += static_cast<uint32_t>(got);
+    }
+    // Whole blocks move: the end of the last one is filled, as the console's transfer would.
+    const uint32_t transferred = (done + kAlignment - 1) / kAlignment * kAlignment;
+    std::memset(bytes + done, 0, transferred - done);
+    return static_cast<int32_t>(done);
+}
+
+int32_t Write(FileInfo* info, const void* data, uint32_t length) {
+    if (const int32_t fault = TakeFault(Operation::Write); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsOpen(info) || data == nullptr || length > INT32_MAX) {
+        return kResultInvalid;
+    }
+    if ((info->mode & kModeWrite) == 0) {
+        return kResultAccess;
+    }
+    if (reinterpret_cast<uintptr_t>(data) % kAlignment != 0) {
+        return kResultInvalid;
+    }
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    uint64_t size = 0;
+    const off_t position = lseek(info->hostDescriptor, 0, SEEK_CUR);
+    if (!FileSize(info, &size) || position < 0) {
+        return kResultUnknown;
+    }
+    const uint64_t newSize = std::max<uint64_t>(size, static_cast<uint64_t>(position) + length);
+    const Usage usage = MeasureUsage();
+    const uint64_t blocksAfter = usage.blocks - std::min<uint64_t>(usage.blocks, BlocksFor(size)) + BlocksFor(newSize);
+    if (blocksAfter > state.capacity.homeBlocks || blocksAfter > state.capacity.systemBlocks) {
+        return kResultMaxBlocks;
+    }
+    const uint8_t* const bytes = static_cast<const uint8_t*>(data);
+    uint32_t done = 0;
+    while (done < length) {
+        const ssize_t put = write(info->hostDescriptor, bytes + done, length - done);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return FromErrno(errno);
+        }
+        done += static_cast<uint32_t>(put);
+    }
+    return static_cast<int32_t>(done);
+}
+
+int32_t Delete(const char* name) {
+    if (const int32_t fault = TakeFault(Operation::Delete); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsValidName(name)) {
+        return kResultInvalid;
+    }
+    std::lock_guard guard(GetState().lock);
+    const std::string path = PathOf(name);
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        return FromErrno(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return kResultAccess;
+    }
+    if (unlink(path.c_str()) != 0) {
+        return FromErrno(errno);
+    }
+    return kResultOk;
+}
+
+int32_t Check(uint32_t blocks, uint32_t files, uint32_t* answer) {
+    State& state = GetState();
+    {
+        std::lock_guard guard(state.lock);
+        state.lastCheckBlocks = blocks;
+        state.lastCheckFiles = files;
+    }
+    if (const int32_t fault = TakeFault(Operation::Check); fault != kResultOk) {
+        return fault;
+    }
+    if (answer == nullptr) {
+        return kResultInvalid;
+    }
+    std::lock_guard guard(state.lock);
+    const Usage usage = MeasureUsage();
+    const uint64_t blocksAfter = usage.blocks + blocks;
+    const uint64_t filesAfter = usage.files + files;
+    uint32_t shortOf = 0;
+    if (blocksAfter > state.capacity.homeBlocks) {
+        shortOf |= kCheckHomeBlocks;
+    }
+    if (filesAfter > state.capacity.homeFiles) {
+        shortOf |= kCheckHomeFiles;
+    }
+    if (blocksAfter > state.capacity.systemBlocks) {
+        shortOf |= kCheckSystemBlocks;
+    }
+    if (filesAfter > state.capacity.systemFiles) {
+        shortOf |= kCheckSystemFiles;
+    }
+    *answer = shortOf;
+    return kResultOk;
+}
+
+// ---- Asynchronous requests ----------------------------------------------------------------------------
+// The arguments are taken by value now; the pointers they carry must stay valid until the callback.
+
+int32_t CreateAsync(const char* name, uint8_t permission, uint8_t attributes, Callback callback, CommandBlock* block) {
+    // The name is copied, so the caller's text may change once the request is queued.
+    std::string copied = name != nullptr ? std::string(name, strnlen(name, kMaxNameLength + 1)) : std::string();
+    const bool isNull = name == nullptr;
+    return Enqueue(
+        [copied, isNull, permission, attributes] {
+            return Create(isNull ? nullptr : copied.c_str(), permission, attributes);
+        },
+        callback, block);
+}
+
+int32_t OpenAsync(const char* name, FileInfo* info, uint8_t mode, Callback callback, CommandBlock* block) {
+    std::string copied = name != nullptr ? std::string(name, strnlen(name, kMaxNameLength + 1)) : std::string();
+    const bool isNull = name == nullptr;
+    return Enqueue([copied, isNull, info, mode] { return Open(isNull ? nullptr : copied.c_str(), info, mode); },
+                   callback, block);
+}
+
+int32_t CloseAsync(FileInfo* info, Callback callback, CommandBlock* block) {
+    return Enqueue([info] { return Close(info); }, callback, block);
+}
+
+int32_t GetLengthAsync(FileInfo* info, Callback callback, CommandBlock* block) {
+    return Enqueue(
+        [info, block] {
+            uint32_t length = 0;
+            const int32_t result = GetLength(info, &length);
+            if (result == kResultOk && block != nullptr) {
+                block->length = length;
+            }
+            return result;
+        },
+        callback, block);
+}
+
+int32_t ReadAsync(FileInfo* info, void* buffer, uint32_t length, Callback callback, CommandBlock* block) {
+    return Enqueue([info, buffer, length] { return Read(info, buffer, length); }, callback, block);
+}
+
+int32_t WriteAsync(FileInfo* info, const void* data, uint32_t length, Callback callback, CommandBlock* block) {
+    return Enqueue([info, data, length] { return Write(info, data, length); }, callback, block);
+}
+
+// ---- Save banner --------------------------------------------------------------------------------------
+
+void InitBanner(uint8_t* banner, uint32_t flags, const char16_t* title, const char16_t* subtitle) {
+    if (banner == nullptr) {
+        return;
+    }
+    std::memset(banner, 0, kBannerImageOffset);
+    banner[kBannerSignatureOffset + 0] = 'T';
+    banner[kBannerSignatureOffset + 1] = 'B';
+    banner[kBannerSignatureOffset + 2] = 'N';
+    banner[kBannerSignatureOffset + 3] = '1';
+    banner[kBannerFlagsOffset + 0] = static_cast<uint8_t>(flags >> 24);
+    banner[kBannerFlagsOffset + 1] = static_cast<uint8_t>(flags >> 16);
+    banner[kBannerFlagsOffset + 2] = static_cast<uint8_t>(flags >> 8);
+    banner[kBannerFlagsOffset + 3] = static_cast<uint8_t>(flags);
+    banner[kBannerIconSpeedOffset + 0] = 0;
+    banner[kBannerIconSpeedOffset + 1] = static_cast<uint8_t>(kBannerIconSpeedNormal);
+    PutUtf16(banner + kBannerTitleOffset, title, kBannerTextCharacters);
+    PutUtf16(banner + kBannerSubtitleOffset, subtitle, kBannerTextCharacters);
+}
+
+// ---- Host set-up and test hooks -------------------------------------------------------------------------
+
+void SetFolder(const std::string& folder) {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    state.folderOverride = folder;
+}
+
+std::string GetFolder() { return Folder(); }
+
+void SetCapacity(const Capacity& capacity) {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    state.capacity = capacity;
+}
+
+void ResetCapacity() { SetCapacity(Capacity{}); }
+
+void InjectFault(Operation operation, int32_t result, uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    state.faults.push_back(Fault{operation, result, count});
+}
+
+void ClearFaults() {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    state.faults.clear();
+}
+
+void HoldAsync(bool hold) {
+    State& state = GetState();
+    std::lock_guard queueGuard(state.queueLock);
+    state.held = hold;
+    state.queueChanged.notify_all();
+}
+
+bool WaitUntilIdle() {
+    State& state = GetState();
+    std::unique_lock queueGuard(state.queueLock);
+    state.queueChanged.wait(queueGuard,
+                            [&state] { return !state.running && (state.queue.empty() || state.held); });
+    return state.queue.empty();
+}
+
+void GetLastCheck(uint32_t* blocks, uint32_t* files) {
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    if (blocks != nullptr) {
+        *blocks = state.lastCheckBlocks;
+    }
+    if (files != nullptr) {
+        *files = state.lastCheckFiles;
+    }
+}
+
+void ResetForTests() {
+    HoldAsync(false);
+    WaitUntilIdle();
+    State& state = GetState();
+    std::lock_guard guard(state.lock);
+    state.folderOverride.clear();
+    state.capacity = Capacity{};
+    state.faults.clear();
+    state.lastCheckBlocks = 0;
+    state.lastCheckFiles = 0;
+}
+
+}  // namespace console::flash

@@ -1,0 +1,1087 @@
+// The graphics stand-in's executor: replays the recorded commands with OpenGL 3.3 core into an
+// off-screen frame, through EGL without any window. Where there is no GPU, Mesa's software renderer
+// serves. The colour-combiner stages run in a shader of our own.
+#include "console/graphics_executor.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glcorearb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "console/os.h"
+
+namespace console::gfx::detail {
+namespace {
+
+// ---- OpenGL entry points, loaded through EGL --------------------------------------------------------------
+#define TOLVO_GL_FUNCTIONS(X)                                                     \
+    X(PFNGLGETSTRINGPROC, glGetString)                                            \
+    X(PFNGLGETERRORPROC, glGetError)                                              \
+    X(PFNGLENABLEPROC, glEnable)                                                  \
+    X(PFNGLDISABLEPROC, glDisable)                                                \
+    X(PFNGLVIEWPORTPROC, glViewport)                                              \
+    X(PFNGLSCISSORPROC, glScissor)                                                \
+    X(PFNGLDEPTHFUNCPROC, glDepthFunc)                                            \
+    X(PFNGLDEPTHMASKPROC, glDepthMask)                                            \
+    X(PFNGLDEPTHRANGEPROC, glDepthRange)                                          \
+    X(PFNGLBLENDFUNCPROC, glBlendFunc)                                            \
+    X(PFNGLBLENDEQUATIONPROC, glBlendEquation)                                    \
+    X(PFNGLCOLORMASKPROC, glColorMask)                                            \
+    X(PFNGLCULLFACEPROC, glCullFace)                                              \
+    X(PFNGLFRONTFACEPROC, glFrontFace)                                            \
+    X(PFNGLCLEARCOLORPROC, glClearColor)                                          \
+    X(PFNGLCLEARDEPTHPROC, glClearDepth)                                          \
+    X(PFNGLCLEARPROC, glClear)                                                    \
+    X(PFNGLREADPIXELSPROC, glReadPixels)                                          \
+    X(PFNGLPIXELSTOREIPROC, glPixelStorei)                                        \
+    X(PFNGLFINISHPROC, glFinish)                                                  \
+    X(PFNGLGENTEXTURESPROC, glGenTextures)                                        \
+    X(PFNGLDELETETEXTURESPROC, glDeleteTextures)                                  \
+    X(PFNGLBINDTEXTUREPROC, glBindTexture)                                        \
+    X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                                          \
+    X(PFNGLTEXPARAMETERIPROC, glTexParameteri)                                    \
+    X(PFNGLACTIVETEXTUREPROC, glActiveTexture)                                    \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer)                \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)                              \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)                              \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)                        \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)                  \
+    X(PFNGLCREATESHADERPROC, glCreateShader)                                      \
+    X(PFNGLSHADERSOURCEPROC, glShaderSource)                                      \
+    X(PFNGLCOMPILESHADERPROC, glCompileShader)                                    \
+    X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                        \
+    X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                              \
+    X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                    \
+    X(PFNGLATTACHSHADERPROC, glAttachShader)                                      \
+    X(PFNGLLINKPROGRAMPROC, glLinkProgram)                                        \
+    X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                                      \
+    X(PFNGLGETPROGRAMINFOLOGPROC, glGetProgramInfoLog)                            \
+    X(PFNGLUSEPROGRAMPROC, glUseProgram)                                          \
+    X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)                          \
+    X(PFNGLUNIFORM1IPROC, glUniform1i)                                            \
+    X(PFNGLUNIFORM1IVPROC, glUniform1iv)                                          \
+    X(PFNGLUNIFORM2IVPROC, glUniform2iv)                                          \
+    X(PFNGLUNIFORM4IVPROC, glUniform4iv)                                          \
+    X(PFNGLUNIFORM2FPROC, glUniform2f)                                            \
+    X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                          \
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                              \
+    X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                \
+    X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                \
+    X(PFNGLGENBUFFERSPROC, glGenBuffers)                                          \
+    X(PFNGLBINDBUFFERPROC, glBindBuffer)                                          \
+    X(PFNGLBUFFERDATAPROC, glBufferData)                                          \
+    X(PFNGLVERTEXATTRIBPOINTERPROC, glVertexAttribPointer)                        \
+    X(PFNGLENABLEVERTEXATTRIBARRAYPROC, glEnableVertexAttribArray)                \
+    X(PFNGLDRAWARRAYSPROC, glDrawArrays)
+
+struct GlFunctions {
+#define TOLVO_GL_DECLARE(type, name) type name = nullptr;
+    TOLVO_GL_FUNCTIONS(TOLVO_GL_DECLARE)
+#undef TOLVO_GL_DECLARE
+};
+
+// ---- The combiner shader ---------------------------------------------------------------------------------
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColour0;
+layout(location = 3) in vec4 aColour1;
+layout(location = 4) in vec2 aTexCoord0;
+layout(location = 5) in vec2 aTexCoord1;
+uniform mat4 uProjection;
+uniform mat4 uPositionMatrix;
+uniform vec4 uViewport;
+uniform vec2 uFrameSize;
+uniform int uNumChans;
+uniform int uChanLighting[4];
+uniform int uChanMaterialSource[4];
+uniform vec4 uChanMaterial[2];
+uniform vec4 uChanAmbient[2];
+uniform int uNumTexGens;
+uniform int uTexGenSource[8];
+out vec4 vColour0;
+out vec4 vColour1;
+out vec2 vTexCoord[8];
+
+vec2 TexGen(int source) {
+    if (source == 0) return aPosition.xy;
+    if (source == 1) return aNormal.xy;
+    if (source == 2) return aTexCoord0;
+    return aTexCoord1;
+}
+
+vec4 Channel(int index) {
+    int colourControl = index * 2;
+    vec4 vertexColour = index == 0 ? aColour0 : aColour1;
+    vec3 rgb = uChanMaterialSource[colourControl] == 1 ? vertexColour.rgb : uChanMaterial[index].rgb;
+    float alpha = uChanMaterialSource[colourControl + 1] == 1 ? vertexColour.a : uChanMaterial[index].a;
+    // No hardware lights yet: a lit channel gets its ambient colour only.
+    if (uChanLighting[colourControl] == 1) rgb *= uChanAmbient[index].rgb;
+    if (uChanLighting[colourControl + 1] == 1) alpha *= uChanAmbient[index].a;
+    return vec4(rgb, alpha);
+}
+
+void main() {
+    vec4 clip = uProjection * (uPositionMatrix * vec4(aPosition, 1.0));
+    // The console's depth runs from -w at the near plane to 0 at the far plane.
+    clip.z = 2.0 * clip.z + clip.w;
+    // The viewport is a rectangle of the frame with y from the top; the frame is drawn with y up.
+    clip.x = clip.x * (uViewport.z / uFrameSize.x) + clip.w * ((2.0 * uViewport.x + uViewport.z) / uFrameSize.x - 1.0);
+    clip.y = clip.y * (uViewport.w / uFrameSize.y) + clip.w * (1.0 - (2.0 * uViewport.y + uViewport.w) / uFrameSize.y);
+    gl_Position = clip;
+    vColour0 = uNumChans > 0 ? Channel(0) : vec4(0.0);
+    vColour1 = uNumChans > 1 ? Channel(1) : vec4(0.0);
+    for (int index = 0; index < 8; ++index) {
+        vTexCoord[index] = index < uNumTexGens ? TexGen(uTexGenSource[index]) : vec2(0.0);
+    }
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 vColour0;
+in vec4 vColour1;
+in vec2 vTexCoord[8];
+uniform sampler2D uMaps[8];
+uniform int uNumStages;
+uniform ivec4 uOrder[8];
+uniform ivec4 uColourIn[8];
+uniform ivec4 uAlphaIn[8];
+uniform ivec4 uColourOp[8];
+uniform ivec4 uAlphaOp[8];
+uniform ivec2 uOut[8];
+uniform vec4 uRegister[4];
+uniform vec4 uKonst[4];
+uniform ivec2 uKonstSel[8];
+uniform ivec2 uSwap[8];
+uniform ivec4 uSwapTable[4];
+uniform ivec4 uAlphaCompare;
+uniform int uAlphaReference1;
+out vec4 fragColour;
+
+vec4 SampleMap(int map, vec2 uv) {
+    if (map == 0) return texture(uMaps[0], uv);
+    if (map == 1) return texture(uMaps[1], uv);
+    if (map == 2) return texture(uMaps[2], uv);
+    if (map == 3) return texture(uMaps[3], uv);
+    if (map == 4) return texture(uMaps[4], uv);
+    if (map == 5) return texture(uMaps[5], uv);
+    if (map == 6) return texture(uMaps[6], uv);
+    if (map == 7) return texture(uMaps[7], uv);
+    return vec4(1.0);
+}
+
+vec2 TexCoord(int index) {
+    if (index == 0) return vTexCoord[0];
+    if (index == 1) return vTexCoord[1];
+    if (index == 2) return vTexCoord[2];
+    if (index == 3) return vTexCoord[3];
+    if (index == 4) return vTexCoord[4];
+    if (index == 5) return vTexCoord[5];
+    if (index == 6) return vTexCoord[6];
+    if (index == 7) return vTexCoord[7];
+    return vec2(0.0);
+}
+
+vec4 Swap(vec4 value, ivec4 table) { return vec4(value[table.x], value[table.y], value[table.z], value[table.w]); }
+
+float Fraction(int selection) { return float(8 - selection) / 8.0; }
+
+vec3 KonstColour(int selection) {
+    if (selection <= 7) return vec3(Fraction(selection));
+    if (selection <= 11) return uKonst[selection - 8].rgb;
+    return vec3(uKonst[(selection - 12) % 4][(selection - 12) / 4]);
+}
+
+float KonstAlpha(int selection) {
+    if (selection <= 7) return Fraction(selection);
+    if (selection <= 11) return uKonst[selection - 8].a;
+    return uKonst[(selection - 12) % 4][(selection - 12) / 4];
+}
+
+vec3 ColourArg(int id, vec4 reg[4], vec4 tex, vec4 ras, vec3 konst) {
+    if (id <= 7) return (id % 2 == 0) ? reg[id / 2].rgb : vec3(reg[id / 2].a);
+    if (id == 8) return tex.rgb;
+    if (id == 9) return vec3(tex.a);
+    if (id == 10) return ras.rgb;
+    if (id == 11) return vec3(ras.a);
+    if (id == 12) return vec3(1.0);
+    if (id == 13) return vec3(0.5);
+    if (id == 14) return konst;
+    return vec3(0.0);
+}
+
+float AlphaArg(int id, vec4 reg[4], vec4 tex, vec4 ras, float konst) {
+    if (id <= 3) return reg[id].a;
+    if (id == 4) return tex.a;
+    if (id == 5) return ras.a;
+    if (id == 6) return konst;
+    return 0.0;
+}
+
+float Bias(int bias) { return bias == 1 ? 0.5 : (bias == 2 ? -0.5 : 0.0); }
+float Scale(int scale) { return scale == 1 ? 2.0 : (scale == 2 ? 4.0 : (scale == 3 ? 0.5 : 1.0)); }
+
+bool Compare(int value, int compare, int reference) {
+    if (compare == 0) return false;
+    if (compare == 1) return value < reference;
+    if (compare == 2) return value == reference;
+    if (compare == 3) return value <= reference;
+    if (compare == 4) return value > reference;
+    if (compare == 5) return value != reference;
+    if (compare == 6) return value >= reference;
+    return true;
+}
+
+void main() {
+    vec4 reg[4];
+    for (int index = 0; index < 4; ++index) reg[index] = uRegister[index];
+    vec4 result = reg[0];
+    for (int stage = 0; stage < uNumStages; ++stage) {
+        ivec4 order = uOrder[stage];
+        vec4 tex = vec4(1.0);
+        if (order.y >= 0 && order.y < 8) {
+            tex = SampleMap(order.y, order.x < 8 ? TexCoord(order.x) : vec2(0.0));
+        }
+        tex = Swap(tex, uSwapTable[uSwap[stage].y]);
+        vec4 ras = order.z == 0 ? vColour0 : (order.z == 1 ? vColour1 : vec4(0.0));
+        ras = Swap(ras, uSwapTable[uSwap[stage].x]);
+        vec3 konstColour = KonstColour(uKonstSel[stage].x);
+        float konstAlpha = KonstAlpha(uKonstSel[stage].y);
+
+        ivec4 ci = uColourIn[stage];
+        vec3 a = clamp(ColourArg(ci.x, reg, tex, ras, konstColour), 0.0, 1.0);
+        vec3 b = clamp(ColourArg(ci.y, reg, tex, ras, konstColour), 0.0, 1.0);
+        vec3 c = clamp(ColourArg(ci.z, reg, tex, ras, konstColour), 0.0, 1.0);
+        vec3 d = ColourArg(ci.w, reg, tex, ras, konstColour);
+        ivec4 co = uColourOp[stage];
+        vec3 colour = (d + (co.x == 1 ? -1.0 : 1.0) * mix(a, b, c) + Bias(co.y)) * Scale(co.z);
+        colour = co.w == 1 ? clamp(colour, 0.0, 1.0) : clamp(colour, -4.0, 4.0);
+
+        ivec4 ai = uAlphaIn[stage];
+        float aa = clamp(AlphaArg(ai.x, reg, tex, ras, konstAlpha), 0.0, 1.0);
+        float ab = clamp(AlphaArg(ai.y, reg, tex, ras, konstAlpha), 0.0, 1.0);
+        float ac = clamp(AlphaArg(ai.z, reg, tex, ras, konstAlpha), 0.0, 1.0);
+        float ad = AlphaArg(ai.w, reg, tex, ras, konstAlpha);
+        ivec4 ao = uAlphaOp[stage];
+        float alpha = (ad + (ao.x == 1 ? -1.0 : 1.0) * mix(aa, ab, ac) + Bias(ao.y)) * Scale(ao.z);
+        alpha = ao.w == 1 ? clamp(alpha, 0.0, 1.0) : clamp(alpha, -4.0, 4.0);
+
+        reg[uOut[stage].x] = vec4(colour, reg[uOut[stage].x].a);
+        reg[uOut[stage].y].a = alpha;
+        result = vec4(colour, alpha);
+    }
+    result = clamp(result, 0.0, 1.0);
+    int alpha8 = int(floor(result.a * 255.0 + 0.5));
+    bool pass0 = Compare(alpha8, uAlphaCompare.x, uAlphaCompare.y);
+    bool pass1 = Compare(alpha8, uAlphaCompare.w, uAlphaReference1);
+    bool pass = uAlphaCompare.z == 0 ? (pass0 && pass1)
+              : uAlphaCompare.z == 1 ? (pass0 || pass1)
+              : uAlphaCompare.z == 2 ? (pass0 != pass1)
+              : (pass0 == pass1);
+    if (!pass) discard;
+    fragColour = result;
+}
+)";
+
+// ---- The drawing state the commands build up ------------------------------------------------------------
+
+struct StageState {
+    int32_t order[4] = {0, 0, 0, 0};
+    int32_t colourIn[4] = {15, 15, 15, 8};
+    int32_t alphaIn[4] = {7, 7, 7, 4};
+    int32_t colourOp[4] = {0, 0, 0, 1};
+    int32_t alphaOp[4] = {0, 0, 0, 1};
+    int32_t out[2] = {0, 0};
+    int32_t konstSel[2] = {0, 0};
+    int32_t swap[2] = {0, 0};
+};
+
+struct MapState {
+    uint32_t texture = 0;  // GL name, 0 when nothing is loaded
+    int32_t wrapS = 0;
+    int32_t wrapT = 0;
+    int32_t minFilter = 1;
+    int32_t magFilter = 1;
+};
+
+struct DrawState {
+    float viewport[6] = {0, 0, 640, 480, 0, 1};
+    int32_t scissor[4] = {0, 0, 640, 480};
+    bool zEnable = true;
+    int32_t zCompare = 3;
+    bool zWrite = true;
+    float zOffset = 0.0f;
+    int32_t blend[4] = {0, 1, 0, 1};
+    int32_t alphaCompare[5] = {7, 0, 0, 7, 0};
+    int32_t cull = 0;
+    bool colourUpdate = true;
+    bool alphaUpdate = true;
+    int32_t pixelFormat = 0;
+    int32_t copyClear[5] = {0, 0, 0, 0, 0xFFFFFF};
+    float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    float positionMatrices[10][3][4] = {};
+    int32_t currentMatrix = 0;
+    int32_t numChans = 0;
+    int32_t chanLighting[4] = {};
+    int32_t chanMaterialSource[4] = {};
+    float chanMaterial[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+    float chanAmbient[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
+    int32_t numTexGens = 1;
+    int32_t texGenSource[8] = {2, 2, 2, 2, 2, 2, 2, 2};
+    int32_t numStages = 1;
+    StageState stages[8];
+    float registers[4][4] = {};
+    float konst[4][4] = {};
+    int32_t swapTables[4][4] = {{0, 1, 2, 3}, {0, 0, 0, 3}, {1, 1, 1, 3}, {2, 2, 2, 3}};
+    MapState maps[8];
+
+    DrawState() {
+        for (auto& matrix : positionMatrices) {
+            matrix[0][0] = matrix[1][1] = matrix[2][2] = 1.0f;
+        }
+        for (uint32_t index = 0; index < 8; ++index) {
+            stages[index].order[0] = static_cast<int32_t>(index);
+            stages[index].order[1] = static_cast<int32_t>(index);
+        }
+    }
+};
+
+struct Uniforms {
+    GLint projection, positionMatrix, viewport, frameSize, numChans, chanLighting, chanMaterialSource, chanMaterial,
+        chanAmbient, numTexGens, texGenSource, maps, numStages, order, colourIn, alphaIn, colourOp, alphaOp, out,
+        registers, konst, konstSel, swap, swapTable, alphaCompare, alphaReference1;
+};
+
+struct State {
+    // Thread and queue
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<ExecItem> queue;
+    bool busy = false;
+    uint32_t queuedCopies = 0;
+    bool stopping = false;
+    bool started = false;
+    bool running = false;
+
+    // Everything below belongs to the executor thread (images are also read under the mutex).
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    GlFunctions gl;
+    GLuint framebuffer = 0;
+    GLuint program = 0;
+    GLuint vertexArray = 0;
+    GLuint vertexBuffer = 0;
+    Uniforms uniforms{};
+    DrawState draw;
+    std::map<int32_t, GLuint> textures;
+    std::map<int32_t, HostBytes> slotImages;
+    HostBytes readback;
+};
+
+State& S() {
+    static State* state = new State;  // never destroyed: the thread may outlive static destruction order
+    return *state;
+}
+
+// ---- EGL set-up ---------------------------------------------------------------------------------------------
+
+bool TryDisplay(State& state, EGLDisplay display) {
+    if (display == EGL_NO_DISPLAY) {
+        return false;
+    }
+    EGLint major = 0;
+    EGLint minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        return false;
+    }
+    if (!eglBindAPI(EGL_OPENGL_API)) {
+        eglTerminate(display);
+        return false;
+    }
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    const bool surfaceless = extensions != nullptr && std::strstr(extensions, "EGL_KHR_surfaceless_context");
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, surfaceless ? 0 : EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint configCount = 0;
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount == 0) {
+        config = nullptr;
+        if (!surfaceless) {
+            eglTerminate(display);
+            return false;
+        }
+    }
+    const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                        EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                        EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context == EGL_NO_CONTEXT) {
+        eglTerminate(display);
+        return false;
+    }
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (!surfaceless) {
+        const EGLint pbufferAttributes[] = {EGL_WIDTH, 1, EGL_HEIGHT, 1, EGL_NONE};
+        surface = eglCreatePbufferSurface(display, config, pbufferAttributes);
+        if (surface == EGL_NO_SURFACE) {
+            eglDestroyContext(display, context);
+            eglTerminate(display);
+            return false;
+        }
+    }
+    if (!eglMakeCurrent(display, surface, surface, context)) {
+        eglDestroyContext(display, context);
+        eglTerminate(display);
+        return false;
+    }
+    state.display = display;
+    state.context = context;
+    state.surface = surface;
+    return true;
+}
+
+bool SetUpEgl(State& state) {
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay != nullptr) {
+        if (TryDisplay(state, getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr))) {
+            return true;
+        }
+        auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+        if (queryDevices != nullptr) {
+            EGLDeviceEXT devices[8];
+            EGLint deviceCount = 0;
+            if (queryDevices(8, devices, &deviceCount)) {
+                for (EGLint index = 0; index < deviceCount; ++index) {
+                    if (TryDisplay(state, getPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[index], nullptr))) {
+                        return true;
+                    }
+                }
+            }
+        }
+    }
+    return TryDisplay(state, eglGetDisplay(EGL_DEFAULT_DISPLAY));
+}
+
+// ---- OpenGL set-up ------------------------------------------------------------------------------------------
+
+GLuint CompileShader(GlFunctions& gl, GLenum kind, const char* source) {
+    const GLuint shader = gl.glCreateShader(kind);
+    gl.glShaderSource(shader, 1, &source, nullptr);
+    gl.glCompileShader(shader);
+    GLint compiled = 0;
+    gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        char log[2048] = {};
+        gl.glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        os::Report("Graphics executor: shader does not compile:\n%s\n", log);
+        return 0;
+    }
+    return shader;
+}
+
+bool SetUpGl(State& state) {
+    GlFunctions& gl = state.gl;
+#define TOLVO_GL_LOAD(type, name)                                                      \
+    gl.name = reinterpret_cast<type>(eglGetProcAddress(#name));                        \
+    if (gl.name == nullptr) {                                                          \
+        os::Report("Graphics executor: OpenGL lacks %s\n", #name);                     \
+        return false;                                                                  \
+    }
+    TOLVO_GL_FUNCTIONS(TOLVO_GL_LOAD)
+#undef TOLVO_GL_LOAD
+
+    GLuint renderbuffers[2];
+    gl.glGenFramebuffers(1, &state.framebuffer);
+    gl.glBindFramebuffer(GL_FRAMEBUFFER, state.framebuffer);
+    gl.glGenRenderbuffers(2, renderbuffers);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[0]);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kFrameWidth, kFrameHeight);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+    gl.glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers[1]);
+    gl.glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kFrameWidth, kFrameHeight);
+    gl.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+    if (gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        os::Report("Graphics executor: the off-screen frame cannot be made\n");
+        return false;
+    }
+
+    const GLuint vertexShader = CompileShader(gl, GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fragmentShader = CompileShader(gl, GL_FRAGMENT_SHADER, kFragmentShader);
+    if (vertexShader == 0 || fragmentShader == 0) {
+        return false;
+    }
+    state.program = gl.glCreateProgram();
+    gl.glAttachShader(state.program, vertexShader);
+    gl.glAttachShader(state.program, fragmentShader);
+    gl.glLinkProgram(state.program);
+    GLint linked = 0;
+    gl.glGetProgramiv(state.program, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[2048] = {};
+        gl.glGetProgramInfoLog(state.program, sizeof log - 1, nullptr, log);
+        os::Report("Graphics executor: shader program does not link:\n%s\n", log);
+        return false;
+    }
+    gl.glUseProgram(state.program);
+    Uniforms& u = state.uniforms;
+    auto find = [&](const char* name) { return gl.glGetUniformLocation(state.program, name); };
+    u = {find("uProjection"),     find("uPositionMatrix"), find("uViewport"),     find("uFrameSize"),
+         find("uNumChans"),       find("uChanLighting"),   find("uChanMaterialSource"), find("uChanMaterial"),
+         find("uChanAmbient"),    find("uNumTexGens"),     find("uTexGenSource"), find("uMaps"),
+         find("uNumStages"),      find("uOrder"),          find("uColourIn"),     find("uAlphaIn"),
+         find("uColourOp"),       find("uAlphaOp"),        find("uOut"),          find("uRegister"),
+         find("uKonst"),          find("uKonstSel"),       find("uSwap"),         find("uSwapTable"),
+         find("uAlphaCompare"),   find("uAlphaReference1")};
+    const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    gl.glUniform1iv(u.maps, 8, units);
+    gl.glUniform2f(u.frameSize, static_cast<float>(kFrameWidth), static_cast<float>(kFrameHeight));
+
+    gl.glGenVertexArrays(1, &state.vertexArray);
+    gl.glBindVertexArray(state.vertexArray);
+    gl.glGenBuffers(1, &state.vertexBuffer);
+    gl.glBindBuffer(GL_ARRAY_BUFFER, state.vertexBuffer);
+    const GLsizei stride = sizeof(Vertex);
+    gl.glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+    gl.glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    gl.glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, colour)));
+    gl.glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                             reinterpret_cast<void*>(offsetof(Vertex, colour) + 4));
+    gl.glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, texCoord)));
+    gl.glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride,
+                             reinterpret_cast<void*>(offsetof(Vertex, texCoord) + 2 * sizeof(float)));
+    for (GLuint attribute = 0; attribute < 6; ++attribute) {
+        gl.glEnableVertexAttribArray(attribute);
+    }
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Front faces are the ones wound clockwise on screen; the frame is stored with y up, so that is
+    // counter-clockwise to OpenGL.
+    gl.glFrontFace(GL_CCW);
+    gl.glViewport(0, 0, kFrameWidth, kFrameHeight);
+    gl.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    gl.glClearDepth(1.0);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+// ---- Replaying commands --------------------------------------------------------------------------------------
+
+GLenum BlendFactorGl(int32_t factor) {
+    switch (static_cast<BlendFactor>(factor)) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::One: return GL_ONE;
+        case BlendFactor::SourceColour: return GL_SRC_COLOR;
+        case BlendFactor::InverseSourceColour: return GL_ONE_MINUS_SRC_COLOR;
+        case BlendFactor::DestinationColour: return GL_DST_COLOR;
+        case BlendFactor::InverseDestinationColour: return GL_ONE_MINUS_DST_COLOR;
+        case BlendFactor::SourceAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::InverseSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        case BlendFactor::DestinationAlpha: return GL_DST_ALPHA;
+        case BlendFactor::InverseDestinationAlpha: return GL_ONE_MINUS_DST_ALPHA;
+    }
+    return GL_ONE;
+}
+
+GLenum CompareGl(int32_t compare) {
+    static const GLenum table[8] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+    return compare >= 0 && compare < 8 ? table[compare] : GL_ALWAYS;
+}
+
+GLint WrapGl(int32_t wrap) {
+    return wrap == 1 ? GL_REPEAT : (wrap == 2 ? GL_MIRRORED_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
+// The presets of the combiner, written out as inputs and operations.
+void ApplyTevMode(DrawState& draw, int32_t stageIndex, int32_t mode) {
+    StageState& stage = draw.stages[stageIndex & 7];
+    auto set = [&](std::initializer_list<int32_t> colour, std::initializer_list<int32_t> alpha) {
+        std::copy(colour.begin(), colour.end(), stage.colourIn);
+        std::copy(alpha.begin(), alpha.end(), stage.alphaIn);
+    };
+    constexpr int32_t C_PREV = 0, C_TEX = 8, A_TEX_C = 9, C_RAS = 10, C_ONE = 12, C_ZERO = 15;
+    constexpr int32_t A_TEX = 4, A_RAS = 5, A_ZERO = 7;
+    switch (static_cast<TevMode>(mode)) {
+        case TevMode::Modulate: set({C_ZERO, C_TEX, C_RAS, C_ZERO}, {A_ZERO, A_TEX, A_RAS, A_ZERO}); break;
+        case TevMode::Decal: set({C_RAS, C_TEX, A_TEX_C, C_ZERO}, {A_ZERO, A_ZERO, A_ZERO, A_RAS}); break;
+        case TevMode::Blend: set({C_RAS, C_ONE, C_TEX, C_ZERO}, {A_ZERO, A_TEX, A_RAS, A_ZERO}); break;
+        case TevMode::Replace: set({C_ZERO, C_ZERO, C_ZERO, C_TEX}, {A_ZERO, A_ZERO, A_ZERO, A_TEX}); break;
+        case TevMode::PassColour:
+            set({C_ZERO, C_ZERO, C_ZERO, stageIndex == 0 ? C_RAS : C_PREV},
+                {A_ZERO, A_ZERO, A_ZERO, stageIndex == 0 ? A_RAS : 0});
+            break;
+    }
+    const int32_t op[4] = {0, 0, 0, 1};
+    std::copy(op, op + 4, stage.colourOp);
+    std::copy(op, op + 4, stage.alphaOp);
+    stage.out[0] = stage.out[1] = 0;
+}
+
+void SetColour(float out[4], const int32_t* rgba) {
+    for (int index = 0; index < 4; ++index) {
+        out[index] = static_cast<float>(rgba[index]) / 255.0f;
+    }
+}
+
+void Draw(State& state, const Command& command) {
+    if (command.vertices.empty()) {
+        return;
+    }
+    GlFunctions& gl = state.gl;
+    DrawState& d = state.draw;
+
+    // Quads become pairs of triangles.
+    const auto primitive = static_cast<Primitive>(command.i[0]);
+    GLenum mode = GL_TRIANGLES;
+    std::vector<Vertex> expanded;
+    const std::vector<Vertex>* vertices = &command.vertices;
+    switch (primitive) {
+        case Primitive::Quads:
+            for (size_t first = 0; first + 3 < command.vertices.size(); first += 4) {
+                for (size_t corner : {0, 1, 2, 0, 2, 3}) {
+                    expanded.push_back(command.vertices[first + corner]);
+                }
+            }
+            vertices = &expanded;
+            break;
+        case Primitive::Triangles: mode = GL_TRIANGLES; break;
+        case Primitive::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
+        case Primitive::TriangleFan: mode = GL_TRIANGLE_FAN; break;
+        case Primitive::Lines: mode = GL_LINES; break;
+        case Primitive::LineStrip: mode = GL_LINE_STRIP; break;
+        case Primitive::Points: mode = GL_POINTS; break;
+    }
+    if (vertices->empty()) {
+        return;
+    }
+
+    // Fixed-function state.
+    if (d.zEnable) {
+        gl.glEnable(GL_DEPTH_TEST);
+        gl.glDepthFunc(CompareGl(d.zCompare));
+        gl.glDepthMask(d.zWrite ? GL_TRUE : GL_FALSE);
+    } else {
+        gl.glDisable(GL_DEPTH_TEST);
+        gl.glDepthMask(GL_FALSE);
+    }
+    // Each step of -0.5 in the depth offset moves what follows into a nearer slice of the depth range.
+    const int32_t layer = std::max(0, std::min(20, static_cast<int32_t>(std::lround(-d.zOffset / 0.5f))));
+    const double sliceFar = std::ldexp(1.0, -layer);
+    const double sliceNear = sliceFar * 0.5;
+    gl.glDepthRange(sliceNear + d.viewport[4] * (sliceFar - sliceNear), sliceNear + d.viewport[5] * (sliceFar - sliceNear));
+    const auto blendType = static_cast<BlendType>(d.blend[0]);
+    if (blendType == BlendType::Blend) {
+        gl.glEnable(GL_BLEND);
+        gl.glBlendEquation(GL_FUNC_ADD);
+        gl.glBlendFunc(BlendFactorGl(d.blend[1]), BlendFactorGl(d.blend[2]));
+    } else if (blendType == BlendType::Subtract) {
+        gl.glEnable(GL_BLEND);
+        gl.glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+        gl.glBlendFunc(GL_ONE, GL_ONE);
+    } else {
+        gl.glDisable(GL_BLEND);
+    }
+    switch (static_cast<CullMode>(d.cull)) {
+        case CullMode::None: gl.glDisable(GL_CULL_FACE); break;
+        case CullMode::Front: gl.glEnable(GL_CULL_FACE); gl.glCullFace(GL_FRONT); break;
+        case CullMode::Back: gl.glEnable(GL_CULL_FACE); gl.glCullFace(GL_BACK); break;
+        case CullMode::All: gl.glEnable(GL_CULL_FACE); gl.glCullFace(GL_FRONT_AND_BACK); break;
+    }
+    // A frame without alpha keeps its alpha at full.
+    const bool alphaWrites = d.alphaUpdate && d.pixelFormat == static_cast<int32_t>(PixelFormat::Rgba6Z24);
+    gl.glColorMask(d.colourUpdate, d.colourUpdate, d.colourUpdate, alphaWrites);
+    gl.glEnable(GL_SCISSOR_TEST);
+    const int32_t left = std::max(0, d.scissor[0]);
+    const int32_t top = std::max(0, d.scissor[1]);
+    const int32_t width = std::max(0, std::min<int32_t>(d.scissor[2], static_cast<int32_t>(kFrameWidth) - left));
+    const int32_t height = std::max(0, std::min<int32_t>(d.scissor[3], static_cast<int32_t>(kFrameHeight) - top));
+    gl.glScissor(left, static_cast<GLint>(kFrameHeight) - top - height, width, height);
+
+    // Textures.
+    for (uint32_t map = 0; map < 8; ++map) {
+        const MapState& m = d.maps[map];
+        gl.glActiveTexture(GL_TEXTURE0 + map);
+        gl.glBindTexture(GL_TEXTURE_2D, m.texture);
+        if (m.texture != 0) {
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, WrapGl(m.wrapS));
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, WrapGl(m.wrapT));
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m.minFilter % 2 == 0 ? GL_NEAREST : GL_LINEAR);
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m.magFilter == 0 ? GL_NEAREST : GL_LINEAR);
+        }
+    }
+
+    // Uniforms.
+    const Uniforms& u = state.uniforms;
+    float positionMatrix[4][4] = {};
+    std::memcpy(positionMatrix, d.positionMatrices[std::clamp(d.currentMatrix, 0, 9)], sizeof(float) * 12);
+    positionMatrix[3][3] = 1.0f;
+    gl.glUniformMatrix4fv(u.projection, 1, GL_TRUE, &d.projection[0][0]);
+    gl.glUniformMatrix4fv(u.positionMatrix, 1, GL_TRUE, &positionMatrix[0][0]);
+    gl.glUniform4fv(u.viewport, 1, d.viewport);
+    gl.glUniform1i(u.numChans, d.numChans);
+    gl.glUniform1iv(u.chanLighting, 4, d.chanLighting);
+    gl.glUniform1iv(u.chanMaterialSource, 4, d.chanMaterialSource);
+    gl.glUniform4fv(u.chanMaterial, 2, &d.chanMaterial[0][0]);
+    gl.glUniform4fv(u.chanAmbient, 2, &d.chanAmbient[0][0]);
+    gl.glUniform1i(u.numTexGens, d.numTexGens);
+    gl.glUniform1iv(u.texGenSource, 8, d.texGenSource);
+    gl.glUniform1i(u.numStages, std::clamp(d.numStages, 1, 8));
+    int32_t order[8][4], colourIn[8][4], alphaIn[8][4], colourOp[8][4], alphaOp[8][4], out[8][2], konstSel[8][2],
+        swap[8][2];
+    for (uint32_t index = 0; index < 8; ++index) {
+        const StageState& stage = d.stages[index];
+        std::memcpy(order[index], stage.order, sizeof order[index]);
+        // A null map or coordinate reads as white.
+        if (order[index][1] == kTexMapNull) {
+            order[index][1] = -1;
+        }
+        if (order[index][2] == kColourNull) {
+            order[index][2] = kColourZero;
+        }
+        std::memcpy(colourIn[index], stage.colourIn, sizeof colourIn[index]);
+        std::memcpy(alphaIn[index], stage.alphaIn, sizeof alphaIn[index]);
+        std::memcpy(colourOp[index], stage.colourOp, sizeof colourOp[index]);
+        std::memcpy(alphaOp[index], stage.alphaOp, sizeof alphaOp[index]);
+        std::memcpy(out[index], stage.out, sizeof out[index]);
+        std::memcpy(konstSel[index], stage.konstSel, sizeof konstSel[index]);
+        std::memcpy(swap[index], stage.swap, sizeof swap[index]);
+        for (int32_t& table : swap[index]) {
+            table &= 3;
+        }
+    }
+    gl.glUniform4iv(u.order, 8, &order[0][0]);
+    gl.glUniform4iv(u.colourIn, 8, &colourIn[0][0]);
+    gl.glUniform4iv(u.alphaIn, 8, &alphaIn[0][0]);
+    gl.glUniform4iv(u.colourOp, 8, &colourOp[0][0]);
+    gl.glUniform4iv(u.alphaOp, 8, &alphaOp[0][0]);
+    gl.glUniform2iv(u.out, 8, &out[0][0]);
+    gl.glUniform4fv(u.registers, 4, &d.registers[0][0]);
+    gl.glUniform4fv(u.konst, 4, &d.konst[0][0]);
+    gl.glUniform2iv(u.konstSel, 8, &konstSel[0][0]);
+    gl.glUniform2iv(u.swap, 8, &swap[0][0]);
+    gl.glUniform4iv(u.swapTable, 4, &d.swapTables[0][0]);
+    const GLint alphaCompare[4] = {d.alphaCompare[0], d.alphaCompare[1], d.alphaCompare[2], d.alphaCompare[3]};
+    gl.glUniform4iv(u.alphaCompare, 1, alphaCompare);
+    gl.glUniform1i(u.alphaReference1, d.alphaCompare[4]);
+
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(Vertex)), vertices->data(),
+                    GL_STREAM_DRAW);
+    gl.glDrawArrays(mode, 0, static_cast<GLsizei>(vertices->size()));
+}
+
+void CopyToSlot(State& state, int32_t slot, bool clear) {
+    GlFunctions& gl = state.gl;
+    state.readback.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
+    gl.glReadPixels(0, 0, kFrameWidth, kFrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, state.readback.data());
+    HostBytes image(state.readback.size());
+    const size_t rowBytes = static_cast<size_t>(kFrameWidth) * 4;
+    // The frame is stored bottom row first; images are kept top row first.
+    for (uint32_t row = 0; row < kFrameHeight; ++row) {
+        std::memcpy(image.data() + row * rowBytes, state.readback.data() + (kFrameHeight - 1 - row) * rowBytes,
+                    rowBytes);
+    }
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.slotImages[slot] = std::move(image);
+    }
+    if (clear) {
+        const DrawState& d = state.draw;
+        const bool hasAlpha = d.pixelFormat == static_cast<int32_t>(PixelFormat::Rgba6Z24);
+        gl.glDisable(GL_SCISSOR_TEST);
+        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        gl.glDepthMask(GL_TRUE);
+        gl.glClearColor(d.copyClear[0] / 255.0f, d.copyClear[1] / 255.0f, d.copyClear[2] / 255.0f,
+                        hasAlpha ? d.copyClear[3] / 255.0f : 1.0f);
+        gl.glClearDepth(static_cast<double>(static_cast<uint32_t>(d.copyClear[4]) & 0xFFFFFFu) / 16777215.0);
+        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void Replay(State& state, const Command& c) {
+    DrawState& d = state.draw;
+    switch (c.op) {
+        case Op::SetViewport: std::copy(c.f, c.f + 6, d.viewport); break;
+        case Op::SetScissor: std::copy(c.i, c.i + 4, d.scissor); break;
+        case Op::SetZMode:
+            d.zEnable = c.i[0] != 0;
+            d.zCompare = c.i[1];
+            d.zWrite = c.i[2] != 0;
+            break;
+        case Op::SetZScaleOffset: d.zOffset = c.f[1]; break;
+        case Op::SetBlendMode: std::copy(c.i, c.i + 4, d.blend); break;
+        case Op::SetAlphaCompare: std::copy(c.i, c.i + 5, d.alphaCompare); break;
+        case Op::SetCullMode: d.cull = c.i[0]; break;
+        case Op::SetColourUpdate: d.colourUpdate = c.i[0] != 0; break;
+        case Op::SetAlphaUpdate: d.alphaUpdate = c.i[0] != 0; break;
+        case Op::SetPixelFormat: d.pixelFormat = c.i[0]; break;
+        case Op::SetCopyClear: std::copy(c.i, c.i + 5, d.copyClear); break;
+        case Op::LoadProjection: std::memcpy(d.projection, c.f, sizeof d.projection); break;
+        case Op::LoadPositionMatrix:
+            if (c.i[0] >= 0 && c.i[0] < 10) {
+                std::memcpy(d.positionMatrices[c.i[0]], c.f, sizeof(float) * 12);
+            }
+            break;
+        case Op::SetCurrentMatrix: d.currentMatrix = c.i[0]; break;
+        case Op::SetNumChans: d.numChans = c.i[0]; break;
+        case Op::SetChanCtrl: {
+            // Channels 4 and 5 set colour and alpha of one colour channel together.
+            const int32_t channel = c.i[0];
+            int32_t controls[2] = {channel, -1};
+            if (channel == 4) {
+                controls[0] = 0;
+                controls[1] = 1;
+            } else if (channel == 5) {
+                controls[0] = 2;
+                controls[1] = 3;
+            }
+            for (int32_t control : controls) {
+                if (control >= 0 && control < 4) {
+                    d.chanLighting[control] = c.i[1];
+                    d.chanMaterialSource[control] = c.i[3];
+                }
+            }
+            break;
+        }
+        case Op::SetChanAmbColour:
+        case Op::SetChanMatColour: {
+            float(*target)[4] = c.op == Op::SetChanAmbColour ? d.chanAmbient : d.chanMaterial;
+            const int32_t channel = c.i[0];
+            const int32_t index = (channel == 0 || channel == 1 || channel == 4) ? 0 : 1;
+            SetColour(target[index], c.i + 1);
+            break;
+        }
+        case Op::SetNumTexGens: d.numTexGens = c.i[0]; break;
+        case Op::SetTexCoordGen:
+            if (c.i[0] >= 0 && c.i[0] < 8) {
+                d.texGenSource[c.i[0]] = c.i[1];
+            }
+            break;
+        case Op::SetNumTevStages: d.numStages = c.i[0]; break;
+        case Op::SetTevOrder: std::copy(c.i + 1, c.i + 4, d.stages[c.i[0] & 7].order); break;
+        case Op::SetTevOp: ApplyTevMode(d, c.i[0], c.i[1]); break;
+        case Op::SetTevColourIn: std::copy(c.i + 1, c.i + 5, d.stages[c.i[0] & 7].colourIn); break;
+        case Op::SetTevAlphaIn: std::copy(c.i + 1, c.i + 5, d.stages[c.i[0] & 7].alphaIn); break;
+        case Op::SetTevColourOp:
+        case Op::SetTevAlphaOp: {
+            StageState& stage = d.stages[c.i[0] & 7];
+            int32_t* op = c.op == Op::SetTevColourOp ? stage.colourOp : stage.alphaOp;
+            std::copy(c.i + 1, c.i + 5, op);
+            stage.out[c.op == Op::SetTevColourOp ? 0 : 1] = c.i[5] & 3;
+            break;
+        }
+        case Op::SetTevColour: SetColour(d.registers[c.i[0] & 3], c.i + 1); break;
+        case Op::SetTevKColour: SetColour(d.konst[c.i[0] & 3], c.i + 1); break;
+        case Op::SetTevKColourSel: d.stages[c.i[0] & 7].konstSel[0] = c.i[1]; break;
+        case Op::SetTevKAlphaSel: d.stages[c.i[0] & 7].konstSel[1] = c.i[1]; break;
+        case Op::SetTevSwapMode:
+            d.stages[c.i[0] & 7].swap[0] = c.i[1];
+            d.stages[c.i[0] & 7].swap[1] = c.i[2];
+            break;
+        case Op::SetTevSwapModeTable: std::copy(c.i + 1, c.i + 5, d.swapTables[c.i[0] & 3]); break;
+        case Op::LoadTexObj: {
+            MapState& map = d.maps[c.i[0] & 7];
+            auto found = state.textures.find(c.i[8]);
+            map.texture = found != state.textures.end() ? found->second : 0;
+            map.wrapS = c.i[4];
+            map.wrapT = c.i[5];
+            map.minFilter = c.i[6];
+            map.magFilter = c.i[7];
+            break;
+        }
+        case Op::Draw: Draw(state, c); break;
+        default: break;
+    }
+}
+
+void Carry(State& state, ExecItem& item) {
+    GlFunctions& gl = state.gl;
+    switch (item.kind) {
+        case ExecItem::Kind::Command:
+            Replay(state, item.command);
+            break;
+        case ExecItem::Kind::UploadTexture: {
+            GLuint texture = 0;
+            gl.glGenTextures(1, &texture);
+            gl.glActiveTexture(GL_TEXTURE0);
+            gl.glBindTexture(GL_TEXTURE_2D, texture);
+            gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, item.width, item.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            item.pixels.data());
+            gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+            state.textures[item.textureId] = texture;
+            break;
+        }
+        case ExecItem::Kind::DeleteTexture: {
+            auto found = state.textures.find(item.textureId);
+            if (found != state.textures.end()) {
+                for (MapState& map : state.draw.maps) {
+                    if (map.texture == found->second) {
+                        map.texture = 0;
+                    }
+                }
+                gl.glDeleteTextures(1, &found->second);
+                state.textures.erase(found);
+            }
+            break;
+        }
+        case ExecItem::Kind::CopyToSlot: {
+            CopyToSlot(state, item.slot, item.clear);
+            std::lock_guard<std::mutex> lock(state.mutex);
+            --state.queuedCopies;
+            state.idle.notify_all();
+            break;
+        }
+        case ExecItem::Kind::WritePng: {
+            HostBytes image;
+            {
+                std::lock_guard<std::mutex> lock(state.mutex);
+                auto found = state.slotImages.find(item.slot);
+                if (found == state.slotImages.end()) {
+                    break;
+                }
+                image = found->second;
+            }
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(item.path).parent_path(), error);
+            if (!WritePng(item.path, image.data(), kFrameWidth, kFrameHeight)) {
+                os::Report("Graphics executor: cannot write %s\n", item.path.c_str());
+            }
+            break;
+        }
+    }
+}
+
+void ThreadMain(std::promise<bool>* ready) {
+    State& state = S();
+    const bool ok = SetUpEgl(state) && SetUpGl(state);
+    if (ok) {
+        os::Report("Graphics executor: drawing with %s\n",
+                   reinterpret_cast<const char*>(state.gl.glGetString(GL_RENDERER)));
+    } else {
+        os::Report("Graphics executor: EGL or OpenGL 3.3 is not available; frames are recorded, not drawn\n");
+    }
+    ready->set_value(ok);
+    if (!ok) {
+        return;
+    }
+    for (;;) {
+        ExecItem item;
+        {
+            std::unique_lock<std::mutex> lock(state.mutex);
+            state.busy = false;
+            state.idle.notify_all();
+            state.wake.wait(lock, [&] { return !state.queue.empty() || state.stopping; });
+            if (state.queue.empty()) {
+                break;
+            }
+            item = std::move(state.queue.front());
+            state.queue.pop_front();
+            state.busy = true;
+        }
+        Carry(state, item);
+    }
+    state.gl.glFinish();
+    eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+}  // namespace
+
+bool Executor::Start() {
+    State& state = S();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (state.started) {
+            return state.running;
+        }
+        state.started = true;
+    }
+    std::promise<bool> ready;
+    std::future<bool> result = ready.get_future();
+    state.thread = std::thread(ThreadMain, &ready);
+    const bool ok = result.get();
+    if (!ok) {
+        state.thread.join();
+    }
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.running = ok;
+    return ok;
+}
+
+bool Executor::IsRunning() {
+    State& state = S();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    return state.running && !state.stopping;
+}
+
+void Executor::Submit(ExecItem&& item) {
+    State& state = S();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.running || state.stopping) {
+        return;
+    }
+    if (item.kind == ExecItem::Kind::CopyToSlot) {
+        ++state.queuedCopies;
+    }
+    state.queue.push_back(std::move(item));
+    state.wake.notify_one();
+}
+
+void Executor::Throttle(uint32_t maxQueuedCopies) {
+    State& state = S();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (!state.running) {
+        return;
+    }
+    state.idle.wait(lock, [&] { return state.queuedCopies <= maxQueuedCopies || state.stopping; });
+}
+
+void Executor::Finish() {
+    State& state = S();
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (!state.running) {
+        return;
+    }
+    state.idle.wait(lock, [&] { return state.queue.empty() && !state.busy; });
+}
+
+bool Executor::ReadSlot(int32_t slot, std::vector<uint8_t>* rgba) {
+    Finish();
+    State& state = S();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    auto found = state.slotImages.find(slot);
+    if (!state.running || found == state.slotImages.end()) {
+        return false;
+    }
+    rgba->assign(found->second.begin(), found->second.end());
+    return true;
+}
+
+void Executor::Stop() {
+    State& state = S();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.running || state.stopping) {
+            return;
+        }
+        state.stopping = true;
+        state.wake.notify_one();
+    }
+    state.thread.join();
+}
+
+}  // namespace console::gfx::detail

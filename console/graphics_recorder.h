@@ -1,0 +1,97 @@
+// The graphics stand-in's recorder and its controls: every call into the drawing library is logged as
+// a command (state changes, texture binds, matrix loads, draws with their vertices, copies, draw-sync
+// tokens). Tests read the log and drive the simulated hardware step by step; the executor that draws
+// the commands with OpenGL is switched on here too.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/graphics.h"
+
+namespace console::gfx {
+
+enum class Op : uint16_t {
+    // Display
+    ConfigureDisplay, SetNextFrameBuffer, SetBlack, DisplayFlush,
+    // Processor
+    InitGpu, SetDrawSync, FlushCommands, DrawDone, EnableBreakPoint, DisableBreakPoint, SetCurrentThread,
+    // State
+    SetViewport, SetScissor, SetZMode, SetZCompareLocation, SetZScaleOffset, SetBlendMode, SetAlphaCompare,
+    SetCullMode, SetDither, SetColourUpdate, SetAlphaUpdate, SetPixelFormat, SetLineWidth,
+    // Copies
+    SetCopyClear, SetCopyFilter, SetDispCopySrc, SetDispCopyDst, SetDispCopyYScale, SetDispCopyGamma, CopyDisp,
+    // Matrices
+    LoadProjection, LoadPositionMatrix, LoadNormalMatrix, SetCurrentMatrix,
+    // Vertices
+    ClearVertexDescription, SetVertexDescription, SetVertexAttributeFormat, InvalidateVertexCache, Draw,
+    // Channels, coordinates, combiner
+    SetNumChans, SetChanCtrl, SetChanAmbColour, SetChanMatColour, SetNumTexGens, SetTexCoordGen, SetNumIndStages,
+    SetNumTevStages, SetTevOrder, SetTevOp, SetTevColourIn, SetTevAlphaIn, SetTevColourOp, SetTevAlphaOp,
+    SetTevColour, SetTevKColour, SetTevKColourSel, SetTevKAlphaSel, SetTevSwapMode, SetTevSwapModeTable,
+    // Textures
+    LoadTexObj, InvalidateTextureCache,
+    Count
+};
+
+const char* OpName(Op op);
+
+// One vertex as drawn: missing attributes stay zero.
+struct Vertex {
+    float position[3] = {};
+    float normal[3] = {};
+    uint8_t colour[2][4] = {};
+    float texCoord[2][2] = {};
+};
+
+// One logged call. The meaning of the integer and float arguments is the call's own, in the order of
+// its parameters; Describe() prints them by name.
+struct Command {
+    Op op = Op::Count;
+    int32_t i[12] = {};
+    float f[16] = {};
+    const void* pointer = nullptr;  // frame buffer, texel data, FIFO address
+    std::vector<Vertex> vertices;   // Draw only
+    std::string Describe() const;
+};
+
+// ---- The log -----------------------------------------------------------------------------------------
+// Holds the calls since ClearLog. Unless kept across frames, each copy to a display buffer ends the
+// frame and the log starts again, so it never grows past one frame.
+const std::vector<Command>& GetLog();
+void ClearLog();
+void KeepLogAcrossFrames(bool keep);
+// The log's entries of one kind, and the descriptions of all entries whose name starts with a prefix.
+std::vector<Command> GetLogged(Op op);
+std::vector<std::string> DescribeLog(const std::vector<std::string>& prefixes = {});
+
+// ---- Simulated hardware (tests) ----------------------------------------------------------------------
+// With a lazy processor, commands wait in the FIFO until Idle, DrawDone or StepGpu lets it run, so that
+// the CPU can get ahead of it.
+void SetLazyGpu(bool lazy);
+// Lets the processor execute at most count commands (stopping at an armed breakpoint).
+void StepGpu(uint32_t count);
+// One retrace now, whatever the clock says.
+void StepRetrace();
+// Bytes issued into the CPU FIFO that the processor has not executed yet.
+uint32_t GetPendingFifoBytes();
+// The buffer the display shows now, and how many new pictures it has shown (black ones not counted).
+const void* GetDisplayedBuffer();
+uint64_t GetDisplayedFrameCount();
+// Puts the simulated hardware back to its power-on state (not the executor).
+void ResetHardware();
+
+// ---- The executor ------------------------------------------------------------------------------------
+// Draws the commands with OpenGL 3.3 through EGL without a window (Mesa's software renderer where there
+// is no GPU). Started by InitGpu when frames are written (--frames-out without --headless-null), or by a
+// test. Returns whether it runs; false when EGL or OpenGL cannot be set up.
+bool StartExecutor();
+bool IsExecutorRunning();
+// The last image copied into a display buffer, RGBA8 rows top to bottom (waits for the executor).
+// False when the executor is not running or nothing was copied there.
+bool ReadDisplayBuffer(const void* buffer, std::vector<uint8_t>* rgba, uint32_t* width, uint32_t* height);
+// Waits until the executor has drawn everything issued so far (and written any PNG it was asked for).
+void FinishExecutor();
+
+}  // namespace console::gfx

@@ -1,0 +1,4 @@
+#include "engine/animation/Tavik_Hierarchy_System.h"
+
+bool Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
+

@@ -1,0 +1,10 @@
+// Bone hierarchies of posed skins.
+// Not built yet: a shell with its real name, so the in-game frame runs in its order.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_Hierarchy_System {
+public:
+    static bool s_bJustRenderForCurCam;
+};

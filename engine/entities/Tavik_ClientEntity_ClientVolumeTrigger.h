@@ -1,0 +1,22 @@
+// Level entity type 40: a volume watched on the client.
+// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+
+class Tavik_Chunk_Stream;
+
+class Tavik_ClientEntity_ClientVolumeTrigger : public Tavik_Entity_Client {
+public:
+    static constexpr uint16_t kClassification = 40;
+
+    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
+    Tavik_ClientEntity_ClientVolumeTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+
+    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
+private:
+    Tavik_EntityCreationData m_xCreationData;
+};

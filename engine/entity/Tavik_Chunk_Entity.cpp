@@ -1,0 +1,275 @@
+#include "engine/entity/Tavik_Chunk_Entity.h"
+
+#include <cstring>
+#include <new>
+
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
+#include "engine/entities/Tavik_ClientEntity_ClientVolumeTrigger.h"
+#include "engine/entities/Tavik_ClientEntity_LookAtTrigger.h"
+#include "engine/entities/Tavik_ClientEntity_PFX_Effect.h"
+#include "engine/entities/Tavik_ClientEntity_SoundController.h"
+#include "engine/entities/Tavik_ClientEntity_Tannoy.h"
+#include "engine/entities/Tavik_ServerEntity_ClientVolumeTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_ClockTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_CountedTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_EnvTextureAnimControl.h"
+#include "engine/entities/Tavik_ServerEntity_FMVTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_LogicTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_LookAtTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_MetaMusicTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_MusicTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_Node.h"
+#include "engine/entities/Tavik_ServerEntity_PFX_Effect.h"
+#include "engine/entities/Tavik_ServerEntity_ProxyTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_SoundController.h"
+#include "engine/entities/Tavik_ServerEntity_SplitterBlock.h"
+#include "engine/entities/Tavik_ServerEntity_StartPoint.h"
+#include "engine/entities/Tavik_ServerEntity_Tannoy.h"
+#include "engine/entities/Tavik_ServerEntity_Template.h"
+#include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
+#include "engine/entities/Tavik_ServerEntity_TimelineTrigger.h"
+#include "engine/entities/Tavik_ServerNode_LiftNode.h"
+#include "engine/entities/Tavik_ServerNode_LiftSpline.h"
+#include "engine/entities/Tavik_ServerNode_OrientedNode.h"
+#include "engine/entities/Tavik_ServerNode_Spline.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/resource/Tavik_Chunk_SaveBlock_Stream.h"
+#include "engine/resource/Tavik_ProtoSaveBlock.h"
+
+namespace {
+
+constexpr uint32_t kEntityID = TAVIK_CHUNK_ID("ENTI");
+
+bool ServerRuns() { return Tavik_Network::s_pfnProject_ServerMessageHandler != nullptr; }
+bool ClientRuns() { return Tavik_Network::s_pfnProject_ClientMessageHandler != nullptr; }
+
+// The creation data of a record, read from its start: a stream over the whole record that has read
+// the header, so that no read can pass the record's end.
+class CreationDataStream {
+public:
+    CreationDataStream(const uint8_t* pRecord, uint32_t uRecordSize) : m_xStream(pRecord, uRecordSize) {
+        Tavik_Chunk_Header xHeader;
+        if (!m_xStream.ReadChunk_GetNextID(xHeader) ||
+            !m_xStream.ReadChunk_GetNextHeader(xHeader, Tavik_Chunk_Entity::kHeaderSize)) {
+            m_xStream.SetError();
+        }
+    }
+    Tavik_Chunk_Stream& Get() { return m_xStream; }
+
+private:
+    Tavik_Chunk_Memory_Stream m_xStream;
+};
+
+// The entity that a game hook made for a GUID: the newest live one that was not there before.
+template <class T>
+T* FindNewEntity(Tavik_Combined_List<T>& xList, uint32_t uGuid, const T* pxExisting) {
+    T* const pxFound = xList.FindObject(uGuid);
+    return pxFound != pxExisting ? pxFound : nullptr;
+}
+
+template <class T>
+T* Construct(uint32_t uGuid, Tavik_Chunk_Stream& xData) {
+    return new (std::nothrow) T(uGuid, xData);
+}
+
+template <class T>
+T* ConstructAndInitialise(uint32_t uGuid, Tavik_Chunk_Stream& xData) {
+    T* const pxEntity = new (std::nothrow) T(uGuid);
+    if (pxEntity != nullptr && !pxEntity->InitialiseFromChunkBuffer(xData)) {
+        xData.SetError();
+    }
+    return pxEntity;
+}
+
+}  // namespace
+
+Tavik_Chunk_Entity::Tavik_Chunk_Entity(const Tavik_Chunk_Header& xHeader)
+    : Tavik_Chunk_Entity(xHeader.GetExtraWord(0), static_cast<uint16_t>(xHeader.GetExtraWord(1) >> 16),
+                         xHeader.GetFlags(), xHeader.GetVersion()) {}
+
+Tavik_Chunk_Entity::Tavik_Chunk_Entity(uint32_t uGuid, uint16_t usType, uint32_t uFlags, uint32_t uVersion)
+    : m_uGuid(uGuid), m_usType(usType), m_uFlags(uFlags), m_uVersion(uVersion) {}
+
+// ---- Reading ----------------------------------------------------------------------------------------------
+
+bool Tavik_Chunk_Entity::Process(Tavik_Chunk_Stream& xStream) const {
+    const uint32_t uDataSize = xStream.GetChunkBytesLeft();
+    const uint32_t uRecordSize = kHeaderSize + uDataSize;
+    uint8_t* const pRecord =
+        static_cast<uint8_t*>(Tavik_ChunkLoading_System::Platform_GetTempChunkMemory(uRecordSize));
+    if (pRecord == nullptr) {
+        return false;
+    }
+    // Both halves read the record from its start, so it is held whole in memory, header included.
+    Tavik_BigEndian::WriteU32(pRecord, kEntityID);
+    Tavik_BigEndian::WriteU32(pRecord + 4, uRecordSize);
+    Tavik_BigEndian::WriteU32(pRecord + 8, m_uVersion);
+    Tavik_BigEndian::WriteU32(pRecord + 12, m_uFlags);
+    Tavik_BigEndian::WriteU32(pRecord + 16, m_uGuid);
+    Tavik_BigEndian::WriteU32(pRecord + 20, static_cast<uint32_t>(m_usType) << 16);
+    const bool bRead = xStream.ReadData(pRecord + kHeaderSize, uDataSize);
+    if (bRead) {
+        MakeEntities(pRecord, uRecordSize);
+    }
+    Tavik_ChunkLoading_System::Platform_ReturnTempChunkMemory(pRecord);
+    return bRead;
+}
+
+bool Tavik_Chunk_Entity::Process(const uint8_t* pRecord, uint32_t uRecordSize) {
+    Tavik_Chunk_Header xHeader;
+    if (pRecord == nullptr || uRecordSize < kHeaderSize || !xHeader.ReadFrom(pRecord, kHeaderSize)) {
+        return false;
+    }
+    if (xHeader.GetID() != kEntityID || xHeader.GetSize() < kHeaderSize || xHeader.GetSize() > uRecordSize) {
+        return false;
+    }
+    Tavik_Chunk_Entity(xHeader).MakeEntities(pRecord, xHeader.GetSize());
+    return true;
+}
+
+void Tavik_Chunk_Entity::MakeEntities(const uint8_t* pRecord, uint32_t uRecordSize) const {
+    if (m_uGuid >= Tavik_Entity_System::kFirstGameCreatedGuid) {
+        Tavik_Entity_System::RegisterGameCreatedGuid(m_uGuid);
+    }
+    const bool bServerRuns = ServerRuns();
+    if ((bServerRuns && (m_uFlags & kFlagNoServer) == 0) || (m_usType == kTypeAlwaysAskGame && !bServerRuns)) {
+        MakeServerHalf(pRecord, uRecordSize, bServerRuns);
+    }
+    if (ClientRuns() && (m_uFlags & kFlagNoClient) == 0) {
+        MakeClientHalf(pRecord, uRecordSize);
+    }
+}
+
+void Tavik_Chunk_Entity::MakeServerHalf(const uint8_t* pRecord, uint32_t uRecordSize, bool bServerRuns) const {
+    Tavik_Entity_Server* pxExisting = nullptr;
+    if (bServerRuns) {
+        pxExisting = Tavik_Entity_Server::s_xList.FindObject(m_uGuid);
+        if (pxExisting != nullptr && !(pxExisting->AllowOverwriteOnLoad() && pxExisting->GetClassification() == m_usType)) {
+            return;
+        }
+    }
+    CreationDataStream xData(pRecord, uRecordSize);
+    Tavik_Entity_Server* pxMade = nullptr;
+    const bool bTaken = Project_Process(xData.Get());
+    if (!bTaken && bServerRuns) {
+        pxMade = MakeEngineServerEntity(xData.Get());
+    }
+    if (!xData.Get().IsInError()) {
+        return;
+    }
+    // The record is shorter than what its class reads: what it made is not kept half-read.
+    if (pxMade == nullptr && bTaken) {
+        pxMade = FindNewEntity(Tavik_Entity_Server::s_xList, m_uGuid, pxExisting);
+    }
+    delete pxMade;
+}
+
+void Tavik_Chunk_Entity::MakeClientHalf(const uint8_t* pRecord, uint32_t uRecordSize) const {
+    Tavik_Entity_Client* const pxExisting = Tavik_Entity_Client::s_xList.FindObject(m_uGuid);
+    if (pxExisting != nullptr && !(pxExisting->AllowOverwriteOnLoad() && pxExisting->GetClassification() == m_usType)) {
+        return;
+    }
+    CreationDataStream xData(pRecord, uRecordSize);
+    // Client entities made while the record is processed take its GUID.
+    Tavik_Entity_System::NextClientGuid = m_uGuid;
+    bool bMade = Project_ProcessClientEntities(xData.Get());
+    if (!bMade) {
+        bMade = MakeEngineClientEntity(xData.Get());
+    }
+    Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+    if (bMade && xData.Get().IsInError()) {
+        delete FindNewEntity(Tavik_Entity_Client::s_xList, m_uGuid, pxExisting);
+    }
+}
+
+Tavik_Entity_Server* Tavik_Chunk_Entity::MakeEngineServerEntity(Tavik_Chunk_Stream& xData) const {
+    const uint32_t uGuid = m_uGuid;
+    switch (m_usType) {
+        case 1: return Construct<Tavik_ServerEntity_TimeTrigger>(uGuid, xData);
+        case 3: return Construct<Tavik_ServerEntity_CutsceneController>(uGuid, xData);
+        case 11: return Construct<Tavik_ServerEntity_SplitterBlock>(uGuid, xData);
+        case 13: return Construct<Tavik_ServerEntity_CountedTrigger>(uGuid, xData);
+        case 14: return Construct<Tavik_ServerEntity_SoundController>(uGuid, xData);
+        case 24: return Construct<Tavik_ServerEntity_MusicTrigger>(uGuid, xData);
+        case 28: return Construct<Tavik_ServerEntity_FMVTrigger>(uGuid, xData);
+        case 31: return Construct<Tavik_ServerEntity_MetaMusicTrigger>(uGuid, xData);
+        case 33: return Construct<Tavik_ServerEntity_PFX_Effect>(uGuid, xData);
+        case 34: return Construct<Tavik_ServerEntity_Template>(uGuid, xData);
+        case 35: return Construct<Tavik_ServerEntity_LookAtTrigger>(uGuid, xData);
+        case 36: return Construct<Tavik_ServerEntity_ClockTrigger>(uGuid, xData);
+        case 38: return Construct<Tavik_ServerEntity_LogicTrigger>(uGuid, xData);
+        case 39: return ConstructAndInitialise<Tavik_ServerEntity_Tannoy>(uGuid, xData);
+        case 40: return Construct<Tavik_ServerEntity_ClientVolumeTrigger>(uGuid, xData);
+        case 41: return Tavik_ServerEntity_StartPoint::CreateFromChunkBuffer(uGuid, xData);
+        case 42: return Construct<Tavik_ServerEntity_TimelineTrigger>(uGuid, xData);
+        case 43: return ConstructAndInitialise<Tavik_ServerEntity_EnvTextureAnimControl>(uGuid, xData);
+        case 52: return Tavik_ServerEntity_ProxyTrigger::CreateFromChunkBuffer(uGuid, xData);
+        case 53: return Tavik_ServerEntity_Node::CreateFromChunkBuffer(uGuid, xData);
+        case 54: return Tavik_ServerNode_OrientedNode::CreateFromChunkBuffer(uGuid, xData);
+        case 59: return Tavik_ServerNode_Spline::CreateFromChunkBuffer(uGuid, xData);
+        case 63: return Tavik_ServerNode_LiftNode::CreateFromChunkBuffer(uGuid, xData);
+        case 64: return Tavik_ServerNode_LiftSpline::CreateFromChunkBuffer(uGuid, xData);
+        default: return nullptr;
+    }
+}
+
+bool Tavik_Chunk_Entity::MakeEngineClientEntity(Tavik_Chunk_Stream& xData) const {
+    switch (m_usType) {
+        case 14: return new (std::nothrow) Tavik_ClientEntity_SoundController(xData) != nullptr;
+        case 33: return new (std::nothrow) Tavik_ClientEntity_PFX_Effect(xData) != nullptr;
+        case 35: return Tavik_ClientEntity_LookAtTrigger::Create(m_uGuid) != nullptr;
+        case 39: return ConstructAndInitialise<Tavik_ClientEntity_Tannoy>(m_uGuid, xData) != nullptr;
+        case 40: return Construct<Tavik_ClientEntity_ClientVolumeTrigger>(m_uGuid, xData) != nullptr;
+        default: return false;
+    }
+}
+
+// ---- Writing ----------------------------------------------------------------------------------------------
+
+bool Tavik_Chunk_Entity::Create(Tavik_Entity_Server* pxEntity, Tavik_ProtoSaveBlock& xBlock) {
+    if (pxEntity == nullptr) {
+        return true;
+    }
+    const bool bChunkBuffer = pxEntity->IsFilledFromChunkBuffer();
+    if (bChunkBuffer && !pxEntity->CanBeSavedToChunk()) {
+        return true;
+    }
+    const uint32_t uFlags = pxEntity->IsChunkBufferServerOnly() ? kFlagNoClient : 0;
+    if (bChunkBuffer) {
+        const uint32_t uDataSize = pxEntity->GetChunkBufferSize();
+        if (uDataSize == 0) {
+            return true;
+        }
+        if (uDataSize > static_cast<uint32_t>(INT32_MAX) - kHeaderSize) {
+            return false;
+        }
+        uint8_t* const pChunk = xBlock.GetAccessPointer(static_cast<int32_t>(uDataSize + kHeaderSize));
+        if (pChunk == nullptr) {
+            return false;
+        }
+        std::memset(pChunk, 0, kHeaderSize);
+        Tavik_BigEndian::WriteU32(pChunk, kEntityID);
+        Tavik_BigEndian::WriteU32(pChunk + 4, uDataSize + kHeaderSize);
+        Tavik_BigEndian::WriteU32(pChunk + 8, 0);
+        Tavik_BigEndian::WriteU32(pChunk + 12, uFlags);
+        Tavik_BigEndian::WriteU32(pChunk + 16, pxEntity->GetGuid());
+        Tavik_BigEndian::WriteU16(pChunk + 20, pxEntity->GetClassification());
+        char* pCursor = reinterpret_cast<char*>(pChunk + kHeaderSize);
+        pxEntity->FillInChunkBuffer(pCursor);
+        return true;
+    }
+    Tavik_Chunk_SaveBlock_Stream xStream(&xBlock);
+    bool bOk = xStream.WriteChunk_Start(kEntityID, 0, uFlags) && xStream.WriteU32(pxEntity->GetGuid()) &&
+               xStream.WriteU16(pxEntity->GetClassification());
+    // The header ends on a 4-byte boundary: the type's two bytes are followed by two of padding.
+    bOk = bOk && xStream.WritePadding(2, Tavik_Chunk_Stream::s_ucPaddingValue);
+    bOk = bOk && pxEntity->WriteToChunkStream(xStream);
+    bOk = bOk && xStream.WriteChunk_End();
+    return bOk && !xStream.IsInError();
+}

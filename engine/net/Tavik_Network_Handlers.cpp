@@ -1,0 +1,94 @@
+// The engine's two message handlers: routing code 0 reaches the server handler on the machine that runs
+// the server, routing code 1 the client handler of the machine that routes it. They act on the engine's
+// own system messages and pass everything else to the transport and then to the game.
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_NetMsg_System.h"
+#include "engine/net/Tavik_Network.h"
+
+namespace {
+
+constexpr uint32_t kGuidNone = Tavik_Message::kGuidNone;
+
+// Update packages carry a 16-bit length: a longer record is cut to what that length can say rather than
+// wrapped round to a short one.
+uint16_t PackageSize(const Tavik_Message* message) {
+    return message->m_uSize > 0xFFFFu ? uint16_t(0xFFFF) : static_cast<uint16_t>(message->m_uSize);
+}
+
+}  // namespace
+
+void Tavik_Network::ServerMessageHandler(Tavik_Message* message) {
+    if (message == nullptr) {
+        return;
+    }
+    switch (message->m_usID) {
+        case MSG_META_MUSIC_A:
+        case MSG_META_MUSIC_B:
+            // The adaptive music is not built yet; its messages still reach the remote clients.
+            Forward(message, ROUTE_REMOTE_CLIENTS, kGuidNone, false);
+            break;
+        case MSG_SKIP_CUTSCENES:
+            // The sender's machine skipped its cutscenes before asking.
+            Forward(message, ROUTE_CLIENTS_BUT_OWNER, kGuidNone, false);
+            break;
+        default:
+            if (!Platform_ServerMessageHandler(message) && s_pfnProject_ServerMessageHandler != nullptr) {
+                s_pfnProject_ServerMessageHandler(message);
+            }
+            break;
+    }
+}
+
+void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
+    if (message == nullptr || !Project_ShouldMessageBeHandledOnClient(message)) {
+        return;
+    }
+    switch (message->m_usID) {
+        case MSG_META_MUSIC_A:
+        case MSG_META_MUSIC_B:
+        case MSG_META_MUSIC_C:
+        case MSG_META_MUSIC_D:
+        case MSG_META_MUSIC_E:
+            // For the adaptive music, which is not built yet.
+            break;
+        case MSG_UPDATE_PACKAGE:
+            // Only the server sends update packages; one from a client machine could bring client
+            // entities into being here and is dropped.
+            if (message->m_pData != nullptr && message->m_uOrigin != Tavik_Message::ORIGIN_CLIENT_MACHINE) {
+                Tavik_NetMsg_System::ProcessSlaveUpdatePackage(message->m_pData, PackageSize(message),
+                                                              message->m_fTime);
+            }
+            break;
+        case MSG_CLIENT_GUIDS:
+            if (message->HasData(4)) {
+                const uint32_t firstGuid = Tavik_BigEndian::ReadU32(message->m_pData);
+                s_uNextClientGuid = firstGuid;
+                s_uInitialClientGuid = firstGuid;
+                s_bReceivedValidClientGuids = true;
+                Tavik_Timers::UpdateServerAbsoluteTime(message->m_fTime, GetLatency(), true);
+            }
+            break;
+        case MSG_PLAYER_REMOVED:
+            // Data too short to hold the reason keeps the previous one.
+            if (message->HasData(8)) {
+                s_eReasonForDisconnection = Tavik_BigEndian::ReadU32(message->m_pData + 4);
+            }
+            s_bConnectionOkay = false;
+            break;
+        case MSG_BEAM:
+        case MSG_MUSIC_TRACK:
+        case MSG_TEXTURE_ANIMATION:
+        case MSG_SKIP_CUTSCENES:
+            // For the beam effects, the music, texture animation and cutscenes, which are not built yet.
+            break;
+        case MSG_IGNORED:
+            break;
+        default:
+            if (!Platform_ClientMessageHandler(message) && s_pfnProject_ClientMessageHandler != nullptr) {
+                s_pfnProject_ClientMessageHandler(message);
+            }
+            break;
+    }
+}

@@ -1,0 +1,3 @@
+#include "engine/physics/Tavik_Module_Handler.h"
+
+void Tavik_Module_Handler::Project_UpdateLinkedInListForPlayers() {}

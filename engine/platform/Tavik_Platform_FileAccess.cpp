@@ -1,0 +1,224 @@
+// The console half of file access: each open file is read from the disc through its own 32 KB buffer,
+// with asynchronous commands that the main thread waits out while watching the drive.
+#include "engine/core/Tavik_FileAccess.h"
+
+#include <cstring>
+
+#include "console/disc.h"
+#include "console/os.h"
+#include "engine/platform/Tavik_PlatformFileAccessUtils.h"
+
+namespace {
+
+constexpr uint32_t kBufferSize = 0x8000;  // every disc read is a whole buffer (or the rest of the file)
+constexpr uint32_t kBufferAlignment = 32;
+constexpr int32_t kDiscPriority = 2;
+
+console::disc::FileInfo g_axFileInfo[Tavik_FileAccess::MAX_OPEN_FILES];
+uint8_t* g_apcFileBuffer[Tavik_FileAccess::MAX_OPEN_FILES];
+bool g_abPlatformOpen[Tavik_FileAccess::MAX_OPEN_FILES];
+uint32_t g_auFileLength[Tavik_FileAccess::MAX_OPEN_FILES];          // exact length of the file
+uint32_t g_auBufferStartInFile[Tavik_FileAccess::MAX_OPEN_FILES];   // file offset of the buffer's first byte
+uint32_t g_auBufferFill[Tavik_FileAccess::MAX_OPEN_FILES];          // bytes the last disc read put in the buffer
+uint32_t g_auPositionInBuffer[Tavik_FileAccess::MAX_OPEN_FILES];    // next byte to deliver from the buffer
+uint32_t g_auBufferPositionInFile[Tavik_FileAccess::MAX_OPEN_FILES];  // file offset where the next disc read starts
+uint32_t g_auBytesToEnd[Tavik_FileAccess::MAX_OPEN_FILES];  // bytes not yet read from the disc (length rounded up to 32)
+
+// One disc command is in flight at a time, so one result serves both handles. The completion
+// callback only stores the result; the main thread polls the flag.
+volatile bool s_bDVDCmdResultValid = false;
+volatile int32_t s_iDVDCmdResult = 0;
+
+void CommandDone(int32_t iResult, console::disc::FileInfo* /*pxInfo*/) {
+    s_iDVDCmdResult = iResult;
+    s_bDVDCmdResultValid = true;
+}
+
+// While the command is outstanding the drive is watched: a disc problem shows the disc-error screen
+// until it is put right, after which the command completes.
+bool WaitForCommand() {
+    while (!s_bDVDCmdResultValid) {
+        Tavik_PlatformFileAccessUtils::CheckDiscStatus(nullptr);
+    }
+    return s_iDVDCmdResult >= 0;
+}
+
+bool ReadFromDisc(int32_t iHandle, uint8_t* pDestination, uint32_t uLength, uint32_t uOffset) {
+    s_bDVDCmdResultValid = false;
+    if (!console::disc::ReadAsyncPrio(&g_axFileInfo[iHandle], pDestination, static_cast<int32_t>(uLength),
+                                      static_cast<int32_t>(uOffset), CommandDone, kDiscPriority)) {
+        return false;
+    }
+    return WaitForCommand();
+}
+
+bool SeekOnDisc(int32_t iHandle, uint32_t uOffset) {
+    s_bDVDCmdResultValid = false;
+    if (!console::disc::SeekAsyncPrio(&g_axFileInfo[iHandle], static_cast<int32_t>(uOffset), CommandDone,
+                                      kDiscPriority)) {
+        return false;
+    }
+    return WaitForCommand();
+}
+
+// Reads the next buffer's worth at the next read position.
+bool RefillBuffer(int32_t iHandle) {
+    const uint32_t uAmount = g_auBytesToEnd[iHandle] < kBufferSize ? g_auBytesToEnd[iHandle] : kBufferSize;
+    g_auBufferStartInFile[iHandle] = g_auBufferPositionInFile[iHandle];
+    g_auPositionInBuffer[iHandle] = 0;
+    g_auBufferFill[iHandle] = 0;
+    if (uAmount == 0) {
+        return true;
+    }
+    if (!ReadFromDisc(iHandle, g_apcFileBuffer[iHandle], uAmount, g_auBufferPositionInFile[iHandle])) {
+        return false;
+    }
+    g_auBufferFill[iHandle] = uAmount;
+    g_auBufferPositionInFile[iHandle] += uAmount;
+    g_auBytesToEnd[iHandle] -= uAmount;
+    return true;
+}
+
+bool IsPlatformOpen(int32_t iHandle) {
+    return iHandle >= 0 && iHandle < Tavik_FileAccess::MAX_OPEN_FILES && g_abPlatformOpen[iHandle];
+}
+
+uint32_t CurrentOffset(int32_t iHandle) { return g_auBufferStartInFile[iHandle] + g_auPositionInBuffer[iHandle]; }
+
+}  // namespace
+
+void Tavik_FileAccess::Platform_Initialise() {
+    for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
+        if (g_apcFileBuffer[i] == nullptr) {
+            g_apcFileBuffer[i] = static_cast<uint8_t*>(Tavik_Memalign(kBufferAlignment, kBufferSize));
+            if (g_apcFileBuffer[i] == nullptr) {
+                console::os::Panic(__FILE__, __LINE__, "Tavik_FileAccess: no memory for the disc read buffers.");
+            }
+        }
+        g_abPlatformOpen[i] = false;
+    }
+}
+
+void Tavik_FileAccess::Platform_Shutdown() {
+    for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
+        Tavik_Free(g_apcFileBuffer[i]);
+        g_apcFileBuffer[i] = nullptr;
+    }
+}
+
+bool Tavik_FileAccess::Platform_FileExists(const char* pszName) { return console::disc::FileExists(pszName); }
+
+uint32_t Tavik_FileAccess::Platform_GetFileSize(int32_t iHandle) {
+    return IsPlatformOpen(iHandle) ? g_auFileLength[iHandle] : 0;
+}
+
+bool Tavik_FileAccess::Platform_Open(int32_t iHandle, const char* pszName) {
+    if (iHandle < 0 || iHandle >= MAX_OPEN_FILES || g_apcFileBuffer[iHandle] == nullptr || pszName == nullptr) {
+        return false;
+    }
+    char szDiscName[FILENAME_LENGTH];
+    uint32_t i = 0;
+    for (; pszName[i] != '\0' && i + 1 < FILENAME_LENGTH; ++i) {
+        szDiscName[i] = pszName[i] == '\\' ? '/' : pszName[i];
+    }
+    szDiscName[i] = '\0';
+    if (!console::disc::Open(szDiscName, &g_axFileInfo[iHandle])) {
+        return false;
+    }
+    console::os::Report("Opening %s with handle %i\n", szDiscName, static_cast<int>(iHandle));
+    g_abPlatformOpen[iHandle] = true;
+    g_auFileLength[iHandle] = g_axFileInfo[iHandle].length;
+    g_auBytesToEnd[iHandle] = (g_axFileInfo[iHandle].length + 31u) & ~31u;
+    g_auBufferPositionInFile[iHandle] = 0;
+    if (!RefillBuffer(iHandle)) {
+        Platform_Close(iHandle);
+        return false;
+    }
+    return true;
+}
+
+bool Tavik_FileAccess::Platform_ReadData(int32_t iHandle, void* pDestination, uint32_t uCount) {
+    if (!IsPlatformOpen(iHandle) || pDestination == nullptr) {
+        return false;
+    }
+    auto* pOut = static_cast<uint8_t*>(pDestination);
+    const uint32_t uOffset = CurrentOffset(iHandle);
+    const uint32_t uLeftInFile = uOffset < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uOffset : 0;
+    uint32_t uRemaining = uCount < uLeftInFile ? uCount : uLeftInFile;
+    // Past the end of the file nothing is delivered: the rest of the destination is zeroed below.
+    bool bOk = uRemaining == uCount;
+    while (uRemaining > 0) {
+        const uint32_t uInBuffer = g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle];
+        if (uInBuffer == 0) {
+            if (g_auBytesToEnd[iHandle] == 0 || !RefillBuffer(iHandle) || g_auBufferFill[iHandle] == 0) {
+                bOk = false;
+                break;
+            }
+            continue;
+        }
+        const uint32_t uTake = uRemaining < uInBuffer ? uRemaining : uInBuffer;
+        std::memcpy(pOut, g_apcFileBuffer[iHandle] + g_auPositionInBuffer[iHandle], uTake);
+        pOut += uTake;
+        uRemaining -= uTake;
+        g_auPositionInBuffer[iHandle] += uTake;
+        // A used-up buffer is refilled at once, so that the next byte is always in memory.
+        if (g_auPositionInBuffer[iHandle] == g_auBufferFill[iHandle] && g_auBytesToEnd[iHandle] > 0 &&
+            !RefillBuffer(iHandle)) {
+            bOk = false;
+            break;
+        }
+    }
+    const uint32_t uDelivered = static_cast<uint32_t>(pOut - static_cast<uint8_t*>(pDestination));
+    std::memset(pOut, 0, uCount - uDelivered);
+    // On the console the data cache is flushed over the destination here, so that the graphics and
+    // sound hardware see the data; the host shares one view of memory.
+    return bOk;
+}
+
+bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t uCount) {
+    if (!IsPlatformOpen(iHandle)) {
+        return false;
+    }
+    const uint32_t uOffset = CurrentOffset(iHandle);
+    const uint32_t uLeftInFile = uOffset < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uOffset : 0;
+    bool bOk = true;
+    if (uCount > uLeftInFile) {
+        uCount = uLeftInFile;
+        bOk = false;
+    }
+    const uint32_t uInBuffer = g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle];
+    if (uCount < uInBuffer) {
+        g_auPositionInBuffer[iHandle] += uCount;
+        return bOk;
+    }
+    uint32_t uBeyond = uCount - uInBuffer;
+    if (uBeyond >= kBufferSize) {
+        // Whole buffers beyond the current one are passed over by moving the read position.
+        const uint32_t uWholeBuffers = uBeyond & ~(kBufferSize - 1);
+        const uint32_t uNewPosition = g_auBufferPositionInFile[iHandle] + uWholeBuffers;
+        if (!SeekOnDisc(iHandle, uNewPosition)) {
+            return false;
+        }
+        g_auBufferPositionInFile[iHandle] = uNewPosition;
+        g_auBytesToEnd[iHandle] -= uWholeBuffers;
+        uBeyond -= uWholeBuffers;
+    }
+    if (!RefillBuffer(iHandle)) {
+        return false;
+    }
+    g_auPositionInBuffer[iHandle] = uBeyond;
+    return bOk;
+}
+
+void Tavik_FileAccess::Platform_Close(int32_t iHandle) {
+    if (!IsPlatformOpen(iHandle)) {
+        return;
+    }
+    console::os::Report("Closing filehandle %i\n", static_cast<int>(iHandle));
+    console::disc::Close(&g_axFileInfo[iHandle]);
+    g_abPlatformOpen[iHandle] = false;
+    g_auFileLength[iHandle] = 0;
+    g_auBufferFill[iHandle] = 0;
+    g_auPositionInBuffer[iHandle] = 0;
+    g_auBufferStartInFile[iHandle] = 0;
+}

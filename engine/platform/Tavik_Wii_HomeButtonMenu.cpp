@@ -1,0 +1,374 @@
+#include "engine/platform/Tavik_Wii_HomeButtonMenu.h"
+
+#include "console/graphics.h"
+#include "console/homemenu.h"
+#include "console/os.h"
+#include "console/pad.h"
+#include "console/settings.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_Input.h"
+#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_Wii_Controller.h"
+#include "engine/platform/Tavik_Wii_MEM2.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "engine/sound/Tavik_Sound_System.h"
+
+uint32_t Tavik_Wii_HomeButtonMenu::m_uState = Tavik_Wii_HomeButtonMenu::STATE_IDLE;
+uint32_t Tavik_Wii_HomeButtonMenu::m_uBanIconMode = Tavik_Wii_HomeButtonMenu::BAN_ICON_HIDDEN;
+uint32_t Tavik_Wii_HomeButtonMenu::m_xBanIconTime = 0;
+void* Tavik_Wii_HomeButtonMenu::m_xIconTpl = nullptr;
+void* Tavik_Wii_HomeButtonMenu::m_pSoundFile = nullptr;
+void* Tavik_Wii_HomeButtonMenu::m_pSoundMemory = nullptr;
+bool Tavik_Wii_HomeButtonMenu::s_bEnabled = true;
+bool Tavik_Wii_HomeButtonMenu::s_bInitialised = false;
+uint32_t Tavik_Wii_HomeButtonMenu::s_uBanIconAlpha = 0;
+
+namespace {
+
+console::homemenu::DataInfo m_xHbmDataInfo;
+console::homemenu::ControllerData m_xHbmControllerData;
+
+// The buffers handed to the menu library through the data-information record.
+void* g_pLayoutFile = nullptr;
+void* g_pSpeakerFile = nullptr;
+void* g_pMessageFile = nullptr;
+void* g_pConfigFile = nullptr;
+void* g_pWorkMemory = nullptr;
+
+constexpr uint32_t kTicksPerMillisecond = console::os::kTicksPerSecond / 1000u;
+constexpr uint32_t kBanIconFadeMilliseconds = 250;
+constexpr uint32_t kBanIconHoldMilliseconds = 1000;
+
+// Where a channel without a controller points: off every edge.
+constexpr float kNoControllerPosition = -2.0f;
+
+constexpr float kMenuWidthWide = 832.0f;
+constexpr float kMenuWidthNormal = 608.0f;
+// The host's display runs at 60 frames a second, never in the PAL format.
+constexpr bool kVideoFormatIsPal = false;
+
+// Reads a whole disc file into the second memory bank; null when it is missing or cannot be read.
+void* LoadWholeFile(const char* szName, uint32_t* puSize) {
+    if (puSize != nullptr) {
+        *puSize = 0;
+    }
+    const int32_t iHandle = Tavik_FileAccess::Open(szName);
+    if (iHandle < 0) {
+        return nullptr;
+    }
+    const uint32_t uLength = Tavik_FileAccess::Platform_GetFileSize(iHandle);
+    // Rounded up to whole 32-byte units, as the console's drive and caches work in them.
+    const uint64_t uRounded = (static_cast<uint64_t>(uLength) + 31u) & ~static_cast<uint64_t>(31u);
+    void* pBuffer = nullptr;
+    if (uLength != 0 && uRounded <= 0xFFFFFFFFu) {
+        pBuffer = Tavik_Wii_MEM2::Allocate(static_cast<unsigned long>(uRounded), true);
+    }
+    if (pBuffer != nullptr && !Tavik_FileAccess::ReadData(iHandle, pBuffer, uLength)) {
+        Tavik_Wii_MEM2::Free(pBuffer);
+        pBuffer = nullptr;
+    }
+    Tavik_FileAccess::Close(iHandle);
+    if (pBuffer != nullptr && puSize != nullptr) {
+        *puSize = uLength;
+    }
+    return pBuffer;
+}
+
+const char* LayoutFileName(uint8_t uLanguage) {
+    switch (uLanguage) {
+        case console::settings::kLanguageJapanese:
+            return "HomeButton/homeBtn.arc";
+        case console::settings::kLanguageGerman:
+            return "HomeButton/homeBtn_GER.arc";
+        case console::settings::kLanguageFrench:
+            return "HomeButton/homeBtn_FRA.arc";
+        case console::settings::kLanguageSpanish:
+            return "HomeButton/homeBtn_SPA.arc";
+        case console::settings::kLanguageItalian:
+            return "HomeButton/homeBtn_ITA.arc";
+        case console::settings::kLanguageDutch:
+            return "HomeButton/homeBtn_NED.arc";
+        default:
+            return "HomeButton/homeBtn_ENG.arc";
+    }
+}
+
+bool IsWideScreen() { return console::settings::GetAspectRatio() == console::settings::kAspect16x9; }
+
+void BlackOut() {
+    console::gfx::SetBlack(true);
+    console::gfx::Flush();
+    console::gfx::WaitForRetrace();
+}
+
+}  // namespace
+
+void Tavik_Wii_HomeButtonMenu::InitHomeButtonInfo() {
+    const uint8_t uLanguage = console::settings::GetLanguage();
+    uint32_t uConfigSize = 0;
+    g_pLayoutFile = LoadWholeFile(LayoutFileName(uLanguage), nullptr);
+    g_pSpeakerFile = LoadWholeFile("HomeButton/SpeakerSe.arc", nullptr);
+    g_pMessageFile = LoadWholeFile("HomeButton/home.csv", nullptr);
+    g_pConfigFile = LoadWholeFile("HomeButton/config.txt", &uConfigSize);
+    g_pWorkMemory = Tavik_Wii_MEM2::Allocate(WORK_MEMORY_SIZE, true);
+
+    m_xHbmDataInfo = console::homemenu::DataInfo{};
+    m_xHbmDataInfo.layoutBuffer = g_pLayoutFile;
+    m_xHbmDataInfo.speakerBuffer = g_pSpeakerFile;
+    m_xHbmDataInfo.messageBuffer = g_pMessageFile;
+    m_xHbmDataInfo.configBuffer = g_pConfigFile;
+    m_xHbmDataInfo.workMemory = g_pWorkMemory;
+    m_xHbmDataInfo.workMemorySize = g_pWorkMemory != nullptr ? WORK_MEMORY_SIZE : 0;
+    m_xHbmDataInfo.soundCallback = &SoundCallback;
+    m_xHbmDataInfo.backFlag = 0;
+    m_xHbmDataInfo.region = uLanguage <= console::settings::kLanguageDutch
+                                 ? static_cast<int32_t>(uLanguage)
+                                 : static_cast<int32_t>(console::settings::kLanguageEnglish);
+    m_xHbmDataInfo.cursor = 0;
+    m_xHbmDataInfo.configBufferSize = uConfigSize;
+    m_xHbmDataInfo.frameDelta = kVideoFormatIsPal ? 2.4f : 2.0f;
+    m_xHbmDataInfo.adjustH = IsWideScreen() ? kMenuWidthWide / kMenuWidthNormal : 1.0f;
+    m_xHbmDataInfo.adjustV = 1.0f;
+    m_xHbmDataInfo.allocator = nullptr;
+}
+
+void Tavik_Wii_HomeButtonMenu::Initialise() {
+    m_xHbmControllerData = console::homemenu::ControllerData{};
+    InitHomeButtonInfo();
+    console::homemenu::Create(&m_xHbmDataInfo);
+    console::homemenu::SetAdjustFlag(true);
+    m_xIconTpl = LoadWholeFile("HomeButton/homeBtnIcon.tpl", nullptr);
+    m_uState = STATE_IDLE;
+    m_uBanIconMode = BAN_ICON_HIDDEN;
+    s_bInitialised = true;
+}
+
+void Tavik_Wii_HomeButtonMenu::InitialiseSound() {
+    m_pSoundFile = LoadWholeFile("homeButton/HomeButtonSe.arc", nullptr);
+    m_pSoundMemory = Tavik_Wii_MEM2::Allocate(SOUND_MEMORY_SIZE, true);
+    console::homemenu::CreateSound(m_pSoundFile, m_pSoundMemory, m_pSoundMemory != nullptr ? SOUND_MEMORY_SIZE : 0);
+}
+
+void Tavik_Wii_HomeButtonMenu::Shutdown() {
+    Tavik_Wii_MEM2::Free(m_xIconTpl);
+    Tavik_Wii_MEM2::Free(m_pSoundMemory);
+    Tavik_Wii_MEM2::Free(m_pSoundFile);
+    m_xIconTpl = nullptr;
+    m_pSoundMemory = nullptr;
+    m_pSoundFile = nullptr;
+    console::homemenu::Delete();
+    for (void** ppBuffer : {&g_pLayoutFile, &g_pSpeakerFile, &g_pMessageFile, &g_pConfigFile, &g_pWorkMemory}) {
+        Tavik_Wii_MEM2::Free(*ppBuffer);
+        *ppBuffer = nullptr;
+    }
+    s_bInitialised = false;
+}
+
+bool Tavik_Wii_HomeButtonMenu::IsActive() { return (m_uState & STATE_MASK) != STATE_IDLE; }
+
+bool Tavik_Wii_HomeButtonMenu::IsAllowed() { return (m_uState & STATE_FORBIDDEN) == 0; }
+
+void Tavik_Wii_HomeButtonMenu::Allow(bool bAllow) {
+    if (bAllow) {
+        m_uState &= ~STATE_FORBIDDEN;
+        m_uBanIconMode = BAN_ICON_HIDDEN;
+        return;
+    }
+    if (IsActive()) {
+        Close();
+        m_uBanIconMode = BAN_ICON_FADING_IN;
+        m_xBanIconTime = console::os::GetTick();
+    }
+    m_uState |= STATE_FORBIDDEN;
+}
+
+void Tavik_Wii_HomeButtonMenu::ProcessController() {
+    if (!s_bEnabled) {
+        return;
+    }
+    const uint32_t uState = m_uState & STATE_MASK;
+    if (uState == STATE_OPEN) {
+        for (int32_t iChannel = 0; iChannel < console::pad::kChannelCount; ++iChannel) {
+            console::homemenu::ControllerChannel& xEntry = m_xHbmControllerData.channels[iChannel];
+            uint32_t uDevice = 0;
+            if (console::pad::Probe(iChannel, &uDevice) == console::pad::kResultOk) {
+                if (xEntry.device != console::homemenu::kDeviceRemote || !console::pad::IsPointerEnabled(iChannel)) {
+                    console::pad::EnablePointer(iChannel);
+                }
+                const Tavik_Wii_Controller* const pxController = dynamic_cast<const Tavik_Wii_Controller*>(
+                    Tavik_Input::GetController(static_cast<uint32_t>(iChannel)));
+                // Without a controller object the library sees no sample, which it takes as no controller.
+                xEntry.sample = pxController != nullptr ? &pxController->GetNewestSample() : nullptr;
+                xEntry.x = xEntry.sample != nullptr ? xEntry.sample->pos.x : 0.0f;
+                xEntry.y = xEntry.sample != nullptr ? xEntry.sample->pos.y : 0.0f;
+                xEntry.device = console::homemenu::kDeviceRemote;
+            } else {
+                if (xEntry.device != console::homemenu::kDeviceNone) {
+                    console::pad::DisablePointer(iChannel);
+                }
+                xEntry.sample = nullptr;
+                xEntry.x = kNoControllerPosition;
+                xEntry.y = kNoControllerPosition;
+                xEntry.device = console::homemenu::kDeviceNone;
+            }
+        }
+        switch (console::homemenu::Calc(&m_xHbmControllerData)) {
+            case console::homemenu::kChoiceReturnToGame:
+                m_uState = (m_uState & ~STATE_MASK) | STATE_CLOSING;
+                break;
+            case console::homemenu::kChoiceSystemMenu:
+                BlackOut();
+                console::os::ReturnToMenu();
+                break;
+            case console::homemenu::kChoiceReset:
+                BlackOut();
+                console::os::Restart();
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+    if (uState != STATE_IDLE) {
+        return;
+    }
+    for (uint32_t uChannel = 0; uChannel < Tavik_Input::MAX_CONTROLLERS; ++uChannel) {
+        if (!Tavik_Input::IsDebouncedKeyPressed(uChannel, TAVIK_WII_KEY_HOME)) {
+            continue;
+        }
+        if (!IsAllowed()) {
+            if (m_uBanIconMode == BAN_ICON_HIDDEN) {
+                m_uBanIconMode = BAN_ICON_FADING_IN;
+                m_xBanIconTime = console::os::GetTick();
+            }
+        } else if (m_uState == STATE_IDLE) {
+            RunMenu();
+        }
+        return;
+    }
+}
+
+void Tavik_Wii_HomeButtonMenu::RunMenu() {
+    Tavik_Sound_System::PauseAllSystems(false);
+    Tavik_Rumble_System::s_bPaused = true;
+    Tavik_Timers::s_bSystemPause = true;
+    console::homemenu::Init();
+    m_uState = STATE_OPENING;
+    while ((m_uState & STATE_MASK) != STATE_IDLE) {
+        Tavik_Sound_System::Update();
+        Tavik_Input::Update();
+        Tavik_Rumble_System::Update();
+        // The frame's end draws the menu through Render, which also steps it from opening to open and
+        // from closing to idle.
+        Tavik_Render::BeginFrame();
+        Tavik_Render::EndFrame();
+    }
+    // One more poll, so that the presses used in the menu do not reach the game as fresh ones.
+    Tavik_Input::Update();
+}
+
+void Tavik_Wii_HomeButtonMenu::Close() {
+    m_uState = STATE_IDLE;
+    Tavik_Sound_System::UnpauseAllSystems();
+    Tavik_Rumble_System::s_bPaused = false;
+    Tavik_Timers::s_bSystemPause = false;
+    // The menu library drew with states of its own: the renderer's are put back to what the game expects.
+    Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
+    for (int32_t iStage = 0; iStage < Tavik_Render_States::kNumTextureStages; ++iStage) {
+        xStates.SetTextureIndex(iStage, -1);
+    }
+    xStates.SetWireFrameMode(false);
+    xStates.SetDitheringMode(true);
+    xStates.SetZBufferEnabled(true);
+    xStates.SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
+    xStates.SetZBufferWriteEnabled(true);
+    xStates.SetAlphaBlending(false);
+    xStates.SetTranslucencyMode(TAVIK_TRANSLUCENCY_OPAQUE);
+    xStates.SetTextureOpMode(0);
+    xStates.SetAlphaTest(true);
+    xStates.SetDynamicLights(false);
+    xStates.SetCullMode(TAVIK_CULLMODE_NONE);
+    xStates.SetAlphaReference(Tavik_Render_States::kDefaultAlphaReference);
+}
+
+void Tavik_Wii_HomeButtonMenu::Render() {
+    if (!s_bEnabled) {
+        return;
+    }
+    if (m_uBanIconMode != BAN_ICON_HIDDEN) {
+        const uint32_t uNow = console::os::GetTick();
+        const uint32_t uElapsed = (uNow - m_xBanIconTime) / kTicksPerMillisecond;
+        uint32_t uAlpha = 0;
+        switch (m_uBanIconMode) {
+            case BAN_ICON_FADING_IN:
+                if (uElapsed >= kBanIconFadeMilliseconds) {
+                    m_uBanIconMode = BAN_ICON_HOLDING;
+                    m_xBanIconTime = uNow;
+                    uAlpha = 255;
+                } else {
+                    uAlpha = static_cast<uint32_t>(255.9f * static_cast<float>(uElapsed) / 250.0f);
+                }
+                break;
+            case BAN_ICON_HOLDING:
+                uAlpha = 255;
+                if (uElapsed >= kBanIconHoldMilliseconds) {
+                    m_uBanIconMode = BAN_ICON_FADING_OUT;
+                    m_xBanIconTime = uNow;
+                }
+                break;
+            default:
+                if (uElapsed >= kBanIconFadeMilliseconds) {
+                    m_uBanIconMode = BAN_ICON_HIDDEN;
+                    uAlpha = 0;
+                } else {
+                    uAlpha = static_cast<uint32_t>(255.9f * static_cast<float>(kBanIconFadeMilliseconds - uElapsed) /
+                                                   250.0f);
+                }
+                break;
+        }
+        DrawBanIcon(uAlpha);
+    }
+    if (!IsAllowed()) {
+        return;
+    }
+    switch (m_uState & STATE_MASK) {
+        case STATE_OPENING:
+            m_uState = (m_uState & ~STATE_MASK) | STATE_OPEN;
+            break;
+        case STATE_CLOSING:
+            Close();
+            break;
+        case STATE_OPEN:
+            RenderMenu();
+            break;
+        default:
+            break;
+    }
+}
+
+// The host's menu library draws nothing, so the menu's own orthographic view (832 units wide on a
+// 16:9 display, 608 otherwise, 446 high) is not set up for it.
+void Tavik_Wii_HomeButtonMenu::RenderMenu() {
+    ClearScreen();
+    console::homemenu::UpdateSound();
+    console::homemenu::Draw();
+    Tavik_GX::InitVertexFormats();
+}
+
+void Tavik_Wii_HomeButtonMenu::ClearScreen() {
+    Tavik_Overlay_Quad xBlack;
+    xBlack.m_uColour = 0xFF000000u;
+    xBlack.m_iTextureIndex = -1;
+    xBlack.m_eBlendMode = TAVIK_TRANSLUCENCY_OPAQUE;
+    xBlack.SetRectXY(0.0f, 0.0f, static_cast<float>(Tavik_Viewport::Width), static_cast<float>(Tavik_Viewport::Height));
+    xBlack.Render(true);
+}
+
+// The icon's texture is not bound to the renderer's texture management yet, so only its alpha is kept.
+void Tavik_Wii_HomeButtonMenu::DrawBanIcon(uint32_t uAlpha) { s_uBanIconAlpha = uAlpha; }
+
+int32_t Tavik_Wii_HomeButtonMenu::SoundCallback(int32_t /*iEvent*/, int32_t /*iNumber*/) { return 0; }

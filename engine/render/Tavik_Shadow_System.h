@@ -1,0 +1,10 @@
+// Dynamic shadows.
+// Not built yet: a shell with its real name, so the in-game frame runs in its order.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_Shadow_System {
+public:
+    static void Render();
+};

@@ -1,0 +1,11 @@
+// The game's animation registries.
+// Not built yet: a shell with its real name, so the in-game frame runs in its order.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class KX_Animation_System {
+public:
+    static void Initialise();
+    static void Shutdown();
+};

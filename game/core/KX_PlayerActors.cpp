@@ -1,0 +1,98 @@
+#include "game/core/KX_PlayerActors.h"
+
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "engine/entity/Tavik_Hashed_List.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Settings.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ServerActor_Player.h"
+
+namespace {
+
+constexpr uint32_t kGuidNone = 999;
+
+}  // namespace
+
+void KX_PlayerActors::GetLocalPlayer(uint32_t index, uint32_t& guid, float& health) {
+    const KX_ClientActor_Player* const player = KX_Game_Core::GetLocalPlayerByIdx(index);
+    guid = player != nullptr ? player->GetGUID() : kGuidNone;
+    health = player != nullptr ? player->m_fHealth : 0.0f;
+}
+
+float KX_PlayerActors::GetMaximumHealth() {
+    if (KX_Settings::s_eGameType != 0) {
+        return kMultiplayerHealth;
+    }
+    // A story player's maximum grows with the profile; the local players' own maximum is the bound.
+    float maximum = kInitialMaxHealth;
+    for (uint32_t index = 0; index < KX_Settings::kMaxLocalPlayers; ++index) {
+        const KX_ClientActor_Player* const player = KX_Game_Core::GetLocalPlayerByIdx(index);
+        if (player != nullptr && player->m_fMaxHealth > maximum) {
+            maximum = player->m_fMaxHealth;
+        }
+    }
+    return maximum;
+}
+
+KX_ServerActor_Player* KX_PlayerActors::CreateServerPlayer(uint32_t guid) {
+    // Start points and the environment's start positions are placed by the level's entities once they
+    // exist; until then a player starts at the origin, facing along the identity orientation.
+    const Tavik_Vector_3 position;
+    const Tavik_Matrix_3x3 orientation;
+    return KX_ServerActor_Player::Create(guid, position, orientation, false);
+}
+
+KX_ServerActor_Player* KX_PlayerActors::JoinServerPlayer(uint32_t guid, float health, int32_t mpCharacter,
+                                                         bool multiplayer) {
+    KX_ServerActor_Player* player = KX_ServerActor_Player::FindLive(guid);
+    if (player == nullptr) {
+        player = CreateServerPlayer(guid);
+    }
+    if (player == nullptr) {
+        return nullptr;
+    }
+    player->SetRestoreHealth(health);
+    if (!multiplayer) {
+        player->SetHealth(health);
+    } else {
+        player->MakeDeadByMessage(nullptr);
+        player->SetHealth(0.0f);
+        player->SetSkin(KX_GameRules::GetCharacterSkin(mpCharacter));
+    }
+    return player;
+}
+
+void KX_PlayerActors::RecreateServerPlayers() {
+    if (KX_Settings::s_eGameType != 0) {
+        // The score table's players; it keeps none until it is built.
+        return;
+    }
+    for (uint32_t index = 0; index < KX_Settings::s_uNumberOfLocalPlayers && index < KX_Settings::kMaxLocalPlayers;
+         ++index) {
+        const KX_ClientActor_Player* const client = KX_Game_Core::GetLocalPlayerByIdx(index);
+        const uint32_t guid = client != nullptr ? client->GetGUID() : kGuidNone;
+        if (guid == kGuidNone || KX_ServerActor_Player::FindLive(guid) != nullptr) {
+            continue;
+        }
+        KX_ServerActor_Player* const player = CreateServerPlayer(guid);
+        if (player != nullptr) {
+            const float health = client != nullptr ? client->m_fHealth : kInitialMaxHealth;
+            player->SetRestoreHealth(health);
+            player->SetHealth(health);
+        }
+    }
+}
+
+void KX_PlayerActors::MakeAllPlayersDeadForMultiplayer(bool server) {
+    if (server) {
+        Tavik_Hashed_List_It<KX_ServerActor_Player> iterator(KX_ServerActor_Player::GetList(), false);
+        for (; !iterator.Done(); iterator.Next(false)) {
+            if (iterator.GetCurrent() != nullptr) {
+                iterator.GetCurrent()->MakeDeadByMessage(nullptr);
+            }
+        }
+    }
+    // The client halves are forced dead by the player character's own client actor once it exists.
+}

@@ -1,0 +1,10 @@
+// Screen blurs.
+// Not built yet: a shell with its real name, so the in-game frame runs in its order.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class KX_SFX_Blur {
+public:
+    static void DisableAllBlurs();
+};

@@ -1,0 +1,3 @@
+#include "game/fx/KX_SpecialFX_System.h"
+
+void KX_SpecialFX_System::RenderAnyBlurs() {}

@@ -1,0 +1,3 @@
+#include "game/menus/KX_LobbyMenu.h"
+
+uint32_t KX_LobbyMenu::s_xFlags = 0;

@@ -1,0 +1,8 @@
+// The game's user-input hooks on this console: the engine's snapshot needs nothing more.
+#include "engine/core/Tavik_UserInput.h"
+
+void Tavik_UserInput::PlatformProject_Initialise() {}
+
+void Tavik_UserInput::PlatformProject_Update() {}
+
+void Tavik_UserInput::PlatformProject_Shutdown() {}

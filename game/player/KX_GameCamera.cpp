@@ -1,0 +1,3 @@
+#include "game/player/KX_GameCamera.h"
+
+float KX_GameCamera::GetStandardFOV() { return 0.0f; }

@@ -1,0 +1,326 @@
+#include "console/flash.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/boot.h"
+#include "console/fatal.h"
+
+namespace flash = console::flash;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string MakeTempFolder(const char* stem) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    const char* made = mkdtemp(pattern.data());
+    return made != nullptr ? std::string(made) : std::string();
+}
+
+std::vector<uint8_t> Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Spit(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 0) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t index = 0; index < size; ++index) {
+        bytes[index] = static_cast<uint8_t>(index * 7 + seed + (index >> 8));
+    }
+    return bytes;
+}
+
+struct alignas(32) AlignedBlock {
+    uint8_t bytes[256];
+};
+
+class ConsoleFlash : public testing::Test {
+protected:
+    void SetUp() override {
+        flash::ResetForTests();
+        m_root = MakeTempFolder("flash-test");
+        ASSERT_FALSE(m_root.empty());
+        m_folder = m_root + "/home";  // made by the first Create
+        flash::SetFolder(m_folder);
+    }
+    void TearDown() override {
+        flash::ResetForTests();
+        std::error_code error;
+        fs::remove_all(m_root, error);
+    }
+    void CreateWith(const char* name, const std::vector<uint8_t>& bytes) {
+        ASSERT_EQ(flash::Create(name, flash::kPermOwnerRead | flash::kPermOwnerWrite, 0), flash::kResultOk);
+        Spit(fs::path(m_folder) / name, bytes);
+    }
+
+    std::string m_root;
+    std::string m_folder;
+};
+
+TEST_F(ConsoleFlash, NamesNeverLeaveTheHomeFolder) {
+    struct Case {
+        const char* label;
+        const char* name;
+    };
+    const Case refused[] = {
+        {"empty", ""},
+        {"dot", "."},
+        {"dot dot", ".."},
+        {"parent path", "../x"},
+        {"slash", "a/b"},
+        {"backslash", "a\\b"},
+        {"absolute", "/etc"},
+        {"thirteen characters", "abcdefghijklm"},
+        {"control character", "a\nb"},
+    };
+    for (const Case& test : refused) {
+        flash::FileInfo info;
+        EXPECT_EQ(flash::Create(test.name, flash::kPermOwnerRead, 0), flash::kResultInvalid) << test.label;
+        EXPECT_EQ(flash::Open(test.name, &info, flash::kModeRead), flash::kResultInvalid) << test.label;
+        EXPECT_EQ(flash::Delete(test.name), flash::kResultInvalid) << test.label;
+    }
+    EXPECT_EQ(flash::Create(nullptr, 0, 0), flash::kResultInvalid);
+    EXPECT_EQ(flash::Create("twelve.chars", flash::kPermOwnerRead, 0), flash::kResultOk);
+    EXPECT_TRUE(fs::exists(fs::path(m_folder) / "twelve.chars"));
+    EXPECT_FALSE(fs::exists(fs::path(m_root) / "x"));
+}
+
+TEST_F(ConsoleFlash, LinksInTheFolderAreNeverFollowed) {
+    ASSERT_EQ(flash::Create("real.bin", flash::kPermOwnerRead, 0), flash::kResultOk);
+    const fs::path outside = fs::path(m_root) / "outside.bin";
+    Spit(outside, Pattern(64));
+    fs::create_symlink(outside, fs::path(m_folder) / "link.bin");
+
+    flash::FileInfo info;
+    EXPECT_EQ(flash::Open("link.bin", &info, flash::kModeReadWrite), flash::kResultAccess);
+    EXPECT_EQ(flash::Create("link.bin", 0, 0), flash::kResultExists);
+    EXPECT_EQ(flash::Delete("link.bin"), flash::kResultAccess);
+    EXPECT_EQ(Slurp(outside), Pattern(64));
+    EXPECT_TRUE(fs::is_symlink(fs::path(m_folder) / "link.bin"));
+}
+
+TEST_F(ConsoleFlash, CreateOpenDeleteResults) {
+    flash::FileInfo info;
+    EXPECT_EQ(flash::Open("missing.bin", &info, flash::kModeRead), flash::kResultNoExists);
+    EXPECT_EQ(flash::Delete("missing.bin"), flash::kResultNoExists);
+    EXPECT_EQ(flash::Create("file.bin", flash::kPermOwnerRead, 0), flash::kResultOk);
+    EXPECT_EQ(flash::Create("file.bin", flash::kPermOwnerRead, 0), flash::kResultExists);
+    ASSERT_EQ(flash::Open("file.bin", &info, flash::kModeRead), flash::kResultOk);
+    uint32_t length = 99;
+    EXPECT_EQ(flash::GetLength(&info, &length), flash::kResultOk);
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(flash::Close(&info), flash::kResultOk);
+    EXPECT_EQ(flash::Close(&info), flash::kResultInvalid) << "a closed record is not a file";
+    EXPECT_EQ(flash::Delete("file.bin"), flash::kResultOk);
+    EXPECT_FALSE(fs::exists(fs::path(m_folder) / "file.bin"));
+}
+
+TEST_F(ConsoleFlash, ReadsMoveWholeBlocksAndNeedAlignment) {
+    CreateWith("data.bin", Pattern(70));
+    flash::FileInfo info;
+    ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultOk);
+    AlignedBlock block;
+    std::memset(block.bytes, 0xCD, sizeof block.bytes);
+
+    EXPECT_EQ(flash::Read(&info, block.bytes + 1, 32), flash::kResultInvalid) << "unaligned buffer";
+    EXPECT_EQ(flash::Read(&info, block.bytes, 33), flash::kResultInvalid) << "length not a multiple of 32";
+    EXPECT_EQ(flash::Write(&info, block.bytes, 32), flash::kResultAccess) << "opened for reading";
+
+    // 70 bytes in a 160-byte request: the file's bytes, then zeros to the end of the third block, and
+    // nothing after it.
+    ASSERT_EQ(flash::Read(&info, block.bytes, 160), 70);
+    const std::vector<uint8_t> expected = Pattern(70);
+    EXPECT_EQ(std::memcmp(block.bytes, expected.data(), 70), 0);
+    for (size_t index = 70; index < 96; ++index) {
+        EXPECT_EQ(block.bytes[index], 0) << index;
+    }
+    for (size_t index = 96; index < sizeof block.bytes; ++index) {
+        EXPECT_EQ(block.bytes[index], 0xCD) << index;
+    }
+    EXPECT_EQ(flash::Read(&info, block.bytes, 32), 0) << "at the end";
+    flash::Close(&info);
+}
+
+TEST_F(ConsoleFlash, WritesChangeOnlyTheirBytesAndSeeksStayInTheFile) {
+    CreateWith("data.bin", Pattern(100));
+    flash::FileInfo info;
+    ASSERT_EQ(flash::Open("data.bin", &info, flash::kModeReadWrite), flash::kResultOk);
+    EXPECT_EQ(flash::Seek(&info, 101, flash::SeekOrigin::Begin), flash::kResultInvalid);
+    EXPECT_EQ(flash::Seek(&info, -1, flash::SeekOrigin::Begin), flash::kResultInvalid);
+    EXPECT_EQ(flash::Seek(&info, -10, flash::SeekOrigin::End), 90);
+    EXPECT_EQ(flash::Seek(&info, 5, flash::SeekOrigin::Current), 95);
+    EXPECT_EQ(flash::Seek(&info, 40, flash::SeekOrigin::Begin), 40);
+    AlignedBlock block;
+    std::memset(block.bytes, 0xAB, sizeof block.bytes);
+    EXPECT_EQ(flash::Write(&info, block.bytes + 4, 8), flash::kResultInvalid) << "unaligned data";
+    EXPECT_EQ(flash::Write(&info, block.bytes, 10), 10);
+    EXPECT_EQ(flash::Seek(&info, 0, flash::SeekOrigin::End), 100);
+    EXPECT_EQ(flash::Write(&info, block.bytes, 20), 20) << "writing on at the end extends the file";
+    flash::Close(&info);
+
+    std::vector<uint8_t> expected = Pattern(100);
+    std::fill(expected.begin() + 40, expected.begin() + 50, 0xAB);
+    expected.insert(expected.end(), 20, 0xAB);
+    EXPECT_EQ(Slurp(fs::path(m_folder) / "data.bin"), expected);
+}
+
+TEST_F(ConsoleFlash, CheckAnswersWhatASaveRunsShortOf) {
+    CreateWith("a.bin", Pattern(flash::kBlockSize + 1));  // two blocks, one file
+    flash::Capacity capacity;
+    capacity.homeBlocks = 10;
+    capacity.homeFiles = 3;
+    capacity.systemBlocks = 6;
+    capacity.systemFiles = 2;
+    flash::SetCapacity(capacity);
+    struct Case {
+        const char* label;
+        uint32_t blocks;
+        uint32_t files;
+        uint32_t answer;
+    };
+    const Case cases[] = {
+        {"fits", 4, 1, 0},
+        {"system blocks", 5, 1, flash::kCheckSystemBlocks},
+        {"both block limits", 9, 1, flash::kCheckHomeBlocks | flash::kCheckSystemBlocks},
+        {"system files", 1, 2, flash::kCheckSystemFiles},
+        {"both file limits", 1, 3, flash::kCheckHomeFiles | flash::kCheckSystemFiles},
+    };
+    for (const Case& test : cases) {
+        uint32_t answer = 0xFFFF;
+        EXPECT_EQ(flash::Check(test.blocks, test.files, &answer), flash::kResultOk) << test.label;
+        EXPECT_EQ(answer, test.answer) << test.label;
+        uint32_t blocks = 0;
+        uint32_t files = 0;
+        flash::GetLastCheck(&blocks, &files);
+        EXPECT_EQ(blocks, test.blocks) << test.label;
+        EXPECT_EQ(files, test.files) << test.label;
+    }
+}
+
+TEST_F(ConsoleFlash, AFullStoreRefusesBlocksAndFiles) {
+    flash::Capacity capacity;
+    capacity.homeBlocks = 2;
+    capacity.homeFiles = 1;
+    flash::SetCapacity(capacity);
+    ASSERT_EQ(flash::Create("one.bin", flash::kPermOwnerWrite, 0), flash::kResultOk);
+    EXPECT_EQ(flash::Create("two.bin", flash::kPermOwnerWrite, 0), flash::kResultMaxFiles);
+
+    flash::FileInfo info;
+    ASSERT_EQ(flash::Open("one.bin", &info, flash::kModeWrite), flash::kResultOk);
+    alignas(32) static uint8_t data[3 * flash::kBlockSize];
+    EXPECT_EQ(flash::Write(&info, data, 2 * flash::kBlockSize + 1), flash::kResultMaxBlocks);
+    EXPECT_EQ(flash::Write(&info, data, 2 * flash::kBlockSize), static_cast<int32_t>(2 * flash::kBlockSize));
+    flash::Close(&info);
+    EXPECT_EQ(fs::file_size(fs::path(m_folder) / "one.bin"), 2u * flash::kBlockSize);
+}
+
+TEST_F(ConsoleFlash, InjectedFaultsFailTheNextRequestsOfTheirKind) {
+    CreateWith("data.bin", Pattern(32));
+    flash::InjectFault(flash::Operation::Open, flash::kResultCorrupt, 2);
+    flash::InjectFault(flash::Operation::Any, flash::kResultBusy);
+    flash::FileInfo info;
+    EXPECT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultCorrupt);
+    EXPECT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultCorrupt);
+    EXPECT_EQ(flash::Delete("data.bin"), flash::kResultBusy);
+    EXPECT_TRUE(fs::exists(fs::path(m_folder) / "data.bin")) << "a failed request touches nothing";
+    EXPECT_EQ(flash::Open("data.bin", &info, flash::kModeRead), flash::kResultOk);
+    flash::Close(&info);
+}
+
+// Records what the asynchronous callbacks saw, in order.
+std::vector<int32_t> g_results;
+std::atomic<int> g_completed{0};
+void Record(int32_t result, flash::CommandBlock*) {
+    g_results.push_back(result);
+    ++g_completed;
+}
+
+TEST_F(ConsoleFlash, AsynchronousRequestsCompleteInOrderThroughTheirCallbacks) {
+    g_results.clear();
+    g_completed = 0;
+    flash::CommandBlock block;
+    flash::FileInfo info;
+    alignas(32) static uint8_t data[64];
+    std::memset(data, 0x5A, sizeof data);
+
+    flash::HoldAsync(true);
+    ASSERT_EQ(flash::CreateAsync("async.bin", flash::kPermOwnerWrite, 0, Record, &block), flash::kResultOk);
+    ASSERT_EQ(flash::OpenAsync("async.bin", &info, flash::kModeReadWrite, Record, &block), flash::kResultOk);
+    ASSERT_EQ(flash::WriteAsync(&info, data, 40, Record, &block), flash::kResultOk);
+    ASSERT_EQ(flash::GetLengthAsync(&info, Record, &block), flash::kResultOk);
+    ASSERT_EQ(flash::CloseAsync(&info, Record, &block), flash::kResultOk);
+    EXPECT_EQ(flash::OpenAsync("x", &info, flash::kModeRead, nullptr, &block), flash::kResultInvalid);
+    EXPECT_FALSE(flash::WaitUntilIdle()) << "held requests do not run";
+    EXPECT_EQ(g_completed.load(), 0);
+    EXPECT_FALSE(fs::exists(fs::path(m_folder) / "async.bin"));
+
+    flash::HoldAsync(false);
+    ASSERT_TRUE(flash::WaitUntilIdle());
+    EXPECT_EQ(g_results, (std::vector<int32_t>{flash::kResultOk, flash::kResultOk, 40, flash::kResultOk,
+                                               flash::kResultOk}));
+    EXPECT_EQ(block.length, 40u);
+    EXPECT_EQ(Slurp(fs::path(m_folder) / "async.bin"), std::vector<uint8_t>(40, 0x5A));
+}
+
+TEST_F(ConsoleFlash, InitBannerLaysOutItsFields) {
+    std::vector<uint8_t> banner(flash::kBannerSize, 0xEE);
+    const std::u16string longTitle(40, u'T');
+    flash::InitBanner(banner.data(), 0x10, u"Sa\u00E9", longTitle.c_str());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(banner.data()), 4), "TBN1");
+    EXPECT_EQ(banner[flash::kBannerFlagsOffset + 3], 0x10);
+    EXPECT_EQ(banner[flash::kBannerIconSpeedOffset + 1], flash::kBannerIconSpeedNormal);
+    const uint8_t title[] = {0, 'S', 0, 'a', 0, 0xE9, 0, 0};
+    EXPECT_EQ(std::memcmp(banner.data() + flash::kBannerTitleOffset, title, sizeof title), 0);
+    // A long subtitle keeps its terminator: 31 characters and a zero.
+    const uint8_t* subtitle = banner.data() + flash::kBannerSubtitleOffset;
+    EXPECT_EQ(subtitle[61], 'T');
+    EXPECT_EQ(subtitle[62], 0);
+    EXPECT_EQ(subtitle[63], 0);
+    EXPECT_EQ(banner[flash::kBannerImageOffset], 0xEE) << "images are left alone";
+    EXPECT_EQ(flash::kBannerSizeOneIcon, 29344u);
+}
+
+TEST_F(ConsoleFlash, TheDefaultFolderFollowsTheBootOptionThenTheUsersDataFolder) {
+    flash::SetFolder("");
+    const std::string savedOption = console::GetBootOptions().saveFolder;
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string xdgCopy = savedXdg != nullptr ? savedXdg : "";
+
+    console::MutableBootOptions().saveFolder = "/tmp/chosen";
+    EXPECT_EQ(flash::GetFolder(), "/tmp/chosen");
+    console::MutableBootOptions().saveFolder.clear();
+    setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
+    EXPECT_EQ(flash::GetFolder(), "/tmp/xdg/tolvo-skirmer");
+    unsetenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        EXPECT_EQ(flash::GetFolder(), std::string(home) + "/.local/share/tolvo-skirmer");
+    }
+
+    console::MutableBootOptions().saveFolder = savedOption;
+    if (savedXdg != nullptr) {
+        setenv("XDG_DATA_HOME", xdgCopy.c_str(), 1);
+    }
+}
+
+TEST(ConsoleFatal, ShowsTheMessageAndStops) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(console::os::Fatal(0xFFFFFF00u, 0x000000FFu, "The memory is damaged."),
+                testing::ExitedWithCode(console::os::kFatalExitStatus), "The memory is damaged\\.");
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+#include "engine/core/Tavik_FileAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/disc.h"
+#include "console/os.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
+
+namespace {
+
+using tools::ChunkWriter;
+using tools::ResourceFileWriter;
+using Storage = ResourceFileWriter::Storage;
+
+constexpr uint32_t kBufferSize = 0x8000;
+
+void QuietReport(const char* /*text*/) {}
+
+std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {
+    std::vector<uint8_t> bytes(size);
+    uint32_t state = seed;
+    for (size_t i = 0; i < size; ++i) {
+        state = state * 1103515245u + 12345u;
+        // Skewed so that the Huffman coder uses codes of many lengths.
+        const uint32_t r = (state >> 16) & 0xFFu;
+        bytes[i] = static_cast<uint8_t>(r < 128 ? r % 8 : r);
+    }
+    return bytes;
+}
+
+const std::string kLongString(600, 'x');
+
+// Strings first, then a large blob, so reads can be checked against the stream byte for byte.
+std::vector<uint8_t> SampleChunks() {
+    ChunkWriter writer;
+    writer.Begin("STRS", 0, 0).String("hello").String("").NullString().String(kLongString).String("abcd").End();
+    writer.Begin("BLOB", 0, 0).Bytes(Pattern(250000, 7)).End();
+    writer.Terminator();
+    return writer.Data();
+}
+
+class FileAccessTest : public testing::Test {
+protected:
+    void SetUp() override {
+        console::os::SetReportSink(QuietReport);
+        console::disc::ClearDriveStatusScript();
+        console::disc::SetFolder(disc_.Path());
+        Tavik_FileAccess::Initialise();
+    }
+    void TearDown() override {
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+    }
+
+    // Opens a file and sets its storage up; the handle, or -1.
+    int32_t OpenResource(const std::string& name) {
+        const int32_t handle = Tavik_FileAccess::Open(name.c_str());
+        if (handle >= 0 && !Tavik_FileAccess::ProcessTavikFileHeader(handle)) {
+            Tavik_FileAccess::Close(handle);
+            return -1;
+        }
+        return handle;
+    }
+
+    tools::ScratchDisc disc_;
+};
+
+// ---- The three storages read the same -------------------------------------------------------------------
+
+class FileAccessStorage : public FileAccessTest, public testing::WithParamInterface<Storage> {};
+
+TEST_P(FileAccessStorage, ReadsSkipsAndStringsLandOnTheRightBytes) {
+    const std::vector<uint8_t> chunks = SampleChunks();
+    disc_.WriteFile("res/sample.tvkBE", ResourceFileWriter::Store(chunks, GetParam()));
+    const int32_t handle = OpenResource("RES\\Sample.tvkbe");
+    ASSERT_GE(handle, 0);
+    const uint32_t start = Tavik_FileAccess::GetFilePosition(handle);
+    size_t cursor = 0;
+    auto expectPosition = [&] { EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle) - start, cursor); };
+
+    // The strings chunk: header, then the five stored strings.
+    ASSERT_TRUE(Tavik_FileAccess::SkipData(handle, 16));
+    cursor += 16;
+    uint32_t length = 99;
+    uint32_t words = 99;
+    const char* text = Tavik_FileAccess::ReadString(handle, &length, &words);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "hello");
+    EXPECT_EQ(length, 5u);
+    EXPECT_EQ(words, 2u);
+    text = Tavik_FileAccess::ReadString(handle, &length, &words);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(length, 0u);
+    EXPECT_EQ(words, 1u);
+    EXPECT_EQ(Tavik_FileAccess::ReadString(handle, &length, &words), nullptr) << "00 FF FF 00 is the null string";
+    text = Tavik_FileAccess::ReadString(handle, &length, &words);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text), std::string(511, 'x'));
+    EXPECT_EQ(length, 512u);
+    EXPECT_EQ(words, 151u) << "the whole stored string is consumed";
+    cursor += 8 + 4 + 4 + 604;
+    expectPosition();
+    text = Tavik_FileAccess::ReadString(handle, &length, &words);
+    EXPECT_STREQ(text, "abcd");
+    EXPECT_EQ(words, 2u);
+    cursor += 8;
+    expectPosition();
+
+    // Reads of every size against the stream: single bytes, across buffer edges, after long skips.
+    struct Step {
+        bool skip;
+        size_t count;
+    };
+    const Step steps[] = {{false, 1},     {false, 16},   {false, 1},     {false, 40000}, {false, 3},
+                          {true, 100000}, {false, 1},    {false, 5000},  {true, 0},      {true, 7},
+                          {false, 2},     {true, 32768}, {false, 1},     {false, 1}};
+    for (const Step& step : steps) {
+        if (step.skip) {
+            ASSERT_TRUE(Tavik_FileAccess::SkipData(handle, static_cast<uint32_t>(step.count)));
+        } else {
+            std::vector<uint8_t> buffer(step.count);
+            ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, buffer.data(), static_cast<uint32_t>(step.count)))
+                << "read of " << step.count << " at " << cursor;
+            ASSERT_TRUE(std::equal(buffer.begin(), buffer.end(), chunks.begin() + static_cast<ptrdiff_t>(cursor)))
+                << "read of " << step.count << " at " << cursor;
+        }
+        cursor += step.count;
+        expectPosition();
+    }
+
+    // The rest of the stream, then nothing more.
+    std::vector<uint8_t> rest(chunks.size() - cursor);
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, rest.data(), static_cast<uint32_t>(rest.size())));
+    EXPECT_TRUE(std::equal(rest.begin(), rest.end(), chunks.begin() + static_cast<ptrdiff_t>(cursor)));
+    std::vector<uint8_t> beyond(64, 0xAA);
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, beyond.data(), 64)) << "a read past the end fails";
+    EXPECT_FALSE(Tavik_FileAccess::SkipData(handle, 64));
+    Tavik_FileAccess::Close(handle);
+}
+
+TEST_P(FileAccessStorage, EmptyReadsFailAndChangeNothing) {
+    disc_.WriteFile("a.bin", ResourceFileWriter::Store(SampleChunks(), GetParam()));
+    const int32_t handle = OpenResource("a.bin");
+    ASSERT_GE(handle, 0);
+    const uint32_t position = Tavik_FileAccess::GetFilePosition(handle);
+    uint8_t byte = 0x5A;
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, &byte, 0));
+    EXPECT_EQ(byte, 0x5A);
+    EXPECT_TRUE(Tavik_FileAccess::SkipData(handle, 0));
+    EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), position);
+    Tavik_FileAccess::Close(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Storages, FileAccessStorage, testing::Values(Storage::Plain, Storage::Zlib, Storage::Huffman),
+                         [](const testing::TestParamInfo<Storage>& info) {
+                             return std::string(ResourceFileWriter::StorageName(info.param));
+                         });
+
+// ---- Magic ----------------------------------------------------------------------------------------------
+
+struct MagicCase {
+    const char* label;
+    const char* magic;
+    Storage body;
+    bool accepted;
+    uint32_t kind;
+};
+
+class FileAccessMagic : public FileAccessTest, public testing::WithParamInterface<MagicCase> {};
+
+TEST_P(FileAccessMagic, MatchesTheThreeMagicsInAnyCaseAndNothingElse) {
+    const MagicCase& row = GetParam();
+    std::vector<uint8_t> file = ResourceFileWriter::Store(SampleChunks(), row.body);
+    std::memcpy(file.data(), row.magic, 8);
+    disc_.WriteFile("m.bin", file);
+    const int32_t handle = Tavik_FileAccess::Open("m.bin");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(Tavik_FileAccess::ProcessTavikFileHeader(handle), row.accepted);
+    if (row.accepted) {
+        EXPECT_EQ(Tavik_FileAccess::GetDecoderKind(handle), row.kind);
+        uint8_t id[4];
+        ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, id, 4));
+        EXPECT_EQ(std::memcmp(id, "SRTS", 4), 0) << "the first chunk's reversed tag";
+    }
+    Tavik_FileAccess::Close(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Magics, FileAccessMagic,
+    testing::Values(MagicCase{"Plain", "Tavik   ", Storage::Plain, true, Tavik_DecoderWrapper::KIND_NONE},
+                    MagicCase{"PlainUpper", "TAVIK   ", Storage::Plain, true, Tavik_DecoderWrapper::KIND_NONE},
+                    MagicCase{"ZlibMixed", "tAvIkzLB", Storage::Zlib, true, Tavik_DecoderWrapper::KIND_ZLIB},
+                    MagicCase{"HuffmanLower", "tavikcmp", Storage::Huffman, true, Tavik_DecoderWrapper::KIND_HUFFMAN},
+                    MagicCase{"OtherSuffix", "TavikXYZ", Storage::Plain, false, 0},
+                    MagicCase{"ZlibCutShort", "TavikZl ", Storage::Zlib, false, 0},
+                    MagicCase{"PlainWithTail", "Tavik  x", Storage::Plain, false, 0},
+                    MagicCase{"ShortEngineWord", "Tavi    ", Storage::Plain, false, 0},
+                    MagicCase{"NotTheEngine", "Gavik   ", Storage::Plain, false, 0}),
+    [](const testing::TestParamInfo<MagicCase>& info) { return info.param.label; });
+
+TEST_F(FileAccessTest, AFileShorterThanItsMagicIsRefused) {
+    disc_.WriteFile("short.bin", std::string("Tavik"));
+    EXPECT_LT(OpenResource("short.bin"), 0);
+}
+
+// ---- Compressed streams that are damaged ----------------------------------------------------------------
+
+TEST_F(FileAccessTest, ATruncatedZlibStreamFailsTheRead) {
+    const std::vector<uint8_t> chunks = SampleChunks();
+    std::vector<uint8_t> file = ResourceFileWriter::Store(chunks, Storage::Zlib);
+    file.resize(file.size() - 200);  // the header still announces the full stream
+    disc_.WriteFile("cut.bin", file);
+    const int32_t handle = OpenResource("cut.bin");
+    ASSERT_GE(handle, 0);
+    std::vector<uint8_t> data(chunks.size(), 0xAA);
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, data.data(), static_cast<uint32_t>(data.size())));
+    EXPECT_EQ(data.back(), 0) << "what did not arrive is zeroed";
+    Tavik_FileAccess::Close(handle);
+}
+
+TEST_F(FileAccessTest, ADamagedZlibStreamFailsTheRead) {
+    const std::vector<uint8_t> chunks = SampleChunks();
+    std::vector<uint8_t> file = ResourceFileWriter::Store(chunks, Storage::Zlib);
+    for (size_t i = 200; i < 260; ++i) {
+        file[i] ^= 0x5A;
+    }
+    disc_.WriteFile("bad.bin", file);
+    const int32_t handle = OpenResource("bad.bin");
+    ASSERT_GE(handle, 0);
+    std::vector<uint8_t> data(chunks.size());
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, data.data(), static_cast<uint32_t>(data.size())));
+    Tavik_FileAccess::Close(handle);
+}
+
+struct HeaderDamage {
+    const char* label;
+    size_t offset;  // file offset of the word to overwrite
+    uint32_t value;
+};
+
+class FileAccessHuffmanHeader : public FileAccessTest, public testing::WithParamInterface<HeaderDamage> {};
+
+TEST_P(FileAccessHuffmanHeader, ADamagedHeaderRefusesTheFile) {
+    std::vector<uint8_t> file = ResourceFileWriter::Store(SampleChunks(), Storage::Huffman);
+    const HeaderDamage& row = GetParam();
+    for (int i = 0; i < 4; ++i) {
+        file[row.offset + static_cast<size_t>(i)] = static_cast<uint8_t>(row.value >> (24 - 8 * i));
+    }
+    disc_.WriteFile("h.bin", file);
+    const int32_t handle = Tavik_FileAccess::Open("h.bin");
+    ASSERT_GE(handle, 0);
+    EXPECT_FALSE(Tavik_FileAccess::ProcessTavikFileHeader(handle));
+    Tavik_FileAccess::Close(handle);
+}
+
+// Header fields: coded length at 8, counts of lengths 1..11 at 16..59.
+INSTANTIATE_TEST_SUITE_P(Damages, FileAccessHuffmanHeader,
+                         testing::Values(HeaderDamage{"NegativeCount", 16 + 4 * 4, 0xFFFFFFFFu},
+                                         HeaderDamage{"OverFullCodeSpace", 16, 3},
+                                         HeaderDamage{"MoreCodesThanSymbols", 16 + 4 * 10, 300},
+                                         HeaderDamage{"CodedLengthNotWords", 8, 4099}),
+                         [](const testing::TestParamInfo<HeaderDamage>& info) { return info.param.label; });
+
+// ---- Handles ----------------------------------------------------------------------------------------------
+
+TEST_F(FileAccessTest, AThirdFileIsRefusedAndTheTwoOpenOnesAreUntouched) {
+    disc_.WriteFile("one.bin", std::vector<uint8_t>{1, 2, 3, 4});
+    disc_.WriteFile("two.bin", std::vector<uint8_t>{5, 6, 7, 8});
+    disc_.WriteFile("three.bin", std::vector<uint8_t>{9});
+    const int32_t first = Tavik_FileAccess::Open("one.bin");
+    const int32_t second = Tavik_FileAccess::Open("two.bin");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_NE(first, second);
+    uint8_t byte = 0;
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(first, &byte, 1));
+    EXPECT_EQ(Tavik_FileAccess::Open("three.bin"), -1);
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(first, &byte, 1));
+    EXPECT_EQ(byte, 2);
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(second, &byte, 1));
+    EXPECT_EQ(byte, 5);
+    EXPECT_STREQ(Tavik_FileAccess::GetFilename(second), "two.bin");
+
+    Tavik_FileAccess::Close(first);
+    Tavik_FileAccess::Close(first);  // a second close changes nothing
+    const int32_t third = Tavik_FileAccess::Open("three.bin");
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(Tavik_FileAccess::Open("one.bin"), -1);
+    Tavik_FileAccess::Close(second);
+    Tavik_FileAccess::Close(third);
+    EXPECT_EQ(Tavik_FileAccess::Open("missing.bin"), -1);
+}
+
+TEST_F(FileAccessTest, BadHandlesReadNothing) {
+    uint8_t byte = 0;
+    for (int32_t handle : {-1, 0, 1, 2}) {
+        EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, &byte, 1)) << handle;
+        EXPECT_FALSE(Tavik_FileAccess::SkipData(handle, 1)) << handle;
+        EXPECT_FALSE(Tavik_FileAccess::ProcessTavikFileHeader(handle)) << handle;
+        EXPECT_STREQ(Tavik_FileAccess::GetFilename(handle), "");
+    }
+}
+
+// ---- The console half's buffer ------------------------------------------------------------------------------
+
+TEST_F(FileAccessTest, APlainReadPastTheEndDeliversWhatThereIsAndFails) {
+    disc_.WriteFile("ten.bin", std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9});
+    const int32_t handle = Tavik_FileAccess::Open("ten.bin");
+    ASSERT_GE(handle, 0);
+    uint8_t buffer[8];
+    ASSERT_TRUE(Tavik_FileAccess::SkipData(handle, 6));
+    std::memset(buffer, 0xAA, sizeof buffer);
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, buffer, 8));
+    const uint8_t expected[8] = {6, 7, 8, 9, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(buffer, expected, 8), 0);
+    EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), 10u);
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, buffer, 1));
+    Tavik_FileAccess::Close(handle);
+}
+
+TEST_F(FileAccessTest, DiscReadsAreWholeBuffersAndLongSkipsSeek) {
+    const std::vector<uint8_t> data = Pattern(300000, 3);
+    disc_.WriteFile("big.bin", data);
+    disc_.WriteFile("small.bin", Pattern(1000, 4));
+
+    console::disc::ResetStatistics();
+    int32_t handle = Tavik_FileAccess::Open("small.bin");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(console::disc::GetStatistics().reads, 1u);
+    EXPECT_EQ(console::disc::GetStatistics().bytesRead, 1024u) << "a small file is read whole, rounded up to 32";
+    Tavik_FileAccess::Close(handle);
+
+    console::disc::ResetStatistics();
+    handle = Tavik_FileAccess::Open("big.bin");
+    ASSERT_GE(handle, 0);
+    std::vector<uint8_t> buffer(kBufferSize);
+    // Ending exactly at the buffer's end refills it at once.
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, buffer.data(), kBufferSize));
+    EXPECT_EQ(console::disc::GetStatistics().reads, 2u);
+
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, buffer.data(), 10000 - 0));  // position 42768, 10000 into the buffer
+    console::disc::ResetStatistics();
+    ASSERT_TRUE(Tavik_FileAccess::SkipData(handle, 100000));
+    EXPECT_EQ(console::disc::GetStatistics().seeks, 1u) << "two whole buffers are passed over";
+    EXPECT_EQ(console::disc::GetStatistics().reads, 1u);
+    uint8_t byte = 0;
+    ASSERT_TRUE(Tavik_FileAccess::ReadData(handle, &byte, 1));
+    EXPECT_EQ(byte, data[kBufferSize + 10000 + 100000]);
+    Tavik_FileAccess::Close(handle);
+}
+
+TEST_F(FileAccessTest, AFailingDiscReadFailsTheRead) {
+    disc_.WriteFile("shrinks.bin", Pattern(100000, 5));
+    const int32_t handle = Tavik_FileAccess::Open("shrinks.bin");
+    ASSERT_GE(handle, 0);
+    std::filesystem::resize_file(disc_.HostPath("shrinks.bin"), 1000);
+    std::vector<uint8_t> buffer(40000);
+    EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, buffer.data(), 40000));
+    Tavik_FileAccess::Close(handle);
+}
+
+TEST_F(FileAccessTest, FileExistsAndSize) {
+    disc_.WriteFile("Graphics/Gfx.tvkBE", Pattern(77, 1));
+    EXPECT_TRUE(Tavik_FileAccess::Platform_FileExists("graphics\\gfx.tvkbe"));
+    EXPECT_FALSE(Tavik_FileAccess::Platform_FileExists("graphics\\none.tvkbe"));
+    const int32_t handle = Tavik_FileAccess::Open("graphics\\gfx.tvkbe");
+    ASSERT_GE(handle, 0);
+    EXPECT_EQ(Tavik_FileAccess::Platform_GetFileSize(handle), 77u);
+    Tavik_FileAccess::Close(handle);
+}
+
+}  // namespace

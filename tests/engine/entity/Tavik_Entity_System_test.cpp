@@ -1,0 +1,322 @@
+// The entity system: GUIDs, the frame's update walk, the destroy list, teardown between levels and the
+// creation of client entities from messages.
+#include "engine/entity/Tavik_Entity_System.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Tavik_BigEndian.h"
+#include "tests/engine/entity/Tavik_EntityTestSupport.h"
+
+namespace entity_test {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Tavik_Message MessageFrom(uint32_t source, uint16_t id, uint16_t classification = 0) {
+    Tavik_Message message;
+    message.m_uSource = source;
+    message.m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
+    message.m_usID = id;
+    message.m_usClassification = classification;
+    return message;
+}
+
+using EntitySystem = EntityWorld;
+
+TEST_F(EntitySystem, RunTimeGuidsStartAt200000AndStayClearOfLevelGuids) {
+    EXPECT_EQ((new TestServer(7))->GetGuid(), 200000u);
+    EXPECT_EQ((new TestServer(7))->GetGuid(), 200001u);
+    Tavik_Entity_System::RegisterGameCreatedGuid(150000);  // below the run-time range: no effect
+    EXPECT_EQ((new TestServer(7))->GetGuid(), 200002u);
+    Tavik_Entity_System::RegisterGameCreatedGuid(250000);
+    EXPECT_EQ((new TestServer(7))->GetGuid(), 250001u);
+    EXPECT_EQ((new TestServer(7, 4321))->GetGuid(), 4321u);
+    Tavik_Entity_System::Reset();
+    EXPECT_EQ((new TestServer(7))->GetGuid(), 200000u);
+}
+
+TEST_F(EntitySystem, UpdateVisitsServersThenOptedInClientsInClassificationOrder) {
+    new TestServer(9, 999, "s9");
+    new TestServer(3, 999, "s3");
+    TestServer* const unclassified = new TestServer(0, 999, "unclassified");
+    TestServer* const deadServer = new TestServer(5, 999, "deadServer");
+    deadServer->SetAsDestroyed();
+    (new TestClient(2, 5000, "c2"))->JoinUpdates();
+    (new TestClient(1, 5001, "c1"))->JoinUpdates();
+    new TestClient(1, 5002, "quiet");  // never asked to be updated
+    TestClient* const deadClient = new TestClient(4, 5003, "deadClient");
+    deadClient->JoinUpdates();
+    deadClient->SetAsDestroyed();
+
+    Events().clear();
+    Tavik_Entity_System::Update();
+    // A destroyed server half is skipped; a client marked this frame still updates, then both go,
+    // last marked first.
+    EXPECT_EQ(Events(), (Strings{"update s3", "update s9", "update c1", "update c2", "update deadClient",
+                                 "~deadClient", "~deadServer"}));
+    delete unclassified;  // no walk reaches it, the teardown's included
+}
+
+TEST_F(EntitySystem, WithoutAServerOnlyClientEntitiesUpdate) {
+    new TestServer(3, 999, "s3");
+    (new TestClient(2, 5000, "c2"))->JoinUpdates();
+    Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
+    Events().clear();
+    Tavik_Entity_System::Update();
+    EXPECT_EQ(Events(), (Strings{"update c2"}));
+}
+
+TEST_F(EntitySystem, EntitiesMadeAndDestroyedDuringTheWalk) {
+    TestServer* const first = new TestServer(1, 999, "first");
+    TestServer* const doomed = new TestServer(2, 999, "doomed");
+    new TestServer(6, 999, "last");
+    bool spawned = false;
+    first->m_fnOnUpdate = [&] {
+        if (spawned) {
+            return;
+        }
+        spawned = true;
+        doomed->SetAsDestroyed();
+        // The second construction sorts the first one out of the pending chain, into a classification
+        // the walk has not reached: it is updated in this very walk. The second waits for the next.
+        new TestServer(5, 999, "born");
+        new TestServer(8, 999, "born later");
+    };
+    Events().clear();
+    Tavik_Entity_System::Update();
+    EXPECT_EQ(Events(), (Strings{"update first", "update born", "update last", "~doomed"}));
+    Events().clear();
+    Tavik_Entity_System::Update();
+    EXPECT_EQ(Events(), (Strings{"update first", "update born", "update last", "update born later"}));
+}
+
+TEST_F(EntitySystem, MarkingTwiceListsOnce) {
+    TestServer* const entity = new TestServer(4);
+    entity->SetAsDestroyed();
+    entity->SetAsDestroyed();
+    EXPECT_EQ(g_uDestroyListLen, 1u);
+    EXPECT_EQ(Tavik_Entity_Server::s_xList.FindObject(entity->GetGuid()), nullptr);  // no longer found
+    Tavik_Entity_System::Update();
+    EXPECT_EQ(g_uDestroyListLen, 0u);
+}
+
+TEST_F(EntitySystem, SeventeenDestroysInAFrameTakeTheSweepPath) {
+    std::vector<Tavik_Entity*> doomed;
+    for (uint32_t index = 0; index < 9; ++index) {
+        doomed.push_back(new TestServer(static_cast<uint16_t>(3 + index % 2)));
+        doomed.push_back(new TestClient(4, 6000 + index, ""));
+    }
+    TestServer* const survivor = new TestServer(3, 999, "survivor");
+    Tavik_Entity_System::Update();  // sorts everything into the classified lists
+    for (uint32_t index = 0; index < 17; ++index) {
+        doomed[index]->SetAsDestroyed();
+    }
+    EXPECT_TRUE(g_bExceededMaxListLen);
+    EXPECT_EQ(g_uDestroyListLen, 16u);
+    Events().clear();
+    Tavik_Entity_System::Update();
+    EXPECT_FALSE(g_bExceededMaxListLen);
+    EXPECT_EQ(g_uDestroyListLen, 0u);
+    size_t deleted = 0;
+    for (const std::string& event : Events()) {
+        deleted += event[0] == '~' ? 1 : 0;
+    }
+    EXPECT_EQ(deleted, 17u);
+    EXPECT_EQ(Tavik_Entity_Server::s_xList.FindObject(survivor->GetGuid()), survivor);
+    EXPECT_EQ(Tavik_Entity_Client::s_xList.FindObject(6008), doomed[17]);  // the 18th was not marked
+}
+
+TEST_F(EntitySystem, AnEntityMarkedByADestructorDuringTheSweepIsNotLeftBehind) {
+    // The server sweep runs first; a client's destructor then marks a server half the sweep has passed.
+    TestServer* const victim = new TestServer(3, 999, "victim");
+    std::vector<TestClient*> clients;
+    for (uint32_t index = 0; index < 17; ++index) {
+        clients.push_back(new TestClient(4, 7000 + index, ""));
+    }
+    clients[5]->m_fnOnDestroy = [victim] { victim->SetAsDestroyed(); };
+    Tavik_Entity_System::Update();
+    for (TestClient* client : clients) {
+        client->SetAsDestroyed();
+    }
+    ASSERT_TRUE(g_bExceededMaxListLen);
+    Events().clear();
+    Tavik_Entity_System::FlushDestroyList();
+    EXPECT_EQ(Events().back(), "~victim");
+    EXPECT_EQ(Tavik_Entity_Server::s_xList.GetHashed().GetEntryCount(), 0);
+    EXPECT_EQ(g_uDestroyListLen, 0u);
+}
+
+TEST_F(EntitySystem, AnEntityMarkedByADestructorDuringAFlushGoesInTheSameFlush) {
+    TestServer* const chained = new TestServer(3, 999, "chained");
+    TestServer* const first = new TestServer(3, 999, "first");
+    TestServer* const unclassified = new TestServer(0, 999, "unclassified");
+    first->m_fnOnDestroy = [chained] { chained->SetAsDestroyed(); };
+    first->SetAsDestroyed();
+    unclassified->SetAsDestroyed();
+    Events().clear();
+    Tavik_Entity_System::PruneEntityLists();
+    EXPECT_EQ(Events(), (Strings{"~unclassified", "~first", "~chained"}));
+}
+
+TEST_F(EntitySystem, DestroyAllEntitiesKeepsTheLocalPlayersCharacter) {
+    TestPlayerCharacter* const player = new TestPlayerCharacter(0x8000);
+    ASSERT_EQ(player->GetGuid(), 1000u);
+    new TestServer(7);
+    new TestClient(7, 5000, "other");
+    new TestClient(0, 5001, "unclassified");  // not covered by the teardown's walks
+    Tavik_Entity_System::Update();
+
+    Events().clear();
+    Tavik_Entity_System::Reset();
+    EXPECT_EQ(Without("~unclassified"), (Strings{"~other", "~S200000"}));
+    EXPECT_EQ(Tavik_Entity_Client::s_xList.FindObject(1000), player);
+    EXPECT_TRUE(Tavik_Entity_Client::s_xList.GetClassified().Contains(player));
+    EXPECT_EQ(Tavik_Entity_Player::s_xList.FindObject(1000), player);
+    delete Tavik_Entity_Client::s_xList.FindObject(5001);
+}
+
+TEST_F(EntitySystem, ServerDeliveryNeedsALiveEntityAndARunningServer) {
+    TestServer* const entity = new TestServer(3, 4000, "target");
+    Tavik_Message message = MessageFrom(999, 0x8001);
+    message.m_uDestination = 4000;
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(&message));
+    message.m_uDestination = 4001;
+    EXPECT_FALSE(Tavik_Entity_System::DeliverMessageToServerEntity(&message));
+    entity->SetAsDestroyed();
+    message.m_uDestination = 4000;
+    EXPECT_FALSE(Tavik_Entity_System::DeliverMessageToServerEntity(&message));
+    EXPECT_EQ(Events(), (Strings{"target got 32769"}));
+}
+
+TEST_F(EntitySystem, TheGameFactoryIsAskedFirstAndTheNewEntityTakesTheSourceGuid) {
+    ClientCreateHook() = [](const Tavik_Message* message) {
+        if (message->m_usID != 0x8044) {
+            return false;
+        }
+        new TestClient(0x8001, "made");
+        return true;
+    };
+    Tavik_Message create = MessageFrom(200123, 0x8044);
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&create));
+    Tavik_Entity_Client* const made = Tavik_Entity_Client::s_xList.FindObject(200123);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(Tavik_Entity_System::NextClientGuid, 999u);
+    // Once it exists the entity gets its messages and the factory is not asked again.
+    Tavik_Message update = MessageFrom(200123, 0x8043);
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&update));
+    EXPECT_EQ(Events(), (Strings{"game factory 32836", "made got 32835"}));
+    // A client entity made outside message handling keeps 999 and is still filed.
+    TestClient* const loose = new TestClient(3);
+    EXPECT_EQ(loose->GetGuid(), 999u);
+}
+
+struct CreationCase {
+    const char* name;
+    uint16_t id;
+    uint16_t classification;
+    uint32_t dataSize;
+    bool expected;
+};
+
+class EngineCreationTable : public EntityWorld, public ::testing::WithParamInterface<CreationCase> {};
+
+TEST_P(EngineCreationTable, AnswersAfterTheGameFactoryDeclines) {
+    const CreationCase& c = GetParam();
+    std::vector<uint8_t> data(c.dataSize, 0);
+    Tavik_Message message = MessageFrom(200500, c.id, c.classification);
+    message.m_uSize = c.dataSize;
+    message.m_pData = c.dataSize > 0 ? data.data() : nullptr;
+    EXPECT_EQ(Tavik_Entity_System::DeliverMessageToClientEntity(&message), c.expected);
+    EXPECT_EQ(Events(), (Strings{"game factory " + std::to_string(c.id)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EngineCreationTable,
+    ::testing::Values(CreationCase{"DestroyNeedsNone", 2, 0, 0, true},
+                      CreationCase{"CutsceneMessageNeedsNone", 95, 0, 0, true},
+                      CreationCase{"ObjectOfQuietClassification", 3, 10, 0, true},
+                      CreationCase{"ObjectOfOtherQuietClassification", 131, 33, 0, true},
+                      CreationCase{"ObjectOfOtherClassificationRefused", 4, 11, 0, false},
+                      CreationCase{"UpdateOfCutsceneCamera", 84, 12, 0, true},
+                      CreationCase{"UpdateOfLookAtTrigger", 84, 35, 0, true},
+                      CreationCase{"UpdateOfUnknownKindRefused", 84, 7, 0, false},
+                      CreationCase{"CutsceneController", 93, 0, 0, true},
+                      CreationCase{"HierarchyActorWithItsData", 96, 0, 60, true},
+                      CreationCase{"HierarchyActorWithShortDataRefused", 96, 0, 56, false},
+                      CreationCase{"HierarchyActorWithoutDataRefused", 96, 0, 0, false},
+                      CreationCase{"ShapeActorWithItsData", 106, 0, 36, true},
+                      CreationCase{"ShapeActorWithShortDataRefused", 106, 0, 20, false},
+                      CreationCase{"Glass", 110, 0, 0, true},
+                      CreationCase{"UnknownEngineIdRefused", 77, 0, 0, false},
+                      CreationCase{"GameIdRefused", 0x8044, 0, 48, false}),
+    [](const ::testing::TestParamInfo<CreationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EntitySystem, MessagesFromAnotherClientMachineCreateNothing) {
+    ClientCreateHook() = [](const Tavik_Message*) {
+        new TestClient(5, "forged");
+        return true;
+    };
+    Tavik_Message forged = MessageFrom(200777, 0x8044);
+    forged.m_uOrigin = Tavik_Message::ORIGIN_CLIENT_MACHINE;
+    EXPECT_FALSE(Tavik_Entity_System::DeliverMessageToClientEntity(&forged));
+    EXPECT_EQ(Tavik_Entity_Client::s_xList.FindObject(200777), nullptr);
+    EXPECT_TRUE(Events().empty());  // the factory was not even asked
+
+    Tavik_Message fromServer = MessageFrom(200777, 0x8044);
+    fromServer.m_uOrigin = Tavik_Message::ORIGIN_SERVER_MACHINE;
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&fromServer));
+    EXPECT_NE(Tavik_Entity_Client::s_xList.FindObject(200777), nullptr);
+}
+
+TEST_F(EntitySystem, ASourceOfNoneNeverReachesAnExistingEntity) {
+    new TestClient(3, 999, "client-only");
+    ClientCreateHook() = [](const Tavik_Message*) {
+        new TestClient(5, "made for none");
+        return true;
+    };
+    Tavik_Message message = MessageFrom(999, 0x8044);
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
+    EXPECT_EQ(Events(), (Strings{"game factory 32836"}));
+    // The new entity kept GUID 999 as well.
+    uint32_t withNone = 0;
+    Tavik_Classified_List_Walk<Tavik_Entity_Client> walk(Tavik_Entity_Client::s_xList.GetClassified());
+    while (Tavik_Entity_Client* client = walk.Next()) {
+        withNone += client->GetGuid() == 999 ? 1 : 0;
+    }
+    EXPECT_EQ(withNone, 2u);
+}
+
+TEST_F(EntitySystem, NoClientEntityIsCreatedWhileEverythingIsBeingDestroyed) {
+    ClientCreateHook() = [](const Tavik_Message*) {
+        new TestClient(5, "late");
+        return true;
+    };
+    TestServer* const server = new TestServer(3, 999, "leaving");
+    server->m_fnOnDestroy = [] {
+        Tavik_Message goodbye = MessageFrom(200900, 0x8044);
+        EXPECT_FALSE(Tavik_Entity_System::DeliverMessageToClientEntity(&goodbye));
+    };
+    Tavik_Entity_System::Update();
+    Events().clear();
+    Tavik_Entity_System::Reset();
+    EXPECT_EQ(Events(), (Strings{"~leaving"}));
+}
+
+TEST_F(EntitySystem, DestroyedClientEntitiesSwallowTheirMessages) {
+    TestClient* const client = new TestClient(3, 200300, "gone");
+    client->SetAsDestroyed();
+    Tavik_Message message = MessageFrom(200300, 0x8043);
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(EntitySystem, UpdateHeartbeatFallsBackToFiveSeconds) {
+    EXPECT_EQ(Tavik_Entity_System::GetUpdateHeartbeat(84, 7), 5.0f);
+    EXPECT_EQ(Tavik_Entity_System::GetUpdateHeartbeat(0x8043, 0x8000), 2.5f);
+}
+
+}  // namespace
+}  // namespace entity_test

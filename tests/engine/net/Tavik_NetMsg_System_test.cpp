@@ -1,0 +1,489 @@
+#include "engine/net/Tavik_NetMsg_System.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/net/Tavik_BitPacker.h"
+#include "engine/net/Tavik_BitUnpacker.h"
+#include "engine/net/Tavik_MessagePacking.h"
+#include "engine/net/Tavik_NetMsg_MasterInstance.h"
+#include "tests/engine/net/Tavik_NetMsgTestSupport.h"
+
+namespace {
+
+using namespace netmsg_test;
+using BE = Tavik_BigEndian;
+
+constexpr uint32_t ENTITY = 200000;
+constexpr uint32_t OTHER_ENTITY = 200001;
+
+class Tavik_NetMsg_SystemTest : public UpdatePackageWorld {
+protected:
+    void SetUp() override {
+        Bring(false, false, 1, 1);
+        m_pxNetMsg = Update::Register();
+    }
+
+    Tavik_NetMsg* m_pxNetMsg = nullptr;
+};
+
+// Reads the header of a message entry for classification 7 and GUID 200000.
+void ExpectEntityHeader(Tavik_BitUnpacker& xBits) {
+    EXPECT_EQ(xBits.Unpack(1), 0u) << "message 84 is implied";
+    EXPECT_EQ(xBits.Unpack(1), 1u);
+    EXPECT_EQ(xBits.Unpack(7), 7u);
+    EXPECT_EQ(xBits.Unpack(1), 1u) << "not a player GUID";
+    EXPECT_EQ(xBits.Unpack(2), 2u);
+    EXPECT_EQ(xBits.Unpack(18), ENTITY);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, FirstEntryIsFullAndLaterOnesCarryOnlyChanges) {
+    Update xUpdate{1.0f, 2.0f, 3.0f, 100.0f, 5, 0x1234};
+    std::vector<uint8_t> aucPackage = Cycle(ENTITY, xUpdate);
+    ASSERT_EQ(aucPackage.size(), 30u);
+    EXPECT_EQ(aucPackage[0], 1u);
+    Tavik_BitUnpacker xBits(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
+    xBits.Unpack(8);
+    ExpectEntityHeader(xBits);
+    EXPECT_EQ(xBits.Unpack(5), 31u) << "every field follows";
+    EXPECT_EQ(xBits.Unpack(32), BE::ReadU32(&xUpdate.Bytes()[0]));
+    xBits.Unpack(32);
+    xBits.Unpack(32);
+    EXPECT_EQ(xBits.Unpack(32), BE::ReadU32(&xUpdate.Bytes()[12]));
+    EXPECT_EQ(xBits.Unpack(32), 5u);
+    EXPECT_EQ(xBits.Unpack(32), 0x1234u);
+    EXPECT_EQ(xBits.Unpack(1), 0u) << "not idle before";
+    EXPECT_LT(xBits.GetBitsRemaining(), 8u);
+
+    // Flags change: a partial entry with field 2 alone.
+    xUpdate.m_uFlags = 6;
+    aucPackage = Cycle(ENTITY, xUpdate);
+    Tavik_BitUnpacker xPartial(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
+    EXPECT_EQ(xPartial.Unpack(8), 1u);
+    ExpectEntityHeader(xPartial);
+    EXPECT_EQ(xPartial.Unpack(5), 2u);
+    EXPECT_EQ(xPartial.Unpack(32), 6u);
+    EXPECT_EQ(xPartial.Unpack(5), 30u);
+    EXPECT_EQ(xPartial.Unpack(1), 0u);
+
+    // A move below the threshold is not sent.
+    xUpdate.m_fX += 0.05f;
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(ENTITY, xUpdate), 1u);
+    const std::vector<uint8_t> aucRepeat = SendPackage();
+    Tavik_BitUnpacker xRepeat(aucRepeat.data(), static_cast<uint32_t>(aucRepeat.size()));
+    xRepeat.Unpack(8);
+    ExpectEntityHeader(xRepeat);
+    EXPECT_EQ(xRepeat.Unpack(5), 2u) << "only the repeat of the flags";
+    xRepeat.Unpack(32);
+    EXPECT_EQ(xRepeat.Unpack(5), 30u);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, ChangeIsSentInFourConsecutiveUpdates) {
+    Update xUpdate;
+    Cycle(ENTITY, xUpdate);
+    xUpdate.m_fHealth = 75.0f;
+    std::vector<uint32_t> auEntries;
+    for (int iCycle = 0; iCycle < 6; ++iCycle) {
+        Cycle(ENTITY, xUpdate);
+        auEntries.push_back(Slot().m_uNumMessages);
+    }
+    EXPECT_EQ(auEntries, (std::vector<uint32_t>{1, 1, 1, 1, 0, 0}));
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, IdleSpellDeliversTheOlderRecordFirst) {
+    RecordingClient& xClient = Client(ENTITY);
+    Update xUpdate{0.0f, 0.0f, 0.0f, 100.0f, 1, 9};
+    Receive(Cycle(ENTITY, xUpdate), 50.0f);
+    ASSERT_EQ(xClient.m_axReceived.size(), 1u);
+    EXPECT_EQ(xClient.m_axReceived[0].m_aucData, xUpdate.Bytes());
+    EXPECT_EQ(xClient.m_axReceived[0].m_uDestination, Tavik_Network::ROUTE_CLIENT_ENTITY);
+    EXPECT_EQ(xClient.m_axReceived[0].m_uSource, ENTITY);
+    EXPECT_EQ(xClient.m_axReceived[0].m_usClassification, 7);
+
+    // Nothing changes: no entry, nothing to send.
+    EXPECT_TRUE(Cycle(ENTITY, xUpdate).empty());
+
+    const Update xBefore = xUpdate;
+    xUpdate.m_fHealth = 80.0f;
+    Tavik_Timers::s_fServerAbsoluteTime = 51.0f;
+    const std::vector<uint8_t> aucPackage = Cycle(ENTITY, xUpdate);
+    xClient.m_axReceived.clear();
+    Receive(aucPackage, 51.0f);
+    ASSERT_EQ(xClient.m_axReceived.size(), 2u);
+    EXPECT_EQ(xClient.m_axReceived[0].m_aucData, xBefore.Bytes());
+    EXPECT_FLOAT_EQ(xClient.m_axReceived[0].m_fTime, 50.9f);
+    EXPECT_EQ(xClient.m_axReceived[1].m_aucData, xUpdate.Bytes());
+    EXPECT_EQ(xClient.m_axReceived[1].m_fTime, 51.0f);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, FullUpdatesOnlyFieldWaitsForTheHeartbeat) {
+    RecordingClient& xClient = Client(ENTITY);
+    Update xUpdate;
+    xUpdate.m_uModel = 1;
+    Receive(Cycle(ENTITY, xUpdate), 50.0f);
+    xUpdate.m_uModel = 2;
+    EXPECT_TRUE(Cycle(ENTITY, xUpdate).empty());
+
+    // The default heartbeat is 5 seconds.
+    Tavik_Timers::s_uMilliSecondsSinceStart += 4999;
+    EXPECT_TRUE(Cycle(ENTITY, xUpdate).empty());
+    Tavik_Timers::s_uMilliSecondsSinceStart += 1;
+    xClient.m_axReceived.clear();
+    Receive(Cycle(ENTITY, xUpdate), 55.0f);
+    ASSERT_FALSE(xClient.m_axReceived.empty());
+    EXPECT_EQ(xClient.m_axReceived.back().m_aucData, xUpdate.Bytes());
+    // The next full update is a whole period later.
+    const Tavik_NetMsg_MasterInstance* pxInstance = m_pxNetMsg->FindMasterInstance(ENTITY);
+    ASSERT_NE(pxInstance, nullptr);
+    EXPECT_EQ(pxInstance->GetNextFullUpdate(), 110000u);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, PlayerEntryTakesFiveBits) {
+    Tavik_NetMsg* pxPlayerNetMsg = new Tavik_NetMsg(84, PLAYER_CLASSIFICATION, 1, 1);
+    pxPlayerNetMsg->RegisterField("b", TAVIK_NETMSG_FIELD_UINT8, 0, 8, 1, 1, 0.0f);
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(1003, {0x5C}, 84, PLAYER_CLASSIFICATION), 1u);
+    const std::vector<uint8_t> aucPackage = SendPackage();
+    Tavik_BitUnpacker xBits(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
+    EXPECT_EQ(xBits.Unpack(8), 1u);
+    EXPECT_EQ(xBits.Unpack(3), 0u) << "id, classification and long GUID all absent";
+    EXPECT_EQ(xBits.Unpack(5), 3u);
+    EXPECT_EQ(xBits.Unpack(5), 31u);
+    EXPECT_EQ(xBits.Unpack(8), 0x5Cu);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, TimeEntriesStampLaterEntries) {
+    RecordingClient& xFirst = Client(ENTITY);
+    RecordingClient& xSecond = Client(OTHER_ENTITY);
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(ENTITY, Update{}), 1u);
+    // A later frame of the same cycle.
+    Tavik_Timers::s_fServerAbsoluteTime = 50.25f;
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(OTHER_ENTITY, Update{}), 1u);
+    // Much later: the offset is capped at 1023 ms.
+    Tavik_Timers::s_fServerAbsoluteTime = 53.0f;
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(OTHER_ENTITY, Update{1.0f}), 1u);
+    EXPECT_EQ(Slot().m_uNumTimeEntries, 2u);
+    const float fPackageTime = Slot().m_fPackageTime;
+    EXPECT_EQ(fPackageTime, 50.0f);
+    const std::vector<uint8_t> aucPackage = SendPackage();
+    EXPECT_EQ(aucPackage[0], 5u);
+
+    Receive(aucPackage, fPackageTime);
+    ASSERT_EQ(xFirst.m_axReceived.size(), 1u);
+    EXPECT_EQ(xFirst.m_axReceived[0].m_fTime, 50.0f);
+    ASSERT_EQ(xSecond.m_axReceived.size(), 2u);
+    EXPECT_FLOAT_EQ(xSecond.m_axReceived[0].m_fTime, 50.25f);
+    EXPECT_FLOAT_EQ(xSecond.m_axReceived[1].m_fTime, 51.023f);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, EmptyCycleFollowsTheClock) {
+    Tavik_NetMsg_System::BeginUpdate();
+    Tavik_Timers::s_fServerAbsoluteTime = 50.5f;
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Slot().m_fPackageTime, 50.5f);
+    EXPECT_FALSE(Slot().m_bTimePending);
+}
+
+struct RefusedOffer {
+    const char* m_pszName;
+    uint16_t m_usID;
+    uint16_t m_usClassification;
+    uint32_t m_uGuid;
+};
+
+class Tavik_NetMsg_SystemRefusedTest : public Tavik_NetMsg_SystemTest,
+                                       public testing::WithParamInterface<RefusedOffer> {};
+
+// What an entry cannot carry exactly is left to the ordinary message buffers, whole.
+TEST_P(Tavik_NetMsg_SystemRefusedTest, PackageStaysEmpty) {
+    const RefusedOffer& xCase = GetParam();
+    if (Tavik_NetMsg::Find(xCase.m_usID, xCase.m_usClassification) == nullptr) {
+        Update::Register(xCase.m_usID, xCase.m_usClassification);
+    }
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(xCase.m_uGuid, Update{}.Bytes(), xCase.m_usID, xCase.m_usClassification), 0u);
+    EXPECT_EQ(Slot().m_uNumMessages, 0u);
+    EXPECT_EQ(Slot().m_xPacker.GetBitPosition(), 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inexpressible, Tavik_NetMsg_SystemRefusedTest,
+                         testing::Values(RefusedOffer{"GameIdAbove0x8074", 0x8080, 7, ENTITY},
+                                         RefusedOffer{"GameClassificationAbove0x803B", 84, 0x8040, ENTITY},
+                                         RefusedOffer{"GuidFrom2To24", 84, 7, 0x1000000},
+                                         RefusedOffer{"IdZeroMarksTimeEntries", 0, 7, ENTITY}),
+                         [](const testing::TestParamInfo<RefusedOffer>& xInfo) { return xInfo.param.m_pszName; });
+
+TEST_F(Tavik_NetMsg_SystemTest, OffersOutsideACycleOrWithoutDescriptorAreNotTaken) {
+    EXPECT_EQ(Offer(ENTITY, Update{}), 0u) << "no cycle open";
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(ENTITY, Update{}.Bytes(), 100, 3), 0u) << "no descriptor";
+    // A record of the wrong size is dropped (taken, nothing written).
+    EXPECT_EQ(Offer(ENTITY, std::vector<uint8_t>(20)), 1u);
+    EXPECT_EQ(Slot().m_uNumMessages, 0u);
+    EXPECT_EQ(m_pxNetMsg->FindMasterInstance(ENTITY), nullptr);
+    Tavik_NetMsg_System::SendUpdate();
+    EXPECT_EQ(Offer(ENTITY, Update{}), 0u) << "the cycle is closed";
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, MachineWithoutAServerHasNoPackages) {
+    Tavik_NetMsg_System::Shutdown();
+    const Tavik_ProjectMessageHandler pfnServerHandler = Tavik_Network::s_pfnProject_ServerMessageHandler;
+    Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
+    Tavik_NetMsg_System::Initialise();
+    Tavik_Network::s_pfnProject_ServerMessageHandler = pfnServerHandler;
+    EXPECT_EQ(Tavik_NetMsg_System::s_uMaxDistinctClientUpdates, 0u);
+    // Level of detail is chosen before start-up only.
+    Tavik_NetMsg_System::AllowLODUpdates(true);
+    EXPECT_FALSE(Tavik_NetMsg_System::s_bLODUpdatesAllowed);
+
+    // With nothing to fill, no cycle opens, and offers go the ordinary way.
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_FALSE(Tavik_NetMsg_System::s_bCanAddMessages);
+    EXPECT_EQ(Offer(ENTITY, Update{}), 0u);
+    Tavik_NetMsg_System::SendUpdate();
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, GuidFieldBeyondTwentyFourBitsIsNotTaken) {
+    Tavik_NetMsg* pxNetMsg = new Tavik_NetMsg(84, 12, 1, 4);
+    pxNetMsg->RegisterField("parent", TAVIK_NETMSG_FIELD_GUID, 0, 32, 1, 1, 0.0f);
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(ENTITY, {0x01, 0x00, 0x00, 0x00}, 84, 12), 0u);
+    EXPECT_EQ(Offer(ENTITY, {0x00, 0xFF, 0xFF, 0xFF}, 84, 12), 1u);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, FullPackageSendsTheRestTheOrdinaryWay) {
+    Tavik_NetMsg* pxLarge = new Tavik_NetMsg(84, 9, 1, 200);
+    pxLarge->RegisterField("word", TAVIK_NETMSG_FIELD_INT32, 0, 32, 1, 1, 0.0f);
+    const std::vector<uint8_t> aucRecord(200, 0x42);
+    Tavik_NetMsg_System::BeginUpdate();
+    uint32_t uGuid = ENTITY;
+    uint32_t uBefore = 0;
+    while (Offer(uGuid, aucRecord, 84, 9) == 1u) {
+        uBefore = Slot().GetUsedBytes();
+        ++uGuid;
+        ASSERT_LT(uGuid, ENTITY + 1000u);
+    }
+    EXPECT_GE(Slot().GetUsedBytes() + 200 + 1 + 9, Tavik_NetMsg_UpdateData::PACKAGE_BYTES);
+    EXPECT_EQ(Slot().GetUsedBytes(), uBefore) << "the refused entry wrote nothing";
+    EXPECT_EQ(Slot().m_uNumMessages, uGuid - ENTITY);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, PackageNeverHoldsMoreEntriesThanItsCountByteSays) {
+    Tavik_NetMsg* pxSmall = new Tavik_NetMsg(84, PLAYER_CLASSIFICATION, 1, 1);
+    pxSmall->RegisterField("b", TAVIK_NETMSG_FIELD_UINT8, 0, 8, 1, 1, 0.0f);
+    Tavik_NetMsg_System::BeginUpdate();
+    for (uint32_t uIndex = 0; uIndex < 256; ++uIndex) {
+        const uint32_t uGuid = 1032 + uIndex;
+        Client(uGuid, PLAYER_CLASSIFICATION);
+        EXPECT_EQ(Offer(uGuid, {static_cast<uint8_t>(uIndex)}, 84, PLAYER_CLASSIFICATION), uIndex < 255 ? 1u : 0u)
+            << uIndex;
+    }
+    const std::vector<uint8_t> aucPackage = SendPackage();
+    EXPECT_EQ(aucPackage[0], 255u);
+    Receive(aucPackage, 50.0f);
+    for (uint32_t uIndex = 0; uIndex < 256; ++uIndex) {
+        const std::vector<Received>& axReceived = m_axClients[uIndex]->m_axReceived;
+        ASSERT_EQ(axReceived.size(), uIndex < 255 ? 1u : 0u) << uIndex;
+        if (uIndex < 255) {
+            EXPECT_EQ(axReceived[0].m_aucData[0], uIndex);
+        }
+    }
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, StaggeredHeartbeatStillStartsWithAFullUpdate) {
+    // Shortly after start: the phase given to instances made in a burst lies before time zero.
+    Tavik_Timers::s_uMilliSecondsSinceStart = 50;
+    Tavik_NetMsg_System::BeginUpdate();
+    for (uint32_t uIndex = 0; uIndex < 7; ++uIndex) {
+        EXPECT_EQ(Offer(ENTITY + uIndex, Update{}), 1u);
+    }
+    // Six records of 24 + 11 bytes fill a batch of 200: the next phase is 100 ms on.
+    EXPECT_EQ(g_uInitialHeartbeatTimerValue, 100u);
+    EXPECT_EQ(Slot().m_uNumMessages, 7u) << "every first update is full";
+    EXPECT_EQ(m_pxNetMsg->FindMasterInstance(ENTITY)->GetNextFullUpdate(), 5050u);
+    EXPECT_EQ(m_pxNetMsg->FindMasterInstance(ENTITY + 6)->GetNextFullUpdate(), 4950u);
+}
+
+TEST_F(Tavik_NetMsg_SystemTest, DestroyedEntityStartsAgainWithAFullUpdate) {
+    RecordingClient& xClient = Client(ENTITY);
+    Receive(Cycle(ENTITY, Update{}), 50.0f);
+    EXPECT_NE(m_pxNetMsg->FindSlaveInstance(ENTITY), nullptr);
+    Tavik_NetMsg_System::EntityDestroyed(ENTITY);
+    EXPECT_EQ(m_pxNetMsg->FindMasterInstance(ENTITY), nullptr);
+    EXPECT_EQ(m_pxNetMsg->FindSlaveInstance(ENTITY), nullptr);
+
+    // The sender starts over with a full entry, and the receiver with a new record.
+    xClient.m_axReceived.clear();
+    const Update xChanged{0.0f, 0.0f, 0.0f, 1.0f};
+    Tavik_NetMsg_System::BeginUpdate();
+    EXPECT_EQ(Offer(ENTITY, xChanged), 1u);
+    const std::vector<uint8_t> aucPackage = SendPackage();
+    Tavik_BitUnpacker xBits(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
+    xBits.Unpack(8);
+    ExpectEntityHeader(xBits);
+    EXPECT_EQ(xBits.Unpack(5), 31u);
+    Receive(aucPackage, 50.0f);
+    ASSERT_EQ(xClient.m_axReceived.size(), 1u);
+    EXPECT_EQ(xClient.m_axReceived[0].m_aucData, xChanged.Bytes());
+}
+
+// ---- Damaged packages ---------------------------------------------------------------------------------
+
+class Tavik_NetMsg_SystemReceiveTest : public Tavik_NetMsg_SystemTest {
+protected:
+    // A package of a full entry for ENTITY and one for OTHER_ENTITY.
+    std::vector<uint8_t> TwoEntries() {
+        Tavik_NetMsg_System::BeginUpdate();
+        Offer(ENTITY, Update{1.0f});
+        Offer(OTHER_ENTITY, Update{2.0f});
+        return SendPackage();
+    }
+    // A package written by hand: a full entry for ENTITY, then whatever the caller adds.
+    static void WriteFullEntry(Tavik_BitPacker& xPacker, uint32_t uGuid) {
+        xPacker.Pack(0, 1);
+        xPacker.Pack(1, 1);
+        xPacker.Pack(7, 7);
+        xPacker.Pack(1, 1);
+        Tavik_MessagePacking::PackGuid(uGuid, xPacker);
+        xPacker.Pack(31, 5);
+        for (uint32_t uWord = 0; uWord < 6; ++uWord) {
+            xPacker.Pack(0, 32);
+        }
+        xPacker.Pack(0, 1);
+    }
+    static std::vector<uint8_t> Bytes(const Tavik_BitPacker& xPacker) {
+        const uint8_t* pucData = nullptr;
+        uint32_t uSize = 0;
+        xPacker.GetResult(pucData, uSize);
+        return std::vector<uint8_t>(pucData, pucData + uSize);
+    }
+    size_t Deliveries() const {
+        size_t uCount = 0;
+        for (const auto& pxClient : m_axClients) {
+            uCount += pxClient->m_axReceived.size();
+        }
+        return uCount;
+    }
+    void SetUp() override {
+        Tavik_NetMsg_SystemTest::SetUp();
+        Client(ENTITY);
+        Client(OTHER_ENTITY);
+    }
+};
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, WholePackageDeliversEveryEntry) {
+    Receive(TwoEntries(), 50.0f);
+    EXPECT_EQ(Deliveries(), 2u);
+}
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, CountOfZeroDeliversNothing) {
+    Receive({0x00, 0xFF, 0xFF, 0xFF}, 50.0f);
+    Receive({0x00}, 50.0f);
+    Tavik_NetMsg_System::ProcessSlaveUpdatePackage(nullptr, 10, 50.0f);
+    EXPECT_EQ(Deliveries(), 0u);
+}
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, TruncatedPackageDeliversNothing) {
+    std::vector<uint8_t> aucPackage = TwoEntries();
+    aucPackage.resize(aucPackage.size() - 3);
+    Receive(aucPackage, 50.0f);
+    EXPECT_EQ(Deliveries(), 0u);
+    EXPECT_EQ(m_pxNetMsg->FindSlaveInstance(ENTITY), nullptr) << "nothing was half applied";
+}
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, CountClaimingMoreEntriesDeliversNothing) {
+    std::vector<uint8_t> aucPackage = TwoEntries();
+    aucPackage[0] = 3;
+    Receive(aucPackage, 50.0f);
+    EXPECT_EQ(Deliveries(), 0u);
+}
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, FieldIdPastTheDescriptorDeliversNothing) {
+    Tavik_BitPacker xPacker(64);
+    xPacker.Pack(2, 8);
+    WriteFullEntry(xPacker, ENTITY);
+    // A partial entry naming field 9 of a four-field descriptor.
+    xPacker.Pack(0, 1);
+    xPacker.Pack(1, 1);
+    xPacker.Pack(7, 7);
+    xPacker.Pack(1, 1);
+    Tavik_MessagePacking::PackGuid(OTHER_ENTITY, xPacker);
+    xPacker.Pack(9, 5);
+    xPacker.Pack(0xFFFFFFFFu, 32);
+    xPacker.Pack(30, 5);
+    xPacker.Pack(0, 1);
+    Receive(Bytes(xPacker), 50.0f);
+    EXPECT_EQ(Deliveries(), 0u);
+}
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, UnknownMessageEndsTheReadingButKeepsEarlierEntries) {
+    Tavik_BitPacker xPacker(64);
+    xPacker.Pack(2, 8);
+    WriteFullEntry(xPacker, ENTITY);
+    xPacker.Pack(1, 1);
+    Tavik_MessagePacking::PackMsgID(100, xPacker);  // no descriptor anywhere
+    xPacker.Pack(1, 1);
+    xPacker.Pack(3, 7);
+    xPacker.Pack(1, 1);
+    Tavik_MessagePacking::PackGuid(OTHER_ENTITY, xPacker);
+    xPacker.Pack(31, 5);
+    Receive(Bytes(xPacker), 50.0f);
+    ASSERT_EQ(m_axClients[0]->m_axReceived.size(), 1u);
+    EXPECT_EQ(m_axClients[1]->m_axReceived.size(), 0u);
+}
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, PartialEntryWithoutAFullRecordIsSkipped) {
+    Tavik_BitPacker xPacker(64);
+    xPacker.Pack(2, 8);
+    // A partial entry for OTHER_ENTITY, whose full record never arrived...
+    xPacker.Pack(0, 1);
+    xPacker.Pack(1, 1);
+    xPacker.Pack(7, 7);
+    xPacker.Pack(1, 1);
+    Tavik_MessagePacking::PackGuid(OTHER_ENTITY, xPacker);
+    xPacker.Pack(1, 5);
+    xPacker.Pack(0x42C80000u, 32);
+    xPacker.Pack(30, 5);
+    xPacker.Pack(0, 1);
+    // ...and a full one for ENTITY behind it.
+    WriteFullEntry(xPacker, ENTITY);
+    Receive(Bytes(xPacker), 50.0f);
+    EXPECT_EQ(m_axClients[0]->m_axReceived.size(), 1u);
+    EXPECT_EQ(m_axClients[1]->m_axReceived.size(), 0u);
+    EXPECT_EQ(m_pxNetMsg->FindSlaveInstance(OTHER_ENTITY), nullptr);
+}
+
+TEST_F(Tavik_NetMsg_SystemReceiveTest, DamagedPackagesNeverReadPastTheirEnd) {
+    const std::vector<uint8_t> aucWhole = TwoEntries();
+    uint32_t uSeed = 7;
+    auto Next = [&uSeed]() {
+        uSeed = uSeed * 1664525u + 1013904223u;
+        return uSeed >> 8;
+    };
+    for (int iCase = 0; iCase < 400; ++iCase) {
+        std::vector<uint8_t> aucDamaged = aucWhole;
+        aucDamaged.resize(1 + Next() % aucWhole.size());
+        for (uint32_t uFlip = Next() % 4; uFlip > 0; --uFlip) {
+            const uint32_t uBit = Next() % (aucDamaged.size() * 8);
+            aucDamaged[uBit / 8] = static_cast<uint8_t>(aucDamaged[uBit / 8] ^ (0x80u >> (uBit % 8)));
+        }
+        GuardedBytes xPackage(aucDamaged);
+        Tavik_NetMsg_System::ProcessSlaveUpdatePackage(xPackage.Data(), static_cast<uint16_t>(xPackage.Size()), 50.0f);
+    }
+    // Cut short without damage, a package delivers nothing at all.
+    for (size_t uSize = 1; uSize < aucWhole.size(); ++uSize) {
+        GuardedBytes xPackage(std::vector<uint8_t>(aucWhole.begin(), aucWhole.begin() + uSize));
+        for (auto& pxClient : m_axClients) {
+            pxClient->m_axReceived.clear();
+        }
+        Tavik_NetMsg_System::EntityDestroyed(ENTITY);
+        Tavik_NetMsg_System::EntityDestroyed(OTHER_ENTITY);
+        Tavik_NetMsg_System::ProcessSlaveUpdatePackage(xPackage.Data(), static_cast<uint16_t>(uSize), 50.0f);
+        EXPECT_EQ(Deliveries(), 0u) << uSize << " bytes";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,522 @@
+#include "engine/platform/Tavik_Wii_NAND.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/disc.h"
+#include "console/flash.h"
+#include "console/os.h"
+#include "engine/core/Tavik_Core.h"
+#include "engine/platform/Tavik_GX.h"
+
+namespace flash = console::flash;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kProfileFileSize = 32384;
+constexpr uint32_t kHeaderTableSize = 6400;
+constexpr uint32_t kRecordTableSize = 25984;
+
+std::string MakeTempFolder(const char* stem) {
+    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    const char* made = mkdtemp(pattern.data());
+    return made != nullptr ? std::string(made) : std::string();
+}
+
+std::vector<uint8_t> Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Spit(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> Pattern(size_t size, uint8_t seed = 0) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t index = 0; index < size; ++index) {
+        bytes[index] = static_cast<uint8_t>(index * 13 + seed + (index >> 9));
+    }
+    return bytes;
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
+    bytes[offset] = static_cast<uint8_t>(value >> 24);
+    bytes[offset + 1] = static_cast<uint8_t>(value >> 16);
+    bytes[offset + 2] = static_cast<uint8_t>(value >> 8);
+    bytes[offset + 3] = static_cast<uint8_t>(value);
+}
+
+// A texture palette file with one image whose texels are `texels`.
+std::vector<uint8_t> TexturePalette(const std::vector<uint8_t>& texels, uint32_t version = 0x0020AF30) {
+    constexpr size_t kTexelOffset = 64;
+    std::vector<uint8_t> file(kTexelOffset + texels.size(), 0);
+    PutU32(file, 0, version);
+    PutU32(file, 4, 1);   // one image
+    PutU32(file, 8, 12);  // image table
+    PutU32(file, 12, 20); // image header; no palette
+    PutU32(file, 20, (64u << 16) | 192u);
+    PutU32(file, 24, 5);  // texel format
+    PutU32(file, 28, kTexelOffset);
+    std::memcpy(file.data() + kTexelOffset, texels.data(), texels.size());
+    return file;
+}
+
+std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+
+// A caller's buffer with guard bytes around the part it hands over, at a chosen alignment.
+class GuardedBuffer {
+public:
+    static constexpr uint8_t kGuard = 0xCD;
+    static constexpr size_t kSlack = 64;
+    GuardedBuffer(size_t size, size_t misalignment) : m_storage(size + 2 * kSlack + 32, kGuard), m_size(size) {
+        const uintptr_t base = reinterpret_cast<uintptr_t>(m_storage.data()) + kSlack;
+        m_start = reinterpret_cast<uint8_t*>((base + 31) / 32 * 32 + misalignment);
+    }
+    uint8_t* Data() { return m_start; }
+    bool GuardsIntact() const {
+        for (const uint8_t* byte = m_storage.data(); byte < m_start; ++byte) {
+            if (*byte != kGuard) {
+                return false;
+            }
+        }
+        for (const uint8_t* byte = m_start + m_size; byte < m_storage.data() + m_storage.size(); ++byte) {
+            if (*byte != kGuard) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> m_storage;
+    size_t m_size;
+    uint8_t* m_start;
+};
+
+std::vector<int32_t> g_corruptResults;
+void RecordCorrupt(int32_t result) { g_corruptResults.push_back(result); }
+
+class TavikWiiNAND : public testing::Test {
+protected:
+    void SetUp() override {
+        flash::ResetForTests();
+        m_root = MakeTempFolder("nand-test");
+        ASSERT_FALSE(m_root.empty());
+        m_home = m_root + "/home";
+        m_disc = m_root + "/disc";
+        fs::create_directories(m_home);
+        fs::create_directories(m_disc);
+        flash::SetFolder(m_home);
+        console::disc::SetFolder(m_disc);
+        Tavik_Wii_NAND::s_eState = Tavik_Wii_NAND::eNAND_STATE_IDLE;
+        Tavik_Wii_NAND::s_pfnNANDCorruptCallback = RecordCorrupt;
+        g_corruptResults.clear();
+    }
+    void TearDown() override {
+        flash::ResetForTests();
+        console::disc::SetFolder("");
+        Tavik_Wii_NAND::s_eState = Tavik_Wii_NAND::eNAND_STATE_IDLE;
+        Tavik_Wii_NAND::s_pfnNANDCorruptCallback = nullptr;
+        std::error_code error;
+        fs::remove_all(m_root, error);
+    }
+    fs::path Home(const char* name) const { return fs::path(m_home) / name; }
+    void PutDiscImages(const std::vector<uint8_t>& banner, const std::vector<uint8_t>& icon) {
+        Spit(fs::path(m_disc) / "graphics" / "nand_banner.tpl", banner);
+        Spit(fs::path(m_disc) / "graphics" / "nand_icon.tpl", icon);
+    }
+    bool WriteTheGamesBanner(bool asynchronous = false) {
+        return Tavik_Wii_NAND::WriteBanner(u"Tolvo Skirmer", u"Profiles", "/graphics/nand_banner.tpl",
+                                           "/graphics/nand_icon.tpl", asynchronous);
+    }
+
+    std::string m_root;
+    std::string m_home;
+    std::string m_disc;
+};
+
+// ---- Synchronous reads ---------------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* label;
+    uint32_t fileSize;
+    uint32_t offset;
+    uint32_t size;
+    size_t misalignment;
+};
+
+void PrintTo(const ReadCase& test, std::ostream* out) { *out << test.label; }
+
+class TavikWiiNANDRead : public TavikWiiNAND, public testing::WithParamInterface<ReadCase> {};
+
+TEST_P(TavikWiiNANDRead, DeliversExactlyTheRequestedBytesAndNothingPastThem) {
+    const ReadCase& test = GetParam();
+    const std::vector<uint8_t> file = Pattern(test.fileSize, 3);
+    Spit(Home("data.bin"), file);
+    const uint32_t delivered = std::min(test.size, test.fileSize - test.offset);
+    GuardedBuffer buffer(test.size, test.misalignment);
+    std::memset(buffer.Data(), 0x77, test.size);
+
+    ASSERT_TRUE(Tavik_Wii_NAND::ReadFile("data.bin", buffer.Data(), test.size, false, test.offset));
+    EXPECT_EQ(std::memcmp(buffer.Data(), file.data() + test.offset, delivered), 0);
+    for (uint32_t index = delivered; index < test.size; ++index) {
+        ASSERT_EQ(buffer.Data()[index], 0x77) << "past the file's end, byte " << index;
+    }
+    EXPECT_TRUE(buffer.GuardsIntact()) << "the read wrote outside the caller's buffer";
+    EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_IDLE) << "synchronous reads keep the state";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TavikWiiNANDRead,
+    testing::Values(
+        ReadCase{"ProfileHeaders", kProfileFileSize, 0, kHeaderTableSize, 0},
+        ReadCase{"ProfileRecords", kProfileFileSize, kHeaderTableSize, kRecordTableSize, 0},
+        ReadCase{"ProfileRecordsUnaligned", kProfileFileSize, kHeaderTableSize, kRecordTableSize, 4},
+        ReadCase{"OneProfileRecord", kProfileFileSize, kHeaderTableSize + 812 * 5, 812, 0},
+        ReadCase{"TailShorterThanABlock", 1000, 990, 10, 0},
+        ReadCase{"OddCountToTheEnd", 40001, 0, 40001, 0},
+        ReadCase{"OddCountUnalignedAcrossPieces", 40001, 7, 39990, 8},
+        ReadCase{"BufferLargerThanTheRest", 100, 40, 200, 0},
+        ReadCase{"OffsetAtTheEnd", 100, 100, 32, 0},
+        ReadCase{"EmptyFile", 0, 0, 64, 0}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.label); });
+
+TEST_F(TavikWiiNAND, ReadsFailOnMissingFilesAndOffsetsPastTheEnd) {
+    uint8_t buffer[64];
+    std::memset(buffer, 0x11, sizeof buffer);
+    EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("profiles.bin", buffer, sizeof buffer));
+    EXPECT_EQ(Tavik_Wii_NAND::GetFileSize("profiles.bin"), -1);
+    Spit(Home("data.bin"), Pattern(50));
+    EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("data.bin", buffer, sizeof buffer, false, 51));
+    EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("../data.bin", buffer, sizeof buffer));
+    EXPECT_EQ(buffer[0], 0x11);
+    EXPECT_EQ(Tavik_Wii_NAND::GetFileSize("data.bin"), 50);
+}
+
+// ---- Synchronous writes --------------------------------------------------------------------------------
+
+TEST_F(TavikWiiNAND, WritingIntoAnExistingFileChangesOnlyThoseBytes) {
+    const std::vector<uint8_t> original = Pattern(1000, 1);
+    Spit(Home("data.bin"), original);
+    const std::vector<uint8_t> patch = Pattern(200, 99);
+    ASSERT_TRUE(Tavik_Wii_NAND::WriteFile("data.bin", patch.data() + 0, 200, true, false, 400));
+    std::vector<uint8_t> expected = original;
+    std::copy(patch.begin(), patch.end(), expected.begin() + 400);
+    EXPECT_EQ(Slurp(Home("data.bin")), expected);
+}
+
+TEST_F(TavikWiiNAND, ANewNameIsCreatedOnceWhenExistingFilesAreRefused) {
+    const std::vector<uint8_t> first = Pattern(300, 5);
+    const std::vector<uint8_t> second = Pattern(300, 6);
+    EXPECT_TRUE(Tavik_Wii_NAND::WriteFile("new.bin", first.data(), 300, false));
+    EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("new.bin", second.data(), 300, false));
+    EXPECT_EQ(Slurp(Home("new.bin")), first);
+}
+
+TEST_F(TavikWiiNAND, WritesOfAnyAlignmentStoreEveryByte) {
+    for (size_t misalignment : {size_t{0}, size_t{3}}) {
+        const std::vector<uint8_t> data = Pattern(40000 + misalignment, static_cast<uint8_t>(misalignment));
+        GuardedBuffer buffer(40000, misalignment);
+        std::memcpy(buffer.Data(), data.data(), 40000);
+        ASSERT_TRUE(Tavik_Wii_NAND::WriteFile("big.bin", buffer.Data(), 40000, true)) << misalignment;
+        EXPECT_EQ(Slurp(Home("big.bin")), std::vector<uint8_t>(data.begin(), data.begin() + 40000)) << misalignment;
+    }
+}
+
+TEST_F(TavikWiiNAND, AFullMemoryFailsTheWrite) {
+    flash::Capacity capacity;
+    capacity.homeBlocks = 1;
+    flash::SetCapacity(capacity);
+    const std::vector<uint8_t> data = Pattern(flash::kBlockSize + 1);
+    EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("big.bin", data.data(), flash::kBlockSize + 1, true));
+}
+
+TEST_F(TavikWiiNAND, DeletingFiles) {
+    Spit(Home("data.bin"), Pattern(10));
+    EXPECT_TRUE(Tavik_Wii_NAND::DeleteFile("data.bin"));
+    EXPECT_FALSE(fs::exists(Home("data.bin")));
+    EXPECT_FALSE(Tavik_Wii_NAND::DeleteFile("data.bin"));
+}
+
+TEST_F(TavikWiiNAND, DamagedMemoryGoesToTheCorruptCallback) {
+    Spit(Home("data.bin"), Pattern(100));
+    uint8_t buffer[100];
+    flash::InjectFault(flash::Operation::Read, flash::kResultCorrupt);
+    EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("data.bin", buffer, sizeof buffer));
+    flash::InjectFault(flash::Operation::Create, flash::kResultCorrupt);
+    EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("data.bin", buffer, sizeof buffer, true));
+    flash::InjectFault(flash::Operation::Open, flash::kResultBusy);
+    EXPECT_EQ(Tavik_Wii_NAND::GetFileSize("data.bin"), -1) << "other failures are not corruption";
+    EXPECT_EQ(g_corruptResults, (std::vector<int32_t>{flash::kResultCorrupt, flash::kResultCorrupt}));
+}
+
+// ---- Asynchronous forms -----------------------------------------------------------------------------------
+
+TEST_F(TavikWiiNAND, AnAsynchronousWriteRefusesEverythingUntilItEnds) {
+    Spit(Home("other.bin"), Pattern(64));
+    const std::vector<uint8_t> data = Pattern(20000, 9);
+    flash::HoldAsync(true);
+    ASSERT_TRUE(Tavik_Wii_NAND::WriteFile("save.bin", data.data() + 1, 19999, false, true));
+    EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_WRITING);
+
+    uint8_t buffer[64];
+    EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("other.bin", buffer, sizeof buffer));
+    EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("other.bin", buffer, sizeof buffer, true));
+    EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("other.bin", buffer, sizeof buffer, true));
+    EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("other.bin", buffer, sizeof buffer, true, true));
+    EXPECT_FALSE(Tavik_Wii_NAND::DeleteFile("other.bin"));
+    EXPECT_FALSE(Tavik_Wii_NAND::DeleteBanner());
+    EXPECT_FALSE(WriteTheGamesBanner());
+    EXPECT_TRUE(fs::exists(Home("other.bin")));
+
+    flash::HoldAsync(false);
+    ASSERT_TRUE(flash::WaitUntilIdle());
+    EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_IDLE);
+    EXPECT_EQ(Slurp(Home("save.bin")), std::vector<uint8_t>(data.begin() + 1, data.end()));
+}
+
+std::vector<console::os::ExitKind> g_exits;
+void RecordExit(console::os::ExitKind kind) { g_exits.push_back(kind); }
+
+TEST_F(TavikWiiNAND, TheResetButtonWaitsForAPendingWrite) {
+    g_exits.clear();
+    console::os::SetExitHook(RecordExit);
+    Tavik_Core::PlatformInitialise();  // installs the button callbacks
+    Tavik_GX::s_bResetHasBeenPressed = 0;
+    Tavik_GX::s_bPowerHasBeenPressed = 0;
+    const std::vector<uint8_t> data = Pattern(5000);
+
+    flash::HoldAsync(true);
+    ASSERT_TRUE(Tavik_Wii_NAND::WriteFile("save.bin", data.data(), 5000, true, true));
+    console::os::PressReset();
+    Tavik_GX::CheckForRestart();
+    EXPECT_TRUE(g_exits.empty()) << "a save in progress is never cut off";
+    flash::HoldAsync(false);
+    ASSERT_TRUE(flash::WaitUntilIdle());
+    Tavik_GX::CheckForRestart();
+    EXPECT_EQ(g_exits.size(), 1u);
+    EXPECT_EQ(Slurp(Home("save.bin")), data);
+
+    console::os::SetExitHook(nullptr);
+    Tavik_GX::s_bResetHasBeenPressed = 0;
+}
+
+TEST_F(TavikWiiNAND, AnAsynchronousReadDeliversTheWholeFile) {
+    for (size_t misalignment : {size_t{0}, size_t{5}}) {
+        const std::vector<uint8_t> file = Pattern(kProfileFileSize + 7, static_cast<uint8_t>(misalignment));
+        Spit(Home("data.bin"), file);
+        GuardedBuffer buffer(file.size(), misalignment);
+        flash::HoldAsync(true);
+        ASSERT_TRUE(Tavik_Wii_NAND::ReadFile("data.bin", buffer.Data(), static_cast<uint32_t>(file.size()), true));
+        EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_READING);
+        EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("data.bin", buffer.Data(), 32)) << "busy";
+        flash::HoldAsync(false);
+        ASSERT_TRUE(flash::WaitUntilIdle());
+        EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_IDLE) << misalignment;
+        EXPECT_EQ(std::memcmp(buffer.Data(), file.data(), file.size()), 0) << misalignment;
+        EXPECT_TRUE(buffer.GuardsIntact()) << misalignment;
+    }
+}
+
+TEST_F(TavikWiiNAND, FailedAsynchronousRequestsEndInTheErrorStateWhichBlocksNothing) {
+    Spit(Home("data.bin"), Pattern(500));
+    GuardedBuffer small(100, 0);
+    std::memset(small.Data(), 0x42, 100);
+    struct Case {
+        const char* label;
+        bool (*start)(uint8_t* buffer);
+    };
+    const Case cases[] = {
+        {"read of a file longer than the buffer",
+         [](uint8_t* buffer) { return Tavik_Wii_NAND::ReadFile("data.bin", buffer, 100, true); }},
+        {"read of a missing file",
+         [](uint8_t* buffer) { return Tavik_Wii_NAND::ReadFile("missing.bin", buffer, 100, true); }},
+        {"write into an existing file that is refused",
+         [](uint8_t* buffer) { return Tavik_Wii_NAND::WriteFile("data.bin", buffer, 100, false, true); }},
+    };
+    for (const Case& test : cases) {
+        ASSERT_TRUE(test.start(small.Data())) << test.label;
+        ASSERT_TRUE(flash::WaitUntilIdle()) << test.label;
+        EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_ERROR) << test.label;
+    }
+    EXPECT_TRUE(small.GuardsIntact());
+    EXPECT_EQ(small.Data()[0], 0x42) << "nothing was read into the small buffer";
+    EXPECT_EQ(Slurp(Home("data.bin")), Pattern(500)) << "the refused write changed nothing";
+
+    flash::InjectFault(flash::Operation::Write, flash::kResultMaxBlocks);
+    const std::vector<uint8_t> data = Pattern(64);
+    ASSERT_TRUE(Tavik_Wii_NAND::WriteFile("new.bin", data.data(), 64, true, true)) << "the error state blocks nothing";
+    ASSERT_TRUE(flash::WaitUntilIdle());
+    EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_ERROR) << "a failed write";
+
+    ASSERT_TRUE(Tavik_Wii_NAND::WriteFile("new.bin", data.data(), 64, true, true));
+    ASSERT_TRUE(flash::WaitUntilIdle());
+    EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_IDLE);
+    EXPECT_EQ(Slurp(Home("new.bin")), data);
+}
+
+TEST_F(TavikWiiNAND, AsynchronousFormsRefuseAnOffsetTheyWouldIgnore) {
+    Spit(Home("data.bin"), Pattern(500));
+    std::vector<uint8_t> buffer(500);
+    EXPECT_FALSE(Tavik_Wii_NAND::ReadFile("data.bin", buffer.data(), 500, true, 100));
+    EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("data.bin", buffer.data(), 100, true, true, 100));
+    EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_IDLE);
+    EXPECT_EQ(Slurp(Home("data.bin")), Pattern(500));
+}
+
+// ---- Room for a save ---------------------------------------------------------------------------------------
+
+TEST_F(TavikWiiNAND, TheRoomCheckCountsAMissingBanner) {
+    struct Case {
+        const char* label;
+        bool bannerPresent;
+        uint32_t bytes;
+        uint32_t blocks;
+        uint32_t files;
+        uint32_t answer;
+    };
+    const Case cases[] = {
+        {"1 byte, no banner", false, 1, 3, 2, 0},
+        {"1 byte, banner", true, 1, 1, 1, 0},
+        {"profiles, no banner", false, kProfileFileSize, 4, 2, 0},
+        {"one block exactly, banner", true, flash::kBlockSize, 1, 1, 0},
+        {"largest request, banner", true, 0xFFFFFFFFu, 262144, 1,
+         flash::kCheckHomeBlocks | flash::kCheckSystemBlocks},
+    };
+    for (const Case& test : cases) {
+        if (test.bannerPresent) {
+            Spit(Home("banner.bin"), Pattern(29344));
+        } else {
+            fs::remove(Home("banner.bin"));
+        }
+        EXPECT_EQ(Tavik_Wii_NAND::CheckAvailableSpaceBytes(test.bytes), test.answer) << test.label;
+        uint32_t blocks = 0;
+        uint32_t files = 0;
+        flash::GetLastCheck(&blocks, &files);
+        EXPECT_EQ(blocks, test.blocks) << test.label;
+        EXPECT_EQ(files, test.files) << test.label;
+    }
+}
+
+TEST_F(TavikWiiNAND, TheRoomCheckPassesOnTheLibrarysAnswer) {
+    flash::Capacity capacity;
+    capacity.homeBlocks = 3;
+    capacity.systemFiles = 1;
+    flash::SetCapacity(capacity);
+    EXPECT_EQ(Tavik_Wii_NAND::CheckAvailableSpaceBytes(kProfileFileSize),
+              flash::kCheckHomeBlocks | flash::kCheckSystemFiles);
+    flash::InjectFault(flash::Operation::Check, flash::kResultBusy);
+    EXPECT_NE(Tavik_Wii_NAND::CheckAvailableSpaceBytes(1), 0u) << "an unanswered check is no room";
+}
+
+// ---- The save banner -------------------------------------------------------------------------------------
+
+TEST_F(TavikWiiNAND, TheBannerIsBuiltFromTheDiscImages) {
+    const std::vector<uint8_t> bannerTexels = Pattern(flash::kBannerImageSize, 21);
+    const std::vector<uint8_t> iconTexels = Pattern(flash::kBannerIconSize, 42);
+    PutDiscImages(TexturePalette(bannerTexels), TexturePalette(iconTexels));
+    EXPECT_FALSE(Tavik_Wii_NAND::DoesBannerExist());
+
+    ASSERT_TRUE(WriteTheGamesBanner());
+    const std::vector<uint8_t> banner = Slurp(Home("banner.bin"));
+    ASSERT_EQ(banner.size(), 29344u);
+    EXPECT_EQ(std::string(banner.begin(), banner.begin() + 4), "TBN1");
+    EXPECT_EQ(banner[flash::kBannerFlagsOffset + 3], 16);
+    EXPECT_EQ(banner[flash::kBannerIconSpeedOffset] * 256 + banner[flash::kBannerIconSpeedOffset + 1], 0)
+        << "one still icon";
+    const uint8_t titleStart[] = {0, 'T', 0, 'o', 0, 'l'};
+    EXPECT_EQ(std::memcmp(banner.data() + flash::kBannerTitleOffset, titleStart, sizeof titleStart), 0);
+    const uint8_t subtitleStart[] = {0, 'P', 0, 'r'};
+    EXPECT_EQ(std::memcmp(banner.data() + flash::kBannerSubtitleOffset, subtitleStart, sizeof subtitleStart), 0);
+    EXPECT_EQ(std::vector<uint8_t>(banner.begin() + flash::kBannerImageOffset,
+                                   banner.begin() + flash::kBannerImageOffset + flash::kBannerImageSize),
+              bannerTexels);
+    EXPECT_EQ(std::vector<uint8_t>(banner.begin() + flash::kBannerIconOffset, banner.end()), iconTexels);
+    EXPECT_TRUE(Tavik_Wii_NAND::DoesBannerExist());
+
+    EXPECT_TRUE(Tavik_Wii_NAND::DeleteBanner());
+    EXPECT_FALSE(Tavik_Wii_NAND::DoesBannerExist());
+    EXPECT_FALSE(Tavik_Wii_NAND::DeleteBanner());
+}
+
+TEST_F(TavikWiiNAND, TheBannerCanBeWrittenAsynchronously) {
+    PutDiscImages(TexturePalette(Pattern(flash::kBannerImageSize)), TexturePalette(Pattern(flash::kBannerIconSize)));
+    ASSERT_TRUE(WriteTheGamesBanner(true));
+    ASSERT_TRUE(flash::WaitUntilIdle());
+    EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_IDLE);
+    EXPECT_EQ(fs::file_size(Home("banner.bin")), 29344u);
+}
+
+TEST_F(TavikWiiNAND, AMissingImageWritesNoBanner) {
+    Spit(fs::path(m_disc) / "graphics" / "nand_banner.tpl", TexturePalette(Pattern(flash::kBannerImageSize)));
+    EXPECT_FALSE(WriteTheGamesBanner()) << "no icon file";
+    EXPECT_FALSE(fs::exists(Home("banner.bin")));
+}
+
+TEST_F(TavikWiiNAND, AnUnusableImageLeavesItsFieldBlank) {
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> bannerFile;
+    };
+    const Case cases[] = {
+        {"another version", TexturePalette(Pattern(flash::kBannerImageSize), 0x0020AF31)},
+        {"texels too short", TexturePalette(Pattern(flash::kBannerImageSize - 1))},
+        {"header only", Truncated(TexturePalette({}), 12)},
+        {"empty file", {}},
+    };
+    const std::vector<uint8_t> iconTexels = Pattern(flash::kBannerIconSize, 42);
+    for (const Case& test : cases) {
+        PutDiscImages(test.bannerFile, TexturePalette(iconTexels));
+        ASSERT_TRUE(WriteTheGamesBanner()) << test.label;
+        const std::vector<uint8_t> banner = Slurp(Home("banner.bin"));
+        ASSERT_EQ(banner.size(), 29344u) << test.label;
+        EXPECT_EQ(std::vector<uint8_t>(banner.begin() + flash::kBannerImageOffset,
+                                       banner.begin() + flash::kBannerImageOffset + flash::kBannerImageSize),
+                  std::vector<uint8_t>(flash::kBannerImageSize, 0))
+            << test.label;
+        EXPECT_EQ(std::vector<uint8_t>(banner.begin() + flash::kBannerIconOffset, banner.end()), iconTexels)
+            << test.label;
+    }
+}
+
+// The game saves its profiles and then writes the banner only while none exists: the disc's images are
+// read for the first save and never again.
+TEST_F(TavikWiiNAND, TheBannerIsWrittenOnce) {
+    PutDiscImages(TexturePalette(Pattern(flash::kBannerImageSize)), TexturePalette(Pattern(flash::kBannerIconSize)));
+    const std::vector<uint8_t> profiles = Pattern(kProfileFileSize);
+    auto saveLikeTheGame = [&] {
+        Tavik_Wii_NAND::WriteFile("profiles.bin", profiles.data(), kProfileFileSize, true);
+        if (!Tavik_Wii_NAND::DoesBannerExist()) {
+            WriteTheGamesBanner();
+        }
+    };
+    console::disc::ResetStatistics();
+    saveLikeTheGame();
+    EXPECT_EQ(console::disc::GetStatistics().opens, 2u);
+    const auto firstWrite = fs::last_write_time(Home("banner.bin"));
+    saveLikeTheGame();
+    saveLikeTheGame();
+    EXPECT_EQ(console::disc::GetStatistics().opens, 2u);
+    EXPECT_EQ(fs::last_write_time(Home("banner.bin")), firstWrite);
+    EXPECT_EQ(Tavik_Wii_NAND::CheckAvailableSpaceBytes(kProfileFileSize), 0u);
+    uint32_t blocks = 0;
+    uint32_t files = 0;
+    flash::GetLastCheck(&blocks, &files);
+    EXPECT_EQ(files, 1u) << "with the banner present only the save's own file counts";
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// One whole picture: overlay quads drawn through the frame bracket and the texture registry, rendered by
+// the executor with OpenGL, compared with the pixels they must give.
+#include "engine/render/Tavik_Overlay_Quad.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+#include "console/graphics_recorder.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "tests/engine/render/BackEndFixture.h"
+#include "tools/lib/ScratchDisc.h"
+#include "tools/lib/TplWriter.h"
+
+namespace gfx = console::gfx;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+class OverlayPicture : public BackEndTest {
+protected:
+    void SetUp() override {
+        if (!gfx::StartExecutor()) {
+            GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
+        }
+        // A texture of four quadrants, and the white pixel the untextured quads use.
+        tools::TplImage checker = tools::TplImage::Filled(8, 8, gfx::TexelFormat::RGBA8, {0, 0, 0, 255});
+        for (uint32_t y = 0; y < 8; ++y) {
+            for (uint32_t x = 0; x < 8; ++x) {
+                const bool right = x >= 4;
+                const bool bottom = y >= 4;
+                const std::array<uint8_t, 4> colour = !bottom ? (right ? std::array<uint8_t, 4>{0, 255, 0, 255}
+                                                                       : std::array<uint8_t, 4>{255, 0, 0, 255})
+                                                              : (right ? std::array<uint8_t, 4>{255, 255, 255, 255}
+                                                                       : std::array<uint8_t, 4>{0, 0, 255, 255});
+                checker.Set(x, y, colour);
+            }
+        }
+        disc_.WriteFile("graphics/test/checker.tpl", tools::WriteTpl({checker}));
+        disc_.WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
+        discFolder_ = disc_.Path();
+        BackEndTest::SetUp();
+        Tavik_FileAccess::Initialise();
+        Tavik_GX::LoadRequiredTextures();
+        checker_ = Tavik_Texture_Management::AddTextureWithResetGroup("test\\checker.tga", 1, nullptr);
+    }
+    void TearDown() override {
+        if (IsSkipped()) {
+            return;
+        }
+        BackEndTest::TearDown();
+        Tavik_FileAccess::Shutdown();
+    }
+
+    tools::ScratchDisc disc_;
+    int32_t checker_ = -1;
+};
+
+TEST_F(OverlayPicture, ATexturedQuadAndATranslucentQuadGiveTheExpectedPixels) {
+    ASSERT_NE(checker_, -1);
+    ASSERT_NE(Tavik_GX_Texture_Management::s_apxTextureStorage[checker_], nullptr);
+    Tavik_Render::BeginFrame();
+    Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
+    quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
+    // The checker, unchanged by a white colour, at (100, 100) 200 x 100.
+    quad.m_iTextureIndex = checker_;
+    quad.m_uColour = 0xFFFFFFFFu;
+    quad.m_eBlendMode = TAVIK_TRANSLUCENCY_OPAQUE;
+    quad.SetRectXY(100.0f, 100.0f, 200.0f, 100.0f);
+    quad.Render(true);
+    // Half-transparent red over the black background, and over the checker's green quadrant.
+    quad.m_iTextureIndex = -1;
+    quad.m_uColour = 0x80FF0000u;
+    quad.m_eBlendMode = TAVIK_TRANSLUCENCY_ALPHA_BLEND;
+    quad.SetRectXY(350.0f, 300.0f, 100.0f, 50.0f);
+    quad.Render(true);
+    quad.SetRectXY(260.0f, 110.0f, 30.0f, 30.0f);
+    quad.Render(true);
+    Tavik_Render::EndFrame();
+
+    const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
+    std::vector<uint8_t> image;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE(gfx::ReadDisplayBuffer(buffer, &image, &width, &height));
+    ASSERT_EQ(width, 640u);
+    ASSERT_EQ(height, 480u);
+    auto pixel = [&](uint32_t x, uint32_t y) {
+        const uint8_t* p = image.data() + (static_cast<size_t>(y) * width + x) * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    struct Probe {
+        const char* what;
+        uint32_t x;
+        uint32_t y;
+        Rgb expected;
+    };
+    const Probe probes[] = {
+        {"top-left quadrant", 140, 120, {255, 0, 0}},
+        {"top-right quadrant", 230, 125, {0, 255, 0}},
+        {"bottom-left quadrant", 150, 180, {0, 0, 255}},
+        {"bottom-right quadrant", 260, 185, {255, 255, 255}},
+        {"outside every quad", 50, 50, {0, 0, 0}},
+        {"just outside the checker", 305, 150, {0, 0, 0}},
+        {"red at half over black", 400, 325, {128, 0, 0}},
+        {"red at half over green", 275, 125, {128, 127, 0}},
+    };
+    for (const Probe& probe : probes) {
+        const Rgb actual = pixel(probe.x, probe.y);
+        for (int channel = 0; channel < 3; ++channel) {
+            EXPECT_LE(std::abs(actual[channel] - probe.expected[channel]), 3)
+                << probe.what << " channel " << channel << ": got " << actual[0] << "," << actual[1] << ","
+                << actual[2];
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+#include "game/core/KX_ChunkParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "console/disc.h"
+#include "console/os.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/resource/Tavik_StaticSaveBlock.h"
+#include "game/ai/KX_AI_Location_System.h"
+#include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/core/KX_Chunk_GameState.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_GameStats.h"
+#include "game/core/KX_PlayerSetupData.h"
+#include "game/hud/KX_Digimap_Data.h"
+#include "game/vehicles/KX_Vehicle_Track.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
+
+namespace {
+
+using tools::ChunkWriter;
+
+void QuietReport(const char*) {}
+
+// Level files holding game chunks, loaded through the engine's loader with the game's parser installed.
+class KXChunkParserTest : public testing::Test {
+protected:
+    void SetUp() override {
+        console::os::SetReportSink(QuietReport);
+        console::disc::SetFolder(disc_.Path());
+        Tavik_FileAccess::Initialise();
+        SetProjectSpecificChunkParser(KX_ChunkParser);
+        KX_AI_Location_System::Shutdown();
+        KX_AI_NPCTemplate_System::Shutdown();
+        KX_PlayerSetupData::Reset();
+        KX_Upgradeable_Object::Initialise();
+        KX_Vehicle_Track::DeleteAll();
+        KX_Digimap_Data::Reset();
+        KX_GameStats::Reset();
+        KX_Game_Core::s_eLevelStatus = 0;
+    }
+    void TearDown() override {
+        SetProjectSpecificChunkParser(nullptr);
+        KX_AI_Location_System::Shutdown();
+        KX_AI_NPCTemplate_System::Shutdown();
+        KX_PlayerSetupData::Reset();
+        KX_Vehicle_Track::DeleteAll();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+    }
+
+    // Loads the chunks (the terminator is added here); true when the file was read to its end.
+    bool Load(ChunkWriter& writer) {
+        writer.Terminator();
+        disc_.WriteFile("level.wii", tools::ResourceFileWriter::Store(writer.Data(), tools::ResourceFileWriter::Storage::Plain));
+        return LoadTavikFile("level.wii");
+    }
+
+    static ChunkWriter& Begin(ChunkWriter& writer, const char* tag, uint32_t version, std::vector<uint32_t> extra = {}) {
+        return writer.BeginUnchecked(ChunkWriter::TagID(tag), version, 0, extra);
+    }
+
+    tools::ScratchDisc disc_;
+};
+
+// ---- Game state -----------------------------------------------------------------------------------
+
+TEST_F(KXChunkParserTest, GameStateTakesTheStatusOnlyAtVersion3) {
+    struct Case {
+        const char* name;
+        uint32_t version;
+        int32_t expected;
+    };
+    const Case cases[] = {{"v3", 3, -1}, {"v2", 2, 0}, {"v4", 4, 0}};
+    for (const Case& c : cases) {
+        KX_Game_Core::s_eLevelStatus = 0;
+        ChunkWriter writer;
+        Begin(writer, "gmst", c.version, {0xFFFFFFFFu, 0xFFFFFFFFu}).End();
+        EXPECT_TRUE(Load(writer)) << c.name;
+        EXPECT_EQ(KX_Game_Core::s_eLevelStatus, c.expected) << c.name;
+    }
+}
+
+TEST_F(KXChunkParserTest, GameStateWrittenToACheckpointReadsBack) {
+    Tavik_StaticSaveBlock block(256);
+    KX_Game_Core::s_eLevelStatus = 1;
+    const int32_t start = block.GetBytesUsed();
+    ASSERT_TRUE(KX_Chunk_GameState::Create(block));
+    ASSERT_EQ(block.GetBytesUsed() - start, 24);
+    const uint8_t* chunk = block.GetData() + start;
+    const uint8_t expected[] = {'t', 's', 'm', 'g', 0, 0, 0, 24, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(std::memcmp(chunk, expected, sizeof expected), 0);
+    KX_Game_Core::s_eLevelStatus = 0;
+    Tavik_Chunk_Header header;
+    ASSERT_TRUE(header.ReadFrom(chunk, 24));
+    EXPECT_TRUE(KX_Chunk_GameState::Process(header, chunk + 24, 0));
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
+}
+
+// ---- AI locations -----------------------------------------------------------------------------------
+
+ChunkWriter& AILocations(ChunkWriter& writer, std::vector<int32_t> emergeCounts, uint32_t coverCapacity,
+                         uint32_t emergeUsed) {
+    writer.BeginUnchecked(ChunkWriter::TagID("ailc"), 0, 0, {});
+    writer.U32(coverCapacity).U32(static_cast<uint32_t>(emergeCounts.size())).U32(emergeUsed + 2).U32(emergeUsed);
+    for (uint32_t i = 0; i < emergeUsed; ++i) {
+        writer.U32(i).U32(0).U32(0).U32(0);
+    }
+    for (int32_t count : emergeCounts) {
+        std::vector<uint8_t> record(52, 0);
+        record[40] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> 24);
+        record[43] = static_cast<uint8_t>(count & 0xFF);
+        writer.Bytes(record);
+    }
+    return writer.End();
+}
+
+TEST_F(KXChunkParserTest, CoverpointsTakeTheirEmergePointsInOrder) {
+    ChunkWriter writer;
+    AILocations(writer, {2, 0, 3, 1}, 10, 6);
+    ASSERT_TRUE(Load(writer));
+    ASSERT_EQ(KX_AI_Location_System::s_uCoverpointCapacity, 10u);
+    const int32_t expectedFirst[] = {0, -1, 2, 5};
+    for (uint32_t i = 0; i < 4; ++i) {
+        EXPECT_TRUE(KX_AI_Location_System::s_pxCoverpoints[i].IsInUse()) << i;
+        EXPECT_EQ(KX_AI_Location_System::s_pxCoverpoints[i].m_iFirstEmergePoint, expectedFirst[i]) << i;
+    }
+    for (uint32_t i = 4; i < 10; ++i) {
+        EXPECT_FALSE(KX_AI_Location_System::s_pxCoverpoints[i].IsInUse()) << i;
+    }
+    EXPECT_FALSE(KX_AI_Location_System::s_pxEmergePoints[7].IsInUse());
+}
+
+TEST_F(KXChunkParserTest, AILocationsLinkingPastTheEmergePointsOrOverrunningAreRefused) {
+    {
+        ChunkWriter writer;
+        AILocations(writer, {2, 0, 3, 2}, 10, 6);  // the last coverpoint would reach emerge point 7 of 6
+        EXPECT_TRUE(Load(writer));
+        EXPECT_EQ(KX_AI_Location_System::s_pxCoverpoints, nullptr);
+    }
+    {
+        ChunkWriter writer;
+        writer.BeginUnchecked(ChunkWriter::TagID("ailc"), 0, 0, {}).U32(0x10000).U32(0x10000).U32(4).U32(2).End();
+        EXPECT_TRUE(Load(writer)) << "a refused chunk is skipped; the file still loads";
+        EXPECT_EQ(KX_AI_Location_System::s_uCoverpointCapacity, 0u);
+    }
+}
+
+// ---- Player setup -----------------------------------------------------------------------------------
+
+TEST_F(KXChunkParserTest, PlayerSetupVersion3ReadsTenShortOverridesForTheHeadersPlayer) {
+    ChunkWriter writer;
+    Begin(writer, "plrd", 3, {1001}).U32(0xDEADBEEF).Float(75.0f);
+    for (uint32_t i = 0; i < 10; ++i) {
+        writer.U32(i).U32(i + 100).U32(2);
+    }
+    writer.End();
+    ASSERT_TRUE(Load(writer));
+    KX_PlayerSetupData* data = KX_PlayerSetupData::FindDataForPlayer(1001);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->m_fFirstField, 75.0f);
+    ASSERT_EQ(KX_Upgradeable_Object::s_uNumFeatureOverrides, 10u);
+    EXPECT_EQ(KX_Upgradeable_Object::s_axFeatureOverrides[9].m_uFeature, 109u);
+    EXPECT_EQ(KX_Upgradeable_Object::s_axFeatureOverrides[9].m_uPlayerGUID, 1001u);
+}
+
+TEST_F(KXChunkParserTest, PlayerSetupVersion7KeepsFortyItemsAndDropsTheRest) {
+    ChunkWriter writer;
+    Begin(writer, "plrd", 7, {1000}).Float(50.0f).U32(42);
+    for (uint32_t i = 0; i < 42; ++i) {
+        writer.U32(i % 2);
+    }
+    writer.U32(41);
+    for (uint32_t i = 0; i < 41; ++i) {
+        writer.U32(i + 1);
+    }
+    writer.End();
+    ASSERT_TRUE(Load(writer));
+    KX_PlayerSetupData* data = KX_PlayerSetupData::FindDataForPlayer(1000);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(KX_Upgradeable_Object::s_uNumFeatureOverrides, 0u);
+    EXPECT_TRUE(data->m_abItemFlags[39]);
+    EXPECT_FALSE(data->m_abItemFlags[38]);
+    EXPECT_EQ(data->m_auItemCounts[39], 40u);
+}
+
+TEST_F(KXChunkParserTest, PlayerSetupRefusesUnknownVersionsAndOverlongCounts) {
+    ChunkWriter writer;
+    Begin(writer, "plrd", 8, {1000}).Float(5.0f).End();
+    Begin(writer, "plrd", 5, {1002}).Float(5.0f).U32(0x40000000u).U32(1).End();
+    ASSERT_TRUE(Load(writer));
+    EXPECT_EQ(KX_PlayerSetupData::FindDataForPlayer(1000), nullptr);
+    EXPECT_EQ(KX_Upgradeable_Object::s_uNumFeatureOverrides, 0u);
+}
+
+// ---- Vehicle tracks -----------------------------------------------------------------------------------
+
+void Track(ChunkWriter& writer, uint32_t version, uint32_t points) {
+    writer.BeginUnchecked(ChunkWriter::TagID("vtrk"), version, 0, {}).U32(points).String("track_a");
+    if (version >= 1) {
+        writer.String("track_b");
+    }
+    for (uint32_t i = 0; i < points; ++i) {
+        writer.Float(static_cast<float>(i)).Float(0.0f).Float(1.0f);
+    }
+    for (uint32_t i = 0; i < points; ++i) {
+        writer.Float(0.0f).Float(0.0f).Float(0.0f).Float(1.0f);
+    }
+    for (uint32_t i = 0; i < points; ++i) {
+        writer.Float(0.5f);
+    }
+    writer.Float(9.0f);
+    if (version >= 2) {
+        for (uint32_t i = 0; i < points; ++i) {
+            writer.Float(2.0f);
+        }
+    }
+    writer.End();
+}
+
+TEST_F(KXChunkParserTest, VehicleTracksAtEachVersion) {
+    ChunkWriter writer;
+    Track(writer, 0, 3);
+    Track(writer, 2, 2);
+    Track(writer, 3, 2);  // unknown version: skipped
+    ASSERT_TRUE(Load(writer));
+    ASSERT_EQ(KX_Vehicle_Track::s_xList.m_uCount, 2u);
+    const KX_Vehicle_Track* first = KX_Vehicle_Track::s_xList.m_pxFirst;
+    EXPECT_EQ(first->m_uNameHash, Tavik_GetHashID("track_a"));
+    EXPECT_EQ(first->m_uSecondNameHash, 0u);
+    EXPECT_EQ(first->GetNumPoints(), 3u);
+    EXPECT_EQ(first->m_pxPoints[2].x, 2.0f);
+    EXPECT_EQ(first->m_pfVehiclePointValues[2], 0.0f);
+    EXPECT_EQ(first->m_fTrackValue, 9.0f);
+    const KX_Vehicle_Track* second = first->m_pxNext;
+    EXPECT_EQ(second->m_uSecondNameHash, Tavik_GetHashID("track_b"));
+    EXPECT_EQ(second->m_pfVehiclePointValues[1], 2.0f);
+}
+
+TEST_F(KXChunkParserTest, AVehicleTrackWhosePointsAreNotInTheChunkIsRefused) {
+    ChunkWriter writer;
+    writer.BeginUnchecked(ChunkWriter::TagID("vtrk"), 0, 0, {}).U32(1000000).String("t").Float(1.0f).End();
+    ASSERT_TRUE(Load(writer));
+    EXPECT_EQ(KX_Vehicle_Track::s_xList.m_uCount, 0u);
+}
+
+// ---- HUD map, statistics, templates, unknown tags ------------------------------------------------------
+
+TEST_F(KXChunkParserTest, HUDMapVersions) {
+    struct Case {
+        const char* name;
+        uint32_t version;
+    };
+    for (const Case& c : {Case{"v0", 0}, Case{"v2", 2}, Case{"v4", 4}}) {
+        KX_Digimap_Data::Reset();
+        ChunkWriter writer;
+        Begin(writer, "hmap", c.version);
+        if (c.version < 3) {
+            writer.U32(1);
+        }
+        writer.Float(1.0f).Float(2.0f).Float(3.0f).Float(100.0f).Float(50.0f).U32(0x1234);
+        if (c.version < 3) {
+            writer.Padding(24);
+        }
+        if (c.version >= 1) {
+            writer.U32(1);
+        }
+        if (c.version == 2) {
+            writer.U32(2).String("a").String("b");
+        } else if (c.version >= 3) {
+            writer.String("map");
+        }
+        if (c.version >= 4) {
+            writer.Float(0.5f);
+        }
+        writer.End();
+        ASSERT_TRUE(Load(writer)) << c.name;
+        EXPECT_EQ(KX_Digimap_Data::s_uMapTextureHash, 0x1234u) << c.name;
+        EXPECT_EQ(KX_Digimap_Data::s_xMapDimensions.y, 50.0f) << c.name;
+        EXPECT_EQ(KX_Digimap_Data::s_bPortrait, c.version >= 1) << c.name;
+        EXPECT_EQ(KX_Digimap_Data::s_fNorthAngle, c.version >= 4 ? 0.5f : 0.0f) << c.name;
+    }
+}
+
+TEST_F(KXChunkParserTest, GameStatsTakesItsBlockAtVersion0Only) {
+    ChunkWriter writer;
+    Begin(writer, "gsts", 1).Padding(64, 0x22).End();
+    Begin(writer, "gsts", 0).Padding(64, 0x11).End();
+    ASSERT_TRUE(Load(writer));
+    EXPECT_EQ(KX_GameStats::s_aucBlock[63], 0x11);
+}
+
+TEST_F(KXChunkParserTest, NPCTemplatesLoadAtVersion8WithTheirHashesRecomputed) {
+    auto templateRecord = [](const char* name) {
+        std::vector<uint8_t> record(124, 0);
+        std::memcpy(record.data(), name, std::strlen(name));
+        record[35] = 0x55;  // a stale hash
+        return record;
+    };
+    {
+        ChunkWriter writer;
+        Begin(writer, "npct", 7, {1}).Bytes(templateRecord("grunt")).End();
+        ASSERT_TRUE(Load(writer));
+        EXPECT_EQ(KX_AI_NPCTemplate_System::s_uNumTemplates, 0u);
+    }
+    {
+        ChunkWriter writer;
+        Begin(writer, "npct", 8, {5}).Bytes(templateRecord("grunt")).End();  // count beyond the chunk
+        ASSERT_TRUE(Load(writer));
+        EXPECT_EQ(KX_AI_NPCTemplate_System::s_uNumTemplates, 0u);
+    }
+    ChunkWriter writer;
+    Begin(writer, "npct", 8, {2}).Bytes(templateRecord("grunt")).Bytes(templateRecord("sniper")).End();
+    ASSERT_TRUE(Load(writer));
+    ASSERT_EQ(KX_AI_NPCTemplate_System::s_uNumTemplates, 2u);
+    const KX_AI_NPCTemplate* sniper = KX_AI_NPCTemplate_System::GetTemplateByName("sniper");
+    ASSERT_NE(sniper, nullptr);
+    EXPECT_EQ(sniper->GetNameHash(), Tavik_GetHashID("sniper"));
+}
+
+TEST_F(KXChunkParserTest, AnUnknownTagBetweenGameChunksIsSkipped) {
+    ChunkWriter writer;
+    Begin(writer, "gmst", 3, {1, 0xFFFFFFFFu}).End();
+    Begin(writer, "zzzz", 0).U32(7).U32(8).End();
+    Begin(writer, "gsts", 0).Padding(64, 0x33).End();
+    ASSERT_TRUE(Load(writer));
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
+    EXPECT_EQ(KX_GameStats::s_aucBlock[0], 0x33);
+}
+
+}  // namespace

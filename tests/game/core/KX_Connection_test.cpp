@@ -1,0 +1,402 @@
+#include "game/core/KX_Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "console/disc.h"
+#include "console/os.h"
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/core/Tavik_UserInput.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "game/core/KX_ChunkParser.h"
+#include "game/core/KX_Core.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_LoadAndSave.h"
+#include "game/core/KX_Settings.h"
+#include "game/menus/KX_Menus.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
+
+namespace {
+
+std::vector<std::string> g_log;
+
+void CaptureReport(const char* text) {
+    std::string line(text);
+    while (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+    }
+    g_log.push_back(line);
+}
+
+bool Logged(const std::string& line) {
+    for (const std::string& entry : g_log) {
+        if (entry == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The game-flow lines of the log that name a state being entered, in order.
+std::vector<std::string> EnteredStates() {
+    std::vector<std::string> states;
+    for (const std::string& entry : g_log) {
+        if (entry.rfind("EnterState_", 0) == 0) {
+            states.push_back(entry.substr(11));
+        }
+    }
+    return states;
+}
+
+// A game on this console: story, level 01, one local player, this machine the server.
+class GameFlowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        g_log.clear();
+        console::os::SetReportSink(CaptureReport);
+        console::disc::SetFolder(disc_.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_UserInput::Initialise();
+        Tavik_ClassifiedList_System::Initialise();
+        SetProjectSpecificChunkParser(KX_ChunkParser);
+        KX_Settings::s_eGameType = 0;
+        KX_Settings::s_uLevel = 0;
+        KX_Settings::s_bIsServer = true;
+        KX_Settings::s_bUseExternalNetwork = false;
+        KX_Settings::SetNumberOfLocalPlayers(1);
+        KX_LoadAndSave::Initialise();
+        ResetFlow();
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+        KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_FRONTEND;
+    }
+
+    void TearDown() override {
+        if (KX_Game_Core::s_bIsInitialised) {
+            KX_Game_Core::Shutdown();
+        }
+        Tavik_Entity_System::Reset();
+        KX_ClientActor_Player::DeleteAll();
+        KX_Core::ShutdownNetwork();
+        ResetFlow();
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
+        KX_Menus::s_bShouldStartGame = false;
+        KX_LoadAndSave::Shutdown();
+        Tavik_UserInput::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        SetProjectSpecificChunkParser(nullptr);
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+    }
+
+    static void ResetFlow() {
+        KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
+        KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_IDLE;
+        KX_Connection::s_iTerminationReason = KX_Connection::TERMINATION_START;
+        KX_Connection::s_eConnectionState = KX_Connection::CONNECTION_START;
+        KX_Connection::s_bLevelLoaded = false;
+        KX_Connection::s_bJoinTheGameAccepted = false;
+        KX_Game_Core::s_eLevelStatus = 0;
+        KX_Game_Core::s_bExitGameRequested = false;
+        KX_Game_Core::s_bRestartRequested = false;
+    }
+
+    void WriteDemoLevel() { ASSERT_TRUE(tools::WriteDemoLevel(disc_.Path())); }
+
+    // Presses start as the boot option does and runs main-loop passes until the flow plays (or gives up).
+    void StartStoryGame(uint32_t maxPasses = 20) {
+        KX_Core::ForceNextLevelForDbgLevelSelect("envs\\level_01.wii");
+        KX_Menus::s_bShouldStartGame = true;
+        for (uint32_t pass = 0; pass < maxPasses && KX_Connection::s_eGameflowState != KX_GAMEFLOW_PLAYING; ++pass) {
+            KX_Core::MainLoop();
+            if (pass > 0 && !KX_Connection::IsRunning()) {
+                break;
+            }
+        }
+    }
+
+    // Sets up the network as the flow does, without running the flow.
+    static void MakeNetwork() { KX_Core::InitialiseNetwork(); }
+
+    tools::ScratchDisc disc_;
+};
+
+TEST_F(GameFlowTest, StoryLevelRunsFromTheStartFlagToPlayingAndBackToTheFrontEnd) {
+    WriteDemoLevel();
+    StartStoryGame();
+    ASSERT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_PLAYING);
+    EXPECT_EQ(EnteredStates(), (std::vector<std::string>{"Initialising", "Connecting", "Loading", "Joining", "Playing"}));
+    // The start request is taken once: the menus' flag is down while the game runs.
+    EXPECT_FALSE(KX_Menus::s_bShouldStartGame);
+
+    // The join exchange on one console: request, the server's player, response.
+    EXPECT_TRUE(Logged("Sending join request"));
+    EXPECT_TRUE(Logged("Join request from  (1000)"));
+    EXPECT_TRUE(Logged("Sending join response"));
+    EXPECT_TRUE(Logged("Received join response"));
+    const KX_ServerActor_Player* const server = KX_ServerActor_Player::FindLive(1000);
+    ASSERT_NE(server, nullptr);
+    EXPECT_FLOAT_EQ(server->GetHealth(), 100.0f);
+    EXPECT_FLOAT_EQ(server->GetRestoreHealth(), 100.0f);
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_NONE);
+
+    for (int frame = 0; frame < 5; ++frame) {
+        KX_Core::MainLoop();
+    }
+    EXPECT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_PLAYING);
+
+    // The level is complete and the player leaves: the flow unloads and rests in Connected.
+    KX_Game_Core::SetLevelComplete();
+    KX_Game_Core::s_bExitGameRequested = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        KX_Core::MainLoop();
+    }
+    EXPECT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_CONNECTED);
+    EXPECT_TRUE(KX_Connection::QuitToLobbyRequested());
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_PLAYER_LEFT);
+    EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_FRONTEND);
+    // Back in the front end the game is not started again.
+    KX_Core::MainLoop();
+    KX_Core::MainLoop();
+    EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_FRONTEND);
+}
+
+TEST_F(GameFlowTest, ALevelFileThatFailsToLoadEndsTheGameWithReason102) {
+    // A level file cut off inside its entity record: the loader stops short of the terminator.
+    std::vector<uint8_t> file =
+        tools::ResourceFileWriter::Store(tools::DemoLevelChunks(), tools::ResourceFileWriter::Storage::Plain);
+    file.resize(file.size() - 30);
+    disc_.WriteFile("envs/level_01.wii", file);
+    StartStoryGame();
+    for (int pass = 0; pass < 4; ++pass) {
+        KX_Core::MainLoop();
+    }
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_LEVEL_LOAD_FAILED);
+    EXPECT_EQ(EnteredStates(), (std::vector<std::string>{"Initialising", "Connecting", "Loading", "Unloading",
+                                                         "Disconnecting"}));
+    EXPECT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_IDLE);
+    EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_FRONTEND);
+    EXPECT_FALSE(KX_Game_Core::s_bIsInitialised);
+}
+
+TEST_F(GameFlowTest, AMissingLevelFileEndsTheGameTooWithoutJoining) {
+    StartStoryGame();
+    KX_Core::MainLoop();
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_LEVEL_LOAD_FAILED);
+    EXPECT_FALSE(Logged("Sending join request"));
+}
+
+TEST_F(GameFlowTest, DeferredRequestsWaitForTheNextUpdateAndShutdownIsIdempotent) {
+    MakeNetwork();
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_PLAYING;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_PLAYING;
+    EXPECT_FALSE(KX_Connection::RequestState(KX_GAMEFLOW_RESTARTING, true));
+    EXPECT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_PLAYING);
+
+    // Leaving while playing unloads first; a second shutdown changes nothing.
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_PLAYING;
+    KX_Connection::Shutdown(KX_Connection::TERMINATION_PLAYER_LEFT);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_UNLOADING);
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_CONNECTING;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_CONNECTING;
+    KX_Connection::Shutdown(KX_Connection::TERMINATION_PLAYER_LEFT);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_DISCONNECTING);
+    KX_Connection::Shutdown(KX_Connection::TERMINATION_TIMED_OUT);
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_PLAYER_LEFT);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_DISCONNECTING);
+}
+
+// ---- Join requests ------------------------------------------------------------------------------------
+
+struct JoinRecord {
+    uint32_t guid = 1000;
+    float health = 80.0f;
+    std::u16string name;
+};
+
+// A join request as a client would build it; the size may be overridden to make it malformed.
+std::vector<uint8_t> JoinData(uint8_t level, const std::vector<JoinRecord>& records, int sizeOverride = -1,
+                              int countOverride = -1) {
+    std::vector<uint8_t> data(2 + 44 * records.size(), 0);
+    data[0] = static_cast<uint8_t>(countOverride >= 0 ? countOverride : static_cast<int>(records.size()));
+    data[1] = level;
+    for (size_t index = 0; index < records.size(); ++index) {
+        uint8_t* const record = data.data() + 2 + 44 * index;
+        Tavik_BigEndian::WriteU32(record, records[index].guid);
+        for (size_t character = 0; character < records[index].name.size() && character < 16; ++character) {
+            Tavik_BigEndian::WriteU16(record + 4 + 2 * character, records[index].name[character]);
+        }
+        Tavik_BigEndian::WriteFloat(record + 40, records[index].health);
+    }
+    if (sizeOverride >= 0) {
+        data.resize(static_cast<size_t>(sizeOverride), 0);
+    }
+    return data;
+}
+
+// Delivers a join request to the server as the client's code does (a local message from player 1000).
+void SendJoinRequest(std::vector<uint8_t>& data, uint8_t origin = Tavik_Message::ORIGIN_LOCAL) {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Connection::MSG_JOIN_REQUEST,
+                                                                static_cast<uint32_t>(data.size()), 0,
+                                                                data.empty() ? nullptr : data.data());
+    ASSERT_NE(message, nullptr);
+    message->m_uDestination = Tavik_Network::ROUTE_SERVER;
+    message->m_uSource = 1000;
+    message->m_uOrigin = origin;
+    Tavik_Network::Send(message, true, true);
+}
+
+struct JoinCase {
+    const char* name;
+    std::vector<uint8_t> data;
+    int expectedTermination;  // 0: none, the request is answered with the join response
+    bool expectPlayer;
+    float expectedHealth;
+};
+
+class JoinRequestTest : public GameFlowTest, public testing::WithParamInterface<JoinCase> {};
+
+TEST_P(JoinRequestTest, TheServerAnswersAndCreatesOnlyWhatTheRequestMayAskFor) {
+    MakeNetwork();
+    // The client half waits in Joining, so that the answer reaches the game flow.
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_JOINING;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_JOINING;
+    KX_Connection::s_iTerminationReason = KX_Connection::TERMINATION_NONE;
+    std::vector<uint8_t> data = GetParam().data;
+    SendJoinRequest(data);
+
+    if (GetParam().expectedTermination == 0) {
+        EXPECT_TRUE(KX_Connection::s_bJoinTheGameAccepted);
+        EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_NONE);
+    } else {
+        EXPECT_FALSE(KX_Connection::s_bJoinTheGameAccepted);
+        // A client told it loaded another level reloads the server's level instead of ending its game.
+        if (GetParam().expectedTermination != KX_Connection::TERMINATION_WRONG_LEVEL) {
+            EXPECT_EQ(KX_Connection::s_iTerminationReason, GetParam().expectedTermination);
+        }
+        EXPECT_TRUE(Logged("Sending termination message to 11 from 1000, reason " +
+                           std::to_string(GetParam().expectedTermination)));
+    }
+    const KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(1000);
+    EXPECT_EQ(player != nullptr, GetParam().expectPlayer);
+    if (player != nullptr) {
+        EXPECT_FLOAT_EQ(player->GetHealth(), GetParam().expectedHealth);
+    }
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JoinRequestTest,
+    testing::Values(
+        JoinCase{"Valid", JoinData(0, {{1000, 80.0f}}), 0, true, 80.0f},
+        JoinCase{"NoData", {}, 105, false, 0.0f},
+        JoinCase{"ShortOfItsRecord", JoinData(0, {{1000, 80.0f}}, 2 + 43), 105, false, 0.0f},
+        JoinCase{"LongerThanItsRecords", JoinData(0, {{1000, 80.0f}}, 2 + 44 + 4), 105, false, 0.0f},
+        JoinCase{"CountBeyondFourPlayers", JoinData(0, {{1000}, {1001}, {1002}, {1003}, {1004}}), 105, false, 0.0f},
+        JoinCase{"CountClaimsMoreThanSent", JoinData(0, {{1000, 80.0f}}, -1, 2), 105, false, 0.0f},
+        JoinCase{"AnotherLevel", JoinData(3, {{1000, 80.0f}}), 106, false, 0.0f},
+        JoinCase{"HealthAboveTheMaximumIsClamped", JoinData(0, {{1000, 1.0e9f}}), 0, true, 100.0f},
+        JoinCase{"NotANumberIsClamped", JoinData(0, {{1000, std::numeric_limits<float>::quiet_NaN()}}), 0, true,
+                 100.0f},
+        JoinCase{"NegativeHealthIsClamped", JoinData(0, {{1000, -5.0f}}), 0, true, 0.0f},
+        JoinCase{"AGuidOfNoMachineIsRefused", JoinData(0, {{2000, 80.0f}}), 0, false, 0.0f},
+        JoinCase{"TheNoneGuidIsRefused", JoinData(0, {{999, 80.0f}}), 0, false, 0.0f}),
+    [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameFlowTest, AJoinRequestFromAClientMachineCannotClaimThisConsolesPlayers) {
+    MakeNetwork();
+    std::vector<uint8_t> data = JoinData(0, {{1000, 80.0f}});
+    SendJoinRequest(data, Tavik_Message::ORIGIN_CLIENT_MACHINE);
+    EXPECT_EQ(KX_ServerActor_Player::FindLive(1000), nullptr);
+}
+
+TEST_F(GameFlowTest, AnUnterminatedNameIsCutToFifteenCharacters) {
+    MakeNetwork();
+    std::vector<uint8_t> data = JoinData(0, {{1000, 80.0f, u"ABCDEFGHIJKLMNOP"}});
+    SendJoinRequest(data);
+    EXPECT_TRUE(Logged("Join request from ABCDEFGHIJKLMNO (1000)"));
+}
+
+// ---- Termination and rotation -------------------------------------------------------------------------
+
+Tavik_Message* Termination(uint8_t reason, uint8_t level) {
+    static uint8_t data[2];
+    data[0] = reason;
+    data[1] = level;
+    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Connection::MSG_TERMINATION, 2, 0, data);
+    message->m_fTime = 1.0f;
+    return message;
+}
+
+TEST_F(GameFlowTest, ATerminationForAnotherLevelRotatesOnlyToALevelThatExists) {
+    MakeNetwork();
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_PLAYING;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_PLAYING;
+
+    Tavik_Message* message = Termination(KX_Connection::TERMINATION_WRONG_LEVEL, 200);
+    EXPECT_TRUE(KX_Connection::HandleMessage(message));
+    Tavik_Network::DestroyMessage(message);
+    EXPECT_EQ(KX_Settings::s_uLevel, 0u);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_PLAYING);
+
+    message = Termination(KX_Connection::TERMINATION_WRONG_LEVEL, 5);
+    EXPECT_TRUE(KX_Connection::HandleMessage(message));
+    Tavik_Network::DestroyMessage(message);
+    EXPECT_EQ(KX_Settings::s_uLevel, 5u);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_ROTATING);
+}
+
+TEST_F(GameFlowTest, RotateToLevelRefusesAnIndexPastTheLastLevel) {
+    MakeNetwork();
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_PLAYING;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_PLAYING;
+    EXPECT_FALSE(KX_Connection::RotateToLevel(13));
+    EXPECT_EQ(KX_Settings::s_uLevel, 0u);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_PLAYING);
+}
+
+TEST_F(GameFlowTest, StaleTerminationsAndThoseWhileDisconnectingAreIgnored) {
+    MakeNetwork();
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_PLAYING;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_PLAYING;
+    KX_Connection::s_fTimeStamp_Terminated = 2.0f;
+    Tavik_Message* message = Termination(KX_Connection::TERMINATION_SERVER_SHUT_DOWN, 0);
+    EXPECT_FALSE(KX_Connection::HandleMessage(message));
+    Tavik_Network::DestroyMessage(message);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_PLAYING);
+
+    KX_Connection::s_fTimeStamp_Terminated = 0.0f;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_DISCONNECTING;
+    message = Termination(KX_Connection::TERMINATION_SERVER_SHUT_DOWN, 0);
+    EXPECT_FALSE(KX_Connection::HandleMessage(message));
+    Tavik_Network::DestroyMessage(message);
+}
+
+TEST(KXConnectionScreen, TheDotsChangeOncePerSecondThroughFourPatterns) {
+    const struct {
+        float time;
+        const char16_t* dots;
+    } cases[] = {{0.0f, u"   "}, {0.4f, u"   "}, {0.6f, u".  "}, {1.5f, u".. "}, {2.6f, u"..."}, {3.4f, u"..."},
+                 {3.6f, u"   "}, {5.0f, u".  "}};
+    for (const auto& entry : cases) {
+        EXPECT_EQ(std::u16string(KX_Connection::GetConnectingDots(entry.time)), std::u16string(entry.dots))
+            << "at " << entry.time;
+    }
+}
+
+}  // namespace

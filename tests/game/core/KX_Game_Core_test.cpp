@@ -1,0 +1,358 @@
+#include "game/core/KX_Game_Core.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "console/pad.h"
+#include "engine/core/Tavik_CallTrace.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/core/Tavik_UserInput.h"
+#include "engine/menu/Tavik_MenuSystem.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Render.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/menus/KX_Menus.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A story game with local players on remotes with Nunchuks, run frame by frame on a fixed clock.
+class KXGameCoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        console::pad::ResetStandIn();
+        Tavik_UserInput::Initialise();
+        savedClientGuid_ = Tavik_Network::s_uInitialClientGuid;
+        Tavik_Network::s_uInitialClientGuid = 1000;
+        KX_Settings::s_eGameType = 0;
+        KX_Settings::s_uLevel = 0;
+        KX_CheatSystem::Reset(true);
+        Tavik_MenuSystem::ClearLayers();
+        KX_Menus::s_bUnpauseRequested = false;
+        KX_Menus::s_iLastPageLoaded = -1;
+        KX_Menus::s_bNoUnpauseOrObjectives = false;
+        Tavik_Render::s_bCutsceneHasCameraControl = false;
+        Tavik_Timers::s_bSystemPause = false;
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        StartPlayers(1);
+    }
+    void TearDown() override {
+        KX_ClientActor_Player::DeleteAll();
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_Settings::SetNumberOfLocalPlayers(1);
+        Tavik_MenuSystem::ClearLayers();
+        KX_CheatSystem::Reset(true);
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        Tavik_UserInput::Shutdown();
+        console::pad::ResetStandIn();
+        KX_Game_Core::s_bIsInitialised = false;
+        Tavik_Network::s_uInitialClientGuid = savedClientGuid_;
+    }
+
+    void StartPlayers(uint32_t count) {
+        KX_ClientActor_Player::DeleteAll();
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_Settings::SetNumberOfLocalPlayers(count);
+        for (uint32_t slot = 0; slot < count; ++slot) {
+            KX_Settings::SetPlayerProfile(new KX_PlayerProfile(slot, false), slot);
+            Press(slot, 0);
+        }
+        KX_Game_Core::CreateLocalPlayers();
+        Tavik_UserInput::Update();  // the controllers are seen from the first snapshot on
+        KX_Game_Core::s_eLevelStatus = 0;
+        KX_Game_Core::s_bGamePaused = false;
+        KX_Game_Core::s_uPauser = 999;
+        KX_Game_Core::s_bExitGameRequested = false;
+        KX_Game_Core::s_eCurrentFadeType = KX_FADE_NONE;
+        KX_Game_Core::s_eCurrentFadeAction = KX_FADE_ACTION_NONE;
+        KX_Game_Core::s_bDoingFadeAction = false;
+        KX_Game_Core::s_fRespawnMenuTimer = 5.0f;
+    }
+
+    // Holds buttons on a connected remote with its Nunchuk.
+    static void Press(int32_t channel, uint32_t hold) {
+        console::pad::SetConnected(channel, true);
+        console::pad::Status sample;
+        sample.deviceType = console::pad::kDeviceNunchuk;
+        sample.hold = hold;
+        console::pad::SetSample(channel, sample);
+    }
+
+    static bool Frame() {
+        Tavik_Timers::s_fFrameTime = kFrame;
+        Tavik_Timers::s_fGameTime = Tavik_Timers::s_bSystemPause ? 0.0f : kFrame * Tavik_Timers::s_fGameTimeScale;
+        return KX_Game_Core::Update();
+    }
+
+    static std::vector<std::string> TraceFrame() {
+        Tavik_CallTrace::Clear();
+        Tavik_CallTrace::Enable(true);
+        Frame();
+        Tavik_CallTrace::Enable(false);
+        std::vector<std::string> calls;
+        for (uint32_t index = 0; index < Tavik_CallTrace::GetCount(); ++index) {
+            calls.emplace_back(Tavik_CallTrace::Get(index));
+        }
+        return calls;
+    }
+
+    Tavik_Wii_DisplayUp display_;
+    uint32_t savedClientGuid_ = 0;
+};
+
+const std::vector<std::string> kRenderOrder = {
+    "player->SetCamera()",
+    "Tavik_Module_System::Update(nullptr, nullptr)",
+    "Tavik_Cutscene_System::SetWidescreenRatio(aspect + s_fWidescreenBarProgress * (kWidescreenBarRatio - aspect), "
+    "1.0f)",
+    "Tavik_Environment_System::Update()",
+    "KX_Special_Skin_Renderer::UpdateFlicker()",
+    "Tavik_Render::BeginFrame()",
+    "Tavik_SpecialFX_System::RenderEarly()",
+    "Tavik_Module_System::Render()",
+    "Tavik_SpecialFX_System::RenderDecals()",
+    "Tavik_Skybox::Render()",
+    "Tavik_SpecialFX_System::RenderSkyboxEffects()",
+    "KX_Entity_System::Render()",
+    "Tavik_Render::Platform_RenderDynamicShadowsOntoEnvironment()",
+    "Tavik_Render::Platform_EndMRT()",
+    "Tavik_Shadow_System::Render()",
+    "Tavik_SpecialFX_System::Render()",
+    "Tavik_SpecialFX_System::Render2DEffects()",
+    "Tavik_SpecialFX_System::RenderHUDEffects()",
+    "KX_SpecialFX_System::RenderAnyBlurs()",
+    "KX_AI_System::RenderDebugInfo()",
+    "KX_Sound_DialogueController::RenderDialogueStats()",
+    "KX_ClientActor_Player::RenderAllPlayers()",
+    "Tavik_Render::Platform_AllowFullScreenRendering()",
+    "Tavik_Render::EndFrame()",
+};
+
+std::vector<std::string> StoryFrame(bool cutscene) {
+    std::vector<std::string> order = {
+        "KX_Game_Core::UpdateFade()",
+        "KX_LoadAndSave::Update()",
+        "Tavik_UserInput::Update()",
+        "Tavik_Network::Update()",
+        "Tavik_Cutscene_System::Update()",
+        "KX_AI_UpdateScheduler::BeginFrame()",
+        "Tavik_Entity_System::Update()",
+        "KX_AI_UpdateScheduler::EndFrame()",
+        "KX_ClientEntity_DistanceFogVolume::ApplyFogSettings()",
+        "Tavik_SpecialFX_System::Update()",
+        "KX_AI_Location_System::Update()",
+        "Tavik_AI_Sound_System::Update()",
+        "Tavik_Sound_DialogueController::Update()",
+        "KX_Conversation_System::Update()",
+        "KX_Sound_EQ::Update()",
+    };
+    if (!cutscene) {
+        order.insert(order.end(), {"Tavik_Network::BeginClientToServerUpdates()", "player->HandleInput()",
+                                   "Tavik_Network::EndClientToServerUpdates()", "KX_Dynamics::Update()",
+                                   "Tavik_Physics_System::Update()"});
+    }
+    order.insert(order.end(), {"KX_GameStats::Update()", "KX_GameRules::Update()", "Tavik_Network::EndOfFrameUpdate()",
+                               "KX_Game_Core::Platform_Update()", "KX_Game_Core::Render()"});
+    if (cutscene) {
+        order.insert(order.end(), {"Tavik_Camera::SetViewingArea(fullScreen)",
+                                   "Tavik_Module_System::Update(nullptr, nullptr)",
+                                   "Tavik_Camera::SetNumberOfCameras(1)", "KX_SFX_Blur::DisableAllBlurs()"});
+        order.insert(order.end(), kRenderOrder.begin() + 2, kRenderOrder.end());
+        // No players' displays while the cutscene holds the camera.
+        order.erase(std::find(order.begin(), order.end(), "KX_ClientActor_Player::RenderAllPlayers()"));
+    } else {
+        order.insert(order.end(), kRenderOrder.begin(), kRenderOrder.end());
+    }
+    order.emplace_back("Tavik_Sound_System::Update()");
+    return order;
+}
+
+TEST_F(KXGameCoreTest, AStoryFrameStepsEverySystemInItsOrderAndDraws) {
+    EXPECT_EQ(TraceFrame(), StoryFrame(false));
+    EXPECT_EQ(TraceFrame(), StoryFrame(false));
+}
+
+TEST_F(KXGameCoreTest, ACutsceneHoldingTheCameraSkipsInputDynamicsAndTheDisplays) {
+    Tavik_Render::s_bCutsceneHasCameraControl = true;
+    Tavik_Camera::SetCurrentCamera(0);
+    EXPECT_EQ(TraceFrame(), StoryFrame(true));
+    EXPECT_EQ(KX_ClientActor_Player::GetPlayerByIndex(0)->m_uInputSteps, 0u);
+    EXPECT_TRUE(KX_Game_Core::s_bCutsceneCameraControlThisUpdate);
+}
+
+TEST_F(KXGameCoreTest, LeavingEndsTheFrameAfterTheFlushWithoutAPicture) {
+    KX_Game_Core::s_bExitGameRequested = true;
+    Tavik_CallTrace::Clear();
+    Tavik_CallTrace::Enable(true);
+    EXPECT_FALSE(Frame());
+    Tavik_CallTrace::Enable(false);
+    EXPECT_STREQ(Tavik_CallTrace::Get(Tavik_CallTrace::GetCount() - 1), "KX_Game_Core::Platform_Update()");
+}
+
+TEST_F(KXGameCoreTest, ThePauseKeyPausesForItsPlayerAndTheClosedMenusUnpause) {
+    StartPlayers(2);
+    Frame();
+    // Key 23 of the default scheme is the remote's "1" button; both players press it together.
+    Press(0, console::pad::kButtonOne);
+    Press(1, console::pad::kButtonOne);
+    Frame();
+    KX_ClientActor_Player* first = KX_ClientActor_Player::GetPlayerByIndex(0);
+    KX_ClientActor_Player* second = KX_ClientActor_Player::GetPlayerByIndex(1);
+    EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
+    EXPECT_EQ(KX_Game_Core::s_uPauser, first->GetGUID());
+    EXPECT_EQ(KX_Menus::s_iLastPageLoaded, KX_Game_Core::kPagePause);
+    EXPECT_EQ(KX_Menus::s_uPlayerInControl, 0u);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
+    EXPECT_EQ(first->m_uStops, 1u);
+    EXPECT_EQ(second->m_uInputSteps, 1u) << "the second player gets no input step in the pausing frame";
+
+    // Still paused while the page is open.
+    Press(0, 0);
+    Press(1, 0);
+    Frame();
+    EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
+    // The same key again asks the menus to unpause; they close in that frame's menu update.
+    Press(0, console::pad::kButtonOne);
+    Frame();
+    EXPECT_FALSE(Tavik_MenuSystem::IsAnyCurrentLayers());
+    EXPECT_FALSE(KX_Game_Core::s_bGamePaused);
+    EXPECT_EQ(KX_Game_Core::s_uPauser, 999u);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
+}
+
+TEST_F(KXGameCoreTest, AMissingNunchukPausesWithThePausePage) {
+    Frame();
+    console::pad::Status sample;
+    sample.deviceType = console::pad::kDeviceCore;
+    console::pad::SetSample(0, sample);
+    Frame();
+    Frame();
+    EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
+    EXPECT_EQ(KX_Menus::s_iLastPageLoaded, KX_Game_Core::kPagePause);
+    EXPECT_EQ(KX_Menus::s_uPlayerInControl, KX_Game_Core::kAnyPlayer);
+}
+
+TEST_F(KXGameCoreTest, TheGameOverPageOpensFiveSecondsAfterEveryPlayerDiedAndKeepsTheGameRunning) {
+    KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 0.0f;
+    int frames = 0;
+    while (KX_Menus::s_iLastPageLoaded != KX_Game_Core::kPageGameOver && frames < 400) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_GE(frames, 299);
+    EXPECT_LE(frames, 301);
+    EXPECT_FALSE(KX_Game_Core::s_bGamePaused);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
+
+    // A living player resets the prompt.
+    Tavik_MenuSystem::ClearLayers();
+    KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 50.0f;
+    Frame();
+    EXPECT_EQ(KX_Game_Core::s_fRespawnMenuTimer, 5.0f);
+}
+
+TEST_F(KXGameCoreTest, AMenuOpenWhenThePromptRunsOutSkipsThePageForThatDeath) {
+    KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 0.0f;
+    KX_Menus::s_bNoUnpauseOrObjectives = true;  // keep the open page from being closed by the pause logic
+    Tavik_MenuSystem::PushLayer();
+    for (int frame = 0; frame < 320; ++frame) {
+        Frame();
+    }
+    Tavik_MenuSystem::ClearLayers();
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame();
+    }
+    EXPECT_NE(KX_Menus::s_iLastPageLoaded, KX_Game_Core::kPageGameOver);
+    EXPECT_LE(KX_Game_Core::s_fRespawnMenuTimer, 0.0f);
+}
+
+TEST_F(KXGameCoreTest, AFadeOutRunsItsActionTheFrameAfterItEnds) {
+    KX_Game_Core::StartFade(KX_FADE_OUT, KX_FADE_ACTION_LEVEL_COMPLETE);
+    KX_Game_Core::StartFade(KX_FADE_OUT, KX_FADE_ACTION_RESTART);  // ignored while one runs
+    EXPECT_EQ(KX_Game_Core::s_eCurrentFadeAction, KX_FADE_ACTION_LEVEL_COMPLETE);
+    int frames = 0;
+    while (!KX_Game_Core::s_bDoingFadeAction && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 39);  // 0.65 s at 60 frames a second
+    EXPECT_EQ(KX_Game_Core::GetFadeOpacity(), 1.0f);
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 0);
+    Frame();
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, KX_Game_Core::kLevelComplete);
+    EXPECT_EQ(KX_Game_Core::s_eCurrentFadeType, KX_FADE_NONE);
+    EXPECT_EQ(Tavik_MenuSystem::s_iLastAction, 105);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
+}
+
+TEST_F(KXGameCoreTest, ARestartFadeIsFollowedByAFadeIn) {
+    KX_Game_Core::StartFade(KX_FADE_OUT, KX_FADE_ACTION_RESTART);
+    for (int frame = 0; frame < 40; ++frame) {
+        Frame();
+    }
+    EXPECT_TRUE(KX_Game_Core::s_bRestartRequested);
+    EXPECT_EQ(KX_Game_Core::s_eCurrentFadeType, KX_FADE_IN);
+    EXPECT_NEAR(KX_Game_Core::GetFadeOpacity(), 1.0f - kFrame / 0.65f, 1e-4f);
+    EXPECT_TRUE(KX_Game_Core::Restart());
+    EXPECT_FALSE(KX_Game_Core::s_bRestartRequested);
+}
+
+TEST_F(KXGameCoreTest, CompleteAndFailedExcludeEachOtherAndTheProfileAdvancesOnce) {
+    KX_Settings::s_uLevel = 4;
+    KX_PlayerProfile* profile = KX_Settings::GetPlayerProfile(0);
+    profile->m_uTotalSalvage = 77;
+    KX_Game_Core::SetLevelComplete();
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
+    EXPECT_EQ(profile->m_uNextLevel, 5u);
+    EXPECT_TRUE(profile->m_abCheatAvailable[0]);
+    profile->m_uNextLevel = 0;
+    KX_Game_Core::SetLevelComplete();
+    EXPECT_EQ(profile->m_uNextLevel, 0u) << "a second call must not update the profile again";
+    KX_Game_Core::SetLevelFailed();
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
+
+    KX_Game_Core::ResetLevelStatus();
+    KX_Game_Core::SetLevelFailed();
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, -1);
+    EXPECT_EQ(KX_Menus::s_iLastPageLoaded, KX_Game_Core::kPageLevelFailed);
+    KX_Game_Core::SetLevelComplete();
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, -1);
+}
+
+TEST_F(KXGameCoreTest, LocalPlayersAreFoundByGuid) {
+    int32_t index = 7;
+    EXPECT_FALSE(KX_Game_Core::IsLocalPlayer(999, &index));
+    EXPECT_EQ(index, -1);
+    const uint32_t guid = KX_ClientActor_Player::GetPlayerByIndex(0)->GetGUID();
+    EXPECT_TRUE(KX_Game_Core::IsLocalPlayer(guid, &index));
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(KX_Game_Core::GetFirstInactiveController(), -1);
+}
+
+TEST(KXGameCoreKeys, TheDefaultSchemeMovesOntoTheControllersKeysAndAxes) {
+    struct Case {
+        uint32_t controller;
+        uint32_t slot;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0, 14, 449}, {2, 14, 481}, {2, 2, 11},  {2, 0, 14},  {3, 19, 509},
+        {2, 4, 0},    {2, 59, 96},  {1, 23, 475}, {1, 39, 8},
+    };
+    for (const Case& c : cases) {
+        KX_PlayerKeyConfig config;
+        KX_Game_Core::Platform_FillOutDefaultKeyConfig(config, 0, c.controller);
+        EXPECT_EQ(config.m_auKeys[c.slot], c.expected) << "controller " << c.controller << " slot " << c.slot;
+    }
+}
+
+}  // namespace

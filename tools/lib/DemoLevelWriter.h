@@ -1,0 +1,19 @@
+// The demo disc's story level: "envs\level_01.wii" and its entity file "envs\level_01.entBE". The level
+// holds a file-info chunk and the level's entities (a start point for the player); the entity file holds
+// the same entities, which a restart reloads.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+// The chunk stream (the bytes after the magic) of the demo level file and of its entity file.
+std::vector<uint8_t> DemoLevelChunks();
+std::vector<uint8_t> DemoLevelEntityChunks();
+
+// Writes both files into the disc folder. Returns false when a file could not be written.
+bool WriteDemoLevel(const std::string& discFolder);
+
+}  // namespace tools

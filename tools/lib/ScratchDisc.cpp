@@ -1,0 +1,52 @@
+#include "tools/lib/ScratchDisc.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace tools {
+
+namespace fs = std::filesystem;
+
+ScratchDisc::ScratchDisc() {
+    static std::atomic<uint32_t> counter{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() /
+                                   ("tolvo-disc-" + std::to_string(::getpid()) + "-" +
+                                    std::to_string(counter++) + "-" + std::to_string(random() % 100000));
+        std::error_code error;
+        if (fs::create_directory(candidate, error)) {
+            path_ = candidate.string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a scratch folder");
+}
+
+ScratchDisc::~ScratchDisc() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+}
+
+std::string ScratchDisc::HostPath(const std::string& name) const { return (fs::path(path_) / name).string(); }
+
+void ScratchDisc::WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    const fs::path target = fs::path(path_) / name;
+    fs::create_directories(target.parent_path());
+    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        throw std::runtime_error("cannot write " + target.string());
+    }
+}
+
+void ScratchDisc::WriteFile(const std::string& name, const std::string& text) const {
+    WriteFile(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+}  // namespace tools

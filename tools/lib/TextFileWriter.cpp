@@ -1,0 +1,224 @@
+#include "tools/lib/TextFileWriter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <stdexcept>
+
+#include "tools/lib/ResourceFileWriter.h"
+
+namespace tools {
+
+namespace {
+
+// The engine's text languages.
+constexpr int32_t kLanguageFrench = 1;
+constexpr int32_t kLanguageSpanish = 4;
+constexpr int32_t kLanguageAmerican = 6;
+
+}  // namespace
+
+void TextFileWriter::TextString(ChunkWriter& writer, const std::u16string& text) {
+    writer.U32(static_cast<uint32_t>(text.size() + 1));
+    for (char16_t unit : text) {
+        writer.Char16(unit);
+    }
+    writer.Char16(0);
+}
+
+void TextFileWriter::LocalText(ChunkWriter& writer, uint32_t version, int32_t language,
+                               const std::map<uint32_t, std::u16string>& strings, uint32_t count) {
+    const uint32_t needed = strings.empty() ? 0 : strings.rbegin()->first + 1;
+    count = std::max(count, needed);
+    writer.Begin("LTXT", version, 0, {count});
+    if (version >= 4) {
+        writer.S32(language);
+    }
+    for (uint32_t id = 0; id < count; ++id) {
+        const auto found = strings.find(id);
+        if (found == strings.end()) {
+            writer.U32(0);
+        } else {
+            TextString(writer, found->second);
+        }
+    }
+    writer.End();
+}
+
+void TextFileWriter::LocalTextPage(ChunkWriter& writer, uint32_t version, uint32_t pageID, int32_t language,
+                                   const std::string& name, const std::vector<std::u16string>& strings) {
+    writer.Begin("PTXT", version, 0, {pageID, static_cast<uint32_t>(strings.size())});
+    if (version >= 5) {
+        writer.S32(language);
+    }
+    if (version >= 4) {
+        writer.String(name);
+    }
+    for (const std::u16string& text : strings) {
+        TextString(writer, text);
+    }
+    writer.End();
+}
+
+void TextFileWriter::HashedText(ChunkWriter& writer, const std::vector<std::pair<uint32_t, std::u16string>>& strings) {
+    writer.Begin("HTXT", 0, 0, {static_cast<uint32_t>(strings.size())});
+    for (const auto& [hash, text] : strings) {
+        writer.U32(hash);
+        TextString(writer, text);
+    }
+    writer.End();
+}
+
+void TextFileWriter::FontChunk(ChunkWriter& writer, const Font& font, uint32_t version) {
+    auto fixedName = [&writer](const std::string& name) {
+        std::vector<uint8_t> bytes(100, 0);
+        std::copy_n(name.begin(), std::min<size_t>(name.size(), 99), bytes.begin());
+        writer.Bytes(bytes);
+    };
+    writer.Begin("FONT", version, 0);
+    fixedName(font.fileName);
+    writer.Float(font.height).U32(static_cast<uint32_t>(font.pages.size()));
+    for (const FontPage& page : font.pages) {
+        fixedName(page.textureName);
+        writer.S32(-1).S32(0).U16(page.firstChar).U16(page.lastChar);
+        writer.U32(page.textureWidth).U32(page.textureHeight).U32(static_cast<uint32_t>(page.glyphs.size()));
+        for (const Glyph& glyph : page.glyphs) {
+            writer.Float(glyph.u).Float(glyph.v).Float(glyph.advance).U16(glyph.character).U16(glyph.kerningIndex);
+        }
+    }
+    writer.End();
+}
+
+void TextFileWriter::FontKerning(ChunkWriter& writer, const std::vector<uint16_t>& words) {
+    writer.Begin("FNTK", 0, 0).U32(static_cast<uint32_t>(words.size()));
+    for (uint16_t word : words) {
+        writer.U16(word);
+    }
+    writer.End();
+}
+
+std::vector<uint16_t> TextFileWriter::BuildKerning(Font& font, const std::vector<KerningPair>& pairs) {
+    std::map<char16_t, std::vector<KerningPair>> byLeft;
+    for (const KerningPair& pair : pairs) {
+        byLeft[pair.left].push_back(pair);
+    }
+    std::vector<uint16_t> words;
+    for (const auto& [left, list] : byLeft) {
+        bool found = false;
+        for (FontPage& page : font.pages) {
+            for (Glyph& glyph : page.glyphs) {
+                if (glyph.character == left) {
+                    glyph.kerningIndex = static_cast<uint16_t>(words.size());
+                    found = true;
+                }
+            }
+        }
+        if (!found) {
+            throw std::invalid_argument("kerning pair for a character the font does not have");
+        }
+        words.push_back(static_cast<uint16_t>(list.size()));
+        for (const KerningPair& pair : list) {
+            words.push_back(pair.right);
+            words.push_back(static_cast<uint16_t>(pair.adjustment));
+        }
+    }
+    return words;
+}
+
+void TextFileWriter::Subtitles(ChunkWriter& writer, const std::vector<Subtitle>& lines, uint32_t version) {
+    writer.Begin("SUBT", version, 0).S32(static_cast<int32_t>(lines.size()));
+    for (const Subtitle& line : lines) {
+        writer.Float(line.start).Float(line.end).U32(line.textHash);
+    }
+    writer.End();
+}
+
+TextFileWriter::Font TextFileWriter::MakeStartupFont() {
+    constexpr uint32_t kColumns = 16;
+    constexpr float kCellWidth = 8.0f;
+    constexpr float kCellHeight = 16.0f;
+    constexpr uint32_t kTextureWidth = 128;
+    constexpr uint32_t kTextureHeight = 96;
+    Font font;
+    font.fileName = "startup.fnt";
+    font.height = kCellHeight;
+    FontPage page;
+    page.textureName = "fonts\\startup.tga";
+    page.firstChar = u' ';
+    page.lastChar = u'~';
+    page.textureWidth = kTextureWidth;
+    page.textureHeight = kTextureHeight;
+    for (char16_t character = u' '; character <= u'~'; ++character) {
+        const uint32_t index = character - u' ';
+        Glyph glyph;
+        glyph.character = character;
+        glyph.u = static_cast<float>(index % kColumns) * kCellWidth / static_cast<float>(kTextureWidth);
+        glyph.v = static_cast<float>(index / kColumns) * kCellHeight / static_cast<float>(kTextureHeight);
+        glyph.advance = kCellWidth;
+        page.glyphs.push_back(glyph);
+    }
+    font.pages.push_back(page);
+    return font;
+}
+
+void TextFileWriter::StartupFontChunks(ChunkWriter& writer) {
+    Font font = MakeStartupFont();
+    const std::vector<uint16_t> kerning =
+        BuildKerning(font, {{u'A', u'V', -1}, {u'V', u'A', -1}, {u'T', u'o', -1}, {u'L', u'T', -1}});
+    FontChunk(writer, font);
+    FontKerning(writer, kerning);
+}
+
+std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language) {
+    // 112: the local map opens; 1001: a level loads; 1002: loading has finished; 1016: the picture
+    // screens and the pre-logo loading screen.
+    switch (language) {
+        case kLanguageFrench:
+            return {{0, u"Oui"},
+                    {1, u"Non"},
+                    {112, u"Ouverture de la carte"},
+                    {1001, u"Chargement du niveau"},
+                    {1002, u"Appuyez sur un bouton"},
+                    {1016, u"Chargement..."}};
+        case kLanguageSpanish:
+            return {{0, u"S\u00ED"},
+                    {1, u"No"},
+                    {112, u"Abriendo el mapa"},
+                    {1001, u"Cargando el nivel"},
+                    {1002, u"Pulsa un bot\u00F3n"},
+                    {1016, u"Cargando..."}};
+        default:
+            return {{0, u"Yes"},
+                    {1, u"No"},
+                    {112, u"Opening map"},
+                    {1001, u"Loading level"},
+                    {1002, u"Press any button"},
+                    {1016, u"Loading..."}};
+    }
+}
+
+void WriteDemoTextFiles(const std::string& discFolder) {
+    namespace fs = std::filesystem;
+    auto write = [&discFolder](const std::string& relativePath, const ChunkWriter& chunks) {
+        const fs::path path = fs::path(discFolder) / relativePath;
+        fs::create_directories(path.parent_path());
+        ResourceFileWriter::WriteHostFile(path.string(),
+                                          ResourceFileWriter::Store(chunks.Data(), ResourceFileWriter::Storage::Plain));
+    };
+    const std::pair<const char*, int32_t> languages[] = {
+        {"misc/american.tvkBE", kLanguageAmerican},
+        {"misc/french.tvkBE", kLanguageFrench},
+        {"misc/spanish.tvkBE", kLanguageSpanish},
+    };
+    for (const auto& [path, language] : languages) {
+        ChunkWriter writer;
+        TextFileWriter::LocalText(writer, 4, language, TextFileWriter::DemoStrings(language));
+        writer.Terminator();
+        write(path, writer);
+    }
+    ChunkWriter fontWriter;
+    TextFileWriter::StartupFontChunks(fontWriter);
+    fontWriter.Terminator();
+    write("graphics/tools_fonts.tvkBE", fontWriter);
+}
+
+}  // namespace tools

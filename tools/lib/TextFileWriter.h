@@ -1,0 +1,89 @@
+// Writes the text chunks (LTXT, PTXT, HTXT, FONT, FNTK, SUBT) from readable descriptions, and the demo
+// disc's language files and start-up font.
+//
+//     tools::ChunkWriter writer;
+//     tools::TextFileWriter::LocalText(writer, 4, 6, {{1016, u"Loading"}});
+//     writer.Terminator();
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/lib/ChunkWriter.h"
+
+namespace tools {
+
+class TextFileWriter {
+public:
+    // ---- Localised text --------------------------------------------------------------------------------
+    // A string table of count entries (at least one past the highest id given); ids without a string
+    // are written with a length of 0 (no text). Versions 3 and 4 (4 writes the language word).
+    static void LocalText(ChunkWriter& writer, uint32_t version, int32_t language,
+                          const std::map<uint32_t, std::u16string>& strings, uint32_t count = 0);
+    // One page of strings. Version 5 writes the language word; versions 4 and 5 the name.
+    static void LocalTextPage(ChunkWriter& writer, uint32_t version, uint32_t pageID, int32_t language,
+                              const std::string& name, const std::vector<std::u16string>& strings);
+    // A set of strings named by hashes, in the order given.
+    static void HashedText(ChunkWriter& writer, const std::vector<std::pair<uint32_t, std::u16string>>& strings);
+    // One string as the text chunks store it: a length in units (terminator included), the units and 0.
+    static void TextString(ChunkWriter& writer, const std::u16string& text);
+
+    // ---- Fonts ---------------------------------------------------------------------------------------------
+    struct Glyph {
+        char16_t character = 0;
+        float u = 0.0f;
+        float v = 0.0f;
+        float advance = 0.0f;
+        uint16_t kerningIndex = 0xFFFF;
+    };
+    struct FontPage {
+        std::string textureName;
+        uint16_t firstChar = 0;
+        uint16_t lastChar = 0;
+        uint32_t textureWidth = 0;
+        uint32_t textureHeight = 0;
+        std::vector<Glyph> glyphs;  // ascending character codes
+    };
+    struct Font {
+        std::string fileName;
+        float height = 0.0f;
+        std::vector<FontPage> pages;
+    };
+    // One kerning pair: the adjustment in pixels between two characters.
+    struct KerningPair {
+        char16_t left;
+        char16_t right;
+        int16_t adjustment;
+    };
+
+    static void FontChunk(ChunkWriter& writer, const Font& font, uint32_t version = 3);
+    static void FontKerning(ChunkWriter& writer, const std::vector<uint16_t>& words);
+    // The kerning words of the pairs; sets the kerning index of every left character's glyph.
+    static std::vector<uint16_t> BuildKerning(Font& font, const std::vector<KerningPair>& pairs);
+
+    // ---- Video subtitles ------------------------------------------------------------------------------------
+    struct Subtitle {
+        float start = 0.0f;
+        float end = 0.0f;
+        uint32_t textHash = 0;
+    };
+    static void Subtitles(ChunkWriter& writer, const std::vector<Subtitle>& lines, uint32_t version = 0);
+
+    // ---- The demo disc ---------------------------------------------------------------------------------------
+    // The start-up font: the printable ASCII characters, 8 pixels wide and 16 high, on one 128 x 96
+    // texture laid out as 16 columns of 8 x 16 cells; a few kerning pairs.
+    static Font MakeStartupFont();
+    // The FONT and FNTK chunks of the start-up font (for whichever file carries it).
+    static void StartupFontChunks(ChunkWriter& writer);
+    // The string ids the start-up screens use, and the demo texts of a language.
+    static std::map<uint32_t, std::u16string> DemoStrings(int32_t language);
+};
+
+// Writes "misc\american.tvkBE", "misc\french.tvkBE", "misc\spanish.tvkBE" and the start-up font
+// "graphics\tools_fonts.tvkBE" into the disc folder (plain storage).
+void WriteDemoTextFiles(const std::string& discFolder);
+
+}  // namespace tools
