@@ -4,7 +4,8 @@
 
 Tavik_ServerEntity_Node::Tavik_ServerEntity_Node(uint32_t uGuid) : Tavik_ServerEntity_Node(uGuid, kClassification) {}
 
-Tavik_ServerEntity_Node::Tavik_ServerEntity_Node(uint32_t uGuid, uint16_t usClassification) : Tavik_Entity_Server(uGuid) {
+Tavik_ServerEntity_Node::Tavik_ServerEntity_Node(uint32_t uGuid, uint16_t usClassification)
+    : Tavik_Entity_Server(uGuid) {
     m_usClassification = usClassification;
 }
 

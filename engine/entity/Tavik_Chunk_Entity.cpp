@@ -101,8 +101,7 @@ Tavik_Chunk_Entity::Tavik_Chunk_Entity(uint32_t uGuid, uint16_t usType, uint32_t
 bool Tavik_Chunk_Entity::Process(Tavik_Chunk_Stream& xStream) const {
     const uint32_t uDataSize = xStream.GetChunkBytesLeft();
     const uint32_t uRecordSize = kHeaderSize + uDataSize;
-    uint8_t* const pRecord =
-        static_cast<uint8_t*>(Tavik_ChunkLoading_System::Platform_GetTempChunkMemory(uRecordSize));
+    uint8_t* const pRecord = static_cast<uint8_t*>(Tavik_ChunkLoading_System::Platform_GetTempChunkMemory(uRecordSize));
     if (pRecord == nullptr) {
         return false;
     }
@@ -150,7 +149,8 @@ void Tavik_Chunk_Entity::MakeServerHalf(const uint8_t* pRecord, uint32_t uRecord
     Tavik_Entity_Server* pxExisting = nullptr;
     if (bServerRuns) {
         pxExisting = Tavik_Entity_Server::s_xList.FindObject(m_uGuid);
-        if (pxExisting != nullptr && !(pxExisting->AllowOverwriteOnLoad() && pxExisting->GetClassification() == m_usType)) {
+        if (pxExisting != nullptr &&
+            !(pxExisting->AllowOverwriteOnLoad() && pxExisting->GetClassification() == m_usType)) {
             return;
         }
     }
@@ -191,42 +191,73 @@ void Tavik_Chunk_Entity::MakeClientHalf(const uint8_t* pRecord, uint32_t uRecord
 Tavik_Entity_Server* Tavik_Chunk_Entity::MakeEngineServerEntity(Tavik_Chunk_Stream& xData) const {
     const uint32_t uGuid = m_uGuid;
     switch (m_usType) {
-        case 1: return Construct<Tavik_ServerEntity_TimeTrigger>(uGuid, xData);
-        case 3: return Construct<Tavik_ServerEntity_CutsceneController>(uGuid, xData);
-        case 11: return Construct<Tavik_ServerEntity_SplitterBlock>(uGuid, xData);
-        case 13: return Construct<Tavik_ServerEntity_CountedTrigger>(uGuid, xData);
-        case 14: return Construct<Tavik_ServerEntity_SoundController>(uGuid, xData);
-        case 24: return Construct<Tavik_ServerEntity_MusicTrigger>(uGuid, xData);
-        case 28: return Construct<Tavik_ServerEntity_FMVTrigger>(uGuid, xData);
-        case 31: return Construct<Tavik_ServerEntity_MetaMusicTrigger>(uGuid, xData);
-        case 33: return Construct<Tavik_ServerEntity_PFX_Effect>(uGuid, xData);
-        case 34: return Construct<Tavik_ServerEntity_Template>(uGuid, xData);
-        case 35: return Construct<Tavik_ServerEntity_LookAtTrigger>(uGuid, xData);
-        case 36: return Construct<Tavik_ServerEntity_ClockTrigger>(uGuid, xData);
-        case 38: return Construct<Tavik_ServerEntity_LogicTrigger>(uGuid, xData);
-        case 39: return ConstructAndInitialise<Tavik_ServerEntity_Tannoy>(uGuid, xData);
-        case 40: return Construct<Tavik_ServerEntity_ClientVolumeTrigger>(uGuid, xData);
-        case 41: return Tavik_ServerEntity_StartPoint::CreateFromChunkBuffer(uGuid, xData);
-        case 42: return Construct<Tavik_ServerEntity_TimelineTrigger>(uGuid, xData);
-        case 43: return ConstructAndInitialise<Tavik_ServerEntity_EnvTextureAnimControl>(uGuid, xData);
-        case 52: return Tavik_ServerEntity_ProxyTrigger::CreateFromChunkBuffer(uGuid, xData);
-        case 53: return Tavik_ServerEntity_Node::CreateFromChunkBuffer(uGuid, xData);
-        case 54: return Tavik_ServerNode_OrientedNode::CreateFromChunkBuffer(uGuid, xData);
-        case 59: return Tavik_ServerNode_Spline::CreateFromChunkBuffer(uGuid, xData);
-        case 63: return Tavik_ServerNode_LiftNode::CreateFromChunkBuffer(uGuid, xData);
-        case 64: return Tavik_ServerNode_LiftSpline::CreateFromChunkBuffer(uGuid, xData);
-        default: return nullptr;
+        case 1:
+            return Construct<Tavik_ServerEntity_TimeTrigger>(uGuid, xData);
+        case 3:
+            return Construct<Tavik_ServerEntity_CutsceneController>(uGuid, xData);
+        case 11:
+            return Construct<Tavik_ServerEntity_SplitterBlock>(uGuid, xData);
+        case 13:
+            return Construct<Tavik_ServerEntity_CountedTrigger>(uGuid, xData);
+        case 14:
+            return Construct<Tavik_ServerEntity_SoundController>(uGuid, xData);
+        case 24:
+            return Construct<Tavik_ServerEntity_MusicTrigger>(uGuid, xData);
+        case 28:
+            return Construct<Tavik_ServerEntity_FMVTrigger>(uGuid, xData);
+        case 31:
+            return Construct<Tavik_ServerEntity_MetaMusicTrigger>(uGuid, xData);
+        case 33:
+            return Construct<Tavik_ServerEntity_PFX_Effect>(uGuid, xData);
+        case 34:
+            return Construct<Tavik_ServerEntity_Template>(uGuid, xData);
+        case 35:
+            return Construct<Tavik_ServerEntity_LookAtTrigger>(uGuid, xData);
+        case 36:
+            return Construct<Tavik_ServerEntity_ClockTrigger>(uGuid, xData);
+        case 38:
+            return Construct<Tavik_ServerEntity_LogicTrigger>(uGuid, xData);
+        case 39:
+            return ConstructAndInitialise<Tavik_ServerEntity_Tannoy>(uGuid, xData);
+        case 40:
+            return Construct<Tavik_ServerEntity_ClientVolumeTrigger>(uGuid, xData);
+        case 41:
+            return Tavik_ServerEntity_StartPoint::CreateFromChunkBuffer(uGuid, xData);
+        case 42:
+            return Construct<Tavik_ServerEntity_TimelineTrigger>(uGuid, xData);
+        case 43:
+            return ConstructAndInitialise<Tavik_ServerEntity_EnvTextureAnimControl>(uGuid, xData);
+        case 52:
+            return Tavik_ServerEntity_ProxyTrigger::CreateFromChunkBuffer(uGuid, xData);
+        case 53:
+            return Tavik_ServerEntity_Node::CreateFromChunkBuffer(uGuid, xData);
+        case 54:
+            return Tavik_ServerNode_OrientedNode::CreateFromChunkBuffer(uGuid, xData);
+        case 59:
+            return Tavik_ServerNode_Spline::CreateFromChunkBuffer(uGuid, xData);
+        case 63:
+            return Tavik_ServerNode_LiftNode::CreateFromChunkBuffer(uGuid, xData);
+        case 64:
+            return Tavik_ServerNode_LiftSpline::CreateFromChunkBuffer(uGuid, xData);
+        default:
+            return nullptr;
     }
 }
 
 bool Tavik_Chunk_Entity::MakeEngineClientEntity(Tavik_Chunk_Stream& xData) const {
     switch (m_usType) {
-        case 14: return new (std::nothrow) Tavik_ClientEntity_SoundController(xData) != nullptr;
-        case 33: return new (std::nothrow) Tavik_ClientEntity_PFX_Effect(xData) != nullptr;
-        case 35: return Tavik_ClientEntity_LookAtTrigger::Create(m_uGuid) != nullptr;
-        case 39: return ConstructAndInitialise<Tavik_ClientEntity_Tannoy>(m_uGuid, xData) != nullptr;
-        case 40: return Construct<Tavik_ClientEntity_ClientVolumeTrigger>(m_uGuid, xData) != nullptr;
-        default: return false;
+        case 14:
+            return new (std::nothrow) Tavik_ClientEntity_SoundController(xData) != nullptr;
+        case 33:
+            return new (std::nothrow) Tavik_ClientEntity_PFX_Effect(xData) != nullptr;
+        case 35:
+            return Tavik_ClientEntity_LookAtTrigger::Create(m_uGuid) != nullptr;
+        case 39:
+            return ConstructAndInitialise<Tavik_ClientEntity_Tannoy>(m_uGuid, xData) != nullptr;
+        case 40:
+            return Construct<Tavik_ClientEntity_ClientVolumeTrigger>(m_uGuid, xData) != nullptr;
+        default:
+            return false;
     }
 }
 

@@ -130,7 +130,8 @@ void Tavik_Entity_Renderable::SetInvisibleByCutscene(bool bInvisible) { SetInvis
 
 void Tavik_Entity_Renderable::SetInvisible(uint8_t ucFlag, bool bInvisible) {
     const bool bWasHidden = m_ucInvisibleFlags != 0;
-    m_ucInvisibleFlags = static_cast<uint8_t>(bInvisible ? (m_ucInvisibleFlags | ucFlag) : (m_ucInvisibleFlags & ~ucFlag));
+    m_ucInvisibleFlags =
+        static_cast<uint8_t>(bInvisible ? (m_ucInvisibleFlags | ucFlag) : (m_ucInvisibleFlags & ~ucFlag));
     if ((m_ucStateFlags & kStateRenderListFollowsVisibility) == 0) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/TextFileWriter.h"
 
 namespace tools {
@@ -14,7 +15,7 @@ bool WriteDemoDisc(const std::string& discFolder) {
         return false;
     }
     WriteDemoTextFiles(discFolder);
-    return true;
+    return WriteDemoLevel(discFolder);
 }
 
 }  // namespace tools

@@ -25,8 +25,8 @@ void EntityFileWriter::ToolsData(ChunkWriter& chunks, const std::vector<uint8_t>
 void EntityFileWriter::StaticMessages(ChunkWriter& chunks, const StaticMessageChunk& chunk) {
     const uint32_t version = chunk.version;
     const uint32_t versionWord = version | (chunk.paddedCounts ? 0x10000u : 0u);
-    const uint32_t blockCount =
-        chunk.blockCountField >= 0 ? static_cast<uint32_t>(chunk.blockCountField) : static_cast<uint32_t>(chunk.blocks.size());
+    const uint32_t blockCount = chunk.blockCountField >= 0 ? static_cast<uint32_t>(chunk.blockCountField)
+                                                           : static_cast<uint32_t>(chunk.blocks.size());
     chunks.Begin("SMSG", versionWord, chunk.extraBytes ? 1u : 0u, {blockCount});
     if (version >= 2) {
         chunks.U32(chunk.set);

@@ -80,7 +80,8 @@ protected:
         EntityWorld::TearDown();
     }
 
-    // The ids of the chunks in a block, in order, up to the terminator.
+    // The engine's chunks in a block, in order, up to the terminator (the game's own chunks, whose tags
+    // are lower case, are left out).
     static std::vector<std::string> Chunks(const Tavik_ProtoSaveBlock& block) {
         std::vector<std::string> tags;
         uint32_t offset = 8;
@@ -95,7 +96,9 @@ protected:
             header.SetWord(0, id);
             char tag[5];
             header.GetTag(tag);
-            tags.push_back(tag);
+            if (!(tag[0] >= 'a' && tag[0] <= 'z')) {
+                tags.push_back(tag);
+            }
             offset += Tavik_BigEndian::ReadU32(chunk + 4);
         }
         return tags;

@@ -325,7 +325,8 @@ TEST_F(EntityFactory, ALevelEntityFileLoadsThroughTheChunkLoader) {
     EntityFileWriter::Entity(chunks, {.guid = 210000, .type = 53, .data = {}});
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 1, .blocks = {{Message(40, 10000)}}});
     chunks.Terminator();
-    disc.WriteFile("level.tvkBE", tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Zlib));
+    disc.WriteFile("level.tvkBE",
+                   tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Zlib));
 
     EXPECT_TRUE(LoadTavikFile("level.tvkBE"));
     EXPECT_NE(dynamic_cast<Tavik_ServerEntity_SoundController*>(Server(10000)), nullptr);

@@ -99,11 +99,14 @@ class StaticMessageVersions : public StaticMessages, public testing::WithParamIn
 
 TEST_P(StaticMessageVersions, EveryVersionReadsItsFieldsAndDefaultsTheRest) {
     const VersionRow& row = GetParam();
-    const StaticMessageRecord first{.id = 11, .destination = kTarget, .delay = 0.25f, .probability = 0.5f,
-                                    .data = {7, 8, 9, 10, 11}};
+    const StaticMessageRecord first{
+        .id = 11, .destination = kTarget, .delay = 0.25f, .probability = 0.5f, .data = {7, 8, 9, 10, 11}};
     const StaticMessageRecord second{.id = 12, .destination = 2, .delay = 1.5f, .probability = 0.75f, .data = {}};
     const StaticMessageRecord third{.id = 13, .destination = 77, .delay = 2.0f, .probability = 0.0f, .data = {1}};
-    ASSERT_TRUE(Read({.version = row.version, .paddedCounts = row.padded, .extraBytes = row.extra, .set = row.set,
+    ASSERT_TRUE(Read({.version = row.version,
+                      .paddedCounts = row.padded,
+                      .extraBytes = row.extra,
+                      .set = row.set,
                       .blocks = {{first, second}, {}, {third}}}));
 
     const Tavik_StaticMessageSet& set = Handler().GetSet(row.version >= 2 ? row.set : 0);
@@ -136,16 +139,14 @@ TEST_P(StaticMessageVersions, EveryVersionReadsItsFieldsAndDefaultsTheRest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, StaticMessageVersions,
-                         testing::Values(VersionRow{"V0", 0, false, false, 0}, VersionRow{"V1", 1, false, false, 0},
-                                         VersionRow{"V2Set1", 2, false, false, 1},
-                                         VersionRow{"V2PaddedCounts", 2, true, false, 1},
-                                         VersionRow{"V3", 3, false, false, 0},
-                                         VersionRow{"V4ExtraBytes", 4, false, true, 0},
-                                         VersionRow{"V5", 5, false, false, 1},
-                                         VersionRow{"V5PaddedWithExtraBytes", 5, true, true, 0},
-                                         VersionRow{"V3ExtraFlagIgnored", 3, false, true, 0}),
-                         [](const testing::TestParamInfo<VersionRow>& info) { return info.param.label; });
+INSTANTIATE_TEST_SUITE_P(
+    Versions, StaticMessageVersions,
+    testing::Values(VersionRow{"V0", 0, false, false, 0}, VersionRow{"V1", 1, false, false, 0},
+                    VersionRow{"V2Set1", 2, false, false, 1}, VersionRow{"V2PaddedCounts", 2, true, false, 1},
+                    VersionRow{"V3", 3, false, false, 0}, VersionRow{"V4ExtraBytes", 4, false, true, 0},
+                    VersionRow{"V5", 5, false, false, 1}, VersionRow{"V5PaddedWithExtraBytes", 5, true, true, 0},
+                    VersionRow{"V3ExtraFlagIgnored", 3, false, true, 0}),
+    [](const testing::TestParamInfo<VersionRow>& info) { return info.param.label; });
 
 TEST_F(StaticMessages, ASetOfTwoOrMoreAndUnknownVersionsAreRefusedChangingNothing) {
     ASSERT_TRUE(Read({.version = 2, .set = 0, .blocks = {{To(1)}}}));
@@ -179,15 +180,18 @@ INSTANTIATE_TEST_SUITE_P(
         OversizedRow{"BlockCount", [](tools::ChunkWriter& c) { c.Begin("SMSG", 5, 0, {60000}).U32(0).U8(1).End(); }},
         OversizedRow{"MessageCount",
                      [](tools::ChunkWriter& c) { c.Begin("SMSG", 5, 0, {1}).U32(0).U8(255).U32(0).U32(0).End(); }},
-        OversizedRow{"DataSize",
-                     [](tools::ChunkWriter& c) {
-                         tools::EntityFileWriter::StaticMessages(
-                             c, {.version = 5,
-                                 .set = 0,
-                                 .blocks = {{StaticMessageRecord{.id = 1, .data = {1, 2, 3, 4}, .dataSizeField = 60000}}}});
-                     }},
+        OversizedRow{
+            "DataSize",
+            [](tools::ChunkWriter& c) {
+                tools::EntityFileWriter::StaticMessages(
+                    c, {.version = 5,
+                        .set = 0,
+                        .blocks = {{StaticMessageRecord{.id = 1, .data = {1, 2, 3, 4}, .dataSizeField = 60000}}}});
+            }},
         OversizedRow{"RecordCutShort",
-                     [](tools::ChunkWriter& c) { c.Begin("SMSG", 5, 0, {2}).U32(0).U8(1).U8(1).U32(0).U32(0).U32(0).U32(0).End(); }}),
+                     [](tools::ChunkWriter& c) {
+                         c.Begin("SMSG", 5, 0, {2}).U32(0).U8(1).U8(1).U32(0).U32(0).U32(0).U32(0).End();
+                     }}),
     [](const testing::TestParamInfo<OversizedRow>& info) { return info.param.label; });
 
 // ---- Sending ------------------------------------------------------------------------------------------------
@@ -237,7 +241,8 @@ TEST_F(StaticMessages, TheEntitySystemSendsDueMessagesBeforeUpdatingEntities) {
 }
 
 TEST_F(StaticMessages, ProbabilityDrawsFromTheSharedGeneratorUnlessItIsOne) {
-    ASSERT_TRUE(Read({.version = 5, .set = 0, .blocks = {{To(60, 0.0f, 1.0f)}, {To(61, 0.0f, 0.0f)}, {To(62, 0.0f, 0.5f)}}}));
+    ASSERT_TRUE(
+        Read({.version = 5, .set = 0, .blocks = {{To(60, 0.0f, 1.0f)}, {To(61, 0.0f, 0.0f)}, {To(62, 0.0f, 0.5f)}}}));
     Tavik_Random::s_xSharedGenerator.Seed(12345, 678);
     Handler().SendMessages(0, 1, 0.0f);
     EXPECT_EQ(Tavik_Random::s_xSharedGenerator.m_uA, 12345u) << "probability 1.0 draws nothing";
@@ -357,7 +362,8 @@ TEST_F(StaticMessages, TheQueueSurvivesASaveAndIsCappedOnReading) {
     EXPECT_FALSE(Tavik_Chunk_StaticMessages_InGame::Process(v1, negative.Data().data(), 4));
     Tavik_Chunk_Header v2;
     v2.SetWord(2, 2);
-    EXPECT_FALSE(Tavik_Chunk_StaticMessages_InGame::Process(v2, many.Data().data(), static_cast<uint32_t>(many.Size())));
+    EXPECT_FALSE(
+        Tavik_Chunk_StaticMessages_InGame::Process(v2, many.Data().data(), static_cast<uint32_t>(many.Size())));
     EXPECT_EQ(Handler().GetQueuedCount(), 100u);
 }
 

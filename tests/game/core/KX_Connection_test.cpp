@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/disc.h"
@@ -223,8 +224,10 @@ TEST_F(GameFlowTest, DeferredRequestsWaitForTheNextUpdateAndShutdownIsIdempotent
 // ---- Join requests ------------------------------------------------------------------------------------
 
 struct JoinRecord {
-    uint32_t guid = 1000;
-    float health = 80.0f;
+    JoinRecord(uint32_t guidIn = 1000, float healthIn = 80.0f, std::u16string nameIn = u"")
+        : guid(guidIn), health(healthIn), name(std::move(nameIn)) {}
+    uint32_t guid;
+    float health;
     std::u16string name;
 };
 

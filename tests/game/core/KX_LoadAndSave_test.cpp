@@ -11,6 +11,7 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
+#include "game/core/KX_Game_Core.h"
 #include "game/core/KX_LoadEnvironment.h"
 #include "game/core/KX_Settings.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -53,8 +54,11 @@ protected:
         KX_Settings::s_uLevel = 0;
         KX_LoadAndSave::Initialise();
         KX_LoadAndSave::s_bCheckPointIsLevelStart = false;
+        // Checkpoints are taken in a game being played.
+        KX_Game_Core::s_bIsInitialised = true;
     }
     void TearDown() override {
+        KX_Game_Core::s_bIsInitialised = false;
         Tavik_Entity_System::Reset();
         KX_LoadAndSave::Shutdown();
         KX_Settings::s_eGameType = 0;
@@ -71,10 +75,15 @@ TEST_F(CheckpointTest, TheBlockStartsEmptyAndAnEmptyCheckpointDoesNotLoad) {
 }
 
 TEST_F(CheckpointTest, ASavedCheckpointLoadsAndTheLevelStartSaveIsMarked) {
+    KX_Game_Core::s_eLevelStatus = -1;
     EXPECT_TRUE(KX_LoadAndSave::Save(KX_LoadAndSave::kLevelStartSaveMask));
     EXPECT_TRUE(KX_LoadAndSave::s_bCheckPointIsLevelStart);
     EXPECT_GT(KX_LoadAndSave::s_pxCheckpointSaveBlock->GetBytesUsed(), KX_LoadAndSave::kEmptyBlockSize);
+    // The game's own chunks come back with the checkpoint: the level status is the saved one.
+    KX_Game_Core::s_eLevelStatus = 0;
     EXPECT_TRUE(KX_LoadAndSave::Load(KX_QUEUED_LOAD_CHECKPOINT));
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, -1);
+    KX_Game_Core::s_eLevelStatus = 0;
 
     // A later checkpoint is no longer the level's start.
     EXPECT_TRUE(KX_LoadAndSave::Save(1));
