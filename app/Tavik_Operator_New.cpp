@@ -16,10 +16,16 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return Tavik_Malloc(size); }
-void* operator new[](std::size_t size) { return Tavik_Malloc(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Tavik_Malloc(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Tavik_Malloc(size); }
+// The host's C++ runtime and libraries (the GL driver among them) expect what operator new returns to be
+// aligned for any fundamental type, 16 bytes on this host, where the console's allocator gives 8.
+constexpr std::size_t kHostNewAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+void* operator new(std::size_t size) { return Tavik_Memalign(kHostNewAlignment, size); }
+void* operator new[](std::size_t size) { return Tavik_Memalign(kHostNewAlignment, size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Tavik_Memalign(kHostNewAlignment, size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return Tavik_Memalign(kHostNewAlignment, size);
+}
 void* operator new(std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return AllocateAligned(size, alignment); }
 void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {

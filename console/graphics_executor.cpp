@@ -1001,8 +1001,36 @@ void ThreadMain(std::promise<bool>* ready) {
 
 }  // namespace
 
+namespace {
+
+// The OpenGL driver's compiler is C++ and relies on operator new's alignment of 16 bytes for its vector
+// code; an executable whose operator new gives less would crash inside the driver.
+bool OperatorNewIsAlignedForTheDriver() {
+    bool aligned = true;
+    void* blocks[8];
+    for (void*& block : blocks) {
+        block = ::operator new(24, std::nothrow);
+        aligned = aligned && (reinterpret_cast<uintptr_t>(block) % 16) == 0;
+    }
+    for (void* block : blocks) {
+        ::operator delete(block);
+    }
+    return aligned;
+}
+
+}  // namespace
+
 bool Executor::Start() {
     State& state = S();
+    if (!OperatorNewIsAlignedForTheDriver()) {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        if (!state.started) {
+            state.started = true;
+            os::Report("Graphics executor: operator new gives less than 16-byte alignment, which the OpenGL "
+                       "driver needs; frames are recorded, not drawn\n");
+        }
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         if (state.started) {

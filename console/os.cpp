@@ -94,8 +94,10 @@ void DoExit(ExitKind kind, const char* what) {
         return;
     }
     Report("%s\n", what);
-    std::fflush(stdout);
-    std::exit(0);
+    // The button may be answered on another thread (the start-up reminder screen draws on one) while
+    // the main thread runs on: end the process at once rather than run static destructors under it.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 }  // namespace

@@ -86,8 +86,7 @@ bool Tavik_Huffman_Decoder::Start(const uint8_t* pHeader) {
 
 bool Tavik_Huffman_Decoder::Begin(int32_t iFileHandle) {
     uint8_t aucHeader[HEADER_SIZE];
-    m_pMemory = nullptr;
-    m_iFileHandle = iFileHandle;
+    m_xSource.SetFile(iFileHandle);
     if (!Tavik_FileAccess::Platform_ReadData(iFileHandle, aucHeader, HEADER_SIZE)) {
         m_bActive = false;
         m_bFailed = true;
@@ -97,10 +96,7 @@ bool Tavik_Huffman_Decoder::Begin(int32_t iFileHandle) {
 }
 
 bool Tavik_Huffman_Decoder::BeginFromMemory(const uint8_t* pData, uint32_t uSize) {
-    m_iFileHandle = -1;
-    m_pMemory = pData;
-    m_uMemorySize = uSize;
-    m_uMemoryPosition = HEADER_SIZE;
+    m_xSource.SetMemory(pData, uSize, HEADER_SIZE);
     if (pData == nullptr || uSize < HEADER_SIZE) {
         m_bActive = false;
         m_bFailed = true;
@@ -115,13 +111,7 @@ bool Tavik_Huffman_Decoder::RefillInput() {
     if (uPiece == 0) {
         return false;
     }
-    if (m_pMemory != nullptr) {
-        if (m_uMemoryPosition > m_uMemorySize || m_uMemorySize - m_uMemoryPosition < uPiece) {
-            return false;
-        }
-        std::memcpy(m_aucInput, m_pMemory + m_uMemoryPosition, uPiece);
-        m_uMemoryPosition += uPiece;
-    } else if (!Tavik_FileAccess::Platform_ReadData(m_iFileHandle, m_aucInput, uPiece)) {
+    if (!m_xSource.Read(m_aucInput, uPiece)) {
         return false;
     }
     m_uCodedFetched += uPiece;
@@ -177,6 +167,5 @@ uint32_t Tavik_Huffman_Decoder::Decompress(void* pDestination, uint32_t uCount) 
 
 void Tavik_Huffman_Decoder::End() {
     m_bActive = false;
-    m_pMemory = nullptr;
-    m_iFileHandle = -1;
+    m_xSource.Clear();
 }

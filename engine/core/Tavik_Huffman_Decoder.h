@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_DecoderSource.h"
 
 class Tavik_Huffman_Decoder {
 public:
@@ -53,11 +54,7 @@ private:
     bool RefillInput();
     bool RefillBits();
 
-    // Source: memory when m_pMemory is set, else the open file.
-    const uint8_t* m_pMemory = nullptr;
-    uint32_t m_uMemorySize = 0;
-    uint32_t m_uMemoryPosition = 0;
-    int32_t m_iFileHandle = -1;
+    Tavik_DecoderSource m_xSource;
 
     uint8_t m_aucLength[TABLE_SIZE] = {};
     uint8_t m_aucSymbol[TABLE_SIZE] = {};

@@ -49,8 +49,7 @@ bool Tavik_Zlib_Decoder::Start(const uint8_t* pHeader) {
 
 bool Tavik_Zlib_Decoder::Begin(int32_t iFileHandle) {
     End();
-    m_pMemory = nullptr;
-    m_iFileHandle = iFileHandle;
+    m_xSource.SetFile(iFileHandle);
     uint8_t aucHeader[HEADER_SIZE];
     if (!Tavik_FileAccess::Platform_ReadData(iFileHandle, aucHeader, HEADER_SIZE)) {
         m_bFailed = true;
@@ -61,10 +60,7 @@ bool Tavik_Zlib_Decoder::Begin(int32_t iFileHandle) {
 
 bool Tavik_Zlib_Decoder::BeginFromMemory(const uint8_t* pData, uint32_t uSize) {
     End();
-    m_iFileHandle = -1;
-    m_pMemory = pData;
-    m_uMemorySize = uSize;
-    m_uMemoryPosition = HEADER_SIZE;
+    m_xSource.SetMemory(pData, uSize, HEADER_SIZE);
     if (pData == nullptr || uSize < HEADER_SIZE) {
         m_bFailed = true;
         return false;
@@ -77,13 +73,7 @@ bool Tavik_Zlib_Decoder::FetchInput() {
     if (uPiece == 0) {
         return false;
     }
-    if (m_pMemory != nullptr) {
-        if (m_uMemoryPosition > m_uMemorySize || m_uMemorySize - m_uMemoryPosition < uPiece) {
-            return false;
-        }
-        std::memcpy(m_aucInput, m_pMemory + m_uMemoryPosition, uPiece);
-        m_uMemoryPosition += uPiece;
-    } else if (!Tavik_FileAccess::Platform_ReadData(m_iFileHandle, m_aucInput, uPiece)) {
+    if (!m_xSource.Read(m_aucInput, uPiece)) {
         return false;
     }
     m_uCompressedLeft -= uPiece;
@@ -153,6 +143,5 @@ void Tavik_Zlib_Decoder::End() {
         inflateEnd(&m_xStream);
         m_bInitialised = false;
     }
-    m_pMemory = nullptr;
-    m_iFileHandle = -1;
+    m_xSource.Clear();
 }

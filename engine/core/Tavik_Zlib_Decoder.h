@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_DecoderSource.h"
 
 #include <zlib.h>
 
@@ -43,10 +44,7 @@ private:
     // Inflates into pOut (up to uRoom bytes); returns the bytes produced, marking end or failure.
     uint32_t Inflate(uint8_t* pOut, uint32_t uRoom);
 
-    const uint8_t* m_pMemory = nullptr;  // source: memory when set, else the open file
-    uint32_t m_uMemorySize = 0;
-    uint32_t m_uMemoryPosition = 0;
-    int32_t m_iFileHandle = -1;
+    Tavik_DecoderSource m_xSource;
 
     uint8_t m_aucHeader[HEADER_SIZE] = {};
     uint8_t m_aucInput[INPUT_BUFFER_SIZE] = {};

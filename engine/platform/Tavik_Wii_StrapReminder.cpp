@@ -50,10 +50,18 @@ constexpr uint32_t kMaxPictureFileSize = 16u << 20;
 // On the virtual clock the reminder's thread and the main thread take turns: each frame start that the
 // thread owns lets it run exactly one step. The console runs them side by side; on the host that would
 // make the fade-in depend on how fast each thread happens to be, and runs would not repeat.
-console::os::Mutex s_xTurnMutex;
-console::os::Cond s_xTurnChanged;
-bool s_bTurnGiven = false;
-bool s_bThreadRunning = false;
+// The turn state lives for the whole process: the power button can end it on either thread.
+struct Turns {
+    console::os::Mutex xMutex;
+    console::os::Cond xChanged;
+    bool bGiven = false;
+    bool bThreadRunning = false;
+};
+
+Turns& GetTurns() {
+    static Turns* s_pxTurns = new Turns;
+    return *s_pxTurns;
+}
 
 bool TakesTurns() { return !console::os::IsRealTime(); }
 
@@ -61,21 +69,23 @@ void WaitForTurn() {
     if (!TakesTurns()) {
         return;
     }
-    s_xTurnMutex.Lock();
-    while (!s_bTurnGiven) {
-        s_xTurnChanged.Wait(s_xTurnMutex);
+    Turns& xTurns = GetTurns();
+    xTurns.xMutex.Lock();
+    while (!xTurns.bGiven) {
+        xTurns.xChanged.Wait(xTurns.xMutex);
     }
-    s_xTurnMutex.Unlock();
+    xTurns.xMutex.Unlock();
 }
 
 void EndTurn(bool bLast) {
-    s_xTurnMutex.Lock();
-    s_bTurnGiven = false;
+    Turns& xTurns = GetTurns();
+    xTurns.xMutex.Lock();
+    xTurns.bGiven = false;
     if (bLast) {
-        s_bThreadRunning = false;
+        xTurns.bThreadRunning = false;
     }
-    s_xTurnChanged.Broadcast();
-    s_xTurnMutex.Unlock();
+    xTurns.xChanged.Broadcast();
+    xTurns.xMutex.Unlock();
 }
 
 // Lets the thread run one step and waits until it has.
@@ -83,15 +93,32 @@ void GiveTurn() {
     if (!TakesTurns()) {
         return;
     }
-    s_xTurnMutex.Lock();
-    if (s_bThreadRunning) {
-        s_bTurnGiven = true;
-        s_xTurnChanged.Broadcast();
-        while (s_bTurnGiven && s_bThreadRunning) {
-            s_xTurnChanged.Wait(s_xTurnMutex);
+    Turns& xTurns = GetTurns();
+    xTurns.xMutex.Lock();
+    if (xTurns.bThreadRunning) {
+        xTurns.bGiven = true;
+        xTurns.xChanged.Broadcast();
+        while (xTurns.bGiven && xTurns.bThreadRunning) {
+            xTurns.xChanged.Wait(xTurns.xMutex);
         }
     }
-    s_xTurnMutex.Unlock();
+    xTurns.xMutex.Unlock();
+}
+
+bool IsThreadRunning() {
+    Turns& xTurns = GetTurns();
+    xTurns.xMutex.Lock();
+    const bool bRunning = xTurns.bThreadRunning;
+    xTurns.xMutex.Unlock();
+    return bRunning;
+}
+
+void StartTurns(bool bThreadRunning) {
+    Turns& xTurns = GetTurns();
+    xTurns.xMutex.Lock();
+    xTurns.bGiven = false;
+    xTurns.bThreadRunning = bThreadRunning;
+    xTurns.xMutex.Unlock();
 }
 
 volatile bool s_bReadDone = false;
@@ -335,10 +362,7 @@ void Tavik_Wii_StrapReminder::Start() {
     }
     WiiStrapReminderUpdate();
     s_pWiiStrapThreadStack = Tavik_Malloc(s_uWiiStrapThreadStackSize);
-    s_xTurnMutex.Lock();
-    s_bTurnGiven = false;
-    s_bThreadRunning = s_uWiiStrapState < kFirstMainThreadState;
-    s_xTurnMutex.Unlock();
+    StartTurns(s_uWiiStrapState < kFirstMainThreadState);
     s_pxWiiStrapThread = new console::os::Thread;
     if (s_pxWiiStrapThread == nullptr || !s_pxWiiStrapThread->Create(WiiStrapThread, nullptr)) {
         // Without a thread the main thread's frame starts carry the reminder on from where it is.
@@ -353,6 +377,10 @@ void Tavik_Wii_StrapReminder::Start() {
 
 void Tavik_Wii_StrapReminder::JoinThread() {
     if (s_pxWiiStrapThread != nullptr) {
+        // A thread still waiting for its turns is given them until its states are done.
+        while (TakesTurns() && IsThreadRunning()) {
+            GiveTurn();
+        }
         s_pxWiiStrapThread->Join();
         delete s_pxWiiStrapThread;
         s_pxWiiStrapThread = nullptr;

@@ -1,10 +1,25 @@
-// Distance fog volumes, client half.
-// Not built yet: a shell with its real name, so the in-game frame runs in its order.
+// Level entity type 0x8015: a volume that sets the distance fog, client half.
+// Not built yet: a shell that reads and keeps its creation data, so that level files load; the fog pass
+// of the in-game frame runs in its order and does nothing yet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/entity/Tavik_Entity_Client.h"
 
-class KX_ClientEntity_DistanceFogVolume {
+class Tavik_Chunk_Stream;
+
+class KX_ClientEntity_DistanceFogVolume : public Tavik_Entity_Client {
 public:
+    static constexpr uint16_t kClassification = 0x8015;
+
+    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
+    KX_ClientEntity_DistanceFogVolume(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+
     static void ApplyFogSettings();
+
+    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
+private:
+    Tavik_EntityCreationData m_xCreationData;
 };

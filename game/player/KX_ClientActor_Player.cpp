@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_Settings.h"
 
 KX_ClientActor_Player* KX_ClientActor_Player::s_apxPlayers[kMaxLocalPlayers] = {};
@@ -37,6 +38,15 @@ KX_ClientActor_Player* KX_ClientActor_Player::GetPlayerByIndex(uint32_t localInd
         }
     }
     return nullptr;
+}
+
+bool KX_ClientActor_Player::InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+    KX_ClientActor_Player* const player = GetPlayerByGUID(guid);
+    if (player == nullptr) {
+        data.SkipData(data.GetChunkBytesLeft());
+        return false;
+    }
+    return player->m_xCreationData.Keep(data);
 }
 
 KX_ClientActor_Player* KX_ClientActor_Player::GetPlayerByGUID(uint32_t guid) {

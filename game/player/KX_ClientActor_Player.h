@@ -5,6 +5,9 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+
+class Tavik_Chunk_Stream;
 
 class KX_PlayerProfile;
 
@@ -18,6 +21,10 @@ public:
     // Creates the client actor of a local player (GUID: this machine's client id plus the index);
     // null when the index is taken or out of range, or the memory cannot be had.
     static KX_ClientActor_Player* Create(uint32_t localIndex, uint32_t skinHash);
+    // Restores the local player's client actor with this GUID from a level record (type 0x8004, as the
+    // checkpoints keep them): the actor keeps the record's creation data. The data is read to its end
+    // whether or not such a player is here; false when no local player has the GUID or the read failed.
+    static bool InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);
     static KX_ClientActor_Player* GetPlayerByIndex(uint32_t localIndex);
     static KX_ClientActor_Player* GetPlayerByGUID(uint32_t guid);
     static void DeleteAll();
@@ -38,6 +45,7 @@ public:
 
     virtual ~KX_ClientActor_Player() = default;
 
+    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
     uint32_t GetGUID() const { return m_uGUID; }
     uint32_t GetLocalPlayerIndex() const { return m_uLocalIndex; }
     KX_PlayerProfile* GetProfile() const { return m_pxProfile; }
@@ -57,6 +65,8 @@ public:
 
 private:
     KX_ClientActor_Player(uint32_t localIndex, uint32_t guid, uint32_t skinHash);
+
+    Tavik_EntityCreationData m_xCreationData;
 
     static KX_ClientActor_Player* s_apxPlayers[kMaxLocalPlayers];
     static uint32_t s_uNumPlayers;

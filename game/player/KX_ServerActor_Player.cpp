@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
 Tavik_Hashed_List<KX_ServerActor_Player> KX_ServerActor_Player::s_xList(8);
 
 KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid) : Tavik_Entity_Server(guid) {
@@ -20,6 +22,14 @@ KX_ServerActor_Player* KX_ServerActor_Player::Create(uint32_t guid, const Tavik_
     player->m_xPosition = position;
     player->m_xOrientation = orientation;
     player->m_bStartFlag = flag;
+    return player;
+}
+
+KX_ServerActor_Player* KX_ServerActor_Player::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+    KX_ServerActor_Player* const player = new (std::nothrow) KX_ServerActor_Player(guid);
+    if (player != nullptr && !player->m_xCreationData.Keep(data)) {
+        data.SetError();
+    }
     return player;
 }
 

@@ -7,9 +7,11 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
+class Tavik_Chunk_Stream;
 struct Tavik_Message;
 
 class KX_ServerActor_Player : public Tavik_Entity_Server {
@@ -19,6 +21,9 @@ public:
     // The server half of the player with this GUID; null when the memory cannot be had.
     static KX_ServerActor_Player* Create(uint32_t guid, const Tavik_Vector_3& position,
                                          const Tavik_Matrix_3x3& orientation, bool flag);
+    // The server half of the player of a level record (type 0x8000): reads and keeps the creation data at
+    // the stream's position (a failed read leaves the stream in error). Null when memory runs out.
+    static KX_ServerActor_Player* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);
     // The live (not destroyed) server player with this GUID; 999 finds none.
     static KX_ServerActor_Player* FindLive(uint32_t guid);
 
@@ -37,6 +42,8 @@ public:
 
     const Tavik_Vector_3& GetPosition() const { return m_xPosition; }
     const Tavik_Matrix_3x3& GetOrientation() const { return m_xOrientation; }
+    // The bytes of the level record the player was made from (empty for players made at a position).
+    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
 
     static Tavik_Hashed_List<KX_ServerActor_Player>& GetList() { return s_xList; }
     static Tavik_Hashed_List<KX_ServerActor_Player> s_xList;
@@ -51,4 +58,5 @@ protected:
     float m_fRestoreHealth = 100.0f;
     bool m_bDead = false;
     uint32_t m_uSkin = 0;
+    Tavik_EntityCreationData m_xCreationData;
 };

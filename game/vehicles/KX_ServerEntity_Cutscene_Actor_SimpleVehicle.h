@@ -1,10 +1,29 @@
-// Cutscene-driven simple vehicles (server half).
-// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+// Level entity type 0x801D: a simple vehicle driven by a cutscene, server half.
+// Not built yet: a shell that reads and keeps its creation data, so that level files load; start-up,
+// reset, shutdown and the frame order run.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/entity/Tavik_Entity_Server.h"
 
-class KX_ServerEntity_Cutscene_Actor_SimpleVehicle {
+class Tavik_Chunk_Stream;
+
+class KX_ServerEntity_Cutscene_Actor_SimpleVehicle : public Tavik_Entity_Server {
 public:
+    static constexpr uint16_t kClassification = 0x801D;
+
+    // The record carries what the vehicle needs: the vehicle is made without the record's GUID (it takes
+    // a run-time one) and keeps the creation data at the stream's position. Null when memory runs out
+    // (the data is then left unread); a failed read leaves the stream in error and makes nothing.
+    static KX_ServerEntity_Cutscene_Actor_SimpleVehicle* LoadFromChunkBuffer(Tavik_Chunk_Stream& xData);
+
+    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
     static int32_t s_eStoredHealthSource;
+
+private:
+    explicit KX_ServerEntity_Cutscene_Actor_SimpleVehicle(uint32_t uGuid);
+
+    Tavik_EntityCreationData m_xCreationData;
 };

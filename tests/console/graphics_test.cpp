@@ -13,6 +13,12 @@ namespace gfx = console::gfx;
 
 namespace {
 
+// The description of the last logged call whose name starts with the prefix ("" when there is none).
+std::string LastLogged(const std::string& prefix) {
+    const std::vector<std::string> lines = console::gfx::DescribeLog({prefix});
+    return lines.empty() ? std::string() : lines.back();
+}
+
 std::vector<uint16_t> g_tokens;
 std::vector<uint32_t> g_preRetraces;
 std::vector<uint32_t> g_postRetraces;
@@ -162,7 +168,7 @@ TEST_F(GraphicsHardware, TheRecorderLogsDrawsWithTheirVerticesAndStartsAfreshEac
 
     uint8_t buffer[16];
     gfx::CopyDisp(buffer, true);
-    EXPECT_EQ(gfx::DescribeLog().back(), "CopyDisp(1)") << "the copy ends the frame's log";
+    EXPECT_EQ(LastLogged(""), "CopyDisp(1)") << "the copy ends the frame's log";
     gfx::SetCullMode(gfx::CullMode::Back);
     EXPECT_EQ(gfx::DescribeLog(), (std::vector<std::string>{"SetCullMode(2)"}));
 }

@@ -1,12 +1,40 @@
 #include "tools/lib/DemoDisc.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/TextFileWriter.h"
+#include "tools/lib/TplWriter.h"
 
 namespace tools {
+namespace {
+
+bool WriteDiscFile(const std::string& discFolder, const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::filesystem::path path = std::filesystem::path(discFolder) / name;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+// The start-up pictures: the wrist-strap reminder screens of each disc language and the textures the
+// graphics back end loads for itself.
+bool WriteStartupPictures(const std::string& discFolder) {
+    bool written = true;
+    for (const char* language : {"English", "French", "Spanish_US"}) {
+        for (bool pictureB : {false, true}) {
+            written = WriteDiscFile(discFolder, StrapReminderFileName(pictureB, language),
+                                    MakeStrapReminderTpl(pictureB, language)) && written;
+        }
+    }
+    written = WriteDiscFile(discFolder, "graphics/white_pixel.tpl", MakeWhitePixelTpl()) && written;
+    return WriteDiscFile(discFolder, "graphics/sphereshade.tpl", MakeSphereShadeTpl()) && written;
+}
+
+}  // namespace
 
 bool WriteDemoDisc(const std::string& discFolder) {
     std::error_code error;
@@ -15,7 +43,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
         return false;
     }
     WriteDemoTextFiles(discFolder);
-    return WriteDemoLevel(discFolder);
+    const bool pictures = WriteStartupPictures(discFolder);
+    return WriteDemoLevel(discFolder) && pictures;
 }
 
 }  // namespace tools

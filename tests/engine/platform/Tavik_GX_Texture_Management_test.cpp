@@ -21,6 +21,12 @@ using TM = Tavik_Texture_Management;
 
 namespace {
 
+// The description of the last logged call whose name starts with the prefix ("" when there is none).
+std::string LastLogged(const std::string& prefix) {
+    const std::vector<std::string> lines = console::gfx::DescribeLog({prefix});
+    return lines.empty() ? std::string() : lines.back();
+}
+
 TEST(TexturePaths, ANameBecomesAFileUnderGraphicsWithTheExtensionTpl) {
     struct Case {
         const char* name;
@@ -115,8 +121,8 @@ TEST_F(TextureSlots, APartnersColourChannelServesAsAlphaUntilTheTextureIsLoadedA
     GXTM::SetTextureIndex(0, leaf);
     EXPECT_EQ(GXTM::s_aucTextureChannelsLoaded[0], 2);
     // Channel 2 is red: the swap table reads the partner's red as alpha.
-    EXPECT_EQ(gfx::DescribeLog({"SetTevSwapModeTable"}).back(), "SetTevSwapModeTable(1,0,0,0,0)");
-    EXPECT_EQ(gfx::DescribeLog({"LoadTexObj"}).back(), "LoadTexObj(4,4,4,6)");
+    EXPECT_EQ(LastLogged("SetTevSwapModeTable"), "SetTevSwapModeTable(1,0,0,0,0)");
+    EXPECT_EQ(LastLogged("LoadTexObj"), "LoadTexObj(4,4,4,6)");
 
     // Loading the texture's file again (as a resource file's texture chunk does) forgets the partner.
     const int32_t file = Tavik_FileAccess::Open("graphics/leaf.tpl");

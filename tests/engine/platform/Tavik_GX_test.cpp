@@ -20,6 +20,12 @@ namespace gfx = console::gfx;
 
 namespace {
 
+// The description of the last logged call whose name starts with the prefix ("" when there is none).
+std::string LastLogged(const std::string& prefix) {
+    const std::vector<std::string> lines = console::gfx::DescribeLog({prefix});
+    return lines.empty() ? std::string() : lines.back();
+}
+
 std::vector<console::os::ExitKind> g_exits;
 
 void RecordExit(console::os::ExitKind kind) { g_exits.push_back(kind); }
@@ -271,11 +277,11 @@ TEST_F(TavikGX, ClearingDepthTwiceStacksTheOffsetUntilTheNextFrame) {
     Tavik_Render::Platform_ClearZBuffer();
     Tavik_Render::Platform_ClearZBuffer();
     EXPECT_FLOAT_EQ(Tavik_GX::s_fCurrentZOffset, -1.0f);
-    EXPECT_EQ(gfx::DescribeLog({"SetZScaleOffset"}).back(), "SetZScaleOffset(1,-1)");
+    EXPECT_EQ(LastLogged("SetZScaleOffset"), "SetZScaleOffset(1,-1)");
     Tavik_Render::EndFrame();
     Tavik_Render::BeginFrame();
     EXPECT_FLOAT_EQ(Tavik_GX::s_fCurrentZOffset, 0.0f);
-    EXPECT_EQ(gfx::DescribeLog({"SetZScaleOffset"}).back(), "SetZScaleOffset(1,0)");
+    EXPECT_EQ(LastLogged("SetZScaleOffset"), "SetZScaleOffset(1,0)");
     Tavik_Render::EndFrame();
 }
 

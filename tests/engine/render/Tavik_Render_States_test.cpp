@@ -189,6 +189,8 @@ TEST_F(RenderStates, AnUntexturedQuadDrawsWithTheWhiteTextureModulatedByItsColou
     quad.m_iTextureIndex = -1;
     quad.m_uColour = 0x80102030u;
     quad.m_eBlendMode = TAVIK_TRANSLUCENCY_ALPHA_BLEND;
+    Tavik_Render::CurrentStates.SetAlphaTest(false);
+    gfx::ClearLog();
     quad.SetRectXY(5.0f, 6.0f, 7.0f, 8.0f);
     quad.Render(false);
     EXPECT_TRUE(quad.m_bRectChanged) << "kept without clearFlags";
@@ -205,7 +207,7 @@ TEST_F(RenderStates, AnUntexturedQuadDrawsWithTheWhiteTextureModulatedByItsColou
     EXPECT_EQ(colour[3], 0x80);
     // Blend mode 1 switches the alpha test on with reference 10; depth goes off for the quad and back on.
     EXPECT_TRUE(Tavik_Render::CurrentStates.m_bAlphaTest);
-    EXPECT_EQ(gfx::DescribeLog({"SetAlphaCompare"}).back(), "SetAlphaCompare(4,10,0,7,0)");
+    EXPECT_EQ(gfx::DescribeLog({"SetAlphaCompare"}), (std::vector<std::string>{"SetAlphaCompare(4,10,0,7,0)"}));
     const std::vector<std::string> depth = gfx::DescribeLog({"SetZMode"});
     ASSERT_GE(depth.size(), 2u);
     EXPECT_EQ(depth.front(), "SetZMode(0,7,0)");
@@ -239,7 +241,7 @@ TEST_F(RenderStates, ATextureWithItsOwnAlphaMapDrawsWithTwoStages) {
     ASSERT_EQ(binds.size(), 2u);
     EXPECT_EQ(binds[0].i[0], 0);
     EXPECT_EQ(binds[1].i[0], 4) << "the alpha map goes on map stage + 4";
-    EXPECT_EQ(gfx::DescribeLog({"SetNumTevStages"}).back(), "SetNumTevStages(2)");
+    EXPECT_EQ(gfx::DescribeLog({"SetNumTevStages"}), (std::vector<std::string>{"SetNumTevStages(2)"}));
     EXPECT_EQ(Logged(gfx::Op::Draw).size(), 1u);
     EXPECT_FALSE(Tavik_Render::CurrentStates.m_bAlphaTest) << "alpha test only for blend mode 1";
 }

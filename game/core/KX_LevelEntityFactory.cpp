@@ -1,0 +1,267 @@
+#include "game/core/KX_LevelEntityFactory.h"
+
+#include <new>
+
+#include "engine/entity/Tavik_Entity.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/ai/KX_ServerEntity_AI_CombatZone.h"
+#include "game/ai/KX_ServerEntity_AI_GuardZone.h"
+#include "game/ai/KX_ServerEntity_AI_Openpoint.h"
+#include "game/ai/KX_ServerEntity_NPCSpawner.h"
+#include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
+#include "game/entities/KX_ClientEntity_RagdollTrigger.h"
+#include "game/entities/KX_ServerEntity_AdvancedLight.h"
+#include "game/entities/KX_ServerEntity_AdvancedVolumeTrigger.h"
+#include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ServerEntity_Checkpoint.h"
+#include "game/entities/KX_ServerEntity_CountedVolumeTrigger.h"
+#include "game/entities/KX_ServerEntity_DamageVolume.h"
+#include "game/entities/KX_ServerEntity_DestructibleJigsawObject.h"
+#include "game/entities/KX_ServerEntity_DestructibleLight.h"
+#include "game/entities/KX_ServerEntity_DistanceFogVolume.h"
+#include "game/entities/KX_ServerEntity_Door.h"
+#include "game/entities/KX_ServerEntity_ExplosionTrigger.h"
+#include "game/entities/KX_ServerEntity_MP_Pickup.h"
+#include "game/entities/KX_ServerEntity_MarkerPoint.h"
+#include "game/entities/KX_ServerEntity_MicroMinePlacementVolume.h"
+#include "game/entities/KX_ServerEntity_PlayerCountTrigger.h"
+#include "game/entities/KX_ServerEntity_RagdollTrigger.h"
+#include "game/entities/KX_ServerEntity_ScavPile.h"
+#include "game/entities/KX_ServerEntity_StartPoint.h"
+#include "game/entities/KX_ServerEntity_StaticObject.h"
+#include "game/entities/KX_ServerEntity_TeleportTrigger.h"
+#include "game/entities/KX_ServerEntity_TimeTrigger.h"
+#include "game/entities/KX_ServerEntity_UsableStaticObject.h"
+#include "game/entities/KX_ServerEntity_VehicleBombTarget.h"
+#include "game/machines/KX_ServerEntity_DecapLauncher.h"
+#include "game/machines/KX_ServerEntity_Decapitator.h"
+#include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
+#include "game/machines/KX_ServerEntity_DecapitatorTeam.h"
+#include "game/machines/KX_ServerEntity_DrillProbe.h"
+#include "game/machines/KX_ServerEntity_FlakCannonEmplacement.h"
+#include "game/machines/KX_ServerEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_ServerEntity_HellCannonEmplacement.h"
+#include "game/machines/KX_ServerEntity_PillBox.h"
+#include "game/machines/KX_ServerEntity_Submarine.h"
+#include "game/machines/KX_ServerEntity_TrainMachineGunEmplacement.h"
+#include "game/machines/KX_ServerEntity_VirudSideGunEmplacement.h"
+#include "game/machines/KX_ServerEntity_Zizadozor.h"
+#include "game/machines/KX_ServerEntity_ZovadazEmplacement.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
+#include "game/vehicles/KX_ServerEntity_VirudWreck.h"
+#include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
+#include "game/vehicles/KX_ServerVehicle_PatrolBoat.h"
+#include "game/vehicles/KX_ServerVehicle_TraitorVirud.h"
+#include "game/vehicles/KX_ServerVehicle_Virud.h"
+#include "game/weapons/KX_ServerEntity_BoatMortarBomblet.h"
+#include "game/weapons/KX_ServerEntity_BoatMortarShell.h"
+#include "game/weapons/KX_ServerEntity_FragGrenade.h"
+#include "game/weapons/KX_ServerEntity_FragmentMortarBomblet.h"
+#include "game/weapons/KX_ServerEntity_FragmentMortarShell.h"
+#include "game/weapons/KX_ServerEntity_HellCannonBolt.h"
+#include "game/weapons/KX_ServerEntity_IncendiaryGrenade.h"
+#include "game/weapons/KX_ServerEntity_MicroMine.h"
+#include "game/weapons/KX_ServerEntity_PosSeekingSunLegionBomb.h"
+#include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
+#include "game/weapons/KX_ServerEntity_StickyGrenade.h"
+#include "game/weapons/KX_ServerEntity_SupportArmourRocket.h"
+#include "game/weapons/KX_ServerEntity_TrainSeekingSunLegionBomb.h"
+#include "game/weapons/KX_ServerEntity_TrainSeekingZovadazBolt.h"
+#include "game/weapons/KX_ServerEntity_VirudMissile.h"
+#include "game/weapons/KX_ServerEntity_VirudSeekingVirudMissile.h"
+#include "game/weapons/KX_ServerEntity_VirudSeekingZovadazBolt.h"
+#include "game/weapons/KX_ServerEntity_Vizaz.h"
+#include "game/weapons/KX_ServerEntity_ZovadazBolt.h"
+
+namespace {
+
+using MakeFunction = void (*)(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData);
+
+struct Row {
+    uint16_t m_usType;
+    MakeFunction m_pfnMake;
+};
+
+// The class's static create function (GUID, data).
+template <class T>
+void ViaCreateFunction(uint32_t uGuid, uint16_t /*usType*/, Tavik_Chunk_Stream& xData) {
+    T::CreateFromChunkBuffer(uGuid, xData);
+}
+
+// Constructed with the GUID, then filled from the data.
+template <class T>
+void ViaInitialise(uint32_t uGuid, uint16_t /*usType*/, Tavik_Chunk_Stream& xData) {
+    T* const pxEntity = new (std::nothrow) T(uGuid);
+    if (pxEntity != nullptr && !pxEntity->InitialiseFromChunkBuffer(xData)) {
+        xData.SetError();
+    }
+}
+
+// A constructor taking the GUID and the data.
+template <class T>
+void ViaConstructor(uint32_t uGuid, uint16_t /*usType*/, Tavik_Chunk_Stream& xData) {
+    T* const pxEntity = new (std::nothrow) T(uGuid, xData);
+    static_cast<void>(pxEntity);
+}
+
+// The wreck takes the record's type as its own.
+void MakeVehicleWreck(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {
+    KX_ServerEntity_VehicleWreck::CreateFromChunkBuffer(uGuid, usType, xData);
+}
+
+// The data carries what the vehicle needs; the record's GUID is not used.
+void MakeSimpleVehicle(uint32_t /*uGuid*/, uint16_t /*usType*/, Tavik_Chunk_Stream& xData) {
+    KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LoadFromChunkBuffer(xData);
+}
+
+// A static object built in place for another kind, filled from the data. One that cannot read its data
+// is refused here, as the engine cannot find one made without the record's GUID.
+void MakeStaticObjectAs(uint32_t uGuid, uint16_t usType, bool bNoCollisions, Tavik_Chunk_Stream& xData) {
+    KX_ServerEntity_StaticObject* const pxObject = new (std::nothrow) KX_ServerEntity_StaticObject(uGuid);
+    if (pxObject == nullptr) {
+        return;
+    }
+    pxObject->SetEntityClassification(usType);
+    if (bNoCollisions) {
+        pxObject->SetNoCollisionsFlag(true);
+    }
+    if (!pxObject->InitialiseFromChunkBuffer(xData)) {
+        xData.SetError();
+        delete pxObject;
+    }
+}
+
+// A corpse: no owner (a run-time GUID), nothing collides with it.
+void MakeCorpse(uint32_t /*uGuid*/, uint16_t usType, Tavik_Chunk_Stream& xData) {
+    MakeStaticObjectAs(Tavik_Entity::kGuidNone, usType, true, xData);
+}
+
+void MakeShield(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {
+    MakeStaticObjectAs(uGuid, usType, false, xData);
+}
+
+// Taken, nothing made: the data is left to the caller.
+void TakeWithoutMaking(uint32_t /*uGuid*/, uint16_t /*usType*/, Tavik_Chunk_Stream& /*xData*/) {}
+
+// The server halves, by entity type. Every type not here is left to the engine.
+const Row kServerRows[] = {
+    {1, ViaConstructor<KX_ServerEntity_TimeTrigger>},
+    {7, ViaInitialise<KX_ServerEntity_StaticObject>},
+    {9, ViaCreateFunction<KX_ServerEntity_DestructibleLight>},
+    {17, ViaCreateFunction<KX_ServerEntity_AdvancedLight>},
+    {19, ViaCreateFunction<KX_ServerEntity_Door>},
+    {20, ViaCreateFunction<KX_ServerEntity_AdvancedVolumeTrigger>},
+    {22, ViaInitialise<KX_ServerEntity_DamageVolume>},
+    {41, ViaCreateFunction<KX_ServerEntity_StartPoint>},
+    {44, ViaCreateFunction<KX_ServerEntity_CountedVolumeTrigger>},
+    {0x8000, ViaCreateFunction<KX_ServerActor_Player>},
+    {0x8001, ViaInitialise<KX_ServerActor_NPC>},
+    {0x8002, ViaCreateFunction<KX_ServerEntity_FragGrenade>},
+    {0x8003, ViaInitialise<KX_ServerEntity_AITeam>},
+    {0x8006, ViaCreateFunction<KX_ServerEntity_MarkerPoint>},
+    {0x8008, ViaCreateFunction<KX_ServerEntity_UsableStaticObject>},
+    {0x800A, ViaConstructor<KX_ServerEntity_ExplosionTrigger>},
+    {0x800B, ViaCreateFunction<KX_ServerEntity_FlakCannonEmplacement>},
+    {0x800E, ViaCreateFunction<KX_ServerEntity_MP_Pickup>},
+    {0x8010, ViaCreateFunction<KX_ServerEntity_Checkpoint>},
+    {0x8012, ViaCreateFunction<KX_ServerEntity_AI_GuardZone>},
+    {0x8013, ViaCreateFunction<KX_ServerEntity_BiochipPlacementVolume>},
+    {0x8014, ViaInitialise<KX_ServerEntity_MicroMine>},
+    {0x8015, ViaCreateFunction<KX_ServerEntity_DistanceFogVolume>},
+    {0x8016, ViaInitialise<KX_ServerEntity_Decapitator>},
+    {0x8017, ViaInitialise<KX_ServerEntity_DecapitatorTeam>},
+    {0x8019, ViaCreateFunction<KX_ServerEntity_HeavyMachineGunEmplacement>},
+    {0x801B, ViaCreateFunction<KX_ServerEntity_MicroMinePlacementVolume>},
+    {0x801C, ViaCreateFunction<KX_ServerEntity_Vizaz>},
+    {0x801E, ViaCreateFunction<KX_ServerEntity_ScramblerGrenade>},
+    {0x801F, ViaCreateFunction<KX_ServerEntity_FragmentMortarShell>},
+    {0x8020, ViaCreateFunction<KX_ServerEntity_FragmentMortarBomblet>},
+    {0x8021, ViaCreateFunction<KX_ServerEntity_ScavPile>},
+    {0x8023, ViaCreateFunction<KX_ServerEntity_NPCSpawner>},
+    {0x8024, ViaInitialise<KX_ServerVehicle_Virud>},
+    {0x8025, ViaInitialise<KX_ServerVehicle_PatrolBoat>},
+    {0x8026, ViaCreateFunction<KX_ServerEntity_TrainMachineGunEmplacement>},
+    {0x8027, ViaCreateFunction<KX_ServerEntity_ZovadazBolt>},
+    {0x8028, ViaCreateFunction<KX_ServerEntity_PillBox>},
+    {0x8029, ViaInitialise<KX_ServerEntity_AI_CombatZone>},
+    {0x802D, ViaInitialise<KX_ServerEntity_PosSeekingSunLegionBomb>},
+    {0x802E, ViaCreateFunction<KX_ServerEntity_IncendiaryGrenade>},
+    {0x802F, ViaCreateFunction<KX_ServerEntity_StickyGrenade>},
+    {0x8030, ViaCreateFunction<KX_ServerEntity_TrainSeekingZovadazBolt>},
+    {0x8031, ViaCreateFunction<KX_ServerEntity_VirudSideGunEmplacement>},
+    {0x8032, ViaCreateFunction<KX_ServerEntity_TeleportTrigger>},
+    {0x8033, ViaCreateFunction<KX_ServerEntity_DecapitatorLeader>},
+    {0x8034, ViaCreateFunction<KX_ServerEntity_AI_Openpoint>},
+    {0x8035, ViaCreateFunction<KX_ServerEntity_ZovadazEmplacement>},
+    {0x8036, ViaCreateFunction<KX_ServerEntity_PlayerCountTrigger>},
+    {0x8037, ViaCreateFunction<KX_ServerVehicle_AttackVirud>},
+    {0x8038, ViaCreateFunction<KX_ServerEntity_VirudMissile>},
+    {0x8039, ViaCreateFunction<KX_ServerEntity_HellCannonEmplacement>},
+    {0x803A, ViaCreateFunction<KX_ServerEntity_HellCannonBolt>},
+    {0x803B, ViaCreateFunction<KX_ServerActor_DummyTolvo>},
+    {0x803C, ViaInitialise<KX_ServerEntity_TrainSeekingSunLegionBomb>},
+    {0x803D, ViaCreateFunction<KX_ServerEntity_DecapLauncher>},
+    {0x803E, ViaCreateFunction<KX_ServerEntity_SupportArmourRocket>},
+    {0x803F, ViaCreateFunction<KX_ServerEntity_BoatMortarShell>},
+    {0x8040, ViaCreateFunction<KX_ServerEntity_BoatMortarBomblet>},
+    {0x8041, ViaCreateFunction<KX_ServerEntity_VehicleBombTarget>},
+    {0x8042, ViaCreateFunction<KX_ServerEntity_VirudSeekingZovadazBolt>},
+    {0x8043, ViaCreateFunction<KX_ServerEntity_Submarine>},
+    {0x8045, ViaCreateFunction<KX_ServerEntity_VirudSeekingVirudMissile>},
+    {0x8046, ViaConstructor<KX_ServerEntity_RagdollTrigger>},
+    {0x8047, ViaCreateFunction<KX_ServerEntity_Zizadozor>},
+    {0x8049, ViaCreateFunction<KX_ServerEntity_DrillProbe>},
+    {0x804B, ViaCreateFunction<KX_ServerEntity_VirudWreck>},
+    {0x804E, ViaCreateFunction<KX_ServerVehicle_TraitorVirud>},
+    {0x8053, ViaCreateFunction<KX_ServerEntity_DestructibleJigsawObject>},
+    {0x8044, MakeVehicleWreck},
+    {0x804C, MakeVehicleWreck},
+    {0x804D, MakeVehicleWreck},
+    {0x801D, MakeSimpleVehicle},
+    {0x801A, MakeCorpse},
+    {0x804F, MakeShield},
+    {8, TakeWithoutMaking},
+    {0x800D, TakeWithoutMaking},
+    {0x800F, TakeWithoutMaking},
+    {0x8018, TakeWithoutMaking},
+    {0x8022, TakeWithoutMaking},
+    {0x802A, TakeWithoutMaking},
+};
+
+// The client halves. The local player's client actor (0x8004) is restored, not made.
+void RestoreLocalPlayer(uint32_t uGuid, uint16_t /*usType*/, Tavik_Chunk_Stream& xData) {
+    KX_ClientActor_Player::InitialiseFromChunkBuffer(uGuid, xData);
+}
+
+const Row kClientRows[] = {
+    {0x8046, ViaConstructor<KX_ClientEntity_RagdollTrigger>},
+    {0x8004, RestoreLocalPlayer},
+    {0x8015, ViaConstructor<KX_ClientEntity_DistanceFogVolume>},
+};
+
+template <size_t N>
+bool Make(const Row (&axRows)[N], uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {
+    for (const Row& xRow : axRows) {
+        if (xRow.m_usType == usType) {
+            xRow.m_pfnMake(uGuid, usType, xData);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool KX_LevelEntityFactory::MakeServerEntity(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {
+    return Make(kServerRows, uGuid, usType, xData);
+}
+
+bool KX_LevelEntityFactory::MakeClientEntity(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {
+    return Make(kClientRows, uGuid, usType, xData);
+}

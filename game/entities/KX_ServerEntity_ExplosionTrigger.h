@@ -1,0 +1,22 @@
+// Level entity type 0x800A: a trigger that sets off an explosion.
+// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+
+class Tavik_Chunk_Stream;
+
+class KX_ServerEntity_ExplosionTrigger : public Tavik_Entity_Server {
+public:
+    static constexpr uint16_t kClassification = 0x800A;
+
+    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
+    KX_ServerEntity_ExplosionTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+
+    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
+private:
+    Tavik_EntityCreationData m_xCreationData;
+};

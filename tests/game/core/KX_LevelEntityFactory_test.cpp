@@ -1,0 +1,261 @@
+// The game's level entity factory: a level entity file read through the real chunk loader makes the
+// game's classes for each way of making them, both halves; types taken without making anything; types
+// left to the engine.
+#include "game/core/KX_LevelEntityFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "console/disc.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/entities/Tavik_ServerEntity_SoundController.h"
+#include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Header.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_ServerEntity_AI_CombatZone.h"
+#include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
+#include "game/entities/KX_ClientEntity_RagdollTrigger.h"
+#include "game/entities/KX_ServerEntity_AdvancedLight.h"
+#include "game/entities/KX_ServerEntity_DistanceFogVolume.h"
+#include "game/entities/KX_ServerEntity_ExplosionTrigger.h"
+#include "game/entities/KX_ServerEntity_RagdollTrigger.h"
+#include "game/entities/KX_ServerEntity_StartPoint.h"
+#include "game/entities/KX_ServerEntity_StaticObject.h"
+#include "game/entities/KX_ServerEntity_TimeTrigger.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
+#include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
+#include "game/weapons/KX_ServerEntity_FragGrenade.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using tools::EntityFileWriter;
+using tools::EntityRecord;
+
+bool AnyMessage(Tavik_Message*) { return true; }
+
+template <class T>
+const Tavik_EntityCreationData* DataOf(Tavik_Entity_Server* entity) {
+    T* const made = dynamic_cast<T*>(entity);
+    return made != nullptr ? &made->GetCreationData() : nullptr;
+}
+template <class T>
+const Tavik_EntityCreationData* ClientDataOf(Tavik_Entity_Client* entity) {
+    T* const made = dynamic_cast<T*>(entity);
+    return made != nullptr ? &made->GetCreationData() : nullptr;
+}
+
+Bytes Kept(const Tavik_EntityCreationData* data) {
+    return data == nullptr ? Bytes{} : Bytes(data->GetData(), data->GetData() + data->GetSize());
+}
+
+// One level record of each row: the server half must be of the row's class, with the row's type, and
+// keep the record's creation data.
+struct ServerRow {
+    const char* label;
+    uint16_t type;
+    const Tavik_EntityCreationData* (*dataOf)(Tavik_Entity_Server*);
+};
+
+const ServerRow kServerRows[] = {
+    // The class's create function.
+    {"AdvancedLightInPlaceOfTheEngineLight", 17, DataOf<KX_ServerEntity_AdvancedLight>},
+    {"StartPoint", 41, DataOf<KX_ServerEntity_StartPoint>},
+    {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
+    {"FragGrenade", 0x8002, DataOf<KX_ServerEntity_FragGrenade>},
+    {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
+    {"AttackVirud", 0x8037, DataOf<KX_ServerVehicle_AttackVirud>},
+    // The wreck's create function, which takes the record's type.
+    {"WreckOf0x8044", 0x8044, DataOf<KX_ServerEntity_VehicleWreck>},
+    {"WreckOf0x804C", 0x804C, DataOf<KX_ServerEntity_VehicleWreck>},
+    // Constructed, then filled from the chunk buffer.
+    {"StaticObject", 7, DataOf<KX_ServerEntity_StaticObject>},
+    {"NPC", 0x8001, DataOf<KX_ServerActor_NPC>},
+    {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
+    // Constructor taking the GUID and the data.
+    {"TimeTriggerInPlaceOfTheEngineOne", 1, DataOf<KX_ServerEntity_TimeTrigger>},
+    {"ExplosionTrigger", 0x800A, DataOf<KX_ServerEntity_ExplosionTrigger>},
+    {"ServerRagdollTrigger", 0x8046, DataOf<KX_ServerEntity_RagdollTrigger>},
+    // A static object built in place as a shield.
+    {"Shield", 0x804F, DataOf<KX_ServerEntity_StaticObject>},
+};
+
+class LevelEntityFactory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavik_ClassifiedList_System::Initialise();
+        Tavik_Entity_System::Initialise();
+        Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+    }
+    void TearDown() override {
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        Tavik_Entity_System::DestroyAllEntities();
+        Tavik_Entity_System::Reset();
+        EXPECT_EQ(Tavik_Entity_Server::s_xList.GetHashed().GetEntryCount(), 0);
+        EXPECT_EQ(Tavik_Entity_Client::s_xList.GetHashed().GetEntryCount(), 0);
+        Tavik_Network::Shutdown();
+        Tavik_ClassifiedList_System::Shutdown();
+    }
+
+    // Writes the records as a level entity file and reads it through the chunk loader.
+    bool LoadLevel(const std::vector<EntityRecord>& records) {
+        tools::ChunkWriter chunks;
+        for (const EntityRecord& record : records) {
+            EntityFileWriter::Entity(chunks, record);
+        }
+        chunks.Terminator();
+        m_xDisc.WriteFile("level.tvkBE",
+                          tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Zlib));
+        return LoadTavikFile("level.tvkBE");
+    }
+
+    static Tavik_Entity_Server* Server(uint32_t guid) { return Tavik_Entity_Server::s_xList.FindObject(guid); }
+    static Tavik_Entity_Client* Client(uint32_t guid) { return Tavik_Entity_Client::s_xList.FindObject(guid); }
+    static int ServerCount() { return Tavik_Entity_Server::s_xList.GetHashed().GetEntryCount(); }
+    static int ClientCount() { return Tavik_Entity_Client::s_xList.GetHashed().GetEntryCount(); }
+    // The only live server entity of a type (null when there is none or more than one).
+    static Tavik_Entity_Server* OnlyServerOfType(uint16_t type) {
+        Tavik_Entity_Server* found = nullptr;
+        int count = 0;
+        for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Server> it(Tavik_Entity_Server::s_xList.GetHashed()); !it.Done();
+             it.Next()) {
+            if (it.GetCurrent()->GetClassification() == type) {
+                found = it.GetCurrent();
+                ++count;
+            }
+        }
+        return count == 1 ? found : nullptr;
+    }
+
+    tools::ScratchDisc m_xDisc;
+};
+
+TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAndData) {
+    std::vector<EntityRecord> records;
+    uint32_t guid = 20000;
+    for (const ServerRow& row : kServerRows) {
+        // Data of varied lengths, not a multiple of 4 for some, different for every record.
+        Bytes data;
+        for (uint32_t i = 0; i < 3 + guid % 7; ++i) {
+            data.push_back(static_cast<uint8_t>(guid + i * 13));
+        }
+        records.push_back({.guid = guid++, .type = row.type, .flags = 0x2, .data = data});
+    }
+    ASSERT_TRUE(LoadLevel(records));
+
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(kServerRows[i].label);
+        Tavik_Entity_Server* const entity = Server(records[i].guid);
+        ASSERT_NE(entity, nullptr);
+        EXPECT_EQ(entity->GetClassification(), kServerRows[i].type);
+        EXPECT_EQ(Kept(kServerRows[i].dataOf(entity)), records[i].data);
+    }
+    EXPECT_EQ(ServerCount(), static_cast<int>(records.size()));
+    EXPECT_EQ(ClientCount(), 0) << "flag 0x2: no client half";
+    EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(20011)), nullptr) << "not the engine's kind";
+    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(20003)), nullptr) << "a grenade is a projectile";
+    EXPECT_FALSE(static_cast<KX_ServerEntity_StaticObject*>(Server(20014))->GetNoCollisionsFlag());
+}
+
+TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
+    const Bytes fog = {1, 2, 3, 4, 5};
+    const Bytes ragdoll = {9, 8, 7};
+    ASSERT_TRUE(LoadLevel({{.guid = 30000, .type = 0x8015, .data = fog},
+                           {.guid = 30001, .type = 0x8046, .data = ragdoll},
+                           {.guid = 30002, .type = 0x8006, .flags = 0x1, .data = {1, 1}}}));
+
+    EXPECT_EQ(Kept(ClientDataOf<KX_ClientEntity_DistanceFogVolume>(Client(30000))), fog);
+    EXPECT_EQ(Kept(ClientDataOf<KX_ClientEntity_RagdollTrigger>(Client(30001))), ragdoll);
+    EXPECT_EQ(Kept(DataOf<KX_ServerEntity_DistanceFogVolume>(Server(30000))), fog) << "the server half reads it too";
+    EXPECT_EQ(Kept(DataOf<KX_ServerEntity_RagdollTrigger>(Server(30001))), ragdoll);
+    EXPECT_EQ(Client(30002), nullptr) << "a marker point's client half comes from its messages";
+    EXPECT_EQ(ClientCount(), 2);
+}
+
+TEST_F(LevelEntityFactory, ACorpseIsAStaticObjectWithoutTheRecordsGuidOrCollisions) {
+    const Bytes data = {4, 3, 2, 1, 0};
+    ASSERT_TRUE(LoadLevel({{.guid = 40000, .type = 0x801A, .data = data}}));
+
+    EXPECT_EQ(Server(40000), nullptr);
+    auto* const corpse = dynamic_cast<KX_ServerEntity_StaticObject*>(OnlyServerOfType(0x801A));
+    ASSERT_NE(corpse, nullptr);
+    EXPECT_TRUE(corpse->GetNoCollisionsFlag());
+    EXPECT_EQ(Kept(&corpse->GetCreationData()), data);
+}
+
+TEST_F(LevelEntityFactory, ASimpleCutsceneVehicleIsMadeFromItsDataWithoutTheRecordsGuid) {
+    const Bytes data = {0, 0, 0x9C, 0x40, 7, 7};
+    ASSERT_TRUE(LoadLevel({{.guid = 41000, .type = 0x801D, .flags = 0x2, .data = data}}));
+
+    EXPECT_EQ(Server(41000), nullptr);
+    Tavik_Entity_Server* const vehicle = OnlyServerOfType(0x801D);
+    EXPECT_EQ(Kept(DataOf<KX_ServerEntity_Cutscene_Actor_SimpleVehicle>(vehicle)), data);
+}
+
+// ---- Taken without making, and left to the engine -------------------------------------------------------
+
+// The hooks over one record in memory, its header read, as the engine hands it over.
+struct RecordStream {
+    explicit RecordStream(const EntityRecord& record)
+        : bytes(EntityFileWriter::EntityBytes(record)), stream(bytes.data(), static_cast<uint32_t>(bytes.size())) {
+        Tavik_Chunk_Header header;
+        EXPECT_TRUE(stream.ReadChunk_GetNextID(header));
+        EXPECT_TRUE(stream.ReadChunk_GetNextHeader(header, EntityFileWriter::kEntityHeaderSize));
+    }
+    Bytes bytes;
+    Tavik_Chunk_Memory_Stream stream;
+};
+
+class LevelEntityFactoryTypes : public LevelEntityFactory, public testing::WithParamInterface<uint16_t> {};
+class LevelEntityFactoryTaken : public LevelEntityFactoryTypes {};
+class LevelEntityFactoryLeft : public LevelEntityFactoryTypes {};
+
+TEST_P(LevelEntityFactoryTaken, IsTakenAndMakesNothing) {
+    RecordStream record({.guid = 50000, .type = GetParam(), .data = {1, 2, 3, 4}});
+    EXPECT_TRUE(KX_LevelEntityFactory::MakeServerEntity(50000, GetParam(), record.stream));
+    EXPECT_EQ(ServerCount(), 0);
+    EXPECT_FALSE(KX_LevelEntityFactory::MakeClientEntity(50000, GetParam(), record.stream));
+    EXPECT_EQ(ClientCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, LevelEntityFactoryTaken,
+                         testing::Values(8, 0x800D, 0x800F, 0x8018, 0x8022, 0x802A));
+
+TEST_P(LevelEntityFactoryLeft, IsLeftToTheEngineWithItsDataUnread) {
+    RecordStream record({.guid = 50001, .type = GetParam(), .data = {1, 2, 3, 4, 5, 6}});
+    EXPECT_FALSE(KX_LevelEntityFactory::MakeServerEntity(50001, GetParam(), record.stream));
+    EXPECT_EQ(record.stream.GetChunkBytesLeft(), 6u);
+    EXPECT_EQ(ServerCount(), 0);
+}
+
+// Engine kinds the game does not replace, and game types it does not make from level records.
+INSTANTIATE_TEST_SUITE_P(Types, LevelEntityFactoryLeft,
+                         testing::Values(0, 3, 6, 14, 39, 53, 64, 0x8004, 0x8005, 0x8007, 0x8009, 0x800C, 0x8011,
+                                         0x802B, 0x802C, 0x8048, 0x804A, 0x8050, 0x8051, 0x8052, 0x8054, 0xFFFF));
+
+TEST_F(LevelEntityFactory, AnEngineKindStillComesFromTheEngineInALevelFile) {
+    ASSERT_TRUE(LoadLevel({{.guid = 60000, .type = 14, .flags = 0x2, .data = {1, 2, 3, 4}},
+                           {.guid = 60001, .type = 0x8004, .flags = 0x2, .data = {1, 2, 3, 4}}}));
+    EXPECT_NE(dynamic_cast<Tavik_ServerEntity_SoundController*>(Server(60000)), nullptr);
+    EXPECT_EQ(Server(60001), nullptr) << "the local player's record makes no server half";
+}
+
+}  // namespace
