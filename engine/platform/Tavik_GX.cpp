@@ -191,22 +191,7 @@ void Tavik_GX::Initialise() {
     s_bThreeD = false;
 
     // 15: the state cache's start state, through its setters.
-    Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
-    for (int32_t iStage = 0; iStage < Tavik_Render_States::kNumTextureStages; ++iStage) {
-        xStates.SetTextureIndex(iStage, -1);
-    }
-    xStates.SetWireFrameMode(false);
-    xStates.SetDitheringMode(true);
-    xStates.SetZBufferEnabled(true);
-    xStates.SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
-    xStates.SetZBufferWriteEnabled(true);
-    xStates.SetAlphaBlending(false);
-    xStates.SetTranslucencyMode(TAVIK_TRANSLUCENCY_OPAQUE);
-    xStates.SetTextureOpMode(0);
-    xStates.SetAlphaTest(true);
-    xStates.SetDynamicLights(false);
-    xStates.SetCullMode(TAVIK_CULLMODE_NONE);
-    xStates.SetAlphaReference(Tavik_Render_States::kDefaultAlphaReference);
+    Tavik_Render::CurrentStates.SetToDefaults();
 
     // 16.
     gfx::EnableDimming(true);

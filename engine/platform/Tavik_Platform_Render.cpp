@@ -159,6 +159,24 @@ void Tavik_Render_States::SetTextureIndex(int32_t iStage, int32_t iIndex) {
 
 void Tavik_Render_States::SetWireFrameMode(bool bOn) { (void)bOn; }
 
+void Tavik_Render_States::SetToDefaults() {
+    for (int32_t iStage = 0; iStage < kNumTextureStages; ++iStage) {
+        SetTextureIndex(iStage, -1);
+    }
+    SetWireFrameMode(false);
+    SetDitheringMode(true);
+    SetZBufferEnabled(true);
+    SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
+    SetZBufferWriteEnabled(true);
+    SetAlphaBlending(false);
+    SetTranslucencyMode(TAVIK_TRANSLUCENCY_OPAQUE);
+    SetTextureOpMode(0);
+    SetAlphaTest(true);
+    SetDynamicLights(false);
+    SetCullMode(TAVIK_CULLMODE_NONE);
+    SetAlphaReference(kDefaultAlphaReference);
+}
+
 void Tavik_Render_States::SetDitheringMode(bool bOn) {
     m_bDithering = bOn;
     gfx::SetDither(bOn);

@@ -277,22 +277,7 @@ void Tavik_Wii_HomeButtonMenu::Close() {
     Tavik_Rumble_System::s_bPaused = false;
     Tavik_Timers::s_bSystemPause = false;
     // The menu library drew with states of its own: the renderer's are put back to what the game expects.
-    Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
-    for (int32_t iStage = 0; iStage < Tavik_Render_States::kNumTextureStages; ++iStage) {
-        xStates.SetTextureIndex(iStage, -1);
-    }
-    xStates.SetWireFrameMode(false);
-    xStates.SetDitheringMode(true);
-    xStates.SetZBufferEnabled(true);
-    xStates.SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
-    xStates.SetZBufferWriteEnabled(true);
-    xStates.SetAlphaBlending(false);
-    xStates.SetTranslucencyMode(TAVIK_TRANSLUCENCY_OPAQUE);
-    xStates.SetTextureOpMode(0);
-    xStates.SetAlphaTest(true);
-    xStates.SetDynamicLights(false);
-    xStates.SetCullMode(TAVIK_CULLMODE_NONE);
-    xStates.SetAlphaReference(Tavik_Render_States::kDefaultAlphaReference);
+    Tavik_Render::CurrentStates.SetToDefaults();
 }
 
 void Tavik_Wii_HomeButtonMenu::Render() {

@@ -74,4 +74,8 @@ public:
     void SetAlphaReference(int32_t iReference) { m_iAlphaReference = iReference; }
     void SetDynamicLights(bool bOn);
     void SetCullMode(TAVIK_CULLMODE_ID eMode);
+
+    // Through the setters, the states every frame may assume: the back end's start state, and what is
+    // put back after foreign drawing code (the home-button menu) changed them.
+    void SetToDefaults();
 };
