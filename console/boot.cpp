@@ -85,6 +85,8 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     app.add_option("--frame-every", g_options.frameEvery, "Write every Nth displayed frame")->check(CLI::PositiveNumber);
     app.add_flag("--headless-null", g_options.headlessNull, "Record frames without drawing them");
     app.add_option("--audio-out", g_options.audioOut, "Write the mixed sound to this WAV file");
+    app.add_option("--play-frames", g_options.playFrames,
+                   "With --level: after this many passes of play, end the game, return to the front end and quit");
     app.add_option("--level", g_options.startLevel,
                    "Start a story game on this level file at once (a disc path such as envs\\level_01.wii)");
     const std::map<std::string, uint8_t> languages{

@@ -19,6 +19,7 @@ struct BootOptions {
     uint32_t frameEvery = 1;        // write every Nth displayed frame
     bool headlessNull = false;      // record frames without drawing them (fastest)
     std::string audioOut;           // WAV file the mixed sound is written to (empty: none)
+    uint32_t playFrames = 0;        // with startLevel: end the game after this many passes of play, then quit
     std::string startLevel;         // level file the game starts at once, as the debug level select does (empty: none)
 };
 

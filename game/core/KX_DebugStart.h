@@ -7,7 +7,9 @@
 class KX_DebugStart {
 public:
     // Called once per main-loop pass by the game's console half: on the first pass with a level named at
-    // boot, forces that level and raises the menus' start flag. Later passes do nothing.
+    // boot, forces that level and raises the menus' start flag. With a play length given at boot, it then
+    // counts the passes of play, ends the game when they are done and, back at the front end, asks the
+    // menus to quit, so the run ends through the program's own shutdown.
     static void Platform_Update();
     // Forgets that the start has happened (for a new run in the same process).
     static void Reset();

@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Runs the game headless for a few frames: it must end through the power path with status 0 and log
-# its start-up and the front end.
+# Runs the game headless on the demo disc twice: a few frames that end through the power path, and a
+# story game on the demo level that plays, returns to the front end and shuts down. Both exit 0.
 set -euo pipefail
-output=$("$1" --disc "$2" --frames 5)
-status=$?
+game="$1"
+disc="$2"
+
+output=$("$game" --disc "$disc" --frames 5)
 echo "$output"
-[ "$status" -eq 0 ]
 grep -q '^Build timestamp: ' <<<"$output"
 grep -q '^Initial heap size: ' <<<"$output"
 grep -q '^Core::Initialise$' <<<"$output"
 grep -q '^Core::EnterState_FrontEnd$' <<<"$output"
 grep -q '^Console: power off$' <<<"$output"
+
+output=$("$game" --disc "$disc" --level 'envs\level_01.wii' --play-frames 30 --frames 5000)
+echo "$output"
+states=$(grep -E '^(Core::)?EnterState_|^Finished$' <<<"$output" | tr '\n' ' ')
+expected="Core::EnterState_FrontEnd Core::EnterState_InGame EnterState_Initialising EnterState_Connecting \
+EnterState_Loading EnterState_Joining EnterState_Playing EnterState_Unloading EnterState_Disconnecting \
+Core::EnterState_FrontEnd Finished "
+if [ "$states" != "$expected" ]; then
+  echo "state sequence: $states"
+  echo "expected:       $expected"
+  exit 1
+fi
+grep -q '^Received join response$' <<<"$output"
+grep -q '^Core::Shutdown$' <<<"$output"
