@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
+#include "console/disc.h"
 #include "console/os.h"
+#include "console/pad.h"
 #include "console/settings.h"
 
 namespace console {
@@ -20,6 +23,55 @@ BootOptions g_options;
 extern "C" void OnTerminationSignal(int) {
     // Only raises the power flag; the main loop's next frame end takes the console's power path.
     os::PressPower();
+}
+
+// The status of a command line the program cannot start with.
+constexpr int kBadCommandLine = 2;
+
+// Files every start-up reads before anything can be shown: the start-up font and the texts that every
+// console language but French and Spanish reads. A folder without them is not the game's disc; the
+// game would start on it and show nothing, without a word.
+constexpr const char* kStartUpFiles[] = {"graphics\\tools_fonts.tvkBE", "misc\\american.tvkBE"};
+
+// Checks that the disc folder can be played; on failure returns what is wrong with it.
+bool CheckDiscFolder(const std::string& folder, std::string* problem) {
+    namespace fs = std::filesystem;
+    if (folder.empty()) {
+        *problem = "no disc: give the folder holding the game disc's files with --disc DIR";
+        return false;
+    }
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (error || !fs::exists(status)) {
+        *problem = "--disc " + folder + ": no such folder";
+        return false;
+    }
+    if (!fs::is_directory(status)) {
+        *problem = "--disc " + folder + ": not a folder";
+        return false;
+    }
+    for (const char* name : kStartUpFiles) {
+        if (!disc::FileExists(name)) {
+            *problem = "--disc " + folder + ": not the game's disc (it holds no " + name + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks the options that name outside files, before anything starts.
+bool CheckFiles(std::string* problem) {
+    if (!CheckDiscFolder(g_options.discFolder, problem)) {
+        return false;
+    }
+    if (!g_options.inputScript.empty()) {
+        std::string error;
+        if (!pad::CheckScriptFile(g_options.inputScript, &error)) {
+            *problem = "--input " + g_options.inputScript + ": " + error;
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -84,7 +136,6 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     app.add_option("--frames-out", g_options.framesOutFolder, "Write displayed frames as PNG into this folder");
     app.add_option("--frame-every", g_options.frameEvery, "Write every Nth displayed frame")->check(CLI::PositiveNumber);
     app.add_flag("--headless-null", g_options.headlessNull, "Record frames without drawing them");
-    app.add_option("--audio-out", g_options.audioOut, "Write the mixed sound to this WAV file");
     app.add_option("--play-frames", g_options.playFrames,
                    "With --level: after this many passes of play, end the game, return to the front end and quit");
     app.add_option("--level", g_options.startLevel,
@@ -106,6 +157,12 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
         *exitCode = app.exit(error);
         return false;
     }
+    std::string problem;
+    if (!CheckFiles(&problem)) {
+        std::fprintf(stderr, "%s\nRun with --help for more information.\n", problem.c_str());
+        *exitCode = kBadCommandLine;
+        return false;
+    }
 
     settings::SetLanguage(languages.at(language));
     settings::SetAspectRatio(aspect == "16:9" ? settings::kAspect16x9 : settings::kAspect4x3);
@@ -117,6 +174,8 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
 
     std::signal(SIGINT, OnTerminationSignal);
     std::signal(SIGTERM, OnTerminationSignal);
+    // From here on this process is the game starting: the memory manager's start-up lines are its own.
+    os::ReleaseStartUpReports();
     *exitCode = 0;
     return true;
 }

@@ -16,15 +16,16 @@ struct BootOptions {
     std::string saveFolder;         // host folder standing in for flash memory (empty: the user's data folder)
     std::string inputScript;        // scripted controller input, one line per frame (empty: idle controllers)
     std::string framesOutFolder;    // where displayed frames are written as PNG (empty: none)
-    uint32_t frameEvery = 1;        // write every Nth displayed frame
+    uint32_t frameEvery = 1;        // write every Nth displayed frame (the others are not drawn)
     bool headlessNull = false;      // record frames without drawing them (fastest)
-    std::string audioOut;           // WAV file the mixed sound is written to (empty: none)
     uint32_t playFrames = 0;        // with startLevel: end the game after this many passes of play, then quit
     std::string startLevel;         // level file the game starts at once, as the debug level select does (empty: none)
 };
 
-// Parses the command line into the boot options and the console settings. Returns false when the
-// program should end at once (help shown, or a bad option), with the status in exitCode.
+// Parses the command line into the boot options and the console settings, and checks the files it
+// names: the disc folder must exist and hold the game's start-up files, an input script must be a
+// file that parses. Returns false when the program should end at once (help shown, a bad option or
+// file, with its message on standard error), with the status in exitCode.
 bool ParseCommandLine(int argc, char** argv, int* exitCode);
 const BootOptions& GetBootOptions();
 BootOptions& MutableBootOptions();

@@ -28,6 +28,8 @@ constexpr uint32_t kDefaultFifoSize = 1u << 20;
 constexpr uint32_t kBreakPointPatience = 600;
 // Frame copies the executor may lag behind the simulated processor.
 constexpr uint32_t kMaxQueuedCopies = 2;
+// Executor work one frame may hold back while it is not known whether the frame will be written.
+constexpr size_t kMaxHeldFrameItems = 1u << 16;
 
 struct AttributeFormat {
     ComponentCount count = ComponentCount::XYZ;
@@ -95,6 +97,11 @@ struct Hardware {
     int32_t nextTextureId = 1;
     std::map<const void*, int32_t> slots;
     int32_t nextSlot = 0;
+    // While only every Nth displayed frame is written, the executor's work for the frame being built
+    // waits here until its copy shows whether the frame will be written.
+    std::vector<detail::ExecItem> frameItems;
+    // Whether the last copy into each slot was drawn (a frame that is not written is not).
+    std::map<int32_t, bool> slotDrawn;
 
     // Log
     std::vector<Command> log;
@@ -158,6 +165,46 @@ bool WantsFrames() {
     return !options.framesOutFolder.empty() && !options.headlessNull;
 }
 
+uint32_t FrameEvery() {
+    const uint32_t every = GetBootOptions().frameEvery;
+    return every == 0 ? 1 : every;
+}
+
+// Frames are drawn only when written: the executor's work is held per frame when some displayed
+// frames are not written. Without --frames-out every frame is drawn (tests read any display buffer).
+bool DrawsOnlyWrittenFrames() { return WantsFrames() && FrameEvery() > 1 && detail::Executor::IsRunning(); }
+
+// Hands the held work of the frame over. A frame that is not drawn keeps everything but its draws:
+// state, textures and matrices carry over into the frames after it.
+void ReleaseFrameItems(Hardware& hw, bool draw) {
+    for (detail::ExecItem& item : hw.frameItems) {
+        if (!draw && item.kind == detail::ExecItem::Kind::Command && item.command.op == Op::Draw) {
+            continue;
+        }
+        detail::Executor::Submit(std::move(item));
+    }
+    hw.frameItems.clear();
+}
+
+// Hands work to the executor, or holds it with the frame being built. Drawing that never ends in a
+// copy is not held without bound: past a limit it is handed over, drawn.
+void Send(Hardware& hw, detail::ExecItem&& item) {
+    if (!DrawsOnlyWrittenFrames()) {
+        detail::Executor::Submit(std::move(item));
+        return;
+    }
+    if (hw.frameItems.size() >= kMaxHeldFrameItems) {
+        ReleaseFrameItems(hw, true);
+    }
+    hw.frameItems.push_back(std::move(item));
+}
+
+// The index under which a frame copied now will be displayed: the next one, unless a picture already
+// waits for the next retrace (a frame that is built while the previous one is still to be shown).
+uint64_t IndexOfFrameCopiedNow(const Hardware& hw) {
+    return hw.displayedFrames + ((hw.hasCommitted && !hw.black) ? 1 : 0);
+}
+
 int32_t SlotOf(Hardware& hw, const void* buffer) {
     auto found = hw.slots.find(buffer);
     if (found != hw.slots.end()) {
@@ -177,7 +224,7 @@ void DropTexturesIn(Hardware& hw, const uint8_t* start, size_t size, bool all) {
                 detail::ExecItem item;
                 item.kind = detail::ExecItem::Kind::DeleteTexture;
                 item.textureId = entry->second;
-                detail::Executor::Submit(std::move(item));
+                Send(hw, std::move(item));
             }
             entry = hw.textures.erase(entry);
         } else {
@@ -209,19 +256,25 @@ int32_t ResolveTexture(Hardware& hw, const Command& command) {
     upload.textureId = hw.nextTextureId++;
     hw.textures.emplace(key, upload.textureId);
     const int32_t id = upload.textureId;
-    detail::Executor::Submit(std::move(upload));
+    Send(hw, std::move(upload));
     return id;
 }
 
 void WriteDisplayedFrame(Hardware& hw) {
     const BootOptions& options = GetBootOptions();
     const uint64_t index = hw.displayedFrames++;
-    const uint32_t every = options.frameEvery == 0 ? 1 : options.frameEvery;
-    if (!WantsFrames() || !detail::Executor::IsRunning() || index % every != 0) {
+    if (!WantsFrames() || !detail::Executor::IsRunning() || index % FrameEvery() != 0) {
         return;
     }
     auto slot = hw.slots.find(hw.shownBuffer);
     if (slot == hw.slots.end()) {
+        return;
+    }
+    auto drawn = hw.slotDrawn.find(slot->second);
+    if (drawn != hw.slotDrawn.end() && !drawn->second) {
+        // The copy was taken for a frame that would not be written; its picture is an older one.
+        os::Report("Graphics: frame %llu was not drawn, so it is not written\n",
+                   static_cast<unsigned long long>(index));
         return;
     }
     char name[64];
@@ -231,6 +284,12 @@ void WriteDisplayedFrame(Hardware& hw) {
     item.slot = slot->second;
     item.path = (std::filesystem::path(options.framesOutFolder) / name).string();
     detail::Executor::Submit(std::move(item));
+    if (DrawsOnlyWrittenFrames()) {
+        // With the frames between written ones not drawn, nothing else holds the game back to the
+        // executor's pace, and the console's exits end the process at once: the picture reaches its
+        // file before the game goes on.
+        detail::Executor::Finish();
+    }
 }
 
 // The processor carries out one command.
@@ -265,9 +324,23 @@ void Execute(Hardware& hw, Command& command) {
         command.i[8] = ResolveTexture(hw, command);
     }
     item.command = command;
-    const bool isCopy = item.kind == detail::ExecItem::Kind::CopyToSlot;
+    if (item.kind != detail::ExecItem::Kind::CopyToSlot) {
+        Send(hw, std::move(item));
+        return;
+    }
+    // The frame is complete: it is drawn and read back only when it will be written.
+    bool drawn = true;
+    if (DrawsOnlyWrittenFrames()) {
+        drawn = IndexOfFrameCopiedNow(hw) % FrameEvery() == 0;
+        ReleaseFrameItems(hw, drawn);
+        if (!drawn) {
+            // The copy's clear still happens: the next frame starts from it.
+            item.kind = detail::ExecItem::Kind::ClearFrame;
+        }
+    }
+    hw.slotDrawn[item.slot] = drawn;
     detail::Executor::Submit(std::move(item));
-    if (isCopy) {
+    if (drawn) {
         // Like a real processor, the simulated one takes as long as the drawing does.
         detail::Executor::Throttle(kMaxQueuedCopies);
     }
@@ -401,11 +474,6 @@ void WaitOneRetrace() {
         hw.nextRetraceTick = os::GetTick() + kRetraceTicks;
         FireRetrace(hw);
     }
-}
-
-void ExitHandler() {
-    // Frames still queued for PNG files are written before the process ends.
-    detail::Executor::Stop();
 }
 
 }  // namespace
@@ -589,6 +657,7 @@ void ResetHardware() {
     Guard guard(Lock());
     Hardware& hw = Hw();
     DropTexturesIn(hw, nullptr, 0, true);
+    ReleaseFrameItems(hw, false);
     std::vector<Command> log = std::move(hw.log);
     const bool keepLog = hw.keepLog;
     const auto slots = hw.slots;
@@ -677,11 +746,6 @@ void AdjustForOverscan(const DisplayMode& source, DisplayMode* out, uint16_t hor
 void InitDisplay() {
     Guard guard(Lock());
     StartRetraceClock(Hw());
-    static bool exitHandlerInstalled = false;
-    if (!exitHandlerInstalled) {
-        exitHandlerInstalled = true;
-        std::atexit(ExitHandler);
-    }
 }
 
 void ConfigureDisplay(const DisplayMode& mode) {

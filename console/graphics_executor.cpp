@@ -785,6 +785,20 @@ void Draw(State& state, const Command& command) {
     gl.glDrawArrays(mode, 0, static_cast<GLsizei>(vertices->size()));
 }
 
+// The copy's clear of the frame (colour and depth to the copy-clear values).
+void ClearFrame(State& state) {
+    GlFunctions& gl = state.gl;
+    const DrawState& d = state.draw;
+    const bool hasAlpha = d.pixelFormat == static_cast<int32_t>(PixelFormat::Rgba6Z24);
+    gl.glDisable(GL_SCISSOR_TEST);
+    gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.glDepthMask(GL_TRUE);
+    gl.glClearColor(d.copyClear[0] / 255.0f, d.copyClear[1] / 255.0f, d.copyClear[2] / 255.0f,
+                    hasAlpha ? d.copyClear[3] / 255.0f : 1.0f);
+    gl.glClearDepth(static_cast<double>(static_cast<uint32_t>(d.copyClear[4]) & 0xFFFFFFu) / 16777215.0);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void CopyToSlot(State& state, int32_t slot, bool clear) {
     GlFunctions& gl = state.gl;
     state.readback.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
@@ -801,15 +815,7 @@ void CopyToSlot(State& state, int32_t slot, bool clear) {
         state.slotImages[slot] = std::move(image);
     }
     if (clear) {
-        const DrawState& d = state.draw;
-        const bool hasAlpha = d.pixelFormat == static_cast<int32_t>(PixelFormat::Rgba6Z24);
-        gl.glDisable(GL_SCISSOR_TEST);
-        gl.glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        gl.glDepthMask(GL_TRUE);
-        gl.glClearColor(d.copyClear[0] / 255.0f, d.copyClear[1] / 255.0f, d.copyClear[2] / 255.0f,
-                        hasAlpha ? d.copyClear[3] / 255.0f : 1.0f);
-        gl.glClearDepth(static_cast<double>(static_cast<uint32_t>(d.copyClear[4]) & 0xFFFFFFu) / 16777215.0);
-        gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearFrame(state);
     }
 }
 
@@ -946,6 +952,11 @@ void Carry(State& state, ExecItem& item) {
             state.idle.notify_all();
             break;
         }
+        case ExecItem::Kind::ClearFrame:
+            if (item.clear) {
+                ClearFrame(state);
+            }
+            break;
         case ExecItem::Kind::WritePng: {
             HostBytes image;
             {
@@ -1045,8 +1056,16 @@ bool Executor::Start() {
     if (!ok) {
         state.thread.join();
     }
-    std::lock_guard<std::mutex> lock(state.mutex);
-    state.running = ok;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.running = ok;
+    }
+    if (ok) {
+        // Frames still queued are drawn and written before the process ends. Registered only now, after
+        // the driver and its compiler are loaded, so that this runs before their own exit clean-up: a
+        // frame drawn after it would compile its shaders with a torn-down compiler.
+        std::atexit(&Executor::Stop);
+    }
     return ok;
 }
 

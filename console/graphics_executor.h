@@ -40,7 +40,8 @@ constexpr uint32_t kFrameWidth = 640;
 constexpr uint32_t kFrameHeight = 480;
 
 struct ExecItem {
-    enum class Kind : uint8_t { Command, UploadTexture, DeleteTexture, CopyToSlot, WritePng };
+    // ClearFrame: the clear of a copy whose picture is not kept (a frame that is not written).
+    enum class Kind : uint8_t { Command, UploadTexture, DeleteTexture, CopyToSlot, ClearFrame, WritePng };
     Kind kind = Kind::Command;
     Command command;       // Command; LoadTexObj carries the texture id in i[8]
     int32_t textureId = -1;  // UploadTexture, DeleteTexture
@@ -48,7 +49,7 @@ struct ExecItem {
     uint16_t width = 0;
     uint16_t height = 0;
     int32_t slot = -1;  // CopyToSlot (with command = the copy), WritePng
-    bool clear = false;
+    bool clear = false;  // CopyToSlot, ClearFrame
     std::string path;  // WritePng
 };
 

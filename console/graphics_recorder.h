@@ -89,7 +89,8 @@ void ResetHardware();
 bool StartExecutor();
 bool IsExecutorRunning();
 // The last image copied into a display buffer, RGBA8 rows top to bottom (waits for the executor).
-// False when the executor is not running or nothing was copied there.
+// False when the executor is not running or nothing was copied there. While frames are written with
+// --frame-every above 1, only the frames written are drawn and copied: a buffer keeps the last of those.
 bool ReadDisplayBuffer(const void* buffer, std::vector<uint8_t>* rgba, uint32_t* width, uint32_t* height);
 // Waits until the executor has drawn everything issued so far (and written any PNG it was asked for).
 void FinishExecutor();

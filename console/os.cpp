@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 
@@ -68,6 +69,14 @@ std::atomic<ReportSink> g_reportSink{nullptr};
 std::atomic<ButtonCallback> g_resetCallback{nullptr};
 std::atomic<ButtonCallback> g_powerCallback{nullptr};
 std::atomic<ExitHook> g_exitHook{nullptr};
+std::atomic<int> g_exitStatus{0};
+
+// Start-up lines held until the game's start releases them. Constant-initialised: they are written
+// during static initialisation, before any constructor of this file may have run.
+constexpr size_t kHeldReportCapacity = 1024;
+constinit char g_heldReports[kHeldReportCapacity] = {};
+constinit size_t g_heldReportLength = 0;
+constinit bool g_startUpReportsReleased = false;
 
 uint32_t RealTicks() {
     static const auto start = std::chrono::steady_clock::now();
@@ -97,7 +106,7 @@ void DoExit(ExitKind kind, const char* what) {
     // The button may be answered on another thread (the start-up reminder screen draws on one) while
     // the main thread runs on: end the process at once rather than run static destructors under it.
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(g_exitStatus.load());
 }
 
 }  // namespace
@@ -242,6 +251,36 @@ void Report(const char* format, ...) {
 
 void SetReportSink(ReportSink sink) { g_reportSink = sink; }
 
+void ReportAtStartUp(const char* format, ...) {
+    char buffer[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(buffer, sizeof buffer, format, arguments);
+    va_end(arguments);
+    if (g_startUpReportsReleased || g_reportSink.load() != nullptr) {
+        Emit(buffer);
+        return;
+    }
+    // A line that no longer fits is dropped whole rather than cut.
+    const size_t length = std::strlen(buffer);
+    if (g_heldReportLength + length < kHeldReportCapacity) {
+        std::memcpy(g_heldReports + g_heldReportLength, buffer, length + 1);
+        g_heldReportLength += length;
+    }
+}
+
+void ReleaseStartUpReports() {
+    if (g_startUpReportsReleased) {
+        return;
+    }
+    g_startUpReportsReleased = true;
+    if (g_heldReportLength > 0) {
+        Emit(g_heldReports);
+        g_heldReportLength = 0;
+        g_heldReports[0] = '\0';
+    }
+}
+
 void Panic(const char* file, int line, const char* format, ...) {
     char buffer[4096];
     va_list arguments;
@@ -257,8 +296,11 @@ void Panic(const char* file, int line, const char* format, ...) {
 void Halt(const char* file, int line, const char* message) {
     Report("Halt in \"%s\" on line %d:\n%s", file, line, message);
     std::fflush(stdout);
-    std::exit(0);
+    std::exit(g_exitStatus.load());
 }
+
+void SetExitStatus(int status) { g_exitStatus = status; }
+int GetExitStatus() { return g_exitStatus.load(); }
 
 void SetResetCallback(ButtonCallback callback) { g_resetCallback = callback; }
 void SetPowerCallback(ButtonCallback callback) { g_powerCallback = callback; }

@@ -107,11 +107,22 @@ void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Report output goes to standard output unless redirected (tests capture it).
 using ReportSink = void (*)(const char* text);
 void SetReportSink(ReportSink sink);
+// The memory manager reports its heaps during static initialisation, before anything knows whether
+// this process is the game starting or a tool, a test or a help text. Such start-up lines go to the
+// sink at once when one is installed; otherwise they are held (in a fixed buffer, no allocation) until
+// the game's start releases them, and a process that never releases them prints none.
+void ReportAtStartUp(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void ReleaseStartUpReports();
 // Prints the message and ends the process with a non-zero status.
 [[noreturn]] void Panic(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
-// Prints the message and ends the process with status 0: the host's form of the final halt.
+// Prints the message and ends the process with the exit status (0 unless set): the host's form of
+// the final halt.
 [[noreturn]] void Halt(const char* file, int line, const char* message);
+// The status with which the process ends through Halt or the console's exits (restart, system menu,
+// power off): a run that failed at what it was asked to do still shuts down in order, then says so.
+void SetExitStatus(int status);
+int GetExitStatus();
 
 // ---- Reset and power -------------------------------------------------------------------------------------
 using ButtonCallback = void (*)();
@@ -121,8 +132,8 @@ void SetPowerCallback(ButtonCallback callback);
 void PressReset();
 void PressPower();
 
-// Console exits. On the host, restart and return-to-menu end the process with status 0 after saying
-// which was chosen; switching off ends it with status 0 as well. Tests may intercept them.
+// Console exits. On the host, restart and return-to-menu end the process with the exit status after
+// saying which was chosen; switching off ends it the same way. Tests may intercept them.
 enum class ExitKind { Restart, ReturnToMenu, ShutdownSystem, ReturnToDataManager };
 using ExitHook = void (*)(ExitKind kind);
 void SetExitHook(ExitHook hook);

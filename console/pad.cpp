@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -254,6 +255,12 @@ bool ParseToken(const std::string& token, bool firstToken, ScriptFrame* frame, i
     if (key == "pointer" || key == "horizon" || key == "stick") {
         if (!ParseFloats(value, numbers, 2)) {
             *problem = "'" + token + "' needs two numbers X,Y";
+            return false;
+        }
+        // The stick's travel ends at -1 and 1, so a value past it is a slip (a missing decimal point),
+        // not a position the hardware can report. The pointer may go past the screen's edge.
+        if (key == "stick" && (std::fabs(numbers[0]) > 1.0f || std::fabs(numbers[1]) > 1.0f)) {
+            *problem = "'" + token + "' is out of range (X and Y from -1 to 1)";
             return false;
         }
         const Vec2 pair{numbers[0], numbers[1]};
@@ -529,17 +536,51 @@ bool LoadScriptText(const std::string& text, std::string* error) {
     return true;
 }
 
-bool LoadScriptFile(const std::string& path, std::string* error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+namespace {
+
+// Reads a script file whole. A folder opens as a stream on this host and reads as nothing, which
+// would pass for an empty script: only a regular file is taken.
+bool ReadScriptFile(const std::string& path, std::string* text, std::string* error) {
+    std::error_code code;
+    const std::filesystem::file_status status = std::filesystem::status(path, code);
+    const char* problem = nullptr;
+    if (code || !std::filesystem::exists(status)) {
+        problem = "cannot be opened";
+    } else if (std::filesystem::is_directory(status)) {
+        problem = "is a folder, not a file";
+    } else if (!std::filesystem::is_regular_file(status)) {
+        problem = "is not a regular file";
+    }
+    std::ifstream file;
+    if (problem == nullptr) {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            problem = "cannot be opened";
+        }
+    }
+    if (problem != nullptr) {
         if (error != nullptr) {
-            *error = "cannot be opened";
+            *error = problem;
         }
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return LoadScriptText(text.str(), error);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    *text = contents.str();
+    return true;
+}
+
+}  // namespace
+
+bool LoadScriptFile(const std::string& path, std::string* error) {
+    std::string text;
+    return ReadScriptFile(path, &text, error) && LoadScriptText(text, error);
+}
+
+bool CheckScriptFile(const std::string& path, std::string* error) {
+    std::string text;
+    std::vector<ScriptFrame> frames;
+    return ReadScriptFile(path, &text, error) && ParseScript(text, &frames, error);
 }
 
 bool HasScript() { return g_hasScript; }

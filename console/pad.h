@@ -134,6 +134,8 @@ uint64_t GetFrameCount();
 // previous state stays and error holds "line N: ...".
 bool LoadScriptText(const std::string& text, std::string* error);
 bool LoadScriptFile(const std::string& path, std::string* error);
+// Reads and checks a script file without starting it (the command line checks --input up front).
+bool CheckScriptFile(const std::string& path, std::string* error);
 bool HasScript();
 // True once every frame of the script has been polled.
 bool IsScriptFinished();

@@ -47,13 +47,13 @@ uint32_t Tavik_Wii_ReportHeapSize(uint32_t osHeapSize) {
     if (osHeapSize > kDetectionThreshold) {
         // The host's arena is far larger than the console's 48 MiB: no negative executable size.
         const uint32_t executableSize = osHeapSize < k48MiB ? k48MiB - osHeapSize : 0;
-        console::os::Report("Detected 48Mb. Executable takes %u bytes.\n", executableSize);
+        console::os::ReportAtStartUp("Detected 48Mb. Executable takes %u bytes.\n", executableSize);
     } else {
-        console::os::Report("Detected 24Mb. Executable takes %u bytes.\n", k24MiB - osHeapSize);
+        console::os::ReportAtStartUp("Detected 24Mb. Executable takes %u bytes.\n", k24MiB - osHeapSize);
     }
-    console::os::Report("Reserving %u bytes for OS.\n", kReservedForOS);
+    console::os::ReportAtStartUp("Reserving %u bytes for OS.\n", kReservedForOS);
     const uint32_t heapSize = osHeapSize > kReservedForOS ? (osHeapSize - kReservedForOS) & ~31u : 0;
-    console::os::Report("Initial heap size: %i\n", static_cast<int>(heapSize));
+    console::os::ReportAtStartUp("Initial heap size: %i\n", static_cast<int>(heapSize));
     return heapSize;
 }
 

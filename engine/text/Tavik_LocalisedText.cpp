@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/core/Tavik_Core.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_Chunk_LocalText.h"
 #include "engine/text/Tavik_Chunk_LocalText_Page.h"
@@ -80,7 +81,13 @@ bool Tavik_LocalisedText::Initialise(const char* pszFileName, Tavik_LocalisedTex
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("PTXT"),
                                               &Tavik_RunChunkReader<Tavik_Chunk_LocalText_Page>);
     g_ppxPageStorage = new (std::nothrow) Tavik_LocalisedText_Page*[kNumPageSlots]();
-    return Tavik_ChunkLoading_System::LoadTavikFile(pszFileName, nullptr);
+    if (!Tavik_ChunkLoading_System::LoadTavikFile(pszFileName, nullptr)) {
+        // The game runs on without the texts; the log says which file is missing them.
+        Tavik_Report("Warning: cannot read the language file %s; its texts are missing\n",
+                     pszFileName != nullptr ? pszFileName : "(none)");
+        return false;
+    }
+    return true;
 }
 
 void Tavik_LocalisedText::Shutdown() {

@@ -9,6 +9,7 @@
 #include "engine/platform/Tavik_GX.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/text/Tavik_Font_System.h"
 #include "game/core/KX_DebugStart.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
@@ -45,6 +46,10 @@ void KX_Core::Platform_EarlyInitialise() {
         Tavik_Texture_Management::LoadTavikFileUsingResetGroup("graphics\\buttons.tvkBE", kStartupResetGroup));
     TAVIK_TRACED(
         Tavik_Texture_Management::LoadTavikFileUsingResetGroup("graphics\\tools_fonts.tvkBE", kStartupResetGroup));
+    if (Tavik_Font_System::GetCurrentFont() == nullptr) {
+        // The game runs on without a font; the log says which file should have brought it.
+        Tavik_Report("Warning: cannot read the font file graphics\\tools_fonts.tvkBE; texts are not drawn\n");
+    }
 }
 
 void KX_Core::Platform_LateInitialise() {}

@@ -2,14 +2,30 @@
 #include "game/core/KX_DebugStart.h"
 
 #include "console/boot.h"
+#include "console/os.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
 #include "game/menus/KX_Menus.h"
 
 namespace {
+// The status the run ends with when the level it was asked to play could not be played.
+constexpr int kLevelFailedExitStatus = 1;
+
 bool g_bStarted = false;
 bool g_bGameEnded = false;
+bool g_bSawInGame = false;
+bool g_bReachedPlaying = false;
 uint32_t g_uPlayedPasses = 0;
+
+// Quits from the front end; a run whose level could not be played ends with a failing status after
+// the program's ordinary shutdown.
+void Quit(bool bLevelFailed) {
+    g_bGameEnded = true;
+    if (bLevelFailed) {
+        console::os::SetExitStatus(kLevelFailedExitStatus);
+    }
+    KX_Menus::s_bShouldQuit = true;
+}
 
 // Ends the game after the boot option's number of passes of play, then quits from the front end.
 void FollowPlayLength() {
@@ -31,6 +47,18 @@ void FollowPlayLength() {
     }
 }
 
+// A game that comes back to the front end without ever playing did not load its level (the log says
+// why). Nobody is there to choose another one, so the run ends instead of waiting at the front end.
+bool LevelFailed() {
+    if (KX_Core::s_eGameState == KX_Core::GAME_STATE_INGAME) {
+        g_bSawInGame = true;
+    }
+    if (KX_Connection::s_eGameflowState == KX_GAMEFLOW_PLAYING) {
+        g_bReachedPlaying = true;
+    }
+    return g_bSawInGame && !g_bReachedPlaying && KX_Core::s_eGameState == KX_Core::GAME_STATE_FRONTEND;
+}
+
 }  // namespace
 
 void KX_DebugStart::Platform_Update() {
@@ -39,10 +67,22 @@ void KX_DebugStart::Platform_Update() {
         return;
     }
     if (g_bStarted) {
+        if (!g_bGameEnded && LevelFailed()) {
+            KX_Connection::Log(2, u"The level %S could not be played: quitting", level.c_str());
+            Quit(true);
+            return;
+        }
         FollowPlayLength();
         return;
     }
     g_bStarted = true;
+    if (level.size() >= sizeof g_szLevelFilePathForDbgLevelSelect) {
+        // Cut to the level select's buffer it would name another file.
+        KX_Connection::Log(2, u"Level load failed: %S: the path is longer than %u characters", level.c_str(),
+                           static_cast<uint32_t>(sizeof g_szLevelFilePathForDbgLevelSelect - 1));
+        Quit(true);
+        return;
+    }
     KX_Connection::Log(2, u"Starting level %S", level.c_str());
     KX_Core::ForceNextLevelForDbgLevelSelect(level.c_str());
     KX_Menus::s_bShouldStartGame = true;
@@ -51,5 +91,7 @@ void KX_DebugStart::Platform_Update() {
 void KX_DebugStart::Reset() {
     g_bStarted = false;
     g_bGameEnded = false;
+    g_bSawInGame = false;
+    g_bReachedPlaying = false;
     g_uPlayedPasses = 0;
 }

@@ -55,6 +55,9 @@ struct NameCase {
     const char* expectedHostName;  // relative to the disc folder, null when refused
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const NameCase& row, std::ostream* out) { *out << row.label; }
+
 class DiscNames : public DiscTest, public testing::WithParamInterface<NameCase> {};
 
 TEST_P(DiscNames, ResolveInsideTheFolderOnly) {

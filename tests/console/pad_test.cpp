@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/homemenu.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 
@@ -114,6 +115,8 @@ TEST_F(PadTest, BadScriptsNameTheLineAndKeepThePreviousScript) {
         {"acc=nan,0,0", "line 1: 'acc=nan,0,0' needs three numbers X,Y,Z"},
         {"pointer=1,x", "line 1: 'pointer=1,x' needs two numbers X,Y"},
         {"stick=,1", "line 1: 'stick=,1' needs two numbers X,Y"},
+        {"-\nstick=2,5", "line 2: 'stick=2,5' is out of range (X and Y from -1 to 1)"},
+        {"stick=0,-1.01", "line 1: 'stick=0,-1.01' is out of range (X and Y from -1 to 1)"},
         {"ext=wheel", "line 1: bad extension 'ext=wheel' (none, nunchuk, classic or 0 to 255)"},
         {"ext=256", "line 1: bad extension 'ext=256' (none, nunchuk, classic or 0 to 255)"},
         {"menu=later", "line 1: bad menu answer 'menu=later' (game, system or reset)"},
@@ -129,6 +132,33 @@ TEST_F(PadTest, BadScriptsNameTheLineAndKeepThePreviousScript) {
     std::string error;
     EXPECT_FALSE(pad::LoadScriptFile("/nonexistent/input.txt", &error));
     EXPECT_EQ(error, "cannot be opened");
+    // A folder opens as a stream that reads as nothing: it must not pass for an empty script.
+    EXPECT_FALSE(pad::LoadScriptFile("/", &error));
+    EXPECT_EQ(error, "is a folder, not a file");
+    EXPECT_FALSE(pad::CheckScriptFile("/", &error));
+    EXPECT_EQ(error, "is a folder, not a file");
+    EXPECT_EQ(ReadOne(0).hold, pad::kButtonA);
+}
+
+TEST_F(PadTest, TheStickReachesItsEdgesAndThePointerMayPassTheScreensEdge) {
+    Load("stick=-1,1 pointer=1.5,-1");
+    pad::EnablePointer(0);
+    const pad::Status sample = ReadOne(0);
+    EXPECT_EQ(sample.stick.x, -1.0f);
+    EXPECT_EQ(sample.stick.y, 1.0f);
+    EXPECT_EQ(sample.pos.x, 1.5f);
+    EXPECT_EQ(sample.pos.y, -1.0f);
+}
+
+TEST_F(PadTest, CheckingAScriptFileDoesNotStartIt) {
+    tools::ScratchDisc folder;
+    folder.WriteFile("good.txt", std::string("A\nB\n"));
+    folder.WriteFile("bad.txt", std::string("A\nstick=0,9\n"));
+    std::string error;
+    EXPECT_TRUE(pad::CheckScriptFile(folder.HostPath("good.txt"), &error)) << error;
+    EXPECT_FALSE(pad::HasScript());
+    EXPECT_FALSE(pad::CheckScriptFile(folder.HostPath("bad.txt"), &error));
+    EXPECT_EQ(error, "line 2: 'stick=0,9' is out of range (X and Y from -1 to 1)");
 }
 
 TEST_F(PadTest, ConnectionsArriveThroughTheCallbackAtTheEndOfAPoll) {

@@ -56,6 +56,9 @@ struct Distribution {
     std::array<uint64_t, 256> counts;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const Distribution& row, std::ostream* out) { *out << row.label; }
+
 std::array<uint64_t, 256> Fibonacci(size_t symbols) {
     std::array<uint64_t, 256> counts{};
     uint64_t a = 1;

@@ -14,6 +14,13 @@
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
+namespace tools {
+// Storages print as their names in test listings and failures (ADL finds it beside the type).
+inline void PrintTo(ResourceFileWriter::Storage storage, std::ostream* out) {
+    *out << ResourceFileWriter::StorageName(storage);
+}
+}  // namespace tools
+
 namespace {
 
 using tools::ChunkWriter;
@@ -176,6 +183,9 @@ struct MagicCase {
     uint32_t kind;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const MagicCase& row, std::ostream* out) { *out << row.label; }
+
 class FileAccessMagic : public FileAccessTest, public testing::WithParamInterface<MagicCase> {};
 
 TEST_P(FileAccessMagic, MatchesTheThreeMagicsInAnyCaseAndNothingElse) {
@@ -247,6 +257,8 @@ struct HeaderDamage {
     size_t offset;  // file offset of the word to overwrite
     uint32_t value;
 };
+
+void PrintTo(const HeaderDamage& row, std::ostream* out) { *out << row.label; }
 
 class FileAccessHuffmanHeader : public FileAccessTest, public testing::WithParamInterface<HeaderDamage> {};
 

@@ -152,6 +152,9 @@ struct ChunkSizeCase {
     size_t uChunkSize;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const ChunkSizeCase& row, std::ostream* out) { *out << row.pszName; }
+
 class Tavik_Heap_ChunkSize : public testing::TestWithParam<ChunkSizeCase> {};
 
 TEST_P(Tavik_Heap_ChunkSize, IsTheRequestPlusElevenRoundedDownToEightAtLeastSixteen) {
@@ -203,6 +206,8 @@ struct MemalignCase {
     size_t uAlignment;
     size_t uEffectiveAlignment;
 };
+
+void PrintTo(const MemalignCase& row, std::ostream* out) { *out << row.pszName; }
 
 class Tavik_Heap_Memalign : public testing::TestWithParam<MemalignCase> {};
 

@@ -98,6 +98,9 @@ struct CountsCase {
     bool accepted;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const CountsCase& row, std::ostream* out) { *out << row.label; }
+
 class HuffmanDecoderCounts : public testing::TestWithParam<CountsCase> {};
 
 TEST_P(HuffmanDecoderCounts, HeadersAreCheckedBeforeTheTableIsBuilt) {

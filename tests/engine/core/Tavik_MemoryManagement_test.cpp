@@ -95,6 +95,9 @@ struct HeapReportCase {
     uint32_t uHeapSize;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const HeapReportCase& row, std::ostream* out) { *out << row.pszName; }
+
 class Tavik_MemoryManagement_Report : public testing::TestWithParam<HeapReportCase> {};
 
 TEST_P(Tavik_MemoryManagement_Report, NamesTheConsoleAndTheReserve) {

@@ -55,6 +55,9 @@ struct EmptyBlockCase {
     uint32_t uSize;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const EmptyBlockCase& row, std::ostream* out) { *out << row.pszName; }
+
 class Tavik_ResourceAllocator_EmptyBlock : public testing::TestWithParam<EmptyBlockCase> {};
 
 TEST_P(Tavik_ResourceAllocator_EmptyBlock, StoresNullAndStillAnswersTrue) {

@@ -14,6 +14,13 @@
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
+namespace tools {
+// Storages print as their names in test listings and failures (ADL finds it beside the type).
+inline void PrintTo(ResourceFileWriter::Storage storage, std::ostream* out) {
+    *out << ResourceFileWriter::StorageName(storage);
+}
+}  // namespace tools
+
 namespace {
 
 using tools::ChunkWriter;
@@ -233,6 +240,9 @@ struct Breakage {
     size_t cutBytes;        // bytes cut from the end of the chunk stream
     uint32_t fontSizeField; // 0: as written
 };
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const Breakage& row, std::ostream* out) { *out << row.label; }
 
 class ChunkLoadingBroken : public ChunkLoadingTest, public testing::WithParamInterface<Breakage> {};
 

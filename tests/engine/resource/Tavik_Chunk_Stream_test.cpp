@@ -99,6 +99,9 @@ struct BadHeader {
     uint32_t headerSize;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const BadHeader& row, std::ostream* out) { *out << row.label; }
+
 class ChunkStreamBadHeader : public testing::TestWithParam<BadHeader> {};
 
 TEST_P(ChunkStreamBadHeader, IsRefused) {
@@ -187,6 +190,8 @@ struct StringCase {
     std::string expected;
     uint32_t storedBytes;
 };
+
+void PrintTo(const StringCase& row, std::ostream* out) { *out << row.label; }
 
 class ChunkStreamStrings : public testing::TestWithParam<StringCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/resource/Tavik_StaticSaveBlock.h"
@@ -61,7 +62,10 @@ TEST_P(QuickSaveCapacity, ABlockTooSmallFailsTheSave) {
 }
 
 // Magic 8, music chunk 16, terminator 16: 40 bytes make a save.
-INSTANTIATE_TEST_SUITE_P(Capacities, QuickSaveCapacity, testing::Values(8, 20, 24, 30, 39));
+INSTANTIATE_TEST_SUITE_P(Capacities, QuickSaveCapacity, testing::Values(8, 20, 24, 30, 39),
+                         [](const testing::TestParamInfo<int32_t>& info) {
+                             return "Bytes" + std::to_string(info.param);
+                         });
 
 TEST(QuickSave, FortyBytesAreEnough) {
     Tavik_StaticSaveBlock block(40);
@@ -93,6 +97,9 @@ struct Damage {
     bool terminator;
     uint32_t sizeField;  // of the second chunk; 0: as written
 };
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const Damage& row, std::ostream* out) { *out << row.label; }
 
 class QuickSaveRestore : public testing::TestWithParam<Damage> {};
 

@@ -4,6 +4,10 @@
 
 #include <string>
 
+#include "console/disc.h"
+#include "console/os.h"
+#include "engine/core/Tavik_FileAccess.h"
+
 namespace {
 
 // A fresh, operational text store with an empty page table, as after loading a file with no text.
@@ -29,6 +33,26 @@ protected:
         return -1;
     }
 };
+
+std::string g_strReport;
+void CaptureReport(const char* text) { g_strReport += text; }
+
+TEST_F(LocalisedTextTest, ALanguageFileThatCannotBeReadIsNamedInTheLogAndLeavesNoTexts) {
+    console::disc::SetFolder("");  // no disc: nothing can be opened
+    Tavik_FileAccess::Initialise();
+    g_strReport.clear();
+    console::os::SetReportSink(CaptureReport);
+    const bool loaded = Tavik_LocalisedText::Initialise("misc\\french.tvkBE", TAVIK_LANGUAGE_FRENCH);
+    console::os::SetReportSink(nullptr);
+    Tavik_FileAccess::Shutdown();
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(g_strReport.find("Warning: cannot read the language file misc\\french.tvkBE; its texts are missing\n"),
+              std::string::npos)
+        << g_strReport;
+    // The run goes on: the store works, with no strings in it.
+    EXPECT_EQ(Tavik_LocalisedText::GetString(0), nullptr);
+    EXPECT_EQ(Tavik_LocalisedText::GetCurrentLanguage(), TAVIK_LANGUAGE_FRENCH);
+}
 
 TEST_F(LocalisedTextTest, LanguagesHaveTheirCodesAndNames) {
     const char* const aszCodes[] = {"en", "fr", "ge", "it", "sp", "ru", "am", "jp"};

@@ -23,6 +23,9 @@ struct TextCase {
     std::string expected;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const TextCase& row, std::ostream* out) { *out << row.label; }
+
 class DiscErrorTexts : public testing::TestWithParam<TextCase> {};
 
 TEST_P(DiscErrorTexts, FollowTheConsolesLanguageAndNeverComeOutBlank) {

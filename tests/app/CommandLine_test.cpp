@@ -1,0 +1,176 @@
+// The program as a user meets it: command lines run against the built executable, each of which must
+// end within seconds with its message and status, never hang or end quietly with success.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/lib/DemoDisc.h"
+#include "tools/lib/ScratchDisc.h"
+
+namespace {
+
+// Every run is cut off after this long: a run that needs it has hung.
+constexpr int kTimeoutSeconds = 20;
+constexpr int kTimedOut = 124;
+
+struct RunResult {
+    int status = -1;
+    std::string output;  // standard output and standard error together
+};
+
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (const char character : argument) {
+        quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
+    }
+    return quoted + "'";
+}
+
+RunResult RunGame(const std::vector<std::string>& arguments) {
+    std::string command = "timeout " + std::to_string(kTimeoutSeconds) + " " + Quoted(TOLVO_EXECUTABLE);
+    for (const std::string& argument : arguments) {
+        command += " " + Quoted(argument);
+    }
+    command += " 2>&1";
+    RunResult run;
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return run;
+    }
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        run.output.append(buffer, count);
+    }
+    const int wait = pclose(pipe);
+    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    return run;
+}
+
+// A scratch folder shared by the table: the demo disc, a level file beside it (outside the disc), and
+// the wrong things to name.
+class Scratch {
+public:
+    Scratch() {
+        tools::WriteDemoDisc(root_.HostPath("disc"));
+        std::filesystem::copy_file(root_.HostPath("disc/envs/level_01.wii"), root_.HostPath("outside.wii"));
+        root_.WriteFile("a_file", std::string("not a folder\n"));
+        root_.WriteFile("empty/readme.txt", std::string("no game here\n"));
+        root_.WriteFile("scripts/stick.txt", std::string("-\nstick=2,5\n"));
+        std::filesystem::create_directories(root_.HostPath("scripts/folder"));
+    }
+    // Replaces {root} by the scratch folder's path.
+    std::string Expand(const std::string& text) const {
+        std::string expanded = text;
+        const std::string marker = "{root}";
+        for (size_t at = expanded.find(marker); at != std::string::npos; at = expanded.find(marker)) {
+            expanded.replace(at, marker.size(), root_.Path());
+        }
+        return expanded;
+    }
+
+private:
+    tools::ScratchDisc root_;
+};
+
+const Scratch& GetScratch() {
+    static const Scratch* scratch = new Scratch;
+    return *scratch;
+}
+
+struct CommandLineCase {
+    const char* label;
+    std::vector<std::string> arguments;  // {root} stands for the scratch folder
+    int status;
+    const char* message;  // must appear in the output
+};
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const CommandLineCase& row, std::ostream* out) { *out << row.label; }
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, EndsWithItsMessageAndStatus) {
+    const CommandLineCase& row = GetParam();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : row.arguments) {
+        arguments.push_back(GetScratch().Expand(argument));
+    }
+    const RunResult run = RunGame(arguments);
+    ASSERT_NE(run.status, kTimedOut) << "the run hung:\n" << run.output;
+    EXPECT_EQ(run.status, row.status) << run.output;
+    const std::string message = GetScratch().Expand(row.message);
+    EXPECT_NE(run.output.find(message), std::string::npos) << "expected \"" << message << "\" in:\n" << run.output;
+}
+
+const std::string kDisc = "{root}/disc";
+// Level runs are given a power-button backstop: a run that ignored the failure would end with 0.
+const std::string kBackstop = "3000";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(
+        CommandLineCase{"NoDisc", {"--frames", "5"}, 2, "no disc: give the folder"},
+        CommandLineCase{"MissingDisc", {"--disc", "{root}/nothing"}, 2, "--disc {root}/nothing: no such folder"},
+        CommandLineCase{"DiscIsAFile", {"--disc", "{root}/a_file"}, 2, "--disc {root}/a_file: not a folder"},
+        CommandLineCase{"DiscWithoutTheGamesFiles",
+                        {"--disc", "{root}/empty"},
+                        2,
+                        "--disc {root}/empty: not the game's disc"},
+        CommandLineCase{"LevelMissing",
+                        {"--disc", kDisc, "--level", "envs\\level_09.wii", "--frames", kBackstop},
+                        1,
+                        "Level load failed: envs\\level_09.wii: not found"},
+        CommandLineCase{"LevelIsALanguageFile",
+                        {"--disc", kDisc, "--level", "misc\\american.tvkBE", "--frames", kBackstop},
+                        1,
+                        "Level load failed: misc\\american.tvkbe: no level chunks"},
+        CommandLineCase{"LevelOutsideTheDisc",
+                        {"--disc", kDisc, "--level", "..\\outside.wii", "--frames", kBackstop},
+                        1,
+                        "Level load failed: ..\\outside.wii: not found"},
+        CommandLineCase{"LevelIsAFolder",
+                        {"--disc", kDisc, "--level", "envs", "--frames", kBackstop},
+                        1,
+                        "Level load failed: envs: not found"},
+        CommandLineCase{"InputIsAFolder",
+                        {"--disc", kDisc, "--input", "{root}/scripts/folder"},
+                        2,
+                        "--input {root}/scripts/folder: is a folder, not a file"},
+        CommandLineCase{"StickOutOfRange",
+                        {"--disc", kDisc, "--input", "{root}/scripts/stick.txt"},
+                        2,
+                        "line 2: 'stick=2,5' is out of range (X and Y from -1 to 1)"}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.label); });
+
+TEST(CommandLineHelp, ListsTheOptionsWithoutTheGamesStartUpLines) {
+    const RunResult run = RunGame({"--help"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("--disc"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("--audio-out"), std::string::npos) << "an option that does nothing is not offered";
+    EXPECT_EQ(run.output.find("Detected"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Initial heap size"), std::string::npos) << run.output;
+}
+
+TEST(CommandLinePlay, TheDemoLevelPlaysQuitsWithSuccessAndWritesItsFrames) {
+    tools::ScratchDisc frames;
+    const RunResult run =
+        RunGame({"--disc", GetScratch().Expand(kDisc), "--level", "envs\\level_01.wii", "--play-frames", "30",
+                 "--frames", kBackstop, "--frames-out", frames.Path(), "--frame-every", "20"});
+    ASSERT_NE(run.status, kTimedOut) << "the run hung:\n" << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Initial heap size: "), std::string::npos) << "the game prints its memory report";
+    EXPECT_NE(run.output.find("\nFinished\n"), std::string::npos) << run.output;
+    if (run.output.find("frames are recorded, not drawn") != std::string::npos) {
+        GTEST_SKIP() << "EGL cannot be set up on this machine: no frame is written";
+    }
+    EXPECT_TRUE(std::filesystem::exists(frames.HostPath("frame_000000.png")));
+    EXPECT_TRUE(std::filesystem::exists(frames.HostPath("frame_000020.png")));
+    EXPECT_FALSE(std::filesystem::exists(frames.HostPath("frame_000001.png")));
+}
+
+}  // namespace
