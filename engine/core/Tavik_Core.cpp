@@ -35,6 +35,7 @@
 #include "engine/sound/Tavik_ModuleReverb_System.h"
 #include "engine/sound/Tavik_ShapeSound_System.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "engine/text/Tavik_FMVSubtitles.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_HashedLocalisedText.h"
 #include "engine/text/Tavik_LocalisedText.h"
@@ -62,6 +63,7 @@ void Tavik_Core::EarlyInitialise() {
     TAVIK_TRACED(Tavik_Timers::Initialise());
     TAVIK_TRACED(Tavik_FileAccess::Initialise());
     TAVIK_TRACED(Tavik_HashedLocalisedText::Initialise());
+    TAVIK_TRACED(Tavik_FMVSubtitles::Initialise());
     TAVIK_TRACED(Tavik_Core::PlatformInitialise());
     TAVIK_TRACED(Tavik_Core::PlatformProject_EarlyInitialise());
     TAVIK_TRACED(Tavik_Render::Initialise());
@@ -106,6 +108,7 @@ void Tavik_Core::Shutdown() {
     TAVIK_TRACED(Tavik_ModuleReverb_System::Shutdown());
     TAVIK_TRACED(Tavik_ShapeSound_System::Shutdown());
     TAVIK_TRACED(Tavik_HashedLocalisedText::Shutdown());
+    TAVIK_TRACED(Tavik_FMVSubtitles::Shutdown());
     TAVIK_TRACED(Tavik_Fragment_System::Shutdown());
     TAVIK_TRACED(Tavik_Shape_System::Shutdown());
     TAVIK_TRACED(Tavik_Timers::Shutdown());

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
 
 Tavik_Rumble_System::HUDRumblePool* Tavik_Rumble_System::s_pxHUDRumbleList = nullptr;
 Tavik_Rumble_System::WorldRumblePool* Tavik_Rumble_System::s_pxWorldRumbleList = nullptr;
@@ -38,9 +39,16 @@ void DeletePools() {
     Tavik_Rumble_System::TAVIK_STANDARD_RUMBLE_SINGLESHOT = nullptr;
 }
 
-// The renderable entity's position for a rumbler GUID. Entities cannot be looked up yet, so only the
-// game's position hook places rumblers.
-bool GetRumblerEntityPosition(uint32_t /*uGUID*/, Tavik_Vector_3& /*xPosition*/) { return false; }
+// A rumbler is the renderable client entity with the player's GUID; one marked for deletion no longer
+// stands anywhere.
+bool GetRumblerEntityPosition(uint32_t uGUID, Tavik_Vector_3& xPosition) {
+    const Tavik_Entity_Renderable* const pxRumbler = Tavik_Entity_Renderable::s_xList.FindObject(uGUID);
+    if (pxRumbler == nullptr) {
+        return false;
+    }
+    xPosition = pxRumbler->GetCurrentPosition();
+    return true;
+}
 
 // An ended effect answers a negative value, -0.0 included (it ended exactly at the end of the step).
 bool HasEnded(float fResult) { return std::signbit(fResult); }

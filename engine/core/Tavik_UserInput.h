@@ -37,7 +37,7 @@ enum TAVIK_CONTROLLER_KEY : uint32_t {
     TAVIK_CONTROLLER_KEY_MINUS = 9,
     TAVIK_CONTROLLER_KEY_1 = 10,
     TAVIK_CONTROLLER_KEY_2 = 11,
-    TAVIK_CONTROLLER_KEY_HARD_SHAKE = 12,  // 255 in the frame a hard shake is recognised
+    TAVIK_CONTROLLER_KEY_HARD_SHAKE = 12,  // 255 in the frame a Nunchuk hard shake is recognised
     TAVIK_CONTROLLER_KEY_TILT_NEGATIVE_Z = 13,  // Nunchuk tilt, 0 to 255
     TAVIK_CONTROLLER_KEY_TILT_NEGATIVE_X = 14,  // Nunchuk tilt, 0 to 255
     TAVIK_CONTROLLER_KEY_RESERVED = 15,

@@ -1,11 +1,12 @@
-// The creation data of an engine entity kind whose own reading is not written yet: the bytes of its
-// level record, read through the record's bounded stream and kept as they are, so that the record's
-// contents survive until the class reads them field by field.
+// The creation data of an entity kind whose own reading is not written yet: the bytes of its level
+// record, read through the record's bounded stream, or the data of the message it was made from, kept
+// as they are, so that the contents survive until the class reads them field by field.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Chunk_Stream;
+struct Tavik_Message;
 
 class Tavik_EntityCreationData {
 public:
@@ -17,6 +18,11 @@ public:
     // Keeps every byte from the stream's position to the end of the chunk it is reading (none when the
     // stream reads no chunk). False, keeping nothing, when memory or the stream fails.
     bool Keep(Tavik_Chunk_Stream& xStream);
+    // Keeps a copy of the bytes (none for a null pointer or a size of 0). False, keeping nothing, when
+    // memory fails.
+    bool Keep(const uint8_t* data, uint32_t size);
+    // Keeps a copy of the message's data (none for no message or a message without data).
+    bool Keep(const Tavik_Message* message);
     void Release();
 
     const uint8_t* GetData() const { return m_pData; }

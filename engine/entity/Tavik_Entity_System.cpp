@@ -1,15 +1,28 @@
 #include "engine/entity/Tavik_Entity_System.h"
 
+#include <new>
+
+#include "engine/cutscene/Tavik_ClientEntity_CutsceneController.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorCamera.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorShape.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorShape.h"
+#include "engine/entities/Tavik_ClientEntity_Glass.h"
+#include "engine/entities/Tavik_ClientEntity_LookAtTrigger.h"
 #include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_Chunk_Entity_ToolsData.h"
 #include "engine/entity/Tavik_Classified_List.h"
 #include "engine/entity/Tavik_Entity.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Player.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_NetMsg.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_SortedRender.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 
 uint32_t Tavik_Entity_System::NextGameCreatedGuid = Tavik_Entity_System::kFirstGameCreatedGuid;
@@ -51,9 +64,37 @@ enum : uint16_t {
     CLASSIFICATION_QUIET_B = 33,
 };
 
-// The fixed-offset reads of the cutscene actor messages reach this far into their data.
-constexpr uint32_t kHierarchyActorDataBytes = 60;
-constexpr uint32_t kShapeActorDataBytes = 36;
+enum : uint16_t {
+    MSG_PICKUP_OBJECT_UPDATE = 111,
+};
+
+enum : uint16_t {
+    CLASSIFICATION_PHYSICAL_OBJECT = 7,
+    CLASSIFICATION_ADVANCED_LIGHT = 17,
+    CLASSIFICATION_DOOR = 19,
+    CLASSIFICATION_SWITCH = 23,
+};
+
+// The engine's update layouts: which message class registers the fields of each (message id,
+// classification) pair. A row whose function is null names a layout whose class is not built yet;
+// such a pair has no descriptor, so its updates are refused rather than sent as empty records. A
+// layout is added by naming its RegisterFields here.
+using RegisterFieldsFunction = bool (*)(uint16_t id, uint16_t classification);
+constexpr uint32_t kAnyClassification = 0x10000;
+
+struct UpdateLayout {
+    uint16_t usID;
+    uint32_t uClassification;  // kAnyClassification: every classification of the id
+    RegisterFieldsFunction pfnRegisterFields;
+};
+
+const UpdateLayout kEngineUpdateLayouts[] = {
+    {MSG_PICKUP_OBJECT_UPDATE, kAnyClassification, nullptr},       // Tavik_Message_PickupObject_ClientUpdate
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_PHYSICAL_OBJECT, nullptr},  // Tavik_Message_PhysicalObject_ClientUpdate
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_ADVANCED_LIGHT, nullptr},   // Tavik_Message_AdvancedLight_ClientUpdate
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_DOOR, nullptr},             // Tavik_Message_Door_ClientUpdate
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_SWITCH, nullptr},           // Tavik_Message_Switch_ClientUpdate
+};
 
 bool ServerRuns() { return Tavik_Network::s_pfnProject_ServerMessageHandler != nullptr; }
 
@@ -206,8 +247,8 @@ bool Tavik_Entity_System::ClientCreateEntity(Tavik_Message* message) {
     if (Project_ClientCreateEntity(message)) {
         return true;
     }
-    // The engine's own kinds. The cutscene controller and actors, the look-at trigger and the glass are
-    // client classes of later work: until they exist their messages are taken but make nothing.
+    // The engine's own kinds. Each new entity registers with NextClientGuid, the GUID of the message's
+    // source. Allocation failure makes nothing; the message still counts as taken.
     switch (message->m_usID) {
         case MSG_DESTROY:
         case MSG_CUTSCENE_NO_ENTITY:
@@ -219,25 +260,75 @@ bool Tavik_Entity_System::ClientCreateEntity(Tavik_Message* message) {
             return message->m_usClassification == CLASSIFICATION_QUIET_A ||
                    message->m_usClassification == CLASSIFICATION_QUIET_B;
         case MSG_CLIENT_UPDATE:
-            return message->m_usClassification == CLASSIFICATION_CUTSCENE_CAMERA ||
-                   message->m_usClassification == CLASSIFICATION_LOOK_AT_TRIGGER;
+            if (message->m_usClassification == CLASSIFICATION_CUTSCENE_CAMERA) {
+                if (auto* const camera = new (std::nothrow) Tavik_ClientEntity_ServerCutsceneActorCamera()) {
+                    camera->HandleMessage(message);
+                }
+                return true;
+            }
+            if (message->m_usClassification == CLASSIFICATION_LOOK_AT_TRIGGER) {
+                if (auto* const trigger = Tavik_ClientEntity_LookAtTrigger::Create(message->m_uSource)) {
+                    trigger->HandleMessage(message);
+                }
+                return true;
+            }
+            return false;
         case MSG_CUTSCENE_CONTROLLER_A:
         case MSG_CUTSCENE_CONTROLLER_B:
-        case MSG_GLASS:
+            if (auto* const controller = new (std::nothrow) Tavik_ClientEntity_CutsceneController()) {
+                controller->HandleMessage(message);
+            }
             return true;
-        case MSG_CUTSCENE_ACTOR_HIERARCHY:
-            // Its constructor arguments and first pose are read at fixed offsets up to byte 60.
-            return message->HasData(kHierarchyActorDataBytes);
-        case MSG_CUTSCENE_ACTOR_SHAPE:
-            return message->HasData(kShapeActorDataBytes);
+        case MSG_CUTSCENE_ACTOR_HIERARCHY: {
+            // The actor and its first pose come from the message's whole layout: a shorter message
+            // makes nothing.
+            Tavik_Msg_ServerCutsceneActorHierarchy data;
+            if (!data.Read(*message)) {
+                return false;
+            }
+            auto* const actor = new (std::nothrow) Tavik_ClientEntity_ServerCutsceneActorHierarchy(
+                data.m_uCutsceneHash, data.m_sSkinIndex, data.m_sAnimationIndex, data.m_iAnimationMode,
+                data.m_fAnimationStart, data.m_uFlags, data.m_uTextureHash, false);
+            if (actor != nullptr) {
+                actor->ProcessNewPositionAndOrientationData(data.m_xPosition, data.m_xOrientation, message->m_fTime);
+            }
+            return true;
+        }
+        case MSG_CUTSCENE_ACTOR_SHAPE: {
+            Tavik_Msg_ServerCutsceneActorShape data;
+            if (!data.Read(*message)) {
+                return false;
+            }
+            auto* const actor = new (std::nothrow)
+                Tavik_ClientEntity_ServerCutsceneActorShape(data.m_uCutsceneHash, data.m_uShapeHash);
+            if (actor != nullptr) {
+                actor->ProcessNewPositionAndOrientationData(data.m_xPosition, data.m_xOrientation, message->m_fTime);
+            }
+            return true;
+        }
+        case MSG_GLASS:
+            Tavik_ClientEntity_Glass::Create(message);
+            return true;
         default:
             return false;
     }
 }
 
 bool Tavik_Entity_System::RegisterUpdateMessage(uint16_t id, uint16_t classification) {
-    // The engine's own update layouts belong to its entity classes, which are not built yet.
-    return Project_RegisterUpdateMessage(id, classification);
+    // A pair the game takes is the game's, registered or not: it never falls through to an engine
+    // layout of another shape. Success means a descriptor now serves the pair.
+    if (Project_RegisterUpdateMessage(id, classification)) {
+        return Tavik_NetMsg::Find(id, classification) != nullptr;
+    }
+    for (const UpdateLayout& layout : kEngineUpdateLayouts) {
+        if (layout.usID != id ||
+            (layout.uClassification != kAnyClassification && layout.uClassification != classification)) {
+            continue;
+        }
+        return layout.pfnRegisterFields != nullptr && layout.pfnRegisterFields(id, classification) &&
+               Tavik_NetMsg::Find(id, classification) != nullptr;
+    }
+    return false;
 }
 
 float Tavik_Entity_System::GetUpdateHeartbeat(uint16_t id, uint16_t classification) {
@@ -268,6 +359,23 @@ void Tavik_Entity_System::Update() {
 }
 
 void Tavik_Entity_System::PruneEntityLists() { FlushDestroyList(); }
+
+void Tavik_Entity_System::Render() {
+    // The debug switch draws every renderable, hidden ones included.
+    Tavik_Classified_List<Tavik_Entity_Renderable>& list = dbg_bRenderAllEntities
+                                                               ? Tavik_Entity_Renderable::s_xList.GetClassified()
+                                                               : Tavik_Entity_Renderable::s_xRenderableList;
+    Tavik_SortedRender::Start();
+    {
+        Tavik_Classified_List_Walk<Tavik_Entity_Renderable> walk(list);
+        while (Tavik_Entity_Renderable* const entity = walk.Next()) {
+            if (!entity->IsDestroyed()) {
+                entity->Render();
+            }
+        }
+    }
+    Tavik_SortedRender::End();
+}
 
 void Tavik_Entity_System::GetClientUpdates(bool finishCycle) {
     if (finishCycle) {

@@ -1,7 +1,8 @@
 // The static owner of all entities at run time: hands out GUIDs, delivers messages to server, client
 // and player entities, creates a client entity when the first message for an unknown GUID arrives
 // (asking the game's factory first), runs the per-frame update in classification order, defers
-// destruction through a small destroy list, and tears everything down between levels.
+// destruction through a small destroy list, tears everything down between levels and draws the visible
+// renderables.
 //
 // A server runs where the network has the game's server handler, a client where it has the game's
 // client handler; a game on one console has both.
@@ -42,6 +43,8 @@ public:
     // ---- Creation and update layouts ----------------------------------------------------------------
     // True when the message made a client entity or is one that needs none.
     static bool ClientCreateEntity(Tavik_Message* message);
+    // True when a descriptor now serves the pair. The game's layouts come first; a pair the game takes
+    // but has no layout for fails rather than taking an engine layout.
     static bool RegisterUpdateMessage(uint16_t id, uint16_t classification);
     static float GetUpdateHeartbeat(uint16_t id, uint16_t classification);
 
@@ -49,6 +52,9 @@ public:
     static void Update();
     static void PruneEntityLists();
     static void GetClientUpdates(bool finishCycle);
+    // Draws every visible renderable (every one with dbg_bRenderAllEntities) that is not marked
+    // destroyed, in ascending classification, inside one sorted-render pass.
+    static void Render();
 
     // ---- Destroy list -------------------------------------------------------------------------------
     static void AddToDestroyList(Tavik_Entity* entity);
@@ -58,6 +64,7 @@ public:
 
     // ---- Defined by the game ------------------------------------------------------------------------
     static bool Project_ClientCreateEntity(const Tavik_Message* message);
+    // True when the game takes the pair (whether or not it has the layout built yet).
     static bool Project_RegisterUpdateMessage(uint16_t id, uint16_t classification);
     static float Project_GetUpdateHeartbeat(uint16_t id, uint16_t classification);
 

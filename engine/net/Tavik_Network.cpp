@@ -241,6 +241,9 @@ Tavik_Message* Tavik_Network::CreateMessage(uint16_t id, uint32_t size, uint16_t
             return nullptr;
         }
     }
+    // Senders often leave fields unwritten; a receiver must never read bytes an earlier message left in
+    // the scratch room or the heap.
+    std::memset(message->m_pData, 0, size);
     message->m_uFlags |= Tavik_Message::kFlagOwnsData;
     return message;
 }

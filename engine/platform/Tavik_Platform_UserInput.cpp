@@ -17,9 +17,6 @@ namespace {
 // Controllers that connect during the first seconds are left alone, whatever the allowed number.
 constexpr uint32_t kDisconnectGraceMilliseconds = 5000;
 
-// The snapshot's hard-shake entry follows the remote's own hard-shake key.
-constexpr uint32_t kSnapshotHardShakeKey = TAVIK_WII_KEY_REMOTE_HARD_SHAKE;
-
 // Controller keys of the snapshot's axes: positive key, negative key.
 struct AxisKeys {
     uint32_t uPositive;
@@ -47,7 +44,10 @@ void Tavik_UserInput::Platform_Update() {
         for (uint32_t uKey = TAVIK_WII_KEY_A; uKey <= TAVIK_WII_KEY_2; ++uKey) {
             puBlock[uKey] = Tavik_Input::GetKeyValue(uSlot, uKey) != 0.0f ? 255 : 0;
         }
-        puBlock[TAVIK_CONTROLLER_KEY_HARD_SHAKE] = Tavik_Input::GetKeyValue(uSlot, kSnapshotHardShakeKey) != 0.0f ? 255 : 0;
+        // The snapshot's shake is the Nunchuk's, the key the controls configuration names; the remote's
+        // own hard shake is read from the controller when wanted.
+        puBlock[TAVIK_CONTROLLER_KEY_HARD_SHAKE] =
+            Tavik_Input::GetKeyValue(uSlot, TAVIK_WII_KEY_NUNCHUK_HARD_SHAKE) != 0.0f ? 255 : 0;
         puBlock[TAVIK_CONTROLLER_KEY_TILT_NEGATIVE_Z] =
             Analogue(Tavik_Input::GetKeyValue(uSlot, TAVIK_WII_KEY_NUNCHUK_TILT_NEG_Z));
         puBlock[TAVIK_CONTROLLER_KEY_TILT_NEGATIVE_X] =

@@ -5,11 +5,13 @@
 #include "console/os.h"
 #include "console/pad.h"
 #include "console/settings.h"
+#include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_Input.h"
 #include "engine/core/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/platform/Tavik_Wii_Controller.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
@@ -45,6 +47,16 @@ constexpr uint32_t kBanIconHoldMilliseconds = 1000;
 
 // Where a channel without a controller points: off every edge.
 constexpr float kNoControllerPosition = -2.0f;
+
+// The ban icon's texture: the icon file's first image, usable once the file has been bound.
+console::gfx::TexObj g_xBanIconTexture;
+bool g_bBanIconTextureBound = false;
+
+// The ban icon is this many pixels high, and as wide on a 4:3 picture.
+constexpr float kBanIconSize = 56.0f;
+// The engine's vertex format of screen-space quads: 2D float position, RGBA8 colour, float texture
+// coordinates.
+constexpr uint8_t kScreenQuadVertexFormat = 2;
 
 constexpr float kMenuWidthWide = 832.0f;
 constexpr float kMenuWidthNormal = 608.0f;
@@ -97,6 +109,17 @@ const char* LayoutFileName(uint8_t uLanguage) {
     }
 }
 
+// Binds the loaded icon file and takes its first image; false for a file that is not a texture file
+// the console can read, which then shows no icon.
+bool BindBanIconTexture(void* pFile, uint32_t uSize) {
+    auto* const pucFile = static_cast<uint8_t*>(pFile);
+    if (pucFile == nullptr || uSize < 4 || Tavik_BigEndian::ReadU32(pucFile) != console::gfx::kTplVersion) {
+        return false;
+    }
+    return console::gfx::TplBind(pucFile, uSize) &&
+           console::gfx::TplGetTexObj(pucFile, uSize, 0, &g_xBanIconTexture);
+}
+
 bool IsWideScreen() { return console::settings::GetAspectRatio() == console::settings::kAspect16x9; }
 
 void BlackOut() {
@@ -141,7 +164,9 @@ void Tavik_Wii_HomeButtonMenu::Initialise() {
     InitHomeButtonInfo();
     console::homemenu::Create(&m_xHbmDataInfo);
     console::homemenu::SetAdjustFlag(true);
-    m_xIconTpl = LoadWholeFile("HomeButton/homeBtnIcon.tpl", nullptr);
+    uint32_t uIconSize = 0;
+    m_xIconTpl = LoadWholeFile("HomeButton/homeBtnIcon.tpl", &uIconSize);
+    g_bBanIconTextureBound = BindBanIconTexture(m_xIconTpl, uIconSize);
     m_uState = STATE_IDLE;
     m_uBanIconMode = BAN_ICON_HIDDEN;
     s_bInitialised = true;
@@ -154,6 +179,7 @@ void Tavik_Wii_HomeButtonMenu::InitialiseSound() {
 }
 
 void Tavik_Wii_HomeButtonMenu::Shutdown() {
+    g_bBanIconTextureBound = false;
     Tavik_Wii_MEM2::Free(m_xIconTpl);
     Tavik_Wii_MEM2::Free(m_pSoundMemory);
     Tavik_Wii_MEM2::Free(m_pSoundFile);
@@ -353,7 +379,75 @@ void Tavik_Wii_HomeButtonMenu::ClearScreen() {
     xBlack.Render(true);
 }
 
-// The icon's texture is not bound to the renderer's texture management yet, so only its alpha is kept.
-void Tavik_Wii_HomeButtonMenu::DrawBanIcon(uint32_t uAlpha) { s_uBanIconAlpha = uAlpha; }
+void Tavik_Wii_HomeButtonMenu::DrawBanIcon(uint32_t uAlpha) {
+    namespace gfx = console::gfx;
+    s_uBanIconAlpha = uAlpha;
+    if (!g_bBanIconTextureBound || !Tavik_GX::ReadyToDraw()) {
+        return;
+    }
+    Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
+
+    // The screen's own pixels, over everything drawn, without depth.
+    Tavik_GX::Set3DProjection(false, false);
+    Tavik_GX::SetZBufferMode(false, TAVIK_ZBUFFERCMP_ALWAYS, false);
+
+    // Texture colour; texture alpha times the vertex alpha, which carries the fade.
+    gfx::LoadTexObj(&g_xBanIconTexture, 0);
+    gfx::SetNumChans(1);
+    gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0);
+    gfx::SetNumTexGens(1);
+    gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0);
+    gfx::SetNumTevStages(1);
+    gfx::SetTevOrder(0, 0, 0, gfx::kColourChannel0);
+    gfx::SetTevSwapModeTable(0, gfx::ColourComponent::Red, gfx::ColourComponent::Green, gfx::ColourComponent::Blue,
+                             gfx::ColourComponent::Alpha);
+    gfx::SetTevSwapMode(0, 0, 0);
+    gfx::SetTevOp(0, gfx::TevMode::Modulate);
+    if (xStates.m_eTranslucencyMode != TAVIK_TRANSLUCENCY_ALPHA_BLEND) {
+        xStates.SetTranslucencyMode(TAVIK_TRANSLUCENCY_ALPHA_BLEND);
+    }
+    if (xStates.m_eCullMode != TAVIK_CULLMODE_NONE) {
+        xStates.SetCullMode(TAVIK_CULLMODE_NONE);
+    }
+    gfx::ClearVertexDescription();
+    gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
+    gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Direct);
+    gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Direct);
+
+    // 56 pixels high; as wide on a 4:3 picture of square pixels, narrower where the picture is
+    // stretched to 16:9.
+    float fWidth = kBanIconSize * 0.75f * static_cast<float>(Tavik_GX::GetScreenWidth()) /
+                   static_cast<float>(Tavik_GX::GetScreenHeight());
+    if (IsWideScreen()) {
+        fWidth *= 0.75f;
+    }
+    const float fCentreX = static_cast<float>(Tavik_Viewport::Width) * 0.5f;
+    const float fCentreY = static_cast<float>(Tavik_Viewport::Height) * 0.5f;
+    const float fLeft = fCentreX - fWidth * 0.5f;
+    const float fRight = fCentreX + fWidth * 0.5f;
+    const float fTop = fCentreY - kBanIconSize * 0.5f;
+    const float fBottom = fCentreY + kBanIconSize * 0.5f;
+    const auto ucAlpha = static_cast<uint8_t>(uAlpha > 255 ? 255 : uAlpha);
+    gfx::Begin(gfx::Primitive::Quads, kScreenQuadVertexFormat, 4);
+    gfx::Position2f(fLeft, fTop);
+    gfx::Colour4u8(255, 255, 255, ucAlpha);
+    gfx::TexCoord2f(0.0f, 0.0f);
+    gfx::Position2f(fRight, fTop);
+    gfx::Colour4u8(255, 255, 255, ucAlpha);
+    gfx::TexCoord2f(1.0f, 0.0f);
+    gfx::Position2f(fRight, fBottom);
+    gfx::Colour4u8(255, 255, 255, ucAlpha);
+    gfx::TexCoord2f(1.0f, 1.0f);
+    gfx::Position2f(fLeft, fBottom);
+    gfx::Colour4u8(255, 255, 255, ucAlpha);
+    gfx::TexCoord2f(0.0f, 1.0f);
+    gfx::End();
+
+    // Back to what the renderer's state record says, and stage 0 no longer holds what the record
+    // thought it held.
+    Tavik_GX::SetZBufferMode(xStates.m_bZBufferEnabled, xStates.m_eZBufferCompareMode, xStates.m_bZBufferWriteEnabled);
+    Tavik_GX::InitVertexFormats();
+    xStates.SetTextureIndex(0, -1);
+}
 
 int32_t Tavik_Wii_HomeButtonMenu::SoundCallback(int32_t /*iEvent*/, int32_t /*iNumber*/) { return 0; }

@@ -12,7 +12,9 @@
 int32_t Tavik_FMVSubtitles::s_iNumSubtitles = 0;
 Tavik_FMVSubtitle* Tavik_FMVSubtitles::s_pxSubtitles = nullptr;
 
-// The table is filled by the subtitle chunk's reader.
+// The table is filled by the subtitle chunk's reader, which is registered here. The engine's early
+// start-up calls this with the other text systems, so a video's subtitle file loads whenever it is
+// played; calling it again before a video changes nothing.
 void Tavik_FMVSubtitles::Initialise() {
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("SUBT"), &Tavik_RunChunkReader<Tavik_Chunk_FMVSubtitles>);
 }

@@ -19,6 +19,7 @@ public:
     static constexpr uint32_t kSubtitleFormat = 0x21A1;  // fractions, bottom, wrap, in rectangle, shadow
     static constexpr uint32_t kCentreFormat = 0x0004;
 
+    // Registers the subtitle chunk's reader; the table stays as it is.
     static void Initialise();
     // Frees the table.
     static void Shutdown();

@@ -2,6 +2,8 @@
 
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_PrintfToBfr.h"
+#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Connection.h"
@@ -10,9 +12,14 @@
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Server.h"
 #include "game/core/KX_Settings.h"
+#include "game/fx/KX_SFX_Blur.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/sound/KX_Sound_EQ.h"
 
 float KX_Client::s_fConnectionProblemThreshold = 3.0f;
 
@@ -98,6 +105,31 @@ float KX_Client::GetExplosionBlurStrength(float distance) {
     return 1.0f - ratio;
 }
 
+void KX_Client::HandleExplosion(const KX_Msg_ClientExplosion& explosion) {
+    // Nearby ragdolls are pushed and every player's camera shakes here once ragdolls and the game
+    // camera exist.
+    KX_Sound_EQ::BeginEQEffect(KX_EQ_EFFECT_EXPLOSION, explosion.m_xCentre);
+    const Tavik_WorldRumble_Template* const rumble =
+        KX_Rumble_System::GetWorldRumbleTemplate(KX_Rumble_System::BRASK_RUMBLE_EXPLOSION);
+    Tavik_Rumble_System::AddWorldRumble(explosion.m_xCentre, *rumble, false);
+
+    for (uint32_t position = 0; position < KX_ClientActor_Player::GetNumPlayers(); ++position) {
+        const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetListEntry(position);
+        if (player == nullptr) {
+            continue;
+        }
+        // Where the player stands is its renderable entity's place; a player without one sees no blur.
+        const Tavik_Entity_Renderable* const body = Tavik_Entity_Renderable::s_xList.FindObject(player->GetGUID());
+        if (body == nullptr) {
+            continue;
+        }
+        const float strength = GetExplosionBlurStrength(body->GetCurrentPosition().DistanceTo(explosion.m_xCentre));
+        if (strength > 0.0f) {
+            KX_SFX_Blur::StartExplosionBlur(player->GetLocalPlayerIndex(), strength);
+        }
+    }
+}
+
 bool KX_Client::MessageHandler(Tavik_Message* message) {
     if (message == nullptr) {
         return false;
@@ -174,9 +206,13 @@ bool KX_Client::MessageHandler(Tavik_Message* message) {
                 KX_Game_Core::StartFade(KX_FADE_OUT, KX_FADE_ACTION_RESTART);
             }
             return true;
-        case MSG_EXPLOSION:
-            // Ragdolls, sound EQ, camera shake, rumble and the view blur react here once they exist.
+        case MSG_EXPLOSION: {
+            KX_Msg_ClientExplosion explosion;
+            if (explosion.Read(*message)) {
+                HandleExplosion(explosion);
+            }
             return true;
+        }
         case MSG_RESPAWN_FLARE:
             if (message->HasData(12)) {
                 KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(message->m_uSource);

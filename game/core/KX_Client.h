@@ -4,6 +4,7 @@
 
 #include "engine/core/Tavik_Base.h"
 
+struct KX_Msg_ClientExplosion;
 struct Tavik_Message;
 
 class KX_Client {
@@ -37,6 +38,9 @@ public:
     static void BuildRulesNotice(uint32_t kind, uint32_t value, char16_t* buffer, uint32_t capacity);
     // How strongly an explosion blurs the view of a player at this distance from its centre (0 to 1).
     static float GetExplosionBlurStrength(float distance);
+    // What the client does about an explosion: the sound EQ, the world rumble and each local
+    // player's blur.
+    static void HandleExplosion(const KX_Msg_ClientExplosion& explosion);
 
     static float s_fConnectionProblemThreshold;
 };

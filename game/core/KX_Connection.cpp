@@ -38,6 +38,7 @@ KX_GAMEFLOW_STATE KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_IDLE;
 int32_t KX_Connection::s_eConnectionState = KX_Connection::CONNECTION_START;
 int32_t KX_Connection::s_iTerminationReason = KX_Connection::TERMINATION_START;
 float KX_Connection::s_fConnectionTimer = 0.0f;
+float KX_Connection::s_fJoinRetryTimer = 0.0f;
 float KX_Connection::s_fTimeToTimeout = 10.0f;
 bool KX_Connection::s_bWaitAfterConnecting = false;
 bool KX_Connection::s_bLevelLoaded = false;
@@ -429,6 +430,7 @@ void KX_Connection::ExecState_Joining() {
     switch (s_eConnectionState) {
         case CONNECTION_START:
             s_fConnectionTimer = 0.0f;
+            s_fJoinRetryTimer = 0.0f;
             s_eConnectionState = CONNECTION_WAITING;
             s_iTerminationReason = TERMINATION_NONE;
             s_bJoinTheGameAccepted = false;
@@ -437,25 +439,30 @@ void KX_Connection::ExecState_Joining() {
             }
             break;
         case CONNECTION_WAITING:
-            if (s_fConnectionTimer < kLongestCountedFrame) {
+            // A frame that took a second or more (a load, a stall) counts neither towards the time-out nor
+            // towards the next retry.
+            if (Tavik_Timers::s_fFrameTime < kLongestCountedFrame) {
                 s_fConnectionTimer += Tavik_Timers::s_fFrameTime;
+                s_fJoinRetryTimer += Tavik_Timers::s_fFrameTime;
             }
             if (s_bJoinTheGameAccepted) {
                 s_iTerminationReason = TERMINATION_NONE;
                 s_eConnectionState = CONNECTION_DONE;
+            } else if (s_fConnectionTimer > s_fTimeToTimeout) {
+                // The whole wait is bounded, retries included: a request that can never be sent must not
+                // keep the game waiting for ever.
+                Log(kLogFlags, u"Join timed out");
+                s_eConnectionState = CONNECTION_FAILED;
+                s_iTerminationReason = TERMINATION_TIMED_OUT;
             } else if (s_iTerminationReason != TERMINATION_NONE) {
                 // The request could not be sent: try again every two seconds.
-                if (s_fConnectionTimer >= kJoinRetryInterval) {
-                    s_fConnectionTimer = 0.0f;
+                if (s_fJoinRetryTimer >= kJoinRetryInterval) {
+                    s_fJoinRetryTimer = 0.0f;
                     s_iTerminationReason = TERMINATION_NONE;
                     if (!Client_SendJoinRequest()) {
                         s_iTerminationReason = TERMINATION_JOIN_NOT_SENT;
                     }
                 }
-            } else if (s_fConnectionTimer > s_fTimeToTimeout) {
-                Log(kLogFlags, u"Join timed out");
-                s_eConnectionState = CONNECTION_FAILED;
-                s_iTerminationReason = TERMINATION_TIMED_OUT;
             } else if (!IsStoryGame() && Tavik_Network::s_bExternalNetworkActive) {
                 Tavik_Render::BeginFrame();
                 RenderConnectingScreen(true);
@@ -601,10 +608,8 @@ bool KX_Connection::Client_SendJoinRequest() {
     }
     s_bJoinTheGameAccepted = false;
     Log(kLogFlags, u"Sending join request");
+    // The room comes zeroed, so the padding and the fields of a player without an actor read as 0.
     uint8_t* const data = message->m_pData;
-    for (uint32_t byte = 0; byte < message->m_uSize; ++byte) {
-        data[byte] = 0;
-    }
     data[0] = static_cast<uint8_t>(playerCount);
     data[1] = static_cast<uint8_t>(KX_Settings::s_uLevel);
     uint32_t firstGuid = kGuidNone;

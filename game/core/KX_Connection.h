@@ -99,6 +99,8 @@ public:
     static int32_t s_eConnectionState;
     static int32_t s_iTerminationReason;
     static float s_fConnectionTimer;
+    // Seconds since the join request was last tried, while it cannot be sent.
+    static float s_fJoinRetryTimer;
     static float s_fTimeToTimeout;
     static bool s_bWaitAfterConnecting;
     static bool s_bLevelLoaded;

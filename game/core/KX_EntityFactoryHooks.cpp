@@ -8,8 +8,14 @@ bool Tavik_Entity_System::Project_ClientCreateEntity(const Tavik_Message* messag
     return KX_Entity_System::ClientCreateEntity(message);
 }
 
+// Every pair the game has a layout for is the game's, built or not; the engine sees whether a
+// descriptor came of it.
 bool Tavik_Entity_System::Project_RegisterUpdateMessage(uint16_t id, uint16_t classification) {
-    return KX_Entity_System::RegisterUpdateMessage(id, classification);
+    if (!KX_Entity_System::HasUpdateLayout(id, classification)) {
+        return false;
+    }
+    KX_Entity_System::RegisterUpdateMessage(id, classification);
+    return true;
 }
 
 // No message has a heartbeat of its own: the engine's default applies to all.

@@ -2,23 +2,117 @@
 
 #include <initializer_list>
 #include <new>
+#include <type_traits>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "game/actors/KX_ClientActor_ArmouredSupport.h"
+#include "game/actors/KX_ClientActor_ArmouredTactical.h"
+#include "game/actors/KX_ClientActor_Dazidi.h"
+#include "game/actors/KX_ClientActor_Divuro.h"
+#include "game/actors/KX_ClientActor_Dodeza.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
+#include "game/actors/KX_ClientActor_Dovure.h"
+#include "game/actors/KX_ClientActor_DummyTolvo.h"
+#include "game/actors/KX_ClientActor_Duzarer.h"
+#include "game/actors/KX_ClientActor_EMP.h"
+#include "game/actors/KX_ClientActor_GIGrunt.h"
+#include "game/actors/KX_ClientActor_Rat.h"
+#include "game/actors/KX_ClientActor_RivuInfantryman.h"
+#include "game/actors/KX_ClientActor_RivuSergeant.h"
+#include "game/actors/KX_ClientActor_RivuSniper.h"
+#include "game/actors/KX_ClientActor_RivuZovadazman.h"
+#include "game/actors/KX_ClientActor_Spider.h"
+#include "game/actors/KX_ClientActor_Vozizoz.h"
+#include "game/actors/KX_ClientActor_Zoru.h"
+#include "game/actors/KX_ClientActor_Zozir.h"
+#include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/entities/KX_ClientEntity_AdvancedLight.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ClientEntity_Corpse.h"
+#include "game/entities/KX_ClientEntity_DestructibleJigsawObject.h"
+#include "game/entities/KX_ClientEntity_DestructibleLight.h"
+#include "game/entities/KX_ClientEntity_Door.h"
+#include "game/entities/KX_ClientEntity_MP_Pickup.h"
+#include "game/entities/KX_ClientEntity_MarkerPoint.h"
+#include "game/entities/KX_ClientEntity_MicroMinePlacementVolume.h"
+#include "game/entities/KX_ClientEntity_ScavPile.h"
+#include "game/entities/KX_ClientEntity_Shield.h"
+#include "game/entities/KX_ClientEntity_StaticObject.h"
+#include "game/entities/KX_ClientEntity_UsableStaticObject.h"
+#include "game/machines/KX_ClientEntity_DecapLauncher.h"
+#include "game/machines/KX_ClientEntity_Decapitator.h"
+#include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
+#include "game/machines/KX_ClientEntity_DecapitatorTeam.h"
+#include "game/machines/KX_ClientEntity_DrillProbe.h"
+#include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_ClientEntity_HellCannonEmplacement.h"
+#include "game/machines/KX_ClientEntity_PillBox.h"
+#include "game/machines/KX_ClientEntity_Submarine.h"
+#include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
+#include "game/machines/KX_ClientEntity_VirudSideGunEmplacement.h"
+#include "game/machines/KX_ClientEntity_Zizadozor.h"
+#include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/vehicles/KX_ClientEntity_AttackVirudWreck.h"
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ClientEntity_VehicleWreck.h"
+#include "game/vehicles/KX_ClientEntity_VirudWreck.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC.h"
+#include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
+#include "game/vehicles/KX_ClientVehicle_PatrolBoat.h"
+#include "game/vehicles/KX_ClientVehicle_TraitorVirud.h"
+#include "game/vehicles/KX_ClientVehicle_Virud.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/weapons/KX_ClientEntity_BoatMortarShell.h"
+#include "game/weapons/KX_ClientEntity_FragmentMortar_Bomblet.h"
+#include "game/weapons/KX_ClientEntity_FragmentMortar_Shell.h"
+#include "game/weapons/KX_ClientEntity_Grenade.h"
+#include "game/weapons/KX_ClientEntity_HellCannonBolt.h"
+#include "game/weapons/KX_ClientEntity_IncendiaryGrenade.h"
+#include "game/weapons/KX_ClientEntity_NPCMortar.h"
+#include "game/weapons/KX_ClientEntity_Projectile.h"
+#include "game/weapons/KX_ClientEntity_ScramblerGrenade.h"
+#include "game/weapons/KX_ClientEntity_StickyGrenade.h"
+#include "game/weapons/KX_ClientEntity_SunLegionBomb.h"
+#include "game/weapons/KX_ClientEntity_SupportArmourRocket.h"
+#include "game/weapons/KX_ClientEntity_VirudMissile.h"
+#include "game/weapons/KX_ClientEntity_Vizaz.h"
+#include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
 
 namespace {
 
 constexpr uint32_t kGuidNone = 999;
 constexpr uint16_t kMsgClientUpdate = 84;
+constexpr uint16_t kMsgPickupObjectUpdate = 111;
+constexpr uint16_t kMsgAdvancedLightCreate = 113;
+constexpr uint16_t kMsgDoorCreate = 114;
+constexpr uint16_t kMsgPlayerCommands = 0x8037;
 constexpr uint16_t kMsgActorUpdate = 0x8043;
 constexpr uint16_t kMsgActorCreate = 0x8044;
 constexpr uint16_t kMsgProjectileUpdate = 0x8048;
-constexpr uint16_t kMsgPlayerCommands = 0x8037;
-// The actor create message's size: the factory reads up to its flag byte at 44.
-constexpr uint32_t kActorCreateSize = 48;
+constexpr uint16_t kMsgPickupCreate = 0x8054;
+constexpr uint16_t kMsgBiochipVolumeCreate = 0x8059;
+constexpr uint16_t kMsgUsableObjectCreate = 0x805A;
+constexpr uint16_t kMsgScavPileCreate = 0x805B;
+constexpr uint16_t kMsgDecapitatorTeamCreate = 0x8066;
+constexpr uint16_t kMsgWaveNPCUpdate = 0x806E;
+constexpr uint16_t kMsgActorSpeech = 0x806F;
+constexpr uint16_t kMsgVirudCreate = 0x807D;
+constexpr uint16_t kMsgStickyGrenadeCreate = 0x808A;
+constexpr uint16_t kMsgDrillProbeCreate = 0x8099;
+
+constexpr uint16_t kClassificationNothingMade = 0x800D;
+// The trail template of the wrecks thrown by the larger vehicles.
+constexpr uint32_t kLargeWreckTrail = 0x7820A90B;
 
 bool InList(int32_t type, std::initializer_list<int32_t> values) {
     for (int32_t value : values) {
@@ -29,142 +123,186 @@ bool InList(int32_t type, std::initializer_list<int32_t> values) {
     return false;
 }
 
-struct ClassEntry {
+// ---- Client factory tables ------------------------------------------------------------------------------
+
+// Makes the client twin a message describes. Its result is not needed: a twin that cannot be made
+// leaves the GUID without one, and the next message for it is offered to the factory again.
+using CreateFunction = void (*)(const Tavik_Message* message);
+
+template <class T>
+void CreateFromMessage(const Tavik_Message* message) {
+    T::Create(message);
+}
+
+struct KindByKey {
     uint16_t usKey;
-    const char* pszClass;
+    CreateFunction pfnCreate;
 };
 
 template <size_t N>
-const char* FindClass(const ClassEntry (&table)[N], uint16_t key) {
-    for (const ClassEntry& entry : table) {
+CreateFunction FindCreate(const KindByKey (&table)[N], uint16_t key) {
+    for (const KindByKey& entry : table) {
         if (entry.usKey == key) {
-            return entry.pszClass;
+            return entry.pfnCreate;
         }
     }
     return nullptr;
 }
 
+template <size_t N>
+bool Contains(const uint16_t (&table)[N], uint16_t key) {
+    for (uint16_t value : table) {
+        if (value == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Message 84 (the engine's client update) by classification.
-const ClassEntry kClientUpdateClasses[] = {
-    {7, "KX_ClientEntity_StaticObject"},           {9, "KX_ClientEntity_DestructibleLight"},
-    {0x8006, "KX_ClientEntity_MarkerPoint"},       {0x8016, "KX_ClientEntity_Decapitator"},
-    {0x801A, "KX_ClientEntity_Corpse"},            {0x801D, "KX_ClientEntity_Cutscene_Actor_SimpleVehicle"},
-    {0x8028, "KX_ClientEntity_PillBox"},           {0x8033, "KX_ClientEntity_DecapitatorLeader"},
-    {0x803D, "KX_ClientEntity_DecapLauncher"},     {0x8043, "KX_ClientEntity_Submarine"},
-    {0x8047, "KX_ClientEntity_Zizadozor"},         {0x804F, "KX_ClientEntity_Shield"},
-    {0x8053, "KX_ClientEntity_DestructibleJigsawObject"},
+const KindByKey kClientUpdateKinds[] = {
+    {7, &CreateFromMessage<KX_ClientEntity_StaticObject>},
+    {9, &CreateFromMessage<KX_ClientEntity_DestructibleLight>},
+    {0x8006, &CreateFromMessage<KX_ClientEntity_MarkerPoint>},
+    {0x8016, &CreateFromMessage<KX_ClientEntity_Decapitator>},
+    {0x801A, &CreateFromMessage<KX_ClientEntity_Corpse>},
+    {0x801D, &CreateFromMessage<KX_ClientEntity_Cutscene_Actor_SimpleVehicle>},
+    {0x8028, &CreateFromMessage<KX_ClientEntity_PillBox>},
+    {0x8033, &CreateFromMessage<KX_ClientEntity_DecapitatorLeader>},
+    {0x803D, &CreateFromMessage<KX_ClientEntity_DecapLauncher>},
+    {0x8043, &CreateFromMessage<KX_ClientEntity_Submarine>},
+    {0x8047, &CreateFromMessage<KX_ClientEntity_Zizadozor>},
+    {0x804F, &CreateFromMessage<KX_ClientEntity_Shield>},
+    {0x8053, [](const Tavik_Message* message) { KX_ClientEntity_DestructibleJigsawObject::CreateFromMsg(message); }},
 };
-// Message 84 classifications whose twin needs its create message first.
+// Message 84 classifications whose twin is made from its create message: the server is asked for it.
 const uint16_t kClientUpdateRequestCreate[] = {17,     19,     0x8008, 0x800B, 0x800E, 0x8013, 0x8019,
                                                0x801B, 0x8021, 0x8026, 0x8031, 0x8035, 0x8039, 0x8049};
 
-// Message 0x805A (usable-object create) by classification; others make a usable static object.
-const ClassEntry kUsableObjectClasses[] = {
-    {0x8019, "KX_ClientEntity_HeavyMachineGunEmplacement"}, {0x800B, "KX_ClientEntity_FlakCannonEmplacement"},
-    {0x801B, "KX_ClientEntity_MicroMinePlacementVolume"},   {0x8026, "KX_ClientEntity_TrainMachineGunEmplacement"},
-    {0x8031, "KX_ClientEntity_VirudSideGunEmplacement"},    {0x8035, "KX_ClientEntity_ZovadazEmplacement"},
-    {0x8039, "KX_ClientEntity_HellCannonEmplacement"},
+// Message 0x805A (usable-object create) by classification; any other makes a usable static object.
+const KindByKey kUsableObjectKinds[] = {
+    {0x8019, &CreateFromMessage<KX_ClientEntity_HeavyMachineGunEmplacement>},
+    {0x800B, &CreateFromMessage<KX_ClientEntity_FlakCannonEmplacement>},
+    {0x801B, &CreateFromMessage<KX_ClientEntity_MicroMinePlacementVolume>},
+    {0x8026, &CreateFromMessage<KX_ClientEntity_TrainMachineGunEmplacement>},
+    {0x8031, &CreateFromMessage<KX_ClientEntity_VirudSideGunEmplacement>},
+    {0x8035, &CreateFromMessage<KX_ClientEntity_ZovadazEmplacement>},
+    {0x8039, &CreateFromMessage<KX_ClientEntity_HellCannonEmplacement>},
 };
 
-// Messages that make one class whatever their classification.
-const ClassEntry kMessageClasses[] = {
-    {113, "KX_ClientEntity_AdvancedLight"},         {114, "KX_ClientEntity_Door"},
-    {0x8054, "KX_ClientEntity_MP_Pickup"},          {0x8059, "KX_ClientEntity_BiochipPlacementVolume"},
-    {0x805B, "KX_ClientEntity_ScavPile"},           {0x8066, "KX_ClientEntity_DecapitatorTeam"},
-    {0x806E, "KX_ClientEntity_WaveNPC"},            {0x807D, "KX_ClientVehicle_Virud"},
-    {0x808A, "KX_ClientEntity_StickyGrenade"},      {0x8099, "KX_ClientEntity_DrillProbe"},
+// Messages that make one kind whatever their classification.
+const KindByKey kMessageKinds[] = {
+    {kMsgAdvancedLightCreate, &CreateFromMessage<KX_ClientEntity_AdvancedLight>},
+    {kMsgDoorCreate, &CreateFromMessage<KX_ClientEntity_Door>},
+    {kMsgPickupCreate, &CreateFromMessage<KX_ClientEntity_MP_Pickup>},
+    {kMsgBiochipVolumeCreate, &CreateFromMessage<KX_ClientEntity_BiochipPlacementVolume>},
+    {kMsgScavPileCreate, &CreateFromMessage<KX_ClientEntity_ScavPile>},
+    {kMsgDecapitatorTeamCreate, &CreateFromMessage<KX_ClientEntity_DecapitatorTeam>},
+    {kMsgVirudCreate,
+     [](const Tavik_Message* message) { KX_ClientVehicle_Virud::Create(message->m_pData, message->m_uSize); }},
+    {kMsgStickyGrenadeCreate, &CreateFromMessage<KX_ClientEntity_StickyGrenade>},
 };
 // Messages taken with nothing made.
-const uint16_t kTakenMessages[] = {3, 4, 111, 0x804B, 0x804D, 0x804E, 0x804F, 0x8055, 0x8056, 0x8080, 0x8082, 0x8089};
+const uint16_t kTakenMessages[] = {3,      4,      kMsgPickupObjectUpdate, 0x804B, 0x804D, 0x804E,
+                                   0x804F, 0x8055, 0x8056,                 0x8080, 0x8082, 0x8089};
 
-const ClassEntry kProjectileClasses[] = {
-    {0x8002, "KX_ClientEntity_Grenade"},
-    {0x801C, "KX_ClientEntity_Vizaz"},
-    {0x801E, "KX_ClientEntity_ScramblerGrenade"},
-    {0x801F, "KX_ClientEntity_FragmentMortar_Shell"},
-    {0x8020, "KX_ClientEntity_FragmentMortar_Bomblet"},
-    {0x8027, "KX_ClientEntity_ZovadazBolt"},
-    {0x8030, "KX_ClientEntity_ZovadazBolt"},
-    {0x8042, "KX_ClientEntity_ZovadazBolt"},
-    {0x802D, "KX_ClientEntity_SunLegionBomb"},
-    {0x803C, "KX_ClientEntity_SunLegionBomb"},
-    {0x802E, "KX_ClientEntity_IncendiaryGrenade"},
-    {0x802F, "KX_ClientEntity_StickyGrenade"},
-    {0x8038, "KX_ClientEntity_VirudMissile"},
-    {0x8045, "KX_ClientEntity_VirudMissile"},
-    {0x803A, "KX_ClientEntity_HellCannonBolt"},
-    {0x803E, "KX_ClientEntity_SupportArmourRocket"},
-    {0x803F, "KX_ClientEntity_BoatMortarShell"},
-    {0x8044, "KX_ClientEntity_AttackVirudWreck"},
-    {0x8048, "KX_ClientEntity_NPCMortar"},
-    {0x804B, "KX_ClientEntity_VirudWreck"},
-    {0x804C, "KX_ClientEntity_VehicleWreck"},
-    {0x8051, "KX_ClientEntity_VehicleWreck"},
-    {0x804D, "KX_ClientEntity_VehicleWreck"},
-    {0x8050, "KX_ClientEntity_VehicleWreck"},
-    {0x8052, "KX_ClientEntity_VehicleWreck"},
+// Message 0x8048 (projectile update) by classification; any other makes a plain projectile.
+const KindByKey kProjectileKinds[] = {
+    {0x8002, &CreateFromMessage<KX_ClientEntity_Grenade>},
+    {0x801C, &CreateFromMessage<KX_ClientEntity_Vizaz>},
+    {0x801E, &CreateFromMessage<KX_ClientEntity_ScramblerGrenade>},
+    {0x801F, &CreateFromMessage<KX_ClientEntity_FragmentMortar_Shell>},
+    {0x8020, &CreateFromMessage<KX_ClientEntity_FragmentMortar_Bomblet>},
+    {0x8027, &CreateFromMessage<KX_ClientEntity_ZovadazBolt>},
+    {0x8030, &CreateFromMessage<KX_ClientEntity_ZovadazBolt>},
+    {0x8042, &CreateFromMessage<KX_ClientEntity_ZovadazBolt>},
+    {0x802D, &CreateFromMessage<KX_ClientEntity_SunLegionBomb>},
+    {0x803C, &CreateFromMessage<KX_ClientEntity_SunLegionBomb>},
+    {0x802E, &CreateFromMessage<KX_ClientEntity_IncendiaryGrenade>},
+    {0x802F, &CreateFromMessage<KX_ClientEntity_StickyGrenade>},
+    {0x8038, &CreateFromMessage<KX_ClientEntity_VirudMissile>},
+    {0x8045, &CreateFromMessage<KX_ClientEntity_VirudMissile>},
+    {0x803A, &CreateFromMessage<KX_ClientEntity_HellCannonBolt>},
+    {0x803E, &CreateFromMessage<KX_ClientEntity_SupportArmourRocket>},
+    {0x803F, &CreateFromMessage<KX_ClientEntity_BoatMortarShell>},
+    {0x8044, &CreateFromMessage<KX_ClientEntity_AttackVirudWreck>},
+    {0x8048, &CreateFromMessage<KX_ClientEntity_NPCMortar>},
+    {0x804B, &CreateFromMessage<KX_ClientEntity_VirudWreck>},
+    {0x804C, [](const Tavik_Message* message) { KX_ClientEntity_VehicleWreck::Create(kLargeWreckTrail, 0, message); }},
+    {0x8051, [](const Tavik_Message* message) { KX_ClientEntity_VehicleWreck::Create(kLargeWreckTrail, 0, message); }},
+    {0x804D, [](const Tavik_Message* message) { KX_ClientEntity_VehicleWreck::Create(0, 0, message); }},
+    {0x8050, [](const Tavik_Message* message) { KX_ClientEntity_VehicleWreck::Create(0, 0, message); }},
+    {0x8052, [](const Tavik_Message* message) { KX_ClientEntity_VehicleWreck::Create(0, 0, message); }},
 };
 
-const char* const kActorClasses[] = {
-    "KX_ClientActor_Tolvo",            // 3
-    "KX_ClientActor_RivuInfantryman",  // 4
-    "KX_ClientActor_DodezaTurret",     // 5
-    nullptr,                           // 6
-    nullptr,                           // 7
-    "KX_ClientActor_Vozizoz",          // 8
-    "KX_ClientActor_RivuSergeant",     // 9
-    nullptr,                           // 10
-    "KX_ClientActor_RivuInfantryman",  // 11
-    "KX_ClientActor_RivuInfantryman",  // 12
-    "KX_ClientActor_RivuSniper",       // 13
-    nullptr,                           // 14
-    "KX_ClientVehicle_PatrolBoat",     // 15
-    "KX_ClientActor_EMP",              // 16
-    "KX_ClientActor_RivuZovadazman",   // 17
-    "KX_ClientActor_Dovure",           // 18
-    "KX_ClientActor_Spider",           // 19
-    "KX_ClientActor_Rat",              // 20
-    "KX_ClientActor_Zoru",             // 21
-    "KX_ClientActor_RivuInfantryman",  // 22
-    nullptr,                           // 23
-    "KX_ClientActor_Duzarer",          // 24
-    "KX_ClientActor_ArmouredTactical", // 25
-    nullptr,                           // 26
-    "KX_ClientActor_ArmouredSupport",  // 27
-    "KX_ClientVehicle_AttackVirud",    // 28
-    "KX_ClientActor_DummyTolvo",       // 29
-    "KX_ClientActor_Dodeza",           // 30
-    "KX_ClientActor_Dazidi",           // 31
-    "KX_ClientActor_GIGrunt",          // 32
-    "KX_ClientActor_RivuInfantryman",  // 33
-    "KX_ClientActor_RivuSergeant",     // 34
-    "KX_ClientActor_Divuro",           // 35
-    "KX_ClientActor_Zozir",            // 36
-    "KX_ClientVehicle_TraitorVirud",   // 37
-};
+// Makes the client actor of one character type from the actor create message.
+using ActorMaker = void (*)(const KX_Msg_Actor_Create& fields, const Tavik_Message& message, int32_t textureIndex);
 
-// Update layouts of message 84 by classification.
-const ClassEntry kClientUpdateLayouts[] = {
-    {7, "KX_Msg_StaticObject_ClientUpdate"},
-    {0x8006, "KX_Msg_MarkerPoint_Update"},
-    {0x8008, "Tavik_Message_PhysicalObject_ClientUpdate"},
-    {0x800B, "KX_Msg_GunEmplacement_ClientUpdate"},
-    {0x8019, "KX_Msg_GunEmplacement_ClientUpdate"},
-    {0x8026, "KX_Msg_GunEmplacement_ClientUpdate"},
-    {0x8031, "KX_Msg_GunEmplacement_ClientUpdate"},
-    {0x8035, "KX_Msg_GunEmplacement_ClientUpdate"},
-    {0x8039, "KX_Msg_GunEmplacement_ClientUpdate"},
-    {0x800E, "KX_Msg_UsableStaticObject_ClientUpdate"},
-    {0x8013, "KX_Msg_UsableStaticObject_ClientUpdate"},
-    {0x801B, "KX_Msg_UsableStaticObject_ClientUpdate"},
-    {0x8021, "KX_Msg_UsableStaticObject_ClientUpdate"},
-    {0x8016, "KX_Msg_Decapitator_ClientUpdate"},
-    {0x8033, "KX_Msg_Decapitator_ClientUpdate"},
-    {0x8028, "KX_Msg_PillBox_ClientUpdate"},
-    {0x803D, "KX_Msg_DecapLauncher_ClientUpdate"},
-    {0x8047, "KX_Msg_Zizadozor_ClientUpdate"},
-    {0x8049, "KX_Msg_DrillProbe_ClientUpdate"},
+// Classes made by their Create from the message's fields.
+template <class T>
+void MakeFromFields(const KX_Msg_Actor_Create& fields, const Tavik_Message& /*message*/, int32_t textureIndex) {
+    T::Create(fields.m_xPosition, fields.m_fYaw, fields.m_fHealth, fields.m_uSkin, textureIndex);
+}
+
+// Classes made by their Create from the message's data.
+template <class T>
+void MakeFromData(const KX_Msg_Actor_Create& /*fields*/, const Tavik_Message& message, int32_t /*textureIndex*/) {
+    T::Create(message.m_pData, message.m_uSize);
+}
+
+// Classes constructed here and initialised from the fields; the GI soldiers then fit their attachments.
+template <class T>
+void MakeAndInitialise(const KX_Msg_Actor_Create& fields, const Tavik_Message& /*message*/, int32_t textureIndex) {
+    T* const actor = new (std::nothrow) T();
+    if (actor == nullptr) {
+        return;
+    }
+    actor->Initialise(fields.m_xPosition, fields.m_fYaw, fields.m_fHealth, fields.m_uSkin);
+    if constexpr (std::is_base_of_v<KX_ClientActor_GI, T>) {
+        actor->SetupAttachments();
+    }
+    actor->SetSkinTexture(textureIndex);
+}
+
+// By character type, from KX_CHAR_TYPE_FIRST on; null: the type makes no client actor.
+const ActorMaker kActorMakers[] = {
+    &MakeFromFields<KX_ClientActor_Tolvo>,                // 3
+    &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 4
+    &MakeFromData<KX_ClientActor_DodezaTurret>,           // 5
+    nullptr,                                              // 6
+    nullptr,                                              // 7
+    &MakeAndInitialise<KX_ClientActor_Vozizoz>,           // 8
+    &MakeFromFields<KX_ClientActor_RivuSergeant>,         // 9
+    nullptr,                                              // 10
+    &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 11
+    &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 12
+    &MakeFromFields<KX_ClientActor_RivuSniper>,           // 13
+    nullptr,                                              // 14
+    &MakeFromFields<KX_ClientVehicle_PatrolBoat>,         // 15
+    &MakeAndInitialise<KX_ClientActor_EMP>,               // 16
+    &MakeFromFields<KX_ClientActor_RivuZovadazman>,       // 17
+    &MakeFromFields<KX_ClientActor_Dovure>,               // 18
+    &MakeFromData<KX_ClientActor_Spider>,                 // 19
+    &MakeFromData<KX_ClientActor_Rat>,                    // 20
+    &MakeAndInitialise<KX_ClientActor_Zoru>,              // 21
+    &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 22
+    nullptr,                                              // 23
+    &MakeFromData<KX_ClientActor_Duzarer>,                // 24
+    &MakeAndInitialise<KX_ClientActor_ArmouredTactical>,  // 25
+    nullptr,                                              // 26
+    &MakeAndInitialise<KX_ClientActor_ArmouredSupport>,   // 27
+    &MakeFromFields<KX_ClientVehicle_AttackVirud>,        // 28
+    &MakeFromData<KX_ClientActor_DummyTolvo>,             // 29
+    &MakeAndInitialise<KX_ClientActor_Dodeza>,            // 30
+    &MakeAndInitialise<KX_ClientActor_Dazidi>,            // 31
+    &MakeAndInitialise<KX_ClientActor_GIGrunt>,           // 32
+    &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 33
+    &MakeFromFields<KX_ClientActor_RivuSergeant>,         // 34
+    &MakeAndInitialise<KX_ClientActor_Divuro>,            // 35
+    &MakeAndInitialise<KX_ClientActor_Zozir>,             // 36
+    &MakeFromFields<KX_ClientVehicle_TraitorVirud>,       // 37
 };
+static_assert(sizeof(kActorMakers) / sizeof(kActorMakers[0]) == KX_CHAR_TYPE_LAST - KX_CHAR_TYPE_FIRST + 1);
 
 // Asks the server entity of the arriving message's source for its create message. A full pool drops
 // the request: the next message for the GUID asks again.
@@ -178,6 +316,102 @@ void RequestCreateMessage(const Tavik_Message* message, bool fromThisClient) {
         request->m_uSource = Tavik_Network::GetClientID();
     }
     Tavik_Network::Send(request, true, true);
+}
+
+// The actor create message: the client actor of its character type, then the fall direction and the
+// paused flag for the actor now known under the GUID (made now or before).
+void CreateActor(const Tavik_Message* message) {
+    // Every field is read from the message's whole layout: a message with less data makes nothing.
+    KX_Msg_Actor_Create fields;
+    if (!fields.Read(*message)) {
+        return;
+    }
+    const int32_t textureIndex = Tavik_Texture_Management::GetIndexFromHashID(fields.m_uSkinTextureHash);
+    const int32_t type = fields.m_iCharacterType;
+    if (type >= KX_CHAR_TYPE_FIRST && type <= KX_CHAR_TYPE_LAST) {
+        if (const ActorMaker maker = kActorMakers[type - KX_CHAR_TYPE_FIRST]) {
+            maker(fields, *message, textureIndex);
+        }
+    }
+    // The lookups find nothing for GUID 999.
+    Tavik_Entity_Client* const known = Tavik_Entity_Client::s_xList.FindObject(message->m_uSource);
+    if (auto* const human = dynamic_cast<KX_ClientActor_Human*>(known)) {
+        human->SetRagdollFallDirection(fields.m_xRagdollFallDirection);
+    }
+    if (auto* const actor = dynamic_cast<KX_ClientEntity_Actor*>(known)) {
+        actor->SetPaused((fields.m_ucFlags & KX_Msg_Actor_Create::kFlagPaused) != 0);
+    }
+}
+
+// The wave NPC's standard update makes the NPC, which then takes the update's pose at once. An update
+// shorter than its layout makes nothing.
+void CreateWaveNPC(const Tavik_Message* message) {
+    KX_Msg_WaveNPC_ClientUpdateStandard update;
+    if (!update.Read(*message)) {
+        return;
+    }
+    if (KX_ClientEntity_WaveNPC* const npc = KX_ClientEntity_WaveNPC::Create(&update)) {
+        npc->ProcessNewPositionAndOrientationData(update.m_xPosition, update.m_xOrientation, message->m_fTime);
+    }
+}
+
+// ---- Update layouts ------------------------------------------------------------------------------------
+
+// Registers the fields of one update message under the pair it is given.
+using RegisterFieldsFunction = bool (*)(uint16_t id, uint16_t classification);
+constexpr uint32_t kAnyClassification = 0x10000;
+
+struct UpdateLayout {
+    uint16_t usID;
+    uint32_t uClassification;  // kAnyClassification: every classification not named by an earlier row
+    RegisterFieldsFunction pfnRegisterFields;
+};
+
+// Which message class registers the fields of each pair. A row whose function is null names a layout
+// whose class is not built yet: its pair gets no descriptor, so its updates are refused instead of
+// travelling as empty records. A layout is added by naming its class's RegisterFields in its row.
+//
+// Each layout is registered under the pair asked for. The player commands are asked for under each
+// player's classification; a descriptor filed under one fixed classification would never be found for
+// the others, and every lookup would register another.
+const UpdateLayout kUpdateLayouts[] = {
+    {kMsgClientUpdate, 7, nullptr},       // KX_Msg_StaticObject_ClientUpdate
+    {kMsgClientUpdate, 0x8006, nullptr},  // KX_Msg_MarkerPoint_Update
+    {kMsgClientUpdate, 0x8008, nullptr},  // Tavik_Message_PhysicalObject_ClientUpdate
+    {kMsgClientUpdate, 0x800B, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
+    {kMsgClientUpdate, 0x8019, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
+    {kMsgClientUpdate, 0x8026, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
+    {kMsgClientUpdate, 0x8031, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
+    {kMsgClientUpdate, 0x8035, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
+    {kMsgClientUpdate, 0x8039, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
+    {kMsgClientUpdate, 0x800E, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
+    {kMsgClientUpdate, 0x8013, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
+    {kMsgClientUpdate, 0x801B, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
+    {kMsgClientUpdate, 0x8021, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
+    {kMsgClientUpdate, 0x8016, nullptr},  // KX_Msg_Decapitator_ClientUpdate
+    {kMsgClientUpdate, 0x8033, nullptr},  // KX_Msg_Decapitator_ClientUpdate
+    {kMsgClientUpdate, 0x8028, nullptr},  // KX_Msg_PillBox_ClientUpdate
+    {kMsgClientUpdate, 0x803D, nullptr},  // KX_Msg_DecapLauncher_ClientUpdate
+    {kMsgClientUpdate, 0x8047, nullptr},  // KX_Msg_Zizadozor_ClientUpdate
+    {kMsgClientUpdate, 0x8049, nullptr},  // KX_Msg_DrillProbe_ClientUpdate
+    {kMsgActorUpdate, 0x8000, nullptr},   // KX_Message_Tolvo_ClientUpdate
+    {kMsgActorUpdate, 0x8024, nullptr},   // KX_Msg_Virud_ClientUpdate
+    {kMsgActorUpdate, 0x804E, nullptr},   // KX_Msg_Virud_ClientUpdate
+    {kMsgActorUpdate, 0x8025, nullptr},   // KX_Msg_Vehicle_ClientUpdate
+    {kMsgActorUpdate, 0x8037, nullptr},   // KX_Msg_AttackVirud_ClientUpdate
+    {kMsgActorUpdate, kAnyClassification, nullptr},       // KX_Message_Actor_ClientUpdate
+    {kMsgProjectileUpdate, kAnyClassification, nullptr},  // KX_Msg_Projectile_ClientUpdate
+    {kMsgPlayerCommands, kAnyClassification, nullptr},    // KX_Msg_Player_Commands
+};
+
+const UpdateLayout* FindUpdateLayout(uint16_t id, uint16_t classification) {
+    for (const UpdateLayout& layout : kUpdateLayouts) {
+        if (layout.usID == id &&
+            (layout.uClassification == kAnyClassification || layout.uClassification == classification)) {
+            return &layout;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -261,135 +495,75 @@ uint32_t KX_Entity_System::SpawnNPC(const char* templateName, const Tavik_Vector
 // No live NPC exists until the NPC server actor is built.
 bool KX_Entity_System::DestroyNPC(uint32_t /*guid*/) { return false; }
 
-// The engine's entity render pass joins here when the renderable entities are built.
-void KX_Entity_System::Render() {}
+void KX_Entity_System::Render() { Tavik_Entity_System::Render(); }
 
 // ---- Client factory ---------------------------------------------------------------------------------------
-
-KX_Entity_System::ClientFactoryCase KX_Entity_System::GetClientFactoryCase(uint16_t id, uint16_t classification) {
-    switch (id) {
-        case kMsgClientUpdate: {
-            if (const char* name = FindClass(kClientUpdateClasses, classification)) {
-                return {CLIENT_CREATE, name};
-            }
-            if (classification == 0x800D) {
-                return {CLIENT_TAKEN, nullptr};
-            }
-            for (uint16_t value : kClientUpdateRequestCreate) {
-                if (value == classification) {
-                    return {CLIENT_REQUEST_CREATE_AS_CLIENT, nullptr};
-                }
-            }
-            return {CLIENT_NOT_TAKEN, nullptr};
-        }
-        case kMsgActorUpdate:
-        case 0x806F:
-            return {CLIENT_REQUEST_CREATE, nullptr};
-        case kMsgActorCreate:
-            return {CLIENT_ACTOR_BY_TYPE, nullptr};
-        case kMsgProjectileUpdate:
-            return {CLIENT_PROJECTILE, nullptr};
-        case 0x805A: {
-            const char* name = FindClass(kUsableObjectClasses, classification);
-            return {CLIENT_CREATE, name != nullptr ? name : "KX_ClientEntity_UsableStaticObject"};
-        }
-        default:
-            break;
-    }
-    if (const char* name = FindClass(kMessageClasses, id)) {
-        return {CLIENT_CREATE, name};
-    }
-    for (uint16_t value : kTakenMessages) {
-        if (value == id) {
-            return {CLIENT_TAKEN, nullptr};
-        }
-    }
-    return {CLIENT_NOT_TAKEN, nullptr};
-}
-
-const char* KX_Entity_System::GetActorClientClass(int32_t type) {
-    if (type < KX_CHAR_TYPE_FIRST || type > KX_CHAR_TYPE_LAST) {
-        return nullptr;
-    }
-    return kActorClasses[type - KX_CHAR_TYPE_FIRST];
-}
-
-const char* KX_Entity_System::GetProjectileClientClass(uint16_t classification) {
-    const char* name = FindClass(kProjectileClasses, classification);
-    return name != nullptr ? name : "KX_ClientEntity_Projectile";
-}
 
 bool KX_Entity_System::ClientCreateEntity(const Tavik_Message* message) {
     if (message == nullptr) {
         return false;
     }
-    const ClientFactoryCase factoryCase = GetClientFactoryCase(message->m_usID, message->m_usClassification);
-    switch (factoryCase.eAction) {
-        case CLIENT_NOT_TAKEN:
-            return false;
-        case CLIENT_TAKEN:
-            return true;
-        case CLIENT_REQUEST_CREATE_AS_CLIENT:
-            RequestCreateMessage(message, true);
-            return true;
-        case CLIENT_REQUEST_CREATE:
+    const uint16_t classification = message->m_usClassification;
+    switch (message->m_usID) {
+        case kMsgClientUpdate:
+            if (const CreateFunction create = FindCreate(kClientUpdateKinds, classification)) {
+                create(message);
+                return true;
+            }
+            if (Contains(kClientUpdateRequestCreate, classification)) {
+                RequestCreateMessage(message, true);
+                return true;
+            }
+            return classification == kClassificationNothingMade;
+        case kMsgActorUpdate:
+        case kMsgActorSpeech:
             RequestCreateMessage(message, false);
             return true;
-        case CLIENT_ACTOR_BY_TYPE:
-            // Every field of the actor create message is read at a fixed offset, so a message shorter
-            // than kActorCreateSize makes nothing. The client actor classes join here as they are
-            // built; until then no actor is made and no live actor takes the fall direction and
-            // paused flag.
-            (void)kActorCreateSize;
+        case kMsgActorCreate:
+            CreateActor(message);
             return true;
-        case CLIENT_PROJECTILE:
-        case CLIENT_CREATE:
-            // The client classes join here as they are built; a class that cannot be made leaves the
-            // entity uncreated and the message still counts as taken.
+        case kMsgProjectileUpdate: {
+            const CreateFunction create = FindCreate(kProjectileKinds, classification);
+            (create != nullptr ? create : &CreateFromMessage<KX_ClientEntity_Projectile>)(message);
             return true;
+        }
+        case kMsgUsableObjectCreate: {
+            const CreateFunction create = FindCreate(kUsableObjectKinds, classification);
+            (create != nullptr ? create : &CreateFromMessage<KX_ClientEntity_UsableStaticObject>)(message);
+            return true;
+        }
+        case kMsgWaveNPCUpdate:
+            CreateWaveNPC(message);
+            return true;
+        case kMsgDrillProbeCreate:
+            if (message->m_pData != nullptr && message->m_uSize > 0) {
+                new (std::nothrow) KX_ClientEntity_DrillProbe(message->m_pData, message->m_uSize, message->m_fTime);
+            }
+            return true;
+        default:
+            break;
     }
-    return false;
+    if (const CreateFunction create = FindCreate(kMessageKinds, message->m_usID)) {
+        create(message);
+        return true;
+    }
+    return Contains(kTakenMessages, message->m_usID);
 }
 
-// ---- Update-message registration ------------------------------------------------------------------------
+// ---- Update layouts ------------------------------------------------------------------------------------------
 
-const char* KX_Entity_System::GetUpdateMessageName(uint16_t id, uint16_t classification) {
-    switch (id) {
-        case kMsgClientUpdate:
-            return FindClass(kClientUpdateLayouts, classification);
-        case kMsgActorUpdate:
-            switch (classification) {
-                case 0x8000: return "KX_Message_Tolvo_ClientUpdate";
-                case 0x8024:
-                case 0x804E: return "KX_Msg_Virud_ClientUpdate";
-                case 0x8025: return "KX_Msg_Vehicle_ClientUpdate";
-                case 0x8037: return "KX_Msg_AttackVirud_ClientUpdate";
-                default: return "KX_Message_Actor_ClientUpdate";
-            }
-        case kMsgProjectileUpdate:
-            return "KX_Msg_Projectile_ClientUpdate";
-        case kMsgPlayerCommands:
-            return "KX_Msg_Player_Commands";
-        default:
-            return nullptr;
-    }
+bool KX_Entity_System::HasUpdateLayout(uint16_t id, uint16_t classification) {
+    return FindUpdateLayout(id, classification) != nullptr;
 }
 
 bool KX_Entity_System::RegisterUpdateMessage(uint16_t id, uint16_t classification) {
-    if (GetUpdateMessageName(id, classification) == nullptr) {
+    const UpdateLayout* const layout = FindUpdateLayout(id, classification);
+    if (layout == nullptr || layout->pfnRegisterFields == nullptr) {
         return false;
     }
-    // The descriptor is filed under the pair that is looked up: filing the player commands under a
-    // fixed classification would leave every later lookup for another classification empty, and each
-    // would register (and leak) one more descriptor. The fields of each layout belong to its message
-    // class and are added as those classes are built.
-    if (Tavik_NetMsg::Find(id, classification) == nullptr ||
-        Tavik_NetMsg::Find(id, classification)->GetClassification() != classification) {
-        Tavik_NetMsg* descriptor = new (std::nothrow) Tavik_NetMsg(id, classification, 0, 0);
-        if (descriptor == nullptr) {
-            return false;
-        }
-        descriptor->EndRegistration();
+    const Tavik_NetMsg* const existing = Tavik_NetMsg::Find(id, classification);
+    if (existing != nullptr && existing->GetClassification() == classification) {
+        return true;
     }
-    return true;
+    return layout->pfnRegisterFields(id, classification) && Tavik_NetMsg::Find(id, classification) != nullptr;
 }

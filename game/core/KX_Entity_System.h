@@ -1,6 +1,7 @@
 // The game's entity services: the character-type groups, skin names by hash, NPCs made from templates,
-// the game's entity render pass, and the answers of the game's client factory and update-message
-// registration (which kind each message or classification makes, which update layout each pair uses).
+// the game's entity render pass, the game's client factory (the client twin each first message for an
+// unknown GUID makes) and the game's update layouts (which message class registers the fields of each
+// replicated update).
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -17,22 +18,6 @@ enum KX_CHAR_TYPE : int32_t {
 
 class KX_Entity_System {
 public:
-    // What the client factory does with the first message for an unknown GUID.
-    enum CLIENT_FACTORY_ACTION : int32_t {
-        CLIENT_NOT_TAKEN = 0,                // false: the engine handles it
-        CLIENT_TAKEN = 1,                    // true, nothing made
-        CLIENT_CREATE = 2,                   // the named class's create function
-        CLIENT_REQUEST_CREATE_AS_CLIENT = 3, // ask for the create message, source: this client's id
-        CLIENT_REQUEST_CREATE = 4,           // ask for the create message, source as the pool sets it
-        CLIENT_ACTOR_BY_TYPE = 5,            // actor create message: by character type
-        CLIENT_PROJECTILE = 6,               // projectile update: by classification
-    };
-
-    struct ClientFactoryCase {
-        CLIENT_FACTORY_ACTION eAction;
-        const char* pszClassName;  // for CLIENT_CREATE
-    };
-
     static constexpr uint16_t kMsgRequestCreate = 87;
     static constexpr uint16_t kMsgDestroy = 2;
 
@@ -51,20 +36,21 @@ public:
     static uint32_t SpawnNPC(const char* templateName, const Tavik_Vector_3& position, void* pool,
                              const Tavik_Matrix_3x3& orientation);
     static bool DestroyNPC(uint32_t guid);
+    // The game's entity render pass: the engine's, and nothing else.
     static void Render();
 
     // ---- Client factory ------------------------------------------------------------------------------
-    static ClientFactoryCase GetClientFactoryCase(uint16_t id, uint16_t classification);
-    // The client class made from an actor create message for a character type (null: none).
-    static const char* GetActorClientClass(int32_t type);
-    // The client class made from a projectile update for a classification.
-    static const char* GetProjectileClientClass(uint16_t classification);
-    // The factory itself (the engine's hook forwards here).
+    // Makes the client twin of the message's source entity, the GUID the entity system holds while it
+    // asks. True when the game took the message (made something, asked the server for the create
+    // message, or needs nothing), whether or not the twin could be made; false lets the engine decide.
     static bool ClientCreateEntity(const Tavik_Message* message);
 
-    // ---- Update-message registration ------------------------------------------------------------------
-    // The update message whose layout serves (id, classification), null when the game has none.
-    static const char* GetUpdateMessageName(uint16_t id, uint16_t classification);
-    // Registers that layout under exactly the pair asked for, so the next lookup finds it.
+    // ---- Update layouts -------------------------------------------------------------------------------
+    // Whether the game has a layout for the pair, built or not. Such a pair is the game's: it never
+    // takes one of the engine's layouts.
+    static bool HasUpdateLayout(uint16_t id, uint16_t classification);
+    // Registers the pair's layout under exactly the pair asked for. True when a descriptor now serves
+    // the pair; false, registering nothing, when the game has no layout for it or its message class is
+    // not built yet.
     static bool RegisterUpdateMessage(uint16_t id, uint16_t classification);
 };

@@ -25,10 +25,12 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Render_States.h"
 #include "engine/render/Tavik_Shadow_System.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/sound/Tavik_MetaMusic_System.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "engine/text/Tavik_Font_System.h"
 #include "game/actors/KX_Animation_System.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_AI_System.h"
@@ -90,6 +92,43 @@ constexpr float kPi = 3.14159265f;
 // Fixed skip keys: escape, space, the remote's home-side key and return.
 constexpr uint32_t kFixedSkipKeys[] = {27, 32, 425, 13};
 
+// The disconnection warning: a tile in the middle of the screen.
+constexpr const char* kDisconnectedTileName = "disconnected.tga";
+constexpr float kDisconnectedTileLeft = 0.475f;
+constexpr float kDisconnectedTileTop = 0.575f;
+constexpr float kDisconnectedTileRight = 0.525f;
+constexpr float kDisconnectedTileBottom = 0.625f;
+
+// The position display of cheat 5, in pixels.
+constexpr float kPositionTextX = 40.0f;
+constexpr float kPositionTextY = 40.0f;
+constexpr float kOrientationTextY = 60.0f;
+constexpr uint32_t kPositionTextFormat = 0x1002;  // a format string
+constexpr float kDegreesPerRadian = 180.0f / kPi;
+
+// The free camera's controls, as slots of the key configuration that flies it. With the default scheme:
+// the stick moves and strafes, the control pad looks up, down, left and right, C rises, Z sinks and B
+// held flies fast; 1 pauses, A stops and restarts game time, minus switches the module links and plus
+// the wireframe drawing.
+constexpr uint32_t kFlyCamSlotLookUp = 28;
+constexpr uint32_t kFlyCamSlotLookDown = 29;
+constexpr uint32_t kFlyCamSlotTurnLeft = 30;
+constexpr uint32_t kFlyCamSlotTurnRight = 31;
+constexpr uint32_t kFlyCamSlotStrafe = 2;   // an axis, right positive
+constexpr uint32_t kFlyCamSlotForward = 3;  // an axis, forward positive
+constexpr uint32_t kFlyCamSlotRise = 16;
+constexpr uint32_t kFlyCamSlotSink = 8;
+constexpr uint32_t kFlyCamSlotFast = 9;
+constexpr uint32_t kFlyCamSlotPause = 23;
+constexpr uint32_t kFlyCamSlotTimeScale = 14;
+constexpr uint32_t kFlyCamSlotModuleLinks = 24;
+constexpr uint32_t kFlyCamSlotWireframe = 35;
+constexpr float kFlyCamSpeed = 5.0f;       // metres per second
+constexpr float kFlyCamFastSpeed = 30.0f;  // with the fast button held
+constexpr float kFlyCamTurnRate = 1.5f;    // radians per second
+// 89 degrees: the camera never looks straight up or down, where its yaw would be lost.
+constexpr float kFlyCamPitchLimit = 1.5533430f;
+
 bool Cheat(int32_t cheat) { return KX_CheatSystem::IsCheatActive(cheat); }
 
 bool IsStoryGame() { return !KX_Settings::IsMultiplayerGameType(); }
@@ -99,6 +138,8 @@ bool HasServerHandler() { return Tavik_Network::s_pfnProject_ServerMessageHandle
 bool IsMenuLayerOpen() { return Tavik_MenuSystem::IsAnyCurrentLayers(); }
 
 float CurrentGameTimeScale() { return Tavik_Timers::s_bSystemPause ? 0.0f : Tavik_Timers::s_fGameTimeScale; }
+
+bool IsKeyHeld(uint32_t key) { return key != 0 && Tavik_UserInput::GetKeyValue(key) != 0; }
 
 }  // namespace
 
@@ -699,14 +740,14 @@ void KX_Game_Core::Render() {
         Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
         if (!HasServerHandler() && Tavik_Network::IsExternalNetworkActive() &&
             KX_Client::GetConnectionIdleTime() >= KX_Client::s_fConnectionProblemThreshold) {
-            float opacity = 0.3f + 0.7f * std::fabs(std::cos(kPi * Tavik_Timers::s_fLocalUnscaledTime));
-            opacity = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
-            TAVIK_TRACED(KX_Menus::RenderTile(nullptr, 0xFFFFFFFFu, opacity, 0.475f, 0.575f, 0.525f, 0.625f, false,
-                                              false, nullptr));
+            TAVIK_TRACED(KX_Game_Core::RenderDisconnectionWarning());
         }
     }
     if (Tavik_Render::CurrentStates.m_bWireFrame) {
         Tavik_Render::CurrentStates.SetWireFrameMode(false);
+    }
+    if (Cheat(KX_CheatSystem::CHEAT_CAMERA_POSITION)) {
+        TAVIK_TRACED(KX_Game_Core::RenderCameraPosition());
     }
     TAVIK_TRACED(Tavik_Render::Platform_AllowFullScreenRendering());
     if (IsMenuLayerOpen()) {
@@ -736,5 +777,88 @@ void KX_Game_Core::Render() {
     TAVIK_TRACED(Tavik_Render::EndFrame());
 }
 
-// The free debug camera: a developer feature whose controls come with the player's camera.
-void KX_Game_Core::UpdateFlyCam() {}
+void KX_Game_Core::RenderDisconnectionWarning() {
+    // Without its picture the warning would be a bare white square; it is left out instead.
+    const InternalTiledTextureInfo* tile =
+        Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID(kDisconnectedTileName));
+    if (tile == nullptr) {
+        return;
+    }
+    // Pulses once a second, never fading below 0.3.
+    float opacity = 0.3f + 0.7f * std::fabs(std::cos(kPi * Tavik_Timers::s_fLocalUnscaledTime));
+    opacity = opacity < 0.0f ? 0.0f : (opacity > 1.0f ? 1.0f : opacity);
+    KX_Menus::RenderTile(tile, 0xFFFFFFFFu, opacity, kDisconnectedTileLeft, kDisconnectedTileTop,
+                         kDisconnectedTileRight, kDisconnectedTileBottom, false, false, nullptr);
+}
+
+void KX_Game_Core::RenderCameraPosition() {
+    Tavik_Render::Platform_AllowFullScreenRendering();
+    Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(0));
+    const Tavik_CameraData& camera = *Tavik_Camera::s_pxCurrentCamera;
+    const float scale = KX_Menus::GetFontScale();
+    Tavik_Font_System::Print(kPositionTextX, kPositionTextY, scale, 0xFFFFFFFFu, kPositionTextFormat,
+                             "Pos: %3.1fm,%3.1fm,%3.1fm", static_cast<double>(camera.m_xPosition.x),
+                             static_cast<double>(camera.m_xPosition.y), static_cast<double>(camera.m_xPosition.z));
+    Tavik_Font_System::Print(kPositionTextX, kOrientationTextY, scale, 0xFFFFFFFFu, kPositionTextFormat,
+                             "Orient: %3.0f %3.0f %3.0f", static_cast<double>(camera.m_xAngles.x * kDegreesPerRadian),
+                             static_cast<double>(camera.m_xAngles.y * kDegreesPerRadian),
+                             static_cast<double>(camera.m_xAngles.z * kDegreesPerRadian));
+}
+
+// ---- The free debug camera ----------------------------------------------------------------------------------
+
+void KX_Game_Core::UpdateFlyCam() {
+    const KX_ClientActor_Player* player = GetLocalPlayerByIdx(0);
+    if (player == nullptr) {
+        return;
+    }
+    // With cheat 11 a second controller flies the camera while player 0 goes on playing.
+    KX_PlayerKeyConfig config;
+    const KX_PlayerProfile* profile = player->GetProfile();
+    if (Cheat(KX_CheatSystem::CHEAT_FREE_CAMERA_SECOND_PAD) && KX_Settings::s_uNumberOfLocalPlayers == 1) {
+        Platform_FillOutDefaultKeyConfig(config, 0, 1);
+    } else if (profile != nullptr) {
+        config = profile->GetKeyConfig();
+    } else {
+        // A player without a profile flies with the default controls of its own controller.
+        Platform_FillOutDefaultKeyConfig(config, 0, player->GetLocalPlayerIndex());
+    }
+    const uint32_t* keys = config.m_auKeys;
+    auto held = [keys](uint32_t slot) { return IsKeyHeld(keys[slot]) ? 1.0f : 0.0f; };
+
+    // Real frame time: the camera flies on while the game is paused or its time stands still.
+    const float step = Tavik_Timers::s_fFrameTime;
+    const Tavik_CameraData& camera = *Tavik_Camera::s_pxCurrentCamera;
+    float pitch = camera.m_xAngles.x + (held(kFlyCamSlotLookUp) - held(kFlyCamSlotLookDown)) * kFlyCamTurnRate * step;
+    pitch = pitch < -kFlyCamPitchLimit ? -kFlyCamPitchLimit : (pitch > kFlyCamPitchLimit ? kFlyCamPitchLimit : pitch);
+    const float yaw =
+        camera.m_xAngles.y + (held(kFlyCamSlotTurnRight) - held(kFlyCamSlotTurnLeft)) * kFlyCamTurnRate * step;
+    Tavik_Camera::SetOrientation(Tavik_Euler_3(pitch, yaw, 0.0f));
+
+    // The orientation's columns are the camera's right, down and forward axes; the world's up is -y.
+    const Tavik_Matrix_3x3& axes = camera.m_xOrientation;
+    const Tavik_Vector_3 right(axes.m[0][0], axes.m[1][0], axes.m[2][0]);
+    const Tavik_Vector_3 forward(axes.m[0][2], axes.m[1][2], axes.m[2][2]);
+    const Tavik_Vector_3 up(0.0f, -1.0f, 0.0f);
+    const float distance = (IsKeyHeld(keys[kFlyCamSlotFast]) ? kFlyCamFastSpeed : kFlyCamSpeed) * step;
+    const Tavik_Vector_3 movement = right * Tavik_UserInput::GetAxisValue(keys[kFlyCamSlotStrafe]) +
+                                    forward * Tavik_UserInput::GetAxisValue(keys[kFlyCamSlotForward]) +
+                                    up * (held(kFlyCamSlotRise) - held(kFlyCamSlotSink));
+    Tavik_Camera::SetPosition(camera.m_xPosition + movement * distance);
+
+    if (IsKeyPressedThisFrame(keys[kFlyCamSlotPause])) {
+        s_uPauser = player->GetGUID();
+        TogglePauseState(kPagePause, s_uPauser);
+    }
+    if (IsKeyPressedThisFrame(keys[kFlyCamSlotTimeScale])) {
+        RequestGameTimeScale(CurrentGameTimeScale() > 0.0f ? 0.0f : 1.0f, 0);
+    }
+    if (IsKeyPressedThisFrame(keys[kFlyCamSlotModuleLinks])) {
+        KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_NO_MODULE_LINKS] =
+            !KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_NO_MODULE_LINKS];
+    }
+    if (IsKeyPressedThisFrame(keys[kFlyCamSlotWireframe])) {
+        KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_WIREFRAME] =
+            !KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_WIREFRAME];
+    }
+}

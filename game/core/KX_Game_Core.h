@@ -47,6 +47,8 @@ public:
     // One frame of play: false when it ended early because leaving was requested.
     static bool Update();
     static void Render();
+    // The free debug camera of cheats 10 and 11: flies the current camera with the sticks and buttons
+    // of player 0's controls (of the second controller with cheat 11 and one local player).
     static void UpdateFlyCam();
 
     static void TogglePauseState(int32_t page, uint32_t pauser);
@@ -102,6 +104,10 @@ private:
     static bool IsKeyPressedThisFrame(uint32_t key);
     static void SendMenuAction(int32_t action);
     static void SetCutsceneControllersDisabled(bool disabled);
+    // The pulsing warning of a pure client whose server has gone quiet.
+    static void RenderDisconnectionWarning();
+    // Cheat 5: the current camera's position and orientation printed over the picture.
+    static void RenderCameraPosition();
 };
 
 // The default control schemes of this console (one scheme of 60 key identifiers).

@@ -7,4 +7,6 @@
 class KX_SFX_Blur {
 public:
     static void DisableAllBlurs();
+    // Starts an explosion blur of a strength from 0 to 1 on one player's view.
+    static void StartExplosionBlur(uint32_t uSlot, float fScale);
 };

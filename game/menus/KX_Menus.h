@@ -4,6 +4,9 @@
 
 #include "engine/core/Tavik_Base.h"
 
+struct Tavik_Bounding_Rectangle;
+struct Tavik_TiledTextureInfo;
+
 class KX_Menus {
 public:
     // The menu groups of a game being played.
@@ -24,8 +27,19 @@ public:
     static void ClearAll();
     // Which local player's controller drives the menus; 9999 for any player.
     static void Platform_GiveControlToPlayer(uint32_t localPlayer);
-    static void RenderTile(const void* tile, uint32_t colour, float opacity, float left, float top, float right,
-                           float bottom, bool flagA, bool flagB, const void* clip);
+    // Draws a tile of a tiled texture (or, without one, a plain quad) on the shared overlay quad between
+    // two corners given as fractions of the screen, in the colour with its alpha scaled by opacity. The
+    // flips swap the tile's texture coordinates top to bottom and left to right. No caller clips yet:
+    // the clip rectangle is not applied.
+    static void RenderTile(const Tavik_TiledTextureInfo* tile, uint32_t colour, float opacity, float left, float top,
+                           float right, float bottom, bool flipVertical, bool flipHorizontal,
+                           const Tavik_Bounding_Rectangle* clip);
+    // The menu fonts (one on this console) and their scale.
+    static int32_t GetFontHandle(uint32_t fontId);
+    static float GetFontScale() { return s_fFontScale; }
+    static constexpr uint32_t kNumFonts = 1;
+    static int32_t s_auFontHandles[kNumFonts];
+    static float s_fFontScale;
     static bool s_bNoUnpauseOrObjectives;
     static bool s_bPlayingEndCutscene;
     static int32_t s_iLastPageLoaded;

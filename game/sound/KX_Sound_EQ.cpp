@@ -3,3 +3,4 @@
 void KX_Sound_EQ::Initialise() {}
 void KX_Sound_EQ::Shutdown() {}
 void KX_Sound_EQ::Update() {}
+bool KX_Sound_EQ::BeginEQEffect(KX_EQ_EFFECT_TYPE /*eType*/, const Tavik_Vector_3& /*xPosition*/) { return false; }

@@ -5,10 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "console/disc.h"
 #include "console/settings.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/text/Tavik_FMVSubtitles.h"
 #include "game/core/KX_Core.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
+#include "tools/lib/TextFileWriter.h"
 
 namespace {
 
@@ -46,6 +53,7 @@ TEST(TavikCoreOrder, EarlyInitialise) {
         "Tavik_Timers::Initialise()",
         "Tavik_FileAccess::Initialise()",
         "Tavik_HashedLocalisedText::Initialise()",
+        "Tavik_FMVSubtitles::Initialise()",
         "Tavik_Core::PlatformInitialise()",
         "console::disc::Init()",
         "Tavik_Wii_NAND::Initialise()",
@@ -98,6 +106,7 @@ TEST(TavikCoreOrder, ShutdownIsItsOwnOrderWithPhysicsLast) {
         "Tavik_ModuleReverb_System::Shutdown()",
         "Tavik_ShapeSound_System::Shutdown()",
         "Tavik_HashedLocalisedText::Shutdown()",
+        "Tavik_FMVSubtitles::Shutdown()",
         "Tavik_Fragment_System::Shutdown()",
         "Tavik_Shape_System::Shutdown()",
         "Tavik_Timers::Shutdown()",
@@ -168,6 +177,32 @@ TEST(TavikCoreOrder, ResetBetweenLevelsLeavesLongLivedSystemsAlone) {
                                   "Tavik_HashedLocalisedText", "Tavik_ClassifiedList_System", "Tavik_Random"}) {
         EXPECT_TRUE(Only(calls, {untouched}).empty()) << untouched;
     }
+}
+
+// A video's subtitle file, loaded as the menus load one before the video plays: its SUBT chunk is read
+// by the reader that the engine's start-up registered, and the engine's shutdown frees the table.
+TEST(TavikCoreStartUp, AVideoSubtitleFileLoadsOnceTheEngineHasStarted) {
+    tools::ScratchDisc disc;
+    tools::ChunkWriter chunks;
+    tools::TextFileWriter::Subtitles(chunks, {{1.0f, 3.0f, 0x1234u}, {4.0f, 5.0f, 0u}});
+    chunks.Terminator();
+    disc.WriteFile("subtitle/intro.tvkBE",
+                   tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
+    console::disc::SetFolder(disc.Path());
+    // No reader until the engine starts.
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("SUBT"), nullptr);
+
+    Tavik_Core::EarlyInitialise();
+    ASSERT_TRUE(Tavik_ChunkLoading_System::LoadTavikFile("subtitle\\intro.tvkBE", nullptr));
+    ASSERT_EQ(Tavik_FMVSubtitles::s_iNumSubtitles, 2);
+    EXPECT_FLOAT_EQ(Tavik_FMVSubtitles::s_pxSubtitles[0].m_fEnd, 3.0f);
+    EXPECT_EQ(Tavik_FMVSubtitles::s_pxSubtitles[0].m_uTextHash, 0x1234u);
+    EXPECT_FLOAT_EQ(Tavik_FMVSubtitles::s_pxSubtitles[1].m_fStart, 4.0f);
+
+    Tavik_Core::Shutdown();
+    EXPECT_EQ(Tavik_FMVSubtitles::s_iNumSubtitles, 0);
+    EXPECT_EQ(Tavik_FMVSubtitles::s_pxSubtitles, nullptr);
+    console::disc::SetFolder("");
 }
 
 TEST(TavikCorePlatform, AspectRatioSettingChoosesTheScreenShape) {

@@ -10,6 +10,9 @@
 
 #include "console/pad.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/entity/Tavik_Entity_System.h"
 
 namespace {
 
@@ -226,6 +229,74 @@ TEST_F(Tavik_Rumble_SystemTest, WorldRumbleFallsOffAcrossTheRing) {
     EXPECT_EQ(Tavik_Rumble_System::s_fCurrentMotorMagnitudes[1], 0.0f);
 }
 
+// A client entity that stands where it is put.
+class StandingRumbler : public Tavik_Entity_Renderable {
+public:
+    void Render() override {}
+};
+
+struct RumblerDistanceCase {
+    const char* name;
+    float distance;
+    float expected;  // the player's magnitude for a full-strength world rumble (radii 25 and 1)
+};
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const RumblerDistanceCase& row, std::ostream* out) { *out << row.name; }
+
+class Tavik_Rumble_RumblerEntity : public Tavik_Rumble_SystemTest,
+                                   public ::testing::WithParamInterface<RumblerDistanceCase> {
+protected:
+    void SetUp() override {
+        Tavik_Rumble_SystemTest::SetUp();
+        m_bStartedLists = Tavik_ClassifiedList_System::s_pxClassifiedNodePool == nullptr;
+        Tavik_ClassifiedList_System::Initialise();
+    }
+    void TearDown() override {
+        if (m_bStartedLists) {
+            Tavik_ClassifiedList_System::Shutdown();
+        }
+        Tavik_Rumble_SystemTest::TearDown();
+    }
+    bool m_bStartedLists = false;
+};
+
+TEST_P(Tavik_Rumble_RumblerEntity, WorldRumbleFindsThePlayersEntityAndFallsOff) {
+    const RumblerDistanceCase& c = GetParam();
+    constexpr uint32_t kRumblerGUID = 4321;
+    Tavik_Entity_System::NextClientGuid = kRumblerGUID;
+    StandingRumbler* const pxRumbler = new StandingRumbler;
+    Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+    ASSERT_EQ(pxRumbler->GetGuid(), kRumblerGUID);
+    const Tavik_Vector_3 xCentre(10.0f, -2.0f, 5.0f);
+    pxRumbler->TeleportTo(Tavik_Vector_3(xCentre.x, xCentre.y, xCentre.z + c.distance), Tavik_Matrix_3x3());
+
+    // Slot 2 is the entity's player; the other slots have no rumbler.
+    for (uint32_t uSlot = 0; uSlot < 4; ++uSlot) {
+        Tavik_Rumble_System::AddPlayer(uSlot, uSlot == 2 ? kRumblerGUID : Tavik_Rumble_System::NO_RUMBLER);
+    }
+    Tavik_WorldRumble_Template xFull;
+    xFull.Create(Constant(), 1.0f, 0.0f, 1.0f, 1, 25.0f, 1.0f);
+    Tavik_Rumble_System::AddWorldRumble(xCentre, xFull, false);
+    Frame();
+    EXPECT_NEAR(Tavik_Rumble_System::s_fCurrentMotorMagnitudes[2], c.expected, 1e-5f);
+    EXPECT_EQ(Tavik_Rumble_System::s_fCurrentMotorMagnitudes[0], 0.0f);
+
+    // Once the entity is gone its player feels nothing.
+    delete pxRumbler;
+    Frame();
+    EXPECT_EQ(Tavik_Rumble_System::s_fCurrentMotorMagnitudes[2], 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, Tavik_Rumble_RumblerEntity,
+                         ::testing::Values(RumblerDistanceCase{"InsideTheInnerRadius", 0.5f, 1.0f},
+                                           RumblerDistanceCase{"HalfwayAcrossTheRing", 13.0f, 0.5f},
+                                           RumblerDistanceCase{"NearTheOuterEdge", 24.0f, 1.0f / 24.0f},
+                                           RumblerDistanceCase{"AtTheOuterRadius", 25.0f, 0.0f}),
+                         [](const ::testing::TestParamInfo<RumblerDistanceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 TEST_F(Tavik_Rumble_SystemTest, WorldRumbleWithoutRumblersPlaysSilentlyAndEnds) {
     Tavik_WorldRumble_Template xTemplate;
     xTemplate.Create(Tavik_Rumble_System::TAVIK_STANDARD_RUMBLE_SINGLESHOT, 1.0f, 0.0f, 1.0f, 1, 25.0f, 1.0f);
@@ -332,6 +403,8 @@ struct PulseCase {
     float magnitude;
     std::vector<bool> motor;
 };
+
+void PrintTo(const PulseCase& row, std::ostream* out) { *out << row.name; }
 
 class Tavik_Rumble_Pulses : public Tavik_Rumble_SystemTest, public ::testing::WithParamInterface<PulseCase> {};
 

@@ -88,7 +88,7 @@ TEST_F(Tavik_UserInputTest, SnapshotBlockAndAxesComeFromTheControllerKeys) {
     pxPad->m_afNext[2] = 1.0f;    // C
     pxPad->m_afNext[11] = 0.5f;   // 2: any value above 0 is a press
     pxPad->m_afNext[12] = 1.0f;   // a swing: not copied
-    pxPad->m_afNext[25] = 1.0f;   // the remote's hard shake
+    pxPad->m_afNext[26] = 1.0f;   // the Nunchuk's hard shake
     pxPad->m_afNext[48] = 0.5f;   // Nunchuk tilt -z
     pxPad->m_afNext[50] = 1.0f;   // Nunchuk tilt -x
     pxPad->m_afNext[43] = 0.25f;  // stick right
@@ -164,6 +164,9 @@ struct TextCase {
     std::u16string after;
     int32_t cursorAfter;
 };
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
 
 std::string TextCaseName(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
 

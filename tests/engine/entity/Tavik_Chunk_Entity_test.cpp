@@ -116,6 +116,9 @@ struct HalvesRow {
     bool expectClient;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const HalvesRow& row, std::ostream* out) { *out << row.label; }
+
 class EntityFactoryHalves : public EntityFactory, public testing::WithParamInterface<HalvesRow> {};
 
 TEST_P(EntityFactoryHalves, FlagsAndMachineDecideWhichHalvesAreMade) {
@@ -208,6 +211,8 @@ struct OverwriteRow {
     bool processedAgain;
 };
 
+void PrintTo(const OverwriteRow& row, std::ostream* out) { *out << row.label; }
+
 class EntityFactoryOverwrite : public EntityFactory, public testing::WithParamInterface<OverwriteRow> {};
 
 TEST_P(EntityFactoryOverwrite, AnExistingEntityIsProcessedAgainOnlyWhenItAllowsItAndHasTheType) {
@@ -291,6 +296,8 @@ struct BrokenRecord {
     uint32_t bytesGiven;
     uint32_t sizeField;
 };
+
+void PrintTo(const BrokenRecord& row, std::ostream* out) { *out << row.label; }
 
 class EntityFactoryBroken : public EntityFactory, public testing::WithParamInterface<BrokenRecord> {};
 

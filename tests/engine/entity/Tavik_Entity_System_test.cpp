@@ -1,5 +1,5 @@
-// The entity system: GUIDs, the frame's update walk, the destroy list, teardown between levels and the
-// creation of client entities from messages.
+// The entity system: GUIDs, the frame's update walk, the destroy list, teardown between levels, the
+// creation of client entities from messages, the update layouts and the render walk.
 #include "engine/entity/Tavik_Entity_System.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,16 @@
 #include <vector>
 
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/cutscene/Tavik_ClientEntity_CutsceneController.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorCamera.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
+#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorShape.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorShape.h"
+#include "engine/entities/Tavik_ClientEntity_LookAtTrigger.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/net/Tavik_NetMsg.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
@@ -213,13 +223,23 @@ TEST_F(EntitySystem, TheGameFactoryIsAskedFirstAndTheNewEntityTakesTheSourceGuid
     EXPECT_EQ(loose->GetGuid(), 999u);
 }
 
+template <class T>
+bool IsA(Tavik_Entity_Client* entity) {
+    return dynamic_cast<T*>(entity) != nullptr;
+}
+
 struct CreationCase {
     const char* name;
     uint16_t id;
     uint16_t classification;
     uint32_t dataSize;
     bool expected;
+    // The class of the client entity made under the source GUID; null: nothing is made.
+    bool (*isMade)(Tavik_Entity_Client*);
 };
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const CreationCase& row, std::ostream* out) { *out << row.name; }
 
 class EngineCreationTable : public EntityWorld, public ::testing::WithParamInterface<CreationCase> {};
 
@@ -231,28 +251,129 @@ TEST_P(EngineCreationTable, AnswersAfterTheGameFactoryDeclines) {
     message.m_pData = c.dataSize > 0 ? data.data() : nullptr;
     EXPECT_EQ(Tavik_Entity_System::DeliverMessageToClientEntity(&message), c.expected);
     EXPECT_EQ(Events(), (Strings{"game factory " + std::to_string(c.id)}));
+    Tavik_Entity_Client* const made = Tavik_Entity_Client::s_xList.FindObject(200500);
+    if (c.isMade == nullptr) {
+        EXPECT_EQ(made, nullptr);
+    } else {
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(c.isMade(made));
+        EXPECT_NE(made->GetClassification(), 0);  // walked, and swept away between levels
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineCreationTable,
-    ::testing::Values(CreationCase{"DestroyNeedsNone", 2, 0, 0, true},
-                      CreationCase{"CutsceneMessageNeedsNone", 95, 0, 0, true},
-                      CreationCase{"ObjectOfQuietClassification", 3, 10, 0, true},
-                      CreationCase{"ObjectOfOtherQuietClassification", 131, 33, 0, true},
-                      CreationCase{"ObjectOfOtherClassificationRefused", 4, 11, 0, false},
-                      CreationCase{"UpdateOfCutsceneCamera", 84, 12, 0, true},
-                      CreationCase{"UpdateOfLookAtTrigger", 84, 35, 0, true},
-                      CreationCase{"UpdateOfUnknownKindRefused", 84, 7, 0, false},
-                      CreationCase{"CutsceneController", 93, 0, 0, true},
-                      CreationCase{"HierarchyActorWithItsData", 96, 0, 60, true},
-                      CreationCase{"HierarchyActorWithShortDataRefused", 96, 0, 56, false},
-                      CreationCase{"HierarchyActorWithoutDataRefused", 96, 0, 0, false},
-                      CreationCase{"ShapeActorWithItsData", 106, 0, 36, true},
-                      CreationCase{"ShapeActorWithShortDataRefused", 106, 0, 20, false},
-                      CreationCase{"Glass", 110, 0, 0, true},
-                      CreationCase{"UnknownEngineIdRefused", 77, 0, 0, false},
-                      CreationCase{"GameIdRefused", 0x8044, 0, 48, false}),
+    ::testing::Values(
+        CreationCase{"DestroyNeedsNone", 2, 0, 0, true, nullptr},
+        CreationCase{"CutsceneMessageNeedsNone", 95, 0, 0, true, nullptr},
+        CreationCase{"ObjectOfQuietClassification", 3, 10, 0, true, nullptr},
+        CreationCase{"ObjectOfOtherQuietClassification", 131, 33, 0, true, nullptr},
+        CreationCase{"ObjectOfOtherClassificationRefused", 4, 11, 0, false, nullptr},
+        CreationCase{"UpdateOfCutsceneCamera", 84, 12, 36, true, IsA<Tavik_ClientEntity_ServerCutsceneActorCamera>},
+        CreationCase{"UpdateOfLookAtTrigger", 84, 35, 0, true, IsA<Tavik_ClientEntity_LookAtTrigger>},
+        CreationCase{"UpdateOfUnknownKindRefused", 84, 7, 0, false, nullptr},
+        CreationCase{"CutsceneController", 93, 0, 0, true, IsA<Tavik_ClientEntity_CutsceneController>},
+        CreationCase{"OtherCutsceneControllerMessage", 92, 0, 8, true, IsA<Tavik_ClientEntity_CutsceneController>},
+        CreationCase{"HierarchyActorWithItsData", 96, 0, 60, true,
+                     IsA<Tavik_ClientEntity_ServerCutsceneActorHierarchy>},
+        CreationCase{"HierarchyActorWithShortDataRefused", 96, 0, 56, false, nullptr},
+        CreationCase{"HierarchyActorWithoutDataRefused", 96, 0, 0, false, nullptr},
+        CreationCase{"ShapeActorWithItsData", 106, 0, 40, true, IsA<Tavik_ClientEntity_ServerCutsceneActorShape>},
+        CreationCase{"ShapeActorWithShortDataRefused", 106, 0, 36, false, nullptr},
+        // Which glass object the message makes is the game's choice; this game makes none.
+        CreationCase{"GlassTakenWithNothingMade", 110, 0, 0, true, nullptr},
+        CreationCase{"UnknownEngineIdRefused", 77, 0, 0, false, nullptr},
+        CreationCase{"GameIdRefused", 0x8044, 0, 48, false, nullptr}),
     [](const ::testing::TestParamInfo<CreationCase>& info) { return std::string(info.param.name); });
+
+template <class Payload>
+std::vector<uint8_t> Encode(const Payload& payload) {
+    std::vector<uint8_t> bytes(Payload::kDataSize, 0);
+    Tavik_Chunk_Memory_Stream writer(bytes.data(), static_cast<uint32_t>(bytes.size()), false, false);
+    EXPECT_TRUE(payload.Write(writer));
+    return bytes;
+}
+
+TEST_F(EntitySystem, CutsceneActorsTakeTheirValuesAndFirstPoseFromTheirMessage) {
+    Tavik_Msg_ServerCutsceneActorHierarchy hierarchy;
+    hierarchy.m_uCutsceneHash = 0x12345678u;
+    hierarchy.m_sSkinIndex = -2;
+    hierarchy.m_sAnimationIndex = 9;
+    hierarchy.m_iAnimationMode = 0x20000001;
+    hierarchy.m_fAnimationStart = 0.25f;
+    hierarchy.m_uFlags = 0x2;
+    hierarchy.m_xPosition = Tavik_Vector_3(4.0f, -1.0f, 7.0f);
+    hierarchy.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 1.0f, 0.0f);  // a half turn about z
+    hierarchy.m_uTextureHash = 0xBEEFu;
+    std::vector<uint8_t> data = Encode(hierarchy);
+    Tavik_Message message = MessageFrom(200601, 96);
+    message.m_uSize = static_cast<uint32_t>(data.size());
+    message.m_pData = data.data();
+    ASSERT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
+    auto* const actor =
+        dynamic_cast<Tavik_ClientEntity_ServerCutsceneActorHierarchy*>(Tavik_Entity_Client::s_xList.FindObject(200601));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_EQ(actor->GetCutsceneHash(), 0x12345678u);
+    EXPECT_EQ(actor->GetSkinIndex(), -2);
+    EXPECT_EQ(actor->GetAnimationIndex(), 9);
+    EXPECT_EQ(actor->GetAnimationMode(), 0x20000001);
+    EXPECT_EQ(actor->GetAnimationStart(), 0.25f);
+    EXPECT_EQ(actor->GetFlags(), 0x2u);
+    EXPECT_EQ(actor->GetTextureHash(), 0xBEEFu);
+    EXPECT_FALSE(actor->IsAttached());
+    // No interpolator: the pose is taken as it comes.
+    EXPECT_EQ(actor->GetInterpolator(), nullptr);
+    EXPECT_EQ(actor->GetCurrentPosition(), Tavik_Vector_3(4.0f, -1.0f, 7.0f));
+    EXPECT_EQ(actor->GetCurrentOrientation().GetRow(0), Tavik_Vector_3(-1.0f, 0.0f, 0.0f));
+
+    Tavik_Msg_ServerCutsceneActorShape shape;
+    shape.m_uCutsceneHash = 0x12345678u;
+    shape.m_uShapeHash = 0xCAFEu;
+    shape.m_xPosition = Tavik_Vector_3(-3.0f, 0.5f, 2.0f);
+    data = Encode(shape);
+    message = MessageFrom(200602, 106);
+    message.m_uSize = static_cast<uint32_t>(data.size());
+    message.m_pData = data.data();
+    ASSERT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
+    auto* const prop =
+        dynamic_cast<Tavik_ClientEntity_ServerCutsceneActorShape*>(Tavik_Entity_Client::s_xList.FindObject(200602));
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->GetShapeHash(), 0xCAFEu);
+    EXPECT_EQ(prop->GetCurrentPosition(), Tavik_Vector_3(-3.0f, 0.5f, 2.0f));
+}
+
+TEST_F(EntitySystem, EntitiesMadeToBeHandedTheMessageAreHandedIt) {
+    std::vector<uint8_t> data = {9, 8, 7, 6};
+    Tavik_Message message = MessageFrom(200603, 84, 35);
+    message.m_uSize = 4;
+    message.m_pData = data.data();
+    ASSERT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
+    auto* const trigger =
+        dynamic_cast<Tavik_ClientEntity_LookAtTrigger*>(Tavik_Entity_Client::s_xList.FindObject(200603));
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(trigger->GetCreationData().GetData(), trigger->GetCreationData().GetData() + 4),
+              data);
+
+    message = MessageFrom(200604, 93);
+    message.m_uSize = 4;
+    message.m_pData = data.data();
+    ASSERT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
+    auto* const controller =
+        dynamic_cast<Tavik_ClientEntity_CutsceneController*>(Tavik_Entity_Client::s_xList.FindObject(200604));
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetMessageData().GetSize(), 4u);
+}
+
+// The engine's own update layouts are not built yet: none of its pairs gets a descriptor, so their
+// updates are refused rather than sent as empty records.
+TEST_F(EntitySystem, UpdateLayoutsThatAreNotBuiltRegisterNothing) {
+    Tavik_NetMsg::DestroyAll();
+    const std::pair<uint16_t, uint16_t> pairs[] = {{111, 5}, {84, 7}, {84, 17}, {84, 19}, {84, 23}, {84, 8}, {85, 7}};
+    for (const auto& [id, classification] : pairs) {
+        EXPECT_FALSE(Tavik_Entity_System::RegisterUpdateMessage(id, classification)) << id << "/" << classification;
+        EXPECT_EQ(Tavik_NetMsg::Find(id, classification), nullptr) << id << "/" << classification;
+    }
+}
 
 TEST_F(EntitySystem, MessagesFromAnotherClientMachineCreateNothing) {
     ClientCreateHook() = [](const Tavik_Message*) {
@@ -316,6 +437,78 @@ TEST_F(EntitySystem, DestroyedClientEntitiesSwallowTheirMessages) {
 TEST_F(EntitySystem, UpdateHeartbeatFallsBackToFiveSeconds) {
     EXPECT_EQ(Tavik_Entity_System::GetUpdateHeartbeat(84, 7), 5.0f);
     EXPECT_EQ(Tavik_Entity_System::GetUpdateHeartbeat(0x8043, 0x8000), 2.5f);
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------------------
+
+class DrawnRenderable : public Tavik_Entity_Renderable {
+public:
+    DrawnRenderable(uint16_t classification, std::string name) : m_strName(std::move(name)) {
+        m_usClassification = classification;
+    }
+    void Render() override { Record("draw " + m_strName); }
+
+private:
+    std::string m_strName;
+};
+
+class EntityDrawing : public EntityWorld {
+protected:
+    void TearDown() override {
+        dbg_bRenderAllEntities = false;
+        EntityWorld::TearDown();
+    }
+};
+
+TEST_F(EntityDrawing, EachPassDrawsEveryVisibleRenderableOnceInClassificationOrder) {
+    new DrawnRenderable(30, "second");
+    new DrawnRenderable(10, "first");
+    new TestClient(5, "not drawable");
+    Tavik_Entity_System::Render();
+    EXPECT_EQ(Events(), (Strings{"draw first", "draw second"}));
+    // The game draws one pass a frame; the next frame draws them again, once each.
+    Events().clear();
+    Tavik_Entity_System::Render();
+    EXPECT_EQ(Events(), (Strings{"draw first", "draw second"}));
+}
+
+TEST_F(EntityDrawing, DestroyedAndHiddenRenderablesAreNotDrawn) {
+    DrawnRenderable* const destroyed = new DrawnRenderable(10, "destroyed");
+    DrawnRenderable* const hidden = new DrawnRenderable(20, "hidden");
+    new DrawnRenderable(30, "shown");
+    destroyed->SetAsDestroyed();
+    hidden->SetInvisibleFlag(true);
+    Tavik_Entity_System::Render();
+    EXPECT_EQ(Events(), (Strings{"draw shown"}));
+
+    // The debug switch draws the hidden ones too, but never a destroyed one.
+    Events().clear();
+    dbg_bRenderAllEntities = true;
+    Tavik_Entity_System::Render();
+    EXPECT_EQ(Events(), (Strings{"draw hidden", "draw shown"}));
+
+    // Once the frame's flush has deleted it, it is gone from the walk as well.
+    Tavik_Entity_System::FlushDestroyList();
+    Events().clear();
+    dbg_bRenderAllEntities = false;
+    Tavik_Entity_System::Render();
+    EXPECT_EQ(Events(), (Strings{"draw shown"}));
+}
+
+TEST_F(EntityDrawing, ARenderableThatDestroysAnotherDuringThePassKeepsTheWalkWhole) {
+    DrawnRenderable* const victim = new DrawnRenderable(20, "victim");
+    struct Destroyer : DrawnRenderable {
+        Destroyer(DrawnRenderable* target) : DrawnRenderable(10, "destroyer"), m_pxTarget(target) {}
+        void Render() override {
+            DrawnRenderable::Render();
+            m_pxTarget->SetAsDestroyed();
+        }
+        DrawnRenderable* m_pxTarget;
+    };
+    new Destroyer(victim);
+    new DrawnRenderable(30, "last");
+    Tavik_Entity_System::Render();
+    EXPECT_EQ(Events(), (Strings{"draw destroyer", "draw last"}));
 }
 
 }  // namespace

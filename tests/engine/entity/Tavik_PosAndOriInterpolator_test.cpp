@@ -57,6 +57,9 @@ struct PositionRow {
     float expectedX;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const PositionRow& row, std::ostream* out) { *out << row.label; }
+
 class InterpolatedPosition : public Interpolation, public testing::WithParamInterface<PositionRow> {};
 
 TEST_P(InterpolatedPosition, LinearBetweenAndALittlePastTheNewerSampleThenHold) {

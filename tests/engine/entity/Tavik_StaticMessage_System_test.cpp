@@ -95,6 +95,9 @@ struct VersionRow {
     uint32_t set;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const VersionRow& row, std::ostream* out) { *out << row.label; }
+
 class StaticMessageVersions : public StaticMessages, public testing::WithParamInterface<VersionRow> {};
 
 TEST_P(StaticMessageVersions, EveryVersionReadsItsFieldsAndDefaultsTheRest) {
@@ -160,6 +163,8 @@ struct OversizedRow {
     const char* label;
     void (*write)(tools::ChunkWriter& chunks);
 };
+
+void PrintTo(const OversizedRow& row, std::ostream* out) { *out << row.label; }
 
 class StaticMessageCounts : public StaticMessages, public testing::WithParamInterface<OversizedRow> {};
 

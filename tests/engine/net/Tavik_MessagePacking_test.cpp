@@ -54,6 +54,9 @@ struct GuidCase {
     uint32_t m_uValueBits;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const GuidCase& row, std::ostream* out) { *out << row.m_pszName; }
+
 class Tavik_MessagePackingGuidTest : public testing::TestWithParam<GuidCase> {};
 
 TEST_P(Tavik_MessagePackingGuidTest, RangeCodeChoosesTheWidth) {
@@ -159,6 +162,8 @@ struct RefusedCase {
     uint32_t m_uSource;
     uint32_t m_uSize;
 };
+
+void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.m_pszName; }
 
 class Tavik_MessagePackingRefusedTest : public testing::TestWithParam<RefusedCase> {};
 

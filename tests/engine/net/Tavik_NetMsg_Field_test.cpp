@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/core/Tavik_BigEndian.h"
@@ -188,27 +191,72 @@ TEST_F(FieldFixture, UprightQuaternionKeepsTheYawAndTheSign) {
     EXPECT_NEAR(std::fabs(xReceived.Dot(xTurn)), 1.0f, 1e-4f);
 }
 
-TEST_F(FieldFixture, QuantisedFloatNeverRoundsOntoTheMinimum) {
-    const Tavik_NetMsg_Field& xField = RegisterQuantised(12, -PI, PI);
-    struct Case {
-        float m_fValue;
-        uint32_t m_uExpected;
-    };
-    for (const Case& xCase : {Case{-PI, 0}, Case{PI, 4095}, Case{std::nextafter(-PI, 0.0f), 1}, Case{-10.0f, 0},
-                              Case{10.0f, 4095}, Case{0.0f, 2047}}) {
-        SCOPED_TRACE(xCase.m_fValue);
-        BE::WriteFloat(m_aucSent, xCase.m_fValue);
-        EXPECT_EQ(Transfer(xField), 12u);
-        Tavik_BitUnpacker xUnpacker(m_aucPacked.data(), static_cast<uint32_t>(m_aucPacked.size()));
-        EXPECT_EQ(xUnpacker.Unpack(12), xCase.m_uExpected);
+// A quantised float is clamped into its range first; only a value at the minimum, or one clamped onto it,
+// travels as 0, and anything else above it travels as at least 1.
+struct QuantisedCase {
+    const char* m_szName;
+    uint32_t m_uBits;
+    float m_fMinimum;
+    float m_fMaximum;
+    float m_fValue;
+    uint32_t m_uExpected;
+};
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const QuantisedCase& row, std::ostream* out) { *out << row.m_szName; }
+
+class QuantisedFloat : public FieldFixture, public testing::WithParamInterface<QuantisedCase> {};
+
+TEST_P(QuantisedFloat, ClampsThenKeepsValuesOffTheMinimum) {
+    const QuantisedCase& xCase = GetParam();
+    const Tavik_NetMsg_Field& xField = RegisterQuantised(xCase.m_uBits, xCase.m_fMinimum, xCase.m_fMaximum);
+    BE::WriteFloat(m_aucSent, xCase.m_fValue);
+    EXPECT_EQ(Transfer(xField), xCase.m_uBits);
+    Tavik_BitUnpacker xUnpacker(m_aucPacked.data(), static_cast<uint32_t>(m_aucPacked.size()));
+    EXPECT_EQ(xUnpacker.Unpack(xCase.m_uBits), xCase.m_uExpected);
+
+    // The ends of the range read back exactly; a value inside reads back within one step below it.
+    const float fReceived = BE::ReadFloat(m_aucReceived);
+    const uint32_t uSteps = (1u << xCase.m_uBits) - 1u;
+    if (xCase.m_uExpected == 0) {
+        EXPECT_EQ(fReceived, xCase.m_fMinimum);
+    } else if (xCase.m_uExpected == uSteps) {
+        EXPECT_EQ(fReceived, xCase.m_fMaximum);
+    } else {
+        const float fStep = (xCase.m_fMaximum - xCase.m_fMinimum) / static_cast<float>(uSteps);
+        EXPECT_GT(fReceived, xCase.m_fMinimum);
+        EXPECT_NEAR(fReceived, std::max(xCase.m_fValue, xCase.m_fMinimum + fStep), fStep);
     }
-    BE::WriteFloat(m_aucSent, PI);
-    Transfer(xField);
-    EXPECT_EQ(BE::ReadFloat(m_aucReceived), PI);
-    BE::WriteFloat(m_aucSent, -PI);
-    Transfer(xField);
-    EXPECT_EQ(BE::ReadFloat(m_aucReceived), -PI);
 }
+
+constexpr float INF = std::numeric_limits<float>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, QuantisedFloat,
+    testing::Values(
+        QuantisedCase{"Angle12_FarBelow", 12, -PI, PI, -10.0f, 0},
+        QuantisedCase{"Angle12_Below", 12, -PI, PI, -5.0f, 0},
+        QuantisedCase{"Angle12_JustBelow", 12, -PI, PI, std::nextafter(-PI, -INF), 0},
+        QuantisedCase{"Angle12_MinusInfinity", 12, -PI, PI, -INF, 0},
+        QuantisedCase{"Angle12_NotANumber", 12, -PI, PI, std::nanf(""), 0},
+        QuantisedCase{"Angle12_AtMinimum", 12, -PI, PI, -PI, 0},
+        QuantisedCase{"Angle12_JustAboveMinimum", 12, -PI, PI, std::nextafter(-PI, 0.0f), 1},
+        QuantisedCase{"Angle12_Middle", 12, -PI, PI, 0.0f, 2047},
+        QuantisedCase{"Angle12_AtMaximum", 12, -PI, PI, PI, 4095},
+        QuantisedCase{"Angle12_Above", 12, -PI, PI, 10.0f, 4095},
+        QuantisedCase{"Angle12_PlusInfinity", 12, -PI, PI, INF, 4095},
+        QuantisedCase{"Unit8_Below", 8, 0.0f, 1.0f, -0.5f, 0},
+        QuantisedCase{"Unit8_AtMinimum", 8, 0.0f, 1.0f, 0.0f, 0},
+        QuantisedCase{"Unit8_WithinTheFirstStep", 8, 0.0f, 1.0f, 1.0e-6f, 1},
+        QuantisedCase{"Unit8_Inside", 8, 0.0f, 1.0f, 0.5f, 127},
+        QuantisedCase{"Unit8_AtMaximum", 8, 0.0f, 1.0f, 1.0f, 255},
+        QuantisedCase{"Unit8_Above", 8, 0.0f, 1.0f, 2.0f, 255},
+        QuantisedCase{"Wide16_Below", 16, -100.0f, 50.0f, -1000.0f, 0},
+        QuantisedCase{"Wide16_AtMinimum", 16, -100.0f, 50.0f, -100.0f, 0},
+        QuantisedCase{"Wide16_Inside", 16, -100.0f, 50.0f, 12.5f, 49151},
+        QuantisedCase{"Wide16_AtMaximum", 16, -100.0f, 50.0f, 50.0f, 65535},
+        QuantisedCase{"Wide16_Above", 16, -100.0f, 50.0f, 1.0e9f, 65535}),
+    [](const testing::TestParamInfo<QuantisedCase>& xInfo) { return std::string(xInfo.param.m_szName); });
 
 TEST_F(FieldFixture, CompressedQuaternionSmallestThree) {
     const Tavik_NetMsg_Field& xField = Register(TAVIK_NETMSG_FIELD_COMPRESSED_QUAT, 128);
@@ -318,6 +366,8 @@ struct ChangeCase {
     float m_fCurrent;
     bool m_bChanged;
 };
+
+void PrintTo(const ChangeCase& row, std::ostream* out) { *out << row.m_pszName; }
 
 class FieldChangeTest : public FieldFixture, public testing::WithParamInterface<ChangeCase> {};
 

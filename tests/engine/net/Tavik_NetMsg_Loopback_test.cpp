@@ -156,6 +156,9 @@ struct LODCase {
     uint32_t m_uEntries;  // of 1 full and 12 partial updates
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const LODCase& row, std::ostream* out) { *out << row.m_pszName; }
+
 class NetworkedLODTest : public NetworkedWorld, public testing::WithParamInterface<LODCase> {};
 
 TEST_P(NetworkedLODTest, DistantPlayersGetFewerUpdates) {

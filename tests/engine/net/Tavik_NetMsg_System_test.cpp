@@ -194,6 +194,9 @@ struct RefusedOffer {
     uint32_t m_uGuid;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const RefusedOffer& row, std::ostream* out) { *out << row.m_pszName; }
+
 class Tavik_NetMsg_SystemRefusedTest : public Tavik_NetMsg_SystemTest,
                                        public testing::WithParamInterface<RefusedOffer> {};
 

@@ -58,6 +58,9 @@ struct RouteCase {
     Strings expected;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const RouteCase& row, std::ostream* out) { *out << row.name; }
+
 class Routing : public OneConsole, public ::testing::WithParamInterface<RouteCase> {};
 
 TEST_P(Routing, EachCodeReachesItsHandlers) {
@@ -140,6 +143,44 @@ TEST_F(OneConsole, OneMessageAtATimeHasTheScratchRoomOthersTakeTheHeap) {
     EXPECT_NE(large->m_pData, g_acMessageDataBuffer);
     Tavik_Network::DestroyMessage(large);
     Tavik_Network::DestroyMessage(second);
+}
+
+TEST_F(OneConsole, NewDataRoomsNeverShowAnEarlierMessagesBytes) {
+    const auto allZero = [](const Tavik_Message* message) {
+        for (uint32_t index = 0; index < message->m_uSize; ++index) {
+            if (message->m_pData[index] != 0) {
+                return false;
+            }
+        }
+        return true;
+    };
+    // Scratch room and heap block, each filled, released and taken again at the same size.
+    const uint32_t sizes[] = {64, 1024, 2000};
+    for (uint32_t size : sizes) {
+        SCOPED_TRACE(size);
+        Tavik_Message* first = Tavik_Network::CreateMessage(1, size, 0, nullptr);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->m_pData == g_acMessageDataBuffer, size <= Tavik_Network::kScratchBufferSize);
+        EXPECT_TRUE(allZero(first));
+        std::memset(first->m_pData, 0xA5, size);
+        Tavik_Network::DestroyMessage(first);
+        Tavik_Message* const again = Tavik_Network::CreateMessage(1, size, 0, nullptr);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(allZero(again));
+        Tavik_Network::DestroyMessage(again);
+    }
+    // A heap block taken while the scratch room is busy, after a filled one of the same size was sent.
+    Tavik_Message* const holder = Tavik_Network::CreateMessage(1, 8, 0, nullptr);
+    ASSERT_EQ(holder->m_pData, g_acMessageDataBuffer);
+    Tavik_Message* const sent = Tavik_Network::CreateMessage(kGameMessage, 100, 0, nullptr);
+    std::memset(sent->m_pData, 0x5A, 100);
+    sent->m_uDestination = Tavik_Network::ROUTE_CLIENT;
+    Tavik_Network::Send(sent, true, true);
+    Tavik_Message* const heap = Tavik_Network::CreateMessage(1, 100, 0, nullptr);
+    ASSERT_NE(heap->m_pData, g_acMessageDataBuffer);
+    EXPECT_TRUE(allZero(heap));
+    Tavik_Network::DestroyMessage(heap);
+    Tavik_Network::DestroyMessage(holder);
 }
 
 TEST_F(OneConsole, TheCallersBytesStayTheCallers) {

@@ -270,6 +270,9 @@ struct FlickCase {
     std::vector<int> frames;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const FlickCase& row, std::ostream* out) { *out << row.name; }
+
 class Tavik_Wii_Motion : public Tavik_Wii_ControllerTest, public ::testing::WithParamInterface<FlickCase> {};
 
 TEST_P(Tavik_Wii_Motion, GestureKeyFiresInTheExpectedFrames) {
@@ -334,16 +337,36 @@ TEST_F(Tavik_Wii_ControllerTest, ShakingBothTogetherLocksTheShakeKeysOutForASeco
     EXPECT_TRUE(repeated.empty());
 }
 
-TEST_F(Tavik_Wii_ControllerTest, HardShakeReachesTheSnapshot) {
-    Script("acc=2.5,0,0\nacc=2.0,0,0");
+// Snapshot entry 12 is the Nunchuk's hard shake (the controls configuration's key 461); the remote's
+// own hard shake stays out of the snapshot.
+struct SnapshotShakeCase {
+    const char* name;
+    const char* script;
+    std::vector<int> entryPerFrame;  // entry 12 of controller 0 after each of three frames
+};
+
+void PrintTo(const SnapshotShakeCase& row, std::ostream* out) { *out << row.name; }
+
+class Tavik_Wii_SnapshotShake : public Tavik_Wii_ControllerTest,
+                                public ::testing::WithParamInterface<SnapshotShakeCase> {};
+
+TEST_P(Tavik_Wii_SnapshotShake, EntryTwelveFollowsTheNunchukHardShake) {
+    const SnapshotShakeCase& c = GetParam();
+    Script(c.script);
     const uint32_t uEntry = Tavik_ControllerKeyID(0, TAVIK_CONTROLLER_KEY_HARD_SHAKE);
-    Frame();
-    EXPECT_EQ(Tavik_UserInput::GetKeyValue(uEntry), 0);
-    Frame();
-    EXPECT_EQ(Tavik_UserInput::GetKeyValue(uEntry), 255);
-    Frame();
-    EXPECT_EQ(Tavik_UserInput::GetKeyValue(uEntry), 0);
+    std::vector<int> entries;
+    for (int i = 0; i < 3; ++i) {
+        Frame();
+        entries.push_back(Tavik_UserInput::GetKeyValue(uEntry));
+    }
+    EXPECT_EQ(entries, c.entryPerFrame);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Tavik_Wii_SnapshotShake,
+    ::testing::Values(SnapshotShakeCase{"NunchukHardShakeIsSet", "nacc=0,0,-3\nnacc=0,0,0", {0, 255, 0}},
+                      SnapshotShakeCase{"RemoteHardShakeIsNotSet", "acc=2.5,0,0\nacc=2.0,0,0", {0, 0, 0}}),
+    [](const ::testing::TestParamInfo<SnapshotShakeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tavik_Wii_ControllerTest, ExtraChannelsAreDisconnectedAfterTheGraceTime) {
     Script("@2 connect @3 connect");

@@ -13,6 +13,7 @@
 #include "console/disc.h"
 
 #include "console/graphics.h"
+#include "console/graphics_recorder.h"
 #include "console/homemenu.h"
 #include "console/os.h"
 #include "console/pad.h"
@@ -24,7 +25,10 @@
 #include "engine/core/Tavik_UserInput.h"
 #include "engine/platform/Tavik_Wii_Controller.h"
 #include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Viewport.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+#include "tools/lib/ScratchDisc.h"
+#include "tools/lib/TplWriter.h"
 
 namespace {
 
@@ -226,6 +230,101 @@ TEST_F(Tavik_Wii_HomeButtonMenuTest, ForbiddenPressShowsTheBanIconFadeHoldAndFad
     EXPECT_TRUE(Tavik_Wii_HomeButtonMenu::IsAllowed());
     EXPECT_EQ(Tavik_Wii_HomeButtonMenu::m_uBanIconMode, Tavik_Wii_HomeButtonMenu::BAN_ICON_HIDDEN);
 }
+
+// The menu started from a disc that holds a 16 x 8 ban icon.
+class Tavik_Wii_HomeButtonBanIcon : public Tavik_Wii_HomeButtonMenuTest {
+protected:
+    void SetUp() override {
+        Tavik_Wii_HomeButtonMenuTest::SetUp();
+        m_xDisc.WriteFile("HomeButton/homeBtnIcon.tpl",
+                          tools::WriteTpl({tools::TplImage::Filled(16, 8, console::gfx::TexelFormat::RGBA8,
+                                                                   {200, 30, 30, 255})}));
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_Wii_HomeButtonMenu::Shutdown();
+        Tavik_Wii_HomeButtonMenu::Initialise();
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+    }
+    void TearDown() override {
+        console::settings::SetAspectRatio(console::settings::kAspect4x3);
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        Tavik_Wii_HomeButtonMenuTest::TearDown();
+    }
+    tools::ScratchDisc m_xDisc;
+};
+
+struct BanIconCase {
+    const char* name;
+    bool shown;  // a forbidden HOME press started the icon
+    uint32_t milliseconds;
+    bool wide;
+    int alpha;  // -1: nothing drawn
+    float width;
+};
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const BanIconCase& row, std::ostream* out) { *out << row.name; }
+
+class Tavik_Wii_HomeButtonBanIconDraw : public Tavik_Wii_HomeButtonBanIcon,
+                                        public ::testing::WithParamInterface<BanIconCase> {};
+
+TEST_P(Tavik_Wii_HomeButtonBanIconDraw, TheIconIsDrawnCentredWithItsAlphaWhileShown) {
+    const BanIconCase& c = GetParam();
+    console::settings::SetAspectRatio(c.wide ? console::settings::kAspect16x9 : console::settings::kAspect4x3);
+    Tavik_Wii_HomeButtonMenu::Allow(false);
+    const uint32_t uStart = g_uTick;
+    if (c.shown) {
+        Script("HOME");
+        Frame();
+        ASSERT_EQ(Tavik_Wii_HomeButtonMenu::m_uBanIconMode, Tavik_Wii_HomeButtonMenu::BAN_ICON_FADING_IN);
+    }
+    // The frames that end each phase of the fade before this one, so the icon is in the phase its time
+    // says (the frame that ends the fade-out still draws it, at alpha 0).
+    for (uint32_t uStep : {250u, 1250u, 1500u}) {
+        if (uStep < c.milliseconds) {
+            RenderAt(uStep, uStart);
+        }
+    }
+    console::gfx::ClearLog();
+    RenderAt(c.milliseconds, uStart);
+
+    const std::vector<console::gfx::Command> axDraws = console::gfx::GetLogged(console::gfx::Op::Draw);
+    if (c.alpha < 0) {
+        EXPECT_TRUE(axDraws.empty());
+        EXPECT_TRUE(console::gfx::GetLogged(console::gfx::Op::LoadTexObj).empty());
+        return;
+    }
+    // The icon file's texture on map 0, then one quad.
+    EXPECT_EQ(console::gfx::DescribeLog({"LoadTexObj"}), (std::vector<std::string>{"LoadTexObj(0,16,8,6)"}));
+    ASSERT_EQ(axDraws.size(), 1u);
+    const std::vector<console::gfx::Vertex>& axCorners = axDraws[0].vertices;
+    ASSERT_EQ(axCorners.size(), 4u);
+    for (const console::gfx::Vertex& xCorner : axCorners) {
+        EXPECT_EQ(xCorner.colour[0][3], c.alpha);
+        EXPECT_EQ(xCorner.colour[0][0], 255);
+    }
+    EXPECT_FLOAT_EQ(axCorners[0].position[0], 320.0f - c.width / 2.0f);
+    EXPECT_FLOAT_EQ(axCorners[2].position[0], 320.0f + c.width / 2.0f);
+    EXPECT_FLOAT_EQ(axCorners[0].position[1], 212.0f);
+    EXPECT_FLOAT_EQ(axCorners[2].position[1], 268.0f);
+    EXPECT_EQ(axCorners[2].texCoord[0][0], 1.0f);
+    EXPECT_EQ(axCorners[2].texCoord[0][1], 1.0f);
+    // Blended over the picture by its alpha; the renderer's record of stage 0 no longer claims a texture.
+    EXPECT_EQ(Tavik_Render::CurrentStates.m_eTranslucencyMode, TAVIK_TRANSLUCENCY_ALPHA_BLEND);
+    EXPECT_EQ(Tavik_Render::CurrentStates.m_aiTextureIndex[0], -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Tavik_Wii_HomeButtonBanIconDraw,
+    ::testing::Values(BanIconCase{"Hidden", false, 100, false, -1, 0.0f},
+                      BanIconCase{"FadingIn", true, 100, false, 102, 56.0f},
+                      BanIconCase{"Holding", true, 600, false, 255, 56.0f},
+                      BanIconCase{"FadingOut", true, 1375, false, 127, 56.0f},
+                      BanIconCase{"HoldingOnAWideDisplay", true, 600, true, 255, 42.0f},
+                      BanIconCase{"GoneAfterItsFade", true, 1600, false, -1, 0.0f}),
+    [](const ::testing::TestParamInfo<BanIconCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tavik_Wii_HomeButtonMenuTest, ForbiddingWhileOpenClosesTheMenuAndResumesTheGame) {
     Tavik_Wii_HomeButtonMenu::m_uState = Tavik_Wii_HomeButtonMenu::STATE_OPEN;

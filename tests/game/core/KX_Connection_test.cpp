@@ -20,6 +20,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/core/KX_ChunkParser.h"
+#include "game/core/KX_Client.h"
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_LoadAndSave.h"
@@ -221,6 +222,157 @@ TEST_F(GameFlowTest, DeferredRequestsWaitForTheNextUpdateAndShutdownIsIdempotent
     EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_DISCONNECTING);
 }
 
+// ---- Waiting for the join response --------------------------------------------------------------------
+
+// The times (in counted seconds of waiting) at which a join request reached a server that never answers.
+std::vector<float> g_joinRequestsSeen;
+float g_countedWait = 0.0f;
+
+bool SilentServer(Tavik_Message* message) {
+    if (message != nullptr && message->m_usID == KX_Connection::MSG_JOIN_REQUEST) {
+        g_joinRequestsSeen.push_back(g_countedWait);
+    }
+    return true;
+}
+
+// A story game in Joining on this console whose server takes the join request and never answers.
+class JoinWaitTest : public GameFlowTest {
+protected:
+    void SetUp() override {
+        GameFlowTest::SetUp();
+        g_joinRequestsSeen.clear();
+        g_countedWait = 0.0f;
+        savedFrameTime_ = Tavik_Timers::s_fFrameTime;
+        Tavik_Network::Initialise(false, true, SilentServer, KX_Client::MessageHandler, 1, 1, 1, nullptr);
+        KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+        KX_Connection::s_eGameflowState = KX_GAMEFLOW_JOINING;
+        KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_JOINING;
+        KX_Connection::s_fTimeToTimeout = 10.0f;
+    }
+
+    void TearDown() override {
+        ReleaseTheRoom();
+        Tavik_Timers::s_fFrameTime = savedFrameTime_;
+        GameFlowTest::TearDown();
+    }
+
+    // Takes every message of the pool, so that no join request can be made.
+    void FillThePool() {
+        while (Tavik_Message* const message = Tavik_Network::CreateMessage(1, 0, 0, nullptr)) {
+            taken_.push_back(message);
+        }
+    }
+    void ReleaseOneMessage() {
+        ASSERT_FALSE(taken_.empty());
+        Tavik_Network::DestroyMessage(taken_.back());
+        taken_.pop_back();
+    }
+    void ReleaseTheRoom() {
+        while (!taken_.empty()) {
+            ReleaseOneMessage();
+        }
+    }
+
+    // One pass of the game flow with a frame of the given length.
+    void Frame(float frameTime) {
+        Tavik_Timers::s_fFrameTime = frameTime;
+        if (KX_Connection::s_eConnectionState == KX_Connection::CONNECTION_WAITING && frameTime < 1.0f) {
+            g_countedWait += frameTime;
+        }
+        KX_Connection::UpdateCurrentState();
+    }
+
+    bool Waiting() const { return KX_Connection::s_eConnectionState == KX_Connection::CONNECTION_WAITING; }
+
+    float savedFrameTime_ = 0.0f;
+    std::vector<Tavik_Message*> taken_;
+};
+
+struct JoinWaitCase {
+    const char* name;
+    std::vector<float> frames;  // repeated until the wait ends
+    bool requestCanBeSent;
+    uint32_t expectedFramesWaited;
+};
+
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const JoinWaitCase& row, std::ostream* out) { *out << row.name; }
+
+class JoinTimeOutTest : public JoinWaitTest, public testing::WithParamInterface<JoinWaitCase> {};
+
+TEST_P(JoinTimeOutTest, AnUnansweredJoinEndsWithReason11AfterTenCountedSeconds) {
+    const JoinWaitCase& c = GetParam();
+    if (!c.requestCanBeSent) {
+        FillThePool();
+    }
+    Frame(1.0f / 60.0f);  // the first pass sends the request; its frame time is not part of the wait
+    ASSERT_TRUE(Waiting());
+    uint32_t framesWaited = 0;
+    while (Waiting() && framesWaited < 1000) {
+        Frame(c.frames[framesWaited % c.frames.size()]);
+        ++framesWaited;
+    }
+    EXPECT_EQ(framesWaited, c.expectedFramesWaited);
+    EXPECT_EQ(KX_Connection::s_eConnectionState, KX_Connection::CONNECTION_FAILED);
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_TIMED_OUT);
+    EXPECT_TRUE(Logged("Join timed out"));
+    // A request that went out is not sent again; one that never could be sent never arrives.
+    EXPECT_EQ(g_joinRequestsSeen.size(), c.requestCanBeSent ? 1u : 0u);
+
+    // The next pass ends the game with that reason.
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(KX_Connection::s_eGameFlowRequestedState, KX_GAMEFLOW_UNLOADING);
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_TIMED_OUT);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, JoinTimeOutTest,
+    testing::Values(
+        // 40 quarter seconds are exactly 10 s, which is not yet past the limit.
+        JoinWaitCase{"QuarterSecondFrames", {0.25f}, true, 41},
+        JoinWaitCase{"FramesOfOneAndAHalfSecondsDoNotCount", {1.5f, 0.25f}, true, 82},
+        JoinWaitCase{"FramesOfExactlyOneSecondDoNotCount", {0.25f, 1.0f}, true, 81},
+        JoinWaitCase{"ARequestThatCanNeverBeSentStillTimesOut", {0.25f}, false, 41}),
+    [](const testing::TestParamInfo<JoinWaitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(JoinWaitTest, OnlyLongFramesNeverTimeOut) {
+    Frame(1.0f / 60.0f);
+    for (int frame = 0; frame < 100; ++frame) {
+        Frame(1.5f);
+    }
+    EXPECT_TRUE(Waiting());
+    EXPECT_FLOAT_EQ(KX_Connection::s_fConnectionTimer, 0.0f);
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_NONE);
+}
+
+TEST_F(JoinWaitTest, ARequestThatCannotBeSentIsTriedAgainEveryTwoSeconds) {
+    FillThePool();
+    Frame(1.0f / 60.0f);
+    ASSERT_TRUE(Waiting());
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_JOIN_NOT_SENT);
+    // Room comes free after 3 s: the try at 2 s still fails, the one at 4 s goes out. A long frame on the
+    // way does not bring the next try closer.
+    while (g_countedWait < 3.0f) {
+        Frame(0.25f);
+        EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_JOIN_NOT_SENT);
+    }
+    ReleaseOneMessage();
+    Frame(1.5f);
+    while (g_joinRequestsSeen.empty() && g_countedWait < 10.0f) {
+        Frame(0.25f);
+    }
+    EXPECT_EQ(g_joinRequestsSeen, (std::vector<float>{4.0f}));
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_NONE);
+    EXPECT_TRUE(Waiting());
+    // Sent once, it is not sent again; the wait still ends 10 s after it began.
+    while (Waiting() && g_countedWait < 20.0f) {
+        Frame(0.25f);
+    }
+    EXPECT_EQ(g_joinRequestsSeen.size(), 1u);
+    EXPECT_FLOAT_EQ(g_countedWait, 10.25f);
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_TIMED_OUT);
+}
+
 // ---- Join requests ------------------------------------------------------------------------------------
 
 struct JoinRecord {
@@ -270,6 +422,8 @@ struct JoinCase {
     bool expectPlayer;
     float expectedHealth;
 };
+
+void PrintTo(const JoinCase& row, std::ostream* out) { *out << row.name; }
 
 class JoinRequestTest : public GameFlowTest, public testing::WithParamInterface<JoinCase> {};
 

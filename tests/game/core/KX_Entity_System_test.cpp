@@ -1,68 +1,417 @@
+// The game's entity services: the client factory (the first message for an unknown GUID makes the
+// client twin of its kind under that GUID, or asks the server for the create message), the update
+// layouts, the character-type groups and the skins.
 #include "game/core/KX_Entity_System.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_NetMsg.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "game/actors/KX_ClientActor_Divuro.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
+#include "game/actors/KX_ClientActor_DummyTolvo.h"
+#include "game/actors/KX_ClientActor_RivuInfantryman.h"
+#include "game/actors/KX_ClientActor_Spider.h"
+#include "game/actors/KX_ClientActor_Vozizoz.h"
+#include "game/actors/KX_ClientActor_Zoru.h"
+#include "game/actors/KX_Msg_Actor_Create.h"
+#include "game/entities/KX_ClientEntity_AdvancedLight.h"
+#include "game/entities/KX_ClientEntity_Corpse.h"
+#include "game/entities/KX_ClientEntity_DestructibleJigsawObject.h"
+#include "game/entities/KX_ClientEntity_Door.h"
+#include "game/entities/KX_ClientEntity_MP_Pickup.h"
+#include "game/entities/KX_ClientEntity_StaticObject.h"
+#include "game/entities/KX_ClientEntity_UsableStaticObject.h"
+#include "game/machines/KX_ClientEntity_DecapitatorTeam.h"
+#include "game/machines/KX_ClientEntity_DrillProbe.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/vehicles/KX_ClientEntity_VehicleWreck.h"
+#include "game/vehicles/KX_ClientEntity_VirudWreck.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC.h"
+#include "game/vehicles/KX_ClientVehicle_TraitorVirud.h"
+#include "game/vehicles/KX_ClientVehicle_Virud.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/weapons/KX_ClientEntity_IncendiaryGrenade.h"
+#include "game/weapons/KX_ClientEntity_Projectile.h"
+#include "game/weapons/KX_ClientEntity_StickyGrenade.h"
+#include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
 
 namespace {
 
-using Action = KX_Entity_System::CLIENT_FACTORY_ACTION;
+using Bytes = std::vector<uint8_t>;
 
-struct FactoryCase {
+constexpr uint32_t kSource = 200400;
+
+bool AnyMessage(Tavik_Message*) { return true; }
+
+template <class T>
+bool IsA(Tavik_Entity_Client* entity) {
+    return dynamic_cast<T*>(entity) != nullptr;
+}
+
+// A server half that notes the messages it is sent.
+class RecordingServer : public Tavik_Entity_Server {
+public:
+    explicit RecordingServer(uint32_t guid) : Tavik_Entity_Server(guid) { m_usClassification = 0x8019; }
+    bool HandleMessage(const Tavik_Message* message) override {
+        m_received.push_back({message->m_usID, message->m_uSource});
+        return Tavik_Entity_Server::HandleMessage(message);
+    }
+    struct Received {
+        uint16_t id;
+        uint32_t source;
+    };
+    std::vector<Received> m_received;
+};
+
+// One console running both halves, as in every game.
+class ClientFactory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavik_ClassifiedList_System::Initialise();
+        Tavik_Entity_System::Initialise();
+        Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
+    }
+    void TearDown() override {
+        Tavik_Entity_System::Reset();
+        // Every twin made here is classified, so the teardown between levels finds it.
+        EXPECT_EQ(Tavik_Entity_Client::s_xList.GetHashed().GetEntryCount(), 0);
+        EXPECT_EQ(Tavik_Entity_Server::s_xList.GetHashed().GetEntryCount(), 0);
+        EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+        Tavik_Network::Shutdown();
+        Tavik_ClassifiedList_System::Shutdown();
+    }
+
+    // Delivers the first message for kSource as the router would, and returns the twin it made.
+    Tavik_Entity_Client* Deliver(uint16_t id, uint16_t classification, Bytes data = {}, bool* taken = nullptr) {
+        Tavik_Message message;
+        message.m_uSource = kSource;
+        message.m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
+        message.m_usID = id;
+        message.m_usClassification = classification;
+        message.m_fTime = 12.5f;
+        message.m_uSize = static_cast<uint32_t>(data.size());
+        message.m_pData = data.empty() ? nullptr : data.data();
+        const bool result = Tavik_Entity_System::DeliverMessageToClientEntity(&message);
+        if (taken != nullptr) {
+            *taken = result;
+        }
+        return Tavik_Entity_Client::s_xList.FindObject(kSource);
+    }
+};
+
+KX_Msg_Actor_Create ActorCreate(int32_t type) {
+    KX_Msg_Actor_Create fields;
+    fields.m_xPosition = Tavik_Vector_3(1.0f, -2.0f, 3.5f);
+    fields.m_fYaw = 0.75f;
+    fields.m_fHealth = 80.0f;
+    fields.m_uSkin = 0xABCD1234u;
+    fields.m_iCharacterType = type;
+    fields.m_uSkinTextureHash = 0x1111u;
+    fields.m_xRagdollFallDirection = Tavik_Vector_3(0.0f, 0.0f, -1.0f);
+    fields.m_ucFlags = KX_Msg_Actor_Create::kFlagActive | KX_Msg_Actor_Create::kFlagPaused;
+    return fields;
+}
+
+template <class Payload>
+Bytes Encode(const Payload& payload) {
+    Bytes bytes(Payload::kDataSize, 0xEE);
+    Tavik_Chunk_Memory_Stream writer(bytes.data(), static_cast<uint32_t>(bytes.size()), false, false);
+    EXPECT_TRUE(payload.Write(writer));
+    EXPECT_EQ(writer.GetPosition(), Payload::kDataSize);
+    return bytes;
+}
+
+// ---- Kinds made from messages ----------------------------------------------------------------------------
+
+struct MessageKind {
     const char* name;
     uint16_t id;
     uint16_t classification;
-    Action action;
-    const char* className;
+    uint32_t dataSize;
+    bool (*isExpected)(Tavik_Entity_Client*);
+    uint16_t expectedClassification;
 };
 
-const FactoryCase kFactoryCases[] = {
-    {"static object update", 84, 7, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_StaticObject"},
-    {"jigsaw update", 84, 0x8053, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_DestructibleJigsawObject"},
-    {"update of 0x800D taken", 84, 0x800D, KX_Entity_System::CLIENT_TAKEN, nullptr},
-    {"emplacement update asks", 84, 0x8019, KX_Entity_System::CLIENT_REQUEST_CREATE_AS_CLIENT, nullptr},
-    {"light update asks", 84, 17, KX_Entity_System::CLIENT_REQUEST_CREATE_AS_CLIENT, nullptr},
-    {"unknown update", 84, 0x8100, KX_Entity_System::CLIENT_NOT_TAKEN, nullptr},
-    {"actor update asks", 0x8043, 0x8001, KX_Entity_System::CLIENT_REQUEST_CREATE, nullptr},
-    {"actor speech asks", 0x806F, 0, KX_Entity_System::CLIENT_REQUEST_CREATE, nullptr},
-    {"actor create", 0x8044, 0x8001, KX_Entity_System::CLIENT_ACTOR_BY_TYPE, nullptr},
-    {"projectile", 0x8048, 0x8002, KX_Entity_System::CLIENT_PROJECTILE, nullptr},
-    {"light", 113, 0, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_AdvancedLight"},
-    {"door", 114, 0, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_Door"},
-    {"emplacement create", 0x805A, 0x8019, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_HeavyMachineGunEmplacement"},
-    {"usable create", 0x805A, 0x8008, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_UsableStaticObject"},
-    {"wave npc", 0x806E, 0, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_WaveNPC"},
-    {"drill probe", 0x8099, 0, KX_Entity_System::CLIENT_CREATE, "KX_ClientEntity_DrillProbe"},
-    {"taken 111", 111, 0, KX_Entity_System::CLIENT_TAKEN, nullptr},
-    {"taken 0x8089", 0x8089, 0, KX_Entity_System::CLIENT_TAKEN, nullptr},
-    {"other", 0x8100, 0, KX_Entity_System::CLIENT_NOT_TAKEN, nullptr},
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const MessageKind& row, std::ostream* out) { *out << row.name; }
+
+class MessageKinds : public ClientFactory, public ::testing::WithParamInterface<MessageKind> {};
+
+TEST_P(MessageKinds, MakeTheirClassUnderTheSourceGuid) {
+    const MessageKind& row = GetParam();
+    bool taken = false;
+    Tavik_Entity_Client* const made = Deliver(row.id, row.classification, Bytes(row.dataSize, 0x5A), &taken);
+    EXPECT_TRUE(taken);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(row.isExpected(made));
+    EXPECT_EQ(made->GetClassification(), row.expectedClassification);
+    EXPECT_EQ(Tavik_Entity_System::NextClientGuid, 999u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MessageKinds,
+    ::testing::Values(
+        MessageKind{"StaticObjectUpdate", 84, 7, 0, IsA<KX_ClientEntity_StaticObject>, 7},
+        MessageKind{"CorpseUpdate", 84, 0x801A, 0, IsA<KX_ClientEntity_Corpse>, 0x801A},
+        MessageKind{"JigsawUpdate", 84, 0x8053, 0, IsA<KX_ClientEntity_DestructibleJigsawObject>, 0x8053},
+        MessageKind{"AdvancedLightCreate", 113, 17, 8, IsA<KX_ClientEntity_AdvancedLight>, 17},
+        MessageKind{"DoorCreateWithoutClassification", 114, 0, 8, IsA<KX_ClientEntity_Door>, 19},
+        MessageKind{"PickupCreate", 0x8054, 0x800E, 4, IsA<KX_ClientEntity_MP_Pickup>, 0x800E},
+        MessageKind{"HeavyMachineGunCreate", 0x805A, 0x8019, 4, IsA<KX_ClientEntity_HeavyMachineGunEmplacement>,
+                    0x8019},
+        MessageKind{"TrainMachineGunCreate", 0x805A, 0x8026, 4, IsA<KX_ClientEntity_TrainMachineGunEmplacement>,
+                    0x8026},
+        MessageKind{"OtherUsableObjectCreate", 0x805A, 0x8008, 4, IsA<KX_ClientEntity_UsableStaticObject>, 0x8008},
+        MessageKind{"DecapitatorTeamCreate", 0x8066, 0x8017, 0, IsA<KX_ClientEntity_DecapitatorTeam>, 0x8017},
+        MessageKind{"SeekingBoltUpdate", 0x8048, 0x8030, 16, IsA<KX_ClientEntity_ZovadazBolt>, 0x8030},
+        MessageKind{"IncendiaryGrenadeUpdate", 0x8048, 0x802E, 16, IsA<KX_ClientEntity_IncendiaryGrenade>, 0x802E},
+        MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, 16, IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
+        MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 16, IsA<KX_ClientEntity_VirudWreck>, 0x804A},
+        MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 16, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
+        MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 16, IsA<KX_ClientEntity_Projectile>, 0x8099},
+        MessageKind{"VirudCreate", 0x807D, 0x8024, 12, IsA<KX_ClientVehicle_Virud>, 0x8024},
+        MessageKind{"DrillProbeCreate", 0x8099, 0x8049, 12, IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
+    [](const ::testing::TestParamInfo<MessageKind>& info) { return std::string(info.param.name); });
+
+TEST_F(ClientFactory, TwinsKeepTheDataOfTheirMessage) {
+    const Bytes data = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto* const door = dynamic_cast<KX_ClientEntity_Door*>(Deliver(114, 19, data));
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(Bytes(door->GetCreationData().GetData(), door->GetCreationData().GetData() + 8), data);
+}
+
+// ---- Messages that make nothing here ------------------------------------------------------------------
+
+struct NothingMade {
+    const char* name;
+    uint16_t id;
+    uint16_t classification;
+    uint32_t dataSize;
+    bool taken;
 };
 
-TEST(KXEntitySystemClientFactory, EachMessageMakesItsKind) {
-    for (const FactoryCase& c : kFactoryCases) {
-        const KX_Entity_System::ClientFactoryCase result = KX_Entity_System::GetClientFactoryCase(c.id, c.classification);
-        EXPECT_EQ(result.eAction, c.action) << c.name;
-        EXPECT_EQ(std::string(result.pszClassName != nullptr ? result.pszClassName : ""),
-                  std::string(c.className != nullptr ? c.className : ""))
-            << c.name;
+void PrintTo(const NothingMade& row, std::ostream* out) { *out << row.name; }
+
+class NothingMadeCases : public ClientFactory, public ::testing::WithParamInterface<NothingMade> {};
+
+TEST_P(NothingMadeCases, LeaveTheGuidWithoutATwin) {
+    const NothingMade& row = GetParam();
+    bool taken = !row.taken;
+    EXPECT_EQ(Deliver(row.id, row.classification, Bytes(row.dataSize, 0), &taken), nullptr);
+    EXPECT_EQ(taken, row.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NothingMadeCases,
+    ::testing::Values(NothingMade{"UpdateOf0x800DTaken", 84, 0x800D, 0, true},
+                      NothingMade{"UpdateOfUnknownKindRefused", 84, 0x8100, 0, false},
+                      NothingMade{"PickupObjectUpdateTaken", 111, 5, 0, true},
+                      NothingMade{"RulesMessageTaken", 0x8089, 0, 0, true},
+                      NothingMade{"UnknownGameMessageRefused", 0x8100, 0, 0, false},
+                      NothingMade{"ProjectileWithoutKind", 0x8048, 0, 16, true},
+                      NothingMade{"VirudCreateWithoutData", 0x807D, 0x8024, 0, true},
+                      NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, 0, true}),
+    [](const ::testing::TestParamInfo<NothingMade>& info) { return std::string(info.param.name); });
+
+TEST_F(ClientFactory, TwinsMadeFromTheirCreateMessageAskTheServerForIt) {
+    RecordingServer* const server = new RecordingServer(kSource);
+    EXPECT_EQ(Deliver(84, 0x8019), nullptr);   // an emplacement's update: asks as this client
+    EXPECT_EQ(Deliver(0x8043, 0x8001), nullptr);  // an actor's update: the pool's source stands
+    ASSERT_EQ(server->m_received.size(), 2u);
+    EXPECT_EQ(server->m_received[0].id, KX_Entity_System::kMsgRequestCreate);
+    EXPECT_EQ(server->m_received[0].source, Tavik_Network::GetClientID());
+    EXPECT_EQ(server->m_received[1].id, KX_Entity_System::kMsgRequestCreate);
+    EXPECT_NE(server->m_received[1].source, Tavik_Network::GetClientID());
+}
+
+// ---- Actors ----------------------------------------------------------------------------------------------
+
+struct ActorKind {
+    const char* name;
+    int32_t characterType;
+    bool (*isExpected)(Tavik_Entity_Client*);
+    bool fromFields;  // made from the message's fields (else kept as data)
+    bool human;
+};
+
+void PrintTo(const ActorKind& row, std::ostream* out) { *out << row.name; }
+
+class ActorKinds : public ClientFactory, public ::testing::WithParamInterface<ActorKind> {};
+
+TEST_P(ActorKinds, MakeTheActorOfTheCharacterType) {
+    const ActorKind& row = GetParam();
+    const KX_Msg_Actor_Create fields = ActorCreate(row.characterType);
+    const Bytes data = Encode(fields);
+    auto* const actor = dynamic_cast<KX_ClientEntity_Actor*>(Deliver(0x8044, 0x8001, data));
+    ASSERT_NE(actor, nullptr);
+    EXPECT_TRUE(row.isExpected(actor));
+    if (row.fromFields) {
+        EXPECT_TRUE(actor->IsInitialised());
+        EXPECT_EQ(actor->GetInitialPosition(), fields.m_xPosition);
+        EXPECT_EQ(actor->GetInitialYaw(), fields.m_fYaw);
+        EXPECT_EQ(actor->GetInitialHealth(), fields.m_fHealth);
+        EXPECT_EQ(actor->GetSkin(), fields.m_uSkin);
+        EXPECT_EQ(actor->GetSkinTexture(), -1);  // no texture of that name is loaded
+    } else {
+        EXPECT_FALSE(actor->IsInitialised());
+        EXPECT_EQ(Bytes(actor->GetCreationData().GetData(),
+                        actor->GetCreationData().GetData() + actor->GetCreationData().GetSize()),
+                  data);
+    }
+    EXPECT_TRUE(actor->IsPaused());
+    auto* const human = dynamic_cast<KX_ClientActor_Human*>(actor);
+    EXPECT_EQ(human != nullptr, row.human);
+    if (human != nullptr) {
+        EXPECT_EQ(human->GetRagdollFallDirection(), fields.m_xRagdollFallDirection);
     }
 }
 
-TEST(KXEntitySystemClientFactory, ActorsAndProjectiles) {
-    EXPECT_STREQ(KX_Entity_System::GetActorClientClass(3), "KX_ClientActor_Tolvo");
-    EXPECT_STREQ(KX_Entity_System::GetActorClientClass(37), "KX_ClientVehicle_TraitorVirud");
-    for (int32_t none : {0, 2, 6, 7, 10, 14, 23, 26, 38, -1}) {
-        EXPECT_EQ(KX_Entity_System::GetActorClientClass(none), nullptr) << none;
+INSTANTIATE_TEST_SUITE_P(
+    Table, ActorKinds,
+    ::testing::Values(ActorKind{"PlayerCharacterByCreate", 3, IsA<KX_ClientActor_Tolvo>, true, true},
+                      ActorKind{"InfantrymanByCreate", 22, IsA<KX_ClientActor_RivuInfantryman>, true, true},
+                      ActorKind{"TurretFromData", 5, IsA<KX_ClientActor_DodezaTurret>, false, false},
+                      ActorKind{"CreatureFromData", 19, IsA<KX_ClientActor_Spider>, false, false},
+                      ActorKind{"DecoyFromData", 29, IsA<KX_ClientActor_DummyTolvo>, false, false},
+                      ActorKind{"VozizozInitialised", 8, IsA<KX_ClientActor_Vozizoz>, true, true},
+                      ActorKind{"GISoldierInitialised", 21, IsA<KX_ClientActor_Zoru>, true, true},
+                      ActorKind{"NamedSniperInitialised", 35, IsA<KX_ClientActor_Divuro>, true, true},
+                      ActorKind{"VehicleByCreate", 37, IsA<KX_ClientVehicle_TraitorVirud>, true, false}),
+    [](const ::testing::TestParamInfo<ActorKind>& info) { return std::string(info.param.name); });
+
+TEST_F(ClientFactory, ActorTypesWithoutAClassAndShortMessagesMakeNothing) {
+    for (int32_t type : {0, 2, 6, 7, 10, 14, 23, 26, 38, -1}) {
+        bool taken = false;
+        EXPECT_EQ(Deliver(0x8044, 0x8001, Encode(ActorCreate(type)), &taken), nullptr) << type;
+        EXPECT_TRUE(taken) << type;
     }
-    EXPECT_STREQ(KX_Entity_System::GetProjectileClientClass(0x8030), "KX_ClientEntity_ZovadazBolt");
-    EXPECT_STREQ(KX_Entity_System::GetProjectileClientClass(0x8052), "KX_ClientEntity_VehicleWreck");
-    EXPECT_STREQ(KX_Entity_System::GetProjectileClientClass(0x8099), "KX_ClientEntity_Projectile");
+    Bytes cut = Encode(ActorCreate(4));
+    cut.resize(KX_Msg_Actor_Create::kDataSize - 1);
+    bool taken = false;
+    EXPECT_EQ(Deliver(0x8044, 0x8001, cut, &taken), nullptr);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(Deliver(0x8044, 0x8001, {}, &taken), nullptr);
+    EXPECT_TRUE(taken);
 }
+
+TEST_F(ClientFactory, AnActorAlreadyKnownTakesTheFallDirectionAndPausedFlagOfATypeWithoutClass) {
+    ASSERT_NE(Deliver(0x8044, 0x8001, Encode(ActorCreate(4))), nullptr);
+    auto* const known = dynamic_cast<KX_ClientActor_Human*>(Tavik_Entity_Client::s_xList.FindObject(kSource));
+    ASSERT_NE(known, nullptr);
+
+    KX_Msg_Actor_Create again = ActorCreate(6);
+    again.m_xRagdollFallDirection = Tavik_Vector_3(1.0f, 0.0f, 0.0f);
+    again.m_ucFlags = KX_Msg_Actor_Create::kFlagActive;
+    Bytes data = Encode(again);
+    Tavik_Message message;
+    message.m_uSource = kSource;
+    message.m_usID = 0x8044;
+    message.m_uSize = static_cast<uint32_t>(data.size());
+    message.m_pData = data.data();
+    EXPECT_TRUE(KX_Entity_System::ClientCreateEntity(&message));
+    EXPECT_EQ(known->GetRagdollFallDirection(), Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(known->IsPaused());
+    EXPECT_EQ(Tavik_Entity_Client::s_xList.FindObject(kSource), known);
+}
+
+// ---- Wave NPCs ----------------------------------------------------------------------------------------
+
+KX_Msg_WaveNPC_ClientUpdateStandard WaveUpdate(int32_t kind) {
+    KX_Msg_WaveNPC_ClientUpdateStandard update;
+    update.m_uCutsceneHash = 0xC0FFEEu;
+    update.m_sSkinIndex = 3;
+    update.m_sAnimationIndex = 7;
+    update.m_iAnimationMode = 2;
+    update.m_fAnimationStart = 1.5f;
+    update.m_uFlags = 0x1;
+    update.m_xPosition = Tavik_Vector_3(10.0f, -4.0f, 22.0f);
+    update.m_xOrientation = Tavik_Quat(0.0f, 1.0f, 0.0f, 0.0f);
+    update.m_iKind = kind;
+    return update;
+}
+
+TEST_F(ClientFactory, AWaveNPCIsMadeOfItsUpdateAndStandsAtItsPose) {
+    auto* const npc = dynamic_cast<KX_ClientEntity_WaveNPC*>(Deliver(0x806E, 0x8030, Encode(WaveUpdate(7))));
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->GetKind(), 7);
+    EXPECT_EQ(npc->GetCutsceneHash(), 0xC0FFEEu);
+    EXPECT_EQ(npc->GetSkinIndex(), 3);
+    EXPECT_EQ(npc->GetAnimationIndex(), 7);
+    EXPECT_EQ(npc->GetTextureHash(), 0u);
+    EXPECT_EQ(npc->GetCurrentPosition(), Tavik_Vector_3(10.0f, -4.0f, 22.0f));
+    // A half turn about y.
+    EXPECT_EQ(npc->GetCurrentOrientation().GetRow(0), Tavik_Vector_3(-1.0f, 0.0f, 0.0f));
+}
+
+TEST_F(ClientFactory, AWaveNPCOfKindFourOrACutUpdateMakesNothing) {
+    bool taken = false;
+    EXPECT_EQ(Deliver(0x806E, 0x8030, Encode(WaveUpdate(4)), &taken), nullptr);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(Deliver(0x806E, 0x8030, Encode(WaveUpdate(9)), &taken), nullptr);
+    Bytes cut = Encode(WaveUpdate(0));
+    cut.resize(56);  // the engine's part of the layout only
+    EXPECT_EQ(Deliver(0x806E, 0x8030, cut, &taken), nullptr);
+    EXPECT_TRUE(taken);
+}
+
+// ---- Update layouts ------------------------------------------------------------------------------------
+
+struct LayoutPair {
+    const char* name;
+    uint16_t id;
+    uint16_t classification;
+};
+
+void PrintTo(const LayoutPair& row, std::ostream* out) { *out << row.name; }
+
+class UpdateLayouts : public ::testing::TestWithParam<LayoutPair> {
+protected:
+    void SetUp() override { Tavik_NetMsg::DestroyAll(); }
+    void TearDown() override { Tavik_NetMsg::DestroyAll(); }
+};
+
+// No layout of the game is built yet: each pair is the game's (the engine does not give it one of its
+// own layouts), registration fails and leaves no descriptor, so updates are refused, not sent empty.
+TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
+    const LayoutPair& pair = GetParam();
+    EXPECT_TRUE(KX_Entity_System::HasUpdateLayout(pair.id, pair.classification));
+    EXPECT_TRUE(Tavik_Entity_System::Project_RegisterUpdateMessage(pair.id, pair.classification));
+    EXPECT_FALSE(KX_Entity_System::RegisterUpdateMessage(pair.id, pair.classification));
+    EXPECT_FALSE(Tavik_Entity_System::RegisterUpdateMessage(pair.id, pair.classification));
+    EXPECT_EQ(Tavik_NetMsg::Find(pair.id, pair.classification), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UpdateLayouts,
+                         ::testing::Values(LayoutPair{"StaticObject", 84, 7},
+                                           LayoutPair{"GameUseOfThePhysicalObjectLayout", 84, 0x8008},
+                                           LayoutPair{"PlayerCharacter", 0x8043, 0x8000},
+                                           LayoutPair{"AnyOtherActor", 0x8043, 0x8001},
+                                           LayoutPair{"Projectile", 0x8048, 0x8002},
+                                           LayoutPair{"PlayerCommands", 0x8037, 0x8001}),
+                         [](const ::testing::TestParamInfo<LayoutPair>& info) { return std::string(info.param.name); });
+
+TEST(KXEntitySystemUpdateLayouts, PairsOutsideTheTableAreLeftToTheEngine) {
+    EXPECT_FALSE(KX_Entity_System::HasUpdateLayout(84, 0x8100));
+    EXPECT_FALSE(Tavik_Entity_System::Project_RegisterUpdateMessage(84, 0x8100));
+    EXPECT_FALSE(Tavik_Entity_System::Project_RegisterUpdateMessage(85, 7));
+    EXPECT_EQ(Tavik_Entity_System::Project_GetUpdateHeartbeat(84, 7), 0.0f);
+}
+
+// ---- Character types and skins -----------------------------------------------------------------------------
 
 TEST(KXEntitySystemCharacterTypes, GroupsAsTheTableGivesThem) {
     const std::set<int32_t> infantry = {4, 8, 11, 33}, sergeant = {9, 23, 34}, armoured = {10, 25, 26, 27},
@@ -85,28 +434,6 @@ TEST(KXEntitySystemSkins, TheTripodIsFoundByItsShortName) {
     EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID("dodeza_tripod"), false), nullptr);
     EXPECT_STREQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID("GI_zoru"), false), "GI_zoru");
     EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(12345u, false), nullptr);
-}
-
-TEST(KXEntitySystemUpdateMessages, PlayerCommandsAreRegisteredUnderThePairLookedUp) {
-    Tavik_NetMsg::DestroyAll();
-    EXPECT_TRUE(Tavik_Entity_System::Project_RegisterUpdateMessage(0x8037, 0x8001));
-    Tavik_NetMsg* descriptor = Tavik_NetMsg::Find(0x8037, 0x8001);
-    ASSERT_NE(descriptor, nullptr);
-    EXPECT_EQ(descriptor->GetClassification(), 0x8001);
-    // Asking again finds it: no second descriptor is made.
-    EXPECT_TRUE(Tavik_Entity_System::Project_RegisterUpdateMessage(0x8037, 0x8001));
-    EXPECT_EQ(Tavik_NetMsg::Find(0x8037, 0x8001), descriptor);
-    Tavik_NetMsg::DestroyAll();
-}
-
-TEST(KXEntitySystemUpdateMessages, LayoutsByPair) {
-    EXPECT_STREQ(KX_Entity_System::GetUpdateMessageName(84, 0x8031), "KX_Msg_GunEmplacement_ClientUpdate");
-    EXPECT_STREQ(KX_Entity_System::GetUpdateMessageName(0x8043, 0x8000), "KX_Message_Tolvo_ClientUpdate");
-    EXPECT_STREQ(KX_Entity_System::GetUpdateMessageName(0x8043, 0x8099), "KX_Message_Actor_ClientUpdate");
-    EXPECT_STREQ(KX_Entity_System::GetUpdateMessageName(0x8048, 0), "KX_Msg_Projectile_ClientUpdate");
-    EXPECT_EQ(KX_Entity_System::GetUpdateMessageName(84, 0x8100), nullptr);
-    EXPECT_FALSE(Tavik_Entity_System::Project_RegisterUpdateMessage(85, 7));
-    EXPECT_EQ(Tavik_Entity_System::Project_GetUpdateHeartbeat(84, 7), 0.0f);
 }
 
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/pad.h"
 #include "engine/core/Tavik_CallTrace.h"
+#include "engine/core/Tavik_Debugging.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/core/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Module_System.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/core/KX_CheatSystem.h"
@@ -181,6 +184,14 @@ TEST_F(KXGameCoreTest, AStoryFrameStepsEverySystemInItsOrderAndDraws) {
     EXPECT_EQ(TraceFrame(), StoryFrame(false));
 }
 
+TEST_F(KXGameCoreTest, ThePositionDisplayOfCheatFiveIsDrawnOverThePlayersDisplaysAndUnderTheMenus) {
+    KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_CAMERA_POSITION] = true;
+    std::vector<std::string> expected = StoryFrame(false);
+    const auto menus = std::find(expected.begin(), expected.end(), "Tavik_Render::Platform_AllowFullScreenRendering()");
+    expected.insert(menus, "KX_Game_Core::RenderCameraPosition()");
+    EXPECT_EQ(TraceFrame(), expected);
+}
+
 TEST_F(KXGameCoreTest, ACutsceneHoldingTheCameraSkipsInputDynamicsAndTheDisplays) {
     Tavik_Render::s_bCutsceneHasCameraControl = true;
     Tavik_Camera::SetCurrentCamera(0);
@@ -336,6 +347,160 @@ TEST_F(KXGameCoreTest, LocalPlayersAreFoundByGuid) {
     EXPECT_TRUE(KX_Game_Core::IsLocalPlayer(guid, &index));
     EXPECT_EQ(index, 0);
     EXPECT_EQ(KX_Game_Core::GetFirstInactiveController(), -1);
+}
+
+// The free camera, flown one frame (1/60 s) from the origin with the inputs of one row held.
+class KXFlyCamTest : public KXGameCoreTest {
+protected:
+    void SetUp() override {
+        KXGameCoreTest::SetUp();
+        Tavik_Camera::SetCurrentCamera(0);
+        savedPosition_ = Tavik_Camera::s_pxCurrentCamera->m_xPosition;
+        savedAngles_ = Tavik_Camera::s_pxCurrentCamera->m_xAngles;
+    }
+    void TearDown() override {
+        Tavik_Camera::SetPosition(savedPosition_);
+        Tavik_Camera::SetOrientation(savedAngles_);
+        Tavik_Module_System::UseModLinks = true;
+        Tavik_Debugging::Wireframe = false;
+        KXGameCoreTest::TearDown();
+    }
+
+    // Holds buttons and the Nunchuk stick on a connected remote.
+    static void Hold(int32_t channel, uint32_t buttons, float stickX = 0.0f, float stickY = 0.0f) {
+        console::pad::SetConnected(channel, true);
+        console::pad::Status sample;
+        sample.deviceType = console::pad::kDeviceNunchuk;
+        sample.hold = buttons;
+        sample.stick.x = stickX;
+        sample.stick.y = stickY;
+        console::pad::SetSample(channel, sample);
+    }
+    // Presses buttons for one frame, then lets go for one.
+    static void Tap(uint32_t buttons) {
+        Hold(0, buttons);
+        Frame();
+        Hold(0, 0);
+        Frame();
+    }
+    static void Place(const Tavik_Vector_3& position, const Tavik_Euler_3& angles) {
+        Tavik_Camera::SetPosition(position);
+        Tavik_Camera::SetOrientation(angles);
+    }
+
+    Tavik_Vector_3 savedPosition_;
+    Tavik_Euler_3 savedAngles_;
+};
+
+TEST_F(KXFlyCamTest, TheCameraFliesWithTheHeldStickAndButtons) {
+    constexpr float kWalk = 5.0f * kFrame;
+    constexpr float kFast = 30.0f * kFrame;
+    constexpr float kTurn = 1.5f * kFrame;
+    constexpr float kQuarterTurn = 1.5707964f;
+    struct Case {
+        const char* name;
+        int32_t cheat;  // -1: none
+        int32_t channel;
+        uint32_t buttons;
+        float stickX, stickY;
+        float startYaw;
+        Tavik_Vector_3 position;
+        float pitch, yaw;
+    };
+    const Case cases[] = {
+        {"stick forward", 10, 0, 0, 0.0f, 1.0f, 0.0f, {0.0f, 0.0f, kWalk}, 0.0f, 0.0f},
+        {"stick back with the fast button", 10, 0, console::pad::kButtonB, 0.0f, -1.0f, 0.0f, {0.0f, 0.0f, -kFast},
+         0.0f, 0.0f},
+        {"stick right strafes", 10, 0, 0, 1.0f, 0.0f, 0.0f, {kWalk, 0.0f, 0.0f}, 0.0f, 0.0f},
+        {"forward after a quarter turn", 10, 0, 0, 0.0f, 1.0f, kQuarterTurn, {kWalk, 0.0f, 0.0f}, 0.0f,
+         kQuarterTurn},
+        {"C rises against y", 10, 0, console::pad::kButtonC, 0.0f, 0.0f, 0.0f, {0.0f, -kWalk, 0.0f}, 0.0f, 0.0f},
+        {"Z sinks", 10, 0, console::pad::kButtonZ, 0.0f, 0.0f, 0.0f, {0.0f, kWalk, 0.0f}, 0.0f, 0.0f},
+        {"pad right turns right", 10, 0, console::pad::kButtonRight, 0.0f, 0.0f, 0.0f, {}, 0.0f, kTurn},
+        {"pad up looks up", 10, 0, console::pad::kButtonUp, 0.0f, 0.0f, 0.0f, {}, kTurn, 0.0f},
+        {"cheat 11: the second controller flies", 11, 1, 0, 0.0f, 1.0f, 0.0f, {0.0f, 0.0f, kWalk}, 0.0f, 0.0f},
+        {"cheat 11: the first controller does not", 11, 0, 0, 0.0f, 1.0f, 0.0f, {}, 0.0f, 0.0f},
+        {"without the cheats nothing flies", -1, 0, 0, 0.0f, 1.0f, 0.0f, {}, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KX_CheatSystem::Reset(true);
+        if (c.cheat >= 0) {
+            KX_CheatSystem::s_abCheatStatus[c.cheat] = true;
+        }
+        Hold(0, 0);
+        Hold(1, 0);
+        Frame();
+        Place({}, Tavik_Euler_3(0.0f, c.startYaw, 0.0f));
+        Hold(c.channel, c.buttons, c.stickX, c.stickY);
+        Frame();
+        const Tavik_CameraData& camera = *Tavik_Camera::s_pxCurrentCamera;
+        EXPECT_NEAR(camera.m_xPosition.x, c.position.x, 1e-5f);
+        EXPECT_NEAR(camera.m_xPosition.y, c.position.y, 1e-5f);
+        EXPECT_NEAR(camera.m_xPosition.z, c.position.z, 1e-5f);
+        EXPECT_NEAR(camera.m_xAngles.x, c.pitch, 1e-5f);
+        EXPECT_NEAR(camera.m_xAngles.y, c.yaw, 1e-5f);
+    }
+}
+
+TEST_F(KXFlyCamTest, ThePitchStopsShortOfStraightUpAndDown) {
+    KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_FREE_CAMERA] = true;
+    for (const auto& [button, limit] : {std::pair{console::pad::kButtonUp, 1.5533430f},
+                                        std::pair{console::pad::kButtonDown, -1.5533430f}}) {
+        Place({}, Tavik_Euler_3(limit * 0.99f, 0.0f, 0.0f));
+        Hold(0, button);
+        for (int frame = 0; frame < 10; ++frame) {
+            Frame();
+        }
+        EXPECT_FLOAT_EQ(Tavik_Camera::s_pxCurrentCamera->m_xAngles.x, limit);
+    }
+}
+
+TEST_F(KXFlyCamTest, ItsButtonsPauseStopTimeAndSwitchTheDebugDrawing) {
+    KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_FREE_CAMERA] = true;
+    Frame();
+    // 1 pauses with the pause page; pressed again it asks the menus to unpause, which they do in the
+    // next frame's update.
+    Tap(console::pad::kButtonOne);
+    EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
+    EXPECT_EQ(KX_Menus::s_iLastPageLoaded, KX_Game_Core::kPagePause);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
+    // The camera flies on while game time stands still.
+    Place({}, Tavik_Euler_3());
+    Hold(0, 0, 0.0f, 1.0f);
+    Frame();
+    EXPECT_NEAR(Tavik_Camera::s_pxCurrentCamera->m_xPosition.z, 5.0f * kFrame, 1e-5f);
+    Hold(0, 0);
+    Frame();
+    Tap(console::pad::kButtonOne);
+    EXPECT_FALSE(KX_Game_Core::s_bGamePaused);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
+
+    // A stops game time and starts it again.
+    Tap(console::pad::kButtonA);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
+    Tap(console::pad::kButtonA);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
+
+    // Minus switches the module links off, plus the wireframe drawing on; the frame applies both.
+    Tap(console::pad::kButtonMinus);
+    EXPECT_TRUE(KX_CheatSystem::IsCheatActive(KX_CheatSystem::CHEAT_NO_MODULE_LINKS));
+    EXPECT_FALSE(Tavik_Module_System::UseModLinks);
+    Tap(console::pad::kButtonPlus);
+    EXPECT_TRUE(KX_CheatSystem::IsCheatActive(KX_CheatSystem::CHEAT_WIREFRAME));
+    EXPECT_TRUE(Tavik_Debugging::Wireframe);
+    Tap(console::pad::kButtonMinus);
+    EXPECT_TRUE(Tavik_Module_System::UseModLinks);
+}
+
+TEST_F(KXFlyCamTest, WithCheatSixteenThePauseHoldsWhenTheMenusClose) {
+    KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_FREE_CAMERA] = true;
+    KX_CheatSystem::s_abCheatStatus[16] = true;
+    Frame();
+    Tap(console::pad::kButtonOne);
+    Tap(console::pad::kButtonOne);
+    EXPECT_FALSE(Tavik_MenuSystem::IsAnyCurrentLayers());
+    EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
 }
 
 TEST(KXGameCoreKeys, TheDefaultSchemeMovesOntoTheControllersKeysAndAxes) {

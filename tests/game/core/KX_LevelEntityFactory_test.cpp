@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "console/disc.h"
@@ -225,6 +227,13 @@ struct RecordStream {
 };
 
 class LevelEntityFactoryTypes : public LevelEntityFactory, public testing::WithParamInterface<uint16_t> {};
+
+// Rows are named by their entity type in hexadecimal, as the factories' tables write them.
+std::string TypeName(const testing::TestParamInfo<uint16_t>& info) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Type%04X", static_cast<unsigned>(info.param));
+    return name;
+}
 class LevelEntityFactoryTaken : public LevelEntityFactoryTypes {};
 class LevelEntityFactoryLeft : public LevelEntityFactoryTypes {};
 
@@ -237,7 +246,7 @@ TEST_P(LevelEntityFactoryTaken, IsTakenAndMakesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, LevelEntityFactoryTaken,
-                         testing::Values(8, 0x800D, 0x800F, 0x8018, 0x8022, 0x802A));
+                         testing::Values(8, 0x800D, 0x800F, 0x8018, 0x8022, 0x802A), TypeName);
 
 TEST_P(LevelEntityFactoryLeft, IsLeftToTheEngineWithItsDataUnread) {
     RecordStream record({.guid = 50001, .type = GetParam(), .data = {1, 2, 3, 4, 5, 6}});
@@ -249,7 +258,8 @@ TEST_P(LevelEntityFactoryLeft, IsLeftToTheEngineWithItsDataUnread) {
 // Engine kinds the game does not replace, and game types it does not make from level records.
 INSTANTIATE_TEST_SUITE_P(Types, LevelEntityFactoryLeft,
                          testing::Values(0, 3, 6, 14, 39, 53, 64, 0x8004, 0x8005, 0x8007, 0x8009, 0x800C, 0x8011,
-                                         0x802B, 0x802C, 0x8048, 0x804A, 0x8050, 0x8051, 0x8052, 0x8054, 0xFFFF));
+                                         0x802B, 0x802C, 0x8048, 0x804A, 0x8050, 0x8051, 0x8052, 0x8054, 0xFFFF),
+                         TypeName);
 
 TEST_F(LevelEntityFactory, AnEngineKindStillComesFromTheEngineInALevelFile) {
     ASSERT_TRUE(LoadLevel({{.guid = 60000, .type = 14, .flags = 0x2, .data = {1, 2, 3, 4}},

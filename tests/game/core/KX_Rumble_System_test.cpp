@@ -43,6 +43,9 @@ struct HUDCase {
     float feltSeconds;  // how long it is felt before the rumble ends
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const HUDCase& row, std::ostream* out) { *out << "Effect" << row.effect; }
+
 std::string Name(const ::testing::TestParamInfo<HUDCase>& info) { return "Effect" + std::to_string(info.param.effect); }
 
 class KX_Rumble_HUDEffects : public KX_Rumble_SystemTest, public ::testing::WithParamInterface<HUDCase> {};

@@ -72,6 +72,9 @@ struct AuthorityCase {
     bool acts;
 };
 
+// Rows print as their names, so that test listings and failures say which case it is.
+void PrintTo(const AuthorityCase& row, std::ostream* out) { *out << row.name; }
+
 class ServerAuthorityTest : public GameHandlersTest, public testing::WithParamInterface<AuthorityCase> {};
 
 TEST_P(ServerAuthorityTest, CheckpointAndLevelEndComeOnlyFromTheServersOwnCodeOrEntities) {

@@ -1,0 +1,15 @@
+// Dazidi, a GI soldier (character type 31), client half.
+// Not built yet: a shell that keeps what it is made from and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "game/actors/KX_ClientActor_GI.h"
+
+class KX_ClientActor_Dazidi : public KX_ClientActor_GI {
+public:
+    // The client factory constructs it and then calls Initialise with the create message's fields.
+    KX_ClientActor_Dazidi();
+
+protected:
+    explicit KX_ClientActor_Dazidi(uint16_t classification);
+};

@@ -1,0 +1,18 @@
+// A Rivu infantryman (character types 4, 11, 12, 22 and 33), client half.
+// Not built yet: a shell that keeps what it is made from and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "game/actors/KX_ClientActor_Rivu.h"
+
+class KX_ClientActor_RivuInfantryman : public KX_ClientActor_Rivu {
+public:
+    KX_ClientActor_RivuInfantryman();
+    // Made from the fields of the actor create message; null when memory runs out.
+    static KX_ClientActor_RivuInfantryman* Create(const Tavik_Vector_3& position, float yaw, float health,
+                                                  uint32_t skin, int32_t textureIndex);
+
+protected:
+    explicit KX_ClientActor_RivuInfantryman(uint16_t classification);
+};

@@ -1,0 +1,18 @@
+// A Rivu soldier with a Zovadaz gun (character type 17), client half.
+// Not built yet: a shell that keeps what it is made from and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "game/actors/KX_ClientActor_Rivu.h"
+
+class KX_ClientActor_RivuZovadazman : public KX_ClientActor_Rivu {
+public:
+    KX_ClientActor_RivuZovadazman();
+    // Made from the fields of the actor create message; null when memory runs out.
+    static KX_ClientActor_RivuZovadazman* Create(const Tavik_Vector_3& position, float yaw, float health, uint32_t skin,
+                                                 int32_t textureIndex);
+
+protected:
+    explicit KX_ClientActor_RivuZovadazman(uint16_t classification);
+};

@@ -1,0 +1,16 @@
+// The chemical spider, a creature (character type 19), client half.
+// Not built yet: a shell that keeps what it is made from and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
+
+class KX_ClientActor_Spider : public KX_ClientEntity_Actor {
+public:
+    KX_ClientActor_Spider();
+    // Made from the data of its create message; null when memory runs out.
+    static KX_ClientActor_Spider* Create(const uint8_t* data, uint32_t size);
+
+protected:
+    explicit KX_ClientActor_Spider(uint16_t classification);
+};

@@ -1,0 +1,36 @@
+// Message 0x8044: an actor's create message, which its server actor sends so that every client makes
+// the actor's client half. The sender, the client factory and the tests share this one layout of the
+// message's 48 data bytes.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
+
+class Tavik_Chunk_Stream;
+struct Tavik_Message;
+
+struct KX_Msg_Actor_Create {
+    static constexpr uint16_t kMessageID = 0x8044;
+    static constexpr uint32_t kDataSize = 48;
+
+    // Bits of the flag byte.
+    static constexpr uint8_t kFlagActive = 0x80;
+    static constexpr uint8_t kFlagDead = 0x40;
+    static constexpr uint8_t kFlagPaused = 0x20;
+
+    Tavik_Vector_3 m_xPosition;
+    float m_fYaw = 0.0f;
+    float m_fHealth = 0.0f;
+    uint32_t m_uSkin = 0;
+    int32_t m_iCharacterType = 0;  // KX_CHAR_TYPE
+    uint32_t m_uSkinTextureHash = 0;
+    Tavik_Vector_3 m_xRagdollFallDirection;
+    uint8_t m_ucFlags = 0;
+
+    // The whole layout from the view; false when it is short (the fields are then their defaults).
+    bool Read(Tavik_Chunk_Stream& xView);
+    // The whole layout, the three bytes after the flag byte written as zeros.
+    bool Write(Tavik_Chunk_Stream& xWriter) const;
+    // Reads a message's data; false when the message carries none or too little.
+    bool Read(const Tavik_Message& xMessage);
+};

@@ -1,0 +1,12 @@
+#include "game/entities/KX_ClientEntity_Corpse.h"
+
+#include <new>
+
+#include "engine/net/Tavik_Message.h"
+
+KX_ClientEntity_Corpse::KX_ClientEntity_Corpse(const Tavik_Message& message)
+    : KX_ClientEntity_StaticObject(message, kClassification) {}
+
+KX_ClientEntity_Corpse* KX_ClientEntity_Corpse::Create(const Tavik_Message* message) {
+    return message != nullptr ? new (std::nothrow) KX_ClientEntity_Corpse(*message) : nullptr;
+}

@@ -1,0 +1,31 @@
+// A static object that a player can use, client half; the base of pickups, salvage piles, placement
+// volumes and gun emplacements.
+// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
+
+struct Tavik_Message;
+
+class KX_ClientEntity_UsableStaticObject : public Tavik_Entity_Renderable {
+public:
+    static constexpr uint16_t kClassification = 0x8008;
+
+    // Registers under the GUID the entity system holds for the message (its source's), takes the
+    // classification the message carries (0x8008 when it carries none) and keeps the message's data.
+    explicit KX_ClientEntity_UsableStaticObject(const Tavik_Message& message);
+    // The client twin of the message's source entity; null without a message or memory.
+    static KX_ClientEntity_UsableStaticObject* Create(const Tavik_Message* message);
+
+    void Render() override;
+
+    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
+protected:
+    KX_ClientEntity_UsableStaticObject(const Tavik_Message& message, uint16_t classification);
+
+private:
+    Tavik_EntityCreationData m_xCreationData;
+};

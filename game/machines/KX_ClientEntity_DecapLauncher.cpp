@@ -1,0 +1,16 @@
+#include "game/machines/KX_ClientEntity_DecapLauncher.h"
+
+#include <new>
+
+#include "engine/net/Tavik_Message.h"
+
+KX_ClientEntity_DecapLauncher::KX_ClientEntity_DecapLauncher(const Tavik_Message& message) {
+    m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : kClassification;
+    m_xCreationData.Keep(&message);
+}
+
+KX_ClientEntity_DecapLauncher* KX_ClientEntity_DecapLauncher::Create(const Tavik_Message* message) {
+    return message != nullptr ? new (std::nothrow) KX_ClientEntity_DecapLauncher(*message) : nullptr;
+}
+
+void KX_ClientEntity_DecapLauncher::Render() {}

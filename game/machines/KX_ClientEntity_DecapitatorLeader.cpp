@@ -1,0 +1,16 @@
+#include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
+
+#include <new>
+
+#include "engine/net/Tavik_Message.h"
+
+KX_ClientEntity_DecapitatorLeader::KX_ClientEntity_DecapitatorLeader(const Tavik_Message& message) {
+    m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : kClassification;
+    m_xCreationData.Keep(&message);
+}
+
+KX_ClientEntity_DecapitatorLeader* KX_ClientEntity_DecapitatorLeader::Create(const Tavik_Message* message) {
+    return message != nullptr ? new (std::nothrow) KX_ClientEntity_DecapitatorLeader(*message) : nullptr;
+}
+
+void KX_ClientEntity_DecapitatorLeader::Render() {}

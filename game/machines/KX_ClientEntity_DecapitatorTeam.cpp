@@ -1,0 +1,14 @@
+#include "game/machines/KX_ClientEntity_DecapitatorTeam.h"
+
+#include <new>
+
+#include "engine/net/Tavik_Message.h"
+
+KX_ClientEntity_DecapitatorTeam::KX_ClientEntity_DecapitatorTeam(const Tavik_Message& message) {
+    m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : kClassification;
+    m_xCreationData.Keep(&message);
+}
+
+KX_ClientEntity_DecapitatorTeam* KX_ClientEntity_DecapitatorTeam::Create(const Tavik_Message* message) {
+    return message != nullptr ? new (std::nothrow) KX_ClientEntity_DecapitatorTeam(*message) : nullptr;
+}

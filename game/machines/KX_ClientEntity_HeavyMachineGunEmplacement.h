@@ -1,0 +1,21 @@
+// A heavy machine-gun emplacement, client half; also the base of the train's machine gun.
+// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "game/machines/KX_ClientEntity_GunEmplacement.h"
+
+struct Tavik_Message;
+
+class KX_ClientEntity_HeavyMachineGunEmplacement : public KX_ClientEntity_GunEmplacement {
+public:
+    static constexpr uint16_t kClassification = 0x8019;
+
+    // Takes the classification the message carries (0x8019 when it carries none) and keeps its data.
+    explicit KX_ClientEntity_HeavyMachineGunEmplacement(const Tavik_Message& message);
+    // The client twin of the message's source entity; null without a message or memory.
+    static KX_ClientEntity_HeavyMachineGunEmplacement* Create(const Tavik_Message* message);
+
+protected:
+    KX_ClientEntity_HeavyMachineGunEmplacement(const Tavik_Message& message, uint16_t classification);
+};

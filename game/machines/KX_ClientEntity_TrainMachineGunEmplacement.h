@@ -1,0 +1,18 @@
+// The machine gun mounted on the train, client half.
+// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+
+struct Tavik_Message;
+
+class KX_ClientEntity_TrainMachineGunEmplacement : public KX_ClientEntity_HeavyMachineGunEmplacement {
+public:
+    static constexpr uint16_t kClassification = 0x8026;
+
+    // Takes the classification the message carries (0x8026 when it carries none) and keeps its data.
+    explicit KX_ClientEntity_TrainMachineGunEmplacement(const Tavik_Message& message);
+    // The client twin of the message's source entity; null without a message or memory.
+    static KX_ClientEntity_TrainMachineGunEmplacement* Create(const Tavik_Message* message);
+};

@@ -1,0 +1,18 @@
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
+
+#include <new>
+
+#include "engine/net/Tavik_Message.h"
+
+KX_ClientEntity_Cutscene_Actor_SimpleVehicle::KX_ClientEntity_Cutscene_Actor_SimpleVehicle(
+    const Tavik_Message& message) {
+    m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : kClassification;
+    m_xCreationData.Keep(&message);
+}
+
+KX_ClientEntity_Cutscene_Actor_SimpleVehicle* KX_ClientEntity_Cutscene_Actor_SimpleVehicle::Create(
+    const Tavik_Message* message) {
+    return message != nullptr ? new (std::nothrow) KX_ClientEntity_Cutscene_Actor_SimpleVehicle(*message) : nullptr;
+}
+
+void KX_ClientEntity_Cutscene_Actor_SimpleVehicle::Render() {}

@@ -1,0 +1,28 @@
+#include "game/vehicles/KX_ClientEntity_WaveNPC.h"
+
+#include <new>
+
+#include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+
+namespace {
+
+// Kind 4 has no entity of its own; kinds 0 to 8 are the others.
+constexpr int32_t kKindWithoutEntity = 4;
+constexpr int32_t kLastKind = 8;
+
+}  // namespace
+
+// The skin and animation are named by index in the cutscene's name tables; a wave NPC has no texture.
+KX_ClientEntity_WaveNPC::KX_ClientEntity_WaveNPC(const KX_Msg_WaveNPC_ClientUpdateStandard& update)
+    : Tavik_ClientEntity_ServerCutsceneActorHierarchy(update.m_uCutsceneHash, update.m_sSkinIndex,
+                                                      update.m_sAnimationIndex, update.m_iAnimationMode,
+                                                      update.m_fAnimationStart, update.m_uFlags, 0, false),
+      m_iKind(update.m_iKind) {}
+
+KX_ClientEntity_WaveNPC* KX_ClientEntity_WaveNPC::Create(const KX_Msg_WaveNPC_ClientUpdateStandard* update) {
+    if (update == nullptr || update->m_iKind < 0 || update->m_iKind > kLastKind ||
+        update->m_iKind == kKindWithoutEntity) {
+        return nullptr;
+    }
+    return new (std::nothrow) KX_ClientEntity_WaveNPC(*update);
+}

@@ -1,0 +1,20 @@
+// The attack Virud (character type 28), client half.
+// Not built yet: a shell that keeps what it is made from and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "game/vehicles/KX_ClientActor_Vehicle.h"
+
+class KX_ClientVehicle_AttackVirud : public KX_ClientActor_Vehicle {
+public:
+    static constexpr uint16_t kClassification = 0x8037;
+
+    KX_ClientVehicle_AttackVirud();
+    // Made from the fields of the actor create message; null when memory runs out.
+    static KX_ClientVehicle_AttackVirud* Create(const Tavik_Vector_3& position, float yaw, float health, uint32_t skin,
+                                                int32_t textureIndex);
+
+protected:
+    explicit KX_ClientVehicle_AttackVirud(uint16_t classification);
+};

@@ -1,0 +1,18 @@
+// A sticky grenade, client half.
+// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "game/weapons/KX_ClientEntity_Grenade.h"
+
+struct Tavik_Message;
+
+class KX_ClientEntity_StickyGrenade : public KX_ClientEntity_Grenade {
+public:
+    static constexpr uint16_t kClassification = 0x802F;
+
+    // Takes the classification the message carries (0x802F when it carries none) and keeps its data.
+    explicit KX_ClientEntity_StickyGrenade(const Tavik_Message& message);
+    // The client twin of the message's source entity; null without a message or memory.
+    static KX_ClientEntity_StickyGrenade* Create(const Tavik_Message* message);
+};
