@@ -11,7 +11,7 @@
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_Mutex.h"
 #include "engine/core/Tavik_Round.h"
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Thread_System.h"
 #include "engine/platform/Tavik_Wii_HomeButtonMenu.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"

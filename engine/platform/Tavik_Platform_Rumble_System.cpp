@@ -1,7 +1,7 @@
 // The console half of rumble: the standard effects, and the remote's motor, which can only be switched
 // on or off. Each player's strength is collected in an accumulator every frame, and the motor runs for
 // one frame whenever the accumulator passes 1.
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 
 #include <initializer_list>
 

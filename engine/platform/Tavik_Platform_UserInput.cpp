@@ -1,11 +1,11 @@
 // The console half of user input: the Wii controllers fill the snapshot, the registry starts and ends
 // them, and each poll disconnects channels beyond the allowed number and lets the home-button menu
 // look at the controllers.
-#include "engine/core/Tavik_UserInput.h"
+#include "engine/input/Tavik_UserInput.h"
 
 #include "console/pad.h"
-#include "engine/core/Tavik_Controller.h"
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Controller.h"
+#include "engine/input/Tavik_Input.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_Wii_Controller.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Tavik_Cursor.h"
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Cursor.h"
+#include "engine/input/Tavik_Input.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_Wii_HomeButtonMenu.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "console/pad.h"
-#include "engine/core/Tavik_Controller.h"
+#include "engine/input/Tavik_Controller.h"
 
 enum TAVIK_WII_KEY : uint32_t {
     TAVIK_WII_KEY_A = 0,

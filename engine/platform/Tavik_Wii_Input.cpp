@@ -3,7 +3,7 @@
 #include <new>
 
 #include "console/pad.h"
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Input.h"
 #include "engine/platform/Tavik_Wii_Controller.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 

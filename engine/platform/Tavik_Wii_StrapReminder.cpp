@@ -3,7 +3,7 @@
 #include "console/disc.h"
 #include "console/settings.h"
 #include "engine/core/Tavik_BigEndian.h"
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Input.h"
 #include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_PlatformFileAccessUtils.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "engine/physics/Tavik_Frustum_Planes.h"
+#include "engine/core/Tavik_Frustum_Planes.h"
 
 // A camera's screen rectangle as fractions of the screen.
 struct Tavik_ViewingArea {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/text/Tavik_Bounding_Rectangle.h"
+#include "engine/core/Tavik_Bounding_Rectangle.h"
 
 class Tavik_DisplayLimits {
 public:

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/text/Tavik_Bounding_Rectangle.h"
+#include "engine/core/Tavik_Bounding_Rectangle.h"
 
 // One subtitle line: 12 bytes in the subtitle chunk.
 struct Tavik_FMVSubtitle {

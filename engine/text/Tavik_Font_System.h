@@ -7,7 +7,7 @@
 
 #include <cstdarg>
 
-#include "engine/text/Tavik_Bounding_Rectangle.h"
+#include "engine/core/Tavik_Bounding_Rectangle.h"
 #include "engine/text/Tavik_Font.h"
 
 class Tavik_Font_System {

@@ -2,14 +2,14 @@
 
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_File_Stream.h"
-#include "game/core/KX_Chunk_AI_Locations.h"
+#include "game/ai/KX_Chunk_AI_Locations.h"
 #include "game/core/KX_Chunk_GameState.h"
 #include "game/core/KX_Chunk_GameStats.h"
-#include "game/core/KX_Chunk_HUDMap.h"
-#include "game/core/KX_Chunk_NPCTemplate.h"
+#include "game/hud/KX_Chunk_HUDMap.h"
+#include "game/ai/KX_Chunk_NPCTemplate.h"
 #include "game/core/KX_Chunk_PlayerSetup.h"
 #include "game/core/KX_Chunk_Subtitles.h"
-#include "game/core/KX_Chunk_VehicleTrack.h"
+#include "game/vehicles/KX_Chunk_VehicleTrack.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_PrintfToBfr.h"
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/text/Tavik_LocalisedText.h"

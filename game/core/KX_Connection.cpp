@@ -5,7 +5,7 @@
 
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_PrintfToBfr.h"
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/net/Tavik_Message.h"

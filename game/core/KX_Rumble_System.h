@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 
 class KX_Rumble_System {
 public:

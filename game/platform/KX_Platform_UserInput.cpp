@@ -1,5 +1,5 @@
 // The game's user-input hooks on this console: the engine's snapshot needs nothing more.
-#include "engine/core/Tavik_UserInput.h"
+#include "engine/input/Tavik_UserInput.h"
 
 void Tavik_UserInput::PlatformProject_Initialise() {}
 

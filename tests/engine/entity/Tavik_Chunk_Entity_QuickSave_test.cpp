@@ -14,7 +14,7 @@
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
-#include "engine/resource/Tavik_LoadAndSave.h"
+#include "engine/entity/Tavik_LoadAndSave.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
 #include "tests/engine/entity/Tavik_ChunkEntityTestHooks.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"

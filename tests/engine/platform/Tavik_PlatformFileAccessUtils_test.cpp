@@ -9,7 +9,7 @@
 #include "console/os.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/core/Tavik_FileAccess.h"
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 #include "engine/render/Tavik_Render.h"
 #include "tools/lib/ScratchDisc.h"
 

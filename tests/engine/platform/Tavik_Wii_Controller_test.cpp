@@ -9,10 +9,10 @@
 
 #include "console/homemenu.h"
 #include "console/pad.h"
-#include "engine/core/Tavik_Cursor.h"
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Cursor.h"
+#include "engine/input/Tavik_Input.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/core/Tavik_UserInput.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/platform/Tavik_Wii_HomeButtonMenu.h"
 #include "engine/platform/Tavik_Wii_Input.h"
 #include "engine/render/Tavik_Viewport.h"

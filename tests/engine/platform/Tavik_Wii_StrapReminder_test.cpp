@@ -9,7 +9,7 @@
 #include "console/graphics_recorder.h"
 #include "console/pad.h"
 #include "console/settings.h"
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Input.h"
 #include "tests/engine/render/BackEndFixture.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TplWriter.h"

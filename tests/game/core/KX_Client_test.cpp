@@ -8,7 +8,7 @@
 
 #include "console/pad.h"
 #include "engine/core/Tavik_BigEndian.h"
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"

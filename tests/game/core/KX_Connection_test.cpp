@@ -13,7 +13,7 @@
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/core/Tavik_UserInput.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"

@@ -11,7 +11,7 @@
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/core/Tavik_Debugging.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/core/Tavik_UserInput.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Module_System.h"

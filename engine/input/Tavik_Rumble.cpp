@@ -1,4 +1,4 @@
-#include "engine/core/Tavik_Rumble.h"
+#include "engine/input/Tavik_Rumble.h"
 
 #include <cmath>
 

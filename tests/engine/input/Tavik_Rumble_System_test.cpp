@@ -1,5 +1,5 @@
 // Rumble effects, HUD and world rumbles, the per-player sums and the motor's on/off pulses.
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 
 #include <gtest/gtest.h>
 

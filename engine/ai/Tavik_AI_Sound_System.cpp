@@ -1,4 +1,4 @@
-#include "engine/physics/Tavik_AI_Sound_System.h"
+#include "engine/ai/Tavik_AI_Sound_System.h"
 
 void Tavik_AI_Sound_System::Initialise() {}
 void Tavik_AI_Sound_System::Shutdown() {}

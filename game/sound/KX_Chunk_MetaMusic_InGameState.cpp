@@ -1,4 +1,4 @@
-#include "game/core/KX_Chunk_MetaMusic_InGameState.h"
+#include "game/sound/KX_Chunk_MetaMusic_InGameState.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "game/core/KX_Chunk_VehicleTrack.h"
+#include "game/vehicles/KX_Chunk_VehicleTrack.h"
 
 #include <new>
 

@@ -1,4 +1,4 @@
-#include "game/core/KX_Chunk_HUDMap.h"
+#include "game/hud/KX_Chunk_HUDMap.h"
 
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/hud/KX_Digimap_Data.h"

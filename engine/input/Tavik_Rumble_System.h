@@ -6,7 +6,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/core/Tavik_Rumble.h"
+#include "engine/input/Tavik_Rumble.h"
 #include "engine/core/Tavik_Vector_3.h"
 
 struct Tavik_HUDRumble_Template {

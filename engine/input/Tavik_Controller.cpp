@@ -1,8 +1,8 @@
-#include "engine/core/Tavik_Controller.h"
+#include "engine/input/Tavik_Controller.h"
 
 #include <cstring>
 
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Input.h"
 
 Tavik_Controller::Tavik_Controller(uint32_t uSlot, uint32_t uKeyCount)
     : m_uSlot(uSlot), m_uKeyCount(uKeyCount), m_pfCurrentValues(nullptr), m_pfPreviousValues(nullptr) {

@@ -1,6 +1,6 @@
 // The pointer cursor records: selection, the clamp to the display, pixel rounding and the flag of the
 // sample in which the pointer comes back onto the screen.
-#include "engine/core/Tavik_Cursor.h"
+#include "engine/input/Tavik_Cursor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Input.h"
 
-#include "engine/core/Tavik_Controller.h"
+#include "engine/input/Tavik_Controller.h"
 
 Tavik_Controller* Tavik_Input::m_apxControllers[Tavik_Input::MAX_CONTROLLERS] = {};
 

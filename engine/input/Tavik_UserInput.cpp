@@ -1,4 +1,4 @@
-#include "engine/core/Tavik_UserInput.h"
+#include "engine/input/Tavik_UserInput.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "engine/physics/Tavik_AI_Navigation_System.h"
+#include "engine/ai/Tavik_AI_Navigation_System.h"
 
 void Tavik_AI_Navigation_System::Initialise() {}
 void Tavik_AI_Navigation_System::Shutdown() {}

@@ -1,14 +1,14 @@
 // The controller registry, the per-frame snapshot and text entry, driven by a controller whose key
 // values the test sets directly.
-#include "engine/core/Tavik_UserInput.h"
+#include "engine/input/Tavik_UserInput.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/core/Tavik_Controller.h"
-#include "engine/core/Tavik_Input.h"
+#include "engine/input/Tavik_Controller.h"
+#include "engine/input/Tavik_Input.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/core/KX_Chunk_NPCTemplate.h"
+#include "game/ai/KX_Chunk_NPCTemplate.h"
 
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"

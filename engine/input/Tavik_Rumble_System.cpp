@@ -1,4 +1,4 @@
-#include "engine/core/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/core/Tavik_Cursor.h"
+#include "engine/input/Tavik_Cursor.h"
 
 #include "engine/render/Tavik_Viewport.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/KX_Chunk_AI_Locations.h"
+#include "game/ai/KX_Chunk_AI_Locations.h"
 
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/ai/KX_AI_Location_System.h"

@@ -1,4 +1,4 @@
-#include "engine/resource/Tavik_LoadAndSave.h"
+#include "engine/entity/Tavik_LoadAndSave.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,7 @@ TEST(SaveBlock, ReservationsNeverPassTheCapacity) {
 
 // ---- Quick save ------------------------------------------------------------------------------------------
 
-TEST(QuickSave, AnEmptyLevelSavesTheMusicStateAndTheTerminator) {
+TEST(LevelQuickSave, AnEmptyLevelSavesTheMusicStateAndTheTerminator) {
     Tavik_StaticSaveBlock block(1024);
     ASSERT_TRUE(Tavik_LoadAndSave::SaveToBuffer(block));
     ChunkWriter expected;
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Capacities, QuickSaveCapacity, testing::Values(8, 20, 2
                              return "Bytes" + std::to_string(info.param);
                          });
 
-TEST(QuickSave, FortyBytesAreEnough) {
+TEST(LevelQuickSave, FortyBytesAreEnough) {
     Tavik_StaticSaveBlock block(40);
     EXPECT_TRUE(Tavik_LoadAndSave::SaveToBuffer(block));
 }
@@ -80,7 +80,7 @@ void Fill(Tavik_StaticSaveBlock& block, const ChunkWriter& chunks) {
     ASSERT_TRUE(block.AddData(chunks.Data().data(), static_cast<int32_t>(chunks.Size())));
 }
 
-TEST(QuickSave, TheEnginesChunksAreWalkedToTheTerminator) {
+TEST(LevelQuickSave, TheEnginesChunksAreWalkedToTheTerminator) {
     Tavik_StaticSaveBlock block(4096);
     ChunkWriter chunks;
     chunks.Begin("SMGM", 1, 0).U32(0).End();
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Damages, QuickSaveRestore,
                                          Damage{"SizePastTheUsedBytes", true, true, 64}),
                          [](const testing::TestParamInfo<Damage>& info) { return info.param.label; });
 
-TEST(QuickSave, AChunkTheGameDoesNotKnowEndsTheRestore) {
+TEST(LevelQuickSave, AChunkTheGameDoesNotKnowEndsTheRestore) {
     Tavik_StaticSaveBlock block(4096);
     ChunkWriter chunks;
     chunks.Begin("MMUG", 0, 0).End();

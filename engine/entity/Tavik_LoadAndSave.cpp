@@ -1,4 +1,4 @@
-#include "engine/resource/Tavik_LoadAndSave.h"
+#include "engine/entity/Tavik_LoadAndSave.h"
 
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/entity/Tavik_Chunk_Entity.h"
