@@ -1,12 +1,42 @@
+# Include roots. A layer compiles against a folder in the build tree that links in only the source
+# folders it may use, so an include that climbs (engine to game, anything but the two platform folders
+# to console) finds no file and fails to build. Quoted includes look beside the including file first,
+# and every include in the tree is written from the source root, so a root holds whole layer folders.
+function(tolvo_include_root root)
+  set(root_dir ${CMAKE_BINARY_DIR}/include/${root})
+  file(MAKE_DIRECTORY ${root_dir})
+  foreach(folder IN LISTS ARGN)
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root_dir}/${folder} SYMBOLIC)
+  endforeach()
+endfunction()
+
 # One static library per component folder; the sources are the folder's .cpp files (and those of
-# its sub-folders), so adding a class needs no build edit.
+# its sub-folders), so adding a class needs no build edit. The library sees the headers of the
+# include root it is given (the source root when none is given).
 function(tolvo_component name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARGC GREATER 2)
+    target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/include/${ARGV2})
+  else()
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  endif()
+endfunction()
+
+# Names the component libraries a component links: its own code calls theirs. Only the libraries that
+# exist are named, so a layer folder that is still empty needs no edit here.
+function(tolvo_component_links name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  foreach(library IN LISTS ARGN)
+    if(TARGET ${library})
+      target_link_libraries(${name} PRIVATE ${library})
+    endif()
+  endforeach()
 endfunction()
 
 # One test executable per test folder, each case registered with CTest.

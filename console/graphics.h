@@ -346,10 +346,10 @@ constexpr uint32_t kTplImageHeaderSize = 36;
 constexpr uint32_t kTplPaletteHeaderSize = 12;
 constexpr uint16_t kTplMaxDimension = 1024;
 
-// Binds a loaded file in place. The console turns the file's offsets into addresses; on a 64-bit host
-// an address does not fit the file's 32-bit fields, so the offsets stay and are resolved against the
-// file at use. Every offset, count and size is first checked against the file's length: a file that
-// fails the checks is refused (false) and nothing is marked. The version word is the caller's to check.
+// Binds a loaded file. The console turns the file's offsets into addresses; on a 64-bit host an address
+// does not fit the file's 32-bit fields, so the offsets stay and are resolved against the file at use,
+// and the file's bytes are never written. Every offset, count and size is checked against the file's
+// length: a file that fails the checks is refused (false). The version word is the caller's to check.
 bool TplBind(uint8_t* file, uint32_t fileSize);
 // The number of images of a bound file (0 when it was not bound or is malformed).
 uint32_t TplGetImageCount(const uint8_t* file, uint32_t fileSize);

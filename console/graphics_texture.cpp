@@ -298,19 +298,10 @@ bool CheckFile(const uint8_t* file, uint32_t fileSize, uint32_t* imageCount, uin
 bool TplBind(uint8_t* file, uint32_t fileSize) {
     uint32_t count = 0;
     uint32_t table = 0;
-    if (!CheckFile(file, fileSize, &count, &table)) {
-        return false;
-    }
-    // Mark every header as bound so a second bind is recognisably a repeat; the offsets stay offsets.
-    for (uint32_t index = 0; index < count; ++index) {
-        uint8_t* entry = file + table + index * kTableEntrySize;
-        file[ReadU32(entry) + kTplImageHeaderSize - 1] = 1;
-        const uint32_t palette = ReadU32(entry + 4);
-        if (palette != 0) {
-            file[palette + 2] = 1;
-        }
-    }
-    return true;
+    // The host resolves offsets against the file at each use, so binding is the check alone. Nothing
+    // is marked inside the file: image headers may overlap the table, and a mark written into one
+    // header's last byte could change the next entry's offset after it was checked.
+    return CheckFile(file, fileSize, &count, &table);
 }
 
 uint32_t TplGetImageCount(const uint8_t* file, uint32_t fileSize) {

@@ -7,7 +7,9 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/entities/Tavik_EngineEntity_Factory.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/entity/Tavik_Fragment_System.h"
@@ -39,7 +41,6 @@
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_HashedLocalisedText.h"
 #include "engine/text/Tavik_LocalisedText.h"
-#include "game/core/KX_Core.h"
 
 void Tavik_Core::RunProgram() {
     Tavik_Report("Build timestamp: %s\n", Tavik_BuildTimeAndDate);
@@ -49,13 +50,13 @@ void Tavik_Core::RunProgram() {
     Tavik_Viewport::CentreX = 320.0f;
     Tavik_Viewport::CentreY = 240.0f;
     TAVIK_TRACED(Tavik_Core::EarlyInitialise());
-    TAVIK_TRACED(KX_Core::EarlyInitialise());
+    TAVIK_TRACED(Tavik_Core::Project_EarlyInitialise());
     TAVIK_TRACED(Tavik_Core::LateInitialise());
-    TAVIK_TRACED(KX_Core::LateInitialise());
-    while (KX_Core::MainLoop()) {
+    TAVIK_TRACED(Tavik_Core::Project_LateInitialise());
+    while (Project_MainLoop()) {
         Platform_MainLoopPassDone();
     }
-    TAVIK_TRACED(KX_Core::Shutdown());
+    TAVIK_TRACED(Tavik_Core::Project_Shutdown());
     TAVIK_TRACED(Tavik_Core::Shutdown());
 }
 
@@ -92,6 +93,8 @@ void Tavik_Core::LateInitialise() {
     TAVIK_TRACED(Tavik_StaticCorona_System::Initialise());
     TAVIK_TRACED(Tavik_ClassifiedList_System::Initialise());
     TAVIK_TRACED(Tavik_Entity_System::Initialise());
+    TAVIK_TRACED(Tavik_EngineEntity_Factory::Register());
+    TAVIK_TRACED(Tavik_CutsceneEntity_Factory::Register());
     TAVIK_TRACED(Tavik_StaticMessage_System::Initialise());
     TAVIK_TRACED(Tavik_Cutscene_System::Initialise());
     TAVIK_TRACED(Tavik_Shape_System::Initialise());

@@ -23,7 +23,14 @@ public:
     // Host addition: called after every main-loop pass (the virtual clock and the pass limit).
     static void Platform_MainLoopPassDone();
 
-    // Defined by the game.
+    // Defined by the game: its own start-up, one pass of its main loop (false once the program is to
+    // end) and its shutdown, each run around the engine's.
+    static void Project_EarlyInitialise();
+    static void Project_LateInitialise();
+    static bool Project_MainLoop();
+    static void Project_Shutdown();
+
+    // Defined by the game's console half.
     static void PlatformProject_EarlyInitialise();
     static void PlatformProject_LateInitialise();
 };

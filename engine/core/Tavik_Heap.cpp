@@ -379,8 +379,8 @@ void Tavik_Heap::Free(void* pointer) {
     if (pointer == nullptr || !m_bArenaInitialised) {
         return;
     }
-    Offset chunk = MemoryToChunk(pointer);
-    uint32_t size = ChunkSize(chunk);
+    const Offset chunk = MemoryToChunk(pointer);
+    const uint32_t size = ChunkSize(chunk);
     m_uBytesInUse -= size;
 
     if (size <= m_uFastLimit) {
@@ -393,32 +393,10 @@ void Tavik_Heap::Free(void* pointer) {
     }
 
     m_bHaveAnyChunks = true;
-    const Offset next = chunk + size;
-    const uint32_t nextSize = ChunkSize(next);
-    if (!PrevInUse(chunk)) {
-        const uint32_t previousSize = PrevSize(chunk);
-        size += previousSize;
-        chunk -= previousSize;
-        Unlink(chunk);
-    }
-    if (next != m_uTop) {
-        const bool nextInUse = PrevInUse(next + nextSize);
-        SetHead(next, nextSize);  // clears its previous-in-use bit
-        if (!nextInUse) {
-            Unlink(next);
-            size += nextSize;
-        }
-        InsertBetween(chunk, BinNode(kUnsortedBin), First(kUnsortedBin));
-        SetHead(chunk, size | kPrevInUse);
-        SetFoot(chunk, size);
-    } else {
-        size += nextSize;
-        SetHead(chunk, size | kPrevInUse);
-        m_uTop = chunk;
-    }
+    const uint32_t mergedSize = FreeChunk(chunk);
 
     // A large free is a good moment to stop fast chunks from fragmenting what was just merged.
-    if (size >= kFastBinConsolidationThreshold && m_bHaveFastChunks) {
+    if (mergedSize >= kFastBinConsolidationThreshold && m_bHaveFastChunks) {
         ConsolidateFastChunks();
     }
 }
@@ -430,33 +408,40 @@ void Tavik_Heap::ConsolidateFastChunks() {
         fastBin = kNullOffset;
         while (chunk != kNullOffset) {
             const Offset nextInBin = LoadWord(chunk, 8);
-            uint32_t size = ChunkSize(chunk);
-            const Offset next = chunk + size;
-            const uint32_t nextSize = ChunkSize(next);
-            if (!PrevInUse(chunk)) {
-                const uint32_t previousSize = PrevSize(chunk);
-                size += previousSize;
-                chunk -= previousSize;
-                Unlink(chunk);
-            }
-            if (next != m_uTop) {
-                const bool nextInUse = PrevInUse(next + nextSize);
-                SetHead(next, nextSize);
-                if (!nextInUse) {
-                    size += nextSize;
-                    Unlink(next);
-                }
-                InsertBetween(chunk, BinNode(kUnsortedBin), First(kUnsortedBin));
-                SetHead(chunk, size | kPrevInUse);
-                SetFoot(chunk, size);
-            } else {
-                size += nextSize;
-                SetHead(chunk, size | kPrevInUse);
-                m_uTop = chunk;
-            }
+            FreeChunk(chunk);
             chunk = nextInBin;
         }
     }
+}
+
+// Merges a chunk that is being freed with its free neighbours; the result goes to the unsorted bin, or
+// becomes the top when it borders it. Returns the merged size.
+uint32_t Tavik_Heap::FreeChunk(Offset chunk) {
+    uint32_t size = ChunkSize(chunk);
+    const Offset next = chunk + size;
+    const uint32_t nextSize = ChunkSize(next);
+    if (!PrevInUse(chunk)) {
+        const uint32_t previousSize = PrevSize(chunk);
+        size += previousSize;
+        chunk -= previousSize;
+        Unlink(chunk);
+    }
+    if (next == m_uTop) {
+        size += nextSize;
+        SetHead(chunk, size | kPrevInUse);
+        m_uTop = chunk;
+        return size;
+    }
+    const bool nextInUse = PrevInUse(next + nextSize);
+    SetHead(next, nextSize);  // clears its previous-in-use bit
+    if (!nextInUse) {
+        Unlink(next);
+        size += nextSize;
+    }
+    InsertBetween(chunk, BinNode(kUnsortedBin), First(kUnsortedBin));
+    SetHead(chunk, size | kPrevInUse);
+    SetFoot(chunk, size);
+    return size;
 }
 
 // ---- Aligned allocation ----------------------------------------------------------------------------

@@ -136,7 +136,7 @@ private:
     void* AllocateFromSystem(size_t chunkSize);
     void* Split(Offset victim, size_t chunkSize, size_t victimSize, bool advertiseRemainder);
     void* HandOut(Offset chunk);
-    void FreeChunk(Offset chunk);
+    uint32_t FreeChunk(Offset chunk);
     void* Fail();
     size_t TopSize() const { return m_uTop == kNullOffset ? 0 : ChunkSize(m_uTop); }
 

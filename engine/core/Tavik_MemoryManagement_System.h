@@ -23,6 +23,9 @@ public:
     static void EnsureInitialised();
     // The main heap, for queries (the statistics, whether the region has been taken).
     static const Tavik_Heap& GetMainHeap();
+    // True in the checking builds, where the main heap's and the second bank's blocks come from the
+    // host allocator (same ceilings) and the heap objects themselves stay unused.
+    static bool UsesHostAllocator();
 };
 
 // One per translation unit, as the console build has it: whichever file's static initialisation runs

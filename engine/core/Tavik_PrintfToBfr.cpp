@@ -407,9 +407,9 @@ uint32_t InternalPrintfToBfr(OwnChar* pBuffer, const OwnChar* pFormat, ArgList& 
 
 }  // namespace
 
-uint32_t Tavik_PrintfToBfr(char* pBuffer, const char* pFormat, uint32_t uCapacity, bool bTerminate, ...) {
+uint32_t Tavik_PrintfToBfrArgs(char* pBuffer, uint32_t uCapacity, bool bTerminate, const char* pFormat, ...) {
     ArgList xArgs;
-    va_start(xArgs.xArgs, bTerminate);
+    va_start(xArgs.xArgs, pFormat);
     const uint32_t uResult = InternalPrintfToBfr<char, char16_t>(pBuffer, pFormat, xArgs, uCapacity, bTerminate);
     va_end(xArgs.xArgs);
     return uResult;
@@ -424,9 +424,10 @@ uint32_t Tavik_PrintfToBfr(char* pBuffer, const char* pFormat, va_list xArgList,
     return uResult;
 }
 
-uint32_t Tavik_PrintfToBfr(char16_t* pBuffer, const char16_t* pFormat, uint32_t uCapacity, bool bTerminate, ...) {
+uint32_t Tavik_PrintfToBfrArgs(char16_t* pBuffer, uint32_t uCapacity, bool bTerminate, const char16_t* pFormat,
+                               ...) {
     ArgList xArgs;
-    va_start(xArgs.xArgs, bTerminate);
+    va_start(xArgs.xArgs, pFormat);
     const uint32_t uResult = InternalPrintfToBfr<char16_t, char>(pBuffer, pFormat, xArgs, uCapacity, bTerminate);
     va_end(xArgs.xArgs);
     return uResult;

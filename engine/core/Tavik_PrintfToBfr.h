@@ -22,8 +22,26 @@
 
 #include <cstdarg>
 
-uint32_t Tavik_PrintfToBfr(char* pBuffer, const char* pFormat, uint32_t uCapacity, bool bTerminate, ...);
+// The va_list forms are the core.
 uint32_t Tavik_PrintfToBfr(char* pBuffer, const char* pFormat, va_list xArgs, uint32_t uCapacity, bool bTerminate);
-uint32_t Tavik_PrintfToBfr(char16_t* pBuffer, const char16_t* pFormat, uint32_t uCapacity, bool bTerminate, ...);
 uint32_t Tavik_PrintfToBfr(char16_t* pBuffer, const char16_t* pFormat, va_list xArgs, uint32_t uCapacity,
                            bool bTerminate);
+
+// The argument-list entry points behind the forms below. Their last named parameter is the format:
+// va_start after a parameter that default promotion widens (the bool) is undefined behaviour.
+uint32_t Tavik_PrintfToBfrArgs(char* pBuffer, uint32_t uCapacity, bool bTerminate, const char* pFormat, ...);
+uint32_t Tavik_PrintfToBfrArgs(char16_t* pBuffer, uint32_t uCapacity, bool bTerminate, const char16_t* pFormat,
+                               ...);
+
+// The printf-style forms: the arguments follow the termination flag and are passed on as a C
+// argument list, with the usual promotions.
+template <typename... Arguments>
+inline uint32_t Tavik_PrintfToBfr(char* pBuffer, const char* pFormat, uint32_t uCapacity, bool bTerminate,
+                                  Arguments... arguments) {
+    return Tavik_PrintfToBfrArgs(pBuffer, uCapacity, bTerminate, pFormat, arguments...);
+}
+template <typename... Arguments>
+inline uint32_t Tavik_PrintfToBfr(char16_t* pBuffer, const char16_t* pFormat, uint32_t uCapacity, bool bTerminate,
+                                  Arguments... arguments) {
+    return Tavik_PrintfToBfrArgs(pBuffer, uCapacity, bTerminate, pFormat, arguments...);
+}

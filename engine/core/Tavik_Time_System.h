@@ -41,31 +41,31 @@ public:
     // Reads the clock and formats the time by the game's time format.
     static const char16_t* GetCurrentTimeString();
     // Reads the clock and formats the date by the game's date format.
-    static const char16_t* GetCurrentDateString(TAVIK_DATE_STRING_FORMAT eFormat);
+    static const char16_t* GetCurrentDateString(TAVIK_DATE_STRING_FORMAT format);
     // Formats a date by the game's date format.
-    static const char16_t* GetDateString(const Tavik_Time& xTime, TAVIK_DATE_STRING_FORMAT eFormat);
+    static const char16_t* GetDateString(const Tavik_Time& time, TAVIK_DATE_STRING_FORMAT format);
 
     // The same with the date or time format given: a format outside the known values leaves the
     // buffer as it was. Day and month print from 1.
-    static const char16_t* FormatDateString(const Tavik_Time& xTime, TAVIK_DATE_STRING_FORMAT eFormat,
-                                            int32_t iDateFormat);
-    static const char16_t* FormatTimeString(const Tavik_Time& xTime, int32_t iTimeFormat);
+    static const char16_t* FormatDateString(const Tavik_Time& time, TAVIK_DATE_STRING_FORMAT format,
+                                            int32_t dateFormat);
+    static const char16_t* FormatTimeString(const Tavik_Time& time, int32_t timeFormat);
 
     // 0 for Sunday to 6 for Saturday, from the date alone (the record's own weekday is not used).
-    static uint32_t GetDayOfWeek(const Tavik_Time& xTime);
+    static uint32_t GetDayOfWeek(const Tavik_Time& time);
 
     // Days since 1 January 1970 (negative before it) in the Gregorian calendar.
-    static int32_t GetDayNumber(const Tavik_Time& xTime);
+    static int32_t GetDayNumber(const Tavik_Time& time);
 
     // Game hooks.
     static int32_t Project_GetDateFormat();
     static int32_t Project_GetTimeFormat();
-    static const char16_t* Project_GetDayOfWeekName(uint32_t uIndex);
-    static const char16_t* Project_GetDayOfWeekShortName(uint32_t uIndex);
-    static const char16_t* Project_GetMonthName(uint32_t uIndex);
+    static const char16_t* Project_GetDayOfWeekName(uint32_t index);
+    static const char16_t* Project_GetDayOfWeekShortName(uint32_t index);
+    static const char16_t* Project_GetMonthName(uint32_t index);
 
     // Console half: reads the calendar clock.
-    static void Platform_ReadCalendar(Tavik_Time& xTime);
+    static void Platform_ReadCalendar(Tavik_Time& time);
 
     static Tavik_Time s_xTime;
     static char16_t s_wszDateBuffer[DATE_BUFFER_SIZE];

@@ -1,38 +1,9 @@
 #include "engine/entity/Tavik_Chunk_Entity.h"
 
 #include <cstring>
-#include <new>
 
 #include "engine/core/Tavik_BigEndian.h"
-#include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
-#include "engine/entities/Tavik_ClientEntity_ClientVolumeTrigger.h"
-#include "engine/entities/Tavik_ClientEntity_LookAtTrigger.h"
-#include "engine/entities/Tavik_ClientEntity_PFX_Effect.h"
-#include "engine/entities/Tavik_ClientEntity_SoundController.h"
-#include "engine/entities/Tavik_ClientEntity_Tannoy.h"
-#include "engine/entities/Tavik_ServerEntity_ClientVolumeTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_ClockTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_CountedTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_EnvTextureAnimControl.h"
-#include "engine/entities/Tavik_ServerEntity_FMVTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_LogicTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_LookAtTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_MetaMusicTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_MusicTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_Node.h"
-#include "engine/entities/Tavik_ServerEntity_PFX_Effect.h"
-#include "engine/entities/Tavik_ServerEntity_ProxyTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_SoundController.h"
-#include "engine/entities/Tavik_ServerEntity_SplitterBlock.h"
-#include "engine/entities/Tavik_ServerEntity_StartPoint.h"
-#include "engine/entities/Tavik_ServerEntity_Tannoy.h"
-#include "engine/entities/Tavik_ServerEntity_Template.h"
-#include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
-#include "engine/entities/Tavik_ServerEntity_TimelineTrigger.h"
-#include "engine/entities/Tavik_ServerNode_LiftNode.h"
-#include "engine/entities/Tavik_ServerNode_LiftSpline.h"
-#include "engine/entities/Tavik_ServerNode_OrientedNode.h"
-#include "engine/entities/Tavik_ServerNode_Spline.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -73,21 +44,12 @@ T* FindNewEntity(Tavik_Combined_List<T>& xList, uint32_t uGuid, const T* pxExist
     return pxFound != pxExisting ? pxFound : nullptr;
 }
 
-template <class T>
-T* Construct(uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    return new (std::nothrow) T(uGuid, xData);
-}
-
-template <class T>
-T* ConstructAndInitialise(uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    T* const pxEntity = new (std::nothrow) T(uGuid);
-    if (pxEntity != nullptr && !pxEntity->InitialiseFromChunkBuffer(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
-}
-
 }  // namespace
+
+Tavik_Chunk_Entity::ProjectHooks Tavik_Chunk_Entity::s_xProjectHooks = {
+    [](const Tavik_Chunk_Entity& record, Tavik_Chunk_Stream& data) { return record.Project_Process(data); },
+    [](const Tavik_Chunk_Entity& record, Tavik_Chunk_Stream& data) { return record.Project_ProcessClientEntities(data); },
+};
 
 Tavik_Chunk_Entity::Tavik_Chunk_Entity(const Tavik_Chunk_Header& xHeader)
     : Tavik_Chunk_Entity(xHeader.GetExtraWord(0), static_cast<uint16_t>(xHeader.GetExtraWord(1) >> 16),
@@ -156,9 +118,9 @@ void Tavik_Chunk_Entity::MakeServerHalf(const uint8_t* pRecord, uint32_t uRecord
     }
     CreationDataStream xData(pRecord, uRecordSize);
     Tavik_Entity_Server* pxMade = nullptr;
-    const bool bTaken = Project_Process(xData.Get());
+    const bool bTaken = s_xProjectHooks.pfnProject_Process(*this, xData.Get());
     if (!bTaken && bServerRuns) {
-        pxMade = MakeEngineServerEntity(xData.Get());
+        pxMade = Tavik_Entity_System::MakeEngineServerEntity(m_uGuid, m_usType, xData.Get());
     }
     if (!xData.Get().IsInError()) {
         return;
@@ -178,86 +140,13 @@ void Tavik_Chunk_Entity::MakeClientHalf(const uint8_t* pRecord, uint32_t uRecord
     CreationDataStream xData(pRecord, uRecordSize);
     // Client entities made while the record is processed take its GUID.
     Tavik_Entity_System::NextClientGuid = m_uGuid;
-    bool bMade = Project_ProcessClientEntities(xData.Get());
+    bool bMade = s_xProjectHooks.pfnProject_ProcessClientEntities(*this, xData.Get());
     if (!bMade) {
-        bMade = MakeEngineClientEntity(xData.Get());
+        bMade = Tavik_Entity_System::MakeEngineClientEntity(m_uGuid, m_usType, xData.Get());
     }
     Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
     if (bMade && xData.Get().IsInError()) {
         delete FindNewEntity(Tavik_Entity_Client::s_xList, m_uGuid, pxExisting);
-    }
-}
-
-Tavik_Entity_Server* Tavik_Chunk_Entity::MakeEngineServerEntity(Tavik_Chunk_Stream& xData) const {
-    const uint32_t uGuid = m_uGuid;
-    switch (m_usType) {
-        case 1:
-            return Construct<Tavik_ServerEntity_TimeTrigger>(uGuid, xData);
-        case 3:
-            return Construct<Tavik_ServerEntity_CutsceneController>(uGuid, xData);
-        case 11:
-            return Construct<Tavik_ServerEntity_SplitterBlock>(uGuid, xData);
-        case 13:
-            return Construct<Tavik_ServerEntity_CountedTrigger>(uGuid, xData);
-        case 14:
-            return Construct<Tavik_ServerEntity_SoundController>(uGuid, xData);
-        case 24:
-            return Construct<Tavik_ServerEntity_MusicTrigger>(uGuid, xData);
-        case 28:
-            return Construct<Tavik_ServerEntity_FMVTrigger>(uGuid, xData);
-        case 31:
-            return Construct<Tavik_ServerEntity_MetaMusicTrigger>(uGuid, xData);
-        case 33:
-            return Construct<Tavik_ServerEntity_PFX_Effect>(uGuid, xData);
-        case 34:
-            return Construct<Tavik_ServerEntity_Template>(uGuid, xData);
-        case 35:
-            return Construct<Tavik_ServerEntity_LookAtTrigger>(uGuid, xData);
-        case 36:
-            return Construct<Tavik_ServerEntity_ClockTrigger>(uGuid, xData);
-        case 38:
-            return Construct<Tavik_ServerEntity_LogicTrigger>(uGuid, xData);
-        case 39:
-            return ConstructAndInitialise<Tavik_ServerEntity_Tannoy>(uGuid, xData);
-        case 40:
-            return Construct<Tavik_ServerEntity_ClientVolumeTrigger>(uGuid, xData);
-        case 41:
-            return Tavik_ServerEntity_StartPoint::CreateFromChunkBuffer(uGuid, xData);
-        case 42:
-            return Construct<Tavik_ServerEntity_TimelineTrigger>(uGuid, xData);
-        case 43:
-            return ConstructAndInitialise<Tavik_ServerEntity_EnvTextureAnimControl>(uGuid, xData);
-        case 52:
-            return Tavik_ServerEntity_ProxyTrigger::CreateFromChunkBuffer(uGuid, xData);
-        case 53:
-            return Tavik_ServerEntity_Node::CreateFromChunkBuffer(uGuid, xData);
-        case 54:
-            return Tavik_ServerNode_OrientedNode::CreateFromChunkBuffer(uGuid, xData);
-        case 59:
-            return Tavik_ServerNode_Spline::CreateFromChunkBuffer(uGuid, xData);
-        case 63:
-            return Tavik_ServerNode_LiftNode::CreateFromChunkBuffer(uGuid, xData);
-        case 64:
-            return Tavik_ServerNode_LiftSpline::CreateFromChunkBuffer(uGuid, xData);
-        default:
-            return nullptr;
-    }
-}
-
-bool Tavik_Chunk_Entity::MakeEngineClientEntity(Tavik_Chunk_Stream& xData) const {
-    switch (m_usType) {
-        case 14:
-            return new (std::nothrow) Tavik_ClientEntity_SoundController(xData) != nullptr;
-        case 33:
-            return new (std::nothrow) Tavik_ClientEntity_PFX_Effect(xData) != nullptr;
-        case 35:
-            return Tavik_ClientEntity_LookAtTrigger::Create(m_uGuid) != nullptr;
-        case 39:
-            return ConstructAndInitialise<Tavik_ClientEntity_Tannoy>(m_uGuid, xData) != nullptr;
-        case 40:
-            return Construct<Tavik_ClientEntity_ClientVolumeTrigger>(m_uGuid, xData) != nullptr;
-        default:
-            return false;
     }
 }
 
@@ -291,9 +180,10 @@ bool Tavik_Chunk_Entity::Create(Tavik_Entity_Server* pxEntity, Tavik_ProtoSaveBl
         Tavik_BigEndian::WriteU32(pChunk + 12, uFlags);
         Tavik_BigEndian::WriteU32(pChunk + 16, pxEntity->GetGuid());
         Tavik_BigEndian::WriteU16(pChunk + 20, pxEntity->GetClassification());
-        char* pCursor = reinterpret_cast<char*>(pChunk + kHeaderSize);
-        pxEntity->FillInChunkBuffer(pCursor);
-        return true;
+        // The entity writes no further than the size it asked for: data that would not fit fails the
+        // save instead of running over the next chunk.
+        Tavik_DataWriter xWriter(pChunk + kHeaderSize, uDataSize);
+        return pxEntity->FillInChunkBuffer(xWriter);
     }
     Tavik_Chunk_SaveBlock_Stream xStream(&xBlock);
     bool bOk = xStream.WriteChunk_Start(kEntityID, 0, uFlags) && xStream.WriteU32(pxEntity->GetGuid()) &&

@@ -1,7 +1,8 @@
 // ENTI, one entity of a level (or of a quick save): its GUID, its type and its creation data behind a
 // 24-byte header. Reading one is the engine's entity factory: it makes the server half where a server
 // runs and the client half where a client runs, as the record's flags allow, asking the game first and
-// falling back to the engine's own kinds. Create writes a live server entity in the same format.
+// falling back to the engine's own kinds (the tables registered with the entity system). Create writes
+// a live server entity in the same format.
 //
 // Every class reads its creation data through a stream that ends where the record ends: a class that
 // reads more than the record holds puts the stream in error, and the entity it made is refused
@@ -45,6 +46,13 @@ public:
     // when the game has taken the record.
     bool Project_Process(Tavik_Chunk_Stream& xData) const;
     bool Project_ProcessClientEntities(Tavik_Chunk_Stream& xData) const;
+    // The engine calls the two hooks above through this table, which starts at the game's definitions
+    // (tests replace entries as engine/core/Tavik_ProjectHooks.h describes).
+    struct ProjectHooks {
+        bool (*pfnProject_Process)(const Tavik_Chunk_Entity& record, Tavik_Chunk_Stream& data);
+        bool (*pfnProject_ProcessClientEntities)(const Tavik_Chunk_Entity& record, Tavik_Chunk_Stream& data);
+    };
+    static ProjectHooks s_xProjectHooks;
 
 private:
     Tavik_Chunk_Entity(uint32_t uGuid, uint16_t usType, uint32_t uFlags, uint32_t uVersion);
@@ -53,9 +61,6 @@ private:
     void MakeEntities(const uint8_t* pRecord, uint32_t uRecordSize) const;
     void MakeServerHalf(const uint8_t* pRecord, uint32_t uRecordSize, bool bServerRuns) const;
     void MakeClientHalf(const uint8_t* pRecord, uint32_t uRecordSize) const;
-    // The engine's own kinds; null when the type is not one of them.
-    Tavik_Entity_Server* MakeEngineServerEntity(Tavik_Chunk_Stream& xData) const;
-    bool MakeEngineClientEntity(Tavik_Chunk_Stream& xData) const;
 
     uint32_t m_uGuid;
     uint16_t m_usType;

@@ -2,7 +2,8 @@
 
 #include <new>
 
-#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_Entity_PeriodicClientUpdateList.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr uint32_t kBaseHeaderBytes = 8;  // version word and event count
 constexpr uint32_t kEventEntryBytes = 4;
-
-const uint8_t* Bytes(const char* cursor) { return reinterpret_cast<const uint8_t*>(cursor); }
-uint8_t* Bytes(char* cursor) { return reinterpret_cast<uint8_t*>(cursor); }
 
 // Fires one static-message set from the entity's GUID, at once or after the messages' own delays.
 void SendStaticMessageSet(uint16_t messageSet, uint32_t sourceGuid) {
@@ -70,20 +68,17 @@ uint32_t Tavik_Entity_Server::GetChunkBufferSize() {
     return kBaseHeaderBytes + kEventEntryBytes * static_cast<uint32_t>(m_iEventCount);
 }
 
-void Tavik_Entity_Server::FillInChunkBuffer(char*& cursor) {
-    Tavik_BigEndian::WriteU32(Bytes(cursor), 0);
-    Tavik_BigEndian::WriteS32(Bytes(cursor + 4), m_iEventCount);
-    cursor += kBaseHeaderBytes;
-    for (int32_t index = 0; index < m_iEventCount; ++index) {
-        Tavik_BigEndian::WriteU16(Bytes(cursor), m_pxEventTable[index].m_usEvent);
-        Tavik_BigEndian::WriteU16(Bytes(cursor + 2), m_pxEventTable[index].m_usMessageSet);
-        cursor += kEventEntryBytes;
+bool Tavik_Entity_Server::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    bool written = writer.WriteU32(0) && writer.WriteS32(m_iEventCount);
+    for (int32_t index = 0; written && index < m_iEventCount; ++index) {
+        written = writer.WriteU16(m_pxEventTable[index].m_usEvent) && writer.WriteU16(m_pxEventTable[index].m_usMessageSet);
     }
+    return written;
 }
 
-void Tavik_Entity_Server::InitialiseFromChunkBuffer(const char*& cursor) {
-    cursor += 4;  // the version word: every version so far has the same layout
-    ReadEventsFromChunkBuffer(cursor);
+bool Tavik_Entity_Server::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    reader.Skip(4);  // the version word: every version so far has the same layout
+    return ReadEventsFromChunkBuffer(reader);
 }
 
 bool Tavik_Entity_Server::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
@@ -141,35 +136,52 @@ bool Tavik_Entity_Server::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
     return written;
 }
 
-void Tavik_Entity_Server::ReadEventsFromChunkBuffer(const char*& cursor) {
-    const int32_t count = Tavik_BigEndian::ReadS32(Bytes(cursor));
-    cursor += 4;
-    ReadEventEntries(cursor, count);
+bool Tavik_Entity_Server::ReadEventsFromChunkBuffer(Tavik_DataReader& reader) {
+    int32_t count = 0;
+    reader.ReadS32(count);
+    return ReadEventEntries(reader, count);
 }
 
-void Tavik_Entity_Server::SkipDataInChunkBuffer(const char*& cursor) {
-    const int32_t count = Tavik_BigEndian::ReadS32(Bytes(cursor + 4));
-    // A negative count has no entries behind it; it must not move the cursor backwards.
-    cursor += kBaseHeaderBytes + (count > 0 ? kEventEntryBytes * static_cast<uint32_t>(count) : 0);
+bool Tavik_Entity_Server::SkipDataInChunkBuffer(Tavik_DataReader& reader) {
+    int32_t count = 0;
+    if (!reader.Skip(4) || !reader.ReadS32(count)) {
+        return false;
+    }
+    // A negative count has no entries behind it and the data after it cannot be trusted.
+    if (count < 0 || !reader.HasRoomFor(static_cast<uint32_t>(count), kEventEntryBytes)) {
+        reader.SetError();
+        return false;
+    }
+    return reader.Skip(kEventEntryBytes * static_cast<uint32_t>(count));
 }
 
-void Tavik_Entity_Server::ReadEventEntries(const char*& cursor, int32_t count) {
+bool Tavik_Entity_Server::ReadEventEntries(Tavik_DataReader& reader, int32_t count) {
     FreeEventTable();
-    if (count <= 0) {
-        // A negative count is corrupt data: it reads as an empty table rather than being sized into one.
-        return;
+    if (reader.IsInError()) {
+        return false;
     }
-    m_pxEventTable = new (std::nothrow) Event[static_cast<uint32_t>(count)];
-    if (m_pxEventTable != nullptr) {
-        m_iEventCount = count;
-        for (int32_t index = 0; index < count; ++index) {
-            m_pxEventTable[index].m_usEvent = Tavik_BigEndian::ReadU16(Bytes(cursor + kEventEntryBytes * index));
-            m_pxEventTable[index].m_usMessageSet =
-                Tavik_BigEndian::ReadU16(Bytes(cursor + kEventEntryBytes * index + 2));
-        }
+    // A negative count, or one larger than the entries that follow, is corrupt data: it reads as an
+    // empty table rather than being sized into one.
+    if (count < 0 || !reader.HasRoomFor(static_cast<uint32_t>(count), kEventEntryBytes)) {
+        reader.SetError();
+        return false;
     }
-    // Past the entries whether or not they could be kept, so the data behind them is read in step.
-    cursor += kEventEntryBytes * static_cast<uint32_t>(count);
+    if (count == 0) {
+        return true;
+    }
+    Event* const table = new (std::nothrow) Event[static_cast<uint32_t>(count)];
+    if (table == nullptr) {
+        // Past the entries all the same, so that the data behind them is read in step.
+        reader.Skip(kEventEntryBytes * static_cast<uint32_t>(count));
+        return false;
+    }
+    for (int32_t index = 0; index < count; ++index) {
+        reader.ReadU16(table[index].m_usEvent);
+        reader.ReadU16(table[index].m_usMessageSet);
+    }
+    m_pxEventTable = table;
+    m_iEventCount = count;
+    return true;
 }
 
 void Tavik_Entity_Server::FreeEventTable() {

@@ -10,6 +10,8 @@
 #include "engine/entity/Tavik_Entity.h"
 
 class Tavik_Chunk_Stream;
+class Tavik_DataReader;
+class Tavik_DataWriter;
 
 class Tavik_Entity_Server : public Tavik_Entity {
 public:
@@ -31,8 +33,11 @@ public:
     virtual bool IsFilledFromChunkBuffer() const;
     virtual bool CanBeSavedToChunk() const;
     virtual uint32_t GetChunkBufferSize();
-    virtual void FillInChunkBuffer(char*& cursor);
-    virtual void InitialiseFromChunkBuffer(const char*& cursor);
+    // The save data: a version word, the event count and the entries. Writing fails, rather than
+    // overrunning, when the writer has no room; reading fails on data that is short, whose count is
+    // negative or larger than what follows, or whose entries are cut short, and leaves an empty table.
+    virtual bool FillInChunkBuffer(Tavik_DataWriter& writer);
+    virtual bool InitialiseFromChunkBuffer(Tavik_DataReader& reader);
     // The same fields through a chunk stream. A read that fails, or whose count is negative or larger
     // than the chunk has room for, leaves an empty table and answers false.
     virtual bool ReadFromChunkStream(Tavik_Chunk_Stream& stream);
@@ -47,9 +52,10 @@ public:
     // Fires every static-message set bound to the event, in table order.
     void SendMessagesForEvent(uint16_t event);
     // An event count and its entries without a leading version word.
-    void ReadEventsFromChunkBuffer(const char*& cursor);
-    // Moves the cursor past the base's save data.
-    static void SkipDataInChunkBuffer(const char*& cursor);
+    bool ReadEventsFromChunkBuffer(Tavik_DataReader& reader);
+    // Moves the reader past the base's save data; false (with the reader's error latched) when that data
+    // is malformed.
+    static bool SkipDataInChunkBuffer(Tavik_DataReader& reader);
 
     void SetAlwaysUpdateClient(bool always);
     void SetNeverUpdateClient();
@@ -64,8 +70,8 @@ public:
     static Tavik_Classified_List<Tavik_Entity_Server> s_xUpdateableList;
 
 private:
-    // Replaces the table by count entries read at the cursor; a count of 0 leaves an empty table.
-    void ReadEventEntries(const char*& cursor, int32_t count);
+    // Replaces the table by count entries read from the reader; a count of 0 leaves an empty table.
+    bool ReadEventEntries(Tavik_DataReader& reader, int32_t count);
     void FreeEventTable();
 
     int32_t m_iEventCount = 0;

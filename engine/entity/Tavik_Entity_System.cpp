@@ -1,15 +1,6 @@
 #include "engine/entity/Tavik_Entity_System.h"
 
-#include <new>
 
-#include "engine/cutscene/Tavik_ClientEntity_CutsceneController.h"
-#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorCamera.h"
-#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
-#include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorShape.h"
-#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
-#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorShape.h"
-#include "engine/entities/Tavik_ClientEntity_Glass.h"
-#include "engine/entities/Tavik_ClientEntity_LookAtTrigger.h"
 #include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_Chunk_Entity_ToolsData.h"
 #include "engine/entity/Tavik_Classified_List.h"
@@ -27,6 +18,11 @@
 
 uint32_t Tavik_Entity_System::NextGameCreatedGuid = Tavik_Entity_System::kFirstGameCreatedGuid;
 uint32_t Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+Tavik_Entity_System::ProjectHooks Tavik_Entity_System::s_xProjectHooks = {
+    &Tavik_Entity_System::Project_ClientCreateEntity,
+    &Tavik_Entity_System::Project_RegisterUpdateMessage,
+    &Tavik_Entity_System::Project_GetUpdateHeartbeat,
+};
 Tavik_Entity_PeriodicClientUpdateList Tavik_Entity_System::s_xPeriodicClientUpdateList;
 Tavik_Hashed_List<Tavik_Entity_Server> Tavik_Entity_System::s_xConstantClientUpdateList(4);
 
@@ -41,25 +37,17 @@ namespace {
 
 constexpr uint32_t kGuidNone = Tavik_Entity::kGuidNone;
 
-// Engine message ids that may bring a client entity into being (or need none).
+// Engine message ids that need no client entity of their own.
 enum : uint16_t {
     MSG_DESTROY = 2,
     MSG_OBJECT_A = 3,
     MSG_OBJECT_B = 4,
     MSG_CLIENT_UPDATE = 84,
-    MSG_CUTSCENE_CONTROLLER_A = 92,
-    MSG_CUTSCENE_CONTROLLER_B = 93,
-    MSG_CUTSCENE_NO_ENTITY = 95,
-    MSG_CUTSCENE_ACTOR_HIERARCHY = 96,
-    MSG_CUTSCENE_ACTOR_SHAPE = 106,
-    MSG_GLASS = 110,
-    MSG_CUTSCENE_ACTOR_NO_ENTITY = 112,
     MSG_OBJECT_C = 131,
 };
 
+// Objects of these classifications speak to client GUIDs that never have an entity.
 enum : uint16_t {
-    CLASSIFICATION_CUTSCENE_CAMERA = 12,
-    CLASSIFICATION_LOOK_AT_TRIGGER = 35,
     CLASSIFICATION_QUIET_A = 10,
     CLASSIFICATION_QUIET_B = 33,
 };
@@ -96,6 +84,9 @@ const UpdateLayout kEngineUpdateLayouts[] = {
     {MSG_CLIENT_UPDATE, CLASSIFICATION_SWITCH, nullptr},           // Tavik_Message_Switch_ClientUpdate
 };
 
+const Tavik_EntityKindTable* g_apxEntityKinds[Tavik_Entity_System::kMaxEntityKindTables]{};
+uint32_t g_uEntityKindCount{};
+
 bool ServerRuns() { return Tavik_Network::s_pfnProject_ServerMessageHandler != nullptr; }
 
 template <class T>
@@ -123,6 +114,19 @@ void DeleteAll(Tavik_Classified_List<T>& list) {
 void Tavik_Entity_System::Initialise() {
     NextGameCreatedGuid = kFirstGameCreatedGuid;
     NextClientGuid = kGuidNone;
+    // The router hands entity messages and update cycles back through these.
+    Tavik_Network_EntityDelivery delivery;
+    delivery.m_pfnDeliverToServerEntity = &DeliverMessageToServerEntity;
+    delivery.m_pfnDeliverToClientEntity = &DeliverMessageToClientEntity;
+    delivery.m_pfnDeliverToPlayerEntity = &DeliverMessageToPlayerEntity;
+    delivery.m_pfnDeliverToAllPlayers = &DeliverMessageToAllPlayers;
+    delivery.m_pfnDeliverToOtherPlayers = &DeliverMessageToOtherPlayers;
+    delivery.m_pfnGetClientUpdates = &GetClientUpdates;
+    Tavik_Network::SetEntityDelivery(delivery);
+    Tavik_Network_UpdateLayouts layouts;
+    layouts.m_pfnRegisterUpdateMessage = &RegisterUpdateMessage;
+    layouts.m_pfnGetUpdateHeartbeat = &GetUpdateHeartbeat;
+    Tavik_Network::SetUpdateLayouts(layouts);
     // The level's entity chunks are read by the entity factory.
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("ENTI"), &Tavik_RunChunkReader<Tavik_Chunk_Entity>);
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("ENTT"),
@@ -244,80 +248,76 @@ bool Tavik_Entity_System::ClientCreateEntity(Tavik_Message* message) {
     if (message == nullptr) {
         return false;
     }
-    if (Project_ClientCreateEntity(message)) {
+    if (s_xProjectHooks.pfnProject_ClientCreateEntity(message)) {
         return true;
     }
     // The engine's own kinds. Each new entity registers with NextClientGuid, the GUID of the message's
     // source. Allocation failure makes nothing; the message still counts as taken.
     switch (message->m_usID) {
         case MSG_DESTROY:
-        case MSG_CUTSCENE_NO_ENTITY:
-        case MSG_CUTSCENE_ACTOR_NO_ENTITY:
             return true;
         case MSG_OBJECT_A:
         case MSG_OBJECT_B:
         case MSG_OBJECT_C:
             return message->m_usClassification == CLASSIFICATION_QUIET_A ||
                    message->m_usClassification == CLASSIFICATION_QUIET_B;
-        case MSG_CLIENT_UPDATE:
-            if (message->m_usClassification == CLASSIFICATION_CUTSCENE_CAMERA) {
-                if (auto* const camera = new (std::nothrow) Tavik_ClientEntity_ServerCutsceneActorCamera()) {
-                    camera->HandleMessage(message);
-                }
-                return true;
-            }
-            if (message->m_usClassification == CLASSIFICATION_LOOK_AT_TRIGGER) {
-                if (auto* const trigger = Tavik_ClientEntity_LookAtTrigger::Create(message->m_uSource)) {
-                    trigger->HandleMessage(message);
-                }
-                return true;
-            }
-            return false;
-        case MSG_CUTSCENE_CONTROLLER_A:
-        case MSG_CUTSCENE_CONTROLLER_B:
-            if (auto* const controller = new (std::nothrow) Tavik_ClientEntity_CutsceneController()) {
-                controller->HandleMessage(message);
-            }
-            return true;
-        case MSG_CUTSCENE_ACTOR_HIERARCHY: {
-            // The actor and its first pose come from the message's whole layout: a shorter message
-            // makes nothing.
-            Tavik_Msg_ServerCutsceneActorHierarchy data;
-            if (!data.Read(*message)) {
-                return false;
-            }
-            auto* const actor = new (std::nothrow) Tavik_ClientEntity_ServerCutsceneActorHierarchy(
-                data.m_uCutsceneHash, data.m_sSkinIndex, data.m_sAnimationIndex, data.m_iAnimationMode,
-                data.m_fAnimationStart, data.m_uFlags, data.m_uTextureHash, false);
-            if (actor != nullptr) {
-                actor->ProcessNewPositionAndOrientationData(data.m_xPosition, data.m_xOrientation, message->m_fTime);
-            }
-            return true;
-        }
-        case MSG_CUTSCENE_ACTOR_SHAPE: {
-            Tavik_Msg_ServerCutsceneActorShape data;
-            if (!data.Read(*message)) {
-                return false;
-            }
-            auto* const actor = new (std::nothrow)
-                Tavik_ClientEntity_ServerCutsceneActorShape(data.m_uCutsceneHash, data.m_uShapeHash);
-            if (actor != nullptr) {
-                actor->ProcessNewPositionAndOrientationData(data.m_xPosition, data.m_xOrientation, message->m_fTime);
-            }
-            return true;
-        }
-        case MSG_GLASS:
-            Tavik_ClientEntity_Glass::Create(message);
-            return true;
         default:
-            return false;
+            break;
     }
+    for (uint32_t index = 0; index < g_uEntityKindCount; ++index) {
+        const Tavik_EntityKindTable* const kinds = g_apxEntityKinds[index];
+        if (kinds->m_pfnClientCreateEntity != nullptr && kinds->m_pfnClientCreateEntity(message)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- The engine's kinds -----------------------------------------------------------------------------
+
+bool Tavik_Entity_System::RegisterEntityKinds(const Tavik_EntityKindTable* kinds) {
+    if (kinds == nullptr) {
+        return false;
+    }
+    for (uint32_t index = 0; index < g_uEntityKindCount; ++index) {
+        if (g_apxEntityKinds[index] == kinds) {
+            return true;
+        }
+    }
+    if (g_uEntityKindCount >= kMaxEntityKindTables) {
+        return false;
+    }
+    g_apxEntityKinds[g_uEntityKindCount++] = kinds;
+    return true;
+}
+
+Tavik_Entity_Server* Tavik_Entity_System::MakeEngineServerEntity(uint32_t guid, uint16_t type, Tavik_Chunk_Stream& data) {
+    for (uint32_t index = 0; index < g_uEntityKindCount; ++index) {
+        const Tavik_EntityKindTable* const kinds = g_apxEntityKinds[index];
+        if (kinds->m_pfnMakeServerEntity == nullptr) {
+            continue;
+        }
+        if (Tavik_Entity_Server* const entity = kinds->m_pfnMakeServerEntity(guid, type, data)) {
+            return entity;
+        }
+    }
+    return nullptr;
+}
+
+bool Tavik_Entity_System::MakeEngineClientEntity(uint32_t guid, uint16_t type, Tavik_Chunk_Stream& data) {
+    for (uint32_t index = 0; index < g_uEntityKindCount; ++index) {
+        const Tavik_EntityKindTable* const kinds = g_apxEntityKinds[index];
+        if (kinds->m_pfnMakeClientEntity != nullptr && kinds->m_pfnMakeClientEntity(guid, type, data)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Tavik_Entity_System::RegisterUpdateMessage(uint16_t id, uint16_t classification) {
     // A pair the game takes is the game's, registered or not: it never falls through to an engine
     // layout of another shape. Success means a descriptor now serves the pair.
-    if (Project_RegisterUpdateMessage(id, classification)) {
+    if (s_xProjectHooks.pfnProject_RegisterUpdateMessage(id, classification)) {
         return Tavik_NetMsg::Find(id, classification) != nullptr;
     }
     for (const UpdateLayout& layout : kEngineUpdateLayouts) {
@@ -332,8 +332,8 @@ bool Tavik_Entity_System::RegisterUpdateMessage(uint16_t id, uint16_t classifica
 }
 
 float Tavik_Entity_System::GetUpdateHeartbeat(uint16_t id, uint16_t classification) {
-    const float heartbeat = Project_GetUpdateHeartbeat(id, classification);
-    return heartbeat == 0.0f ? kDefaultUpdateHeartbeat : heartbeat;
+    const float heartbeat = s_xProjectHooks.pfnProject_GetUpdateHeartbeat(id, classification);
+    return heartbeat == 0.0f ? Tavik_Network::kDefaultUpdateHeartbeat : heartbeat;
 }
 
 // ---- Frame work -------------------------------------------------------------------------------------

@@ -12,16 +12,30 @@
 #include "engine/entity/Tavik_Entity_PeriodicClientUpdateList.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
+class Tavik_Chunk_Stream;
 class Tavik_Entity;
 class Tavik_Entity_Server;
 struct Tavik_Message;
+
+// One set of the engine's own entity kinds, registered by the folder that holds them: the entity system
+// and the level factory depend on none of the kinds, only on this table. A null entry answers "not one
+// of mine".
+struct Tavik_EntityKindTable {
+    // The server half of a level record of the type; null when the type is not one of these kinds.
+    Tavik_Entity_Server* (*m_pfnMakeServerEntity)(uint32_t guid, uint16_t type, Tavik_Chunk_Stream& data) = nullptr;
+    // Whether the type is one of these kinds and its client half was made.
+    bool (*m_pfnMakeClientEntity)(uint32_t guid, uint16_t type, Tavik_Chunk_Stream& data) = nullptr;
+    // For a message to a client GUID nobody has: whether the message was taken (an entity made, or
+    // one that needs none).
+    bool (*m_pfnClientCreateEntity)(Tavik_Message* message) = nullptr;
+};
 
 class Tavik_Entity_System {
 public:
     static constexpr uint32_t kFirstGameCreatedGuid = 200000;
     static constexpr uint32_t kDestroyListCapacity = 16;
     static constexpr uint32_t kMaxKeptPlayers = 4;
-    static constexpr float kDefaultUpdateHeartbeat = 5.0f;
+    static constexpr uint32_t kMaxEntityKindTables = 4;
 
     static void Initialise();
     static void Reset();
@@ -48,6 +62,13 @@ public:
     static bool RegisterUpdateMessage(uint16_t id, uint16_t classification);
     static float GetUpdateHeartbeat(uint16_t id, uint16_t classification);
 
+    // ---- The engine's kinds ---------------------------------------------------------------------------
+    // Asked in registration order after the game's hooks; registering a table twice keeps one entry.
+    // Kept across Initialise, Reset and Shutdown. False when the list is full.
+    static bool RegisterEntityKinds(const Tavik_EntityKindTable* kinds);
+    static Tavik_Entity_Server* MakeEngineServerEntity(uint32_t guid, uint16_t type, Tavik_Chunk_Stream& data);
+    static bool MakeEngineClientEntity(uint32_t guid, uint16_t type, Tavik_Chunk_Stream& data);
+
     // ---- Frame work ---------------------------------------------------------------------------------
     static void Update();
     static void PruneEntityLists();
@@ -67,6 +88,14 @@ public:
     // True when the game takes the pair (whether or not it has the layout built yet).
     static bool Project_RegisterUpdateMessage(uint16_t id, uint16_t classification);
     static float Project_GetUpdateHeartbeat(uint16_t id, uint16_t classification);
+    // The engine calls the three hooks above through this table, which starts at the game's definitions
+    // (tests replace entries as engine/core/Tavik_ProjectHooks.h describes).
+    struct ProjectHooks {
+        bool (*pfnProject_ClientCreateEntity)(const Tavik_Message* message);
+        bool (*pfnProject_RegisterUpdateMessage)(uint16_t id, uint16_t classification);
+        float (*pfnProject_GetUpdateHeartbeat)(uint16_t id, uint16_t classification);
+    };
+    static ProjectHooks s_xProjectHooks;
 
     static uint32_t NextGameCreatedGuid;
     static uint32_t NextClientGuid;

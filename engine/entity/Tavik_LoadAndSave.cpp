@@ -1,6 +1,7 @@
 #include "engine/entity/Tavik_LoadAndSave.h"
 
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_Chunk_StaticMessages_InGame.h"
 #include "engine/entity/Tavik_Classified_List.h"
@@ -80,12 +81,12 @@ bool Tavik_LoadAndSave::LoadFromBuffer(Tavik_ProtoSaveBlock& xBlock, bool bReset
             RestoreStaticMessages(xHeader, pChunk + Tavik_Chunk_Header::COMMON_SIZE,
                                   uSize - Tavik_Chunk_Header::COMMON_SIZE);
         } else {
-            const uint8_t* pCursor = pChunk + 4;
-            if (!Project_LoadFromBuffer(xHeader, pCursor)) {
+            Tavik_DataReader xChunk(pChunk, uSize);
+            if (!Project_LoadFromBuffer(xHeader, xChunk)) {
                 return false;
             }
-            // The game must land on the next chunk; anywhere else would send the walk astray.
-            if (pCursor != pChunk + uSize) {
+            // The game must have read the chunk whole; anything else means it misread it.
+            if (xChunk.IsInError() || xChunk.BytesLeft() != 0) {
                 return false;
             }
         }

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Chunk_Header;
+class Tavik_DataReader;
 class Tavik_ProtoSaveBlock;
 
 class Tavik_LoadAndSave {
@@ -31,10 +32,11 @@ public:
     static bool Project_AddHeader(Tavik_ProtoSaveBlock& xBlock);
     // The game's chunks after the engine's; false stops the save.
     static bool Project_SaveToBuffer(Tavik_ProtoSaveBlock& xBlock);
-    // A chunk the engine does not know: the header holds its 16 common bytes and rpCursor points 4 bytes
-    // into the chunk (behind its id). The game reads it, leaves the cursor at the chunk's end (its start
-    // plus its size) and returns true; false when it does not know the chunk.
-    static bool Project_LoadFromBuffer(const Tavik_Chunk_Header& xHeader, const uint8_t*& rpCursor);
+    // A chunk the engine does not know: the header holds its 16 common bytes and the reader exactly the
+    // chunk's bytes (its size checked against the block), from its id on. The game reads the chunk to its
+    // end and returns true; false when it does not know the chunk. A chunk not read to its end, or read
+    // past it, stops the walk.
+    static bool Project_LoadFromBuffer(const Tavik_Chunk_Header& xHeader, Tavik_DataReader& xChunk);
     static void Project_ResetBeforeLoad();
 
     // ---- The entity half ----------------------------------------------------------------------------------

@@ -77,6 +77,73 @@ uint32_t WideStringLength(const uint8_t* pucBytes, uint32_t uBufferBytes) {
     return uLength;
 }
 
+// The bytes of an integer field, compared whole.
+struct IntegerBytes {
+    const uint8_t* bytes;
+    uint32_t count;
+
+    bool operator!=(const IntegerBytes& other) const { return std::memcmp(bytes, other.bytes, count) != 0; }
+    bool IsSet() const {
+        for (uint32_t index = 0; index < count; ++index) {
+            if (bytes[index] != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// A wide-string field up to its terminator.
+struct WideString {
+    const uint8_t* units;
+    uint32_t length;
+
+    bool operator!=(const WideString& other) const {
+        if (length != other.length) {
+            return true;
+        }
+        for (uint32_t index = 0; index < length; ++index) {
+            if (BE::ReadU16(units + index * 2) != BE::ReadU16(other.units + index * 2)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+constexpr auto kNeverBeyond = [](const auto& /*now*/, const auto& /*sent*/) { return false; };
+constexpr auto kNeverWhileSet = [](const auto& /*now*/) { return false; };
+
+// The shape every change test shares: "any change" compares exactly, "beyond" and "while set" ask the
+// type's own test (a type without one never changes by it), and a change copies copyBytes of the
+// current value over the last-sent one.
+template <typename Read, typename Beyond, typename WhileSet>
+bool ChangeByThreshold(const Tavik_NetMsg_Field& field, const uint8_t* current, uint8_t* lastSent,
+                       uint32_t copyBytes, Read&& read, Beyond&& beyond, WhileSet&& whileSet) {
+    const uint8_t* currentValue = current + field.m_ucOffset;
+    uint8_t* lastSentValue = lastSent + field.m_ucOffset;
+    const auto now = read(currentValue);
+    const auto sent = read(lastSentValue);
+    bool changed = false;
+    switch (field.m_ucThresholdType) {
+        case TAVIK_NETMSG_THRESHOLD_ANY_CHANGE:
+            changed = now != sent;
+            break;
+        case TAVIK_NETMSG_THRESHOLD_BEYOND:
+            changed = beyond(now, sent);
+            break;
+        case TAVIK_NETMSG_THRESHOLD_WHILE_SET:
+            changed = whileSet(now);
+            break;
+        default:
+            break;
+    }
+    if (changed) {
+        std::memcpy(lastSentValue, currentValue, copyBytes);
+    }
+    return changed;
+}
+
 // Writes the field's value through xWrite(value, bits), one piece after another.
 template <typename Writer>
 void EncodeValue(const Tavik_NetMsg_Field& xField, const uint8_t* pucRecord, Writer&& xWrite) {
@@ -257,7 +324,7 @@ uint32_t Tavik_NetMsg_Field::GetRecordBytes() const {
     }
 }
 
-bool Tavik_NetMsg_Field::HasChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
+bool Tavik_NetMsg_Field::HasChanged(const uint8_t* current, uint8_t* lastSent) const {
     switch (m_ucType) {
         case TAVIK_NETMSG_FIELD_UINT8:
         case TAVIK_NETMSG_FIELD_INT8:
@@ -268,136 +335,86 @@ bool Tavik_NetMsg_Field::HasChanged(const uint8_t* pucCurrent, uint8_t* pucLastS
         case TAVIK_NETMSG_FIELD_UINT_BITS:
         case TAVIK_NETMSG_FIELD_INT_BITS:
         case TAVIK_NETMSG_FIELD_GUID:
-            return HasIntegerChanged(pucCurrent, pucLastSent);
+            return HasIntegerChanged(current, lastSent);
         case TAVIK_NETMSG_FIELD_FLOAT:
         case TAVIK_NETMSG_FIELD_QUANTISED_FLOAT:
-            return HasFloatChanged(pucCurrent, pucLastSent);
+            return HasFloatChanged(current, lastSent);
         case TAVIK_NETMSG_FIELD_VECTOR:
         case TAVIK_NETMSG_FIELD_COMPRESSED_POSITION:
-            return HasVectorChanged(pucCurrent, pucLastSent);
+            return HasVectorChanged(current, lastSent);
         case TAVIK_NETMSG_FIELD_EULER:
-            return HasEuler3Changed(pucCurrent, pucLastSent);
+            return HasEuler3Changed(current, lastSent);
         case TAVIK_NETMSG_FIELD_QUAT:
         case TAVIK_NETMSG_FIELD_UPRIGHT_QUAT:
         case TAVIK_NETMSG_FIELD_COMPRESSED_QUAT:
-            return HasQuatChanged(pucCurrent, pucLastSent);
+            return HasQuatChanged(current, lastSent);
         case TAVIK_NETMSG_FIELD_BITFIELD:
-            return HasBitFieldChanged(pucCurrent, pucLastSent);
+            return HasBitFieldChanged(current, lastSent);
         case TAVIK_NETMSG_FIELD_WIDE_STRING:
-            return HasWideStringChanged(pucCurrent, pucLastSent);
+            return HasWideStringChanged(current, lastSent);
         default:
             return false;
     }
 }
 
-bool Tavik_NetMsg_Field::HasIntegerChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
-    const uint32_t uBytes = m_ucDataBits / 8u;
-    const uint8_t* pucC = pucCurrent + m_ucOffset;
-    uint8_t* pucL = pucLastSent + m_ucOffset;
-    bool bChanged = false;
-    if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_ANY_CHANGE) {
-        bChanged = std::memcmp(pucC, pucL, uBytes) != 0;
-    } else if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_WHILE_SET) {
-        for (uint32_t uIndex = 0; uIndex < uBytes; ++uIndex) {
-            bChanged = bChanged || pucC[uIndex] != 0;
-        }
-    }
-    if (bChanged) {
-        std::memcpy(pucL, pucC, uBytes);
-    }
-    return bChanged;
+bool Tavik_NetMsg_Field::HasIntegerChanged(const uint8_t* current, uint8_t* lastSent) const {
+    const uint32_t bytes = m_ucDataBits / 8u;
+    return ChangeByThreshold(
+        *this, current, lastSent, bytes, [bytes](const uint8_t* value) { return IntegerBytes{value, bytes}; },
+        kNeverBeyond, [](const IntegerBytes& value) { return value.IsSet(); });
 }
 
-bool Tavik_NetMsg_Field::HasFloatChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
-    const float fC = BE::ReadFloat(pucCurrent + m_ucOffset);
-    const float fL = BE::ReadFloat(pucLastSent + m_ucOffset);
-    bool bChanged = false;
-    switch (m_ucThresholdType) {
-        case TAVIK_NETMSG_THRESHOLD_ANY_CHANGE: bChanged = fC != fL; break;
-        case TAVIK_NETMSG_THRESHOLD_WHILE_SET: bChanged = fC != m_fThreshold; break;
-        case TAVIK_NETMSG_THRESHOLD_BEYOND: bChanged = std::fabs(fC - fL) > m_fThreshold; break;
-        default: break;
-    }
-    if (bChanged) {
-        std::memcpy(pucLastSent + m_ucOffset, pucCurrent + m_ucOffset, 4);
-    }
-    return bChanged;
+bool Tavik_NetMsg_Field::HasFloatChanged(const uint8_t* current, uint8_t* lastSent) const {
+    return ChangeByThreshold(
+        *this, current, lastSent, 4, BE::ReadFloat,
+        [this](float now, float sent) { return std::fabs(now - sent) > m_fThreshold; },
+        [this](float now) { return now != m_fThreshold; });
 }
 
-bool Tavik_NetMsg_Field::HasEuler3Changed(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
-    const Tavik_Vector_3 xC = ReadVector(pucCurrent + m_ucOffset);
-    const Tavik_Vector_3 xL = ReadVector(pucLastSent + m_ucOffset);
-    bool bChanged = false;
-    if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_ANY_CHANGE) {
-        bChanged = xC != xL;
-    } else if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_BEYOND) {
-        bChanged = std::fabs(xC.x - xL.x) > m_fThreshold || std::fabs(xC.y - xL.y) > m_fThreshold ||
-                   std::fabs(xC.z - xL.z) > m_fThreshold;
-    }
-    if (bChanged) {
-        std::memcpy(pucLastSent + m_ucOffset, pucCurrent + m_ucOffset, 12);
-    }
-    return bChanged;
+bool Tavik_NetMsg_Field::HasEuler3Changed(const uint8_t* current, uint8_t* lastSent) const {
+    return ChangeByThreshold(
+        *this, current, lastSent, 12, ReadVector,
+        [this](const Tavik_Vector_3& now, const Tavik_Vector_3& sent) {
+            return std::fabs(now.x - sent.x) > m_fThreshold || std::fabs(now.y - sent.y) > m_fThreshold ||
+                   std::fabs(now.z - sent.z) > m_fThreshold;
+        },
+        kNeverWhileSet);
 }
 
-bool Tavik_NetMsg_Field::HasVectorChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
-    const Tavik_Vector_3 xC = ReadVector(pucCurrent + m_ucOffset);
-    const Tavik_Vector_3 xL = ReadVector(pucLastSent + m_ucOffset);
-    bool bChanged = false;
-    if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_ANY_CHANGE) {
-        bChanged = xC != xL;
-    } else if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_BEYOND) {
-        bChanged = xC.SqdDistanceTo(xL) >= m_fThreshold;  // the threshold is held squared
-    }
-    if (bChanged) {
-        std::memcpy(pucLastSent + m_ucOffset, pucCurrent + m_ucOffset, 12);
-    }
-    return bChanged;
+bool Tavik_NetMsg_Field::HasVectorChanged(const uint8_t* current, uint8_t* lastSent) const {
+    return ChangeByThreshold(
+        *this, current, lastSent, 12, ReadVector,
+        // The threshold is held squared.
+        [this](const Tavik_Vector_3& now, const Tavik_Vector_3& sent) { return now.SqdDistanceTo(sent) >= m_fThreshold; },
+        kNeverWhileSet);
 }
 
-bool Tavik_NetMsg_Field::HasQuatChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
-    const Tavik_Quat xC = ReadQuat(pucCurrent + m_ucOffset);
-    const Tavik_Quat xL = ReadQuat(pucLastSent + m_ucOffset);
-    bool bChanged = false;
-    if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_ANY_CHANGE) {
-        bChanged = xC != xL;
-    } else if (m_ucThresholdType == TAVIK_NETMSG_THRESHOLD_BEYOND) {
-        bChanged = std::fabs(xC.Dot(xL)) < 1.0f - m_fThreshold;
-    }
-    if (bChanged) {
-        std::memcpy(pucLastSent + m_ucOffset, pucCurrent + m_ucOffset, 16);
-    }
-    return bChanged;
+bool Tavik_NetMsg_Field::HasQuatChanged(const uint8_t* current, uint8_t* lastSent) const {
+    return ChangeByThreshold(
+        *this, current, lastSent, 16, ReadQuat,
+        [this](const Tavik_Quat& now, const Tavik_Quat& sent) { return std::fabs(now.Dot(sent)) < 1.0f - m_fThreshold; },
+        kNeverWhileSet);
 }
 
-bool Tavik_NetMsg_Field::HasBitFieldChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
+bool Tavik_NetMsg_Field::HasBitFieldChanged(const uint8_t* current, uint8_t* lastSent) const {
     if (m_ucThresholdType != TAVIK_NETMSG_THRESHOLD_ANY_CHANGE) {
         return false;
     }
-    const uint32_t uBits = (BE::ReadU32(pucCurrent + m_ucOffset) >> m_ucBitShift) & LowBitsMask(m_ucPackedBits);
-    if (uBits == BE::ReadU32(pucLastSent + m_ucOffset)) {
+    const uint32_t bits = (BE::ReadU32(current + m_ucOffset) >> m_ucBitShift) & LowBitsMask(m_ucPackedBits);
+    if (bits == BE::ReadU32(lastSent + m_ucOffset)) {
         return false;
     }
     // The last-sent word keeps the field's bits alone, as they were sent.
-    BE::WriteU32(pucLastSent + m_ucOffset, uBits);
+    BE::WriteU32(lastSent + m_ucOffset, bits);
     return true;
 }
 
-bool Tavik_NetMsg_Field::HasWideStringChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const {
-    if (m_ucThresholdType != TAVIK_NETMSG_THRESHOLD_ANY_CHANGE) {
-        return false;
-    }
-    const uint8_t* pucC = pucCurrent + m_ucOffset;
-    uint8_t* pucL = pucLastSent + m_ucOffset;
-    const uint32_t uLength = WideStringLength(pucC, m_ucDataBits);
-    bool bChanged = uLength != WideStringLength(pucL, m_ucDataBits);
-    for (uint32_t uIndex = 0; !bChanged && uIndex < uLength; ++uIndex) {
-        bChanged = BE::ReadU16(pucC + uIndex * 2) != BE::ReadU16(pucL + uIndex * 2);
-    }
-    if (bChanged) {
-        std::memcpy(pucL, pucC, m_ucSize);
-    }
-    return bChanged;
+bool Tavik_NetMsg_Field::HasWideStringChanged(const uint8_t* current, uint8_t* lastSent) const {
+    const uint32_t bufferBytes = m_ucDataBits;
+    return ChangeByThreshold(
+        *this, current, lastSent, m_ucSize,
+        [bufferBytes](const uint8_t* value) { return WideString{value, WideStringLength(value, bufferBytes)}; },
+        kNeverBeyond, kNeverWhileSet);
 }
 
 void Tavik_NetMsg_Field::AddDataToMessage(uint32_t uFieldID, const uint8_t* pucRecord, bool bAllFields) const {

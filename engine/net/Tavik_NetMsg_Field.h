@@ -58,7 +58,7 @@ public:
 
     // Runs the field's change test between the current record and the last-sent record; when it
     // reports a change the current value is copied over the last-sent one.
-    bool HasChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
+    bool HasChanged(const uint8_t* current, uint8_t* lastSent) const;
 
     // Appends the field's value, read from the record, to every update package being built for the
     // current message. Unless all fields are being written, the message's pending entry header and
@@ -71,14 +71,15 @@ public:
     // Reads one value in the field's wire encoding and stores it at the field's offset in the record.
     void ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker& xUnpacker) const;
 
-    // Change tests on the field's values (current c, last-sent l); each copies c over l on a change.
-    bool HasIntegerChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
-    bool HasFloatChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
-    bool HasEuler3Changed(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
-    bool HasVectorChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
-    bool HasQuatChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
-    bool HasBitFieldChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
-    bool HasWideStringChanged(const uint8_t* pucCurrent, uint8_t* pucLastSent) const;
+    // Change tests between the current and the last-sent value; each copies the current value over the
+    // last-sent one on a change.
+    bool HasIntegerChanged(const uint8_t* current, uint8_t* lastSent) const;
+    bool HasFloatChanged(const uint8_t* current, uint8_t* lastSent) const;
+    bool HasEuler3Changed(const uint8_t* current, uint8_t* lastSent) const;
+    bool HasVectorChanged(const uint8_t* current, uint8_t* lastSent) const;
+    bool HasQuatChanged(const uint8_t* current, uint8_t* lastSent) const;
+    bool HasBitFieldChanged(const uint8_t* current, uint8_t* lastSent) const;
+    bool HasWideStringChanged(const uint8_t* current, uint8_t* lastSent) const;
 
     // Quantised float in uBits bits over [fMinimum, fMaximum]; a value off the minimum never
     // travels as the minimum.

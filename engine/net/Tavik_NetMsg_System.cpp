@@ -4,7 +4,6 @@
 #include <new>
 
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_BitUnpacker.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessagePacking.h"
@@ -112,7 +111,7 @@ bool ReadEntryHeader(Tavik_BitUnpacker& xUnpacker, float fPackageTime, float& fE
 // The descriptor of an entry, registered on first need.
 Tavik_NetMsg* FindOrRegisterNetMsg(uint16_t usID, uint16_t usClassification) {
     Tavik_NetMsg* pxNetMsg = Tavik_NetMsg::Find(usID, usClassification);
-    if (pxNetMsg == nullptr && Tavik_Entity_System::RegisterUpdateMessage(usID, usClassification)) {
+    if (pxNetMsg == nullptr && Tavik_Network::RegisterUpdateMessage(usID, usClassification)) {
         pxNetMsg = Tavik_NetMsg::Find(usID, usClassification);
     }
     return pxNetMsg;
@@ -129,7 +128,7 @@ void DeliverRecord(uint16_t usID, uint16_t usClassification, uint32_t uDataSize,
     pxMessage->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
     pxMessage->m_uSource = uGuid;
     pxMessage->m_fTime = fTime;
-    Tavik_Entity_System::DeliverMessageToClientEntity(pxMessage);
+    Tavik_Network::DeliverToClientEntity(pxMessage);
     Tavik_Network::DestroyMessage(pxMessage);
 }
 
@@ -347,7 +346,7 @@ uint32_t Tavik_NetMsg_System::AddTavikMessage(Tavik_Message* message) {
 
     Tavik_NetMsg_MasterInstance* pxInstance = pxNetMsg->FindMasterInstance(message->m_uSource);
     if (pxInstance == nullptr) {
-        const float fHeartbeat = Tavik_Entity_System::GetUpdateHeartbeat(message->m_usID, message->m_usClassification);
+        const float fHeartbeat = Tavik_Network::GetUpdateHeartbeat(message->m_usID, message->m_usClassification);
         pxInstance = new (std::nothrow) Tavik_NetMsg_MasterInstance(message->m_uSource, pxNetMsg, fHeartbeat, message->m_pData);
         if (pxInstance != nullptr && !pxInstance->IsValid()) {
             delete pxInstance;

@@ -1,18 +1,15 @@
 #include "engine/net/Tavik_Network.h"
 
 #include <cassert>
-#include <cstring>
 #include <new>
 
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessagePacking.h"
 #include "engine/net/Tavik_NetMsg_System.h"
 
-Tavik_Network_MessagePool* Tavik_Network::s_pxMessagePool{};
 bool Tavik_Network::s_bServer{};
 bool Tavik_Network::s_bExternalNetworkActive{};
 bool Tavik_Network::s_bDedicatedServer{};
@@ -36,9 +33,9 @@ Tavik_ProjectMessageHandler Tavik_Network::s_pfnProject_ServerMessageHandler{};
 Tavik_ProjectMessageHandler Tavik_Network::s_pfnProject_ClientMessageHandler{};
 float Tavik_Network::s_fTimeSinceLastClientUpdates{};
 Tavik_Network_MessageBufferManager* Tavik_Network::s_pxMsgBuffManager{};
+Tavik_Network_EntityDelivery Tavik_Network::s_xEntityDelivery;
+Tavik_Network_UpdateLayouts Tavik_Network::s_xUpdateLayouts;
 
-uint8_t g_acMessageDataBuffer[Tavik_Network::kScratchBufferSize];
-uint8_t* g_pMessageData{};
 bool ravid_bTestNetMsgSystem{};
 
 namespace {
@@ -52,15 +49,6 @@ struct QueuedMessage {
 };
 QueuedMessage* g_pxMessageQueue{};
 QueuedMessage* g_pxMessageQueueLast{};
-
-// The pool's free chain and in-use count are shared with other threads under the allocation lock.
-class AllocationLock {
-public:
-    AllocationLock() { Tavik_MemoryManagement_System::Platform_Lock(); }
-    ~AllocationLock() { Tavik_MemoryManagement_System::Platform_Unlock(); }
-    AllocationLock(const AllocationLock&) = delete;
-    AllocationLock& operator=(const AllocationLock&) = delete;
-};
 
 // A buffer that holds one message sends it as itself: the message is rebuilt from its packed header,
 // pointing at the data behind it. Null when the header cannot be read back.
@@ -78,6 +66,16 @@ Tavik_Message* UnpackSingleMessage(const uint8_t* buffer, uint32_t size) {
         message->m_fTime = header.m_fTime;
     }
     return message;
+}
+
+bool Deliver(Tavik_Network_EntityDelivery::DeliverFunction deliver, Tavik_Message* message) {
+    return deliver != nullptr && deliver(message);
+}
+
+void GetClientUpdates(bool finishCycle) {
+    if (Tavik_Network::s_xEntityDelivery.m_pfnGetClientUpdates != nullptr) {
+        Tavik_Network::s_xEntityDelivery.m_pfnGetClientUpdates(finishCycle);
+    }
 }
 
 void FreeMessageQueue() {
@@ -200,101 +198,6 @@ void Tavik_Network_MessageBuffer::Flush() {
 
 // ---- Messages ---------------------------------------------------------------------------------------
 
-Tavik_Message* Tavik_Network::CreateMessage(uint16_t id, uint32_t size, uint16_t classification, const void* data) {
-    if (s_pxMessagePool == nullptr) {
-        return nullptr;
-    }
-    AllocationLock lock;
-    Tavik_Message* const message = s_pxMessagePool->m_pxFreeChain;
-    if (message == nullptr) {
-        return nullptr;
-    }
-    s_pxMessagePool->m_pxFreeChain = message->m_pxNextFree;
-    message->m_pxNextFree = nullptr;
-    ++s_pxMessagePool->m_uInUse;
-
-    message->m_uDestination = kGuidNone;
-    message->m_uSource = kGuidNone;
-    message->m_usID = id;
-    message->m_usClassification = classification;
-    message->m_uSize = size;
-    message->m_uFlags = 0;
-    message->m_uOrigin = Tavik_Message::ORIGIN_LOCAL;
-    message->m_pData = nullptr;
-    if (size == 0) {
-        return message;
-    }
-    if (data != nullptr) {
-        // The caller's bytes: neither copied nor owned.
-        message->m_pData = static_cast<uint8_t*>(const_cast<void*>(data));
-        return message;
-    }
-    if (g_pMessageData == nullptr && size <= kScratchBufferSize) {
-        g_pMessageData = g_acMessageDataBuffer;
-        message->m_pData = g_acMessageDataBuffer;
-    } else {
-        message->m_pData = static_cast<uint8_t*>(Tavik_Malloc(size));
-        if (message->m_pData == nullptr) {
-            message->m_pxNextFree = s_pxMessagePool->m_pxFreeChain;
-            s_pxMessagePool->m_pxFreeChain = message;
-            --s_pxMessagePool->m_uInUse;
-            return nullptr;
-        }
-    }
-    // Senders often leave fields unwritten; a receiver must never read bytes an earlier message left in
-    // the scratch room or the heap.
-    std::memset(message->m_pData, 0, size);
-    message->m_uFlags |= Tavik_Message::kFlagOwnsData;
-    return message;
-}
-
-void Tavik_Network::ReleaseMessage(Tavik_Message* message) {
-    if (message == nullptr || s_pxMessagePool == nullptr) {
-        return;
-    }
-    AllocationLock lock;
-    if ((message->m_uFlags & Tavik_Message::kFlagOwnsData) != 0 && message->m_pData != nullptr) {
-        if (message->m_pData == g_acMessageDataBuffer) {
-            g_pMessageData = nullptr;
-        } else {
-            Tavik_Free(message->m_pData);
-        }
-    }
-    message->m_pData = nullptr;
-    message->m_uSize = 0;
-    message->m_uFlags = 0;
-    message->m_pxNextFree = s_pxMessagePool->m_pxFreeChain;
-    s_pxMessagePool->m_pxFreeChain = message;
-    --s_pxMessagePool->m_uInUse;
-}
-
-void Tavik_Network::DestroyMessage(Tavik_Message* message) { ReleaseMessage(message); }
-
-uint32_t Tavik_Network::GetMessagesInUse() { return s_pxMessagePool != nullptr ? s_pxMessagePool->m_uInUse : 0; }
-
-Tavik_Message* Tavik_Network::DuplicateMessage(const Tavik_Message* message, bool shareData) {
-    if (message == nullptr) {
-        return nullptr;
-    }
-    const bool hasData = message->m_uSize > 0 && message->m_pData != nullptr;
-    const uint32_t size = hasData ? message->m_uSize : 0;
-    Tavik_Message* const copy =
-        CreateMessage(message->m_usID, size, message->m_usClassification, shareData ? message->m_pData : nullptr);
-    if (copy == nullptr) {
-        return nullptr;
-    }
-    if (!shareData && size > 0) {
-        std::memcpy(copy->m_pData, message->m_pData, size);
-    }
-    copy->m_uDestination = message->m_uDestination;
-    copy->m_uSource = message->m_uSource;
-    copy->m_fTime = message->m_fTime;
-    copy->m_uFlags |= message->m_uFlags & Tavik_Message::kFlagReliable;
-    // A copy of something a client machine sent is still that machine's word.
-    copy->m_uOrigin = message->m_uOrigin;
-    return copy;
-}
-
 void Tavik_Network::Forward(const Tavik_Message* message, uint32_t destination, uint32_t source, bool reliable) {
     Tavik_Message* const copy = DuplicateMessage(message, false);
     if (copy == nullptr) {
@@ -322,7 +225,7 @@ void Tavik_Network::SendToSpecificMachine(Tavik_Message* message, uint32_t playe
     const int32_t machine = GetMachineForPlayer(playerGuid, false);
     message->m_fTime = Tavik_Timers::s_fServerAbsoluteTime;
     if (machine == 0) {
-        Tavik_Entity_System::DeliverMessageToClientEntity(message);
+        DeliverToClientEntity(message);
     } else if (machine > 0) {
         AddToMachineBuffer(message, static_cast<uint32_t>(machine));
     }
@@ -388,7 +291,7 @@ void Tavik_Network::Send(Tavik_Message* message, bool release, bool timeStamp) {
             break;
         case ROUTE_CLIENT_ENTITY:
             if (clientRuns && !ravid_bTestNetMsgSystem) {
-                Tavik_Entity_System::DeliverMessageToClientEntity(message);
+                DeliverToClientEntity(message);
             }
             if (s_bServer && s_bExternalNetworkActive) {
                 SendToRemoteMachines(message);
@@ -399,7 +302,7 @@ void Tavik_Network::Send(Tavik_Message* message, bool release, bool timeStamp) {
                 const int32_t machine = GetMachineForPlayer(source, false);
                 if (machine == 0) {
                     message->m_uDestination = source;
-                    Tavik_Entity_System::DeliverMessageToPlayerEntity(message);
+                    Deliver(s_xEntityDelivery.m_pfnDeliverToPlayerEntity, message);
                 } else if (machine > 0) {
                     message->m_uDestination = ROUTE_LOCAL_PLAYER_ENTITY;
                     AddToMachineBuffer(message, static_cast<uint32_t>(machine));
@@ -410,16 +313,16 @@ void Tavik_Network::Send(Tavik_Message* message, bool release, bool timeStamp) {
             break;
         case ROUTE_LOCAL_PLAYER_ENTITY:
             message->m_uDestination = source;
-            Tavik_Entity_System::DeliverMessageToPlayerEntity(message);
+            Deliver(s_xEntityDelivery.m_pfnDeliverToPlayerEntity, message);
             break;
         case ROUTE_ALL_PLAYERS:
-            Tavik_Entity_System::DeliverMessageToAllPlayers(message);
+            Deliver(s_xEntityDelivery.m_pfnDeliverToAllPlayers, message);
             if (s_bServer && s_bExternalNetworkActive) {
                 SendToRemoteMachines(message);
             }
             break;
         case ROUTE_OTHER_PLAYERS:
-            Tavik_Entity_System::DeliverMessageToOtherPlayers(message);
+            Deliver(s_xEntityDelivery.m_pfnDeliverToOtherPlayers, message);
             if (s_bServer && s_bExternalNetworkActive) {
                 SendToRemoteMachines(message);
             }
@@ -479,7 +382,7 @@ void Tavik_Network::Send(Tavik_Message* message, bool release, bool timeStamp) {
         default:
             // An entity GUID.
             if (s_bServer) {
-                Tavik_Entity_System::DeliverMessageToServerEntity(message);
+                Deliver(s_xEntityDelivery.m_pfnDeliverToServerEntity, message);
             } else {
                 SendToServerConnection(message);
             }
@@ -537,22 +440,7 @@ void Tavik_Network::Initialise(bool externalNetwork, bool server, Tavik_ProjectM
         }
     }
 
-    Tavik_Network_MessagePool* const pool = new (std::nothrow) Tavik_Network_MessagePool;
-    Tavik_Message* const records = pool != nullptr ? new (std::nothrow) Tavik_Message[kMessagePoolSize] : nullptr;
-    if (records != nullptr) {
-        // The free chain runs in address order.
-        for (uint32_t index = 0; index < kMessagePoolSize; ++index) {
-            records[index].m_pxNextFree = index + 1 < kMessagePoolSize ? &records[index + 1] : nullptr;
-        }
-        pool->m_pxRecords = records;
-        pool->m_pxFreeChain = records;
-        pool->m_uRecordSize = sizeof(Tavik_Message);
-        pool->m_uRecordCount = kMessagePoolSize;
-        pool->m_uInUse = 0;
-        s_pxMessagePool = pool;
-    } else {
-        delete pool;
-    }
+    CreateMessagePool();
 
     s_pxClientMachineStatus = new (std::nothrow) Tavik_Network_ClientMachineStatus[s_uMaxNumberOfMachines];
     s_pxClientMachineHandleList = new (std::nothrow) Tavik_Network_MachineHandleList;
@@ -634,13 +522,7 @@ void Tavik_Network::Shutdown() {
         PlatformShutdown();
     }
     FreeMessageQueue();
-    if (s_pxMessagePool != nullptr) {
-        delete[] s_pxMessagePool->m_pxRecords;
-        delete s_pxMessagePool;
-        s_pxMessagePool = nullptr;
-    }
-    // Whatever still held the scratch room went with the pool.
-    g_pMessageData = nullptr;
+    DestroyMessagePool();
     delete[] s_pxPlayerInfo;
     s_pxPlayerInfo = nullptr;
     delete[] s_pxClientMachineStatus;
@@ -737,7 +619,7 @@ void Tavik_Network::EndOfFrameUpdate() {
             if (s_bExternalNetworkActive) {
                 Tavik_NetMsg_System::BeginUpdate();
             }
-            Tavik_Entity_System::GetClientUpdates(true);
+            GetClientUpdates(true);
             if (s_bExternalNetworkActive) {
                 Tavik_NetMsg_System::SendUpdate();
             }
@@ -749,7 +631,7 @@ void Tavik_Network::EndOfFrameUpdate() {
         if (s_bExternalNetworkActive) {
             Tavik_NetMsg_System::BeginUpdate();
         }
-        Tavik_Entity_System::GetClientUpdates(false);
+        GetClientUpdates(false);
     }
     Platform_EndOfFrame();
 }
@@ -767,6 +649,26 @@ void Tavik_Network::FlushBufferedMessages() {
 }
 
 void Tavik_Network::SetServerLANReporting(bool report) { Platform_SetServerLANReporting(report); }
+
+// ---- Entity callbacks -------------------------------------------------------------------------------
+
+void Tavik_Network::SetEntityDelivery(const Tavik_Network_EntityDelivery& delivery) { s_xEntityDelivery = delivery; }
+
+void Tavik_Network::SetUpdateLayouts(const Tavik_Network_UpdateLayouts& layouts) { s_xUpdateLayouts = layouts; }
+
+bool Tavik_Network::RegisterUpdateMessage(uint16_t id, uint16_t classification) {
+    return s_xUpdateLayouts.m_pfnRegisterUpdateMessage != nullptr &&
+           s_xUpdateLayouts.m_pfnRegisterUpdateMessage(id, classification);
+}
+
+float Tavik_Network::GetUpdateHeartbeat(uint16_t id, uint16_t classification) {
+    return s_xUpdateLayouts.m_pfnGetUpdateHeartbeat != nullptr ? s_xUpdateLayouts.m_pfnGetUpdateHeartbeat(id, classification)
+                                                               : kDefaultUpdateHeartbeat;
+}
+
+bool Tavik_Network::DeliverToClientEntity(Tavik_Message* message) {
+    return Deliver(s_xEntityDelivery.m_pfnDeliverToClientEntity, message);
+}
 
 // ---- Players and machines ---------------------------------------------------------------------------
 

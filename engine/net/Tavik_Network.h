@@ -2,8 +2,11 @@
 // Tavik_Message taken from a pool of 1000, addressed to an entity GUID or to one of twelve routing
 // codes, and handed to Send. On a machine that runs both halves Send delivers at once by direct call;
 // copies for other machines go into per-machine buffers that the end of the frame flushes. The router
-// also keeps the players and machines, hands out player GUIDs from 1000, and drives the entity system's
+// also keeps the players and machines, hands out player GUIDs from 1000, and drives the entities'
 // client-update cycle every 0.09 seconds of frame time.
+//
+// The router knows nothing of entities: the entity system gives it the callbacks that deliver to them
+// and describe their update layouts. The pool lives in Tavik_Network_Pool.cpp, the router here.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -12,6 +15,30 @@ struct Tavik_Message;
 
 // The game's server or client message handler. The router ignores the result.
 using Tavik_ProjectMessageHandler = bool (*)(Tavik_Message* message);
+
+// How the router reaches entities, installed by the entity system when it starts. A null entry (a
+// router run alone, or before the entity system starts) drops what would have gone to it.
+struct Tavik_Network_EntityDelivery {
+    // Each returns whether an entity took the message; the router ignores the answer.
+    using DeliverFunction = bool (*)(Tavik_Message* message);
+
+    DeliverFunction m_pfnDeliverToServerEntity = nullptr;
+    DeliverFunction m_pfnDeliverToClientEntity = nullptr;
+    DeliverFunction m_pfnDeliverToPlayerEntity = nullptr;
+    DeliverFunction m_pfnDeliverToAllPlayers = nullptr;
+    DeliverFunction m_pfnDeliverToOtherPlayers = nullptr;
+    // The server's entities write their client updates (a full cycle when finishCycle is set).
+    void (*m_pfnGetClientUpdates)(bool finishCycle) = nullptr;
+};
+
+// Which update layouts the entities have: asked by the update packages when a (message id,
+// classification) pair is first met.
+struct Tavik_Network_UpdateLayouts {
+    // True when a descriptor now serves the pair.
+    bool (*m_pfnRegisterUpdateMessage)(uint16_t id, uint16_t classification) = nullptr;
+    // Seconds between full updates of one entity's record.
+    float (*m_pfnGetUpdateHeartbeat)(uint16_t id, uint16_t classification) = nullptr;
+};
 
 // The records of the pool: one block, a free chain through it and the count in use.
 struct Tavik_Network_MessagePool {
@@ -112,6 +139,8 @@ public:
     static constexpr float kClientUpdateInterval = 0.09f;
     static constexpr float kForcedClientUpdateTime = 0.1f;
     static constexpr float kRemoveMachineDelay = 5.0f;
+    // The heartbeat of a pair when nobody describes it.
+    static constexpr float kDefaultUpdateHeartbeat = 5.0f;
 
     // ---- Messages ---------------------------------------------------------------------------------
     // Null when there is no pool, the pool is empty, or the data room cannot be had. With a data pointer
@@ -147,6 +176,16 @@ public:
     // A transport hands over a received message; the caller holds the queue lock. Messages from a
     // client machine are kept from creating client entities.
     static void QueueReceivedMessage(Tavik_Message* message, bool fromServerMachine);
+
+    // ---- Entity callbacks ---------------------------------------------------------------------------
+    // Kept across Initialise and Shutdown: they belong to whoever installed them, not to one session.
+    static void SetEntityDelivery(const Tavik_Network_EntityDelivery& delivery);
+    static void SetUpdateLayouts(const Tavik_Network_UpdateLayouts& layouts);
+    // False when nothing took the pair.
+    static bool RegisterUpdateMessage(uint16_t id, uint16_t classification);
+    static float GetUpdateHeartbeat(uint16_t id, uint16_t classification);
+    // Delivers to the client entity addressed by the message's source; false when nothing took it.
+    static bool DeliverToClientEntity(Tavik_Message* message);
 
     // ---- Players and machines ---------------------------------------------------------------------
     static uint32_t GetClientID();
@@ -219,8 +258,13 @@ public:
     static Tavik_ProjectMessageHandler s_pfnProject_ClientMessageHandler;
     static float s_fTimeSinceLastClientUpdates;
     static Tavik_Network_MessageBufferManager* s_pxMsgBuffManager;
+    static Tavik_Network_EntityDelivery s_xEntityDelivery;
+    static Tavik_Network_UpdateLayouts s_xUpdateLayouts;
 
 private:
+    // The pool (Tavik_Network_Pool.cpp). Without memory for it there is no pool, and every create fails.
+    static void CreateMessagePool();
+    static void DestroyMessagePool();
     static void ReleaseMessage(Tavik_Message* message);
     static void SendToServerConnection(Tavik_Message* message);
     static void SendToRemoteMachines(Tavik_Message* message);

@@ -6,6 +6,12 @@
 #include "engine/core/Tavik_Heap.h"
 #include "engine/core/Tavik_Mutex.h"
 
+#if TOLVO_HOST_ALLOCATOR
+#include <malloc.h>
+
+#include <cstdlib>
+#endif
+
 bool Tavik_Wii_MEM2::s_bInitialised = false;
 uint32_t Tavik_Wii_MEM2::s_uNumAllocations = 0;
 Tavik_MEM2_State Tavik_Wii_MEM2::m_axPreviousStates[2] = {{0xFFFFFFFFu, 0xFFFFFFFFu}, {0xFFFFFFFFu, 0xFFFFFFFFu}};
@@ -20,6 +26,9 @@ constinit Tavik_Heap_Region s_xRegion;
 constinit Tavik_Heap s_xHeap(&Tavik_Heap_Region::Take, nullptr, &s_xRegion);
 // The host's threads (controller, video kit stand-ins) may reach the bank too.
 constinit Tavik_SpinLock s_xLock;
+#if TOLVO_HOST_ALLOCATOR
+size_t s_uHostBytesInUse = 0;
+#endif
 
 }  // namespace
 
@@ -50,11 +59,26 @@ void* Tavik_Wii_MEM2::Allocate(unsigned long size, bool /*flag*/) {
     if (!s_bInitialised) {
         Initialise();
     }
+#if TOLVO_HOST_ALLOCATOR
+    // Checking builds: host blocks, which the sanitizers watch, within the bank's size.
+    const size_t charged = size == 0 ? 1 : size;
+    if (charged > s_xRegion.uSize || s_uHostBytesInUse > s_xRegion.uSize - charged) {
+        return nullptr;
+    }
+    void* block = nullptr;
+    if (posix_memalign(&block, kAlignment, charged) != 0) {
+        return nullptr;
+    }
+    s_uHostBytesInUse += malloc_usable_size(block);
+    ++s_uNumAllocations;
+    return block;
+#else
     void* const block = s_xHeap.Memalign(kAlignment, size);
     if (block != nullptr) {
         ++s_uNumAllocations;
     }
     return block;
+#endif
 }
 
 void Tavik_Wii_MEM2::Free(void* block) {
@@ -63,7 +87,12 @@ void Tavik_Wii_MEM2::Free(void* block) {
     }
     Tavik_SpinLock_Guard guard(s_xLock);
     --s_uNumAllocations;
+#if TOLVO_HOST_ALLOCATOR
+    s_uHostBytesInUse -= malloc_usable_size(block);
+    std::free(block);
+#else
     s_xHeap.Free(block);
+#endif
 }
 
 const Tavik_Heap& Tavik_Wii_MEM2::GetHeap() { return s_xHeap; }

@@ -3,17 +3,18 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/resource/Tavik_LoadingProgress.h"
 
-class Tavik_ProgressDisplay {
+class Tavik_ProgressDisplay : public Tavik_LoadingProgress {
 public:
     explicit Tavik_ProgressDisplay(float fStartValue = 0.0f) : m_fValue(fStartValue), m_fStartValue(fStartValue) {}
-    virtual ~Tavik_ProgressDisplay() = default;
+    ~Tavik_ProgressDisplay() override = default;
 
     // Every concrete display draws itself; the base has nothing to draw.
     virtual void Render() {}
     // Takes a new value; returns whether the display changed so that a frame should be drawn. The
     // base stores the value and answers no.
-    virtual bool Update(float fValue) {
+    bool Update(float fValue) override {
         m_fValue = fValue;
         return false;
     }
@@ -21,6 +22,11 @@ public:
     virtual void Reset() { m_fValue = m_fStartValue; }
 
     float GetValue() const { return m_fValue; }
+
+    // ---- For the chunk loader ---------------------------------------------------------------------
+    float GetProgress() const override { return m_fValue; }
+    // A frame of its own between the renderer's frame start and end.
+    void DrawFrame(void (*pfnRender)()) override;
 
 protected:
     float m_fValue;

@@ -1,14 +1,13 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 
 #include "engine/core/Tavik_FileAccess.h"
-#include "engine/render/Tavik_ProgressDisplay.h"
-#include "engine/render/Tavik_Render.h"
 #include "engine/resource/Tavik_Chunk_File_Stream.h"
 #include "engine/resource/Tavik_Chunk_FileInfo.h"
+#include "engine/resource/Tavik_LoadingProgress.h"
 
 uint32_t Tavik_ChunkLoading_System::s_eCurrentChunkID = 0;
 int32_t Tavik_ChunkLoading_System::s_iRecursionLevel = -1;
-Tavik_ProgressDisplay* Tavik_ChunkLoading_System::s_pxProgressDisplay = nullptr;
+Tavik_LoadingProgress* Tavik_ChunkLoading_System::s_pxProgressDisplay = nullptr;
 float Tavik_ChunkLoading_System::s_fLoadingBarInitialValue = 0.0f;
 float Tavik_ChunkLoading_System::s_fLoadingBarEndValue = 0.0f;
 void (*Tavik_ChunkLoading_System::s_pfnRender)() = nullptr;
@@ -114,15 +113,6 @@ void SetUpReaders() {
     s_apfnReaders[FindTagIndex(TAVIK_CHUNK_ID("FNFO"))] = &Tavik_RunChunkReader<Tavik_Chunk_FileInfo>;
 }
 
-void DrawProgressFrame() {
-    Tavik_Render::BeginFrame();
-    if (Tavik_ChunkLoading_System::s_pfnRender != nullptr) {
-        Tavik_ChunkLoading_System::s_pfnRender();
-    }
-    Tavik_ChunkLoading_System::s_pxProgressDisplay->Render();
-    Tavik_Render::EndFrame();
-}
-
 }  // namespace
 
 // ---- Loading --------------------------------------------------------------------------------------------
@@ -130,7 +120,7 @@ void DrawProgressFrame() {
 bool Tavik_ChunkLoading_System::LoadTavikFile(const char* pszName, const void* pFlag) {
     ++s_iRecursionLevel;
     if (s_pxProgressDisplay != nullptr && s_iRecursionLevel == 0) {
-        s_fLoadingBarInitialValue = s_pxProgressDisplay->GetValue();
+        s_fLoadingBarInitialValue = s_pxProgressDisplay->GetProgress();
     }
     const int32_t iHandle = Tavik_FileAccess::Open(pszName, pFlag != nullptr ? 1u : 0u);
     if (iHandle < 0) {
@@ -236,11 +226,11 @@ Tavik_ChunkReader Tavik_ChunkLoading_System::GetChunkReader(uint32_t uID) {
 
 // ---- Progress display -------------------------------------------------------------------------------------
 
-void Tavik_ChunkLoading_System::UseLoadingBar(Tavik_ProgressDisplay* pxDisplay, float fEndValue, void (*pfnRender)()) {
+void Tavik_ChunkLoading_System::UseLoadingBar(Tavik_LoadingProgress* pxDisplay, float fEndValue, void (*pfnRender)()) {
     s_pxProgressDisplay = pxDisplay;
     s_fLoadingBarEndValue = fEndValue;
     s_pfnRender = pfnRender;
-    s_fLoadingBarInitialValue = pxDisplay != nullptr ? pxDisplay->GetValue() : 0.0f;
+    s_fLoadingBarInitialValue = pxDisplay != nullptr ? pxDisplay->GetProgress() : 0.0f;
 }
 
 void Tavik_ChunkLoading_System::KillLoadingBar() {
@@ -263,7 +253,7 @@ void Tavik_ChunkLoading_System::UpdateLoadingBarWithForcedFilePosition(uint32_t 
     }
     const bool bChanged = s_pxProgressDisplay->Update(fValue);
     if (bChanged || Platform_ShouldPauseLoading()) {
-        DrawProgressFrame();
+        s_pxProgressDisplay->DrawFrame(s_pfnRender);
     }
 }
 

@@ -20,7 +20,7 @@
 
 class Tavik_Chunk_File_Stream;
 class Tavik_Chunk_Stream;
-class Tavik_ProgressDisplay;
+class Tavik_LoadingProgress;
 
 // The game's parser for chunk tags the engine does not know. The header holds only the id; the parser
 // takes the chunk by reading its header itself (ReadChunk_GetNextHeader), whatever it returns.
@@ -78,8 +78,9 @@ public:
 
     // ---- Progress display ---------------------------------------------------------------------------------
     // Installs a display that moves from its current value to fEndValue while the outermost file loads;
-    // pfnRender (may be null) is called in every progress frame before the display draws.
-    static void UseLoadingBar(Tavik_ProgressDisplay* pxDisplay, float fEndValue, void (*pfnRender)());
+    // pfnRender (may be null) is called in every progress frame before the display draws. The display
+    // draws its own frames, so the loader never calls the renderer.
+    static void UseLoadingBar(Tavik_LoadingProgress* pxDisplay, float fEndValue, void (*pfnRender)());
     static void KillLoadingBar();
     // The uncompressed size of the outermost file (its FNFO chunk), which positions are measured against.
     static void SetFileSize(uint32_t uBytes);
@@ -99,7 +100,7 @@ public:
     static uint32_t s_eCurrentChunkID;
     // -1 while no file loads, 0 for the outermost file, higher while a reader loads a further file.
     static int32_t s_iRecursionLevel;
-    static Tavik_ProgressDisplay* s_pxProgressDisplay;
+    static Tavik_LoadingProgress* s_pxProgressDisplay;
     static float s_fLoadingBarInitialValue;
     static float s_fLoadingBarEndValue;
     static void (*s_pfnRender)();

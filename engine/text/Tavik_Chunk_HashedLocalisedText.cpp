@@ -4,41 +4,26 @@
 #include "engine/text/Tavik_Chunk_StringReader.h"
 #include "engine/text/Tavik_HashedLocalisedText.h"
 
-bool Tavik_Chunk_HashedLocalisedText::Process(Tavik_Chunk_Stream& xStream) {
-    const int32_t iCount = static_cast<int32_t>(m_xHeader.GetExtraWord(0));
-    if (iCount == 0) {
+bool Tavik_Chunk_HashedLocalisedText::Process(Tavik_Chunk_Stream& stream) {
+    const int32_t count = static_cast<int32_t>(m_xHeader.GetExtraWord(0));
+    if (count == 0) {
         return true;
     }
-    if (iCount < 0) {
+    if (count < 0) {
         return false;
     }
     // A hash and a length word per entry; the rest is text.
-    const int64_t iTextBytes =
-        Tavik_Chunk_StringReader::TextBytesFor(xStream.GetChunkBytesLeft(), static_cast<uint32_t>(iCount), 8);
-    if (iTextBytes < 0) {
+    const int64_t textBytes =
+        Tavik_Chunk_StringReader::TextBytesFor(stream.GetChunkBytesLeft(), static_cast<uint32_t>(count), 8);
+    if (textBytes < 0) {
         return false;
     }
-    if (!Tavik_HashedLocalisedText::AllocateStorage(iCount, static_cast<uint32_t>(iTextBytes))) {
+    if (!Tavik_HashedLocalisedText::AllocateStorage(count, static_cast<uint32_t>(textBytes))) {
         return false;
     }
-    Tavik_Chunk_StringReader xReader(Tavik_HashedLocalisedText::GetBuffer(),
-                                     Tavik_HashedLocalisedText::GetBufferUnits());
-    for (int32_t i = 0; i < iCount; ++i) {
-        uint32_t uHash = 0;
-        uint32_t uLength = 0;
-        if (!xStream.ReadU32(uHash) || !xStream.ReadU32(uLength)) {
-            return false;
-        }
-        const char16_t* pwszString = nullptr;
-        switch (xReader.ReadString(xStream, uLength, &pwszString)) {
-            case Tavik_Chunk_StringReader::RESULT_STRING:
-                Tavik_HashedLocalisedText::AddString(uHash, pwszString);
-                break;
-            case Tavik_Chunk_StringReader::RESULT_EMPTY:
-                break;
-            default:
-                return false;
-        }
-    }
-    return true;
+    Tavik_Chunk_StringReader reader(Tavik_HashedLocalisedText::GetBuffer(), Tavik_HashedLocalisedText::GetBufferUnits());
+    return reader.ReadTable(stream, static_cast<uint32_t>(count), true,
+                            [](uint32_t /*index*/, uint32_t hash, const char16_t* string) {
+                                Tavik_HashedLocalisedText::AddString(hash, string);
+                            });
 }

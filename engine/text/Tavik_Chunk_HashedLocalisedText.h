@@ -10,11 +10,11 @@ class Tavik_Chunk_HashedLocalisedText {
 public:
     static constexpr uint32_t HEADER_SIZE = 20;
 
-    explicit Tavik_Chunk_HashedLocalisedText(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
+    explicit Tavik_Chunk_HashedLocalisedText(const Tavik_Chunk_Header& header) : m_xHeader(header) {}
 
     // A count of 0 leaves the current set in place; any other chunk replaces it. Strings are
     // terminated in their last unit.
-    bool Process(Tavik_Chunk_Stream& xStream);
+    bool Process(Tavik_Chunk_Stream& stream);
 
 private:
     const Tavik_Chunk_Header& m_xHeader;

@@ -11,10 +11,10 @@ class Tavik_Chunk_LocalText {
 public:
     static constexpr uint32_t HEADER_SIZE = 20;
 
-    explicit Tavik_Chunk_LocalText(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
+    explicit Tavik_Chunk_LocalText(const Tavik_Chunk_Header& header) : m_xHeader(header) {}
 
     // Versions 3 and 4; a chunk of another language than the current one is refused.
-    bool Process(Tavik_Chunk_Stream& xStream);
+    bool Process(Tavik_Chunk_Stream& stream);
 
 private:
     const Tavik_Chunk_Header& m_xHeader;

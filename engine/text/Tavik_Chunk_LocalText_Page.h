@@ -12,11 +12,11 @@ public:
     static constexpr uint32_t HEADER_SIZE = 24;
     static constexpr uint32_t NAME_CAPACITY = 512;
 
-    explicit Tavik_Chunk_LocalText_Page(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
+    explicit Tavik_Chunk_LocalText_Page(const Tavik_Chunk_Header& header) : m_xHeader(header) {}
 
     // Versions up to 5; older versions count as English, and a chunk of another language than the
     // current one is refused. A page that is already loaded is kept as it is.
-    bool Process(Tavik_Chunk_Stream& xStream);
+    bool Process(Tavik_Chunk_Stream& stream);
 
 private:
     const Tavik_Chunk_Header& m_xHeader;

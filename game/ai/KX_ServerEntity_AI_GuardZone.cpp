@@ -1,18 +1,5 @@
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_AI_GuardZone::KX_ServerEntity_AI_GuardZone(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_AI_GuardZone* KX_ServerEntity_AI_GuardZone::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_AI_GuardZone* const pxEntity = new (std::nothrow) KX_ServerEntity_AI_GuardZone(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -1,51 +1,80 @@
 #include "game/core/KX_ChunkParser.h"
 
-#include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_File_Stream.h"
-#include "game/ai/KX_Chunk_AI_Locations.h"
-#include "game/core/KX_Chunk_GameState.h"
-#include "game/core/KX_Chunk_GameStats.h"
-#include "game/hud/KX_Chunk_HUDMap.h"
-#include "game/ai/KX_Chunk_NPCTemplate.h"
-#include "game/core/KX_Chunk_PlayerSetup.h"
-#include "game/core/KX_Chunk_Subtitles.h"
-#include "game/vehicles/KX_Chunk_VehicleTrack.h"
+#include "game/ai/KX_AI_ChunkReaders.h"
+#include "game/core/KX_Core_ChunkReaders.h"
+#include "game/hud/KX_HUD_ChunkReaders.h"
+#include "game/vehicles/KX_Vehicle_ChunkReaders.h"
 
 namespace {
 
-struct GameTag {
-    uint32_t uID;
-    uint32_t uHeaderSize;
-    Tavik_ChunkReader pfnReader;
-};
+// Room for every game tag with a margin; the table is fixed so registering never allocates.
+constexpr uint32_t kMaxGameTags = 16;
 
-// The checkpoint-only music chunk is not among them: level files never hold it.
-const GameTag kGameTags[] = {
-    {TAVIK_CHUNK_ID("ailc"), 16, &Tavik_RunChunkReader<KX_Chunk_AI_Locations>},
-    {TAVIK_CHUNK_ID("plrd"), 20, &Tavik_RunChunkReader<KX_Chunk_PlayerSetup>},
-    {TAVIK_CHUNK_ID("vtrk"), 16, &Tavik_RunChunkReader<KX_Chunk_VehicleTrack>},
-    {TAVIK_CHUNK_ID("hmap"), 16, &Tavik_RunChunkReader<KX_Chunk_HUDMap>},
-    {TAVIK_CHUNK_ID("gsts"), 16, &Tavik_RunChunkReader<KX_Chunk_GameStats>},
-    {TAVIK_CHUNK_ID("subt"), 16, &Tavik_RunChunkReader<KX_Chunk_Subtitles>},
-    {TAVIK_CHUNK_ID("npct"), 20, &Tavik_RunChunkReader<KX_Chunk_NPCTemplate>},
-    {TAVIK_CHUNK_ID("gmst"), 24, &Tavik_RunChunkReader<KX_Chunk_GameState>},
-};
+KX_GameChunkTag s_axGameTags[kMaxGameTags];
+uint32_t s_uNumGameTags = 0;
+bool s_bComponentsRegistered = false;
+
+// The components that own game chunks register their lists the first time the parser is asked, so a
+// level loads the same whichever of the owning systems have started.
+void RegisterComponents() {
+    if (s_bComponentsRegistered) {
+        return;
+    }
+    s_bComponentsRegistered = true;
+    KX_Core_ChunkReaders::Register();
+    KX_AI_ChunkReaders::Register();
+    KX_Vehicle_ChunkReaders::Register();
+    KX_HUD_ChunkReaders::Register();
+}
+
+KX_GameChunkTag* FindEntry(uint32_t uID) {
+    for (uint32_t i = 0; i < s_uNumGameTags; ++i) {
+        if (s_axGameTags[i].uID == uID) {
+            return &s_axGameTags[i];
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
+
+bool KX_ChunkParser_RegisterTags(const KX_GameChunkTag* pxTags, uint32_t uCount) {
+    // Components register on the parser's first use; a registration made before that must not be
+    // overwritten by it afterwards.
+    RegisterComponents();
+    if (pxTags == nullptr) {
+        return uCount == 0;
+    }
+    for (uint32_t i = 0; i < uCount; ++i) {
+        KX_GameChunkTag* pxEntry = FindEntry(pxTags[i].uID);
+        if (pxEntry == nullptr) {
+            if (s_uNumGameTags == kMaxGameTags) {
+                return false;
+            }
+            pxEntry = &s_axGameTags[s_uNumGameTags++];
+        }
+        *pxEntry = pxTags[i];
+    }
+    return true;
+}
+
+const KX_GameChunkTag* KX_ChunkParser_FindTag(uint32_t uID) {
+    RegisterComponents();
+    return FindEntry(uID);
+}
 
 bool KX_ChunkParser(Tavik_Chunk_Header* pxHeader, Tavik_Chunk_File_Stream* pxStream) {
     if (pxHeader == nullptr || pxStream == nullptr) {
         return false;
     }
-    for (const GameTag& xTag : kGameTags) {
-        if (xTag.uID != pxHeader->GetID()) {
-            continue;
-        }
-        // A reader's refusal costs only its own chunk: the loader skips to the chunk's end.
-        if (pxStream->ReadChunk_GetNextHeader(*pxHeader, xTag.uHeaderSize)) {
-            xTag.pfnReader(*pxHeader, *pxStream);
-        }
-        return true;
+    const KX_GameChunkTag* const pxTag = KX_ChunkParser_FindTag(pxHeader->GetID());
+    if (pxTag == nullptr) {
+        return false;
     }
-    return false;
+    // A reader's refusal costs only its own chunk: the loader skips to the chunk's end.
+    if (pxStream->ReadChunk_GetNextHeader(*pxHeader, pxTag->uHeaderSize) && pxTag->pfnReader != nullptr) {
+        pxTag->pfnReader(*pxHeader, *pxStream);
+    }
+    return true;
 }

@@ -1,10 +1,8 @@
 #include "game/core/KX_Connection.h"
 
 #include <cmath>
-#include <cstdarg>
 
 #include "engine/core/Tavik_BigEndian.h"
-#include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/menu/Tavik_MenuSystem.h"
@@ -49,7 +47,6 @@ float KX_Connection::s_fTimeStamp_Terminated = 0.0f;
 namespace {
 
 constexpr uint32_t kLogFlags = 2;
-constexpr uint32_t kGuidNone = Tavik_Message::kGuidNone;
 constexpr float kJoinRetryInterval = 2.0f;
 constexpr float kLongestCountedFrame = 1.0f;
 constexpr int32_t kGameActionLeavePauseMenus = 108;
@@ -58,9 +55,6 @@ constexpr int32_t kScoreStatusLobby = 0;
 constexpr int32_t kScoreStatusEnteredPlay = 2;
 constexpr int32_t kStringConnecting = 1011;
 constexpr int32_t kStringLoading = 363;
-// The multiplayer choice a join record carries when neither the score table nor a profile knows one.
-constexpr uint8_t kDefaultCharacter = 0;
-constexpr uint8_t kDefaultUnderslungType = 3;
 
 bool IsStoryGame() { return KX_Settings::s_eGameType == 0; }
 bool IsServer() { return Tavik_Network::s_pfnProject_ServerMessageHandler != nullptr; }
@@ -596,172 +590,6 @@ void KX_Connection::SendSameLevelRestart() {
     Tavik_Network::Send(message, true, true);
 }
 
-bool KX_Connection::Client_SendJoinRequest() {
-    uint32_t playerCount = KX_Settings::s_uNumberOfLocalPlayers;
-    if (playerCount > KX_Settings::kMaxLocalPlayers) {
-        playerCount = KX_Settings::kMaxLocalPlayers;
-    }
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        MSG_JOIN_REQUEST, kJoinRequestHeaderSize + kJoinRecordSize * playerCount, 0, nullptr);
-    if (message == nullptr) {
-        return false;
-    }
-    s_bJoinTheGameAccepted = false;
-    Log(kLogFlags, u"Sending join request");
-    // The room comes zeroed, so the padding and the fields of a player without an actor read as 0.
-    uint8_t* const data = message->m_pData;
-    data[0] = static_cast<uint8_t>(playerCount);
-    data[1] = static_cast<uint8_t>(KX_Settings::s_uLevel);
-    uint32_t firstGuid = kGuidNone;
-    for (uint32_t player = 0; player < playerCount; ++player) {
-        uint8_t* const record = data + kJoinRequestHeaderSize + kJoinRecordSize * player;
-        uint32_t guid = kGuidNone;
-        float health = 0.0f;
-        KX_PlayerActors::GetLocalPlayer(player, guid, health);
-        if (player == 0) {
-            firstGuid = guid;
-        }
-        Tavik_BigEndian::WriteU32(record, guid);
-        if (guid == kGuidNone) {
-            continue;
-        }
-        char16_t name[kJoinRecordNameLength] = {};
-        Platform_SetPlayerName(player, name, kJoinRecordNameLength);
-        name[kJoinRecordNameLength - 1] = 0;
-        for (uint32_t character = 0; character < kJoinRecordNameLength; ++character) {
-            Tavik_BigEndian::WriteU16(record + 4 + 2 * character, static_cast<uint16_t>(name[character]));
-        }
-        uint8_t mpCharacter = kDefaultCharacter;
-        uint8_t underslungType = kDefaultUnderslungType;
-        if (!IsStoryGame()) {
-            const KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(guid);
-            if (info != nullptr) {
-                mpCharacter = static_cast<uint8_t>(info->m_eCharacter);
-                underslungType = static_cast<uint8_t>(info->m_eUnderslungType);
-            }
-        }
-        record[36] = mpCharacter;
-        record[37] = underslungType;
-        Tavik_BigEndian::WriteFloat(record + 40, health);
-    }
-    message->m_uSource = firstGuid;
-    message->m_uDestination = Tavik_Network::ROUTE_SERVER;
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Tavik_Network::Send(message, true, true);
-    return true;
-}
-
-bool KX_Connection::Server_ProcessJoinRequest(Tavik_Message* message) {
-    const uint32_t requester = message->m_uSource;
-    if (!message->HasData(kJoinRequestHeaderSize)) {
-        SendTermination(Tavik_Network::ROUTE_OWNER_ONLY, requester, TERMINATION_JOIN_WITHOUT_DATA, true);
-        return true;
-    }
-    const uint8_t* const data = message->m_pData;
-    const uint32_t playerCount = data[0];
-    // The records must be exactly the ones the count lists: a short request would be read past its end,
-    // a long one hides data that nothing reads.
-    if (playerCount > KX_Settings::kMaxLocalPlayers ||
-        message->m_uSize != kJoinRequestHeaderSize + kJoinRecordSize * playerCount) {
-        Log(kLogFlags, u"Join request of %d bytes does not hold %d players", static_cast<int>(message->m_uSize),
-            static_cast<int>(playerCount));
-        SendTermination(Tavik_Network::ROUTE_OWNER_ONLY, requester, TERMINATION_JOIN_WITHOUT_DATA, true);
-        return true;
-    }
-    const uint32_t clientLevel = data[1];
-    if (clientLevel != KX_Settings::s_uLevel) {
-        Log(kLogFlags, u"Client loaded level %d but server is running level %d", static_cast<int>(clientLevel),
-            static_cast<int>(KX_Settings::s_uLevel));
-        SendTermination(Tavik_Network::ROUTE_OWNER_ONLY, requester, TERMINATION_WRONG_LEVEL, true);
-        return true;
-    }
-    // The machine that sent the request: its own code when the message never left this console.
-    const int32_t requestingMachine = Tavik_Network::GetMachineForPlayer(requester, false);
-    const bool requestIsLocal = message->m_uOrigin == Tavik_Message::ORIGIN_LOCAL;
-    for (uint32_t player = 0; player < playerCount; ++player) {
-        const uint8_t* const record = data + kJoinRequestHeaderSize + kJoinRecordSize * player;
-        const uint32_t guid = Tavik_BigEndian::ReadU32(record);
-        char16_t name[kJoinRecordNameLength];
-        for (uint32_t character = 0; character < kJoinRecordNameLength; ++character) {
-            name[character] = static_cast<char16_t>(Tavik_BigEndian::ReadU16(record + 4 + 2 * character));
-        }
-        name[kJoinRecordNameLength - 1] = 0;
-        Log(kLogFlags, u"Join request from %s (%d)", name, static_cast<int>(guid));
-        // A machine may only bring its own players: a GUID of another machine (or of none) would hand the
-        // sender someone else's player.
-        const int32_t playerMachine = Tavik_Network::GetMachineForPlayer(guid, false);
-        if (guid == kGuidNone || playerMachine < 0 || playerMachine != requestingMachine ||
-            (requestIsLocal && playerMachine != 0) ||
-            (message->m_uOrigin == Tavik_Message::ORIGIN_CLIENT_MACHINE && playerMachine == 0)) {
-            Log(kLogFlags, u"Join request for player %d refused: not a player of the sending machine",
-                static_cast<int>(guid));
-            continue;
-        }
-        const float maximumHealth = KX_PlayerActors::GetMaximumHealth();
-        float health = Tavik_BigEndian::ReadFloat(record + 40);
-        // Health the server never gave is clamped into what a player can have.
-        if (!(health <= maximumHealth)) {
-            health = maximumHealth;
-        } else if (health < 0.0f) {
-            health = 0.0f;
-        }
-        const int32_t mpCharacter = record[36];
-        const int32_t underslungType = record[37];
-        KX_PlayerActors::JoinServerPlayer(guid, health, mpCharacter, !IsStoryGame());
-        if (!IsStoryGame()) {
-            KX_PlayerInfo* info = KX_MP_Scoring::GetPlayerInfo(guid);
-            if (info == nullptr) {
-                KX_MP_Scoring::Server_AddPlayer(guid, name, nullptr);
-                info = KX_MP_Scoring::GetPlayerInfo(guid);
-            } else {
-                info->SetPlayerName(name);
-            }
-            if (info != nullptr) {
-                info->SetCharacter(mpCharacter, underslungType);
-            }
-            KX_Lobby* const lobby = KX_Lobby::Platform_GetLobby();
-            if (lobby != nullptr && lobby->GetState() != 0) {
-                lobby->UpdateServerStatus();
-            }
-        }
-    }
-    Tavik_Message* const response =
-        Tavik_Network::CreateMessage(MSG_JOIN_RESPONSE, IsStoryGame() ? 0u : 1u, 0, nullptr);
-    if (response == nullptr) {
-        return false;
-    }
-    if (!IsStoryGame()) {
-        response->m_pData[0] = KX_GameRules::s_bMPMirrorWorld ? 1 : 0;
-    }
-    response->m_uDestination = Tavik_Network::ROUTE_OWNER_ONLY;
-    response->m_uSource = requester;
-    response->m_uFlags |= Tavik_Message::kFlagReliable;
-    Log(kLogFlags, u"Sending join response");
-    Tavik_Network::Send(response, true, true);
-    return true;
-}
-
-bool KX_Connection::Client_ProcessJoinResponse(Tavik_Message* message) {
-    Log(kLogFlags, u"Received join response");
-    if (message->m_fTime < s_fTimeStamp_JoinTheGame) {
-        return false;
-    }
-    s_fTimeStamp_JoinTheGame = message->m_fTime;
-    if (!IsServer()) {
-        Tavik_Timers::UpdateServerAbsoluteTime(message->m_fTime, 0.0f, true);
-        Tavik_Timers::NeedToResyncServerAbsoluteTime();
-    }
-    if (!IsStoryGame() && message->HasData(1)) {
-        if (message->m_pData[0] == 1) {
-            KX_GameRules::s_bMPMirrorWorld = true;
-        } else if (message->m_pData[0] == 0) {
-            KX_GameRules::s_bMPMirrorWorld = false;
-        }
-    }
-    s_bJoinTheGameAccepted = true;
-    return true;
-}
-
 bool KX_Connection::Client_ProcessTermination(Tavik_Message* message) {
     if (message->m_fTime < s_fTimeStamp_Terminated) {
         return false;
@@ -864,18 +692,4 @@ void KX_Connection::RenderConnectingScreen(bool animate) {
     const float viewportWidth = Tavik_Viewport::Width > 0 ? static_cast<float>(Tavik_Viewport::Width) : 1.0f;
     Tavik_Font_System::PrintLongString(GetConnectingDots(Tavik_Timers::s_fLocalUnscaledTime), nullptr,
                                        0.5f + 0.5f * width / viewportWidth, 0.5f, 1.0f, 1.0f, colour, 0x43u);
-}
-
-// ---- The log ----------------------------------------------------------------------------------------------------
-
-void KX_Connection::Log(uint32_t flags, const char16_t* format, ...) {
-    if ((flags & 0x7u) == 0) {
-        return;
-    }
-    char16_t line[kLogLength];
-    va_list arguments;
-    va_start(arguments, format);
-    Tavik_PrintfToBfr(line, format, arguments, kLogLength, true);
-    va_end(arguments);
-    Platform_OutputLog(line);
 }

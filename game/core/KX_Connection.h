@@ -58,10 +58,7 @@ public:
     static constexpr uint16_t kMessagePlayerConnected = 89;
     static constexpr uint16_t kMessagePlayerRemoved = 90;
 
-    // The join request: a count and a level byte, then one record per local player.
-    static constexpr uint32_t kJoinRequestHeaderSize = 2;
-    static constexpr uint32_t kJoinRecordSize = 44;
-    static constexpr uint32_t kJoinRecordNameLength = 16;
+    // The longest line of the log, in characters.
     static constexpr uint32_t kLogLength = 256;
     // Level indices a message may name (story levels and multiplayer maps are numbered from file 01).
     static constexpr uint32_t kNumberOfLevels = 13;

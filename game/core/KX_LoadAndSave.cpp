@@ -7,28 +7,18 @@
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/ai/Tavik_AI_Sound_System.h"
-#include "engine/render/Tavik_FullScreenSFX_System.h"
-#include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/entity/Tavik_LoadAndSave.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
-#include "engine/sound/Tavik_MetaMusic_System.h"
-#include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_Conversation_System.h"
-#include "game/core/KX_Chunk_GameState.h"
-#include "game/core/KX_Chunk_GameStats.h"
-#include "game/sound/KX_Chunk_MetaMusic_InGameState.h"
 #include "game/core/KX_Connection.h"
-#include "game/core/KX_GameStats.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_LoadEnvironment.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
-#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
-#include "game/weapons/KX_Upgradeable_Object.h"
 
 Tavik_StaticSaveBlock* KX_LoadAndSave::s_pxCheckpointSaveBlock{};
 KX_QUEUED_LOAD_TYPE KX_LoadAndSave::s_eQueuedLoad = KX_QUEUED_LOAD_NONE;
@@ -64,44 +54,6 @@ bool SurvivesCheckpointLoad(uint16_t classification) {
         default:
             return false;
     }
-}
-
-// The game's chunks of a checkpoint: the game state and statistics lead, the players and the game's
-// music state follow the engine's chunks. Each returns false when it does not fit, which fails the save.
-bool AddHeaderChunks(Tavik_ProtoSaveBlock& block) {
-    return KX_Chunk_GameState::Create(block) && KX_GameStats::CreateChunk(block);
-}
-
-bool AddBodyChunks(Tavik_ProtoSaveBlock& block) {
-    // The local players' client actors keep no chunk of their own until the player character exists.
-    return KX_Chunk_MetaMusic_InGameState::Create(block);
-}
-
-// A game chunk of a checkpoint (stored tags "tsmg", "stsg" and "mmxk"): the cursor stands 4 bytes into the chunk, whose size the engine has
-// checked against the block. Every chunk is read from its own bytes only and the cursor left at its end.
-bool LoadGameChunk(const Tavik_Chunk_Header& header, const uint8_t*& cursor) {
-    const uint8_t* const chunk = cursor - 4;
-    const uint32_t size = header.GetSize();
-    const uint32_t id = header.GetID();
-    if (id == TAVIK_CHUNK_ID("gmst")) {
-        // Its status lives in a header longer than the common 16 bytes.
-        Tavik_Chunk_Header fullHeader;
-        if (size < KX_Chunk_GameState::HEADER_SIZE || !fullHeader.ReadFrom(chunk, KX_Chunk_GameState::HEADER_SIZE)) {
-            return false;
-        }
-        KX_Chunk_GameState::Process(fullHeader, chunk + KX_Chunk_GameState::HEADER_SIZE,
-                                    size - KX_Chunk_GameState::HEADER_SIZE);
-    } else if (id == TAVIK_CHUNK_ID("gsts")) {
-        KX_Chunk_GameStats::Process(header, chunk + Tavik_Chunk_Header::COMMON_SIZE,
-                                    size - Tavik_Chunk_Header::COMMON_SIZE);
-    } else if (id == TAVIK_CHUNK_ID("kxmm")) {
-        KX_Chunk_MetaMusic_InGameState::Process(header, chunk + Tavik_Chunk_Header::COMMON_SIZE,
-                                                size - Tavik_Chunk_Header::COMMON_SIZE);
-    } else {
-        return false;
-    }
-    cursor = chunk + size;
-    return true;
 }
 
 }  // namespace
@@ -272,31 +224,3 @@ bool KX_LoadAndSave::LoadLevelEntFile() {
 void KX_LoadAndSave::RecreateServerPlayersIfNecessary() { KX_PlayerActors::RecreateServerPlayers(); }
 
 void KX_LoadAndSave::SetDebugLevelSelectWasUsed(bool used) { g_bDebugLevelSelectWasUsed = used; }
-
-// ---- The game's parts of the engine's quick save ----------------------------------------------------------
-
-// The game's chunks describe a game being played: outside one (the in-game core down) a quick save holds
-// the engine's chunks only.
-bool Tavik_LoadAndSave::Project_AddHeader(Tavik_ProtoSaveBlock& xBlock) {
-    // A chunk that does not fit fails the save, so the checkpoint is never cut short.
-    return !KX_Game_Core::s_bIsInitialised || AddHeaderChunks(xBlock);
-}
-
-bool Tavik_LoadAndSave::Project_SaveToBuffer(Tavik_ProtoSaveBlock& xBlock) {
-    return !KX_Game_Core::s_bIsInitialised || AddBodyChunks(xBlock);
-}
-
-bool Tavik_LoadAndSave::Project_LoadFromBuffer(const Tavik_Chunk_Header& xHeader, const uint8_t*& rpCursor) {
-    return LoadGameChunk(xHeader, rpCursor);
-}
-
-void Tavik_LoadAndSave::Project_ResetBeforeLoad() {
-    KX_Upgradeable_Object::Initialise();
-    KX_ClientActor_Player::ResetAllPlayers();
-    Tavik_MetaMusic_System::StopTrack(true);
-    Tavik_Sound_DialogueController::DestroyAllDialogue();
-    Tavik_FullScreenSFX_System::Reset();
-    Tavik_FullScreenSFX_System::Reset();
-    KX_Game_Core::RequestGameTimeScale(1.0f, 0);
-    KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_eStoredHealthSource = 0;
-}

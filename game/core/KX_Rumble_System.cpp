@@ -23,8 +23,3 @@ Tavik_HUDRumble_Template* KX_Rumble_System::GetHUDRumbleTemplate(uint32_t uEffec
 Tavik_WorldRumble_Template* KX_Rumble_System::GetWorldRumbleTemplate(uint32_t uEffect) {
     return &s_axWorldRumbleTemplates[uEffect];
 }
-
-// The game needs nothing of its own around the engine's rumble start-up and shutdown.
-void Tavik_Rumble_System::Project_Initialise() { PlatformProject_Initialise(); }
-
-void Tavik_Rumble_System::Project_Shutdown() { PlatformProject_Shutdown(); }

@@ -31,6 +31,11 @@ void KX_Settings::SetPlayerProfile(KX_PlayerProfile* profile, uint32_t slot) {
     if (slot >= kMaxLocalPlayers) {
         return;
     }
+    // The slots own their profiles (the shutdown frees them): a profile replaced here, the default
+    // one that SetNumberOfLocalPlayers made among them, is freed now or never.
+    if (s_apxPlayerProfiles[slot] != profile) {
+        delete s_apxPlayerProfiles[slot];
+    }
     s_apxPlayerProfiles[slot] = profile;
     if (slot == 0 && profile != nullptr) {
         profile->RestoreSettings(0, true);

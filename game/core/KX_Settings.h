@@ -11,6 +11,7 @@ public:
     static constexpr uint32_t kMaxLocalPlayers = 4;
 
     static void SetNumberOfLocalPlayers(uint32_t count);
+    // The slot takes the profile over and frees the one it held.
     static void SetPlayerProfile(KX_PlayerProfile* profile, uint32_t slot);
     static KX_PlayerProfile* GetPlayerProfile(uint32_t slot);
     static void DeleteAllPlayerProfiles();

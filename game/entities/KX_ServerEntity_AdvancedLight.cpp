@@ -1,18 +1,5 @@
 #include "game/entities/KX_ServerEntity_AdvancedLight.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_AdvancedLight::KX_ServerEntity_AdvancedLight(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_AdvancedLight* KX_ServerEntity_AdvancedLight::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_AdvancedLight* const pxEntity = new (std::nothrow) KX_ServerEntity_AdvancedLight(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -1,19 +1,6 @@
 #include "game/entities/KX_ServerEntity_AdvancedVolumeTrigger.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_AdvancedVolumeTrigger::KX_ServerEntity_AdvancedVolumeTrigger(uint32_t uGuid)
     : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_AdvancedVolumeTrigger* KX_ServerEntity_AdvancedVolumeTrigger::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_AdvancedVolumeTrigger* const pxEntity = new (std::nothrow) KX_ServerEntity_AdvancedVolumeTrigger(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -1,19 +1,6 @@
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_BiochipPlacementVolume::KX_ServerEntity_BiochipPlacementVolume(uint32_t uGuid)
     : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_BiochipPlacementVolume* KX_ServerEntity_BiochipPlacementVolume::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_BiochipPlacementVolume* const pxEntity = new (std::nothrow) KX_ServerEntity_BiochipPlacementVolume(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

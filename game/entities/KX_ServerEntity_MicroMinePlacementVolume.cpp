@@ -1,19 +1,6 @@
 #include "game/entities/KX_ServerEntity_MicroMinePlacementVolume.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_MicroMinePlacementVolume::KX_ServerEntity_MicroMinePlacementVolume(uint32_t uGuid)
     : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_MicroMinePlacementVolume* KX_ServerEntity_MicroMinePlacementVolume::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_MicroMinePlacementVolume* const pxEntity = new (std::nothrow) KX_ServerEntity_MicroMinePlacementVolume(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -3,23 +3,17 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/entities/Tavik_EntityShell.h"
 #include "engine/entities/Tavik_ServerEntity_StartPoint.h"
 
-class Tavik_Chunk_Stream;
-
-class KX_ServerEntity_StartPoint : public Tavik_ServerEntity_StartPoint {
+class KX_ServerEntity_StartPoint : public Tavik_ServerEntity_StartPoint,
+                                   public Tavik_EntityShell<KX_ServerEntity_StartPoint> {
 public:
     static constexpr uint16_t kClassification = 41;
 
     explicit KX_ServerEntity_StartPoint(uint32_t uGuid);
 
-    // Makes the entity for a level record and reads the creation data at the stream's position (a
-    // failed read leaves the stream in error). Null when memory runs out.
-    static KX_ServerEntity_StartPoint* CreateFromChunkBuffer(uint32_t uGuid, Tavik_Chunk_Stream& xData);
-
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
-
-private:
-    Tavik_EntityCreationData m_xCreationData;
+    // The game's start point, not the engine's, is made for a record and keeps its data.
+    using Tavik_EntityShell<KX_ServerEntity_StartPoint>::CreateFromChunkBuffer;
+    using Tavik_EntityShell<KX_ServerEntity_StartPoint>::GetCreationData;
 };

@@ -1,18 +1,5 @@
 #include "game/entities/KX_ServerEntity_UsableStaticObject.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_UsableStaticObject::KX_ServerEntity_UsableStaticObject(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_UsableStaticObject* KX_ServerEntity_UsableStaticObject::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_UsableStaticObject* const pxEntity = new (std::nothrow) KX_ServerEntity_UsableStaticObject(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

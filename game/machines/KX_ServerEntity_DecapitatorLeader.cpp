@@ -1,18 +1,5 @@
 #include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_DecapitatorLeader::KX_ServerEntity_DecapitatorLeader(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_DecapitatorLeader* KX_ServerEntity_DecapitatorLeader::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_DecapitatorLeader* const pxEntity = new (std::nothrow) KX_ServerEntity_DecapitatorLeader(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -1,19 +1,6 @@
 #include "game/machines/KX_ServerEntity_TrainMachineGunEmplacement.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_TrainMachineGunEmplacement::KX_ServerEntity_TrainMachineGunEmplacement(uint32_t uGuid)
     : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_TrainMachineGunEmplacement* KX_ServerEntity_TrainMachineGunEmplacement::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_TrainMachineGunEmplacement* const pxEntity = new (std::nothrow) KX_ServerEntity_TrainMachineGunEmplacement(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

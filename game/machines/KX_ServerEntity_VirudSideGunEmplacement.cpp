@@ -1,19 +1,6 @@
 #include "game/machines/KX_ServerEntity_VirudSideGunEmplacement.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_VirudSideGunEmplacement::KX_ServerEntity_VirudSideGunEmplacement(uint32_t uGuid)
     : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
-}
-
-KX_ServerEntity_VirudSideGunEmplacement* KX_ServerEntity_VirudSideGunEmplacement::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_VirudSideGunEmplacement* const pxEntity = new (std::nothrow) KX_ServerEntity_VirudSideGunEmplacement(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

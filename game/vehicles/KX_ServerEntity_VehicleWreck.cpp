@@ -2,18 +2,13 @@
 
 #include <new>
 
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_VehicleWreck::KX_ServerEntity_VehicleWreck(uint32_t uGuid, uint16_t usClassification)
     : Tavik_Entity_Server(uGuid) {
     m_usClassification = usClassification;
 }
 
-KX_ServerEntity_VehicleWreck* KX_ServerEntity_VehicleWreck::CreateFromChunkBuffer(uint32_t uGuid, uint16_t usClassification,
-                                                     Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_VehicleWreck* const pxEntity = new (std::nothrow) KX_ServerEntity_VehicleWreck(uGuid, usClassification);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
+KX_ServerEntity_VehicleWreck* KX_ServerEntity_VehicleWreck::CreateFromChunkBuffer(uint32_t uGuid,
+                                                                                  uint16_t usClassification,
+                                                                                  Tavik_Chunk_Stream& xData) {
+    return KeepCreationData(new (std::nothrow) KX_ServerEntity_VehicleWreck(uGuid, usClassification), xData);
 }

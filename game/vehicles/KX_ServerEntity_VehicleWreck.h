@@ -3,22 +3,19 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/entities/Tavik_EntityShell.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 
 class Tavik_Chunk_Stream;
 
-class KX_ServerEntity_VehicleWreck : public Tavik_Entity_Server {
+class KX_ServerEntity_VehicleWreck : public Tavik_Entity_Server,
+                                     public Tavik_EntityShell<KX_ServerEntity_VehicleWreck> {
 public:
     // The classification is the type of the record the wreck is made for.
     KX_ServerEntity_VehicleWreck(uint32_t uGuid, uint16_t usClassification);
 
-    // Makes the wreck for a level record of the given type and reads the creation data at the
-    // stream's position (a failed read leaves the stream in error). Null when memory runs out.
-    static KX_ServerEntity_VehicleWreck* CreateFromChunkBuffer(uint32_t uGuid, uint16_t usClassification, Tavik_Chunk_Stream& xData);
-
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
-
-private:
-    Tavik_EntityCreationData m_xCreationData;
+    // Makes the wreck for a level record of the given type and keeps the creation data at the
+    // stream's position (a failed keep leaves the stream in error). Null when memory runs out.
+    static KX_ServerEntity_VehicleWreck* CreateFromChunkBuffer(uint32_t uGuid, uint16_t usClassification,
+                                                               Tavik_Chunk_Stream& xData);
 };

@@ -1,18 +1,5 @@
 #include "game/weapons/KX_ServerEntity_BoatMortarShell.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_BoatMortarShell::KX_ServerEntity_BoatMortarShell(uint32_t uGuid)
     : KX_ServerEntity_Projectile(uGuid, kClassification) {
-}
-
-KX_ServerEntity_BoatMortarShell* KX_ServerEntity_BoatMortarShell::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_BoatMortarShell* const pxEntity = new (std::nothrow) KX_ServerEntity_BoatMortarShell(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -1,18 +1,5 @@
 #include "game/weapons/KX_ServerEntity_FragmentMortarBomblet.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_FragmentMortarBomblet::KX_ServerEntity_FragmentMortarBomblet(uint32_t uGuid)
     : KX_ServerEntity_Projectile(uGuid, kClassification) {
-}
-
-KX_ServerEntity_FragmentMortarBomblet* KX_ServerEntity_FragmentMortarBomblet::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_FragmentMortarBomblet* const pxEntity = new (std::nothrow) KX_ServerEntity_FragmentMortarBomblet(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

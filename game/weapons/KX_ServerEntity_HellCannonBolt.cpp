@@ -1,18 +1,5 @@
 #include "game/weapons/KX_ServerEntity_HellCannonBolt.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_HellCannonBolt::KX_ServerEntity_HellCannonBolt(uint32_t uGuid)
     : KX_ServerEntity_Projectile(uGuid, kClassification) {
-}
-
-KX_ServerEntity_HellCannonBolt* KX_ServerEntity_HellCannonBolt::CreateFromChunkBuffer(
-    uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_HellCannonBolt* const pxEntity = new (std::nothrow) KX_ServerEntity_HellCannonBolt(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -1,16 +1,4 @@
 #include "game/weapons/KX_ServerEntity_Vizaz.h"
 
-#include <new>
-
-#include "engine/resource/Tavik_Chunk_Stream.h"
-
 KX_ServerEntity_Vizaz::KX_ServerEntity_Vizaz(uint32_t uGuid) : KX_ServerEntity_Projectile(uGuid, kClassification) {
-}
-
-KX_ServerEntity_Vizaz* KX_ServerEntity_Vizaz::CreateFromChunkBuffer(uint32_t uGuid, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_Vizaz* const pxEntity = new (std::nothrow) KX_ServerEntity_Vizaz(uGuid);
-    if (pxEntity != nullptr && !pxEntity->m_xCreationData.Keep(xData)) {
-        xData.SetError();
-    }
-    return pxEntity;
 }

@@ -14,17 +14,12 @@
 
 #include "console/boot.h"
 #include "console/fatal.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace flash = console::flash;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string MakeTempFolder(const char* stem) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-    const char* made = mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : std::string();
-}
 
 std::vector<uint8_t> Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,23 +47,17 @@ class ConsoleFlash : public testing::Test {
 protected:
     void SetUp() override {
         flash::ResetForTests();
-        m_root = MakeTempFolder("flash-test");
-        ASSERT_FALSE(m_root.empty());
-        m_folder = m_root + "/home";  // made by the first Create
         flash::SetFolder(m_folder);
     }
-    void TearDown() override {
-        flash::ResetForTests();
-        std::error_code error;
-        fs::remove_all(m_root, error);
-    }
+    void TearDown() override { flash::ResetForTests(); }
     void CreateWith(const char* name, const std::vector<uint8_t>& bytes) {
         ASSERT_EQ(flash::Create(name, flash::kPermOwnerRead | flash::kPermOwnerWrite, 0), flash::kResultOk);
         Spit(fs::path(m_folder) / name, bytes);
     }
 
-    std::string m_root;
-    std::string m_folder;
+    tools::ScratchDisc m_scratch;  // removed with the fixture
+    std::string m_root = m_scratch.Path();
+    std::string m_folder = m_root + "/home";  // made by the first Create
 };
 
 TEST_F(ConsoleFlash, NamesNeverLeaveTheHomeFolder) {

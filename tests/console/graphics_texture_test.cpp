@@ -2,6 +2,7 @@
 // against their own length before anything points into them, and the writer's files read back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -225,8 +226,49 @@ TEST(TplFiles, DamagedFilesAreRefusedBeforeAnythingPointsOutsideThem) {
     }
     std::vector<uint8_t> file = good;
     EXPECT_TRUE(gfx::TplBind(file.data(), static_cast<uint32_t>(file.size())));
-    EXPECT_EQ(file[20 + 35], 1) << "the header is marked as bound";
+    EXPECT_EQ(file, good) << "binding leaves the file's bytes alone";
     EXPECT_TRUE(gfx::TplBind(file.data(), static_cast<uint32_t>(file.size()))) << "binding twice is harmless";
+}
+
+// Image headers may overlap the image table. Here the first header's last byte is the first byte of the
+// second entry's header offset: a bind that marked headers inside the file would turn that offset into
+// one 16 MiB further on and write there. The file is sound and binds, unchanged, with both images.
+TEST(TplFiles, AHeaderEndingOnTheNextEntrysOffsetBindsWithoutWritingAnything) {
+    constexpr uint32_t kTable = 40;
+    constexpr uint32_t kFirstHeader = kTable + 8 - 35;  // its last byte is the second entry's first
+    constexpr uint32_t kSecondHeader = 56;
+    constexpr uint32_t kFirstTexels = 96;
+    constexpr uint32_t kSecondTexels = 128;
+    std::vector<uint8_t> file(kSecondTexels + 64, 0);
+    PutU32(file, 0, gfx::kTplVersion);
+    PutU32(file, 4, 2);
+    PutU32(file, 8, kTable);
+    const auto putHeader = [&file](uint32_t at, uint8_t width, uint8_t height, uint32_t texels) {
+        file[at + 1] = height;
+        file[at + 3] = width;
+        PutU32(file, at + 4, static_cast<uint32_t>(TexelFormat::I8));
+        PutU32(file, at + 8, texels);
+    };
+    putHeader(kFirstHeader, 8, 4, kFirstTexels);    // 8x4 I8: one 32-byte tile
+    putHeader(kSecondHeader, 8, 8, kSecondTexels);  // 8x8 I8: two tiles
+    PutU32(file, kTable, kFirstHeader);
+    PutU32(file, kTable + 8, kSecondHeader);  // palettes stay 0
+    ASSERT_EQ(kFirstHeader + gfx::kTplImageHeaderSize - 1, kTable + 8);
+
+    // The file sits at the front of a larger buffer, so a stray write beyond it is seen too.
+    std::vector<uint8_t> buffer(file.size() + 4096, 0xEE);
+    std::copy(file.begin(), file.end(), buffer.begin());
+    const std::vector<uint8_t> before = buffer;
+    const uint32_t size = static_cast<uint32_t>(file.size());
+    ASSERT_TRUE(gfx::TplBind(buffer.data(), size));
+    EXPECT_EQ(buffer, before);
+    gfx::TexObj first;
+    gfx::TexObj second;
+    ASSERT_TRUE(gfx::TplGetTexObj(buffer.data(), size, 0, &first));
+    ASSERT_TRUE(gfx::TplGetTexObj(buffer.data(), size, 1, &second));
+    EXPECT_EQ(first.height, 4);
+    EXPECT_EQ(second.height, 8);
+    EXPECT_EQ(second.image, buffer.data() + kSecondTexels);
 }
 
 TEST(TplFiles, APaletteFormatImageHasNoTextureObjectOnTheHost) {

@@ -89,6 +89,8 @@ TEST(TavikCoreOrder, LateInitialise) {
         "Tavik_StaticCorona_System::Initialise()",
         "Tavik_ClassifiedList_System::Initialise()",
         "Tavik_Entity_System::Initialise()",
+        "Tavik_EngineEntity_Factory::Register()",
+        "Tavik_CutsceneEntity_Factory::Register()",
         "Tavik_StaticMessage_System::Initialise()",
         "Tavik_Cutscene_System::Initialise()",
         "Tavik_Shape_System::Initialise()",

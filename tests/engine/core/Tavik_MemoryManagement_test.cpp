@@ -26,6 +26,9 @@ TEST(Tavik_MemoryManagement_System, TheHeapSizeIsKnownBeforeAnyTestRuns) {
 }
 
 TEST(Tavik_MemoryManagement_System, TheFirstAllocationHandsTheWholeHeapOver) {
+    if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
+        GTEST_SKIP() << "the checking build serves the main heap from the host allocator";
+    }
     void* block = Tavik_Malloc(10);
     ASSERT_NE(block, nullptr);
     const Tavik_Heap& heap = Tavik_MemoryManagement_System::GetMainHeap();
@@ -39,6 +42,9 @@ TEST(Tavik_MemoryManagement_System, TheFirstAllocationHandsTheWholeHeapOver) {
 }
 
 TEST(Tavik_MemoryManagement_System, GetHeapMemHandsOverOnceAndThenOnlyAnswersTheEnd) {
+    if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
+        GTEST_SKIP() << "the checking build serves the main heap from the host allocator";
+    }
     Tavik_Free(Tavik_Malloc(1));  // the hand-over has happened
     EXPECT_EQ(Tavik_Wii_GetHeapMem(4096), kFailure);
     EXPECT_EQ(Tavik_Wii_GetHeapMem(1), kFailure);
@@ -56,6 +62,9 @@ TEST(Tavik_MemoryManagement_System, AnAllocationBeyondWhatIsLeftFailsAndTheHeapN
 }
 
 TEST(Tavik_MemoryManagement_System, MallocZeroIsUsableAndHugeRequestsFail) {
+    if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
+        GTEST_SKIP() << "the checking build serves the main heap from the host allocator";
+    }
     auto* block = static_cast<unsigned char*>(Tavik_Malloc(0));
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(Tavik_Heap::UsableSize(block), 12u);
@@ -75,6 +84,19 @@ TEST(Tavik_MemoryManagement_System, MemalignAlignsMainHeapBlocks) {
         Tavik_Free(block);
     }
     EXPECT_TRUE(Tavik_MemoryManagement_System::GetMainHeap().CheckConsistency());
+}
+
+// The checking build keeps the heap's ceiling: what is handed out never passes the heap's size, and
+// what is freed counts back.
+TEST(Tavik_MemoryManagement_System, TheHeapSizeBoundsWhatIsHandedOutTogether) {
+    const size_t half = g_uHeapSize / 2 + 64;
+    void* first = Tavik_Malloc(half);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Tavik_Malloc(half), nullptr) << "two halves and a bit do not fit";
+    Tavik_Free(first);
+    void* again = Tavik_Memalign(64, half);
+    EXPECT_NE(again, nullptr) << "a freed block counts back";
+    Tavik_Free(again);
 }
 
 TEST(Tavik_MemoryManagement_System, ConstructingAnotherInitialiserObjectDoesNothing) {

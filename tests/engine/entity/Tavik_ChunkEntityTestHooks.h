@@ -1,4 +1,5 @@
-// The entity tests stand in for the game's level entity factory: what its two hooks do is set per test.
+// What the stand-in for the game's level entity factory does with a record, set per test (the stand-in
+// itself is GameHooksStandIn).
 #pragma once
 
 #include <functional>

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_Chunk_StaticMessages.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
@@ -39,10 +41,8 @@ public:
     bool CanBeSavedToChunk() const override { return true; }
     bool IsChunkBufferServerOnly() const override { return GetClassification() == kServerOnlyKind; }
     uint32_t GetChunkBufferSize() override { return Tavik_Entity_Server::GetChunkBufferSize() + 4; }
-    void FillInChunkBuffer(char*& cursor) override {
-        Tavik_Entity_Server::FillInChunkBuffer(cursor);
-        Tavik_BigEndian::WriteU32(reinterpret_cast<uint8_t*>(cursor), m_uValue);
-        cursor += 4;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override {
+        return Tavik_Entity_Server::FillInChunkBuffer(writer) && writer.WriteU32(m_uValue);
     }
     bool WriteToChunkStream(Tavik_Chunk_Stream& stream) const override {
         return Tavik_Entity_Server::WriteToChunkStream(stream) && stream.WriteU32(m_uValue);
@@ -111,8 +111,8 @@ protected:
 TEST_F(QuickSave, EveryLiveServerEntityRoundTrips) {
     auto* const buffered = new SavedServer(kBufferKind, 5000, 111);
     const uint8_t events[] = {0, 0, 0, 1, 0, 4, 0, 9};
-    const char* cursor = reinterpret_cast<const char*>(events);
-    buffered->ReadEventsFromChunkBuffer(cursor);
+    Tavik_DataReader reader(events, sizeof events);
+    buffered->ReadEventsFromChunkBuffer(reader);
     new SavedServer(kStreamKind, 5001, 222);
     new SavedServer(kServerOnlyKind, 5002, 333);
     new SavedServer(kBufferKind, 5003, 444);

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_ProjectHooks.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
+#include "engine/entities/Tavik_EngineEntity_Factory.h"
+#include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Player.h"
@@ -31,6 +35,17 @@ inline std::function<bool(const Tavik_Message*)>& ClientCreateHook() {
     static std::function<bool(const Tavik_Message*)> hook;
     return hook;
 }
+
+// Stands in for the game's entity-system and level-entity hooks while it lives (what they do is in
+// Tavik_EntityTestHooks.h); the game's own hooks answer again once it is gone.
+class GameHooksStandIn {
+public:
+    GameHooksStandIn();
+
+private:
+    Tavik_ProjectHooksOverride<Tavik_Entity_System::ProjectHooks> m_xEntitySystemHooks;
+    Tavik_ProjectHooksOverride<Tavik_Chunk_Entity::ProjectHooks> m_xChunkEntityHooks;
+};
 
 class TestServer : public Tavik_Entity_Server {
 public:
@@ -152,6 +167,9 @@ protected:
         ClientCreateHook() = nullptr;
         Tavik_ClassifiedList_System::Initialise();
         Tavik_Entity_System::Initialise();
+        // The engine's kinds, as start-up registers them.
+        Tavik_EngineEntity_Factory::Register();
+        Tavik_CutsceneEntity_Factory::Register();
         Tavik_Network::Initialise(false, true, RecordServerMessage, RecordClientMessage, 1, 1, 1, nullptr);
     }
 
@@ -186,6 +204,12 @@ protected:
         }
         return kept;
     }
+
+private:
+    GameHooksStandIn m_xGameHooks;
 };
 
 }  // namespace entity_test
+
+// The stand-in's hooks are defined inline so that every test folder using this header gets them.
+#include "tests/engine/entity/Tavik_EntityTestHooks.h"

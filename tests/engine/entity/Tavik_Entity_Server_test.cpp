@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
@@ -19,19 +21,20 @@ using ServerEntity = EntityWorld;
 class EventfulServer : public TestServer {
 public:
     EventfulServer() : TestServer(5) {}
-    void Load(const std::vector<uint8_t>& bytes) {
-        const char* cursor = reinterpret_cast<const char*>(bytes.data());
-        InitialiseFromChunkBuffer(cursor);
-        m_iConsumed = cursor - reinterpret_cast<const char*>(bytes.data());
+    bool Load(const std::vector<uint8_t>& bytes) {
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        const bool read = InitialiseFromChunkBuffer(reader);
+        m_iConsumed = reader.GetPosition();
+        return read;
     }
     std::vector<uint8_t> Save() {
         std::vector<uint8_t> bytes(GetChunkBufferSize(), 0xEE);
-        char* cursor = reinterpret_cast<char*>(bytes.data());
-        FillInChunkBuffer(cursor);
-        EXPECT_EQ(static_cast<size_t>(cursor - reinterpret_cast<char*>(bytes.data())), bytes.size());
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_TRUE(FillInChunkBuffer(writer));
+        EXPECT_EQ(writer.GetPosition(), bytes.size());
         return bytes;
     }
-    ptrdiff_t m_iConsumed = 0;
+    uint32_t m_iConsumed = 0;
 };
 
 std::vector<uint8_t> EventData(int32_t count, std::vector<std::pair<uint16_t, uint16_t>> entries) {
@@ -90,8 +93,8 @@ TEST_F(ServerEntity, SaveDataWithoutEventsIsTwoZeroWords) {
 
 TEST_F(ServerEntity, SaveDataRoundTripsTheEventTable) {
     EventfulServer* const entity = new EventfulServer;
-    entity->Load(EventData(3, {{1, 30001}, {1, 0xFFFF}, {4, 12}}));
-    EXPECT_EQ(entity->m_iConsumed, 20);
+    EXPECT_TRUE(entity->Load(EventData(3, {{1, 30001}, {1, 0xFFFF}, {4, 12}})));
+    EXPECT_EQ(entity->m_iConsumed, 20u);
     ASSERT_EQ(entity->GetEventCount(), 3);
     EXPECT_EQ(entity->GetEventTable()[1].m_usMessageSet, 0xFFFF);
     const std::vector<uint8_t> saved = entity->Save();
@@ -99,21 +102,63 @@ TEST_F(ServerEntity, SaveDataRoundTripsTheEventTable) {
     Tavik_BigEndian::WriteU32(expected.data(), 0);  // always written as version 0
     EXPECT_EQ(saved, expected);
 
-    const char* cursor = reinterpret_cast<const char*>(saved.data());
-    Tavik_Entity_Server::SkipDataInChunkBuffer(cursor);
-    EXPECT_EQ(cursor, reinterpret_cast<const char*>(saved.data()) + 20);
+    Tavik_DataReader reader(saved.data(), static_cast<uint32_t>(saved.size()));
+    EXPECT_TRUE(Tavik_Entity_Server::SkipDataInChunkBuffer(reader));
+    EXPECT_EQ(reader.GetPosition(), 20u);
 }
 
 TEST_F(ServerEntity, ANegativeEventCountReadsAsNoEvents) {
     EventfulServer* const entity = new EventfulServer;
     entity->Load(EventData(2, {{1, 2}, {3, 4}}));
     const std::vector<uint8_t> corrupt = EventData(-5, {});
-    entity->Load(corrupt);
+    EXPECT_FALSE(entity->Load(corrupt));
     EXPECT_EQ(entity->GetEventCount(), 0);
-    EXPECT_EQ(entity->m_iConsumed, 8);
-    const char* cursor = reinterpret_cast<const char*>(corrupt.data());
-    Tavik_Entity_Server::SkipDataInChunkBuffer(cursor);
-    EXPECT_EQ(cursor, reinterpret_cast<const char*>(corrupt.data()) + 8);  // never backwards
+    EXPECT_EQ(entity->m_iConsumed, 8u);
+    Tavik_DataReader reader(corrupt.data(), static_cast<uint32_t>(corrupt.size()));
+    EXPECT_FALSE(Tavik_Entity_Server::SkipDataInChunkBuffer(reader));
+    EXPECT_EQ(reader.GetPosition(), 8u);  // never backwards
+}
+
+// Save data that is short, counts more entries than follow, or cuts its last entry short fails to
+// load, leaves no table behind (even over one that was there) and never reads past its end.
+TEST_F(ServerEntity, MalformedSaveDataFailsCleanly) {
+    struct Row {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> cutEntry = EventData(2, {{1, 2}, {3, 4}});
+    cutEntry.resize(cutEntry.size() - 2);
+    const Row rows[] = {
+        {"empty", {}},
+        {"version only", {0, 0, 0, 0}},
+        {"count cut short", {0, 0, 0, 0, 0, 0}},
+        {"count larger than what follows", EventData(3, {{1, 2}, {3, 4}})},
+        {"count of two billion", EventData(0x7FFFFFFF, {{1, 2}})},
+        {"entry cut short", cutEntry},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EventfulServer* const entity = new EventfulServer;
+        ASSERT_TRUE(entity->Load(EventData(1, {{5, 6}})));
+        EXPECT_FALSE(entity->Load(row.bytes));
+        EXPECT_EQ(entity->GetEventCount(), 0);
+        EXPECT_EQ(entity->GetEventTable(), nullptr);
+        EXPECT_LE(entity->m_iConsumed, row.bytes.size());
+        Tavik_DataReader reader(row.bytes.data(), static_cast<uint32_t>(row.bytes.size()));
+        EXPECT_FALSE(Tavik_Entity_Server::SkipDataInChunkBuffer(reader));
+        delete entity;
+    }
+}
+
+// A writer with less room than the table needs fails instead of running past its end.
+TEST_F(ServerEntity, SaveDataThatDoesNotFitFails) {
+    EventfulServer* const entity = new EventfulServer;
+    ASSERT_TRUE(entity->Load(EventData(2, {{1, 2}, {3, 4}})));
+    std::vector<uint8_t> bytes(16, 0xEE);
+    Tavik_DataWriter writer(bytes.data(), 14);
+    EXPECT_FALSE(entity->FillInChunkBuffer(writer));
+    EXPECT_EQ(bytes[14], 0xEE);
+    EXPECT_EQ(bytes[15], 0xEE);
 }
 
 TEST_F(ServerEntity, ChunkStreamFormCarriesTheSameFields) {

@@ -511,5 +511,45 @@ TEST_F(EntityDrawing, ARenderableThatDestroysAnotherDuringThePassKeepsTheWalkWho
     EXPECT_EQ(Events(), (Strings{"draw destroyer", "draw last"}));
 }
 
+// A further kind table is asked after those registered before it, only for what they leave, and
+// once however often it registers (every fixture registers the engine's tables again).
+int g_iExtraKindQuestions = 0;
+bool g_bExtraKindsAnswer = false;
+
+bool ExtraClientCreate(Tavik_Message* /*message*/) {
+    ++g_iExtraKindQuestions;
+    return g_bExtraKindsAnswer;
+}
+
+Tavik_Entity_Server* ExtraServerEntity(uint32_t /*guid*/, uint16_t /*type*/, Tavik_Chunk_Stream& /*data*/) {
+    ++g_iExtraKindQuestions;
+    return nullptr;
+}
+
+TEST_F(EntitySystem, KindTablesAreAskedInRegistrationOrderAndOnceEach) {
+    static Tavik_EntityKindTable extraKinds;
+    extraKinds.m_pfnClientCreateEntity = &ExtraClientCreate;
+    extraKinds.m_pfnMakeServerEntity = &ExtraServerEntity;
+    EXPECT_TRUE(Tavik_Entity_System::RegisterEntityKinds(&extraKinds));
+    EXPECT_TRUE(Tavik_Entity_System::RegisterEntityKinds(&extraKinds));
+    EXPECT_FALSE(Tavik_Entity_System::RegisterEntityKinds(nullptr));
+    g_iExtraKindQuestions = 0;
+    g_bExtraKindsAnswer = true;
+
+    Tavik_Message glass = MessageFrom(200700, 110);
+    EXPECT_TRUE(Tavik_Entity_System::ClientCreateEntity(&glass));
+    EXPECT_EQ(g_iExtraKindQuestions, 0);  // an engine kind: the later table is not asked
+
+    Tavik_Message unknown = MessageFrom(200701, 0x7123);
+    EXPECT_TRUE(Tavik_Entity_System::ClientCreateEntity(&unknown));
+    EXPECT_EQ(g_iExtraKindQuestions, 1);
+
+    uint8_t record[4] = {};
+    Tavik_Chunk_Memory_Stream data(record, sizeof(record));
+    EXPECT_EQ(Tavik_Entity_System::MakeEngineServerEntity(200702, 0x7123, data), nullptr);
+    EXPECT_EQ(g_iExtraKindQuestions, 2);
+    g_bExtraKindsAnswer = false;
+}
+
 }  // namespace
 }  // namespace entity_test

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Chunk_StaticMessages.h"
@@ -315,8 +316,8 @@ TEST_F(StaticMessages, EntityEventsFireTheirBoundBlocks) {
     public:
         Eventful() : TestServer(5, 4500, "eventful") {
             const uint8_t table[] = {0, 0, 0, 2, 0, 7, 0, 1, 0, 8, 0xFF, 0xFF};  // event 7: block 1; event 8: none
-            const char* cursor = reinterpret_cast<const char*>(table);
-            ReadEventsFromChunkBuffer(cursor);
+            Tavik_DataReader reader(table, sizeof table);
+            ReadEventsFromChunkBuffer(reader);
         }
     };
     Eventful* const entity = new Eventful();

@@ -97,7 +97,9 @@ public:
         m_pucBlock = static_cast<uint8_t*>(pBlock);
         mprotect(m_pucBlock + m_uPage, m_uPage, PROT_NONE);
         m_pucData = m_pucBlock + m_uPage - aucBytes.size();
-        std::memcpy(m_pucData, aucBytes.data(), aucBytes.size());
+        if (!aucBytes.empty()) {  // an empty vector's data() may be null, which memcpy must not get
+            std::memcpy(m_pucData, aucBytes.data(), aucBytes.size());
+        }
         m_uSize = aucBytes.size();
     }
     ~GuardedBytes() {

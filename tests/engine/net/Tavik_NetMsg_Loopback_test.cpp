@@ -63,8 +63,10 @@ protected:
             Tavik_Message* pxMessage =
                 Tavik_Network::CreateMessage(xHeader.m_usID, xHeader.m_uDataLength, xHeader.m_usClassification, nullptr);
             EXPECT_NE(pxMessage, nullptr);
-            if (pxMessage != nullptr) {
+            if (pxMessage != nullptr && xHeader.m_uDataLength > 0) {
                 std::memcpy(pxMessage->m_pData, pucData, xHeader.m_uDataLength);
+            }
+            if (pxMessage != nullptr) {
                 pxMessage->m_uDestination = xHeader.m_uDestination;
                 pxMessage->m_uSource = xHeader.m_uSource;
                 pxMessage->m_fTime = xHeader.m_fTime;

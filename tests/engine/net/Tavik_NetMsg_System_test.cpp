@@ -2,16 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/net/Tavik_BitPacker.h"
-#include "engine/net/Tavik_BitUnpacker.h"
-#include "engine/net/Tavik_MessagePacking.h"
 #include "engine/net/Tavik_NetMsg_MasterInstance.h"
 #include "tests/engine/net/Tavik_NetMsgTestSupport.h"
+#include "tools/lib/UpdatePackageWriter.h"
 
 namespace {
 
 using namespace netmsg_test;
-using BE = Tavik_BigEndian;
+using tools::Byte;
+using tools::Float;
+using tools::Word;
 
 constexpr uint32_t ENTITY = 200000;
 constexpr uint32_t OTHER_ENTITY = 200001;
@@ -26,56 +26,33 @@ protected:
     Tavik_NetMsg* m_pxNetMsg = nullptr;
 };
 
-// Reads the header of a message entry for classification 7 and GUID 200000.
-void ExpectEntityHeader(Tavik_BitUnpacker& xBits) {
-    EXPECT_EQ(xBits.Unpack(1), 0u) << "message 84 is implied";
-    EXPECT_EQ(xBits.Unpack(1), 1u);
-    EXPECT_EQ(xBits.Unpack(7), 7u);
-    EXPECT_EQ(xBits.Unpack(1), 1u) << "not a player GUID";
-    EXPECT_EQ(xBits.Unpack(2), 2u);
-    EXPECT_EQ(xBits.Unpack(18), ENTITY);
+// Packages as the test descriptor's entries should look, written from descriptions; the world's player
+// classification is the writer's default.
+tools::UpdatePackageWriter Package() { return tools::UpdatePackageWriter(0x8000); }
+
+// A full entry of the test update for an entity of classification 7.
+void FullEntry(tools::UpdatePackageWriter& package, uint32_t guid, const Update& update, bool previousIdle = false) {
+    package.Entry(guid, 7)
+        .AllFields({Float(update.m_fX), Float(update.m_fY), Float(update.m_fZ), Float(update.m_fHealth),
+                    Word(update.m_uFlags), Word(update.m_uModel)})
+        .PreviousIdle(previousIdle);
 }
 
 TEST_F(Tavik_NetMsg_SystemTest, FirstEntryIsFullAndLaterOnesCarryOnlyChanges) {
-    Update xUpdate{1.0f, 2.0f, 3.0f, 100.0f, 5, 0x1234};
-    std::vector<uint8_t> aucPackage = Cycle(ENTITY, xUpdate);
-    ASSERT_EQ(aucPackage.size(), 30u);
-    EXPECT_EQ(aucPackage[0], 1u);
-    Tavik_BitUnpacker xBits(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
-    xBits.Unpack(8);
-    ExpectEntityHeader(xBits);
-    EXPECT_EQ(xBits.Unpack(5), 31u) << "every field follows";
-    EXPECT_EQ(xBits.Unpack(32), BE::ReadU32(&xUpdate.Bytes()[0]));
-    xBits.Unpack(32);
-    xBits.Unpack(32);
-    EXPECT_EQ(xBits.Unpack(32), BE::ReadU32(&xUpdate.Bytes()[12]));
-    EXPECT_EQ(xBits.Unpack(32), 5u);
-    EXPECT_EQ(xBits.Unpack(32), 0x1234u);
-    EXPECT_EQ(xBits.Unpack(1), 0u) << "not idle before";
-    EXPECT_LT(xBits.GetBitsRemaining(), 8u);
+    Update update{1.0f, 2.0f, 3.0f, 100.0f, 5, 0x1234};
+    tools::UpdatePackageWriter full = Package();
+    FullEntry(full, ENTITY, update);
+    EXPECT_EQ(Cycle(ENTITY, update), full.Package());
 
     // Flags change: a partial entry with field 2 alone.
-    xUpdate.m_uFlags = 6;
-    aucPackage = Cycle(ENTITY, xUpdate);
-    Tavik_BitUnpacker xPartial(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
-    EXPECT_EQ(xPartial.Unpack(8), 1u);
-    ExpectEntityHeader(xPartial);
-    EXPECT_EQ(xPartial.Unpack(5), 2u);
-    EXPECT_EQ(xPartial.Unpack(32), 6u);
-    EXPECT_EQ(xPartial.Unpack(5), 30u);
-    EXPECT_EQ(xPartial.Unpack(1), 0u);
+    update.m_uFlags = 6;
+    tools::UpdatePackageWriter flagsAlone = Package();
+    flagsAlone.Entry(ENTITY, 7).Field(Update::FIELD_FLAGS, {Word(6)}).EndOfFields().PreviousIdle(false);
+    EXPECT_EQ(Cycle(ENTITY, update), flagsAlone.Package());
 
-    // A move below the threshold is not sent.
-    xUpdate.m_fX += 0.05f;
-    Tavik_NetMsg_System::BeginUpdate();
-    EXPECT_EQ(Offer(ENTITY, xUpdate), 1u);
-    const std::vector<uint8_t> aucRepeat = SendPackage();
-    Tavik_BitUnpacker xRepeat(aucRepeat.data(), static_cast<uint32_t>(aucRepeat.size()));
-    xRepeat.Unpack(8);
-    ExpectEntityHeader(xRepeat);
-    EXPECT_EQ(xRepeat.Unpack(5), 2u) << "only the repeat of the flags";
-    xRepeat.Unpack(32);
-    EXPECT_EQ(xRepeat.Unpack(5), 30u);
+    // A move below the threshold is not sent: only the repeat of the flags.
+    update.m_fX += 0.05f;
+    EXPECT_EQ(Cycle(ENTITY, update), flagsAlone.Package());
 }
 
 TEST_F(Tavik_NetMsg_SystemTest, ChangeIsSentInFourConsecutiveUpdates) {
@@ -143,13 +120,10 @@ TEST_F(Tavik_NetMsg_SystemTest, PlayerEntryTakesFiveBits) {
     pxPlayerNetMsg->RegisterField("b", TAVIK_NETMSG_FIELD_UINT8, 0, 8, 1, 1, 0.0f);
     Tavik_NetMsg_System::BeginUpdate();
     EXPECT_EQ(Offer(1003, {0x5C}, 84, PLAYER_CLASSIFICATION), 1u);
-    const std::vector<uint8_t> aucPackage = SendPackage();
-    Tavik_BitUnpacker xBits(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
-    EXPECT_EQ(xBits.Unpack(8), 1u);
-    EXPECT_EQ(xBits.Unpack(3), 0u) << "id, classification and long GUID all absent";
-    EXPECT_EQ(xBits.Unpack(5), 3u);
-    EXPECT_EQ(xBits.Unpack(5), 31u);
-    EXPECT_EQ(xBits.Unpack(8), 0x5Cu);
+    // Id, classification and long GUID all absent: three 0 bits and the 5-bit player number.
+    tools::UpdatePackageWriter expected = Package();
+    expected.Entry(1003, PLAYER_CLASSIFICATION).AllFields({Byte(0x5C)}).PreviousIdle(false);
+    EXPECT_EQ(SendPackage(), expected.Package());
 }
 
 TEST_F(Tavik_NetMsg_SystemTest, TimeEntriesStampLaterEntries) {
@@ -324,10 +298,9 @@ TEST_F(Tavik_NetMsg_SystemTest, DestroyedEntityStartsAgainWithAFullUpdate) {
     Tavik_NetMsg_System::BeginUpdate();
     EXPECT_EQ(Offer(ENTITY, xChanged), 1u);
     const std::vector<uint8_t> aucPackage = SendPackage();
-    Tavik_BitUnpacker xBits(aucPackage.data(), static_cast<uint32_t>(aucPackage.size()));
-    xBits.Unpack(8);
-    ExpectEntityHeader(xBits);
-    EXPECT_EQ(xBits.Unpack(5), 31u);
+    tools::UpdatePackageWriter expected = Package();
+    FullEntry(expected, ENTITY, xChanged);
+    EXPECT_EQ(aucPackage, expected.Package());
     Receive(aucPackage, 50.0f);
     ASSERT_EQ(xClient.m_axReceived.size(), 1u);
     EXPECT_EQ(xClient.m_axReceived[0].m_aucData, xChanged.Bytes());
@@ -344,24 +317,10 @@ protected:
         Offer(OTHER_ENTITY, Update{2.0f});
         return SendPackage();
     }
-    // A package written by hand: a full entry for ENTITY, then whatever the caller adds.
-    static void WriteFullEntry(Tavik_BitPacker& xPacker, uint32_t uGuid) {
-        xPacker.Pack(0, 1);
-        xPacker.Pack(1, 1);
-        xPacker.Pack(7, 7);
-        xPacker.Pack(1, 1);
-        Tavik_MessagePacking::PackGuid(uGuid, xPacker);
-        xPacker.Pack(31, 5);
-        for (uint32_t uWord = 0; uWord < 6; ++uWord) {
-            xPacker.Pack(0, 32);
-        }
-        xPacker.Pack(0, 1);
-    }
-    static std::vector<uint8_t> Bytes(const Tavik_BitPacker& xPacker) {
-        const uint8_t* pucData = nullptr;
-        uint32_t uSize = 0;
-        xPacker.GetResult(pucData, uSize);
-        return std::vector<uint8_t>(pucData, pucData + uSize);
+    // A full entry of zeros, the start of the packages written from descriptions.
+    static const Update& Zeros() {
+        static const Update s_xZeros{0.0f, 0.0f, 0.0f, 0.0f, 0, 0};
+        return s_xZeros;
     }
     size_t Deliveries() const {
         size_t uCount = 0;
@@ -405,55 +364,30 @@ TEST_F(Tavik_NetMsg_SystemReceiveTest, CountClaimingMoreEntriesDeliversNothing) 
 }
 
 TEST_F(Tavik_NetMsg_SystemReceiveTest, FieldIdPastTheDescriptorDeliversNothing) {
-    Tavik_BitPacker xPacker(64);
-    xPacker.Pack(2, 8);
-    WriteFullEntry(xPacker, ENTITY);
+    tools::UpdatePackageWriter package = Package();
+    FullEntry(package, ENTITY, Zeros());
     // A partial entry naming field 9 of a four-field descriptor.
-    xPacker.Pack(0, 1);
-    xPacker.Pack(1, 1);
-    xPacker.Pack(7, 7);
-    xPacker.Pack(1, 1);
-    Tavik_MessagePacking::PackGuid(OTHER_ENTITY, xPacker);
-    xPacker.Pack(9, 5);
-    xPacker.Pack(0xFFFFFFFFu, 32);
-    xPacker.Pack(30, 5);
-    xPacker.Pack(0, 1);
-    Receive(Bytes(xPacker), 50.0f);
+    package.Entry(OTHER_ENTITY, 7).Field(9, {Word(0xFFFFFFFFu)}).EndOfFields().PreviousIdle(false);
+    Receive(package.Package(), 50.0f);
     EXPECT_EQ(Deliveries(), 0u);
 }
 
 TEST_F(Tavik_NetMsg_SystemReceiveTest, UnknownMessageEndsTheReadingButKeepsEarlierEntries) {
-    Tavik_BitPacker xPacker(64);
-    xPacker.Pack(2, 8);
-    WriteFullEntry(xPacker, ENTITY);
-    xPacker.Pack(1, 1);
-    Tavik_MessagePacking::PackMsgID(100, xPacker);  // no descriptor anywhere
-    xPacker.Pack(1, 1);
-    xPacker.Pack(3, 7);
-    xPacker.Pack(1, 1);
-    Tavik_MessagePacking::PackGuid(OTHER_ENTITY, xPacker);
-    xPacker.Pack(31, 5);
-    Receive(Bytes(xPacker), 50.0f);
+    tools::UpdatePackageWriter package = Package();
+    FullEntry(package, ENTITY, Zeros());
+    package.Entry(OTHER_ENTITY, 3, 100).AllFields({});  // no descriptor anywhere
+    Receive(package.Package(), 50.0f);
     ASSERT_EQ(m_axClients[0]->m_axReceived.size(), 1u);
     EXPECT_EQ(m_axClients[1]->m_axReceived.size(), 0u);
 }
 
 TEST_F(Tavik_NetMsg_SystemReceiveTest, PartialEntryWithoutAFullRecordIsSkipped) {
-    Tavik_BitPacker xPacker(64);
-    xPacker.Pack(2, 8);
+    tools::UpdatePackageWriter package = Package();
     // A partial entry for OTHER_ENTITY, whose full record never arrived...
-    xPacker.Pack(0, 1);
-    xPacker.Pack(1, 1);
-    xPacker.Pack(7, 7);
-    xPacker.Pack(1, 1);
-    Tavik_MessagePacking::PackGuid(OTHER_ENTITY, xPacker);
-    xPacker.Pack(1, 5);
-    xPacker.Pack(0x42C80000u, 32);
-    xPacker.Pack(30, 5);
-    xPacker.Pack(0, 1);
+    package.Entry(OTHER_ENTITY, 7).Field(Update::FIELD_HEALTH, {Float(100.0f)}).EndOfFields().PreviousIdle(false);
     // ...and a full one for ENTITY behind it.
-    WriteFullEntry(xPacker, ENTITY);
-    Receive(Bytes(xPacker), 50.0f);
+    FullEntry(package, ENTITY, Zeros());
+    Receive(package.Package(), 50.0f);
     EXPECT_EQ(m_axClients[0]->m_axReceived.size(), 1u);
     EXPECT_EQ(m_axClients[1]->m_axReceived.size(), 0u);
     EXPECT_EQ(m_pxNetMsg->FindSlaveInstance(OTHER_ENTITY), nullptr);

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "engine/core/Tavik_BigEndian.h"
-#include "engine/net/Tavik_BitPacker.h"
 #include "engine/net/Tavik_BitUnpacker.h"
 #include "engine/net/Tavik_NetMsg_System.h"
+#include "tools/lib/UpdatePackageWriter.h"
 
 namespace {
+
+using tools::Byte;
 
 using BE = Tavik_BigEndian;
 
@@ -69,83 +71,63 @@ TEST_F(Tavik_NetMsgTest, LookupTriesTheExactPairThenTheWildcard) {
     EXPECT_EQ(Tavik_NetMsg::Find(111, 9), nullptr);
 }
 
-// A descriptor of three one-byte fields and field lists written by hand.
+// A descriptor of three one-byte fields and field lists written from descriptions.
 class Tavik_NetMsgUnpackTest : public Tavik_NetMsgTest {
 protected:
     void SetUp() override {
         m_pxNetMsg = new Tavik_NetMsg(84, 7, 3, 3);
         m_pxNetMsg->RegisterField("a", TAVIK_NETMSG_FIELD_UINT8, 0, 8, 3, 1, 0.0f);
     }
-    uint32_t Unpack(bool& bMalformed, bool& bIdle, uint32_t uCutBits = 0) {
-        const uint8_t* pData = nullptr;
-        uint32_t uSize = 0;
-        m_xPacker.GetResult(pData, uSize);
-        m_aucBytes.assign(pData, pData + uSize);
-        Tavik_BitUnpacker xUnpacker(m_aucBytes.data(), uSize - uCutBits / 8);
-        return m_pxNetMsg->UnpackToInstance(m_aucRecord, bIdle, xUnpacker, bMalformed);
+    uint32_t Unpack(bool& malformed, bool& idle, uint32_t cutBytes = 0) {
+        m_aucBytes = m_xList.Entries();
+        Tavik_BitUnpacker unpacker(m_aucBytes.data(), static_cast<uint32_t>(m_aucBytes.size()) - cutBytes);
+        return m_pxNetMsg->UnpackToInstance(m_aucRecord, idle, unpacker, malformed);
     }
 
     Tavik_NetMsg* m_pxNetMsg = nullptr;
-    Tavik_BitPacker m_xPacker{64};
+    tools::UpdatePackageWriter m_xList;
     std::vector<uint8_t> m_aucBytes;
     uint8_t m_aucRecord[3] = {0x11, 0x22, 0x33};
 };
 
 TEST_F(Tavik_NetMsgUnpackTest, PartialListEndsWithThirty) {
-    m_xPacker.Pack(2, 5);
-    m_xPacker.Pack(0xC2, 8);
-    m_xPacker.Pack(0, 5);
-    m_xPacker.Pack(0xC0, 8);
-    m_xPacker.Pack(30, 5);
-    m_xPacker.Pack(1, 1);
-    bool bMalformed = true;
-    bool bIdle = false;
-    EXPECT_EQ(Unpack(bMalformed, bIdle), 3u);
-    EXPECT_FALSE(bMalformed);
-    EXPECT_TRUE(bIdle);
+    m_xList.Field(2, {Byte(0xC2)}).Field(0, {Byte(0xC0)}).EndOfFields().PreviousIdle(true);
+    bool malformed = true;
+    bool idle = false;
+    EXPECT_EQ(Unpack(malformed, idle), 3u);
+    EXPECT_FALSE(malformed);
+    EXPECT_TRUE(idle);
     EXPECT_EQ(m_aucRecord[0], 0xC0);
     EXPECT_EQ(m_aucRecord[1], 0x22);
     EXPECT_EQ(m_aucRecord[2], 0xC2);
 }
 
 TEST_F(Tavik_NetMsgUnpackTest, FullListCarriesEveryField) {
-    m_xPacker.Pack(31, 5);
-    m_xPacker.Pack(0xA0, 8);
-    m_xPacker.Pack(0xA1, 8);
-    m_xPacker.Pack(0xA2, 8);
-    m_xPacker.Pack(0, 1);
-    bool bMalformed = true;
-    bool bIdle = true;
-    EXPECT_EQ(Unpack(bMalformed, bIdle), 1u);
-    EXPECT_FALSE(bMalformed);
-    EXPECT_FALSE(bIdle);
+    m_xList.AllFields({Byte(0xA0), Byte(0xA1), Byte(0xA2)}).PreviousIdle(false);
+    bool malformed = true;
+    bool idle = true;
+    EXPECT_EQ(Unpack(malformed, idle), 1u);
+    EXPECT_FALSE(malformed);
+    EXPECT_FALSE(idle);
     EXPECT_EQ(m_aucRecord[0], 0xA0);
     EXPECT_EQ(m_aucRecord[2], 0xA2);
 }
 
 TEST_F(Tavik_NetMsgUnpackTest, FieldIdPastTheFieldsIsMalformed) {
-    m_xPacker.Pack(3, 5);  // the descriptor has fields 0 to 2
-    m_xPacker.Pack(0xFF, 8);
-    m_xPacker.Pack(30, 5);
-    m_xPacker.Pack(0, 1);
-    bool bMalformed = false;
-    bool bIdle = false;
-    Unpack(bMalformed, bIdle);
-    EXPECT_TRUE(bMalformed);
+    m_xList.Field(3, {Byte(0xFF)}).EndOfFields().PreviousIdle(false);  // the descriptor has fields 0 to 2
+    bool malformed = false;
+    bool idle = false;
+    Unpack(malformed, idle);
+    EXPECT_TRUE(malformed);
     EXPECT_EQ(m_aucRecord[0], 0x11);
 }
 
 TEST_F(Tavik_NetMsgUnpackTest, ListCutShortIsMalformed) {
-    m_xPacker.Pack(1, 5);
-    m_xPacker.Pack(0xB1, 8);
-    m_xPacker.Pack(2, 5);
-    m_xPacker.Pack(0xB2, 8);
-    m_xPacker.Pack(30, 5);
-    m_xPacker.Pack(0, 1);
-    bool bMalformed = false;
-    bool bIdle = false;
-    Unpack(bMalformed, bIdle, 16);  // the last two bytes are gone
-    EXPECT_TRUE(bMalformed);
+    m_xList.Field(1, {Byte(0xB1)}).Field(2, {Byte(0xB2)}).EndOfFields().PreviousIdle(false);
+    bool malformed = false;
+    bool idle = false;
+    Unpack(malformed, idle, 2);  // the last two bytes are gone
+    EXPECT_TRUE(malformed);
 }
 
 }  // namespace

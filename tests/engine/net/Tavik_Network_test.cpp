@@ -355,3 +355,28 @@ TEST(Tavik_Network, ReceivedMessagesAreDeliveredInOrderWithTheirOrigin) {
 }
 
 }  // namespace
+
+// The router run alone: with no entity system to hand them to, entity routes reach nobody, the
+// update cycle runs nothing and every layout gets the default heartbeat; the messages still go back to
+// the pool. The entity system's own start-up puts its callbacks back.
+TEST_F(OneConsole, WithoutEntityCallbacksEntityRoutesReachNobody) {
+    Tavik_Network::SetEntityDelivery(Tavik_Network_EntityDelivery{});
+    Tavik_Network::SetUpdateLayouts(Tavik_Network_UpdateLayouts{});
+    for (const uint32_t destination :
+         {200000u, uint32_t{Tavik_Network::ROUTE_CLIENT_ENTITY}, uint32_t{Tavik_Network::ROUTE_LOCAL_PLAYER_ENTITY},
+          uint32_t{Tavik_Network::ROUTE_ALL_PLAYERS}, uint32_t{Tavik_Network::ROUTE_OTHER_PLAYERS}}) {
+        Tavik_Network::Send(Make(destination, 200000), true, true);
+        EXPECT_TRUE(Events().empty()) << destination;
+    }
+    Tavik_Network::s_fTimeSinceLastClientUpdates = 1.0f;
+    Tavik_Network::EndOfFrameUpdate();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_FALSE(Tavik_Network::RegisterUpdateMessage(84, 7));
+    EXPECT_EQ(Tavik_Network::GetUpdateHeartbeat(0x8043, 0), Tavik_Network::kDefaultUpdateHeartbeat);
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+
+    Tavik_Entity_System::Initialise();
+    Tavik_Network::Send(Make(200000, 999), true, true);
+    EXPECT_EQ(Events(), Strings{"S got " + N});
+    EXPECT_EQ(Tavik_Network::GetUpdateHeartbeat(0x8043, 0), 2.5f);  // the test game's own heartbeat
+}

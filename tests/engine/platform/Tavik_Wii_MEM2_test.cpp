@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Tavik_MemoryManagement_System.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ void CaptureReport(const char* text) { g_strReport += text; }
 }  // namespace
 
 TEST(Tavik_Wii_MEM2, InitialiseClaimsTheArenaLessSixtyFourMegabytesOnce) {
+    if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
+        GTEST_SKIP() << "the checking build serves the bank from the host allocator";
+    }
     if (Tavik_Wii_MEM2::s_bInitialised) {
         GTEST_SKIP() << "another test of this executable brought the bank up first";
     }
@@ -47,6 +52,9 @@ TEST(Tavik_Wii_MEM2, InitialiseClaimsTheArenaLessSixtyFourMegabytesOnce) {
 }
 
 TEST(Tavik_Wii_MEM2, BlocksAreThirtyTwoByteAlignedAndCounted) {
+    if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
+        GTEST_SKIP() << "the checking build serves the bank from the host allocator";
+    }
     const uint32_t before = Tavik_Wii_MEM2::s_uNumAllocations;
     std::vector<void*> blocks;
     for (unsigned long size : {1ul, 31ul, 32ul, 33ul, 100ul, 4096ul, 675840ul}) {
@@ -74,6 +82,9 @@ TEST(Tavik_Wii_MEM2, FreeOfNullCountsNothing) {
 }
 
 TEST(Tavik_Wii_MEM2, AnExhaustedBankAnswersNullAndCountsNothing) {
+    if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
+        GTEST_SKIP() << "the checking build serves the bank from the host allocator";
+    }
     Tavik_Wii_MEM2::Free(Tavik_Wii_MEM2::Allocate(16));
     const uint32_t before = Tavik_Wii_MEM2::s_uNumAllocations;
     const size_t bankSize = Tavik_Wii_MEM2::GetHeap().GetMemoryTaken();

@@ -1,7 +1,6 @@
 #include "engine/platform/Tavik_Wii_NAND.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "console/os.h"
 #include "engine/core/Tavik_Core.h"
 #include "engine/platform/Tavik_GX.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace flash = console::flash;
 namespace fs = std::filesystem;
@@ -24,12 +24,6 @@ namespace {
 constexpr uint32_t kProfileFileSize = 32384;
 constexpr uint32_t kHeaderTableSize = 6400;
 constexpr uint32_t kRecordTableSize = 25984;
-
-std::string MakeTempFolder(const char* stem) {
-    std::string pattern = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
-    const char* made = mkdtemp(pattern.data());
-    return made != nullptr ? std::string(made) : std::string();
-}
 
 std::vector<uint8_t> Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -114,10 +108,6 @@ class TavikWiiNAND : public testing::Test {
 protected:
     void SetUp() override {
         flash::ResetForTests();
-        m_root = MakeTempFolder("nand-test");
-        ASSERT_FALSE(m_root.empty());
-        m_home = m_root + "/home";
-        m_disc = m_root + "/disc";
         fs::create_directories(m_home);
         fs::create_directories(m_disc);
         flash::SetFolder(m_home);
@@ -131,8 +121,6 @@ protected:
         console::disc::SetFolder("");
         Tavik_Wii_NAND::s_eState = Tavik_Wii_NAND::eNAND_STATE_IDLE;
         Tavik_Wii_NAND::s_pfnNANDCorruptCallback = nullptr;
-        std::error_code error;
-        fs::remove_all(m_root, error);
     }
     fs::path Home(const char* name) const { return fs::path(m_home) / name; }
     void PutDiscImages(const std::vector<uint8_t>& banner, const std::vector<uint8_t>& icon) {
@@ -144,9 +132,9 @@ protected:
                                            "/graphics/nand_icon.tpl", asynchronous);
     }
 
-    std::string m_root;
-    std::string m_home;
-    std::string m_disc;
+    tools::ScratchDisc m_scratch;  // removed with the fixture
+    std::string m_home = m_scratch.Path() + "/home";
+    std::string m_disc = m_scratch.Path() + "/disc";
 };
 
 // ---- Synchronous reads ---------------------------------------------------------------------------------

@@ -339,4 +339,63 @@ TEST_F(KXChunkParserTest, AnUnknownTagBetweenGameChunksIsSkipped) {
     EXPECT_EQ(KX_GameStats::s_aucBlock[0], 0x33);
 }
 
+// ---- The registry the owners fill -----------------------------------------------------------------
+
+TEST_F(KXChunkParserTest, EveryGameTagIsRegisteredWithItsHeaderSize) {
+    struct Case {
+        const char* tag;
+        uint32_t headerSize;
+    };
+    const Case cases[] = {{"ailc", 16}, {"plrd", 20}, {"vtrk", 16}, {"hmap", 16},
+                          {"gsts", 16}, {"subt", 16}, {"npct", 20}, {"gmst", 24}};
+    for (const Case& c : cases) {
+        const KX_GameChunkTag* entry = KX_ChunkParser_FindTag(ChunkWriter::TagID(c.tag));
+        ASSERT_NE(entry, nullptr) << c.tag;
+        EXPECT_EQ(entry->uHeaderSize, c.headerSize) << c.tag;
+        EXPECT_NE(entry->pfnReader, nullptr) << c.tag;
+    }
+    // The checkpoint-only music chunk is read from save blocks, never from a level file.
+    EXPECT_EQ(KX_ChunkParser_FindTag(ChunkWriter::TagID("kxmm")), nullptr);
+}
+
+struct SeenHeader {
+    int calls = 0;
+    uint32_t extraWord = 0;
+    uint32_t firstBodyWord = 0;
+};
+SeenHeader g_seen;
+
+bool RecordingReader(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
+    ++g_seen.calls;
+    g_seen.extraWord = header.GetExtraWord(0);
+    return stream.ReadU32(g_seen.firstBodyWord);
+}
+
+TEST_F(KXChunkParserTest, AReaderRegisteredAgainReplacesTheOwnersUntilPutBack) {
+    const uint32_t id = ChunkWriter::TagID("gmst");
+    const KX_GameChunkTag* owner = KX_ChunkParser_FindTag(id);
+    ASSERT_NE(owner, nullptr);
+    const KX_GameChunkTag original = *owner;
+    const KX_GameChunkTag replacement = {id, 20, &RecordingReader};
+    ASSERT_TRUE(KX_ChunkParser_RegisterTags(&replacement, 1));
+
+    g_seen = {};
+    {
+        ChunkWriter writer;
+        Begin(writer, "gmst", 3, {1}).U32(0xABCD).End();
+        ASSERT_TRUE(Load(writer));
+    }
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_EQ(g_seen.extraWord, 1u) << "the replacement's header size was used";
+    EXPECT_EQ(g_seen.firstBodyWord, 0xABCDu);
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 0) << "the owner's reader did not run";
+
+    ASSERT_TRUE(KX_ChunkParser_RegisterTags(&original, 1));
+    ChunkWriter writer;
+    Begin(writer, "gmst", 3, {1, 0xFFFFFFFFu}).End();
+    ASSERT_TRUE(Load(writer));
+    EXPECT_EQ(g_seen.calls, 1);
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "console/disc.h"
 #include "console/os.h"
-#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
@@ -24,6 +24,7 @@
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_LoadAndSave.h"
+#include "game/core/KX_Msg_JoinRequest.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -383,19 +384,25 @@ struct JoinRecord {
     std::u16string name;
 };
 
-// A join request as a client would build it; the size may be overridden to make it malformed.
+// A join request as a client would build it; the size and count may be overridden to make it malformed.
+// Each record is laid out by the message type itself, so that more than four can be sent.
 std::vector<uint8_t> JoinData(uint8_t level, const std::vector<JoinRecord>& records, int sizeOverride = -1,
                               int countOverride = -1) {
-    std::vector<uint8_t> data(2 + 44 * records.size(), 0);
-    data[0] = static_cast<uint8_t>(countOverride >= 0 ? countOverride : static_cast<int>(records.size()));
-    data[1] = level;
-    for (size_t index = 0; index < records.size(); ++index) {
-        uint8_t* const record = data.data() + 2 + 44 * index;
-        Tavik_BigEndian::WriteU32(record, records[index].guid);
-        for (size_t character = 0; character < records[index].name.size() && character < 16; ++character) {
-            Tavik_BigEndian::WriteU16(record + 4 + 2 * character, records[index].name[character]);
+    std::vector<uint8_t> data = {static_cast<uint8_t>(countOverride >= 0 ? countOverride
+                                                                          : static_cast<int>(records.size())),
+                                 level};
+    for (const JoinRecord& record : records) {
+        KX_Msg_JoinRequest one;
+        one.m_uPlayerCount = 1;
+        one.m_axPlayers[0].m_uGuid = record.guid;
+        one.m_axPlayers[0].m_fHealth = record.health;
+        for (size_t character = 0; character < record.name.size() && character < 16; ++character) {
+            one.m_axPlayers[0].m_acName[character] = record.name[character];
         }
-        Tavik_BigEndian::WriteFloat(record + 40, records[index].health);
+        uint8_t bytes[KX_Msg_JoinRequest::kHeaderSize + KX_Msg_JoinRequest::kRecordSize];
+        Tavik_DataWriter writer(bytes, sizeof bytes);
+        EXPECT_TRUE(one.Write(writer));
+        data.insert(data.end(), bytes + KX_Msg_JoinRequest::kHeaderSize, bytes + sizeof bytes);
     }
     if (sizeOverride >= 0) {
         data.resize(static_cast<size_t>(sizeOverride), 0);

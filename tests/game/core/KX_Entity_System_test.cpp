@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
+#include "engine/entities/Tavik_EngineEntity_Factory.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -83,6 +85,8 @@ protected:
     void SetUp() override {
         Tavik_ClassifiedList_System::Initialise();
         Tavik_Entity_System::Initialise();
+        Tavik_EngineEntity_Factory::Register();
+        Tavik_CutsceneEntity_Factory::Register();
         Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
     }
     void TearDown() override {

@@ -14,6 +14,8 @@
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/entities/Tavik_ServerEntity_SoundController.h"
 #include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
+#include "engine/entities/Tavik_EngineEntity_Factory.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -102,6 +104,8 @@ protected:
     void SetUp() override {
         Tavik_ClassifiedList_System::Initialise();
         Tavik_Entity_System::Initialise();
+        Tavik_EngineEntity_Factory::Register();
+        Tavik_CutsceneEntity_Factory::Register();
         Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
         console::disc::SetFolder(m_xDisc.Path());
         Tavik_FileAccess::Initialise();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/os.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -37,9 +38,9 @@ public:
     explicit SizedEntity(uint32_t size) : Tavik_Entity_Server(999), m_uSize(size) { m_usClassification = 0x7001; }
     bool CanBeSavedToChunk() const override { return true; }
     uint32_t GetChunkBufferSize() override { return m_uSize; }
-    void FillInChunkBuffer(char*& cursor) override {
-        std::memset(cursor, 0x5A, m_uSize);
-        cursor += m_uSize;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override {
+        const std::vector<uint8_t> filler(m_uSize, 0x5A);
+        return writer.WriteBytes(filler.data(), m_uSize);
     }
     uint32_t m_uSize;
 };

@@ -32,13 +32,23 @@ TEST_F(KXSettings, LocalPlayerCountFillsEveryEmptySlot) {
 
 TEST_F(KXSettings, ProfileSlotsIgnoreOutOfRange) {
     KX_Settings::SetNumberOfLocalPlayers(1);
-    KX_PlayerProfile* profile = KX_Settings::GetPlayerProfile(0);
-    KX_Settings::SetPlayerProfile(nullptr, 0);
+    KX_Settings::SetPlayerProfile(nullptr, 0);  // frees the default profile
     EXPECT_EQ(KX_Settings::GetPlayerProfile(0), nullptr);
-    delete profile;
     KX_Settings::SetPlayerProfile(nullptr, 4);
     EXPECT_EQ(KX_Settings::GetPlayerProfile(4), nullptr);
     EXPECT_EQ(KX_Settings::GetPlayerProfile(100), nullptr);
+}
+
+// The slot owns its profile: a replaced one is freed (the sanitizer build's leak check sees a lost one),
+// and storing the profile a slot already holds keeps it alive.
+TEST_F(KXSettings, ANewProfileReplacesAndFreesTheOldOne) {
+    KX_Settings::SetNumberOfLocalPlayers(2);
+    auto* chosen = new KX_PlayerProfile(1, false);
+    KX_Settings::SetPlayerProfile(chosen, 1);
+    EXPECT_EQ(KX_Settings::GetPlayerProfile(1), chosen);
+    KX_Settings::SetPlayerProfile(chosen, 1);
+    ASSERT_EQ(KX_Settings::GetPlayerProfile(1), chosen);
+    EXPECT_EQ(chosen->m_uSlot, 1u) << "still alive";
 }
 
 TEST_F(KXSettings, StartValues) {

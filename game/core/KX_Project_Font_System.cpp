@@ -1,12 +1,9 @@
-// The game's choices for the engine's text: glyphs of its own inside texts (colour codes, button
-// icons drawn as tiles, controller-input names), the spacing between letters, and how video subtitles
-// look and when they show.
+// The game's side of the engine's fonts: glyphs of its own inside texts (colour codes, button icons
+// drawn as tiles, controller-input names) and the spacing between letters.
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
-#include "engine/text/Tavik_FMVSubtitles.h"
 #include "engine/text/Tavik_Font_System.h"
 
 #include <cmath>
@@ -113,8 +110,6 @@ uint32_t ColourCodeColour(char16_t wc) {
 
 }  // namespace
 
-// ---- Font ---------------------------------------------------------------------------------------------
-
 void Tavik_Font_System::Project_Initialise() {}
 
 const Tavik_Font_Glyph* Tavik_Font_System::Project_GetGlyphData(char16_t wcCharacter, uint32_t /*uFormatFlags*/,
@@ -181,27 +176,3 @@ bool Tavik_Font_System::Project_PrintChar(const Tavik_Bounding_Rectangle* /*pxCl
 }
 
 char16_t Tavik_Font_System::Project_GetUnsupportedGlyphReplacementCharacter(char16_t /*wcCharacter*/) { return 0; }
-
-// ---- Video subtitles ---------------------------------------------------------------------------------------
-
-void Tavik_FMVSubtitles::PlatformProject_GetBoundingRect(Tavik_Bounding_Rectangle* pxRect, bool bRaised) {
-    if (pxRect == nullptr) {
-        return;
-    }
-    const bool bWidescreen = Tavik_Camera::s_bIsWidescreen;
-    pxRect->m_fLeft = 0.075f;
-    pxRect->m_fTop = 0.0f;
-    pxRect->m_fRight = 0.914f;
-    pxRect->m_fBottom = bRaised ? (bWidescreen ? 0.925f : 0.8f) : 0.96f;
-}
-
-float Tavik_FMVSubtitles::PlatformProject_GetFontScale() { return 1.0f; }
-
-// The menus' first font; the font store has a single slot, so that is font 0.
-int32_t Tavik_FMVSubtitles::PlatformProject_GetFontHandleForSubtitles() { return 0; }
-
-uint32_t Tavik_FMVSubtitles::Project_GetTextARGB() { return 0xFFCCCCCCu; }
-
-// The subtitles setting lives in the player's profile, off in a new one; profiles do not keep it yet,
-// so ordinary subtitles stay off and only marked ones show.
-bool Tavik_FMVSubtitles::Project_ShouldDisplaySubtitles() { return false; }

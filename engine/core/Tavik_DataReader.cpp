@@ -1,0 +1,116 @@
+#include "engine/core/Tavik_DataReader.h"
+
+#include <cstring>
+
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Vector_3.h"
+
+Tavik_DataReader::Tavik_DataReader(const void* bytes, uint32_t size)
+    : m_pBytes(static_cast<const uint8_t*>(bytes)), m_uSize(bytes != nullptr ? size : 0) {}
+
+const uint8_t* Tavik_DataReader::Take(uint32_t count) {
+    if (m_bError || count > m_uSize - m_uPosition) {
+        m_bError = true;
+        return nullptr;
+    }
+    const uint8_t* const bytes = m_pBytes + m_uPosition;
+    m_uPosition += count;
+    return bytes;
+}
+
+bool Tavik_DataReader::ReadU8(uint8_t& value) {
+    const uint8_t* const bytes = Take(1);
+    value = bytes != nullptr ? Tavik_BigEndian::ReadU8(bytes) : 0;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadS8(int8_t& value) {
+    const uint8_t* const bytes = Take(1);
+    value = bytes != nullptr ? Tavik_BigEndian::ReadS8(bytes) : 0;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadBool(bool& value) {
+    uint8_t byte = 0;
+    const bool read = ReadU8(byte);
+    value = byte != 0;
+    return read;
+}
+
+bool Tavik_DataReader::ReadU16(uint16_t& value) {
+    const uint8_t* const bytes = Take(2);
+    value = bytes != nullptr ? Tavik_BigEndian::ReadU16(bytes) : 0;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadS16(int16_t& value) {
+    const uint8_t* const bytes = Take(2);
+    value = bytes != nullptr ? Tavik_BigEndian::ReadS16(bytes) : 0;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadU32(uint32_t& value) {
+    const uint8_t* const bytes = Take(4);
+    value = bytes != nullptr ? Tavik_BigEndian::ReadU32(bytes) : 0;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadS32(int32_t& value) {
+    const uint8_t* const bytes = Take(4);
+    value = bytes != nullptr ? Tavik_BigEndian::ReadS32(bytes) : 0;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadFloat(float& value) {
+    const uint8_t* const bytes = Take(4);
+    value = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes) : 0.0f;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadChar16(char16_t& value) {
+    uint16_t unit = 0;
+    const bool read = ReadU16(unit);
+    value = static_cast<char16_t>(unit);
+    return read;
+}
+
+bool Tavik_DataReader::ReadVector3(Tavik_Vector_3& value) {
+    // All three or none: a vector cut short reads as zero rather than half a position.
+    const uint8_t* const bytes = Take(12);
+    value.x = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes) : 0.0f;
+    value.y = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 4) : 0.0f;
+    value.z = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 8) : 0.0f;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadQuat(Tavik_Quat& value) {
+    const uint8_t* const bytes = Take(16);
+    value.x = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes) : 0.0f;
+    value.y = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 4) : 0.0f;
+    value.z = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 8) : 0.0f;
+    value.w = bytes != nullptr ? Tavik_BigEndian::ReadFloat(bytes + 12) : 0.0f;
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::ReadBytes(void* destination, uint32_t count) {
+    const uint8_t* const bytes = Take(count);
+    if (destination != nullptr && count != 0) {
+        if (bytes != nullptr) {
+            std::memcpy(destination, bytes, count);
+        } else {
+            std::memset(destination, 0, count);
+        }
+    }
+    return bytes != nullptr;
+}
+
+bool Tavik_DataReader::Skip(uint32_t count) { return Take(count) != nullptr; }
+
+bool Tavik_DataReader::HasRoomFor(uint32_t count, uint32_t entryBytes) {
+    if (m_bError || static_cast<uint64_t>(count) * entryBytes > m_uSize - m_uPosition) {
+        m_bError = true;
+        return false;
+    }
+    return true;
+}

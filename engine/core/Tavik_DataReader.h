@@ -1,0 +1,51 @@
+// A bounded big-endian view of message data and save records. It knows where its bytes end: every read
+// says whether it succeeded, a read that would pass the end fails, leaves its destination zeroed and
+// latches the view's error, so a run of reads can be checked once at its end. Counts taken from the
+// data are checked against BytesLeft (or HasRoomFor) before they size or drive anything.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_Vector_3;
+class Tavik_Quat;
+
+class Tavik_DataReader {
+public:
+    // A null pointer reads as no bytes at all.
+    Tavik_DataReader(const void* bytes, uint32_t size);
+
+    bool ReadU8(uint8_t& value);
+    bool ReadS8(int8_t& value);
+    bool ReadBool(bool& value);  // one byte, any non-zero value is true
+    bool ReadU16(uint16_t& value);
+    bool ReadS16(int16_t& value);
+    bool ReadU32(uint32_t& value);
+    bool ReadS32(int32_t& value);
+    bool ReadFloat(float& value);
+    bool ReadChar16(char16_t& value);
+    bool ReadVector3(Tavik_Vector_3& value);
+    bool ReadQuat(Tavik_Quat& value);  // x, y, z, w
+    bool ReadBytes(void* destination, uint32_t count);
+    bool Skip(uint32_t count);
+
+    // True when count entries of entryBytes each fit in what is left; otherwise latches the error, so a
+    // corrupt count fails before anything is allocated or looped over.
+    bool HasRoomFor(uint32_t count, uint32_t entryBytes);
+
+    uint32_t BytesLeft() const { return m_bError ? 0 : m_uSize - m_uPosition; }
+    uint32_t GetPosition() const { return m_uPosition; }
+    uint32_t GetSize() const { return m_uSize; }
+    // The bytes at the position (for a payload that hands its rest on whole).
+    const uint8_t* GetCurrent() const { return m_pBytes != nullptr ? m_pBytes + m_uPosition : nullptr; }
+    bool IsInError() const { return m_bError; }
+    void SetError() { m_bError = true; }
+
+private:
+    // The bytes of the next read, or null (with the error latched) when fewer than count remain.
+    const uint8_t* Take(uint32_t count);
+
+    const uint8_t* m_pBytes;
+    uint32_t m_uSize;
+    uint32_t m_uPosition = 0;
+    bool m_bError = false;
+};

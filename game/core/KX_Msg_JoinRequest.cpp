@@ -1,0 +1,58 @@
+#include "game/core/KX_Msg_JoinRequest.h"
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+
+bool KX_Msg_JoinRequest::Read(Tavik_DataReader& reader) {
+    *this = KX_Msg_JoinRequest();
+    uint8_t count = 0;
+    if (!reader.ReadU8(count) || !reader.ReadU8(m_ucLevel)) {
+        return false;
+    }
+    // The records must be exactly the ones the count lists: fewer would be read past the end, more would
+    // hide data that nothing reads.
+    if (count > kMaxPlayers || reader.BytesLeft() != kRecordSize * count) {
+        reader.SetError();
+        *this = KX_Msg_JoinRequest();
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index) {
+        Player& player = m_axPlayers[index];
+        reader.ReadU32(player.m_uGuid);
+        for (char16_t& character : player.m_acName) {
+            reader.ReadChar16(character);
+        }
+        player.m_acName[kNameLength - 1] = 0;
+        reader.ReadU8(player.m_ucCharacter);
+        reader.ReadU8(player.m_ucUnderslungType);
+        reader.Skip(2);
+        reader.ReadFloat(player.m_fHealth);
+    }
+    if (reader.IsInError()) {
+        *this = KX_Msg_JoinRequest();
+        return false;
+    }
+    m_uPlayerCount = count;
+    return true;
+}
+
+bool KX_Msg_JoinRequest::Write(Tavik_DataWriter& writer) const {
+    if (m_uPlayerCount > kMaxPlayers) {
+        writer.SetError();
+        return false;
+    }
+    writer.WriteU8(static_cast<uint8_t>(m_uPlayerCount));
+    writer.WriteU8(m_ucLevel);
+    for (uint32_t index = 0; index < m_uPlayerCount; ++index) {
+        const Player& player = m_axPlayers[index];
+        writer.WriteU32(player.m_uGuid);
+        for (const char16_t character : player.m_acName) {
+            writer.WriteChar16(character);
+        }
+        writer.WriteU8(player.m_ucCharacter);
+        writer.WriteU8(player.m_ucUnderslungType);
+        writer.WriteZeros(2);
+        writer.WriteFloat(player.m_fHealth);
+    }
+    return !writer.IsInError();
+}

@@ -1,0 +1,39 @@
+// The join request (message 0x8070) a client sends the server once its level is loaded: the number of
+// local players and the level it loaded, then one 44-byte record per player (GUID, name, multiplayer
+// character and underslung weapon, health). Sender, server and tests all read and write it here.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+class Tavik_DataReader;
+class Tavik_DataWriter;
+
+class KX_Msg_JoinRequest {
+public:
+    static constexpr uint32_t kHeaderSize = 2;
+    static constexpr uint32_t kRecordSize = 44;
+    static constexpr uint32_t kNameLength = 16;
+    static constexpr uint32_t kMaxPlayers = 4;
+
+    struct Player {
+        uint32_t m_uGuid = 0;
+        // Always ends in a NUL once read: a name that fills the field is cut to 15 characters.
+        char16_t m_acName[kNameLength] = {};
+        uint8_t m_ucCharacter = 0;
+        uint8_t m_ucUnderslungType = 0;
+        float m_fHealth = 0.0f;
+    };
+
+    // The size of the message's data for the players it holds.
+    uint32_t GetSize() const { return kHeaderSize + kRecordSize * m_uPlayerCount; }
+
+    // False for data that is short, whose count is above four, whose records are fewer or more than the
+    // count says, or whose last record is cut short.
+    bool Read(Tavik_DataReader& reader);
+    // False when the players do not fit the writer (or there are more than four).
+    bool Write(Tavik_DataWriter& writer) const;
+
+    uint32_t m_uPlayerCount = 0;
+    uint8_t m_ucLevel = 0;
+    Player m_axPlayers[kMaxPlayers];
+};
