@@ -28,6 +28,19 @@ public:
     bool ReadBytes(void* destination, uint32_t count);
     bool Skip(uint32_t count);
 
+    // Stream forms of the reads above, for payloads read field after field and checked once at the end
+    // with IsInError.
+    Tavik_DataReader& operator>>(uint8_t& value) { ReadU8(value); return *this; }
+    Tavik_DataReader& operator>>(int8_t& value) { ReadS8(value); return *this; }
+    Tavik_DataReader& operator>>(bool& value) { ReadBool(value); return *this; }
+    Tavik_DataReader& operator>>(uint16_t& value) { ReadU16(value); return *this; }
+    Tavik_DataReader& operator>>(int16_t& value) { ReadS16(value); return *this; }
+    Tavik_DataReader& operator>>(uint32_t& value) { ReadU32(value); return *this; }
+    Tavik_DataReader& operator>>(int32_t& value) { ReadS32(value); return *this; }
+    Tavik_DataReader& operator>>(float& value) { ReadFloat(value); return *this; }
+    Tavik_DataReader& operator>>(Tavik_Vector_3& value) { ReadVector3(value); return *this; }
+    Tavik_DataReader& operator>>(Tavik_Quat& value) { ReadQuat(value); return *this; }
+
     // True when count entries of entryBytes each fit in what is left; otherwise latches the error, so a
     // corrupt count fails before anything is allocated or looped over.
     bool HasRoomFor(uint32_t count, uint32_t entryBytes);

@@ -27,6 +27,18 @@ public:
     bool WriteBytes(const void* source, uint32_t count);
     bool WriteZeros(uint32_t count);
 
+    // Stream forms of the writes above; a run of them is checked once at the end with IsInError.
+    Tavik_DataWriter& operator<<(uint8_t value) { WriteU8(value); return *this; }
+    Tavik_DataWriter& operator<<(int8_t value) { WriteS8(value); return *this; }
+    Tavik_DataWriter& operator<<(bool value) { WriteBool(value); return *this; }
+    Tavik_DataWriter& operator<<(uint16_t value) { WriteU16(value); return *this; }
+    Tavik_DataWriter& operator<<(int16_t value) { WriteS16(value); return *this; }
+    Tavik_DataWriter& operator<<(uint32_t value) { WriteU32(value); return *this; }
+    Tavik_DataWriter& operator<<(int32_t value) { WriteS32(value); return *this; }
+    Tavik_DataWriter& operator<<(float value) { WriteFloat(value); return *this; }
+    Tavik_DataWriter& operator<<(const Tavik_Vector_3& value) { WriteVector3(value); return *this; }
+    Tavik_DataWriter& operator<<(const Tavik_Quat& value) { WriteQuat(value); return *this; }
+
     uint32_t BytesLeft() const { return m_bError ? 0 : m_uCapacity - m_uPosition; }
     uint32_t GetPosition() const { return m_uPosition; }
     uint32_t GetCapacity() const { return m_uCapacity; }

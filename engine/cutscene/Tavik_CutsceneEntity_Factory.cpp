@@ -11,6 +11,7 @@
 #include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -73,7 +74,7 @@ bool Tavik_CutsceneEntity_Factory::ClientCreateEntity(Tavik_Message* message) {
         case MSG_CUTSCENE_ACTOR_HIERARCHY: {
             // The actor and its first pose come from the message's whole layout.
             Tavik_Msg_ServerCutsceneActorHierarchy data;
-            if (!data.Read(*message)) {
+            if (!Tavik_MessageData::Read(*message, data)) {
                 return false;
             }
             auto* const actor = new (std::nothrow) Tavik_ClientEntity_ServerCutsceneActorHierarchy(
@@ -86,7 +87,7 @@ bool Tavik_CutsceneEntity_Factory::ClientCreateEntity(Tavik_Message* message) {
         }
         case MSG_CUTSCENE_ACTOR_SHAPE: {
             Tavik_Msg_ServerCutsceneActorShape data;
-            if (!data.Read(*message)) {
+            if (!Tavik_MessageData::Read(*message, data)) {
                 return false;
             }
             auto* const actor = new (std::nothrow)

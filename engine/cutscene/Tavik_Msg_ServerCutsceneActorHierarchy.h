@@ -7,8 +7,8 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_Chunk_Stream;
-struct Tavik_Message;
+class Tavik_DataReader;
+class Tavik_DataWriter;
 
 struct Tavik_Msg_ServerCutsceneActorHierarchy {
     static constexpr uint16_t kMessageID = 96;
@@ -26,9 +26,7 @@ struct Tavik_Msg_ServerCutsceneActorHierarchy {
     float m_fCutsceneTime = 0.0f;
     uint32_t m_uTextureHash = 0;
 
-    // The whole layout from the view; false when it is short (the fields are then their defaults).
-    bool Read(Tavik_Chunk_Stream& xView);
-    bool Write(Tavik_Chunk_Stream& xWriter) const;
-    // Reads a message's data; false when the message carries none or too little.
-    bool Read(const Tavik_Message& xMessage);
+    // The whole layout from the reader; false when it is short (the fields are then their defaults).
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
 };

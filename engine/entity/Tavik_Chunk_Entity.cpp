@@ -9,6 +9,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_GrowingBuffer.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/resource/Tavik_Chunk_SaveBlock_Stream.h"
 #include "engine/resource/Tavik_ProtoSaveBlock.h"
@@ -62,24 +63,24 @@ Tavik_Chunk_Entity::Tavik_Chunk_Entity(uint32_t uGuid, uint16_t usType, uint32_t
 
 bool Tavik_Chunk_Entity::Process(Tavik_Chunk_Stream& xStream) const {
     const uint32_t uDataSize = xStream.GetChunkBytesLeft();
-    const uint32_t uRecordSize = kHeaderSize + uDataSize;
-    uint8_t* const pRecord = static_cast<uint8_t*>(Tavik_ChunkLoading_System::Platform_GetTempChunkMemory(uRecordSize));
-    if (pRecord == nullptr) {
+    if (uDataSize > UINT32_MAX - kHeaderSize) {
         return false;
     }
-    // Both halves read the record from its start, so it is held whole in memory, header included.
-    Tavik_BigEndian::WriteU32(pRecord, kEntityID);
-    Tavik_BigEndian::WriteU32(pRecord + 4, uRecordSize);
-    Tavik_BigEndian::WriteU32(pRecord + 8, m_uVersion);
-    Tavik_BigEndian::WriteU32(pRecord + 12, m_uFlags);
-    Tavik_BigEndian::WriteU32(pRecord + 16, m_uGuid);
-    Tavik_BigEndian::WriteU32(pRecord + 20, static_cast<uint32_t>(m_usType) << 16);
-    const bool bRead = xStream.ReadData(pRecord + kHeaderSize, uDataSize);
-    if (bRead) {
-        MakeEntities(pRecord, uRecordSize);
+    // Both halves read the record from its start, so it is held whole in memory, header included. It
+    // is gathered as it arrives rather than allocated for the size the header claims: in a compressed
+    // file nothing vouches for that size, and a false one must not take the heap.
+    uint8_t aHeader[kHeaderSize];
+    Tavik_BigEndian::WriteU32(aHeader, kEntityID);
+    Tavik_BigEndian::WriteU32(aHeader + 4, kHeaderSize + uDataSize);
+    Tavik_BigEndian::WriteU32(aHeader + 8, m_uVersion);
+    Tavik_BigEndian::WriteU32(aHeader + 12, m_uFlags);
+    Tavik_BigEndian::WriteU32(aHeader + 16, m_uGuid);
+    Tavik_BigEndian::WriteU32(aHeader + 20, static_cast<uint32_t>(m_usType) << 16);
+    Tavik_Chunk_GrowingBuffer xRecord;
+    if (!xRecord.Append(aHeader, kHeaderSize) || !xRecord.Append(xStream, uDataSize)) {
+        return false;
     }
-    Tavik_ChunkLoading_System::Platform_ReturnTempChunkMemory(pRecord);
-    return bRead;
+    return MakeEntities(xRecord.GetData(), xRecord.GetSize());
 }
 
 bool Tavik_Chunk_Entity::Process(const uint8_t* pRecord, uint32_t uRecordSize) {
@@ -90,11 +91,15 @@ bool Tavik_Chunk_Entity::Process(const uint8_t* pRecord, uint32_t uRecordSize) {
     if (xHeader.GetID() != kEntityID || xHeader.GetSize() < kHeaderSize || xHeader.GetSize() > uRecordSize) {
         return false;
     }
-    Tavik_Chunk_Entity(xHeader).MakeEntities(pRecord, xHeader.GetSize());
-    return true;
+    return Tavik_Chunk_Entity(xHeader).MakeEntities(pRecord, xHeader.GetSize());
 }
 
-void Tavik_Chunk_Entity::MakeEntities(const uint8_t* pRecord, uint32_t uRecordSize) const {
+bool Tavik_Chunk_Entity::MakeEntities(const uint8_t* pRecord, uint32_t uRecordSize) const {
+    // Raising the run-time counter past the highest GUID would wrap it to 0, and entities made later
+    // would take GUIDs that level entities hold; such a record makes nothing.
+    if (m_uGuid == Tavik_Entity_System::kLastGuid) {
+        return false;
+    }
     if (m_uGuid >= Tavik_Entity_System::kFirstGameCreatedGuid) {
         Tavik_Entity_System::RegisterGameCreatedGuid(m_uGuid);
     }
@@ -105,6 +110,7 @@ void Tavik_Chunk_Entity::MakeEntities(const uint8_t* pRecord, uint32_t uRecordSi
     if (ClientRuns() && (m_uFlags & kFlagNoClient) == 0) {
         MakeClientHalf(pRecord, uRecordSize);
     }
+    return true;
 }
 
 void Tavik_Chunk_Entity::MakeServerHalf(const uint8_t* pRecord, uint32_t uRecordSize, bool bServerRuns) const {

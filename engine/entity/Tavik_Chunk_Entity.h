@@ -26,10 +26,12 @@ public:
     explicit Tavik_Chunk_Entity(const Tavik_Chunk_Header& xHeader);
 
     // The loader's reader: the header has been read. Takes the record into scratch memory and makes its
-    // entities. False only when the record could not be read (the loader then skips the chunk).
+    // entities. False when the record could not be read or was refused (the loader then skips the
+    // chunk).
     bool Process(Tavik_Chunk_Stream& xStream) const;
     // Makes the entities of a whole record (header included) held in memory, as the quick load does.
-    // False for a record shorter than its header or whose size field reaches past the bytes given.
+    // False for a record shorter than its header, whose size field reaches past the bytes given, or
+    // that is refused.
     static bool Process(const uint8_t* pRecord, uint32_t uRecordSize);
 
     // Writes one server entity into a save block. True when it was written or has nothing to write;
@@ -57,8 +59,9 @@ public:
 private:
     Tavik_Chunk_Entity(uint32_t uGuid, uint16_t usType, uint32_t uFlags, uint32_t uVersion);
 
-    // The factory over a record in memory.
-    void MakeEntities(const uint8_t* pRecord, uint32_t uRecordSize) const;
+    // The factory over a record in memory. False when the record is refused (its GUID is the highest
+    // one, which no entity may hold).
+    bool MakeEntities(const uint8_t* pRecord, uint32_t uRecordSize) const;
     void MakeServerHalf(const uint8_t* pRecord, uint32_t uRecordSize, bool bServerRuns) const;
     void MakeClientHalf(const uint8_t* pRecord, uint32_t uRecordSize) const;
 

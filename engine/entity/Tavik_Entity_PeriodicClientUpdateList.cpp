@@ -29,27 +29,35 @@ void Tavik_Entity_PeriodicClientUpdateList::AddToList(Tavik_Entity_Server* entit
     }
 }
 
+// Entries are matched by the entity itself, never by its GUID: should two live entities ever share a
+// GUID, a match by GUID would take the other one's entry off the list and leave this one's behind,
+// pointing at freed memory once this entity is deleted.
+Tavik_Entity_PeriodicClientUpdateList::Entry** Tavik_Entity_PeriodicClientUpdateList::FindLink(
+    const Tavik_Entity_Server* entity) {
+    Entry** link = &m_apxBuckets[entity->GetGuid() & (kBucketCount - 1)];
+    while (*link != nullptr && (*link)->m_pxEntity != entity) {
+        link = &(*link)->m_pxNext;
+    }
+    return link;
+}
+
 bool Tavik_Entity_PeriodicClientUpdateList::RemoveFromList(Tavik_Entity_Server* entity) {
     if (entity == nullptr) {
         return false;
     }
-    const uint32_t guid = entity->GetGuid();
-    Entry** link = &m_apxBuckets[guid & (kBucketCount - 1)];
-    for (; *link != nullptr; link = &(*link)->m_pxNext) {
-        Entry* const entry = *link;
-        if (entry->m_pxEntity->GetGuid() != guid) {
-            continue;
-        }
-        // The cycle continues after the entry that goes, so it neither skips nor repeats one.
-        if (entry == m_pxCursor) {
-            m_pxCursor = entry->m_pxNext;
-        }
-        *link = entry->m_pxNext;
-        delete entry;
-        --m_iEntryCount;
-        return true;
+    Entry** const link = FindLink(entity);
+    Entry* const entry = *link;
+    if (entry == nullptr) {
+        return false;
     }
-    return false;
+    // The cycle continues after the entry that goes, so it neither skips nor repeats one.
+    if (entry == m_pxCursor) {
+        m_pxCursor = entry->m_pxNext;
+    }
+    *link = entry->m_pxNext;
+    delete entry;
+    --m_iEntryCount;
+    return true;
 }
 
 Tavik_Entity_PeriodicClientUpdateList::Entry* Tavik_Entity_PeriodicClientUpdateList::FindEntry(uint32_t guid) const {
@@ -61,9 +69,14 @@ Tavik_Entity_PeriodicClientUpdateList::Entry* Tavik_Entity_PeriodicClientUpdateL
     return nullptr;
 }
 
+Tavik_Entity_PeriodicClientUpdateList::Entry* Tavik_Entity_PeriodicClientUpdateList::FindEntry(
+    const Tavik_Entity_Server* entity) {
+    return entity != nullptr ? *FindLink(entity) : nullptr;
+}
+
 Tavik_Entity_PeriodicClientUpdateList::Entry* Tavik_Entity_PeriodicClientUpdateList::FindOrAdd(
     Tavik_Entity_Server* entity) {
-    Entry* const entry = FindEntry(entity->GetGuid());
+    Entry* const entry = FindEntry(entity);
     return entry != nullptr ? entry : NewEntry(entity);
 }
 
@@ -93,7 +106,7 @@ void Tavik_Entity_PeriodicClientUpdateList::UpdateNeeded(Tavik_Entity_Server* en
     if (entity == nullptr) {
         return;
     }
-    Entry* entry = FindEntry(entity->GetGuid());
+    Entry* entry = FindEntry(entity);
     if (entry == nullptr) {
         entry = NewEntry(entity);
         if (entry != nullptr) {
@@ -141,11 +154,10 @@ void Tavik_Entity_PeriodicClientUpdateList::VisitEntries(int32_t budget) {
                 case UPDATE_MODE_PENDING: {
                     const bool lastUpdate = entry->m_uTime <= 1;
                     entry->m_uTime = lastUpdate ? 0 : entry->m_uTime - 1;
-                    const uint32_t guid = entity->GetGuid();
                     entity->MakeClientUpdateMessage();
                     if (lastUpdate) {
                         // Looked up again: the update may have changed the entity's entry.
-                        Entry* const current = FindEntry(guid);
+                        Entry* const current = FindEntry(entity);
                         if (current != nullptr && current->m_uMode == UPDATE_MODE_PENDING && current->m_uTime == 0) {
                             if (Tavik_Network::s_bExternalNetworkActive) {
                                 current->m_uMode = UPDATE_MODE_HEARTBEAT;

@@ -39,7 +39,10 @@ public:
     void AddToList(Tavik_Entity_Server* entity);
     // False when the entity had no entry.
     bool RemoveFromList(Tavik_Entity_Server* entity);
+    // The entry of an entity with the GUID, or none.
     Entry* FindEntry(uint32_t guid) const;
+    // The entity's own entry, or none: the one to use wherever the entity is at hand.
+    Entry* FindEntry(const Tavik_Entity_Server* entity);
     void SetAlwaysUpdate(Tavik_Entity_Server* entity, bool always);
     void UpdateNeeded(Tavik_Entity_Server* entity);
 
@@ -56,6 +59,8 @@ public:
 
 private:
     Entry* FindOrAdd(Tavik_Entity_Server* entity);
+    // The link that holds the entity's entry, or the null link at the end of its bucket.
+    Entry** FindLink(const Tavik_Entity_Server* entity);
     Entry* NewEntry(Tavik_Entity_Server* entity);
     void BecomePending(Entry* entry);
     void VisitEntries(int32_t budget);

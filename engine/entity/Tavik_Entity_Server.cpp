@@ -228,7 +228,7 @@ void Tavik_Entity_Server::SetUpdateClientEveryFrame(bool everyFrame) {
         Tavik_Entity_System::s_xConstantClientUpdateList.AddToList(this);
         return;
     }
-    if (Tavik_Entity_System::s_xPeriodicClientUpdateList.FindEntry(m_uGuid) != nullptr) {
+    if (Tavik_Entity_System::s_xPeriodicClientUpdateList.FindEntry(this) != nullptr) {
         return;
     }
     Tavik_Entity_System::s_xConstantClientUpdateList.Remove(this);

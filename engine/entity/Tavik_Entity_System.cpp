@@ -148,10 +148,27 @@ void Tavik_Entity_System::Shutdown() {
 
 // ---- GUIDs ------------------------------------------------------------------------------------------
 
-void Tavik_Entity_System::RegisterServerEntity(Tavik_Entity* entity, bool /*unused*/) {
-    if (entity != nullptr) {
-        entity->m_uGuid = NextGameCreatedGuid++;
+bool Tavik_Entity_System::IsGuidTaken(uint32_t guid) {
+    // Routing codes and "none" name no entity; a GUID that any entity holds, even one marked destroyed
+    // and not yet deleted, would make two entities answer to one name.
+    if (guid < Tavik_Network::ROUTE_COUNT || guid == kGuidNone) {
+        return true;
     }
+    return Tavik_Entity_Server::s_xList.FindObject(guid, true) != nullptr ||
+           Tavik_Entity_Client::s_xList.FindObject(guid, true) != nullptr ||
+           Tavik_Entity_Player::s_xList.FindObject(guid, true) != nullptr;
+}
+
+void Tavik_Entity_System::RegisterServerEntity(Tavik_Entity* entity, bool /*unused*/) {
+    if (entity == nullptr) {
+        return;
+    }
+    // The counter only skips GUIDs that are in use, so this ends however the counter was moved.
+    uint32_t guid = NextGameCreatedGuid++;
+    while (IsGuidTaken(guid)) {
+        guid = NextGameCreatedGuid++;
+    }
+    entity->m_uGuid = guid;
 }
 
 void Tavik_Entity_System::RegisterClientEntity(Tavik_Entity* entity) {
@@ -162,6 +179,11 @@ void Tavik_Entity_System::RegisterClientEntity(Tavik_Entity* entity) {
 }
 
 void Tavik_Entity_System::RegisterGameCreatedGuid(uint32_t guid) {
+    // The highest GUID would wrap the counter to 0 and send it back through GUIDs that level data
+    // holds; the level factory refuses such records, and the counter stays where it is.
+    if (guid == kLastGuid) {
+        return;
+    }
     if (guid >= NextGameCreatedGuid) {
         NextGameCreatedGuid = guid + 1;
     }

@@ -42,10 +42,17 @@ public:
     static void Shutdown();
 
     // ---- GUIDs --------------------------------------------------------------------------------------
+    // The highest GUID: no entity may hold it, since the run-time counter would wrap past it.
+    static constexpr uint32_t kLastGuid = 0xFFFFFFFFu;
+
+    // Gives the entity the next run-time GUID that no entity holds and that is not a routing code or
+    // "none".
     static void RegisterServerEntity(Tavik_Entity* entity, bool unused);
     static void RegisterClientEntity(Tavik_Entity* entity);
     // Keeps run-time GUIDs clear of a GUID found in level data.
     static void RegisterGameCreatedGuid(uint32_t guid);
+    // Whether a GUID is a routing code, "none", or held by an entity (destroyed ones included).
+    static bool IsGuidTaken(uint32_t guid);
 
     // ---- Delivery -----------------------------------------------------------------------------------
     static bool DeliverMessageToServerEntity(Tavik_Message* message);

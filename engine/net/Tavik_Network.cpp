@@ -3,11 +3,12 @@
 #include <cassert>
 #include <new>
 
-#include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_MessagePacking.h"
+#include "engine/net/Tavik_Msg_PlayerRemoved.h"
 #include "engine/net/Tavik_NetMsg_System.h"
 
 bool Tavik_Network::s_bServer{};
@@ -730,10 +731,13 @@ bool Tavik_Network::RemovePlayer(uint32_t playerGuid, uint32_t reason) {
         return false;
     }
     if (machine > 0) {
-        Tavik_Message* const message = CreateMessage(MSG_PLAYER_REMOVED, 8, 0, nullptr);
+        Tavik_Message* const message =
+            CreateMessage(MSG_PLAYER_REMOVED, Tavik_Msg_PlayerRemoved::kDataSize, 0, nullptr);
         if (message != nullptr) {
-            Tavik_BigEndian::WriteU32(message->m_pData, playerGuid);
-            Tavik_BigEndian::WriteU32(message->m_pData + 4, reason);
+            Tavik_Msg_PlayerRemoved removed;
+            removed.m_uGuid = playerGuid;
+            removed.m_uReason = reason;
+            Tavik_MessageData::Write(removed, *message);
             message->m_uDestination = ROUTE_OWNER_ONLY;
             message->m_uSource = playerGuid;
             message->m_uFlags |= Tavik_Message::kFlagReliable;

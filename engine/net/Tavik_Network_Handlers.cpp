@@ -1,9 +1,11 @@
 // The engine's two message handlers: routing code 0 reaches the server handler on the machine that runs
 // the server, routing code 1 the client handler of the machine that routes it. They act on the engine's
 // own system messages and pass everything else to the transport and then to the game.
-#include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Msg_ClientGuids.h"
+#include "engine/net/Tavik_Msg_PlayerRemoved.h"
 #include "engine/net/Tavik_NetMsg_System.h"
 #include "engine/net/Tavik_Network.h"
 
@@ -61,22 +63,25 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
                                                               message->m_fTime);
             }
             break;
-        case MSG_CLIENT_GUIDS:
-            if (message->HasData(4)) {
-                const uint32_t firstGuid = Tavik_BigEndian::ReadU32(message->m_pData);
-                s_uNextClientGuid = firstGuid;
-                s_uInitialClientGuid = firstGuid;
+        case MSG_CLIENT_GUIDS: {
+            Tavik_Msg_ClientGuids guids;
+            if (Tavik_MessageData::Read(*message, guids)) {
+                s_uNextClientGuid = guids.m_uFirstGuid;
+                s_uInitialClientGuid = guids.m_uFirstGuid;
                 s_bReceivedValidClientGuids = true;
                 Tavik_Timers::UpdateServerAbsoluteTime(message->m_fTime, GetLatency(), true);
             }
             break;
-        case MSG_PLAYER_REMOVED:
+        }
+        case MSG_PLAYER_REMOVED: {
             // Data too short to hold the reason keeps the previous one.
-            if (message->HasData(8)) {
-                s_eReasonForDisconnection = Tavik_BigEndian::ReadU32(message->m_pData + 4);
+            Tavik_Msg_PlayerRemoved removed;
+            if (Tavik_MessageData::Read(*message, removed)) {
+                s_eReasonForDisconnection = removed.m_uReason;
             }
             s_bConnectionOkay = false;
             break;
+        }
         case MSG_BEAM:
         case MSG_MUSIC_TRACK:
         case MSG_TEXTURE_ANIMATION:

@@ -13,10 +13,8 @@
 #include "engine/core/Tavik_Round.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Thread_System.h"
-#include "engine/platform/Tavik_Wii_HomeButtonMenu.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/platform/Tavik_Wii_NAND.h"
-#include "engine/platform/Tavik_Wii_StrapReminder.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -47,6 +45,7 @@ volatile uint16_t Tavik_GX::s_uDrawSyncTokenGPUCnt = 0;
 Tavik_GX_FramePoints Tavik_GX::m_FramePoints;
 int64_t Tavik_GX::s_iRenderingMutexOwner = -1;
 int32_t Tavik_GX::s_iRenderingMutexCount = 0;
+Tavik_GX_ScreenHooks Tavik_GX::s_xScreenHooks;
 
 namespace {
 
@@ -196,18 +195,18 @@ void Tavik_GX::Initialise() {
     // 16.
     gfx::EnableDimming(true);
 
-    // 17.
-    Tavik_Wii_StrapReminder::Start();
-
-    // 18: the HOME-button menu loads and may draw while it sets up.
-    Tavik_Wii_StrapReminder::s_bInsideStrapReminder = true;
-    Tavik_Wii_HomeButtonMenu::Initialise();
-    Tavik_Wii_StrapReminder::s_bInsideStrapReminder = false;
+    // 17 and 18: the strap reminder starts, then the HOME-button menu loads.
+    if (s_xScreenHooks.pfnStart != nullptr) {
+        s_xScreenHooks.pfnStart();
+    }
 }
 
+void Tavik_GX::SetScreenHooks(const Tavik_GX_ScreenHooks& xHooks) { s_xScreenHooks = xHooks; }
+
 void Tavik_GX::Shutdown() {
-    Tavik_Wii_HomeButtonMenu::Shutdown();
-    Tavik_Wii_StrapReminder::Shutdown();
+    if (s_xScreenHooks.pfnShutdown != nullptr) {
+        s_xScreenHooks.pfnShutdown();
+    }
     // Nothing may reach the freed ring from the display's callbacks any more.
     gfx::SetPreRetraceCallback(nullptr);
     gfx::SetPostRetraceCallback(nullptr);
@@ -224,8 +223,7 @@ void Tavik_GX::Shutdown() {
 // ==== The frame ==================================================================================================
 
 bool Tavik_GX::ReadyToDraw() {
-    return s_bInitialised &&
-           (Tavik_Wii_StrapReminder::s_bCompletelyDoneStrap || Tavik_Wii_StrapReminder::s_bInsideStrapReminder);
+    return s_bInitialised && (s_xScreenHooks.pfnLetOthersDraw == nullptr || s_xScreenHooks.pfnLetOthersDraw());
 }
 
 void Tavik_GX::LockMutex() {
@@ -251,7 +249,7 @@ void Tavik_GX::UnlockMutex() {
 }
 
 void Tavik_GX::BeginFrame() {
-    if (!s_bInitialised || Tavik_Wii_StrapReminder::TakeFrameStart()) {
+    if (!s_bInitialised || (s_xScreenHooks.pfnTakeFrameStart != nullptr && s_xScreenHooks.pfnTakeFrameStart())) {
         return;
     }
     LockMutex();
@@ -276,7 +274,9 @@ void Tavik_GX::EndFrame() {
     if (!ReadyToDraw()) {
         return;
     }
-    Tavik_Wii_HomeButtonMenu::Render();
+    if (s_xScreenHooks.pfnEndOfFrame != nullptr) {
+        s_xScreenHooks.pfnEndOfFrame();
+    }
     if (s_bFirstFrame) {
         gfx::SetBlack(false);
         s_bFirstFrame = false;

@@ -2,8 +2,8 @@
 // buffers and the GPU command FIFO, declares the engine's vertex formats, paces the CPU against the GPU
 // and the display (draw-sync tokens, retrace callbacks, a FIFO breakpoint), brackets every frame under a
 // recursive rendering lock, loads the current camera's projection and view, and turns the console's reset
-// and power buttons into an orderly exit. The start-up wrist-strap reminder lives in
-// Tavik_Wii_StrapReminder.
+// and power buttons into an orderly exit. The screens drawn over it (the start-up wrist-strap reminder,
+// the HOME-button menu) are reached only through Tavik_GX_ScreenHooks.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -34,6 +34,24 @@ struct Tavik_GX_FramePoints {
     bool IsFull() const { return (m_uWriteIndex + 1) % kSize == m_uReadIndex; }
 };
 
+// The screens that sit above the back end (the HOME-button menu and the start-up strap reminder) and that
+// it must drive at fixed points of its start-up, shutdown and frame. The back end knows them only through
+// these hooks, so it never calls up into them; Tavik_GX_Screens::Install fills them in before the back end
+// starts. A hook left null does nothing: with no hooks the back end draws as soon as it is initialised.
+struct Tavik_GX_ScreenHooks {
+    // The end of Initialise, after the state cache and dimming: the reminder starts and the menu sets up
+    // (the menu may draw while it loads).
+    void (*pfnStart)() = nullptr;
+    // The start of Shutdown, before the FIFO and the token ring are freed.
+    void (*pfnShutdown)() = nullptr;
+    // The start of each frame: true when the frame belongs to a screen and the back end draws nothing.
+    bool (*pfnTakeFrameStart)() = nullptr;
+    // The end of each drawn frame, before the copy to the display.
+    void (*pfnEndOfFrame)() = nullptr;
+    // Whether the screens let the rest of the program draw (ReadyToDraw's answer once initialised).
+    bool (*pfnLetOthersDraw)() = nullptr;
+};
+
 class Tavik_GX {
 public:
     // Each display buffer is sized for the 528-line mode, whatever mode is shown.
@@ -48,8 +66,10 @@ public:
 
     // The display and GPU set-up; called once from Tavik_Render::Platform_Initialise.
     static void Initialise();
-    // The HOME-button menu, then the FIFO and the token ring (the frame buffers stay).
+    // The screens above (through their hooks), then the FIFO and the token ring (the frame buffers stay).
     static void Shutdown();
+    // Replaces the screen hooks; they stay installed across Shutdown and Initialise.
+    static void SetScreenHooks(const Tavik_GX_ScreenHooks& xHooks);
 
     static void BeginFrame();
     static void EndFrame();
@@ -116,4 +136,6 @@ public:
     // The rendering lock's owner (the invalid thread id when free) and recursion count.
     static int64_t s_iRenderingMutexOwner;
     static int32_t s_iRenderingMutexCount;
+
+    static Tavik_GX_ScreenHooks s_xScreenHooks;
 };

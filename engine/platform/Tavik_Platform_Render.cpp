@@ -4,6 +4,7 @@
 #include "console/graphics.h"
 #include "console/os.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Screens.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_DisplayLimits.h"
 #include "engine/render/Tavik_Viewport.h"
@@ -43,6 +44,8 @@ void BindOverlayTexture(int32_t iIndex) {
 
 void Tavik_Render::Platform_Initialise() {
     s_bCutsceneHasCameraControl = false;
+    // The back end reaches the screens drawn over it only through the hooks installed here.
+    Tavik_GX_Screens::Install();
     Tavik_GX::Initialise();
     // The smooth-skin, hierarchy and shape renderers start here once they exist.
 }

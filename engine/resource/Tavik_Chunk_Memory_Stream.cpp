@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/resource/Tavik_Chunk_MemoryBlock.h"
+
 Tavik_Chunk_Memory_Stream::Tavik_Chunk_Memory_Stream(const void* pBuffer, uint32_t uSize)
     : m_pBuffer(static_cast<uint8_t*>(const_cast<void*>(pBuffer))),
       m_uSize(pBuffer != nullptr ? uSize : 0),
@@ -35,20 +37,11 @@ bool Tavik_Chunk_Memory_Stream::SetPosition(uint32_t uPosition) {
 }
 
 uint32_t Tavik_Chunk_Memory_Stream::RawRead(uint32_t uCount, void* pDestination) {
-    if (uCount > m_uSize - m_uPosition) {
-        return 0;
-    }
-    std::memcpy(pDestination, m_pBuffer + m_uPosition, uCount);
-    m_uPosition += uCount;
-    return uCount;
+    return Tavik_Chunk_MemoryBlock::Read(m_pBuffer, m_uSize, m_uPosition, uCount, pDestination);
 }
 
 uint32_t Tavik_Chunk_Memory_Stream::RawSkip(uint32_t uCount) {
-    if (uCount > m_uSize - m_uPosition) {
-        return 0;
-    }
-    m_uPosition += uCount;
-    return uCount;
+    return Tavik_Chunk_MemoryBlock::Skip(m_uSize, m_uPosition, uCount);
 }
 
 bool Tavik_Chunk_Memory_Stream::EnsureRoom(uint64_t uEnd) {
@@ -83,9 +76,7 @@ uint32_t Tavik_Chunk_Memory_Stream::RawWrite(uint32_t uCount, const void* pSourc
     if (m_bReadOnly || !EnsureRoom(static_cast<uint64_t>(m_uPosition) + uCount)) {
         return 0;
     }
-    std::memcpy(m_pBuffer + m_uPosition, pSource, uCount);
-    m_uPosition += uCount;
-    return uCount;
+    return Tavik_Chunk_MemoryBlock::Write(m_pBuffer, m_uSize, m_uPosition, uCount, pSource);
 }
 
 uint32_t Tavik_Chunk_Memory_Stream::RawWriteAt(uint32_t uCount, const void* pSource, uint32_t uPosition) {

@@ -1,5 +1,7 @@
 #include "engine/text/Tavik_Chunk_FMVSubtitles.h"
 
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/resource/Tavik_Chunk_GrowingBuffer.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "engine/text/Tavik_FMVSubtitles.h"
 
@@ -18,18 +20,22 @@ bool Tavik_Chunk_FMVSubtitles::Process(Tavik_Chunk_Stream& xStream) {
     if (iCount < 0 || static_cast<uint32_t>(iCount) > xStream.GetChunkBytesLeft() / LINE_SIZE) {
         return false;
     }
+    // The records are read before the table is allocated: in a compressed file the chunk's size does
+    // not vouch for the count, and a failing file keeps no line.
+    Tavik_Chunk_GrowingBuffer xRecords;
+    if (!xRecords.Append(xStream, static_cast<uint32_t>(iCount) * LINE_SIZE)) {
+        return false;
+    }
     Tavik_FMVSubtitle* pxTable = Tavik_FMVSubtitles::AllocateTable(iCount);
     if (pxTable == nullptr) {
         return false;
     }
     for (int32_t i = 0; i < iCount; ++i) {
+        const uint8_t* const pRecord = xRecords.GetData() + static_cast<uint32_t>(i) * LINE_SIZE;
         Tavik_FMVSubtitle& xLine = pxTable[i];
-        if (!xStream.ReadFloat(xLine.m_fStart) || !xStream.ReadFloat(xLine.m_fEnd) ||
-            !xStream.ReadU32(xLine.m_uTextHash)) {
-            // The count was checked against the chunk, so this is a failing file: no line is kept.
-            Tavik_FMVSubtitles::Shutdown();
-            return false;
-        }
+        xLine.m_fStart = Tavik_BigEndian::ReadFloat(pRecord);
+        xLine.m_fEnd = Tavik_BigEndian::ReadFloat(pRecord + 4);
+        xLine.m_uTextHash = Tavik_BigEndian::ReadU32(pRecord + 8);
     }
     return true;
 }

@@ -2,8 +2,10 @@
 
 #include <new>
 
+#include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/render/Tavik_Texture_Management.h"
+#include "engine/resource/Tavik_Chunk_GrowingBuffer.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "engine/text/Tavik_Font.h"
 #include "engine/text/Tavik_Font_System.h"
@@ -16,7 +18,8 @@ bool ReadFixedName(Tavik_Chunk_Stream& xStream, char (&acName)[Tavik_Chunk_Font:
     return bRead;
 }
 
-// Reads one page's fields and glyphs. A page without glyphs is read and marked empty (no glyph array).
+// Reads one page's fields and glyphs (its texture is looked up later). A page without glyphs is read
+// and marked empty (no glyph array).
 bool ReadPage(Tavik_Chunk_Stream& xStream, Tavik_Font_GlyphPage& xPage) {
     int32_t iTextureWord = 0;
     int32_t iIgnored = 0;
@@ -30,9 +33,14 @@ bool ReadPage(Tavik_Chunk_Stream& xStream, Tavik_Font_GlyphPage& xPage) {
     if (uNumGlyphs > xStream.GetChunkBytesLeft() / Tavik_Chunk_Font::GLYPH_SIZE) {
         return false;
     }
-    xPage.m_iTextureIndex = Tavik_Chunk_Font::FindOrAddTexture(xPage.m_szTextureName);
     if (uNumGlyphs == 0) {
         return true;
+    }
+    // The records are read before the glyph array is allocated: in a compressed file the chunk's
+    // size does not vouch for the count.
+    Tavik_Chunk_GrowingBuffer xRecords;
+    if (!xRecords.Append(xStream, uNumGlyphs * Tavik_Chunk_Font::GLYPH_SIZE)) {
+        return false;
     }
     xPage.m_pxGlyphs = new (std::nothrow) Tavik_Font_Glyph[uNumGlyphs];
     if (xPage.m_pxGlyphs == nullptr) {
@@ -40,14 +48,22 @@ bool ReadPage(Tavik_Chunk_Stream& xStream, Tavik_Font_GlyphPage& xPage) {
     }
     xPage.m_uNumGlyphs = uNumGlyphs;
     for (uint32_t u = 0; u < uNumGlyphs; ++u) {
+        const uint8_t* const pRecord = xRecords.GetData() + u * Tavik_Chunk_Font::GLYPH_SIZE;
         Tavik_Font_Glyph& xGlyph = xPage.m_pxGlyphs[u];
-        if (!xStream.ReadFloat(xGlyph.m_fU) || !xStream.ReadFloat(xGlyph.m_fV) ||
-            !xStream.ReadFloat(xGlyph.m_fAdvance) || !xStream.ReadU16(xGlyph.m_uCharacter) ||
-            !xStream.ReadU16(xGlyph.m_uKerningIndex)) {
-            return false;
-        }
+        xGlyph.m_fU = Tavik_BigEndian::ReadFloat(pRecord);
+        xGlyph.m_fV = Tavik_BigEndian::ReadFloat(pRecord + 4);
+        xGlyph.m_fAdvance = Tavik_BigEndian::ReadFloat(pRecord + 8);
+        xGlyph.m_uCharacter = Tavik_BigEndian::ReadU16(pRecord + 12);
+        xGlyph.m_uKerningIndex = Tavik_BigEndian::ReadU16(pRecord + 14);
     }
     return true;
+}
+
+// The pages read so far, kept in scratch memory until the font is made; each owns its glyphs.
+void FreePages(const Tavik_Chunk_GrowingBuffer& xPages) {
+    for (uint32_t u = 0; u < xPages.CountOf<Tavik_Font_GlyphPage>(); ++u) {
+        delete[] xPages.At<Tavik_Font_GlyphPage>(u).m_pxGlyphs;
+    }
 }
 
 }  // namespace
@@ -74,29 +90,37 @@ bool Tavik_Chunk_Font::Process(Tavik_Chunk_Stream& xStream) {
     if (uNumPages > xStream.GetChunkBytesLeft() / PAGE_HEADER_SIZE) {
         return false;
     }
-    Tavik_Font* pxFont = Tavik_Font::Create(uNumPages);
+    // Pages are read before the font is made, so that a page count the file does not hold costs no
+    // more than the pages that are there. One without glyphs would have nothing to draw and lookups
+    // would index into its empty array, so it is not kept.
+    Tavik_Chunk_GrowingBuffer xPages;
+    for (uint32_t u = 0; u < uNumPages; ++u) {
+        Tavik_Font_GlyphPage xPage;
+        const bool bRead = ReadPage(xStream, xPage);
+        if (bRead && xPage.m_uNumGlyphs == 0) {
+            continue;
+        }
+        if (!bRead || !xPages.Push(xPage)) {
+            delete[] xPage.m_pxGlyphs;
+            FreePages(xPages);
+            return false;
+        }
+    }
+    const uint32_t uKept = xPages.CountOf<Tavik_Font_GlyphPage>();
+    Tavik_Font* pxFont = Tavik_Font::Create(uKept);
     if (pxFont == nullptr) {
+        FreePages(xPages);
         return false;
     }
     pxFont->SetNameFromFileName(acName);
     pxFont->m_fHeight = fHeight;
-
-    // Pages are read in place; one without glyphs would have nothing to draw and lookups would index
-    // into its empty array, so its slot is taken by the next page.
-    uint32_t uKept = 0;
-    for (uint32_t u = 0; u < uNumPages; ++u) {
-        Tavik_Font_GlyphPage& xPage = pxFont->m_pxGlyphPages[uKept];
-        if (!ReadPage(xStream, xPage)) {
-            delete pxFont;
-            return false;
-        }
-        if (xPage.m_uNumGlyphs > 0) {
-            ++uKept;
-        } else {
-            xPage = Tavik_Font_GlyphPage();
-        }
+    // Textures are named to the texture manager only once the whole font has read, so that a refused
+    // chunk leaves no texture records behind.
+    for (uint32_t u = 0; u < uKept; ++u) {
+        Tavik_Font_GlyphPage& xPage = pxFont->m_pxGlyphPages[u];
+        xPage = xPages.At<Tavik_Font_GlyphPage>(u);
+        xPage.m_iTextureIndex = FindOrAddTexture(xPage.m_szTextureName);
     }
-    pxFont->m_uNumGlyphPages = uKept;
 
     if (!Tavik_Font_System::StoreFontDetails(pxFont)) {
         delete pxFont;

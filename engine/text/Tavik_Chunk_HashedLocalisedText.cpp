@@ -12,17 +12,15 @@ bool Tavik_Chunk_HashedLocalisedText::Process(Tavik_Chunk_Stream& stream) {
     if (count < 0) {
         return false;
     }
-    // A hash and a length word per entry; the rest is text.
-    const int64_t textBytes =
-        Tavik_Chunk_StringReader::TextBytesFor(stream.GetChunkBytesLeft(), static_cast<uint32_t>(count), 8);
-    if (textBytes < 0) {
+    // Read whole before the current set is replaced: a chunk that does not read leaves it in place.
+    Tavik_Chunk_StringReader reader;
+    if (!reader.ReadTable(stream, static_cast<uint32_t>(count), true)) {
         return false;
     }
-    if (!Tavik_HashedLocalisedText::AllocateStorage(count, static_cast<uint32_t>(textBytes))) {
+    if (!Tavik_HashedLocalisedText::AllocateStorage(count, reader.GetTextBytes())) {
         return false;
     }
-    Tavik_Chunk_StringReader reader(Tavik_HashedLocalisedText::GetBuffer(), Tavik_HashedLocalisedText::GetBufferUnits());
-    return reader.ReadTable(stream, static_cast<uint32_t>(count), true,
+    return reader.StoreInto(Tavik_HashedLocalisedText::GetBuffer(), Tavik_HashedLocalisedText::GetBufferUnits(),
                             [](uint32_t /*index*/, uint32_t hash, const char16_t* string) {
                                 Tavik_HashedLocalisedText::AddString(hash, string);
                             });

@@ -17,21 +17,21 @@ bool Tavik_Chunk_LocalText::Process(Tavik_Chunk_Stream& stream) {
     if (language != static_cast<int32_t>(Tavik_LocalisedText::GetCurrentLanguage())) {
         return false;
     }
-    // What is left after a length word per string is the text; a count the chunk cannot hold is refused
-    // before anything is allocated.
-    const int64_t textBytes = Tavik_Chunk_StringReader::TextBytesFor(stream.GetChunkBytesLeft(), count, 4);
-    if (textBytes < 0) {
+    // The table is read whole before the current one is replaced, so a chunk that does not read
+    // leaves the strings as they were.
+    Tavik_Chunk_StringReader reader;
+    if (!reader.ReadTable(stream, count, false)) {
         return false;
     }
     if (!Tavik_LocalisedText::AllocateStringPtrArray(count)) {
         return false;
     }
-    char16_t* buffer = Tavik_LocalisedText::AllocateStringBuffer(static_cast<uint32_t>(textBytes));
+    char16_t* buffer = Tavik_LocalisedText::AllocateStringBuffer(reader.GetTextBytes());
     if (buffer == nullptr) {
         return false;
     }
-    Tavik_Chunk_StringReader reader(buffer, Tavik_LocalisedText::GetStringBufferUnits());
-    return reader.ReadTable(stream, count, false, [](uint32_t index, uint32_t /*hash*/, const char16_t* string) {
-        Tavik_LocalisedText::AddString(index, string);
-    });
+    return reader.StoreInto(buffer, Tavik_LocalisedText::GetStringBufferUnits(),
+                            [](uint32_t index, uint32_t /*hash*/, const char16_t* string) {
+                                Tavik_LocalisedText::AddString(index, string);
+                            });
 }

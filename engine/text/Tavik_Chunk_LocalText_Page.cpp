@@ -24,21 +24,22 @@ bool Tavik_Chunk_LocalText_Page::Process(Tavik_Chunk_Stream& stream) {
             return false;
         }
     }
-    const int64_t textBytes = Tavik_Chunk_StringReader::TextBytesFor(stream.GetChunkBytesLeft(), count, 4);
-    if (textBytes < 0) {
-        return false;
-    }
     // A page loaded twice keeps its first strings: they point into its buffer, which must therefore
     // not be written again.
     if (Tavik_LocalisedText::GetPage(pageID) != nullptr) {
         return true;
     }
-    Tavik_LocalisedText_Page* page = Tavik_LocalisedText::AddPage(pageID, count, static_cast<uint32_t>(textBytes));
+    // Read whole first, so that a page that does not read takes no slot and no memory.
+    Tavik_Chunk_StringReader reader;
+    if (!reader.ReadTable(stream, count, false)) {
+        return false;
+    }
+    Tavik_LocalisedText_Page* page = Tavik_LocalisedText::AddPage(pageID, count, reader.GetTextBytes());
     if (page == nullptr || page->GetBuffer() == nullptr) {
         return false;
     }
-    Tavik_Chunk_StringReader reader(page->GetBuffer(), page->GetBufferUnits());
-    return reader.ReadTable(stream, count, false, [page](uint32_t index, uint32_t /*hash*/, const char16_t* string) {
-        page->AddString(static_cast<int32_t>(index), string);
-    });
+    return reader.StoreInto(page->GetBuffer(), page->GetBufferUnits(),
+                            [page](uint32_t index, uint32_t /*hash*/, const char16_t* string) {
+                                page->AddString(static_cast<int32_t>(index), string);
+                            });
 }

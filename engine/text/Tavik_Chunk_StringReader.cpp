@@ -2,28 +2,36 @@
 
 #include "engine/core/Tavik_BigEndian.h"
 
-Tavik_Chunk_StringReader::RESULT Tavik_Chunk_StringReader::ReadString(Tavik_Chunk_Stream& stream, uint32_t length,
-                                                                      const char16_t** string) {
-    *string = nullptr;
-    if (length == 0) {
-        return RESULT_EMPTY;
+bool Tavik_Chunk_StringReader::ReadTable(Tavik_Chunk_Stream& stream, uint32_t count, bool hashed) {
+    if (TextBytesFor(stream.GetChunkBytesLeft(), count, hashed ? 8u : 4u) < 0) {
+        return false;
     }
-    if (length > m_uUnitsLeft || length > stream.GetChunkBytesLeft() / 2u) {
-        return RESULT_FAILED;
+    for (uint32_t index = 0; index < count; ++index) {
+        uint32_t hash = 0;
+        uint32_t length = 0;
+        if ((hashed && !stream.ReadU32(hash)) || !stream.ReadU32(length)) {
+            return false;
+        }
+        if (length == 0) {
+            continue;
+        }
+        if (length > stream.GetChunkBytesLeft() / 2u) {
+            return false;
+        }
+        const Entry entry{index, hash, m_xUnits.GetSize() / 2u, length};
+        if (!m_xUnits.Append(stream, length * 2u) || !m_xEntries.Push(entry)) {
+            return false;
+        }
     }
-    // The units arrive as big-endian bytes; they are turned into host units in place.
-    uint8_t* bytes = reinterpret_cast<uint8_t*>(m_pwcNext);
-    if (!stream.ReadData(bytes, length * 2u)) {
-        return RESULT_FAILED;
+    return true;
+}
+
+void Tavik_Chunk_StringReader::CopyUnits(char16_t* destination, uint32_t firstUnit, uint32_t length) const {
+    const uint8_t* const bytes = m_xUnits.GetData() + 2u * firstUnit;
+    for (uint32_t unit = 0; unit + 1 < length; ++unit) {
+        destination[unit] = static_cast<char16_t>(Tavik_BigEndian::ReadU16(bytes + 2u * unit));
     }
-    for (uint32_t unit = 0; unit < length; ++unit) {
-        m_pwcNext[unit] = static_cast<char16_t>(Tavik_BigEndian::ReadU16(bytes + 2u * unit));
-    }
-    m_pwcNext[length - 1] = 0;
-    *string = m_pwcNext;
-    m_pwcNext += length;
-    m_uUnitsLeft -= length;
-    return RESULT_STRING;
+    destination[length - 1] = 0;
 }
 
 int64_t Tavik_Chunk_StringReader::TextBytesFor(uint32_t bytesLeft, uint32_t count, uint32_t bytesPerEntry) {

@@ -1,7 +1,7 @@
 #include "game/actors/KX_Msg_Actor_Create.h"
 
-#include "engine/net/Tavik_Message.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 
 namespace {
 
@@ -10,25 +10,20 @@ constexpr uint32_t kPaddingBytes = 3;
 
 }  // namespace
 
-bool KX_Msg_Actor_Create::Read(Tavik_Chunk_Stream& xView) {
-    xView >> m_xPosition >> m_fYaw >> m_fHealth >> m_uSkin >> m_iCharacterType >> m_uSkinTextureHash >>
+bool KX_Msg_Actor_Create::Read(Tavik_DataReader& reader) {
+    reader >> m_xPosition >> m_fYaw >> m_fHealth >> m_uSkin >> m_iCharacterType >> m_uSkinTextureHash >>
         m_xRagdollFallDirection >> m_ucFlags;
-    xView.SkipData(kPaddingBytes);
-    if (xView.IsInError()) {
+    reader.Skip(kPaddingBytes);
+    if (reader.IsInError()) {
         *this = KX_Msg_Actor_Create{};
         return false;
     }
     return true;
 }
 
-bool KX_Msg_Actor_Create::Write(Tavik_Chunk_Stream& xWriter) const {
-    xWriter << m_xPosition << m_fYaw << m_fHealth << m_uSkin << m_iCharacterType << m_uSkinTextureHash
+bool KX_Msg_Actor_Create::Write(Tavik_DataWriter& writer) const {
+    writer << m_xPosition << m_fYaw << m_fHealth << m_uSkin << m_iCharacterType << m_uSkinTextureHash
             << m_xRagdollFallDirection << m_ucFlags;
-    xWriter.WritePadding(kPaddingBytes, 0);
-    return !xWriter.IsInError();
-}
-
-bool KX_Msg_Actor_Create::Read(const Tavik_Message& xMessage) {
-    Tavik_Chunk_Memory_Stream xView(xMessage.m_pData, xMessage.m_pData != nullptr ? xMessage.m_uSize : 0);
-    return Read(xView);
+    writer.WriteZeros(kPaddingBytes);
+    return !writer.IsInError();
 }

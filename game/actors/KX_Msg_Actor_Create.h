@@ -6,8 +6,8 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_Chunk_Stream;
-struct Tavik_Message;
+class Tavik_DataReader;
+class Tavik_DataWriter;
 
 struct KX_Msg_Actor_Create {
     static constexpr uint16_t kMessageID = 0x8044;
@@ -27,10 +27,8 @@ struct KX_Msg_Actor_Create {
     Tavik_Vector_3 m_xRagdollFallDirection;
     uint8_t m_ucFlags = 0;
 
-    // The whole layout from the view; false when it is short (the fields are then their defaults).
-    bool Read(Tavik_Chunk_Stream& xView);
+    // The whole layout from the reader; false when it is short (the fields are then their defaults).
+    bool Read(Tavik_DataReader& reader);
     // The whole layout, the three bytes after the flag byte written as zeros.
-    bool Write(Tavik_Chunk_Stream& xWriter) const;
-    // Reads a message's data; false when the message carries none or too little.
-    bool Read(const Tavik_Message& xMessage);
+    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -1,10 +1,10 @@
 #include "game/core/KX_Client.h"
 
-#include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
@@ -13,12 +13,14 @@
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_Msg_ClientExplosion.h"
+#include "game/core/KX_Msg_RulesNotice.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Server.h"
 #include "game/core/KX_Settings.h"
 #include "game/fx/KX_SFX_Blur.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Msg_RespawnFlare.h"
 #include "game/sound/KX_Sound_EQ.h"
 
 float KX_Client::s_fConnectionProblemThreshold = 3.0f;
@@ -188,16 +190,15 @@ bool KX_Client::MessageHandler(Tavik_Message* message) {
             return lobby != nullptr && lobby->HandleMessage(message);
         }
         case MSG_RULES_NOTICE: {
-            if (!message->HasData(8)) {
+            KX_Msg_RulesNotice notice;
+            if (!Tavik_MessageData::Read(*message, notice)) {
                 return true;
             }
-            const uint32_t kind = Tavik_BigEndian::ReadU32(message->m_pData);
-            const uint32_t value = Tavik_BigEndian::ReadU32(message->m_pData + 4);
-            if (kind == 0) {
-                KX_GameRules::s_uLivesRemaining_Client = value;
+            if (notice.m_uKind == 0) {
+                KX_GameRules::s_uLivesRemaining_Client = notice.m_uValue;
             }
             char16_t text[kRulesNoticeLength];
-            BuildRulesNotice(kind, value, text, kRulesNoticeLength);
+            BuildRulesNotice(notice.m_uKind, notice.m_uValue, text, kRulesNoticeLength);
             // The text goes to every local player's HUD once the HUD exists.
             return true;
         }
@@ -208,22 +209,21 @@ bool KX_Client::MessageHandler(Tavik_Message* message) {
             return true;
         case MSG_EXPLOSION: {
             KX_Msg_ClientExplosion explosion;
-            if (explosion.Read(*message)) {
+            if (Tavik_MessageData::Read(*message, explosion)) {
                 HandleExplosion(explosion);
             }
             return true;
         }
-        case MSG_RESPAWN_FLARE:
-            if (message->HasData(12)) {
+        case MSG_RESPAWN_FLARE: {
+            KX_Msg_RespawnFlare flare;
+            if (Tavik_MessageData::Read(*message, flare)) {
                 KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(message->m_uSource);
                 if (info != nullptr) {
-                    const Tavik_Vector_3 position(Tavik_BigEndian::ReadFloat(message->m_pData),
-                                                  Tavik_BigEndian::ReadFloat(message->m_pData + 4),
-                                                  Tavik_BigEndian::ReadFloat(message->m_pData + 8));
-                    info->StartRespawnFlare(position);
+                    info->StartRespawnFlare(flare.m_xPosition);
                 }
             }
             return true;
+        }
         default:
             // The special effects take the rest once they exist.
             return false;

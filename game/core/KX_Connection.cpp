@@ -2,11 +2,12 @@
 
 #include <cmath>
 
-#include "engine/core/Tavik_BigEndian.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Msg_PlayerRemoved.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Viewport.h"
@@ -21,6 +22,7 @@
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_Msg_Termination.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerActors.h"
@@ -176,6 +178,7 @@ void KX_Connection::EnterState(KX_GAMEFLOW_STATE state) {
             s_fTimeToTimeout = 10.0f;
             s_bLevelLoaded = false;
             s_bJoinTheGameAccepted = false;
+            Server_DropDeferredJoinRequests();
             KX_Core::InitialiseNetwork();
             break;
         case KX_GAMEFLOW_CONNECTING:
@@ -209,9 +212,11 @@ void KX_Connection::EnterState(KX_GAMEFLOW_STATE state) {
         case KX_GAMEFLOW_RESTARTING:
             break;
         case KX_GAMEFLOW_ROTATING:
+            Server_DropDeferredJoinRequests();
             KX_Game_Core::Shutdown();
             break;
         case KX_GAMEFLOW_UNLOADING:
+            Server_DropDeferredJoinRequests();
             Tavik_Network::s_bReadyForMessages = false;
             if (KX_Game_Core::s_bIsInitialised) {
                 KX_Game_Core::Shutdown();
@@ -255,6 +260,7 @@ void KX_Connection::EnterState_Playing() {
 
 void KX_Connection::EnterState_Disconnecting() {
     Log(kLogFlags, u"EnterState_Disconnecting");
+    Server_DropDeferredJoinRequests();
     if (IsServer() && Tavik_Network::s_bIsPlayingOnInternet) {
         Platform_UnpublishInternetGame();
     }
@@ -319,6 +325,10 @@ void KX_Connection::UpdateCurrentState() {
         case KX_GAMEFLOW_DISCONNECTING:
             RequestState(KX_GAMEFLOW_IDLE, false);
             break;
+    }
+    // After the frame's entity work the players removed in it are deleted, so their GUIDs are free again.
+    if (IsServer() && s_eGameflowState != KX_GAMEFLOW_IDLE) {
+        Server_ProcessDeferredJoinRequests();
     }
 }
 
@@ -563,12 +573,15 @@ bool KX_Connection::ResetPlayersForMultiplayer() {
 // ---- Messages -----------------------------------------------------------------------------------------------
 
 void KX_Connection::SendTermination(uint32_t destination, uint32_t source, int32_t reason, bool reliable) {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(MSG_TERMINATION, 2, 0, nullptr);
+    Tavik_Message* const message =
+        Tavik_Network::CreateMessage(MSG_TERMINATION, KX_Msg_Termination::kDataSize, 0, nullptr);
     if (message == nullptr) {
         return;
     }
-    message->m_pData[0] = static_cast<uint8_t>(reason);
-    message->m_pData[1] = static_cast<uint8_t>(KX_Settings::s_uLevel);
+    KX_Msg_Termination termination;
+    termination.m_ucReason = static_cast<uint8_t>(reason);
+    termination.m_ucLevel = static_cast<uint8_t>(KX_Settings::s_uLevel);
+    Tavik_MessageData::Write(termination, *message);
     message->m_uDestination = destination;
     message->m_uSource = source;
     if (reliable) {
@@ -598,17 +611,17 @@ bool KX_Connection::Client_ProcessTermination(Tavik_Message* message) {
     if (s_eGameflowState == KX_GAMEFLOW_DISCONNECTING || s_eGameFlowRequestedState == KX_GAMEFLOW_DISCONNECTING) {
         return false;
     }
-    const int32_t reason =
-        message->HasData(1) ? static_cast<int32_t>(message->m_pData[0]) : static_cast<int32_t>(TERMINATION_NONE);
+    // A message without its two bytes carries no reason at all.
+    KX_Msg_Termination termination;
+    const int32_t reason = Tavik_MessageData::Read(*message, termination)
+                               ? static_cast<int32_t>(termination.m_ucReason)
+                               : static_cast<int32_t>(TERMINATION_NONE);
     Log(kLogFlags, u"Received termination msg (reason %d)", static_cast<int>(reason));
     if (reason != TERMINATION_WRONG_LEVEL) {
         Shutdown(reason);
         return true;
     }
-    if (!message->HasData(2)) {
-        return true;
-    }
-    const uint32_t serverLevel = message->m_pData[1];
+    const uint32_t serverLevel = termination.m_ucLevel;
     // The server's level is used only when it names a level this game has.
     if (serverLevel >= LevelCount()) {
         Log(kLogFlags, u"Termination names level %d, which does not exist", static_cast<int>(serverLevel));
@@ -639,11 +652,12 @@ bool KX_Connection::HandleMessage(Tavik_Message* message) {
             }
             return true;
         case kMessagePlayerRemoved: {
-            if (!message->HasData(8)) {
+            Tavik_Msg_PlayerRemoved removed;
+            if (!Tavik_MessageData::Read(*message, removed)) {
                 return true;
             }
-            const uint32_t guid = Tavik_BigEndian::ReadU32(message->m_pData);
-            const uint32_t reason = Tavik_BigEndian::ReadU32(message->m_pData + 4);
+            const uint32_t guid = removed.m_uGuid;
+            const uint32_t reason = removed.m_uReason;
             Log(kLogFlags, u"Player disconnected: %d (reason: %d)", static_cast<int>(guid), static_cast<int>(reason));
             if (KX_MP_Scoring::GetPlayerInfo(guid) != nullptr) {
                 KX_MP_Scoring::Server_RemovePlayer(guid);

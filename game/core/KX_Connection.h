@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Base.h"
 
 struct Tavik_Message;
+class KX_Msg_JoinRequest;
 
 enum KX_GAMEFLOW_STATE : int32_t {
     KX_GAMEFLOW_IDLE = 0,
@@ -121,6 +122,12 @@ private:
 
     static bool Client_SendJoinRequest();
     static bool Server_ProcessJoinRequest(Tavik_Message* message);
+    // Brings a checked request's players into the level and answers it.
+    static bool Server_JoinPlayers(const KX_Msg_JoinRequest& request, uint32_t requester, uint8_t origin);
+    // Requests that waited for a removed player's server entity to be deleted: answered once it is gone
+    // (every pass of the flow, after the frame's entity work); dropped when the level goes.
+    static void Server_ProcessDeferredJoinRequests();
+    static void Server_DropDeferredJoinRequests();
     static bool Client_ProcessJoinResponse(Tavik_Message* message);
     static bool Client_ProcessTermination(Tavik_Message* message);
     static void SendTermination(uint32_t destination, uint32_t source, int32_t reason, bool reliable);

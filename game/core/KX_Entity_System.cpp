@@ -9,6 +9,7 @@
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -323,7 +324,7 @@ void RequestCreateMessage(const Tavik_Message* message, bool fromThisClient) {
 void CreateActor(const Tavik_Message* message) {
     // Every field is read from the message's whole layout: a message with less data makes nothing.
     KX_Msg_Actor_Create fields;
-    if (!fields.Read(*message)) {
+    if (!Tavik_MessageData::Read(*message, fields)) {
         return;
     }
     const int32_t textureIndex = Tavik_Texture_Management::GetIndexFromHashID(fields.m_uSkinTextureHash);
@@ -347,7 +348,7 @@ void CreateActor(const Tavik_Message* message) {
 // shorter than its layout makes nothing.
 void CreateWaveNPC(const Tavik_Message* message) {
     KX_Msg_WaveNPC_ClientUpdateStandard update;
-    if (!update.Read(*message)) {
+    if (!Tavik_MessageData::Read(*message, update)) {
         return;
     }
     if (KX_ClientEntity_WaveNPC* const npc = KX_ClientEntity_WaveNPC::Create(&update)) {

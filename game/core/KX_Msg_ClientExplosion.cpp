@@ -1,7 +1,7 @@
 #include "game/core/KX_Msg_ClientExplosion.h"
 
-#include "engine/net/Tavik_Message.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 
 namespace {
 
@@ -10,23 +10,18 @@ constexpr uint32_t kPaddingBytes = 3;
 
 }  // namespace
 
-bool KX_Msg_ClientExplosion::Read(Tavik_Chunk_Stream& xView) {
-    xView >> m_xCentre >> m_fRadius >> m_fTotalDamage >> m_ucBurning;
-    xView.SkipData(kPaddingBytes);
-    if (xView.IsInError()) {
+bool KX_Msg_ClientExplosion::Read(Tavik_DataReader& reader) {
+    reader >> m_xCentre >> m_fRadius >> m_fTotalDamage >> m_ucBurning;
+    reader.Skip(kPaddingBytes);
+    if (reader.IsInError()) {
         *this = KX_Msg_ClientExplosion{};
         return false;
     }
     return true;
 }
 
-bool KX_Msg_ClientExplosion::Write(Tavik_Chunk_Stream& xWriter) const {
-    xWriter << m_xCentre << m_fRadius << m_fTotalDamage << m_ucBurning;
-    xWriter.WritePadding(kPaddingBytes, 0);
-    return !xWriter.IsInError();
-}
-
-bool KX_Msg_ClientExplosion::Read(const Tavik_Message& xMessage) {
-    Tavik_Chunk_Memory_Stream xView(xMessage.m_pData, xMessage.m_uSize);
-    return Read(xView);
+bool KX_Msg_ClientExplosion::Write(Tavik_DataWriter& writer) const {
+    writer << m_xCentre << m_fRadius << m_fTotalDamage << m_ucBurning;
+    writer.WriteZeros(kPaddingBytes);
+    return !writer.IsInError();
 }

@@ -6,8 +6,8 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_Chunk_Stream;
-struct Tavik_Message;
+class Tavik_DataReader;
+class Tavik_DataWriter;
 
 struct KX_Msg_ClientExplosion {
     static constexpr uint16_t kMessageID = 0x8094;
@@ -20,10 +20,8 @@ struct KX_Msg_ClientExplosion {
     // 1 when the explosion's fire component is above 0.
     uint8_t m_ucBurning = 0;
 
-    // The whole layout from the view; false when it is short (the fields are then zero).
-    bool Read(Tavik_Chunk_Stream& xView);
+    // The whole layout from the reader; false when it is short (the fields are then zero).
+    bool Read(Tavik_DataReader& reader);
     // The whole layout, the three bytes after the burning flag written as zeros.
-    bool Write(Tavik_Chunk_Stream& xWriter) const;
-    // Reads a message's data; false when the message carries none or too little.
-    bool Read(const Tavik_Message& xMessage);
+    bool Write(Tavik_DataWriter& writer) const;
 };

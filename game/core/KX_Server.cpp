@@ -3,6 +3,7 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_GameRules.h"
@@ -10,6 +11,7 @@
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_Msg_LevelFailed.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ServerActor_Player.h"
 
@@ -58,10 +60,11 @@ bool KX_Server::IsFromServerAuthority(const Tavik_Message* message) {
 }
 
 int32_t KX_Server::GetFailReason(const Tavik_Message* message) {
-    if (message == nullptr || !message->HasData(1)) {
+    KX_Msg_LevelFailed failed;
+    if (message == nullptr || !Tavik_MessageData::Read(*message, failed)) {
         return kDefaultFailReason;
     }
-    const uint8_t reason = message->m_pData[0];
+    const uint8_t reason = failed.m_ucReason;
     return (reason == 1 || reason == 2 || reason == 4) ? reason : kDefaultFailReason;
 }
 

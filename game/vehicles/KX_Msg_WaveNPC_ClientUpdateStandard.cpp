@@ -1,7 +1,7 @@
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 
-#include "engine/net/Tavik_Message.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 
 namespace {
 
@@ -12,31 +12,26 @@ constexpr uint32_t kPaddingBytes = 3;
 
 }  // namespace
 
-bool KX_Msg_WaveNPC_ClientUpdateStandard::Read(Tavik_Chunk_Stream& xView) {
-    xView >> m_uCutsceneHash >> m_sSkinIndex >> m_sAnimationIndex >> m_iAnimationMode >> m_fAnimationStart >>
+bool KX_Msg_WaveNPC_ClientUpdateStandard::Read(Tavik_DataReader& reader) {
+    reader >> m_uCutsceneHash >> m_sSkinIndex >> m_sAnimationIndex >> m_iAnimationMode >> m_fAnimationStart >>
         m_uFlags >> m_xPosition >> m_xOrientation >> m_fTrackSpeed >> m_fCutsceneTime;
-    xView.SkipData(kUnusedBytes);
-    xView >> m_xWeaponOrientation >> m_ucWeaponFiring;
-    xView.SkipData(kPaddingBytes);
-    xView >> m_iKind;
-    if (xView.IsInError()) {
+    reader.Skip(kUnusedBytes);
+    reader >> m_xWeaponOrientation >> m_ucWeaponFiring;
+    reader.Skip(kPaddingBytes);
+    reader >> m_iKind;
+    if (reader.IsInError()) {
         *this = KX_Msg_WaveNPC_ClientUpdateStandard{};
         return false;
     }
     return true;
 }
 
-bool KX_Msg_WaveNPC_ClientUpdateStandard::Write(Tavik_Chunk_Stream& xWriter) const {
-    xWriter << m_uCutsceneHash << m_sSkinIndex << m_sAnimationIndex << m_iAnimationMode << m_fAnimationStart << m_uFlags
+bool KX_Msg_WaveNPC_ClientUpdateStandard::Write(Tavik_DataWriter& writer) const {
+    writer << m_uCutsceneHash << m_sSkinIndex << m_sAnimationIndex << m_iAnimationMode << m_fAnimationStart << m_uFlags
             << m_xPosition << m_xOrientation << m_fTrackSpeed << m_fCutsceneTime;
-    xWriter.WritePadding(kUnusedBytes, 0);
-    xWriter << m_xWeaponOrientation << m_ucWeaponFiring;
-    xWriter.WritePadding(kPaddingBytes, 0);
-    xWriter << m_iKind;
-    return !xWriter.IsInError();
-}
-
-bool KX_Msg_WaveNPC_ClientUpdateStandard::Read(const Tavik_Message& xMessage) {
-    Tavik_Chunk_Memory_Stream xView(xMessage.m_pData, xMessage.m_pData != nullptr ? xMessage.m_uSize : 0);
-    return Read(xView);
+    writer.WriteZeros(kUnusedBytes);
+    writer << m_xWeaponOrientation << m_ucWeaponFiring;
+    writer.WriteZeros(kPaddingBytes);
+    writer << m_iKind;
+    return !writer.IsInError();
 }

@@ -7,8 +7,8 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_Chunk_Stream;
-struct Tavik_Message;
+class Tavik_DataReader;
+class Tavik_DataWriter;
 
 struct KX_Msg_WaveNPC_ClientUpdateStandard {
     static constexpr uint16_t kMessageID = 0x806E;
@@ -28,10 +28,8 @@ struct KX_Msg_WaveNPC_ClientUpdateStandard {
     uint8_t m_ucWeaponFiring = 0;
     int32_t m_iKind = 0;  // KX_WAVENPC_TYPE
 
-    // The whole layout from the view; false when it is short (the fields are then their defaults).
-    bool Read(Tavik_Chunk_Stream& xView);
+    // The whole layout from the reader; false when it is short (the fields are then their defaults).
+    bool Read(Tavik_DataReader& reader);
     // The whole layout, the unused word and the padding written as zeros.
-    bool Write(Tavik_Chunk_Stream& xWriter) const;
-    // Reads a message's data; false when the message carries none or too little.
-    bool Read(const Tavik_Message& xMessage);
+    bool Write(Tavik_DataWriter& writer) const;
 };

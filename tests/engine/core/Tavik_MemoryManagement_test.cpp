@@ -53,6 +53,9 @@ TEST(Tavik_MemoryManagement_System, GetHeapMemHandsOverOnceAndThenOnlyAnswersThe
 }
 
 TEST(Tavik_MemoryManagement_System, AnAllocationBeyondWhatIsLeftFailsAndTheHeapNeverGrows) {
+    if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
+        GTEST_SKIP() << "the checking build charges no chunk headers: a block of the whole size fits there";
+    }
     Tavik_Free(Tavik_Malloc(1));
     const size_t taken = Tavik_MemoryManagement_System::GetMainHeap().GetMemoryTaken();
     EXPECT_EQ(Tavik_Malloc(static_cast<size_t>(g_uHeapSize) + 1), nullptr);

@@ -318,6 +318,55 @@ INSTANTIATE_TEST_SUITE_P(Records, EntityFactoryBroken,
                                          BrokenRecord{"SizeFieldPastTheBytes", 32, 40}),
                          [](const testing::TestParamInfo<BrokenRecord>& info) { return info.param.label; });
 
+// ---- GUIDs that would collide ----------------------------------------------------------------------------
+
+TEST_F(EntityFactory, TheHighestGuidIsRefusedSoRunTimeGuidsNeverMeetLevelOnes) {
+    ASSERT_TRUE(Load({.guid = 200000, .type = kSoundController, .data = kData}));
+    const uint32_t counter = Tavik_Entity_System::NextGameCreatedGuid;
+    EXPECT_FALSE(Load({.guid = 0xFFFFFFFFu, .type = kSoundController, .data = kData}));
+    EXPECT_EQ(Server(0xFFFFFFFFu), nullptr);
+    EXPECT_EQ(Tavik_Entity_System::NextGameCreatedGuid, counter) << "the counter does not wrap to 0";
+
+    // The entity made at run time has a GUID of its own, and deleting it leaves nothing to visit.
+    TestServer* const made = new TestServer(3);
+    EXPECT_NE(made->GetGuid(), 200000u);
+    EXPECT_EQ(Server(made->GetGuid()), made);
+    made->SetAsDestroyed();
+    Tavik_Entity_System::FlushDestroyList();
+    Tavik_Entity_System::s_xPeriodicClientUpdateList.FinishClientUpdates();
+    EXPECT_NE(Server(200000), nullptr);
+}
+
+struct CounterRow {
+    const char* label;
+    uint32_t counter;       // where the run-time counter stands
+    uint32_t levelGuid;     // a level entity's GUID (client half only when clientOnly)
+    bool clientOnly;
+    uint32_t expected;      // the GUID the next run-time entity takes
+};
+
+void PrintTo(const CounterRow& row, std::ostream* out) { *out << row.label; }
+
+class EntityFactoryCounter : public EntityFactory, public testing::WithParamInterface<CounterRow> {};
+
+TEST_P(EntityFactoryCounter, RunTimeGuidsSkipLiveAndReservedOnes) {
+    const CounterRow& row = GetParam();
+    ASSERT_TRUE(Load({.guid = row.levelGuid, .type = kSoundController, .flags = row.clientOnly ? 1u : 0u,
+                      .data = kData}));
+    Tavik_Entity_System::NextGameCreatedGuid = row.counter;
+    TestServer* const made = new TestServer(3);
+    EXPECT_EQ(made->GetGuid(), row.expected);
+    delete made;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Guids, EntityFactoryCounter,
+    testing::Values(CounterRow{"LiveServerGuid", 300000, 300000, false, 300001},
+                    CounterRow{"LiveClientOnlyGuid", 300000, 300000, true, 300001},
+                    CounterRow{"RoutingCodesAfterAWrap", 0, 12, false, 13},
+                    CounterRow{"NoneGuid", 999, 1000, false, 1001}),
+    [](const testing::TestParamInfo<CounterRow>& info) { return info.param.label; });
+
 // ---- Through the chunk loader ------------------------------------------------------------------------------
 
 TEST_F(EntityFactory, ALevelEntityFileLoadsThroughTheChunkLoader) {

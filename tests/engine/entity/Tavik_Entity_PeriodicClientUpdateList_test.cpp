@@ -178,5 +178,25 @@ TEST_F(PeriodicUpdates, WithANetworkPendingEntitiesBeatEveryFiveSecondsFromAStag
     EXPECT_EQ(first->m_iClientUpdates, 7);
 }
 
+TEST_F(PeriodicUpdates, EntitiesSharingAGuidKeepTheirOwnEntries) {
+    // Level data can give two entities one GUID; each must still leave with its own entry, or the
+    // survivor's goes and the deleted one's stays behind to be visited.
+    TestServer* const first = new TestServer(3, 250000);
+    TestServer* const second = new TestServer(3, 250000);
+    const int32_t entries = List().GetEntryCount();
+    delete first;
+    EXPECT_EQ(List().GetEntryCount(), entries - 1);
+    EXPECT_NE(List().FindEntry(second), nullptr);
+    List().FinishClientUpdates();
+    EXPECT_EQ(second->m_iClientUpdates, 1);
+
+    TestServer* const third = new TestServer(3, 250000);
+    second->SetNeverUpdateClient();
+    EXPECT_EQ(List().FindEntry(second), nullptr);
+    EXPECT_NE(List().FindEntry(third), nullptr) << "the other entity's entry is not the one taken";
+    delete second;
+    delete third;
+}
+
 }  // namespace
 }  // namespace entity_test

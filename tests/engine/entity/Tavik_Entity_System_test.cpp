@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/cutscene/Tavik_ClientEntity_CutsceneController.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorCamera.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
@@ -289,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 template <class Payload>
 std::vector<uint8_t> Encode(const Payload& payload) {
     std::vector<uint8_t> bytes(Payload::kDataSize, 0);
-    Tavik_Chunk_Memory_Stream writer(bytes.data(), static_cast<uint32_t>(bytes.size()), false, false);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_TRUE(payload.Write(writer));
     return bytes;
 }

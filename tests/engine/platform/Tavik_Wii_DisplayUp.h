@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Screens.h"
 #include "engine/platform/Tavik_Wii_StrapReminder.h"
 
 class Tavik_Wii_DisplayUp {
@@ -15,6 +16,7 @@ public:
         Tavik_Wii_StrapReminder::s_bStrapReminderShown = true;
         Tavik_Wii_StrapReminder::s_bCompletelyDoneStrap = true;
         if (m_bStarted && !Tavik_GX::ReadyToDraw()) {
+            Tavik_GX_Screens::Install();
             Tavik_GX::Initialise();
         }
     }

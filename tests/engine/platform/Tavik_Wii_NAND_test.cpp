@@ -62,7 +62,9 @@ std::vector<uint8_t> TexturePalette(const std::vector<uint8_t>& texels, uint32_t
     PutU32(file, 20, (64u << 16) | 192u);
     PutU32(file, 24, 5);  // texel format
     PutU32(file, 28, kTexelOffset);
-    std::memcpy(file.data() + kTexelOffset, texels.data(), texels.size());
+    if (!texels.empty()) {  // an empty vector's data() may be null, which memcpy must not get
+        std::memcpy(file.data() + kTexelOffset, texels.data(), texels.size());
+    }
     return file;
 }
 

@@ -10,6 +10,7 @@
 #include "console/graphics.h"
 #include "console/graphics_recorder.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Screens.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/platform/Tavik_Wii_StrapReminder.h"
 #include "engine/render/Tavik_Render.h"
@@ -23,6 +24,7 @@ protected:
         Tavik_Texture_Management::Initialise();
         Tavik_Render::s_bRenderMirrored = false;
         Tavik_Render::s_bRenderForWidescreen = false;
+        Tavik_GX_Screens::Install();
         Tavik_GX::Initialise();
         Tavik_Render::BeginFrame();
         Tavik_Render::EndFrame();

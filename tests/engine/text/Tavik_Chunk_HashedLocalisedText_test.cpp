@@ -65,12 +65,12 @@ TEST_F(HashedTextChunkTest, StringsAreTerminatedAndBoundedByTheirChunk) {
         EXPECT_EQ(Get(3), u"z") << uCount;
     }
 
-    // A length past the chunk's end stops the reading.
+    // A length past the chunk's end refuses the whole set: the one before it stays.
     ChunkWriter xLong;
     xLong.Begin("HTXT", 0, 0, {2}).U32(7).U32(2).Char16('k').Char16(0).U32(8).U32(500).Char16('m').End().Terminator();
     EXPECT_EQ(ReadChunks(xLong), std::vector<bool>{false});
-    EXPECT_EQ(Get(7), u"k");
-    EXPECT_EQ(Get(8), u"<null>");
+    EXPECT_EQ(Get(7), u"<null>");
+    EXPECT_EQ(Get(3), u"z");
 }
 
 }  // namespace

@@ -98,10 +98,10 @@ TEST_F(LocalTextChunkTest, LengthsAndCountsBeyondTheChunkAreRefused) {
     EXPECT_EQ(ReadChunks(RawTable(0x40000000u, {{2, 'x', 0}})), std::vector<bool>{false});
     EXPECT_EQ(Text(Tavik_LocalisedText::GetString(0)), u"kept");
 
-    // A length reaching past the chunk stops the reading: what was read before it stays.
+    // A length reaching past the chunk refuses the whole table: the one before it stays.
     EXPECT_EQ(ReadChunks(RawTable(2, {{2, 'a', 0}, {1000, 'b', 0}})), std::vector<bool>{false});
-    EXPECT_EQ(Text(Tavik_LocalisedText::GetString(0)), u"a");
-    EXPECT_EQ(Tavik_LocalisedText::GetString(1), nullptr);
+    EXPECT_EQ(Text(Tavik_LocalisedText::GetString(0)), u"kept");
+    EXPECT_EQ(Tavik_LocalisedText::GetMaxStrings(), 1u);
 }
 
 TEST_F(LocalTextChunkTest, PagesOfOlderVersionsCountAsEnglish) {

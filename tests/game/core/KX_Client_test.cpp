@@ -8,10 +8,11 @@
 
 #include "console/pad.h"
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_Rumble_System.h"
@@ -29,7 +30,7 @@ KX_Msg_ClientExplosion SampleExplosion() {
 
 std::vector<uint8_t> Payload(const KX_Msg_ClientExplosion& explosion) {
     std::vector<uint8_t> bytes(KX_Msg_ClientExplosion::kDataSize, 0xEE);
-    Tavik_Chunk_Memory_Stream writer(bytes.data(), static_cast<uint32_t>(bytes.size()), false, false);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_TRUE(explosion.Write(writer));
     EXPECT_EQ(writer.GetPosition(), KX_Msg_ClientExplosion::kDataSize);
     return bytes;
@@ -49,7 +50,7 @@ TEST(KXMsgClientExplosion, TheLayoutIsCentreRadiusDamageAndBurningFlagInTwentyFo
     message.m_pData = const_cast<uint8_t*>(bytes.data());
     message.m_uSize = static_cast<uint32_t>(bytes.size());
     KX_Msg_ClientExplosion read;
-    ASSERT_TRUE(read.Read(message));
+    ASSERT_TRUE(Tavik_MessageData::Read(message, read));
     EXPECT_EQ(read.m_xCentre, Tavik_Vector_3(12.5f, -3.0f, 40.25f));
     EXPECT_EQ(read.m_fRadius, 6.0f);
     EXPECT_EQ(read.m_fTotalDamage, 85.0f);
@@ -57,7 +58,7 @@ TEST(KXMsgClientExplosion, TheLayoutIsCentreRadiusDamageAndBurningFlagInTwentyFo
 
     // One byte short is no explosion at all, and leaves nothing half read.
     message.m_uSize = KX_Msg_ClientExplosion::kDataSize - 1;
-    EXPECT_FALSE(read.Read(message));
+    EXPECT_FALSE(Tavik_MessageData::Read(message, read));
     EXPECT_EQ(read.m_xCentre, Tavik_Vector_3());
     EXPECT_EQ(read.m_fRadius, 0.0f);
     EXPECT_EQ(read.m_ucBurning, 0);

@@ -16,7 +16,10 @@
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Msg_PlayerRemoved.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/core/KX_ChunkParser.h"
@@ -494,6 +497,95 @@ TEST_F(GameFlowTest, AnUnterminatedNameIsCutToFifteenCharacters) {
     std::vector<uint8_t> data = JoinData(0, {{1000, 80.0f, u"ABCDEFGHIJKLMNOP"}});
     SendJoinRequest(data);
     EXPECT_TRUE(Logged("Join request from ABCDEFGHIJKLMNO (1000)"));
+}
+
+// Server players under a GUID, those marked destroyed but not yet deleted included.
+uint32_t ServerPlayersUnder(uint32_t guid) {
+    uint32_t count = 0;
+    Tavik_Hashed_List_It<KX_ServerActor_Player> iterator(KX_ServerActor_Player::GetList(), true);
+    for (; !iterator.Done(); iterator.Next(true)) {
+        if (iterator.GetCurrent()->GetGuid() == guid) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+TEST_F(GameFlowTest, APlayerRemovedAndJoiningAgainInOneFrameWaitsUntilItsOldServerPlayerIsGone) {
+    MakeNetwork();
+    // The router reaches the entities through the entity system.
+    Tavik_Entity_System::Initialise();
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_CONNECTED;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_CONNECTED;
+    std::vector<uint8_t> data = JoinData(0, {{1000, 80.0f}});
+    SendJoinRequest(data);
+    ASSERT_NE(KX_ServerActor_Player::FindLive(1000), nullptr);
+    Tavik_Entity_System::GetClientUpdates(true);
+
+    // One frame: the network removes the player, and the same machine asks to join again.
+    Tavik_Msg_PlayerRemoved removed;
+    removed.m_uGuid = 1000;
+    removed.m_uReason = 3;
+    Tavik_Message* const removal =
+        Tavik_Network::CreateMessage(Tavik_Network::MSG_PLAYER_REMOVED, Tavik_Msg_PlayerRemoved::kDataSize, 0, nullptr);
+    ASSERT_NE(removal, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(removed, *removal));
+    removal->m_uDestination = Tavik_Network::ROUTE_SERVER;
+    removal->m_uSource = 0;
+    Tavik_Network::Send(removal, true, true);
+    ASSERT_EQ(KX_ServerActor_Player::FindLive(1000), nullptr) << "the removal did not destroy the server player";
+    KX_Connection::s_bJoinTheGameAccepted = false;
+    SendJoinRequest(data);
+
+    // No second server player under the GUID while the first still holds it, and no answer yet.
+    EXPECT_EQ(ServerPlayersUnder(1000), 1u);
+    EXPECT_EQ(KX_ServerActor_Player::FindLive(1000), nullptr);
+    EXPECT_FALSE(KX_Connection::s_bJoinTheGameAccepted);
+    EXPECT_TRUE(Logged("Join request from 1000 waits for its removed player to go"));
+
+    // The frame's end deletes the old player; the client updates must not reach it (the sanitiser
+    // build sees any touch of freed memory here).
+    Tavik_Entity_System::PruneEntityLists();
+    Tavik_Entity_System::GetClientUpdates(true);
+    EXPECT_EQ(ServerPlayersUnder(1000), 0u);
+
+    // The next pass of the flow lets the waiting request in and answers it.
+    KX_Connection::UpdateCurrentState();
+    EXPECT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_CONNECTED);
+    EXPECT_TRUE(KX_Connection::s_bJoinTheGameAccepted);
+    const KX_ServerActor_Player* const again = KX_ServerActor_Player::FindLive(1000);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FLOAT_EQ(again->GetHealth(), 80.0f);
+    EXPECT_EQ(ServerPlayersUnder(1000), 1u);
+    Tavik_Entity_System::GetClientUpdates(true);
+    Tavik_Entity_System::PruneEntityLists();
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+TEST_F(GameFlowTest, AJoinWaitingForItsRemovedPlayerIsDroppedWhenTheLevelGoes) {
+    MakeNetwork();
+    // The router reaches the entities through the entity system.
+    Tavik_Entity_System::Initialise();
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_CONNECTED;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_CONNECTED;
+    std::vector<uint8_t> data = JoinData(0, {{1000, 80.0f}});
+    SendJoinRequest(data);
+    KX_ServerActor_Player* const first = KX_ServerActor_Player::FindLive(1000);
+    ASSERT_NE(first, nullptr);
+    first->SetAsDestroyed();
+    KX_Connection::s_bJoinTheGameAccepted = false;
+    SendJoinRequest(data);
+    EXPECT_FALSE(KX_Connection::s_bJoinTheGameAccepted);
+
+    KX_Connection::RequestState(KX_GAMEFLOW_ROTATING, false);
+    Tavik_Entity_System::PruneEntityLists();
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_CONNECTED;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_CONNECTED;
+    KX_Connection::UpdateCurrentState();
+    EXPECT_FALSE(KX_Connection::s_bJoinTheGameAccepted);
+    EXPECT_EQ(KX_ServerActor_Player::FindLive(1000), nullptr);
 }
 
 // ---- Termination and rotation -------------------------------------------------------------------------

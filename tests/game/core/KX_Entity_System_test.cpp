@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/entities/Tavik_EngineEntity_Factory.h"
@@ -19,7 +20,6 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/net/Tavik_Network.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/actors/KX_ClientActor_Divuro.h"
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_ClientActor_DummyTolvo.h"
@@ -133,7 +133,7 @@ KX_Msg_Actor_Create ActorCreate(int32_t type) {
 template <class Payload>
 Bytes Encode(const Payload& payload) {
     Bytes bytes(Payload::kDataSize, 0xEE);
-    Tavik_Chunk_Memory_Stream writer(bytes.data(), static_cast<uint32_t>(bytes.size()), false, false);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_TRUE(payload.Write(writer));
     EXPECT_EQ(writer.GetPosition(), Payload::kDataSize);
     return bytes;
