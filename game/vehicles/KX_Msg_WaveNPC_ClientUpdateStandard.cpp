@@ -5,17 +5,13 @@
 
 namespace {
 
-// The word after the cutscene time is not written by the wave NPC and not read.
-constexpr uint32_t kUnusedBytes = 4;
 // Behind the firing flag the record is padded to a whole number of words.
 constexpr uint32_t kPaddingBytes = 3;
 
 }  // namespace
 
 bool KX_Msg_WaveNPC_ClientUpdateStandard::Read(Tavik_DataReader& reader) {
-    reader >> m_uCutsceneHash >> m_sSkinIndex >> m_sAnimationIndex >> m_iAnimationMode >> m_fAnimationStart >>
-        m_uFlags >> m_xPosition >> m_xOrientation >> m_fTrackSpeed >> m_fCutsceneTime;
-    reader.Skip(kUnusedBytes);
+    Tavik_Msg_ServerCutsceneActorHierarchy::Read(reader);
     reader >> m_xWeaponOrientation >> m_ucWeaponFiring;
     reader.Skip(kPaddingBytes);
     reader >> m_iKind;
@@ -27,9 +23,7 @@ bool KX_Msg_WaveNPC_ClientUpdateStandard::Read(Tavik_DataReader& reader) {
 }
 
 bool KX_Msg_WaveNPC_ClientUpdateStandard::Write(Tavik_DataWriter& writer) const {
-    writer << m_uCutsceneHash << m_sSkinIndex << m_sAnimationIndex << m_iAnimationMode << m_fAnimationStart << m_uFlags
-            << m_xPosition << m_xOrientation << m_fTrackSpeed << m_fCutsceneTime;
-    writer.WriteZeros(kUnusedBytes);
+    Tavik_Msg_ServerCutsceneActorHierarchy::Write(writer);
     writer << m_xWeaponOrientation << m_ucWeaponFiring;
     writer.WriteZeros(kPaddingBytes);
     writer << m_iKind;

@@ -162,7 +162,9 @@ TEST_P(TavikWiiNANDRead, DeliversExactlyTheRequestedBytesAndNothingPastThem) {
     std::memset(buffer.Data(), 0x77, test.size);
 
     ASSERT_TRUE(Tavik_Wii_NAND::ReadFile("data.bin", buffer.Data(), test.size, false, test.offset));
-    EXPECT_EQ(std::memcmp(buffer.Data(), file.data() + test.offset, delivered), 0);
+    if (delivered > 0) {  // an empty file's vector has no data pointer to compare against
+        EXPECT_EQ(std::memcmp(buffer.Data(), file.data() + test.offset, delivered), 0);
+    }
     for (uint32_t index = delivered; index < test.size; ++index) {
         ASSERT_EQ(buffer.Data()[index], 0x77) << "past the file's end, byte " << index;
     }
