@@ -27,7 +27,7 @@ void MainHeapFailureHook(void* /*context*/) { Tavik_Wii_OutOfMem(); }
 
 // Constant-initialised, never destroyed: usable by every static constructor and destructor.
 constinit Tavik_Heap s_xMainHeap(&MainHeapCoreSource, &MainHeapFailureHook, nullptr);
-constinit Tavik_SpinLock s_xMainHeapLock;
+[[maybe_unused]] constinit Tavik_SpinLock s_xMainHeapLock;  // unused when the host allocator serves
 
 // The once-flag: set until the set-up has run. A second state tells late arrivals from other threads
 // to wait for the set-up in progress rather than to start their own.

@@ -89,5 +89,5 @@ private:
     float m_fSplineStartTime = 0.0f;
     float m_fSplineEndTime = 0.0f;
     Tavik_Collision_Object* m_pxCollisionObject = nullptr;
-    int32_t m_iCollisionFlags = -1;
+    [[maybe_unused]] int32_t m_iCollisionFlags = -1;  // used by the collision sweep once physics exists
 };

@@ -1,5 +1,6 @@
 #include "tools/lib/UpdatePackageWriter.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace tools {
@@ -94,8 +95,10 @@ std::vector<uint8_t> UpdatePackageWriter::Package() const {
 }
 
 std::vector<uint8_t> UpdatePackageWriter::Package(uint8_t entryCount) const {
-    std::vector<uint8_t> package{entryCount};
-    package.insert(package.end(), bytes_.begin(), bytes_.end());
+    // Sized once and filled in place: growing a one-byte vector by insert trips a false bounds warning.
+    std::vector<uint8_t> package(bytes_.size() + 1);
+    package[0] = entryCount;
+    std::copy(bytes_.begin(), bytes_.end(), package.begin() + 1);
     return package;
 }
 

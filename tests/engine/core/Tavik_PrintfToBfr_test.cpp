@@ -73,14 +73,16 @@ protected:
     Result RunList(uint32_t uCapacity, bool bTerminate, const char* pszFormat, Args... xArgs) {
         std::vector<Char> xBuffer(uCapacity + GUARD_COUNT, GUARD);
         const String xFormat = Widen(pszFormat);
-        const uint32_t uCount = CallWithList(xBuffer.data(), xFormat.c_str(), uCapacity, bTerminate, Pass(xArgs)...);
+        const uint32_t uCount =
+            CallWithList(xBuffer.data(), xFormat.c_str(), uCapacity, bTerminate ? 1 : 0, Pass(xArgs)...);
         return Collect(xBuffer, uCapacity, uCount);
     }
 
-    static uint32_t CallWithList(Char* pBuffer, const Char* pFormat, uint32_t uCapacity, bool bTerminate, ...) {
+    // The flag comes as an int: va_start after a parameter that is promoted (a bool) is undefined.
+    static uint32_t CallWithList(Char* pBuffer, const Char* pFormat, uint32_t uCapacity, int terminate, ...) {
         va_list xArgs;
-        va_start(xArgs, bTerminate);
-        const uint32_t uCount = Tavik_PrintfToBfr(pBuffer, pFormat, xArgs, uCapacity, bTerminate);
+        va_start(xArgs, terminate);
+        const uint32_t uCount = Tavik_PrintfToBfr(pBuffer, pFormat, xArgs, uCapacity, terminate != 0);
         va_end(xArgs);
         return uCount;
     }
