@@ -1,9 +1,12 @@
-// The entity framework's hot paths: one message taken, sent to an entity GUID and released, and the
-// frame's update walk over 4000 server entities in 40 classifications.
+// The entity framework's hot paths, each beside its reference in this binary: one message taken, sent to
+// an entity GUID and released (against malloc and free of a message record), and the frame's update walk
+// over 4000 server entities in 40 classifications (against the same 4000 entities called through a plain
+// vector, one virtual call each).
 #include "engine/entity/Tavik_Entity_System.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/entity/Tavik_ClassifiedList_System.h"
@@ -12,6 +15,9 @@
 #include "engine/net/Tavik_Network.h"
 
 namespace {
+
+constexpr uint32_t kWalkEntities = 4000;
+constexpr uint32_t kWalkClassifications = 40;
 
 class CountingServer : public Tavik_Entity_Server {
 public:
@@ -42,7 +48,9 @@ public:
     }
 };
 
-void BM_CreateSendToGuidRelease(benchmark::State& state) {
+// ---- One message to an entity ---------------------------------------------------------------------------
+
+void BM_Message_CreateSendRelease(benchmark::State& state) {
     World world;
     CountingServer* const target = new CountingServer(7);
     const uint32_t guid = target->GetGuid();
@@ -53,23 +61,61 @@ void BM_CreateSendToGuidRelease(benchmark::State& state) {
         Tavik_Network::Send(message, true, true);
     }
     benchmark::DoNotOptimize(target->m_uMessages);
+    if (target->m_uMessages != state.iterations() * 8) {
+        state.SkipWithError("a message did not reach its entity");
+    }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_CreateSendToGuidRelease);
+BENCHMARK(BM_Message_CreateSendRelease);
 
-void BM_UpdateWalk4000Entities(benchmark::State& state) {
-    World world;
-    std::vector<CountingServer*> entities;
-    for (uint32_t index = 0; index < 4000; ++index) {
-        entities.push_back(new CountingServer(static_cast<uint16_t>(1 + index % 40)));
+void BM_Message_CreateSendRelease_Ref(benchmark::State& state) {
+    for (auto _ : state) {
+        void* const record = std::malloc(sizeof(Tavik_Message));
+        benchmark::DoNotOptimize(record);
+        std::free(record);
     }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Message_CreateSendRelease_Ref);
+
+// ---- The update walk -----------------------------------------------------------------------------------
+
+// 4000 server entities, classifications 1 to 40 in turn, in the order they were made.
+std::vector<CountingServer*> MakeWalkEntities() {
+    std::vector<CountingServer*> entities;
+    entities.reserve(kWalkEntities);
+    for (uint32_t index = 0; index < kWalkEntities; ++index) {
+        entities.push_back(new CountingServer(static_cast<uint16_t>(1 + index % kWalkClassifications)));
+    }
+    return entities;
+}
+
+void BM_Entity_UpdateWalk4000(benchmark::State& state) {
+    World world;
+    const std::vector<CountingServer*> entities = MakeWalkEntities();
     Tavik_Entity_System::Update();  // sorts them out of the pending chain
     for (auto _ : state) {
         Tavik_Entity_System::Update();
     }
     benchmark::DoNotOptimize(entities.front()->m_uUpdates);
-    state.SetItemsProcessed(state.iterations() * 4000);
+    state.SetItemsProcessed(state.iterations() * kWalkEntities);
 }
-BENCHMARK(BM_UpdateWalk4000Entities);
+BENCHMARK(BM_Entity_UpdateWalk4000);
+
+void BM_Entity_UpdateWalk4000_Ref(benchmark::State& state) {
+    World world;
+    const std::vector<CountingServer*> entities = MakeWalkEntities();
+    // Through the base class, so that each call is a virtual one.
+    const std::vector<Tavik_Entity_Server*> bases(entities.begin(), entities.end());
+    for (auto _ : state) {
+        for (Tavik_Entity_Server* const entity : bases) {
+            entity->Update();
+        }
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(entities.front()->m_uUpdates);
+    state.SetItemsProcessed(state.iterations() * kWalkEntities);
+}
+BENCHMARK(BM_Entity_UpdateWalk4000_Ref);
 
 }  // namespace

@@ -1,11 +1,19 @@
 // Reading a resource file of a few megabytes to its end through each storage: plain (the 32 KB disc
 // buffer only), zlib and the engine's Huffman decoder, in reads of a typical chunk reader's sizes.
+//
+// Each storage with a library counterpart has a reference beside it (the `_Ref` suffix, see
+// bench/README.md): plain storage against fread in 32 KB pieces plus a memcpy of each read's size,
+// zlib storage against zlib's inflate fed and emptied in 32 KB pieces, straight from the same file.
 #include "engine/core/Tavik_FileAccess.h"
 
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "console/disc.h"
@@ -19,6 +27,8 @@ namespace {
 using tools::ResourceFileWriter;
 
 constexpr size_t kDataSize = 4u << 20;
+constexpr size_t kPieceSize = 32u << 10;  // the disc buffer's size, and the references' piece size
+constexpr size_t kZlibHeaderEnd = 8 + 12;  // magic and the zlib storage's header
 
 void QuietReport(const char* /*text*/) {}
 
@@ -60,6 +70,10 @@ void ReadWholeFile(benchmark::State& state, const char* name) {
         while (total + readSize <= kDataSize && Tavik_FileAccess::ReadData(handle, buffer.data(), readSize)) {
             total += readSize;
         }
+        if (total + readSize <= kDataSize) {
+            state.SkipWithError("a read failed");
+            break;
+        }
         benchmark::DoNotOptimize(buffer.data());
         Tavik_FileAccess::Close(handle);
     }
@@ -73,8 +87,74 @@ void BM_FileAccess_Plain(benchmark::State& state) { ReadWholeFile(state, "plain.
 void BM_FileAccess_Zlib(benchmark::State& state) { ReadWholeFile(state, "zlib.tvkBE"); }
 void BM_FileAccess_Huffman(benchmark::State& state) { ReadWholeFile(state, "huffman.tvkBE"); }
 
+// fread in 32 KB pieces, each piece handed on in reads of the path's size.
+void BM_FileAccess_Plain_Ref(benchmark::State& state) {
+    const size_t readSize = static_cast<size_t>(state.range(0));
+    const std::string path = Disc().HostPath("plain.tvkBE");
+    std::vector<uint8_t> piece(kPieceSize);
+    std::vector<uint8_t> buffer(readSize);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        size_t got = 0;
+        while ((got = std::fread(piece.data(), 1, kPieceSize, file)) > 0) {
+            for (size_t offset = 0; offset + readSize <= got; offset += readSize) {
+                std::memcpy(buffer.data(), piece.data() + offset, readSize);
+                benchmark::ClobberMemory();
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+        std::fclose(file);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kDataSize));
+}
+
+// zlib's own speed on the same file: input read in 32 KB pieces, inflated into a 32 KB output.
+void BM_FileAccess_Zlib_Ref(benchmark::State& state) {
+    const std::string path = Disc().HostPath("zlib.tvkBE");
+    std::vector<uint8_t> input(kPieceSize);
+    std::vector<uint8_t> output(kPieceSize);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        if (file == nullptr || std::fread(input.data(), 1, kZlibHeaderEnd, file) != kZlibHeaderEnd) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        z_stream stream{};
+        inflateInit2(&stream, 13);
+        size_t inflated = 0;
+        int result = Z_OK;
+        while (result == Z_OK) {
+            if (stream.avail_in == 0) {
+                stream.next_in = input.data();
+                stream.avail_in = static_cast<uInt>(std::fread(input.data(), 1, kPieceSize, file));
+                if (stream.avail_in == 0) {
+                    break;
+                }
+            }
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(kPieceSize);
+            result = inflate(&stream, Z_NO_FLUSH);
+            inflated += kPieceSize - stream.avail_out;
+        }
+        inflateEnd(&stream);
+        std::fclose(file);
+        if (result != Z_STREAM_END || inflated < kDataSize) {
+            state.SkipWithError("the stream did not inflate");
+            break;
+        }
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kDataSize));
+}
+
 BENCHMARK(BM_FileAccess_Plain)->Arg(4)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileAccess_Plain_Ref)->Arg(4)->Arg(4096)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileAccess_Zlib)->Arg(4)->Arg(4096)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FileAccess_Zlib_Ref)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FileAccess_Huffman)->Arg(4)->Arg(4096)->Unit(benchmark::kMillisecond);
 
 }  // namespace

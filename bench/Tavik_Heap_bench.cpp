@@ -1,10 +1,11 @@
-// Allocator churn: the general allocator over a fixed region against the host's malloc, with the
-// size mix of a running game (mostly small blocks, a few large ones).
+// Allocator churn: the general allocator over a fixed region against the host's malloc (the reference,
+// in this binary), with the size mix of a running game (mostly small blocks, a few large ones).
 #include "engine/core/Tavik_Heap.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -46,6 +47,9 @@ void Churn(benchmark::State& state, Allocate allocate, Release release) {
 
 void BM_TavikHeap_Churn(benchmark::State& state) {
     std::unique_ptr<unsigned char[]> storage(new unsigned char[kRegionSize]);
+    // The host maps a fresh region page by page on first touch; the host's malloc has long had its pages
+    // by the time it is measured. Touched beforehand, the region costs what the allocator costs.
+    std::memset(storage.get(), 0, kRegionSize);
     Tavik_Heap_Region region;
     region.pStart = storage.get();
     region.uSize = kRegionSize;
@@ -56,14 +60,16 @@ BENCHMARK(BM_TavikHeap_Churn);
 
 void BM_TavikMalloc_Churn(benchmark::State& state) {
     // The main heap's entry points, spin lock included.
+    state.SetLabel("ref=BM_TavikHeap_Churn_Ref");
     Churn(state, [](size_t size) { return Tavik_Malloc(size); }, [](void* block) { Tavik_Free(block); });
 }
 BENCHMARK(BM_TavikMalloc_Churn);
 
-void BM_HostMalloc_Churn(benchmark::State& state) {
+// The host's malloc and free, same pattern.
+void BM_TavikHeap_Churn_Ref(benchmark::State& state) {
     Churn(state, [](size_t size) { return std::malloc(size); }, [](void* block) { std::free(block); });
 }
-BENCHMARK(BM_HostMalloc_Churn);
+BENCHMARK(BM_TavikHeap_Churn_Ref);
 
 void BM_TavikHeap_FastBinPair(benchmark::State& state) {
     std::unique_ptr<unsigned char[]> storage(new unsigned char[1 << 20]);
@@ -79,5 +85,15 @@ void BM_TavikHeap_FastBinPair(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TavikHeap_FastBinPair);
+
+void BM_TavikHeap_FastBinPair_Ref(benchmark::State& state) {
+    for (auto _ : state) {
+        void* block = std::malloc(32);
+        benchmark::DoNotOptimize(block);
+        std::free(block);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TavikHeap_FastBinPair_Ref);
 
 }  // namespace

@@ -2,12 +2,15 @@
 #include "console/disc.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "console/boot.h"
 
@@ -17,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct OpenFile {
-    std::FILE* handle = nullptr;
+    int descriptor = -1;  // read with positional reads: no seek ahead of each command
     uint32_t length = 0;
 };
 
@@ -74,7 +77,7 @@ OpenFile* FindOpen(const FileInfo* info) {
         return nullptr;
     }
     OpenFile* file = &g_files[static_cast<size_t>(info->slot)];
-    return file->handle != nullptr ? file : nullptr;
+    return file->descriptor >= 0 ? file : nullptr;
 }
 
 int32_t Execute(const Command& command) {
@@ -99,13 +102,22 @@ int32_t Execute(const Command& command) {
     if (offset < file->length) {
         available = std::min<size_t>(static_cast<size_t>(command.length), file->length - offset);
     }
-    if (available > 0) {
-        if (std::fseek(file->handle, static_cast<long>(offset), SEEK_SET) != 0 ||
-            std::fread(destination, 1, available, file->handle) != available) {
-            return kErrorFatal;
+    size_t done = 0;
+    while (done < available) {
+        const ssize_t got = ::pread(file->descriptor, destination + done, available - done,
+                                    static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
         }
+        if (got <= 0) {
+            return kErrorFatal;  // a host error, or the file shrank under us
+        }
+        done += static_cast<size_t>(got);
     }
-    std::memset(destination + available, 0, static_cast<size_t>(command.length) - available);
+    // Only the padding up to the drive's 32-byte unit, past the file's end, reads as zero.
+    if (available < static_cast<size_t>(command.length)) {
+        std::memset(destination + available, 0, static_cast<size_t>(command.length) - available);
+    }
     ++g_statistics.reads;
     g_statistics.bytesRead += static_cast<uint64_t>(command.length);
     return command.length;
@@ -240,19 +252,19 @@ bool Open(const char* name, FileInfo* info) {
     if (error || size > 0x7FFFFFE0u) {
         return false;
     }
-    std::FILE* handle = std::fopen(hostPath.c_str(), "rb");
-    if (handle == nullptr) {
+    const int descriptor = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
         return false;
     }
     std::lock_guard<std::recursive_mutex> guard(g_lock);
     size_t slot = 0;
-    while (slot < g_files.size() && g_files[slot].handle != nullptr) {
+    while (slot < g_files.size() && g_files[slot].descriptor >= 0) {
         ++slot;
     }
     if (slot == g_files.size()) {
         g_files.emplace_back();
     }
-    g_files[slot].handle = handle;
+    g_files[slot].descriptor = descriptor;
     g_files[slot].length = static_cast<uint32_t>(size);
     info->slot = static_cast<int32_t>(slot);
     info->length = static_cast<uint32_t>(size);
@@ -276,8 +288,8 @@ bool Close(FileInfo* info) {
             ++it;
         }
     }
-    std::fclose(file->handle);
-    file->handle = nullptr;
+    ::close(file->descriptor);
+    file->descriptor = -1;
     file->length = 0;
     info->slot = -1;
     return true;

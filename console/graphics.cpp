@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -41,6 +40,62 @@ struct PendingCommand {
     Command command;
     uint64_t fifoStart = 0;
     uint32_t fifoBytes = 0;
+};
+
+// The commands in the FIFO, oldest first, in nodes from a frame arena. The arena is rewound whenever
+// the FIFO drains, which the processor does at least once a frame, so recording takes no heap memory
+// once the arena has grown to a frame's worth.
+class PendingQueue {
+public:
+    PendingQueue() = default;
+    PendingQueue(const PendingQueue&) = delete;
+    // Putting the hardware back to power-on empties the FIFO; the arena's blocks stay.
+    PendingQueue& operator=(PendingQueue&&) {
+        clear();
+        return *this;
+    }
+    ~PendingQueue() { clear(); }
+
+    bool empty() const { return head_ == nullptr; }
+    PendingCommand& front() { return head_->command; }
+    // False (the command is dropped and reported) only when the host has no memory left.
+    bool push_back(PendingCommand&& command) {
+        void* memory = arena_.Allocate(sizeof(Node), alignof(Node));
+        if (memory == nullptr) {
+            return false;
+        }
+        Node* node = new (memory) Node{std::move(command), nullptr};
+        (tail_ != nullptr ? tail_->next : head_) = node;
+        tail_ = node;
+        return true;
+    }
+    void pop_front() {
+        Node* node = head_;
+        head_ = node->next;
+        if (head_ == nullptr) {
+            tail_ = nullptr;
+        }
+        node->~Node();
+        if (head_ == nullptr) {
+            arena_.Reset();
+        }
+    }
+    void clear() {
+        while (!empty()) {
+            pop_front();
+        }
+        arena_.Reset();
+    }
+    uint32_t ArenaBlocks() const { return arena_.BlockCount(); }
+
+private:
+    struct Node {
+        PendingCommand command;
+        Node* next;
+    };
+    detail::FrameArena arena_;
+    Node* head_ = nullptr;
+    Node* tail_ = nullptr;
 };
 
 struct TextureKey {
@@ -79,7 +134,7 @@ struct Hardware {
     bool breakPointArmed = false;
     uint32_t breakPointOffset = 0;
     bool breakPointReported = false;
-    std::deque<PendingCommand> pending;
+    PendingQueue pending;
     DrawSyncCallback drawSync = nullptr;
     DrawDoneCallback drawDone = nullptr;
     BreakPointCallback breakPoint = nullptr;
@@ -380,7 +435,9 @@ void Issue(Command&& command) {
     pending.fifoBytes = CommandBytes(command);
     pending.command = std::move(command);
     hw.writePosition += pending.fifoBytes;
-    hw.pending.push_back(std::move(pending));
+    if (!hw.pending.push_back(std::move(pending))) {
+        os::Report("Graphics: out of host memory; a command is dropped\n");
+    }
     if (!hw.lazy) {
         RunGpu(hw, UINT32_MAX);
     }
@@ -698,6 +755,24 @@ bool ReadDisplayBuffer(const void* buffer, std::vector<uint8_t>* rgba, uint32_t*
 }
 
 void FinishExecutor() { detail::Executor::Finish(); }
+
+void UseSpecialisedShaders(bool use) {
+    Guard guard(Lock());
+    if (!detail::Executor::IsRunning()) {
+        return;
+    }
+    detail::ExecItem item;
+    item.kind = detail::ExecItem::Kind::UseSpecialisedShaders;
+    item.clear = use;
+    Send(Hw(), std::move(item));
+}
+
+uint32_t GetSpecialisedShaderCount() { return detail::Executor::SpecialisedShaderCount(); }
+
+uint64_t GetRecorderHostBlocks() {
+    Guard guard(Lock());
+    return Hw().pending.ArenaBlocks() + detail::VertexPool::HostBlockCount();
+}
 
 // ==== Display ===========================================================================================
 

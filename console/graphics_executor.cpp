@@ -1,6 +1,7 @@
 // The graphics stand-in's executor: replays the recorded commands with OpenGL 3.3 core into an
 // off-screen frame, through EGL without any window. Where there is no GPU, Mesa's software renderer
-// serves. The colour-combiner stages run in a shader of our own.
+// serves. The colour-combiner stages run in shaders of our own: one general shader that loops over the
+// stages, and programs specialised to each combiner set-up met, built once and kept by a cache.
 #include "console/graphics_executor.h"
 
 #include <EGL/egl.h>
@@ -8,8 +9,10 @@
 #include <GL/glcorearb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -18,6 +21,7 @@
 #include <mutex>
 #include <thread>
 
+#include "console/graphics_shader_cache.h"
 #include "console/os.h"
 
 namespace console::gfx::detail {
@@ -61,6 +65,8 @@ namespace {
     X(PFNGLCREATESHADERPROC, glCreateShader)                                      \
     X(PFNGLSHADERSOURCEPROC, glShaderSource)                                      \
     X(PFNGLCOMPILESHADERPROC, glCompileShader)                                    \
+    X(PFNGLDELETESHADERPROC, glDeleteShader)                                      \
+    X(PFNGLDELETEPROGRAMPROC, glDeleteProgram)                                    \
     X(PFNGLGETSHADERIVPROC, glGetShaderiv)                                        \
     X(PFNGLGETSHADERINFOLOGPROC, glGetShaderInfoLog)                              \
     X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                                    \
@@ -365,18 +371,33 @@ struct Uniforms {
         registers, konst, konstSel, swap, swapTable, alphaCompare, alphaReference1;
 };
 
+// A linked program and where its uniforms are (-1 for those it does not have).
+struct Program {
+    GLuint name = 0;
+    Uniforms uniforms{};
+};
+
+// Combiner set-ups that get a program of their own; the rest draw with the general shader.
+constexpr uint32_t kMaxSpecialisedPrograms = 512;
+// Work that may wait in the queue before the thread is woken for it (a frame's end wakes it anyway).
+constexpr size_t kWakeAfterItems = 1024;
+
 struct State {
     // Thread and queue
     std::thread thread;
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::deque<ExecItem> queue;
+    std::deque<ExecItem, MallocAllocator<ExecItem>> queue;
     bool busy = false;
     uint32_t queuedCopies = 0;
     bool stopping = false;
     bool started = false;
     bool running = false;
+    // running && !stopping, read without the mutex: the recorder asks at every command.
+    std::atomic<bool> accepting{false};
+    // Specialised programs built so far (tests read it).
+    std::atomic<uint32_t> specialisedBuilt{0};
 
     // Everything below belongs to the executor thread (images are also read under the mutex).
     EGLDisplay display = EGL_NO_DISPLAY;
@@ -384,14 +405,18 @@ struct State {
     EGLSurface surface = EGL_NO_SURFACE;
     GlFunctions gl;
     GLuint framebuffer = 0;
-    GLuint program = 0;
+    Program general;
+    ShaderCache<Program> programs{kMaxSpecialisedPrograms};
+    bool useSpecialised = true;
+    GLuint currentProgram = 0;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
-    Uniforms uniforms{};
     DrawState draw;
+    std::vector<Vertex, MallocAllocator<Vertex>> expandedQuads;
     std::map<int32_t, GLuint> textures;
     std::map<int32_t, HostBytes> slotImages;
     HostBytes readback;
+    HostBytes spareImage;
 };
 
 State& S() {
@@ -491,9 +516,63 @@ GLuint CompileShader(GlFunctions& gl, GLenum kind, const char* source) {
         char log[2048] = {};
         gl.glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
         os::Report("Graphics executor: shader does not compile:\n%s\n", log);
+        gl.glDeleteShader(shader);
         return 0;
     }
     return shader;
+}
+
+// Compiles and links one program, finds its uniforms and points its samplers at their units.
+bool LinkProgram(GlFunctions& gl, const char* vertexSource, const char* fragmentSource, Program* program) {
+    const GLuint vertexShader = CompileShader(gl, GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragmentShader = CompileShader(gl, GL_FRAGMENT_SHADER, fragmentSource);
+    if (vertexShader == 0 || fragmentShader == 0) {
+        gl.glDeleteShader(vertexShader);
+        gl.glDeleteShader(fragmentShader);
+        return false;
+    }
+    const GLuint name = gl.glCreateProgram();
+    gl.glAttachShader(name, vertexShader);
+    gl.glAttachShader(name, fragmentShader);
+    gl.glLinkProgram(name);
+    // The program keeps what it needs; the shaders go once it is linked (or not).
+    gl.glDeleteShader(vertexShader);
+    gl.glDeleteShader(fragmentShader);
+    GLint linked = 0;
+    gl.glGetProgramiv(name, GL_LINK_STATUS, &linked);
+    if (!linked) {
+        char log[2048] = {};
+        gl.glGetProgramInfoLog(name, sizeof log - 1, nullptr, log);
+        os::Report("Graphics executor: shader program does not link:\n%s\n", log);
+        gl.glDeleteProgram(name);
+        return false;
+    }
+    program->name = name;
+    Uniforms& u = program->uniforms;
+    auto find = [&](const char* uniform) { return gl.glGetUniformLocation(name, uniform); };
+    u = {find("uProjection"),     find("uPositionMatrix"), find("uViewport"),     find("uFrameSize"),
+         find("uNumChans"),       find("uChanLighting"),   find("uChanMaterialSource"), find("uChanMaterial"),
+         find("uChanAmbient"),    find("uNumTexGens"),     find("uTexGenSource"), find("uMaps"),
+         find("uNumStages"),      find("uOrder"),          find("uColourIn"),     find("uAlphaIn"),
+         find("uColourOp"),       find("uAlphaOp"),        find("uOut"),          find("uRegister"),
+         find("uKonst"),          find("uKonstSel"),       find("uSwap"),         find("uSwapTable"),
+         find("uAlphaCompare"),   find("uAlphaReference1")};
+    gl.glUseProgram(name);
+    const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    if (u.maps >= 0) {
+        gl.glUniform1iv(u.maps, 8, units);
+    }
+    // A specialised program has one sampler per map it reads.
+    for (GLint unit = 0; unit < 8; ++unit) {
+        char sampler[16];
+        std::snprintf(sampler, sizeof sampler, "uMap%d", unit);
+        const GLint location = find(sampler);
+        if (location >= 0) {
+            gl.glUniform1i(location, unit);
+        }
+    }
+    gl.glUniform2f(u.frameSize, static_cast<float>(kFrameWidth), static_cast<float>(kFrameHeight));
+    return true;
 }
 
 bool SetUpGl(State& state) {
@@ -522,36 +601,10 @@ bool SetUpGl(State& state) {
         return false;
     }
 
-    const GLuint vertexShader = CompileShader(gl, GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fragmentShader = CompileShader(gl, GL_FRAGMENT_SHADER, kFragmentShader);
-    if (vertexShader == 0 || fragmentShader == 0) {
+    if (!LinkProgram(gl, kVertexShader, kFragmentShader, &state.general)) {
         return false;
     }
-    state.program = gl.glCreateProgram();
-    gl.glAttachShader(state.program, vertexShader);
-    gl.glAttachShader(state.program, fragmentShader);
-    gl.glLinkProgram(state.program);
-    GLint linked = 0;
-    gl.glGetProgramiv(state.program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char log[2048] = {};
-        gl.glGetProgramInfoLog(state.program, sizeof log - 1, nullptr, log);
-        os::Report("Graphics executor: shader program does not link:\n%s\n", log);
-        return false;
-    }
-    gl.glUseProgram(state.program);
-    Uniforms& u = state.uniforms;
-    auto find = [&](const char* name) { return gl.glGetUniformLocation(state.program, name); };
-    u = {find("uProjection"),     find("uPositionMatrix"), find("uViewport"),     find("uFrameSize"),
-         find("uNumChans"),       find("uChanLighting"),   find("uChanMaterialSource"), find("uChanMaterial"),
-         find("uChanAmbient"),    find("uNumTexGens"),     find("uTexGenSource"), find("uMaps"),
-         find("uNumStages"),      find("uOrder"),          find("uColourIn"),     find("uAlphaIn"),
-         find("uColourOp"),       find("uAlphaOp"),        find("uOut"),          find("uRegister"),
-         find("uKonst"),          find("uKonstSel"),       find("uSwap"),         find("uSwapTable"),
-         find("uAlphaCompare"),   find("uAlphaReference1")};
-    const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
-    gl.glUniform1iv(u.maps, 8, units);
-    gl.glUniform2f(u.frameSize, static_cast<float>(kFrameWidth), static_cast<float>(kFrameHeight));
+    state.currentProgram = state.general.name;
 
     gl.glGenVertexArrays(1, &state.vertexArray);
     gl.glBindVertexArray(state.vertexArray);
@@ -639,6 +692,158 @@ void SetColour(float out[4], const int32_t* rgba) {
     }
 }
 
+// The combiner set-up of the drawing state, as a specialised program's key. Each field is reduced to
+// what the general shader makes of it, so set-ups it draws alike share a key.
+CombinerKey KeyOf(const DrawState& d) {
+    auto small = [](int32_t value, int32_t limit) {
+        return static_cast<uint8_t>(value < 0 ? limit : std::min(value, limit));
+    };
+    CombinerKey key;
+    key.numChans = static_cast<uint8_t>(std::clamp(d.numChans, 0, 2));
+    for (uint32_t control = 0; control < 4; ++control) {
+        key.chanLighting[control] = d.chanLighting[control] == 1 ? 1 : 0;
+        key.chanMaterialSource[control] = d.chanMaterialSource[control] == 1 ? 1 : 0;
+    }
+    key.numTexGens = static_cast<uint8_t>(std::clamp(d.numTexGens, 0, 8));
+    for (uint32_t index = 0; index < key.numTexGens; ++index) {
+        // Position, normal, coordinate 0; anything else reads coordinate 1.
+        const int32_t source = d.texGenSource[index];
+        key.texGenSource[index] = static_cast<uint8_t>(source >= 0 && source <= 2 ? source : 3);
+    }
+    key.numStages = static_cast<uint8_t>(std::clamp(d.numStages, 1, 8));
+    for (uint32_t index = 0; index < key.numStages; ++index) {
+        const StageState& from = d.stages[index];
+        CombinerKey::Stage& stage = key.stages[index];
+        const int32_t map = from.order[1];
+        stage.map = map >= 0 && map < 8 ? static_cast<uint8_t>(map) : CombinerKey::kNone;
+        // The coordinate matters only to a stage that reads a map.
+        const int32_t texCoord = from.order[0];
+        stage.texCoord = stage.map != CombinerKey::kNone && texCoord >= 0 && texCoord < 8
+                             ? static_cast<uint8_t>(texCoord)
+                             : CombinerKey::kNone;
+        stage.colour = from.order[2] == 0 || from.order[2] == 1 ? static_cast<uint8_t>(from.order[2]) : 2;
+        for (uint32_t argument = 0; argument < 4; ++argument) {
+            stage.colourIn[argument] = small(from.colourIn[argument], 15);
+            stage.alphaIn[argument] = small(from.alphaIn[argument], 7);
+        }
+        stage.colourOp[0] = from.colourOp[0] == 1 ? 1 : 0;
+        stage.colourOp[1] = from.colourOp[1] == 1 || from.colourOp[1] == 2 ? static_cast<uint8_t>(from.colourOp[1]) : 0;
+        stage.colourOp[2] = from.colourOp[2] >= 1 && from.colourOp[2] <= 3 ? static_cast<uint8_t>(from.colourOp[2]) : 0;
+        stage.colourOp[3] = from.colourOp[3] == 1 ? 1 : 0;
+        stage.alphaOp[0] = from.alphaOp[0] == 1 ? 1 : 0;
+        stage.alphaOp[1] = from.alphaOp[1] == 1 || from.alphaOp[1] == 2 ? static_cast<uint8_t>(from.alphaOp[1]) : 0;
+        stage.alphaOp[2] = from.alphaOp[2] >= 1 && from.alphaOp[2] <= 3 ? static_cast<uint8_t>(from.alphaOp[2]) : 0;
+        stage.alphaOp[3] = from.alphaOp[3] == 1 ? 1 : 0;
+        stage.out[0] = static_cast<uint8_t>(from.out[0] & 3);
+        stage.out[1] = static_cast<uint8_t>(from.out[1] & 3);
+        stage.konstSel[0] = small(from.konstSel[0], 28);
+        stage.konstSel[1] = small(from.konstSel[1], 28);
+        stage.swap[0] = static_cast<uint8_t>(from.swap[0] & 3);
+        stage.swap[1] = static_cast<uint8_t>(from.swap[1] & 3);
+    }
+    for (uint32_t table = 0; table < 4; ++table) {
+        for (uint32_t component = 0; component < 4; ++component) {
+            key.swapTables[table][component] = static_cast<uint8_t>(d.swapTables[table][component] & 3);
+        }
+    }
+    key.alphaCompare[0] = small(d.alphaCompare[0], 7);
+    key.alphaCompare[1] = small(d.alphaCompare[2], 3);
+    key.alphaCompare[2] = small(d.alphaCompare[3], 7);
+    key.affine = d.projection[3][0] == 0.0f && d.projection[3][1] == 0.0f && d.projection[3][2] == 0.0f &&
+                         d.projection[3][3] == 1.0f
+                     ? 1
+                     : 0;
+    return key;
+}
+
+bool BuildSpecialised(State& state, const CombinerKey& key, Program* program) {
+    const HostString vertexSource = CombinerVertexSource(key);
+    const HostString fragmentSource = CombinerFragmentSource(key);
+    if (!LinkProgram(state.gl, vertexSource.c_str(), fragmentSource.c_str(), program)) {
+        os::Report("Graphics executor: a combiner set-up draws with the general shader\n");
+        // LinkProgram leaves the program in use on success only; put the current one back.
+        state.gl.glUseProgram(state.currentProgram);
+        return false;
+    }
+    // Linking made the new program current.
+    state.currentProgram = program->name;
+    state.specialisedBuilt.fetch_add(1, std::memory_order_relaxed);
+    return true;
+}
+
+// The program for the drawing state: the set-up's own, built on first use, or the general shader.
+const Program& ChooseProgram(State& state) {
+    if (state.useSpecialised) {
+        const Program* found = state.programs.Find(
+            KeyOf(state.draw), [&](const CombinerKey& key, Program* program) { return BuildSpecialised(state, key, program); });
+        if (found != nullptr) {
+            return *found;
+        }
+    }
+    return state.general;
+}
+
+void SetUniforms(State& state, const Program& program) {
+    GlFunctions& gl = state.gl;
+    const DrawState& d = state.draw;
+    const Uniforms& u = program.uniforms;
+    float positionMatrix[4][4] = {};
+    std::memcpy(positionMatrix, d.positionMatrices[std::clamp(d.currentMatrix, 0, 9)], sizeof(float) * 12);
+    positionMatrix[3][3] = 1.0f;
+    gl.glUniformMatrix4fv(u.projection, 1, GL_TRUE, &d.projection[0][0]);
+    gl.glUniformMatrix4fv(u.positionMatrix, 1, GL_TRUE, &positionMatrix[0][0]);
+    gl.glUniform4fv(u.viewport, 1, d.viewport);
+    gl.glUniform4fv(u.chanMaterial, 2, &d.chanMaterial[0][0]);
+    gl.glUniform4fv(u.chanAmbient, 2, &d.chanAmbient[0][0]);
+    gl.glUniform4fv(u.registers, 4, &d.registers[0][0]);
+    gl.glUniform4fv(u.konst, 4, &d.konst[0][0]);
+    const GLint alphaCompare[4] = {d.alphaCompare[0], d.alphaCompare[1], d.alphaCompare[2], d.alphaCompare[3]};
+    gl.glUniform4iv(u.alphaCompare, 1, alphaCompare);
+    gl.glUniform1i(u.alphaReference1, d.alphaCompare[4]);
+    if (program.name != state.general.name) {
+        return;
+    }
+    // The general shader reads the whole combiner set-up from uniforms.
+    gl.glUniform1i(u.numChans, d.numChans);
+    gl.glUniform1iv(u.chanLighting, 4, d.chanLighting);
+    gl.glUniform1iv(u.chanMaterialSource, 4, d.chanMaterialSource);
+    gl.glUniform1i(u.numTexGens, d.numTexGens);
+    gl.glUniform1iv(u.texGenSource, 8, d.texGenSource);
+    gl.glUniform1i(u.numStages, std::clamp(d.numStages, 1, 8));
+    int32_t order[8][4], colourIn[8][4], alphaIn[8][4], colourOp[8][4], alphaOp[8][4], out[8][2], konstSel[8][2],
+        swap[8][2];
+    for (uint32_t index = 0; index < 8; ++index) {
+        const StageState& stage = d.stages[index];
+        std::memcpy(order[index], stage.order, sizeof order[index]);
+        // A null map or coordinate reads as white.
+        if (order[index][1] == kTexMapNull) {
+            order[index][1] = -1;
+        }
+        if (order[index][2] == kColourNull) {
+            order[index][2] = kColourZero;
+        }
+        std::memcpy(colourIn[index], stage.colourIn, sizeof colourIn[index]);
+        std::memcpy(alphaIn[index], stage.alphaIn, sizeof alphaIn[index]);
+        std::memcpy(colourOp[index], stage.colourOp, sizeof colourOp[index]);
+        std::memcpy(alphaOp[index], stage.alphaOp, sizeof alphaOp[index]);
+        std::memcpy(out[index], stage.out, sizeof out[index]);
+        std::memcpy(konstSel[index], stage.konstSel, sizeof konstSel[index]);
+        std::memcpy(swap[index], stage.swap, sizeof swap[index]);
+        for (int32_t& table : swap[index]) {
+            table &= 3;
+        }
+    }
+    gl.glUniform4iv(u.order, 8, &order[0][0]);
+    gl.glUniform4iv(u.colourIn, 8, &colourIn[0][0]);
+    gl.glUniform4iv(u.alphaIn, 8, &alphaIn[0][0]);
+    gl.glUniform4iv(u.colourOp, 8, &colourOp[0][0]);
+    gl.glUniform4iv(u.alphaOp, 8, &alphaOp[0][0]);
+    gl.glUniform2iv(u.out, 8, &out[0][0]);
+    gl.glUniform2iv(u.konstSel, 8, &konstSel[0][0]);
+    gl.glUniform2iv(u.swap, 8, &swap[0][0]);
+    gl.glUniform4iv(u.swapTable, 4, &d.swapTables[0][0]);
+}
+
 void Draw(State& state, const Command& command) {
     if (command.vertices.empty()) {
         return;
@@ -649,17 +854,22 @@ void Draw(State& state, const Command& command) {
     // Quads become pairs of triangles.
     const auto primitive = static_cast<Primitive>(command.i[0]);
     GLenum mode = GL_TRIANGLES;
-    std::vector<Vertex> expanded;
-    const std::vector<Vertex>* vertices = &command.vertices;
+    const Vertex* vertices = command.vertices.data();
+    size_t vertexCount = command.vertices.size();
     switch (primitive) {
-        case Primitive::Quads:
+        case Primitive::Quads: {
+            // Into a buffer kept from draw to draw: the executor makes no heap traffic per draw either.
+            std::vector<Vertex, MallocAllocator<Vertex>>& expanded = state.expandedQuads;
+            expanded.clear();
             for (size_t first = 0; first + 3 < command.vertices.size(); first += 4) {
                 for (size_t corner : {0, 1, 2, 0, 2, 3}) {
                     expanded.push_back(command.vertices[first + corner]);
                 }
             }
-            vertices = &expanded;
+            vertices = expanded.data();
+            vertexCount = expanded.size();
             break;
+        }
         case Primitive::Triangles: mode = GL_TRIANGLES; break;
         case Primitive::TriangleStrip: mode = GL_TRIANGLE_STRIP; break;
         case Primitive::TriangleFan: mode = GL_TRIANGLE_FAN; break;
@@ -667,7 +877,7 @@ void Draw(State& state, const Command& command) {
         case Primitive::LineStrip: mode = GL_LINE_STRIP; break;
         case Primitive::Points: mode = GL_POINTS; break;
     }
-    if (vertices->empty()) {
+    if (vertexCount == 0) {
         return;
     }
 
@@ -726,63 +936,16 @@ void Draw(State& state, const Command& command) {
         }
     }
 
-    // Uniforms.
-    const Uniforms& u = state.uniforms;
-    float positionMatrix[4][4] = {};
-    std::memcpy(positionMatrix, d.positionMatrices[std::clamp(d.currentMatrix, 0, 9)], sizeof(float) * 12);
-    positionMatrix[3][3] = 1.0f;
-    gl.glUniformMatrix4fv(u.projection, 1, GL_TRUE, &d.projection[0][0]);
-    gl.glUniformMatrix4fv(u.positionMatrix, 1, GL_TRUE, &positionMatrix[0][0]);
-    gl.glUniform4fv(u.viewport, 1, d.viewport);
-    gl.glUniform1i(u.numChans, d.numChans);
-    gl.glUniform1iv(u.chanLighting, 4, d.chanLighting);
-    gl.glUniform1iv(u.chanMaterialSource, 4, d.chanMaterialSource);
-    gl.glUniform4fv(u.chanMaterial, 2, &d.chanMaterial[0][0]);
-    gl.glUniform4fv(u.chanAmbient, 2, &d.chanAmbient[0][0]);
-    gl.glUniform1i(u.numTexGens, d.numTexGens);
-    gl.glUniform1iv(u.texGenSource, 8, d.texGenSource);
-    gl.glUniform1i(u.numStages, std::clamp(d.numStages, 1, 8));
-    int32_t order[8][4], colourIn[8][4], alphaIn[8][4], colourOp[8][4], alphaOp[8][4], out[8][2], konstSel[8][2],
-        swap[8][2];
-    for (uint32_t index = 0; index < 8; ++index) {
-        const StageState& stage = d.stages[index];
-        std::memcpy(order[index], stage.order, sizeof order[index]);
-        // A null map or coordinate reads as white.
-        if (order[index][1] == kTexMapNull) {
-            order[index][1] = -1;
-        }
-        if (order[index][2] == kColourNull) {
-            order[index][2] = kColourZero;
-        }
-        std::memcpy(colourIn[index], stage.colourIn, sizeof colourIn[index]);
-        std::memcpy(alphaIn[index], stage.alphaIn, sizeof alphaIn[index]);
-        std::memcpy(colourOp[index], stage.colourOp, sizeof colourOp[index]);
-        std::memcpy(alphaOp[index], stage.alphaOp, sizeof alphaOp[index]);
-        std::memcpy(out[index], stage.out, sizeof out[index]);
-        std::memcpy(konstSel[index], stage.konstSel, sizeof konstSel[index]);
-        std::memcpy(swap[index], stage.swap, sizeof swap[index]);
-        for (int32_t& table : swap[index]) {
-            table &= 3;
-        }
+    // The program and its uniforms.
+    const Program& program = ChooseProgram(state);
+    if (program.name != state.currentProgram) {
+        gl.glUseProgram(program.name);
+        state.currentProgram = program.name;
     }
-    gl.glUniform4iv(u.order, 8, &order[0][0]);
-    gl.glUniform4iv(u.colourIn, 8, &colourIn[0][0]);
-    gl.glUniform4iv(u.alphaIn, 8, &alphaIn[0][0]);
-    gl.glUniform4iv(u.colourOp, 8, &colourOp[0][0]);
-    gl.glUniform4iv(u.alphaOp, 8, &alphaOp[0][0]);
-    gl.glUniform2iv(u.out, 8, &out[0][0]);
-    gl.glUniform4fv(u.registers, 4, &d.registers[0][0]);
-    gl.glUniform4fv(u.konst, 4, &d.konst[0][0]);
-    gl.glUniform2iv(u.konstSel, 8, &konstSel[0][0]);
-    gl.glUniform2iv(u.swap, 8, &swap[0][0]);
-    gl.glUniform4iv(u.swapTable, 4, &d.swapTables[0][0]);
-    const GLint alphaCompare[4] = {d.alphaCompare[0], d.alphaCompare[1], d.alphaCompare[2], d.alphaCompare[3]};
-    gl.glUniform4iv(u.alphaCompare, 1, alphaCompare);
-    gl.glUniform1i(u.alphaReference1, d.alphaCompare[4]);
+    SetUniforms(state, program);
 
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices->size() * sizeof(Vertex)), vertices->data(),
-                    GL_STREAM_DRAW);
-    gl.glDrawArrays(mode, 0, static_cast<GLsizei>(vertices->size()));
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)), vertices, GL_STREAM_DRAW);
+    gl.glDrawArrays(mode, 0, static_cast<GLsizei>(vertexCount));
 }
 
 // The copy's clear of the frame (colour and depth to the copy-clear values).
@@ -803,7 +966,10 @@ void CopyToSlot(State& state, int32_t slot, bool clear) {
     GlFunctions& gl = state.gl;
     state.readback.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
     gl.glReadPixels(0, 0, kFrameWidth, kFrameHeight, GL_RGBA, GL_UNSIGNED_BYTE, state.readback.data());
-    HostBytes image(state.readback.size());
+    // The picture goes into a spare image that then changes places with the slot's old one, so that
+    // a steady run of copies allocates (and clears) no memory.
+    HostBytes& image = state.spareImage;
+    image.resize(state.readback.size());
     const size_t rowBytes = static_cast<size_t>(kFrameWidth) * 4;
     // The frame is stored bottom row first; images are kept top row first.
     for (uint32_t row = 0; row < kFrameHeight; ++row) {
@@ -812,7 +978,7 @@ void CopyToSlot(State& state, int32_t slot, bool clear) {
     }
     {
         std::lock_guard<std::mutex> lock(state.mutex);
-        state.slotImages[slot] = std::move(image);
+        std::swap(state.slotImages[slot], image);
     }
     if (clear) {
         ClearFrame(state);
@@ -957,6 +1123,9 @@ void Carry(State& state, ExecItem& item) {
                 ClearFrame(state);
             }
             break;
+        case ExecItem::Kind::UseSpecialisedShaders:
+            state.useSpecialised = item.clear;
+            break;
         case ExecItem::Kind::WritePng: {
             HostBytes image;
             {
@@ -1059,6 +1228,7 @@ bool Executor::Start() {
     {
         std::lock_guard<std::mutex> lock(state.mutex);
         state.running = ok;
+        state.accepting.store(ok, std::memory_order_release);
     }
     if (ok) {
         // Frames still queued are drawn and written before the process ends. Registered only now, after
@@ -1069,11 +1239,7 @@ bool Executor::Start() {
     return ok;
 }
 
-bool Executor::IsRunning() {
-    State& state = S();
-    std::lock_guard<std::mutex> lock(state.mutex);
-    return state.running && !state.stopping;
-}
+bool Executor::IsRunning() { return S().accepting.load(std::memory_order_acquire); }
 
 void Executor::Submit(ExecItem&& item) {
     State& state = S();
@@ -1084,8 +1250,14 @@ void Executor::Submit(ExecItem&& item) {
     if (item.kind == ExecItem::Kind::CopyToSlot) {
         ++state.queuedCopies;
     }
+    // The thread is woken for a frame's end, not for every command: woken per command, it takes turns
+    // with the game on one core, a switch of threads each time. Whoever waits for it wakes it too.
+    const bool endsWork = item.kind == ExecItem::Kind::CopyToSlot || item.kind == ExecItem::Kind::ClearFrame ||
+                          item.kind == ExecItem::Kind::WritePng;
     state.queue.push_back(std::move(item));
-    state.wake.notify_one();
+    if (endsWork || state.queue.size() >= kWakeAfterItems) {
+        state.wake.notify_one();
+    }
 }
 
 void Executor::Throttle(uint32_t maxQueuedCopies) {
@@ -1094,6 +1266,7 @@ void Executor::Throttle(uint32_t maxQueuedCopies) {
     if (!state.running) {
         return;
     }
+    state.wake.notify_one();
     state.idle.wait(lock, [&] { return state.queuedCopies <= maxQueuedCopies || state.stopping; });
 }
 
@@ -1103,6 +1276,7 @@ void Executor::Finish() {
     if (!state.running) {
         return;
     }
+    state.wake.notify_one();
     state.idle.wait(lock, [&] { return state.queue.empty() && !state.busy; });
 }
 
@@ -1118,6 +1292,11 @@ bool Executor::ReadSlot(int32_t slot, std::vector<uint8_t>* rgba) {
     return true;
 }
 
+uint32_t Executor::SpecialisedShaderCount() {
+    Finish();
+    return S().specialisedBuilt.load(std::memory_order_relaxed);
+}
+
 void Executor::Stop() {
     State& state = S();
     {
@@ -1126,6 +1305,7 @@ void Executor::Stop() {
             return;
         }
         state.stopping = true;
+        state.accepting.store(false, std::memory_order_release);
         state.wake.notify_one();
     }
     state.thread.join();

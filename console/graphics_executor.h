@@ -41,7 +41,9 @@ constexpr uint32_t kFrameHeight = 480;
 
 struct ExecItem {
     // ClearFrame: the clear of a copy whose picture is not kept (a frame that is not written).
-    enum class Kind : uint8_t { Command, UploadTexture, DeleteTexture, CopyToSlot, ClearFrame, WritePng };
+    // UseSpecialisedShaders: clear says whether combiner set-ups get programs of their own.
+    enum class Kind : uint8_t { Command, UploadTexture, DeleteTexture, CopyToSlot, ClearFrame, WritePng,
+                                UseSpecialisedShaders };
     Kind kind = Kind::Command;
     Command command;       // Command; LoadTexObj carries the texture id in i[8]
     int32_t textureId = -1;  // UploadTexture, DeleteTexture
@@ -49,7 +51,7 @@ struct ExecItem {
     uint16_t width = 0;
     uint16_t height = 0;
     int32_t slot = -1;  // CopyToSlot (with command = the copy), WritePng
-    bool clear = false;  // CopyToSlot, ClearFrame
+    bool clear = false;  // CopyToSlot, ClearFrame, UseSpecialisedShaders
     std::string path;  // WritePng
 };
 
@@ -57,6 +59,7 @@ class Executor {
 public:
     // Starts the thread and sets up EGL and OpenGL on it; false (and a report) when that fails.
     static bool Start();
+    // Whether submitted work is drawn. Lock-free: the recorder asks for every command it records.
     static bool IsRunning();
     static void Submit(ExecItem&& item);
     // Waits until every submitted item has been carried out.
@@ -66,6 +69,8 @@ public:
     static void Throttle(uint32_t maxQueuedCopies);
     // The image last copied into a slot (waits for the executor first).
     static bool ReadSlot(int32_t slot, std::vector<uint8_t>* rgba);
+    // Specialised combiner programs built so far (waits for the executor first).
+    static uint32_t SpecialisedShaderCount();
     // Ends the thread after the queue has drained (called at exit).
     static void Stop();
 };

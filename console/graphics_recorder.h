@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/graphics.h"
+#include "console/graphics_arena.h"
 
 namespace console::gfx {
 
@@ -45,6 +46,9 @@ struct Vertex {
     float texCoord[2][2] = {};
 };
 
+// A draw's vertices, kept in the recorder's own recycled memory rather than the game's heap.
+using VertexList = std::vector<Vertex, detail::PoolAllocator<Vertex>>;
+
 // One logged call. The meaning of the integer and float arguments is the call's own, in the order of
 // its parameters; Describe() prints them by name.
 struct Command {
@@ -52,7 +56,7 @@ struct Command {
     int32_t i[12] = {};
     float f[16] = {};
     const void* pointer = nullptr;  // frame buffer, texel data, FIFO address
-    std::vector<Vertex> vertices;   // Draw only
+    VertexList vertices;            // Draw only
     std::string Describe() const;
 };
 
@@ -94,5 +98,14 @@ bool IsExecutorRunning();
 bool ReadDisplayBuffer(const void* buffer, std::vector<uint8_t>* rgba, uint32_t* width, uint32_t* height);
 // Waits until the executor has drawn everything issued so far (and written any PNG it was asked for).
 void FinishExecutor();
+// Whether combiner set-ups are drawn with programs specialised to them (the default) or all with the
+// general shader; both give the same picture, to the rounding of the last step. Takes effect in order
+// with the commands around it.
+void UseSpecialisedShaders(bool use);
+// The specialised programs the executor has built so far (waits for the executor).
+uint32_t GetSpecialisedShaderCount();
+// Blocks of memory the recorder has taken from the host for commands and vertices: once a frame's
+// worth has been seen, recording more frames like it takes none.
+uint64_t GetRecorderHostBlocks();
 
 }  // namespace console::gfx

@@ -86,6 +86,25 @@ uint32_t RealTicks() {
     return static_cast<uint32_t>(static_cast<unsigned __int128>(nanoseconds) * kTicksPerSecond / 1000000000u);
 }
 
+// In real time a main-loop pass lasts at least one display frame (1/60 s), as on the console, where the
+// frame's wait for the display sets the pace: passes that draw nothing would otherwise run flat out. The
+// deadline moves on by whole frames, so short passes keep an even 60 Hz; one that ran late starts a new
+// count instead of being followed by a burst of catch-up passes.
+void PaceMainLoopPass() {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kFrame = std::chrono::nanoseconds(1000000000 / 60);
+    static Clock::time_point s_nextPass{};
+    const Clock::time_point now = Clock::now();
+    if (s_nextPass == Clock::time_point{} || now >= s_nextPass + kFrame) {
+        s_nextPass = now + kFrame;
+        return;
+    }
+    if (now < s_nextPass) {
+        std::this_thread::sleep_until(s_nextPass);
+    }
+    s_nextPass += kFrame;
+}
+
 void Emit(const char* text) {
     ReportSink sink = g_reportSink.load();
     if (sink != nullptr) {
@@ -329,6 +348,8 @@ void EndOfMainLoopPass() {
     const uint64_t passes = g_passCount.fetch_add(1) + 1;
     if (!g_realTime.load()) {
         AdvanceVirtualClock(kTicksPerFrame);
+    } else {
+        PaceMainLoopPass();
     }
     const uint32_t limit = GetBootOptions().frames;
     if (limit != 0 && passes == limit) {

@@ -143,7 +143,8 @@ void ShutdownSystem();
 void ReturnToDataManager();
 
 // ---- Main-loop passes ---------------------------------------------------------------------------------
-// Called by the entry point after each main-loop pass: moves the virtual clock one frame and presses the
+// Called by the entry point after each main-loop pass: moves the virtual clock one frame (in real time,
+// waits until at least a display frame, 1/60 s, has passed since the previous pass) and presses the
 // power button once the pass limit (--frames) is reached.
 void EndOfMainLoopPass();
 uint64_t GetMainLoopPassCount();

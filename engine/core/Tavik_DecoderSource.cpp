@@ -32,3 +32,16 @@ bool Tavik_DecoderSource::Read(uint8_t* destination, uint32_t bytes) {
     }
     return Tavik_FileAccess::Platform_ReadData(m_iFileHandle, destination, bytes);
 }
+
+uint32_t Tavik_DecoderSource::ReadUpTo(uint8_t* destination, uint32_t bytes) {
+    if (m_pMemory != nullptr) {
+        const uint32_t left = m_uMemoryPosition < m_uMemorySize ? m_uMemorySize - m_uMemoryPosition : 0;
+        const uint32_t take = bytes < left ? bytes : left;
+        if (take > 0) {
+            std::memcpy(destination, m_pMemory + m_uMemoryPosition, take);
+            m_uMemoryPosition += take;
+        }
+        return take;
+    }
+    return Tavik_FileAccess::Platform_ReadUpTo(m_iFileHandle, destination, bytes);
+}

@@ -12,6 +12,9 @@ public:
     void Clear();
     // Reads exactly `bytes` bytes; false when the source cannot give them all.
     bool Read(uint8_t* destination, uint32_t bytes);
+    // Reads up to `bytes` bytes and returns how many arrived: fewer when the source ends (or a disc
+    // read fails) first. Nothing past what arrived is written.
+    uint32_t ReadUpTo(uint8_t* destination, uint32_t bytes);
 
 private:
     const uint8_t* m_pMemory = nullptr;  // memory when set, else the open file

@@ -45,15 +45,8 @@ uint32_t DeliverBytes(int32_t iHandle, uint8_t* pDestination, uint32_t uCount) {
         default:
             break;
     }
-    // Plain: the stream position is the file offset, so the bytes left are known exactly.
-    const uint32_t uSize = Tavik_FileAccess::Platform_GetFileSize(iHandle);
-    const uint32_t uPosition = g_auFilePosition[iHandle];
-    const uint32_t uLeft = uPosition < uSize ? uSize - uPosition : 0;
-    const uint32_t uTake = uCount < uLeft ? uCount : uLeft;
-    if (uTake == 0) {
-        return 0;
-    }
-    return Tavik_FileAccess::Platform_ReadData(iHandle, pDestination, uTake) ? uTake : 0;
+    // Plain: the console half stops at the end of the file and says how much arrived.
+    return Tavik_FileAccess::Platform_ReadUpTo(iHandle, pDestination, uCount);
 }
 
 }  // namespace
@@ -136,7 +129,10 @@ bool Tavik_FileAccess::ProcessTavikFileHeader(int32_t iHandle) {
     return true;
 }
 
-bool Tavik_FileAccess::ReadData(int32_t iHandle, void* pDestination, uint32_t uCount, uint32_t /*uFlag*/) {
+namespace {
+
+// Every read that the fast path below does not serve.
+[[gnu::noinline]] bool ReadDataFully(int32_t iHandle, void* pDestination, uint32_t uCount) {
     if (uCount == 0 || pDestination == nullptr || !IsValidOpenHandle(iHandle)) {
         return false;
     }
@@ -147,6 +143,22 @@ bool Tavik_FileAccess::ReadData(int32_t iHandle, void* pDestination, uint32_t uC
     }
     g_auFilePosition[iHandle] += uDelivered;
     return uDelivered == uCount;
+}
+
+}  // namespace
+
+bool Tavik_FileAccess::ReadData(int32_t iHandle, void* pDestination, uint32_t uCount, uint32_t /*uFlag*/) {
+    // Chunk readers read compressed files a few bytes at a time; the bytes that the zlib decoder already
+    // holds are handed over without the general path's calls.
+    if (IsValidOpenHandle(iHandle)) {
+        Tavik_DecoderWrapper& xDecoder = g_axDecompressors[iHandle];
+        if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_ZLIB &&
+            xDecoder.m_xZlib.TakeLeftOver(pDestination, uCount)) {
+            g_auFilePosition[iHandle] += uCount;
+            return true;
+        }
+    }
+    return ReadDataFully(iHandle, pDestination, uCount);
 }
 
 bool Tavik_FileAccess::SkipData(int32_t iHandle, uint32_t uCount) {

@@ -84,6 +84,9 @@ public:
     // The file's raw bytes, read through the handle's 32 KB buffer. True only when all uCount bytes
     // lay inside the file; past its end the rest is zero-filled and the read fails.
     static bool Platform_ReadData(int32_t iHandle, void* pDestination, uint32_t uCount);
+    // The same without the zero-fill: returns how many bytes arrived (fewer than uCount at the end of
+    // the file or when a disc read fails) and writes nothing past them.
+    static uint32_t Platform_ReadUpTo(int32_t iHandle, void* pDestination, uint32_t uCount);
     // Moves on uCount raw bytes; whole 32 KB blocks beyond the buffer are passed over by a seek.
     // False when that would pass the end of the file (the position then rests at the end).
     static bool Platform_SkipUncompressedData(int32_t iHandle, uint32_t uCount);

@@ -126,6 +126,11 @@ void Tavik_Heap::InitialiseArena() {
     for (Offset& fastBin : m_auFastBins) {
         fastBin = kNullOffset;
     }
+    for (int index = 0; index < kNumCacheBins; ++index) {
+        m_auCache[index] = kNullOffset;
+        m_auCacheCount[index] = 0;
+    }
+    m_bHaveCachedChunks = false;
     for (uint32_t& word : m_auBinMap) {
         word = 0;
     }
@@ -172,7 +177,17 @@ void* Tavik_Heap::Malloc(size_t size) {
     if (!m_bArenaInitialised) {
         InitialiseArena();
     }
-    return AllocateChunk(ChunkSizeForRequest(size));
+    const size_t chunkSize = ChunkSizeForRequest(size);
+    if (chunkSize <= kCacheLimit) {
+        const int index = CacheIndex(chunkSize);
+        if (m_auCacheCount[index] != 0) {
+            const Offset victim = m_auCache[index];
+            m_auCache[index] = LoadWord(victim, 8);
+            --m_auCacheCount[index];
+            return HandOut(victim);
+        }
+    }
+    return AllocateChunk(chunkSize);
 }
 
 void* Tavik_Heap::AllocateChunk(size_t chunkSize) {
@@ -322,6 +337,11 @@ void* Tavik_Heap::AllocateChunk(size_t chunkSize) {
             }
             continue;
         }
+        if (m_bRegionTaken && m_bHaveCachedChunks) {
+            // Before giving up, the cache's chunks merge with their neighbours and are looked at again.
+            FlushCache();
+            continue;
+        }
         return AllocateFromSystem(chunkSize);
     }
 }
@@ -383,6 +403,21 @@ void Tavik_Heap::Free(void* pointer) {
     const uint32_t size = ChunkSize(chunk);
     m_uBytesInUse -= size;
 
+    // Most blocks a game frees are small and of sizes it asks for again soon: a few of each size wait in
+    // the cache, unmerged and still marked in use, and the next request of that size takes one back at
+    // once. Only a few per size, so what they hold back from merging stays small; a request that would
+    // otherwise fail merges them first.
+    if (size <= kCacheLimit) {
+        const int index = CacheIndex(size);
+        if (m_auCacheCount[index] < kCacheDepth) {
+            StoreWord(chunk, 8, m_auCache[index]);
+            m_auCache[index] = chunk;
+            ++m_auCacheCount[index];
+            m_bHaveCachedChunks = true;
+            return;
+        }
+    }
+
     if (size <= m_uFastLimit) {
         // Parked without merging; the chunk stays marked in use for its neighbours.
         m_bHaveFastChunks = true;
@@ -410,6 +445,21 @@ void Tavik_Heap::ConsolidateFastChunks() {
             const Offset nextInBin = LoadWord(chunk, 8);
             FreeChunk(chunk);
             chunk = nextInBin;
+        }
+    }
+}
+
+void Tavik_Heap::FlushCache() {
+    m_bHaveCachedChunks = false;
+    for (int index = 0; index < kNumCacheBins; ++index) {
+        Offset chunk = m_auCache[index];
+        m_auCache[index] = kNullOffset;
+        m_auCacheCount[index] = 0;
+        while (chunk != kNullOffset) {
+            const Offset nextInCache = LoadWord(chunk, 8);
+            m_bHaveAnyChunks = true;
+            FreeChunk(chunk);
+            chunk = nextInCache;
         }
     }
 }
@@ -518,6 +568,12 @@ Tavik_Heap_Statistics Tavik_Heap::GetStatistics() const {
             ++statistics.uFreeChunks;
         }
     }
+    for (int index = 0; index < kNumCacheBins; ++index) {
+        for (Offset chunk = m_auCache[index]; chunk != kNullOffset; chunk = LoadWord(chunk, 8)) {
+            statistics.uFastBinBytes += ChunkSize(chunk);
+            ++statistics.uFreeChunks;
+        }
+    }
     statistics.uBytesFree = statistics.uFastBinBytes;
     for (int bin = 1; bin < kNumBins; ++bin) {
         for (Offset chunk = First(bin); chunk != BinNode(bin); chunk = Fd(chunk)) {
@@ -589,6 +645,19 @@ bool Tavik_Heap::CheckConsistency() const {
                 return false;
             }
             fastBytes += ChunkSize(fast);
+        }
+    }
+    for (int index = 0; index < kNumCacheBins; ++index) {
+        uint32_t count = 0;
+        for (Offset cached = m_auCache[index]; cached != kNullOffset; cached = LoadWord(cached, 8)) {
+            if (cached >= m_uTop || ++count > kCacheDepth || CacheIndex(ChunkSize(cached)) != index ||
+                !InUse(cached)) {
+                return false;
+            }
+            fastBytes += ChunkSize(cached);
+        }
+        if (count != m_auCacheCount[index]) {
+            return false;
         }
     }
 

@@ -1,5 +1,6 @@
 // The general-purpose allocator: boundary-tagged chunks with fast bins, an unsorted bin, exact small
 // bins, sorted large bins, a bin bitmap and a top chunk, over one region taken whole from a core source.
+// In front of it all, a small cache of recently freed chunks per size answers the common small request.
 #pragma once
 
 #include <cstddef>
@@ -28,8 +29,8 @@ struct Tavik_Heap_Statistics {
     size_t uMaxMemoryTaken = 0;   // the largest that has ever been
     size_t uBytesInUse = 0;       // chunk bytes handed out and not freed (headers included)
     size_t uMaxBytesInUse = 0;    // high-water mark of uBytesInUse
-    size_t uBytesFree = 0;        // chunk bytes in the bins and the fast bins, and the top chunk
-    size_t uFastBinBytes = 0;     // the part of uBytesFree held in fast bins
+    size_t uBytesFree = 0;        // chunk bytes in the bins, parked chunks, and the top chunk
+    size_t uFastBinBytes = 0;     // the part of uBytesFree parked unmerged (fast bins and recent-free cache)
     size_t uTopSize = 0;          // the top chunk
     uint32_t uFreeChunks = 0;     // chunks in the bins and fast bins (the top not counted)
 };
@@ -48,6 +49,11 @@ public:
     // A free of this much (after coalescing) consolidates the fast bins first.
     static constexpr size_t kFastBinConsolidationThreshold = 131072;
     static constexpr size_t kPageSize = 4096;
+    // The recent-free cache: up to kCacheDepth freed chunks of each size up to kCacheLimit wait, still
+    // marked in use, for the next request of that size (see Free).
+    static constexpr size_t kCacheLimit = 1032;
+    static constexpr int kNumCacheBins = static_cast<int>(kCacheLimit / 8) - 1;
+    static constexpr uint8_t kCacheDepth = 12;
     static void* const kCoreFailure;
 
     // Constant-initialisable, so a heap at namespace scope is usable before any constructor runs. The
@@ -120,6 +126,7 @@ private:
     void MarkBin(int bin) { m_auBinMap[bin >> 5] |= 1u << (bin & 31); }
 
     static int FastBinIndex(size_t size) { return static_cast<int>(size >> 3) - 2; }
+    static int CacheIndex(size_t size) { return static_cast<int>(size >> 3) - 2; }
     static bool InSmallBinRange(size_t size) { return size < kMinLargeSize; }
     static int SmallBinIndex(size_t size) { return static_cast<int>(size >> 3); }
     static int LargeBinIndex(size_t size);
@@ -132,6 +139,7 @@ private:
 
     void InitialiseArena();
     void ConsolidateFastChunks();
+    void FlushCache();
     void* AllocateChunk(size_t chunkSize);
     void* AllocateFromSystem(size_t chunkSize);
     void* Split(Offset victim, size_t chunkSize, size_t victimSize, bool advertiseRemainder);
@@ -157,6 +165,9 @@ private:
     Offset m_auBinFd[kNumBins] = {};
     Offset m_auBinBk[kNumBins] = {};
     uint32_t m_auBinMap[4] = {};  // three words used; the fourth stays zero and ends the search
+    bool m_bHaveCachedChunks = false;
+    Offset m_auCache[kNumCacheBins] = {};        // chained through the fd word, like the fast bins
+    uint8_t m_auCacheCount[kNumCacheBins] = {};
 
     size_t m_uMemoryTaken = 0;
     size_t m_uMaxMemoryTaken = 0;

@@ -73,12 +73,15 @@ bool Tavik_Zlib_Decoder::FetchInput() {
     if (uPiece == 0) {
         return false;
     }
-    if (!m_xSource.Read(m_aucInput, uPiece)) {
+    const uint32_t uArrived = m_xSource.ReadUpTo(m_aucInput, uPiece);
+    if (uArrived == 0) {
         return false;
     }
-    m_uCompressedLeft -= uPiece;
+    // A source that ends before the announced length still has its last bytes inflated; the stream
+    // then fails when zlib wants more than there is.
+    m_uCompressedLeft = uArrived == uPiece ? m_uCompressedLeft - uPiece : 0;
     m_xStream.next_in = m_aucInput;
-    m_xStream.avail_in = uPiece;
+    m_xStream.avail_in = uArrived;
     return true;
 }
 
@@ -105,11 +108,10 @@ uint32_t Tavik_Zlib_Decoder::Inflate(uint8_t* pOut, uint32_t uRoom) {
     return uRoom - m_xStream.avail_out;
 }
 
-uint32_t Tavik_Zlib_Decoder::Decompress(void* pDestination, uint32_t uCount) {
-    if (uCount == 0 || !m_bInitialised || pDestination == nullptr) {
+uint32_t Tavik_Zlib_Decoder::DecompressMore(uint8_t* pOut, uint32_t uCount) {
+    if (uCount == 0 || !m_bInitialised || pOut == nullptr) {
         return 0;
     }
-    auto* pOut = static_cast<uint8_t*>(pDestination);
     uint32_t uDelivered = 0;
 
     // Bytes left over in the staging buffer from the last call go first.
@@ -123,10 +125,10 @@ uint32_t Tavik_Zlib_Decoder::Decompress(void* pDestination, uint32_t uCount) {
 
     while (uDelivered < uCount && !m_bStreamEnded && !m_bFailed) {
         const uint32_t uMissing = uCount - uDelivered;
-        if (uMissing > STAGING_BUFFER_SIZE) {
+        if (uMissing >= DIRECT_SIZE) {
             uDelivered += Inflate(pOut + uDelivered, uMissing);
         } else {
-            // Small requests inflate a whole staging buffer and keep the rest for the next call.
+            // Smaller requests inflate a whole staging buffer and keep the rest for the next calls.
             const uint32_t uProduced = Inflate(m_aucStaging, STAGING_BUFFER_SIZE);
             const uint32_t uTake = uProduced < uMissing ? uProduced : uMissing;
             std::memcpy(pOut + uDelivered, m_aucStaging, uTake);
@@ -143,5 +145,8 @@ void Tavik_Zlib_Decoder::End() {
         inflateEnd(&m_xStream);
         m_bInitialised = false;
     }
+    // Nothing left over may be handed out once the stream is gone.
+    m_uStagingPosition = 0;
+    m_uStagingCount = 0;
     m_xSource.Clear();
 }

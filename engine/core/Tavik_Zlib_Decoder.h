@@ -6,6 +6,8 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_DecoderSource.h"
 
+#include <cstring>
+
 #include <zlib.h>
 
 class Tavik_Zlib_Decoder {
@@ -27,7 +29,26 @@ public:
     // Delivers up to uCount inflated bytes and returns how many arrived. Fewer than asked means the
     // stream ended (zlib reported its end), was cut short (its announced bytes ran out, or a read
     // failed) or is damaged; after the end, or a failure, nothing more is delivered.
-    uint32_t Decompress(void* pDestination, uint32_t uCount);
+    uint32_t Decompress(void* pDestination, uint32_t uCount) {
+        if (TakeLeftOver(pDestination, uCount)) {
+            return uCount;
+        }
+        return DecompressMore(static_cast<uint8_t*>(pDestination), uCount);
+    }
+
+    // Chunk readers ask for a few bytes at a time: reads of up to SMALL_READ_SIZE bytes that the last
+    // inflate left over are served here, without a call. True when all uCount bytes (at least 1) were
+    // delivered; otherwise nothing happened.
+    bool TakeLeftOver(void* pDestination, uint32_t uCount) {
+        // A count of 0 wraps round and is refused.
+        if (uCount - 1u >= SMALL_READ_SIZE || uCount > m_uStagingCount || pDestination == nullptr) {
+            return false;
+        }
+        CopySmall(static_cast<uint8_t*>(pDestination), m_aucStaging + m_uStagingPosition, uCount);
+        m_uStagingPosition += uCount;
+        m_uStagingCount -= uCount;
+        return true;
+    }
 
     void End();
 
@@ -36,19 +57,40 @@ public:
     bool HasReachedEnd() const { return m_bStreamEnded && m_uStagingCount == 0; }
 
 private:
-    static constexpr uint32_t INPUT_BUFFER_SIZE = 64;
-    static constexpr uint32_t STAGING_BUFFER_SIZE = 128;
+    // zlib decodes in its fast loop only while it has at least 6 input bytes and 258 bytes of room, so
+    // both buffers are large: input comes in whole disc-buffer pieces, small reads come from an output
+    // buffer that one inflate call fills, and requests of at least DIRECT_SIZE bytes are inflated
+    // straight into the caller's memory.
+    static constexpr uint32_t INPUT_BUFFER_SIZE = 0x8000;
+    static constexpr uint32_t STAGING_BUFFER_SIZE = 0x8000;
+    static constexpr uint32_t DIRECT_SIZE = 0x8000;
+
+    static constexpr uint32_t SMALL_READ_SIZE = 16;
+
+    // 1 to 16 bytes with fixed-size moves, two of them overlapping, rather than a library call.
+    static void CopySmall(uint8_t* pOut, const uint8_t* pIn, uint32_t uCount) {
+        if (uCount >= 8) {
+            std::memcpy(pOut, pIn, 8);
+            std::memcpy(pOut + uCount - 8, pIn + uCount - 8, 8);
+        } else if (uCount >= 4) {
+            std::memcpy(pOut, pIn, 4);
+            std::memcpy(pOut + uCount - 4, pIn + uCount - 4, 4);
+        } else {
+            pOut[0] = pIn[0];
+            pOut[uCount / 2] = pIn[uCount / 2];
+            pOut[uCount - 1] = pIn[uCount - 1];
+        }
+    }
 
     bool Start(const uint8_t* pHeader);
     bool FetchInput();
+    uint32_t DecompressMore(uint8_t* pOut, uint32_t uCount);
     // Inflates into pOut (up to uRoom bytes); returns the bytes produced, marking end or failure.
     uint32_t Inflate(uint8_t* pOut, uint32_t uRoom);
 
     Tavik_DecoderSource m_xSource;
 
     uint8_t m_aucHeader[HEADER_SIZE] = {};
-    uint8_t m_aucInput[INPUT_BUFFER_SIZE] = {};
-    uint8_t m_aucStaging[STAGING_BUFFER_SIZE] = {};
     uint32_t m_uCompressedLeft = 0;  // stream bytes still in the source
     uint32_t m_uStagingPosition = 0;
     uint32_t m_uStagingCount = 0;
@@ -56,4 +98,6 @@ private:
     bool m_bStreamEnded = false;
     bool m_bFailed = false;
     z_stream m_xStream = {};
+    alignas(64) uint8_t m_aucInput[INPUT_BUFFER_SIZE] = {};
+    alignas(64) uint8_t m_aucStaging[STAGING_BUFFER_SIZE] = {};
 };

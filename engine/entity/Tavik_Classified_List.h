@@ -1,7 +1,8 @@
 // A registry of entities grouped by classification in ascending order, for the per-frame walks (update,
 // render, line of sight, teardown). New entities wait in a pending chain until a later Add or walk sorts
 // them by their then-set classification; an entity whose classification is still 0 stays pending and is
-// never walked. Removal during a walk only marks the node; the outermost walk purges when it ends.
+// never walked. Removal during a walk only marks the node; the outermost walk purges when it ends, and
+// only when something was marked, so the common frame without removals costs no second pass.
 //
 // Nodes come from Tavik_ClassifiedList_System's pools. T needs GetClassification() and IsDestroyed().
 #pragma once
@@ -61,6 +62,7 @@ public:
                 }
                 if (m_iWalkCount > 0) {
                     node->m_uRemoved = 1;
+                    m_bMarkedDuringWalk = true;
                     return;
                 }
                 (previous != nullptr ? previous->m_pxNext : classNode->m_pxHead) = node->m_pxNext;
@@ -118,6 +120,8 @@ public:
 
     int32_t GetWalkCount() const { return m_iWalkCount; }
     bool HasPending() const { return m_pxPending != nullptr; }
+    // Whether a walk that is open has had an entity marked removed (the purge then runs when it ends).
+    bool HasMarkedNodes() const { return m_bMarkedDuringWalk; }
 
 private:
     friend class Tavik_Classified_List_Walk<T>;
@@ -178,9 +182,10 @@ private:
     }
 
     void CloseWalk() {
-        if (--m_iWalkCount > 0) {
+        if (--m_iWalkCount > 0 || !m_bMarkedDuringWalk) {
             return;
         }
+        m_bMarkedDuringWalk = false;
         ClassificationNode** classLink = &m_pxClassifications;
         while (*classLink != nullptr) {
             ClassificationNode* const classNode = *classLink;
@@ -206,6 +211,9 @@ private:
     ClassificationNode* m_pxClassifications = nullptr;
     Node* m_pxPending = nullptr;
     int32_t m_iWalkCount = 0;
+    // Set when Remove marks a node during a walk; nodes are marked at no other time, so without it the
+    // chains hold nothing to purge. Cleared by the purge.
+    bool m_bMarkedDuringWalk = false;
 };
 
 // One walk over a classified list in ascending classification, each chain from its front. The next

@@ -9,6 +9,8 @@
 // and describe their update layouts. The pool lives in Tavik_Network_Pool.cpp, the router here.
 #pragma once
 
+#include <atomic>
+
 #include "engine/core/Tavik_Base.h"
 
 struct Tavik_Message;
@@ -40,13 +42,27 @@ struct Tavik_Network_UpdateLayouts {
     float (*m_pfnGetUpdateHeartbeat)(uint16_t id, uint16_t classification) = nullptr;
 };
 
-// The records of the pool: one block, a free chain through it and the count in use.
+// The records of the pool: one block and its free records. The thread that made the pool (the main
+// thread, which takes and releases nearly every message) keeps a short chain of free records of its own
+// and uses it without any lock; every other free record is in the shared chain, which any thread changes
+// only under the allocation lock. The owner refills its chain from the shared one, and hands the older
+// half back when it grows long, in batches, so the lock is taken about once per batch.
 struct Tavik_Network_MessagePool {
+    static constexpr uint32_t kOwnerBatch = 32;
+    static constexpr uint32_t kOwnerChainLimit = 2 * kOwnerBatch;
+
     Tavik_Message* m_pxRecords = nullptr;
-    Tavik_Message* m_pxFreeChain = nullptr;
     uint32_t m_uRecordSize = 0;
     uint32_t m_uRecordCount = 0;
-    uint32_t m_uInUse = 0;
+    // Shared free records (allocation lock), in the order they will be taken.
+    Tavik_Message* m_pxFreeChain = nullptr;
+    uint32_t m_uSharedFree = 0;
+    // The owner's free records: only the owner touches the chain. The count is read by other threads
+    // for GetMessagesInUse, so it is atomic; only the owner writes it.
+    Tavik_Message* m_pxOwnerChain = nullptr;
+    std::atomic<uint32_t> m_uOwnerFree{0};
+    // Which thread owns the owner chain (see Tavik_Network_Pool.cpp); never 0.
+    uint32_t m_uOwnerToken = 0;
 };
 
 // The players one machine brings to the game (at most 4).

@@ -1,5 +1,17 @@
-// The message pool half of Tavik_Network: the fixed set of message records, their free chain and the
+// The message pool half of Tavik_Network: the fixed set of message records, their free chains and the
 // data rooms a message gets (the shared scratch buffer or a heap block).
+//
+// Taking and releasing messages is the router's hottest path, and all of it runs on the main thread, so
+// that thread owns a short chain of free records and works on it with no lock at all. Other threads may
+// still take and release messages: they use the shared chain under the allocation lock, which the owner
+// also takes whenever it moves a batch between its chain and the shared one. A record on either chain
+// belongs to exactly one of them, so no record can be handed out twice. What another thread sees is
+// that up to kOwnerChainLimit free records may sit in the owner's chain, out of its reach: it may be
+// told the pool is empty a little before the last record is taken.
+//
+// The scratch buffer is the owner's alone to claim (another thread's message gets a heap block), and
+// any thread may free it by releasing the message that holds it.
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -15,8 +27,10 @@ uint8_t* g_pMessageData{};
 namespace {
 
 constexpr uint32_t kGuidNone = Tavik_Message::kGuidNone;
+constexpr uint32_t kSmallData = 32;
+using Pool = Tavik_Network_MessagePool;
 
-// The pool's free chain and in-use count are shared with other threads under the allocation lock.
+// The shared chain and its count are changed only under the allocation lock.
 class AllocationLock {
 public:
     AllocationLock() { Tavik_MemoryManagement_System::Platform_Lock(); }
@@ -25,24 +39,160 @@ public:
     AllocationLock& operator=(const AllocationLock&) = delete;
 };
 
+// Each pool gets a new token, and the thread that makes it remembers the token: a pool made again
+// (by whichever thread) is never mistaken for one an old owner had.
+std::atomic<uint32_t> g_uLastPoolToken{0};
+thread_local uint32_t t_uOwnedPoolToken = 0;
+
+bool IsOwner(const Pool* pool) { return t_uOwnedPoolToken == pool->m_uOwnerToken; }
+
+// The scratch pointer is read and written across threads (only the owner claims it; any releasing
+// thread frees it), through acquire and release so that the buffer's bytes go with it.
+std::atomic_ref<uint8_t*> ScratchOwner() { return std::atomic_ref<uint8_t*>(g_pMessageData); }
+
+// Under the lock: up to a batch of shared records become the owner's, in the order they would have
+// been taken.
+void RefillOwnerChain(Pool* pool) {
+    AllocationLock lock;
+    Tavik_Message* const first = pool->m_pxFreeChain;
+    if (first == nullptr) {
+        return;
+    }
+    Tavik_Message* last = first;
+    uint32_t moved = 1;
+    while (moved < Pool::kOwnerBatch && last->m_pxNextFree != nullptr) {
+        last = last->m_pxNextFree;
+        ++moved;
+    }
+    pool->m_pxFreeChain = last->m_pxNextFree;
+    pool->m_uSharedFree -= moved;
+    last->m_pxNextFree = pool->m_pxOwnerChain;
+    pool->m_pxOwnerChain = first;
+    pool->m_uOwnerFree.store(pool->m_uOwnerFree.load(std::memory_order_relaxed) + moved, std::memory_order_relaxed);
+}
+
+// The owner keeps its newest batch and puts the older records in front of the shared chain (under the
+// lock), so that the order records are taken in stays that of one last-in first-out chain.
+void SpillOwnerChain(Pool* pool) {
+    const uint32_t ownerFree = pool->m_uOwnerFree.load(std::memory_order_relaxed);
+    if (ownerFree <= Pool::kOwnerBatch) {
+        return;
+    }
+    Tavik_Message* keptLast = pool->m_pxOwnerChain;
+    for (uint32_t kept = 1; kept < Pool::kOwnerBatch; ++kept) {
+        keptLast = keptLast->m_pxNextFree;
+    }
+    Tavik_Message* const spilledFirst = keptLast->m_pxNextFree;
+    Tavik_Message* spilledLast = spilledFirst;
+    while (spilledLast->m_pxNextFree != nullptr) {
+        spilledLast = spilledLast->m_pxNextFree;
+    }
+    const uint32_t spilled = ownerFree - Pool::kOwnerBatch;
+    keptLast->m_pxNextFree = nullptr;
+    {
+        AllocationLock lock;
+        spilledLast->m_pxNextFree = pool->m_pxFreeChain;
+        pool->m_pxFreeChain = spilledFirst;
+        pool->m_uSharedFree += spilled;
+    }
+    pool->m_uOwnerFree.store(Pool::kOwnerBatch, std::memory_order_relaxed);
+}
+
+// The slow half of taking a record: the owner's chain is empty (refill it), or the caller is another
+// thread (the shared chain). Null when the pool is empty.
+[[gnu::noinline]] Tavik_Message* TakeRecordSlowly(Pool* pool, bool owner) {
+    if (owner) {
+        RefillOwnerChain(pool);
+        Tavik_Message* const message = pool->m_pxOwnerChain;
+        if (message != nullptr) {
+            pool->m_pxOwnerChain = message->m_pxNextFree;
+            pool->m_uOwnerFree.store(pool->m_uOwnerFree.load(std::memory_order_relaxed) - 1,
+                                     std::memory_order_relaxed);
+            message->m_pxNextFree = nullptr;
+        }
+        return message;
+    }
+    AllocationLock lock;
+    Tavik_Message* const message = pool->m_pxFreeChain;
+    if (message != nullptr) {
+        pool->m_pxFreeChain = message->m_pxNextFree;
+        --pool->m_uSharedFree;
+        message->m_pxNextFree = nullptr;
+    }
+    return message;
+}
+
+// The slow half of giving a record back: the owner's chain is full (spill first), or the caller is
+// another thread (the shared chain).
+[[gnu::noinline]] void GiveRecordBackSlowly(Pool* pool, Tavik_Message* message, bool owner) {
+    if (owner) {
+        SpillOwnerChain(pool);
+        message->m_pxNextFree = pool->m_pxOwnerChain;
+        pool->m_pxOwnerChain = message;
+        pool->m_uOwnerFree.store(pool->m_uOwnerFree.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return;
+    }
+    AllocationLock lock;
+    message->m_pxNextFree = pool->m_pxFreeChain;
+    pool->m_pxFreeChain = message;
+    ++pool->m_uSharedFree;
+}
+
+inline Tavik_Message* TakeRecord(Pool* pool, bool owner) {
+    Tavik_Message* const message = pool->m_pxOwnerChain;
+    if (!owner || message == nullptr) {
+        return TakeRecordSlowly(pool, owner);
+    }
+    pool->m_pxOwnerChain = message->m_pxNextFree;
+    pool->m_uOwnerFree.store(pool->m_uOwnerFree.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    message->m_pxNextFree = nullptr;
+    return message;
+}
+
+inline void GiveRecordBack(Pool* pool, Tavik_Message* message, bool owner) {
+    const uint32_t ownerFree = pool->m_uOwnerFree.load(std::memory_order_relaxed);
+    if (!owner || ownerFree >= Pool::kOwnerChainLimit) {
+        GiveRecordBackSlowly(pool, message, owner);
+        return;
+    }
+    message->m_pxNextFree = pool->m_pxOwnerChain;
+    pool->m_pxOwnerChain = message;
+    pool->m_uOwnerFree.store(ownerFree + 1, std::memory_order_relaxed);
+}
+
+// A heap block for data that the scratch buffer cannot take; zeroed. Null when the heap is exhausted.
+[[gnu::noinline]] uint8_t* AllocateDataBlock(uint32_t size) {
+    uint8_t* const block = static_cast<uint8_t*>(Tavik_Malloc(size));
+    if (block != nullptr) {
+        std::memset(block, 0, size);
+    }
+    return block;
+}
+
 }  // namespace
 
 void Tavik_Network::CreateMessagePool() {
-    Tavik_Network_MessagePool* const pool = new (std::nothrow) Tavik_Network_MessagePool;
+    Pool* const pool = new (std::nothrow) Pool;
     Tavik_Message* const records = pool != nullptr ? new (std::nothrow) Tavik_Message[kMessagePoolSize] : nullptr;
     if (records == nullptr) {
         delete pool;
         return;
     }
-    // The free chain runs in address order.
+    // The free chain runs in address order; it starts out shared.
     for (uint32_t index = 0; index < kMessagePoolSize; ++index) {
         records[index].m_pxNextFree = index + 1 < kMessagePoolSize ? &records[index + 1] : nullptr;
     }
     pool->m_pxRecords = records;
     pool->m_pxFreeChain = records;
+    pool->m_uSharedFree = kMessagePoolSize;
     pool->m_uRecordSize = sizeof(Tavik_Message);
     pool->m_uRecordCount = kMessagePoolSize;
-    pool->m_uInUse = 0;
+    uint32_t token = g_uLastPoolToken.fetch_add(1) + 1;
+    if (token == 0) {
+        token = g_uLastPoolToken.fetch_add(1) + 1;
+    }
+    pool->m_uOwnerToken = token;
+    t_uOwnedPoolToken = token;
     s_pxMessagePool = pool;
 }
 
@@ -53,22 +203,20 @@ void Tavik_Network::DestroyMessagePool() {
         s_pxMessagePool = nullptr;
     }
     // Whatever still held the scratch room went with the pool.
-    g_pMessageData = nullptr;
+    ScratchOwner().store(nullptr, std::memory_order_release);
 }
 
-Tavik_Message* Tavik_Network::CreateMessage(uint16_t id, uint32_t size, uint16_t classification, const void* data) {
-    if (s_pxMessagePool == nullptr) {
-        return nullptr;
-    }
-    AllocationLock lock;
-    Tavik_Message* const message = s_pxMessagePool->m_pxFreeChain;
+namespace {
+
+// Everything but the owner's common case: another thread, an empty owner chain, data that does not go
+// in the scratch buffer's fixed-size clear.
+[[gnu::noinline]] Tavik_Message* CreateMessageSlowly(Pool* pool, uint16_t id, uint32_t size, uint16_t classification,
+                                                     const void* data) {
+    const bool owner = IsOwner(pool);
+    Tavik_Message* const message = TakeRecord(pool, owner);
     if (message == nullptr) {
         return nullptr;
     }
-    s_pxMessagePool->m_pxFreeChain = message->m_pxNextFree;
-    message->m_pxNextFree = nullptr;
-    ++s_pxMessagePool->m_uInUse;
-
     message->m_uDestination = kGuidNone;
     message->m_uSource = kGuidNone;
     message->m_usID = id;
@@ -85,33 +233,72 @@ Tavik_Message* Tavik_Network::CreateMessage(uint16_t id, uint32_t size, uint16_t
         message->m_pData = static_cast<uint8_t*>(const_cast<void*>(data));
         return message;
     }
-    if (g_pMessageData == nullptr && size <= kScratchBufferSize) {
-        g_pMessageData = g_acMessageDataBuffer;
+    // Senders often leave fields unwritten; a receiver must never read bytes an earlier message left in
+    // the scratch room or the heap, so the room is zeroed either way.
+    if (owner && size <= Tavik_Network::kScratchBufferSize &&
+        ScratchOwner().load(std::memory_order_acquire) == nullptr) {
+        ScratchOwner().store(g_acMessageDataBuffer, std::memory_order_relaxed);
         message->m_pData = g_acMessageDataBuffer;
+        std::memset(g_acMessageDataBuffer, 0, size);
     } else {
-        message->m_pData = static_cast<uint8_t*>(Tavik_Malloc(size));
+        message->m_pData = AllocateDataBlock(size);
         if (message->m_pData == nullptr) {
-            message->m_pxNextFree = s_pxMessagePool->m_pxFreeChain;
-            s_pxMessagePool->m_pxFreeChain = message;
-            --s_pxMessagePool->m_uInUse;
+            message->m_uSize = 0;
+            GiveRecordBack(pool, message, owner);
             return nullptr;
         }
     }
-    // Senders often leave fields unwritten; a receiver must never read bytes an earlier message left in
-    // the scratch room or the heap.
-    std::memset(message->m_pData, 0, size);
-    message->m_uFlags |= Tavik_Message::kFlagOwnsData;
+    message->m_uFlags = Tavik_Message::kFlagOwnsData;
+    return message;
+}
+
+}  // namespace
+
+Tavik_Message* Tavik_Network::CreateMessage(uint16_t id, uint32_t size, uint16_t classification, const void* data) {
+    Pool* const pool = s_pxMessagePool;
+    if (pool == nullptr) {
+        return nullptr;
+    }
+    // The owner's common case: a record from its own chain, and no data, the caller's data, or a few
+    // words in the scratch buffer. It calls nothing, so it costs no more than a heap allocation would.
+    Tavik_Message* const message = pool->m_pxOwnerChain;
+    const bool wantsScratch = size != 0 && data == nullptr;
+    if (message == nullptr || !IsOwner(pool) ||
+        (wantsScratch && (size > kSmallData || ScratchOwner().load(std::memory_order_acquire) != nullptr))) {
+        return CreateMessageSlowly(pool, id, size, classification, data);
+    }
+    pool->m_pxOwnerChain = message->m_pxNextFree;
+    pool->m_uOwnerFree.store(pool->m_uOwnerFree.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+    message->m_pxNextFree = nullptr;
+
+    message->m_uDestination = kGuidNone;
+    message->m_uSource = kGuidNone;
+    message->m_usID = id;
+    message->m_usClassification = classification;
+    message->m_uSize = size;
+    message->m_uOrigin = Tavik_Message::ORIGIN_LOCAL;
+    if (!wantsScratch) {
+        // No data, or the caller's bytes: neither copied nor owned.
+        message->m_pData = size != 0 ? static_cast<uint8_t*>(const_cast<void*>(data)) : nullptr;
+        message->m_uFlags = 0;
+        return message;
+    }
+    ScratchOwner().store(g_acMessageDataBuffer, std::memory_order_relaxed);
+    // A fixed-size clear (the buffer is far longer than a few words): no earlier message's bytes show.
+    std::memset(g_acMessageDataBuffer, 0, kSmallData);
+    message->m_pData = g_acMessageDataBuffer;
+    message->m_uFlags = Tavik_Message::kFlagOwnsData;
     return message;
 }
 
 void Tavik_Network::ReleaseMessage(Tavik_Message* message) {
-    if (message == nullptr || s_pxMessagePool == nullptr) {
+    Pool* const pool = s_pxMessagePool;
+    if (message == nullptr || pool == nullptr) {
         return;
     }
-    AllocationLock lock;
     if ((message->m_uFlags & Tavik_Message::kFlagOwnsData) != 0 && message->m_pData != nullptr) {
         if (message->m_pData == g_acMessageDataBuffer) {
-            g_pMessageData = nullptr;
+            ScratchOwner().store(nullptr, std::memory_order_release);
         } else {
             Tavik_Free(message->m_pData);
         }
@@ -119,14 +306,19 @@ void Tavik_Network::ReleaseMessage(Tavik_Message* message) {
     message->m_pData = nullptr;
     message->m_uSize = 0;
     message->m_uFlags = 0;
-    message->m_pxNextFree = s_pxMessagePool->m_pxFreeChain;
-    s_pxMessagePool->m_pxFreeChain = message;
-    --s_pxMessagePool->m_uInUse;
+    GiveRecordBack(pool, message, IsOwner(pool));
 }
 
 void Tavik_Network::DestroyMessage(Tavik_Message* message) { ReleaseMessage(message); }
 
-uint32_t Tavik_Network::GetMessagesInUse() { return s_pxMessagePool != nullptr ? s_pxMessagePool->m_uInUse : 0; }
+uint32_t Tavik_Network::GetMessagesInUse() {
+    Pool* const pool = s_pxMessagePool;
+    if (pool == nullptr) {
+        return 0;
+    }
+    AllocationLock lock;
+    return pool->m_uRecordCount - pool->m_uSharedFree - pool->m_uOwnerFree.load(std::memory_order_relaxed);
+}
 
 Tavik_Message* Tavik_Network::DuplicateMessage(const Tavik_Message* message, bool shareData) {
     if (message == nullptr) {

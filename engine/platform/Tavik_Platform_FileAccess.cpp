@@ -137,26 +137,31 @@ bool Tavik_FileAccess::Platform_Open(int32_t iHandle, const char* pszName) {
     return true;
 }
 
-bool Tavik_FileAccess::Platform_ReadData(int32_t iHandle, void* pDestination, uint32_t uCount) {
+uint32_t Tavik_FileAccess::Platform_ReadUpTo(int32_t iHandle, void* pDestination, uint32_t uCount) {
     if (!IsPlatformOpen(iHandle) || pDestination == nullptr) {
-        return false;
+        return 0;
     }
     auto* pOut = static_cast<uint8_t*>(pDestination);
     const uint32_t uOffset = CurrentOffset(iHandle);
     const uint32_t uLeftInFile = uOffset < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uOffset : 0;
+    // Most reads lie inside the buffer and stop short of its end. (The last buffer holds the file's end
+    // rounded up to 32 bytes: the padding is not the file's.)
+    if (uCount < g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle] && uCount <= uLeftInFile) {
+        std::memcpy(pOut, g_apcFileBuffer[iHandle] + g_auPositionInBuffer[iHandle], uCount);
+        g_auPositionInBuffer[iHandle] += uCount;
+        return uCount;
+    }
     uint32_t uRemaining = uCount < uLeftInFile ? uCount : uLeftInFile;
-    // Past the end of the file nothing is delivered: the rest of the destination is zeroed below.
-    bool bOk = uRemaining == uCount;
     while (uRemaining > 0) {
-        const uint32_t uInBuffer = g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle];
-        if (uInBuffer == 0) {
+        const uint32_t uAvailable = g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle];
+        if (uAvailable == 0) {
+            // A refill that failed after an earlier read is tried again here.
             if (g_auBytesToEnd[iHandle] == 0 || !RefillBuffer(iHandle) || g_auBufferFill[iHandle] == 0) {
-                bOk = false;
                 break;
             }
             continue;
         }
-        const uint32_t uTake = uRemaining < uInBuffer ? uRemaining : uInBuffer;
+        const uint32_t uTake = uRemaining < uAvailable ? uRemaining : uAvailable;
         std::memcpy(pOut, g_apcFileBuffer[iHandle] + g_auPositionInBuffer[iHandle], uTake);
         pOut += uTake;
         uRemaining -= uTake;
@@ -164,15 +169,24 @@ bool Tavik_FileAccess::Platform_ReadData(int32_t iHandle, void* pDestination, ui
         // A used-up buffer is refilled at once, so that the next byte is always in memory.
         if (g_auPositionInBuffer[iHandle] == g_auBufferFill[iHandle] && g_auBytesToEnd[iHandle] > 0 &&
             !RefillBuffer(iHandle)) {
-            bOk = false;
             break;
         }
     }
-    const uint32_t uDelivered = static_cast<uint32_t>(pOut - static_cast<uint8_t*>(pDestination));
-    std::memset(pOut, 0, uCount - uDelivered);
     // On the console the data cache is flushed over the destination here, so that the graphics and
     // sound hardware see the data; the host shares one view of memory.
-    return bOk;
+    return static_cast<uint32_t>(pOut - static_cast<uint8_t*>(pDestination));
+}
+
+bool Tavik_FileAccess::Platform_ReadData(int32_t iHandle, void* pDestination, uint32_t uCount) {
+    if (!IsPlatformOpen(iHandle) || pDestination == nullptr) {
+        return false;
+    }
+    const uint32_t uDelivered = Platform_ReadUpTo(iHandle, pDestination, uCount);
+    // Past the end of the file nothing is delivered: the rest of the destination is zeroed.
+    if (uDelivered < uCount) {
+        std::memset(static_cast<uint8_t*>(pDestination) + uDelivered, 0, uCount - uDelivered);
+    }
+    return uDelivered == uCount;
 }
 
 bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t uCount) {

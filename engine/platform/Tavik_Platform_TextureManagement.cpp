@@ -98,17 +98,12 @@ void Tavik_Texture_Management::Platform_LoadTexture(const Tavik_String& xName, i
         return;
     }
     // The name comes from resource files: it reaches the host only through the disc, which resolves
-    // it inside the disc's folder and refuses anything else.
-    console::disc::FileInfo xInfo;
-    if (!console::disc::Open(acPath, &xInfo)) {
-        return;
-    }
-    const uint32_t uLength = xInfo.length;
-    console::disc::Close(&xInfo);
+    // it inside the disc's folder and refuses anything else. One open serves the length and the read.
     const int32_t iHandle = Tavik_FileAccess::Open(acPath, 0);
     if (iHandle == -1) {
         return;
     }
+    const uint32_t uLength = Tavik_FileAccess::Platform_GetFileSize(iHandle);
     Platform_LoadTextureFromResource(iHandle, static_cast<int32_t>(uLength), iIndex);
     Tavik_FileAccess::Close(iHandle, nullptr);
 }

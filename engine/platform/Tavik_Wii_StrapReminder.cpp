@@ -38,6 +38,7 @@ console::os::Thread* Tavik_Wii_StrapReminder::s_pxWiiStrapThread = nullptr;
 void* Tavik_Wii_StrapReminder::s_pWiiStrapThreadStack = nullptr;
 uint32_t Tavik_Wii_StrapReminder::s_uWiiStrapThreadStackSize = Tavik_Wii_StrapReminder::kThreadStackSize;
 bool Tavik_Wii_StrapReminder::s_bSwap = false;
+volatile bool Tavik_Wii_StrapReminder::s_bStopThread = false;
 
 namespace {
 
@@ -346,7 +347,7 @@ void Tavik_Wii_StrapReminder::RenderAndDisplayWiiStrap(bool bWide) {
 }
 
 void* Tavik_Wii_StrapReminder::WiiStrapThread(void* /*pArgument*/) {
-    while (s_uWiiStrapState < kFirstMainThreadState) {
+    while (s_uWiiStrapState < kFirstMainThreadState && !s_bStopThread) {
         WaitForTurn();
         WiiStrapReminderUpdate();
         EndTurn(s_uWiiStrapState >= kFirstMainThreadState);
@@ -410,7 +411,13 @@ bool Tavik_Wii_StrapReminder::TakeFrameStart() {
 }
 
 void Tavik_Wii_StrapReminder::Shutdown() {
+    // On the virtual clock the thread's remaining steps cost nothing and keep runs repeatable; in real
+    // time they would hold shutdown for their retraces.
+    if (!TakesTurns()) {
+        s_bStopThread = true;
+    }
     JoinThread();
+    s_bStopThread = false;
     FreeFiles();
 }
 

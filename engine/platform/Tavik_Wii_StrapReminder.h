@@ -66,6 +66,9 @@ public:
     static void* s_pWiiStrapThreadStack;
     static uint32_t s_uWiiStrapThreadStackSize;
     static bool s_bSwap;
+    // Set by Shutdown in real time: the thread stops after its current step instead of playing its
+    // states out (each step waits for a retrace, and the fade alone takes half a second).
+    static volatile bool s_bStopThread;
 
 private:
     static void FreeFiles();

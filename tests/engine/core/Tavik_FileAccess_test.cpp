@@ -1,6 +1,7 @@
 #include "engine/core/Tavik_FileAccess.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -173,6 +174,105 @@ INSTANTIATE_TEST_SUITE_P(Storages, FileAccessStorage, testing::Values(Storage::P
                              return std::string(ResourceFileWriter::StorageName(info.param));
                          });
 
+// ---- Reads of every size to the end of the stream ---------------------------------------------------------
+
+// A chunk stream whose plain file is exactly two disc buffers long, so that the last read ends where a
+// buffer ends and the file does.
+std::vector<uint8_t> TwoBufferChunks() {
+    const size_t overhead = ChunkWriter().Begin("BLOB", 0, 0).End().Terminator().Data().size();
+    ChunkWriter writer;
+    writer.Begin("BLOB", 0, 0).Bytes(Pattern(2 * kBufferSize - ResourceFileWriter::kMagicSize - overhead, 9)).End();
+    writer.Terminator();
+    return writer.Data();
+}
+
+struct ReadRow {
+    std::string label;
+    Storage storage;
+    bool twoBuffers;              // the stream of TwoBufferChunks, else SampleChunks
+    std::vector<uint32_t> sizes;  // read sizes, taken in turn while the stream has the next one left
+};
+
+void PrintTo(const ReadRow& row, std::ostream* out) { *out << row.label; }
+
+class FileAccessReadSizes : public FileAccessTest, public testing::WithParamInterface<ReadRow> {};
+
+// Reads of one size after another cross every buffer edge of the storage (the disc buffer, the decoders'
+// input and output buffers) at every phase; after each, a read of 0 bytes fails and changes nothing. The
+// last read takes exactly what is left, and nothing follows it.
+TEST_P(FileAccessReadSizes, EveryReadLandsOnTheRightBytesUpToTheEndOfTheFile) {
+    const ReadRow& row = GetParam();
+    const std::vector<uint8_t> chunks = row.twoBuffers ? TwoBufferChunks() : SampleChunks();
+    const std::vector<uint8_t> file = ResourceFileWriter::Store(chunks, row.storage);
+    if (row.twoBuffers && row.storage == Storage::Plain) {
+        ASSERT_EQ(file.size(), 2 * kBufferSize);
+    }
+    disc_.WriteFile("r.bin", file);
+    const int32_t handle = OpenResource("r.bin");
+    ASSERT_GE(handle, 0);
+    const uint32_t start = Tavik_FileAccess::GetFilePosition(handle);
+
+    size_t cursor = 0;
+    std::vector<uint8_t> buffer;
+    auto readAndCheck = [&](size_t count) {
+        buffer.assign(count, 0xAA);
+        const bool ok = Tavik_FileAccess::ReadData(handle, buffer.data(), static_cast<uint32_t>(count));
+        const bool same = std::equal(buffer.begin(), buffer.end(), chunks.begin() + static_cast<ptrdiff_t>(cursor));
+        EXPECT_TRUE(ok && same) << "read of " << count << " at " << cursor << (ok ? ": wrong bytes" : ": failed");
+        cursor += count;
+        EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle) - start, cursor);
+        uint8_t untouched = 0x5A;
+        EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, &untouched, 0));
+        EXPECT_EQ(untouched, 0x5A);
+        EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle) - start, cursor);
+        return ok && same;
+    };
+    for (size_t turn = 0;; ++turn) {
+        const uint32_t size = row.sizes[turn % row.sizes.size()];
+        if (chunks.size() - cursor < size || !readAndCheck(size)) {
+            break;
+        }
+    }
+    if (!HasFailure() && cursor < chunks.size()) {
+        readAndCheck(chunks.size() - cursor);
+    }
+    // The Huffman coder has no end mark (past its coded length it decodes zero words), so only the
+    // other two storages know where their stream ends.
+    if (row.storage != Storage::Huffman) {
+        uint8_t beyond[4] = {0xAA, 0xAA, 0xAA, 0xAA};
+        EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, beyond, 4)) << "the stream has ended";
+        EXPECT_EQ(std::count(beyond, beyond + 4, 0), 4) << "what did not arrive is zero";
+    }
+    Tavik_FileAccess::Close(handle);
+}
+
+std::vector<ReadRow> ReadRows() {
+    struct Shape {
+        const char* label;
+        bool twoBuffers;
+        std::vector<uint32_t> sizes;
+    };
+    const Shape shapes[] = {
+        {"Bytes", false, {1}},
+        {"Words", false, {4}},
+        {"PastOneBuffer", false, {33000}},
+        {"Mixed", false, {4, 33000, 1, 4095, 32768, 3, 32767, 65536}},
+        {"WordsToABufferEnd", true, {4}},
+        {"PiecesToABufferEnd", true, {4096}},
+    };
+    std::vector<ReadRow> rows;
+    for (Storage storage : {Storage::Plain, Storage::Zlib, Storage::Huffman}) {
+        for (const Shape& shape : shapes) {
+            rows.push_back(ReadRow{std::string(ResourceFileWriter::StorageName(storage)) + shape.label, storage,
+                                   shape.twoBuffers, shape.sizes});
+        }
+    }
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, FileAccessReadSizes, testing::ValuesIn(ReadRows()),
+                         [](const testing::TestParamInfo<ReadRow>& info) { return info.param.label; });
+
 // ---- Magic ----------------------------------------------------------------------------------------------
 
 struct MagicCase {
@@ -236,6 +336,52 @@ TEST_F(FileAccessTest, ATruncatedZlibStreamFailsTheRead) {
     EXPECT_FALSE(Tavik_FileAccess::ReadData(handle, data.data(), static_cast<uint32_t>(data.size())));
     EXPECT_EQ(data.back(), 0) << "what did not arrive is zeroed";
     Tavik_FileAccess::Close(handle);
+}
+
+// The bytes that zlib itself inflates from a zlib resource file cut short (the inner magic dropped).
+size_t InflatableBytes(const std::vector<uint8_t>& file) {
+    constexpr size_t kStreamStart = ResourceFileWriter::kMagicSize + 12;
+    std::vector<uint8_t> input(file.begin() + kStreamStart, file.end());
+    std::vector<uint8_t> output(1u << 20);
+    z_stream stream{};
+    inflateInit2(&stream, 13);
+    stream.next_in = input.data();
+    stream.avail_in = static_cast<uInt>(input.size());
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    inflate(&stream, Z_NO_FLUSH);
+    const size_t produced = output.size() - stream.avail_out;
+    inflateEnd(&stream);
+    return produced - ResourceFileWriter::kMagicSize;
+}
+
+// The stream's input is read in large pieces: a file cut short, wherever the cut falls, still has
+// everything before the cut inflated, in small reads (through the output buffer) and in one large read
+// (straight into the destination) alike.
+TEST_F(FileAccessTest, ATruncatedZlibStreamDeliversWhatLiesBeforeTheCut) {
+    const std::vector<uint8_t> chunks = SampleChunks();
+    const std::vector<uint8_t> whole = ResourceFileWriter::Store(chunks, Storage::Zlib);
+    for (const size_t cut : {whole.size() - 200, whole.size() * 45 / 100, whole.size() * 60 / 100,
+                             whole.size() * 75 / 100}) {
+        const std::vector<uint8_t> file(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(cut));
+        disc_.WriteFile("cut.bin", file);
+        const size_t expected = InflatableBytes(file);
+        for (const uint32_t size : {4u, static_cast<uint32_t>(chunks.size())}) {
+            const int32_t handle = OpenResource("cut.bin");
+            ASSERT_GE(handle, 0);
+            const uint32_t start = Tavik_FileAccess::GetFilePosition(handle);
+            std::vector<uint8_t> data(chunks.size(), 0xAA);
+            size_t offset = 0;
+            while (offset + size <= data.size() && Tavik_FileAccess::ReadData(handle, data.data() + offset, size)) {
+                offset += size;
+            }
+            const size_t arrived = Tavik_FileAccess::GetFilePosition(handle) - start;
+            EXPECT_EQ(arrived, expected) << "cut at " << cut << ", reads of " << size;
+            EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<ptrdiff_t>(arrived), chunks.begin()))
+                << "cut at " << cut << ", reads of " << size;
+            Tavik_FileAccess::Close(handle);
+        }
+    }
 }
 
 TEST_F(FileAccessTest, ADamagedZlibStreamFailsTheRead) {

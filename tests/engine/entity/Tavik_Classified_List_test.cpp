@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +167,105 @@ TEST_F(Tavik_Classified_ListTest, ContainsSeesPendingAndSortedButNotRemoved) {
         EXPECT_FALSE(m_xList.Contains(&a));
     }
     EXPECT_FALSE(m_xList.Contains(&a));
+}
+
+// What one walk does to the list, and what the list holds once that walk has ended. Only a walk that
+// marked a node purges, so each row checks that marked nodes never outlive their walk (a removed entity
+// walked again would be a deleted one) and that a walk without removals leaves every node in place.
+struct WalkChangeCase {
+    const char* name;
+    // Called for every entity the walk hands out, with the three items a (class 1), b (1) and c (2).
+    std::function<void(Tavik_Classified_List<Item>&, Item* current, Item& a, Item& b, Item& c)> during;
+    std::vector<std::string> walkedAfter;
+    uint32_t classificationBlocksAfter;
+};
+
+void PrintTo(const WalkChangeCase& row, std::ostream* out) { *out << row.name; }
+
+class Tavik_Classified_ListWalkChange : public Tavik_Classified_ListTest,
+                                        public ::testing::WithParamInterface<WalkChangeCase> {};
+
+TEST_P(Tavik_Classified_ListWalkChange, MarkedNodesGoWhenTheWalkEndsAndOthersStay) {
+    const WalkChangeCase& row = GetParam();
+    Item a{"a"}, b{"b"}, c{"c"};
+    Construct(m_xList, b, 1);
+    Construct(m_xList, a, 1);
+    Construct(m_xList, c, 2);
+    ASSERT_EQ(Walk(), (std::vector<std::string>{"a", "b", "c"}));
+    {
+        Tavik_Classified_List_Walk<Item> walk(m_xList);
+        while (Item* item = walk.Next()) {
+            row.during(m_xList, item, a, b, c);
+        }
+    }
+    EXPECT_FALSE(m_xList.HasMarkedNodes());
+    EXPECT_EQ(Walk(), row.walkedAfter);
+    EXPECT_EQ(Tavik_ClassifiedList_System::s_pxClassificationNodePool->GetBlockCount(),
+              row.classificationBlocksAfter);
+    RemoveAll({&a, &b, &c});
+    // Nothing was lost or kept twice: with every entity gone, every node went back.
+    EXPECT_EQ(Tavik_ClassifiedList_System::s_pxClassifiedNodePool->GetBlockCount(), 0u);
+    EXPECT_EQ(Tavik_ClassifiedList_System::s_pxClassificationNodePool->GetBlockCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, Tavik_Classified_ListWalkChange,
+    ::testing::Values(
+        WalkChangeCase{"NothingRemoved", [](auto&, Item*, Item&, Item&, Item&) {}, {"a", "b", "c"}, 1},
+        WalkChangeCase{"CurrentRemoved",
+                       [](auto& list, Item* current, Item&, Item& b, Item&) {
+                           if (current == &b) {
+                               list.Remove(&b);
+                           }
+                       },
+                       {"a", "c"}, 1},
+        WalkChangeCase{"AheadRemoved",
+                       [](auto& list, Item* current, Item& a, Item&, Item& c) {
+                           if (current == &a) {
+                               list.Remove(&c);  // the last of its classification
+                           }
+                       },
+                       {"a", "b"}, 1},
+        WalkChangeCase{"AllRemoved",
+                       [](auto& list, Item* current, Item&, Item&, Item&) { list.Remove(current); },
+                       {}, 0},
+        WalkChangeCase{"RemovedAndAddedBack",
+                       [](auto& list, Item* current, Item&, Item& b, Item&) {
+                           if (current == &b) {
+                               list.Remove(&b);
+                               list.Add(&b);
+                           }
+                       },
+                       {"a", "b", "c"}, 1},
+        WalkChangeCase{"RemovedInsideANestedWalk",
+                       [](auto& list, Item* current, Item& a, Item&, Item&) {
+                           if (current == &a) {
+                               Tavik_Classified_List_Walk<Item> inner(list);
+                               list.Remove(&a);
+                           }
+                       },
+                       {"b", "c"}, 1}),
+    [](const ::testing::TestParamInfo<WalkChangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Tavik_Classified_ListTest, AWalkAfterARemovalStartsCleanAgain) {
+    Item a{"a"}, b{"b"};
+    Construct(m_xList, a, 1);
+    Construct(m_xList, b, 1);
+    {
+        Tavik_Classified_List_Walk<Item> walk(m_xList);
+        m_xList.Remove(&a);
+        EXPECT_TRUE(m_xList.HasMarkedNodes());
+    }
+    EXPECT_FALSE(m_xList.HasMarkedNodes());
+    // A removal in a later walk is purged by that walk too.
+    {
+        Tavik_Classified_List_Walk<Item> walk(m_xList);
+        EXPECT_EQ(walk.Next(), &b);
+        m_xList.Remove(&b);
+        EXPECT_EQ(walk.Next(), nullptr);
+    }
+    EXPECT_EQ(Walk(), std::vector<std::string>{});
+    EXPECT_EQ(Tavik_ClassifiedList_System::s_pxClassifiedNodePool->GetBlockCount(), 0u);
 }
 
 }  // namespace

@@ -169,6 +169,15 @@ TEST_F(TextureSlots, ADamagedFileGetsNoGpuObject) {
     EXPECT_EQ(GXTM::s_apxTexturePaletteStorage[index], nullptr) << "its memory is given back";
 }
 
+TEST_F(TextureSlots, ATextureFileIsOpenedOnceForItsLengthAndItsBytes) {
+    disc_.WriteFile("graphics/once.tpl", OneImage());
+    console::disc::ResetStatistics();
+    const int32_t index = Load("once.tga");
+    ASSERT_NE(index, -1);
+    EXPECT_NE(GXTM::s_apxTextureStorage[index], nullptr);
+    EXPECT_EQ(console::disc::GetStatistics().opens, 1u);
+}
+
 TEST_F(TextureSlots, AFileOfAnotherVersionStopsTheProgram) {
     std::vector<uint8_t> file = OneImage();
     file[0] = 0x01;

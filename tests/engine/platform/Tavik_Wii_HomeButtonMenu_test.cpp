@@ -299,7 +299,7 @@ TEST_P(Tavik_Wii_HomeButtonBanIconDraw, TheIconIsDrawnCentredWithItsAlphaWhileSh
     // The icon file's texture on map 0, then one quad.
     EXPECT_EQ(console::gfx::DescribeLog({"LoadTexObj"}), (std::vector<std::string>{"LoadTexObj(0,16,8,6)"}));
     ASSERT_EQ(axDraws.size(), 1u);
-    const std::vector<console::gfx::Vertex>& axCorners = axDraws[0].vertices;
+    const console::gfx::VertexList& axCorners = axDraws[0].vertices;
     ASSERT_EQ(axCorners.size(), 4u);
     for (const console::gfx::Vertex& xCorner : axCorners) {
         EXPECT_EQ(xCorner.colour[0][3], c.alpha);
