@@ -14,6 +14,8 @@
 #include "engine/core/Tavik_Vector_2.h"
 #include "engine/core/Tavik_Vector_3.h"
 
+class Tavik_Bounding_Box;
+
 class Tavik_Maths {
 public:
     static constexpr float PI = 3.14159265f;
@@ -36,4 +38,28 @@ public:
     // The orientation looking along xDirection: its columns are the right, up and forward axes, with
     // forward the direction normalised and right horizontal. A zero direction gives the identity.
     static void OrientationFromDirection(Tavik_Matrix_3x3& xMatrix, const Tavik_Vector_3& xDirection);
+
+    // ---- Ray primitives: every ray test of the engine rests on these. Distances are in units of the
+    // direction's length; no maximum distance is applied here, callers compare with their own.
+
+    // True when the ray's line passes within fRadius of the centre, in front of or around the origin.
+    // *pfDistance (when given) receives the entry distance, 0 when the origin is inside the sphere.
+    // The trailing flag is not used.
+    static bool RayIntersectsSphere(const Tavik_Vector_3& xOrigin, const Tavik_Vector_3& xDirection,
+                                    const Tavik_Vector_3& xCentre, float fRadius, float* pfDistance,
+                                    bool bFlag = false);
+    // The distance along the ray's line to the triangle (edges and corners included), or 1.0e30 when
+    // the line misses it or runs parallel to its plane. Negative distances (a triangle behind the
+    // origin) are returned as they are. *pbFrontFacing (when given) is set on a hit: true when the ray
+    // meets the side towards which (P1 − P0) × (P2 − P0) points.
+    static float RayIntersectsTri(const Tavik_Vector_3& xOrigin, const Tavik_Vector_3& xDirection,
+                                  const Tavik_Vector_3& xP0, const Tavik_Vector_3& xP1, const Tavik_Vector_3& xP2,
+                                  bool* pbFrontFacing);
+    static constexpr float NO_TRI_HIT = 1.0e30f;
+    // True when the ray meets the box. From inside: distance 0, point = origin, started inside, normal
+    // = −direction. Otherwise the entry distance, point, and the unit normal of the entry face (against
+    // the ray). Every output pointer may be null.
+    static bool RayIntersectsBoundingBox(const Tavik_Vector_3& xOrigin, const Tavik_Vector_3& xDirection,
+                                         const Tavik_Bounding_Box& xBox, float* pfDistance, Tavik_Vector_3* pxPoint,
+                                         bool* pbStartedInside, Tavik_Vector_3* pxNormal);
 };

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "engine/render/Tavik_Chunk_LightVisibilities.h"
+#include "engine/render/Tavik_Chunk_RenderSettings.h"
 #include "engine/render/Tavik_Texture_Management.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
 
 Tavik_Render_States Tavik_Render::CurrentStates;
 Tavik_Overlay_Quad Tavik_Render::Overlay;
@@ -25,6 +28,9 @@ int32_t Tavik_Render::s_iReflectanceMapTextureIndex = -1;
 
 void Tavik_Render::Initialise() {
     s_bCutsceneHasCameraControl = false;
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("REND"), &Tavik_RunChunkReader<Tavik_Chunk_RenderSettings>);
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("LVIS"),
+                                              &Tavik_RunChunkReader<Tavik_Chunk_LightVisibilities>);
     Platform_Initialise();
 }
 

@@ -5,6 +5,11 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Handle_List.h"
 #include "engine/core/Tavik_Thread_System.h"
+#include "engine/render/Tavik_Chunk_ResourceFile.h"
+#include "engine/render/Tavik_ConsoleResource_Store.h"
+#include "engine/render/Tavik_Chunk_ResourceFileList.h"
+#include "engine/render/Tavik_Chunk_TextureFlags.h"
+#include "engine/render/Tavik_Chunk_TextureNames.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 
 // The name tree: an unbalanced binary search tree on the hash (smaller to the left), one node per hash.
@@ -231,6 +236,11 @@ void Tavik_Texture_Management::Initialise() {
         Loaded[iIndex] = LOAD_STATE_FREE;
         TextureFlags[iIndex] = 0;
     }
+    using Loader = Tavik_ChunkLoading_System;
+    Loader::SetChunkReader(TAVIK_CHUNK_ID("RSCF"), &Tavik_RunChunkReader<Tavik_Chunk_ResourceFile>);
+    Loader::SetChunkReader(TAVIK_CHUNK_ID("RSFL"), &Tavik_RunChunkReader<Tavik_Chunk_ResourceFileList>);
+    Loader::SetChunkReader(TAVIK_CHUNK_ID("TEXT"), &Tavik_RunChunkReader<Tavik_Chunk_TextureNames>);
+    Loader::SetChunkReader(TAVIK_CHUNK_ID("TXFL"), &Tavik_RunChunkReader<Tavik_Chunk_TextureFlags>);
     Platform_Initialise();
     PlatformProject_Initialise();
 }
@@ -359,6 +369,8 @@ void Tavik_Texture_Management::Reset() {
     Tavik_Free(ConversionList);
     ConversionList = nullptr;
     ConversionListSize = 0;
+    // What this system's resource-file reader kept for the renderers goes with the level.
+    Tavik_ConsoleResource_Store::Reset();
     Platform_Reset();
 }
 
@@ -375,6 +387,7 @@ void Tavik_Texture_Management::Shutdown() {
     Tavik_Free(ConversionList);
     ConversionList = nullptr;
     ConversionListSize = 0;
+    Tavik_ConsoleResource_Store::Shutdown();
     Platform_Shutdown();
 }
 

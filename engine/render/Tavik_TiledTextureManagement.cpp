@@ -1,11 +1,17 @@
 #include "engine/render/Tavik_TiledTextureManagement.h"
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/render/Tavik_Chunk_TiledTexture.h"
 #include "engine/render/Tavik_Texture_Management.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
 
 InternalTiledTextureInfo Tavik_TiledTextureManagement::g_axTiles[MAX_TILES];
 
-void Tavik_TiledTextureManagement::Initialise() { PlatformProject_Initialise(); }
+void Tavik_TiledTextureManagement::Initialise() {
+    // Before the game's hook, which loads the front end's tile files.
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("TTXT"), &Tavik_RunChunkReader<Tavik_Chunk_TiledTexture>);
+    PlatformProject_Initialise();
+}
 
 int32_t Tavik_TiledTextureManagement::AddTile(uint32_t uHash, const Tavik_TiledTextureInfo& xInfo) {
     for (int32_t iHandle = 0; iHandle < MAX_TILES; ++iHandle) {

@@ -359,6 +359,14 @@ bool Tavik_Chunk_Stream::ReadBoundingBox(Tavik_Bounding_Box& xValue) {
 }
 
 bool Tavik_Chunk_Stream::ReadString(char* pBuffer, uint32_t uCapacity, bool* pbIsNull) {
+    return ReadStringGroups(pBuffer, uCapacity, pbIsNull, false);
+}
+
+bool Tavik_Chunk_Stream::ReadStringWithinChunk(char* pBuffer, uint32_t uCapacity, bool* pbIsNull) {
+    return ReadStringGroups(pBuffer, uCapacity, pbIsNull, m_iChunkEnd >= 0);
+}
+
+bool Tavik_Chunk_Stream::ReadStringGroups(char* pBuffer, uint32_t uCapacity, bool* pbIsNull, bool bWithinChunk) {
     if (pbIsNull != nullptr) {
         *pbIsNull = false;
     }
@@ -374,7 +382,9 @@ bool Tavik_Chunk_Stream::ReadString(char* pBuffer, uint32_t uCapacity, bool* pbI
     bool bFirstGroup = true;
     for (;;) {
         uint8_t aucGroup[4];
-        if (Read(4, aucGroup) != 4) {
+        // Within a chunk a group that would pass its end is refused before it is read, so the stream
+        // stays usable and only the chunk's reader fails.
+        if ((bWithinChunk && (IsInError() || GetChunkBytesLeft() < 4)) || Read(4, aucGroup) != 4) {
             if (uCapacity > 0) {
                 pBuffer[0] = '\0';
             }

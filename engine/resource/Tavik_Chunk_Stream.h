@@ -129,6 +129,9 @@ public:
     // and dropped, so the stream always ends up behind the whole stored string. *pbIsNull (when
     // given) tells whether the stored form was the null string, which reads as "".
     bool ReadString(char* pBuffer, uint32_t uCapacity, bool* pbIsNull = nullptr);
+    // The same, but inside a chunk a string whose end is not before the chunk's end fails without
+    // reading past it (the buffer then holds ""), and the stream is not put in error.
+    bool ReadStringWithinChunk(char* pBuffer, uint32_t uCapacity, bool* pbIsNull = nullptr);
     // Reads into a Tavik_String with a capacity of 512 (longer strings keep 511 characters); the null
     // form makes the null string. On failure the string is left null.
     bool ReadString(Tavik_String& xString);
@@ -195,6 +198,7 @@ protected:
     virtual void RestorePeekPosition() {}
 
 private:
+    bool ReadStringGroups(char* pBuffer, uint32_t uCapacity, bool* pbIsNull, bool bWithinChunk);
     bool PassesChunkEnd(uint32_t uCount) const;
 
     int32_t m_eState = STATE_BETWEEN_CHUNKS;

@@ -3,6 +3,7 @@
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "engine/physics/Tavik_Environment_System.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
@@ -37,10 +38,16 @@ float KX_PlayerActors::GetMaximumHealth() {
 }
 
 KX_ServerActor_Player* KX_PlayerActors::CreateServerPlayer(uint32_t guid) {
-    // Start points and the environment's start positions are placed by the level's entities once they
-    // exist; until then a player starts at the origin, facing along the identity orientation.
-    const Tavik_Vector_3 position;
-    const Tavik_Matrix_3x3 orientation;
+    // A start point entity comes first once start points can offer one (they keep only their data so
+    // far); then the environment's start position 0; a level with neither starts the player at the
+    // origin, facing along the identity orientation.
+    Tavik_Vector_3 position;
+    Tavik_Matrix_3x3 orientation;
+    const Tavik_Environment* const environment = Tavik_Environment_System::s_pxCurrentEnvironment;
+    if (environment != nullptr && environment->GetStartPosition(0) != nullptr) {
+        position = *environment->GetStartPosition(0);
+        orientation = *environment->GetStartOrientation(0);
+    }
     return KX_ServerActor_Player::Create(guid, position, orientation, false);
 }
 

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 
 namespace tools {
@@ -31,11 +33,67 @@ void AddLevelEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
 }
 
+// Reverb types of the two rooms: a large hall and a small side room.
+constexpr uint32_t kHallReverb = 2;
+constexpr uint32_t kSideRoomReverb = 1;
+
+// The level's structure: a hall 20 wide and deep around the origin and a side room 10 across to its
+// east, whose walls meet at x = 10; each room sees the other. Both are open boxes (a floor at y = 0 and
+// walls 5 high; y points down). Start position 0 stands in the hall, 1 in the side room.
+LevelWorld DemoWorld() {
+    LevelWorld world;
+    world.environmentName = "level_01";
+    LevelModule hall;
+    hall.name = "hall";
+    hall.mesh = LevelWorldWriter::BoxRoom(20.0f, 20.0f, 5.0f);
+    hall.links = {1};
+    hall.reverb = kHallReverb;
+    LevelModule sideRoom;
+    sideRoom.name = "side_room";
+    sideRoom.position = {15.0f, 0.0f, 0.0f};
+    sideRoom.mesh = LevelWorldWriter::BoxRoom(10.0f, 10.0f, 5.0f);
+    sideRoom.links = {0};
+    sideRoom.reverb = kSideRoomReverb;
+    world.modules = {hall, sideRoom};
+    world.startPositions = {{.position = {0.0f, -0.2f, 0.0f}, .slot = 0},
+                            {.position = {15.0f, -0.2f, 0.0f}, .slot = 1}};
+    return world;
+}
+
+// The atmosphere: grey distance fog, a plain sky, ambient light with one lamp over the hall, and a sun.
+void AddAtmosphere(ChunkWriter& chunks) {
+    AtmosphereWriter::Fog(chunks, {.distanceFog = true,
+                                   .colour = {0.5f, 0.5f, 0.55f, 1.0f},
+                                   .nearPlane = 20.0f,
+                                   .farPlane = 200.0f,
+                                   .valueAtFarPlane = 1.0f,
+                                   .skyboxBlend = 0.5f});
+    SkyBoxRecord sky;
+    sky.colour = {0.3f, 0.4f, 0.6f};
+    AtmosphereWriter::SkyBox(chunks, sky);
+    LightsRecord lights;
+    lights.ambient = {0.2f, 0.2f, 0.2f};
+    lights.entityAmbient = {0.3f, 0.3f, 0.3f};
+    lights.bottomAmbient = {0.1f, 0.1f, 0.1f};
+    LightRecord lamp;
+    lamp.position = {0.0f, -4.0f, 0.0f};
+    lights.lights.push_back(lamp);
+    AtmosphereWriter::Lights(chunks, lights);
+    WeatherRecord weather;
+    weather.sunPosition = {1000.0f, -2000.0f, 500.0f};
+    weather.sunColour = {1.0f, 0.95f, 0.8f};
+    weather.glowTint = 0xFFFFF0E0u;
+    weather.glowLevel = 0.5f;
+    AtmosphereWriter::Weather(chunks, weather);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DemoLevelChunks() {
     ChunkWriter chunks;
     chunks.Begin("FNFO").U32(kFileInfoBufferSize).End();
+    LevelWorldWriter::World(chunks, DemoWorld());
+    AddAtmosphere(chunks);
     AddLevelEntities(chunks);
     chunks.Terminator();
     return chunks.Data();

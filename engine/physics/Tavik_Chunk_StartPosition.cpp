@@ -1,0 +1,54 @@
+#include "engine/physics/Tavik_Chunk_StartPosition.h"
+
+#include <bit>
+
+#include "engine/physics/Tavik_Environment_System.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
+namespace {
+
+float HeaderFloat(const Tavik_Chunk_Header& xHeader, uint32_t uExtraWord) {
+    return std::bit_cast<float>(xHeader.GetExtraWord(uExtraWord));
+}
+
+}  // namespace
+
+bool Tavik_Chunk_StartPosition::Process(Tavik_Chunk_Stream& xStream) const {
+    Tavik_Environment* const pxEnvironment = Tavik_Environment_System::s_pxCurrentEnvironment;
+    const uint32_t uVersion = m_xHeader.GetVersion();
+    if (pxEnvironment == nullptr || uVersion > kLastVersion) {
+        return false;
+    }
+    uint32_t uSlot = 0;
+    if (uVersion >= 2 && !Tavik_ReadChunkU32(xStream, uSlot)) {
+        return false;
+    }
+    uint32_t uValue = 0;
+    if (uVersion >= 3 && !Tavik_ReadChunkU32(xStream, uValue)) {
+        return false;
+    }
+    if (uSlot >= kMaxSlots) {
+        return false;
+    }
+    const int32_t iSlot = static_cast<int32_t>(uSlot);
+    if (iSlot >= pxEnvironment->GetNumStartPositions()) {
+        // Growing keeps the slots already read: levels store their start positions one chunk each, so
+        // starting over would lose every slot but the highest.
+        if (!pxEnvironment->ResizeStartPositions(iSlot + 1)) {
+            return false;
+        }
+    }
+    Tavik_Environment_StartPosition& xStart = *pxEnvironment->GetStartPositionRecord(iSlot);
+    for (uint32_t uRow = 0; uRow < 3; ++uRow) {
+        for (uint32_t uColumn = 0; uColumn < 3; ++uColumn) {
+            xStart.m_xOrientation.m[uRow][uColumn] = HeaderFloat(m_xHeader, uRow * 3 + uColumn);
+        }
+    }
+    xStart.m_xPosition.Set(HeaderFloat(m_xHeader, 9), HeaderFloat(m_xHeader, 10), HeaderFloat(m_xHeader, 11));
+    // Older files carry no value: the slot keeps the one it had.
+    if (uVersion >= 3) {
+        xStart.m_uValue = uValue;
+    }
+    return true;
+}

@@ -1,0 +1,32 @@
+#include "engine/sound/Tavik_Chunk_ModuleReverb.h"
+
+#include "engine/physics/Tavik_Environment_System.h"
+#include "engine/physics/Tavik_ModuleIndex_Conversion.h"
+#include "engine/physics/Tavik_Module_System.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "engine/sound/Tavik_ModuleReverb_System.h"
+
+bool Tavik_Chunk_ModuleReverb::Process(Tavik_Chunk_Stream& xStream) const {
+    if (Tavik_Environment_System::s_pxCurrentEnvironment == nullptr) {
+        return false;
+    }
+    Tavik_ModuleReverb_System::s_uFirstWord = m_xHeader.GetExtraWord(1);
+    const uint32_t uCount = m_xHeader.GetExtraWord(0);
+    if (uCount == 0) {
+        return true;
+    }
+    if (uCount > xStream.GetChunkBytesLeft() / 4u) {
+        return false;
+    }
+    const int32_t iLoaded = Tavik_Module_System::s_xHandler.GetNumModules();
+    Tavik_ModuleIndex_Conversion::CheckNumberOfModules(uCount, static_cast<uint32_t>(iLoaded));
+    bool bOk = Tavik_ModuleReverb_System::AllocateModuleData(iLoaded);
+    for (uint32_t uModule = 0; bOk && uModule < uCount; ++uModule) {
+        uint32_t uType = 0;
+        bOk = Tavik_ReadChunkU32(xStream, uType);
+        Tavik_ModuleReverb_System::SetModuleReverbType(Tavik_ModuleIndex_Conversion::ConvertIndex(uModule), uType);
+    }
+    Tavik_ModuleIndex_Conversion::ClearArray();
+    return bOk;
+}

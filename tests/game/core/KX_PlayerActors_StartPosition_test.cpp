@@ -1,0 +1,74 @@
+// Where a server player starts, and the players' module bit that the game's hook keeps.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "console/os.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "game/core/KX_PlayerActors.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "tests/engine/physics/LevelWorldTestSupport.h"
+
+namespace {
+
+void QuietReport(const char*) {}
+
+class PlayerStartTest : public level_test::LevelWorldTest {
+protected:
+    void SetUp() override {
+        LevelWorldTest::SetUp();
+        console::os::SetReportSink(QuietReport);
+        Tavik_ClassifiedList_System::Initialise();
+    }
+    void TearDown() override {
+        Tavik_Entity_System::Reset();
+        console::os::SetReportSink(nullptr);
+        LevelWorldTest::TearDown();
+    }
+};
+
+TEST_F(PlayerStartTest, PlayersStartAtStartPositionZeroElseAtTheOrigin) {
+    struct Case {
+        const char* name;
+        bool environment;
+        bool startPositions;
+        Tavik_Vector_3 position;
+        Tavik_Matrix_3x3 orientation;
+    };
+    const Case cases[] = {
+        {"NoEnvironment", false, false, {0, 0, 0}, Tavik_Matrix_3x3()},
+        {"EnvironmentWithoutStartPositions", true, false, {0, 0, 0}, Tavik_Matrix_3x3()},
+        {"StartPositionZero", true, true, {1.0f, -0.5f, 2.0f}, Tavik_Matrix_3x3(0, 0, 1, 0, 1, 0, -1, 0, 0)},
+    };
+    uint32_t guid = 1000;
+    for (const Case& row : cases) {
+        ResetStores();
+        if (row.environment) {
+            tools::LevelWorld world = level_test::ThreeModuleWorld();
+            if (!row.startPositions) {
+                world.startPositions.clear();
+            }
+            level_test::ReadChunks(level_test::WorldChunks(world));
+        }
+        const KX_ServerActor_Player* const player = KX_PlayerActors::CreateServerPlayer(guid++);
+        ASSERT_NE(player, nullptr) << row.name;
+        EXPECT_EQ(player->GetPosition(), row.position) << row.name;
+        EXPECT_EQ(player->GetOrientation(), row.orientation) << row.name;
+    }
+}
+
+TEST_F(PlayerStartTest, ThePlayersHookMarksTheModulesAroundEveryServerPlayer) {
+    level_test::ReadChunks(level_test::WorldChunks(level_test::ThreeModuleWorld()));
+    // The stale bit of a module no player is near goes; the hall's player marks the hall and its link.
+    Tavik_Module_System::BuildLinkedInListCallback(2);
+    ASSERT_NE(KX_PlayerActors::CreateServerPlayer(1000), nullptr);  // at start position 0, in the hall
+    Tavik_Module_Handler::Project_UpdateLinkedInListForPlayers();
+    std::vector<uint8_t> bits;
+    for (int32_t module = 0; module < 3; ++module) {
+        bits.push_back(Handler().GetLinkedInByte(module) & Tavik_Module_Handler::kPlayersBit);
+    }
+    EXPECT_EQ(bits, (std::vector<uint8_t>{0x80, 0x80, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,49 @@
+// The demo level's world loads whole: every world and atmosphere chunk it carries is taken by its
+// reader, and the rooms, trees, links and start positions come out where the level places them.
+#include "tools/lib/DemoLevelWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/physics/Tavik_CollisionMesh.h"
+#include "tests/tools/LevelLoadFixture.h"
+
+namespace {
+
+class DemoLevelLoad : public LevelLoadTest {};
+
+TEST_F(DemoLevelLoad, NoReaderRefusesAChunk) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    EXPECT_EQ(Refusals(), std::vector<std::string>{});
+    const std::vector<std::string> tags = TagsRead();
+    for (const char* tag : {"EMOD", "LBAB", "MLIN", "MRVB", "STPS", "FOG ", "SKYB", "LITE", "WTHR"}) {
+        EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag << " was not read";
+    }
+}
+
+TEST_F(DemoLevelLoad, RoomsLinksAndStartPositions) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    Tavik_Module_Handler& handler = Tavik_Module_System::s_xHandler;
+    ASSERT_EQ(handler.GetNumModules(), 2);
+    for (int32_t module = 0; module < 2; ++module) {
+        ASSERT_NE(handler.GetCollisionMeshForModule(module), nullptr) << module;
+        EXPECT_NE(handler.GetPolygonTree(module), nullptr) << module;
+    }
+    EXPECT_TRUE(handler.IsModuleLinked(0, 1));
+    EXPECT_TRUE(handler.IsModuleLinked(1, 0));
+    EXPECT_EQ(handler.GetModuleIndexFromPosition({-5.0f, -1.0f, 5.0f}, -1, false), 0);
+    EXPECT_EQ(handler.GetModuleIndexFromPosition({17.0f, -1.0f, 2.0f}, -1, false), 1);
+    EXPECT_EQ(handler.GetModuleIndexFromPosition({0.0f, -1.0f, 30.0f}, -1, false), -1);
+
+    Tavik_Environment* environment = Tavik_Environment_System::s_pxCurrentEnvironment;
+    ASSERT_NE(environment, nullptr);
+    ASSERT_EQ(environment->GetNumStartPositions(), 2);
+    // Each start position stands in a room, just above its floor.
+    EXPECT_EQ(handler.GetModuleIndexFromPosition(*environment->GetStartPosition(0), -1, false), 0);
+    EXPECT_EQ(handler.GetModuleIndexFromPosition(*environment->GetStartPosition(1), -1, false), 1);
+}
+
+}  // namespace
