@@ -40,9 +40,9 @@ public:
 private:
     uint32_t m_uNumProbes = 0;
     Tavik_GI_Probe* m_pxProbes = nullptr;
-    // The nearest-probe search's scratch.
-    const Tavik_GI_Probe* m_apxNearest[NUM_NEAREST] = {};
-    float m_afNearestDistanceSquared[NUM_NEAREST] = {};
+    // The nearest-probe search's scratch (the search comes with the lighting work).
+    [[maybe_unused]] const Tavik_GI_Probe* m_apxNearest[NUM_NEAREST] = {};
+    [[maybe_unused]] float m_afNearestDistanceSquared[NUM_NEAREST] = {};
     float m_afOffsets[NUM_TERMS] = {};
     float m_afScales[NUM_TERMS] = {};
 };
