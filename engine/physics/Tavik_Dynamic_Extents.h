@@ -5,7 +5,7 @@
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Dynamic_Object;
-struct Tavik_Bounding_Box;
+class Tavik_Bounding_Box;
 using Tavik_ExtentsHandler = bool (*)(Tavik_Dynamic_Object* object, Tavik_Bounding_Box* box);
 
 class Tavik_Dynamic_Extents {

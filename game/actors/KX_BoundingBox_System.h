@@ -5,7 +5,7 @@
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Dynamic_Object;
-struct Tavik_Bounding_Box;
+class Tavik_Bounding_Box;
 
 class KX_BoundingBox_System {
 public:
