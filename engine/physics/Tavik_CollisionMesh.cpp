@@ -292,11 +292,7 @@ bool Tavik_CollisionMesh::LOSTestPolygons(const Tavik_Vector_3& xPosition, const
     if (!bFound || !(fBest < xOutput.m_fDistance)) {
         return false;
     }
-    xOutput.m_fDistance = fBest;
-    xOutput.m_iPart = -1;
-    xOutput.m_iSubPart = -1;
-    xOutput.m_uPolyFlags = GetPolyFlagsWithMaterial(uBestPoly);
-    xOutput.m_sMaterial = GetPolyMaterial(uBestPoly);
-    xOutput.m_xNormal = xOrientation.Transform(GetPolyNormal(uBestPoly));
+    xOutput.RecordSurfaceHit(fBest, GetPolyFlagsWithMaterial(uBestPoly), GetPolyMaterial(uBestPoly),
+                             xOrientation.Transform(GetPolyNormal(uBestPoly)));
     return true;
 }

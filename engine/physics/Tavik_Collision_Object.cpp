@@ -82,12 +82,8 @@ bool Tavik_Collision_Object::LOSTestSphere(const Tavik_Vector_3& xPosition, cons
         !(fDistance < xOutput.m_fDistance)) {
         return false;
     }
-    xOutput.m_fDistance = fDistance;
-    xOutput.m_iPart = -1;
-    xOutput.m_iSubPart = -1;
-    xOutput.m_uPolyFlags = m_uPolyFlags;
-    xOutput.m_sMaterial = m_sMaterial;
-    xOutput.m_xNormal = UnitOrUnchanged(xInput.m_xOrigin + xInput.m_xDirection * fDistance - xCentre);
+    xOutput.RecordSurfaceHit(fDistance, m_uPolyFlags, m_sMaterial,
+                             UnitOrUnchanged(xInput.m_xOrigin + xInput.m_xDirection * fDistance - xCentre));
     return true;
 }
 
@@ -113,12 +109,7 @@ bool Tavik_Collision_Object::LOSTestRotatedBB(const Tavik_Vector_3& xPosition, c
         !(fDistance < xOutput.m_fDistance)) {
         return false;
     }
-    xOutput.m_fDistance = fDistance;
-    xOutput.m_iPart = -1;
-    xOutput.m_iSubPart = -1;
-    xOutput.m_uPolyFlags = m_uPolyFlags;
-    xOutput.m_sMaterial = m_sMaterial;
+    xOutput.RecordSurfaceHit(fDistance, m_uPolyFlags, m_sMaterial, xOrientation.Transform(xLocalNormal));
     xOutput.m_bStartedInside = bStartedInside;
-    xOutput.m_xNormal = xOrientation.Transform(xLocalNormal);
     return true;
 }

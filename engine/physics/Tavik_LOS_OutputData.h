@@ -35,4 +35,7 @@ struct Tavik_LOS_OutputData {
     // Distance as given, no entity, sub-parts and material -1, flags 0, zero normal, both flags false.
     // The module and polygon are left as they are.
     void Reset(float fDistance);
+    // Records a hit on a collision object's surface: the distance, no sub-parts, the surface's flags,
+    // material and normal. The entity, the started-inside flag, module and polygon are left as they are.
+    void RecordSurfaceHit(float fDistance, uint16_t uPolyFlags, int16_t sMaterial, const Tavik_Vector_3& xNormal);
 };
