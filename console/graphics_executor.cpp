@@ -100,18 +100,7 @@ struct GlFunctions {
 
 // ---- The combiner shader ---------------------------------------------------------------------------------
 
-const char* const kVertexShader = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColour0;
-layout(location = 3) in vec4 aColour1;
-layout(location = 4) in vec2 aTexCoord0;
-layout(location = 5) in vec2 aTexCoord1;
-uniform mat4 uProjection;
-uniform mat4 uPositionMatrix;
-uniform vec4 uViewport;
-uniform vec2 uFrameSize;
-uniform int uNumChans;
+const char* const kVertexShaderBody = R"(uniform int uNumChans;
 uniform int uChanLighting[4];
 uniform int uChanMaterialSource[4];
 uniform vec4 uChanMaterial[2];
@@ -601,7 +590,8 @@ bool SetUpGl(State& state) {
         return false;
     }
 
-    if (!LinkProgram(gl, kVertexShader, kFragmentShader, &state.general)) {
+    const HostString generalVertexSource = HostString(kCombinerVertexHeader) + kVertexShaderBody;
+    if (!LinkProgram(gl, generalVertexSource.c_str(), kFragmentShader, &state.general)) {
         return false;
     }
     state.currentProgram = state.general.name;

@@ -145,9 +145,7 @@ uint64_t HashCombinerKey(const CombinerKey& key) {
     return hash;
 }
 
-HostString CombinerVertexSource(const CombinerKey& key) {
-    const Inputs inputs = InputsOf(key);
-    HostString text = R"(#version 330 core
+const char* const kCombinerVertexHeader = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColour0;
@@ -158,7 +156,12 @@ uniform mat4 uProjection;
 uniform mat4 uPositionMatrix;
 uniform vec4 uViewport;
 uniform vec2 uFrameSize;
-uniform vec4 uChanMaterial[2];
+)";
+
+HostString CombinerVertexSource(const CombinerKey& key) {
+    const Inputs inputs = InputsOf(key);
+    HostString text = kCombinerVertexHeader;
+    text += R"(uniform vec4 uChanMaterial[2];
 uniform vec4 uChanAmbient[2];
 )";
     const char* interpolation = key.affine ? "noperspective " : "";

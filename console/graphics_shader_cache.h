@@ -59,6 +59,9 @@ using HostString = std::basic_string<char, std::char_traits<char>, MallocAllocat
 // The GLSL of a key's program. Both stages declare the general shader's attribute locations and use
 // its uniform names for what they keep (uProjection, uRegister, uKonst, uAlphaCompare ...); the
 // fragment stage's samplers are uMap0 to uMap7, one per map the stages read.
+// The vertex shaders' shared start: the version line, the vertex attributes and the uniforms that every
+// combiner program and the general shader read.
+extern const char* const kCombinerVertexHeader;
 HostString CombinerVertexSource(const CombinerKey& key);
 HostString CombinerFragmentSource(const CombinerKey& key);
 
