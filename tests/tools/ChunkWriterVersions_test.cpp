@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct SizeCase {
     std::function<void(ChunkWriter&)> write;
     size_t size;
 };
+
+// Cases print as their names (the writer function has no useful printed form).
+void PrintTo(const SizeCase& sizeCase, std::ostream* out) { *out << sizeCase.name; }
 
 std::vector<SizeCase> SizeCases() {
     tools::MusicStateRecord state;
