@@ -57,6 +57,12 @@ public:
     // Frees the descriptions (when they belong to the environment), the start positions and the name.
     void Free();
 
+    Tavik_Environment() = default;
+    // An environment owns its arrays, whichever way its registry node goes.
+    ~Tavik_Environment() { Free(); }
+    Tavik_Environment(const Tavik_Environment&) = delete;
+    Tavik_Environment& operator=(const Tavik_Environment&) = delete;
+
     Tavik_String m_xName;
     int32_t m_iNumModules = 0;
     Tavik_Environment_Module* m_pxModuleDescriptions = nullptr;

@@ -211,6 +211,9 @@ void Tavik_GX::Shutdown() {
     gfx::SetPreRetraceCallback(nullptr);
     gfx::SetPostRetraceCallback(nullptr);
     gfx::SetDrawSyncCallback(nullptr);
+    // Nor the graphics processor, which would otherwise keep reading the ring after it is freed.
+    gfx::SetCpuFifo(nullptr);
+    gfx::SetGpuFifo(nullptr);
     Tavik_Free(s_pvDefaultFifo);
     Tavik_Free(s_pvFifoObject);
     Tavik_Free(s_puDrawSyncTokenBuffer);
