@@ -164,7 +164,8 @@ void GatherModule(uint32_t module) {
     Tavik_Module_System::s_xHandler.TestTreeForModule(static_cast<int32_t>(module), g_currentBox, &CountPolygon);
 }
 
-void BM_LevelBoxQuery(benchmark::State& state) {
+// Box queries through the module tree, each touched module handled by moduleCallback.
+void RunLevelBoxQueries(benchmark::State& state, void (*moduleCallback)(uint32_t)) {
     if (!Level().Loaded()) {
         state.SkipWithError("the generated level did not load");
         return;
@@ -174,11 +175,13 @@ void BM_LevelBoxQuery(benchmark::State& state) {
     g_polygonsFound = 0;
     for (auto _ : state) {
         g_currentBox = boxes[next++ & 1023];
-        Tavik_Module_System::s_xHandler.TestModuleTree(g_currentBox, &GatherModule);
+        Tavik_Module_System::s_xHandler.TestModuleTree(g_currentBox, moduleCallback);
     }
     state.counters["polygons_per_query"] =
         benchmark::Counter(static_cast<double>(g_polygonsFound), benchmark::Counter::kAvgIterations);
 }
+
+void BM_LevelBoxQuery(benchmark::State& state) { RunLevelBoxQueries(state, &GatherModule); }
 BENCHMARK(BM_LevelBoxQuery);
 
 // Every polygon of each touched module, box against box.
@@ -190,7 +193,9 @@ void ScanModule(uint32_t module) {
         Tavik_Bounding_Box box;
         box.SetEmpty();
         const auto& indices = mesh->GetPoly(polygon).m_auVertex;
-        for (int corner = 0; corner < 4; ++corner) {
+        // A fourth index of 0xFFFF marks a triangle.
+        const int corners = indices[3] == 0xFFFF ? 3 : 4;
+        for (int corner = 0; corner < corners; ++corner) {
             box.AddPoint(vertices[indices[corner]] + record->m_xPosition);
         }
         if (box.Overlaps(g_currentBox)) {
@@ -199,21 +204,7 @@ void ScanModule(uint32_t module) {
     }
 }
 
-void BM_LevelBoxQuery_Ref(benchmark::State& state) {
-    if (!Level().Loaded()) {
-        state.SkipWithError("the generated level did not load");
-        return;
-    }
-    const std::vector<Tavik_Bounding_Box> boxes = QueryBoxes();
-    size_t next = 0;
-    g_polygonsFound = 0;
-    for (auto _ : state) {
-        g_currentBox = boxes[next++ & 1023];
-        Tavik_Module_System::s_xHandler.TestModuleTree(g_currentBox, &ScanModule);
-    }
-    state.counters["polygons_per_query"] =
-        benchmark::Counter(static_cast<double>(g_polygonsFound), benchmark::Counter::kAvgIterations);
-}
+void BM_LevelBoxQuery_Ref(benchmark::State& state) { RunLevelBoxQueries(state, &ScanModule); }
 BENCHMARK(BM_LevelBoxQuery_Ref);
 
 }  // namespace
