@@ -21,6 +21,12 @@ public:
     // Whether the handle is currently taken.
     bool IsInUse(int32_t iHandle) const;
 
+    // The handles in use are positions 0 .. count-1, in no promised order; a release moves the last of
+    // them into the released one's place, so walking from the last position to the first survives
+    // releases of the handle just visited. -1 outside the handles in use.
+    int32_t GetHandleInUse(int32_t iPosition) const {
+        return iPosition >= 0 && iPosition < m_iCountInUse ? m_piFreeHandles[iPosition] : -1;
+    }
     int32_t GetCapacity() const { return m_iCapacity; }
     int32_t GetCountInUse() const { return m_iCountInUse; }
 

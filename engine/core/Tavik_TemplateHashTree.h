@@ -37,6 +37,49 @@ public:
         return nullptr;
     }
 
+    // The record under the key in this tree alone (the chain of further trees is not consulted).
+    T* GetOwnDataByHash(uint32_t uKey) {
+        Node* pxNode = m_pxRoot;
+        while (pxNode != nullptr) {
+            if (pxNode->m_uKey == uKey) {
+                return &pxNode->m_xData;
+            }
+            pxNode = uKey < pxNode->m_uKey ? pxNode->m_pxLeft : pxNode->m_pxRight;
+        }
+        return nullptr;
+    }
+
+    // Unhangs and frees the first node under the key in this tree; false when there is none.
+    bool RemoveNode(uint32_t uKey) {
+        Node** ppxSlot = &m_pxRoot;
+        while (*ppxSlot != nullptr && (*ppxSlot)->m_uKey != uKey) {
+            ppxSlot = uKey < (*ppxSlot)->m_uKey ? &(*ppxSlot)->m_pxLeft : &(*ppxSlot)->m_pxRight;
+        }
+        Node* const pxNode = *ppxSlot;
+        if (pxNode == nullptr) {
+            return false;
+        }
+        if (pxNode->m_pxLeft == nullptr) {
+            *ppxSlot = pxNode->m_pxRight;
+        } else if (pxNode->m_pxRight == nullptr) {
+            *ppxSlot = pxNode->m_pxLeft;
+        } else {
+            // The smallest node of the right subtree takes the removed node's place.
+            Node** ppxSuccessor = &pxNode->m_pxRight;
+            while ((*ppxSuccessor)->m_pxLeft != nullptr) {
+                ppxSuccessor = &(*ppxSuccessor)->m_pxLeft;
+            }
+            Node* const pxSuccessor = *ppxSuccessor;
+            *ppxSuccessor = pxSuccessor->m_pxRight;
+            pxSuccessor->m_pxLeft = pxNode->m_pxLeft;
+            pxSuccessor->m_pxRight = pxNode->m_pxRight;
+            *ppxSlot = pxSuccessor;
+        }
+        delete pxNode;
+        --m_uNumNodes;
+        return true;
+    }
+
     // Hangs a new record (value-initialised) under the key where it belongs in this tree. Null when the
     // tree is read-only or the node cannot be allocated. The key is not looked up first.
     T* AddNode(uint32_t uKey) {
@@ -80,6 +123,37 @@ public:
     void SetReadOnly(bool bReadOnly) { m_bReadOnly = bReadOnly; }
     Tavik_TemplateHashTree* GetNextTree() const { return m_pxNextTree; }
     void SetNextTree(Tavik_TemplateHashTree* pxNext) { m_pxNextTree = pxNext; }
+
+    // Calls fn(key, record) for every record of this tree, each node after both of its subtrees. The
+    // tree must not change during the walk.
+    template <typename FN>
+    void ForEachChildrenFirst(FN&& fn) {
+        if (m_pxRoot == nullptr) {
+            return;
+        }
+        Node** const ppxStack = new (std::nothrow) Node*[m_uNumNodes];
+        if (ppxStack == nullptr) {
+            return;
+        }
+        uint32_t uDepth = 0;
+        Node* pxNode = m_pxRoot;
+        Node* pxLastVisited = nullptr;
+        while (pxNode != nullptr || uDepth > 0) {
+            while (pxNode != nullptr && uDepth < m_uNumNodes) {
+                ppxStack[uDepth++] = pxNode;
+                pxNode = pxNode->m_pxLeft;
+            }
+            Node* const pxTop = ppxStack[uDepth - 1];
+            if (pxTop->m_pxRight != nullptr && pxTop->m_pxRight != pxLastVisited) {
+                pxNode = pxTop->m_pxRight;
+            } else {
+                fn(pxTop->m_uKey, pxTop->m_xData);
+                pxLastVisited = pxTop;
+                --uDepth;
+            }
+        }
+        delete[] ppxStack;
+    }
 
 private:
     // Both walks are iterative: keys from a file may arrive in order and build a chain as deep as the

@@ -11,7 +11,9 @@ bool Tavik_Chunk_ModuleReverb::Process(Tavik_Chunk_Stream& xStream) const {
     if (Tavik_Environment_System::s_pxCurrentEnvironment == nullptr) {
         return false;
     }
-    Tavik_ModuleReverb_System::s_uFirstWord = m_xHeader.GetExtraWord(1);
+    Tavik_ModuleReverb_Handler& xHandler = Tavik_ModuleReverb_System::s_xHandler;
+    const Tavik_ModuleReverb_Handler::ReverbType eDefault = m_xHeader.GetExtraWord(1);
+    xHandler.m_eDefaultReverbType = eDefault;
     const uint32_t uCount = m_xHeader.GetExtraWord(0);
     if (uCount == 0) {
         return true;
@@ -19,13 +21,19 @@ bool Tavik_Chunk_ModuleReverb::Process(Tavik_Chunk_Stream& xStream) const {
     if (uCount > xStream.GetChunkBytesLeft() / 4u) {
         return false;
     }
+    // The table always has one entry per loaded module, whatever the file's count.
     const int32_t iLoaded = Tavik_Module_System::s_xHandler.GetNumModules();
     Tavik_ModuleIndex_Conversion::CheckNumberOfModules(uCount, static_cast<uint32_t>(iLoaded));
-    bool bOk = Tavik_ModuleReverb_System::AllocateModuleData(iLoaded);
+    bool bOk = xHandler.AllocateModuleData(iLoaded);
+    // Rebuilding a table resets the default; a second chunk in one level keeps the default it carries.
+    xHandler.m_eDefaultReverbType = eDefault;
     for (uint32_t uModule = 0; bOk && uModule < uCount; ++uModule) {
         uint32_t uType = 0;
         bOk = Tavik_ReadChunkU32(xStream, uType);
-        Tavik_ModuleReverb_System::SetModuleReverbType(Tavik_ModuleIndex_Conversion::ConvertIndex(uModule), uType);
+        const int32_t iModule = Tavik_ModuleIndex_Conversion::ConvertIndex(uModule);
+        if (bOk && iModule >= 0) {
+            xHandler.SetModuleReverbType(iModule, uType);
+        }
     }
     Tavik_ModuleIndex_Conversion::ClearArray();
     return bOk;

@@ -1,5 +1,5 @@
-// MRVB, the reverb type of every module (one word each), applied only when the chunk describes exactly
-// the modules that were loaded.
+// MRVB, the reverb type of every module (one word each, -1 for the default) and the default type,
+// applied to the modules only when the chunk describes exactly the modules that were loaded.
 #pragma once
 
 #include "engine/resource/Tavik_Chunk_Header.h"
@@ -8,7 +8,7 @@ class Tavik_Chunk_Stream;
 
 class Tavik_Chunk_ModuleReverb {
 public:
-    // Header words at byte 16: the module count; at byte 20: the store's first word.
+    // Header words at byte 16: the module count; at byte 20: the default reverb type.
     static constexpr uint32_t kHeaderSize = 24;
 
     explicit Tavik_Chunk_ModuleReverb(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}

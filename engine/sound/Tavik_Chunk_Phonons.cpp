@@ -55,6 +55,7 @@ void Tavik_Chunk_Phonons::ParseRecord(const uint8_t* pRecord, uint32_t uVersion,
     xPhonon.m_bUseOrientation = uVersion >= 8 && (uFlags & kFlagUseOrientation) != 0;
     xPhonon.m_bRandomStartDelay = uVersion >= 9 && (uFlags & kFlagRandomStartDelay) != 0;
     xPhonon.m_bActive = xPhonon.m_bActiveAtStart;
+    xPhonon.m_bSetupPending = true;
 
     if (uVersion >= 5) {
         xPhonon.m_xCuboidInnerExtent = Tavik_Vector_3(Float(56), Float(60), Float(64));

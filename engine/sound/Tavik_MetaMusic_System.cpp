@@ -65,3 +65,7 @@ void Tavik_MetaMusic_System::Reset() { Shutdown(); }
 
 // Nothing plays yet.
 void Tavik_MetaMusic_System::StopTrack(bool /*bImmediately*/) {}
+void Tavik_MetaMusic_System::Update() {}
+void Tavik_MetaMusic_System::Pause(bool /*bImmediately*/) {}
+void Tavik_MetaMusic_System::PauseAndReleaseSound(bool /*bImmediately*/) {}
+void Tavik_MetaMusic_System::Unpause() {}

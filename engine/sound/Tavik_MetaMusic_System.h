@@ -88,6 +88,11 @@ public:
     static void Shutdown();
     static void Reset();
     static void StopTrack(bool bImmediately);
+    static void Update();
+    // Pause levels nest with Unpause; the release form stops the music instead of pausing it.
+    static void Pause(bool bImmediately);
+    static void PauseAndReleaseSound(bool bImmediately);
+    static void Unpause();
 
     static Tavik_MetaMusic_Handler s_xHandler;
 };

@@ -1,10 +1,10 @@
 // Sounds attached to shapes: per shape (by the hash of its name) the sound played when an object of
-// that shape is destroyed. The level's shape-sound chunk fills the list once per level; playing the
-// sound is not built yet.
+// that shape is destroyed. The level's shape-sound chunk fills the list once per level.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_TemplateHashTree.h"
+#include "engine/core/Tavik_Vector_3.h"
 
 // One record, as the shape-sound chunk stores it.
 struct Tavik_ShapeSounds {
@@ -21,6 +21,10 @@ public:
     void AddShapeSounds(const Tavik_ShapeSounds& xRecord);
     // Null when the shape has no record.
     const Tavik_ShapeSounds* GetShapeSounds(uint32_t uShapeHash) { return GetDataByHash(uShapeHash); }
+    // Plays the shape's destroyed sound at the position with the sound's default radii and a random
+    // pitch from 0.9 up to 1.1, and lets the sound free itself when it ends. Nothing for a shape without
+    // one, or when the sound system has no sound to give.
+    void PlayDestroyedSound(uint32_t uShapeHash, const Tavik_Vector_3& xPosition);
 };
 
 class Tavik_ShapeSound_System {

@@ -257,9 +257,9 @@ TEST_F(LevelWorldLoad, EveryChunkIsAcceptedAndFillsItsStore) {
     EXPECT_TRUE(handler.IsModuleLinked(0, 2));
     EXPECT_TRUE(handler.IsModuleLinked(2, 1));
     EXPECT_FALSE(handler.IsModuleLinked(0, 1));
-    EXPECT_EQ(Tavik_ModuleReverb_System::GetModuleReverbType(0), 3u);
-    EXPECT_EQ(Tavik_ModuleReverb_System::GetModuleReverbType(2), 5u);
-    EXPECT_EQ(Tavik_ModuleReverb_System::s_uFirstWord, 77u);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetModuleReverbType(0), 3u);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetModuleReverbType(2), 5u);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.m_eDefaultReverbType, 77u);
 
     // The trees answer through the handler: a point in each room finds its module, and a box on the
     // hall's floor finds the floor polygon through the polygon tree.

@@ -178,18 +178,19 @@ void AtmosphereWriter::Phonons(ChunkWriter& writer, const std::vector<PhononReco
     const size_t recordSize = PhononRecordSize(version);
     for (const PhononRecord& emitter : emitters) {
         ChunkWriter record;
-        record.U32(emitter.word);
-        Floats(record, emitter.values);
-        Floats(record, emitter.ranges);
+        record.U32(emitter.soundID);
+        record.Float(emitter.position.x).Float(emitter.position.y).Float(emitter.position.z);
+        record.Float(emitter.innerRadius).Float(emitter.outerRadius);
+        record.Float(emitter.minDelay).Float(emitter.maxDelay);
         record.U32(0);
-        Floats(record, emitter.more);
+        record.Float(emitter.minVolume).Float(emitter.maxVolume).Float(emitter.minPitch).Float(emitter.maxPitch);
         record.U32(emitter.flags);
-        Floats(record, emitter.extents);
-        record.U32(emitter.key);
-        for (uint32_t word : emitter.words) {
-            record.U32(word);
-        }
-        Floats(record, emitter.tail);
+        record.Float(emitter.cuboidInner.x).Float(emitter.cuboidInner.y).Float(emitter.cuboidInner.z);
+        record.Float(emitter.cuboidOuter.x).Float(emitter.cuboidOuter.y).Float(emitter.cuboidOuter.z);
+        record.U32(emitter.guid);
+        const Tavik_Bounding_Box& box = emitter.boundingBox;
+        record.Float(box.minX).Float(box.maxX).Float(box.minY).Float(box.maxY).Float(box.minZ).Float(box.maxZ);
+        Floats(record, emitter.orientation);
         record.U32(emitter.last);
         writer.Bytes(record.Data().data(), recordSize);
         if (withNames) {

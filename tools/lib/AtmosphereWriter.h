@@ -103,15 +103,32 @@ struct WaterControlRecord {
 // One emitter record in the newest layout; older versions write a prefix of it (56, 80, 84, 108 or 124
 // bytes; above version 10 the record has 128).
 struct PhononRecord {
-    uint32_t word = 0;                       // byte 0
-    std::array<float, 5> values{};           // 4-23
-    std::array<float, 2> ranges{};           // 24, 28
-    std::array<float, 4> more{};             // 36-51
+    // Flag word bits.
+    static constexpr uint32_t LOOPED = 1u << 31;
+    static constexpr uint32_t SPATIAL = 1u << 30;
+    static constexpr uint32_t CUBOID_FALLOFF = 1u << 29;      // from version 5
+    static constexpr uint32_t RANDOM_START_DELAY = 1u << 28;  // from version 9
+    static constexpr uint32_t ACTIVE_AT_START = 1u << 27;     // from version 6 (always on before)
+    static constexpr uint32_t USE_BOUNDING_BOX = 1u << 26;    // from version 7
+    static constexpr uint32_t USE_ORIENTATION = 1u << 25;     // from version 8
+    static constexpr uint32_t INVERT_BOUNDING_BOX = 1u << 24;
+
+    uint32_t soundID = 0;                    // byte 0
+    Tavik_Vector_3 position{};               // 4-15
+    float innerRadius = 0.0f;                // 16
+    float outerRadius = 0.0f;                // 20
+    float minDelay = 0.0f;                   // 24
+    float maxDelay = 0.0f;                   // 28; byte 32 is not used
+    float minVolume = 0.0f;                  // 36
+    float maxVolume = 0.0f;                  // 40
+    float minPitch = 0.0f;                   // 44
+    float maxPitch = 0.0f;                   // 48
     uint32_t flags = 0;                      // 52
-    std::array<float, 6> extents = {5, 5, 5, 10, 10, 10};  // 56-79, from version 5
-    uint32_t key = 999;                      // 80, from version 6
-    std::array<uint32_t, 6> words{};         // 84-107, from version 7
-    std::array<float, 4> tail = {0, 0, 0, 1};  // 108-123, from version 8
+    Tavik_Vector_3 cuboidInner{5, 5, 5};     // 56-67, from version 5
+    Tavik_Vector_3 cuboidOuter{10, 10, 10};  // 68-79, from version 5
+    uint32_t guid = 999;                     // 80, from version 6 (999: the next automatic one)
+    Tavik_Bounding_Box boundingBox{};        // 84-107, from version 7
+    std::array<float, 4> orientation = {0, 0, 0, 1};  // 108-123, from version 8
     uint32_t last = 0;                       // 124, above version 10
     std::string name{};                        // written when the chunk's flag bit 0 is set
 };

@@ -77,10 +77,10 @@ TEST_F(LevelStructureReaders, GeneratedLevelLoadsThroughTheLoaderFromTheDisc) {
     EXPECT_EQ(handler.GetModuleData(2)->m_iNumLinks, 0);
 
     // Reverb.
-    EXPECT_EQ(Tavik_ModuleReverb_System::GetNumModules(), 3);
-    EXPECT_EQ(Tavik_ModuleReverb_System::GetModuleReverbType(0), 7u);
-    EXPECT_EQ(Tavik_ModuleReverb_System::GetModuleReverbType(2), 11u);
-    EXPECT_EQ(Tavik_ModuleReverb_System::s_uFirstWord, 0x55u);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetNumModules(), 3);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetModuleReverbType(0), 7u);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetModuleReverbType(2), 11u);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.m_eDefaultReverbType, 0x55u);
 
     // Start positions (both slots, whatever order the chunks came in).
     ASSERT_EQ(environment->GetNumStartPositions(), 2);
@@ -445,7 +445,7 @@ TEST_F(LevelStructureReaders, LevelWithoutModuleListKeepsEverythingEmptyAndUpdat
     EXPECT_EQ(ReadChunks(writer), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(Handler().GetModuleTree(), nullptr);
-    EXPECT_EQ(Tavik_ModuleReverb_System::GetNumModules(), 0);
+    EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetNumModules(), 0);
     // The frame's calls find nothing to do.
     Tavik_Module_System::Update(nullptr, nullptr);
     Tavik_Environment_System::Update();
