@@ -5,6 +5,10 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Vector_3.h"
+
+class Tavik_Animation;
 
 class Tavik_SortedRender {
 public:
@@ -12,6 +16,10 @@ public:
     static void Start();
     // Closes the list and draws what it recorded.
     static void End();
+    // Records an animated model, handed back unchanged to the bone evaluation's Render when drawn.
+    static void AddAnimation(Tavik_Animation* animation, const Tavik_Vector_3& position,
+                             const Tavik_Matrix_3x3& orientation, uint32_t cameraMask, uint32_t flags,
+                             const Tavik_Vector_3& centre, float radius);
 
     // True between Start and End: renderers then hand their items to the list.
     static bool m_bActive;

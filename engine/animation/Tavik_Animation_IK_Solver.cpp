@@ -1,0 +1,3 @@
+#include "engine/animation/Tavik_Animation_IK_Solver.h"
+
+void Tavik_Animation_IK_Solver::UpdateBones(Tavik_Animation&) {}

@@ -1,0 +1,145 @@
+#include "engine/animation/Tavik_Chunk_HierarchyRead.h"
+
+#include <new>
+
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_String.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
+bool Tavik_HierarchyChunk_Has(const Tavik_Chunk_Stream& xStream, uint64_t uCount, uint64_t uRecordBytes,
+                              uint64_t uExtraBytes) {
+    if (xStream.IsInError()) {
+        return false;
+    }
+    const uint64_t uLeft = xStream.GetChunkBytesLeft();
+    if (uExtraBytes > uLeft) {
+        return false;
+    }
+    // Counts are at most 32 bits and records small, so the product cannot overflow 64 bits.
+    return uCount * uRecordBytes <= uLeft - uExtraBytes;
+}
+
+bool Tavik_HierarchyChunk_Skip(Tavik_Chunk_Stream& xStream, uint64_t uCount, uint64_t uRecordBytes) {
+    if (!Tavik_HierarchyChunk_Has(xStream, uCount, uRecordBytes)) {
+        return false;
+    }
+    const uint64_t uBytes = uCount * uRecordBytes;
+    return uBytes == 0 || xStream.SkipData(static_cast<uint32_t>(uBytes));
+}
+
+bool Tavik_HierarchyChunk_ReadName(Tavik_Chunk_Stream& xStream, char (&acName)[TAVIK_HIERARCHY_NAME_CAPACITY]) {
+    return Tavik_ReadChunkString(xStream, acName, TAVIK_HIERARCHY_NAME_CAPACITY);
+}
+
+bool Tavik_HierarchyChunk_ReadU32(Tavik_Chunk_Stream& xStream, uint32_t& uValue) {
+    return Tavik_ReadChunkU32(xStream, uValue);
+}
+
+bool Tavik_HierarchyChunk_ReadS32(Tavik_Chunk_Stream& xStream, int32_t& iValue) {
+    iValue = 0;
+    return Tavik_ChunkHasBytes(xStream, 4) && xStream.ReadS32(iValue);
+}
+
+bool Tavik_HierarchyChunk_ReadU8(Tavik_Chunk_Stream& xStream, uint8_t& ucValue) {
+    ucValue = 0;
+    return Tavik_ChunkHasBytes(xStream, 1) && xStream.ReadU8(ucValue);
+}
+
+bool Tavik_HierarchyChunk_ReadFloat(Tavik_Chunk_Stream& xStream, float& fValue) {
+    fValue = 0.0f;
+    return Tavik_ChunkHasBytes(xStream, 4) && xStream.ReadFloat(fValue);
+}
+
+bool Tavik_HierarchyChunk_ReadVector3(Tavik_Chunk_Stream& xStream, Tavik_Vector_3& xValue) {
+    return Tavik_ChunkHasBytes(xStream, 12) && xStream.ReadVector3(xValue);
+}
+
+bool Tavik_HierarchyChunk_ReadQuat(Tavik_Chunk_Stream& xStream, Tavik_Quat& xValue) {
+    return Tavik_ChunkHasBytes(xStream, 16) && xStream.ReadQuat(xValue);
+}
+
+bool Tavik_HierarchyChunk_ReadBoundingBox(Tavik_Chunk_Stream& xStream, Tavik_Bounding_Box& xValue) {
+    return Tavik_ChunkHasBytes(xStream, 24) && xStream.ReadBoundingBox(xValue);
+}
+
+bool Tavik_HierarchyChunk_ReadRestFrame(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Bone_RestFrame& xFrame) {
+    return Tavik_HierarchyChunk_ReadVector3(xStream, xFrame.m_xPos) &&
+           Tavik_HierarchyChunk_ReadQuat(xStream, xFrame.m_xOri);
+}
+
+bool Tavik_HierarchyChunk_ReadReferenceLengths(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
+    const uint32_t uCount = xClip.m_iNumBones > 0 ? static_cast<uint32_t>(xClip.m_iNumBones) : 0u;
+    if (!Tavik_HierarchyChunk_Has(xStream, uCount, 4) || !xClip.AllocateReferenceBoneLengths()) {
+        return false;
+    }
+    for (uint32_t u = 0; u < uCount; ++u) {
+        xStream.ReadFloat(xClip.m_pfReferenceBoneLengths[u]);
+    }
+    xClip.DetermineMovementScaleBone();
+    return !xStream.IsInError();
+}
+
+bool Tavik_HierarchyChunk_ReadEventFlags(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip, uint32_t uCount) {
+    if (!Tavik_HierarchyChunk_Has(xStream, uCount, 12) || uCount > 0x7FFFFFFFu ||
+        !xClip.AllocateEventFlags(static_cast<int32_t>(uCount))) {
+        return false;
+    }
+    for (uint32_t u = 0; u < uCount; ++u) {
+        Tavik_Hierarchy_Anim_EventFlag& xFlag = xClip.m_pxEventFlags[u];
+        xStream.ReadU32(xFlag.m_uFlags);
+        xStream.ReadFloat(xFlag.m_fStartTime);
+        xStream.ReadFloat(xFlag.m_fEndTime);
+    }
+    return !xStream.IsInError();
+}
+
+bool Tavik_HierarchyChunk_ReadFrameSounds(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
+    uint32_t uCount = 0;
+    if (!Tavik_HierarchyChunk_ReadU32(xStream, uCount) || !Tavik_HierarchyChunk_Has(xStream, uCount, 8) ||
+        uCount > 0x7FFFFFFFu || !xClip.AllocateFrameSounds(static_cast<int32_t>(uCount))) {
+        return false;
+    }
+    for (uint32_t u = 0; u < uCount; ++u) {
+        Tavik_Hierarchy_Anim_FrameSound& xSound = xClip.m_pxFrameSounds[u];
+        xStream.ReadFloat(xSound.m_fTime);
+        xStream.ReadS32(xSound.m_iSoundNumber);
+    }
+    return !xStream.IsInError();
+}
+
+bool Tavik_HierarchyChunk_ReadClipBB(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
+    Tavik_Bounding_Box xBox;
+    if (!Tavik_HierarchyChunk_ReadBoundingBox(xStream, xBox)) {
+        return false;
+    }
+    xClip.SetBB(&xBox);
+    return true;
+}
+
+bool Tavik_HierarchyChunk_ReadLoopStart(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
+    float fLoopStart = 0.0f;
+    if (!Tavik_HierarchyChunk_ReadFloat(xStream, fLoopStart)) {
+        return false;
+    }
+    if (!(fLoopStart >= 0.0f)) {
+        fLoopStart = 0.0f;
+    } else if (fLoopStart > 1.0f) {
+        fLoopStart = 1.0f;
+    }
+    xClip.m_fLoopStart = fLoopStart;
+    return true;
+}
+
+void Tavik_HierarchyChunk_EmptyClip(Tavik_Hierarchy_Anim& xClip) {
+    Tavik_String xName(xClip.m_xName);
+    const uint32_t uNameHash = xClip.m_uNameHash;
+    xClip.~Tavik_Hierarchy_Anim();
+    new (&xClip) Tavik_Hierarchy_Anim();
+    xClip.m_xName = xName;
+    xClip.m_uNameHash = uNameHash;
+}

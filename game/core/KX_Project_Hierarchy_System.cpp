@@ -1,0 +1,40 @@
+// The game's side of the bone evaluation: skins are allocated plainly, and the skin and hierarchy draws
+// go to the console halves.
+// The game's special draws (depth-only, holographic, translucent and destructible renders) and the
+// flames of burning actors are not built yet: every skin and hierarchy takes the normal draw with the
+// instance's alpha.
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+
+#include <new>
+
+namespace {
+
+// The instance's texture in place of its material's first; the instance carries none yet.
+constexpr int32_t kNoTextureOverride = -1;
+
+}  // namespace
+
+void Tavik_Hierarchy_System::Project_Initialise() {}
+void Tavik_Hierarchy_System::Project_Reset() {}
+void Tavik_Hierarchy_System::Project_Shutdown() {}
+
+Tavik_Hierarchy_Skin* Tavik_Hierarchy_System::Project_AllocateSkin() { return new (std::nothrow) Tavik_Hierarchy_Skin; }
+
+void Tavik_Hierarchy_System::Project_RenderSkin(const Tavik_Animation* instance, uint32_t cameraMask, uint32_t flags,
+                                                const Tavik_Vector_3& centre, float radius) {
+    if (instance == nullptr) {
+        return;
+    }
+    const float alpha = instance->GetAlpha() < 1.0f ? instance->GetAlpha() : 1.0f;
+    Platform_RenderSkin(instance, alpha, kNoTextureOverride, cameraMask, flags, centre, radius);
+}
+
+void Tavik_Hierarchy_System::Project_RenderHierarchy(const Tavik_Animation* instance, uint32_t cameraMask,
+                                                     uint32_t flags, const Tavik_Vector_3& centre, float radius) {
+    if (instance == nullptr) {
+        return;
+    }
+    Platform_RenderHierarchy(instance, cameraMask, flags, centre, radius);
+}
