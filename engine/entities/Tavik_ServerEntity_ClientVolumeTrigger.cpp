@@ -1,8 +1,44 @@
 #include "engine/entities/Tavik_ServerEntity_ClientVolumeTrigger.h"
 
-Tavik_ServerEntity_ClientVolumeTrigger::Tavik_ServerEntity_ClientVolumeTrigger(uint32_t uGuid,
-                                                                               Tavik_Chunk_Stream& xData)
-    : Tavik_Entity_Server(uGuid) {
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
+Tavik_ServerEntity_ClientVolumeTrigger::Tavik_ServerEntity_ClientVolumeTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
+    : Tavik_ServerEntity_AdvancedVolumeTrigger(guid, data) {
     m_usClassification = kClassification;
-    m_xCreationData.Keep(xData);
+    if (!data.IsInError()) {
+        data.SkipData(kPartBytes);
+    }
+}
+
+Tavik_ServerEntity_ClientVolumeTrigger::~Tavik_ServerEntity_ClientVolumeTrigger() = default;
+
+void Tavik_ServerEntity_ClientVolumeTrigger::Update() {}
+
+uint32_t Tavik_ServerEntity_ClientVolumeTrigger::GetChunkBufferSize() {
+    return Tavik_ServerEntity_AdvancedVolumeTrigger::GetChunkBufferSize() + kPartBytes;
+}
+
+bool Tavik_ServerEntity_ClientVolumeTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    return Tavik_ServerEntity_AdvancedVolumeTrigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion);
+}
+
+void Tavik_ServerEntity_ClientVolumeTrigger::OnActivation() { RelayToClients(kMessageActivate); }
+
+void Tavik_ServerEntity_ClientVolumeTrigger::OnDeactivation() { RelayToClients(kMessageDeactivate); }
+
+void Tavik_ServerEntity_ClientVolumeTrigger::OnTrigger() {}
+
+void Tavik_ServerEntity_ClientVolumeTrigger::OnUnTrigger() {}
+
+void Tavik_ServerEntity_ClientVolumeTrigger::OnDestruction() {}
+
+void Tavik_ServerEntity_ClientVolumeTrigger::RelayToClients(uint16_t messageID) {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(messageID, 0, m_usClassification, nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
 }

@@ -1,7 +1,178 @@
 #include "engine/entities/Tavik_ServerEntity_ClockTrigger.h"
 
-Tavik_ServerEntity_ClockTrigger::Tavik_ServerEntity_ClockTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData)
-    : Tavik_Entity_Server(uGuid) {
+#include <cmath>
+
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
+namespace {
+
+// A hand moves a twelfth of a turn an hour and a sixtieth of a turn a minute.
+constexpr float kRadiansPerHour = 0.5235988f;
+constexpr float kRadiansPerMinute = 0.1047198f;
+
+constexpr uint32_t kChimeEnablePadding = 3;
+
+// The pitch, yaw and roll of an orientation built as yaw x pitch x roll. When the pitch is a right
+// angle, yaw and roll turn about the same axis and only their sum (pitch down) or difference (pitch
+// up) shows in the matrix: the roll is then taken as rollGuess and the yaw found to match, so that a
+// hand whose last roll is known keeps its own yaw instead of gathering every roll it was given into it.
+Tavik_Euler_3 AnglesOf(const Tavik_Matrix_3x3& matrix, float rollGuess) {
+    const float sinPitch = -matrix.m[1][2];
+    if (sinPitch <= -1.0f) {
+        return {-Tavik_Maths::HALF_PI, std::atan2(-matrix.m[2][0], matrix.m[0][0]) - rollGuess, rollGuess};
+    }
+    if (sinPitch >= 1.0f) {
+        return {Tavik_Maths::HALF_PI, std::atan2(matrix.m[0][1], matrix.m[2][1]) + rollGuess, rollGuess};
+    }
+    return {std::asin(sinPitch), std::atan2(matrix.m[0][2], matrix.m[2][2]),
+            std::atan2(matrix.m[1][0], matrix.m[1][1])};
+}
+
+}  // namespace
+
+Tavik_ServerEntity_ClockTrigger::Tavik_ServerEntity_ClockTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
+    : Tavik_ServerEntity_Trigger(guid, data) {
     m_usClassification = kClassification;
-    m_xCreationData.Keep(xData);
+    uint32_t version = 0;
+    if (data.IsInError() || !data.ReadU32(version)) {
+        return;
+    }
+    if (version == 0 || version == 1) {
+        bool read = data.ReadU32(m_uClockFlags) && data.ReadU8(m_ucChimeEnable) &&
+                    data.SkipPadding(kChimeEnablePadding) && data.ReadFloat(m_fChimeInterval) &&
+                    data.ReadFloat(m_fSecondValue) && data.ReadS32(m_iAlarmHour) && data.ReadS32(m_iAlarmMinute) &&
+                    data.ReadS32(m_iAlarmSecond);
+        if (read && version == 1) {
+            read = data.ReadU32(m_uHourHand) && data.ReadU32(m_uMinuteHand);
+        }
+        for (uint32_t set = 0; read && set < SET_COUNT; ++set) {
+            read = data.ReadU16(m_ausMessageSets[set]);
+        }
+        if (!read) {
+            data.SetError();
+            return;
+        }
+    }
+    m_xPreviousTime = Tavik_Time_System::GetCurrentDateAndTime();
+    SetHands(m_xPreviousTime, true, true);
+}
+
+Tavik_ServerEntity_ClockTrigger::~Tavik_ServerEntity_ClockTrigger() = default;
+
+void Tavik_ServerEntity_ClockTrigger::Update() {
+    if (IsDestroyed() || !IsActive()) {
+        return;
+    }
+    m_fPollTimer -= Tavik_Timers::s_fGameTime;
+    if (m_fPollTimer <= 0.0f) {
+        m_fPollTimer += kPollInterval;
+        const Tavik_Time now = Tavik_Time_System::GetCurrentDateAndTime();
+        const Tavik_Time& before = m_xPreviousTime;
+        const bool hourChanged = now.m_uHour != before.m_uHour;
+        const bool minuteChanged = now.m_uMinute != before.m_uMinute;
+
+        // Quarter hours count only when the minute before them was seen: a pause that skips it skips them.
+        if ((m_uClockFlags & kFlagQuarterPast) != 0 && now.m_uMinute == 15 && before.m_uMinute == 14) {
+            SendSet(m_ausMessageSets[SET_QUARTER_PAST]);
+        }
+        if ((m_uClockFlags & kFlagHalfPast) != 0 && now.m_uMinute == 30 && before.m_uMinute == 29) {
+            SendSet(m_ausMessageSets[SET_HALF_PAST]);
+        }
+        if ((m_uClockFlags & kFlagQuarterTo) != 0 && now.m_uMinute == 45 && before.m_uMinute == 44) {
+            SendSet(m_ausMessageSets[SET_QUARTER_TO]);
+        }
+        if ((m_uClockFlags & kFlagHour) != 0 && hourChanged) {
+            SendSet(m_ausMessageSets[SET_HOUR]);
+            if (m_ucChimeEnable != 0) {
+                const uint8_t hourOfTwelve = static_cast<uint8_t>(now.m_uHour % 12);
+                m_iChimeState = CHIME_STATE_FIRST_WAIT;
+                m_ucChimesLeft = hourOfTwelve == 0 ? 12 : hourOfTwelve;
+                m_fChimeTimer = m_fChimeInterval;
+            }
+        }
+        if ((m_uClockFlags & kFlagAlarm) != 0) {
+            const auto isAlarm = [this](const Tavik_Time& time) {
+                return time.m_uHour == m_iAlarmHour && time.m_uMinute == m_iAlarmMinute &&
+                       time.m_uSecond == m_iAlarmSecond;
+            };
+            if (!isAlarm(before) && isAlarm(now)) {
+                SendSet(m_ausMessageSets[SET_ALARM]);
+            }
+        }
+        SetHands(now, hourChanged, minuteChanged);
+        m_xPreviousTime = now;
+    }
+    UpdateHourRepeat();
+}
+
+uint32_t Tavik_ServerEntity_ClockTrigger::GetChunkBufferSize() {
+    return Tavik_ServerEntity_Trigger::GetChunkBufferSize() + kPartBytes;
+}
+
+bool Tavik_ServerEntity_ClockTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    bool written = Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
+                   writer.WriteU32(m_uClockFlags) && writer.WriteU8(m_ucChimeEnable) &&
+                   writer.WriteZeros(kChimeEnablePadding) && writer.WriteFloat(m_fChimeInterval) &&
+                   writer.WriteFloat(m_fSecondValue) && writer.WriteS32(m_iAlarmHour) &&
+                   writer.WriteS32(m_iAlarmMinute) && writer.WriteS32(m_iAlarmSecond) &&
+                   writer.WriteU32(m_uHourHand) && writer.WriteU32(m_uMinuteHand);
+    for (uint32_t set = 0; written && set < SET_COUNT; ++set) {
+        written = writer.WriteU16(m_ausMessageSets[set]);
+    }
+    return written;
+}
+
+void Tavik_ServerEntity_ClockTrigger::OnTrigger() {}
+
+void Tavik_ServerEntity_ClockTrigger::OnUnTrigger() {}
+
+bool Tavik_ServerEntity_ClockTrigger::IsTriggered() { return false; }
+
+void Tavik_ServerEntity_ClockTrigger::UpdateHourRepeat() {
+    if (m_iChimeState != CHIME_STATE_FIRST_WAIT && m_iChimeState != CHIME_STATE_REPEATING) {
+        return;
+    }
+    m_fChimeTimer -= Tavik_Timers::s_fGameTime;
+    if (m_fChimeTimer > 0.0f) {
+        return;
+    }
+    SendSet(m_ausMessageSets[SET_CHIME]);
+    if (m_ucChimesLeft > 0) {
+        --m_ucChimesLeft;
+    }
+    if (m_ucChimesLeft > 0) {
+        m_iChimeState = CHIME_STATE_REPEATING;
+        m_fChimeTimer += m_fChimeInterval;
+    } else {
+        m_iChimeState = CHIME_STATE_IDLE;
+    }
+}
+
+void Tavik_ServerEntity_ClockTrigger::SetHands(const Tavik_Time& time, bool hourChanged, bool minuteChanged) {
+    if (hourChanged && m_uHourHand != kGuidNone) {
+        SetHand(m_uHourHand, static_cast<float>(time.m_uHour % 12) * kRadiansPerHour, m_fHourHandAngle);
+    }
+    if (minuteChanged && m_uMinuteHand != kGuidNone) {
+        SetHand(m_uMinuteHand, static_cast<float>(time.m_uMinute) * kRadiansPerMinute, m_fMinuteHandAngle);
+    }
+}
+
+void Tavik_ServerEntity_ClockTrigger::SetHand(uint32_t hand, float angle, float& lastAngle) {
+    Tavik_ServerEntity_PhysicalObject* const object = Tavik_ServerEntity_PhysicalObject::s_xList.FindObject(hand);
+    if (object == nullptr) {
+        return;
+    }
+    Tavik_Euler_3 angles = AnglesOf(object->GetOrientation(), lastAngle);
+    angles.z = angle;
+    lastAngle = angle;
+    Tavik_Matrix_3x3 orientation;
+    orientation.FromEuler(angles);
+    object->SetOrientation(orientation);
+    object->RequestClientUpdate();
 }

@@ -1,20 +1,102 @@
-// Level entity type 13: a trigger that fires after it has been triggered a set number of times.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 13: a counter. Each trigger message adds one to the count; entries with thresholds
+// send their message sets when the count passes them. Its condition never fires by itself: it counts
+// only by message. Server half only.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entities/Tavik_ServerEntity_Trigger.h"
 
-class Tavik_ServerEntity_CountedTrigger : public Tavik_Entity_Server {
+class Tavik_DataReader;
+class Tavik_DataWriter;
+
+// Message 48: the count becomes this value.
+struct Tavik_Msg_CountedTrigger_SetCount {
+    static constexpr uint16_t kMessageID = 48;
+    static constexpr uint32_t kDataSize = 4;
+
+    int32_t m_iValue = 0;
+
+    // False when the data is short; the fields are then their defaults.
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// Messages 49 and 50: enable or disable the first entry with this id.
+struct Tavik_Msg_CountedTrigger_Entry {
+    static constexpr uint32_t kDataSize = 4;
+
+    uint32_t m_uEntryID = 0;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// Message 51: the first entry with this id takes a new threshold.
+struct Tavik_Msg_CountedTrigger_SetThreshold {
+    static constexpr uint16_t kMessageID = 51;
+    static constexpr uint32_t kDataSize = 8;
+
+    uint32_t m_uEntryID = 0;
+    int32_t m_iThreshold = 0;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+class Tavik_ServerEntity_CountedTrigger : public Tavik_ServerEntity_Trigger {
 public:
     static constexpr uint16_t kClassification = 13;
 
-    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
-    Tavik_ServerEntity_CountedTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+    static constexpr uint16_t kMessageResetCount = 14;
+    static constexpr uint16_t kMessageSetCount = 48;
+    static constexpr uint16_t kMessageEnableEntry = 49;
+    static constexpr uint16_t kMessageDisableEntry = 50;
+    static constexpr uint16_t kMessageSetThreshold = 51;
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+    // The counted part's version word as written. Versions 0 and 1 are the older single-threshold form.
+    static constexpr uint32_t kPartVersion = 2;
+    static constexpr uint32_t kEntryBytes = 12;
+
+    static constexpr uint16_t kEntryEnabled = 0x8000;
+    static constexpr uint16_t kEntryRepeatable = 0x4000;
+
+    struct Entry {
+        uint32_t m_uID = 0;
+        int32_t m_iThreshold = 0;
+        uint16_t m_usMessageSet = kNoMessageSet;
+        uint16_t m_usFlags = 0;
+    };
+
+    // Builds the trigger, then reads the counted part. Malformed data (short, or an entry count or
+    // skipped block larger than the record holds) leaves the stream in error and no entries.
+    Tavik_ServerEntity_CountedTrigger(uint32_t guid, Tavik_Chunk_Stream& data);
+    ~Tavik_ServerEntity_CountedTrigger() override;
+
+    // Messages 14 and 48 to 51 (see the payloads above); the rest go to the activatable. A destroyed
+    // counter reports every message handled and does nothing.
+    bool HandleMessage(const Tavik_Message* message) override;
+    uint32_t GetChunkBufferSize() override;
+    // The trigger's part, then the counted part of version 2 (count, entries, an empty skipped block).
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    // Adds one to the count and fires the entries passed; the trigger set is not sent.
+    void OnTrigger() override;
+    // Never: the counter is driven only by messages.
+    bool IsTriggered() override;
+
+    // While active and when to is above from: every enabled entry with from < threshold <= to, in
+    // order, is disabled unless repeatable and sends its set.
+    void TriggerMessages(int32_t from, int32_t to);
+
+    int32_t GetCount() const { return m_iCount; }
+    uint32_t GetEntryCount() const { return m_uEntryCount; }
+    const Entry* GetEntries() const { return m_pxEntries; }
 
 private:
-    Tavik_EntityCreationData m_xCreationData;
+    bool ReadCountedPart(Tavik_Chunk_Stream& data);
+    Entry* FindEntry(uint32_t id);
+    void FireEntry(Entry& entry);
+
+    int32_t m_iCount = 0;
+    uint32_t m_uEntryCount = 0;
+    Entry* m_pxEntries = nullptr;
 };

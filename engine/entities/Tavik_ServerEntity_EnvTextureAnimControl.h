@@ -1,23 +1,46 @@
-// Level entity type 43: controls an environment texture animation.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 43: lets level logic change the sequence and speed of one of the level's texture
+// animations. It keeps the wanted values and broadcasts them (message 130) to every client machine,
+// where the texture-animation system applies them. Server half only.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Entity_Server.h"
+
+class Tavik_Chunk_Stream;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+struct Tavik_Msg_TextureAnimation;
 
 class Tavik_ServerEntity_EnvTextureAnimControl : public Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 43;
+    // The part's version word as written; version 0 has no event table.
+    static constexpr uint32_t kPartVersion = 1;
 
-    explicit Tavik_ServerEntity_EnvTextureAnimControl(uint32_t uGuid);
+    // No animation (hash 0), sequence 0, speed 1; updates go out on the heartbeat and when requested.
+    explicit Tavik_ServerEntity_EnvTextureAnimControl(uint32_t guid);
+    ~Tavik_ServerEntity_EnvTextureAnimControl() override;
 
-    using Tavik_Entity_Server::InitialiseFromChunkBuffer;
-    // Reads the creation data at the stream's position; false when it could not.
-    bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData);
+    // Message 26 sets the sequence and the speed as its flags say and asks for a client update; every
+    // other message goes to the entity server.
+    bool HandleMessage(const Tavik_Message* message) override;
+    bool CanBeSavedToChunk() const override;
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    // The same part from a level record. False (stream in error) when it is short or malformed.
+    bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data);
+    // Message 130 to every client machine; nothing while no animation is named.
+    void MakeClientUpdateMessage() override;
+    // The values as message 130 carries them; false while no animation is named.
+    bool FillInUpdate(Tavik_Msg_TextureAnimation& update) const;
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+    uint32_t GetAnimationHash() const { return m_uAnimationHash; }
+    uint32_t GetSequence() const { return m_uSequence; }
+    float GetSpeed() const { return m_fSpeed; }
 
 private:
-    Tavik_EntityCreationData m_xCreationData;
+    uint32_t m_uAnimationHash = 0;
+    uint32_t m_uSequence = 0;
+    float m_fSpeed = 1.0f;
 };

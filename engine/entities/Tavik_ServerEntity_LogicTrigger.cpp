@@ -1,7 +1,146 @@
 #include "engine/entities/Tavik_ServerEntity_LogicTrigger.h"
 
-Tavik_ServerEntity_LogicTrigger::Tavik_ServerEntity_LogicTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData)
-    : Tavik_Entity_Server(uGuid) {
+#include <new>
+
+#include "engine/core/Tavik_Core.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/entity/Tavik_StaticMessage_System.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/resource/Tavik_Chunk_CountedRead.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
+Tavik_Hashed_List<Tavik_ServerEntity_LogicTrigger> Tavik_ServerEntity_LogicTrigger::s_xList(32);
+
+// ---- Payload --------------------------------------------------------------------------------------------
+
+bool Tavik_Msg_LogicTrigger_Input::Read(Tavik_DataReader& reader) {
+    reader >> m_uInputID;
+    if (reader.IsInError()) {
+        *this = Tavik_Msg_LogicTrigger_Input{};
+        return false;
+    }
+    return true;
+}
+
+bool Tavik_Msg_LogicTrigger_Input::Write(Tavik_DataWriter& writer) const {
+    writer << m_uInputID;
+    return !writer.IsInError();
+}
+
+// ---- The gate -------------------------------------------------------------------------------------------
+
+Tavik_ServerEntity_LogicTrigger::Tavik_ServerEntity_LogicTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
+    : Tavik_ServerEntity_Activatable(guid, data) {
     m_usClassification = kClassification;
-    m_xCreationData.Keep(xData);
+    s_xList.AddToList(this);
+    if (!data.IsInError() && !ReadLogicPart(data)) {
+        data.SetError();
+    }
+}
+
+Tavik_ServerEntity_LogicTrigger::~Tavik_ServerEntity_LogicTrigger() {
+    s_xList.Remove(this);
+    delete[] m_pxInputs;
+}
+
+bool Tavik_ServerEntity_LogicTrigger::ReadLogicPart(Tavik_Chunk_Stream& data) {
+    uint32_t inputCount = 0;
+    data.SkipData(4);  // the version word: every version has this layout
+    data >> m_uMode >> inputCount >> m_usTrueSet >> m_usFalseSet;
+    if (data.IsInError()) {
+        return false;
+    }
+    // The inputs and the skipped block's length word must be in the record before anything is sized.
+    if (!Tavik_ChunkCanHold(data, inputCount, kInputBytes) ||
+        data.GetChunkBytesLeft() - inputCount * kInputBytes < 4) {
+        return false;
+    }
+    if (inputCount > 0) {
+        m_pxInputs = new (std::nothrow) Input[inputCount];
+        if (m_pxInputs == nullptr) {
+            return false;
+        }
+    }
+    for (uint32_t index = 0; index < inputCount; ++index) {
+        data >> m_pxInputs[index].m_uID >> m_pxInputs[index].m_uState;
+    }
+    m_uInputCount = inputCount;
+    uint32_t skippedBytes = 0;
+    if (!data.ReadU32(skippedBytes) || skippedBytes > data.GetChunkBytesLeft() || !data.SkipData(skippedBytes)) {
+        delete[] m_pxInputs;
+        m_pxInputs = nullptr;
+        m_uInputCount = 0;
+        return false;
+    }
+    return !data.IsInError();
+}
+
+uint32_t Tavik_ServerEntity_LogicTrigger::GetChunkBufferSize() {
+    return Tavik_ServerEntity_Activatable::GetChunkBufferSize() + 20 + kInputBytes * m_uInputCount;
+}
+
+bool Tavik_ServerEntity_LogicTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    if (!Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer)) {
+        return false;
+    }
+    writer << kPartVersion << m_uMode << m_uInputCount << m_usTrueSet << m_usFalseSet;
+    for (uint32_t index = 0; index < m_uInputCount; ++index) {
+        writer << m_pxInputs[index].m_uID << m_pxInputs[index].m_uState;
+    }
+    writer << uint32_t{0};
+    return !writer.IsInError();
+}
+
+bool Tavik_ServerEntity_LogicTrigger::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    if (IsDestroyed() || (message->m_usID != kMessageSetInput && message->m_usID != kMessageClearInput)) {
+        return Tavik_ServerEntity_Activatable::HandleMessage(message);
+    }
+    Tavik_Msg_LogicTrigger_Input payload;
+    if (Tavik_MessageData::Read(*message, payload)) {
+        ChangeInput(payload.m_uInputID, message->m_usID == kMessageSetInput);
+    }
+    return true;
+}
+
+bool Tavik_ServerEntity_LogicTrigger::EvaluateState() const {
+    if (m_uInputCount == 0 || (m_uMode != kModeAnd && m_uMode != kModeOr)) {
+        return false;
+    }
+    for (uint32_t index = 0; index < m_uInputCount; ++index) {
+        const bool inputTrue = (m_pxInputs[index].m_uState & kInputTrue) != 0;
+        if (m_uMode == kModeAnd && !inputTrue) {
+            return false;
+        }
+        if (m_uMode == kModeOr && inputTrue) {
+            return true;
+        }
+    }
+    return m_uMode == kModeAnd;
+}
+
+void Tavik_ServerEntity_LogicTrigger::ChangeInput(uint32_t id, bool state) {
+    Input* input = nullptr;
+    for (uint32_t index = 0; index < m_uInputCount && input == nullptr; ++index) {
+        if (m_pxInputs[index].m_uID == id) {
+            input = &m_pxInputs[index];
+        }
+    }
+    if (input == nullptr) {
+        return;
+    }
+    const bool before = EvaluateState();
+    input->m_uState = state ? (input->m_uState | kInputTrue) : (input->m_uState & ~kInputTrue);
+    const bool after = EvaluateState();
+    if (after == before || !IsActive()) {
+        return;
+    }
+    const uint16_t messageSet = after ? m_usTrueSet : m_usFalseSet;
+    if (messageSet != kNoMessageSet) {
+        Tavik_Report("Logic trigger %u: %s, set %u\n", GetGuid(), after ? "true" : "false", messageSet);
+        Tavik_StaticMessage_System::s_xHandler.SendMessages(messageSet, GetGuid(), 0.0f);
+    }
 }

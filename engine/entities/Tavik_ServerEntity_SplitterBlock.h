@@ -1,20 +1,95 @@
-// Level entity type 11: passes one incoming trigger on to several message sets.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 11: fans a trigger out to one of several outputs (in sequence, or weighted at
+// random) or to all of them, each optionally after a random delay. An output is a message set with an
+// enabled flag and a weight; a delayed output waits either in the splitter's own timer or in the static
+// message queue. Server half only.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entities/Tavik_ServerEntity_Activatable.h"
 
-class Tavik_ServerEntity_SplitterBlock : public Tavik_Entity_Server {
+class Tavik_DataReader;
+class Tavik_DataWriter;
+
+// Messages 6 and 7: the output at this index is enabled or disabled.
+struct Tavik_Msg_SplitterBlock_Output {
+    static constexpr uint32_t kDataSize = 4;
+
+    uint32_t m_uIndex = 0;
+
+    // False when the data is short; the fields are then their defaults.
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+class Tavik_ServerEntity_SplitterBlock : public Tavik_ServerEntity_Activatable {
 public:
     static constexpr uint16_t kClassification = 11;
 
-    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
-    Tavik_ServerEntity_SplitterBlock(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+    static constexpr uint16_t kMessageEnableOutput = 6;
+    static constexpr uint16_t kMessageDisableOutput = 7;
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+    // The splitter part's version word as written. Versions 2 and below lose flag bits 0 and 1, below 2
+    // the output flags keep only their enabled bit, delays come with 3, the cursor with 4, the skipped
+    // block with 5.
+    static constexpr uint32_t kPartVersion = 6;
+
+    static constexpr uint32_t kFlagRandom = 0x1;
+    static constexpr uint32_t kFlagDisableAfterFiring = 0x2;
+    static constexpr uint32_t kFlagRandomDelay = 0x4;
+    static constexpr uint32_t kFlagSequential = 0x8;
+    // Delays wait in the static message queue instead of the splitter's own timers.
+    static constexpr uint32_t kFlagQueueDelays = 0x100;
+
+    static constexpr uint16_t kOutputEnabled = 0x8000;
+
+    struct Output {
+        uint16_t m_usMessageSet = kNoMessageSet;
+        uint16_t m_usFlags = 0;
+        uint32_t m_uWeight = 0;
+    };
+
+    // Builds the activatable, then reads the splitter part. Malformed data (short, or an output count
+    // or skipped block larger than the record holds) leaves the stream in error and no outputs. A
+    // splitter that keeps no timers leaves the update list.
+    Tavik_ServerEntity_SplitterBlock(uint32_t guid, Tavik_Chunk_Stream& data);
+    ~Tavik_ServerEntity_SplitterBlock() override;
+
+    // Messages 6 and 7 (an index past the outputs does nothing); the rest go to the activatable.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // Counts the pending timers down by the game step and sends the outputs that fall due.
+    void Update() override;
+    uint32_t GetChunkBufferSize() override;
+    // The activatable part, then the splitter part of version 6 (outputs with their timers, delays,
+    // cursor, an empty skipped block).
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    // Pending outputs are lost.
+    void OnDeactivation() override;
+    // Fires the next output in sequence, one weighted at random, or every enabled output.
+    void OnTrigger() override;
+
+    // Whether the splitter counts its own delays (random delays not handed to the message queue).
+    bool KeepsTimers() const { return m_pfPendingTimers != nullptr; }
+
+    uint32_t GetFlags() const { return m_uFlags; }
+    uint32_t GetOutputCount() const { return m_uOutputCount; }
+    const Output* GetOutputs() const { return m_pxOutputs; }
+    // The seconds an output still waits (0.0 when none, or without timers).
+    float GetPendingTimer(uint32_t index) const;
+    float GetMinimumDelay() const { return m_fMinimumDelay; }
+    float GetMaximumDelay() const { return m_fMaximumDelay; }
+    uint32_t GetSequenceCursor() const { return m_uSequenceCursor; }
 
 private:
-    Tavik_EntityCreationData m_xCreationData;
+    bool ReadSplitterPart(Tavik_Chunk_Stream& data);
+    bool HasTimers() const;
+    void FireOutput(uint32_t index);
+    void SendOutput(uint32_t index, float delay);
+
+    uint32_t m_uFlags = 0;
+    uint32_t m_uOutputCount = 0;
+    Output* m_pxOutputs = nullptr;
+    float* m_pfPendingTimers = nullptr;
+    float m_fMinimumDelay = 0.0f;
+    float m_fMaximumDelay = 0.0f;
+    uint32_t m_uSequenceCursor = 0;
 };

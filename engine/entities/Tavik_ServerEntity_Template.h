@@ -1,20 +1,68 @@
-// Level entity type 34: a template record that other entities are made from.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 34: a relay from keys to message sets. It holds two lists of {key, message set}
+// and, when message 17 or 18 brings a key, fires the set of the first entry with that key in the first
+// or the second list. Server half only; never updated and never sends client updates.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Hashed_List.h"
+
+class Tavik_Chunk_Stream;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+
+// Messages 17 and 18: the key to look up (first data word).
+struct Tavik_Msg_TemplateKey {
+    static constexpr uint32_t kDataSize = 4;
+
+    uint32_t m_uKey = 0;
+
+    // False when the data is short; the key is then 0.
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
 
 class Tavik_ServerEntity_Template : public Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 34;
+    static constexpr uint16_t kMessageFirstList = 17;
+    static constexpr uint16_t kMessageSecondList = 18;
+    // The part's version word as written; versions below 6 have no event table.
+    static constexpr uint32_t kPartVersion = 7;
+    static constexpr uint32_t kEntryBytes = 8;
 
-    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
-    Tavik_ServerEntity_Template(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+    struct Entry {
+        uint32_t m_uKey = 0;
+        uint16_t m_usMessageSet = kNoMessageSet;
+    };
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+    // Reads the template part of the level record. Malformed data (short, a negative count, a count or
+    // skipped block larger than the record) leaves the stream in error so the loader refuses it.
+    Tavik_ServerEntity_Template(uint32_t guid, Tavik_Chunk_Stream& data);
+    ~Tavik_ServerEntity_Template() override;
+
+    // Messages 17 and 18 fire the first matching entry of the first or second list and are handled
+    // whether or not a key matched; other messages are not handled. A destroyed template takes every
+    // message and does nothing.
+    bool HandleMessage(const Tavik_Message* message) override;
+    bool CanBeSavedToChunk() const override;
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+
+    bool IsActive() const { return m_bActive; }
+    int32_t GetFirstCount() const { return m_iFirstCount; }
+    int32_t GetSecondCount() const { return m_iSecondCount; }
+    const Entry* GetFirstList() const { return m_pxFirstList; }
+    const Entry* GetSecondList() const { return m_pxSecondList; }
+
+    static Tavik_Hashed_List<Tavik_ServerEntity_Template> s_xList;
 
 private:
-    Tavik_EntityCreationData m_xCreationData;
+    void SendFirstMatch(const Entry* list, int32_t count, uint32_t key) const;
+
+    bool m_bActive = false;
+    int32_t m_iFirstCount = 0;
+    Entry* m_pxFirstList = nullptr;
+    int32_t m_iSecondCount = 0;
+    Entry* m_pxSecondList = nullptr;
 };

@@ -1,7 +1,134 @@
 #include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
 
-Tavik_ServerEntity_TimeTrigger::Tavik_ServerEntity_TimeTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData)
-    : Tavik_Entity_Server(uGuid) {
+#include <cmath>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
+namespace {
+
+bool ReadTime(const Tavik_Message* message, float& seconds) {
+    Tavik_DataReader view(message->m_pData, message->m_uSize);
+    Tavik_ServerEntity_TimeTrigger::Msg_Time payload;
+    // A time that is not a number would leave the countdown firing every frame.
+    if (!payload.Read(view) || !std::isfinite(payload.m_fSeconds)) {
+        return false;
+    }
+    seconds = payload.m_fSeconds;
+    return true;
+}
+
+}  // namespace
+
+Tavik_ServerEntity_TimeTrigger::Tavik_ServerEntity_TimeTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
+    : Tavik_ServerEntity_Trigger(guid, data) {
     m_usClassification = kClassification;
-    m_xCreationData.Keep(xData);
+    uint32_t version = 0;
+    if (data.IsInError() || !data.ReadU32(version) || !data.ReadFloat(m_fDuration)) {
+        return;
+    }
+    m_fTimeLeft = m_fDuration;
+    if (version >= 1 && !data.ReadFloat(m_fTimeLeft)) {
+        return;
+    }
+    if (version >= 4) {
+        data.ReadU32(m_uFlags);
+    } else if (version == 3) {
+        uint8_t repeat = 0;
+        if (data.ReadU8(repeat) && repeat != 0) {
+            m_uFlags = kFlagRepeat;
+        }
+    }
+}
+
+Tavik_ServerEntity_TimeTrigger::~Tavik_ServerEntity_TimeTrigger() = default;
+
+bool Tavik_ServerEntity_TimeTrigger::HandleMessage(const Tavik_Message* message) {
+    // Like every activatable, a destroyed one takes every message and does nothing.
+    if (IsDestroyed()) {
+        return true;
+    }
+    if (message == nullptr) {
+        return false;
+    }
+    float seconds = 0.0f;
+    switch (message->m_usID) {
+        case kMessageRestart:
+            Reset();
+            SetActive(true);
+            return true;
+        case kMessageSetElapsedTime:
+            // A payload too short to hold the time is no request at all.
+            if (ReadTime(message, seconds)) {
+                m_fTimeLeft = m_fDuration - seconds;
+            }
+            return true;
+        case kMessageSetDuration:
+            if (ReadTime(message, seconds)) {
+                m_fTimeLeft = seconds - (m_fDuration - m_fTimeLeft);
+                m_fDuration = seconds;
+            }
+            return true;
+        case kMessageStop:
+            SetActive(false);
+            return true;
+        case kMessageStart:
+            SetActive(true);
+            return true;
+        default:
+            return Tavik_ServerEntity_Trigger::HandleMessage(message);
+    }
+}
+
+void Tavik_ServerEntity_TimeTrigger::Update() {
+    if (IsDestroyed() || !IsActive()) {
+        return;
+    }
+    if ((m_uFlags & kFlagHoldDuringCutscene) == 0 || !Tavik_Render::s_bCutsceneHasCameraControl) {
+        m_fTimeLeft -= Tavik_Timers::s_fGameTime;
+    }
+    Tavik_ServerEntity_Trigger::Update();
+}
+
+bool Tavik_ServerEntity_TimeTrigger::IsFilledFromChunkBuffer() const { return false; }
+
+uint32_t Tavik_ServerEntity_TimeTrigger::GetChunkBufferSize() {
+    return Tavik_ServerEntity_Trigger::GetChunkBufferSize() + kPartBytes;
+}
+
+bool Tavik_ServerEntity_TimeTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    return Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
+           writer.WriteFloat(m_fDuration) && writer.WriteFloat(m_fTimeLeft) && writer.WriteU32(m_uFlags);
+}
+
+bool Tavik_ServerEntity_TimeTrigger::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
+    return Tavik_ServerEntity_Trigger::WriteToChunkStream(stream) && stream.WriteS32(kPartVersion) &&
+           stream.WriteFloat(m_fDuration) && stream.WriteFloat(m_fTimeLeft) && stream.WriteU32(m_uFlags);
+}
+
+bool Tavik_ServerEntity_TimeTrigger::IsTriggered() {
+    if (m_fTimeLeft > 0.0f) {
+        return false;
+    }
+    if ((m_uFlags & kFlagRepeat) != 0) {
+        // The overshoot past zero is carried into the next period, so a repeating trigger keeps its
+        // rhythm whatever the frame times.
+        m_fTimeLeft = m_fDuration > 0.0f ? m_fDuration + std::fmod(m_fTimeLeft, m_fDuration) : 0.0f;
+    } else {
+        SetActive(false);
+        m_fTimeLeft = m_fDuration;
+    }
+    return true;
+}
+
+void Tavik_ServerEntity_TimeTrigger::Reset() { m_fTimeLeft = m_fDuration; }
+
+bool Tavik_ServerEntity_TimeTrigger::Msg_Time::Read(Tavik_DataReader& view) { return view.ReadFloat(m_fSeconds); }
+
+bool Tavik_ServerEntity_TimeTrigger::Msg_Time::Write(Tavik_DataWriter& writer) const {
+    return writer.WriteFloat(m_fSeconds);
 }

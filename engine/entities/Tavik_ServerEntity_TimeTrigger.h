@@ -1,20 +1,63 @@
-// Level entity type 1: a countdown trigger that fires its trigger set when its time runs out.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 1: a countdown trigger. While active its time left runs down by the game step; when
+// it runs out the trigger set is sent and the countdown either starts again (carrying the overshoot into
+// the next period) or stops. It can hold its time while a cutscene has the camera, and is restarted,
+// retimed, stopped and resumed by messages.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entities/Tavik_ServerEntity_Trigger.h"
 
-class Tavik_ServerEntity_TimeTrigger : public Tavik_Entity_Server {
+class Tavik_ServerEntity_TimeTrigger : public Tavik_ServerEntity_Trigger {
 public:
     static constexpr uint16_t kClassification = 1;
 
-    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
-    Tavik_ServerEntity_TimeTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+    static constexpr uint32_t kFlagRepeat = 0x1;
+    static constexpr uint32_t kFlagHoldDuringCutscene = 0x2;
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+    // Restart (no data); set the elapsed time (f32); set the duration keeping the elapsed time (f32);
+    // stop (no data); start or resume (no data).
+    static constexpr uint16_t kMessageRestart = 14;
+    static constexpr uint16_t kMessageSetElapsedTime = 43;
+    static constexpr uint16_t kMessageSetDuration = 44;
+    static constexpr uint16_t kMessageStop = 46;
+    static constexpr uint16_t kMessageStart = 47;
+
+    // The payload of messages 43 and 44: a time in seconds.
+    struct Msg_Time {
+        float m_fSeconds = 0.0f;
+        bool Read(Tavik_DataReader& view);
+        bool Write(Tavik_DataWriter& writer) const;
+    };
+
+    static constexpr uint32_t kPartVersion = 4;
+    static constexpr uint32_t kPartBytes = 16;
+
+    // Builds the trigger and reads the countdown part of its level record (or its save record, which
+    // has the same bytes). Versions 1 and later hold the time left, 3 a repeat byte, 4 the flags.
+    // Malformed data leaves the stream in error.
+    Tavik_ServerEntity_TimeTrigger(uint32_t guid, Tavik_Chunk_Stream& data);
+    ~Tavik_ServerEntity_TimeTrigger() override;
+
+    bool HandleMessage(const Tavik_Message* message) override;
+    // Runs the countdown (unless held by a cutscene), then the trigger cycle.
+    void Update() override;
+    // Saved through the save stream, so that the time left is kept.
+    bool IsFilledFromChunkBuffer() const override;
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    bool WriteToChunkStream(Tavik_Chunk_Stream& stream) const override;
+
+    // True once the time has run out: a repeating trigger starts its next period, another stops.
+    bool IsTriggered() override;
+    // Time left = duration.
+    void Reset() override;
+
+    float GetDuration() const { return m_fDuration; }
+    float GetTimeLeft() const { return m_fTimeLeft; }
+    uint32_t GetFlags() const { return m_uFlags; }
 
 private:
-    Tavik_EntityCreationData m_xCreationData;
+    float m_fDuration = 0.0f;
+    float m_fTimeLeft = 0.0f;
+    uint32_t m_uFlags = 0;
 };

@@ -1,5 +1,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 
+#include <cstring>
+#include <new>
 
 #include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_Chunk_Entity_ToolsData.h"
@@ -9,6 +11,7 @@
 #include "engine/entity/Tavik_Entity_Player.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Message_Switch_ClientUpdate.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_NetMsg.h"
@@ -81,13 +84,73 @@ const UpdateLayout kEngineUpdateLayouts[] = {
     {MSG_CLIENT_UPDATE, CLASSIFICATION_PHYSICAL_OBJECT, nullptr},  // Tavik_Message_PhysicalObject_ClientUpdate
     {MSG_CLIENT_UPDATE, CLASSIFICATION_ADVANCED_LIGHT, nullptr},   // Tavik_Message_AdvancedLight_ClientUpdate
     {MSG_CLIENT_UPDATE, CLASSIFICATION_DOOR, nullptr},             // Tavik_Message_Door_ClientUpdate
-    {MSG_CLIENT_UPDATE, CLASSIFICATION_SWITCH, nullptr},           // Tavik_Message_Switch_ClientUpdate
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_SWITCH, &Tavik_Message_Switch_ClientUpdate::RegisterFields},
 };
 
 const Tavik_EntityKindTable* g_apxEntityKinds[Tavik_Entity_System::kMaxEntityKindTables]{};
 uint32_t g_uEntityKindCount{};
 
 bool ServerRuns() { return Tavik_Network::s_pfnProject_ServerMessageHandler != nullptr; }
+
+// ---- Bounded nesting of direct deliveries ---------------------------------------------------------------
+
+// A delivery kept for the next frame: the message's fields and its own copy of the data, so that it holds
+// no message record while it waits (nor outlives the pool).
+struct DeferredDelivery {
+    Tavik_Message m_xFields;
+    uint8_t* m_pData = nullptr;  // owned, m_xFields.m_uSize bytes
+    bool m_bToClient = false;
+};
+
+DeferredDelivery g_axDeferred[Tavik_Entity_System::kDeferredCapacity];
+uint32_t g_uDeferredCount{};
+uint32_t g_uDeliveryDepth{};
+uint32_t g_uNestedDeliveries{};
+uint32_t g_uDroppedDeliveries{};
+
+// Whether a delivery made now must wait for the next frame.
+bool MustDefer() {
+    return g_uDeliveryDepth >= Tavik_Entity_System::kMaxDeliveryDepth ||
+           (g_uDeliveryDepth > 0 && g_uNestedDeliveries >= Tavik_Entity_System::kNestedDeliveriesPerFrame);
+}
+
+void Defer(const Tavik_Message& message, bool toClient) {
+    if (g_uDeferredCount == Tavik_Entity_System::kDeferredCapacity) {
+        ++g_uDroppedDeliveries;
+        return;
+    }
+    DeferredDelivery& kept = g_axDeferred[g_uDeferredCount];
+    kept.m_xFields = message;
+    kept.m_xFields.m_pData = nullptr;
+    kept.m_xFields.m_pxNextFree = nullptr;
+    kept.m_pData = nullptr;
+    kept.m_bToClient = toClient;
+    if (message.m_uSize > 0 && message.m_pData != nullptr) {
+        kept.m_pData = new (std::nothrow) uint8_t[message.m_uSize];
+        if (kept.m_pData == nullptr) {
+            ++g_uDroppedDeliveries;
+            return;
+        }
+        std::memcpy(kept.m_pData, message.m_pData, message.m_uSize);
+    } else {
+        kept.m_xFields.m_uSize = 0;
+    }
+    ++g_uDeferredCount;
+}
+
+// Counts one delivery's handler as running for as long as it lives.
+class DeliveryNesting {
+public:
+    DeliveryNesting() {
+        if (g_uDeliveryDepth > 0) {
+            ++g_uNestedDeliveries;
+        }
+        ++g_uDeliveryDepth;
+    }
+    ~DeliveryNesting() { --g_uDeliveryDepth; }
+    DeliveryNesting(const DeliveryNesting&) = delete;
+    DeliveryNesting& operator=(const DeliveryNesting&) = delete;
+};
 
 template <class T>
 void DeleteDestroyed(Tavik_Classified_List<T>& list) {
@@ -112,6 +175,8 @@ void DeleteAll(Tavik_Classified_List<T>& list) {
 // ---- Life cycle -------------------------------------------------------------------------------------
 
 void Tavik_Entity_System::Initialise() {
+    DropDeferredMessages();
+    g_uNestedDeliveries = 0;
     NextGameCreatedGuid = kFirstGameCreatedGuid;
     NextClientGuid = kGuidNone;
     // The router hands entity messages and update cycles back through these.
@@ -134,6 +199,8 @@ void Tavik_Entity_System::Initialise() {
 }
 
 void Tavik_Entity_System::Reset() {
+    DropDeferredMessages();
+    g_uNestedDeliveries = 0;
     DestroyAllEntities();
     NextGameCreatedGuid = kFirstGameCreatedGuid;
     NextClientGuid = kGuidNone;
@@ -142,6 +209,7 @@ void Tavik_Entity_System::Reset() {
 }
 
 void Tavik_Entity_System::Shutdown() {
+    DropDeferredMessages();
     DestroyAllEntities();
     s_xPeriodicClientUpdateList.Reset();
 }
@@ -199,6 +267,11 @@ bool Tavik_Entity_System::DeliverMessageToServerEntity(Tavik_Message* message) {
     if (entity == nullptr) {
         return false;
     }
+    if (MustDefer()) {
+        Defer(*message, false);
+        return true;
+    }
+    DeliveryNesting nesting;
     entity->HandleMessage(message);
     return true;
 }
@@ -213,6 +286,11 @@ bool Tavik_Entity_System::DeliverMessageToClientEntity(Tavik_Message* message) {
     if (Tavik_Entity_Client::HasRecentlyBeenDestroyed(message->m_uSource)) {
         return false;
     }
+    if (MustDefer()) {
+        Defer(*message, true);
+        return true;
+    }
+    DeliveryNesting nesting;
     // A client half is addressed by the GUID of the server half that speaks to it.
     Tavik_Entity_Client* const entity = Tavik_Entity_Client::s_xList.FindObject(message->m_uSource, true);
     if (entity != nullptr) {
@@ -361,6 +439,8 @@ float Tavik_Entity_System::GetUpdateHeartbeat(uint16_t id, uint16_t classificati
 // ---- Frame work -------------------------------------------------------------------------------------
 
 void Tavik_Entity_System::Update() {
+    g_uNestedDeliveries = 0;
+    DeliverDeferredMessages();
     Tavik_StaticMessage_System::Update();
     if (ServerRuns()) {
         Tavik_Classified_List_Walk<Tavik_Entity_Server> walk(Tavik_Entity_Server::s_xUpdateableList);
@@ -381,6 +461,52 @@ void Tavik_Entity_System::Update() {
 }
 
 void Tavik_Entity_System::PruneEntityLists() { FlushDestroyList(); }
+
+void Tavik_Entity_System::DeliverDeferredMessages() {
+    // Taken out whole first: deliveries made now that must wait again land in the emptied store.
+    DeferredDelivery batch[kDeferredCapacity];
+    const uint32_t count = g_uDeferredCount;
+    for (uint32_t index = 0; index < count; ++index) {
+        batch[index] = g_axDeferred[index];
+    }
+    g_uDeferredCount = 0;
+    for (uint32_t index = 0; index < count; ++index) {
+        const DeferredDelivery& kept = batch[index];
+        Tavik_Message* const message = Tavik_Network::CreateMessage(kept.m_xFields.m_usID, kept.m_xFields.m_uSize,
+                                                                    kept.m_xFields.m_usClassification, kept.m_pData);
+        if (message != nullptr) {
+            message->m_uDestination = kept.m_xFields.m_uDestination;
+            message->m_uSource = kept.m_xFields.m_uSource;
+            message->m_fTime = kept.m_xFields.m_fTime;
+            message->m_uSpare = kept.m_xFields.m_uSpare;
+            message->m_uFlags |= kept.m_xFields.m_uFlags & (Tavik_Message::kFlagReliable | Tavik_Message::kFlagForwarded);
+            message->m_uOrigin = kept.m_xFields.m_uOrigin;
+            if (kept.m_bToClient) {
+                DeliverMessageToClientEntity(message);
+            } else {
+                DeliverMessageToServerEntity(message);
+            }
+            Tavik_Network::DestroyMessage(message);
+        } else {
+            ++g_uDroppedDeliveries;
+        }
+        delete[] kept.m_pData;
+    }
+}
+
+void Tavik_Entity_System::DropDeferredMessages() {
+    for (uint32_t index = 0; index < g_uDeferredCount; ++index) {
+        delete[] g_axDeferred[index].m_pData;
+        g_axDeferred[index].m_pData = nullptr;
+    }
+    g_uDeferredCount = 0;
+}
+
+uint32_t Tavik_Entity_System::GetDeliveryDepth() { return g_uDeliveryDepth; }
+
+uint32_t Tavik_Entity_System::GetDeferredMessageCount() { return g_uDeferredCount; }
+
+uint32_t Tavik_Entity_System::GetDroppedMessageCount() { return g_uDroppedDeliveries; }
 
 void Tavik_Entity_System::Render() {
     // The debug switch draws every renderable, hidden ones included.

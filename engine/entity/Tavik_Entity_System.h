@@ -55,8 +55,25 @@ public:
     static bool IsGuidTaken(uint32_t guid);
 
     // ---- Delivery -----------------------------------------------------------------------------------
+    // Delivery to server and client entities is a direct call, and a handler may send again: level data
+    // can wire entities into loops (a proxy to itself, trigger sets that fire each other at no delay).
+    // A delivery that would nest deeper than kMaxDeliveryDepth, or that would pass this frame's budget
+    // of nested deliveries, is kept (with a copy of its data) and delivered at the start of the next
+    // frame's entity update instead; beyond kDeferredCapacity kept messages, further ones are dropped.
+    // So a looped level costs bounded stack, bounded work per frame and no message records.
+    static constexpr uint32_t kMaxDeliveryDepth = 16;
+    static constexpr uint32_t kNestedDeliveriesPerFrame = 4096;
+    static constexpr uint32_t kDeferredCapacity = 64;
     static bool DeliverMessageToServerEntity(Tavik_Message* message);
     static bool DeliverMessageToClientEntity(Tavik_Message* message);
+    // Delivers what was kept last frame; what those deliveries keep waits for the next call.
+    static void DeliverDeferredMessages();
+    // Frees what is kept without delivering it.
+    static void DropDeferredMessages();
+    static uint32_t GetDeliveryDepth();
+    static uint32_t GetDeferredMessageCount();
+    // Messages dropped since start-up because the kept ones filled their store.
+    static uint32_t GetDroppedMessageCount();
     static bool DeliverMessageToPlayerEntity(Tavik_Message* message);
     static bool DeliverMessageToAllPlayers(Tavik_Message* message);
     static bool DeliverMessageToOtherPlayers(Tavik_Message* message);

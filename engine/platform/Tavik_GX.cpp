@@ -229,6 +229,8 @@ bool Tavik_GX::ReadyToDraw() {
     return s_bInitialised && (s_xScreenHooks.pfnLetOthersDraw == nullptr || s_xScreenHooks.pfnLetOthersDraw());
 }
 
+bool Tavik_GX::IsInitialised() { return s_bInitialised; }
+
 void Tavik_GX::LockMutex() {
     const Tavik_ThreadID iCaller = Tavik_Thread_System::Platform_GetCurrentThreadID();
     if (s_iRenderingMutexOwner == iCaller && s_iRenderingMutexCount > 0) {

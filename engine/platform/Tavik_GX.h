@@ -78,6 +78,8 @@ public:
     // True once the reminder screen has completely finished, or while the reminder lets a service that
     // it calls draw or load. Drawing entry points skip their GPU work while it is false.
     static bool ReadyToDraw();
+    // Whether the back end has started (and not yet shut down).
+    static bool IsInitialised();
     // One level of the recursive rendering lock.
     static void LockMutex();
     static void UnlockMutex();

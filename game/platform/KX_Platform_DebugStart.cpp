@@ -3,6 +3,7 @@
 
 #include "console/boot.h"
 #include "console/os.h"
+#include "engine/platform/Tavik_GX.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
 #include "game/menus/KX_Menus.h"
@@ -73,6 +74,11 @@ void KX_DebugStart::Platform_Update() {
             return;
         }
         FollowPlayLength();
+        return;
+    }
+    // The start-up screens hold the controllers unread until they end; a game started under them would
+    // see no controller and pause on its first frame of play, as no front end would let it.
+    if (Tavik_GX::IsInitialised() && !Tavik_GX::ReadyToDraw()) {
         return;
     }
     g_bStarted = true;

@@ -1,5 +1,6 @@
-// The demo level's world loads whole: every world and atmosphere chunk it carries is taken by its
-// reader, and the rooms, trees, links and start positions come out where the level places them.
+// The demo level's world loads whole: every world, atmosphere and sound chunk it carries is taken by its
+// reader, and the rooms, trees, links and start positions come out where the level places them; its
+// emitters start and stop as a camera walks from one room into the other.
 #include "tools/lib/DemoLevelWriter.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "engine/physics/Tavik_CollisionMesh.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/sound/Tavik_Phonon_System.h"
 #include "tests/tools/LevelLoadFixture.h"
 
 namespace {
@@ -19,7 +22,7 @@ TEST_F(DemoLevelLoad, NoReaderRefusesAChunk) {
     ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
     EXPECT_EQ(Refusals(), std::vector<std::string>{});
     const std::vector<std::string> tags = TagsRead();
-    for (const char* tag : {"EMOD", "LBAB", "MLIN", "MRVB", "STPS", "FOG ", "SKYB", "LITE", "WTHR"}) {
+    for (const char* tag : {"EMOD", "LBAB", "MLIN", "MRVB", "STPS", "FOG ", "SKYB", "LITE", "WTHR", "RSCF", "PHON"}) {
         EXPECT_NE(std::find(tags.begin(), tags.end(), tag), tags.end()) << tag << " was not read";
     }
 }
@@ -44,6 +47,37 @@ TEST_F(DemoLevelLoad, RoomsLinksAndStartPositions) {
     // Each start position stands in a room, just above its floor.
     EXPECT_EQ(handler.GetModuleIndexFromPosition(*environment->GetStartPosition(0), -1, false), 0);
     EXPECT_EQ(handler.GetModuleIndexFromPosition(*environment->GetStartPosition(1), -1, false), 1);
+}
+
+std::string g_sLog;
+
+TEST_F(DemoLevelLoad, EmittersStartAndStopAsTheCameraWalksBetweenTheRooms) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    ASSERT_EQ(Tavik_Phonon_System::s_xHandler.GetNumPhonons(), 2u);
+    g_sLog.clear();
+    console::os::SetReportSink([](const char* text) { g_sLog += text; });
+    Tavik_Camera::SetNumberOfCameras(1);
+    Tavik_Camera::SetCurrentCamera(0);
+    struct Step {
+        const char* name;
+        Tavik_Vector_3 camera;
+        const char* log;
+    };
+    const Step steps[] = {
+        {"at the hall's start position", {0.0f, -1.0f, 0.0f}, "Emitter 6001 starts\n"},
+        {"across the hall", {7.0f, -1.0f, 0.0f}, ""},
+        {"in the side room", {13.0f, -1.0f, 0.0f}, "Emitter 6001 stops\nEmitter 6002 starts\n"},
+        {"back in the hall", {0.0f, -1.0f, 0.0f}, "Emitter 6001 starts\nEmitter 6002 stops\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Tavik_Camera::SetPosition(step.camera);
+        g_sLog.clear();
+        Tavik_Sound_System::Update();
+        EXPECT_EQ(g_sLog, step.log);
+    }
+    Tavik_Camera::SetPosition(Tavik_Vector_3());
+    console::os::SetReportSink([](const char*) {});
 }
 
 }  // namespace

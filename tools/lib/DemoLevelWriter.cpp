@@ -6,9 +6,12 @@
 
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
+#include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/SkeletalChunkWriter.h"
 
 namespace tools {
 
@@ -31,6 +34,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
         }
     }
     EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
+    AddDemoTriggerCircuit(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -87,6 +91,64 @@ void AddAtmosphere(ChunkWriter& chunks) {
     AtmosphereWriter::Weather(chunks, weather);
 }
 
+// Sound ids of the level's two samples.
+constexpr uint32_t kHallHumSound = 0x00DE0001u;
+constexpr uint32_t kSideRoomDripSound = 0x00DE0002u;
+constexpr uint32_t kHallHumEmitter = 6001;
+constexpr uint32_t kSideRoomDripEmitter = 6002;
+
+// A short silent sample in the console's ADPCM layout: the 96-byte header (sample and nibble counts,
+// rate, loop flag and format, loop start, end and current address in nibbles, then the decoder's
+// coefficients and start state, all zero), then frames of 8 bytes holding 14 samples each.
+std::vector<uint8_t> SilentSample() {
+    constexpr uint32_t kFrames = 4;
+    ChunkWriter sample;
+    sample.U32(14 * kFrames).U32(16 * kFrames).U32(32000);
+    sample.U16(0).U16(0);
+    sample.U32(2).U32(16 * kFrames - 1).U32(2);
+    sample.Padding(96 - 28);
+    sample.Padding(8 * kFrames);
+    return sample.Data();
+}
+
+// The level's sounds: a hum looping by the hall's start position, heard from the hall only, and a drip in
+// the side room at random intervals, heard only inside it. A camera walking from the hall into the side
+// room leaves the hum's range and enters the drip's.
+void AddSounds(ChunkWriter& chunks) {
+    ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::SOUND_BANK,
+                                               .parameter = kHallHumSound,
+                                               .name = "sounds\\demo\\hall_hum.dsp",
+                                               .data = SilentSample()});
+    ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::SOUND_BANK,
+                                               .parameter = kSideRoomDripSound,
+                                               .name = "sounds\\demo\\drip.dsp",
+                                               .data = SilentSample()});
+    PhononRecord hum;
+    hum.soundID = kHallHumSound;
+    hum.position = {0.0f, -2.0f, 3.0f};
+    hum.innerRadius = 2.0f;
+    hum.outerRadius = 12.0f;
+    hum.minVolume = hum.maxVolume = 0.6f;
+    hum.minPitch = hum.maxPitch = 1.0f;
+    hum.flags = PhononRecord::LOOPED | PhononRecord::SPATIAL | PhononRecord::ACTIVE_AT_START;
+    hum.guid = kHallHumEmitter;
+    PhononRecord drip;
+    drip.soundID = kSideRoomDripSound;
+    drip.position = {15.0f, -1.0f, 0.0f};
+    drip.innerRadius = 1.0f;
+    drip.outerRadius = 6.0f;
+    drip.minDelay = 1.5f;
+    drip.maxDelay = 4.0f;
+    drip.minVolume = 0.5f;
+    drip.maxVolume = 0.9f;
+    drip.minPitch = 0.9f;
+    drip.maxPitch = 1.1f;
+    drip.flags = PhononRecord::LOOPED | PhononRecord::SPATIAL | PhononRecord::ACTIVE_AT_START |
+                 PhononRecord::RANDOM_START_DELAY;
+    drip.guid = kSideRoomDripEmitter;
+    AtmosphereWriter::Phonons(chunks, {hum, drip}, 11);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DemoLevelChunks() {
@@ -94,7 +156,10 @@ std::vector<uint8_t> DemoLevelChunks() {
     chunks.Begin("FNFO").U32(kFileInfoBufferSize).End();
     LevelWorldWriter::World(chunks, DemoWorld());
     AddAtmosphere(chunks);
+    AddSounds(chunks);
+    AddDemoTriggerMessages(chunks);
     AddLevelEntities(chunks);
+    SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     chunks.Terminator();
     return chunks.Data();
 }

@@ -1,0 +1,111 @@
+// The demo level's trigger circuit, made from its own records and static messages: its first round runs
+// on the first frame of play, and while play goes on the ticker it starts drives the counter, the gate
+// and the splitter twice more, until the splitter's last output stops it; every set they send shows in
+// the log.
+#include "tools/lib/DemoTriggerCircuit.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/os.h"
+#include "engine/entity/Tavik_Chunk_Entity.h"
+#include "engine/entities/Tavik_ServerEntity_TimelineTrigger.h"
+#include "engine/entity/Tavik_Chunk_StaticMessages.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
+
+namespace level_logic_test {
+namespace {
+
+std::string g_strLog;
+
+class DemoTriggerCircuit : public LevelLogicWorld {
+protected:
+    void SetUp() override {
+        LevelLogicWorld::SetUp();
+        g_strLog.clear();
+        console::os::SetReportSink([](const char* text) { g_strLog += text; });
+    }
+    void TearDown() override {
+        console::os::SetReportSink(nullptr);
+        LevelLogicWorld::TearDown();
+    }
+
+    // Reads the circuit's chunks as a level load would: every entity record and the static messages.
+    static void LoadCircuit() {
+        tools::ChunkWriter chunks;
+        tools::AddDemoTriggerMessages(chunks);
+        tools::AddDemoTriggerCircuit(chunks);
+        chunks.Terminator();
+        Tavik_Chunk_Memory_Stream stream(chunks.Data().data(), static_cast<uint32_t>(chunks.Size()));
+        Tavik_Chunk_Header header;
+        while (stream.ReadChunk_GetNextID(header)) {
+            const bool entity = header.GetID() == tools::ChunkWriter::TagID("ENTI");
+            ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, entity ? Tavik_Chunk_Entity::kHeaderSize : 20));
+            ASSERT_TRUE(entity ? Tavik_Chunk_Entity(header).Process(stream)
+                               : Tavik_Chunk_StaticMessages(header).Process(stream));
+            ASSERT_TRUE(stream.ReadChunk_End());
+        }
+    }
+
+    static std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        std::istringstream log(g_strLog);
+        for (std::string line; std::getline(log, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+TEST_F(DemoTriggerCircuit, TheFirstFrameRunsOneRoundAndAPausedGameNoMore) {
+    LoadCircuit();
+    for (uint16_t guid = 5100; guid <= 5105; ++guid) {
+        ASSERT_NE(Tavik_Entity_Server::s_xList.FindObject(guid), nullptr) << guid;
+    }
+    Frame(1.0f / 60.0f);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frame(0.0f);
+    }
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Counted trigger 5102: count 2 passes 2, set 1",
+                                                    "Logic trigger 5103: true, set 2",
+                                                    "Splitter 5104: output 0, set 3"}));
+}
+
+TEST_F(DemoTriggerCircuit, PlayRunsItThreeTimesEachSplitterOutputOnceAndThenItRests) {
+    LoadCircuit();
+    // Rounds at 0 s, at 0.5 s after two quarter-second ticks, and at 1.25 s: the retime to half a
+    // second comes before the tick's wrap, so the timer runs on to 0.5 before the next two ticks.
+    struct Round {
+        int frame;
+        const char* splitter;
+    };
+    const Round rounds[] = {{0, "Splitter 5104: output 0, set 3"},
+                            {31, "Splitter 5104: output 1, set 4"},
+                            {75, "Splitter 5104: output 2, set 6"}};
+    std::vector<std::string> expected;
+    std::vector<std::string> sent;
+    for (int frame = 0; frame < 600; ++frame) {
+        g_strLog.clear();
+        Frame(1.0f / 60.0f);
+        for (const std::string& line : LogLines()) {
+            sent.push_back(std::to_string(frame) + ": " + line);
+        }
+    }
+    for (const Round& round : rounds) {
+        const std::string frame = std::to_string(round.frame) + ": ";
+        expected.push_back(frame + "Counted trigger 5102: count 2 passes 2, set 1");
+        expected.push_back(frame + "Logic trigger 5103: true, set 2");
+        expected.push_back(frame + round.splitter);
+    }
+    EXPECT_EQ(sent, expected);
+    auto* const ticker = Server<Tavik_ServerEntity_TimelineTrigger>(5105);
+    ASSERT_NE(ticker, nullptr);
+    EXPECT_FALSE(ticker->IsActive()) << "the last output stops the ticker";
+}
+
+}  // namespace
+}  // namespace level_logic_test

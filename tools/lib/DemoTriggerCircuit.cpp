@@ -1,0 +1,109 @@
+#include "tools/lib/DemoTriggerCircuit.h"
+
+#include <bit>
+
+#include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/LogicBlockWriter.h"
+#include "tools/lib/VolumeTimeTriggerWriter.h"
+
+namespace tools {
+
+namespace {
+
+constexpr uint16_t kTimelineTriggerType = 42;
+constexpr uint32_t kLoop = 1;
+
+constexpr uint32_t kStarter = 5100;
+constexpr uint32_t kProxy = 5101;
+constexpr uint32_t kCounter = 5102;
+constexpr uint32_t kGate = 5103;
+constexpr uint32_t kSplitter = 5104;
+constexpr uint32_t kTicker = 5105;
+
+// The blocks of static-message set 0.
+enum : uint16_t {
+    kTickSet = 0,
+    kCountedSet = 1,
+    kGateTrueSet = 2,
+    kFastSet = 3,
+    kSlowSet = 4,
+    kStartSet = 5,
+    kStopSet = 6,
+};
+
+// Engine message ids the circuit sends.
+constexpr uint16_t kActivate = 3;
+constexpr uint16_t kTrigger = 5;
+constexpr uint16_t kResetCount = 14;
+constexpr uint16_t kSetInput = 20;
+constexpr uint16_t kClearInput = 21;
+constexpr uint16_t kRetimeEntry = 45;
+constexpr uint16_t kStop = 46;
+
+constexpr uint32_t kTickEntry = 1;
+
+StaticMessageRecord Message(uint16_t id, uint32_t destination, std::vector<uint8_t> data = {}) {
+    return {.id = id, .destination = destination, .data = std::move(data)};
+}
+
+// The ticker's period is the time of its one entry.
+StaticMessageRecord Retime(float period) {
+    return Message(kRetimeEntry, kTicker, LogicBlockWriter::MessageWords(kTickEntry, std::bit_cast<uint32_t>(period)));
+}
+
+}  // namespace
+
+void AddDemoTriggerCircuit(ChunkWriter& chunks) {
+    using W = LogicBlockWriter;
+    // An entry at 0.0 is passed by the first update with any game time; past its last entry a timeline
+    // that does not loop stops.
+    EntityFileWriter::Entity(chunks, {.guid = kStarter,
+                                      .type = kTimelineTriggerType,
+                                      .data = VolumeTimeTriggerWriter::TimelineTriggerRecord(
+                                          {}, {.entries = {{.id = 1, .time = 0.0f, .messageSet = kStartSet}}})});
+    EntityFileWriter::Entity(
+        chunks, {.guid = kProxy,
+                 .type = W::kProxyTriggerType,
+                 .data = W::ProxyTrigger({.targetClassification = W::kCountedTriggerType, .targets = {kCounter}})});
+    // Every time the count reaches 2 (the entry is repeatable and its set resets the count).
+    const CountedEntry everySecond{.id = 1, .threshold = 2, .messageSet = kCountedSet, .flags = 0xC000};
+    EntityFileWriter::Entity(chunks, {.guid = kCounter,
+                                      .type = W::kCountedTriggerType,
+                                      .data = W::CountedTrigger({}, {}, {.entries = {everySecond}})});
+    EntityFileWriter::Entity(
+        chunks, {.guid = kGate,
+                 .type = W::kLogicTriggerType,
+                 .data = W::LogicTrigger({}, {.mode = 0, .trueSet = kGateTrueSet, .inputs = {{1}, {2, true}}})});
+    // Each output in turn, once: the circuit runs three rounds and stops.
+    constexpr uint32_t kSequentialOnce = 0x8 | 0x2;
+    EntityFileWriter::Entity(chunks, {.guid = kSplitter,
+                                      .type = W::kSplitterBlockType,
+                                      .data = W::SplitterBlock({}, {.flags = kSequentialOnce,
+                                                                    .outputs = {{.messageSet = kFastSet},
+                                                                                {.messageSet = kSlowSet},
+                                                                                {.messageSet = kStopSet}}})});
+    EntityFileWriter::Entity(chunks, {.guid = kTicker,
+                                      .type = kTimelineTriggerType,
+                                      .data = VolumeTimeTriggerWriter::TimelineTriggerRecord(
+                                          {.active = false},
+                                          {.entries = {{.id = kTickEntry, .time = 0.5f, .messageSet = kTickSet}},
+                                           .flags = kLoop})});
+}
+
+void AddDemoTriggerMessages(ChunkWriter& chunks) {
+    EntityFileWriter::StaticMessages(
+        chunks, {.version = 5,
+                 .set = 0,
+                 .blocks = {
+                     {Message(kTrigger, kProxy)},
+                     // The count is passed on to the gate and starts again.
+                     {Message(kResetCount, kCounter), Message(kSetInput, kGate, LogicBlockWriter::MessageWord(1))},
+                     {Message(kTrigger, kSplitter), Message(kClearInput, kGate, LogicBlockWriter::MessageWord(1))},
+                     {Message(kActivate, kTicker), Retime(0.25f)},
+                     {Retime(0.5f)},
+                     {Message(kTrigger, kProxy), Message(kTrigger, kProxy)},
+                     {Message(kStop, kTicker)},
+                 }});
+}
+
+}  // namespace tools

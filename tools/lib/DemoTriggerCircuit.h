@@ -1,0 +1,20 @@
+// The demo level's small trigger circuit. A one-shot timeline fires on the first frame of play and
+// sends two trigger messages through a proxy into a counter; at its threshold the counter resets itself
+// and sets an input of an AND gate whose other input is already true; the gate's true set fires a
+// sequential splitter and clears that input again. The splitter's outputs fire once each, in turn: the
+// first starts a looping timeline that ticks every quarter second, each second tick of which runs the
+// circuit again; the second retimes the tick to half a second; the third stops the ticker. The
+// counter, the gate and the splitter report each set they send in the log: three short rounds, the
+// first on the first frame of play.
+#pragma once
+
+#include "tools/lib/ChunkWriter.h"
+
+namespace tools {
+
+// The circuit's entity records (in the level file and in the entity file that a restart reloads).
+void AddDemoTriggerCircuit(ChunkWriter& chunks);
+// The static-message set that wires it (set 0 of the level).
+void AddDemoTriggerMessages(ChunkWriter& chunks);
+
+}  // namespace tools
