@@ -5,7 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "console/disc.h"
 #include "console/os.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace fuzz {
 namespace {
@@ -13,6 +17,30 @@ void DropReport(const char* /*text*/) {}
 }  // namespace
 
 void Quiet() { console::os::SetReportSink(&DropReport); }
+
+Seeds PlainResourceFiles(const std::vector<std::vector<uint8_t>>& streams) {
+    Seeds seeds;
+    for (const std::vector<uint8_t>& chunks : streams) {
+        seeds.push_back(tools::ResourceFileWriter::Store(chunks, tools::ResourceFileWriter::Storage::Plain));
+    }
+    return seeds;
+}
+
+bool LoadResourceFile(const char* name, const uint8_t* data, size_t size, void (*setUp)()) {
+    if (size > 1 << 18) {
+        return false;
+    }
+    // Made once and kept for the whole run: every input is written over the same file.
+    static tools::ScratchDisc* disc = [setUp] {
+        auto* made = new tools::ScratchDisc();
+        console::disc::SetFolder(made->Path());
+        setUp();
+        return made;
+    }();
+    disc->WriteFile(name, std::vector<uint8_t>(data, data + size));
+    LoadTavikFile(name);
+    return true;
+}
 
 }  // namespace fuzz
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/disc.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/entity/Tavik_Fragment_System.h"
 #include "engine/fx/Tavik_SpecialFX_System.h"
@@ -31,8 +30,6 @@
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
-#include "tools/lib/ResourceFileWriter.h"
-#include "tools/lib/ScratchDisc.h"
 
 using namespace tools;
 
@@ -161,20 +158,9 @@ void ResetStores() {
     Tavik_Material_System::Reset();
 }
 
-tools::ScratchDisc& Disc() {
-    static tools::ScratchDisc* disc = [] {
-        auto* made = new tools::ScratchDisc();
-        console::disc::SetFolder(made->Path());
-        InitialiseStores();
-        return made;
-    }();
-    return *disc;
-}
-
 }  // namespace
 
 fuzz::Seeds fuzz::MakeSeeds() {
-    Seeds seeds;
     std::vector<std::vector<uint8_t>> streams = {DemoLevelChunks(), ResourceChunks()};
     for (uint32_t version : {1u, 2u, 3u}) {
         streams.push_back(StructureChunks(version));
@@ -182,19 +168,12 @@ fuzz::Seeds fuzz::MakeSeeds() {
     streams.push_back(AtmosphereChunks(10, 8, 6));
     streams.push_back(AtmosphereChunks(3, 5, 1));
     streams.push_back(AtmosphereChunks(7, 11, 4));
-    for (const std::vector<uint8_t>& chunks : streams) {
-        seeds.push_back(ResourceFileWriter::Store(chunks, ResourceFileWriter::Storage::Plain));
-    }
-    return seeds;
+    return PlainResourceFiles(streams);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 18) {
-        return 0;
+    if (fuzz::LoadResourceFile("level.wii", data, size, InitialiseStores)) {
+        ResetStores();
     }
-    tools::ScratchDisc& disc = Disc();
-    disc.WriteFile("level.wii", std::vector<uint8_t>(data, data + size));
-    LoadTavikFile("level.wii");
-    ResetStores();
     return 0;
 }

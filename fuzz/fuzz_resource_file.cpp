@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "console/disc.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "fuzz/FuzzSupport.h"
@@ -13,7 +12,6 @@
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
-#include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TextFileWriter.h"
 
 using tools::ResourceFileWriter;
@@ -46,15 +44,9 @@ std::vector<uint8_t> EntityChunks() {
     return chunks.Data();
 }
 
-tools::ScratchDisc& Disc() {
-    static tools::ScratchDisc* disc = [] {
-        auto* made = new tools::ScratchDisc();
-        console::disc::SetFolder(made->Path());
-        Tavik_FileAccess::Initialise();
-        SetProjectSpecificChunkParser(KX_ChunkParser);
-        return made;
-    }();
-    return *disc;
+void InitialiseLoader() {
+    Tavik_FileAccess::Initialise();
+    SetProjectSpecificChunkParser(KX_ChunkParser);
 }
 
 }  // namespace
@@ -71,11 +63,6 @@ fuzz::Seeds fuzz::MakeSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 18) {
-        return 0;
-    }
-    tools::ScratchDisc& disc = Disc();
-    disc.WriteFile("fuzz.tvkBE", std::vector<uint8_t>(data, data + size));
-    LoadTavikFile("fuzz.tvkBE");
+    fuzz::LoadResourceFile("fuzz.tvkBE", data, size, InitialiseLoader);
     return 0;
 }

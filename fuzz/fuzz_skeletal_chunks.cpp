@@ -5,15 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "console/disc.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_FileAccess.h"
-#include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
-#include "tools/lib/ResourceFileWriter.h"
-#include "tools/lib/ScratchDisc.h"
 #include "tools/lib/SkeletalChunkWriter.h"
 
 using namespace tools;
@@ -93,21 +89,14 @@ std::vector<uint8_t> TableChunks() {
     return chunks.Data();
 }
 
-tools::ScratchDisc& Disc() {
-    static tools::ScratchDisc* disc = [] {
-        auto* made = new tools::ScratchDisc();
-        console::disc::SetFolder(made->Path());
-        Tavik_FileAccess::Initialise();
-        Tavik_Animation_System::Initialise();
-        return made;
-    }();
-    return *disc;
+void InitialiseStores() {
+    Tavik_FileAccess::Initialise();
+    Tavik_Animation_System::Initialise();
 }
 
 }  // namespace
 
 fuzz::Seeds fuzz::MakeSeeds() {
-    Seeds seeds;
     std::vector<std::vector<uint8_t>> streams = {CharacterChunks(), TableChunks()};
     for (uint32_t version : {4u, 7u, 9u}) {
         streams.push_back(SkinChunks(version, version - 4));
@@ -115,20 +104,13 @@ fuzz::Seeds fuzz::MakeSeeds() {
     streams.push_back(ClipChunks(12, 5, true));
     streams.push_back(ClipChunks(5, 4, false));
     streams.push_back(ClipChunks(2, 0, true));
-    for (const std::vector<uint8_t>& chunks : streams) {
-        seeds.push_back(ResourceFileWriter::Store(chunks, ResourceFileWriter::Storage::Plain));
-    }
-    return seeds;
+    return PlainResourceFiles(streams);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 1 << 18) {
-        return 0;
+    if (fuzz::LoadResourceFile("character.tvkBE", data, size, InitialiseStores)) {
+        // Between inputs, as between levels.
+        Tavik_Animation_System::Reset();
     }
-    tools::ScratchDisc& disc = Disc();
-    disc.WriteFile("character.tvkBE", std::vector<uint8_t>(data, data + size));
-    LoadTavikFile("character.tvkBE");
-    // Between inputs, as between levels.
-    Tavik_Animation_System::Reset();
     return 0;
 }

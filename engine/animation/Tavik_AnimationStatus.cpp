@@ -72,8 +72,26 @@ void Tavik_AnimationStatus::PreInitialise() {
 void Tavik_AnimationStatus::Initialise(const Tavik_Hierarchy_Anim* clip, int mode, float tweenDuration) {
     uint32_t flags = m_uFlags & (FLAG_PRIMARY | HANDLE_MASK);
     const bool animatedTween = (mode & (TAVIK_ANIM_ANIMATED_TWEEN | TAVIK_ANIM_ANIMATED_TWEEN_SYNCED)) != 0;
-    if (mode & TAVIK_ANIM_LOOPED) {
-        flags |= FLAG_LOOPED;
+    // Play-mode bits that each set their own status flags.
+    struct ModeFlags {
+        int mode;
+        uint32_t flags;
+    };
+    static constexpr ModeFlags kModeFlags[] = {
+        {TAVIK_ANIM_LOOPED, FLAG_LOOPED},
+        {TAVIK_ANIM_REVERSE, FLAG_REVERSE},
+        {TAVIK_ANIM_AUTO_REMOVE, FLAG_AUTO_REMOVE},
+        {TAVIK_ANIM_SYNC_TO_PRIMARY, FLAG_SYNC_TO_PRIMARY},
+        {TAVIK_ANIM_TWEEN_OUT, FLAG_TWEEN_OUT_AT_END},
+        {TAVIK_ANIM_ROOT_NOT_TWEENED, FLAG_ROOT_POSITION_NOT_TWEENED | FLAG_ROOT_ROTATION_NOT_TWEENED},
+        {TAVIK_ANIM_MIRRORED, FLAG_MIRRORED},
+        {TAVIK_ANIM_ROOT_POSITION_NOT_TWEENED, FLAG_ROOT_POSITION_NOT_TWEENED},
+        {TAVIK_ANIM_ROOT_ROTATION_NOT_TWEENED, FLAG_ROOT_ROTATION_NOT_TWEENED},
+    };
+    for (const ModeFlags& entry : kModeFlags) {
+        if (mode & entry.mode) {
+            flags |= entry.flags;
+        }
     }
     if (mode & TAVIK_ANIM_TWEEN) {
         flags |= FLAG_TWEENING_IN | FLAG_TWEEN_REQUESTED;
@@ -83,32 +101,8 @@ void Tavik_AnimationStatus::Initialise(const Tavik_Hierarchy_Anim* clip, int mod
             flags |= FLAG_TWEEN_FROM_SNAPSHOT;
         }
     }
-    if (mode & TAVIK_ANIM_REVERSE) {
-        flags |= FLAG_REVERSE;
-    }
-    if (mode & TAVIK_ANIM_AUTO_REMOVE) {
-        flags |= FLAG_AUTO_REMOVE;
-    }
-    if (mode & TAVIK_ANIM_SYNC_TO_PRIMARY) {
-        flags |= FLAG_SYNC_TO_PRIMARY;
-    }
-    if (mode & TAVIK_ANIM_TWEEN_OUT) {
-        flags |= FLAG_TWEEN_OUT_AT_END;
-    }
-    if (mode & TAVIK_ANIM_ROOT_NOT_TWEENED) {
-        flags |= FLAG_ROOT_POSITION_NOT_TWEENED | FLAG_ROOT_ROTATION_NOT_TWEENED;
-    }
     if (animatedTween) {
         flags |= FLAG_TWEENING_IN | FLAG_TWEEN_REQUESTED | FLAG_ANIMATED_TWEEN;
-    }
-    if (mode & TAVIK_ANIM_MIRRORED) {
-        flags |= FLAG_MIRRORED;
-    }
-    if (mode & TAVIK_ANIM_ROOT_POSITION_NOT_TWEENED) {
-        flags |= FLAG_ROOT_POSITION_NOT_TWEENED;
-    }
-    if (mode & TAVIK_ANIM_ROOT_ROTATION_NOT_TWEENED) {
-        flags |= FLAG_ROOT_ROTATION_NOT_TWEENED;
     }
     m_uFlags = flags;
 
@@ -220,24 +214,8 @@ void Tavik_AnimationStatus::UpdateTimer(float dt, const Tavik_AnimationStatus* p
         // With an empty loop section there is nothing to play through: a status that does not loop would
         // stand at the loop start for ever short of an end beyond it, so it ends there on its next step.
         const bool stopAtLoopStart = span == 0.0f && !looped;
-        if (!IsReversed()) {
-            if (m_fTime > 1.0f) {
-                if (span == 0.0f) {
-                    m_fTime = loopStart;
-                    wrapCount = 2;
-                    if (stopAtLoopStart) {
-                        m_fEndTime = loopStart;
-                    }
-                } else {
-                    const float passes = std::trunc((m_fTime - loopStart) / span);
-                    m_fTime -= passes * span;
-                    if (!looped) {
-                        m_fEndTime -= passes;
-                    }
-                    wrapCount = passes > 1.0f ? 2 : 1;
-                }
-            }
-        } else if (m_fTime < loopStart) {
+        const bool reversed = IsReversed();
+        if (reversed ? m_fTime < loopStart : m_fTime > 1.0f) {
             if (span == 0.0f) {
                 m_fTime = loopStart;
                 wrapCount = 2;
@@ -245,10 +223,14 @@ void Tavik_AnimationStatus::UpdateTimer(float dt, const Tavik_AnimationStatus* p
                     m_fEndTime = loopStart;
                 }
             } else {
-                const float passes = 1.0f - std::trunc((m_fTime - loopStart) / span);
-                m_fTime += passes * span;
+                const float sections = std::trunc((m_fTime - loopStart) / span);
+                const float passes = reversed ? 1.0f - sections : sections;
+                // Whole passes through the loop section back towards it: forwards they are taken off,
+                // backwards added on.
+                const float shift = reversed ? passes : -passes;
+                m_fTime += shift * span;
                 if (!looped) {
-                    m_fEndTime += passes;
+                    m_fEndTime += shift;
                 }
                 wrapCount = passes > 1.0f ? 2 : 1;
             }

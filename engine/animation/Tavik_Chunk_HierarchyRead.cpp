@@ -2,10 +2,12 @@
 
 #include <new>
 
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/core/Tavik_String.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/resource/Tavik_Chunk_BoundedRead.h"
@@ -142,4 +144,26 @@ void Tavik_HierarchyChunk_EmptyClip(Tavik_Hierarchy_Anim& xClip) {
     new (&xClip) Tavik_Hierarchy_Anim();
     xClip.m_xName = xName;
     xClip.m_uNameHash = uNameHash;
+}
+
+bool Tavik_HierarchyChunk_LoadClip(const char* acName, uint32_t uNumBones,
+                                   bool (*pfnRead)(void* pContext, Tavik_Hierarchy_Anim& xClip), void* pContext) {
+    if (uNumBones > static_cast<uint32_t>(TAVIK_MAX_BONES)) {
+        return false;
+    }
+    Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_ANIMATION);
+    Tavik_Hierarchy_Anim* pxClip = nullptr;
+    bool bProcessed = false;
+    if (Tavik_Animation_System::s_xHandler.NewAnimation(acName, pxClip)) {
+        pxClip->m_xName.Set(acName);
+        pxClip->m_iNumBones = static_cast<int32_t>(uNumBones);
+        bProcessed = pfnRead(pContext, *pxClip);
+        if (!bProcessed) {
+            Tavik_HierarchyChunk_EmptyClip(*pxClip);
+        }
+    } else {
+        bProcessed = pxClip != nullptr;
+    }
+    Tavik_ResourceAllocator::PopResource();
+    return bProcessed;
 }

@@ -4,6 +4,8 @@
 // before anything is allocated for them.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Bounding_Box;
@@ -43,3 +45,17 @@ bool Tavik_HierarchyChunk_ReadLoopStart(Tavik_Chunk_Stream& xStream, Tavik_Hiera
 // Empties a clip that a malformed chunk left half read; it keeps its name and hash, so the registry
 // never holds a clip whose arrays disagree with its counts.
 void Tavik_HierarchyChunk_EmptyClip(Tavik_Hierarchy_Anim& xClip);
+
+// Registers a clip named acName of uNumBones bones (no more than the largest skeleton has) and lets
+// pfnRead fill it, all under the animation resource; a clip that pfnRead refuses is emptied. When the
+// name is already registered the clip loaded first wins and the chunk counts as processed.
+bool Tavik_HierarchyChunk_LoadClip(const char* acName, uint32_t uNumBones,
+                                   bool (*pfnRead)(void* pContext, Tavik_Hierarchy_Anim& xClip), void* pContext);
+template <typename ReadClip>
+bool Tavik_HierarchyChunk_LoadClip(const char* acName, uint32_t uNumBones, ReadClip&& fnRead) {
+    using Read = std::remove_reference_t<ReadClip>;
+    return Tavik_HierarchyChunk_LoadClip(
+        acName, uNumBones,
+        [](void* pContext, Tavik_Hierarchy_Anim& xClip) { return (*static_cast<Read*>(pContext))(xClip); },
+        const_cast<void*>(static_cast<const void*>(&fnRead)));
+}

@@ -1,10 +1,8 @@
 #include "engine/animation/Tavik_Chunk_Hierarchy_Anim.h"
 
-#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Chunk_HierarchyRead.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
-#include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -139,26 +137,9 @@ bool Tavik_Chunk_Hierarchy_Anim::Process(Tavik_Chunk_Stream& xStream) {
         // A field filled to its end has no terminator of its own.
         acName[OLD_NAME_FIELD - 1] = '\0';
     }
-    // A clip animates at most the bones of the largest skeleton.
-    if (uNumBones > static_cast<uint32_t>(TAVIK_MAX_BONES)) {
-        return false;
-    }
-    Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_ANIMATION);
-    Tavik_Hierarchy_Anim* pxClip = nullptr;
-    bool bProcessed = false;
-    if (Tavik_Animation_System::s_xHandler.NewAnimation(acName, pxClip)) {
-        pxClip->m_xName.Set(acName);
-        pxClip->m_iNumBones = static_cast<int32_t>(uNumBones);
-        pxClip->m_fDuration = fDuration;
-        pxClip->m_bMovementTrack = (uFlags & FLAG_MOVEMENT_TRACK) != 0;
-        bProcessed = ReadClipBody(xStream, uVersion, uFlags, *pxClip);
-        if (!bProcessed) {
-            Tavik_HierarchyChunk_EmptyClip(*pxClip);
-        }
-    } else {
-        // The clip loaded first wins; this chunk counts as processed.
-        bProcessed = pxClip != nullptr;
-    }
-    Tavik_ResourceAllocator::PopResource();
-    return bProcessed;
+    return Tavik_HierarchyChunk_LoadClip(acName, uNumBones, [&](Tavik_Hierarchy_Anim& xClip) {
+        xClip.m_fDuration = fDuration;
+        xClip.m_bMovementTrack = (uFlags & FLAG_MOVEMENT_TRACK) != 0;
+        return ReadClipBody(xStream, uVersion, uFlags, xClip);
+    });
 }

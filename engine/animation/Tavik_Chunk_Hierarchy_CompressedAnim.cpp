@@ -2,11 +2,9 @@
 
 #include <bit>
 
-#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Chunk_HierarchyRead.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
-#include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -124,29 +122,11 @@ bool Tavik_Chunk_Hierarchy_CompressedAnim::Process(Tavik_Chunk_Stream& xStream) 
     if (!Tavik_HierarchyChunk_ReadName(xStream, acName)) {
         return false;
     }
-    const uint32_t uNumBones = m_xHeader.GetExtraWord(WORD_BONES);
-    // A clip animates at most the bones of the largest skeleton.
-    if (uNumBones > static_cast<uint32_t>(TAVIK_MAX_BONES)) {
-        return false;
-    }
-    Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_ANIMATION);
-    Tavik_Hierarchy_Anim* pxClip = nullptr;
-    bool bProcessed = false;
-    if (Tavik_Animation_System::s_xHandler.NewAnimation(acName, pxClip)) {
-        pxClip->m_xName.Set(acName);
-        pxClip->m_iNumBones = static_cast<int32_t>(uNumBones);
-        pxClip->m_fDuration = std::bit_cast<float>(m_xHeader.GetExtraWord(WORD_DURATION));
-        pxClip->m_fSpeed = std::bit_cast<float>(m_xHeader.GetExtraWord(WORD_SPEED));
-        pxClip->m_fMovementDirection = std::bit_cast<float>(m_xHeader.GetExtraWord(WORD_DIRECTION));
-        pxClip->m_bMovementTrack = (m_xHeader.GetFlags() & FLAG_MOVEMENT_TRACK) != 0;
-        bProcessed = ReadClipBody(xStream, m_xHeader, *pxClip);
-        if (!bProcessed) {
-            Tavik_HierarchyChunk_EmptyClip(*pxClip);
-        }
-    } else {
-        // The clip loaded first wins; this chunk counts as processed.
-        bProcessed = pxClip != nullptr;
-    }
-    Tavik_ResourceAllocator::PopResource();
-    return bProcessed;
+    return Tavik_HierarchyChunk_LoadClip(acName, m_xHeader.GetExtraWord(WORD_BONES), [&](Tavik_Hierarchy_Anim& xClip) {
+        xClip.m_fDuration = std::bit_cast<float>(m_xHeader.GetExtraWord(WORD_DURATION));
+        xClip.m_fSpeed = std::bit_cast<float>(m_xHeader.GetExtraWord(WORD_SPEED));
+        xClip.m_fMovementDirection = std::bit_cast<float>(m_xHeader.GetExtraWord(WORD_DIRECTION));
+        xClip.m_bMovementTrack = (m_xHeader.GetFlags() & FLAG_MOVEMENT_TRACK) != 0;
+        return ReadClipBody(xStream, m_xHeader, xClip);
+    });
 }

@@ -129,6 +129,17 @@ bool AllocateArray(T*& array, int64_t count) {
     return array != nullptr;
 }
 
+// The count names records only once they are there: it stays 0 when the allocation fails.
+template <typename T>
+bool AllocateCounted(T*& array, int32_t& storedCount, int32_t count) {
+    storedCount = 0;
+    if (!AllocateArray(array, count)) {
+        return false;
+    }
+    storedCount = count;
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -200,30 +211,15 @@ bool Tavik_Hierarchy_Anim::AllocatePlainTracks(int32_t trackCount) {
 bool Tavik_Hierarchy_Anim::AllocateReferenceBoneLengths() { return AllocateArray(m_pfReferenceBoneLengths, m_iNumBones); }
 
 bool Tavik_Hierarchy_Anim::AllocateEventFlags(int32_t count) {
-    m_iNumEventFlags = 0;
-    if (!AllocateArray(m_pxEventFlags, count)) {
-        return false;
-    }
-    m_iNumEventFlags = count;
-    return true;
+    return AllocateCounted(m_pxEventFlags, m_iNumEventFlags, count);
 }
 
 bool Tavik_Hierarchy_Anim::AllocateFrameSounds(int32_t count) {
-    m_iNumFrameSounds = 0;
-    if (!AllocateArray(m_pxFrameSounds, count)) {
-        return false;
-    }
-    m_iNumFrameSounds = count;
-    return true;
+    return AllocateCounted(m_pxFrameSounds, m_iNumFrameSounds, count);
 }
 
 bool Tavik_Hierarchy_Anim::AllocateSounds(int32_t count) {
-    m_iNumSounds = 0;
-    if (!AllocateArray(m_pxSounds, count)) {
-        return false;
-    }
-    m_iNumSounds = count;
-    return true;
+    return AllocateCounted(m_pxSounds, m_iNumSounds, count);
 }
 
 bool Tavik_Hierarchy_Anim::AllocateCompressedStore(int32_t trackCount, uint32_t keyCount, uint32_t positionCount) {

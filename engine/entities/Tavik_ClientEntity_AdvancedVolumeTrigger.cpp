@@ -36,27 +36,11 @@ void Tavik_ClientEntity_AdvancedVolumeTrigger::OnUnTrigger() {
 }
 
 bool Tavik_ClientEntity_AdvancedVolumeTrigger::IsTriggered() {
-    if ((m_uFlags & kFlagTriggered) != 0) {
-        return false;
-    }
-    const bool inverted = (m_uFlags & kFlagInverted) != 0;
-    if (IsVolumeOccupied() == inverted) {
-        return false;
-    }
-    m_uFlags |= kFlagTriggered;
-    return true;
+    return Tavik_ServerEntity_AdvancedVolumeTrigger::TakeOccupancyEdge(m_uFlags, true, [this] { return IsVolumeOccupied(); });
 }
 
 bool Tavik_ClientEntity_AdvancedVolumeTrigger::IsUnTriggered() {
-    if ((m_uFlags & kFlagTriggered) == 0) {
-        return false;
-    }
-    const bool inverted = (m_uFlags & kFlagInverted) != 0;
-    if (IsVolumeOccupied() != inverted) {
-        return false;
-    }
-    m_uFlags &= ~kFlagTriggered;
-    return true;
+    return Tavik_ServerEntity_AdvancedVolumeTrigger::TakeOccupancyEdge(m_uFlags, false, [this] { return IsVolumeOccupied(); });
 }
 
 bool Tavik_ClientEntity_AdvancedVolumeTrigger::Contains(const Tavik_Vector_3& point) const {

@@ -5,15 +5,18 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/entities/Tavik_ClientEntity_Trigger.h"
+#include "engine/entities/Tavik_ServerEntity_AdvancedVolumeTrigger.h"
 #include "engine/physics/Tavik_OrientedVolume.h"
 
 class Tavik_Vector_3;
 
 class Tavik_ClientEntity_AdvancedVolumeTrigger : public Tavik_ClientEntity_Trigger {
 public:
-    static constexpr uint32_t kFlagTriggered = 0x80000000u;
-    static constexpr uint32_t kFlagDeactivateAfterUnTrigger = 0x40000000u;
-    static constexpr uint32_t kFlagInverted = 0x20000000u;
+    // The flags word is read and stepped by the server half's helpers, so both halves take its bits.
+    static constexpr uint32_t kFlagTriggered = Tavik_ServerEntity_AdvancedVolumeTrigger::kFlagTriggered;
+    static constexpr uint32_t kFlagDeactivateAfterUnTrigger =
+        Tavik_ServerEntity_AdvancedVolumeTrigger::kFlagDeactivateAfterUnTrigger;
+    static constexpr uint32_t kFlagInverted = Tavik_ServerEntity_AdvancedVolumeTrigger::kFlagInverted;
 
     // Reads the trigger's parts and then the volume part in any of its layouts. Malformed data leaves
     // the stream in error.

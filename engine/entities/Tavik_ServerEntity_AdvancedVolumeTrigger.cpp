@@ -68,27 +68,11 @@ void Tavik_ServerEntity_AdvancedVolumeTrigger::OnUnTrigger() {
 }
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::IsTriggered() {
-    if ((m_uFlags & kFlagTriggered) != 0) {
-        return false;
-    }
-    const bool inverted = (m_uFlags & kFlagInverted) != 0;
-    if (IsVolumeOccupied() == inverted) {
-        return false;
-    }
-    m_uFlags |= kFlagTriggered;
-    return true;
+    return TakeOccupancyEdge(m_uFlags, true, [this] { return IsVolumeOccupied(); });
 }
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::IsUnTriggered() {
-    if ((m_uFlags & kFlagTriggered) == 0) {
-        return false;
-    }
-    const bool inverted = (m_uFlags & kFlagInverted) != 0;
-    if (IsVolumeOccupied() != inverted) {
-        return false;
-    }
-    m_uFlags &= ~kFlagTriggered;
-    return true;
+    return TakeOccupancyEdge(m_uFlags, false, [this] { return IsVolumeOccupied(); });
 }
 
 void Tavik_ServerEntity_AdvancedVolumeTrigger::Reset() {}

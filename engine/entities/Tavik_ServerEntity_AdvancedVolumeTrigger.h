@@ -76,6 +76,21 @@ public:
     static bool WriteVolumes(Tavik_DataWriter& writer, const Tavik_OrientedVolume* volumes, int32_t count);
     static bool WriteVolumes(Tavik_Chunk_Stream& stream, const Tavik_OrientedVolume* volumes, int32_t count);
     static bool AnyVolumeContains(const Tavik_OrientedVolume* volumes, int32_t count, const Tavik_Vector_3& point);
+    // One edge of the triggered latch held in flags: rising (towards triggered) or falling. occupied()
+    // is asked only while that edge is the one that can come next; the latch moves and true comes back
+    // when the occupancy, read through the inverted flag, has reached the edge's side.
+    template <typename OccupancyTest>
+    static bool TakeOccupancyEdge(uint32_t& flags, bool rising, OccupancyTest occupied) {
+        if (((flags & kFlagTriggered) != 0) == rising) {
+            return false;
+        }
+        const bool inverted = (flags & kFlagInverted) != 0;
+        if ((occupied() != inverted) != rising) {
+            return false;
+        }
+        flags ^= kFlagTriggered;
+        return true;
+    }
 
 protected:
     uint32_t m_uObjectMask = 0;

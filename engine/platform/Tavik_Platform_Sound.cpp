@@ -28,6 +28,22 @@ bool IsVoice(int32_t iVoice) { return iVoice >= 0 && iVoice < Recorder::kNumVoic
 bool IsStream(int32_t iChannel) { return iChannel >= 0 && iChannel < Recorder::kNumStreams; }
 bool IsSample(int32_t iLoadedIndex) { return iLoadedIndex >= 0 && iLoadedIndex < Recorder::kNumSamples; }
 
+// The voice a create made and no destroy has cleared yet, or null: the console refuses the rest.
+Recorder::Voice* CreatedVoice(int32_t iVoice) {
+    return IsVoice(iVoice) && g_axVoices[iVoice].m_bCreated ? &g_axVoices[iVoice] : nullptr;
+}
+
+// Pause and unpause: recorded as asked, refused for a voice not created.
+bool SetVoicePaused(Call::Kind eKind, int32_t iVoice, bool bPaused) {
+    Recorder::Record(eKind, iVoice);
+    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
+    if (pxVoice == nullptr) {
+        return false;
+    }
+    pxVoice->m_bPaused = bPaused;
+    return true;
+}
+
 // Samples the console half registered itself (streamed sounds) are let go of like level samples.
 bool IsRegisteredByConsole(int32_t iLoadedIndex) {
     const Tavik_LoadedSound* const pxSound = SS::GetLoadedSound(iLoadedIndex);
@@ -166,11 +182,12 @@ bool SS::PlatformCreateSound(int32_t iLoadedIndex, int32_t iVoice, bool bUseEQ, 
 
 bool SS::PlatformPlaySound(int32_t iVoice, bool bLoop) {
     Recorder::Record(Call::PLAY_SOUND, iVoice, bLoop ? 1 : 0);
-    if (!IsVoice(iVoice) || !g_axVoices[iVoice].m_bCreated) {
+    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
+    if (pxVoice == nullptr) {
         return false;
     }
-    g_axVoices[iVoice].m_bPlaying = true;
-    g_axVoices[iVoice].m_bLooping = bLoop;
+    pxVoice->m_bPlaying = true;
+    pxVoice->m_bLooping = bLoop;
     return true;
 }
 
@@ -186,42 +203,30 @@ bool SS::PlatformSoundIsPlaying(int32_t iVoice) { return IsVoice(iVoice) && g_ax
 
 bool SS::PlatformSetSoundVolumePanAndFade(int32_t iVoice, float fVolume, float fPan, float fFade) {
     Recorder::Record(Call::SET_VOLUME_PAN_AND_FADE, iVoice, 0, fVolume, fPan, fFade);
-    if (!IsVoice(iVoice) || !g_axVoices[iVoice].m_bCreated) {
+    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
+    if (pxVoice == nullptr) {
         return false;
     }
     // The console silences every voice while the system pause is on.
-    g_axVoices[iVoice].m_fVolume = Tavik_Timers::s_bSystemPause ? 0.0f : fVolume;
-    g_axVoices[iVoice].m_fPan = fPan;
-    g_axVoices[iVoice].m_fFade = fFade;
+    pxVoice->m_fVolume = Tavik_Timers::s_bSystemPause ? 0.0f : fVolume;
+    pxVoice->m_fPan = fPan;
+    pxVoice->m_fFade = fFade;
     return true;
 }
 
 bool SS::PlatformSetSoundPitch(int32_t iVoice, float fPitch) {
     Recorder::Record(Call::SET_PITCH, iVoice, 0, fPitch);
-    if (!IsVoice(iVoice) || !g_axVoices[iVoice].m_bCreated) {
+    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
+    if (pxVoice == nullptr) {
         return false;
     }
-    g_axVoices[iVoice].m_fPitch = fPitch;
+    pxVoice->m_fPitch = fPitch;
     return true;
 }
 
-bool SS::PlatformPauseSound(int32_t iVoice) {
-    Recorder::Record(Call::PAUSE_SOUND, iVoice);
-    if (!IsVoice(iVoice) || !g_axVoices[iVoice].m_bCreated) {
-        return false;
-    }
-    g_axVoices[iVoice].m_bPaused = true;
-    return true;
-}
+bool SS::PlatformPauseSound(int32_t iVoice) { return SetVoicePaused(Call::PAUSE_SOUND, iVoice, true); }
 
-bool SS::PlatformUnpauseSound(int32_t iVoice) {
-    Recorder::Record(Call::UNPAUSE_SOUND, iVoice);
-    if (!IsVoice(iVoice) || !g_axVoices[iVoice].m_bCreated) {
-        return false;
-    }
-    g_axVoices[iVoice].m_bPaused = false;
-    return true;
-}
+bool SS::PlatformUnpauseSound(int32_t iVoice) { return SetVoicePaused(Call::UNPAUSE_SOUND, iVoice, false); }
 
 bool SS::PlatformLoadReplaceableSound(int32_t /*iLoadedIndex*/) { return true; }
 bool SS::PlatformReplaceSound(int32_t /*iLoadedIndex*/, int32_t /*iReplacementIndex*/) { return true; }

@@ -166,6 +166,19 @@ void SetFlag(Sample& xRecord, uint32_t uFlag, bool bOn) {
     xRecord.m_uFlags = bOn ? (xRecord.m_uFlags | uFlag) : (xRecord.m_uFlags & ~uFlag);
 }
 
+// A one-shot that no caller keeps a handle to: its record goes back once the sound has ended.
+void PlayAndFreeWhenFinished(int32_t iHandle) {
+    SS::PlaySound(iHandle, false);
+    SS::s_pxActiveSoundList[iHandle].m_uFlags |= Sample::FLAG_FREE_WHEN_FINISHED;
+}
+
+// The switches the game turns on and off by handle; a handle not in use changes nothing.
+void SetFlagByHandle(int32_t iHandle, uint32_t uFlag, bool bOn) {
+    if (Sample* const pxRecord = RecordInUse(iHandle)) {
+        SetFlag(*pxRecord, uFlag, bOn);
+    }
+}
+
 uint32_t SilentCount(const Sample& xRecord) {
     return (xRecord.m_uFlags & Sample::FLAG_SILENT_COUNT_MASK) >> Sample::FLAG_SILENT_COUNT_SHIFT;
 }
@@ -753,8 +766,7 @@ void Tavik_Sound_System::PlayOneShotSound(Tavik_Sound_ID uID, const Tavik_Vector
     }
     SetSoundVolume(iHandle, fVolume);
     SetSoundPitch(iHandle, fPitch);
-    PlaySound(iHandle, false);
-    s_pxActiveSoundList[iHandle].m_uFlags |= Sample::FLAG_FREE_WHEN_FINISHED;
+    PlayAndFreeWhenFinished(iHandle);
 }
 
 void Tavik_Sound_System::Play2DSound(Tavik_Sound_ID uID, float fVolume) {
@@ -763,8 +775,7 @@ void Tavik_Sound_System::Play2DSound(Tavik_Sound_ID uID, float fVolume) {
         return;
     }
     SetSoundVolume(iHandle, fVolume);
-    PlaySound(iHandle, false);
-    s_pxActiveSoundList[iHandle].m_uFlags |= Sample::FLAG_FREE_WHEN_FINISHED;
+    PlayAndFreeWhenFinished(iHandle);
 }
 
 bool Tavik_Sound_System::PlaySound(int32_t iHandle, bool bLoop) {
@@ -918,15 +929,11 @@ void Tavik_Sound_System::SetSoundCuboidParameters(int32_t iHandle, const Tavik_V
 }
 
 void Tavik_Sound_System::SetSoundUseCuboidFalloff(int32_t iHandle, bool bUse) {
-    if (Sample* const pxRecord = RecordInUse(iHandle)) {
-        SetFlag(*pxRecord, Sample::FLAG_CUBOID_FALLOFF, bUse);
-    }
+    SetFlagByHandle(iHandle, Sample::FLAG_CUBOID_FALLOFF, bUse);
 }
 
 void Tavik_Sound_System::SetSoundSpatial(int32_t iHandle, bool bSpatial) {
-    if (Sample* const pxRecord = RecordInUse(iHandle)) {
-        SetFlag(*pxRecord, Sample::FLAG_SPATIAL, bSpatial);
-    }
+    SetFlagByHandle(iHandle, Sample::FLAG_SPATIAL, bSpatial);
 }
 
 void Tavik_Sound_System::SetSoundHardPan(int32_t iHandle, uint32_t uViewport) {
@@ -943,15 +950,11 @@ void Tavik_Sound_System::SetSoundBoundingBox(int32_t iHandle, const Tavik_Boundi
 }
 
 void Tavik_Sound_System::SetSoundUseBoundingBox(int32_t iHandle, bool bUse) {
-    if (Sample* const pxRecord = RecordInUse(iHandle)) {
-        SetFlag(*pxRecord, Sample::FLAG_USE_BOUNDING_BOX, bUse);
-    }
+    SetFlagByHandle(iHandle, Sample::FLAG_USE_BOUNDING_BOX, bUse);
 }
 
 void Tavik_Sound_System::SetSoundInvertBoundingBox(int32_t iHandle, bool bInvert) {
-    if (Sample* const pxRecord = RecordInUse(iHandle)) {
-        SetFlag(*pxRecord, Sample::FLAG_INVERT_BOUNDING_BOX, bInvert);
-    }
+    SetFlagByHandle(iHandle, Sample::FLAG_INVERT_BOUNDING_BOX, bInvert);
 }
 
 void Tavik_Sound_System::SetSoundOrient(int32_t iHandle, const Tavik_Quat& xOrientation) {
@@ -961,15 +964,11 @@ void Tavik_Sound_System::SetSoundOrient(int32_t iHandle, const Tavik_Quat& xOrie
 }
 
 void Tavik_Sound_System::SetSoundUseOrient(int32_t iHandle, bool bUse) {
-    if (Sample* const pxRecord = RecordInUse(iHandle)) {
-        SetFlag(*pxRecord, Sample::FLAG_USE_ORIENT, bUse);
-    }
+    SetFlagByHandle(iHandle, Sample::FLAG_USE_ORIENT, bUse);
 }
 
 void Tavik_Sound_System::SetSoundUseEQ(int32_t iHandle, bool bUse) {
-    if (Sample* const pxRecord = RecordInUse(iHandle)) {
-        SetFlag(*pxRecord, Sample::FLAG_USE_EQ, bUse);
-    }
+    SetFlagByHandle(iHandle, Sample::FLAG_USE_EQ, bUse);
 }
 
 bool Tavik_Sound_System::SoundIsPlaying(int32_t iHandle) {

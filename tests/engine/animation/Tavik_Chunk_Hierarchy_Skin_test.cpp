@@ -22,7 +22,13 @@ std::vector<uint8_t> MeshBytes() {
     return tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(1.0f, 1.0f, 1.0f));
 }
 
-class SkinChunkTest : public SkeletalChunkTest {};
+class SkinChunkTest : public SkeletalChunkTest {
+protected:
+    // The three-bone skin that the chunks hanging off a skin attach to.
+    bool LoadGuardSkin() {
+        return LoadOne(Chunk([](ChunkWriter& w) { SkeletalChunkWriter::Skin(w, ChainSkin("guard", 3)); }));
+    }
+};
 
 TEST_F(SkinChunkTest, SkinChunkEdgeCases) {
     struct Case {
@@ -133,7 +139,7 @@ TEST_F(SkinChunkTest, TheFirstSkinOfANameStays) {
 }
 
 TEST_F(SkinChunkTest, LowerDetailsJoinTheEndOfTheRootsChain) {
-    ASSERT_TRUE(LoadOne(Chunk([](ChunkWriter& w) { SkeletalChunkWriter::Skin(w, ChainSkin("guard", 3)); })));
+    ASSERT_TRUE(LoadGuardSkin());
     EXPECT_FALSE(LoadOne(Chunk([](ChunkWriter& w) {
         SkeletalChunkWriter::SkinLOD(w, {.rootName = "nobody", .name = "nobody_lod"});
     }))) << "no root: refused";
@@ -191,7 +197,7 @@ TEST_F(SkinChunkTest, MarkerChunkEdgeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(LoadOne(Chunk([](ChunkWriter& w) { SkeletalChunkWriter::Skin(w, ChainSkin("guard", 3)); })));
+        ASSERT_TRUE(LoadGuardSkin());
         EXPECT_EQ(LoadOne(Chunk([&](ChunkWriter& w) { SkeletalChunkWriter::MarkerPoints(w, c.skin, c.markers, c.countField); })),
                   c.processed);
         const Tavik_Hierarchy_Skin* skin = SkinNamed("guard");
@@ -201,7 +207,7 @@ TEST_F(SkinChunkTest, MarkerChunkEdgeCases) {
     }
 
     // A skin keeps the markers it got first.
-    ASSERT_TRUE(LoadOne(Chunk([](ChunkWriter& w) { SkeletalChunkWriter::Skin(w, ChainSkin("guard", 3)); })));
+    ASSERT_TRUE(LoadGuardSkin());
     ASSERT_TRUE(LoadOne(Chunk([&](ChunkWriter& w) { SkeletalChunkWriter::MarkerPoints(w, "guard", two); })));
     EXPECT_FALSE(LoadOne(Chunk([&](ChunkWriter& w) { SkeletalChunkWriter::MarkerPoints(w, "guard", {two[1]}); })));
     const Tavik_Hierarchy_Skin* skin = SkinNamed("guard");
@@ -233,7 +239,7 @@ TEST_F(SkinChunkTest, SectionBoxChunkEdgeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(LoadOne(Chunk([](ChunkWriter& w) { SkeletalChunkWriter::Skin(w, ChainSkin("guard", 3)); })));
+        ASSERT_TRUE(LoadGuardSkin());
         EXPECT_EQ(LoadOne(Chunk([&](ChunkWriter& w) { SkeletalChunkWriter::SectionBoxes(w, c.skin, c.boxes, c.countField); })),
                   c.processed);
         const Tavik_Hierarchy_Skin* skin = SkinNamed("guard");
@@ -283,7 +289,7 @@ TEST_F(SkinChunkTest, SoundChunkEdgeCases) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(LoadOne(Chunk([](ChunkWriter& w) { SkeletalChunkWriter::Skin(w, ChainSkin("guard", 3)); })));
+        ASSERT_TRUE(LoadGuardSkin());
         EXPECT_EQ(LoadOne(Chunk([&](ChunkWriter& w) { SkeletalChunkWriter::Sounds(w, c.table); })), c.processed);
         const Tavik_Hierarchy_Skin* skin = SkinNamed("guard");
         if (!c.processed) {

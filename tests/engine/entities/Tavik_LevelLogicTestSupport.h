@@ -17,6 +17,7 @@
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LogicBlockWriter.h"
@@ -83,9 +84,7 @@ protected:
 
     // Makes the entity of a level record through the factory; false when the record was refused.
     static bool Load(uint32_t guid, uint16_t type, const Bytes& data) {
-        const Bytes record = tools::EntityFileWriter::EntityBytes({.guid = guid, .type = type, .data = data});
-        return Tavik_Chunk_Entity::Process(record.data(), static_cast<uint32_t>(record.size())) &&
-               Tavik_Entity_Server::s_xList.FindObject(guid) != nullptr;
+        return trigger_test::LoadEntity(guid, type, data) && Tavik_Entity_Server::s_xList.FindObject(guid) != nullptr;
     }
     template <class T>
     static T* Server(uint32_t guid) {
@@ -98,12 +97,7 @@ protected:
 
     // The level's static-message set 0: block n is blocks[n].
     static void Sets(const std::vector<std::vector<StaticMessageRecord>>& blocks) {
-        tools::ChunkWriter writer;
-        tools::EntityFileWriter::StaticMessages(writer, {.version = 5, .set = 0, .blocks = blocks});
-        Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
-        Tavik_Chunk_Header header;
-        ASSERT_TRUE(stream.ReadChunk_GetNextID(header) && stream.ReadChunk_GetNextHeader(header, 20));
-        ASSERT_TRUE(Tavik_Chunk_StaticMessages(header).Process(stream));
+        ASSERT_TRUE(trigger_test::LoadStaticMessages(blocks));
     }
     static StaticMessageRecord ProbeSet(uint32_t set, float delay = 0.0f) {
         return {.id = kProbeMessage,

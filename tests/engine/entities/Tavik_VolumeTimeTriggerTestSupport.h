@@ -22,6 +22,7 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
+#include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/TriggerRecordWriter.h"
@@ -92,21 +93,11 @@ protected:
 
     // Set N of the level sends message kSetMessageBase + N to the recorder.
     static void LoadLevelSets() {
-        tools::StaticMessageChunk chunk;
-        chunk.set = 0;
+        std::vector<std::vector<tools::StaticMessageRecord>> blocks;
         for (uint16_t set = 0; set < kLevelSetCount; ++set) {
-            tools::StaticMessageRecord message;
-            message.id = static_cast<uint16_t>(kSetMessageBase + set);
-            message.destination = kRecorderGuid;
-            chunk.blocks.push_back({message});
+            blocks.push_back({trigger_test::MessageTo(kRecorderGuid, static_cast<uint16_t>(kSetMessageBase + set))});
         }
-        tools::ChunkWriter writer;
-        tools::EntityFileWriter::StaticMessages(writer, chunk);
-        Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
-        Tavik_Chunk_Header header;
-        ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
-        ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, 20));
-        ASSERT_TRUE(Tavik_Chunk_StaticMessages(header).Process(stream));
+        ASSERT_TRUE(trigger_test::LoadStaticMessages(blocks));
     }
 
     // One frame of entity work with the given game step.
@@ -187,16 +178,11 @@ protected:
     // in error (the loader would then refuse the entity).
     template <class T>
     static T* Build(uint32_t guid, uint16_t type, const std::vector<uint8_t>& data, bool* inError = nullptr) {
-        const std::vector<uint8_t> record = tools::EntityFileWriter::EntityBytes({.guid = guid, .type = type, .data = data});
-        Tavik_Chunk_Memory_Stream stream(record.data(), static_cast<uint32_t>(record.size()));
-        Tavik_Chunk_Header header;
-        EXPECT_TRUE(stream.ReadChunk_GetNextID(header));
-        EXPECT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Entity::kHeaderSize));
-        T* const entity = new T(guid, stream);
-        if (inError != nullptr) {
-            *inError = stream.IsInError();
-        }
-        return entity;
+        return BuildThen<T>(guid, type, data, [inError](Tavik_Chunk_Stream& stream) {
+            if (inError != nullptr) {
+                *inError = stream.IsInError();
+            }
+        });
     }
 
     // Builds from the data followed by a marker word, and tells whether the class stopped exactly at the
@@ -207,21 +193,29 @@ protected:
         for (int shift = 24; shift >= 0; shift -= 8) {
             data.push_back(static_cast<uint8_t>(kMarker >> shift));
         }
+        return BuildThen<T>(guid, type, data, [&endsAtMarker](Tavik_Chunk_Stream& stream) {
+            uint32_t marker = 0;
+            endsAtMarker = !stream.IsInError() && stream.ReadU32(marker) && marker == kMarker;
+        });
+    }
+
+    // Makes the entity from the record's bounded stream, then hands the stream, as the constructor left
+    // it, to afterwards.
+    template <class T, class Afterwards>
+    static T* BuildThen(uint32_t guid, uint16_t type, const std::vector<uint8_t>& data, Afterwards afterwards) {
         const std::vector<uint8_t> record = tools::EntityFileWriter::EntityBytes({.guid = guid, .type = type, .data = data});
         Tavik_Chunk_Memory_Stream stream(record.data(), static_cast<uint32_t>(record.size()));
         Tavik_Chunk_Header header;
         EXPECT_TRUE(stream.ReadChunk_GetNextID(header));
         EXPECT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Entity::kHeaderSize));
         T* const entity = new T(guid, stream);
-        uint32_t marker = 0;
-        endsAtMarker = !stream.IsInError() && stream.ReadU32(marker) && marker == kMarker;
+        afterwards(stream);
         return entity;
     }
 
     // Processes a level record as the level loader does (both halves, through the entity factory).
     static bool Load(uint32_t guid, uint16_t type, const std::vector<uint8_t>& data) {
-        const std::vector<uint8_t> record = tools::EntityFileWriter::EntityBytes({.guid = guid, .type = type, .data = data});
-        return Tavik_Chunk_Entity::Process(record.data(), static_cast<uint32_t>(record.size()));
+        return trigger_test::LoadEntity(guid, type, data);
     }
 
     // Sends a message with the payload to the server half of the entity.
