@@ -1,7 +1,8 @@
 // The level's streamed background ambience: a level-wide default sound and ambience volumes (an inner
 // and an outer box, turned about the outer box's centre, each with its own file), with a box tree over
 // the volumes, as the level's background-sound chunk delivers them. Only the keeping of the data is
-// built; choosing and streaming the sounds around the listener comes with the sound system.
+// built; choosing and streaming the sounds around the listener is not built yet: its Update, Pause
+// and Unpause, which the sound system calls each frame, do nothing until it is.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
