@@ -38,40 +38,9 @@ bool Tavik_HierarchyChunk_ReadName(Tavik_Chunk_Stream& xStream, char (&acName)[T
     return Tavik_ReadChunkString(xStream, acName, TAVIK_HIERARCHY_NAME_CAPACITY);
 }
 
-bool Tavik_HierarchyChunk_ReadU32(Tavik_Chunk_Stream& xStream, uint32_t& uValue) {
-    return Tavik_ReadChunkU32(xStream, uValue);
-}
-
-bool Tavik_HierarchyChunk_ReadS32(Tavik_Chunk_Stream& xStream, int32_t& iValue) {
-    iValue = 0;
-    return Tavik_ChunkHasBytes(xStream, 4) && xStream.ReadS32(iValue);
-}
-
-bool Tavik_HierarchyChunk_ReadU8(Tavik_Chunk_Stream& xStream, uint8_t& ucValue) {
-    ucValue = 0;
-    return Tavik_ChunkHasBytes(xStream, 1) && xStream.ReadU8(ucValue);
-}
-
-bool Tavik_HierarchyChunk_ReadFloat(Tavik_Chunk_Stream& xStream, float& fValue) {
-    fValue = 0.0f;
-    return Tavik_ChunkHasBytes(xStream, 4) && xStream.ReadFloat(fValue);
-}
-
-bool Tavik_HierarchyChunk_ReadVector3(Tavik_Chunk_Stream& xStream, Tavik_Vector_3& xValue) {
-    return Tavik_ChunkHasBytes(xStream, 12) && xStream.ReadVector3(xValue);
-}
-
-bool Tavik_HierarchyChunk_ReadQuat(Tavik_Chunk_Stream& xStream, Tavik_Quat& xValue) {
-    return Tavik_ChunkHasBytes(xStream, 16) && xStream.ReadQuat(xValue);
-}
-
-bool Tavik_HierarchyChunk_ReadBoundingBox(Tavik_Chunk_Stream& xStream, Tavik_Bounding_Box& xValue) {
-    return Tavik_ChunkHasBytes(xStream, 24) && xStream.ReadBoundingBox(xValue);
-}
-
 bool Tavik_HierarchyChunk_ReadRestFrame(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Bone_RestFrame& xFrame) {
-    return Tavik_HierarchyChunk_ReadVector3(xStream, xFrame.m_xPos) &&
-           Tavik_HierarchyChunk_ReadQuat(xStream, xFrame.m_xOri);
+    return Tavik_ReadChunkVector3(xStream, xFrame.m_xPos) &&
+           Tavik_ReadChunkQuat(xStream, xFrame.m_xOri);
 }
 
 bool Tavik_HierarchyChunk_ReadReferenceLengths(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
@@ -102,7 +71,7 @@ bool Tavik_HierarchyChunk_ReadEventFlags(Tavik_Chunk_Stream& xStream, Tavik_Hier
 
 bool Tavik_HierarchyChunk_ReadFrameSounds(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
     uint32_t uCount = 0;
-    if (!Tavik_HierarchyChunk_ReadU32(xStream, uCount) || !Tavik_HierarchyChunk_Has(xStream, uCount, 8) ||
+    if (!Tavik_ReadChunkU32(xStream, uCount) || !Tavik_HierarchyChunk_Has(xStream, uCount, 8) ||
         uCount > 0x7FFFFFFFu || !xClip.AllocateFrameSounds(static_cast<int32_t>(uCount))) {
         return false;
     }
@@ -116,7 +85,7 @@ bool Tavik_HierarchyChunk_ReadFrameSounds(Tavik_Chunk_Stream& xStream, Tavik_Hie
 
 bool Tavik_HierarchyChunk_ReadClipBB(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
     Tavik_Bounding_Box xBox;
-    if (!Tavik_HierarchyChunk_ReadBoundingBox(xStream, xBox)) {
+    if (!Tavik_ReadChunkBoundingBox(xStream, xBox)) {
         return false;
     }
     xClip.SetBB(&xBox);
@@ -125,7 +94,7 @@ bool Tavik_HierarchyChunk_ReadClipBB(Tavik_Chunk_Stream& xStream, Tavik_Hierarch
 
 bool Tavik_HierarchyChunk_ReadLoopStart(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Anim& xClip) {
     float fLoopStart = 0.0f;
-    if (!Tavik_HierarchyChunk_ReadFloat(xStream, fLoopStart)) {
+    if (!Tavik_ReadChunkFloat(xStream, fLoopStart)) {
         return false;
     }
     if (!(fLoopStart >= 0.0f)) {

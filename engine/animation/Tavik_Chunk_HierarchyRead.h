@@ -8,11 +8,8 @@
 
 #include "engine/core/Tavik_Base.h"
 
-class Tavik_Bounding_Box;
 class Tavik_Chunk_Stream;
 class Tavik_Hierarchy_Anim;
-class Tavik_Quat;
-class Tavik_Vector_3;
 struct Tavik_Hierarchy_Bone_RestFrame;
 
 // Longest name kept from a chunk (longer names are cut to 511 characters).
@@ -23,13 +20,6 @@ bool Tavik_HierarchyChunk_Has(const Tavik_Chunk_Stream& xStream, uint64_t uCount
                               uint64_t uExtraBytes = 0);
 bool Tavik_HierarchyChunk_Skip(Tavik_Chunk_Stream& xStream, uint64_t uCount, uint64_t uRecordBytes);
 bool Tavik_HierarchyChunk_ReadName(Tavik_Chunk_Stream& xStream, char (&acName)[TAVIK_HIERARCHY_NAME_CAPACITY]);
-bool Tavik_HierarchyChunk_ReadU32(Tavik_Chunk_Stream& xStream, uint32_t& uValue);
-bool Tavik_HierarchyChunk_ReadS32(Tavik_Chunk_Stream& xStream, int32_t& iValue);
-bool Tavik_HierarchyChunk_ReadU8(Tavik_Chunk_Stream& xStream, uint8_t& ucValue);
-bool Tavik_HierarchyChunk_ReadFloat(Tavik_Chunk_Stream& xStream, float& fValue);
-bool Tavik_HierarchyChunk_ReadVector3(Tavik_Chunk_Stream& xStream, Tavik_Vector_3& xValue);
-bool Tavik_HierarchyChunk_ReadQuat(Tavik_Chunk_Stream& xStream, Tavik_Quat& xValue);
-bool Tavik_HierarchyChunk_ReadBoundingBox(Tavik_Chunk_Stream& xStream, Tavik_Bounding_Box& xValue);
 bool Tavik_HierarchyChunk_ReadRestFrame(Tavik_Chunk_Stream& xStream, Tavik_Hierarchy_Bone_RestFrame& xFrame);
 
 // The optional parts that plain and compressed clips share, each in its file form.

@@ -3,6 +3,7 @@
 #include "engine/animation/Tavik_Chunk_HierarchyRead.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -14,7 +15,7 @@ constexpr uint32_t POSITION_BYTES = 12;
 
 bool ReadTrack(Tavik_Chunk_Stream& xStream, uint32_t uVersion, Tavik_Hierarchy_Bone_Anim& xTrack) {
     int32_t iNumKeys = 0;
-    if (!Tavik_HierarchyChunk_ReadS32(xStream, iNumKeys) || iNumKeys < 0) {
+    if (!Tavik_ReadChunkS32(xStream, iNumKeys) || iNumKeys < 0) {
         return false;
     }
     const uint32_t uNumKeys = static_cast<uint32_t>(iNumKeys);
@@ -31,7 +32,7 @@ bool ReadTrack(Tavik_Chunk_Stream& xStream, uint32_t uVersion, Tavik_Hierarchy_B
     }
     // The constant-position byte is there even when the track has no keys.
     uint8_t ucConstantPosition = 0;
-    if (!Tavik_HierarchyChunk_ReadU8(xStream, ucConstantPosition)) {
+    if (!Tavik_ReadChunkU8(xStream, ucConstantPosition)) {
         return false;
     }
     const bool bConstantPosition = ucConstantPosition != 0;
@@ -67,8 +68,8 @@ bool ReadClipBody(Tavik_Chunk_Stream& xStream, uint32_t uVersion, uint32_t uFlag
             return false;
         }
     }
-    if (uVersion >= 2 && (!Tavik_HierarchyChunk_ReadFloat(xStream, xClip.m_fSpeed) ||
-                          !Tavik_HierarchyChunk_ReadFloat(xStream, xClip.m_fMovementDirection))) {
+    if (uVersion >= 2 && (!Tavik_ReadChunkFloat(xStream, xClip.m_fSpeed) ||
+                          !Tavik_ReadChunkFloat(xStream, xClip.m_fMovementDirection))) {
         return false;
     }
     if ((uFlags & Tavik_Chunk_Hierarchy_Anim::FLAG_REFERENCE_LENGTHS) != 0 &&
@@ -77,7 +78,7 @@ bool ReadClipBody(Tavik_Chunk_Stream& xStream, uint32_t uVersion, uint32_t uFlag
     }
     if (uVersion >= 5) {
         uint32_t uNumEventFlags = 0;
-        if (!Tavik_HierarchyChunk_ReadU32(xStream, uNumEventFlags) ||
+        if (!Tavik_ReadChunkU32(xStream, uNumEventFlags) ||
             !Tavik_HierarchyChunk_ReadEventFlags(xStream, xClip, uNumEventFlags)) {
             return false;
         }
@@ -124,14 +125,14 @@ bool Tavik_Chunk_Hierarchy_Anim::Process(Tavik_Chunk_Stream& xStream) {
     uint32_t uNumBones = 0;
     float fDuration = 0.0f;
     if (uVersion >= 6) {
-        if (!Tavik_HierarchyChunk_ReadU32(xStream, uNumBones) || !Tavik_HierarchyChunk_ReadFloat(xStream, fDuration) ||
+        if (!Tavik_ReadChunkU32(xStream, uNumBones) || !Tavik_ReadChunkFloat(xStream, fDuration) ||
             !Tavik_HierarchyChunk_ReadName(xStream, acName)) {
             return false;
         }
     } else {
         static_assert(OLD_NAME_FIELD <= TAVIK_HIERARCHY_NAME_CAPACITY);
         if (!Tavik_HierarchyChunk_Has(xStream, 1, OLD_NAME_FIELD) || !xStream.ReadData(acName, OLD_NAME_FIELD) ||
-            !Tavik_HierarchyChunk_ReadU32(xStream, uNumBones) || !Tavik_HierarchyChunk_ReadFloat(xStream, fDuration)) {
+            !Tavik_ReadChunkU32(xStream, uNumBones) || !Tavik_ReadChunkFloat(xStream, fDuration)) {
             return false;
         }
         // A field filled to its end has no terminator of its own.

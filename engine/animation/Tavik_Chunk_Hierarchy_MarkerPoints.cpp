@@ -7,6 +7,7 @@
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -15,18 +16,18 @@ namespace {
 constexpr uint32_t MIN_MARKER_BYTES = 12 + 36 + 4 + 4;
 
 bool ReadMarker(Tavik_Chunk_Stream& xStream, int32_t iNumBones, Tavik_Hierarchy_Marker_Point& xMarker) {
-    if (!Tavik_HierarchyChunk_ReadVector3(xStream, xMarker.m_xPos)) {
+    if (!Tavik_ReadChunkVector3(xStream, xMarker.m_xPos)) {
         return false;
     }
     for (int iRow = 0; iRow < 3; ++iRow) {
         for (int iColumn = 0; iColumn < 3; ++iColumn) {
-            if (!Tavik_HierarchyChunk_ReadFloat(xStream, xMarker.m_xOri.m[iRow][iColumn])) {
+            if (!Tavik_ReadChunkFloat(xStream, xMarker.m_xOri.m[iRow][iColumn])) {
                 return false;
             }
         }
     }
     char acName[TAVIK_HIERARCHY_NAME_CAPACITY];
-    if (!Tavik_HierarchyChunk_ReadS32(xStream, xMarker.m_iBoneIndex) ||
+    if (!Tavik_ReadChunkS32(xStream, xMarker.m_iBoneIndex) ||
         !Tavik_HierarchyChunk_ReadName(xStream, acName)) {
         return false;
     }

@@ -6,12 +6,13 @@
 #include "engine/animation/Tavik_Chunk_HierarchyRead.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 bool Tavik_Chunk_Hierarchy_SectionBBs::Process(Tavik_Chunk_Stream& xStream) {
     char acSkinName[TAVIK_HIERARCHY_NAME_CAPACITY];
     uint32_t uCount = 0;
-    if (!Tavik_HierarchyChunk_ReadName(xStream, acSkinName) || !Tavik_HierarchyChunk_ReadU32(xStream, uCount)) {
+    if (!Tavik_HierarchyChunk_ReadName(xStream, acSkinName) || !Tavik_ReadChunkU32(xStream, uCount)) {
         return false;
     }
     Tavik_Hierarchy_Skin* const pxSkin = Tavik_Animation_System::s_xHandler.GetSkin(acSkinName);

@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -18,7 +19,7 @@ namespace {
 Tavik_CollisionMesh* ReadCollisionMesh(Tavik_Chunk_Stream& xStream, bool& bOk) {
     bOk = false;
     uint32_t uLength = 0;
-    if (!Tavik_HierarchyChunk_ReadU32(xStream, uLength) || !Tavik_HierarchyChunk_Has(xStream, uLength, 1)) {
+    if (!Tavik_ReadChunkU32(xStream, uLength) || !Tavik_HierarchyChunk_Has(xStream, uLength, 1)) {
         return nullptr;
     }
     if (uLength == 0) {
@@ -115,7 +116,7 @@ bool ReadSkinBody(Tavik_Chunk_Stream& xStream, const Tavik_Chunk_Header& xHeader
 
     if (iVersion >= 5 && (uFlags & Tavik_Chunk_Hierarchy_Skin::FLAG_COLLISION_BOX) != 0) {
         Tavik_Bounding_Box xBox;
-        if (!Tavik_HierarchyChunk_ReadBoundingBox(xStream, xBox)) {
+        if (!Tavik_ReadChunkBoundingBox(xStream, xBox)) {
             return false;
         }
         xSkin.SetCollisionBB(xBox);

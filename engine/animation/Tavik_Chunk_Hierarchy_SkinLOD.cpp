@@ -7,6 +7,7 @@
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 bool Tavik_Chunk_Hierarchy_SkinLOD::Process(Tavik_Chunk_Stream& xStream) {
@@ -15,9 +16,9 @@ bool Tavik_Chunk_Hierarchy_SkinLOD::Process(Tavik_Chunk_Stream& xStream) {
     uint32_t uNumSmoothSkinRecords = 0;
     float fDistance = 0.0f;
     if (!Tavik_HierarchyChunk_ReadName(xStream, acRootName) || !Tavik_HierarchyChunk_ReadName(xStream, acName) ||
-        !Tavik_HierarchyChunk_ReadU32(xStream, uNumSmoothSkinRecords) ||
+        !Tavik_ReadChunkU32(xStream, uNumSmoothSkinRecords) ||
         !Tavik_HierarchyChunk_Skip(xStream, uNumSmoothSkinRecords, Tavik_Chunk_Hierarchy_Skin::SMOOTH_SKIN_RECORD_SIZE) ||
-        !Tavik_HierarchyChunk_ReadFloat(xStream, fDistance)) {
+        !Tavik_ReadChunkFloat(xStream, fDistance)) {
         return false;
     }
     // A lower detail shares its root's skeleton, so without the root there is nothing to share.

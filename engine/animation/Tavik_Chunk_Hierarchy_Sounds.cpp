@@ -8,6 +8,7 @@
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -23,17 +24,17 @@ uint32_t GetEntrySize(int32_t iVersion) {
 
 bool ReadEntry(Tavik_Chunk_Stream& xStream, int32_t iVersion, Tavik_Hierarchy_Sound& xSound) {
     xSound = Tavik_Hierarchy_Sound();
-    if (!Tavik_HierarchyChunk_ReadS32(xStream, xSound.m_iSoundNumber)) {
+    if (!Tavik_ReadChunkS32(xStream, xSound.m_iSoundNumber)) {
         return false;
     }
-    if (iVersion >= 1 && !Tavik_HierarchyChunk_ReadFloat(xStream, xSound.m_fVolume)) {
+    if (iVersion >= 1 && !Tavik_ReadChunkFloat(xStream, xSound.m_fVolume)) {
         return false;
     }
-    if (iVersion >= 2 && (!Tavik_HierarchyChunk_ReadFloat(xStream, xSound.m_fNearRadius) ||
-                          !Tavik_HierarchyChunk_ReadFloat(xStream, xSound.m_fFarRadius))) {
+    if (iVersion >= 2 && (!Tavik_ReadChunkFloat(xStream, xSound.m_fNearRadius) ||
+                          !Tavik_ReadChunkFloat(xStream, xSound.m_fFarRadius))) {
         return false;
     }
-    if (iVersion >= 3 && !Tavik_HierarchyChunk_ReadFloat(xStream, xSound.m_fPitch)) {
+    if (iVersion >= 3 && !Tavik_ReadChunkFloat(xStream, xSound.m_fPitch)) {
         return false;
     }
     if (iVersion >= 4 && !Tavik_HierarchyChunk_Skip(xStream, 1, 4)) {

@@ -1,5 +1,8 @@
 #include "engine/resource/Tavik_Chunk_BoundedRead.h"
 
+#include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Vector_3.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 bool Tavik_ChunkHasBytes(const Tavik_Chunk_Stream& xStream, uint32_t uBytes) {
@@ -9,6 +12,33 @@ bool Tavik_ChunkHasBytes(const Tavik_Chunk_Stream& xStream, uint32_t uBytes) {
 bool Tavik_ReadChunkU32(Tavik_Chunk_Stream& xStream, uint32_t& uValue) {
     uValue = 0;
     return Tavik_ChunkHasBytes(xStream, 4) && xStream.ReadU32(uValue);
+}
+
+bool Tavik_ReadChunkS32(Tavik_Chunk_Stream& xStream, int32_t& iValue) {
+    iValue = 0;
+    return Tavik_ChunkHasBytes(xStream, 4) && xStream.ReadS32(iValue);
+}
+
+bool Tavik_ReadChunkU8(Tavik_Chunk_Stream& xStream, uint8_t& ucValue) {
+    ucValue = 0;
+    return Tavik_ChunkHasBytes(xStream, 1) && xStream.ReadU8(ucValue);
+}
+
+bool Tavik_ReadChunkFloat(Tavik_Chunk_Stream& xStream, float& fValue) {
+    fValue = 0.0f;
+    return Tavik_ChunkHasBytes(xStream, 4) && xStream.ReadFloat(fValue);
+}
+
+bool Tavik_ReadChunkVector3(Tavik_Chunk_Stream& xStream, Tavik_Vector_3& xValue) {
+    return Tavik_ChunkHasBytes(xStream, 12) && xStream.ReadVector3(xValue);
+}
+
+bool Tavik_ReadChunkQuat(Tavik_Chunk_Stream& xStream, Tavik_Quat& xValue) {
+    return Tavik_ChunkHasBytes(xStream, 16) && xStream.ReadQuat(xValue);
+}
+
+bool Tavik_ReadChunkBoundingBox(Tavik_Chunk_Stream& xStream, Tavik_Bounding_Box& xValue) {
+    return Tavik_ChunkHasBytes(xStream, 24) && xStream.ReadBoundingBox(xValue);
 }
 
 bool Tavik_ReadChunkString(Tavik_Chunk_Stream& xStream, char* pBuffer, uint32_t uCapacity, bool* pbIsNull) {
