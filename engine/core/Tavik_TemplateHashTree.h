@@ -26,12 +26,8 @@ public:
     // The record under the key in this tree or, failing that, along the chain of further trees.
     T* GetDataByHash(uint32_t uKey) {
         for (Tavik_TemplateHashTree* pxTree = this; pxTree != nullptr; pxTree = pxTree->m_pxNextTree) {
-            Node* pxNode = pxTree->m_pxRoot;
-            while (pxNode != nullptr) {
-                if (pxNode->m_uKey == uKey) {
-                    return &pxNode->m_xData;
-                }
-                pxNode = uKey < pxNode->m_uKey ? pxNode->m_pxLeft : pxNode->m_pxRight;
+            if (T* const pxData = pxTree->GetOwnDataByHash(uKey)) {
+                return pxData;
             }
         }
         return nullptr;
