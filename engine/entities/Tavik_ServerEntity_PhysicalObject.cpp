@@ -14,3 +14,8 @@ Tavik_ServerEntity_PhysicalObject::~Tavik_ServerEntity_PhysicalObject() { s_xLis
 Tavik_Matrix_3x3 Tavik_ServerEntity_PhysicalObject::GetOrientation() const { return Tavik_Maths::IdentityMatrix3x3; }
 
 void Tavik_ServerEntity_PhysicalObject::SetOrientation(const Tavik_Matrix_3x3& /*orientation*/) {}
+
+bool Tavik_ServerEntity_PhysicalObject::LOSTest(const Tavik_LOS_InputData* /*input*/,
+                                                Tavik_LOS_OutputData* /*output*/) const {
+    return false;
+}

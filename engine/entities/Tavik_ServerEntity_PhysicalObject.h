@@ -9,6 +9,9 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
+struct Tavik_LOS_InputData;
+struct Tavik_LOS_OutputData;
+
 class Tavik_ServerEntity_PhysicalObject : public virtual Tavik_Entity_Server {
 public:
     // Joins s_xList. The most derived class gives the entity-server part its GUID.
@@ -17,6 +20,9 @@ public:
 
     virtual Tavik_Matrix_3x3 GetOrientation() const;
     virtual void SetOrientation(const Tavik_Matrix_3x3& orientation);
+    // Tests the object's body against a line of sight and records a hit nearer than the output's
+    // distance. Without a body nothing is hit.
+    virtual bool LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) const;
 
     static Tavik_Hashed_List<Tavik_ServerEntity_PhysicalObject> s_xList;
 

@@ -16,6 +16,8 @@ class Tavik_Chunk_Stream;
 class Tavik_Entity;
 class Tavik_Entity_Server;
 struct Tavik_Message;
+struct Tavik_LOS_InputData;
+struct Tavik_LOS_OutputData;
 
 // One set of the engine's own entity kinds, registered by the folder that holds them: the entity system
 // and the level factory depend on none of the kinds, only on this table. A null entry answers "not one
@@ -100,6 +102,25 @@ public:
     // Draws every visible renderable (every one with dbg_bRenderAllEntities) that is not marked
     // destroyed, in ascending classification, inside one sorted-render pass.
     static void Render();
+
+    // ---- Line of sight ------------------------------------------------------------------------------
+    // What a walk over the entities in line of sight does with each entity: the record the entity's
+    // test writes into, and what follows a recorded hit (false ends the walk).
+    class LOSWalker {
+    public:
+        virtual Tavik_LOS_OutputData* GetOutput() = 0;
+        virtual bool OnHit(uint16_t classification) = 0;
+
+    protected:
+        ~LOSWalker() = default;
+    };
+    // The entity part of a line-of-sight query: every entity's LOSTest records a closer hit in the output.
+    // Where a client runs, the renderable client entities in classification order; otherwise the server
+    // physical objects. Entities marked destroyed and the input's ignored GUID are skipped. Nothing
+    // happens when either record is missing.
+    static void FindEntityInLOS(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output);
+    // The same walk with the records and the follow-up chosen per entity (penetrating shots).
+    static void WalkEntitiesInLOS(const Tavik_LOS_InputData* input, LOSWalker& walker);
 
     // ---- Destroy list -------------------------------------------------------------------------------
     static void AddToDestroyList(Tavik_Entity* entity);

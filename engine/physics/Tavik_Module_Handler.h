@@ -16,6 +16,8 @@
 class Tavik_CollisionMesh;
 class Tavik_Environment;
 class Tavik_LBAABB_Tree;
+struct Tavik_LOS_InputData;
+struct Tavik_LOS_OutputData;
 
 class Tavik_Module {
 public:
@@ -83,6 +85,8 @@ public:
     void AddLinksFromModule(int32_t iModule);
     // The frustum test of the current camera over its linked-in modules.
     void CullRenderListForCurCam();
+    // Draws the level geometry of the modules visible from each active camera (the console half).
+    void Platform_Render();
     // Sets the players' bit on a module and its links (the game's hook calls it per module around a
     // server player).
     void BuildLinkedInListCallback(int32_t iModule);
@@ -95,6 +99,11 @@ public:
     // Calls fn(polygon) for the polygons of one module whose leaf boxes overlap the box (tree slot 1);
     // nothing when the module has no polygon tree.
     void TestTreeForModule(int32_t iModule, const Tavik_Bounding_Box& xBox, void (*pfnCallback)(uint32_t));
+    // The level ray cast: the nearest front face (or either face of a two-sided polygon) of any module
+    // within xOutput.m_fDistance, filtered by Tavik_LOS's current masks. On a hit it writes the distance,
+    // normal, flags (with material bits), material, module and polygon and returns true. False without
+    // touching the output when either record is missing; false when nothing was hit.
+    bool FindPolyInLOS_New(const Tavik_LOS_InputData* pxInput, Tavik_LOS_OutputData* pxOutput);
     bool IsModuleLinked(int32_t iFrom, int32_t iTo) const;
     bool IsModuleLinkedInForCurrentCamera(int32_t iModule) const;
     bool IsModuleVisibleForCurrentCamera(int32_t iModule) const;

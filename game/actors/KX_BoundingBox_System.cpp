@@ -1,3 +1,6 @@
 #include "game/actors/KX_BoundingBox_System.h"
 
-bool KX_BoundingBox_System::GetDynamicBoundingBox(Tavik_Dynamic_Object* /*object*/, Tavik_Bounding_Box* /*box*/) { return false; }
+const Tavik_Collision_Object* KX_BoundingBox_System::GetDynamicBoundingBox(int32_t /*index*/, uint32_t /*shapeHash*/,
+                                                                           uint32_t /*guid*/) {
+    return nullptr;
+}

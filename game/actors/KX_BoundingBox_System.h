@@ -4,10 +4,9 @@
 
 #include "engine/core/Tavik_Base.h"
 
-class Tavik_Dynamic_Object;
-class Tavik_Bounding_Box;
+class Tavik_Collision_Object;
 
 class KX_BoundingBox_System {
 public:
-    static bool GetDynamicBoundingBox(Tavik_Dynamic_Object* object, Tavik_Bounding_Box* box);
+    static const Tavik_Collision_Object* GetDynamicBoundingBox(int32_t index, uint32_t shapeHash, uint32_t guid);
 };

@@ -1,6 +1,9 @@
 // The three ray primitives every ray test of the engine rests on.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Maths.h"
 
@@ -142,5 +145,57 @@ TEST(RayBoxTest, DiagonalTakesTheLaterPlane) {
     EXPECT_FLOAT_EQ(fDistance, 3.0f);
     ExpectVector(xNormal, {0, -1, 0});
 }
+
+// ---- Degenerate and grazing rays, all three primitives ----------------------------------------------
+
+// A zero direction must give a plain answer (no NaN, no division by zero): nothing is met from outside,
+// and from inside a solid the ray starts in it.
+struct DegenerateCase {
+    const char* name;
+    Tavik_Vector_3 origin;
+    Tavik_Vector_3 direction;
+    bool sphereHit;  // unit sphere at (0, 0, 10)
+    bool triHit;     // the triangle kP0 kP1 kP2
+    bool boxHit;     // kBox
+    float boxDistance;
+};
+
+const DegenerateCase kDegenerateCases[] = {
+    {"ZeroDirectionOutsideEverything", {5, 5, -5}, {0, 0, 0}, false, false, false, 0.0f},
+    {"ZeroDirectionInsideTheSolids", {0, 0, 10.2f}, {0, 0, 0}, true, false, false, 0.0f},
+    {"ZeroDirectionInsideTheBox", {0.5f, 0.5f, 0.5f}, {0, 0, 0}, false, false, true, 0.0f},
+    // In the plane of the triangle and along its edge: parallel, so no hit.
+    {"AlongTheTriangleEdgeInItsPlane", {-1, 0, 5}, {1, 0, 0}, false, false, false, 0.0f},
+    // Skims the box's top face (y = 2) on its boundary: boundaries belong to the box.
+    {"SkimsTheBoxFace", {-5, 2, 0}, {1, 0, 0}, false, false, true, 4.0f},
+    // Touches the sphere's side at one point (and crosses the box on the way).
+    {"TouchesTheSphere", {0, -1, -5}, {0, 0, 1}, true, false, true, 2.0f},
+};
+
+class DegenerateRayTest : public ::testing::TestWithParam<DegenerateCase> {};
+
+TEST_P(DegenerateRayTest, PlainAnswers) {
+    const DegenerateCase& xCase = GetParam();
+    float fSphere = -1.0f;
+    EXPECT_EQ(Tavik_Maths::RayIntersectsSphere(xCase.origin, xCase.direction, {0, 0, 10}, 1.0f, &fSphere),
+              xCase.sphereHit);
+    if (xCase.sphereHit) {
+        EXPECT_FALSE(std::isnan(fSphere));
+    }
+    const float fTri = Tavik_Maths::RayIntersectsTri(xCase.origin, xCase.direction, kP0, kP1, kP2, nullptr);
+    EXPECT_EQ(fTri != Tavik_Maths::NO_TRI_HIT, xCase.triHit);
+    float fBox = -1.0f;
+    Tavik_Vector_3 xNormal(9, 9, 9);
+    EXPECT_EQ(Tavik_Maths::RayIntersectsBoundingBox(xCase.origin, xCase.direction, kBox, &fBox, nullptr, nullptr,
+                                                    &xNormal),
+              xCase.boxHit);
+    if (xCase.boxHit) {
+        EXPECT_FLOAT_EQ(fBox, xCase.boxDistance);
+        EXPECT_FALSE(std::isnan(xNormal.x) || std::isnan(xNormal.y) || std::isnan(xNormal.z));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DegenerateRayTest, ::testing::ValuesIn(kDegenerateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
