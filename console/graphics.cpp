@@ -146,6 +146,15 @@ struct Hardware {
     uint32_t colourIndex = 0;
     uint32_t texCoordIndex = 0;
     AttributeFormat formats[kVertexFormatCount][static_cast<int>(Attribute::Count)];
+    // The vertex description and the arrays indexed attributes are fetched from (display lists).
+    InputType description[static_cast<int>(Attribute::Count)] = {};
+    struct Array {
+        const uint8_t* base = nullptr;
+        uint32_t stride = 0;
+        uint32_t size = 0;
+    } arrays[static_cast<int>(Attribute::Count)];
+    // Texture memory the frame has been copied into: the executor keeps the copy as a texture of its own.
+    std::map<const void*, int32_t> copyTextures;
 
     // Executor bookkeeping
     std::map<TextureKey, int32_t> textures;
@@ -291,6 +300,10 @@ void DropTexturesIn(Hardware& hw, const uint8_t* start, size_t size, bool all) {
 // The texture id the executor knows the texels under, uploading them first when they are new.
 int32_t ResolveTexture(Hardware& hw, const Command& command) {
     const auto* image = static_cast<const uint8_t*>(command.pointer);
+    auto copy = hw.copyTextures.find(image);
+    if (copy != hw.copyTextures.end()) {
+        return copy->second;
+    }
     const TextureKey key{image, static_cast<uint32_t>(command.i[9]), static_cast<uint16_t>(command.i[1]),
                          static_cast<uint16_t>(command.i[2]), static_cast<TexelFormat>(command.i[3])};
     auto found = hw.textures.find(key);
@@ -377,6 +390,12 @@ void Execute(Hardware& hw, Command& command) {
         item.clear = command.i[0] != 0;
     } else if (command.op == Op::LoadTexObj) {
         command.i[8] = ResolveTexture(hw, command);
+    } else if (command.op == Op::CopyTex) {
+        auto found = hw.copyTextures.find(command.pointer);
+        if (found == hw.copyTextures.end()) {
+            found = hw.copyTextures.emplace(command.pointer, hw.nextTextureId++).first;
+        }
+        command.i[8] = found->second;
     }
     item.command = command;
     if (item.kind != detail::ExecItem::Kind::CopyToSlot) {
@@ -549,7 +568,9 @@ const char* OpName(Op op) {
         "SetNumChans", "SetChanCtrl", "SetChanAmbColour", "SetChanMatColour", "SetNumTexGens", "SetTexCoordGen",
         "SetNumIndStages", "SetNumTevStages", "SetTevOrder", "SetTevOp", "SetTevColourIn", "SetTevAlphaIn",
         "SetTevColourOp", "SetTevAlphaOp", "SetTevColour", "SetTevKColour", "SetTevKColourSel", "SetTevKAlphaSel",
-        "SetTevSwapMode", "SetTevSwapModeTable", "LoadTexObj", "InvalidateTextureCache",
+        "SetTevSwapMode", "SetTevSwapModeTable", "LoadTexObj", "InvalidateTextureCache", "SetArray",
+        "CallDisplayList", "LoadLightObj", "LoadTexMtx", "SetFog", "SetTexCopySrc", "SetTexCopyDst", "CopyTex",
+        "PixModeSync", "SetIndTexOrder", "SetIndTexMtx", "SetTevIndirect", "SetTevDirect",
     };
     static_assert(sizeof names / sizeof names[0] == static_cast<size_t>(Op::Count));
     const size_t index = static_cast<size_t>(op);
@@ -582,11 +603,42 @@ std::string Command::Describe() const {
         case Op::SetZMode: case Op::SetTevSwapMode:
             arity = {3, 0};
             break;
-        case Op::SetBlendMode: case Op::SetTevColourIn: case Op::SetTevAlphaIn:
+        case Op::SetBlendMode:
             arity = {4, 0};
             break;
-        case Op::SetAlphaCompare: case Op::SetChanCtrl: case Op::SetTevSwapModeTable:
+        case Op::SetTevColourIn: case Op::SetTevAlphaIn:
             arity = {5, 0};
+            break;
+        case Op::SetAlphaCompare: case Op::SetTevSwapModeTable:
+            arity = {5, 0};
+            break;
+        case Op::SetChanCtrl:
+            arity = {7, 0};
+            break;
+        case Op::SetTexCoordGen:
+            arity = {4, 0};
+            break;
+        case Op::SetArray: case Op::CallDisplayList: case Op::SetTexCopyDst: case Op::SetTevIndirect:
+        case Op::SetIndTexOrder:
+            arity = {3, 0};
+            break;
+        case Op::LoadLightObj:
+            arity = {5, 12};
+            break;
+        case Op::LoadTexMtx:
+            arity = {2, 12};
+            break;
+        case Op::SetFog:
+            arity = {5, 4};
+            break;
+        case Op::SetTexCopySrc:
+            arity = {4, 0};
+            break;
+        case Op::CopyTex: case Op::SetTevDirect:
+            arity = {1, 0};
+            break;
+        case Op::SetIndTexMtx:
+            arity = {2, 6};
             break;
         case Op::SetTevColourOp: case Op::SetTevAlphaOp:
             arity = {6, 0};
@@ -595,7 +647,7 @@ std::string Command::Describe() const {
         case Op::SetTevKColour:
             arity = {5, 0};
             break;
-        case Op::SetDispCopyDst: case Op::SetVertexDescription: case Op::SetTexCoordGen: case Op::SetTevOp:
+        case Op::SetDispCopyDst: case Op::SetVertexDescription: case Op::SetTevOp:
         case Op::SetTevKColourSel: case Op::SetTevKAlphaSel: case Op::LoadPositionMatrix:
         case Op::LoadNormalMatrix:
             arity = {2, 0};
@@ -1171,6 +1223,28 @@ void SetDispCopyDst(uint16_t width, uint16_t height) {
     Issue(Make(Op::SetDispCopyDst, {width, height}));
 }
 
+void SetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTexCopySrc, {left, top, width, height}));
+}
+
+void SetTexCopyDst(uint16_t width, uint16_t height, TexCopyFormat format, bool mipmap) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTexCopyDst, {width, height, static_cast<int32_t>(format), mipmap ? 1 : 0}));
+}
+
+void CopyTex(void* destination, bool clear) {
+    Guard guard(Lock());
+    Command command = Make(Op::CopyTex, {clear ? 1 : 0});
+    command.pointer = destination;
+    Issue(std::move(command));
+}
+
+void PixModeSync() {
+    Guard guard(Lock());
+    Issue(Make(Op::PixModeSync));
+}
+
 void SetDispCopyGamma(float gamma) {
     Guard guard(Lock());
     Issue(Make(Op::SetDispCopyGamma, {}, {gamma}));
@@ -1216,12 +1290,31 @@ void SetCurrentMatrix(uint32_t slot) {
 
 void ClearVertexDescription() {
     Guard guard(Lock());
+    for (InputType& type : Hw().description) {
+        type = InputType::None;
+    }
     Issue(Make(Op::ClearVertexDescription));
 }
 
 void SetVertexDescription(Attribute attribute, InputType type) {
     Guard guard(Lock());
+    if (attribute < Attribute::Count) {
+        Hw().description[static_cast<int>(attribute)] = type;
+    }
     Issue(Make(Op::SetVertexDescription, {static_cast<int32_t>(attribute), static_cast<int32_t>(type)}));
+}
+
+void SetArray(Attribute attribute, const void* base, uint8_t stride, uint32_t size) {
+    Guard guard(Lock());
+    if (attribute < Attribute::Count) {
+        Hardware::Array& array = Hw().arrays[static_cast<int>(attribute)];
+        array.base = static_cast<const uint8_t*>(base);
+        array.stride = stride;
+        array.size = base != nullptr ? size : 0;
+    }
+    Command command = Make(Op::SetArray, {static_cast<int32_t>(attribute), stride, static_cast<int32_t>(size)});
+    command.pointer = base;
+    Issue(std::move(command));
 }
 
 void SetVertexAttributeFormat(uint8_t format, Attribute attribute, ComponentCount count, ComponentType type,
@@ -1351,6 +1444,281 @@ void End() {
     hw.draw = Command();
 }
 
+// ==== Display lists ==================================================================================================
+
+namespace {
+
+// Big-endian reads from bytes already known to be there.
+uint16_t ReadBe16(const uint8_t* bytes) { return static_cast<uint16_t>((bytes[0] << 8) | bytes[1]); }
+uint32_t ReadBe32(const uint8_t* bytes) {
+    return (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+           (static_cast<uint32_t>(bytes[2]) << 8) | bytes[3];
+}
+
+bool IsColour(Attribute attribute) { return attribute == Attribute::Colour0 || attribute == Attribute::Colour1; }
+
+// Bytes one element of the attribute takes in this format; 0 when the format makes no sense for it.
+uint32_t ElementSize(Attribute attribute, const AttributeFormat& format) {
+    if (IsColour(attribute)) {
+        if (format.count != ComponentCount::Rgb && format.count != ComponentCount::Rgba) {
+            return 0;
+        }
+        switch (format.type) {
+            case ComponentType::Rgb565: case ComponentType::Rgba4: return 2;
+            case ComponentType::Rgb8: case ComponentType::Rgba6: return 3;
+            case ComponentType::Rgbx8: case ComponentType::Rgba8: return 4;
+            default: return 0;
+        }
+    }
+    uint32_t components = 0;
+    switch (attribute) {
+        case Attribute::Position:
+            components = format.count == ComponentCount::XY ? 2 : (format.count == ComponentCount::XYZ ? 3 : 0);
+            break;
+        case Attribute::Normal:
+            components = format.count == ComponentCount::Nrm || format.count == ComponentCount::XYZ ? 3 : 0;
+            break;
+        default:  // texture coordinates
+            components = format.count == ComponentCount::S ? 1 : (format.count == ComponentCount::ST ? 2 : 0);
+            break;
+    }
+    switch (format.type) {
+        case ComponentType::U8: case ComponentType::S8: return components;
+        case ComponentType::U16: case ComponentType::S16: return components * 2;
+        case ComponentType::F32: return components * 4;
+        default: return 0;
+    }
+}
+
+float ReadComponent(const uint8_t* bytes, const AttributeFormat& format) {
+    float value = 0.0f;
+    switch (format.type) {
+        case ComponentType::U8: value = static_cast<float>(bytes[0]); break;
+        case ComponentType::S8: value = static_cast<float>(static_cast<int8_t>(bytes[0])); break;
+        case ComponentType::U16: value = static_cast<float>(ReadBe16(bytes)); break;
+        case ComponentType::S16: value = static_cast<float>(static_cast<int16_t>(ReadBe16(bytes))); break;
+        case ComponentType::F32: {
+            const uint32_t bits = ReadBe32(bytes);
+            std::memcpy(&value, &bits, sizeof value);
+            return value;
+        }
+        default: return 0.0f;
+    }
+    return std::ldexp(value, -static_cast<int>(format.fractionBits));
+}
+
+void ReadColour(const uint8_t* bytes, const AttributeFormat& format, uint8_t out[4]) {
+    auto expand = [](uint32_t value, int bits) {
+        return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8)));
+    };
+    uint8_t rgba[4] = {0, 0, 0, 255};
+    switch (format.type) {
+        case ComponentType::Rgb565: {
+            const uint32_t value = ReadBe16(bytes);
+            rgba[0] = expand(value >> 11, 5);
+            rgba[1] = expand((value >> 5) & 0x3F, 6);
+            rgba[2] = expand(value & 0x1F, 5);
+            break;
+        }
+        case ComponentType::Rgb8: case ComponentType::Rgbx8:
+            rgba[0] = bytes[0];
+            rgba[1] = bytes[1];
+            rgba[2] = bytes[2];
+            break;
+        case ComponentType::Rgba4: {
+            const uint32_t value = ReadBe16(bytes);
+            for (int component = 0; component < 4; ++component) {
+                rgba[component] = static_cast<uint8_t>(((value >> (12 - 4 * component)) & 0xF) * 17);
+            }
+            break;
+        }
+        case ComponentType::Rgba6: {
+            const uint32_t value = (static_cast<uint32_t>(bytes[0]) << 16) | (bytes[1] << 8) | bytes[2];
+            for (int component = 0; component < 4; ++component) {
+                rgba[component] = expand((value >> (18 - 6 * component)) & 0x3F, 6);
+            }
+            break;
+        }
+        case ComponentType::Rgba8:
+            std::memcpy(rgba, bytes, 4);
+            break;
+        default:
+            break;
+    }
+    // A colour declared without alpha is opaque, whatever its type's storage holds.
+    if (format.count == ComponentCount::Rgb) {
+        rgba[3] = 255;
+    }
+    std::memcpy(out, rgba, 4);
+}
+
+void StoreElement(Vertex& vertex, Attribute attribute, const uint8_t* bytes, const AttributeFormat& format) {
+    const uint32_t componentBytes = format.type == ComponentType::F32 ? 4
+                                    : (format.type == ComponentType::U16 || format.type == ComponentType::S16) ? 2
+                                                                                                               : 1;
+    switch (attribute) {
+        case Attribute::Position: {
+            const uint32_t count = format.count == ComponentCount::XY ? 2 : 3;
+            for (uint32_t index = 0; index < count; ++index) {
+                vertex.position[index] = ReadComponent(bytes + index * componentBytes, format);
+            }
+            break;
+        }
+        case Attribute::Normal:
+            for (uint32_t index = 0; index < 3; ++index) {
+                vertex.normal[index] = ReadComponent(bytes + index * componentBytes, format);
+            }
+            break;
+        case Attribute::Colour0: case Attribute::Colour1:
+            ReadColour(bytes, format, vertex.colour[attribute == Attribute::Colour0 ? 0 : 1]);
+            break;
+        case Attribute::TexCoord0: case Attribute::TexCoord1: {
+            float* texCoord = vertex.texCoord[attribute == Attribute::TexCoord0 ? 0 : 1];
+            const uint32_t count = format.count == ComponentCount::S ? 1 : 2;
+            for (uint32_t index = 0; index < count; ++index) {
+                texCoord[index] = ReadComponent(bytes + index * componentBytes, format);
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool DrawPrimitive(uint8_t opcode, Primitive* primitive) {
+    switch (opcode & ~kDlVertexFormatMask) {
+        case kDlDrawQuads: case kDlDrawQuads2: *primitive = Primitive::Quads; return true;
+        case kDlDrawTriangles: *primitive = Primitive::Triangles; return true;
+        case kDlDrawTriangleStrip: *primitive = Primitive::TriangleStrip; return true;
+        case kDlDrawTriangleFan: *primitive = Primitive::TriangleFan; return true;
+        case kDlDrawLines: *primitive = Primitive::Lines; return true;
+        case kDlDrawLineStrip: *primitive = Primitive::LineStrip; return true;
+        case kDlDrawPoints: *primitive = Primitive::Points; return true;
+        default: return false;
+    }
+}
+
+// Decodes one draw whose opcode is at list[position]; position moves past it when it is whole.
+DisplayListResult DecodeDraw(Hardware& hw, const uint8_t* list, uint32_t size, uint32_t& position, Primitive primitive,
+                             uint32_t* draws) {
+    const uint8_t format = list[position] & kDlVertexFormatMask;
+    if (size - position < 3) {
+        return DisplayListResult::Truncated;
+    }
+    const uint32_t vertexCount = ReadBe16(list + position + 1);
+    uint32_t cursor = position + 3;
+
+    // What each vertex sends, and so how many bytes the draw takes: checked before any is read.
+    constexpr int kAttributes = static_cast<int>(Attribute::Count);
+    uint32_t sent[kAttributes] = {};
+    uint32_t elementSizes[kAttributes] = {};
+    uint64_t vertexBytes = 0;
+    for (int index = 0; index < kAttributes; ++index) {
+        const auto attribute = static_cast<Attribute>(index);
+        const InputType type = hw.description[index];
+        if (type == InputType::None) {
+            continue;
+        }
+        elementSizes[index] = ElementSize(attribute, hw.formats[format][index]);
+        if (elementSizes[index] == 0) {
+            return DisplayListResult::BadFormat;
+        }
+        sent[index] = type == InputType::Direct ? elementSizes[index] : (type == InputType::Index8 ? 1 : 2);
+        vertexBytes += sent[index];
+    }
+    if (vertexBytes * vertexCount > size - cursor) {
+        return DisplayListResult::Truncated;
+    }
+
+    Command draw = Make(Op::Draw, {static_cast<int32_t>(primitive), format, static_cast<int32_t>(vertexCount)});
+    draw.vertices.resize(vertexCount);
+    for (uint32_t vertexIndex = 0; vertexIndex < vertexCount; ++vertexIndex) {
+        Vertex& vertex = draw.vertices[vertexIndex];
+        for (int index = 0; index < kAttributes; ++index) {
+            if (sent[index] == 0) {
+                continue;
+            }
+            const auto attribute = static_cast<Attribute>(index);
+            const uint8_t* element = list + cursor;
+            const InputType type = hw.description[index];
+            if (type != InputType::Direct) {
+                const uint32_t elementIndex = type == InputType::Index8 ? list[cursor] : ReadBe16(list + cursor);
+                const Hardware::Array& array = hw.arrays[index];
+                const uint64_t start = static_cast<uint64_t>(elementIndex) * array.stride;
+                if (array.base == nullptr || start + elementSizes[index] > array.size) {
+                    return DisplayListResult::IndexOutOfRange;
+                }
+                element = array.base + start;
+            }
+            StoreElement(vertex, attribute, element, hw.formats[format][index]);
+            cursor += sent[index];
+        }
+    }
+    position = cursor;
+    if (vertexCount > 0) {
+        Issue(std::move(draw));
+        ++*draws;
+    }
+    return DisplayListResult::Complete;
+}
+
+}  // namespace
+
+DisplayListResult CallDisplayList(const void* listMemory, uint32_t size) {
+    Guard guard(Lock());
+    Hardware& hw = Hw();
+    const auto* list = static_cast<const uint8_t*>(listMemory);
+    if (list == nullptr) {
+        size = 0;
+    }
+    uint32_t draws = 0;
+    uint32_t position = 0;
+    DisplayListResult result = DisplayListResult::Complete;
+    while (position < size && result == DisplayListResult::Complete) {
+        const uint8_t opcode = list[position];
+        const uint32_t remaining = size - position;
+        Primitive primitive = Primitive::Points;
+        if (DrawPrimitive(opcode, &primitive)) {
+            result = DecodeDraw(hw, list, size, position, primitive, &draws);
+            continue;
+        }
+        // Register loads: the payload is skipped whole, or the list ends here.
+        uint32_t length = 0;
+        switch (opcode) {
+            case kDlNop: case kDlInvalidateVertexCache: length = 1; break;
+            case kDlLoadCpRegister: length = 6; break;
+            case kDlLoadIndexedA: case kDlLoadIndexedB: case kDlLoadIndexedC: case kDlLoadIndexedD:
+            case kDlLoadBpRegister:
+                length = 5;
+                break;
+            case kDlLoadXfRegister:
+                if (remaining < 5) {
+                    result = DisplayListResult::Truncated;
+                    continue;
+                }
+                length = 5 + 4 * ((ReadBe32(list + position + 1) >> 16) + 1);
+                break;
+            default:
+                result = DisplayListResult::UnknownOpcode;
+                continue;
+        }
+        if (length > remaining) {
+            result = DisplayListResult::Truncated;
+            continue;
+        }
+        position += length;
+    }
+    if (result != DisplayListResult::Complete) {
+        os::Report("Graphics: display list stopped at byte %u of %u (fault %d)\n", position, size,
+                   static_cast<int>(result));
+    }
+    Command entry = Make(Op::CallDisplayList, {static_cast<int32_t>(size), static_cast<int32_t>(draws),
+                                               static_cast<int32_t>(result)});
+    entry.pointer = listMemory;
+    Issue(std::move(entry));
+    return result;
+}
+
 // ==== Channels, coordinates and combiner =============================================================================
 
 void SetNumChans(uint8_t count) {
@@ -1359,10 +1727,89 @@ void SetNumChans(uint8_t count) {
 }
 
 void SetChanCtrl(uint8_t channel, bool lighting, ColourSource ambientSource, ColourSource materialSource,
-                 uint32_t lightMask) {
+                 uint32_t lightMask, DiffuseFn diffuse, AttnFn attenuation) {
     Guard guard(Lock());
     Issue(Make(Op::SetChanCtrl, {channel, lighting ? 1 : 0, static_cast<int32_t>(ambientSource),
-                                 static_cast<int32_t>(materialSource), static_cast<int32_t>(lightMask)}));
+                                 static_cast<int32_t>(materialSource), static_cast<int32_t>(lightMask & 0xFFu),
+                                 static_cast<int32_t>(diffuse), static_cast<int32_t>(attenuation)}));
+}
+
+void InitLightPos(LightObj* light, float x, float y, float z) {
+    if (light != nullptr) {
+        light->position[0] = x;
+        light->position[1] = y;
+        light->position[2] = z;
+    }
+}
+
+void InitLightDir(LightObj* light, float x, float y, float z) {
+    if (light != nullptr) {
+        light->direction[0] = x;
+        light->direction[1] = y;
+        light->direction[2] = z;
+    }
+}
+
+void InitSpecularDirHA(LightObj* light, float directionX, float directionY, float directionZ, float halfAngleX,
+                       float halfAngleY, float halfAngleZ) {
+    if (light == nullptr) {
+        return;
+    }
+    // Infinitely far against the direction it shines; the direction slot keeps the half-angle.
+    constexpr float kFarAway = 1.0e10f;
+    InitLightPos(light, -directionX * kFarAway, -directionY * kFarAway, -directionZ * kFarAway);
+    InitLightDir(light, halfAngleX, halfAngleY, halfAngleZ);
+}
+
+void InitLightColour(LightObj* light, Colour colour) {
+    if (light != nullptr) {
+        light->colour = colour;
+    }
+}
+
+void InitLightAttn(LightObj* light, float a0, float a1, float a2, float k0, float k1, float k2) {
+    InitLightAttnA(light, a0, a1, a2);
+    InitLightAttnK(light, k0, k1, k2);
+}
+
+void InitLightAttnA(LightObj* light, float a0, float a1, float a2) {
+    if (light != nullptr) {
+        light->angleAttenuation[0] = a0;
+        light->angleAttenuation[1] = a1;
+        light->angleAttenuation[2] = a2;
+    }
+}
+
+void InitLightAttnK(LightObj* light, float k0, float k1, float k2) {
+    if (light != nullptr) {
+        light->distanceAttenuation[0] = k0;
+        light->distanceAttenuation[1] = k1;
+        light->distanceAttenuation[2] = k2;
+    }
+}
+
+void LoadLightObj(const LightObj* light, uint32_t lightBit) {
+    if (light == nullptr) {
+        return;
+    }
+    int32_t index = -1;
+    for (uint32_t candidate = 0; candidate < kLightCount; ++candidate) {
+        if (lightBit == LightBit(candidate)) {
+            index = static_cast<int32_t>(candidate);
+        }
+    }
+    if (index < 0) {
+        os::Report("Graphics: a light is loaded under mask 0x%x, which names no single light\n", lightBit);
+        return;
+    }
+    Guard guard(Lock());
+    Command command = Make(Op::LoadLightObj, {index, light->colour.r, light->colour.g, light->colour.b,
+                                              light->colour.a});
+    std::memcpy(command.f, light->position, sizeof(float) * 3);
+    std::memcpy(command.f + 3, light->direction, sizeof(float) * 3);
+    std::memcpy(command.f + 6, light->angleAttenuation, sizeof(float) * 3);
+    std::memcpy(command.f + 9, light->distanceAttenuation, sizeof(float) * 3);
+    Issue(std::move(command));
 }
 
 void SetChanAmbColour(uint8_t channel, Colour colour) {
@@ -1380,14 +1827,56 @@ void SetNumTexGens(uint8_t count) {
     Issue(Make(Op::SetNumTexGens, {count}));
 }
 
-void SetTexCoordGen(uint8_t texCoord, TexGenSource source) {
+void SetTexCoordGen(uint8_t texCoord, TexGenSource source, uint8_t matrix, TexMtxType type) {
     Guard guard(Lock());
-    Issue(Make(Op::SetTexCoordGen, {texCoord, static_cast<int32_t>(source)}));
+    const int32_t slot = matrix < kTexMtxCount ? matrix : kTexMtxIdentity;
+    Issue(Make(Op::SetTexCoordGen, {texCoord, static_cast<int32_t>(source), slot, static_cast<int32_t>(type)}));
+}
+
+void LoadTexMtx(const float matrix[3][4], uint32_t slot, TexMtxType type) {
+    if (matrix == nullptr || slot >= kTexMtxCount) {
+        return;
+    }
+    Guard guard(Lock());
+    Command command = Make(Op::LoadTexMtx, {static_cast<int32_t>(slot), static_cast<int32_t>(type)});
+    std::memcpy(command.f, matrix, sizeof(float) * (type == TexMtxType::Mtx2x4 ? 8 : 12));
+    Issue(std::move(command));
 }
 
 void SetNumIndStages(uint8_t count) {
     Guard guard(Lock());
     Issue(Make(Op::SetNumIndStages, {count}));
+}
+
+void SetIndTexOrder(uint8_t indStage, uint8_t texCoord, uint8_t texMap) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetIndTexOrder, {indStage, texCoord, texMap}));
+}
+
+void SetIndTexMtx(uint8_t matrix, const float offsets[2][3], int8_t scaleExponent) {
+    if (offsets == nullptr) {
+        return;
+    }
+    Guard guard(Lock());
+    Command command = Make(Op::SetIndTexMtx, {matrix, scaleExponent});
+    std::memcpy(command.f, offsets, sizeof(float) * 6);
+    Issue(std::move(command));
+}
+
+void SetTevIndirect(uint8_t stage, uint8_t indStage, uint8_t matrix) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevIndirect, {stage, indStage, matrix}));
+}
+
+void SetTevDirect(uint8_t stage) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevDirect, {stage}));
+}
+
+void SetFog(FogType type, float startZ, float endZ, float nearZ, float farZ, Colour colour) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetFog, {static_cast<int32_t>(type), colour.r, colour.g, colour.b, colour.a},
+               {startZ, endZ, nearZ, farZ}));
 }
 
 void SetNumTevStages(uint8_t count) {

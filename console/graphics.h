@@ -175,6 +175,18 @@ void SetDispCopyGamma(float gamma);
 // colour and depth.
 void CopyDisp(void* destination, bool clear);
 
+// Copies of the frame into texture memory: the region's depth as 16 bits per pixel (far = 0xFFFF), laid
+// out as a two-channel 8-bit texture of the region's size: the high byte is its alpha, the low byte its
+// intensity.
+enum class TexCopyFormat : uint8_t { Z16 };
+void SetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
+void SetTexCopyDst(uint16_t width, uint16_t height, TexCopyFormat format, bool mipmap);
+// A texture object over the destination (same size, TexelFormat::IA8) reads the copy. The copy is kept
+// by the executor, not written into the destination's bytes; clear is not carried out on the host.
+void CopyTex(void* destination, bool clear);
+// Later drawing waits until the copies before it are done.
+void PixModeSync();
+
 // ==== Matrices =============================================================================================
 // Projections map the near plane to depth -1 and the far plane to 0 (the console's convention).
 
@@ -209,6 +221,52 @@ void SetVertexAttributeFormat(uint8_t format, Attribute attribute, ComponentCoun
                               uint8_t fractionBits);
 void InvalidateVertexCache();
 
+// ---- Vertex arrays and display lists ---------------------------------------------------------------------
+// An attribute described as Index8 or Index16 is fetched from its array: element i starts at base + i x
+// stride and is read as the attribute's format says. Array data and display lists are in the console's
+// memory order (big-endian), byte for byte as the files store them. size is the array's length in bytes;
+// an element that does not lie wholly inside it is never read.
+void SetArray(Attribute attribute, const void* base, uint8_t stride, uint32_t size);
+
+// The display-list command bytes the decoder knows. A draw command carries the vertex format in its low
+// three bits and is followed by a 16-bit vertex count and the vertices, each attribute in the order of
+// Attribute as the current vertex description gives it (direct data, or a 1- or 2-byte index). The
+// register loads are skipped with their payloads: CP 1 + 4 bytes, XF 4 bytes (value n in its top half)
+// + 4 (n + 1) bytes, indexed XF 4 bytes, BP 4 bytes.
+enum DisplayListOpcode : uint8_t {
+    kDlNop = 0x00,
+    kDlLoadCpRegister = 0x08,
+    kDlLoadXfRegister = 0x10,
+    kDlLoadIndexedA = 0x20,
+    kDlLoadIndexedB = 0x28,
+    kDlLoadIndexedC = 0x30,
+    kDlLoadIndexedD = 0x38,
+    kDlInvalidateVertexCache = 0x48,
+    kDlLoadBpRegister = 0x61,
+    kDlDrawQuads = 0x80,
+    kDlDrawQuads2 = 0x88,
+    kDlDrawTriangles = 0x90,
+    kDlDrawTriangleStrip = 0x98,
+    kDlDrawTriangleFan = 0xA0,
+    kDlDrawLines = 0xA8,
+    kDlDrawLineStrip = 0xB0,
+    kDlDrawPoints = 0xB8,
+};
+constexpr uint8_t kDlVertexFormatMask = 0x07;
+
+enum class DisplayListResult : uint8_t {
+    Complete,         // every command was carried out
+    UnknownOpcode,    // a byte that is no command: the rest of the list is not read
+    Truncated,        // a command or its vertices run past the list's end
+    IndexOutOfRange,  // an index reaches past its array (or the attribute has no array)
+    BadFormat,        // the vertex format of a draw has no size for an attribute the description sends
+};
+// Decodes the list and draws what it holds, exactly as Begin ... End would. Every command, count and
+// index is checked before it is used; on the first fault the draw being decoded is dropped and the rest of
+// the list is not read (the draws before it stay drawn). The decode is logged as one CallDisplayList
+// entry (size, draws issued, result) after the draws it produced.
+DisplayListResult CallDisplayList(const void* list, uint32_t size);
+
 // Immediate vertices: Begin, then per vertex its attributes in the order position, normal, colours,
 // texture coordinates, then End.
 void Begin(Primitive primitive, uint8_t format, uint16_t vertexCount);
@@ -226,12 +284,47 @@ void End();
 // ==== Lighting channels, texture coordinates and colour-combiner stages ======================================
 
 enum class ColourSource : uint8_t { Register, Vertex };
+// How a light's direction enters a lit channel: not at all, N.L as it is (a light may subtract), or
+// N.L clamped at 0.
+enum class DiffuseFn : uint8_t { None, Sign, Clamp };
+// Attenuation: specular (by the light's half-angle), spot (angle and distance), or none.
+enum class AttnFn : uint8_t { Spec, Spot, None };
 void SetNumChans(uint8_t count);
 // channel 0: colour 0, 1: alpha 0, 2: colour 1, 3: alpha 1, 4: colour and alpha 0, 5: both of 1.
+// A lit channel is material x clamp(ambient + the sum of its lights); lightMask holds LightBit(i) of the
+// lights it uses.
 void SetChanCtrl(uint8_t channel, bool lighting, ColourSource ambientSource, ColourSource materialSource,
-                 uint32_t lightMask);
+                 uint32_t lightMask, DiffuseFn diffuse = DiffuseFn::None, AttnFn attenuation = AttnFn::None);
 void SetChanAmbColour(uint8_t channel, Colour colour);
 void SetChanMatColour(uint8_t channel, Colour colour);
+
+// ---- Hardware lights -----------------------------------------------------------------------------------------
+// Positions and directions are in view space (the space the position matrix maps to). Normals are turned
+// into view space by the normal matrix of the current slot; loading a position matrix also loads its
+// linear part as that slot's normal matrix, until LoadNormalMatrix replaces it.
+constexpr uint32_t kLightCount = 8;
+constexpr uint32_t LightBit(uint32_t index) { return 1u << index; }
+
+struct LightObj {
+    float position[3] = {};
+    float direction[3] = {0.0f, 0.0f, -1.0f};
+    Colour colour;
+    float angleAttenuation[3] = {1.0f, 0.0f, 0.0f};     // a0 + a1 cos + a2 cos^2
+    float distanceAttenuation[3] = {1.0f, 0.0f, 0.0f};  // k0 + k1 d + k2 d^2 (cos for specular lights)
+};
+
+void InitLightPos(LightObj* light, float x, float y, float z);
+void InitLightDir(LightObj* light, float x, float y, float z);
+// A specular light: it shines along direction from infinitely far, and halfAngle is the direction whose
+// cosine with the normal drives the attenuation.
+void InitSpecularDirHA(LightObj* light, float directionX, float directionY, float directionZ, float halfAngleX,
+                       float halfAngleY, float halfAngleZ);
+void InitLightColour(LightObj* light, Colour colour);
+void InitLightAttn(LightObj* light, float a0, float a1, float a2, float k0, float k1, float k2);
+void InitLightAttnA(LightObj* light, float a0, float a1, float a2);
+void InitLightAttnK(LightObj* light, float k0, float k1, float k2);
+// Loads the light into the hardware light whose LightBit is given (one bit).
+void LoadLightObj(const LightObj* light, uint32_t lightBit);
 
 constexpr uint8_t kTexCoordNull = 0xFF;
 constexpr uint8_t kTexMapNull = 0xFF;
@@ -241,10 +334,28 @@ constexpr uint8_t kColourChannel1 = 1;  // colour 1 with alpha 1
 constexpr uint8_t kColourZero = 2;
 
 enum class TexGenSource : uint8_t { Position, Normal, TexCoord0, TexCoord1 };
+// A 2 x 4 matrix gives (s, t) directly; a 3 x 4 one gives (s, t, q) and the coordinate is (s / q, t / q).
+enum class TexMtxType : uint8_t { Mtx2x4, Mtx3x4 };
+constexpr uint32_t kTexMtxCount = 10;
+constexpr uint8_t kTexMtxIdentity = 0xFF;
 void SetNumTexGens(uint8_t count);
-// Only the identity texture matrix exists on the host.
-void SetTexCoordGen(uint8_t texCoord, TexGenSource source);
+// The coordinate is the source (x, y, z, 1) for positions and normals, in the vertex's own space, or
+// (s, t, 1, 1) for texture coordinates, through a texture matrix slot 0-9 or the identity.
+void SetTexCoordGen(uint8_t texCoord, TexGenSource source, uint8_t matrix = kTexMtxIdentity,
+                    TexMtxType type = TexMtxType::Mtx2x4);
+// Loads a texture matrix slot (0-9); a 2 x 4 matrix uses the first two rows.
+void LoadTexMtx(const float matrix[3][4], uint32_t slot, TexMtxType type);
 void SetNumIndStages(uint8_t count);
+// Indirect lookups: an indirect stage reads a map at a coordinate; a combiner stage that uses it replaces
+// its own coordinate by matrix x (the indirect texel's intensity, alpha and 0, as bytes 0-255) x
+// 2^scaleExponent, in texels of the map it samples (its own coordinate wrapped to 0, so the offset alone
+// addresses the map). The general shader draws stages with indirect lookups.
+constexpr uint32_t kIndStageCount = 4;
+void SetIndTexOrder(uint8_t indStage, uint8_t texCoord, uint8_t texMap);
+void SetIndTexMtx(uint8_t matrix, const float offsets[2][3], int8_t scaleExponent);
+void SetTevIndirect(uint8_t stage, uint8_t indStage, uint8_t matrix);
+// The stage addresses its map by its own coordinate again.
+void SetTevDirect(uint8_t stage);
 
 enum class TevColourArg : uint8_t {
     PrevColour, PrevAlpha, Colour0, Alpha0, Colour1, Alpha1, Colour2, Alpha2,
@@ -283,6 +394,14 @@ void SetTevKAlphaSel(uint8_t stage, KonstSel selection);
 void SetTevSwapMode(uint8_t stage, uint8_t rasterTable, uint8_t textureTable);
 void SetTevSwapModeTable(uint8_t table, ColourComponent red, ColourComponent green, ColourComponent blue,
                          ColourComponent alpha);
+
+// ==== Fog ===================================================================================================
+// Fog blends the fragment's colour towards the fog colour by an amount from its eye distance z:
+// t = (z - start) / (end - start) clamped to 0..1; Linear: t; Exp: 1 - 2^(-8t); Exp2: 1 - 2^(-8t^2);
+// ReverseExp: 2^(-8(1 - t)); ReverseExp2: 2^(-8(1 - t)^2). The near and far planes are those of the
+// projection the fog was set for; alpha is not fogged.
+enum class FogType : uint8_t { None, Linear, Exp, Exp2, ReverseExp, ReverseExp2 };
+void SetFog(FogType type, float startZ, float endZ, float nearZ, float farZ, Colour colour);
 
 // ==== Textures ============================================================================================
 

@@ -83,6 +83,8 @@ namespace {
     X(PFNGLUNIFORM2FPROC, glUniform2f)                                            \
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                          \
     X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)                              \
+    X(PFNGLUNIFORMMATRIX3FVPROC, glUniformMatrix3fv)                              \
+    X(PFNGLUNIFORM3FVPROC, glUniform3fv)                                          \
     X(PFNGLGENVERTEXARRAYSPROC, glGenVertexArrays)                                \
     X(PFNGLBINDVERTEXARRAYPROC, glBindVertexArray)                                \
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                                          \
@@ -101,52 +103,33 @@ struct GlFunctions {
 // ---- The combiner shader ---------------------------------------------------------------------------------
 
 const char* const kVertexShaderBody = R"(uniform int uNumChans;
-uniform int uChanLighting[4];
-uniform int uChanMaterialSource[4];
-uniform vec4 uChanMaterial[2];
-uniform vec4 uChanAmbient[2];
 uniform int uNumTexGens;
 uniform int uTexGenSource[8];
 out vec4 vColour0;
 out vec4 vColour1;
 out vec2 vTexCoord[8];
 
-vec2 TexGen(int source) {
-    if (source == 0) return aPosition.xy;
-    if (source == 1) return aNormal.xy;
-    if (source == 2) return aTexCoord0;
-    return aTexCoord1;
-}
-
-vec4 Channel(int index) {
-    int colourControl = index * 2;
-    vec4 vertexColour = index == 0 ? aColour0 : aColour1;
-    vec3 rgb = uChanMaterialSource[colourControl] == 1 ? vertexColour.rgb : uChanMaterial[index].rgb;
-    float alpha = uChanMaterialSource[colourControl + 1] == 1 ? vertexColour.a : uChanMaterial[index].a;
-    // No hardware lights yet: a lit channel gets its ambient colour only.
-    if (uChanLighting[colourControl] == 1) rgb *= uChanAmbient[index].rgb;
-    if (uChanLighting[colourControl + 1] == 1) alpha *= uChanAmbient[index].a;
-    return vec4(rgb, alpha);
-}
-
 void main() {
-    vec4 clip = uProjection * (uPositionMatrix * vec4(aPosition, 1.0));
+    vec4 view = uPositionMatrix * vec4(aPosition, 1.0);
+    vec4 clip = uProjection * view;
+    vEyeDepth = -view.z;
     // The console's depth runs from -w at the near plane to 0 at the far plane.
     clip.z = 2.0 * clip.z + clip.w;
     // The viewport is a rectangle of the frame with y from the top; the frame is drawn with y up.
     clip.x = clip.x * (uViewport.z / uFrameSize.x) + clip.w * ((2.0 * uViewport.x + uViewport.z) / uFrameSize.x - 1.0);
     clip.y = clip.y * (uViewport.w / uFrameSize.y) + clip.w * (1.0 - (2.0 * uViewport.y + uViewport.w) / uFrameSize.y);
     gl_Position = clip;
-    vColour0 = uNumChans > 0 ? Channel(0) : vec4(0.0);
-    vColour1 = uNumChans > 1 ? Channel(1) : vec4(0.0);
+    vec3 normal = ViewNormal();
+    vColour0 = uNumChans > 0 ? Channel(0, aColour0, view.xyz, normal) : vec4(0.0);
+    vColour1 = uNumChans > 1 ? Channel(1, aColour1, view.xyz, normal) : vec4(0.0);
     for (int index = 0; index < 8; ++index) {
-        vTexCoord[index] = index < uNumTexGens ? TexGen(uTexGenSource[index]) : vec2(0.0);
+        vTexCoord[index] = index < uNumTexGens ? TexGen(uTexGenSource[index], index) : vec2(0.0);
     }
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
-in vec4 vColour0;
+const char* const kFragmentShaderHeader = "#version 330 core\n";
+const char* const kFragmentShaderBody = R"(in vec4 vColour0;
 in vec4 vColour1;
 in vec2 vTexCoord[8];
 uniform sampler2D uMaps[8];
@@ -164,6 +147,9 @@ uniform ivec2 uSwap[8];
 uniform ivec4 uSwapTable[4];
 uniform ivec4 uAlphaCompare;
 uniform int uAlphaReference1;
+uniform ivec2 uIndirect[8];
+uniform ivec2 uIndOrder[4];
+uniform vec4 uIndMatrix[6];
 out vec4 fragColour;
 
 vec4 SampleMap(int map, vec2 uv) {
@@ -175,6 +161,19 @@ vec4 SampleMap(int map, vec2 uv) {
     if (map == 5) return texture(uMaps[5], uv);
     if (map == 6) return texture(uMaps[6], uv);
     if (map == 7) return texture(uMaps[7], uv);
+    return vec4(1.0);
+}
+
+// A map's texel by its texel coordinates (the indirect lookups address maps that way).
+vec4 SampleTexel(int map, vec2 texel) {
+    if (map == 0) return texture(uMaps[0], (texel + 0.5) / vec2(textureSize(uMaps[0], 0)));
+    if (map == 1) return texture(uMaps[1], (texel + 0.5) / vec2(textureSize(uMaps[1], 0)));
+    if (map == 2) return texture(uMaps[2], (texel + 0.5) / vec2(textureSize(uMaps[2], 0)));
+    if (map == 3) return texture(uMaps[3], (texel + 0.5) / vec2(textureSize(uMaps[3], 0)));
+    if (map == 4) return texture(uMaps[4], (texel + 0.5) / vec2(textureSize(uMaps[4], 0)));
+    if (map == 5) return texture(uMaps[5], (texel + 0.5) / vec2(textureSize(uMaps[5], 0)));
+    if (map == 6) return texture(uMaps[6], (texel + 0.5) / vec2(textureSize(uMaps[6], 0)));
+    if (map == 7) return texture(uMaps[7], (texel + 0.5) / vec2(textureSize(uMaps[7], 0)));
     return vec4(1.0);
 }
 
@@ -248,7 +247,19 @@ void main() {
         ivec4 order = uOrder[stage];
         vec4 tex = vec4(1.0);
         if (order.y >= 0 && order.y < 8) {
-            tex = SampleMap(order.y, order.x < 8 ? TexCoord(order.x) : vec2(0.0));
+            ivec2 indirect = uIndirect[stage];
+            if (indirect.x >= 0 && indirect.x < 4) {
+                // The indirect texel's intensity and alpha bytes, through the matrix, address the map.
+                ivec2 source = uIndOrder[indirect.x];
+                vec4 offsets = SampleMap(source.y, source.x < 8 ? TexCoord(source.x) : vec2(0.0));
+                vec3 bytes = floor(vec3(offsets.r, offsets.a, 0.0) * 255.0 + 0.5);
+                int m = clamp(indirect.y, 0, 2);
+                vec4 row0 = uIndMatrix[m * 2];
+                vec4 row1 = uIndMatrix[m * 2 + 1];
+                tex = SampleTexel(order.y, vec2(dot(row0.xyz, bytes) * row0.w, dot(row1.xyz, bytes) * row1.w));
+            } else {
+                tex = SampleMap(order.y, order.x < 8 ? TexCoord(order.x) : vec2(0.0));
+            }
         }
         tex = Swap(tex, uSwapTable[uSwap[stage].y]);
         vec4 ras = order.z == 0 ? vColour0 : (order.z == 1 ? vColour1 : vec4(0.0));
@@ -279,6 +290,7 @@ void main() {
         result = vec4(colour, alpha);
     }
     result = clamp(result, 0.0, 1.0);
+    result.rgb = ApplyFog(result.rgb);
     int alpha8 = int(floor(result.a * 255.0 + 0.5));
     bool pass0 = Compare(alpha8, uAlphaCompare.x, uAlphaCompare.y);
     bool pass1 = Compare(alpha8, uAlphaCompare.w, uAlphaReference1);
@@ -329,9 +341,30 @@ struct DrawState {
     float projection[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     float positionMatrices[10][3][4] = {};
     int32_t currentMatrix = 0;
+    float normalMatrices[10][3][3] = {};
     int32_t numChans = 0;
     int32_t chanLighting[4] = {};
     int32_t chanMaterialSource[4] = {};
+    int32_t chanAmbientSource[4] = {};
+    int32_t chanLightMask[4] = {};
+    int32_t chanDiffuse[4] = {};
+    int32_t chanAttn[4] = {2, 2, 2, 2};
+    float lightPosition[8][4] = {};
+    float lightDirection[8][4] = {};
+    float lightColour[8][4] = {};
+    float lightAngle[8][4] = {};
+    float lightDistance[8][4] = {};
+    float texMtx[10][3][4] = {};
+    int32_t texGenMatrix[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t texGenType[8] = {};
+    int32_t fogType = 0;
+    float fogRange[2] = {0.0f, 1.0f};
+    float fogColour[3] = {};
+    int32_t indirect[8][2] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    int32_t indOrder[4][2] = {};
+    float indMatrix[6][4] = {};
+    int32_t numIndStages = 0;
+    uint16_t texCopySource[4] = {0, 0, 640, 480};
     float chanMaterial[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     float chanAmbient[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     int32_t numTexGens = 1;
@@ -347,6 +380,18 @@ struct DrawState {
         for (auto& matrix : positionMatrices) {
             matrix[0][0] = matrix[1][1] = matrix[2][2] = 1.0f;
         }
+        for (auto& matrix : normalMatrices) {
+            matrix[0][0] = matrix[1][1] = matrix[2][2] = 1.0f;
+        }
+        for (auto& matrix : texMtx) {
+            matrix[0][0] = matrix[1][1] = matrix[2][2] = 1.0f;
+        }
+        for (auto& light : lightAngle) {
+            light[0] = 1.0f;
+        }
+        for (auto& light : lightDistance) {
+            light[0] = 1.0f;
+        }
         for (uint32_t index = 0; index < 8; ++index) {
             stages[index].order[0] = static_cast<int32_t>(index);
             stages[index].order[1] = static_cast<int32_t>(index);
@@ -358,6 +403,9 @@ struct Uniforms {
     GLint projection, positionMatrix, viewport, frameSize, numChans, chanLighting, chanMaterialSource, chanMaterial,
         chanAmbient, numTexGens, texGenSource, maps, numStages, order, colourIn, alphaIn, colourOp, alphaOp, out,
         registers, konst, konstSel, swap, swapTable, alphaCompare, alphaReference1;
+    GLint normalMatrix, chanAmbientSource, chanLightMask, chanDiffuse, chanAttn, lightPosition, lightDirection,
+        lightColour, lightAngle, lightDistance, texMtx, texGenMatrix, texGenType, fogType, fogRange, fogColour,
+        indirect, indOrder, indMatrix;
 };
 
 // A linked program and where its uniforms are (-1 for those it does not have).
@@ -545,7 +593,12 @@ bool LinkProgram(GlFunctions& gl, const char* vertexSource, const char* fragment
          find("uNumStages"),      find("uOrder"),          find("uColourIn"),     find("uAlphaIn"),
          find("uColourOp"),       find("uAlphaOp"),        find("uOut"),          find("uRegister"),
          find("uKonst"),          find("uKonstSel"),       find("uSwap"),         find("uSwapTable"),
-         find("uAlphaCompare"),   find("uAlphaReference1")};
+         find("uAlphaCompare"),   find("uAlphaReference1"),
+         find("uNormalMatrix"),   find("uChanAmbientSource"), find("uChanLightMask"), find("uChanDiffuse"),
+         find("uChanAttn"),       find("uLightPosition"),  find("uLightDirection"), find("uLightColour"),
+         find("uLightAngle"),     find("uLightDistance"),  find("uTexMtx"),       find("uTexGenMatrix"),
+         find("uTexGenType"),     find("uFogType"),        find("uFogRange"),     find("uFogColour"),
+         find("uIndirect"),       find("uIndOrder"),       find("uIndMatrix")};
     gl.glUseProgram(name);
     const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     if (u.maps >= 0) {
@@ -590,8 +643,11 @@ bool SetUpGl(State& state) {
         return false;
     }
 
-    const HostString generalVertexSource = HostString(kCombinerVertexHeader) + kVertexShaderBody;
-    if (!LinkProgram(gl, generalVertexSource.c_str(), kFragmentShader, &state.general)) {
+    const HostString generalVertexSource =
+        HostString(kCombinerVertexHeader) + kCombinerVertexFunctions + kVertexShaderBody;
+    const HostString generalFragmentSource =
+        HostString(kFragmentShaderHeader) + kCombinerFogFunction + kFragmentShaderBody;
+    if (!LinkProgram(gl, generalVertexSource.c_str(), generalFragmentSource.c_str(), &state.general)) {
         return false;
     }
     state.currentProgram = state.general.name;
@@ -614,9 +670,9 @@ bool SetUpGl(State& state) {
     }
     gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // Front faces are the ones wound clockwise on screen; the frame is stored with y up, so that is
-    // counter-clockwise to OpenGL.
-    gl.glFrontFace(GL_CCW);
+    // Front faces are the ones wound clockwise on screen. The frame is stored with y up but read back
+    // top row first, so the picture is not mirrored: clockwise on screen is clockwise to OpenGL too.
+    gl.glFrontFace(GL_CW);
     gl.glViewport(0, 0, kFrameWidth, kFrameHeight);
     gl.glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     gl.glClearDepth(1.0);
@@ -762,8 +818,18 @@ bool BuildSpecialised(State& state, const CombinerKey& key, Program* program) {
 }
 
 // The program for the drawing state: the set-up's own, built on first use, or the general shader.
+// Indirect lookups are drawn by the general shader only (one full-screen pass a frame uses them).
+bool UsesIndirect(const DrawState& d) {
+    for (int32_t stage = 0; stage < std::clamp(d.numStages, 1, 8); ++stage) {
+        if (d.indirect[stage][0] >= 0 && d.indirect[stage][0] < 4) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Program& ChooseProgram(State& state) {
-    if (state.useSpecialised) {
+    if (state.useSpecialised && !UsesIndirect(state.draw)) {
         const Program* found = state.programs.Find(
             KeyOf(state.draw), [&](const CombinerKey& key, Program* program) { return BuildSpecialised(state, key, program); });
         if (found != nullptr) {
@@ -790,15 +856,41 @@ void SetUniforms(State& state, const Program& program) {
     const GLint alphaCompare[4] = {d.alphaCompare[0], d.alphaCompare[1], d.alphaCompare[2], d.alphaCompare[3]};
     gl.glUniform4iv(u.alphaCompare, 1, alphaCompare);
     gl.glUniform1i(u.alphaReference1, d.alphaCompare[4]);
+    // Lighting channels, lights, texture matrices and fog: uniforms of every program.
+    gl.glUniformMatrix3fv(u.normalMatrix, 1, GL_TRUE, &d.normalMatrices[std::clamp(d.currentMatrix, 0, 9)][0][0]);
+    gl.glUniform1iv(u.chanLighting, 4, d.chanLighting);
+    gl.glUniform1iv(u.chanMaterialSource, 4, d.chanMaterialSource);
+    gl.glUniform1iv(u.chanAmbientSource, 4, d.chanAmbientSource);
+    gl.glUniform1iv(u.chanLightMask, 4, d.chanLightMask);
+    gl.glUniform1iv(u.chanDiffuse, 4, d.chanDiffuse);
+    gl.glUniform1iv(u.chanAttn, 4, d.chanAttn);
+    gl.glUniform4fv(u.lightPosition, 8, &d.lightPosition[0][0]);
+    gl.glUniform4fv(u.lightDirection, 8, &d.lightDirection[0][0]);
+    gl.glUniform4fv(u.lightColour, 8, &d.lightColour[0][0]);
+    gl.glUniform4fv(u.lightAngle, 8, &d.lightAngle[0][0]);
+    gl.glUniform4fv(u.lightDistance, 8, &d.lightDistance[0][0]);
+    gl.glUniform4fv(u.texMtx, 30, &d.texMtx[0][0][0]);
+    gl.glUniform1iv(u.texGenMatrix, 8, d.texGenMatrix);
+    gl.glUniform1iv(u.texGenType, 8, d.texGenType);
+    gl.glUniform1i(u.fogType, d.fogType);
+    gl.glUniform2f(u.fogRange, d.fogRange[0], d.fogRange[1]);
+    gl.glUniform3fv(u.fogColour, 1, d.fogColour);
     if (program.name != state.general.name) {
         return;
     }
     // The general shader reads the whole combiner set-up from uniforms.
     gl.glUniform1i(u.numChans, d.numChans);
-    gl.glUniform1iv(u.chanLighting, 4, d.chanLighting);
-    gl.glUniform1iv(u.chanMaterialSource, 4, d.chanMaterialSource);
     gl.glUniform1i(u.numTexGens, d.numTexGens);
     gl.glUniform1iv(u.texGenSource, 8, d.texGenSource);
+    int32_t indirect[8][2];
+    for (uint32_t stage = 0; stage < 8; ++stage) {
+        const bool on = d.numIndStages > 0 && d.indirect[stage][0] >= 0 && d.indirect[stage][0] < d.numIndStages;
+        indirect[stage][0] = on ? d.indirect[stage][0] : -1;
+        indirect[stage][1] = d.indirect[stage][1];
+    }
+    gl.glUniform2iv(u.indirect, 8, &indirect[0][0]);
+    gl.glUniform2iv(u.indOrder, 4, &d.indOrder[0][0]);
+    gl.glUniform4fv(u.indMatrix, 6, &d.indMatrix[0][0]);
     gl.glUniform1i(u.numStages, std::clamp(d.numStages, 1, 8));
     int32_t order[8][4], colourIn[8][4], alphaIn[8][4], colourOp[8][4], alphaOp[8][4], out[8][2], konstSel[8][2],
         swap[8][2];
@@ -975,6 +1067,46 @@ void CopyToSlot(State& state, int32_t slot, bool clear) {
     }
 }
 
+// The frame's depth in the copy region as console depth (0 near, 0xFFFF far), kept as a texture that
+// reads like a two-channel 8-bit one: the high byte in alpha, the low byte in the colour channels.
+void CopyDepthToTexture(State& state, int32_t textureId) {
+    GlFunctions& gl = state.gl;
+    const DrawState& d = state.draw;
+    const uint32_t left = std::min<uint32_t>(d.texCopySource[0], kFrameWidth);
+    const uint32_t top = std::min<uint32_t>(d.texCopySource[1], kFrameHeight);
+    const uint32_t width = std::min<uint32_t>(d.texCopySource[2], kFrameWidth - left);
+    const uint32_t height = std::min<uint32_t>(d.texCopySource[3], kFrameHeight - top);
+    if (width == 0 || height == 0) {
+        return;
+    }
+    std::vector<float, MallocAllocator<float>> depth(static_cast<size_t>(width) * height);
+    gl.glReadPixels(static_cast<GLint>(left), static_cast<GLint>(kFrameHeight - top - height),
+                    static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_DEPTH_COMPONENT, GL_FLOAT,
+                    depth.data());
+    HostBytes pixels(static_cast<size_t>(width) * height * 4);
+    for (uint32_t row = 0; row < height; ++row) {
+        // The frame is stored bottom row first; texture rows run from the top.
+        const float* source = depth.data() + static_cast<size_t>(height - 1 - row) * width;
+        uint8_t* target = pixels.data() + static_cast<size_t>(row) * width * 4;
+        for (uint32_t column = 0; column < width; ++column) {
+            // Without depth offsets everything lies in the upper half of the depth range.
+            const double console = std::clamp((static_cast<double>(source[column]) - 0.5) * 2.0, 0.0, 1.0);
+            const auto value = static_cast<uint32_t>(std::lround(console * 65535.0));
+            target[column * 4 + 0] = target[column * 4 + 1] = target[column * 4 + 2] = static_cast<uint8_t>(value);
+            target[column * 4 + 3] = static_cast<uint8_t>(value >> 8);
+        }
+    }
+    GLuint& texture = state.textures[textureId];
+    if (texture == 0) {
+        gl.glGenTextures(1, &texture);
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels.data());
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
 void Replay(State& state, const Command& c) {
     DrawState& d = state.draw;
     switch (c.op) {
@@ -997,8 +1129,73 @@ void Replay(State& state, const Command& c) {
         case Op::LoadPositionMatrix:
             if (c.i[0] >= 0 && c.i[0] < 10) {
                 std::memcpy(d.positionMatrices[c.i[0]], c.f, sizeof(float) * 12);
+                // Its linear part turns normals too, until a normal matrix of the slot replaces it.
+                for (int row = 0; row < 3; ++row) {
+                    for (int column = 0; column < 3; ++column) {
+                        d.normalMatrices[c.i[0]][row][column] = c.f[row * 4 + column];
+                    }
+                }
             }
             break;
+        case Op::LoadNormalMatrix:
+            if (c.i[0] >= 0 && c.i[0] < 10) {
+                std::memcpy(d.normalMatrices[c.i[0]], c.f, sizeof(float) * 9);
+            }
+            break;
+        case Op::LoadLightObj: {
+            const int32_t light = c.i[0] & 7;
+            std::copy(c.f, c.f + 3, d.lightPosition[light]);
+            std::copy(c.f + 3, c.f + 6, d.lightDirection[light]);
+            SetColour(d.lightColour[light], c.i + 1);
+            std::copy(c.f + 6, c.f + 9, d.lightAngle[light]);
+            std::copy(c.f + 9, c.f + 12, d.lightDistance[light]);
+            break;
+        }
+        case Op::LoadTexMtx:
+            if (c.i[0] >= 0 && c.i[0] < 10) {
+                const size_t count = c.i[1] == static_cast<int32_t>(TexMtxType::Mtx2x4) ? 8 : 12;
+                std::copy(c.f, c.f + count, &d.texMtx[c.i[0]][0][0]);
+                if (count == 8) {
+                    const float third[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+                    std::copy(third, third + 4, d.texMtx[c.i[0]][2]);
+                }
+            }
+            break;
+        case Op::SetFog:
+            d.fogType = c.i[0];
+            d.fogRange[0] = c.f[0];
+            d.fogRange[1] = c.f[1];
+            for (int component = 0; component < 3; ++component) {
+                d.fogColour[component] = static_cast<float>(c.i[1 + component]) / 255.0f;
+            }
+            break;
+        case Op::SetNumIndStages: d.numIndStages = c.i[0]; break;
+        case Op::SetIndTexOrder:
+            if (c.i[0] >= 0 && c.i[0] < 4) {
+                d.indOrder[c.i[0]][0] = c.i[1];
+                d.indOrder[c.i[0]][1] = c.i[2];
+            }
+            break;
+        case Op::SetIndTexMtx:
+            if (c.i[0] >= 0 && c.i[0] < 3) {
+                const float scale = std::ldexp(1.0f, c.i[1]);
+                for (int row = 0; row < 2; ++row) {
+                    std::copy(c.f + row * 3, c.f + row * 3 + 3, d.indMatrix[c.i[0] * 2 + row]);
+                    d.indMatrix[c.i[0] * 2 + row][3] = scale;
+                }
+            }
+            break;
+        case Op::SetTevIndirect:
+            d.indirect[c.i[0] & 7][0] = c.i[1];
+            d.indirect[c.i[0] & 7][1] = c.i[2];
+            break;
+        case Op::SetTevDirect: d.indirect[c.i[0] & 7][0] = -1; break;
+        case Op::SetTexCopySrc:
+            for (int index = 0; index < 4; ++index) {
+                d.texCopySource[index] = static_cast<uint16_t>(c.i[index]);
+            }
+            break;
+        case Op::CopyTex: CopyDepthToTexture(state, c.i[8]); break;
         case Op::SetCurrentMatrix: d.currentMatrix = c.i[0]; break;
         case Op::SetNumChans: d.numChans = c.i[0]; break;
         case Op::SetChanCtrl: {
@@ -1015,7 +1212,11 @@ void Replay(State& state, const Command& c) {
             for (int32_t control : controls) {
                 if (control >= 0 && control < 4) {
                     d.chanLighting[control] = c.i[1];
+                    d.chanAmbientSource[control] = c.i[2];
                     d.chanMaterialSource[control] = c.i[3];
+                    d.chanLightMask[control] = c.i[4];
+                    d.chanDiffuse[control] = c.i[5];
+                    d.chanAttn[control] = c.i[6];
                 }
             }
             break;
@@ -1032,6 +1233,8 @@ void Replay(State& state, const Command& c) {
         case Op::SetTexCoordGen:
             if (c.i[0] >= 0 && c.i[0] < 8) {
                 d.texGenSource[c.i[0]] = c.i[1];
+                d.texGenMatrix[c.i[0]] = c.i[2] >= 0 && c.i[2] < 10 ? c.i[2] : -1;
+                d.texGenType[c.i[0]] = c.i[3];
             }
             break;
         case Op::SetNumTevStages: d.numStages = c.i[0]; break;

@@ -33,6 +33,10 @@ enum class Op : uint16_t {
     SetTevColour, SetTevKColour, SetTevKColourSel, SetTevKAlphaSel, SetTevSwapMode, SetTevSwapModeTable,
     // Textures
     LoadTexObj, InvalidateTextureCache,
+    // Vertex arrays, display lists, lights, texture matrices, fog
+    SetArray, CallDisplayList, LoadLightObj, LoadTexMtx, SetFog,
+    // Copies into textures and indirect lookups
+    SetTexCopySrc, SetTexCopyDst, CopyTex, PixModeSync, SetIndTexOrder, SetIndTexMtx, SetTevIndirect, SetTevDirect,
     Count
 };
 

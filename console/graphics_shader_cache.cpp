@@ -158,12 +158,116 @@ uniform vec4 uViewport;
 uniform vec2 uFrameSize;
 )";
 
+const char* const kCombinerVertexFunctions = R"(uniform mat3 uNormalMatrix;
+uniform int uChanLighting[4];
+uniform int uChanMaterialSource[4];
+uniform int uChanAmbientSource[4];
+uniform int uChanLightMask[4];
+uniform int uChanDiffuse[4];
+uniform int uChanAttn[4];
+uniform vec4 uChanMaterial[2];
+uniform vec4 uChanAmbient[2];
+uniform vec4 uLightPosition[8];
+uniform vec4 uLightDirection[8];
+uniform vec4 uLightColour[8];
+uniform vec4 uLightAngle[8];
+uniform vec4 uLightDistance[8];
+uniform vec4 uTexMtx[30];
+uniform int uTexGenMatrix[8];
+uniform int uTexGenType[8];
+out float vEyeDepth;
+
+// The lights of one channel control, summed: each light's colour x its diffuse term x its attenuation.
+vec4 LightSum(int control, vec3 position, vec3 normal) {
+    vec4 sum = vec4(0.0);
+    int mask = uChanLightMask[control];
+    for (int light = 0; light < 8; ++light) {
+        if ((mask & (1 << light)) == 0) continue;
+        vec3 toLight = uLightPosition[light].xyz - position;
+        float distance = length(toLight);
+        vec3 l = distance > 0.0 ? toLight / distance : vec3(0.0);
+        vec3 a = uLightAngle[light].xyz;
+        vec3 k = uLightDistance[light].xyz;
+        float attenuation = 1.0;
+        if (uChanAttn[control] == 0) {
+            // Specular: the cosine with the half-angle, on the lit side only.
+            float c = dot(normal, l) > 0.0 ? max(dot(normal, uLightDirection[light].xyz), 0.0) : 0.0;
+            float denominator = k.x + k.y * c + k.z * c * c;
+            attenuation = denominator != 0.0 ? max(a.x + a.y * c + a.z * c * c, 0.0) / denominator : 0.0;
+        } else if (uChanAttn[control] == 1) {
+            float c = max(dot(-l, uLightDirection[light].xyz), 0.0);
+            float denominator = k.x + k.y * distance + k.z * distance * distance;
+            attenuation = denominator != 0.0 ? max(a.x + a.y * c + a.z * c * c, 0.0) / denominator : 0.0;
+        }
+        float diffuse = 1.0;
+        if (uChanDiffuse[control] == 1) diffuse = dot(normal, l);
+        else if (uChanDiffuse[control] == 2) diffuse = max(dot(normal, l), 0.0);
+        sum += uLightColour[light] * (diffuse * attenuation);
+    }
+    return sum;
+}
+
+// A channel: material, or material x clamp(ambient + lights) when lit; colour and alpha apart.
+vec4 Channel(int index, vec4 vertexColour, vec3 position, vec3 normal) {
+    int colourControl = index * 2;
+    vec3 rgb = uChanMaterialSource[colourControl] == 1 ? vertexColour.rgb : uChanMaterial[index].rgb;
+    float alpha = uChanMaterialSource[colourControl + 1] == 1 ? vertexColour.a : uChanMaterial[index].a;
+    if (uChanLighting[colourControl] == 1) {
+        vec3 ambient = uChanAmbientSource[colourControl] == 1 ? vertexColour.rgb : uChanAmbient[index].rgb;
+        rgb *= clamp(ambient + LightSum(colourControl, position, normal).rgb, 0.0, 1.0);
+    }
+    if (uChanLighting[colourControl + 1] == 1) {
+        float ambient = uChanAmbientSource[colourControl + 1] == 1 ? vertexColour.a : uChanAmbient[index].a;
+        alpha *= clamp(ambient + LightSum(colourControl + 1, position, normal).a, 0.0, 1.0);
+    }
+    return vec4(rgb, alpha);
+}
+
+// A texture coordinate from its source through its matrix (the identity when it has none).
+vec2 TexGen(int source, int index) {
+    vec4 v = source == 0 ? vec4(aPosition, 1.0)
+           : source == 1 ? vec4(aNormal, 1.0)
+           : source == 2 ? vec4(aTexCoord0, 1.0, 1.0)
+           : vec4(aTexCoord1, 1.0, 1.0);
+    int m = uTexGenMatrix[index];
+    if (m < 0 || m > 9) return v.xy;
+    vec2 st = vec2(dot(uTexMtx[m * 3], v), dot(uTexMtx[m * 3 + 1], v));
+    if (uTexGenType[index] == 1) {
+        float q = dot(uTexMtx[m * 3 + 2], v);
+        if (q != 0.0) st /= q;
+    }
+    return st;
+}
+
+vec3 ViewNormal() {
+    vec3 normal = uNormalMatrix * aNormal;
+    float length2 = dot(normal, normal);
+    return length2 > 0.0 ? normal * inversesqrt(length2) : vec3(0.0);
+}
+)";
+
+const char* const kCombinerFogFunction = R"(in float vEyeDepth;
+uniform int uFogType;
+uniform vec2 uFogRange;
+uniform vec3 uFogColour;
+
+vec3 ApplyFog(vec3 colour) {
+    if (uFogType == 0) return colour;
+    float span = uFogRange.y - uFogRange.x;
+    float t = span > 0.0 ? clamp((vEyeDepth - uFogRange.x) / span, 0.0, 1.0) : (vEyeDepth >= uFogRange.x ? 1.0 : 0.0);
+    float amount = t;
+    if (uFogType == 2) amount = 1.0 - exp2(-8.0 * t);
+    else if (uFogType == 3) amount = 1.0 - exp2(-8.0 * t * t);
+    else if (uFogType == 4) amount = exp2(-8.0 * (1.0 - t));
+    else if (uFogType == 5) amount = exp2(-8.0 * (1.0 - t) * (1.0 - t));
+    return mix(colour, uFogColour, amount);
+}
+)";
+
 HostString CombinerVertexSource(const CombinerKey& key) {
     const Inputs inputs = InputsOf(key);
     HostString text = kCombinerVertexHeader;
-    text += R"(uniform vec4 uChanMaterial[2];
-uniform vec4 uChanAmbient[2];
-)";
+    text += kCombinerVertexFunctions;
     const char* interpolation = key.affine ? "noperspective " : "";
     for (int channel = 0; channel < 2; ++channel) {
         if (inputs.colour[channel]) {
@@ -177,37 +281,41 @@ uniform vec4 uChanAmbient[2];
     }
     text += R"(
 void main() {
-    vec4 clip = uProjection * (uPositionMatrix * vec4(aPosition, 1.0));
+    vec4 view = uPositionMatrix * vec4(aPosition, 1.0);
+    vec4 clip = uProjection * view;
+    vEyeDepth = -view.z;
     clip.z = 2.0 * clip.z + clip.w;
     clip.x = clip.x * (uViewport.z / uFrameSize.x) + clip.w * ((2.0 * uViewport.x + uViewport.z) / uFrameSize.x - 1.0);
     clip.y = clip.y * (uViewport.w / uFrameSize.y) + clip.w * (1.0 - (2.0 * uViewport.y + uViewport.w) / uFrameSize.y);
     gl_Position = clip;
 )";
+    // An unlit channel is its material alone; a lit one goes through the lights.
+    bool lit[2] = {};
+    for (int channel = 0; channel < 2; ++channel) {
+        lit[channel] = inputs.colour[channel] &&
+                       (key.chanLighting[channel * 2] == 1 || key.chanLighting[channel * 2 + 1] == 1);
+    }
+    if (lit[0] || lit[1]) {
+        text += "    vec3 normal = ViewNormal();\n";
+    }
     for (int channel = 0; channel < 2; ++channel) {
         if (!inputs.colour[channel]) {
             continue;
         }
+        if (lit[channel]) {
+            Append(text, "    vColour%d = Channel(%d, aColour%d, view.xyz, normal);\n", channel, channel, channel);
+            continue;
+        }
         const int control = channel * 2;
-        Append(text, "    vec3 rgb%d = %s;\n", channel,
-               key.chanMaterialSource[control] == 1 ? (channel == 0 ? "aColour0.rgb" : "aColour1.rgb")
-                                                    : (channel == 0 ? "uChanMaterial[0].rgb" : "uChanMaterial[1].rgb"));
-        Append(text, "    float alpha%d = %s;\n", channel,
-               key.chanMaterialSource[control + 1] == 1 ? (channel == 0 ? "aColour0.a" : "aColour1.a")
-                                                        : (channel == 0 ? "uChanMaterial[0].a" : "uChanMaterial[1].a"));
-        // No hardware lights yet: a lit channel gets its ambient colour only.
-        if (key.chanLighting[control] == 1) {
-            Append(text, "    rgb%d *= uChanAmbient[%d].rgb;\n", channel, channel);
-        }
-        if (key.chanLighting[control + 1] == 1) {
-            Append(text, "    alpha%d *= uChanAmbient[%d].a;\n", channel, channel);
-        }
-        Append(text, "    vColour%d = vec4(rgb%d, alpha%d);\n", channel, channel, channel);
+        static const char* const materials[2][2] = {{"uChanMaterial[0]", "aColour0"}, {"uChanMaterial[1]", "aColour1"}};
+        Append(text, "    vColour%d = vec4(%s.rgb, %s.a);\n", channel,
+               materials[channel][key.chanMaterialSource[control] == 1 ? 1 : 0],
+               materials[channel][key.chanMaterialSource[control + 1] == 1 ? 1 : 0]);
     }
-    static const char* const sources[4] = {"aPosition.xy", "aNormal.xy", "aTexCoord0", "aTexCoord1"};
     for (int index = 0; index < 8; ++index) {
         if (inputs.texCoord[index]) {
             const uint8_t source = key.texGenSource[index];
-            Append(text, "    vTexCoord%d = %s;\n", index, sources[source < 3 ? source : 3]);
+            Append(text, "    vTexCoord%d = TexGen(%d, %d);\n", index, source < 3 ? source : 3, index);
         }
     }
     text += "}\n";
@@ -233,6 +341,7 @@ HostString CombinerFragmentSource(const CombinerKey& key) {
             Append(text, "uniform sampler2D uMap%d;\n", index);
         }
     }
+    text += kCombinerFogFunction;
     text += R"(uniform vec4 uRegister[4];
 uniform vec4 uKonst[4];
 uniform ivec4 uAlphaCompare;
@@ -292,7 +401,7 @@ void main() {
         Append(text, "        r%d.a = alpha;\n", stage.out[1] & 3);
         text += "        result = vec4(colour, alpha);\n    }\n";
     }
-    text += "    result = clamp(result, 0.0, 1.0);\n";
+    text += "    result = clamp(result, 0.0, 1.0);\n    result.rgb = ApplyFog(result.rgb);\n";
     if (!AlwaysPasses(key)) {
         text += "    int alpha8 = int(floor(result.a * 255.0 + 0.5));\n    bool pass0 = ";
         CompareExpression(text, key.alphaCompare[0], "uAlphaCompare.y");

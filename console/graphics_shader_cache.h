@@ -62,6 +62,11 @@ using HostString = std::basic_string<char, std::char_traits<char>, MallocAllocat
 // The vertex shaders' shared start: the version line, the vertex attributes and the uniforms that every
 // combiner program and the general shader read.
 extern const char* const kCombinerVertexHeader;
+// After the header, in every vertex stage: the lighting channels with the hardware lights (Channel), the
+// texture-coordinate generation through the texture matrices (TexGen), and the eye depth fog reads.
+extern const char* const kCombinerVertexFunctions;
+// In every fragment stage: the fog (ApplyFog) by the eye depth.
+extern const char* const kCombinerFogFunction;
 HostString CombinerVertexSource(const CombinerKey& key);
 HostString CombinerFragmentSource(const CombinerKey& key);
 

@@ -121,6 +121,16 @@ void Tavik_Water_System::Shutdown() {
 void Tavik_Water_System::Update(float /*fTimeStep*/) {}
 void Tavik_Water_System::Render() {}
 
+float Tavik_Water_System::GetVisibleWaterYPosition() {
+    for (uint32_t uPacket = 0; uPacket < s_uNumberOfWaterPackets; ++uPacket) {
+        const Tavik_Water_Packet* const pxPacket = s_ppxWaterPackets[uPacket];
+        if (pxPacket != nullptr && pxPacket->m_fSurfaceHeight != Tavik_Water_Packet::NO_HEIGHT) {
+            return pxPacket->m_fSurfaceHeight;
+        }
+    }
+    return 0.0f;
+}
+
 Tavik_Water_Packet* Tavik_Water_System::AllocateWaterPacket() {
     if (s_uNumberOfWaterPackets == s_uWaterPacketCapacity) {
         const uint32_t uCapacity = s_uWaterPacketCapacity == 0 ? 8 : s_uWaterPacketCapacity * 2;

@@ -96,6 +96,9 @@ public:
     static void FreeWaterPacket(Tavik_Water_Packet* pxPacket);
     static uint32_t GetNumberOfWaterPackets() { return s_uNumberOfWaterPackets; }
     static Tavik_Water_Packet* GetWaterPacket(uint32_t uIndex);
+    // The height of the water plane that reflections mirror in: the first packet's surface that has a
+    // height, 0 when there is none.
+    static float GetVisibleWaterYPosition();
 
     static Env_Water_Controls s_xEnvController;
     static Env_Water_Controls* s_pxController;

@@ -8,6 +8,7 @@
 #include "engine/net/Tavik_Msg_PlayerRemoved.h"
 #include "engine/net/Tavik_NetMsg_System.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_TextureAnimation_System.h"
 
 namespace {
 
@@ -82,11 +83,13 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
             s_bConnectionOkay = false;
             break;
         }
+        case MSG_TEXTURE_ANIMATION:
+            Tavik_TextureAnimation_System::HandleMessage(message);
+            break;
         case MSG_BEAM:
         case MSG_MUSIC_TRACK:
-        case MSG_TEXTURE_ANIMATION:
         case MSG_SKIP_CUTSCENES:
-            // For the beam effects, the music, texture animation and cutscenes, which are not built yet.
+            // For the beam effects, the music and cutscenes, which are not built yet.
             break;
         case MSG_IGNORED:
             break;

@@ -104,6 +104,7 @@ void Tavik_Environment::Free() {
 void Tavik_Environment_System::Initialise() {}
 
 void Tavik_Environment_System::Update() {
+    Platform_Update();
     // A level without a module list has no environment: nothing to clear.
     if (s_pxCurrentEnvironment == nullptr) {
         return;
@@ -113,11 +114,15 @@ void Tavik_Environment_System::Update() {
 }
 
 void Tavik_Environment_System::Reset() {
+    Platform_Reset();
     s_xEnvironmentTree.Clear([](Tavik_Environment& xEnvironment) { xEnvironment.Free(); });
     s_pxCurrentEnvironment = nullptr;
 }
 
-void Tavik_Environment_System::Shutdown() { Reset(); }
+void Tavik_Environment_System::Shutdown() {
+    Platform_Shutdown();
+    Reset();
+}
 
 Tavik_Environment* Tavik_Environment_System::CreateEnvironment(const char* pszName) {
     const uint32_t uHash = Tavik_GetHashID(pszName);

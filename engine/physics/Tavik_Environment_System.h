@@ -88,6 +88,11 @@ public:
     // when memory runs out.
     static Tavik_Environment* CreateEnvironment(const char* pszName);
 
+    // The console half: the level geometry's release and update.
+    static void Platform_Reset();
+    static void Platform_Shutdown();
+    static void Platform_Update();
+
     static Tavik_TemplateHashTree<Tavik_Environment> s_xEnvironmentTree;
     static Tavik_Environment* s_pxCurrentEnvironment;
 };

@@ -44,8 +44,9 @@ void Tavik_Module_System::Update(const Tavik_Vector_3* pxPosition, const int32_t
 void Tavik_Module_System::Render() {
     if (s_pfnRenderFunction != nullptr) {
         s_pfnRenderFunction(s_xHandler);
+        return;
     }
-    // Otherwise the level-geometry renderer draws the visible modules; it has nothing loaded yet.
+    s_xHandler.Platform_Render();
 }
 
 void Tavik_Module_System::BuildLinkedInListCallback(uint32_t uModule) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 #include "engine/render/Tavik_Render_States.h"
 
 // What the GPU does when it passes a draw-sync token.
@@ -107,6 +108,20 @@ public:
     static void ReturnToDataManager();
     // Registers and loads the textures the back end itself needs.
     static void LoadRequiredTextures();
+
+    // ---- Material and light set-up (Tavik_GX_Material.cpp) -------------------------------------------
+    // Texture bindings, texture coordinates from uFirstTexCoord on, combiner stages uFirstStage to at most
+    // uFirstStage + 2, blend mode, depth write and alpha test for one material. iTextureOverride replaces
+    // the material's first texture unless it is -1; fAlpha below 1.0 fades the material.
+    static void SetupMaterial(int32_t iMaterialId, uint32_t uFirstStage, uint32_t uFirstTexCoord,
+                              int32_t iTextureOverride, float fAlpha);
+    // Hardware lights 0-2 and lighting channel 0 from the current lighting, for an object at xPosition.
+    static void SetUpEntityLights(const Tavik_Vector_3& xPosition, bool bVertexAlpha);
+    // Hardware light 3 and lighting channel 1 for the material's specular highlight.
+    static void SetUpEntitySpecular(const Tavik_Vector_3& xPosition, int32_t iMaterialId);
+    // State for drawing depth without changing colour.
+    static void SetupDepthOnly();
+    // ---- End of material and light set-up ------------------------------------------------------------
 
     // ---- State ----------------------------------------------------------------------------------------
     static void* s_pvFrameBuffer[2];

@@ -1,5 +1,6 @@
 #include "engine/render/Tavik_Chunk_ResourceFile.h"
 
+#include "engine/core/Tavik_Core.h"
 #include "engine/render/Tavik_Chunk_ResourceFile_Wii_StreamedSounds.h"
 #include "engine/render/Tavik_ConsoleResource_Store.h"
 #include "engine/render/Tavik_ResourceName.h"
@@ -53,8 +54,18 @@ bool Tavik_Chunk_ResourceFile::ProcessConsoleResource(Tavik_Chunk_Stream& xStrea
     }
     if (uParameter < Tavik_ConsoleResource_Store::KIND_COUNT) {
         // Each renderer reads its own format from here to the chunk's end.
-        return Tavik_ConsoleResource_Store::Keep(uParameter, pszName, m_xHeader.GetVersion(), m_xHeader.GetFlags(), xStream,
-                                                 xStream.GetChunkBytesLeft());
+        if (!Tavik_ConsoleResource_Store::Keep(uParameter, pszName, m_xHeader.GetVersion(), m_xHeader.GetFlags(), xStream,
+                                               xStream.GetChunkBytesLeft())) {
+            return false;
+        }
+        if (uParameter == Tavik_ConsoleResource_Store::KIND_LEVEL_GEOMETRY) {
+            const Tavik_ConsoleResource_Store::Resource* const pxGeometry =
+                Tavik_ConsoleResource_Store::GetFirst(Tavik_ConsoleResource_Store::KIND_LEVEL_GEOMETRY);
+            if (pxGeometry != nullptr && !Platform_LoadLevelGeometry(pxGeometry->m_pBytes, pxGeometry->m_uSize)) {
+                Tavik_Report("Level geometry \"%s\" refused\n", pszName);
+            }
+        }
+        return true;
     }
     const uint32_t uDataSize = m_xHeader.GetExtraWord(2);
     return uDataSize <= xStream.GetChunkBytesLeft() && xStream.SkipData(uDataSize);

@@ -36,6 +36,9 @@ public:
     static bool LoadSoundPropertiesFromResource(Tavik_Chunk_Stream& xStream);
     // The id-mapping table: version, count, and per record two ids and, from version 1, a name hash.
     static bool LoadSoundIDMappingFromResource(Tavik_Chunk_Stream& xStream);
+    // The console half of a level geometry: the GPU renderer reads the kept bytes. False when it refuses
+    // them (the level is then drawn without geometry; the chunk itself was read).
+    static bool Platform_LoadLevelGeometry(const uint8_t* pucBytes, uint32_t uSize);
 
 private:
     bool ProcessConsoleResource(Tavik_Chunk_Stream& xStream, const char* pszName);

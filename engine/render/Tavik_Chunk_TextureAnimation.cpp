@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/render/Tavik_ResourceName.h"
 #include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/render/Tavik_TextureAnimation_System.h"
@@ -51,11 +52,9 @@ bool ReadSequence(Tavik_Chunk_Stream& xStream, uint32_t uVersion, Tavik_TextureA
     return !xStream.IsInError();
 }
 
-}  // namespace
-
-bool Tavik_Chunk_TextureAnimation::Process(Tavik_Chunk_Stream& xStream) {
-    const uint32_t uVersion = m_xHeader.GetVersion();
-    if (uVersion > MAX_VERSION) {
+bool ReadAnimation(const Tavik_Chunk_Header& xHeader, Tavik_Chunk_Stream& xStream) {
+    const uint32_t uVersion = xHeader.GetVersion();
+    if (uVersion > Tavik_Chunk_TextureAnimation::MAX_VERSION) {
         return false;
     }
     char acName[Tavik_Chunk_Stream::STRING_CAPACITY];
@@ -93,4 +92,14 @@ bool Tavik_Chunk_TextureAnimation::Process(Tavik_Chunk_Stream& xStream) {
     pxAnimation->m_pxSequences = pxSequences;
     pxAnimation->m_uNumSequences = uNumSequences;
     return true;
+}
+
+}  // namespace
+
+bool Tavik_Chunk_TextureAnimation::Process(Tavik_Chunk_Stream& xStream) {
+    // Sequences and their key frames are counted as texture-animation memory.
+    Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_TEXTURE_ANIMATION);
+    const bool bRead = ReadAnimation(m_xHeader, xStream);
+    Tavik_ResourceAllocator::PopResource();
+    return bRead;
 }

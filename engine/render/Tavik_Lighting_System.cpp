@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/render/Tavik_Chunk_Lights.h"
+#include "engine/render/Tavik_Photon_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 
 int32_t Tavik_Lighting_System::NumberOfActiveLights = 0;
@@ -22,9 +23,13 @@ uint32_t Tavik_Lighting_System::s_uEntityAmbientRGB = 0;
 
 void Tavik_Lighting_System::Initialise() {
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("LITE"), &Tavik_RunChunkReader<Tavik_Chunk_Lights>);
+    Tavik_Photon_System::Initialise();
 }
 
-void Tavik_Lighting_System::Shutdown() { FreeLights(); }
+void Tavik_Lighting_System::Shutdown() {
+    FreeLights();
+    Tavik_Photon_System::Shutdown();
+}
 
 void Tavik_Lighting_System::Reset() {
     FreeLights();
@@ -33,7 +38,9 @@ void Tavik_Lighting_System::Reset() {
     s_bUseHemisphereAmbient = false;
     s_fEntityAmbientR = s_fEntityAmbientG = s_fEntityAmbientB = 0.0f;
     s_uEntityAmbientRGB = 0;
+    // With no lights left this leaves no static photons.
     MakeStaticPhotonsList();
+    Tavik_Photon_System::Reset();
 }
 
 bool Tavik_Lighting_System::ReserveLights(uint32_t uCount) {
@@ -70,7 +77,53 @@ Tavik_Light* Tavik_Lighting_System::AllocateLight() {
     return pxLight;
 }
 
-void Tavik_Lighting_System::MakeStaticPhotonsList() {}
+void Tavik_Lighting_System::MakeStaticPhotonsList() {
+    Tavik_Photon_System::FreeStaticPhotons();
+    auto BecomesPhoton = [](const Tavik_Light& xLight) {
+        return (xLight.m_uFlags & Tavik_Light::FLAG_STATIC) != 0 && xLight.m_fRange > 0.0f;
+    };
+    uint32_t uCount = 0;
+    for (int32_t iLight = 0; iLight < NumberOfActiveLights; ++iLight) {
+        if (BecomesPhoton(LightStorage[iLight])) {
+            ++uCount;
+        }
+    }
+    if (uCount == 0) {
+        return;
+    }
+    Tavik_Photon* const pxPhotons = static_cast<Tavik_Photon*>(Tavik_Malloc(sizeof(Tavik_Photon) * uCount));
+    if (pxPhotons == nullptr) {
+        return;
+    }
+    uint32_t uPhoton = 0;
+    for (int32_t iLight = 0; iLight < NumberOfActiveLights; ++iLight) {
+        const Tavik_Light& xLight = LightStorage[iLight];
+        if (!BecomesPhoton(xLight)) {
+            continue;
+        }
+        Tavik_Photon* const pxPhoton = new (&pxPhotons[uPhoton++]) Tavik_Photon();
+        pxPhoton->m_uFlags = Tavik_Photon::FLAG_ON | Tavik_Photon::FLAG_STATIC;
+        if ((xLight.m_uFlags & Tavik_Light::FLAG_BOX) != 0) {
+            pxPhoton->m_uFlags |= Tavik_Photon::FLAG_BOX;
+            pxPhoton->m_xBoundingBox = xLight.m_xBoundingBox;
+        }
+        if ((xLight.m_uFlags & Tavik_Light::FLAG_SHADOW_VOLUME) != 0) {
+            pxPhoton->m_uFlags |= Tavik_Photon::FLAG_SHADOW_VOLUME;
+            pxPhoton->m_fRed = pxPhoton->m_fGreen = pxPhoton->m_fBlue = xLight.m_fShadowStrength;
+        } else {
+            const float fScale = xLight.m_fIntensity / 255.0f * 0.5f;
+            pxPhoton->m_fRed = xLight.m_fRed * fScale;
+            pxPhoton->m_fGreen = xLight.m_fGreen * fScale;
+            pxPhoton->m_fBlue = xLight.m_fBlue * fScale;
+        }
+        pxPhoton->m_xPosition = xLight.m_xPosition;
+        pxPhoton->m_fRange = xLight.m_fRange;
+    }
+    Tavik_Photon_System::s_pxStaticPhotonStorage = pxPhotons;
+    Tavik_Photon_System::s_uNumberOfStaticPhotons = uCount;
+    // Without a tree (no memory for one) queries test every static photon.
+    Tavik_Photon_System::BuildStaticPhotonTree();
+}
 
 void Tavik_Lighting_System::FreeLights() {
     delete[] LightStorage;

@@ -1,6 +1,5 @@
 // The level's authored lights and ambient settings, as the level's light chunk delivers them. Lights
-// are not evaluated at run time; the static ones become the photon system's static photons. Until the
-// photon system exists the store only keeps the lights (MakeStaticPhotonsList builds nothing yet).
+// are not evaluated at run time; the static ones become the photon system's static photons.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -36,10 +35,12 @@ public:
     // At most this many lights, whatever the level asks for.
     static constexpr int32_t MAX_LIGHTS = 0x800;
 
-    // Registers the light chunk's reader.
+    // Registers the light chunk's reader and starts the photon system.
     static void Initialise();
+    // Lights removed, the photon system shut down, the storage freed.
     static void Shutdown();
-    // All lights removed, ambient values back to their defaults, the storage freed.
+    // All lights removed, ambient values back to their defaults, no static photons, every dynamic
+    // photon freed, the storage freed.
     static void Reset();
 
     // Makes room for uCount more lights (up to MAX_LIGHTS in all), keeping the lights already loaded;
@@ -47,7 +48,9 @@ public:
     static bool ReserveLights(uint32_t uCount);
     // The next unused record of the storage, or null when the storage (or the limit) is used up.
     static Tavik_Light* AllocateLight();
-    // Rebuilds the static photons from the lights (nothing yet: the photon system is not built).
+    // Rebuilds the photon system's static photons (and their tree) from the lights that are static and
+    // reach further than 0: a shadow-volume light darkens by its shadow strength, any other lights with
+    // its colour times intensity / 255 x 0.5.
     static void MakeStaticPhotonsList();
 
     static int32_t NumberOfActiveLights;

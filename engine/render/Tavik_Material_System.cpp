@@ -5,6 +5,7 @@
 #include "engine/core/Tavik_Handle_List.h"
 #include "engine/render/Tavik_Chunk_Material.h"
 #include "engine/render/Tavik_Chunk_MaterialNames.h"
+#include "engine/render/Tavik_TextureAnimation_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 
@@ -133,12 +134,23 @@ int32_t Tavik_Material_System::ConvertIndex(int32_t iFileIndex) {
     return s_piConversionArray[iFileIndex];
 }
 
+bool Tavik_Material_System::GetTextureAnimationState(int32_t iID, const Tavik_TextureAnimationController* pxController,
+                                                     Tavik_TextureAnimationOutput* pxOutput) {
+    const Tavik_Material* const pxMaterial = GetMaterial(iID);
+    if (pxMaterial == nullptr || pxMaterial->m_uTextureAnimationHash == 0) {
+        return false;
+    }
+    const uint32_t uHash = pxMaterial->m_uTextureAnimationHash;
+    return Tavik_TextureAnimation_System::s_xHandler.GetAnimationState(uHash, pxController, pxOutput);
+}
+
 uint32_t Tavik_Material_System::GetAnimatedMaterialFlags(const Tavik_Material* pxMaterial) {
     if (pxMaterial == nullptr) {
         return 0;
     }
-    // Until the texture-animation handler applies a frame's set and clear masks, the flags are the plain ones.
-    return pxMaterial->m_uFlags;
+    // Surfaces follow the animation's own controller; a material whose animation is gone keeps its flags.
+    return Tavik_TextureAnimation_System::s_xHandler.GetMaterialFlags(pxMaterial->m_uTextureAnimationHash, nullptr,
+                                                                      pxMaterial->m_uFlags);
 }
 
 uint16_t Tavik_Material_System::GetCollisionPolyFlags(int32_t iID) {

@@ -7,6 +7,8 @@
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Handle_List;
+struct Tavik_TextureAnimationController;
+struct Tavik_TextureAnimationOutput;
 
 struct Tavik_Material {
     // Layer 0 and layer 1 textures, then the second and third texture of each layer (-1 = none).
@@ -25,6 +27,15 @@ public:
     static constexpr int32_t MAX_MATERIALS = 500;
     static constexpr int32_t FIRST_ID = 1000;
 
+    // Material flag bits the renderers read.
+    static constexpr uint32_t FLAG_SELF_LIT = 0x00000001u;     // the texture adds light of its own
+    static constexpr uint32_t FLAG_TRANSLUCENT = 0x00000002u;  // drawn in the translucent pass
+    static constexpr uint32_t FLAG_ADDITIVE = 0x00001000u;     // translucent, blended additively
+    // Specular highlight with the light colour taken 2.5 times as bright.
+    static constexpr uint32_t FLAG_SPECULAR_BRIGHT = 0x00000080u;
+    // Specular highlight (either bit).
+    static constexpr uint32_t FLAG_SPECULAR_A = 0x00008000u;
+    static constexpr uint32_t FLAG_SPECULAR_B = 0x00010000u;
     // Material flag bits that collision reads.
     static constexpr uint32_t FLAG_COLLISION_2 = 0x00080000u;
     static constexpr uint32_t FLAG_COLLISION_4 = 0x00200000u;
@@ -46,8 +57,13 @@ public:
     static void NewConversionList(int32_t iCount);
     // -1 stays -1; a file number inside the list gives its entry; anything else -1.
     static int32_t ConvertIndex(int32_t iFileIndex);
-    // The flags with the current frame of the material's texture animation applied. Callers read the
-    // plain flags when the animation hash is 0 and call this otherwise.
+    // The texture-coordinate offsets of the material's texture animation for a controller (the
+    // animation's own when null); false when there is no material, it is not animated, or its
+    // animation gives no state.
+    static bool GetTextureAnimationState(int32_t iID, const Tavik_TextureAnimationController* pxController,
+                                         Tavik_TextureAnimationOutput* pxOutput);
+    // The flags with the current key of the material's texture animation applied (its own controller).
+    // A material that is not animated, or whose animation is gone, gives its plain flags; 0 for null.
     static uint32_t GetAnimatedMaterialFlags(const Tavik_Material* pxMaterial);
     // The polygon flags 0x2, 0x4 and 0x8 that a surface of this material carries for collision
     // (animated flags when the material is animated); 0 for no material.

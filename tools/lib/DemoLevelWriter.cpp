@@ -8,10 +8,12 @@
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
+#include "tools/lib/TplWriter.h"
 
 namespace tools {
 
@@ -62,6 +64,44 @@ LevelWorld DemoWorld() {
     world.startPositions = {{.position = {0.0f, -0.2f, 0.0f}, .slot = 0},
                             {.position = {15.0f, -0.2f, 0.0f}, .slot = 1}};
     return world;
+}
+
+// The level's drawn geometry: the two rooms' floors and walls, textured (a checked floor, a brick wall)
+// and with baked shading, one mesh per module in module order.
+TplImage DemoTexture(bool wall) {
+    constexpr uint16_t kSize = 32;
+    TplImage image = TplImage::Filled(kSize, kSize, console::gfx::TexelFormat::RGBA8, {0, 0, 0, 255});
+    image.wrapS = image.wrapT = 1;
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            if (wall) {
+                const bool mortar = y % 8 == 0 || (x + (y / 8 % 2) * 8) % 16 == 0;
+                image.Set(x, y, mortar ? std::array<uint8_t, 4>{200, 195, 185, 255} : std::array<uint8_t, 4>{150, 70, 50, 255});
+            } else {
+                const bool light = (x / 8 + y / 8) % 2 == 0;
+                image.Set(x, y, light ? std::array<uint8_t, 4>{170, 170, 160, 255} : std::array<uint8_t, 4>{90, 95, 100, 255});
+            }
+        }
+    }
+    return image;
+}
+
+void AddLevelGeometry(ChunkWriter& chunks) {
+    ResourceChunkWriter::TextureNames(chunks, {"demo_floor.tga", "demo_wall.tga"});
+    MaterialRecord floor;
+    floor.layers[0].textureA = 0;
+    MaterialRecord wall;
+    wall.layers[0].textureA = 1;
+    ResourceChunkWriter::Materials(chunks, {floor, wall});
+    for (const bool isWall : {false, true}) {
+        ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::TEXTURE,
+                                                   .name = isWall ? "textures\\demo_wall.tga" : "textures\\demo_floor.tga",
+                                                   .data = WriteTpl({DemoTexture(isWall)})});
+    }
+    LevelGeometry geometry;
+    geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({0.0f, 0.0f, 0.0f}, 20.0f, 20.0f, 5.0f, 0, 1));
+    geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({15.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 5.0f, 0, 1));
+    LevelGeometryWriter::Resource(chunks, "level_01", geometry);
 }
 
 // The atmosphere: grey distance fog, a plain sky, ambient light with one lamp over the hall, and a sun.
@@ -155,6 +195,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     ChunkWriter chunks;
     chunks.Begin("FNFO").U32(kFileInfoBufferSize).End();
     LevelWorldWriter::World(chunks, DemoWorld());
+    AddLevelGeometry(chunks);
     AddAtmosphere(chunks);
     AddSounds(chunks);
     AddDemoTriggerMessages(chunks);

@@ -1,6 +1,7 @@
 // The demo disc's story level: "envs\level_01.wii" and its entity file "envs\level_01.entBE". The level
 // holds a file-info chunk, its world (two connected rooms as modules with collision meshes, their box
-// trees, links, reverb and two start positions), its atmosphere (fog, sky, lights, sun), its sounds (two
+// trees, links, reverb and two start positions), its drawn geometry (textured, shaded floors and walls
+// with their materials), its atmosphere (fog, sky, lights, sun), its sounds (two
 // samples and the emitters that play them), the level's entities (a start point for the player and a small
 // trigger circuit), the static messages that wire the circuit and a generated animated character (skin,
 // clips and animation table); the entity file holds the same entities, which a restart reloads.

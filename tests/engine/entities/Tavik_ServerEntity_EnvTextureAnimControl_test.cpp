@@ -8,10 +8,12 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/entities/Tavik_Msg_TextureAnimationChange.h"
 #include "engine/entity/Tavik_Entity_PeriodicClientUpdateList.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/render/Tavik_Msg_TextureAnimation.h"
+#include "engine/render/Tavik_TextureAnimation_System.h"
 #include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tools/lib/TriggerRecordWriter.h"
 
@@ -176,6 +178,22 @@ INSTANTIATE_TEST_SUITE_P(Table, TextureAnimSpeeds,
                                          SpeedRow{"HeldToTheFieldAbove", 1000.0f, 32767, 327.67f},
                                          SpeedRow{"HeldToTheFieldBelow", -1000.0f, -32768, -327.68f}),
                          [](const testing::TestParamInfo<SpeedRow>& info) { return info.param.label; });
+
+// The whole road: the control's update reaches this machine's client handler, which hands it to the
+// texture-animation system, which steers the named animation's own controller.
+TEST_F(TextureAnimControls, TheirUpdateSteersTheNamedAnimationOnTheClient) {
+    Tavik_TextureAnimation_System::Reset();
+    Tavik_TextureAnimation* animation = nullptr;
+    ASSERT_TRUE(Tavik_TextureAnimation_System::s_xHandler.NewAnimation("water.anim", animation));
+    Tavik_ServerEntity_EnvTextureAnimControl* const control =
+        Load({.animationHash = Tavik_GetHashID("water.anim"), .sequence = 0x102, .speed = -2.345f});
+    ASSERT_NE(control, nullptr);
+    control->MakeClientUpdateMessage();
+    EXPECT_EQ(animation->m_xController.m_uSequence, 2u) << "the sequence's low byte";
+    EXPECT_FLOAT_EQ(animation->m_xController.m_fSpeed, -2.35f);
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+    Tavik_TextureAnimation_System::Reset();
+}
 
 TEST_F(TextureAnimControls, AShortMessage130ReadsAsNoData) {
     const uint8_t bytes[7] = {0, 0, 0, 1, 0, 100, 3};

@@ -5,6 +5,7 @@
 #include <bit>
 
 #include "engine/render/Tavik_Lighting_System.h"
+#include "engine/render/Tavik_Photon_System.h"
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
@@ -97,6 +98,22 @@ TEST_F(LightsChunkTest, ASecondChunkAddsItsLightsBehindTheFirstOnes) {
     ExpectStorageHoldsTheLights();
     EXPECT_EQ(Tavik_Lighting_System::LightStorage[1].m_xPosition.x, 1.0f) << "the first chunk's lights survive";
     EXPECT_EQ(Tavik_Lighting_System::LightStorage[4].m_xPosition.x, 2.0f);
+}
+
+TEST_F(LightsChunkTest, EveryChunksStaticLightsBecomeStaticPhotons) {
+    for (float x : {1.0f, 2.0f}) {
+        ChunkWriter writer;
+        BeginLights(writer, 2);
+        WriteLight(writer, x, 4.0f, Tavik_Light::FLAG_STATIC);
+        WriteLight(writer, x, 4.0f, 0);
+        writer.End();
+        ASSERT_TRUE(LoadOne(writer));
+    }
+    ASSERT_EQ(Tavik_Photon_System::s_uNumberOfStaticPhotons, 2u);
+    EXPECT_EQ(Tavik_Photon_System::s_pxStaticPhotonStorage[0].m_xPosition.x, 1.0f);
+    EXPECT_EQ(Tavik_Photon_System::s_pxStaticPhotonStorage[1].m_xPosition.x, 2.0f);
+    EXPECT_FLOAT_EQ(Tavik_Photon_System::s_pxStaticPhotonStorage[1].m_fRed, 0.5f) << "colour x 255 / 255 x 0.5";
+    EXPECT_FLOAT_EQ(Tavik_Photon_System::s_pxStaticPhotonStorage[1].m_fGreen, 0.25f);
 }
 
 TEST_F(LightsChunkTest, AFullStoreRefusesTheChunkAndHandsOutNoRecordPastIt) {

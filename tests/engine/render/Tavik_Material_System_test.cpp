@@ -115,7 +115,7 @@ TEST_F(MaterialStore, CollisionFlagsComeFromTheThreeMaterialBits) {
         ASSERT_NE(id, -1);
         MS::GetMaterial(id)->m_uFlags = c.materialFlags;
         EXPECT_EQ(MS::GetCollisionPolyFlags(id), c.polyFlags) << std::hex << c.materialFlags;
-        // An animated material answers through its animation; without a running handler that is the plain flags.
+        // A material naming an animation that is not loaded answers with its plain flags.
         MS::GetMaterial(id)->m_uTextureAnimationHash = 0x1234u;
         EXPECT_EQ(MS::GetCollisionPolyFlags(id), c.polyFlags) << std::hex << c.materialFlags;
     }
