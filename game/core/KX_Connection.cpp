@@ -51,7 +51,7 @@ namespace {
 constexpr uint32_t kLogFlags = 2;
 constexpr float kJoinRetryInterval = 2.0f;
 constexpr float kLongestCountedFrame = 1.0f;
-constexpr int32_t kGameActionLeavePauseMenus = 108;
+constexpr uint32_t kGameActionLeavePauseMenus = 108;
 constexpr int32_t kLobbyMenuFlagLeftGame = 0x40;
 constexpr int32_t kScoreStatusLobby = 0;
 constexpr int32_t kScoreStatusEnteredPlay = 2;
@@ -77,12 +77,6 @@ const char16_t* StateLogName(KX_GAMEFLOW_STATE state) {
         case KX_GAMEFLOW_IDLE: break;
     }
     return nullptr;
-}
-
-void SendGameMenuAction(int32_t action) {
-    Tavik_MenuAction menuAction;
-    menuAction.m_iAction = action;
-    Tavik_MenuSystem::HandleMessage(menuAction, nullptr);
 }
 
 void SetEveryScoreStatus(int32_t status) {
@@ -489,17 +483,17 @@ void KX_Connection::ExecState_Joining() {
 void KX_Connection::ExecState_Restarting() {
     KX_Game_Core::Restart();
     const bool reloaded = KX_LoadAndSave::Load(KX_LoadAndSave::QUEUED_LOAD_ENTITY_FILE);
-    SendGameMenuAction(kGameActionLeavePauseMenus);
+    KX_Menus::SendMenuAction(kGameActionLeavePauseMenus);
     if (reloaded) {
         ResetPlayersForMultiplayer();
         RequestState(KX_GAMEFLOW_PLAYING, false);
     } else if (KX_LoadAndSave::s_bCheckPointIsLevelStart) {
         KX_LoadAndSave::QueueLoad(KX_LoadAndSave::QUEUED_LOAD_CHECKPOINT);
-        SendGameMenuAction(kGameActionLeavePauseMenus);
+        KX_Menus::SendMenuAction(kGameActionLeavePauseMenus);
         ResetPlayersForMultiplayer();
         RequestState(KX_GAMEFLOW_PLAYING, false);
     } else {
-        SendGameMenuAction(Tavik_MenuSystem::ACTION_CLOSE_ALL_AT_ONCE);
+        KX_Menus::SendMenuAction(TAVIK_MENUACTION_CLOSE_ALL);
         RequestState(KX_GAMEFLOW_ROTATING, false);
     }
 }

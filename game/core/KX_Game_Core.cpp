@@ -257,11 +257,7 @@ bool KX_Game_Core::IsKeyPressedThisFrame(uint32_t key) {
     return key < TAVIK_KEYID_COUNT && Tavik_UserInput::CurrentInput[key] != 0 && Tavik_UserInput::PreviousInput[key] == 0;
 }
 
-void KX_Game_Core::SendMenuAction(int32_t action) {
-    Tavik_MenuAction menuAction;
-    menuAction.m_iAction = action;
-    Tavik_MenuSystem::HandleMessage(menuAction, nullptr);
-}
+void KX_Game_Core::SendMenuAction(int32_t action) { KX_Menus::SendMenuAction(static_cast<uint32_t>(action)); }
 
 bool KX_Game_Core::Update() {
     TAVIK_TRACED(KX_Game_Core::UpdateFade());
@@ -349,7 +345,7 @@ bool KX_Game_Core::Update() {
     if (s_bExitGameRequested) {
         // No picture of a half-dismantled level.
         if (IsMenuLayerOpen()) {
-            SendMenuAction(Tavik_MenuSystem::ACTION_CLOSE_ALL);
+            SendMenuAction(TAVIK_MENUACTION_CLOSE_ALL_NOW);
         }
         return false;
     }
@@ -485,7 +481,7 @@ void KX_Game_Core::UpdateFade() {
         }
         const bool restarts = action == KX_FADE_ACTION_LOAD_CHECKPOINT || action == KX_FADE_ACTION_RESTART;
         if (restarts && IsMenuLayerOpen()) {
-            SendMenuAction(Tavik_MenuSystem::ACTION_CLOSE_ALL);
+            SendMenuAction(TAVIK_MENUACTION_CLOSE_ALL_NOW);
         }
         s_eCurrentFadeType = KX_FADE_NONE;
         s_eCurrentFadeAction = KX_FADE_ACTION_NONE;

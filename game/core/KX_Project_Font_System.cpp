@@ -5,6 +5,7 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/text/Tavik_Font_System.h"
+#include "game/menus/KX_SpecialCharSystem.h"
 
 #include <cmath>
 
@@ -30,10 +31,17 @@ struct SpecialCharTile {
     bool m_bTint = false;           // drawn in the character colour, else white with its alpha
 };
 
-// The tile handle of a special character and whether it takes the text's colour. The table of special
-// characters (button glyphs) arrives with the special-character system; until then no character is
-// drawn as a tile.
-bool FindSpecialChar(char16_t /*wcCharacter*/, int32_t* /*piTileHandle*/, bool* /*pbTint*/) { return false; }
+// The tile handle of a special character (button glyphs and icons) and whether it takes the text's
+// colour.
+bool FindSpecialChar(char16_t wcCharacter, int32_t* piTileHandle, bool* pbTint) {
+    const KX_SpecialChar* pxEntry = KX_SpecialCharSystem::FindSpecialChar(wcCharacter);
+    if (pxEntry == nullptr) {
+        return false;
+    }
+    *piTileHandle = pxEntry->m_iTileHandle;
+    *pbTint = pxEntry->m_bTint;
+    return true;
+}
 
 bool FindSpecialCharTile(char16_t wcCharacter, SpecialCharTile* pxTile) {
     int32_t iTileHandle = -1;
@@ -56,9 +64,10 @@ bool FindSpecialCharTile(char16_t wcCharacter, SpecialCharTile* pxTile) {
     return true;
 }
 
-// The width, at scale 1, of the controller input a virtual control character stands for. The key
-// bindings are named by the special-character system; until it exists the characters take no room.
-float GetVirtualControlCharWidth(char16_t /*wcCharacter*/) { return 0.0f; }
+// The width, at scale 1, of the controller input a virtual control character stands for.
+float GetVirtualControlCharWidth(char16_t wcCharacter) {
+    return KX_SpecialCharSystem::GetVirtualControlCharWidth(wcCharacter);
+}
 
 bool IsColourCode(char16_t wc) {
     return wc >= Tavik_Font_System::kFirstColourCode && wc <= Tavik_Font_System::kLastColourCode;

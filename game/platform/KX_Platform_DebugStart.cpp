@@ -3,6 +3,7 @@
 
 #include "console/boot.h"
 #include "console/os.h"
+#include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/platform/Tavik_GX.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
@@ -16,7 +17,30 @@ bool g_bStarted = false;
 bool g_bGameEnded = false;
 bool g_bSawInGame = false;
 bool g_bReachedPlaying = false;
+bool g_bQuitRequested = false;
 uint32_t g_uPlayedPasses = 0;
+uint32_t g_uFrontEndPasses = 0;
+
+// Passes the front end is given to reach its main menu (a front end that stops short of it, on a page
+// that waits for a player, is not waited for longer).
+constexpr uint32_t kFrontEndPasses = 1200;
+
+// The front end runs its start-up sequence to the main menu before the level starts and again before
+// the run quits, so a run shows the front end's pages in order. A front end without pages (no page
+// group requested, as in a bare test) is not waited for.
+bool FrontEndReached() {
+    if (KX_Menus::s_uCurrentMenus == 0 || ++g_uFrontEndPasses > kFrontEndPasses) {
+        g_uFrontEndPasses = 0;
+        return true;
+    }
+    const Tavik_MenuLayer* mainMenu = KX_Menus::GetPage(KX_MENUPAGE_MAIN);
+    if (mainMenu != nullptr && Tavik_MenuSystem::GetIsTopLayer(mainMenu) &&
+        mainMenu->m_ePhase == TAVIK_MENULAYER_ACTIVE) {
+        g_uFrontEndPasses = 0;
+        return true;
+    }
+    return false;
+}
 
 // Quits from the front end; a run whose level could not be played ends with a failing status after
 // the program's ordinary shutdown.
@@ -25,7 +49,7 @@ void Quit(bool bLevelFailed) {
     if (bLevelFailed) {
         console::os::SetExitStatus(kLevelFailedExitStatus);
     }
-    KX_Menus::s_bShouldQuit = true;
+    KX_Menus::SendMenuAction(KX_MENUACTION_QUIT_NOW);
 }
 
 // Ends the game after the boot option's number of passes of play, then quits from the front end.
@@ -42,9 +66,10 @@ void FollowPlayLength() {
         }
         return;
     }
-    if (KX_Core::s_eGameState == KX_Core::GAME_STATE_FRONTEND && !KX_Menus::s_bShouldQuit) {
+    if (KX_Core::s_eGameState == KX_Core::GAME_STATE_FRONTEND && !g_bQuitRequested && FrontEndReached()) {
         KX_Connection::Log(2, u"Back at the front end: quitting");
-        KX_Menus::s_bShouldQuit = true;
+        g_bQuitRequested = true;
+        KX_Menus::SendMenuAction(KX_MENUACTION_QUIT);
     }
 }
 
@@ -81,6 +106,9 @@ void KX_DebugStart::Platform_Update() {
     if (Tavik_GX::IsInitialised() && !Tavik_GX::ReadyToDraw()) {
         return;
     }
+    if (!FrontEndReached()) {
+        return;
+    }
     g_bStarted = true;
     if (level.size() >= sizeof g_szLevelFilePathForDbgLevelSelect) {
         // Cut to the level select's buffer it would name another file.
@@ -91,7 +119,8 @@ void KX_DebugStart::Platform_Update() {
     }
     KX_Connection::Log(2, u"Starting level %S", level.c_str());
     KX_Core::ForceNextLevelForDbgLevelSelect(level.c_str());
-    KX_Menus::s_bShouldStartGame = true;
+    // Started as the front end starts any game: its pages close and the game starts once they have.
+    KX_Menus::SendMenuAction(KX_MENUACTION_START_GAME);
 }
 
 void KX_DebugStart::Reset() {
@@ -99,5 +128,7 @@ void KX_DebugStart::Reset() {
     g_bGameEnded = false;
     g_bSawInGame = false;
     g_bReachedPlaying = false;
+    g_bQuitRequested = false;
     g_uPlayedPasses = 0;
+    g_uFrontEndPasses = 0;
 }

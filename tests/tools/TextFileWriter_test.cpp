@@ -1,14 +1,21 @@
-// The demo disc's language files and start-up font, loaded through the engine as the game loads them.
+// The demo disc's language files and fonts, loaded through the engine as the game loads them.
 #include "tools/lib/TextFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include "console/disc.h"
+#include "console/graphics.h"
 #include "console/os.h"
 #include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/text/Tavik_Font.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "tools/lib/ScratchDisc.h"
@@ -31,6 +38,7 @@ protected:
         Tavik_LocalisedText::Shutdown();
         Tavik_LocalisedText::g_eCurrentLanguage = TAVIK_LANGUAGE_ENGLISH;
         Tavik_Font_System::Shutdown();
+        Tavik_Texture_Management::Shutdown();
         Tavik_FileAccess::Shutdown();
         console::disc::SetFolder("");
         console::os::SetReportSink(nullptr);
@@ -70,6 +78,83 @@ TEST_F(DemoTextFilesTest, TheStartUpFontLoadsWithItsKerning) {
     EXPECT_FLOAT_EQ(Tavik_Font_System::GetFontHeight(), 16.0f);
     EXPECT_FLOAT_EQ(Tavik_Font_System::GetWidthOfString(u"Loading...", 1.0f), 80.0f);
     EXPECT_FLOAT_EQ(Tavik_Font_System::GetWidthOfString(u"AV", 1.0f), 15.0f);
+}
+
+// Each font file brings its glyph texture with it: loaded as the game loads it (into the permanent
+// reset group), the font's page names a texture that is loaded, and every glyph's cell of that texture
+// holds the character's shape in alpha over white.
+TEST_F(DemoTextFilesTest, EachFontFileCarriesItsLoadedGlyphTexture) {
+    struct Case {
+        const char* pszFile;
+        const char* pszFontName;  // as the game asks for it
+        const char* pszTexture;
+    };
+    const Case aCases[] = {
+        {"graphics\\tools_fonts.tvkBE", "\\fonts\\startup", "fonts\\startup.tga"},
+        {"Graphics\\PAL_13.tvkBE", "\\fonts\\XboxPC_13", "fonts\\XboxPC_13.tga"},
+    };
+    constexpr uint32_t kPermanentGroup = Tavik_Texture_Management::PERMANENT_RESET_GROUP;
+    for (const Case& xCase : aCases) {
+        SCOPED_TRACE(xCase.pszFile);
+        // The font system has one slot, so each file starts from empty systems.
+        Tavik_Texture_Management::Initialise();
+        Tavik_Font_System::Initialise();
+        ASSERT_TRUE(Tavik_Texture_Management::LoadTavikFileUsingResetGroup(xCase.pszFile, kPermanentGroup));
+        ASSERT_EQ(Tavik_Font_System::GetFontHandle(xCase.pszFontName), 0);
+        const Tavik_Font* pxFont = Tavik_Font_System::GetCurrentFont();
+        ASSERT_NE(pxFont, nullptr);
+        ASSERT_EQ(pxFont->m_uNumGlyphPages, 1u);
+        const Tavik_Font_GlyphPage& xPage = pxFont->m_pxGlyphPages[0];
+
+        const int32_t iTexture = xPage.m_iTextureIndex;
+        ASSERT_GE(iTexture, 0);
+        EXPECT_EQ(Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension(xCase.pszTexture)),
+                  iTexture);
+        EXPECT_EQ(Tavik_Texture_Management::Loaded[iTexture], static_cast<int32_t>(kPermanentGroup))
+            << "kept between levels";
+        const console::gfx::TexObj* pxTexture = Tavik_GX_Texture_Management::s_apxTextureStorage[iTexture];
+        ASSERT_NE(pxTexture, nullptr) << "the texture was loaded from the file";
+        ASSERT_EQ(pxTexture->width, xPage.m_uTextureWidth);
+        ASSERT_EQ(pxTexture->height, xPage.m_uTextureHeight);
+        std::vector<uint8_t> rgba(static_cast<size_t>(pxTexture->width) * pxTexture->height * 4);
+        ASSERT_TRUE(console::gfx::DecodeTexels(pxTexture->format, pxTexture->width, pxTexture->height,
+                                               pxTexture->image, pxTexture->imageSize, rgba.data()));
+
+        // Every glyph's cell, as the renderer cuts it out: its coverage, and whether anything covered is
+        // other than white (which would tint the text colour).
+        std::set<std::vector<uint8_t>> xDistinctCells;
+        for (uint32_t uGlyph = 0; uGlyph < xPage.m_uNumGlyphs; ++uGlyph) {
+            const Tavik_Font_Glyph& xGlyph = xPage.m_pxGlyphs[uGlyph];
+            const auto uLeft = static_cast<uint32_t>(xGlyph.m_fU * static_cast<float>(pxTexture->width) + 0.5f);
+            const auto uTop = static_cast<uint32_t>(xGlyph.m_fV * static_cast<float>(pxTexture->height) + 0.5f);
+            const auto uWidth = static_cast<uint32_t>(xGlyph.m_fAdvance);
+            const auto uHeight = static_cast<uint32_t>(pxFont->m_fHeight);
+            ASSERT_LE(uLeft + uWidth, pxTexture->width) << "character " << xGlyph.m_uCharacter;
+            ASSERT_LE(uTop + uHeight, pxTexture->height) << "character " << xGlyph.m_uCharacter;
+            std::vector<uint8_t> xCoverage;
+            uint32_t uCovered = 0;
+            uint32_t uTinted = 0;
+            for (uint32_t y = uTop; y < uTop + uHeight; ++y) {
+                for (uint32_t x = uLeft; x < uLeft + uWidth; ++x) {
+                    const uint8_t* pTexel = &rgba[(static_cast<size_t>(y) * pxTexture->width + x) * 4];
+                    xCoverage.push_back(pTexel[3]);
+                    uCovered += pTexel[3] != 0 ? 1u : 0u;
+                    uTinted += pTexel[3] != 0 && (pTexel[0] != 255 || pTexel[1] != 255 || pTexel[2] != 255) ? 1u : 0u;
+                }
+            }
+            if (xGlyph.m_uCharacter == u' ') {
+                EXPECT_EQ(uCovered, 0u) << "a space draws nothing";
+            } else {
+                EXPECT_GT(uCovered, 0u) << "character " << xGlyph.m_uCharacter << " has a shape";
+                xDistinctCells.insert(xCoverage);
+            }
+            EXPECT_EQ(uTinted, 0u) << "character " << xGlyph.m_uCharacter;
+        }
+        EXPECT_EQ(xDistinctCells.size(), xPage.m_uNumGlyphs - 1) << "no two characters look alike";
+
+        Tavik_Font_System::Shutdown();
+        Tavik_Texture_Management::Shutdown();
+    }
 }
 
 }  // namespace

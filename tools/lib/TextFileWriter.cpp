@@ -1,9 +1,13 @@
 #include "tools/lib/TextFileWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <stdexcept>
 
+#include "console/graphics.h"
+#include "console/romfont.h"
+#include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 
 namespace tools {
@@ -14,6 +18,67 @@ namespace {
 constexpr int32_t kLanguageFrench = 1;
 constexpr int32_t kLanguageSpanish = 4;
 constexpr int32_t kLanguageAmerican = 6;
+
+// Embedded texture names carry a folder of eight characters and a separator, which the reader drops.
+constexpr const char* kTextureFolder = "textures\\";
+
+// The console's built-in character bitmap, decoded to RGBA8 rows.
+struct CharacterBitmap {
+    std::vector<uint8_t> rgba;
+    uint16_t width = 0;
+    uint16_t height = 0;
+    std::vector<uint8_t> memory;  // the loaded font, which the cell look-ups read
+    const console::romfont::FontHeader* font = nullptr;
+};
+
+CharacterBitmap LoadCharacterBitmap() {
+    CharacterBitmap bitmap;
+    // Either encoding's font fits the larger block.
+    bitmap.memory.resize(std::max(console::romfont::kAnsiFontSize, console::romfont::kSjisFontSize));
+    bitmap.font = console::romfont::Load(bitmap.memory.data(), static_cast<uint32_t>(bitmap.memory.size()));
+    if (bitmap.font == nullptr) {
+        throw std::runtime_error("the console's character bitmap did not load");
+    }
+    bitmap.width = bitmap.font->sheetWidth;
+    bitmap.height = bitmap.font->sheetHeight;
+    bitmap.rgba.resize(static_cast<size_t>(bitmap.width) * bitmap.height * 4);
+    if (!console::gfx::DecodeTexels(bitmap.font->sheetFormat, bitmap.width, bitmap.height,
+                                    console::romfont::GetSheet(bitmap.font), bitmap.font->sheetSize,
+                                    bitmap.rgba.data())) {
+        throw std::runtime_error("the console's character bitmap did not decode");
+    }
+    return bitmap;
+}
+
+// A font of the printable ASCII characters, each 8 pixels wide and 16 high, in 16 columns of cells on
+// one 128 x 96 texture.
+TextFileWriter::Font MakeCellFont(const std::string& fileName, const std::string& textureName) {
+    constexpr uint32_t kColumns = 16;
+    constexpr float kCellWidth = 8.0f;
+    constexpr float kCellHeight = 16.0f;
+    constexpr uint32_t kTextureWidth = 128;
+    constexpr uint32_t kTextureHeight = 96;
+    TextFileWriter::Font font;
+    font.fileName = fileName;
+    font.height = kCellHeight;
+    TextFileWriter::FontPage page;
+    page.textureName = textureName;
+    page.firstChar = u' ';
+    page.lastChar = u'~';
+    page.textureWidth = kTextureWidth;
+    page.textureHeight = kTextureHeight;
+    for (char16_t character = u' '; character <= u'~'; ++character) {
+        const uint32_t index = character - u' ';
+        TextFileWriter::Glyph glyph;
+        glyph.character = character;
+        glyph.u = static_cast<float>(index % kColumns) * kCellWidth / static_cast<float>(kTextureWidth);
+        glyph.v = static_cast<float>(index / kColumns) * kCellHeight / static_cast<float>(kTextureHeight);
+        glyph.advance = kCellWidth;
+        page.glyphs.push_back(glyph);
+    }
+    font.pages.push_back(page);
+    return font;
+}
 
 }  // namespace
 
@@ -132,39 +197,53 @@ void TextFileWriter::Subtitles(ChunkWriter& writer, const std::vector<Subtitle>&
     writer.End();
 }
 
-TextFileWriter::Font TextFileWriter::MakeStartupFont() {
-    constexpr uint32_t kColumns = 16;
-    constexpr float kCellWidth = 8.0f;
-    constexpr float kCellHeight = 16.0f;
-    constexpr uint32_t kTextureWidth = 128;
-    constexpr uint32_t kTextureHeight = 96;
-    Font font;
-    font.fileName = "startup.fnt";
-    font.height = kCellHeight;
-    FontPage page;
-    page.textureName = "fonts\\startup.tga";
-    page.firstChar = u' ';
-    page.lastChar = u'~';
-    page.textureWidth = kTextureWidth;
-    page.textureHeight = kTextureHeight;
-    for (char16_t character = u' '; character <= u'~'; ++character) {
-        const uint32_t index = character - u' ';
-        Glyph glyph;
-        glyph.character = character;
-        glyph.u = static_cast<float>(index % kColumns) * kCellWidth / static_cast<float>(kTextureWidth);
-        glyph.v = static_cast<float>(index / kColumns) * kCellHeight / static_cast<float>(kTextureHeight);
-        glyph.advance = kCellWidth;
-        page.glyphs.push_back(glyph);
+TextFileWriter::Font TextFileWriter::MakeStartupFont() { return MakeCellFont("startup.fnt", "fonts\\startup.tga"); }
+
+TextFileWriter::Font TextFileWriter::MakeMenuFont() { return MakeCellFont("XboxPC_13.fnt", "fonts\\XboxPC_13.tga"); }
+
+TplImage TextFileWriter::MakeGlyphTexture(const Font& font, const FontPage& page) {
+    // The console's textures are at most 1024 texels a side.
+    if (page.textureWidth == 0 || page.textureHeight == 0 || page.textureWidth > 1024 || page.textureHeight > 1024) {
+        throw std::invalid_argument("glyph texture size out of range");
     }
-    font.pages.push_back(page);
-    return font;
+    const CharacterBitmap bitmap = LoadCharacterBitmap();
+    const auto width = static_cast<uint16_t>(page.textureWidth);
+    const auto height = static_cast<uint16_t>(page.textureHeight);
+    // White everywhere, so that filtering at a glyph's edge blends towards the text colour, not black.
+    TplImage image = TplImage::Filled(width, height, console::gfx::TexelFormat::IA8, {255, 255, 255, 0});
+    const auto cellHeight = static_cast<uint32_t>(font.height);
+    for (const Glyph& glyph : page.glyphs) {
+        const char text[2] = {glyph.character <= 0x7F ? static_cast<char>(glyph.character) : '\x7F', '\0'};
+        int32_t sheetX = 0;
+        int32_t sheetY = 0;
+        int32_t sheetWidth = 0;
+        console::romfont::GetFontTexture(bitmap.font, text, nullptr, &sheetX, &sheetY, &sheetWidth);
+        const auto fromLeft = static_cast<uint32_t>(sheetX);
+        const auto fromTop = static_cast<uint32_t>(sheetY);
+        const auto left = static_cast<uint32_t>(std::lround(glyph.u * static_cast<float>(width)));
+        const auto top = static_cast<uint32_t>(std::lround(glyph.v * static_cast<float>(height)));
+        const uint32_t cellWidth = std::min(static_cast<uint32_t>(glyph.advance), static_cast<uint32_t>(sheetWidth));
+        for (uint32_t y = 0; y < cellHeight && top + y < height && fromTop + y < bitmap.height; ++y) {
+            for (uint32_t x = 0; x < cellWidth && left + x < width && fromLeft + x < bitmap.width; ++x) {
+                // The bitmap is an intensity sheet: its level is the glyph's coverage.
+                const size_t from = ((static_cast<size_t>(fromTop) + y) * bitmap.width + fromLeft + x) * 4;
+                image.Set(left + x, top + y, {255, 255, 255, bitmap.rgba[from]});
+            }
+        }
+    }
+    return image;
 }
 
-void TextFileWriter::StartupFontChunks(ChunkWriter& writer) {
-    Font font = MakeStartupFont();
+void TextFileWriter::DemoFontChunks(ChunkWriter& writer, const Font& font) {
+    for (const FontPage& page : font.pages) {
+        ResourceChunkWriter::ResourceFile(writer, {.kind = ResourceFileRecord::TEXTURE,
+                                                   .name = kTextureFolder + page.textureName,
+                                                   .data = WriteTpl({MakeGlyphTexture(font, page)})});
+    }
+    Font kerned = font;
     const std::vector<uint16_t> kerning =
-        BuildKerning(font, {{u'A', u'V', -1}, {u'V', u'A', -1}, {u'T', u'o', -1}, {u'L', u'T', -1}});
-    FontChunk(writer, font);
+        BuildKerning(kerned, {{u'A', u'V', -1}, {u'V', u'A', -1}, {u'T', u'o', -1}, {u'L', u'T', -1}});
+    FontChunk(writer, kerned);
     FontKerning(writer, kerning);
 }
 
@@ -215,10 +294,16 @@ void WriteDemoTextFiles(const std::string& discFolder) {
         writer.Terminator();
         write(path, writer);
     }
-    ChunkWriter fontWriter;
-    TextFileWriter::StartupFontChunks(fontWriter);
-    fontWriter.Terminator();
-    write("graphics/tools_fonts.tvkBE", fontWriter);
+    const std::pair<const char*, TextFileWriter::Font> fonts[] = {
+        {"graphics/tools_fonts.tvkBE", TextFileWriter::MakeStartupFont()},
+        {"graphics/PAL_13.tvkBE", TextFileWriter::MakeMenuFont()},
+    };
+    for (const auto& [path, font] : fonts) {
+        ChunkWriter fontWriter;
+        TextFileWriter::DemoFontChunks(fontWriter, font);
+        fontWriter.Terminator();
+        write(path, fontWriter);
+    }
 }
 
 }  // namespace tools

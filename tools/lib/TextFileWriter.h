@@ -1,5 +1,5 @@
 // Writes the text chunks (LTXT, PTXT, HTXT, FONT, FNTK, SUBT) from readable descriptions, and the demo
-// disc's language files and start-up font.
+// disc's language files and fonts.
 //
 //     tools::ChunkWriter writer;
 //     tools::TextFileWriter::LocalText(writer, 4, 6, {{1016, u"Loading"}});
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/TplWriter.h"
 
 namespace tools {
 
@@ -74,16 +75,26 @@ public:
 
     // ---- The demo disc ---------------------------------------------------------------------------------------
     // The start-up font: the printable ASCII characters, 8 pixels wide and 16 high, on one 128 x 96
-    // texture laid out as 16 columns of 8 x 16 cells; a few kerning pairs.
+    // texture ("fonts\startup.tga") laid out as 16 columns of 8 x 16 cells; a few kerning pairs.
     static Font MakeStartupFont();
-    // The FONT and FNTK chunks of the start-up font (for whichever file carries it).
-    static void StartupFontChunks(ChunkWriter& writer);
+    // The front end's font "\fonts\XboxPC_13": the start-up font's glyphs on a texture of its own
+    // ("fonts\XboxPC_13.tga").
+    static Font MakeMenuFont();
+    // The glyph texture of a page of those fonts: every glyph's cell drawn from the console's built-in
+    // character bitmap, white throughout with the glyph's shape in alpha (IA8), so that text takes the
+    // colour it is drawn in. Characters beyond ASCII get the bitmap's hollow box.
+    static TplImage MakeGlyphTexture(const Font& font, const FontPage& page);
+    // A whole font file's chunks: each page's glyph texture as an embedded texture resource (found by
+    // the page's texture name once loaded), then the FONT chunk and the kerning.
+    static void DemoFontChunks(ChunkWriter& writer, const Font& font);
+    static void StartupFontChunks(ChunkWriter& writer) { DemoFontChunks(writer, MakeStartupFont()); }
     // The string ids the start-up screens use, and the demo texts of a language.
     static std::map<uint32_t, std::u16string> DemoStrings(int32_t language);
 };
 
-// Writes "misc\american.tvkBE", "misc\french.tvkBE", "misc\spanish.tvkBE" and the start-up font
-// "graphics\tools_fonts.tvkBE" into the disc folder (plain storage).
+// Writes "misc\american.tvkBE", "misc\french.tvkBE", "misc\spanish.tvkBE", the start-up font
+// "graphics\tools_fonts.tvkBE" and the front end's font "graphics\PAL_13.tvkBE" into the disc folder
+// (plain storage).
 void WriteDemoTextFiles(const std::string& discFolder);
 
 }  // namespace tools

@@ -178,7 +178,7 @@ TEST_F(RenderStates, OnlyAQuadNotExactlyFullWidthIsSqueezedForWidescreen) {
         quad.SetRectXY(c.x, 10.0f, c.width, 20.0f);
         quad.Render(true);
         EXPECT_EQ(DrawnXs(), c.expected) << c.x << " + " << c.width;
-        EXPECT_FALSE(quad.m_bRectChanged);
+        EXPECT_FALSE(quad.m_bAxisAligned);
     }
 }
 
@@ -193,7 +193,7 @@ TEST_F(RenderStates, AnUntexturedQuadDrawsWithTheWhiteTextureModulatedByItsColou
     gfx::ClearLog();
     quad.SetRectXY(5.0f, 6.0f, 7.0f, 8.0f);
     quad.Render(false);
-    EXPECT_TRUE(quad.m_bRectChanged) << "kept without clearFlags";
+    EXPECT_TRUE(quad.m_bAxisAligned) << "kept without clearFlags";
     const std::vector<gfx::Command> binds = Logged(gfx::Op::LoadTexObj);
     ASSERT_FALSE(binds.empty());
     EXPECT_EQ(binds.back().pointer, Tavik_GX_Texture_Management::s_apxTextureStorage[3]->image);

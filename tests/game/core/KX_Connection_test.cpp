@@ -89,6 +89,8 @@ protected:
         ResetFlow();
         KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
         KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_FRONTEND;
+        // The front end's start-up sequence from its beginning, whatever an earlier test left.
+        KX_Menus::s_uNextMenuInSequence = 0;
     }
 
     void TearDown() override {

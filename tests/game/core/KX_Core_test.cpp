@@ -53,7 +53,7 @@ protected:
         KX_Core::s_bSoundSystemUpdatesEnabled = true;
         KX_Menus::s_bShouldStartGame = false;
         KX_Menus::s_bDisplayingLogoFMVs = false;
-        KX_Menus::s_bShouldQuit = false;
+        KX_Menus::s_bReadyToQuit = false;
         KX_CheatSystem::Reset(true);
         // The game flow rests idle without a network between cases.
         KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
@@ -118,13 +118,13 @@ TEST_F(KXCoreMainLoop, StoppedGameFlowReturnsToTheFrontEnd) {
 
 TEST_F(KXCoreMainLoop, QuitEndsTheLoopAfterTheRestOfItsPass) {
     KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
-    KX_Menus::s_bShouldQuit = true;
+    KX_Menus::s_bReadyToQuit = true;
     const std::vector<std::string> calls = TracePass();
     EXPECT_EQ(calls.back(), "<stop>");
     const std::vector<std::string> tail(calls.end() - 6, calls.end() - 1);
     EXPECT_EQ(tail, kPassTail);
     // The flag is never cleared.
-    KX_Menus::s_bShouldQuit = false;
+    KX_Menus::s_bReadyToQuit = false;
     EXPECT_EQ(TracePass().back(), "<stop>");
 }
 

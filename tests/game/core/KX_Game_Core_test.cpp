@@ -10,6 +10,7 @@
 #include "console/pad.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/core/Tavik_Debugging.h"
+#include "engine/core/Tavik_ProjectHooks.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuSystem.h"
@@ -22,11 +23,20 @@
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "tests/engine/menu/MenuTestSupport.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+// The game's menu actions as the game core sends them, passed on to the game's own handling.
+std::vector<uint32_t> g_menuActionsSent;
+Tavik_MenuSystem::ProjectHooks g_gameMenuHooks{};
+bool RecordMenuAction(const Tavik_MenuAction& action, Tavik_MenuLayer* caller) {
+    g_menuActionsSent.push_back(action.m_uType);
+    return g_gameMenuHooks.pfnProject_HandleMessage(action, caller);
+}
 
 // A story game with local players on remotes with Nunchuks, run frame by frame on a fixed clock.
 class KXGameCoreTest : public testing::Test {
@@ -39,10 +49,14 @@ protected:
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
         KX_CheatSystem::Reset(true);
-        Tavik_MenuSystem::ClearLayers();
-        KX_Menus::s_bUnpauseRequested = false;
+        menu_test::CloseEverything();
+        g_gameMenuHooks = Tavik_MenuSystem::s_xProjectHooks;
+        menuHooks_->pfnProject_HandleMessage = &RecordMenuAction;
+        g_menuActionsSent.clear();
         KX_Menus::s_iLastPageLoaded = -1;
         KX_Menus::s_bNoUnpauseOrObjectives = false;
+        // The pages of a game being played, as entering play requests them.
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsInGame);
         Tavik_Render::s_bCutsceneHasCameraControl = false;
         Tavik_Timers::s_bSystemPause = false;
         Tavik_Timers::s_fGameTimeScale = 1.0f;
@@ -52,7 +66,8 @@ protected:
         KX_ClientActor_Player::DeleteAll();
         KX_Settings::DeleteAllPlayerProfiles();
         KX_Settings::SetNumberOfLocalPlayers(1);
-        Tavik_MenuSystem::ClearLayers();
+        menu_test::CloseEverything();
+        KX_Menus::RequestMenuGroups(0);
         KX_CheatSystem::Reset(true);
         Tavik_Timers::s_fGameTimeScale = 1.0f;
         Tavik_UserInput::Shutdown();
@@ -60,6 +75,8 @@ protected:
         KX_Game_Core::s_bIsInitialised = false;
         Tavik_Network::s_uInitialClientGuid = savedClientGuid_;
     }
+
+    Tavik_ProjectHooksOverride<Tavik_MenuSystem::ProjectHooks> menuHooks_{Tavik_MenuSystem::s_xProjectHooks};
 
     void StartPlayers(uint32_t count) {
         KX_ClientActor_Player::DeleteAll();
@@ -94,6 +111,15 @@ protected:
         Tavik_Timers::s_fFrameTime = kFrame;
         Tavik_Timers::s_fGameTime = Tavik_Timers::s_bSystemPause ? 0.0f : kFrame * Tavik_Timers::s_fGameTimeScale;
         return KX_Game_Core::Update();
+    }
+
+    // Runs frames while the menus close through their transitions (a second at most), then one more, in
+    // which the front end acts on the menus being closed.
+    static void FramesUntilTheMenusHaveClosed() {
+        for (int frame = 0; frame < 120 && Tavik_MenuSystem::IsAnyCurrentLayers(); ++frame) {
+            Frame();
+        }
+        Frame();
     }
 
     static std::vector<std::string> TraceFrame() {
@@ -231,9 +257,12 @@ TEST_F(KXGameCoreTest, ThePauseKeyPausesForItsPlayerAndTheClosedMenusUnpause) {
     Press(1, 0);
     Frame();
     EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
-    // The same key again asks the menus to unpause; they close in that frame's menu update.
+    // The same key again asks the menus to unpause; the game goes on once they have faded out.
     Press(0, console::pad::kButtonOne);
     Frame();
+    EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
+    Press(0, 0);
+    FramesUntilTheMenusHaveClosed();
     EXPECT_FALSE(Tavik_MenuSystem::IsAnyCurrentLayers());
     EXPECT_FALSE(KX_Game_Core::s_bGamePaused);
     EXPECT_EQ(KX_Game_Core::s_uPauser, 999u);
@@ -265,7 +294,7 @@ TEST_F(KXGameCoreTest, TheGameOverPageOpensFiveSecondsAfterEveryPlayerDiedAndKee
     EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
 
     // A living player resets the prompt.
-    Tavik_MenuSystem::ClearLayers();
+    menu_test::CloseEverything();
     KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 50.0f;
     Frame();
     EXPECT_EQ(KX_Game_Core::s_fRespawnMenuTimer, 5.0f);
@@ -274,11 +303,12 @@ TEST_F(KXGameCoreTest, TheGameOverPageOpensFiveSecondsAfterEveryPlayerDiedAndKee
 TEST_F(KXGameCoreTest, AMenuOpenWhenThePromptRunsOutSkipsThePageForThatDeath) {
     KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 0.0f;
     KX_Menus::s_bNoUnpauseOrObjectives = true;  // keep the open page from being closed by the pause logic
-    Tavik_MenuSystem::PushLayer();
+    Tavik_MenuLayer openPage;
+    ASSERT_TRUE(Tavik_MenuSystem::AddCurrentLayer(&openPage));
     for (int frame = 0; frame < 320; ++frame) {
         Frame();
     }
-    Tavik_MenuSystem::ClearLayers();
+    menu_test::CloseEverything();
     for (int frame = 0; frame < 60; ++frame) {
         Frame();
     }
@@ -301,7 +331,8 @@ TEST_F(KXGameCoreTest, AFadeOutRunsItsActionTheFrameAfterItEnds) {
     Frame();
     EXPECT_EQ(KX_Game_Core::s_eLevelStatus, KX_Game_Core::kLevelComplete);
     EXPECT_EQ(KX_Game_Core::s_eCurrentFadeType, KX_FADE_NONE);
-    EXPECT_EQ(Tavik_MenuSystem::s_iLastAction, 105);
+    EXPECT_NE(std::find(g_menuActionsSent.begin(), g_menuActionsSent.end(), 105u), g_menuActionsSent.end())
+        << "the level's end is handed to the menus";
     EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
 }
 
@@ -473,6 +504,7 @@ TEST_F(KXFlyCamTest, ItsButtonsPauseStopTimeAndSwitchTheDebugDrawing) {
     Hold(0, 0);
     Frame();
     Tap(console::pad::kButtonOne);
+    FramesUntilTheMenusHaveClosed();
     EXPECT_FALSE(KX_Game_Core::s_bGamePaused);
     EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
 
@@ -499,6 +531,7 @@ TEST_F(KXFlyCamTest, WithCheatSixteenThePauseHoldsWhenTheMenusClose) {
     Frame();
     Tap(console::pad::kButtonOne);
     Tap(console::pad::kButtonOne);
+    FramesUntilTheMenusHaveClosed();
     EXPECT_FALSE(Tavik_MenuSystem::IsAnyCurrentLayers());
     EXPECT_TRUE(KX_Game_Core::s_bGamePaused);
 }

@@ -17,23 +17,33 @@ namespace {
 
 void QuietReport(const char*) {}
 
+// The debug start asks the front end as its pages would: through the front end's requests.
+bool StartRequested() { return KX_Menus::s_uDelayedRequest == KX_Menus::kRequestStartGame; }
+bool QuitRequested() { return KX_Menus::s_uDelayedRequest == KX_Menus::kRequestQuit; }
+
+void ClearFrontEnd() {
+    KX_Menus::s_uDelayedRequest = KX_Menus::kRequestNone;
+    KX_Settings::s_eGameType = 0;
+    KX_Menus::RequestMenuGroups(0);
+}
+
 TEST(KXDebugStart, ALevelNamedAtBootStartsTheGameOnceThroughTheDebugLevelPath) {
     console::os::SetReportSink(QuietReport);
     console::MutableBootOptions().startLevel = "envs\\Level_03.wii";
     KX_Settings::s_uLevel = 0;
-    KX_Menus::s_bShouldStartGame = false;
+    ClearFrontEnd();
     KX_DebugStart::Reset();
 
     KX_DebugStart::Platform_Update();
-    EXPECT_TRUE(KX_Menus::s_bShouldStartGame);
+    EXPECT_TRUE(StartRequested());
     EXPECT_STREQ(g_szLevelFilePathForDbgLevelSelect, "envs\\level_03.wii");
     EXPECT_EQ(KX_Settings::s_uLevel, 2u);
 
-    // The game takes the start request; later passes never raise it again.
-    KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsInGame);
-    EXPECT_FALSE(KX_Menus::s_bShouldStartGame);
+    // The front end takes the start request; later passes never raise it again.
+    KX_Menus::s_uDelayedRequest = KX_Menus::kRequestNone;
     KX_DebugStart::Platform_Update();
-    EXPECT_FALSE(KX_Menus::s_bShouldStartGame);
+    EXPECT_FALSE(StartRequested());
+    ClearFrontEnd();
 
     g_szLevelFilePathForDbgLevelSelect[0] = '\0';
     KX_Settings::s_uLevel = 0;
@@ -59,23 +69,25 @@ Outcome RunPasses(const std::string& level, const std::vector<Pass>& passes) {
     console::os::SetReportSink(QuietReport);
     console::MutableBootOptions().startLevel = level;
     console::MutableBootOptions().playFrames = 0;
-    KX_Menus::s_bShouldQuit = false;
+    ClearFrontEnd();
     KX_DebugStart::Reset();
     KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
     KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
-    KX_Menus::s_bShouldStartGame = false;
     KX_DebugStart::Platform_Update();
-    const bool bStartRequested = KX_Menus::s_bShouldStartGame;
+    const bool bStartRequested = StartRequested();
+    // The front end takes the start request when the game starts.
+    if (bStartRequested) {
+        KX_Menus::s_uDelayedRequest = KX_Menus::kRequestNone;
+    }
     for (const Pass& pass : passes) {
         KX_Core::s_eGameState = pass.eGameState;
         KX_Connection::s_eGameflowState = pass.eGameflowState;
         KX_DebugStart::Platform_Update();
     }
-    const Outcome outcome{KX_Menus::s_bShouldQuit, console::os::GetExitStatus(), bStartRequested};
+    const Outcome outcome{QuitRequested(), console::os::GetExitStatus(), bStartRequested};
 
     console::os::SetExitStatus(0);
-    KX_Menus::s_bShouldQuit = false;
-    KX_Menus::s_bShouldStartGame = false;
+    ClearFrontEnd();
     KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
     KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
     g_szLevelFilePathForDbgLevelSelect[0] = '\0';
@@ -122,10 +134,10 @@ TEST(KXDebugStart, ALevelPathTooLongForTheLevelSelectIsRefusedAtOnce) {
 
 TEST(KXDebugStart, WithoutALevelNothingStarts) {
     console::MutableBootOptions().startLevel.clear();
-    KX_Menus::s_bShouldStartGame = false;
+    ClearFrontEnd();
     KX_DebugStart::Reset();
     KX_DebugStart::Platform_Update();
-    EXPECT_FALSE(KX_Menus::s_bShouldStartGame);
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestNone);
     KX_DebugStart::Reset();
 }
 

@@ -1,0 +1,3 @@
+#include "game/core/KX_ProfileSystem.h"
+
+bool KX_ProfileSystem::s_bLoadSaveDisabled = true;

@@ -1,0 +1,179 @@
+// Front-end and in-game pages that are not built yet, as shells under their page ids: each registers
+// itself in the front-end driver's page table, draws its name, and offers the few buttons that let the
+// start-up sequence and navigation run end to end (a back button on most pages). The classes the
+// driver itself talks to keep their real names and the statics it reads.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/menu/Tavik_MenuAction.h"
+#include "engine/menu/Tavik_MenuElement_Text.h"
+#include "engine/menu/Tavik_MenuLayer.h"
+
+// A page that draws its name (and its page id) and holds up to kMaxButtons text buttons.
+class KX_MenuPage_Shell : public Tavik_MenuLayer {
+public:
+    static constexpr uint32_t kMaxButtons = 6;
+
+    KX_MenuPage_Shell(int32_t pageId, const char* name);
+    ~KX_MenuPage_Shell() override;
+
+    bool Render() override;
+
+    // Adds a button with a text and the action it runs; false when the page holds no more.
+    bool AddButton(const char* label, const Tavik_MenuAction* action);
+    // Adds the back button (the shared back action).
+    void AddBackButton();
+
+    int32_t GetPageID() const { return m_iPageID; }
+    const char* GetName() const { return m_pszName; }
+    uint32_t GetNumButtons() const { return m_uNumButtons; }
+    Tavik_MenuElement_Text* GetButton(uint32_t index);
+
+protected:
+    int32_t m_iPageID;
+    const char* m_pszName;
+    char m_szTitle[64] = {};
+    Tavik_MenuElement_Text* m_apxButtons[kMaxButtons] = {};
+    Tavik_MenuAction m_axButtonActions[kMaxButtons] = {};
+    uint32_t m_uNumButtons = 0;
+};
+
+// Page 2: the start-up logos. The shell shows its name for a moment (a key skips it once it has been up
+// half a second), then closes at once and hands on to the start-up sequence.
+class KX_LogoLayer : public KX_MenuPage_Shell {
+public:
+    static constexpr float kShowTime = 2.0f;
+    static constexpr float kSkipAfter = 0.5f;
+
+    KX_LogoLayer();
+    bool Update() override;
+    bool Render() override;
+    bool OnActivate() override;
+    bool OnDeactivate() override;
+
+    // Console half: whether the console lets the game draw yet (its start-up reminder screen may still
+    // be up); the logo's time does not run before.
+    static bool Platform_IsDrawingAllowed();
+
+    float m_fTimer = 0.0f;
+};
+
+// Page 3: the bottom layer under every page. The shell draws black in the front end and darkens the
+// game under the pause pages; the menu environment and its cutscene come later.
+class KX_MenuBackLayer : public KX_MenuPage_Shell {
+public:
+    KX_MenuBackLayer();
+    bool Render() override;
+
+    static bool ShouldShowCutsceneBackground();
+    static void StartMenuCutscene();
+    static bool s_bCutsceneStarted;
+};
+
+// Page 35: the press-start page. On this console it is passed through at once in its first active
+// update, handing over to s_eNextPage.
+class KX_InitialMenu : public KX_MenuPage_Shell {
+public:
+    KX_InitialMenu();
+    bool Update() override;
+
+    static bool Platform_ShouldWaitForKeypress() { return false; }
+    static int32_t s_eNextPage;
+};
+
+// Page 4: the main menu: single player, multiplayer, options, profiles (when profiles are stored) and
+// extras. While it is up the attract timer runs.
+class KX_Menu_Main : public KX_MenuPage_Shell {
+public:
+    KX_Menu_Main();
+    bool Update() override;
+    bool OnActivate() override;
+    bool OnDeactivate() override;
+    bool DoItemAction(uint32_t item) override;
+
+    Tavik_MenuAction m_xDoNothingAction{};
+};
+
+// Page 5: the single-player page; the shell starts a story game of the current level.
+class KX_SinglePlayerMenu : public KX_MenuPage_Shell {
+public:
+    KX_SinglePlayerMenu();
+};
+
+// Page 27: the pause page; the shell resumes or quits to the front end.
+class KX_PauseMenu : public KX_MenuPage_Shell {
+public:
+    KX_PauseMenu();
+};
+
+// Page 19: the profile page; the start-up sequence opens it in creation mode when there is no profile.
+class KX_ProfilePage : public KX_MenuPage_Shell {
+public:
+    KX_ProfilePage();
+
+    static int32_t s_eMode;
+    static int32_t s_ePhase;
+    static int32_t s_iNextTitle;
+    static const Tavik_MenuAction* s_pxReturnAction;
+    static bool s_bFirstProfileLoaded;
+};
+
+// Page 24: the warning dialog that KX_Menus::ShowModalDialog fills.
+class KX_WarningMenu : public KX_MenuPage_Shell {
+public:
+    using FinishedFunction = bool (*)();
+
+    KX_WarningMenu();
+    bool OnActivate() override;
+    bool OnDeactivate() override;
+    bool Render() override;
+    void SetData(Tavik_MenuLayer* caller, int32_t type, uint32_t id, const char16_t* text, FinishedFunction isFinished,
+                 const char16_t* text2, const Tavik_MenuAction* action, const Tavik_MenuAction* action2);
+
+    static bool IsFinished() { return true; }
+    static bool s_bActive;
+    static Tavik_MenuAction s_xDefaultAction;
+
+    Tavik_MenuLayer* m_pxCaller = nullptr;
+    int32_t m_eType = 0;
+    uint32_t m_uID = 0;
+    const char16_t* m_pwszText = nullptr;
+    const char16_t* m_pwszText2 = nullptr;
+};
+
+// Page 25: the message box (a static object). It closes by itself once its may-close test passes.
+class KX_MessageBoxMenu : public KX_MenuPage_Shell {
+public:
+    using CanCloseFunction = bool (*)();
+
+    KX_MessageBoxMenu();
+    bool Update() override;
+    bool Render() override;
+    void SetData(const char16_t* text, CanCloseFunction canClose);
+    // Closes without the closing transition (or with it).
+    void Hide(bool withTransition);
+    // On the layer stack and not on its way out.
+    bool IsShown() const;
+
+    const char16_t* m_pwszText = nullptr;
+    CanCloseFunction m_pfnCanClose = nullptr;
+};
+
+// Page 1 (a static object): the debug page that skips the profile choice.
+class KX_Menu_DbgSkipProfile {
+public:
+    static int32_t s_eSkipSetting;
+};
+
+// Pages 87 to 89: the console's save-data error pages, three texts each.
+class KX_Menu_Wii_Error : public KX_MenuPage_Shell {
+public:
+    explicit KX_Menu_Wii_Error(int32_t pageId);
+    bool Render() override;
+    void SetTexts(const char16_t* first, const char16_t* second, const char16_t* third);
+
+    const char16_t* m_apwszTexts[3] = {};
+};
+
+// Creates the page of an id as its shell (null for ids without a page).
+Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId);

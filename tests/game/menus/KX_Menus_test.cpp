@@ -1,0 +1,385 @@
+#include "game/menus/KX_Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/engine/text/TextTestSupport.h"
+#include "tests/game/menus/MenusTestSupport.h"
+
+namespace {
+
+using menus_test::MenusTest;
+
+std::set<int32_t> Pages(std::initializer_list<std::initializer_list<int32_t>> groups) {
+    std::set<int32_t> pages;
+    for (const auto& group : groups) {
+        pages.insert(group.begin(), group.end());
+    }
+    return pages;
+}
+
+const std::initializer_list<int32_t> kStatic = {25};
+const std::initializer_list<int32_t> kCommon = {3, 9, 12, 14, 15, 18, 19, 20, 22, 24};
+const std::initializer_list<int32_t> kFrontEnd = {2,  4,  5,  6,  7,  8,  10, 11, 16, 17, 23, 30, 31, 35,
+                                                   45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 87, 88, 89};
+const std::initializer_list<int32_t> kInGame = {27, 28, 29, 57, 58, 59, 60};
+const std::initializer_list<int32_t> kMultiplayer = {33, 34, 37, 38, 39, 40, 41, 42};
+
+std::set<int32_t> PresentPages() {
+    std::set<int32_t> pages;
+    for (int32_t id = 0; id < KX_MENUPAGE_COUNT; ++id) {
+        if (KX_Menus::s_apxPages[id] != nullptr) {
+            pages.insert(id);
+            EXPECT_EQ(KX_Menus::GetPageID(KX_Menus::s_apxPages[id]), id);
+        }
+    }
+    return pages;
+}
+
+// ---- Page groups -------------------------------------------------------------------------------------------
+
+TEST_F(MenusTest, MenuGroupsCreateAndDeleteExactlyTheirPages) {
+    struct Step {
+        int32_t gameType;
+        uint32_t flags;
+        bool changed;
+        std::set<int32_t> pages;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"front end", {{0, 3, true, Pages({kStatic, kCommon, kFrontEnd})}}},
+        {"front end, online", {{0, 11, true, Pages({kStatic, kCommon, kFrontEnd})}}},
+        {"front end to play",
+         {{0, 3, true, Pages({kStatic, kCommon, kFrontEnd})}, {0, 5, true, Pages({kStatic, kCommon, kInGame})}}},
+        {"play back to the front end",
+         {{0, 5, true, Pages({kStatic, kCommon, kInGame})}, {0, 3, true, Pages({kStatic, kCommon, kFrontEnd})}}},
+        {"the same groups twice", {{0, 3, true, Pages({kStatic, kCommon, kFrontEnd})},
+                                   {0, 3, false, Pages({kStatic, kCommon, kFrontEnd})}}},
+        {"multiplayer pages follow the game type even when the groups stay",
+         {{1, 3, true, Pages({kStatic, kCommon, kFrontEnd, kMultiplayer})},
+          {0, 3, false, Pages({kStatic, kCommon, kFrontEnd})}}},
+        {"shutdown", {{1, 5, true, Pages({kStatic, kCommon, kInGame, kMultiplayer})}, {0, 0, true, Pages({kStatic})}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Step& step : c.steps) {
+            KX_Settings::s_eGameType = step.gameType;
+            EXPECT_EQ(KX_Menus::RequestMenuGroups(step.flags), step.changed);
+            EXPECT_EQ(PresentPages(), step.pages);
+        }
+        KX_Settings::s_eGameType = 0;
+        KX_Menus::RequestMenuGroups(0);
+    }
+}
+
+TEST_F(MenusTest, RequestingTheSameGroupsKeepsThePages) {
+    KX_Menus::RequestMenuGroups(3);
+    Tavik_MenuLayer* mainMenu = KX_Menus::GetPage(KX_MENUPAGE_MAIN);
+    KX_Menus::RequestMenuGroups(11);
+    EXPECT_EQ(KX_Menus::GetPage(KX_MENUPAGE_MAIN), mainMenu);
+}
+
+TEST_F(MenusTest, DeletingAGroupTakesItsPagesOffTheLayerStack) {
+    KX_Menus::RequestMenuGroups(5);
+    ASSERT_TRUE(KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK));
+    ASSERT_TRUE(KX_Menus::LoadPage(KX_MENUPAGE_PAUSE));
+    KX_Menus::RequestMenuGroups(3);
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK}));
+    Frames(2);
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK}));
+}
+
+// ---- Start-up sequence ------------------------------------------------------------------------------------
+
+TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
+    struct Case {
+        const char* name;
+        bool profile;
+        bool loadSaveDisabled;
+        int32_t finalPage;
+        bool defaultProfileMade;
+    };
+    const Case cases[] = {
+        {"profile in slot 0", true, false, KX_MENUPAGE_MAIN, false},
+        {"no profile, saving off: a default profile", false, true, KX_MENUPAGE_MAIN, true},
+        {"no profile: the profile page creates one", false, false, KX_MENUPAGE_PROFILE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetDriver();
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_PlayerProfile* profile = c.profile ? new KX_PlayerProfile(0, true) : nullptr;
+        if (profile != nullptr) {
+            KX_Settings::SetPlayerProfile(profile, 0);
+        }
+        KX_ProfileSystem::s_bLoadSaveDisabled = c.loadSaveDisabled;
+
+        using State = std::pair<uint32_t, int32_t>;  // sequence state, top page
+        std::vector<State> states;
+        bool logosUpWhileLogoShown = true;
+        KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
+        for (int frame = 0; frame < 60; ++frame) {
+            const State state{KX_Menus::s_uNextMenuInSequence, TopPage()};
+            if (states.empty() || states.back() != state) {
+                states.push_back(state);
+            }
+            if (TopPage() == KX_MENUPAGE_LOGO && !KX_Menus::s_bDisplayingLogos) {
+                logosUpWhileLogoShown = false;
+            }
+            Frame();
+        }
+        const std::vector<State> expected = {{4, KX_MENUPAGE_LOGO}, {7, KX_MENUPAGE_INITIAL}, {7, c.finalPage}};
+        EXPECT_EQ(states, expected);
+        EXPECT_TRUE(logosUpWhileLogoShown);
+        EXPECT_FALSE(KX_Menus::s_bDisplayingLogos);
+        EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, c.finalPage}));
+
+        KX_PlayerProfile* slot0 = KX_Settings::GetPlayerProfile(0);
+        if (c.profile) {
+            EXPECT_EQ(slot0, profile);
+        } else {
+            EXPECT_EQ(slot0 != nullptr, c.defaultProfileMade);
+        }
+        if (c.finalPage == KX_MENUPAGE_PROFILE) {
+            EXPECT_EQ(KX_ProfilePage::s_eMode, 1);
+            EXPECT_EQ(KX_ProfilePage::s_iNextTitle, 99);
+            ASSERT_NE(KX_ProfilePage::s_pxReturnAction, nullptr);
+            EXPECT_EQ(KX_ProfilePage::s_pxReturnAction->m_uType, KX_MENUACTION_GOTO_PAGE);
+            EXPECT_EQ(KX_ProfilePage::s_pxReturnAction->m_uParameter, static_cast<uint32_t>(KX_MENUPAGE_MAIN));
+        }
+        menu_test::CloseEverything();
+        KX_Menus::RequestMenuGroups(0);
+    }
+}
+
+TEST_F(MenusTest, AKeyPressSkipsTheLogoOnlyAfterHalfASecond) {
+    KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
+    ASSERT_TRUE(FramesUntil([] { return Tavik_MenuSystem::GetLayer(0)->m_ePhase == TAVIK_MENULAYER_ACTIVE; }));
+    // Pressed while the picture has been up half a second or less: ignored.
+    Tavik_UserInput::s_bDebouncedAnyKeyPressedHasBeenEvaluated = true;
+    Tavik_UserInput::s_bDebouncedAnyKeyHasBeenPressed = true;
+    Frame();
+    EXPECT_EQ(TopPage(), KX_MENUPAGE_LOGO);
+    Frames(2);
+    // Skipped three quarters of a second in, well before its time is up.
+    EXPECT_EQ(TopPage(), KX_MENUPAGE_INITIAL);
+    Tavik_UserInput::s_bDebouncedAnyKeyPressedHasBeenEvaluated = false;
+    Tavik_UserInput::s_bDebouncedAnyKeyHasBeenPressed = false;
+}
+
+// ---- Delayed requests ---------------------------------------------------------------------------------------
+
+TEST_F(MenusTest, QuitWaitsForThePagesToClose) {
+    ReachMainMenu();
+    RunAction(KX_MENUACTION_QUIT, KX_Menus::GetPage(KX_MENUPAGE_MAIN));
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestQuit);
+    Frame();
+    EXPECT_FALSE(KX_Menus::ShouldQuit());
+    ASSERT_TRUE(FramesUntil([] { return KX_Menus::ShouldQuit(); }));
+    EXPECT_FALSE(Tavik_MenuSystem::IsAnyCurrentLayers());
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestNone);
+}
+
+TEST_F(MenusTest, StartGameClosesThePagesThenAsksTheCoreToStart) {
+    ReachMainMenu();
+    Tavik_MenuLayer* mainMenu = KX_Menus::GetPage(KX_MENUPAGE_MAIN);
+    RunAction(KX_MENUACTION_START_GAME, mainMenu);
+    Frame();
+    // Going back while the game is starting does nothing.
+    EXPECT_TRUE(RunAction(TAVIK_MENUACTION_BACK, mainMenu));
+    EXPECT_EQ(mainMenu->m_pxNextLayer, nullptr);
+    EXPECT_EQ(mainMenu->m_ePhase, TAVIK_MENULAYER_TRANSITION_OUT);
+    EXPECT_FALSE(KX_Menus::s_bShouldStartGame);
+    ASSERT_TRUE(FramesUntil([] { return KX_Menus::s_bShouldStartGame; }));
+    EXPECT_FALSE(Tavik_MenuSystem::IsAnyCurrentLayers());
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestNone);
+    EXPECT_EQ(KX_Menus::s_uNextMenuInSequence, KX_Menus::kSeqLoadBackground);
+    // Back in the front end the sequence picks up at the menu background.
+    KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
+    EXPECT_FALSE(KX_Menus::s_bShouldStartGame);
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_INITIAL}));
+}
+
+TEST_F(MenusTest, BackOutsideAStartingGameGoesBack) {
+    ReachMainMenu();
+    Tavik_MenuLayer* mainMenu = KX_Menus::GetPage(KX_MENUPAGE_MAIN);
+    ASSERT_TRUE(RunAction(KX_MENUACTION_GOTO_PAGE, mainMenu, KX_MENUPAGE_OPTIONS));
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_OPTIONS && Stack().size() == 2; }));
+    Tavik_MenuLayer* options = KX_Menus::GetPage(KX_MENUPAGE_OPTIONS);
+    ASSERT_TRUE(RunAction(TAVIK_MENUACTION_BACK, options));
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_MAIN && Stack().size() == 2; }));
+}
+
+TEST_F(MenusTest, AttractVideoAfterAMinuteWithoutInputReturnsToTheMainMenu) {
+    ReachMainMenu();
+    // With the pointer on the screen the timer does not run.
+    Frames(static_cast<int>(70.0f / menus_test::kFrameTime));
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_MAIN}));
+
+    Tavik_Cursor::SetCursorOffscreen(true);
+    ASSERT_TRUE(FramesUntil([] { return KX_Menus::s_uDelayedRequest == KX_Menus::kRequestAttract; }, 300));
+    EXPECT_GE(KX_Menus::s_fAttractTimer, 0.0f);
+    // Every page above the background closes; the video plays once the background is on top, and the
+    // sequence brings the main menu back in.
+    const Tavik_MenuLayer* mainMenu = KX_Menus::GetPage(KX_MENUPAGE_MAIN);
+    bool mainMenuClosed = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        mainMenuClosed = mainMenuClosed || mainMenu->m_ePhase == TAVIK_MENULAYER_TRANSITION_OUT;
+        return KX_Menus::s_uDelayedRequest == KX_Menus::kRequestNone;
+    }));
+    EXPECT_TRUE(mainMenuClosed);
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_MAIN}));
+    EXPECT_EQ(mainMenu->m_ePhase, TAVIK_MENULAYER_TRANSITION_IN);
+    EXPECT_EQ(KX_Menus::s_uNextMenuInSequence, KX_Menus::kSeqPressStartShown);
+}
+
+TEST_F(MenusTest, StoryLevelEndKeepsTheClosingVideoForTheFrontEnd) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Menus::RequestMenuGroups(5);
+    KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK);
+    KX_Menus::LoadPage(KX_MENUPAGE_PAUSE);
+    RunAction(KX_MENUACTION_END_LEVEL, KX_Menus::GetPage(KX_MENUPAGE_PAUSE));
+    ASSERT_TRUE(FramesUntil([] { return KX_Game_Core::s_bExitGameRequested; }));
+    // The game takes some passes to leave; the closing video stays asked for meanwhile.
+    Frames(10);
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestClosingVideo);
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
+    KX_Menus::s_uNextMenuInSequence = KX_Menus::kSeqLoadBackground;
+    KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestNone);
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_INITIAL}));
+}
+
+TEST_F(MenusTest, UnpauseResumesUnlessRefused) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Menus::RequestMenuGroups(5);
+    KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK);
+    KX_Menus::LoadPage(KX_MENUPAGE_PAUSE);
+    KX_Menus::s_uPlayerInControl = 2;
+
+    KX_Menus::s_bNoUnpauseOrObjectives = true;
+    EXPECT_TRUE(KX_Menus::RequestUnpause());
+    Frames(8);
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_PAUSE}));
+
+    KX_Menus::s_bNoUnpauseOrObjectives = false;
+    EXPECT_TRUE(KX_Menus::RequestUnpause());
+    EXPECT_EQ(KX_Menus::s_uPlayerInControl, 9999u);
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestResume);
+    ASSERT_TRUE(FramesUntil([] { return !Tavik_MenuSystem::IsAnyCurrentLayers(); }));
+    Frame();
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestNone);
+}
+
+TEST_F(MenusTest, APointerNavigatesFromTheMainMenuToAStartedGame) {
+    // Text buttons are measured with a font: the small test font.
+    Tavik_Font_System::Shutdown();
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    menu_test::ScriptedDevice pointer(true);
+    Tavik_MenuInputDevice* const devices[] = {&pointer};
+    Tavik_MenuSystem::SetInputDevices(devices, 1);
+    ReachMainMenu();
+
+    auto click = [&pointer](float x, float y) {
+        pointer.m_xVector = Tavik_Vector_2(x, y);
+        Frame();  // the button under the pointer is selected
+        pointer.m_bPrimary = true;
+        Frame();
+        pointer.m_bPrimary = false;
+    };
+    // The main menu's first button: single player.
+    click(0.5f, 0.35f);
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_SINGLE_PLAYER && Stack().size() == 2; }));
+    EXPECT_EQ(KX_Settings::s_eGameType, 0);
+    ASSERT_TRUE(FramesUntil([] { return Tavik_MenuSystem::GetLayer(0)->m_ePhase == TAVIK_MENULAYER_ACTIVE; }));
+    // Its first button starts the game.
+    click(0.5f, 0.35f);
+    EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestStartGame);
+    EXPECT_TRUE(FramesUntil([] { return KX_Menus::s_bShouldStartGame; }));
+
+    Tavik_MenuSystem::SetInputDevices(nullptr, 0);
+    Tavik_Font_System::Shutdown();
+}
+
+// ---- Game actions -------------------------------------------------------------------------------------------
+
+TEST_F(MenusTest, PageIdsOfActionsAndLoadPageAreChecked) {
+    KX_Menus::RequestMenuGroups(3);
+    struct Case {
+        const char* name;
+        uint32_t page;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"a page of the table", KX_MENUPAGE_OPTIONS, true},
+        {"an empty slot", 13, false},
+        {"just past the table", 90, false},
+        {"far past the table", 0x80000000u, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavik_MenuLayer* page = KX_Menus::GetPage(KX_MENUPAGE_MAIN);
+        page->m_pxPrevLayer = nullptr;
+        EXPECT_EQ(RunAction(KX_MENUACTION_SET_BACK_PAGE, nullptr, c.page, page), c.valid);
+        EXPECT_EQ(page->m_pxPrevLayer, c.valid ? KX_Menus::GetPage(static_cast<int32_t>(c.page)) : nullptr);
+
+        EXPECT_EQ(RunAction(KX_MENUACTION_GOTO_PAGE, nullptr, c.page), c.valid);
+        EXPECT_EQ(KX_Menus::LoadPage(static_cast<int32_t>(c.page)), false);  // already pushed, or no page
+        EXPECT_EQ(Tavik_MenuSystem::GetNumCurrentLayers(), c.valid ? 1u : 0u);
+        menu_test::CloseEverything();
+    }
+    EXPECT_FALSE(KX_Menus::LoadPage(KX_MENUPAGE_NONE));
+    EXPECT_FALSE(Tavik_MenuSystem::IsAnyCurrentLayers());
+}
+
+TEST_F(MenusTest, CloseAboveLeavesTheTargetAndWhatIsBelowIt) {
+    KX_Menus::RequestMenuGroups(3);
+    KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK);
+    KX_Menus::LoadPage(KX_MENUPAGE_MAIN);
+    KX_Menus::LoadPage(KX_MENUPAGE_OPTIONS);
+    RunAction(KX_MENUACTION_CLOSE_ABOVE, nullptr, 0, KX_Menus::GetPage(KX_MENUPAGE_MAIN));
+    ASSERT_TRUE(FramesUntil([] { return Stack().size() == 2; }));
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_MAIN}));
+}
+
+// ---- Missing controllers ----------------------------------------------------------------------------------------
+
+TEST_F(MenusTest, MissingRemoteBringsUpTheMessageBoxWhichClosesItselfWhenItIsBack) {
+    ReachMainMenu();
+    SetRemote(false, true);
+    Frame();  // 0.25 s: past the grace time
+    Frame();  // the box comes in above the main menu
+    EXPECT_EQ(TopPage(), KX_MENUPAGE_MESSAGE_BOX);
+    EXPECT_TRUE(KX_Menus::s_xMessageBoxMenu.IsShown());
+
+    // A page put above the box: once it has come in, the box is raised over it again.
+    KX_Menus::LoadPage(KX_MENUPAGE_OPTIONS);
+    Frame();
+    EXPECT_EQ(TopPage(), KX_MENUPAGE_OPTIONS);
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_MESSAGE_BOX; }, 6));
+    EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_MAIN, KX_MENUPAGE_OPTIONS,
+                                             KX_MENUPAGE_MESSAGE_BOX}));
+
+    // Back again: the text lingers for two seconds, then the box closes.
+    SetRemote(true, true);
+    Frames(7);
+    EXPECT_TRUE(KX_Menus::s_xMessageBoxMenu.IsShown());
+    ASSERT_TRUE(FramesUntil([] { return !KX_Menus::s_xMessageBoxMenu.IsShown(); }, 4));
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_OPTIONS; }));
+}
+
+TEST_F(MenusTest, NoMessageBoxWhileTheLogosAreUp) {
+    KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
+    SetRemote(false, true);
+    Frames(6);
+    EXPECT_EQ(TopPage(), KX_MENUPAGE_LOGO);
+    EXPECT_FALSE(KX_Menus::s_xMessageBoxMenu.IsShown());
+}
+
+}  // namespace

@@ -1,0 +1,196 @@
+#include "game/menus/KX_SpecialCharSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "tests/engine/text/TextTestSupport.h"
+
+namespace {
+
+constexpr uint32_t kKeyA = 449;  // the first controller's A button; each controller has 16 keys
+constexpr uint32_t kKeysPerController = 16;
+constexpr char16_t kGlyphA = 0xE801;
+constexpr char16_t kGlyphB = 0xE804;
+constexpr char16_t kGlyphTwo = 0xE809;
+constexpr char16_t kGlyphStick = 0xE80D;
+constexpr int32_t kButtonATexture = 21;
+constexpr int32_t kIconTexture = 22;
+
+std::u16string Expanded() { return std::u16string(KX_SpecialCharSystem::GetExpandedText()); }
+
+// Button glyphs with the small test font loaded, the A button's and one icon's tiles in the tile store,
+// and verbs that show which of the three verb texts a phrase took.
+class SpecialChars : public text_test::FontTest {
+protected:
+    void SetUp() override {
+        text_test::FontTest::SetUp();
+        ASSERT_TRUE(Tavik_LocalisedText::AllocateStringPtrArray(1000));
+        Tavik_LocalisedText::AddString(KX_SpecialCharSystem::kVerbString, u"Hit %s");
+        Tavik_LocalisedText::AddString(KX_SpecialCharSystem::kAlternativeVerbString, u"Hold %s");
+        Tavik_LocalisedText::AddString(KX_SpecialCharSystem::kAxisVerbString, u"Move %s");
+        Tavik_TiledTextureManagement::Reset();
+        AddTile("wii_button_a.tga", kButtonATexture, 64.0f, 0.5f);
+        AddTile("ps2_icon_standard.tga", kIconTexture, 32.0f, 1.0f);
+        KX_SpecialCharSystem::SetupTileHandles();
+        // Resolving the handles looks the textures up by name; the test's textures have no names.
+        Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID("wii_button_a.tga"))->m_iTextureIndex =
+            kButtonATexture;
+        Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID("ps2_icon_standard.tga"))->m_iTextureIndex =
+            kIconTexture;
+    }
+    void TearDown() override {
+        KX_SpecialCharSystem::SetWidthKeyConfig(nullptr);
+        Tavik_TiledTextureManagement::Reset();
+        Tavik_LocalisedText::Shutdown();
+        text_test::FontTest::TearDown();
+    }
+    // A tile of a square texture of the given size, covering the left `fraction` of it, full height.
+    static void AddTile(const char* name, int32_t texture, float size, float fraction) {
+        Tavik_TiledTextureInfo info;
+        info.m_iTextureIndex = texture;
+        info.m_fLeft = 0.0f;
+        info.m_fTop = 0.0f;
+        info.m_fRight = fraction;
+        info.m_fBottom = 1.0f;
+        info.m_fWidth = size;
+        info.m_fHeight = size;
+        ASSERT_GE(Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(name), info), 0);
+    }
+
+    KX_PlayerKeyConfig m_xConfig;
+};
+
+TEST_F(SpecialChars, GlyphControlShowsTheButtonBoundForEachController) {
+    for (uint32_t controller = 0; controller < 4; ++controller) {
+        SCOPED_TRACE(controller);
+        m_xConfig.m_auKeys[18] = kKeyA + kKeysPerController * controller;
+        ASSERT_TRUE(KX_SpecialCharSystem::ExpandText(u"Press \xE900 now", m_xConfig));
+        EXPECT_EQ(Expanded(), std::u16string(u"Press ") + kGlyphA + u" now");
+    }
+}
+
+TEST_F(SpecialChars, ControlsMapToTheirKeyConfigWordsAndVerbs) {
+    struct Case {
+        const char* name;
+        char16_t control;
+        uint32_t word;
+        uint32_t key;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"glyph of word 37", 0xE901, 37, kKeyA + 1, std::u16string(1, kGlyphB)},
+        {"glyph of word 8", 0xE90F, 8, kKeyA + 11, std::u16string(1, kGlyphTwo)},
+        {"plain verb", 0xE920, 18, kKeyA, std::u16string(u"Hit ") + kGlyphA},
+        {"alternative verb", 0xE929, 19, kKeyA, std::u16string(u"Hold ") + kGlyphA},
+        {"axis verb", 0xE92B, 1, 3, std::u16string(u"Move ") + kGlyphStick},
+        {"stick axis of controller 3", 0xE92F, 3, 16, std::u16string(u"Move ") + kGlyphStick},
+        {"unbound stick: verb without glyph", 0xE92F, 3, 0, u"Hit "},
+        {"key without glyph", 0xE920, 18, kKeyA + 12, u"Hit "},
+        {"not a control", 0xE915, 18, kKeyA, u""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KX_PlayerKeyConfig config;
+        config.m_auKeys[c.word] = c.key;
+        const char16_t text[] = {c.control, 0};
+        ASSERT_TRUE(KX_SpecialCharSystem::ExpandText(text, config));
+        if (c.control == 0xE915) {
+            // 0xE910 to 0xE91F are ordinary characters of the text.
+            EXPECT_EQ(Expanded(), std::u16string(1, c.control));
+        } else {
+            EXPECT_EQ(Expanded(), c.expected);
+        }
+    }
+}
+
+TEST_F(SpecialChars, LocalisedVerbIsNeverUsedAsAFormat) {
+    // A verb with conversions that would read missing arguments or write through one.
+    Tavik_LocalisedText::Shutdown();
+    ASSERT_TRUE(Tavik_LocalisedText::AllocateStringPtrArray(1000));
+    Tavik_LocalisedText::AddString(KX_SpecialCharSystem::kVerbString, u"%n%d %s 100%% %s %x");
+    m_xConfig.m_auKeys[18] = kKeyA;
+    ASSERT_TRUE(KX_SpecialCharSystem::ExpandText(u"\xE920", m_xConfig));
+    EXPECT_EQ(Expanded(), std::u16string(u"%n%d ") + kGlyphA + u" 100%  %x");
+}
+
+TEST_F(SpecialChars, ExpansionFitsExactly300CharactersAndFailsCleanlyBeyond) {
+    const std::u16string fits(KX_SpecialCharSystem::kExpandedTextCapacity, u'a');
+    ASSERT_TRUE(KX_SpecialCharSystem::ExpandText(fits.c_str(), m_xConfig));
+    EXPECT_EQ(Expanded(), fits);
+
+    const std::u16string tooLong = fits + u'b';
+    EXPECT_FALSE(KX_SpecialCharSystem::ExpandText(tooLong.c_str(), m_xConfig));
+    EXPECT_EQ(Expanded(), fits);
+
+    // A phrase that would run past the end fails too, and nothing is written past the buffer.
+    m_xConfig.m_auKeys[18] = kKeyA;
+    const std::u16string phraseAtEnd = std::u16string(298, u'a') + u"\xE920";
+    EXPECT_FALSE(KX_SpecialCharSystem::ExpandText(phraseAtEnd.c_str(), m_xConfig));
+    EXPECT_EQ(Expanded().size(), KX_SpecialCharSystem::kExpandedTextCapacity);
+
+    EXPECT_FALSE(KX_SpecialCharSystem::ExpandText(nullptr, m_xConfig));
+    text_test::QuadRecorder recorder;
+    EXPECT_FALSE(KX_SpecialCharSystem::PrintControlText(m_xConfig, 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu, 0,
+                                                        tooLong.c_str()));
+    EXPECT_TRUE(recorder.m_axQuads.empty());
+}
+
+TEST_F(SpecialChars, ControlCharactersMeasureAsWhatTheyExpandTo) {
+    // Nothing is measured before a configuration is set.
+    EXPECT_EQ(KX_SpecialCharSystem::GetVirtualControlCharWidth(0xE900), 0.0f);
+
+    m_xConfig.m_auKeys[18] = kKeyA;
+    KX_SpecialCharSystem::SetWidthKeyConfig(&m_xConfig);
+    const float glyphWidth = 32.0f;                      // half of a 64-texel texture
+    const float verbWidth = 5.0f * 10.0f + 5.0f;         // "Hit %s" as stored: five letters and a space
+    EXPECT_FLOAT_EQ(KX_SpecialCharSystem::GetVirtualControlCharWidth(0xE900), glyphWidth);
+    EXPECT_FLOAT_EQ(KX_SpecialCharSystem::GetVirtualControlCharWidth(0xE920), 5.0f + verbWidth + glyphWidth);
+    EXPECT_EQ(KX_SpecialCharSystem::GetVirtualControlCharWidth(u'A'), 0.0f);
+    // The font measures a control character the same way through its game hook.
+    EXPECT_FLOAT_EQ(Tavik_Font_System::GetWidthOfChar(0xE900, 1.0f), glyphWidth);
+}
+
+TEST_F(SpecialChars, VerbHoldingControlCharactersDoesNotMeasureItselfForever) {
+    Tavik_LocalisedText::Shutdown();
+    ASSERT_TRUE(Tavik_LocalisedText::AllocateStringPtrArray(1000));
+    Tavik_LocalisedText::AddString(KX_SpecialCharSystem::kVerbString, u"\xE920\xE920");
+    KX_SpecialCharSystem::SetWidthKeyConfig(&m_xConfig);
+    EXPECT_FLOAT_EQ(KX_SpecialCharSystem::GetVirtualControlCharWidth(0xE920), 5.0f);
+}
+
+TEST_F(SpecialChars, GlyphsAreDrawnAsTheirTilesCentredOnTheLine) {
+    m_xConfig.m_auKeys[18] = kKeyA;
+    ASSERT_TRUE(KX_SpecialCharSystem::PrintControlText(m_xConfig, 0.0f, 0.0f, 1.0f, 0x80FF0000u, 0,
+                                                       u"\xE900\xE830"));
+    ASSERT_EQ(m_xRecorder.m_axQuads.size(), 2u);
+    const text_test::Quad& button = m_xRecorder.m_axQuads[0];
+    EXPECT_EQ(button.m_iTexture, kButtonATexture);
+    // Not tinted: white with the text's alpha.
+    EXPECT_EQ(button.m_uColour, 0x80FFFFFFu);
+    EXPECT_FLOAT_EQ(button.m_fU1, 0.5f);
+    EXPECT_FLOAT_EQ(button.m_fRight - button.m_fLeft, 32.0f);
+    // 64 texels high on a 16-pixel line: moved up by half the difference.
+    EXPECT_FLOAT_EQ(button.m_fTop, -24.0f);
+    const text_test::Quad& icon = m_xRecorder.m_axQuads[1];
+    EXPECT_EQ(icon.m_iTexture, kIconTexture);
+    // Tinted: the text colour.
+    EXPECT_EQ(icon.m_uColour, 0x80FF0000u);
+}
+
+TEST_F(SpecialChars, GlyphTableResolvesEveryEntryAndMissingTilesStayUndrawn) {
+    EXPECT_EQ(KX_SpecialCharSystem::s_uNumSpecialChars, 40u);
+    const KX_SpecialChar* missing = KX_SpecialCharSystem::FindSpecialChar(0xE804);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->m_iTileHandle, -1);
+    EXPECT_EQ(KX_SpecialCharSystem::FindSpecialChar(0xE800), nullptr);
+    EXPECT_EQ(KX_SpecialCharSystem::FindSpecialChar(0xE829)->m_pszTileName, std::string("ps2_notready.tga"));
+    m_xConfig.m_auKeys[18] = kKeyA + 1;
+    ASSERT_TRUE(KX_SpecialCharSystem::PrintControlText(m_xConfig, 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu, 0, u"\xE900"));
+    EXPECT_TRUE(m_xRecorder.m_axQuads.empty());
+}
+
+}  // namespace
