@@ -15,15 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "bench/GeneratedLevelSupport.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_Dynamic_Extents.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
-#include "engine/physics/Tavik_Environment_System.h"
-#include "engine/physics/Tavik_LBAABB_Tree.h"
-#include "engine/physics/Tavik_Module_Handler.h"
-#include "tools/lib/LevelWorldWriter.h"
 
 namespace {
 
@@ -40,12 +36,7 @@ void AddQuad(tools::CollisionMeshData& mesh, const Tavik_Vector_3& facing, Tavik
     if ((b - a).Cross(c - a).Dot(facing) < 0.0f) {
         std::swap(b, d);
     }
-    const auto first = static_cast<uint16_t>(mesh.vertices.size());
-    mesh.vertices.insert(mesh.vertices.end(), {a, b, c, d});
-    tools::CollisionPolygon polygon;
-    polygon.vertices = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
-                        static_cast<uint16_t>(first + 3)};
-    mesh.polygons.push_back(polygon);
+    bench_level::AddQuad(mesh, a, b, c, d);
 }
 
 // One cell, centred on its module position: the floor (facing up, -y), a ledge 0.3 high over x = 4..6
@@ -54,17 +45,10 @@ void AddQuad(tools::CollisionMeshData& mesh, const Tavik_Vector_3& facing, Tavik
 tools::CollisionMeshData Cell(int column, int row) {
     tools::CollisionMeshData mesh;
     const float half = kCellSize * 0.5f;
-    const float tile = kCellSize / kFloorTiles;
     const Tavik_Vector_3 up(0, -1, 0);
     const Tavik_Vector_3 plusX(1, 0, 0);
     const Tavik_Vector_3 plusZ(0, 0, 1);
-    for (int tileRow = 0; tileRow < kFloorTiles; ++tileRow) {
-        for (int tileColumn = 0; tileColumn < kFloorTiles; ++tileColumn) {
-            const float x = -half + tileColumn * tile;
-            const float z = -half + tileRow * tile;
-            AddQuad(mesh, up, {x, 0, z}, {x + tile, 0, z}, {x + tile, 0, z + tile}, {x, 0, z + tile});
-        }
-    }
+    bench_level::AddTiledFloor(mesh, kCellSize, kFloorTiles);
     // Solid blocks: their four sides and top.
     auto block = [&mesh, &up, &plusX, &plusZ](float x0, float x1, float z0, float z1, float height) {
         const float top = -height;
@@ -94,19 +78,8 @@ tools::CollisionMeshData Cell(int column, int row) {
     return mesh;
 }
 
-bool SetTree(Tavik_LBAABB_Tree& tree, const tools::LBAABBTree& description) {
-    std::vector<Tavik_LBAABB_Tree_Double_Node> doubles((description.internalNodeCount + 1) / 2);
-    for (size_t node = 0; node < description.nodes.size(); ++node) {
-        for (size_t byte = 0; byte < 6; ++byte) {
-            doubles[node / 2].m_acBytes[(node % 2) * 6 + byte] = description.nodes[node][byte];
-        }
-    }
-    return tree.SetTree(description.internalNodeCount, description.root, doubles.data());
-}
-
-class WalkLevel {
-public:
-    WalkLevel() {
+bench_level::ModuleLevel& Level() {
+    static bench_level::ModuleLevel* level = [] {
         std::vector<tools::LevelModule> modules;
         for (int row = 0; row < kCellsPerSide; ++row) {
             for (int column = 0; column < kCellsPerSide; ++column) {
@@ -116,46 +89,8 @@ public:
                 modules.push_back(module);
             }
         }
-        const tools::LevelTrees trees = tools::LevelWorldWriter::BuildTrees(modules);
-        environment_.m_iNumModules = static_cast<int32_t>(modules.size());
-        if (!handler_.AllocateModuleStorage(&environment_) || !handler_.CreateLBAABBModuleTree() ||
-            !handler_.CreateModuleTreeLBAABBConversionArray(static_cast<int32_t>(trees.conversion.size())) ||
-            !handler_.CreateLBAABBTreeForModule(static_cast<int32_t>(modules.size())) ||
-            !SetTree(*handler_.GetModuleTree(), trees.moduleTree)) {
-            return;
-        }
-        for (size_t leaf = 0; leaf < trees.conversion.size(); ++leaf) {
-            handler_.GetConversionArray()[leaf] = static_cast<int32_t>(trees.conversion[leaf]);
-        }
-        for (size_t index = 0; index < modules.size(); ++index) {
-            const auto module = static_cast<int32_t>(index);
-            const std::vector<uint8_t> bytes = tools::LevelWorldWriter::CollisionMeshBytes(*modules[index].mesh);
-            const uint8_t* cursor = bytes.data();
-            Tavik_Module* record = handler_.GetModuleData(module);
-            record->m_pxCollisionMesh = new Tavik_CollisionMesh(cursor, bytes.data() + bytes.size());
-            record->m_xPosition = modules[index].position;
-            Tavik_LBAABB_Tree* tree = handler_.CreatePolygonTree(module);
-            if (!record->m_pxCollisionMesh->IsValid() || tree == nullptr ||
-                !SetTree(*tree, *trees.polygonTrees[index])) {
-                return;
-            }
-            polygons_ += static_cast<int>(record->m_pxCollisionMesh->GetNumPolys());
-        }
-        loaded_ = true;
-    }
-    bool Loaded() const { return loaded_; }
-    int Polygons() const { return polygons_; }
-    Tavik_Module_Handler& Handler() { return handler_; }
-
-private:
-    Tavik_Environment environment_;
-    Tavik_Module_Handler handler_;
-    int polygons_ = 0;
-    bool loaded_ = false;
-};
-
-WalkLevel& Level() {
-    static WalkLevel* level = new WalkLevel();
+        return new bench_level::ModuleLevel(std::move(modules));
+    }();
     return *level;
 }
 

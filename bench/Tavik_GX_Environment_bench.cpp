@@ -11,9 +11,10 @@
 
 #include <time.h>
 
-#include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "bench/GeneratedLevelSupport.h"
 #include "console/boot.h"
 #include "console/disc.h"
 #include "console/graphics_recorder.h"
@@ -61,14 +62,7 @@ tools::LevelWorld GeneratedWorld() {
             tools::LevelModule module;
             module.position = {column * kCellSize, 0.0f, row * kCellSize};
             module.mesh = tools::LevelWorldWriter::BoxRoom(kCellSize, kCellSize, 5.0f);
-            for (int linkedRow = std::max(0, row - 2); linkedRow <= std::min(kRows - 1, row + 2); ++linkedRow) {
-                for (int linkedColumn = std::max(0, column - 2); linkedColumn <= std::min(kColumns - 1, column + 2);
-                     ++linkedColumn) {
-                    if (linkedRow != row || linkedColumn != column) {
-                        module.links.push_back(static_cast<uint32_t>(linkedRow * kColumns + linkedColumn));
-                    }
-                }
-            }
+            module.links = bench_level::GridLinks(column, row, kColumns, kRows);
             world.modules.push_back(module);
         }
     }

@@ -12,15 +12,12 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
+#include "bench/GeneratedLevelSupport.h"
 #include "engine/core/Tavik_Maths.h"
-#include "engine/physics/Tavik_CollisionMesh.h"
-#include "engine/physics/Tavik_Environment_System.h"
-#include "engine/physics/Tavik_LBAABB_Tree.h"
 #include "engine/physics/Tavik_LOS.h"
-#include "engine/physics/Tavik_Module_Handler.h"
-#include "tools/lib/LevelWorldWriter.h"
 
 namespace {
 
@@ -33,45 +30,16 @@ constexpr int kFloorTiles = 20;  // per side: 400 quads per module
 // 3 high across its middle (x = 0, z from -6 to 6) facing -x.
 tools::CollisionMeshData Cell() {
     tools::CollisionMeshData mesh;
-    const float tile = kCellSize / kFloorTiles;
-    const float origin = -kCellSize * 0.5f;
-    auto quad = [&mesh](const Tavik_Vector_3& a, const Tavik_Vector_3& b, const Tavik_Vector_3& c,
-                        const Tavik_Vector_3& d) {
-        const auto first = static_cast<uint16_t>(mesh.vertices.size());
-        mesh.vertices.insert(mesh.vertices.end(), {a, b, c, d});
-        tools::CollisionPolygon polygon;
-        polygon.vertices = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
-                            static_cast<uint16_t>(first + 3)};
-        mesh.polygons.push_back(polygon);
-    };
-    for (int row = 0; row < kFloorTiles; ++row) {
-        for (int column = 0; column < kFloorTiles; ++column) {
-            const float x = origin + column * tile;
-            const float z = origin + row * tile;
-            quad({x, 0, z}, {x + tile, 0, z}, {x + tile, 0, z + tile}, {x, 0, z + tile});
-        }
-    }
+    bench_level::AddTiledFloor(mesh, kCellSize, kFloorTiles);
     for (int piece = 0; piece < 4; ++piece) {
         const float z = -6.0f + 3.0f * static_cast<float>(piece);
-        quad({0, -3, z}, {0, -3, z + 3}, {0, 0, z + 3}, {0, 0, z});
+        bench_level::AddQuad(mesh, {0, -3, z}, {0, -3, z + 3}, {0, 0, z + 3}, {0, 0, z});
     }
     return mesh;
 }
 
-// Fills a tree from the tools' description of it.
-bool SetTree(Tavik_LBAABB_Tree& tree, const tools::LBAABBTree& description) {
-    std::vector<Tavik_LBAABB_Tree_Double_Node> doubles((description.internalNodeCount + 1) / 2);
-    for (size_t node = 0; node < description.nodes.size(); ++node) {
-        for (size_t byte = 0; byte < 6; ++byte) {
-            doubles[node / 2].m_acBytes[(node % 2) * 6 + byte] = description.nodes[node][byte];
-        }
-    }
-    return tree.SetTree(description.internalNodeCount, description.root, doubles.data());
-}
-
-class RayLevel {
-public:
-    RayLevel() {
+bench_level::ModuleLevel& Level() {
+    static bench_level::ModuleLevel* level = [] {
         std::vector<tools::LevelModule> modules;
         const tools::CollisionMeshData cell = Cell();
         for (int row = 0; row < kRows; ++row) {
@@ -82,47 +50,8 @@ public:
                 modules.push_back(module);
             }
         }
-        // Orders each module's polygons to match its polygon tree's leaves.
-        const tools::LevelTrees trees = tools::LevelWorldWriter::BuildTrees(modules);
-        environment_.m_iNumModules = static_cast<int32_t>(modules.size());
-        if (!handler_.AllocateModuleStorage(&environment_) || !handler_.CreateLBAABBModuleTree() ||
-            !handler_.CreateModuleTreeLBAABBConversionArray(static_cast<int32_t>(trees.conversion.size())) ||
-            !handler_.CreateLBAABBTreeForModule(static_cast<int32_t>(modules.size())) ||
-            !SetTree(*handler_.GetModuleTree(), trees.moduleTree)) {
-            return;
-        }
-        for (size_t leaf = 0; leaf < trees.conversion.size(); ++leaf) {
-            handler_.GetConversionArray()[leaf] = static_cast<int32_t>(trees.conversion[leaf]);
-        }
-        for (size_t index = 0; index < modules.size(); ++index) {
-            const auto module = static_cast<int32_t>(index);
-            const std::vector<uint8_t> bytes = tools::LevelWorldWriter::CollisionMeshBytes(*modules[index].mesh);
-            const uint8_t* cursor = bytes.data();
-            Tavik_Module* record = handler_.GetModuleData(module);
-            record->m_pxCollisionMesh = new Tavik_CollisionMesh(cursor, bytes.data() + bytes.size());
-            record->m_xPosition = modules[index].position;
-            Tavik_LBAABB_Tree* tree = handler_.CreatePolygonTree(module);
-            if (!record->m_pxCollisionMesh->IsValid() || tree == nullptr ||
-                !SetTree(*tree, *trees.polygonTrees[index])) {
-                return;
-            }
-            polygons_ += static_cast<int>(record->m_pxCollisionMesh->GetNumPolys());
-        }
-        loaded_ = true;
-    }
-    bool Loaded() const { return loaded_; }
-    int Polygons() const { return polygons_; }
-    Tavik_Module_Handler& Handler() { return handler_; }
-
-private:
-    Tavik_Environment environment_;
-    Tavik_Module_Handler handler_;
-    int polygons_ = 0;
-    bool loaded_ = false;
-};
-
-RayLevel& Level() {
-    static RayLevel* level = new RayLevel();
+        return new bench_level::ModuleLevel(std::move(modules));
+    }();
     return *level;
 }
 

@@ -10,12 +10,12 @@
 // without the polygon trees.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "bench/GeneratedLevelSupport.h"
 #include "console/disc.h"
 #include "console/os.h"
 #include "engine/core/Tavik_FileAccess.h"
@@ -39,23 +39,8 @@ constexpr int kFloorTiles = 20;  // per side: 400 quads per module
 // A cell's floor: kFloorTiles x kFloorTiles quads at y = 0, centred on the module's position.
 tools::CollisionMeshData TiledFloor() {
     tools::CollisionMeshData mesh;
-    const float tile = kCellSize / kFloorTiles;
+    bench_level::AddTiledFloor(mesh, kCellSize, kFloorTiles);
     const float origin = -kCellSize * 0.5f;
-    for (int row = 0; row < kFloorTiles; ++row) {
-        for (int column = 0; column < kFloorTiles; ++column) {
-            const float x = origin + column * tile;
-            const float z = origin + row * tile;
-            const auto first = static_cast<uint16_t>(mesh.vertices.size());
-            mesh.vertices.push_back({x, 0, z});
-            mesh.vertices.push_back({x + tile, 0, z});
-            mesh.vertices.push_back({x + tile, 0, z + tile});
-            mesh.vertices.push_back({x, 0, z + tile});
-            tools::CollisionPolygon polygon;
-            polygon.vertices = {first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2),
-                                static_cast<uint16_t>(first + 3)};
-            mesh.polygons.push_back(polygon);
-        }
-    }
     // Give the cell some height so cameras standing in it are inside its box.
     mesh.box = Tavik_Bounding_Box(origin, -origin, -5.0f, 0.0f, origin, -origin);
     return mesh;
@@ -70,14 +55,7 @@ tools::LevelWorld GeneratedWorld() {
             tools::LevelModule module;
             module.position = {column * kCellSize, 0.0f, row * kCellSize};
             module.mesh = floor;
-            for (int linkedRow = std::max(0, row - 2); linkedRow <= std::min(kRows - 1, row + 2); ++linkedRow) {
-                for (int linkedColumn = std::max(0, column - 2); linkedColumn <= std::min(kColumns - 1, column + 2);
-                     ++linkedColumn) {
-                    if (linkedRow != row || linkedColumn != column) {
-                        module.links.push_back(static_cast<uint32_t>(linkedRow * kColumns + linkedColumn));
-                    }
-                }
-            }
+            module.links = bench_level::GridLinks(column, row, kColumns, kRows);
             world.modules.push_back(module);
         }
     }

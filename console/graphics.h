@@ -288,7 +288,7 @@ enum class ColourSource : uint8_t { Register, Vertex };
 // N.L clamped at 0.
 enum class DiffuseFn : uint8_t { None, Sign, Clamp };
 // Attenuation: specular (by the light's half-angle), spot (angle and distance), or none.
-enum class AttnFn : uint8_t { Spec, Spot, None };
+enum class AttnFn : uint8_t { Specular, Spot, None };
 void SetNumChans(uint8_t count);
 // channel 0: colour 0, 1: alpha 0, 2: colour 1, 3: alpha 1, 4: colour and alpha 0, 5: both of 1.
 // A lit channel is material x clamp(ambient + the sum of its lights); lightMask holds LightBit(i) of the

@@ -129,6 +129,15 @@ void Tavik_Dynamic_DynamicObject::Initialise() {
     m_iHandleToIgnore = -1;
 }
 
+void Tavik_Dynamic_DynamicObject::InitialiseProbe(const Tavik_Vector_3& xPosition,
+                                                  const Tavik_Collision_Object* pxShape, int32_t iHandleToIgnore) {
+    Initialise();
+    SetRawHandle(-1);
+    SetPosition(xPosition);
+    SetCollisionObject(pxShape);
+    SetHandleToIgnore(iHandleToIgnore);
+}
+
 // ---- Static, pusher and externally controlled objects.
 
 void Tavik_Dynamic_StaticObject::Initialise() {

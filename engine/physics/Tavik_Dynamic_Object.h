@@ -160,6 +160,10 @@ public:
     void SetHandleToIgnore(int32_t iRawHandle) override { m_iHandleToIgnore = iRawHandle; }
     void ResetMovement() override;
     void Initialise() override;
+    // Sets up a stand-in that belongs to no pool: the shape at a position, passing through the object
+    // with that raw handle (-1: none).
+    void InitialiseProbe(const Tavik_Vector_3& xPosition, const Tavik_Collision_Object* pxShape,
+                         int32_t iHandleToIgnore = -1);
 
     const Tavik_Vector_3& GetCollisionNormal() const { return m_xCollisionNormal; }
     void SetCollisionNormal(const Tavik_Vector_3& xNormal) { m_xCollisionNormal = xNormal; }

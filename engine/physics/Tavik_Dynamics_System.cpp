@@ -282,11 +282,8 @@ void Tavik_Dynamics_System::UpdateDynamicObject(Tavik_Dynamic_DynamicObject* pxO
             bool bCanSink = false;
             if (pxObject->GetCollisionObject() != nullptr) {
                 Tavik_Dynamic_DynamicObject xProbe;
-                xProbe.Initialise();
-                xProbe.SetRawHandle(-1);
-                xProbe.SetPosition(pxObject->GetPosition() + Tavik_Vector_3(0.0f, 0.03f, 0.0f));
-                xProbe.SetCollisionObject(pxObject->GetCollisionObject());
-                xProbe.SetHandleToIgnore(pxObject->GetRawHandle());
+                xProbe.InitialiseProbe(pxObject->GetPosition() + Tavik_Vector_3(0.0f, 0.03f, 0.0f),
+                                       pxObject->GetCollisionObject(), pxObject->GetRawHandle());
                 Tavik_Dynamic_DynamicObject* pxPrevious = s_pxCurrentlyUpdatingObject;
                 s_pxCurrentlyUpdatingObject = pxObject;
                 bCanSink = CanPlaceBoxAt_Internal(xProbe);

@@ -66,11 +66,7 @@ bool Tavik_Dynamics_System::CanPlaceBoxAt_Internal(Tavik_Dynamic_DynamicObject& 
 bool Tavik_Dynamics_System::CanPlaceBoxAt(const Tavik_Vector_3& xPosition, const Tavik_Collision_Object& xShape,
                                           int32_t iHandleToIgnore) {
     Tavik_Dynamic_DynamicObject xProbe;
-    xProbe.Initialise();
-    xProbe.SetRawHandle(-1);
-    xProbe.SetPosition(xPosition);
-    xProbe.SetCollisionObject(&xShape);
-    xProbe.SetHandleToIgnore(iHandleToIgnore);
+    xProbe.InitialiseProbe(xPosition, &xShape, iHandleToIgnore);
     return CanPlaceBoxAt_Internal(xProbe);
 }
 
@@ -113,10 +109,7 @@ bool Tavik_Dynamics_System::FindFloorPolysBelowPosition(const Tavik_Vector_3& xP
     // A slab 0.1 thick just above the position, swept down by the depth.
     const Tavik_Collision_Box xProbeBox(fMinX, fMaxX, -0.1f, 0.0f, fMinZ, fMaxZ);
     Tavik_Dynamic_DynamicObject xProbe;
-    xProbe.Initialise();
-    xProbe.SetRawHandle(-1);
-    xProbe.SetPosition(xPosition);
-    xProbe.SetCollisionObject(&xProbeBox);
+    xProbe.InitialiseProbe(xPosition, &xProbeBox);
     xProbe.SetDisplacement(Tavik_Vector_3(0.0f, fDepth, 0.0f));
 
     Tavik_Bounding_Box xSearch = xProbe.GetBoundingBox();

@@ -368,11 +368,7 @@ void Tavik_Dynamics_System::MoveCollisionObject(const Tavik_Collision_Object& xS
                                                 const Tavik_Vector_3& xDisplacement, Tavik_Vector_3& xResult,
                                                 int32_t iHandleToIgnore) {
     Tavik_Dynamic_DynamicObject xMover;
-    xMover.Initialise();
-    xMover.SetRawHandle(-1);
-    xMover.SetPosition(xStart);
-    xMover.SetCollisionObject(&xShape);
-    xMover.SetHandleToIgnore(iHandleToIgnore);
+    xMover.InitialiseProbe(xStart, &xShape, iHandleToIgnore);
     xMover.AddFlags(Flags::FLAG_FLOOR_CONTACT | Flags::FLAG_PREVIOUS_FLOOR_CONTACT | Flags::FLAG_STEPPER |
                     Flags::FLAG_IGNORE_OBJECTS);
     xMover.SetLinImpulse(Tavik_Vector_3());

@@ -294,15 +294,7 @@ void Tavik_GX::EndFrame() {
 void Tavik_GX::CopyBuffer() {
     // 1: the copy's clear resets colour and depth only with depth test and writes on.
     Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
-    if (!xStates.m_bZBufferEnabled) {
-        xStates.SetZBufferEnabled(true);
-    }
-    if (!xStates.m_bZBufferWriteEnabled) {
-        xStates.SetZBufferWriteEnabled(true);
-    }
-    if (xStates.m_eZBufferCompareMode != TAVIK_ZBUFFERCMP_LESSEQUAL) {
-        xStates.SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
-    }
+    xStates.EnsureDepthTestAndWrites();
     gfx::SetZMode(true, gfx::CompareFn::LessEqual, true);
     gfx::SetColourUpdate(true);
     gfx::FlushCommands();

@@ -376,15 +376,7 @@ void Tavik_GX_Environment::RenderSetup(bool bReflection) {
     if (xStates.m_eCullMode != eCull) {
         xStates.SetCullMode(eCull);
     }
-    if (!xStates.m_bZBufferEnabled) {
-        xStates.SetZBufferEnabled(true);
-    }
-    if (!xStates.m_bZBufferWriteEnabled) {
-        xStates.SetZBufferWriteEnabled(true);
-    }
-    if (xStates.m_eZBufferCompareMode != TAVIK_ZBUFFERCMP_LESSEQUAL) {
-        xStates.SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
-    }
+    xStates.EnsureDepthTestAndWrites();
     if (xStates.m_eTranslucencyMode != TAVIK_TRANSLUCENCY_OPAQUE) {
         xStates.SetTranslucencyMode(TAVIK_TRANSLUCENCY_OPAQUE);
     }
@@ -561,7 +553,7 @@ void Tavik_GX_Environment::RenderMeshStrips(const Tavik_GX_Env_Mesh& xMesh, uint
             Tavik_GX::SetupMaterial(xStrip.m_iMaterial, 3 * uPhotons, 2 * uPhotons, -1, 1.0f);
             if (bSpecular) {
                 gfx::SetChanCtrl(kChannelAlpha1, true, gfx::ColourSource::Register, gfx::ColourSource::Register,
-                                 gfx::LightBit(0), gfx::DiffuseFn::Clamp, gfx::AttnFn::Spec);
+                                 gfx::LightBit(0), gfx::DiffuseFn::Clamp, gfx::AttnFn::Specular);
                 gfx::SetNumChans(2);
             } else {
                 gfx::SetChanCtrl(kChannelAlpha1, false, gfx::ColourSource::Register, gfx::ColourSource::Register, 0);

@@ -328,7 +328,7 @@ void Tavik_GX::SetUpEntitySpecular(const Tavik_Vector_3& xPosition, int32_t iMat
         gfx::SetChanAmbColour(5, gfx::Colour{0, 0, 0, 0});
         gfx::SetChanMatColour(5, gfx::Colour{xMaterial.r, xMaterial.g, xMaterial.b, xMaterial.a});
         gfx::SetChanCtrl(2, true, gfx::ColourSource::Register, gfx::ColourSource::Register, gfx::LightBit(3),
-                         gfx::DiffuseFn::Clamp, gfx::AttnFn::Spec);
+                         gfx::DiffuseFn::Clamp, gfx::AttnFn::Specular);
     } else {
         gfx::SetChanCtrl(2, false, gfx::ColourSource::Register, gfx::ColourSource::Register, 0);
     }

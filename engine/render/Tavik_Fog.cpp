@@ -29,36 +29,25 @@ uint32_t PackChannel(float fValue) {
 
 // ---- The density curve ---------------------------------------------------------------------------------
 
-void Tavik_FogGraph::Append(float fX, float fY) {
-    if (m_uNumPoints >= kMaxPoints) {
-        return;
-    }
-    Tavik_FogGraphPoint& xPoint = m_axPoints[m_uNumPoints++];
-    xPoint = Tavik_FogGraphPoint();
-    xPoint.m_fX = fX;
-    xPoint.m_fY = fY;
-    xPoint.m_pxPrev = m_pxLast;
-    if (m_pxLast != nullptr) {
-        m_pxLast->m_pxNext = &xPoint;
-    } else {
-        m_pxFirst = &xPoint;
-    }
-    m_pxLast = &xPoint;
-}
+void Tavik_FogGraph::Append(float fX, float fY) { InsertAfter(m_pxLast, fX, fY); }
 
 void Tavik_FogGraph::Insert(float fX, float fY) {
-    if (m_uNumPoints >= kMaxPoints) {
-        return;
-    }
-    Tavik_FogGraphPoint& xPoint = m_axPoints[m_uNumPoints++];
-    xPoint = Tavik_FogGraphPoint();
-    xPoint.m_fX = fX;
-    xPoint.m_fY = fY;
     Tavik_FogGraphPoint* pxAfter = nullptr;
     for (Tavik_FogGraphPoint* pxPoint = m_pxFirst; pxPoint != nullptr && pxPoint->m_fX < fX;
          pxPoint = pxPoint->m_pxNext) {
         pxAfter = pxPoint;
     }
+    InsertAfter(pxAfter, fX, fY);
+}
+
+void Tavik_FogGraph::InsertAfter(Tavik_FogGraphPoint* pxAfter, float fX, float fY) {
+    if (m_uNumPoints >= kMaxPoints) {
+        return;
+    }
+    Tavik_FogGraphPoint& xPoint = m_axPoints[m_uNumPoints++];
+    xPoint = Tavik_FogGraphPoint();
+    xPoint.m_fX = fX;
+    xPoint.m_fY = fY;
     Tavik_FogGraphPoint* pxBefore = pxAfter != nullptr ? pxAfter->m_pxNext : m_pxFirst;
     xPoint.m_pxPrev = pxAfter;
     xPoint.m_pxNext = pxBefore;

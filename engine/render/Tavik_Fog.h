@@ -30,6 +30,10 @@ struct Tavik_FogGraph {
     void Append(float fX, float fY);
     // Puts a point after the last point whose x is below fX, so an equal x goes before the existing one.
     void Insert(float fX, float fY);
+
+private:
+    // Takes the next free point and links it after pxAfter (at the front when null); does nothing when full.
+    void InsertAfter(Tavik_FogGraphPoint* pxAfter, float fX, float fY);
 };
 
 class Tavik_Fog {

@@ -17,6 +17,23 @@ void Add(SH& xTo, const SH& xFrom) {
     }
 }
 
+// Adds one kind of irradiance at the position: from its cache while that is valid, else asked of the
+// solution and kept where there is a cache.
+void AddCachedIrradiance(SH& xResult, const Tavik_Vector_3& xPosition, SH* pxCache, bool& bValid,
+                         void (Tavik_GI_Solution_Handler::*pfnGet)(SH&, const Tavik_Vector_3&)) {
+    if (bValid) {
+        Add(xResult, *pxCache);
+        return;
+    }
+    SH xIrradiance;
+    (Tavik_GI_Solution::s_xHandler.*pfnGet)(xIrradiance, xPosition);
+    if (pxCache != nullptr) {
+        *pxCache = xIrradiance;
+        bValid = true;
+    }
+    Add(xResult, xIrradiance);
+}
+
 }  // namespace
 
 Tavik_Lighting_Solution::Tavik_Lighting_Solution(bool bWithStatic, bool bWithDynamic) {
@@ -60,31 +77,12 @@ void Tavik_Lighting_Solution::RecalculateLighting(bool bWantStatic, bool bWantDy
         }
         return;
     }
-    Tavik_GI_Solution_Handler& xHandler = Tavik_GI_Solution::s_xHandler;
     if (bWantStatic) {
-        if (m_bStaticValid) {
-            Add(xResult, *m_pxStaticCache);
-        } else {
-            SH xStatic;
-            xHandler.GetStaticIrradiance(xStatic, m_xPosition);
-            if (m_pxStaticCache != nullptr) {
-                *m_pxStaticCache = xStatic;
-                m_bStaticValid = true;
-            }
-            Add(xResult, xStatic);
-        }
+        AddCachedIrradiance(xResult, m_xPosition, m_pxStaticCache, m_bStaticValid,
+                            &Tavik_GI_Solution_Handler::GetStaticIrradiance);
     }
     if (bWantDynamic) {
-        if (m_bDynamicValid) {
-            Add(xResult, *m_pxDynamicCache);
-        } else {
-            SH xDynamic;
-            xHandler.GetDynamicIrradiance(xDynamic, m_xPosition);
-            if (m_pxDynamicCache != nullptr) {
-                *m_pxDynamicCache = xDynamic;
-                m_bDynamicValid = true;
-            }
-            Add(xResult, xDynamic);
-        }
+        AddCachedIrradiance(xResult, m_xPosition, m_pxDynamicCache, m_bDynamicValid,
+                            &Tavik_GI_Solution_Handler::GetDynamicIrradiance);
     }
 }

@@ -75,6 +75,20 @@ public:
     void SetDynamicLights(bool bOn);
     void SetCullMode(TAVIK_CULLMODE_ID eMode);
 
+    // Depth test on, writes on, less-or-equal compare: each setter is called only where the cache differs,
+    // in that order.
+    void EnsureDepthTestAndWrites() {
+        if (!m_bZBufferEnabled) {
+            SetZBufferEnabled(true);
+        }
+        if (!m_bZBufferWriteEnabled) {
+            SetZBufferWriteEnabled(true);
+        }
+        if (m_eZBufferCompareMode != TAVIK_ZBUFFERCMP_LESSEQUAL) {
+            SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
+        }
+    }
+
     // Through the setters, the states every frame may assume: the back end's start state, and what is
     // put back after foreign drawing code (the home-button menu) changed them.
     void SetToDefaults();

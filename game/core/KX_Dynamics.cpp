@@ -21,6 +21,14 @@ KX_Dynamics_IndependentSystem* FindSystem(uint32_t uMasterGUID) {
     return &xSystem;
 }
 
+// The slave's slot in the system whose master has the GUID, or null when either is missing; pxSystem is
+// set to that system (null when there is none).
+KX_Dynamics_IndependentSystem::Slave* FindSlaveOf(uint32_t uMasterGUID, uint32_t uSlaveGUID,
+                                                  KX_Dynamics_IndependentSystem*& pxSystem) {
+    pxSystem = FindSystem(uMasterGUID);
+    return pxSystem != nullptr ? pxSystem->FindSlave(uSlaveGUID) : nullptr;
+}
+
 }  // namespace
 
 // ---- The independent system ------------------------------------------------------------------------
@@ -222,11 +230,8 @@ void KX_Dynamics::InsertIntoIndependentDynamicsSystem(uint32_t uMasterGUID, uint
 }
 
 void KX_Dynamics::RemoveFromIndependentDynamicsSystem(uint32_t uMasterGUID, uint32_t uSlaveGUID) {
-    KX_Dynamics_IndependentSystem* const pxSystem = FindSystem(uMasterGUID);
-    if (pxSystem == nullptr) {
-        return;
-    }
-    KX_Dynamics_IndependentSystem::Slave* const pxSlot = pxSystem->FindSlave(uSlaveGUID);
+    KX_Dynamics_IndependentSystem* pxSystem = nullptr;
+    KX_Dynamics_IndependentSystem::Slave* const pxSlot = FindSlaveOf(uMasterGUID, uSlaveGUID, pxSystem);
     if (pxSlot == nullptr) {
         return;
     }
@@ -240,12 +245,9 @@ void KX_Dynamics::RemoveFromIndependentDynamicsSystem(uint32_t uMasterGUID, uint
 void KX_Dynamics::TeleportRelativeToIndependentDynamicsSystem(uint32_t uMasterGUID, uint32_t uSlaveGUID,
                                                               const Tavik_Matrix_3x3& xRelativeOrientation,
                                                               const Tavik_Vector_3& xRelativePosition) {
-    KX_Dynamics_IndependentSystem* const pxSystem = FindSystem(uMasterGUID);
-    if (pxSystem == nullptr) {
-        return;
-    }
     // A player who has left by message is no longer here: there is nothing to move.
-    KX_Dynamics_IndependentSystem::Slave* const pxSlot = pxSystem->FindSlave(uSlaveGUID);
+    KX_Dynamics_IndependentSystem* pxSystem = nullptr;
+    KX_Dynamics_IndependentSystem::Slave* const pxSlot = FindSlaveOf(uMasterGUID, uSlaveGUID, pxSystem);
     if (pxSlot == nullptr) {
         return;
     }
@@ -257,11 +259,8 @@ void KX_Dynamics::TeleportRelativeToIndependentDynamicsSystem(uint32_t uMasterGU
 const KX_Dynamics_IndependentSystem* KX_Dynamics::GetPosAndOriRelativeToIndependentDynamicsSystem(
     uint32_t uMasterGUID, uint32_t uSlaveGUID, const Tavik_Matrix_3x3** ppxOrientation,
     const Tavik_Vector_3** ppxPosition) {
-    KX_Dynamics_IndependentSystem* const pxSystem = FindSystem(uMasterGUID);
-    if (pxSystem == nullptr) {
-        return nullptr;
-    }
-    const KX_Dynamics_IndependentSystem::Slave* const pxSlot = pxSystem->FindSlave(uSlaveGUID);
+    KX_Dynamics_IndependentSystem* pxSystem = nullptr;
+    const KX_Dynamics_IndependentSystem::Slave* const pxSlot = FindSlaveOf(uMasterGUID, uSlaveGUID, pxSystem);
     if (pxSlot == nullptr) {
         return nullptr;
     }

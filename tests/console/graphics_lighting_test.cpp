@@ -10,6 +10,7 @@
 #include "console/boot.h"
 #include "console/graphics.h"
 #include "console/graphics_recorder.h"
+#include "tests/console/ExecutorPictureTest.h"
 
 namespace gfx = console::gfx;
 
@@ -21,51 +22,21 @@ using Rgb = std::array<int, 3>;
 // distance is 800.
 constexpr float kEyeDistance = 800.0f;
 
-class LitPictures : public testing::Test {
+class LitPictures : public ExecutorPictureTest {
 protected:
-    void SetUp() override {
-        saved_ = console::GetBootOptions();
-        console::MutableBootOptions().framesOutFolder.clear();
-        console::MutableBootOptions().headlessNull = false;
-        if (!gfx::StartExecutor()) {
-            GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
-        }
-        gfx::ResetHardware();
-        gfx::InitDisplay();
-        gfx::InitGpu(nullptr, 0);
-        gfx::SetPixelFormat(gfx::PixelFormat::Rgb8Z24);
-        gfx::SetCopyClear(gfx::Colour{10, 20, 30, 0}, 0xFFFFFF);
-        gfx::CopyDisp(buffer_.data(), true);
-    }
+    void SetUp() override { StartPictures(buffer_.data()); }
     void TearDown() override {
         if (!IsSkipped()) {
             // The executor's state outlives the simulated hardware: leave no fog or lights behind.
             gfx::SetFog(gfx::FogType::None, 0, 1, 0, 1, gfx::Colour{});
             gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0);
             gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0);
-            gfx::FinishExecutor();
-            gfx::ResetHardware();
         }
-        console::MutableBootOptions() = saved_;
+        StopPictures();
     }
 
     void SetCamera() {
-        gfx::SetViewport(0, 0, 640, 480, 0, 1);
-        gfx::SetScissor(0, 0, 640, 480);
-        float projection[4][4];
-        gfx::MakeOrtho(projection, 0, 480, 0, 640, 500, 1000);
-        gfx::LoadProjection(projection, gfx::ProjectionType::Orthographic);
-        const float camera[3] = {0, 0, kEyeDistance};
-        const float up[3] = {0, 1, 0};
-        const float target[3] = {0, 0, -100};
-        float view[3][4];
-        gfx::MakeLookAt(view, camera, up, target);
-        gfx::LoadPositionMatrix(view, 0);
-        gfx::SetCurrentMatrix(0);
-        gfx::SetZMode(false, gfx::CompareFn::Always, false);
-        gfx::SetBlendMode(gfx::BlendType::None, gfx::BlendFactor::One, gfx::BlendFactor::Zero, gfx::LogicOp::Copy);
-        gfx::SetAlphaCompare(gfx::CompareFn::Always, 0, gfx::AlphaOp::And, gfx::CompareFn::Always, 0);
-        gfx::SetCullMode(gfx::CullMode::None);
+        SetOrthographicView(kEyeDistance);
         gfx::SetTevSwapModeTable(0, gfx::ColourComponent::Red, gfx::ColourComponent::Green, gfx::ColourComponent::Blue,
                                  gfx::ColourComponent::Alpha);
         gfx::SetNumTevStages(1);
@@ -95,7 +66,6 @@ protected:
         return {image[at], image[at + 1], image[at + 2]};
     }
 
-    console::BootOptions saved_;
     std::vector<uint8_t> buffer_ = std::vector<uint8_t>(64);
 };
 
@@ -166,7 +136,7 @@ TEST_F(LitPictures, ALitChannelAddsItsLightsToTheAmbientAndFogBlendsByEyeDistanc
         gfx::LoadLightObj(&object, gfx::LightBit(0));
         gfx::SetNumChans(1);
         gfx::SetChanCtrl(4, true, gfx::ColourSource::Register, gfx::ColourSource::Register, c.mask, c.diffuse,
-                         c.specular ? gfx::AttnFn::Spec : gfx::AttnFn::None);
+                         c.specular ? gfx::AttnFn::Specular : gfx::AttnFn::None);
         gfx::SetChanAmbColour(4, c.ambient);
         gfx::SetChanMatColour(4, gfx::Colour{255, 255, 255, 255});
         gfx::SetNumTexGens(0);

@@ -13,6 +13,7 @@
 #include "console/boot.h"
 #include "console/graphics.h"
 #include "console/graphics_recorder.h"
+#include "tests/console/ExecutorPictureTest.h"
 #include "tools/lib/TplWriter.h"
 
 namespace gfx = console::gfx;
@@ -217,21 +218,13 @@ const CombinerCase kCombinerCases[] = {
      }},
 };
 
-class SpecialisedPictures : public testing::Test {
+class SpecialisedPictures : public ExecutorPictureTest {
 protected:
     void SetUp() override {
-        saved_ = console::GetBootOptions();
-        console::MutableBootOptions().framesOutFolder.clear();
-        console::MutableBootOptions().headlessNull = false;
-        if (!gfx::StartExecutor()) {
-            GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
+        StartPictures(buffers_[0].data());
+        if (IsSkipped()) {
+            return;
         }
-        gfx::ResetHardware();
-        gfx::InitDisplay();
-        gfx::InitGpu(nullptr, 0);
-        gfx::SetPixelFormat(gfx::PixelFormat::Rgb8Z24);
-        gfx::SetCopyClear(gfx::Colour{10, 20, 30, 0}, 0xFFFFFF);
-        gfx::CopyDisp(buffers_[0].data(), true);  // the frame starts from the clear colour
         texels_[0] = GradientTexels(64, 0);
         texels_[1] = GradientTexels(32, 101);
         for (int map = 0; map < 2; ++map) {
@@ -243,30 +236,13 @@ protected:
     void TearDown() override {
         if (!IsSkipped()) {
             gfx::UseSpecialisedShaders(true);
-            gfx::FinishExecutor();
-            gfx::ResetHardware();
         }
-        console::MutableBootOptions() = saved_;
+        StopPictures();
     }
 
     // Everything but the combiner's stages, set in full: the executor's state outlives ResetHardware.
     void SetCommonState() {
-        gfx::SetViewport(0, 0, 640, 480, 0, 1);
-        gfx::SetScissor(0, 0, 640, 480);
-        float projection[4][4];
-        gfx::MakeOrtho(projection, 0, 480, 0, 640, 500, 1000);
-        gfx::LoadProjection(projection, gfx::ProjectionType::Orthographic);
-        const float camera[3] = {0, 0, 800};
-        const float up[3] = {0, 1, 0};
-        const float target[3] = {0, 0, -100};
-        float view[3][4];
-        gfx::MakeLookAt(view, camera, up, target);
-        gfx::LoadPositionMatrix(view, 0);
-        gfx::SetCurrentMatrix(0);
-        gfx::SetZMode(false, gfx::CompareFn::Always, false);
-        gfx::SetBlendMode(gfx::BlendType::None, gfx::BlendFactor::One, gfx::BlendFactor::Zero, gfx::LogicOp::Copy);
-        gfx::SetAlphaCompare(gfx::CompareFn::Always, 0, gfx::AlphaOp::And, gfx::CompareFn::Always, 0);
-        gfx::SetCullMode(gfx::CullMode::None);
+        SetOrthographicView(800);
         gfx::SetNumChans(2);
         gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0);
         gfx::SetChanCtrl(5, true, gfx::ColourSource::Register, gfx::ColourSource::Register, 0);
@@ -325,7 +301,6 @@ protected:
         return image;
     }
 
-    console::BootOptions saved_;
     std::array<std::vector<uint8_t>, 2> buffers_{std::vector<uint8_t>(64), std::vector<uint8_t>(64)};
     std::vector<uint8_t> texels_[2];
     gfx::TexObj textures_[2];

@@ -256,8 +256,8 @@ TEST(TplFiles, AHeaderEndingOnTheNextEntrysOffsetBindsWithoutWritingAnything) {
     ASSERT_EQ(kFirstHeader + gfx::kTplImageHeaderSize - 1, kTable + 8);
 
     // The file sits at the front of a larger buffer, so a stray write beyond it is seen too.
-    std::vector<uint8_t> buffer(file.size() + 4096, 0xEE);
-    std::copy(file.begin(), file.end(), buffer.begin());
+    std::vector<uint8_t> buffer = file;
+    buffer.resize(file.size() + 4096, 0xEE);
     const std::vector<uint8_t> before = buffer;
     const uint32_t size = static_cast<uint32_t>(file.size());
     ASSERT_TRUE(gfx::TplBind(buffer.data(), size));

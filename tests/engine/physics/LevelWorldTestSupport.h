@@ -95,6 +95,18 @@ inline tools::ChunkWriter WorldChunks(const tools::LevelWorld& world) {
     return writer;
 }
 
+// Every camera back at its defaults, at the origin and active; one camera in use, camera 0 current.
+inline void ResetCameras() {
+    for (uint32_t camera = Tavik_Camera::kNumCameras; camera-- > 0;) {
+        Tavik_Camera::SetCurrentCamera(camera);
+        Tavik_Camera::SetToDefaults();
+        Tavik_Camera::SetPosition(Tavik_Vector_3());
+        Tavik_Camera::SetOrientation(Tavik_Matrix_3x3());
+        Tavik_Camera::s_pxCurrentCamera->m_bActive = true;
+    }
+    Tavik_Camera::SetNumberOfCameras(1);
+}
+
 // Registers the level readers and puts every store back afterwards. Cameras start at their defaults:
 // camera 0 current, at the origin, looking along +z.
 class LevelWorldTest : public testing::Test {
@@ -119,17 +131,6 @@ protected:
         Tavik_Module_System::s_xHandler.m_bFrustumCull = true;
         Tavik_Module_System::s_xHandler.m_bCullFromFixedPosition = false;
         Tavik_Environment_System::s_xEnvironmentTree.SetReadOnly(false);
-    }
-
-    static void ResetCameras() {
-        for (uint32_t camera = Tavik_Camera::kNumCameras; camera-- > 0;) {
-            Tavik_Camera::SetCurrentCamera(camera);
-            Tavik_Camera::SetToDefaults();
-            Tavik_Camera::SetPosition(Tavik_Vector_3());
-            Tavik_Camera::SetOrientation(Tavik_Matrix_3x3());
-            Tavik_Camera::s_pxCurrentCamera->m_bActive = true;
-        }
-        Tavik_Camera::SetNumberOfCameras(1);
     }
 
     // Points the current camera along a direction from a position (y down).

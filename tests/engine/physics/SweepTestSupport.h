@@ -106,18 +106,12 @@ protected:
     // A dynamic object from the pool with the standard 0.6 x 1.8 x 0.6 figure box, feet at the position.
     static Tavik_Dynamic_DynamicObject* NewMover(const Tavik_Vector_3& position, uint16_t extraFlags = 0,
                                                  const Tavik_Collision_Object* shape = nullptr) {
-        Tavik_Dynamic_Object* object = nullptr;
-        Tavik_Dynamics_System::AllocateDynamicsBlock(object, TAVIK_DYNAMIC_BLOCK_DYNAMIC);
-        EXPECT_NE(object, nullptr);
-        if (object == nullptr) {
-            return nullptr;
-        }
-        object->SetPosition(position);
-        object->SetCollisionObject(shape != nullptr ? shape : Tavik_Dynamic_Extents::GetDefaultBox());
-        object->AddFlags(extraFlags);
-        return static_cast<Tavik_Dynamic_DynamicObject*>(object);
+        return static_cast<Tavik_Dynamic_DynamicObject*>(
+            NewObstacle(TAVIK_DYNAMIC_BLOCK_DYNAMIC, position,
+                        shape != nullptr ? *shape : *Tavik_Dynamic_Extents::GetDefaultBox(), extraFlags));
     }
 
+    // An object of the kind from its pool, at the position with the shape and the flags added.
     static Tavik_Dynamic_Object* NewObstacle(TAVIK_DYNAMIC_BLOCK_TYPE kind, const Tavik_Vector_3& position,
                                              const Tavik_Collision_Object& shape, uint16_t extraFlags = 0) {
         Tavik_Dynamic_Object* object = nullptr;

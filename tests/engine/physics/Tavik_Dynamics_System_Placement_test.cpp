@@ -207,22 +207,24 @@ float DropAtDistance(float angle, float distance, float speed, float gravity) {
     return -speed * std::sin(angle) * time + 0.5f * gravity * time * time;
 }
 
+// A target at a horizontal distance and a height (y down) for a launch speed.
+struct ElevationRow {
+    const char* name;
+    float distance;
+    float height;
+    float speed;
+};
+
 TEST(GetRequiredElevation, TheFlatterAngleThatReachesThePoint) {
     Tavik_Dynamics_System::s_fGravity = 20.0f;
     const float degree = 3.14159265f / 180.0f;
-    struct Row {
-        const char* name;
-        float distance;
-        float height;
-        float speed;
-    };
-    const Row rows[] = {
+    const ElevationRow rows[] = {
         {"level target", 10, 0, 20},
         {"target below", 10, 3, 20},
         {"target above", 10, -3, 20},
         {"long lob", 30, 0, 25},
     };
-    for (const Row& row : rows) {
+    for (const ElevationRow& row : rows) {
         float angle = 99.0f;
         ASSERT_TRUE(Tavik_Dynamics_System::GetRequiredElevation(angle, row.distance, row.height, row.speed))
             << row.name;
@@ -239,13 +241,7 @@ TEST(GetRequiredElevation, TheFlatterAngleThatReachesThePoint) {
 
 TEST(GetRequiredElevation, NoAnswerOutOfReachOrWithoutDistanceOrSpeed) {
     Tavik_Dynamics_System::s_fGravity = 20.0f;
-    struct Row {
-        const char* name;
-        float distance;
-        float height;
-        float speed;
-    };
-    const Row rows[] = {
+    const ElevationRow rows[] = {
         {"beyond the maximum range", 21, 0, 20},
         {"too high above", 5, -30, 10},
         {"zero distance", 0, 1, 10},
@@ -253,7 +249,7 @@ TEST(GetRequiredElevation, NoAnswerOutOfReachOrWithoutDistanceOrSpeed) {
         {"zero speed and zero distance", 0, 0, 0},  // would be 0/0: NaN reported as success
         {"negative speed", 10, 0, -20},
     };
-    for (const Row& row : rows) {
+    for (const ElevationRow& row : rows) {
         float angle = 123.0f;
         EXPECT_FALSE(Tavik_Dynamics_System::GetRequiredElevation(angle, row.distance, row.height, row.speed))
             << row.name;

@@ -18,6 +18,7 @@
 #include "engine/render/Tavik_Photon_System.h"
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 #include "tests/engine/render/BackEndFixture.h"
+#include "tests/engine/render/PictureFixture.h"
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TplWriter.h"
@@ -190,14 +191,7 @@ protected:
         Tavik_Environment_System::Reset();
         Tavik_Module_System::Reset();
         Tavik_ModuleReverb_System::Reset();
-        for (uint32_t camera = Tavik_Camera::kNumCameras; camera-- > 0;) {
-            Tavik_Camera::SetCurrentCamera(camera);
-            Tavik_Camera::SetToDefaults();
-            Tavik_Camera::SetPosition(Tavik_Vector_3());
-            Tavik_Camera::SetOrientation(Tavik_Matrix_3x3());
-            Tavik_Camera::s_pxCurrentCamera->m_bActive = true;
-        }
-        Tavik_Camera::SetNumberOfCameras(1);
+        level_test::ResetCameras();
     }
     // Places a camera and chooses its modules as the frame does; a split screen, top and bottom half.
     static void PlaceCamera(uint32_t camera, const Tavik_Vector_3& position, const Tavik_Vector_3& forward) {
@@ -371,35 +365,16 @@ TEST_F(EnvironmentDrawing, TheReflectionMirrorsTheModulesAboveTheWater) {
 
 // ---- One picture -----------------------------------------------------------------------------------------------
 
-class EnvironmentPicture : public EnvironmentDrawing {
+class EnvironmentPicture : public TexturedPictureTest<EnvironmentDrawing> {
 protected:
     void SetUp() override {
-        if (!gfx::StartExecutor()) {
-            GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
-        }
         // The floor's texture: red on its left half, blue on its right.
         tools::TplImage halves = tools::TplImage::Filled(8, 8, gfx::TexelFormat::RGBA8, {255, 0, 0, 255});
         for (uint32_t y = 0; y < 8; ++y) {
             for (uint32_t x = 4; x < 8; ++x) halves.Set(x, y, {0, 0, 255, 255});
         }
-        disc_.WriteFile("graphics/test/halves.tpl", tools::WriteTpl({halves}));
-        disc_.WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
-        discFolder_ = disc_.Path();
-        EnvironmentDrawing::SetUp();
-        Tavik_FileAccess::Initialise();
-        Tavik_GX::LoadRequiredTextures();
-        texture_ = Tavik_Texture_Management::AddTextureWithResetGroup("test\\halves.tga", 1, nullptr);
+        SetUpWithTexture("halves", halves);
     }
-    void TearDown() override {
-        if (IsSkipped()) {
-            return;
-        }
-        EnvironmentDrawing::TearDown();
-        Tavik_FileAccess::Shutdown();
-    }
-
-    tools::ScratchDisc disc_;
-    int32_t texture_ = -1;
 };
 
 TEST_F(EnvironmentPicture, ATexturedFloorSeenFromAboveGivesTheExpectedPixels) {

@@ -124,6 +124,17 @@ protected:
         Place(slots, 1, items, 0);
         return slots;
     }
+
+    // Random points a little beyond the probes' spread: the installed tree's answer is the brute-force one.
+    static void ExpectSearchMatchesBruteForce(const std::vector<Tavik_GI_Probe>& slots, unsigned seed, int queries) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> coordinate(-60.0f, 60.0f);
+        for (int query = 0; query < queries; ++query) {
+            const Tavik_Vector_3 point(coordinate(random), coordinate(random), coordinate(random));
+            SCOPED_TRACE(query);
+            ExpectTerms(Static(point), BruteForce(slots, point), 1e-3f);
+        }
+    }
 };
 
 TEST_F(GISolutionTest, WithoutUsableProbesTheLightComesFromAbove) {
@@ -187,13 +198,7 @@ TEST_F(GISolutionTest, APointOnAProbeWeighsItAThousandfold) {
 TEST_F(GISolutionTest, TheTreeSearchFindsTheSixNearestProbes) {
     const std::vector<Tavik_GI_Probe> slots = RandomTree(255, 7);
     Install(slots);
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> coordinate(-60.0f, 60.0f);
-    for (int query = 0; query < 200; ++query) {
-        const Tavik_Vector_3 point(coordinate(random), coordinate(random), coordinate(random));
-        SCOPED_TRACE(query);
-        ExpectTerms(Static(point), BruteForce(slots, point), 1e-3f);
-    }
+    ExpectSearchMatchesBruteForce(slots, 11, 200);
 }
 
 TEST_F(GISolutionTest, AnUnknownSplitAxisSearchesBothSidesWithoutReadingPastTheProbe) {
@@ -203,13 +208,7 @@ TEST_F(GISolutionTest, AnUnknownSplitAxisSearchesBothSidesWithoutReadingPastTheP
         slots[slot].m_fY = std::bit_cast<float>(std::bit_cast<uint32_t>(slots[slot].m_fY) | 3u);
     }
     Install(slots);
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> coordinate(-60.0f, 60.0f);
-    for (int query = 0; query < 50; ++query) {
-        const Tavik_Vector_3 point(coordinate(random), coordinate(random), coordinate(random));
-        SCOPED_TRACE(query);
-        ExpectTerms(Static(point), BruteForce(slots, point), 1e-3f);
-    }
+    ExpectSearchMatchesBruteForce(slots, 5, 50);
 }
 
 TEST_F(GISolutionTest, ADeepTreeKeepsItsSearchWithinTheStack) {

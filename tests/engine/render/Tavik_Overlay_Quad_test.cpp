@@ -9,10 +9,7 @@
 #include <vector>
 
 #include "console/graphics_recorder.h"
-#include "engine/core/Tavik_FileAccess.h"
-#include "tests/engine/render/BackEndFixture.h"
-#include "tools/lib/ScratchDisc.h"
-#include "tools/lib/TplWriter.h"
+#include "tests/engine/render/PictureFixture.h"
 
 namespace gfx = console::gfx;
 
@@ -20,13 +17,10 @@ namespace {
 
 using Rgb = std::array<int, 3>;
 
-class OverlayPicture : public BackEndTest {
+class OverlayPicture : public TexturedPictureTest<BackEndTest> {
 protected:
     void SetUp() override {
-        if (!gfx::StartExecutor()) {
-            GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
-        }
-        // A texture of four quadrants, and the white pixel the untextured quads use.
+        // A texture of four quadrants.
         tools::TplImage checker = tools::TplImage::Filled(8, 8, gfx::TexelFormat::RGBA8, {0, 0, 0, 255});
         for (uint32_t y = 0; y < 8; ++y) {
             for (uint32_t x = 0; x < 8; ++x) {
@@ -39,34 +33,18 @@ protected:
                 checker.Set(x, y, colour);
             }
         }
-        disc_.WriteFile("graphics/test/checker.tpl", tools::WriteTpl({checker}));
-        disc_.WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
-        discFolder_ = disc_.Path();
-        BackEndTest::SetUp();
-        Tavik_FileAccess::Initialise();
-        Tavik_GX::LoadRequiredTextures();
-        checker_ = Tavik_Texture_Management::AddTextureWithResetGroup("test\\checker.tga", 1, nullptr);
+        SetUpWithTexture("checker", checker);
     }
-    void TearDown() override {
-        if (IsSkipped()) {
-            return;
-        }
-        BackEndTest::TearDown();
-        Tavik_FileAccess::Shutdown();
-    }
-
-    tools::ScratchDisc disc_;
-    int32_t checker_ = -1;
 };
 
 TEST_F(OverlayPicture, ATexturedQuadAndATranslucentQuadGiveTheExpectedPixels) {
-    ASSERT_NE(checker_, -1);
-    ASSERT_NE(Tavik_GX_Texture_Management::s_apxTextureStorage[checker_], nullptr);
+    ASSERT_NE(texture_, -1);
+    ASSERT_NE(Tavik_GX_Texture_Management::s_apxTextureStorage[texture_], nullptr);
     Tavik_Render::BeginFrame();
     Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
     quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
     // The checker, unchanged by a white colour, at (100, 100) 200 x 100.
-    quad.m_iTextureIndex = checker_;
+    quad.m_iTextureIndex = texture_;
     quad.m_uColour = 0xFFFFFFFFu;
     quad.m_eBlendMode = TAVIK_TRANSLUCENCY_OPAQUE;
     quad.SetRectXY(100.0f, 100.0f, 200.0f, 100.0f);

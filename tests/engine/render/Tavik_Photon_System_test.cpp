@@ -194,9 +194,11 @@ TEST_F(Photons, AQueryWithoutClearingAddsToThePreviousList) {
 }
 
 TEST_F(Photons, StaticLightsBecomeStaticPhotons) {
-    Tavik_Light* const boxed = Light(Tavik_Vector_3(1.0f, 2.0f, 3.0f), 5.0f,
-                                     Tavik_Light::FLAG_STATIC | Tavik_Light::FLAG_BOX, 1.0f, 0.5f, 0.0f, 255.0f);
-    boxed->m_xBoundingBox = Tavik_Bounding_Box(0.0f, 2.0f, 0.0f, 4.0f, 0.0f, 6.0f);
+    // The storage may move as it grows: lights are reached through it, not kept.
+    const Tavik_Bounding_Box lightBox(0.0f, 2.0f, 0.0f, 4.0f, 0.0f, 6.0f);
+    Light(Tavik_Vector_3(1.0f, 2.0f, 3.0f), 5.0f, Tavik_Light::FLAG_STATIC | Tavik_Light::FLAG_BOX, 1.0f, 0.5f, 0.0f,
+          255.0f)
+        ->m_xBoundingBox = lightBox;
     Light(kCentre, 5.0f, 0);                                  // not static: never a photon
     Light(kCentre, 0.0f, Tavik_Light::FLAG_STATIC);           // no reach
     Light(kCentre, 5.0f, Tavik_Light::FLAG_STATIC, 0.4f, 0.4f, 0.4f, 127.5f);
@@ -213,7 +215,7 @@ TEST_F(Photons, StaticLightsBecomeStaticPhotons) {
     EXPECT_FLOAT_EQ(first.m_fBlue, 0.0f);
     EXPECT_EQ(first.m_xPosition.z, 3.0f);
     EXPECT_EQ(first.m_fRange, 5.0f);
-    EXPECT_EQ(first.m_xBoundingBox, boxed->m_xBoundingBox);
+    EXPECT_EQ(first.m_xBoundingBox, lightBox);
     EXPECT_FLOAT_EQ(PS::s_pxStaticPhotonStorage[1].m_fRed, 0.1f) << "colour x intensity / 255 x 0.5";
     const Tavik_Photon& dark = PS::s_pxStaticPhotonStorage[2];
     EXPECT_EQ(dark.m_uFlags, Tavik_Photon::FLAG_ON | Tavik_Photon::FLAG_STATIC | Tavik_Photon::FLAG_SHADOW_VOLUME);
