@@ -1,7 +1,7 @@
 // A level's world chunks through the chunk loader: the structure (module list with collision meshes, box
 // trees, links, reverb, start positions, render settings, light visibilities), the resource chunks
-// (embedded resources, textures, materials, texture animations, tiles, shapes, fragments) and the
-// atmosphere and sound chunks (fog, sky, lights, GI, weather, water, emitters, background sounds, music),
+// (embedded resources other than textures, texture names, materials, texture animations, tiles, shapes,
+// fragments; the level's geometry) and the atmosphere and sound chunks (fog, sky, lights, GI, weather, water, emitters, background sounds, music),
 // each read by the reader its owning system registers at start-up. Every input starts from empty stores.
 #include <cstdint>
 #include <vector>
@@ -12,6 +12,7 @@
 #include "engine/physics/Tavik_Environment_System.h"
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/render/Tavik_Chunk_LightVisibilities.h"
+#include "engine/render/Tavik_Chunk_ResourceFile.h"
 #include "engine/render/Tavik_Chunk_RenderSettings.h"
 #include "engine/render/Tavik_GI_Solution.h"
 #include "engine/render/Tavik_Lighting_System.h"
@@ -118,6 +119,15 @@ std::vector<uint8_t> AtmosphereChunks(uint32_t skyVersion, uint32_t phononVersio
     return chunks.Data();
 }
 
+// Embedded resources except textures: a texture whose first word is not the texture-file version stops
+// the console on purpose (its panic), and texture files have a target of their own.
+bool ReadResourceFileWithoutTextures(const Tavik_Chunk_Header& xHeader, Tavik_Chunk_Stream& xStream) {
+    if (xHeader.GetExtraWord(0) == Tavik_Chunk_ResourceFile::KIND_TEXTURE) {
+        return true;
+    }
+    return Tavik_RunChunkReader<Tavik_Chunk_ResourceFile>(xHeader, xStream);
+}
+
 void InitialiseStores() {
     Tavik_FileAccess::Initialise();
     Tavik_Environment_System::Initialise();
@@ -138,6 +148,7 @@ void InitialiseStores() {
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("REND"), &Tavik_RunChunkReader<Tavik_Chunk_RenderSettings>);
     Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("LVIS"),
                                               &Tavik_RunChunkReader<Tavik_Chunk_LightVisibilities>);
+    Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("RSCF"), &ReadResourceFileWithoutTextures);
 }
 
 // Between inputs, as between levels.
