@@ -402,37 +402,18 @@ TEST_F(EnvironmentPicture, ATexturedFloorSeenFromAboveGivesTheExpectedPixels) {
     Tavik_Module_System::Render();
     Tavik_Render::EndFrame();
 
-    const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
-    std::vector<uint8_t> image;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    ASSERT_TRUE(gfx::ReadDisplayBuffer(buffer, &image, &width, &height));
-    ASSERT_EQ(width, 640u);
-    ASSERT_EQ(height, 480u);
     // At distance 3.9 the floor's half-width 2 covers x = 320 +- 320 x (2 / 3.9) / 0.891 = 136 .. 504
     // (the horizontal half-angle's tangent is 0.891) and y = 240 +- 240 x (2 / 3.9) / 0.668 = 56 .. 424;
     // its left half shows the texture's red half, its right half the blue one; around it the clear colour.
-    struct Probe {
-        const char* what;
-        uint32_t x;
-        uint32_t y;
-        std::array<int, 3> expected;
-    };
-    const Probe probes[] = {
-        {"left of the centre", 200, 240, {255, 0, 0}},
-        {"right of the centre", 440, 240, {0, 0, 255}},
-        {"near the top left corner", 145, 65, {255, 0, 0}},
-        {"near the bottom right corner", 495, 415, {0, 0, 255}},
-        {"left of the floor", 120, 240, {0, 0, 0}},
-        {"above the floor", 320, 40, {0, 0, 0}},
-        {"below the floor", 320, 440, {0, 0, 0}},
-    };
-    for (const Probe& probe : probes) {
-        const uint8_t* p = image.data() + (static_cast<size_t>(probe.y) * width + probe.x) * 4;
-        for (int channel = 0; channel < 3; ++channel) {
-            EXPECT_NEAR(p[channel], probe.expected[channel], 8) << probe.what << " channel " << channel;
-        }
-    }
+    ExpectPixels({
+                     {"left of the centre", 200, 240, {255, 0, 0}},
+                     {"right of the centre", 440, 240, {0, 0, 255}},
+                     {"near the top left corner", 145, 65, {255, 0, 0}},
+                     {"near the bottom right corner", 495, 415, {0, 0, 255}},
+                     {"left of the floor", 120, 240, {0, 0, 0}},
+                     {"above the floor", 320, 40, {0, 0, 0}},
+                     {"below the floor", 320, 440, {0, 0, 0}}},
+                 8);
 }
 
 }  // namespace

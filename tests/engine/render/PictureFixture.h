@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/graphics.h"
 #include "engine/core/Tavik_FileAccess.h"
@@ -40,6 +42,32 @@ protected:
         }
         Base::TearDown();
         Tavik_FileAccess::Shutdown();
+    }
+
+    // A pixel of the picture and the colour expected there, red, green and blue.
+    struct Probe {
+        const char* what;
+        uint32_t x;
+        uint32_t y;
+        std::array<int, 3> expected;
+    };
+    // Reads the last displayed frame back and compares each probe's pixel within the tolerance.
+    void ExpectPixels(const std::vector<Probe>& probes, int tolerance) {
+        const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
+        std::vector<uint8_t> image;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ASSERT_TRUE(console::gfx::ReadDisplayBuffer(buffer, &image, &width, &height));
+        ASSERT_EQ(width, 640u);
+        ASSERT_EQ(height, 480u);
+        for (const Probe& probe : probes) {
+            const uint8_t* p = image.data() + (static_cast<size_t>(probe.y) * width + probe.x) * 4;
+            for (int channel = 0; channel < 3; ++channel) {
+                EXPECT_NEAR(p[channel], probe.expected[channel], tolerance)
+                    << probe.what << " channel " << channel << ": got " << int{p[0]} << "," << int{p[1]} << ","
+                    << int{p[2]};
+            }
+        }
     }
 
     tools::ScratchDisc disc_;

@@ -4,18 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
-#include <vector>
-
-#include "console/graphics_recorder.h"
 #include "tests/engine/render/PictureFixture.h"
 
 namespace gfx = console::gfx;
 
 namespace {
-
-using Rgb = std::array<int, 3>;
 
 class OverlayPicture : public TexturedPictureTest<BackEndTest> {
 protected:
@@ -59,41 +52,16 @@ TEST_F(OverlayPicture, ATexturedQuadAndATranslucentQuadGiveTheExpectedPixels) {
     quad.Render(true);
     Tavik_Render::EndFrame();
 
-    const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
-    std::vector<uint8_t> image;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    ASSERT_TRUE(gfx::ReadDisplayBuffer(buffer, &image, &width, &height));
-    ASSERT_EQ(width, 640u);
-    ASSERT_EQ(height, 480u);
-    auto pixel = [&](uint32_t x, uint32_t y) {
-        const uint8_t* p = image.data() + (static_cast<size_t>(y) * width + x) * 4;
-        return Rgb{p[0], p[1], p[2]};
-    };
-    struct Probe {
-        const char* what;
-        uint32_t x;
-        uint32_t y;
-        Rgb expected;
-    };
-    const Probe probes[] = {
-        {"top-left quadrant", 140, 120, {255, 0, 0}},
-        {"top-right quadrant", 230, 125, {0, 255, 0}},
-        {"bottom-left quadrant", 150, 180, {0, 0, 255}},
-        {"bottom-right quadrant", 260, 185, {255, 255, 255}},
-        {"outside every quad", 50, 50, {0, 0, 0}},
-        {"just outside the checker", 305, 150, {0, 0, 0}},
-        {"red at half over black", 400, 325, {128, 0, 0}},
-        {"red at half over green", 275, 125, {128, 127, 0}},
-    };
-    for (const Probe& probe : probes) {
-        const Rgb actual = pixel(probe.x, probe.y);
-        for (int channel = 0; channel < 3; ++channel) {
-            EXPECT_LE(std::abs(actual[channel] - probe.expected[channel]), 3)
-                << probe.what << " channel " << channel << ": got " << actual[0] << "," << actual[1] << ","
-                << actual[2];
-        }
-    }
+    ExpectPixels({
+                     {"top-left quadrant", 140, 120, {255, 0, 0}},
+                     {"top-right quadrant", 230, 125, {0, 255, 0}},
+                     {"bottom-left quadrant", 150, 180, {0, 0, 255}},
+                     {"bottom-right quadrant", 260, 185, {255, 255, 255}},
+                     {"outside every quad", 50, 50, {0, 0, 0}},
+                     {"just outside the checker", 305, 150, {0, 0, 0}},
+                     {"red at half over black", 400, 325, {128, 0, 0}},
+                     {"red at half over green", 275, 125, {128, 127, 0}}},
+                 3);
 }
 
 }  // namespace
