@@ -61,8 +61,13 @@ bool Tavik_Chunk_ResourceFile::ProcessConsoleResource(Tavik_Chunk_Stream& xStrea
         if (uParameter == Tavik_ConsoleResource_Store::KIND_LEVEL_GEOMETRY) {
             const Tavik_ConsoleResource_Store::Resource* const pxGeometry =
                 Tavik_ConsoleResource_Store::GetFirst(Tavik_ConsoleResource_Store::KIND_LEVEL_GEOMETRY);
-            if (pxGeometry != nullptr && !Platform_LoadLevelGeometry(pxGeometry->m_pBytes, pxGeometry->m_uSize)) {
-                Tavik_Report("Level geometry \"%s\" refused\n", pszName);
+            if (pxGeometry != nullptr) {
+                if (Platform_LoadLevelGeometry(pxGeometry->m_pBytes, pxGeometry->m_uSize)) {
+                    // The renderer keeps its own copy in the second memory bank.
+                    Tavik_ConsoleResource_Store::Release(Tavik_ConsoleResource_Store::KIND_LEVEL_GEOMETRY);
+                } else {
+                    Tavik_Report("Level geometry \"%s\" refused\n", pszName);
+                }
             }
         }
         return true;

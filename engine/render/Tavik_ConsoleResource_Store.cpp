@@ -64,6 +64,12 @@ uint32_t Tavik_ConsoleResource_Store::GetCount(uint32_t uKind) {
     return uCount;
 }
 
+void Tavik_ConsoleResource_Store::Release(uint32_t uKind) {
+    if (uKind < KIND_COUNT) {
+        FreeList(s_apxResources[uKind]);
+    }
+}
+
 void Tavik_ConsoleResource_Store::Reset() {
     for (Resource*& pxFirst : s_apxResources) {
         FreeList(pxFirst);

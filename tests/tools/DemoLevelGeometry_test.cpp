@@ -4,6 +4,7 @@
 
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/platform/Tavik_GX_Environment.h"
+#include "engine/render/Tavik_ConsoleResource_Store.h"
 #include "engine/render/Tavik_Material_System.h"
 #include "tests/tools/LevelLoadFixture.h"
 #include "tools/lib/DemoLevelWriter.h"
@@ -15,6 +16,8 @@ class DemoLevelGeometry : public LevelLoadTest {};
 TEST_F(DemoLevelGeometry, EachRoomHasATexturedMeshWithinItsModule) {
     ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
     ASSERT_TRUE(Tavik_GX_Environment::IsLoaded());
+    EXPECT_EQ(Tavik_ConsoleResource_Store::GetCount(Tavik_ConsoleResource_Store::KIND_LEVEL_GEOMETRY), 0u)
+        << "the renderer holds its own copy; the chunk's bytes are not kept beside it";
     const Tavik_Module_Handler& handler = Tavik_Module_System::s_xHandler;
     ASSERT_EQ(Tavik_GX_Environment::s_uNumberOfMeshes, static_cast<uint32_t>(handler.GetNumModules()));
     for (int32_t module = 0; module < handler.GetNumModules(); ++module) {
