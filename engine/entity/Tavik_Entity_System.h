@@ -121,6 +121,10 @@ public:
     static void FindEntityInLOS(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output);
     // The same walk with the records and the follow-up chosen per entity (penetrating shots).
     static void WalkEntitiesInLOS(const Tavik_LOS_InputData* input, LOSWalker& walker);
+    // The walk over the server physical objects, installed by the first one made (the entity system
+    // knows no entity kind); ignoredGuid is the input's, kGuidNone ignoring nothing.
+    using ServerBodiesLOSWalk = void (*)(const Tavik_LOS_InputData* input, uint32_t ignoredGuid, LOSWalker& walker);
+    static ServerBodiesLOSWalk s_pfnWalkServerBodiesInLOS;
 
     // ---- Destroy list -------------------------------------------------------------------------------
     static void AddToDestroyList(Tavik_Entity* entity);

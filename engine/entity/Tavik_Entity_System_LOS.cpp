@@ -1,12 +1,13 @@
 // The entity part of line-of-sight queries: the walk over every entity that can stop a ray.
 
-#include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
 #include "engine/entity/Tavik_Classified_List.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+
+Tavik_Entity_System::ServerBodiesLOSWalk Tavik_Entity_System::s_pfnWalkServerBodiesInLOS = nullptr;
 
 namespace {
 
@@ -59,18 +60,7 @@ void Tavik_Entity_System::WalkEntitiesInLOS(const Tavik_LOS_InputData* input, LO
         return;
     }
     // A server without a client has no renderables: its bodies are the physical objects.
-    for (Tavik_Hashed_List_It<Tavik_ServerEntity_PhysicalObject> it(Tavik_ServerEntity_PhysicalObject::s_xList, false);
-         !it.Done(); it.Next(false)) {
-        const Tavik_ServerEntity_PhysicalObject* const object = it.GetCurrent();
-        if (isIgnored(object->GetGuid())) {
-            continue;
-        }
-        Tavik_LOS_OutputData* const output = walker.GetOutput();
-        if (output == nullptr) {
-            return;
-        }
-        if (object->LOSTest(input, output) && !walker.OnHit(object->GetClassification())) {
-            return;
-        }
+    if (s_pfnWalkServerBodiesInLOS != nullptr) {
+        s_pfnWalkServerBodiesInLOS(input, ignoredGuid, walker);
     }
 }
