@@ -122,6 +122,7 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     std::string aspect = "4:3";
     std::string sound = "stereo";
     bool progressive = false;
+    std::string audioOut;
 
     app.add_option("--frames", g_options.frames,
                    "Press the power button after this many main-loop passes (0: run until quit or a signal)");
@@ -136,6 +137,8 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     app.add_option("--frames-out", g_options.framesOutFolder, "Write displayed frames as PNG into this folder");
     app.add_option("--frame-every", g_options.frameEvery, "Write every Nth displayed frame")->check(CLI::PositiveNumber);
     app.add_flag("--headless-null", g_options.headlessNull, "Record frames without drawing them");
+    app.add_flag("--showcase", g_options.showcase,
+                 "Place the demo disc's showcase character and props in each level (a debug stand-in)");
     app.add_option("--play-frames", g_options.playFrames,
                    "With --level: after this many passes of play, end the game, return to the front end and quit");
     app.add_option("--level", g_options.startLevel,
@@ -150,6 +153,7 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     app.add_option("--aspect", aspect, "Screen aspect ratio")->check(CLI::IsMember({"4:3", "16:9"}));
     app.add_option("--sound", sound, "Sound mode")->check(CLI::IsMember({"mono", "stereo", "surround"}));
     app.add_flag("--progressive", progressive, "Progressive display mode");
+    app.add_option("--audio-out", audioOut, "Write the console's sound output to this file (16-bit stereo 32 kHz WAV)");
 
     try {
         app.parse(argc, argv);
@@ -170,6 +174,7 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
                            : sound == "surround" ? settings::kSoundSurround
                                                  : settings::kSoundStereo);
     settings::SetProgressiveMode(progressive ? 1 : 0);
+    settings::SetAudioOutPath(audioOut.c_str());
     os::UseRealTime(g_options.realTime);
 
     std::signal(SIGINT, OnTerminationSignal);

@@ -20,6 +20,7 @@ struct BootOptions {
     bool headlessNull = false;      // record frames without drawing them (fastest)
     uint32_t playFrames = 0;        // with startLevel: end the game after this many passes of play, then quit
     std::string startLevel;         // level file the game starts at once, as the debug level select does (empty: none)
+    bool showcase = false;          // place the demo disc's showcase character and props in each level
 };
 
 // Parses the command line into the boot options and the console settings, and checks the files it

@@ -43,6 +43,8 @@ std::vector<OpenFile> g_files;
 std::deque<Command> g_waiting;
 std::deque<int32_t> g_script;
 Statistics g_statistics;
+// Entry numbers hand out the host paths resolved for them; a number stays valid for the process.
+std::vector<std::string> g_entries;
 
 uint32_t RoundUp32(uint32_t value) { return (value + 31u) & ~31u; }
 
@@ -239,6 +241,85 @@ bool ResolveName(const char* name, std::string* hostPath) {
 
 bool FileExists(const char* name) { return ResolveName(name, nullptr); }
 
+namespace {
+
+bool IsDriveErrorStatus(int32_t status) {
+    return status == kStatusFatalError || status == kStatusNoDisc || status == kStatusWrongDisc ||
+           status == kStatusRetry;
+}
+
+bool OpenHostPath(const std::string& hostPath, FileInfo* info);
+
+}  // namespace
+
+int32_t ConvertPathToEntryNum(const char* name) {
+    std::string hostPath;
+    if (!ResolveName(name, &hostPath)) {
+        return -1;
+    }
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    for (size_t entry = 0; entry < g_entries.size(); ++entry) {
+        if (g_entries[entry] == hostPath) {
+            return static_cast<int32_t>(entry);
+        }
+    }
+    if (g_entries.size() >= 0x7FFFFFFFu) {
+        return -1;
+    }
+    g_entries.push_back(hostPath);
+    return static_cast<int32_t>(g_entries.size() - 1);
+}
+
+bool FastOpen(int32_t entryNum, FileInfo* info) {
+    if (info == nullptr || entryNum < 0) {
+        return false;
+    }
+    std::string hostPath;
+    {
+        std::lock_guard<std::recursive_mutex> guard(g_lock);
+        if (static_cast<size_t>(entryNum) >= g_entries.size()) {
+            return false;
+        }
+        hostPath = g_entries[static_cast<size_t>(entryNum)];
+    }
+    return OpenHostPath(hostPath, info);
+}
+
+int32_t ReadDirect(const FileInfo& info, void* destination, int32_t length, uint32_t offset) {
+    if (destination == nullptr || length < 0) {
+        return kErrorFatal;
+    }
+    // Held throughout, so that no other thread closes the file (and the host reuses its descriptor)
+    // in the middle of the read.
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (!g_script.empty() && IsDriveErrorStatus(g_script.front())) {
+        return kErrorFatal;
+    }
+    const OpenFile* file = FindOpen(&info);
+    if (file == nullptr) {
+        return kErrorFatal;
+    }
+    if (offset >= file->length) {
+        return 0;
+    }
+    const size_t wanted = std::min<size_t>(static_cast<size_t>(length), file->length - offset);
+    auto* bytes = static_cast<uint8_t*>(destination);
+    size_t done = 0;
+    while (done < wanted) {
+        const ssize_t got =
+            ::pread(file->descriptor, bytes + done, wanted - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return kErrorFatal;
+        }
+        done += static_cast<size_t>(got);
+    }
+    g_statistics.bytesRead += done;
+    return static_cast<int32_t>(done);
+}
+
 bool Open(const char* name, FileInfo* info) {
     if (info == nullptr) {
         return false;
@@ -247,6 +328,12 @@ bool Open(const char* name, FileInfo* info) {
     if (!ResolveName(name, &hostPath)) {
         return false;
     }
+    return OpenHostPath(hostPath, info);
+}
+
+namespace {
+
+bool OpenHostPath(const std::string& hostPath, FileInfo* info) {
     std::error_code error;
     const uintmax_t size = fs::file_size(hostPath, error);
     if (error || size > 0x7FFFFFE0u) {
@@ -271,6 +358,8 @@ bool Open(const char* name, FileInfo* info) {
     ++g_statistics.opens;
     return true;
 }
+
+}  // namespace
 
 bool Close(FileInfo* info) {
     std::lock_guard<std::recursive_mutex> guard(g_lock);

@@ -50,6 +50,19 @@ bool Open(const char* name, FileInfo* info);
 // Closes an open file; false when it was not open. A command still waiting for it completes first.
 bool Close(FileInfo* info);
 
+// Entry numbers: a name turned once into a number that later opens the same file without resolving
+// the name again. -1 when the disc has no such file (or the name is refused). The same file always gets
+// the same number.
+int32_t ConvertPathToEntryNum(const char* name);
+// Opens the file of an entry number; false for an unknown number or a file that went away.
+bool FastOpen(int32_t entryNum, FileInfo* info);
+
+// A read done at once for the video kit, which streams from its own thread: any offset, no 32-byte
+// rule, never past the file's end. Returns the bytes read (fewer at the end of the file), or
+// kErrorFatal for a file that is not open, a host read failure, or while a drive error is scripted
+// (the next scripted report is an error status): the kit then sees the disc as unreadable.
+int32_t ReadDirect(const FileInfo& info, void* destination, int32_t length, uint32_t offset);
+
 // Completion callback: result is the number of bytes read (0 for a seek) or a negative error.
 using Callback = void (*)(int32_t result, FileInfo* info);
 

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <thread>
 
+#include "console/audio.h"
 #include "console/boot.h"
 
 namespace console::os {
@@ -136,6 +137,11 @@ void SetMem1ArenaLo(void* newLo) { ArenaFor(0).lo = reinterpret_cast<uintptr_t>(
 void* GetMem2ArenaLo() { return reinterpret_cast<void*>(ArenaFor(1).lo); }
 void* GetMem2ArenaHi() { return reinterpret_cast<void*>(ArenaFor(1).hi); }
 void SetMem2ArenaLo(void* newLo) { ArenaFor(1).lo = reinterpret_cast<uintptr_t>(newLo); }
+void GetMemoryBank(int bank, uintptr_t* start, uintptr_t* end) {
+    const Arena& arena = ArenaFor(bank == 0 ? 0 : 1);
+    *start = reinterpret_cast<uintptr_t>(arena.base);
+    *end = arena.hi;
+}
 
 void* InitAlloc(void* arenaStart, void* /*arenaEnd*/, int /*maxHeaps*/) {
     // The heap table lives at the start of the arena.
@@ -351,6 +357,8 @@ void EndOfMainLoopPass() {
     } else {
         PaceMainLoopPass();
     }
+    // The sound processor keeps pace with the clock: what became due in this pass is mixed now.
+    audio::Update();
     const uint32_t limit = GetBootOptions().frames;
     if (limit != 0 && passes == limit) {
         PressPower();

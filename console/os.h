@@ -18,6 +18,9 @@ void SetMem1ArenaLo(void* newLo);
 void* GetMem2ArenaLo();
 void* GetMem2ArenaHi();
 void SetMem2ArenaLo(void* newLo);
+// The whole host region of a bank (0 the first, 1 the second), fixed for the process: the console's
+// sound processor reads sample data from either bank by its offset there.
+void GetMemoryBank(int bank, uintptr_t* start, uintptr_t* end);
 
 // The OS heap over the first arena: InitAlloc claims room for its bookkeeping and returns the new
 // arena low bound; CreateHeap makes the single heap; AllocFromHeap hands out blocks from it.

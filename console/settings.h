@@ -30,4 +30,9 @@ void SetAspectRatio(uint8_t aspect);
 void SetSoundMode(uint8_t mode);
 void SetProgressiveMode(uint8_t progressive);
 
+// The file the console's sound output is written to as a 16-bit stereo 32 kHz WAV (--audio-out);
+// empty for none.
+const char* GetAudioOutPath();
+void SetAudioOutPath(const char* path);
+
 }  // namespace console::settings

@@ -24,7 +24,7 @@ public:
     void OnTrigger() override;
     bool IsTriggered() override;
 
-    // The console layer plays the named video; on this console it returns at once.
+    // The console layer plays the named video (the game's hook), returning when it has ended.
     void PlatformProject_PlayFMV() const;
 
     const Tavik_String& GetVideoName() const { return m_xVideoName; }

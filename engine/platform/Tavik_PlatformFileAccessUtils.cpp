@@ -2,6 +2,7 @@
 
 #include "console/disc.h"
 #include "console/os.h"
+#include "console/video.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/input/Tavik_Input.h"
 #include "engine/input/Tavik_Rumble_System.h"
@@ -50,8 +51,10 @@ bool Tavik_PlatformFileAccessUtils::CheckDiscStatus(BINK* pxVideo) {
         TAVIK_TRACED(Tavik_Rumble_System::Update());
     }
     TAVIK_TRACED(Tavik_Sound_System::PauseAllSystems(false));
-    // A playing video's own sound is switched off by the video kit, which is not part of this build yet.
-    (void)pxVideo;
+    // A playing video's own sound goes silent; its player sets the volume again when it goes on.
+    if (pxVideo != nullptr) {
+        console::video::GetKit().SetVolume(pxVideo, 0, 0);
+    }
 
     // The home-button menu stays usable while the message is shown.
     const bool bWithHomeButtonMenu = Tavik_Wii_HomeButtonMenu::s_bInitialised && Tavik_GX::ReadyToDraw();

@@ -1,9 +1,11 @@
-// The console half of the sound system until the voice mixer exists: the Platform* operations record
-// their calls and answer as the console does, keeping per voice, per stream channel and per sample what
-// the mixer would hold.
+// The sound system's console half for voices, samples, groups and effects: each Platform* operation
+// goes to the voice path (Tavik_Wii_Sound). The streaming channels' operations live with them
+// (Tavik_Wii_StreamSound.cpp). Every call is also noted in the call log when that is on.
 #include "engine/platform/Tavik_Platform_Sound.h"
 
-#include "engine/core/Tavik_Timers.h"
+#include "engine/platform/Tavik_AX.h"
+#include "engine/platform/Tavik_Wii_Sound.h"
+#include "engine/platform/Tavik_Wii_StreamSound.h"
 #include "engine/sound/Tavik_Sound_System.h"
 
 using Call = Tavik_Platform_SoundCall;
@@ -14,44 +16,6 @@ bool Recorder::s_bEnabled = false;
 uint32_t Recorder::s_uCount = 0;
 uint32_t Recorder::s_uDropped = 0;
 Call Recorder::s_axCalls[Recorder::kCapacity];
-bool Recorder::s_bRefuseSampleLoads = false;
-bool Recorder::s_bRefuseVoices = false;
-bool Recorder::s_bRefuseStreamOpens = false;
-
-namespace {
-
-Recorder::Voice g_axVoices[Recorder::kNumVoices + 1];
-Recorder::Stream g_axStreams[Recorder::kNumStreams + 1];
-Recorder::SampleStatus g_aeSamples[Recorder::kNumSamples];
-
-bool IsVoice(int32_t iVoice) { return iVoice >= 0 && iVoice < Recorder::kNumVoices; }
-bool IsStream(int32_t iChannel) { return iChannel >= 0 && iChannel < Recorder::kNumStreams; }
-bool IsSample(int32_t iLoadedIndex) { return iLoadedIndex >= 0 && iLoadedIndex < Recorder::kNumSamples; }
-
-// The voice a create made and no destroy has cleared yet, or null: the console refuses the rest.
-Recorder::Voice* CreatedVoice(int32_t iVoice) {
-    return IsVoice(iVoice) && g_axVoices[iVoice].m_bCreated ? &g_axVoices[iVoice] : nullptr;
-}
-
-// Pause and unpause: recorded as asked, refused for a voice not created.
-bool SetVoicePaused(Call::Kind eKind, int32_t iVoice, bool bPaused) {
-    Recorder::Record(eKind, iVoice);
-    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
-    if (pxVoice == nullptr) {
-        return false;
-    }
-    pxVoice->m_bPaused = bPaused;
-    return true;
-}
-
-// Samples the console half registered itself (streamed sounds) are let go of like level samples.
-bool IsRegisteredByConsole(int32_t iLoadedIndex) {
-    const Tavik_LoadedSound* const pxSound = SS::GetLoadedSound(iLoadedIndex);
-    return pxSound != nullptr && (pxSound->m_ucStatus == Tavik_LoadedSound::STATUS_PLATFORM ||
-                                  pxSound->m_ucStatus == Tavik_LoadedSound::STATUS_STREAMED);
-}
-
-}  // namespace
 
 void Recorder::Clear() {
     s_uCount = 0;
@@ -88,146 +52,90 @@ uint32_t Recorder::CountOf(Call::Kind eKind) {
     return uFound;
 }
 
-Recorder::Voice& Recorder::GetVoice(int32_t iVoice) { return g_axVoices[IsVoice(iVoice) ? iVoice : kNumVoices]; }
-
-Recorder::Stream& Recorder::GetStream(int32_t iChannel) {
-    return g_axStreams[IsStream(iChannel) ? iChannel : kNumStreams];
-}
-
-Recorder::SampleStatus Recorder::GetSampleStatus(int32_t iLoadedIndex) {
-    return IsSample(iLoadedIndex) ? g_aeSamples[iLoadedIndex] : SAMPLE_NONE;
-}
-
-void Recorder::ResetState() {
-    for (Voice& xVoice : g_axVoices) {
-        xVoice = Voice();
+const Call* Recorder::FindLast(Call::Kind eKind, int32_t iA) {
+    for (uint32_t uIndex = s_uCount; uIndex > 0; --uIndex) {
+        if (s_axCalls[uIndex - 1].m_eKind == eKind && s_axCalls[uIndex - 1].m_iA == iA) {
+            return &s_axCalls[uIndex - 1];
+        }
     }
-    for (Stream& xStream : g_axStreams) {
-        xStream = Stream();
-    }
-    for (SampleStatus& eStatus : g_aeSamples) {
-        eStatus = SAMPLE_NONE;
-    }
-    s_bRefuseSampleLoads = false;
-    s_bRefuseVoices = false;
-    s_bRefuseStreamOpens = false;
+    return nullptr;
 }
 
 // ---- Voices and samples ------------------------------------------------------------------------------------------
 
 int32_t SS::PlatformInitialise() {
     Recorder::Record(Call::INITIALISE);
-    for (Recorder::Voice& xVoice : g_axVoices) {
-        xVoice = Recorder::Voice();
-    }
-    for (Recorder::SampleStatus& eStatus : g_aeSamples) {
-        eStatus = Recorder::SAMPLE_NONE;
-    }
-    return Recorder::kNumVoices;
+    return Tavik_Wii_Sound::Initialise();
 }
 
-void SS::PlatformShutdown() { Recorder::Record(Call::SHUTDOWN); }
+void SS::PlatformShutdown() {
+    Recorder::Record(Call::SHUTDOWN);
+    Tavik_Wii_Sound::Shutdown();
+}
 
-void SS::PlatformReset() { Recorder::Record(Call::RESET); }
+void SS::PlatformReset() {
+    Recorder::Record(Call::RESET);
+    Tavik_Wii_Sound::Reset();
+}
 
 void SS::PlatformSetResetPoint() {
     Recorder::Record(Call::SET_RESET_POINT);
-    for (Recorder::SampleStatus& eStatus : g_aeSamples) {
-        if (eStatus == Recorder::SAMPLE_LEVEL) {
-            eStatus = Recorder::SAMPLE_PERMANENT;
-        }
-    }
+    Tavik_Wii_Sound::SetResetPoint();
 }
 
-void SS::PlatformUpdate() { Recorder::Record(Call::UPDATE); }
+void SS::PlatformUpdate() {
+    Recorder::Record(Call::UPDATE);
+    Tavik_Wii_Sound::Update();
+}
 
-// The sample's bytes are left where they are; the resource reader skips what was not read.
-bool SS::PlatformLoadSoundFromResource(int32_t /*iFileHandle*/, int32_t iSize, int32_t iLoadedIndex) {
+bool SS::PlatformLoadSoundFromResource(int32_t iFileHandle, int32_t iSize, int32_t iLoadedIndex) {
     Recorder::Record(Call::LOAD_SOUND, iLoadedIndex, iSize);
-    if (!IsSample(iLoadedIndex) || iSize < 0 || Recorder::s_bRefuseSampleLoads) {
-        return false;
-    }
-    g_aeSamples[iLoadedIndex] = Recorder::SAMPLE_LEVEL;
-    return true;
+    return Tavik_Wii_Sound::LoadSoundFromResource(iFileHandle, iSize, iLoadedIndex);
 }
 
-// Samples kept by the reset point are never let go of.
 bool SS::PlatformUnloadSound(int32_t iLoadedIndex) {
     Recorder::Record(Call::UNLOAD_SOUND, iLoadedIndex);
-    if (!IsSample(iLoadedIndex)) {
-        return false;
-    }
-    if (g_aeSamples[iLoadedIndex] == Recorder::SAMPLE_LEVEL) {
-        g_aeSamples[iLoadedIndex] = Recorder::SAMPLE_NONE;
-        return true;
-    }
-    return g_aeSamples[iLoadedIndex] == Recorder::SAMPLE_NONE && IsRegisteredByConsole(iLoadedIndex);
+    return Tavik_Wii_Sound::UnloadSound(iLoadedIndex);
 }
 
-bool SS::PlatformCreateSound(int32_t iLoadedIndex, int32_t iVoice, bool bUseEQ, bool /*bUnused*/) {
+bool SS::PlatformCreateSound(int32_t iLoadedIndex, int32_t iVoice, bool bUseEQ, bool bUnused) {
     Recorder::Record(Call::CREATE_SOUND, iLoadedIndex, iVoice, bUseEQ ? 1.0f : 0.0f);
-    if (!IsVoice(iVoice) || !IsSample(iLoadedIndex) || Recorder::s_bRefuseVoices) {
-        return false;
-    }
-    if (g_aeSamples[iLoadedIndex] == Recorder::SAMPLE_NONE && !IsRegisteredByConsole(iLoadedIndex)) {
-        return false;
-    }
-    Recorder::Voice& xVoice = g_axVoices[iVoice];
-    xVoice = Recorder::Voice();
-    xVoice.m_bCreated = true;
-    xVoice.m_bEQ = bUseEQ;
-    xVoice.m_iSample = iLoadedIndex;
-    return true;
+    return Tavik_Wii_Sound::CreateSound(iLoadedIndex, iVoice, bUseEQ, bUnused);
 }
 
 bool SS::PlatformPlaySound(int32_t iVoice, bool bLoop) {
     Recorder::Record(Call::PLAY_SOUND, iVoice, bLoop ? 1 : 0);
-    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
-    if (pxVoice == nullptr) {
-        return false;
-    }
-    pxVoice->m_bPlaying = true;
-    pxVoice->m_bLooping = bLoop;
-    return true;
+    return Tavik_Wii_Sound::PlaySound(iVoice, bLoop);
 }
 
 bool SS::PlatformDestroySound(int32_t iVoice) {
     Recorder::Record(Call::DESTROY_SOUND, iVoice);
-    if (IsVoice(iVoice)) {
-        g_axVoices[iVoice] = Recorder::Voice();
-    }
-    return true;
+    return Tavik_Wii_Sound::DestroySound(iVoice);
 }
 
-bool SS::PlatformSoundIsPlaying(int32_t iVoice) { return IsVoice(iVoice) && g_axVoices[iVoice].m_bPlaying; }
+bool SS::PlatformSoundIsPlaying(int32_t iVoice) { return Tavik_Wii_Sound::IsSoundPlaying(iVoice); }
 
 bool SS::PlatformSetSoundVolumePanAndFade(int32_t iVoice, float fVolume, float fPan, float fFade) {
     Recorder::Record(Call::SET_VOLUME_PAN_AND_FADE, iVoice, 0, fVolume, fPan, fFade);
-    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
-    if (pxVoice == nullptr) {
-        return false;
-    }
-    // The console silences every voice while the system pause is on.
-    pxVoice->m_fVolume = Tavik_Timers::s_bSystemPause ? 0.0f : fVolume;
-    pxVoice->m_fPan = fPan;
-    pxVoice->m_fFade = fFade;
-    return true;
+    return Tavik_Wii_Sound::SetSoundVolumePanAndFade(iVoice, fVolume, fPan, fFade);
 }
 
 bool SS::PlatformSetSoundPitch(int32_t iVoice, float fPitch) {
     Recorder::Record(Call::SET_PITCH, iVoice, 0, fPitch);
-    Recorder::Voice* const pxVoice = CreatedVoice(iVoice);
-    if (pxVoice == nullptr) {
-        return false;
-    }
-    pxVoice->m_fPitch = fPitch;
-    return true;
+    return Tavik_Wii_Sound::SetSoundPitch(iVoice, fPitch);
 }
 
-bool SS::PlatformPauseSound(int32_t iVoice) { return SetVoicePaused(Call::PAUSE_SOUND, iVoice, true); }
+bool SS::PlatformPauseSound(int32_t iVoice) {
+    Recorder::Record(Call::PAUSE_SOUND, iVoice);
+    return Tavik_Wii_Sound::PauseSound(iVoice);
+}
 
-bool SS::PlatformUnpauseSound(int32_t iVoice) { return SetVoicePaused(Call::UNPAUSE_SOUND, iVoice, false); }
+bool SS::PlatformUnpauseSound(int32_t iVoice) {
+    Recorder::Record(Call::UNPAUSE_SOUND, iVoice);
+    return Tavik_Wii_Sound::UnpauseSound(iVoice);
+}
 
+// The console keeps no replaceable sounds and no per-voice EQ or reverb.
 bool SS::PlatformLoadReplaceableSound(int32_t /*iLoadedIndex*/) { return true; }
 bool SS::PlatformReplaceSound(int32_t /*iLoadedIndex*/, int32_t /*iReplacementIndex*/) { return true; }
 int32_t SS::Platform_GetMaxActiveReplaceableSounds() { return 2; }
@@ -247,86 +155,8 @@ void SS::Platform_SetSoundGroupVolume(SoundGroup eGroup, float fVolume) {
     if (eGroup >= 0 && eGroup < NUM_SOUND_GROUPS) {
         s_fSoundGroupVolume[eGroup] = fVolume;
     }
-}
-
-// ---- Stream channels -----------------------------------------------------------------------------------------
-
-int32_t SS::Platform_GetMaxStreamingSounds() { return Recorder::kNumStreams; }
-
-bool SS::Platform_CreateStreamingSound(int32_t iHandle, const char* pszName, SoundGroup eGroup) {
-    Recorder::Record(Call::CREATE_STREAM, iHandle, eGroup);
-    if (!IsStream(iHandle) || pszName == nullptr || Recorder::s_bRefuseStreamOpens) {
-        return false;
+    if (eGroup == SOUNDGROUP_SFX) {
+        Tavik_AX::SetSoundFXVolume(fVolume);
     }
-    Recorder::Stream& xStream = g_axStreams[iHandle];
-    xStream = Recorder::Stream();
-    xStream.m_bOpen = true;
-    xStream.m_iGroup = eGroup;
-    uint32_t uLength = 0;
-    for (; pszName[uLength] != '\0' && uLength < Recorder::kStreamNameLength; ++uLength) {
-        xStream.m_acName[uLength] = pszName[uLength];
-    }
-    xStream.m_acName[uLength] = '\0';
-    return true;
+    Tavik_Wii_StreamSound::UpdateVolume();
 }
-
-void SS::Platform_PlayStreamingSound(int32_t iHandle, bool bLoop, bool bSecond) {
-    Recorder::Record(Call::PLAY_STREAM, iHandle, bLoop ? 1 : 0, bSecond ? 1.0f : 0.0f);
-    if (IsStream(iHandle) && g_axStreams[iHandle].m_bOpen) {
-        g_axStreams[iHandle].m_bPlaying = true;
-        g_axStreams[iHandle].m_bPaused = false;
-        g_axStreams[iHandle].m_bLooping = bLoop;
-    }
-}
-
-void SS::Platform_PauseStreamingSound(int32_t iHandle) {
-    Recorder::Record(Call::PAUSE_STREAM, iHandle);
-    if (IsStream(iHandle) && g_axStreams[iHandle].m_bOpen) {
-        g_axStreams[iHandle].m_bPaused = true;
-    }
-}
-
-void SS::Platform_ResumeStreamingSound(int32_t iHandle) {
-    Recorder::Record(Call::RESUME_STREAM, iHandle);
-    if (IsStream(iHandle) && g_axStreams[iHandle].m_bOpen) {
-        g_axStreams[iHandle].m_bPaused = false;
-    }
-}
-
-void SS::Platform_StopStreamingSound(int32_t iHandle) {
-    Recorder::Record(Call::STOP_STREAM, iHandle);
-    if (IsStream(iHandle) && g_axStreams[iHandle].m_bOpen) {
-        g_axStreams[iHandle].m_bPlaying = false;
-        g_axStreams[iHandle].m_bPaused = false;
-    }
-}
-
-void SS::Platform_ReleaseStreamingSound(int32_t iHandle) {
-    Recorder::Record(Call::RELEASE_STREAM, iHandle);
-    if (IsStream(iHandle)) {
-        g_axStreams[iHandle] = Recorder::Stream();
-    }
-}
-
-void SS::Platform_SetStreamingSoundVolume(int32_t iHandle, float fVolume) {
-    Recorder::Record(Call::SET_STREAM_VOLUME, iHandle, 0, fVolume);
-    if (IsStream(iHandle) && g_axStreams[iHandle].m_bOpen) {
-        g_axStreams[iHandle].m_fVolume = fVolume;
-    }
-}
-
-bool SS::Platform_StreamingSoundIsReady(int32_t /*iHandle*/) { return true; }
-
-bool SS::Platform_StreamingSoundIsFinished(int32_t iHandle) {
-    return IsStream(iHandle) && g_axStreams[iHandle].m_bFinished;
-}
-
-float SS::Platform_GetStreamingSoundPosition(int32_t iHandle) {
-    return IsStream(iHandle) ? g_axStreams[iHandle].m_fPosition : 0.0f;
-}
-
-float SS::Platform_GetStreamingSoundLength(int32_t iHandle) {
-    return IsStream(iHandle) ? g_axStreams[iHandle].m_fLength : 0.0f;
-}
-
-void SS::Platform_EnsureAllStreamingSoundsAreStopped() { Recorder::Record(Call::ENSURE_STREAMS_STOPPED); }

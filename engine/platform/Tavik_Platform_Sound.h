@@ -1,9 +1,7 @@
-// The console half of the sound system as it stands until the voice mixer is built: every Platform*
-// call can be kept as one record (off unless switched on), and the answers are the console's: 48
-// voices, none with an EQ, two stream channels, samples loaded before the reset point kept for good.
-// What each voice and channel was last told is kept too, and tests may change whether a voice still
-// plays or a stream has finished, and make loads, voices or stream opens fail. A fixed store; nothing
-// is allocated.
+// A plain log of the sound system's calls into its console half (off unless switched on), kept so that
+// tests can see what the core asked of the console and in which order. The console half itself is
+// Tavik_Wii_Sound (voices) and Tavik_Wii_StreamSound (streaming channels). A fixed store; nothing is
+// allocated.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -47,37 +45,6 @@ struct Tavik_Platform_SoundCall {
 class Tavik_Platform_SoundRecorder {
 public:
     static constexpr uint32_t kCapacity = 1024;
-    static constexpr int32_t kNumVoices = 48;
-    static constexpr int32_t kNumStreams = 2;
-    static constexpr int32_t kNumSamples = 2500;
-    static constexpr uint32_t kStreamNameLength = 127;
-
-    // What a voice slot was last told.
-    struct Voice {
-        bool m_bCreated = false;
-        bool m_bPlaying = false;  // tests clear it to make a sound finish
-        bool m_bPaused = false;
-        bool m_bLooping = false;
-        bool m_bEQ = false;
-        int32_t m_iSample = -1;
-        float m_fVolume = 0.0f;
-        float m_fPan = 0.5f;
-        float m_fFade = 1.0f;
-        float m_fPitch = 1.0f;
-    };
-    struct Stream {
-        bool m_bOpen = false;
-        bool m_bPlaying = false;
-        bool m_bPaused = false;
-        bool m_bLooping = false;
-        bool m_bFinished = false;  // tests set it to make a stream end
-        int32_t m_iGroup = 0;
-        float m_fVolume = 0.0f;
-        float m_fPosition = 0.0f;
-        float m_fLength = 0.0f;
-        char m_acName[kStreamNameLength + 1] = {};
-    };
-    enum SampleStatus : uint8_t { SAMPLE_NONE = 0, SAMPLE_PERMANENT = 1, SAMPLE_LEVEL = 2 };
 
     static void Enable(bool bEnable) { s_bEnabled = bEnable; }
     static bool IsEnabled() { return s_bEnabled; }
@@ -91,18 +58,8 @@ public:
     static uint32_t GetDroppedCount() { return s_uDropped; }
     // How many kept records are of that kind.
     static uint32_t CountOf(Tavik_Platform_SoundCall::Kind eKind);
-
-    // Voice, stream and sample state, and the answers tests may change. Out-of-range indices reach a
-    // spare entry that nothing reads.
-    static Voice& GetVoice(int32_t iVoice);
-    static Stream& GetStream(int32_t iChannel);
-    static SampleStatus GetSampleStatus(int32_t iLoadedIndex);
-    // Back to the console's first state: every voice and channel free, no samples, nothing refused.
-    static void ResetState();
-
-    static bool s_bRefuseSampleLoads;
-    static bool s_bRefuseVoices;
-    static bool s_bRefuseStreamOpens;
+    // The newest kept record of that kind whose first argument is iA; null when there is none.
+    static const Tavik_Platform_SoundCall* FindLast(Tavik_Platform_SoundCall::Kind eKind, int32_t iA);
 
 private:
     static bool s_bEnabled;

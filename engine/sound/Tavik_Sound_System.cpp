@@ -678,6 +678,9 @@ bool Tavik_Sound_System::InitStreamedSounds(const char* pszPath) {
     if (s_uNumStreamedSoundFiles >= MAX_STREAMED_SOUND_FILES || pszPath == nullptr) {
         return false;
     }
+    if (!Platform_InitStreamedSounds(pszPath)) {
+        return false;
+    }
     char acPath[STREAMED_SOUND_PATH_LENGTH + 1];
     uint32_t uLength = 0;
     for (; pszPath[uLength] != '\0' && uLength < STREAMED_SOUND_PATH_LENGTH; ++uLength) {
@@ -689,13 +692,15 @@ bool Tavik_Sound_System::InitStreamedSounds(const char* pszPath) {
     return true;
 }
 
-void Tavik_Sound_System::AddStreamingSoundData(uint32_t /*uUnused*/, uint32_t uOffset, uint32_t uSize,
+void Tavik_Sound_System::AddStreamingSoundData(uint32_t uUnused, uint32_t uOffset, uint32_t uSize,
                                                Tavik_Sound_ID uID) {
     if (s_uNumStreamedSoundFiles == 0) {
         return;
     }
-    const int32_t iIndex = SoundLoadedByPlatformCode(uID);
-    if (iIndex < 0) {
+    // The console registers the id (SoundLoadedByPlatformCode) and records where the sound lies; a
+    // sound it skips (an id already loaded, a region outside its file) is not recorded here either.
+    const int32_t iIndex = Platform_AddStreamingSoundData(uUnused, uOffset, uSize, uID);
+    if (iIndex < 0 || iIndex >= MAX_LOADED_SOUNDS) {
         return;
     }
     Tavik_LoadedSound& xSound = s_pxLoadedSounds[iIndex];

@@ -353,6 +353,10 @@ public:
     static float Platform_GetStreamingSoundPosition(int32_t iHandle);
     static float Platform_GetStreamingSoundLength(int32_t iHandle);
     static void Platform_EnsureAllStreamingSoundsAreStopped();
+    // The console's registry of streamed-sound files: false when it refuses the file; the loaded
+    // index the console registered the sound under, or -1 when it skipped it.
+    static bool Platform_InitStreamedSounds(const char* pszPath);
+    static int32_t Platform_AddStreamingSoundData(uint32_t uUnused, uint32_t uOffset, uint32_t uSize, Tavik_Sound_ID uID);
 
     // ---- State --------------------------------------------------------------------------------------------------
     static Tavik_Sound_Handler s_xPermanentHandler;

@@ -2,15 +2,19 @@
 // missing-controller check, the screen for damaged flash memory, menu control and video playback.
 #include "game/menus/KX_Menus.h"
 
+#include <cstring>
+
 #include "console/fatal.h"
 #include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_Input.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_Wii_Bink.h"
 #include "engine/platform/Tavik_Wii_Controller.h"
 #include "engine/platform/Tavik_Wii_NAND.h"
 #include "engine/render/Tavik_Texture_Management.h"
+#include "engine/text/Tavik_FMVSubtitles.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Connection.h"
@@ -39,6 +43,24 @@ constexpr uint32_t kFlashCorruptMessageSize = 256;
 constexpr uint32_t kVideoPathSize = 31;
 
 const char* g_szLastFilenameNoExt = nullptr;
+
+// On a 4:3 screen the attract video is widened to 4/3 of the screen's width with its sides cut off,
+// and every other video is letterboxed to three quarters of the screen's height. A 16:9 screen shows
+// them as they are.
+void VideoSizeCallback(Tavik_Wii_Bink::Movie_Render_Params& params) {
+    if (params.m_bWidescreen) {
+        return;
+    }
+    const float screenWidth = static_cast<float>(Tavik_GX::GetScreenWidth());
+    const float screenHeight = static_cast<float>(Tavik_GX::GetScreenHeight());
+    if (g_szLastFilenameNoExt != nullptr && std::strcmp(g_szLastFilenameNoExt, "attract") == 0) {
+        params.m_fDestWidth = screenWidth * 4.0f / 3.0f;
+        params.m_fDestX = (screenWidth - params.m_fDestWidth) / 2.0f;
+    } else {
+        params.m_fDestHeight = screenHeight * 0.75f;
+        params.m_fDestY = (screenHeight - params.m_fDestHeight) / 2.0f;
+    }
+}
 
 struct ErrorPageTexts {
     int32_t m_iPageID;
@@ -176,9 +198,10 @@ void KX_Menus::Platform_PlayFMV(const char* name, const char* folder, bool langu
         Tavik_PrintfToBfrArgs(path, kVideoPathSize, true, "%s/%s", "ntsc", name);
     }
     g_szLastFilenameNoExt = name;
-    // The video player of this host is not there yet: the video ends at once.
-    KX_Connection::Log(2, u"Video %S (sound track %d%S) is not played: no video player", path, soundTrack,
-                       skippable ? ", skippable" : "");
+    if (Tavik_Wii_Bink::PlayFMV(path, soundTrack, skippable, VideoSizeCallback,
+                                Tavik_FMVSubtitles::RenderSubtitleByTime) < 0) {
+        KX_Connection::Log(2, u"Video %S is not on the disc", path);
+    }
     g_szLastFilenameNoExt = nullptr;
 }
 

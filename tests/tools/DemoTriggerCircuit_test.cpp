@@ -1,5 +1,6 @@
 // The demo level's trigger circuit, made from its own records and static messages: its first round runs
-// on the first frame of play, and while play goes on the ticker it starts drives the counter, the gate
+// on the first frame of play (after asking for the level's opening video, which this world's empty disc
+// does not have), and while play goes on the ticker it starts drives the counter, the gate
 // and the splitter twice more, until the splitter's last output stops it; every set they send shows in
 // the log.
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -63,14 +64,15 @@ protected:
 
 TEST_F(DemoTriggerCircuit, TheFirstFrameRunsOneRoundAndAPausedGameNoMore) {
     LoadCircuit();
-    for (uint16_t guid = 5100; guid <= 5105; ++guid) {
+    for (uint16_t guid = 5100; guid <= 5106; ++guid) {
         ASSERT_NE(Tavik_Entity_Server::s_xList.FindObject(guid), nullptr) << guid;
     }
     Frame(1.0f / 60.0f);
     for (int frame = 0; frame < 60; ++frame) {
         Frame(0.0f);
     }
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Counted trigger 5102: count 2 passes 2, set 1",
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Video ntsc/cutscene/demo_intro is not on the disc",
+                                                    "Counted trigger 5102: count 2 passes 2, set 1",
                                                     "Logic trigger 5103: true, set 2",
                                                     "Splitter 5104: output 0, set 3"}));
 }
@@ -95,6 +97,7 @@ TEST_F(DemoTriggerCircuit, PlayRunsItThreeTimesEachSplitterOutputOnceAndThenItRe
             sent.push_back(std::to_string(frame) + ": " + line);
         }
     }
+    expected.push_back("0: Video ntsc/cutscene/demo_intro is not on the disc");
     for (const Round& round : rounds) {
         const std::string frame = std::to_string(round.frame) + ": ";
         expected.push_back(frame + "Counted trigger 5102: count 2 passes 2, set 1");

@@ -7,6 +7,7 @@
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/TextFileWriter.h"
 #include "tools/lib/TplWriter.h"
+#include "tools/lib/VideoFileWriter.h"
 
 namespace tools {
 namespace {
@@ -34,6 +35,16 @@ bool WriteStartupPictures(const std::string& discFolder) {
     return WriteDiscFile(discFolder, "graphics/sphereshade.tpl", MakeSphereShadeTpl()) && written;
 }
 
+// The front end's videos and the demo level's opening video, each with a tone.
+bool WriteDemoVideos(const std::string& discFolder) {
+    bool written = true;
+    for (const DemoVideo& video : MakeDemoVideos()) {
+        const std::vector<uint8_t> bytes = WriteVideoFile(video.description);
+        written = !bytes.empty() && WriteDiscFile(discFolder, video.discName, bytes) && written;
+    }
+    return written;
+}
+
 }  // namespace
 
 bool WriteDemoDisc(const std::string& discFolder) {
@@ -44,7 +55,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     }
     WriteDemoTextFiles(discFolder);
     const bool pictures = WriteStartupPictures(discFolder);
-    return WriteDemoLevel(discFolder) && pictures;
+    const bool videos = WriteDemoVideos(discFolder);
+    return WriteDemoLevel(discFolder) && pictures && videos;
 }
 
 }  // namespace tools

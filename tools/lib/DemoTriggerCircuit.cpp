@@ -4,6 +4,8 @@
 
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LogicBlockWriter.h"
+#include "tools/lib/TriggerRecordWriter.h"
+#include "tools/lib/VideoFileWriter.h"
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace tools {
@@ -19,6 +21,8 @@ constexpr uint32_t kCounter = 5102;
 constexpr uint32_t kGate = 5103;
 constexpr uint32_t kSplitter = 5104;
 constexpr uint32_t kTicker = 5105;
+constexpr uint32_t kOpeningVideo = 5106;
+constexpr uint16_t kVideoTriggerType = 28;
 
 // The blocks of static-message set 0.
 enum : uint16_t {
@@ -82,6 +86,10 @@ void AddDemoTriggerCircuit(ChunkWriter& chunks) {
                                                                     .outputs = {{.messageSet = kFastSet},
                                                                                 {.messageSet = kSlowSet},
                                                                                 {.messageSet = kStopSet}}})});
+    // The level's opening video, played when the starter fires on the first frame of play.
+    std::vector<uint8_t> video = TriggerRecordWriter::TriggerRecord({}, {});
+    TriggerRecordWriter::FMVTrigger(video, {.name = DemoLevelOpeningVideoName()});
+    EntityFileWriter::Entity(chunks, {.guid = kOpeningVideo, .type = kVideoTriggerType, .data = video});
     EntityFileWriter::Entity(chunks, {.guid = kTicker,
                                       .type = kTimelineTriggerType,
                                       .data = VolumeTimeTriggerWriter::TimelineTriggerRecord(
@@ -101,7 +109,7 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
                      {Message(kTrigger, kSplitter), Message(kClearInput, kGate, LogicBlockWriter::MessageWord(1))},
                      {Message(kActivate, kTicker), Retime(0.25f)},
                      {Retime(0.5f)},
-                     {Message(kTrigger, kProxy), Message(kTrigger, kProxy)},
+                     {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy)},
                      {Message(kStop, kTicker)},
                  }});
 }

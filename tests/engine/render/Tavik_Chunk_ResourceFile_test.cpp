@@ -12,6 +12,7 @@
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_ConsoleResource_Store.h"
 #include "tests/engine/render/ResourceChunkFixture.h"
+#include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/TplWriter.h"
 
@@ -214,7 +215,8 @@ TEST_F(ResourceFileChunk, SoundBanksPropertiesAndMappingsReachTheSoundStore) {
     bank.kind = ResourceFileRecord::SOUND_BANK;
     bank.parameter = 0x500;  // the sound id
     bank.name = "\\sounds\\gun.wav";
-    bank.data = std::vector<uint8_t>(12, 0xAB);
+    // A real sample entry: the console's voice path reads and checks what it is given.
+    bank.data = tools::AdpcmEncoder::SoundBankEntry(tools::AdpcmEncoder::Tone(1000.0f, 0.5f, 32000, 28), 32000, false);
     ResourceChunkWriter::ResourceFile(writer, bank);
     ResourceFileRecord assigned = bank;
     assigned.parameter = Tavik_Sound_System::ASSIGN_ID;
@@ -242,7 +244,7 @@ TEST_F(ResourceFileChunk, SoundBanksPropertiesAndMappingsReachTheSoundStore) {
     EXPECT_EQ(gun->m_uNameHash, Tavik_GetHashID("sounds\\gun.wav")) << "leading slashes are not hashed";
     const Tavik_LoadedSound* gunRecord = Tavik_Sound_System::GetLoadedSound(Tavik_Sound_System::GetLoadedIndex(0x500));
     ASSERT_NE(gunRecord, nullptr);
-    EXPECT_EQ(gunRecord->m_uSize, 12u);
+    EXPECT_EQ(gunRecord->m_uSize, bank.data.size());
     EXPECT_STREQ(gunRecord->m_xName.GetText(), "\\sounds\\gun.wav");
 
     const Tavik_Sound_ID door = Tavik_Sound_System::GetSoundIDFromHash(Tavik_GetHashID("sounds\\door.wav"));
@@ -264,7 +266,8 @@ TEST_F(ResourceFileChunk, TheStreamedSoundTableRegistersTheOpenFile) {
     ResourceFileRecord table;
     table.kind = ResourceFileRecord::CONSOLE_RESOURCE;
     table.parameter = Tavik_Chunk_ResourceFile::CONSOLE_STREAMED_SOUNDS;
-    table.data = ResourceChunkWriter::StreamedSoundsData({{0x700, 4096, 512}, {0x701, 8192, 256}});
+    // The regions lie inside the file: the console refuses one that does not.
+    table.data = ResourceChunkWriter::StreamedSoundsData({{0x700, 16, 32}, {0x701, 48, 24}});
     ResourceChunkWriter::ResourceFile(writer, table);
     ResourceFileRecord empty = table;
     empty.data = ResourceChunkWriter::StreamedSoundsData({});
@@ -277,8 +280,8 @@ TEST_F(ResourceFileChunk, TheStreamedSoundTableRegistersTheOpenFile) {
     const Tavik_LoadedSound* second = Tavik_Sound_System::GetLoadedSound(Tavik_Sound_System::GetLoadedIndex(0x701));
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->m_ucStatus, Tavik_LoadedSound::STATUS_STREAMED);
-    EXPECT_EQ(second->m_uStreamOffset, 8192u);
-    EXPECT_EQ(second->m_uStreamSize, 256u);
+    EXPECT_EQ(second->m_uStreamOffset, 48u);
+    EXPECT_EQ(second->m_uStreamSize, 24u);
     EXPECT_EQ(second->m_uStreamFile, 0u);
 }
 

@@ -160,7 +160,7 @@ TEST_F(ModuleReverbStore, EveryChunkKeepsTheDefaultItCarries) {
 TEST_F(ModuleReverbStore, TheSoundSystemHandsTheConsoleTheListenersReverbWhenItChanges) {
     Tavik_ProjectHooksOverride<Tavik_Sound_System::ProjectHooks> hooks(Tavik_Sound_System::s_xProjectHooks);
     hooks->pfnLoadCoreProjectSounds = [] { return 0; };
-    Tavik_Platform_SoundRecorder::ResetState();
+    Tavik_Platform_SoundRecorder::Clear();
     Tavik_Platform_SoundRecorder::Enable(true);
     Tavik_Sound_System::Initialise();
     LoadLevel();
@@ -186,7 +186,6 @@ TEST_F(ModuleReverbStore, TheSoundSystemHandsTheConsoleTheListenersReverbWhenItC
     Tavik_Sound_System::Shutdown();
     Tavik_Platform_SoundRecorder::Enable(false);
     Tavik_Platform_SoundRecorder::Clear();
-    Tavik_Platform_SoundRecorder::ResetState();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/platform/Tavik_Platform_Sound.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/sound/Tavik_Sound_System.h"
 
@@ -58,11 +59,11 @@ protected:
         m_xHooks->pfnProject_Adjust2dVolume = [](int32_t, float& volume) { return volume != 0.0f; };
         g_sReports.clear();
         console::os::SetReportSink(CaptureReport);
-        Recorder::ResetState();
+        Tavik_FileAccess::Initialise();
         Recorder::Clear();
         Recorder::Enable(true);
         SS::Initialise();
-        ASSERT_GE(SS::SoundLoadedByPlatformCode(kSound), 0);
+        ASSERT_TRUE(sound_test::LoadSample(kSound, "emitter.wav"));
         Tavik_Random::Initialise();
         Tavik_Phonon_System::Reset();
         Tavik_Phonon_System::s_uNextGuid = Tavik_Phonon_System::FIRST_AUTOMATIC_GUID;
@@ -80,9 +81,9 @@ protected:
         Tavik_Phonon_System::s_bDisablePhonons = false;
         Tavik_Phonon_System::s_fVolumeScale = 1.0f;
         SS::Shutdown();
+        Tavik_FileAccess::Shutdown();
         Recorder::Enable(false);
         Recorder::Clear();
-        Recorder::ResetState();
         Tavik_Timers::s_fGameTime = m_fSavedGameTime;
         Tavik_Camera::SetCurrentCamera(0);
         Tavik_Camera::SetToDefaults();
@@ -134,7 +135,9 @@ protected:
     static void FinishShot(const Tavik_Phonon& phonon) {
         const Tavik_ActiveSoundSample* record = SS::GetActiveSound(phonon.m_iSoundHandle);
         ASSERT_NE(record, nullptr);
-        Recorder::GetVoice(record->m_iVoice).m_bPlaying = false;
+        ASSERT_GE(record->m_iVoice, 0);
+        sound_test::RunOutOneShots();
+        ASSERT_FALSE(SS::PlatformSoundIsPlaying(record->m_iVoice));
     }
 
     // The generator's next draws, taken from a copy so that the emitters' own draws are not disturbed.
@@ -241,7 +244,7 @@ TEST_F(PhononFrames, ASoundTheCoreCannotGiveIsAskedForAgainNextFrame) {
     ListenAt(Near());
     Frame();
     EXPECT_FALSE(phonon->HoldsSound());
-    ASSERT_GE(SS::SoundLoadedByPlatformCode(0x9999), 0);
+    ASSERT_TRUE(sound_test::LoadSample(0x9999, "late.wav"));
     Frame();
     EXPECT_TRUE(phonon->HoldsSound());
     EXPECT_EQ(SS::GetSoundID(phonon->m_iSoundHandle), 0x9999u);
@@ -495,7 +498,7 @@ TEST_F(PhononFrames, AHandleTheCoreTookBackIsDroppedWithoutStoppingItsNewOwner) 
     // The record is freed behind the emitter's back and handed to another sound.
     int32_t stolen = phonon->m_iSoundHandle;
     SS::DestroySound(stolen);
-    ASSERT_GE(SS::SoundLoadedByPlatformCode(0x7777), 0);
+    ASSERT_TRUE(sound_test::LoadSample(0x7777, "other.wav"));
     int32_t other = SS::CreateSound(0x7777);
     ASSERT_EQ(other, phonon->m_iSoundHandle);
     ListenAt(Far());

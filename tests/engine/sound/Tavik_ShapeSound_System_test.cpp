@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_ProjectHooks.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/platform/Tavik_Platform_Sound.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 #include "engine/sound/Tavik_Sound_System.h"
 
 namespace {
@@ -24,16 +25,16 @@ class ShapeSounds : public testing::Test {
 protected:
     void SetUp() override {
         m_xHooks->pfnLoadCoreProjectSounds = [] { return 0; };
-        Tavik_Platform_SoundRecorder::ResetState();
+        Tavik_FileAccess::Initialise();
         SS::Initialise();
-        ASSERT_GE(SS::SoundLoadedByPlatformCode(kCrash), 0);
+        ASSERT_TRUE(sound_test::LoadSample(kCrash, "crash.wav"));
         Tavik_ShapeSound_System::Reset();
         Tavik_Random::Initialise();
     }
     void TearDown() override {
         Tavik_ShapeSound_System::Reset();
         SS::Shutdown();
-        Tavik_Platform_SoundRecorder::ResetState();
+        Tavik_FileAccess::Shutdown();
     }
 
     static void Add(uint32_t shape, uint32_t sound) { Tavik_ShapeSound_System::s_xHandler.AddShapeSounds({shape, 0, sound}); }

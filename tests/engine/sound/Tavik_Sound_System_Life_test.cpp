@@ -17,9 +17,9 @@ constexpr Tavik_Sound_ID kCoreMapping = 0xC1;
 constexpr Tavik_Sound_ID kFirstAssignedID = 0x10008000u;
 
 int32_t LoadTestCoreBank() {
-    SS::LoadSoundFromResourceFile(-1, 8, kCore, "core.wav");
+    LoadSample(kCore, "core.wav");
     SS::LoadSoundIDMapping(kCoreMapping, kCore, 0);
-    SS::LoadSoundFromResourceFile(-1, 8, kFirstAssignedID, "taken.wav");
+    LoadSample(kFirstAssignedID, "taken.wav");
     return 1;
 }
 
@@ -49,12 +49,13 @@ TEST_F(Life, ResetKeepsTheCoreBankAndDropsTheLevelsSounds) {
     SS::Initialise();
     const int32_t coreIndex = SS::GetLoadedIndex(kCore);
     ASSERT_GE(coreIndex, 0);
-    EXPECT_EQ(Recorder::GetSampleStatus(coreIndex), Recorder::SAMPLE_PERMANENT) << "loaded before the reset point";
+    EXPECT_EQ(Tavik_Wii_Sound::GetLoadStatus(coreIndex), Tavik_Wii_Sound::STATUS_PERMANENT_DSP)
+        << "loaded before the reset point";
 
     // The level brings its own sound under the core's id (found first), and an assigned id skips the
     // one the core bank holds.
-    ASSERT_TRUE(SS::LoadSoundFromResourceFile(-1, 8, kCore, "level_core.wav"));
-    ASSERT_TRUE(SS::LoadSoundFromResourceFile(-1, 8, SS::ASSIGN_ID, "assigned.wav"));
+    ASSERT_TRUE(LoadSample(kCore, "level_core.wav"));
+    ASSERT_TRUE(LoadSample(SS::ASSIGN_ID, "assigned.wav"));
     EXPECT_NE(SS::GetLoadedIndex(kCore), coreIndex);
     EXPECT_EQ(SS::GetSoundIDFromHash(Tavik_GetHashID("assigned.wav")), 0x10004000u);
     const int32_t coreSound = SS::PlayLoopingSound(kCoreMapping, &kNear, -1.0f, -1.0f);
@@ -162,28 +163,34 @@ TEST_F(Life, GameplayPausesNestAndAnUnmatchedUnpauseIsIgnored) {
 
 TEST_F(Life, SystemPausesTakeTheStreamsAndEmittersAlong) {
     const int32_t sound = SS::PlayLoopingSound(kSound, &kNear, -1.0f, -1.0f);
+    // The stream's file only has to be on the disc for the channel to open (its decoding is not wanted).
+    SampleDisc().WriteFile("music.bik", std::vector<uint8_t>(64, 0));
     const int32_t stream = SS::CreateStreamingSound("music.bik", SS::SOUNDGROUP_MUSIC);
+    ASSERT_GE(stream, 0);
     SS::PlayStreamingSound(stream, true, false);
+    Recorder::Clear();
     SS::PauseAllSystems(false);
     SS::PauseAllSystems(false);
     EXPECT_TRUE(VoiceOf(sound).m_bPaused);
-    EXPECT_TRUE(Recorder::GetStream(stream).m_bPaused);
+    EXPECT_EQ(Recorder::CountOf(Call::PAUSE_STREAM), 1u) << "the stream is paused once";
     EXPECT_TRUE(Tavik_Phonon_System::s_bDisablePhonons);
     EXPECT_EQ(SS::s_uNumActivePauses, 1u);
     SS::UnpauseAllSystems();
-    EXPECT_TRUE(Recorder::GetStream(stream).m_bPaused);
+    EXPECT_EQ(Recorder::CountOf(Call::RESUME_STREAM), 0u) << "one system pause still stands";
     SS::UnpauseAllSystems();
     EXPECT_FALSE(VoiceOf(sound).m_bPaused);
-    EXPECT_FALSE(Recorder::GetStream(stream).m_bPaused);
+    EXPECT_EQ(Recorder::CountOf(Call::RESUME_STREAM), 1u);
     EXPECT_FALSE(Tavik_Phonon_System::s_bDisablePhonons);
     EXPECT_EQ(SS::s_uNumActivePauses, 0u);
 
     SS::UnpauseAllSystems();
     EXPECT_EQ(SS::s_uNumSystemPauses, 0u) << "an unmatched unpause is ignored";
+    Recorder::Clear();
     SS::PauseAllSystems(true);
     EXPECT_TRUE(VoiceOf(sound).m_bPaused);
-    EXPECT_FALSE(Recorder::GetStream(stream).m_bPlaying) << "the release form stops the streams";
-    EXPECT_TRUE(Recorder::GetStream(stream).m_bOpen) << "but keeps them open";
+    EXPECT_EQ(Recorder::CountOf(Call::STOP_STREAM), 1u) << "the release form stops the streams";
+    EXPECT_EQ(Recorder::CountOf(Call::RELEASE_STREAM), 0u) << "but keeps them open";
+    EXPECT_EQ(SS::GetNumStreamingSoundsInUse(), 1);
     EXPECT_EQ(Recorder::CountOf(Call::ENSURE_STREAMS_STOPPED), 1u);
     SS::UnpauseAllSystems();
 }
@@ -215,13 +222,13 @@ TEST_F(Life, AMappedSoundStopsBeforeItsSampleIsUnloaded) {
     // is unloaded first and the mapping's records, which play that sample, would otherwise play on.
     constexpr Tavik_Sound_ID sampleID = 0x08;
     constexpr Tavik_Sound_ID mappedID = 0x20;
-    ASSERT_TRUE(SS::LoadSoundFromResourceFile(-1, 8, sampleID, "sample.wav"));
+    ASSERT_TRUE(LoadSample(sampleID, "sample.wav"));
     SS::LoadSoundIDMapping(mappedID, sampleID, 0);
     const int32_t sampleIndex = SS::GetLoadedIndex(sampleID);
     const int32_t handle = SS::PlayLoopingSound(mappedID, &kNear, -1.0f, -1.0f);
     ASSERT_GE(handle, 0);
     const int32_t voice = Record(handle).m_iVoice;
-    ASSERT_EQ(Recorder::GetVoice(voice).m_iSample, sampleIndex);
+    ASSERT_EQ(ViewVoice(voice).m_iSample, sampleIndex);
     Recorder::Clear();
     SS::Shutdown();  // records held by callers are still alive when the samples go
     const int32_t destroyed = FindCall(Call::DESTROY_SOUND, voice);
@@ -234,21 +241,19 @@ TEST_F(Life, AMappedSoundStopsBeforeItsSampleIsUnloaded) {
 
 TEST_F(Life, ASampleTheConsoleRefusesIsNotRegistered) {
     const int32_t loaded = SS::GetNumLoadedSounds();
-    Recorder::s_bRefuseSampleLoads = true;
-    EXPECT_FALSE(SS::LoadSoundFromResourceFile(-1, 8, 0x33, "refused.wav"));
-    Recorder::s_bRefuseSampleLoads = false;
+    EXPECT_FALSE(LoadSample(0x33, "refused.wav", UnknownEntry()));
     EXPECT_FALSE(SS::SoundIsLoaded(0x33));
     EXPECT_EQ(SS::GetSoundIDFromHash(Tavik_GetHashID("refused.wav")), 0u);
     EXPECT_EQ(SS::GetNumLoadedSounds(), loaded) << "its loaded index is free again";
-    EXPECT_TRUE(SS::LoadSoundFromResourceFile(-1, 8, 0x33, "refused.wav")) << "and the id can be loaded later";
+    EXPECT_TRUE(LoadSample(0x33, "refused.wav")) << "and the id can be loaded later";
 }
 
 TEST_F(Life, AGameHookRefusingASoundSkipsIt) {
     Tavik_ProjectHooksOverride<SS::ProjectHooks> hooks(SS::s_xProjectHooks);
     hooks->pfnProject_ShouldLoadSound = [](Tavik_Sound_ID id) { return id != 0x44; };
     Recorder::Clear();
-    EXPECT_FALSE(SS::LoadSoundFromResourceFile(-1, 8, 0x44, "no.wav"));
-    EXPECT_TRUE(SS::LoadSoundFromResourceFile(-1, 8, 0x45, "yes.wav"));
+    EXPECT_FALSE(LoadSample(0x44, "no.wav"));
+    EXPECT_TRUE(LoadSample(0x45, "yes.wav"));
     EXPECT_EQ(Recorder::CountOf(Call::LOAD_SOUND), 1u) << "the refused sample never reaches the console";
 }
 

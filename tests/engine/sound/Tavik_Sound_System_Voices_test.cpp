@@ -27,7 +27,7 @@ TEST_F(Voices, AnAudibleSoundPlaysOnAVoiceAtThreeQuartersScale) {
     const int32_t handle = SS::Create3dSound(kSound, &kAhead, 21.0f, 1.0f);
     ASSERT_TRUE(SS::PlaySound(handle, true));
     ASSERT_GE(Record(handle).m_iVoice, 0);
-    const Recorder::Voice& voice = VoiceOf(handle);
+    const VoiceView voice = VoiceOf(handle);
     EXPECT_TRUE(voice.m_bPlaying);
     EXPECT_TRUE(voice.m_bLooping);
     EXPECT_EQ(voice.m_iSample, SS::GetLoadedIndex(kSound));
@@ -115,7 +115,7 @@ TEST_P(VoiceGiveUp, TheVoiceGoesInTheEleventhSilentUpdate) {
             EXPECT_FLOAT_EQ(VoiceOf(kept).m_fVolume, lastVolume) << "keeps its last volume, update " << update;
         }
     } else {
-        VoiceOf(kept).m_bPlaying = false;
+        RunOutOneShots();
         for (int update = 1; update <= 10; ++update) {
             SS::Update();
             ASSERT_GE(Record(kept).m_iVoice, 0) << "update " << update;
@@ -157,9 +157,7 @@ TEST_F(Voices, OneShotsFreeThemselvesWhenFinished) {
     ASSERT_EQ(SS::GetNumActiveSounds(), 2);
     SS::Update();
     EXPECT_EQ(SS::GetNumActiveSounds(), 2) << "still playing";
-    for (int32_t voice = 0; voice < Recorder::kNumVoices; ++voice) {
-        Recorder::GetVoice(voice).m_bPlaying = false;
-    }
+    RunOutOneShots();
     SS::Update();
     EXPECT_EQ(SS::GetNumActiveSounds(), 0);
     EXPECT_EQ(Recorder::CountOf(Call::DESTROY_SOUND), 2u);
@@ -184,12 +182,12 @@ TEST_F(Voices, StopAllLeavesTheRecordsCallersHold) {
 
 TEST_F(Voices, RunningOutOfVoices) {
     std::vector<int32_t> loops;
-    for (int32_t i = 0; i < Recorder::kNumVoices; ++i) {
+    for (int32_t i = 0; i < kNumVoices; ++i) {
         loops.push_back(SS::PlayLoopingSound(kSound, &kAhead, -1.0f, -1.0f));
         ASSERT_GE(loops.back(), 0) << i;
     }
     EXPECT_EQ(SS::PlayLoopingSound(kSound, &kAhead, -1.0f, -1.0f), -1);
-    EXPECT_EQ(SS::GetNumActiveSounds(), Recorder::kNumVoices) << "the refused loop's record is destroyed";
+    EXPECT_EQ(SS::GetNumActiveSounds(), kNumVoices) << "the refused loop's record is destroyed";
     const int32_t oneShot = SS::Create3dSound(kSound, &kAhead, -1.0f, -1.0f);
     EXPECT_FALSE(SS::PlaySound(oneShot, false));
 
@@ -204,10 +202,11 @@ TEST_F(Voices, RunningOutOfVoices) {
 }
 
 TEST_F(Voices, ARefusedVoiceIsGivenBack) {
-    Recorder::s_bRefuseVoices = true;
-    EXPECT_EQ(SS::PlayLoopingSound(kSound, &kAhead, -1.0f, -1.0f), -1);
-    Recorder::s_bRefuseVoices = false;
-    for (int32_t i = 0; i < Recorder::kNumVoices; ++i) {
+    {
+        const AllVoicesTaken taken;
+        EXPECT_EQ(SS::PlayLoopingSound(kSound, &kAhead, -1.0f, -1.0f), -1);
+    }
+    for (int32_t i = 0; i < kNumVoices; ++i) {
         ASSERT_GE(SS::PlayLoopingSound(kSound, &kAhead, -1.0f, -1.0f), 0) << "every voice is still free: " << i;
     }
 }
