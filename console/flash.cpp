@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -441,6 +442,34 @@ int32_t Delete(const char* name) {
         return kResultAccess;
     }
     if (unlink(path.c_str()) != 0) {
+        return FromErrno(errno);
+    }
+    return kResultOk;
+}
+
+int32_t Rename(const char* oldName, const char* newName) {
+    if (const int32_t fault = TakeFault(Operation::Rename); fault != kResultOk) {
+        return fault;
+    }
+    if (!IsValidName(oldName) || !IsValidName(newName)) {
+        return kResultInvalid;
+    }
+    std::lock_guard guard(GetState().lock);
+    const std::string oldPath = PathOf(oldName);
+    const std::string newPath = PathOf(newName);
+    struct stat status {};
+    if (lstat(oldPath.c_str(), &status) != 0) {
+        return FromErrno(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return kResultAccess;
+    }
+    // Only a regular file may be replaced; a link or folder under the new name stays.
+    if (lstat(newPath.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        return kResultAccess;
+    }
+    // The host's rename replaces the target in one step, as the console's move does.
+    if (rename(oldPath.c_str(), newPath.c_str()) != 0) {
         return FromErrno(errno);
     }
     return kResultOk;

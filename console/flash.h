@@ -92,6 +92,9 @@ int32_t Seek(FileInfo* info, int32_t offset, SeekOrigin origin);
 int32_t Read(FileInfo* info, void* buffer, uint32_t length);
 int32_t Write(FileInfo* info, const void* data, uint32_t length);
 int32_t Delete(const char* name);
+// Renames a file, replacing a file already under the new name in one step: the new name names either the
+// old file or the renamed one, never a partial file, whatever happens during the request.
+int32_t Rename(const char* oldName, const char* newName);
 // Whether a save of this many blocks and files fits; *answer gets the kCheck* bits that fall short
 // (0: it fits).
 int32_t Check(uint32_t blocks, uint32_t files, uint32_t* answer);
@@ -156,7 +159,7 @@ void ResetCapacity();
 // Makes the next `count` requests of one kind (or of any kind) fail with `result` before touching a
 // file, as the library would report a busy, corrupt or full memory. Asynchronous requests are counted
 // when they run.
-enum class Operation { Any, ChangeDir, Create, Open, Close, GetLength, Seek, Read, Write, Delete, Check };
+enum class Operation { Any, ChangeDir, Create, Open, Close, GetLength, Seek, Read, Write, Delete, Check, Rename };
 void InjectFault(Operation operation, int32_t result, uint32_t count = 1);
 void ClearFaults();
 

@@ -248,6 +248,11 @@ public:
     // Whether the transport handled the message itself (before the game's handler).
     static bool Platform_ClientMessageHandler(Tavik_Message* message);
     static bool Platform_ServerMessageHandler(Tavik_Message* message);
+    // A stand-in for the wire: the console half hands it every message it is given to send (machine 0
+    // is the server connection), so that a test can play the other machine. Null, the default: nothing
+    // leaves the console. The message stays the router's.
+    using Platform_Loopback = void (*)(const Tavik_Message* message, uint32_t machine);
+    static void Platform_SetLoopback(Platform_Loopback loopback);
 
     // ---- State --------------------------------------------------------------------------------------
     static Tavik_Network_MessagePool* s_pxMessagePool;

@@ -518,6 +518,13 @@ bool Tavik_Wii_NAND::DeleteFile(const char* name) {
     return Checked(flash::Delete(name)) == flash::kResultOk;
 }
 
+bool Tavik_Wii_NAND::RenameFile(const char* oldName, const char* newName) {
+    if (IsBusy()) {
+        return false;
+    }
+    return Checked(flash::Rename(oldName, newName)) == flash::kResultOk;
+}
+
 int32_t Tavik_Wii_NAND::GetFileSize(const char* name) {
     flash::FileInfo file;
     if (Checked(flash::Open(name, &file, flash::kModeRead)) != flash::kResultOk) {

@@ -42,6 +42,10 @@ public:
                           bool asynchronous = false, uint32_t offset = 0);
     // Refused (false) while busy; otherwise whether the file was deleted.
     static bool DeleteFile(const char* name);
+    // Renames a file over another: the new name then names the renamed file, and a file already under it
+    // is replaced in one step (a crash leaves either the old or the new file, never a partial one).
+    // Refused (false) while busy; otherwise whether the library renamed it.
+    static bool RenameFile(const char* oldName, const char* newName);
     // The file's length, or -1 when it cannot be opened or measured.
     static int32_t GetFileSize(const char* name);
 

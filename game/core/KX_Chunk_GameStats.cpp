@@ -7,13 +7,17 @@ bool KX_Chunk_GameStats::Process(Tavik_Chunk_Stream& xStream) {
     if (m_xHeader.GetVersion() > 0) {
         return false;
     }
-    uint8_t aucBlock[KX_GameStats::kBlockSize];
-    if (!xStream.ReadData(aucBlock, sizeof aucBlock)) {
+    // The block's own version word says how long it is (60 or 64 bytes); at most the block is read.
+    uint8_t aucBlock[KX_GameStats::kBlockSize] = {};
+    const uint32_t uLeft = xStream.GetChunkBytesLeft();
+    const uint32_t uSize = uLeft < sizeof aucBlock ? uLeft : static_cast<uint32_t>(sizeof aucBlock);
+    if (!xStream.ReadData(aucBlock, uSize)) {
         return false;
     }
-    return KX_GameStats::InitialiseFromChunkBuffer(aucBlock, sizeof aucBlock);
+    return KX_GameStats::InitialiseFromChunkBuffer(aucBlock, uSize);
 }
 
 bool KX_Chunk_GameStats::Process(const Tavik_Chunk_Header& /*xHeader*/, const uint8_t* pData, uint32_t uSize) {
-    return KX_GameStats::InitialiseFromChunkBuffer(pData, uSize);
+    KX_GameStats::InitialiseFromChunkBuffer(pData, uSize);
+    return true;
 }

@@ -51,7 +51,7 @@ bool KX_Chunk_PlayerSetup::Process(Tavik_Chunk_Stream& xStream) {
     if (uVersion <= 3 && !xStream.SkipData(4)) {
         return false;
     }
-    if (uVersion >= 3 && !xStream.ReadFloat(pxData->m_fFirstField)) {
+    if (uVersion >= 3 && !xStream.ReadFloat(pxData->m_fMaxHealth)) {
         return false;
     }
     if (uVersion >= 2 && uVersion <= 6) {

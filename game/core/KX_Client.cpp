@@ -37,8 +37,6 @@ constexpr float kBlurFarDistance = 5.0f;
 
 bool IsStoryGame() { return KX_Settings::s_eGameType == 0; }
 
-uint32_t DataSize(const Tavik_Message* message) { return message->m_pData != nullptr ? message->m_uSize : 0; }
-
 }  // namespace
 
 float KX_Client::GetConnectionIdleTime() { return 0.0f; }
@@ -166,25 +164,11 @@ bool KX_Client::MessageHandler(Tavik_Message* message) {
         case KX_Connection::MSG_TERMINATION:
             return KX_Connection::HandleMessage(message);
         case MSG_SCORE_ADD_PLAYER:
-            if (message->m_pData != nullptr) {
-                KX_MP_Scoring::Client_AddPlayer(message->m_pData, DataSize(message));
-            }
-            return true;
         case MSG_SCORE_REMOVE_PLAYER:
-            if (message->m_pData != nullptr) {
-                KX_MP_Scoring::Client_RemovePlayer(message->m_pData, DataSize(message));
-            }
-            return true;
         case MSG_SCORE_UPDATE:
-            if (message->m_pData != nullptr) {
-                KX_MP_Scoring::Client_UpdateScore(message->m_pData, DataSize(message));
-            }
-            return true;
         case MSG_SCORE_CHARACTER:
-            if (message->m_pData != nullptr) {
-                KX_MP_Scoring::Client_UpdateCharacterData(message->m_pData, DataSize(message));
-            }
-            return true;
+            // The score table decodes its messages and judges their senders.
+            return KX_MP_Scoring::Client_HandleMessage(*message);
         case MSG_LOBBY_STATUS: {
             KX_Lobby* const lobby = KX_Lobby::Platform_GetLobby();
             return lobby != nullptr && lobby->HandleMessage(message);

@@ -1,32 +1,301 @@
 #include "game/core/KX_GameStats.h"
 
-#include <cstring>
+#include <cmath>
+#include <cstdio>
 
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Timers.h"
 #include "engine/resource/Tavik_Chunk_SaveBlock_Stream.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_ServerWorld.h"
 
-uint8_t KX_GameStats::s_aucBlock[kBlockSize] = {};
-bool KX_GameStats::s_bLogging = false;
+bool KX_GameStats::s_bLoggingStats = false;
+float KX_GameStats::s_fTimeTaken = 0.0f;
+uint32_t KX_GameStats::s_uTotalSalvage = 0;
+
+namespace {
+
+constexpr float kNoScoreValue = -1.0f;
+constexpr uint32_t kKillMovePointsFactor = 4;
+
+// What destroying a hittable object that is not an actor is worth, by its classification.
+struct ObjectScore {
+    uint16_t m_usClassification;
+    float m_fValue;
+};
+constexpr ObjectScore kObjectScores[] = {
+    {0x8016, 25.0f},   // decapitators
+    {0x8033, 25.0f},
+    {0x8024, 200.0f},  // dropship
+    {0x8025, 200.0f},  // patrol boat
+    {0x8028, 175.0f},  // pill boxes
+    {0x802A, 175.0f},
+    {0x8037, 112.5f},  // attack dropship
+    {0x803D, 120.0f},  // decapitator launcher
+};
+
+// The record of a player while events count; null otherwise.
+KX_PlayerInfo* CountingRecord(uint32_t player) {
+    return KX_GameStats::IsLogging() ? KX_MP_Scoring::GetPlayerInfo(player) : nullptr;
+}
+
+// Rounds half away from zero into a counter's increment. Nothing for amounts that are not positive
+// numbers (a negative amount would wrap the unsigned counter); the largest counter step for huge ones.
+uint32_t RoundedAmount(float amount) {
+    if (!(amount > 0.0f)) {
+        return 0;
+    }
+    const float rounded = std::floor(amount + 0.5f);
+    return rounded >= 4294967040.0f ? 0xFFFFFF00u : static_cast<uint32_t>(rounded);
+}
+
+// The counters of the statistics block in file order from kills to damage taken (the time before and
+// damage dealt after are apart).
+uint32_t* BlockCounter(KX_PlayerInfo& info, uint32_t position) {
+    uint32_t* const counters[] = {&info.m_uKills,        &info.m_uTeamKills,      &info.m_uGrenadesThrown,
+                                  &info.m_uMinesLaid,    &info.m_uReservedCounter, &info.m_uShotsFired,
+                                  &info.m_uKillMoves,    &info.m_uSalvageCollected, &info.m_uWeapon4Kills,
+                                  &info.m_uHeadshots,    &info.m_uTankShots,      &info.m_uShotsHit,
+                                  &info.m_uDamageTaken};
+    return counters[position];
+}
+constexpr uint32_t kBlockCounters = 13;
+// The salvage-collected word's place among the block counters.
+constexpr uint32_t kSalvageCounter = 7;
+
+}  // namespace
 
 void KX_GameStats::Initialise() { Reset(); }
-void KX_GameStats::Update() {}
-void KX_GameStats::StartLogging() { s_bLogging = true; }
-void KX_GameStats::Reset() { std::memset(s_aucBlock, 0, sizeof s_aucBlock); }
-void KX_GameStats::Shutdown() { s_bLogging = false; }
-bool KX_GameStats::IsLogging() { return s_bLogging; }
-void KX_GameStats::StopLog() { s_bLogging = false; }
 
-bool KX_GameStats::InitialiseFromChunkBuffer(const uint8_t* data, uint32_t size) {
-    if (data == nullptr || size < kBlockSize) {
+void KX_GameStats::Reset() {
+    s_fTimeTaken = 0.0f;
+    s_uTotalSalvage = 0;
+}
+
+void KX_GameStats::Shutdown() {}
+
+void KX_GameStats::Update() {
+    if (s_bLoggingStats) {
+        s_fTimeTaken += Tavik_Timers::s_fGameTime;
+    }
+}
+
+float KX_GameStats::GetVictimScoreValue(uint32_t victim) {
+    KX_ServerWorld& world = KX_ServerWorld::Get();
+    float value = kNoScoreValue;
+    if (world.GetScoreValue(victim, value)) {
+        return value;
+    }
+    uint16_t classification = 0;
+    if (world.GetHittableClassification(victim, classification)) {
+        for (const ObjectScore& entry : kObjectScores) {
+            if (entry.m_usClassification == classification) {
+                return entry.m_fValue;
+            }
+        }
+    }
+    return kNoScoreValue;
+}
+
+void KX_GameStats::RegisterKill(uint32_t killer, uint32_t victim, bool weapon4) {
+    if (!s_bLoggingStats) {
+        return;
+    }
+    KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(killer);
+    if (info != nullptr) {
+        switch (KX_GameRules::GetEntityRelationship(killer, victim)) {
+            case KX_GameRules::RELATIONSHIP_SELF:
+                ++info->m_uSuicides;
+                break;
+            case KX_GameRules::RELATIONSHIP_ENEMY: {
+                ++info->m_uKills;
+                if (weapon4) {
+                    ++info->m_uWeapon4Kills;
+                }
+                info->m_uPoints += RoundedAmount(GetVictimScoreValue(victim));
+                break;
+            }
+            case KX_GameRules::RELATIONSHIP_FRIENDLY:
+                ++info->m_uTeamKills;
+                break;
+            default:
+                break;
+        }
+        info->MarkChanged();
+    }
+    if (victim != killer) {
+        KX_PlayerInfo* const victimInfo = KX_MP_Scoring::GetPlayerInfo(victim);
+        if (victimInfo != nullptr) {
+            ++victimInfo->m_uDeaths;
+            victimInfo->MarkChanged();
+        }
+    }
+}
+
+void KX_GameStats::RegisterDamage(uint32_t attacker, uint32_t victim, float amount) {
+    KX_PlayerInfo* const info = CountingRecord(attacker);
+    if (info != nullptr && KX_GameRules::GetEntityRelationship(attacker, victim) == KX_GameRules::RELATIONSHIP_ENEMY) {
+        info->m_uDamageDealt += RoundedAmount(amount);
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterDamageTaken(uint32_t player, float amount) {
+    KX_PlayerInfo* const info = CountingRecord(player);
+    if (info != nullptr) {
+        info->m_uDamageTaken += RoundedAmount(amount);
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterShotFired(uint32_t player, bool hit) {
+    KX_PlayerInfo* const info = CountingRecord(player);
+    if (info != nullptr) {
+        ++info->m_uShotsFired;
+        if (hit) {
+            ++info->m_uShotsHit;
+        }
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterMineLaid(uint32_t player) {
+    KX_PlayerInfo* const info = CountingRecord(player);
+    if (info != nullptr) {
+        ++info->m_uMinesLaid;
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterGrenadeThrow(uint32_t player) {
+    KX_PlayerInfo* const info = CountingRecord(player);
+    if (info != nullptr) {
+        ++info->m_uGrenadesThrown;
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterHeadshot(uint32_t player) {
+    KX_PlayerInfo* const info = CountingRecord(player);
+    if (info != nullptr) {
+        ++info->m_uHeadshots;
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterTankshot(uint32_t player) {
+    KX_PlayerInfo* const info = CountingRecord(player);
+    if (info != nullptr) {
+        ++info->m_uTankShots;
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterSalvageCollected(uint32_t amount) {
+    if (!s_bLoggingStats || KX_MP_Scoring::GetNumberOfPlayers() != 1) {
+        return;
+    }
+    KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(0);
+    if (info != nullptr) {
+        info->m_uSalvageCollected += amount;
+        info->MarkChanged();
+    }
+}
+
+void KX_GameStats::RegisterSalvageInLevel(uint32_t amount) { s_uTotalSalvage += amount; }
+
+void KX_GameStats::RegisterKillMove(uint32_t killer, uint32_t victim) {
+    KX_PlayerInfo* const info = CountingRecord(killer);
+    if (info == nullptr) {
+        return;
+    }
+    ++info->m_uKillMoves;
+    float value = 0.0f;
+    if (KX_ServerWorld::Get().GetScoreValue(victim, value)) {
+        info->m_uPoints += kKillMovePointsFactor * RoundedAmount(value);
+    }
+    info->MarkChanged();
+}
+
+bool KX_GameStats::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    writer.WriteU32(kBlockVersion);
+    KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(0);
+    if (info == nullptr) {
+        writer.WriteZeros(kBlockSize - 4);
+        return !writer.IsInError();
+    }
+    writer.WriteFloat(s_fTimeTaken);
+    for (uint32_t position = 0; position < kBlockCounters; ++position) {
+        writer.WriteU32(*BlockCounter(*info, position));
+    }
+    writer.WriteU32(info->m_uDamageDealt);
+    return !writer.IsInError();
+}
+
+bool KX_GameStats::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version) || (version != kBlockVersion && version != kOldBlockVersion)) {
         return false;
     }
-    std::memcpy(s_aucBlock, data, kBlockSize);
+    // Everything is read before anything changes: a block cut short leaves the statistics as they were.
+    float timeTaken = 0.0f;
+    uint32_t counters[kBlockCounters] = {};
+    uint32_t damageDealt = 0;
+    reader.ReadFloat(timeTaken);
+    for (uint32_t& counter : counters) {
+        reader.ReadU32(counter);
+    }
+    if (version == kBlockVersion) {
+        reader.ReadU32(damageDealt);
+    }
+    if (reader.IsInError()) {
+        return false;
+    }
+    // A level file's block is outside data: a time that is no number of seconds counts from zero.
+    s_fTimeTaken = (std::isfinite(timeTaken) && timeTaken >= 0.0f) ? timeTaken : 0.0f;
+    s_uTotalSalvage = counters[kSalvageCounter];
+    KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(0);
+    if (info == nullptr) {
+        return true;
+    }
+    info->Reset();
+    for (uint32_t position = 0; position < kBlockCounters; ++position) {
+        *BlockCounter(*info, position) = counters[position];
+    }
+    info->m_uDamageDealt = damageDealt;
+    info->MarkChanged();
     return true;
 }
 
+bool KX_GameStats::InitialiseFromChunkBuffer(const uint8_t* data, uint32_t size) {
+    Tavik_DataReader reader(data, data != nullptr ? size : 0);
+    return InitialiseFromChunkBuffer(reader);
+}
+
 bool KX_GameStats::CreateChunk(Tavik_ProtoSaveBlock& block) {
+    uint8_t bytes[kBlockSize] = {};
+    Tavik_DataWriter writer(bytes, sizeof bytes);
+    if (!FillInChunkBuffer(writer)) {
+        return false;
+    }
     Tavik_Chunk_SaveBlock_Stream stream(&block);
     bool ok = stream.WriteChunk_Start(TAVIK_CHUNK_ID("gsts"), 0, 0);
-    ok = stream.WriteData(s_aucBlock, kBlockSize) && ok;
+    ok = stream.WriteData(bytes, kBlockSize) && ok;
     ok = stream.WriteChunk_End() && ok;
     return ok && !stream.IsInError();
+}
+
+bool KX_GameStats::Debug_ShowStats(char* text, uint32_t capacity) {
+    if (text == nullptr || capacity == 0) {
+        return false;
+    }
+    constexpr float kLongestShown = 359999.0f;  // 99:59:59
+    const float seconds = s_fTimeTaken > 0.0f ? (s_fTimeTaken < kLongestShown ? s_fTimeTaken : kLongestShown) : 0.0f;
+    const uint32_t totalSeconds = static_cast<uint32_t>(seconds);
+    const int written = std::snprintf(text, capacity, "%02u:%02u:%02u", totalSeconds / 3600, (totalSeconds / 60) % 60,
+                                      totalSeconds % 60);
+    return written > 0 && static_cast<uint32_t>(written) < capacity;
 }

@@ -49,6 +49,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerSetupData.h"
+#include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
 #include "game/fx/KX_SFX_Blur.h"
@@ -240,7 +241,7 @@ void KX_Game_Core::Shutdown() {
     }
     TAVIK_TRACED(KX_GameRules::Shutdown());
     if (KX_GameStats::IsLogging()) {
-        TAVIK_TRACED(KX_GameStats::StopLog());
+        TAVIK_TRACED(KX_GameStats::StopLogging());
     }
     TAVIK_TRACED(KX_GameStats::Shutdown());
     TAVIK_TRACED(KX_Animation_System::Shutdown());
@@ -517,7 +518,7 @@ void KX_Game_Core::SetLevelComplete() {
     }
     if (s_eLevelStatus != kLevelComplete) {
         if (KX_GameStats::IsLogging()) {
-            KX_GameStats::StopLog();
+            KX_GameStats::StopLogging();
         }
         const uint32_t level = KX_Settings::s_uLevel;
         if (IsStoryGame()) {
@@ -525,16 +526,18 @@ void KX_Game_Core::SetLevelComplete() {
             if (profile != nullptr) {
                 KX_DebriefMenu::s_uPreviousTotalSalvageInProfile = profile->m_uTotalSalvage;
                 profile->SavePlayerAttributes();
-                if (level > profile->m_uHighestLevelReached) {
-                    profile->m_uHighestLevelReached = level;
+                // The profile's level fields are signed, -1 meaning none yet.
+                const int32_t completed = static_cast<int32_t>(level);
+                if (completed > profile->m_iHighestLevelCompleted) {
+                    profile->m_iHighestLevelCompleted = completed;
                     profile->m_bChanged = true;
                 }
-                if (level > profile->m_uHighestLevelPlayed) {
-                    profile->m_uHighestLevelPlayed = level;
+                if (completed > profile->m_iHighestLevelThisGame) {
+                    profile->m_iHighestLevelThisGame = completed;
                     profile->m_bChanged = true;
                 }
-                if (level + 1 > profile->m_uNextLevel) {
-                    profile->m_uNextLevel = level + 1 > kLastLevel ? 0 : level + 1;
+                if (completed + 1 > profile->m_iNextLevel) {
+                    profile->m_iNextLevel = level + 1 > kLastLevel ? 0 : completed + 1;
                     profile->m_bChanged = true;
                 }
                 if (level >= 3 && !profile->m_abCheatAvailable[kCheatLevelSelectAvailable]) {
@@ -550,6 +553,10 @@ void KX_Game_Core::SetLevelComplete() {
                 if (profile->m_bLevelInProgressFlag) {
                     profile->m_bLevelInProgressFlag = false;
                     profile->m_bChanged = true;
+                }
+                // The progress is stored at once: the level-end pages may never be left normally.
+                if (profile->m_bChanged) {
+                    KX_ProfileSystem::Platform_SaveProfile(0, false);
                 }
             }
         } else {
@@ -575,7 +582,7 @@ void KX_Game_Core::SetLevelFailed() {
     }
     s_eLevelStatus = kLevelFailed;
     if (KX_GameStats::IsLogging()) {
-        KX_GameStats::StopLog();
+        KX_GameStats::StopLogging();
     }
     if (HasServerHandler()) {
         SetCutsceneControllersDisabled(true);

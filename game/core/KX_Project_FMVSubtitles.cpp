@@ -2,6 +2,8 @@
 // when they show.
 #include "engine/render/Tavik_Camera.h"
 #include "engine/text/Tavik_FMVSubtitles.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
 
 void Tavik_FMVSubtitles::PlatformProject_GetBoundingRect(Tavik_Bounding_Rectangle* pxRect, bool bRaised) {
     if (pxRect == nullptr) {
@@ -21,6 +23,9 @@ int32_t Tavik_FMVSubtitles::PlatformProject_GetFontHandleForSubtitles() { return
 
 uint32_t Tavik_FMVSubtitles::Project_GetTextARGB() { return 0xFFCCCCCCu; }
 
-// The subtitles setting lives in the player's profile, off in a new one; profiles do not keep it yet,
-// so ordinary subtitles stay off and only marked ones show.
-bool Tavik_FMVSubtitles::Project_ShouldDisplaySubtitles() { return false; }
+// The subtitles setting of the first local player's profile (off in a new one); with no profile in that
+// slot, ordinary subtitles stay off and only marked ones show.
+bool Tavik_FMVSubtitles::Project_ShouldDisplaySubtitles() {
+    const KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(0);
+    return profile != nullptr && profile->GetSubtitlesEnabled();
+}

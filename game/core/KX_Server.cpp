@@ -124,8 +124,8 @@ bool KX_Server::MessageHandler(Tavik_Message* message) {
             KX_MP_Scoring::Server_SendAllScores(Tavik_Network::ROUTE_OWNER_ONLY, message->m_uSource);
             return true;
         case MSG_SCORE_CHARACTER:
-            KX_MP_Scoring::Server_UpdateCharacterData(message->m_pData, message->m_pData != nullptr ? message->m_uSize : 0);
-            return true;
+            // Acts only for a player of the machine that sent it.
+            return KX_MP_Scoring::Server_HandleMessage(*message);
         case MSG_LOBBY_STATUS:
         case MSG_LOBBY_READY: {
             KX_Lobby* const lobby = KX_Lobby::Platform_GetLobby();

@@ -293,8 +293,88 @@ int32_t KX_ProfilePage::s_ePhase = 0;
 int32_t KX_ProfilePage::s_iNextTitle = -1;
 const Tavik_MenuAction* KX_ProfilePage::s_pxReturnAction = nullptr;
 bool KX_ProfilePage::s_bFirstProfileLoaded = false;
+char16_t KX_ProfilePage::s_wszTempName[16] = {};
+uint32_t KX_ProfilePage::s_uSelectedProfile = 0;
+
+namespace {
+
+// The profile page's phase that runs its return action.
+constexpr int32_t kProfilePhaseReturn = 15;
+// The name of the default profile when the language files give none: a stored profile needs a name.
+constexpr const char16_t* kFallbackProfileName = u"Player";
+
+void CopyName(char16_t* destination, const char16_t* source) {
+    uint32_t index = 0;
+    if (source != nullptr) {
+        for (; index + 1 < KX_PlayerProfile::kNameLength && source[index] != 0; ++index) {
+            destination[index] = source[index];
+        }
+    }
+    for (; index < KX_PlayerProfile::kNameLength; ++index) {
+        destination[index] = 0;
+    }
+}
+
+}  // namespace
 
 KX_ProfilePage::KX_ProfilePage() : KX_MenuPage_Shell(KX_MENUPAGE_PROFILE, "KX_ProfilePage") { AddBackButton(); }
+
+bool KX_ProfilePage::Update() {
+    if (s_eMode == kModeCreate && s_ePhase == kPhaseStart && m_ePhase == TAVIK_MENULAYER_ACTIVE &&
+        Tavik_MenuSystem::GetIsTopLayer(this)) {
+        RunStartUpStep();
+        return true;
+    }
+    return KX_MenuPage_Shell::Update();
+}
+
+bool KX_ProfilePage::RunStartUpStep() {
+    // The list is read from the file once; a damaged file opens its error page, under which this page
+    // waits until the player has deleted the file or chosen to go on without saving.
+    if (!KX_ProfileSystem::s_bLoadSaveDisabled && !KX_ProfileSystem::s_bProfileListRead) {
+        KX_ProfileSystem::Platform_GetProfileList(true);
+        if (!KX_ProfileSystem::s_bProfileListRead && !KX_ProfileSystem::s_bLoadSaveDisabled) {
+            return false;
+        }
+    }
+    if (!KX_ProfileSystem::s_bLoadSaveDisabled && KX_ProfileSystem::s_uNumProfiles > 0) {
+        KX_ProfileSystem::Platform_LoadProfile(0, 0);
+        KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(0);
+        if (profile != nullptr) {
+            profile->RestoreSettings(0, true);
+            profile->m_bChanged = false;
+            CopyName(s_wszTempName, profile->GetName());
+        }
+        s_uSelectedProfile = 0;
+        KX_Connection::Log(2, u"Profile page: the first stored profile is the profile of slot 0");
+    } else {
+        // No room opens an error page and switches saving off; the default profile is made once the
+        // player has seen it.
+        if (!KX_ProfileSystem::s_bLoadSaveDisabled && !KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree()) {
+            return false;
+        }
+        const KX_PlayerProfile defaults(0, false);
+        CopyName(s_wszTempName, defaults.GetName()[0] != 0 ? defaults.GetName() : kFallbackProfileName);
+        KX_ProfileSystem::CreateDefaultProfile(this, 0);
+        if (KX_ProfileSystem::s_bLoadSaveDisabled) {
+            KX_Connection::Log(2, u"Profile page: a default profile for slot 0; saving is off");
+        } else if (KX_ProfileSystem::Platform_SaveProfile(0, false)) {
+            KX_Connection::Log(2, u"Profile page: a default profile for slot 0, stored");
+        } else {
+            KX_Connection::Log(2, u"Profile page: a default profile for slot 0; storing it failed");
+        }
+    }
+    s_bFirstProfileLoaded = true;
+    s_ePhase = kProfilePhaseReturn;
+    if (s_pxReturnAction != nullptr) {
+        const bool soundsWereEnabled = KX_Menus::s_bMenuSoundsEnabled;
+        KX_Menus::s_bMenuSoundsEnabled = false;
+        Tavik_MenuSystem::HandleMessage(s_pxReturnAction, this);
+        KX_Menus::s_bMenuSoundsEnabled = soundsWereEnabled;
+    }
+    s_ePhase = kPhaseFinished;
+    return true;
+}
 
 // ---- KX_WarningMenu -------------------------------------------------------------------------------------------
 
@@ -377,7 +457,41 @@ bool KX_MessageBoxMenu::Render() {
 
 int32_t KX_Menu_DbgSkipProfile::s_eSkipSetting = 0;
 
-KX_Menu_Wii_Error::KX_Menu_Wii_Error(int32_t pageId) : KX_MenuPage_Shell(pageId, "KX_Menu_Wii_Error") {}
+namespace {
+
+enum WiiErrorItem : uint32_t {
+    WII_ERROR_ITEM_DELETE = 0,
+    WII_ERROR_ITEM_GO_ON = 1,
+};
+
+const Tavik_MenuAction g_axWiiErrorActions[] = {
+    {.m_uType = TAVIK_MENUACTION_ITEM_ACTION, .m_uParameter = WII_ERROR_ITEM_DELETE},
+    {.m_uType = TAVIK_MENUACTION_ITEM_ACTION, .m_uParameter = WII_ERROR_ITEM_GO_ON},
+};
+
+}  // namespace
+
+KX_Menu_Wii_Error::KX_Menu_Wii_Error(int32_t pageId) : KX_MenuPage_Shell(pageId, "KX_Menu_Wii_Error") {
+    if (pageId == KX_MENUPAGE_WII_ERROR_A) {
+        AddButton("Delete the profiles", &g_axWiiErrorActions[WII_ERROR_ITEM_DELETE]);
+    }
+    AddButton("Continue without saving", &g_axWiiErrorActions[WII_ERROR_ITEM_GO_ON]);
+}
+
+bool KX_Menu_Wii_Error::DoItemAction(uint32_t item) {
+    switch (item) {
+        case WII_ERROR_ITEM_DELETE:
+            KX_ProfileSystem::Platform_DeleteOldProfiles();
+            break;
+        case WII_ERROR_ITEM_GO_ON:
+            KX_ProfileSystem::s_bLoadSaveDisabled = true;
+            break;
+        default:
+            return KX_MenuPage_Shell::DoItemAction(item);
+    }
+    static const Tavik_MenuAction s_xBack{.m_uType = TAVIK_MENUACTION_BACK};
+    return Tavik_MenuSystem::HandleMessage(&s_xBack, this);
+}
 
 void KX_Menu_Wii_Error::SetTexts(const char16_t* first, const char16_t* second, const char16_t* third) {
     m_apwszTexts[0] = first;

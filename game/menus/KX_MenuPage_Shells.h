@@ -107,15 +107,31 @@ public:
 };
 
 // Page 19: the profile page; the start-up sequence opens it in creation mode when there is no profile.
+// The shell does the start-up step at once, with no player to ask: it loads the first stored profile
+// into slot 0, or, with none stored, makes a default profile and stores it; then it runs its return
+// action. With a damaged file or no room it waits under the flash-memory error page until the player
+// has chosen there.
 class KX_ProfilePage : public KX_MenuPage_Shell {
 public:
+    static constexpr int32_t kModeCreate = 1;
+    static constexpr int32_t kPhaseStart = 0;
+    static constexpr int32_t kPhaseFinished = 16;
+
     KX_ProfilePage();
+    bool Update() override;
+
+    // The start-up step; false while it waits for an error page. Public for the front end's tests.
+    bool RunStartUpStep();
 
     static int32_t s_eMode;
     static int32_t s_ePhase;
     static int32_t s_iNextTitle;
     static const Tavik_MenuAction* s_pxReturnAction;
     static bool s_bFirstProfileLoaded;
+    // The name being entered for a new profile; after a load, the loaded profile's name.
+    static char16_t s_wszTempName[16];
+    // The list entry chosen.
+    static uint32_t s_uSelectedProfile;
 };
 
 // Page 24: the warning dialog that KX_Menus::ShowModalDialog fills.
@@ -166,10 +182,13 @@ public:
 };
 
 // Pages 87 to 89: the console's save-data error pages, three texts each.
+// Pages 87 to 89: the flash-memory error pages. Page 87 (a damaged profile file) offers to delete the
+// file or to go on without saving; pages 88 and 89 (no room) to go on without saving.
 class KX_Menu_Wii_Error : public KX_MenuPage_Shell {
 public:
     explicit KX_Menu_Wii_Error(int32_t pageId);
     bool Render() override;
+    bool DoItemAction(uint32_t item) override;
     void SetTexts(const char16_t* first, const char16_t* second, const char16_t* third);
 
     const char16_t* m_apwszTexts[3] = {};

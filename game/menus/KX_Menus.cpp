@@ -105,8 +105,13 @@ Tavik_MenuLayer* TopLayer() { return Tavik_MenuSystem::GetLayer(0); }
 
 void SaveProfileIfChanged() {
     const KX_PlayerProfile* profile = KX_Settings::GetPlayerProfile(0);
-    if (profile != nullptr && profile->m_bChanged) {
+    if (profile == nullptr) {
+        return;
+    }
+    if (profile->GetIsChanged()) {
         KX_ProfileSystem::Platform_SaveProfile(0, false);
+    } else {
+        KX_Connection::Log(2, u"Profiles: the profile of slot 0 is as stored; nothing to save");
     }
 }
 

@@ -1,4 +1,373 @@
-// The console half of the profile store. Not built yet: nothing is written.
+// The console half of the profile store: "profiles.bin" and the save banner in flash memory.
+//
+// A save or a delete never writes into the live file. The new file is made from the live file's bytes
+// with only the entries that change replaced (a file that was never read is never rebuilt from tables
+// that may not hold it), written whole under a second name and then renamed over the live file, which
+// replaces it in one step. A crash or power loss at any point leaves the previous file or the new one,
+// never a mixture. Failures are reported to the caller, and the tables change only once the new file is
+// in place.
 #include "game/core/KX_ProfileSystem.h"
 
-void KX_ProfileSystem::Platform_SaveProfile(uint32_t /*player*/, bool /*afterGameSave*/) {}
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Time_System.h"
+#include "engine/platform/Tavik_Wii_NAND.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Connection.h"
+#include "game/core/KX_Settings.h"
+#include "game/menus/KX_MenuPage_Shells.h"
+
+namespace {
+
+constexpr uint32_t kLogFlags = 2;
+constexpr uint32_t kBannerTextPage = 117719;
+constexpr int32_t kBannerTitleString = 16;
+constexpr int32_t kBannerSubtitleString = 17;
+constexpr const char* kBannerImagePath = "/graphics/nand_banner.tpl";
+constexpr const char* kIconImagePath = "/graphics/nand_icon.tpl";
+constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
+
+// The file being rebuilt or read; the flash layer takes data of any alignment, this one is aligned so
+// that it goes in one request.
+alignas(32) uint8_t g_acFileImage[KX_ProfileSystem::kFileSize];
+
+uint32_t HeaderOffset(uint32_t fileIndex) { return fileIndex * KX_ProfileHeader::kSize; }
+uint32_t RecordOffset(uint32_t fileIndex) {
+    return KX_ProfileSystem::kRecordTableOffset + fileIndex * KX_PlayerProfile::kRecordSize;
+}
+
+void ZeroImage(uint8_t* image) {
+    for (uint32_t index = 0; index < KX_ProfileSystem::kFileSize; ++index) {
+        image[index] = 0;
+    }
+}
+
+bool PutEntry(uint8_t* image, uint32_t fileIndex, const KX_ProfileHeader& header, const KX_PlayerProfile& profile) {
+    Tavik_DataWriter headerWriter(image + HeaderOffset(fileIndex), KX_ProfileHeader::kSize);
+    Tavik_DataWriter recordWriter(image + RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize);
+    return header.Write(headerWriter) && profile.WriteRecord(recordWriter);
+}
+
+// The live file's bytes into the image: true when they were read. A missing file gives an image built
+// from the tables (which then hold everything stored, from the saves of this run); a file of another
+// size, or one that cannot be read, gives nothing: it is not rebuilt from tables that never held it.
+bool LoadImage(uint8_t* image) {
+    const int32_t size = Tavik_Wii_NAND::GetFileSize(KX_ProfileSystem::szSAVE_FILENAME);
+    if (size < 0) {
+        ZeroImage(image);
+        for (uint32_t entry = 0; entry < KX_ProfileSystem::s_uNumProfiles; ++entry) {
+            if (!PutEntry(image, KX_ProfileSystem::s_auFileIndex[entry], KX_ProfileSystem::s_axProfiles[entry],
+                          g_axProfiles[entry])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (static_cast<uint32_t>(size) != KX_ProfileSystem::kFileSize) {
+        return false;
+    }
+    return Tavik_Wii_NAND::ReadFile(KX_ProfileSystem::szSAVE_FILENAME, image, KX_ProfileSystem::kFileSize);
+}
+
+// Writes the image beside the live file, then renames it over the live file.
+bool ReplaceLiveFile(const uint8_t* image) {
+    // A copy left by an interrupted save goes first; a missing one is no failure.
+    if (Tavik_Wii_NAND::GetFileSize(KX_ProfileSystem::szSAVE_TEMP_FILENAME) >= 0 &&
+        !Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME)) {
+        return false;
+    }
+    if (!Tavik_Wii_NAND::WriteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME, image, KX_ProfileSystem::kFileSize,
+                                   false)) {
+        Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME);
+        return false;
+    }
+    if (!Tavik_Wii_NAND::RenameFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME, KX_ProfileSystem::szSAVE_FILENAME)) {
+        Tavik_Wii_NAND::DeleteFile(KX_ProfileSystem::szSAVE_TEMP_FILENAME);
+        return false;
+    }
+    return true;
+}
+
+void CopyText(char16_t* destination, uint32_t capacity, const char16_t* source) {
+    uint32_t index = 0;
+    if (source != nullptr) {
+        for (; index + 1 < capacity && source[index] != 0; ++index) {
+            destination[index] = source[index];
+        }
+    }
+    for (; index < capacity; ++index) {
+        destination[index] = 0;
+    }
+}
+
+KX_ProfileHeader MakeHeader(const KX_PlayerProfile& profile) {
+    KX_ProfileHeader header;
+    CopyText(header.m_wszName, KX_PlayerProfile::kNameLength, profile.GetName());
+    CopyText(header.m_wszDate, KX_ProfileHeader::kDateLength,
+             Tavik_Time_System::GetCurrentDateString(TAVIK_DATE_STRING_FORMAT_NUMERIC));
+    CopyText(header.m_wszTime, KX_ProfileHeader::kTimeLength, Tavik_Time_System::GetCurrentTimeString());
+    return header;
+}
+
+// The list entry whose name, or the selected entry's name before the player renamed it, is the
+// profile's; the last such entry wins. kNoEntry when none.
+uint32_t FindEntry(const KX_PlayerProfile& profile) {
+    const uint32_t selected = KX_ProfilePage::s_uSelectedProfile;
+    const char16_t* const oldName =
+        selected < KX_ProfileSystem::kMaxProfiles ? KX_ProfileSystem::s_wszOldProfileName[selected] : nullptr;
+    uint32_t found = kNoEntry;
+    for (uint32_t entry = 0; entry < KX_ProfileSystem::s_uNumProfiles; ++entry) {
+        const char16_t* const name = KX_ProfileSystem::s_axProfiles[entry].m_wszName;
+        if (KX_ProfileSystem::AreNamesEqual(name, profile.GetName()) ||
+            (oldName != nullptr && oldName[0] != 0 && KX_ProfileSystem::AreNamesEqual(name, oldName))) {
+            found = entry;
+        }
+    }
+    return found;
+}
+
+// The lowest place in the file that no stored entry holds (a dropped entry's place is free).
+uint32_t FindFreeFileIndex() {
+    for (uint32_t fileIndex = 0; fileIndex < KX_ProfileSystem::kMaxProfiles; ++fileIndex) {
+        bool used = false;
+        for (uint32_t entry = 0; entry < KX_ProfileSystem::s_uNumProfiles; ++entry) {
+            used = used || KX_ProfileSystem::s_auFileIndex[entry] == fileIndex;
+        }
+        if (!used) {
+            return fileIndex;
+        }
+    }
+    return kNoEntry;
+}
+
+void WriteBannerIfMissing() {
+    if (Tavik_Wii_NAND::DoesBannerExist()) {
+        return;
+    }
+    const char16_t* title = Tavik_LocalisedText::GetString(kBannerTitleString, kBannerTextPage);
+    const char16_t* subtitle = Tavik_LocalisedText::GetString(kBannerSubtitleString, kBannerTextPage);
+    if (!Tavik_Wii_NAND::WriteBanner(title != nullptr ? title : u"", subtitle != nullptr ? subtitle : u"",
+                                     kBannerImagePath, kIconImagePath, false)) {
+        // The profiles are stored; the console's data screen only lacks its picture until the next save.
+        KX_Connection::Log(kLogFlags, u"Profiles: the save banner could not be written");
+    }
+}
+
+}  // namespace
+
+bool KX_ProfileSystem::Platform_SaveProfile(uint32_t slot, bool /*afterGameSave*/) {
+    if (s_bLoadSaveDisabled) {
+        return true;
+    }
+    KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(slot);
+    if (profile == nullptr) {
+        return false;
+    }
+    // An entry without a name is an empty place in the file: it would be stored and never found again.
+    if (profile->GetName()[0] == 0) {
+        KX_Connection::Log(kLogFlags, u"Profiles: not saved, the profile of slot %u has no name", slot);
+        return false;
+    }
+    // The entry is found among the stored headers, so they must have been read: an unread list would make
+    // every profile look new and overwrite the first stored entry.
+    if (!s_bProfileListRead) {
+        Platform_GetProfileList(true);
+        if (!s_bProfileListRead) {
+            KX_Connection::Log(kLogFlags, u"Profiles: not saved, the profile file could not be read");
+            return false;
+        }
+    }
+    uint32_t entry = FindEntry(*profile);
+    uint32_t fileIndex = entry != kNoEntry ? s_auFileIndex[entry] : kNoEntry;
+    if (entry == kNoEntry) {
+        if (s_uNumProfiles >= kMaxProfiles) {
+            KX_Connection::Log(kLogFlags, u"Profiles: not saved, all %u places are taken", kMaxProfiles);
+            return false;
+        }
+        entry = s_uNumProfiles;
+        fileIndex = FindFreeFileIndex();
+        if (fileIndex == kNoEntry) {
+            return false;
+        }
+    }
+
+    // The stored copy keeps the changed flag the profile has now; the flag is cleared only once the new
+    // file is in place.
+    const KX_ProfileHeader header = MakeHeader(*profile);
+    if (!LoadImage(g_acFileImage) || !PutEntry(g_acFileImage, fileIndex, header, *profile) ||
+        !ReplaceLiveFile(g_acFileImage)) {
+        KX_Connection::Log(kLogFlags, u"Profiles: saving entry %u failed; the stored file is unchanged", entry);
+        return false;
+    }
+    s_axProfiles[entry] = header;
+    g_axProfiles[entry] = *profile;
+    s_auFileIndex[entry] = fileIndex;
+    if (entry == s_uNumProfiles) {
+        ++s_uNumProfiles;
+    }
+    WriteBannerIfMissing();
+    profile->m_bChanged = false;
+    KX_Connection::Log(kLogFlags, u"Profiles: saved entry %u of %u in %S", entry, s_uNumProfiles, szSAVE_FILENAME);
+    return true;
+}
+
+bool KX_ProfileSystem::Platform_LoadProfile(uint32_t slot, uint32_t index) {
+    if (s_bLoadSaveDisabled) {
+        return true;
+    }
+    if (index >= s_uNumProfiles || slot >= KX_Settings::kMaxLocalPlayers) {
+        return false;
+    }
+    KX_PlayerProfile* profile = KX_Settings::GetPlayerProfile(slot);
+    if (profile == nullptr) {
+        profile = new (std::nothrow) KX_PlayerProfile(g_axProfiles[index]);
+        if (profile == nullptr) {
+            return false;
+        }
+        KX_Settings::SetPlayerProfile(profile, slot);
+    } else {
+        *profile = g_axProfiles[index];
+    }
+    KX_Connection::Log(kLogFlags, u"Profiles: loaded entry %u into slot %u", index, slot);
+    return true;
+}
+
+bool KX_ProfileSystem::Platform_DeleteProfile(uint32_t index) {
+    // The last profile cannot be deleted; nothing is written while saving is off.
+    if (s_uNumProfiles < 2 || index >= s_uNumProfiles || s_bLoadSaveDisabled) {
+        return false;
+    }
+    const uint32_t removed = s_auFileIndex[index];
+    if (!LoadImage(g_acFileImage)) {
+        KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed; the file could not be read", index);
+        return false;
+    }
+    // The places after the removed one move down one; the last place becomes empty.
+    for (uint32_t fileIndex = removed; fileIndex + 1 < kMaxProfiles; ++fileIndex) {
+        for (uint32_t byte = 0; byte < KX_ProfileHeader::kSize; ++byte) {
+            g_acFileImage[HeaderOffset(fileIndex) + byte] = g_acFileImage[HeaderOffset(fileIndex + 1) + byte];
+        }
+        for (uint32_t byte = 0; byte < KX_PlayerProfile::kRecordSize; ++byte) {
+            g_acFileImage[RecordOffset(fileIndex) + byte] = g_acFileImage[RecordOffset(fileIndex + 1) + byte];
+        }
+    }
+    for (uint32_t byte = 0; byte < KX_ProfileHeader::kSize; ++byte) {
+        g_acFileImage[HeaderOffset(kMaxProfiles - 1) + byte] = 0;
+    }
+    for (uint32_t byte = 0; byte < KX_PlayerProfile::kRecordSize; ++byte) {
+        g_acFileImage[RecordOffset(kMaxProfiles - 1) + byte] = 0;
+    }
+    if (!ReplaceLiveFile(g_acFileImage)) {
+        KX_Connection::Log(kLogFlags, u"Profiles: deleting entry %u failed; the stored file is unchanged", index);
+        return false;
+    }
+    for (uint32_t entry = index; entry + 1 < s_uNumProfiles; ++entry) {
+        s_axProfiles[entry] = s_axProfiles[entry + 1];
+        g_axProfiles[entry] = g_axProfiles[entry + 1];
+        s_auFileIndex[entry] = s_auFileIndex[entry + 1];
+    }
+    --s_uNumProfiles;
+    s_axProfiles[s_uNumProfiles] = KX_ProfileHeader{};
+    g_axProfiles[s_uNumProfiles] = KX_PlayerProfile{};
+    for (uint32_t entry = 0; entry < s_uNumProfiles; ++entry) {
+        if (s_auFileIndex[entry] > removed) {
+            --s_auFileIndex[entry];
+        }
+    }
+    KX_Connection::Log(kLogFlags, u"Profiles: deleted entry %u, %u remain", index, s_uNumProfiles);
+    return true;
+}
+
+void KX_ProfileSystem::Platform_GetProfileList(bool read) {
+    if (!read) {
+        return;
+    }
+    const int32_t size = Tavik_Wii_NAND::GetFileSize(szSAVE_FILENAME);
+    if (size < 0) {
+        ClearTables();
+        s_bProfileListRead = true;
+        KX_Connection::Log(kLogFlags, u"Profiles: no %S yet", szSAVE_FILENAME);
+        return;
+    }
+    s_bProfileListRead = false;
+    if (static_cast<uint32_t>(size) != kFileSize ||
+        !Tavik_Wii_NAND::ReadFile(szSAVE_FILENAME, g_acFileImage, kFileSize)) {
+        KX_Connection::Log(kLogFlags, u"Profiles: %S is damaged (%d bytes)", szSAVE_FILENAME, size);
+        OpenErrorPage(kPageDamagedFile);
+        return;
+    }
+    ClearTables();
+    uint32_t dropped = 0;
+    uint32_t repaired = 0;
+    for (uint32_t fileIndex = 0; fileIndex < kMaxProfiles; ++fileIndex) {
+        KX_ProfileHeader header;
+        Tavik_DataReader headerReader(g_acFileImage + HeaderOffset(fileIndex), KX_ProfileHeader::kSize);
+        header.Read(headerReader);
+        if (header.IsEmpty()) {
+            continue;
+        }
+        Tavik_DataReader versionReader(g_acFileImage + RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize);
+        uint32_t version = 0;
+        versionReader.ReadU32(version);
+        if (version != KX_PlayerProfile::kVersion) {
+            // A file of another version is damaged as a whole: nothing of it is offered.
+            s_uNumProfiles = 0;
+            KX_Connection::Log(kLogFlags, u"Profiles: entry %u has version %u, not %u", fileIndex, version,
+                               KX_PlayerProfile::kVersion);
+            OpenErrorPage(kPageDamagedFile);
+            return;
+        }
+        KX_PlayerProfile& stored = g_axProfiles[s_uNumProfiles];
+        const KX_PlayerProfile::KX_PROFILE_READ_RESULT result =
+            stored.ReadRecord(g_acFileImage + RecordOffset(fileIndex), KX_PlayerProfile::kRecordSize);
+        if (result != KX_PlayerProfile::READ_OK && result != KX_PlayerProfile::READ_REPAIRED) {
+            // Only this entry goes; the rest of the file stays usable, and its place is reused by a save.
+            ++dropped;
+            continue;
+        }
+        if (result == KX_PlayerProfile::READ_REPAIRED) {
+            ++repaired;
+        }
+        // The list shows, and saves search for, the record's own name: a header that disagrees with its
+        // record, or whose name runs on past its room, cannot mislead them.
+        CopyText(header.m_wszName, KX_PlayerProfile::kNameLength, stored.GetName());
+        header.m_wszDate[KX_ProfileHeader::kDateLength - 1] = 0;
+        header.m_wszTime[KX_ProfileHeader::kTimeLength - 1] = 0;
+        s_axProfiles[s_uNumProfiles] = header;
+        s_auFileIndex[s_uNumProfiles] = fileIndex;
+        ++s_uNumProfiles;
+    }
+    s_bProfileListRead = true;
+    KX_Connection::Log(kLogFlags, u"Profiles: read %u from %S (%u repaired, %u dropped)", s_uNumProfiles,
+                       szSAVE_FILENAME, repaired, dropped);
+}
+
+bool KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree() {
+    if (Tavik_Wii_NAND::GetFileSize(szSAVE_FILENAME) >= 0) {
+        return true;
+    }
+    const uint32_t answer = Tavik_Wii_NAND::CheckAvailableSpaceBytes(kFileSize);
+    if ((answer & (0x1u | 0x4u)) != 0) {
+        s_bLoadSaveDisabled = true;
+        OpenErrorPage(kPageNoRoomBlocks);
+        return false;
+    }
+    if ((answer & (0x2u | 0x8u)) != 0) {
+        s_bLoadSaveDisabled = true;
+        OpenErrorPage(kPageNoRoomFiles);
+        return false;
+    }
+    return true;
+}
+
+bool KX_ProfileSystem::Platform_DeleteOldProfiles() {
+    Tavik_Wii_NAND::DeleteBanner();
+    Tavik_Wii_NAND::DeleteFile(szSAVE_FILENAME);
+    Tavik_Wii_NAND::DeleteFile(szSAVE_TEMP_FILENAME);
+    ClearTables();
+    s_bProfileListRead = true;
+    KX_Connection::Log(kLogFlags, u"Profiles: deleted %S and the banner", szSAVE_FILENAME);
+    return true;
+}

@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,8 +33,29 @@ std::string Quoted(const std::string& argument) {
     return quoted + "'";
 }
 
+// The game stores profiles in its save folder, which defaults to the user's data folder: the runs here
+// keep theirs in a folder of their own.
+const std::string& DataHome() {
+    struct Folder {
+        Folder() {
+            char pattern[] = "/tmp/tolvo_cmdline_XXXXXX";
+            if (mkdtemp(pattern) != nullptr) {
+                path = pattern;
+            }
+        }
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+        std::string path;
+    };
+    static const Folder folder;
+    return folder.path;
+}
+
 RunResult RunGame(const std::vector<std::string>& arguments) {
-    std::string command = "timeout " + std::to_string(kTimeoutSeconds) + " " + Quoted(TOLVO_EXECUTABLE);
+    std::string command = "XDG_DATA_HOME=" + Quoted(DataHome()) + " timeout " + std::to_string(kTimeoutSeconds) +
+                          " " + Quoted(TOLVO_EXECUTABLE);
     for (const std::string& argument : arguments) {
         command += " " + Quoted(argument);
     }
@@ -151,7 +175,7 @@ TEST(CommandLineHelp, ListsTheOptionsWithoutTheGamesStartUpLines) {
     const RunResult run = RunGame({"--help"});
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("--disc"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("--audio-out"), std::string::npos) << "an option that does nothing is not offered";
+    EXPECT_NE(run.output.find("--audio-out"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Detected"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("Initial heap size"), std::string::npos) << run.output;
 }
@@ -171,6 +195,33 @@ TEST(CommandLinePlay, TheDemoLevelPlaysQuitsWithSuccessAndWritesItsFrames) {
     EXPECT_TRUE(std::filesystem::exists(frames.HostPath("frame_000000.png")));
     EXPECT_TRUE(std::filesystem::exists(frames.HostPath("frame_000020.png")));
     EXPECT_FALSE(std::filesystem::exists(frames.HostPath("frame_000001.png")));
+}
+
+// The demo level played twice with --audio-out: the same WAV file both times, its header holding its
+// exact length, with the level's sounds in it.
+TEST(CommandLinePlay, TheSoundOfTwoRunsIsTheSame) {
+    tools::ScratchDisc out;
+    std::vector<std::vector<uint8_t>> files;
+    for (const char* name : {"first.wav", "second.wav"}) {
+        const RunResult run = RunGame({"--disc", GetScratch().Expand(kDisc), "--level", "envs\\level_01.wii",
+                                       "--play-frames", "30", "--frames", kBackstop, "--headless-null",
+                                       "--audio-out", out.HostPath(name)});
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::ifstream file(out.HostPath(name), std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    const std::vector<uint8_t>& wav = files[0];
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav, files[1]);
+    const uint32_t dataBytes = wav[40] | (wav[41] << 8) | (wav[42] << 16) | (static_cast<uint32_t>(wav[43]) << 24);
+    EXPECT_EQ(dataBytes, wav.size() - 44) << "the header holds the exact length";
+    EXPECT_EQ(dataBytes % 4, 0u) << "whole stereo samples";
+    EXPECT_GT(dataBytes / 4, 32000u) << "more than a second of play";
+    bool sounds = false;
+    for (size_t at = 44; at < wav.size() && !sounds; ++at) {
+        sounds = wav[at] != 0;
+    }
+    EXPECT_TRUE(sounds) << "the level's hum is heard";
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 set -euo pipefail
 game="$1"
 disc="$2"
+# The profiles the runs store go to a folder of their own, never the user's.
+save=$(mktemp -d)
+trap 'rm -rf "$save"' EXIT
 
-output=$("$game" --disc "$disc" --frames 5)
+output=$("$game" --disc "$disc" --save-dir "$save" --frames 5)
 echo "$output"
 grep -q '^Build timestamp: ' <<<"$output"
 grep -q '^Initial heap size: ' <<<"$output"
@@ -13,7 +16,7 @@ grep -q '^Core::Initialise$' <<<"$output"
 grep -q '^Core::EnterState_FrontEnd$' <<<"$output"
 grep -q '^Console: power off$' <<<"$output"
 
-output=$("$game" --disc "$disc" --level 'envs\level_01.wii' --play-frames 30 --frames 5000)
+output=$("$game" --disc "$disc" --save-dir "$save" --level 'envs\level_01.wii' --play-frames 30 --frames 5000)
 echo "$output"
 states=$(grep -E '^(Core::)?EnterState_|^Finished$' <<<"$output" | tr '\n' ' ')
 expected="Core::EnterState_FrontEnd Core::EnterState_InGame EnterState_Initialising EnterState_Connecting \
@@ -26,3 +29,6 @@ if [ "$states" != "$expected" ]; then
 fi
 grep -q '^Received join response$' <<<"$output"
 grep -q '^Core::Shutdown$' <<<"$output"
+# The front end made the first profile and stored it.
+grep -q '^Profile page: a default profile for slot 0, stored$' <<<"$output"
+[ "$(stat -c %s "$save/profiles.bin")" = 32384 ]

@@ -81,6 +81,8 @@ TEST_F(ConsoleFlash, NamesNeverLeaveTheHomeFolder) {
         EXPECT_EQ(flash::Create(test.name, flash::kPermOwnerRead, 0), flash::kResultInvalid) << test.label;
         EXPECT_EQ(flash::Open(test.name, &info, flash::kModeRead), flash::kResultInvalid) << test.label;
         EXPECT_EQ(flash::Delete(test.name), flash::kResultInvalid) << test.label;
+        EXPECT_EQ(flash::Rename(test.name, "ok.bin"), flash::kResultInvalid) << test.label;
+        EXPECT_EQ(flash::Rename("ok.bin", test.name), flash::kResultInvalid) << test.label;
     }
     EXPECT_EQ(flash::Create(nullptr, 0, 0), flash::kResultInvalid);
     EXPECT_EQ(flash::Create("twelve.chars", flash::kPermOwnerRead, 0), flash::kResultOk);
@@ -98,6 +100,8 @@ TEST_F(ConsoleFlash, LinksInTheFolderAreNeverFollowed) {
     EXPECT_EQ(flash::Open("link.bin", &info, flash::kModeReadWrite), flash::kResultAccess);
     EXPECT_EQ(flash::Create("link.bin", 0, 0), flash::kResultExists);
     EXPECT_EQ(flash::Delete("link.bin"), flash::kResultAccess);
+    EXPECT_EQ(flash::Rename("link.bin", "moved.bin"), flash::kResultAccess) << "a link is never moved";
+    EXPECT_EQ(flash::Rename("real.bin", "link.bin"), flash::kResultAccess) << "nor replaced";
     EXPECT_EQ(Slurp(outside), Pattern(64));
     EXPECT_TRUE(fs::is_symlink(fs::path(m_folder) / "link.bin"));
 }
@@ -106,6 +110,7 @@ TEST_F(ConsoleFlash, CreateOpenDeleteResults) {
     flash::FileInfo info;
     EXPECT_EQ(flash::Open("missing.bin", &info, flash::kModeRead), flash::kResultNoExists);
     EXPECT_EQ(flash::Delete("missing.bin"), flash::kResultNoExists);
+    EXPECT_EQ(flash::Rename("missing.bin", "file.bin"), flash::kResultNoExists);
     EXPECT_EQ(flash::Create("file.bin", flash::kPermOwnerRead, 0), flash::kResultOk);
     EXPECT_EQ(flash::Create("file.bin", flash::kPermOwnerRead, 0), flash::kResultExists);
     ASSERT_EQ(flash::Open("file.bin", &info, flash::kModeRead), flash::kResultOk);

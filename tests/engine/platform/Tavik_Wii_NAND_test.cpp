@@ -244,6 +244,29 @@ TEST_F(TavikWiiNAND, DeletingFiles) {
     EXPECT_FALSE(Tavik_Wii_NAND::DeleteFile("data.bin"));
 }
 
+TEST_F(TavikWiiNAND, RenamingReplacesTheTargetWhole) {
+    Spit(Home("live.bin"), Pattern(300, 1));
+    Spit(Home("new.tmp"), Pattern(500, 2));
+    ASSERT_TRUE(Tavik_Wii_NAND::RenameFile("new.tmp", "live.bin"));
+    EXPECT_EQ(Slurp(Home("live.bin")), Pattern(500, 2)) << "the longer new file replaces the old, none of it mixed in";
+    EXPECT_FALSE(fs::exists(Home("new.tmp")));
+
+    // A missing source, a name that would leave the home folder, and a failing library each leave the
+    // target as it was.
+    EXPECT_FALSE(Tavik_Wii_NAND::RenameFile("new.tmp", "live.bin"));
+    Spit(Home("new.tmp"), Pattern(10, 3));
+    EXPECT_FALSE(Tavik_Wii_NAND::RenameFile("new.tmp", "../live.bin"));
+    flash::InjectFault(flash::Operation::Rename, flash::kResultCorrupt);
+    EXPECT_FALSE(Tavik_Wii_NAND::RenameFile("new.tmp", "live.bin"));
+    EXPECT_EQ(Slurp(Home("live.bin")), Pattern(500, 2));
+    EXPECT_EQ(g_corruptResults, (std::vector<int32_t>{flash::kResultCorrupt}));
+
+    // A folder under the target name is never replaced.
+    fs::create_directories(Home("dir.bin"));
+    EXPECT_FALSE(Tavik_Wii_NAND::RenameFile("new.tmp", "dir.bin"));
+    EXPECT_TRUE(fs::is_directory(Home("dir.bin")));
+}
+
 TEST_F(TavikWiiNAND, DamagedMemoryGoesToTheCorruptCallback) {
     Spit(Home("data.bin"), Pattern(100));
     uint8_t buffer[100];
@@ -271,6 +294,7 @@ TEST_F(TavikWiiNAND, AnAsynchronousWriteRefusesEverythingUntilItEnds) {
     EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("other.bin", buffer, sizeof buffer, true));
     EXPECT_FALSE(Tavik_Wii_NAND::WriteFile("other.bin", buffer, sizeof buffer, true, true));
     EXPECT_FALSE(Tavik_Wii_NAND::DeleteFile("other.bin"));
+    EXPECT_FALSE(Tavik_Wii_NAND::RenameFile("other.bin", "moved.bin"));
     EXPECT_FALSE(Tavik_Wii_NAND::DeleteBanner());
     EXPECT_FALSE(WriteTheGamesBanner());
     EXPECT_TRUE(fs::exists(Home("other.bin")));

@@ -169,7 +169,7 @@ TEST_F(KXChunkParserTest, PlayerSetupVersion3ReadsTenShortOverridesForTheHeaders
     ASSERT_TRUE(Load(writer));
     KX_PlayerSetupData* data = KX_PlayerSetupData::FindDataForPlayer(1001);
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(data->m_fFirstField, 75.0f);
+    EXPECT_EQ(data->m_fMaxHealth, 75.0f);
     ASSERT_EQ(KX_Upgradeable_Object::s_uNumFeatureOverrides, 10u);
     EXPECT_EQ(KX_Upgradeable_Object::s_axFeatureOverrides[9].m_uFeature, 109u);
     EXPECT_EQ(KX_Upgradeable_Object::s_axFeatureOverrides[9].m_uPlayerGUID, 1001u);
@@ -295,10 +295,19 @@ TEST_F(KXChunkParserTest, HUDMapVersions) {
 
 TEST_F(KXChunkParserTest, GameStatsTakesItsBlockAtVersion0Only) {
     ChunkWriter writer;
-    Begin(writer, "gsts", 1).Padding(64, 0x22).End();
-    Begin(writer, "gsts", 0).Padding(64, 0x11).End();
+    Begin(writer, "gsts", 0).U32(11).Float(11.0f).Padding(56, 0).End();
+    Begin(writer, "gsts", 1).U32(11).Float(22.0f).Padding(56, 0).End();
     ASSERT_TRUE(Load(writer));
-    EXPECT_EQ(KX_GameStats::s_aucBlock[63], 0x11);
+    EXPECT_EQ(KX_GameStats::s_fTimeTaken, 11.0f);
+}
+
+TEST_F(KXChunkParserTest, GameStatsReadsAnOlderSixtyByteBlockWithoutRunningIntoTheNextChunk) {
+    ChunkWriter writer;
+    Begin(writer, "gsts", 0).U32(10).Float(7.0f).Padding(52, 0).End();
+    Begin(writer, "gmst", 3, {1, 0xFFFFFFFFu}).End();
+    ASSERT_TRUE(Load(writer));
+    EXPECT_EQ(KX_GameStats::s_fTimeTaken, 7.0f);
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
 }
 
 TEST_F(KXChunkParserTest, NPCTemplatesLoadAtVersion8WithTheirHashesRecomputed) {
@@ -333,10 +342,10 @@ TEST_F(KXChunkParserTest, AnUnknownTagBetweenGameChunksIsSkipped) {
     ChunkWriter writer;
     Begin(writer, "gmst", 3, {1, 0xFFFFFFFFu}).End();
     Begin(writer, "zzzz", 0).U32(7).U32(8).End();
-    Begin(writer, "gsts", 0).Padding(64, 0x33).End();
+    Begin(writer, "gsts", 0).U32(11).Float(33.0f).Padding(56, 0).End();
     ASSERT_TRUE(Load(writer));
     EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
-    EXPECT_EQ(KX_GameStats::s_aucBlock[0], 0x33);
+    EXPECT_EQ(KX_GameStats::s_fTimeTaken, 33.0f);
 }
 
 // ---- The registry the owners fill -----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "console/flash.h"
 #include "console/pad.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/core/Tavik_Debugging.h"
@@ -20,11 +21,13 @@
 #include "engine/render/Tavik_Render.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "tests/engine/menu/MenuTestSupport.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 
@@ -42,6 +45,10 @@ bool RecordMenuAction(const Tavik_MenuAction& action, Tavik_MenuLayer* caller) {
 class KXGameCoreTest : public testing::Test {
 protected:
     void SetUp() override {
+        // The level's end stores the profile: into a folder of the test's own.
+        console::flash::ResetForTests();
+        console::flash::SetFolder(saveFolder_.Path());
+        KX_ProfileSystem::Reset();
         console::pad::ResetStandIn();
         Tavik_UserInput::Initialise();
         savedClientGuid_ = Tavik_Network::s_uInitialClientGuid;
@@ -74,7 +81,11 @@ protected:
         console::pad::ResetStandIn();
         KX_Game_Core::s_bIsInitialised = false;
         Tavik_Network::s_uInitialClientGuid = savedClientGuid_;
+        KX_ProfileSystem::Reset();
+        console::flash::ResetForTests();
     }
+
+    tools::ScratchDisc saveFolder_;
 
     Tavik_ProjectHooksOverride<Tavik_MenuSystem::ProjectHooks> menuHooks_{Tavik_MenuSystem::s_xProjectHooks};
 
@@ -352,13 +363,20 @@ TEST_F(KXGameCoreTest, CompleteAndFailedExcludeEachOtherAndTheProfileAdvancesOnc
     KX_Settings::s_uLevel = 4;
     KX_PlayerProfile* profile = KX_Settings::GetPlayerProfile(0);
     profile->m_uTotalSalvage = 77;
+    profile->SetName(u"Tester");
     KX_Game_Core::SetLevelComplete();
     EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
-    EXPECT_EQ(profile->m_uNextLevel, 5u);
+    EXPECT_EQ(profile->m_iNextLevel, 5);
+    EXPECT_EQ(profile->m_iHighestLevelCompleted, 4);
     EXPECT_TRUE(profile->m_abCheatAvailable[0]);
-    profile->m_uNextLevel = 0;
+    // The advanced profile is stored at the level's end.
+    EXPECT_FALSE(profile->m_bChanged);
+    ASSERT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u);
+    EXPECT_EQ(g_axProfiles[0].m_iNextLevel, 5);
+    EXPECT_EQ(console::flash::GetFolder(), saveFolder_.Path());
+    profile->m_iNextLevel = 0;
     KX_Game_Core::SetLevelComplete();
-    EXPECT_EQ(profile->m_uNextLevel, 0u) << "a second call must not update the profile again";
+    EXPECT_EQ(profile->m_iNextLevel, 0) << "a second call must not update the profile again";
     KX_Game_Core::SetLevelFailed();
     EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
 

@@ -18,8 +18,12 @@
 #include "engine/net/Tavik_Msg_PlayerRemoved.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_Msg_ClientExplosion.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_Msg_JoinResponse.h"
 #include "game/core/KX_Msg_LevelFailed.h"
+#include "game/core/KX_Msg_RespawnAnswer.h"
+#include "game/core/KX_Msg_LobbyReady.h"
+#include "game/core/KX_Msg_LobbyStatus.h"
 #include "game/core/KX_Msg_RulesNotice.h"
 #include "game/core/KX_Msg_Termination.h"
 #include "game/player/KX_Msg_RespawnFlare.h"
@@ -136,10 +140,49 @@ KX_Msg_RulesNotice RulesNotice() {
     return notice;
 }
 
+KX_Msg_Damage Damage() {
+    KX_Msg_Damage damage;
+    damage.m_xDirection = Tavik_Vector_3(0.5f, -1.0f, 2.0f);
+    damage.m_uFlags = 0x10A;
+    damage.m_fTotalDamage = 37.5f;
+    damage.m_uAttackerGuid = 1001;
+    damage.m_uWeapon = 23;
+    damage.m_iBoneId = -4;
+    damage.m_uPassedWord = 1;
+    damage.m_xPosition = Tavik_Vector_3(-3.0f, 7.0f, 11.0f);
+    return damage;
+}
+
+KX_Msg_RespawnAnswer RespawnAnswer() {
+    KX_Msg_RespawnAnswer answer;
+    answer.m_fSecondsUntilWave = 12.5f;
+    answer.m_uCode = 2;
+    return answer;
+}
+
 KX_Msg_LevelFailed LevelFailed() {
     KX_Msg_LevelFailed failed;
     failed.m_ucReason = 2;
     return failed;
+}
+
+KX_Msg_LobbyStatus LobbyStatus() {
+    KX_Msg_LobbyStatus status;
+    status.m_ucLevel = 3;
+    status.m_ucMaxNetPlayers = 4;
+    status.m_ucTotalLives = 16;
+    status.m_ucFriendlyFire = 1;
+    status.m_ucTimeLimit = 2;
+    status.m_ucLobbyState = 5;
+    status.m_ucMirrorWorld = 1;
+    status.m_fTimeTaken = 61.5f;
+    return status;
+}
+
+KX_Msg_LobbyReady LobbyReady() {
+    KX_Msg_LobbyReady ready;
+    ready.m_bReady = true;
+    return ready;
 }
 
 KX_Msg_RespawnFlare RespawnFlare() {
@@ -236,13 +279,17 @@ INSTANTIATE_TEST_SUITE_P(
                     PayloadRow{"CutsceneActorHierarchy", 60, &Check<Tavik_Msg_ServerCutsceneActorHierarchy, Hierarchy>},
                     PayloadRow{"CutsceneActorShape", 40, &Check<Tavik_Msg_ServerCutsceneActorShape, Shape>},
                     PayloadRow{"ClientExplosion", 24, &Check<KX_Msg_ClientExplosion, Explosion>},
+                    PayloadRow{"Damage", 48, &Check<KX_Msg_Damage, Damage>},
+                    PayloadRow{"RespawnAnswer", 8, &Check<KX_Msg_RespawnAnswer, RespawnAnswer>},
                     PayloadRow{"ActorCreate", 48, &Check<KX_Msg_Actor_Create, ActorCreate>},
                     PayloadRow{"WaveNPCUpdate", 84, &Check<KX_Msg_WaveNPC_ClientUpdateStandard, WaveNPC>},
                     PayloadRow{"JoinResponse", 1, &Check<KX_Msg_JoinResponse, JoinResponse>},
                     PayloadRow{"Termination", 2, &Check<KX_Msg_Termination, Termination>},
                     PayloadRow{"RulesNotice", 8, &Check<KX_Msg_RulesNotice, RulesNotice>},
                     PayloadRow{"LevelFailed", 1, &Check<KX_Msg_LevelFailed, LevelFailed>},
-                    PayloadRow{"RespawnFlare", 12, &Check<KX_Msg_RespawnFlare, RespawnFlare>}),
+                    PayloadRow{"RespawnFlare", 12, &Check<KX_Msg_RespawnFlare, RespawnFlare>},
+                    PayloadRow{"LobbyStatus", 12, &Check<KX_Msg_LobbyStatus, LobbyStatus>},
+                    PayloadRow{"LobbyReady", 1, &Check<KX_Msg_LobbyReady, LobbyReady>}),
     [](const testing::TestParamInfo<PayloadRow>& info) { return std::string(info.param.name); });
 
 // The byte order on the wire for the small game-flow payloads whose handlers once read fixed offsets.
@@ -251,6 +298,8 @@ TEST(MessagePayloadLayout, FieldsSitWhereTheMessagesPutThem) {
     EXPECT_EQ(Written(Termination(), 2), (Bytes{106, 5}));
     EXPECT_EQ(Written(RulesNotice(), 8), (Bytes{0, 0, 0, 1, 0, 0, 0, 5}));
     EXPECT_EQ(Written(RespawnFlare(), 12), (Bytes{0xC1, 0x00, 0, 0, 0x3F, 0xA0, 0, 0, 0x41, 0xF0, 0, 0}));
+    // Level, players, lives, friendly fire, time limit, lobby state, mirrored world, padding, time taken.
+    EXPECT_EQ(Written(LobbyStatus(), 12), (Bytes{3, 4, 16, 1, 2, 5, 1, 0, 0x42, 0x76, 0, 0}));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_PlayerProfile.h"
 
@@ -22,7 +25,11 @@ TEST_F(KXSettings, LocalPlayerCountFillsEveryEmptySlot) {
     EXPECT_EQ(KX_Settings::s_uNumberOfLocalPlayers, 2u);
     for (uint32_t slot = 0; slot < 4; ++slot) {
         ASSERT_NE(KX_Settings::GetPlayerProfile(slot), nullptr) << slot;
-        EXPECT_EQ(KX_Settings::GetPlayerProfile(slot)->m_uSlot, slot);
+        // Made for its own slot: the default controls of that slot's controller.
+        const KX_PlayerKeyConfig& keys = KX_Settings::GetPlayerProfile(slot)->GetKeyConfig();
+        const KX_PlayerProfile own(slot, false);
+        EXPECT_TRUE(std::equal(std::begin(keys.m_auKeys), std::end(keys.m_auKeys), std::begin(own.GetKeyConfig().m_auKeys)))
+            << slot;
     }
     KX_PlayerProfile* first = KX_Settings::GetPlayerProfile(0);
     KX_Settings::SetNumberOfLocalPlayers(5);
@@ -48,7 +55,7 @@ TEST_F(KXSettings, ANewProfileReplacesAndFreesTheOldOne) {
     EXPECT_EQ(KX_Settings::GetPlayerProfile(1), chosen);
     KX_Settings::SetPlayerProfile(chosen, 1);
     ASSERT_EQ(KX_Settings::GetPlayerProfile(1), chosen);
-    EXPECT_EQ(chosen->m_uSlot, 1u) << "still alive";
+    EXPECT_EQ(chosen->m_uVersion, KX_PlayerProfile::kVersion) << "still alive";
 }
 
 TEST_F(KXSettings, StartValues) {

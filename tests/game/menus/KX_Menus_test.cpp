@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "console/flash.h"
+#include "game/core/KX_ProfileSystem.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 
@@ -108,11 +112,15 @@ TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
     const Case cases[] = {
         {"profile in slot 0", true, false, KX_MENUPAGE_MAIN, false},
         {"no profile, saving off: a default profile", false, true, KX_MENUPAGE_MAIN, true},
-        {"no profile: the profile page creates one", false, false, KX_MENUPAGE_PROFILE, false},
+        {"no profile: the profile page makes one and hands on", false, false, KX_MENUPAGE_MAIN, true},
     };
+    // The profile page stores what it makes in a folder of the test's own.
+    const tools::ScratchDisc saveFolder;
+    console::flash::SetFolder(saveFolder.Path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetDriver();
+        KX_ProfileSystem::Reset();
         KX_Settings::DeleteAllPlayerProfiles();
         KX_PlayerProfile* profile = c.profile ? new KX_PlayerProfile(0, true) : nullptr;
         if (profile != nullptr) {
@@ -134,7 +142,11 @@ TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
             }
             Frame();
         }
-        const std::vector<State> expected = {{4, KX_MENUPAGE_LOGO}, {7, KX_MENUPAGE_INITIAL}, {7, c.finalPage}};
+        std::vector<State> expected = {{4, KX_MENUPAGE_LOGO}, {7, KX_MENUPAGE_INITIAL}};
+        if (!c.profile && !c.loadSaveDisabled) {
+            expected.push_back({7, KX_MENUPAGE_PROFILE});
+        }
+        expected.push_back({7, c.finalPage});
         EXPECT_EQ(states, expected);
         EXPECT_TRUE(logosUpWhileLogoShown);
         EXPECT_FALSE(KX_Menus::s_bDisplayingLogos);
@@ -146,16 +158,70 @@ TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
         } else {
             EXPECT_EQ(slot0 != nullptr, c.defaultProfileMade);
         }
-        if (c.finalPage == KX_MENUPAGE_PROFILE) {
-            EXPECT_EQ(KX_ProfilePage::s_eMode, 1);
+        if (!c.profile && !c.loadSaveDisabled) {
             EXPECT_EQ(KX_ProfilePage::s_iNextTitle, 99);
             ASSERT_NE(KX_ProfilePage::s_pxReturnAction, nullptr);
             EXPECT_EQ(KX_ProfilePage::s_pxReturnAction->m_uType, KX_MENUACTION_GOTO_PAGE);
             EXPECT_EQ(KX_ProfilePage::s_pxReturnAction->m_uParameter, static_cast<uint32_t>(KX_MENUPAGE_MAIN));
+            EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u) << "the made profile is stored";
         }
         menu_test::CloseEverything();
         KX_Menus::RequestMenuGroups(0);
     }
+    KX_ProfileSystem::Reset();
+    console::flash::ResetForTests();
+}
+
+// The start-up profile step, run twice as two runs of the game would: the first makes and stores a
+// profile, the second loads it; a damaged file waits under its error page for the player's choice.
+TEST_F(MenusTest, TheStartUpProfileIsStoredThenLoaded) {
+    const tools::ScratchDisc saveFolder;
+    console::flash::SetFolder(saveFolder.Path());
+    auto startUp = [] {
+        ResetDriver();
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_ProfileSystem::Reset();
+        KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
+        return FramesUntil([] { return TopPage() == KX_MENUPAGE_MAIN || TopPage() == KX_MENUPAGE_WII_ERROR_A; });
+    };
+
+    ASSERT_TRUE(startUp());
+    ASSERT_NE(KX_Settings::GetPlayerProfile(0), nullptr);
+    EXPECT_EQ(std::u16string(KX_Settings::GetPlayerProfile(0)->GetName()), u"Player");
+    EXPECT_FALSE(KX_Settings::GetPlayerProfile(0)->m_bChanged);
+    const std::string file = saveFolder.Path() + "/profiles.bin";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), KX_ProfileSystem::kFileSize);
+    menu_test::CloseEverything();
+
+    // The second run: the stored profile, with a setting changed since, becomes slot 0's.
+    g_axProfiles[0].m_iDifficulty = 2;
+    ASSERT_TRUE(KX_ProfileSystem::Platform_LoadProfile(0, 0));
+    KX_Settings::GetPlayerProfile(0)->m_iDifficulty = 2;
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u);
+    ASSERT_NE(KX_Settings::GetPlayerProfile(0), nullptr);
+    EXPECT_EQ(KX_Settings::GetPlayerProfile(0)->m_iDifficulty, 2);
+    EXPECT_FALSE(KX_Settings::GetPlayerProfile(0)->m_bChanged);
+    menu_test::CloseEverything();
+
+    // A damaged file: the error page comes up over the profile page, which waits for the choice.
+    std::filesystem::resize_file(file, KX_ProfileSystem::kFileSize - 1);
+    ASSERT_TRUE(startUp());
+    EXPECT_EQ(TopPage(), KX_MENUPAGE_WII_ERROR_A);
+    Frames(3);
+    EXPECT_EQ(TopPage(), KX_MENUPAGE_WII_ERROR_A);
+    EXPECT_EQ(KX_Settings::GetPlayerProfile(0), nullptr);
+    ASSERT_TRUE(KX_Menus::GetPage(KX_MENUPAGE_WII_ERROR_A)->DoItemAction(0));  // delete the profiles
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_MAIN; }));
+    ASSERT_NE(KX_Settings::GetPlayerProfile(0), nullptr);
+    EXPECT_EQ(std::filesystem::file_size(file), KX_ProfileSystem::kFileSize) << "a new file with the new profile";
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u);
+
+    KX_ProfileSystem::Reset();
+    KX_ProfileSystem::s_bLoadSaveDisabled = true;
+    console::flash::ResetForTests();
 }
 
 TEST_F(MenusTest, AKeyPressSkipsTheLogoOnlyAfterHalfASecond) {

@@ -1,0 +1,14 @@
+// The weapon identifiers every weapon, damage table and damage message shares. Damage tables are sized
+// by kWeaponIdCount, so an identifier from outside (a message, a record) is checked against it first.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+
+enum KX_WEAPON_ID : uint32_t {
+    KX_WEAPON_NONE = 0,
+};
+
+constexpr uint32_t kWeaponIdCount = 92;
+
+// Whether the identifier has an entry in the per-weapon tables.
+constexpr bool IsValidWeaponId(uint32_t weapon) { return weapon < kWeaponIdCount; }

@@ -1,0 +1,217 @@
+#include "game/core/KX_PlayerProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Settings.h"
+
+namespace {
+
+std::vector<uint8_t> Record(const KX_PlayerProfile& profile) {
+    std::vector<uint8_t> bytes(KX_PlayerProfile::kRecordSize, 0xEE);
+    EXPECT_TRUE(profile.WriteRecord(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    return bytes;
+}
+
+class KXPlayerProfile : public testing::Test {
+protected:
+    void TearDown() override {
+        KX_Settings::s_eGameType = 0;
+        KX_CheatSystem::Reset(true);
+    }
+};
+
+TEST_F(KXPlayerProfile, NewProfilesAreNamedByTheirSlot) {
+    ASSERT_TRUE(Tavik_LocalisedText::AllocateStringPtrArray(700));
+    Tavik_LocalisedText::AddString(604, u"Player One");
+    Tavik_LocalisedText::AddString(5, u"Player Three");
+    EXPECT_EQ(std::u16string(KX_PlayerProfile(0, false).GetName()), u"Player One");
+    EXPECT_EQ(std::u16string(KX_PlayerProfile(2, false).GetName()), u"Player Three");
+    Tavik_LocalisedText::Shutdown();
+    EXPECT_EQ(KX_PlayerProfile(1, false).GetName()[0], 0) << "no language file, no name";
+}
+
+// Where the fields of a new and an unlocked profile sit in the stored record.
+TEST_F(KXPlayerProfile, TheRecordHoldsEachFieldAtItsOffset) {
+    KX_PlayerProfile profile(0, false);
+    profile.SetName(u"Ada Lovelace Byron");  // longer than the room: cut to 15 and terminated
+    profile.m_bSubtitles = true;
+    profile.m_uSilencer = 1;
+    const std::vector<uint8_t> bytes = Record(profile);
+    ASSERT_EQ(bytes.size(), 812u);
+    struct Field {
+        const char* label;
+        uint32_t offset;
+        uint32_t width;
+        uint32_t expected;
+    };
+    const Field fields[] = {
+        {"version", 0, 4, 59},
+        {"changed flag (cleared by the constructor)", 4, 1, 0},
+        {"first name character", 6, 2, u'A'},
+        {"fifteenth name character", 6 + 2 * 14, 2, u'y'},
+        {"terminator", 6 + 2 * 15, 2, 0},
+        {"vertical sensitivity 1.0", 280, 4, 0x3F800000u},
+        {"vertical dead zone 0.6", 288, 4, 0x3F19999Au},
+        {"vibration", 301, 1, 1},
+        {"invert zoom", 305, 1, 1},
+        {"unread float 0.5", 320, 4, 0x3F000000u},
+        {"subtitles", 328, 1, 1},
+        {"difficulty", 332, 4, 1},
+        {"hints shown", 340, 4, 1},
+        {"saved level", 348, 4, 0xFFFFFFFFu},
+        {"highest level", 352, 4, 0xFFFFFFFFu},
+        {"maximum health 100.0", 652, 4, 0x42C80000u},
+        {"highest difficulty", 660, 4, 0xFFFFFFFFu},
+        {"highest level this game", 672, 4, 0xFFFFFFFFu},
+        {"multiplayer weapon", 788, 4, 3},
+        {"multiplayer lives", 792, 4, 16},
+        {"friendly fire", 796, 4, 2},
+        {"unlocked", 806, 1, 0},
+        {"silencer", 808, 4, 1},
+    };
+    for (const Field& field : fields) {
+        const uint8_t* at = bytes.data() + field.offset;
+        const uint32_t value = field.width == 1   ? at[0]
+                               : field.width == 2 ? Tavik_BigEndian::ReadU16(at)
+                                                  : Tavik_BigEndian::ReadU32(at);
+        EXPECT_EQ(value, field.expected) << field.label;
+    }
+}
+
+TEST_F(KXPlayerProfile, AnUnlockedProfileStartsWithEverything) {
+    const KX_PlayerProfile profile(0, true);
+    EXPECT_TRUE(profile.IsUnlocked());
+    for (uint32_t cheat = 0; cheat < KX_PlayerProfile::kNumCheats; ++cheat) {
+        EXPECT_TRUE(profile.m_abCheatAvailable[cheat]) << cheat;
+    }
+    EXPECT_EQ(profile.m_uTotalSalvage, 250000u);
+    EXPECT_EQ(profile.m_uCarriedSalvage, 250000u);
+    EXPECT_EQ(profile.m_iHighestLevelCompleted, 12);
+    EXPECT_EQ(profile.m_iHighestLevelThisGame, 12);
+    EXPECT_EQ(profile.m_iHighestCompletedDifficulty, 1);
+    EXPECT_EQ(profile.m_iHintsShown, 0);
+    EXPECT_FALSE(KX_PlayerProfile(0, false).IsAnyCheatAvailable(false));
+}
+
+TEST_F(KXPlayerProfile, ARecordReadsBackAsWrittenReservedBytesIncluded) {
+    KX_PlayerProfile written(3, false);
+    written.SetName(u"Bram");
+    written.m_bChanged = true;
+    written.m_ucReserved5 = 0x42;
+    written.m_aucReserved548[102] = 0x17;
+    written.m_aucReserved656[3] = 0x99;
+    written.m_fUnusedFloat320 = -7.25f;
+    written.m_auInventory[39] = 12345;
+    written.m_abHintSeen[107] = true;
+    written.m_ucStrongholdTimeLimit = 6;
+    written.m_iDifficulty = 2;
+    const std::vector<uint8_t> bytes = Record(written);
+
+    KX_PlayerProfile read;
+    EXPECT_EQ(read.ReadRecord(bytes.data(), static_cast<uint32_t>(bytes.size())), KX_PlayerProfile::READ_OK);
+    EXPECT_EQ(Record(read), bytes);
+    EXPECT_TRUE(read.m_bChanged);
+    EXPECT_EQ(read.m_ucStrongholdTimeLimit, 6) << "a time-limit setting is a byte, not a flag";
+
+    KX_PlayerProfile untouched(0, false);
+    untouched.SetName(u"Keep");
+    EXPECT_EQ(untouched.ReadRecord(bytes.data(), 811), KX_PlayerProfile::READ_REJECTED);
+    std::vector<uint8_t> otherVersion = bytes;
+    Tavik_BigEndian::WriteU32(otherVersion.data(), 60);
+    EXPECT_EQ(untouched.ReadRecord(otherVersion.data(), 812), KX_PlayerProfile::READ_WRONG_VERSION);
+    EXPECT_EQ(std::u16string(untouched.GetName()), u"Keep") << "a refused record changes nothing";
+    EXPECT_FALSE(KX_PlayerProfile().WriteRecord(nullptr, 0));
+}
+
+TEST_F(KXPlayerProfile, MouseLookFollowsTheFirstTwoKeyWords) {
+    KX_PlayerProfile profile(0, false);
+    EXPECT_FALSE(profile.IsUsingMouseLook()) << "the default scheme";
+    profile.m_xKeyConfig.m_auKeys[1] = 2;
+    EXPECT_TRUE(profile.IsUsingMouseLook());
+    profile.m_xKeyConfig.m_auKeys[1] = 3;
+    profile.m_xKeyConfig.m_auKeys[0] = 1;
+    EXPECT_TRUE(profile.IsUsingMouseLook());
+    profile.m_xKeyConfig.m_auKeys[0] = 0;
+    profile.m_xKeyConfig.m_auKeys[2] = 1;
+    EXPECT_FALSE(profile.IsUsingMouseLook());
+}
+
+TEST_F(KXPlayerProfile, CompletingADifficultyOnlyRaisesIt) {
+    KX_PlayerProfile profile(0, false);
+    profile.SetHighestCompletedDifficultyLevel(-1);
+    EXPECT_FALSE(profile.m_bChanged);
+    profile.SetHighestCompletedDifficultyLevel(0);
+    EXPECT_TRUE(profile.m_bChanged);
+    EXPECT_EQ(profile.GetHighestCompletedDifficultyLevel(), 0);
+    for (const int cheat : {1, 6, 7}) {
+        EXPECT_TRUE(profile.m_abCheatAvailable[cheat]) << cheat;
+    }
+    EXPECT_TRUE(profile.IsAnyCheatAvailable(true));
+    profile.m_bChanged = false;
+    profile.SetHighestCompletedDifficultyLevel(0);
+    EXPECT_FALSE(profile.m_bChanged);
+    profile.SetHighestCompletedDifficultyLevel(2);
+    EXPECT_EQ(profile.GetHighestCompletedDifficultyLevel(), 2);
+}
+
+TEST_F(KXPlayerProfile, ANewGameKeepsAnUnlockedProfilesProgress) {
+    struct Case {
+        bool unlocked;
+        uint32_t carried;
+        int32_t nextLevel;
+    };
+    for (const Case test : {Case{false, 0, 0}, Case{true, 777, 9}}) {
+        KX_PlayerProfile profile(0, test.unlocked);
+        profile.m_uCarriedSalvage = 777;
+        profile.m_iNextLevel = 9;
+        profile.m_bLevelInProgressFlag = true;
+        profile.m_iSavedGameLevel = 4;
+        profile.m_fMaxHealth = 150.0f;
+        profile.m_auInventory[11] = 3;
+        profile.m_iUnderslungType = 2;
+        profile.StartNewGame();
+        EXPECT_EQ(profile.m_uCarriedSalvage, test.carried) << test.unlocked;
+        EXPECT_EQ(profile.m_iNextLevel, test.nextLevel) << test.unlocked;
+        EXPECT_FALSE(profile.m_bLevelInProgressFlag);
+        EXPECT_EQ(profile.m_iSavedGameLevel, -1);
+        EXPECT_EQ(profile.m_fMaxHealth, 100.0f);
+        EXPECT_EQ(profile.m_auInventory[11], 0u);
+        EXPECT_EQ(profile.m_iUnderslungType, 0);
+        EXPECT_TRUE(profile.m_bChanged);
+    }
+}
+
+TEST_F(KXPlayerProfile, MultiplayerGamesAreAlwaysPlayedOnTheMiddleDifficulty) {
+    KX_PlayerProfile profile(0, false);
+    profile.m_iDifficulty = 2;
+    EXPECT_EQ(profile.GetDifficultyLevel(), 2);
+    KX_Settings::s_eGameType = 1;
+    EXPECT_EQ(profile.GetDifficultyLevel(), 1);
+}
+
+TEST_F(KXPlayerProfile, RestoringSettingsAppliesBloodAndTheMirroredWorldName) {
+    KX_PlayerProfile profile(0, false);
+    profile.m_bBloodEnabled = false;
+    profile.SetName(u"klavens dumit");
+    KX_CheatSystem::s_abCheatStatus[4] = true;
+    profile.RestoreSettings(1, true);
+    EXPECT_FALSE(KX_CheatSystem::s_abCheatStatus[4]) << "a full restore switches every cheat off first";
+    EXPECT_TRUE(KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_MIRRORED_WORLD]);
+    EXPECT_TRUE(profile.m_abCheatAvailable[KX_CheatSystem::CHEAT_MIRRORED_WORLD]);
+    EXPECT_TRUE(profile.m_bChanged);
+
+    KX_Settings::s_bBloodEnabled = true;
+    profile.RestoreSettings(1, false);
+    EXPECT_TRUE(KX_Settings::s_bBloodEnabled) << "only slot 0 sets the blood";
+    profile.RestoreSettings(0, false);
+    EXPECT_FALSE(KX_Settings::s_bBloodEnabled);
+    KX_Settings::s_bBloodEnabled = true;
+}
+
+}  // namespace

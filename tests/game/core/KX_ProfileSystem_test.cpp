@@ -1,0 +1,600 @@
+#include "game/core/KX_ProfileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "console/flash.h"
+#include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/platform/Tavik_Wii_NAND.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/menus/KX_MenuPage_Shells.h"
+#include "tools/lib/ScratchDisc.h"
+
+namespace flash = console::flash;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kFileSize = KX_ProfileSystem::kFileSize;
+constexpr uint32_t kHeaderSize = KX_ProfileHeader::kSize;
+constexpr uint32_t kRecordSize = KX_PlayerProfile::kRecordSize;
+constexpr uint32_t kRecordTable = KX_ProfileSystem::kRecordTableOffset;
+
+uint32_t HeaderAt(uint32_t entry) { return entry * kHeaderSize; }
+uint32_t RecordAt(uint32_t entry) { return kRecordTable + entry * kRecordSize; }
+
+std::vector<uint8_t> Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Spit(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+KX_PlayerProfile Named(const char16_t* name, int32_t difficulty = 1) {
+    KX_PlayerProfile profile(0, false);
+    profile.SetName(name);
+    profile.m_iDifficulty = difficulty;
+    return profile;
+}
+
+// A profile file holding the given profiles from entry 0 on, as the game writes it.
+std::vector<uint8_t> ProfileFile(std::initializer_list<KX_PlayerProfile> profiles) {
+    std::vector<uint8_t> file(kFileSize, 0);
+    uint32_t entry = 0;
+    for (const KX_PlayerProfile& profile : profiles) {
+        KX_ProfileHeader header;
+        std::memcpy(header.m_wszName, profile.GetName(), sizeof header.m_wszName);
+        std::memcpy(header.m_wszDate, u"01/02/09", 9 * sizeof(char16_t));
+        std::memcpy(header.m_wszTime, u"10:00", 6 * sizeof(char16_t));
+        Tavik_DataWriter headerWriter(file.data() + HeaderAt(entry), kHeaderSize);
+        EXPECT_TRUE(header.Write(headerWriter));
+        EXPECT_TRUE(profile.WriteRecord(file.data() + RecordAt(entry), kRecordSize));
+        ++entry;
+    }
+    return file;
+}
+
+std::vector<uint8_t> Bytes(const std::vector<uint8_t>& file, uint32_t offset, uint32_t size) {
+    return std::vector<uint8_t>(file.begin() + offset, file.begin() + offset + size);
+}
+
+// The file with one entry's header and record cut out, to compare everything else.
+std::vector<uint8_t> WithoutEntry(std::vector<uint8_t> file, uint32_t entry) {
+    std::fill_n(file.begin() + HeaderAt(entry), kHeaderSize, 0xEE);
+    std::fill_n(file.begin() + RecordAt(entry), kRecordSize, 0xEE);
+    return file;
+}
+
+class KXProfileSystem : public testing::Test {
+protected:
+    void SetUp() override {
+        flash::ResetForTests();
+        flash::SetFolder(m_scratch.Path());
+        Tavik_Wii_NAND::s_eState = Tavik_Wii_NAND::eNAND_STATE_IDLE;
+        KX_ProfileSystem::Reset();
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_Settings::s_eGameType = 0;
+        KX_ProfilePage::s_uSelectedProfile = 0;
+        std::memset(KX_ProfilePage::s_wszTempName, 0, sizeof KX_ProfilePage::s_wszTempName);
+    }
+    void TearDown() override {
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_ProfileSystem::Reset();
+        KX_CheatSystem::Reset(true);
+        flash::ResetForTests();
+    }
+
+    std::string Home(const char* name) const { return m_scratch.Path() + "/" + name; }
+    std::vector<uint8_t> StoredFile() const { return Slurp(Home("profiles.bin")); }
+    void Store(const std::vector<uint8_t>& file) const { Spit(Home("profiles.bin"), file); }
+    // Puts a profile into slot 0 (the slot owns it) and returns it.
+    KX_PlayerProfile* InSlot(const KX_PlayerProfile& profile, uint32_t slot = 0) {
+        KX_PlayerProfile* owned = new KX_PlayerProfile(profile);
+        KX_Settings::s_apxPlayerProfiles[slot] = owned;
+        return owned;
+    }
+
+    tools::ScratchDisc m_scratch;
+};
+
+// ---- Reading the list ------------------------------------------------------------------------------------
+
+TEST_F(KXProfileSystem, AValidFileWithThreeEntriesIsListedAndLoaded) {
+    KX_PlayerProfile third = Named(u"Cleo", 2);
+    third.m_uTotalSalvage = 1234;
+    third.m_bSubtitles = true;
+    third.m_aucReserved548[7] = 0x5A;  // reserved bytes come along as they were stored
+    Store(ProfileFile({Named(u"Ada", 0), Named(u"Bram"), third}));
+
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    ASSERT_EQ(KX_ProfileSystem::s_uNumProfiles, 3u);
+    EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1);
+    EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[1].m_wszName), u"Bram");
+    EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[2].m_wszDate), u"01/02/09");
+    EXPECT_TRUE(KX_ProfileSystem::DoesProfileExistWithName(u"Ada"));
+    EXPECT_FALSE(KX_ProfileSystem::DoesProfileExistWithName(u"ada")) << "names compare case-sensitively";
+
+    InSlot(Named(u"Someone else"), 1);
+    ASSERT_TRUE(KX_ProfileSystem::Platform_LoadProfile(1, 2));
+    const KX_PlayerProfile* loaded = KX_Settings::GetPlayerProfile(1);
+    EXPECT_EQ(std::u16string(loaded->GetName()), u"Cleo");
+    EXPECT_EQ(loaded->m_iDifficulty, 2);
+    EXPECT_EQ(loaded->m_uTotalSalvage, 1234u);
+    EXPECT_TRUE(loaded->GetSubtitlesEnabled());
+    EXPECT_EQ(loaded->m_aucReserved548[7], 0x5A);
+}
+
+TEST_F(KXProfileSystem, IndicesAtOrPastTheCountAreRefused) {
+    Store(ProfileFile({Named(u"Ada"), Named(u"Bram")}));
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    KX_PlayerProfile* slot = InSlot(Named(u"Mine"));
+    const std::vector<uint8_t> before = StoredFile();
+    for (const uint32_t index : {2u, 31u, 32u, 0xFFFFFFFFu}) {
+        EXPECT_FALSE(KX_ProfileSystem::Platform_LoadProfile(0, index)) << index;
+        EXPECT_FALSE(KX_ProfileSystem::Platform_DeleteProfile(index)) << index;
+    }
+    EXPECT_EQ(std::u16string(slot->GetName()), u"Mine");
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+    EXPECT_EQ(StoredFile(), before);
+    EXPECT_FALSE(KX_ProfileSystem::Platform_LoadProfile(4, 0)) << "there are four slots";
+}
+
+TEST_F(KXProfileSystem, AFileOfAnotherSizeOpensTheDamagedFilePage) {
+    struct Case {
+        const char* label;
+        uint32_t size;
+    };
+    const Case cases[] = {{"one byte short", kFileSize - 1}, {"one byte long", kFileSize + 1}, {"empty", 0}};
+    for (const Case& test : cases) {
+        KX_ProfileSystem::Reset();
+        KX_ProfileSystem::s_uNumProfiles = 3;  // as a page that read the list before would have it
+        std::vector<uint8_t> file = ProfileFile({Named(u"Ada")});
+        file.resize(test.size);
+        Store(file);
+        KX_ProfileSystem::Platform_GetProfileList(true);
+        EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, KX_ProfileSystem::kPageDamagedFile) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 3u) << test.label << ": the count is left as it was";
+        EXPECT_FALSE(KX_ProfileSystem::s_bProfileListRead) << test.label;
+    }
+}
+
+TEST_F(KXProfileSystem, AnEntryOfAnotherVersionEmptiesTheListAndOpensTheDamagedFilePage) {
+    std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), Named(u"Bram"), Named(u"Cleo")});
+    Tavik_BigEndian::WriteU32(file.data() + RecordAt(1), 58);
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 0u);
+    EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, KX_ProfileSystem::kPageDamagedFile);
+
+    // Nothing is saved over a damaged file: the player decides on the error page what becomes of it.
+    InSlot(Named(u"Dina"))->m_bChanged = true;
+    EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_TRUE(KX_Settings::GetPlayerProfile(0)->m_bChanged);
+    EXPECT_EQ(StoredFile(), file);
+
+    EXPECT_TRUE(KX_ProfileSystem::Platform_DeleteOldProfiles());
+    EXPECT_FALSE(fs::exists(Home("profiles.bin")));
+    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u);
+}
+
+TEST_F(KXProfileSystem, NoFileMeansAnEmptyList) {
+    KX_ProfileSystem::s_uNumProfiles = 5;
+    KX_ProfileSystem::Platform_GetProfileList(false);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 5u) << "without read nothing happens";
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 0u);
+    EXPECT_TRUE(KX_ProfileSystem::s_bProfileListRead);
+    EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1);
+}
+
+// ---- Validating what was read ---------------------------------------------------------------------------------
+
+struct FieldCase {
+    const char* label;
+    uint32_t offset;      // within the record
+    uint32_t width;       // 1 or 4 bytes
+    uint32_t badValue;
+    bool dropsEntry;      // the entry goes (else the field is repaired)
+    // Checks the repaired profile.
+    bool (*isRepaired)(const KX_PlayerProfile& profile);
+};
+
+void PrintTo(const FieldCase& test, std::ostream* out) { *out << test.label; }
+
+const FieldCase kFieldCases[] = {
+    {"changed flag not 0 or 1", 4, 1, 7, false, [](const KX_PlayerProfile& p) { return p.m_bChanged; }},
+    {"unterminated name", 6, 0, 0, true, nullptr},
+    {"empty name", 6, 2, 0, true, nullptr},
+    {"key id past the snapshot", 40 + 4 * 9, 4, 533, false,
+     [](const KX_PlayerProfile& p) { return p.m_xKeyConfig.m_auKeys[9] == KX_PlayerProfile(0, false).m_xKeyConfig.m_auKeys[9]; }},
+    {"NaN sensitivity", 280, 4, 0x7FC00000u, false, [](const KX_PlayerProfile& p) { return p.m_fVerticalSensitivity == 1.0f; }},
+    {"infinite dead zone", 292, 4, 0x7F800000u, false,
+     [](const KX_PlayerProfile& p) { return p.m_fHorizontalDeadZone == 0.6f; }},
+    {"vibration flag 2", 301, 1, 2, false, [](const KX_PlayerProfile& p) { return p.m_bVibration; }},
+    {"volume above 1", 308, 4, 0x40000000u /* 2.0 */, false,
+     [](const KX_PlayerProfile& p) { return p.m_fSoundGroup1Volume == 1.0f; }},
+    {"split-screen layout 2", 326, 1, 2, false, [](const KX_PlayerProfile& p) { return p.m_ucSplitScreenLayout == 0; }},
+    {"difficulty 3", 332, 4, 3, false, [](const KX_PlayerProfile& p) { return p.m_iDifficulty == 1; }},
+    {"difficulty -1", 332, 4, 0xFFFFFFFFu, false, [](const KX_PlayerProfile& p) { return p.m_iDifficulty == 1; }},
+    {"saved level 13", 348, 4, 13, false, [](const KX_PlayerProfile& p) { return p.m_iSavedGameLevel == -1; }},
+    {"highest level -2", 352, 4, 0xFFFFFFFEu, false,
+     [](const KX_PlayerProfile& p) { return p.m_iHighestLevelCompleted == -1; }},
+    {"cheat flag 9", 364 + 5, 1, 9, false, [](const KX_PlayerProfile& p) { return !p.m_abCheatAvailable[5]; }},
+    {"negative maximum health", 652, 4, 0xC2C80000u /* -100 */, false,
+     [](const KX_PlayerProfile& p) { return p.m_fMaxHealth == 100.0f; }},
+    {"highest difficulty 3", 660, 4, 3, false,
+     [](const KX_PlayerProfile& p) { return p.m_iHighestCompletedDifficulty == -1; }},
+    {"rifle attachment weapon 4", 664, 4, 4, false, [](const KX_PlayerProfile& p) { return p.m_iUnderslungType == 0; }},
+    {"next level 99", 668, 4, 99, false, [](const KX_PlayerProfile& p) { return p.m_iNextLevel == 0; }},
+    {"hint flag 3", 676 + 100, 1, 3, false, [](const KX_PlayerProfile& p) { return !p.m_abHintSeen[100]; }},
+    {"multiplayer character 4", 784, 4, 4, false, [](const KX_PlayerProfile& p) { return p.m_eMPCharacter == 0; }},
+    {"multiplayer weapon 0x80000000", 788, 4, 0x80000000u, false,
+     [](const KX_PlayerProfile& p) { return p.m_eMPUnderslungType == 3; }},
+    {"lives past a byte", 792, 4, 256, false, [](const KX_PlayerProfile& p) { return p.m_uMPTotalLives == 16; }},
+    {"friendly fire 7", 796, 4, 7, false, [](const KX_PlayerProfile& p) { return p.m_eMPFriendlyFire == 2; }},
+    {"unlocked flag 255", 806, 1, 255, false, [](const KX_PlayerProfile& p) { return !p.m_bUnlocked; }},
+};
+
+class KXProfileSystemFields : public KXProfileSystem, public testing::WithParamInterface<FieldCase> {};
+
+TEST_P(KXProfileSystemFields, ABadFieldIsResetOrOnlyItsEntryDropped) {
+    const FieldCase& test = GetParam();
+    KX_PlayerProfile middle = Named(u"Bram", 2);
+    middle.m_uTotalSalvage = 4321;
+    std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), middle, Named(u"Cleo")});
+    uint8_t* const field = file.data() + RecordAt(1) + test.offset;
+    if (test.width == 0) {
+        // Sixteen characters with no terminating zero.
+        for (uint32_t character = 0; character < KX_PlayerProfile::kNameLength; ++character) {
+            Tavik_BigEndian::WriteU16(field + 2 * character, u'x');
+        }
+    } else if (test.width == 1) {
+        field[0] = static_cast<uint8_t>(test.badValue);
+    } else if (test.width == 2) {
+        Tavik_BigEndian::WriteU16(field, static_cast<uint16_t>(test.badValue));
+    } else {
+        Tavik_BigEndian::WriteU32(field, test.badValue);
+    }
+    Store(file);
+
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, -1) << "one bad entry is not a damaged file";
+    EXPECT_TRUE(KX_ProfileSystem::s_bProfileListRead);
+    if (test.dropsEntry) {
+        ASSERT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+        EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[0].m_wszName), u"Ada");
+        EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[1].m_wszName), u"Cleo");
+        return;
+    }
+    ASSERT_EQ(KX_ProfileSystem::s_uNumProfiles, 3u);
+    const KX_PlayerProfile& repaired = g_axProfiles[1];
+    EXPECT_TRUE(test.isRepaired(repaired));
+    EXPECT_EQ(repaired.m_uTotalSalvage, 4321u) << "the other fields stay as stored";
+    EXPECT_EQ(repaired.m_iDifficulty == 2, test.offset != 332);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, KXProfileSystemFields, testing::ValuesIn(kFieldCases));
+
+TEST_F(KXProfileSystem, ADroppedEntryKeepsItsPlaceInTheFile) {
+    std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), Named(u"Bram"), Named(u"Cleo")});
+    Tavik_BigEndian::WriteU16(file.data() + RecordAt(1) + 6, 0);  // Bram's record has no name
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    ASSERT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+
+    // Cleo, list entry 1, is still file entry 2.
+    KX_PlayerProfile* cleo = InSlot(g_axProfiles[1]);
+    cleo->m_iDifficulty = 0;
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    std::vector<uint8_t> saved = StoredFile();
+    EXPECT_EQ(Tavik_BigEndian::ReadS32(saved.data() + RecordAt(2) + 332), 0);
+    EXPECT_EQ(Bytes(saved, RecordAt(1), kRecordSize), Bytes(file, RecordAt(1), kRecordSize));
+
+    // A new profile takes the dropped entry's place.
+    InSlot(Named(u"Dina"));
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    saved = StoredFile();
+    EXPECT_EQ(Tavik_BigEndian::ReadU16(saved.data() + HeaderAt(1) + 128), u'D');
+
+    // Deleting Ada moves every later place down one.
+    ASSERT_TRUE(KX_ProfileSystem::Platform_DeleteProfile(0));
+    saved = StoredFile();
+    KX_ProfileSystem::Reset();
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    ASSERT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+    EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[0].m_wszName), u"Dina");
+    EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[1].m_wszName), u"Cleo");
+    EXPECT_EQ(g_axProfiles[1].m_iDifficulty, 0);
+}
+
+// ---- Saving -------------------------------------------------------------------------------------------------
+
+TEST_F(KXProfileSystem, TheFirstSaveWritesTheWholeFileAndTheBannerIsAttempted) {
+    KX_PlayerProfile* profile = InSlot(Named(u"Ada"));
+    profile->m_bChanged = true;
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_FALSE(profile->m_bChanged);
+    const std::vector<uint8_t> file = StoredFile();
+    ASSERT_EQ(file.size(), kFileSize);
+    EXPECT_EQ(Tavik_BigEndian::ReadU32(file.data() + RecordAt(0)), 59u);
+    EXPECT_EQ(file[RecordAt(0) + 4], 1) << "the stored copy keeps the changed flag it had when saved";
+    EXPECT_EQ(Tavik_BigEndian::ReadU16(file.data() + HeaderAt(0) + 128), u'A');
+    EXPECT_EQ(Bytes(file, HeaderAt(0), 128), std::vector<uint8_t>(128, 0)) << "the 8-bit text is empty";
+    EXPECT_EQ(Bytes(file, HeaderAt(1), kHeaderSize * 31), std::vector<uint8_t>(kHeaderSize * 31, 0));
+    EXPECT_FALSE(fs::exists(Home("profiles.tmp")));
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u);
+}
+
+TEST_F(KXProfileSystem, ASaveReplacesOnlyItsOwnEntryAndKeepsReservedBytes) {
+    KX_PlayerProfile bram = Named(u"Bram");
+    bram.m_aucReserved38[1] = 0x11;
+    bram.m_ucReserved807 = 0x22;
+    std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), bram, Named(u"Cleo")});
+    file[HeaderAt(0) + 5] = 0x33;  // bytes the game never writes, in another entry's header
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+
+    ASSERT_TRUE(KX_ProfileSystem::Platform_LoadProfile(0, 1));
+    KX_PlayerProfile* loaded = KX_Settings::GetPlayerProfile(0);
+    loaded->m_iDifficulty = 2;
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+
+    const std::vector<uint8_t> saved = StoredFile();
+    ASSERT_EQ(saved.size(), kFileSize);
+    EXPECT_EQ(WithoutEntry(saved, 1), WithoutEntry(file, 1)) << "every other byte is the old file's";
+    EXPECT_EQ(Tavik_BigEndian::ReadS32(saved.data() + RecordAt(1) + 332), 2);
+    EXPECT_EQ(saved[RecordAt(1) + 39], 0x11);
+    EXPECT_EQ(saved[RecordAt(1) + 807], 0x22);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 3u);
+}
+
+TEST_F(KXProfileSystem, ARenamedProfileSavesOverItsOldEntry) {
+    Store(ProfileFile({Named(u"Ada"), Named(u"Bram")}));
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    ASSERT_TRUE(KX_ProfileSystem::Platform_LoadProfile(0, 1));
+    KX_ProfilePage::s_uSelectedProfile = 1;
+    std::memcpy(KX_ProfileSystem::s_wszOldProfileName[1], u"Bram", 5 * sizeof(char16_t));
+    KX_Settings::GetPlayerProfile(0)->SetName(u"Bruno");
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+    EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[1].m_wszName), u"Bruno");
+}
+
+TEST_F(KXProfileSystem, ASaveBeforeTheListWasReadFindsItsEntryInTheFile) {
+    const std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), Named(u"Bram")});
+    Store(file);
+    InSlot(Named(u"Cleo"));
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    const std::vector<uint8_t> saved = StoredFile();
+    EXPECT_EQ(WithoutEntry(saved, 2), WithoutEntry(file, 2)) << "Ada and Bram are kept, not overwritten";
+    EXPECT_EQ(Tavik_BigEndian::ReadU16(saved.data() + HeaderAt(2) + 128), u'C');
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 3u);
+}
+
+TEST_F(KXProfileSystem, AFullStoreRefusesANewName) {
+    KX_PlayerProfile* profile = InSlot(Named(u"P00"));
+    for (uint32_t entry = 0; entry < 31; ++entry) {
+        const char16_t name[] = {u'P', static_cast<char16_t>(u'0' + entry / 10), static_cast<char16_t>(u'0' + entry % 10), 0};
+        profile->SetName(name);
+        ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << entry;
+    }
+    profile->SetName(u"Last");
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 32u);
+    EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[31].m_wszName), u"Last");
+
+    profile->SetName(u"One more");
+    profile->m_bChanged = true;
+    EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_TRUE(profile->m_bChanged);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 32u);
+    profile->SetName(u"P05");
+    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << "a stored name still saves";
+}
+
+TEST_F(KXProfileSystem, AFailedWriteIsReportedAndKeepsTheChangedFlag) {
+    const std::vector<uint8_t> file = ProfileFile({Named(u"Ada")});
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    KX_PlayerProfile* profile = InSlot(Named(u"Bram"));
+    profile->m_bChanged = true;
+
+    struct Case {
+        const char* label;
+        flash::Operation operation;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"no room for the new file", flash::Operation::Write, flash::kResultMaxBlocks},
+        {"no file entry left", flash::Operation::Create, flash::kResultMaxFiles},
+        {"the replacement fails", flash::Operation::Rename, flash::kResultUnknown},
+        {"the old file cannot be read", flash::Operation::Read, flash::kResultUnknown},
+    };
+    for (const Case& test : cases) {
+        flash::InjectFault(test.operation, test.result);
+        EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false)) << test.label;
+        flash::ClearFaults();
+        EXPECT_TRUE(profile->m_bChanged) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u) << test.label;
+        EXPECT_EQ(StoredFile(), file) << test.label;
+        EXPECT_FALSE(fs::exists(Home("profiles.tmp"))) << test.label;
+    }
+    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_FALSE(profile->m_bChanged);
+}
+
+TEST_F(KXProfileSystem, ACrashBetweenWritingAndReplacingKeepsTheOldFile) {
+    const std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), Named(u"Bram")});
+    Store(file);
+    // What an interrupted save leaves: the new file half written beside the old one.
+    Spit(Home("profiles.tmp"), std::vector<uint8_t>(1000, 0xAB));
+
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u) << "the old file is read whole";
+    EXPECT_EQ(StoredFile(), file);
+
+    // The next save starts from the old file and clears away the leftover.
+    KX_PlayerProfile* profile = InSlot(Named(u"Cleo"));
+    ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_FALSE(fs::exists(Home("profiles.tmp")));
+    const std::vector<uint8_t> saved = StoredFile();
+    EXPECT_EQ(WithoutEntry(saved, 2), WithoutEntry(file, 2));
+    EXPECT_FALSE(profile->m_bChanged);
+}
+
+TEST_F(KXProfileSystem, ProfilesWithoutNameOrWhileDisabledAreNotStored) {
+    InSlot(Named(u""));
+    EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_FALSE(KX_ProfileSystem::Platform_SaveProfile(2, false)) << "an empty slot";
+    KX_ProfileSystem::s_bLoadSaveDisabled = true;
+    KX_Settings::GetPlayerProfile(0)->SetName(u"Ada");
+    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    EXPECT_FALSE(fs::exists(Home("profiles.bin")));
+}
+
+// ---- Deleting -------------------------------------------------------------------------------------------------
+
+TEST_F(KXProfileSystem, DeletingEntryZeroOfThreeMovesTheOthersDown) {
+    const std::vector<uint8_t> file = ProfileFile({Named(u"Ada"), Named(u"Bram", 0), Named(u"Cleo", 2)});
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    ASSERT_TRUE(KX_ProfileSystem::Platform_DeleteProfile(0));
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+    EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[0].m_wszName), u"Bram");
+    EXPECT_EQ(g_axProfiles[1].m_iDifficulty, 2);
+    EXPECT_EQ(KX_ProfileSystem::s_axProfiles[2].m_wszName[0], 0);
+    EXPECT_EQ(g_axProfiles[2].m_uVersion, 0u) << "the freed entry is zero";
+
+    const std::vector<uint8_t> saved = StoredFile();
+    ASSERT_EQ(saved.size(), kFileSize);
+    EXPECT_EQ(Bytes(saved, HeaderAt(0), kHeaderSize * 2), Bytes(file, HeaderAt(1), kHeaderSize * 2));
+    EXPECT_EQ(Bytes(saved, RecordAt(0), kRecordSize * 2), Bytes(file, RecordAt(1), kRecordSize * 2));
+    EXPECT_EQ(Bytes(saved, HeaderAt(2), kHeaderSize), std::vector<uint8_t>(kHeaderSize, 0));
+    EXPECT_EQ(Bytes(saved, RecordAt(2), kRecordSize), std::vector<uint8_t>(kRecordSize, 0));
+}
+
+TEST_F(KXProfileSystem, TheLastProfileCannotBeDeletedAndAFailedRewriteIsReported) {
+    std::vector<uint8_t> file = ProfileFile({Named(u"Ada")});
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    EXPECT_FALSE(KX_ProfileSystem::Platform_DeleteProfile(0));
+    EXPECT_EQ(StoredFile(), file);
+
+    file = ProfileFile({Named(u"Ada"), Named(u"Bram")});
+    Store(file);
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    for (const flash::Operation operation : {flash::Operation::Write, flash::Operation::Rename}) {
+        flash::InjectFault(operation, flash::kResultUnknown);
+        EXPECT_FALSE(KX_ProfileSystem::Platform_DeleteProfile(0));
+        flash::ClearFaults();
+        EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+        EXPECT_EQ(std::u16string(KX_ProfileSystem::s_axProfiles[0].m_wszName), u"Ada");
+        EXPECT_EQ(StoredFile(), file);
+    }
+}
+
+// ---- Room -------------------------------------------------------------------------------------------------------
+
+TEST_F(KXProfileSystem, TooLittleRoomOpensItsPageAndSwitchesSavingOff) {
+    struct Case {
+        const char* label;
+        flash::Capacity capacity;
+        int32_t page;
+    };
+    flash::Capacity noBlocks;
+    noBlocks.homeBlocks = 2;
+    flash::Capacity noFiles;
+    noFiles.homeFiles = 1;
+    const Case cases[] = {
+        {"room enough", flash::Capacity{}, -1},
+        {"too few blocks", noBlocks, KX_ProfileSystem::kPageNoRoomBlocks},
+        {"too few files", noFiles, KX_ProfileSystem::kPageNoRoomFiles},
+    };
+    for (const Case& test : cases) {
+        KX_ProfileSystem::Reset();
+        flash::SetCapacity(test.capacity);
+        EXPECT_EQ(KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree(), test.page == -1) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_iLastErrorPage, test.page) << test.label;
+        EXPECT_EQ(KX_ProfileSystem::s_bLoadSaveDisabled, test.page != -1) << test.label;
+    }
+    // With the file there, there is nothing more to ask.
+    Store(ProfileFile({Named(u"Ada")}));
+    KX_ProfileSystem::Reset();
+    EXPECT_TRUE(KX_ProfileSystem::Platform_IsEnoughSaveSpaceFree());
+}
+
+// ---- Creating profiles -----------------------------------------------------------------------------------------
+
+void SetTempName(const char16_t* name) {
+    std::memset(KX_ProfilePage::s_wszTempName, 0, sizeof KX_ProfilePage::s_wszTempName);
+    std::memcpy(KX_ProfilePage::s_wszTempName, name, std::char_traits<char16_t>::length(name) * sizeof(char16_t));
+}
+
+TEST_F(KXProfileSystem, CreatingTrimsTheNameAndRefusesEmptyAndTakenNames) {
+    Store(ProfileFile({Named(u"Ada")}));
+    KX_ProfileSystem::Platform_GetProfileList(true);
+
+    SetTempName(u"  Bram  ");
+    ASSERT_TRUE(KX_ProfileSystem::CheckCreateProfile(nullptr, 0));
+    const KX_PlayerProfile* profile = KX_Settings::GetPlayerProfile(0);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(std::u16string(profile->GetName()), u"Bram");
+    EXPECT_TRUE(profile->m_bChanged);
+    EXPECT_FALSE(profile->IsUnlocked());
+    EXPECT_EQ(KX_ProfilePage::s_eMode, 3);
+
+    SetTempName(u"    ");
+    EXPECT_FALSE(KX_ProfileSystem::CheckCreateProfile(nullptr, 1));
+    SetTempName(u" Ada");
+    EXPECT_FALSE(KX_ProfileSystem::CheckCreateProfile(nullptr, 1));
+    EXPECT_EQ(KX_Settings::GetPlayerProfile(1), nullptr);
+}
+
+TEST_F(KXProfileSystem, TheBuiltInNamesWorkInAnyCaseAndAreNeverLogged) {
+    testing::internal::CaptureStdout();
+    SetTempName(u"wExL947");
+    ASSERT_TRUE(KX_ProfileSystem::CheckCreateProfile(nullptr, 0));
+    const KX_PlayerProfile* unlocked = KX_Settings::GetPlayerProfile(0);
+    EXPECT_TRUE(unlocked->IsUnlocked());
+    EXPECT_TRUE(unlocked->IsAnyCheatAvailable(false));
+    EXPECT_EQ(unlocked->m_uTotalSalvage, 250000u);
+    EXPECT_EQ(unlocked->m_iHighestLevelCompleted, 12);
+    EXPECT_EQ(unlocked->m_iHintsShown, 0);
+    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+
+    SetTempName(u"Klavens Dumit");
+    ASSERT_TRUE(KX_ProfileSystem::CheckCreateProfile(nullptr, 0));
+    const KX_PlayerProfile* mirrored = KX_Settings::GetPlayerProfile(0);
+    EXPECT_FALSE(mirrored->IsUnlocked());
+    EXPECT_TRUE(mirrored->m_abCheatAvailable[KX_CheatSystem::CHEAT_MIRRORED_WORLD]) << "applied as slot 0's profile";
+    EXPECT_TRUE(KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_MIRRORED_WORLD]);
+    EXPECT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
+    KX_ProfileSystem::Reset();
+    KX_ProfileSystem::Platform_GetProfileList(true);
+    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 2u);
+
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(log.empty());
+    for (const char* name : KX_ProfileCode::s_apszNames) {
+        std::string upper(name);
+        EXPECT_EQ(log.find(upper), std::string::npos) << log;
+    }
+    EXPECT_EQ(log.find("wExL"), std::string::npos);
+    EXPECT_EQ(log.find("Klavens"), std::string::npos);
+}
+
+}  // namespace
