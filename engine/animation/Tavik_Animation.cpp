@@ -6,12 +6,14 @@
 #include "engine/animation/Tavik_AnimationAttachment.h"
 #include "engine/animation/Tavik_Animation_IK_Solver.h"
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Bone_Frame.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Lighting_Solution.h"
 #include "engine/sound/Tavik_Sound_System.h"
 
 namespace {
@@ -19,31 +21,8 @@ namespace {
 // Instances made together rebuild their module caches on different frames.
 uint32_t s_uModuleCacheStagger = 0;
 
-// The trace method, ties between diagonal elements keeping the earlier index.
 Tavik_Quat QuatFromOrientation(const Tavik_Matrix_3x3& orientation) {
-    const float(&m)[3][3] = orientation.m;
-    const float trace = m[0][0] + m[1][1] + m[2][2];
-    if (trace > 0.0f) {
-        const float root = std::sqrt(trace + 1.0f);
-        const float scale = 0.5f / root;
-        return {(m[2][1] - m[1][2]) * scale, (m[0][2] - m[2][0]) * scale, (m[1][0] - m[0][1]) * scale, 0.5f * root};
-    }
-    int i = 0;
-    if (m[1][1] > m[i][i]) {
-        i = 1;
-    }
-    if (m[2][2] > m[i][i]) {
-        i = 2;
-    }
-    const int j = (i + 1) % 3;
-    const int k = (j + 1) % 3;
-    const float root = std::sqrt(m[i][i] - m[j][j] - m[k][k] + 1.0f);
-    float q[3];
-    q[i] = 0.5f * root;
-    const float scale = root != 0.0f ? 0.5f / root : 0.0f;
-    q[j] = (m[j][i] + m[i][j]) * scale;
-    q[k] = (m[k][i] + m[i][k]) * scale;
-    return {q[0], q[1], q[2], (m[k][j] - m[j][k]) * scale};
+    return Tavik_Bone_Frame::QuatFromMatrix(orientation);
 }
 
 unsigned int SkinNameHash(const Tavik_Hierarchy_Skin* skin) {
@@ -187,12 +166,15 @@ Tavik_Animation::~Tavik_Animation() {
             }
         }
         if (carrier != nullptr) {
+            // The carrier forgets this instance first: whether it is deleted by the unlinking or later with
+            // its parent, it must not delete this instance a second time.
+            carrier->OnAttachedAnimationDeleted();
             carrier->UnlinkAttachment();
         }
         m_pxParent = nullptr;
     }
 
-    // No lighting solution is ever made yet (the lighting query that creates one is still to come).
+    delete m_pxLightingSolution;
     m_pxLightingSolution = nullptr;
 
     while (m_pxAttachments != nullptr) {
@@ -400,7 +382,6 @@ void Tavik_Animation::Update(const Tavik_Vector_3& position, const Tavik_Matrix_
 
 void Tavik_Animation::Render(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation,
                              unsigned int renderFlags) {
-    // (A lighting solution, once the lighting query makes them, is marked stale here.)
     if ((m_usInstanceFlags & INSTANCE_GROUND_CACHE_VALID) != 0 && position.SqdDistanceTo(m_xPosition) >= 0.0001f) {
         m_usInstanceFlags &= ~INSTANCE_GROUND_CACHE_VALID;
     }

@@ -13,11 +13,14 @@
 #include "engine/render/Tavik_TextureAnimation_System.h"
 
 class Tavik_AnimationAttachment;
+class Tavik_Bounding_Box;
 class Tavik_Animation_IK_Solver;
 class Tavik_Hierarchy_Anim;
 class Tavik_Hierarchy_Skin;
 class Tavik_Lighting_Solution;
 struct Tavik_Hierarchy_Sound;
+struct Tavik_LOS_InputData;
+struct Tavik_LOS_OutputData;
 
 // World positions and orientations of every bone of one instance, for the bone queries.
 extern Tavik_Vector_3 g_xBonePositionWorkspace[80];
@@ -143,16 +146,71 @@ public:
     unsigned int GetPrimaryAnimHashID() const;
     bool GetVelocity(Tavik_Vector_3* velocity) const;
 
-    // ---- Queries on the posed skeleton (not built yet: they answer as an instance with no pose) ---------
-    bool GetBoneLocation(int bone, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation, bool world) const;
+    // ---- Queries on the posed skeleton ---------------------------------------------------------------------
+    // Every pose query answers from the output frames the bone evaluation last left in the tween store, and
+    // fails (leaving its outputs unwritten) without a skin, for an index outside the skin, or while the
+    // tween store holds no pose. World-space bones (tween header bit 14) come back in world space.
     bool GetMarkerLocation(int marker, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation, bool world) const;
+    bool GetMarkerLocation(const char* name, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation,
+                           bool world) const;
+    // This skin's first marker with the hash, else the first attached instance that has it (placed through
+    // its attachment).
     bool GetMarkerLocationFromHash(unsigned int hash, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation,
                                    bool world) const;
+    // The skin, or any instance attached below it (depth first), has a marker with the hash.
+    bool HasMarker(unsigned int hash) const;
+    bool GetBoneLocation(int bone, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation, bool world) const;
+    // The bone's section mesh box, else its section box when that is in use; null without a skin, for a
+    // bone outside the skin, or when neither exists.
+    const Tavik_Bounding_Box* GetBoneBB(int bone) const;
+    // An object-space transform expressed in the bone's frame.
+    bool GetBoneRelativePositionAndOrientation(const Tavik_Vector_3& position, const Tavik_Quat& rotation, int bone,
+                                               Tavik_Vector_3& outPosition, Tavik_Quat& outRotation) const;
+    // The root bone's output position when there is a pose.
+    bool GetOffsetFromCompassPoint(Tavik_Vector_3& out) const;
+    // World transforms of every bone (at most 80) into g_xBonePositionWorkspace / g_xBoneOrientationWorkspace.
+    void UpdateBoneWorkspace(const Tavik_Hierarchy_Tween& tween, const Tavik_Vector_3& position,
+                             const Tavik_Matrix_3x3& orientation) const;
+
+    // ---- Line of sight --------------------------------------------------------------------------------------------
+    // The ray against the bones (section meshes or boxes), or a sphere of the skin's radius without a pose,
+    // then the attachments that take part. A hit counts only when nearer than output->m_fDistance; the
+    // output's part is the bone (or the attachment's bone) and its sub-part the attachment's ID.
+    bool LOSTest(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation, const Tavik_LOS_InputData* input,
+                 Tavik_LOS_OutputData* output) const;
+
+    // ---- Ground and visibility --------------------------------------------------------------------------------
+    // The ground's world y under the root of the parent chain (cached until it moves); offset receives it
+    // relative to the root's y. maxDistance 0 searches 10000 units.
+    float GetGroundYPosition(float* offset, float maxDistance) const;
+    int GetGroundMaterialID() const;
+    // Whether the instance overlaps a module the current camera sees (module list cached for 8 frames).
     bool IsInModuleVisibleToCurCam(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) const;
+    static void IntersectingModuleCallback(unsigned int module);
+    // Render flag that asks for flat lighting from the tint.
+    static constexpr uint32_t RENDER_FLAT_LIGHTING = 0x04000000u;
+    // Puts this instance's lighting into Tavik_GI_Solution::s_xSHForCurrentRender (a linked instance is lit
+    // as its root).
     void UpdateLighting(unsigned int renderFlags) const;
-    void UpdateAttachmentLocations() const;
+
+    // ---- Linked instances ---------------------------------------------------------------------------------------
+    // Hangs child on the marker (here or on anything attached); the attachment is deleted when unlinked,
+    // and with deleteChild the child dies with this instance. False for a null child or a missing marker.
+    bool LinkAnimation(Tavik_Animation* child, const char* markerName, bool deleteChild, int id);
+    bool LinkAnimation(Tavik_Animation* child, unsigned int markerHash, bool deleteChild, int id);
+    bool LinkAnimation_BoneRelativeObjectSpace(Tavik_Animation* child, const Tavik_Vector_3& position,
+                                               const Tavik_Quat& rotation, int bone, bool deleteChild, int id);
+    // Finds child's attachment depth first and unlinks it; false when not found.
+    bool UnlinkAnimation(Tavik_Animation* child);
+    void UnlinkAllAnimations(bool deleteThem);
+    // Depth first through attached instances' attachments.
+    Tavik_AnimationAttachment* GetAttachmentFromMarkerIndex(int marker) const;
+    Tavik_AnimationAttachment* GetAttachmentByID(int id);
+    const Tavik_AnimationAttachment* GetAttachmentByID(int id) const;
     // Follows the parent links to the instance with no parent and answers its owner GUID.
     unsigned int GetRootParentEntityGUID() const;
+    // Every attachment's cached position from the current pose.
+    void UpdateAttachmentLocations() const;
 
     // ---- Status list ------------------------------------------------------------------------------------------
     Tavik_AnimationStatus* GetStatusList() const { return m_pxStatusList; }
@@ -182,15 +240,16 @@ public:
     Tavik_TextureAnimationController m_xTextureAnimation;
     Tavik_Vector_3 m_xPosition;
     Tavik_Quat m_xOrientation;
-    float m_fGroundOffset = 0.0f;
-    int16_t m_sGroundMaterial = -1;
-    uint16_t m_usInstanceFlags = 0;
+    // Caches the const queries fill.
+    mutable float m_fGroundOffset = 0.0f;
+    mutable int16_t m_sGroundMaterial = -1;
+    mutable uint16_t m_usInstanceFlags = 0;
     Tavik_Animation* m_pxParent = nullptr;
-    uint16_t m_ausModuleCache[MODULE_CACHE_SIZE] = {MODULE_CACHE_END};
-    Tavik_Vector_3 m_xModuleCachePosition;
-    uint32_t m_uModuleCacheExpiry = 0;
+    mutable uint16_t m_ausModuleCache[MODULE_CACHE_SIZE] = {MODULE_CACHE_END};
+    mutable Tavik_Vector_3 m_xModuleCachePosition;
+    mutable uint32_t m_uModuleCacheExpiry = 0;
     // Created on demand by the lighting query; owned.
-    Tavik_Lighting_Solution* m_pxLightingSolution = nullptr;
+    mutable Tavik_Lighting_Solution* m_pxLightingSolution = nullptr;
     Tavik_Vector_3 m_xBoundingSphereCentre;
     float m_fBoundingSphereRadius = 0.0f;
 

@@ -44,4 +44,5 @@ void Tavik_LOS_InputData::Initialise(const Tavik_Vector_3& xOrigin, const Tavik_
     m_uOptions = bCoarse ? OPTION_COARSE : 0u;
     m_uPolyFlagsToIgnore = uPolyFlagsToIgnore;
     m_uPolyFlagsToTestFor = uPolyFlagsToTestFor;
+    m_xScale.Set(1.0f, 1.0f, 1.0f);
 }

@@ -13,6 +13,8 @@ struct Tavik_LOS_InputData {
     // Sphere test: collision meshes and animated bodies test only their bounding sphere. Wins over
     // the coarse bit when both are set.
     static constexpr uint32_t OPTION_SPHERE = 0x40000000u;
+    // Animated bodies scale their bones' boxes by m_xScale, axis by axis.
+    static constexpr uint32_t OPTION_SCALE_BOXES = 0x20000000u;
 
     static constexpr uint32_t NO_GUID = 999u;
     static constexpr float DEFAULT_MAX_DISTANCE = 1.0e30f;
@@ -29,6 +31,8 @@ struct Tavik_LOS_InputData {
     uint32_t m_uOptions = 0;
     uint32_t m_uPolyFlagsToIgnore = DEFAULT_POLY_FLAGS_TO_IGNORE;
     uint32_t m_uPolyFlagsToTestFor = TEST_FOR_ALL;
+    // Read only with OPTION_SCALE_BOXES.
+    Tavik_Vector_3 m_xScale{1.0f, 1.0f, 1.0f};
 
     Tavik_LOS_InputData() = default;
     // The (maximum distance, coarse flag) form of Initialise.

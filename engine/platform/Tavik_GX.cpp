@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_Round.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Thread_System.h"
+#include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/platform/Tavik_Wii_NAND.h"
 #include "engine/render/Tavik_Camera.h"
@@ -371,7 +372,7 @@ void Tavik_GX::DrawSyncCallback(uint16_t uToken) {
                 s_uFramesRendered = s_uFramesRendered + 1;
                 break;
             case GPU_CALLBACK_SMOOTHSKIN_BUFFER:
-                // Releases a skinned-vertex buffer once the smooth-skin renderer exists.
+                Tavik_GX_SmoothSkin_RenderBuffer::IncrementGPUPtr();
                 break;
             default:
                 break;

@@ -4,7 +4,10 @@
 #include "console/graphics.h"
 #include "console/os.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_HierarchyRenderer.h"
 #include "engine/platform/Tavik_GX_Screens.h"
+#include "engine/platform/Tavik_GX_ShapeRenderer.h"
+#include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_DisplayLimits.h"
 #include "engine/render/Tavik_Viewport.h"
@@ -47,19 +50,25 @@ void Tavik_Render::Platform_Initialise() {
     // The back end reaches the screens drawn over it only through the hooks installed here.
     Tavik_GX_Screens::Install();
     Tavik_GX::Initialise();
-    // The smooth-skin, hierarchy and shape renderers start here once they exist.
+    Tavik_GX_SmoothSkinRenderer::Initialise();
+    Tavik_GX_HierarchyRenderer::Initialise();
+    Tavik_GX_ShapeRenderer::Initialise();
 }
 
 void Tavik_Render::Platform_EarlyShutdown() {}
 
 void Tavik_Render::Platform_LateShutdown() {
-    // The smooth-skin, hierarchy and shape renderers shut down here once they exist.
+    Tavik_GX_SmoothSkinRenderer::Shutdown();
+    Tavik_GX_HierarchyRenderer::Shutdown();
+    Tavik_GX_ShapeRenderer::Shutdown();
     Tavik_GX::Shutdown();
 }
 
 void Tavik_Render::Platform_Reset() {
     console::os::Report("Calling Tavik_Render::Reset\n");
-    // The shape, hierarchy and smooth-skin renderers reset here once they exist.
+    Tavik_GX_ShapeRenderer::Reset();
+    Tavik_GX_HierarchyRenderer::Reset();
+    Tavik_GX_SmoothSkinRenderer::Reset();
 }
 
 void Tavik_Render::Platform_BeginFrame() {

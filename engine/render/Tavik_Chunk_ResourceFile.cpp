@@ -69,11 +69,42 @@ bool Tavik_Chunk_ResourceFile::ProcessConsoleResource(Tavik_Chunk_Stream& xStrea
                     Tavik_Report("Level geometry \"%s\" refused\n", pszName);
                 }
             }
+        } else {
+            HandMeshToRenderer(uParameter, pszName);
         }
         return true;
     }
     const uint32_t uDataSize = m_xHeader.GetExtraWord(2);
     return uDataSize <= xStream.GetChunkBytesLeft() && xStream.SkipData(uDataSize);
+}
+
+void Tavik_Chunk_ResourceFile::HandMeshToRenderer(uint32_t uKind, const char* pszName) {
+    using Store = Tavik_ConsoleResource_Store;
+    using Loader = bool (*)(const char*, uint32_t, uint32_t, const uint8_t*, uint32_t);
+    Loader pfnLoad = nullptr;
+    switch (uKind) {
+        case Store::KIND_SHAPE_RENDER_DATA:
+            pfnLoad = Platform_LoadShapeMesh;
+            break;
+        case Store::KIND_HIERARCHY_RENDER_DATA:
+            pfnLoad = Platform_LoadHierarchyMesh;
+            break;
+        case Store::KIND_SMOOTH_SKIN_RENDER_DATA:
+            pfnLoad = Platform_LoadSmoothSkinMesh;
+            break;
+        default:
+            return;  // the texture alpha mapping stays for texture management
+    }
+    const Store::Resource* const pxMesh = Store::GetLast(uKind);
+    if (pxMesh == nullptr) {
+        return;
+    }
+    if (pfnLoad(pszName, pxMesh->m_uVersion, pxMesh->m_uFlags, pxMesh->m_pBytes, pxMesh->m_uSize)) {
+        // The renderer holds its own copy; a refused mesh stays with the store, as a refused geometry does.
+        Store::ReleaseLast(uKind);
+    } else {
+        Tavik_Report("Mesh resource \"%s\" (kind %u) refused\n", pszName, uKind);
+    }
 }
 
 bool Tavik_Chunk_ResourceFile::ProcessTexture(Tavik_Chunk_Stream& xStream, const char* pszName) {

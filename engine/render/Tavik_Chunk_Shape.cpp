@@ -22,7 +22,7 @@ bool Tavik_Chunk_Shape::Process(Tavik_Chunk_Stream& xStream) {
         const uint32_t uShapeID = Tavik_BigEndian::ReadU32(pBlock);
         Tavik_Chunk_Memory_Stream xPayload(pBlock, uSize);
         xPayload.SkipData(4);
-        bMade = Tavik_Shape_System::s_xHandler.NewShape(uShapeID, xPayload);
+        bMade = Tavik_Shape_System::s_xHandler.NewShape(uShapeID, xPayload) != nullptr;
     }
     Tavik_ChunkLoading_System::Platform_ReturnTempChunkMemory(pBlock);
     return bMade;

@@ -64,6 +64,25 @@ uint32_t Tavik_ConsoleResource_Store::GetCount(uint32_t uKind) {
     return uCount;
 }
 
+const Tavik_ConsoleResource_Store::Resource* Tavik_ConsoleResource_Store::GetLast(uint32_t uKind) {
+    const Resource* pxResource = GetFirst(uKind);
+    while (pxResource != nullptr && pxResource->m_pxNext != nullptr) {
+        pxResource = pxResource->m_pxNext;
+    }
+    return pxResource;
+}
+
+void Tavik_ConsoleResource_Store::ReleaseLast(uint32_t uKind) {
+    if (uKind >= KIND_COUNT || s_apxResources[uKind] == nullptr) {
+        return;
+    }
+    Resource** ppxLink = &s_apxResources[uKind];
+    while ((*ppxLink)->m_pxNext != nullptr) {
+        ppxLink = &(*ppxLink)->m_pxNext;
+    }
+    FreeList(*ppxLink);
+}
+
 void Tavik_ConsoleResource_Store::Release(uint32_t uKind) {
     if (uKind < KIND_COUNT) {
         FreeList(s_apxResources[uKind]);

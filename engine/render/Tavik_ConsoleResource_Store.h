@@ -1,7 +1,7 @@
 // Keeps the console resources that resource-file chunks embed for the renderer (level geometry, the
 // render data of shapes, hierarchies and smooth skins, and the texture alpha-mapping table) as the bytes
-// the chunk held, until the renderers that turn them into GPU data are built; the level-geometry
-// renderer reads its resource at once and the bytes are released then (a refused one stays). A new level
+// the chunk held; the renderers read their meshes at once and the bytes are released then (a refused
+// one stays). A new level
 // geometry replaces the old one; the other kinds accumulate. Texture management frees them with its own
 // reset, since its resource-file reader is the one that fills them.
 #pragma once
@@ -41,8 +41,12 @@ public:
     // The kind's resources, oldest first (null when none or for an unknown kind).
     static const Resource* GetFirst(uint32_t uKind);
     static uint32_t GetCount(uint32_t uKind);
+    // The kind's newest resource (null when none or for an unknown kind).
+    static const Resource* GetLast(uint32_t uKind);
     // Frees the kind's resources once the renderer that reads them holds its own copy.
     static void Release(uint32_t uKind);
+    // Frees only the newest one (a mesh its renderer accepted; older refused ones stay).
+    static void ReleaseLast(uint32_t uKind);
 
     static void Reset();
     static void Shutdown() { Reset(); }

@@ -12,6 +12,7 @@
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 
 Tavik_Shape_Handler Tavik_Shape_System::s_xHandler;
+Tavik_Shape::RenderFunction Tavik_Shape::s_pfnRenderFunction = nullptr;
 
 namespace {
 
@@ -32,22 +33,55 @@ Tavik_Shape::~Tavik_Shape() {
     delete m_pxCollisionMesh;
     delete m_pxSecondCollisionMesh;
     delete m_pxCollisionBox;
+    delete m_pxRenderData;
+    delete m_pxMeshBounds;
 }
 
-bool Tavik_Shape_Handler::NewShape(uint32_t uShapeID, Tavik_Chunk_Memory_Stream& xStream) {
+void Tavik_Shape::SetShapeData(uint32_t uData, const Tavik_Bounding_Box* pxBox) {
+    m_uShapeData = uData;
+    if (pxBox == nullptr) {
+        return;
+    }
+    if (m_pxCollisionBox != nullptr) {
+        m_pxCollisionBox->ChangeBB(*pxBox);
+    } else {
+        m_pxCollisionBox = new (std::nothrow) Tavik_Collision_Box(*pxBox);
+    }
+}
+
+const Tavik_Collision_Object* Tavik_Shape::GetBounds() const {
+    if (m_pxCollisionMesh != nullptr) {
+        return m_pxCollisionMesh;
+    }
+    return m_pxMeshBounds;
+}
+
+void Tavik_Shape::SetMeshBounds(const Tavik_Bounding_Box& xBox) {
+    if (m_pxCollisionMesh != nullptr) {
+        return;
+    }
+    if (m_pxMeshBounds != nullptr) {
+        m_pxMeshBounds->ChangeBB(xBox);
+    } else {
+        m_pxMeshBounds = new (std::nothrow) Tavik_Collision_Box(xBox);
+    }
+}
+
+Tavik_Shape* Tavik_Shape_Handler::NewShape(uint32_t uShapeID, Tavik_Chunk_Memory_Stream& xStream) {
     if (IsReadOnly() || GetDataByHash(uShapeID) != nullptr || xStream.GetBuffer() == nullptr) {
-        return false;
+        return nullptr;
     }
     const uint8_t* pCursor = xStream.GetBuffer() + xStream.GetPosition();
     const uint8_t* const pEnd = xStream.GetBuffer() + xStream.GetSize();
     if (pEnd - pCursor < 4) {
-        return false;
+        return nullptr;
     }
     const uint32_t uFlags = Tavik_BigEndian::ReadU32(pCursor);
     pCursor += 4;
     bool bFailed = false;
     Tavik_CollisionMesh* pxMesh = nullptr;
     Tavik_CollisionMesh* pxSecondMesh = nullptr;
+    Tavik_Platform_Shape_RenderData* pxRenderData = nullptr;
     uint32_t uFragmentType = 0;
     if ((uFlags & Tavik_Shape::PAYLOAD_COLLISION_MESH) != 0) {
         pxMesh = ReadMesh(pCursor, pEnd, bFailed);
@@ -57,6 +91,7 @@ bool Tavik_Shape_Handler::NewShape(uint32_t uShapeID, Tavik_Chunk_Memory_Stream&
             bFailed = true;
         } else {
             pCursor += Tavik_Shape::RENDER_DATA_SIZE;
+            pxRenderData = new (std::nothrow) Tavik_Platform_Shape_RenderData;
         }
     }
     if (!bFailed && (uFlags & Tavik_Shape::PAYLOAD_FRAGMENT_TYPE) != 0) {
@@ -74,24 +109,34 @@ bool Tavik_Shape_Handler::NewShape(uint32_t uShapeID, Tavik_Chunk_Memory_Stream&
     if (pxShape == nullptr) {
         delete pxMesh;
         delete pxSecondMesh;
-        return false;
+        delete pxRenderData;
+        return nullptr;
     }
     pxShape->m_uHash = uShapeID;
     pxShape->m_uFragmentType = uFragmentType;
     pxShape->m_pxCollisionMesh = pxMesh;
     pxShape->m_pxSecondCollisionMesh = pxSecondMesh;
-    return true;
+    pxShape->m_pxRenderData = pxRenderData;
+    // Meshes and shape chunks arrive in no fixed order: a mesh already loaded gives its box now, a later
+    // one through SetMeshBounds.
+    Tavik_Bounding_Box xMeshBox;
+    if (pxMesh == nullptr && Tavik_Shape::Platform_GetMeshBox(uShapeID, xMeshBox)) {
+        pxShape->SetMeshBounds(xMeshBox);
+    }
+    return pxShape;
 }
 
 void Tavik_Shape_Handler::SetShapeData(uint32_t uShapeID, uint32_t uFlags, const Tavik_Bounding_Box* pxBox) {
     Tavik_Shape* pxShape = GetDataByHash(uShapeID);
-    if (pxShape == nullptr) {
-        return;
+    if (pxShape != nullptr) {
+        pxShape->SetShapeData(uFlags, pxBox);
     }
-    pxShape->m_uShapeData = uFlags;
-    if (pxBox != nullptr) {
-        delete pxShape->m_pxCollisionBox;
-        pxShape->m_pxCollisionBox = new (std::nothrow) Tavik_Collision_Box(*pxBox);
+}
+
+void Tavik_Shape_Handler::SetMeshBounds(uint32_t uShapeID, const Tavik_Bounding_Box& xBox) {
+    Tavik_Shape* pxShape = GetDataByHash(uShapeID);
+    if (pxShape != nullptr) {
+        pxShape->SetMeshBounds(xBox);
     }
 }
 

@@ -28,6 +28,7 @@
 #include "game/ai/KX_AI_System.h"
 #include "game/core/KX_ChunkParser.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_DebugShowcase.h"
 #include "game/core/KX_Client.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_LoadAndSave.h"
@@ -267,6 +268,7 @@ bool KX_Core::LoadLevel() {
         KX_Connection::Shutdown(KX_Connection::TERMINATION_LEVEL_LOAD_FAILED);
         return false;
     }
+    TAVIK_TRACED(KX_DebugShowcase::StartLevel());
     return true;
 }
 

@@ -1,15 +1,18 @@
 #include "tools/lib/DemoLevelWriter.h"
 
+#include <cmath>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 
+#include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
+#include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
@@ -137,18 +140,33 @@ constexpr uint32_t kSideRoomDripSound = 0x00DE0002u;
 constexpr uint32_t kHallHumEmitter = 6001;
 constexpr uint32_t kSideRoomDripEmitter = 6002;
 
-// A short silent sample in the console's ADPCM layout: the 96-byte header (sample and nibble counts,
-// rate, loop flag and format, loop start, end and current address in nibbles, then the decoder's
-// coefficients and start state, all zero), then frames of 8 bytes holding 14 samples each.
-std::vector<uint8_t> SilentSample() {
-    constexpr uint32_t kFrames = 4;
-    ChunkWriter sample;
-    sample.U32(14 * kFrames).U32(16 * kFrames).U32(32000);
-    sample.U16(0).U16(0);
-    sample.U32(2).U32(16 * kFrames - 1).U32(2);
-    sample.Padding(96 - 28);
-    sample.Padding(8 * kFrames);
-    return sample.Data();
+// The level's two samples as the console's sound-bank entries (DSP-ADPCM at 32 kHz). The hum is three
+// harmonics of 125 Hz, a whole number of periods so that its loop is seamless; the drip a falling
+// blip that dies away within a fifth of a second.
+std::vector<uint8_t> HallHumSample() {
+    constexpr uint32_t kRate = 32000;
+    constexpr uint32_t kPeriod = kRate / 125;
+    std::vector<int16_t> pcm(kPeriod * 16);
+    const double turn = 2.0 * std::acos(-1.0);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double phase = turn * static_cast<double>(i % kPeriod) / kPeriod;
+        pcm[i] = static_cast<int16_t>(
+            std::lround(9000.0 * std::sin(phase) + 4000.0 * std::sin(2.0 * phase) + 1500.0 * std::sin(3.0 * phase)));
+    }
+    return AdpcmEncoder::SoundBankEntry(pcm, kRate, true);
+}
+
+std::vector<uint8_t> DripSample() {
+    constexpr uint32_t kRate = 32000;
+    std::vector<int16_t> pcm(kRate / 5);
+    const double turn = 2.0 * std::acos(-1.0);
+    double phase = 0.0;
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double seconds = static_cast<double>(i) / kRate;
+        phase += turn * (1800.0 - 3000.0 * seconds) / kRate;
+        pcm[i] = static_cast<int16_t>(std::lround(20000.0 * std::exp(-seconds * 30.0) * std::sin(phase)));
+    }
+    return AdpcmEncoder::SoundBankEntry(pcm, kRate, false);
 }
 
 // The level's sounds: a hum looping by the hall's start position, heard from the hall only, and a drip in
@@ -158,11 +176,11 @@ void AddSounds(ChunkWriter& chunks) {
     ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::SOUND_BANK,
                                                .parameter = kHallHumSound,
                                                .name = "sounds\\demo\\hall_hum.dsp",
-                                               .data = SilentSample()});
+                                               .data = HallHumSample()});
     ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::SOUND_BANK,
                                                .parameter = kSideRoomDripSound,
                                                .name = "sounds\\demo\\drip.dsp",
-                                               .data = SilentSample()});
+                                               .data = DripSample()});
     PhononRecord hum;
     hum.soundID = kHallHumSound;
     hum.position = {0.0f, -2.0f, 3.0f};
@@ -201,6 +219,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddDemoTriggerMessages(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
+    DemoShowcaseWriter::Add(chunks);
     chunks.Terminator();
     return chunks.Data();
 }

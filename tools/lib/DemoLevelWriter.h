@@ -4,7 +4,8 @@
 // with their materials), its atmosphere (fog, sky, lights, sun), its sounds (two
 // samples and the emitters that play them), the level's entities (a start point for the player and a small
 // trigger circuit), the static messages that wire the circuit and a generated animated character (skin,
-// clips and animation table); the entity file holds the same entities, which a restart reloads.
+// clips and animation table), and the showcase's smooth-skinned soldier and props (DemoShowcaseWriter);
+// the entity file holds the same entities, which a restart reloads.
 #pragma once
 
 #include <cstdint>

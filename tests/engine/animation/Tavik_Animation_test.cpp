@@ -15,7 +15,8 @@ using animation_play_test::AnimationRegistryTest;
 using animation_play_test::PlayedSounds;
 
 // Evaluate bones, draw nothing: the instance tests need no graphics.
-constexpr unsigned int kNoDraw = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY;
+constexpr unsigned int kNoDraw =
+    Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
 constexpr unsigned int kNoSounds = Tavik_Animation::RENDER_NO_FRAME_SOUNDS;
 
 std::vector<int> SoundNumbers() {
@@ -131,9 +132,11 @@ TEST_F(AnimationInstanceTest, TimersAdvanceOncePerFrameAndSoundsPlayOnce) {
         EXPECT_NEAR(walker.GetTimer(0), call.expectedTime, 1e-5f) << call.what;
         EXPECT_EQ(SoundNumbers(), call.expectedSounds) << call.what;
     }
-    // The posed root is not known yet, so sounds come from the position the instance was drawn at.
+    // Sounds come from the posed root in the world: the clip holds it at (1, 0, 0) from where the instance
+    // was drawn.
     ASSERT_FALSE(PlayedSounds().empty());
-    EXPECT_FLOAT_EQ(PlayedSounds()[0].position.x, 5.0f);
+    EXPECT_FLOAT_EQ(PlayedSounds()[0].position.x, 6.0f);
+    EXPECT_FLOAT_EQ(PlayedSounds()[0].position.y, -2.0f);
     EXPECT_FLOAT_EQ(PlayedSounds()[0].position.z, 7.0f);
 }
 

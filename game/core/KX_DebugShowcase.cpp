@@ -1,0 +1,85 @@
+#include "game/core/KX_DebugShowcase.h"
+
+#include <cmath>
+#include <new>
+
+#include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/entity/Tavik_Entity_System.h"
+
+KX_DebugShowcase* KX_DebugShowcase::s_pxCurrent = nullptr;
+
+namespace {
+
+// The hall's start position is at the origin; the models stand on its floor (y = 0) a few units along
+// +z, the soldier in the middle turned to face back towards the start.
+struct PropPlacement {
+    const char* name;
+    Tavik_Vector_3 position;
+    float yaw;
+};
+
+Tavik_Matrix_3x3 Yaw(float angle) {
+    Tavik_Matrix_3x3 orientation;
+    orientation.SetColumn(0, {std::cos(angle), 0.0f, -std::sin(angle)});
+    orientation.SetColumn(1, {0.0f, 1.0f, 0.0f});
+    orientation.SetColumn(2, {std::sin(angle), 0.0f, std::cos(angle)});
+    return orientation;
+}
+
+constexpr float kHalfTurn = 3.14159265f;
+// Half strength: the combiner doubles the light, so the textures show as they are.
+constexpr unsigned char kAmbient = 128;
+
+}  // namespace
+
+void KX_DebugShowcase::StartLevel() {
+    if (s_pxCurrent != nullptr || !Platform_IsRequested()) {
+        return;
+    }
+    // A run-time GUID of its own: left to itself a client entity made outside a message takes 999, the
+    // GUID that means "no entity".
+    uint32_t guid = Tavik_Entity_System::NextGameCreatedGuid++;
+    while (Tavik_Entity_System::IsGuidTaken(guid)) {
+        guid = Tavik_Entity_System::NextGameCreatedGuid++;
+    }
+    Tavik_Entity_System::NextClientGuid = guid;
+    s_pxCurrent = new (std::nothrow) KX_DebugShowcase();
+}
+
+KX_DebugShowcase::KX_DebugShowcase() {
+    m_usClassification = kClassification;
+    // It never moves and no server half feeds it poses.
+    DeleteInterpolator();
+
+    // Lit flat: the level's lighting is made for its rooms, not yet for objects standing in them.
+    m_xSoldier.SetFlags(Tavik_Shape_Instance::FLAG_FLAT_AMBIENT);
+    m_xSoldier.Platform_SetAmbientRGB(kAmbient, kAmbient, kAmbient, 255);
+    m_xSoldier.SetSkinAndAnimID(Tavik_GetHashID(kSoldierSkin), Tavik_GetHashID(kSoldierIdle), TAVIK_ANIM_LOOPED, 0.0f);
+    m_xSoldier.SetNewPosAndOri({0.0f, 0.0f, 4.0f}, Yaw(kHalfTurn));
+
+    const PropPlacement props[kNumProps] = {
+        {kCrate, {-2.0f, 0.0f, 5.0f}, 0.3f},
+        {kSmallCrate, {-1.4f, 0.0f, 3.8f}, -0.5f},
+        {kPillar, {2.2f, 0.0f, 5.5f}, 0.0f},
+    };
+    for (uint32_t prop = 0; prop < kNumProps; ++prop) {
+        m_axProps[prop].SetFlags(Tavik_Shape_Instance::FLAG_FLAT_AMBIENT);
+        m_axProps[prop].Platform_SetAmbientRGB(kAmbient, kAmbient, kAmbient, 255);
+        m_axProps[prop].SetShape(Tavik_GetHashID(props[prop].name));
+        m_axProps[prop].SetNewPosAndOri(props[prop].position, Yaw(props[prop].yaw));
+    }
+}
+
+KX_DebugShowcase::~KX_DebugShowcase() {
+    if (s_pxCurrent == this) {
+        s_pxCurrent = nullptr;
+    }
+}
+
+void KX_DebugShowcase::Render() {
+    for (Tavik_Shape_Instance& prop : m_axProps) {
+        prop.Render(0);
+    }
+    m_xSoldier.Render(0);
+}

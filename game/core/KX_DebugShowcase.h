@@ -1,0 +1,43 @@
+// A debug stand-in that puts the demo disc's showcase models into a level: the smooth-skinned soldier
+// playing its idle clip and three props (two crates and a pillar), placed in the hall in front of the
+// player's start and drawn in the entity render pass like any other client renderable. Switched on by
+// the --showcase boot option; the game's actor and prop classes replace it once they exist.
+#pragma once
+
+#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/render/Tavik_Shape_Instance.h"
+
+class KX_DebugShowcase : public Tavik_Entity_Renderable {
+public:
+    // A classification of its own, so that the render list walks it.
+    static constexpr uint16_t kClassification = 0x80FF;
+    // The names the demo disc carries the models under.
+    static constexpr const char* kSoldierSkin = "demo_soldier";
+    static constexpr const char* kSoldierIdle = "demo_soldier_idle";
+    static constexpr const char* kCrate = "demo_crate";
+    static constexpr const char* kSmallCrate = "demo_crate_small";
+    static constexpr const char* kPillar = "demo_pillar";
+    static constexpr uint32_t kNumProps = 3;
+
+    // Called when a level has loaded: with the option on, places the models. The entity system deletes
+    // the showcase with the level's other client entities.
+    static void StartLevel();
+    // Whether the boot options ask for the showcase (the console half).
+    static bool Platform_IsRequested();
+    // The showcase of the current level, null when there is none.
+    static KX_DebugShowcase* GetCurrent() { return s_pxCurrent; }
+
+    ~KX_DebugShowcase() override;
+    void Render() override;
+
+    const Tavik_Shape_Instance& GetSoldier() const { return m_xSoldier; }
+    const Tavik_Shape_Instance& GetProp(uint32_t index) const { return m_axProps[index]; }
+
+private:
+    KX_DebugShowcase();
+
+    Tavik_Shape_Instance m_xSoldier;
+    Tavik_Shape_Instance m_axProps[kNumProps];
+
+    static KX_DebugShowcase* s_pxCurrent;
+};

@@ -1,0 +1,73 @@
+// The demo level's showcase models load with it: the soldier as a smooth skin whose mesh names only
+// bones its skeleton has, with its idle clip, and the props as shapes with render meshes, all textured
+// through the showcase's own materials.
+#include <gtest/gtest.h>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/platform/Tavik_GX_ShapeRenderer.h"
+#include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
+#include "engine/render/Tavik_ConsoleResource_Store.h"
+#include "engine/render/Tavik_Material_System.h"
+#include "engine/render/Tavik_Shape_System.h"
+#include "tests/tools/LevelLoadFixture.h"
+#include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/DemoShowcaseWriter.h"
+
+namespace {
+
+using Names = tools::DemoShowcaseNames;
+
+class DemoShowcase : public LevelLoadTest {
+protected:
+    void SetUp() override {
+        LevelLoadTest::SetUp();
+        // Other tests load the demo level without emptying the mesh renderers: start from none.
+        Tavik_GX_ShapeRenderer::Reset();
+        Tavik_GX_SmoothSkinRenderer::Reset();
+        Tavik_ConsoleResource_Store::Reset();
+        Tavik_Animation_System::Initialise();
+        Tavik_Shape_System::Initialise();
+        Tavik_GX_SmoothSkinRenderer::Initialise();
+    }
+    void TearDown() override {
+        Tavik_GX_SmoothSkinRenderer::Shutdown();
+        Tavik_GX_ShapeRenderer::Reset();
+        Tavik_Shape_System::Shutdown();
+        Tavik_Animation_System::Reset();
+        Tavik_ConsoleResource_Store::Reset();
+        LevelLoadTest::TearDown();
+    }
+};
+
+TEST_F(DemoShowcase, TheSoldierAndThePropsLoadReadyToDraw) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+
+    const uint32_t soldier = Tavik_GetHashID(Names::kSoldierSkin);
+    const Tavik_Hierarchy_Skin* skin = Tavik_Animation_System::s_xHandler.GetSkinByHash(soldier);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_TRUE(skin->IsSmoothSkin()) << "drawn by the smooth-skin renderer";
+    EXPECT_GT(skin->m_fRadius, 0.5f) << "its section boxes give it a culling sphere";
+    const Tavik_GX_SmoothSkin* mesh = Tavik_GX_SmoothSkinRenderer::GetSkin(soldier);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_LT(mesh->GetMaxBone(), static_cast<uint32_t>(skin->GetNumBones()));
+    EXPECT_NE(Tavik_Material_System::GetTextureID(Tavik_GX_SmoothSkinRenderer::GetFirstMaterialIndex(soldier), 0), -1);
+    const Tavik_Hierarchy_Anim* idle = Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(Names::kSoldierIdle));
+    ASSERT_NE(idle, nullptr);
+    EXPECT_EQ(idle->m_iNumBones, skin->GetNumBones());
+
+    for (const char* prop : {Names::kCrate, Names::kSmallCrate, Names::kPillar}) {
+        SCOPED_TRACE(prop);
+        const uint32_t hash = Tavik_GetHashID(prop);
+        EXPECT_NE(Tavik_Shape_System::s_xHandler.GetDataByHash(hash), nullptr);
+        ASSERT_NE(Tavik_GX_ShapeRenderer::GetShape(hash), nullptr);
+        EXPECT_NE(Tavik_Material_System::GetTextureID(Tavik_GX_ShapeRenderer::GetShapeMaterial(hash), 0), -1);
+    }
+    using Store = Tavik_ConsoleResource_Store;
+    EXPECT_EQ(Store::GetCount(Store::KIND_SMOOTH_SKIN_RENDER_DATA) + Store::GetCount(Store::KIND_SHAPE_RENDER_DATA), 0u)
+        << "every mesh was accepted and its bytes released";
+}
+
+}  // namespace

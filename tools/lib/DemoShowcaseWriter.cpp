@@ -1,0 +1,207 @@
+#include "tools/lib/DemoShowcaseWriter.h"
+
+#include <cmath>
+
+#include "console/graphics.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Quat.h"
+#include "tools/lib/ResourceChunkWriter.h"
+#include "tools/lib/ShapeMeshWriter.h"
+#include "tools/lib/TplWriter.h"
+
+namespace tools {
+
+namespace {
+
+constexpr int kSoldierBones = 7;
+// The bones' frames relative to their parents (unrotated at rest): root (pelvis), spine, head, left
+// arm, right arm, left leg, right leg.
+const int32_t kSoldierParents[kSoldierBones] = {-1, 0, 1, 1, 1, 0, 0};
+const Tavik_Vector_3 kSoldierOffsets[kSoldierBones] = {
+    {0.0f, -1.0f, 0.0f}, {0.0f, -0.15f, 0.0f}, {0.0f, -0.7f, 0.0f}, {0.32f, -0.65f, 0.0f},
+    {-0.32f, -0.65f, 0.0f}, {0.12f, 0.0f, 0.0f}, {-0.12f, 0.0f, 0.0f},
+};
+
+// The file's own material numbers for the showcase (after its own texture and material chunks).
+constexpr int32_t kSoldierMaterial = 0;
+constexpr int32_t kCrateMaterial = 1;
+constexpr int32_t kStoneMaterial = 2;
+
+Tavik_Quat AboutAxis(const Tavik_Vector_3& axis, float angle) {
+    Tavik_Quat quat;
+    quat.FromAxisAngle(axis, angle);
+    return quat;
+}
+
+using Weights = std::vector<std::pair<uint8_t, uint8_t>>;
+
+// A box whose vertices take `near` where `blended(position)` holds and `far` elsewhere.
+template <typename Blended>
+void AddBlendedBox(SmoothSkinMesh& mesh, const Tavik_Vector_3& minimum, const Tavik_Vector_3& maximum,
+                   const Weights& plain, const Weights& blend, Blended&& blended) {
+    const size_t first = mesh.vertices.size();
+    SkinnedMeshWriter::AddSmoothBox(mesh, minimum, maximum, plain, 0);
+    for (size_t index = first; index < mesh.vertices.size(); ++index) {
+        if (blended(mesh.vertices[index].position)) {
+            mesh.vertices[index].weights = blend;
+        }
+    }
+}
+
+TplImage Fabric() {
+    TplImage image = TplImage::Filled(16, 16, console::gfx::TexelFormat::RGBA8, {85, 95, 60, 255});
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            if ((x + y) % 4 == 0) image.Set(x, y, {75, 85, 52, 255});
+        }
+    }
+    image.wrapS = image.wrapT = 1;
+    return image;
+}
+
+TplImage Planks() {
+    TplImage image = TplImage::Filled(32, 32, console::gfx::TexelFormat::RGBA8, {150, 105, 60, 255});
+    for (uint32_t y = 0; y < 32; ++y) {
+        for (uint32_t x = 0; x < 32; ++x) {
+            const bool edge = x < 2 || x > 29 || y < 2 || y > 29;
+            const bool seam = y % 8 == 0;
+            if (edge) image.Set(x, y, {95, 65, 35, 255});
+            else if (seam) image.Set(x, y, {120, 82, 45, 255});
+        }
+    }
+    image.wrapS = image.wrapT = 1;
+    return image;
+}
+
+TplImage Stone() {
+    TplImage image = TplImage::Filled(16, 16, console::gfx::TexelFormat::RGBA8, {140, 140, 150, 255});
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            if ((x * 7 + y * 3) % 11 == 0) image.Set(x, y, {115, 115, 125, 255});
+        }
+    }
+    image.wrapS = image.wrapT = 1;
+    return image;
+}
+
+void AddProp(ChunkWriter& chunks, const char* name, const Tavik_Vector_3& minimum, const Tavik_Vector_3& maximum,
+             int32_t material) {
+    const uint32_t hash = Tavik_GetHashID(name);
+    ShapeMeshWriter::Resource(chunks, name, ShapeMeshWriter::Box(hash, minimum, maximum, material));
+    ShapeMeshWriter::Shape(chunks, hash, {.collisionMesh = ShapeMeshWriter::BoxCollision(minimum, maximum)});
+}
+
+}  // namespace
+
+SkinRecord DemoShowcaseWriter::SoldierSkin() {
+    SkinRecord skin;
+    skin.name = DemoShowcaseNames::kSoldierSkin;
+    skin.smoothSkinRecords = 1;
+    skin.parents.assign(kSoldierParents, kSoldierParents + kSoldierBones);
+    for (const Tavik_Vector_3& offset : kSoldierOffsets) {
+        skin.restFrames.push_back({offset, {}});
+    }
+    skin.collisionBox = Tavik_Bounding_Box(-0.45f, 0.45f, -2.1f, 0.0f, -0.2f, 0.2f);
+    skin.mirrorTable = {0, 1, 2, 4, 3, 6, 5};
+    return skin;
+}
+
+std::vector<SectionBoxRecord> DemoShowcaseWriter::SoldierSectionBoxes() {
+    return {
+        {{-0.2f, 0.2f, -0.15f, 0.1f, -0.12f, 0.12f}},   // pelvis
+        {{-0.25f, 0.25f, -0.65f, 0.0f, -0.15f, 0.15f}},  // torso
+        {{-0.12f, 0.12f, -0.25f, 0.0f, -0.12f, 0.12f}},  // head
+        {{-0.06f, 0.06f, 0.0f, 0.65f, -0.06f, 0.06f}},   // arms hang down from the shoulders
+        {{-0.06f, 0.06f, 0.0f, 0.65f, -0.06f, 0.06f}},
+        {{-0.08f, 0.08f, 0.0f, 1.0f, -0.08f, 0.08f}},    // legs down to the floor
+        {{-0.08f, 0.08f, 0.0f, 1.0f, -0.08f, 0.08f}},
+    };
+}
+
+ClipRecord DemoShowcaseWriter::SoldierIdle() {
+    ClipRecord clip;
+    clip.name = DemoShowcaseNames::kSoldierIdle;
+    clip.bones = kSoldierBones;
+    clip.duration = 2.0f;
+    const Tavik_Vector_3 xAxis(1.0f, 0.0f, 0.0f);
+    const Tavik_Vector_3 yAxis(0.0f, 1.0f, 0.0f);
+    constexpr int kKeys = 9;
+    for (int bone = 0; bone < kSoldierBones; ++bone) {
+        ClipTrackRecord track;
+        track.constantPosition = true;
+        track.positions = {kSoldierOffsets[bone]};
+        for (int key = 0; key < kKeys; ++key) {
+            const float time = static_cast<float>(key) / (kKeys - 1);
+            const float swing = std::sin(2.0f * 3.14159265f * time);
+            Tavik_Quat orientation;
+            switch (bone) {
+                case 1: orientation = AboutAxis(yAxis, 0.12f * swing); break;
+                case 2: orientation = AboutAxis(yAxis, -0.3f * swing); break;
+                case 3: orientation = AboutAxis(xAxis, 0.45f * swing); break;
+                case 4: orientation = AboutAxis(xAxis, -0.45f * swing); break;
+                case 5: orientation = AboutAxis(xAxis, -0.15f * swing); break;
+                case 6: orientation = AboutAxis(xAxis, 0.15f * swing); break;
+                default: break;
+            }
+            track.keys.push_back({orientation, time});
+        }
+        clip.tracks.push_back(track);
+    }
+    return clip;
+}
+
+SmoothSkinMesh DemoShowcaseWriter::SoldierMesh(int32_t material) {
+    SmoothSkinMesh mesh;
+    mesh.skinName = DemoShowcaseNames::kSoldierSkin;
+    const auto only = [](uint8_t bone) { return Weights{{bone, 255}}; };
+    const auto never = [](const Tavik_Vector_3&) { return false; };
+    AddBlendedBox(mesh, {-0.2f, -1.15f, -0.12f}, {0.2f, -0.9f, 0.12f}, only(0), only(0), never);
+    AddBlendedBox(mesh, {-0.24f, -1.8f, -0.14f}, {0.24f, -1.15f, 0.14f}, only(1),
+                  SkinnedMeshWriter::Weights({{1, 0.6f}, {0, 0.4f}}),
+                  [](const Tavik_Vector_3& p) { return p.y > -1.3f; });
+    AddBlendedBox(mesh, {-0.12f, -2.1f, -0.12f}, {0.12f, -1.85f, 0.12f}, only(2), only(2), never);
+    for (const float side : {1.0f, -1.0f}) {
+        const uint8_t arm = side > 0.0f ? 3 : 4;
+        const uint8_t leg = side > 0.0f ? 5 : 6;
+        const float armInner = side * 0.26f;
+        const float armOuter = side * 0.38f;
+        AddBlendedBox(mesh, {std::fmin(armInner, armOuter), -1.8f, -0.06f}, {std::fmax(armInner, armOuter), -1.15f, 0.06f},
+                      only(arm), SkinnedMeshWriter::Weights({{arm, 0.7f}, {1, 0.3f}}),
+                      [](const Tavik_Vector_3& p) { return p.y < -1.7f; });
+        const float legInner = side * 0.04f;
+        const float legOuter = side * 0.2f;
+        AddBlendedBox(mesh, {std::fmin(legInner, legOuter), -1.0f, -0.08f}, {std::fmax(legInner, legOuter), 0.0f, 0.08f},
+                      only(leg), SkinnedMeshWriter::Weights({{leg, 0.7f}, {0, 0.3f}}),
+                      [](const Tavik_Vector_3& p) { return p.y < -0.9f; });
+    }
+    mesh.materials[0].material = material;
+    return mesh;
+}
+
+void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
+    // A file-local texture and material numbering of the showcase's own, read after the level's.
+    ResourceChunkWriter::TextureNames(chunks, {"demo_fabric.tga", "demo_planks.tga", "demo_stone.tga"});
+    MaterialRecord fabric;
+    fabric.layers[0].textureA = 0;
+    MaterialRecord planks;
+    planks.layers[0].textureA = 1;
+    MaterialRecord stone;
+    stone.layers[0].textureA = 2;
+    ResourceChunkWriter::Materials(chunks, {fabric, planks, stone});
+    const std::pair<const char*, TplImage> textures[] = {
+        {"textures\\demo_fabric.tga", Fabric()}, {"textures\\demo_planks.tga", Planks()}, {"textures\\demo_stone.tga", Stone()}};
+    for (const auto& [name, image] : textures) {
+        ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::TEXTURE, .name = name, .data = WriteTpl({image})});
+    }
+
+    SkeletalChunkWriter::Skin(chunks, SoldierSkin());
+    SkeletalChunkWriter::SectionBoxes(chunks, DemoShowcaseNames::kSoldierSkin, SoldierSectionBoxes());
+    SkeletalChunkWriter::Anim(chunks, SoldierIdle());
+    SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kSoldierSkin, SoldierMesh(kSoldierMaterial));
+
+    AddProp(chunks, DemoShowcaseNames::kCrate, {-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, kCrateMaterial);
+    AddProp(chunks, DemoShowcaseNames::kSmallCrate, {-0.3f, -0.6f, -0.3f}, {0.3f, 0.0f, 0.3f}, kCrateMaterial);
+    AddProp(chunks, DemoShowcaseNames::kPillar, {-0.25f, -3.0f, -0.25f}, {0.25f, 0.0f, 0.25f}, kStoneMaterial);
+}
+
+}  // namespace tools
