@@ -142,6 +142,20 @@ struct VoiceAddresses {
     uint16_t endAddressLo = 0;
     uint16_t currentAddressHi = 0;
     uint16_t currentAddressLo = 0;
+
+    // An ADPCM block from whole nibble addresses, split into their halves.
+    static VoiceAddresses Adpcm(bool loop, uint32_t loopAddress, uint32_t endAddress, uint32_t currentAddress) {
+        VoiceAddresses addresses;
+        addresses.loopFlag = loop ? 1 : 0;
+        addresses.format = kFormatAdpcm;
+        addresses.loopAddressHi = static_cast<uint16_t>(loopAddress >> 16);
+        addresses.loopAddressLo = static_cast<uint16_t>(loopAddress);
+        addresses.endAddressHi = static_cast<uint16_t>(endAddress >> 16);
+        addresses.endAddressLo = static_cast<uint16_t>(endAddress);
+        addresses.currentAddressHi = static_cast<uint16_t>(currentAddress >> 16);
+        addresses.currentAddressLo = static_cast<uint16_t>(currentAddress);
+        return addresses;
+    }
 };
 void SetVoiceAdpcm(Voice* voice, const AdpcmParameters& parameters);
 void SetVoiceAdpcmLoop(Voice* voice, const AdpcmLoopContext& loop);

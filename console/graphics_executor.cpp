@@ -1369,7 +1369,18 @@ void ThreadMain(std::promise<bool>* ready) {
         Carry(state, item);
     }
     state.gl.glFinish();
+    // The context and the display go with the thread: the driver's own threads end here, while the
+    // libraries they use are still whole, not in the middle of the process's exit clean-up.
     eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (state.surface != EGL_NO_SURFACE) {
+        eglDestroySurface(state.display, state.surface);
+        state.surface = EGL_NO_SURFACE;
+    }
+    eglDestroyContext(state.display, state.context);
+    state.context = EGL_NO_CONTEXT;
+    eglTerminate(state.display);
+    state.display = EGL_NO_DISPLAY;
+    eglReleaseThread();
 }
 
 }  // namespace
@@ -1424,9 +1435,13 @@ bool Executor::Start() {
         state.accepting.store(ok, std::memory_order_release);
     }
     if (ok) {
-        // Frames still queued are drawn and written before the process ends. Registered only now, after
-        // the driver and its compiler are loaded, so that this runs before their own exit clean-up: a
-        // frame drawn after it would compile its shaders with a torn-down compiler.
+        // Frames still queued are drawn and written before the process ends, and the thread is joined
+        // before any exit clean-up: the driver's shader compiler registers its own clean-up as it first
+        // needs each part, well after this point, so an atexit handler of ours would run after some of
+        // it, and a frame still drawing would compile with a torn-down compiler. Halt, the game's
+        // ordinary end, stops the executor before the exit handlers; the atexit handler covers any
+        // other exit (it does nothing once the executor has stopped).
+        os::AddHaltStep(&Executor::Stop);
         std::atexit(&Executor::Stop);
     }
     return ok;

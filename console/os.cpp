@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -71,6 +72,10 @@ std::atomic<ButtonCallback> g_resetCallback{nullptr};
 std::atomic<ButtonCallback> g_powerCallback{nullptr};
 std::atomic<ExitHook> g_exitHook{nullptr};
 std::atomic<int> g_exitStatus{0};
+
+constexpr size_t kMaxHaltSteps = 8;
+std::atomic<HaltStep> g_haltSteps[kMaxHaltSteps] = {};
+std::atomic<size_t> g_haltStepCount{0};
 
 // Start-up lines held until the game's start releases them. Constant-initialised: they are written
 // during static initialisation, before any constructor of this file may have run.
@@ -318,9 +323,25 @@ void Panic(const char* file, int line, const char* format, ...) {
     std::_Exit(1);
 }
 
+bool AddHaltStep(HaltStep step) {
+    const size_t index = g_haltStepCount.fetch_add(1);
+    if (index >= kMaxHaltSteps) {
+        g_haltStepCount.store(kMaxHaltSteps);
+        return false;
+    }
+    g_haltSteps[index].store(step);
+    return true;
+}
+
 void Halt(const char* file, int line, const char* message) {
     Report("Halt in \"%s\" on line %d:\n%s", file, line, message);
     std::fflush(stdout);
+    for (size_t index = std::min(g_haltStepCount.load(), kMaxHaltSteps); index > 0; --index) {
+        HaltStep step = g_haltSteps[index - 1].exchange(nullptr);
+        if (step != nullptr) {
+            step();
+        }
+    }
     std::exit(g_exitStatus.load());
 }
 

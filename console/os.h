@@ -122,6 +122,12 @@ void ReleaseStartUpReports();
 // Prints the message and ends the process with the exit status (0 unless set): the host's form of
 // the final halt.
 [[noreturn]] void Halt(const char* file, int line, const char* message);
+// Work that Halt carries out before the process's exit handlers run, latest added first. A thread that
+// still uses a library must end here: the library's own exit clean-up may run before any handler
+// registered with atexit (a library registers its clean-up when it first needs it, which can be long
+// after we register ours). At most a few steps; false when there is no room.
+using HaltStep = void (*)();
+bool AddHaltStep(HaltStep step);
 // The status with which the process ends through Halt or the console's exits (restart, system menu,
 // power off): a run that failed at what it was asked to do still shuts down in order, then says so.
 void SetExitStatus(int status);

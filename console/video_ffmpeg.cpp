@@ -270,16 +270,7 @@ public:
 
     void Release() {
         FreeVoice();
-        for (AVPacket*& pending : pendingVideo) {
-            av_packet_free(&pending);
-        }
-        pendingVideo.clear();
-        if (videoDecoder != nullptr) {
-            avcodec_free_context(&videoDecoder);
-        }
-        if (audioDecoder != nullptr) {
-            avcodec_free_context(&audioDecoder);
-        }
+        FreeDecoders();
         sws_freeContext(scaler);
         scaler = nullptr;
         swr_free(&resampler);
@@ -289,6 +280,20 @@ public:
         if (ownsFile) {
             disc::Close(&source.file);
             ownsFile = false;
+        }
+    }
+
+    // The queued video packets and both decoders: what a restart from the first frame makes again.
+    void FreeDecoders() {
+        for (AVPacket*& pending : pendingVideo) {
+            av_packet_free(&pending);
+        }
+        pendingVideo.clear();
+        if (videoDecoder != nullptr) {
+            avcodec_free_context(&videoDecoder);
+        }
+        if (audioDecoder != nullptr) {
+            avcodec_free_context(&audioDecoder);
         }
     }
 
@@ -319,16 +324,7 @@ public:
 
     // Starts (or restarts) demuxing and decoding from the first frame.
     bool StartDecoding() {
-        for (AVPacket*& pending : pendingVideo) {
-            av_packet_free(&pending);
-        }
-        pendingVideo.clear();
-        if (videoDecoder != nullptr) {
-            avcodec_free_context(&videoDecoder);
-        }
-        if (audioDecoder != nullptr) {
-            avcodec_free_context(&audioDecoder);
-        }
+        FreeDecoders();
         swr_free(&resampler);
         resamplerFailed = false;
         demuxEnded = false;

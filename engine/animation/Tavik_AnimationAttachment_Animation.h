@@ -3,42 +3,25 @@
 // its parent link while attached.
 #pragma once
 
-#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/animation/Tavik_AnimationAttachment_AnimationCarrier.h"
 
-class Tavik_AnimationAttachment_Animation : public Tavik_AnimationAttachment {
+class Tavik_AnimationAttachment_Animation : public Tavik_AnimationAttachment_AnimationCarrier<Tavik_AnimationAttachment> {
 public:
     // ownsChild: the child dies with the parent instance (flag 30). Takes part in line-of-sight tests.
     Tavik_AnimationAttachment_Animation(Tavik_Animation* child, bool ownsChild);
-    ~Tavik_AnimationAttachment_Animation() override;
 
     bool LinkAttachment(Tavik_Animation* parent, unsigned int markerHash, bool deleteOnUnlink) override;
     using Tavik_AnimationAttachment::LinkAttachment;
-    void UnlinkAttachment() override;
-    using Tavik_AnimationAttachment::UnlinkAttachment;
-    bool LOSTest(const Tavik_Vector_3& position, Tavik_Matrix_3x3 orientation, const Tavik_LOS_InputData* input,
-                 Tavik_LOS_OutputData* output) const override;
     Tavik_AnimationAttachment* Clone(Tavik_Animation* newParent) override;
-    Tavik_Animation* GetAttachedAnimation() const override { return m_pxChild; }
     void Update(float dt) override;
-    void SetAlpha(float alpha, bool toAttachments) override;
-    void SetRGB(float red, float green, float blue, bool toAttachments) override;
     bool UpdateCachedPosition(const Tavik_Hierarchy_Bone_RestFrame* frames, const Tavik_Hierarchy_Skin* skin,
                               bool bonesInWorldSpace) const override;
-    void Render(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation,
-                unsigned int renderFlags) override;
-    using Tavik_AnimationAttachment::Render;
-    void RenderShadow(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation,
-                      unsigned int renderFlags) override;
-    void OnParentDeletion() override;
-    void OnAttachedAnimationDeleted() override;
 
     // True: the child dies with this attachment (and no longer with the parent, flag 30 cleared).
     void SetDeleteAnimOnUnlink(bool deleteChild);
     // The next Update steps the child by this much instead of the frame's step (once).
     void SetTimeStepOverride(float dt) { m_fTimeStepOverride = dt; }
 
-    Tavik_Animation* m_pxChild = nullptr;
-    bool m_bDeleteChildOnDestruction = false;
     bool m_bApplyRootMotion = true;
     float m_fTimeStepOverride = -1.0f;
 

@@ -248,16 +248,7 @@ bool Tavik_AX::PlaySound(int32_t iSlot, bool bLoop) {
     const uint32_t uLoopStart = Tavik_BigEndian::ReadU32(pxSound->m_aucHeader + kLoopStart) + uBase;
     const uint32_t uEnd = Tavik_BigEndian::ReadU32(pxSound->m_aucHeader + kEnd) + uBase;
     const uint32_t uLoop = bLoop ? uLoopStart : s_uZeroBuffer;
-    audio::VoiceAddresses xAddresses;
-    xAddresses.loopFlag = bLoop ? 1 : 0;
-    xAddresses.format = audio::kFormatAdpcm;
-    xAddresses.loopAddressHi = static_cast<uint16_t>(uLoop >> 16);
-    xAddresses.loopAddressLo = static_cast<uint16_t>(uLoop);
-    xAddresses.endAddressHi = static_cast<uint16_t>(uEnd >> 16);
-    xAddresses.endAddressLo = static_cast<uint16_t>(uEnd);
-    xAddresses.currentAddressHi = static_cast<uint16_t>(uLoopStart >> 16);
-    xAddresses.currentAddressLo = static_cast<uint16_t>(uLoopStart);
-    audio::SetVoiceAddr(pxVoice, xAddresses);
+    audio::SetVoiceAddr(pxVoice, audio::VoiceAddresses::Adpcm(bLoop, uLoop, uEnd, uLoopStart));
     audio::SetVoiceState(pxVoice, audio::kVoiceRunning);
     s_axActiveSounds[iSlot].m_ucPaused = 0;
     return true;

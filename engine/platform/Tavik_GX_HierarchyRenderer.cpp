@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_MeshSupport.h"
 #include "engine/platform/Tavik_GX_RecordedDraws.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/render/Tavik_Camera.h"
@@ -39,36 +40,10 @@ uint32_t ArrayBytes(const Tavik_GX_Hierarchy& xMesh, int32_t iOffset) {
 
 // [R | t] of the bone in world space, put behind the view.
 void LoadBoneMatrix(int32_t iBone) {
-    const Tavik_Matrix_3x3 xOri = Tavik_Hierarchy_System::GetWorldspaceBoneOri(iBone);
-    const Tavik_Vector_3 xPos = Tavik_Hierarchy_System::GetWorldspaceBonePos(iBone);
     float afBone[3][4];
-    for (int iRow = 0; iRow < 3; ++iRow) {
-        for (int iColumn = 0; iColumn < 3; ++iColumn) {
-            afBone[iRow][iColumn] = xOri.m[iRow][iColumn];
-        }
-    }
-    afBone[0][3] = xPos.x;
-    afBone[1][3] = xPos.y;
-    afBone[2][3] = xPos.z;
-    float afModelView[3][4];
-    gfx::Concat34(Tavik_GX::s_xViewMatrix, afBone, afModelView);
-    gfx::LoadPositionMatrix(afModelView, 0);
-    // Normals need the inverse transpose: bones may carry a mirror or the view a squeeze.
-    float afInverse[3][4];
-    if (gfx::Inverse34(afModelView, afInverse)) {
-        float afNormal[3][3];
-        for (int iRow = 0; iRow < 3; ++iRow) {
-            for (int iColumn = 0; iColumn < 3; ++iColumn) {
-                afNormal[iRow][iColumn] = afInverse[iColumn][iRow];
-            }
-        }
-        gfx::LoadNormalMatrix(afNormal, 0);
-    }
-}
-
-bool IsMaterialTranslucent(int32_t iMaterial) {
-    const Tavik_Material* const pxMaterial = Tavik_Material_System::GetMaterial(iMaterial);
-    return pxMaterial != nullptr && (pxMaterial->m_uFlags & Tavik_Material_System::FLAG_TRANSLUCENT) != 0;
+    Tavik_GX_MeshSupport::ComposeMatrix34(Tavik_Hierarchy_System::GetWorldspaceBoneOri(iBone),
+                                          Tavik_Hierarchy_System::GetWorldspaceBonePos(iBone), afBone);
+    Tavik_GX_MeshSupport::LoadModelMatrix(afBone);
 }
 
 }  // namespace
@@ -303,20 +278,10 @@ void Tavik_GX_HierarchyRenderer::Shutdown() {
 }
 
 bool Tavik_GX_HierarchyRenderer::AddHierarchy(Tavik_DataReader& xReader, uint32_t uVersion) {
-    uint32_t uHash = 0;
-    if (!xReader.ReadU32(uHash) || s_xHashTree.GetDataByHash(uHash) != nullptr) {
-        return false;
-    }
-    Tavik_GX_Hierarchy* const pxMesh = s_xHashTree.AddNode(uHash);
-    if (pxMesh == nullptr) {
-        return false;
-    }
-    if (!pxMesh->LoadFromChunk(xReader, uVersion)) {
-        // A refused record leaves nothing behind, so a good copy may still come later.
-        s_xHashTree.RemoveNode(uHash);
-        return false;
-    }
-    return true;
+    return Tavik_GX_MeshSupport::AddRecord(s_xHashTree, xReader, [uVersion](Tavik_GX_Hierarchy& xMesh,
+                                                                            Tavik_DataReader& xBody) {
+        return xMesh.LoadFromChunk(xBody, uVersion);
+    });
 }
 
 bool Tavik_GX_HierarchyRenderer::AddHierarchy(const uint8_t* pucBytes, uint32_t uSize, uint32_t uVersion) {
@@ -372,15 +337,7 @@ int32_t Tavik_GX_HierarchyRenderer::GetMaterialIndex(uint32_t hash) {
 
 bool Tavik_GX_HierarchyRenderer::IsSkinOpaque(uint32_t hash) {
     const Tavik_GX_Hierarchy* const pxMesh = GetHierarchy(hash);
-    if (pxMesh == nullptr) {
-        return true;
-    }
-    for (uint32_t uStrip = 0; uStrip < pxMesh->m_uNumStrips; ++uStrip) {
-        if (IsMaterialTranslucent(pxMesh->m_pxStrips[uStrip].m_iMaterial)) {
-            return false;
-        }
-    }
-    return true;
+    return pxMesh == nullptr || Tavik_GX_MeshSupport::ArePartsOpaque(pxMesh->m_pxStrips, pxMesh->m_uNumStrips);
 }
 
 // ==== The resource-file chunk's hierarchy meshes ================================================================

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_MeshSupport.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Chunk_ResourceFile.h"
@@ -164,16 +165,8 @@ void Tavik_GX_ShapeRenderer::RenderShape(unsigned int uHash, unsigned int uCamer
     Tavik_GX::SetupMaterial(pxShape->m_iMaterial, 0, 0, -1, fAlpha);
     Tavik_GX::Set3DProjection(true, false);
 
-    // The model matrix: the orientation's rows with the position as the fourth column.
     float afModel[3][4];
-    for (int iRow = 0; iRow < 3; ++iRow) {
-        for (int iColumn = 0; iColumn < 3; ++iColumn) {
-            afModel[iRow][iColumn] = xOrientation.m[iRow][iColumn];
-        }
-    }
-    afModel[0][3] = xPosition.x;
-    afModel[1][3] = xPosition.y;
-    afModel[2][3] = xPosition.z;
+    Tavik_GX_MeshSupport::ComposeMatrix34(xOrientation, xPosition, afModel);
     const int32_t iTriangles = pxShape->m_uIndexCount > 2 ? static_cast<int32_t>(pxShape->m_uIndexCount - 2) : 0;
 
     int32_t iCameras = Tavik_Camera::s_iNumberOfCameras;
@@ -187,21 +180,7 @@ void Tavik_GX_ShapeRenderer::RenderShape(unsigned int uHash, unsigned int uCamer
         Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(iCamera));
         Tavik_Render::Platform_ApplyCameraSettings();
         Tavik_GX::SetUpEntityLights(xPosition, false);
-        float afModelView[3][4];
-        gfx::Concat34(Tavik_GX::s_xViewMatrix, afModel, afModelView);
-        gfx::LoadPositionMatrix(afModelView, 0);
-        float afInverse[3][4];
-        float afInverseTransposed[3][4];
-        if (gfx::Inverse34(afModelView, afInverse)) {
-            gfx::Transpose34(afInverse, afInverseTransposed);
-            float afNormal[3][3];
-            for (int iRow = 0; iRow < 3; ++iRow) {
-                for (int iColumn = 0; iColumn < 3; ++iColumn) {
-                    afNormal[iRow][iColumn] = afInverseTransposed[iRow][iColumn];
-                }
-            }
-            gfx::LoadNormalMatrix(afNormal, 0);
-        }
+        Tavik_GX_MeshSupport::LoadModelMatrix(afModel);
         gfx::SetCurrentMatrix(0);
         Tavik_GX::SetUpEntitySpecular(xPosition, pxShape->m_iMaterial);
         if (pxShape->m_pucDisplayList != nullptr) {

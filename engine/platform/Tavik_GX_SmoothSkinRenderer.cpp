@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_MeshSupport.h"
 #include "engine/platform/Tavik_GX_RecordedDraws.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Chunk_ResourceFile.h"
@@ -47,11 +48,6 @@ constexpr uint32_t kMaxColourStride = 255;
 void WaitForGPU() {
     console::os::YieldThread();
     gfx::Idle();
-}
-
-bool IsMaterialTranslucent(int32_t iMaterial) {
-    const Tavik_Material* const pxMaterial = Tavik_Material_System::GetMaterial(iMaterial);
-    return pxMaterial != nullptr && (pxMaterial->m_uFlags & Tavik_Material_System::FLAG_TRANSLUCENT) != 0;
 }
 
 inline void TransformPoint(const float (&afBone)[3][4], const float afIn[3], float afOut[3]) {
@@ -463,20 +459,11 @@ void Tavik_GX_SmoothSkinRenderer::Shutdown() {
 }
 
 bool Tavik_GX_SmoothSkinRenderer::AddSmoothSkin(Tavik_DataReader& xReader, uint32_t uVersion, uint32_t uFlags) {
-    uint32_t uHash = 0;
-    if (!xReader.ReadU32(uHash) || s_xHashTree.GetDataByHash(uHash) != nullptr) {
-        return false;
-    }
-    Tavik_GX_SmoothSkin* const pxMesh = s_xHashTree.AddNode(uHash);
-    if (pxMesh == nullptr) {
-        return false;
-    }
-    if (!pxMesh->LoadFromStream(xReader, uVersion, uFlags)) {
-        // A refused record leaves nothing behind: it is never drawn, and a good copy may still come.
-        s_xHashTree.RemoveNode(uHash);
-        return false;
-    }
-    return true;
+    // A refused record is never drawn.
+    return Tavik_GX_MeshSupport::AddRecord(s_xHashTree, xReader, [uVersion, uFlags](Tavik_GX_SmoothSkin& xMesh,
+                                                                                    Tavik_DataReader& xBody) {
+        return xMesh.LoadFromStream(xBody, uVersion, uFlags);
+    });
 }
 
 bool Tavik_GX_SmoothSkinRenderer::AddSmoothSkin(const uint8_t* pucBytes, uint32_t uSize, uint32_t uVersion,
@@ -504,15 +491,7 @@ int32_t Tavik_GX_SmoothSkinRenderer::CalculateBoneMatrices() {
         const Tavik_Matrix_3x3 xR = Tavik_Hierarchy_System::GetWorldspaceBoneOri(iBone) * pxSkin->m_pxRestOri[iBone];
         const Tavik_Vector_3 xT =
             Tavik_Hierarchy_System::GetWorldspaceBonePos(iBone) - xR * pxSkin->m_pxRestPos[iBone];
-        float(&afBone)[3][4] = g_xBones[iBone];
-        for (int iRow = 0; iRow < 3; ++iRow) {
-            for (int iColumn = 0; iColumn < 3; ++iColumn) {
-                afBone[iRow][iColumn] = xR.m[iRow][iColumn];
-            }
-        }
-        afBone[0][3] = xT.x;
-        afBone[1][3] = xT.y;
-        afBone[2][3] = xT.z;
+        Tavik_GX_MeshSupport::ComposeMatrix34(xR, xT, g_xBones[iBone]);
     }
     return iBones;
 }
@@ -559,15 +538,8 @@ int32_t Tavik_GX_SmoothSkinRenderer::GetFirstMaterialIndex(uint32_t hash) {
 
 bool Tavik_GX_SmoothSkinRenderer::IsSkinOpaque(uint32_t hash) {
     const Tavik_GX_SmoothSkin* const pxMesh = GetSkin(hash);
-    if (pxMesh == nullptr) {
-        return true;
-    }
-    for (uint32_t uMaterial = 0; uMaterial < pxMesh->m_uNumMaterials; ++uMaterial) {
-        if (IsMaterialTranslucent(pxMesh->m_pxMaterials[uMaterial].m_iMaterial)) {
-            return false;
-        }
-    }
-    return true;
+    return pxMesh == nullptr ||
+           Tavik_GX_MeshSupport::ArePartsOpaque(pxMesh->m_pxMaterials, pxMesh->m_uNumMaterials);
 }
 
 // ==== The resource-file chunk's smooth-skin meshes ==============================================================

@@ -2,13 +2,12 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_MessageSender.h"
 #include "game/core/KX_Msg_LevelFailed.h"
 #include "game/core/KX_Msg_RespawnAnswer.h"
 #include "game/core/KX_Msg_RulesNotice.h"
@@ -32,62 +31,23 @@ bool IsStoryGame() { return KX_Settings::s_eGameType == kStoryGameType; }
 
 // Builds the 0x808C notice for every client.
 void SendRulesNotice(uint32_t kind, uint32_t value) {
-    Tavik_Message* const message =
-        Tavik_Network::CreateMessage(KX_Msg_RulesNotice::kMessageID, KX_Msg_RulesNotice::kDataSize, 0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_RulesNotice notice;
     notice.m_uKind = kind;
     notice.m_uValue = value;
-    Tavik_MessageData::Write(notice, *message);
-    message->m_uDestination = Tavik_Network::ROUTE_ALL_CLIENTS;
-    message->m_uSource = kSourceServer;
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Tavik_Network::Send(message, true, true);
-}
-
-// A message without data (the level won, the same-level restart).
-void SendEmpty(uint16_t id, uint32_t destination, uint32_t source) {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(id, 0, 0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
-    message->m_uDestination = destination;
-    message->m_uSource = source;
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Tavik_Network::Send(message, true, true);
+    KX_MessageSender::Send(notice, Tavik_Network::ROUTE_ALL_CLIENTS, kSourceServer, true);
 }
 
 void SendLevelFailed(uint8_t reason) {
-    Tavik_Message* const message =
-        Tavik_Network::CreateMessage(KX_Msg_LevelFailed::kMessageID, KX_Msg_LevelFailed::kDataSize, 0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_LevelFailed failed;
     failed.m_ucReason = reason;
-    Tavik_MessageData::Write(failed, *message);
-    message->m_uDestination = Tavik_Network::ROUTE_SERVER;
-    message->m_uSource = kNoGuid;
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Tavik_Network::Send(message, true, true);
+    KX_MessageSender::Send(failed, Tavik_Network::ROUTE_SERVER, kNoGuid, true);
 }
 
 void SendRespawnAnswer(uint32_t playerId, uint32_t code) {
-    Tavik_Message* const message =
-        Tavik_Network::CreateMessage(KX_Msg_RespawnAnswer::kMessageID, KX_Msg_RespawnAnswer::kDataSize, 0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_RespawnAnswer answer;
     answer.m_fSecondsUntilWave = KX_GameRules::s_fTimeUntilRespawnWave;
     answer.m_uCode = code;
-    Tavik_MessageData::Write(answer, *message);
-    message->m_uDestination = Tavik_Network::ROUTE_MACHINE_OF_PLAYER;
-    message->m_uSource = playerId;
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Tavik_Network::Send(message, true, true);
+    KX_MessageSender::Send(answer, Tavik_Network::ROUTE_MACHINE_OF_PLAYER, playerId, true);
 }
 
 // Lives left from a total and a count used; never wraps below 0.
@@ -299,7 +259,8 @@ void KX_GameRules::Update() {
         s_fGameRestartTimer -= timeStep;
         if (s_fGameRestartTimer < 0.0f) {
             KX_Game_Core::StartFade(KX_FADE_OUT, KX_FADE_ACTION_RESTART);
-            SendEmpty(kMessageSameLevelRestart, Tavik_Network::ROUTE_REMOTE_CLIENTS, kSourceServer);
+            KX_MessageSender::SendEmpty(kMessageSameLevelRestart, Tavik_Network::ROUTE_REMOTE_CLIENTS, kSourceServer,
+                                        true);
         }
     }
     if (IsStoryGame()) {
@@ -347,7 +308,7 @@ void KX_GameRules::Update() {
             if (GetMapType(KX_Settings::s_uLevel) == KX_MP_MAP_PROGRESSIVE) {
                 SendLevelFailed(FAIL_TIME_RAN_OUT);
             } else {
-                SendEmpty(kMessageLevelWon, Tavik_Network::ROUTE_SERVER, kNoGuid);
+                KX_MessageSender::SendEmpty(kMessageLevelWon, Tavik_Network::ROUTE_SERVER, kNoGuid, true);
             }
         }
     }

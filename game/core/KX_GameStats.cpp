@@ -42,6 +42,15 @@ KX_PlayerInfo* CountingRecord(uint32_t player) {
     return KX_GameStats::IsLogging() ? KX_MP_Scoring::GetPlayerInfo(player) : nullptr;
 }
 
+// One more of a counted event for a player while events count.
+void CountOne(uint32_t player, uint32_t KX_PlayerInfo::*counter) {
+    KX_PlayerInfo* const info = CountingRecord(player);
+    if (info != nullptr) {
+        ++(info->*counter);
+        info->MarkChanged();
+    }
+}
+
 // Rounds half away from zero into a counter's increment. Nothing for amounts that are not positive
 // numbers (a negative amount would wrap the unsigned counter); the largest counter step for huge ones.
 uint32_t RoundedAmount(float amount) {
@@ -162,37 +171,13 @@ void KX_GameStats::RegisterShotFired(uint32_t player, bool hit) {
     }
 }
 
-void KX_GameStats::RegisterMineLaid(uint32_t player) {
-    KX_PlayerInfo* const info = CountingRecord(player);
-    if (info != nullptr) {
-        ++info->m_uMinesLaid;
-        info->MarkChanged();
-    }
-}
+void KX_GameStats::RegisterMineLaid(uint32_t player) { CountOne(player, &KX_PlayerInfo::m_uMinesLaid); }
 
-void KX_GameStats::RegisterGrenadeThrow(uint32_t player) {
-    KX_PlayerInfo* const info = CountingRecord(player);
-    if (info != nullptr) {
-        ++info->m_uGrenadesThrown;
-        info->MarkChanged();
-    }
-}
+void KX_GameStats::RegisterGrenadeThrow(uint32_t player) { CountOne(player, &KX_PlayerInfo::m_uGrenadesThrown); }
 
-void KX_GameStats::RegisterHeadshot(uint32_t player) {
-    KX_PlayerInfo* const info = CountingRecord(player);
-    if (info != nullptr) {
-        ++info->m_uHeadshots;
-        info->MarkChanged();
-    }
-}
+void KX_GameStats::RegisterHeadshot(uint32_t player) { CountOne(player, &KX_PlayerInfo::m_uHeadshots); }
 
-void KX_GameStats::RegisterTankshot(uint32_t player) {
-    KX_PlayerInfo* const info = CountingRecord(player);
-    if (info != nullptr) {
-        ++info->m_uTankShots;
-        info->MarkChanged();
-    }
-}
+void KX_GameStats::RegisterTankshot(uint32_t player) { CountOne(player, &KX_PlayerInfo::m_uTankShots); }
 
 void KX_GameStats::RegisterSalvageCollected(uint32_t amount) {
     if (!s_bLoggingStats || KX_MP_Scoring::GetNumberOfPlayers() != 1) {

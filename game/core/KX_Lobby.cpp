@@ -9,6 +9,7 @@
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_MessageSender.h"
 #include "game/core/KX_Msg_LobbyReady.h"
 #include "game/core/KX_Msg_LobbyStatus.h"
 #include "game/core/KX_PlayerInfo.h"
@@ -25,18 +26,9 @@ bool IsServer() { return KX_Settings::s_bIsServer; }
 bool NetworkExists() { return Tavik_Network::s_pxMessagePool != nullptr; }
 
 void SendReady(bool ready) {
-    Tavik_Message* const message =
-        Tavik_Network::CreateMessage(KX_Msg_LobbyReady::kMessageID, KX_Msg_LobbyReady::kDataSize, 0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_LobbyReady payload;
     payload.m_bReady = ready;
-    Tavik_MessageData::Write(payload, *message);
-    message->m_uDestination = Tavik_Network::ROUTE_SERVER;
-    message->m_uSource = Tavik_Network::GetClientID();
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Tavik_Network::Send(message, true, true);
+    KX_MessageSender::Send(payload, Tavik_Network::ROUTE_SERVER, Tavik_Network::GetClientID(), true);
 }
 
 }  // namespace
@@ -72,11 +64,6 @@ void KX_Lobby::UpdateServerStatus() {
     if (!IsServer() || !NetworkExists()) {
         return;
     }
-    Tavik_Message* const message =
-        Tavik_Network::CreateMessage(KX_Msg_LobbyStatus::kMessageID, KX_Msg_LobbyStatus::kDataSize, 0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_LobbyStatus status;
     status.m_ucLevel = static_cast<uint8_t>(KX_Settings::s_uLevel);
     status.m_ucMaxNetPlayers = static_cast<uint8_t>(KX_Settings::s_uMaxNetPlayers);
@@ -86,11 +73,10 @@ void KX_Lobby::UpdateServerStatus() {
     status.m_ucLobbyState = static_cast<uint8_t>(m_eState);
     status.m_ucMirrorWorld = KX_GameRules::s_bMPMirrorWorld ? 1 : 0;
     status.m_fTimeTaken = KX_GameStats::s_fTimeTaken;
-    Tavik_MessageData::Write(status, *message);
-    message->m_uDestination = Tavik_Network::ROUTE_REMOTE_CLIENTS;
-    message->m_uSource = Tavik_Message::kGuidNone;
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Tavik_Network::Send(message, true, true);
+    // With no message free the status goes out again on the next update.
+    if (!KX_MessageSender::Send(status, Tavik_Network::ROUTE_REMOTE_CLIENTS, Tavik_Message::kGuidNone, true)) {
+        return;
+    }
     m_fStatusTimer = kStatusInterval;
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Lobby.h"
+#include "game/core/KX_MessageSender.h"
 #include "game/core/KX_Msg_Score.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -144,35 +145,16 @@ bool RemovePlayer(uint32_t id) {
     return true;
 }
 
-template <class Payload>
-bool SendPayload(const Payload& payload, uint32_t destination, uint32_t source, bool reliable) {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(Payload::kMessageId, Payload::kSize, 0, nullptr);
-    if (message == nullptr) {
-        return false;
-    }
-    if (!Tavik_MessageData::Write(payload, *message)) {
-        Tavik_Network::DestroyMessage(message);
-        return false;
-    }
-    message->m_uDestination = destination;
-    message->m_uSource = source;
-    if (reliable) {
-        message->m_uFlags |= Tavik_Message::kFlagReliable;
-    }
-    Tavik_Network::Send(message, true, true);
-    return true;
-}
-
 bool SendScoreUpdate(const KX_PlayerInfo& info, uint32_t destination, uint32_t source) {
     KX_Msg_Score_Update update;
     update.FillFrom(info);
-    return SendPayload(update, destination, source, false);
+    return KX_MessageSender::Send(update, destination, source, false);
 }
 
 bool SendAddPlayer(const KX_PlayerInfo& info, uint32_t destination, uint32_t source) {
     KX_Msg_Score_AddPlayer add;
     add.FillFrom(info);
-    return SendPayload(add, destination, source, false);
+    return KX_MessageSender::Send(add, destination, source, false);
 }
 
 uint32_t RateLatency(uint32_t milliseconds) {
@@ -288,7 +270,7 @@ void KX_MP_Scoring::Server_RemovePlayer(uint32_t id) {
     }
     KX_Msg_Score_RemovePlayer removal;
     removal.m_uPlayerId = id;
-    SendPayload(removal, Tavik_Network::ROUTE_REMOTE_CLIENTS, kSourceServer, false);
+    KX_MessageSender::Send(removal, Tavik_Network::ROUTE_REMOTE_CLIENTS, kSourceServer, false);
 }
 
 void KX_MP_Scoring::Server_SendScoreUpdate(uint32_t id, uint32_t destination, uint32_t source) {
@@ -320,7 +302,7 @@ void KX_MP_Scoring::Server_UpdateCharacterData(const KX_Msg_Score_Character& cha
     }
     info->m_eCharacter = character.m_ucCharacter;
     info->m_eUnderslungType = character.m_ucUnderslungType;
-    SendPayload(character, Tavik_Network::ROUTE_CLIENTS_BUT_OWNER, character.m_uPlayerId, false);
+    KX_MessageSender::Send(character, Tavik_Network::ROUTE_CLIENTS_BUT_OWNER, character.m_uPlayerId, false);
 }
 
 void KX_MP_Scoring::Update() {
@@ -425,13 +407,7 @@ void KX_MP_Scoring::Client_UpdateCharacterData(const KX_Msg_Score_Character& mes
 }
 
 void KX_MP_Scoring::Client_RequestUpdate() {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(MSG_SCORE_REQUEST, 0, 0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
-    message->m_uDestination = Tavik_Network::ROUTE_SERVER;
-    message->m_uSource = Tavik_Network::GetClientID();
-    Tavik_Network::Send(message, true, true);
+    KX_MessageSender::SendEmpty(MSG_SCORE_REQUEST, Tavik_Network::ROUTE_SERVER, Tavik_Network::GetClientID(), false);
 }
 
 void KX_MP_Scoring::Client_SendCharacterDataToServer(uint32_t id) {
@@ -441,7 +417,7 @@ void KX_MP_Scoring::Client_SendCharacterDataToServer(uint32_t id) {
     }
     KX_Msg_Score_Character character;
     character.FillFrom(*info);
-    SendPayload(character, Tavik_Network::ROUTE_SERVER, id, true);
+    KX_MessageSender::Send(character, Tavik_Network::ROUTE_SERVER, id, true);
 }
 
 bool KX_MP_Scoring::Client_PlayerIsLocalPlayer(uint32_t id) {
@@ -472,7 +448,7 @@ bool KX_MP_Scoring::IsPlayerOfSendingMachine(const Tavik_Message& message, uint3
 bool KX_MP_Scoring::Client_HandleMessage(const Tavik_Message& message) {
     const bool fromClientMachine = message.m_uOrigin == Tavik_Message::ORIGIN_CLIENT_MACHINE;
     switch (message.m_usID) {
-        case KX_Msg_Score_AddPlayer::kMessageId: {
+        case KX_Msg_Score_AddPlayer::kMessageID: {
             KX_Msg_Score_AddPlayer add;
             // The table is the server's: another client cannot add, remove or score players in it.
             if (fromClientMachine || !Tavik_MessageData::Read(message, add)) {
@@ -481,7 +457,7 @@ bool KX_MP_Scoring::Client_HandleMessage(const Tavik_Message& message) {
             Client_AddPlayer(add);
             return true;
         }
-        case KX_Msg_Score_RemovePlayer::kMessageId: {
+        case KX_Msg_Score_RemovePlayer::kMessageID: {
             KX_Msg_Score_RemovePlayer removal;
             if (fromClientMachine || !Tavik_MessageData::Read(message, removal)) {
                 return false;
@@ -489,7 +465,7 @@ bool KX_MP_Scoring::Client_HandleMessage(const Tavik_Message& message) {
             Client_RemovePlayer(removal);
             return true;
         }
-        case KX_Msg_Score_Update::kMessageId: {
+        case KX_Msg_Score_Update::kMessageID: {
             KX_Msg_Score_Update update;
             if (fromClientMachine || !Tavik_MessageData::Read(message, update)) {
                 return false;
@@ -497,7 +473,7 @@ bool KX_MP_Scoring::Client_HandleMessage(const Tavik_Message& message) {
             Client_UpdateScore(update);
             return true;
         }
-        case KX_Msg_Score_Character::kMessageId: {
+        case KX_Msg_Score_Character::kMessageID: {
             KX_Msg_Score_Character character;
             if (!Tavik_MessageData::Read(message, character)) {
                 return false;
@@ -517,7 +493,7 @@ bool KX_MP_Scoring::Client_HandleMessage(const Tavik_Message& message) {
 }
 
 bool KX_MP_Scoring::Server_HandleMessage(const Tavik_Message& message) {
-    if (message.m_usID != KX_Msg_Score_Character::kMessageId) {
+    if (message.m_usID != KX_Msg_Score_Character::kMessageID) {
         return false;
     }
     KX_Msg_Score_Character character;

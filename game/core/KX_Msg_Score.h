@@ -11,8 +11,8 @@ class KX_PlayerInfo;
 
 // 0x8078: one player's score. The narrow fields carry the low bits of the server's counters.
 struct KX_Msg_Score_Update {
-    static constexpr uint16_t kMessageId = 0x8078;
-    static constexpr uint32_t kSize = 24;
+    static constexpr uint16_t kMessageID = 0x8078;
+    static constexpr uint32_t kDataSize = 24;
 
     // Takes the fields from a round record.
     void FillFrom(const KX_PlayerInfo& info);
@@ -37,8 +37,8 @@ struct KX_Msg_Score_Update {
 
 // 0x807A: a player's multiplayer character and underslung weapon.
 struct KX_Msg_Score_Character {
-    static constexpr uint16_t kMessageId = 0x807A;
-    static constexpr uint32_t kSize = 8;
+    static constexpr uint16_t kMessageID = 0x807A;
+    static constexpr uint32_t kDataSize = 8;
 
     void FillFrom(const KX_PlayerInfo& info);
     bool Read(Tavik_DataReader& reader);
@@ -51,8 +51,8 @@ struct KX_Msg_Score_Character {
 
 // 0x8076: a player joined the table: id, name, join time, score and character.
 struct KX_Msg_Score_AddPlayer {
-    static constexpr uint16_t kMessageId = 0x8076;
-    static constexpr uint32_t kSize = 72;
+    static constexpr uint16_t kMessageID = 0x8076;
+    static constexpr uint32_t kDataSize = 72;
     static constexpr uint32_t kNameLength = 16;
 
     void FillFrom(const KX_PlayerInfo& info);
@@ -69,8 +69,8 @@ struct KX_Msg_Score_AddPlayer {
 
 // 0x8077: a player left the table.
 struct KX_Msg_Score_RemovePlayer {
-    static constexpr uint16_t kMessageId = 0x8077;
-    static constexpr uint32_t kSize = 8;
+    static constexpr uint16_t kMessageID = 0x8077;
+    static constexpr uint32_t kDataSize = 8;
 
     bool Read(Tavik_DataReader& reader);
     bool Write(Tavik_DataWriter& writer) const;

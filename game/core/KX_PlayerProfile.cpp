@@ -1,7 +1,9 @@
 #include "game/core/KX_PlayerProfile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
@@ -398,11 +400,15 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
             repaired = true;
         }
     };
+    // The same for a whole array, element by element.
+    auto repairAll = [&repaired](bool valid, auto& fields, const auto& values) {
+        if (!valid) {
+            std::copy(std::begin(values), std::end(values), std::begin(fields));
+            repaired = true;
+        }
+    };
     repair(validity.m_bChanged, read.m_bChanged, true);
-    if (!validity.m_bKeys) {
-        read.m_xKeyConfig = defaults.m_xKeyConfig;
-        repaired = true;
-    }
+    repair(validity.m_bKeys, read.m_xKeyConfig, defaults.m_xKeyConfig);
     repair(IsFiniteFloat(read.m_fVerticalSensitivity) && read.m_fVerticalSensitivity > 0.0f,
            read.m_fVerticalSensitivity, defaults.m_fVerticalSensitivity);
     repair(IsFiniteFloat(read.m_fHorizontalSensitivity) && read.m_fHorizontalSensitivity > 0.0f,
@@ -445,12 +451,7 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(InRange(read.m_iSavedGameLevel, -1, kLastStoryLevel), read.m_iSavedGameLevel, defaults.m_iSavedGameLevel);
     repair(InRange(read.m_iHighestLevelCompleted, -1, kLastStoryLevel), read.m_iHighestLevelCompleted,
            defaults.m_iHighestLevelCompleted);
-    if (!validity.m_bCheats) {
-        for (uint32_t cheat = 0; cheat < kNumCheats; ++cheat) {
-            read.m_abCheatAvailable[cheat] = defaults.m_abCheatAvailable[cheat];
-        }
-        repaired = true;
-    }
+    repairAll(validity.m_bCheats, read.m_abCheatAvailable, defaults.m_abCheatAvailable);
     repair(IsFiniteFloat(read.m_fMaxHealth) && read.m_fMaxHealth > 0.0f, read.m_fMaxHealth, defaults.m_fMaxHealth);
     repair(InRange(read.m_iHighestCompletedDifficulty, -1, kNumDifficultyLevels - 1),
            read.m_iHighestCompletedDifficulty, defaults.m_iHighestCompletedDifficulty);
@@ -459,12 +460,7 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(InRange(read.m_iNextLevel, 0, kLastStoryLevel), read.m_iNextLevel, defaults.m_iNextLevel);
     repair(InRange(read.m_iHighestLevelThisGame, -1, kLastStoryLevel), read.m_iHighestLevelThisGame,
            defaults.m_iHighestLevelThisGame);
-    if (!validity.m_bHints) {
-        for (uint32_t hint = 0; hint < kNumHints; ++hint) {
-            read.m_abHintSeen[hint] = defaults.m_abHintSeen[hint];
-        }
-        repaired = true;
-    }
+    repairAll(validity.m_bHints, read.m_abHintSeen, defaults.m_abHintSeen);
     repair(InRange(read.m_eMPCharacter, 0, kNumMPCharacters - 1), read.m_eMPCharacter, defaults.m_eMPCharacter);
     repair(InRange(read.m_eMPUnderslungType, 0, kNumUnderslungTypes - 1), read.m_eMPUnderslungType,
            defaults.m_eMPUnderslungType);

@@ -15,6 +15,7 @@
 #include "console/os.h"
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/ScratchDisc.h"
+#include "tools/lib/SignalMeasure.h"
 
 namespace audio = console::audio;
 
@@ -38,17 +39,8 @@ private:
     uint32_t address_ = 0;
 };
 
-audio::VoiceAddresses Addresses(bool loop, uint32_t loopAddress, uint32_t endAddress, uint32_t currentAddress) {
-    audio::VoiceAddresses addresses;
-    addresses.loopFlag = loop ? 1 : 0;
-    addresses.loopAddressHi = static_cast<uint16_t>(loopAddress >> 16);
-    addresses.loopAddressLo = static_cast<uint16_t>(loopAddress);
-    addresses.endAddressHi = static_cast<uint16_t>(endAddress >> 16);
-    addresses.endAddressLo = static_cast<uint16_t>(endAddress);
-    addresses.currentAddressHi = static_cast<uint16_t>(currentAddress >> 16);
-    addresses.currentAddressLo = static_cast<uint16_t>(currentAddress);
-    return addresses;
-}
+// Address blocks from whole nibble addresses.
+constexpr auto Addresses = &audio::VoiceAddresses::Adpcm;
 
 std::vector<int16_t> MixLeft(uint32_t count) {
     std::vector<int16_t> stereo(count * 2);
@@ -265,21 +257,12 @@ TEST_P(Tone, PlaysAtItsPitchAndLevel) {
     audio::Mix(stereo.data(), 32000);
     // Crossings are counted on the louder side.
     const uint32_t side = c.expectedRightGain > c.expectedLeftGain ? 1 : 0;
-    uint32_t rising = 0;
-    double leftSquares = 0.0;
-    double rightSquares = 0.0;
-    for (uint32_t i = 0; i < 32000; ++i) {
-        if (i > 0 && stereo[(i - 1) * 2 + side] < 0 && stereo[i * 2 + side] >= 0) {
-            ++rising;
-        }
-        leftSquares += static_cast<double>(stereo[i * 2]) * stereo[i * 2];
-        rightSquares += static_cast<double>(stereo[i * 2 + 1]) * stereo[i * 2 + 1];
-    }
+    const uint32_t rising = tools::SignalMeasure::RisingZeroCrossings(stereo, 2, side);
     const bool audible = c.expectedLeftGain > 0.0f || c.expectedRightGain > 0.0f;
     EXPECT_NEAR(rising, audible ? c.frequency : 0.0f, 2.0) << "rising zero crossings in one second";
     const double toneRms = 0.5 * 32767.0 / std::sqrt(2.0);
-    EXPECT_NEAR(std::sqrt(leftSquares / 32000.0), toneRms * c.expectedLeftGain, toneRms * 0.03 + 1.0);
-    EXPECT_NEAR(std::sqrt(rightSquares / 32000.0), toneRms * c.expectedRightGain, toneRms * 0.03 + 1.0);
+    EXPECT_NEAR(tools::SignalMeasure::Rms(stereo, 2, 0), toneRms * c.expectedLeftGain, toneRms * 0.03 + 1.0);
+    EXPECT_NEAR(tools::SignalMeasure::Rms(stereo, 2, 1), toneRms * c.expectedRightGain, toneRms * 0.03 + 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -16,6 +16,7 @@ extern "C" {
 #include "console/disc.h"
 #include "console/os.h"
 #include "tools/lib/ScratchDisc.h"
+#include "tools/lib/SignalMeasure.h"
 #include "tools/lib/VideoFileWriter.h"
 
 namespace {
@@ -48,18 +49,9 @@ std::array<uint8_t, 4> PixelAt(BINK* handle, uint32_t x, uint32_t y) {
     return {pixel[0], pixel[1], pixel[2], pixel[3]};
 }
 
-// Relative power of one frequency in a mono signal (Goertzel).
+// Relative power of one frequency in the mixer's output.
 double PowerAt(const std::vector<float>& samples, double frequency) {
-    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / console::audio::kOutputRate);
-    double previous = 0.0;
-    double beforePrevious = 0.0;
-    for (float sample : samples) {
-        const double current = sample + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    return (previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious) /
-           static_cast<double>(samples.size() * samples.size());
+    return tools::SignalMeasure::PowerAt(samples, frequency, console::audio::kOutputRate);
 }
 
 Bytes WavFile() {
@@ -275,7 +267,7 @@ TEST_F(VideoKit, ItsSoundPlaysThroughAPcmVoiceAtTheVideosVolume) {
 
     auto playFrames = [&](uint32_t frames) {
         std::vector<float> mono;
-        std::vector<int16_t> mixed(2 * console::audio::kOutputRate / 30);
+        std::vector<int16_t> mixed(2 * (console::audio::kOutputRate / 30));
         for (uint32_t frame = 0; frame < frames; ++frame) {
             kit_.DoFrame(handle);
             kit_.NextFrame(handle);

@@ -16,6 +16,7 @@
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/ScratchDisc.h"
+#include "tools/lib/SignalMeasure.h"
 
 namespace audio = console::audio;
 
@@ -296,15 +297,9 @@ TEST_P(ToneThroughTheBackEnd, IsHeardAtItsPitchAndLevel) {
     ASSERT_TRUE(Tavik_AX::SetPitch(9, c.pitch));
     ASSERT_TRUE(Tavik_AX::PlaySound(9, true));
     const std::vector<int16_t> stereo = Mix(32000);
-    uint32_t rising = 0;
-    double squares = 0.0;
-    for (uint32_t i = 1; i < 32000; ++i) {
-        rising += stereo[(i - 1) * 2] < 0 && stereo[i * 2] >= 0 ? 1u : 0u;
-        squares += static_cast<double>(stereo[i * 2]) * stereo[i * 2];
-    }
     const double toneRms = 0.5 * 32767.0 / std::sqrt(2.0);
-    EXPECT_NEAR(rising, c.expectedFrequency, 3.0);
-    EXPECT_NEAR(std::sqrt(squares / 32000.0), toneRms * c.expectedGain, toneRms * 0.04);
+    EXPECT_NEAR(tools::SignalMeasure::RisingZeroCrossings(stereo, 2, 0), c.expectedFrequency, 3.0);
+    EXPECT_NEAR(tools::SignalMeasure::Rms(stereo, 2, 0), toneRms * c.expectedGain, toneRms * 0.04);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, ToneThroughTheBackEnd,

@@ -190,36 +190,10 @@ protected:
         shape_test::ResetCameras();
         BackEndTest::TearDown();
     }
-    static void ThreeCameras() {
-        Tavik_Camera::SetNumberOfCameras(3);
-        for (uint32_t camera = 0; camera < 3; ++camera) {
-            Tavik_Camera::SetCurrentCamera(camera);
-            Tavik_ViewingArea area;
-            area.m_fHeight = 0.25f;
-            area.m_fY = 0.25f * static_cast<float>(camera);
-            Tavik_Camera::SetViewingArea(area);
-        }
-    }
-    // "camera N" per camera drawn for (the last viewport set before a draw), "draw" per strip drawn.
-    static std::vector<std::string> DrawLog() {
-        std::vector<std::string> entries;
-        for (const gfx::Command& command : gfx::GetLog()) {
-            if (command.op == gfx::Op::SetViewport) {
-                if (!entries.empty() && entries.back().starts_with("camera")) {
-                    entries.pop_back();
-                }
-                entries.push_back("camera " + std::to_string(static_cast<int>(command.f[1]) / 120));
-            } else if (command.op == gfx::Op::CallDisplayList) {
-                EXPECT_EQ(command.i[2], static_cast<int32_t>(gfx::DisplayListResult::Complete)) << command.Describe();
-                entries.push_back("draw");
-            }
-        }
-        return entries;
-    }
 };
 
 TEST_F(ShapeDrawing, EachActiveCameraInTheMaskDrawsHighestFirstAndCountsTheStrip) {
-    ThreeCameras();
+    camera_test::ThreeCameras();
     ASSERT_TRUE(Load(ShapeMeshWriter::Box(kPanel, {-1, -1, 3}, {1, 1, 5}, -1)));
     const int32_t triangles = static_cast<int32_t>(Renderer::GetShape(kPanel)->m_uIndexCount) - 2;
     struct Case {
@@ -242,7 +216,7 @@ TEST_F(ShapeDrawing, EachActiveCameraInTheMaskDrawsHighestFirstAndCountsTheStrip
         const int32_t passesBefore = Tavik_Render::s_iNumTriPassesRendered;
         gfx::ClearLog();
         Renderer::RenderShape(kPanel, c.mask, {0, 0, 0}, Tavik_Matrix_3x3(), 1.0f);
-        const std::vector<std::string> drawn = DrawLog();
+        const std::vector<std::string> drawn = camera_test::DrawLog(false);
         EXPECT_EQ(drawn, c.expected);
         const int32_t draws = static_cast<int32_t>(c.expected.size() / 2);
         EXPECT_EQ(Tavik_Render::s_aiNumberOfTrianglesRendered[Renderer::kTriangleCounter] - before, draws * triangles);

@@ -23,6 +23,7 @@
 #include "engine/platform/Tavik_Wii_Bink.h"
 #include "tests/engine/render/BackEndFixture.h"
 #include "tools/lib/ScratchDisc.h"
+#include "tools/lib/SignalMeasure.h"
 #include "tools/lib/TplWriter.h"
 #include "tools/lib/VideoFileWriter.h"
 
@@ -67,17 +68,9 @@ void RecordFrame(float seconds) {
     }
 }
 
+// Relative power of one frequency in the mixer's output.
 double PowerAt(const std::vector<float>& samples, double frequency) {
-    const double coefficient = 2.0 * std::cos(2.0 * M_PI * frequency / console::audio::kOutputRate);
-    double previous = 0.0;
-    double beforePrevious = 0.0;
-    for (float sample : samples) {
-        const double current = sample + coefficient * previous - beforePrevious;
-        beforePrevious = previous;
-        previous = current;
-    }
-    return (previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious) /
-           static_cast<double>(samples.size() * samples.size());
+    return tools::SignalMeasure::PowerAt(samples, frequency, console::audio::kOutputRate);
 }
 
 std::vector<float> ReadWavAsMono(const std::string& path) {

@@ -13,6 +13,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "tests/engine/render/CameraTestSupport.h"
 #include "tools/lib/ShapeMeshWriter.h"
 
 namespace shape_test {
@@ -57,17 +58,7 @@ inline Tavik_Hierarchy_Skin* MakeSkin(const char* name, bool smooth, float radiu
     return skin;
 }
 
-// Every camera at its defaults, at the origin looking along +z and active; one camera, camera 0 current.
-inline void ResetCameras() {
-    for (uint32_t camera = Tavik_Camera::kNumCameras; camera-- > 0;) {
-        Tavik_Camera::SetCurrentCamera(camera);
-        Tavik_Camera::SetToDefaults();
-        Tavik_Camera::SetPosition(Tavik_Vector_3());
-        Tavik_Camera::SetOrientation(Tavik_Matrix_3x3());
-        Tavik_Camera::s_pxCurrentCamera->m_bActive = true;
-    }
-    Tavik_Camera::SetNumberOfCameras(1);
-}
+using camera_test::ResetCameras;
 
 inline void PlaceCamera(uint32_t camera, const Tavik_Vector_3& position) {
     Tavik_Camera::SetCurrentCamera(camera);

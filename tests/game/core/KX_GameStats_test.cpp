@@ -16,6 +16,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_ServerWorld.h"
 #include "game/core/KX_Settings.h"
+#include "tests/game/core/ServerWorldTestSupport.h"
 
 namespace {
 
@@ -47,12 +48,7 @@ public:
         return true;
     }
     bool GetHittableClassification(uint32_t guid, uint16_t& classification) override {
-        const auto found = m_xObjects.find(guid);
-        if (found == m_xObjects.end()) {
-            return false;
-        }
-        classification = found->second;
-        return true;
+        return world_test::Lookup(m_xObjects, guid, classification);
     }
 
     std::set<uint32_t> m_xPlayers{kPlayer, kOtherPlayer};

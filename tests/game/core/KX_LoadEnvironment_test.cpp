@@ -15,6 +15,9 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/platform/Tavik_GX_HierarchyRenderer.h"
+#include "engine/platform/Tavik_GX_ShapeRenderer.h"
+#include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -77,6 +80,10 @@ protected:
         Tavik_Entity_System::Reset();
         Tavik_Network::Shutdown();
         Tavik_ClassifiedList_System::Shutdown();
+        // The level's meshes went to the renderers as it loaded.
+        Tavik_GX_ShapeRenderer::Shutdown();
+        Tavik_GX_HierarchyRenderer::Shutdown();
+        Tavik_GX_SmoothSkinRenderer::Shutdown();
     }
 
     tools::ScratchDisc m_xRoot;

@@ -11,7 +11,6 @@
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/net/Tavik_MessageData.h"
-#include "engine/net/Tavik_MessagePacking.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/core/KX_Client.h"
 #include "game/core/KX_Connection.h"
@@ -24,6 +23,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Server.h"
 #include "game/core/KX_Settings.h"
+#include "tests/game/core/WireTestSupport.h"
 
 extern console::os::ThreadId g_pxMainThread;
 
@@ -48,19 +48,10 @@ void CountStatuses(const Tavik_Message* message, uint32_t machine) {
     if (machine != static_cast<uint32_t>(kClientMachine)) {
         return;
     }
-    if (message->m_usID != Tavik_Network::MSG_PACKED_MESSAGES) {
-        g_uStatusesSent += message->m_usID == KX_Msg_LobbyStatus::kMessageID ? 1u : 0u;
-        return;
-    }
-    // A package of packed messages, taken apart.
-    uint32_t offset = 0;
-    while (offset < message->m_uSize) {
-        Tavik_MessageHeader header;
-        const uint8_t* const data =
-            Tavik_MessagePacking::UnpackBufferToMessageHeader(message->m_pData + offset, message->m_uSize - offset, header);
-        ASSERT_NE(data, nullptr);
-        g_uStatusesSent += header.m_usID == KX_Msg_LobbyStatus::kMessageID ? 1u : 0u;
-        offset = static_cast<uint32_t>(data - message->m_pData) + header.m_uDataLength;
+    std::vector<wire_test::WireMessage> carried;
+    wire_test::Unpack(message, machine, carried);
+    for (const wire_test::WireMessage& entry : carried) {
+        g_uStatusesSent += entry.m_xHeader.m_usID == KX_Msg_LobbyStatus::kMessageID ? 1u : 0u;
     }
 }
 

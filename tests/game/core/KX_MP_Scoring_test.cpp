@@ -14,7 +14,6 @@
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
-#include "engine/net/Tavik_MessagePacking.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Client.h"
@@ -26,6 +25,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Server.h"
 #include "game/core/KX_Settings.h"
+#include "tests/game/core/WireTestSupport.h"
 
 extern console::os::ThreadId g_pxMainThread;
 
@@ -39,44 +39,12 @@ constexpr uint32_t kStartTime = 100000;
 
 std::u16string NameOf(const KX_PlayerInfo* info) { return info != nullptr ? std::u16string(info->GetPlayerName()) : u"?"; }
 
-// One message as the wire carried it to a machine (0: the server).
-struct WireMessage {
-    uint32_t m_uMachine = 0;
-    Tavik_MessageHeader m_xHeader;
-    std::vector<uint8_t> m_aucData;
-};
+using wire_test::WireMessage;
 
 std::vector<WireMessage> g_axWire;
 
 // The wire: what the router hands the transport, a package of packed messages taken apart again.
-void Loopback(const Tavik_Message* message, uint32_t machine) {
-    if (message->m_usID == Tavik_Network::MSG_PACKED_MESSAGES) {
-        uint32_t offset = 0;
-        while (offset < message->m_uSize) {
-            WireMessage entry;
-            entry.m_uMachine = machine;
-            const uint8_t* const data = Tavik_MessagePacking::UnpackBufferToMessageHeader(
-                message->m_pData + offset, message->m_uSize - offset, entry.m_xHeader);
-            ASSERT_NE(data, nullptr);
-            entry.m_aucData.assign(data, data + entry.m_xHeader.m_uDataLength);
-            g_axWire.push_back(entry);
-            offset = static_cast<uint32_t>(data - message->m_pData) + entry.m_xHeader.m_uDataLength;
-        }
-        return;
-    }
-    WireMessage entry;
-    entry.m_uMachine = machine;
-    entry.m_xHeader.m_usID = message->m_usID;
-    entry.m_xHeader.m_usClassification = message->m_usClassification;
-    entry.m_xHeader.m_uDestination = message->m_uDestination;
-    entry.m_xHeader.m_uSource = message->m_uSource;
-    entry.m_xHeader.m_fTime = message->m_fTime;
-    entry.m_xHeader.m_uDataLength = message->m_uSize;
-    if (message->m_uSize > 0) {
-        entry.m_aucData.assign(message->m_pData, message->m_pData + message->m_uSize);
-    }
-    g_axWire.push_back(entry);
-}
+void Loopback(const Tavik_Message* message, uint32_t machine) { wire_test::Unpack(message, machine, g_axWire); }
 
 // A multiplayer game between this console (the server, one player) and one client machine (one
 // player). The router and the score table are single instances in a process, so the test plays both
@@ -210,7 +178,7 @@ protected:
         AdvanceMilliseconds(2001);
         KX_MP_Scoring::Update();
         const std::vector<WireMessage> wire = TakeWire(kClientMachine);
-        ASSERT_EQ(Count(wire, KX_Msg_Score_Update::kMessageId), 2u);
+        ASSERT_EQ(Count(wire, KX_Msg_Score_Update::kMessageID), 2u);
         SwitchToClient();
         Receive(wire, true);
         ASSERT_EQ(KX_MP_Scoring::GetNumberOfPlayers(), 2u);
@@ -232,8 +200,8 @@ TEST_F(ScoreTableTest, TheClientMirrorsTheServersTableOverTheWire) {
     // The host's choice goes to his own server and on to the other clients.
     KX_MP_Scoring::GetPlayerInfo(kHost)->SetCharacter(2, 1);
     const std::vector<WireMessage> wire = TakeWire(kClientMachine);
-    EXPECT_EQ(Count(wire, KX_Msg_Score_AddPlayer::kMessageId), 2u);
-    EXPECT_EQ(Count(wire, KX_Msg_Score_Character::kMessageId), 1u);
+    EXPECT_EQ(Count(wire, KX_Msg_Score_AddPlayer::kMessageID), 2u);
+    EXPECT_EQ(Count(wire, KX_Msg_Score_Character::kMessageID), 1u);
 
     SwitchToClient();
     Receive(wire, true);
@@ -263,7 +231,7 @@ TEST_F(ScoreTableTest, CountersBeyondTheWireWidthArriveCutWhileTheServerKeepsThe
     AdvanceMilliseconds(2001);
     KX_MP_Scoring::Update();
     const std::vector<WireMessage> wire = TakeWire(kClientMachine);
-    ASSERT_EQ(Count(wire, KX_Msg_Score_Update::kMessageId), 1u);
+    ASSERT_EQ(Count(wire, KX_Msg_Score_Update::kMessageID), 1u);
     EXPECT_EQ(guest->m_uKills, 70000u);
     EXPECT_FALSE(guest->m_bChanged);
 
@@ -285,7 +253,7 @@ TEST_F(ScoreTableTest, EachPlayersChangesGoOutAtMostOncePerTwoSeconds) {
     guest->MarkChanged();
     AdvanceMilliseconds(2001);
     KX_MP_Scoring::Update();
-    ASSERT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Update::kMessageId), 1u);
+    ASSERT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Update::kMessageID), 1u);
 
     const struct {
         uint32_t advance;
@@ -296,7 +264,7 @@ TEST_F(ScoreTableTest, EachPlayersChangesGoOutAtMostOncePerTwoSeconds) {
     for (const auto& step : steps) {
         AdvanceMilliseconds(step.advance);
         KX_MP_Scoring::Update();
-        EXPECT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Update::kMessageId), step.sent)
+        EXPECT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Update::kMessageID), step.sent)
             << "after " << step.advance << " more ms";
     }
 }
@@ -311,7 +279,7 @@ TEST_F(ScoreTableTest, AnUpdateForAnUnknownPlayerAsksForTheWholeTableWhichRepair
     AdvanceMilliseconds(2001);
     KX_MP_Scoring::Update();
     const std::vector<WireMessage> updates = TakeWire(kClientMachine);
-    ASSERT_EQ(Count(updates, KX_Msg_Score_Update::kMessageId), 2u);
+    ASSERT_EQ(Count(updates, KX_Msg_Score_Update::kMessageID), 2u);
 
     SwitchToClient();
     Receive(updates, true);
@@ -322,7 +290,7 @@ TEST_F(ScoreTableTest, AnUpdateForAnUnknownPlayerAsksForTheWholeTableWhichRepair
     SwitchToServer();
     Receive(requests, false);
     const std::vector<WireMessage> table = TakeWire(kClientMachine);
-    EXPECT_EQ(Count(table, KX_Msg_Score_AddPlayer::kMessageId), 4u);
+    EXPECT_EQ(Count(table, KX_Msg_Score_AddPlayer::kMessageID), 4u);
 
     SwitchToClient();
     Receive(table, true);
@@ -336,7 +304,7 @@ TEST_F(ScoreTableTest, ARemovalReachesTheMirror) {
     KX_MP_Scoring::Server_RemovePlayer(kStranger);  // unknown: nothing happens, nothing is sent
     EXPECT_EQ(KX_MP_Scoring::GetNumberOfPlayers(), 1u);
     const std::vector<WireMessage> wire = TakeWire(kClientMachine);
-    ASSERT_EQ(Count(wire, KX_Msg_Score_RemovePlayer::kMessageId), 1u);
+    ASSERT_EQ(Count(wire, KX_Msg_Score_RemovePlayer::kMessageID), 1u);
 
     SwitchToClient();
     Receive(wire, true);
@@ -352,7 +320,7 @@ TEST_F(ScoreTableTest, AClientsCharacterChoiceReachesTheServer) {
     SwitchToClient();
     KX_MP_Scoring::GetPlayerInfo(kGuest)->SetCharacter(3, 2);
     const std::vector<WireMessage> wire = TakeWire(0);
-    ASSERT_EQ(Count(wire, KX_Msg_Score_Character::kMessageId), 1u);
+    ASSERT_EQ(Count(wire, KX_Msg_Score_Character::kMessageID), 1u);
 
     SwitchToServer();
     Receive(wire, false);
@@ -360,7 +328,7 @@ TEST_F(ScoreTableTest, AClientsCharacterChoiceReachesTheServer) {
     EXPECT_EQ(guest->m_eCharacter, 3);
     EXPECT_EQ(guest->m_eUnderslungType, 2);
     // Passed on to the clients but its owner: none here.
-    EXPECT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Character::kMessageId), 0u);
+    EXPECT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Character::kMessageID), 0u);
 }
 
 // ---- Four players at most -------------------------------------------------------------------------
@@ -372,7 +340,7 @@ TEST_F(ScoreTableTest, AFifthPlayerIsRefusedByTheServerAndByTheMirror) {
     EXPECT_EQ(KX_MP_Scoring::Server_AddPlayer(kHost + 4, u"Fifth", nullptr), nullptr);
     EXPECT_EQ(KX_MP_Scoring::GetNumberOfPlayers(), 4u);
     const std::vector<WireMessage> wire = TakeWire(kClientMachine);
-    EXPECT_EQ(Count(wire, KX_Msg_Score_AddPlayer::kMessageId), 4u);
+    EXPECT_EQ(Count(wire, KX_Msg_Score_AddPlayer::kMessageID), 4u);
 
     SwitchToClient();
     for (uint32_t id = 2000; id < 2004; ++id) {
@@ -435,7 +403,7 @@ TEST_P(ScoreSenderTest, CharacterAndReadyMessagesActOnlyForPlayersOfTheSendingMa
     choice.m_uPlayerId = row.player;
     choice.m_ucCharacter = 3;
     choice.m_ucUnderslungType = 2;
-    Tavik_Message* message = Make(KX_Msg_Score_Character::kMessageId, KX_Msg_Score_Character::kSize);
+    Tavik_Message* message = Make(KX_Msg_Score_Character::kMessageID, KX_Msg_Score_Character::kDataSize);
     ASSERT_TRUE(Tavik_MessageData::Write(choice, *message));
     KX_Server::MessageHandler(message);
     Tavik_Network::DestroyMessage(message);
@@ -445,7 +413,7 @@ TEST_P(ScoreSenderTest, CharacterAndReadyMessagesActOnlyForPlayersOfTheSendingMa
     }
     // An accepted choice is passed on to the clients but its owner's machine: the host's reaches the
     // client machine, the guest's does not go back to him.
-    EXPECT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Character::kMessageId),
+    EXPECT_EQ(Count(TakeWire(kClientMachine), KX_Msg_Score_Character::kMessageID),
               (row.acts && row.player == kHost) ? 1u : 0u);
 
     // The ready flag is the source's own.
@@ -482,8 +450,8 @@ TEST_F(ScoreTableTest, AClientTakesScoreTableMessagesOnlyFromTheServer) {
     add.m_xCharacter.m_uPlayerId = kStranger;
     std::memcpy(add.m_awcName, u"Rogue", sizeof(u"Rogue"));
     for (uint8_t origin : {Tavik_Message::ORIGIN_CLIENT_MACHINE, Tavik_Message::ORIGIN_SERVER_MACHINE}) {
-        Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Score_AddPlayer::kMessageId,
-                                                                    KX_Msg_Score_AddPlayer::kSize, 0, nullptr);
+        Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Score_AddPlayer::kMessageID,
+                                                                    KX_Msg_Score_AddPlayer::kDataSize, 0, nullptr);
         ASSERT_TRUE(Tavik_MessageData::Write(add, *message));
         message->m_uOrigin = origin;
         KX_Client::MessageHandler(message);
@@ -492,7 +460,7 @@ TEST_F(ScoreTableTest, AClientTakesScoreTableMessagesOnlyFromTheServer) {
             << "origin " << static_cast<int>(origin);
     }
     // A short payload is no data: nothing is read from it.
-    Tavik_Message* const shortRemoval = Tavik_Network::CreateMessage(KX_Msg_Score_RemovePlayer::kMessageId, 3, 0, nullptr);
+    Tavik_Message* const shortRemoval = Tavik_Network::CreateMessage(KX_Msg_Score_RemovePlayer::kMessageID, 3, 0, nullptr);
     std::memset(shortRemoval->m_pData, 0, 3);
     shortRemoval->m_uOrigin = Tavik_Message::ORIGIN_SERVER_MACHINE;
     KX_Client::MessageHandler(shortRemoval);
@@ -503,13 +471,13 @@ TEST_F(ScoreTableTest, AClientTakesScoreTableMessagesOnlyFromTheServer) {
 // ---- Names and notices ------------------------------------------------------------------------------
 
 TEST(KXScoreMessages, AJoiningNameThatFillsItsFieldIsCutToFifteenCharacters) {
-    uint8_t bytes[KX_Msg_Score_AddPlayer::kSize] = {};
+    uint8_t bytes[KX_Msg_Score_AddPlayer::kDataSize] = {};
     Tavik_DataWriter writer(bytes, sizeof bytes);
     writer.WriteU32(kGuest);
     for (uint32_t index = 0; index < KX_Msg_Score_AddPlayer::kNameLength; ++index) {
         writer.WriteChar16(u'A' + static_cast<char16_t>(index));  // no terminator anywhere
     }
-    writer.WriteZeros(KX_Msg_Score_AddPlayer::kSize - 36);
+    writer.WriteZeros(KX_Msg_Score_AddPlayer::kDataSize - 36);
     ASSERT_FALSE(writer.IsInError());
     KX_Msg_Score_AddPlayer add;
     Tavik_DataReader reader(bytes, sizeof bytes);
@@ -539,7 +507,7 @@ TEST(KXScoreMessages, AnUpdateKeepsItsFieldsInPlace) {
     info.m_uPoints = 0x9ABC;
     KX_Msg_Score_Update update;
     update.FillFrom(info);
-    uint8_t bytes[KX_Msg_Score_Update::kSize];
+    uint8_t bytes[KX_Msg_Score_Update::kDataSize];
     std::memset(bytes, 0xEE, sizeof bytes);
     Tavik_DataWriter writer(bytes, sizeof bytes);
     ASSERT_TRUE(update.Write(writer));

@@ -103,6 +103,7 @@ protected:
     // Puts a profile into slot 0 (the slot owns it) and returns it.
     KX_PlayerProfile* InSlot(const KX_PlayerProfile& profile, uint32_t slot = 0) {
         KX_PlayerProfile* owned = new KX_PlayerProfile(profile);
+        delete KX_Settings::s_apxPlayerProfiles[slot];
         KX_Settings::s_apxPlayerProfiles[slot] = owned;
         return owned;
     }

@@ -1,6 +1,6 @@
-// Shared by the damage and rules tests: a server world described by plain tables (players, decoys, NPCs,
-// hittable objects, start points, physical objects) that records what it is asked to do, installed for
-// the lifetime of the object.
+// Shared by the damage, rules and statistics tests: a server world described by plain tables (players,
+// decoys, NPCs, hittable objects, start points, physical objects) that records what it is asked to do,
+// installed for the lifetime of the object.
 #pragma once
 
 #include <map>
@@ -13,6 +13,17 @@
 #include "game/core/KX_ServerWorld.h"
 
 namespace world_test {
+
+// Copies the value found under key; false, with value untouched, when the table has none.
+template <class Table, class Value>
+bool Lookup(const Table& table, const typename Table::key_type& key, Value& value) {
+    const auto found = table.find(key);
+    if (found == table.end()) {
+        return false;
+    }
+    value = found->second;
+    return true;
+}
 
 class FakeServerWorld : public KX_ServerWorld {
 public:
@@ -44,20 +55,10 @@ public:
 
     bool GetResistance(uint32_t guid, KX_DamageBlock& resistance) override {
         resistance = KX_DamageBlock();
-        const auto found = m_xResistances.find(guid);
-        if (found == m_xResistances.end()) {
-            return false;
-        }
-        resistance = found->second;
-        return true;
+        return Lookup(m_xResistances, guid, resistance);
     }
     bool GetHittableClassification(uint32_t guid, uint16_t& classification) override {
-        const auto found = m_xClassifications.find(guid);
-        if (found == m_xClassifications.end()) {
-            return false;
-        }
-        classification = found->second;
-        return true;
+        return Lookup(m_xClassifications, guid, classification);
     }
     void WalkHittables(HittableVisitor& visitor) override {
         ++m_iHittableWalks;
@@ -67,23 +68,23 @@ public:
         }
     }
     bool GetDynamicBoundingBox(uint32_t guid, Tavik_Vector_3& boxMin, Tavik_Vector_3& boxMax) override {
-        const auto found = m_xBoxes.find(guid);
-        if (found == m_xBoxes.end()) {
+        Box box;
+        if (!Lookup(m_xBoxes, guid, box)) {
             return false;
         }
-        boxMin = found->second.m_xMin;
-        boxMax = found->second.m_xMax;
+        boxMin = box.m_xMin;
+        boxMax = box.m_xMax;
         return true;
     }
     bool IsLivePlayer(uint32_t guid) override { return m_xPlayers.count(guid) != 0; }
     bool IsLivePlayerDecoy(uint32_t guid) override { return m_xDecoys.count(guid) != 0; }
     bool AnyLivePlayerWithHealth() override { return m_bAnyPlayerWithHealth; }
     bool GetNPCCharacterType(uint32_t guid, int32_t& characterType) override {
-        const auto found = m_xNPCs.find(guid);
-        if (found == m_xNPCs.end()) {
+        NPC npc;
+        if (!Lookup(m_xNPCs, guid, npc)) {
             return false;
         }
-        characterType = found->second.m_iCharacterType;
+        characterType = npc.m_iCharacterType;
         return true;
     }
     bool GetNPCAllegianceLevel(uint32_t guid, int32_t characterType, int32_t& level) override {
@@ -143,12 +144,7 @@ public:
         }
     }
     bool GetStartPointPosition(uint32_t startPointGuid, Tavik_Vector_3& position) override {
-        const auto found = m_xStartPoints.find(startPointGuid);
-        if (found == m_xStartPoints.end()) {
-            return false;
-        }
-        position = found->second;
-        return true;
+        return Lookup(m_xStartPoints, startPointGuid, position);
     }
     void WalkPhysicalObjects(PhysicalObjectVisitor& visitor) override {
         for (const PhysicalObject& object : m_axPhysicalObjects) {
