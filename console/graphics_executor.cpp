@@ -1369,8 +1369,8 @@ void ThreadMain(std::promise<bool>* ready) {
         Carry(state, item);
     }
     state.gl.glFinish();
-    // The context and the display go with the thread: the driver's own threads end here, while the
-    // libraries they use are still whole, not in the middle of the process's exit clean-up.
+    // The context goes with the thread: the driver's own threads end here, while the libraries they use
+    // are still whole, not in the middle of the process's exit clean-up.
     eglMakeCurrent(state.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (state.surface != EGL_NO_SURFACE) {
         eglDestroySurface(state.display, state.surface);
@@ -1378,7 +1378,8 @@ void ThreadMain(std::promise<bool>* ready) {
     }
     eglDestroyContext(state.display, state.context);
     state.context = EGL_NO_CONTEXT;
-    eglTerminate(state.display);
+    // The display stays initialised: terminating it unloads the driver, whose blocks still in use would
+    // then count as lost.
     state.display = EGL_NO_DISPLAY;
     eglReleaseThread();
 }

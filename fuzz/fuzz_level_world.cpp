@@ -11,6 +11,9 @@
 #include "engine/fx/Tavik_SpecialFX_System.h"
 #include "engine/physics/Tavik_Environment_System.h"
 #include "engine/physics/Tavik_Module_System.h"
+#include "engine/platform/Tavik_GX_HierarchyRenderer.h"
+#include "engine/platform/Tavik_GX_ShapeRenderer.h"
+#include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "engine/render/Tavik_Chunk_LightVisibilities.h"
 #include "engine/render/Tavik_Chunk_ResourceFile.h"
 #include "engine/render/Tavik_Chunk_RenderSettings.h"
@@ -167,6 +170,10 @@ void ResetStores() {
     Tavik_TiledTextureManagement::Reset();
     Tavik_Texture_Management::Reset();
     Tavik_Material_System::Reset();
+    // The level's meshes went to the renderers as they loaded.
+    Tavik_GX_ShapeRenderer::Reset();
+    Tavik_GX_HierarchyRenderer::Reset();
+    Tavik_GX_SmoothSkinRenderer::Reset();
 }
 
 }  // namespace

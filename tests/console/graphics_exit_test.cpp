@@ -54,7 +54,9 @@ void LateExitHandler() {
 // In the child: frames are copied and shown as the game's frame end does, with every one written, and
 // the game ends at once, without waiting for the executor.
 [[noreturn]] void ShowFramesAndHalt() {
-    const tools::ScratchDisc* folder = new tools::ScratchDisc;  // left for the handler to remove
+    // Left for the handler to remove; held by a static so it is not taken for a leak at exit.
+    static const tools::ScratchDisc* folder = nullptr;
+    folder = new tools::ScratchDisc;
     std::snprintf(g_folder, sizeof g_folder, "%s", folder->Path().c_str());
     console::MutableBootOptions().framesOutFolder = folder->Path();
     console::MutableBootOptions().frameEvery = 1;
