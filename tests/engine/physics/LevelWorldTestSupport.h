@@ -14,6 +14,7 @@
 #include "engine/physics/Tavik_ModuleIndex_Conversion.h"
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "tests/engine/render/CameraTestSupport.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/sound/Tavik_ModuleReverb_System.h"
@@ -96,16 +97,7 @@ inline tools::ChunkWriter WorldChunks(const tools::LevelWorld& world) {
 }
 
 // Every camera back at its defaults, at the origin and active; one camera in use, camera 0 current.
-inline void ResetCameras() {
-    for (uint32_t camera = Tavik_Camera::kNumCameras; camera-- > 0;) {
-        Tavik_Camera::SetCurrentCamera(camera);
-        Tavik_Camera::SetToDefaults();
-        Tavik_Camera::SetPosition(Tavik_Vector_3());
-        Tavik_Camera::SetOrientation(Tavik_Matrix_3x3());
-        Tavik_Camera::s_pxCurrentCamera->m_bActive = true;
-    }
-    Tavik_Camera::SetNumberOfCameras(1);
-}
+using camera_test::ResetCameras;
 
 // Registers the level readers and puts every store back afterwards. Cameras start at their defaults:
 // camera 0 current, at the origin, looking along +z.
