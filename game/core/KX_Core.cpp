@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/ai/Tavik_AI_Navigation_System.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_PrintfToBfr.h"
@@ -268,6 +269,9 @@ bool KX_Core::LoadLevel() {
         KX_Connection::Shutdown(KX_Connection::TERMINATION_LEVEL_LOAD_FAILED);
         return false;
     }
+    KX_Connection::Log(kLogFlags, u"navigation: %d waypoints, %d links",
+                       static_cast<int>(Tavik_AI_Navigation_System::s_xHandler.GetNumWaypoints()),
+                       static_cast<int>(Tavik_AI_Navigation_System::s_xHandler.GetNumConnections()));
     TAVIK_TRACED(KX_DebugShowcase::StartLevel());
     return true;
 }

@@ -28,6 +28,8 @@ if [ "$states" != "$expected" ]; then
   exit 1
 fi
 grep -q '^Received join response$' <<<"$output"
+# The demo level's waypoint graph loaded with it, reported once.
+[ "$(grep -c '^navigation: 8 waypoints, 20 links$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"
 # The front end made the first profile and stored it.
 grep -q '^Profile page: a default profile for slot 0, stored$' <<<"$output"

@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
@@ -12,6 +13,7 @@
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
+#include "tools/lib/NavigationWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -207,6 +209,30 @@ void AddSounds(ChunkWriter& chunks) {
     AtmosphereWriter::Phonons(chunks, {hum, drip}, 11);
 }
 
+// The AI's waypoints, one unit above the floor: a grid of six in the hall (3 by 2, 12 apart) and two
+// in the side room, reached from the hall's east pair; two cover points by the hall's corner waypoints.
+void AddNavigation(ChunkWriter& chunks) {
+    NavigationGraph graph;
+    constexpr float kHeight = -1.0f;
+    for (float z : {-6.0f, 6.0f}) {
+        for (float x : {-6.0f, 0.0f, 6.0f}) {
+            graph.waypoints.push_back({.position = {x, kHeight, z}, .radius = 2.0f});
+        }
+    }
+    graph.waypoints.push_back({.position = {13.0f, kHeight, 0.0f}, .radius = 1.5f});
+    graph.waypoints.push_back({.position = {17.0f, kHeight, 0.0f}, .radius = 1.5f});
+    const std::pair<uint16_t, uint16_t> connections[] = {{0, 1}, {1, 2}, {3, 4}, {4, 5}, {0, 3},
+                                                         {1, 4}, {2, 5}, {2, 6}, {5, 6}, {6, 7}};
+    for (const auto& [a, b] : connections) {
+        NavigationWriter::Connect(graph, a, b);
+    }
+    graph.waypoints[0].coverIndexCount = 1;
+    graph.waypoints[5].coverIndexCount = 1;
+    graph.coverIndices = {0, 1};
+    graph.coverpoints = {{.position = {-9.0f, kHeight, -9.0f}}, {.position = {9.0f, kHeight, 9.0f}}};
+    NavigationWriter::Write(chunks, graph);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DemoLevelChunks() {
@@ -217,6 +243,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddAtmosphere(chunks);
     AddSounds(chunks);
     AddDemoTriggerMessages(chunks);
+    AddNavigation(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
