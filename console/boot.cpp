@@ -139,6 +139,10 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     app.add_flag("--headless-null", g_options.headlessNull, "Record frames without drawing them");
     app.add_flag("--showcase", g_options.showcase,
                  "Place the demo disc's showcase character and props in each level (a debug stand-in)");
+    app.add_option("--menu-page", g_options.menuPage,
+                   "Open this front-end page (a page id) once the main menu is reached, with the first stored "
+                   "profile (or a default one) as the main profile (a debug stand-in)")
+        ->check(CLI::Range(0, 89));
     app.add_option("--play-frames", g_options.playFrames,
                    "With --level: after this many passes of play, end the game, return to the front end and quit");
     app.add_option("--level", g_options.startLevel,

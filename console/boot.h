@@ -21,6 +21,7 @@ struct BootOptions {
     uint32_t playFrames = 0;        // with startLevel: end the game after this many passes of play, then quit
     std::string startLevel;         // level file the game starts at once, as the debug level select does (empty: none)
     bool showcase = false;          // place the demo disc's showcase character and props in each level
+    int32_t menuPage = -1;          // front-end page opened once the main menu is reached (-1: none)
 };
 
 // Parses the command line into the boot options and the console settings, and checks the files it

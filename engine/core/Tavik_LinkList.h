@@ -37,6 +37,22 @@ public:
         return true;
     }
 
+    // Adds the value before the head; false (and nothing changed) when no node can be allocated.
+    bool Prepend(const T& xValue) {
+        Node* const pxNode = new (std::nothrow) Node{xValue, nullptr, m_pxHead};
+        if (pxNode == nullptr) {
+            return false;
+        }
+        if (m_pxHead != nullptr) {
+            m_pxHead->m_pxPrev = pxNode;
+        } else {
+            m_pxTail = pxNode;
+        }
+        m_pxHead = pxNode;
+        ++m_uCount;
+        return true;
+    }
+
     // Unlinks and frees one node of this list; the returned pointer is the node that followed it.
     Node* RemoveNode(Node* pxNode) {
         Node* const pxNext = pxNode->m_pxNext;

@@ -87,7 +87,7 @@ bool CreateProfileFromTempName(uint32_t slot) {
     const KX_ProfileCode::KX_PROFILE_CODE code = KX_ProfileCode::Find(name);
     profile->SetToDefault(slot, code == KX_ProfileCode::CODE_UNLOCK_ALL);
     if (code == KX_ProfileCode::CODE_MIRRORED_WORLD) {
-        KX_Menus::ShowModalDialog(nullptr, KX_DIALOG_ONE_BUTTON, 0, Tavik_LocalisedText::GetString(kStringCodeDialogFirst),
+        KX_Menus::ShowModalDialog(nullptr, KX_DIALOG_OK, 0, Tavik_LocalisedText::GetString(kStringCodeDialogFirst),
                                   Tavik_LocalisedText::GetString(kStringCodeDialogSecond));
     }
     profile->SetName(name);
@@ -157,7 +157,7 @@ bool KX_ProfileHeader::IsNameTerminated() const {
 
 // ---- Creating profiles ------------------------------------------------------------------------------------------
 
-bool KX_ProfileSystem::CheckCreateProfile(Tavik_MenuLayer* layer, uint32_t slot) {
+bool KX_ProfileSystem::CheckCreateProfile(KX_StdMenuBase* layer, uint32_t slot) {
     char16_t* const name = KX_ProfilePage::s_wszTempName;
     // The buffer always ends in a zero, whatever the keyboard left in it.
     name[KX_PlayerProfile::kNameLength - 1] = 0;
@@ -166,7 +166,7 @@ bool KX_ProfileSystem::CheckCreateProfile(Tavik_MenuLayer* layer, uint32_t slot)
         return false;
     }
     if (DoesProfileExistWithName(name)) {
-        KX_Menus::ShowModalDialog(layer, KX_DIALOG_TWO_BUTTON, kDialogValueNameExists,
+        KX_Menus::ShowModalDialog(layer, KX_DIALOG_YES_NO, kDialogValueNameExists,
                                   Tavik_LocalisedText::GetString(kStringNameExists), nullptr);
         return false;
     }

@@ -13,6 +13,7 @@
 class Tavik_DataReader;
 class Tavik_DataWriter;
 class Tavik_MenuLayer;
+class KX_StdMenuBase;
 
 // One stored entry's header: what the profile list shows without reading the record.
 struct KX_ProfileHeader {
@@ -53,7 +54,7 @@ public:
     // The accept step of the name entry for a new profile (the name is KX_ProfilePage::s_wszTempName):
     // trims spaces, refuses an empty or existing name (the latter with a dialog), else makes the slot's
     // profile from the name and hands it to the settings. True when the profile was made.
-    static bool CheckCreateProfile(Tavik_MenuLayer* layer, uint32_t slot);
+    static bool CheckCreateProfile(KX_StdMenuBase* layer, uint32_t slot);
     // As CheckCreateProfile without the trimming and the checks.
     static bool CreateDefaultProfile(Tavik_MenuLayer* layer, uint32_t slot);
     // Whether a stored header's name equals the name in its first 16 characters (case-sensitive).

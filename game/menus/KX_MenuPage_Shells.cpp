@@ -13,7 +13,15 @@
 #include "game/core/KX_Core.h"
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
+#include "game/menus/KX_AudioMenu.h"
+#include "game/menus/KX_ConfirmMenu.h"
+#include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_Menus.h"
+#include "game/menus/KX_OptionsMenu.h"
+#include "game/menus/KX_PlayerSettingsMenu.h"
+#include "game/menus/KX_StdMenu.h"
+#include "game/menus/KX_VideoSettingsMenu.h"
+#include "game/menus/KX_WarningMenu.h"
 
 namespace {
 
@@ -376,83 +384,6 @@ bool KX_ProfilePage::RunStartUpStep() {
     return true;
 }
 
-// ---- KX_WarningMenu -------------------------------------------------------------------------------------------
-
-bool KX_WarningMenu::s_bActive = false;
-Tavik_MenuAction KX_WarningMenu::s_xDefaultAction{.m_uType = TAVIK_MENUACTION_BACK};
-
-KX_WarningMenu::KX_WarningMenu() : KX_MenuPage_Shell(KX_MENUPAGE_WARNING, "KX_WarningMenu") {
-    AddButton("OK", &s_xDefaultAction);
-}
-
-void KX_WarningMenu::SetData(Tavik_MenuLayer* caller, int32_t type, uint32_t id, const char16_t* text,
-                             FinishedFunction /*isFinished*/, const char16_t* text2,
-                             const Tavik_MenuAction* /*action*/, const Tavik_MenuAction* /*action2*/) {
-    m_pxCaller = caller;
-    m_eType = type;
-    m_uID = id;
-    m_pwszText = text;
-    m_pwszText2 = text2;
-}
-
-bool KX_WarningMenu::OnActivate() {
-    s_bActive = true;
-    return KX_MenuPage_Shell::OnActivate();
-}
-
-bool KX_WarningMenu::OnDeactivate() {
-    s_bActive = false;
-    return KX_MenuPage_Shell::OnDeactivate();
-}
-
-bool KX_WarningMenu::Render() {
-    KX_Menus::DrawBlankBackground(0.6f * m_fAlpha);
-    PrintCentred(m_pwszText, 0.22f, WithLayerAlpha(kTextColour, m_fAlpha));
-    PrintCentred(m_pwszText2, 0.28f, WithLayerAlpha(kTextColour, m_fAlpha));
-    return KX_MenuPage_Shell::Render();
-}
-
-// ---- KX_MessageBoxMenu ------------------------------------------------------------------------------------------
-
-KX_MessageBoxMenu::KX_MessageBoxMenu() : KX_MenuPage_Shell(KX_MENUPAGE_MESSAGE_BOX, "KX_MessageBoxMenu") {
-    m_pxBackAction = nullptr;
-}
-
-void KX_MessageBoxMenu::SetData(const char16_t* text, CanCloseFunction canClose) {
-    m_pwszText = text;
-    m_pfnCanClose = canClose;
-}
-
-bool KX_MessageBoxMenu::IsShown() const {
-    return Tavik_MenuSystem::IsCurrentLayer(this) && m_ePhase != TAVIK_MENULAYER_TRANSITION_OUT &&
-           m_ePhase != TAVIK_MENULAYER_CLOSED;
-}
-
-void KX_MessageBoxMenu::Hide(bool withTransition) {
-    if (!IsShown()) {
-        return;
-    }
-    if (withTransition) {
-        RequestTransitionOut();
-    } else {
-        m_ePhase = TAVIK_MENULAYER_CLOSED;
-    }
-}
-
-bool KX_MessageBoxMenu::Update() {
-    const bool result = KX_MenuPage_Shell::Update();
-    if (IsShown() && m_pfnCanClose != nullptr && m_pfnCanClose()) {
-        Hide(true);
-    }
-    return result;
-}
-
-bool KX_MessageBoxMenu::Render() {
-    KX_Menus::DrawBlankBackground(0.6f * m_fAlpha);
-    PrintCentred(m_pwszText, 0.45f, WithLayerAlpha(kTextColour, m_fAlpha));
-    return true;
-}
-
 // ---- Debug and error pages ----------------------------------------------------------------------------------------
 
 int32_t KX_Menu_DbgSkipProfile::s_eSkipSetting = 0;
@@ -519,20 +450,13 @@ struct ShellName {
 // The pages that are plain shells: a name and a back button.
 constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_DIFFICULTY, "KX_DifficultyMenu"},
-    {KX_MENUPAGE_LOAD_GAME, "KX_StdMenu"},
     {KX_MENUPAGE_SP_LEVEL, "KX_SP_LevelMenu"},
     {KX_MENUPAGE_CHEATS, "KX_CheatMenu"},
     {KX_MENUPAGE_MULTIPLAYER, "KX_MultiplayerMenu"},
     {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
-    {KX_MENUPAGE_OPTIONS, "KX_OptionsMenu"},
-    {KX_MENUPAGE_AUDIO, "KX_AudioMenu"},
-    {KX_MENUPAGE_VIDEO_SETTINGS, "KX_VideoSettingsMenu"},
     {KX_MENUPAGE_MINI_CREDITS, "KX_MiniCredits_Menu"},
     {KX_MENUPAGE_CREDITS, "KX_Credits_Menu"},
     {KX_MENUPAGE_PROFILES, "KX_ProfileMenu"},
-    {KX_MENUPAGE_CONFIRM, "KX_ConfirmMenu"},
-    {KX_MENUPAGE_PLAYER_SETTINGS, "KX_PlayerSettingsMenu"},
-    {KX_MENUPAGE_TEXT_ENTRY, "KX_ConsoleTextEntry"},
     {KX_MENUPAGE_CAMPAIGN_DEATH, "KX_CampaignDeathScreen"},
     {KX_MENUPAGE_CAMPAIGN_FAILED, "KX_CampaignFailedScreen"},
     {KX_MENUPAGE_DEBRIEF_BASE, "KX_DebriefMenu_Base"},
@@ -563,6 +487,10 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_DIGIMAP, "KX_Digimap_Menu"},
 };
 
+// Page 7: a list page titled "load game" showing at most seven rows.
+constexpr int32_t kLoadGameTitleString = 106;
+constexpr uint32_t kLoadGameVisibleRows = 7;
+
 }  // namespace
 
 Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
@@ -577,6 +505,22 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_SinglePlayerMenu();
         case KX_MENUPAGE_PROFILE:
             return new (std::nothrow) KX_ProfilePage();
+        case KX_MENUPAGE_LOAD_GAME:
+            // A list page without options of its own yet.
+            return new (std::nothrow) KX_StdMenu(KX_MENUPAGE_LOAD_GAME, nullptr, 0, kLoadGameTitleString, 0,
+                                                 kLoadGameVisibleRows);
+        case KX_MENUPAGE_OPTIONS:
+            return new (std::nothrow) KX_OptionsMenu();
+        case KX_MENUPAGE_AUDIO:
+            return new (std::nothrow) KX_AudioMenu();
+        case KX_MENUPAGE_VIDEO_SETTINGS:
+            return new (std::nothrow) KX_VideoSettingsMenu();
+        case KX_MENUPAGE_CONFIRM:
+            return new (std::nothrow) KX_ConfirmMenu();
+        case KX_MENUPAGE_PLAYER_SETTINGS:
+            return new (std::nothrow) KX_PlayerSettingsMenu();
+        case KX_MENUPAGE_TEXT_ENTRY:
+            return new (std::nothrow) KX_ConsoleTextEntry();
         case KX_MENUPAGE_WARNING:
             return new (std::nothrow) KX_WarningMenu();
         case KX_MENUPAGE_PAUSE:

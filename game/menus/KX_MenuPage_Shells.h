@@ -8,6 +8,9 @@
 #include "engine/menu/Tavik_MenuAction.h"
 #include "engine/menu/Tavik_MenuElement_Text.h"
 #include "engine/menu/Tavik_MenuLayer.h"
+// The dialogs were shells here; their callers still find them through this header.
+#include "game/menus/KX_MessageBoxMenu.h"
+#include "game/menus/KX_WarningMenu.h"
 
 // A page that draws its name (and its page id) and holds up to kMaxButtons text buttons.
 class KX_MenuPage_Shell : public Tavik_MenuLayer {
@@ -134,54 +137,12 @@ public:
     static uint32_t s_uSelectedProfile;
 };
 
-// Page 24: the warning dialog that KX_Menus::ShowModalDialog fills.
-class KX_WarningMenu : public KX_MenuPage_Shell {
-public:
-    using FinishedFunction = bool (*)();
-
-    KX_WarningMenu();
-    bool OnActivate() override;
-    bool OnDeactivate() override;
-    bool Render() override;
-    void SetData(Tavik_MenuLayer* caller, int32_t type, uint32_t id, const char16_t* text, FinishedFunction isFinished,
-                 const char16_t* text2, const Tavik_MenuAction* action, const Tavik_MenuAction* action2);
-
-    static bool IsFinished() { return true; }
-    static bool s_bActive;
-    static Tavik_MenuAction s_xDefaultAction;
-
-    Tavik_MenuLayer* m_pxCaller = nullptr;
-    int32_t m_eType = 0;
-    uint32_t m_uID = 0;
-    const char16_t* m_pwszText = nullptr;
-    const char16_t* m_pwszText2 = nullptr;
-};
-
-// Page 25: the message box (a static object). It closes by itself once its may-close test passes.
-class KX_MessageBoxMenu : public KX_MenuPage_Shell {
-public:
-    using CanCloseFunction = bool (*)();
-
-    KX_MessageBoxMenu();
-    bool Update() override;
-    bool Render() override;
-    void SetData(const char16_t* text, CanCloseFunction canClose);
-    // Closes without the closing transition (or with it).
-    void Hide(bool withTransition);
-    // On the layer stack and not on its way out.
-    bool IsShown() const;
-
-    const char16_t* m_pwszText = nullptr;
-    CanCloseFunction m_pfnCanClose = nullptr;
-};
-
 // Page 1 (a static object): the debug page that skips the profile choice.
 class KX_Menu_DbgSkipProfile {
 public:
     static int32_t s_eSkipSetting;
 };
 
-// Pages 87 to 89: the console's save-data error pages, three texts each.
 // Pages 87 to 89: the flash-memory error pages. Page 87 (a damaged profile file) offers to delete the
 // file or to go on without saving; pages 88 and 89 (no room) to go on without saving.
 class KX_Menu_Wii_Error : public KX_MenuPage_Shell {
@@ -194,5 +155,6 @@ public:
     const char16_t* m_apwszTexts[3] = {};
 };
 
-// Creates the page of an id as its shell (null for ids without a page).
+// Creates the page of an id: the built pages as themselves, the others as their shells (null for ids
+// without a page).
 Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId);

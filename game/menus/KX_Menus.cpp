@@ -26,6 +26,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 #include "engine/text/Tavik_FMVSubtitles.h"
 #include "engine/text/Tavik_Font_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Game_Core.h"
@@ -34,9 +35,12 @@
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Settings.h"
+#include "game/menus/KX_DebugMenuPage.h"
 #include "game/menus/KX_LoadingScreen.h"
 #include "game/menus/KX_MenuPage_Shells.h"
+#include "game/menus/KX_MessageBoxMenu.h"
 #include "game/menus/KX_StdMenuBase.h"
+#include "game/menus/KX_WarningMenu.h"
 
 // ---- State ------------------------------------------------------------------------------------------------
 
@@ -78,6 +82,8 @@ constexpr int32_t kLevelStatusCompleting = 1;
 constexpr uint32_t kFrontEndLoadingScreen = 0;
 constexpr uint32_t kFirstTimeLoadingScreen = 3;
 constexpr int32_t kProfilePageCreate = 1;
+// The dialog title when the asker gives none.
+constexpr int32_t kDefaultDialogTitleString = 281;
 constexpr int32_t kProfileTitleCreate = 99;
 constexpr float kRumbleInterval = 0.25f;
 constexpr uint32_t kMenuRumbleEffect = 12;
@@ -536,6 +542,8 @@ bool KX_Menus::Update() {
     LogChanges();
     UpdateAttractTimer();
     const bool result = Tavik_MenuSystem::Update();
+    // A debug run may ask for a page to open once the main menu is up.
+    KX_DebugMenuPage::OpenIfRequested();
     if (KX_Core::s_bReadyToQuit) {
         SendMenuAction(KX_Core::s_eGameState == KX_Core::GAME_STATE_INGAME ? KX_MENUACTION_QUIT_TO_FRONTEND
                                                                            : KX_MENUACTION_QUIT);
@@ -634,17 +642,20 @@ void KX_Menus::PlayMenuRumble() {
     }
 }
 
-void KX_Menus::ShowModalDialog(Tavik_MenuLayer* caller, KX_DIALOG_TYPE type, uint32_t id, const char16_t* text,
-                               const char16_t* text2) {
+void KX_Menus::ShowModalDialog(KX_StdMenuBase* caller, KX_DIALOG_TYPE type, uint32_t id, const char16_t* text,
+                               const char16_t* title) {
     if (s_xMessageBoxMenu.IsShown()) {
         HideMessageBox();
     }
-    auto* warning = static_cast<KX_WarningMenu*>(GetPage(KX_MENUPAGE_WARNING));
+    if (title == nullptr) {
+        title = Tavik_LocalisedText::GetString(kDefaultDialogTitleString);
+    }
+    KX_WarningMenu::SetData(caller, type, id, text, KX_WarningMenu::IsFinished, title, &KX_WarningMenu::s_xDefaultAction,
+                            nullptr);
+    Tavik_MenuLayer* const warning = GetPage(KX_MENUPAGE_WARNING);
     if (warning == nullptr) {
         return;
     }
-    warning->SetData(caller, type, id, text, KX_WarningMenu::IsFinished, text2, &KX_WarningMenu::s_xDefaultAction,
-                     nullptr);
     SendMenuAction(TAVIK_MENUACTION_PUSH, caller, warning);
 }
 
@@ -665,7 +676,7 @@ bool KX_Menus::SendMenuAction(uint32_t type, Tavik_MenuLayer* caller, Tavik_Menu
     return Tavik_MenuSystem::HandleMessage(&action, caller);
 }
 
-void KX_Menus::HideMessageBox() { s_xMessageBoxMenu.Hide(false); }
+void KX_Menus::HideMessageBox() { s_xMessageBoxMenu.Hide(true); }
 
 void KX_Menus::RenderTile(const Tavik_TiledTextureInfo* tile, uint32_t colour, float opacity, float left, float top,
                           float right, float bottom, bool flipVertical, bool flipHorizontal,

@@ -12,6 +12,7 @@ struct Tavik_TiledTextureInfo;
 struct Tavik_MenuAction;
 class Tavik_MenuLayer;
 class KX_MessageBoxMenu;
+class KX_StdMenuBase;
 
 // The menu fonts (one on this console).
 enum KX_FontID : uint32_t {
@@ -19,13 +20,14 @@ enum KX_FontID : uint32_t {
     KX_NUM_FONTS = 1,
 };
 
-// The kinds of modal dialog (the warning page's buttons).
+// The kinds of modal dialog, by the warning page's buttons (an accept button answers 1, a cancel
+// button 0). Any other value shows no buttons.
 enum KX_DIALOG_TYPE : int32_t {
     KX_DIALOG_NONE = 0,
-    KX_DIALOG_ONE_BUTTON_A = 1,
-    KX_DIALOG_ONE_BUTTON = 2,
-    KX_DIALOG_TWO_BUTTON_A = 3,
-    KX_DIALOG_TWO_BUTTON = 4,
+    KX_DIALOG_OK = 2,             // one accept button
+    KX_DIALOG_ACCEPT_CANCEL = 3,  // accept and cancel; cancel preselected
+    KX_DIALOG_YES_NO = 4,         // yes and no; no preselected
+    KX_DIALOG_CANCEL = 5,         // one cancel button
 };
 
 // The game's menu action types, handled by the engine's action hook.
@@ -119,9 +121,13 @@ public:
                                uint32_t parameter = 0);
     static void PlayMenuSound(uint32_t soundId, float volume = kMenuSoundVolume, float pitch = 1.0f);
     static void PlayMenuRumble();
-    static void ShowModalDialog(Tavik_MenuLayer* caller, KX_DIALOG_TYPE type, uint32_t id, const char16_t* text,
-                                const char16_t* text2);
+    // Hides the message box at once and opens the warning page over the caller; the caller (null for
+    // none) gets DialogReturn(id, answer) when the dialog closes. A null title shows the standard one.
+    static void ShowModalDialog(KX_StdMenuBase* caller, KX_DIALOG_TYPE type, uint32_t id, const char16_t* text,
+                                const char16_t* title);
+    // Pushes the message box over the caller, or raises it with the new text when it is shown already.
     static void ShowMessageBox(Tavik_MenuLayer* caller, const char16_t* text, bool (*canClose)());
+    // Closes a shown message box at once, without its closing transition.
     static void HideMessageBox();
     // Draws a tile of a tiled texture (or, without one, a plain quad) on the shared overlay quad between
     // two corners given as fractions of the screen, in the colour with its alpha scaled by opacity. The
@@ -152,7 +158,8 @@ public:
     // Which local player's controller drives the menus; 9999 stands for controller 0.
     static void Platform_GiveControlToPlayer(uint32_t localPlayer);
     static const char16_t* Platform_GetContinueKeyMessage() { return nullptr; }
-    static const char16_t* Platform_GetDialogText() { return nullptr; }
+    // A second dialog text per dialog type; none on this console.
+    static const char16_t* Platform_GetDialogText(KX_DIALOG_TYPE /*type*/) { return nullptr; }
     static const char16_t* Platform_GetStandardHelpText();
     static const char16_t* Platform_GetBuildID() { return nullptr; }
     static bool Platform_UseOnScreenKeyboard() { return true; }

@@ -5,6 +5,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_MenuPage_Shells.h"
 #include "game/menus/KX_Menus.h"
+#include "game/menus/KX_WarningMenu.h"
 
 namespace {
 

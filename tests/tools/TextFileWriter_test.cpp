@@ -70,6 +70,25 @@ TEST_F(DemoTextFilesTest, EachLanguageFileLoadsItsStartUpStrings) {
     EXPECT_EQ(Tavik_LocalisedText::GetCurrentLanguage(), TAVIK_LANGUAGE_SPANISH);
 }
 
+// The standard pages resolve their labels when shown: every language file carries every one of them,
+// in its own language.
+TEST_F(DemoTextFilesTest, EachLanguageFileCarriesTheMenuTexts) {
+    const std::pair<const char*, Tavik_LocalisedText_Language> files[] = {
+        {"misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN},
+        {"misc\\french.tvkBE", TAVIK_LANGUAGE_FRENCH},
+        {"misc\\spanish.tvkBE", TAVIK_LANGUAGE_SPANISH},
+    };
+    for (const auto& [file, language] : files) {
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+        for (const auto& [id, text] : tools::TextFileWriter::MenuStrings(language)) {
+            EXPECT_EQ(Text(Tavik_LocalisedText::GetString(static_cast<int32_t>(id))), text) << file << " " << id;
+        }
+    }
+    ASSERT_TRUE(Tavik_LocalisedText::Initialise("misc\\french.tvkBE", TAVIK_LANGUAGE_FRENCH));
+    EXPECT_EQ(Text(Tavik_LocalisedText::GetString(72)), u"Volume des effets");
+    EXPECT_EQ(Text(Tavik_LocalisedText::GetString(1016)), u"Chargement...") << "the start-up texts stay";
+}
+
 TEST_F(DemoTextFilesTest, TheStartUpFontLoadsWithItsKerning) {
     Tavik_Font_System::Initialise();
     Tavik_Font_System::s_fPixelSpacing = 0.0f;

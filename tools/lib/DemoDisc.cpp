@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/FrontEndTileWriter.h"
 #include "tools/lib/TextFileWriter.h"
 #include "tools/lib/TplWriter.h"
 #include "tools/lib/VideoFileWriter.h"
@@ -56,7 +57,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     WriteDemoTextFiles(discFolder);
     const bool pictures = WriteStartupPictures(discFolder);
     const bool videos = WriteDemoVideos(discFolder);
-    return WriteDemoLevel(discFolder) && pictures && videos;
+    const bool tiles = WriteFrontEndTiles(discFolder);
+    return WriteDemoLevel(discFolder) && pictures && videos && tiles;
 }
 
 }  // namespace tools

@@ -247,32 +247,117 @@ void TextFileWriter::DemoFontChunks(ChunkWriter& writer, const Font& font) {
     FontKerning(writer, kerning);
 }
 
+namespace {
+
+// The standard pages' texts: (id, American English, French, Spanish).
+struct MenuString {
+    uint32_t id;
+    const char16_t* american;
+    const char16_t* french;
+    const char16_t* spanish;
+};
+
+constexpr MenuString kMenuStrings[] = {
+    // The controls page.
+    {11, u"Controls", u"Commandes", u"Controles"},
+    {13, u"Invert look", u"Inverser la vue", u"Invertir la vista"},
+    {16, u"Horizontal sensitivity", u"Sensibilit\u00E9 horizontale", u"Sensibilidad horizontal"},
+    {17, u"Vertical sensitivity", u"Sensibilit\u00E9 verticale", u"Sensibilidad vertical"},
+    {18, u"Horizontal dead zone", u"Zone morte horizontale", u"Zona muerta horizontal"},
+    {19, u"Vertical dead zone", u"Zone morte verticale", u"Zona muerta vertical"},
+    {20, u"Crouch toggles", u"Accroupi en bascule", u"Agacharse alterna"},
+    {23, u"Zoom direction", u"Sens du zoom", u"Direcci\u00F3n del zoom"},
+    {24, u"Inverted", u"Invers\u00E9", u"Invertido"},
+    {25, u"Normal", u"Normal", u"Normal"},
+    {26, u"Aiming", u"Vis\u00E9e", u"Apuntado"},
+    {27, u"Controls", u"Commandes", u"Controles"},
+    // The confirm page and the dialogs.
+    {28, u"Keep the changes?", u"Garder les modifications ?", u"\u00BFGuardar los cambios?"},
+    {91, u"Yes", u"Oui", u"S\u00ED"},
+    {92, u"No", u"Non", u"No"},
+    {281, u"Notice", u"Avis", u"Aviso"},
+    {721, u"OK", u"OK", u"Aceptar"},
+    {722, u"Accept", u"Accepter", u"Aceptar"},
+    {723, u"Cancel", u"Annuler", u"Cancelar"},
+    {872, u"Point and press A to answer", u"Pointez et appuyez sur A", u"Apunta y pulsa A"},
+    // The on-screen keyboard.
+    {30, u"Done", u"Fini", u"Hecho"},
+    {31, u"Space", u"Espace", u"Espacio"},
+    {32, u"Delete", u"Effacer", u"Borrar"},
+    {33, u"Shift", u"Maj", u"May\u00FAs"},
+    {897, u"Point at a key and press A", u"Pointez une touche et appuyez sur A", u"Apunta a una tecla y pulsa A"},
+    {1008, u"Enter a name", u"Entrez un nom", u"Escribe un nombre"},
+    // Page furniture.
+    {65, u"Back", u"Retour", u"Atr\u00E1s"},
+    {912, u"- / + : change tab", u"- / + : changer d'onglet", u"- / + : cambiar de pesta\u00F1a"},
+    {961, u"A: select", u"A : choisir", u"A: elegir"},
+    {594, u"Point at a setting; A changes it", u"Pointez un r\u00E9glage ; A le change",
+     u"Apunta a un ajuste; A lo cambia"},
+    {641, u"On", u"Oui", u"S\u00ED"},
+    {642, u"Off", u"Non", u"No"},
+    // The options, audio and video pages.
+    {70, u"Options", u"Options", u"Opciones"},
+    {45, u"Audio", u"Son", u"Sonido"},
+    {46, u"Video", u"Vid\u00E9o", u"V\u00EDdeo"},
+    {71, u"Music volume", u"Volume de la musique", u"Volumen de la m\u00FAsica"},
+    {72, u"Effects volume", u"Volume des effets", u"Volumen de los efectos"},
+    {74, u"Subtitles", u"Sous-titres", u"Subt\u00EDtulos"},
+    {480, u"Companion chatter", u"Bavardage des compagnons", u"Charla de los compa\u00F1eros"},
+    {481, u"Less", u"Moins", u"Menos"},
+    {482, u"More", u"Plus", u"M\u00E1s"},
+    {87, u"Video", u"Vid\u00E9o", u"V\u00EDdeo"},
+    {80, u"Brightness", u"Luminosit\u00E9", u"Brillo"},
+    {640, u"Hints", u"Conseils", u"Consejos"},
+    {83, u"Blood", u"Sang", u"Sangre"},
+    {22, u"Trails", u"Tra\u00EEn\u00E9es", u"Estelas"},
+    {84, u"Split screen", u"\u00C9cran partag\u00E9", u"Pantalla dividida"},
+    {85, u"Side by side", u"C\u00F4te \u00E0 c\u00F4te", u"Lado a lado"},
+    {86, u"Stacked", u"Superpos\u00E9", u"Apilada"},
+};
+
+}  // namespace
+
+std::map<uint32_t, std::u16string> TextFileWriter::MenuStrings(int32_t language) {
+    std::map<uint32_t, std::u16string> strings;
+    for (const MenuString& entry : kMenuStrings) {
+        strings[entry.id] = language == kLanguageFrench    ? entry.french
+                            : language == kLanguageSpanish ? entry.spanish
+                                                           : entry.american;
+    }
+    return strings;
+}
+
 std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language) {
     // 112: the local map opens; 1001: a level loads; 1002: loading has finished; 1016: the picture
-    // screens and the pre-logo loading screen.
+    // screens and the pre-logo loading screen. The menu pages' texts join them.
+    std::map<uint32_t, std::u16string> strings = MenuStrings(language);
     switch (language) {
         case kLanguageFrench:
-            return {{0, u"Oui"},
-                    {1, u"Non"},
-                    {112, u"Ouverture de la carte"},
-                    {1001, u"Chargement du niveau"},
-                    {1002, u"Appuyez sur un bouton"},
-                    {1016, u"Chargement..."}};
+            strings.insert({{0, u"Oui"},
+                            {1, u"Non"},
+                            {112, u"Ouverture de la carte"},
+                            {1001, u"Chargement du niveau"},
+                            {1002, u"Appuyez sur un bouton"},
+                            {1016, u"Chargement..."}});
+            break;
         case kLanguageSpanish:
-            return {{0, u"S\u00ED"},
-                    {1, u"No"},
-                    {112, u"Abriendo el mapa"},
-                    {1001, u"Cargando el nivel"},
-                    {1002, u"Pulsa un bot\u00F3n"},
-                    {1016, u"Cargando..."}};
+            strings.insert({{0, u"S\u00ED"},
+                            {1, u"No"},
+                            {112, u"Abriendo el mapa"},
+                            {1001, u"Cargando el nivel"},
+                            {1002, u"Pulsa un bot\u00F3n"},
+                            {1016, u"Cargando..."}});
+            break;
         default:
-            return {{0, u"Yes"},
-                    {1, u"No"},
-                    {112, u"Opening map"},
-                    {1001, u"Loading level"},
-                    {1002, u"Press any button"},
-                    {1016, u"Loading..."}};
+            strings.insert({{0, u"Yes"},
+                            {1, u"No"},
+                            {112, u"Opening map"},
+                            {1001, u"Loading level"},
+                            {1002, u"Press any button"},
+                            {1016, u"Loading..."}});
+            break;
     }
+    return strings;
 }
 
 void WriteDemoTextFiles(const std::string& discFolder) {

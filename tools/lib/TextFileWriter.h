@@ -88,8 +88,11 @@ public:
     // the page's texture name once loaded), then the FONT chunk and the kerning.
     static void DemoFontChunks(ChunkWriter& writer, const Font& font);
     static void StartupFontChunks(ChunkWriter& writer) { DemoFontChunks(writer, MakeStartupFont()); }
-    // The string ids the start-up screens use, and the demo texts of a language.
+    // The string ids the start-up screens use, and the demo texts of a language (the menu texts
+    // included).
     static std::map<uint32_t, std::u16string> DemoStrings(int32_t language);
+    // The texts of the standard menu pages (settings, confirm, dialogs, keyboard) in a language.
+    static std::map<uint32_t, std::u16string> MenuStrings(int32_t language);
 };
 
 // Writes "misc\american.tvkBE", "misc\french.tvkBE", "misc\spanish.tvkBE", the start-up font

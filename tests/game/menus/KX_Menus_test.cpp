@@ -89,6 +89,18 @@ TEST_F(MenusTest, RequestingTheSameGroupsKeepsThePages) {
     EXPECT_EQ(KX_Menus::GetPage(KX_MENUPAGE_MAIN), mainMenu);
 }
 
+TEST_F(MenusTest, BuiltPagesAreNoLongerShells) {
+    KX_Menus::RequestMenuGroups(3);
+    for (int32_t id : {KX_MENUPAGE_LOAD_GAME, KX_MENUPAGE_OPTIONS, KX_MENUPAGE_AUDIO, KX_MENUPAGE_VIDEO_SETTINGS,
+                       KX_MENUPAGE_CONFIRM, KX_MENUPAGE_PLAYER_SETTINGS, KX_MENUPAGE_TEXT_ENTRY, KX_MENUPAGE_WARNING}) {
+        Tavik_MenuLayer* page = KX_Menus::GetPage(id);
+        ASSERT_NE(page, nullptr) << id;
+        EXPECT_EQ(dynamic_cast<KX_MenuPage_Shell*>(page), nullptr) << id;
+        EXPECT_NE(dynamic_cast<KX_StdMenuBase*>(page), nullptr) << id;
+    }
+    EXPECT_EQ(KX_Menus::GetPage(KX_MENUPAGE_MESSAGE_BOX), &KX_Menus::s_xMessageBoxMenu);
+}
+
 TEST_F(MenusTest, DeletingAGroupTakesItsPagesOffTheLayerStack) {
     KX_Menus::RequestMenuGroups(5);
     ASSERT_TRUE(KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK));

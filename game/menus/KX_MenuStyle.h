@@ -1,0 +1,40 @@
+// Where the standard pages put their titles, frames, prompts and tab strips, in screen fractions
+// (x of the width, y of the height, origin top left).
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Bounding_Rectangle.h"
+#include "engine/core/Tavik_Vector_2.h"
+
+// Centre of a standard page title.
+inline constexpr Tavik_Vector_2 g_xTitleTextPosition{0.5f, 0.39f};
+// Centre of a settings-list title.
+inline constexpr Tavik_Vector_2 g_xOptionsTitleTextPosition{0.5f, 0.175f};
+// Help prompt of a page without a frame.
+inline constexpr Tavik_Vector_2 g_xButtonPromptTextPosition{0.5f, 0.77f};
+// Centre of a tabbed page title.
+inline constexpr Tavik_Vector_2 g_xTabbedMenuTitleTextPosition{0.5f, 0.1f};
+// Top left and size of the standard frame.
+inline constexpr Tavik_Vector_2 g_xMainMenuFramePosition{0.375f, 0.1f};
+inline constexpr Tavik_Vector_2 g_xMainMenuFrameExtents{0.25f, 0.8f};
+// Frame of a settings list.
+inline constexpr Tavik_Vector_2 g_xOptionsMenuFramePosition{0.175f, 0.13f};
+inline constexpr Tavik_Vector_2 g_xOptionsMenuFrameExtents{0.65f, 0.67f};
+// Frame of a tabbed page.
+inline constexpr Tavik_Vector_2 g_xTabbedMenuFramePosition{0.1f, 0.04f};
+inline constexpr Tavik_Vector_2 g_xTabbedMenuFrameExtents{0.8f, 0.9f};
+// Centre and size of the tab strip.
+inline constexpr Tavik_Vector_2 g_xMenuTabPosition{0.5f, 0.14f};
+inline constexpr Tavik_Vector_2 g_xMenuTabExtents{0.8f, 0.06f};
+// Tab-switch prompt of a tabbed page without a frame.
+inline constexpr Tavik_Vector_2 g_xTabbedMenuTabPromptPosition{0.5f, 0.9f};
+// Prompt position of tabbed pages.
+inline constexpr Tavik_Vector_2 g_xTabbedMenuPromptPosition{0.5f, 0.85f};
+// Added to a frame corner to place a footer prompt.
+inline constexpr Tavik_Vector_2 dbg_xFooterOffset{0.0f, -0.05f};
+
+// The menu background's back panel (left, top, right, bottom): the pages' rectangle and the extra
+// buttons' clip rectangle.
+inline constexpr Tavik_Bounding_Rectangle g_xMenuBackRect{0.06f, 0.067f, 0.94f, 0.99f};
+// A standard page's rectangle is the back panel with its top lowered under the title.
+inline constexpr float kStdMenuPageTop = 0.2f;

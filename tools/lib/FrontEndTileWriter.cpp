@@ -1,0 +1,173 @@
+#include "tools/lib/FrontEndTileWriter.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "console/graphics.h"
+#include "tools/lib/HashNameFinder.h"
+#include "tools/lib/ResourceFileWriter.h"
+
+namespace tools {
+namespace {
+
+enum Cell : uint32_t {
+    CELL_SOLID = 0,
+    CELL_BAND = 1,      // an edge line along the top, faint below
+    CELL_SIDE = 2,      // an edge line along the left, faint beside
+    CELL_CORNER = 3,    // the two edge lines meeting at the top left
+    CELL_INTERIOR = 4,  // the dark translucent inside of a frame
+    CELL_ORNAMENT = 5,  // a diamond
+    CELL_TRACK = 6,     // faint throughout
+    CELL_ARROW = 7,     // the upper half of an arrow pointing left
+    CELL_TAB = 8,       // a tab piece, brighter along its top
+    CELL_KEY = 9,       // a key piece with a border
+};
+
+constexpr uint32_t kTextureCells = FrontEndTileWriter::kCellsPerRow * FrontEndTileWriter::kCellsPerRow;
+constexpr uint8_t kFaint = 64;
+
+struct HashedTile {
+    uint32_t hash;
+    Cell cell;
+};
+
+// The tiles the pages know only by hash: the page frame (bands, corners, sides, fill, ornaments, centre
+// pieces, interior), the inner frame (corners, top and bottom, sides), the scroll bar (end caps, the
+// pieces beside them, the track, the thumb), the message box border and the list pages' decoration.
+constexpr HashedTile kHashedTiles[] = {
+    {0x67C6D900u, CELL_BAND},  {0x67D4F081u, CELL_CORNER},   {0x67E30802u, CELL_SIDE},     {0x67F11F83u, CELL_ORNAMENT},
+    {0x67FF3704u, CELL_SIDE},  {0x680D4E85u, CELL_INTERIOR}, {0x681B6606u, CELL_SIDE},     {0xBDA0472Au, CELL_CORNER},
+    {0xBD922FA9u, CELL_BAND},  {0xBDBC762Cu, CELL_SIDE},     {0xCD347F0Bu, CELL_SOLID},    {0x91661833u, CELL_SOLID},
+    {0x91742FB4u, CELL_TRACK}, {0x58731DB0u, CELL_SOLID},    {0x2FFC1ABAu, CELL_BAND},     {0x300A323Bu, CELL_CORNER},
+    {0x301849BCu, CELL_SIDE},  {0x3026613Du, CELL_BAND},     {0x6B24B425u, CELL_ORNAMENT},
+};
+
+struct NamedTile {
+    const char* name;
+    Cell cell;
+};
+
+// The tiles the pages find by name: the tab strip, the on-screen keyboard's keys and the map arrow.
+constexpr NamedTile kNamedTiles[] = {
+    {"tab_1.tga", CELL_TAB},
+    {"tab_2.tga", CELL_TAB},
+    {"tab_3.tga", CELL_TAB},
+    {"key_end.tga", CELL_KEY},
+    {"key_end_hl.tga", CELL_SOLID},
+    {"key_middle.tga", CELL_KEY},
+    {"digimap_arrow_left_half.tga", CELL_ARROW},
+};
+
+std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
+    constexpr uint32_t kEdge = 3;
+    constexpr uint32_t kLast = FrontEndTileWriter::kCellPixels - 1;
+    const std::array<uint8_t, 4> opaque = {255, 255, 255, 255};
+    const std::array<uint8_t, 4> faint = {255, 255, 255, kFaint};
+    switch (cell) {
+        case CELL_SOLID:
+            return opaque;
+        case CELL_BAND:
+            return y < kEdge ? opaque : faint;
+        case CELL_SIDE:
+            return x < kEdge ? opaque : faint;
+        case CELL_CORNER:
+            return x < kEdge || y < kEdge ? opaque : faint;
+        case CELL_INTERIOR:
+            return {24, 36, 44, 176};
+        case CELL_ORNAMENT: {
+            const int dx = std::abs(static_cast<int>(2 * x) - static_cast<int>(kLast));
+            const int dy = std::abs(static_cast<int>(2 * y) - static_cast<int>(kLast));
+            return dx + dy <= static_cast<int>(kLast) ? opaque : std::array<uint8_t, 4>{255, 255, 255, 0};
+        }
+        case CELL_TRACK:
+            return faint;
+        case CELL_ARROW:
+            // The point at the bottom left (the arrow's middle), widening to the right.
+            return x >= kLast - y ? opaque : std::array<uint8_t, 4>{255, 255, 255, 0};
+        case CELL_TAB:
+            return y < kEdge ? opaque : std::array<uint8_t, 4>{255, 255, 255, 160};
+        case CELL_KEY:
+            return x < 2 || y < 2 || y > kLast - 2 ? opaque : std::array<uint8_t, 4>{255, 255, 255, 96};
+    }
+    return faint;
+}
+
+TileRecord CellRecord(const std::string& name, uint32_t cell) {
+    constexpr float kTextureSize =
+        static_cast<float>(FrontEndTileWriter::kCellPixels * FrontEndTileWriter::kCellsPerRow);
+    const uint32_t column = cell % FrontEndTileWriter::kCellsPerRow;
+    const uint32_t row = cell / FrontEndTileWriter::kCellsPerRow;
+    // Half a texel inside the cell, so filtering never reaches the next cell.
+    const float left = (static_cast<float>(column * FrontEndTileWriter::kCellPixels) + 0.5f) / kTextureSize;
+    const float top = (static_cast<float>(row * FrontEndTileWriter::kCellPixels) + 0.5f) / kTextureSize;
+    const float size = static_cast<float>(FrontEndTileWriter::kCellPixels) - 1.0f;
+    return TileRecord{.name = name,
+                      .left = left,
+                      .top = top,
+                      .right = left + size / kTextureSize,
+                      .bottom = top + size / kTextureSize,
+                      .width = size,
+                      .height = size};
+}
+
+}  // namespace
+
+const std::vector<FrontEndTile>& FrontEndTileWriter::Tiles() {
+    // Finding a name takes a few milliseconds once the search tables exist; the set is made once.
+    static const std::vector<FrontEndTile> tiles = [] {
+        std::vector<FrontEndTile> made;
+        for (const HashedTile& tile : kHashedTiles) {
+            made.push_back({tile.hash, NameForHash(tile.hash, "fe_", ".tga"), tile.cell});
+        }
+        for (const NamedTile& tile : kNamedTiles) {
+            made.push_back({HashOfName(tile.name), tile.name, tile.cell});
+        }
+        return made;
+    }();
+    return tiles;
+}
+
+TplImage FrontEndTileWriter::MakeTexture() {
+    constexpr uint16_t kSize = kCellPixels * kCellsPerRow;
+    TplImage image = TplImage::Filled(kSize, kSize, console::gfx::TexelFormat::RGBA8, {0, 0, 0, 0});
+    for (uint32_t cell = 0; cell < kTextureCells && cell <= CELL_KEY; ++cell) {
+        const uint32_t left = (cell % kCellsPerRow) * kCellPixels;
+        const uint32_t top = (cell / kCellsPerRow) * kCellPixels;
+        for (uint32_t y = 0; y < kCellPixels; ++y) {
+            for (uint32_t x = 0; x < kCellPixels; ++x) {
+                image.Set(left + x, top + y, CellTexel(static_cast<Cell>(cell), x, y));
+            }
+        }
+    }
+    return image;
+}
+
+void FrontEndTileWriter::Chunks(ChunkWriter& writer) {
+    ResourceChunkWriter::ResourceFile(writer, {.kind = ResourceFileRecord::TEXTURE,
+                                               .name = std::string("textures\\") + kTextureName,
+                                               .data = WriteTpl({MakeTexture()})});
+    std::vector<TileRecord> records;
+    for (const FrontEndTile& tile : Tiles()) {
+        records.push_back(CellRecord(tile.name, tile.cell));
+    }
+    ResourceChunkWriter::TiledTexture(writer, kTextureName, records);
+}
+
+bool WriteFrontEndTiles(const std::string& discFolder) {
+    ChunkWriter writer;
+    FrontEndTileWriter::Chunks(writer);
+    writer.Terminator();
+    const std::filesystem::path path = std::filesystem::path(discFolder) / "graphics" / "frontend" / "frames.tvkBE";
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        return false;
+    }
+    ResourceFileWriter::WriteHostFile(path.string(),
+                                      ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain));
+    return std::filesystem::exists(path);
+}
+
+}  // namespace tools
