@@ -37,27 +37,25 @@ float DistanceOutsideWaypoint(const Tavik_Vector_3& xPosition, const Tavik_AI_Na
 
 }  // namespace
 
+void Tavik_AI_NavigationGraph::Free() {
+    Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_AI_NAVIGATION);
+    delete[] m_pxWaypoints;
+    delete[] m_pxConnections;
+    delete[] m_pxPerVertexCoverpointData;
+    delete[] m_puCoverpointIndices;
+    delete[] m_pxCoverpoints;
+    delete m_pxWaypointTree;
+    delete[] m_pucWeights;
+    Tavik_ResourceAllocator::PopResource();
+    *this = Tavik_AI_NavigationGraph();
+}
+
 Tavik_AI_Navigation_Handler::~Tavik_AI_Navigation_Handler() { Reset(); }
 
 void Tavik_AI_Navigation_Handler::Reset() {
     FreeAStarStorage();
-    FreeNavigationArray(m_pxWaypoints);
-    FreeNavigationArray(m_pxConnections);
-    FreeNavigationArray(m_pxPerVertexCoverpointData);
-    FreeNavigationArray(m_puCoverpointIndices);
-    FreeNavigationArray(m_pxCoverpoints);
-    FreeNavigationArray(m_pucWeights);
-    if (m_pxWaypointTree != nullptr) {
-        Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_AI_NAVIGATION);
-        delete m_pxWaypointTree;
-        Tavik_ResourceAllocator::PopResource();
-        m_pxWaypointTree = nullptr;
-    }
+    m_xGraph.Free();
     m_bLoaded = false;
-    m_uNumWaypoints = 0;
-    m_uNumConnections = 0;
-    m_uNumCoverpointIndices = 0;
-    m_uNumCoverpoints = 0;
     m_bGoalKnown = false;
     m_uGoalWaypoint = 0;
     m_fWeightScale = DEFAULT_WEIGHT_SCALE;
@@ -78,7 +76,7 @@ void Tavik_AI_Navigation_Handler::FreeAStarStorage() {
 
 bool Tavik_AI_Navigation_Handler::InitialiseAStarStorage() {
     FreeAStarStorage();
-    const uint32_t uCount = m_uNumWaypoints;
+    const uint32_t uCount = m_xGraph.m_uNumWaypoints;
     if (uCount == 0) {
         return true;
     }
@@ -148,7 +146,7 @@ void Tavik_AI_Navigation_Handler::FindRoute(unsigned short* puRoute, int& iLengt
     m_bGoalKnown = true;
     m_uGoalWaypoint = uGoal;
     // The default estimate reads the goal's position: a goal that is not a waypoint has no route.
-    if (uGoal >= m_uNumWaypoints) {
+    if (uGoal >= m_xGraph.m_uNumWaypoints) {
         iLength = 0;
         return;
     }
@@ -173,16 +171,17 @@ void Tavik_AI_Navigation_Handler::AStarSearch(unsigned short* puRoute, int& iLen
                                               TraversalCostFunction pfnTraversalCost,
                                               GoalAchievedFunction pfnGoalAchieved, LinkTestFunction pfnLinkTest) {
     iLength = 0;
-    if (uStart >= m_uNumWaypoints || m_pxAStarNodes == nullptr || pfnGoalCost == nullptr ||
+    if (uStart >= m_xGraph.m_uNumWaypoints || m_pxAStarNodes == nullptr || pfnGoalCost == nullptr ||
         pfnTraversalCost == nullptr || pfnGoalAchieved == nullptr || pfnLinkTest == nullptr) {
         return;
     }
     if (m_bGoalKnown &&
-        (m_uGoalWaypoint >= m_uNumWaypoints || m_pxWaypoints[uStart].m_ucZone != m_pxWaypoints[m_uGoalWaypoint].m_ucZone)) {
+        (m_uGoalWaypoint >= m_xGraph.m_uNumWaypoints ||
+         m_xGraph.m_pxWaypoints[uStart].m_ucZone != m_xGraph.m_pxWaypoints[m_uGoalWaypoint].m_ucZone)) {
         return;
     }
 
-    for (uint32_t uMark = 0; uMark < static_cast<uint32_t>(m_uNumWaypoints) * 2; ++uMark) {
+    for (uint32_t uMark = 0; uMark < static_cast<uint32_t>(m_xGraph.m_uNumWaypoints) * 2; ++uMark) {
         m_pucOpenClosed[uMark] = 0;
     }
     m_uOpenListLength = 0;
@@ -208,7 +207,7 @@ void Tavik_AI_Navigation_Handler::AStarSearch(unsigned short* puRoute, int& iLen
             pxFinal = pxNode;
             break;
         }
-        const Tavik_AI_NavVertex& xVertex = m_pxWaypoints[uWaypoint];
+        const Tavik_AI_NavVertex& xVertex = m_xGraph.m_pxWaypoints[uWaypoint];
         for (uint32_t uConnection = 0; uConnection < xVertex.m_ucNumConnections; ++uConnection) {
             const Tavik_AI_NavConnection& xConnection = xVertex.m_pxConnections[uConnection];
             if (pfnLinkTest(xConnection.m_uFlags, uAllowed)) {
@@ -256,7 +255,7 @@ void Tavik_AI_Navigation_Handler::AStarSearch(unsigned short* puRoute, int& iLen
 }
 
 int Tavik_AI_Navigation_Handler::FindNearestWaypoint_TreeSearch(const Tavik_Vector_3& xPosition, float* pfBestDistance) {
-    if (m_pxWaypointTree == nullptr) {
+    if (m_xGraph.m_pxWaypointTree == nullptr) {
         return -1;
     }
     const Tavik_Bounding_Box xBox(xPosition - kSearchHalfExtent, xPosition + kSearchHalfExtent);
@@ -265,7 +264,7 @@ int Tavik_AI_Navigation_Handler::FindNearestWaypoint_TreeSearch(const Tavik_Vect
         pfBestDistance != nullptr ? *pfBestDistance : kNoBestDistance;
     Tavik_AI_Navigation_System::s_iWaypointCallbackWaypointID = -1;
     Tavik_AI_Navigation_System::s_pxWaypointCallbackHandler = this;
-    m_pxWaypointTree->TestTree(xBox, &NearestWaypointTreeCallback);
+    m_xGraph.m_pxWaypointTree->TestTree(xBox, &NearestWaypointTreeCallback);
     if (pfBestDistance != nullptr) {
         *pfBestDistance = Tavik_AI_Navigation_System::s_fWaypointCallbackMinDistance;
     }
@@ -281,8 +280,8 @@ unsigned short Tavik_AI_Navigation_Handler::FindWaypointNearestTo(const Tavik_Ve
     // Nothing with links close by: every waypoint, links or not, the first of equals winning.
     unsigned short uBest = NO_WAYPOINT;
     float fBest = 0.0f;
-    for (uint32_t uWaypoint = 0; uWaypoint < m_uNumWaypoints; ++uWaypoint) {
-        const float fDistance = DistanceOutsideWaypoint(xPosition, m_pxWaypoints[uWaypoint]);
+    for (uint32_t uWaypoint = 0; uWaypoint < m_xGraph.m_uNumWaypoints; ++uWaypoint) {
+        const float fDistance = DistanceOutsideWaypoint(xPosition, m_xGraph.m_pxWaypoints[uWaypoint]);
         if (uBest == NO_WAYPOINT || fDistance < fBest) {
             uBest = static_cast<unsigned short>(uWaypoint);
             fBest = fDistance;
@@ -292,10 +291,10 @@ unsigned short Tavik_AI_Navigation_Handler::FindWaypointNearestTo(const Tavik_Ve
 }
 
 bool Tavik_AI_Navigation_Handler::IsPositionInWaypoint(const Tavik_Vector_3& xPosition, int iWaypoint) const {
-    if (iWaypoint < 0 || iWaypoint >= static_cast<int>(m_uNumWaypoints)) {
+    if (iWaypoint < 0 || iWaypoint >= static_cast<int>(m_xGraph.m_uNumWaypoints)) {
         return false;
     }
-    const Tavik_AI_NavVertex& xWaypoint = m_pxWaypoints[iWaypoint];
+    const Tavik_AI_NavVertex& xWaypoint = m_xGraph.m_pxWaypoints[iWaypoint];
     return (xPosition - xWaypoint.m_xPosition).LengthSquared() < xWaypoint.m_fRadius * xWaypoint.m_fRadius;
 }
 
@@ -305,43 +304,43 @@ bool Tavik_AI_Navigation_Handler::IsPositionInWaypoint(const Tavik_Vector_3& xPo
 }
 
 void Tavik_AI_Navigation_Handler::AddWaypointWeight(unsigned short uWaypoint, unsigned char ucAmount) {
-    if (!m_bLoaded || m_pucWeights == nullptr || uWaypoint >= m_uNumWaypoints) {
+    if (!m_bLoaded || m_xGraph.m_pucWeights == nullptr || uWaypoint >= m_xGraph.m_uNumWaypoints) {
         return;
     }
-    const uint32_t uSum = static_cast<uint32_t>(m_pucWeights[uWaypoint]) + ucAmount;
-    m_pucWeights[uWaypoint] = static_cast<uint8_t>(uSum > 255 ? 255 : uSum);
+    const uint32_t uSum = static_cast<uint32_t>(m_xGraph.m_pucWeights[uWaypoint]) + ucAmount;
+    m_xGraph.m_pucWeights[uWaypoint] = static_cast<uint8_t>(uSum > 255 ? 255 : uSum);
 }
 
 void Tavik_AI_Navigation_Handler::RemoveWaypointWeight(unsigned short uWaypoint, unsigned char ucAmount) {
-    if (!m_bLoaded || m_pucWeights == nullptr || uWaypoint >= m_uNumWaypoints) {
+    if (!m_bLoaded || m_xGraph.m_pucWeights == nullptr || uWaypoint >= m_xGraph.m_uNumWaypoints) {
         return;
     }
-    const uint8_t ucWeight = m_pucWeights[uWaypoint];
-    m_pucWeights[uWaypoint] = static_cast<uint8_t>(ucWeight > ucAmount ? ucWeight - ucAmount : 0);
+    const uint8_t ucWeight = m_xGraph.m_pucWeights[uWaypoint];
+    m_xGraph.m_pucWeights[uWaypoint] = static_cast<uint8_t>(ucWeight > ucAmount ? ucWeight - ucAmount : 0);
 }
 
 unsigned char Tavik_AI_Navigation_Handler::GetWaypointWeight(unsigned short uWaypoint) const {
-    if (!m_bLoaded || m_pucWeights == nullptr || uWaypoint >= m_uNumWaypoints) {
+    if (!m_bLoaded || m_xGraph.m_pucWeights == nullptr || uWaypoint >= m_xGraph.m_uNumWaypoints) {
         return 0;
     }
-    return m_pucWeights[uWaypoint];
+    return m_xGraph.m_pucWeights[uWaypoint];
 }
 
 int Tavik_AI_Navigation_Handler::TestWaypointsInBB(const Tavik_Bounding_Box& xBox, WaypointCallback pfnCallback) {
-    if (m_pxWaypointTree != nullptr && pfnCallback != nullptr) {
+    if (m_xGraph.m_pxWaypointTree != nullptr && pfnCallback != nullptr) {
         WaypointCallback const pfnOuter = s_pfnTestWaypointsCallback;
         s_pfnTestWaypointsCallback = pfnCallback;
-        m_pxWaypointTree->TestTree(xBox, &TestWaypointsTreeCallback);
+        m_xGraph.m_pxWaypointTree->TestTree(xBox, &TestWaypointsTreeCallback);
         s_pfnTestWaypointsCallback = pfnOuter;
     }
     return Tavik_AI_Navigation_System::s_iTestWaypointsResult;
 }
 
 void Tavik_AI_Navigation_Handler::MarkConnectionAsBlocked(Tavik_AI_NavConnection_Index xConnection, bool bBlocked) {
-    if (xConnection.m_uWaypoint >= m_uNumWaypoints) {
+    if (xConnection.m_uWaypoint >= m_xGraph.m_uNumWaypoints) {
         return;
     }
-    Tavik_AI_NavVertex& xVertex = m_pxWaypoints[xConnection.m_uWaypoint];
+    Tavik_AI_NavVertex& xVertex = m_xGraph.m_pxWaypoints[xConnection.m_uWaypoint];
     if (xConnection.m_uConnection >= xVertex.m_ucNumConnections) {
         return;
     }

@@ -72,6 +72,25 @@ struct Tavik_AI_OpenListEntry {
     uint16_t m_uWaypoint = 0;
 };
 
+// The graph's arrays and counts, as the level's chunk fills them and the handler keeps them. The
+// holder frees them.
+struct Tavik_AI_NavigationGraph {
+    uint16_t m_uNumWaypoints = 0;
+    Tavik_AI_NavVertex* m_pxWaypoints = nullptr;
+    uint32_t m_uNumConnections = 0;
+    Tavik_AI_NavConnection* m_pxConnections = nullptr;
+    Tavik_AI_PerVertexCoverpointData* m_pxPerVertexCoverpointData = nullptr;
+    uint32_t m_uNumCoverpointIndices = 0;
+    uint16_t* m_puCoverpointIndices = nullptr;
+    uint32_t m_uNumCoverpoints = 0;
+    Tavik_AI_Coverpoint* m_pxCoverpoints = nullptr;
+    Tavik_AABB_Tree* m_pxWaypointTree = nullptr;
+    uint8_t* m_pucWeights = nullptr;
+
+    // Frees everything under the navigation's resource type and zeroes the counts.
+    void Free();
+};
+
 class Tavik_AI_Navigation_Handler {
 public:
     using GoalCostFunction = float (*)(int iWaypoint);
@@ -143,19 +162,21 @@ public:
 
     // ---- The graph ------------------------------------------------------------------------------------------
     bool IsLoaded() const { return m_bLoaded; }
-    uint16_t GetNumWaypoints() const { return m_uNumWaypoints; }
-    const Tavik_AI_NavVertex* GetWaypoints() const { return m_pxWaypoints; }
+    uint16_t GetNumWaypoints() const { return m_xGraph.m_uNumWaypoints; }
+    const Tavik_AI_NavVertex* GetWaypoints() const { return m_xGraph.m_pxWaypoints; }
     const Tavik_AI_NavVertex* GetWaypoint(uint32_t uWaypoint) const {
-        return uWaypoint < m_uNumWaypoints ? &m_pxWaypoints[uWaypoint] : nullptr;
+        return uWaypoint < m_xGraph.m_uNumWaypoints ? &m_xGraph.m_pxWaypoints[uWaypoint] : nullptr;
     }
-    uint32_t GetNumConnections() const { return m_uNumConnections; }
-    const Tavik_AI_NavConnection* GetConnections() const { return m_pxConnections; }
-    const Tavik_AI_PerVertexCoverpointData* GetPerVertexCoverpointData() const { return m_pxPerVertexCoverpointData; }
-    uint32_t GetNumCoverpointIndices() const { return m_uNumCoverpointIndices; }
-    const uint16_t* GetCoverpointIndices() const { return m_puCoverpointIndices; }
-    uint32_t GetNumCoverpoints() const { return m_uNumCoverpoints; }
-    const Tavik_AI_Coverpoint* GetCoverpoints() const { return m_pxCoverpoints; }
-    const Tavik_AABB_Tree* GetWaypointTree() const { return m_pxWaypointTree; }
+    uint32_t GetNumConnections() const { return m_xGraph.m_uNumConnections; }
+    const Tavik_AI_NavConnection* GetConnections() const { return m_xGraph.m_pxConnections; }
+    const Tavik_AI_PerVertexCoverpointData* GetPerVertexCoverpointData() const {
+        return m_xGraph.m_pxPerVertexCoverpointData;
+    }
+    uint32_t GetNumCoverpointIndices() const { return m_xGraph.m_uNumCoverpointIndices; }
+    const uint16_t* GetCoverpointIndices() const { return m_xGraph.m_puCoverpointIndices; }
+    uint32_t GetNumCoverpoints() const { return m_xGraph.m_uNumCoverpoints; }
+    const Tavik_AI_Coverpoint* GetCoverpoints() const { return m_xGraph.m_pxCoverpoints; }
+    const Tavik_AABB_Tree* GetWaypointTree() const { return m_xGraph.m_pxWaypointTree; }
     bool IsGoalKnown() const { return m_bGoalKnown; }
     uint16_t GetGoalWaypoint() const { return m_uGoalWaypoint; }
     float GetWeightScale() const { return m_fWeightScale; }
@@ -173,17 +194,7 @@ private:
     bool PushOpenListEntry(float fScore, uint16_t uWaypoint);
 
     bool m_bLoaded = false;
-    uint16_t m_uNumWaypoints = 0;
-    Tavik_AI_NavVertex* m_pxWaypoints = nullptr;
-    uint32_t m_uNumConnections = 0;
-    Tavik_AI_NavConnection* m_pxConnections = nullptr;
-    Tavik_AI_PerVertexCoverpointData* m_pxPerVertexCoverpointData = nullptr;
-    uint32_t m_uNumCoverpointIndices = 0;
-    uint16_t* m_puCoverpointIndices = nullptr;
-    uint32_t m_uNumCoverpoints = 0;
-    Tavik_AI_Coverpoint* m_pxCoverpoints = nullptr;
-    Tavik_AABB_Tree* m_pxWaypointTree = nullptr;
-    uint8_t* m_pucWeights = nullptr;
+    Tavik_AI_NavigationGraph m_xGraph;
 
     Tavik_AI_AStarNode* m_pxAStarNodes = nullptr;
     // Two marks per waypoint: [2w] open, [2w + 1] closed.

@@ -23,42 +23,17 @@ constexpr uint32_t kTreeRootBytes = 24;
 
 // Everything a chunk holds, owned until it is handed to the handler in one piece, so that a chunk
 // refused half-way leaves the handler as it was.
-struct NavigationGraph {
-    uint32_t m_uNumWaypoints = 0;
-    Tavik_AI_NavVertex* m_pxWaypoints = nullptr;
-    uint32_t m_uNumConnections = 0;
-    Tavik_AI_NavConnection* m_pxConnections = nullptr;
-    Tavik_AI_PerVertexCoverpointData* m_pxPerVertexCoverpointData = nullptr;
-    uint32_t m_uNumCoverpointIndices = 0;
-    uint16_t* m_puCoverpointIndices = nullptr;
-    uint32_t m_uNumCoverpoints = 0;
-    Tavik_AI_Coverpoint* m_pxCoverpoints = nullptr;
-    Tavik_AABB_Tree* m_pxWaypointTree = nullptr;
-    uint8_t* m_pucWeights = nullptr;
+struct PendingGraph : Tavik_AI_NavigationGraph {
+    PendingGraph() = default;
+    PendingGraph(const PendingGraph&) = delete;
+    PendingGraph& operator=(const PendingGraph&) = delete;
+    ~PendingGraph() { Free(); }
 
-    NavigationGraph() = default;
-    NavigationGraph(const NavigationGraph&) = delete;
-    NavigationGraph& operator=(const NavigationGraph&) = delete;
-    // After the handler has taken everything over.
-    void Forget() {
-        m_pxWaypoints = nullptr;
-        m_pxConnections = nullptr;
-        m_pxPerVertexCoverpointData = nullptr;
-        m_puCoverpointIndices = nullptr;
-        m_pxCoverpoints = nullptr;
-        m_pxWaypointTree = nullptr;
-        m_pucWeights = nullptr;
-    }
-    ~NavigationGraph() {
-        Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_AI_NAVIGATION);
-        delete[] m_pxWaypoints;
-        delete[] m_pxConnections;
-        delete[] m_pxPerVertexCoverpointData;
-        delete[] m_puCoverpointIndices;
-        delete[] m_pxCoverpoints;
-        delete m_pxWaypointTree;
-        delete[] m_pucWeights;
-        Tavik_ResourceAllocator::PopResource();
+    // Gives everything up to the caller.
+    Tavik_AI_NavigationGraph Release() {
+        const Tavik_AI_NavigationGraph xGraph = *this;
+        static_cast<Tavik_AI_NavigationGraph&>(*this) = Tavik_AI_NavigationGraph();
+        return xGraph;
     }
 };
 
@@ -95,7 +70,7 @@ bool SkipToFourByteBoundary(Tavik_Chunk_Stream& xStream) {
     return SkipBytes(xStream, (4u - (xStream.GetPosition() & 3u)) & 3u);
 }
 
-bool ReadWaypoints(Tavik_Chunk_Stream& xStream, bool bExtraWords, NavigationGraph& xGraph) {
+bool ReadWaypoints(Tavik_Chunk_Stream& xStream, bool bExtraWords, Tavik_AI_NavigationGraph& xGraph) {
     const uint32_t uCount = xGraph.m_uNumWaypoints;
     if (!Tavik_ChunkCanHold(xStream, uCount, kWaypointBytes + (bExtraWords ? 4u : 0u)) ||
         !AllocateArray(xGraph.m_pxWaypoints, uCount)) {
@@ -113,7 +88,7 @@ bool ReadWaypoints(Tavik_Chunk_Stream& xStream, bool bExtraWords, NavigationGrap
     return true;
 }
 
-bool ReadConnections(Tavik_Chunk_Stream& xStream, NavigationGraph& xGraph) {
+bool ReadConnections(Tavik_Chunk_Stream& xStream, Tavik_AI_NavigationGraph& xGraph) {
     uint32_t uCount = 0;
     if (!Tavik_ReadChunkU32(xStream, uCount) || uCount >= Tavik_Chunk_Navigation::kMaxConnections ||
         !Tavik_ChunkCanHold(xStream, uCount, kConnectionBytes)) {
@@ -150,7 +125,7 @@ bool ReadConnections(Tavik_Chunk_Stream& xStream, NavigationGraph& xGraph) {
     return true;
 }
 
-bool ReadCover(Tavik_Chunk_Stream& xStream, bool bExtraWords, NavigationGraph& xGraph) {
+bool ReadCover(Tavik_Chunk_Stream& xStream, bool bExtraWords, Tavik_AI_NavigationGraph& xGraph) {
     const uint32_t uNumWaypoints = xGraph.m_uNumWaypoints;
     // Each entry holds at least its count (and the extra word); the padding comes on top.
     if (!Tavik_ChunkCanHold(xStream, uNumWaypoints, bExtraWords ? 6u : 2u) ||
@@ -203,10 +178,10 @@ bool ReadCover(Tavik_Chunk_Stream& xStream, bool bExtraWords, NavigationGraph& x
     return true;
 }
 
-bool ReadWaypointTree(Tavik_Chunk_Stream& xStream, NavigationGraph& xGraph) {
+bool ReadWaypointTree(Tavik_Chunk_Stream& xStream, Tavik_AI_NavigationGraph& xGraph) {
     // The tree's records are 11 bytes, each followed by a padding byte when it ends at an odd position;
     // the bytes they take are known before reading, so a short chunk is refused without reading past it.
-    const uint32_t uNumNodes = xGraph.m_uNumWaypoints - 1;
+    const uint32_t uNumNodes = static_cast<uint32_t>(xGraph.m_uNumWaypoints) - 1u;
     const bool bOddStart = ((xStream.GetPosition() + kTreeRootBytes) & 1u) != 0;
     uint64_t uNodeBytes = static_cast<uint64_t>(uNumNodes) * (Tavik_AABB_Tree::STORED_NODE_BYTES + 1);
     if (bOddStart && uNumNodes > 0) {
@@ -240,7 +215,7 @@ bool Tavik_Chunk_Navigation::Process(Tavik_Chunk_Stream& xStream) const {
     const bool bExtraWords = uVersion <= kLastVersionWithExtraWords;
     const uint32_t uFlags = m_xHeader.GetFlags();
 
-    NavigationGraph xGraph;
+    PendingGraph xGraph;
     {
         NavigationResourceScope xScope;
         // The counts are the header's two extra words.
@@ -249,7 +224,7 @@ bool Tavik_Chunk_Navigation::Process(Tavik_Chunk_Stream& xStream) const {
         if (uNumWaypoints > Tavik_AI_Navigation_Handler::MAX_WAYPOINTS) {
             return false;
         }
-        xGraph.m_uNumWaypoints = uNumWaypoints;
+        xGraph.m_uNumWaypoints = static_cast<uint16_t>(uNumWaypoints);
         xGraph.m_uNumCoverpoints = uNumCoverpoints;
         if (uNumWaypoints > 0 && (!ReadWaypoints(xStream, bExtraWords, xGraph) || !ReadConnections(xStream, xGraph))) {
             return false;
@@ -272,19 +247,8 @@ bool Tavik_Chunk_Navigation::Process(Tavik_Chunk_Stream& xStream) const {
 
     // A chunk without waypoints may still have left cover data in the handler: this one replaces it.
     xHandler.Reset();
-    xHandler.m_uNumWaypoints = static_cast<uint16_t>(xGraph.m_uNumWaypoints);
-    xHandler.m_pxWaypoints = xGraph.m_pxWaypoints;
-    xHandler.m_uNumConnections = xGraph.m_uNumConnections;
-    xHandler.m_pxConnections = xGraph.m_pxConnections;
-    xHandler.m_pxPerVertexCoverpointData = xGraph.m_pxPerVertexCoverpointData;
-    xHandler.m_uNumCoverpointIndices = xGraph.m_uNumCoverpointIndices;
-    xHandler.m_puCoverpointIndices = xGraph.m_puCoverpointIndices;
-    xHandler.m_uNumCoverpoints = xGraph.m_uNumCoverpoints;
-    xHandler.m_pxCoverpoints = xGraph.m_pxCoverpoints;
-    xHandler.m_pxWaypointTree = xGraph.m_pxWaypointTree;
-    xHandler.m_pucWeights = xGraph.m_pucWeights;
-    xGraph.Forget();
-    if (xHandler.m_uNumWaypoints > 0) {
+    xHandler.m_xGraph = xGraph.Release();
+    if (xHandler.m_xGraph.m_uNumWaypoints > 0) {
         if (!xHandler.InitialiseAStarStorage()) {
             xHandler.Reset();
             return false;

@@ -4,17 +4,17 @@
 
 #include "engine/core/Tavik_Matrix_3x3.h"
 
-void Tavik_Euler_3::FromMatrix(const Tavik_Matrix_3x3& xMatrix) {
+void Tavik_Euler_3::FromMatrix(const Tavik_Matrix_3x3& xMatrix, float fRollGuess) {
     const float fHalfPi = 1.57079633f;
     const float fSinPitch = -xMatrix.m[1][2];
     if (fSinPitch >= 1.0f) {
         x = fHalfPi;
-        y = std::atan2(xMatrix.m[0][1], xMatrix.m[2][1]);
-        z = 0.0f;
+        y = std::atan2(xMatrix.m[0][1], xMatrix.m[2][1]) + fRollGuess;
+        z = fRollGuess;
     } else if (fSinPitch <= -1.0f) {
         x = -fHalfPi;
-        y = std::atan2(-xMatrix.m[2][0], xMatrix.m[0][0]);
-        z = 0.0f;
+        y = std::atan2(-xMatrix.m[2][0], xMatrix.m[0][0]) - fRollGuess;
+        z = fRollGuess;
     } else {
         x = std::asin(fSinPitch);
         y = std::atan2(xMatrix.m[0][2], xMatrix.m[2][2]);

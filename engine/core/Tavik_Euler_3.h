@@ -34,6 +34,8 @@ public:
     constexpr bool operator!=(const Tavik_Euler_3& xOther) const { return !(*this == xOther); }
 
     // The angles of an orientation matrix: pitch = asin(-m[1][2]), yaw = atan2(m[0][2], m[2][2]),
-    // roll = atan2(m[1][0], m[1][1]); at the poles the roll is 0 and the yaw comes from the rest.
-    void FromMatrix(const Tavik_Matrix_3x3& xMatrix);
+    // roll = atan2(m[1][0], m[1][1]). At the poles yaw and roll turn about the same axis and only their
+    // sum (pitch down) or difference (pitch up) shows: the roll is taken as fRollGuess and the yaw made
+    // to match, so that an object whose last roll is known keeps its own yaw.
+    void FromMatrix(const Tavik_Matrix_3x3& xMatrix, float fRollGuess = 0.0f);
 };

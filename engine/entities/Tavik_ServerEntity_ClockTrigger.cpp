@@ -18,22 +18,6 @@ constexpr float kRadiansPerMinute = 0.1047198f;
 
 constexpr uint32_t kChimeEnablePadding = 3;
 
-// The pitch, yaw and roll of an orientation built as yaw x pitch x roll. When the pitch is a right
-// angle, yaw and roll turn about the same axis and only their sum (pitch down) or difference (pitch
-// up) shows in the matrix: the roll is then taken as rollGuess and the yaw found to match, so that a
-// hand whose last roll is known keeps its own yaw instead of gathering every roll it was given into it.
-Tavik_Euler_3 AnglesOf(const Tavik_Matrix_3x3& matrix, float rollGuess) {
-    const float sinPitch = -matrix.m[1][2];
-    if (sinPitch <= -1.0f) {
-        return {-Tavik_Maths::HALF_PI, std::atan2(-matrix.m[2][0], matrix.m[0][0]) - rollGuess, rollGuess};
-    }
-    if (sinPitch >= 1.0f) {
-        return {Tavik_Maths::HALF_PI, std::atan2(matrix.m[0][1], matrix.m[2][1]) + rollGuess, rollGuess};
-    }
-    return {std::asin(sinPitch), std::atan2(matrix.m[0][2], matrix.m[2][2]),
-            std::atan2(matrix.m[1][0], matrix.m[1][1])};
-}
-
 }  // namespace
 
 Tavik_ServerEntity_ClockTrigger::Tavik_ServerEntity_ClockTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
@@ -168,7 +152,10 @@ void Tavik_ServerEntity_ClockTrigger::SetHand(uint32_t hand, float angle, float&
     if (object == nullptr) {
         return;
     }
-    Tavik_Euler_3 angles = AnglesOf(object->GetOrientation(), lastAngle);
+    // With the hand pointing straight up or down, the last roll keeps its own yaw instead of gathering
+    // every roll it was given into it.
+    Tavik_Euler_3 angles;
+    angles.FromMatrix(object->GetOrientation(), lastAngle);
     angles.z = angle;
     lastAngle = angle;
     Tavik_Matrix_3x3 orientation;

@@ -2,15 +2,11 @@
 
 #include <cmath>
 
+#include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 
-namespace {
-
-constexpr float kHalfPi = 1.5707964f;
-
-}  // namespace
 
 Tavik_Entity_Ephemeron::Tavik_Entity_Ephemeron(uint32_t uShapeHash, const Tavik_Vector_3& xPosition,
                                                const Tavik_Matrix_3x3& xOrientation, const Tavik_Vector_3& xVelocity,
@@ -38,27 +34,15 @@ Tavik_Entity_Ephemeron::Tavik_Entity_Ephemeron(uint32_t uShapeHash, const Tavik_
 Tavik_Entity_Ephemeron::~Tavik_Entity_Ephemeron() { RemoveFromUpdateableList(); }
 
 Tavik_Vector_3 Tavik_Entity_Ephemeron::AnglesFromOrientation(const Tavik_Matrix_3x3& xOrientation) {
-    const float (&m)[3][3] = xOrientation.m;
-    const float fSinX = -m[1][2];
-    if (fSinX >= 1.0f) {
-        return {kHalfPi, std::atan2(m[0][1], m[2][1]), 0.0f};
-    }
-    if (fSinX <= -1.0f) {
-        return {-kHalfPi, std::atan2(-m[2][0], m[0][0]), 0.0f};
-    }
-    return {std::asin(fSinX), std::atan2(m[0][2], m[2][2]), std::atan2(m[1][0], m[1][1])};
+    Tavik_Euler_3 xAngles;
+    xAngles.FromMatrix(xOrientation);
+    return {xAngles.x, xAngles.y, xAngles.z};
 }
 
 Tavik_Matrix_3x3 Tavik_Entity_Ephemeron::OrientationFromAngles(const Tavik_Vector_3& xAngles) {
-    const float cx = std::cos(xAngles.x);
-    const float sx = std::sin(xAngles.x);
-    const float cy = std::cos(xAngles.y);
-    const float sy = std::sin(xAngles.y);
-    const float cz = std::cos(xAngles.z);
-    const float sz = std::sin(xAngles.z);
-    return Tavik_Matrix_3x3(cy * cz + sx * sy * sz, sx * sy * cz - cy * sz, cx * sy,  //
-                            cx * sz, cx * cz, -sx,                                 //
-                            sx * cy * sz - sy * cz, sy * sz + sx * cy * cz, cx * cy);
+    Tavik_Matrix_3x3 xOrientation;
+    xOrientation.FromEuler(Tavik_Euler_3(xAngles.x, xAngles.y, xAngles.z));
+    return xOrientation;
 }
 
 void Tavik_Entity_Ephemeron::Update() {

@@ -1,4 +1,5 @@
-// Small vector and box helpers shared by the sweep and the polygon gathering of the dynamics system.
+// Small vector and box helpers shared by the sweep and the polygon gathering of the dynamics system
+// and by the ragdolls.
 // Lengths follow the collision code's rule for tiny values: a squared length at or below 1e-15 has
 // length 0, and normalising such a vector leaves it as it is, so no zero vector ever turns into NaN.
 #pragma once

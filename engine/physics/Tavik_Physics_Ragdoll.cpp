@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/Tavik_MemoryManagement_System.h"
+#include "engine/physics/Tavik_Dynamics_System_Internal.h"
 #include "engine/physics/Tavik_Physics_Contact.h"
 #include "engine/physics/Tavik_Physics_Ragdoll_Description.h"
 #include "engine/physics/Tavik_Physics_System.h"
@@ -12,20 +13,13 @@ Tavik_Vector_3 g_xRagdollForceEffect;
 
 namespace {
 
-// Lengths at or below this squared size count as 0, so tiny vectors never divide into NaNs.
-constexpr float kTinyLengthSquared = 1.0e-15f;
+// Lengths at or below the tiny squared size count as 0, so tiny vectors never divide into NaNs.
+using tavik_dynamics::kTinyLengthSquared;
+using tavik_dynamics::SafeLength;
+using tavik_dynamics::UnitOrUnchanged;
+
 constexpr float kEmptyMinimum = 1.0e30f;
 constexpr float kEmptyMaximum = -1.0e30f;
-
-float SafeLength(const Tavik_Vector_3& xVector) {
-    const float fLengthSquared = xVector.LengthSquared();
-    return fLengthSquared > kTinyLengthSquared ? std::sqrt(fLengthSquared) : 0.0f;
-}
-
-Tavik_Vector_3 UnitOrUnchanged(const Tavik_Vector_3& xVector) {
-    const float fLength = SafeLength(xVector);
-    return fLength > 0.0f ? xVector / fLength : xVector;
-}
 
 float Clamp(float fValue, float fMinimum, float fMaximum, bool& bClamped) {
     if (fValue < fMinimum) {

@@ -11,6 +11,7 @@
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/animation/Tavik_Hierarchy_Tween.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/physics/Tavik_Dynamics_System_Internal.h"
 #include "engine/physics/Tavik_Physics_Ragdoll_Description.h"
 
 namespace {
@@ -21,17 +22,9 @@ constexpr uint32_t kPoseFlags =
 // The frame's own game time step.
 constexpr float kFrameTimeStep = -1.0f;
 constexpr float kDamping = 0.98f;
-constexpr float kSmallestSquaredLength = 1e-15f;
-
-float SafeLength(const Tavik_Vector_3& vector) {
-    const float squared = vector.LengthSquared();
-    return squared > kSmallestSquaredLength ? std::sqrt(squared) : 0.0f;
-}
-
-Tavik_Vector_3 Unit(const Tavik_Vector_3& vector) {
-    const float length = SafeLength(vector);
-    return length > 0.0f ? vector / length : vector;
-}
+using tavik_dynamics::kTinyLengthSquared;
+using tavik_dynamics::SafeLength;
+using tavik_dynamics::UnitOrUnchanged;
 
 Tavik_Vector_3* BonePositions() { return Tavik_Hierarchy_System::s_axBonePos; }
 Tavik_Matrix_3x3* BoneOrientations() { return Tavik_Hierarchy_System::s_axBoneOri; }
@@ -89,7 +82,7 @@ void RotationFromAToB(const Tavik_Vector_3& xA, const Tavik_Vector_3& xB, Tavik_
     const Tavik_Vector_3 axis = xA.Cross(xB);
     xOut.Set(axis.x, axis.y, axis.z, 1.0f + xA.Dot(xB));
     const float squared = xOut.LengthSquared();
-    if (squared > kSmallestSquaredLength) {
+    if (squared > kTinyLengthSquared) {
         const float scale = 1.0f / std::sqrt(squared);
         xOut.Set(xOut.x * scale, xOut.y * scale, xOut.z * scale, xOut.w * scale);
     }
@@ -179,10 +172,10 @@ void FitBonesToNodes(const Tavik_Hierarchy_Skin& skin, int32_t boneCount,
     Tavik_Vector_3* const positions = BonePositions();
     Tavik_Matrix_3x3* const orientations = BoneOrientations();
 
-    const Tavik_Vector_3 x = Unit(nodes[axisNodes[1]].m_xPosition - nodes[axisNodes[0]].m_xPosition);
-    const Tavik_Vector_3 roughY = Unit(nodes[axisNodes[3]].m_xPosition - nodes[axisNodes[2]].m_xPosition);
-    const Tavik_Vector_3 z = Unit(x.Cross(roughY));
-    const Tavik_Vector_3 y = Unit(z.Cross(x));
+    const Tavik_Vector_3 x = UnitOrUnchanged(nodes[axisNodes[1]].m_xPosition - nodes[axisNodes[0]].m_xPosition);
+    const Tavik_Vector_3 roughY = UnitOrUnchanged(nodes[axisNodes[3]].m_xPosition - nodes[axisNodes[2]].m_xPosition);
+    const Tavik_Vector_3 z = UnitOrUnchanged(x.Cross(roughY));
+    const Tavik_Vector_3 y = UnitOrUnchanged(z.Cross(x));
     Tavik_Matrix_3x3 body;
     body.SetColumn(0, x);
     body.SetColumn(1, y);
@@ -204,8 +197,8 @@ void FitBonesToNodes(const Tavik_Hierarchy_Skin& skin, int32_t boneCount,
             const uint32_t child = description.m_pxNodes[node].m_uChildAnimNode;
             if (child != 0) {
                 const int childNode = description.GetRagdollNodeFromAnimationNode(child);
-                const Tavik_Vector_3 from = Unit(positions[child] - positions[bone]);
-                const Tavik_Vector_3 to = Unit(nodes[childNode].m_xPosition - nodes[node].m_xPosition);
+                const Tavik_Vector_3 from = UnitOrUnchanged(positions[child] - positions[bone]);
+                const Tavik_Vector_3 to = UnitOrUnchanged(nodes[childNode].m_xPosition - nodes[node].m_xPosition);
                 Tavik_Quat turn;
                 RotationFromAToB(from, to, turn);
                 orientations[bone] = turn.ToMatrix() * orientations[bone];
@@ -222,6 +215,17 @@ void FitBonesToNodes(const Tavik_Hierarchy_Skin& skin, int32_t boneCount,
     }
 }
 
+// Fits the workspace skeleton to the nodes when the skin is usable; the number of bones fitted, 0 when
+// the skin is not usable and nothing was fitted.
+int32_t FitUsableBonesToNodes(const Tavik_Hierarchy_Skin* skin, const Tavik_Physics_Ragdoll_Description& description,
+                              const Tavik_Physics_Ragdoll_Node* nodes, const uint8_t (&axisNodes)[4]) {
+    const int32_t boneCount = UsableBoneCount(skin, description);
+    if (boneCount > 0) {
+        FitBonesToNodes(*skin, boneCount, description, nodes, axisNodes);
+    }
+    return boneCount;
+}
+
 }  // namespace
 
 void Tavik_Physics_Ragdoll::CheckAnimationData() {
@@ -229,11 +233,10 @@ void Tavik_Physics_Ragdoll::CheckAnimationData() {
         return;
     }
     const Tavik_Hierarchy_Skin* const skin = m_pxAnimation->GetSkin();
-    const int32_t boneCount = UsableBoneCount(skin, *m_pxDescription);
+    const int32_t boneCount = FitUsableBonesToNodes(skin, *m_pxDescription, m_pxNodes, m_aucAxisNodes);
     if (boneCount == 0) {
         return;
     }
-    FitBonesToNodes(*skin, boneCount, *m_pxDescription, m_pxNodes, m_aucAxisNodes);
 
     const Tavik_Matrix_3x3* const orientations = BoneOrientations();
     for (int32_t bone = 1; bone < boneCount; ++bone) {
@@ -259,11 +262,10 @@ void Tavik_Physics_Ragdoll::UpdateAnimation() {
         return;
     }
     const Tavik_Hierarchy_Skin* const skin = m_pxAnimation->GetSkin();
-    const int32_t boneCount = UsableBoneCount(skin, *m_pxDescription);
+    const int32_t boneCount = FitUsableBonesToNodes(skin, *m_pxDescription, m_pxNodes, m_aucAxisNodes);
     if (boneCount == 0) {
         return;
     }
-    FitBonesToNodes(*skin, boneCount, *m_pxDescription, m_pxNodes, m_aucAxisNodes);
 
     Tavik_Vector_3* const positions = BonePositions();
     const Tavik_Matrix_3x3* const orientations = BoneOrientations();

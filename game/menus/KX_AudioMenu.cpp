@@ -1,6 +1,5 @@
 #include "game/menus/KX_AudioMenu.h"
 
-#include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/sound/Tavik_Sound_System.h"
@@ -32,21 +31,10 @@ constexpr float kValueColumnRight = 0.74f;
 // Footer prompts are centred on their position.
 constexpr uint32_t kFooterFormat = 0x45;
 
-void CopyText(char16_t* buffer, uint32_t capacity, const char16_t* text) {
-    Tavik_PrintfToBfr(buffer, u"%s", capacity, true, text != nullptr ? text : u"");
-}
-
-void SetOption(KX_MenuOption& option, uint32_t item, int32_t label, uint32_t* value, uint32_t maximum, uint32_t flags,
-               const char16_t* valueText) {
-    option = KX_MenuOption{};
-    option.m_xAction.m_uType = TAVIK_MENUACTION_ITEM_ACTION;
-    option.m_xAction.m_uParameter = item;
-    option.m_iStringId = label;
-    option.m_uKind = KX_MENUOPTION_NUMERIC;
-    option.m_pValue = value;
-    option.m_uMaximum = maximum;
-    option.m_uFlags = flags;
-    option.m_pwszValueText = valueText;
+KX_MenuOption ItemOption(uint32_t item, int32_t label, uint32_t* value, uint32_t maximum, uint32_t flags,
+                         const char16_t* valueText) {
+    return KX_MenuOption::Numeric({.m_uType = TAVIK_MENUACTION_ITEM_ACTION, .m_uParameter = item}, label, value,
+                                  maximum, flags, valueText);
 }
 
 }  // namespace
@@ -81,14 +69,16 @@ bool KX_AudioMenu::OnActivate() {
         m_uSoundGroup1Step = VolumeToStep(profile->m_fSoundGroup1Volume);
         Platform_LoadOptionsFromProfile(profile);
     }
-    SetOption(m_axOptions[ITEM_EFFECTS_VOLUME], ITEM_EFFECTS_VOLUME, kEffectsVolumeString, &m_uSoundGroup0Step,
-              kMaxVolumeStep, KX_MENUOPTION_FLAG_SLIDER | KX_MENUOPTION_FLAG_SILENT, m_awszVolumeText[0]);
-    SetOption(m_axOptions[ITEM_MUSIC_VOLUME], ITEM_MUSIC_VOLUME, kMusicVolumeString, &m_uSoundGroup1Step,
-              kMaxVolumeStep, KX_MENUOPTION_FLAG_SLIDER | KX_MENUOPTION_FLAG_SILENT, m_awszVolumeText[1]);
-    SetOption(m_axOptions[ITEM_SUBTITLES], ITEM_SUBTITLES, kSubtitlesString, &m_uSubtitles, 1, KX_MENUOPTION_FLAG_WRAP,
-              s_wszSubtitleText);
-    SetOption(m_axOptions[ITEM_CHATTER], ITEM_CHATTER, kChatterString, &m_uChatter, 1, KX_MENUOPTION_FLAG_WRAP,
-              m_wszChatterText);
+    m_axOptions[ITEM_EFFECTS_VOLUME] =
+        ItemOption(ITEM_EFFECTS_VOLUME, kEffectsVolumeString, &m_uSoundGroup0Step, kMaxVolumeStep,
+                   KX_MENUOPTION_FLAG_SLIDER | KX_MENUOPTION_FLAG_SILENT, m_awszVolumeText[0]);
+    m_axOptions[ITEM_MUSIC_VOLUME] =
+        ItemOption(ITEM_MUSIC_VOLUME, kMusicVolumeString, &m_uSoundGroup1Step, kMaxVolumeStep,
+                   KX_MENUOPTION_FLAG_SLIDER | KX_MENUOPTION_FLAG_SILENT, m_awszVolumeText[1]);
+    m_axOptions[ITEM_SUBTITLES] =
+        ItemOption(ITEM_SUBTITLES, kSubtitlesString, &m_uSubtitles, 1, KX_MENUOPTION_FLAG_WRAP, s_wszSubtitleText);
+    m_axOptions[ITEM_CHATTER] =
+        ItemOption(ITEM_CHATTER, kChatterString, &m_uChatter, 1, KX_MENUOPTION_FLAG_WRAP, m_wszChatterText);
     m_uNumOptions = kNumStandardOptions;
     const uint32_t platformOptions = Platform_GetNumberOfPlatformOptions();
     for (uint32_t index = 0; index < platformOptions && m_uNumOptions < kMaxOptions; ++index) {
@@ -202,10 +192,10 @@ void KX_AudioMenu::UpdateValueTexts() {
     const uint32_t steps[2] = {m_uSoundGroup0Step, m_uSoundGroup1Step};
     for (uint32_t volume = 0; volume < 2; ++volume) {
         const double percent = static_cast<double>(steps[volume]) * 100.0 / kMaxVolumeStep;
-        Tavik_PrintfToBfr(m_awszVolumeText[volume], u"%.0f%%", kTextLength, true, percent);
+        KX_WritePercentText(m_awszVolumeText[volume], kTextLength, percent);
     }
-    CopyText(s_wszSubtitleText, kTextLength,
-             Tavik_LocalisedText::GetString(m_uSubtitles != 0 ? kOnString : kOffString));
-    CopyText(m_wszChatterText, kTextLength,
-             Tavik_LocalisedText::GetString(m_uChatter != 0 ? kChatterHighString : kChatterLowString));
+    KX_WriteValueText(s_wszSubtitleText, kTextLength,
+                      Tavik_LocalisedText::GetString(m_uSubtitles != 0 ? kOnString : kOffString));
+    KX_WriteValueText(m_wszChatterText, kTextLength,
+                      Tavik_LocalisedText::GetString(m_uChatter != 0 ? kChatterHighString : kChatterLowString));
 }

@@ -65,6 +65,26 @@ void DrawLine(float fromX, float fromY, float toX, float toY, uint32_t colour) {
                                colour);
 }
 
+// A row of that many columns; null when it cannot be had.
+KX_List_Item* NewRow(uint32_t columns) {
+    KX_List_Item* const row = new (std::nothrow) KX_List_Item();
+    if (row != nullptr && !row->SetNumberOfColumns(columns)) {
+        delete row;
+        return nullptr;
+    }
+    return row;
+}
+
+using ItemNode = KX_MenuElement_ListBox::ItemNode;
+
+// The first selectable row from node on (node included), following link; null when there is none.
+ItemNode* FirstSelectable(ItemNode* node, ItemNode* ItemNode::*link) {
+    while (node != nullptr && !node->m_pxItem->m_bSelectable) {
+        node = node->*link;
+    }
+    return node;
+}
+
 }  // namespace
 
 // ---- KX_List_Item -----------------------------------------------------------------------------------------
@@ -229,15 +249,8 @@ void KX_MenuElement_ListBox::SetSelectable(bool on) {
 }
 
 KX_List_Item* KX_MenuElement_ListBox::AddItem(bool append) {
-    KX_List_Item* const row = new (std::nothrow) KX_List_Item();
-    if (row == nullptr) {
-        return nullptr;
-    }
-    if (!row->SetNumberOfColumns(m_uNumColumns)) {
-        delete row;
-        return nullptr;
-    }
-    if (m_uNumColumns == 0) {
+    KX_List_Item* const row = NewRow(m_uNumColumns);
+    if (row == nullptr || m_uNumColumns == 0) {
         return row;
     }
     ItemNode* const node = new (std::nothrow) ItemNode();
@@ -334,15 +347,7 @@ void KX_MenuElement_ListBox::Reset() {
 
 KX_List_Item* KX_MenuElement_ListBox::CreateTitleBarItem() {
     if (m_pxTitleItem == nullptr) {
-        KX_List_Item* const row = new (std::nothrow) KX_List_Item();
-        if (row == nullptr) {
-            return nullptr;
-        }
-        if (!row->SetNumberOfColumns(m_uNumColumns)) {
-            delete row;
-            return nullptr;
-        }
-        m_pxTitleItem = row;
+        m_pxTitleItem = NewRow(m_uNumColumns);
     }
     return m_pxTitleItem;
 }
@@ -451,10 +456,7 @@ bool KX_MenuElement_ListBox::ScrollDown() {
     if (m_pxSelected == nullptr) {
         return false;
     }
-    ItemNode* node = m_pxSelected->m_pxNext;
-    while (node != nullptr && !node->m_pxItem->m_bSelectable) {
-        node = node->m_pxNext;
-    }
+    ItemNode* node = FirstSelectable(m_pxSelected->m_pxNext, &ItemNode::m_pxNext);
     if (node != nullptr) {
         SelectNode(node);
         ScrollSelectionIntoViewFromBelow();
@@ -472,10 +474,7 @@ bool KX_MenuElement_ListBox::ScrollUp() {
     if (m_pxSelected == nullptr) {
         return false;
     }
-    ItemNode* node = m_pxSelected->m_pxPrev;
-    while (node != nullptr && !node->m_pxItem->m_bSelectable) {
-        node = node->m_pxPrev;
-    }
+    ItemNode* node = FirstSelectable(m_pxSelected->m_pxPrev, &ItemNode::m_pxPrev);
     if (node != nullptr) {
         SelectNode(node);
         if (m_pxFirstVisible == nullptr || node->m_pxItem->m_iIndex < GetFirstVisibleItemIndex()) {
@@ -558,15 +557,9 @@ bool KX_MenuElement_ListBox::Update() {
         (m_uFlags & FLAG_REST_ON_UNSELECTABLE) == 0) {
         // The nearest selectable row below, else above; a list with none keeps its selection rather than
         // stepping back and forth between rows that cannot hold it.
-        ItemNode* node = m_pxSelected->m_pxNext;
-        while (node != nullptr && !node->m_pxItem->m_bSelectable) {
-            node = node->m_pxNext;
-        }
+        ItemNode* node = FirstSelectable(m_pxSelected->m_pxNext, &ItemNode::m_pxNext);
         if (node == nullptr) {
-            node = m_pxSelected->m_pxPrev;
-            while (node != nullptr && !node->m_pxItem->m_bSelectable) {
-                node = node->m_pxPrev;
-            }
+            node = FirstSelectable(m_pxSelected->m_pxPrev, &ItemNode::m_pxPrev);
         }
         if (node != nullptr) {
             m_pxSelected = node;

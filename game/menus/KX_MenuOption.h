@@ -44,8 +44,19 @@ struct KX_MenuOption {
     uint32_t m_uMaximum = 0;
     uint32_t m_uFlags = 0;
 
+    // A numeric option (slider or stepper) on the unsigned word at value, 0..maximum, sending action as
+    // its value changes and showing valueText in the value column.
+    static KX_MenuOption Numeric(const Tavik_MenuAction& action, int32_t label, void* value, uint32_t maximum,
+                                 uint32_t flags, const char16_t* valueText);
+
     bool* GetBoolValue() const { return static_cast<bool*>(m_pValue); }
     uint32_t* GetUnsignedValue() const { return static_cast<uint32_t*>(m_pValue); }
     char16_t* GetTextBuffer() const { return static_cast<char16_t*>(m_pValue); }
     bool IsSelectable() const { return m_xAction.m_uType != TAVIK_MENUACTION_NONE; }
 };
+
+// Value texts of the settings pages. Both always terminate within capacity characters.
+// Copies text (null reads as empty).
+void KX_WriteValueText(char16_t* buffer, uint32_t capacity, const char16_t* text);
+// A percentage rounded to a whole number, as "35%".
+void KX_WritePercentText(char16_t* buffer, uint32_t capacity, double percent);

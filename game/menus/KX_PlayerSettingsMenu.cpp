@@ -1,6 +1,5 @@
 #include "game/menus/KX_PlayerSettingsMenu.h"
 
-#include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/core/Tavik_Round.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
@@ -40,17 +39,15 @@ constexpr uint32_t kFooterFormat = 0x45;
 
 enum Axis : uint32_t { AXIS_HORIZONTAL = 0, AXIS_VERTICAL = 1 };
 
-void CopyText(char16_t* buffer, const char16_t* text) {
-    Tavik_PrintfToBfr(buffer, u"%s", kPlayerSettingTextLength, true, text != nullptr ? text : u"");
-}
+void CopyText(char16_t* buffer, const char16_t* text) { KX_WriteValueText(buffer, kPlayerSettingTextLength, text); }
 
 void WriteOnOff(char16_t* buffer, bool on) {
     CopyText(buffer, Tavik_LocalisedText::GetString(on ? kOnString : kOffString));
 }
 
 void WritePercent(char16_t* buffer, uint32_t step, int32_t offset) {
-    const double percent = static_cast<double>(static_cast<int32_t>(step) + offset) * kPercentPerStep;
-    Tavik_PrintfToBfr(buffer, u"%.0f%%", kPlayerSettingTextLength, true, percent);
+    KX_WritePercentText(buffer, kPlayerSettingTextLength,
+                        static_cast<double>(static_cast<int32_t>(step) + offset) * kPercentPerStep);
 }
 
 void WriteSensitivityTexts() {
@@ -69,29 +66,15 @@ void WriteDeadZoneTexts() {
 
 void SetSlider(KX_MenuOption& option, Tavik_MenuAction::LayerFunction callback, uint32_t axis, int32_t label,
                uint32_t* value, uint32_t maximum, const char16_t* valueText) {
-    option = KX_MenuOption{};
-    option.m_xAction.m_uType = TAVIK_MENUACTION_CALL_LAYER_FUNCTION;
-    option.m_xAction.m_pfnLayerFunction = callback;
-    option.m_xAction.m_uParameter = axis;
-    option.m_iStringId = label;
-    option.m_uKind = KX_MENUOPTION_NUMERIC;
-    option.m_pValue = value;
-    option.m_uMaximum = maximum;
-    option.m_uFlags = KX_MENUOPTION_FLAG_SLIDER;
-    option.m_pwszValueText = valueText;
+    const Tavik_MenuAction action{
+        .m_uType = TAVIK_MENUACTION_CALL_LAYER_FUNCTION, .m_pfnLayerFunction = callback, .m_uParameter = axis};
+    option = KX_MenuOption::Numeric(action, label, value, maximum, KX_MENUOPTION_FLAG_SLIDER, valueText);
 }
 
 // A 0/1 setting that wraps; the option reads the value as an unsigned word, which a signed one shares.
 void SetFlag(KX_MenuOption& option, const Tavik_MenuAction& action, int32_t label, void* value,
              const char16_t* valueText) {
-    option = KX_MenuOption{};
-    option.m_xAction = action;
-    option.m_iStringId = label;
-    option.m_uKind = KX_MENUOPTION_NUMERIC;
-    option.m_pValue = value;
-    option.m_uMaximum = 1;
-    option.m_uFlags = KX_MENUOPTION_FLAG_WRAP;
-    option.m_pwszValueText = valueText;
+    option = KX_MenuOption::Numeric(action, label, value, 1, KX_MENUOPTION_FLAG_WRAP, valueText);
 }
 
 void BuildItems(KX_MenuOption* items) {

@@ -284,6 +284,14 @@ bool KX_StdMenuElement_TextButton::HandleNumericInput(int32_t device) {
         }
         SendAction();
     };
+    // One step up; past the top a wrapping value goes back to 0.
+    auto stepUp = [&]() {
+        if (*value < maximum) {
+            change(*value + 1);
+        } else if (wrap && *value != 0) {
+            change(0);
+        }
+    };
 
     if (input->GetIsPointerMode()) {
         if ((flags & KX_MENUOPTION_FLAG_SLIDER) != 0) {
@@ -307,11 +315,7 @@ bool KX_StdMenuElement_TextButton::HandleNumericInput(int32_t device) {
         }
         if (input->IsPrimaryKeyDepressed(Tavik_MenuInputDevice::PRESS_PRESSED) &&
             IsPointInside(input->GetCurrentVector(Tavik_MenuInputDevice::PRESS_PRESSED))) {
-            if (*value < maximum) {
-                change(*value + 1);
-            } else if (wrap && *value != 0) {
-                change(0);
-            }
+            stepUp();
             return true;
         }
         return false;
@@ -330,11 +334,7 @@ bool KX_StdMenuElement_TextButton::HandleNumericInput(int32_t device) {
         return true;
     }
     if (direction.x > 0.0f) {
-        if (*value < maximum) {
-            change(*value + 1);
-        } else if (wrap && *value != 0) {
-            change(0);
-        }
+        stepUp();
         return true;
     }
     return false;

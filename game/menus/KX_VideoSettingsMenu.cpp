@@ -1,6 +1,5 @@
 #include "game/menus/KX_VideoSettingsMenu.h"
 
-#include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/core/Tavik_Round.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -38,33 +37,25 @@ constexpr int32_t kLevelOffset = 3;
 constexpr float kLevelScale = 10.0f;
 constexpr uint32_t kFooterFormat = 0x45;
 
-void CopyText(char16_t* buffer, const char16_t* text) {
-    Tavik_PrintfToBfr(buffer, u"%s", kSettingTextLength, true, text != nullptr ? text : u"");
-}
+void CopyText(char16_t* buffer, const char16_t* text) { KX_WriteValueText(buffer, kSettingTextLength, text); }
 
-void SetOption(KX_MenuOption& option, uint32_t action, int32_t label, uint32_t* value, uint32_t maximum, uint32_t flags,
-               const char16_t* valueText) {
-    option = KX_MenuOption{};
-    option.m_xAction.m_uType = TAVIK_MENUACTION_ITEM_ACTION;
-    option.m_xAction.m_uParameter = action;
-    option.m_iStringId = label;
-    option.m_uKind = KX_MENUOPTION_NUMERIC;
-    option.m_pValue = value;
-    option.m_uMaximum = maximum;
-    option.m_uFlags = flags;
-    option.m_pwszValueText = valueText;
+KX_MenuOption ItemOption(uint32_t action, int32_t label, uint32_t* value, uint32_t maximum, uint32_t flags,
+                         const char16_t* valueText) {
+    return KX_MenuOption::Numeric({.m_uType = TAVIK_MENUACTION_ITEM_ACTION, .m_uParameter = action}, label, value,
+                                  maximum, flags, valueText);
 }
 
 }  // namespace
 
 KX_VideoSettingsMenu::KX_VideoSettingsMenu()
     : KX_StdMenu(KX_MENUPAGE_VIDEO_SETTINGS, nullptr, 0, kTitleString, KX_STDMENU_SETTINGS_LIST, kMaxVisibleRows) {
-    SetOption(m_axOptions[0], ACTION_LEVEL, kLevelString, &m_uLevel, kMaxLevel, KX_MENUOPTION_FLAG_SLIDER,
-              m_wszLevelText);
-    SetOption(m_axOptions[1], ACTION_HINTS, kHintsString, &m_uHints, 1, KX_MENUOPTION_FLAG_WRAP, g_wszHintsString);
-    SetOption(m_axOptions[2], ACTION_BLOOD, kBloodString, &m_uBlood, 1, KX_MENUOPTION_FLAG_WRAP, g_wszGoreString);
-    SetOption(m_axOptions[3], ACTION_TRAILS, kTrailsString, &m_uTrails, 1, KX_MENUOPTION_FLAG_WRAP, g_wszTrailString);
-    SetOption(m_axOptions[4], ACTION_SPLIT, kSplitString, &m_uSplit, 1, KX_MENUOPTION_FLAG_WRAP, g_wszSplitString);
+    m_axOptions[0] =
+        ItemOption(ACTION_LEVEL, kLevelString, &m_uLevel, kMaxLevel, KX_MENUOPTION_FLAG_SLIDER, m_wszLevelText);
+    m_axOptions[1] = ItemOption(ACTION_HINTS, kHintsString, &m_uHints, 1, KX_MENUOPTION_FLAG_WRAP, g_wszHintsString);
+    m_axOptions[2] = ItemOption(ACTION_BLOOD, kBloodString, &m_uBlood, 1, KX_MENUOPTION_FLAG_WRAP, g_wszGoreString);
+    m_axOptions[3] =
+        ItemOption(ACTION_TRAILS, kTrailsString, &m_uTrails, 1, KX_MENUOPTION_FLAG_WRAP, g_wszTrailString);
+    m_axOptions[4] = ItemOption(ACTION_SPLIT, kSplitString, &m_uSplit, 1, KX_MENUOPTION_FLAG_WRAP, g_wszSplitString);
     SetOptions(m_axOptions, kNumOptions);
 }
 
@@ -157,7 +148,7 @@ bool KX_VideoSettingsMenu::RejectSettings() {
 
 void KX_VideoSettingsMenu::UpdateValueTexts() {
     const double percent = static_cast<double>(static_cast<int32_t>(m_uLevel) + kLevelOffset) * 100.0 / kLevelScale;
-    Tavik_PrintfToBfr(m_wszLevelText, u"%.0f%%", kSettingTextLength, true, percent);
+    KX_WritePercentText(m_wszLevelText, kSettingTextLength, percent);
     CopyText(g_wszHintsString, Tavik_LocalisedText::GetString(m_uHints != 0 ? kOnString : kOffString));
     CopyText(g_wszGoreString, Tavik_LocalisedText::GetString(m_uBlood != 0 ? kOnString : kOffString));
     CopyText(g_wszTrailString, Tavik_LocalisedText::GetString(m_uTrails != 0 ? kOnString : kOffString));

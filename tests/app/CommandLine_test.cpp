@@ -1,9 +1,7 @@
 // The program as a user meets it: command lines run against the built executable, each of which must
 // end within seconds with its message and status, never hang or end quietly with success.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/GameRunSupport.h"
 #include "tools/lib/DemoDisc.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -20,18 +19,7 @@ namespace {
 constexpr int kTimeoutSeconds = 20;
 constexpr int kTimedOut = 124;
 
-struct RunResult {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
-
-std::string Quoted(const std::string& argument) {
-    std::string quoted = "'";
-    for (const char character : argument) {
-        quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
-    }
-    return quoted + "'";
-}
+using app_test::RunResult;
 
 // The game stores profiles in its save folder, which defaults to the user's data folder: the runs here
 // keep theirs in a folder of their own.
@@ -54,25 +42,7 @@ const std::string& DataHome() {
 }
 
 RunResult RunGame(const std::vector<std::string>& arguments) {
-    std::string command = "XDG_DATA_HOME=" + Quoted(DataHome()) + " timeout " + std::to_string(kTimeoutSeconds) +
-                          " " + Quoted(TOLVO_EXECUTABLE);
-    for (const std::string& argument : arguments) {
-        command += " " + Quoted(argument);
-    }
-    command += " 2>&1";
-    RunResult run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, count);
-    }
-    const int wait = pclose(pipe);
-    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    return run;
+    return app_test::RunGame(DataHome(), arguments, kTimeoutSeconds);
 }
 
 // A scratch folder shared by the table: the demo disc, a level file beside it (outside the disc), and

@@ -3,9 +3,7 @@
 // slider, turns subtitles off and backs out twice, and the options page stores the changed profile. The
 // stored file is read back through the game's own profile reader.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +14,7 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_ProfileSystem.h"
+#include "tests/app/GameRunSupport.h"
 #include "tools/lib/DemoDisc.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -23,40 +22,9 @@ namespace {
 
 constexpr int kTimeoutSeconds = 60;
 
-std::string Quoted(const std::string& argument) {
-    std::string quoted = "'";
-    for (const char character : argument) {
-        quoted += character == '\'' ? std::string("'\\''") : std::string(1, character);
-    }
-    return quoted + "'";
-}
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
 // The user's data folder is pointed into the scratch folder too, so nothing of the user's is touched.
-RunResult RunGame(const std::string& dataHome, const std::vector<std::string>& arguments) {
-    std::string command = "XDG_DATA_HOME=" + Quoted(dataHome) + " timeout " + std::to_string(kTimeoutSeconds) + " " +
-                          Quoted(TOLVO_EXECUTABLE);
-    for (const std::string& argument : arguments) {
-        command += " " + Quoted(argument);
-    }
-    command += " 2>&1";
-    RunResult run;
-    std::FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        run.output.append(buffer, count);
-    }
-    const int wait = pclose(pipe);
-    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
-    return run;
+app_test::RunResult RunGame(const std::string& dataHome, const std::vector<std::string>& arguments) {
+    return app_test::RunGame(dataHome, arguments, kTimeoutSeconds);
 }
 
 // A profiles.bin holding one profile, written field by field as the game stores it.
@@ -110,7 +78,7 @@ TEST(MenuPageRun, TheAudioPageChangesAreStoredInTheProfileFile) {
     const std::string scriptPath = scratch.HostPath("script.txt");
     std::ofstream(scriptPath) << script;
 
-    const RunResult run =
+    const app_test::RunResult run =
         RunGame(scratch.HostPath("home"), {"--disc", scratch.HostPath("disc"), "--save-dir", save, "--menu-page", "12",
                                            "--input", scriptPath, "--frames", "1500", "--headless-null"});
     ASSERT_EQ(run.status, 0) << run.output;

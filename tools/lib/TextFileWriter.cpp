@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/Tavik_GetHashID.h"
 #include "console/graphics.h"
 #include "console/romfont.h"
 #include "tools/lib/ResourceChunkWriter.h"
@@ -376,6 +377,23 @@ void WriteDemoTextFiles(const std::string& discFolder) {
     for (const auto& [path, language] : languages) {
         ChunkWriter writer;
         TextFileWriter::LocalText(writer, 4, language, TextFileWriter::DemoStrings(language));
+        writer.Terminator();
+        write(path, writer);
+    }
+    // The language's further text files (cutscene lines, announcements, objectives, the console's own
+    // texts) hold strings named by hashes; the demo has one line in each.
+    const std::pair<const char*, const char*> furtherFiles[] = {
+        {"misc/cstext/cs_am.tvkBE", "cutscene"},         {"misc/cstext/cs_fr.tvkBE", "cutscene"},
+        {"misc/cstext/cs_sp.tvkBE", "cutscene"},         {"misc/l_text/tannoy/t_am.tvkBE", "announcement"},
+        {"misc/l_text/tannoy/t_fr.tvkBE", "announcement"}, {"misc/l_text/tannoy/t_sp.tvkBE", "announcement"},
+        {"misc/obj.tvkBE", "objective"},                 {"misc/wii_american.tvkBE", "console"},
+        {"misc/wii_french.tvkBE", "console"},            {"misc/wii_spanish.tvkBE", "console"},
+    };
+    for (const auto& [path, kind] : furtherFiles) {
+        ChunkWriter writer;
+        const std::string name = std::string("demo_") + kind;
+        const std::u16string line = u"Demo " + std::u16string(name.begin() + 5, name.end()) + u" line";
+        TextFileWriter::HashedText(writer, {{Tavik_GetHashID(name.c_str()), line}});
         writer.Terminator();
         write(path, writer);
     }

@@ -95,7 +95,8 @@ public:
     static std::map<uint32_t, std::u16string> MenuStrings(int32_t language);
 };
 
-// Writes "misc\american.tvkBE", "misc\french.tvkBE", "misc\spanish.tvkBE", the start-up font
+// Writes "misc\american.tvkBE", "misc\french.tvkBE", "misc\spanish.tvkBE" with each language's further
+// text files (cutscene lines, announcements, objectives, the console's texts), the start-up font
 // "graphics\tools_fonts.tvkBE" and the front end's font "graphics\PAL_13.tvkBE" into the disc folder
 // (plain storage).
 void WriteDemoTextFiles(const std::string& discFolder);

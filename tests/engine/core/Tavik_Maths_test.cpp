@@ -310,6 +310,21 @@ TEST(Tavik_Euler_3Test, MatrixRoundTripAndPoles) {
     for (int iRow = 0; iRow < 3; ++iRow) {
         ExpectNear(xRebuilt.GetRow(iRow), xPole.GetRow(iRow));
     }
+
+    // With a roll guess the roll is kept and the yaw takes up the rest, at both poles; the angles still
+    // rebuild the same matrix.
+    for (const float fPitch : {Tavik_Maths::HALF_PI, -Tavik_Maths::HALF_PI}) {
+        Tavik_Matrix_3x3 xAtPole;
+        xAtPole.FromEuler(Tavik_Euler_3(fPitch, 0.5f, 0.2f));
+        Tavik_Euler_3 xGuessed;
+        xGuessed.FromMatrix(xAtPole, 0.2f);
+        EXPECT_EQ(xGuessed.z, 0.2f);
+        EXPECT_NEAR(xGuessed.y, 0.5f, 1e-5f);
+        xRebuilt.FromEuler(xGuessed);
+        for (int iRow = 0; iRow < 3; ++iRow) {
+            ExpectNear(xRebuilt.GetRow(iRow), xAtPole.GetRow(iRow));
+        }
+    }
 }
 
 // ---- Boxes ----------------------------------------------------------------------------------------------

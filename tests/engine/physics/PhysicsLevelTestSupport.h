@@ -15,10 +15,8 @@
 #include "engine/physics/Tavik_Physics_Ragdoll_System.h"
 #include "engine/physics/Tavik_Physics_System.h"
 #include "engine/render/Tavik_Material_System.h"
-#include "engine/resource/Tavik_ChunkLoading_System.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/sound/Tavik_ModuleReverb_System.h"
-#include "tools/lib/ChunkWriter.h"
+#include "tests/engine/physics/LevelWorldTestSupport.h"
 #include "tools/lib/LevelWorldWriter.h"
 
 namespace physics_test {
@@ -83,16 +81,9 @@ public:
             modules[module].name = "module" + std::to_string(module);
         }
         world.modules = std::move(modules);
-        tools::ChunkWriter writer;
-        tools::LevelWorldWriter::World(writer, world);
-        const std::vector<uint8_t>& bytes = writer.Data();
-        Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        Tavik_Chunk_Header header;
-        while (stream.ReadChunk_GetNextID(header)) {
-            ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
-            const Tavik_ChunkReader reader = Tavik_ChunkLoading_System::GetChunkReader(header.GetID());
-            ASSERT_TRUE(reader != nullptr && reader(header, stream));
-            ASSERT_TRUE(stream.ReadChunk_End());
+        const std::vector<bool> results = level_test::ReadChunks(level_test::WorldChunks(world));
+        for (size_t chunk = 0; chunk < results.size(); ++chunk) {
+            ASSERT_TRUE(results[chunk]) << "chunk " << chunk;
         }
     }
     // One floor quad at y = 0 around the origin.

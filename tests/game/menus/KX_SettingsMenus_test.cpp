@@ -17,6 +17,7 @@
 #include "game/menus/KX_VideoSettingsMenu.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/menus/MenusTestSupport.h"
+#include "tests/game/menus/StdMenuTestSupport.h"
 
 namespace {
 
@@ -299,20 +300,10 @@ TEST_F(SettingsMenusTest, ControlsListKeepsTheStandardTopAndPitch) {
 // ---- The confirm page --------------------------------------------------------------------------------------
 
 // A settings page that counts the answers it gets.
-class CountingPage : public KX_StdMenuBase {
+class CountingPage : public stdmenu_test::CountingAnswers<KX_StdMenuBase> {
 public:
     // Above the page table: not registered.
-    CountingPage() : KX_StdMenuBase(static_cast<KX_MenuPageID>(95), nullptr, false) {}
-    bool AcceptSettings() override {
-        ++m_iAccepts;
-        return true;
-    }
-    bool RejectSettings() override {
-        ++m_iRejects;
-        return true;
-    }
-    int m_iAccepts = 0;
-    int m_iRejects = 0;
+    CountingPage() : CountingAnswers(static_cast<KX_MenuPageID>(95), nullptr, false) {}
 };
 
 int g_iYesCalls = 0;

@@ -32,15 +32,11 @@ inline std::vector<KX_MenuOption> MakeOptions(uint32_t count, std::vector<uint32
     return options;
 }
 
-// A list page whose labels measure a fixed width, so layouts do not depend on a loaded font.
-class FixedWidthMenu : public KX_StdMenu {
+// A page that counts the accepts and rejects it is asked for; both succeed.
+template <typename Page>
+class CountingAnswers : public Page {
 public:
-    FixedWidthMenu(KX_MenuOption* options, uint32_t count, uint32_t flags, uint32_t maxVisible,
-                   float textWidth = 0.2f)
-        : KX_StdMenu(KX_MENUPAGE_LOAD_GAME, options, count, -1, flags, maxVisible), m_fFixedWidth(textWidth) {
-        m_fTextWidth = textWidth;
-    }
-    void RecalculateTextWidth() override { m_fTextWidth = m_fFixedWidth; }
+    using Page::Page;
     bool AcceptSettings() override {
         ++m_iAccepts;
         return true;
@@ -49,9 +45,20 @@ public:
         ++m_iRejects;
         return true;
     }
-    float m_fFixedWidth;
     int m_iAccepts = 0;
     int m_iRejects = 0;
+};
+
+// A list page whose labels measure a fixed width, so layouts do not depend on a loaded font.
+class FixedWidthMenu : public CountingAnswers<KX_StdMenu> {
+public:
+    FixedWidthMenu(KX_MenuOption* options, uint32_t count, uint32_t flags, uint32_t maxVisible,
+                   float textWidth = 0.2f)
+        : CountingAnswers(KX_MENUPAGE_LOAD_GAME, options, count, -1, flags, maxVisible), m_fFixedWidth(textWidth) {
+        m_fTextWidth = textWidth;
+    }
+    void RecalculateTextWidth() override { m_fTextWidth = m_fFixedWidth; }
+    float m_fFixedWidth;
 };
 
 class StdMenuTest : public ::testing::Test {
