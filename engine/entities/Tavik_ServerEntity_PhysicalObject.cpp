@@ -1,11 +1,48 @@
 #include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
 
+#include <cmath>
+#include <new>
+
+#include "engine/ai/Tavik_AI_Navigation_Handler.h"
+#include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
+#include "engine/entities/Tavik_LevelDataCursor.h"
+#include "engine/entities/Tavik_Msg_PhysicalObject.h"
+#include "engine/entities/Tavik_Msg_TextureAnimationChange.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/entity/Tavik_Fragment_System.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Collision_Object.h"
+#include "engine/physics/Tavik_Dynamic_Extents.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/render/Tavik_Shape_System.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
 
 Tavik_Hashed_List<Tavik_ServerEntity_PhysicalObject> Tavik_ServerEntity_PhysicalObject::s_xList(32);
 
 namespace {
+
+using namespace Tavik_PhysicalObjectMessages;
+
+constexpr uint32_t kOwnFixedBytes = 80;  // version word and the 76-byte record
+constexpr uint32_t kRecordBytesWithoutEnd = 72;
+constexpr uint32_t kVersion11ExtraBytes = 12;
+constexpr uint32_t kEventEntryBytes = 4;
+constexpr uint16_t kNoCollisionFlag = Tavik_Dynamic_Object::FLAG_INACTIVE;
+constexpr uint32_t kRouteClientTwins = Tavik_Network::ROUTE_CLIENT_ENTITY;
+// A chain of parents longer than this is treated as a cycle: no level builds one, and a walk that
+// never ends must not hang the frame.
+constexpr uint32_t kMaxParentChain = 1024;
 
 void WalkInLOS(const Tavik_LOS_InputData* input, uint32_t ignoredGuid, Tavik_Entity_System::LOSWalker& walker) {
     for (Tavik_Hashed_List_It<Tavik_ServerEntity_PhysicalObject> it(Tavik_ServerEntity_PhysicalObject::s_xList, false);
@@ -24,7 +61,83 @@ void WalkInLOS(const Tavik_LOS_InputData* input, uint32_t ignoredGuid, Tavik_Ent
     }
 }
 
+// The old event table (count and entries, no version word) of versions 9 to 14.
+bool ReadOldEventTable(Tavik_DataReader& reader, Tavik_Entity_Server& entity) {
+    if (reader.IsInError()) {
+        return false;
+    }
+    if (!entity.ReadEventsFromChunkBuffer(reader)) {
+        reader.SetError();
+        return false;
+    }
+    return true;
+}
+
+bool ReadOldEventTable(Tavik_Chunk_Stream& stream, Tavik_Entity_Server& entity) {
+    int32_t count = 0;
+    if (stream.IsInError() || !stream.ReadS32(count)) {
+        return false;
+    }
+    if (count < 0 || !Tavik_LevelDataCursor::HasRoomFor(stream, static_cast<uint32_t>(count), kEventEntryBytes)) {
+        stream.SetError();
+        return false;
+    }
+    // The count is bounded by the record now: the table is taken whole and read through the buffer
+    // reader, so both cursors share one table reader.
+    const uint32_t bytes = 4 + kEventEntryBytes * static_cast<uint32_t>(count);
+    uint8_t* const buffer = new (std::nothrow) uint8_t[bytes];
+    if (buffer == nullptr) {
+        stream.SetError();
+        return false;
+    }
+    Tavik_DataWriter writer(buffer, bytes);
+    writer.WriteS32(count);
+    bool read = stream.ReadData(buffer + 4, bytes - 4);
+    if (read) {
+        Tavik_DataReader reader(buffer, bytes);
+        read = entity.ReadEventsFromChunkBuffer(reader);
+    }
+    delete[] buffer;
+    if (!read) {
+        stream.SetError();
+    }
+    return read;
+}
+
+bool CursorInError(const Tavik_DataReader& reader) { return reader.IsInError(); }
+bool CursorInError(const Tavik_Chunk_Stream& stream) { return stream.IsInError(); }
+
+int16_t SpeedPercentage(float speed) {
+    float percent = 100.0f * speed;
+    percent = percent > 0.0f ? percent + 0.5f : percent - 0.5f;
+    // Outside data: a speed past the s16 range (or not a number) must not reach the conversion.
+    if (!(percent >= -32768.0f)) {
+        return percent != percent ? 0 : -32768;
+    }
+    if (percent > 32767.0f) {
+        return 32767;
+    }
+    return static_cast<int16_t>(percent);
+}
+
 }  // namespace
+
+template <class Payload>
+Tavik_Message* Tavik_ServerEntity_PhysicalObject::CreatePayloadMessage(const Payload& payload, bool reliable) {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(Payload::kMessageID, Payload::kDataSize, 0, nullptr);
+    if (message == nullptr) {
+        return nullptr;
+    }
+    Tavik_DataWriter writer(message->m_pData, message->m_uSize);
+    if (message->m_pData == nullptr || !payload.Write(writer)) {
+        Tavik_Network::DestroyMessage(message);
+        return nullptr;
+    }
+    if (reliable) {
+        message->m_uFlags |= Tavik_Message::kFlagReliable;
+    }
+    return message;
+}
 
 Tavik_ServerEntity_PhysicalObject::Tavik_ServerEntity_PhysicalObject(int32_t bbIndex)
     : Tavik_Entity_Server(kGuidNone), m_iBBIndex(bbIndex) {
@@ -32,13 +145,691 @@ Tavik_ServerEntity_PhysicalObject::Tavik_ServerEntity_PhysicalObject(int32_t bbI
     Tavik_Entity_System::s_pfnWalkServerBodiesInLOS = &WalkInLOS;
 }
 
-Tavik_ServerEntity_PhysicalObject::~Tavik_ServerEntity_PhysicalObject() { s_xList.Remove(this); }
+Tavik_ServerEntity_PhysicalObject::~Tavik_ServerEntity_PhysicalObject() {
+    s_xList.Remove(this);
+    Tavik_Dynamics_System::ReleaseDynamicsBlock(m_pxDynamicObject);
+    UpdateWaypointLinkBlocks(true);
+    FreeBlockedLinks();
+}
 
-Tavik_Matrix_3x3 Tavik_ServerEntity_PhysicalObject::GetOrientation() const { return Tavik_Maths::IdentityMatrix3x3; }
+// ---- Body access -------------------------------------------------------------------------------------------
 
-void Tavik_ServerEntity_PhysicalObject::SetOrientation(const Tavik_Matrix_3x3& /*orientation*/) {}
+Tavik_Vector_3 Tavik_ServerEntity_PhysicalObject::GetPosition() const {
+    return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetPosition() : Tavik_Maths::ZeroVector3;
+}
 
-bool Tavik_ServerEntity_PhysicalObject::LOSTest(const Tavik_LOS_InputData* /*input*/,
-                                                Tavik_LOS_OutputData* /*output*/) const {
-    return false;
+Tavik_Matrix_3x3 Tavik_ServerEntity_PhysicalObject::GetOrientation() const {
+    return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetOrientation() : Tavik_Maths::IdentityMatrix3x3;
+}
+
+Tavik_Vector_3 Tavik_ServerEntity_PhysicalObject::GetImpulse() const {
+    return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetLinImpulse() : Tavik_Maths::ZeroVector3;
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetLinImpulse(const Tavik_Vector_3& impulse) {
+    if (m_pxDynamicObject != nullptr) {
+        m_pxDynamicObject->SetLinImpulse(impulse);
+    }
+}
+
+Tavik_Vector_3 Tavik_ServerEntity_PhysicalObject::GetVelocity() const {
+    return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetLinVelocity() : Tavik_Maths::ZeroVector3;
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetLinVelocity(const Tavik_Vector_3& velocity) {
+    if (m_pxDynamicObject != nullptr) {
+        m_pxDynamicObject->SetLinVelocity(velocity);
+    }
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetPosition(const Tavik_Vector_3& position) {
+    if (m_pxDynamicObject != nullptr) {
+        m_pxDynamicObject->SetPosition(position);
+    }
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetOrientation(const Tavik_Matrix_3x3& orientation) {
+    if (m_pxDynamicObject != nullptr) {
+        m_pxDynamicObject->SetOrientation(orientation);
+    }
+}
+
+// ---- Frame and messages ------------------------------------------------------------------------------------
+
+void Tavik_ServerEntity_PhysicalObject::Update() {
+    if (m_uAnimationHash != 0) {
+        m_fAnimationTime += Tavik_Timers::GetGameTimeSlice();
+    }
+    if (m_uParentGuid != kGuidNone) {
+        // Only the parent's position is followed: the client twin's animation carries the orientation.
+        if (Tavik_ServerEntity_PhysicalObject* const parent = s_xList.FindObject(m_uParentGuid)) {
+            SetPosition(parent->GetPosition());
+        }
+    }
+    Tavik_Entity::Update();
+}
+
+bool Tavik_ServerEntity_PhysicalObject::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    switch (message->m_usID) {
+        case kMessageDestroy:
+            SendMessagesForEvent(kEventDestroyed);
+            SetThisAndClientsAsDestroyed();
+            return true;
+        case Tavik_Msg_ChangeAnimation::kMessageID: {
+            Tavik_Msg_ChangeAnimation change;
+            if (ReadPayload(message, change)) {
+                ChangeAnim(change.m_uAnimationHash, change.m_uSecondWord, change.m_iAnimationFlags, change.m_fBlendTime,
+                           change.m_fStartPosition, change.m_fEndPosition);
+            }
+            return true;
+        }
+        case Tavik_Msg_TextureAnimationChange::kMessageID: {
+            Tavik_Msg_TextureAnimationChange change;
+            if (!ReadPayload(message, change)) {
+                return true;
+            }
+            if ((change.m_uFlags & Tavik_Msg_TextureAnimationChange::kFlagSetSequence) != 0) {
+                m_ucTextureAnimationSequence = static_cast<uint8_t>(change.m_uSequence & 0xFF);
+            }
+            if ((change.m_uFlags & Tavik_Msg_TextureAnimationChange::kFlagSetSpeed) != 0) {
+                m_sTextureAnimationSpeed = SpeedPercentage(change.m_fSpeed);
+            }
+            Tavik_Network::Forward(message, kRouteClientTwins, GetGuid(), false);
+            return true;
+        }
+        case kMessageInvisible:
+        case kMessageVisible:
+            SetPhysicalObjectFlags(message->m_usID == kMessageInvisible ? (m_uPhysicalObjectFlags | FLAG_INVISIBLE)
+                                                                        : (m_uPhysicalObjectFlags & ~FLAG_INVISIBLE));
+            Tavik_Network::Forward(message, kRouteClientTwins, GetGuid(), false);
+            return true;
+        case kMessageCollisionsOn:
+        case kMessageCollisionsOff:
+            SetPhysicalObjectFlags(message->m_usID == kMessageCollisionsOff
+                                       ? (m_uPhysicalObjectFlags | FLAG_NO_COLLISIONS)
+                                       : (m_uPhysicalObjectFlags & ~FLAG_NO_COLLISIONS));
+            UpdateWaypointLinkBlocks(false);
+            return true;
+        case kMessageDamageable:
+            if (message->HasData(1)) {
+                SetDamageable((message->m_pData[0] & 1) != 0);
+            }
+            return true;
+        case Tavik_Msg_HideForCutscene::kMessageID: {
+            Tavik_Msg_HideForCutscene hide;
+            if (ReadPayload(message, hide)) {
+                HandleHideForCutscene(hide.m_bHidden);
+            }
+            return true;
+        }
+        case Tavik_Msg_LinkToParent::kMessageID: {
+            Tavik_Msg_LinkToParent link;
+            if (ReadPayload(message, link)) {
+                LinkToParent(link.m_uParentGuid, link.m_uBoneHash);
+            }
+            return true;
+        }
+        case Tavik_Msg_LinkToParentBoneRelative::kMessageID: {
+            Tavik_Msg_LinkToParentBoneRelative link;
+            if (ReadPayload(message, link)) {
+                LinkToParent(link.m_uParentGuid, link.m_xOffset, link.m_xRotation, link.m_uBone);
+            }
+            return true;
+        }
+        case Tavik_Msg_LinkToParentSticky::kMessageID: {
+            Tavik_Msg_LinkToParentSticky link;
+            if (ReadPayload(message, link)) {
+                LinkToParent(link.m_uParentGuid, link.m_uBoneHash, link.m_uStickyValue, link.m_xOffset);
+            }
+            return true;
+        }
+        case kMessageUnlinkFromParent:
+            UnlinkFromParent();
+            return true;
+        default:
+            return Tavik_Entity_Server::HandleMessage(message);
+    }
+}
+
+void Tavik_ServerEntity_PhysicalObject::MakeDead() {
+    m_fHealth = 0.0f;
+    SendMessagesForEvent(kEventDestroyed);
+}
+
+void Tavik_ServerEntity_PhysicalObject::SendOnDestructionMessages() { SendMessagesForEvent(kEventDestroyed); }
+
+void Tavik_ServerEntity_PhysicalObject::ForceUpdateMessage() {}
+
+void Tavik_ServerEntity_PhysicalObject::HandleHideForCutscene(bool /*hide*/) {}
+
+void Tavik_ServerEntity_PhysicalObject::HideForCutscene(bool hide) {
+    Tavik_Msg_HideForCutscene payload;
+    payload.m_bHidden = hide;
+    if (Tavik_Message* const message = CreatePayloadMessage(payload, false)) {
+        message->m_usClassification = GetClassification();
+        message->m_uDestination = kRouteClientTwins;
+        message->m_uSource = GetGuid();
+        Tavik_Network::Send(message, true, true);
+    }
+    // The object reacts whether or not its client twins could be told.
+    HandleHideForCutscene(hide);
+}
+
+// ---- Flags, collisions and links -------------------------------------------------------------------------
+
+Tavik_Shape* Tavik_ServerEntity_PhysicalObject::FindShape() const {
+    if (m_uSkinHash != 0 || m_uShapeHash == 0) {
+        return nullptr;
+    }
+    return Tavik_Shape_System::s_xHandler.GetDataByHash(m_uShapeHash);
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetBBIndex(int32_t bbIndex) {
+    m_iBBIndex = bbIndex;
+    ResetCollisionObject();
+}
+
+void Tavik_ServerEntity_PhysicalObject::ResetCollisionObject() {
+    if (GetClassification() == kClassificationOwnCollision || m_pxDynamicObject == nullptr) {
+        return;
+    }
+    const Tavik_Shape* const shape = FindShape();
+    if ((m_uPhysicalObjectFlags & (FLAG_REMOVED | FLAG_NO_COLLISION_OBJECT)) != 0 ||
+        (shape != nullptr && (shape->m_uShapeData & Tavik_Shape::DATA_NO_COLLISION) != 0)) {
+        m_pxDynamicObject->AddFlags(kNoCollisionFlag);
+        return;
+    }
+    m_pxDynamicObject->SetCollisionObject(
+        Tavik_Dynamic_Extents::GetCollisionObject(m_iBBIndex, m_uSkinHash == 0 ? m_uShapeHash : 0u, GetGuid()));
+    // Only ever sets the no-collision flag: clearing it is the flag writer's decision.
+    if ((m_uPhysicalObjectFlags & FLAG_NO_COLLISIONS) != 0) {
+        m_pxDynamicObject->AddFlags(kNoCollisionFlag);
+    }
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetPhysicalObjectFlags(uint32_t flags) {
+    const uint32_t changed = m_uPhysicalObjectFlags ^ flags;
+    m_uPhysicalObjectFlags = m_uSkinHash != 0 ? (flags | FLAG_SKINNED) : (flags & ~FLAG_SKINNED);
+    if ((changed & FLAG_NO_COLLISIONS) != 0 && m_pxDynamicObject != nullptr) {
+        if ((m_uPhysicalObjectFlags & FLAG_NO_COLLISIONS) != 0) {
+            m_pxDynamicObject->AddFlags(kNoCollisionFlag);
+        } else {
+            const Tavik_Shape* const shape = FindShape();
+            const bool shapeHasNoCollision =
+                shape != nullptr && (shape->m_uShapeData & Tavik_Shape::DATA_NO_COLLISION) != 0;
+            if ((m_uPhysicalObjectFlags & FLAG_REMOVED) == 0 && !shapeHasNoCollision) {
+                m_pxDynamicObject->ClearFlags(kNoCollisionFlag);
+            }
+        }
+    }
+    if ((changed & FLAG_NO_COLLISION_OBJECT) != 0) {
+        ForceUpdateMessage();
+        MakeClientUpdateMessage();
+    }
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetNoCollisionsFlag(bool noCollisions) {
+    SetPhysicalObjectFlags(noCollisions ? (m_uPhysicalObjectFlags | FLAG_NO_COLLISIONS)
+                                        : (m_uPhysicalObjectFlags & ~FLAG_NO_COLLISIONS));
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetBlockWaypointLinksFlag(bool block) {
+    SetPhysicalObjectFlags(block ? (m_uPhysicalObjectFlags | FLAG_BLOCKS_LINKS)
+                                 : (m_uPhysicalObjectFlags & ~FLAG_BLOCKS_LINKS));
+}
+
+void Tavik_ServerEntity_PhysicalObject::SetSkinHash(uint32_t skinHash) {
+    m_uSkinHash = skinHash;
+    m_uPhysicalObjectFlags = skinHash != 0 ? (m_uPhysicalObjectFlags | FLAG_SKINNED)
+                                           : (m_uPhysicalObjectFlags & ~FLAG_SKINNED);
+}
+
+void Tavik_ServerEntity_PhysicalObject::BlockLinks(bool block) const {
+    for (uint32_t index = 0; index < m_ucBlockedLinkCount; ++index) {
+        Tavik_AI_NavConnection_Index connection;
+        connection.m_uWaypoint = m_pxBlockedLinks[index].m_usWaypoint;
+        connection.m_uConnection = m_pxBlockedLinks[index].m_usLink;
+        Tavik_AI_Navigation_System::s_xHandler.MarkConnectionAsBlocked(connection, block);
+    }
+}
+
+void Tavik_ServerEntity_PhysicalObject::UpdateWaypointLinkBlocks(bool release) {
+    if (release) {
+        BlockLinks(false);
+        return;
+    }
+    BlockLinks((m_uPhysicalObjectFlags & FLAG_BLOCKS_LINKS) != 0 && (m_uPhysicalObjectFlags & FLAG_NO_COLLISIONS) == 0);
+}
+
+bool Tavik_ServerEntity_PhysicalObject::SetBlockedLinks(const BlockedLink* links, uint32_t count) {
+    FreeBlockedLinks();
+    if (count > kMaxBlockedLinks || (count != 0 && links == nullptr)) {
+        return false;
+    }
+    if (count == 0) {
+        return true;
+    }
+    m_pxBlockedLinks = new (std::nothrow) BlockedLink[count];
+    if (m_pxBlockedLinks == nullptr) {
+        return false;
+    }
+    for (uint32_t index = 0; index < count; ++index) {
+        m_pxBlockedLinks[index] = links[index];
+    }
+    m_ucBlockedLinkCount = static_cast<uint8_t>(count);
+    return true;
+}
+
+void Tavik_ServerEntity_PhysicalObject::FreeBlockedLinks() {
+    delete[] m_pxBlockedLinks;
+    m_pxBlockedLinks = nullptr;
+    m_ucBlockedLinkCount = 0;
+}
+
+// ---- Model ---------------------------------------------------------------------------------------------------
+
+void Tavik_ServerEntity_PhysicalObject::ChangeAnim(uint32_t animHash, uint32_t secondWord, int32_t animFlags,
+                                                   float blendTime, float startPosition, float endPosition) {
+    m_uAnimationHash = animHash;
+    m_iAnimationFlags = animFlags;
+    m_fAnimationEndPosition = endPosition;
+    m_fAnimationTime = 0.0f;
+    Tavik_Msg_ChangeAnimation change;
+    change.m_uAnimationHash = animHash;
+    change.m_uSecondWord = secondWord;
+    change.m_iAnimationFlags = animFlags;
+    change.m_fBlendTime = blendTime;
+    change.m_fStartPosition = startPosition;
+    change.m_fEndPosition = endPosition;
+    if (Tavik_Message* const message = CreatePayloadMessage(change, false)) {
+        message->m_usClassification = GetClassification();
+        Send(message, kRouteClientTwins);
+    }
+}
+
+bool Tavik_ServerEntity_PhysicalObject::ChangeToDestroyedShape() {
+    if (m_uSkinHash != 0 || m_uShapeHash == 0 || (m_uPhysicalObjectFlags & FLAG_REMOVED) != 0) {
+        return false;
+    }
+    const Tavik_Shape* const shape = FindShape();
+    if (shape == nullptr || shape->m_uFragmentType == 0) {
+        return false;
+    }
+    const uint32_t destroyedHash = Tavik_Fragment_System::GetDestroyedShapeHash(shape->m_uFragmentType);
+    if (destroyedHash == 0) {
+        return false;
+    }
+    m_uShapeHash = destroyedHash;
+    m_uSkinHash = 0;
+    m_uAnimationHash = 0;
+    m_uSecondAnimationWord = 0;
+    m_uPhysicalObjectFlags &= ~FLAG_SKINNED;
+    ResetCollisionObject();
+    RequestClientUpdate();
+    return true;
+}
+
+// ---- Line of sight -------------------------------------------------------------------------------------------
+
+bool Tavik_ServerEntity_PhysicalObject::LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) const {
+    if (input == nullptr || output == nullptr || input->m_uIgnoreGUID == GetGuid() ||
+        (m_uPhysicalObjectFlags & (FLAG_REMOVED | FLAG_NO_LINE_OF_SIGHT)) != 0 || m_pxDynamicObject == nullptr) {
+        return false;
+    }
+    const Tavik_Collision_Object* const collision = m_pxDynamicObject->GetCollisionObject();
+    if (collision == nullptr ||
+        !collision->LOSTest(m_pxDynamicObject->GetPosition(), m_pxDynamicObject->GetOrientation(), *input, *output)) {
+        return false;
+    }
+    output->m_uEntityGUID = GetGuid();
+    return true;
+}
+
+// ---- Parent links --------------------------------------------------------------------------------------------
+
+bool Tavik_ServerEntity_PhysicalObject::WouldCloseCycle(uint32_t parentGuid) const {
+    // 999 would record "not linked" while the clients were told of a link.
+    if (parentGuid == kGuidNone || parentGuid == GetGuid()) {
+        return true;
+    }
+    uint32_t guid = parentGuid;
+    for (uint32_t step = 0; step < kMaxParentChain; ++step) {
+        const Tavik_ServerEntity_PhysicalObject* const object = s_xList.FindObject(guid, true);
+        if (object == nullptr || object->m_uParentGuid == kGuidNone) {
+            return false;
+        }
+        guid = object->m_uParentGuid;
+        if (guid == GetGuid()) {
+            return true;
+        }
+    }
+    return true;
+}
+
+template <class Payload>
+static bool SendLink(Tavik_ServerEntity_PhysicalObject& object, const Payload& payload, uint32_t& parentGuid,
+                     Tavik_Dynamic_Object* dynamicObject, Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    parentGuid = payload.m_uParentGuid;
+    if (dynamicObject != nullptr) {
+        dynamicObject->AddFlags(kNoCollisionFlag);
+    }
+    message->m_usClassification = object.GetClassification();
+    object.Send(message, kRouteClientTwins);
+    return true;
+}
+
+bool Tavik_ServerEntity_PhysicalObject::LinkToParent(uint32_t parentGuid, uint32_t boneHash) {
+    if (m_uParentGuid != kGuidNone || WouldCloseCycle(parentGuid)) {
+        return false;
+    }
+    Tavik_Msg_LinkToParent payload;
+    payload.m_uParentGuid = parentGuid;
+    payload.m_uBoneHash = boneHash;
+    return SendLink(*this, payload, m_uParentGuid, m_pxDynamicObject, CreatePayloadMessage(payload, true));
+}
+
+bool Tavik_ServerEntity_PhysicalObject::LinkToParent(uint32_t parentGuid, const Tavik_Vector_3& offset,
+                                                     const Tavik_Quat& rotation, uint32_t bone) {
+    if (m_uParentGuid != kGuidNone || WouldCloseCycle(parentGuid)) {
+        return false;
+    }
+    Tavik_Msg_LinkToParentBoneRelative payload;
+    payload.m_uParentGuid = parentGuid;
+    payload.m_uBone = bone;
+    payload.m_xOffset = offset;
+    payload.m_xRotation = rotation;
+    return SendLink(*this, payload, m_uParentGuid, m_pxDynamicObject, CreatePayloadMessage(payload, true));
+}
+
+bool Tavik_ServerEntity_PhysicalObject::LinkToParent(uint32_t parentGuid, uint32_t boneHash, uint32_t stickyValue,
+                                                     const Tavik_Vector_3& offset) {
+    if (m_uParentGuid != kGuidNone || WouldCloseCycle(parentGuid)) {
+        return false;
+    }
+    Tavik_Msg_LinkToParentSticky payload;
+    payload.m_uParentGuid = parentGuid;
+    payload.m_uBoneHash = boneHash;
+    payload.m_uStickyValue = stickyValue;
+    payload.m_xOffset = offset;
+    return SendLink(*this, payload, m_uParentGuid, m_pxDynamicObject, CreatePayloadMessage(payload, true));
+}
+
+bool Tavik_ServerEntity_PhysicalObject::UnlinkFromParent() {
+    if (m_uParentGuid == kGuidNone) {
+        return false;
+    }
+    Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageUnlinkFromParent, 0, GetClassification(), nullptr);
+    if (message == nullptr) {
+        return false;
+    }
+    // The client twin's animation followed the parent while linked: the body takes the pose it left at.
+    const Tavik_ClientEntity_PhysicalObject* const twin = Tavik_ClientEntity_PhysicalObject::s_xList.FindObject(GetGuid());
+    if (twin != nullptr && twin->GetAnimation() != nullptr) {
+        SetPosition(twin->GetAnimation()->m_xPosition);
+        SetOrientation(MatrixFromQuat(twin->GetAnimation()->m_xOrientation));
+    }
+    m_uParentGuid = kGuidNone;
+    if (m_pxDynamicObject != nullptr) {
+        m_pxDynamicObject->ClearFlags(kNoCollisionFlag);
+    }
+    message->m_uFlags |= Tavik_Message::kFlagReliable;
+    Send(message, kRouteClientTwins);
+    return true;
+}
+
+// ---- Updates ---------------------------------------------------------------------------------------------------
+
+void Tavik_ServerEntity_PhysicalObject::FillInClientUpdate(Tavik_Message_PhysicalObject_ClientUpdate& update) const {
+    update.m_xOrientation = QuatFromMatrix(GetOrientation());
+    update.m_xPosition = GetPosition();
+    update.m_fHealth = m_fHealth;
+    update.m_uPhysicalObjectFlags = m_uPhysicalObjectFlags;
+    update.m_uModelHash = GetModelHash();
+    update.m_uAnimationHash = m_uAnimationHash;
+    update.m_iAnimationFlags = m_uAnimationHash != 0 ? m_iAnimationFlags : 0;
+    update.m_fAnimationTime = m_fAnimationTime;
+    update.m_fAnimationEnd = m_fAnimationEndPosition;
+    update.m_uParentGuid = m_uParentGuid;
+    update.m_sTextureAnimationSpeed = m_sTextureAnimationSpeed;
+    update.m_ucTextureAnimationSequence = m_ucTextureAnimationSequence;
+}
+
+// ---- Level and save data ---------------------------------------------------------------------------------------
+
+bool Tavik_ServerEntity_PhysicalObject::CanBeSavedToChunk() const { return true; }
+
+uint32_t Tavik_ServerEntity_PhysicalObject::GetChunkBufferSize() {
+    return Tavik_Entity_Server::GetChunkBufferSize() + kOwnFixedBytes + kBlockedLinkBytes * m_ucBlockedLinkCount;
+}
+
+bool Tavik_ServerEntity_PhysicalObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    writer.WriteU32(kPartVersion);
+    if (!Tavik_Entity_Server::FillInChunkBuffer(writer)) {
+        return false;
+    }
+    writer << GetPosition() << QuatFromMatrix(GetOrientation()) << m_fHealth << m_uShapeHash << m_uSkinHash
+           << m_uAnimationHash << m_uSecondAnimationWord << m_iAnimationFlags << m_iBBIndex << m_uDamageable
+           << m_uPhysicalObjectFlags << m_fAnimationTime << m_sTextureAnimationSpeed << m_ucTextureAnimationSequence
+           << m_ucBlockedLinkCount << m_fAnimationEndPosition;
+    for (uint32_t index = 0; index < m_ucBlockedLinkCount; ++index) {
+        writer << m_pxBlockedLinks[index].m_usWaypoint << m_pxBlockedLinks[index].m_usLink;
+    }
+    return !writer.IsInError();
+}
+
+bool Tavik_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(Tavik_DataReader& reader) { return ReadPart(reader); }
+
+bool Tavik_ServerEntity_PhysicalObject::ReadLevelData(Tavik_Chunk_Stream& data) { return ReadPart(data); }
+
+template <class Cursor>
+bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
+    uint32_t version = 0;
+    bool read = !CursorInError(cursor) && cursor.ReadU32(version);
+    if (read && version >= 15) {
+        read = Tavik_LevelDataCursor::ReadEventTable(cursor, *this);
+    }
+    if (read && version >= 9 && version <= 15) {
+        Tavik_Vector_3 position;
+        Tavik_Quat rotation;
+        float health = 0.0f;
+        uint32_t shapeHash = 0;
+        uint32_t skinHash = 0;
+        uint32_t animHash = 0;
+        uint32_t secondWord = 0;
+        int32_t animFlags = 0;
+        int32_t bbIndex = 0;
+        uint32_t damageable = 0;
+        uint32_t flags = 0;
+        float animTime = 0.0f;
+        int16_t speed = 0;
+        uint8_t sequence = 0;
+        uint8_t linkCount = 0;
+        read = cursor.ReadVector3(position) && cursor.ReadQuat(rotation) && cursor.ReadFloat(health) &&
+               cursor.ReadU32(shapeHash) && cursor.ReadU32(skinHash) && cursor.ReadU32(animHash) &&
+               cursor.ReadU32(secondWord) && cursor.ReadS32(animFlags) && cursor.ReadS32(bbIndex) &&
+               cursor.ReadU32(damageable) && cursor.ReadU32(flags) && cursor.ReadFloat(animTime) &&
+               cursor.ReadS16(speed) && cursor.ReadU8(sequence) && cursor.ReadU8(linkCount);
+        // A record cut short applies nothing: half a record would place the object from zeros.
+        if (read) {
+            SetPosition(position);
+            SetOrientation(MatrixFromQuat(rotation));
+            m_fHealth = health;
+            m_uShapeHash = shapeHash;
+            m_uSkinHash = skinHash;
+            m_uAnimationHash = animHash;
+            m_uSecondAnimationWord = secondWord;
+            m_iAnimationFlags = animFlags;
+            m_iBBIndex = bbIndex;
+            m_uPhysicalObjectFlags = flags;
+            ResetCollisionObject();
+            m_uDamageable = damageable;
+            if (version == 11) {
+                read = Tavik_LevelDataCursor::Skip(cursor, kVersion11ExtraBytes);
+            }
+            float endPosition = m_fAnimationEndPosition;
+            if (read && version >= 14) {
+                read = cursor.ReadFloat(endPosition);
+            }
+            if (read && version < 15) {
+                read = ReadOldEventTable(cursor, *this);
+            }
+            m_fAnimationTime = animTime;
+            if (read) {
+                m_fAnimationEndPosition = endPosition;
+            }
+            m_sTextureAnimationSpeed = speed;
+            m_ucTextureAnimationSequence = sequence;
+            // Before version 13 byte 71 is not a count: those versions block no links.
+            if (read && version >= 13) {
+                if (linkCount == 0) {
+                    FreeBlockedLinks();
+                } else if (!Tavik_LevelDataCursor::HasRoomFor(cursor, linkCount, kBlockedLinkBytes)) {
+                    read = false;
+                } else {
+                    BlockedLink links[kMaxBlockedLinks];
+                    for (uint32_t index = 0; read && index < linkCount; ++index) {
+                        read = cursor.ReadU16(links[index].m_usWaypoint) && cursor.ReadU16(links[index].m_usLink);
+                    }
+                    if (read && !SetBlockedLinks(links, linkCount)) {
+                        cursor.SetError();
+                        read = false;
+                    }
+                }
+            }
+        }
+    }
+    // The fix-ups hold for every version, whatever was read.
+    m_uDamageable &= kDamageableBit;
+    if (version < 10) {
+        // Old flag words kept bits 8 to 23 one byte lower.
+        m_uPhysicalObjectFlags = ((m_uPhysicalObjectFlags << 8) & 0xFFFF0000u) | (m_uPhysicalObjectFlags & 0xFFu);
+    }
+    if (version < 7) {
+        m_uPhysicalObjectFlags |= FLAG_PHYSICS;
+    }
+    if (version < 8) {
+        m_uPhysicalObjectFlags &= ~FLAG_NO_COLLISIONS;
+    }
+    m_uPhysicalObjectFlags = m_uSkinHash != 0 ? (m_uPhysicalObjectFlags | FLAG_SKINNED)
+                                              : (m_uPhysicalObjectFlags & ~FLAG_SKINNED);
+    UpdateWaypointLinkBlocks(false);
+    if (!read) {
+        cursor.SetError();
+    }
+    return read;
+}
+
+bool Tavik_ServerEntity_PhysicalObject::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
+    Tavik_Quat rotation = QuatFromMatrix(GetOrientation());
+    if (rotation.LengthSquared() != 0.0f) {
+        rotation.Normalise();
+    }
+    bool written = stream.WriteS32(static_cast<int32_t>(kPartVersion)) && Tavik_Entity_Server::WriteToChunkStream(stream) &&
+                   stream.WriteVector3(GetPosition()) && stream.WriteQuat(rotation) && stream.WriteFloat(m_fHealth) &&
+                   stream.WriteU32(m_uShapeHash) && stream.WriteU32(m_uSkinHash) && stream.WriteU32(m_uAnimationHash) &&
+                   stream.WriteU32(m_uSecondAnimationWord) && stream.WriteS32(m_iAnimationFlags) &&
+                   stream.WriteS32(m_iBBIndex) && stream.WriteU32(m_uDamageable) &&
+                   stream.WriteU32(m_uPhysicalObjectFlags) && stream.WriteFloat(m_fAnimationTime) &&
+                   stream.WriteS16(m_sTextureAnimationSpeed) && stream.WriteU8(m_ucTextureAnimationSequence) &&
+                   stream.WriteU8(m_ucBlockedLinkCount) && stream.WriteFloat(m_fAnimationEndPosition);
+    const uint32_t padding = (4 - stream.GetPosition() % 4) % 4;
+    written = written && stream.WritePadding(padding, Tavik_Chunk_Stream::s_ucPaddingValue);
+    for (uint32_t index = 0; written && index < m_ucBlockedLinkCount; ++index) {
+        written = stream.WriteU16(m_pxBlockedLinks[index].m_usWaypoint) &&
+                  stream.WriteU16(m_pxBlockedLinks[index].m_usLink);
+    }
+    return written;
+}
+
+bool Tavik_ServerEntity_PhysicalObject::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
+    int32_t version = 0;
+    Tavik_Vector_3 position;
+    Tavik_Quat rotation;
+    uint8_t linkCount = 0;
+    bool read = stream.ReadS32(version) && Tavik_Entity_Server::ReadFromChunkStream(stream) &&
+                stream.ReadVector3(position) && stream.ReadQuat(rotation) && stream.ReadFloat(m_fHealth) &&
+                stream.ReadU32(m_uShapeHash) && stream.ReadU32(m_uSkinHash) && stream.ReadU32(m_uAnimationHash) &&
+                stream.ReadU32(m_uSecondAnimationWord) && stream.ReadS32(m_iAnimationFlags) &&
+                stream.ReadS32(m_iBBIndex) && stream.ReadU32(m_uDamageable) &&
+                stream.ReadU32(m_uPhysicalObjectFlags) && stream.ReadFloat(m_fAnimationTime) &&
+                stream.ReadS16(m_sTextureAnimationSpeed) && stream.ReadU8(m_ucTextureAnimationSequence) &&
+                stream.ReadU8(linkCount) && stream.ReadFloat(m_fAnimationEndPosition);
+    if (read) {
+        read = stream.SkipPadding((4 - stream.GetPosition() % 4) % 4);
+    }
+    FreeBlockedLinks();
+    if (read && linkCount != 0) {
+        BlockedLink links[kMaxBlockedLinks];
+        read = Tavik_LevelDataCursor::HasRoomFor(stream, linkCount, kBlockedLinkBytes);
+        for (uint32_t index = 0; read && index < linkCount; ++index) {
+            read = stream.ReadU16(links[index].m_usWaypoint) && stream.ReadU16(links[index].m_usLink);
+        }
+        read = read && SetBlockedLinks(links, linkCount);
+    }
+    if (read) {
+        SetPosition(position);
+        SetOrientation(MatrixFromQuat(rotation));
+    }
+    return read;
+}
+
+// ---- Rotations -----------------------------------------------------------------------------------------------
+
+Tavik_Matrix_3x3 Tavik_ServerEntity_PhysicalObject::MatrixFromQuat(const Tavik_Quat& q) {
+    Tavik_Matrix_3x3 m;
+    m.m[0][0] = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    m.m[0][1] = 2.0f * (q.x * q.y - q.w * q.z);
+    m.m[0][2] = 2.0f * (q.x * q.z + q.w * q.y);
+    m.m[1][0] = 2.0f * (q.x * q.y + q.w * q.z);
+    m.m[1][1] = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+    m.m[1][2] = 2.0f * (q.y * q.z - q.w * q.x);
+    m.m[2][0] = 2.0f * (q.x * q.z - q.w * q.y);
+    m.m[2][1] = 2.0f * (q.y * q.z + q.w * q.x);
+    m.m[2][2] = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    return m;
+}
+
+Tavik_Quat Tavik_ServerEntity_PhysicalObject::QuatFromMatrix(const Tavik_Matrix_3x3& orientation) {
+    const auto& m = orientation.m;
+    const float trace = m[0][0] + m[1][1] + m[2][2];
+    Tavik_Quat q;
+    if (trace > 0.0f) {
+        const float root = std::sqrt(1.0f + trace);
+        q.w = 0.5f * root;
+        const float scale = 0.5f / root;
+        q.x = (m[2][1] - m[1][2]) * scale;
+        q.y = (m[0][2] - m[2][0]) * scale;
+        q.z = (m[1][0] - m[0][1]) * scale;
+        return q;
+    }
+    static constexpr int kNext[3] = {1, 2, 0};
+    int i = 0;
+    if (m[1][1] > m[0][0]) {
+        i = 1;
+    }
+    if (m[2][2] > m[i][i]) {
+        i = 2;
+    }
+    const int j = kNext[i];
+    const int k = kNext[j];
+    const float value = m[i][i] - m[j][j] - m[k][k] + 1.0f;
+    float root = value > 1e-15f ? std::sqrt(value) : 0.0f;
+    float components[3];
+    components[i] = 0.5f * root;
+    if (root != 0.0f) {
+        root = 0.5f / root;
+    }
+    q.w = (m[k][j] - m[j][k]) * root;
+    components[j] = (m[j][i] + m[i][j]) * root;
+    components[k] = (m[k][i] + m[i][k]) * root;
+    q.x = components[0];
+    q.y = components[1];
+    q.z = components[2];
+    return q;
 }

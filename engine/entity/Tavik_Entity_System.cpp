@@ -11,6 +11,10 @@
 #include "engine/entity/Tavik_Entity_Player.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Message_AdvancedLight_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_Door_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_PickupObject_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_Switch_ClientUpdate.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
@@ -80,10 +84,10 @@ struct UpdateLayout {
 };
 
 const UpdateLayout kEngineUpdateLayouts[] = {
-    {MSG_PICKUP_OBJECT_UPDATE, kAnyClassification, nullptr},       // Tavik_Message_PickupObject_ClientUpdate
-    {MSG_CLIENT_UPDATE, CLASSIFICATION_PHYSICAL_OBJECT, nullptr},  // Tavik_Message_PhysicalObject_ClientUpdate
-    {MSG_CLIENT_UPDATE, CLASSIFICATION_ADVANCED_LIGHT, nullptr},   // Tavik_Message_AdvancedLight_ClientUpdate
-    {MSG_CLIENT_UPDATE, CLASSIFICATION_DOOR, nullptr},             // Tavik_Message_Door_ClientUpdate
+    {MSG_PICKUP_OBJECT_UPDATE, kAnyClassification, &Tavik_Message_PickupObject_ClientUpdate::RegisterFields},
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_PHYSICAL_OBJECT, &Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields},
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_ADVANCED_LIGHT, &Tavik_Message_AdvancedLight_ClientUpdate::RegisterFields},
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_DOOR, &Tavik_Message_Door_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_SWITCH, &Tavik_Message_Switch_ClientUpdate::RegisterFields},
 };
 

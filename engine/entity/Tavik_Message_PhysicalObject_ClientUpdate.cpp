@@ -2,7 +2,31 @@
 
 #include <new>
 
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_NetMsg.h"
+
+bool Tavik_Message_PhysicalObject_ClientUpdate::Read(Tavik_DataReader& reader) {
+    if (reader.IsInError() || reader.BytesLeft() < kDataSize) {
+        reader.SetError();
+        return false;
+    }
+    reader >> m_xOrientation >> m_xPosition >> m_fHealth >> m_uModelHash >> m_uAnimationHash >> m_iAnimationFlags >>
+        m_fAnimationTime >> m_fAnimationEnd >> m_uPhysicalObjectFlags >> m_uParentGuid >> m_sTextureAnimationSpeed >>
+        m_ucTextureAnimationSequence;
+    return reader.Skip(1);
+}
+
+bool Tavik_Message_PhysicalObject_ClientUpdate::Write(Tavik_DataWriter& writer) const {
+    if (writer.IsInError() || writer.BytesLeft() < kDataSize) {
+        writer.SetError();
+        return false;
+    }
+    writer << m_xOrientation << m_xPosition << m_fHealth << m_uModelHash << m_uAnimationHash << m_iAnimationFlags
+           << m_fAnimationTime << m_fAnimationEnd << m_uPhysicalObjectFlags << m_uParentGuid << m_sTextureAnimationSpeed
+           << m_ucTextureAnimationSequence;
+    return writer.WriteU8(0);
+}
 
 bool Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
     Tavik_NetMsg* const descriptor = new (std::nothrow) Tavik_NetMsg(id, classification, kFieldCount, kDataSize);

@@ -5,7 +5,11 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Vector_3.h"
 
+class Tavik_DataReader;
+class Tavik_DataWriter;
 class Tavik_NetMsg;
 
 struct Tavik_Message_PhysicalObject_ClientUpdate {
@@ -26,6 +30,25 @@ struct Tavik_Message_PhysicalObject_ClientUpdate {
     static constexpr uint8_t kOffsetParentGuid = 56;
     static constexpr uint8_t kOffsetTextureAnimationSpeed = 60;     // s16, percent
     static constexpr uint8_t kOffsetTextureAnimationSequence = 62;  // byte
+
+    Tavik_Quat m_xOrientation;  // not normalised: the sender's matrix turned into a quaternion
+    Tavik_Vector_3 m_xPosition;
+    float m_fHealth = 0.0f;
+    uint32_t m_uModelHash = 0;
+    uint32_t m_uAnimationHash = 0;
+    int32_t m_iAnimationFlags = 0;  // 0 whenever the animation hash is 0
+    float m_fAnimationTime = 0.0f;
+    float m_fAnimationEnd = 1.0f;
+    uint32_t m_uPhysicalObjectFlags = 0;
+    uint32_t m_uParentGuid = 999;
+    int16_t m_sTextureAnimationSpeed = 100;
+    uint8_t m_ucTextureAnimationSequence = 0;
+
+    // The 64 bytes at the reader's position (longer records read their own fields after them). False
+    // when fewer remain; the fields are then left as they were.
+    bool Read(Tavik_DataReader& reader);
+    // The 64 bytes, padding byte included. False (nothing promised about the writer) when it has no room.
+    bool Write(Tavik_DataWriter& writer) const;
 
     // Makes the descriptor of the plain record for (id, classification). False when it could not be
     // made (it is then not left registered).

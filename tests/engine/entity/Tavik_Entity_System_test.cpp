@@ -369,7 +369,7 @@ TEST_F(EntitySystem, EntitiesMadeToBeHandedTheMessageAreHandedIt) {
 // descriptor, so their updates are refused rather than sent as empty records.
 TEST_F(EntitySystem, UpdateLayoutsThatAreNotBuiltRegisterNothing) {
     Tavik_NetMsg::DestroyAll();
-    const std::pair<uint16_t, uint16_t> pairs[] = {{111, 5}, {84, 7}, {84, 17}, {84, 19}, {84, 8}, {85, 7}};
+    const std::pair<uint16_t, uint16_t> pairs[] = {{84, 8}, {85, 7}};
     for (const auto& [id, classification] : pairs) {
         EXPECT_FALSE(Tavik_Entity_System::RegisterUpdateMessage(id, classification)) << id << "/" << classification;
         EXPECT_EQ(Tavik_NetMsg::Find(id, classification), nullptr) << id << "/" << classification;

@@ -1,0 +1,104 @@
+// The payloads of the messages a physical object's halves exchange with fixed layouts: change of
+// animation (8), hide for a cutscene (107) and the three links to a parent (134 to 136). The senders,
+// the receivers and the tests share these layouts; a payload shorter than its layout fails Read, and
+// the handler then treats the message as carrying no data.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "engine/net/Tavik_Message.h"
+
+class Tavik_DataWriter;
+
+struct Tavik_Msg_ChangeAnimation {
+    static constexpr uint16_t kMessageID = 8;
+    static constexpr uint32_t kDataSize = 24;
+    // Animation flag bits the client reads.
+    static constexpr int32_t kFlagLoop = 0x1;
+    static constexpr int32_t kFlagReverse = 0x4;
+    static constexpr int32_t kFlagPlayToPosition = static_cast<int32_t>(0x40000000);
+    static constexpr int32_t kFlagEndPosition = static_cast<int32_t>(0x80000000u);
+
+    uint32_t m_uAnimationHash = 0;
+    uint32_t m_uSecondWord = 0;
+    int32_t m_iAnimationFlags = 0;
+    float m_fBlendTime = 0.0f;
+    float m_fStartPosition = 0.0f;
+    float m_fEndPosition = 1.0f;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+struct Tavik_Msg_HideForCutscene {
+    static constexpr uint16_t kMessageID = 107;
+    static constexpr uint32_t kDataSize = 1;
+
+    bool m_bHidden = false;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// Link to a marker (bone hash) of the parent's skin.
+struct Tavik_Msg_LinkToParent {
+    static constexpr uint16_t kMessageID = 134;
+    static constexpr uint32_t kDataSize = 8;
+
+    uint32_t m_uParentGuid = 999;
+    uint32_t m_uBoneHash = 0;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// Link at an offset and rotation in a bone's frame (a bone index, not a hash).
+struct Tavik_Msg_LinkToParentBoneRelative {
+    static constexpr uint16_t kMessageID = 135;
+    static constexpr uint32_t kDataSize = 36;
+
+    uint32_t m_uParentGuid = 999;
+    uint32_t m_uBone = 0;
+    Tavik_Vector_3 m_xOffset;
+    Tavik_Quat m_xRotation;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// Stuck where it hit the parent: the world point at the moment of sticking.
+struct Tavik_Msg_LinkToParentSticky {
+    static constexpr uint16_t kMessageID = 136;
+    static constexpr uint32_t kDataSize = 24;
+
+    uint32_t m_uParentGuid = 999;
+    uint32_t m_uBoneHash = 0;
+    uint32_t m_uStickyValue = 0;
+    Tavik_Vector_3 m_xOffset;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+namespace Tavik_PhysicalObjectMessages {
+constexpr uint16_t kMessageDestroy = 2;
+constexpr uint16_t kMessageInvisible = 27;
+constexpr uint16_t kMessageVisible = 28;
+constexpr uint16_t kMessageCollisionsOn = 29;
+constexpr uint16_t kMessageCollisionsOff = 30;
+constexpr uint16_t kMessageDamageable = 38;
+constexpr uint16_t kMessageClientUpdate = 84;
+constexpr uint16_t kMessageUnlinkFromParent = 137;
+
+// Reads a fixed-layout payload from a message: false for a message without data or a short one.
+template <class Payload>
+bool ReadPayload(const Tavik_Message* message, Payload& payload) {
+    if (message == nullptr || !message->HasData(Payload::kDataSize)) {
+        return false;
+    }
+    Tavik_DataReader reader(message->m_pData, message->m_uSize);
+    return payload.Read(reader);
+}
+}  // namespace Tavik_PhysicalObjectMessages

@@ -1,0 +1,61 @@
+// What a light with a body tells its clients (message 84, 120 bytes): the 64-byte physical-object
+// record, then the photon's range, colour, brightness and box, the corona's size and texture, the four
+// light flags in one byte, and one byte that only the advanced light fills (its active bit).
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
+
+class Tavik_DataReader;
+class Tavik_DataWriter;
+class Tavik_NetMsg;
+class Tavik_ServerEntity_DestructibleLight;
+
+struct Tavik_Message_DestructibleLight_ClientUpdate {
+    static constexpr uint16_t kMessageID = 84;
+    static constexpr uint8_t kDataSize = 120;
+    // The physical object's eleven and the light's fourteen.
+    static constexpr uint8_t kFieldCount = 25;
+
+    static constexpr uint8_t kOffsetRange = 64;
+    static constexpr uint8_t kOffsetColour = 68;  // red, green, blue on a 0 to 255 scale
+    static constexpr uint8_t kOffsetBrightness = 80;
+    static constexpr uint8_t kOffsetPhotonBox = 84;  // six floats in bounding-box order
+    static constexpr uint8_t kOffsetCoronaSize = 108;
+    static constexpr uint8_t kOffsetCoronaTexture = 112;  // name hash
+    static constexpr uint8_t kOffsetLightFlags = 116;
+    static constexpr uint8_t kOffsetAdvancedFlags = 117;  // bytes 118 and 119 are padding
+
+    // The light-flags byte: the light's four flag bits (31 to 28) moved down by 24.
+    static constexpr uint8_t kLightHasCorona = 0x80;
+    static constexpr uint8_t kLightPhotonConfinedToBox = 0x40;
+    static constexpr uint8_t kLightCoronaIgnoresDistance = 0x20;
+    static constexpr uint8_t kLightNotOnLevelGeometry = 0x10;
+    // The advanced byte.
+    static constexpr uint8_t kAdvancedActive = 0x80;
+
+    Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
+    float m_fRange = 8.0f;
+    float m_afColour[3] = {128.0f, 128.0f, 128.0f};
+    float m_fBrightness = 1.0f;
+    Tavik_Bounding_Box m_xPhotonBox;
+    float m_fCoronaSize = 0.5f;
+    uint32_t m_uCoronaTextureHash = 0;
+    uint8_t m_ucLightFlags = 0;
+    uint8_t m_ucAdvancedFlags = 0;
+
+    // Bytes 0 to 63 from the light's physical object, 64 to 116 from the light; the advanced byte is
+    // left as it is. Defined with the light, whose layer this record's cannot call.
+    void FillDestructibleLight(const Tavik_ServerEntity_DestructibleLight* light);
+
+    // The 120 bytes at the reader's position. False when fewer remain: the record is then back at its
+    // defaults and the handler treats the message as carrying no data.
+    bool Read(Tavik_DataReader& reader);
+    // The 120 bytes, padding included. False when the writer has no room.
+    bool Write(Tavik_DataWriter& writer) const;
+
+    // Adds the physical object's eleven fields and the light's fourteen to a descriptor that a record of
+    // at least 120 bytes made. False when it has no room.
+    static bool RegisterFields(Tavik_NetMsg* descriptor);
+};

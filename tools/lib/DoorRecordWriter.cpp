@@ -1,0 +1,72 @@
+#include "tools/lib/DoorRecordWriter.h"
+
+namespace tools {
+
+namespace {
+
+using W = TriggerRecordWriter;
+
+void Floats(std::vector<uint8_t>& data, const std::array<float, 3>& values) {
+    for (float value : values) {
+        W::Float(data, value);
+    }
+}
+
+uint32_t CountField(int64_t field, size_t count) {
+    return static_cast<uint32_t>(field >= 0 ? field : static_cast<int64_t>(count));
+}
+
+}  // namespace
+
+void DoorRecordWriter::Door(std::vector<uint8_t>& data, const DoorPart& part) {
+    W::U32(data, part.version);
+    if (part.version == 0 || part.version == 6 || part.version == 7) {
+        Floats(data, part.closed);
+        Floats(data, part.open);
+        W::Float(data, part.travelTime);
+        W::U32(data, part.flags);
+        if (part.version != 0) {
+            for (uint32_t sound : part.sounds) {
+                W::U32(data, sound);
+            }
+        }
+    }
+    W::U32(data, CountField(part.linkedDoorCountField, part.linkedDoors.size()));
+    for (uint32_t guid : part.linkedDoors) {
+        W::U32(data, guid);
+    }
+    if (part.version >= 4 && part.version <= 6) {
+        W::U32(data, CountField(part.blockedLinkCountField, part.blockedLinks.size()));
+        for (const BlockedLinkEntry& entry : part.blockedLinks) {
+            W::U16(data, entry.waypoint);
+            W::U16(data, entry.link);
+        }
+    }
+}
+
+void DoorRecordWriter::PhysicsObject(std::vector<uint8_t>& data, const PhysicsObjectPart& part) {
+    W::U32(data, part.version);
+    if (part.version < 2) {
+        return;
+    }
+    W::U32(data, part.isStatic ? 1u : 0u);
+    if (part.version < 3) {
+        return;
+    }
+    W::S32(data, 0);
+    const int floatCount = part.version >= 4 ? 6 : 5;
+    for (int index = 0; index < floatCount; ++index) {
+        W::Float(data, 1.0f);
+    }
+}
+
+void DoorRecordWriter::Projectile(std::vector<uint8_t>& data, const ProjectilePart& part) {
+    W::U32(data, part.version);
+    W::U32(data, part.owner);
+    Floats(data, part.impulse);
+    Floats(data, part.spinVelocity);
+    Floats(data, part.spinAngles);
+    W::Float(data, part.timer);
+}
+
+}  // namespace tools
