@@ -295,6 +295,22 @@ void DropTexturesIn(Hardware& hw, const uint8_t* start, size_t size, bool all) {
             ++entry;
         }
     }
+    // Memory the CPU has written again holds its own texels, no longer a copy of the frame (a freed copy
+    // buffer's memory may be handed to a texture file).
+    for (auto copy = hw.copyTextures.begin(); copy != hw.copyTextures.end();) {
+        const auto* image = static_cast<const uint8_t*>(copy->first);
+        if (all || (image >= start && image < start + size)) {
+            if (detail::Executor::IsRunning()) {
+                detail::ExecItem item;
+                item.kind = detail::ExecItem::Kind::DeleteTexture;
+                item.textureId = copy->second;
+                Send(hw, std::move(item));
+            }
+            copy = hw.copyTextures.erase(copy);
+        } else {
+            ++copy;
+        }
+    }
 }
 
 // The texture id the executor knows the texels under, uploading them first when they are new.

@@ -175,14 +175,18 @@ void SetDispCopyGamma(float gamma);
 // colour and depth.
 void CopyDisp(void* destination, bool clear);
 
-// Copies of the frame into texture memory: the region's depth as 16 bits per pixel (far = 0xFFFF), laid
-// out as a two-channel 8-bit texture of the region's size: the high byte is its alpha, the low byte its
-// intensity.
-enum class TexCopyFormat : uint8_t { Z16 };
+// Copies of the frame into texture memory. Z16: the region's depth as 16 bits per pixel (far = 0xFFFF),
+// laid out as a two-channel 8-bit texture of the region's size: the high byte is its alpha, the low byte
+// its intensity. RGBA8: the colours. I8: each pixel's luminance (0.299 R + 0.587 G + 0.114 B). R8: the
+// red channel alone. I8 and R8 read as 8-bit intensity.
+enum class TexCopyFormat : uint8_t { Z16, RGBA8, I8, R8 };
 void SetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height);
+// With mipmap the source is box-filtered 2 x 2 down to half its size, which the destination's size then
+// gives; without it the destination has the source's size.
 void SetTexCopyDst(uint16_t width, uint16_t height, TexCopyFormat format, bool mipmap);
-// A texture object over the destination (same size, TexelFormat::IA8) reads the copy. The copy is kept
-// by the executor, not written into the destination's bytes; clear is not carried out on the host.
+// A texture object over the destination (the copy's size; TexelFormat::IA8 for Z16, RGBA8 for RGBA8, I8
+// for I8 and R8) reads the copy. The copy is kept by the executor, not written into the destination's
+// bytes; clear is not carried out on the host.
 void CopyTex(void* destination, bool clear);
 // Later drawing waits until the copies before it are done.
 void PixModeSync();

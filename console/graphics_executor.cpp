@@ -365,6 +365,7 @@ struct DrawState {
     float indMatrix[6][4] = {};
     int32_t numIndStages = 0;
     uint16_t texCopySource[4] = {0, 0, 640, 480};
+    int32_t texCopyDst[4] = {640, 480, 0, 0};  // width, height, TexCopyFormat, halving
     float chanMaterial[2][4] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
     float chanAmbient[2][4] = {{0, 0, 0, 0}, {0, 0, 0, 0}};
     int32_t numTexGens = 1;
@@ -1107,6 +1108,73 @@ void CopyDepthToTexture(State& state, int32_t textureId) {
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 }
 
+// The frame's colours in the copy region, kept as a texture of the copy's size: RGBA, or luminance or
+// red read as 8-bit intensity (all four channels the value). With the copy's halving each texel is the
+// mean of a 2 x 2 block, rounded.
+void CopyColourToTexture(State& state, int32_t textureId) {
+    GlFunctions& gl = state.gl;
+    const DrawState& d = state.draw;
+    const uint32_t left = std::min<uint32_t>(d.texCopySource[0], kFrameWidth);
+    const uint32_t top = std::min<uint32_t>(d.texCopySource[1], kFrameHeight);
+    const uint32_t width = std::min<uint32_t>(d.texCopySource[2], kFrameWidth - left);
+    const uint32_t height = std::min<uint32_t>(d.texCopySource[3], kFrameHeight - top);
+    const uint32_t factor = d.texCopyDst[3] != 0 ? 2 : 1;
+    const uint32_t outWidth = width / factor;
+    const uint32_t outHeight = height / factor;
+    if (outWidth == 0 || outHeight == 0) {
+        return;
+    }
+    HostBytes frame(static_cast<size_t>(width) * height * 4);
+    gl.glReadPixels(static_cast<GLint>(left), static_cast<GLint>(kFrameHeight - top - height),
+                    static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_UNSIGNED_BYTE,
+                    frame.data());
+    const auto format = static_cast<TexCopyFormat>(d.texCopyDst[2]);
+    const bool frameHasAlpha = d.pixelFormat == static_cast<int32_t>(PixelFormat::Rgba6Z24);
+    const uint32_t samples = factor * factor;
+    HostBytes pixels(static_cast<size_t>(outWidth) * outHeight * 4);
+    for (uint32_t row = 0; row < outHeight; ++row) {
+        for (uint32_t column = 0; column < outWidth; ++column) {
+            uint32_t sum[4] = {0, 0, 0, 0};
+            for (uint32_t dy = 0; dy < factor; ++dy) {
+                // The frame is stored bottom row first; texture rows run from the top.
+                const uint32_t sourceRow = height - 1 - (row * factor + dy);
+                for (uint32_t dx = 0; dx < factor; ++dx) {
+                    const uint8_t* p = frame.data() + (static_cast<size_t>(sourceRow) * width + column * factor + dx) * 4;
+                    for (int channel = 0; channel < 4; ++channel) {
+                        sum[channel] += p[channel];
+                    }
+                }
+            }
+            uint8_t mean[4];
+            for (int channel = 0; channel < 4; ++channel) {
+                mean[channel] = static_cast<uint8_t>((sum[channel] + samples / 2) / samples);
+            }
+            uint8_t* target = pixels.data() + (static_cast<size_t>(row) * outWidth + column) * 4;
+            if (format == TexCopyFormat::RGBA8) {
+                target[0] = mean[0];
+                target[1] = mean[1];
+                target[2] = mean[2];
+                target[3] = frameHasAlpha ? mean[3] : 255;
+            } else {
+                const uint8_t value =
+                    format == TexCopyFormat::R8
+                        ? mean[0]
+                        : static_cast<uint8_t>(std::lround(0.299 * mean[0] + 0.587 * mean[1] + 0.114 * mean[2]));
+                target[0] = target[1] = target[2] = target[3] = value;
+            }
+        }
+    }
+    GLuint& texture = state.textures[textureId];
+    if (texture == 0) {
+        gl.glGenTextures(1, &texture);
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(outWidth), static_cast<GLsizei>(outHeight), 0,
+                    GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
 void Replay(State& state, const Command& c) {
     DrawState& d = state.draw;
     switch (c.op) {
@@ -1195,7 +1263,14 @@ void Replay(State& state, const Command& c) {
                 d.texCopySource[index] = static_cast<uint16_t>(c.i[index]);
             }
             break;
-        case Op::CopyTex: CopyDepthToTexture(state, c.i[8]); break;
+        case Op::SetTexCopyDst: std::copy(c.i, c.i + 4, d.texCopyDst); break;
+        case Op::CopyTex:
+            if (d.texCopyDst[2] == static_cast<int32_t>(TexCopyFormat::Z16)) {
+                CopyDepthToTexture(state, c.i[8]);
+            } else {
+                CopyColourToTexture(state, c.i[8]);
+            }
+            break;
         case Op::SetCurrentMatrix: d.currentMatrix = c.i[0]; break;
         case Op::SetNumChans: d.numChans = c.i[0]; break;
         case Op::SetChanCtrl: {

@@ -225,10 +225,12 @@ void Tavik_Hierarchy_System::UpdateBoneData(Tavik_Animation* instance, int32_t f
             }
         }
     }
-    if (instance->IsPosable() && firstBone != 0) {
-        static_cast<Tavik_Animation_Posable*>(instance)->UpdatePosableBones();
-    }
+    // The turns go on once the spine has been blended: with the evaluation that reaches the last bone,
+    // whether the root came with it or was evaluated on its own before (a root-only pass is skipped).
     if (lastBone == skin.m_iNumBones - 1) {
+        if (instance->IsPosable()) {
+            static_cast<Tavik_Animation_Posable*>(instance)->UpdatePosableBones();
+        }
         instance->UpdateIK();
     }
 }

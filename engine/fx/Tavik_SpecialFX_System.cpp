@@ -3,30 +3,50 @@
 #include "engine/fx/Tavik_Skybox.h"
 #include "engine/fx/Tavik_Water_System.h"
 #include "engine/fx/Tavik_Weather_System.h"
+#include "engine/render/Tavik_Decal_System.h"
+#include "engine/render/Tavik_DepthOfField_System.h"
+#include "engine/render/Tavik_FullScreenSFX_System.h"
 
 // Only the effect systems that keep level data are started so far; the rest join in their order.
 void Tavik_SpecialFX_System::Initialise() {
     Tavik_Skybox::Initialise();
     Tavik_Weather_System::Initialise();
+    Tavik_FullScreenSFX_System::Initialise();
+    Tavik_DepthOfField_System::Initialise();
     Tavik_Water_System::Initialise();
+    Tavik_Decal_System::Initialise();
 }
 
 void Tavik_SpecialFX_System::Shutdown() {
+    Tavik_Decal_System::Shutdown();
     Tavik_Water_System::Shutdown();
+    Tavik_DepthOfField_System::Shutdown();
+    Tavik_FullScreenSFX_System::Shutdown();
     Tavik_Weather_System::Shutdown();
     Tavik_Skybox::Shutdown();
 }
 
 void Tavik_SpecialFX_System::Reset() {
+    Tavik_DepthOfField_System::Reset();
+    Tavik_FullScreenSFX_System::Reset();
     Tavik_Weather_System::Reset();
     Tavik_Skybox::Reset();
     Tavik_Water_System::Reset();
+    Tavik_Decal_System::Reset();
 }
 
-void Tavik_SpecialFX_System::Update() {}
+void Tavik_SpecialFX_System::Update() {
+    Tavik_FullScreenSFX_System::Update();
+    Tavik_DepthOfField_System::Update();
+}
 void Tavik_SpecialFX_System::RenderEarly() {}
-void Tavik_SpecialFX_System::RenderDecals() {}
+void Tavik_SpecialFX_System::RenderDecals() { Tavik_Decal_System::Render(); }
 void Tavik_SpecialFX_System::RenderSkyboxEffects() {}
-void Tavik_SpecialFX_System::Render() {}
+// The full-screen passes come last: the glow works on the finished world, and the fade covers all.
+void Tavik_SpecialFX_System::Render() {
+    Tavik_DepthOfField_System::Render();
+    Tavik_FullScreenSFX_System::Render_Early();
+    Tavik_FullScreenSFX_System::Render_Late();
+}
 void Tavik_SpecialFX_System::Render2DEffects() {}
 void Tavik_SpecialFX_System::RenderHUDEffects() {}

@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_Round.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Thread_System.h"
+#include "engine/platform/Tavik_GX_ShadowRenderer.h"
 #include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/platform/Tavik_Wii_NAND.h"
@@ -609,5 +610,7 @@ void Tavik_GX::ReturnToDataManager() {
 void Tavik_GX::LoadRequiredTextures() {
     s_iWhiteTextureIndex = Tavik_Texture_Management::AddTextureWithResetGroup("white_pixel.tpl", 1, nullptr);
     Tavik_Texture_Management::AddTextureWithResetGroup("\\sphereshade.tpl", 1, nullptr);
+    // The characters' painted shadows; kept for the whole run like the textures above.
+    Tavik_Texture_Management::AddTextureWithResetGroup(Tavik_GX_ShadowRenderer::kShadowTextureName, 1, nullptr);
     Tavik_Texture_Management::LoadTextures();
 }

@@ -11,13 +11,21 @@ float Quantise(float fValue) { return static_cast<float>(Tavik_RoundHalfAwayFrom
 
 }  // namespace
 
-void Tavik_Glow_System::Initialise() {}
-void Tavik_Glow_System::Shutdown() {}
+void Tavik_Glow_System::Initialise() { Platform_Initialise(); }
+void Tavik_Glow_System::Shutdown() { Platform_Shutdown(); }
 
 void Tavik_Glow_System::Reset() {
     for (float& fLevel : s_afCameraLevel) {
         fLevel = 1.0f;
     }
+}
+
+void Tavik_Glow_System::Render() {
+    // A level this faint would change no pixel; the pass costs four frame copies.
+    if (!(s_afColorParams[3] >= kMinimumGlowLevel)) {
+        return;
+    }
+    Platform_Render(s_afColorParams);
 }
 
 void Tavik_Glow_System::SetGlowTint(const Tavik_RGBA& xTint) {

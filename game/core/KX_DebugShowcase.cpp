@@ -6,6 +6,7 @@
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/render/Tavik_Camera.h"
 
 KX_DebugShowcase* KX_DebugShowcase::s_pxCurrent = nullptr;
 
@@ -28,6 +29,24 @@ Tavik_Matrix_3x3 Yaw(float angle) {
 }
 
 constexpr float kHalfTurn = 3.14159265f;
+// The view from the start position at eye height, looking down a little at the soldier: a camera at
+// floor level sees the floor edge on, and with it nothing painted on the floor.
+const Tavik_Vector_3 kEyePosition(0.0f, -2.6f, 0.5f);
+const Tavik_Vector_3 kLookAt(0.0f, -0.6f, 4.0f);
+
+void PlaceCamera() {
+    Tavik_Vector_3 forward = kLookAt - kEyePosition;
+    forward.Normalise();
+    Tavik_Vector_3 right = Tavik_Vector_3(0.0f, 1.0f, 0.0f).Cross(forward);
+    right.Normalise();
+    Tavik_Matrix_3x3 orientation;
+    orientation.SetColumn(0, right);
+    orientation.SetColumn(1, forward.Cross(right));
+    orientation.SetColumn(2, forward);
+    Tavik_Camera::SetCurrentCamera(0);
+    Tavik_Camera::SetPosition(kEyePosition);
+    Tavik_Camera::SetOrientation(orientation);
+}
 // Half strength: the combiner doubles the light, so the textures show as they are.
 constexpr unsigned char kAmbient = 128;
 
@@ -69,6 +88,8 @@ KX_DebugShowcase::KX_DebugShowcase() {
         m_axProps[prop].SetShape(Tavik_GetHashID(props[prop].name));
         m_axProps[prop].SetNewPosAndOri(props[prop].position, Yaw(props[prop].yaw));
     }
+    // Nothing places the player's camera yet.
+    PlaceCamera();
 }
 
 KX_DebugShowcase::~KX_DebugShowcase() {

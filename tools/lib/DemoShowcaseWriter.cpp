@@ -13,13 +13,14 @@ namespace tools {
 
 namespace {
 
-constexpr int kSoldierBones = 7;
+constexpr int kSoldierBones = 9;
 // The bones' frames relative to their parents (unrotated at rest): root (pelvis), spine, head, left
-// arm, right arm, left leg, right leg.
-const int32_t kSoldierParents[kSoldierBones] = {-1, 0, 1, 1, 1, 0, 0};
+// arm, right arm, left leg, right leg, left foot, right foot. The feet carry no vertices; they mark
+// where the legs meet the floor, so the legs cast their shadows down to it.
+const int32_t kSoldierParents[kSoldierBones] = {-1, 0, 1, 1, 1, 0, 0, 5, 6};
 const Tavik_Vector_3 kSoldierOffsets[kSoldierBones] = {
-    {0.0f, -1.0f, 0.0f}, {0.0f, -0.15f, 0.0f}, {0.0f, -0.7f, 0.0f}, {0.32f, -0.65f, 0.0f},
-    {-0.32f, -0.65f, 0.0f}, {0.12f, 0.0f, 0.0f}, {-0.12f, 0.0f, 0.0f},
+    {0.0f, -1.0f, 0.0f},  {0.0f, -0.15f, 0.0f}, {0.0f, -0.7f, 0.0f}, {0.32f, -0.65f, 0.0f}, {-0.32f, -0.65f, 0.0f},
+    {0.12f, 0.0f, 0.0f},  {-0.12f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f},  {0.0f, 1.0f, 0.0f},
 };
 
 // The file's own material numbers for the showcase (after its own texture and material chunks).
@@ -102,7 +103,7 @@ SkinRecord DemoShowcaseWriter::SoldierSkin() {
         skin.restFrames.push_back({offset, {}});
     }
     skin.collisionBox = Tavik_Bounding_Box(-0.45f, 0.45f, -2.1f, 0.0f, -0.2f, 0.2f);
-    skin.mirrorTable = {0, 1, 2, 4, 3, 6, 5};
+    skin.mirrorTable = {0, 1, 2, 4, 3, 6, 5, 8, 7};
     return skin;
 }
 
@@ -115,6 +116,8 @@ std::vector<SectionBoxRecord> DemoShowcaseWriter::SoldierSectionBoxes() {
         {{-0.06f, 0.06f, 0.0f, 0.65f, -0.06f, 0.06f}},
         {{-0.08f, 0.08f, 0.0f, 1.0f, -0.08f, 0.08f}},    // legs down to the floor
         {{-0.08f, 0.08f, 0.0f, 1.0f, -0.08f, 0.08f}},
+        {{-0.06f, 0.06f, -0.08f, 0.0f, -0.08f, 0.16f}},  // feet
+        {{-0.06f, 0.06f, -0.08f, 0.0f, -0.08f, 0.16f}},
     };
 }
 
