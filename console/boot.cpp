@@ -144,7 +144,8 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
                    "profile (or a default one) as the main profile (a debug stand-in)")
         ->check(CLI::Range(0, 89));
     app.add_option("--play-frames", g_options.playFrames,
-                   "With --level: after this many passes of play, end the game, return to the front end and quit");
+                   "After this many passes of play (of the --level game, or of a game started through the front "
+                   "end), end the game, return to the front end and quit");
     app.add_option("--level", g_options.startLevel,
                    "Start a story game on this level file at once (a disc path such as envs\\level_01.wii)");
     const std::map<std::string, uint8_t> languages{

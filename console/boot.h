@@ -18,7 +18,7 @@ struct BootOptions {
     std::string framesOutFolder;    // where displayed frames are written as PNG (empty: none)
     uint32_t frameEvery = 1;        // write every Nth displayed frame (the others are not drawn)
     bool headlessNull = false;      // record frames without drawing them (fastest)
-    uint32_t playFrames = 0;        // with startLevel: end the game after this many passes of play, then quit
+    uint32_t playFrames = 0;        // end the game after this many passes of play, then quit
     std::string startLevel;         // level file the game starts at once, as the debug level select does (empty: none)
     bool showcase = false;          // place the demo disc's showcase character and props in each level
     int32_t menuPage = -1;          // front-end page opened once the main menu is reached (-1: none)

@@ -405,6 +405,9 @@ void KX_Connection::ExecState_Loading() {
             if (KX_Core::LoadLevel()) {
                 s_bLevelLoaded = true;
                 KX_LoadingScreen::LoadCompleted();
+            } else {
+                // Not tried again every frame: the screen finishes at once and the game ends below.
+                KX_LoadingScreen::LoadFailed();
             }
         }
         if (KX_LoadingScreen::IsReadyToStartLevel()) {

@@ -15,6 +15,8 @@ bool KX_ProfileSystem::s_bLoadSaveDisabled = false;
 char16_t KX_ProfileSystem::s_wszOldProfileName[KX_ProfileSystem::kMaxProfiles][KX_PlayerProfile::kNameLength] = {};
 char KX_ProfileSystem::s_szCurrSaveFileName[KX_ProfileSystem::kCurrSaveFileNameSize] = {};
 bool KX_ProfileSystem::s_bSavedGameSuccessfully = false;
+bool KX_ProfileSystem::s_bLoadedGameSuccessfully = false;
+uint32_t KX_ProfileSystem::s_uBusyFrames = 0;
 bool KX_ProfileSystem::s_bProfileListRead = false;
 uint32_t KX_ProfileSystem::s_auFileIndex[KX_ProfileSystem::kMaxProfiles] = {};
 int32_t KX_ProfileSystem::s_iLastErrorPage = -1;
@@ -212,6 +214,7 @@ bool KX_ProfileSystem::Platform_SaveGameForProfile(KX_PlayerProfile* /*profile*/
 
 int32_t KX_ProfileSystem::Platform_LoadGameForProfile(KX_PlayerProfile* /*profile*/, void* /*buffer*/,
                                                       uint32_t /*size*/) {
+    s_bLoadedGameSuccessfully = false;
     return -1;
 }
 
@@ -224,7 +227,13 @@ bool KX_ProfileSystem::Platform_QueryShouldDeleteProfile(bool* answer) {
     return true;
 }
 
-bool KX_ProfileSystem::Platform_UpdateStatus() { return true; }
+bool KX_ProfileSystem::Platform_UpdateStatus() {
+    if (s_uBusyFrames > 0) {
+        --s_uBusyFrames;
+        return false;
+    }
+    return true;
+}
 bool KX_ProfileSystem::Platform_InsufficientSaveSpaceFree() { return true; }
 const char16_t* KX_ProfileSystem::Platform_GetCurrentMessage() { return nullptr; }
 const char16_t* KX_ProfileSystem::Platform_GetResponseMessage() { return nullptr; }
@@ -247,6 +256,8 @@ void KX_ProfileSystem::Reset() {
     s_bLoadSaveDisabled = false;
     s_bProfileListRead = false;
     s_bSavedGameSuccessfully = false;
+    s_bLoadedGameSuccessfully = false;
+    s_uBusyFrames = 0;
     s_iLastErrorPage = -1;
     s_szCurrSaveFileName[0] = 0;
     for (auto& name : s_wszOldProfileName) {

@@ -103,6 +103,12 @@ public:
     static char16_t s_wszOldProfileName[kMaxProfiles][KX_PlayerProfile::kNameLength];
     static char s_szCurrSaveFileName[kCurrSaveFileNameSize];
     static bool s_bSavedGameSuccessfully;
+    // Whether the last game load for a profile succeeded.
+    static bool s_bLoadedGameSuccessfully;
+    // Frames for which Platform_UpdateStatus still answers busy. This console's store finishes every
+    // request at once, but the profile pages are written for a store that takes frames: tests set this
+    // to run them as such a store would.
+    static uint32_t s_uBusyFrames;
     // Whether the list has been read from the file since start (or the last Reset).
     static bool s_bProfileListRead;
     // The file entry that each stored entry came from: entries the reader dropped keep their place in the

@@ -90,6 +90,8 @@ bool LevelFailed() {
 void KX_DebugStart::Platform_Update() {
     const std::string& level = console::GetBootOptions().startLevel;
     if (level.empty()) {
+        // A game the player started through the front end (a scripted run) keeps the play length too.
+        FollowPlayLength();
         return;
     }
     if (g_bStarted) {

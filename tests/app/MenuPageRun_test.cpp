@@ -66,12 +66,16 @@ TEST(MenuPageRun, TheAudioPageChangesAreStoredInTheProfileFile) {
     const std::string audioItem = Point(0.5f, 0.6f);
     const std::string effectsAtStep8 = Point(0.19f + 0.4f * 0.6f, 0.4f - 2.0f * 0.31f / 7.0f);
     const std::string subtitles = Point(0.3f, 0.4f);
+    // At start-up the profile page lists the stored profile in its first row (y 0.369) above its create
+    // row; the player chooses it before the main menu comes.
+    const std::string storedProfile = Point(0.25f, 0.4f - 0.031f);
     const std::string audioBack = Point(0.5f, 0.74f);
     const std::string optionsBack = Point(0.5f, 0.84f);
     const std::string script =
-        "*1000 -\n"  // start-up, the main menu, then the options page
+        "*1100 -\n"  // start-up to the profile page
         "*5 " +
-        audioItem + "\nA " + audioItem + "\n*60 " + audioItem + "\n" + "*5 " + effectsAtStep8 + "\n*10 A " +
+        storedProfile + "\nA " + storedProfile + "\n*200 -\n" +  // the main menu, then the options page
+        "*5 " + audioItem + "\nA " + audioItem + "\n*60 " + audioItem + "\n" + "*5 " + effectsAtStep8 + "\n*10 A " +
         effectsAtStep8 + "\n*5 " + effectsAtStep8 + "\n" + "*5 " + subtitles + "\nA " + subtitles + "\n*10 " +
         subtitles + "\n" + "*5 " + audioBack + "\nA " + audioBack + "\n*60 -\n" + "*5 " + optionsBack + "\nA " +
         optionsBack + "\n*60 -\n";
@@ -80,7 +84,7 @@ TEST(MenuPageRun, TheAudioPageChangesAreStoredInTheProfileFile) {
 
     const app_test::RunResult run =
         RunGame(scratch.HostPath("home"), {"--disc", scratch.HostPath("disc"), "--save-dir", save, "--menu-page", "12",
-                                           "--input", scriptPath, "--frames", "1500", "--headless-null"});
+                                           "--input", scriptPath, "--frames", "1900", "--headless-null"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Opening menu page 12"), std::string::npos) << run.output;
 

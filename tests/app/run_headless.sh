@@ -1,12 +1,30 @@
 #!/usr/bin/env bash
-# Runs the game headless on the demo disc twice: a few frames that end through the power path, and a
-# story game on the demo level that plays, returns to the front end and shuts down. Both exit 0.
+# Runs the game headless on the demo disc three times, each exiting 0: a few frames that end through the
+# power path; the shipped input script through the front end from an empty save folder (the profile
+# "Ann" created on the on-screen keyboard and stored, single player, a difficulty, the map-route loading
+# screen, play, back to the front end, shut down); and the debug start of the demo level, which finds
+# the stored profile.
 set -euo pipefail
 game="$1"
 disc="$2"
+script="$(cd "$(dirname "$0")/../.." && pwd)/demo/frontend_input.txt"
 # The profiles the runs store go to a folder of their own, never the user's.
 save=$(mktemp -d)
 trap 'rm -rf "$save"' EXIT
+
+# The game flow's states in the order they were entered, on one line.
+states() { grep -E '^(Core::)?EnterState_|^Finished$' <<<"$1" | tr '\n' ' '; }
+expect_states() {
+  local actual
+  actual=$(states "$1")
+  if [ "$actual" != "$2" ]; then
+    echo "state sequence: $actual"
+    echo "expected:       $2"
+    exit 1
+  fi
+}
+story_game="Core::EnterState_InGame EnterState_Initialising EnterState_Connecting EnterState_Loading \
+EnterState_Joining EnterState_Playing EnterState_Unloading EnterState_Disconnecting Core::EnterState_FrontEnd "
 
 output=$("$game" --disc "$disc" --save-dir "$save" --frames 5)
 echo "$output"
@@ -16,21 +34,30 @@ grep -q '^Core::Initialise$' <<<"$output"
 grep -q '^Core::EnterState_FrontEnd$' <<<"$output"
 grep -q '^Console: power off$' <<<"$output"
 
-output=$("$game" --disc "$disc" --save-dir "$save" --level 'envs\level_01.wii' --play-frames 30 --frames 5000)
+# Through the front end as a player: the script presses the buttons.
+output=$("$game" --disc "$disc" --save-dir "$save" --input "$script" --play-frames 30 --frames 5000 --headless-null)
 echo "$output"
-states=$(grep -E '^(Core::)?EnterState_|^Finished$' <<<"$output" | tr '\n' ' ')
-expected="Core::EnterState_FrontEnd Core::EnterState_InGame EnterState_Initialising EnterState_Connecting \
-EnterState_Loading EnterState_Joining EnterState_Playing EnterState_Unloading EnterState_Disconnecting \
-Core::EnterState_FrontEnd Finished "
-if [ "$states" != "$expected" ]; then
-  echo "state sequence: $states"
-  echo "expected:       $expected"
+expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
+# The start-up pages in order, then the profile page, the keyboard, the main menu, single player and
+# difficulty before the game starts.
+pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
+if ! grep -qE '^2 35 19 23 (19 )?4 5 6 ' <<<"$pages"; then
+  echo "pages: $pages"
   exit 1
 fi
+# The map-route loading screen loaded its maps for the first level.
+grep -qi '^Opening graphics/frontend/map_01.tpl' <<<"$output"
+grep -q '^Received join response$' <<<"$output"
+grep -q '^Core::Shutdown$' <<<"$output"
+[ "$(stat -c %s "$save/profiles.bin")" = 32384 ]
+tr -d '\000' <"$save/profiles.bin" | grep -qa 'Ann'
+
+# The debug start of the demo level, with the stored profile loaded at start-up.
+output=$("$game" --disc "$disc" --save-dir "$save" --level 'envs\level_01.wii' --play-frames 30 --frames 5000 \
+  --headless-null)
+echo "$output"
+expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
 grep -q '^Received join response$' <<<"$output"
 # The demo level's waypoint graph loaded with it, reported once.
 [ "$(grep -c '^navigation: 8 waypoints, 20 links$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"
-# The front end made the first profile and stored it.
-grep -q '^Profile page: a default profile for slot 0, stored$' <<<"$output"
-[ "$(stat -c %s "$save/profiles.bin")" = 32384 ]

@@ -42,14 +42,16 @@ protected:
 
 TEST_F(FrontEndTilesTest, EveryTileThePagesAskForIsLoadedWithItsTexture) {
     // The hashes the frames, inner frames, scroll bars, message box and list pages ask for, and the
-    // names the tab strip, keyboard and map arrow ask for.
+    // names the tab strip, keyboard, map arrow and loading screen ask for.
     const uint32_t hashes[] = {0x67C6D900u, 0x67D4F081u, 0x67E30802u, 0x67F11F83u, 0x67FF3704u,
                                0x680D4E85u, 0x681B6606u, 0xBDA0472Au, 0xBD922FA9u, 0xBDBC762Cu,
                                0xCD347F0Bu, 0x91661833u, 0x91742FB4u, 0x58731DB0u, 0x2FFC1ABAu,
                                0x300A323Bu, 0x301849BCu, 0x3026613Du, 0x6B24B425u};
     std::set<uint32_t> wanted(std::begin(hashes), std::end(hashes));
     for (const char* name : {"tab_1.tga", "tab_2.tga", "tab_3.tga", "key_end.tga", "key_end_hl.tga", "key_middle.tga",
-                             "digimap_arrow_left_half.tga"}) {
+                             "digimap_arrow_left_half.tga", "loading_cursor.tga", "loading_linedetail.tga",
+                             "loading_linedetail_r.tga", "loading_line.tga", "loading_line_r.tga",
+                             "loading_bracket.tga", "loading_zoomline.tga", "loading_zoomline_r.tga"}) {
         wanted.insert(Tavik_GetHashID(name));
     }
     const int32_t texture = Tavik_Texture_Management::GetIndexFromHashID(

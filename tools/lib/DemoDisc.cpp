@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
+#include "tools/lib/MarkTextureWriter.h"
 #include "tools/lib/TextFileWriter.h"
 #include "tools/lib/TplWriter.h"
 #include "tools/lib/VideoFileWriter.h"
@@ -33,6 +35,9 @@ bool WriteStartupPictures(const std::string& discFolder) {
         }
     }
     written = WriteDiscFile(discFolder, "graphics/white_pixel.tpl", MakeWhitePixelTpl()) && written;
+    for (const MarkTexture& texture : MakeMarkTextures()) {
+        written = WriteDiscFile(discFolder, texture.discName, texture.bytes) && written;
+    }
     return WriteDiscFile(discFolder, "graphics/sphereshade.tpl", MakeSphereShadeTpl()) && written;
 }
 
@@ -58,7 +63,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     const bool pictures = WriteStartupPictures(discFolder);
     const bool videos = WriteDemoVideos(discFolder);
     const bool tiles = WriteFrontEndTiles(discFolder);
-    return WriteDemoLevel(discFolder) && pictures && videos && tiles;
+    const bool frontEndPictures = WriteFrontEndPictures(discFolder);
+    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures;
 }
 
 }  // namespace tools

@@ -49,7 +49,8 @@ struct NamedTile {
     Cell cell;
 };
 
-// The tiles the pages find by name: the tab strip, the on-screen keyboard's keys and the map arrow.
+// The tiles the pages find by name: the tab strip, the on-screen keyboard's keys, the map arrow and the
+// loading screen's cursor pieces.
 constexpr NamedTile kNamedTiles[] = {
     {"tab_1.tga", CELL_TAB},
     {"tab_2.tga", CELL_TAB},
@@ -58,6 +59,15 @@ constexpr NamedTile kNamedTiles[] = {
     {"key_end_hl.tga", CELL_SOLID},
     {"key_middle.tga", CELL_KEY},
     {"digimap_arrow_left_half.tga", CELL_ARROW},
+    // The map-route loading screen's cursor, its lines and the brackets and zoom lines around it.
+    {"loading_cursor.tga", CELL_ORNAMENT},
+    {"loading_linedetail.tga", CELL_BAND},
+    {"loading_linedetail_r.tga", CELL_SIDE},
+    {"loading_line.tga", CELL_TRACK},
+    {"loading_line_r.tga", CELL_TRACK},
+    {"loading_bracket.tga", CELL_CORNER},
+    {"loading_zoomline.tga", CELL_BAND},
+    {"loading_zoomline_r.tga", CELL_SIDE},
 };
 
 std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {

@@ -126,7 +126,8 @@ protected:
     void WriteDemoLevel() { ASSERT_TRUE(tools::WriteDemoLevel(disc_.Path())); }
 
     // Presses start as the boot option does and runs main-loop passes until the flow plays (or gives up).
-    void StartStoryGame(uint32_t maxPasses = 20) {
+    // The story level's loading screen alone takes about five seconds of frames.
+    void StartStoryGame(uint32_t maxPasses = 600) {
         KX_Core::ForceNextLevelForDbgLevelSelect("envs\\level_01.wii");
         KX_Menus::s_bShouldStartGame = true;
         for (uint32_t pass = 0; pass < maxPasses && KX_Connection::s_eGameflowState != KX_GAMEFLOW_PLAYING; ++pass) {

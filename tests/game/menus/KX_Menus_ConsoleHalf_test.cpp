@@ -107,8 +107,9 @@ TEST_F(ConsoleHalf, ErrorPagesComeWithTheFrontEndGroupAndTakeTheirThreeTexts) {
         SCOPED_TRACE(c.page);
         const auto* page = static_cast<const KX_Menu_Wii_Error*>(KX_Menus::GetPage(c.page));
         ASSERT_NE(page, nullptr);
+        const char16_t* const texts[3] = {page->m_pwszMessage, page->m_pwszUpperText, page->m_pwszLowerText};
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(std::u16string(page->m_apwszTexts[i]), m_asTexts[c.texts[i]]);
+            EXPECT_EQ(std::u16string(texts[i]), m_asTexts[c.texts[i]]);
         }
     }
     KX_Menus::RequestMenuGroups(5);

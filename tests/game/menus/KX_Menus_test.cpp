@@ -9,6 +9,8 @@
 
 #include "console/flash.h"
 #include "game/core/KX_ProfileSystem.h"
+#include "game/menus/KX_StdMenu.h"
+#include "game/menus/KX_WarningMenu.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
 #include "tools/lib/ScratchDisc.h"
@@ -124,7 +126,8 @@ TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
     const Case cases[] = {
         {"profile in slot 0", true, false, KX_MENUPAGE_MAIN, false},
         {"no profile, saving off: a default profile", false, true, KX_MENUPAGE_MAIN, true},
-        {"no profile: the profile page makes one and hands on", false, false, KX_MENUPAGE_MAIN, true},
+        // The page puts an unnamed profile in the slot and waits for the player to name it.
+        {"no profile: the profile page waits for a name", false, false, KX_MENUPAGE_PROFILE, true},
     };
     // The profile page stores what it makes in a folder of the test's own.
     const tools::ScratchDisc saveFolder;
@@ -154,11 +157,7 @@ TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
             }
             Frame();
         }
-        std::vector<State> expected = {{4, KX_MENUPAGE_LOGO}, {7, KX_MENUPAGE_INITIAL}};
-        if (!c.profile && !c.loadSaveDisabled) {
-            expected.push_back({7, KX_MENUPAGE_PROFILE});
-        }
-        expected.push_back({7, c.finalPage});
+        const std::vector<State> expected = {{4, KX_MENUPAGE_LOGO}, {7, KX_MENUPAGE_INITIAL}, {7, c.finalPage}};
         EXPECT_EQ(states, expected);
         EXPECT_TRUE(logosUpWhileLogoShown);
         EXPECT_FALSE(KX_Menus::s_bDisplayingLogos);
@@ -175,7 +174,7 @@ TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
             ASSERT_NE(KX_ProfilePage::s_pxReturnAction, nullptr);
             EXPECT_EQ(KX_ProfilePage::s_pxReturnAction->m_uType, KX_MENUACTION_GOTO_PAGE);
             EXPECT_EQ(KX_ProfilePage::s_pxReturnAction->m_uParameter, static_cast<uint32_t>(KX_MENUPAGE_MAIN));
-            EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u) << "the made profile is stored";
+            EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 0u) << "nothing is stored before it has a name";
         }
         menu_test::CloseEverything();
         KX_Menus::RequestMenuGroups(0);
@@ -184,53 +183,72 @@ TEST_F(MenusTest, StartUpSequenceRunsFromTheLogoToItsTargetPage) {
     console::flash::ResetForTests();
 }
 
-// The start-up profile step, run twice as two runs of the game would: the first makes and stores a
-// profile, the second loads it; a damaged file waits under its error page for the player's choice.
+// The start-up profile step, run three times as runs of the game would: the first names and stores a
+// profile, the second chooses it from the list, and a damaged file waits under its error page for the
+// player's choice.
 TEST_F(MenusTest, TheStartUpProfileIsStoredThenLoaded) {
     const tools::ScratchDisc saveFolder;
     console::flash::SetFolder(saveFolder.Path());
+    KX_ProfileSystem::s_bLoadSaveDisabled = false;
     auto startUp = [] {
+        // Each run of the game builds its pages afresh.
+        menu_test::CloseEverything();
+        KX_Menus::RequestMenuGroups(0);
         ResetDriver();
         KX_Settings::DeleteAllPlayerProfiles();
         KX_ProfileSystem::Reset();
+        KX_ProfilePage::ResetStatics();
         KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
-        return FramesUntil([] { return TopPage() == KX_MENUPAGE_MAIN || TopPage() == KX_MENUPAGE_WII_ERROR_A; });
+        return FramesUntil([] {
+            return TopPage() == KX_MENUPAGE_WII_ERROR_A ||
+                   (TopPage() == KX_MENUPAGE_PROFILE && KX_ProfilePage::s_ePhase == KX_ProfilePage::PHASE_LIST_SHOWN);
+        });
     };
+    auto page = [] { return static_cast<KX_ProfilePage*>(KX_Menus::GetPage(KX_MENUPAGE_PROFILE)); };
 
+    // The first run: the keyboard's name goes to the create entry, which makes and stores the profile.
     ASSERT_TRUE(startUp());
+    ASSERT_EQ(page()->m_uNumEntries, 1u);
+    std::char_traits<char16_t>::copy(KX_ProfilePage::s_wszTempName, u"Ann", 4);
+    Tavik_MenuSystem::HandleMessage(&page()->m_axEntries[0].m_xAction, page());
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_MAIN; }));
     ASSERT_NE(KX_Settings::GetPlayerProfile(0), nullptr);
-    EXPECT_EQ(std::u16string(KX_Settings::GetPlayerProfile(0)->GetName()), u"Player");
+    EXPECT_EQ(std::u16string(KX_Settings::GetPlayerProfile(0)->GetName()), u"Ann");
     EXPECT_FALSE(KX_Settings::GetPlayerProfile(0)->m_bChanged);
     const std::string file = saveFolder.Path() + "/profiles.bin";
     ASSERT_TRUE(std::filesystem::exists(file));
     EXPECT_EQ(std::filesystem::file_size(file), KX_ProfileSystem::kFileSize);
     menu_test::CloseEverything();
 
-    // The second run: the stored profile, with a setting changed since, becomes slot 0's.
-    g_axProfiles[0].m_iDifficulty = 2;
+    // The second run: the stored profile, with a setting changed since, is chosen from the list.
     ASSERT_TRUE(KX_ProfileSystem::Platform_LoadProfile(0, 0));
     KX_Settings::GetPlayerProfile(0)->m_iDifficulty = 2;
     ASSERT_TRUE(KX_ProfileSystem::Platform_SaveProfile(0, false));
     ASSERT_TRUE(startUp());
     EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u);
+    ASSERT_EQ(page()->m_uNumEntries, 2u) << "the stored profile and the create entry";
+    page()->DoItemAction(0);
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_MAIN; }));
     ASSERT_NE(KX_Settings::GetPlayerProfile(0), nullptr);
     EXPECT_EQ(KX_Settings::GetPlayerProfile(0)->m_iDifficulty, 2);
     EXPECT_FALSE(KX_Settings::GetPlayerProfile(0)->m_bChanged);
     menu_test::CloseEverything();
 
-    // A damaged file: the error page comes up over the profile page, which waits for the choice.
+    // A damaged file: the error page comes up over the profile page, which waits for the choice; deleting
+    // the old file leaves the list with only its create entry.
     std::filesystem::resize_file(file, KX_ProfileSystem::kFileSize - 1);
     ASSERT_TRUE(startUp());
     EXPECT_EQ(TopPage(), KX_MENUPAGE_WII_ERROR_A);
     Frames(3);
     EXPECT_EQ(TopPage(), KX_MENUPAGE_WII_ERROR_A);
-    EXPECT_EQ(KX_Settings::GetPlayerProfile(0), nullptr);
     ASSERT_TRUE(KX_Menus::GetPage(KX_MENUPAGE_WII_ERROR_A)->DoItemAction(0));  // delete the profiles
-    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_MAIN; }));
-    ASSERT_NE(KX_Settings::GetPlayerProfile(0), nullptr);
-    EXPECT_EQ(std::filesystem::file_size(file), KX_ProfileSystem::kFileSize) << "a new file with the new profile";
-    EXPECT_EQ(KX_ProfileSystem::s_uNumProfiles, 1u);
+    ASSERT_TRUE(FramesUntil([] {
+        return TopPage() == KX_MENUPAGE_PROFILE && KX_ProfilePage::s_ePhase == KX_ProfilePage::PHASE_LIST_SHOWN;
+    }));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(page()->m_uNumEntries, 1u);
 
+    KX_ProfilePage::ResetStatics();
     KX_ProfileSystem::Reset();
     KX_ProfileSystem::s_bLoadSaveDisabled = true;
     console::flash::ResetForTests();
@@ -244,8 +262,8 @@ TEST_F(MenusTest, AKeyPressSkipsTheLogoOnlyAfterHalfASecond) {
     Tavik_UserInput::s_bDebouncedAnyKeyHasBeenPressed = true;
     Frame();
     EXPECT_EQ(TopPage(), KX_MENUPAGE_LOGO);
-    Frames(2);
-    // Skipped three quarters of a second in, well before its time is up.
+    // Skipped three quarters of a second in, well before its time is up; the two videos take a frame each.
+    Frames(4);
     EXPECT_EQ(TopPage(), KX_MENUPAGE_INITIAL);
     Tavik_UserInput::s_bDebouncedAnyKeyPressedHasBeenEvaluated = false;
     Tavik_UserInput::s_bDebouncedAnyKeyHasBeenPressed = false;
@@ -362,27 +380,43 @@ TEST_F(MenusTest, APointerNavigatesFromTheMainMenuToAStartedGame) {
     menu_test::ScriptedDevice pointer(true);
     Tavik_MenuInputDevice* const devices[] = {&pointer};
     Tavik_MenuSystem::SetInputDevices(devices, 1);
+    // The test's own device and font go again however the test ends.
+    struct Restore {
+        ~Restore() {
+            Tavik_MenuSystem::SetInputDevices(nullptr, 0);
+            Tavik_Font_System::Shutdown();
+        }
+    } const restore;
     ReachMainMenu();
 
-    auto click = [&pointer](float x, float y) {
-        pointer.m_xVector = Tavik_Vector_2(x, y);
+    // Clicks the first row of a list page where the page placed it.
+    auto clickFirstRow = [&pointer](int32_t pageId) {
+        ASSERT_TRUE(FramesUntil([pageId] {
+            return TopPage() == pageId && Tavik_MenuSystem::GetLayer(0)->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+        }));
+        const auto* page = static_cast<KX_StdMenu*>(KX_Menus::GetPage(pageId));
+        KX_StdMenuElement_TextButton* const row = page->GetRowButton(0);
+        ASSERT_NE(row, nullptr);
+        pointer.m_xVector = *row->GetCentrePos();
         Frame();  // the button under the pointer is selected
         pointer.m_bPrimary = true;
         Frame();
         pointer.m_bPrimary = false;
     };
-    // The main menu's first button: single player.
-    click(0.5f, 0.35f);
-    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_SINGLE_PLAYER && Stack().size() == 2; }));
+    // The main menu's first option, single player; a new game; the first difficulty starts the game.
+    clickFirstRow(KX_MENUPAGE_MAIN);
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_SINGLE_PLAYER; }));
     EXPECT_EQ(KX_Settings::s_eGameType, 0);
-    ASSERT_TRUE(FramesUntil([] { return Tavik_MenuSystem::GetLayer(0)->m_ePhase == TAVIK_MENULAYER_ACTIVE; }));
-    // Its first button starts the game.
-    click(0.5f, 0.35f);
+    clickFirstRow(KX_MENUPAGE_SINGLE_PLAYER);
+    // The profile made at start-up may hold a campaign; a new game over it asks first: yes.
+    ASSERT_TRUE(FramesUntil([] { return TopPage() == KX_MENUPAGE_DIFFICULTY || TopPage() == KX_MENUPAGE_WARNING; }));
+    if (TopPage() == KX_MENUPAGE_WARNING) {
+        ASSERT_TRUE(FramesUntil([] { return Tavik_MenuSystem::GetLayer(0)->m_ePhase == TAVIK_MENULAYER_ACTIVE; }));
+        KX_Menus::GetPage(KX_MENUPAGE_WARNING)->DoItemAction(KX_WarningMenu::kItemAccept);
+    }
+    clickFirstRow(KX_MENUPAGE_DIFFICULTY);
     EXPECT_EQ(KX_Menus::s_uDelayedRequest, KX_Menus::kRequestStartGame);
     EXPECT_TRUE(FramesUntil([] { return KX_Menus::s_bShouldStartGame; }));
-
-    Tavik_MenuSystem::SetInputDevices(nullptr, 0);
-    Tavik_Font_System::Shutdown();
 }
 
 // ---- Game actions -------------------------------------------------------------------------------------------

@@ -1,0 +1,170 @@
+#include "tools/lib/FrontEndPictureWriter.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/HashNameFinder.h"
+#include "tools/lib/ResourceChunkWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/TplWriter.h"
+
+namespace tools {
+namespace {
+
+using Colour = std::array<uint8_t, 4>;
+constexpr console::gfx::TexelFormat kFormat = console::gfx::TexelFormat::RGBA8;
+constexpr uint32_t kStoryLevels = 13;
+// The pictures stand for 640 x 480 screens at a fifth of the size.
+constexpr uint16_t kMapWidth = 128;
+constexpr uint16_t kMapHeight = 96;
+
+Colour Mix(const Colour& a, const Colour& b, float t) {
+    Colour mixed{};
+    for (size_t i = 0; i < 4; ++i) {
+        mixed[i] = static_cast<uint8_t>(std::lround(static_cast<float>(a[i]) * (1.0f - t) + static_cast<float>(b[i]) * t));
+    }
+    return mixed;
+}
+
+// A map: a dark sea, land shaded by a few overlapping round masses, and a faint grid every 16 pixels.
+TplImage MakeMap(uint32_t seed, bool world) {
+    TplImage image = TplImage::Filled(kMapWidth, kMapHeight, kFormat, {10, 26, 34, 255});
+    const Colour land = world ? Colour{46, 82, 60, 255} : Colour{58, 96, 70, 255};
+    for (uint32_t y = 0; y < kMapHeight; ++y) {
+        for (uint32_t x = 0; x < kMapWidth; ++x) {
+            float height = 0.0f;
+            for (uint32_t mass = 0; mass < 4; ++mass) {
+                const float cx = static_cast<float>((seed * 37u + mass * 53u) % kMapWidth);
+                const float cy = static_cast<float>((seed * 23u + mass * 41u) % kMapHeight);
+                const float radius = world ? 30.0f : 22.0f + static_cast<float>(mass * 4u);
+                const float distance = std::hypot(static_cast<float>(x) - cx, static_cast<float>(y) - cy);
+                height = std::fmax(height, 1.0f - distance / radius);
+            }
+            Colour colour = height > 0.0f ? Mix(land, Colour{120, 150, 110, 255}, height * 0.6f)
+                                          : Colour{10, 26, 34, 255};
+            if (x % 16 == 0 || y % 16 == 0) {
+                colour = Mix(colour, Colour{133, 255, 169, 255}, 0.25f);
+            }
+            image.Set(x, y, colour);
+        }
+    }
+    return image;
+}
+
+// Drawn over the maps: clear but for faint scan lines and a bright border.
+TplImage MakeOverlay() {
+    TplImage image = TplImage::Filled(kMapWidth, kMapHeight, kFormat, {0, 0, 0, 0});
+    for (uint32_t y = 0; y < kMapHeight; ++y) {
+        for (uint32_t x = 0; x < kMapWidth; ++x) {
+            const bool border = x < 2 || y < 2 || x + 2 >= kMapWidth || y + 2 >= kMapHeight;
+            if (border) {
+                image.Set(x, y, {133, 255, 169, 200});
+            } else if (y % 3 == 0) {
+                image.Set(x, y, {0, 0, 0, 48});
+            }
+        }
+    }
+    return image;
+}
+
+// A picture screen: a dark gradient with a band of lighter stripes standing for its words.
+TplImage MakePictureScreen(const Colour& top, const Colour& bottom, uint32_t stripes) {
+    TplImage image = TplImage::Filled(kMapWidth, kMapHeight, kFormat, top);
+    for (uint32_t y = 0; y < kMapHeight; ++y) {
+        const Colour row = Mix(top, bottom, static_cast<float>(y) / static_cast<float>(kMapHeight - 1));
+        for (uint32_t x = 0; x < kMapWidth; ++x) {
+            const bool stripe = y >= 30 && y < 30 + stripes * 6 && (y - 30) % 6 < 3 && x >= 16 && x < 112;
+            image.Set(x, y, stripe ? Mix(row, Colour{220, 220, 220, 255}, 0.6f) : row);
+        }
+    }
+    return image;
+}
+
+// The particle sheet: an 8 x 8 grid of cells; the route's dot is the soft round one in cell (2, 2).
+TplImage MakeParticleSheet() {
+    constexpr uint16_t kSize = 64;
+    TplImage image = TplImage::Filled(kSize, kSize, kFormat, {255, 255, 255, 0});
+    for (uint32_t y = 16; y < 24; ++y) {
+        for (uint32_t x = 16; x < 24; ++x) {
+            const float distance = std::hypot(static_cast<float>(x) - 19.5f, static_cast<float>(y) - 19.5f);
+            const float alpha = std::fmax(0.0f, 1.0f - distance / 4.0f);
+            image.Set(x, y, {255, 255, 255, static_cast<uint8_t>(std::lround(255.0f * alpha))});
+        }
+    }
+    return image;
+}
+
+// The logo: a bright ring and a bar across it on black.
+TplImage MakeLogo() {
+    constexpr uint16_t kWidth = 128;
+    constexpr uint16_t kHeight = 88;
+    TplImage image = TplImage::Filled(kWidth, kHeight, kFormat, {0, 0, 0, 255});
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const float distance = std::hypot(static_cast<float>(x) - 64.0f, static_cast<float>(y) - 44.0f);
+            const bool ring = distance > 26.0f && distance < 34.0f;
+            const bool bar = y >= 40 && y < 48 && x >= 16 && x < 112;
+            if (ring || bar) {
+                image.Set(x, y, {139, 204, 180, 255});
+            }
+        }
+    }
+    return image;
+}
+
+bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+}  // namespace
+
+std::string LogoTextureName() {
+    // The logo page looks the texture up by the hash of its name without the extension.
+    static const std::string name = NameForHash(kLogoTextureHash, "logo_", "") + ".tga";
+    return name;
+}
+
+std::vector<FrontEndPicture> MakeFrontEndPictures() {
+    std::vector<FrontEndPicture> pictures;
+    pictures.push_back({"graphics/frontend/worldmap.tpl", WriteTpl({MakeMap(99, true)})});
+    // map_00 is the first level's background; map_01 to map_13 are the levels' local maps.
+    for (uint32_t level = 0; level <= kStoryLevels; ++level) {
+        char name[48];
+        std::snprintf(name, sizeof name, "graphics/frontend/map_%02u.tpl", level);
+        pictures.push_back({name, WriteTpl({MakeMap(level, level == 0)})});
+    }
+    pictures.push_back({"graphics/frontend/overlay.tpl", WriteTpl({MakeOverlay()})});
+    pictures.push_back(
+        {"graphics/frontend/loading.tpl", WriteTpl({MakePictureScreen({8, 16, 32, 255}, {20, 40, 72, 255}, 2)})});
+    pictures.push_back(
+        {"graphics/frontend/mp_load.tpl", WriteTpl({MakePictureScreen({32, 12, 8, 255}, {72, 32, 20, 255}, 3)})});
+    pictures.push_back(
+        {"graphics/frontend/legal.tpl", WriteTpl({MakePictureScreen({0, 0, 0, 255}, {16, 16, 16, 255}, 8)})});
+    pictures.push_back({"graphics/specialfx/partclfx.tpl", WriteTpl({MakeParticleSheet()})});
+    return pictures;
+}
+
+bool WriteFrontEndPictures(const std::string& discFolder) {
+    bool written = true;
+    for (const FrontEndPicture& picture : MakeFrontEndPictures()) {
+        written = WriteBytes(std::filesystem::path(discFolder) / picture.discName, picture.bytes) && written;
+    }
+    ChunkWriter writer;
+    ResourceChunkWriter::ResourceFile(writer, {.kind = ResourceFileRecord::TEXTURE,
+                                               .name = "textures\\" + LogoTextureName(),
+                                               .data = WriteTpl({MakeLogo()})});
+    writer.Terminator();
+    const std::filesystem::path logo = std::filesystem::path(discFolder) / "graphics" / "Quorvane.tvkBE";
+    return WriteBytes(logo, ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain)) && written;
+}
+
+}  // namespace tools

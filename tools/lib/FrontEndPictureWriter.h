@@ -1,0 +1,27 @@
+// The demo disc's front-end pictures: the start-up logo's resource file "graphics\Quorvane.tvkBE" (its
+// texture is known to the logo page only by a name hash), the loading screens' pictures (the world map,
+// one local map per story level, the overlay, the front-end, multiplayer and legal pictures) and the
+// particle sheet whose soft dot draws the route. Small pictures: the screens stretch them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tools {
+
+struct FrontEndPicture {
+    std::string discName;  // e.g. "graphics/frontend/worldmap.tpl"
+    std::vector<uint8_t> bytes;
+};
+
+// The name hash the logo page finds its picture by, and the texture name found for it.
+constexpr uint32_t kLogoTextureHash = 0x3E0339F7u;
+std::string LogoTextureName();
+
+std::vector<FrontEndPicture> MakeFrontEndPictures();
+
+// Writes the pictures and the logo's resource file into the disc folder.
+bool WriteFrontEndPictures(const std::string& discFolder);
+
+}  // namespace tools
