@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics/Tavik_CollisionMesh.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_Environment_System.h"
 #include "engine/physics/Tavik_LBAABB_Tree.h"
 #include "engine/physics/Tavik_Module_Handler.h"
@@ -108,6 +109,26 @@ private:
     Tavik_Module_Handler handler_;
     int polygons_ = 0;
     bool loaded_ = false;
+};
+
+// For one benchmark's run: the dynamics system started with the level as its level; on leaving, the
+// level it had before is put back and the system shut down.
+class DynamicsOnLevel {
+public:
+    explicit DynamicsOnLevel(ModuleLevel& level) {
+        Tavik_Dynamics_System::Initialise();
+        savedHandler_ = Tavik_Dynamics_System::s_pxLevelModuleHandler;
+        Tavik_Dynamics_System::s_pxLevelModuleHandler = &level.Handler();
+    }
+    ~DynamicsOnLevel() {
+        Tavik_Dynamics_System::s_pxLevelModuleHandler = savedHandler_;
+        Tavik_Dynamics_System::Shutdown();
+    }
+    DynamicsOnLevel(const DynamicsOnLevel&) = delete;
+    DynamicsOnLevel& operator=(const DynamicsOnLevel&) = delete;
+
+private:
+    Tavik_Module_Handler* savedHandler_ = nullptr;
 };
 
 }  // namespace bench_level

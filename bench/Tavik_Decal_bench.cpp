@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "bench/GeneratedLevelSupport.h"
-#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/platform/Tavik_GX_DecalBuffer.h"
 #include "engine/render/Tavik_Decal_System.h"
 
@@ -43,9 +42,7 @@ void BM_DecalPlacement_100Triangles(benchmark::State& state) {
         state.SkipWithError("the generated level did not build");
         return;
     }
-    Tavik_Dynamics_System::Initialise();
-    Tavik_Module_Handler* const savedHandler = Tavik_Dynamics_System::s_pxLevelModuleHandler;
-    Tavik_Dynamics_System::s_pxLevelModuleHandler = &Level().Handler();
+    const bench_level::DynamicsOnLevel dynamics(Level());
     Tavik_Decal_System::SetProjectHooks(NoTemplatesToSetUp, BenchTemplate);
     Tavik_Decal_System::Platform_Initialise();
 
@@ -60,8 +57,6 @@ void BM_DecalPlacement_100Triangles(benchmark::State& state) {
 
     Tavik_Decal_System::Platform_Shutdown();
     Tavik_Decal_System::SetProjectHooks(nullptr, nullptr);
-    Tavik_Dynamics_System::s_pxLevelModuleHandler = savedHandler;
-    Tavik_Dynamics_System::Shutdown();
 }
 BENCHMARK(BM_DecalPlacement_100Triangles);
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "bench/GeneratedLevelSupport.h"
-#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/platform/Tavik_GX_ShadowRenderer.h"
 
 namespace {
@@ -32,9 +31,7 @@ void BM_ShadowBatch_32Segments(benchmark::State& state) {
         state.SkipWithError("the generated level did not build");
         return;
     }
-    Tavik_Dynamics_System::Initialise();
-    Tavik_Module_Handler* const savedHandler = Tavik_Dynamics_System::s_pxLevelModuleHandler;
-    Tavik_Dynamics_System::s_pxLevelModuleHandler = &Level().Handler();
+    const bench_level::DynamicsOnLevel dynamics(Level());
 
     // Segments 0.4 long and 1 unit above the floor, 8 across and 4 deep over the whole floor, so the
     // gathered box holds all 400 triangles and every shadow is tested against each of them.
@@ -59,9 +56,6 @@ void BM_ShadowBatch_32Segments(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
     state.counters["polygons"] = static_cast<double>(Tavik_GX_ShadowRenderer::GetNumStoredPolygons());
-
-    Tavik_Dynamics_System::s_pxLevelModuleHandler = savedHandler;
-    Tavik_Dynamics_System::Shutdown();
 }
 BENCHMARK(BM_ShadowBatch_32Segments);
 

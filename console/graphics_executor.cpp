@@ -1068,15 +1068,43 @@ void CopyToSlot(State& state, int32_t slot, bool clear) {
     }
 }
 
+// The copy source as set, cut to the frame.
+struct CopyRegion {
+    uint32_t left;
+    uint32_t top;
+    uint32_t width;
+    uint32_t height;
+};
+
+CopyRegion ClampedCopySource(const DrawState& d) {
+    CopyRegion region;
+    region.left = std::min<uint32_t>(d.texCopySource[0], kFrameWidth);
+    region.top = std::min<uint32_t>(d.texCopySource[1], kFrameHeight);
+    region.width = std::min<uint32_t>(d.texCopySource[2], kFrameWidth - region.left);
+    region.height = std::min<uint32_t>(d.texCopySource[3], kFrameHeight - region.top);
+    return region;
+}
+
+// A frame copy becomes the texture of its id: RGBA8, one level, made on its first copy.
+void UploadCopyTexture(State& state, int32_t textureId, uint32_t width, uint32_t height, const uint8_t* pixels) {
+    GlFunctions& gl = state.gl;
+    GLuint& texture = state.textures[textureId];
+    if (texture == 0) {
+        gl.glGenTextures(1, &texture);
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    gl.glBindTexture(GL_TEXTURE_2D, texture);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pixels);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+}
+
 // The frame's depth in the copy region as console depth (0 near, 0xFFFF far), kept as a texture that
 // reads like a two-channel 8-bit one: the high byte in alpha, the low byte in the colour channels.
 void CopyDepthToTexture(State& state, int32_t textureId) {
     GlFunctions& gl = state.gl;
     const DrawState& d = state.draw;
-    const uint32_t left = std::min<uint32_t>(d.texCopySource[0], kFrameWidth);
-    const uint32_t top = std::min<uint32_t>(d.texCopySource[1], kFrameHeight);
-    const uint32_t width = std::min<uint32_t>(d.texCopySource[2], kFrameWidth - left);
-    const uint32_t height = std::min<uint32_t>(d.texCopySource[3], kFrameHeight - top);
+    const auto [left, top, width, height] = ClampedCopySource(d);
     if (width == 0 || height == 0) {
         return;
     }
@@ -1097,15 +1125,7 @@ void CopyDepthToTexture(State& state, int32_t textureId) {
             target[column * 4 + 3] = static_cast<uint8_t>(value >> 8);
         }
     }
-    GLuint& texture = state.textures[textureId];
-    if (texture == 0) {
-        gl.glGenTextures(1, &texture);
-    }
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-                    GL_UNSIGNED_BYTE, pixels.data());
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    UploadCopyTexture(state, textureId, width, height, pixels.data());
 }
 
 // The frame's colours in the copy region, kept as a texture of the copy's size: RGBA, or luminance or
@@ -1114,10 +1134,7 @@ void CopyDepthToTexture(State& state, int32_t textureId) {
 void CopyColourToTexture(State& state, int32_t textureId) {
     GlFunctions& gl = state.gl;
     const DrawState& d = state.draw;
-    const uint32_t left = std::min<uint32_t>(d.texCopySource[0], kFrameWidth);
-    const uint32_t top = std::min<uint32_t>(d.texCopySource[1], kFrameHeight);
-    const uint32_t width = std::min<uint32_t>(d.texCopySource[2], kFrameWidth - left);
-    const uint32_t height = std::min<uint32_t>(d.texCopySource[3], kFrameHeight - top);
+    const auto [left, top, width, height] = ClampedCopySource(d);
     const uint32_t factor = d.texCopyDst[3] != 0 ? 2 : 1;
     const uint32_t outWidth = width / factor;
     const uint32_t outHeight = height / factor;
@@ -1164,15 +1181,7 @@ void CopyColourToTexture(State& state, int32_t textureId) {
             }
         }
     }
-    GLuint& texture = state.textures[textureId];
-    if (texture == 0) {
-        gl.glGenTextures(1, &texture);
-    }
-    gl.glActiveTexture(GL_TEXTURE0);
-    gl.glBindTexture(GL_TEXTURE_2D, texture);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(outWidth), static_cast<GLsizei>(outHeight), 0,
-                    GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    UploadCopyTexture(state, textureId, outWidth, outHeight, pixels.data());
 }
 
 void Replay(State& state, const Command& c) {

@@ -61,15 +61,21 @@ public:
 };
 
 // What is left of a read: the object writes its level data again.
-void UseBody(FuzzBody& body) {
-    std::vector<uint8_t> buffer(body.GetChunkBufferSize());
+template <class Object>
+void RefillLevelData(Object& object) {
+    std::vector<uint8_t> buffer(object.GetChunkBufferSize());
     Tavik_DataWriter writer(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    body.FillInChunkBuffer(writer);
+    object.FillInChunkBuffer(writer);
+}
+
+void UseBody(FuzzBody& body) {
+    RefillLevelData(body);
     body.UpdateWaypointLinkBlocks(false);
 }
 
 // The record inside a chunk of its own, as the entity loader hands a record's data to a constructor.
-void ServerFromStream(const uint8_t* data, size_t size) {
+template <class Read>
+void ReadAsLoaderHandsIt(const uint8_t* data, size_t size, Read&& read) {
     tools::ChunkWriter chunk;
     chunk.Begin("FUZZ").Bytes(data, size).End();
     Tavik_Chunk_Memory_Stream stream(chunk.Data().data(), static_cast<uint32_t>(chunk.Size()));
@@ -77,9 +83,15 @@ void ServerFromStream(const uint8_t* data, size_t size) {
     if (!stream.ReadChunk_GetNextID(header) || !stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE)) {
         return;
     }
-    FuzzBody* const body = new FuzzBody();
-    body->ReadLevelData(stream);
-    UseBody(*body);
+    read(stream);
+}
+
+void ServerFromStream(const uint8_t* data, size_t size) {
+    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+        FuzzBody* const body = new FuzzBody();
+        body->ReadLevelData(stream);
+        UseBody(*body);
+    });
 }
 
 void ServerFromBuffer(const uint8_t* data, size_t size) {
@@ -103,46 +115,23 @@ void ClientFromBuffer(const uint8_t* data, size_t size) {
     twin->InitialiseFromChunkBuffer(reader);
 }
 
-void LightFromStream(const uint8_t* data, size_t size) {
-    tools::ChunkWriter chunk;
-    chunk.Begin("FUZZ").Bytes(data, size).End();
-    Tavik_Chunk_Memory_Stream stream(chunk.Data().data(), static_cast<uint32_t>(chunk.Size()));
-    Tavik_Chunk_Header header;
-    if (!stream.ReadChunk_GetNextID(header) || !stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE)) {
-        return;
-    }
-    FuzzLight* const light = new FuzzLight();
-    if (light->ReadLevelData(stream)) {
-        light->Tavik_ServerEntity_PhysicalObject::ReadLevelData(stream);
-    }
-    std::vector<uint8_t> buffer(light->GetChunkBufferSize());
-    Tavik_DataWriter writer(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    light->FillInChunkBuffer(writer);
-    light->Update();
-}
-
-void DoorFromStream(const uint8_t* data, size_t size) {
-    tools::ChunkWriter chunk;
-    chunk.Begin("FUZZ").Bytes(data, size).End();
-    Tavik_Chunk_Memory_Stream stream(chunk.Data().data(), static_cast<uint32_t>(chunk.Size()));
-    Tavik_Chunk_Header header;
-    if (!stream.ReadChunk_GetNextID(header) || !stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE)) {
-        return;
-    }
-    FuzzDoor* const door = new FuzzDoor();
-    if (door->ReadLevelData(stream)) {
-        door->Tavik_ServerEntity_PhysicalObject::ReadLevelData(stream);
-    }
-    std::vector<uint8_t> buffer(door->Tavik_ServerEntity_Door::GetChunkBufferSize());
-    Tavik_DataWriter writer(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    door->Tavik_ServerEntity_Door::FillInChunkBuffer(writer);
-    door->Update();
+// A light or a door reads its own part, then the physical object's.
+template <class Object>
+void DerivedFromStream(const uint8_t* data, size_t size) {
+    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+        Object* const object = new Object();
+        if (object->ReadLevelData(stream)) {
+            object->Tavik_ServerEntity_PhysicalObject::ReadLevelData(stream);
+        }
+        RefillLevelData(*object);
+        object->Update();
+    });
 }
 
 // One reader per selector value (the first input byte, modulo the count).
 using Reader = void (*)(const uint8_t* data, size_t size);
-const Reader kReaders[] = {ServerFromStream, ServerFromBuffer, ServerFromSave,
-                           ClientFromBuffer, LightFromStream,  DoorFromStream};
+const Reader kReaders[] = {ServerFromStream, ServerFromBuffer,           ServerFromSave,
+                           ClientFromBuffer, DerivedFromStream<FuzzLight>, DerivedFromStream<FuzzDoor>};
 constexpr uint8_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 
 void SetUpOnce() {

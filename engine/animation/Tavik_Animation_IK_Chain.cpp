@@ -121,15 +121,19 @@ Tavik_Animation_IK_Link* Tavik_Animation_IK_Chain::GetLink(unsigned index) const
 }
 
 void Tavik_Animation_IK_Chain::AddChildChain(Tavik_Animation_IK_Chain& child) {
-    Tavik_Animation_IK_Chain** slot = &m_pxFirstChildChain;
+    AppendToList(m_pxFirstChildChain, child);
+}
+
+void Tavik_Animation_IK_Chain::AppendToList(Tavik_Animation_IK_Chain*& first, Tavik_Animation_IK_Chain& chain) {
+    Tavik_Animation_IK_Chain** slot = &first;
     while (*slot != nullptr) {
-        if (*slot == &child) {
+        if (*slot == &chain) {
             return;
         }
         slot = &(*slot)->m_pxNextChain;
     }
-    child.m_pxNextChain = nullptr;
-    *slot = &child;
+    chain.m_pxNextChain = nullptr;
+    *slot = &chain;
 }
 
 Tavik_AVector3 Tavik_Animation_IK_Chain::GetBasePosition() const {

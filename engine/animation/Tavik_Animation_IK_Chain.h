@@ -64,6 +64,9 @@ public:
     void MoveEverything(const Tavik_AVector3& offset, const Tavik_Quat& rotation, const Tavik_AVector3& pivot);
     // Appends a chain that follows this chain's end (not owned).
     void AddChildChain(Tavik_Animation_IK_Chain& child);
+    // Appends the chain to the list starting at first, linked through m_pxNextChain; a chain already in
+    // the list stays where it is.
+    static void AppendToList(Tavik_Animation_IK_Chain*& first, Tavik_Animation_IK_Chain& chain);
 
     Tavik_AVector3 GetBasePosition() const;
     Tavik_Animation_IK_Link* GetFirstLink() const { return m_pxFirstLink; }

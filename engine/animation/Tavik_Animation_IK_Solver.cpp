@@ -28,15 +28,7 @@ float Tavik_Animation_IK_Solver::GetDistanceFade(float distanceSquared) {
 }
 
 void Tavik_Animation_IK_Solver::AddChain(Tavik_Animation_IK_Chain& chain) {
-    Tavik_Animation_IK_Chain** slot = &m_pxFirstChain;
-    while (*slot != nullptr) {
-        if (*slot == &chain) {
-            return;
-        }
-        slot = &(*slot)->m_pxNextChain;
-    }
-    chain.m_pxNextChain = nullptr;
-    *slot = &chain;
+    Tavik_Animation_IK_Chain::AppendToList(m_pxFirstChain, chain);
 }
 
 void Tavik_Animation_IK_Solver::UpdateBones(Tavik_Animation& instance) {

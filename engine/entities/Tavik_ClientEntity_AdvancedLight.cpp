@@ -29,6 +29,62 @@ float FadeShare(float timer, float length) { return std::min(timer / length, 1.0
 
 bool AllNever(float a, float b, float c, float d) { return a == kNever && b == kNever && c == kNever && d == kNever; }
 
+using Light = Tavik_ClientEntity_AdvancedLight;
+
+// The colour and range cycles run the same round, each between its own two values: a hold after the
+// return, the outward fade, a hold after it and, when the cycle repeats, the fade back. Each phase lasts
+// between its two times (a fade's are drawn the other way round); with both holds never, no cycle runs.
+struct CyclePhases {
+    float outwardFadeA, outwardFadeB;
+    float holdAfterOutwardA, holdAfterOutwardB;
+    float returnFadeA, returnFadeB;
+    float holdAfterReturnA, holdAfterReturnB;
+};
+
+// Advances one cycle by step; fade(share, outward) shows the value while a fade runs.
+template <class Fade>
+void AdvanceCycle(int32_t& state, float& timer, float& phaseLength, const CyclePhases& phases, bool repeats,
+                  float step, Fade&& fade) {
+    if (AllNever(phases.holdAfterReturnA, phases.holdAfterReturnB, phases.holdAfterOutwardA, phases.holdAfterOutwardB)) {
+        state = Light::kStateNoCycle;
+        return;
+    }
+    if (state == Light::kStateNoCycle) {
+        state = Light::kStateHoldAfterReturn;
+    }
+    timer += step;
+    // Only a fade with a length of its own moves the value; a length of 0 or -1 would give no share.
+    if ((state == Light::kStateOutwardFade || state == Light::kStateReturnFade) && phaseLength > 0.0f) {
+        fade(FadeShare(timer, phaseLength), state == Light::kStateOutwardFade);
+    }
+    if (timer <= phaseLength || phaseLength == kNever) {
+        return;
+    }
+    switch (state) {
+        case Light::kStateReturnFade:
+            state = Light::kStateHoldAfterReturn;
+            phaseLength = DrawLength(phases.holdAfterReturnA, phases.holdAfterReturnB);
+            break;
+        case Light::kStateOutwardFade:
+            state = Light::kStateHoldAfterOutward;
+            phaseLength = DrawLength(phases.holdAfterOutwardA, phases.holdAfterOutwardB);
+            break;
+        case Light::kStateHoldAfterReturn:
+            state = Light::kStateOutwardFade;
+            phaseLength = DrawLength(phases.outwardFadeB, phases.outwardFadeA);
+            break;
+        default:
+            // Without its repeat flag the cycle rests at the end of the outward fade for good.
+            if (!repeats) {
+                return;
+            }
+            state = Light::kStateReturnFade;
+            phaseLength = DrawLength(phases.returnFadeB, phases.returnFadeA);
+            break;
+    }
+    timer = 0.0f;
+}
+
 }  // namespace
 
 Tavik_ClientEntity_AdvancedLight::Tavik_ClientEntity_AdvancedLight() {
@@ -84,34 +140,12 @@ void Tavik_ClientEntity_AdvancedLight::ApplyCreateRecord(const Tavik_Msg_Advance
     const LightUpdate& update = record.m_xUpdate;
     ProcessClientUpdate(&update.m_xPhysical, time, true);
 
-    const Tavik_AdvancedLight_Settings& settings = record.m_xSettings;
     const float brightness = update.m_fBrightness;
-    m_fOffTimeMin = settings.m_fOffTimeMin;
-    m_fOffTimeMax = settings.m_fOffTimeMax;
-    m_fOnTimeMin = settings.m_fOnTimeMin;
-    m_fOnTimeMax = settings.m_fOnTimeMax;
+    m_xSettings = record.m_xSettings;
     for (uint32_t component = 0; component < 3; ++component) {
-        m_afFirstColour[component] = PhotonComponent(settings.m_afFirstColour[component], brightness);
-        m_afSecondColour[component] = PhotonComponent(settings.m_afSecondColour[component], brightness);
+        m_xSettings.m_afFirstColour[component] = PhotonComponent(m_xSettings.m_afFirstColour[component], brightness);
+        m_xSettings.m_afSecondColour[component] = PhotonComponent(m_xSettings.m_afSecondColour[component], brightness);
     }
-    m_fColourFadeToFirstA = settings.m_fColourFadeToFirstA;
-    m_fColourFadeToFirstB = settings.m_fColourFadeToFirstB;
-    m_fColourFadeToSecondA = settings.m_fColourFadeToSecondA;
-    m_fColourFadeToSecondB = settings.m_fColourFadeToSecondB;
-    m_fColourHoldAtSecondA = settings.m_fColourHoldAtSecondA;
-    m_fColourHoldAtSecondB = settings.m_fColourHoldAtSecondB;
-    m_fColourHoldAtFirstA = settings.m_fColourHoldAtFirstA;
-    m_fColourHoldAtFirstB = settings.m_fColourHoldAtFirstB;
-    m_fFirstRange = settings.m_fFirstRange;
-    m_fSecondRange = settings.m_fSecondRange;
-    m_fRangeFadeToSecondA = settings.m_fRangeFadeToSecondA;
-    m_fRangeFadeToSecondB = settings.m_fRangeFadeToSecondB;
-    m_fRangeFadeToFirstA = settings.m_fRangeFadeToFirstA;
-    m_fRangeFadeToFirstB = settings.m_fRangeFadeToFirstB;
-    m_fRangeHoldAtFirstA = settings.m_fRangeHoldAtFirstA;
-    m_fRangeHoldAtFirstB = settings.m_fRangeHoldAtFirstB;
-    m_fRangeHoldAtSecondA = settings.m_fRangeHoldAtSecondA;
-    m_fRangeHoldAtSecondB = settings.m_fRangeHoldAtSecondB;
     m_uParentGuid = record.m_uParentGuid;
     m_xOffset = record.m_xOffset;
     m_uParentMarkerHash = record.m_uParentMarkerHash;
@@ -173,10 +207,10 @@ void Tavik_ClientEntity_AdvancedLight::UpdateFlicker(float step) {
     m_fFlickerTimer += step;
     if (m_fFlickerTimer > m_fFlickerPhaseLength && m_fFlickerPhaseLength != kNever) {
         if (photonOn()) {
-            m_fFlickerPhaseLength = DrawLength(m_fOffTimeMin, m_fOffTimeMax);
+            m_fFlickerPhaseLength = DrawLength(m_xSettings.m_fOffTimeMin, m_xSettings.m_fOffTimeMax);
             SwitchPhoton(false);
         } else {
-            m_fFlickerPhaseLength = DrawLength(m_fOnTimeMin, m_fOnTimeMax);
+            m_fFlickerPhaseLength = DrawLength(m_xSettings.m_fOnTimeMin, m_xSettings.m_fOnTimeMax);
             SwitchPhoton(true);
         }
         m_fFlickerTimer = 0.0f;
@@ -188,90 +222,36 @@ void Tavik_ClientEntity_AdvancedLight::UpdateFlicker(float step) {
 }
 
 void Tavik_ClientEntity_AdvancedLight::UpdateColourCycle(float step) {
-    if (AllNever(m_fColourHoldAtSecondA, m_fColourHoldAtSecondB, m_fColourHoldAtFirstA, m_fColourHoldAtFirstB)) {
-        m_iColourState = kStateNoCycle;
-        return;
-    }
-    if (m_iColourState == kStateNoCycle) {
-        m_iColourState = kStateHoldAfterReturn;
-    }
-    m_fColourTimer += step;
-    // Only a fade with a length of its own moves the colour; a length of 0 or -1 would give no share.
-    if ((m_iColourState == kStateOutwardFade || m_iColourState == kStateReturnFade) && m_fColourPhaseLength > 0.0f) {
-        const float share = FadeShare(m_fColourTimer, m_fColourPhaseLength);
-        const float* const from = m_iColourState == kStateOutwardFade ? m_afSecondColour : m_afFirstColour;
-        const float* const to = m_iColourState == kStateOutwardFade ? m_afFirstColour : m_afSecondColour;
+    const Tavik_AdvancedLight_Settings& settings = m_xSettings;
+    const CyclePhases phases = {settings.m_fColourFadeToFirstA,  settings.m_fColourFadeToFirstB,
+                                settings.m_fColourHoldAtFirstA,  settings.m_fColourHoldAtFirstB,
+                                settings.m_fColourFadeToSecondA, settings.m_fColourFadeToSecondB,
+                                settings.m_fColourHoldAtSecondA, settings.m_fColourHoldAtSecondB};
+    // Outward runs from the second colour to the first.
+    const auto fade = [this, &settings](float share, bool outward) {
+        const float* const from = outward ? settings.m_afSecondColour : settings.m_afFirstColour;
+        const float* const to = outward ? settings.m_afFirstColour : settings.m_afSecondColour;
         SetPhotonAndCoronaColour(from[0] + share * (to[0] - from[0]), from[1] + share * (to[1] - from[1]),
                                  from[2] + share * (to[2] - from[2]));
-    }
-    if (m_fColourTimer <= m_fColourPhaseLength || m_fColourPhaseLength == kNever) {
-        return;
-    }
-    switch (m_iColourState) {
-        case kStateReturnFade:
-            m_iColourState = kStateHoldAfterReturn;
-            m_fColourPhaseLength = DrawLength(m_fColourHoldAtSecondA, m_fColourHoldAtSecondB);
-            break;
-        case kStateOutwardFade:
-            m_iColourState = kStateHoldAfterOutward;
-            m_fColourPhaseLength = DrawLength(m_fColourHoldAtFirstA, m_fColourHoldAtFirstB);
-            break;
-        case kStateHoldAfterReturn:
-            m_iColourState = kStateOutwardFade;
-            m_fColourPhaseLength = DrawLength(m_fColourFadeToFirstB, m_fColourFadeToFirstA);
-            break;
-        default:
-            // Without its repeat flag the cycle rests at the first colour for good.
-            if ((m_uAdvancedFlags & kFlagColourCycleRepeats) == 0) {
-                return;
-            }
-            m_iColourState = kStateReturnFade;
-            m_fColourPhaseLength = DrawLength(m_fColourFadeToSecondB, m_fColourFadeToSecondA);
-            break;
-    }
-    m_fColourTimer = 0.0f;
+    };
+    AdvanceCycle(m_iColourState, m_fColourTimer, m_fColourPhaseLength, phases,
+                 (m_uAdvancedFlags & kFlagColourCycleRepeats) != 0, step, fade);
 }
 
 void Tavik_ClientEntity_AdvancedLight::UpdateRangeCycle(float step) {
-    if (AllNever(m_fRangeHoldAtFirstA, m_fRangeHoldAtFirstB, m_fRangeHoldAtSecondA, m_fRangeHoldAtSecondB)) {
-        m_iRangeState = kStateNoCycle;
-        return;
-    }
-    if (m_iRangeState == kStateNoCycle) {
-        m_iRangeState = kStateHoldAfterReturn;
-    }
-    m_fRangeTimer += step;
-    if ((m_iRangeState == kStateOutwardFade || m_iRangeState == kStateReturnFade) && m_fRangePhaseLength > 0.0f) {
-        const float share = FadeShare(m_fRangeTimer, m_fRangePhaseLength);
-        m_pxPhoton->m_fRange = m_iRangeState == kStateOutwardFade
-                                   ? m_fFirstRange + share * (m_fSecondRange - m_fFirstRange)
-                                   : m_fSecondRange + share * (m_fFirstRange - m_fSecondRange);
-    }
-    if (m_fRangeTimer <= m_fRangePhaseLength || m_fRangePhaseLength == kNever) {
-        return;
-    }
-    switch (m_iRangeState) {
-        case kStateReturnFade:
-            m_iRangeState = kStateHoldAfterReturn;
-            m_fRangePhaseLength = DrawLength(m_fRangeHoldAtFirstA, m_fRangeHoldAtFirstB);
-            break;
-        case kStateOutwardFade:
-            m_iRangeState = kStateHoldAfterOutward;
-            m_fRangePhaseLength = DrawLength(m_fRangeHoldAtSecondA, m_fRangeHoldAtSecondB);
-            break;
-        case kStateHoldAfterReturn:
-            m_iRangeState = kStateOutwardFade;
-            m_fRangePhaseLength = DrawLength(m_fRangeFadeToSecondB, m_fRangeFadeToSecondA);
-            break;
-        default:
-            if ((m_uAdvancedFlags & kFlagRangeCycleRepeats) == 0) {
-                return;
-            }
-            m_iRangeState = kStateReturnFade;
-            m_fRangePhaseLength = DrawLength(m_fRangeFadeToFirstB, m_fRangeFadeToFirstA);
-            break;
-    }
-    m_fRangeTimer = 0.0f;
+    const Tavik_AdvancedLight_Settings& settings = m_xSettings;
+    const CyclePhases phases = {settings.m_fRangeFadeToSecondA, settings.m_fRangeFadeToSecondB,
+                                settings.m_fRangeHoldAtSecondA, settings.m_fRangeHoldAtSecondB,
+                                settings.m_fRangeFadeToFirstA,  settings.m_fRangeFadeToFirstB,
+                                settings.m_fRangeHoldAtFirstA,  settings.m_fRangeHoldAtFirstB};
+    // Outward runs from the first range to the second.
+    const auto fade = [this, &settings](float share, bool outward) {
+        const float from = outward ? settings.m_fFirstRange : settings.m_fSecondRange;
+        const float to = outward ? settings.m_fSecondRange : settings.m_fFirstRange;
+        m_pxPhoton->m_fRange = from + share * (to - from);
+    };
+    AdvanceCycle(m_iRangeState, m_fRangeTimer, m_fRangePhaseLength, phases,
+                 (m_uAdvancedFlags & kFlagRangeCycleRepeats) != 0, step, fade);
 }
 
 void Tavik_ClientEntity_AdvancedLight::FollowParent() {

@@ -9,9 +9,9 @@
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entities/Tavik_ClientEntity_DestructibleLight.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "engine/entity/Tavik_Message_AdvancedLight_ClientUpdate.h"
 
 struct Tavik_Message;
-struct Tavik_Msg_AdvancedLightCreate;
 
 class Tavik_ClientEntity_AdvancedLight : public virtual Tavik_ClientEntity_DestructibleLight {
 public:
@@ -75,39 +75,15 @@ private:
 
     float m_fFlickerTimer = 0.0f;
     float m_fFlickerPhaseLength = 0.0f;
-    float m_fOffTimeMin = -1.0f;
-    float m_fOffTimeMax = -1.0f;
-    float m_fOnTimeMin = -1.0f;
-    float m_fOnTimeMax = -1.0f;
-
     float m_fColourTimer = 0.0f;
     float m_fColourPhaseLength = 0.0f;
     int32_t m_iColourState = kStateHoldAfterReturn;
-    // In photon units: the record's 0 to 255 colours times brightness / 255 * 0.5.
-    float m_afFirstColour[3] = {0.0f, 0.0f, 0.0f};
-    float m_afSecondColour[3] = {0.0f, 0.0f, 0.0f};
-    float m_fColourFadeToFirstA = 1.0f;
-    float m_fColourFadeToFirstB = 1.0f;
-    float m_fColourFadeToSecondA = 1.0f;
-    float m_fColourFadeToSecondB = 1.0f;
-    float m_fColourHoldAtSecondA = -1.0f;
-    float m_fColourHoldAtSecondB = -1.0f;
-    float m_fColourHoldAtFirstA = -1.0f;
-    float m_fColourHoldAtFirstB = -1.0f;
-
     float m_fRangeTimer = 0.0f;
     float m_fRangePhaseLength = 0.0f;
     int32_t m_iRangeState = kStateHoldAfterReturn;
-    float m_fFirstRange = 10.0f;
-    float m_fSecondRange = 10.0f;
-    float m_fRangeFadeToSecondA = 1.0f;
-    float m_fRangeFadeToSecondB = 1.0f;
-    float m_fRangeFadeToFirstA = 1.0f;
-    float m_fRangeFadeToFirstB = 1.0f;
-    float m_fRangeHoldAtFirstA = -1.0f;
-    float m_fRangeHoldAtFirstB = -1.0f;
-    float m_fRangeHoldAtSecondA = -1.0f;
-    float m_fRangeHoldAtSecondB = -1.0f;
+    // The create record's settings, its colours in photon units (the record's 0 to 255 colours times
+    // brightness / 255 * 0.5). Until a record comes every hold is -1.0, so neither cycle runs.
+    Tavik_AdvancedLight_Settings m_xSettings;
 
     uint32_t m_uParentGuid = kGuidNone;
     Tavik_Vector_3 m_xOffset{0.0f, 0.0f, 0.0f};

@@ -47,9 +47,6 @@ float NearestWhole(float value) {
                         : static_cast<float>(static_cast<int64_t>(value - 0.5f));
 }
 
-bool CursorInError(const Tavik_DataReader& reader) { return reader.IsInError(); }
-bool CursorInError(const Tavik_Chunk_Stream& stream) { return stream.IsInError(); }
-
 }  // namespace
 
 Tavik_ClientEntity_PhysicalObject::Tavik_ClientEntity_PhysicalObject() { s_xList.AddToList(this); }
@@ -239,32 +236,8 @@ bool Tavik_ClientEntity_PhysicalObject::HandleMessage(const Tavik_Message* messa
             }
             return true;
         }
-        case Tavik_Msg_LinkToParent::kMessageID: {
-            Tavik_Msg_LinkToParent link;
-            if (ReadPayload(message, link)) {
-                LinkToParent(link.m_uParentGuid, link.m_uBoneHash);
-            }
-            return true;
-        }
-        case Tavik_Msg_LinkToParentBoneRelative::kMessageID: {
-            Tavik_Msg_LinkToParentBoneRelative link;
-            if (ReadPayload(message, link)) {
-                LinkToParent(link.m_uParentGuid, link.m_xOffset, link.m_xRotation, link.m_uBone);
-            }
-            return true;
-        }
-        case Tavik_Msg_LinkToParentSticky::kMessageID: {
-            Tavik_Msg_LinkToParentSticky link;
-            if (ReadPayload(message, link)) {
-                LinkToParent(link.m_uParentGuid, link.m_uBoneHash, link.m_uStickyValue, link.m_xOffset);
-            }
-            return true;
-        }
-        case kMessageUnlinkFromParent:
-            UnlinkFromParent();
-            return true;
         default:
-            return Tavik_Entity::HandleMessage(message);
+            return HandleLinkMessage(message, *this) || Tavik_Entity::HandleMessage(message);
     }
 }
 
@@ -444,7 +417,7 @@ bool Tavik_ClientEntity_PhysicalObject::ReadLevelData(Tavik_Chunk_Stream& data) 
 template <class Cursor>
 bool Tavik_ClientEntity_PhysicalObject::ReadPart(Cursor& cursor) {
     uint32_t version = 0;
-    bool read = !CursorInError(cursor) && cursor.ReadU32(version);
+    bool read = !cursor.IsInError() && cursor.ReadU32(version);
     if (read && version == kPartVersion) {
         Tavik_Vector_3 position;
         Tavik_Quat rotation;

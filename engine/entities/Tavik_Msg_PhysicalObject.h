@@ -101,4 +101,38 @@ bool ReadPayload(const Tavik_Message* message, Payload& payload) {
     Tavik_DataReader reader(message->m_pData, message->m_uSize);
     return payload.Read(reader);
 }
+
+// The link messages (134 to 137) mean the same to both halves, each linking through its own
+// LinkToParent forms. False when the message is not one of them; a short payload is ignored (true).
+template <class Object>
+bool HandleLinkMessage(const Tavik_Message* message, Object& object) {
+    switch (message->m_usID) {
+        case Tavik_Msg_LinkToParent::kMessageID: {
+            Tavik_Msg_LinkToParent link;
+            if (ReadPayload(message, link)) {
+                object.LinkToParent(link.m_uParentGuid, link.m_uBoneHash);
+            }
+            return true;
+        }
+        case Tavik_Msg_LinkToParentBoneRelative::kMessageID: {
+            Tavik_Msg_LinkToParentBoneRelative link;
+            if (ReadPayload(message, link)) {
+                object.LinkToParent(link.m_uParentGuid, link.m_xOffset, link.m_xRotation, link.m_uBone);
+            }
+            return true;
+        }
+        case Tavik_Msg_LinkToParentSticky::kMessageID: {
+            Tavik_Msg_LinkToParentSticky link;
+            if (ReadPayload(message, link)) {
+                object.LinkToParent(link.m_uParentGuid, link.m_uBoneHash, link.m_uStickyValue, link.m_xOffset);
+            }
+            return true;
+        }
+        case kMessageUnlinkFromParent:
+            object.UnlinkFromParent();
+            return true;
+        default:
+            return false;
+    }
+}
 }  // namespace Tavik_PhysicalObjectMessages

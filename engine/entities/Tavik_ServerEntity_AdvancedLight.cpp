@@ -7,23 +7,6 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
-namespace {
-
-constexpr float kColourScale = 255.0f;
-
-// Old level data wrote colours on a 0 to 1 scale: a colour none of whose components passes 1.0 is
-// taken to be one of those.
-void ScaleUnitColour(float (&colour)[3], bool always) {
-    const bool unitScale = colour[0] <= 1.0f && colour[1] <= 1.0f && colour[2] <= 1.0f;
-    if (always || unitScale) {
-        for (float& component : colour) {
-            component *= kColourScale;
-        }
-    }
-}
-
-}  // namespace
-
 Tavik_ServerEntity_AdvancedLight::Tavik_ServerEntity_AdvancedLight()
     : Tavik_Entity_Server(kGuidNone),
       Tavik_ServerEntity_PhysicalObject(-1),
@@ -148,20 +131,7 @@ bool Tavik_ServerEntity_AdvancedLight::WriteToChunkStream(Tavik_Chunk_Stream& st
 void Tavik_ServerEntity_AdvancedLight::MakeClientUpdateMessage() {
     Tavik_Message_AdvancedLight_ClientUpdate update;
     update.FillAdvancedLight(this);
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        kMessageClientUpdate, Tavik_Message_AdvancedLight_ClientUpdate::kDataSize, m_usClassification, nullptr);
-    if (message == nullptr) {
-        return;
-    }
-    Tavik_DataWriter writer(message->m_pData, message->m_uSize);
-    if (!update.Write(writer)) {
-        Tavik_Network::DestroyMessage(message);
-        return;
-    }
-    if (update.m_xPhysical.m_fHealth == 0.0f) {
-        message->m_uFlags |= Tavik_Message::kFlagReliable;
-    }
-    Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+    SendClientUpdate(update);
 }
 
 void Tavik_ServerEntity_AdvancedLight::MakeCreateMessage(uint32_t machine) {

@@ -65,6 +65,15 @@ bool Tavik_ServerEntity_DestructibleLight::HandleMessage(const Tavik_Message*) {
 
 void Tavik_ServerEntity_DestructibleLight::Update() {}
 
+void Tavik_ServerEntity_DestructibleLight::ScaleUnitColour(float (&colour)[3], bool always) {
+    const bool unitScale = colour[0] <= 1.0f && colour[1] <= 1.0f && colour[2] <= 1.0f;
+    if (always || unitScale) {
+        for (float& component : colour) {
+            component *= kColourScale;
+        }
+    }
+}
+
 void Tavik_ServerEntity_DestructibleLight::SetColour(float red, float green, float blue) {
     m_afColour[0] = red;
     m_afColour[1] = green;
@@ -107,11 +116,8 @@ bool Tavik_ServerEntity_DestructibleLight::ReadPart(Cursor& cursor) {
         cursor.SetError();
         return false;
     }
-    const bool unitScale = colour[0] <= 1.0f && colour[1] <= 1.0f && colour[2] <= 1.0f;
-    if (version == 1 || (version == 2 && unitScale)) {
-        for (float& component : colour) {
-            component *= kColourScale;
-        }
+    if (version == 1 || version == 2) {
+        ScaleUnitColour(colour, version == 1);
     }
     SetColour(colour[0], colour[1], colour[2]);
     m_fRange = range;
@@ -159,6 +165,10 @@ bool Tavik_ServerEntity_DestructibleLight::WriteToChunkStream(Tavik_Chunk_Stream
 void Tavik_ServerEntity_DestructibleLight::MakeClientUpdateMessage() {
     Tavik_Message_DestructibleLight_ClientUpdate update;
     update.FillDestructibleLight(this);
+    SendClientUpdate(update);
+}
+
+void Tavik_ServerEntity_DestructibleLight::SendClientUpdate(const Tavik_Message_DestructibleLight_ClientUpdate& update) {
     Tavik_Message* const message = Tavik_Network::CreateMessage(
         kMessageClientUpdate, Tavik_Message_DestructibleLight_ClientUpdate::kDataSize, m_usClassification, nullptr);
     if (message == nullptr) {

@@ -13,6 +13,7 @@ class Tavik_Chunk_Stream;
 class Tavik_DataReader;
 class Tavik_DataWriter;
 struct Tavik_Message;
+struct Tavik_Message_DestructibleLight_ClientUpdate;
 
 class Tavik_ServerEntity_DestructibleLight : public virtual Tavik_ServerEntity_PhysicsObject {
 public:
@@ -75,6 +76,13 @@ public:
     void SetLightFlags(uint32_t flags) { m_uLightFlags = flags & kLightFlagMask; }
 
     static Tavik_Hashed_List<Tavik_ServerEntity_DestructibleLight> s_xList;
+
+protected:
+    // Sends a filled update (or the advanced light's longer one) as message 84 to the client twins.
+    void SendClientUpdate(const Tavik_Message_DestructibleLight_ClientUpdate& update);
+    // Old level data wrote colours on a 0 to 1 scale. always: the version held only those; otherwise a
+    // colour none of whose components passes 1.0 is taken to be one of them.
+    static void ScaleUnitColour(float (&colour)[3], bool always);
 
 private:
     template <class Cursor>

@@ -104,9 +104,6 @@ bool ReadOldEventTable(Tavik_Chunk_Stream& stream, Tavik_Entity_Server& entity) 
     return read;
 }
 
-bool CursorInError(const Tavik_DataReader& reader) { return reader.IsInError(); }
-bool CursorInError(const Tavik_Chunk_Stream& stream) { return stream.IsInError(); }
-
 int16_t SpeedPercentage(float speed) {
     float percent = 100.0f * speed;
     percent = percent > 0.0f ? percent + 0.5f : percent - 0.5f;
@@ -265,32 +262,8 @@ bool Tavik_ServerEntity_PhysicalObject::HandleMessage(const Tavik_Message* messa
             }
             return true;
         }
-        case Tavik_Msg_LinkToParent::kMessageID: {
-            Tavik_Msg_LinkToParent link;
-            if (ReadPayload(message, link)) {
-                LinkToParent(link.m_uParentGuid, link.m_uBoneHash);
-            }
-            return true;
-        }
-        case Tavik_Msg_LinkToParentBoneRelative::kMessageID: {
-            Tavik_Msg_LinkToParentBoneRelative link;
-            if (ReadPayload(message, link)) {
-                LinkToParent(link.m_uParentGuid, link.m_xOffset, link.m_xRotation, link.m_uBone);
-            }
-            return true;
-        }
-        case Tavik_Msg_LinkToParentSticky::kMessageID: {
-            Tavik_Msg_LinkToParentSticky link;
-            if (ReadPayload(message, link)) {
-                LinkToParent(link.m_uParentGuid, link.m_uBoneHash, link.m_uStickyValue, link.m_xOffset);
-            }
-            return true;
-        }
-        case kMessageUnlinkFromParent:
-            UnlinkFromParent();
-            return true;
         default:
-            return Tavik_Entity_Server::HandleMessage(message);
+            return HandleLinkMessage(message, *this) || Tavik_Entity_Server::HandleMessage(message);
     }
 }
 
@@ -630,7 +603,7 @@ bool Tavik_ServerEntity_PhysicalObject::ReadLevelData(Tavik_Chunk_Stream& data) 
 template <class Cursor>
 bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
     uint32_t version = 0;
-    bool read = !CursorInError(cursor) && cursor.ReadU32(version);
+    bool read = !cursor.IsInError() && cursor.ReadU32(version);
     if (read && version >= 15) {
         read = Tavik_LevelDataCursor::ReadEventTable(cursor, *this);
     }

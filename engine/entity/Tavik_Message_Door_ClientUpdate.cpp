@@ -1,7 +1,5 @@
 #include "engine/entity/Tavik_Message_Door_ClientUpdate.h"
 
-#include <new>
-
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_NetMsg.h"
@@ -20,21 +18,14 @@ bool Tavik_Message_Door_ClientUpdate::Write(Tavik_DataWriter& writer) const {
 }
 
 bool Tavik_Message_Door_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
-    Tavik_NetMsg* const descriptor = new (std::nothrow) Tavik_NetMsg(id, classification, kFieldCount, kDataSize);
-    if (descriptor == nullptr) {
-        return false;
-    }
     // The state needs three bits on the wire and goes whenever it changes.
-    const bool registered =
-        Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
-        descriptor->RegisterIntFieldBits("door state", TAVIK_NETMSG_FIELD_UINT_BITS, kOffsetState, 32, kStateBits, 1,
-                                         TAVIK_NETMSG_THRESHOLD_ANY_CHANGE);
-    if (!registered) {
-        delete descriptor;
-        return false;
-    }
-    descriptor->EndRegistration();
-    return true;
+    return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
+        id, classification, kFieldCount, kDataSize,
+        [](Tavik_NetMsg* descriptor) {
+            return Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
+                   descriptor->RegisterIntFieldBits("door state", TAVIK_NETMSG_FIELD_UINT_BITS, kOffsetState, 32,
+                                                    kStateBits, 1, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE);
+        });
 }
 
 bool Tavik_Msg_DoorCreate::Read(Tavik_DataReader& reader) {

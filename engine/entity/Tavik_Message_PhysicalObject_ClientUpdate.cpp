@@ -29,11 +29,18 @@ bool Tavik_Message_PhysicalObject_ClientUpdate::Write(Tavik_DataWriter& writer) 
 }
 
 bool Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
-    Tavik_NetMsg* const descriptor = new (std::nothrow) Tavik_NetMsg(id, classification, kFieldCount, kDataSize);
+    return RegisterRecord(id, classification, kFieldCount, kDataSize,
+                          [](Tavik_NetMsg* descriptor) { return RegisterFields(descriptor); });
+}
+
+bool Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(uint16_t id, uint16_t classification,
+                                                               uint8_t fieldCount, uint8_t dataSize,
+                                                               bool (*addFields)(Tavik_NetMsg* descriptor)) {
+    Tavik_NetMsg* const descriptor = new (std::nothrow) Tavik_NetMsg(id, classification, fieldCount, dataSize);
     if (descriptor == nullptr) {
         return false;
     }
-    if (!RegisterFields(descriptor)) {
+    if (addFields == nullptr || !addFields(descriptor)) {
         delete descriptor;
         return false;
     }

@@ -55,4 +55,10 @@ struct Tavik_Message_PhysicalObject_ClientUpdate {
     static bool RegisterFields(uint16_t id, uint16_t classification);
     // Adds the eleven fields to a descriptor that a longer record made. False when it has no room.
     static bool RegisterFields(Tavik_NetMsg* descriptor);
+
+    // Makes the descriptor of a record that begins with this one (fieldCount fields over dataSize
+    // bytes) for (id, classification) and has addFields fill it. False when it could not be made or
+    // filled: it is then not left registered.
+    static bool RegisterRecord(uint16_t id, uint16_t classification, uint8_t fieldCount, uint8_t dataSize,
+                               bool (*addFields)(Tavik_NetMsg* descriptor));
 };

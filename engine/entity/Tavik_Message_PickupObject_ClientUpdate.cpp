@@ -1,7 +1,5 @@
 #include "engine/entity/Tavik_Message_PickupObject_ClientUpdate.h"
 
-#include <new>
-
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_NetMsg.h"
@@ -20,17 +18,11 @@ bool Tavik_Message_PickupObject_ClientUpdate::Write(Tavik_DataWriter& writer) co
 }
 
 bool Tavik_Message_PickupObject_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
-    Tavik_NetMsg* const descriptor = new (std::nothrow) Tavik_NetMsg(id, classification, kFieldCount, kDataSize);
-    if (descriptor == nullptr) {
-        return false;
-    }
-    const bool registered = Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
-                            descriptor->RegisterField("pickup value", TAVIK_NETMSG_FIELD_INT32, kOffsetValue, 32, 1,
-                                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
-    if (!registered) {
-        delete descriptor;
-        return false;
-    }
-    descriptor->EndRegistration();
-    return true;
+    return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
+        id, classification, kFieldCount, kDataSize,
+        [](Tavik_NetMsg* descriptor) {
+            return Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
+                   descriptor->RegisterField("pickup value", TAVIK_NETMSG_FIELD_INT32, kOffsetValue, 32, 1,
+                                             TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
+        });
 }

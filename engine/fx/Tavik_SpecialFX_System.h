@@ -1,5 +1,6 @@
-// Particle systems and special effects.
-// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run.
+// Particle systems and special effects: the start-up, reset, shutdown, update and render entry points of
+// every effect system, in their fixed orders. Decals, the full-screen effects (glow, fades) and depth of
+// field run through it; the particle, beam, shard and water passes join as they are built.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

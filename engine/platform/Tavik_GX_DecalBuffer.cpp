@@ -1,11 +1,10 @@
 #include "engine/platform/Tavik_GX_DecalBuffer.h"
 
-#include <cstring>
 #include <new>
 
 #include "console/graphics.h"
 #include "engine/platform/Tavik_GX.h"
-#include "engine/render/Tavik_Camera.h"
+#include "engine/platform/Tavik_GX_Cameras.h"
 #include "engine/render/Tavik_Render.h"
 
 namespace gfx = console::gfx;
@@ -58,31 +57,11 @@ void Tavik_GX_DecalBuffer::Render() {
     if (m_pxTemplate == nullptr || m_uHighWaterMark < 3) {
         return;
     }
-    Tavik_Render_States& states = Tavik_Render::CurrentStates;
-    const int32_t texture = m_pxTemplate->m_iTexture;
-    if (texture == Tavik_Render_States::kTextureIndexUnknown) {
-        states.m_aiTextureIndex[0] = texture;
-    } else {
-        states.SetTextureIndex(0, texture);
-    }
+    Tavik_Render::CurrentStates.SetTextureIndexOrMark(0, m_pxTemplate->m_iTexture);
 
     const uint32_t vertexCount = m_uDrawnCount + 2;
-    int32_t cameras = Tavik_Camera::s_iNumberOfCameras;
-    if (cameras > static_cast<int32_t>(Tavik_Camera::kNumCameras)) {
-        cameras = static_cast<int32_t>(Tavik_Camera::kNumCameras);
-    }
-    for (int32_t camera = 0; camera < cameras; ++camera) {
-        if (!Tavik_Camera::s_axCameraStorage[camera].m_bActive) {
-            continue;
-        }
-        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(camera));
-        Tavik_Render::Platform_ApplyCameraSettings();
-        // A projection without its depth scale pulls the decal slightly towards the viewer, so it wins
-        // the depth test against the surface it lies on.
-        float pulled[4][4];
-        std::memcpy(pulled, Tavik_GX::s_xProjMatrix, sizeof pulled);
-        pulled[2][2] = 0.0f;
-        gfx::LoadProjection(pulled, gfx::ProjectionType::Perspective);
+    Tavik_GX_Cameras::ForEachActive(Tavik_GX_Cameras::kAllCameras, [&] {
+        Tavik_GX_Cameras::LoadPulledProjection();
         gfx::Begin(gfx::Primitive::TriangleStrip, kVertexFormat, static_cast<uint16_t>(vertexCount));
         for (uint32_t index = 0; index < vertexCount; ++index) {
             const Tavik_Decal_Vertex& vertex = m_axVertices[index];
@@ -92,8 +71,8 @@ void Tavik_GX_DecalBuffer::Render() {
         gfx::End();
         Tavik_Render::s_aiNumberOfTrianglesRendered[kDecalTriangleCounter] += static_cast<int32_t>(m_uDrawnCount);
         Tavik_Render::s_iNumTriPassesRendered += static_cast<int32_t>(m_uDrawnCount);
-        gfx::LoadProjection(Tavik_GX::s_xProjMatrix, gfx::ProjectionType::Perspective);
-    }
+        Tavik_GX_Cameras::LoadPlainProjection();
+    });
 }
 
 Tavik_GX_DecalBuffer* Tavik_GX_DecalBuffer::Find(const Tavik_Decal_Template* decalTemplate) {

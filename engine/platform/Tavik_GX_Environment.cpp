@@ -11,6 +11,7 @@
 #include "engine/fx/Tavik_Weather_System.h"
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Cameras.h"
 #include "engine/platform/Tavik_GX_Fog.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/render/Tavik_Camera.h"
@@ -91,23 +92,6 @@ uint32_t StripTriangles(uint32_t uVertexCount) { return uVertexCount > 2 ? uVert
 void CountTriangles(uint32_t uTriangles) {
     Tavik_Render::s_aiNumberOfTrianglesRendered[0] += static_cast<int32_t>(uTriangles);
     Tavik_Render::s_iNumTriPassesRendered += static_cast<int32_t>(uTriangles);
-}
-
-// The cameras that the level draws for, lowest index first; each is made current and set up.
-template <typename DrawForCamera>
-void ForEachActiveCamera(DrawForCamera&& drawForCamera) {
-    int32_t iCameras = Tavik_Camera::s_iNumberOfCameras;
-    if (iCameras > static_cast<int32_t>(Tavik_Camera::kNumCameras)) {
-        iCameras = static_cast<int32_t>(Tavik_Camera::kNumCameras);
-    }
-    for (int32_t iCamera = 0; iCamera < iCameras; ++iCamera) {
-        if (!Tavik_Camera::s_axCameraStorage[iCamera].m_bActive) {
-            continue;
-        }
-        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(iCamera));
-        Tavik_Render::Platform_ApplyCameraSettings();
-        drawForCamera();
-    }
 }
 
 // Meshes and modules pair by index; only the indices both have are drawn.
@@ -520,13 +504,7 @@ uint32_t Tavik_GX_Env_Mesh::SetupLighting() const {
 
     Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
     const int32_t iMap = Tavik_GX_Environment::s_iAttenuationMap;
-    if (xStates.m_aiTextureIndex[kAttenuationMapStage] != iMap) {
-        if (iMap == Tavik_Render_States::kTextureIndexUnknown) {
-            xStates.m_aiTextureIndex[kAttenuationMapStage] = iMap;
-        } else {
-            xStates.SetTextureIndex(kAttenuationMapStage, iMap);
-        }
-    }
+    xStates.SetTextureIndexOrMark(kAttenuationMapStage, iMap);
     return uPhotons;
 }
 
@@ -576,7 +554,7 @@ void Tavik_GX_Environment::Render(bool bReflection) {
     RenderSetup(bReflection);
 
     if (!bReflection) {
-        ForEachActiveCamera([&] {
+        Tavik_GX_Cameras::ForEachActive(Tavik_GX_Cameras::kAllCameras, [&] {
             for (int32_t iModule = 0; iModule < iModules; ++iModule) {
                 if ((xHandler.GetVisibleByte(iModule) & Tavik_Camera::s_ucCameraIndexBitFlag) == 0) {
                     continue;
@@ -607,7 +585,7 @@ void Tavik_GX_Environment::Render(bool bReflection) {
     const float fFarAmount = Tavik_Fog::s_fFogValueAtFarPlane;
     const float fLinearFar = fFarAmount > 0.0f ? fFar / fFarAmount : fFar;
 
-    ForEachActiveCamera([&] {
+    Tavik_GX_Cameras::ForEachActive(Tavik_GX_Cameras::kAllCameras, [&] {
         const float fWaterY = Tavik_Water_System::GetVisibleWaterYPosition();
         // The view of the world mirrored in the plane y = water: y' = 2 water - y.
         const float afReflect[3][4] = {{1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f, 2.0f * fWaterY}, {0.0f, 0.0f, 1.0f, 0.0f}};

@@ -149,18 +149,7 @@ void Tavik_GX_Fog::Render() {
         xStates.SetAlphaReference(0);
         xStates.SetAlphaTest(true);
     }
-    if (xStates.m_eCullMode != TAVIK_CULLMODE_NONE) {
-        xStates.SetCullMode(TAVIK_CULLMODE_NONE);
-    }
-    if (xStates.m_eTranslucencyMode != TAVIK_TRANSLUCENCY_ALPHA_BLEND) {
-        xStates.SetTranslucencyMode(TAVIK_TRANSLUCENCY_ALPHA_BLEND);
-    }
-    if (xStates.m_bZBufferEnabled) {
-        xStates.SetZBufferEnabled(false);
-    }
-    if (xStates.m_bZBufferWriteEnabled) {
-        xStates.SetZBufferWriteEnabled(false);
-    }
+    xStates.EnsureOverlayPass(TAVIK_TRANSLUCENCY_ALPHA_BLEND, false);
 
     gfx::ClearVertexDescription();
     gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);

@@ -148,18 +148,7 @@ void Tavik_GX_Glow::Render(const float afColorParams[4]) {
         xStates.SetAlphaReference(0);
         xStates.SetAlphaTest(false);
     }
-    if (xStates.m_eCullMode != TAVIK_CULLMODE_NONE) {
-        xStates.SetCullMode(TAVIK_CULLMODE_NONE);
-    }
-    if (xStates.m_eTranslucencyMode != TAVIK_TRANSLUCENCY_OPAQUE) {
-        xStates.SetTranslucencyMode(TAVIK_TRANSLUCENCY_OPAQUE);
-    }
-    if (xStates.m_bZBufferEnabled) {
-        xStates.SetZBufferEnabled(false);
-    }
-    if (xStates.m_bZBufferWriteEnabled) {
-        xStates.SetZBufferWriteEnabled(false);
-    }
+    xStates.EnsureOverlayPass(TAVIK_TRANSLUCENCY_OPAQUE, false);
     gfx::ClearVertexDescription();
     gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
     gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Direct);

@@ -34,14 +34,7 @@ uint8_t ToByte(float fValue) {
 }
 
 // Binds a texture stage as materials do: -2 only marks the cache, so the next real index binds again.
-void BindStage(int32_t iStage, int32_t iIndex) {
-    Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
-    if (iIndex == Tavik_Render_States::kTextureIndexUnknown) {
-        xStates.m_aiTextureIndex[iStage] = Tavik_Render_States::kTextureIndexUnknown;
-        return;
-    }
-    xStates.SetTextureIndex(iStage, iIndex);
-}
+void BindStage(int32_t iStage, int32_t iIndex) { Tavik_Render::CurrentStates.SetTextureIndexOrMark(iStage, iIndex); }
 
 void ColourStage(uint8_t uStage, C eA, C eB, C eC, C eD, gfx::TevScale eScale = gfx::TevScale::One,
                  gfx::TevRegister eOut = gfx::TevRegister::Prev) {

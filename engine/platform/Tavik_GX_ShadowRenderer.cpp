@@ -1,15 +1,14 @@
 #include "engine/platform/Tavik_GX_ShadowRenderer.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "console/graphics.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Cameras.h"
 #include "engine/platform/Tavik_GX_RecordedDraws.h"
-#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Decal_System.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -103,17 +102,6 @@ void DrawPolygon(const Tavik_GX_Shadow_Vertex* vertices, uint32_t count) {
     gfx::End();
 }
 
-void LoadPulledProjection() {
-    // Without its depth scale the projection puts the polygons a little nearer the viewer than the
-    // surfaces they lie on, so they win the depth test.
-    float pulled[4][4];
-    std::memcpy(pulled, Tavik_GX::s_xProjMatrix, sizeof pulled);
-    pulled[2][2] = 0.0f;
-    gfx::LoadProjection(pulled, gfx::ProjectionType::Perspective);
-}
-
-void LoadPlainProjection() { gfx::LoadProjection(Tavik_GX::s_xProjMatrix, gfx::ProjectionType::Perspective); }
-
 void SetUpDrawState(int32_t texture) {
     gfx::ClearVertexDescription();
     gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
@@ -135,23 +123,8 @@ void SetUpDrawState(int32_t texture) {
     gfx::SetChanAmbColour(4, gfx::Colour{96, 96, 96, 255});
 
     Tavik_Render_States& states = Tavik_Render::CurrentStates;
-    if (states.m_eTranslucencyMode != TAVIK_TRANSLUCENCY_DARKEN) {
-        states.SetTranslucencyMode(TAVIK_TRANSLUCENCY_DARKEN);
-    }
-    if (states.m_eCullMode != TAVIK_CULLMODE_NONE) {
-        states.SetCullMode(TAVIK_CULLMODE_NONE);
-    }
-    if (!states.m_bZBufferEnabled) {
-        states.SetZBufferEnabled(true);
-    }
-    if (states.m_bZBufferWriteEnabled) {
-        states.SetZBufferWriteEnabled(false);
-    }
-    if (texture == Tavik_Render_States::kTextureIndexUnknown) {
-        states.m_aiTextureIndex[0] = texture;
-    } else {
-        states.SetTextureIndex(0, texture);
-    }
+    states.EnsureOverlayPass(TAVIK_TRANSLUCENCY_DARKEN, true);
+    states.SetTextureIndexOrMark(0, texture);
 }
 
 // Keeps each queued shadow's record for the dispatch tests (recording is off unless switched on).
@@ -333,10 +306,6 @@ void Tavik_GX_ShadowRenderer::EndRender(uint32_t cameraMask, bool wholeBody, con
         }
     };
 
-    int32_t cameras = Tavik_Camera::s_iNumberOfCameras;
-    if (cameras > static_cast<int32_t>(Tavik_Camera::kNumCameras)) {
-        cameras = static_cast<int32_t>(Tavik_Camera::kNumCameras);
-    }
     if (wholeBody) {
         buildPolygons([](const ProjectedShadow& shadow, const Tavik_Decal_Vertex* clipped, uint32_t count) {
             if (s_uNumStoredPolygons >= kMaxStoredPolygons) {
@@ -350,36 +319,26 @@ void Tavik_GX_ShadowRenderer::EndRender(uint32_t cameraMask, bool wholeBody, con
         if (!drawing) {
             return;
         }
-        for (int32_t camera = 0; camera < cameras; ++camera) {
-            if ((cameraMask & (1u << camera)) == 0 || !Tavik_Camera::s_axCameraStorage[camera].m_bActive) {
-                continue;
-            }
-            Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(camera));
-            Tavik_Render::Platform_ApplyCameraSettings();
-            LoadPulledProjection();
+        Tavik_GX_Cameras::ForEachActive(cameraMask, [] {
+            Tavik_GX_Cameras::LoadPulledProjection();
             for (uint32_t polygon = 0; polygon < s_uNumStoredPolygons; ++polygon) {
                 DrawPolygon(g_aaxVertexBuffer[polygon], g_auNumVertices[polygon]);
             }
-            LoadPlainProjection();
-        }
+            Tavik_GX_Cameras::LoadPlainProjection();
+        });
         return;
     }
 
     if (!drawing) {
         return;
     }
-    for (int32_t camera = 0; camera < cameras; ++camera) {
-        if ((cameraMask & (1u << camera)) == 0 || !Tavik_Camera::s_axCameraStorage[camera].m_bActive) {
-            continue;
-        }
-        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(camera));
-        Tavik_Render::Platform_ApplyCameraSettings();
-        LoadPulledProjection();
+    Tavik_GX_Cameras::ForEachActive(cameraMask, [&] {
+        Tavik_GX_Cameras::LoadPulledProjection();
         buildPolygons([](const ProjectedShadow& shadow, const Tavik_Decal_Vertex* clipped, uint32_t count) {
             Tavik_GX_Shadow_Vertex polygon[kMaxPolygonVertices];
             DrawPolygon(polygon, BuildPolygon(shadow, clipped, count, polygon));
             return true;
         });
-    }
-    LoadPlainProjection();
+    });
+    Tavik_GX_Cameras::LoadPlainProjection();
 }

@@ -50,18 +50,7 @@ void Tavik_Decal_Handler::Platform_Render() {
     gfx::SetTevSwapMode(0, 0, 0);
 
     Tavik_Render_States& states = Tavik_Render::CurrentStates;
-    if (states.m_eTranslucencyMode != TAVIK_TRANSLUCENCY_MULTIPLY_2X) {
-        states.SetTranslucencyMode(TAVIK_TRANSLUCENCY_MULTIPLY_2X);
-    }
-    if (states.m_eCullMode != TAVIK_CULLMODE_NONE) {
-        states.SetCullMode(TAVIK_CULLMODE_NONE);
-    }
-    if (!states.m_bZBufferEnabled) {
-        states.SetZBufferEnabled(true);
-    }
-    if (states.m_bZBufferWriteEnabled) {
-        states.SetZBufferWriteEnabled(false);
-    }
+    states.EnsureOverlayPass(TAVIK_TRANSLUCENCY_MULTIPLY_2X, true);
     if (states.m_eZBufferCompareMode != TAVIK_ZBUFFERCMP_LESSEQUAL) {
         states.SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
     }

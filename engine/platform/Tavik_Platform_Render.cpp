@@ -32,14 +32,7 @@ void ColourFromARGB(uint32_t uARGB, uint8_t& r, uint8_t& g, uint8_t& b, uint8_t&
 
 // Binds a texture on stage 0 as the overlay does: -2 only marks the cache; otherwise the index is bound
 // unless the cache already holds it.
-void BindOverlayTexture(int32_t iIndex) {
-    Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
-    if (iIndex == Tavik_Render_States::kTextureIndexUnknown) {
-        xStates.m_aiTextureIndex[0] = Tavik_Render_States::kTextureIndexUnknown;
-        return;
-    }
-    xStates.SetTextureIndex(0, iIndex);
-}
+void BindOverlayTexture(int32_t iIndex) { Tavik_Render::CurrentStates.SetTextureIndexOrMark(0, iIndex); }
 
 }  // namespace
 

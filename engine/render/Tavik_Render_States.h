@@ -57,6 +57,15 @@ public:
 
     // Binds only when the index differs from the cached one.
     void SetTextureIndex(int32_t iStage, int32_t iIndex);
+    // As SetTextureIndex, but the unknown mark binds nothing: it is only stored, so that the next real
+    // index binds again.
+    void SetTextureIndexOrMark(int32_t iStage, int32_t iIndex) {
+        if (iIndex != kTextureIndexUnknown) {
+            SetTextureIndex(iStage, iIndex);
+        } else if (iStage >= 0 && iStage < kNumTextureStages) {
+            m_aiTextureIndex[iStage] = iIndex;
+        }
+    }
     void SetWireFrameMode(bool bOn);
     void SetDitheringMode(bool bOn);
     // Each stores its value, then sends all three depth values together.
@@ -86,6 +95,23 @@ public:
         }
         if (m_eZBufferCompareMode != TAVIK_ZBUFFERCMP_LESSEQUAL) {
             SetZBufferCompareMode(TAVIK_ZBUFFERCMP_LESSEQUAL);
+        }
+    }
+
+    // A pass laid over what is already drawn: the given blend, no culling, depth tested or not but never
+    // written. As above, each setter is called only where the cache differs, in that order.
+    void EnsureOverlayPass(TAVIK_TRANSLUCENCY_MODE eMode, bool bDepthTest) {
+        if (m_eTranslucencyMode != eMode) {
+            SetTranslucencyMode(eMode);
+        }
+        if (m_eCullMode != TAVIK_CULLMODE_NONE) {
+            SetCullMode(TAVIK_CULLMODE_NONE);
+        }
+        if (m_bZBufferEnabled != bDepthTest) {
+            SetZBufferEnabled(bDepthTest);
+        }
+        if (m_bZBufferWriteEnabled) {
+            SetZBufferWriteEnabled(false);
         }
     }
 

@@ -25,17 +25,18 @@ uint32_t g_uFrontEndPasses = 0;
 // that waits for a player, is not waited for longer).
 constexpr uint32_t kFrontEndPasses = 1200;
 
+bool IsActiveTopPage(int32_t pageId) {
+    const Tavik_MenuLayer* page = KX_Menus::GetPage(pageId);
+    return page != nullptr && Tavik_MenuSystem::GetIsTopLayer(page) && page->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+}
+
 // The front end runs its start-up sequence to the main menu before the level starts and again before
-// the run quits, so a run shows the front end's pages in order. A front end without pages (no page
-// group requested, as in a bare test) is not waited for.
+// the run quits, so a run shows the front end's pages in order. The start-up profile page waits for a
+// player to choose or make a profile; nobody is there to, so the level starts from it. A front end
+// without pages (no page group requested, as in a bare test) is not waited for.
 bool FrontEndReached() {
-    if (KX_Menus::s_uCurrentMenus == 0 || ++g_uFrontEndPasses > kFrontEndPasses) {
-        g_uFrontEndPasses = 0;
-        return true;
-    }
-    const Tavik_MenuLayer* mainMenu = KX_Menus::GetPage(KX_MENUPAGE_MAIN);
-    if (mainMenu != nullptr && Tavik_MenuSystem::GetIsTopLayer(mainMenu) &&
-        mainMenu->m_ePhase == TAVIK_MENULAYER_ACTIVE) {
+    if (KX_Menus::s_uCurrentMenus == 0 || ++g_uFrontEndPasses > kFrontEndPasses ||
+        IsActiveTopPage(KX_MENUPAGE_MAIN) || IsActiveTopPage(KX_MENUPAGE_PROFILE)) {
         g_uFrontEndPasses = 0;
         return true;
     }

@@ -72,8 +72,9 @@ private:
 };
 
 const Scratch& GetScratch() {
-    static const Scratch* scratch = new Scratch;
-    return *scratch;
+    // Kept until the program ends, then removed with the rest of its folder.
+    static const Scratch scratch;
+    return scratch;
 }
 
 struct CommandLineCase {

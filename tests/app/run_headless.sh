@@ -52,7 +52,8 @@ grep -q '^Core::Shutdown$' <<<"$output"
 [ "$(stat -c %s "$save/profiles.bin")" = 32384 ]
 tr -d '\000' <"$save/profiles.bin" | grep -qa 'Ann'
 
-# The debug start of the demo level, with the stored profile loaded at start-up.
+# The debug start of the demo level: it starts from the start-up profile page, which would wait for a
+# player to choose a profile.
 output=$("$game" --disc "$disc" --save-dir "$save" --level 'envs\level_01.wii' --play-frames 30 --frames 5000 \
   --headless-null)
 echo "$output"

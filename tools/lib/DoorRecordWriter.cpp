@@ -6,23 +6,13 @@ namespace {
 
 using W = TriggerRecordWriter;
 
-void Floats(std::vector<uint8_t>& data, const std::array<float, 3>& values) {
-    for (float value : values) {
-        W::Float(data, value);
-    }
-}
-
-uint32_t CountField(int64_t field, size_t count) {
-    return static_cast<uint32_t>(field >= 0 ? field : static_cast<int64_t>(count));
-}
-
 }  // namespace
 
 void DoorRecordWriter::Door(std::vector<uint8_t>& data, const DoorPart& part) {
     W::U32(data, part.version);
     if (part.version == 0 || part.version == 6 || part.version == 7) {
-        Floats(data, part.closed);
-        Floats(data, part.open);
+        W::Floats(data, part.closed);
+        W::Floats(data, part.open);
         W::Float(data, part.travelTime);
         W::U32(data, part.flags);
         if (part.version != 0) {
@@ -31,16 +21,13 @@ void DoorRecordWriter::Door(std::vector<uint8_t>& data, const DoorPart& part) {
             }
         }
     }
-    W::U32(data, CountField(part.linkedDoorCountField, part.linkedDoors.size()));
+    W::U32(data, W::CountField(part.linkedDoorCountField, part.linkedDoors.size()));
     for (uint32_t guid : part.linkedDoors) {
         W::U32(data, guid);
     }
     if (part.version >= 4 && part.version <= 6) {
-        W::U32(data, CountField(part.blockedLinkCountField, part.blockedLinks.size()));
-        for (const BlockedLinkEntry& entry : part.blockedLinks) {
-            W::U16(data, entry.waypoint);
-            W::U16(data, entry.link);
-        }
+        W::U32(data, W::CountField(part.blockedLinkCountField, part.blockedLinks.size()));
+        PhysicalObjectRecordWriter::BlockedLinks(data, part.blockedLinks);
     }
 }
 
@@ -63,9 +50,9 @@ void DoorRecordWriter::PhysicsObject(std::vector<uint8_t>& data, const PhysicsOb
 void DoorRecordWriter::Projectile(std::vector<uint8_t>& data, const ProjectilePart& part) {
     W::U32(data, part.version);
     W::U32(data, part.owner);
-    Floats(data, part.impulse);
-    Floats(data, part.spinVelocity);
-    Floats(data, part.spinAngles);
+    W::Floats(data, part.impulse);
+    W::Floats(data, part.spinVelocity);
+    W::Floats(data, part.spinAngles);
     W::Float(data, part.timer);
 }
 

@@ -6,12 +6,8 @@ namespace {
 
 using W = TriggerRecordWriter;
 
-uint32_t CountField(int64_t field, size_t real) {
-    return field >= 0 ? static_cast<uint32_t>(field) : static_cast<uint32_t>(real);
-}
-
 void Skipped(std::vector<uint8_t>& data, const std::vector<uint8_t>& skipped, int64_t countField) {
-    W::U32(data, CountField(countField, skipped.size()));
+    W::U32(data, W::CountField(countField, skipped.size()));
     data.insert(data.end(), skipped.begin(), skipped.end());
 }
 
@@ -27,7 +23,7 @@ void LogicBlockWriter::Counted(std::vector<uint8_t>& data, const CountedPart& pa
         return;
     }
     W::S32(data, part.count);
-    W::U32(data, CountField(part.entryCountField, part.entries.size()));
+    W::U32(data, W::CountField(part.entryCountField, part.entries.size()));
     for (const CountedEntry& entry : part.entries) {
         W::U32(data, entry.id);
         W::S32(data, entry.threshold);
@@ -40,7 +36,7 @@ void LogicBlockWriter::Counted(std::vector<uint8_t>& data, const CountedPart& pa
 void LogicBlockWriter::Logic(std::vector<uint8_t>& data, const LogicPart& part) {
     W::U32(data, part.version);
     W::U32(data, part.mode);
-    W::U32(data, CountField(part.inputCountField, part.inputs.size()));
+    W::U32(data, W::CountField(part.inputCountField, part.inputs.size()));
     W::U16(data, part.trueSet);
     W::U16(data, part.falseSet);
     for (const LogicInput& input : part.inputs) {
@@ -54,7 +50,7 @@ void LogicBlockWriter::Splitter(std::vector<uint8_t>& data, const SplitterPart& 
     const bool timers = !part.outputs.empty() && (part.flags & 0x4u) != 0 && (part.flags & 0x100u) == 0;
     W::U32(data, part.version);
     W::U32(data, part.flags);
-    W::U32(data, CountField(part.outputCountField, part.outputs.size()));
+    W::U32(data, W::CountField(part.outputCountField, part.outputs.size()));
     for (const SplitterOutput& output : part.outputs) {
         W::U16(data, output.messageSet);
         W::U16(data, output.flags);
@@ -105,7 +101,7 @@ std::vector<uint8_t> LogicBlockWriter::ProxyTrigger(const ProxyRecord& proxy) {
     }
     W::U32(data, proxy.flags);
     W::S32(data, proxy.targetClassification);
-    W::U32(data, CountField(proxy.targetCountField, proxy.targets.size()));
+    W::U32(data, W::CountField(proxy.targetCountField, proxy.targets.size()));
     for (uint32_t target : proxy.targets) {
         W::U32(data, target);
     }

@@ -9,35 +9,15 @@ using W = TriggerRecordWriter;
 constexpr uint32_t kFirstVersion = 9;
 constexpr uint32_t kLastVersion = 15;
 
-uint8_t BlockedLinkCountByte(const PhysicalObjectPart& part) {
-    return static_cast<uint8_t>(part.blockedLinkCountField >= 0 ? part.blockedLinkCountField
-                                                                : static_cast<int64_t>(part.blockedLinks.size()));
-}
-
-void BlockedLinks(std::vector<uint8_t>& data, const PhysicalObjectPart& part) {
-    for (const BlockedLinkEntry& entry : part.blockedLinks) {
-        W::U16(data, entry.waypoint);
-        W::U16(data, entry.link);
-    }
-}
-
 // The old table: count and entries without a version word.
 void OldEventTable(std::vector<uint8_t>& data, const PhysicalObjectPart& part) {
-    W::S32(data, static_cast<int32_t>(part.eventCountField >= 0 ? part.eventCountField
-                                                                : static_cast<int64_t>(part.events.size())));
-    for (const EventEntry& entry : part.events) {
-        W::U16(data, entry.event);
-        W::U16(data, entry.messageSet);
-    }
+    W::U32(data, W::CountField(part.eventCountField, part.events.size()));
+    W::EventEntries(data, part.events);
 }
 
 void FirstSeventyTwo(std::vector<uint8_t>& data, const PhysicalObjectPart& part) {
-    for (float value : part.position) {
-        W::Float(data, value);
-    }
-    for (float value : part.rotation) {
-        W::Float(data, value);
-    }
+    W::Floats(data, part.position);
+    W::Floats(data, part.rotation);
     W::Float(data, part.health);
     W::U32(data, part.shapeHash);
     W::U32(data, part.skinHash);
@@ -50,7 +30,7 @@ void FirstSeventyTwo(std::vector<uint8_t>& data, const PhysicalObjectPart& part)
     W::Float(data, part.animationTime);
     W::U16(data, static_cast<uint16_t>(part.textureAnimationSpeed));
     W::U8(data, part.textureAnimationSequence);
-    W::U8(data, BlockedLinkCountByte(part));
+    W::U8(data, static_cast<uint8_t>(W::CountField(part.blockedLinkCountField, part.blockedLinks.size())));
 }
 
 }  // namespace
@@ -68,7 +48,7 @@ void PhysicalObjectRecordWriter::PhysicalObject(std::vector<uint8_t>& data, cons
     if (part.version == 15) {
         W::EventTable(data, part.events, part.eventCountField);
         Record(data, part);
-        BlockedLinks(data, part);
+        BlockedLinks(data, part.blockedLinks);
         return;
     }
     if (part.version == 14) {
@@ -77,13 +57,18 @@ void PhysicalObjectRecordWriter::PhysicalObject(std::vector<uint8_t>& data, cons
         FirstSeventyTwo(data, part);
     }
     if (part.version == 11) {
-        for (float value : part.version11Extra) {
-            W::Float(data, value);
-        }
+        W::Floats(data, part.version11Extra);
     }
     OldEventTable(data, part);
     if (part.version >= 13) {
-        BlockedLinks(data, part);
+        BlockedLinks(data, part.blockedLinks);
+    }
+}
+
+void PhysicalObjectRecordWriter::BlockedLinks(std::vector<uint8_t>& data, const std::vector<BlockedLinkEntry>& links) {
+    for (const BlockedLinkEntry& entry : links) {
+        W::U16(data, entry.waypoint);
+        W::U16(data, entry.link);
     }
 }
 

@@ -60,6 +60,8 @@ public:
     static void PhysicalObject(std::vector<uint8_t>& data, const PhysicalObjectPart& part);
     // The 76-byte record alone (version 11's extra floats and the blocked links not included).
     static void Record(std::vector<uint8_t>& data, const PhysicalObjectPart& part);
+    // The blocked-link entries alone (waypoint, link), as every record that lists them holds them.
+    static void BlockedLinks(std::vector<uint8_t>& data, const std::vector<BlockedLinkEntry>& links);
     // The client's level data: the version word, then for version 15 the 76-byte record.
     static void ClientPhysicalObject(std::vector<uint8_t>& data, const PhysicalObjectPart& part);
 };

@@ -23,6 +23,10 @@ void TriggerRecordWriter::Float(std::vector<uint8_t>& data, float value) { U32(d
 void TriggerRecordWriter::EventTable(std::vector<uint8_t>& data, const std::vector<EventEntry>& events, int64_t countField) {
     U32(data, 0);
     U32(data, static_cast<uint32_t>(countField != -1 ? countField : static_cast<int64_t>(events.size())));
+    EventEntries(data, events);
+}
+
+void TriggerRecordWriter::EventEntries(std::vector<uint8_t>& data, const std::vector<EventEntry>& events) {
     for (const EventEntry& entry : events) {
         U16(data, entry.event);
         U16(data, entry.messageSet);
@@ -42,12 +46,8 @@ void TriggerRecordWriter::Activatable(std::vector<uint8_t>& data, const Activata
 
 void TriggerRecordWriter::Position(std::vector<uint8_t>& data, const PositionPart& part) {
     U32(data, part.version);
-    for (float value : part.position) {
-        Float(data, value);
-    }
-    for (float value : part.orientation) {
-        Float(data, value);
-    }
+    Floats(data, part.position);
+    Floats(data, part.orientation);
 }
 
 void TriggerRecordWriter::Trigger(std::vector<uint8_t>& data, const TriggerPart& part) {

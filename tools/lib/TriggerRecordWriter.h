@@ -89,6 +89,18 @@ public:
     static void U32(std::vector<uint8_t>& data, uint32_t value);
     static void S32(std::vector<uint8_t>& data, int32_t value);
     static void Float(std::vector<uint8_t>& data, float value);
+    template <size_t Count>
+    static void Floats(std::vector<uint8_t>& data, const std::array<float, Count>& values) {
+        for (const float value : values) {
+            Float(data, value);
+        }
+    }
+    // A count field: the override when it is 0 or more, otherwise the data's own count.
+    static uint32_t CountField(int64_t field, size_t count) {
+        return field >= 0 ? static_cast<uint32_t>(field) : static_cast<uint32_t>(count);
+    }
+    // Event entries (event, message set) without a count.
+    static void EventEntries(std::vector<uint8_t>& data, const std::vector<EventEntry>& events);
 
     static void Activatable(std::vector<uint8_t>& data, const ActivatablePart& part);
     static void Position(std::vector<uint8_t>& data, const PositionPart& part);

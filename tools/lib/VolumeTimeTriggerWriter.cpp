@@ -6,23 +6,11 @@ namespace {
 
 using W = TriggerRecordWriter;
 
-void Box(std::vector<uint8_t>& data, const std::array<float, 6>& box) {
-    for (const float value : box) {
-        W::Float(data, value);
-    }
-}
-
 void Volumes(std::vector<uint8_t>& data, const std::vector<VolumeBox>& volumes) {
     for (const VolumeBox& volume : volumes) {
-        Box(data, volume.box);
-        for (const float value : volume.rotation) {
-            W::Float(data, value);
-        }
+        W::Floats(data, volume.box);
+        W::Floats(data, volume.rotation);
     }
-}
-
-uint32_t CountField(int64_t field, size_t actual) {
-    return field >= 0 ? static_cast<uint32_t>(field) : static_cast<uint32_t>(actual);
 }
 
 }  // namespace
@@ -33,11 +21,11 @@ void VolumeTimeTriggerWriter::AdvancedVolume(std::vector<uint8_t>& data, const A
         W::U32(data, part.objectMask);
         W::U32(data, part.flags);
         W::U32(data, part.watchedEntity);
-        W::U32(data, CountField(part.volumeCountField, part.volumes.size()));
+        W::U32(data, W::CountField(part.volumeCountField, part.volumes.size()));
         Volumes(data, part.volumes);
         return;
     }
-    Box(data, part.volumes.empty() ? std::array<float, 6>{} : part.volumes.front().box);
+    W::Floats(data, part.volumes.empty() ? std::array<float, 6>{} : part.volumes.front().box);
     W::U32(data, part.objectMask);
     W::U32(data, part.flags);
     if (part.version == 1) {
@@ -52,9 +40,9 @@ void VolumeTimeTriggerWriter::CountedVolume(std::vector<uint8_t>& data, const Co
     if (part.version != 0) {
         return;
     }
-    const uint32_t setCount = CountField(part.setCountField, 3);
+    const uint32_t setCount = W::CountField(part.setCountField, 3);
     W::U32(data, part.objectMask);
-    W::U32(data, CountField(part.volumeCountField, part.volumes.size()));
+    W::U32(data, W::CountField(part.volumeCountField, part.volumes.size()));
     W::U32(data, setCount);
     W::U32(data, part.increaseStep);
     W::U32(data, part.decreaseStep);
@@ -109,7 +97,7 @@ void VolumeTimeTriggerWriter::Clock(std::vector<uint8_t>& data, const ClockPart&
 void VolumeTimeTriggerWriter::Timeline(std::vector<uint8_t>& data, const TimelinePart& part) {
     W::U32(data, part.version);
     W::Float(data, part.currentTime);
-    W::U32(data, CountField(part.entryCountField, part.entries.size()));
+    W::U32(data, W::CountField(part.entryCountField, part.entries.size()));
     for (const TimelineEntry& entry : part.entries) {
         W::U32(data, entry.id);
         W::Float(data, entry.time);
@@ -119,7 +107,7 @@ void VolumeTimeTriggerWriter::Timeline(std::vector<uint8_t>& data, const Timelin
     if (part.version >= 1) {
         W::U32(data, part.flags);
     }
-    W::U32(data, CountField(part.skippedCountField, part.skippedBytes.size()));
+    W::U32(data, W::CountField(part.skippedCountField, part.skippedBytes.size()));
     data.insert(data.end(), part.skippedBytes.begin(), part.skippedBytes.end());
 }
 

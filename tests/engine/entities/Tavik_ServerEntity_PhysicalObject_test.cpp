@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/ai/Tavik_Chunk_Navigation.h"
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_MemoryManagement_System.h"
@@ -18,11 +17,10 @@
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
-#include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
+#include "tests/engine/entities/Tavik_NavigationTestSupport.h"
 #include "tools/lib/ChunkWriter.h"
-#include "tools/lib/NavigationWriter.h"
 
 namespace {
 
@@ -683,26 +681,8 @@ TEST_F(ServerPhysicalObject, ADestroyedShapeReplacesTheModel) {
     Tavik_Fragment_System::Shutdown();
 }
 
-// Three waypoints in a row, linked both ways: 0 -> 1, 1 -> 0, 1 -> 2, 2 -> 1.
-void LoadNavigation() {
-    tools::NavigationGraph graph;
-    graph.waypoints = {{{0, 0, 0}, 1.0f}, {{4, 0, 0}, 1.0f}, {{8, 0, 0}, 1.0f}};
-    tools::NavigationWriter::Connect(graph, 0, 1);
-    tools::NavigationWriter::Connect(graph, 1, 2);
-    tools::ChunkWriter writer;
-    tools::NavigationWriter::Write(writer, graph);
-    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
-    Tavik_Chunk_Header header;
-    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
-    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
-    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_Navigation>(header, stream));
-}
-
-bool IsBlocked(uint16_t waypoint, uint16_t link) {
-    const Tavik_AI_NavVertex* const vertex = Tavik_AI_Navigation_System::s_xHandler.GetWaypoint(waypoint);
-    return vertex != nullptr && link < vertex->m_ucNumConnections &&
-           (vertex->m_pxConnections[link].m_uFlags & Tavik_AI_NavConnection::FLAG_BLOCKED) != 0;
-}
+using navigation_test::IsBlocked;
+using navigation_test::LoadNavigation;
 
 struct BlockingCase {
     const char* name;

@@ -19,6 +19,7 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_NetMsg.h"
 #include "engine/net/Tavik_Network.h"
 
 namespace entity_test {
@@ -207,6 +208,20 @@ protected:
 
 private:
     GameHooksStandIn m_xGameHooks;
+};
+
+// A world whose replicated update layouts start empty and are dropped again, for the tests of the
+// records that register them.
+class UpdateLayoutWorld : public EntityWorld {
+protected:
+    void SetUp() override {
+        EntityWorld::SetUp();
+        Tavik_NetMsg::DestroyAll();
+    }
+    void TearDown() override {
+        Tavik_NetMsg::DestroyAll();
+        EntityWorld::TearDown();
+    }
 };
 
 }  // namespace entity_test

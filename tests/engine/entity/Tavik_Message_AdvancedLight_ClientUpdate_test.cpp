@@ -36,17 +36,7 @@ const FieldRow kLightFields[] = {
     {112, TAVIK_NETMSG_FIELD_INT32, 32},  {116, TAVIK_NETMSG_FIELD_INT8, 8},   {117, TAVIK_NETMSG_FIELD_INT8, 8},
 };
 
-class LightRecords : public EntityWorld {
-protected:
-    void SetUp() override {
-        EntityWorld::SetUp();
-        Tavik_NetMsg::DestroyAll();
-    }
-    void TearDown() override {
-        Tavik_NetMsg::DestroyAll();
-        EntityWorld::TearDown();
-    }
-};
+class LightRecords : public UpdateLayoutWorld {};
 
 TEST_F(LightRecords, TheEntitySystemRegistersTheAdvancedLightsTwentySixFields) {
     ASSERT_TRUE(Tavik_Entity_System::RegisterUpdateMessage(84, 17));

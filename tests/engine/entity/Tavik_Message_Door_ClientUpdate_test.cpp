@@ -20,17 +20,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class AppendedUpdates : public EntityWorld {
-protected:
-    void SetUp() override {
-        EntityWorld::SetUp();
-        Tavik_NetMsg::DestroyAll();
-    }
-    void TearDown() override {
-        Tavik_NetMsg::DestroyAll();
-        EntityWorld::TearDown();
-    }
-};
+class AppendedUpdates : public UpdateLayoutWorld {};
 
 struct LayoutCase {
     const char* name;

@@ -40,17 +40,7 @@ const FieldRow kFields[] = {
     {68, TAVIK_NETMSG_FIELD_INT32, 32, 32, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f},
 };
 
-class SwitchUpdate : public EntityWorld {
-protected:
-    void SetUp() override {
-        EntityWorld::SetUp();
-        Tavik_NetMsg::DestroyAll();
-    }
-    void TearDown() override {
-        Tavik_NetMsg::DestroyAll();
-        EntityWorld::TearDown();
-    }
-};
+class SwitchUpdate : public UpdateLayoutWorld {};
 
 TEST_F(SwitchUpdate, TheEntitySystemRegistersThePhysicalObjectFieldsThenTheSwitchsTwo) {
     ASSERT_TRUE(Tavik_Entity_System::RegisterUpdateMessage(84, 23));

@@ -74,6 +74,32 @@ TEST_F(RenderStates, DepthSettersSendAllThreeValuesEveryTime) {
     states.SetZBufferWriteEnabled(true);
 }
 
+TEST_F(RenderStates, AnOverlayPassSendsOnlyTheStatesThatDifferInOrder) {
+    Tavik_Render_States& states = Tavik_Render::CurrentStates;
+    states.SetCullMode(TAVIK_CULLMODE_BACK);
+    gfx::ClearLog();
+    // From the defaults, back culling aside: blend, cull and one depth send for the write that goes off.
+    states.EnsureOverlayPass(TAVIK_TRANSLUCENCY_DARKEN, true);
+    EXPECT_EQ(gfx::DescribeLog({"SetBlendMode", "SetCullMode", "SetZMode"}),
+              (std::vector<std::string>{"SetBlendMode(1,0,3,1)", "SetCullMode(0)", "SetZMode(1,3,0)"}));
+    EXPECT_EQ(states.m_eTranslucencyMode, TAVIK_TRANSLUCENCY_DARKEN);
+    EXPECT_EQ(states.m_eCullMode, TAVIK_CULLMODE_NONE);
+    EXPECT_TRUE(states.m_bZBufferEnabled);
+    EXPECT_FALSE(states.m_bZBufferWriteEnabled);
+
+    // The same pass again changes nothing, so nothing is sent.
+    gfx::ClearLog();
+    states.EnsureOverlayPass(TAVIK_TRANSLUCENCY_DARKEN, true);
+    EXPECT_TRUE(gfx::DescribeLog({"SetBlendMode", "SetCullMode", "SetZMode"}).empty());
+
+    // A full-screen pass turns the depth test off too.
+    states.EnsureOverlayPass(TAVIK_TRANSLUCENCY_ALPHA_BLEND, false);
+    EXPECT_EQ(gfx::DescribeLog({"SetBlendMode", "SetCullMode", "SetZMode"}),
+              (std::vector<std::string>{"SetBlendMode(1,6,7,1)", "SetZMode(0,3,0)"}));
+    EXPECT_FALSE(states.m_bZBufferEnabled);
+    states.SetToDefaults();
+}
+
 TEST_F(RenderStates, CullModesSwapWhenThePictureIsMirrored) {
     struct Case {
         TAVIK_CULLMODE_ID mode;
@@ -120,6 +146,21 @@ TEST_F(RenderStates, OnlyTheTextureSetterSkipsAnUnchangedValueAndTheUnknownMarkF
     EXPECT_EQ(Tavik_GX_Texture_Management::s_aucTextureChannelsLoaded[1], 1);
     states.SetTextureIndex(1, -1);
     EXPECT_EQ(Tavik_GX_Texture_Management::s_aucTextureChannelsLoaded[1], 0);
+
+    // Given through the mark-aware setter, the mark binds nothing and only the next real index binds.
+    states.SetTextureIndexOrMark(1, 5);
+    gfx::ClearLog();
+    states.SetTextureIndexOrMark(1, Tavik_Render_States::kTextureIndexUnknown);
+    EXPECT_TRUE(Logged(gfx::Op::LoadTexObj).empty());
+    EXPECT_EQ(states.m_aiTextureIndex[1], Tavik_Render_States::kTextureIndexUnknown);
+    states.SetTextureIndexOrMark(1, 5);
+    EXPECT_EQ(Logged(gfx::Op::LoadTexObj).size(), 1u);
+    // A stage out of range is not written: the states stored after the stages keep their values.
+    states.SetTextureIndexOrMark(Tavik_Render_States::kNumTextureStages, Tavik_Render_States::kTextureIndexUnknown);
+    EXPECT_FALSE(states.m_bWireFrame);
+    EXPECT_TRUE(states.m_bDithering);
+    EXPECT_TRUE(states.m_bZBufferEnabled);
+    states.SetTextureIndex(1, -1);
 }
 
 TEST_F(RenderStates, AFrameStartsWithTheDefaultsAndZeroedStatistics) {
