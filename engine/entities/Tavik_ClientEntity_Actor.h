@@ -7,7 +7,7 @@
 
 struct Tavik_Message;
 
-class Tavik_ClientEntity_Actor : public virtual Tavik_Entity, public Tavik_ClientEntity_PhysicalObject {
+class Tavik_ClientEntity_Actor : public virtual Tavik_Entity, public virtual Tavik_ClientEntity_PhysicalObject {
 public:
     Tavik_ClientEntity_Actor();
     ~Tavik_ClientEntity_Actor() override;

@@ -8,7 +8,7 @@
 
 struct Tavik_Message;
 
-class Tavik_ClientEntity_PhysicsObject : public virtual Tavik_Entity, public Tavik_ClientEntity_PhysicalObject {
+class Tavik_ClientEntity_PhysicsObject : public virtual Tavik_Entity, public virtual Tavik_ClientEntity_PhysicalObject {
 public:
     static constexpr uint16_t kClassification = 7;
     static constexpr uint16_t kMessageClientUpdate = 84;

@@ -1,40 +1,212 @@
-// The client half of every actor (soldiers, creatures, turrets and vehicles): it shows on this machine
-// the actor that the server runs. The client factory makes one from the actor create message, either
-// through the class's Create or by constructing it and calling Initialise with the message's fields.
-// Not built yet: a shell that keeps what it is made from (those fields, its skin texture and the
-// message's data) and its paused flag; it neither animates nor draws.
+// The client half of every actor (soldiers, creatures, armoured suits, turrets and vehicle drivers): it
+// shows on this machine the actor that the server runs. It owns the skinned animation and its table,
+// the body orientation it is drawn with, the client weapon, the attachments and the sound set, answers
+// line-of-sight tests against the character box and the posed skeleton, and files itself in the lists
+// that the HUD, the weapons and the kill moves walk. Species classes override its virtual operations.
+//
+// The client factory makes one from the actor create message, either through the class's Create or by
+// constructing it and calling Initialise with the message's fields.
 #pragma once
 
 #include <new>
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/entities/Tavik_ClientEntity_Actor.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/entity/Tavik_Hashed_List.h"
+#include "game/actors/KX_AnimFlag.h"
+#include "game/entities/KX_ClientEntity_UsableObject.h"
 
-class KX_ClientEntity_Actor : public Tavik_Entity_Renderable {
+class KX_Actor_Attachment_System;
+class KX_Animation_Posable;
+class KX_ClientActor_Sounds;
+class KX_Weapon;
+class Tavik_AnimTable;
+struct Tavik_LOS_InputData;
+struct Tavik_LOS_OutputData;
+struct Tavik_Message;
+
+class KX_ClientEntity_Actor : public KX_ClientEntity_UsableObject, public Tavik_ClientEntity_Actor {
 public:
     // The actors the client factory makes stand for NPC actors unless their class names another type.
     static constexpr uint16_t kClassification = 0x8001;
 
+    // Actor flags: client-side state bits.
+    static constexpr uint32_t kFlagDead = 0x80000000u;
+    static constexpr uint32_t kFlagActive = 0x40000000u;
+    static constexpr uint32_t kFlagPaused = 0x20000000u;
+    // The primary animation plays at a speed scaled by the body's speed.
+    static constexpr uint32_t kFlagScaleAnimBySpeed = 0x10000000u;
+    // May be kill-moved by the player of score index 0 or 4 and above, 1, 2 and 3.
+    static constexpr uint32_t kFlagKillMovableBy0 = 0x08000000u;
+    static constexpr uint32_t kFlagKillMovableBy1 = 0x04000000u;
+    static constexpr uint32_t kFlagKillMovableBy2 = 0x02000000u;
+    static constexpr uint32_t kFlagKillMovableBy3 = 0x01000000u;
+    // Filed in the weapons' auto-aim list and the local player's kill-move target list.
+    static constexpr uint32_t kFlagInTargetLists = 0x00800000u;
+    // Killed by damage source 84: the body yields a salvage bonus.
+    static constexpr uint32_t kFlagKilledBySalvageSource = 0x00400000u;
+    static constexpr uint32_t kInitialFlags = kFlagActive | kFlagScaleAnimBySpeed | kFlagInTargetLists;
+
+    // The animation number a user of the actor plays.
+    static constexpr uint32_t kUseAnim = 0x83;
+    // The character box the actor is tested and placed with.
+    static constexpr int32_t kCharacterBox = 0;
+    // How far a skeleton line-of-sight test widens the box in x and z, on each side.
+    static constexpr float kLOSBoxWidening = 0.6f;
+    // Render flags the actor adds: the camera targets this actor; the physical object's flag 0x80.
+    static constexpr uint32_t kRenderCameraTarget = 0x01000000u;
+    static constexpr uint32_t kRenderPhysicalFlag = 0x20000000u;
+    // The pose taken once by Initialise.
+    static constexpr uint32_t kRenderInitialPose = 0x02000000u;
+    // Anim flag 50 turns the weapon's ready states into their aiming twins.
+    static constexpr uint32_t kAnimFlagWeaponAim = 50;
+    static constexpr uint32_t kSecondarySlots = 4;
+    static constexpr uint32_t kSoundSetKindGeneric = 3;
+    static constexpr float kClientDynamicsLift = 0.01f;
+
+    // Body types of the kill moves; 2 and 4 name bodies no skin has.
+    enum BodyType : uint32_t {
+        BODY_TYPE_NONE = 0,
+        BODY_TYPE_ATHLETIC_MALE = 1,
+        BODY_TYPE_ATHLETIC_FEMALE = 2,
+        BODY_TYPE_NORMAL_MALE = 3,
+        BODY_TYPE_NORMAL_FEMALE = 4,
+        BODY_TYPE_TOLVO_SKIRMER = 5,
+        BODY_TYPE_COUNT = 6,
+    };
+    static const char* const szBODYTYPE_NAMES[BODY_TYPE_COUNT];
+
+    struct SecondarySlot {
+        int32_t iHandle = -1;
+        uint32_t uLayer = 0;
+    };
+
+    // Invisible until an update says the actor is active; at the origin; filed in the lists.
     KX_ClientEntity_Actor();
+    // Leaves the lists, ends the dialogue, frees the sound set, attachments, weapon and animation.
+    ~KX_ClientEntity_Actor() override;
+    KX_ClientEntity_Actor(const KX_ClientEntity_Actor&) = delete;
+    KX_ClientEntity_Actor& operator=(const KX_ClientEntity_Actor&) = delete;
 
-    void Render() override;
-    // Sets the actor up from the fields of its create message: position, yaw, health and skin.
+    // ---- Life cycle and frame -------------------------------------------------------------------------
+    // Skin, body orientation from the yaw, teleport, health, sound set and one pose at the position.
     virtual void Initialise(const Tavik_Vector_3& position, float yaw, float health, uint32_t skin);
+    void Update() override;
+    bool HandleMessage(const Tavik_Message* message) override;
+    // Hidden (when the class says so), silent, weaponless and out of the target lists; then the
+    // physical object's death.
+    void MakeDead() override;
 
-    // Gives the actor's animation its skin texture (kept until the actor has an animation).
+    // ---- Drawing and line of sight --------------------------------------------------------------------
+    void Render() override;
+    void RenderShadow() override;
+    virtual void RenderLate();
+    bool LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) override;
+    // The character box, offset by the current position when `world`.
+    virtual void GetBB(Tavik_Bounding_Box& box, bool world) const;
+    int32_t GetStatus() const override { return static_cast<int32_t>(m_uStatus); }
+
+    // ---- Skin, pose and animation state ---------------------------------------------------------------
+    virtual void SetSkin(uint32_t skin);
+    Tavik_Vector_3 GetCurrentPosition() const override;
+    void TeleportTo(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) override;
+    // The base keeps the number; choosing and blending the clip belongs to the animation layers.
+    virtual void SetPrimaryAnim(uint32_t anim, bool looped, bool blend, float startTime);
+    virtual bool IsPlayingRestAnim() const { return m_uPrimaryAnim == 0; }
+    virtual bool IsInAimingAnimState() const;
+    virtual int32_t GetClientSideDynamicsBBIndex() const { return kCharacterBox; }
+    virtual bool UseClientSideDynamics() const { return false; }
+    virtual void ChangeAnimState(uint32_t state) { m_uAnimState = state; }
+    virtual void ResetAllAnimState();
+    bool IsCurrentlySuitableForMelee(uint32_t /*attackerGuid*/) const override { return true; }
+    virtual bool ShouldMakeMovementNoise() const { return false; }
+    virtual bool IsInContactWithFloor() const { return true; }
+    virtual void AllocateAnimation();
+    virtual bool ShouldBeInvisibleWhenDead() const { return true; }
+    // Body-orientation blend, secondary layers and anim-flag sounds: empty until the layers are built.
+    virtual void UpdateAnimation() {}
+    virtual void UpdateSecondaryAnimStatus() {}
+    virtual void UpdateAnimFlagSounds() {}
+
+    // ---- Weapon ----------------------------------------------------------------------------------------
+    // 0 destroys the weapon; another id makes the weapon or replaces a different one.
+    virtual void SetCurrentWeapon(uint32_t weaponId);
+    // The weapon's state (0 without one); under anim flag 50 state 1 reads 3, and 2 and 5 read 4.
+    virtual uint32_t GetWeaponState(bool current) const;
+    virtual uint32_t GetWeaponMarkerID() const;
+    virtual void UpdateWeaponPosAndOri();
+
+    // ---- Use, sounds, effects ---------------------------------------------------------------------------
+    // Usable while there is salvage on the body and the actor is active.
+    virtual bool ActivateUsable() const;
+    virtual Tavik_Vector_3 GetUseVolumeCentrePos() const { return GetCurrentPosition(); }
+    // Gives m_xUseVolumeExtents; empty until the use interface is built (no volume, so no use).
+    virtual void SetUseVolumeExtents() {}
+    virtual void SetupSound();
+    // Unless `keep`, stops the burning effect and forgets it.
+    virtual void ResetSFX(bool keep);
+    void UpdateClientSounds();
+    // The client body of actors that collide on the client: box, velocity, on while alive and active.
+    void UpdateClientSideDynamics();
+
+    // ---- Class-wide ------------------------------------------------------------------------------------
+    static BodyType GetBodyType(uint32_t skinHash);
+    // Null for skins of no named body.
+    static const char* GetBodyTypeNameForSkin(uint32_t skinHash);
+    static void StopAllClientActorSounds();
+    // True while a cutscene holds the camera or a kill move with this actor in it plays.
+    bool ShouldBeInvisibleDueToCutscene() const;
+    // The skin this console loads for the one asked for (the identity here).
+    static uint32_t Platform_GetSkinToUse(uint32_t skin);
+
+    // ---- Accessors -------------------------------------------------------------------------------------
+    uint32_t GetActorFlags() const { return m_uActorFlags; }
+    bool TestActorFlag(uint32_t flag) const { return (m_uActorFlags & flag) != 0; }
+    void SetActorFlag(uint32_t flag, bool set);
+    bool IsActorDead() const { return TestActorFlag(kFlagDead); }
+    bool IsActive() const { return TestActorFlag(kFlagActive); }
+    // Hidden for any reason: not yet active, dead, or by the physical object or a cutscene.
+    bool IsInvisible() const { return GetInvisibleFlags() != 0; }
+    uint32_t GetCharacterType() const { return m_uCharacterType; }
+    uint32_t GetSkinInUse() const { return m_uSkinInUse; }
+    uint32_t GetRequestedSkin() const { return m_uRequestedSkin; }
+    uint32_t GetAnimState() const { return m_uAnimState; }
+    uint32_t GetPrimaryAnim() const { return m_uPrimaryAnim; }
+    KX_AnimFlag& GetAnimFlags() { return m_xAnimFlags; }
+    const KX_AnimFlag& GetPreviousAnimFlags() const { return m_xPreviousAnimFlags; }
+    KX_Animation_Posable* GetPosableAnimation() const { return m_pxAnimation; }
+    Tavik_AnimTable* GetAnimTable() const { return m_pxAnimTable; }
+    KX_Weapon* GetWeapon() const { return m_pxWeapon; }
+    KX_Actor_Attachment_System* GetAttachments() const { return m_pxAttachments; }
+    KX_ClientActor_Sounds* GetSounds() const { return m_pxSounds; }
+    const Tavik_Matrix_3x3& GetBodyOrientation() const { return m_xBodyOrientation; }
+    uint32_t GetTakeFocusObject() const { return m_uTakeFocusObject; }
+    void SetTakeFocusObject(uint32_t guid) { m_uTakeFocusObject = guid; }
+    uint32_t GetSalvage() const { return m_uSalvage; }
+    void SetSalvage(uint32_t salvage) { m_uSalvage = salvage; }
+    int32_t GetDialogueHandle() const { return m_iDialogueHandle; }
+
+    // What the actor was made from (the factory's fields, kept for the species built later).
     void SetSkinTexture(int32_t textureIndex) { m_iSkinTexture = textureIndex; }
-    void SetPaused(bool paused) { m_bPaused = paused; }
-
+    void SetPaused(bool paused) { SetActorFlag(kFlagPaused, paused); }
+    bool IsPaused() const { return TestActorFlag(kFlagPaused); }
     const Tavik_Vector_3& GetInitialPosition() const { return m_xInitialPosition; }
     float GetInitialYaw() const { return m_fInitialYaw; }
     float GetInitialHealth() const { return m_fInitialHealth; }
-    uint32_t GetSkin() const { return m_uSkin; }
+    uint32_t GetSkin() const { return m_uRequestedSkin; }
     int32_t GetSkinTexture() const { return m_iSkinTexture; }
-    bool IsPaused() const { return m_bPaused; }
     bool IsInitialised() const { return m_bInitialised; }
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
+    // Every live client actor, 32 buckets by GUID.
+    static Tavik_Hashed_List<KX_ClientEntity_Actor> s_xList;
+    // The last answer of ShouldBeInvisibleDueToCutscene, shared by all actors.
+    static bool s_bShouldBeInvisible;
 
 protected:
     explicit KX_ClientEntity_Actor(uint16_t classification);
@@ -64,14 +236,43 @@ protected:
     }
 
     void KeepCreationData(const uint8_t* data, uint32_t size) { m_xCreationData.Keep(data, size); }
+    // Leaves the weapons' and the kill moves' target lists.
+    void LeaveTargetLists();
+    // Ends the dialogue line playing for the actor.
+    void EndDialogue();
+
+    float m_fLastUpdateTime = 0.0f;
+    uint32_t m_uCharacterType = 0;
+    uint32_t m_uSkinInUse = 0;
+    uint32_t m_uRequestedSkin = 0;
+    float m_fPreviousHealth = 0.0f;
+    KX_Weapon* m_pxWeapon = nullptr;
+    uint32_t m_uStatus = 0;
+    KX_Actor_Attachment_System* m_pxAttachments = nullptr;
+    uint32_t m_uAnimState = 0;
+    uint32_t m_uPrimaryAnim = 0;
+    KX_Animation_Posable* m_pxAnimation = nullptr;
+    Tavik_AnimTable* m_pxAnimTable = nullptr;
+    SecondarySlot m_axSecondary[kSecondarySlots];
+    KX_AnimFlag m_xAnimFlags;
+    KX_AnimFlag m_xPreviousAnimFlags;
+    Tavik_Matrix_3x3 m_xBodyOrientation;
+    Tavik_Quat m_xTargetOrientation;
+    float m_fOrientationBlendTime = 0.0f;
+    uint32_t m_uTakeFocusObject = kGuidNone;
+    uint32_t m_uActorFlags = kInitialFlags;
+    KX_ClientActor_Sounds* m_pxSounds = nullptr;
+    int32_t m_iDialogueHandle = -1;
+    float m_fHurtSoundTimer = 0.0f;
+    // The use volume in the actor's frame, centred on GetUseVolumeCentrePos while usable.
+    Tavik_Bounding_Box m_xUseVolumeExtents;
+    uint32_t m_uSalvage = 0;
 
 private:
     Tavik_Vector_3 m_xInitialPosition{0.0f, 0.0f, 0.0f};
     float m_fInitialYaw = 0.0f;
     float m_fInitialHealth = 0.0f;
-    uint32_t m_uSkin = 0;
     int32_t m_iSkinTexture = -1;
-    bool m_bPaused = false;
     bool m_bInitialised = false;
     Tavik_EntityCreationData m_xCreationData;
 };

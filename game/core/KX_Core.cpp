@@ -120,6 +120,7 @@ void KX_Core::LateInitialise() {
     TAVIK_TRACED(KX_SpecialCharSystem::SetupTileHandles());
     TAVIK_TRACED(KX_Core::Platform_LateInitialise());
     TAVIK_TRACED(Tavik_Dynamic_Extents::SetExtentsHandler(KX_BoundingBox_System::GetDynamicBoundingBox));
+    KX_Connection::Log(kLogFlags, u"Extents handler: the character boxes");
     TAVIK_TRACED(KX_LoadAndSave::Initialise());
     TAVIK_TRACED(KX_Material_System::Initialise());
     TAVIK_TRACED(KX_PlayerSetupData::Initialise());

@@ -164,6 +164,9 @@ void KX_Game_Core::Initialise() {
     TAVIK_TRACED(KX_Dynamics::Initialise());
     TAVIK_TRACED(Tavik_Camera::SetStandardFOV(KX_GameCamera::GetStandardFOV()));
     TAVIK_TRACED(KX_Animation_System::Initialise());
+    KX_Connection::Log(kLogFlags, KX_Animation_System::s_pxStandardRestAnim != nullptr
+                                      ? u"Animation: the shared rest animation is ready"
+                                      : u"Animation: the shared rest animation could not be made");
     TAVIK_TRACED(KX_Game_Core::CreateLocalPlayers());
 
     s_bGamePaused = false;

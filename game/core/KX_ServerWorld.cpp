@@ -4,12 +4,15 @@
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/core/KX_DamageBlock.h"
+#include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/player/KX_ServerActor_Player.h"
 
-// The default answers. Of the entities asked about, only the server players exist so far: they are the
-// hittable objects (without resistance, their position standing for the head), and a respawn raises a
-// player's health again. NPC allegiances, start points, physical objects and collision boxes are not
-// known until their classes are built; until then the answers are "none".
+// The default answers. The hittable objects answer through their registry (their resistance, their
+// classification and the head position their client half gives); the server players that are not yet
+// hittable objects answer as hittables without resistance, their position standing for the head, and a
+// respawn raises a player's health again. Physical objects are walked through their registry. NPC
+// allegiances, start points and collision boxes are not known until their classes are built; until then
+// the answers are "none".
 
 namespace {
 
@@ -25,10 +28,20 @@ void KX_ServerWorld::Install(KX_ServerWorld* world) { s_pxInstalled = world; }
 
 bool KX_ServerWorld::GetResistance(uint32_t guid, KX_DamageBlock& resistance) {
     resistance = KX_DamageBlock::s_xZeroDamageBlock;
+    if (const KX_ServerEntity_HittableObject* const hittable = KX_ServerEntity_HittableObject::s_xList.FindObject(guid)) {
+        if (const KX_DamageBlock* const own = hittable->GetResistance()) {
+            resistance = *own;
+        }
+        return true;
+    }
     return IsLivePlayer(guid);
 }
 
 bool KX_ServerWorld::GetHittableClassification(uint32_t guid, uint16_t& classification) {
+    if (const KX_ServerEntity_HittableObject* const hittable = KX_ServerEntity_HittableObject::s_xList.FindObject(guid)) {
+        classification = hittable->GetClassification();
+        return true;
+    }
     const KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(guid);
     if (player == nullptr) {
         return false;
@@ -38,11 +51,29 @@ bool KX_ServerWorld::GetHittableClassification(uint32_t guid, uint16_t& classifi
 }
 
 void KX_ServerWorld::WalkHittables(HittableVisitor& visitor) {
-    // The iterator holds the list's guard for the whole walk.
+    // Each iterator holds its list's guard for the whole walk.
+    {
+        Tavik_Hashed_List_It<KX_ServerEntity_HittableObject> iterator(KX_ServerEntity_HittableObject::s_xList, false);
+        for (; !iterator.Done(); iterator.Next(false)) {
+            const KX_ServerEntity_HittableObject* const hittable = iterator.GetCurrent();
+            if (hittable == nullptr || hittable->IsDestroyed()) {
+                continue;
+            }
+            Hittable entry;
+            entry.m_uGuid = hittable->GetGuid();
+            // Without a client half to ask, a body's own position stands for its head.
+            if (const auto* const body = dynamic_cast<const KX_ServerEntity_PhysicalObject*>(hittable)) {
+                entry.m_xHeadPosition = body->GetPosition();
+            }
+            hittable->GetHeadPosition(entry.m_xHeadPosition);
+            visitor.Visit(entry);
+        }
+    }
     Tavik_Hashed_List_It<KX_ServerActor_Player> iterator(KX_ServerActor_Player::GetList(), false);
     for (; !iterator.Done(); iterator.Next(false)) {
         const KX_ServerActor_Player* const player = iterator.GetCurrent();
-        if (player == nullptr || player->IsDestroyed()) {
+        if (player == nullptr || player->IsDestroyed() ||
+            KX_ServerEntity_HittableObject::s_xList.FindObject(player->GetGuid()) != nullptr) {
             continue;
         }
         Hittable hittable;
@@ -123,4 +154,20 @@ void KX_ServerWorld::SetStartPointReservingPlayer(uint32_t /*startPointGuid*/, u
 
 bool KX_ServerWorld::GetStartPointPosition(uint32_t /*startPointGuid*/, Tavik_Vector_3& /*position*/) { return false; }
 
-void KX_ServerWorld::WalkPhysicalObjects(PhysicalObjectVisitor& /*visitor*/) {}
+void KX_ServerWorld::WalkPhysicalObjects(PhysicalObjectVisitor& visitor) {
+    Tavik_Hashed_List_It<KX_ServerEntity_PhysicalObject> iterator(KX_ServerEntity_PhysicalObject::s_xList, false);
+    for (; !iterator.Done(); iterator.Next(false)) {
+        KX_ServerEntity_PhysicalObject* const object = iterator.GetCurrent();
+        if (object == nullptr || object->IsDestroyed()) {
+            continue;
+        }
+        PhysicalObject entry;
+        entry.m_uGuid = object->GetGuid();
+        entry.m_xPosition = object->GetPosition();
+        entry.m_bHasHealth = true;
+        entry.m_fHealth = object->GetHealth();
+        if (visitor.Visit(entry)) {
+            object->MakeDeadByMessage(nullptr);
+        }
+    }
+}

@@ -1,3 +1,7 @@
 #include "game/fx/KX_SpecialFX_System.h"
 
 void KX_SpecialFX_System::RenderAnyBlurs() {}
+
+void KX_SpecialFX_System::MakeLocalImpactPFX(uint32_t /*effect*/, const Tavik_Vector_3& /*position*/,
+                                             const Tavik_Vector_3& /*direction*/, const Tavik_Vector_3& /*normal*/,
+                                             int32_t /*decalType*/, int32_t /*decalValue*/) {}

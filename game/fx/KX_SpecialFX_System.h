@@ -3,8 +3,12 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 
 class KX_SpecialFX_System {
 public:
     static void RenderAnyBlurs();
+    // The impact particle effect where a shot landed, seen by this machine only, with its decal.
+    static void MakeLocalImpactPFX(uint32_t effect, const Tavik_Vector_3& position, const Tavik_Vector_3& direction,
+                                   const Tavik_Vector_3& normal, int32_t decalType, int32_t decalValue);
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
@@ -14,6 +15,13 @@ public:
     ~KX_ServerEntity_Projectile() override;
 
     static Tavik_Hashed_List<KX_ServerEntity_Projectile>& GetList() { return s_xList; }
+
+    // The server projectile of an entity type, started at the position along and with the velocity
+    // (plus the firer's own when asked), owned by the firer. Null for a type the factory has no class
+    // for; until the projectile classes are built that is every type.
+    static KX_ServerEntity_Projectile* CreateAndLaunch(uint16_t type, const Tavik_Vector_3& position,
+                                                       const Tavik_Vector_3& velocity, uint32_t firer,
+                                                       bool addFirerVelocity, const Tavik_Vector_3& extra);
 
     static Tavik_Hashed_List<KX_ServerEntity_Projectile> s_xList;
 };

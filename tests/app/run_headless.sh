@@ -59,6 +59,9 @@ output=$("$game" --disc "$disc" --save-dir "$save" --level 'envs\level_01.wii' -
 echo "$output"
 expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
 grep -q '^Received join response$' <<<"$output"
+# The character boxes answer the engine's extents questions; the shared rest animation is made in play.
+grep -q '^Extents handler: the character boxes$' <<<"$output"
+grep -q '^Animation: the shared rest animation is ready$' <<<"$output"
 # The demo level's waypoint graph loaded with it, reported once.
 [ "$(grep -c '^navigation: 8 waypoints, 20 links$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"

@@ -1,0 +1,24 @@
+// A kill move playing as a cutscene: the attacker and the victim take part in it, and neither may be
+// harmed by anything else while it plays.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
+
+class KX_Cutscene_KillMove : public Tavik_Cutscene {
+public:
+    static constexpr int32_t kCutsceneType = 1000;
+
+    KX_Cutscene_KillMove(uint32_t attackerGuid, uint32_t victimGuid)
+        : m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
+
+    int32_t GetCutsceneType() const override { return kCutsceneType; }
+
+    uint32_t GetAttackerGuid() const { return m_uAttackerGuid; }
+    uint32_t GetVictimGuid() const { return m_uVictimGuid; }
+    bool HasParticipant(uint32_t guid) const { return guid == m_uAttackerGuid || guid == m_uVictimGuid; }
+
+private:
+    uint32_t m_uAttackerGuid;
+    uint32_t m_uVictimGuid;
+};

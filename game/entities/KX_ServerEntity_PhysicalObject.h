@@ -1,0 +1,182 @@
+// The server half of every game object that can be hit: the hittable mix-in that the damage service
+// looks objects up through, and the physical object that adds the game's damage road, burning and the
+// spread of fire, falling damage, riding on a parent (rigidly or in the independent dynamics system),
+// teleporting and the relay of the clients' impact reports to the engine's server physical object.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Hashed_List.h"
+
+class KX_DamageBlock;
+class Tavik_Chunk_Stream;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+struct KX_Msg_Damage;
+struct Tavik_Message;
+
+// Everything the damage service may hit. Some hittable entities have no body at all.
+class KX_ServerEntity_HittableObject : public virtual Tavik_Entity_Server {
+public:
+    // Joins s_xList under the GUID the most derived class gave the entity-server part.
+    KX_ServerEntity_HittableObject();
+    ~KX_ServerEntity_HittableObject() override;
+
+    // The block added to each positive damage component aimed at this object; null for none.
+    virtual const KX_DamageBlock* GetResistance() const = 0;
+
+    // The head position of the client half of the same GUID (this process runs both halves); `out` is
+    // left as it was when there is no live client half.
+    void GetHeadPosition(Tavik_Vector_3& out) const;
+
+    static Tavik_Hashed_List<KX_ServerEntity_HittableObject> s_xList;
+};
+
+// The 28-byte teleport message from a server object to its own client half: the orientation as three
+// Euler angles (the client rebuilds the matrix), the position and a flag byte (bit 7 clear), padded.
+struct KX_Msg_Teleport {
+    static constexpr uint16_t kMessageID = 0x804E;
+    static constexpr uint32_t kDataSize = 28;
+
+    Tavik_Vector_3 m_xEuler;
+    Tavik_Vector_3 m_xPosition;
+    uint8_t m_ucFlags = 0;
+
+    // False when the data is short.
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// The 20-byte impact report a shooting client sends to the hit object: the effect, the hit position in
+// the object's frame and the shot direction and surface normal packed to 16 bits each.
+struct KX_Msg_ImpactReport {
+    static constexpr uint16_t kMessageID = 0x8052;
+    static constexpr uint32_t kDataSize = 20;
+
+    uint32_t m_uEffect = 0;
+    Tavik_Vector_3 m_xRelativePosition;
+    uint16_t m_usDirection = 0;
+    uint16_t m_usNormal = 0;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// The server's relay of a report to the other clients: the report and the hit object's GUID.
+struct KX_Msg_ImpactRelay {
+    static constexpr uint16_t kMessageID = 0x8053;
+    static constexpr uint32_t kDataSize = 24;
+
+    KX_Msg_ImpactReport m_xReport;
+    uint32_t m_uObjectGuid = 999;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+class KX_ServerEntity_PhysicalObject : public KX_ServerEntity_HittableObject,
+                                       public virtual Tavik_ServerEntity_PhysicalObject {
+public:
+    static constexpr uint16_t kMessageDamage = 0x804C;
+    static constexpr uint16_t kMessageKill = 0x8001;
+    static constexpr uint16_t kMessageImpactReport = KX_Msg_ImpactReport::kMessageID;
+    static constexpr uint16_t kMessageImpactRelay = KX_Msg_ImpactRelay::kMessageID;
+    static constexpr uint16_t kMessageTeleport = KX_Msg_Teleport::kMessageID;
+
+    // Object flags: bit 31 is carried through saves for subclasses; bit 30 keeps damage from pushing.
+    static constexpr uint32_t OBJECT_FLAG_SAVED = 0x80000000u;
+    static constexpr uint32_t OBJECT_FLAG_NO_PUSH = 0x40000000u;
+    // Engine physical-object flags this class owns.
+    static constexpr uint32_t FLAG_ATTACHED = 0x10000;
+    static constexpr uint32_t FLAG_PARENT_RELATIVE = 0x20000;
+
+    // Save-flag bits of this class's record.
+    static constexpr uint32_t SAVE_FLAG_BURNING = 0x20000000u;
+    static constexpr uint32_t SAVE_FLAG_PARENT = 0x10000000u;
+    static constexpr uint32_t kChunkVersion = 7;
+    static constexpr uint32_t kOldChunkVersion = 6;
+    static constexpr uint32_t kOldChunkBytes = 72;
+    static constexpr uint32_t kFixedChunkBytes = 8;
+    static constexpr uint32_t kBurningChunkBytes = 12;
+    static constexpr uint32_t kParentChunkBytes = 52;
+
+    static constexpr float kStartHealth = 100.0f;
+    static constexpr float kFireSpreadInterval = 2.0f;
+    static constexpr float kFireSpreadSquaredRange = 1.0f;
+    static constexpr float kMinimumFallingDamage = 2.0f;
+    // Damage flags of the damage message that this class reads.
+    static constexpr uint32_t DAMAGE_FLAG_PUSH = 0x1;
+    static constexpr uint32_t DAMAGE_FLAG_BURNING = 0x2;
+    static constexpr uint32_t DAMAGE_FLAG_KILL = 0x10;
+
+    // Health 100 and both registries. The most derived class names the engine bases.
+    KX_ServerEntity_PhysicalObject();
+    ~KX_ServerEntity_PhysicalObject() override;
+
+    const KX_DamageBlock* GetResistance() const override;
+    // Burning, the engine update, the vertical impulse record, then following a rigid parent.
+    void Update() override;
+    // 0x804C damage, 0x8001 kill, 0x8052 impact report; the rest to the engine physical object.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // Rigid attachment to a registered physical object; false (attachment cleared) when there is none.
+    virtual bool AttachToObject(uint32_t parentGuid);
+    virtual void UseParentRelativeDynamics(uint32_t parentGuid, const Tavik_Matrix_3x3& relativeOrientation,
+                                           const Tavik_Vector_3& relativePosition);
+    virtual void StopUsingParentRelativeDynamics();
+    // Once only: kill statistics (when the message names an attacker), destruction messages, health 0.
+    virtual void MakeDeadByMessage(const KX_Msg_Damage* message);
+    void MakeDead() override;
+    virtual void TakeDamageByMessage(const KX_Msg_Damage* message);
+    // Amounts below 2.0 do nothing; the rest goes through the damage service as falling damage.
+    virtual void TakeFallingDamage(float amount);
+    // This class's record (8, + 12 burning, + 52 with a parent) and the engine's after it.
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    virtual uint32_t GetParentEntity() const { return m_uParentEntity; }
+    virtual bool ShouldDieFromFire() const { return true; }
+    virtual void StopBeingOnFire(bool fireBurntOut);
+    // Moves the object at once and tells its client half (0x804E).
+    virtual void TeleportTo(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation);
+    virtual void UpdateFire();
+    // Versions 7 and 6 of this class's record, then the engine's. False (reader in error) when short.
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    // The same record from the loader's stream, for derived constructors.
+    bool ReadLevelData(Tavik_Chunk_Stream& data);
+
+    bool IsBurning() const { return m_fBurnTimeLeft > 0.0f; }
+    uint32_t GetObjectFlags() const { return m_uObjectFlags; }
+    void SetObjectFlags(uint32_t flags) { m_uObjectFlags = flags; }
+    float GetFireSpreadTimer() const { return m_fFireSpreadTimer; }
+    float GetBurnTimeLeft() const { return m_fBurnTimeLeft; }
+    uint32_t GetFireInstigator() const { return m_uFireInstigator; }
+    float GetLastVerticalImpulse() const { return m_fLastVerticalImpulse; }
+    const Tavik_Vector_3& GetRelativePosition() const { return m_xRelativePosition; }
+    const Tavik_Matrix_3x3& GetRelativeOrientation() const { return m_xRelativeOrientation; }
+
+    // Whether a running kill move has this GUID as one of its two participants.
+    static bool IsInKillMove(uint32_t guid);
+
+    static float s_fFallingDamageThreshold;
+    static float s_fFallingDamageScale;
+    static bool s_bIsKillMoveParticipant;
+    static Tavik_Hashed_List<KX_ServerEntity_PhysicalObject> s_xList;
+
+protected:
+    uint32_t m_uObjectFlags = 0;
+    float m_fFireSpreadTimer = 0.0f;
+    float m_fBurnTimeLeft = 0.0f;
+    uint32_t m_uFireInstigator = 999;
+    float m_fLastVerticalImpulse = 0.0f;
+    uint32_t m_uParentEntity = 999;
+    Tavik_Vector_3 m_xRelativePosition;
+    Tavik_Matrix_3x3 m_xRelativeOrientation;
+
+private:
+    template <class Cursor>
+    bool ReadPart(Cursor& cursor);
+    void SetOnFire(uint32_t instigator);
+    void SpreadFire();
+};
