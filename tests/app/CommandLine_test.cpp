@@ -15,8 +15,9 @@
 
 namespace {
 
-// Every run is cut off after this long: a run that needs it has hung.
-constexpr int kTimeoutSeconds = 20;
+// Every run is cut off after this long: a run that needs it has hung. A played run goes through the
+// front end's start-up pages first, which under the sanitizers on a small machine takes most of a minute.
+constexpr int kTimeoutSeconds = 120;
 constexpr int kTimedOut = 124;
 
 using app_test::RunResult;
