@@ -94,3 +94,41 @@ void Tavik_Quat::FromMatrix(const Tavik_Matrix_3x3& xMatrix) {
         Set((m[0][2] + m[2][0]) / fS, (m[1][2] + m[2][1]) / fS, 0.25f * fS, (m[1][0] - m[0][1]) / fS);
     }
 }
+
+Tavik_Quat Tavik_Quat::FromRotationMatrix(const Tavik_Matrix_3x3& xMatrix) {
+    constexpr float kSmallestRootable = 1e-15f;
+    const float(&m)[3][3] = xMatrix.m;
+    Tavik_Quat result;
+    const float fTrace = m[0][0] + m[1][1] + m[2][2];
+    if (fTrace > 0.0f) {
+        const float fRoot = std::sqrt(fTrace + 1.0f);
+        result.w = fRoot * 0.5f;
+        const float fScale = 0.5f / fRoot;
+        result.x = (m[2][1] - m[1][2]) * fScale;
+        result.y = (m[0][2] - m[2][0]) * fScale;
+        result.z = (m[1][0] - m[0][1]) * fScale;
+        return result;
+    }
+    int i = 0;
+    if (m[1][1] > m[0][0]) {
+        i = 1;
+    }
+    if (m[2][2] > m[i][i]) {
+        i = 2;
+    }
+    static constexpr int kNext[3] = {1, 2, 0};
+    const int j = kNext[i];
+    const int k = kNext[j];
+    const float fValue = m[i][i] - m[j][j] - m[k][k] + 1.0f;
+    const float fRoot = fValue > kSmallestRootable ? std::sqrt(fValue) : 0.0f;
+    float afQ[3] = {};
+    afQ[i] = fRoot * 0.5f;
+    const float fScale = fRoot > 0.0f ? 0.5f / fRoot : 0.0f;
+    result.w = (m[k][j] - m[j][k]) * fScale;
+    afQ[j] = (m[j][i] + m[i][j]) * fScale;
+    afQ[k] = (m[k][i] + m[i][k]) * fScale;
+    result.x = afQ[0];
+    result.y = afQ[1];
+    result.z = afQ[2];
+    return result;
+}

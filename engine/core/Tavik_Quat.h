@@ -65,4 +65,8 @@ public:
     Tavik_Matrix_3x3 ToMatrix() const;
     // The quaternion of an orthonormal orientation matrix.
     void FromMatrix(const Tavik_Matrix_3x3& xMatrix);
+    // The trace method as stored records and the shadow camera use it: from the trace when it is positive,
+    // otherwise led by the largest diagonal element (ties keep the earlier one). Square roots are taken
+    // only of values clear of zero, so a degenerate matrix gives no NaN.
+    static Tavik_Quat FromRotationMatrix(const Tavik_Matrix_3x3& xMatrix);
 };

@@ -559,7 +559,7 @@ bool Tavik_ServerEntity_PhysicalObject::UnlinkFromParent() {
 // ---- Updates ---------------------------------------------------------------------------------------------------
 
 void Tavik_ServerEntity_PhysicalObject::FillInClientUpdate(Tavik_Message_PhysicalObject_ClientUpdate& update) const {
-    update.m_xOrientation = QuatFromMatrix(GetOrientation());
+    update.m_xOrientation = Tavik_Quat::FromRotationMatrix(GetOrientation());
     update.m_xPosition = GetPosition();
     update.m_fHealth = m_fHealth;
     update.m_uPhysicalObjectFlags = m_uPhysicalObjectFlags;
@@ -586,7 +586,7 @@ bool Tavik_ServerEntity_PhysicalObject::FillInChunkBuffer(Tavik_DataWriter& writ
     if (!Tavik_Entity_Server::FillInChunkBuffer(writer)) {
         return false;
     }
-    writer << GetPosition() << QuatFromMatrix(GetOrientation()) << m_fHealth << m_uShapeHash << m_uSkinHash
+    writer << GetPosition() << Tavik_Quat::FromRotationMatrix(GetOrientation()) << m_fHealth << m_uShapeHash << m_uSkinHash
            << m_uAnimationHash << m_uSecondAnimationWord << m_iAnimationFlags << m_iBBIndex << m_uDamageable
            << m_uPhysicalObjectFlags << m_fAnimationTime << m_sTextureAnimationSpeed << m_ucTextureAnimationSequence
            << m_ucBlockedLinkCount << m_fAnimationEndPosition;
@@ -699,7 +699,7 @@ bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
 }
 
 bool Tavik_ServerEntity_PhysicalObject::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    Tavik_Quat rotation = QuatFromMatrix(GetOrientation());
+    Tavik_Quat rotation = Tavik_Quat::FromRotationMatrix(GetOrientation());
     if (rotation.LengthSquared() != 0.0f) {
         rotation.Normalise();
     }
@@ -768,41 +768,3 @@ Tavik_Matrix_3x3 Tavik_ServerEntity_PhysicalObject::MatrixFromQuat(const Tavik_Q
     return m;
 }
 
-Tavik_Quat Tavik_ServerEntity_PhysicalObject::QuatFromMatrix(const Tavik_Matrix_3x3& orientation) {
-    const auto& m = orientation.m;
-    const float trace = m[0][0] + m[1][1] + m[2][2];
-    Tavik_Quat q;
-    if (trace > 0.0f) {
-        const float root = std::sqrt(1.0f + trace);
-        q.w = 0.5f * root;
-        const float scale = 0.5f / root;
-        q.x = (m[2][1] - m[1][2]) * scale;
-        q.y = (m[0][2] - m[2][0]) * scale;
-        q.z = (m[1][0] - m[0][1]) * scale;
-        return q;
-    }
-    static constexpr int kNext[3] = {1, 2, 0};
-    int i = 0;
-    if (m[1][1] > m[0][0]) {
-        i = 1;
-    }
-    if (m[2][2] > m[i][i]) {
-        i = 2;
-    }
-    const int j = kNext[i];
-    const int k = kNext[j];
-    const float value = m[i][i] - m[j][j] - m[k][k] + 1.0f;
-    float root = value > 1e-15f ? std::sqrt(value) : 0.0f;
-    float components[3];
-    components[i] = 0.5f * root;
-    if (root != 0.0f) {
-        root = 0.5f / root;
-    }
-    q.w = (m[k][j] - m[j][k]) * root;
-    components[j] = (m[j][i] + m[i][j]) * root;
-    components[k] = (m[k][i] + m[i][k]) * root;
-    q.x = components[0];
-    q.y = components[1];
-    q.z = components[2];
-    return q;
-}

@@ -166,9 +166,9 @@ public:
 
     Tavik_Dynamic_Object* GetDynamicObject() const { return m_pxDynamicObject; }
 
-    // The quaternion of level and save data as an orientation matrix, and back (trace method).
+    // The quaternion of level and save data as an orientation matrix (Tavik_Quat::FromRotationMatrix gives
+    // it back).
     static Tavik_Matrix_3x3 MatrixFromQuat(const Tavik_Quat& rotation);
-    static Tavik_Quat QuatFromMatrix(const Tavik_Matrix_3x3& orientation);
 
     static Tavik_Hashed_List<Tavik_ServerEntity_PhysicalObject> s_xList;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
+#include "engine/core/Tavik_Quat.h"
 
 namespace KX_UsableFrame {
 
@@ -19,7 +19,7 @@ float YawOf(const Tavik_Matrix_3x3& orientation) {
 }
 
 Tavik_Quat QuatOf(const Tavik_Matrix_3x3& orientation) {
-    return Tavik_ServerEntity_PhysicalObject::QuatFromMatrix(orientation);
+    return Tavik_Quat::FromRotationMatrix(orientation);
 }
 
 float AddYaw(float yaw, float turn) {

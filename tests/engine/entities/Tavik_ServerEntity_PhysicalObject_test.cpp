@@ -146,7 +146,7 @@ TEST_F(ServerPhysicalObject, TheRecordsRotationBecomesTheOrientation) {
     EXPECT_NEAR(orientation.m[0][2], 1.0f, 1e-6f);
     EXPECT_NEAR(orientation.m[2][0], -1.0f, 1e-6f);
     EXPECT_NEAR(orientation.m[1][1], 1.0f, 1e-6f);
-    const Tavik_Quat back = Body::QuatFromMatrix(orientation);
+    const Tavik_Quat back = Tavik_Quat::FromRotationMatrix(orientation);
     EXPECT_NEAR(back.y, half, 1e-6f);
     EXPECT_NEAR(back.w, half, 1e-6f);
 }
