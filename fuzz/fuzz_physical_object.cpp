@@ -1,7 +1,8 @@
 // The level-data readers of the objects with a body: the first input byte picks a reader, the rest is
 // the record it reads. The server's physical part is read as the chunk loader hands it (a stream that
 // ends where the record ends) and from a buffer, the client's part from a buffer, and the save stream
-// over a live object. Each reader gets a fresh object, which is then asked for its level data again
+// over a live object; the game's props and lights read their whole records the same ways, and the
+// client prop takes its 72-byte update. Each reader gets a fresh object, which is then asked for its level data again
 // (size and fill), so that whatever a malformed record left behind is used once.
 #include <cstdint>
 #include <vector>
@@ -18,11 +19,23 @@
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/net/Tavik_Message.h"
 #include "fuzz/FuzzSupport.h"
+#include "game/entities/KX_ClientEntity_StaticObject.h"
+#include "game/entities/KX_ClientEntity_UsableStaticObject.h"
+#include "game/entities/KX_Msg_UsableStaticObject_ClientUpdate.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
+#include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
+#include "game/entities/KX_ServerEntity_AdvancedLight.h"
+#include "game/entities/KX_ServerEntity_DestructibleLight.h"
+#include "game/entities/KX_ServerEntity_StaticObject.h"
+#include "game/entities/KX_ServerEntity_UsableStaticObject.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/LightRecordWriter.h"
 #include "tools/lib/PhysicalObjectRecordWriter.h"
+#include "tools/lib/StaticObjectRecordWriter.h"
+#include "tools/lib/UsableStaticObjectRecordWriter.h"
 
 namespace {
 
@@ -128,10 +141,99 @@ void DerivedFromStream(const uint8_t* data, size_t size) {
     });
 }
 
+void PropFromStream(const uint8_t* data, size_t size) {
+    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+        KX_ServerEntity_StaticObject* const prop = new KX_ServerEntity_StaticObject(kGuid);
+        prop->InitialiseFromChunkBuffer(stream);
+        RefillLevelData(*prop);
+        prop->MakeDead();
+    });
+}
+
+void PropFromBuffer(const uint8_t* data, size_t size) {
+    KX_ServerEntity_StaticObject* const prop = new KX_ServerEntity_StaticObject(kGuid);
+    Tavik_DataReader reader(data, static_cast<uint32_t>(size));
+    prop->InitialiseFromChunkBuffer(reader);
+    RefillLevelData(*prop);
+}
+
+// The game's lights are made as the factory makes them; a refused record makes nothing.
+template <class Light>
+void GameLightFromStream(const uint8_t* data, size_t size) {
+    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+        Light* const light = Light::CreateFromChunkBuffer(kGuid, stream);
+        if (light != nullptr) {
+            RefillLevelData(*light);
+            light->Update();
+        }
+    });
+}
+
+// Any bytes as the client update of a prop, once to make it and once more to a live prop.
+void PropUpdateOnClient(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> payload(data, data + size);
+    Tavik_Message message;
+    message.m_usID = KX_Msg_StaticObject_ClientUpdate::kMessageID;
+    message.m_usClassification = KX_ServerEntity_StaticObject::kClassification;
+    message.m_pData = payload.empty() ? nullptr : payload.data();
+    message.m_uSize = static_cast<uint32_t>(payload.size());
+    Tavik_Entity_System::NextClientGuid = kGuid;
+    KX_ClientEntity_StaticObject* const prop = KX_ClientEntity_StaticObject::Create(&message);
+    if (prop != nullptr) {
+        prop->HandleMessage(&message);
+        Tavik_Vector_3 target;
+        prop->GetAutoTargetPosition(target, 1);
+    }
+}
+
+// A usable prop is made as the factory makes it (its record in any of its versions); what it read is
+// then saved and offered to its clients.
+void UsablePropFromStream(const uint8_t* data, size_t size) {
+    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+        KX_ServerEntity_UsableStaticObject* const prop =
+            KX_ServerEntity_UsableStaticObject::CreateFromChunkBuffer(kGuid, stream);
+        if (prop != nullptr) {
+            RefillLevelData(*prop);
+            prop->MakeCreateMessage(KX_ServerEntity_UsableStaticObject::kAllMachines);
+            prop->MakeClientUpdateMessage();
+        }
+    });
+}
+
+// Any bytes as a usable prop's create message, then as its update to the prop it made.
+void UsablePropMessagesOnClient(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> payload(data, data + size);
+    Tavik_Message message;
+    message.m_usID = KX_Msg_UsableStaticObject_Create::kMessageID;
+    message.m_usClassification = KX_ClientEntity_UsableStaticObject::kClassification;
+    message.m_pData = payload.empty() ? nullptr : payload.data();
+    message.m_uSize = static_cast<uint32_t>(payload.size());
+    Tavik_Entity_System::NextClientGuid = kGuid;
+    KX_ClientEntity_UsableStaticObject* const prop = KX_ClientEntity_UsableStaticObject::Create(&message);
+    if (prop != nullptr) {
+        message.m_usID = KX_Msg_UsableStaticObject_ClientUpdate::kMessageID;
+        prop->HandleMessage(&message);
+        prop->CanUse(999);
+        Tavik_Vector_3 usePosition;
+        prop->GetUsePosition(usePosition, 999);
+    }
+}
+
 // One reader per selector value (the first input byte, modulo the count).
 using Reader = void (*)(const uint8_t* data, size_t size);
-const Reader kReaders[] = {ServerFromStream, ServerFromBuffer,           ServerFromSave,
-                           ClientFromBuffer, DerivedFromStream<FuzzLight>, DerivedFromStream<FuzzDoor>};
+const Reader kReaders[] = {ServerFromStream,
+                           ServerFromBuffer,
+                           ServerFromSave,
+                           ClientFromBuffer,
+                           DerivedFromStream<FuzzLight>,
+                           DerivedFromStream<FuzzDoor>,
+                           PropFromStream,
+                           PropFromBuffer,
+                           GameLightFromStream<KX_ServerEntity_DestructibleLight>,
+                           GameLightFromStream<KX_ServerEntity_AdvancedLight>,
+                           PropUpdateOnClient,
+                           UsablePropFromStream,
+                           UsablePropMessagesOnClient};
 constexpr uint8_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 
 void SetUpOnce() {
@@ -193,6 +295,56 @@ fuzz::Seeds fuzz::MakeSeeds() {
         tools::PhysicalObjectRecordWriter::PhysicalObject(record, {.version = version < 7 ? 12u : 15u});
         seeds.push_back(Seed(5, record));
     }
+    for (const uint32_t version : {0u, 1u, 2u, 3u}) {
+        for (const bool destructible : {false, true}) {
+            tools::StaticObjectRecord prop;
+            prop.statics.version = version;
+            prop.statics.markers = {0, 0xFACEu};
+            if (destructible) {
+                prop.statics.destructibility = tools::DestructibilityPart{};
+            }
+            const std::vector<uint8_t> record = tools::StaticObjectRecordWriter::Record(prop);
+            seeds.push_back(Seed(6, record));
+            seeds.push_back(Seed(7, record));
+        }
+    }
+    tools::StaticObjectRecord lamp;
+    lamp.physical.shapeHash = 0x1A3B;
+    seeds.push_back(Seed(8, tools::StaticObjectRecordWriter::DestructibleLightRecord({}, lamp)));
+    seeds.push_back(Seed(9, tools::StaticObjectRecordWriter::AdvancedLightRecord({}, {}, lamp)));
+    KX_Msg_StaticObject_ClientUpdate update;
+    update.m_xPhysical.m_fHealth = 50.0f;
+    update.m_xPhysical.m_uPhysicalObjectFlags = 0x10000u | 0x40000u | 0x80000u;
+    update.m_auMarkers[1] = 0xFACEu;
+    std::vector<uint8_t> payload(KX_Msg_StaticObject_ClientUpdate::kDataSize);
+    Tavik_DataWriter writer(payload.data(), static_cast<uint32_t>(payload.size()));
+    update.Write(writer);
+    seeds.push_back(Seed(10, payload));
+    for (const uint32_t version : {0u, 1u, 2u}) {
+        for (const bool destructible : {false, true}) {
+            tools::UsableStaticObjectRecord usable;
+            usable.version = version;
+            usable.oldVolumeHasOrientation = !destructible;
+            usable.usable.flags = 0xB0000000u;
+            tools::StaticObjectRecord prop;
+            if (destructible) {
+                prop.statics.destructibility = tools::DestructibilityPart{};
+            }
+            usable.staticRecord = tools::StaticObjectRecordWriter::Record(prop);
+            seeds.push_back(Seed(11, tools::UsableStaticObjectRecordWriter::Record(usable)));
+        }
+    }
+    KX_Msg_UsableStaticObject_Create create;
+    create.m_xPhysical.m_fHealth = 40.0f;
+    create.m_xPhysical.m_uPhysicalObjectFlags = 0x10000u | 0x20000u;
+    create.m_uUsableFlags = 0xF0000000u;
+    create.m_uUseAnim = 91;
+    std::vector<uint8_t> createPayload(KX_Msg_UsableStaticObject_Create::kDataSize);
+    Tavik_DataWriter createWriter(createPayload.data(), static_cast<uint32_t>(createPayload.size()));
+    create.Write(createWriter);
+    seeds.push_back(Seed(12, createPayload));
+    createPayload.resize(KX_Msg_UsableStaticObject_ClientUpdate::kDataSize);
+    seeds.push_back(Seed(12, createPayload));
     return seeds;
 }
 

@@ -12,7 +12,7 @@ struct Tavik_LOS_InputData;
 struct Tavik_LOS_OutputData;
 struct Tavik_Message;
 
-class Tavik_ClientEntity_Door : public virtual Tavik_Entity, public Tavik_ClientEntity_PhysicalObject {
+class Tavik_ClientEntity_Door : public virtual Tavik_Entity, public virtual Tavik_ClientEntity_PhysicalObject {
 public:
     static constexpr uint16_t kClassification = 19;
     static constexpr uint32_t kSoundCount = 9;

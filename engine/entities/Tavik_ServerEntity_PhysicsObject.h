@@ -51,6 +51,10 @@ public:
 
     static Tavik_Hashed_List<Tavik_ServerEntity_PhysicsObject> s_xList;
 
+protected:
+    // For derived classes that send their own update: they mark it sent once it has gone.
+    void SetUpdateSent(bool sent) { m_ucUpdateSent = sent ? 1 : 0; }
+
 private:
     uint8_t m_ucUpdateSent = 0;
 };

@@ -34,6 +34,18 @@ void Tavik_Entity_Renderable::DeleteInterpolator() {
     m_pxInterpolator = nullptr;
 }
 
+bool Tavik_Entity_Renderable::CreateInterpolator() {
+    if (m_pxInterpolator != nullptr) {
+        return true;
+    }
+    m_pxInterpolator = new (std::nothrow) Tavik_PosAndOriInterpolator();
+    if (m_pxInterpolator == nullptr) {
+        return false;
+    }
+    m_pxInterpolator->TeleportTo(m_xPosition, m_xOrientation);
+    return true;
+}
+
 void Tavik_Entity_Renderable::RefreshPosition() const {
     if (m_iPositionFrame != CurrentFrame()) {
         m_iPositionFrame = CurrentFrame();

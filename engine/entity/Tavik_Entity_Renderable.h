@@ -70,6 +70,9 @@ public:
     Tavik_PosAndOriInterpolator* GetInterpolator() const { return m_pxInterpolator; }
     // Destroys the interpolator: from then on the entity keeps its own pose.
     void DeleteInterpolator();
+    // Gives an entity that kept its own pose an interpolator again, starting from that pose, so that
+    // later samples move it smoothly. False when memory runs out (the entity keeps its own pose).
+    bool CreateInterpolator();
 
     static Tavik_Combined_List<Tavik_Entity_Renderable> s_xList;
     static Tavik_Classified_List<Tavik_Entity_Renderable> s_xRenderableList;

@@ -12,6 +12,7 @@
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Message_AdvancedLight_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_DestructibleLight_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_Door_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_PickupObject_ClientUpdate.h"
@@ -65,6 +66,7 @@ enum : uint16_t {
 
 enum : uint16_t {
     CLASSIFICATION_PHYSICAL_OBJECT = 7,
+    CLASSIFICATION_DESTRUCTIBLE_LIGHT = 9,
     CLASSIFICATION_ADVANCED_LIGHT = 17,
     CLASSIFICATION_DOOR = 19,
     CLASSIFICATION_SWITCH = 23,
@@ -86,6 +88,7 @@ struct UpdateLayout {
 const UpdateLayout kEngineUpdateLayouts[] = {
     {MSG_PICKUP_OBJECT_UPDATE, kAnyClassification, &Tavik_Message_PickupObject_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_PHYSICAL_OBJECT, &Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields},
+    {MSG_CLIENT_UPDATE, CLASSIFICATION_DESTRUCTIBLE_LIGHT, &Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_ADVANCED_LIGHT, &Tavik_Message_AdvancedLight_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_DOOR, &Tavik_Message_Door_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_SWITCH, &Tavik_Message_Switch_ClientUpdate::RegisterFields},

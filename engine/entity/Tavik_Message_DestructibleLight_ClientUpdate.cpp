@@ -49,6 +49,12 @@ bool Tavik_Message_DestructibleLight_ClientUpdate::Write(Tavik_DataWriter& write
     return !writer.IsInError();
 }
 
+bool Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
+    return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
+        id, classification, kFieldCount, kDataSize,
+        [](Tavik_NetMsg* descriptor) { return RegisterFields(descriptor); });
+}
+
 bool Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields(Tavik_NetMsg* descriptor) {
     if (descriptor == nullptr || !Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor)) {
         return false;

@@ -58,4 +58,7 @@ struct Tavik_Message_DestructibleLight_ClientUpdate {
     // Adds the physical object's eleven fields and the light's fourteen to a descriptor that a record of
     // at least 120 bytes made. False when it has no room.
     static bool RegisterFields(Tavik_NetMsg* descriptor);
+    // Builds and registers the plain 120-byte record's descriptor for (id, classification), for the
+    // game's lamps that send it. False when it could not be made (nothing is then left registered).
+    static bool RegisterFields(uint16_t id, uint16_t classification);
 };

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/entity/Tavik_Entity.h"
+#include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_NPC.h"
@@ -12,6 +13,7 @@
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
 #include "game/ai/KX_ServerEntity_AI_Openpoint.h"
 #include "game/ai/KX_ServerEntity_NPCSpawner.h"
+#include "game/core/KX_PropCensus.h"
 #include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
 #include "game/entities/KX_ClientEntity_RagdollTrigger.h"
 #include "game/entities/KX_ServerEntity_AdvancedLight.h"
@@ -128,12 +130,14 @@ void MakeStaticObjectAs(uint32_t uGuid, uint16_t usType, bool bNoCollisions, Tav
         return;
     }
     pxObject->SetEntityClassification(usType);
-    if (bNoCollisions) {
-        pxObject->SetNoCollisionsFlag(true);
-    }
     if (!pxObject->InitialiseFromChunkBuffer(xData)) {
         xData.SetError();
         delete pxObject;
+        return;
+    }
+    // After the record: its flags word would otherwise put the collisions back.
+    if (bNoCollisions) {
+        pxObject->SetNoCollisionsFlag(true);
     }
 }
 
@@ -260,7 +264,14 @@ bool MakeFromTable(const Row (&axRows)[N], uint32_t uGuid, uint16_t usType, Tavi
 }  // namespace
 
 bool KX_LevelEntityFactory::MakeServerEntity(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {
-    return MakeFromTable(kServerRows, uGuid, usType, xData);
+    if (!MakeFromTable(kServerRows, uGuid, usType, xData)) {
+        return false;
+    }
+    // A record its class could not read leaves nothing behind, so only a whole entity is counted.
+    if (!xData.IsInError() && Tavik_Entity_Server::s_xList.FindObject(uGuid) != nullptr) {
+        KX_PropCensus::NoteMade(usType, KX_PropCensus::HALF_SERVER);
+    }
+    return true;
 }
 
 bool KX_LevelEntityFactory::MakeClientEntity(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {

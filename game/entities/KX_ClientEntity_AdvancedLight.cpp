@@ -4,9 +4,30 @@
 
 #include "engine/net/Tavik_Message.h"
 
-KX_ClientEntity_AdvancedLight::KX_ClientEntity_AdvancedLight(const Tavik_Message& message)
-    : KX_ClientEntity_DestructibleLight(message, kClassification) {}
+KX_ClientEntity_AdvancedLight::KX_ClientEntity_AdvancedLight() { m_usClassification = kClassification; }
+
+KX_ClientEntity_AdvancedLight::~KX_ClientEntity_AdvancedLight() = default;
 
 KX_ClientEntity_AdvancedLight* KX_ClientEntity_AdvancedLight::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_AdvancedLight(*message) : nullptr;
+    if (message == nullptr || message->m_usID != kMessageCreate) {
+        return nullptr;
+    }
+    KX_ClientEntity_AdvancedLight* const light = new (std::nothrow) KX_ClientEntity_AdvancedLight();
+    if (light != nullptr) {
+        light->HandleMessage(message);
+    }
+    return light;
+}
+
+bool KX_ClientEntity_AdvancedLight::HandleMessage(const Tavik_Message* message) {
+    return Tavik_ClientEntity_AdvancedLight::HandleMessage(message) ||
+           Tavik_ClientEntity_DestructibleLight::HandleMessage(message) ||
+           KX_ClientEntity_StaticObject::HandleMessage(message);
+}
+
+void KX_ClientEntity_AdvancedLight::Update() {
+    Tavik_ClientEntity_AdvancedLight::Update();
+    Tavik_ClientEntity_DestructibleLight::Update();
+    Tavik_ClientEntity_PhysicsObject::Update();
+    Tavik_Entity::Update();
 }

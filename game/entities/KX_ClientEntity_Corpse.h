@@ -1,5 +1,5 @@
 // A corpse left in the level: a static object without collisions, client half.
-// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+// Not built yet: a plain static object under its own classification.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -11,8 +11,8 @@ class KX_ClientEntity_Corpse : public KX_ClientEntity_StaticObject {
 public:
     static constexpr uint16_t kClassification = 0x801A;
 
-    // Takes the classification the message carries (0x801A when it carries none) and keeps its data.
+    // Takes the classification the message carries (0x801A when it carries none) without interpolation.
     explicit KX_ClientEntity_Corpse(const Tavik_Message& message);
-    // The client twin of the message's source entity; null without a message or memory.
+    // The client twin of the message's source entity, handed the message; null without a message or memory.
     static KX_ClientEntity_Corpse* Create(const Tavik_Message* message);
 };

@@ -4,17 +4,31 @@
 
 #include "engine/net/Tavik_Message.h"
 
-KX_ClientEntity_DestructibleLight::KX_ClientEntity_DestructibleLight(const Tavik_Message& message)
-    : KX_ClientEntity_DestructibleLight(message, kClassification) {}
-
-KX_ClientEntity_DestructibleLight::KX_ClientEntity_DestructibleLight(const Tavik_Message& message,
-                                                                     uint16_t classification) {
-    m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : classification;
-    m_xCreationData.Keep(&message);
+KX_ClientEntity_DestructibleLight::KX_ClientEntity_DestructibleLight() : KX_ClientEntity_StaticObject(false) {
+    // The static object's part is built after the engine light's and would take its classification.
+    m_usClassification = kClassification;
 }
+
+KX_ClientEntity_DestructibleLight::~KX_ClientEntity_DestructibleLight() = default;
 
 KX_ClientEntity_DestructibleLight* KX_ClientEntity_DestructibleLight::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_DestructibleLight(*message) : nullptr;
+    if (message == nullptr || message->m_usID != Tavik_ClientEntity_DestructibleLight::kMessageClientUpdate) {
+        return nullptr;
+    }
+    KX_ClientEntity_DestructibleLight* const light = new (std::nothrow) KX_ClientEntity_DestructibleLight();
+    if (light != nullptr) {
+        light->HandleMessage(message);
+    }
+    return light;
 }
 
-void KX_ClientEntity_DestructibleLight::Render() {}
+bool KX_ClientEntity_DestructibleLight::HandleMessage(const Tavik_Message* message) {
+    return Tavik_ClientEntity_DestructibleLight::HandleMessage(message) ||
+           KX_ClientEntity_StaticObject::HandleMessage(message);
+}
+
+void KX_ClientEntity_DestructibleLight::Update() {
+    Tavik_ClientEntity_DestructibleLight::Update();
+    Tavik_ClientEntity_PhysicsObject::Update();
+    Tavik_Entity::Update();
+}

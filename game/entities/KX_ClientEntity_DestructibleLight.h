@@ -1,30 +1,28 @@
-// A light that can be shot out, client half; also the base of the advanced light.
-// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+// A lamp that can be shot out, client half: the engine's destructible light (point light and corona,
+// put out for good when the health is gone) joined to the game's client static object, so that weapons
+// and auto-aim treat it as a prop. Also the base of the advanced light.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/entities/Tavik_ClientEntity_DestructibleLight.h"
+#include "game/entities/KX_ClientEntity_StaticObject.h"
 
 struct Tavik_Message;
 
-class KX_ClientEntity_DestructibleLight : public Tavik_Entity_Renderable {
+class KX_ClientEntity_DestructibleLight : public KX_ClientEntity_StaticObject,
+                                          public virtual Tavik_ClientEntity_DestructibleLight {
 public:
     static constexpr uint16_t kClassification = 9;
 
-    // Registers under the GUID the entity system holds for the message (its source's), takes the
-    // classification the message carries (9 when it carries none) and keeps the message's data.
-    explicit KX_ClientEntity_DestructibleLight(const Tavik_Message& message);
-    // The client twin of the message's source entity; null without a message or memory.
+    KX_ClientEntity_DestructibleLight();
+    ~KX_ClientEntity_DestructibleLight() override;
+
+    // Only a client update (84) builds a lamp, which is then handed the message; null otherwise or
+    // without memory.
     static KX_ClientEntity_DestructibleLight* Create(const Tavik_Message* message);
 
-    void Render() override;
-
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
-
-protected:
-    KX_ClientEntity_DestructibleLight(const Tavik_Message& message, uint16_t classification);
-
-private:
-    Tavik_EntityCreationData m_xCreationData;
+    // The engine light, then the static object.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // The engine light (out for good once the health is gone), the physics object, then the entity.
+    void Update() override;
 };

@@ -1,5 +1,5 @@
 // A shield placed in the level: a static object, client half.
-// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+// Not built yet: a plain static object under its own classification.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -11,8 +11,8 @@ class KX_ClientEntity_Shield : public KX_ClientEntity_StaticObject {
 public:
     static constexpr uint16_t kClassification = 0x804F;
 
-    // Takes the classification the message carries (0x804F when it carries none) and keeps its data.
+    // Takes the classification the message carries (0x804F when it carries none) without interpolation.
     explicit KX_ClientEntity_Shield(const Tavik_Message& message);
-    // The client twin of the message's source entity; null without a message or memory.
+    // The client twin of the message's source entity, handed the message; null without a message or memory.
     static KX_ClientEntity_Shield* Create(const Tavik_Message* message);
 };

@@ -2,19 +2,107 @@
 
 #include <new>
 
+#include "engine/entities/Tavik_Msg_PhysicalObject.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "game/entities/KX_Msg_UsableStaticObject_ClientUpdate.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
+#include "game/weapons/KX_Weapon.h"
+
+Tavik_Hashed_List<KX_ClientEntity_UsableStaticObject> KX_ClientEntity_UsableStaticObject::s_xList(4);
 
 KX_ClientEntity_UsableStaticObject::KX_ClientEntity_UsableStaticObject(const Tavik_Message& message)
     : KX_ClientEntity_UsableStaticObject(message, kClassification) {}
 
+// Placed directly by its updates (no interpolation) until it is seen riding a parent.
 KX_ClientEntity_UsableStaticObject::KX_ClientEntity_UsableStaticObject(const Tavik_Message& message,
-                                                                       uint16_t classification) {
+                                                                       uint16_t classification)
+    : KX_ClientEntity_StaticObject(false), KX_ClientEntity_UsableObject() {
     m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : classification;
-    m_xCreationData.Keep(&message);
+    s_xList.AddToList(this);
+    // Called by name: a subclass is not built yet here, and the create message is this class's to read.
+    KX_ClientEntity_UsableStaticObject::HandleMessage(&message);
 }
+
+KX_ClientEntity_UsableStaticObject::~KX_ClientEntity_UsableStaticObject() { s_xList.Remove(this); }
 
 KX_ClientEntity_UsableStaticObject* KX_ClientEntity_UsableStaticObject::Create(const Tavik_Message* message) {
     return message != nullptr ? new (std::nothrow) KX_ClientEntity_UsableStaticObject(*message) : nullptr;
 }
 
-void KX_ClientEntity_UsableStaticObject::Render() {}
+bool KX_ClientEntity_UsableStaticObject::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    switch (message->m_usID) {
+        case kMessageCreate: {
+            KX_Msg_UsableStaticObject_Create create;
+            if (Tavik_MessageData::Read(*message, create)) {
+                ProcessCreateMessage(&create, message->m_fTime);
+            }
+            return true;
+        }
+        case KX_Msg_UsableStaticObject_ClientUpdate::kMessageID: {
+            // A payload shorter than this kind's 68 bytes is no update at all.
+            KX_Msg_UsableStaticObject_ClientUpdate update;
+            if (!Tavik_MessageData::Read(*message, update)) {
+                return true;
+            }
+            ApplyServerUsableFlags(update.m_uUsableFlags, update.m_xPhysical.m_uPhysicalObjectFlags);
+            ApplyUpdate(update.m_xPhysical, message->m_fTime);
+            return true;
+        }
+        case Tavik_PhysicalObjectMessages::kMessageDestroy:
+            return KX_ClientEntity_StaticObject::HandleMessage(message);
+        default:
+            return false;
+    }
+}
+
+// What a static object does with its update, less the markers this update does not carry (a usable
+// static object's stay 0).
+void KX_ClientEntity_UsableStaticObject::ApplyUpdate(const Tavik_Message_PhysicalObject_ClientUpdate& update,
+                                                     float time) {
+    // Placed by this update even though the object does not interpolate.
+    m_ucPositionTaken = 0;
+    const uint32_t flags = update.m_uPhysicalObjectFlags;
+    if (GetInterpolator() == nullptr && (flags & FLAG_ATTACHED) != 0) {
+        // One that rides something moves smoothly from now on.
+        CreateInterpolator();
+    }
+    if ((flags & FLAG_AUTO_TARGET) != 0) {
+        if (!m_bOnTargetList) {
+            KX_Weapon::AddToTargetList(this);
+            m_bOnTargetList = true;
+        }
+    } else if (m_bOnTargetList) {
+        KX_Weapon::RemoveFromTargetList(this);
+        m_bOnTargetList = false;
+    }
+    m_bExplosive = (flags & FLAG_EXPLOSIVE) != 0;
+    ProcessClientUpdate(&update, time, true);
+    if (m_xShapeInstance.GetShapeOrSkinHashID() == 0 && GetHealth() <= 0.0f && !IsDestroyed()) {
+        SetAsDestroyed();
+    }
+}
+
+void KX_ClientEntity_UsableStaticObject::ProcessCreateMessage(const KX_Msg_UsableStaticObject_Create* data,
+                                                              float time) {
+    if (data == nullptr) {
+        return;
+    }
+    SetUseVolume(data->m_xUseVolume);
+    SetUsePosition(data->m_xUsePosition);
+    SetUseYaw(data->m_fUseYaw);
+    SetUseAnims(data->m_uUseAnim, data->m_uSwitchOffAnim, data->m_uRefusedAnim);
+    SetVolumeCentre(data->m_xVolumeCentre);
+    // The riding bit comes with the data it describes: a create message sent while riding carries use
+    // data in the object's frame, and its physical flags say so.
+    ApplyServerUsableFlags(data->m_uUsableFlags, data->m_xPhysical.m_uPhysicalObjectFlags);
+    m_ucPositionTaken = 0;
+    ProcessClientUpdate(&data->m_xPhysical, time, true);
+}
+
+// The model is drawn once: the object is one physical object however many bases reach it, and a second
+// draw would double the blending of its translucent parts.
+void KX_ClientEntity_UsableStaticObject::Render() { Tavik_ClientEntity_PhysicalObject::Render(); }

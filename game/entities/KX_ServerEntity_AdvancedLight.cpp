@@ -1,5 +1,84 @@
 #include "game/entities/KX_ServerEntity_AdvancedLight.h"
 
-KX_ServerEntity_AdvancedLight::KX_ServerEntity_AdvancedLight(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+
+KX_ServerEntity_AdvancedLight::KX_ServerEntity_AdvancedLight(uint32_t guid)
+    : Tavik_Entity_Server(guid),
+      Tavik_ServerEntity_PhysicalObject(-1),
+      Tavik_ServerEntity_PhysicsObject(true),
+      Tavik_ServerEntity_DestructibleLight(),
+      Tavik_ServerEntity_AdvancedLight(),
+      KX_ServerEntity_DestructibleLight(guid) {
     m_usClassification = kClassification;
+}
+
+KX_ServerEntity_AdvancedLight::~KX_ServerEntity_AdvancedLight() = default;
+
+KX_ServerEntity_AdvancedLight* KX_ServerEntity_AdvancedLight::CreateFromChunkBuffer(uint32_t guid,
+                                                                                   Tavik_Chunk_Stream& data) {
+    KX_ServerEntity_AdvancedLight* const light = new (std::nothrow) KX_ServerEntity_AdvancedLight(guid);
+    if (light == nullptr) {
+        return nullptr;
+    }
+    light->SetLevelDefaults();
+    if (!light->InitialiseFromChunkBuffer(data)) {
+        delete light;
+        return nullptr;
+    }
+    return light;
+}
+
+void KX_ServerEntity_AdvancedLight::Update() {
+    Tavik_ServerEntity_AdvancedLight::Update();
+    KX_ServerEntity_PhysicalObject::Update();
+}
+
+bool KX_ServerEntity_AdvancedLight::HandleMessage(const Tavik_Message* message) {
+    return Tavik_ServerEntity_AdvancedLight::HandleMessage(message) ||
+           KX_ServerEntity_StaticObject::HandleMessage(message);
+}
+
+void KX_ServerEntity_AdvancedLight::MakeClientUpdateMessage() {
+    Tavik_ServerEntity_AdvancedLight::MakeClientUpdateMessage();
+}
+
+void KX_ServerEntity_AdvancedLight::MakeCreateMessage(uint32_t machine) {
+    Tavik_ServerEntity_AdvancedLight::MakeCreateMessage(machine);
+}
+
+void KX_ServerEntity_AdvancedLight::MakeDead() { SetThisAndClientsAsDestroyed(); }
+
+uint32_t KX_ServerEntity_AdvancedLight::GetChunkBufferSize() {
+    return kGameVersionBytes + Tavik_ServerEntity_AdvancedLight::GetChunkBufferSize() + GetDestructibleLayoutSize();
+}
+
+bool KX_ServerEntity_AdvancedLight::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    return writer.WriteU32(kGameVersion) && Tavik_ServerEntity_AdvancedLight::FillInChunkBuffer(writer) &&
+           WriteDestructibleLayout(writer);
+}
+
+bool KX_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t gameVersion = 0;
+    const bool read = reader.ReadU32(gameVersion) && Tavik_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(reader) &&
+                      ReadDestructibleLayout(reader);
+    if (!read) {
+        reader.SetError();
+    }
+    UpdateCollisionsFromModel();
+    return read;
+}
+
+bool KX_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data) {
+    uint32_t gameVersion = 0;
+    const bool read =
+        data.ReadU32(gameVersion) && Tavik_ServerEntity_AdvancedLight::ReadLevelData(data) && ReadDestructibleLayout(data);
+    if (!read) {
+        data.SetError();
+    }
+    UpdateCollisionsFromModel();
+    return read;
 }

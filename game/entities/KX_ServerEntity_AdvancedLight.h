@@ -1,15 +1,40 @@
-// Level entity type 17: a light with the game's extra settings, in place of the engine's light.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 17: a lamp that flickers, cycles its colour and range, is switched by activation
+// messages and follows a parent, server half. The engine's advanced light joined to the game's
+// destructible light; when it dies it goes from the server and every client at once.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityShell.h"
-#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entities/Tavik_ServerEntity_AdvancedLight.h"
+#include "game/entities/KX_ServerEntity_DestructibleLight.h"
 
-class KX_ServerEntity_AdvancedLight : public Tavik_Entity_Server,
-                                      public Tavik_EntityShell<KX_ServerEntity_AdvancedLight> {
+class Tavik_Chunk_Stream;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+struct Tavik_Message;
+
+class KX_ServerEntity_AdvancedLight : public KX_ServerEntity_DestructibleLight,
+                                      public virtual Tavik_ServerEntity_AdvancedLight {
 public:
     static constexpr uint16_t kClassification = 17;
 
-    explicit KX_ServerEntity_AdvancedLight(uint32_t uGuid);
+    explicit KX_ServerEntity_AdvancedLight(uint32_t guid);
+    ~KX_ServerEntity_AdvancedLight() override;
+
+    // As the destructible light's, for the advanced layout.
+    static KX_ServerEntity_AdvancedLight* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);
+
+    // The engine advanced light's update (parent following), then the game physical object's.
+    void Update() override;
+    // The engine advanced light first (3 on, 4 off, 87 create request); what it leaves, the static object.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // The game version word, the engine advanced light's record, then the whole destructible layout.
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data);
+    // The engine advanced light's update, with its switch.
+    void MakeClientUpdateMessage() override;
+    // Destroys the light on the server and every client.
+    void MakeDead() override;
+    void MakeCreateMessage(uint32_t machine) override;
 };

@@ -1,5 +1,130 @@
 #include "game/entities/KX_ServerEntity_ScavPile.h"
 
-KX_ServerEntity_ScavPile::KX_ServerEntity_ScavPile(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/core/KX_GameStats.h"
+#include "game/entities/KX_Msg_ScavPile_Create.h"
+#include "game/entities/KX_ServerEntity_MP_Pickup.h"
+
+KX_ServerEntity_ScavPile::KX_ServerEntity_ScavPile(uint32_t guid)
+    : Tavik_Entity_Server(guid),
+      Tavik_ServerEntity_PhysicalObject(-1),
+      Tavik_ServerEntity_PhysicsObject(true),
+      KX_ServerEntity_UsableStaticObject(guid) {
     m_usClassification = kClassification;
+    SetUseAnims(kUseAnim, 0, 0);
+}
+
+KX_ServerEntity_ScavPile::~KX_ServerEntity_ScavPile() = default;
+
+KX_ServerEntity_ScavPile* KX_ServerEntity_ScavPile::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+    KX_ServerEntity_ScavPile* const pile = new (std::nothrow) KX_ServerEntity_ScavPile(guid);
+    if (pile == nullptr) {
+        return nullptr;
+    }
+    if (!pile->InitialiseFromChunkBuffer(data)) {
+        data.SetError();
+        delete pile;
+        return nullptr;
+    }
+    KX_GameStats::RegisterSalvageInLevel(pile->m_uSalvage);
+    return pile;
+}
+
+bool KX_ServerEntity_ScavPile::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return true;
+    }
+    if (message->m_usID == kMessageUse) {
+        KX_GameStats::RegisterSalvageCollected(m_uSalvage);
+        m_uSalvage = 0;
+        MakeCreateMessage(kAllMachines);
+    }
+    return KX_ServerEntity_UsableStaticObject::HandleMessage(message);
+}
+
+// ---- Chunk buffer -------------------------------------------------------------------------------------------
+
+uint32_t KX_ServerEntity_ScavPile::GetChunkBufferSize() {
+    return KX_ServerEntity_UsableStaticObject::GetChunkBufferSize() + 8;
+}
+
+bool KX_ServerEntity_ScavPile::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    writer << kRecordVersion << m_uSalvage;
+    return !writer.IsInError() && KX_ServerEntity_UsableStaticObject::FillInChunkBuffer(writer);
+}
+
+bool KX_ServerEntity_ScavPile::ReadPilePart(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version)) {
+        return false;
+    }
+    return version != 0 || reader.ReadU32(m_uSalvage);
+}
+
+bool KX_ServerEntity_ScavPile::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    if (!ReadPilePart(reader) || !KX_ServerEntity_UsableStaticObject::InitialiseFromChunkBuffer(reader)) {
+        reader.SetError();
+        return false;
+    }
+    SetUseAnims(kUseAnim, 0, 0);
+    return true;
+}
+
+bool KX_ServerEntity_ScavPile::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data) {
+    // The loader's stream is bounded by the record: the record is taken whole and read through the
+    // buffer reader, so the usable static object's own stream reading (which reads through the virtual
+    // buffer form) does not read this class's words a second time.
+    Tavik_EntityCreationData record;
+    if (data.IsInError() || !record.Keep(data)) {
+        data.SetError();
+        return false;
+    }
+    Tavik_DataReader reader(record.GetData(), record.GetSize());
+    if (!InitialiseFromChunkBuffer(reader)) {
+        data.SetError();
+        return false;
+    }
+    return true;
+}
+
+void KX_ServerEntity_ScavPile::MakeCreateMessage(uint32_t machine) {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(
+        KX_Msg_ScavPile_Create::kMessageID, KX_Msg_ScavPile_Create::kDataSize, GetClassification(), nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    KX_Msg_ScavPile_Create create;
+    FillCreateMessage(create.m_xUsable);
+    create.m_uSalvage = m_uSalvage;
+    if (!Tavik_MessageData::Write(create, *message)) {
+        Tavik_Network::DestroyMessage(message);
+        return;
+    }
+    message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
+    message->m_uSource = GetGuid();
+    Tavik_Network::SendToSpecificMachine(message, machine);
+}
+
+Tavik_Vector_3 KX_ServerEntity_ScavPile::GetUsePosition(uint32_t userGuid) const {
+    Tavik_Vector_3 position;
+    float yaw = 0.0f;
+    return KX_ServerEntity_MP_Pickup::FindUsePlace(GetPosition(), userGuid, position, yaw)
+               ? position
+               : KX_ServerEntity_UsableStaticObject::GetUsePosition(userGuid);
+}
+
+float KX_ServerEntity_ScavPile::GetUseOrientY(uint32_t userGuid) const {
+    Tavik_Vector_3 position;
+    float yaw = 0.0f;
+    return KX_ServerEntity_MP_Pickup::FindUsePlace(GetPosition(), userGuid, position, yaw)
+               ? yaw
+               : KX_ServerEntity_UsableStaticObject::GetUseOrientY(userGuid);
 }

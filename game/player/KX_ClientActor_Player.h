@@ -10,6 +10,9 @@
 class Tavik_Chunk_Stream;
 
 class KX_PlayerProfile;
+class KX_Player_Dazidi;
+class KX_HUD;
+class KX_Actor_Attachment_System;
 
 class KX_ClientActor_Player {
 public:
@@ -50,6 +53,15 @@ public:
     uint32_t GetLocalPlayerIndex() const { return m_uLocalIndex; }
     KX_PlayerProfile* GetProfile() const { return m_pxProfile; }
 
+    // The player's inventory and HUD: null until set. The player does not make them yet, so it does not
+    // own them either: whoever sets one keeps it alive while the player holds it.
+    KX_Player_Dazidi* GetInventory() const { return m_pxInventory; }
+    void SetInventory(KX_Player_Dazidi* inventory) { m_pxInventory = inventory; }
+    KX_HUD* GetHUD() const { return m_pxHUD; }
+    void SetHUD(KX_HUD* hud) { m_pxHUD = hud; }
+    // The objects hung on the player's model: none until the player's model is built.
+    KX_Actor_Attachment_System* GetAttachments() const { return nullptr; }
+
     uint32_t m_uGUID = 999;
     uint32_t m_uLocalIndex = 0;
     uint32_t m_uSkinHash = 0;
@@ -67,6 +79,8 @@ private:
     KX_ClientActor_Player(uint32_t localIndex, uint32_t guid, uint32_t skinHash);
 
     Tavik_EntityCreationData m_xCreationData;
+    KX_Player_Dazidi* m_pxInventory = nullptr;
+    KX_HUD* m_pxHUD = nullptr;
 
     static KX_ClientActor_Player* s_apxPlayers[kMaxLocalPlayers];
     static uint32_t s_uNumPlayers;

@@ -3,7 +3,7 @@
 # power path; the shipped input script through the front end from an empty save folder (the profile
 # "Ann" created on the on-screen keyboard and stored, single player, a difficulty, the map-route loading
 # screen, play, back to the front end, shut down); and the debug start of the demo level, which finds
-# the stored profile.
+# the stored profile and shows the level's props made on both halves.
 set -euo pipefail
 game="$1"
 disc="$2"
@@ -64,4 +64,13 @@ grep -q '^Extents handler: the character boxes$' <<<"$output"
 grep -q '^Animation: the shared rest animation is ready$' <<<"$output"
 # The demo level's waypoint graph loaded with it, reported once.
 [ "$(grep -c '^navigation: 8 waypoints, 20 links$' <<<"$output")" = 1 ]
+# The demo level's props came to life on both halves: the first of each kind is logged once per half.
+for kind in 'static object 7' 'door 19' 'advanced light 17'; do
+  for half in server client; do
+    if [ "$(grep -c "^Props: $kind made on the $half\$" <<<"$output")" != 1 ]; then
+      echo "expected one line: Props: $kind made on the $half"
+      exit 1
+    fi
+  done
+done
 grep -q '^Core::Shutdown$' <<<"$output"

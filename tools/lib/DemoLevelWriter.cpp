@@ -9,6 +9,7 @@
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LevelGeometryWriter.h"
@@ -42,6 +43,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     }
     EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
     AddDemoTriggerCircuit(chunks);
+    DemoProps::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -244,6 +246,9 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddSounds(chunks);
     AddDemoTriggerMessages(chunks);
     AddNavigation(chunks);
+    // The props' shapes come before the entities that stand on them: a body takes its collision from its
+    // shape when it is made.
+    DemoProps::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);

@@ -1,11 +1,12 @@
 // The demo disc's story level: "envs\level_01.wii" and its entity file "envs\level_01.entBE". The level
 // holds a file-info chunk, its world (two connected rooms as modules with collision meshes, their box
 // trees, links, reverb and two start positions), its drawn geometry (textured, shaded floors and walls
-// with their materials), its atmosphere (fog, sky, lights, sun), its sounds (two
-// samples and the emitters that play them), the level's entities (a start point for the player and a small
-// trigger circuit), the static messages that wire the circuit and a generated animated character (skin,
-// clips and animation table), and the showcase's smooth-skinned soldier and props (DemoShowcaseWriter);
-// the entity file holds the same entities, which a restart reloads.
+// with their materials), its atmosphere (fog, sky, lights, sun), its sounds (two samples and the
+// emitters that play them), the props' models, the level's entities (a start point for the player, a
+// small trigger circuit and the props of DemoProps: a plain and a destructible prop, a door the circuit
+// opens and a flickering lamp), the static messages that wire the circuit and a generated animated
+// character (skin, clips and animation table), and the showcase's smooth-skinned soldier and props
+// (DemoShowcaseWriter); the entity file holds the same entities, which a restart reloads.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LogicBlockWriter.h"
 #include "tools/lib/TriggerRecordWriter.h"
@@ -43,6 +44,7 @@ constexpr uint16_t kSetInput = 20;
 constexpr uint16_t kClearInput = 21;
 constexpr uint16_t kRetimeEntry = 45;
 constexpr uint16_t kStop = 46;
+constexpr uint16_t kOpenDoor = 3;
 
 constexpr uint32_t kTickEntry = 1;
 
@@ -110,7 +112,8 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
                      {Message(kActivate, kTicker), Retime(0.25f)},
                      {Retime(0.5f)},
                      {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy)},
-                     {Message(kStop, kTicker)},
+                     // The last round stops the ticker and opens the props' door.
+                     {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor)},
                  }});
 }
 

@@ -1,12 +1,12 @@
 // The demo level's small trigger circuit. A one-shot timeline fires on the first frame of play: it
 // plays the level's opening video through a video trigger and sends two trigger messages through a
-// proxy into a counter; at its threshold the counter resets itself
-// and sets an input of an AND gate whose other input is already true; the gate's true set fires a
-// sequential splitter and clears that input again. The splitter's outputs fire once each, in turn: the
-// first starts a looping timeline that ticks every quarter second, each second tick of which runs the
-// circuit again; the second retimes the tick to half a second; the third stops the ticker. The
-// counter, the gate and the splitter report each set they send in the log: three short rounds, the
-// first on the first frame of play.
+// proxy into a counter; at its threshold the counter resets itself and sets an input of an AND gate
+// whose other input is already true; the gate's true set fires a sequential splitter and clears that
+// input again. The splitter's outputs fire once each, in turn: the first starts a looping timeline that
+// ticks every quarter second, each second tick of which runs the circuit again; the second retimes the
+// tick to half a second; the third stops the ticker and opens the props' door. The counter, the gate
+// and the splitter report each set they send in the log: three short rounds, the first on the first
+// frame of play.
 #pragma once
 
 #include "tools/lib/ChunkWriter.h"

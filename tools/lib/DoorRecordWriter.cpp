@@ -31,6 +31,28 @@ void DoorRecordWriter::Door(std::vector<uint8_t>& data, const DoorPart& part) {
     }
 }
 
+void DoorRecordWriter::GameDoor(std::vector<uint8_t>& data, const GameDoorPart& part) {
+    W::U32(data, part.version);
+    if (part.version == 1) {
+        W::U32(data, part.version1Word);
+    } else if (part.version == 2 || part.version == 3) {
+        W::U32(data, part.lockedAnim);
+        W::U32(data, part.unlockedAnim);
+        if (part.version == 3) {
+            W::U32(data, part.lockedValue);
+            W::U32(data, part.unlockedValue);
+        }
+    }
+}
+
+void DoorRecordWriter::GameDoorRecord(std::vector<uint8_t>& data, const GameDoorPart& game, const DoorPart& door,
+                                      const GameObjectPart& object, const PhysicalObjectPart& physical) {
+    GameDoor(data, game);
+    Door(data, door);
+    GameObjectRecordWriter::GamePart(data, object);
+    PhysicalObjectRecordWriter::PhysicalObject(data, physical);
+}
+
 void DoorRecordWriter::PhysicsObject(std::vector<uint8_t>& data, const PhysicsObjectPart& part) {
     W::U32(data, part.version);
     if (part.version < 2) {

@@ -8,6 +8,11 @@
 //     tools::PhysicalObjectRecordWriter::PhysicalObject(data, {});
 //     tools::EntityFileWriter::Entity(chunks, {.guid = 5000, .type = 0x8019, .data = data});
 //
+// The game's doors (level type 19) put their own words before both parts and the game object's part
+// before the physical object's:
+//
+//     tools::DoorRecordWriter::GameDoorRecord(data, {.version = 3, .lockedAnim = 0xA1}, {}, {}, {});
+//
 // Count fields can be overridden for malformed fixtures; a record cut short is the written bytes with
 // their end dropped.
 #pragma once
@@ -16,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tools/lib/GameObjectRecordWriter.h"
 #include "tools/lib/PhysicalObjectRecordWriter.h"
 
 namespace tools {
@@ -34,6 +40,18 @@ struct DoorPart {
     // Override the count fields (for malformed fixtures); -1: the data's.
     int64_t linkedDoorCountField = -1;
     int64_t blockedLinkCountField = -1;
+};
+
+// The game door's own words, in file order: the animations, then their values.
+struct GameDoorPart {
+    // 3: both animations and both values; 2: the animations; 1: one word the door passes over; 0 and
+    // above 3: the version word alone.
+    uint32_t version = 3;
+    uint32_t lockedAnim = 0;
+    uint32_t unlockedAnim = 0;
+    uint32_t lockedValue = 0;
+    uint32_t unlockedValue = 0;
+    uint32_t version1Word = 0;
 };
 
 struct PhysicsObjectPart {
@@ -56,6 +74,11 @@ public:
     static constexpr uint32_t kProjectileBytes = 48;
 
     static void Door(std::vector<uint8_t>& data, const DoorPart& part);
+    // The game door's own words alone.
+    static void GameDoor(std::vector<uint8_t>& data, const GameDoorPart& part);
+    // A whole game door: its own words, the engine door, the game object and the physical object.
+    static void GameDoorRecord(std::vector<uint8_t>& data, const GameDoorPart& game, const DoorPart& door,
+                               const GameObjectPart& object, const PhysicalObjectPart& physical);
     static void PhysicsObject(std::vector<uint8_t>& data, const PhysicsObjectPart& part);
     static void Projectile(std::vector<uint8_t>& data, const ProjectilePart& part);
 };

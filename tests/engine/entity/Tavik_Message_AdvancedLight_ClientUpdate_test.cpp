@@ -58,6 +58,15 @@ TEST_F(LightRecords, TheEntitySystemRegistersTheAdvancedLightsTwentySixFields) {
     EXPECT_EQ(Tavik_NetMsg::Find(84, 9), nullptr) << "no other classification takes the layout";
 }
 
+TEST_F(LightRecords, TheEntitySystemRegistersThePlainDestructibleLightsLayoutUnderItsOwnPair) {
+    ASSERT_TRUE(Tavik_Entity_System::RegisterUpdateMessage(84, 9));
+    const Tavik_NetMsg* const layout = Tavik_NetMsg::Find(84, 9);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->GetDataSize(), 120);
+    EXPECT_TRUE(layout->IsRegistrationEnded());
+    EXPECT_EQ(Tavik_NetMsg::Find(84, 17), nullptr) << "the advanced light's pair is registered on its own";
+}
+
 TEST_F(LightRecords, TheUpdateLaysItsFieldsOutAtTheirOffsets) {
     Update update;
     update.m_xPhysical.m_fHealth = 12.0f;

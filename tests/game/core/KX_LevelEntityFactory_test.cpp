@@ -1,6 +1,6 @@
 // The game's level entity factory: a level entity file read through the real chunk loader makes the
-// game's classes for each way of making them, both halves; types taken without making anything; types
-// left to the engine.
+// game's classes for each way of making them, both halves; the props from their own records, the first of
+// each kind logged; types taken without making anything; types left to the engine.
 #include "game/core/KX_LevelEntityFactory.h"
 
 #include <gtest/gtest.h>
@@ -28,22 +28,33 @@
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
 #include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
 #include "game/entities/KX_ClientEntity_RagdollTrigger.h"
+#include "game/core/KX_PropCensus.h"
 #include "game/entities/KX_ServerEntity_AdvancedLight.h"
+#include "game/entities/KX_ServerEntity_DestructibleLight.h"
+#include "game/entities/KX_ServerEntity_Door.h"
+#include "game/entities/KX_ServerEntity_MP_Pickup.h"
+#include "game/entities/KX_ServerEntity_MicroMinePlacementVolume.h"
+#include "game/entities/KX_ServerEntity_ScavPile.h"
 #include "game/entities/KX_ServerEntity_DistanceFogVolume.h"
 #include "game/entities/KX_ServerEntity_ExplosionTrigger.h"
 #include "game/entities/KX_ServerEntity_RagdollTrigger.h"
 #include "game/entities/KX_ServerEntity_StartPoint.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
 #include "game/entities/KX_ServerEntity_TimeTrigger.h"
+#include "game/entities/KX_ServerEntity_UsableStaticObject.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
 #include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
 #include "game/weapons/KX_ServerEntity_FragGrenade.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/PickupRecordWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
+#include "tools/lib/StaticObjectRecordWriter.h"
+#include "tools/lib/UsableStaticObjectRecordWriter.h"
 
 namespace {
 
@@ -78,7 +89,6 @@ struct ServerRow {
 
 const ServerRow kServerRows[] = {
     // The class's create function.
-    {"AdvancedLightInPlaceOfTheEngineLight", 17, DataOf<KX_ServerEntity_AdvancedLight>},
     {"StartPoint", 41, DataOf<KX_ServerEntity_StartPoint>},
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
     {"FragGrenade", 0x8002, DataOf<KX_ServerEntity_FragGrenade>},
@@ -88,15 +98,12 @@ const ServerRow kServerRows[] = {
     {"WreckOf0x8044", 0x8044, DataOf<KX_ServerEntity_VehicleWreck>},
     {"WreckOf0x804C", 0x804C, DataOf<KX_ServerEntity_VehicleWreck>},
     // Constructed, then filled from the chunk buffer.
-    {"StaticObject", 7, DataOf<KX_ServerEntity_StaticObject>},
     {"NPC", 0x8001, DataOf<KX_ServerActor_NPC>},
     {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
     // Constructor taking the GUID and the data.
     {"TimeTriggerInPlaceOfTheEngineOne", 1, DataOf<KX_ServerEntity_TimeTrigger>},
     {"ExplosionTrigger", 0x800A, DataOf<KX_ServerEntity_ExplosionTrigger>},
     {"ServerRagdollTrigger", 0x8046, DataOf<KX_ServerEntity_RagdollTrigger>},
-    // A static object built in place as a shield.
-    {"Shield", 0x804F, DataOf<KX_ServerEntity_StaticObject>},
 };
 
 class LevelEntityFactory : public ::testing::Test {
@@ -176,9 +183,20 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
     }
     EXPECT_EQ(ServerCount(), static_cast<int>(records.size()));
     EXPECT_EQ(ClientCount(), 0) << "flag 0x2: no client half";
-    EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(20011)), nullptr) << "not the engine's kind";
-    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(20003)), nullptr) << "a grenade is a projectile";
-    EXPECT_FALSE(static_cast<KX_ServerEntity_StaticObject*>(Server(20014))->GetNoCollisionsFlag());
+    // GUIDs by row label.
+    auto guidOf = [&records](const std::string& label) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (label == kServerRows[i].label) {
+                return records[i].guid;
+            }
+        }
+        return 0u;
+    };
+    EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(guidOf("TimeTriggerInPlaceOfTheEngineOne"))),
+              nullptr)
+        << "not the engine's kind";
+    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(guidOf("FragGrenade"))), nullptr)
+        << "a grenade is a projectile";
 }
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
@@ -197,14 +215,105 @@ TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
 }
 
 TEST_F(LevelEntityFactory, ACorpseIsAStaticObjectWithoutTheRecordsGuidOrCollisions) {
-    const Bytes data = {4, 3, 2, 1, 0};
-    ASSERT_TRUE(LoadLevel({{.guid = 40000, .type = 0x801A, .data = data}}));
+    tools::StaticObjectRecord record;
+    record.physical.health = 35.0f;
+    ASSERT_TRUE(LoadLevel({{.guid = 40000, .type = 0x801A, .data = tools::StaticObjectRecordWriter::Record(record)},
+                           {.guid = 40001, .type = 0x804F, .data = tools::StaticObjectRecordWriter::Record(record)}}));
 
     EXPECT_EQ(Server(40000), nullptr);
     auto* const corpse = dynamic_cast<KX_ServerEntity_StaticObject*>(OnlyServerOfType(0x801A));
     ASSERT_NE(corpse, nullptr);
     EXPECT_TRUE(corpse->GetNoCollisionsFlag());
-    EXPECT_EQ(Kept(&corpse->GetCreationData()), data);
+    EXPECT_FLOAT_EQ(corpse->GetHealth(), 35.0f) << "read from the record";
+
+    // A shield is a static object under the record's GUID that keeps its collisions.
+    auto* const shield = dynamic_cast<KX_ServerEntity_StaticObject*>(Server(40001));
+    ASSERT_NE(shield, nullptr);
+    EXPECT_EQ(shield->GetClassification(), 0x804F);
+    EXPECT_FALSE(shield->GetNoCollisionsFlag());
+}
+
+// ---- The props -------------------------------------------------------------------------------------------
+
+// The usable static object's record around a plain prop, as the usable kinds carry it.
+Bytes UsableStaticRecord() {
+    tools::UsableStaticObjectRecord usable;
+    usable.staticRecord = tools::StaticObjectRecordWriter::Record({});
+    return tools::UsableStaticObjectRecordWriter::Record(usable);
+}
+
+struct PropRow {
+    const char* label;
+    uint16_t type;
+    Bytes (*record)();
+    bool (*isExpected)(Tavik_Entity_Server*);
+};
+
+template <class T>
+bool IsA(Tavik_Entity_Server* entity) {
+    return dynamic_cast<T*>(entity) != nullptr;
+}
+
+const PropRow kPropRows[] = {
+    {"StaticObject", 7, [] { return tools::StaticObjectRecordWriter::Record({}); }, IsA<KX_ServerEntity_StaticObject>},
+    {"DestructibleStaticObject", 7,
+     [] {
+         tools::StaticObjectRecord record;
+         record.statics.destructibility = tools::DestructibilityPart{};
+         return tools::StaticObjectRecordWriter::Record(record);
+     },
+     IsA<KX_ServerEntity_StaticObject>},
+    {"DestructibleLight", 9, [] { return tools::StaticObjectRecordWriter::DestructibleLightRecord({}, {}); },
+     IsA<KX_ServerEntity_DestructibleLight>},
+    {"AdvancedLightInPlaceOfTheEngineLight", 17,
+     [] { return tools::StaticObjectRecordWriter::AdvancedLightRecord({}, {}, {}); }, IsA<KX_ServerEntity_AdvancedLight>},
+    {"Door", 19,
+     [] {
+         Bytes data;
+         tools::DoorRecordWriter::GameDoorRecord(data, {}, {}, {}, {});
+         return data;
+     },
+     IsA<KX_ServerEntity_Door>},
+    {"UsableStaticObject", 0x8008, UsableStaticRecord, IsA<KX_ServerEntity_UsableStaticObject>},
+    {"MultiplayerPickup", 0x800E, [] { return tools::PickupRecordWriter::Pickup({}, UsableStaticRecord()); },
+     IsA<KX_ServerEntity_MP_Pickup>},
+    {"MicroMinePlacementVolume", 0x801B, UsableStaticRecord, IsA<KX_ServerEntity_MicroMinePlacementVolume>},
+    {"SalvagePile", 0x8021, [] { return tools::PickupRecordWriter::ScavPile({}, UsableStaticRecord()); },
+     IsA<KX_ServerEntity_ScavPile>},
+};
+
+void PrintTo(const PropRow& row, std::ostream* out) { *out << row.label; }
+
+class LevelEntityFactoryProps : public LevelEntityFactory, public testing::WithParamInterface<PropRow> {};
+
+TEST_P(LevelEntityFactoryProps, AreMadeFromTheirRecordsAndTheFirstOfAKindIsLogged) {
+    const PropRow& row = GetParam();
+    KX_PropCensus::Reset();
+    const Bytes data = row.record();
+    // The record twice: the second of a kind makes no second line.
+    ASSERT_TRUE(LoadLevel({{.guid = 45000, .type = row.type, .flags = 0x2, .data = data},
+                           {.guid = 45001, .type = row.type, .flags = 0x2, .data = data}}));
+    for (uint32_t guid : {45000u, 45001u}) {
+        Tavik_Entity_Server* const made = Server(guid);
+        ASSERT_NE(made, nullptr) << guid;
+        EXPECT_TRUE(row.isExpected(made));
+        EXPECT_EQ(made->GetClassification(), row.type);
+    }
+    EXPECT_TRUE(KX_PropCensus::WasReported(row.type, KX_PropCensus::HALF_SERVER));
+    EXPECT_FALSE(KX_PropCensus::WasReported(row.type, KX_PropCensus::HALF_CLIENT));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelEntityFactoryProps, testing::ValuesIn(kPropRows),
+                         [](const testing::TestParamInfo<PropRow>& info) { return std::string(info.param.label); });
+
+TEST_F(LevelEntityFactory, APropWhoseRecordIsCutShortIsNeitherMadeNorLogged) {
+    KX_PropCensus::Reset();
+    Bytes data;
+    tools::DoorRecordWriter::GameDoorRecord(data, {}, {}, {}, {});
+    data.resize(data.size() / 2);
+    LoadLevel({{.guid = 46000, .type = 19, .flags = 0x2, .data = data}});
+    EXPECT_EQ(Server(46000), nullptr);
+    EXPECT_FALSE(KX_PropCensus::WasReported(19, KX_PropCensus::HALF_SERVER));
 }
 
 TEST_F(LevelEntityFactory, ASimpleCutsceneVehicleIsMadeFromItsDataWithoutTheRecordsGuid) {

@@ -1,0 +1,45 @@
+#include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/net/Tavik_NetMsg.h"
+#include "game/entities/KX_ServerEntity_StaticObject.h"
+
+bool KX_Msg_StaticObject_ClientUpdate::Read(Tavik_DataReader& reader) {
+    if (reader.IsInError() || reader.BytesLeft() < kDataSize) {
+        reader.SetError();
+        return false;
+    }
+    return m_xPhysical.Read(reader) && reader.ReadU32(m_auMarkers[0]) && reader.ReadU32(m_auMarkers[1]);
+}
+
+bool KX_Msg_StaticObject_ClientUpdate::Write(Tavik_DataWriter& writer) const {
+    if (writer.IsInError() || writer.BytesLeft() < kDataSize) {
+        writer.SetError();
+        return false;
+    }
+    return m_xPhysical.Write(writer) && writer.WriteU32(m_auMarkers[0]) && writer.WriteU32(m_auMarkers[1]);
+}
+
+void KX_Msg_StaticObject_ClientUpdate::FillRTStatic(const KX_ServerEntity_StaticObject& object) {
+    object.FillInClientUpdate(m_xPhysical);
+    m_auMarkers[0] = object.GetAutoTargetMarker(0);
+    m_auMarkers[1] = object.GetAutoTargetMarker(1);
+}
+
+bool KX_Msg_StaticObject_ClientUpdate::RegisterMarkerFields(Tavik_NetMsg* descriptor) {
+    // A marker changes only when the prop's model does; any change is sent.
+    return descriptor != nullptr &&
+           descriptor->RegisterField("auto-target marker 0", TAVIK_NETMSG_FIELD_INT32, kOffsetMarker0, 32, 1,
+                                     TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
+           descriptor->RegisterField("auto-target marker 1", TAVIK_NETMSG_FIELD_INT32, kOffsetMarker1, 32, 1,
+                                     TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
+}
+
+bool KX_Msg_StaticObject_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
+    return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
+        id, classification, kFieldCount, kDataSize, [](Tavik_NetMsg* descriptor) {
+            return Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
+                   RegisterMarkerFields(descriptor);
+        });
+}

@@ -1,0 +1,37 @@
+// The 72-byte client update (message 84) of a static object: the engine's 64-byte physical-object
+// record followed by the two auto-target markers of the model. Corpses, shields and jigsaw objects send
+// the same record; the server fills it from the object, the client reads it back.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
+
+class KX_ServerEntity_StaticObject;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+class Tavik_NetMsg;
+
+struct KX_Msg_StaticObject_ClientUpdate {
+    static constexpr uint16_t kMessageID = 84;
+    static constexpr uint8_t kDataSize = 72;
+    static constexpr uint8_t kFieldCount = 13;
+    static constexpr uint8_t kOffsetMarker0 = 64;
+    static constexpr uint8_t kOffsetMarker1 = 68;
+
+    Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
+    uint32_t m_auMarkers[2] = {0, 0};
+
+    // All 72 bytes, or false (fields as they were) when fewer remain.
+    bool Read(Tavik_DataReader& reader);
+    // False when the writer has no room for all 72.
+    bool Write(Tavik_DataWriter& writer) const;
+
+    // The object's pose, health, model, animation, flags, texture animation and markers.
+    void FillRTStatic(const KX_ServerEntity_StaticObject& object);
+
+    // Builds and registers the descriptor for (id, classification): the engine's eleven fields and the
+    // two markers. False when it could not be made (nothing is then left registered).
+    static bool RegisterFields(uint16_t id, uint16_t classification);
+    // Adds the two marker fields to a descriptor that already holds the engine's eleven.
+    static bool RegisterMarkerFields(Tavik_NetMsg* descriptor);
+};
