@@ -11,6 +11,8 @@ public:
     // Made from the data of its create message; null when memory runs out.
     static KX_ClientActor_Duzarer* Create(const uint8_t* data, uint32_t size);
 
+    void SetupSound() override;
+
 protected:
     explicit KX_ClientActor_Duzarer(uint16_t classification);
 };

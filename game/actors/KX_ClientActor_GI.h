@@ -13,6 +13,8 @@ public:
     // Fits the soldier's attachments once it is initialised.
     virtual void SetupAttachments();
 
+    void SetupSound() override;
+
 protected:
     explicit KX_ClientActor_GI(uint16_t classification);
 };

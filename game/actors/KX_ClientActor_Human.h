@@ -1,22 +1,141 @@
 // The client half of every two-legged soldier: the GI soldiers and player characters, the Rivu
-// soldiers, the Vozizoz and the EMP soldier.
-// Not built yet: a shell on the actor shell that keeps the direction its ragdoll is to fall in.
+// soldiers, the Vozizoz and the EMP soldier. It turns what the server sends (position, facing, velocity
+// and anim flags) into animation: a gait chosen each frame from speed and direction, flagged and static
+// primaries, hit, melee and throw layers, an aiming state, the hip and head twist toward the facing and
+// foot placement by two leg chains.
 #pragma once
 
+#include "engine/animation/Tavik_Animation_IK_Chain_LOS.h"
+#include "engine/animation/Tavik_Animation_IK_Solver.h"
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/entity/Tavik_Hashed_List.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+
+// Hip, knee and ankle of each leg of the standard human skeleton, each list ending with -1.
+extern const int aiKX_HUMAN_LEG_BONES_L[4];
+extern const int aiKX_HUMAN_LEG_BONES_R[4];
 
 class KX_ClientActor_Human : public KX_ClientEntity_Actor {
 public:
-    KX_ClientActor_Human();
+    // Humanoid flags.
+    static constexpr uint8_t kHumanFlagCrouched = 0x80;        // anim flag 0 of the last actor update
+    static constexpr uint8_t kHumanFlagAnimFlag1 = 0x40;       // anim flag 1 of the last actor update
+    static constexpr uint8_t kHumanFlagCorpseSearched = 0x20;  // searched, or may not be searched
+    static constexpr uint8_t kHumanFlagAddsStaticAnims = 0x10;  // off in species that pick their own
+    static constexpr uint8_t kHumanFlagThrowSecondStage = 0x08;  // layer 7 waits for layer 6 to end
+    static constexpr uint8_t kInitialHumanFlags = kHumanFlagAddsStaticAnims;
 
+    // Secondary layers this class plays.
+    static constexpr uint32_t kLayerHitDefault = 2;
+    static constexpr uint32_t kLayerHit1 = 3;
+    static constexpr uint32_t kLayerHit2 = 4;
+    static constexpr uint32_t kLayerThrowFirst = 6;
+    static constexpr uint32_t kLayerThrowSecond = 7;
+    static constexpr uint32_t kLayerMeleeDefault = 8;
+    static constexpr uint32_t kLayerMelee1 = 9;
+    static constexpr uint32_t kLayerFlag53 = 10;
+
+    // Markers (name hashes of "eyes" and "chest").
+    static constexpr uint32_t kMarkerEyes = 0x002FBC62u;
+    static constexpr uint32_t kMarkerChest = 0x05A3E701u;
+    // Heights above the feet used when the skin lacks those markers (y points down).
+    static constexpr float kHeadHeightWithoutMarker = 1.8f;
+    static constexpr float kChestHeightWithoutMarker = 1.5f;
+
+    KX_ClientActor_Human();
+    // Leaves s_xList; the chains and the solver go with the object, after the animation lets go of them.
+    ~KX_ClientActor_Human() override;
+
+    // ---- Overrides of the actor ------------------------------------------------------------------------
+    void GetBB(Tavik_Bounding_Box& box, bool world) const override;
+    void ResetAllAnimState() override;
+    // Keeps only the yaw of the target: a humanoid's body stays upright.
+    void ResetAnimOrientation(const Tavik_Matrix_3x3& target, float time) override;
+    bool IsCurrentlySuitableForMelee(uint32_t attackerGuid) const override;
+    bool ShouldMakeMovementNoise() const override;
+    void AllocateAnimation() override;
+    void UpdateAnimation() override;
+
+    // ---- Operations this class adds, in slot order -----------------------------------------------------
+    virtual void GetAutoTargetPosition(Tavik_Vector_3& position, uint32_t index) const;
+    virtual void GetHeadPosition(Tavik_Vector_3& position) const;
+    virtual int32_t GetLeftFootBoneID() const { return 19; }
+    virtual int32_t GetRightFootBoneID() const { return 22; }
+    virtual void UpdateAnimPosability();
+    virtual const int* GetLegBonesForIK(bool left) const;
+    virtual void UpdateAnimState();
+    virtual float GetAnimStateMinTime() const { return 10.0f; }
+    virtual bool IsAimStateRequired() const;
+    virtual bool HasHitAnims() const { return true; }
+    virtual int32_t GetNumSecondaryHitAnims() const { return 3; }
+    virtual uint32_t GetSecondaryHitAnim(int32_t index) const;
+    virtual int32_t GetNumSecondaryMeleeAnims() const { return 2; }
+    virtual uint32_t GetSecondaryMeleeAnim(int32_t index) const;
+    virtual void MoveForward_Stand(float speed);
+    virtual void MoveForward_Crouch(float speed);
+    virtual void MoveBackwards_Stand(float speed);
+    virtual void MoveBackwards_Crouch(float speed);
+
+    // ---- Steps of UpdateAnimation, open to the species' own updates -------------------------------------
+    bool IsStationary(const Tavik_Vector_3& velocity) const;
+    void AddFlaggedMotionAnims();
+    void AddMotionAnims(const Tavik_Vector_3& flatVelocity);
+    void AddStaticAnims();
+    void AddSecondaryAnims();
+    // Snaps the body to the yaw of `orientation` and clears the hip and head twist (while posing is on).
+    void ResetAnimPosability(const Tavik_Matrix_3x3& orientation);
+
+    // ---- State -----------------------------------------------------------------------------------------
     void SetRagdollFallDirection(const Tavik_Vector_3& direction) { m_xRagdollFallDirection = direction; }
     const Tavik_Vector_3& GetRagdollFallDirection() const { return m_xRagdollFallDirection; }
+    uint8_t GetHumanFlags() const { return m_ucHumanFlags; }
+    bool TestHumanFlag(uint8_t flag) const { return (m_ucHumanFlags & flag) != 0; }
+    bool IsCrouched() const { return TestHumanFlag(kHumanFlagCrouched); }
+    float GetAimStateTimer() const { return m_fAimStateTimer; }
+    uint8_t GetScrambledSoundCount() const { return m_ucScrambledSoundCount; }
+    int32_t GetRagdollID() const { return m_iRagdollID; }
+    const Tavik_Animation_IK_Solver& GetLegSolver() const { return m_xLegSolver; }
+    const Tavik_Animation_IK_Chain_LOS& GetLegChain(bool left) const { return left ? m_xLeftLegChain : m_xRightLegChain; }
+
+    // Every live humanoid, 4 buckets by GUID.
+    static Tavik_Hashed_List<KX_ClientActor_Human> s_xList;
 
 protected:
     explicit KX_ClientActor_Human(uint16_t classification);
 
-private:
+    void SetHumanFlag(uint8_t flag, bool set);
+    // Plays a gait anim unless it already plays: in step with the gait it replaces when that is one of
+    // `ownAnims`, otherwise blended in.
+    void PlayGait(uint32_t anim, const uint32_t* ownAnims, uint32_t ownAnimCount);
+
+    // Primary anim numbers; species constructors overwrite them.
+    uint32_t m_uStandRestAnim = 0;
+    uint32_t m_uWalkAnim = 1;
+    uint32_t m_uWalkBackAnim = 2;
+    uint32_t m_auUnusedAnims[2] = {0, 0};
+    uint32_t m_uJogAnim = 10;
+    uint32_t m_uRunBackAnim = 4;
+    uint32_t m_uRunAnim = 3;
+    uint32_t m_uCrouchDownAnim = 5;
+    uint32_t m_uCrouchRestAnim = 6;
+    uint32_t m_uCrouchWalkAnim = 7;
+    uint32_t m_auUnusedCrouchAnims[2] = {0, 0};
+    uint32_t m_uCrouchWalkBackAnim = 8;
+    uint32_t m_uCrouchRunAnim = 9;
+    // Not used here; the GI soldiers and the player character give them meaning.
+    uint32_t m_auExtraAnims[2] = {0, 0};
+    int32_t m_iRagdollID = -1;
+    // Gait limits in metres per second.
+    float m_fWalkSpeedLimit = 1.9f;
+    float m_fJogSpeedLimit = 3.8f;
+    float m_fCrouchWalkSpeedLimit = 3.0f;
+    float m_fAimStateTimer = 0.0f;
+    uint8_t m_ucScrambledSoundCount = 0;
+    uint8_t m_ucHumanFlags = kInitialHumanFlags;
     Tavik_Vector_3 m_xRagdollFallDirection{0.0f, 0.0f, 0.0f};
+    Tavik_Animation_IK_Solver m_xLegSolver;
+    Tavik_Animation_IK_Chain_LOS m_xLeftLegChain;
+    Tavik_Animation_IK_Chain_LOS m_xRightLegChain;
 };

@@ -13,6 +13,8 @@ public:
     static KX_ClientActor_RivuSniper* Create(const Tavik_Vector_3& position, float yaw, float health, uint32_t skin,
                                              int32_t textureIndex);
 
+    void SetupSound() override;
+
 protected:
     explicit KX_ClientActor_RivuSniper(uint16_t classification);
 };

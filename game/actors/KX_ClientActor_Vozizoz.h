@@ -10,6 +10,8 @@ public:
     // The client factory constructs it and then calls Initialise with the create message's fields.
     KX_ClientActor_Vozizoz();
 
+    void SetupSound() override;
+
 protected:
     explicit KX_ClientActor_Vozizoz(uint16_t classification);
 };

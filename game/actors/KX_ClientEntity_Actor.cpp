@@ -10,6 +10,8 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
@@ -21,6 +23,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/sound/KX_Sound_DialogueController.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ClientEntity_Actor> KX_ClientEntity_Actor::s_xList(32);
@@ -149,7 +152,12 @@ void KX_ClientEntity_Actor::LeaveTargetLists() {
     }
 }
 
-void KX_ClientEntity_Actor::EndDialogue() { m_iDialogueHandle = -1; }
+void KX_ClientEntity_Actor::EndDialogue() {
+    if (m_iDialogueHandle != -1) {
+        KX_Sound_DialogueController::DestroyDialogue(m_iDialogueHandle);
+    }
+    m_iDialogueHandle = -1;
+}
 
 void KX_ClientEntity_Actor::SetActorFlag(uint32_t flag, bool set) {
     if (set) {
@@ -190,19 +198,11 @@ void KX_ClientEntity_Actor::SetSkin(uint32_t skin) {
     SetUseVolumeExtents();
 }
 
-void KX_ClientEntity_Actor::SetPrimaryAnim(uint32_t anim, bool /*looped*/, bool /*blend*/, float /*startTime*/) {
-    m_uPrimaryAnim = anim;
-}
-
 bool KX_ClientEntity_Actor::IsInAimingAnimState() const {
     return m_uAnimState == 2 || m_uAnimState == 4 || m_uAnimState == 5;
 }
 
-void KX_ClientEntity_Actor::ResetAllAnimState() {
-    m_uAnimState = 0;
-    m_fOrientationBlendTime = 0.0f;
-    m_xTargetOrientation = Tavik_Quat();
-}
+bool KX_ClientEntity_Actor::IsTakingPartInKillMove() const { return AskCutscenes(GetGuid()).bInKillMove; }
 
 Tavik_Vector_3 KX_ClientEntity_Actor::GetCurrentPosition() const {
     return Tavik_Entity_Renderable::GetCurrentPosition();
@@ -212,15 +212,11 @@ void KX_ClientEntity_Actor::TeleportTo(const Tavik_Vector_3& position, const Tav
     Tavik_Entity_Renderable::TeleportTo(position, orientation);
     ResetAllAnimState();
     if (m_pxSounds != nullptr) {
-        m_pxSounds->SetPosition(position, Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+        m_pxSounds->SetPosition(position);
     }
 }
 
 // ---- Frame --------------------------------------------------------------------------------------------------
-
-bool KX_ClientEntity_Actor::HandleMessage(const Tavik_Message* message) {
-    return KX_ClientEntity_UsableObject::HandleMessage(message);
-}
 
 void KX_ClientEntity_Actor::Update() {
     Tavik_Entity::Update();
@@ -306,22 +302,28 @@ void KX_ClientEntity_Actor::UpdateClientSounds() {
     if (m_pxSounds != nullptr) {
         Tavik_Vector_3 velocity;
         GetCurrentVelocity(velocity);
-        m_pxSounds->SetPosition(GetCurrentPosition(), velocity);
+        m_pxSounds->Update(GetCurrentPosition(), velocity);
     }
     if (m_iDialogueHandle != -1 && IsActorDead()) {
         EndDialogue();
     }
 }
 
-bool KX_ClientEntity_Actor::ActivateUsable() const { return m_uSalvage != 0 && IsActive(); }
-
 void KX_ClientEntity_Actor::SetupSound() {
     if (m_pxSounds == nullptr) {
-        m_pxSounds = new (std::nothrow) KX_ClientActor_Sounds(kSoundSetKindGeneric, GetGuid());
+        m_pxSounds = new (std::nothrow) KX_ClientActor_Sounds(KX_ClientActor_Sounds::kDefaultSlotCount);
     }
 }
 
-void KX_ClientEntity_Actor::ResetSFX(bool /*keep*/) {}
+void KX_ClientEntity_Actor::ResetSFX(bool keep) {
+    if (keep || m_uFireEffect == 0) {
+        return;
+    }
+    if (Tavik_PFX_Entity_Effect* const fire = Tavik_PFX_System::s_xHandler.GetEffect(m_uFireEffect)) {
+        fire->m_uState = Tavik_PFX_Entity_Effect::STATE_ENDING;
+    }
+    m_uFireEffect = 0;
+}
 
 void KX_ClientEntity_Actor::StopAllClientActorSounds() {
     for (Tavik_Hashed_List_It<KX_ClientEntity_Actor> it(s_xList, false); !it.Done(); it.Next(false)) {

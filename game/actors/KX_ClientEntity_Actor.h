@@ -12,6 +12,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
@@ -25,6 +26,7 @@ class KX_Actor_Attachment_System;
 class KX_Animation_Posable;
 class KX_ClientActor_Sounds;
 class KX_Weapon;
+class Tavik_Cutscene;
 class Tavik_AnimTable;
 struct Tavik_LOS_InputData;
 struct Tavik_LOS_OutputData;
@@ -66,7 +68,6 @@ public:
     // Anim flag 50 turns the weapon's ready states into their aiming twins.
     static constexpr uint32_t kAnimFlagWeaponAim = 50;
     static constexpr uint32_t kSecondarySlots = 4;
-    static constexpr uint32_t kSoundSetKindGeneric = 3;
     static constexpr float kClientDynamicsLift = 0.01f;
 
     // Body types of the kill moves; 2 and 4 name bodies no skin has.
@@ -97,7 +98,24 @@ public:
     // Skin, body orientation from the yaw, teleport, health, sound set and one pose at the position.
     virtual void Initialise(const Tavik_Vector_3& position, float yaw, float health, uint32_t skin);
     void Update() override;
+    // Destroy, the actor update (0x8043), respawn, death, speech and an NPC's status; weapon messages
+    // to the weapon; the rest to the physical object. A take-focus object is offered each one first.
     bool HandleMessage(const Tavik_Message* message) override;
+    // Cutscene traversal callback: finishes a kill move whose attacker or victim has the GUID that
+    // `user` points at. Always goes on to the next cutscene.
+    static bool KillMoveDeathCallback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    // Damage sources whose kills make no death sound; the first also marks the body for the salvage
+    // bonus and lets its kill move play on.
+    static constexpr uint32_t kDamageSourceSalvage = 84;
+    static constexpr uint32_t kDamageSourceSilent = 90;
+    // The rifle in sniper mode: its kills are made loud enough for the sniper to hear.
+    static constexpr uint32_t kWeaponSniperRifle = 4;
+    // A loss of health at least this large plays a hurt sound at once; smaller ones wait for the timer.
+    static constexpr float kLargeHealthLoss = 1.5f;
+    // A sniper should hear what he hits at least this loud.
+    static constexpr float kSniperHearingVolume = 0.5f;
+    float GetHurtSoundTimer() const { return m_fHurtSoundTimer; }
+    uint32_t GetFireEffect() const { return m_uFireEffect; }
     // Hidden (when the class says so), silent, weaponless and out of the target lists; then the
     // physical object's death.
     void MakeDead() override;
@@ -115,23 +133,79 @@ public:
     virtual void SetSkin(uint32_t skin);
     Tavik_Vector_3 GetCurrentPosition() const override;
     void TeleportTo(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) override;
-    // The base keeps the number; choosing and blending the clip belongs to the animation layers.
-    virtual void SetPrimaryAnim(uint32_t anim, bool looped, bool blend, float startTime);
+    // Animation mode bits handed to the engine's player.
+    static constexpr int32_t kAnimModeLoop = 0x1;
+    static constexpr int32_t kAnimModeReverse = 0x4;
+    static constexpr int32_t kAnimModeBlend = 0x80;
+    // Bits that only mean something while blending; a tween of 0 clears them.
+    static constexpr int32_t kAnimModeTweenOnly = 0x2 | 0x80 | 0x100;
+    // An animation-table cell that does not exist (0 is a cell with no clip).
+    static constexpr uint32_t kAnimEntryNone = 3507;
+    static constexpr float kAnimBlendTime = 0.2f;
+
+    // The clip hash of (state, primary number, layer) in the skin's table; layer 0 is the primary clip.
+    // kAnimEntryNone without a table or for a cell outside it.
+    uint32_t Entry(uint32_t state, uint32_t primary, uint32_t layer) const;
+    // Plays `anim` (a table number, or a clip hash when `direct`) as the primary animation. False, and
+    // nothing changes, when there is no such clip.
+    virtual bool SetPrimaryAnim(uint32_t anim, int32_t mode, float tween, float startTime, bool resetOrientation,
+                                bool direct);
+    virtual bool SetPrimaryAnim(uint32_t anim, bool looped, float tween, float startTime, bool resetOrientation = false,
+                                bool reverse = false, bool direct = false);
+    // Blends over 0.2 s when `blend`.
+    virtual bool SetPrimaryAnim(uint32_t anim, bool looped, bool blend, float startTime, bool resetOrientation = false,
+                                bool reverse = false, bool direct = false);
+    virtual bool PlayPrimaryAnimToPos(uint32_t anim, float startTime, float endTime);
+    // Whether the table has the cell: a primary number in the current state, or a layer of the current
+    // primary animation.
+    bool IsAnimApplicableInCurrentState(uint32_t anim, bool secondary) const;
+
+    // Secondary layers: up to four tracked by layer number; a fifth plays untracked. The handle, -1 when
+    // refused, 0 when the cell has no clip.
+    virtual int32_t AddSecondaryAnim(uint32_t layer, int32_t mode, float weight);
+    int32_t AddSecondaryAnim(uint32_t layer, float weight, bool looped, bool modeBit2, bool modeBit20);
+    virtual bool RemoveSecondaryAnim(uint32_t layer, bool letFinish);
+    void RemoveAllSecondaryAnims();
+    bool IsSecondaryPlaying(uint32_t layer) const;
+    int32_t GetSecondaryAnimHandle(uint32_t layer) const;
+    const SecondarySlot& GetSecondarySlot(uint32_t slot) const { return m_axSecondary[slot]; }
+
+    // Body orientation: blended toward a target over a time; 0 snaps.
+    virtual void ResetAnimOrientation(const Tavik_Matrix_3x3& target, float time);
+    void UpdateAnimOrientation();
+    // Turns `current` toward `target` for one frame: four times faster while the body moves.
+    void InterpolateOrientation(Tavik_Matrix_3x3& current, const Tavik_Matrix_3x3& target) const;
+    const Tavik_Quat& GetTargetOrientation() const { return m_xTargetOrientation; }
+    float GetOrientationBlendTime() const { return m_fOrientationBlendTime; }
+    // Euler helpers: an orientation's yaw alone, and the angles of a matrix.
+    static Tavik_Matrix_3x3 YawOnly(const Tavik_Matrix_3x3& orientation);
+    static Tavik_Euler_3 ToEuler(const Tavik_Matrix_3x3& orientation);
+    static Tavik_Matrix_3x3 FromEuler(const Tavik_Euler_3& angles);
+    // Shortest-arc slerp, linear when the two are almost equal. t is clamped to [0, 1]: a blend whose
+    // step overshoots (a long frame) lands on its target instead of passing it.
+    static Tavik_Quat Slerp(const Tavik_Quat& from, Tavik_Quat to, float t);
+    // True while a kill move with this actor as attacker or victim plays.
+    bool IsTakingPartInKillMove() const;
+
+    // Frame flags of the animations and the anim flags into the sound set.
+    void PlaySoundsForAnimFlags(int32_t flags, int16_t material, bool onFloor);
+
     virtual bool IsPlayingRestAnim() const { return m_uPrimaryAnim == 0; }
     virtual bool IsInAimingAnimState() const;
     virtual int32_t GetClientSideDynamicsBBIndex() const { return kCharacterBox; }
     virtual bool UseClientSideDynamics() const { return false; }
-    virtual void ChangeAnimState(uint32_t state) { m_uAnimState = state; }
+    // Changes the state keeping the primary animation's place in its cycle.
+    virtual void ChangeAnimState(uint32_t state);
     virtual void ResetAllAnimState();
-    bool IsCurrentlySuitableForMelee(uint32_t /*attackerGuid*/) const override { return true; }
     virtual bool ShouldMakeMovementNoise() const { return false; }
     virtual bool IsInContactWithFloor() const { return true; }
     virtual void AllocateAnimation();
     virtual bool ShouldBeInvisibleWhenDead() const { return true; }
-    // Body-orientation blend, secondary layers and anim-flag sounds: empty until the layers are built.
-    virtual void UpdateAnimation() {}
-    virtual void UpdateSecondaryAnimStatus() {}
-    virtual void UpdateAnimFlagSounds() {}
+    // The base blends the body orientation.
+    virtual void UpdateAnimation();
+    // Species call it after changing state or primary animation: layers follow to the new cells.
+    virtual void UpdateSecondaryAnimStatus();
+    virtual void UpdateAnimFlagSounds();
 
     // ---- Weapon ----------------------------------------------------------------------------------------
     // 0 destroys the weapon; another id makes the weapon or replaces a different one.
@@ -141,12 +215,41 @@ public:
     virtual uint32_t GetWeaponMarkerID() const;
     virtual void UpdateWeaponPosAndOri();
 
-    // ---- Use, sounds, effects ---------------------------------------------------------------------------
+    // ---- Use, kill moves and markers --------------------------------------------------------------------
+    // A dead enemy is used to scavenge the salvage it carried; the player's kill moves ask whether they
+    // may finish the actor and where it stands; weapons and effects ask for marker positions.
     // Usable while there is salvage on the body and the actor is active.
     virtual bool ActivateUsable() const;
     virtual Tavik_Vector_3 GetUseVolumeCentrePos() const { return GetCurrentPosition(); }
-    // Gives m_xUseVolumeExtents; empty until the use interface is built (no volume, so no use).
-    virtual void SetUseVolumeExtents() {}
+    // The scavenging box around the use-volume centre.
+    virtual void SetUseVolumeExtents();
+    // Story games only, on a dead body with salvage, and for a local player only once the Dazidi is fitted.
+    bool CanUse(uint32_t userGuid) const override;
+    // Hands the local player the body's salvage (spread by a tenth) and sends the use to the server.
+    uint32_t Use(uint32_t userGuid) override;
+    // At most 1.5 from the body towards the user.
+    void GetUsePosition(Tavik_Vector_3& out, uint32_t userGuid) override;
+    // Facing the body from the user.
+    float GetUseOrientation(uint32_t userGuid) override;
+    // -1 while a live hostile actor stands within 30 of the body, else 1.
+    int32_t GetUsePriority(uint32_t userGuid) const override;
+    // The server's permission bit for the player's score index, for the kill-movable character types.
+    bool CanBeKillMovedBy(uint32_t playerScoreIndex) const override;
+    // The current position and the body orientation reduced to its heading.
+    void GetKillMovePositionAndOrientation(Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const override;
+    bool IsCurrentlySuitableForMelee(uint32_t /*attackerGuid*/) const override { return true; }
+    // A marker in world space, on the attachment's model when attachmentId names one (0 for the actor's own
+    // skeleton). False with the current position and body orientation when the marker is not found or
+    // the attachment is hidden; a null pointer is not written.
+    virtual bool GetMarkerPositionAndOrientation(uint32_t markerHash, Tavik_Vector_3* position,
+                                                 Tavik_Matrix_3x3* orientation, uint32_t attachmentId);
+    // The muzzle marker; the head while operating a take-focus object; 0.9 above the feet without one.
+    virtual void GetWeaponMuzzlePosition(Tavik_Vector_3& out);
+    static bool IsKillMovableCharacterType(uint32_t characterType);
+    // The actor-flag bit that lets the player of the score index kill-move the actor.
+    static uint32_t GetKillMovePermissionFlag(uint32_t playerScoreIndex);
+
+    // ---- Sounds and effects -----------------------------------------------------------------------------
     virtual void SetupSound();
     // Unless `keep`, stops the burning effect and forgets it.
     virtual void ResetSFX(bool keep);
@@ -211,6 +314,9 @@ public:
 protected:
     explicit KX_ClientEntity_Actor(uint16_t classification);
 
+    // A species' SetupSound installs its own set while none is held; the actor owns and deletes it.
+    void SetSounds(KX_ClientActor_Sounds* sounds) { m_pxSounds = sounds; }
+
     // The Create of the classes made from the create message's fields: construct, Initialise, and give
     // the skin texture. Null when memory runs out.
     template <class T>
@@ -240,6 +346,17 @@ protected:
     void LeaveTargetLists();
     // Ends the dialogue line playing for the actor.
     void EndDialogue();
+    // After an applied update: a hurt sound for a loss of health, large ones at once, small ones no
+    // more often than the timer allows.
+    void UpdateHurtSoundsFromMessage();
+    // The message handlers behind HandleMessage.
+    void HandleClientUpdate(const Tavik_Message* message);
+    void HandleRespawn(const Tavik_Message* message);
+    void HandleDeath(const Tavik_Message* message);
+    void HandleSpeech(const Tavik_Message* message);
+    // The outer radius at which the listener hears a sound at the actor at least half as loud: the
+    // given one when he already does, a larger one otherwise.
+    float RadiusHeardAtHalfVolume(float outerRadius, float innerRadius) const;
 
     float m_fLastUpdateTime = 0.0f;
     uint32_t m_uCharacterType = 0;
@@ -264,6 +381,8 @@ protected:
     KX_ClientActor_Sounds* m_pxSounds = nullptr;
     int32_t m_iDialogueHandle = -1;
     float m_fHurtSoundTimer = 0.0f;
+    // The burning effect's handle while the record says the actor burns; 0 for none.
+    uint32_t m_uFireEffect = 0;
     // The use volume in the actor's frame, centred on GetUseVolumeCentrePos while usable.
     Tavik_Bounding_Box m_xUseVolumeExtents;
     uint32_t m_uSalvage = 0;

@@ -52,6 +52,16 @@ bool KX_Msg_Actor_Speech::Write(Tavik_DataWriter& writer) const {
     return !writer.IsInError();
 }
 
+bool KX_Msg_NPC_Status::Read(Tavik_DataReader& reader) {
+    reader >> m_ucStatus;
+    return Finish(reader, *this);
+}
+
+bool KX_Msg_NPC_Status::Write(Tavik_DataWriter& writer) const {
+    writer << m_ucStatus;
+    return !writer.IsInError();
+}
+
 bool KX_Msg_Actor_ThrownGrenade::Read(Tavik_DataReader& reader) {
     reader >> m_xVelocity >> m_xPosition;
     return Finish(reader, *this);

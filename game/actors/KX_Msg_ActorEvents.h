@@ -1,6 +1,6 @@
 // The event messages a server actor sends its client halves (death 0x804F, respawn 0x804D, speech
-// 0x806F) and the thrown-grenade request it receives (0x8045). The sender, the receivers and the tests
-// share these layouts.
+// 0x806F, an NPC's status 0x8089) and the thrown-grenade request it receives (0x8045). The sender, the
+// receivers and the tests share these layouts.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -50,6 +50,17 @@ struct KX_Msg_Actor_Speech {
     uint32_t m_uWhat = 0;  // a dialogue category (mode 0) or a sound id
     uint32_t m_uMode = MODE_DIALOGUE_CATEGORY;
     uint32_t m_uParameter = 0;
+
+    bool Read(Tavik_DataReader& reader);
+    bool Write(Tavik_DataWriter& writer) const;
+};
+
+// An NPC's status (KX_OBJ_STATUS) for its client half.
+struct KX_Msg_NPC_Status {
+    static constexpr uint16_t kMessageID = 0x8089;
+    static constexpr uint32_t kDataSize = 1;
+
+    uint8_t m_ucStatus = 0;
 
     bool Read(Tavik_DataReader& reader);
     bool Write(Tavik_DataWriter& writer) const;

@@ -14,6 +14,7 @@
 #include "engine/render/Tavik_Render.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_GameStats.h"
@@ -174,7 +175,20 @@ bool KX_ServerEntity_Actor::HandleMessage(const Tavik_Message* message) {
     }
 }
 
-void KX_ServerEntity_Actor::MakeClientUpdateMessage() {}
+void KX_ServerEntity_Actor::MakeClientUpdateMessage() {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(
+        KX_Message_Actor_ClientUpdate::kMessageID, KX_Message_Actor_ClientUpdate::kDataSize, GetClassification(), nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    KX_Message_Actor_ClientUpdate update;
+    update.FillActor(*this);
+    if (!Tavik_MessageData::Write(update, *message)) {
+        Tavik_Network::DestroyMessage(message);
+        return;
+    }
+    Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+}
 
 void KX_ServerEntity_Actor::MakeCreateMessage() {
     Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Actor_Create::kMessageID,

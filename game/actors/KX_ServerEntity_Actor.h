@@ -90,7 +90,8 @@ public:
     bool HandleMessage(const Tavik_Message* message) override;
     // Cutscene freeze, movement noise, then the game physical object's update.
     void Update() override;
-    // Nothing: subclasses send the actor update.
+    // Sends the actor update (0x8043) with the common part filled; subclasses with longer records or
+    // their own flag bits send their own.
     void MakeClientUpdateMessage() override;
     // Sends 0x8044 to the client half.
     virtual void MakeCreateMessage();

@@ -33,8 +33,10 @@
 #include "game/actors/KX_ClientActor_Vozizoz.h"
 #include "game/actors/KX_ClientActor_Zoru.h"
 #include "game/actors/KX_ClientActor_Zozir.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/core/KX_PropCensus.h"
 #include "game/entities/KX_ClientEntity_AdvancedLight.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ClientEntity_Corpse.h"
@@ -48,6 +50,8 @@
 #include "game/entities/KX_ClientEntity_Shield.h"
 #include "game/entities/KX_ClientEntity_StaticObject.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
+#include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
+#include "game/entities/KX_Msg_UsableStaticObject_ClientUpdate.h"
 #include "game/machines/KX_ClientEntity_DecapLauncher.h"
 #include "game/machines/KX_ClientEntity_Decapitator.h"
 #include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
@@ -376,19 +380,19 @@ struct UpdateLayout {
 // player's classification; a descriptor filed under one fixed classification would never be found for
 // the others, and every lookup would register another.
 const UpdateLayout kUpdateLayouts[] = {
-    {kMsgClientUpdate, 7, nullptr},       // KX_Msg_StaticObject_ClientUpdate
+    {kMsgClientUpdate, 7, &KX_Msg_StaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8006, nullptr},  // KX_Msg_MarkerPoint_Update
-    {kMsgClientUpdate, 0x8008, nullptr},  // Tavik_Message_PhysicalObject_ClientUpdate
+    {kMsgClientUpdate, 0x8008, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x800B, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
     {kMsgClientUpdate, 0x8019, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
     {kMsgClientUpdate, 0x8026, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
     {kMsgClientUpdate, 0x8031, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
     {kMsgClientUpdate, 0x8035, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
     {kMsgClientUpdate, 0x8039, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
-    {kMsgClientUpdate, 0x800E, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
-    {kMsgClientUpdate, 0x8013, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
-    {kMsgClientUpdate, 0x801B, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
-    {kMsgClientUpdate, 0x8021, nullptr},  // KX_Msg_UsableStaticObject_ClientUpdate
+    {kMsgClientUpdate, 0x800E, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8013, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x801B, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8021, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8016, nullptr},  // KX_Msg_Decapitator_ClientUpdate
     {kMsgClientUpdate, 0x8033, nullptr},  // KX_Msg_Decapitator_ClientUpdate
     {kMsgClientUpdate, 0x8028, nullptr},  // KX_Msg_PillBox_ClientUpdate
@@ -400,7 +404,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgActorUpdate, 0x804E, nullptr},   // KX_Msg_Virud_ClientUpdate
     {kMsgActorUpdate, 0x8025, nullptr},   // KX_Msg_Vehicle_ClientUpdate
     {kMsgActorUpdate, 0x8037, nullptr},   // KX_Msg_AttackVirud_ClientUpdate
-    {kMsgActorUpdate, kAnyClassification, nullptr},       // KX_Message_Actor_ClientUpdate
+    {kMsgActorUpdate, kAnyClassification, &KX_Message_Actor_ClientUpdate::RegisterFields},
     {kMsgProjectileUpdate, kAnyClassification, nullptr},  // KX_Msg_Projectile_ClientUpdate
     {kMsgPlayerCommands, kAnyClassification, nullptr},    // KX_Msg_Player_Commands
 };
@@ -500,10 +504,10 @@ void KX_Entity_System::Render() { Tavik_Entity_System::Render(); }
 
 // ---- Client factory ---------------------------------------------------------------------------------------
 
-bool KX_Entity_System::ClientCreateEntity(const Tavik_Message* message) {
-    if (message == nullptr) {
-        return false;
-    }
+namespace {
+
+// The client factory proper: true when the message was taken, whether or not a twin was made.
+bool CreateClientTwin(const Tavik_Message* message) {
     const uint16_t classification = message->m_usClassification;
     switch (message->m_usID) {
         case kMsgClientUpdate:
@@ -549,6 +553,18 @@ bool KX_Entity_System::ClientCreateEntity(const Tavik_Message* message) {
         return true;
     }
     return Contains(kTakenMessages, message->m_usID);
+}
+
+}  // namespace
+
+bool KX_Entity_System::ClientCreateEntity(const Tavik_Message* message) {
+    if (message == nullptr || !CreateClientTwin(message)) {
+        return false;
+    }
+    if (const Tavik_Entity_Client* const made = Tavik_Entity_Client::s_xList.FindObject(message->m_uSource)) {
+        KX_PropCensus::NoteMade(made->GetClassification(), KX_PropCensus::HALF_CLIENT);
+    }
+    return true;
 }
 
 // ---- Update layouts ------------------------------------------------------------------------------------------

@@ -18,7 +18,13 @@ public:
     uint32_t GetVictimGuid() const { return m_uVictimGuid; }
     bool HasParticipant(uint32_t guid) const { return guid == m_uAttackerGuid || guid == m_uVictimGuid; }
 
+    // Ends the kill move (a participant died some other way). Playback is not built yet: the cutscene
+    // only records that it was told to end.
+    void Finish() { m_bFinished = true; }
+    bool IsFinished() const { return m_bFinished; }
+
 private:
     uint32_t m_uAttackerGuid;
     uint32_t m_uVictimGuid;
+    bool m_bFinished = false;
 };

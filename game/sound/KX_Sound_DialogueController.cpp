@@ -3,3 +3,15 @@
 void KX_Sound_DialogueController::Initialise() {}
 void KX_Sound_DialogueController::Shutdown() {}
 void KX_Sound_DialogueController::RenderDialogueStats() {}
+
+int32_t KX_Sound_DialogueController::PlayDialogue(uint32_t /*category*/, uint32_t /*characterType*/,
+                                                  const Tavik_Vector_3& /*position*/) {
+    return -1;
+}
+
+int32_t KX_Sound_DialogueController::PlayScriptDialogue(uint32_t /*sound*/, const Tavik_Vector_3& /*position*/,
+                                                        uint32_t /*parameter*/) {
+    return -1;
+}
+
+void KX_Sound_DialogueController::DestroyDialogue(int32_t& handle) { handle = -1; }

@@ -11,6 +11,8 @@ struct Tavik_Message;
 
 class KX_Weapon {
 public:
+    static constexpr uint32_t kStateFiring = 1;
+
     virtual ~KX_Weapon() = default;
 
     // The client weapon of this id held by the actor with that GUID; null until weapons are built.
@@ -24,6 +26,8 @@ public:
 
     virtual uint32_t GetType() const { return 0; }
     virtual uint32_t GetState() const { return 0; }
+    // True while the weapon is in its firing state (state 1).
+    bool IsFiring() const { return GetState() == kStateFiring; }
     virtual void Update() {}
     virtual void Render() {}
     virtual void Reset() {}

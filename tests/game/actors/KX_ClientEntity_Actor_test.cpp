@@ -184,8 +184,7 @@ TEST_F(ClientActor, InitialiseSkinsTurnsPlacesAndGivesSounds) {
     EXPECT_NEAR(forward.z, 0.0f, 1e-5f);
 
     ASSERT_NE(actor->GetSounds(), nullptr);
-    EXPECT_EQ(actor->GetSounds()->GetKind(), 3u);
-    EXPECT_EQ(actor->GetSounds()->GetOwnerGuid(), kGuid);
+    EXPECT_EQ(actor->GetSounds()->GetSlotCount(), 3u);
 
     // A second skin switches the same animation rather than making another.
     KX_Animation_Posable* const animation = actor->GetPosableAnimation();

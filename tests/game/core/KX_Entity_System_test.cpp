@@ -32,6 +32,7 @@
 #include "game/entities/KX_ClientEntity_Corpse.h"
 #include "game/entities/KX_ClientEntity_DestructibleJigsawObject.h"
 #include "game/entities/KX_ClientEntity_Door.h"
+#include "game/entities/KX_ClientEntity_MarkerPoint.h"
 #include "game/entities/KX_ClientEntity_MP_Pickup.h"
 #include "game/entities/KX_ClientEntity_StaticObject.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
@@ -193,9 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ClientFactory, TwinsKeepTheDataOfTheirMessage) {
     const Bytes data = {1, 2, 3, 4, 5, 6, 7, 8};
-    auto* const door = dynamic_cast<KX_ClientEntity_Door*>(Deliver(114, 19, data));
-    ASSERT_NE(door, nullptr);
-    EXPECT_EQ(Bytes(door->GetCreationData().GetData(), door->GetCreationData().GetData() + 8), data);
+    auto* const marker = dynamic_cast<KX_ClientEntity_MarkerPoint*>(Deliver(84, 0x8006, data));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(Bytes(marker->GetCreationData().GetData(), marker->GetCreationData().GetData() + 8), data);
 }
 
 // ---- Messages that make nothing here ------------------------------------------------------------------
@@ -388,8 +389,8 @@ protected:
     void TearDown() override { Tavik_NetMsg::DestroyAll(); }
 };
 
-// No layout of the game is built yet: each pair is the game's (the engine does not give it one of its
-// own layouts), registration fails and leaves no descriptor, so updates are refused, not sent empty.
+// A pair whose layout is not built yet is still the game's (the engine does not give it one of its own
+// layouts): registration fails and leaves no descriptor, so updates are refused, not sent empty.
 TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
     const LayoutPair& pair = GetParam();
     EXPECT_TRUE(KX_Entity_System::HasUpdateLayout(pair.id, pair.classification));
@@ -400,13 +401,56 @@ TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdateLayouts,
-                         ::testing::Values(LayoutPair{"StaticObject", 84, 7},
-                                           LayoutPair{"GameUseOfThePhysicalObjectLayout", 84, 0x8008},
-                                           LayoutPair{"PlayerCharacter", 0x8043, 0x8000},
-                                           LayoutPair{"AnyOtherActor", 0x8043, 0x8001},
+                         ::testing::Values(LayoutPair{"PlayerCharacter", 0x8043, 0x8000},
                                            LayoutPair{"Projectile", 0x8048, 0x8002},
                                            LayoutPair{"PlayerCommands", 0x8037, 0x8001}),
                          [](const ::testing::TestParamInfo<LayoutPair>& info) { return std::string(info.param.name); });
+
+// The props' updates: the static object's 72-byte record, and the usable static object's 68-byte one
+// for it and every kind built on it.
+struct BuiltLayout {
+    const char* name;
+    uint16_t classification;
+    uint32_t dataSize;
+};
+
+void PrintTo(const BuiltLayout& row, std::ostream* out) { *out << row.name; }
+
+class PropUpdateLayouts : public ::testing::TestWithParam<BuiltLayout> {
+protected:
+    void SetUp() override { Tavik_NetMsg::DestroyAll(); }
+    void TearDown() override { Tavik_NetMsg::DestroyAll(); }
+};
+
+TEST_P(PropUpdateLayouts, RegisterTheirRecordUnderThePairAskedFor) {
+    const BuiltLayout& row = GetParam();
+    EXPECT_TRUE(Tavik_Entity_System::Project_RegisterUpdateMessage(84, row.classification));
+    EXPECT_TRUE(KX_Entity_System::RegisterUpdateMessage(84, row.classification));
+    const Tavik_NetMsg* const descriptor = Tavik_NetMsg::Find(84, row.classification);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->GetClassification(), row.classification);
+    EXPECT_EQ(descriptor->GetDataSize(), row.dataSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PropUpdateLayouts,
+                         ::testing::Values(BuiltLayout{"StaticObject", 7, 72},
+                                           BuiltLayout{"UsableStaticObject", 0x8008, 68},
+                                           BuiltLayout{"MultiplayerPickup", 0x800E, 68},
+                                           BuiltLayout{"MicroMinePlacementVolume", 0x801B, 68},
+                                           BuiltLayout{"SalvagePile", 0x8021, 68}),
+                         [](const ::testing::TestParamInfo<BuiltLayout>& info) { return std::string(info.param.name); });
+
+// Every actor without a longer record of its own updates through the common actor record.
+TEST(KXEntitySystemUpdateLayouts, AnyOtherActorGetsTheActorRecord) {
+    Tavik_NetMsg::DestroyAll();
+    EXPECT_TRUE(KX_Entity_System::RegisterUpdateMessage(0x8043, 0x8001));
+    const Tavik_NetMsg* const descriptor = Tavik_NetMsg::Find(0x8043, 0x8001);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->GetClassification(), 0x8001u) << "filed under the pair asked for";
+    EXPECT_EQ(descriptor->GetDataSize(), 52u);
+    EXPECT_EQ(descriptor->GetNumFields(), 14u);
+    Tavik_NetMsg::DestroyAll();
+}
 
 TEST(KXEntitySystemUpdateLayouts, PairsOutsideTheTableAreLeftToTheEngine) {
     EXPECT_FALSE(KX_Entity_System::HasUpdateLayout(84, 0x8100));

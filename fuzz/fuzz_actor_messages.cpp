@@ -1,0 +1,158 @@
+// The messages a client actor takes from its server half, with payloads of any length: the input is a
+// run of messages, each one byte choosing the message (update, respawn, death, speech, an NPC's status,
+// the weapon messages or any id), one byte giving the payload's length and then the payload. They go to
+// one fresh actor in order, a little later each, so stale and fresh updates, deaths before respawns and
+// speech while dead all occur. The update record is also read alone and written back.
+#include <cstdint>
+#include <vector>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
+#include "engine/entities/Tavik_EngineEntity_Factory.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "fuzz/FuzzSupport.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+
+namespace {
+
+constexpr uint32_t kGuid = 5100;
+constexpr size_t kMaxInput = 1 << 14;
+constexpr int kMaxMessages = 64;
+
+// The ids a selector byte maps to; the last entry passes the next byte pair through as the id.
+constexpr uint16_t kIds[] = {
+    KX_Message_Actor_ClientUpdate::kMessageID, KX_Msg_Actor_Respawn::kMessageID, KX_Msg_Actor_Death::kMessageID,
+    KX_Msg_Actor_Speech::kMessageID, KX_Msg_NPC_Status::kMessageID, 0x8044, 0x804A, 0x804B,
+};
+
+bool Drop(Tavik_Message* /*message*/) { return false; }
+
+void SetUpOnce() {
+    static const bool done = [] {
+        fuzz::Quiet();
+        Tavik_ClassifiedList_System::Initialise();
+        Tavik_Entity_System::Initialise();
+        Tavik_EngineEntity_Factory::Register();
+        Tavik_CutsceneEntity_Factory::Register();
+        Tavik_Network::Initialise(false, true, &Drop, &Drop, 1, 1, 1, nullptr);
+        Tavik_Animation_System::Initialise();
+        return true;
+    }();
+    (void)done;
+}
+
+void RoundTripRecord(const uint8_t* data, size_t size) {
+    KX_Message_Actor_ClientUpdate record;
+    Tavik_DataReader reader(data, static_cast<uint32_t>(size));
+    if (!record.Read(reader)) {
+        return;
+    }
+    std::vector<uint8_t> out(KX_Message_Actor_ClientUpdate::kDataSize);
+    Tavik_DataWriter writer(out.data(), static_cast<uint32_t>(out.size()));
+    record.Write(writer);
+}
+
+}  // namespace
+
+fuzz::Seeds fuzz::MakeSeeds() {
+    Seeds seeds;
+    // An update that shows the actor, then a death by a rifle and a respawn.
+    std::vector<uint8_t> update(KX_Message_Actor_ClientUpdate::kDataSize);
+    KX_Message_Actor_ClientUpdate record;
+    record.m_fHealth = 100.0f;
+    record.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE | KX_Message_Actor_ClientUpdate::FLAG_BURNING;
+    record.m_ucWeapon = 3;
+    Tavik_DataWriter updateWriter(update.data(), static_cast<uint32_t>(update.size()));
+    record.Write(updateWriter);
+
+    std::vector<uint8_t> death(KX_Msg_Actor_Death::kDataSize);
+    KX_Msg_Actor_Death deathRecord;
+    deathRecord.m_uWeapon = 4;
+    deathRecord.m_iBone = 23;
+    Tavik_DataWriter deathWriter(death.data(), static_cast<uint32_t>(death.size()));
+    deathRecord.Write(deathWriter);
+
+    std::vector<uint8_t> respawn(KX_Msg_Actor_Respawn::kDataSize);
+    KX_Msg_Actor_Respawn respawnRecord;
+    respawnRecord.m_fHealth = 50.0f;
+    Tavik_DataWriter respawnWriter(respawn.data(), static_cast<uint32_t>(respawn.size()));
+    respawnRecord.Write(respawnWriter);
+
+    std::vector<uint8_t> input;
+    const auto append = [&input](uint8_t selector, const std::vector<uint8_t>& payload) {
+        input.push_back(selector);
+        input.push_back(static_cast<uint8_t>(payload.size()));
+        input.insert(input.end(), payload.begin(), payload.end());
+    };
+    append(0, update);
+    append(2, death);
+    append(3, {0, 0, 0, 5, 0, 0, 0, 0, 0, 0, 0, 0});
+    append(1, respawn);
+    append(4, {2});
+    seeds.push_back(input);
+    // Every message cut short by one byte.
+    std::vector<uint8_t> cut;
+    for (uint8_t selector = 0; selector < 5; ++selector) {
+        cut.push_back(selector);
+        cut.push_back(0);
+    }
+    seeds.push_back(cut);
+    return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxInput) {
+        return 0;
+    }
+    SetUpOnce();
+    RoundTripRecord(data, size);
+
+    Tavik_Entity_System::NextClientGuid = kGuid;
+    KX_ClientEntity_Actor* const actor = new KX_ClientEntity_Actor();
+    actor->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f, Tavik_GetHashID("rivu"));
+
+    size_t offset = 0;
+    float time = 1.0f;
+    for (int count = 0; count < kMaxMessages && offset + 2 <= size; ++count) {
+        const uint8_t selector = data[offset];
+        size_t length = data[offset + 1];
+        offset += 2;
+        uint16_t id = 0;
+        if (selector % (sizeof(kIds) / sizeof(kIds[0]) + 1) < sizeof(kIds) / sizeof(kIds[0])) {
+            id = kIds[selector % (sizeof(kIds) / sizeof(kIds[0]) + 1)];
+        } else {
+            if (offset + 2 > size) {
+                break;
+            }
+            id = static_cast<uint16_t>((data[offset] << 8) | data[offset + 1]);
+            offset += 2;
+        }
+        if (length > size - offset) {
+            length = size - offset;
+        }
+        // The payload in a buffer of its own length, as a received message holds it.
+        std::vector<uint8_t> payload(data + offset, data + offset + length);
+        offset += length;
+
+        Tavik_Message message;
+        message.m_usID = id;
+        message.m_uDestination = kGuid;
+        // Every fourth message arrives no later than the one before it.
+        message.m_fTime = (selector & 0x3) == 0x3 ? time - 0.5f : time;
+        time += 0.1f;
+        message.m_uSize = static_cast<uint32_t>(payload.size());
+        message.m_pData = payload.empty() ? nullptr : payload.data();
+        actor->HandleMessage(&message);
+        actor->Update();
+    }
+    delete actor;
+    return 0;
+}

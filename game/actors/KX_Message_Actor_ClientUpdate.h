@@ -1,0 +1,74 @@
+// The actor update record (message 0x8043): what the client half of an actor shows, replicated field by
+// field. The player's, the hologram double's and the vehicles' records begin with it and register these
+// fourteen fields before their own.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "game/actors/KX_AnimFlag.h"
+
+class KX_ServerEntity_Actor;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+class Tavik_NetMsg;
+
+struct KX_Message_Actor_ClientUpdate {
+    static constexpr uint16_t kMessageID = 0x8043;
+    static constexpr uint8_t kDataSize = 52;
+    static constexpr uint8_t kFieldCount = 14;
+
+    // Byte offsets of the record's fields; byte 49 is padding and never replicated.
+    static constexpr uint8_t kOffsetPosition = 0;
+    static constexpr uint8_t kOffsetYaw = 12;
+    static constexpr uint8_t kOffsetPitch = 16;
+    static constexpr uint8_t kOffsetHealth = 20;
+    static constexpr uint8_t kOffsetAnimFlags = 24;
+    static constexpr uint8_t kOffsetSkin = 40;
+    static constexpr uint8_t kOffsetWeapon = 44;
+    static constexpr uint8_t kOffsetCharacterType = 45;
+    static constexpr uint8_t kOffsetSalvage = 46;
+    static constexpr uint8_t kOffsetSpecies = 48;
+    static constexpr uint8_t kOffsetFlags = 50;
+
+    // Flags word.
+    static constexpr uint16_t FLAG_BURNING = 0x8000;
+    static constexpr uint16_t FLAG_PLAYER_STATE = 0x4000;
+    static constexpr uint16_t FLAG_PLAYER_STATE_2 = 0x1000;
+    static constexpr uint16_t FLAG_KILL_MOVABLE_BY_0 = 0x0800;
+    static constexpr uint16_t FLAG_KILL_MOVABLE_BY_1 = 0x0400;
+    static constexpr uint16_t FLAG_KILL_MOVABLE_BY_2 = 0x0200;
+    static constexpr uint16_t FLAG_KILL_MOVABLE_BY_3 = 0x0100;
+    static constexpr uint16_t FLAG_ACTIVE = 0x0080;
+    static constexpr uint16_t FLAG_PAUSED = 0x0040;
+    static constexpr uint16_t FLAG_SPECIES_USE = 0x0020;
+    // Bits that belong to subclasses: FillActor leaves them clear.
+    static constexpr uint16_t FLAGS_SUBCLASS = 0x0F00 | FLAG_SPECIES_USE;
+
+    Tavik_Vector_3 m_xPosition;
+    float m_fYaw = 0.0f;
+    float m_fPitch = 0.0f;
+    float m_fHealth = 0.0f;
+    KX_AnimFlag m_xAnimFlags;
+    uint32_t m_uSkin = 0;
+    uint8_t m_ucWeapon = 0;
+    uint8_t m_ucCharacterType = 0;
+    uint16_t m_usSalvage = 0;
+    uint8_t m_ucSpecies = 0;
+    uint16_t m_usFlags = 0;
+
+    // The 52 bytes at the reader's position. False (reader in error, fields as they were) when fewer
+    // remain.
+    bool Read(Tavik_DataReader& reader);
+    // The 52 bytes, padding included. False when the writer has no room.
+    bool Write(Tavik_DataWriter& writer) const;
+
+    // Makes, fills and ends the descriptor of the plain record for (id, classification). False when it
+    // could not be made; it is then not left registered.
+    static bool RegisterFields(uint16_t id, uint16_t classification);
+    // Adds the fourteen fields to a descriptor that a longer record owns. False when it has no room.
+    static bool RegisterFields(Tavik_NetMsg* descriptor);
+
+    // The common part from a server actor; the species byte is left as it is, the subclass flag bits
+    // clear.
+    void FillActor(const KX_ServerEntity_Actor& actor);
+};
