@@ -49,15 +49,22 @@ void SetUpOnce() {
     (void)done;
 }
 
+// The record's bytes as its message carries them.
+template <class Record>
+std::vector<uint8_t> Encode(const Record& record) {
+    std::vector<uint8_t> bytes(Record::kDataSize);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    record.Write(writer);
+    return bytes;
+}
+
 void RoundTripRecord(const uint8_t* data, size_t size) {
     KX_Message_Actor_ClientUpdate record;
     Tavik_DataReader reader(data, static_cast<uint32_t>(size));
     if (!record.Read(reader)) {
         return;
     }
-    std::vector<uint8_t> out(KX_Message_Actor_ClientUpdate::kDataSize);
-    Tavik_DataWriter writer(out.data(), static_cast<uint32_t>(out.size()));
-    record.Write(writer);
+    Encode(record);
 }
 
 }  // namespace
@@ -65,26 +72,20 @@ void RoundTripRecord(const uint8_t* data, size_t size) {
 fuzz::Seeds fuzz::MakeSeeds() {
     Seeds seeds;
     // An update that shows the actor, then a death by a rifle and a respawn.
-    std::vector<uint8_t> update(KX_Message_Actor_ClientUpdate::kDataSize);
     KX_Message_Actor_ClientUpdate record;
     record.m_fHealth = 100.0f;
     record.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE | KX_Message_Actor_ClientUpdate::FLAG_BURNING;
     record.m_ucWeapon = 3;
-    Tavik_DataWriter updateWriter(update.data(), static_cast<uint32_t>(update.size()));
-    record.Write(updateWriter);
+    const std::vector<uint8_t> update = Encode(record);
 
-    std::vector<uint8_t> death(KX_Msg_Actor_Death::kDataSize);
     KX_Msg_Actor_Death deathRecord;
     deathRecord.m_uWeapon = 4;
     deathRecord.m_iBone = 23;
-    Tavik_DataWriter deathWriter(death.data(), static_cast<uint32_t>(death.size()));
-    deathRecord.Write(deathWriter);
+    const std::vector<uint8_t> death = Encode(deathRecord);
 
-    std::vector<uint8_t> respawn(KX_Msg_Actor_Respawn::kDataSize);
     KX_Msg_Actor_Respawn respawnRecord;
     respawnRecord.m_fHealth = 50.0f;
-    Tavik_DataWriter respawnWriter(respawn.data(), static_cast<uint32_t>(respawn.size()));
-    respawnRecord.Write(respawnWriter);
+    const std::vector<uint8_t> respawn = Encode(respawnRecord);
 
     std::vector<uint8_t> input;
     const auto append = [&input](uint8_t selector, const std::vector<uint8_t>& payload) {

@@ -169,15 +169,22 @@ void GameLightFromStream(const uint8_t* data, size_t size) {
     });
 }
 
-// Any bytes as the client update of a prop, once to make it and once more to a live prop.
-void PropUpdateOnClient(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> payload(data, data + size);
+// A message over the payload's bytes (none for an empty payload), for the client half at kGuid.
+Tavik_Message MessageOver(std::vector<uint8_t>& payload, uint16_t id, uint16_t classification) {
     Tavik_Message message;
-    message.m_usID = KX_Msg_StaticObject_ClientUpdate::kMessageID;
-    message.m_usClassification = KX_ServerEntity_StaticObject::kClassification;
+    message.m_usID = id;
+    message.m_usClassification = classification;
     message.m_pData = payload.empty() ? nullptr : payload.data();
     message.m_uSize = static_cast<uint32_t>(payload.size());
     Tavik_Entity_System::NextClientGuid = kGuid;
+    return message;
+}
+
+// Any bytes as the client update of a prop, once to make it and once more to a live prop.
+void PropUpdateOnClient(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> payload(data, data + size);
+    Tavik_Message message = MessageOver(payload, KX_Msg_StaticObject_ClientUpdate::kMessageID,
+                                        KX_ServerEntity_StaticObject::kClassification);
     KX_ClientEntity_StaticObject* const prop = KX_ClientEntity_StaticObject::Create(&message);
     if (prop != nullptr) {
         prop->HandleMessage(&message);
@@ -203,12 +210,8 @@ void UsablePropFromStream(const uint8_t* data, size_t size) {
 // Any bytes as a usable prop's create message, then as its update to the prop it made.
 void UsablePropMessagesOnClient(const uint8_t* data, size_t size) {
     std::vector<uint8_t> payload(data, data + size);
-    Tavik_Message message;
-    message.m_usID = KX_Msg_UsableStaticObject_Create::kMessageID;
-    message.m_usClassification = KX_ClientEntity_UsableStaticObject::kClassification;
-    message.m_pData = payload.empty() ? nullptr : payload.data();
-    message.m_uSize = static_cast<uint32_t>(payload.size());
-    Tavik_Entity_System::NextClientGuid = kGuid;
+    Tavik_Message message = MessageOver(payload, KX_Msg_UsableStaticObject_Create::kMessageID,
+                                        KX_ClientEntity_UsableStaticObject::kClassification);
     KX_ClientEntity_UsableStaticObject* const prop = KX_ClientEntity_UsableStaticObject::Create(&message);
     if (prop != nullptr) {
         message.m_usID = KX_Msg_UsableStaticObject_ClientUpdate::kMessageID;

@@ -1,5 +1,6 @@
 #include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/animation/Tavik_Animation.h"
@@ -42,10 +43,9 @@ constexpr FlagMapping kShapeInstanceFlags[] = {
 // A chain of parents longer than this is treated as a cycle.
 constexpr uint32_t kMaxParentChain = 1024;
 
-float NearestWhole(float value) {
-    return value > 0.0f ? static_cast<float>(static_cast<int64_t>(value + 0.5f))
-                        : static_cast<float>(static_cast<int64_t>(value - 0.5f));
-}
+// Halves away from zero. The value comes from a message: std::round keeps a NaN or a huge value a float
+// instead of converting it to an integer it does not fit.
+float NearestWhole(float value) { return std::round(value); }
 
 }  // namespace
 

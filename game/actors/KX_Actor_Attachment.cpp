@@ -1,6 +1,7 @@
 #include "game/actors/KX_Actor_Attachment.h"
 
 #include "engine/animation/Tavik_Animation.h"
+#include "game/actors/KX_Actor_Attachment_Anim.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 
 KX_Actor_Attachment::KX_Actor_Attachment(KX_Actor_Attachment_System* system, uint32_t id)
@@ -21,6 +22,23 @@ void KX_Actor_Attachment::SetHiddenBit(bool hide) {
 }
 
 void KX_Actor_Attachment::Hide(bool hide) { SetHiddenBit(hide); }
+
+bool KX_Actor_Attachment::LinkOnHiddenModel(uint32_t marker) {
+    if (m_pxSystem == nullptr) {
+        return false;
+    }
+    for (int32_t slot = 0; slot < KX_Actor_Attachment_System::kMaxAttachments; ++slot) {
+        const KX_Actor_Attachment* const other = m_pxSystem->GetAttachmentInSlot(slot);
+        if (other == nullptr || other == this || other->GetKind() != KIND_ANIM || !other->IsHidden()) {
+            continue;
+        }
+        Tavik_Animation* const model = static_cast<const KX_Actor_Attachment_Anim*>(other)->GetAnimation();
+        if (model != nullptr && Link(model, marker)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void KX_Actor_Attachment::Initialise(Tavik_Animation* parent, uint32_t marker) {
     m_pxParent = parent;

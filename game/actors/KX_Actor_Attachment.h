@@ -48,6 +48,11 @@ public:
 
 protected:
     void SetHiddenBit(bool hide);
+    // Links at the marker of the animation or of anything attached to it; only the kinds link.
+    virtual bool Link(Tavik_Animation* /*animation*/, uint32_t /*marker*/) { return false; }
+    // Hidden models are out of their parents' lists, so no search through attachments reaches their
+    // markers: tries the model of each other hidden anim attachment of the system, in slot order.
+    bool LinkOnHiddenModel(uint32_t marker);
 
     int32_t m_iKind = KIND_NONE;
     uint32_t m_uID;

@@ -75,20 +75,10 @@ void KX_Actor_Attachment_Anim::Initialise(Tavik_Animation* parent, uint32_t mark
     }
     m_pxParent = parent;
     m_uMarker = marker;
-    if (IsHidden() || Link(parent, marker) || m_pxSystem == nullptr) {
-        return;
-    }
     // Visible models are in the parent's attachment list already; hidden ones are not, so the marker
     // may still be found on one of them.
-    for (int32_t slot = 0; slot < KX_Actor_Attachment_System::kMaxAttachments; ++slot) {
-        const KX_Actor_Attachment* const other = m_pxSystem->GetAttachmentInSlot(slot);
-        if (other == nullptr || other == this || other->GetKind() != KIND_ANIM || !other->IsHidden()) {
-            continue;
-        }
-        Tavik_Animation* const model = static_cast<const KX_Actor_Attachment_Anim*>(other)->GetAnimation();
-        if (model != nullptr && Link(model, marker)) {
-            return;
-        }
+    if (!IsHidden() && !Link(parent, marker)) {
+        LinkOnHiddenModel(marker);
     }
 }
 

@@ -30,7 +30,7 @@ public:
 
 private:
     // Links the model at the marker of the animation or, failing that, of anything attached to it.
-    bool Link(Tavik_Animation* animation, uint32_t marker);
+    bool Link(Tavik_Animation* animation, uint32_t marker) override;
     // Takes the model out of whatever animation carries it; false when no carrier held it.
     bool Unlink();
 

@@ -5,8 +5,6 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment_Shape.h"
 #include "engine/render/Tavik_Shape_Instance.h"
-#include "game/actors/KX_Actor_Attachment_Anim.h"
-#include "game/actors/KX_Actor_Attachment_System.h"
 
 KX_Actor_Attachment_Shape::KX_Actor_Attachment_Shape(KX_Actor_Attachment_System* system, uint32_t id,
                                                      uint32_t shapeHash)
@@ -60,19 +58,8 @@ void KX_Actor_Attachment_Shape::Initialise(Tavik_Animation* parent, uint32_t mar
         m_pxEngineAttachment->UnlinkAttachment();
         m_bLinked = false;
     }
-    if (IsHidden() || Link(parent, marker) || m_pxSystem == nullptr) {
-        return;
-    }
-    // Hidden models are out of their parents' lists, so the depth-first search cannot reach their markers.
-    for (int32_t slot = 0; slot < KX_Actor_Attachment_System::kMaxAttachments; ++slot) {
-        const KX_Actor_Attachment* const other = m_pxSystem->GetAttachmentInSlot(slot);
-        if (other == nullptr || other->GetKind() != KIND_ANIM || !other->IsHidden()) {
-            continue;
-        }
-        Tavik_Animation* const model = static_cast<const KX_Actor_Attachment_Anim*>(other)->GetAnimation();
-        if (model != nullptr && Link(model, marker)) {
-            return;
-        }
+    if (!IsHidden() && !Link(parent, marker)) {
+        LinkOnHiddenModel(marker);
     }
 }
 

@@ -25,7 +25,7 @@ public:
 
 private:
     // Links at the marker of the animation or, failing that, of anything attached to it (depth first).
-    bool Link(Tavik_Animation* animation, uint32_t marker);
+    bool Link(Tavik_Animation* animation, uint32_t marker) override;
 
     Tavik_AnimationAttachment_Shape* m_pxEngineAttachment;
 };

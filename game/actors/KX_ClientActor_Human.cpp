@@ -493,13 +493,7 @@ void KX_ClientActor_Human::GetBB(Tavik_Bounding_Box& box, bool world) const {
     }
     box = character->GetBoundingBox();
     if (world) {
-        const Tavik_Vector_3 position = GetCurrentPosition();
-        box.minX += position.x;
-        box.maxX += position.x;
-        box.minY += position.y;
-        box.maxY += position.y;
-        box.minZ += position.z;
-        box.maxZ += position.z;
+        box.Translate(GetCurrentPosition());
     }
 }
 

@@ -70,17 +70,6 @@ bool KX_ClientActor_Sounds::CreateSound2DInSlot(SoundData& slot, Tavik_Sound_ID 
     return slot.m_iHandle != -1;
 }
 
-void KX_ClientActor_Sounds::PlayArmourLayer(SoundData& armour, Tavik_Sound_ID firstId, uint32_t idCount,
-                                            float volume) {
-    FreeSlot(armour);
-    const Tavik_Sound_ID id = firstId + DrawBelow(idCount);
-    if (CreateSound2DInSlot(armour, id)) {
-        SS::SetSoundVolume(armour.m_iHandle, volume);
-        SS::SetSoundPitch(armour.m_iHandle, 0.95f + 0.1f * DrawFraction());
-        SS::PlaySound(armour.m_iHandle, false);
-    }
-}
-
 const KX_ClientActor_Sounds::SoundData* KX_ClientActor_Sounds::GetGeneralSlot(unsigned int index) const {
     return m_bSlotsUsable && index < m_ucSlotCount ? &m_pxSlots[index] : nullptr;
 }

@@ -123,9 +123,6 @@ protected:
     static void FreeSlotIfStopped(SoundData& slot);
     // Creates a sound without a position into the slot (non-positional, not looped); false when none.
     static bool CreateSound2DInSlot(SoundData& slot, Tavik_Sound_ID id);
-    // The armoured species' second bullet-hit layer: frees the slot, plays firstId + a draw below
-    // idCount flat at that volume with a pitch of 0.95 + 0.1 x a fraction.
-    static void PlayArmourLayer(SoundData& armour, Tavik_Sound_ID firstId, uint32_t idCount, float volume);
 
 private:
     // Step 3 of play: positional or not, volume and pitch applied only when not 1.0.

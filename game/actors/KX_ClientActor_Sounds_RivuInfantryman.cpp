@@ -1,15 +1,5 @@
 #include "game/actors/KX_ClientActor_Sounds_RivuInfantryman.h"
 
-KX_ClientActor_Sounds_RivuInfantryman::~KX_ClientActor_Sounds_RivuInfantryman() { FreeSlot(m_xArmour); }
-
-void KX_ClientActor_Sounds_RivuInfantryman::Update(const Tavik_Vector_3& position, const Tavik_Vector_3& velocity) {
-    if (!SlotsAreUsable()) {
-        return;
-    }
-    KX_ClientActor_Sounds::Update(position, velocity);
-    FreeSlotIfStopped(m_xArmour);
-}
-
 Tavik_Sound_ID KX_ClientActor_Sounds_RivuInfantryman::GetHurtSID() { return 1600 + DrawBelow(6); }
 
 Tavik_Sound_ID KX_ClientActor_Sounds_RivuInfantryman::GetDeathSID(KX_WEAPON_ID weapon, bool headHit) {
@@ -27,5 +17,5 @@ Tavik_Sound_ID KX_ClientActor_Sounds_RivuInfantryman::GetScrambledSID() { return
 
 void KX_ClientActor_Sounds_RivuInfantryman::PlayBulletHitSound(bool headHit) {
     KX_ClientActor_Sounds::PlayBulletHitSound(headHit);
-    PlayArmourLayer(m_xArmour, kArmourHitSID, 2, 0.25f);
+    PlayArmourLayer(kArmourHitSID, 2, 0.25f);
 }

@@ -2,22 +2,14 @@
 // bullet hit.
 #pragma once
 
-#include "game/actors/KX_ClientActor_Sounds.h"
+#include "game/actors/KX_ClientActor_Sounds_Armoured.h"
 
-class KX_ClientActor_Sounds_VozizozInfantryman : public KX_ClientActor_Sounds {
+class KX_ClientActor_Sounds_VozizozInfantryman : public KX_ClientActor_Sounds_Armoured {
 public:
-    explicit KX_ClientActor_Sounds_VozizozInfantryman(unsigned char slotCount) : KX_ClientActor_Sounds(slotCount) {}
-    ~KX_ClientActor_Sounds_VozizozInfantryman() override;
+    explicit KX_ClientActor_Sounds_VozizozInfantryman(unsigned char slotCount)
+        : KX_ClientActor_Sounds_Armoured(slotCount) {}
 
-    // Also frees the armour layer once it has ended.
-    void Update(const Tavik_Vector_3& position, const Tavik_Vector_3& velocity) override;
     Tavik_Sound_ID GetHurtSID() override;
     Tavik_Sound_ID GetDeathSID(KX_WEAPON_ID weapon, bool headHit) override;
     void PlayBulletHitSound(bool headHit) override;
-
-    // The second bullet-hit layer; StopAllSounds leaves it to run out.
-    const SoundData& GetArmourSlot() const { return m_xArmour; }
-
-protected:
-    SoundData m_xArmour;
 };

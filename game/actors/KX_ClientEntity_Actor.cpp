@@ -390,13 +390,7 @@ void KX_ClientEntity_Actor::RenderLate() { Render(); }
 void KX_ClientEntity_Actor::GetBB(Tavik_Bounding_Box& box, bool world) const {
     box = KX_BoundingBox_System::GetPredefinedDynamicExtents(kCharacterBox)->GetBoundingBox();
     if (world) {
-        const Tavik_Vector_3 position = GetCurrentPosition();
-        box.minX += position.x;
-        box.maxX += position.x;
-        box.minY += position.y;
-        box.maxY += position.y;
-        box.minZ += position.z;
-        box.maxZ += position.z;
+        box.Translate(GetCurrentPosition());
     }
 }
 

@@ -60,11 +60,15 @@ bool KX_ClientEntity_StaticObject::ApplyStaticUpdate(const Tavik_Message& messag
     if (!Tavik_MessageData::Read(message, update)) {
         return false;
     }
-    // Placed by this update even though the object does not interpolate.
-    m_ucPositionTaken = 0;
     m_auAutoTargetMarkers[0] = update.m_auMarkers[0];
     m_auAutoTargetMarkers[1] = update.m_auMarkers[1];
-    const uint32_t flags = update.m_xPhysical.m_uPhysicalObjectFlags;
+    ApplyPhysicalFlags(update.m_xPhysical.m_uPhysicalObjectFlags);
+    return true;
+}
+
+void KX_ClientEntity_StaticObject::ApplyPhysicalFlags(uint32_t flags) {
+    // Placed by this update even though the object does not interpolate.
+    m_ucPositionTaken = 0;
     if (GetInterpolator() == nullptr && (flags & FLAG_ATTACHED) != 0) {
         // A prop that rides something moves smoothly from now on.
         CreateInterpolator();
@@ -79,7 +83,12 @@ bool KX_ClientEntity_StaticObject::ApplyStaticUpdate(const Tavik_Message& messag
         m_bOnTargetList = false;
     }
     m_bExplosive = (flags & FLAG_EXPLOSIVE) != 0;
-    return true;
+}
+
+void KX_ClientEntity_StaticObject::DestroyIfEmptyAndDead() {
+    if (m_xShapeInstance.GetShapeOrSkinHashID() == 0 && GetHealth() <= 0.0f && !IsDestroyed()) {
+        SetAsDestroyed();
+    }
 }
 
 bool KX_ClientEntity_StaticObject::HandleMessage(const Tavik_Message* message) {
@@ -92,9 +101,7 @@ bool KX_ClientEntity_StaticObject::HandleMessage(const Tavik_Message* message) {
     if (!handled) {
         handled = KX_ClientEntity_PhysicalObject::HandleMessage(message);
     }
-    if (m_xShapeInstance.GetShapeOrSkinHashID() == 0 && GetHealth() <= 0.0f && !IsDestroyed()) {
-        SetAsDestroyed();
-    }
+    DestroyIfEmptyAndDead();
     return handled;
 }
 

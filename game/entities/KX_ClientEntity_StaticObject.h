@@ -58,6 +58,12 @@ public:
     static Tavik_Hashed_List<KX_ClientEntity_StaticObject> s_xList;
 
 protected:
+    // What an update's physical-object flags mean to a prop: placed by this update, smooth movement once
+    // it rides something, on or off the auto-target list, explosive or not.
+    void ApplyPhysicalFlags(uint32_t flags);
+    // A prop left without shape or skin and dead destroys itself.
+    void DestroyIfEmptyAndDead();
+
     uint32_t m_auAutoTargetMarkers[2] = {0, 0};
     bool m_bExplosive = false;
     // Whether this object put itself on the weapons' auto-target list.

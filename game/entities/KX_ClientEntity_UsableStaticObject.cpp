@@ -7,7 +7,6 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "game/entities/KX_Msg_UsableStaticObject_ClientUpdate.h"
 #include "game/entities/KX_Msg_UsableStaticObject_Create.h"
-#include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ClientEntity_UsableStaticObject> KX_ClientEntity_UsableStaticObject::s_xList(4);
 
@@ -63,27 +62,9 @@ bool KX_ClientEntity_UsableStaticObject::HandleMessage(const Tavik_Message* mess
 // static object's stay 0).
 void KX_ClientEntity_UsableStaticObject::ApplyUpdate(const Tavik_Message_PhysicalObject_ClientUpdate& update,
                                                      float time) {
-    // Placed by this update even though the object does not interpolate.
-    m_ucPositionTaken = 0;
-    const uint32_t flags = update.m_uPhysicalObjectFlags;
-    if (GetInterpolator() == nullptr && (flags & FLAG_ATTACHED) != 0) {
-        // One that rides something moves smoothly from now on.
-        CreateInterpolator();
-    }
-    if ((flags & FLAG_AUTO_TARGET) != 0) {
-        if (!m_bOnTargetList) {
-            KX_Weapon::AddToTargetList(this);
-            m_bOnTargetList = true;
-        }
-    } else if (m_bOnTargetList) {
-        KX_Weapon::RemoveFromTargetList(this);
-        m_bOnTargetList = false;
-    }
-    m_bExplosive = (flags & FLAG_EXPLOSIVE) != 0;
+    ApplyPhysicalFlags(update.m_uPhysicalObjectFlags);
     ProcessClientUpdate(&update, time, true);
-    if (m_xShapeInstance.GetShapeOrSkinHashID() == 0 && GetHealth() <= 0.0f && !IsDestroyed()) {
-        SetAsDestroyed();
-    }
+    DestroyIfEmptyAndDead();
 }
 
 void KX_ClientEntity_UsableStaticObject::ProcessCreateMessage(const KX_Msg_UsableStaticObject_Create* data,

@@ -1,7 +1,5 @@
 #include "game/entities/KX_ServerEntity_AdvancedLight.h"
 
-#include <new>
-
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -19,17 +17,8 @@ KX_ServerEntity_AdvancedLight::KX_ServerEntity_AdvancedLight(uint32_t guid)
 KX_ServerEntity_AdvancedLight::~KX_ServerEntity_AdvancedLight() = default;
 
 KX_ServerEntity_AdvancedLight* KX_ServerEntity_AdvancedLight::CreateFromChunkBuffer(uint32_t guid,
-                                                                                   Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_AdvancedLight* const light = new (std::nothrow) KX_ServerEntity_AdvancedLight(guid);
-    if (light == nullptr) {
-        return nullptr;
-    }
-    light->SetLevelDefaults();
-    if (!light->InitialiseFromChunkBuffer(data)) {
-        delete light;
-        return nullptr;
-    }
-    return light;
+                                                                                    Tavik_Chunk_Stream& data) {
+    return CreateLight<KX_ServerEntity_AdvancedLight>(guid, data);
 }
 
 void KX_ServerEntity_AdvancedLight::Update() {

@@ -1,7 +1,5 @@
 #include "game/entities/KX_ServerEntity_DestructibleLight.h"
 
-#include <new>
-
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
@@ -29,17 +27,8 @@ void KX_ServerEntity_DestructibleLight::SetLevelDefaults() {
 }
 
 KX_ServerEntity_DestructibleLight* KX_ServerEntity_DestructibleLight::CreateFromChunkBuffer(uint32_t guid,
-                                                                                           Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_DestructibleLight* const light = new (std::nothrow) KX_ServerEntity_DestructibleLight(guid);
-    if (light == nullptr) {
-        return nullptr;
-    }
-    light->SetLevelDefaults();
-    if (!light->InitialiseFromChunkBuffer(data)) {
-        delete light;
-        return nullptr;
-    }
-    return light;
+                                                                                            Tavik_Chunk_Stream& data) {
+    return CreateLight<KX_ServerEntity_DestructibleLight>(guid, data);
 }
 
 void KX_ServerEntity_DestructibleLight::Update() { KX_ServerEntity_PhysicalObject::Update(); }

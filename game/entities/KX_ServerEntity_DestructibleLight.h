@@ -3,6 +3,8 @@
 // explosions and auto-targeting treat a lamp as any other prop. Also the base of the advanced light.
 #pragma once
 
+#include <new>
+
 #include "engine/core/Tavik_Base.h"
 #include "engine/entities/Tavik_ServerEntity_DestructibleLight.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
@@ -45,6 +47,21 @@ public:
 protected:
     // The defaults CreateFromChunkBuffer gives before the level data.
     void SetLevelDefaults();
+    // The factory's way in for this class and the advanced light: the defaults, then the light's own
+    // level record. Null without memory or when the record is refused.
+    template <class Light>
+    static Light* CreateLight(uint32_t guid, Tavik_Chunk_Stream& data) {
+        Light* const light = new (std::nothrow) Light(guid);
+        if (light == nullptr) {
+            return nullptr;
+        }
+        light->SetLevelDefaults();
+        if (!light->InitialiseFromChunkBuffer(data)) {
+            delete light;
+            return nullptr;
+        }
+        return light;
+    }
     // This class's layout alone, for the advanced light that follows its own part with it.
     bool ReadDestructibleLayout(Tavik_DataReader& reader);
     bool ReadDestructibleLayout(Tavik_Chunk_Stream& data);

@@ -12,7 +12,6 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/core/KX_GameRules.h"
@@ -150,42 +149,13 @@ bool KX_ServerEntity_MP_Pickup::InitialiseFromChunkBuffer(Tavik_DataReader& read
     return true;
 }
 
-bool KX_ServerEntity_MP_Pickup::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data) {
-    // The loader's stream is bounded by the record: the record is taken whole and read through the
-    // buffer reader, so the usable static object's own stream reading (which reads through the virtual
-    // buffer form) does not read this class's words a second time.
-    Tavik_EntityCreationData record;
-    if (data.IsInError() || !record.Keep(data)) {
-        data.SetError();
-        return false;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        return false;
-    }
-    return true;
-}
-
 // ---- Messages to clients ------------------------------------------------------------------------------------
 
 void KX_ServerEntity_MP_Pickup::MakeCreateMessage(uint32_t machine) {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_MP_Pickup_Create::kMessageID,
-                                                                KX_Msg_MP_Pickup_Create::kDataSize,
-                                                                GetClassification(), nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_MP_Pickup_Create create;
     FillCreateMessage(create.m_xUsable);
     create.m_uType = m_uType;
-    if (!Tavik_MessageData::Write(create, *message)) {
-        Tavik_Network::DestroyMessage(message);
-        return;
-    }
-    message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
-    message->m_uSource = GetGuid();
-    Tavik_Network::SendToSpecificMachine(message, machine);
+    SendCreateMessage(create, machine);
 }
 
 // ---- Use position -------------------------------------------------------------------------------------------
@@ -208,20 +178,29 @@ bool KX_ServerEntity_MP_Pickup::FindUsePlace(const Tavik_Vector_3& objectPositio
     return true;
 }
 
-Tavik_Vector_3 KX_ServerEntity_MP_Pickup::GetUsePosition(uint32_t userGuid) const {
+Tavik_Vector_3 KX_ServerEntity_MP_Pickup::GetPlacedUsePosition(const KX_ServerEntity_UsableStaticObject& object,
+                                                               uint32_t userGuid) {
     Tavik_Vector_3 position;
     float yaw = 0.0f;
-    return FindUsePlace(GetPosition(), userGuid, position, yaw)
+    return FindUsePlace(object.GetPosition(), userGuid, position, yaw)
                ? position
-               : KX_ServerEntity_UsableStaticObject::GetUsePosition(userGuid);
+               : object.KX_ServerEntity_UsableStaticObject::GetUsePosition(userGuid);
 }
 
-float KX_ServerEntity_MP_Pickup::GetUseOrientY(uint32_t userGuid) const {
+float KX_ServerEntity_MP_Pickup::GetPlacedUseOrientY(const KX_ServerEntity_UsableStaticObject& object,
+                                                     uint32_t userGuid) {
     Tavik_Vector_3 position;
     float yaw = 0.0f;
-    return FindUsePlace(GetPosition(), userGuid, position, yaw) ? yaw
-                                                                : KX_ServerEntity_UsableStaticObject::GetUseOrientY(userGuid);
+    return FindUsePlace(object.GetPosition(), userGuid, position, yaw)
+               ? yaw
+               : object.KX_ServerEntity_UsableStaticObject::GetUseOrientY(userGuid);
 }
+
+Tavik_Vector_3 KX_ServerEntity_MP_Pickup::GetUsePosition(uint32_t userGuid) const {
+    return GetPlacedUsePosition(*this, userGuid);
+}
+
+float KX_ServerEntity_MP_Pickup::GetUseOrientY(uint32_t userGuid) const { return GetPlacedUseOrientY(*this, userGuid); }
 
 uint32_t KX_ServerEntity_MP_Pickup::SetShapeOrSkinFromPickupType() {
     const uint32_t skinHash = GetSkinHashForType(m_uType);

@@ -47,8 +47,9 @@ public:
     // Versions 0 and 1 carry the type (version 0 renumbered); later versions none. A type outside 0..11
     // makes the pickup inert. False (reader in error) when short.
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
-    // The same record from the level loader's stream. False (stream in error) when short.
-    bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data);
+    // The level loader's stream form is the usable static object's: it keeps the record whole and reads
+    // it through the buffer form above. False (stream in error) when short.
+    using KX_ServerEntity_UsableStaticObject::InitialiseFromChunkBuffer;
 
     // 0x8054 (152 bytes) to one machine's client half, or to every machine for 999. Nothing when the
     // pool is empty.
@@ -73,6 +74,10 @@ public:
     // salvage piles place their users the same way.
     static bool FindUsePlace(const Tavik_Vector_3& objectPosition, uint32_t userGuid, Tavik_Vector_3& position,
                              float& yaw);
+    // FindUsePlace's position and facing for the object and a live user, else the object's stored use
+    // data: the use position of pickups and salvage piles.
+    static Tavik_Vector_3 GetPlacedUsePosition(const KX_ServerEntity_UsableStaticObject& object, uint32_t userGuid);
+    static float GetPlacedUseOrientY(const KX_ServerEntity_UsableStaticObject& object, uint32_t userGuid);
 
     // The skin of a pickup type; 0 for micro mines and for types past 11.
     static uint32_t GetSkinHashForType(uint32_t type);

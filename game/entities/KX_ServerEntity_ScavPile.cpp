@@ -7,7 +7,6 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_GameStats.h"
 #include "game/entities/KX_Msg_ScavPile_Create.h"
@@ -78,53 +77,17 @@ bool KX_ServerEntity_ScavPile::InitialiseFromChunkBuffer(Tavik_DataReader& reade
     return true;
 }
 
-bool KX_ServerEntity_ScavPile::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data) {
-    // The loader's stream is bounded by the record: the record is taken whole and read through the
-    // buffer reader, so the usable static object's own stream reading (which reads through the virtual
-    // buffer form) does not read this class's words a second time.
-    Tavik_EntityCreationData record;
-    if (data.IsInError() || !record.Keep(data)) {
-        data.SetError();
-        return false;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        return false;
-    }
-    return true;
-}
-
 void KX_ServerEntity_ScavPile::MakeCreateMessage(uint32_t machine) {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        KX_Msg_ScavPile_Create::kMessageID, KX_Msg_ScavPile_Create::kDataSize, GetClassification(), nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_ScavPile_Create create;
     FillCreateMessage(create.m_xUsable);
     create.m_uSalvage = m_uSalvage;
-    if (!Tavik_MessageData::Write(create, *message)) {
-        Tavik_Network::DestroyMessage(message);
-        return;
-    }
-    message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
-    message->m_uSource = GetGuid();
-    Tavik_Network::SendToSpecificMachine(message, machine);
+    SendCreateMessage(create, machine);
 }
 
 Tavik_Vector_3 KX_ServerEntity_ScavPile::GetUsePosition(uint32_t userGuid) const {
-    Tavik_Vector_3 position;
-    float yaw = 0.0f;
-    return KX_ServerEntity_MP_Pickup::FindUsePlace(GetPosition(), userGuid, position, yaw)
-               ? position
-               : KX_ServerEntity_UsableStaticObject::GetUsePosition(userGuid);
+    return KX_ServerEntity_MP_Pickup::GetPlacedUsePosition(*this, userGuid);
 }
 
 float KX_ServerEntity_ScavPile::GetUseOrientY(uint32_t userGuid) const {
-    Tavik_Vector_3 position;
-    float yaw = 0.0f;
-    return KX_ServerEntity_MP_Pickup::FindUsePlace(GetPosition(), userGuid, position, yaw)
-               ? yaw
-               : KX_ServerEntity_UsableStaticObject::GetUseOrientY(userGuid);
+    return KX_ServerEntity_MP_Pickup::GetPlacedUseOrientY(*this, userGuid);
 }

@@ -37,7 +37,8 @@ public:
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     // Only version 0 carries the salvage; any other leaves it 0. False (reader in error) when short.
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
-    bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data);
+    // The stream form is the usable static object's, which reads through the buffer form above.
+    using KX_ServerEntity_UsableStaticObject::InitialiseFromChunkBuffer;
 
     // 0x805B (152 bytes) to one machine's client half, or to every machine for 999.
     void MakeCreateMessage(uint32_t machine) override;

@@ -103,21 +103,9 @@ void KX_ServerEntity_UsableStaticObject::FillCreateMessage(KX_Msg_UsableStaticOb
 }
 
 void KX_ServerEntity_UsableStaticObject::MakeCreateMessage(uint32_t machine) {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        KX_Msg_UsableStaticObject_Create::kMessageID, KX_Msg_UsableStaticObject_Create::kDataSize,
-        GetClassification(), nullptr);
-    if (message == nullptr) {
-        return;
-    }
     KX_Msg_UsableStaticObject_Create create;
     FillCreateMessage(create);
-    if (!Tavik_MessageData::Write(create, *message)) {
-        Tavik_Network::DestroyMessage(message);
-        return;
-    }
-    message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
-    message->m_uSource = GetGuid();
-    Tavik_Network::SendToSpecificMachine(message, machine);
+    SendCreateMessage(create, machine);
 }
 
 void KX_ServerEntity_UsableStaticObject::MakeClientUpdateMessage() {

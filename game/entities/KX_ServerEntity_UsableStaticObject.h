@@ -9,6 +9,9 @@
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
 #include "game/entities/KX_ServerEntity_UsableObject.h"
 
@@ -16,7 +19,6 @@ class Tavik_Chunk_Stream;
 class Tavik_DataReader;
 class Tavik_DataWriter;
 struct KX_Msg_UsableStaticObject_Create;
-struct Tavik_Message;
 
 class KX_ServerEntity_UsableStaticObject : public KX_ServerEntity_StaticObject, public KX_ServerEntity_UsableObject {
 public:
@@ -67,6 +69,25 @@ public:
     void StopUsingParentRelativeDynamics() override;
 
     static Tavik_Hashed_List<KX_ServerEntity_UsableStaticObject> s_xList;
+
+protected:
+    // Sends a create payload (this class's or a subclass's) to the object's client half on one machine,
+    // or on every machine for 999. Nothing when the pool is empty.
+    template <class Create>
+    void SendCreateMessage(const Create& create, uint32_t machine) {
+        Tavik_Message* const message =
+            Tavik_Network::CreateMessage(Create::kMessageID, Create::kDataSize, GetClassification(), nullptr);
+        if (message == nullptr) {
+            return;
+        }
+        if (!Tavik_MessageData::Write(create, *message)) {
+            Tavik_Network::DestroyMessage(message);
+            return;
+        }
+        message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
+        message->m_uSource = GetGuid();
+        Tavik_Network::SendToSpecificMachine(message, machine);
+    }
 
 private:
     bool ReadOldRecord(Tavik_DataReader& reader);

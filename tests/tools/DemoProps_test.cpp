@@ -7,15 +7,13 @@
 
 #include <cmath>
 
-#include "engine/entity/Tavik_Chunk_Entity.h"
-#include "engine/entity/Tavik_Chunk_StaticMessages.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/entities/KX_ServerEntity_AdvancedLight.h"
 #include "game/entities/KX_ServerEntity_Door.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
 #include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
 #include "tests/game/entities/GameFactoryTestSupport.h"
+#include "tests/tools/DemoLevelChunks.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 
 namespace level_logic_test {
@@ -43,16 +41,7 @@ protected:
         tools::AddDemoTriggerMessages(chunks);
         tools::AddDemoTriggerCircuit(chunks);
         tools::DemoProps::AddEntities(chunks);
-        chunks.Terminator();
-        Tavik_Chunk_Memory_Stream stream(chunks.Data().data(), static_cast<uint32_t>(chunks.Size()));
-        Tavik_Chunk_Header header;
-        while (stream.ReadChunk_GetNextID(header)) {
-            const bool entity = header.GetID() == tools::ChunkWriter::TagID("ENTI");
-            ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, entity ? Tavik_Chunk_Entity::kHeaderSize : 20));
-            ASSERT_TRUE(entity ? Tavik_Chunk_Entity(header).Process(stream)
-                               : Tavik_Chunk_StaticMessages(header).Process(stream));
-            ASSERT_TRUE(stream.ReadChunk_End());
-        }
+        demo_level_test::ReadEntityChunks(chunks);
     }
 
     // Whether the position is in front of the start position's camera, within the hall.

@@ -12,11 +12,9 @@
 #include <vector>
 
 #include "console/os.h"
-#include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entities/Tavik_ServerEntity_TimelineTrigger.h"
-#include "engine/entity/Tavik_Chunk_StaticMessages.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
+#include "tests/tools/DemoLevelChunks.h"
 
 namespace level_logic_test {
 namespace {
@@ -40,16 +38,7 @@ protected:
         tools::ChunkWriter chunks;
         tools::AddDemoTriggerMessages(chunks);
         tools::AddDemoTriggerCircuit(chunks);
-        chunks.Terminator();
-        Tavik_Chunk_Memory_Stream stream(chunks.Data().data(), static_cast<uint32_t>(chunks.Size()));
-        Tavik_Chunk_Header header;
-        while (stream.ReadChunk_GetNextID(header)) {
-            const bool entity = header.GetID() == tools::ChunkWriter::TagID("ENTI");
-            ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, entity ? Tavik_Chunk_Entity::kHeaderSize : 20));
-            ASSERT_TRUE(entity ? Tavik_Chunk_Entity(header).Process(stream)
-                               : Tavik_Chunk_StaticMessages(header).Process(stream));
-            ASSERT_TRUE(stream.ReadChunk_End());
-        }
+        demo_level_test::ReadEntityChunks(chunks);
     }
 
     static std::vector<std::string> LogLines() {

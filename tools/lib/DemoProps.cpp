@@ -60,13 +60,6 @@ TplImage PropTexture(Pattern pattern, Colour first, Colour second) {
     return image;
 }
 
-void AddBoxModel(ChunkWriter& chunks, const char* name, const Tavik_Vector_3& minimum, const Tavik_Vector_3& maximum,
-                 int32_t material) {
-    const uint32_t hash = Tavik_GetHashID(name);
-    ShapeMeshWriter::Resource(chunks, name, ShapeMeshWriter::Box(hash, minimum, maximum, material));
-    ShapeMeshWriter::Shape(chunks, hash, {.collisionMesh = ShapeMeshWriter::BoxCollision(minimum, maximum)});
-}
-
 // A level body standing at a position, facing along the identity orientation, with a model. A prop's
 // body is a static physics object, which clients place once; a door's moves and is sent as it moves.
 PhysicalObjectPart Body(const char* model, std::array<float, 3> position, bool prop = true) {
@@ -97,10 +90,14 @@ void DemoProps::AddModels(ChunkWriter& chunks) {
                                           {.kind = ResourceFileRecord::TEXTURE, .name = name, .data = WriteTpl({image})});
     }
     // y points down: each model stands on y = 0 (the door and the lamp hang from their own origin).
-    AddBoxModel(chunks, DemoPropNames::kBarrel, {-0.4f, -1.2f, -0.4f}, {0.4f, 0.0f, 0.4f}, kBarrelMaterial);
-    AddBoxModel(chunks, DemoPropNames::kExplosiveCrate, {-0.5f, -0.9f, -0.5f}, {0.5f, 0.0f, 0.5f}, kHazardMaterial);
-    AddBoxModel(chunks, DemoPropNames::kDoor, {-1.25f, -2.8f, -0.1f}, {1.25f, 0.0f, 0.1f}, kDoorMaterial);
-    AddBoxModel(chunks, DemoPropNames::kLamp, {-0.2f, -0.2f, -0.1f}, {0.2f, 0.2f, 0.1f}, kLampMaterial);
+    ShapeMeshWriter::BoxModel(chunks, DemoPropNames::kBarrel,
+                              {-0.4f, -1.2f, -0.4f}, {0.4f, 0.0f, 0.4f}, kBarrelMaterial);
+    ShapeMeshWriter::BoxModel(chunks, DemoPropNames::kExplosiveCrate,
+                              {-0.5f, -0.9f, -0.5f}, {0.5f, 0.0f, 0.5f}, kHazardMaterial);
+    ShapeMeshWriter::BoxModel(chunks, DemoPropNames::kDoor,
+                              {-1.25f, -2.8f, -0.1f}, {1.25f, 0.0f, 0.1f}, kDoorMaterial);
+    ShapeMeshWriter::BoxModel(chunks, DemoPropNames::kLamp,
+                              {-0.2f, -0.2f, -0.1f}, {0.2f, 0.2f, 0.1f}, kLampMaterial);
 }
 
 void DemoProps::AddEntities(ChunkWriter& chunks) {

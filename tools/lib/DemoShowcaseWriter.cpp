@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "console/graphics.h"
-#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Quat.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ShapeMeshWriter.h"
@@ -83,13 +82,6 @@ TplImage Stone() {
     }
     image.wrapS = image.wrapT = 1;
     return image;
-}
-
-void AddProp(ChunkWriter& chunks, const char* name, const Tavik_Vector_3& minimum, const Tavik_Vector_3& maximum,
-             int32_t material) {
-    const uint32_t hash = Tavik_GetHashID(name);
-    ShapeMeshWriter::Resource(chunks, name, ShapeMeshWriter::Box(hash, minimum, maximum, material));
-    ShapeMeshWriter::Shape(chunks, hash, {.collisionMesh = ShapeMeshWriter::BoxCollision(minimum, maximum)});
 }
 
 }  // namespace
@@ -202,9 +194,12 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     SkeletalChunkWriter::Anim(chunks, SoldierIdle());
     SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kSoldierSkin, SoldierMesh(kSoldierMaterial));
 
-    AddProp(chunks, DemoShowcaseNames::kCrate, {-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, kCrateMaterial);
-    AddProp(chunks, DemoShowcaseNames::kSmallCrate, {-0.3f, -0.6f, -0.3f}, {0.3f, 0.0f, 0.3f}, kCrateMaterial);
-    AddProp(chunks, DemoShowcaseNames::kPillar, {-0.25f, -3.0f, -0.25f}, {0.25f, 0.0f, 0.25f}, kStoneMaterial);
+    ShapeMeshWriter::BoxModel(chunks, DemoShowcaseNames::kCrate,
+                              {-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, kCrateMaterial);
+    ShapeMeshWriter::BoxModel(chunks, DemoShowcaseNames::kSmallCrate,
+                              {-0.3f, -0.6f, -0.3f}, {0.3f, 0.0f, 0.3f}, kCrateMaterial);
+    ShapeMeshWriter::BoxModel(chunks, DemoShowcaseNames::kPillar,
+                              {-0.25f, -3.0f, -0.25f}, {0.25f, 0.0f, 0.25f}, kStoneMaterial);
 }
 
 }  // namespace tools

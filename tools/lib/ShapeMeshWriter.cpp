@@ -1,5 +1,6 @@
 #include "tools/lib/ShapeMeshWriter.h"
 
+#include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/ResourceChunkWriter.h"
 
 namespace tools {
@@ -116,6 +117,13 @@ CollisionMeshData ShapeMeshWriter::BoxCollision(const Tavik_Vector_3& minimum, c
     mesh.polygons = {{{{0, 2, 6, 4}}}, {{{1, 5, 7, 3}}}, {{{0, 4, 5, 1}}},
                      {{{2, 3, 7, 6}}}, {{{0, 1, 3, 2}}}, {{{4, 6, 7, 5}}}};
     return mesh;
+}
+
+void ShapeMeshWriter::BoxModel(ChunkWriter& writer, const char* name, const Tavik_Vector_3& minimum,
+                               const Tavik_Vector_3& maximum, int32_t material) {
+    const uint32_t hash = Tavik_GetHashID(name);
+    Resource(writer, name, Box(hash, minimum, maximum, material));
+    Shape(writer, hash, {.collisionMesh = BoxCollision(minimum, maximum)});
 }
 
 }  // namespace tools

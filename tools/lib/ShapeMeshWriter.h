@@ -74,6 +74,10 @@ public:
     static ShapeMesh Box(uint32_t hash, const Tavik_Vector_3& minimum, const Tavik_Vector_3& maximum, int32_t material);
     // The collision mesh of the same box: eight corners, six quads.
     static CollisionMeshData BoxCollision(const Tavik_Vector_3& minimum, const Tavik_Vector_3& maximum);
+    // A prop's whole model: the box's render data named `name` and its shape chunk, under the name's
+    // hash, colliding as the same box.
+    static void BoxModel(ChunkWriter& writer, const char* name, const Tavik_Vector_3& minimum,
+                         const Tavik_Vector_3& maximum, int32_t material);
 };
 
 }  // namespace tools

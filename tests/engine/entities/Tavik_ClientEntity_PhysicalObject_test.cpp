@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,24 @@ TEST_P(ClientModel, FollowsTheUpdate) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClientModel, ::testing::ValuesIn(kModelCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The end time in an update is outside data: a NaN or a value no integer holds is compared, never
+// converted (the sanitizer build shows a conversion).
+TEST_F(ClientPhysicalObject, AnEndTimeNoIntegerHoldsIsComparedNotConverted) {
+    MakeSkin(kParentSkin);
+    GameTwin* const twin = MakeTwin(kGuid);
+    for (const float end : {std::numeric_limits<float>::quiet_NaN(), 3.0e38f, -3.0e38f,
+                            std::numeric_limits<float>::infinity()}) {
+        Update update;
+        update.m_uModelHash = Tavik_GetHashID(kParentSkin);
+        update.m_uAnimationHash = 0x1111;
+        update.m_iAnimationFlags = Tavik_Msg_ChangeAnimation::kFlagEndPosition;
+        update.m_fAnimationEnd = end;
+        update.m_uPhysicalObjectFlags = Flags::FLAG_SKINNED;
+        twin->ProcessClientUpdate(&update, 1.0f, true);
+        EXPECT_NE(twin->GetAnimation(), nullptr) << end;
+    }
+}
 
 struct InstanceFlagCase {
     const char* name;

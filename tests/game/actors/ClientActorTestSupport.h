@@ -13,14 +13,10 @@
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
-#include "engine/entities/Tavik_EngineEntity_Factory.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace client_actor_test {
 
@@ -46,36 +42,22 @@ public:
 class ClientActorWorld : public ::testing::Test {
 protected:
     void SetUp() override {
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_EngineEntity_Factory::Register();
-        Tavik_CutsceneEntity_Factory::Register();
-        Tavik_Network::Initialise(false, true, &AnyMessage, &AnyMessage, 1, 1, 1, nullptr);
+        actor_world::StartEntityWorld();
         Tavik_Animation_System::Initialise();
         m_fSavedStep = Tavik_Timers::s_fGameTime;
         Tavik_Timers::s_fGameTime = 0.1f;
         MakeSkin();
     }
     void TearDown() override {
-        Tavik_Entity_System::Reset();
-        Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
+        actor_world::StopEntityWorld();
         Tavik_AnimTable_System::s_xHandler.ReleaseAll();
         Tavik_Animation_System::Reset();
         Tavik_Timers::s_fGameTime = m_fSavedStep;
     }
 
-    static bool AnyMessage(Tavik_Message* /*message*/) { return false; }
-
     static void MakeSkin(const char* name = kSkinName) {
-        Tavik_Hierarchy_Skin* skin = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewSkin(name, skin));
-        skin->m_iNumBones = 1;
-        skin->m_piParentIndices = new int32_t[1]{-1};
-        skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-        skin->m_pxRestPos = new Tavik_Vector_3[1];
-        skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-        skin->CalculateRestPose();
+        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name);
+        ASSERT_NE(skin, nullptr);
         skin->m_fRadius = 1.0f;
     }
 

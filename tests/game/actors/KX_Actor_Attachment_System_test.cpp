@@ -16,26 +16,20 @@
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
-#include "engine/entities/Tavik_EngineEntity_Factory.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Shape_Instance.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "game/actors/KX_Actor_Attachment.h"
 #include "game/actors/KX_Actor_Attachment_Anim.h"
 #include "game/actors/KX_Actor_Attachment_Shape.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
 
 constexpr uint32_t kOwnerGuid = 6300;
 
-struct MarkerPlace {
-    const char* name;
-    Tavik_Vector_3 position;
-};
+using actor_world::MarkerPlace;
 
 // "body" carries the hand and back markers; "body_lean" (the skin it changes to) only the hand; the
 // rifle has a scope rail; the helmet skin has no markers at all.
@@ -73,10 +67,10 @@ class ActorAttachments : public ::testing::Test {
 protected:
     void SetUp() override {
         Tavik_Animation_System::Initialise();
-        MakeSkin("body", kBodyMarkers);
-        MakeSkin("body_lean", kLeanMarkers);
-        MakeSkin("rifle", kRifleMarkers);
-        MakeSkin("helmet_model", {});
+        ASSERT_NE(actor_world::MakeOneBoneSkin("body", kBodyMarkers), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("body_lean", kLeanMarkers), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("rifle", kRifleMarkers), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("helmet_model"), nullptr);
         m_pxBody = new Tavik_Animation("body");
         Pose(*m_pxBody);
     }
@@ -84,26 +78,6 @@ protected:
         delete m_pxSystem;
         delete m_pxBody;
         Tavik_Animation_System::Reset();
-    }
-
-    // One bone at the origin; markers on it.
-    static void MakeSkin(const char* name, const std::vector<MarkerPlace>& markers) {
-        Tavik_Hierarchy_Skin* skin = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewSkin(name, skin));
-        ASSERT_NE(skin, nullptr);
-        skin->m_iNumBones = 1;
-        skin->m_piParentIndices = new int32_t[1]{-1};
-        skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-        skin->m_pxRestPos = new Tavik_Vector_3[1];
-        skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-        skin->CalculateRestPose();
-        skin->m_iNumMarkers = static_cast<int32_t>(markers.size());
-        skin->m_pxMarkers = markers.empty() ? nullptr : new Tavik_Hierarchy_Marker_Point[markers.size()];
-        for (size_t index = 0; index < markers.size(); ++index) {
-            skin->m_pxMarkers[index].m_xPos = markers[index].position;
-            skin->m_pxMarkers[index].m_iBoneIndex = 0;
-            skin->m_pxMarkers[index].m_uNameHash = Tavik_GetHashID(markers[index].name);
-        }
     }
 
     // The bone at rest, as an evaluation would leave it.
@@ -383,20 +357,13 @@ TEST_F(ActorAttachments, ShadowSwitchesReachTheModelAndTheShapeInstance) {
 // The owner is a real client actor, found by GUID, so this case sets up the entity registries.
 class ActorAttachmentPose : public ActorAttachments {
 protected:
-    static bool AnyMessage(Tavik_Message* /*message*/) { return false; }
     void SetUp() override {
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_EngineEntity_Factory::Register();
-        Tavik_CutsceneEntity_Factory::Register();
-        Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
+        actor_world::StartEntityWorld();
         ActorAttachments::SetUp();
     }
     void TearDown() override {
         ActorAttachments::TearDown();
-        Tavik_Entity_System::Reset();
-        Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
+        actor_world::StopEntityWorld();
     }
 };
 

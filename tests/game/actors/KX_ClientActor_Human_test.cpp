@@ -12,17 +12,13 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
-#include "engine/entities/Tavik_EngineEntity_Factory.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
 
@@ -44,8 +40,6 @@ constexpr int32_t kLoop = 0x1;
 constexpr int32_t kBlend = 0x80;
 constexpr int32_t kInStep = 0x100;
 constexpr int32_t kNoCall = -1;
-
-bool AnyMessage(Tavik_Message* /*message*/) { return false; }
 
 Tavik_Matrix_3x3 Facing(float pitch, float yaw) {
     Tavik_Matrix_3x3 matrix;
@@ -151,19 +145,13 @@ protected:
         Tavik_Timers::s_fGameTimeScale = 1.0f;
         Tavik_Timers::s_bSystemPause = false;
         Tavik_Random::Initialise();
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_EngineEntity_Factory::Register();
-        Tavik_CutsceneEntity_Factory::Register();
-        Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
+        actor_world::StartEntityWorld();
         Tavik_Animation_System::Initialise();
         MakeCharacter();
     }
     void TearDown() override {
-        Tavik_Entity_System::Reset();
+        actor_world::StopEntityWorld();
         EXPECT_EQ(KX_ClientActor_Human::s_xList.GetEntryCount(), 0);
-        Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
         Tavik_Animation_System::Reset();
         Tavik_Timers::s_fGameTimeScale = m_fSavedScale;
         Tavik_Timers::s_bSystemPause = m_bSavedPause;

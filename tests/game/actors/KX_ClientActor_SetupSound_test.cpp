@@ -28,6 +28,7 @@
 #include "game/actors/KX_ClientActor_Sounds_VozizozInfantryman.h"
 #include "game/actors/KX_ClientActor_Vozizoz.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
 
@@ -64,14 +65,7 @@ protected:
         Tavik_ClassifiedList_System::Initialise();
         Tavik_Entity_System::Initialise();
         Tavik_Animation_System::Initialise();
-        Tavik_Hierarchy_Skin* skin = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewSkin(kSkinName, skin));
-        skin->m_iNumBones = 1;
-        skin->m_piParentIndices = new int32_t[1]{-1};
-        skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-        skin->m_pxRestPos = new Tavik_Vector_3[1];
-        skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-        skin->CalculateRestPose();
+        ASSERT_NE(actor_world::MakeOneBoneSkin(kSkinName), nullptr);
     }
     void TearDown() override {
         Tavik_Entity_System::Reset();

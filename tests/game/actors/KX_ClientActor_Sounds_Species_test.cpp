@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "game/actors/KX_ClientActor_Sounds.h"
+#include "game/actors/KX_ClientActor_Sounds_Armoured.h"
 #include "game/actors/KX_ClientActor_Sounds_Duzarer.h"
 #include "game/actors/KX_ClientActor_Sounds_DuzarerRider.h"
 #include "game/actors/KX_ClientActor_Sounds_GIGrunt.h"
@@ -121,19 +122,8 @@ const ArmourCase kArmour[] = {
 
 // The armour slot of whichever armoured set it is.
 const Slot* ArmourOf(KX_ClientActor_Sounds* sounds) {
-    if (auto* rivu = dynamic_cast<KX_ClientActor_Sounds_RivuInfantryman*>(sounds)) {
-        return &rivu->GetArmourSlot();
-    }
-    if (auto* sergeant = dynamic_cast<KX_ClientActor_Sounds_RivuSergeant*>(sounds)) {
-        return &sergeant->GetArmourSlot();
-    }
-    if (auto* vozizoz = dynamic_cast<KX_ClientActor_Sounds_VozizozInfantryman*>(sounds)) {
-        return &vozizoz->GetArmourSlot();
-    }
-    if (auto* tan = dynamic_cast<KX_ClientActor_Sounds_TAN*>(sounds)) {
-        return &tan->GetArmourSlot();
-    }
-    return nullptr;
+    auto* const armoured = dynamic_cast<KX_ClientActor_Sounds_Armoured*>(sounds);
+    return armoured != nullptr ? &armoured->GetArmourSlot() : nullptr;
 }
 
 class ArmourLayer : public ActorSounds, public testing::WithParamInterface<ArmourCase> {};

@@ -360,11 +360,18 @@ TEST_F(ActorMessages, RespawnPlacesHidesUntilAnActiveUpdate) {
     EXPECT_EQ(m_pxActor->GetFireEffect(), 0u);
     EXPECT_TRUE(m_pxActor->IsInvisible()) << "hidden until the server says it is active";
 
-    SendUpdate(Update(Tavik_Vector_3(10.0f, 1.0f, -4.0f), 75.0f, 0), 4.0f);
-    EXPECT_TRUE(m_pxActor->IsInvisible());
-    SendUpdate(Update(Tavik_Vector_3(10.0f, 1.0f, -4.0f), 75.0f, kActive), 5.0f);
-    EXPECT_FALSE(m_pxActor->IsInvisible());
     EXPECT_EQ(weapon->m_iResets, 1);
+
+    // The updates keep the weapon (weapon 0 would destroy it).
+    KX_Message_Actor_ClientUpdate inactive = Update(Tavik_Vector_3(10.0f, 1.0f, -4.0f), 75.0f, 0);
+    inactive.m_ucWeapon = 7;
+    SendUpdate(inactive, 4.0f);
+    EXPECT_TRUE(m_pxActor->IsInvisible());
+    KX_Message_Actor_ClientUpdate active = Update(Tavik_Vector_3(10.0f, 1.0f, -4.0f), 75.0f, kActive);
+    active.m_ucWeapon = 7;
+    SendUpdate(active, 5.0f);
+    EXPECT_FALSE(m_pxActor->IsInvisible());
+    EXPECT_EQ(m_pxActor->GetWeapon(), weapon);
 }
 
 // ---- Speech and status ----------------------------------------------------------------------------------

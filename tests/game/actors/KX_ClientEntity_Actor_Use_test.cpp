@@ -12,17 +12,14 @@
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Random.h"
-#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
-#include "engine/entities/Tavik_EngineEntity_Factory.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
 
@@ -32,8 +29,6 @@ constexpr uint32_t kEnemyGuid = 6202;
 constexpr uint32_t kRivuInfantry = 4;
 const char* const kSkinName = "rivu_use";
 const char* const kBareSkinName = "rivu_bare";
-
-bool AnyMessage(Tavik_Message* /*message*/) { return false; }
 
 // The actor with the seams the update message would otherwise fill.
 class UseActor : public KX_ClientEntity_Actor {
@@ -49,14 +44,10 @@ public:
 class ActorUse : public ::testing::Test {
 protected:
     void SetUp() override {
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_EngineEntity_Factory::Register();
-        Tavik_CutsceneEntity_Factory::Register();
-        Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
+        actor_world::StartEntityWorld();
         Tavik_Animation_System::Initialise();
-        MakeSkin(kSkinName, {{"muzzle", {0.1f, -1.2f, 0.6f}}});
-        MakeSkin(kBareSkinName, {});
+        actor_world::MakeOneBoneSkin(kSkinName, {{"muzzle", {0.1f, -1.2f, 0.6f}}});
+        actor_world::MakeOneBoneSkin(kBareSkinName);
         m_iSavedGameType = KX_Settings::s_eGameType;
         KX_Settings::s_eGameType = 0;
         m_xSavedGenerator = Tavik_Random::s_xSharedGenerator;
@@ -66,33 +57,10 @@ protected:
         delete m_pxInventory;
         Tavik_Random::s_xSharedGenerator = m_xSavedGenerator;
         KX_Settings::s_eGameType = m_iSavedGameType;
-        Tavik_Entity_System::Reset();
-        EXPECT_EQ(KX_ClientEntity_Actor::s_xList.GetEntryCount(), 0);
-        Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
+        actor_world::StopEntityWorld();
         Tavik_Animation_System::Reset();
     }
 
-    struct MarkerPlace {
-        const char* name;
-        Tavik_Vector_3 position;
-    };
-    static void MakeSkin(const char* name, const std::vector<MarkerPlace>& markers) {
-        Tavik_Hierarchy_Skin* skin = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewSkin(name, skin));
-        skin->m_iNumBones = 1;
-        skin->m_piParentIndices = new int32_t[1]{-1};
-        skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-        skin->m_pxRestPos = new Tavik_Vector_3[1];
-        skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-        skin->CalculateRestPose();
-        skin->m_iNumMarkers = static_cast<int32_t>(markers.size());
-        skin->m_pxMarkers = markers.empty() ? nullptr : new Tavik_Hierarchy_Marker_Point[markers.size()];
-        for (size_t index = 0; index < markers.size(); ++index) {
-            skin->m_pxMarkers[index].m_xPos = markers[index].position;
-            skin->m_pxMarkers[index].m_uNameHash = Tavik_GetHashID(markers[index].name);
-        }
-    }
 
     static UseActor* MakeActor(uint32_t guid, const Tavik_Vector_3& position, const char* skin = kSkinName) {
         Tavik_Entity_System::NextClientGuid = guid;
@@ -390,7 +358,7 @@ TEST_F(ActorUse, AMarkerOnAHiddenAttachmentIsNotFound) {
     KX_Actor_Attachment_System* const attachments = actor->GetAttachments();
     ASSERT_NE(attachments, nullptr);
     // The actor's own skin lacks the muzzle; the rifle carried at the origin marker has it.
-    MakeSkin("rifle_carrier", {{"grip", {0.0f, 0.0f, 0.0f}}});
+    actor_world::MakeOneBoneSkin("rifle_carrier", {{"grip", {0.0f, 0.0f, 0.0f}}});
     actor->SetSkin(Tavik_GetHashID("rifle_carrier"));
     ASSERT_TRUE(attachments->AddAttachment(actor->GetPosableAnimation(), 9, Tavik_GetHashID("grip"),
                                            new Tavik_Animation(kSkinName)));

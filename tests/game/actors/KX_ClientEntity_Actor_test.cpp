@@ -8,14 +8,9 @@
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_GetHashID.h"
-#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
-#include "engine/entities/Tavik_EngineEntity_Factory.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
@@ -24,14 +19,13 @@
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/weapons/KX_Weapon.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
 
 constexpr uint32_t kGuid = 6100;
 constexpr uint32_t kOtherGuid = 6101;
 const char* const kSkinName = "rivu";
-
-bool AnyMessage(Tavik_Message* /*message*/) { return false; }
 
 // A weapon whose type and state the test sets; counts the calls the actor makes on it.
 class FakeWeapon : public KX_Weapon {
@@ -77,36 +71,22 @@ public:
 class ClientActor : public ::testing::Test {
 protected:
     void SetUp() override {
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_EngineEntity_Factory::Register();
-        Tavik_CutsceneEntity_Factory::Register();
-        Tavik_Network::Initialise(false, true, AnyMessage, AnyMessage, 1, 1, 1, nullptr);
+        actor_world::StartEntityWorld();
         Tavik_Animation_System::Initialise();
         MakeSkin(kSkinName);
     }
     void TearDown() override {
-        Tavik_Entity_System::Reset();
-        EXPECT_EQ(KX_ClientEntity_Actor::s_xList.GetEntryCount(), 0);
-        Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
+        actor_world::StopEntityWorld();
         Tavik_Animation_System::Reset();
     }
 
     // One bone with a 2 by 2 by 2 section box standing on the origin, inside a sphere of radius 1.5.
     static void MakeSkin(const char* name) {
-        Tavik_Hierarchy_Skin* skin = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewSkin(name, skin));
+        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name);
         ASSERT_NE(skin, nullptr);
-        skin->m_iNumBones = 1;
-        skin->m_piParentIndices = new int32_t[1]{-1};
-        skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-        skin->m_pxRestPos = new Tavik_Vector_3[1];
-        skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
         skin->m_pxSectionBBs = new Tavik_Hierarchy_SectionBoundingBox[1];
         skin->m_pxSectionBBs[0].m_xBB = Tavik_Bounding_Box(-1.0f, 1.0f, -2.0f, 0.0f, -1.0f, 1.0f);
         skin->m_pxSectionBBs[0].m_uFlags = Tavik_Hierarchy_SectionBoundingBox::FLAG_VALID;
-        skin->CalculateRestPose();
         skin->m_xBB = Tavik_Bounding_Box(-1.0f, 1.0f, -2.0f, 0.0f, -1.0f, 1.0f);
         skin->m_fRadius = 1.5f;
     }
