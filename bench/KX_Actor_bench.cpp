@@ -8,13 +8,10 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchEntityWorld.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
-#include "engine/physics/Tavik_Dynamics_System.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
@@ -42,13 +39,8 @@ public:
     bool m_bNoisy;
 };
 
-bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
-
 void BM_Actor_ServerUpdate_200(benchmark::State& state) {
-    Tavik_ClassifiedList_System::Initialise();
-    Tavik_Entity_System::Initialise();
-    Tavik_Network::Initialise(false, true, IgnoreMessage, IgnoreMessage, 1, 1, 1, nullptr);
-    Tavik_Dynamics_System::Initialise();
+    const BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = kFrameStep;
     std::vector<BenchActor*> actors;
     for (uint32_t index = 0; index < kActors; ++index) {
@@ -74,11 +66,6 @@ void BM_Actor_ServerUpdate_200(benchmark::State& state) {
     benchmark::DoNotOptimize(actors.front()->m_uNoises);
 
     Tavik_Cutscene_System::RemoveCurrentCutscene(&killMove);
-    Tavik_Entity_System::DestroyAllEntities();
-    Tavik_Entity_System::Reset();
-    Tavik_Network::Shutdown();
-    Tavik_Dynamics_System::Shutdown();
-    Tavik_ClassifiedList_System::Shutdown();
 }
 BENCHMARK(BM_Actor_ServerUpdate_200)->Unit(benchmark::kMicrosecond);
 

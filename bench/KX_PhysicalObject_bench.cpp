@@ -9,13 +9,10 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchEntityWorld.h"
 #include "engine/core/Tavik_ProjectHooks.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
-#include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
@@ -46,15 +43,9 @@ public:
     }
 };
 
-bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
-
-class World {
+class World : private BenchEntityWorld {
 public:
     World() {
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_Network::Initialise(false, true, IgnoreMessage, IgnoreMessage, 1, 1, 1, nullptr);
-        Tavik_Dynamics_System::Initialise();
         Tavik_Random::Initialise();
         Tavik_Timers::s_fGameTime = kFrameStep;
         for (uint32_t index = 0; index < kObjects; ++index) {
@@ -65,13 +56,6 @@ public:
             prop->SetDamageable(false);
             m_axProps.push_back(prop);
         }
-    }
-    ~World() {
-        Tavik_Entity_System::DestroyAllEntities();
-        Tavik_Entity_System::Reset();
-        Tavik_Network::Shutdown();
-        Tavik_Dynamics_System::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
     }
 
     void AttachEveryTenth() {

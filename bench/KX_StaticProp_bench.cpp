@@ -14,14 +14,12 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchEntityWorld.h"
 #include "engine/core/Tavik_ProjectHooks.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
-#include "engine/physics/Tavik_Dynamics_System.h"
 #include "game/entities/KX_ClientEntity_StaticObject.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
@@ -60,8 +58,6 @@ public:
     }
 };
 
-bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
-
 // The game's client factory for a prop: made from its first update and handed it; a usable prop from
 // its create message.
 bool MakeClientHalf(const Tavik_Message* message) {
@@ -77,14 +73,10 @@ bool MakeClientHalf(const Tavik_Message* message) {
     return true;
 }
 
-class World {
+class World : private BenchEntityWorld {
 public:
     explicit World(uint32_t usableProps = 0) : m_xHooks(Tavik_Entity_System::s_xProjectHooks) {
         m_xHooks->pfnProject_ClientCreateEntity = &MakeClientHalf;
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_Network::Initialise(false, true, IgnoreMessage, IgnoreMessage, 1, 1, 1, nullptr);
-        Tavik_Dynamics_System::Initialise();
         Tavik_Random::Initialise();
         Tavik_Timers::s_fGameTime = kFrameStep;
         for (uint32_t index = 0; index < kProps; ++index) {
@@ -120,13 +112,6 @@ public:
         for (uint32_t index = 0; index < usableProps; ++index) {
             m_axClient.push_back(Tavik_Entity_Client::s_xList.FindObject(kFirstUsableGuid + index));
         }
-    }
-    ~World() {
-        Tavik_Entity_System::DestroyAllEntities();
-        Tavik_Entity_System::Reset();
-        Tavik_Network::Shutdown();
-        Tavik_Dynamics_System::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
     }
 
     void Frame(bool forceAll) {
