@@ -9,16 +9,15 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchEntityWorld.h"
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 
@@ -29,8 +28,6 @@ constexpr uint32_t kActors = 200;
 constexpr uint32_t kUpdates = 10000;
 constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 constexpr const char* kSkin = "bench_update_skin";
-
-bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
 
 void MakeSkinAndTable() {
     Tavik_Hierarchy_Skin* skin = nullptr;
@@ -65,9 +62,7 @@ std::vector<uint8_t> Record(uint32_t actor, uint32_t round) {
 }
 
 void BM_ActorUpdate_10000To200(benchmark::State& state) {
-    Tavik_ClassifiedList_System::Initialise();
-    Tavik_Entity_System::Initialise();
-    Tavik_Network::Initialise(false, true, IgnoreMessage, IgnoreMessage, 1, 1, 1, nullptr);
+    const BenchEntityWorld world;
     Tavik_Animation_System::Initialise();
     MakeSkinAndTable();
     Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
@@ -114,11 +109,9 @@ void BM_ActorUpdate_10000To200(benchmark::State& state) {
     state.counters["of_frame_budget"] = perBatch / kFrameBudgetSeconds;
     benchmark::DoNotOptimize(actors.front()->GetHealth());
 
+    // The actors go before the skin they are posed on; the world tears down the rest.
     Tavik_Entity_System::DestroyAllEntities();
-    Tavik_Entity_System::Reset();
-    Tavik_Network::Shutdown();
     Tavik_Animation_System::Reset();
-    Tavik_ClassifiedList_System::Shutdown();
 }
 BENCHMARK(BM_ActorUpdate_10000To200)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchEntityWorld.h"
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Animation_System.h"
@@ -26,10 +27,7 @@
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Human.h"
@@ -128,8 +126,6 @@ private:
     Tavik_Vector_3 m_xVelocity{0.0f, 0.0f, 0.0f};
     Tavik_Matrix_3x3 m_xFacing;
 };
-
-bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
 
 Tavik_Hierarchy_Anim* MakeClip(const std::string& name, int bones, float seconds, float swing) {
     Tavik_Hierarchy_Anim* clip = nullptr;
@@ -250,9 +246,7 @@ void Frame(std::vector<BenchHuman*>& humans, uint32_t frame) {
 }
 
 void BM_Humanoid_Frame_150(benchmark::State& state) {
-    Tavik_ClassifiedList_System::Initialise();
-    Tavik_Entity_System::Initialise();
-    Tavik_Network::Initialise(false, true, IgnoreMessage, IgnoreMessage, 1, 1, 1, nullptr);
+    const BenchEntityWorld world;
     Tavik_Animation_System::Initialise();
     const float savedStep = Tavik_Timers::s_fGameTime;
     const float savedScale = Tavik_Timers::s_fGameTimeScale;
@@ -301,10 +295,8 @@ void BM_Humanoid_Frame_150(benchmark::State& state) {
             frames == 0 ? 0.0 : static_cast<double>(allocations) / static_cast<double>(frames);
     }
 
+    // The crowd goes before the skin it is posed on; the world tears down the rest.
     Tavik_Entity_System::DestroyAllEntities();
-    Tavik_Entity_System::Reset();
-    Tavik_Network::Shutdown();
-    Tavik_ClassifiedList_System::Shutdown();
     Tavik_Hierarchy_System::s_pxSkin = nullptr;
     Tavik_Hierarchy_System::s_pxTweenStorage = nullptr;
     Tavik_Hierarchy_System::s_pxPos = nullptr;

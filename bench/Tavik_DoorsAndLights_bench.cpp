@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchEntityWorld.h"
 #include "engine/core/Tavik_ProjectHooks.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
@@ -18,12 +19,9 @@
 #include "engine/entities/Tavik_ServerEntity_AdvancedLight.h"
 #include "engine/entities/Tavik_ServerEntity_Door.h"
 #include "engine/entities/Tavik_ServerEntity_PhysicsObject.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/fx/Tavik_Corona_System.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
-#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/render/Tavik_Photon_System.h"
 
 namespace {
@@ -85,8 +83,6 @@ public:
     }
 };
 
-bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
-
 // The game's client factory: a light from its create record, a door from its first update.
 bool MakeClientHalf(const Tavik_Message* message) {
     Tavik_Entity_Client* half = nullptr;
@@ -102,27 +98,20 @@ bool MakeClientHalf(const Tavik_Message* message) {
     return true;
 }
 
-class World {
+class World : private BenchEntityWorld {
 public:
     World() : m_xHooks(Tavik_Entity_System::s_xProjectHooks) {
         m_xHooks->pfnProject_ClientCreateEntity = &MakeClientHalf;
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_Network::Initialise(false, true, IgnoreMessage, IgnoreMessage, 1, 1, 1, nullptr);
-        Tavik_Dynamics_System::Initialise();
         Tavik_Photon_System::Initialise();
         Tavik_Corona_System::s_xHandler.Reset();
         Tavik_Random::Initialise();
         Tavik_Timers::s_fGameTime = kFrameStep;
     }
     ~World() {
+        // The lights give their photons and coronas back as they go, so they go before those systems.
         Tavik_Entity_System::DestroyAllEntities();
-        Tavik_Entity_System::Reset();
-        Tavik_Network::Shutdown();
         Tavik_Corona_System::s_xHandler.Reset();
         Tavik_Photon_System::Shutdown();
-        Tavik_Dynamics_System::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
     }
 
     void MakeLights(uint32_t count) {

@@ -60,16 +60,6 @@ constexpr BodyTypeSkins kBodyTypeSkins[] = {
     {KX_ClientEntity_Actor::BODY_TYPE_NORMAL_MALE, kNormalMaleSkins, std::size(kNormalMaleSkins)},
 };
 
-Tavik_Matrix_3x3 YawRotation(float yaw) {
-    Tavik_Matrix_3x3 rotation;
-    rotation.FromEuler(Tavik_Euler_3(0.0f, yaw, 0.0f));
-    return rotation;
-}
-
-}  // namespace
-
-namespace {
-
 struct CutsceneQuery {
     uint32_t uGuid;
     bool bCameraHeld;
@@ -134,7 +124,7 @@ void KX_ClientEntity_Actor::Initialise(const Tavik_Vector_3& position, float yaw
     m_bInitialised = true;
 
     SetSkin(skin);
-    m_xBodyOrientation = YawRotation(yaw);
+    m_xBodyOrientation = FromEuler(Tavik_Euler_3(0.0f, yaw, 0.0f));
     TeleportTo(position, m_xBodyOrientation);
     UpdateHealth(health, Tavik_Timers::s_fLocalScaledTime);
     m_fPreviousHealth = health;
@@ -353,7 +343,6 @@ void KX_ClientEntity_Actor::MakeDead() {
 }
 
 // ---- Drawing and line of sight --------------------------------------------------------------------------
-
 
 bool KX_ClientEntity_Actor::ShouldBeInvisibleDueToCutscene() const {
     const CutsceneQuery query = AskCutscenes(GetGuid());

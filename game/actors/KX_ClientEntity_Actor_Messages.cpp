@@ -227,7 +227,8 @@ void KX_ClientEntity_Actor::HandleDeath(const Tavik_Message* message) {
     KX_Msg_Actor_Death death;
     if (Tavik_MessageData::Read(*message, death)) {
         const uint32_t weapon = death.m_uWeapon;
-        if (weapon != kDamageSourceSalvage && IsTakingPartInKillMove()) {
+        // The walk finishes only the kill moves the actor takes part in.
+        if (weapon != kDamageSourceSalvage) {
             uint32_t guid = GetGuid();
             Tavik_Cutscene_System::TraverseCurrentCutscenes(&KillMoveDeathCallback, &guid);
         }

@@ -175,9 +175,7 @@ void KX_ClientEntity_Actor::GetKillMovePositionAndOrientation(Tavik_Vector_3& po
                                                               Tavik_Matrix_3x3& orientation) const {
     position = GetCurrentPosition();
     // The attacker is placed against the victim's heading only: a lean or tilt must not tip the move.
-    Tavik_Euler_3 angles;
-    angles.FromMatrix(m_xBodyOrientation);
-    orientation.FromEuler(Tavik_Euler_3(0.0f, angles.y, 0.0f));
+    orientation = YawOnly(m_xBodyOrientation);
 }
 
 // ---- Markers ----------------------------------------------------------------------------------------------

@@ -1,9 +1,9 @@
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 
-#include <cmath>
 #include <type_traits>
 
 #include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_Euler_3.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
@@ -158,15 +158,9 @@ const char16_t* KX_ClientEntity_PhysicalObject::GetClassName() const {
 }
 
 Tavik_Matrix_3x3 KX_ClientEntity_PhysicalObject::OrientationFromEuler(const Tavik_Vector_3& euler) {
-    const float cx = std::cos(euler.x);
-    const float sx = std::sin(euler.x);
-    const float cy = std::cos(euler.y);
-    const float sy = std::sin(euler.y);
-    const float cz = std::cos(euler.z);
-    const float sz = std::sin(euler.z);
-    return Tavik_Matrix_3x3(cy * cz + sx * sy * sz, -cy * sz + sx * sy * cz, cx * sy,  //
-                            cx * sz, cx * cz, -sx,                                    //
-                            -sy * cz + sx * cy * sz, sy * sz + sx * cy * cz, cx * cy);
+    Tavik_Matrix_3x3 orientation;
+    orientation.FromEuler(Tavik_Euler_3(euler.x, euler.y, euler.z));
+    return orientation;
 }
 
 bool KX_ClientEntity_PhysicalObject::HandleMessage(const Tavik_Message* message) {

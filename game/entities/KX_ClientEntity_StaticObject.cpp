@@ -119,7 +119,7 @@ void KX_ClientEntity_StaticObject::GetAutoTargetPosition(Tavik_Vector_3& out, ui
     }
     const Tavik_Bounding_Box& box = m_xShapeInstance.GetWorldBox();
     if (box.minX <= box.maxX && box.minY <= box.maxY && box.minZ <= box.maxZ) {
-        out = Tavik_Vector_3((box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f, (box.minZ + box.maxZ) * 0.5f);
+        out = box.GetCentre();
         return;
     }
     // No placed model yet: where the object stands.

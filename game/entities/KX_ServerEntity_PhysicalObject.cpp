@@ -1,10 +1,10 @@
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 
-#include <cmath>
 #include <type_traits>
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
@@ -31,7 +31,6 @@ constexpr uint32_t kSavedObjectFlags =
 constexpr uint32_t kFlaggedKillWeapon = 4;
 constexpr float kPushPerDamage = 0.05f;
 constexpr float kFireDeathDamage = 1000.0f;
-constexpr float kHalfPi = 1.5707964f;
 
 // Stops the walk at the first kill move that has the GUID in `user` as a participant.
 bool FindKillMoveParticipant(uint32_t /*hash*/, Tavik_Cutscene** cutscene, void* user) {
@@ -49,14 +48,9 @@ bool FindKillMoveParticipant(uint32_t /*hash*/, Tavik_Cutscene** cutscene, void*
 
 // The orientation as the three angles the teleport message carries; straight up or down has no roll.
 Tavik_Vector_3 EulerFromOrientation(const Tavik_Matrix_3x3& m) {
-    const float sinePitch = -m.m[1][2];
-    if (sinePitch <= -1.0f) {
-        return {-kHalfPi, std::atan2(-m.m[2][0], m.m[0][0]), 0.0f};
-    }
-    if (sinePitch >= 1.0f) {
-        return {kHalfPi, std::atan2(m.m[0][1], m.m[2][1]), 0.0f};
-    }
-    return {std::asin(sinePitch), std::atan2(m.m[0][2], m.m[2][2]), std::atan2(m.m[1][0], m.m[1][1])};
+    Tavik_Euler_3 angles;
+    angles.FromMatrix(m);
+    return {angles.x, angles.y, angles.z};
 }
 
 template <class Cursor>

@@ -125,10 +125,7 @@ Tavik_Vector_3 KX_ServerEntity_StaticObject::GetExplosionCentre() const {
     if (box == nullptr || box == KX_BoundingBox_System::GetPredefinedDynamicExtents(0)) {
         return position;
     }
-    const Tavik_Bounding_Box& bounds = box->GetBoundingBox();
-    const Tavik_Vector_3 centre((bounds.minX + bounds.maxX) * 0.5f, (bounds.minY + bounds.maxY) * 0.5f,
-                                (bounds.minZ + bounds.maxZ) * 0.5f);
-    return position + GetOrientation().Transform(centre);
+    return position + GetOrientation().Transform(box->GetBoundingBox().GetCentre());
 }
 
 // ---- Client update ---------------------------------------------------------------------------------------------
@@ -164,11 +161,8 @@ void KX_ServerEntity_StaticObject::MakeClientUpdateMessage() {
         return;
     }
     SetUpdateSent(true);
-    // A dead prop with nothing left to show goes, but only once its death has been sent: otherwise the
-    // client half would never hear of it.
-    if (GetHealth() <= 0.0f && (m_uShapeHash == 0 || m_uSkinHash != 0)) {
-        SetAsDestroyed();
-    }
+    // Only once its death has been sent: otherwise the client half would never hear of it.
+    DestroyIfDeadAndBare();
 }
 
 // ---- Level and save data ---------------------------------------------------------------------------------------

@@ -94,6 +94,13 @@ protected:
     void ApplyLoadedFlags();
     // The centre of the explosion: the model box's centre in the world, else the position.
     Tavik_Vector_3 GetExplosionCentre() const;
+    // Once its death has been sent, a dead prop with nothing left to show (no model, or a skinned one
+    // that has no destroyed form) goes: its client half destroys itself on that update.
+    void DestroyIfDeadAndBare() {
+        if (GetHealth() <= 0.0f && (m_uShapeHash == 0 || m_uSkinHash != 0)) {
+            SetAsDestroyed();
+        }
+    }
 
     KX_StaticObject_DestructibilityData* m_pxDestructibilityData = nullptr;
     uint32_t m_uStaticFlags = 0;

@@ -305,12 +305,7 @@ void KX_ServerEntity_UsableObject::TransformUseDataToObjectFrame() {
     m_xUsePosition = orientation.TransposeTransform(m_xUsePosition - position);
     Tavik_Bounding_Box& box = m_xUseVolume.m_xBox;
     const Tavik_Vector_3 centre = box.GetCentre();
-    box.minX -= centre.x;
-    box.maxX -= centre.x;
-    box.minY -= centre.y;
-    box.maxY -= centre.y;
-    box.minZ -= centre.z;
-    box.maxZ -= centre.z;
+    box.Translate(-centre);
     m_xVolumeCentre = orientation.TransposeTransform(centre - position);
     m_xUseVolume.m_xOrientation = KX_UsableFrame::QuatOf(orientation).Conjugate() * m_xUseVolume.m_xOrientation;
     m_fUseYaw = KX_UsableFrame::SubtractYaw(m_fUseYaw, KX_UsableFrame::YawOf(orientation));

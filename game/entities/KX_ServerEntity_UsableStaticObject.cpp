@@ -129,9 +129,7 @@ void KX_ServerEntity_UsableStaticObject::MakeClientUpdateMessage() {
     // As a plain static object does: a prop that died without a shape of its own has told its clients
     // (which then destroy themselves) and goes too. Kept alive it would answer every heartbeat with an
     // update for a client twin that is gone, and the client would ask for it to be made again.
-    if (GetHealth() <= 0.0f && (GetShapeHash() == 0 || GetSkinHash() != 0)) {
-        SetAsDestroyed();
-    }
+    DestroyIfDeadAndBare();
 }
 
 // ---- Riding a parent ----------------------------------------------------------------------------------

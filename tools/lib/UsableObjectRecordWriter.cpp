@@ -14,9 +14,7 @@ void UsableObjectRecordWriter::Usable(std::vector<uint8_t>& data, const UsablePa
     TriggerRecordWriter::U32(data, part.switchOffAnim);
     TriggerRecordWriter::U32(data, part.refusedAnim);
     TriggerRecordWriter::U32(data, part.flags);
-    const uint32_t count =
-        part.setCountField >= 0 ? static_cast<uint32_t>(part.setCountField) : static_cast<uint32_t>(part.messageSets.size());
-    TriggerRecordWriter::U32(data, count);
+    TriggerRecordWriter::U32(data, TriggerRecordWriter::CountField(part.setCountField, part.messageSets.size()));
     for (uint16_t set : part.messageSets) {
         TriggerRecordWriter::U16(data, set);
     }

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/net/Tavik_Network.h"
@@ -160,6 +161,15 @@ protected:
         message->m_uDestination = Tavik_Network::ROUTE_CLIENT_ENTITY;
         message->m_uSource = guid;
         Tavik_Network::Send(message, true, false);
+    }
+
+    // The object's save record, written into a buffer of exactly the size it announces.
+    static Bytes Save(Tavik_Entity_Server& object) {
+        Bytes bytes(object.GetChunkBufferSize(), 0xEE);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_TRUE(object.FillInChunkBuffer(writer));
+        EXPECT_EQ(writer.GetPosition(), bytes.size()) << "the record fills exactly its announced size";
+        return bytes;
     }
 
     // Runs updates of the given step until the object dies or the time is up; the seconds it took.

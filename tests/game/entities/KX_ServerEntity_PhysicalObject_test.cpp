@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/core/KX_Dynamics.h"
@@ -55,14 +54,6 @@ protected:
     static float NextBurnTime() {
         Tavik_RandomGenerator copy = Tavik_Random::s_xSeededGenerator;
         return 2.5f + 1.5f * (static_cast<float>(copy.Step() >> 1) / 2147483648.0f);
-    }
-
-    static Bytes Save(KX_ServerEntity_PhysicalObject& object) {
-        Bytes bytes(object.GetChunkBufferSize(), 0xEE);
-        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        EXPECT_TRUE(object.FillInChunkBuffer(writer));
-        EXPECT_EQ(writer.GetPosition(), bytes.size());
-        return bytes;
     }
 
     std::vector<std::unique_ptr<KX_Cutscene_KillMove>> m_xCutscenes;

@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_MemoryManagement_System.h"
 #include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_Fragment_System.h"
@@ -105,14 +104,6 @@ protected:
     static KX_ServerEntity_StaticObject* LoadProp(uint32_t guid, const tools::StaticObjectRecord& record) {
         return Load(guid, tools::StaticObjectRecordWriter::kStaticObjectType,
                     tools::StaticObjectRecordWriter::Record(record));
-    }
-
-    static Bytes Save(Tavik_Entity_Server& object) {
-        Bytes bytes(object.GetChunkBufferSize(), 0xEE);
-        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        EXPECT_TRUE(object.FillInChunkBuffer(writer));
-        EXPECT_EQ(writer.GetPosition(), bytes.size()) << "the record fills exactly its announced size";
-        return bytes;
     }
 
     // A debris set whose destroyed shape is `destroyedShape`, named by `fragmentType`.
