@@ -1,5 +1,6 @@
 // One live particle effect placed in the world.
-// Not built yet: a shell with its real name; Create makes no effect and answers 0 (none).
+// Not built yet: a shell with its real name; Create makes no effect and answers 0 (none), noting the request
+// in Tavik_PFX_Record.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

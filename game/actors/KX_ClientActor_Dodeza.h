@@ -1,5 +1,4 @@
-// Dodeza, a GI soldier (character type 30), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// Dodeza, a GI buddy (character type 30), client half: carries the bag but no helmet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -7,8 +6,14 @@
 
 class KX_ClientActor_Dodeza : public KX_ClientActor_GI {
 public:
-    // The client factory constructs it and then calls Initialise with the create message's fields.
+    static constexpr int32_t kClassNameText = 408;
+
+    // The client factory constructs it, calls Initialise with the create message's fields, then
+    // SetupAttachments.
     KX_ClientActor_Dodeza();
+
+    const char16_t* GetClassName() const override;
+    bool ShouldHaveZoruAttachment() const override { return false; }
 
 protected:
     explicit KX_ClientActor_Dodeza(uint16_t classification);

@@ -1,5 +1,4 @@
-// A GI grunt (character type 32), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// The GI grunt (character type 32), client half: carries the bag and the helmet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -7,8 +6,13 @@
 
 class KX_ClientActor_GIGrunt : public KX_ClientActor_GI {
 public:
-    // The client factory constructs it and then calls Initialise with the create message's fields.
+    static constexpr int32_t kClassNameText = 410;
+
+    // The client factory constructs it, calls Initialise with the create message's fields, then
+    // SetupAttachments.
     KX_ClientActor_GIGrunt();
+
+    const char16_t* GetClassName() const override;
 
 protected:
     explicit KX_ClientActor_GIGrunt(uint16_t classification);

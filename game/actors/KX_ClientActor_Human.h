@@ -12,10 +12,14 @@
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/weapons/KX_WeaponID.h"
 
 // Hip, knee and ankle of each leg of the standard human skeleton, each list ending with -1.
 extern const int aiKX_HUMAN_LEG_BONES_L[4];
 extern const int aiKX_HUMAN_LEG_BONES_R[4];
+
+class Tavik_Animation;
+struct KX_Msg_Actor_Death;
 
 class KX_ClientActor_Human : public KX_ClientEntity_Actor {
 public:
@@ -86,6 +90,74 @@ public:
     void AddSecondaryAnims();
     // Snaps the body to the yaw of `orientation` and clears the hip and head twist (while posing is on).
     void ResetAnimPosability(const Tavik_Matrix_3x3& orientation);
+
+    // ---- Death, ragdoll, corpse search and effects -------------------------------------------------------
+    // Damage sources the ragdoll treats specially (weapon ids 4, 6 and 7 are the sniper rifle, the
+    // shotgun and the beam rifle).
+    static constexpr uint32_t kDamageSourceDropship = 91;
+    static constexpr uint32_t kWeaponShotgun = 6;
+    static constexpr uint32_t kWeaponBeamRifle = 7;
+    static constexpr uint32_t kWeaponImpactSpecial = 79;
+    // Effect template name hashes of hits on a living humanoid.
+    static constexpr uint32_t kHitPFXPart = 0x13AB2B5Eu;
+    static constexpr uint32_t kHitPFXBody = 0xC4052F8Au;
+    static constexpr uint32_t kHitPFXSpecial = 0x59CEBE74u;
+    // The dropship's seat attachment ids, as its model data stores them: "rivu_1" and "rivu_2" sit
+    // opposite "rivu_3".
+    static constexpr uint32_t kDropshipSeat1 = 0xC206D6B5u;  // "rivu_1"
+    static constexpr uint32_t kDropshipSeat2 = 0xC206D6B6u;  // "rivu_2"
+    // Markers of the feet ("foot_right", "foot_left").
+    static constexpr uint32_t kMarkerFootRight = 0x4A78A70Bu;
+    static constexpr uint32_t kMarkerFootLeft = 0xD919E138u;
+    // Footstep effects show only for a camera this near (squared, scaled by the zoom).
+    static constexpr float kFootstepCameraRangeSquared = 625.0f;
+    // The decal kind of a footprint.
+    static constexpr int32_t kDecalFootprint = 3;
+    // Seconds the dropped weapon lies and fades.
+    static constexpr float kDroppedWeaponLifetime = 10.0f;
+    static constexpr float kDroppedWeaponFadeTime = 3.0f;
+
+    // How the body starts: where, how fast as a whole, the push on the bone, and the pose it copies.
+    struct RagdollLaunch {
+        Tavik_Vector_3 m_xPosition;
+        Tavik_Matrix_3x3 m_xOrientation;
+        Tavik_Vector_3 m_xVelocity;
+        Tavik_Vector_3 m_xImpulse;
+        int32_t m_iBone = 0;
+        const Tavik_Animation* m_pxAnimation = nullptr;
+    };
+    // The push a kill by this weapon or damage source gives the hit bone (the dropship's 91 aside).
+    static float GetRagdollStrength(uint32_t weaponId);
+
+    // Death (0x804F), actor update (0x8043) and teleport (0x804E); the rest to the actor.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // The ragdoll that replaces the body; `death` may be null (no push, strength 1).
+    void CreateRagdoll(const KX_Msg_Actor_Death* death);
+    // The live ragdoll's position; false, `out` unchanged, without one.
+    bool GetRagdollPosition(Tavik_Vector_3& out) const;
+    // The corpse: searchable in story games while it has a ragdoll and has not been searched.
+    bool CanUse(uint32_t userGuid) const override;
+    uint32_t Use(uint32_t userGuid) override;
+    void GetUsePosition(Tavik_Vector_3& out, uint32_t userGuid) override;
+    float GetUseOrientation(uint32_t userGuid) override;
+    bool ActivateUsable() const override;
+    Tavik_Vector_3 GetUseVolumeCentrePos() const override;
+    // A change of weapon type changes the anim state to the new weapon's.
+    void SetCurrentWeapon(uint32_t weaponId) override;
+    // The hit effect on a living humanoid (and its report).
+    void MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vector_3& hitPosition, const Tavik_LOS_InputData& input,
+                          const Tavik_LOS_OutputData& output, uint32_t value, bool flag) override;
+    static uint32_t GetStandardHitPFXHashID(bool partHit) { return partHit ? kHitPFXPart : kHitPFXBody; }
+    // Dust at the foot that touches down, when running near a camera, and a footprint on materials that
+    // take them. The player characters call it from their UpdateAnimation.
+    void MakeFootstepDust();
+
+    // The start of the body for a death (null: no push): the pose at the current place, the push by
+    // damage source, a dropship passenger's seat (the seat is hidden) and a sniper kill's fall.
+    RagdollLaunch PrepareRagdollLaunch(const KX_Msg_Actor_Death* death);
+    // Throws the weapon from the right hand, 1 m/s off the body's velocity in a random direction;
+    // the drop velocity.
+    Tavik_Vector_3 DropWeapon(const Tavik_Vector_3& bodyVelocity);
 
     // ---- State -----------------------------------------------------------------------------------------
     void SetRagdollFallDirection(const Tavik_Vector_3& direction) { m_xRagdollFallDirection = direction; }

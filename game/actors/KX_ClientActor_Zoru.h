@@ -1,5 +1,4 @@
-// Zoru, a GI soldier (character type 21), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// Zoru, a GI buddy (character type 21), client half: carries the bag and the helmet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -7,8 +6,13 @@
 
 class KX_ClientActor_Zoru : public KX_ClientActor_GI {
 public:
-    // The client factory constructs it and then calls Initialise with the create message's fields.
+    static constexpr int32_t kClassNameText = 407;
+
+    // The client factory constructs it, calls Initialise with the create message's fields, then
+    // SetupAttachments.
     KX_ClientActor_Zoru();
+
+    const char16_t* GetClassName() const override;
 
 protected:
     explicit KX_ClientActor_Zoru(uint16_t classification);

@@ -18,6 +18,7 @@
 #include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Server.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_Ragdoll.h"
 #include "game/fx/KX_SFX_Blur.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Msg_RespawnFlare.h"
@@ -106,8 +107,8 @@ float KX_Client::GetExplosionBlurStrength(float distance) {
 }
 
 void KX_Client::HandleExplosion(const KX_Msg_ClientExplosion& explosion) {
-    // Nearby ragdolls are pushed and every player's camera shakes here once ragdolls and the game
-    // camera exist.
+    // Every player's camera shakes here once the game camera exists.
+    KX_ClientEntity_Ragdoll::CreateExplosionForRagdolls(&explosion);
     KX_Sound_EQ::BeginEQEffect(KX_EQ_EFFECT_EXPLOSION, explosion.m_xCentre);
     const Tavik_WorldRumble_Template* const rumble =
         KX_Rumble_System::GetWorldRumbleTemplate(KX_Rumble_System::BRASK_RUMBLE_EXPLOSION);

@@ -52,6 +52,7 @@
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
+#include "game/entities/KX_ClientEntity_Ephemeron.h"
 #include "game/fx/KX_SFX_Blur.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
@@ -227,6 +228,8 @@ void KX_Game_Core::Shutdown() {
     KX_Connection::Log(kLogFlags, u"GameCore::Shutdown");
     TAVIK_TRACED(Tavik_Cutscene_System::StopAllCutscenes());
     TAVIK_TRACED(Tavik_Entity_System::Reset());
+    // The floor height that debris shares between neighbouring pieces belongs to the level being left.
+    KX_ClientEntity_Ephemeron::ForgetLastGroundHeight();
     if (IsMenuLayerOpen()) {
         TAVIK_TRACED(KX_Menus::ClearAll());
         TAVIK_TRACED(Tavik_MenuSystem::Update());

@@ -34,4 +34,8 @@ public:
     // The weapon messages (hit and the two others) on the owner's server half; true when consumed.
     virtual bool HandleMessage(const Tavik_Message* /*message*/) { return false; }
     virtual void SetPositionAndOrientation(const Tavik_Vector_3& /*position*/, const Tavik_Matrix_3x3& /*orientation*/) {}
+    // Hides or shows the weapon's model on its owner's body.
+    virtual void HideAttachment(bool /*hide*/) {}
+    // Name hash of the weapon's skin (what a dropped copy of it is drawn with); 0 without one.
+    virtual uint32_t GetSkinHash() const { return 0; }
 };

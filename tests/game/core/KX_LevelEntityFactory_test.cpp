@@ -55,6 +55,7 @@
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/StaticObjectRecordWriter.h"
 #include "tools/lib/UsableStaticObjectRecordWriter.h"
+#include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace {
 
@@ -103,7 +104,6 @@ const ServerRow kServerRows[] = {
     // Constructor taking the GUID and the data.
     {"TimeTriggerInPlaceOfTheEngineOne", 1, DataOf<KX_ServerEntity_TimeTrigger>},
     {"ExplosionTrigger", 0x800A, DataOf<KX_ServerEntity_ExplosionTrigger>},
-    {"ServerRagdollTrigger", 0x8046, DataOf<KX_ServerEntity_RagdollTrigger>},
 };
 
 class LevelEntityFactory : public ::testing::Test {
@@ -201,15 +201,23 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
     const Bytes fog = {1, 2, 3, 4, 5};
-    const Bytes ragdoll = {9, 8, 7};
+    // The ragdoll trigger's halves read the engine's volume trigger record and the filter part behind it.
+    Bytes ragdoll = tools::VolumeTimeTriggerWriter::AdvancedVolumeTriggerRecord(
+        {}, {}, {.volumes = {{.box = {0, 1, 0, 1, 0, 1}}}});
+    tools::TriggerRecordWriter::U32(ragdoll, 0);
+    tools::TriggerRecordWriter::U32(ragdoll, 0x80000000u);
     ASSERT_TRUE(LoadLevel({{.guid = 30000, .type = 0x8015, .data = fog},
                            {.guid = 30001, .type = 0x8046, .data = ragdoll},
                            {.guid = 30002, .type = 0x8006, .flags = 0x1, .data = {1, 1}}}));
 
     EXPECT_EQ(Kept(ClientDataOf<KX_ClientEntity_DistanceFogVolume>(Client(30000))), fog);
-    EXPECT_EQ(Kept(ClientDataOf<KX_ClientEntity_RagdollTrigger>(Client(30001))), ragdoll);
+    auto* const clientRagdollTrigger = dynamic_cast<KX_ClientEntity_RagdollTrigger*>(Client(30001));
+    ASSERT_NE(clientRagdollTrigger, nullptr);
+    EXPECT_EQ(clientRagdollTrigger->GetRagdollFilter(), 0x80000000u);
     EXPECT_EQ(Kept(DataOf<KX_ServerEntity_DistanceFogVolume>(Server(30000))), fog) << "the server half reads it too";
-    EXPECT_EQ(Kept(DataOf<KX_ServerEntity_RagdollTrigger>(Server(30001))), ragdoll);
+    auto* const serverRagdollTrigger = dynamic_cast<KX_ServerEntity_RagdollTrigger*>(Server(30001));
+    ASSERT_NE(serverRagdollTrigger, nullptr);
+    EXPECT_EQ(serverRagdollTrigger->GetRagdollFilter(), 0x80000000u);
     EXPECT_EQ(Client(30002), nullptr) << "a marker point's client half comes from its messages";
     EXPECT_EQ(ClientCount(), 2);
 }
