@@ -7,7 +7,11 @@
 
 #include "console/disc.h"
 #include "console/os.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Header.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "tools/lib/ChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -40,6 +44,33 @@ bool LoadResourceFile(const char* name, const uint8_t* data, size_t size, void (
     disc->WriteFile(name, std::vector<uint8_t>(data, data + size));
     LoadTavikFile(name);
     return true;
+}
+
+void ReadAsLoaderHandsIt(const uint8_t* data, size_t size, void (*read)(Tavik_Chunk_Stream& stream)) {
+    tools::ChunkWriter chunk;
+    chunk.Begin("FUZZ").Bytes(data, size).End();
+    Tavik_Chunk_Memory_Stream stream(chunk.Data().data(), static_cast<uint32_t>(chunk.Size()));
+    Tavik_Chunk_Header header;
+    if (!stream.ReadChunk_GetNextID(header) || !stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE)) {
+        return;
+    }
+    read(stream);
+}
+
+int RunSelectedReader(const Reader* readers, size_t count, void (*setUpOnce)(), const uint8_t* data, size_t size) {
+    if (size == 0 || size > 1 << 16) {
+        return 0;
+    }
+    setUpOnce();
+    readers[data[0] % count](data + 1, size - 1);
+    Tavik_Entity_System::DestroyAllEntities();
+    return 0;
+}
+
+std::vector<uint8_t> Selected(uint8_t reader, const std::vector<uint8_t>& record) {
+    std::vector<uint8_t> seed{reader};
+    seed.insert(seed.end(), record.begin(), record.end());
+    return seed;
 }
 
 }  // namespace fuzz

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_DataWriter.h"
+
+class Tavik_Chunk_Stream;
+
 namespace fuzz {
 
 using Seeds = std::vector<std::vector<uint8_t>>;
@@ -25,5 +29,28 @@ Seeds PlainResourceFiles(const std::vector<std::vector<uint8_t>>& streams);
 // for the disc. The first call makes the folder, points the disc at it and runs `setUp` (the stores the
 // loader fills). Inputs over 256 KiB are passed over; returns whether this one was loaded.
 bool LoadResourceFile(const char* name, const uint8_t* data, size_t size, void (*setUp)());
+
+// Hands `read` the input inside a chunk of its own, as the entity loader hands a record's data to a
+// constructor: a stream that ends where the record ends.
+void ReadAsLoaderHandsIt(const uint8_t* data, size_t size, void (*read)(Tavik_Chunk_Stream& stream));
+
+// A seed for a target whose first input byte picks the reader: that byte, then the record.
+std::vector<uint8_t> Selected(uint8_t reader, const std::vector<uint8_t>& record);
+
+// A reader of one input's record: the input after its selector byte.
+using Reader = void (*)(const uint8_t* data, size_t size);
+
+// One input of a target whose first byte picks the reader (modulo the count) over the entity world:
+// empty inputs and inputs over 64 KiB are passed over, `setUpOnce` runs before the reader, and every
+// entity the reader made is destroyed after it. Returns 0, as libFuzzer expects.
+int RunSelectedReader(const Reader* readers, size_t count, void (*setUpOnce)(), const uint8_t* data, size_t size);
+
+// What is left of a read: the object writes its level data again.
+template <class Object>
+void RefillLevelData(Object& object) {
+    std::vector<uint8_t> buffer(object.GetChunkBufferSize());
+    Tavik_DataWriter writer(buffer.data(), static_cast<uint32_t>(buffer.size()));
+    object.FillInChunkBuffer(writer);
+}
 
 }  // namespace fuzz

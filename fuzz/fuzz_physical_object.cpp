@@ -17,7 +17,6 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
-#include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/net/Tavik_Message.h"
 #include "fuzz/FuzzSupport.h"
@@ -30,7 +29,6 @@
 #include "game/entities/KX_ServerEntity_DestructibleLight.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
 #include "game/entities/KX_ServerEntity_UsableStaticObject.h"
-#include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/LightRecordWriter.h"
 #include "tools/lib/PhysicalObjectRecordWriter.h"
@@ -41,7 +39,6 @@ namespace {
 
 constexpr uint16_t kBodyType = 0x8177;
 constexpr uint32_t kGuid = 5000;
-constexpr size_t kMaxInput = 1 << 16;
 
 class FuzzBody : public Tavik_ServerEntity_PhysicalObject {
 public:
@@ -73,34 +70,13 @@ public:
     FuzzDoor() : Tavik_Entity_Server(kGuid), Tavik_ServerEntity_PhysicalObject(-1), Tavik_ServerEntity_Door() {}
 };
 
-// What is left of a read: the object writes its level data again.
-template <class Object>
-void RefillLevelData(Object& object) {
-    std::vector<uint8_t> buffer(object.GetChunkBufferSize());
-    Tavik_DataWriter writer(buffer.data(), static_cast<uint32_t>(buffer.size()));
-    object.FillInChunkBuffer(writer);
-}
-
 void UseBody(FuzzBody& body) {
-    RefillLevelData(body);
+    fuzz::RefillLevelData(body);
     body.UpdateWaypointLinkBlocks(false);
 }
 
-// The record inside a chunk of its own, as the entity loader hands a record's data to a constructor.
-template <class Read>
-void ReadAsLoaderHandsIt(const uint8_t* data, size_t size, Read&& read) {
-    tools::ChunkWriter chunk;
-    chunk.Begin("FUZZ").Bytes(data, size).End();
-    Tavik_Chunk_Memory_Stream stream(chunk.Data().data(), static_cast<uint32_t>(chunk.Size()));
-    Tavik_Chunk_Header header;
-    if (!stream.ReadChunk_GetNextID(header) || !stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE)) {
-        return;
-    }
-    read(stream);
-}
-
 void ServerFromStream(const uint8_t* data, size_t size) {
-    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+    fuzz::ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
         FuzzBody* const body = new FuzzBody();
         body->ReadLevelData(stream);
         UseBody(*body);
@@ -131,21 +107,21 @@ void ClientFromBuffer(const uint8_t* data, size_t size) {
 // A light or a door reads its own part, then the physical object's.
 template <class Object>
 void DerivedFromStream(const uint8_t* data, size_t size) {
-    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+    fuzz::ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
         Object* const object = new Object();
         if (object->ReadLevelData(stream)) {
             object->Tavik_ServerEntity_PhysicalObject::ReadLevelData(stream);
         }
-        RefillLevelData(*object);
+        fuzz::RefillLevelData(*object);
         object->Update();
     });
 }
 
 void PropFromStream(const uint8_t* data, size_t size) {
-    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+    fuzz::ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
         KX_ServerEntity_StaticObject* const prop = new KX_ServerEntity_StaticObject(kGuid);
         prop->InitialiseFromChunkBuffer(stream);
-        RefillLevelData(*prop);
+        fuzz::RefillLevelData(*prop);
         prop->MakeDead();
     });
 }
@@ -154,16 +130,16 @@ void PropFromBuffer(const uint8_t* data, size_t size) {
     KX_ServerEntity_StaticObject* const prop = new KX_ServerEntity_StaticObject(kGuid);
     Tavik_DataReader reader(data, static_cast<uint32_t>(size));
     prop->InitialiseFromChunkBuffer(reader);
-    RefillLevelData(*prop);
+    fuzz::RefillLevelData(*prop);
 }
 
 // The game's lights are made as the factory makes them; a refused record makes nothing.
 template <class Light>
 void GameLightFromStream(const uint8_t* data, size_t size) {
-    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+    fuzz::ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
         Light* const light = Light::CreateFromChunkBuffer(kGuid, stream);
         if (light != nullptr) {
-            RefillLevelData(*light);
+            fuzz::RefillLevelData(*light);
             light->Update();
         }
     });
@@ -196,11 +172,11 @@ void PropUpdateOnClient(const uint8_t* data, size_t size) {
 // A usable prop is made as the factory makes it (its record in any of its versions); what it read is
 // then saved and offered to its clients.
 void UsablePropFromStream(const uint8_t* data, size_t size) {
-    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+    fuzz::ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
         KX_ServerEntity_UsableStaticObject* const prop =
             KX_ServerEntity_UsableStaticObject::CreateFromChunkBuffer(kGuid, stream);
         if (prop != nullptr) {
-            RefillLevelData(*prop);
+            fuzz::RefillLevelData(*prop);
             prop->MakeCreateMessage(KX_ServerEntity_UsableStaticObject::kAllMachines);
             prop->MakeClientUpdateMessage();
         }
@@ -223,8 +199,7 @@ void UsablePropMessagesOnClient(const uint8_t* data, size_t size) {
 }
 
 // One reader per selector value (the first input byte, modulo the count).
-using Reader = void (*)(const uint8_t* data, size_t size);
-const Reader kReaders[] = {ServerFromStream,
+const fuzz::Reader kReaders[] = {ServerFromStream,
                            ServerFromBuffer,
                            ServerFromSave,
                            ClientFromBuffer,
@@ -251,12 +226,6 @@ void SetUpOnce() {
     Tavik_Dynamics_System::Initialise();
 }
 
-std::vector<uint8_t> Seed(uint8_t reader, const std::vector<uint8_t>& record) {
-    std::vector<uint8_t> seed{reader};
-    seed.insert(seed.end(), record.begin(), record.end());
-    return seed;
-}
-
 }  // namespace
 
 fuzz::Seeds fuzz::MakeSeeds() {
@@ -271,14 +240,14 @@ fuzz::Seeds fuzz::MakeSeeds() {
         part.blockedLinks = {{0, 0}, {1, 2}};
         std::vector<uint8_t> record;
         tools::PhysicalObjectRecordWriter::PhysicalObject(record, part);
-        seeds.push_back(Seed(0, record));
-        seeds.push_back(Seed(1, record));
+        seeds.push_back(Selected(0, record));
+        seeds.push_back(Selected(1, record));
         if (version == 15) {
             // Version 15 starting on a 4-byte boundary is also the save layout.
-            seeds.push_back(Seed(2, record));
+            seeds.push_back(Selected(2, record));
             std::vector<uint8_t> client;
             tools::PhysicalObjectRecordWriter::ClientPhysicalObject(client, part);
-            seeds.push_back(Seed(3, client));
+            seeds.push_back(Selected(3, client));
         }
     }
     for (uint32_t version = 2; version <= 4; ++version) {
@@ -286,7 +255,7 @@ fuzz::Seeds fuzz::MakeSeeds() {
         tools::LightRecordWriter::AdvancedLight(record, {.version = version, .parentGuid = kGuid + 1});
         tools::LightRecordWriter::DestructibleLight(record, {.version = version + 1, .lightFlags = 0xF0000000u});
         tools::PhysicalObjectRecordWriter::PhysicalObject(record, {.health = 10.0f});
-        seeds.push_back(Seed(4, record));
+        seeds.push_back(Selected(4, record));
     }
     for (const uint32_t version : {0u, 5u, 6u, 7u}) {
         std::vector<uint8_t> record;
@@ -296,7 +265,7 @@ fuzz::Seeds fuzz::MakeSeeds() {
                                                .linkedDoors = {kGuid + 1},
                                                .blockedLinks = {{0, 0}, {1, 2}}});
         tools::PhysicalObjectRecordWriter::PhysicalObject(record, {.version = version < 7 ? 12u : 15u});
-        seeds.push_back(Seed(5, record));
+        seeds.push_back(Selected(5, record));
     }
     for (const uint32_t version : {0u, 1u, 2u, 3u}) {
         for (const bool destructible : {false, true}) {
@@ -307,14 +276,14 @@ fuzz::Seeds fuzz::MakeSeeds() {
                 prop.statics.destructibility = tools::DestructibilityPart{};
             }
             const std::vector<uint8_t> record = tools::StaticObjectRecordWriter::Record(prop);
-            seeds.push_back(Seed(6, record));
-            seeds.push_back(Seed(7, record));
+            seeds.push_back(Selected(6, record));
+            seeds.push_back(Selected(7, record));
         }
     }
     tools::StaticObjectRecord lamp;
     lamp.physical.shapeHash = 0x1A3B;
-    seeds.push_back(Seed(8, tools::StaticObjectRecordWriter::DestructibleLightRecord({}, lamp)));
-    seeds.push_back(Seed(9, tools::StaticObjectRecordWriter::AdvancedLightRecord({}, {}, lamp)));
+    seeds.push_back(Selected(8, tools::StaticObjectRecordWriter::DestructibleLightRecord({}, lamp)));
+    seeds.push_back(Selected(9, tools::StaticObjectRecordWriter::AdvancedLightRecord({}, {}, lamp)));
     KX_Msg_StaticObject_ClientUpdate update;
     update.m_xPhysical.m_fHealth = 50.0f;
     update.m_xPhysical.m_uPhysicalObjectFlags = 0x10000u | 0x40000u | 0x80000u;
@@ -322,7 +291,7 @@ fuzz::Seeds fuzz::MakeSeeds() {
     std::vector<uint8_t> payload(KX_Msg_StaticObject_ClientUpdate::kDataSize);
     Tavik_DataWriter writer(payload.data(), static_cast<uint32_t>(payload.size()));
     update.Write(writer);
-    seeds.push_back(Seed(10, payload));
+    seeds.push_back(Selected(10, payload));
     for (const uint32_t version : {0u, 1u, 2u}) {
         for (const bool destructible : {false, true}) {
             tools::UsableStaticObjectRecord usable;
@@ -334,7 +303,7 @@ fuzz::Seeds fuzz::MakeSeeds() {
                 prop.statics.destructibility = tools::DestructibilityPart{};
             }
             usable.staticRecord = tools::StaticObjectRecordWriter::Record(prop);
-            seeds.push_back(Seed(11, tools::UsableStaticObjectRecordWriter::Record(usable)));
+            seeds.push_back(Selected(11, tools::UsableStaticObjectRecordWriter::Record(usable)));
         }
     }
     KX_Msg_UsableStaticObject_Create create;
@@ -345,18 +314,12 @@ fuzz::Seeds fuzz::MakeSeeds() {
     std::vector<uint8_t> createPayload(KX_Msg_UsableStaticObject_Create::kDataSize);
     Tavik_DataWriter createWriter(createPayload.data(), static_cast<uint32_t>(createPayload.size()));
     create.Write(createWriter);
-    seeds.push_back(Seed(12, createPayload));
+    seeds.push_back(Selected(12, createPayload));
     createPayload.resize(KX_Msg_UsableStaticObject_ClientUpdate::kDataSize);
-    seeds.push_back(Seed(12, createPayload));
+    seeds.push_back(Selected(12, createPayload));
     return seeds;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0 || size > kMaxInput) {
-        return 0;
-    }
-    SetUpOnce();
-    kReaders[data[0] % kReaderCount](data + 1, size - 1);
-    Tavik_Entity_System::DestroyAllEntities();
-    return 0;
+    return fuzz::RunSelectedReader(kReaders, kReaderCount, SetUpOnce, data, size);
 }

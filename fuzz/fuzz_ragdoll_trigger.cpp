@@ -5,55 +5,36 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/resource/Tavik_Chunk_Header.h"
-#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/entities/KX_ClientEntity_RagdollTrigger.h"
 #include "game/entities/KX_ServerEntity_RagdollTrigger.h"
-#include "tools/lib/ChunkWriter.h"
 #include "tools/lib/TriggerRecordWriter.h"
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace {
 
 constexpr uint32_t kGuid = 5000;
-constexpr size_t kMaxInput = 1 << 16;
-
-template <class Read>
-void ReadAsLoaderHandsIt(const uint8_t* data, size_t size, Read&& read) {
-    tools::ChunkWriter chunk;
-    chunk.Begin("FUZZ").Bytes(data, size).End();
-    Tavik_Chunk_Memory_Stream stream(chunk.Data().data(), static_cast<uint32_t>(chunk.Size()));
-    Tavik_Chunk_Header header;
-    if (!stream.ReadChunk_GetNextID(header) || !stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE)) {
-        return;
-    }
-    read(stream);
-}
 
 void ServerHalf(const uint8_t* data, size_t size) {
-    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+    fuzz::ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
         KX_ServerEntity_RagdollTrigger* const trigger = new KX_ServerEntity_RagdollTrigger(kGuid, stream);
-        std::vector<uint8_t> buffer(trigger->GetChunkBufferSize());
-        Tavik_DataWriter writer(buffer.data(), static_cast<uint32_t>(buffer.size()));
-        trigger->FillInChunkBuffer(writer);
+        fuzz::RefillLevelData(*trigger);
         trigger->IsTriggered();
     });
 }
 
 void ClientHalf(const uint8_t* data, size_t size) {
-    ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
+    fuzz::ReadAsLoaderHandsIt(data, size, [](Tavik_Chunk_Stream& stream) {
         KX_ClientEntity_RagdollTrigger* const trigger = new KX_ClientEntity_RagdollTrigger(kGuid, stream);
         trigger->IsVolumeOccupied();
         trigger->Contains(Tavik_Vector_3(0.5f, 0.5f, 0.5f));
     });
 }
 
-using Reader = void (*)(const uint8_t* data, size_t size);
-const Reader kReaders[] = {ServerHalf, ClientHalf};
+const fuzz::Reader kReaders[] = {ServerHalf, ClientHalf};
 constexpr uint8_t kReaderCount = sizeof(kReaders) / sizeof(kReaders[0]);
 
 void SetUpOnce() {
@@ -86,9 +67,7 @@ fuzz::Seeds fuzz::MakeSeeds() {
                     tools::TriggerRecordWriter::U32(record, 0x80000000u);
                 }
                 for (uint8_t reader = 0; reader < kReaderCount; ++reader) {
-                    std::vector<uint8_t> seed{reader};
-                    seed.insert(seed.end(), record.begin(), record.end());
-                    seeds.push_back(seed);
+                    seeds.push_back(Selected(reader, record));
                 }
             }
         }
@@ -97,11 +76,5 @@ fuzz::Seeds fuzz::MakeSeeds() {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0 || size > kMaxInput) {
-        return 0;
-    }
-    SetUpOnce();
-    kReaders[data[0] % kReaderCount](data + 1, size - 1);
-    Tavik_Entity_System::DestroyAllEntities();
-    return 0;
+    return fuzz::RunSelectedReader(kReaders, kReaderCount, SetUpOnce, data, size);
 }

@@ -13,6 +13,14 @@ void Tavik_PFX_Record::Add(const Entry& xEntry) {
     }
 }
 
+void Tavik_PFX_Record::Add(Kind eKind, const Tavik_Vector_3& xPosition, uint32_t uGuid) {
+    Entry xEntry;
+    xEntry.eKind = eKind;
+    xEntry.xPosition = xPosition;
+    xEntry.uGuid = uGuid;
+    Add(xEntry);
+}
+
 void Tavik_PFX_Record::Reset() {
     s_uTotalCount = 0;
     s_uNextSlot = 0;

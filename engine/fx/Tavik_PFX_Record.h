@@ -27,6 +27,8 @@ public:
     };
 
     static void Add(const Entry& xEntry);
+    // A request known by its place and entity alone (a fire, a body effect).
+    static void Add(Kind eKind, const Tavik_Vector_3& xPosition, uint32_t uGuid);
     static void Reset();
 
     // Every request since the last Reset, including those that no longer fit.

@@ -25,14 +25,11 @@
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Ragdoll.h"
-#include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Material_System.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_Ragdoll.h"
 #include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
-#include "game/player/KX_ClientActor_Player.h"
-#include "game/player/KX_Player_Dazidi.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -49,8 +46,6 @@ constexpr uint8_t kTeleportCrouched = 0x80;
 // Anim flags 0 and 1 of an update become the crouched flag and its neighbour.
 constexpr uint32_t kAnimFlagCrouched = 0;
 constexpr uint32_t kAnimFlag1 = 1;
-// The user stands at most this far from the corpse.
-constexpr float kMaxUseDistance = 1.5f;
 // Frame flags of the feet touching down.
 constexpr uint32_t kFrameFlagLeftFootDown = 0x1;
 constexpr uint32_t kFrameFlagRightFootDown = 0x2;
@@ -112,12 +107,6 @@ Tavik_Vector_3 RandomDropDirection() {
              direction.LengthSquared() > kMaxDropDirectionSquared);
     direction.Normalise();
     return direction;
-}
-
-float YawOf(const Tavik_Matrix_3x3& orientation) {
-    Tavik_Euler_3 angles;
-    angles.FromMatrix(orientation);
-    return angles.y;
 }
 
 }  // namespace
@@ -326,16 +315,8 @@ bool KX_ClientActor_Human::ActivateUsable() const { return m_uSalvage != 0 && m_
 
 bool KX_ClientActor_Human::CanUse(uint32_t userGuid) const {
     if (KX_Settings::s_eGameType != kGameTypeStory || m_iRagdollID == -1 ||
-        TestHumanFlag(kHumanFlagCorpseSearched)) {
+        TestHumanFlag(kHumanFlagCorpseSearched) || !CanCarrySalvage(userGuid)) {
         return false;
-    }
-    // Salvage goes into the Dazidi: a player who has not fitted it yet cannot carry any.
-    if (KX_Game_Core::IsLocalPlayer(userGuid, nullptr)) {
-        const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(userGuid);
-        const KX_Player_Dazidi* const inventory = player != nullptr ? player->GetInventory() : nullptr;
-        if (inventory != nullptr && inventory->GetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY) == 0) {
-            return false;
-        }
     }
     return KX_ClientEntity_UsableObject::CanUse(userGuid);
 }
@@ -350,13 +331,7 @@ uint32_t KX_ClientActor_Human::Use(uint32_t userGuid) {
 
 void KX_ClientActor_Human::GetUsePosition(Tavik_Vector_3& out, uint32_t userGuid) {
     if (const KX_ClientEntity_Actor* const user = KX_ClientEntity_Actor::s_xList.FindObject(userGuid)) {
-        const Tavik_Vector_3 corpse = GetUseVolumeCentrePos();
-        Tavik_Vector_3 direction = user->GetCurrentPosition() - corpse;
-        const float distance = direction.Length();
-        if (distance > 0.0f) {
-            direction = direction * (1.0f / distance);
-        }
-        SetUsePosition(corpse + direction * std::min(kMaxUseDistance, distance));
+        PlaceUsePositionTowards(GetUseVolumeCentrePos(), *user);
     }
     KX_ClientEntity_UsableObject::GetUsePosition(out, userGuid);
 }
@@ -367,7 +342,7 @@ float KX_ClientActor_Human::GetUseOrientation(uint32_t userGuid) {
         direction.Normalise();
         Tavik_Matrix_3x3 facing;
         Tavik_Maths::OrientationFromDirection(facing, direction);
-        SetUseYaw(YawOf(facing));
+        SetUseYaw(ToEuler(facing).y);
     }
     return KX_ClientEntity_UsableObject::GetUseOrientation(userGuid);
 }
@@ -444,7 +419,7 @@ void KX_ClientActor_Human::MakeFootstepDust() {
         Tavik_Vector_3 bonePosition;
         Tavik_Matrix_3x3 boneOrientation;
         if (m_pxAnimation->GetBoneLocation(bone, &bonePosition, &boneOrientation, false)) {
-            const float yaw = YawOf(m_xBodyOrientation * boneOrientation);
+            const float yaw = ToEuler(m_xBodyOrientation * boneOrientation).y;
             float angle = kTwoPi - yaw;
             if (angle < 0.0f) {
                 angle += kTwoPi;

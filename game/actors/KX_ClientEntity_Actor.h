@@ -346,6 +346,10 @@ protected:
     void LeaveTargetLists();
     // Ends the dialogue line playing for the actor.
     void EndDialogue();
+    // Salvage goes into the Dazidi: false for a local player who has not fitted it yet.
+    static bool CanCarrySalvage(uint32_t userGuid);
+    // Sets the use position at most 1.5 from the centre towards the user.
+    void PlaceUsePositionTowards(const Tavik_Vector_3& centre, const KX_ClientEntity_Actor& user);
     // After an applied update: a hurt sound for a loss of health, large ones at once, small ones no
     // more often than the timer allows.
     void UpdateHurtSoundsFromMessage();

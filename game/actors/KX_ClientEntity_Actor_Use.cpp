@@ -63,18 +63,19 @@ void KX_ClientEntity_Actor::SetUseVolumeExtents() {
 }
 
 bool KX_ClientEntity_Actor::CanUse(uint32_t userGuid) const {
-    if (KX_Settings::s_eGameType != kGameTypeStory || !IsDead() || m_uSalvage == 0) {
+    if (KX_Settings::s_eGameType != kGameTypeStory || !IsDead() || m_uSalvage == 0 || !CanCarrySalvage(userGuid)) {
         return false;
     }
-    // Salvage goes into the Dazidi: a player who has not fitted it yet cannot carry any.
-    if (KX_Game_Core::IsLocalPlayer(userGuid, nullptr)) {
-        const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(userGuid);
-        const KX_Player_Dazidi* const inventory = player != nullptr ? player->GetInventory() : nullptr;
-        if (inventory != nullptr && inventory->GetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY) == 0) {
-            return false;
-        }
-    }
     return KX_ClientEntity_UsableObject::CanUse(userGuid);
+}
+
+bool KX_ClientEntity_Actor::CanCarrySalvage(uint32_t userGuid) {
+    if (!KX_Game_Core::IsLocalPlayer(userGuid, nullptr)) {
+        return true;
+    }
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(userGuid);
+    const KX_Player_Dazidi* const inventory = player != nullptr ? player->GetInventory() : nullptr;
+    return inventory == nullptr || inventory->GetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY) != 0;
 }
 
 uint32_t KX_ClientEntity_Actor::Use(uint32_t userGuid) {
@@ -107,24 +108,25 @@ uint32_t KX_ClientEntity_Actor::Use(uint32_t userGuid) {
 
 void KX_ClientEntity_Actor::GetUsePosition(Tavik_Vector_3& out, uint32_t userGuid) {
     if (const KX_ClientEntity_Actor* const user = FindLiveActor(userGuid)) {
-        const Tavik_Vector_3 position = GetCurrentPosition();
-        Tavik_Vector_3 direction = user->GetCurrentPosition() - position;
-        const float distance = direction.Length();
-        if (distance > 0.0f) {
-            direction = direction * (1.0f / distance);
-        }
-        m_xUsePosition = position + direction * std::min(kMaxUseDistance, distance);
+        PlaceUsePositionTowards(GetCurrentPosition(), *user);
     }
     KX_ClientEntity_UsableObject::GetUsePosition(out, userGuid);
+}
+
+void KX_ClientEntity_Actor::PlaceUsePositionTowards(const Tavik_Vector_3& centre, const KX_ClientEntity_Actor& user) {
+    Tavik_Vector_3 direction = user.GetCurrentPosition() - centre;
+    const float distance = direction.Length();
+    if (distance > 0.0f) {
+        direction = direction * (1.0f / distance);
+    }
+    m_xUsePosition = centre + direction * std::min(kMaxUseDistance, distance);
 }
 
 float KX_ClientEntity_Actor::GetUseOrientation(uint32_t userGuid) {
     if (const KX_ClientEntity_Actor* const user = FindLiveActor(userGuid)) {
         Tavik_Matrix_3x3 facing;
         Tavik_Maths::OrientationFromDirection(facing, GetCurrentPosition() - user->GetCurrentPosition());
-        Tavik_Euler_3 angles;
-        angles.FromMatrix(facing);
-        m_fUseYaw = angles.y;
+        m_fUseYaw = ToEuler(facing).y;
     }
     return KX_ClientEntity_UsableObject::GetUseOrientation(userGuid);
 }

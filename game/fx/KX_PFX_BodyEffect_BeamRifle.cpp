@@ -3,11 +3,7 @@
 #include "engine/fx/Tavik_PFX_Record.h"
 
 uint32_t KX_PFX_BodyEffect_BeamRifle::Create(const Tavik_Vector_3& position, uint32_t guid) {
-    Tavik_PFX_Record::Entry xEntry;
-    xEntry.eKind = Tavik_PFX_Record::Kind::BodyEffect;
-    xEntry.xPosition = position;
-    xEntry.uGuid = guid;
-    Tavik_PFX_Record::Add(xEntry);
+    Tavik_PFX_Record::Add(Tavik_PFX_Record::Kind::BodyEffect, position, guid);
     return 0;
 }
 

@@ -13,11 +13,9 @@
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Random.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_AnimatedFragment.h"
 #include "engine/entity/Tavik_Entity_Fragment.h"
 #include "engine/entity/Tavik_Entity_System.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Shape_Instance.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "game/entities/KX_Entity_Fragment.h"
@@ -33,8 +31,6 @@ using sweep_test::MeshBuilder;
 constexpr uint32_t kRubble = 0x51;
 constexpr uint32_t kChunk = 0xC0C0;
 constexpr uint32_t kDust = 0xD057;
-
-bool NoMessage(Tavik_Message* /*message*/) { return true; }
 
 Tavik_Matrix_3x3 QuarterTurnAboutY() { return Tavik_Matrix_3x3(0, 0, 1, 0, 1, 0, -1, 0, 0); }
 
@@ -54,26 +50,16 @@ public:
 
 // A one-module level with a floor at y = 0 (dynamics under game gravity, frames of 1/30 s), the entity
 // registries and a one-console network, and an empty fragment store.
-class Debris : public sweep_test::SweepTest {
+class Debris : public sweep_test::EntitySweepTest {
 protected:
     void SetUp() override {
-        SweepTest::SetUp();
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_Network::Initialise(false, true, NoMessage, NoMessage, 1, 1, 1, nullptr);
-        Tavik_Random::Initialise();
+        EntitySweepTest::SetUp();
         FS::Reset();
         LoadLevel(MeshBuilder().Floor(0.0f, 50.0f));
     }
-    void TearDown() override {
-        Tavik_Entity_System::DestroyAllEntities();
-        Tavik_Entity_System::Reset();
-        EXPECT_EQ(Tavik_Entity_Client::s_xList.GetHashed().GetEntryCount(), 0);
-        Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
+    void AfterEntitiesStopped() override {
         FS::Reset();
         Tavik_Shape_System::Reset();
-        SweepTest::TearDown();
     }
 
     // A type of plain pieces.

@@ -1,5 +1,6 @@
 // Shared by the sweep and gathering tests: a fixture with a live dynamics system (game gravity 20, a
-// frame of 1/30 s) over a one-module level built from quads, and helpers that hand out objects.
+// frame of 1/30 s) over a one-module level built from quads, and helpers that hand out objects; and the
+// same fixture with the entity world, for the debris that lives as client entities.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,12 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Extents.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
@@ -145,6 +151,33 @@ protected:
         }
         return static_cast<int16_t>(id);
     }
+};
+
+// The sweep fixture with the entity registries, a one-console network and the shared random stream from
+// its start. Every entity is destroyed at the end; one that stays listed after the reset fails the test.
+class EntitySweepTest : public SweepTest {
+protected:
+    void SetUp() override {
+        SweepTest::SetUp();
+        Tavik_ClassifiedList_System::Initialise();
+        Tavik_Entity_System::Initialise();
+        Tavik_Network::Initialise(false, true, IgnoreMessage, IgnoreMessage, 1, 1, 1, nullptr);
+        Tavik_Random::Initialise();
+    }
+    void TearDown() override {
+        Tavik_Entity_System::DestroyAllEntities();
+        Tavik_Entity_System::Reset();
+        EXPECT_EQ(Tavik_Entity_Client::s_xList.GetHashed().GetEntryCount(), 0);
+        Tavik_Network::Shutdown();
+        Tavik_ClassifiedList_System::Shutdown();
+        AfterEntitiesStopped();
+        SweepTest::TearDown();
+    }
+    // A suite's own resets once the entity world is gone, before the level and dynamics go.
+    virtual void AfterEntitiesStopped() {}
+
+private:
+    static bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
 };
 
 }  // namespace sweep_test

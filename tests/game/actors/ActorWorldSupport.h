@@ -1,5 +1,6 @@
 // What the client-actor tests build on: the registries and the network a client actor needs to exist,
-// and a one-bone skin at rest with markers on its bone, registered by name.
+// a one-bone skin at rest with markers on its bone, registered by name, and a server half that keeps
+// the impact reports its client sends.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,14 +9,17 @@
 
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/entities/Tavik_EngineEntity_Factory.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/entities/KX_ServerEntity_PhysicalObject.h"
 
 namespace actor_world {
 
@@ -65,5 +69,24 @@ inline Tavik_Hierarchy_Skin* MakeOneBoneSkin(const char* name, const std::vector
     }
     return skin;
 }
+
+// The actor's server half (same GUID), keeping the effect and place of every impact report it is sent.
+class ImpactReportSink : public Tavik_Entity_Server {
+public:
+    explicit ImpactReportSink(uint32_t guid) : Tavik_Entity_Server(guid) {}
+    bool HandleMessage(const Tavik_Message* message) override {
+        if (message != nullptr && message->m_usID == KX_Msg_ImpactReport::kMessageID) {
+            Tavik_DataReader reader(message->m_pData, message->m_uSize);
+            KX_Msg_ImpactReport report;
+            EXPECT_TRUE(report.Read(reader));
+            m_auEffects.push_back(report.m_uEffect);
+            m_axPositions.push_back(report.m_xRelativePosition);
+            return true;
+        }
+        return Tavik_Entity_Server::HandleMessage(message);
+    }
+    std::vector<uint32_t> m_auEffects;
+    std::vector<Tavik_Vector_3> m_axPositions;
+};
 
 }  // namespace actor_world

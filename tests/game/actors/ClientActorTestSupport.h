@@ -6,15 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <vector>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 
@@ -22,6 +25,25 @@ namespace client_actor_test {
 
 constexpr uint32_t kGuid = 6200;
 constexpr const char* kSkinName = "layer_test_skin";
+
+// A message payload as its Write lays it out, for handing to HandleMessage.
+template <class Payload>
+std::vector<uint8_t> Encode(const Payload& payload) {
+    std::vector<uint8_t> bytes(Payload::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_TRUE(payload.Write(writer));
+    return bytes;
+}
+
+// Hands the actor a message of the id carrying the data (none when empty), stamped with the time.
+inline bool DeliverTo(KX_ClientEntity_Actor& actor, uint16_t id, std::vector<uint8_t>& data, float time) {
+    Tavik_Message message;
+    message.m_usID = id;
+    message.m_fTime = time;
+    message.m_uSize = static_cast<uint32_t>(data.size());
+    message.m_pData = data.empty() ? nullptr : data.data();
+    return actor.HandleMessage(&message);
+}
 
 // The actor with seams for what the server would set through messages.
 class LayerActor : public KX_ClientEntity_Actor {

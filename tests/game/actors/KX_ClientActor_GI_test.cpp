@@ -37,6 +37,7 @@
 #include "tests/engine/render/MarkSurfaceTestSupport.h"
 #include "tests/engine/render/ShapeTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
 
@@ -98,27 +99,15 @@ public:
     std::vector<LayerCall> m_axLayerCalls;
 };
 
-class GISoldierWorld : public animation_play_test::AnimationRegistryTest {
+class GISoldierWorld : public human_world::HumanWorldTest {
 protected:
     void SetUp() override {
-        AnimationRegistryTest::SetUp();
-        m_fSavedScale = Tavik_Timers::s_fGameTimeScale;
-        m_bSavedPause = Tavik_Timers::s_bSystemPause;
-        Tavik_Timers::s_fGameTimeScale = 1.0f;
-        Tavik_Timers::s_bSystemPause = false;
-        Tavik_Random::Initialise();
-        actor_world::StartEntityWorld();
-        Tavik_Animation_System::Initialise();
+        HumanWorldTest::SetUp();
         MakeCharacter();
     }
-    void TearDown() override {
-        actor_world::StopEntityWorld();
+    void AfterWorldStopped() override {
         Tavik_Shape_System::Shutdown();
         Tavik_AnimTable_System::s_xHandler.ReleaseAll();
-        Tavik_Animation_System::Reset();
-        Tavik_Timers::s_fGameTimeScale = m_fSavedScale;
-        Tavik_Timers::s_bSystemPause = m_bSavedPause;
-        AnimationRegistryTest::TearDown();
     }
 
     // Clips that leave the bone where the skin has it, so that the body's box stands on the position.
@@ -176,20 +165,6 @@ protected:
         actor->ClearCalls();
         return actor;
     }
-
-    // One client frame: the actor's update, then the drawing pass that advances its clips.
-    static void Frame(KX_ClientEntity_Actor& actor, float step = 0.1f) {
-        Tavik_Timers::s_fGameTime = step;
-        NextFrame();
-        actor.Update();
-        if (actor.GetPosableAnimation() != nullptr) {
-            actor.GetPosableAnimation()->UpdateTimers(step);
-        }
-    }
-
-private:
-    float m_fSavedScale = 1.0f;
-    bool m_bSavedPause = false;
 };
 
 // ---- Gestures ---------------------------------------------------------------------------------------------
@@ -451,25 +426,6 @@ TEST_F(GISoldierWorld, DazidisPropAppearsAtOneClipEventAndGoesAtTheNext) {
 
 // ---- Wounds ----------------------------------------------------------------------------------------------
 
-// The server half of the soldier's GUID: keeps the effect of every impact report it is sent.
-class ReportSink : public Tavik_Entity_Server {
-public:
-    explicit ReportSink(uint32_t guid) : Tavik_Entity_Server(guid) {}
-    bool HandleMessage(const Tavik_Message* message) override {
-        if (message != nullptr && message->m_usID == KX_Msg_ImpactReport::kMessageID) {
-            Tavik_DataReader reader(message->m_pData, message->m_uSize);
-            KX_Msg_ImpactReport report;
-            EXPECT_TRUE(report.Read(reader));
-            m_auEffects.push_back(report.m_uEffect);
-            m_axPositions.push_back(report.m_xRelativePosition);
-            return true;
-        }
-        return Tavik_Entity_Server::HandleMessage(message);
-    }
-    std::vector<uint32_t> m_auEffects;
-    std::vector<Tavik_Vector_3> m_axPositions;
-};
-
 std::vector<unsigned>& DecalTypes() {
     static std::vector<unsigned> types;
     return types;
@@ -494,7 +450,7 @@ protected:
         KX_CheatSystem::s_abCheatStatus[KX_ClientActor_GI::kCheatNoBlood] = false;
         Tavik_Decal_System::SetProjectHooks(NoTemplates, CountDecal);
         DecalTypes().clear();
-        m_pxSink = new ReportSink(kGuid);
+        m_pxSink = new actor_world::ImpactReportSink(kGuid);
         m_pxSoldier = Make<KX_ClientActor_GIGrunt>();
         Frame(*m_pxSoldier);
     }
@@ -526,7 +482,7 @@ protected:
                                       output, 0, false);
     }
 
-    ReportSink* m_pxSink = nullptr;
+    actor_world::ImpactReportSink* m_pxSink = nullptr;
     Recorded<KX_ClientActor_GIGrunt>* m_pxSoldier = nullptr;
 
 private:

@@ -12,7 +12,6 @@
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
@@ -41,6 +40,7 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using client_actor_test::Encode;
 
 constexpr uint32_t kActorGuid = 6300;
 constexpr uint32_t kDropshipGuid = 6400;
@@ -50,14 +50,6 @@ constexpr const char* kRagdollSkin = "nort";
 constexpr const char* kSeatSkin = "seat_test_skin";
 constexpr uint32_t kWeaponSkin = 0x5EEDu;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-template <class Payload>
-Bytes Encode(const Payload& payload) {
-    Bytes bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
-}
 
 class SpyWeapon : public KX_Weapon {
 public:
@@ -104,23 +96,6 @@ public:
     std::vector<uint32_t> m_xHidden;
 };
 
-// The actor's server half, keeping the effect of every impact report it is sent.
-class ReportCatcher : public Tavik_Entity_Server {
-public:
-    explicit ReportCatcher(uint32_t guid) : Tavik_Entity_Server(guid) {}
-    bool HandleMessage(const Tavik_Message* message) override {
-        if (message != nullptr && message->m_usID == KX_Msg_ImpactReport::kMessageID) {
-            Tavik_DataReader reader(message->m_pData, message->m_uSize);
-            KX_Msg_ImpactReport report;
-            EXPECT_TRUE(report.Read(reader));
-            m_xEffects.push_back(report.m_uEffect);
-            return true;
-        }
-        return Tavik_Entity_Server::HandleMessage(message);
-    }
-    std::vector<uint32_t> m_xEffects;
-};
-
 int CountDroppedWeapons() {
     int count = 0;
     for (Tavik_Hashed_List_It<Tavik_Entity_Client> it(Tavik_Entity_Client::s_xList.GetHashed(), false); !it.Done();
@@ -160,12 +135,7 @@ protected:
     }
 
     bool Deliver(uint16_t id, Bytes data, float time = 1.0f) {
-        Tavik_Message message;
-        message.m_usID = id;
-        message.m_fTime = time;
-        message.m_uSize = static_cast<uint32_t>(data.size());
-        message.m_pData = data.empty() ? nullptr : data.data();
-        return m_pxHuman->HandleMessage(&message);
+        return client_actor_test::DeliverTo(*m_pxHuman, id, data, time);
     }
     static KX_Msg_Actor_Death Death(uint32_t weapon, const Tavik_Vector_3& shot = {0.0f, 0.0f, 2.0f},
                                     uint32_t killer = 999, int32_t bone = 0) {
@@ -558,7 +528,7 @@ TEST_F(HumanDeath, HitEffectsByWeaponAndPartAndNoneOnTheDead) {
     EXPECT_EQ(KX_ClientActor_Human::GetStandardHitPFXHashID(true), 0x13AB2B5Eu);
     EXPECT_EQ(KX_ClientActor_Human::GetStandardHitPFXHashID(false), 0xC4052F8Au);
 
-    ReportCatcher server(kActorGuid);
+    actor_world::ImpactReportSink server(kActorGuid);
     Tavik_Network::s_bExternalNetworkActive = true;
     const struct {
         const char* name;
@@ -573,7 +543,7 @@ TEST_F(HumanDeath, HitEffectsByWeaponAndPartAndNoneOnTheDead) {
         {"dead", 1, -1, 0.0f, {}},
     };
     for (const auto& row : rows) {
-        server.m_xEffects.clear();
+        server.m_auEffects.clear();
         m_pxHuman->SetHealthTo(row.health);
         Tavik_LOS_InputData input;
         input.m_xDirection = Tavik_Vector_3(0.0f, 0.0f, 1.0f);
@@ -581,7 +551,7 @@ TEST_F(HumanDeath, HitEffectsByWeaponAndPartAndNoneOnTheDead) {
         output.m_iSubPart = row.attachment;
         output.m_xNormal = Tavik_Vector_3(0.0f, 0.0f, -1.0f);
         m_pxHuman->MakeImpactEffect(static_cast<KX_WEAPON_ID>(row.weapon), Tavik_Vector_3(), input, output, 0, false);
-        EXPECT_EQ(server.m_xEffects, row.effects) << row.name;
+        EXPECT_EQ(server.m_auEffects, row.effects) << row.name;
     }
     Tavik_Network::s_bExternalNetworkActive = false;
 }

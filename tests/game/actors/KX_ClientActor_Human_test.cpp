@@ -19,6 +19,7 @@
 #include "game/weapons/KX_Weapon.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
 
@@ -136,27 +137,13 @@ public:
     static constexpr int kRight[4] = {24, 25, 26, -1};
 };
 
-class ClientActorHuman : public animation_play_test::AnimationRegistryTest {
+class ClientActorHuman : public human_world::HumanWorldTest {
 protected:
     void SetUp() override {
-        AnimationRegistryTest::SetUp();
-        m_fSavedScale = Tavik_Timers::s_fGameTimeScale;
-        m_bSavedPause = Tavik_Timers::s_bSystemPause;
-        Tavik_Timers::s_fGameTimeScale = 1.0f;
-        Tavik_Timers::s_bSystemPause = false;
-        Tavik_Random::Initialise();
-        actor_world::StartEntityWorld();
-        Tavik_Animation_System::Initialise();
+        HumanWorldTest::SetUp();
         MakeCharacter();
     }
-    void TearDown() override {
-        actor_world::StopEntityWorld();
-        EXPECT_EQ(KX_ClientActor_Human::s_xList.GetEntryCount(), 0);
-        Tavik_Animation_System::Reset();
-        Tavik_Timers::s_fGameTimeScale = m_fSavedScale;
-        Tavik_Timers::s_bSystemPause = m_bSavedPause;
-        AnimationRegistryTest::TearDown();
-    }
+    void AfterWorldStopped() override { EXPECT_EQ(KX_ClientActor_Human::s_xList.GetEntryCount(), 0); }
 
     static std::string PrimaryClip(uint32_t anim) { return "p" + std::to_string(anim); }
     static std::string LayerClip(uint32_t layer) { return "l" + std::to_string(layer); }
@@ -192,23 +179,9 @@ protected:
         return human;
     }
 
-    // One client frame: the actor's update, then the drawing pass that advances its clips.
-    static void Frame(KX_ClientEntity_Actor& actor, float step = 0.1f) {
-        Tavik_Timers::s_fGameTime = step;
-        NextFrame();
-        actor.Update();
-        if (actor.GetPosableAnimation() != nullptr) {
-            actor.GetPosableAnimation()->UpdateTimers(step);
-        }
-    }
-
     static float BodyYaw(const KX_ClientEntity_Actor& actor) {
         return KX_ClientEntity_Actor::ToEuler(actor.GetBodyOrientation()).y;
     }
-
-private:
-    float m_fSavedScale = 1.0f;
-    bool m_bSavedPause = false;
 };
 
 // ---- Construction and leg chains -----------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/net/Tavik_Message.h"
@@ -18,6 +17,7 @@
 namespace {
 
 using client_actor_test::ClientActorWorld;
+using client_actor_test::Encode;
 using client_actor_test::kGuid;
 using client_actor_test::LayerActor;
 using Bytes = std::vector<uint8_t>;
@@ -51,14 +51,6 @@ public:
     int m_iResets = 0;
 };
 
-template <class Payload>
-Bytes Encode(const Payload& payload) {
-    Bytes bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
-}
-
 KX_Message_Actor_ClientUpdate Update(const Tavik_Vector_3& position, float health, uint16_t flags) {
     KX_Message_Actor_ClientUpdate update;
     update.m_xPosition = position;
@@ -91,12 +83,7 @@ protected:
         if (size >= 0) {
             data.resize(static_cast<size_t>(size));
         }
-        Tavik_Message message;
-        message.m_usID = id;
-        message.m_fTime = time;
-        message.m_uSize = static_cast<uint32_t>(data.size());
-        message.m_pData = data.empty() ? nullptr : data.data();
-        return m_pxActor->HandleMessage(&message);
+        return client_actor_test::DeliverTo(*m_pxActor, id, data, time);
     }
     void SendUpdate(const KX_Message_Actor_ClientUpdate& update, float time) {
         EXPECT_TRUE(Deliver(KX_Message_Actor_ClientUpdate::kMessageID, Encode(update), time));

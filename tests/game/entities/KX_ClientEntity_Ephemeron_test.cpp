@@ -6,12 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/fx/Tavik_PFX_Record.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "game/entities/KX_ClientEntity_ShellCasing.h"
 #include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
@@ -24,8 +21,6 @@ using sweep_test::MeshBuilder;
 
 constexpr uint32_t kShape = 0x1234ABCDu;
 constexpr float kLongLife = 100.0f;
-
-bool NoMessage(Tavik_Message* /*message*/) { return true; }
 
 Tavik_Matrix_3x3 Level() { return Tavik_Matrix_3x3(); }
 
@@ -62,26 +57,17 @@ public:
 // A level of its own per test (dynamics at game gravity, frames of 1/30 s), the entity registries, a
 // one-console network, the shared random stream from its start and no floor remembered from another
 // test.
-class Ephemerons : public sweep_test::SweepTest {
+class Ephemerons : public sweep_test::EntitySweepTest {
 protected:
     void SetUp() override {
-        SweepTest::SetUp();
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_Network::Initialise(false, true, NoMessage, NoMessage, 1, 1, 1, nullptr);
-        Tavik_Random::Initialise();
+        EntitySweepTest::SetUp();
         Tavik_PFX_Record::Reset();
         KX_ClientEntity_Ephemeron::ForgetLastGroundHeight();
         KX_ClientEntity_Ephemeron::ResetNumLOSTestsDone();
     }
-    void TearDown() override {
-        Tavik_Entity_System::DestroyAllEntities();
-        Tavik_Entity_System::Reset();
-        Tavik_Network::Shutdown();
-        Tavik_ClassifiedList_System::Shutdown();
+    void AfterEntitiesStopped() override {
         Tavik_Shape_System::Reset();
         KX_ClientEntity_Ephemeron::ForgetLastGroundHeight();
-        SweepTest::TearDown();
     }
 
     // A floor at y = 0 across x and z from -50 to 50.
