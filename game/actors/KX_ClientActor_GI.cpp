@@ -177,8 +177,8 @@ void KX_ClientActor_GI::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Ve
                                          const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
                                          uint32_t /*value*/, bool /*flag*/) {
     const Tavik_Vector_3 direction = input.m_xDirection;
-    if (output.m_iPart != -1) {
-        // The helmet or the bag took it: no wound.
+    if (output.m_iSubPart != -1) {
+        // An attachment (the helmet or the bag) took it: no wound.
         MakeImpactEffectInternal(kEffectGearHit, hitPosition, direction, output.m_xNormal, true);
         return;
     }

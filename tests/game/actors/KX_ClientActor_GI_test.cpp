@@ -470,13 +470,15 @@ protected:
         mark_test::MarkWorld::LoadTriangles({{{x, -5, -5}, {x, -5, 5}, {x, 5, -5}}, {{x, -5, 5}, {x, 5, 5}, {x, 5, -5}}});
     }
 
-    // A shot along +x entering the body's front face, on the bone (part -1: no attachment) or on gear.
-    void Shoot(int32_t part = -1) {
+    // A shot along +x entering the body's front face: always on a bone, and on gear when `attachment` names
+    // the attachment that was hit (-1: none, the body itself).
+    void Shoot(int32_t attachment = -1) {
         Tavik_LOS_InputData input;
         input.m_xOrigin = Tavik_Vector_3(-10.0f, kShotHeight, 0.0f);
         input.m_xDirection = Tavik_Vector_3(1.0f, 0.0f, 0.0f);
         Tavik_LOS_OutputData output;
-        output.m_iPart = part;
+        output.m_iPart = 2;
+        output.m_iSubPart = attachment;
         output.m_xNormal = Tavik_Vector_3(-1.0f, 0.0f, 0.0f);
         m_pxSoldier->MakeImpactEffect(KX_WEAPON_ID(1), Tavik_Vector_3(-kBodyHalfWidth, kShotHeight, 0.0f), input,
                                       output, 0, false);
@@ -496,7 +498,7 @@ struct WoundRow {
     float wallX;
     bool blood;
     bool cheat;
-    int32_t part;
+    int32_t attachment;
     std::vector<uint32_t> effects;
     size_t decals;
 };
@@ -510,7 +512,7 @@ TEST_F(GIWounds, EntryExitAndBloodOnTheWallBehind) {
         {"wall out of reach", kBodyHalfWidth + 1.6f, true, false, -1, {entry, exit}, 0},
         {"blood disabled", 1.5f, false, false, -1, {entry, exit}, 0},
         {"cheat 7 on", 1.5f, true, true, -1, {entry, exit}, 0},
-        {"the helmet or bag took it", 1.5f, true, false, 3, {KX_ClientActor_GI::kEffectGearHit}, 0},
+        {"the helmet or bag took it", 1.5f, true, false, static_cast<int32_t>(0x1234), {KX_ClientActor_GI::kEffectGearHit}, 0},
     };
     for (const WoundRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -521,7 +523,7 @@ TEST_F(GIWounds, EntryExitAndBloodOnTheWallBehind) {
         m_pxSink->m_axPositions.clear();
         DecalTypes().clear();
 
-        Shoot(row.part);
+        Shoot(row.attachment);
         EXPECT_EQ(m_pxSink->m_auEffects, row.effects);
         EXPECT_EQ(DecalTypes().size(), row.decals);
         for (const unsigned type : DecalTypes()) {
