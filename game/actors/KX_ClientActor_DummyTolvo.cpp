@@ -1,9 +1,238 @@
 #include "game/actors/KX_ClientActor_DummyTolvo.h"
 
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/physics/Tavik_LOS.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/render/Tavik_Decal_System.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "engine/sound/Tavik_Sound_System.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Settings.h"
+#include "game/fx/KX_Special_Skin_Renderer.h"
+
+Tavik_Hashed_List<KX_ClientActor_DummyTolvo> KX_ClientActor_DummyTolvo::s_xList(4);
+
+namespace {
+
+constexpr uint16_t kMessageFade = 0x8093;
+// The sound system's default radii.
+constexpr float kDefaultRadius = -1.0f;
+
+}  // namespace
+
 KX_ClientActor_DummyTolvo::KX_ClientActor_DummyTolvo() : KX_ClientActor_DummyTolvo(kClassification) {}
 
-KX_ClientActor_DummyTolvo::KX_ClientActor_DummyTolvo(uint16_t classification) : KX_ClientEntity_Actor(classification) {}
+KX_ClientActor_DummyTolvo::KX_ClientActor_DummyTolvo(uint16_t classification) : KX_ClientEntity_Actor(classification) {
+    s_xList.AddToList(this);
+}
+
+KX_ClientActor_DummyTolvo::~KX_ClientActor_DummyTolvo() {
+    KX_Special_Skin_Renderer::RemoveHolographicEntity(GetGuid());
+    Tavik_Sound_System::DestroySound(m_iSoundHandle);
+    s_xList.Remove(this);
+}
+
+KX_ClientActor_DummyTolvo* KX_ClientActor_DummyTolvo::Create(const KX_Msg_DummyTolvo_Create* message) {
+    if (message == nullptr) {
+        return nullptr;
+    }
+    KX_ClientActor_DummyTolvo* const dummy = new (std::nothrow) KX_ClientActor_DummyTolvo();
+    if (dummy == nullptr) {
+        return nullptr;
+    }
+    dummy->Initialise(message->m_xPosition, message->m_fYaw, message->m_fHealth, message->m_uSkin);
+    if (dummy->GetPosableAnimation() != nullptr) {
+        dummy->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(message->m_uSkinTextureHash));
+    }
+    dummy->m_uDecoyMode = message->m_uDecoyMode;
+    dummy->m_uOwnerGUID = message->m_uOwnerGUID;
+    return dummy;
+}
 
 KX_ClientActor_DummyTolvo* KX_ClientActor_DummyTolvo::Create(const uint8_t* data, uint32_t size) {
-    return CreateFromData<KX_ClientActor_DummyTolvo>(data, size);
+    Tavik_DataReader reader(data, size);
+    KX_Msg_DummyTolvo_Create message;
+    if (!message.Read(reader)) {
+        return nullptr;
+    }
+    return Create(&message);
+}
+
+KX_ClientActor_DummyTolvo* KX_ClientActor_DummyTolvo::FindByOwner(uint32_t ownerGuid) {
+    if (ownerGuid == 999) {
+        return nullptr;
+    }
+    for (Tavik_Hashed_List_It<KX_ClientActor_DummyTolvo> it(s_xList, false); !it.Done(); it.Next(false)) {
+        KX_ClientActor_DummyTolvo* const dummy = it.GetCurrent();
+        if (dummy != nullptr && dummy->m_uOwnerGUID == ownerGuid) {
+            return dummy;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Messages -------------------------------------------------------------------------------------------
+
+bool KX_ClientActor_DummyTolvo::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    switch (message->m_usID) {
+        case KX_Msg_DummyTolvo_Mode::kMessageID: {
+            // A record without its mode word says nothing; it is consumed all the same.
+            KX_Msg_DummyTolvo_Mode mode;
+            if (Tavik_MessageData::Read(*message, mode)) {
+                HandleDecoyMode(mode.m_uMode);
+            }
+            return true;
+        }
+        case kMessageFade:
+            HandleFade();
+            return true;
+        default:
+            return KX_ClientEntity_Actor::HandleMessage(message);
+    }
+}
+
+void KX_ClientActor_DummyTolvo::HandleDecoyMode(uint32_t mode) {
+    if (mode != DECOY_MODE_NONE) {
+        TakeOwnersPose(mode);
+    }
+    const uint32_t guid = GetGuid();
+    if (mode == DECOY_MODE_HOLOGRAM) {
+        if (!KX_Special_Skin_Renderer::IsEntityHolographic(guid)) {
+            KX_Special_Skin_Renderer::AddHolographicEntity(guid);
+        }
+        if (m_pxAnimation != nullptr) {
+            m_pxAnimation->SetAlpha(1.0f, true);
+        }
+        KX_Special_Skin_Renderer::ResetFlickerRate();
+    } else {
+        KX_Special_Skin_Renderer::RemoveHolographicEntity(guid);
+    }
+    m_uDecoyMode = mode;
+}
+
+void KX_ClientActor_DummyTolvo::TakeOwnersPose(uint32_t mode) {
+    const KX_ClientEntity_Actor* const owner = KX_ClientEntity_Actor::s_xList.FindObject(m_uOwnerGUID, false);
+    if (owner == nullptr) {
+        return;
+    }
+    if (m_pxAnimation != nullptr) {
+        m_pxAnimation->UnlinkAllAnimations(true);
+        m_pxAnimation->RemoveAllOneShotAnims();
+        if (owner->GetPosableAnimation() != nullptr) {
+            m_pxAnimation->Copy(owner->GetPosableAnimation(), true, false, true);
+        }
+        m_pxAnimation->SetAlpha(1.0f, true);
+    }
+    // The state is written, not changed into: nothing of a state change may run on the copied pose.
+    m_uAnimState = mode == DECOY_MODE_HOLOGRAM ? 1 : 0;
+    SetPrimaryAnim(mode == DECOY_MODE_BODY ? kBodyAnim : kHologramAnim, true, false, 0.0f, false, false, false);
+}
+
+void KX_ClientActor_DummyTolvo::HandleFade() {
+    if (m_uDecoyMode != DECOY_MODE_HOLOGRAM) {
+        return;
+    }
+    m_fFadeTime = kFadeOutTime;
+    KX_Special_Skin_Renderer::SetFlickerRate(kFadeFlickerRate, kFadeFlickerVariance);
+    KX_Special_Skin_Renderer::TriggerFlicker();
+}
+
+// ---- Frame ----------------------------------------------------------------------------------------------
+
+void KX_ClientActor_DummyTolvo::Update() {
+    KX_ClientEntity_Actor::Update();
+
+    const Tavik_Vector_3 position = GetCurrentPosition();
+    if (m_uDecoyMode == DECOY_MODE_HOLOGRAM) {
+        if (m_iSoundHandle == -1) {
+            m_iSoundHandle = Tavik_Sound_System::PlayLoopingSound(kSoundHum, &position, kDefaultRadius, kDefaultRadius);
+        } else {
+            Tavik_Sound_System::SetSoundPosition(m_iSoundHandle, position, Tavik_Sound_System::s_b3dSoundEQDefault);
+        }
+        float scale = 1.0f;
+        if (KX_Special_Skin_Renderer::ShouldFlickerThisFrame(scale) && !KX_Game_Core::s_bGamePaused) {
+            const uint32_t value = Tavik_Random::s_xSharedGenerator.Step() >> 1;
+            Tavik_Sound_System::PlayOneShotSound(kSoundFirstCrackle + value % kNumCrackles, &position, kDefaultRadius,
+                                                 kDefaultRadius, 1.0f, 1.0f);
+        }
+    } else if (m_iSoundHandle != -1) {
+        Tavik_Sound_System::DestroySound(m_iSoundHandle);
+    }
+
+    if (m_fFadeTime > 0.0f) {
+        m_fFadeTime -= Tavik_Timers::s_fGameTime;
+        if (m_pxAnimation != nullptr) {
+            m_pxAnimation->SetAlpha(m_fFadeTime / kFadeOutTime, false);
+        }
+    }
+}
+
+void KX_ClientActor_DummyTolvo::Render() {
+    if (m_uDecoyMode == DECOY_MODE_BODY) {
+        KX_ClientEntity_Actor::Render();
+    }
+}
+
+void KX_ClientActor_DummyTolvo::RenderLate() { KX_ClientEntity_Actor::Render(); }
+
+bool KX_ClientActor_DummyTolvo::IsInAimingAnimState() const { return m_uAnimState == 1 || m_uAnimState == 3; }
+
+// ---- Wounds ---------------------------------------------------------------------------------------------
+
+void KX_ClientActor_DummyTolvo::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& hitPosition,
+                                                 const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
+                                                 uint32_t /*value*/, bool /*flag*/) {
+    if (m_uDecoyMode != DECOY_MODE_BODY) {
+        return;
+    }
+    const Tavik_Vector_3 direction = input.m_xDirection;
+    if (output.m_iSubPart != -1) {
+        MakeWoundEffect(kEffectHitPart, hitPosition, direction, output.m_xNormal);
+        return;
+    }
+    MakeWoundEffect(kEffectEntryWound, hitPosition, direction, output.m_xNormal);
+
+    // The exit: probe back along the shot from behind the body, against the body alone. A probe that
+    // misses leaves its distance at the full length, which puts the exit at the entry.
+    const Tavik_Vector_3 probeStart = hitPosition + direction * kExitProbeLength;
+    Tavik_LOS_InputData probe;
+    probe.Initialise(probeStart, direction * -1.0f, Tavik_LOS_InputData::NO_GUID, kExitProbeLength);
+    Tavik_LOS_OutputData probeResult;
+    probeResult.Reset(kExitProbeLength);
+    if (m_pxAnimation != nullptr) {
+        m_pxAnimation->LOSTest(GetCurrentPosition(), m_xBodyOrientation, &probe, &probeResult);
+    }
+    const Tavik_Vector_3 exitPoint = probeStart - direction * probeResult.m_fDistance;
+    MakeWoundEffect(kEffectExitWound, exitPoint, direction * -1.0f, probeResult.m_xNormal);
+
+    if (!KX_Settings::s_bBloodEnabled || KX_CheatSystem::s_abCheatStatus[kCheatNoBlood]) {
+        return;
+    }
+    Tavik_LOS_InputData wallProbe;
+    wallProbe.Initialise(exitPoint, direction, GetGuid(), kBloodReach);
+    const Tavik_LOS_OutputData* const wall = Tavik_LOS::TestAgainstEnvironment(wallProbe);
+    if (wall != nullptr && wall->m_bHitEnvironment) {
+        AddBloodDecal(exitPoint + direction * wall->m_fDistance, wall->m_xNormal);
+    }
+}
+
+void KX_ClientActor_DummyTolvo::MakeWoundEffect(uint32_t effect, const Tavik_Vector_3& position,
+                                                const Tavik_Vector_3& direction, const Tavik_Vector_3& normal) {
+    MakeImpactEffectInternal(effect, position, direction, normal, true);
+}
+
+void KX_ClientActor_DummyTolvo::AddBloodDecal(const Tavik_Vector_3& position, const Tavik_Vector_3& normal) {
+    Tavik_Decal_System::AddDecal(position, normal, kBloodDecalType, 1.0f, 0.0f);
 }

@@ -24,6 +24,7 @@
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/sound/KX_Sound_DialogueController.h"
+#include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ClientEntity_Actor> KX_ClientEntity_Actor::s_xList(32);
@@ -104,6 +105,7 @@ KX_ClientEntity_Actor::KX_ClientEntity_Actor(uint16_t classification) {
     s_xList.AddToList(this);
     AddToUpdateableList();
     KX_Weapon::AddToTargetList(this);
+    KX_ClientActor_Player::s_xKillMoveTargetList.AddToList(this);
 }
 
 KX_ClientEntity_Actor::~KX_ClientEntity_Actor() {
@@ -138,6 +140,7 @@ void KX_ClientEntity_Actor::Initialise(const Tavik_Vector_3& position, float yaw
 void KX_ClientEntity_Actor::LeaveTargetLists() {
     if (TestActorFlag(kFlagInTargetLists)) {
         KX_Weapon::RemoveFromTargetList(this);
+        KX_ClientActor_Player::s_xKillMoveTargetList.Remove(this);
         SetActorFlag(kFlagInTargetLists, false);
     }
 }

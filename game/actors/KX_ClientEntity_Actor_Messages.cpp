@@ -28,8 +28,6 @@ constexpr uint16_t kMessageDestroy = 2;
 constexpr uint16_t kMessageCreateActor = 0x8044;
 constexpr uint16_t kMessageWeapon2 = 0x804A;
 constexpr uint16_t kMessageWeapon3 = 0x804B;
-// The player state in which the local player looks through the sniper scope.
-constexpr int32_t kPlayerStateSniping = 2;
 // Hurt sounds from small losses wait 1.0 s plus up to 1.5 s more.
 constexpr float kHurtTimerBase = 1.0f;
 constexpr float kHurtTimerSpread = 1.5f;
@@ -174,7 +172,7 @@ void KX_ClientEntity_Actor::UpdateHurtSoundsFromMessage() {
     float radius = Tavik_Sound_System::GetDefaultOuterRadius(hurt);
     const KX_ClientActor_Player* const player =
         KX_ClientActor_Player::GetNumPlayers() > 0 ? KX_ClientActor_Player::GetListEntry(0) : nullptr;
-    if (player != nullptr && player->m_ePlayerState == kPlayerStateSniping) {
+    if (player != nullptr && player->IsSniping()) {
         radius = RadiusHeardAtHalfVolume(radius, Tavik_Sound_System::GetDefaultInnerRadius(hurt));
     }
     m_pxSounds->PlayHurtSound(radius);
@@ -201,6 +199,7 @@ void KX_ClientEntity_Actor::HandleRespawn(const Tavik_Message* message) {
     }
     if (!TestActorFlag(kFlagInTargetLists)) {
         KX_Weapon::AddToTargetList(this);
+        KX_ClientActor_Player::s_xKillMoveTargetList.AddToList(this);
         SetActorFlag(kFlagInTargetLists, true);
     }
 }

@@ -400,7 +400,7 @@ void KX_Game_Core::PlayerInputStep(KX_ClientActor_Player* player, bool& stopLoop
     if (pauseKey == kKeyEscape &&
         (player->m_ePlayerState == KX_ClientActor_Player::kStateAimingGrenade ||
          player->m_ePlayerState == KX_ClientActor_Player::kStateAimingMine || player->IsHoloDecoy() ||
-         player->m_iHoloDecoyMode == 1)) {
+         player->m_uHoloDecoyMode == KX_ClientActor_Player::kDecoyModeReturning)) {
         return;  // the key belongs to the player's own mode
     }
     if (pauseKey != 0 && IsKeyPressedThisFrame(pauseKey)) {
@@ -665,7 +665,7 @@ bool KX_Game_Core::AreAllLocalPlayersDead() {
         return false;
     }
     for (uint32_t position = 0; position < KX_ClientActor_Player::GetNumPlayers(); ++position) {
-        if (KX_ClientActor_Player::GetListEntry(position)->m_fHealth > 0.0f) {
+        if (KX_ClientActor_Player::GetListEntry(position)->GetHealth() > 0.0f) {
             return false;
         }
     }

@@ -19,7 +19,7 @@ constexpr uint32_t kGuidNone = 999;
 void KX_PlayerActors::GetLocalPlayer(uint32_t index, uint32_t& guid, float& health) {
     const KX_ClientActor_Player* const player = KX_Game_Core::GetLocalPlayerByIdx(index);
     guid = player != nullptr ? player->GetGUID() : kGuidNone;
-    health = player != nullptr ? player->m_fHealth : 0.0f;
+    health = player != nullptr ? player->GetHealth() : 0.0f;
 }
 
 float KX_PlayerActors::GetMaximumHealth() {
@@ -85,7 +85,7 @@ void KX_PlayerActors::RecreateServerPlayers() {
         }
         KX_ServerActor_Player* const player = CreateServerPlayer(guid);
         if (player != nullptr) {
-            const float health = client != nullptr ? client->m_fHealth : kInitialMaxHealth;
+            const float health = client != nullptr ? client->GetHealth() : kInitialMaxHealth;
             player->SetRestoreHealth(health);
             player->SetHealth(health);
         }

@@ -24,7 +24,7 @@ KX_ClientEntity_MicroMinePlacementVolume* KX_ClientEntity_MicroMinePlacementVolu
 bool KX_ClientEntity_MicroMinePlacementVolume::CanUse(uint32_t userGuid) const {
     // Only a player is held to the inventory test; any other user is judged by the volume alone.
     const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(userGuid);
-    if (player != nullptr && player->m_fHealth > 0.0f) {
+    if (player != nullptr && player->GetHealth() > 0.0f) {
         const KX_Player_Dazidi* const inventory = player->GetInventory();
         // A player with no inventory has no micro-mine feature either.
         if (inventory == nullptr || inventory->GetUpgradeLevel(kMicroMineFeature) < 1) {

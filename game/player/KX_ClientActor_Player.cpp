@@ -2,42 +2,720 @@
 
 #include <new>
 
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
+#include "engine/input/Tavik_UserInput.h"
+#include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Shape_Instance.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+#include "engine/sound/Tavik_Sound_System.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Dynamics.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_PlayerSetupData.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_UsableObject.h"
+#include "game/fx/KX_Special_Skin_Renderer.h"
+#include "game/hud/KX_HUD.h"
+#include "game/player/KX_GameCamera.h"
+#include "game/player/KX_Lookspring.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/player/KX_Player_Movement_System.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 
+namespace {
+
+constexpr uint32_t kCheatFreezeMoves = 10;
+constexpr uint32_t kCheatHideHUD = 15;
+// The sound set the player character speaks and steps with.
+constexpr uint8_t kSoundVoices = 10;
+// The primary animations the reset picks from.
+constexpr uint32_t kAnimStandingIdle = 0;
+constexpr uint32_t kAnimCrouchedIdle = 6;
+// Attachments the chips and upgrades show.
+constexpr uint32_t kAttachmentInventoryUpgrade = 0x3E23E419u;
+constexpr uint32_t kAttachmentRadarUpgrade = 0x482E54ADu;
+// Sniper breath: in between 3.0 and 3.5 s, out at 6.0 s.
+constexpr float kBreathInStart = 3.0f;
+constexpr float kBreathInEnd = 3.5f;
+constexpr float kBreathPeriod = 6.0f;
+constexpr Tavik_Sound_ID kSoundBreathIn = 1506;
+constexpr Tavik_Sound_ID kSoundBreathOut = 1507;
+const uint32_t kAttachmentZoru = Tavik_GetHashID("zoru");
+const uint32_t kAttachmentDazidi = Tavik_GetHashID("dazidi");
+// The camera's offsets: eye height in first person, and the spectator's view from behind and above.
+const Tavik_Vector_3 kFirstPersonOffset(0.0f, -1.75f, 0.0f);
+const Tavik_Vector_3 kSpectatorOffset(0.0f, -2.5f, -1.5f);
+
+bool IsMenuLayerOpen() { return Tavik_MenuSystem::IsAnyCurrentLayers(); }
+
+}  // namespace
+
+Tavik_Hashed_List<KX_ClientActor_Player> KX_ClientActor_Player::s_xList(4);
+const Tavik_Vector_3 KX_ClientActor_Player::s_xDefaultCameraTargetOffset(0.0f, -1.75f, 0.0f);
+const Tavik_Vector_3 KX_ClientActor_Player::s_xDefaultCameraPlayerOffset(0.25f, -0.25f, -5.25f);
+const Tavik_Vector_3 KX_ClientActor_Player::s_xGrenadeAimPlayerOffset(0.4f, -1.25f, -5.0f);
+const float KX_ClientActor_Player::s_fHoloDecoyLifetime = 45.0f;
+const float KX_ClientActor_Player::s_fHoloDecoyCooldownTime = 60.0f;
+const float KX_ClientActor_Player::s_fCliffEdgeTestRange = 0.5f;
 KX_ClientActor_Player* KX_ClientActor_Player::s_apxPlayers[kMaxLocalPlayers] = {};
 uint32_t KX_ClientActor_Player::s_uNumPlayers = 0;
 
-KX_ClientActor_Player::KX_ClientActor_Player(uint32_t localIndex, uint32_t guid, uint32_t skinHash)
-    : m_uGUID(guid), m_uLocalIndex(localIndex), m_uSkinHash(skinHash) {
-    m_pxProfile = KX_Settings::GetPlayerProfile(localIndex);
-}
+// ---- Creation and destruction ----------------------------------------------------------------------------
 
-KX_ClientActor_Player* KX_ClientActor_Player::Create(uint32_t localIndex, uint32_t skinHash) {
-    if (localIndex >= kMaxLocalPlayers || s_uNumPlayers >= kMaxLocalPlayers || GetPlayerByIndex(localIndex) != nullptr) {
+KX_ClientActor_Player* KX_ClientActor_Player::Create(uint32_t localPlayerIndex, uint32_t skinHash) {
+    if (localPlayerIndex >= kMaxLocalPlayers || s_uNumPlayers >= kMaxLocalPlayers ||
+        GetPlayerByIndex(localPlayerIndex) != nullptr) {
         return nullptr;
     }
-    KX_ClientActor_Player* player =
-        new (std::nothrow) KX_ClientActor_Player(localIndex, Tavik_Network::GetClientID() + localIndex, skinHash);
+    // A GUID waiting for the next client entity belongs to the message or record being turned into one,
+    // not to a player made by the game; the player takes its own player GUID.
+    const uint32_t waitingGuid = Tavik_Entity_System::NextClientGuid;
+    Tavik_Entity_System::NextClientGuid = kGuidNone;
+    KX_ClientActor_Player* const player = new (std::nothrow) KX_ClientActor_Player(localPlayerIndex, skinHash);
+    Tavik_Entity_System::NextClientGuid = waitingGuid;
     if (player == nullptr) {
         return nullptr;
     }
-    s_apxPlayers[s_uNumPlayers++] = player;
+    player->InitialiseClientPlayer();
     return player;
 }
+
+KX_ClientActor_Player::KX_ClientActor_Player(uint32_t localPlayerIndex, uint32_t skinHash)
+    : KX_ClientActor_Tolvo(kClassification), m_uLocalPlayerIndex(localPlayerIndex) {
+    // The bases filed the object before the player part gave it its GUID.
+    RefileUnderGuid(kGuidNone);
+    m_uPrimaryAnim = kNoPrimaryAnim;
+    m_uPlayerFlags = kInitialFlags;
+
+    s_xList.AddToList(this);
+    if (s_uNumPlayers < kMaxLocalPlayers) {
+        s_apxPlayers[s_uNumPlayers++] = this;
+    }
+    SetSkin(skinHash);
+
+    MakeCameraCurrent();
+    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        const Tavik_ViewingArea& area = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea;
+        m_xAimPosition.Set(area.m_fX + 0.5f * area.m_fWidth, area.m_fY + 0.5f * area.m_fHeight);
+    }
+
+    m_pxProfile = KX_Settings::GetPlayerProfile(localPlayerIndex);
+    m_pxInventory =
+        new (std::nothrow) KX_Player_Dazidi(GetGuid(), m_pxProfile != nullptr ? m_pxProfile->m_uCarriedSalvage : 0);
+    m_pxHUD = new (std::nothrow) KX_HUD();
+    m_pxCamera = new (std::nothrow) KX_GameCamera(GetGuid(), localPlayerIndex);
+    if (m_pxCamera != nullptr) {
+        m_pxCamera->SetFirstPersonCameraOffset(kFirstPersonOffset);
+        m_pxCamera->SetThirdPersonTargetOffset(s_xDefaultCameraTargetOffset);
+        m_pxCamera->SetThirdPersonCameraOffset(s_xDefaultCameraPlayerOffset);
+        m_uPlayerFlags |= kFlagCameraPlaced;
+    }
+    m_pxLookspring = new (std::nothrow) KX_Lookspring();
+
+    SetupWeapon(kRifleWeaponId);
+    SetupAttachments();
+    SetupMoves();
+    m_pxPlantMarker = new (std::nothrow) Tavik_Shape_Instance(kPlantMarkerShape);
+    for (BiochipRecord& chip : m_axBiochips) {
+        chip = BiochipRecord();
+    }
+    m_xLOSCache.Invalidate();
+    // Shown once the server places it.
+    SetInvisibleFlag(true);
+}
+
+KX_ClientActor_Player::~KX_ClientActor_Player() {
+    delete m_pxHUD;
+    delete m_pxCamera;
+    delete m_pxLookspring;
+    delete m_pxMovementSystem;
+    delete m_pxPlantMarker;
+    delete m_pxInventory;
+    delete m_pxPosableAnimation;
+    KX_Weapon::DestroyWeapon(m_pxStowedWeapon);
+    s_xList.Remove(this);
+    for (uint32_t position = 0; position < s_uNumPlayers; ++position) {
+        if (s_apxPlayers[position] == this) {
+            for (uint32_t later = position + 1; later < s_uNumPlayers; ++later) {
+                s_apxPlayers[later - 1] = s_apxPlayers[later];
+            }
+            s_apxPlayers[--s_uNumPlayers] = nullptr;
+            break;
+        }
+    }
+    if (KX_Special_Skin_Renderer::IsEntityHolographic(GetGuid())) {
+        KX_Special_Skin_Renderer::RemoveHolographicEntity(GetGuid());
+    }
+    if (m_iHoloSoundHandle != -1) {
+        Tavik_Sound_System::DestroySound(m_iHoloSoundHandle);
+        m_iHoloSoundHandle = -1;
+    }
+    EndChipDialogue();
+}
+
+void KX_ClientActor_Player::RefileUnderGuid(uint32_t previousGuid) {
+    const uint32_t guid = GetGuid();
+    if (guid == previousGuid) {
+        return;
+    }
+    const Tavik_Entity* const self = this;
+    Tavik_Entity_Renderable::s_xList.GetHashed().Rekey(self, previousGuid);
+    Tavik_ClientEntity_PhysicalObject::s_xList.Rekey(self, previousGuid);
+    KX_ClientEntity_HittableObject::s_xList.Rekey(self, previousGuid);
+    KX_ClientEntity_PhysicalObject::s_xList.Rekey(self, previousGuid);
+    KX_ClientEntity_UsableObject::s_xList.Rekey(self, previousGuid);
+    KX_ClientEntity_Actor::s_xList.Rekey(self, previousGuid);
+    KX_ClientActor_Human::s_xList.Rekey(self, previousGuid);
+    KX_Weapon::s_xAutoAimTargetList.Rekey(self, previousGuid);
+    s_xKillMoveTargetList.Rekey(self, previousGuid);
+    // Nothing hangs on the body yet: the attachment system is made again for the final owner.
+    if (m_pxAttachments != nullptr && m_pxAttachments->GetAttachmentCount() == 0) {
+        delete m_pxAttachments;
+        m_pxAttachments = new (std::nothrow) KX_Actor_Attachment_System(guid);
+    }
+}
+
+void KX_ClientActor_Player::InitialiseClientPlayer() {
+    const bool multiplayer = KX_Settings::IsMultiplayerGameType();
+    if (multiplayer && !Tavik_Network::s_bServer) {
+        KX_PlayerInfo* const info = KX_MP_Scoring::Client_CreatePlayer(GetGuid());
+        if (info != nullptr && m_pxProfile != nullptr) {
+            info->m_eCharacter = m_pxProfile->m_eMPCharacter;
+            info->m_eUnderslungType = m_pxProfile->m_eMPUnderslungType;
+        }
+    }
+    Reset();
+    SetupSound();
+    if (multiplayer) {
+        EnterState(KX_PLAYER_STATE_DEAD);
+        SetInvisibleFlag(true);
+        m_bOutOfPlay = true;
+        m_fMaxHealth = kMultiplayerMaxHealth;
+        m_fHealth = 0.0f;
+        m_fPreviousHealth = 0.0f;
+        if (m_pxCamera != nullptr) {
+            m_pxCamera->SetMode(KX_GameCamera::MODE_SPECTATOR);
+            m_pxCamera->SetFirstPersonCameraOffset(kSpectatorOffset);
+        }
+    }
+}
+
+void KX_ClientActor_Player::Reset() {
+    EnterState(KX_PLAYER_STATE_NORMAL);
+    if (m_pxMovementSystem != nullptr) {
+        m_pxMovementSystem->Reset();
+    }
+    if (m_pxHUD != nullptr) {
+        m_pxHUD->Reset();
+    }
+    if (m_pxInventory != nullptr) {
+        m_pxInventory->Reset(m_pxProfile != nullptr ? m_pxProfile->m_uCarriedSalvage : 0);
+    }
+
+    for (BiochipRecord& chip : m_axBiochips) {
+        chip = BiochipRecord();
+    }
+    KX_Weapon::DestroyWeapon(m_pxStowedWeapon);
+    m_pxStowedWeapon = nullptr;
+    SetupWeapon(kRifleWeaponId);
+
+    if (m_uParentDynamicsGUID != kGuidNone) {
+        KX_Dynamics::RemoveFromIndependentDynamicsSystem(m_uParentDynamicsGUID, GetGuid());
+        m_uParentDynamicsGUID = kGuidNone;
+    }
+    m_ucParentInsertPending = 0;
+    if (m_pxClientBody != nullptr) {
+        Tavik_Dynamics_System::ReleaseDynamicsBlock(m_pxClientBody);
+        m_pxClientBody = nullptr;
+    }
+    ResetSFX(false);
+
+    if (m_pxCamera != nullptr) {
+        m_pxCamera->Shutdown();
+        m_pxCamera->SetFirstPersonCameraOffset(kFirstPersonOffset);
+        m_pxCamera->SetThirdPersonTargetOffset(s_xDefaultCameraTargetOffset);
+        m_pxCamera->SetThirdPersonCameraOffset(s_xDefaultCameraPlayerOffset);
+        m_pxCamera->SetMode(KX_GameCamera::MODE_AIM);
+        m_pxCamera->SetTargetGUID(GetGuid());
+        m_pxCamera->SetZoom(1.0f);
+    }
+
+    m_xRespawnFocus = Tavik_Vector_3();
+    if (m_pxLookspring != nullptr) {
+        m_pxLookspring->Reset();
+    }
+    m_usPendingCommandBits = 0;
+    m_uAllowedControls = kAllControls;
+    m_uKillMoveTargetGUID = kGuidNone;
+    m_uKillMoveKind = 0;
+    m_xKillMovePosition = Tavik_Vector_3();
+    m_xKillMoveOrientation = Tavik_Matrix_3x3();
+    SetInvisibleFlag(false);
+
+    SetHumanFlag(kHumanFlagCrouched, false);
+    m_bOutOfPlay = false;
+    m_uWallFlags &= ~(kWallFlagHugging | kWallFlagFound);
+    SetTakeFocusObject(kGuidNone);
+    m_uMeleeTargetGUID = kGuidNone;
+    m_uTurretGUID = kGuidNone;
+    m_ucLeftWallEdge = 0;
+    m_ucRightWallEdge = 0;
+    m_ucSniperZoomIndex = 1;
+    m_fMaxHealth = kInitialMaxHealth;
+    // The camera placed bit is among those cleared: the camera control puts the camera behind the
+    // player again.
+    m_uPlayerFlags = (m_uPlayerFlags & ~kFlagsClearedByReset) | kInitialFlags;
+    m_fReportedHealth = 0.0f;
+    m_fForwardSpeed = 0.0f;
+    m_fThrowSpeed = kGrenadeThrowSpeed;
+    m_uHoloDecoyMode = kDecoyModeNone;
+    m_uSelectedGrenadeType = kDefaultGrenadeType;
+    m_fHoloDecoyTimeLeft = s_fHoloDecoyLifetime;
+    m_fHoloDecoyCooldown = 0.0f;
+    m_fHealthPackCooldown = 0.0f;
+    m_uSavedWord = 0;
+    m_uFrameParity = 1;
+    m_xAutoCameraStartOrientation = Tavik_Quat();
+    m_xAutoCameraTargetOrientation = Tavik_Quat();
+    m_xAutoCameraTargetOffset = Tavik_Vector_3();
+    m_xAutoCameraPositionOffset = Tavik_Vector_3();
+    m_xSavedCameraPositionOffset = Tavik_Vector_3();
+    m_xSavedCameraTargetOffset = Tavik_Vector_3();
+    m_fAutoCameraDuration = 1.0f;
+    m_afSniperSway[0] = 0.0f;
+    m_afSniperSway[1] = 0.0f;
+    m_xAimPoint = Tavik_Vector_3();
+    m_xAimNormal = Tavik_Vector_3(0.0f, 1.0f, 0.0f);
+    m_fRenderAlpha = 1.0f;
+    m_fRespawnWait = 0.0f;
+    m_uRespawnMode = 0;
+    m_uSpectatedPlayerGUID = kGuidNone;
+
+    if (m_pxAttachments != nullptr) {
+        m_pxAttachments->HideAttachment(kAttachmentZoru, false);
+        m_pxAttachments->HideAttachment(kAttachmentDazidi, false);
+    }
+    SetupAttachments();
+    SetPrimaryAnim(IsCrouched() ? kAnimCrouchedIdle : kAnimStandingIdle, true, false, 0.0f);
+
+    if (m_iHoloSoundHandle != -1) {
+        Tavik_Sound_System::DestroySound(m_iHoloSoundHandle);
+        m_iHoloSoundHandle = -1;
+    }
+    m_xLOSCache.Invalidate();
+    m_fWeakPointLockTime = 0.0f;
+    m_uWeakPointTargetGUID = kGuidNone;
+    m_uWeakPointIndex = 0;
+    m_xWeakPointOffset = Tavik_Vector_3();
+    Tavik_Rumble_System::StopAllRumbling();
+    KX_PlayerSetupData::InitialiseFromSetupData(this);
+}
+
+void KX_ClientActor_Player::TeleportTo(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) {
+    StopHugging();
+    KX_ClientActor_Tolvo::TeleportTo(position, orientation);
+    if (m_pxMovementSystem != nullptr) {
+        m_pxMovementSystem->Reset();
+    }
+    if (m_pxClientBody != nullptr) {
+        m_pxClientBody->SetPosition(position);
+        m_pxClientBody->SetOrientation(orientation);
+        m_pxClientBody->SetLinVelocity(Tavik_Vector_3());
+        m_pxClientBody->SetLinImpulse(Tavik_Vector_3());
+        m_pxClientBody->ResetMovement();
+    }
+    m_xPosition = position;
+    m_xOrientation = orientation;
+    m_fForwardSpeed = 0.0f;
+    UpdatePositionAndOrientation();
+    m_uPlayerFlags |= kFlagCameraPlaced;
+    if (m_pxCamera != nullptr) {
+        m_pxCamera->Restart();
+        Tavik_Quat facing;
+        facing.FromMatrix(orientation);
+        m_pxCamera->SetQuaternion(facing, false);
+        m_pxCamera->RegenerateOrientationMatrix();
+    }
+    m_uSelectedUsableGUID = kGuidNone;
+    m_uPlayerFlags |= kFlagSendReliably;
+    m_uPlayerFlags &= ~kFlagUseRequested;
+}
+
+Tavik_Vector_3 KX_ClientActor_Player::GetCurrentPosition() const {
+    if (m_uParentDynamicsGUID == kGuidNone) {
+        return m_xPosition;
+    }
+    if (m_pxClientBody != nullptr) {
+        return m_pxClientBody->GetPosition();
+    }
+    return Tavik_Entity_Renderable::GetCurrentPosition();
+}
+
+void KX_ClientActor_Player::SetupSound() {
+    if (GetSounds() == nullptr) {
+        SetSounds(new (std::nothrow) KX_ClientActor_Sounds_Tolvo(kSoundVoices));
+    }
+}
+
+void KX_ClientActor_Player::SetupAttachments() {
+    KX_ClientActor_Tolvo::SetupAttachments();
+    if (m_pxAttachments == nullptr) {
+        return;
+    }
+    if (!KX_Settings::IsMultiplayerGameType()) {
+        if (!IsCarryingChip(KX_BIOCHIP_ZORU)) {
+            m_pxAttachments->HideAttachment(kAttachmentZoru, true);
+        }
+        if (!IsCarryingChip(KX_BIOCHIP_DAZIDI)) {
+            m_pxAttachments->HideAttachment(kAttachmentDazidi, true);
+        }
+    }
+    const uint32_t guid = GetGuid();
+    m_pxAttachments->HideAttachment(kAttachmentInventoryUpgrade,
+                                    KX_Upgradeable_Object::GetUpgradeLevelFromStaticData(2, 0, guid) < 1);
+    m_pxAttachments->HideAttachment(kAttachmentRadarUpgrade,
+                                    KX_Upgradeable_Object::GetUpgradeLevelFromStaticData(0, 0, guid) < 1);
+}
+
+void KX_ClientActor_Player::SetupWeapon(uint32_t weaponId) {
+    KX_Weapon::DestroyWeapon(m_pxWeapon);
+    m_pxWeapon = KX_Weapon::CreateClientWeapon(weaponId, GetGuid());
+    if (m_pxWeapon != nullptr) {
+        ChangeAnimState(m_pxWeapon->GetAnimState(false));
+    }
+}
+
+void KX_ClientActor_Player::SetupMoves() {
+    if (m_pxMovementSystem == nullptr) {
+        m_pxMovementSystem = new (std::nothrow) KX_Player_Movement_System(this);
+    }
+}
+
+// ---- The frame ---------------------------------------------------------------------------------------------
+
+void KX_ClientActor_Player::MakeCameraCurrent() const {
+    if (Tavik_Camera::s_uCameraIndex != m_uLocalPlayerIndex) {
+        Tavik_Camera::SetCurrentCamera(m_uLocalPlayerIndex);
+    }
+}
+
+void KX_ClientActor_Player::Update() {
+    m_uPlayerFlags |= kFlagInsideUpdate;
+    MakeCameraCurrent();
+    const float timeStep = Tavik_Timers::GetGameTimeSlice();
+
+    for (BiochipRecord& chip : m_axBiochips) {
+        chip.m_fDisabledTime = chip.m_fDisabledTime - timeStep > 0.0f ? chip.m_fDisabledTime - timeStep : 0.0f;
+    }
+
+    if (GetTakeFocusObject() != kGuidNone) {
+        if (Tavik_Entity_Client* const focus = Tavik_Entity_Client::s_xList.FindObject(GetTakeFocusObject())) {
+            focus->Update();
+            m_uPlayerFlags &= ~kFlagInsideUpdate;
+            return;
+        }
+    }
+
+    UpdateChipDialogue();
+    if (m_pxInventory != nullptr) {
+        m_pxInventory->Update();
+    }
+    if (m_pxMovementSystem == nullptr || !m_pxMovementSystem->IsMoveInProgress()) {
+        DetectWalls(nullptr);
+    }
+    const bool highPriorityHint = m_pxHUD != nullptr && m_pxHUD->IsHighPriorityHintDisplayed();
+    if (m_pxMovementSystem != nullptr && GetHealth() > 0.0f && !highPriorityHint &&
+        !KX_CheatSystem::IsCheatActive(kCheatFreezeMoves) && m_ePlayerState != KX_PLAYER_STATE_AIMING_GRENADE &&
+        m_ePlayerState != KX_PLAYER_STATE_AIMING_MINES && !TestPlayerFlag(kFlagDodezaPlantInProgress)) {
+        m_pxMovementSystem->Update();
+    }
+
+    UpdateWallHugging();
+    UpdatePositionAndOrientation();
+    UpdateUsableObjects();
+    UpdateKillMoveVictims();
+    UpdateMeleeAttackTarget();
+    UpdateCrouching();
+
+    if (m_ePlayerState == KX_PLAYER_STATE_PLANTING_DODEZA) {
+        if (m_pxWeapon == nullptr || m_pxWeapon->GetType() != kRifleWeaponId) {
+            EnterState(KX_PLAYER_STATE_NORMAL);
+        } else if (!TestPlayerFlag(kFlagDodezaPlantInProgress)) {
+            bool valid = false;
+            GetDodezaPlantPos(m_xDodezaPlantSpot, &valid);
+            if (valid != TestPlayerFlag(kFlagDodezaPlantSpotValid)) {
+                SetPlayerFlag(kFlagDodezaPlantSpotValid, valid);
+                if (m_pxPlantMarker != nullptr) {
+                    m_pxPlantMarker->SetShape(valid ? kPlantMarkerShapeValid : kPlantMarkerShape);
+                }
+            }
+        }
+    }
+
+    UpdateHoloDecoy();
+    UpdateHints();
+    UpdateMines();
+    UpdateHealthPackTimer();
+
+    if (!TestPlayerFlag(kFlagMainBarrelSelected)) {
+        const uint32_t type = m_pxWeapon != nullptr ? m_pxWeapon->GetType() : 0;
+        const bool rifle = type == kRifleWeaponId || type == kRifleSniperWeaponId;
+        const bool requested =
+            type == kRifleWeaponId && static_cast<const KX_Weapon_Dodeza*>(m_pxWeapon)->GetRequestedUnderslung() != 0;
+        if (!rifle || (m_pxWeapon->GetAttachmentID() == 0 && !requested)) {
+            m_uPlayerFlags |= kFlagMainBarrelSelected;
+        }
+    }
+
+    m_fAirborneTime = IsInContactWithFloor() ? 0.0f : m_fAirborneTime + timeStep;
+
+    if (m_fWeakPointLockTime > 0.0f) {
+        m_fWeakPointLockTime -= timeStep;
+        if (m_fWeakPointLockTime <= 0.0f) {
+            m_fWeakPointLockTime = 0.0f;
+            m_uWeakPointTargetGUID = kGuidNone;
+            m_uWeakPointIndex = 0;
+            m_xWeakPointOffset = Tavik_Vector_3();
+        }
+    }
+
+    KX_ClientEntity_Actor::Update();
+    if (m_pxHUD != nullptr) {
+        m_pxHUD->Update();
+    }
+
+    if (m_ePlayerState == KX_PLAYER_STATE_SNIPING) {
+        if (m_pxWeapon != nullptr && (m_pxWeapon->IsHolstering() || m_pxWeapon->IsHolstered())) {
+            EnterState(KX_PLAYER_STATE_NORMAL);
+        }
+        UpdateSniperBreath(timeStep);
+    }
+
+    if (m_ePlayerState == KX_PLAYER_STATE_PLANTING_DODEZA && !TestPlayerFlag(kFlagDodezaPlantInProgress) &&
+        m_pxCamera != nullptr) {
+        m_fYaw = ToEuler(m_pxCamera->GetOrientation()).y;
+    }
+
+    if (KX_Settings::IsMultiplayerGameType() && GetHealth() <= 0.0f) {
+        UpdateSpectating();
+    }
+
+    m_uFrameParity ^= 1u;
+    m_uPlayerFlags &= ~kFlagInsideUpdate;
+}
+
+void KX_ClientActor_Player::UpdateSniperBreath(float timeStep) {
+    m_fSniperBreathTime += timeStep;
+    KX_ClientActor_Sounds* const sounds = GetSounds();
+    if (sounds == nullptr) {
+        return;
+    }
+    const bool cutsceneCamera = Tavik_Render::s_bCutsceneHasCameraControl;
+    if (m_fSniperBreathTime >= kBreathInStart && m_fSniperBreathTime <= kBreathInEnd) {
+        if (!sounds->GeneralSoundIsPlaying(kSoundBreathIn) && !cutsceneCamera) {
+            sounds->PlayGeneralSound2D(kSoundBreathIn, 1.0f, false, 1.0f);
+        }
+    } else if (m_fSniperBreathTime > kBreathPeriod) {
+        if (!cutsceneCamera) {
+            sounds->PlayGeneralSound2D(kSoundBreathOut, 1.0f, false, 1.0f);
+        }
+        m_fSniperBreathTime = 0.0f;
+    }
+}
+
+void KX_ClientActor_Player::UpdateSpectating() {
+    if (m_xRespawnFocus.LengthSquared() < 1.0e-6f || m_uRespawnMode == 0 || IsMenuLayerOpen() ||
+        !IsKeySlotPressed(kSlotNextSpectated)) {
+        return;
+    }
+    KX_MP_Scoring::SortPlayers(KX_MP_SCORE_SORT_BY_ID);
+    const uint32_t next = KX_MP_Scoring::GetNextPlayer(m_uSpectatedPlayerGUID, true);
+    if (next != kGuidNone && m_pxCamera != nullptr) {
+        m_uSpectatedPlayerGUID = next;
+        m_pxCamera->SetTargetGUID(next);
+        m_pxCamera->SetMode(KX_GameCamera::MODE_SPECTATOR);
+    }
+}
+
+bool KX_ClientActor_Player::IsKeySlotPressed(uint32_t slot) const {
+    if (m_pxProfile == nullptr || slot >= KX_PlayerKeyConfig::kNumSlots) {
+        return false;
+    }
+    const uint32_t key = m_pxProfile->GetKeyConfig().m_auKeys[slot];
+    return key < TAVIK_KEYID_COUNT && Tavik_UserInput::CurrentInput[key] != 0 && Tavik_UserInput::PreviousInput[key] == 0;
+}
+
+bool KX_ClientActor_Player::IsInContactWithFloor() const {
+    Tavik_Dynamic_Object* const body = m_pxClientBody;
+    if (body == nullptr) {
+        return true;
+    }
+    if (!body->HasFlags(Tavik_Dynamic_Object::FLAG_INACTIVE)) {
+        return body->HasFlags(Tavik_Dynamic_Object::FLAG_FLOOR_CONTACT | Tavik_Dynamic_Object::FLAG_ON_FLOOR |
+                              Tavik_Dynamic_Object::FLAG_PREVIOUS_FLOOR_CONTACT);
+    }
+    // An inactive body's contact flags are stale: they are cleared and a box just below decides.
+    body->SetAllInContactWithFloorFlags(false);
+    const Tavik_Collision_Object* const shape = body->GetCollisionObject();
+    if (shape == nullptr) {
+        return true;
+    }
+    Tavik_Vector_3 below = GetCurrentPosition();
+    below.y += kFloorProbeDepth;
+    return !Tavik_Dynamics_System::CanPlaceBoxAt(below, *shape, body->GetRawHandle());
+}
+
+void KX_ClientActor_Player::UpdateHealthPackTimer() {
+    if (m_fHealthPackCooldown <= 0.0f) {
+        return;
+    }
+    const float left = m_fHealthPackCooldown - Tavik_Timers::GetGameTimeSlice();
+    m_fHealthPackCooldown = left < 0.0f ? 0.0f : (left > kHealthPackCooldownCeiling ? kHealthPackCooldownCeiling : left);
+}
+
+// ---- Drawing ---------------------------------------------------------------------------------------------------
+
+void KX_ClientActor_Player::Render() {
+    SetActorFlag(kFlagScaleAnimBySpeed, false);
+    if (KX_Settings::IsMultiplayerGameType()) {
+        RenderDropPod();
+    }
+    if (m_ePlayerState == KX_PLAYER_STATE_SNIPING && m_pxCamera != nullptr) {
+        m_pxCamera->SetEntityToIgnore(GetGuid());
+    }
+    if (m_fRenderAlpha == 1.0f && !IsHoloDecoy()) {
+        RenderInternal(false);
+    }
+    if (m_ePlayerState == KX_PLAYER_STATE_PLANTING_DODEZA && m_pxPlantMarker != nullptr) {
+        m_pxPlantMarker->SetNewPosAndOri(m_xDodezaPlantSpot, FromEuler(Tavik_Euler_3(0.0f, m_fYaw, 0.0f)));
+        m_pxPlantMarker->Render(Tavik_Camera::s_ucCameraIndexBitFlag);
+    }
+    if (m_pxWeapon != nullptr) {
+        m_pxWeapon->Render();
+    }
+}
+
+void KX_ClientActor_Player::RenderLate() { RenderInternal(true); }
+
+void KX_ClientActor_Player::RenderInternal(bool late) {
+    if (IsInvisible() || ShouldBeInvisibleDueToCutscene()) {
+        return;
+    }
+    uint32_t renderFlags = (GetStateFlags() & 0x80) != 0 ? kRenderPhysicalFlag : 0;
+    const bool seeThrough = m_fRenderAlpha < 1.0f || IsHoloDecoy();
+
+    MakeCameraCurrent();
+    const uint32_t ignored =
+        Tavik_Camera::s_pxCurrentCamera != nullptr ? Tavik_Camera::s_pxCurrentCamera->m_uEntityToIgnore : 0;
+    if (Tavik_Camera::s_iNumberOfCameras > 1 && m_pxPosableAnimation != nullptr && m_pxAnimation != nullptr) {
+        // The other views see a copy of the pose, so the player's own view may look past the body.
+        Tavik_Camera::SetEntityToIgnore(GetGuid());
+        m_pxPosableAnimation->Copy(m_pxAnimation, true, true, true);
+        if (late == seeThrough) {
+            m_pxPosableAnimation->SetAlpha(late ? m_fRenderAlpha : 1.0f, true);
+            m_pxPosableAnimation->Update(GetCurrentPosition(), m_xBodyOrientation, -1.0f, renderFlags);
+        }
+    }
+
+    // The body itself, for the player's own camera only.
+    Tavik_Hierarchy_System::s_bJustRenderForCurCam = true;
+    MakeCameraCurrent();
+    Tavik_Camera::SetEntityToIgnore(ignored);
+    if (m_pxCamera != nullptr && m_pxCamera->GetEntityToIgnore() == GetGuid()) {
+        renderFlags |= kRenderCameraTarget;
+    }
+    if (m_pxAnimation != nullptr) {
+        if (late) {
+            m_pxAnimation->SetAlpha(m_fWeaponRenderAlpha * m_fRenderAlpha, true);
+            m_pxAnimation->Update(GetCurrentPosition(), m_xBodyOrientation, -1.0f, renderFlags);
+        } else if (m_fWeaponRenderAlpha >= 1.0f && m_fRenderAlpha >= 1.0f && !IsHoloDecoy()) {
+            m_pxAnimation->SetAlpha(1.0f, true);
+            m_pxAnimation->Update(GetCurrentPosition(), m_xBodyOrientation, -1.0f, renderFlags);
+        }
+    }
+    Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
+}
+
+void KX_ClientActor_Player::RenderPlayer() {
+    MakeCameraCurrent();
+    Tavik_Hierarchy_System::s_bJustRenderForCurCam = true;
+    const bool menuOpen = IsMenuLayerOpen();
+    if (!menuOpen && !KX_CheatSystem::IsCheatActive(kCheatHideHUD) && m_pxHUD != nullptr) {
+        if (GetHealth() > 0.0f && !IsTakingPartInKillMove()) {
+            m_pxHUD->Render();
+        }
+        m_pxHUD->RenderMultiplayerTimer();
+    }
+    if (m_fScreenOverlayTime > 0.0f && GetHealth() <= 0.0f) {
+        // The overlay fades during its last second.
+        const float left = m_fScreenOverlayTime - Tavik_Timers::GetGameTimeSlice();
+        m_fScreenOverlayTime = left > 0.0f ? left : 0.0f;
+    }
+    Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
+    if (GetHealth() <= 0.0f && !menuOpen && m_uRespawnMode == 2 && m_fRespawnWait > 0.0f) {
+        const float left = m_fRespawnWait - Tavik_Timers::GetGameTimeSlice();
+        m_fRespawnWait = left > 0.0f ? left : 0.0f;
+    }
+}
+
+// ---- Over all local players ----------------------------------------------------------------------------------
+
+void KX_ClientActor_Player::RenderAllPlayers() {
+    Tavik_Hashed_List_It<KX_ClientActor_Player> iterator(s_xList, false);
+    for (; !iterator.Done(); iterator.Next(false)) {
+        if (KX_ClientActor_Player* const player = iterator.GetCurrent()) {
+            player->RenderPlayer();
+        }
+    }
+}
+
+void KX_ClientActor_Player::ResetAllPlayers() {
+    Tavik_Hashed_List_It<KX_ClientActor_Player> iterator(s_xList, false);
+    for (; !iterator.Done(); iterator.Next(false)) {
+        if (KX_ClientActor_Player* const player = iterator.GetCurrent()) {
+            player->Reset();
+        }
+    }
+}
+
+KX_ClientActor_Player* KX_ClientActor_Player::GetPlayerByIndex(uint32_t localPlayerIndex) {
+    for (uint32_t position = 0; position < s_uNumPlayers; ++position) {
+        if (s_apxPlayers[position]->m_uLocalPlayerIndex == localPlayerIndex) {
+            return s_apxPlayers[position];
+        }
+    }
+    return nullptr;
+}
+
+KX_ClientActor_Player* KX_ClientActor_Player::GetPlayerByGUID(uint32_t guid) { return s_xList.FindObject(guid, true); }
 
 KX_ClientActor_Player* KX_ClientActor_Player::GetListEntry(uint32_t position) {
     return position < s_uNumPlayers ? s_apxPlayers[position] : nullptr;
 }
 
-KX_ClientActor_Player* KX_ClientActor_Player::GetPlayerByIndex(uint32_t localIndex) {
-    for (uint32_t position = 0; position < s_uNumPlayers; ++position) {
-        if (s_apxPlayers[position]->m_uLocalIndex == localIndex) {
-            return s_apxPlayers[position];
-        }
+void KX_ClientActor_Player::DeleteAll() {
+    while (s_uNumPlayers > 0) {
+        delete s_apxPlayers[s_uNumPlayers - 1];
     }
-    return nullptr;
 }
 
 bool KX_ClientActor_Player::InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
@@ -46,29 +724,30 @@ bool KX_ClientActor_Player::InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk
         data.SkipData(data.GetChunkBytesLeft());
         return false;
     }
-    return player->m_xCreationData.Keep(data);
+    return player->m_xRestoredCreationData.Keep(data);
 }
 
-KX_ClientActor_Player* KX_ClientActor_Player::GetPlayerByGUID(uint32_t guid) {
-    for (uint32_t position = 0; position < s_uNumPlayers; ++position) {
-        if (s_apxPlayers[position]->m_uGUID == guid) {
-            return s_apxPlayers[position];
-        }
+// ---- Entity-player operations and the frame's input step ---------------------------------------------------
+
+void KX_ClientActor_Player::SetCamera() {
+    MakeCameraCurrent();
+    if (m_pxCamera != nullptr) {
+        m_pxCamera->Update();
     }
-    return nullptr;
 }
 
-void KX_ClientActor_Player::DeleteAll() {
-    for (uint32_t position = 0; position < s_uNumPlayers; ++position) {
-        delete s_apxPlayers[position];
-        s_apxPlayers[position] = nullptr;
-    }
-    s_uNumPlayers = 0;
-}
+void KX_ClientActor_Player::MakeCommandMessageForServer() {}
 
-void KX_ClientActor_Player::RenderAllPlayers() {}
-void KX_ClientActor_Player::ResetAllPlayers() {}
+bool KX_ClientActor_Player::AllowOverwriteOnLoad() const { return false; }
 
 void KX_ClientActor_Player::HandleInput() { ++m_uInputSteps; }
+
 void KX_ClientActor_Player::StopPlayer() { ++m_uStops; }
-void KX_ClientActor_Player::SetCamera() {}
+
+// ---- Systems still to come ----------------------------------------------------------------------------------
+
+void KX_ClientActor_Player::UpdateWallHugging() {}
+void KX_ClientActor_Player::UpdatePositionAndOrientation() {}
+void KX_ClientActor_Player::UpdateCrouching() {}
+void KX_ClientActor_Player::UpdateMines() {}
+void KX_ClientActor_Player::UpdateSecondaryAnims() {}

@@ -1,86 +1,448 @@
-// A local player's character, client half.
-// Not built yet beyond what the in-game frame relies on: the class-wide list of the local players in
-// creation order, each with its local index, GUID, health, profile and player state. Its controls,
-// camera and displays come later (their operations are empty).
+// A local player's character, client half: the player character's client actor plus everything only the
+// controlling console has (the player state machine, the game camera, the HUD, the inventory, the
+// movement system, the bio-chips, the hologram decoy and the planted rifle). One per local player; the
+// server half stays authoritative for health, death, respawn, grants and the decoy, while this half owns
+// position, orientation and animation and reports them.
+//
+// The class is written by several files, one per concern (core, messages, states, targets, services,
+// bio-chips); each section below names the file that defines its operations.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Vector_2.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "engine/entity/Tavik_Entity_Player.h"
+#include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/player/KX_Player_LOSCache.h"
+#include "game/weapons/KX_WeaponID.h"
 
 class Tavik_Chunk_Stream;
+class Tavik_Shape_Instance;
+struct Tavik_Message;
 
+class KX_Animation_Posable;
+class KX_ClientEntity_PhysicalObject;
+class KX_GameCamera;
+class KX_HUD;
+class KX_Lookspring;
 class KX_PlayerProfile;
 class KX_Player_Dazidi;
-class KX_HUD;
-class KX_Actor_Attachment_System;
+class KX_Player_Movement_System;
+class KX_Weapon;
 
-class KX_ClientActor_Player {
+// The player states; the state picks the input handler and several per-frame steps.
+enum KX_PLAYER_STATE : int32_t {
+    KX_PLAYER_STATE_NORMAL = 0,
+    KX_PLAYER_STATE_DEAD = 1,
+    KX_PLAYER_STATE_SNIPING = 2,
+    KX_PLAYER_STATE_AIMING_GRENADE = 3,
+    KX_PLAYER_STATE_AIMING_MINES = 4,
+    KX_PLAYER_STATE_PLANTING_DODEZA = 5,
+    KX_PLAYER_STATE_HOLO_DECOY = 6,
+};
+
+// The bio-chips: 0 Zoru (radar and hologram), 1 Dazidi (inventory), 2 the rifle.
+enum KX_BIOCHIP : uint32_t {
+    KX_BIOCHIP_ZORU = 0,
+    KX_BIOCHIP_DAZIDI = 1,
+    KX_BIOCHIP_DODEZA = 2,
+    KX_BIOCHIP_COUNT = 3,
+};
+
+class KX_ClientActor_Player : public KX_ClientActor_Tolvo, public Tavik_Entity_Player {
 public:
+    static constexpr uint16_t kClassification = 0x8004;
     static constexpr uint32_t kMaxLocalPlayers = 4;
-    // Player states 3 and 4 are the grenade and mine aiming states.
-    static constexpr int32_t kStateAimingGrenade = 3;
-    static constexpr int32_t kStateAimingMine = 4;
+    static constexpr uint32_t kGuidNone = 999;
 
-    // Creates the client actor of a local player (GUID: this machine's client id plus the index);
-    // null when the index is taken or out of range, or the memory cannot be had.
-    static KX_ClientActor_Player* Create(uint32_t localIndex, uint32_t skinHash);
-    // Restores the local player's client actor with this GUID from a level record (type 0x8004, as the
-    // checkpoints keep them): the actor keeps the record's creation data. The data is read to its end
-    // whether or not such a player is here; false when no local player has the GUID or the read failed.
+    // Kept for the game core's input step.
+    static constexpr int32_t kStateAimingGrenade = KX_PLAYER_STATE_AIMING_GRENADE;
+    static constexpr int32_t kStateAimingMine = KX_PLAYER_STATE_AIMING_MINES;
+
+    // ---- Player flags --------------------------------------------------------------------------------
+    static constexpr uint32_t kFlagMineLaunched = 0x00000004u;
+    static constexpr uint32_t kFlagActionPressed = 0x00000008u;
+    static constexpr uint32_t kFlagLookKeyHeld = 0x00000010u;
+    static constexpr uint32_t kFlagAutoCameraKeepsControl = 0x00000020u;
+    static constexpr uint32_t kFlagSendReliably = 0x00000040u;
+    static constexpr uint32_t kFlagFireSuppressedUntilRelease = 0x00000080u;
+    static constexpr uint32_t kFlagInsideUpdate = 0x00000100u;
+    static constexpr uint32_t kFlagDecoyReleased = 0x00000200u;
+    static constexpr uint32_t kFlagDecoyTimerRunning = 0x00000400u;
+    static constexpr uint32_t kFlagShotPending = 0x00000800u;
+    static constexpr uint32_t kFlagRemoteDetonationRunning = 0x00001000u;
+    static constexpr uint32_t kFlagMeleeRequested = 0x00002000u;
+    static constexpr uint32_t kFlagMainBarrelSelected = 0x00004000u;
+    static constexpr uint32_t kFlagDodezaPlantInProgress = 0x00008000u;
+    static constexpr uint32_t kFlagAutoCameraActive = 0x00010000u;
+    static constexpr uint32_t kFlagDodezaPlantSpotValid = 0x00020000u;
+    static constexpr uint32_t kFlagHugEnteredFromMovement = 0x00040000u;
+    static constexpr uint32_t kFlagSniperViewSettled = 0x00080000u;
+    static constexpr uint32_t kFlagHealthPackAnimRunning = 0x00100000u;
+    static constexpr uint32_t kFlagWeaponPoseHeld = 0x00200000u;
+    static constexpr uint32_t kFlagCrouchRefreshNeeded = 0x00400000u;
+    static constexpr uint32_t kFlagGyroActive = 0x00800000u;
+    static constexpr uint32_t kFlagCameraPlaced = 0x01000000u;
+    static constexpr uint32_t kFlagMineAimingToEnd = 0x04000000u;
+    static constexpr uint32_t kFlagUseRequested = 0x10000000u;
+    static constexpr uint32_t kFlagHugByCrouchButton = 0x20000000u;
+    static constexpr uint32_t kFlagMicroMinesPlaced = 0x40000000u;
+    static constexpr uint32_t kFlagPlaced = 0x80000000u;
+    static constexpr uint32_t kInitialFlags = kFlagMainBarrelSelected | kFlagDecoyTimerRunning |
+                                              kFlagAutoCameraKeepsControl;
+    // What Reset clears before it sets kInitialFlags again; the other bits keep their values.
+    static constexpr uint32_t kFlagsClearedByReset = 0x80000000u | 0x10000000u | 0x04000000u | 0x01000000u |
+                                                     0x00700000u | 0x000F8000u | 0x00003800u | 0x00000200u |
+                                                     0x000000C0u;
+
+    static constexpr uint32_t kAllControls = 0xFFFFFu;
+    // Decoy modes as the server confirms them.
+    static constexpr uint32_t kDecoyModePlayerIsHologram = 0;
+    static constexpr uint32_t kDecoyModeReturning = 1;
+    static constexpr uint32_t kDecoyModeNone = 2;
+    // Bio-chip record: carried bit.
+    static constexpr uint32_t kChipCarried = 0x80000000u;
+    static constexpr float kChipDisableTimeAfterEMP = 7.5f;
+
+    static constexpr float kInitialMaxHealth = 100.0f;
+    static constexpr float kMultiplayerMaxHealth = 125.0f;
+    static constexpr float kGrenadeThrowSpeed = 15.0f;
+    static constexpr float kMineThrowSpeed = 10.0f;
+    static constexpr uint32_t kDefaultGrenadeType = 0x8002;
+    static constexpr uint32_t kRifleWeaponId = 3;
+    static constexpr uint32_t kRifleSniperWeaponId = 4;
+    static constexpr uint32_t kPlantMarkerShape = 0x6026928Eu;
+    static constexpr uint32_t kPlantMarkerShapeValid = 0xC6341E28u;
+    static constexpr uint32_t kNoPrimaryAnim = 0xFFFFFFu;
+    static constexpr float kFloorProbeDepth = 0.03f;
+    static constexpr float kHealthPackCooldown = 10.0f;
+    static constexpr float kHealthPackCooldownCeiling = 1.0e30f;
+
+    struct BiochipRecord {
+        uint32_t m_uWord = kChipCarried;
+        float m_fDisabledTime = 0.0f;
+    };
+
+    // ---- Core (KX_ClientActor_Player.cpp) --------------------------------------------------------------
+    // Allocates, constructs and initialises a local player; null when the index is out of range or
+    // taken, or memory runs out.
+    static KX_ClientActor_Player* Create(uint32_t localPlayerIndex, uint32_t skinHash);
+    // The bases file the object before its player part gives it the player GUID, and it refiles itself
+    // from 999: construct it (as Create does) while no GUID waits for the next client entity.
+    KX_ClientActor_Player(uint32_t localPlayerIndex, uint32_t skinHash);
+    ~KX_ClientActor_Player() override;
+    KX_ClientActor_Player(const KX_ClientActor_Player&) = delete;
+    KX_ClientActor_Player& operator=(const KX_ClientActor_Player&) = delete;
+
+    void InitialiseClientPlayer();
+    // Back to the starting condition: at creation, on respawn and before a checkpoint is restored.
+    void Reset();
+    void TeleportTo(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) override;
+    Tavik_Vector_3 GetCurrentPosition() const override;
+    void SetupSound() override;
+    void SetupAttachments() override;
+    uint32_t GetAllowedControlsFlags() const { return m_uAllowedControls; }
+
+    void Update() override;
+    bool IsInContactWithFloor() const override;
+    void UpdateHealthPackTimer();
+    void Render() override;
+    void RenderLate() override;
+    void RenderInternal(bool late);
+    // The player's own screen layer: HUD, death overlay, respawn texts.
+    void RenderPlayer();
+
+    // Entity-player operations.
+    void SetCamera() override;
+    void MakeCommandMessageForServer() override;
+    bool AllowOverwriteOnLoad() const override;
+
+    // The input step of the frame (controls come later) and the stop when the game pauses.
+    void HandleInput();
+    void StopPlayer();
+
+    // Restores this player's creation data from a level record (type 0x8004, as checkpoints keep them).
+    // The data is read to its end whether or not such a player is here; false when no local player has
+    // the GUID or the read failed.
     static bool InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);
-    static KX_ClientActor_Player* GetPlayerByIndex(uint32_t localIndex);
-    static KX_ClientActor_Player* GetPlayerByGUID(uint32_t guid);
-    static void DeleteAll();
+    const Tavik_EntityCreationData& GetRestoredCreationData() const { return m_xRestoredCreationData; }
+
+    // Over all local players.
     static void RenderAllPlayers();
     static void ResetAllPlayers();
-
-    // The list, in creation order.
+    static KX_ClientActor_Player* GetPlayerByIndex(uint32_t localPlayerIndex);
+    static KX_ClientActor_Player* GetPlayerByGUID(uint32_t guid);
+    static void DeleteAll();
+    // The players in creation order.
     static uint32_t GetNumPlayers() { return s_uNumPlayers; }
     static KX_ClientActor_Player* GetListEntry(uint32_t position);
 
-    void HandleInput();
-    void StopPlayer();
-    void SetCamera();
-    virtual bool IsHoloDecoy() const { return false; }
-    bool IsKillMoveParticipant() const { return m_bKillMoveParticipant; }
-    // Whether the server has sent this actor its state yet.
-    bool HasReceivedServerState() const { return true; }
+    // Makes the movement system (no moves are registered yet).
+    void SetupMoves();
+    // Replaces the weapon in hand by a new one of this id and takes its animation state.
+    void SetupWeapon(uint32_t weaponId);
+    // Steps of systems still to come, called in their places of the update (empty for now).
+    void UpdateWallHugging();
+    void UpdatePositionAndOrientation();
+    void UpdateCrouching();
+    void UpdateMines();
+    void UpdateSecondaryAnims();
 
-    virtual ~KX_ClientActor_Player() = default;
-
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
-    uint32_t GetGUID() const { return m_uGUID; }
-    uint32_t GetLocalPlayerIndex() const { return m_uLocalIndex; }
+    // Accessors.
+    uint32_t GetGUID() const { return GetGuid(); }
+    uint32_t GetLocalPlayerIndex() const { return m_uLocalPlayerIndex; }
+    KX_PLAYER_STATE GetPlayerState() const { return m_ePlayerState; }
     KX_PlayerProfile* GetProfile() const { return m_pxProfile; }
-
-    // The player's inventory and HUD: null until set. The player does not make them yet, so it does not
-    // own them either: whoever sets one keeps it alive while the player holds it.
-    KX_Player_Dazidi* GetInventory() const { return m_pxInventory; }
-    void SetInventory(KX_Player_Dazidi* inventory) { m_pxInventory = inventory; }
+    KX_GameCamera* GetCamera() const { return m_pxCamera; }
     KX_HUD* GetHUD() const { return m_pxHUD; }
-    void SetHUD(KX_HUD* hud) { m_pxHUD = hud; }
-    // The objects hung on the player's model: none until the player's model is built.
-    KX_Actor_Attachment_System* GetAttachments() const { return nullptr; }
+    KX_Player_Dazidi* GetInventory() const { return m_pxInventory; }
+    KX_Player_Movement_System* GetMovementSystem() const { return m_pxMovementSystem; }
+    KX_Lookspring* GetLookspring() const { return m_pxLookspring; }
+    bool TestPlayerFlag(uint32_t flag) const { return (m_uPlayerFlags & flag) != 0; }
+    void SetPlayerFlag(uint32_t flag, bool set) { m_uPlayerFlags = set ? (m_uPlayerFlags | flag) : (m_uPlayerFlags & ~flag); }
+    float GetMaxHealth() const { return m_fMaxHealth; }
+    // The server's state arrives with the placing actor update (or a respawn).
+    bool HasReceivedServerState() const { return TestPlayerFlag(kFlagPlaced); }
+    void SetHealth(float health) { m_fHealth = health; }
 
-    uint32_t m_uGUID = 999;
-    uint32_t m_uLocalIndex = 0;
-    uint32_t m_uSkinHash = 0;
-    float m_fHealth = 100.0f;
-    float m_fMaxHealth = 100.0f;
+    static Tavik_Hashed_List<KX_ClientActor_Player> s_xList;
+    static const Tavik_Vector_3 s_xDefaultCameraTargetOffset;
+    static const Tavik_Vector_3 s_xDefaultCameraPlayerOffset;
+    static const Tavik_Vector_3 s_xGrenadeAimPlayerOffset;
+    static const float s_fHoloDecoyLifetime;
+    static const float s_fHoloDecoyCooldownTime;
+    static const float s_fCliffEdgeTestRange;
+
+    // ---- Messages (KX_ClientActor_Player_Messages.cpp) ---------------------------------------------------
+    // The server half's updates and events, level scripts' requests and a few other entities' messages;
+    // the rest goes on to the character's handler. A payload too short for its id is handled without
+    // effect.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // Subtitle colours.
+    static constexpr uint32_t kSubtitleRed = 0xD94A4AFFu;
+    static constexpr uint32_t kSubtitleGreen = 0x96F091FFu;
+    static constexpr uint32_t kSubtitleBlue = 0x778BD9FFu;
+    // Characters of a subtitle prefix built from a localised speaker name, the terminator included.
+    static constexpr uint32_t kMaxSubtitlePrefix = 64;
+
+private:  // KX_ClientActor_Player_Messages.cpp
+    // The character's handler, without offering the message to a manned object a second time.
+    bool PassMessageOn(const Tavik_Message* message);
+    void HandleActorUpdate(const Tavik_Message* message);
+    void HandlePlayerRespawn(const Tavik_Message* message);
+    void HandlePlayerDeath(const Tavik_Message* message);
+    void HandleBeginRespawn(const Tavik_Message* message);
+    void HandleTeleportMessage(const Tavik_Message* message);
+    void HandleShowText(const Tavik_Message* message);
+    void HandleRideParent(const Tavik_Message* message);
+    void HandleStopRiding();
+    void HandleHoloDecoyMode(const Tavik_Message* message);
+    void HandleRifleChip(bool gained);
+    void HandleGiveItems(const Tavik_Message* message);
+    void HandleManufactureUnlock(const Tavik_Message* message);
+    void HandlePlayerOnlyUpdate(const Tavik_Message* message);
+    // Gives the player a dynamics object at the place (standing shape, linked to the server half's
+    // body), then does a ride that was waiting for one.
+    void PlaceDynamicsObject(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation);
+    void DoPendingParentInsert();
+
+public:
+
+    // ---- States (KX_ClientActor_Player_States.cpp) ------------------------------------------------------
+    bool EnterState(KX_PLAYER_STATE state);
+    bool IsSniping() const { return m_ePlayerState == KX_PLAYER_STATE_SNIPING; }
+    bool IsAimingGrenade() const { return m_ePlayerState == KX_PLAYER_STATE_AIMING_GRENADE; }
+    bool IsAimingMines() const { return m_ePlayerState == KX_PLAYER_STATE_AIMING_MINES; }
+    bool IsHoloDecoy() const override { return m_ePlayerState == KX_PLAYER_STATE_HOLO_DECOY; }
+    bool EnterState_Sniping();
+    void ExitState_Sniping();
+    bool EnterState_AimingMines();
+    void ExitState_HoloDecoy();
+    void RequestChangeHoloDecoyMode();
+    // How often a blocked decoy place is raised by kDecoyPlaceRaise and tried again.
+    static constexpr uint32_t kDecoyPlaceRetries = 10;
+    static constexpr float kDecoyPlaceRaise = 0.01f;
+    static constexpr float kDecoyPlaceDistance = 3.0f;
+    // The throw aim: the forward direction raised by this much (y points down).
+    static constexpr float kThrowAimRaise = 0.6f;
+
+private:  // KX_ClientActor_Player_States.cpp
+    void SendBiochipEvent(uint32_t code);
+
+public:
+
+    // ---- Targets (KX_ClientActor_Player_Targets.cpp) ----------------------------------------------------
+    void UpdateUsableObjects();
+    void UpdateKillMoveVictims();
+    void UpdateMeleeAttackTarget();
+    static Tavik_Hashed_List<KX_ClientEntity_PhysicalObject> s_xKillMoveTargetList;
+
+    // ---- LOS cache and services (KX_ClientActor_Player_Services.cpp) ------------------------------------
+    const Tavik_LOS_OutputData* LOSTestAgainstEverything(const Tavik_LOS_InputData* input) override;
+    const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override;
+    const Tavik_LOS_OutputData* FindCachedLOSTest(const Tavik_LOS_InputData* input, bool environment);
+    void AddToLOSTestCache(const Tavik_LOS_InputData* input, const Tavik_LOS_OutputData* output, bool environment);
+    void UpdateHints();
+    bool CanUseHealthPack() const;
+    void ApplyHealthPack();
+    void TriggerDialogue(uint8_t chip, int32_t dialogue, const Tavik_Vector_3* position, float radius);
+    void UpdateChipDialogue();
+    // Ends the companions' dialogue playing for this player (the destructor's last words).
+    void EndChipDialogue();
+    void MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vector_3& hitPosition, const Tavik_LOS_InputData& input,
+                          const Tavik_LOS_OutputData& output, uint32_t shooter, bool flag) override;
+    bool ShouldMakeMovementNoise() const override;
+    void ForceDeadForMultiplayer() override;
+    const char* GetAnimNameFromID(uint32_t id, bool secondary) const;
+
+    // ---- Rifle planting, decoy and bio-chips (KX_ClientActor_Player_Biochips.cpp) ----------------------
+    void GetDodezaPlantPos(Tavik_Vector_3& spot, bool* valid) const;
+    void FreePlantDodeza();
+    void UpdateHoloDecoy();
+    float GetHoloDecoyMaxRange() const;
+    bool CanUseHoloDecoy() const;
+    Tavik_Vector_3 GetDummyTolvoPosition() const;
+    bool IsCarryingChip(KX_BIOCHIP chip) const;
+    bool IsChipDisabled(KX_BIOCHIP chip) const;
+    bool HasChipBeenInstalled(KX_BIOCHIP chip) const;
+    void DoZoruAttract();
+
+    // ---- Data model ----------------------------------------------------------------------------------------
+    // The player's state, in the order the class keeps it. Public: the player's own files, the HUD, the
+    // moves, the weapons and the tests all read and write parts of it.
+    KX_PLAYER_STATE m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    uint32_t m_uLocalPlayerIndex = 0;
+    // One-shot requests carried by the next commands message.
+    uint16_t m_usPendingCommandBits = 0;
+    // A second pose of the skin, drawn into the other split-screen views.
+    KX_Animation_Posable* m_pxPosableAnimation = nullptr;
+    KX_GameCamera* m_pxCamera = nullptr;
+    KX_Lookspring* m_pxLookspring = nullptr;
+    KX_HUD* m_pxHUD = nullptr;
     KX_PlayerProfile* m_pxProfile = nullptr;
-    int32_t m_ePlayerState = 0;
-    int32_t m_iHoloDecoyMode = 0;
-    bool m_bKillMoveParticipant = false;
-    // Counts of the operations the frame calls, for the frame's own checks.
+    KX_Player_Movement_System* m_pxMovementSystem = nullptr;
+    KX_Player_Dazidi* m_pxInventory = nullptr;
+    // The ghost of the rifle turret shown while choosing where to plant it.
+    Tavik_Shape_Instance* m_pxPlantMarker = nullptr;
+    // The weapon on the back while the other is in hand.
+    KX_Weapon* m_pxStowedWeapon = nullptr;
+    // The moving platform whose dynamics system the player rides, and the player's place on it.
+    uint32_t m_uParentDynamicsGUID = kGuidNone;
+    Tavik_Matrix_3x3 m_xParentRelativeOrientation;
+    Tavik_Vector_3 m_xParentRelativePosition;
+    uint8_t m_ucParentInsertPending = 0;
+    // Health as the server's player-only update reports it.
+    float m_fReportedHealth = 0.0f;
+    uint32_t m_uPlayerFlags = 0;
+    uint32_t m_uAllowedControls = kAllControls;
+    // -1 to 1: 1 for a peek or step-out to the left.
+    float m_fPeekSideBlend = 0.0f;
+    float m_fYaw = 0.0f;
+    float m_fAutoCameraDuration = 1.0f;
+    float m_fForwardSpeed = 0.0f;
+    float m_fPreviousVerticalImpulse = 0.0f;
+    float m_fMaxHealth = kInitialMaxHealth;
+    float m_fRenderAlpha = 1.0f;
+    float m_fWeaponRenderAlpha = 1.0f;
+    Tavik_Quat m_xAutoCameraStartOrientation;
+    Tavik_Quat m_xAutoCameraTargetOrientation;
+    Tavik_Vector_3 m_xAutoCameraTargetOffset;
+    Tavik_Vector_3 m_xAutoCameraPositionOffset;
+    Tavik_Vector_3 m_xSavedCameraPositionOffset;
+    Tavik_Vector_3 m_xSavedCameraTargetOffset;
+    Tavik_Vector_3 m_xDodezaPlantSpot;
+    Tavik_Vector_3 m_xPosition;
+    Tavik_Matrix_3x3 m_xOrientation;
+    uint32_t m_uHoloDecoyMode = kDecoyModeNone;
+    uint32_t m_uSavedWord = 0;
+    uint32_t m_uKillMoveKind = 0;
+    uint32_t m_uKillMoveTargetGUID = kGuidNone;
+    Tavik_Vector_3 m_xKillMovePosition;
+    Tavik_Matrix_3x3 m_xKillMoveOrientation;
+    float m_fThrowSpeed = kGrenadeThrowSpeed;
+    Tavik_Vector_3 m_xThrowVelocity;
+    uint32_t m_uSelectedGrenadeType = kDefaultGrenadeType;
+    uint8_t m_ucSniperZoomIndex = 1;
+    // Drives the damage and death overlay.
+    float m_fScreenOverlayTime = 0.0f;
+    float m_fLookAccelerationTime = 0.0f;
+    float m_fSniperDriftAmount = 0.0f;
+    float m_fGyroCooldown = 0.0f;
+    float m_fFireHoldTime = 0.0f;
+    float m_fThrowHoldTime = 0.0f;
+    float m_fSniperBreathTime = 2.0f;
+    float m_fSniperDriftPhase = 0.0f;
+    float m_fAutoCameraTime = 0.0f;
+    float m_fDetonationHoldTime = 0.0f;
+    float m_fRemoteDetonationTime = 0.0f;
+    float m_fMineDetonationDelay = 0.0f;
+    float m_fCommandsSendTimer = 0.0f;
+    float m_fHoloDecoyTimeLeft = 45.0f;
+    float m_fHoloDecoyCooldown = 0.0f;
+    float m_fHoloDecoyFadeTime = 0.0f;
+    float m_fHealthPackCooldown = 0.0f;
+    // The bio-chip companions' dialogue playing for this player.
+    int32_t m_iChipDialogueHandle = -1;
+    // The hologram's looped hum.
+    int32_t m_iHoloSoundHandle = -1;
+    uint32_t m_uSelectedUsableGUID = kGuidNone;
+    uint32_t m_uMeleeTargetGUID = kGuidNone;
+    uint32_t m_uTurretGUID = kGuidNone;
+    float m_fSniperDriftState = 0.0f;
+    float m_afSniperDrift[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    Tavik_Euler_3 m_xSniperLookAngles;
+    float m_afSniperSway[2] = {0.0f, 0.0f};
+    Tavik_Vector_3 m_xAimPoint;
+    Tavik_Vector_3 m_xAimNormal{0.0f, 1.0f, 0.0f};
+    float m_fRespawnWait = 0.0f;
+    // 0 none, 1 ready to respawn, 2 counting down the respawn wait.
+    uint32_t m_uRespawnMode = 0;
+    uint32_t m_uSpectatedPlayerGUID = kGuidNone;
+    Tavik_Vector_3 m_xRespawnFocus;
+    BiochipRecord m_axBiochips[KX_BIOCHIP_COUNT];
+    // Toggles 0/1 every update; the wall probes alternate on it.
+    uint32_t m_uFrameParity = 1;
+    // Line-of-sight results reused within a frame.
+    KX_Player_LOSCache m_xLOSCache;
+    uint8_t m_ucLeftWallEdge = 0;
+    uint8_t m_ucRightWallEdge = 0;
+    float m_fWeakPointLockTime = 0.0f;
+    uint32_t m_uWeakPointTargetGUID = kGuidNone;
+    uint32_t m_uWeakPointIndex = 0;
+    Tavik_Vector_3 m_xWeakPointOffset;
+    float m_fPointerOffScreenTime = 0.0f;
+    // Screen position of the reticle.
+    Tavik_Vector_2 m_xAimPosition;
+    Tavik_Vector_3 m_xAimDirection{0.0f, 0.0f, 1.0f};
+
+    // Counts of the frame's input steps and pause stops, for the frame's own checks.
     uint32_t m_uInputSteps = 0;
     uint32_t m_uStops = 0;
 
-private:
-    KX_ClientActor_Player(uint32_t localIndex, uint32_t guid, uint32_t skinHash);
+    // Set while a multiplayer player waits to enter play: deaths are ignored and the body is hidden.
+    bool m_bOutOfPlay = false;
 
-    Tavik_EntityCreationData m_xCreationData;
-    KX_Player_Dazidi* m_pxInventory = nullptr;
-    KX_HUD* m_pxHUD = nullptr;
+private:
+    static constexpr uint32_t kSlotNextSpectated = 18;
+    // Sniper breath sounds while in the scope.
+    void UpdateSniperBreath(float timeStep);
+    // A dead multiplayer player's camera moves on to the next player when asked.
+    void UpdateSpectating();
+    bool IsKeySlotPressed(uint32_t slot) const;
+    // Files the player under its final GUID in the registries its bases joined before it had one.
+    void RefileUnderGuid(uint32_t previousGuid);
+    // Makes the engine camera slot of the local index current.
+    void MakeCameraCurrent() const;
+    // The airborne timer (seconds since the feet left the floor).
+    float m_fAirborneTime = 0.0f;
+    Tavik_EntityCreationData m_xRestoredCreationData;
 
     static KX_ClientActor_Player* s_apxPlayers[kMaxLocalPlayers];
     static uint32_t s_uNumPlayers;

@@ -128,3 +128,13 @@ void KX_Player_Dazidi::GetMedipakHealthBonuses(float& immediate, float& regenera
     immediate = values.m_fImmediate;
     regeneration = values.m_fRegeneration;
 }
+
+bool KX_Player_Dazidi::IsAvailableForManufacture(uint32_t item) const {
+    return item < INV_NUM_ITEMS && GetUpgradeLevel(FEATURE_CAPACITY) != 0 && m_abAvailableForManufacture[item];
+}
+
+void KX_Player_Dazidi::SetAvailableForManufacture(uint32_t item, bool available) {
+    if (item < INV_NUM_ITEMS) {
+        m_abAvailableForManufacture[item] = available;
+    }
+}

@@ -85,12 +85,20 @@ public:
 
     void GetMedipakHealthBonuses(float& immediate, float& regeneration) const;
 
+    // Whether the item may be manufactured: never while the Dazidi chip is not fitted (feature 0 at level
+    // 0), otherwise the item's flag. Items outside 0..39 are never available and cannot be set.
+    bool IsAvailableForManufacture(uint32_t item) const;
+    void SetAvailableForManufacture(uint32_t item, bool available);
+    // Sets off the mines the player has placed (the server's part comes with the mines).
+    void DetonateMines() {}
+
     uint32_t GetOwnerGuid() const { return m_uOwnerGuid; }
 
     uint32_t m_uOwnerGuid;
     uint32_t m_uSalvage;
     uint32_t m_auItemCounts[INV_NUM_ITEMS] = {};
     uint32_t m_auUpgradeLevels[NUM_FEATURES] = {};
+    bool m_abAvailableForManufacture[INV_NUM_ITEMS] = {};
     // The rifle's clip in its normal and its sniper mode (its un-upgraded sizes).
     uint32_t m_uDodezaClipSize = 30;
     uint32_t m_uSniperClipSize = 6;

@@ -2,12 +2,37 @@
 
 #include <new>
 
+#include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/player/KX_Msg_PlantDodeza.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 
 Tavik_Hashed_List<KX_ServerActor_Player> KX_ServerActor_Player::s_xList(8);
 
-KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid) : Tavik_Entity_Server(guid) {
+const float KX_ServerActor_Player::s_fHoloDecoyLifetime = 45.0f;
+const float KX_ServerActor_Player::s_fHoloDecoyCooldownTime = 60.0f;
+const float KX_ServerActor_Player::s_fHoloDecoyFadeOutTime = 0.75f;
+
+namespace {
+
+// The flags of the nearest-waypoint search for a place to stand.
+constexpr unsigned char kWaypointSearchFlags = 0xFB;
+
+}  // namespace
+
+KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid)
+    : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(KX_BoundingBox_System::kPlayerStanding) {
     m_usClassification = kClassification;
+    SetBBIndex(KX_BoundingBox_System::kPlayerStanding);
+    SetHealth(kStartHealth);
     s_xList.AddToList(this);
 }
 
@@ -19,8 +44,8 @@ KX_ServerActor_Player* KX_ServerActor_Player::Create(uint32_t guid, const Tavik_
     if (player == nullptr) {
         return nullptr;
     }
-    player->m_xPosition = position;
-    player->m_xOrientation = orientation;
+    player->SetPosition(position);
+    player->SetOrientation(orientation);
     player->m_bStartFlag = flag;
     return player;
 }
@@ -36,12 +61,198 @@ KX_ServerActor_Player* KX_ServerActor_Player::CreateFromChunkBuffer(uint32_t gui
 KX_ServerActor_Player* KX_ServerActor_Player::FindLive(uint32_t guid) { return s_xList.FindObject(guid, false); }
 
 void KX_ServerActor_Player::RestoreHealth() {
-    if (m_fHealth < m_fRestoreHealth) {
-        m_fHealth = m_fRestoreHealth;
+    if (GetHealth() < m_fRestoreHealth) {
+        SetHealth(m_fRestoreHealth);
     }
 }
 
-void KX_ServerActor_Player::MakeDeadByMessage(const Tavik_Message* /*damageMessage*/) {
-    m_bDead = true;
-    m_fHealth = 0.0f;
+// ---- Place ----------------------------------------------------------------------------------------------
+
+Tavik_Vector_3 KX_ServerActor_Player::GetPosition() const {
+    return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetPosition() : m_xPosition;
+}
+
+Tavik_Matrix_3x3 KX_ServerActor_Player::GetOrientation() const {
+    return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetOrientation() : m_xOrientation;
+}
+
+void KX_ServerActor_Player::SetPosition(const Tavik_Vector_3& position) {
+    m_xPosition = position;
+    KX_ServerEntity_Actor::SetPosition(position);
+}
+
+void KX_ServerActor_Player::SetOrientation(const Tavik_Matrix_3x3& orientation) {
+    m_xOrientation = orientation;
+    KX_ServerEntity_Actor::SetOrientation(orientation);
+}
+
+// ---- Messages -------------------------------------------------------------------------------------------
+
+bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    // Each payload is read whole or not at all: a short one is taken without effect.
+    switch (message->m_usID) {
+        case kMessagePlantDodeza: {
+            KX_Msg_PlantDodeza plant;
+            if (Tavik_MessageData::Read(*message, plant)) {
+                PlantDodezaAtPosition(plant.m_xSpot, plant.m_fYaw);
+            }
+            return true;
+        }
+        case kMessageBiochipEvent: {
+            KX_Msg_BiochipEvent event;
+            if (Tavik_MessageData::Read(*message, event) && event.m_uPlayerGuid == GetGuid()) {
+                m_uLastBiochipEvent = event.m_uCode;
+                ++m_uBiochipEventCount;
+            }
+            return true;
+        }
+        case kMessageDecoyRequest: {
+            KX_Msg_HoloDecoyRequest request;
+            if (Tavik_MessageData::Read(*message, request)) {
+                ProcessDummyTolvoMode(request);
+            }
+            return true;
+        }
+        case kMessageDecoyEnd:
+            StartDecoyFlicker();
+            return true;
+        default:
+            return KX_ServerEntity_Actor::HandleMessage(message);
+    }
+}
+
+void KX_ServerActor_Player::Update() {
+    KX_ServerEntity_Actor::Update();
+    if (m_fDecoyFlickerTime <= 0.0f) {
+        return;
+    }
+    m_fDecoyFlickerTime -= Tavik_Timers::s_fGameTime;
+    if (m_fDecoyFlickerTime > 0.0f) {
+        return;
+    }
+    m_fDecoyFlickerTime = 0.0f;
+    // The fade has run out: the decoy ends. With a double the player would return to his body; without
+    // one nobody moves, and the owner is told the decoy is over.
+    KX_Msg_HoloDecoyRequest end;
+    end.m_uCode = DECOY_MODE_NONE;
+    end.m_fRange = 0.0f;
+    Tavik_Euler_3 angles;
+    angles.FromMatrix(GetOrientation());
+    end.m_xFirstPosition = GetPosition();
+    end.m_xFirstEuler = Tavik_Vector_3(angles.x, angles.y, angles.z);
+    end.m_xSecondPosition = end.m_xFirstPosition;
+    end.m_xSecondEuler = end.m_xFirstEuler;
+    ProcessDummyTolvoMode(end);
+}
+
+void KX_ServerActor_Player::ProcessDummyTolvoMode(const KX_Msg_HoloDecoyRequest& request) {
+    if (request.m_fRange >= 0.1f) {
+        m_fDecoyRange = request.m_fRange;
+    }
+    Tavik_Message* const message = Tavik_Network::CreateMessage(
+        KX_Msg_DummyTolvo_Mode::kMessageID, KX_Msg_DummyTolvo_Mode::kDataSize, GetClassification(), nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    KX_Msg_DummyTolvo_Mode mode;
+    mode.m_uMode = request.m_uCode;
+    mode.m_xPosition = request.m_xFirstPosition;
+    mode.m_fYaw = request.m_xFirstEuler.y;
+    if (!Tavik_MessageData::Write(mode, *message)) {
+        Tavik_Network::DestroyMessage(message);
+        return;
+    }
+    message->m_uFlags |= Tavik_Message::kFlagReliable;
+    Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+}
+
+void KX_ServerActor_Player::StartDecoyFlicker() {
+    // A second request within the fade starts no second countdown.
+    if (m_fDecoyFlickerTime > 0.0f) {
+        return;
+    }
+    m_fDecoyFlickerTime = s_fHoloDecoyFadeOutTime;
+    if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageDecoyEnd, 0, GetClassification(), nullptr)) {
+        message->m_uFlags |= Tavik_Message::kFlagReliable;
+        Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
+    }
+}
+
+bool KX_ServerActor_Player::GetFreeWaypointNearPosition(Tavik_Vector_3& position, Tavik_Euler_3& angles) {
+    Tavik_AI_Navigation_Handler& navigation = Tavik_AI_Navigation_System::s_xHandler;
+    uint16_t current = navigation.FindWaypointNearestTo(position, kWaypointSearchFlags);
+    const Tavik_AI_NavVertex* waypoint = navigation.GetWaypoint(current);
+    if (waypoint == nullptr) {
+        return false;
+    }
+    uint16_t previous = Tavik_AI_Navigation_Handler::NO_WAYPOINT;
+    for (uint32_t step = 0; step < kMaxWaypointWander; ++step) {
+        bool free = true;
+        for (Tavik_Hashed_List_It<KX_ServerEntity_PhysicalObject> it(KX_ServerEntity_PhysicalObject::s_xList, false);
+             !it.Done() && free; it.Next(false)) {
+            const KX_ServerEntity_PhysicalObject* const object = it.GetCurrent();
+            free = object == nullptr || (object->GetPosition() - waypoint->m_xPosition).LengthSquared() >= 1.0f;
+        }
+        const uint32_t links = waypoint->m_ucNumConnections;
+        if (free || links == 0 || waypoint->m_pxConnections == nullptr) {
+            break;
+        }
+        uint16_t next = current;
+        do {
+            const uint32_t index = (Tavik_Random::s_xSeededGenerator.Step() >> 1) % links;
+            next = waypoint->m_pxConnections[index].m_uTarget;
+        } while (next == previous && links > 1);
+        const Tavik_AI_NavVertex* const linked = navigation.GetWaypoint(next);
+        if (linked == nullptr) {
+            break;
+        }
+        previous = current;
+        current = next;
+        waypoint = linked;
+    }
+    position = waypoint->m_xPosition;
+    angles = Tavik_Euler_3(0.0f, angles.y, 0.0f);
+    return true;
+}
+
+void KX_ServerActor_Player::MakeClientUpdateMessage() {
+    KX_ServerEntity_Actor::MakeClientUpdateMessage();
+    MakeClientUpdateMessageForPlayer();
+}
+
+void KX_ServerActor_Player::MakeClientUpdateMessageForPlayer() {
+    const uint32_t word = KX_Msg_PlayerOnlyUpdate::PackWord(GetHealth(), m_bMicroMinesPlaced);
+    if (word != m_uLastPrivateStatus) {
+        m_uPrivateStatusResendsLeft = kPrivateStatusResends;
+    } else if (m_uPrivateStatusResendsLeft == 0 && m_fPrivateStatusClock <= kPrivateStatusResendTime) {
+        m_fPrivateStatusClock += kPrivateStatusClockStep;
+        return;
+    }
+    Tavik_Message* const message = Tavik_Network::CreateMessage(
+        KX_Msg_PlayerOnlyUpdate::kMessageID, KX_Msg_PlayerOnlyUpdate::kDataSize, GetClassification(), nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    KX_Msg_PlayerOnlyUpdate update;
+    update.m_uWord = word;
+    if (!Tavik_MessageData::Write(update, *message)) {
+        Tavik_Network::DestroyMessage(message);
+        return;
+    }
+    // The router finds the owner's machine by the source, the player's GUID.
+    Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
+    if (m_uPrivateStatusResendsLeft > 0) {
+        --m_uPrivateStatusResendsLeft;
+    }
+    m_fPrivateStatusClock = 0.0f;
+    m_uLastPrivateStatus = word;
+}
+
+void KX_ServerActor_Player::PlantDodezaAtPosition(const Tavik_Vector_3& /*spot*/, float /*yaw*/) {
+    // The rifle goes where the player's rifle volume (a bio-chip placement volume of chip type 2) is
+    // moved to. Those volumes keep only their level data so far, so the player holds none
+    // (m_uDodezaVolumeGUID stays 999) and, as without a volume, nothing happens.
 }

@@ -1,24 +1,37 @@
-// A player's character, server half.
-// Not built yet beyond what joining and checkpoints rely on: the class-wide list of live server players,
-// creation at a position, health, the health a restore raises it to, death and the skin. Movement,
-// commands, weapons and damage come later.
+// A player's character, server half: a server actor that joining and checkpoints create at the level's
+// start, that keeps the health a restore raises it to, and that tells its client half where it stands
+// and how it fares (the actor update 0x8043 and the player-only update 0x8039). It takes the local
+// player's rifle plant, bio-chip and decoy messages. Commands, weapons, the rifle volume and the decoy
+// double itself come later.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/actors/KX_ServerEntity_Actor.h"
 
 class Tavik_Chunk_Stream;
+struct KX_Msg_HoloDecoyRequest;
 struct Tavik_Message;
 
-class KX_ServerActor_Player : public Tavik_Entity_Server {
+class KX_ServerActor_Player : public KX_ServerEntity_Actor {
 public:
     static constexpr uint16_t kClassification = 0x8000;
+    static constexpr float kStartHealth = 100.0f;
 
-    // The server half of the player with this GUID; null when the memory cannot be had.
+    static constexpr uint16_t kMessagePlantDodeza = 0x8041;
+    static constexpr uint16_t kMessageBiochipEvent = 0x8063;
+    static constexpr uint16_t kMessageDecoyRequest = 0x8090;
+    static constexpr uint16_t kMessageDecoyEnd = 0x8093;
+
+    static const float s_fHoloDecoyLifetime;
+    static const float s_fHoloDecoyCooldownTime;
+    static const float s_fHoloDecoyFadeOutTime;
+
+    // The server half of the player with this GUID at a place; null when the memory cannot be had.
     static KX_ServerActor_Player* Create(uint32_t guid, const Tavik_Vector_3& position,
                                          const Tavik_Matrix_3x3& orientation, bool flag);
     // The server half of the player of a level record (type 0x8000): reads and keeps the creation data at
@@ -29,21 +42,62 @@ public:
 
     ~KX_ServerActor_Player() override;
 
-    float GetHealth() const { return m_fHealth; }
-    void SetHealth(float health) { m_fHealth = health; }
     float GetRestoreHealth() const { return m_fRestoreHealth; }
     void SetRestoreHealth(float health) { m_fRestoreHealth = health; }
     // Raises the health to the restore level.
     void RestoreHealth();
-    void MakeDeadByMessage(const Tavik_Message* damageMessage);
-    bool IsDead() const { return m_bDead; }
-    void SetSkin(uint32_t skin) { m_uSkin = skin; }
-    uint32_t GetSkin() const { return m_uSkin; }
+    bool IsDead() const { return GetHealth() <= 0.0f; }
 
-    const Tavik_Vector_3& GetPosition() const { return m_xPosition; }
-    const Tavik_Matrix_3x3& GetOrientation() const { return m_xOrientation; }
+    // The dynamics object's place when the player has one; the place it was made at otherwise.
+    Tavik_Vector_3 GetPosition() const override;
+    Tavik_Matrix_3x3 GetOrientation() const override;
+    void SetPosition(const Tavik_Vector_3& position) override;
+    void SetOrientation(const Tavik_Matrix_3x3& orientation) override;
     // The bytes of the level record the player was made from (empty for players made at a position).
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
+    // Not written to checkpoints: a restore makes the server players again from the local players
+    // (KX_PlayerActors::RecreateServerPlayers), and the player's own record is not built yet.
+    bool CanBeSavedToChunk() const override { return false; }
+
+    // The rifle plant (0x8041), the bio-chip event (0x8063), the decoy request (0x8090) and end (0x8093),
+    // each read only when its payload is whole; the rest to the actor.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // The actor's update, then the end of a decoy whose fade has run out.
+    void Update() override;
+    // The actor update for every client half, then the player-only update for the owner's machine.
+    void MakeClientUpdateMessage() override;
+    // 0x8039: the health as a 9-bit number and whether the player's micro mines lie placed. A changed
+    // word is sent three times; an unchanged one again once the resend clock passes 3 seconds.
+    void MakeClientUpdateMessageForPlayer();
+    static constexpr uint32_t kPrivateStatusResends = 3;
+    static constexpr float kPrivateStatusResendTime = 3.0f;
+    static constexpr float kPrivateStatusClockStep = 0.1f;
+    // Puts the player's rifle volume at the spot; nothing while the player has no rifle volume.
+    void PlantDodezaAtPosition(const Tavik_Vector_3& spot, float yaw);
+    // True while the player's hologram decoy double is in play.
+    bool IsHoloDecoy() const { return m_uDummyTolvoGUID != 999; }
+    // A decoy request (0x8090): takes its range and tells the player's client halves the new mode, place
+    // and heading. The double's own part waits for its server half; without it only the mode is told.
+    void ProcessDummyTolvoMode(const KX_Msg_HoloDecoyRequest& request);
+    // The fade before the decoy ends (0x8093): starts the countdown unless one runs, and tells the owner.
+    void StartDecoyFlicker();
+    float GetDecoyRange() const { return m_fDecoyRange; }
+    float GetDecoyFlickerTime() const { return m_fDecoyFlickerTime; }
+
+    // The waypoint nearest a place, or, while a live physical object stands within a metre of it, a
+    // linked waypoint found by wandering the links (at most kMaxWaypointWander steps). The place becomes
+    // the waypoint's and only the yaw of the angles survives. False, with both unchanged, when the level
+    // has no waypoints.
+    static bool GetFreeWaypointNearPosition(Tavik_Vector_3& position, Tavik_Euler_3& angles);
+    static constexpr uint32_t kMaxWaypointWander = 64;
+
+    bool AreMicroMinesPlaced() const { return m_bMicroMinesPlaced; }
+    void SetMicroMinesPlaced(bool placed) { m_bMicroMinesPlaced = placed; }
+    uint32_t GetDodezaVolumeGUID() const { return m_uDodezaVolumeGUID; }
+    // The last bio-chip event this player's client sent (its code; 0 before any).
+    uint32_t GetLastBiochipEvent() const { return m_uLastBiochipEvent; }
+    uint32_t GetBiochipEventCount() const { return m_uBiochipEventCount; }
 
     static Tavik_Hashed_List<KX_ServerActor_Player>& GetList() { return s_xList; }
     static Tavik_Hashed_List<KX_ServerActor_Player> s_xList;
@@ -54,9 +108,18 @@ protected:
     Tavik_Vector_3 m_xPosition;
     Tavik_Matrix_3x3 m_xOrientation;
     bool m_bStartFlag = false;
-    float m_fHealth = 100.0f;
-    float m_fRestoreHealth = 100.0f;
-    bool m_bDead = false;
-    uint32_t m_uSkin = 0;
+    float m_fRestoreHealth = kStartHealth;
+    bool m_bMicroMinesPlaced = false;
+    // The bio-chip volume that stands for the planted rifle, and the decoy double; 999 for none.
+    uint32_t m_uDodezaVolumeGUID = 999;
+    uint32_t m_uDummyTolvoGUID = 999;
+    // The last private status word sent (its low bits are never set, so the first word always differs).
+    uint32_t m_uLastPrivateStatus = 0xFFFFFFFFu;
+    uint32_t m_uPrivateStatusResendsLeft = 0;
+    float m_fPrivateStatusClock = 0.0f;
+    float m_fDecoyRange = 30.0f;
+    float m_fDecoyFlickerTime = 0.0f;
+    uint32_t m_uLastBiochipEvent = 0;
+    uint32_t m_uBiochipEventCount = 0;
     Tavik_EntityCreationData m_xCreationData;
 };

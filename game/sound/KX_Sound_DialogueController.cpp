@@ -15,3 +15,20 @@ int32_t KX_Sound_DialogueController::PlayScriptDialogue(uint32_t /*sound*/, cons
 }
 
 void KX_Sound_DialogueController::DestroyDialogue(int32_t& handle) { handle = -1; }
+
+bool KX_Sound_DialogueController::ChipIsSpeaking(uint32_t /*chip*/) { return false; }
+
+int32_t KX_Sound_DialogueController::PlayDialogue(const KX_Zoru_Dialogue_ID& /*dialogue*/,
+                                                  const Tavik_Vector_3* /*position*/, float /*radius*/) {
+    return -1;
+}
+
+int32_t KX_Sound_DialogueController::PlayDialogue(const KX_Dazidi_Dialogue_ID& /*dialogue*/,
+                                                  const Tavik_Vector_3* /*position*/, float /*radius*/) {
+    return -1;
+}
+
+int32_t KX_Sound_DialogueController::PlayDialogue(const KX_Dodeza_Dialogue_ID& /*dialogue*/,
+                                                  const Tavik_Vector_3* /*position*/, float /*radius*/) {
+    return -1;
+}

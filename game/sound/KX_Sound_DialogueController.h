@@ -6,6 +6,18 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
 
+// The remarks of each bio-chip companion are numbered in a table of their own; the identifier's type says
+// which chip speaks.
+struct KX_Zoru_Dialogue_ID {
+    int32_t m_iDialogue = -1;
+};
+struct KX_Dazidi_Dialogue_ID {
+    int32_t m_iDialogue = -1;
+};
+struct KX_Dodeza_Dialogue_ID {
+    int32_t m_iDialogue = -1;
+};
+
 class KX_Sound_DialogueController {
 public:
     // Speech categories the dialogue data has lines for; a category at or past it has none.
@@ -21,4 +33,12 @@ public:
     static int32_t PlayScriptDialogue(uint32_t sound, const Tavik_Vector_3& position, uint32_t parameter);
     // Ends the line of the handle and sets the handle to -1.
     static void DestroyDialogue(int32_t& handle);
+
+    // Whether a companion chip is speaking; 3 asks about any of them.
+    static bool ChipIsSpeaking(uint32_t chip);
+    // A companion's remark at the position (anywhere when null) heard within the radius: its handle, -1
+    // when none plays.
+    static int32_t PlayDialogue(const KX_Zoru_Dialogue_ID& dialogue, const Tavik_Vector_3* position, float radius);
+    static int32_t PlayDialogue(const KX_Dazidi_Dialogue_ID& dialogue, const Tavik_Vector_3* position, float radius);
+    static int32_t PlayDialogue(const KX_Dodeza_Dialogue_ID& dialogue, const Tavik_Vector_3* position, float radius);
 };

@@ -54,7 +54,6 @@ protected:
     }
     void TearDown() override {
         KX_ClientActor_Player::DeleteAll();
-        delete m_pxInventory;
         Tavik_Random::s_xSharedGenerator = m_xSavedGenerator;
         KX_Settings::s_eGameType = m_iSavedGameType;
         actor_world::StopEntityWorld();
@@ -83,9 +82,15 @@ protected:
     KX_ClientActor_Player* MakePlayer(uint32_t dazidiLevel) {
         KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
         EXPECT_NE(player, nullptr);
-        m_pxInventory = new KX_Player_Dazidi(player->GetGUID(), 0);
-        m_pxInventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, dazidiLevel);
-        player->SetInventory(m_pxInventory);
+        if (player == nullptr) {
+            return nullptr;
+        }
+        // The player's own inventory.
+        m_pxInventory = player->GetInventory();
+        EXPECT_NE(m_pxInventory, nullptr);
+        if (m_pxInventory != nullptr) {
+            m_pxInventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, dazidiLevel);
+        }
         return player;
     }
 

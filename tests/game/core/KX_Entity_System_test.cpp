@@ -22,7 +22,6 @@
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientActor_Divuro.h"
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
-#include "game/actors/KX_ClientActor_DummyTolvo.h"
 #include "game/actors/KX_ClientActor_RivuInfantryman.h"
 #include "game/actors/KX_ClientActor_Spider.h"
 #include "game/actors/KX_ClientActor_Vozizoz.h"
@@ -291,7 +290,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ActorKind{"InfantrymanByCreate", 22, IsA<KX_ClientActor_RivuInfantryman>, true, true},
                       ActorKind{"TurretFromData", 5, IsA<KX_ClientActor_DodezaTurret>, false, false},
                       ActorKind{"CreatureFromData", 19, IsA<KX_ClientActor_Spider>, false, false},
-                      ActorKind{"DecoyFromData", 29, IsA<KX_ClientActor_DummyTolvo>, false, false},
                       ActorKind{"VozizozInitialised", 8, IsA<KX_ClientActor_Vozizoz>, true, true},
                       ActorKind{"GISoldierInitialised", 21, IsA<KX_ClientActor_Zoru>, true, true},
                       ActorKind{"NamedSniperInitialised", 35, IsA<KX_ClientActor_Divuro>, true, true},

@@ -25,6 +25,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
 #include "tests/engine/menu/MenuTestSupport.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 #include "tools/lib/ScratchDisc.h"
@@ -52,7 +53,10 @@ protected:
         console::pad::ResetStandIn();
         Tavik_UserInput::Initialise();
         savedClientGuid_ = Tavik_Network::s_uInitialClientGuid;
+        savedNextClientGuid_ = Tavik_Network::s_uNextClientGuid;
         Tavik_Network::s_uInitialClientGuid = 1000;
+        // As at a level's start: the local players take this machine's player GUIDs from the first.
+        Tavik_Network::ResetPlayerStatus();
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
         KX_CheatSystem::Reset(true);
@@ -81,6 +85,7 @@ protected:
         console::pad::ResetStandIn();
         KX_Game_Core::s_bIsInitialised = false;
         Tavik_Network::s_uInitialClientGuid = savedClientGuid_;
+        Tavik_Network::s_uNextClientGuid = savedNextClientGuid_;
         KX_ProfileSystem::Reset();
         console::flash::ResetForTests();
     }
@@ -147,6 +152,7 @@ protected:
 
     Tavik_Wii_DisplayUp display_;
     uint32_t savedClientGuid_ = 0;
+    uint32_t savedNextClientGuid_ = 0;
 };
 
 const std::vector<std::string> kRenderOrder = {
@@ -293,7 +299,7 @@ TEST_F(KXGameCoreTest, AMissingNunchukPausesWithThePausePage) {
 }
 
 TEST_F(KXGameCoreTest, TheGameOverPageOpensFiveSecondsAfterEveryPlayerDiedAndKeepsTheGameRunning) {
-    KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 0.0f;
+    KX_ClientActor_Player::GetPlayerByIndex(0)->SetHealth(0.0f);
     int frames = 0;
     while (KX_Menus::s_iLastPageLoaded != KX_Game_Core::kPageGameOver && frames < 400) {
         Frame();
@@ -306,13 +312,13 @@ TEST_F(KXGameCoreTest, TheGameOverPageOpensFiveSecondsAfterEveryPlayerDiedAndKee
 
     // A living player resets the prompt.
     menu_test::CloseEverything();
-    KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 50.0f;
+    KX_ClientActor_Player::GetPlayerByIndex(0)->SetHealth(50.0f);
     Frame();
     EXPECT_EQ(KX_Game_Core::s_fRespawnMenuTimer, 5.0f);
 }
 
 TEST_F(KXGameCoreTest, AMenuOpenWhenThePromptRunsOutSkipsThePageForThatDeath) {
-    KX_ClientActor_Player::GetPlayerByIndex(0)->m_fHealth = 0.0f;
+    KX_ClientActor_Player::GetPlayerByIndex(0)->SetHealth(0.0f);
     KX_Menus::s_bNoUnpauseOrObjectives = true;  // keep the open page from being closed by the pause logic
     Tavik_MenuLayer openPage;
     ASSERT_TRUE(Tavik_MenuSystem::AddCurrentLayer(&openPage));
@@ -484,9 +490,12 @@ TEST_F(KXFlyCamTest, TheCameraFliesWithTheHeldStickAndButtons) {
         Hold(c.channel, c.buttons, c.stickX, c.stickY);
         Frame();
         const Tavik_CameraData& camera = *Tavik_Camera::s_pxCurrentCamera;
-        EXPECT_NEAR(camera.m_xPosition.x, c.position.x, 1e-5f);
-        EXPECT_NEAR(camera.m_xPosition.y, c.position.y, 1e-5f);
-        EXPECT_NEAR(camera.m_xPosition.z, c.position.z, 1e-5f);
+        // Without a flying camera the player's own game camera holds the view.
+        const Tavik_Vector_3 expected =
+            c.cheat < 0 ? KX_ClientActor_Player::GetPlayerByIndex(0)->GetCamera()->GetPosition() : c.position;
+        EXPECT_NEAR(camera.m_xPosition.x, expected.x, 1e-5f);
+        EXPECT_NEAR(camera.m_xPosition.y, expected.y, 1e-5f);
+        EXPECT_NEAR(camera.m_xPosition.z, expected.z, 1e-5f);
         EXPECT_NEAR(camera.m_xAngles.x, c.pitch, 1e-5f);
         EXPECT_NEAR(camera.m_xAngles.y, c.yaw, 1e-5f);
     }

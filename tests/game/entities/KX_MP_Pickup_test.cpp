@@ -287,7 +287,7 @@ TEST_P(PickupUses, GrantOrRefuseForTheLocalPlayer) {
 
     EXPECT_EQ(m_pxInventory->GetNumInInventory(row.type), row.expectedCount);
     if (row.expectedText != 0) {
-        EXPECT_EQ(HudTexts(), (std::vector<const char16_t*>{Text(row.expectedText)}));
+        EXPECT_EQ(HudTexts(), (std::vector<std::u16string>{Text(row.expectedText)}));
     } else {
         EXPECT_TRUE(HudTexts().empty());
     }
@@ -300,13 +300,14 @@ INSTANTIATE_TEST_SUITE_P(Table, PickupUses, ::testing::ValuesIn(kUseRows),
 TEST_F(PickupTest, WithoutAnInventoryOrAHudNothingIsSentAndThePickupStays) {
     KX_ClientEntity_MP_Pickup* const client = MakeBothHalves(6);
     ASSERT_NE(client, nullptr);
-    m_pxLocalPlayer->SetHUD(nullptr);
+    m_pxLocalPlayer->m_pxHUD = nullptr;
     EXPECT_EQ(client->Use(m_pxLocalPlayer->GetGUID()), 104u);
     EXPECT_EQ(m_pxInventory->GetNumInInventory(Item::INV_FRAG_GRENADE), 0u);
     EXPECT_TRUE(m_pxServer->IsUsableActive());
 
-    m_pxLocalPlayer->SetHUD(&m_xHUD);
-    m_pxLocalPlayer->SetInventory(nullptr);
+    m_pxLocalPlayer->m_pxHUD = m_pxHUD;
+    delete m_pxLocalPlayer->m_pxInventory;
+    m_pxLocalPlayer->m_pxInventory = nullptr;
     EXPECT_EQ(client->Use(m_pxLocalPlayer->GetGUID()), 104u);
     EXPECT_TRUE(m_pxServer->IsUsableActive());
 

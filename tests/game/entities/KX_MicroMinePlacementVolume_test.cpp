@@ -117,7 +117,6 @@ protected:
         };
         m_pxPlayer = KX_ClientActor_Player::Create(0, 0);
         ASSERT_NE(m_pxPlayer, nullptr);
-        m_pxInventory = std::make_unique<KX_Player_Dazidi>(m_pxPlayer->GetGUID(), 0);
     }
     void TearDown() override {
         KX_ClientActor_Player::DeleteAll();
@@ -144,19 +143,20 @@ protected:
     }
 
     KX_ClientActor_Player* m_pxPlayer = nullptr;
-    std::unique_ptr<KX_Player_Dazidi> m_pxInventory;
 };
 
 TEST_F(MicroMineVolumeClient, OnlyAPlayerWithTheMicroMineFeatureMayUseIt) {
     KX_ClientEntity_MicroMinePlacementVolume* const volume = MakeVolume(kVolumeGuid, 0xA0000000u);
     ASSERT_NE(volume, nullptr);
+    KX_Player_Dazidi* const inventory = m_pxPlayer->m_pxInventory;
+    ASSERT_NE(inventory, nullptr);
+    m_pxPlayer->m_pxInventory = nullptr;
     EXPECT_FALSE(volume->CanUse(m_pxPlayer->GetGUID())) << "no inventory at all";
-    m_pxPlayer->SetInventory(m_pxInventory.get());
+    m_pxPlayer->m_pxInventory = inventory;
     EXPECT_FALSE(volume->CanUse(m_pxPlayer->GetGUID())) << "feature level 0";
-    m_pxInventory->SetUpgradeLevel(KX_ClientEntity_MicroMinePlacementVolume::kMicroMineFeature, 1);
+    inventory->SetUpgradeLevel(KX_ClientEntity_MicroMinePlacementVolume::kMicroMineFeature, 1);
     EXPECT_TRUE(volume->CanUse(m_pxPlayer->GetGUID()));
     EXPECT_TRUE(volume->CanUse(999)) << "a user that is no player is not held to the inventory";
-    m_pxPlayer->SetInventory(nullptr);
 }
 
 TEST_F(MicroMineVolumeClient, AVolumeThatIsOnCannotBeUsedAndIsSeenByAnyVolumesOn) {

@@ -150,7 +150,8 @@ TEST_F(ScavPileTest, TheClientCreditsTheLocalPlayerAndOnlyThenEmptiesThePile) {
 TEST_F(ScavPileTest, WithoutAnInventoryThePileKeepsItsSalvage) {
     KX_ClientEntity_ScavPile* const client = MakeBothHalves(40);
     ASSERT_NE(client, nullptr);
-    m_pxLocalPlayer->SetInventory(nullptr);
+    delete m_pxLocalPlayer->m_pxInventory;
+    m_pxLocalPlayer->m_pxInventory = nullptr;
     EXPECT_EQ(client->Use(m_pxLocalPlayer->GetGUID()), 0u) << "the pile's refused animation: none";
     EXPECT_EQ(client->Use(kUserGuid), 0u) << "a user that is no local player";
     EXPECT_EQ(m_pxServer->GetSalvage(), 40u);
@@ -182,6 +183,8 @@ TEST_F(ScavPileTest, OnlyALocalPlayerNeedsTheDazidiChip) {
     KX_ClientEntity_ScavPile* const client = MakeBothHalves(40);
     ASSERT_NE(client, nullptr);
     const uint32_t local = m_pxLocalPlayer->GetGUID();
+    // The local player is a character too, held to the use volume: it stands in it.
+    m_pxLocalPlayer->TeleportTo(Tavik_Vector_3(kPilePlace[0], -1.0f, kPilePlace[2]), Tavik_Matrix_3x3());
     EXPECT_TRUE(client->CanUse(local));
     m_pxInventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 0);
     EXPECT_FALSE(client->CanUse(local));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "engine/entity/Tavik_Chunk_Entity.h"
@@ -86,23 +87,24 @@ protected:
         }
         m_pxLocalPlayer = KX_ClientActor_Player::Create(0, 0);
         ASSERT_NE(m_pxLocalPlayer, nullptr);
-        m_pxInventory = new KX_Player_Dazidi(m_pxLocalPlayer->GetGUID(), 0);
-        m_pxLocalPlayer->SetInventory(m_pxInventory);
-        m_pxLocalPlayer->SetHUD(&m_xHUD);
+        // The player's own inventory and HUD.
+        m_pxInventory = m_pxLocalPlayer->GetInventory();
+        m_pxHUD = m_pxLocalPlayer->GetHUD();
+        ASSERT_NE(m_pxInventory, nullptr);
+        ASSERT_NE(m_pxHUD, nullptr);
     }
     void TearDown() override {
         KX_ClientActor_Player::DeleteAll();
-        delete m_pxInventory;
         Tavik_LocalisedText::Shutdown();
         entity_test::ClientCreateHook() = nullptr;
         StaticObjectWorld::TearDown();
     }
 
     // The texts of the HUD messages, in order.
-    std::vector<const char16_t*> HudTexts() const {
-        std::vector<const char16_t*> texts;
-        for (uint32_t position = 0; position < m_xHUD.GetNumMessages(); ++position) {
-            texts.push_back(m_xHUD.GetMessage(position)->m_pwszText);
+    std::vector<std::u16string> HudTexts() const {
+        std::vector<std::u16string> texts;
+        for (uint32_t position = 0; position < m_pxHUD->GetNumMessages(); ++position) {
+            texts.push_back(m_pxHUD->GetMessage(position)->m_awszText);
         }
         return texts;
     }
@@ -111,7 +113,7 @@ protected:
 
     KX_ClientActor_Player* m_pxLocalPlayer = nullptr;
     KX_Player_Dazidi* m_pxInventory = nullptr;
-    KX_HUD m_xHUD;
+    KX_HUD* m_pxHUD = nullptr;
 
 private:
     struct TextEntry {

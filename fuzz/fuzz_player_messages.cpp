@@ -1,0 +1,174 @@
+// The messages the local player's client actor handles, with payloads of any length: the input is a run
+// of messages, each one byte choosing the id (every id the player handles, or the next two bytes as any
+// id), one byte giving the payload's length and then the payload. They go in order to one fresh local
+// player, a little later each, with an update of the player between them, so placement, stale updates,
+// deaths, respawns, riding, the decoy and the script messages meet in every order.
+#include <cstdint>
+#include <vector>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
+#include "engine/entities/Tavik_EngineEntity_Factory.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
+#include "fuzz/FuzzSupport.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/core/KX_Dynamics.h"
+#include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
+
+namespace {
+
+constexpr size_t kMaxInput = 1 << 14;
+constexpr int kMaxMessages = 64;
+
+// Every id the local player handles itself, then a few it passes on.
+constexpr uint16_t kIds[] = {
+    0x8043, 0x8039, 0x8002, 0x809D, 0x8062, 0x8004, 0x809A, 0x803C, 0x803D, 0x804F, 0x8073, 0x803E, 0x8040,
+    0x8082, 0x804D, 0x804E, 0x8083, 0x8017, 0x808F, 0x8095, 0x805F, 0x8096, 0x8093, 0x801D, 0x8027, 0x8021,
+    0x8022, 0x8033, 0x8034, 0x8015, 0x8032, 0x8042, 0x8028, 0x8029, 0x802C, 0x802D, 0x805E, 0x806F, 0x8089,
+    2,
+};
+constexpr size_t kNumIds = sizeof(kIds) / sizeof(kIds[0]);
+
+bool Drop(Tavik_Message* /*message*/) { return false; }
+
+void SetUpOnce() {
+    static const bool done = [] {
+        fuzz::Quiet();
+        Tavik_ClassifiedList_System::Initialise();
+        Tavik_Entity_System::Initialise();
+        Tavik_EngineEntity_Factory::Register();
+        Tavik_CutsceneEntity_Factory::Register();
+        Tavik_Network::Initialise(false, true, &Drop, &Drop, 1, 1, 1, nullptr);
+        Tavik_Animation_System::Initialise();
+        Tavik_Dynamics_System::Initialise();
+        return true;
+    }();
+    (void)done;
+}
+
+template <class Record>
+std::vector<uint8_t> Encode(const Record& record) {
+    std::vector<uint8_t> bytes(Record::kDataSize);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    record.Write(writer);
+    return bytes;
+}
+
+uint8_t Selector(uint16_t id) {
+    for (size_t index = 0; index < kNumIds; ++index) {
+        if (kIds[index] == id) {
+            return static_cast<uint8_t>(index);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+fuzz::Seeds fuzz::MakeSeeds() {
+    Seeds seeds;
+    std::vector<uint8_t> input;
+    const auto append = [&input](uint16_t id, const std::vector<uint8_t>& payload) {
+        input.push_back(Selector(id));
+        input.push_back(static_cast<uint8_t>(payload.size()));
+        input.insert(input.end(), payload.begin(), payload.end());
+    };
+    // A ride before placement, the placing update, a subtitle, items, a death and a respawn.
+    KX_Msg_RideParent ride;
+    ride.m_uParentGuid = 4000;
+    append(KX_Msg_RideParent::kMessageID, Encode(ride));
+    KX_Message_Actor_ClientUpdate update;
+    update.m_fHealth = 100.0f;
+    update.m_xPosition = Tavik_Vector_3(1.0f, 0.0f, 2.0f);
+    append(KX_Message_Actor_ClientUpdate::kMessageID, Encode(update));
+    KX_Msg_ShowText text;
+    text.m_uSpeakerFlags = 0x80;
+    append(KX_Msg_ShowText::kMessageID, Encode(text));
+    KX_Msg_GiveItems items;
+    items.m_uItem = 21;
+    items.m_uCount = 1;
+    append(KX_Msg_GiveItems::kMessageID, Encode(items));
+    KX_Msg_ManufactureUnlock unlock;
+    unlock.m_uItem = 23;
+    unlock.m_uAvailable = 1;
+    append(KX_Msg_ManufactureUnlock::kMessageID, Encode(unlock));
+    KX_Msg_DummyTolvo_Mode mode;
+    mode.m_uMode = 0;
+    append(KX_Msg_DummyTolvo_Mode::kMessageID, Encode(mode));
+    append(KX_Msg_Actor_Death::kMessageID, Encode(KX_Msg_Actor_Death{}));
+    KX_Msg_Actor_Respawn respawn;
+    respawn.m_fHealth = 100.0f;
+    respawn.m_ucFlags = 1;
+    append(KX_Msg_Actor_Respawn::kMessageID, Encode(respawn));
+    seeds.push_back(input);
+
+    // Every handled id with no payload at all.
+    std::vector<uint8_t> empty;
+    for (size_t index = 0; index < kNumIds; ++index) {
+        empty.push_back(static_cast<uint8_t>(index));
+        empty.push_back(0);
+    }
+    seeds.push_back(empty);
+    return seeds;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > kMaxInput) {
+        return 0;
+    }
+    SetUpOnce();
+
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
+    if (player == nullptr) {
+        return 0;
+    }
+    size_t offset = 0;
+    float time = 1.0f;
+    for (int count = 0; count < kMaxMessages && offset + 2 <= size; ++count) {
+        const uint8_t selector = data[offset];
+        size_t length = data[offset + 1];
+        offset += 2;
+        uint16_t id = 0;
+        if (selector % (kNumIds + 1) < kNumIds) {
+            id = kIds[selector % (kNumIds + 1)];
+        } else {
+            if (offset + 2 > size) {
+                break;
+            }
+            id = static_cast<uint16_t>((data[offset] << 8) | data[offset + 1]);
+            offset += 2;
+        }
+        if (length > size - offset) {
+            length = size - offset;
+        }
+        // The payload in a buffer of its own length, as a received message holds it.
+        std::vector<uint8_t> payload(data + offset, data + offset + length);
+        offset += length;
+
+        Tavik_Message message;
+        message.m_usID = id;
+        message.m_uDestination = player->GetGuid();
+        message.m_uSource = player->GetGuid();
+        // Every fourth message arrives no later than the one before it.
+        message.m_fTime = (selector & 0x3) == 0x3 ? time - 0.5f : time;
+        time += 0.1f;
+        message.m_uSize = static_cast<uint32_t>(payload.size());
+        message.m_pData = payload.empty() ? nullptr : payload.data();
+        player->HandleMessage(&message);
+        player->Update();
+    }
+    KX_ClientActor_Player::DeleteAll();
+    Tavik_Entity_System::Reset();
+    KX_Dynamics::Shutdown();
+    Tavik_Dynamics_System::Reset();
+    return 0;
+}

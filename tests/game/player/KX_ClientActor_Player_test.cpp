@@ -1,0 +1,507 @@
+// The local player's core: creation with its parts and its GUID in every registry, the reset, the
+// teleport, the per-frame steps the update itself owns, the floor test and the list over all players.
+#include "game/player/KX_ClientActor_Player.h"
+
+#include <gtest/gtest.h>
+
+#include "game/actors/KX_Animation_Posable.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
+#include "engine/entity/Tavik_Entity_Client.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Collision_Box.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/render/Tavik_Camera.h"
+#include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_UsableObject.h"
+#include "game/player/KX_GameCamera.h"
+#include "game/player/KX_Lookspring.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/player/KX_Player_Movement_System.h"
+#include "game/weapons/KX_Weapon.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+
+namespace {
+
+using Player = KX_ClientActor_Player;
+
+constexpr float kStep = 0.1f;
+
+// A player whose dynamics object the test hands it (the moves that make one are not built).
+class BodyPlayer : public KX_ClientActor_Player {
+public:
+    explicit BodyPlayer(uint32_t localIndex) : KX_ClientActor_Player(localIndex, 0) {}
+    void GiveBody(Tavik_Dynamic_Object* body) { m_pxClientBody = body; }
+};
+
+class PlayerCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        KX_Settings::s_eGameType = 0;
+        m_fSavedStep = Tavik_Timers::s_fGameTime;
+        Tavik_Timers::s_fGameTime = kStep;
+    }
+    void TearDown() override {
+        Player::DeleteAll();
+        actor_world::StopEntityWorld();
+        Tavik_Timers::s_fGameTime = m_fSavedStep;
+    }
+
+    static Player* MakePlayer(uint32_t index = 0) {
+        Player* const player = Player::Create(index, Tavik_GetHashID("tolvo_skirmer"));
+        EXPECT_NE(player, nullptr);
+        return player;
+    }
+
+    float m_fSavedStep = 0.0f;
+};
+
+// ---- Creation and the registries --------------------------------------------------------------------------
+
+TEST_F(PlayerCoreTest, CreateMakesAResetPlayerWithItsParts) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    const uint32_t guid = player->GetGuid();
+    EXPECT_NE(guid, 999u);
+    EXPECT_EQ(player->GetClassification(), 0x8004);
+    EXPECT_EQ(player->GetPlayerState(), KX_PLAYER_STATE_NORMAL);
+
+    ASSERT_NE(player->GetCamera(), nullptr);
+    EXPECT_EQ(player->GetCamera()->GetMode(), KX_GameCamera::MODE_AIM);
+    EXPECT_EQ(player->GetCamera()->GetTargetGUID(), guid);
+    EXPECT_FLOAT_EQ(player->GetCamera()->GetZoom(), 1.0f);
+    EXPECT_FLOAT_EQ(player->GetCamera()->GetThirdPersonCameraOffset().z, -5.25f);
+    EXPECT_FLOAT_EQ(player->GetCamera()->GetFirstPersonCameraOffset().y, -1.75f);
+    EXPECT_NE(player->GetHUD(), nullptr);
+    ASSERT_NE(player->GetInventory(), nullptr);
+    EXPECT_EQ(player->GetInventory()->GetOwnerGuid(), guid);
+    EXPECT_NE(player->GetLookspring(), nullptr);
+    ASSERT_NE(player->GetMovementSystem(), nullptr);
+    EXPECT_FALSE(player->GetMovementSystem()->IsMoveInProgress());
+
+    ASSERT_NE(player->GetWeapon(), nullptr);
+    EXPECT_EQ(player->GetWeapon()->GetType(), Player::kRifleWeaponId);
+    for (uint32_t chip = 0; chip < KX_BIOCHIP_COUNT; ++chip) {
+        EXPECT_NE(player->m_axBiochips[chip].m_uWord & Player::kChipCarried, 0u) << "chip " << chip;
+        EXPECT_EQ(player->m_axBiochips[chip].m_fDisabledTime, 0.0f) << "chip " << chip;
+    }
+    EXPECT_EQ(player->m_uPlayerFlags, Player::kInitialFlags) << "the reset clears the camera placed bit";
+    EXPECT_EQ(player->m_uHoloDecoyMode, Player::kDecoyModeNone);
+    EXPECT_EQ(player->GetAllowedControlsFlags(), 0xFFFFFu);
+    EXPECT_FALSE(player->IsInvisible()) << "the reset shows the player";
+}
+
+TEST_F(PlayerCoreTest, ThePlayerIsFoundUnderItsGUIDInEveryRegistryAndLeavesThemAll) {
+    // The bases file the object before its player part hands it the player GUID; a registry that kept
+    // the old key would neither find the player nor drop it when it is deleted.
+    Player* const first = MakePlayer(0);
+    Player* const second = MakePlayer(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const uint32_t guid = first->GetGuid();
+    EXPECT_NE(second->GetGuid(), guid);
+
+    EXPECT_EQ(Player::GetPlayerByGUID(guid), first);
+    EXPECT_EQ(Player::GetPlayerByIndex(1), second);
+    EXPECT_EQ(Tavik_Entity_Client::s_xList.FindObject(guid), first);
+    EXPECT_EQ(Tavik_Entity_Renderable::s_xList.FindObject(guid), first);
+    EXPECT_EQ(Tavik_ClientEntity_PhysicalObject::s_xList.FindObject(guid), first);
+    EXPECT_EQ(KX_ClientEntity_HittableObject::s_xList.FindObject(guid), first);
+    EXPECT_EQ(KX_ClientEntity_PhysicalObject::s_xList.FindObject(guid), first);
+    EXPECT_EQ(KX_ClientEntity_UsableObject::s_xList.FindObject(guid), first);
+    EXPECT_EQ(KX_ClientEntity_Actor::s_xList.FindObject(guid), first);
+    EXPECT_EQ(KX_ClientActor_Human::s_xList.FindObject(guid), first);
+    EXPECT_EQ(Tavik_Entity_Player::s_xList.FindObject(guid), first);
+
+    delete first;
+    EXPECT_EQ(Player::GetPlayerByGUID(guid), nullptr);
+    EXPECT_EQ(KX_ClientEntity_Actor::s_xList.FindObject(guid), nullptr);
+    EXPECT_EQ(KX_ClientEntity_HittableObject::s_xList.FindObject(guid), nullptr);
+    EXPECT_EQ(Player::GetNumPlayers(), 1u);
+    EXPECT_EQ(Player::GetListEntry(0), second);
+    EXPECT_EQ(KX_ClientEntity_Actor::s_xList.GetEntryCount(), 1);
+    EXPECT_EQ(KX_ClientEntity_HittableObject::s_xList.GetEntryCount(), 1);
+}
+
+TEST_F(PlayerCoreTest, CreateRefusesAnIndexOutOfRangeOrTaken) {
+    EXPECT_EQ(Player::Create(Player::kMaxLocalPlayers, 0), nullptr);
+    ASSERT_NE(MakePlayer(2), nullptr);
+    EXPECT_EQ(Player::Create(2, 0), nullptr);
+    EXPECT_EQ(Player::GetNumPlayers(), 1u);
+}
+
+TEST_F(PlayerCoreTest, AMultiplayerPlayerStartsDeadAndOutOfPlayWatchingAsSpectator) {
+    KX_Settings::s_eGameType = 1;
+    Player* const player = MakePlayer();
+    KX_Settings::s_eGameType = 0;
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPlayerState(), KX_PLAYER_STATE_DEAD);
+    EXPECT_TRUE(player->m_bOutOfPlay);
+    EXPECT_TRUE(player->IsInvisible());
+    EXPECT_EQ(player->GetHealth(), 0.0f);
+    EXPECT_EQ(player->GetMaxHealth(), Player::kMultiplayerMaxHealth);
+    EXPECT_EQ(player->GetCamera()->GetMode(), KX_GameCamera::MODE_SPECTATOR);
+    EXPECT_FLOAT_EQ(player->GetCamera()->GetFirstPersonCameraOffset().z, -1.5f);
+}
+
+// ---- Reset ---------------------------------------------------------------------------------------------------
+
+TEST_F(PlayerCoreTest, ResetClearsItsFlagsSetsTheStartingOnesAndKeepsTheRest) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    struct Row {
+        const char* name;
+        uint32_t before;
+        uint32_t after;
+    };
+    // Kept through a reset: 0x04 mine launched, 0x10 look key, 0x20 000000 hug by crouch button, 0x40 000000
+    // micro mines placed, 0x02 000000 and 0x08 000000 (no meaning here), 0x1 and 0x2.
+    const Row rows[] = {
+        {"all set", 0xFFFFFFFFu, 0x6A80453Fu},
+        {"none set", 0x00000000u, 0x00004420u},
+        {"only cleared bits", 0x957FBAC0u, 0x00004420u},
+    };
+    for (const Row& row : rows) {
+        player->m_uPlayerFlags = row.before;
+        player->Reset();
+        EXPECT_EQ(player->m_uPlayerFlags, row.after) << row.name;
+    }
+}
+
+TEST_F(PlayerCoreTest, ResetReturnsThePlayerToItsStartingCondition) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->SetupWeapon(8);
+    for (Player::BiochipRecord& chip : player->m_axBiochips) {
+        chip.m_uWord = 0;
+        chip.m_fDisabledTime = 7.5f;
+    }
+    player->GetCamera()->SetMode(KX_GameCamera::MODE_FIRST_PERSON);
+    player->GetCamera()->SetZoom(3.0f);
+    player->GetCamera()->StartShake(1.0f, 2.0f, 3.0f, 999, 10.0f);
+    player->m_fMaxHealth = 125.0f;
+    player->m_fReportedHealth = 40.0f;
+    player->m_uHoloDecoyMode = 0;
+    player->m_fHoloDecoyTimeLeft = 3.0f;
+    player->m_fHoloDecoyCooldown = 20.0f;
+    player->m_fHealthPackCooldown = 4.0f;
+    player->m_uKillMoveTargetGUID = 1234;
+    player->m_uMeleeTargetGUID = 1235;
+    player->m_uTurretGUID = 1236;
+    player->m_uAllowedControls = 0x3;
+    player->m_ucSniperZoomIndex = 4;
+    player->m_fThrowSpeed = 10.0f;
+    player->m_uSelectedGrenadeType = 0x8003;
+    player->m_uFrameParity = 0;
+    player->m_fRenderAlpha = 0.3f;
+    player->m_uRespawnMode = 2;
+    player->m_uSpectatedPlayerGUID = 1001;
+    player->m_uParentDynamicsGUID = 77;
+    player->m_ucParentInsertPending = 1;
+    player->m_xAimNormal = Tavik_Vector_3(1.0f, 0.0f, 0.0f);
+    player->m_fWeakPointLockTime = 2.0f;
+    player->m_uWeakPointTargetGUID = 1237;
+    player->m_bOutOfPlay = true;
+    player->SetInvisibleFlag(true);
+
+    player->Reset();
+
+    ASSERT_NE(player->GetWeapon(), nullptr);
+    EXPECT_EQ(player->GetWeapon()->GetType(), Player::kRifleWeaponId) << "the rifle is back in hand";
+    for (uint32_t chip = 0; chip < KX_BIOCHIP_COUNT; ++chip) {
+        EXPECT_EQ(player->m_axBiochips[chip].m_uWord, Player::kChipCarried) << "chip " << chip;
+        EXPECT_EQ(player->m_axBiochips[chip].m_fDisabledTime, 0.0f) << "chip " << chip;
+    }
+    EXPECT_EQ(player->GetCamera()->GetMode(), KX_GameCamera::MODE_AIM);
+    EXPECT_FLOAT_EQ(player->GetCamera()->GetZoom(), 1.0f);
+    EXPECT_EQ(player->GetCamera()->GetNumActiveShakes(), 0u);
+    EXPECT_EQ(player->m_fMaxHealth, Player::kInitialMaxHealth);
+    EXPECT_EQ(player->m_fReportedHealth, 0.0f);
+    EXPECT_EQ(player->m_uHoloDecoyMode, Player::kDecoyModeNone);
+    EXPECT_EQ(player->m_fHoloDecoyTimeLeft, 45.0f);
+    EXPECT_EQ(player->m_fHoloDecoyCooldown, 0.0f);
+    EXPECT_EQ(player->m_fHealthPackCooldown, 0.0f);
+    EXPECT_EQ(player->m_uKillMoveTargetGUID, 999u);
+    EXPECT_EQ(player->m_uMeleeTargetGUID, 999u);
+    EXPECT_EQ(player->m_uTurretGUID, 999u);
+    EXPECT_EQ(player->m_uAllowedControls, 0xFFFFFu);
+    EXPECT_EQ(player->m_ucSniperZoomIndex, 1);
+    EXPECT_EQ(player->m_fThrowSpeed, 15.0f);
+    EXPECT_EQ(player->m_uSelectedGrenadeType, 0x8002u);
+    EXPECT_EQ(player->m_uFrameParity, 1u);
+    EXPECT_EQ(player->m_fRenderAlpha, 1.0f);
+    EXPECT_EQ(player->m_uRespawnMode, 0u);
+    EXPECT_EQ(player->m_uSpectatedPlayerGUID, 999u);
+    EXPECT_EQ(player->m_uParentDynamicsGUID, 999u);
+    EXPECT_EQ(player->m_ucParentInsertPending, 0);
+    EXPECT_EQ(player->m_xAimNormal.y, 1.0f);
+    EXPECT_EQ(player->m_fWeakPointLockTime, 0.0f);
+    EXPECT_EQ(player->m_uWeakPointTargetGUID, 999u);
+    EXPECT_FALSE(player->m_bOutOfPlay);
+    EXPECT_FALSE(player->IsInvisible());
+}
+
+TEST_F(PlayerCoreTest, ResetAllPlayersResetsEveryLocalPlayer) {
+    Player* const first = MakePlayer(0);
+    Player* const second = MakePlayer(3);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->m_fHealthPackCooldown = 5.0f;
+    second->m_fHealthPackCooldown = 6.0f;
+    Player::ResetAllPlayers();
+    EXPECT_EQ(first->m_fHealthPackCooldown, 0.0f);
+    EXPECT_EQ(second->m_fHealthPackCooldown, 0.0f);
+    EXPECT_EQ(Player::GetPlayerByIndex(3), second);
+    EXPECT_EQ(Player::GetPlayerByIndex(1), nullptr);
+}
+
+// ---- Teleport -------------------------------------------------------------------------------------------------
+
+TEST_F(PlayerCoreTest, TeleportPlacesThePlayerAndSettlesTheCameraOnItsFacing) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->m_fForwardSpeed = 4.0f;
+    player->m_uSelectedUsableGUID = 1500;
+    player->SetPlayerFlag(Player::kFlagUseRequested, true);
+    // Facing along +x: a quarter turn about the vertical axis.
+    Tavik_Matrix_3x3 facing;
+    facing.SetColumn(0, Tavik_Vector_3(0.0f, 0.0f, -1.0f));
+    facing.SetColumn(1, Tavik_Vector_3(0.0f, 1.0f, 0.0f));
+    facing.SetColumn(2, Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    const Tavik_Vector_3 place(4.0f, -1.0f, 9.0f);
+
+    player->TeleportTo(place, facing);
+
+    EXPECT_EQ(player->GetCurrentPosition().x, 4.0f);
+    EXPECT_EQ(player->GetCurrentPosition().z, 9.0f);
+    EXPECT_EQ(player->m_xOrientation.GetColumn(2).x, 1.0f);
+    EXPECT_EQ(player->m_fForwardSpeed, 0.0f);
+    EXPECT_EQ(player->m_uSelectedUsableGUID, 999u);
+    EXPECT_TRUE(player->TestPlayerFlag(Player::kFlagCameraPlaced));
+    EXPECT_TRUE(player->TestPlayerFlag(Player::kFlagSendReliably));
+    EXPECT_FALSE(player->TestPlayerFlag(Player::kFlagUseRequested));
+    const Tavik_Matrix_3x3 cameraFacing = player->GetCamera()->GetDesiredQuaternion().ToMatrix();
+    EXPECT_NEAR(cameraFacing.GetColumn(2).x, 1.0f, 1.0e-5f) << "the camera looks the way the player faces";
+}
+
+// ---- The update's own steps -------------------------------------------------------------------------------------
+
+TEST_F(PlayerCoreTest, UpdateTogglesTheFrameParityAndLeavesTheInsideUpdateFlagClear) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->m_uFrameParity, 1u);
+    player->Update();
+    EXPECT_EQ(player->m_uFrameParity, 0u);
+    player->Update();
+    EXPECT_EQ(player->m_uFrameParity, 1u);
+    EXPECT_FALSE(player->TestPlayerFlag(Player::kFlagInsideUpdate));
+}
+
+TEST_F(PlayerCoreTest, UpdateCountsTheChipAndHealthPackTimersDownToZero) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    struct Row {
+        const char* name;
+        float before;
+        float after;
+    };
+    const Row rows[] = {
+        {"running", 5.0f, 4.9f},
+        {"ending this frame", 0.05f, 0.0f},
+        {"not running", 0.0f, 0.0f},
+    };
+    for (const Row& row : rows) {
+        player->m_fHealthPackCooldown = row.before;
+        player->m_axBiochips[KX_BIOCHIP_DODEZA].m_fDisabledTime = row.before;
+        player->Update();
+        EXPECT_NEAR(player->m_fHealthPackCooldown, row.after, 1.0e-5f) << row.name;
+        EXPECT_NEAR(player->m_axBiochips[KX_BIOCHIP_DODEZA].m_fDisabledTime, row.after, 1.0e-5f) << row.name;
+    }
+    // A cooldown below zero is left alone rather than raised.
+    player->m_fHealthPackCooldown = -1.0f;
+    player->UpdateHealthPackTimer();
+    EXPECT_EQ(player->m_fHealthPackCooldown, -1.0f);
+}
+
+TEST_F(PlayerCoreTest, TheUpdateLeavesPlantingAndSnipingOnlyWhenTheRifleIsGoneOrPutAway) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    struct Row {
+        const char* name;
+        KX_PLAYER_STATE state;
+        uint32_t weapon;
+        uint32_t weaponState;
+        KX_PLAYER_STATE after;
+    };
+    const Row rows[] = {
+        {"planting without the rifle", KX_PLAYER_STATE_PLANTING_DODEZA, 8, KX_Weapon::STATE_IDLE,
+         KX_PLAYER_STATE_NORMAL},
+        {"planting with the rifle", KX_PLAYER_STATE_PLANTING_DODEZA, 3, KX_Weapon::STATE_IDLE,
+         KX_PLAYER_STATE_PLANTING_DODEZA},
+        {"sniping, rifle holstering", KX_PLAYER_STATE_SNIPING, 3, KX_Weapon::STATE_HOLSTERING, KX_PLAYER_STATE_NORMAL},
+        {"sniping, rifle holstered", KX_PLAYER_STATE_SNIPING, 3, KX_Weapon::STATE_HOLSTERED, KX_PLAYER_STATE_NORMAL},
+        {"sniping, rifle ready", KX_PLAYER_STATE_SNIPING, 3, KX_Weapon::STATE_IDLE, KX_PLAYER_STATE_SNIPING},
+    };
+    for (const Row& row : rows) {
+        player->SetupWeapon(row.weapon);
+        ASSERT_NE(player->GetWeapon(), nullptr) << row.name;
+        player->GetWeapon()->SetState(row.weaponState);
+        player->m_ePlayerState = row.state;
+        player->Update();
+        EXPECT_EQ(player->GetPlayerState(), row.after) << row.name;
+    }
+}
+
+TEST_F(PlayerCoreTest, TheMainBarrelIsSelectedAgainUnlessAnUnderslungIsFittedOrAsked) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->SetPlayerFlag(Player::kFlagMainBarrelSelected, false);
+    player->Update();
+    EXPECT_TRUE(player->TestPlayerFlag(Player::kFlagMainBarrelSelected)) << "the rifle with nothing fitted";
+
+    player->SetupWeapon(8);
+    player->SetPlayerFlag(Player::kFlagMainBarrelSelected, false);
+    player->Update();
+    EXPECT_TRUE(player->TestPlayerFlag(Player::kFlagMainBarrelSelected)) << "not the rifle";
+}
+
+TEST_F(PlayerCoreTest, AnExpiredWeakPointLockForgetsItsTarget) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    player->m_fWeakPointLockTime = 0.15f;
+    player->m_uWeakPointTargetGUID = 1300;
+    player->m_uWeakPointIndex = 2;
+    player->Update();
+    EXPECT_EQ(player->m_uWeakPointTargetGUID, 1300u) << "still locked";
+    player->Update();
+    EXPECT_EQ(player->m_uWeakPointTargetGUID, 999u);
+    EXPECT_EQ(player->m_uWeakPointIndex, 0u);
+    EXPECT_EQ(player->m_fWeakPointLockTime, 0.0f);
+}
+
+// ---- Drawing the body ------------------------------------------------------------------------------------------------
+
+TEST_F(PlayerCoreTest, AnOpaquePlayerIsDrawnEarlyAndASeeThroughOneOnlyLate) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    Tavik_Animation* const body = player->GetPosableAnimation();
+    ASSERT_NE(body, nullptr);
+    // The body's alpha tells which pass drew it: each draw sets it, a skipped one leaves the marker.
+    constexpr float kUntouched = 0.3f;
+    struct Row {
+        const char* name;
+        float renderAlpha;
+        KX_PLAYER_STATE state;
+        bool hidden;
+        float afterRender;
+        float afterRenderLate;
+    };
+    const Row rows[] = {
+        {"opaque", 1.0f, KX_PLAYER_STATE_NORMAL, false, 1.0f, 1.0f},
+        {"see-through", 0.5f, KX_PLAYER_STATE_NORMAL, false, kUntouched, 0.5f},
+        {"the hologram", 1.0f, KX_PLAYER_STATE_HOLO_DECOY, false, kUntouched, 1.0f},
+        {"hidden", 1.0f, KX_PLAYER_STATE_NORMAL, true, kUntouched, kUntouched},
+    };
+    for (const Row& row : rows) {
+        player->m_fRenderAlpha = row.renderAlpha;
+        player->m_ePlayerState = row.state;
+        player->SetInvisibleFlag(row.hidden);
+        body->SetAlpha(kUntouched, false);
+        player->Render();
+        EXPECT_FLOAT_EQ(body->GetAlpha(), row.afterRender) << row.name;
+        body->SetAlpha(kUntouched, false);
+        player->RenderLate();
+        EXPECT_FLOAT_EQ(body->GetAlpha(), row.afterRenderLate) << row.name;
+    }
+}
+
+// ---- Drawing the player's own layer -----------------------------------------------------------------------------
+
+TEST_F(PlayerCoreTest, TheDeathOverlayRunsDownOnlyWhileThePlayerIsDead) {
+    Player* const dead = MakePlayer(0);
+    Player* const alive = MakePlayer(1);
+    ASSERT_NE(dead, nullptr);
+    ASSERT_NE(alive, nullptr);
+    dead->SetHealth(0.0f);
+    alive->SetHealth(50.0f);
+    dead->m_fScreenOverlayTime = 1.0f;
+    alive->m_fScreenOverlayTime = 1.0f;
+    Player::RenderAllPlayers();
+    EXPECT_NEAR(dead->m_fScreenOverlayTime, 0.9f, 1.0e-5f);
+    EXPECT_EQ(alive->m_fScreenOverlayTime, 1.0f);
+}
+
+// ---- The floor test ------------------------------------------------------------------------------------------------
+
+class PlayerFloorTest : public PlayerCoreTest {
+protected:
+    void SetUp() override {
+        PlayerCoreTest::SetUp();
+        Tavik_Dynamics_System::Initialise();
+    }
+    void TearDown() override {
+        Player::DeleteAll();
+        Tavik_Dynamics_System::Shutdown();
+        PlayerCoreTest::TearDown();
+    }
+    static Tavik_Dynamic_Object* Place(TAVIK_DYNAMIC_BLOCK_TYPE kind, const Tavik_Vector_3& position,
+                                       const Tavik_Collision_Object& shape) {
+        Tavik_Dynamic_Object* object = nullptr;
+        Tavik_Dynamics_System::AllocateDynamicsBlock(object, kind);
+        if (object != nullptr) {
+            object->SetCollisionObject(&shape);
+            object->SetPosition(position);
+        }
+        return object;
+    }
+};
+
+TEST_F(PlayerFloorTest, AnInactiveBodyIsOnTheFloorOnlyWhenABoxJustBelowWouldNotFit) {
+    static const Tavik_Collision_Box kBody(-0.3f, 0.3f, -1.8f, 0.0f, -0.3f, 0.3f);
+    static const Tavik_Collision_Box kSlab(-2.0f, 2.0f, 0.0f, 1.0f, -2.0f, 2.0f);
+    Place(TAVIK_DYNAMIC_BLOCK_STATIC, Tavik_Vector_3(0.0f, 0.0f, 0.0f), kSlab);
+
+    struct Row {
+        const char* name;
+        float height;
+        uint16_t flags;
+        bool onFloor;
+    };
+    using Obj = Tavik_Dynamic_Object;
+    const Row rows[] = {
+        {"active, contact flag", -1.0f, Obj::FLAG_FLOOR_CONTACT, true},
+        {"active, on floor flag", -1.0f, Obj::FLAG_ON_FLOOR, true},
+        {"active, previous contact", -1.0f, Obj::FLAG_PREVIOUS_FLOOR_CONTACT, true},
+        {"active, no contact flags", -0.01f, 0, false},
+        {"inactive just above the slab", -0.01f, Obj::FLAG_INACTIVE, true},
+        {"inactive with stale contact flags, in the air", -1.0f,
+         static_cast<uint16_t>(Obj::FLAG_INACTIVE | Obj::FLAG_FLOOR_CONTACT), false},
+        {"inactive 0.05 above", -0.05f, Obj::FLAG_INACTIVE, false},
+    };
+    for (const Row& row : rows) {
+        BodyPlayer* const player = new BodyPlayer(0);
+        Tavik_Dynamic_Object* const body =
+            Place(TAVIK_DYNAMIC_BLOCK_DYNAMIC, Tavik_Vector_3(0.0f, row.height, 0.0f), kBody);
+        ASSERT_NE(body, nullptr);
+        body->SetFlags(row.flags);
+        player->GiveBody(body);
+        player->m_xPosition = Tavik_Vector_3(0.0f, row.height, 0.0f);
+        EXPECT_EQ(player->IsInContactWithFloor(), row.onFloor) << row.name;
+        if ((row.flags & Obj::FLAG_INACTIVE) != 0) {
+            EXPECT_FALSE(body->HasFlags(Obj::FLAG_FLOOR_CONTACT)) << row.name << ": stale contact flags are cleared";
+        }
+        delete player;
+    }
+}
+
+TEST_F(PlayerCoreTest, APlayerWithoutABodyStandsOnTheFloor) {
+    Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsInContactWithFloor());
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The player's server half: what it tells its client half, and the local player's messages it takes.
+#include "game/player/KX_ServerActor_Player.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "engine/ai/Tavik_Chunk_Navigation.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Msg_PlantDodeza.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/NavigationWriter.h"
+
+namespace {
+
+using Server = KX_ServerActor_Player;
+
+// A client twin that keeps the decoy modes it is told.
+class ModeListener : public Tavik_Entity_Client {
+public:
+    // Classified as a player's client half, so that the entity system's reset deletes it.
+    explicit ModeListener(uint32_t guid) : Tavik_Entity_Client(guid) {
+        m_usClassification = KX_ClientActor_Player::kClassification;
+    }
+    bool HandleMessage(const Tavik_Message* message) override {
+        if (message->m_usID == KX_Msg_DummyTolvo_Mode::kMessageID) {
+            KX_Msg_DummyTolvo_Mode mode;
+            EXPECT_TRUE(Tavik_MessageData::Read(*message, mode));
+            EXPECT_NE(message->m_uFlags & Tavik_Message::kFlagReliable, 0u);
+            m_axModes.push_back(mode);
+        }
+        return true;
+    }
+    std::vector<KX_Msg_DummyTolvo_Mode> m_axModes;
+};
+
+class ServerPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        Tavik_Animation_System::Initialise();
+    }
+    void TearDown() override {
+        Tavik_AI_Navigation_System::s_xHandler.Reset();
+        Tavik_Entity_System::Reset();
+        KX_ClientActor_Player::DeleteAll();
+        actor_world::StopEntityWorld();
+        Tavik_Animation_System::Reset();
+    }
+
+    // A message from the player's client half to its server half, its payload cut to `size` bytes.
+    static bool Deliver(Server& server, uint16_t id, const std::vector<uint8_t>& payload, uint32_t size) {
+        std::vector<uint8_t> data(payload.begin(), payload.begin() + size);
+        Tavik_Message message;
+        message.m_usID = id;
+        message.m_uSource = server.GetGuid();
+        message.m_uDestination = server.GetGuid();
+        message.m_uSize = size;
+        message.m_pData = size == 0 ? nullptr : data.data();
+        return server.HandleMessage(&message);
+    }
+    template <class Payload>
+    static std::vector<uint8_t> Encode(const Payload& payload) {
+        std::vector<uint8_t> bytes(Payload::kDataSize, 0);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_TRUE(payload.Write(writer));
+        return bytes;
+    }
+};
+
+TEST_F(ServerPlayer, ItIsAServerActorAtThePlaceItWasMadeWithFullHealth) {
+    Tavik_Matrix_3x3 facing(0, 0, 1, 0, 1, 0, -1, 0, 0);
+    Server* const server = Server::Create(1000, Tavik_Vector_3(1.0f, -0.5f, 2.0f), facing, false);
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(server->GetClassification(), Server::kClassification);
+    EXPECT_EQ(KX_ServerEntity_Actor::FindEntity(1000), server);
+    EXPECT_EQ(Server::FindLive(1000), server);
+    EXPECT_EQ(server->GetPosition(), Tavik_Vector_3(1.0f, -0.5f, 2.0f));
+    EXPECT_EQ(server->GetOrientation(), facing);
+    EXPECT_FLOAT_EQ(server->GetHealth(), 100.0f);
+    EXPECT_FALSE(server->IsDead());
+    EXPECT_FALSE(server->IsHoloDecoy());
+
+    // Death and the restore of a rejoin.
+    server->SetRestoreHealth(80.0f);
+    server->MakeDeadByMessage(nullptr);
+    EXPECT_TRUE(server->IsDead());
+    server->RestoreHealth();
+    EXPECT_FLOAT_EQ(server->GetHealth(), 80.0f);
+    server->SetAsDestroyed();
+    EXPECT_EQ(Server::FindLive(1000), nullptr);
+}
+
+TEST_F(ServerPlayer, ABioChipEventCountsOnlyWhenWholeAndForThisPlayer) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    KX_Msg_BiochipEvent event;
+    event.m_uCode = 5;
+    event.m_uPlayerGuid = 1000;
+    const std::vector<uint8_t> whole = Encode(event);
+    struct Case {
+        const char* name;
+        uint32_t size;
+        uint32_t count;
+    };
+    for (const Case& row : {Case{"empty", 0, 0}, Case{"the code alone", 4, 0}, Case{"whole", 8, 1}}) {
+        EXPECT_TRUE(Deliver(*server, Server::kMessageBiochipEvent, whole, row.size)) << row.name;
+        EXPECT_EQ(server->GetBiochipEventCount(), row.count) << row.name;
+    }
+    EXPECT_EQ(server->GetLastBiochipEvent(), 5u);
+    event.m_uPlayerGuid = 1001;
+    EXPECT_TRUE(Deliver(*server, Server::kMessageBiochipEvent, Encode(event), 8));
+    EXPECT_EQ(server->GetBiochipEventCount(), 1u) << "another player's event is not this player's";
+}
+
+TEST_F(ServerPlayer, PlantAndDecoyMessagesOfAnyLengthAreTakenWithoutHarm) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    KX_Msg_PlantDodeza plant;
+    plant.m_xSpot = Tavik_Vector_3(1.0f, 2.0f, 3.0f);
+    const std::vector<uint8_t> planted = Encode(plant);
+    const std::vector<uint8_t> request(KX_Msg_HoloDecoyRequest::kDataSize, 0);
+    for (uint32_t size = 0; size <= KX_Msg_PlantDodeza::kDataSize; ++size) {
+        EXPECT_TRUE(Deliver(*server, Server::kMessagePlantDodeza, planted, size)) << size;
+    }
+    for (uint32_t size : {0u, 4u, KX_Msg_HoloDecoyRequest::kDataSize}) {
+        EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyRequest, request, size)) << size;
+        EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyEnd, request, size)) << size;
+    }
+    EXPECT_EQ(server->GetDodezaVolumeGUID(), 999u) << "without rifle volumes the plant goes nowhere";
+    EXPECT_FALSE(server->IsHoloDecoy());
+}
+
+TEST_F(ServerPlayer, ADecoyRequestTellsTheClientTwinsTheModePlaceAndHeading) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    auto* const twin = new ModeListener(1000);
+    KX_Msg_HoloDecoyRequest request;
+    request.m_uCode = 0;
+    request.m_fRange = 45.0f;
+    request.m_xFirstPosition = Tavik_Vector_3(0.0f, -0.5f, 3.0f);
+    request.m_xFirstEuler = Tavik_Vector_3(0.1f, 1.25f, 0.2f);
+    EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyRequest, Encode(request), KX_Msg_HoloDecoyRequest::kDataSize));
+    ASSERT_EQ(twin->m_axModes.size(), 1u);
+    EXPECT_EQ(twin->m_axModes[0].m_uMode, 0u);
+    EXPECT_EQ(twin->m_axModes[0].m_xPosition, Tavik_Vector_3(0.0f, -0.5f, 3.0f));
+    EXPECT_FLOAT_EQ(twin->m_axModes[0].m_fYaw, 1.25f);
+    EXPECT_FLOAT_EQ(server->GetDecoyRange(), 45.0f);
+
+    // A range below 0.1 keeps the last one; a request cut short says nothing.
+    request.m_uCode = 2;
+    request.m_fRange = 0.0f;
+    EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyRequest, Encode(request), KX_Msg_HoloDecoyRequest::kDataSize));
+    EXPECT_FLOAT_EQ(server->GetDecoyRange(), 45.0f);
+    EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyRequest, Encode(request), KX_Msg_HoloDecoyRequest::kDataSize - 1));
+    ASSERT_EQ(twin->m_axModes.size(), 2u);
+    EXPECT_EQ(twin->m_axModes[1].m_uMode, 2u);
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+TEST_F(ServerPlayer, TheDecoyEndsOnceTheFadeStartedByTheFirstEndRequestRunsOut) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(2.0f, 0.0f, 1.0f), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    auto* const twin = new ModeListener(1000);
+    const float savedStep = Tavik_Timers::s_fGameTime;
+    Tavik_Timers::s_fGameTime = 0.5f;
+    EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyEnd, {}, 0));
+    EXPECT_FLOAT_EQ(server->GetDecoyFlickerTime(), 0.75f);
+    server->Update();
+    EXPECT_FLOAT_EQ(server->GetDecoyFlickerTime(), 0.25f);
+    EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyEnd, {}, 0));
+    EXPECT_FLOAT_EQ(server->GetDecoyFlickerTime(), 0.25f) << "a second request within the fade starts nothing";
+    EXPECT_TRUE(twin->m_axModes.empty());
+    server->Update();
+    EXPECT_FLOAT_EQ(server->GetDecoyFlickerTime(), 0.0f);
+    ASSERT_EQ(twin->m_axModes.size(), 1u);
+    EXPECT_EQ(twin->m_axModes[0].m_uMode, 2u);
+    EXPECT_EQ(twin->m_axModes[0].m_xPosition, Tavik_Vector_3(2.0f, 0.0f, 1.0f)) << "nobody moves";
+    server->Update();
+    EXPECT_EQ(twin->m_axModes.size(), 1u);
+    Tavik_Timers::s_fGameTime = savedStep;
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+TEST_F(ServerPlayer, AFreeWaypointIsFoundByWalkingAwayFromOccupiedOnes) {
+    Tavik_Vector_3 position(0.5f, 0.0f, 0.0f);
+    Tavik_Euler_3 angles(0.3f, 1.5f, 0.2f);
+    EXPECT_FALSE(Server::GetFreeWaypointNearPosition(position, angles)) << "no waypoints";
+    EXPECT_EQ(position, Tavik_Vector_3(0.5f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(angles.x, 0.3f);
+
+    // Three waypoints in a row, linked both ways.
+    tools::NavigationGraph graph;
+    graph.waypoints = {{{0, 0, 0}, 1.0f}, {{4, 0, 0}, 1.0f}, {{8, 0, 0}, 1.0f}};
+    tools::NavigationWriter::Connect(graph, 0, 1);
+    tools::NavigationWriter::Connect(graph, 1, 2);
+    tools::ChunkWriter writer;
+    tools::NavigationWriter::Write(writer, graph);
+    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
+    Tavik_Chunk_Header header;
+    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
+    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
+    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_Navigation>(header, stream));
+
+    EXPECT_TRUE(Server::GetFreeWaypointNearPosition(position, angles));
+    EXPECT_EQ(position, Tavik_Vector_3(0.0f, 0.0f, 0.0f)) << "the nearest waypoint is free";
+    EXPECT_FLOAT_EQ(angles.x, 0.0f);
+    EXPECT_FLOAT_EQ(angles.y, 1.5f);
+    EXPECT_FLOAT_EQ(angles.z, 0.0f);
+
+    // A body within a metre of the nearest waypoint sends the search along its only link.
+    ASSERT_NE(Server::Create(1000, Tavik_Vector_3(0.3f, 0.0f, 0.0f), Tavik_Matrix_3x3(), false), nullptr);
+    position = Tavik_Vector_3(0.5f, 0.0f, 0.0f);
+    EXPECT_TRUE(Server::GetFreeWaypointNearPosition(position, angles));
+    EXPECT_EQ(position, Tavik_Vector_3(4.0f, 0.0f, 0.0f));
+}
+
+// The client update cycle on one console: the actor update places the local player where the server
+// made him, and the player-only update reports his health to his own machine.
+TEST_F(ServerPlayer, TheClientUpdatesPlaceTheLocalPlayerAndReportHisHealth) {
+    KX_ClientActor_Player* const client = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(client, nullptr);
+    const uint32_t guid = client->GetGuid();
+    Server* const server = Server::Create(guid, Tavik_Vector_3(3.0f, -1.0f, 4.0f), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    server->SetHealth(80.0f);
+    Tavik_Timers::s_fServerAbsoluteTime += 1.0f;
+    server->MakeClientUpdateMessage();
+    EXPECT_TRUE(client->TestPlayerFlag(KX_ClientActor_Player::kFlagPlaced));
+    EXPECT_EQ(client->GetCurrentPosition(), Tavik_Vector_3(3.0f, -1.0f, 4.0f));
+    EXPECT_FLOAT_EQ(client->m_fReportedHealth, 80.0f);
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+TEST_F(ServerPlayer, APrivateStatusIsSentThreeTimesAfterAChangeAndAgainAfterThreeSeconds) {
+    KX_ClientActor_Player* const client = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(client, nullptr);
+    Server* const server = Server::Create(client->GetGuid(), Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    server->SetHealth(60.0f);
+    // Each call is one periodic update; the client's reported health shows whether a status arrived.
+    auto arrived = [&] {
+        client->m_fReportedHealth = -1.0f;
+        server->MakeClientUpdateMessageForPlayer();
+        return client->m_fReportedHealth == 60.0f;
+    };
+    EXPECT_TRUE(arrived()) << "a change";
+    EXPECT_TRUE(arrived()) << "second of three";
+    EXPECT_TRUE(arrived()) << "third of three";
+    int silent = 0;
+    while (!arrived() && silent < 100) {
+        ++silent;
+    }
+    EXPECT_EQ(silent, 31) << "the clock grows by 0.1 per quiet update and must pass 3.0";
+    server->SetHealth(0.5f);
+    client->m_fReportedHealth = -1.0f;
+    server->MakeClientUpdateMessageForPlayer();
+    EXPECT_FLOAT_EQ(client->m_fReportedHealth, 1.0f) << "a living player never reads as 0";
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+}  // namespace
