@@ -71,7 +71,7 @@ KX_DebugShowcase::KX_DebugShowcase() {
     // It never moves and no server half feeds it poses.
     DeleteInterpolator();
 
-    // Lit flat: the level's lighting is made for its rooms, not yet for objects standing in them.
+    // Lit flat, so the models show their textures as they are whatever light the level gives.
     m_xSoldier.SetFlags(Tavik_Shape_Instance::FLAG_FLAT_AMBIENT);
     m_xSoldier.Platform_SetAmbientRGB(kAmbient, kAmbient, kAmbient, 255);
     m_xSoldier.SetSkinAndAnimID(Tavik_GetHashID(kSoldierSkin), Tavik_GetHashID(kSoldierIdle), TAVIK_ANIM_LOOPED, 0.0f);
@@ -88,7 +88,7 @@ KX_DebugShowcase::KX_DebugShowcase() {
         m_axProps[prop].SetShape(Tavik_GetHashID(props[prop].name));
         m_axProps[prop].SetNewPosAndOri(props[prop].position, Yaw(props[prop].yaw));
     }
-    // Nothing places the player's camera yet.
+    // The view until the local player's game camera, placed behind the player, takes over.
     PlaceCamera();
 }
 

@@ -22,6 +22,7 @@
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Dynamics.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Rumble_System.h"
@@ -39,6 +40,9 @@
 #include "game/weapons/KX_Weapon.h"
 
 namespace {
+
+// The placement line goes to the game's log with the connection's lines.
+constexpr uint32_t kPlacementLogFlags = 2;
 
 // Ids handled here without a payload type of their own.
 constexpr uint16_t kMessageAIAlarm = 0x809D;
@@ -476,6 +480,9 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
         ResetAnimOrientation(orientation, 0.0f);
         TeleportTo(update.m_xPosition, orientation);
         m_uPlayerFlags |= kFlagPlaced;
+        KX_Connection::Log(kPlacementLogFlags, u"Player %d placed at (%.2f, %.2f, %.2f)",
+                           static_cast<int>(m_uLocalPlayerIndex + 1), static_cast<double>(update.m_xPosition.x),
+                           static_cast<double>(update.m_xPosition.y), static_cast<double>(update.m_xPosition.z));
     }
 
     // The player's weapon is chosen on this machine; the record's weapon byte only mirrors it.

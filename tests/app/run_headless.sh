@@ -3,7 +3,7 @@
 # power path; the shipped input script through the front end from an empty save folder (the profile
 # "Ann" created on the on-screen keyboard and stored, single player, a difficulty, the map-route loading
 # screen, play, back to the front end, shut down); and the debug start of the demo level, which finds
-# the stored profile and shows the level's props made on both halves.
+# the stored profile and shows the level's props made on both halves and the player placed at its start.
 set -euo pipefail
 game="$1"
 disc="$2"
@@ -73,4 +73,6 @@ for kind in 'static object 7' 'door 19' 'advanced light 17'; do
     fi
   done
 done
+# The server player's first update placed the local player at the level's start position, once.
+[ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"

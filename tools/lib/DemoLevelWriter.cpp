@@ -1,5 +1,6 @@
 #include "tools/lib/DemoLevelWriter.h"
 
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -130,6 +131,20 @@ void AddAtmosphere(ChunkWriter& chunks) {
     lamp.position = {0.0f, -4.0f, 0.0f};
     lights.lights.push_back(lamp);
     AtmosphereWriter::Lights(chunks, lights);
+    // The light that actors standing in the rooms are lit by: the same soft light everywhere, brighter
+    // from above. Every probe's quantised terms are 0 with a scale of 0, so each term is its offset (per
+    // colour channel: constant, x, y, z; y points down).
+    GISolutionRecord solution;
+    for (uint32_t channel = 0; channel < 3; ++channel) {
+        solution.firstValues[channel * 4 + 0] = std::bit_cast<uint32_t>(0.42f);
+        solution.firstValues[channel * 4 + 2] = std::bit_cast<uint32_t>(-0.18f);
+    }
+    for (const Tavik_Vector_3& probe : {Tavik_Vector_3(0.0f, -1.0f, 0.0f), Tavik_Vector_3(0.0f, -1.0f, 0.0f),
+                                        Tavik_Vector_3(15.0f, -1.0f, 0.0f)}) {
+        solution.samples.push_back({std::bit_cast<uint32_t>(probe.x), std::bit_cast<uint32_t>(probe.y),
+                                    std::bit_cast<uint32_t>(probe.z), 0u, 0u, 0u});
+    }
+    AtmosphereWriter::GISolution(chunks, solution);
     WeatherRecord weather;
     weather.sunPosition = {1000.0f, -2000.0f, 500.0f};
     weather.sunColour = {1.0f, 0.95f, 0.8f};

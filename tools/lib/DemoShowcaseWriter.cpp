@@ -26,6 +26,7 @@ const Tavik_Vector_3 kSoldierOffsets[kSoldierBones] = {
 constexpr int32_t kSoldierMaterial = 0;
 constexpr int32_t kCrateMaterial = 1;
 constexpr int32_t kStoneMaterial = 2;
+constexpr int32_t kArmourMaterial = 3;
 
 Tavik_Quat AboutAxis(const Tavik_Vector_3& axis, float angle) {
     Tavik_Quat quat;
@@ -59,6 +60,18 @@ TplImage Fabric() {
     return image;
 }
 
+// The player's armour: slate blue with a lighter weave.
+TplImage Armour() {
+    TplImage image = TplImage::Filled(16, 16, console::gfx::TexelFormat::RGBA8, {55, 70, 110, 255});
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            if ((x + y) % 4 == 0) image.Set(x, y, {80, 98, 140, 255});
+        }
+    }
+    image.wrapS = image.wrapT = 1;
+    return image;
+}
+
 TplImage Planks() {
     TplImage image = TplImage::Filled(32, 32, console::gfx::TexelFormat::RGBA8, {150, 105, 60, 255});
     for (uint32_t y = 0; y < 32; ++y) {
@@ -86,9 +99,9 @@ TplImage Stone() {
 
 }  // namespace
 
-SkinRecord DemoShowcaseWriter::SoldierSkin() {
+SkinRecord DemoShowcaseWriter::SoldierSkin(const char* name) {
     SkinRecord skin;
-    skin.name = DemoShowcaseNames::kSoldierSkin;
+    skin.name = name;
     skin.smoothSkinRecords = 1;
     skin.parents.assign(kSoldierParents, kSoldierParents + kSoldierBones);
     for (const Tavik_Vector_3& offset : kSoldierOffsets) {
@@ -145,9 +158,9 @@ ClipRecord DemoShowcaseWriter::SoldierIdle() {
     return clip;
 }
 
-SmoothSkinMesh DemoShowcaseWriter::SoldierMesh(int32_t material) {
+SmoothSkinMesh DemoShowcaseWriter::SoldierMesh(int32_t material, const char* skinName) {
     SmoothSkinMesh mesh;
-    mesh.skinName = DemoShowcaseNames::kSoldierSkin;
+    mesh.skinName = skinName;
     const auto only = [](uint8_t bone) { return Weights{{bone, 255}}; };
     const auto never = [](const Tavik_Vector_3&) { return false; };
     AddBlendedBox(mesh, {-0.2f, -1.15f, -0.12f}, {0.2f, -0.9f, 0.12f}, only(0), only(0), never);
@@ -175,16 +188,19 @@ SmoothSkinMesh DemoShowcaseWriter::SoldierMesh(int32_t material) {
 
 void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     // A file-local texture and material numbering of the showcase's own, read after the level's.
-    ResourceChunkWriter::TextureNames(chunks, {"demo_fabric.tga", "demo_planks.tga", "demo_stone.tga"});
+    ResourceChunkWriter::TextureNames(chunks, {"demo_fabric.tga", "demo_planks.tga", "demo_stone.tga", "demo_armour.tga"});
     MaterialRecord fabric;
     fabric.layers[0].textureA = 0;
     MaterialRecord planks;
     planks.layers[0].textureA = 1;
     MaterialRecord stone;
     stone.layers[0].textureA = 2;
-    ResourceChunkWriter::Materials(chunks, {fabric, planks, stone});
+    MaterialRecord armour;
+    armour.layers[0].textureA = 3;
+    ResourceChunkWriter::Materials(chunks, {fabric, planks, stone, armour});
     const std::pair<const char*, TplImage> textures[] = {
-        {"textures\\demo_fabric.tga", Fabric()}, {"textures\\demo_planks.tga", Planks()}, {"textures\\demo_stone.tga", Stone()}};
+        {"textures\\demo_fabric.tga", Fabric()}, {"textures\\demo_planks.tga", Planks()}, {"textures\\demo_stone.tga", Stone()},
+        {"textures\\demo_armour.tga", Armour()}};
     for (const auto& [name, image] : textures) {
         ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::TEXTURE, .name = name, .data = WriteTpl({image})});
     }
@@ -193,6 +209,11 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     SkeletalChunkWriter::SectionBoxes(chunks, DemoShowcaseNames::kSoldierSkin, SoldierSectionBoxes());
     SkeletalChunkWriter::Anim(chunks, SoldierIdle());
     SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kSoldierSkin, SoldierMesh(kSoldierMaterial));
+
+    SkeletalChunkWriter::Skin(chunks, SoldierSkin(DemoShowcaseNames::kPlayerSkin));
+    SkeletalChunkWriter::SectionBoxes(chunks, DemoShowcaseNames::kPlayerSkin, SoldierSectionBoxes());
+    SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kPlayerSkin,
+                                          SoldierMesh(kArmourMaterial, DemoShowcaseNames::kPlayerSkin));
 
     ShapeMeshWriter::BoxModel(chunks, DemoShowcaseNames::kCrate,
                               {-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, kCrateMaterial);

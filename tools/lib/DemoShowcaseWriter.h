@@ -1,6 +1,8 @@
 // The demo level's showcase models: a small smooth-skinned soldier (a seven-bone skeleton, its mesh of
 // blended boxes and a looped idle clip) and three props (two crates and a pillar as shapes), with their
-// own two textures and materials. The game's showcase stand-in (--showcase) places them by these names.
+// own textures and materials. The game's showcase stand-in (--showcase) places them by these names. The
+// same soldier in darker armour is the local player's skin, which the player's actor draws wherever the
+// level places it.
 #pragma once
 
 #include "tools/lib/ChunkWriter.h"
@@ -15,18 +17,20 @@ struct DemoShowcaseNames {
     static constexpr const char* kCrate = "demo_crate";
     static constexpr const char* kSmallCrate = "demo_crate_small";
     static constexpr const char* kPillar = "demo_pillar";
+    // The local player's own skin: the soldier's skeleton and mesh in the player's armour.
+    static constexpr const char* kPlayerSkin = "tolvo_skirmer";
 };
 
 class DemoShowcaseWriter {
 public:
     // The soldier's skeleton (y points down: it stands on y = 0 with its head near y = -2).
-    static SkinRecord SoldierSkin();
+    static SkinRecord SoldierSkin(const char* name = DemoShowcaseNames::kSoldierSkin);
     static std::vector<SectionBoxRecord> SoldierSectionBoxes();
     // Arms swinging, spine and head turning a little, over a two-second loop.
     static ClipRecord SoldierIdle();
     // The soldier's mesh in the rest pose: boxes for pelvis, torso, head, arms and legs; the torso's
     // lower half, the arms' tops and the legs' tops blend with the bone they hang from.
-    static SmoothSkinMesh SoldierMesh(int32_t material);
+    static SmoothSkinMesh SoldierMesh(int32_t material, const char* skinName = DemoShowcaseNames::kSoldierSkin);
 
     // Everything above, the props and the textures and materials they use, appended to a level.
     static void Add(ChunkWriter& chunks);
