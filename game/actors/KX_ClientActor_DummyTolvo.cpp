@@ -7,16 +7,12 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
-#include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
-#include "engine/render/Tavik_Decal_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Game_Core.h"
-#include "game/core/KX_Settings.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 
 Tavik_Hashed_List<KX_ClientActor_DummyTolvo> KX_ClientActor_DummyTolvo::s_xList(4);
@@ -194,45 +190,8 @@ bool KX_ClientActor_DummyTolvo::IsInAimingAnimState() const { return m_uAnimStat
 void KX_ClientActor_DummyTolvo::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& hitPosition,
                                                  const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
                                                  uint32_t /*value*/, bool /*flag*/) {
-    if (m_uDecoyMode != DECOY_MODE_BODY) {
-        return;
+    // Only the solid body shows wounds; its exit probe that misses leaves the exit at the entry.
+    if (m_uDecoyMode == DECOY_MODE_BODY) {
+        MakeBulletWounds(hitPosition, input.m_xDirection, output, true);
     }
-    const Tavik_Vector_3 direction = input.m_xDirection;
-    if (output.m_iSubPart != -1) {
-        MakeWoundEffect(kEffectHitPart, hitPosition, direction, output.m_xNormal);
-        return;
-    }
-    MakeWoundEffect(kEffectEntryWound, hitPosition, direction, output.m_xNormal);
-
-    // The exit: probe back along the shot from behind the body, against the body alone. A probe that
-    // misses leaves its distance at the full length, which puts the exit at the entry.
-    const Tavik_Vector_3 probeStart = hitPosition + direction * kExitProbeLength;
-    Tavik_LOS_InputData probe;
-    probe.Initialise(probeStart, direction * -1.0f, Tavik_LOS_InputData::NO_GUID, kExitProbeLength);
-    Tavik_LOS_OutputData probeResult;
-    probeResult.Reset(kExitProbeLength);
-    if (m_pxAnimation != nullptr) {
-        m_pxAnimation->LOSTest(GetCurrentPosition(), m_xBodyOrientation, &probe, &probeResult);
-    }
-    const Tavik_Vector_3 exitPoint = probeStart - direction * probeResult.m_fDistance;
-    MakeWoundEffect(kEffectExitWound, exitPoint, direction * -1.0f, probeResult.m_xNormal);
-
-    if (!KX_Settings::s_bBloodEnabled || KX_CheatSystem::s_abCheatStatus[kCheatNoBlood]) {
-        return;
-    }
-    Tavik_LOS_InputData wallProbe;
-    wallProbe.Initialise(exitPoint, direction, GetGuid(), kBloodReach);
-    const Tavik_LOS_OutputData* const wall = Tavik_LOS::TestAgainstEnvironment(wallProbe);
-    if (wall != nullptr && wall->m_bHitEnvironment) {
-        AddBloodDecal(exitPoint + direction * wall->m_fDistance, wall->m_xNormal);
-    }
-}
-
-void KX_ClientActor_DummyTolvo::MakeWoundEffect(uint32_t effect, const Tavik_Vector_3& position,
-                                                const Tavik_Vector_3& direction, const Tavik_Vector_3& normal) {
-    MakeImpactEffectInternal(effect, position, direction, normal, true);
-}
-
-void KX_ClientActor_DummyTolvo::AddBloodDecal(const Tavik_Vector_3& position, const Tavik_Vector_3& normal) {
-    Tavik_Decal_System::AddDecal(position, normal, kBloodDecalType, 1.0f, 0.0f);
 }

@@ -16,14 +16,6 @@ public:
     static constexpr uint32_t kSoundHum = 1904;
     static constexpr uint32_t kSoundFirstCrackle = 1905;
     static constexpr uint32_t kNumCrackles = 3;
-    static constexpr uint32_t kEffectHitPart = 0x13AB2B5Eu;
-    static constexpr uint32_t kEffectEntryWound = 0xCE5EB549u;
-    static constexpr uint32_t kEffectExitWound = 0x6A30A1E7u;
-    // How far behind the entry the exit probe starts, and how far blood reaches a wall behind.
-    static constexpr float kExitProbeLength = 2.5f;
-    static constexpr float kBloodReach = 1.5f;
-    static constexpr uint32_t kBloodDecalType = 1;
-    static constexpr uint32_t kCheatNoBlood = 7;
     // The primary animation the double plays as the owner's body, and as the hologram.
     static constexpr uint32_t kBodyAnim = 6;
     static constexpr uint32_t kHologramAnim = 0;
@@ -69,11 +61,6 @@ public:
 
 protected:
     explicit KX_ClientActor_DummyTolvo(uint16_t classification);
-
-    // Where the wounds and blood go; tests watch them here.
-    virtual void MakeWoundEffect(uint32_t effect, const Tavik_Vector_3& position, const Tavik_Vector_3& direction,
-                                 const Tavik_Vector_3& normal);
-    virtual void AddBloodDecal(const Tavik_Vector_3& position, const Tavik_Vector_3& normal);
 
 private:
     void HandleDecoyMode(uint32_t mode);

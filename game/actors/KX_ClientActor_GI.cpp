@@ -7,16 +7,12 @@
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
-#include "engine/render/Tavik_Decal_System.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Sounds_GIGrunt.h"
-#include "game/core/KX_CheatSystem.h"
-#include "game/core/KX_Settings.h"
 
 const int aiKX_TOLVO_LEG_BONES_L[4] = {19, 20, 21, -1};
 const int aiKX_TOLVO_LEG_BONES_R[4] = {24, 25, 26, -1};
@@ -176,43 +172,5 @@ void KX_ClientActor_GI::UpdateAnimation() {
 void KX_ClientActor_GI::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& hitPosition,
                                          const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
                                          uint32_t /*value*/, bool /*flag*/) {
-    const Tavik_Vector_3 direction = input.m_xDirection;
-    if (output.m_iSubPart != -1) {
-        // An attachment (the helmet or the bag) took it: no wound.
-        MakeImpactEffectInternal(kEffectGearHit, hitPosition, direction, output.m_xNormal, true);
-        return;
-    }
-    MakeImpactEffectInternal(kEffectEntryWound, hitPosition, direction, output.m_xNormal, true);
-
-    // The exit: back along the shot from beyond the body, against this body alone.
-    if (m_pxAnimation == nullptr) {
-        return;
-    }
-    const Tavik_Vector_3 start = hitPosition + direction * kExitWoundSearch;
-    Tavik_LOS_InputData exitQuery;
-    exitQuery.m_xOrigin = start;
-    exitQuery.m_xDirection = -direction;
-    exitQuery.m_fMaxDistance = kExitWoundSearch;
-    exitQuery.m_uIgnoreGUID = Tavik_LOS_InputData::NO_GUID;
-    Tavik_LOS_OutputData exitResult;
-    exitResult.m_fDistance = kExitWoundSearch;
-    if (!m_pxAnimation->LOSTest(GetCurrentPosition(), m_xBodyOrientation, &exitQuery, &exitResult)) {
-        return;
-    }
-    const Tavik_Vector_3 exitPoint = start - direction * exitResult.m_fDistance;
-    MakeImpactEffectInternal(kEffectExitWound, exitPoint, -direction, exitResult.m_xNormal, true);
-
-    if (!KX_Settings::s_bBloodEnabled || KX_CheatSystem::s_abCheatStatus[kCheatNoBlood]) {
-        return;
-    }
-    Tavik_LOS_InputData wallQuery;
-    wallQuery.m_xOrigin = exitPoint;
-    wallQuery.m_xDirection = direction;
-    wallQuery.m_fMaxDistance = kBloodReach;
-    wallQuery.m_uIgnoreGUID = GetGuid();
-    const Tavik_LOS_OutputData* const wall = Tavik_LOS::TestAgainstEnvironment(wallQuery);
-    if (wall != nullptr && wall->m_bHitEnvironment && wall->m_fDistance <= kBloodReach) {
-        Tavik_Decal_System::AddDecal(exitPoint + direction * wall->m_fDistance, wall->m_xNormal, kBloodDecal, 1.0f,
-                                     0.0f);
-    }
+    MakeBulletWounds(hitPosition, input.m_xDirection, output, false);
 }

@@ -27,15 +27,6 @@ public:
     static const AttachData s_xZoruAttachData;
 
     static constexpr uint32_t kFriendlyBlipColour = 0xFF40FF40u;
-    // Effects of a bullet wound: on the gear, into the body and out of it.
-    static constexpr uint32_t kEffectGearHit = 0x13AB2B5Eu;
-    static constexpr uint32_t kEffectEntryWound = 0xCE5EB549u;
-    static constexpr uint32_t kEffectExitWound = 0x6A30A1E7u;
-    // How far through the body an exit wound is looked for, and how far behind it blood still reaches.
-    static constexpr float kExitWoundSearch = 2.5f;
-    static constexpr float kBloodReach = 1.5f;
-    static constexpr uint32_t kBloodDecal = 1;
-    static constexpr uint32_t kCheatNoBlood = 7;
 
     // The layer that moves the lips while a line plays.
     static constexpr uint32_t kLayerTalking = 21;

@@ -15,13 +15,17 @@
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Decal_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/sound/KX_Sound_DialogueController.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -481,4 +485,50 @@ KX_ClientEntity_Actor::BodyType KX_ClientEntity_Actor::GetBodyType(uint32_t skin
 
 const char* KX_ClientEntity_Actor::GetBodyTypeNameForSkin(uint32_t skinHash) {
     return szBODYTYPE_NAMES[GetBodyType(skinHash)];
+}
+
+// ---- Bullet wounds ------------------------------------------------------------------------------------------
+
+void KX_ClientEntity_Actor::MakeBulletWounds(const Tavik_Vector_3& hitPosition, const Tavik_Vector_3& direction,
+                                             const Tavik_LOS_OutputData& output, bool exitAtEntryOnMiss) {
+    if (output.m_iSubPart != -1) {
+        // An attachment (the helmet or the bag) took it: no wound.
+        MakeWoundEffect(kEffectGearHit, hitPosition, direction, output.m_xNormal);
+        return;
+    }
+    MakeWoundEffect(kEffectEntryWound, hitPosition, direction, output.m_xNormal);
+
+    // The exit: back along the shot from beyond the body, against this body alone. A probe that misses
+    // keeps its distance at the full length, which is the entry point.
+    const Tavik_Vector_3 start = hitPosition + direction * kExitWoundSearch;
+    Tavik_LOS_InputData probe;
+    probe.Initialise(start, direction * -1.0f, Tavik_LOS_InputData::NO_GUID, kExitWoundSearch);
+    Tavik_LOS_OutputData probeResult;
+    probeResult.Reset(kExitWoundSearch);
+    const bool hit =
+        m_pxAnimation != nullptr && m_pxAnimation->LOSTest(GetCurrentPosition(), m_xBodyOrientation, &probe, &probeResult);
+    if (!hit && !exitAtEntryOnMiss) {
+        return;
+    }
+    const Tavik_Vector_3 exitPoint = start - direction * probeResult.m_fDistance;
+    MakeWoundEffect(kEffectExitWound, exitPoint, direction * -1.0f, probeResult.m_xNormal);
+
+    if (!KX_Settings::s_bBloodEnabled || KX_CheatSystem::s_abCheatStatus[kCheatNoBlood]) {
+        return;
+    }
+    Tavik_LOS_InputData wallProbe;
+    wallProbe.Initialise(exitPoint, direction, GetGuid(), kBloodReach);
+    const Tavik_LOS_OutputData* const wall = Tavik_LOS::TestAgainstEnvironment(wallProbe);
+    if (wall != nullptr && wall->m_bHitEnvironment && wall->m_fDistance <= kBloodReach) {
+        AddBloodDecal(exitPoint + direction * wall->m_fDistance, wall->m_xNormal);
+    }
+}
+
+void KX_ClientEntity_Actor::MakeWoundEffect(uint32_t effect, const Tavik_Vector_3& position,
+                                            const Tavik_Vector_3& direction, const Tavik_Vector_3& normal) {
+    MakeImpactEffectInternal(effect, position, direction, normal, true);
+}
+
+void KX_ClientEntity_Actor::AddBloodDecal(const Tavik_Vector_3& position, const Tavik_Vector_3& normal) {
+    Tavik_Decal_System::AddDecal(position, normal, kBloodDecal, 1.0f, 0.0f);
 }

@@ -34,6 +34,16 @@ struct Tavik_Message;
 
 class KX_ClientEntity_Actor : public KX_ClientEntity_UsableObject, public Tavik_ClientEntity_Actor {
 public:
+    // Effects of a bullet wound: on the gear, into the body and out of it; how far through the body an
+    // exit wound is looked for, how far behind it blood still reaches, and the blood decal's kind.
+    static constexpr uint32_t kEffectGearHit = 0x13AB2B5Eu;
+    static constexpr uint32_t kEffectEntryWound = 0xCE5EB549u;
+    static constexpr uint32_t kEffectExitWound = 0x6A30A1E7u;
+    static constexpr float kExitWoundSearch = 2.5f;
+    static constexpr float kBloodReach = 1.5f;
+    static constexpr uint32_t kBloodDecal = 1;
+    static constexpr uint32_t kCheatNoBlood = 7;
+
     // The actors the client factory makes stand for NPC actors unless their class names another type.
     static constexpr uint16_t kClassification = 0x8001;
 
@@ -350,6 +360,17 @@ protected:
     static bool CanCarrySalvage(uint32_t userGuid);
     // Sets the use position at most 1.5 from the centre towards the user.
     void PlaceUsePositionTowards(const Tavik_Vector_3& centre, const KX_ClientEntity_Actor& user);
+
+    // A bullet wound: on the gear when the answer names an attachment (output's sub-part), otherwise an
+    // entry wound, the exit wound found by probing back through this body alone, and blood on a wall
+    // close behind it. A probe that misses the body gives no exit (and no blood) unless
+    // `exitAtEntryOnMiss`, which puts the exit wound at the entry.
+    void MakeBulletWounds(const Tavik_Vector_3& hitPosition, const Tavik_Vector_3& direction,
+                          const Tavik_LOS_OutputData& output, bool exitAtEntryOnMiss);
+    // Where the wounds and blood go; tests watch them here.
+    virtual void MakeWoundEffect(uint32_t effect, const Tavik_Vector_3& position, const Tavik_Vector_3& direction,
+                                 const Tavik_Vector_3& normal);
+    virtual void AddBloodDecal(const Tavik_Vector_3& position, const Tavik_Vector_3& normal);
     // After an applied update: a hurt sound for a loss of health, large ones at once, small ones no
     // more often than the timer allows.
     void UpdateHurtSoundsFromMessage();

@@ -381,7 +381,7 @@ TEST_F(DecoyDouble, WoundsShowOnlyOnTheSolidBody) {
         {"hologram", DECOY_MODE_HOLOGRAM, -1, {}},
         {"no decoy", DECOY_MODE_NONE, -1, {}},
         {"body", DECOY_MODE_BODY, -1, {Dummy::kEffectEntryWound, Dummy::kEffectExitWound}},
-        {"body, a part hit", DECOY_MODE_BODY, 2, {Dummy::kEffectHitPart}},
+        {"body, a part hit", DECOY_MODE_BODY, 2, {Dummy::kEffectGearHit}},
     };
     KX_Settings::s_bBloodEnabled = false;
     for (const Case& row : cases) {
