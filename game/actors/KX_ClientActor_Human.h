@@ -135,6 +135,8 @@ public:
     void CreateRagdoll(const KX_Msg_Actor_Death* death);
     // The live ragdoll's position; false, `out` unchanged, without one.
     bool GetRagdollPosition(Tavik_Vector_3& out) const;
+    // The alpha the body's ragdoll is drawn with (and its attachments); nothing without a live ragdoll.
+    void SetRagdollAlpha(float alpha);
     // The corpse: searchable in story games while it has a ragdoll and has not been searched.
     bool CanUse(uint32_t userGuid) const override;
     uint32_t Use(uint32_t userGuid) override;

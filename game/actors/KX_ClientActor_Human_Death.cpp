@@ -303,6 +303,13 @@ bool KX_ClientActor_Human::GetRagdollPosition(Tavik_Vector_3& out) const {
     return true;
 }
 
+void KX_ClientActor_Human::SetRagdollAlpha(float alpha) {
+    Tavik_ClientEntity_Ragdoll* const ragdoll = FindLiveRagdoll(m_iRagdollID);
+    if (ragdoll != nullptr && ragdoll->GetAnimation() != nullptr) {
+        ragdoll->GetAnimation()->SetAlpha(alpha, true);
+    }
+}
+
 // ---- Corpse search ---------------------------------------------------------------------------------------------
 
 Tavik_Vector_3 KX_ClientActor_Human::GetUseVolumeCentrePos() const {

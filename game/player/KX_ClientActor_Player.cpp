@@ -316,6 +316,9 @@ void KX_ClientActor_Player::Reset() {
     }
     SetupAttachments();
     SetPrimaryAnim(IsCrouched() ? kAnimCrouchedIdle : kAnimStandingIdle, true, false, 0.0f);
+    if (GetHealth() <= 0.0f) {
+        SetRagdollAlpha(1.0f);
+    }
 
     if (m_iHoloSoundHandle != -1) {
         Tavik_Sound_System::DestroySound(m_iHoloSoundHandle);

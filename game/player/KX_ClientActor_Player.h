@@ -306,6 +306,8 @@ public:
     void GetDodezaPlantPos(Tavik_Vector_3& spot, bool* valid) const;
     void FreePlantDodeza();
     void UpdateHoloDecoy();
+    // The render alpha; a dead player's ragdoll is drawn with it too.
+    void SetRenderAlpha(float alpha);
     float GetHoloDecoyMaxRange() const;
     bool CanUseHoloDecoy() const;
     Tavik_Vector_3 GetDummyTolvoPosition() const;

@@ -162,8 +162,7 @@ void KX_ClientActor_Player::FreePlantDodeza() {
 // ---- Hologram decoy -------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::UpdateHoloDecoy() {
-    // The ragdoll of a dead player would share the alpha; client ragdolls are not filed here yet.
-    m_fRenderAlpha = 1.0f;
+    SetRenderAlpha(1.0f);
     const bool isHologram = IsHoloDecoy();
     if (!isHologram && m_uHoloDecoyMode != kDecoyModeReturning) {
         KX_Special_Skin_Renderer::ResetFlickerRate();
@@ -194,7 +193,7 @@ void KX_ClientActor_Player::UpdateHoloDecoy() {
         m_fHoloDecoyFadeTime -= Tavik_Timers::s_fGameTime;
         if (isHologram) {
             const float fade = std::max(0.0f, m_fHoloDecoyFadeTime) / kDecoyFadeOutTime;
-            m_fRenderAlpha = fade;
+            SetRenderAlpha(fade);
             Tavik_Sound_System::SetSoundVolume(m_iHoloSoundHandle, fade);
         }
         return;
@@ -228,7 +227,14 @@ void KX_ClientActor_Player::UpdateHoloDecoy() {
         KX_Special_Skin_Renderer::SetFlickerRate(rate, kRangeFlickerVariance * rate);
         alpha *= 1.0f - u;
     }
+    SetRenderAlpha(alpha);
+}
+
+void KX_ClientActor_Player::SetRenderAlpha(float alpha) {
     m_fRenderAlpha = alpha;
+    if (GetHealth() <= 0.0f) {
+        SetRagdollAlpha(alpha);
+    }
 }
 
 float KX_ClientActor_Player::GetHoloDecoyMaxRange() const {

@@ -373,6 +373,22 @@ TEST_F(HumanDeath, ASecondBodyDestroysTheOlderOne) {
     EXPECT_FALSE(newer->IsDestroyed());
 }
 
+TEST_F(HumanDeath, TheRagdollAlphaReachesTheLiveBodyOnly) {
+    // Without a body there is nothing to fade.
+    m_pxHuman->SetRagdollAlpha(0.25f);
+    const KX_Msg_Actor_Death death = Death(1);
+    m_pxHuman->CreateRagdoll(&death);
+    Tavik_ClientEntity_Ragdoll* const body = Tavik_ClientEntity_Ragdoll::FindRagdollEntity(m_pxHuman->GetRagdollID());
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(body->GetAnimation(), nullptr);
+    m_pxHuman->SetRagdollAlpha(0.25f);
+    EXPECT_FLOAT_EQ(body->GetAnimation()->GetAlpha(), 0.25f);
+    // A body marked destroyed is no longer the actor's.
+    body->SetAsDestroyed();
+    m_pxHuman->SetRagdollAlpha(1.0f);
+    EXPECT_FLOAT_EQ(body->GetAnimation()->GetAlpha(), 0.25f);
+}
+
 TEST_F(HumanDeath, ABodyWithoutAShadowStaysWithoutOne) {
     const KX_Msg_Actor_Death death = Death(1);
     m_pxHuman->CreateRagdoll(&death);
