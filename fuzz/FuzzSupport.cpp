@@ -7,7 +7,12 @@
 
 #include "console/disc.h"
 #include "console/os.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
+#include "engine/entities/Tavik_EngineEntity_Factory.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
@@ -97,4 +102,20 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     }
     fuzz::Quiet();
     return 0;
+}
+
+namespace {
+
+bool DropMessage(Tavik_Message* /*message*/) { return false; }
+
+}  // namespace
+
+void fuzz::StartMessageWorld() {
+    Quiet();
+    Tavik_ClassifiedList_System::Initialise();
+    Tavik_Entity_System::Initialise();
+    Tavik_EngineEntity_Factory::Register();
+    Tavik_CutsceneEntity_Factory::Register();
+    Tavik_Network::Initialise(false, true, &DropMessage, &DropMessage, 1, 1, 1, nullptr);
+    Tavik_Animation_System::Initialise();
 }

@@ -45,6 +45,19 @@ using Reader = void (*)(const uint8_t* data, size_t size);
 // entity the reader made is destroyed after it. Returns 0, as libFuzzer expects.
 int RunSelectedReader(const Reader* readers, size_t count, void (*setUpOnce)(), const uint8_t* data, size_t size);
 
+// The record's bytes as its message carries them.
+template <class Record>
+std::vector<uint8_t> EncodeRecord(const Record& record) {
+    std::vector<uint8_t> bytes(Record::kDataSize);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    record.Write(writer);
+    return bytes;
+}
+
+// The world message targets deliver into: a quiet console, the classified lists, the entity system with
+// the engine's and the cutscenes' factories, a network whose sends are dropped, and the animation system.
+void StartMessageWorld();
+
 // What is left of a read: the object writes its level data again.
 template <class Object>
 void RefillLevelData(Object& object) {

@@ -33,29 +33,12 @@ constexpr uint16_t kIds[] = {
     KX_Msg_Actor_Speech::kMessageID, KX_Msg_NPC_Status::kMessageID, 0x8044, 0x804A, 0x804B,
 };
 
-bool Drop(Tavik_Message* /*message*/) { return false; }
-
 void SetUpOnce() {
     static const bool done = [] {
-        fuzz::Quiet();
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_EngineEntity_Factory::Register();
-        Tavik_CutsceneEntity_Factory::Register();
-        Tavik_Network::Initialise(false, true, &Drop, &Drop, 1, 1, 1, nullptr);
-        Tavik_Animation_System::Initialise();
+        fuzz::StartMessageWorld();
         return true;
     }();
     (void)done;
-}
-
-// The record's bytes as its message carries them.
-template <class Record>
-std::vector<uint8_t> Encode(const Record& record) {
-    std::vector<uint8_t> bytes(Record::kDataSize);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    record.Write(writer);
-    return bytes;
 }
 
 void RoundTripRecord(const uint8_t* data, size_t size) {
@@ -64,7 +47,7 @@ void RoundTripRecord(const uint8_t* data, size_t size) {
     if (!record.Read(reader)) {
         return;
     }
-    Encode(record);
+    fuzz::EncodeRecord(record);
 }
 
 }  // namespace
@@ -76,16 +59,16 @@ fuzz::Seeds fuzz::MakeSeeds() {
     record.m_fHealth = 100.0f;
     record.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE | KX_Message_Actor_ClientUpdate::FLAG_BURNING;
     record.m_ucWeapon = 3;
-    const std::vector<uint8_t> update = Encode(record);
+    const std::vector<uint8_t> update = fuzz::EncodeRecord(record);
 
     KX_Msg_Actor_Death deathRecord;
     deathRecord.m_uWeapon = 4;
     deathRecord.m_iBone = 23;
-    const std::vector<uint8_t> death = Encode(deathRecord);
+    const std::vector<uint8_t> death = fuzz::EncodeRecord(deathRecord);
 
     KX_Msg_Actor_Respawn respawnRecord;
     respawnRecord.m_fHealth = 50.0f;
-    const std::vector<uint8_t> respawn = Encode(respawnRecord);
+    const std::vector<uint8_t> respawn = fuzz::EncodeRecord(respawnRecord);
 
     std::vector<uint8_t> input;
     const auto append = [&input](uint8_t selector, const std::vector<uint8_t>& payload) {

@@ -38,29 +38,13 @@ constexpr uint16_t kIds[] = {
 };
 constexpr size_t kNumIds = sizeof(kIds) / sizeof(kIds[0]);
 
-bool Drop(Tavik_Message* /*message*/) { return false; }
-
 void SetUpOnce() {
     static const bool done = [] {
-        fuzz::Quiet();
-        Tavik_ClassifiedList_System::Initialise();
-        Tavik_Entity_System::Initialise();
-        Tavik_EngineEntity_Factory::Register();
-        Tavik_CutsceneEntity_Factory::Register();
-        Tavik_Network::Initialise(false, true, &Drop, &Drop, 1, 1, 1, nullptr);
-        Tavik_Animation_System::Initialise();
+        fuzz::StartMessageWorld();
         Tavik_Dynamics_System::Initialise();
         return true;
     }();
     (void)done;
-}
-
-template <class Record>
-std::vector<uint8_t> Encode(const Record& record) {
-    std::vector<uint8_t> bytes(Record::kDataSize);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    record.Write(writer);
-    return bytes;
 }
 
 uint8_t Selector(uint16_t id) {
@@ -85,30 +69,30 @@ fuzz::Seeds fuzz::MakeSeeds() {
     // A ride before placement, the placing update, a subtitle, items, a death and a respawn.
     KX_Msg_RideParent ride;
     ride.m_uParentGuid = 4000;
-    append(KX_Msg_RideParent::kMessageID, Encode(ride));
+    append(KX_Msg_RideParent::kMessageID, fuzz::EncodeRecord(ride));
     KX_Message_Actor_ClientUpdate update;
     update.m_fHealth = 100.0f;
     update.m_xPosition = Tavik_Vector_3(1.0f, 0.0f, 2.0f);
-    append(KX_Message_Actor_ClientUpdate::kMessageID, Encode(update));
+    append(KX_Message_Actor_ClientUpdate::kMessageID, fuzz::EncodeRecord(update));
     KX_Msg_ShowText text;
     text.m_uSpeakerFlags = 0x80;
-    append(KX_Msg_ShowText::kMessageID, Encode(text));
+    append(KX_Msg_ShowText::kMessageID, fuzz::EncodeRecord(text));
     KX_Msg_GiveItems items;
     items.m_uItem = 21;
     items.m_uCount = 1;
-    append(KX_Msg_GiveItems::kMessageID, Encode(items));
+    append(KX_Msg_GiveItems::kMessageID, fuzz::EncodeRecord(items));
     KX_Msg_ManufactureUnlock unlock;
     unlock.m_uItem = 23;
     unlock.m_uAvailable = 1;
-    append(KX_Msg_ManufactureUnlock::kMessageID, Encode(unlock));
+    append(KX_Msg_ManufactureUnlock::kMessageID, fuzz::EncodeRecord(unlock));
     KX_Msg_DummyTolvo_Mode mode;
     mode.m_uMode = 0;
-    append(KX_Msg_DummyTolvo_Mode::kMessageID, Encode(mode));
-    append(KX_Msg_Actor_Death::kMessageID, Encode(KX_Msg_Actor_Death{}));
+    append(KX_Msg_DummyTolvo_Mode::kMessageID, fuzz::EncodeRecord(mode));
+    append(KX_Msg_Actor_Death::kMessageID, fuzz::EncodeRecord(KX_Msg_Actor_Death{}));
     KX_Msg_Actor_Respawn respawn;
     respawn.m_fHealth = 100.0f;
     respawn.m_ucFlags = 1;
-    append(KX_Msg_Actor_Respawn::kMessageID, Encode(respawn));
+    append(KX_Msg_Actor_Respawn::kMessageID, fuzz::EncodeRecord(respawn));
     seeds.push_back(input);
 
     // Every handled id with no payload at all.

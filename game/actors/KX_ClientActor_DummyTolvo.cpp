@@ -3,7 +3,6 @@
 #include <new>
 
 #include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -21,7 +20,6 @@ namespace {
 
 constexpr uint16_t kMessageFade = 0x8093;
 // The sound system's default radii.
-constexpr float kDefaultRadius = -1.0f;
 
 }  // namespace
 
@@ -152,17 +150,8 @@ void KX_ClientActor_DummyTolvo::Update() {
 
     const Tavik_Vector_3 position = GetCurrentPosition();
     if (m_uDecoyMode == DECOY_MODE_HOLOGRAM) {
-        if (m_iSoundHandle == -1) {
-            m_iSoundHandle = Tavik_Sound_System::PlayLoopingSound(kSoundHum, &position, kDefaultRadius, kDefaultRadius);
-        } else {
-            Tavik_Sound_System::SetSoundPosition(m_iSoundHandle, position, Tavik_Sound_System::s_b3dSoundEQDefault);
-        }
-        float scale = 1.0f;
-        if (KX_Special_Skin_Renderer::ShouldFlickerThisFrame(scale) && !KX_Game_Core::s_bGamePaused) {
-            const uint32_t value = Tavik_Random::s_xSharedGenerator.Step() >> 1;
-            Tavik_Sound_System::PlayOneShotSound(kSoundFirstCrackle + value % kNumCrackles, &position, kDefaultRadius,
-                                                 kDefaultRadius, 1.0f, 1.0f);
-        }
+        // A paused game hears no crackles.
+        UpdateHologramHum(m_iSoundHandle, position, !KX_Game_Core::s_bGamePaused);
     } else if (m_iSoundHandle != -1) {
         Tavik_Sound_System::DestroySound(m_iSoundHandle);
     }

@@ -13,9 +13,6 @@ class KX_ClientActor_DummyTolvo : public KX_ClientEntity_Actor {
 public:
     static constexpr uint16_t kClassification = 0x803B;
 
-    static constexpr uint32_t kSoundHum = 1904;
-    static constexpr uint32_t kSoundFirstCrackle = 1905;
-    static constexpr uint32_t kNumCrackles = 3;
     // The primary animation the double plays as the owner's body, and as the hologram.
     static constexpr uint32_t kBodyAnim = 6;
     static constexpr uint32_t kHologramAnim = 0;

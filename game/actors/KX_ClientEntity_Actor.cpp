@@ -20,6 +20,9 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Decal_System.h"
+#include "engine/sound/Tavik_Sound_System.h"
+#include "engine/core/Tavik_Random.h"
+#include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
@@ -531,4 +534,22 @@ void KX_ClientEntity_Actor::MakeWoundEffect(uint32_t effect, const Tavik_Vector_
 
 void KX_ClientEntity_Actor::AddBloodDecal(const Tavik_Vector_3& position, const Tavik_Vector_3& normal) {
     Tavik_Decal_System::AddDecal(position, normal, kBloodDecal, 1.0f, 0.0f);
+}
+
+// ---- The hologram's sounds ----------------------------------------------------------------------------------
+
+void KX_ClientEntity_Actor::UpdateHologramHum(int32_t& soundHandle, const Tavik_Vector_3& position, bool crackle) {
+    // Heard at the sound system's default distances.
+    constexpr float kDefaultRadius = -1.0f;
+    if (soundHandle == -1) {
+        soundHandle = Tavik_Sound_System::PlayLoopingSound(kSoundHum, &position, kDefaultRadius, kDefaultRadius);
+    } else {
+        Tavik_Sound_System::SetSoundPosition(soundHandle, position, Tavik_Sound_System::s_b3dSoundEQDefault);
+    }
+    float scale = 1.0f;
+    if (KX_Special_Skin_Renderer::ShouldFlickerThisFrame(scale) && crackle) {
+        const uint32_t value = Tavik_Random::s_xSharedGenerator.Step() >> 1;
+        Tavik_Sound_System::PlayOneShotSound(kSoundFirstCrackle + value % kNumCrackles, &position, kDefaultRadius,
+                                             kDefaultRadius, 1.0f, 1.0f);
+    }
 }

@@ -43,6 +43,10 @@ public:
     static constexpr float kBloodReach = 1.5f;
     static constexpr uint32_t kBloodDecal = 1;
     static constexpr uint32_t kCheatNoBlood = 7;
+    // The hologram's looping hum and its crackles.
+    static constexpr uint32_t kSoundHum = 1904;
+    static constexpr uint32_t kSoundFirstCrackle = 1905;
+    static constexpr uint32_t kNumCrackles = 3;
 
     // The actors the client factory makes stand for NPC actors unless their class names another type.
     static constexpr uint16_t kClassification = 0x8001;
@@ -367,6 +371,12 @@ protected:
     // `exitAtEntryOnMiss`, which puts the exit wound at the entry.
     void MakeBulletWounds(const Tavik_Vector_3& hitPosition, const Tavik_Vector_3& direction,
                           const Tavik_LOS_OutputData& output, bool exitAtEntryOnMiss);
+    // Hands the message to what the actor operates (a manned gun emplacement) first; true when that
+    // took it.
+    bool OfferToFocusObject(const Tavik_Message* message);
+    // The hologram's looping hum at the position (started while `soundHandle` holds none, else moved
+    // there) and, on a frame the holographic skin flickers, one of its crackles when `crackle`.
+    static void UpdateHologramHum(int32_t& soundHandle, const Tavik_Vector_3& position, bool crackle);
     // Where the wounds and blood go; tests watch them here.
     virtual void MakeWoundEffect(uint32_t effect, const Tavik_Vector_3& position, const Tavik_Vector_3& direction,
                                  const Tavik_Vector_3& normal);

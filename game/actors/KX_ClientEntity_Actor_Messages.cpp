@@ -46,17 +46,20 @@ constexpr KillMoveBit kKillMoveBits[] = {
 
 }  // namespace
 
+bool KX_ClientEntity_Actor::OfferToFocusObject(const Tavik_Message* message) {
+    if (m_uTakeFocusObject == kGuidNone) {
+        return false;
+    }
+    Tavik_Entity_Client* const focus = Tavik_Entity_Client::s_xList.FindObject(m_uTakeFocusObject);
+    return focus != nullptr && focus->HandleMessage(message);
+}
+
 bool KX_ClientEntity_Actor::HandleMessage(const Tavik_Message* message) {
     if (message == nullptr) {
         return false;
     }
-    // What the actor operates (a gun emplacement) may claim the message first.
-    if (m_uTakeFocusObject != kGuidNone) {
-        if (Tavik_Entity_Client* const focus = Tavik_Entity_Client::s_xList.FindObject(m_uTakeFocusObject)) {
-            if (focus->HandleMessage(message)) {
-                return true;
-            }
-        }
+    if (OfferToFocusObject(message)) {
+        return true;
     }
     switch (message->m_usID) {
         case kMessageDestroy:

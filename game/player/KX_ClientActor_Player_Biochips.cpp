@@ -5,7 +5,6 @@
 #include <iterator>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
-#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -41,10 +40,6 @@ constexpr int kPlantRaises = 10;
 constexpr float kPlantRaiseStep = 0.05f;
 
 // ---- Hologram ----
-constexpr uint32_t kSoundHum = 1904;
-constexpr uint32_t kSoundFirstCrackle = 1905;
-constexpr uint32_t kNumCrackles = 3;
-constexpr float kDefaultRadius = -1.0f;
 constexpr float kDecoyFadeOutTime = 0.75f;
 // While the decoy timer runs the hologram is faint and cannot fire.
 constexpr float kDecoyTimerAlpha = 0.3f;
@@ -176,17 +171,7 @@ void KX_ClientActor_Player::UpdateHoloDecoy() {
         // The double is the hologram now: the body makes no hologram sounds.
         Tavik_Sound_System::DestroySound(m_iHoloSoundHandle);
     } else {
-        if (m_iHoloSoundHandle == -1) {
-            m_iHoloSoundHandle = Tavik_Sound_System::PlayLoopingSound(kSoundHum, &position, kDefaultRadius, kDefaultRadius);
-        } else {
-            Tavik_Sound_System::SetSoundPosition(m_iHoloSoundHandle, position, Tavik_Sound_System::s_b3dSoundEQDefault);
-        }
-        float scale = 1.0f;
-        if (KX_Special_Skin_Renderer::ShouldFlickerThisFrame(scale)) {
-            const uint32_t value = Tavik_Random::s_xSharedGenerator.Step() >> 1;
-            Tavik_Sound_System::PlayOneShotSound(kSoundFirstCrackle + value % kNumCrackles, &position, kDefaultRadius,
-                                                 kDefaultRadius, 1.0f, 1.0f);
-        }
+        UpdateHologramHum(m_iHoloSoundHandle, position, true);
     }
 
     if (m_fHoloDecoyFadeTime > 0.0f) {

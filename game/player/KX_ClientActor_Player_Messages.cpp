@@ -133,12 +133,8 @@ bool KX_ClientActor_Player::HandleMessage(const Tavik_Message* message) {
         return false;
     }
     // A manned emplacement sees every message first.
-    if (m_uTakeFocusObject != kGuidNone) {
-        if (Tavik_Entity_Client* const focus = Tavik_Entity_Client::s_xList.FindObject(m_uTakeFocusObject)) {
-            if (focus->HandleMessage(message)) {
-                return true;
-            }
-        }
+    if (OfferToFocusObject(message)) {
+        return true;
     }
 
     switch (message->m_usID) {
