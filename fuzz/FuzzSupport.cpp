@@ -12,6 +12,7 @@
 #include "engine/entities/Tavik_EngineEntity_Factory.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
@@ -118,4 +119,42 @@ void fuzz::StartMessageWorld() {
     Tavik_CutsceneEntity_Factory::Register();
     Tavik_Network::Initialise(false, true, &DropMessage, &DropMessage, 1, 1, 1, nullptr);
     Tavik_Animation_System::Initialise();
+}
+
+void fuzz::DeliverMessages(const uint8_t* data, size_t size, const uint16_t* ids, size_t numIds, uint32_t destination,
+                           uint32_t source, void (*deliver)(Tavik_Message& message, void* context), void* context) {
+    constexpr int kMaxMessages = 64;
+    size_t offset = 0;
+    float time = 1.0f;
+    for (int count = 0; count < kMaxMessages && offset + 2 <= size; ++count) {
+        const uint8_t selector = data[offset];
+        size_t length = data[offset + 1];
+        offset += 2;
+        uint16_t id = 0;
+        if (selector % (numIds + 1) < numIds) {
+            id = ids[selector % (numIds + 1)];
+        } else {
+            if (offset + 2 > size) {
+                break;
+            }
+            id = static_cast<uint16_t>((data[offset] << 8) | data[offset + 1]);
+            offset += 2;
+        }
+        if (length > size - offset) {
+            length = size - offset;
+        }
+        // The payload in a buffer of its own length, as a received message holds it.
+        std::vector<uint8_t> payload(data + offset, data + offset + length);
+        offset += length;
+
+        Tavik_Message message;
+        message.m_usID = id;
+        message.m_uDestination = destination;
+        message.m_uSource = source;
+        message.m_fTime = (selector & 0x3) == 0x3 ? time - 0.5f : time;
+        time += 0.1f;
+        message.m_uSize = static_cast<uint32_t>(payload.size());
+        message.m_pData = payload.empty() ? nullptr : payload.data();
+        deliver(message, context);
+    }
 }

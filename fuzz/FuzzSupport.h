@@ -11,6 +11,7 @@
 #include "engine/core/Tavik_DataWriter.h"
 
 class Tavik_Chunk_Stream;
+struct Tavik_Message;
 
 namespace fuzz {
 
@@ -57,6 +58,14 @@ std::vector<uint8_t> EncodeRecord(const Record& record) {
 // The world message targets deliver into: a quiet console, the classified lists, the entity system with
 // the engine's and the cutscenes' factories, a network whose sends are dropped, and the animation system.
 void StartMessageWorld();
+
+// Splits an input into messages and hands each to `deliver` (a Tavik_Message& it may keep for the call
+// only), at most 64 of them. Each is a selector byte and a length byte, then (when the selector picks past
+// `ids`) two bytes of an id of its own, then the payload, cut at the input's end. Messages go to
+// `destination` from `source`, a tenth of a second apart from time 1.0; every fourth arrives half a
+// second before the one before it.
+void DeliverMessages(const uint8_t* data, size_t size, const uint16_t* ids, size_t numIds, uint32_t destination,
+                     uint32_t source, void (*deliver)(Tavik_Message& message, void* context), void* context);
 
 // What is left of a read: the object writes its level data again.
 template <class Object>

@@ -6,16 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
-#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
-#include "engine/entities/Tavik_EngineEntity_Factory.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
@@ -25,7 +19,6 @@ namespace {
 
 constexpr uint32_t kGuid = 5100;
 constexpr size_t kMaxInput = 1 << 14;
-constexpr int kMaxMessages = 64;
 
 // The ids a selector byte maps to; the last entry passes the next byte pair through as the id.
 constexpr uint16_t kIds[] = {
@@ -103,40 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KX_ClientEntity_Actor* const actor = new KX_ClientEntity_Actor();
     actor->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f, Tavik_GetHashID("rivu"));
 
-    size_t offset = 0;
-    float time = 1.0f;
-    for (int count = 0; count < kMaxMessages && offset + 2 <= size; ++count) {
-        const uint8_t selector = data[offset];
-        size_t length = data[offset + 1];
-        offset += 2;
-        uint16_t id = 0;
-        if (selector % (sizeof(kIds) / sizeof(kIds[0]) + 1) < sizeof(kIds) / sizeof(kIds[0])) {
-            id = kIds[selector % (sizeof(kIds) / sizeof(kIds[0]) + 1)];
-        } else {
-            if (offset + 2 > size) {
-                break;
-            }
-            id = static_cast<uint16_t>((data[offset] << 8) | data[offset + 1]);
-            offset += 2;
-        }
-        if (length > size - offset) {
-            length = size - offset;
-        }
-        // The payload in a buffer of its own length, as a received message holds it.
-        std::vector<uint8_t> payload(data + offset, data + offset + length);
-        offset += length;
-
-        Tavik_Message message;
-        message.m_usID = id;
-        message.m_uDestination = kGuid;
-        // Every fourth message arrives no later than the one before it.
-        message.m_fTime = (selector & 0x3) == 0x3 ? time - 0.5f : time;
-        time += 0.1f;
-        message.m_uSize = static_cast<uint32_t>(payload.size());
-        message.m_pData = payload.empty() ? nullptr : payload.data();
-        actor->HandleMessage(&message);
-        actor->Update();
-    }
+    fuzz::DeliverMessages(data, size, kIds, sizeof(kIds) / sizeof(kIds[0]), kGuid, Tavik_Message().m_uSource,
+                          [](Tavik_Message& message, void* context) {
+                              KX_ClientEntity_Actor* const target = static_cast<KX_ClientEntity_Actor*>(context);
+                              target->HandleMessage(&message);
+                              target->Update();
+                          },
+                          actor);
     delete actor;
     return 0;
 }

@@ -6,14 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/animation/Tavik_Animation_System.h"
-#include "engine/core/Tavik_DataWriter.h"
-#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
-#include "engine/entities/Tavik_EngineEntity_Factory.h"
-#include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
@@ -27,7 +21,6 @@
 namespace {
 
 constexpr size_t kMaxInput = 1 << 14;
-constexpr int kMaxMessages = 64;
 
 // Every id the local player handles itself, then a few it passes on.
 constexpr uint16_t kIds[] = {
@@ -115,41 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (player == nullptr) {
         return 0;
     }
-    size_t offset = 0;
-    float time = 1.0f;
-    for (int count = 0; count < kMaxMessages && offset + 2 <= size; ++count) {
-        const uint8_t selector = data[offset];
-        size_t length = data[offset + 1];
-        offset += 2;
-        uint16_t id = 0;
-        if (selector % (kNumIds + 1) < kNumIds) {
-            id = kIds[selector % (kNumIds + 1)];
-        } else {
-            if (offset + 2 > size) {
-                break;
-            }
-            id = static_cast<uint16_t>((data[offset] << 8) | data[offset + 1]);
-            offset += 2;
-        }
-        if (length > size - offset) {
-            length = size - offset;
-        }
-        // The payload in a buffer of its own length, as a received message holds it.
-        std::vector<uint8_t> payload(data + offset, data + offset + length);
-        offset += length;
-
-        Tavik_Message message;
-        message.m_usID = id;
-        message.m_uDestination = player->GetGuid();
-        message.m_uSource = player->GetGuid();
-        // Every fourth message arrives no later than the one before it.
-        message.m_fTime = (selector & 0x3) == 0x3 ? time - 0.5f : time;
-        time += 0.1f;
-        message.m_uSize = static_cast<uint32_t>(payload.size());
-        message.m_pData = payload.empty() ? nullptr : payload.data();
-        player->HandleMessage(&message);
-        player->Update();
-    }
+    fuzz::DeliverMessages(data, size, kIds, kNumIds, player->GetGuid(), player->GetGuid(),
+                          [](Tavik_Message& message, void* context) {
+                              KX_ClientActor_Player* const target = static_cast<KX_ClientActor_Player*>(context);
+                              target->HandleMessage(&message);
+                              target->Update();
+                          },
+                          player);
     KX_ClientActor_Player::DeleteAll();
     Tavik_Entity_System::Reset();
     KX_Dynamics::Shutdown();
