@@ -63,8 +63,8 @@ public:
     void UpdateAnimation() override;
 
     // ---- Operations this class adds, in slot order -----------------------------------------------------
-    virtual void GetAutoTargetPosition(Tavik_Vector_3& position, uint32_t index) const;
-    virtual void GetHeadPosition(Tavik_Vector_3& position) const;
+    void GetAutoTargetPosition(Tavik_Vector_3& position, uint32_t index) const override;
+    void GetHeadPosition(Tavik_Vector_3& position) const override;
     virtual int32_t GetLeftFootBoneID() const { return 19; }
     virtual int32_t GetRightFootBoneID() const { return 22; }
     virtual void UpdateAnimPosability();

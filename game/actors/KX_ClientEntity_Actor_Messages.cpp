@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint16_t kMessageDestroy = 2;
 constexpr uint16_t kMessageCreateActor = 0x8044;
 constexpr uint16_t kMessageWeapon2 = 0x804A;
 constexpr uint16_t kMessageWeapon3 = 0x804B;

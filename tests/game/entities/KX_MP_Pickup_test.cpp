@@ -339,7 +339,7 @@ TEST_F(PickupTest, ASecondUseIsRefusedOnceTheUpdateArrivedAndOfferedAgainAfterTh
 TEST_F(PickupTest, TheClientSendsTheUserAtMost1Point5TowardsItself) {
     KX_ClientEntity_MP_Pickup* const client = MakeBothHalves(0);
     ASSERT_NE(client, nullptr);
-    const Tavik_Vector_3 pickup(2.0f, 0.0f, 3.0f);
+    // The pickup stands at (2, 0, 3).
     struct Case {
         const char* name;
         Tavik_Vector_3 user;

@@ -144,7 +144,6 @@ TEST_F(PlayerBiochips, ThePlantSpotStandsShortOfTheWallAlongTheLevelForward) {
     };
     for (const Case& row : cases) {
         m_pxPlayer->SetWallDistance(row.wallDistance);
-        const Tavik_Vector_3 up(0.0f, 1.0f, 0.0f);
         Tavik_Matrix_3x3 orientation;
         orientation.SetColumn(2, row.forward);
         m_pxPlayer->m_xOrientation = orientation;
