@@ -75,6 +75,8 @@ public:
 
     constexpr float LengthSquared() const { return x * x + y * y + z * z; }
     float Length() const { return std::sqrt(LengthSquared()); }
+    // No component is infinite or NaN.
+    bool IsFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     float DistanceTo(const Tavik_Vector_3& xOther) const { return (*this - xOther).Length(); }
     constexpr float SqdDistanceTo(const Tavik_Vector_3& xOther) const { return (*this - xOther).LengthSquared(); }
 

@@ -58,10 +58,6 @@ constexpr float kMinDropDirectionSquared = 0.01f;
 constexpr float kMaxDropDirectionSquared = 1.0f;
 constexpr float kOneOver2To31 = 1.0f / 2147483648.0f;
 
-bool IsFinite(const Tavik_Vector_3& vector) {
-    return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
-}
-
 bool IsZero(const Tavik_Vector_3& vector) { return vector.x == 0.0f && vector.y == 0.0f && vector.z == 0.0f; }
 
 // The ragdoll that still stands for the actor's body; null once it is gone or marked destroyed.
@@ -221,7 +217,7 @@ KX_ClientActor_Human::RagdollLaunch KX_ClientActor_Human::PrepareRagdollLaunch(c
         }
     }
     // NaN would pass every limit further on (it compares false): a shot without a direction is no push.
-    if (!IsFinite(launch.m_xImpulse)) {
+    if (!launch.m_xImpulse.IsFinite()) {
         launch.m_xImpulse = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
     }
     if (!IsZero(launch.m_xImpulse)) {
@@ -230,11 +226,11 @@ KX_ClientActor_Human::RagdollLaunch KX_ClientActor_Human::PrepareRagdollLaunch(c
     }
     // A sniper kill of an actor that was made to fall a given way falls exactly that way.
     if (death != nullptr && death->m_uWeapon == kWeaponSniperRifle && !IsZero(m_xRagdollFallDirection) &&
-        IsFinite(m_xRagdollFallDirection)) {
+        m_xRagdollFallDirection.IsFinite()) {
         launch.m_xVelocity = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
         launch.m_xImpulse = m_xRagdollFallDirection;
     }
-    if (!IsFinite(launch.m_xVelocity)) {
+    if (!launch.m_xVelocity.IsFinite()) {
         launch.m_xVelocity = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
     }
     return launch;

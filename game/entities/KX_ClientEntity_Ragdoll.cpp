@@ -41,10 +41,6 @@ constexpr float kFlatEpsilon = 1.0e-15f;
 // The game's own cutscene kind that leaves the bodies in view.
 constexpr int32_t kBodiesVisibleCutsceneType = 1000;
 
-bool IsFinite(const Tavik_Vector_3& vector) {
-    return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
-}
-
 // The vector with the length, or zero for a non-positive length or a vector without direction.
 Tavik_Vector_3 WithLength(const Tavik_Vector_3& vector, float length) {
     const float current = vector.Length();
@@ -242,7 +238,7 @@ Tavik_Vector_3 KX_ClientEntity_Ragdoll::CalculateAllowedImpulse(const Tavik_Vect
                                                                 const Tavik_Vector_3& impulseThisFrame,
                                                                 const Tavik_Vector_3& velocity) {
     // NaN compares false with every limit and would pass both: a non-finite push is no push.
-    if (!IsFinite(impulse) || !IsFinite(impulseThisFrame) || !IsFinite(velocity)) {
+    if (!impulse.IsFinite() || !impulseThisFrame.IsFinite() || !velocity.IsFinite()) {
         return Tavik_Vector_3();
     }
     Tavik_Vector_3 allowed = impulse;
@@ -273,7 +269,7 @@ void KX_ClientEntity_Ragdoll::ApplyCheatImpulse(int32_t bone, const Tavik_Vector
 void KX_ClientEntity_Ragdoll::ApplyImpulse(const Tavik_Vector_3& impulse) {
     const bool cheatOn = KX_CheatSystem::s_abCheatStatus[kRagdollCheat];
     if (KX_Settings::s_eGameType == 2 || cheatOn) {
-        if (IsFinite(impulse)) {
+        if (impulse.IsFinite()) {
             ApplyCheatImpulse(0, impulse, cheatOn);
         }
         return;
@@ -286,7 +282,7 @@ void KX_ClientEntity_Ragdoll::ApplyImpulse(const Tavik_Vector_3& impulse) {
 void KX_ClientEntity_Ragdoll::ApplyImpulse(int32_t bone, const Tavik_Vector_3& impulse) {
     const bool cheatOn = KX_CheatSystem::s_abCheatStatus[kRagdollCheat];
     if (KX_Settings::s_eGameType == 2 || cheatOn) {
-        if (IsFinite(impulse)) {
+        if (impulse.IsFinite()) {
             ApplyCheatImpulse(bone, impulse, cheatOn);
         }
         return;
@@ -358,7 +354,7 @@ void KX_ClientEntity_Ragdoll::CreateExplosionForRagdolls(const KX_Msg_ClientExpl
     const Tavik_Vector_3& centre = message->m_xCentre;
     const float radius = message->m_fRadius;
     // NaN passes every range test below as "near": a blast without a place or a size pushes nothing.
-    if (!IsFinite(centre) || !std::isfinite(radius)) {
+    if (!centre.IsFinite() || !std::isfinite(radius)) {
         return;
     }
     const float radiusSquared = radius * radius;
