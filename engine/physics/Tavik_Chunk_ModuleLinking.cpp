@@ -64,6 +64,7 @@ bool Tavik_Chunk_ModuleLinking::Process(Tavik_Chunk_Stream& xStream) const {
             }
         }
     }
+    xHandler.SetLinksLoaded();
     Tavik_ModuleIndex_Conversion::ClearArray();
     return bOk;
 }

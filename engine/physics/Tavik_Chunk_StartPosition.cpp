@@ -17,7 +17,8 @@ float HeaderFloat(const Tavik_Chunk_Header& xHeader, uint32_t uExtraWord) {
 bool Tavik_Chunk_StartPosition::Process(Tavik_Chunk_Stream& xStream) const {
     Tavik_Environment* const pxEnvironment = Tavik_Environment_System::s_pxCurrentEnvironment;
     const uint32_t uVersion = m_xHeader.GetVersion();
-    if (pxEnvironment == nullptr || uVersion > kLastVersion) {
+    // A newer version reads like the newest known one: its later fields are not ours to know.
+    if (pxEnvironment == nullptr) {
         return false;
     }
     uint32_t uSlot = 0;

@@ -238,6 +238,7 @@ void Tavik_Module_Handler::Reset() {
     m_iNumModules = 0;
     m_bStorageAllocated = false;
     m_bPreloaded = false;
+    m_bLinksLoaded = false;
     m_pxEnvironment = nullptr;
 }
 

@@ -64,6 +64,9 @@ public:
     // Once per level: the byte arrays, the modules' centres, the polygon-tree array; links are emptied.
     void PreLoad();
     bool IsPreloaded() const { return m_bPreloaded; }
+    // The link chunk has been read for this level (whatever it carried); cleared by Reset.
+    void SetLinksLoaded() { m_bLinksLoaded = true; }
+    bool AreLinksLoaded() const { return m_bLinksLoaded; }
     // Free what exists and make the module tree (empty), the conversion array (iCount entries, -1 each)
     // and the polygon-tree array (iCount null pointers). False when memory runs out.
     bool CreateLBAABBModuleTree();
@@ -188,5 +191,6 @@ private:
     uint8_t* m_pucLinkedIn = nullptr;
     bool m_bStorageAllocated = false;
     bool m_bPreloaded = false;
+    bool m_bLinksLoaded = false;
     Tavik_Environment* m_pxEnvironment = nullptr;
 };

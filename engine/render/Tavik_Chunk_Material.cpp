@@ -25,10 +25,8 @@ uint32_t Tavik_Chunk_Material::GetMaterialSize(uint32_t uVersion) {
 }
 
 bool Tavik_Chunk_Material::Process(Tavik_Chunk_Stream& xStream) {
+    // Versions above MAX_VERSION read as it does.
     const uint32_t uVersion = m_xHeader.GetVersion();
-    if (uVersion > MAX_VERSION) {
-        return false;
-    }
     const uint32_t uCount = m_xHeader.GetExtraWord(0);
     if (uCount > xStream.GetChunkBytesLeft() / GetMaterialSize(uVersion)) {
         return false;

@@ -11,11 +11,12 @@ class Tavik_Chunk_Stream;
 
 class Tavik_Chunk_Material {
 public:
+    // The newest known version; a newer one reads as this one.
     static constexpr uint32_t MAX_VERSION = 6;
 
     explicit Tavik_Chunk_Material(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
 
-    // False for an unknown version, a count the chunk cannot hold, or when the store runs out of
+    // False for a count the chunk cannot hold, or when the store runs out of
     // materials: the materials made so far stay and the rest of the list converts to no material.
     bool Process(Tavik_Chunk_Stream& xStream);
 

@@ -53,10 +53,8 @@ bool ReadSequence(Tavik_Chunk_Stream& xStream, uint32_t uVersion, Tavik_TextureA
 }
 
 bool ReadAnimation(const Tavik_Chunk_Header& xHeader, Tavik_Chunk_Stream& xStream) {
+    // Versions above MAX_VERSION read as it does.
     const uint32_t uVersion = xHeader.GetVersion();
-    if (uVersion > Tavik_Chunk_TextureAnimation::MAX_VERSION) {
-        return false;
-    }
     char acName[Tavik_Chunk_Stream::STRING_CAPACITY];
     if (!Tavik_ReadChunkString(xStream, acName, sizeof(acName)) || acName[0] == '\0') {
         return false;

@@ -5,10 +5,8 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 bool Tavik_Chunk_TextureFlags::Process(Tavik_Chunk_Stream& xStream) {
+    // Versions above MAX_VERSION read as it does.
     const uint32_t uVersion = m_xHeader.GetVersion();
-    if (uVersion > MAX_VERSION) {
-        return false;
-    }
     const uint32_t uCount = m_xHeader.GetExtraWord(0);
     if (uCount > xStream.GetChunkBytesLeft() / 4) {
         return false;

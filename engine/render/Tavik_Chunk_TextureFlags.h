@@ -9,11 +9,12 @@ class Tavik_Chunk_Stream;
 
 class Tavik_Chunk_TextureFlags {
 public:
+    // The newest known version; a newer one reads as this one.
     static constexpr uint32_t MAX_VERSION = 1;
 
     explicit Tavik_Chunk_TextureFlags(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
 
-    // False for an unknown version or a count the chunk cannot hold. Texture numbers outside the
+    // False for a count the chunk cannot hold. Texture numbers outside the
     // conversion list and textures outside 0..349 take no flags.
     bool Process(Tavik_Chunk_Stream& xStream);
 

@@ -7,10 +7,8 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 bool Tavik_Chunk_TextureNames::Process(Tavik_Chunk_Stream& xStream) {
+    // Versions above MAX_VERSION read as it does.
     const uint32_t uVersion = m_xHeader.GetVersion();
-    if (uVersion > MAX_VERSION) {
-        return false;
-    }
     const uint32_t uCount = m_xHeader.GetExtraWord(0);
     // Every stored name takes at least one 4-byte group.
     if (uCount > xStream.GetChunkBytesLeft() / 4) {

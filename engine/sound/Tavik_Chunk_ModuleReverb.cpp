@@ -1,6 +1,5 @@
 #include "engine/sound/Tavik_Chunk_ModuleReverb.h"
 
-#include "engine/physics/Tavik_Environment_System.h"
 #include "engine/physics/Tavik_ModuleIndex_Conversion.h"
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/resource/Tavik_Chunk_BoundedRead.h"
@@ -8,12 +7,17 @@
 #include "engine/sound/Tavik_ModuleReverb_System.h"
 
 bool Tavik_Chunk_ModuleReverb::Process(Tavik_Chunk_Stream& xStream) const {
-    if (Tavik_Environment_System::s_pxCurrentEnvironment == nullptr) {
-        return false;
-    }
     Tavik_ModuleReverb_Handler& xHandler = Tavik_ModuleReverb_System::s_xHandler;
     const Tavik_ModuleReverb_Handler::ReverbType eDefault = m_xHeader.GetExtraWord(1);
     xHandler.m_eDefaultReverbType = eDefault;
+    const bool bOk = ReadTypes(xStream, eDefault);
+    // The conversion never outlives its chunk, whatever the chunk held: a later per-module chunk must
+    // not find this one's answer still standing.
+    Tavik_ModuleIndex_Conversion::ClearArray();
+    return bOk;
+}
+
+bool Tavik_Chunk_ModuleReverb::ReadTypes(Tavik_Chunk_Stream& xStream, uint32_t uDefault) const {
     const uint32_t uCount = m_xHeader.GetExtraWord(0);
     if (uCount == 0) {
         return true;
@@ -21,12 +25,14 @@ bool Tavik_Chunk_ModuleReverb::Process(Tavik_Chunk_Stream& xStream) const {
     if (uCount > xStream.GetChunkBytesLeft() / 4u) {
         return false;
     }
-    // The table always has one entry per loaded module, whatever the file's count.
+    // The table always has one entry per loaded module, whatever the file's count; with no modules
+    // loaded there is no table and every type read is dropped.
+    Tavik_ModuleReverb_Handler& xHandler = Tavik_ModuleReverb_System::s_xHandler;
     const int32_t iLoaded = Tavik_Module_System::s_xHandler.GetNumModules();
     Tavik_ModuleIndex_Conversion::CheckNumberOfModules(uCount, static_cast<uint32_t>(iLoaded));
     bool bOk = xHandler.AllocateModuleData(iLoaded);
     // Rebuilding a table resets the default; a second chunk in one level keeps the default it carries.
-    xHandler.m_eDefaultReverbType = eDefault;
+    xHandler.m_eDefaultReverbType = uDefault;
     for (uint32_t uModule = 0; bOk && uModule < uCount; ++uModule) {
         uint32_t uType = 0;
         bOk = Tavik_ReadChunkU32(xStream, uType);
@@ -35,6 +41,5 @@ bool Tavik_Chunk_ModuleReverb::Process(Tavik_Chunk_Stream& xStream) const {
             xHandler.SetModuleReverbType(iModule, uType);
         }
     }
-    Tavik_ModuleIndex_Conversion::ClearArray();
     return bOk;
 }

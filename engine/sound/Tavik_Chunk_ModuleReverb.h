@@ -13,9 +13,12 @@ public:
 
     explicit Tavik_Chunk_ModuleReverb(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
 
-    // False with no current environment, for a count beyond the chunk's bytes or when memory runs out.
+    // False for a count beyond the chunk's bytes or when memory runs out. Needs no current environment:
+    // with no modules loaded only the default type is kept.
     bool Process(Tavik_Chunk_Stream& xStream) const;
 
 private:
+    bool ReadTypes(Tavik_Chunk_Stream& xStream, uint32_t uDefault) const;
+
     Tavik_Chunk_Header m_xHeader;
 };

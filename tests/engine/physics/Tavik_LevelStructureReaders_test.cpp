@@ -332,6 +332,7 @@ TEST_P(LinkChunkTest, FillsLinksOnlyForTheLoadedModules) {
     LevelWorldWriter::ModuleLinks(writer, GetParam().links, GetParam().version);
     EXPECT_EQ(ReadChunks(writer), std::vector<bool>{GetParam().accepted});
     EXPECT_TRUE(Handler().IsPreloaded());
+    EXPECT_TRUE(Handler().AreLinksLoaded()) << "every version ends by recording the links as loaded";
     EXPECT_EQ(Handler().GetModuleData(1)->m_iNumLinks, GetParam().linksOfModule1);
     EXPECT_FALSE(Tavik_ModuleIndex_Conversion::ConversionValid);
 }
@@ -344,6 +345,7 @@ TEST_F(LevelStructureReaders, LinksAreRefusedWithoutAnEnvironmentOrWithCountsBey
     LevelWorldWriter::ModuleLinks(noEnvironment, {{0}});
     EXPECT_EQ(ReadChunks(noEnvironment), std::vector<bool>{false});
     EXPECT_FALSE(Handler().IsPreloaded());
+    EXPECT_FALSE(Handler().AreLinksLoaded());
 
     LoadModules(BuildParts());
     ChunkWriter hugeLinkCount;
@@ -383,7 +385,8 @@ const StartCase kStartCases[] = {
     {"Version2ReadsItsSlot", 2, 3, true, 4, 3, 0},
     {"Version3ReadsItsValue", 3, 2, true, 3, 2, 77},
     {"Version3IntoTheExistingSlot", 3, 0, true, 1, 0, 77},
-    {"Version4IsUnknown", 4, 0, false, 1, 0, 5},
+    {"Version4ReadsAsVersion3", 4, 2, true, 3, 2, 77},
+    {"Version9ReadsAsVersion3", 9, 0, true, 1, 0, 77},
     {"SlotAtTheCap", 3, 256, false, 1, 0, 5},
     {"LastSlotUnderTheCap", 3, 255, true, 256, 255, 77},
 };
@@ -430,6 +433,9 @@ TEST_F(LevelStructureReaders, StartPositionsAreRefusedWithoutAnEnvironmentOrThei
     missingValue.Begin("STPS", 3, 0, header).U32(0).End();
     EXPECT_EQ(ReadChunks(missingSlot), std::vector<bool>{false});
     EXPECT_EQ(ReadChunks(missingValue), std::vector<bool>{false});
+    ChunkWriter newerMissingValue;
+    newerMissingValue.Begin("STPS", 4, 0, header).U32(0).End();
+    EXPECT_EQ(ReadChunks(newerMissingValue), std::vector<bool>{false}) << "a newer version still needs the known words";
     EXPECT_EQ(Current()->GetNumStartPositions(), 0);
 }
 
@@ -442,7 +448,9 @@ TEST_F(LevelStructureReaders, LevelWithoutModuleListKeepsEverythingEmptyAndUpdat
     LevelWorldWriter::ModuleLinks(writer, {{1}, {0}});
     LevelWorldWriter::ModuleReverb(writer, {1, 2});
     LevelWorldWriter::StartPosition(writer, Start(1.0f, 0, 0), 3);
-    EXPECT_EQ(ReadChunks(writer), (std::vector<bool>{false, false, false, false}));
+    // The reverb chunk keeps its default without an environment; with no modules it has nowhere to put
+    // its types.
+    EXPECT_EQ(ReadChunks(writer), (std::vector<bool>{false, false, true, false}));
     EXPECT_EQ(Current(), nullptr);
     EXPECT_EQ(Handler().GetModuleTree(), nullptr);
     EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetNumModules(), 0);

@@ -24,7 +24,8 @@ int32_t TextureIndex(const char* name) { return TM::GetIndexFromHashID(Tavik_Get
 using MaterialChunks = ResourceChunkTest;
 
 TEST_F(MaterialChunks, TextureNamesBeforeVersion3MakeOneMaterialPerTexture) {
-    for (uint32_t version : {0u, 2u, 3u}) {
+    // Version 4 and later read as version 3, the newest this reader knows.
+    for (uint32_t version : {0u, 2u, 3u, 4u, 9u}) {
         MS::Reset();
         ChunkWriter writer;
         ResourceChunkWriter::TextureNames(writer, {"a.tga", "b.tga"}, version);
@@ -63,6 +64,7 @@ TEST_F(MaterialChunks, Version0TextureFlagsMoveTheMaterialBitsToTheMaterial) {
     const Case cases[] = {
         {0, 0x00005E87u, 0x80000000u | 0x00010000u},
         {1, 0, 0x80000000u | 0x00010000u | 0x00005E87u},
+        {2, 0, 0x80000000u | 0x00010000u | 0x00005E87u},  // newer versions read as version 1
     };
     for (const Case& c : cases) {
         TM::Shutdown();
@@ -112,6 +114,7 @@ TEST_F(MaterialChunks, EachMaterialVersionReadsItsFieldsAndConvertsTextureNumber
         {4, {0, 2, 1, 1, -1, -1}, 0x05000000u, 0xABCDu, 0xFFFFFFFFu},
         {5, {0, 2, 1, 1, 2, -1}, 0x05000000u, 0xABCDu, 0xFFFFFFFFu},
         {6, {0, 2, 1, 1, 2, -1}, 0x05000000u, 0xABCDu, 0x80FF0000u},
+        {7, {0, 2, 1, 1, 2, -1}, 0x05000000u, 0xABCDu, 0x80FF0000u},  // newer versions read as version 6
     };
     for (const Case& c : cases) {
         TM::Shutdown();

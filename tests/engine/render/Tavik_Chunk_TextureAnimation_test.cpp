@@ -40,7 +40,8 @@ TEST_F(StoreChunks, TextureAnimationFramesKeepTheirFlagsOnlyFromVersion2) {
         uint32_t set;
         uint32_t clear;
     };
-    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 0x2, 0x80}};
+    // Version 3 and later read as version 2, the newest this reader knows.
+    const Case cases[] = {{0, 0, 0}, {1, 0, 0}, {2, 0x2, 0x80}, {3, 0x2, 0x80}};
     for (const Case& c : cases) {
         Tavik_TextureAnimation_System::Reset();
         ChunkWriter writer;

@@ -33,7 +33,7 @@ const ReverbCase kReverbCases[] = {
     {"OnePerLoadedModule", true, {4, 5, 6}, true, {4, 5, 6}},
     {"CountDiffersLeavesTypesUnset", true, {4, 5}, true, {kDefault, kDefault, kDefault}},
     {"CountZeroKeepsNoData", true, {}, true, {}},
-    {"NoEnvironment", false, {4, 5, 6}, false, {}},
+    {"NoEnvironmentKeepsOnlyTheDefault", false, {4, 5, 6}, true, {}},
 };
 
 class ModuleReverbChunkTest : public level_test::LevelWorldTest, public testing::WithParamInterface<ReverbCase> {};
@@ -46,12 +46,15 @@ TEST_P(ModuleReverbChunkTest, StoresTypesOnlyForTheLoadedModules) {
     }
     ChunkWriter writer;
     LevelWorldWriter::ModuleReverb(writer, GetParam().types, 0x1234);
+    // A conversion left standing by an earlier chunk must not survive this one.
+    Tavik_ModuleIndex_Conversion::CheckNumberOfModules(3, 3);
     EXPECT_EQ(ReadChunks(writer), std::vector<bool>{GetParam().accepted});
+    EXPECT_FALSE(Tavik_ModuleIndex_Conversion::ConversionValid);
     ASSERT_EQ(Store().GetNumModules(), static_cast<int32_t>(GetParam().stored.size()));
     for (size_t module = 0; module < GetParam().stored.size(); ++module) {
         EXPECT_EQ(Store().GetModuleReverbType(static_cast<int32_t>(module)), GetParam().stored[module]);
     }
-    EXPECT_EQ(Store().m_eDefaultReverbType, GetParam().environment ? 0x1234u : 0u);
+    EXPECT_EQ(Store().m_eDefaultReverbType, 0x1234u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModuleReverbChunkTest, testing::ValuesIn(kReverbCases),
@@ -78,7 +81,9 @@ TEST_F(ModuleReverbStore, ReverbCountBeyondTheChunkIsRefusedWithoutReadingPastIt
     ASSERT_EQ(ReadChunks(modules), std::vector<bool>{true});
     ChunkWriter writer;
     writer.Begin("MRVB", 0, 0, {3, 0}).U32(1).U32(2).End();
+    Tavik_ModuleIndex_Conversion::CheckNumberOfModules(3, 3);
     EXPECT_EQ(ReadChunks(writer), std::vector<bool>{false});
+    EXPECT_FALSE(Tavik_ModuleIndex_Conversion::ConversionValid) << "a refused chunk clears the conversion too";
     EXPECT_EQ(Store().GetModuleReverbType(0), kDefault);
     Tavik_ModuleReverb_System::Reset();
     EXPECT_EQ(Store().GetNumModules(), 0);
