@@ -14,6 +14,7 @@ namespace {
 
 // Position, orientation, bone index and at least the 4 bytes of an empty name.
 constexpr uint32_t MIN_MARKER_BYTES = 12 + 36 + 4 + 4;
+constexpr int32_t kNoBone = -1;
 
 bool ReadMarker(Tavik_Chunk_Stream& xStream, int32_t iNumBones, Tavik_Hierarchy_Marker_Point& xMarker) {
     if (!Tavik_ReadChunkVector3(xStream, xMarker.m_xPos)) {
@@ -31,8 +32,9 @@ bool ReadMarker(Tavik_Chunk_Stream& xStream, int32_t iNumBones, Tavik_Hierarchy_
         !Tavik_HierarchyChunk_ReadName(xStream, acName)) {
         return false;
     }
-    // A marker is placed through its bone's evaluated entry, so the bone must be one of the skin's.
-    if (xMarker.m_iBoneIndex < 0 || xMarker.m_iBoneIndex >= iNumBones) {
+    // A marker is placed through its bone's evaluated entry, so the bone must be one of the skin's; -1
+    // is a marker on no bone, placed in the instance's own space.
+    if (xMarker.m_iBoneIndex < kNoBone || xMarker.m_iBoneIndex >= iNumBones) {
         return false;
     }
     xMarker.m_uNameHash = Tavik_GetHashID(acName);

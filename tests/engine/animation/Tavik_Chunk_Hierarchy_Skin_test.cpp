@@ -192,8 +192,12 @@ TEST_F(SkinChunkTest, MarkerChunkEdgeCases) {
         {"the skin is not loaded", "nobody", two, std::nullopt, false, 0},
         {"a count beyond the bytes", "guard", two, 0x01000000u, false, 0},
         {"a count larger than the markers present", "guard", two, 3u, false, 0},
-        {"a bone past the skeleton", "guard", {{.bone = 3, .name = "x"}}, std::nullopt, false, 0},
-        {"a negative bone", "guard", {{.bone = -1, .name = "x"}}, std::nullopt, false, 0},
+        {"a bone at the bone count", "guard", {{.bone = 3, .name = "x"}}, std::nullopt, false, 0},
+        {"no bone (-1) is kept", "guard", {{.bone = -1, .name = "x"}}, std::nullopt, true, 1},
+        {"no bone beside bone markers", "guard", {two[0], {.bone = -1, .name = "root"}, two[1]}, std::nullopt, true, 3},
+        {"a bone below -1", "guard", {two[0], {.bone = -2, .name = "x"}}, std::nullopt, false, 0},
+        {"no bone, the bone count and -2", "guard",
+         {{.bone = -1, .name = "a"}, {.bone = 3, .name = "b"}, {.bone = -2, .name = "c"}}, std::nullopt, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
