@@ -210,8 +210,9 @@ void Tavik_GX::SetupMaterial(int32_t iMaterialId, uint32_t uFirstStage, uint32_t
         } else {
             gfx::SetTevOrder(uS, uT, kColourMap, gfx::kColourChannel0);
             ColourStage(uS, C::Zero, C::TexColour, C::RasColour, C::Zero, gfx::TevScale::Two);
-            // The texture's alpha, faded when the object fades.
-            AlphaStage(uS, A::Zero, A::TexAlpha, bFade ? A::Konst : A::Zero, bFade ? A::Zero : A::TexAlpha);
+            // The texture's own alpha, with or without a fade: without an alpha map the surface's
+            // translucency is its texture's, and a fade here only switches blending on.
+            AlphaStage(uS, A::Zero, A::Zero, A::Zero, A::TexAlpha);
         }
         bAlphaTested = true;
         if ((uFlags & Tavik_Material_System::FLAG_ADDITIVE) != 0) {

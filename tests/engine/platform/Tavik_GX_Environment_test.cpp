@@ -328,6 +328,79 @@ TEST_F(EnvironmentDrawing, NearbyPhotonsBecomeLightsAndFallOffStagesAheadOfTheMa
     }
 }
 
+// One photon at a time: the fall-off matrices map a position to the light's texture coordinates (0.5 at
+// the photon, 0 and 1 at its range), its constant colour is its colour in bytes (darkened by the shadow
+// scale for a photon made from an authored light), and its hardware light carries 128 in red alone.
+TEST_F(EnvironmentDrawing, APhotonsFallOffMatricesAndConstantColourFollowItsPlaceRangeAndColour) {
+    Tavik_Camera::SetNumberOfCameras(1);
+    PlaceCamera(0, {0.0f, -2.0f, 0.0f}, {0, 0, 1});
+    LevelGeometry geometry;
+    geometry.meshes = {FloorTile(0, 0)};
+    ASSERT_TRUE(Load(geometry));
+    struct Case {
+        const char* name;
+        Tavik_Vector_3 position;
+        float range;
+        float red, green, blue;
+        bool fromAuthoredLight;
+        float horizontal[8];  // two rows of four: u, then v
+        float vertical[8];
+        int konst[3];
+    };
+    const Case cases[] = {
+        {"range 4 at (1, -1, 0.5)", {1.0f, -1.0f, 0.5f}, 4.0f, 1.0f, 0.5f, 0.25f, false,
+         {0.125f, 0, 0, 0.375f, 0, 0, 0.125f, 0.4375f},
+         {0, 0.125f, 0, 0.625f, 0, 0, 0, 0.5f},
+         {255, 127, 63}},
+        {"range 2 at (0, -1, 0), colours clamped", {0.0f, -1.0f, 0.0f}, 2.0f, 2.0f, -1.0f, 0.999f, false,
+         {0.25f, 0, 0, 0.5f, 0, 0, 0.25f, 0.5f},
+         {0, 0.25f, 0, 0.75f, 0, 0, 0, 0.5f},
+         {255, 0, 254}},
+        {"an authored light's photon, shadow scale 0.5", {-1.0f, -0.5f, 1.0f}, 1.0f, 1.0f, 1.0f, 0.5f, true,
+         {0.5f, 0, 0, 1.0f, 0, 0, 0.5f, 0.0f},
+         {0, 0.5f, 0, 0.75f, 0, 0, 0, 0.5f},
+         {127, 127, 63}},
+    };
+    const float savedScale = Tavik_Photon_System::s_fShadowVolumeScale;
+    Tavik_Photon_System::s_fShadowVolumeScale = 0.5f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavik_Photon_System::Reset();
+        Tavik_Photon* photon = Tavik_Photon_System::CreatePhoton();
+        ASSERT_NE(photon, nullptr);
+        photon->m_xPosition = c.position;
+        photon->m_fRange = c.range;
+        photon->m_fRed = c.red;
+        photon->m_fGreen = c.green;
+        photon->m_fBlue = c.blue;
+        if (c.fromAuthoredLight) {
+            photon->m_uFlags |= Tavik_Photon::FLAG_STATIC;
+        }
+        gfx::ClearLog();
+        Env::Render(false);
+        const std::vector<gfx::Command> matrices = gfx::GetLogged(gfx::Op::LoadTexMtx);
+        ASSERT_EQ(matrices.size(), 2u);
+        EXPECT_EQ(matrices[0].i[0], 1) << "the first photon's pair is matrices 1 and 2";
+        EXPECT_EQ(matrices[1].i[0], 2);
+        for (int entry = 0; entry < 8; ++entry) {
+            EXPECT_FLOAT_EQ(matrices[0].f[entry], c.horizontal[entry]) << "horizontal entry " << entry;
+            EXPECT_FLOAT_EQ(matrices[1].f[entry], c.vertical[entry]) << "vertical entry " << entry;
+        }
+        const std::vector<gfx::Command> konst = gfx::GetLogged(gfx::Op::SetTevKColour);
+        ASSERT_FALSE(konst.empty());
+        EXPECT_EQ(konst.back().i[0], 1) << "constant colour 1 for the first photon";
+        for (int component = 0; component < 3; ++component) {
+            EXPECT_EQ(konst.back().i[1 + component], c.konst[component]) << "component " << component;
+        }
+        EXPECT_EQ(konst.back().i[4], 255);
+        const std::vector<gfx::Command> lights = gfx::GetLogged(gfx::Op::LoadLightObj);
+        ASSERT_EQ(lights.size(), 2u);
+        EXPECT_EQ(lights[1].i[0], 1);
+        EXPECT_EQ(std::vector<int>(lights[1].i + 1, lights[1].i + 5), (std::vector<int>{128, 0, 0, 0}));
+    }
+    Tavik_Photon_System::s_fShadowVolumeScale = savedScale;
+}
+
 TEST_F(EnvironmentDrawing, TheReflectionMirrorsTheModulesAboveTheWater) {
     PlaceTwoCameras();
     Tavik_Camera::SetNumberOfCameras(1);

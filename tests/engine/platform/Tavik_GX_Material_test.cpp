@@ -415,4 +415,157 @@ TEST_F(MaterialSetup, DepthOnlyWritesDepthAndNoColour) {
     EXPECT_EQ(Last(gfx::Op::SetTevColourIn)->Describe(), "SetTevColourIn(0,15,15,15,15)");
 }
 
+// ---- The colour and alpha each material kind computes ----------------------------------------------------------
+
+// Runs the combiner stages the set-up left in the log on chosen inputs, one grey level per colour: texture
+// colour and alpha on map 0, the alpha map's alpha on map 4, the second texture on map 1, channel 0 (the
+// lit vertex colour and alpha) and channel 1 (the specular colour and alpha).
+struct CombinerInputs {
+    float texture = 0.5f;
+    float textureAlpha = 0.25f;
+    float alphaMap = 0.6f;
+    float second = 0.3f;
+    float lit = 0.4f;
+    float litAlpha = 0.8f;
+    float specular = 0.2f;
+    float specularAlpha = 0.3f;
+};
+
+struct CombinerResult {
+    float colour = 0.0f;
+    float alpha = 0.0f;
+};
+
+CombinerResult RunCombiner(size_t start, const CombinerInputs& in) {
+    const CombinerSetUp setup = ReadSetup(start);
+    // The constant alpha each stage selected, and constant colour 0.
+    std::map<int, int> konstAlphaSel;
+    float konst0Alpha = 0.0f;
+    for (size_t index = start; index < gfx::GetLog().size(); ++index) {
+        const gfx::Command& c = gfx::GetLog()[index];
+        if (c.op == gfx::Op::SetTevKAlphaSel) konstAlphaSel[c.i[0]] = c.i[1];
+        if (c.op == gfx::Op::SetTevKColour && c.i[0] == 0) konst0Alpha = static_cast<float>(c.i[4]) / 255.0f;
+    }
+    using C = gfx::TevColourArg;
+    using A = gfx::TevAlphaArg;
+    float previous = 0.0f;
+    float previousAlpha = 0.0f;
+    float register1 = 0.0f;
+    for (int index = 0; index < setup.numStages; ++index) {
+        const Stage& stage = setup.stages.at(index);
+        float texColour = 0.0f;
+        float texAlpha = 0.0f;
+        if (stage.map == 0) {
+            texColour = in.texture;
+            texAlpha = in.textureAlpha;
+        } else if (stage.map == 4) {
+            texAlpha = in.alphaMap;  // the alpha map, read through swap table 1
+        } else if (stage.map == 1) {
+            texColour = in.second;
+        }
+        const bool channel0 = stage.channel == gfx::kColourChannel0;
+        const bool channel1 = stage.channel == gfx::kColourChannel1;
+        const float rasColour = channel0 ? in.lit : channel1 ? in.specular : 0.0f;
+        const float rasAlpha = channel0 ? in.litAlpha : channel1 ? in.specularAlpha : 0.0f;
+        const auto found = konstAlphaSel.find(index);
+        const int kSel = found != konstAlphaSel.end() ? found->second : static_cast<int>(gfx::KonstSel::One);
+        const float konstAlpha = kSel == static_cast<int>(gfx::KonstSel::K0A) ? konst0Alpha
+                                 : kSel == static_cast<int>(gfx::KonstSel::One) ? 1.0f
+                                                                                : -1.0f;
+        auto colourArg = [&](int arg) {
+            switch (static_cast<C>(arg)) {
+                case C::PrevColour: return previous;
+                case C::PrevAlpha: return previousAlpha;
+                case C::Colour1: return register1;
+                case C::TexColour: return texColour;
+                case C::TexAlpha: return texAlpha;
+                case C::RasColour: return rasColour;
+                case C::RasAlpha: return rasAlpha;
+                case C::One: return 1.0f;
+                case C::Half: return 0.5f;
+                case C::Zero: return 0.0f;
+                default: ADD_FAILURE() << "colour input " << arg << " not modelled"; return 0.0f;
+            }
+        };
+        auto alphaArg = [&](int arg) {
+            switch (static_cast<A>(arg)) {
+                case A::PrevAlpha: return previousAlpha;
+                case A::TexAlpha: return texAlpha;
+                case A::RasAlpha: return rasAlpha;
+                case A::Konst: return konstAlpha;
+                case A::Zero: return 0.0f;
+                default: ADD_FAILURE() << "alpha input " << arg << " not modelled"; return 0.0f;
+            }
+        };
+        auto clamp = [](float value) { return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value); };
+        const int* ci = stage.colourIn;
+        const float scale = stage.scale == static_cast<int>(gfx::TevScale::Two) ? 2.0f : 1.0f;
+        const float colour = clamp((colourArg(ci[3]) + (1.0f - colourArg(ci[2])) * colourArg(ci[0]) +
+                                    colourArg(ci[2]) * colourArg(ci[1])) * scale);
+        const int* ai = stage.alphaIn;
+        const float alpha =
+            clamp(alphaArg(ai[3]) + (1.0f - alphaArg(ai[2])) * alphaArg(ai[0]) + alphaArg(ai[2]) * alphaArg(ai[1]));
+        if (stage.out == static_cast<int>(gfx::TevRegister::Reg1)) {
+            register1 = colour;
+        } else {
+            previous = colour;
+        }
+        previousAlpha = alpha;
+    }
+    return {previous, previousAlpha};
+}
+
+TEST_F(MaterialSetup, EachKindCombinesItsInputsByItsFormula) {
+    const CombinerInputs in;
+    const float fade = 127.0f / 255.0f;  // 0.5 as the constant's byte
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int32_t texture;
+        int32_t second;
+        float alpha;
+        bool levelGeometry;
+        float colour;  // the formula, worked out on the inputs
+        float resultAlpha;
+    };
+    const Case cases[] = {
+        {"no texture loaded: lit x 2", 0, kNoGpuObject, -1, 1.0f, false, in.lit * 2, 0.0f},
+        {"opaque: texture x lit x 2, the constant's alpha", 0, kColour, -1, 1.0f, false, in.texture * in.lit * 2, 1.0f},
+        {"opaque faded: the fade constant as alpha", 0, kColour, -1, 0.5f, false, in.texture * in.lit * 2, fade},
+        {"opaque with a second texture: blended by lit alpha, then x lit x 2", 0, kColour, kSecond, 1.0f, false,
+         ((1 - in.litAlpha) * in.second + in.litAlpha * in.texture) * in.lit * 2, 0.0f},
+        {"self-lit: texture x lit x 2 + texture", MS::FLAG_SELF_LIT, kColour, -1, 1.0f, false,
+         in.texture * in.lit * 2 + in.texture, 0.0f},
+        {"self-lit with an alpha map: (lit + map alpha x 0.5) x texture x 2", MS::FLAG_SELF_LIT, kWithAlpha, -1, 1.0f,
+         false, (in.lit + in.alphaMap * 0.5f) * in.texture * 2, 0.0f},
+        {"translucent: texture x lit x 2, texture alpha", MS::FLAG_TRANSLUCENT, kColour, -1, 1.0f, false,
+         in.texture * in.lit * 2, in.textureAlpha},
+        {"translucent faded: still the texture's alpha alone", MS::FLAG_TRANSLUCENT, kColour, -1, 0.5f, false,
+         in.texture * in.lit * 2, in.textureAlpha},
+        {"additive faded: the texture's alpha alone", MS::FLAG_ADDITIVE, kColour, -1, 0.5f, false,
+         in.texture * in.lit * 2, in.textureAlpha},
+        {"translucent with an alpha map: map alpha x lit alpha", MS::FLAG_TRANSLUCENT, kWithAlpha, -1, 1.0f, false,
+         in.texture * in.lit * 2, in.alphaMap * in.litAlpha},
+        {"translucent with an alpha map, faded: fade x lit alpha", MS::FLAG_TRANSLUCENT, kWithAlpha, -1, 0.5f, false,
+         in.texture * in.lit * 2, fade * in.litAlpha},
+        {"specular: texture x lit x 2 + specular colour", MS::FLAG_SPECULAR_A, kColour, -1, 1.0f, false,
+         in.texture * in.lit * 2 + in.specular, 0.0f},
+        {"specular as level geometry: + specular alpha", MS::FLAG_SPECULAR_A, kColour, -1, 1.0f, true,
+         in.texture * in.lit * 2 + in.specularAlpha, 0.0f},
+        {"specular with an alpha map: + map alpha x specular colour", MS::FLAG_SPECULAR_B, kWithAlpha, -1, 1.0f, false,
+         in.texture * in.lit * 2 + in.alphaMap * in.specular, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavik_GX::s_bDisableTranslucency = c.levelGeometry;
+        const int32_t id = Material(c.flags, c.texture, c.second, 0xFF808080u);
+        Tavik_Render::CurrentStates.m_aiTextureIndex[0] = Tavik_Render_States::kTextureIndexUnknown;
+        const size_t start = gfx::GetLog().size();
+        Tavik_GX::SetupMaterial(id, 0, 0, -1, c.alpha);
+        const CombinerResult result = RunCombiner(start, in);
+        EXPECT_NEAR(result.colour, std::min(c.colour, 1.0f), 1e-5f);
+        EXPECT_NEAR(result.alpha, c.resultAlpha, 1e-5f);
+    }
+}
+
 }  // namespace
