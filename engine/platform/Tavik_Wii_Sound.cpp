@@ -88,7 +88,9 @@ bool Tavik_Wii_Sound::LoadSoundFromResource(int32_t iFileHandle, int32_t iSize, 
         iSize < static_cast<int32_t>(kTagSize)) {
         return false;
     }
-    // The entry's end bounds everything read from here on, padding included.
+    // The entry's size counts the padding before its tag (the resource chunk's data size covers every
+    // byte after the name), so its end bounds everything read from here on; reading the size again from
+    // the tag would run into whatever follows the entry.
     const uint32_t uEntryEnd = Tavik_FileAccess::GetFilePosition(iFileHandle) + static_cast<uint32_t>(iSize);
     uint32_t uTagPosition = Tavik_FileAccess::GetFilePosition(iFileHandle);
     uint8_t aucTag[kTagSize] = {};

@@ -138,6 +138,29 @@ TEST_F(WiiSound, PaddingBeforeTheTagIsSkippedToTheNext32ByteBoundary) {
     EXPECT_EQ(loaded.position, file.size());
 }
 
+// An entry's size counts the padding before its tag, so a padded entry ends where its size says and the
+// next entry is read from there.
+TEST_F(WiiSound, APaddedEntryEndsWhereItsSizeSaysAndTheNextOneFollows) {
+    std::vector<uint8_t> file(20, 0xEE);
+    file.resize(32, 0);
+    const std::vector<uint8_t> first = Tagged("DSP\0", SampleBody());
+    file.insert(file.end(), first.begin(), first.end());
+    const uint32_t firstSize = static_cast<uint32_t>(file.size()) - 20;
+    const std::vector<uint8_t> second = Tagged("DSP\0", SampleBody());
+    file.insert(file.end(), second.begin(), second.end());
+    disc_.WriteFile("two.bin", file);
+    const int32_t handle = Tavik_FileAccess::Open("two.bin");
+    ASSERT_GE(handle, 0);
+    ASSERT_TRUE(Tavik_FileAccess::SkipData(handle, 20));
+    ASSERT_TRUE(WS::LoadSoundFromResource(handle, static_cast<int32_t>(firstSize), 3));
+    EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), 20 + firstSize) << "the first entry ends at its size";
+    ASSERT_TRUE(WS::LoadSoundFromResource(handle, static_cast<int32_t>(second.size()), 4));
+    EXPECT_EQ(Tavik_FileAccess::GetFilePosition(handle), file.size());
+    Tavik_FileAccess::Close(handle);
+    EXPECT_EQ(WS::GetLoadStatus(3), WS::STATUS_DSP);
+    EXPECT_EQ(WS::GetLoadStatus(4), WS::STATUS_DSP) << "the second entry's tag was found where it stands";
+}
+
 TEST_F(WiiSound, PaddingThatLeavesNoRoomForASampleIsRefused) {
     // A 12-byte entry of zeros: the padding runs to its end, so a tag read there would be the next
     // entry's bytes.
