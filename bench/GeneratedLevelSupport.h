@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_Environment_System.h"
@@ -87,9 +88,9 @@ public:
         for (size_t index = 0; index < modules.size(); ++index) {
             const auto module = static_cast<int32_t>(index);
             const std::vector<uint8_t> bytes = tools::LevelWorldWriter::CollisionMeshBytes(*modules[index].mesh);
-            const uint8_t* cursor = bytes.data();
+            Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
             Tavik_Module* record = handler_.GetModuleData(module);
-            record->m_pxCollisionMesh = new Tavik_CollisionMesh(cursor, bytes.data() + bytes.size());
+            record->m_pxCollisionMesh = new Tavik_CollisionMesh(reader);
             record->m_xPosition = modules[index].position;
             Tavik_LBAABB_Tree* tree = handler_.CreatePolygonTree(module);
             if (!record->m_pxCollisionMesh->IsValid() || tree == nullptr ||

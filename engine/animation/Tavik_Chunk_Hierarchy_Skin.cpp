@@ -7,6 +7,7 @@
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/resource/Tavik_Chunk_BoundedRead.h"
@@ -35,8 +36,8 @@ Tavik_CollisionMesh* ReadCollisionMesh(Tavik_Chunk_Stream& xStream, bool& bOk) {
     }
     Tavik_CollisionMesh* pxMesh = nullptr;
     if (xStream.ReadData(pBlock, uLength)) {
-        const uint8_t* pCursor = pBlock;
-        pxMesh = new (std::nothrow) Tavik_CollisionMesh(pCursor, pBlock + uLength);
+        Tavik_DataReader xReader(pBlock, uLength);
+        pxMesh = new (std::nothrow) Tavik_CollisionMesh(xReader);
         if (pxMesh != nullptr && !pxMesh->IsValid()) {
             delete pxMesh;
             pxMesh = nullptr;

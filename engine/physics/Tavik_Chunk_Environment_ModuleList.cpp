@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_Environment_System.h"
@@ -25,9 +26,9 @@ bool ReadModuleMesh(Tavik_Chunk_Stream& xStream, uint32_t uSize, Tavik_Module& x
     }
     bool bOk = xStream.ReadData(pBlock, uSize);
     if (bOk) {
-        const uint8_t* pCursor = pBlock;
+        Tavik_DataReader xReader(pBlock, uSize);
         Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_COLLISION_MESH);
-        Tavik_CollisionMesh* const pxMesh = new (std::nothrow) Tavik_CollisionMesh(pCursor, pBlock + uSize);
+        Tavik_CollisionMesh* const pxMesh = new (std::nothrow) Tavik_CollisionMesh(xReader);
         Tavik_ResourceAllocator::PopResource();
         if (pxMesh == nullptr || !pxMesh->IsValid()) {
             delete pxMesh;

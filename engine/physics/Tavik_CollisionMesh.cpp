@@ -40,17 +40,19 @@ int16_t ConvertMaterial(int16_t sFileMaterial) {
 
 }  // namespace
 
-Tavik_CollisionMesh::Tavik_CollisionMesh(const uint8_t*& pCursor, const uint8_t* pEnd) {
-    const uint8_t* pStart = pCursor;
-    m_bValid = Read(pCursor, pEnd);
+Tavik_CollisionMesh::Tavik_CollisionMesh(Tavik_DataReader& xReader) {
+    // A reader of its own over what remains, so that a refused mesh leaves the caller's reader untouched.
+    Tavik_DataReader xOwn(xReader.GetCurrent(), xReader.BytesLeft());
+    m_bValid = Read(xOwn);
     if (!m_bValid) {
         FreeArrays();
         m_xBoundingBox = Tavik_Bounding_Box();
         m_fRadius = 0.0f;
         m_uPolyFlags = 0;
         m_sMaterial = -1;
-        pCursor = pStart;
+        return;
     }
+    xReader.Skip(xOwn.GetPosition());
 }
 
 Tavik_CollisionMesh::~Tavik_CollisionMesh() { FreeArrays(); }
@@ -70,19 +72,12 @@ void Tavik_CollisionMesh::FreeArrays() {
     m_uNumPolys = 0;
 }
 
-bool Tavik_CollisionMesh::Read(const uint8_t*& pCursor, const uint8_t* pEnd) {
-    if (pCursor == nullptr || pEnd == nullptr || pEnd < pCursor) {
-        return false;
-    }
-    const uint64_t uAvailable = static_cast<uint64_t>(pEnd - pCursor);
-    Tavik_DataReader xReader(pCursor, uAvailable > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(uAvailable));
-
+bool Tavik_CollisionMesh::Read(Tavik_DataReader& xReader) {
     uint32_t uVersion = 0;
     if (!xReader.ReadU32(uVersion)) {
         return false;
     }
     if (uVersion < FIRST_VERSION) {
-        pCursor += xReader.GetPosition();
         return true;
     }
     if (!xReader.HasRoomFor(1, kHeaderBytesAfterVersion)) {
@@ -165,11 +160,7 @@ bool Tavik_CollisionMesh::Read(const uint8_t*& pCursor, const uint8_t* pEnd) {
             m_psPolyMaterials[uPoly] = ConvertMaterial(sPolyMaterial);
         }
     }
-    if (xReader.IsInError()) {
-        return false;
-    }
-    pCursor += xReader.GetPosition();
-    return true;
+    return !xReader.IsInError();
 }
 
 uint16_t Tavik_CollisionMesh::GetPolyFlags(uint32_t uPoly) const {

@@ -15,6 +15,8 @@
 
 #include "engine/physics/Tavik_Collision_Object.h"
 
+class Tavik_DataReader;
+
 class Tavik_CollisionMesh : public Tavik_Collision_Object {
 public:
     // Four vertex indices; a fourth index of NO_VERTEX makes the polygon a triangle.
@@ -25,13 +27,13 @@ public:
     // Data versions below this leave the mesh empty.
     static constexpr uint32_t FIRST_VERSION = 3;
 
-    // Builds the mesh from the stored form between pCursor and pEnd and advances pCursor past what it
-    // read. The data is outside input: counts are checked against the bytes that remain before anything
-    // is allocated and every vertex index against the vertex count. Data that fails a check (or an
-    // allocation that fails) leaves the mesh empty (no vertices, no polygons), IsValid() false and
-    // pCursor where it was. A version below 3 is not a failure: the mesh stays empty and pCursor ends
+    // Builds the mesh from the stored form at the reader and moves the reader past what it read. The
+    // data is outside input: counts are checked against the bytes that remain before anything is
+    // allocated and every vertex index against the vertex count. Data that fails a check (or an
+    // allocation that fails) leaves the mesh empty (no vertices, no polygons), IsValid() false and the
+    // reader where it was. A version below 3 is not a failure: the mesh stays empty and the reader ends
     // just past the version word.
-    Tavik_CollisionMesh(const uint8_t*& pCursor, const uint8_t* pEnd);
+    explicit Tavik_CollisionMesh(Tavik_DataReader& xReader);
     ~Tavik_CollisionMesh() override;
     Tavik_CollisionMesh(const Tavik_CollisionMesh&) = delete;
     Tavik_CollisionMesh& operator=(const Tavik_CollisionMesh&) = delete;
@@ -74,7 +76,7 @@ public:
     Tavik_Vector_3 GetPolyNormal(uint32_t uPoly) const;
 
 private:
-    bool Read(const uint8_t*& pCursor, const uint8_t* pEnd);
+    bool Read(Tavik_DataReader& xReader);
     void FreeArrays();
 
     uint32_t m_uNumVertices = 0;

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/render/Tavik_Chunk_Shape.h"
@@ -16,9 +16,9 @@ Tavik_Shape::RenderFunction Tavik_Shape::s_pfnRenderFunction = nullptr;
 
 namespace {
 
-// A mesh from the cursor; null (and the cursor where it was) when the data is malformed.
-Tavik_CollisionMesh* ReadMesh(const uint8_t*& pCursor, const uint8_t* pEnd, bool& bFailed) {
-    Tavik_CollisionMesh* pxMesh = new (std::nothrow) Tavik_CollisionMesh(pCursor, pEnd);
+// A mesh from the reader; null (and the reader where it was) when the data is malformed.
+Tavik_CollisionMesh* ReadMesh(Tavik_DataReader& xReader, bool& bFailed) {
+    Tavik_CollisionMesh* pxMesh = new (std::nothrow) Tavik_CollisionMesh(xReader);
     if (pxMesh == nullptr || !pxMesh->IsValid()) {
         delete pxMesh;
         bFailed = true;
@@ -71,39 +71,34 @@ Tavik_Shape* Tavik_Shape_Handler::NewShape(uint32_t uShapeID, Tavik_Chunk_Memory
     if (IsReadOnly() || GetDataByHash(uShapeID) != nullptr || xStream.GetBuffer() == nullptr) {
         return nullptr;
     }
-    const uint8_t* pCursor = xStream.GetBuffer() + xStream.GetPosition();
-    const uint8_t* const pEnd = xStream.GetBuffer() + xStream.GetSize();
-    if (pEnd - pCursor < 4) {
+    if (xStream.GetPosition() > xStream.GetSize()) {
         return nullptr;
     }
-    const uint32_t uFlags = Tavik_BigEndian::ReadU32(pCursor);
-    pCursor += 4;
+    Tavik_DataReader xReader(xStream.GetBuffer() + xStream.GetPosition(), xStream.GetSize() - xStream.GetPosition());
+    uint32_t uFlags = 0;
+    if (!xReader.ReadU32(uFlags)) {
+        return nullptr;
+    }
     bool bFailed = false;
     Tavik_CollisionMesh* pxMesh = nullptr;
     Tavik_CollisionMesh* pxSecondMesh = nullptr;
     Tavik_Platform_Shape_RenderData* pxRenderData = nullptr;
     uint32_t uFragmentType = 0;
     if ((uFlags & Tavik_Shape::PAYLOAD_COLLISION_MESH) != 0) {
-        pxMesh = ReadMesh(pCursor, pEnd, bFailed);
+        pxMesh = ReadMesh(xReader, bFailed);
     }
     if (!bFailed && (uFlags & Tavik_Shape::PAYLOAD_RENDER_DATA) != 0) {
-        if (pEnd - pCursor < static_cast<ptrdiff_t>(Tavik_Shape::RENDER_DATA_SIZE)) {
+        if (!xReader.Skip(Tavik_Shape::RENDER_DATA_SIZE)) {
             bFailed = true;
         } else {
-            pCursor += Tavik_Shape::RENDER_DATA_SIZE;
             pxRenderData = new (std::nothrow) Tavik_Platform_Shape_RenderData;
         }
     }
     if (!bFailed && (uFlags & Tavik_Shape::PAYLOAD_FRAGMENT_TYPE) != 0) {
-        if (pEnd - pCursor < 4) {
-            bFailed = true;
-        } else {
-            uFragmentType = Tavik_BigEndian::ReadU32(pCursor);
-            pCursor += 4;
-        }
+        bFailed = !xReader.ReadU32(uFragmentType);
     }
     if (!bFailed && (uFlags & Tavik_Shape::PAYLOAD_SECOND_MESH) != 0) {
-        pxSecondMesh = ReadMesh(pCursor, pEnd, bFailed);
+        pxSecondMesh = ReadMesh(xReader, bFailed);
     }
     Tavik_Shape* pxShape = bFailed ? nullptr : AddNode(uShapeID);
     if (pxShape == nullptr) {

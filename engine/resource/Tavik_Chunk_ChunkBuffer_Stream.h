@@ -1,14 +1,17 @@
 // A chunk stream over a caller's cursor into memory: reads and writes move the caller's cursor with
-// them. Entities read and write their save data through it. The caller gives the bytes that lie
-// behind the cursor, and the stream never reads or writes past them.
+// them. Entities read and write their save data through it. A reading stream's cursor is the caller's
+// bounded reader, whose end it never reads past; a writing stream's is a pointer with the bytes that
+// lie behind it, and it never writes past them.
 #pragma once
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 class Tavik_Chunk_ChunkBuffer_Stream : public Tavik_Chunk_Stream {
 public:
-    // Read-only over uSize bytes at the cursor.
-    Tavik_Chunk_ChunkBuffer_Stream(const uint8_t*& rpCursor, uint32_t uSize);
+    // Read-only over what the reader has left; every move of the stream moves the reader too (peeks
+    // included: ending one puts the reader back).
+    explicit Tavik_Chunk_ChunkBuffer_Stream(Tavik_DataReader& rxReader);
     // Over uSize writable bytes at the cursor; read-only unless bReadOnly is false.
     Tavik_Chunk_ChunkBuffer_Stream(uint8_t*& rpCursor, uint32_t uSize, bool bReadOnly);
     // Frees nothing: the memory is the caller's.
@@ -28,11 +31,18 @@ protected:
     void RestorePeekPosition() override;
 
 private:
+    // Carries the caller's cursor (pointer or reader) to the block's start plus the position.
+    void MoveCallersCursor();
+
+    Tavik_DataReader* m_pxReader = nullptr;
+    const uint8_t* m_pReaderOrigin = nullptr;
+    uint32_t m_uReaderSize = 0;
+    uint32_t m_uReaderBase = 0;
+    uint8_t* m_pNoCursor = nullptr;
     uint8_t*& m_rpCursor;
     uint8_t* m_pStart;
     uint32_t m_uSize;
     uint32_t m_uPosition = 0;
-    uint8_t* m_pPeekCursor = nullptr;
     uint32_t m_uPeekPosition = 0;
     bool m_bReadOnly;
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_LBAABB_Tree.h"
@@ -78,10 +79,10 @@ TEST(LevelWorldWriter, CollisionMeshSizeFollowsItsOptionalArrays) {
 TEST(LevelWorldWriter, BoxRoomReadsBackWithAFloorAndInwardWalls) {
     const CollisionMeshData room = LevelWorldWriter::BoxRoom(20.0f, 10.0f, 4.0f, -1, 0x0100);
     const std::vector<uint8_t> bytes = LevelWorldWriter::CollisionMeshBytes(room);
-    const uint8_t* cursor = bytes.data();
-    Tavik_CollisionMesh mesh(cursor, bytes.data() + bytes.size());
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Tavik_CollisionMesh mesh(reader);
     ASSERT_TRUE(mesh.IsValid());
-    EXPECT_EQ(cursor, bytes.data() + bytes.size());
+    EXPECT_EQ(reader.BytesLeft(), 0u);
     EXPECT_EQ(mesh.GetNumPolys(), 5u);
     EXPECT_EQ(mesh.GetBoundingBox(), Tavik_Bounding_Box(-10, 10, -4, 0, -5, 5));
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
@@ -169,8 +170,8 @@ TEST(HierarchySkinTest, CollisionObjectsAreOwnedAndReplaced) {
     ASSERT_NE(dynamic_cast<Tavik_Collision_Box*>(skin.GetCollisionObject()), nullptr);
 
     const std::vector<uint8_t> bytes = tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(2, 2, 2));
-    const uint8_t* cursor = bytes.data();
-    Tavik_CollisionMesh* mesh = new Tavik_CollisionMesh(cursor, bytes.data() + bytes.size());
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Tavik_CollisionMesh* mesh = new Tavik_CollisionMesh(reader);
     skin.SetCollisionMesh(mesh);
     EXPECT_EQ(skin.GetCollisionObject(), mesh);
     EXPECT_EQ(skin.m_uFlags & (Tavik_Hierarchy_Skin::FLAG_OWNS_COLLISION_BOX | Tavik_Hierarchy_Skin::FLAG_OWNS_COLLISION_MESH),

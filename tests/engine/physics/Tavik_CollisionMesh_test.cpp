@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
@@ -33,18 +34,21 @@ CollisionMeshData QuadWall() {
     return xMesh;
 }
 
+// The mesh read from the bytes through a reader that ends before uTrailing bytes of other data.
 struct ReadMesh {
     std::vector<uint8_t> bytes;
-    const uint8_t* cursor = nullptr;
+    size_t consumed = 0;
     Tavik_CollisionMesh* mesh = nullptr;
 
     explicit ReadMesh(std::vector<uint8_t> xBytes, size_t uTrailing = 0) : bytes(std::move(xBytes)) {
-        bytes.resize(bytes.size() + uTrailing, 0xAB);
-        cursor = bytes.data();
-        mesh = new Tavik_CollisionMesh(cursor, bytes.data() + bytes.size() - uTrailing);
+        const size_t size = bytes.size();
+        bytes.resize(size + uTrailing, 0xAB);
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(size));
+        mesh = new Tavik_CollisionMesh(reader);
+        consumed = reader.GetPosition();
     }
     ~ReadMesh() { delete mesh; }
-    size_t Consumed() const { return static_cast<size_t>(cursor - bytes.data()); }
+    size_t Consumed() const { return consumed; }
 };
 
 // Materials: file number 0 → a plain material, 1 → one that rays pass through, 2 → one that moving
@@ -220,14 +224,15 @@ TEST_F(CollisionMeshTest, MalformedDataLeavesAnEmptyInvalidMeshAndTheCursorInPla
         Tavik_Collision_Poly* pxCursor = axPolys;
         EXPECT_EQ(xRead.mesh->FillPolyArray(4, pxCursor, {}, nullptr), 0);
     }
-    // A null or reversed range reads nothing.
-    const uint8_t* pNull = nullptr;
-    const Tavik_CollisionMesh xFromNull(pNull, nullptr);
+    // No bytes, or a reader already in error, read nothing and stay where they were.
+    Tavik_DataReader xNull(nullptr, 64);
+    const Tavik_CollisionMesh xFromNull(xNull);
     EXPECT_FALSE(xFromNull.IsValid());
-    const uint8_t* pCursor = xGood.data() + 8;
-    const Tavik_CollisionMesh xReversed(pCursor, xGood.data());
-    EXPECT_FALSE(xReversed.IsValid());
-    EXPECT_EQ(pCursor, xGood.data() + 8);
+    Tavik_DataReader xFailed(xGood.data(), static_cast<uint32_t>(xGood.size()));
+    xFailed.SetError();
+    const Tavik_CollisionMesh xFromFailed(xFailed);
+    EXPECT_FALSE(xFromFailed.IsValid());
+    EXPECT_EQ(xFailed.GetPosition(), 0u);
 }
 
 TEST_F(CollisionMeshTest, TagsItsAllocationsAndLeavesTheTypeStackBalanced) {

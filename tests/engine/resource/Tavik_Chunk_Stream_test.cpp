@@ -15,6 +15,7 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_String.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/resource/Tavik_Chunk_ChunkBuffer_Stream.h"
 #include "engine/resource/Tavik_Chunk_Dummy_Stream.h"
 #include "engine/resource/Tavik_Chunk_File_Stream.h"
@@ -289,23 +290,34 @@ TEST(ChunkStream, AGrowableStreamStartedEmptyStillGrows) {
 
 TEST(ChunkStream, ChunkBufferStreamsMoveTheCallersCursorWithinTheirBytes) {
     ChunkWriter writer;
-    writer.U32(10).U16(20).U16(30);
-    const uint8_t* cursor = writer.Data().data();
-    Tavik_Chunk_ChunkBuffer_Stream stream(cursor, 8);
+    writer.U32(99).U32(10).U16(20).U16(30).U32(0xEEEEEEEE);
+    // The caller's reader ends before the last word and has read the first.
+    Tavik_DataReader cursor(writer.Data().data(), 12);
+    ASSERT_TRUE(cursor.Skip(4));
+    Tavik_Chunk_ChunkBuffer_Stream stream(cursor);
     uint32_t word = 0;
     uint16_t half = 0;
     ASSERT_TRUE(stream.ReadU32(word));
-    EXPECT_EQ(cursor, writer.Data().data() + 4);
+    EXPECT_EQ(word, 10u);
+    EXPECT_EQ(cursor.GetPosition(), 8u);
     stream.BeginPeek();
     ASSERT_TRUE(stream.ReadU16(half));
+    EXPECT_EQ(cursor.GetPosition(), 10u);
     stream.EndPeek();
-    EXPECT_EQ(cursor, writer.Data().data() + 4);
+    EXPECT_EQ(cursor.GetPosition(), 8u) << "ending a peek puts the caller's reader back";
     ASSERT_TRUE(stream.ReadU16(half));
     ASSERT_TRUE(stream.ReadU16(half));
     EXPECT_EQ(half, 30);
-    EXPECT_FALSE(stream.ReadU16(half)) << "the stream never reads past the bytes it was given";
-    EXPECT_EQ(cursor, writer.Data().data() + 8);
+    EXPECT_FALSE(stream.ReadU16(half)) << "the stream never reads past the reader's end";
+    EXPECT_EQ(cursor.GetPosition(), 12u);
+    EXPECT_FALSE(cursor.IsInError());
     EXPECT_FALSE(stream.WriteU8(1)) << "read-only";
+
+    Tavik_DataReader failed(writer.Data().data(), 12);
+    failed.SetError();
+    Tavik_Chunk_ChunkBuffer_Stream overFailed(failed);
+    EXPECT_FALSE(overFailed.ReadU32(word)) << "a reader in error has nothing left";
+    EXPECT_TRUE(failed.IsInError());
 
     uint8_t buffer[12] = {};
     uint8_t* writeCursor = buffer;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_Dynamic_Extents.h"
@@ -142,10 +143,10 @@ TEST_F(KX_BoundingBox_SystemLookup, ShapeCollisionByKind) {
     ASSERT_NE(twoModels, nullptr);
     // Empty meshes are enough: only which one comes back matters.
     const uint8_t noData[4] = {0, 0, 0, 0};
-    const uint8_t* cursor = noData;
-    auto* first = new Tavik_CollisionMesh(cursor, noData + 4);
-    cursor = noData;
-    auto* second = new Tavik_CollisionMesh(cursor, noData + 4);
+    Tavik_DataReader firstReader(noData, 4);
+    auto* first = new Tavik_CollisionMesh(firstReader);
+    Tavik_DataReader secondReader(noData, 4);
+    auto* second = new Tavik_CollisionMesh(secondReader);
     twoModels->m_pxCollisionMesh = first;
     twoModels->m_pxSecondCollisionMesh = second;
     EXPECT_EQ(KX_BoundingBox_System::GetDynamicBoundingBox(-1, 0x1002, Tavik_Entity::kGuidNone), first);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
@@ -160,10 +161,10 @@ TEST_F(ClientDoor, WithoutABoxBitZeroOfTheShapeWordPicksTheMesh) {
         SCOPED_TRACE(row.name);
         Tavik_Shape* const shape = AddShape(kMeshShape, row.shapeData);
         ASSERT_NE(shape, nullptr);
-        const uint8_t* cursor = noData;
-        shape->m_pxCollisionMesh = new Tavik_CollisionMesh(cursor, noData + 4);
-        cursor = noData;
-        shape->m_pxSecondCollisionMesh = new Tavik_CollisionMesh(cursor, noData + 4);
+        Tavik_DataReader firstReader(noData, 4);
+        shape->m_pxCollisionMesh = new Tavik_CollisionMesh(firstReader);
+        Tavik_DataReader secondReader(noData, 4);
+        shape->m_pxSecondCollisionMesh = new Tavik_CollisionMesh(secondReader);
 
         KX_ClientEntity_Door* const door = CreateFromMessage({0.0f, 0.0f, 0.0f}, kMeshShape);
         ASSERT_NE(door, nullptr);
