@@ -2,6 +2,7 @@
 // (reach, clamping, bend hint, degenerate limbs), angle limits, and writing the result back into the pose.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,71 @@ struct LinkRow {
         first.m_xOrientation = second.m_xOrientation = third.m_xOrientation = orientation;
     }
 };
+
+// ---- Child chains ---------------------------------------------------------------------------------------------
+
+// A spine of seven bones read as two chains, bones 1-3 and the child 4-6 that hangs off bone 3. However
+// the parent's end ends up away from its animated place, the child's animated frames follow it rigidly:
+// moved by the end's offset and, for a turn that counts (|w| below 0.99), turned about the end.
+TEST_F(IKChainSolveTest, ChildChainsFollowTheirParentsEnd) {
+    m_xInstances.push_back(std::make_unique<Tavik_Animation>(ik_test::kSpineName));
+    Tavik_Animation& spine = *m_xInstances.back();
+    PoseRest(spine);
+    const int parentBones[] = {1, 2, 3, -1};
+    const int childBones[] = {4, 5, 6, -1};
+    struct Case {
+        const char* name;
+        Tavik_Vector_3 offset;  // the parent's end: solved position - animated position
+        Tavik_Quat turn;        // and solved orientation x conj(animated orientation)
+        bool turned;            // whether the turn counts
+    };
+    const Case cases[] = {
+        {"moved only", {0.1f, -0.05f, 0.2f}, Tavik_Quat(), false},
+        {"a quarter turn about y", {}, AxisAngle({0.0f, 1.0f, 0.0f}, ik_test::kQuarterTurn), true},
+        {"moved and turned about x", {0.0f, 0.1f, 0.0f}, AxisAngle({1.0f, 0.0f, 0.0f}, 0.8f), true},
+        {"a turn too small to count moves only", {0.0f, 0.0f, 0.3f}, AxisAngle({0.0f, 0.0f, 1.0f}, 0.2f), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixedTargetChain parent;
+        FixedTargetChain child;
+        parent.SetBonesArrays(parentBones, nullptr);
+        child.SetBonesArrays(childBones, nullptr);
+        parent.AddChildChain(child);
+        ASSERT_TRUE(parent.GetBoneDataFromAnim(spine)) << "reading the parent reads its child too";
+        ASSERT_LT(Link(child, 0).GetAnimPosition().x, 1e20f) << "the child's frames are set, not null";
+
+        std::vector<Tavik_Vector_3> animPositions;
+        std::vector<Tavik_Quat> animOrientations;
+        for (unsigned index = 0; index < 3; ++index) {
+            animPositions.push_back(Link(child, index).GetAnimPosition());
+            animOrientations.push_back(Link(child, index).GetAnimQuat());
+        }
+        const Tavik_Vector_3 origin = child.m_xOrigin;
+        Tavik_Animation_IK_Link& end = Link(parent, 2);
+        const Tavik_Vector_3 pivot = end.GetAnimPosition() + c.offset;
+        end.SetPosition(pivot, false);
+        end.SetQuat(c.turn * end.GetAnimQuat(), false);
+        auto place = [&](const Tavik_Vector_3& point) {
+            return c.turned ? pivot + c.turn.Rotate(point + c.offset - pivot) : point + c.offset;
+        };
+        // The child aims at where its moved end will be, so its own solve leaves the moved frames standing.
+        child.m_xWanted = place(animPositions[2]);
+        child.m_xWantedOrientation = Tavik_Quat();
+        const int calculations = child.m_iCalculations;
+
+        EXPECT_TRUE(parent.SolveChildChains());
+        EXPECT_EQ(child.m_iCalculations, calculations + 1) << "the child's target is worked out again";
+        ExpectNear(child.m_xOrigin, place(origin), "origin");
+        for (unsigned index = 0; index < 3; ++index) {
+            const std::string link = "link " + std::to_string(index);
+            ExpectNear(Link(child, index).GetAnimPosition(), place(animPositions[index]), link);
+            ExpectSameRotation(Link(child, index).GetAnimQuat(),
+                               c.turned ? c.turn * animOrientations[index] : animOrientations[index], link);
+        }
+        ExpectNear(Link(child, 2).GetPosition(), child.m_xWanted, "the child's solved end");
+    }
+}
 
 TEST(IKLink, DefaultLimitsNeverClamp) {
     const Tavik_Quat orientations[] = {
