@@ -56,6 +56,11 @@ bool ReadFlag(Tavik_DataReader& reader, bool& flag, bool& valid) {
 
 }  // namespace
 
+KX_PlayerProfile::FieldValidity::FieldValidity() {
+    std::fill(std::begin(m_abCheats), std::end(m_abCheats), true);
+    std::fill(std::begin(m_abHints), std::end(m_abHints), true);
+}
+
 KX_PlayerProfile::KX_PlayerProfile(uint32_t slot, bool unlocked) {
     SetToDefault(slot, unlocked);
     m_bChanged = false;
@@ -326,15 +331,17 @@ void KX_PlayerProfile::ReadFields(Tavik_DataReader& reader, FieldValidity& valid
         validity.m_bKeys = validity.m_bKeys && key <= kMaxKeyId;
     }
     reader >> m_fVerticalSensitivity >> m_fHorizontalSensitivity >> m_fVerticalDeadZone >> m_fHorizontalDeadZone;
-    for (bool* flag : {&m_bLeftRightInverted, &m_bUpDownInverted, &m_bUpDownAbsolute, &m_bStrafeInverted,
-                       &m_bWalkInverted, &m_bVibration, &m_bCrouchMode, &m_bCoverMode, &m_bLookspring,
-                       &m_bInvertZoom}) {
-        ReadFlag(reader, *flag, validity.m_bControlFlags);
+    bool* const controlFlags[kNumControlFlags] = {&m_bLeftRightInverted, &m_bUpDownInverted, &m_bUpDownAbsolute,
+                                                  &m_bStrafeInverted,    &m_bWalkInverted,   &m_bVibration,
+                                                  &m_bCrouchMode,        &m_bCoverMode,      &m_bLookspring,
+                                                  &m_bInvertZoom};
+    for (uint32_t index = 0; index < kNumControlFlags; ++index) {
+        ReadFlag(reader, *controlFlags[index], validity.m_abControlFlags[index]);
     }
     reader.ReadBytes(m_aucReserved306, sizeof m_aucReserved306);
     reader >> m_fSoundGroup1Volume >> m_fSoundGroup0Volume >> m_fHUDBrightness >> m_fUnusedFloat320;
-    ReadFlag(reader, m_bBloodEnabled, validity.m_bDisplayFlags);
-    ReadFlag(reader, m_bTrailShown, validity.m_bDisplayFlags);
+    ReadFlag(reader, m_bBloodEnabled, validity.m_bBloodEnabled);
+    ReadFlag(reader, m_bTrailShown, validity.m_bTrailShown);
     reader >> m_ucSplitScreenLayout >> m_ucUnusedFlag327;
     ReadFlag(reader, m_bSubtitles, validity.m_bSubtitles);
     reader.ReadBytes(m_aucReserved329, sizeof m_aucReserved329);
@@ -342,8 +349,8 @@ void KX_PlayerProfile::ReadFields(Tavik_DataReader& reader, FieldValidity& valid
     ReadFlag(reader, m_bLevelInProgressFlag, validity.m_bSavedGame);
     reader.ReadBytes(m_aucReserved345, sizeof m_aucReserved345);
     reader >> m_iSavedGameLevel >> m_iHighestLevelCompleted >> m_uTotalSalvage >> m_uCarriedSalvage;
-    for (bool& available : m_abCheatAvailable) {
-        ReadFlag(reader, available, validity.m_bCheats);
+    for (uint32_t cheat = 0; cheat < kNumCheats; ++cheat) {
+        ReadFlag(reader, m_abCheatAvailable[cheat], validity.m_abCheats[cheat]);
     }
     reader.ReadBytes(m_aucReserved386, sizeof m_aucReserved386);
     for (uint32_t& count : m_auInventory) {
@@ -353,8 +360,8 @@ void KX_PlayerProfile::ReadFields(Tavik_DataReader& reader, FieldValidity& valid
     reader >> m_ucReserved651 >> m_fMaxHealth;
     reader.ReadBytes(m_aucReserved656, sizeof m_aucReserved656);
     reader >> m_iHighestCompletedDifficulty >> m_iUnderslungType >> m_iNextLevel >> m_iHighestLevelThisGame;
-    for (bool& seen : m_abHintSeen) {
-        ReadFlag(reader, seen, validity.m_bHints);
+    for (uint32_t hint = 0; hint < kNumHints; ++hint) {
+        ReadFlag(reader, m_abHintSeen[hint], validity.m_abHints[hint]);
     }
     reader >> m_eMPCharacter >> m_eMPUnderslungType >> m_uMPTotalLives >> m_eMPFriendlyFire >> m_uUnusedWord800;
     reader >> m_ucProgressiveTimeLimit >> m_ucStrongholdTimeLimit;
@@ -400,11 +407,13 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
             repaired = true;
         }
     };
-    // The same for a whole array, element by element.
-    auto repairAll = [&repaired](bool valid, auto& fields, const auto& values) {
-        if (!valid) {
-            std::copy(std::begin(values), std::end(values), std::begin(fields));
-            repaired = true;
+    // The same for an array, element by element: only the damaged elements take the default.
+    auto repairEach = [&repaired](const bool* valid, auto& fields, const auto& values) {
+        for (size_t index = 0; index < std::size(fields); ++index) {
+            if (!valid[index]) {
+                fields[index] = values[index];
+                repaired = true;
+            }
         }
     };
     repair(validity.m_bChanged, read.m_bChanged, true);
@@ -419,29 +428,23 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(IsFiniteFloat(read.m_fHorizontalDeadZone) && read.m_fHorizontalDeadZone >= 0.0f &&
                read.m_fHorizontalDeadZone <= 1.0f,
            read.m_fHorizontalDeadZone, defaults.m_fHorizontalDeadZone);
-    if (!validity.m_bControlFlags) {
-        read.m_bLeftRightInverted = defaults.m_bLeftRightInverted;
-        read.m_bUpDownInverted = defaults.m_bUpDownInverted;
-        read.m_bUpDownAbsolute = defaults.m_bUpDownAbsolute;
-        read.m_bStrafeInverted = defaults.m_bStrafeInverted;
-        read.m_bWalkInverted = defaults.m_bWalkInverted;
-        read.m_bVibration = defaults.m_bVibration;
-        read.m_bCrouchMode = defaults.m_bCrouchMode;
-        read.m_bCoverMode = defaults.m_bCoverMode;
-        read.m_bLookspring = defaults.m_bLookspring;
-        read.m_bInvertZoom = defaults.m_bInvertZoom;
-        repaired = true;
-    }
+    repair(validity.m_abControlFlags[0], read.m_bLeftRightInverted, defaults.m_bLeftRightInverted);
+    repair(validity.m_abControlFlags[1], read.m_bUpDownInverted, defaults.m_bUpDownInverted);
+    repair(validity.m_abControlFlags[2], read.m_bUpDownAbsolute, defaults.m_bUpDownAbsolute);
+    repair(validity.m_abControlFlags[3], read.m_bStrafeInverted, defaults.m_bStrafeInverted);
+    repair(validity.m_abControlFlags[4], read.m_bWalkInverted, defaults.m_bWalkInverted);
+    repair(validity.m_abControlFlags[5], read.m_bVibration, defaults.m_bVibration);
+    repair(validity.m_abControlFlags[6], read.m_bCrouchMode, defaults.m_bCrouchMode);
+    repair(validity.m_abControlFlags[7], read.m_bCoverMode, defaults.m_bCoverMode);
+    repair(validity.m_abControlFlags[8], read.m_bLookspring, defaults.m_bLookspring);
+    repair(validity.m_abControlFlags[9], read.m_bInvertZoom, defaults.m_bInvertZoom);
     auto isVolume = [](float value) { return IsFiniteFloat(value) && value >= 0.0f && value <= 1.0f; };
     repair(isVolume(read.m_fSoundGroup1Volume), read.m_fSoundGroup1Volume, defaults.m_fSoundGroup1Volume);
     repair(isVolume(read.m_fSoundGroup0Volume), read.m_fSoundGroup0Volume, defaults.m_fSoundGroup0Volume);
     repair(IsFiniteFloat(read.m_fHUDBrightness) && read.m_fHUDBrightness >= 0.0f, read.m_fHUDBrightness,
            defaults.m_fHUDBrightness);
-    if (!validity.m_bDisplayFlags) {
-        read.m_bBloodEnabled = defaults.m_bBloodEnabled;
-        read.m_bTrailShown = defaults.m_bTrailShown;
-        repaired = true;
-    }
+    repair(validity.m_bBloodEnabled, read.m_bBloodEnabled, defaults.m_bBloodEnabled);
+    repair(validity.m_bTrailShown, read.m_bTrailShown, defaults.m_bTrailShown);
     repair(read.m_ucSplitScreenLayout <= 1, read.m_ucSplitScreenLayout, defaults.m_ucSplitScreenLayout);
     repair(validity.m_bSubtitles, read.m_bSubtitles, defaults.m_bSubtitles);
     repair(InRange(read.m_iDifficulty, 0, kNumDifficultyLevels - 1), read.m_iDifficulty, defaults.m_iDifficulty);
@@ -451,7 +454,7 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(InRange(read.m_iSavedGameLevel, -1, kLastStoryLevel), read.m_iSavedGameLevel, defaults.m_iSavedGameLevel);
     repair(InRange(read.m_iHighestLevelCompleted, -1, kLastStoryLevel), read.m_iHighestLevelCompleted,
            defaults.m_iHighestLevelCompleted);
-    repairAll(validity.m_bCheats, read.m_abCheatAvailable, defaults.m_abCheatAvailable);
+    repairEach(validity.m_abCheats, read.m_abCheatAvailable, defaults.m_abCheatAvailable);
     repair(IsFiniteFloat(read.m_fMaxHealth) && read.m_fMaxHealth > 0.0f, read.m_fMaxHealth, defaults.m_fMaxHealth);
     repair(InRange(read.m_iHighestCompletedDifficulty, -1, kNumDifficultyLevels - 1),
            read.m_iHighestCompletedDifficulty, defaults.m_iHighestCompletedDifficulty);
@@ -460,7 +463,7 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(InRange(read.m_iNextLevel, 0, kLastStoryLevel), read.m_iNextLevel, defaults.m_iNextLevel);
     repair(InRange(read.m_iHighestLevelThisGame, -1, kLastStoryLevel), read.m_iHighestLevelThisGame,
            defaults.m_iHighestLevelThisGame);
-    repairAll(validity.m_bHints, read.m_abHintSeen, defaults.m_abHintSeen);
+    repairEach(validity.m_abHints, read.m_abHintSeen, defaults.m_abHintSeen);
     repair(InRange(read.m_eMPCharacter, 0, kNumMPCharacters - 1), read.m_eMPCharacter, defaults.m_eMPCharacter);
     repair(InRange(read.m_eMPUnderslungType, 0, kNumUnderslungTypes - 1), read.m_eMPUnderslungType,
            defaults.m_eMPUnderslungType);

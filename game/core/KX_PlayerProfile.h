@@ -160,16 +160,21 @@ public:
 
 private:
     // Which fields of a record read were in range.
+    // One entry per stored field, so that a damaged byte costs only its own field: the key configuration
+    // is one field (a scheme is whole or not at all), every flag and every cheat and hint flag is its own.
+    static constexpr uint32_t kNumControlFlags = 10;
     struct FieldValidity {
         bool m_bChanged = true;
         bool m_bKeys = true;
-        bool m_bControlFlags = true;
-        bool m_bDisplayFlags = true;
+        bool m_abControlFlags[kNumControlFlags] = {true, true, true, true, true, true, true, true, true, true};
+        bool m_bBloodEnabled = true;
+        bool m_bTrailShown = true;
         bool m_bSubtitles = true;
         bool m_bSavedGame = true;
-        bool m_bCheats = true;
-        bool m_bHints = true;
+        bool m_abCheats[kNumCheats];
+        bool m_abHints[kNumHints];
         bool m_bUnlocked = true;
+        FieldValidity();
     };
     // Reads every field as stored, noting the flags and keys that are out of range.
     void ReadFields(Tavik_DataReader& reader, FieldValidity& validity);

@@ -129,6 +129,54 @@ TEST_F(KXPlayerProfile, ARecordReadsBackAsWrittenReservedBytesIncluded) {
     EXPECT_FALSE(KX_PlayerProfile().WriteRecord(nullptr, 0));
 }
 
+// A flag byte that is neither 0 nor 1 costs only its own field: the flags stored beside it keep the
+// player's settings, which here are all the opposite of a new profile's.
+TEST_F(KXPlayerProfile, ADamagedFlagResetsOnlyItsOwnField) {
+    KX_PlayerProfile written(0, false);
+    written.SetName(u"Cleo");
+    for (bool* flag : {&written.m_bLeftRightInverted, &written.m_bUpDownInverted, &written.m_bUpDownAbsolute,
+                       &written.m_bStrafeInverted, &written.m_bWalkInverted, &written.m_bVibration,
+                       &written.m_bCrouchMode, &written.m_bCoverMode, &written.m_bLookspring, &written.m_bInvertZoom,
+                       &written.m_bBloodEnabled, &written.m_bTrailShown}) {
+        *flag = !*flag;
+    }
+    for (bool& cheat : written.m_abCheatAvailable) {
+        cheat = !cheat;
+    }
+    for (bool& hint : written.m_abHintSeen) {
+        hint = !hint;
+    }
+    const std::vector<uint8_t> original = Record(written);
+    const std::vector<uint8_t> defaults = Record(KX_PlayerProfile(0, false));
+    struct Damage {
+        const char* label;
+        uint32_t offset;
+    };
+    const Damage damages[] = {
+        {"first control flag", 296},
+        {"strafe inverted", 299},
+        {"last control flag", 305},
+        {"blood", 324},
+        {"trail", 325},
+        {"cheat 5", 364 + 5},
+        {"hint 100", 676 + 100},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.label);
+        std::vector<uint8_t> bytes = original;
+        bytes[damage.offset] = 2;
+        KX_PlayerProfile read;
+        ASSERT_EQ(read.ReadRecord(bytes.data(), static_cast<uint32_t>(bytes.size())), KX_PlayerProfile::READ_REPAIRED);
+        std::vector<uint8_t> expected = original;
+        expected[damage.offset] = defaults[damage.offset];
+        ASSERT_NE(expected[damage.offset], original[damage.offset]) << "the test needs a field set apart from its default";
+        const std::vector<uint8_t> repaired = Record(read);
+        for (uint32_t offset = 0; offset < repaired.size(); ++offset) {
+            EXPECT_EQ(repaired[offset], expected[offset]) << "offset " << offset;
+        }
+    }
+}
+
 TEST_F(KXPlayerProfile, MouseLookFollowsTheFirstTwoKeyWords) {
     KX_PlayerProfile profile(0, false);
     EXPECT_FALSE(profile.IsUsingMouseLook()) << "the default scheme";
