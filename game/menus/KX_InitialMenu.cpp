@@ -147,8 +147,9 @@ bool KX_InitialMenu::Update() {
             message = GetMultiplayerMessage(m_iTerminationReason);
         } else if (KX_Menus::s_bLoadingCreditsEnvironment) {
             s_eNextPage = KX_MENUPAGE_CREDITS;
-        } else if (KX_Connection::s_eGameflowState == KX_GAMEFLOW_IDLE &&
+        } else if (KX_Connection::s_eGameflowState == KX_GAMEFLOW_CONNECTED &&
                    KX_Game_Core::s_eLevelStatus == kLevelStatusCompleted) {
+            // A completed story level leaves the flow resting in Connected, between levels.
             s_eNextPage = KX_Settings::s_uLevel == kLastLevel ? KX_MENUPAGE_MINI_CREDITS : KX_MENUPAGE_DEBRIEF_BASE;
         }
     }

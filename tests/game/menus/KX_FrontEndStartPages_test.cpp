@@ -141,14 +141,19 @@ TEST_F(FrontEndStartPagesTest, ThePressStartPagePicksThePageAfterAGame) {
         int32_t levelStatus;
         uint32_t level;
         bool creditsLoading;
+        KX_GAMEFLOW_STATE flow;
         int32_t page;
     } const cases[] = {
-        {"story level 5 completed: the debriefing", 0, 1, 5, false, KX_MENUPAGE_DEBRIEF_BASE},
-        {"level 0 completed: the debriefing", 0, 1, 0, false, KX_MENUPAGE_DEBRIEF_BASE},
-        {"the last level completed: the mini credits", 0, 1, 12, false, KX_MENUPAGE_MINI_CREDITS},
-        {"story game quit: the main menu", 0, 0, 5, false, KX_MENUPAGE_MAIN},
-        {"the credits environment is loading", 0, 1, 12, true, KX_MENUPAGE_CREDITS},
-        {"multiplayer game without a reason: the main menu", 1, 1, 3, false, KX_MENUPAGE_MAIN},
+        // A completed story level leaves the flow in Connected (Unloading leads there), between levels.
+        {"story level 5 completed: the debriefing", 0, 1, 5, false, KX_GAMEFLOW_CONNECTED, KX_MENUPAGE_DEBRIEF_BASE},
+        {"level 0 completed: the debriefing", 0, 1, 0, false, KX_GAMEFLOW_CONNECTED, KX_MENUPAGE_DEBRIEF_BASE},
+        {"the last level completed: the mini credits", 0, 1, 12, false, KX_GAMEFLOW_CONNECTED,
+         KX_MENUPAGE_MINI_CREDITS},
+        {"completed, but the game was shut down to idle: the main menu", 0, 1, 5, false, KX_GAMEFLOW_IDLE,
+         KX_MENUPAGE_MAIN},
+        {"story game quit: the main menu", 0, 0, 5, false, KX_GAMEFLOW_IDLE, KX_MENUPAGE_MAIN},
+        {"the credits environment is loading", 0, 1, 12, true, KX_GAMEFLOW_CONNECTED, KX_MENUPAGE_CREDITS},
+        {"multiplayer game without a reason: the main menu", 1, 1, 3, false, KX_GAMEFLOW_CONNECTED, KX_MENUPAGE_MAIN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +164,7 @@ TEST_F(FrontEndStartPagesTest, ThePressStartPagePicksThePageAfterAGame) {
         KX_Settings::s_uLevel = c.level;
         KX_Game_Core::s_eLevelStatus = c.levelStatus;
         KX_Menus::s_bLoadingCreditsEnvironment = c.creditsLoading;
-        KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
+        KX_Connection::s_eGameflowState = c.flow;
         KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
         KX_Menus::s_uNextMenuInSequence = KX_Menus::kSeqLoadBackground;
         KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
