@@ -30,6 +30,7 @@
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/hud/KX_HUD_Radar.h"
 #include "game/sound/KX_Sound_DialogueController.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_Weapon.h"
@@ -111,6 +112,7 @@ KX_ClientEntity_Actor::KX_ClientEntity_Actor(uint16_t classification) {
     m_pxAttachments = new (std::nothrow) KX_Actor_Attachment_System(GetGuid());
     s_xList.AddToList(this);
     AddToUpdateableList();
+    KX_HUD_Radar::s_xRadarList.AddToList(this);
     KX_Weapon::AddToTargetList(this);
     KX_ClientActor_Player::s_xKillMoveTargetList.AddToList(this);
 }
@@ -118,6 +120,7 @@ KX_ClientEntity_Actor::KX_ClientEntity_Actor(uint16_t classification) {
 KX_ClientEntity_Actor::~KX_ClientEntity_Actor() {
     s_xList.Remove(this);
     RemoveFromUpdateableList();
+    KX_HUD_Radar::RemoveFromRadarList(this);
     LeaveTargetLists();
     EndDialogue();
     delete m_pxSounds;
@@ -362,7 +365,9 @@ bool KX_ClientEntity_Actor::ShouldBeInvisibleDueToCutscene() const {
 
 void KX_ClientEntity_Actor::Render() {
     if (!IsInvisible() && !ShouldBeInvisibleDueToCutscene() && m_pxAnimation != nullptr) {
-        uint32_t renderFlags = 0;
+        // The renderable's state bit 0x80 passes to the pose as render flag 0x20000000 (skip the module
+        // visibility test), as the local player's drawing does.
+        uint32_t renderFlags = (GetStateFlags() & 0x80) != 0 ? kRenderPhysicalFlag : 0;
         // The body the current camera follows (the entity it looks past) is marked for the renderer.
         if (Tavik_Camera::s_pxCurrentCamera != nullptr &&
             Tavik_Camera::s_pxCurrentCamera->m_uEntityToIgnore == GetGuid()) {

@@ -101,7 +101,8 @@ public:
         uint32_t uLayer = 0;
     };
 
-    // Invisible until an update says the actor is active; at the origin; filed in the lists.
+    // Invisible until an update says the actor is active; at the origin; filed in its registry, the update
+    // list, the radar list and the target lists.
     KX_ClientEntity_Actor();
     // Leaves the lists, ends the dialogue, frees the sound set, attachments, weapon and animation.
     ~KX_ClientEntity_Actor() override;

@@ -175,7 +175,9 @@ bool KX_ServerEntity_Actor::HandleMessage(const Tavik_Message* message) {
     }
 }
 
-void KX_ServerEntity_Actor::MakeClientUpdateMessage() {
+void KX_ServerEntity_Actor::MakeClientUpdateMessage() {}
+
+void KX_ServerEntity_Actor::SendActorUpdate() {
     Tavik_Message* const message = Tavik_Network::CreateMessage(
         KX_Message_Actor_ClientUpdate::kMessageID, KX_Message_Actor_ClientUpdate::kDataSize, GetClassification(), nullptr);
     if (message == nullptr) {

@@ -90,9 +90,12 @@ public:
     bool HandleMessage(const Tavik_Message* message) override;
     // Cutscene freeze, movement noise, then the game physical object's update.
     void Update() override;
-    // Sends the actor update (0x8043) with the common part filled; subclasses with longer records or
-    // their own flag bits send their own.
+    // Nothing: an actor's update record differs by kind (the player's, an NPC's kill-move bits, the
+    // vehicles' longer records), so each concrete class sends its own.
     void MakeClientUpdateMessage() override;
+    // Sends the actor update (0x8043) with the common part filled to the client half: what a subclass
+    // whose record is the common one sends from its MakeClientUpdateMessage.
+    void SendActorUpdate();
     // Sends 0x8044 to the client half.
     virtual void MakeCreateMessage();
     // Scales the amount by hit location, then the physical object's handling. Null is ignored.

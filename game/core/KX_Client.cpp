@@ -107,7 +107,8 @@ float KX_Client::GetExplosionBlurStrength(float distance) {
 }
 
 void KX_Client::HandleExplosion(const KX_Msg_ClientExplosion& explosion) {
-    // Every player's camera shakes here once the game camera exists.
+    // Every player's camera would shake here about the centre: the game camera keeps only shakes tied to
+    // an entity, and the shake about a point comes with the camera control.
     KX_ClientEntity_Ragdoll::CreateExplosionForRagdolls(&explosion);
     KX_Sound_EQ::BeginEQEffect(KX_EQ_EFFECT_EXPLOSION, explosion.m_xCentre);
     const Tavik_WorldRumble_Template* const rumble =
@@ -184,7 +185,9 @@ bool KX_Client::MessageHandler(Tavik_Message* message) {
             }
             char16_t text[kRulesNoticeLength];
             BuildRulesNotice(notice.m_uKind, notice.m_uValue, text, kRulesNoticeLength);
-            // The text goes to every local player's HUD once the HUD exists.
+            if (text[0] != u'\0') {
+                KX_ClientActor_Player::AddMessageToAllHUDs(text);
+            }
             return true;
         }
         case KX_Connection::MSG_SAME_LEVEL_RESTART:

@@ -14,6 +14,7 @@
 #include "game/core/KX_Msg_JoinResponse.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ServerActor_Player.h"
 
@@ -113,10 +114,15 @@ bool KX_Connection::Client_SendJoinRequest() {
         player.m_ucCharacter = kDefaultCharacter;
         player.m_ucUnderslungType = kDefaultUnderslungType;
         if (!IsStoryGame()) {
+            // The score table's choice, else the one stored with the first local player's profile.
             const KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(guid);
+            const KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(0);
             if (info != nullptr) {
                 player.m_ucCharacter = static_cast<uint8_t>(info->m_eCharacter);
                 player.m_ucUnderslungType = static_cast<uint8_t>(info->m_eUnderslungType);
+            } else if (profile != nullptr) {
+                player.m_ucCharacter = static_cast<uint8_t>(profile->m_eMPCharacter);
+                player.m_ucUnderslungType = static_cast<uint8_t>(profile->m_eMPUnderslungType);
             }
         }
         player.m_fHealth = health;

@@ -19,6 +19,8 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/menus/KX_Menus.h"
+#include "game/player/KX_ClientActor_Player.h"
 
 KX_PlayerInfo* KX_MP_Scoring::s_apxPlayerScores[kMaxPlayers] = {};
 KX_PlayerInfo* KX_MP_Scoring::s_apxTotalScores[kMaxPlayers] = {};
@@ -117,7 +119,7 @@ void ShowPlayerNotice(int32_t stringId, const char16_t* name) {
     if (!KX_MP_Scoring::FormatPlayerNotice(stringId, name, text, KX_MP_Scoring::kNoticeLength)) {
         return;
     }
-    // Each local player's HUD takes the text once the HUD exists (the players' displays come later).
+    KX_ClientActor_Player::AddMessageToAllHUDs(text);
 }
 
 // Removes the player from both tables (the leaving notice, the flare, the records). False when the
@@ -325,8 +327,20 @@ void KX_MP_Scoring::Update() {
             }
         }
     }
-    // While the objective is on screen a local player's dismiss key clears it (with menu sound 1701); the
-    // key belongs to the player's controller, which the local player's character does not hold yet.
+    // While the objective is on screen the first local player to newly press the dismiss key of his key
+    // configuration clears it.
+    if (!s_bDisplayingMPObjective) {
+        return;
+    }
+    Tavik_Hashed_List_It<KX_ClientActor_Player> iterator(KX_ClientActor_Player::s_xList, false);
+    for (; !iterator.Done(); iterator.Next(false)) {
+        const KX_ClientActor_Player* const player = iterator.GetCurrent();
+        if (player != nullptr && player->IsDismissKeyPressed()) {
+            KX_Menus::PlayMenuSound(kObjectiveDismissSound);
+            s_bDisplayingMPObjective = false;
+            return;
+        }
+    }
 }
 
 // ---- Client ---------------------------------------------------------------------------------------------

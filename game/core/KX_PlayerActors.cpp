@@ -6,8 +6,11 @@
 #include "engine/physics/Tavik_Environment_System.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_ServerActor_Player.h"
 
 namespace {
@@ -73,7 +76,20 @@ KX_ServerActor_Player* KX_PlayerActors::JoinServerPlayer(uint32_t guid, float he
 
 void KX_PlayerActors::RecreateServerPlayers() {
     if (KX_Settings::s_eGameType != 0) {
-        // The score table's players; it keeps none until it is built.
+        // The score table's players come back dead, to enter play through the respawn.
+        for (uint32_t index = 0; index < KX_MP_Scoring::GetNumberOfPlayers(); ++index) {
+            const KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(index);
+            const uint32_t guid = info != nullptr ? info->GetPlayerId() : kGuidNone;
+            if (guid == kGuidNone || KX_ServerActor_Player::FindLive(guid) != nullptr) {
+                continue;
+            }
+            KX_ServerActor_Player* const player = CreateServerPlayer(guid);
+            if (player != nullptr) {
+                player->SetRestoreHealth(kMultiplayerHealth);
+                player->MakeDeadByMessage(nullptr);
+                player->SetHealth(0.0f);
+            }
+        }
         return;
     }
     for (uint32_t index = 0; index < KX_Settings::s_uNumberOfLocalPlayers && index < KX_Settings::kMaxLocalPlayers;
@@ -101,5 +117,11 @@ void KX_PlayerActors::MakeAllPlayersDeadForMultiplayer(bool server) {
             }
         }
     }
-    // The client halves are forced dead by the player character's own client actor once it exists.
+    // Every machine forces its player characters dead, the local players and the others' alike.
+    Tavik_Hashed_List_It<KX_ClientEntity_Actor> iterator(KX_ClientEntity_Actor::s_xList, false);
+    for (; !iterator.Done(); iterator.Next(false)) {
+        if (auto* const character = dynamic_cast<KX_ClientActor_Tolvo*>(iterator.GetCurrent())) {
+            character->ForceDeadForMultiplayer();
+        }
+    }
 }

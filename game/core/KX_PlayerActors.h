@@ -23,5 +23,6 @@ public:
     static KX_ServerActor_Player* CreateServerPlayer(uint32_t guid);
     // After an entity-file reload: recreates the server players the file does not hold.
     static void RecreateServerPlayers();
+    // The server players (on the server) and then every player character's client actor.
     static void MakeAllPlayersDeadForMultiplayer(bool server);
 };

@@ -20,6 +20,7 @@
 #include "game/menus/KX_MenuPage_Shells.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
 
 namespace {
 
@@ -198,10 +199,18 @@ bool KX_PlayerProfile::IsUsingMouseLook() const {
     return false;
 }
 
-// The player's inventory and HUD are not built yet: with neither there is nothing to restore into, and
-// the stored counts and seen flags wait in the profile until they are.
-void KX_PlayerProfile::RestoreInventory(KX_Player_Dazidi* /*dazidi*/) const {}
+void KX_PlayerProfile::RestoreInventory(KX_Player_Dazidi* dazidi) const {
+    if (dazidi == nullptr) {
+        return;
+    }
+    // Stored counts go back as they were, even above what the inventory's capacity level holds now.
+    for (uint32_t item = 0; item < kNumInventoryItems; ++item) {
+        dazidi->SetNumInInventory(item, m_auInventory[item], false);
+    }
+}
 
+// The HUD keeps no seen flags of its own yet (its hint memory comes with the hint box): the stored flags
+// wait in the profile until it does.
 void KX_PlayerProfile::RestoreHints(KX_HUD* /*hud*/) const {}
 
 void KX_PlayerProfile::SavePlayerAttributes() {
@@ -217,8 +226,21 @@ void KX_PlayerProfile::SavePlayerAttributes() {
             m_bChanged = true;
         }
     }
-    // The inventory (carried salvage and item counts), the HUD's seen hints and the rifle's attachment
-    // and silencer come from systems that are not built yet; the profile keeps what it holds for them.
+    if (const KX_Player_Dazidi* const dazidi = player->GetInventory()) {
+        if (m_uCarriedSalvage != dazidi->GetSalvage()) {
+            m_uCarriedSalvage = dazidi->GetSalvage();
+            m_bChanged = true;
+        }
+        for (uint32_t item = 0; item < kNumInventoryItems; ++item) {
+            const uint32_t count = dazidi->GetNumInInventory(item);
+            if (m_auInventory[item] != count) {
+                m_auInventory[item] = count;
+                m_bChanged = true;
+            }
+        }
+    }
+    // The HUD's seen hints and the rifle's attachment and silencer come from the HUD's hint memory and
+    // the weapon attachments, which are not built yet; the profile keeps what it holds for them.
     if (m_fMaxHealth != player->m_fMaxHealth) {
         m_fMaxHealth = player->m_fMaxHealth;
         m_bChanged = true;

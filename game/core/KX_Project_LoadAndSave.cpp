@@ -26,7 +26,7 @@ bool AddHeaderChunks(Tavik_ProtoSaveBlock& block) {
 }
 
 bool AddBodyChunks(Tavik_ProtoSaveBlock& block) {
-    // The local players' client actors keep no chunk of their own until the player character exists.
+    // The local players' client actors add no chunk of their own yet: the player's save chunk is not built.
     return KX_Chunk_MetaMusic_InGameState::Create(block);
 }
 

@@ -83,6 +83,11 @@ bool KX_Server::MessageHandler(Tavik_Message* message) {
         case MSG_PASS_TO_PLAYERS_A:
         case MSG_PASS_TO_PLAYERS_B:
         case MSG_PASS_TO_PLAYERS_C:
+            // HUD texts and player notices come from the server's own code and entities: a client machine
+            // or a stray source cannot put them on every player's screen.
+            if (!IsFromServerAuthority(message)) {
+                return false;
+            }
             ForwardToEveryServerPlayer(message);
             return true;
         case MSG_LEVEL_COMPLETE:

@@ -2,6 +2,8 @@
 
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "engine/physics/Tavik_Collision_Object.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/core/KX_DamageBlock.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
@@ -10,9 +12,9 @@
 // The default answers. The hittable objects answer through their registry (their resistance, their
 // classification and the head position their client half gives); the server players that are not yet
 // hittable objects answer as hittables without resistance, their position standing for the head, and a
-// respawn raises a player's health again. Physical objects are walked through their registry. NPC
-// allegiances, start points and collision boxes are not known until their classes are built; until then
-// the answers are "none".
+// respawn raises a player's health again. Physical objects are walked through their registry, and their
+// collision boxes come from the box system. NPC allegiances and start points are not known until their
+// classes are built; until then the answers are "none".
 
 namespace {
 
@@ -85,8 +87,21 @@ void KX_ServerWorld::WalkHittables(HittableVisitor& visitor) {
 
 bool KX_ServerWorld::GetScoreValue(uint32_t /*guid*/, float& /*value*/) { return false; }
 
-bool KX_ServerWorld::GetDynamicBoundingBox(uint32_t /*guid*/, Tavik_Vector_3& /*boxMin*/, Tavik_Vector_3& /*boxMax*/) {
-    return false;
+bool KX_ServerWorld::GetDynamicBoundingBox(uint32_t guid, Tavik_Vector_3& boxMin, Tavik_Vector_3& boxMax) {
+    const KX_ServerEntity_PhysicalObject* const object =
+        guid != kNoGuid ? KX_ServerEntity_PhysicalObject::s_xList.FindObject(guid) : nullptr;
+    if (object == nullptr || object->IsDestroyed()) {
+        return false;
+    }
+    // The box system always answers (its first character box when nothing better is known).
+    const Tavik_Collision_Object* const collision =
+        KX_BoundingBox_System::GetDynamicBoundingBox(object->GetBBIndex(), object->GetShapeHash(), guid);
+    if (collision == nullptr) {
+        return false;
+    }
+    boxMin = collision->GetBoundingBox().GetMin();
+    boxMax = collision->GetBoundingBox().GetMax();
+    return true;
 }
 
 bool KX_ServerWorld::IsLivePlayer(uint32_t guid) {

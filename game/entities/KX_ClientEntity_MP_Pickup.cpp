@@ -164,7 +164,7 @@ void KX_ClientEntity_MP_Pickup::GetUsePosition(Tavik_Vector_3& out, uint32_t use
     Tavik_Vector_3 position;
     float yaw = 0.0f;
     if (FindUsePlace(GetCurrentPosition(), userGuid, position, yaw)) {
-        SetUsePosition(position);
+        StoreWorldUsePosition(position);
     }
     KX_ClientEntity_UsableStaticObject::GetUsePosition(out, userGuid);
 }
@@ -173,7 +173,7 @@ float KX_ClientEntity_MP_Pickup::GetUseOrientation(uint32_t userGuid) {
     Tavik_Vector_3 position;
     float yaw = 0.0f;
     if (FindUsePlace(GetCurrentPosition(), userGuid, position, yaw)) {
-        SetUseYaw(yaw);
+        StoreWorldUseYaw(yaw);
     }
     return KX_ClientEntity_UsableStaticObject::GetUseOrientation(userGuid);
 }

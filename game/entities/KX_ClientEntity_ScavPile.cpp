@@ -320,7 +320,7 @@ void KX_ClientEntity_ScavPile::GetUsePosition(Tavik_Vector_3& out, uint32_t user
     Tavik_Vector_3 position;
     float yaw = 0.0f;
     if (KX_ClientEntity_MP_Pickup::FindUsePlace(GetCurrentPosition(), userGuid, position, yaw)) {
-        SetUsePosition(position);
+        StoreWorldUsePosition(position);
     }
     KX_ClientEntity_UsableStaticObject::GetUsePosition(out, userGuid);
 }
@@ -329,7 +329,7 @@ float KX_ClientEntity_ScavPile::GetUseOrientation(uint32_t userGuid) {
     Tavik_Vector_3 position;
     float yaw = 0.0f;
     if (KX_ClientEntity_MP_Pickup::FindUsePlace(GetCurrentPosition(), userGuid, position, yaw)) {
-        SetUseYaw(yaw);
+        StoreWorldUseYaw(yaw);
     }
     return KX_ClientEntity_UsableStaticObject::GetUseOrientation(userGuid);
 }

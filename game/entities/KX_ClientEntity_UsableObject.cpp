@@ -84,6 +84,20 @@ float KX_ClientEntity_UsableObject::GetUseOrientation(uint32_t /*userGuid*/) {
     return KX_UsableFrame::AddYaw(m_fUseYaw, KX_UsableFrame::YawOf(GetUsableOrientForParentRelativeDynamics()));
 }
 
+void KX_ClientEntity_UsableObject::StoreWorldUsePosition(const Tavik_Vector_3& position) {
+    m_xUsePosition = position;
+    if (IsParentRelative()) {
+        m_xUsePosition = GetUsableOrientForParentRelativeDynamics().TransposeTransform(position - GetCurrentPosition());
+    }
+}
+
+void KX_ClientEntity_UsableObject::StoreWorldUseYaw(float yaw) {
+    m_fUseYaw = yaw;
+    if (IsParentRelative()) {
+        m_fUseYaw = KX_UsableFrame::SubtractYaw(yaw, KX_UsableFrame::YawOf(GetUsableOrientForParentRelativeDynamics()));
+    }
+}
+
 int32_t KX_ClientEntity_UsableObject::GetUsePriority(uint32_t /*userGuid*/) const { return 0; }
 
 void KX_ClientEntity_UsableObject::GetUseVolume(Tavik_OrientedVolume& out) const {

@@ -65,6 +65,10 @@ public:
     void SetUsePosition(const Tavik_Vector_3& position) { m_xUsePosition = position; }
     void SetVolumeCentre(const Tavik_Vector_3& centre) { m_xVolumeCentre = centre; }
     void SetUseYaw(float yaw) { m_fUseYaw = yaw; }
+    // Keep a use place worked out in the world frame, in the frame the copy is held in (the object's own
+    // while it rides), so that the queries above give it back unchanged.
+    void StoreWorldUsePosition(const Tavik_Vector_3& position);
+    void StoreWorldUseYaw(float yaw);
     void SetUseAnims(uint32_t useAnim, uint32_t switchOffAnim, uint32_t refusedAnim);
     bool IsUsableActive() const { return (m_uUsableFlags & USABLE_FLAG_ENABLED) != 0; }
     bool IsToggle() const { return (m_uUsableFlags & USABLE_FLAG_TOGGLE) != 0; }

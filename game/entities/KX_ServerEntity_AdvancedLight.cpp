@@ -41,6 +41,16 @@ void KX_ServerEntity_AdvancedLight::MakeCreateMessage(uint32_t machine) {
 
 void KX_ServerEntity_AdvancedLight::MakeDead() { SetThisAndClientsAsDestroyed(); }
 
+void KX_ServerEntity_AdvancedLight::MakeDeadByMessage(const KX_Msg_Damage* message) {
+    if (GetHealth() <= 0.0f) {
+        return;
+    }
+    KX_ServerEntity_StaticObject::MakeDeadByMessage(message);
+    // A shot-out lamp would otherwise stay on every client as a dark prop that still follows its parent
+    // and cycles its colour.
+    MakeDead();
+}
+
 uint32_t KX_ServerEntity_AdvancedLight::GetChunkBufferSize() {
     return kGameVersionBytes + Tavik_ServerEntity_AdvancedLight::GetChunkBufferSize() + GetDestructibleLayoutSize();
 }

@@ -36,5 +36,8 @@ public:
     void MakeClientUpdateMessage() override;
     // Destroys the light on the server and every client.
     void MakeDead() override;
+    // Damage that takes the health to 0 kills the lamp as a prop dies (the kill counted, the level's
+    // destruction messages sent, an explosive lamp's blast), and then it goes as MakeDead takes it.
+    void MakeDeadByMessage(const KX_Msg_Damage* message) override;
     void MakeCreateMessage(uint32_t machine) override;
 };

@@ -178,29 +178,32 @@ bool KX_ServerEntity_MP_Pickup::FindUsePlace(const Tavik_Vector_3& objectPositio
     return true;
 }
 
-Tavik_Vector_3 KX_ServerEntity_MP_Pickup::GetPlacedUsePosition(const KX_ServerEntity_UsableStaticObject& object,
+Tavik_Vector_3 KX_ServerEntity_MP_Pickup::GetPlacedUsePosition(KX_ServerEntity_UsableStaticObject& object,
                                                                uint32_t userGuid) {
     Tavik_Vector_3 position;
     float yaw = 0.0f;
-    return FindUsePlace(object.GetPosition(), userGuid, position, yaw)
-               ? position
-               : object.KX_ServerEntity_UsableStaticObject::GetUsePosition(userGuid);
+    if (!FindUsePlace(object.GetPosition(), userGuid, position, yaw)) {
+        return object.KX_ServerEntity_UsableStaticObject::GetUsePosition(userGuid);
+    }
+    object.StoreWorldUsePosition(position);
+    return position;
 }
 
-float KX_ServerEntity_MP_Pickup::GetPlacedUseOrientY(const KX_ServerEntity_UsableStaticObject& object,
-                                                     uint32_t userGuid) {
+float KX_ServerEntity_MP_Pickup::GetPlacedUseOrientY(KX_ServerEntity_UsableStaticObject& object, uint32_t userGuid) {
     Tavik_Vector_3 position;
     float yaw = 0.0f;
-    return FindUsePlace(object.GetPosition(), userGuid, position, yaw)
-               ? yaw
-               : object.KX_ServerEntity_UsableStaticObject::GetUseOrientY(userGuid);
+    if (!FindUsePlace(object.GetPosition(), userGuid, position, yaw)) {
+        return object.KX_ServerEntity_UsableStaticObject::GetUseOrientY(userGuid);
+    }
+    object.StoreWorldUseYaw(yaw);
+    return yaw;
 }
 
-Tavik_Vector_3 KX_ServerEntity_MP_Pickup::GetUsePosition(uint32_t userGuid) const {
+Tavik_Vector_3 KX_ServerEntity_MP_Pickup::GetUsePosition(uint32_t userGuid) {
     return GetPlacedUsePosition(*this, userGuid);
 }
 
-float KX_ServerEntity_MP_Pickup::GetUseOrientY(uint32_t userGuid) const { return GetPlacedUseOrientY(*this, userGuid); }
+float KX_ServerEntity_MP_Pickup::GetUseOrientY(uint32_t userGuid) { return GetPlacedUseOrientY(*this, userGuid); }
 
 uint32_t KX_ServerEntity_MP_Pickup::SetShapeOrSkinFromPickupType() {
     const uint32_t skinHash = GetSkinHashForType(m_uType);

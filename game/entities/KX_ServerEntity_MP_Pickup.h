@@ -55,10 +55,10 @@ public:
     // pool is empty.
     void MakeCreateMessage(uint32_t machine) override;
 
-    // 1.5 from the pickup towards a live user actor, facing the pickup; for 999 or an unknown user the
-    // stored use data.
-    Tavik_Vector_3 GetUsePosition(uint32_t userGuid) const override;
-    float GetUseOrientY(uint32_t userGuid) const override;
+    // 1.5 from the pickup towards a live user actor, facing the pickup, and kept as the use data; for 999
+    // or an unknown user the stored use data.
+    Tavik_Vector_3 GetUsePosition(uint32_t userGuid) override;
+    float GetUseOrientY(uint32_t userGuid) override;
 
     // The type's skin (none for micro mines, for the types past 11 and for an inert pickup), the pickup
     // animation looping, the collision object rebuilt. Returns the skin hash.
@@ -74,10 +74,11 @@ public:
     // salvage piles place their users the same way.
     static bool FindUsePlace(const Tavik_Vector_3& objectPosition, uint32_t userGuid, Tavik_Vector_3& position,
                              float& yaw);
-    // FindUsePlace's position and facing for the object and a live user, else the object's stored use
-    // data: the use position of pickups and salvage piles.
-    static Tavik_Vector_3 GetPlacedUsePosition(const KX_ServerEntity_UsableStaticObject& object, uint32_t userGuid);
-    static float GetPlacedUseOrientY(const KX_ServerEntity_UsableStaticObject& object, uint32_t userGuid);
+    // FindUsePlace's position and facing for the object and a live user, stored as the object's use data
+    // (a later query for 999 gives the same place); else the object's stored use data: the use position
+    // of pickups and salvage piles.
+    static Tavik_Vector_3 GetPlacedUsePosition(KX_ServerEntity_UsableStaticObject& object, uint32_t userGuid);
+    static float GetPlacedUseOrientY(KX_ServerEntity_UsableStaticObject& object, uint32_t userGuid);
 
     // The skin of a pickup type; 0 for micro mines and for types past 11.
     static uint32_t GetSkinHashForType(uint32_t type);

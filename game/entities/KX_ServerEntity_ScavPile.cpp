@@ -84,10 +84,10 @@ void KX_ServerEntity_ScavPile::MakeCreateMessage(uint32_t machine) {
     SendCreateMessage(create, machine);
 }
 
-Tavik_Vector_3 KX_ServerEntity_ScavPile::GetUsePosition(uint32_t userGuid) const {
+Tavik_Vector_3 KX_ServerEntity_ScavPile::GetUsePosition(uint32_t userGuid) {
     return KX_ServerEntity_MP_Pickup::GetPlacedUsePosition(*this, userGuid);
 }
 
-float KX_ServerEntity_ScavPile::GetUseOrientY(uint32_t userGuid) const {
+float KX_ServerEntity_ScavPile::GetUseOrientY(uint32_t userGuid) {
     return KX_ServerEntity_MP_Pickup::GetPlacedUseOrientY(*this, userGuid);
 }

@@ -44,8 +44,8 @@ public:
     void MakeCreateMessage(uint32_t machine) override;
 
     // As the pickup's: 1.5 from the pile towards a live user actor, facing the pile.
-    Tavik_Vector_3 GetUsePosition(uint32_t userGuid) const override;
-    float GetUseOrientY(uint32_t userGuid) const override;
+    Tavik_Vector_3 GetUsePosition(uint32_t userGuid) override;
+    float GetUseOrientY(uint32_t userGuid) override;
 
     uint32_t GetSalvage() const { return m_uSalvage; }
     void SetSalvage(uint32_t salvage) { m_uSalvage = salvage; }

@@ -264,9 +264,23 @@ void KX_ServerEntity_UsableObject::SetUseAnims(uint32_t useAnim, uint32_t switch
     m_uRefusedAnim = refusedAnim;
 }
 
-Tavik_Vector_3 KX_ServerEntity_UsableObject::GetUsePosition(uint32_t /*userGuid*/) const { return m_xUsePosition; }
+Tavik_Vector_3 KX_ServerEntity_UsableObject::GetUsePosition(uint32_t /*userGuid*/) { return m_xUsePosition; }
 
-float KX_ServerEntity_UsableObject::GetUseOrientY(uint32_t /*userGuid*/) const { return m_fUseYaw; }
+float KX_ServerEntity_UsableObject::GetUseOrientY(uint32_t /*userGuid*/) { return m_fUseYaw; }
+
+void KX_ServerEntity_UsableObject::StoreWorldUsePosition(const Tavik_Vector_3& position) {
+    m_xUsePosition = position;
+    if (IsRidingParent()) {
+        m_xUsePosition = GetUsableOrientForParentRelativeDynamics().TransposeTransform(position - GetPosition());
+    }
+}
+
+void KX_ServerEntity_UsableObject::StoreWorldUseYaw(float yaw) {
+    m_fUseYaw = yaw;
+    if (IsRidingParent()) {
+        m_fUseYaw = KX_UsableFrame::SubtractYaw(yaw, KX_UsableFrame::YawOf(GetUsableOrientForParentRelativeDynamics()));
+    }
+}
 
 // ---- Riding a parent ----------------------------------------------------------------------------------
 
@@ -283,13 +297,13 @@ Tavik_Matrix_3x3 KX_ServerEntity_UsableObject::GetUsableOrientForParentRelativeD
 void KX_ServerEntity_UsableObject::UseParentRelativeDynamics(uint32_t parentGuid,
                                                              const Tavik_Matrix_3x3& relativeOrientation,
                                                              const Tavik_Vector_3& relativePosition) {
-    const bool wasRiding = IsRidingParent();
-    KX_ServerEntity_PhysicalObject::UseParentRelativeDynamics(parentGuid, relativeOrientation, relativePosition);
-    // Only a change into riding turns the data: turning it twice would lose its world placement, and a
-    // refused ride leaves it in the world frame.
-    if (!wasRiding && IsRidingParent()) {
+    // The data is turned about the place the object has now: joining the parent's dynamics may move the
+    // body, and turning afterwards would pin the use spot to its old world place. Only a change into
+    // riding turns it (turning twice would lose its world placement); no parent means no ride.
+    if (!IsRidingParent() && parentGuid != kGuidNone) {
         TransformUseDataToObjectFrame();
     }
+    KX_ServerEntity_PhysicalObject::UseParentRelativeDynamics(parentGuid, relativeOrientation, relativePosition);
 }
 
 void KX_ServerEntity_UsableObject::StopUsingParentRelativeDynamics() {

@@ -68,9 +68,11 @@ public:
     virtual void SetUseVolume(const Tavik_OrientedVolume& volume);
     virtual void SetUseOrientY(float yaw);
     virtual void SetUseAnims(uint32_t useAnim, uint32_t switchOffAnim, uint32_t refusedAnim);
-    virtual Tavik_Vector_3 GetUsePosition(uint32_t userGuid) const;
-    virtual float GetUseOrientY(uint32_t userGuid) const;
-    // The physical object's own riding, then the use data turned into the object's frame.
+    // Not const: a class that places its user (pickups, salvage piles) stores the place it works out.
+    virtual Tavik_Vector_3 GetUsePosition(uint32_t userGuid);
+    virtual float GetUseOrientY(uint32_t userGuid);
+    // The use data turned into the object's frame where it stands, then the physical object's own riding
+    // (which may move it).
     void UseParentRelativeDynamics(uint32_t parentGuid, const Tavik_Matrix_3x3& relativeOrientation,
                                    const Tavik_Vector_3& relativePosition) override;
     // The use data turned back into the world frame, then the physical object's own.
@@ -81,6 +83,11 @@ public:
     virtual void OnTrigger();
     // 0xFFFF for none or a block outside 0-1.
     virtual uint16_t GetMessageBlock(KX_USABLE_MESSAGE_BLOCKS which) const;
+
+    // Keep a use place worked out in the world frame, in the frame the use data is held in (the object's
+    // own while it rides).
+    void StoreWorldUsePosition(const Tavik_Vector_3& position);
+    void StoreWorldUseYaw(float yaw);
 
     // The usable part alone, for classes that call the physical object's riding themselves.
     void TransformUseDataToObjectFrame();

@@ -33,6 +33,7 @@
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_Radar.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Lookspring.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -47,6 +48,8 @@ constexpr uint32_t kCheatFreezeMoves = 10;
 constexpr uint32_t kCheatHideHUD = 15;
 // The sound set the player character speaks and steps with.
 constexpr uint8_t kSoundVoices = 10;
+// The horizontal speed at which the player's footsteps reach full volume.
+constexpr float kFootstepReferenceSpeed = 5.0f;
 // The primary animations the reset picks from.
 constexpr uint32_t kAnimStandingIdle = 0;
 constexpr uint32_t kAnimCrouchedIdle = 6;
@@ -186,6 +189,7 @@ void KX_ClientActor_Player::RefileUnderGuid(uint32_t previousGuid) {
     KX_ClientEntity_Actor::s_xList.Rekey(self, previousGuid);
     KX_ClientActor_Human::s_xList.Rekey(self, previousGuid);
     KX_Weapon::s_xAutoAimTargetList.Rekey(self, previousGuid);
+    KX_HUD_Radar::s_xRadarList.Rekey(self, previousGuid);
     s_xKillMoveTargetList.Rekey(self, previousGuid);
     // Nothing hangs on the body yet: the attachment system is made again for the final owner.
     if (m_pxAttachments != nullptr && m_pxAttachments->GetAttachmentCount() == 0) {
@@ -377,6 +381,15 @@ void KX_ClientActor_Player::SetupSound() {
     if (GetSounds() == nullptr) {
         SetSounds(new (std::nothrow) KX_ClientActor_Sounds_Tolvo(kSoundVoices));
     }
+    auto* const sounds = dynamic_cast<KX_ClientActor_Sounds_Tolvo*>(GetSounds());
+    if (sounds == nullptr) {
+        return;
+    }
+    // Footsteps reach full volume at a run, not at walking pace; running and quiet are the movement
+    // update's to set each frame.
+    sounds->SetReferenceSpeed(kFootstepReferenceSpeed);
+    sounds->SetMovementFlag(KX_ClientActor_Sounds_Tolvo::kMovementRunning, false);
+    sounds->SetMovementFlag(KX_ClientActor_Sounds_Tolvo::kMovementQuiet, false);
 }
 
 void KX_ClientActor_Player::SetupAttachments() {
@@ -696,6 +709,14 @@ void KX_ClientActor_Player::ResetAllPlayers() {
     for (; !iterator.Done(); iterator.Next(false)) {
         if (KX_ClientActor_Player* const player = iterator.GetCurrent()) {
             player->Reset();
+        }
+    }
+}
+
+void KX_ClientActor_Player::AddMessageToAllHUDs(const char16_t* text) {
+    for (uint32_t position = 0; position < s_uNumPlayers; ++position) {
+        if (KX_HUD* const hud = s_apxPlayers[position]->m_pxHUD) {
+            hud->AddMessage(text, nullptr, nullptr, 0);
         }
     }
 }

@@ -177,6 +177,11 @@ public:
     // Over all local players.
     static void RenderAllPlayers();
     static void ResetAllPlayers();
+    // Adds the text (no prefix or suffix, the default colour) to the message list of every local
+    // player's HUD; a player without a HUD is passed by.
+    static void AddMessageToAllHUDs(const char16_t* text);
+    // The dismiss key of the player's key configuration (its entry 18) went down this frame.
+    bool IsDismissKeyPressed() const { return IsKeySlotPressed(kSlotDismiss); }
     static KX_ClientActor_Player* GetPlayerByIndex(uint32_t localPlayerIndex);
     static KX_ClientActor_Player* GetPlayerByGUID(uint32_t guid);
     static void DeleteAll();
@@ -263,6 +268,9 @@ public:
     bool IsHoloDecoy() const override { return m_ePlayerState == KX_PLAYER_STATE_HOLO_DECOY; }
     bool EnterState_Sniping();
     void ExitState_Sniping();
+    // Steps 4 and 5 of leaving the scope: the camera turns (a few rounds, as its place follows its
+    // orientation) to look at what the scope looked at.
+    void SettleCameraOnScopeTarget();
     bool EnterState_AimingMines();
     void ExitState_HoloDecoy();
     void RequestChangeHoloDecoyMode();
@@ -423,6 +431,8 @@ public:
     // Screen position of the reticle.
     Tavik_Vector_2 m_xAimPosition;
     Tavik_Vector_3 m_xAimDirection{0.0f, 0.0f, 1.0f};
+    // Set once aiming has stored a direction: only then does leaving the scope turn the body onto it.
+    bool m_bAimDirectionStored = false;
 
     // Counts of the frame's input steps and pause stops, for the frame's own checks.
     uint32_t m_uInputSteps = 0;
@@ -432,7 +442,10 @@ public:
     bool m_bOutOfPlay = false;
 
 private:
-    static constexpr uint32_t kSlotNextSpectated = 18;
+    // Entry 18 of the key configuration both dismisses (hints, the multiplayer objective) and moves a
+    // dead player's view on to the next player.
+    static constexpr uint32_t kSlotDismiss = 18;
+    static constexpr uint32_t kSlotNextSpectated = kSlotDismiss;
     // Sniper breath sounds while in the scope.
     void UpdateSniperBreath(float timeStep);
     // A dead multiplayer player's camera moves on to the next player when asked.

@@ -15,6 +15,7 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_DummyTolvo.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
@@ -44,6 +45,9 @@ constexpr Tavik_Sound_ID kSoundGyro = 1522;
 constexpr float kLookPointRange = 999.9f;
 // The third-person camera's place depends on its orientation: a few rounds let it settle on the point.
 constexpr int kCameraSettleRounds = 4;
+// Leaving the scope turns the body only when the aim differs this much from its facing (squared).
+constexpr float kRefaceDistanceSquared = 0.01f;
+constexpr uint32_t kScopeExitPoseFlags = 0x03000000u;
 constexpr int32_t kStandingBox = 2;
 constexpr int32_t kCrouchedBox = 3;
 
@@ -226,10 +230,27 @@ void KX_ClientActor_Player::ExitState_Sniping() {
     if (m_pxSounds != nullptr) {
         m_pxSounds->StopGeneralSound(kSoundGyro);
     }
-    if (m_pxCamera == nullptr) {
-        return;
+    if (m_pxCamera != nullptr) {
+        SettleCameraOnScopeTarget();
     }
 
+    // The body comes out of the scope facing where the player aimed, its spine and head untwisted, and
+    // posed once so that its first drawn frame already stands that way.
+    const Tavik_Vector_3 facing = m_xBodyOrientation.GetColumn(2);
+    if (m_bAimDirectionStored && (m_xAimDirection - facing).LengthSquared() >= kRefaceDistanceSquared) {
+        Tavik_Matrix_3x3 aimed;
+        Tavik_Maths::OrientationFromDirection(aimed, m_xAimDirection);
+        ResetAnimOrientation(aimed, 0.0f);
+    }
+    if (m_pxAnimation != nullptr) {
+        if (m_pxAnimation->IsPosable()) {
+            m_pxAnimation->ResetAllOrientations();
+        }
+        m_pxAnimation->Update(GetCurrentPosition(), m_xBodyOrientation, -1.0f, kScopeExitPoseFlags);
+    }
+}
+
+void KX_ClientActor_Player::SettleCameraOnScopeTarget() {
     // The third-person view comes back looking at what the scope looked at.
     const Tavik_Vector_3 origin = m_pxCamera->GetPosition();
     const Tavik_Vector_3 forward = m_pxCamera->GetOrientation().GetColumn(2);

@@ -219,7 +219,7 @@ bool KX_ServerActor_Player::GetFreeWaypointNearPosition(Tavik_Vector_3& position
 }
 
 void KX_ServerActor_Player::MakeClientUpdateMessage() {
-    KX_ServerEntity_Actor::MakeClientUpdateMessage();
+    SendActorUpdate();
     MakeClientUpdateMessageForPlayer();
 }
 

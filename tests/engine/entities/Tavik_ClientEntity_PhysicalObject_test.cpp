@@ -249,6 +249,74 @@ TEST_P(ShapeInstanceFlags, FollowTheirPhysicalFlag) {
 INSTANTIATE_TEST_SUITE_P(Flags, ShapeInstanceFlags, ::testing::ValuesIn(kInstanceFlagCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Drawing -------------------------------------------------------------------------------------------------------
+
+enum class Hide { None, Own, Physical, Cutscene };
+
+struct DrawCase {
+    const char* name;
+    Hide hide;
+    bool moving;
+    bool drawn;
+    bool instanceFollows;
+};
+
+// The skin's draw sets the animation's alpha to the instance's: an untouched marker means no draw.
+const DrawCase kDrawCases[] = {
+    {"AMovingVisibleObjectFollowsAndDraws", Hide::None, true, true, true},
+    {"AStillObjectDrawsWhereItsInstanceStands", Hide::None, false, true, false},
+    {"ItsOwnInvisibleFlagHidesIt", Hide::Own, true, false, true},
+    {"ThePhysicalFlagHidesIt", Hide::Physical, true, false, true},
+    {"ACutsceneHidesIt", Hide::Cutscene, true, false, true},
+};
+
+class ClientDrawing : public ClientPhysicalObject, public ::testing::WithParamInterface<DrawCase> {};
+
+TEST_P(ClientDrawing, DrawsOnlyWhatIsShownAndMovesTheInstanceWithTheBody) {
+    constexpr float kMarker = 0.25f;
+    const DrawCase& row = GetParam();
+    MakeSkin(kParentSkin);
+    GameTwin* const twin = SkinnedTwin(kGuid, kParentSkin);
+    Tavik_Shape_Instance& instance = twin->GetShapeInstance();
+    ASSERT_NE(instance.GetAnimation(), nullptr);
+    // The instance stands at its first place; the body has gone on since.
+    instance.SetNewPosAndOri({1.0f, 0.0f, 1.0f}, Tavik_Matrix_3x3());
+    twin->TeleportTo({4.0f, 0.0f, 2.0f}, Tavik_Matrix_3x3());
+    twin->SetEntityCurrentlyMoving(row.moving);
+    switch (row.hide) {
+        case Hide::Own: twin->SetInvisibleFlag(true); break;
+        case Hide::Physical: twin->SetInvisibleByPhysicalFlag(true); break;
+        case Hide::Cutscene: twin->SetInvisibleByCutscene(true); break;
+        case Hide::None: break;
+    }
+    instance.SetAlpha(1.0f);
+    instance.GetAnimation()->SetAlpha(kMarker, false);
+
+    twin->Render();
+    EXPECT_EQ(instance.GetAnimation()->GetAlpha() != kMarker, row.drawn);
+    const Tavik_Vector_3 expected = row.instanceFollows ? Tavik_Vector_3(4.0f, 0.0f, 2.0f) : Tavik_Vector_3(1.0f, 0.0f, 1.0f);
+    EXPECT_EQ(instance.GetPosition(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClientDrawing, ::testing::ValuesIn(kDrawCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ClientPhysicalObject, ALinkedChildIsCarriedByItsParentAndNotDrawnByItself) {
+    MakeSkin(kParentSkin, kMarker);
+    MakeSkin(kChildSkin);
+    GameTwin* const parent = SkinnedTwin(kGuid, kParentSkin);
+    GameTwin* const child = SkinnedTwin(kOtherGuid, kChildSkin);
+    ASSERT_TRUE(child->LinkToParent(kGuid, Tavik_GetHashID(kMarker)));
+    Tavik_Animation* const animation = child->GetShapeInstance().GetAnimation();
+    animation->m_xPosition = Tavik_Vector_3(3.0f, -1.0f, 5.0f);
+    animation->SetAlpha(0.25f, false);
+    child->SetEntityCurrentlyMoving(true);
+    child->Render();
+    EXPECT_EQ(child->GetCurrentPosition(), Tavik_Vector_3(3.0f, -1.0f, 5.0f)) << "the entity follows its animation";
+    EXPECT_FLOAT_EQ(animation->GetAlpha(), 0.25f) << "the parent's draw carries the child";
+    (void)parent;
+}
+
 TEST_F(ClientPhysicalObject, TextureAnimationFollowsUpdatesAndMessagesOnlyWithAnAnimation) {
     MakeSkin(kParentSkin);
     GameTwin* const twin = SkinnedTwin(kGuid, kParentSkin);

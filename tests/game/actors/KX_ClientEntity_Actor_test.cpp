@@ -18,6 +18,7 @@
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/hud/KX_HUD_Radar.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 
@@ -118,6 +119,7 @@ TEST_F(ClientActor, NewActorIsFiledHiddenAndDrawsNothing) {
     TestActor* const actor = MakeActor();
     EXPECT_EQ(actor->GetClassification(), KX_ClientEntity_Actor::kClassification);
     EXPECT_EQ(KX_ClientEntity_Actor::s_xList.FindObject(kGuid), actor);
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(kGuid), actor) << "every actor is a radar blip";
     EXPECT_EQ(actor->GetActorFlags(), KX_ClientEntity_Actor::kFlagActive |
                                           KX_ClientEntity_Actor::kFlagScaleAnimBySpeed |
                                           KX_ClientEntity_Actor::kFlagInTargetLists);
@@ -137,6 +139,7 @@ TEST_F(ClientActor, NewActorIsFiledHiddenAndDrawsNothing) {
 
     delete actor;
     EXPECT_EQ(KX_ClientEntity_Actor::s_xList.FindObject(kGuid), nullptr);
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(kGuid), nullptr);
 }
 
 TEST_F(ClientActor, InitialiseSkinsTurnsPlacesAndGivesSounds) {

@@ -80,13 +80,21 @@ TEST_F(ServerActorUpdate, FillActorTakesTheCommonPart) {
     EXPECT_EQ(record.m_usFlags, 0u);
 }
 
-TEST_F(ServerActorUpdate, TheBaseSendsTheRecordToItsClientHalf) {
+TEST_F(ServerActorUpdate, TheBaseSendsNoUpdateOfItsOwn) {
+    auto* const actor = new UpdatingActor(kActorGuid);
+    MakeTwin(kActorGuid);
+    Take();
+    actor->KX_ServerEntity_Actor::MakeClientUpdateMessage();
+    EXPECT_TRUE(Take("twin").empty()) << "each kind of actor sends its own record";
+}
+
+TEST_F(ServerActorUpdate, SendActorUpdateSendsTheCommonRecordToItsClientHalf) {
     auto* const actor = new UpdatingActor(kActorGuid);
     actor->SetHealth(50.0f);
     actor->SetPosition(Tavik_Vector_3{-4.0f, 0.5f, 9.0f});
     GameTwin* const twin = MakeTwin(kActorGuid);
     Take();
-    actor->MakeClientUpdateMessage();
+    actor->SendActorUpdate();
     ASSERT_EQ(Take("twin"), (std::vector<std::string>{"twin 310 got " + std::to_string(0x8043)}));
     ASSERT_EQ(twin->m_xLastData.size(), 52u);
     KX_Message_Actor_ClientUpdate record;

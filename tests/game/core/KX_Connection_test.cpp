@@ -27,7 +27,10 @@
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_LoadAndSave.h"
+#include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_Msg_JoinRequest.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -182,6 +185,32 @@ TEST_F(GameFlowTest, StoryLevelRunsFromTheStartFlagToPlayingAndBackToTheFrontEnd
     KX_Core::MainLoop();
     KX_Core::MainLoop();
     EXPECT_EQ(KX_Core::s_eGameState, KX_Core::GAME_STATE_FRONTEND);
+}
+
+TEST_F(GameFlowTest, ARestartReloadsTheEntityFileAndARotationLoadsTheLevelAgain) {
+    WriteDemoLevel();
+    StartStoryGame();
+    ASSERT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_PLAYING);
+
+    // A restart (a restart fade has ended): back to Playing through Restarting, the player in place.
+    g_log.clear();
+    KX_Game_Core::s_bRestartRequested = true;
+    for (int pass = 0; pass < 4; ++pass) {
+        KX_Core::MainLoop();
+    }
+    EXPECT_EQ(EnteredStates(), (std::vector<std::string>{"Restarting", "Playing"}));
+    EXPECT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_PLAYING);
+    EXPECT_NE(KX_ServerActor_Player::FindLive(1000), nullptr) << "the entity file holds no player: he is made again";
+
+    // A rotation unloads and loads the level without leaving the game, and joins again.
+    g_log.clear();
+    KX_Connection::RequestState(KX_GAMEFLOW_ROTATING, false);
+    for (uint32_t pass = 0; pass < 600 && KX_Connection::s_eGameflowState != KX_GAMEFLOW_PLAYING; ++pass) {
+        KX_Core::MainLoop();
+    }
+    EXPECT_EQ(EnteredStates(), (std::vector<std::string>{"Rotating", "Loading", "Joining", "Playing"}));
+    EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_NONE);
+    EXPECT_NE(KX_ServerActor_Player::FindLive(1000), nullptr);
 }
 
 TEST_F(GameFlowTest, ALevelFileThatFailsToLoadEndsTheGameWithReason102) {
@@ -378,6 +407,66 @@ TEST_F(JoinWaitTest, ARequestThatCannotBeSentIsTriedAgainEveryTwoSeconds) {
     EXPECT_EQ(g_joinRequestsSeen.size(), 1u);
     EXPECT_FLOAT_EQ(g_countedWait, 10.25f);
     EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_TIMED_OUT);
+}
+
+// ---- The multiplayer choice a join request carries ------------------------------------------------------
+
+KX_Msg_JoinRequest g_xLastJoinRequest;
+bool g_bJoinRequestRead = false;
+
+bool RecordingServer(Tavik_Message* message) {
+    if (message != nullptr && message->m_usID == KX_Connection::MSG_JOIN_REQUEST) {
+        g_bJoinRequestRead = Tavik_MessageData::Read(*message, g_xLastJoinRequest);
+    }
+    return true;
+}
+
+TEST_F(JoinWaitTest, AMultiplayerJoinCarriesTheTablesChoiceElseTheFirstProfilesElseTheDefaults) {
+    struct Row {
+        const char* name;
+        bool inTable;
+        bool withProfile;
+        uint8_t character;
+        uint8_t underslung;
+    };
+    const Row rows[] = {
+        {"the score table's", true, true, 4, 2},
+        {"the first profile's", false, true, 1, 0},
+        {"the defaults", false, false, 0, 3},
+    };
+    Tavik_Network::Shutdown();
+    Tavik_Network::Initialise(false, true, RecordingServer, KX_Client::MessageHandler, 1, 1, 1, nullptr);
+    KX_Settings::s_eGameType = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ClientActor_Player::DeleteAll();
+        KX_Settings::DeleteAllPlayerProfiles();
+        KX_MP_Scoring::Shutdown();
+        if (row.withProfile) {
+            auto* const profile = new KX_PlayerProfile(0, true);
+            profile->m_eMPCharacter = 1;
+            profile->m_eMPUnderslungType = 0;
+            KX_Settings::SetPlayerProfile(profile, 0);
+        }
+        KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
+        ASSERT_NE(player, nullptr);
+        if (row.inTable) {
+            KX_PlayerInfo* const info = KX_MP_Scoring::Client_CreatePlayer(player->GetGUID());
+            ASSERT_NE(info, nullptr);
+            info->m_eCharacter = 4;
+            info->m_eUnderslungType = 2;
+        }
+        g_bJoinRequestRead = false;
+        KX_Connection::s_eConnectionState = KX_Connection::CONNECTION_START;
+        Frame(1.0f / 60.0f);
+        ASSERT_TRUE(g_bJoinRequestRead);
+        EXPECT_EQ(g_xLastJoinRequest.m_axPlayers[0].m_uGuid, player->GetGUID());
+        EXPECT_EQ(g_xLastJoinRequest.m_axPlayers[0].m_ucCharacter, row.character);
+        EXPECT_EQ(g_xLastJoinRequest.m_axPlayers[0].m_ucUnderslungType, row.underslung);
+    }
+    KX_MP_Scoring::Shutdown();
+    KX_Settings::DeleteAllPlayerProfiles();
+    KX_Settings::s_eGameType = 0;
 }
 
 // ---- Join requests ------------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 #include "console/os.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerActors.h"
+#include "game/core/KX_Settings.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
@@ -69,6 +71,27 @@ TEST_F(PlayerStartTest, ThePlayersHookMarksTheModulesAroundEveryServerPlayer) {
         bits.push_back(Handler().GetLinkedInByte(module) & Tavik_Module_Handler::kPlayersBit);
     }
     EXPECT_EQ(bits, (std::vector<uint8_t>{0x80, 0x80, 0}));
+}
+
+TEST_F(PlayerStartTest, AnEntityFileReloadBringsTheScoreTablesPlayersBackDead) {
+    KX_Settings::s_eGameType = 1;
+    KX_MP_Scoring::Shutdown();
+    ASSERT_NE(KX_MP_Scoring::Client_CreatePlayer(1000), nullptr);
+    ASSERT_NE(KX_MP_Scoring::Client_CreatePlayer(1001), nullptr);
+    KX_ServerActor_Player* const kept = KX_PlayerActors::CreateServerPlayer(1001);
+    ASSERT_NE(kept, nullptr);
+    kept->SetHealth(60.0f);
+
+    KX_PlayerActors::RecreateServerPlayers();
+    KX_ServerActor_Player* const made = KX_ServerActor_Player::FindLive(1000);
+    ASSERT_NE(made, nullptr) << "the reload held no player; the score table's is made again";
+    EXPECT_FLOAT_EQ(made->GetHealth(), 0.0f) << "to enter play through the respawn";
+    EXPECT_FLOAT_EQ(made->GetRestoreHealth(), 125.0f);
+    EXPECT_EQ(KX_ServerActor_Player::FindLive(1001), kept) << "a player still there is left as he is";
+    EXPECT_FLOAT_EQ(kept->GetHealth(), 60.0f);
+
+    KX_MP_Scoring::Shutdown();
+    KX_Settings::s_eGameType = 0;
 }
 
 }  // namespace

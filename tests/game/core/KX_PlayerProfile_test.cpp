@@ -9,6 +9,9 @@
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Settings.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
 
@@ -260,6 +263,44 @@ TEST_F(KXPlayerProfile, RestoringSettingsAppliesBloodAndTheMirroredWorldName) {
     profile.RestoreSettings(0, false);
     EXPECT_FALSE(KX_Settings::s_bBloodEnabled);
     KX_Settings::s_bBloodEnabled = true;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KXPlayerProfileInventory, ALevelsEndStoresTheInventoryAndASetUpGivesItBack) {
+    actor_world::StartEntityWorld();
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(player, nullptr);
+    KX_Player_Dazidi* const dazidi = player->GetInventory();
+    ASSERT_NE(dazidi, nullptr);
+    dazidi->SetNumInInventory(6, 7, false);
+    dazidi->SetNumInInventory(39, 2, false);
+    dazidi->AddSalvage(250, false, nullptr);
+
+    KX_PlayerProfile profile(0, false);
+    profile.SetIsChanged(false);
+    profile.SavePlayerAttributes();
+    EXPECT_TRUE(profile.GetIsChanged());
+    EXPECT_EQ(profile.m_uCarriedSalvage, dazidi->GetSalvage());
+    EXPECT_EQ(profile.m_auInventory[6], 7u);
+    EXPECT_EQ(profile.m_auInventory[39], 2u);
+    // Nothing new: nothing to mark.
+    profile.SetIsChanged(false);
+    profile.SavePlayerAttributes();
+    EXPECT_FALSE(profile.GetIsChanged());
+
+    KX_Player_Dazidi fresh(player->GetGUID(), 0);
+    profile.m_auInventory[7] = 500;
+    profile.RestoreInventory(&fresh);
+    EXPECT_EQ(fresh.GetNumInInventory(6), 7u);
+    EXPECT_EQ(fresh.GetNumInInventory(39), 2u);
+    EXPECT_EQ(fresh.GetNumInInventory(7), 500u) << "stored counts come back unclamped";
+    profile.RestoreInventory(nullptr);
+
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
 }
 
 }  // namespace

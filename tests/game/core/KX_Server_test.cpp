@@ -3,25 +3,46 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "console/os.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/text/Tavik_LocalisedText.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
 #include "game/core/KX_Client.h"
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_LoadAndSave.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_Msg_RulesNotice.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
 
 namespace {
 
 void QuietReport(const char*) {}
+
+// What the router handed the server entities: message id and destination GUID.
+using Deliveries = std::vector<std::pair<uint16_t, uint32_t>>;
+Deliveries g_axDeliveredToEntities;
+
+bool RecordServerEntityDelivery(Tavik_Message* message) {
+    g_axDeliveredToEntities.emplace_back(message->m_usID, message->m_uDestination);
+    return true;
+}
+// The language file's "lives remaining" label of the rules notice.
+constexpr int32_t kStringLivesRemaining = 643;
 
 // A story game on this console with its one player alive on both halves.
 class GameHandlersTest : public testing::Test {
@@ -85,6 +106,19 @@ TEST_P(ServerAuthorityTest, CheckpointAndLevelEndComeOnlyFromTheServersOwnCodeOr
     // Level complete reaches this console's client half, which fades out towards the level's end.
     SendToServer(KX_Server::MSG_LEVEL_COMPLETE, entry.source, entry.origin);
     EXPECT_EQ(KX_Game_Core::s_eCurrentFadeType == KX_FADE_OUT, entry.acts);
+
+    // HUD texts, timers and hints for every player are passed on to the server players only from the
+    // same senders.
+    const Tavik_Network_EntityDelivery saved = Tavik_Network::s_xEntityDelivery;
+    Tavik_Network::s_xEntityDelivery.m_pfnDeliverToServerEntity = RecordServerEntityDelivery;
+    for (uint16_t id : {KX_Server::MSG_PASS_TO_PLAYERS_A, KX_Server::MSG_PASS_TO_PLAYERS_B,
+                        KX_Server::MSG_PASS_TO_PLAYERS_C}) {
+        g_axDeliveredToEntities.clear();
+        SendToServer(id, entry.source, entry.origin);
+        const Deliveries expected = entry.acts ? Deliveries{{id, 1000}} : Deliveries{};
+        EXPECT_EQ(g_axDeliveredToEntities, expected) << "message " << id;
+    }
+    Tavik_Network::s_xEntityDelivery = saved;
     EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
 }
 
@@ -97,6 +131,94 @@ INSTANTIATE_TEST_SUITE_P(
                     AuthorityCase{"ClientMachine", Tavik_Message::ORIGIN_CLIENT_MACHINE, 0, false},
                     AuthorityCase{"ClientMachineEntity", Tavik_Message::ORIGIN_CLIENT_MACHINE, 1000, false}),
     [](const testing::TestParamInfo<AuthorityCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GameHandlersTest, AMultiplayerResetMakesThePlayersDeadOnBothHalves) {
+    KX_ClientActor_Player* const client = KX_Game_Core::GetLocalPlayerByIdx(0);
+    KX_ServerActor_Player* const server = KX_ServerActor_Player::FindLive(1000);
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(server, nullptr);
+    server->SetHealth(100.0f);
+
+    EXPECT_TRUE(KX_Connection::ResetPlayersForMultiplayer());
+    EXPECT_EQ(client->GetPlayerState(), KX_PLAYER_STATE_NORMAL) << "a story game keeps its players";
+    EXPECT_FLOAT_EQ(server->GetHealth(), 100.0f);
+
+    KX_Settings::s_eGameType = 1;
+    EXPECT_TRUE(KX_Connection::ResetPlayersForMultiplayer());
+    KX_Settings::s_eGameType = 0;
+    EXPECT_EQ(client->GetPlayerState(), KX_PLAYER_STATE_DEAD) << "the client half waits for its respawn";
+    EXPECT_LE(server->GetHealth(), 0.0f);
+}
+
+TEST_F(GameHandlersTest, RulesAndPlayerNoticesReachEveryLocalPlayersHUD) {
+    KX_Settings::SetNumberOfLocalPlayers(2);
+    ASSERT_NE(KX_ClientActor_Player::Create(1, 0), nullptr);
+    ASSERT_TRUE(Tavik_LocalisedText::AllocateStringPtrArray(1000));
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(kStringLivesRemaining, u"Lives:"));
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(KX_MP_Scoring::kStringPlayerJoined, u"%s joined"));
+
+    KX_Msg_RulesNotice notice;
+    notice.m_uKind = 0;
+    notice.m_uValue = 3;
+    Tavik_Message* const message =
+        Tavik_Network::CreateMessage(KX_Msg_RulesNotice::kMessageID, KX_Msg_RulesNotice::kDataSize, 0, nullptr);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(notice, *message));
+    EXPECT_TRUE(KX_Client::MessageHandler(message));
+    Tavik_Network::DestroyMessage(message);
+    // A player who is not on this console joins the score table.
+    KX_Settings::s_eGameType = 1;
+    EXPECT_NE(KX_MP_Scoring::Server_AddPlayer(4000, u"Eve", nullptr), nullptr);
+    KX_Settings::s_eGameType = 0;
+
+    for (uint32_t index = 0; index < 2; ++index) {
+        SCOPED_TRACE(index);
+        const KX_ClientActor_Player* const player = KX_Game_Core::GetLocalPlayerByIdx(index);
+        ASSERT_NE(player, nullptr);
+        const KX_HUD* const hud = player->GetHUD();
+        ASSERT_NE(hud, nullptr);
+        ASSERT_EQ(hud->GetNumMessages(), 2u);
+        EXPECT_EQ(std::u16string(hud->GetMessage(0)->m_awszText), u"Lives: 3");
+        EXPECT_EQ(std::u16string(hud->GetMessage(1)->m_awszText), u"Eve joined");
+    }
+    KX_MP_Scoring::Shutdown();
+    Tavik_LocalisedText::Shutdown();
+}
+
+TEST_F(GameHandlersTest, TheMultiplayerObjectiveGoesOnAFreshPressOfTheDismissKey) {
+    // The player reads his key configuration from the profile of his slot.
+    KX_ClientActor_Player::DeleteAll();
+    auto* const profile = new KX_PlayerProfile(0, true);
+    constexpr uint32_t kDismissKey = 40;
+    profile->GetKeyConfig().m_auKeys[18] = kDismissKey;
+    KX_Settings::SetPlayerProfile(profile, 0);
+    ASSERT_NE(KX_ClientActor_Player::Create(0, 0), nullptr);
+
+    struct Row {
+        const char* name;
+        uint8_t now;
+        uint8_t before;
+        bool stillShown;
+    };
+    const Row rows[] = {
+        {"untouched", 0, 0, true},
+        {"held since before", 1, 1, true},
+        {"released", 0, 1, true},
+        {"newly pressed", 1, 0, false},
+    };
+    for (const Row& row : rows) {
+        KX_MP_Scoring::s_bDisplayingMPObjective = true;
+        Tavik_UserInput::CurrentInput[kDismissKey] = row.now;
+        Tavik_UserInput::PreviousInput[kDismissKey] = row.before;
+        KX_MP_Scoring::Update();
+        EXPECT_EQ(KX_MP_Scoring::s_bDisplayingMPObjective, row.stillShown) << row.name;
+    }
+    Tavik_UserInput::CurrentInput[kDismissKey] = 0;
+    Tavik_UserInput::PreviousInput[kDismissKey] = 0;
+    KX_MP_Scoring::s_bDisplayingMPObjective = false;
+    KX_ClientActor_Player::DeleteAll();
+    KX_Settings::DeleteAllPlayerProfiles();
+}
 
 TEST_F(GameHandlersTest, ALevelCompleteWhileEveryServerPlayerIsDeadIsDropped) {
     KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(1000);

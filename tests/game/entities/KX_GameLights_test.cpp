@@ -227,6 +227,22 @@ TEST_F(GameLights, AKilledAdvancedLightGoesFromServerAndClients) {
     EXPECT_TRUE(client->IsDestroyed());
 }
 
+TEST_F(GameLights, AnAdvancedLightShotOutGoesFromServerAndClientsAsAKillTakesIt) {
+    KX_ServerEntity_AdvancedLight* const light = LoadAdvanced();
+    ASSERT_NE(light, nullptr);
+    light->SetDamageable(true);
+    SendFrom(game_object_test::kPlayer, kLight, kRequestCreate);
+    auto* const client = Client<KX_ClientEntity_AdvancedLight>();
+    ASSERT_NE(client, nullptr);
+
+    SendDamage(kLight, Damage(10.0f));
+    EXPECT_FLOAT_EQ(light->GetHealth(), 15.0f);
+    EXPECT_FALSE(light->IsDestroyed()) << "a lamp with health left stays";
+    SendDamage(kLight, Damage(40.0f));
+    EXPECT_TRUE(light->IsDestroyed()) << "health 0 takes the lamp from the server";
+    EXPECT_TRUE(client->IsDestroyed()) << "and from every client, not left as a dark prop";
+}
+
 TEST_F(GameLights, AKilledDestructibleLightDiesAsAProp) {
     KX_ServerEntity_DestructibleLight* const light = LoadDestructible();
     ASSERT_NE(light, nullptr);

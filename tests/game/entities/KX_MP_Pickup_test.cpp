@@ -371,15 +371,20 @@ TEST_F(PickupTest, TheClientSendsTheUserAtMost1Point5TowardsItself) {
     EXPECT_NEAR(client->GetUseOrientation(kUserGuid + 100), 0.25f, 1e-6f);
 }
 
-TEST_F(PickupTest, TheServerAlwaysPlacesTheUser1Point5Away) {
+TEST_F(PickupTest, TheServerAlwaysPlacesTheUser1Point5AwayAndKeepsThePlace) {
     KX_ServerEntity_MP_Pickup* const pickup = LoadPickup(1, 0);
     ASSERT_NE(pickup, nullptr);
     new pickup_test::ServerUser(kUserGuid, {2.0f, 0.0f, 4.0f});
     ExpectNear(pickup->GetUsePosition(kUserGuid), {2.0f, 0.0f, 4.5f});
     EXPECT_NEAR(pickup->GetUseOrientY(kUserGuid), 3.1415927f, 1e-4f) << "facing -z, back to the pickup";
+    // The place worked out for the user is the pickup's use data from then on.
+    ExpectNear(pickup->GetUsePosition(999), {2.0f, 0.0f, 4.5f});
+    EXPECT_NEAR(pickup->GetUseOrientY(999), 3.1415927f, 1e-4f);
     new pickup_test::ServerUser(kUserGuid + 1, {2.0f, 0.0f, 3.0f});
     ExpectNear(pickup->GetUsePosition(kUserGuid + 1), {2.0f, 0.0f, 3.0f});
-    ExpectNear(pickup->GetUsePosition(999), pickup->KX_ServerEntity_UsableStaticObject::GetUsePosition(999));
+    ExpectNear(pickup->GetUsePosition(999), {2.0f, 0.0f, 3.0f});
+    // An unknown user gets the stored place.
+    ExpectNear(pickup->GetUsePosition(kUserGuid + 7), {2.0f, 0.0f, 3.0f});
 }
 
 }  // namespace

@@ -677,3 +677,32 @@ TEST_F(ServerObject, TheServerWorldGivesEachHittablesHeadFromItsClientHalfOrItsB
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ServerObject, ABlastReachesAnObjectWhoseBoxNotItsCentreIsInside) {
+    // A wide box (40 across, up to 20 high) about a body at the origin; the blast's centre is 25 from the
+    // body and 5 from the box's near face, inside a radius of 6.
+    ServerProp* const wide = MakeProp(kProp, {0.0f, 0.0f, 0.0f});
+    wide->SetBBIndex(16);
+    ServerProp* const narrow = MakeProp(kProp + 1, {40.0f, 0.0f, 0.0f});
+    narrow->SetBBIndex(0);
+    Tavik_Vector_3 boxMin;
+    Tavik_Vector_3 boxMax;
+    ASSERT_TRUE(KX_ServerWorld::Get().GetDynamicBoundingBox(kProp, boxMin, boxMax));
+    EXPECT_EQ(boxMin, Tavik_Vector_3(-20.0f, -20.0f, -20.0f));
+    EXPECT_EQ(boxMax, Tavik_Vector_3(20.0f, 0.0f, 20.0f));
+    EXPECT_FALSE(KX_ServerWorld::Get().GetDynamicBoundingBox(kProp + 7, boxMin, boxMax)) << "no such object";
+
+    const KX_DamageBlock damage(50.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    KX_Damage_System::CreateExplosion({0.0f, -1.0f, 25.0f}, {0.0f, -1.0f, 0.0f}, 6.0f, damage, 999, kPlayer,
+                                      KX_WEAPON_NONE, 999);
+    EXPECT_LT(wide->GetHealth(), 100.0f) << "the box reaches into the blast";
+    EXPECT_FLOAT_EQ(narrow->GetHealth(), 100.0f);
+    // A character box: 3.2 from the blast at its face but 3.6 from its body, in a radius of 3.3.
+    KX_Damage_System::CreateExplosion({43.5f, -1.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 3.3f, damage, 999, kPlayer,
+                                      KX_WEAPON_NONE, 999);
+    EXPECT_LT(narrow->GetHealth(), 100.0f) << "the box decides, not the body's centre";
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Network.h"
+#include "game/core/KX_Dynamics.h"
 #include "game/core/KX_LevelEntityFactory.h"
 #include "game/entities/KX_Msg_UsableStaticObject_ClientUpdate.h"
 #include "game/entities/KX_Msg_UsableStaticObject_Create.h"
@@ -21,6 +22,7 @@ namespace {
 
 using game_object_test::Bytes;
 using game_object_test::ClientProp;
+using game_object_test::ServerProp;
 
 constexpr uint32_t kGuid = 5100;
 constexpr uint32_t kParentGuid = 5200;
@@ -292,6 +294,40 @@ TEST_F(UsableStaticObjectServer, RidingSendsEveryFrameWithUseDataInTheObjectsFra
     EXPECT_EQ(stopped.m_xPhysical.m_uPhysicalObjectFlags & KX_ServerEntity_PhysicalObject::FLAG_PARENT_RELATIVE, 0u);
     EXPECT_NEAR(stopped.m_xUsePosition.x, 1.5f, 1e-4f);
     EXPECT_NEAR(stopped.m_xUsePosition.z, 3.5f, 1e-4f);
+}
+
+TEST_F(UsableStaticObjectServer, ARideThatMovesTheBodyTakesTheUseSpotAlong) {
+    // The level puts the use spot 0.5 beside the prop; joining the parent's dynamics moves the body to
+    // the parent's seat, and the spot must stay beside it, for the server and for every client.
+    KX_ServerEntity_UsableStaticObject* const object = LoadWithTwin();
+    ASSERT_NE(object, nullptr);
+    ASSERT_NE(object->GetDynamicObject(), nullptr);
+    object->SetPosition({1.0f, 0.0f, 3.0f});
+    ServerProp* const parent = MakeProp(kParentGuid, {10.0f, 0.0f, 0.0f});
+    KX_Dynamics::Initialise();
+    KX_Dynamics::AddIndependentDynamicsSystem(kParentGuid, parent->GetDynamicObject());
+    Received();
+
+    object->UseParentRelativeDynamics(kParentGuid, Tavik_Matrix_3x3(), {0.0f, -1.0f, 3.0f});
+    ASSERT_TRUE(object->IsRidingParent());
+    EXPECT_EQ(object->GetPosition(), (Tavik_Vector_3{10.0f, -1.0f, 3.0f})) << "the ride moved the body";
+    const Tavik_Vector_3 relative = object->GetUsePosition(999);
+    EXPECT_NEAR(relative.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(relative.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(relative.z, 0.5f, 1e-4f);
+    EXPECT_NEAR(object->GetVolumeCentre().x, 0.5f, 1e-4f) << "the volume is carried the same way";
+    EXPECT_NEAR(object->GetVolumeCentre().z, 0.5f, 1e-4f);
+    const auto riding = Decode<KX_Msg_UsableStaticObject_Create>(m_pxTwin->m_xLastData);
+    EXPECT_NEAR(riding.m_xUsePosition.x, 0.5f, 1e-4f) << "clients are told the spot beside the body";
+    EXPECT_NEAR(riding.m_xUsePosition.z, 0.5f, 1e-4f);
+
+    // Getting off at the seat leaves the spot beside the body in the world.
+    object->StopUsingParentRelativeDynamics();
+    const Tavik_Vector_3 world = object->GetUsePosition(999);
+    EXPECT_NEAR(world.x, 10.5f, 1e-4f);
+    EXPECT_NEAR(world.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(world.z, 3.5f, 1e-4f);
+    KX_Dynamics::Shutdown();
 }
 
 }  // namespace

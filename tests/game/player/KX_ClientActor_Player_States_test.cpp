@@ -9,6 +9,7 @@
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_DummyTolvo.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
@@ -133,6 +134,40 @@ TEST_F(PlayerStates, TheScopeOpensAtTheFirstZoomAndClosesBackToTheAimCamera) {
     EXPECT_EQ(m_pxPlayer->GetCamera()->GetNumActiveShakes(), 0u);
     EXPECT_EQ(Rifle()->GetMode(), static_cast<uint32_t>(KX_Weapon_Dodeza::MODE_NORMAL));
     EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(Player::kFlagGyroActive));
+}
+
+TEST_F(PlayerStates, LeavingTheScopeTurnsTheBodyOntoTheAimAndUntwistsIt) {
+    struct Row {
+        const char* name;
+        bool stored;
+        Tavik_Vector_3 aim;
+        Tavik_Vector_3 facingAfter;
+    };
+    const Row rows[] = {
+        {"aimed to the side", true, {1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}},
+        {"aimed nearly ahead", true, {0.05f, 0.0f, 0.9987f}, {0.0f, 0.0f, 1.0f}},
+        {"no aim stored yet", false, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}},
+    };
+    ASSERT_NE(Rifle(), nullptr);
+    KX_Animation_Posable* const body = m_pxPlayer->GetPosableAnimation();
+    ASSERT_NE(body, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxPlayer->ResetAnimOrientation(Tavik_Matrix_3x3(), 0.0f);
+        ASSERT_TRUE(m_pxPlayer->EnterState(KX_PLAYER_STATE_SNIPING));
+        m_pxPlayer->m_xAimDirection = row.aim;
+        m_pxPlayer->m_bAimDirectionStored = row.stored;
+        body->m_xHipOrientation.Set(0.3f, 0.4f, 0.0f);
+        body->m_xHeadOrientation.Set(0.1f, 0.2f, 0.0f);
+        body->m_xPosition = Tavik_Vector_3(99.0f, 99.0f, 99.0f);
+
+        ASSERT_TRUE(m_pxPlayer->EnterState(KX_PLAYER_STATE_NORMAL));
+        ExpectAt(m_pxPlayer->GetBodyOrientation().GetColumn(2), row.facingAfter);
+        ExpectAt(body->m_xHipOrientation, {0.0f, 0.0f, 0.0f});
+        ExpectAt(body->m_xHeadOrientation, {0.0f, 0.0f, 0.0f});
+        // Posed once on the way out, where the player stands.
+        ExpectAt(body->m_xPosition, m_pxPlayer->GetCurrentPosition());
+    }
 }
 
 // ---- Throws ---------------------------------------------------------------------------------------------

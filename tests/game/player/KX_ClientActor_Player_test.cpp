@@ -15,7 +15,9 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
 #include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD_Radar.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Lookspring.h"
@@ -93,6 +95,15 @@ TEST_F(PlayerCoreTest, CreateMakesAResetPlayerWithItsParts) {
     EXPECT_EQ(player->m_uHoloDecoyMode, Player::kDecoyModeNone);
     EXPECT_EQ(player->GetAllowedControlsFlags(), 0xFFFFFu);
     EXPECT_FALSE(player->IsInvisible()) << "the reset shows the player";
+
+    // Footsteps reach full volume at a run, not at 1 m/s; running and quiet start clear.
+    const auto* const sounds = dynamic_cast<const KX_ClientActor_Sounds_Tolvo*>(player->GetSounds());
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_EQ(sounds->GetSlotCount(), 10u);
+    EXPECT_FLOAT_EQ(sounds->GetReferenceSpeed(), 5.0f);
+    EXPECT_EQ(sounds->GetMovementFlags() &
+                  (KX_ClientActor_Sounds_Tolvo::kMovementRunning | KX_ClientActor_Sounds_Tolvo::kMovementQuiet),
+              0u);
 }
 
 TEST_F(PlayerCoreTest, ThePlayerIsFoundUnderItsGUIDInEveryRegistryAndLeavesThemAll) {
@@ -116,8 +127,10 @@ TEST_F(PlayerCoreTest, ThePlayerIsFoundUnderItsGUIDInEveryRegistryAndLeavesThemA
     EXPECT_EQ(KX_ClientEntity_Actor::s_xList.FindObject(guid), first);
     EXPECT_EQ(KX_ClientActor_Human::s_xList.FindObject(guid), first);
     EXPECT_EQ(Tavik_Entity_Player::s_xList.FindObject(guid), first);
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(guid), first);
 
     delete first;
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(guid), nullptr);
     EXPECT_EQ(Player::GetPlayerByGUID(guid), nullptr);
     EXPECT_EQ(KX_ClientEntity_Actor::s_xList.FindObject(guid), nullptr);
     EXPECT_EQ(KX_ClientEntity_HittableObject::s_xList.FindObject(guid), nullptr);
