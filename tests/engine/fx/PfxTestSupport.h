@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_Effect_Template.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_Particle.h"
 #include "engine/fx/Tavik_PFX_Particle_Template.h"
 #include "engine/fx/Tavik_PFX_Record.h"
 #include "engine/fx/Tavik_PFX_Source.h"
