@@ -48,6 +48,9 @@ void Tavik_PFX_System::Platform_BeginRender() {
     }
     xStates.SetAlphaReference(1);
     xStates.SetAlphaTest(true);
+    // Other drawing binds maps and swap tables of its own between the passes: the pass's first batch
+    // binds its texture (and with it the alpha map and its swap table) again.
+    xStates.SetTextureIndexOrMark(0, Tavik_Render_States::kTextureIndexUnknown);
     if (s_eCurrentRenderType == TAVIK_PFX_RENDER_SKYBOX) {
         // The sky pass pushes every particle to the far plane.
         gfx::SetZScaleOffset(1.0f, 1.0f);

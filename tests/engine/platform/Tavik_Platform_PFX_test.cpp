@@ -2,7 +2,10 @@
 // that sees the effect, its corners, colour and texture coordinates as the particle template says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "console/graphics_recorder.h"
@@ -12,6 +15,7 @@
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Camera.h"
 #include "tests/engine/render/BackEndFixture.h"
+#include "tools/lib/TplWriter.h"
 
 namespace gfx = console::gfx;
 
@@ -182,6 +186,71 @@ TEST_F(ParticleDrawing, SkyBoxParticlesFollowTheCameraToTheFarPlane) {
     ASSERT_EQ(depth.size(), 2u);
     EXPECT_EQ(depth[0].f[1], 1.0f) << "pushed to the far plane";
     EXPECT_EQ(depth[1].f[1], 0.0f) << "and back";
+}
+
+}  // namespace
+
+namespace {
+
+// As pixels: a white texture with a full alpha map, particles tinted by their colour curve.
+TEST_F(ParticleDrawing, AsPixelsTheCurveColourTintsTheTextureInEachBlend) {
+    if (!gfx::StartExecutor()) {
+        GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
+    }
+    const std::vector<uint8_t> white(16 * 16 * 4, 255);
+    static std::vector<uint8_t> colourTexels;
+    static std::vector<uint8_t> alphaTexels;
+    colourTexels = tools::EncodeTexels(gfx::TexelFormat::RGBA8, 16, 16, white);
+    alphaTexels = tools::EncodeTexels(gfx::TexelFormat::I8, 16, 16, white);
+    constexpr int32_t kTexture = 7;
+    FakeTexture(kTexture, 16, true);
+    gfx::InitTexObj(Tavik_GX_Texture_Management::s_apxTextureStorage[kTexture], colourTexels.data(), 16, 16,
+                    gfx::TexelFormat::RGBA8, gfx::Wrap::Clamp, gfx::Wrap::Clamp, false);
+    gfx::InitTexObj(Tavik_GX_Texture_Management::s_axAlphaStorage[kTexture].m_pxAlphaObject, alphaTexels.data(), 16, 16,
+                    gfx::TexelFormat::I8, gfx::Wrap::Clamp, gfx::Wrap::Clamp, false);
+    particleTemplate_.m_iTextureIndex = kTexture;
+    particleTemplate_.m_pxFrames[0] = {0.0f, 0.0f, 1.0f, 1.0f, 0.0f};
+    particleTemplate_.m_xSizeCurve.SetSample(0, 1.0f);
+    Tavik_Camera::SetToDefaults();
+    const struct {
+        const char* name;
+        uint32_t blend;
+        Tavik_RGBA colour;
+        std::array<int, 3> expected;
+    } rows[] = {
+        {"alpha blend", 1, Tavik_RGBA(0.6f, 0.4f, 0.2f, 1.0f), {153, 102, 51}},
+        {"additive", 5, Tavik_RGBA(1.0f, 0.5f, 0.0f, 1.0f), {255, 128, 0}},
+    };
+    const bool clearWas = Tavik_Render::s_bEnableScreenClear;
+    Tavik_Render::s_bEnableScreenClear = true;
+    for (const auto& row : rows) {
+        particleTemplate_.m_uBlendMode = row.blend;
+        particleTemplate_.m_xColourCurve.SetSample(0, row.colour);
+        // An empty frame first: its copy clears the picture the particle is drawn over.
+        Tavik_Render::BeginFrame();
+        Tavik_Render::EndFrame();
+        Tavik_Render::BeginFrame();
+        Tavik_PFX_System::Platform_BeginRender();
+        const Tavik_PFX_Particle particle = At({0.0f, 0.0f, 10.0f});
+        effect_->Platform_RenderParticles(&particle, 1, &particleTemplate_, Tavik_RGBA(1.0f, 1.0f, 1.0f, 1.0f));
+        Tavik_PFX_System::Platform_EndRender();
+        Tavik_Render::EndFrame();
+        const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
+        std::vector<uint8_t> image;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        ASSERT_TRUE(gfx::ReadDisplayBuffer(buffer, &image, &width, &height)) << row.name;
+        const uint8_t* centre = image.data() + (static_cast<size_t>(height / 2) * width + width / 2) * 4;
+        const uint8_t* corner = image.data();
+        for (int channel = 0; channel < 3; ++channel) {
+            // Opaque alpha replaces the background; additive adds to it.
+            const int expected = row.blend == 5 ? std::min(255, corner[channel] + row.expected[channel])
+                                                : row.expected[channel];
+            EXPECT_LE(std::abs(centre[channel] - expected), 3)
+                << row.name << ": channel " << channel << " is " << int(centre[channel]);
+        }
+    }
+    Tavik_Render::s_bEnableScreenClear = clearWas;
 }
 
 }  // namespace
