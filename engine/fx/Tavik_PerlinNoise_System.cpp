@@ -24,13 +24,17 @@ struct Axis {
 };
 
 Axis Split(float fCoordinate) {
-    const float fT = fCoordinate + 4096.0f;
-    // Far outside the designed range the integer part is still taken towards zero, never overflowing.
-    const float fWhole = std::isfinite(fT) && std::fabs(fT) < 2.0e9f ? std::trunc(fT) : 0.0f;
+    float fT = fCoordinate + 4096.0f;
+    // The integer part is taken towards zero; a coordinate too far out for an integer (or no number at
+    // all) counts as the lattice point 0 rather than overflowing the conversion.
+    if (!(fT > -1.0e9f && fT < 1.0e9f)) {
+        fT = 0.0f;
+    }
+    const int32_t iWhole = static_cast<int32_t>(fT);
     Axis xAxis;
-    xAxis.b0 = static_cast<int32_t>(static_cast<int64_t>(fWhole) & 15);
+    xAxis.b0 = iWhole & 15;
     xAxis.b1 = xAxis.b0 + 1;
-    xAxis.r0 = std::isfinite(fT) ? fT - fWhole : 0.0f;
+    xAxis.r0 = fT - static_cast<float>(iWhole);
     xAxis.r1 = xAxis.r0 - 1.0f;
     return xAxis;
 }
@@ -89,16 +93,20 @@ float Tavik_PerlinNoise_System::GetNoise(const Tavik_Vector_3& xPosition, Tavik_
         const float fU11 = q(b11 + iZ, xX.r1, xY.r1, fRZ);
         const float fA = Lerp(fSX, fU00, fU10);
         const float fB = Lerp(fSX, fU01, fU11);
-        *pfSlopeX = Lerp(fSY, fU10 - fU00, fU11 - fU01);
-        *pfSlopeY = fB - fA;
+        if (pfSlopeX != nullptr) {
+            *pfSlopeX = Lerp(fSY, fU10 - fU00, fU11 - fU01);
+            *pfSlopeY = fB - fA;
+        }
         return Lerp(fSY, fA, fB);
     };
     float fSlopeXC = 0.0f;
     float fSlopeYC = 0.0f;
     float fSlopeXD = 0.0f;
     float fSlopeYD = 0.0f;
-    const float fC = layer(xZ.b0, xZ.r0, &fSlopeXC, &fSlopeYC);
-    const float fD = layer(xZ.b1, xZ.r1, &fSlopeXD, &fSlopeYD);
+    // The slopes only when asked: the particles' turbulence never asks.
+    const bool bSlopes = pxSlopes != nullptr;
+    const float fC = layer(xZ.b0, xZ.r0, bSlopes ? &fSlopeXC : nullptr, &fSlopeYC);
+    const float fD = layer(xZ.b1, xZ.r1, bSlopes ? &fSlopeXD : nullptr, &fSlopeYD);
     if (pxSlopes != nullptr) {
         pxSlopes->x = Lerp(fSZ, fSlopeXC, fSlopeXD);
         pxSlopes->y = Lerp(fSZ, fSlopeYC, fSlopeYD);
