@@ -145,9 +145,8 @@ void Tavik_PFX_Handler::DeleteAllEffects() {
 void Tavik_PFX_System::Initialise() {
     s_uNextEffectID = 1;
     s_bIsRenderingHeatHazeSources = false;
-    s_uNumParticleTemps = 0;
-    s_uNumSourceTemps = 0;
-    s_uNumEffectTemps = 0;
+    // Templates left from an earlier start are freed, not forgotten.
+    ClearAllTemplates();
     if (s_ppxParticleTempStorage == nullptr) {
         s_ppxParticleTempStorage = new (std::nothrow) Tavik_PFX_Particle_Template*[kMaxParticleTemplates]();
     }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "engine/physics/Tavik_Environment_System.h"
+#include "engine/physics/Tavik_Module_System.h"
 #include "tests/engine/fx/PfxTestSupport.h"
+#include "tools/lib/LevelWorldWriter.h"
 
 namespace {
 
@@ -185,6 +189,62 @@ TEST_F(PfxEffects, AHUDTemplateMakesHUDEffectsWithoutDepthTest) {
     ASSERT_NE(pfx, nullptr);
     EXPECT_EQ(pfx->GetFlags() & 0x1810, 0x1810);
     EXPECT_EQ(pfx->GetRenderType(), 1);
+}
+
+
+class BoxOnlyEffect : public Tavik_PFX_Effect {
+public:
+    BoxOnlyEffect() : Tavik_PFX_Effect(0x0F) {}
+    void Render() override {}
+    void Update() override {}
+};
+
+// A box over more modules than the list holds gives module culling up after 30 rebuilds in a row and
+// tries again 1,200 frames later; meanwhile the staggered exact test answers.
+TEST_F(PfxEffects, SeventeenModulesAbandonTheModuleListFor1200Frames) {
+    Tavik_Module_System::Initialise();
+    tools::LevelWorld world;
+    for (int module = 0; module < 17; ++module) {
+        tools::LevelModule room;
+        room.name = "room" + std::to_string(module);
+        room.position = {3.0f * static_cast<float>(module), 0.0f, 10.0f};
+        room.mesh = tools::LevelWorldWriter::BoxRoom(2.0f, 2.0f, 2.0f);
+        world.modules.push_back(room);
+    }
+    tools::ChunkWriter chunks;
+    tools::LevelWorldWriter::World(chunks, world);
+    ASSERT_TRUE(Load(chunks));
+    ASSERT_EQ(Tavik_Module_System::s_xHandler.GetNumModules(), 17);
+
+    BoxOnlyEffect* effect = new BoxOnlyEffect;
+    effect->SetBoundingBox(Tavik_Bounding_Box(-1.0f, 50.0f, -1.0f, 0.0f, 9.0f, 11.0f));
+    const uint32_t start = Tavik_Timers::s_uFrameNumber;
+    // The first rebuild follows none; each of the next 30 follows one in the frame before.
+    for (uint32_t frame = 1; frame <= 30; ++frame) {
+        Tavik_Timers::s_uFrameNumber = start + frame;
+        effect->GetCameraFlags(false);
+        ASSERT_FALSE(effect->IsModuleListValid()) << "17 do not fit: rebuilt every frame";
+        ASSERT_FALSE(effect->IsModuleCullingAbandoned()) << frame;
+    }
+    Tavik_Timers::s_uFrameNumber = start + 31;
+    effect->GetCameraFlags(false);
+    EXPECT_TRUE(effect->IsModuleCullingAbandoned()) << "after 30 rebuilds in a row";
+    Tavik_Timers::s_uFrameNumber = start + 31 + 1199;
+    effect->GetCameraFlags(false);
+    EXPECT_TRUE(effect->IsModuleCullingAbandoned());
+    Tavik_Timers::s_uFrameNumber = start + 31 + 1200;
+    effect->GetCameraFlags(false);
+    EXPECT_FALSE(effect->IsModuleCullingAbandoned()) << "tried again 1,200 frames later";
+
+    // A box that fits keeps its list while it stays the same.
+    effect->SetBoundingBox(Tavik_Bounding_Box(-1.0f, 1.0f, -1.0f, 0.0f, 9.0f, 11.0f));
+    Tavik_Timers::s_uFrameNumber += 5;
+    effect->GetCameraFlags(false);
+    EXPECT_TRUE(effect->IsModuleListValid());
+
+    Tavik_PFX_System::ClearAllEffects();
+    Tavik_Environment_System::Reset();
+    Tavik_Module_System::Reset();
 }
 
 }  // namespace
