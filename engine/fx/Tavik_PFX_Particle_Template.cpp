@@ -102,6 +102,11 @@ void Tavik_PFX_Particle_Template::GetTextureFramesForCrossfadeAtTime(float fAge,
                                                                      const Tavik_PFX_TextureFrame*& pxFrameB,
                                                                      float& fWeight) const {
     const uint32_t uCount = m_uNumFrames;
+    if (uCount == 0 || m_pxFrames == nullptr) {
+        pxFrameA = pxFrameB = nullptr;
+        fWeight = 0.0f;
+        return;
+    }
     if ((m_uFlags & FLAG_FRAME_RATE) != 0) {
         const float fFrame = m_fFrameRate * fAge * m_fLife;
         const float fTruncated = std::trunc(fFrame);

@@ -228,6 +228,9 @@ void Tavik_PFX_Effect::Platform_RenderParticles(const Tavik_PFX_Particle* pxPart
                 const Tavik_PFX_TextureFrame* pxOther = nullptr;
                 float fWeight = 0.0f;
                 pxTemplate->GetTextureFramesForCrossfadeAtTime(fAge, pxFrame, pxOther, fWeight);
+                if (pxFrame == nullptr) {
+                    pxFrame = &pxTemplate->m_pxFrames[0];
+                }
             } else if ((uFlags & Template::FLAG_FRAME_RATE) != 0) {
                 const float fFrame = std::trunc(pxTemplate->m_fFrameRate * pxTemplate->m_fLife * fAge);
                 const float fLast = static_cast<float>(uFrames - 1u);
