@@ -1,4 +1,4 @@
-// A curve of values (float or Tavik_Vector_2) over a float key: an ordered chain of key points
+// A curve of values (float, Tavik_Vector_2, Tavik_Vector_3 or Tavik_RGBA) over a float key: an ordered chain of key points
 // evaluated with Catmull-Rom segments (straight at the ends), and the curve sampled at evenly spaced
 // keys, which answers when there are no key points. The clamping helpers raise a value, or each
 // component of a Tavik_Vector_2 against the same limit, to a lower limit or lower it to an upper one.
@@ -83,12 +83,7 @@ public:
 
     // A graph of sampleCount samples (all zero) and no point list. When the samples cannot be had the
     // sample count is 0 (IsValid answers false).
-    explicit Tavik_Graph(uint32_t uSampleCount) {
-        if (uSampleCount > 0) {
-            m_paxSamples = new (std::nothrow) T[uSampleCount]{};
-            m_uSampleCount = m_paxSamples != nullptr ? uSampleCount : 0;
-        }
-    }
+    explicit Tavik_Graph(uint32_t uSampleCount = 0) { SetSampleCount(uSampleCount); }
     Tavik_Graph(const Tavik_Graph&) = delete;
     Tavik_Graph& operator=(const Tavik_Graph&) = delete;
     ~Tavik_Graph() {
@@ -97,6 +92,23 @@ public:
     }
 
     bool IsValid() const { return m_uSampleCount > 0; }
+
+    // Replaces the samples by sampleCount zero samples; false (and no samples) when they cannot be had.
+    bool SetSampleCount(uint32_t uSampleCount) {
+        delete[] m_paxSamples;
+        m_paxSamples = nullptr;
+        m_uSampleCount = 0;
+        if (uSampleCount > 0) {
+            m_paxSamples = new (std::nothrow) T[uSampleCount]{};
+            m_uSampleCount = m_paxSamples != nullptr ? uSampleCount : 0;
+        }
+        return m_uSampleCount == uSampleCount;
+    }
+    void SetSample(uint32_t uIndex, const T& xValue) {
+        if (uIndex < m_uSampleCount) {
+            m_paxSamples[uIndex] = xValue;
+        }
+    }
 
     // Creates the point list (no points, no clamping) when missing; false when it cannot be had.
     bool CreatePointList() {
@@ -208,6 +220,27 @@ public:
     uint32_t GetSampleCount() const { return m_uSampleCount; }
     const T& GetSample(uint32_t uIndex) const { return m_paxSamples[uIndex]; }
 
+    // The curve from its samples alone, evenly spaced over keys 0 to 1: a key before 0 gives the first
+    // sample, one at or past 1 the last; no samples give zero.
+    T GetSampledValue(float fKey) const {
+        if (m_uSampleCount == 0) {
+            return T{};
+        }
+        const float fX = fKey * static_cast<float>(m_uSampleCount - 1);
+        // Compared as floats first: a huge key (or no number at all) must not reach the integer
+        // conversion, and a key just below 0 must not extrapolate past the first sample.
+        if (!(fX >= 0.0f)) {
+            return m_paxSamples[0];
+        }
+        const float fTruncated = std::trunc(fX);
+        if (fTruncated >= static_cast<float>(m_uSampleCount - 1)) {
+            return m_paxSamples[m_uSampleCount - 1];
+        }
+        const uint32_t uIndex = static_cast<uint32_t>(fTruncated);
+        const float fFraction = fX - static_cast<float>(uIndex);
+        return m_paxSamples[uIndex] * (1.0f - fFraction) + m_paxSamples[uIndex + 1] * fFraction;
+    }
+
 private:
     T Clamped(T xValue) const {
         if (m_pxPointList != nullptr && (m_pxPointList->m_uFlags & Tavik_Graph_PointList<T>::kClampFlag) != 0) {
@@ -215,25 +248,6 @@ private:
             ClampToMaximum(xValue, m_pxPointList->m_fMaximum);
         }
         return xValue;
-    }
-
-    T GetSampledValue(float fKey) const {
-        if (m_uSampleCount == 0) {
-            return T{};
-        }
-        const float fX = fKey * static_cast<float>(m_uSampleCount - 1);
-        // Truncated as a float and compared first: a huge key (or no number at all) must not reach the
-        // integer conversion.
-        const float fTruncated = std::trunc(fX);
-        if (!(fTruncated >= 0.0f)) {
-            return m_paxSamples[0];
-        }
-        if (fTruncated >= static_cast<float>(m_uSampleCount - 1)) {
-            return m_paxSamples[m_uSampleCount - 1];
-        }
-        const uint32_t uIndex = static_cast<uint32_t>(fTruncated);
-        const float fFraction = fX - static_cast<float>(uIndex);
-        return m_paxSamples[uIndex] * (1.0f - fFraction) + m_paxSamples[uIndex + 1] * fFraction;
     }
 
     Tavik_Graph_PointList<T>* m_pxPointList = nullptr;

@@ -1,7 +1,8 @@
-// A bounded log of the particle effects that were asked for. Until the particle system draws anything,
-// the effect entry points note each request here, so that the callers' choices (which template, where,
-// facing which way, with which flags, for which entity) can be checked. Keeps the total count and the
-// latest kCapacity requests; Reset empties it.
+// A bounded log of the particle effects that were asked for. The effect entry points note each request
+// here, whether or not an effect could be made (the bone fire and the body effects, still shells, only
+// note theirs), so that the callers' choices (which template, where, facing which way, with which flags,
+// for which entity) can be checked. Keeps the total count and the latest kCapacity requests; Reset
+// empties it.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

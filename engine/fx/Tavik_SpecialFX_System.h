@@ -1,6 +1,7 @@
 // Particle systems and special effects: the start-up, reset, shutdown, update and render entry points of
-// every effect system, in their fixed orders. Decals, the full-screen effects (glow, fades) and depth of
-// field run through it; the particle, beam, shard and water passes join as they are built.
+// every effect system, in their fixed orders. Particles (their sky-box, world and HUD passes), decals,
+// the full-screen effects (glow, fades) and depth of field run through it; the beam, shard and water
+// passes join as they are built.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

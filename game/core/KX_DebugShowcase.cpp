@@ -5,7 +5,10 @@
 
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Core.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Camera.h"
 
 KX_DebugShowcase* KX_DebugShowcase::s_pxCurrent = nullptr;
@@ -88,11 +91,41 @@ KX_DebugShowcase::KX_DebugShowcase() {
         m_axProps[prop].SetShape(Tavik_GetHashID(props[prop].name));
         m_axProps[prop].SetNewPosAndOri(props[prop].position, Yaw(props[prop].yaw));
     }
+    StartEffects();
     // The view until the local player's game camera, placed behind the player, takes over.
     PlaceCamera();
 }
 
+void KX_DebugShowcase::StartEffects() {
+    Tavik_Report("Particle templates: %u particle, %u source, %u effect\n", Tavik_PFX_System::GetNumParticleTemps(),
+                 Tavik_PFX_System::GetNumSourceTemps(), Tavik_PFX_System::GetNumEffectTemps());
+    // Dust rising by the soldier's feet, towards the crates, sparks from the top of the large crate, a fire on the floor
+    // between the soldier and the pillar; all cameras see them.
+    constexpr uint16_t kAllCameras = 0x000F;
+    const struct {
+        const char* name;
+        Tavik_Vector_3 position;
+    } effects[kNumEffects] = {
+        {kDustEffect, {-0.8f, -0.05f, 3.5f}},
+        {kSparksEffect, {-2.0f, -1.02f, 5.0f}},
+        {kFireEffect, {1.2f, -0.02f, 4.3f}},
+    };
+    for (uint32_t effect = 0; effect < kNumEffects; ++effect) {
+        m_auEffects[effect] = Tavik_PFX_Entity_Effect::Create(effects[effect].position, Tavik_Matrix_3x3(),
+                                                              Tavik_GetHashID(effects[effect].name), nullptr, kAllCameras);
+    }
+    // The sparks bounce off the hall's floor.
+    if (Tavik_PFX_Entity_Effect* const sparks = Tavik_PFX_System::s_xHandler.GetEffect(m_auEffects[1])) {
+        sparks->SetCollisionPlane(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, -1.0f, 0.0f));
+    }
+}
+
 KX_DebugShowcase::~KX_DebugShowcase() {
+    for (const uint32_t id : m_auEffects) {
+        if (Tavik_PFX_Entity_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffect(id)) {
+            effect->Stop(true);
+        }
+    }
     if (s_pxCurrent == this) {
         s_pxCurrent = nullptr;
     }

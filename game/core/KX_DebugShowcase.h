@@ -1,7 +1,9 @@
 // A debug stand-in that puts the demo disc's showcase models into a level: the smooth-skinned soldier
 // playing its idle clip and three props (two crates and a pillar), placed in the hall in front of the
 // player's start and drawn in the entity render pass like any other client renderable. Switched on by
-// the --showcase boot option; the game's actor and prop classes replace it once they exist.
+// the --showcase boot option; the game's actor and prop classes replace it once they exist. Until the
+// level's effect entities exist it also starts the demo disc's three looping particle effects: dust at
+// the soldier's feet, sparks spurting from a crate and a fire by the pillar.
 #pragma once
 
 #include "engine/entity/Tavik_Entity_Renderable.h"
@@ -18,6 +20,10 @@ public:
     static constexpr const char* kSmallCrate = "demo_crate_small";
     static constexpr const char* kPillar = "demo_pillar";
     static constexpr uint32_t kNumProps = 3;
+    static constexpr const char* kDustEffect = "demo_dust";
+    static constexpr const char* kSparksEffect = "demo_sparks";
+    static constexpr const char* kFireEffect = "demo_fire";
+    static constexpr uint32_t kNumEffects = 3;
 
     // Called when a level has loaded: with the option on, places the models. The entity system deletes
     // the showcase with the level's other client entities.
@@ -32,12 +38,16 @@ public:
 
     const Tavik_Shape_Instance& GetSoldier() const { return m_xSoldier; }
     const Tavik_Shape_Instance& GetProp(uint32_t index) const { return m_axProps[index]; }
+    // The ids of the effects it started (0 where the level had no such template).
+    uint32_t GetEffect(uint32_t index) const { return m_auEffects[index]; }
 
 private:
     KX_DebugShowcase();
+    void StartEffects();
 
     Tavik_Shape_Instance m_xSoldier;
     Tavik_Shape_Instance m_axProps[kNumProps];
+    uint32_t m_auEffects[kNumEffects] = {};
 
     static KX_DebugShowcase* s_pxCurrent;
 };

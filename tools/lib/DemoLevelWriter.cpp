@@ -16,6 +16,7 @@
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
+#include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -267,6 +268,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
+    DemoEffectsWriter::Add(chunks);
     chunks.Terminator();
     return chunks.Data();
 }

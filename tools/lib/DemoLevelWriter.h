@@ -6,7 +6,8 @@
 // small trigger circuit and the props of DemoProps: a plain and a destructible prop, a door the circuit
 // opens and a flickering lamp), the static messages that wire the circuit and a generated animated
 // character (skin, clips and animation table), and the showcase's smooth-skinned soldier and props
-// (DemoShowcaseWriter); the entity file holds the same entities, which a restart reloads.
+// (DemoShowcaseWriter), and the particle templates of dust, sparks and fire (DemoEffectsWriter); the
+// entity file holds the same entities, which a restart reloads.
 #pragma once
 
 #include <cstdint>

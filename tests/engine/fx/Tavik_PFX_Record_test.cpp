@@ -6,13 +6,18 @@
 
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_Entity_Fire.h"
+#include "engine/fx/Tavik_PFX_System.h"
 
 namespace {
 
 class PFXRecord : public ::testing::Test {
 protected:
     void SetUp() override { Tavik_PFX_Record::Reset(); }
-    void TearDown() override { Tavik_PFX_Record::Reset(); }
+    void TearDown() override {
+        Tavik_PFX_Record::Reset();
+        // Requests for unknown templates leave dead effects until a render pass would remove them.
+        Tavik_PFX_System::ClearAllEffects();
+    }
 };
 
 TEST_F(PFXRecord, EachEntryPointNotesWhatWasAskedForAndStillMakesNoEffect) {
@@ -44,7 +49,7 @@ TEST_F(PFXRecord, EachEntryPointNotesWhatWasAskedForAndStillMakesNoEffect) {
 TEST_F(PFXRecord, KeepsTheLatestThirtyTwoInOrderWhileTheTotalCountsOn) {
     constexpr uint32_t kRequests = Tavik_PFX_Record::kCapacity + 8;
     for (uint32_t request = 1; request <= kRequests; ++request) {
-        Tavik_PFX_Entity_Effect::Create({}, {}, request, nullptr, 15);
+        Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3(), Tavik_Vector_3(), request, nullptr, 15);
     }
     EXPECT_EQ(Tavik_PFX_Record::GetTotalCount(), kRequests);
     ASSERT_EQ(Tavik_PFX_Record::GetHeldCount(), Tavik_PFX_Record::kCapacity);

@@ -1,0 +1,227 @@
+// The particle system's frame: 100 looping effects of one source each, 100 live particles a source
+// (10,000 in all), half of the sources with turbulence, the rest with plain drag; no particle dies or is
+// born during the runs (lives of a day, no emission). The camera sees every effect, and there are no
+// level modules.
+//
+// BM_PFX_Update: the particle system's update (visibility, ageing, move, turbulence or drag).
+// BM_PFX_Update_Ref: a plain loop over the same 10,000 particles in one array: move, drag, age.
+// BM_PFX_Render: the world pass recording its draws (one four-vertex fan per particle) into the
+//   graphics stand-in's recorder, with no executor.
+// BM_PFX_Render_Ref: the same 40,000 vertices written straight into the recorder.
+// items_per_second counts particles.
+#include <benchmark/benchmark.h>
+
+#include <new>
+#include <vector>
+
+#include "console/boot.h"
+#include "console/graphics.h"
+#include "console/graphics_recorder.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/fx/Tavik_PFX_Effect_Template.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_Particle.h"
+#include "engine/fx/Tavik_PFX_Particle_Template.h"
+#include "engine/fx/Tavik_PFX_Source.h"
+#include "engine/fx/Tavik_PFX_Source_Template.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "engine/fx/Tavik_PerlinNoise_System.h"
+#include "engine/render/Tavik_Camera.h"
+
+namespace gfx = console::gfx;
+
+namespace {
+
+constexpr uint32_t kEffects = 100;
+constexpr uint32_t kPerSource = 100;
+constexpr uint32_t kParticles = kEffects * kPerSource;
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kDrag = 0.5f;
+constexpr float kLife = 86400.0f;
+
+template <typename T>
+void OneSample(Tavik_Graph<T>& graph, const T& value) {
+    graph.SetSampleCount(1);
+    graph.SetSample(0, value);
+}
+
+// The templates and the 100 effects, made once for the whole binary.
+bool SetUpEffects() {
+    static const bool ready = [] {
+        Tavik_Random::Initialise();
+        Tavik_PFX_System::Initialise();
+        Tavik_PerlinNoise_System::Initialise();
+        Tavik_Camera::SetCurrentCamera(0);
+        Tavik_Camera::SetToDefaults();
+        Tavik_Camera::SetNumberOfCameras(1);
+        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, -60.0f);
+        Tavik_Camera::s_axCameraStorage[0].m_bActive = true;
+
+        auto* particle = new (std::nothrow) Tavik_PFX_Particle_Template;
+        OneSample(particle->m_xColourCurve, Tavik_RGBA(1.0f, 0.8f, 0.5f, 0.7f));
+        OneSample(particle->m_xSizeCurve, 0.2f);
+        OneSample(particle->m_xRotationCurve, 0.0f);
+        OneSample(particle->m_xSizeVarianceCurve, 0.0f);
+        particle->m_pxFrames = new (std::nothrow) Tavik_PFX_TextureFrame[1];
+        particle->m_uNumFrames = 1;
+        particle->m_fLife = kLife;
+        particle->m_uBlendMode = 5;
+        Tavik_PFX_System::AddParticleTemplate(1, particle);
+        for (uint32_t kind = 0; kind < 2; ++kind) {
+            auto* source = new (std::nothrow) Tavik_PFX_Source_Template;
+            OneSample(source->m_xSpeedCurve, 1.0f);
+            OneSample(source->m_xDirectionCurve, Tavik_Vector_3(0.5f, 0.0f, 0.0f));
+            OneSample(source->m_xSpeedVarianceCurve, 0.5f);
+            OneSample(source->m_xSpreadCurve, Tavik_Vector_3(0.3f, 0.3f, 0.0f));
+            OneSample(source->m_xRateCurve, 0.0f);
+            OneSample(source->m_xChanceCurve, 1.0f);
+            OneSample(source->m_xForceCurve, 0.0f);
+            OneSample(source->m_xTurbulenceCurve, 0.5f);
+            source->m_uParticleTemplateHash = 1;
+            source->m_fDuration = kLife;
+            source->m_fDrag = kDrag;
+            source->m_fTurbulenceFrequency = 0.5f;
+            source->m_uMaxParticles = kPerSource;
+            source->m_uFlags = kind == 0 ? Tavik_PFX_Source_Template::FLAG_TURBULENCE : Tavik_PFX_Source_Template::FLAG_DRAG;
+            Tavik_PFX_System::AddSourceTemplate(10 + kind, source);
+            auto* effect = new (std::nothrow) Tavik_PFX_Effect_Template;
+            effect->m_pxSources = new (std::nothrow) Tavik_PFX_Effect_SourceProperties[1];
+            effect->m_pxSources[0].m_uSourceTemplateHash = 10 + kind;
+            effect->m_uNumSources = 1;
+            effect->m_fDuration = kLife;
+            effect->m_uFlags = Tavik_PFX_Effect_Template::FLAG_LOOPING;
+            Tavik_PFX_System::AddEffectTemplate(20 + kind, effect);
+        }
+        for (uint32_t effect = 0; effect < kEffects; ++effect) {
+            const Tavik_Vector_3 position(static_cast<float>(effect % 10) * 2.0f - 9.0f,
+                                          static_cast<float>(effect / 10) * 2.0f - 9.0f, 0.0f);
+            const uint32_t id = Tavik_PFX_Entity_Effect::Create(position, Tavik_Matrix_3x3(), 20 + (effect & 1u), nullptr, 0x0F);
+            Tavik_PFX_Entity_Effect* pfx = Tavik_PFX_System::s_xHandler.GetEffect(id);
+            if (pfx == nullptr) {
+                return false;
+            }
+            Tavik_PFX_Source* source = pfx->GetSource(0);
+            for (uint32_t index = 0; index < kPerSource; ++index) {
+                source->CreateParticle(static_cast<float>(index) * 0.01f);
+            }
+            if (source->m_uNumParticles != kPerSource) {
+                return false;
+            }
+        }
+        Tavik_Timers::s_fGameTime = kStep;
+        return true;
+    }();
+    return ready;
+}
+
+void SetUpRecorder() {
+    console::MutableBootOptions().headlessNull = true;
+    gfx::ResetHardware();
+    gfx::InitDisplay();
+    gfx::InitGpu(nullptr, 0);
+    gfx::KeepLogAcrossFrames(false);
+}
+
+// The reference's particles: the same 10,000 records in one array.
+std::vector<Tavik_PFX_Particle> CopyParticles() {
+    std::vector<Tavik_PFX_Particle> particles;
+    for (uint32_t slot = 0; slot < Tavik_PFX_System::s_xHandler.GetNumEffects(); ++slot) {
+        const Tavik_PFX_Source* source = Tavik_PFX_System::s_xHandler.GetEffect(
+            Tavik_PFX_System::s_xHandler.GetEffectInSlot(slot)->GetID())->GetSource(0);
+        particles.insert(particles.end(), source->m_pxParticles, source->m_pxParticles + source->m_uNumParticles);
+    }
+    return particles;
+}
+
+void BM_PFX_Update(benchmark::State& state) {
+    if (!SetUpEffects()) {
+        state.SkipWithError("the effects could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        ++Tavik_Timers::s_uFrameNumber;
+        Tavik_PFX_System::Update();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
+}
+BENCHMARK(BM_PFX_Update);
+
+void BM_PFX_Update_Ref(benchmark::State& state) {
+    if (!SetUpEffects()) {
+        state.SkipWithError("the effects could not be made");
+        return;
+    }
+    std::vector<Tavik_PFX_Particle> particles = CopyParticles();
+    const float keep = 1.0f - kDrag * kStep;
+    const float ageing = kStep / kLife;
+    for (auto _ : state) {
+        for (Tavik_PFX_Particle& particle : particles) {
+            particle.m_xPosition += particle.m_xVelocity * kStep;
+            particle.m_xVelocity *= keep;
+            particle.m_fAge += ageing;
+        }
+        benchmark::DoNotOptimize(particles.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
+}
+BENCHMARK(BM_PFX_Update_Ref);
+
+void BM_PFX_Render(benchmark::State& state) {
+    if (!SetUpEffects()) {
+        state.SkipWithError("the effects could not be made");
+        return;
+    }
+    const console::BootOptions saved = console::GetBootOptions();
+    SetUpRecorder();
+    ++Tavik_Timers::s_uFrameNumber;
+    Tavik_PFX_System::Update();
+    for (auto _ : state) {
+        gfx::ClearLog();
+        Tavik_PFX_System::Render(TAVIK_PFX_RENDER_WORLD);
+    }
+    state.counters["draws"] = static_cast<double>(gfx::GetLogged(gfx::Op::Draw).size());
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
+    gfx::ClearLog();
+    gfx::ResetHardware();
+    console::MutableBootOptions() = saved;
+}
+BENCHMARK(BM_PFX_Render)->Unit(benchmark::kMicrosecond);
+
+void BM_PFX_Render_Ref(benchmark::State& state) {
+    if (!SetUpEffects()) {
+        state.SkipWithError("the effects could not be made");
+        return;
+    }
+    const console::BootOptions saved = console::GetBootOptions();
+    SetUpRecorder();
+    const std::vector<Tavik_PFX_Particle> particles = CopyParticles();
+    for (auto _ : state) {
+        gfx::ClearLog();
+        for (const Tavik_PFX_Particle& particle : particles) {
+            const Tavik_Vector_3& p = particle.m_xPosition;
+            gfx::Begin(gfx::Primitive::TriangleFan, 3, 4);
+            gfx::Position3f(p.x - 0.2f, p.y - 0.2f, p.z);
+            gfx::Colour1u32(0xFFCC80B3u);
+            gfx::TexCoord2f(0.0f, 0.0f);
+            gfx::Position3f(p.x + 0.2f, p.y - 0.2f, p.z);
+            gfx::Colour1u32(0xFFCC80B3u);
+            gfx::TexCoord2f(1.0f, 0.0f);
+            gfx::Position3f(p.x + 0.2f, p.y + 0.2f, p.z);
+            gfx::Colour1u32(0xFFCC80B3u);
+            gfx::TexCoord2f(1.0f, 1.0f);
+            gfx::Position3f(p.x - 0.2f, p.y + 0.2f, p.z);
+            gfx::Colour1u32(0xFFCC80B3u);
+            gfx::TexCoord2f(0.0f, 1.0f);
+            gfx::End();
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
+    gfx::ClearLog();
+    gfx::ResetHardware();
+    console::MutableBootOptions() = saved;
+}
+BENCHMARK(BM_PFX_Render_Ref)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
