@@ -72,11 +72,16 @@ TEST_F(AISlots, InBehaviourReportsTheFirstSlotHoldingTheId) {
 
 TEST_F(AISlots, DeleteBehaviourGivenAnotherSlotFindsTheIdElsewhere) {
     m_pxAI->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, KX_AI_SLOT_0, nullptr);
-    m_pxAI->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_1, nullptr);
     m_pxAI->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_2, nullptr);
     m_pxAI->DeleteBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_0);
     EXPECT_NE(m_pxAI->GetBehaviour(0), nullptr);
-    // Only the first slot holding it goes.
+    EXPECT_EQ(m_pxAI->GetBehaviour(2), nullptr);
+}
+
+TEST_F(AISlots, DeleteBehaviourRemovesOnlyTheFirstSlotHoldingTheId) {
+    m_pxAI->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_1, nullptr);
+    m_pxAI->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_2, nullptr);
+    m_pxAI->DeleteBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_ANY);
     EXPECT_EQ(m_pxAI->GetBehaviour(1), nullptr);
     EXPECT_NE(m_pxAI->GetBehaviour(2), nullptr);
 }
