@@ -15,6 +15,7 @@ public:
     static constexpr uint8_t kFriendly = 1;
 
     void SetOwner(KX_AI_System* owner) { m_pxOwner = owner; }
+    KX_AI_System* GetOwner() const { return m_pxOwner; }
     void Reset();
     void Update() {}
     void InitialiseFromCharType(int32_t /*charType*/) {}

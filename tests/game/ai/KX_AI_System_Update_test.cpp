@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ai/Tavik_AI_Sound_System.h"
 #include "game/core/KX_ServerWorld.h"
 #include "tests/game/ai/AIWorldSupport.h"
 
@@ -267,6 +268,56 @@ TEST_F(AIUpdate, TheServerWorldAnswersFriendOrFoeFromTheNPCsMind) {
     EXPECT_EQ(level, 0);
     EXPECT_EQ(world.CharTypeToAllegiance(24), 5);
     EXPECT_EQ(world.CharTypeToAllegiance(40), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A goal that logs the GUIDs it is asked to swap.
+class SwappingGoal : public RecordingGoal {
+public:
+    using RecordingGoal::RecordingGoal;
+    void SwitchAllGuidKnowledge(uint32_t a, uint32_t b) override {
+        Log().push_back(m_sName + " swaps " + std::to_string(a) + " " + std::to_string(b));
+    }
+};
+
+TEST_F(AIUpdate, ADecoySwapReachesTheMindsOfTeamsInPursuitAndTheNoisesAIHears) {
+    m_pxAI->GetGoalList().AddToList(new SwappingGoal(m_pxAI, KX_AI_LTG_INFANTRYMAN, "goal"));
+    Tavik_AI_SoundForAI first;
+    Tavik_AI_SoundForAI second;
+    first.m_uSource = 1000;
+    second.m_uSource = 1001;
+    first.m_pxNext = &second;
+    Tavik_AI_SoundForAI* const saved = Tavik_AI_Sound_System::m_pxFirstSound;
+    Tavik_AI_Sound_System::m_pxFirstSound = &first;
+
+    // A guarding team keeps its knowledge.
+    m_pxTeam->UpdateMemberState(kGuid, KX_AI_STATE_GUARD, 999);
+    KX_AI_System::SwitchAllGuidKnowledge(1000, 1001);
+    EXPECT_TRUE(Log().empty());
+    EXPECT_EQ(first.m_uSource, 1001u);
+    EXPECT_EQ(second.m_uSource, 1000u);
+
+    m_pxTeam->UpdateMemberState(kGuid, KX_AI_STATE_DEFENDING, 1000);
+    KX_AI_System::SwitchAllGuidKnowledge(1000, 1001);
+    Tavik_AI_Sound_System::m_pxFirstSound = saved;
+    EXPECT_EQ(Log(), (std::vector<std::string>{"goal swaps 1000 1001"}));
+    EXPECT_EQ(first.m_uSource, 1000u);
+}
+
+TEST_F(AIUpdate, ReactingToAPlayerSightingFiresTheLevelsMessagesOnce) {
+    m_pxAI->ReactedToPlayerSighting();
+    m_pxAI->ReactedToPlayerSighting();
+    EXPECT_EQ(m_pxNPC->GetSpottedPlayerMessagesSent(), 1u);
+}
+
+TEST_F(AIUpdate, TheTimeSliceIsTheFrameStepWhereTheTableSaysEveryUpdate) {
+    EXPECT_EQ(m_pxAI->GetImportance(), 1);
+    EXPECT_EQ(m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_SENSES), 1.0f);
+    EXPECT_EQ(m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_GOAL), 0.9f);
+    EXPECT_EQ(m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_ACTIONS), Tavik_Timers::s_fGameTime);
 }
 
 }  // namespace
