@@ -33,6 +33,8 @@ public:
     static void Initialise();
     static void Shutdown();
     static void Update();
+    // Play starts: nothing to do until the locations' run-time state is built.
+    static void PrePlayInitialise() {}
 
     // Allocate the arrays for a level (capacity records, of which the first `used` are the level's).
     // False when the counts do not fit together or the memory cannot be had; the array is then empty.

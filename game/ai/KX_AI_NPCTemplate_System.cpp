@@ -9,6 +9,36 @@ KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::s_pxTemplates = nullptr;
 uint32_t KX_AI_NPCTemplate_System::s_uNumTemplates = 0;
 
 uint32_t KX_AI_NPCTemplate::GetNameHash() const { return Tavik_BigEndian::ReadU32(m_aucRecord + kHashOffset); }
+int32_t KX_AI_NPCTemplate::GetCharType() const {
+    return static_cast<int32_t>(Tavik_BigEndian::ReadU32(m_aucRecord + kCharTypeOffset));
+}
+float KX_AI_NPCTemplate::GetHealth() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kHealthOffset); }
+float KX_AI_NPCTemplate::GetHearingRange() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kHearingRangeOffset); }
+float KX_AI_NPCTemplate::GetSightRange() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kSightRangeOffset); }
+float KX_AI_NPCTemplate::GetVisionFOV() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kVisionFOVOffset); }
+uint32_t KX_AI_NPCTemplate::GetReserved() const { return Tavik_BigEndian::ReadU32(m_aucRecord + kReservedOffset); }
+uint32_t KX_AI_NPCTemplate::GetGoalCount() const { return Tavik_BigEndian::ReadU32(m_aucRecord + kGoalCountOffset); }
+int32_t KX_AI_NPCTemplate::GetGoalType(uint32_t index) const {
+    if (index >= kMaxGoals) {
+        return 0;
+    }
+    return static_cast<int32_t>(Tavik_BigEndian::ReadU32(m_aucRecord + kGoalTypesOffset + 4 * index));
+}
+
+void KX_AI_NPCTemplate::SetNameHash(uint32_t hash) { Tavik_BigEndian::WriteU32(m_aucRecord + kHashOffset, hash); }
+void KX_AI_NPCTemplate::SetCharType(int32_t charType) {
+    Tavik_BigEndian::WriteU32(m_aucRecord + kCharTypeOffset, static_cast<uint32_t>(charType));
+}
+void KX_AI_NPCTemplate::SetHearingRange(float range) { Tavik_BigEndian::WriteFloat(m_aucRecord + kHearingRangeOffset, range); }
+void KX_AI_NPCTemplate::SetSightRange(float range) { Tavik_BigEndian::WriteFloat(m_aucRecord + kSightRangeOffset, range); }
+void KX_AI_NPCTemplate::SetVisionFOV(float degrees) { Tavik_BigEndian::WriteFloat(m_aucRecord + kVisionFOVOffset, degrees); }
+void KX_AI_NPCTemplate::SetGoals(uint32_t storedCount, const int32_t* types, uint32_t typeCount) {
+    Tavik_BigEndian::WriteU32(m_aucRecord + kGoalCountOffset, storedCount);
+    for (uint32_t index = 0; index < kMaxGoals; ++index) {
+        const int32_t type = (types != nullptr && index < typeCount) ? types[index] : 0;
+        Tavik_BigEndian::WriteU32(m_aucRecord + kGoalTypesOffset + 4 * index, static_cast<uint32_t>(type));
+    }
+}
 
 void KX_AI_NPCTemplate_System::Initialise() { Shutdown(); }
 
@@ -45,6 +75,18 @@ const KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::GetTemplateByName(const char*
         return nullptr;
     }
     const uint32_t hash = Tavik_GetHashID(name);
+    for (uint32_t index = 0; index < s_uNumTemplates; ++index) {
+        if (s_pxTemplates[index].GetNameHash() == hash) {
+            return &s_pxTemplates[index];
+        }
+    }
+    return nullptr;
+}
+
+const KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::GetTemplateByHashID(uint32_t hash) {
+    if (hash == 0 || s_pxTemplates == nullptr) {
+        return nullptr;
+    }
     for (uint32_t index = 0; index < s_uNumTemplates; ++index) {
         if (s_pxTemplates[index].GetNameHash() == hash) {
             return &s_pxTemplates[index];

@@ -1,18 +1,32 @@
-// Level entity type 0x8003: a team of AI actors.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 0x8003: a team of AI actors, the shared record of who its members are, what state
+// each is in and whom it is after.
+// Not built yet beyond its creation data, its member records and the questions its members' AIs ask of
+// them; the blackboard, the team messages it sends and its level data come later.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Hashed_List.h"
 
 class Tavik_Chunk_Stream;
 
 class KX_ServerEntity_AITeam : public Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 0x8003;
+    static constexpr uint32_t kMaxMembers = 32;
+
+    struct AIState {
+        uint32_t m_uGuid = 999;
+        int32_t m_iCharType = 0;
+        uint32_t m_eState = 1;
+        uint32_t m_uTargetGuid = 999;
+        bool m_bEngaged = false;
+    };
 
     explicit KX_ServerEntity_AITeam(uint32_t uGuid);
+    ~KX_ServerEntity_AITeam() override;
 
     using Tavik_Entity_Server::InitialiseFromChunkBuffer;
     // Reads the creation data at the stream's position; false when it could not.
@@ -20,6 +34,42 @@ public:
 
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
 
+    // A member record for the GUID (once); false when the team is full.
+    bool AddMember(uint32_t guid);
+    const AIState* FindMember(uint32_t guid) const;
+    bool IsMember(uint32_t guid) const { return FindMember(guid) != nullptr; }
+    uint32_t GetNumMembers() const { return m_uNumMembers; }
+
+    void SetCharType(uint32_t guid, int32_t charType);
+    void UpdateMemberState(uint32_t guid, uint32_t state, uint32_t targetGuid);
+    void SetMemberEngaged(uint32_t guid, bool engaged);
+    // Whether the member is engaged and after that target.
+    bool MemberIsEngagedWith(uint32_t guid, uint32_t targetGuid) const;
+    uint32_t GetNumEngagedMembers() const;
+    // Members whose state is in the mask.
+    uint32_t CountMembersInState(uint32_t stateMask, uint32_t excludedGuid, bool includeScripted,
+                                 bool includeDead) const;
+    bool IsNeverAlerted() const { return m_bNeverAlerted; }
+    void SetNeverAlerted(bool neverAlerted) { m_bNeverAlerted = neverAlerted; }
+
+    // The nearest other live member whose mind says it is dangerous; 999 for none.
+    uint32_t GetClosestDangerousMember(const Tavik_Vector_3& position, uint32_t ownGuid) const;
+    // A member died: its record turns dead and the team answers for its fellows.
+    virtual void MemberIsDead(uint32_t guid, bool alert, bool friendly, uint32_t killerGuid,
+                              const Tavik_Vector_3& killerPosition);
+    // Swaps the GUIDs in every member's mind.
+    void SwitchAllGuidKnowledge(uint32_t a, uint32_t b);
+    float GetZoruAttractScore(const Tavik_Vector_3& /*position*/) const { return 0.0f; }
+    void FalseSighting(uint32_t /*guid*/, const Tavik_Vector_3& /*position*/) {}
+
+    static KX_ServerEntity_AITeam* FindEntity(uint32_t guid) { return s_xList.FindObject(guid); }
+    static Tavik_Hashed_List<KX_ServerEntity_AITeam> s_xList;
+
 private:
+    AIState* FindMemberRecord(uint32_t guid);
+
     Tavik_EntityCreationData m_xCreationData;
+    AIState m_axMembers[kMaxMembers];
+    uint32_t m_uNumMembers = 0;
+    bool m_bNeverAlerted = true;
 };

@@ -5,6 +5,9 @@
 #include "engine/physics/Tavik_Collision_Object.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_AI_Tactical_System.h"
 #include "game/core/KX_DamageBlock.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -127,13 +130,27 @@ bool KX_ServerWorld::AnyLivePlayerWithHealth() {
     return false;
 }
 
-bool KX_ServerWorld::GetNPCCharacterType(uint32_t /*guid*/, int32_t& /*characterType*/) { return false; }
-
-bool KX_ServerWorld::GetNPCAllegianceLevel(uint32_t /*guid*/, int32_t /*characterType*/, int32_t& /*level*/) {
-    return false;
+bool KX_ServerWorld::GetNPCCharacterType(uint32_t guid, int32_t& characterType) {
+    const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(guid);
+    if (npc == nullptr) {
+        return false;
+    }
+    characterType = npc->GetCharType();
+    return true;
 }
 
-int32_t KX_ServerWorld::CharTypeToAllegiance(int32_t /*characterType*/) { return -1; }
+bool KX_ServerWorld::GetNPCAllegianceLevel(uint32_t guid, int32_t characterType, int32_t& level) {
+    const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(guid);
+    if (npc == nullptr || npc->GetAISystem() == nullptr) {
+        return false;
+    }
+    level = npc->GetAISystem()->GetTacticalSystem().GetAllegianceLevel(characterType);
+    return true;
+}
+
+int32_t KX_ServerWorld::CharTypeToAllegiance(int32_t characterType) {
+    return KX_AI_Tactical_System::CharTypeToAllegiance(characterType);
+}
 
 bool KX_ServerWorld::RespawnPlayer(uint32_t playerGuid, uint32_t /*startPointGuid*/) {
     KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(playerGuid);

@@ -1,0 +1,115 @@
+// The AI's per-frame cost and its sense queue.
+// BM_AI_Update_32NPCs: one frame of 32 NPCs' AI updates at importance 1 (a player within 50 m, outside
+// the linked-in modules): timers, a sense pass each second, tactics, the default goal, an empty behaviour
+// and action pass, movement and weapon handling. Its reference BM_AI_Update_32NPCs_Ref is the same 32
+// NPCs dormant (the player beyond 50 m): the importance test and the replayed pose alone.
+// BM_AI_SenseQueue_96: with 96 NPCs waiting and the budget spent, the last asks again (refused), the
+// first is served and leaves, and it queues again at the back. Its reference BM_AI_SenseQueue_96_Ref
+// does the same with a std::deque and std::find.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "bench/BenchEntityWorld.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_AI_UpdateScheduler.h"
+#include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/player/KX_ServerActor_Player.h"
+
+namespace {
+
+constexpr uint32_t kFirstGuid = 41000;
+constexpr uint32_t kTeamGuid = 40999;
+constexpr uint32_t kNPCs = 32;
+constexpr float kFrameStep = 1.0f / 30.0f;
+
+void RunAIFrames(benchmark::State& state, float playerDistance) {
+    const BenchEntityWorld world;
+    Tavik_Timers::s_fGameTime = kFrameStep;
+    KX_AI_UpdateScheduler::PrePlayInitialise();
+    auto* team = new KX_ServerEntity_AITeam(kTeamGuid);
+    KX_ServerActor_Player::Create(1000, Tavik_Vector_3(playerDistance, 0.0f, 0.0f), Tavik_Matrix_3x3(), false);
+    std::vector<std::unique_ptr<Tavik_Dynamic_DynamicObject>> bodies;
+    std::vector<KX_AI_System*> minds;
+    for (uint32_t index = 0; index < kNPCs; ++index) {
+        auto* npc = new KX_ServerActor_NPC(kFirstGuid + index);
+        npc->SetCharType(11);
+        bodies.push_back(std::make_unique<Tavik_Dynamic_DynamicObject>());
+        bodies.back()->Initialise();
+        bodies.back()->SetPosition(Tavik_Vector_3(static_cast<float>(index % 8), 0.0f, static_cast<float>(index / 8)));
+        npc->SetDynamicObject(bodies.back().get());
+        team->AddMember(npc->GetGuid());
+        KX_AI_System* const ai = npc->GetAISystem();
+        ai->SetTeamGuid(kTeamGuid);
+        ai->AddLongTermGoal(KX_AI_LTG_DEFAULT);
+        ai->GetCurrentAnimRequests().AddFlag(3);
+        minds.push_back(ai);
+    }
+    for (KX_AI_System* ai : minds) {
+        ai->Update(true);
+    }
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        ++Tavik_Timers::s_uFrameNumber;
+        KX_AI_UpdateScheduler::BeginFrame();
+        for (KX_AI_System* ai : minds) {
+            ai->Update(false);
+        }
+        KX_AI_UpdateScheduler::EndFrame();
+        ++frames;
+    }
+    state.counters["importance"] = minds.front()->GetImportance();
+    state.SetItemsProcessed(static_cast<int64_t>(frames * kNPCs));
+    Tavik_Entity_System::DestroyAllEntities();
+    bodies.clear();
+}
+
+void BM_AI_Update_32NPCs(benchmark::State& state) { RunAIFrames(state, 20.0f); }
+void BM_AI_Update_32NPCs_Ref(benchmark::State& state) { RunAIFrames(state, 500.0f); }
+
+void BM_AI_SenseQueue_96(benchmark::State& state) {
+    KX_AI_UpdateScheduler::PrePlayInitialise();
+    KX_AI_UpdateScheduler::BeginFrame();
+    KX_AI_UpdateScheduler::s_fTotalFrameUpdateTime = KX_AI_UpdateScheduler::kFrameBudget;
+    for (uint32_t guid = 0; guid < KX_AI_UpdateScheduler::kQueueSize; ++guid) {
+        KX_AI_UpdateScheduler::CanIUpdateSenses(kFirstGuid + guid);
+    }
+    for (auto _ : state) {
+        const uint32_t last = KX_AI_UpdateScheduler::s_auSensesUpdateQueue[KX_AI_UpdateScheduler::kQueueSize - 1];
+        benchmark::DoNotOptimize(KX_AI_UpdateScheduler::CanIUpdateSenses(last));
+        const uint32_t first = KX_AI_UpdateScheduler::s_auSensesUpdateQueue[0];
+        KX_AI_UpdateScheduler::IHaveUpdatedSenses(first);
+        benchmark::DoNotOptimize(KX_AI_UpdateScheduler::CanIUpdateSenses(first));
+    }
+    KX_AI_UpdateScheduler::PrePlayInitialise();
+}
+
+void BM_AI_SenseQueue_96_Ref(benchmark::State& state) {
+    std::deque<uint32_t> queue;
+    for (uint32_t guid = 0; guid < KX_AI_UpdateScheduler::kQueueSize; ++guid) {
+        queue.push_back(kFirstGuid + guid);
+    }
+    for (auto _ : state) {
+        const uint32_t last = queue.back();
+        benchmark::DoNotOptimize(std::find(queue.begin(), queue.end(), last) != queue.end());
+        const uint32_t first = queue.front();
+        queue.erase(std::find(queue.begin(), queue.end(), first));
+        if (std::find(queue.begin(), queue.end(), first) == queue.end()) {
+            queue.push_back(first);
+        }
+        benchmark::DoNotOptimize(queue.size());
+    }
+}
+
+BENCHMARK(BM_AI_Update_32NPCs);
+BENCHMARK(BM_AI_Update_32NPCs_Ref);
+BENCHMARK(BM_AI_SenseQueue_96);
+BENCHMARK(BM_AI_SenseQueue_96_Ref);
+
+}  // namespace

@@ -1,0 +1,303 @@
+#include "game/ai/goals/KX_AI_LTG_Soldier.h"
+
+#include <cfloat>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/entity/Tavik_Hashed_List.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/actors/KX_ServerEntity_Actor.h"
+#include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
+
+namespace {
+constexpr KX_OBJ_STATUS kStatusByState[KX_AI_LTG_Soldier::kNumStates] = {1, 1, 3, 5, 2, 4, 7, 8, 9, 1, 1};
+
+float DistanceSq(const Tavik_Vector_3& a, const Tavik_Vector_3& b) {
+    const Tavik_Vector_3 offset = a - b;
+    return offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+}
+
+// Chunk flag bits for the goal flags they carry.
+constexpr uint32_t kChunkFlagCameFromAttack = 0x80000000u;
+constexpr uint32_t kChunkFlagHasAttacked = 0x40000000u;
+constexpr uint32_t kChunkFlagBeingScripted = 0x20000000u;
+constexpr uint32_t kChunkFlagStopScriptingOnCombat = 0x10000000u;
+}  // namespace
+
+KX_AI_LTG_Soldier::KX_AI_LTG_Soldier(KX_AI_System* owner, KX_AI_LTG_TYPE type) : KX_AI_LongTermGoal(owner, type) {
+    m_xPendingRequest.m_uSenderGuid = owner != nullptr ? owner->GetGuid() : 999;
+    m_xPendingRequest.m_eState = KX_AI_STATE_GUARD;
+    m_xPendingRequest.m_uTargetGuid = 999;
+    m_xPendingRequest.m_eAlertSource = KX_AI_ALERT_NONE;
+}
+
+uint32_t KX_AI_LTG_Soldier::StateToAIState(int32_t state) {
+    return state >= 0 && state < kNumStates ? (1u << state) : KX_AI_STATE_NONE;
+}
+
+KX_OBJ_STATUS KX_AI_LTG_Soldier::GetStatus() const {
+    return m_iState >= 0 && m_iState < kNumStates ? kStatusByState[m_iState] : 0;
+}
+
+void KX_AI_LTG_Soldier::Restart() { SetFlag(FLAG_RESTART, true); }
+
+void KX_AI_LTG_Soldier::ClearPendingRequest() {
+    m_xPendingRequest.m_eState = KX_AI_STATE_GUARD;
+    m_xPendingRequest.m_uTargetGuid = 999;
+    m_xPendingRequest.m_xPosition = Tavik_Vector_3();
+    m_xPendingRequest.m_eAlertSource = KX_AI_ALERT_NONE;
+}
+
+void KX_AI_LTG_Soldier::SwitchTo(uint32_t aiState, uint32_t sender, uint32_t target, uint32_t alertSource,
+                                 const Tavik_Vector_3& position) {
+    KX_AI_TM_SwitchState message;
+    message.m_uSenderGuid = sender;
+    message.m_eState = aiState;
+    message.m_uTargetGuid = target;
+    message.m_eAlertSource = alertSource;
+    message.m_xPosition = position;
+    SwitchToState(&message);
+}
+
+void KX_AI_LTG_Soldier::SwitchTo(uint32_t aiState) {
+    SwitchTo(aiState, m_pxOwner != nullptr ? m_pxOwner->GetGuid() : 999, 999, KX_AI_ALERT_NONE, Tavik_Vector_3());
+}
+
+bool KX_AI_LTG_Soldier::Update() {
+    if ((m_ucFlags & FLAG_RESTART) != 0) {
+        if (m_pxOwner != nullptr) {
+            m_pxOwner->DeleteAllBehaviours();
+            m_pxOwner->DeleteAllActions();
+        }
+        m_iState = STATE_NONE;
+        ClearPendingRequest();
+        // Scripting ends with a restart.
+        m_ucFlags = static_cast<uint8_t>(m_ucFlags & ~FLAGS_ALL);
+    }
+    if (IsRequestPending()) {
+        HandleStateRequestMessage();
+    }
+    CheckForFlamingDeath();
+    CheckForAirTankLeak();
+    CheckForGrenades();
+    switch (m_iState) {
+        case STATE_NONE:
+            if (m_pxOwner != nullptr) {
+                const KX_AI_GuardParameters& guard = m_pxOwner->GetGuardParameters();
+                if (guard.m_pxPatrolPoints != nullptr || guard.m_uGuardZoneGuid != 999) {
+                    SwitchTo(KX_AI_STATE_GUARD);
+                }
+            }
+            break;
+        case STATE_GUARD: UpdateGuardState(); break;
+        case STATE_INVESTIGATE: UpdateInvestigateState(); break;
+        case STATE_ATTACK: UpdateAttackState(); break;
+        case STATE_SUSPICIOUS: UpdateSuspiciousState(); break;
+        case STATE_DEFENDING: UpdateDefendingState(); break;
+        case STATE_FLEEING: UpdateFleeingState(); break;
+        case STATE_SCRAMBLED: UpdateScrambledState(); break;
+        case STATE_LEAKING: UpdateLeakingState(); break;
+        case STATE_STICKY: UpdateStickyState(); break;
+        case STATE_SCRIPTED: UpdateScriptedState(); break;
+        default: break;
+    }
+    return false;
+}
+
+void KX_AI_LTG_Soldier::CheckForFlamingDeath() {
+    if (m_iState == STATE_STICKY || !RunsAboutWhenBurning() || m_pxOwner == nullptr) {
+        return;
+    }
+    const KX_ServerActor_NPC* const npc = m_pxOwner->GetOwnerNPC();
+    if (npc != nullptr && npc->GetFireTimeRemaining() > 0.0f) {
+        SwitchTo(KX_AI_STATE_STICKY);
+    }
+}
+
+void KX_AI_LTG_Soldier::CheckForAirTankLeak() {
+    if (!HasAirTank() || m_iState == STATE_SCRAMBLED || m_iState == STATE_LEAKING || m_iState == STATE_STICKY ||
+        m_iState == STATE_SCRIPTED || m_pxOwner == nullptr) {
+        return;
+    }
+    const KX_ServerActor_NPC* const npc = m_pxOwner->GetOwnerNPC();
+    if (npc != nullptr && npc->GetAirTankLeakTimer() > 0.0f) {
+        SwitchTo(KX_AI_STATE_LEAKING);
+    }
+}
+
+void KX_AI_LTG_Soldier::CheckForGrenades() {
+    if (m_iState == STATE_SCRAMBLED || m_iState == STATE_LEAKING || m_iState == STATE_STICKY ||
+        m_iState == STATE_SCRIPTED || m_pxOwner == nullptr) {
+        return;
+    }
+    KX_ServerActor_NPC* const npc = m_pxOwner->GetOwnerNPC();
+    if (npc == nullptr) {
+        return;
+    }
+    const Tavik_Vector_3 position = npc->GetPosition();
+
+    if (CanBeScrambled()) {
+        for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::s_xList, false);
+             !it.Done(); it.Next(false)) {
+            const KX_ServerEntity_Projectile* const projectile = it.GetCurrent();
+            if (projectile->GetClassification() != kScramblerGrenade) {
+                continue;
+            }
+            const auto* const scrambler = dynamic_cast<const KX_ServerEntity_ScramblerGrenade*>(projectile);
+            const float radius = projectile->GetBlastRadius();
+            if (scrambler != nullptr && scrambler->HasGoneOff() &&
+                DistanceSq(projectile->GetPosition(), position) <= radius * radius) {
+                SwitchTo(KX_AI_STATE_SCRAMBLED, 999, projectile->GetGuid(), KX_AI_ALERT_HIT_OR_GRENADE,
+                         projectile->GetPosition());
+                return;
+            }
+        }
+    }
+
+    if (IsAfraidOfGrenades() && (npc->GetNPCFlags() & KX_ServerActor_NPC::NPC_FLAG_STICKY_GRENADE_ATTACHED) != 0 &&
+        npc->GetHealth() > 0.0f && !npc->IsDestroyed()) {
+        SwitchTo(KX_AI_STATE_STICKY);
+        return;
+    }
+
+    if (m_iState == STATE_FLEEING) {
+        return;
+    }
+
+    if (const KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam()) {
+        const uint32_t mateGuid = team->GetClosestDangerousMember(position, m_pxOwner->GetGuid());
+        const KX_ServerActor_NPC* const mate = KX_ServerActor_NPC::FindEntity(mateGuid);
+        if (mate != nullptr && DistanceSq(mate->GetPosition(), position) < kDangerousMateDistanceSq) {
+            SwitchTo(KX_AI_STATE_FLEEING, 999, mateGuid, KX_AI_ALERT_DANGEROUS_TEAM_MATE, Tavik_Vector_3());
+            return;
+        }
+    }
+
+    if (IsAfraidOfGrenades()) {
+        static constexpr uint16_t kFeared[] = {kFragGrenade, kScramblerGrenade, kFragmentMortarShell,
+                                               kFragmentMortarBomblet};
+        KX_AI_Knowledge_System& knowledge = m_pxOwner->GetKnowledgeSystem();
+        const KX_AI_Knowledge* record = nullptr;
+        for (uint16_t classification : kFeared) {
+            record = knowledge.GetClosestKnowledgeClass(classification, KX_AI_KNOWLEDGE_SEEN, FLT_MAX);
+            if (record != nullptr) {
+                break;
+            }
+        }
+        if (record == nullptr) {
+            return;
+        }
+        const KX_ServerEntity_Projectile* const projectile = KX_ServerEntity_Projectile::s_xList.FindObject(record->m_uGuid);
+        if (projectile != nullptr && record->m_fDistance <= projectile->GetBlastRadius()) {
+            SwitchTo(KX_AI_STATE_FLEEING, 999, projectile->GetGuid(), KX_AI_ALERT_HIT_OR_GRENADE, record->m_xPosition);
+        }
+    }
+}
+
+bool KX_AI_LTG_Soldier::HandleMessage(KX_AI_Team_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    switch (message->m_uType) {
+        case KX_AI_Team_Message::kTypeSwitchState:
+            SwitchToState(static_cast<KX_AI_TM_SwitchState*>(message));
+            return true;
+        case KX_AI_Team_Message::kTypeBehaviourPollRequest:
+            CheckForBehaviourChange(static_cast<KX_AI_TM_BehaviourPollRequest*>(message));
+            return true;
+        default:
+            return false;
+    }
+}
+
+void KX_AI_LTG_Soldier::ImplementBehaviour(KX_AI_BEHAVIOUR_ID id, Tavik_Message* order) {
+    if (m_pxOwner == nullptr || m_pxOwner->GetTeam() == nullptr) {
+        return;
+    }
+    m_pxOwner->DeleteAllBehaviours();
+    m_pxOwner->DeleteAllActions();
+    SetIsBeingScripted(true);
+    SetStopScriptingOnCombat(false);
+    m_pxOwner->CreateBehaviour(id, KX_AI_SLOT_0, order);
+    m_pxOwner->GetTeam()->UpdateMemberState(m_pxOwner->GetGuid(), KX_AI_STATE_SCRIPTED, 999);
+    SwitchTo(KX_AI_STATE_SCRIPTED);
+}
+
+void KX_AI_LTG_Soldier::NPCHasDied(bool alertsTeam, uint32_t killerGuid) {
+    if (m_pxOwner == nullptr || m_pxOwner->GetTeam() == nullptr) {
+        return;
+    }
+    KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
+    const bool scriptingAllowsAlert = !GetIsBeingScripted() || GetStopScriptingOnCombat();
+    // NPCs are server actors too, though theirs is not yet the actor class.
+    bool killerFound = false;
+    int32_t killerType = 0;
+    Tavik_Vector_3 killerPosition;
+    if (const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(killerGuid)) {
+        killerFound = true;
+        killerType = actor->GetCharType();
+        killerPosition = actor->GetPosition();
+    } else if (const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(killerGuid)) {
+        killerFound = true;
+        killerType = npc->GetCharType();
+        killerPosition = npc->GetPosition();
+    }
+    if (killerFound) {
+        const bool friendly = m_pxOwner->GetTacticalSystem().GetAllegianceLevel(killerType) != 0;
+        const bool alert = alertsTeam && !friendly && scriptingAllowsAlert;
+        team->MemberIsDead(m_pxOwner->GetGuid(), alert, friendly, killerGuid, killerPosition);
+    } else {
+        team->MemberIsDead(m_pxOwner->GetGuid(), scriptingAllowsAlert, false, 999, Tavik_Vector_3());
+    }
+}
+
+void KX_AI_LTG_Soldier::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
+    if (m_xPendingRequest.m_uTargetGuid == a) {
+        m_xPendingRequest.m_uTargetGuid = b;
+    } else if (m_xPendingRequest.m_uTargetGuid == b) {
+        m_xPendingRequest.m_uTargetGuid = a;
+    }
+}
+
+bool KX_AI_LTG_Soldier::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    uint32_t flags = 0;
+    flags |= (m_ucFlags & FLAG_CAME_FROM_ATTACK) != 0 ? kChunkFlagCameFromAttack : 0u;
+    flags |= (m_ucFlags & FLAG_HAS_ATTACKED) != 0 ? kChunkFlagHasAttacked : 0u;
+    flags |= (m_ucFlags & FLAG_BEING_SCRIPTED) != 0 ? kChunkFlagBeingScripted : 0u;
+    flags |= (m_ucFlags & FLAG_STOP_SCRIPTING_ON_COMBAT) != 0 ? kChunkFlagStopScriptingOnCombat : 0u;
+    const bool ok = writer.WriteU32(kChunkVersion);
+    return writer.WriteU32(0) && writer.WriteU32(flags) && ok;
+}
+
+bool KX_AI_LTG_Soldier::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version)) {
+        return false;
+    }
+    if (version == 0) {
+        return true;
+    }
+    uint32_t reserved = 0;
+    if (!reader.ReadU32(reserved)) {
+        return false;
+    }
+    if (reserved != 0) {
+        return true;
+    }
+    uint32_t flags = 0;
+    if (!reader.ReadU32(flags)) {
+        return false;
+    }
+    SetFlag(FLAG_CAME_FROM_ATTACK, (flags & kChunkFlagCameFromAttack) != 0);
+    SetFlag(FLAG_HAS_ATTACKED, (flags & kChunkFlagHasAttacked) != 0);
+    SetFlag(FLAG_BEING_SCRIPTED, (flags & kChunkFlagBeingScripted) != 0);
+    SetFlag(FLAG_STOP_SCRIPTING_ON_COMBAT, (flags & kChunkFlagStopScriptingOnCombat) != 0);
+    // State and request are not stored: only a scripted soldier comes back in its state.
+    if (GetIsBeingScripted()) {
+        m_iState = STATE_SCRIPTED;
+    }
+    return true;
+}
