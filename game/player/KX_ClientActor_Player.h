@@ -544,6 +544,8 @@ protected:
 
 private:
     void SetBodyBox(int32_t box);
+    // Whether the body touched the floor at the last placement update.
+    bool m_bBodyWasOnFloor = false;
     void SnapInterpolator();
     float ReadKeySlotValue(uint32_t slot) const;
     float ReadKeySlotAxis(uint32_t slot) const;

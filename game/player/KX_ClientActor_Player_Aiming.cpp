@@ -260,7 +260,7 @@ void KX_ClientActor_Player::ApplySniperViewDrift() {
     Tavik_Euler_3 angles = AnglesOf(m_pxCamera->GetQuaternion());
     float* const previous = &m_afSniperDrift[0];
     float* const current = &m_afSniperDrift[2];
-    if (!TestPlayerFlag(kFlagGyroActive) && !gyro) {
+    if (!TestPlayerFlag(kFlagGyroActive)) {
         float& period = m_fSniperDriftState;
         if (m_fSniperDriftAmount >= period) {
             m_fSniperDriftAmount = 0.0f;

@@ -219,9 +219,14 @@ void KX_ClientActor_Player::UpdatePositionAndOrientation() {
     body->SetOrientation(facing);
     m_xOrientation = facing;
 
-    // Position: on the floor the drawn height climbs a step at a rate that grows with the speed.
+    // Position: on the floor the drawn height climbs a step at a rate that grows with the speed. The
+    // update that lands takes the body's height: the dynamics may settle a body onto the floor in one
+    // step, and a player standing still would otherwise float at the height it landed from.
     const Tavik_Vector_3& bodyPosition = body->GetPosition();
-    if (IsInContactWithFloor() && !moving && m_uParentDynamicsGUID == kGuidNone) {
+    const bool onFloor = IsInContactWithFloor();
+    const bool landed = onFloor && !m_bBodyWasOnFloor;
+    m_bBodyWasOnFloor = onFloor;
+    if (onFloor && !landed && !moving && m_uParentDynamicsGUID == kGuidNone) {
         Tavik_Vector_3 horizontal = body->GetLinVelocity();
         horizontal.y = 0.0f;
         const float allowed = std::min(horizontal.Length() / kStepSpeedForFullRise, 1.0f) * kStepRiseRate * slice;

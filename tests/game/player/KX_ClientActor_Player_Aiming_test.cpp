@@ -92,7 +92,9 @@ TEST_P(SniperGyro, LastsByTheScopeLevel) {
         ++frames;
     }
     EXPECT_NEAR(static_cast<float>(frames) * 0.05f, row.lasts, 0.051f);
-    EXPECT_NEAR(m_pxPlayer->m_fSniperDriftState, row.lasts, 0.051f) << "the gyro's time becomes the drift period";
+    // The drift takes over at once: a new period of 0.5 to 1 second has begun.
+    EXPECT_GE(m_pxPlayer->m_fSniperDriftState, 0.5f);
+    EXPECT_LE(m_pxPlayer->m_fSniperDriftState, 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SniperGyro,

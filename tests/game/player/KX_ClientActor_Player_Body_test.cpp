@@ -131,6 +131,7 @@ TEST_F(PlayerBody, ABodyRidingAnotherSystemTakesNoFallingDamage) {
 
 TEST_F(PlayerBody, TheDrawnHeightClimbsAStepAtTwelvePerSecondAtFullSpeedAndNotAtAllStandingStill) {
     m_pxPlayer->GiveBody(Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+    m_pxPlayer->UpdatePositionAndOrientation();  // on the floor from now on
     // Standing still: the body stands 0.3 higher, the drawn height stays.
     m_pxPlayer->Body()->SetPosition(Tavik_Vector_3(0.0f, -0.3f, 0.0f));
     m_pxPlayer->UpdatePositionAndOrientation();
@@ -152,8 +153,17 @@ TEST_F(PlayerBody, TheDrawnHeightClimbsAStepAtTwelvePerSecondAtFullSpeedAndNotAt
 
     // In the air the drawn position is the body's.
     m_pxPlayer->SetOnFloor(false);
+    m_pxPlayer->Body()->SetPosition(Tavik_Vector_3(0.0f, -1.0f, 0.0f));
     m_pxPlayer->UpdatePositionAndOrientation();
-    EXPECT_NEAR(m_pxPlayer->GetCurrentPosition().y, -0.6f, 1.0e-5f);
+    EXPECT_NEAR(m_pxPlayer->GetCurrentPosition().y, -1.0f, 1.0e-5f);
+
+    // A landing takes the body's height at once, even standing still: the dynamics may settle a body
+    // onto the floor in one step.
+    m_pxPlayer->m_bHasAnimVelocity = false;
+    m_pxPlayer->Body()->SetPosition(Tavik_Vector_3(0.0f, -0.0f, 0.0f));
+    m_pxPlayer->SetOnFloor(true);
+    m_pxPlayer->UpdatePositionAndOrientation();
+    EXPECT_NEAR(m_pxPlayer->GetCurrentPosition().y, 0.0f, 1.0e-5f);
 }
 
 TEST_F(PlayerBody, TheAnimationsOwnVelocityMovesTheBodyOnlyOnTheFloorAndNotWhenDead) {
