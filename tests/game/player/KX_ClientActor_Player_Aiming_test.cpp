@@ -6,6 +6,8 @@
 
 #include "engine/input/Tavik_Cursor.h"
 #include "engine/render/Tavik_Camera.h"
+#include "game/entities/KX_ClientEntity_MicroMinePlacementVolume.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 #include "game/player/KX_Msg_MicroMines.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
@@ -217,6 +219,75 @@ TEST_F(PlayerMines, ReleasingTheThrowKeyWithMinesSelectedDropsOne) {
     m_pxPlayer->HandleMines();
     EXPECT_EQ(m_pxPlayer->m_pxInventory->GetNumInInventory(KX_Player_Dazidi::INV_MICRO_MINE), 3u);
     EXPECT_EQ(m_pxPlayer->m_usPendingCommandBits, 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace player_body_test;
+
+// A client micro-mine placement volume at a place, switched on, as its create message makes it.
+KX_ClientEntity_MicroMinePlacementVolume* MakeVolumeOn(uint32_t guid, const Tavik_Vector_3& place) {
+    KX_Msg_UsableStaticObject_Create create;
+    create.m_xPhysical.m_xPosition = place;
+    create.m_xPhysical.m_fHealth = 100.0f;
+    create.m_uUsableFlags = 0xA0000000u | KX_ClientEntity_UsableObject::USABLE_FLAG_ON;
+    std::vector<uint8_t> bytes = Encode(create);
+    Tavik_Message message;
+    message.m_usID = KX_Msg_UsableStaticObject_Create::kMessageID;
+    message.m_usClassification = KX_ClientEntity_MicroMinePlacementVolume::kClassification;
+    message.m_uSource = guid;
+    message.m_pData = bytes.data();
+    message.m_uSize = static_cast<uint32_t>(bytes.size());
+    Tavik_Entity_System::NextClientGuid = guid;
+    KX_ClientEntity_MicroMinePlacementVolume* const volume = KX_ClientEntity_MicroMinePlacementVolume::Create(&message);
+    Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
+    return volume;
+}
+
+class MineVolumes : public BodyTest {
+protected:
+    void SetUp() override {
+        BodyTest::SetUp();
+        m_pxPlayer->GiveBody(Tavik_Vector_3());
+        m_pxPlayer->m_pxInventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_MINE_DETONATION, 1);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+        m_pxVolume = MakeVolumeOn(7000, Tavik_Vector_3());
+        ASSERT_NE(m_pxVolume, nullptr);
+        ASSERT_TRUE(KX_ClientEntity_MicroMinePlacementVolume::AnyVolumesOn());
+    }
+    KX_ClientEntity_MicroMinePlacementVolume* m_pxVolume = nullptr;
+};
+
+TEST_F(MineVolumes, Walking4_1MetresFromTheOnlyVolumeSetsTheMinesOffASecondAndAHalfLater) {
+    m_pxPlayer->SetPosition(Tavik_Vector_3(4.1f, 0.0f, 0.0f));
+    m_pxPlayer->UpdateMines();
+    EXPECT_NEAR(m_pxPlayer->m_fMineDetonationDelay, 1.5f - kFrame, 1.0e-5f);
+    for (int frame = 0; frame < 30; ++frame) {
+        m_pxPlayer->UpdateMines();
+    }
+    // Back within 4.0: the countdown is called off.
+    m_pxPlayer->SetPosition(Tavik_Vector_3(3.9f, 0.0f, 0.0f));
+    m_pxPlayer->UpdateMines();
+    EXPECT_EQ(m_pxPlayer->m_fMineDetonationDelay, 0.0f);
+
+    m_pxPlayer->SetPosition(Tavik_Vector_3(0.0f, 0.0f, 4.1f));
+    int frames = 0;
+    do {
+        m_pxPlayer->UpdateMines();
+        ++frames;
+    } while (m_pxPlayer->m_fMineDetonationDelay > 0.0f && frames < 200);
+    EXPECT_NEAR(static_cast<float>(frames) * kFrame, 1.5f, 1.5f * kFrame);
+}
+
+TEST_F(MineVolumes, WhileAVolumeIsOnHoldingSlot21DoesNothing) {
+    SetKeySlot(21, 255, 255);
+    for (int frame = 0; frame < 60; ++frame) {
+        m_pxPlayer->HandleMines();
+    }
+    EXPECT_EQ(m_pxPlayer->m_fRemoteDetonationTime, 0.0f);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagRemoteDetonationRunning));
 }
 
 }  // namespace
