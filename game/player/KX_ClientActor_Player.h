@@ -5,7 +5,8 @@
 // position, orientation and animation and reports them.
 //
 // The class is written by several files, one per concern (core, messages, states, targets, services,
-// bio-chips); each section below names the file that defines its operations.
+// bio-chips, body, cover, weapon, aiming, commands); each section below names the file that defines its
+// operations.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

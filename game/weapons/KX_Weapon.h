@@ -1,7 +1,8 @@
 // The weapon class tree's base: an actor's client weapon and the weapons' auto-aim target list.
 // Not built yet beyond a plain weapon: it knows its owner, its type and its state, counts its disable
-// timers down and draws nothing, so the client actors hold, place and query their weapon and the local
-// player's services can ask it about ammunition and holstering.
+// timers down, keeps the pose it is held in and draws nothing (no range, no auto-aim target yet), so the
+// client actors hold, place and query their weapon and the local player's services can ask it about
+// ammunition and holstering.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
