@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/physics/Tavik_Collision_Box.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/player/KX_Msg_MicroMines.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -87,6 +89,39 @@ TEST_F(PlayerWeapon, AMeleeTargetThatIsGoneIsSimplyCleared) {
     Events(kMeleeBlow);
     EXPECT_TRUE(SentWithId(KX_Msg_Damage::kMessageID).empty());
     EXPECT_EQ(m_pxPlayer->m_uMeleeTargetGUID, 999u);
+}
+
+TEST_F(PlayerWeapon, TheMineInHandIsLaidAtTheChosenVolumeOnce) {
+    constexpr uint32_t kMineInHand = 0x50C938EEu;
+    ASSERT_NE(actor_world::MakeOneBoneSkin("mine_parent"), nullptr);
+    ASSERT_NE(actor_world::MakeOneBoneSkin("mine_model"), nullptr);
+    auto* const parent = new Tavik_Animation("mine_parent");
+    KX_Actor_Attachment_System* const attachments = m_pxPlayer->Attachments();
+    ASSERT_NE(attachments, nullptr);
+    ASSERT_TRUE(attachments->AddAttachment(parent, kMineInHand, 0, new Tavik_Animation("mine_model")));
+    attachments->HideAttachment(kMineInHand, true);
+    m_pxPlayer->m_uSelectedUsableGUID = 7000;
+
+    // The mine's own animation says "placed" before the mine is in the hand: nothing.
+    m_pxPlayer->m_xAttachmentFlags[kMineInHand] = 0x8000;
+    Events(0);
+    EXPECT_TRUE(SentWithId(KX_Msg_MicroMineAtVolume::kMessageID).empty());
+
+    m_pxPlayer->m_xAttachmentFlags[kMineInHand] = 0;
+    Events(0x4000);  // the mine appears in the hand
+    EXPECT_FALSE(attachments->IsAttachmentHidden(kMineInHand));
+    m_pxPlayer->m_xAttachmentFlags[kMineInHand] = 0x8000;
+    Events(0);
+    const std::vector<Sent> sent = SentWithId(KX_Msg_MicroMineAtVolume::kMessageID);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].destination, m_pxPlayer->GetGuid());
+    EXPECT_EQ(sent[0].data, (std::vector<uint8_t>{0x00, 0x00, 0x1B, 0x58}));
+    EXPECT_TRUE(attachments->IsAttachmentHidden(kMineInHand));
+    Events(0);
+    EXPECT_EQ(SentWithId(KX_Msg_MicroMineAtVolume::kMessageID).size(), 1u) << "the mine has left the hand";
+
+    attachments->DeleteAttachment(kMineInHand);
+    delete parent;
 }
 
 TEST_F(PlayerWeapon, AQuickThrowAtAHigherTargetFollowsTheAim) {

@@ -25,6 +25,7 @@
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_Dynamics.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -158,6 +159,7 @@ public:
         m_pxWeapon = nullptr;
     }
     void SetTakeFocus(uint32_t guid) { m_uTakeFocusObject = guid; }
+    KX_Actor_Attachment_System* Attachments() const { return m_pxAttachments; }
     void SetFacing(const Tavik_Matrix_3x3& orientation) { m_xOrientation = orientation; }
     const Tavik_Matrix_3x3& Facing() const { return m_xOrientation; }
     float AimHoldTime() const { return m_fAimHoldTime; }
