@@ -67,6 +67,7 @@
 #include "game/machines/KX_ClientEntity_Zizadozor.h"
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/player/KX_Msg_Player_Commands.h"
 #include "game/vehicles/KX_ClientEntity_AttackVirudWreck.h"
 #include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ClientEntity_VehicleWreck.h"
@@ -406,7 +407,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgActorUpdate, 0x8037, nullptr},   // KX_Msg_AttackVirud_ClientUpdate
     {kMsgActorUpdate, kAnyClassification, &KX_Message_Actor_ClientUpdate::RegisterFields},
     {kMsgProjectileUpdate, kAnyClassification, nullptr},  // KX_Msg_Projectile_ClientUpdate
-    {kMsgPlayerCommands, kAnyClassification, nullptr},    // KX_Msg_Player_Commands
+    {kMsgPlayerCommands, kAnyClassification, &KX_Msg_Player_Commands::RegisterFields},
 };
 
 const UpdateLayout* FindUpdateLayout(uint16_t id, uint16_t classification) {

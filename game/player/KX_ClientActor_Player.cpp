@@ -420,12 +420,6 @@ void KX_ClientActor_Player::SetupWeapon(uint32_t weaponId) {
     }
 }
 
-void KX_ClientActor_Player::SetupMoves() {
-    if (m_pxMovementSystem == nullptr) {
-        m_pxMovementSystem = new (std::nothrow) KX_Player_Movement_System(this);
-    }
-}
-
 // ---- The frame ---------------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::MakeCameraCurrent() const {
@@ -515,6 +509,8 @@ void KX_ClientActor_Player::Update() {
     }
 
     KX_ClientEntity_Actor::Update();
+    UpdateAnimFlagEvents();
+    ApplySniperViewDrift();
     if (m_pxHUD != nullptr) {
         m_pxHUD->Update();
     }
@@ -762,16 +758,13 @@ void KX_ClientActor_Player::SetCamera() {
 
 void KX_ClientActor_Player::MakeCommandMessageForServer() {}
 
-bool KX_ClientActor_Player::AllowOverwriteOnLoad() const { return false; }
+// A checkpoint's player record goes to the game's factory, which restores it into this player.
+bool KX_ClientActor_Player::AllowOverwriteOnLoad() const { return true; }
 
-void KX_ClientActor_Player::HandleInput() { ++m_uInputSteps; }
-
-void KX_ClientActor_Player::StopPlayer() { ++m_uStops; }
+float KX_ClientActor_Player::GetPrimaryAnimTimer() const {
+    return m_pxAnimation != nullptr ? m_pxAnimation->GetTimer(0) : 0.0f;
+}
 
 // ---- Systems still to come ----------------------------------------------------------------------------------
 
-void KX_ClientActor_Player::UpdateWallHugging() {}
-void KX_ClientActor_Player::UpdatePositionAndOrientation() {}
-void KX_ClientActor_Player::UpdateCrouching() {}
-void KX_ClientActor_Player::UpdateMines() {}
 void KX_ClientActor_Player::UpdateSecondaryAnims() {}

@@ -5,7 +5,8 @@
 // position, orientation and animation and reports them.
 //
 // The class is written by several files, one per concern (core, messages, states, targets, services,
-// bio-chips); each section below names the file that defines its operations.
+// bio-chips, body, cover, weapon, aiming, commands); each section below names the file that defines its
+// operations.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -19,6 +20,7 @@
 #include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/core/KX_DamageBlock.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Player_LOSCache.h"
 #include "game/weapons/KX_WeaponID.h"
@@ -32,6 +34,7 @@ class KX_ClientEntity_PhysicalObject;
 class KX_GameCamera;
 class KX_HUD;
 class KX_Lookspring;
+struct KX_Msg_Player_Commands;
 class KX_PlayerProfile;
 class KX_Player_Dazidi;
 class KX_Player_Movement_System;
@@ -55,6 +58,9 @@ enum KX_BIOCHIP : uint32_t {
     KX_BIOCHIP_DODEZA = 2,
     KX_BIOCHIP_COUNT = 3,
 };
+
+// Wall and edge probes alternate between frames while this is set (the default).
+extern bool g_bUsePlayerUpdateScheduling;
 
 class KX_ClientActor_Player : public KX_ClientActor_Tolvo, public Tavik_Entity_Player {
 public:
@@ -101,6 +107,14 @@ public:
     static constexpr uint32_t kFlagsClearedByReset = 0x80000000u | 0x10000000u | 0x04000000u | 0x01000000u |
                                                      0x00700000u | 0x000F8000u | 0x00003800u | 0x00000200u |
                                                      0x000000C0u;
+
+    // Pending command bits: the commands message's command byte.
+    static constexpr uint16_t kCommandRespawn = 0x02;
+    static constexpr uint16_t kCommandCrouched = 0x04;
+    static constexpr uint16_t kCommandBlindFiring = 0x08;
+    static constexpr uint16_t kCommandMineLaid = 0x10;
+    static constexpr uint16_t kCommandHugging = 0x20;
+    static constexpr uint16_t kCommandGrenadeThrown = 0x80;
 
     static constexpr uint32_t kAllControls = 0xFFFFFu;
     // Decoy modes as the server confirms them.
@@ -164,9 +178,9 @@ public:
     void MakeCommandMessageForServer() override;
     bool AllowOverwriteOnLoad() const override;
 
-    // The input step of the frame (controls come later) and the stop when the game pauses.
+    // The input step of the frame: the aim first, the mine controls, and the commands message last (the
+    // rest of the controls come later). KX_ClientActor_Player_Commands.cpp.
     void HandleInput();
-    void StopPlayer();
 
     // Restores this player's creation data from a level record (type 0x8004, as checkpoints keep them).
     // The data is read to its end whether or not such a player is here; false when no local player has
@@ -189,15 +203,9 @@ public:
     static uint32_t GetNumPlayers() { return s_uNumPlayers; }
     static KX_ClientActor_Player* GetListEntry(uint32_t position);
 
-    // Makes the movement system (no moves are registered yet).
-    void SetupMoves();
     // Replaces the weapon in hand by a new one of this id and takes its animation state.
     void SetupWeapon(uint32_t weaponId);
-    // Steps of systems still to come, called in their places of the update (empty for now).
-    void UpdateWallHugging();
-    void UpdatePositionAndOrientation();
-    void UpdateCrouching();
-    void UpdateMines();
+    // A step of a system still to come, called in its place of the update (empty for now).
     void UpdateSecondaryAnims();
 
     // Accessors.
@@ -460,5 +468,117 @@ private:
     Tavik_EntityCreationData m_xRestoredCreationData;
 
     static KX_ClientActor_Player* s_apxPlayers[kMaxLocalPlayers];
+
+public:
+    // ---- Body (KX_ClientActor_Player_Body.cpp) ------------------------------------------------------------
+    // Makes the movement system and the move graph: 13 moves polled in order, 15 reached as follow-ups.
+    void SetupMoves();
+    // The dynamics object's velocity and facing, the drawn position (steps smoothed) and falling damage.
+    void UpdatePositionAndOrientation();
+    // Crouching sets the crouched box at once; standing up waits until the standing box fits.
+    void SetCrouched(bool crouched);
+    void UpdateCrouching();
+    void SetPosition(const Tavik_Vector_3& position);
+    void SetIgnoreDynamics(bool ignore);
+    void SetIgnoreGravity(bool ignore);
+    // Stops the body on the floor (the pause's stop too).
+    void StopPlayer();
+    int32_t GetDynamicObjectHandle() const;
+    // Whether the stick points along the current horizontal motion (dot product above the threshold).
+    bool IsPressingInMovementDirection(float threshold) const;
+    // The movement stick turned by the camera's yaw, x and z each within [-1, 1]; the sideways axis
+    // flips while the picture is mirrored when asked.
+    Tavik_Vector_3 GetStickDirection(bool mirrorAware) const;
+    bool IsMoveRunning() const;
+    int32_t GetLeftFootBoneID() const override { return 21; }
+    int32_t GetRightFootBoneID() const override { return 26; }
+    bool UseClientSideDynamics() const override { return false; }
+
+    // ---- Cover (KX_ClientActor_Player_Cover.cpp) ----------------------------------------------------------
+    static constexpr uint32_t kWallProbeSlot = 1;
+    static constexpr uint32_t kEdgeProbeSlot = 0;
+    void UpdateWallHugging();
+    void DetectWalls(const Tavik_Vector_3* direction) override;
+    void StopHugging() override;
+    bool DetectCliffEdge(const Tavik_Vector_3& direction);
+    bool DetectWallEdge(const Tavik_Vector_3& direction);
+    bool DetectLeftWallEdge();
+    bool DetectRightWallEdge();
+    void ResetEdgeDetection();
+    void SetVaultHeight(float height, bool second);
+    bool IsPeekingLeft() const;
+    bool IsPeekingRight() const;
+    bool IsPeekingUp() const;
+    bool IsPeeking() const;
+    bool IsSteppingOutLeft() const;
+    bool IsSteppingOutRight() const;
+    bool IsSteppingOut() const;
+    bool IsUsingCover() const;
+    bool IsVaulting() const;
+    bool IsRightPeekOffset() const;
+
+    // ---- Weapon and animation events (KX_ClientActor_Player_Weapon.cpp) ----------------------------------
+    static const KX_DamageBlock s_xMeleeDamage;
+    void UpdateWeaponPosAndOri() override;
+    void UpdateAnimFlagEvents();
+    KX_Weapon* GetUnderslungWeapon() const;
+    uint32_t GetUnderslungWeaponType() const;
+    bool IsLoadingDodezaAttachment() const;
+    bool IsBlindFiring(bool requireSecondary) const;
+    bool IsBlindFiringGrenade() const;
+    bool CanBlindFire();
+
+    // ---- Aiming, scope, throws and mines (KX_ClientActor_Player_Aiming.cpp) -------------------------------
+    void HandleAiming();
+    void GetAimDirection(Tavik_Vector_3& out) const { out = m_xAimDirection; }
+    void GetAimPosition(Tavik_Vector_2& out, bool relative) const;
+    void ApplySniperViewDrift();
+    bool CanThrowGrenade();
+    void GetAimGrenadeStartPosition(Tavik_Vector_3& out) const;
+    void HandleMines();
+    void UpdateMines();
+    bool IsZoomingIn() const;
+    bool IsZoomingOut() const;
+    void CalculateWeakpointTargetOffset(uint32_t weakPoint, const Tavik_Vector_3& point);
+    void GetWeakpointTargetPosition(Tavik_Vector_3& out) const;
+    // The gyro's time by the rifle's scope level (5 s for any other weapon).
+    float GetGyroDuration() const;
+
+    // ---- Commands (KX_ClientActor_Player_Commands.cpp) ----------------------------------------------------
+    // The commands message of this pass, as SendCommandMessage would send it.
+    bool FillCommandMessage(KX_Msg_Player_Commands& commands) const;
+    void SendCommandMessage();
+
+protected:
+    // What the player's animations report; tests and later animation code replace them.
+    virtual bool GetPrimaryAnimVelocity(Tavik_Vector_3& velocity) const;
+    virtual uint32_t GetAnimEventFlags() const;
+    virtual uint32_t GetAttachmentAnimEventFlags(uint32_t attachment) const;
+    virtual float GetPrimaryAnimTimer() const;
+
+private:
+    void SetBodyBox(int32_t box);
+    // Whether the body touched the floor at the last placement update.
+    bool m_bBodyWasOnFloor = false;
+    void SnapInterpolator();
+    float ReadKeySlotValue(uint32_t slot) const;
+    float ReadKeySlotAxis(uint32_t slot) const;
+    void ReadMovementStick(float& forward, float& strafe) const;
+    bool IsKeySlotReleased(uint32_t slot) const;
+    // Wall probes run on frames of slot 1, edge probes on frames of slot 0, unless scheduling is off or
+    // a move runs.
+    bool IsScheduledFrame(uint32_t slot) const;
+    bool IsAttachmentShown(uint32_t attachment) const;
+    void ShowAttachment(uint32_t attachment, bool show);
+    void DoMeleeBlow();
+    void ReleaseGrenade();
+    Tavik_Vector_3 GetGrenadeReleasePosition() const;
+    Tavik_Vector_3 GetGrenadeLaunchVelocity(const Tavik_Vector_3& start);
+    Tavik_Vector_3 GetWeaponEyePoint();
+    void UpdateAimPoint(const Tavik_Vector_3& eye, const Tavik_Vector_3& cameraPosition, bool aiming);
+    bool AreMicroMinesUnlocked() const;
+    uint32_t GetMicroMineCount() const;
+    void HandleMineAiming();
+    bool GetWeakpointFrame(uint32_t weakPoint, Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const;
     static uint32_t s_uNumPlayers;
 };

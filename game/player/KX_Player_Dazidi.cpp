@@ -138,3 +138,25 @@ void KX_Player_Dazidi::SetAvailableForManufacture(uint32_t item, bool available)
         m_abAvailableForManufacture[item] = available;
     }
 }
+
+int32_t KX_Player_Dazidi::GetInvItemFromEntityClass(uint32_t entityType) {
+    switch (entityType) {
+        case 0x8002:
+            return INV_FRAG_GRENADE;
+        case 0x801E:
+            return INV_SCRAMBLER_GRENADE;
+        case 0x802E:
+            return INV_INCENDIARY_GRENADE;
+        case 0x802F:
+            return INV_STICKY_GRENADE;
+        case 0x8014:
+            return INV_MICRO_MINE;
+        default:
+            return -1;
+    }
+}
+
+uint32_t KX_Player_Dazidi::GetNumGrenadesInInventory(uint32_t entityType) const {
+    const int32_t item = GetInvItemFromEntityClass(entityType);
+    return item >= 0 ? GetNumInInventory(static_cast<uint32_t>(item)) : 0;
+}

@@ -89,6 +89,10 @@ public:
     // 0), otherwise the item's flag. Items outside 0..39 are never available and cannot be set.
     bool IsAvailableForManufacture(uint32_t item) const;
     void SetAvailableForManufacture(uint32_t item, bool available);
+    // The inventory item a grenade of this entity type is kept as; -1 for anything that is not one.
+    static int32_t GetInvItemFromEntityClass(uint32_t entityType);
+    // The count of that grenade kind; 0 for any other type.
+    uint32_t GetNumGrenadesInInventory(uint32_t entityType) const;
     // Sets off the mines the player has placed (the server's part comes with the mines).
     void DetonateMines() {}
 

@@ -13,6 +13,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/player/KX_Msg_PlantDodeza.h"
+#include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 
 Tavik_Hashed_List<KX_ServerActor_Player> KX_ServerActor_Player::s_xList(8);
@@ -119,9 +120,27 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
         case kMessageDecoyEnd:
             StartDecoyFlicker();
             return true;
+        case KX_Msg_Player_Commands::kMessageID: {
+            KX_Msg_Player_Commands commands;
+            if (Tavik_MessageData::Read(*message, commands)) {
+                ProcessPlayerCommands(commands);
+            }
+            return true;
+        }
         default:
             return KX_ServerEntity_Actor::HandleMessage(message);
     }
+}
+
+void KX_ServerActor_Player::ProcessPlayerCommands(const KX_Msg_Player_Commands& commands) {
+    ++m_uCommandsReceived;
+    m_xLastCommands = commands;
+    if (GetHealth() <= 0.0f) {
+        return;
+    }
+    // The client owns the player's position: the server takes it as sent.
+    SetPosition(commands.m_xPosition);
+    m_bCrouched = (commands.GetCommands() & KX_Msg_Player_Commands::COMMAND_CROUCHED) != 0;
 }
 
 void KX_ServerActor_Player::Update() {

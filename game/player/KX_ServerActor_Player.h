@@ -1,7 +1,7 @@
 // A player's character, server half: a server actor that joining and checkpoints create at the level's
 // start, that keeps the health a restore raises it to, and that tells its client half where it stands
 // and how it fares (the actor update 0x8043 and the player-only update 0x8039). It takes the local
-// player's rifle plant, bio-chip and decoy messages. Commands, weapons, the rifle volume and the decoy
+// player's commands (its position as sent), rifle plant, bio-chip and decoy messages. Weapons, the rifle volume and the decoy
 // double itself come later.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
+#include "game/player/KX_Msg_Player_Commands.h"
 
 class Tavik_Chunk_Stream;
 struct KX_Msg_HoloDecoyRequest;
@@ -60,9 +61,15 @@ public:
     // (KX_PlayerActors::RecreateServerPlayers), and the player's own record is not built yet.
     bool CanBeSavedToChunk() const override { return false; }
 
-    // The rifle plant (0x8041), the bio-chip event (0x8063), the decoy request (0x8090) and end (0x8093),
+    // The commands (0x8037), the rifle plant (0x8041), the bio-chip event (0x8063), the decoy request (0x8090) and end (0x8093),
     // each read only when its payload is whole; the rest to the actor.
     bool HandleMessage(const Tavik_Message* message) override;
+    // A living player stands where its client says it stands, crouched or not as it says; the last
+    // commands are kept whatever the health.
+    void ProcessPlayerCommands(const KX_Msg_Player_Commands& commands);
+    const KX_Msg_Player_Commands& GetLastCommands() const { return m_xLastCommands; }
+    uint32_t GetCommandsReceived() const { return m_uCommandsReceived; }
+    bool IsCrouched() const { return m_bCrouched; }
     // The actor's update, then the end of a decoy whose fade has run out.
     void Update() override;
     // The actor update for every client half, then the player-only update for the owner's machine.
@@ -122,4 +129,7 @@ protected:
     uint32_t m_uLastBiochipEvent = 0;
     uint32_t m_uBiochipEventCount = 0;
     Tavik_EntityCreationData m_xCreationData;
+    KX_Msg_Player_Commands m_xLastCommands;
+    uint32_t m_uCommandsReceived = 0;
+    bool m_bCrouched = false;
 };

@@ -1,7 +1,8 @@
 // The weapon class tree's base: an actor's client weapon and the weapons' auto-aim target list.
 // Not built yet beyond a plain weapon: it knows its owner, its type and its state, counts its disable
-// timers down and draws nothing, so the client actors hold, place and query their weapon and the local
-// player's services can ask it about ammunition and holstering.
+// timers down, keeps the pose it is held in and draws nothing (no range, no auto-aim target yet), so the
+// client actors hold, place and query their weapon and the local player's services can ask it about
+// ammunition and holstering.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -67,7 +68,19 @@ public:
     virtual void Reset();
     // The weapon messages (hit and the two others) on the owner's server half; true when consumed.
     virtual bool HandleMessage(const Tavik_Message* /*message*/) { return false; }
-    virtual void SetPositionAndOrientation(const Tavik_Vector_3& /*position*/, const Tavik_Matrix_3x3& /*orientation*/) {}
+    // Where the weapon is held and pointed: its shots start there. Kept as given.
+    virtual void SetPositionAndOrientation(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) {
+        m_xPosition = position;
+        m_xOrientation = orientation;
+    }
+    const Tavik_Vector_3& GetPosition() const { return m_xPosition; }
+    const Tavik_Matrix_3x3& GetOrientation() const { return m_xOrientation; }
+    // How far the weapon reaches (no statistics yet: 0).
+    virtual float GetRange() const { return 0.0f; }
+    // Where auto-aim points on its target; the held position when there is none.
+    virtual void GetAutoAimTargetPosition(Tavik_Vector_3& out) const { out = m_xPosition; }
+    // Whether a ray that meets the auto-aim target itself may override the target's aim point.
+    virtual bool UseOverridableAutoAim() const { return false; }
     // Hides or shows the weapon's model on its owner's body.
     virtual void HideAttachment(bool /*hide*/) {}
     // Name hash of the weapon's skin (what a dropped copy of it is drawn with); 0 without one.
@@ -105,4 +118,6 @@ protected:
     uint32_t m_uState = STATE_IDLE;
     float m_fDisableTimer = 0.0f;
     float m_fDisableFiringTimer = 0.0f;
+    Tavik_Vector_3 m_xPosition;
+    Tavik_Matrix_3x3 m_xOrientation;
 };

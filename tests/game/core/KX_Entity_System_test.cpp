@@ -400,8 +400,7 @@ TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdateLayouts,
                          ::testing::Values(LayoutPair{"PlayerCharacter", 0x8043, 0x8000},
-                                           LayoutPair{"Projectile", 0x8048, 0x8002},
-                                           LayoutPair{"PlayerCommands", 0x8037, 0x8001}),
+                                           LayoutPair{"Projectile", 0x8048, 0x8002}),
                          [](const ::testing::TestParamInfo<LayoutPair>& info) { return std::string(info.param.name); });
 
 // The props' updates: the static object's 72-byte record, and the usable static object's 68-byte one

@@ -1,0 +1,10 @@
+// The local player's contextual move that crouches or stands up where there is room.
+// Not built yet: it never starts, so it is registered and linked into the move graph only.
+#pragma once
+
+#include "game/player/KX_Player_Move.h"
+
+class KX_Player_Move_Crouch : public KX_Player_Move {
+public:
+    explicit KX_Player_Move_Crouch(KX_Player_Movement_System* system);
+};

@@ -1,0 +1,10 @@
+// The local player's contextual move that rolls from one cover edge to the next.
+// Not built yet: it never starts, so it is registered and linked into the move graph only.
+#pragma once
+
+#include "game/player/KX_Player_Move.h"
+
+class KX_Player_Move_PeekRoll : public KX_Player_Move {
+public:
+    explicit KX_Player_Move_PeekRoll(KX_Player_Movement_System* system);
+};

@@ -1,0 +1,10 @@
+// The local player's contextual move that lands after vaulting over low cover.
+// Not built yet: it never starts, so it is registered and linked into the move graph only.
+#pragma once
+
+#include "game/player/KX_Player_Move.h"
+
+class KX_Player_Move_VaultLand : public KX_Player_Move {
+public:
+    explicit KX_Player_Move_VaultLand(KX_Player_Movement_System* system);
+};
