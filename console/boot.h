@@ -8,8 +8,8 @@
 namespace console {
 
 // The program's exit statuses, one scheme for every way it ends.
-constexpr int kExitDone = 0;         // did what was asked (or showed the help)
-constexpr int kExitFailed = 1;       // could not do what was asked: a level that does not load, play that never started
+constexpr int kExitDone = 0;            // did what was asked (or showed the help)
+constexpr int kExitFailed = 1;          // could not do it: a level that does not load, play that never started
 constexpr int kExitBadCommandLine = 2;  // a usage error: a bad option, value or named file or folder
 
 struct BootOptions {

@@ -133,6 +133,36 @@ std::string LogoTextureName() {
     return name;
 }
 
+TplImage MakePointer() {
+    constexpr uint16_t kSize = 32;
+    constexpr float kCentre = (kSize - 1) * 0.5f;
+    constexpr float kRingRadius = 11.0f;
+    constexpr float kRingHalfWidth = 1.6f;
+    constexpr float kRimWidth = 1.2f;
+    constexpr float kDotRadius = 1.8f;
+    const Colour clear{0, 0, 0, 0};
+    const Colour light{255, 236, 170, 255};  // a warm white, apart from the menus' white text
+    const Colour rim{20, 16, 8, 220};
+    TplImage image = TplImage::Filled(kSize, kSize, kFormat, clear);
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float dx = static_cast<float>(x) - kCentre;
+            const float dy = static_cast<float>(y) - kCentre;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            const float fromRing = std::fabs(distance - kRingRadius);
+            // Four short ticks across the ring at the compass points, for aiming.
+            const bool tick = (std::fabs(dx) < 1.0f || std::fabs(dy) < 1.0f) && distance > kRingRadius - 4.0f &&
+                              distance < kRingRadius + 4.0f;
+            if (fromRing <= kRingHalfWidth || distance <= kDotRadius || tick) {
+                image.Set(x, y, light);
+            } else if (fromRing <= kRingHalfWidth + kRimWidth || distance <= kDotRadius + kRimWidth) {
+                image.Set(x, y, rim);
+            }
+        }
+    }
+    return image;
+}
+
 std::vector<FrontEndPicture> MakeFrontEndPictures() {
     std::vector<FrontEndPicture> pictures;
     pictures.push_back({"graphics/frontend/worldmap.tpl", WriteTpl({MakeMap(99, true)})});
@@ -164,7 +194,16 @@ bool WriteFrontEndPictures(const std::string& discFolder) {
                                                .data = WriteTpl({MakeLogo()})});
     writer.Terminator();
     const std::filesystem::path logo = std::filesystem::path(discFolder) / "graphics" / "Quorvane.tvkBE";
-    return WriteBytes(logo, ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain)) && written;
+    written = WriteBytes(logo, ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain)) && written;
+    // Stored texture names carry a folder of eight letters and a separator before the name the game
+    // knows; the pointer's own name starts with a backslash.
+    ChunkWriter pointer;
+    ResourceChunkWriter::ResourceFile(pointer, {.kind = ResourceFileRecord::TEXTURE,
+                                                .name = std::string("textures\\") + kPointerTextureName,
+                                                .data = WriteTpl({MakePointer()})});
+    pointer.Terminator();
+    const std::filesystem::path gfx = std::filesystem::path(discFolder) / "graphics" / "gfx.tvkBE";
+    return WriteBytes(gfx, ResourceFileWriter::Store(pointer.Data(), ResourceFileWriter::Storage::Plain)) && written;
 }
 
 }  // namespace tools

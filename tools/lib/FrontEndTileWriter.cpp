@@ -1,5 +1,6 @@
 #include "tools/lib/FrontEndTileWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -18,7 +19,7 @@ enum Cell : uint32_t {
     CELL_SIDE = 2,      // an edge line along the left, faint beside
     CELL_CORNER = 3,    // the two edge lines meeting at the top left
     CELL_INTERIOR = 4,  // the dark translucent inside of a frame
-    CELL_ORNAMENT = 5,  // a diamond
+    CELL_ORNAMENT = 5,  // a steel stud with a lamp
     CELL_TRACK = 6,     // faint throughout
     CELL_ARROW = 7,     // the upper half of an arrow pointing left
     CELL_TAB = 8,       // a tab piece, brighter along its top
@@ -87,9 +88,28 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
         case CELL_INTERIOR:
             return {24, 36, 44, 176};
         case CELL_ORNAMENT: {
+            // A bevelled steel stud with an amber lamp set in it: light from the top left, a dark rim.
             const int dx = std::abs(static_cast<int>(2 * x) - static_cast<int>(kLast));
             const int dy = std::abs(static_cast<int>(2 * y) - static_cast<int>(kLast));
-            return dx + dy <= static_cast<int>(kLast) ? opaque : std::array<uint8_t, 4>{255, 255, 255, 0};
+            const int size = static_cast<int>(kLast);
+            const int edge = std::max(std::max(dx, dy), (dx + dy) * 3 / 4);  // an octagon
+            if (edge > size) {
+                return {255, 255, 255, 0};
+            }
+            if (edge > size - 3) {
+                return {28, 32, 40, 255};
+            }
+            if (edge <= size / 3) {
+                const int glow = 255 - 12 * (dx + dy) / 2;
+                return {255, static_cast<uint8_t>(std::clamp(glow * 3 / 4, 90, 200)), 40, 255};
+            }
+            if (edge <= size / 3 + 2) {
+                return {60, 44, 20, 255};
+            }
+            // The bevel: brighter towards the top left, darker towards the bottom right.
+            const int shade = 150 + static_cast<int>(kLast - x) * 3 + static_cast<int>(kLast - y) * 3;
+            const uint8_t grey = static_cast<uint8_t>(std::clamp(shade, 0, 240));
+            return {static_cast<uint8_t>(grey * 7 / 8), static_cast<uint8_t>(grey * 15 / 16), grey, 255};
         }
         case CELL_TRACK:
             return faint;
