@@ -20,7 +20,9 @@ for run in first second; do
     exit 1
   fi
 done
-# One profile, made by the first run and chosen by the second.
+# One profile, made by the first run and chosen by the second, and the save banner beside it (its
+# pictures come from the demo disc).
 [ "$(stat -c %s "$save/profiles.bin")" = 32384 ]
 tr -d '\000' <"$save/profiles.bin" | grep -qa 'Ann'
+[ -s "$save/banner.bin" ]
 echo "both runs played"
