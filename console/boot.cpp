@@ -3,6 +3,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include <map>
 
 #include "console/disc.h"
+#include "console/flash.h"
 #include "console/os.h"
 #include "console/pad.h"
 #include "console/settings.h"
@@ -25,8 +29,6 @@ extern "C" void OnTerminationSignal(int) {
     os::PressPower();
 }
 
-// The status of a command line the program cannot start with.
-constexpr int kBadCommandLine = 2;
 
 // Files every start-up reads before anything can be shown: the start-up font and the texts that every
 // console language but French and Spanish reads. A folder without them is not the game's disc; the
@@ -59,9 +61,45 @@ bool CheckDiscFolder(const std::string& folder, std::string* problem) {
     return true;
 }
 
-// Checks the options that name outside files, before anything starts.
+// Checks that the folder standing in for flash memory is a folder the game can store its files in,
+// making it when it is missing; on failure returns what is wrong with it. Found out now, it is one
+// message; found out by the game, every save of the run would fail on its own.
+bool CheckSaveFolder(std::string* problem) {
+    namespace fs = std::filesystem;
+    const std::string folder = flash::GetFolder();
+    const std::string named = g_options.saveFolder.empty()
+                                  ? "the save folder " + folder + " (give another with --save-dir DIR)"
+                                  : "--save-dir " + folder;
+    std::error_code error;
+    const fs::file_status status = fs::status(folder, error);
+    if (fs::exists(status)) {
+        if (!fs::is_directory(status)) {
+            *problem = named + ": not a folder";
+            return false;
+        }
+    } else if (!fs::create_directories(folder, error) && error) {
+        *problem = named + ": cannot be made (" + error.message() + ")";
+        return false;
+    }
+    // Whether files can be made in it is found out by making one: permission bits say nothing of a
+    // read-only file system, and nothing at all for the superuser.
+    std::string probe = folder + "/.tolvo-write-test-XXXXXX";
+    const int descriptor = mkstemp(probe.data());
+    if (descriptor < 0) {
+        *problem = named + ": cannot be written (" + std::strerror(errno) + ")";
+        return false;
+    }
+    close(descriptor);
+    unlink(probe.c_str());
+    return true;
+}
+
+// Checks the options that name outside files and folders, before anything starts.
 bool CheckFiles(std::string* problem) {
     if (!CheckDiscFolder(g_options.discFolder, problem)) {
+        return false;
+    }
+    if (!CheckSaveFolder(problem)) {
         return false;
     }
     if (!g_options.inputScript.empty()) {
@@ -135,7 +173,13 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     app.add_option("--save-dir", g_options.saveFolder, "Folder standing in for the console's flash memory");
     app.add_option("--input", g_options.inputScript, "Scripted controller input file (one line per frame)");
     app.add_option("--frames-out", g_options.framesOutFolder, "Write displayed frames as PNG into this folder");
-    app.add_option("--frame-every", g_options.frameEvery, "Write every Nth displayed frame")->check(CLI::PositiveNumber);
+    app.add_option("--frame-every", g_options.frameEvery, "Write every Nth displayed frame (1 or more)")
+        ->check(CLI::Validator(
+            [](const std::string& value) {
+                return value.find_first_not_of('0') == std::string::npos ? std::string("must be 1 or more")
+                                                                         : std::string();
+            },
+            "N >= 1"));
     app.add_flag("--headless-null", g_options.headlessNull, "Record frames without drawing them");
     app.add_flag("--showcase", g_options.showcase,
                  "Place the demo disc's showcase character and props in each level (a debug stand-in)");
@@ -158,18 +202,29 @@ bool ParseCommandLine(int argc, char** argv, int* exitCode) {
     app.add_option("--aspect", aspect, "Screen aspect ratio")->check(CLI::IsMember({"4:3", "16:9"}));
     app.add_option("--sound", sound, "Sound mode")->check(CLI::IsMember({"mono", "stereo", "surround"}));
     app.add_flag("--progressive", progressive, "Progressive display mode");
+    app.add_flag("--check-only", g_options.checkOnly,
+                 "Check the options and the files and folders they name, then exit without starting (status 0 "
+                 "when the game would start)");
     app.add_option("--audio-out", audioOut, "Write the console's sound output to this file (16-bit stereo 32 kHz WAV)");
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        *exitCode = app.exit(error);
+        // The help is the one request that ends at once with success. Every other parse error is a
+        // usage error whatever CLI11's own code for it: its message names the option.
+        const int status = app.exit(error);
+        *exitCode = status == 0 ? kExitDone : kExitBadCommandLine;
         return false;
     }
     std::string problem;
     if (!CheckFiles(&problem)) {
         std::fprintf(stderr, "%s\nRun with --help for more information.\n", problem.c_str());
-        *exitCode = kBadCommandLine;
+        *exitCode = kExitBadCommandLine;
+        return false;
+    }
+
+    if (g_options.checkOnly) {
+        *exitCode = kExitDone;
         return false;
     }
 

@@ -7,6 +7,11 @@
 
 namespace console {
 
+// The program's exit statuses, one scheme for every way it ends.
+constexpr int kExitDone = 0;            // did what was asked (or showed the help)
+constexpr int kExitFailed = 1;          // could not do it: a level that does not load, play that never started
+constexpr int kExitBadCommandLine = 2;  // a usage error: a bad option, value or named file or folder
+
 struct BootOptions {
     uint32_t frames = 0;            // press the power button after this many main-loop passes (0: never)
     bool realTime = false;          // host steady clock instead of the one-frame-per-pass virtual clock
@@ -22,12 +27,14 @@ struct BootOptions {
     std::string startLevel;         // level file the game starts at once, as the debug level select does (empty: none)
     bool showcase = false;          // place the demo disc's showcase character and props in each level
     int32_t menuPage = -1;          // front-end page opened once the main menu is reached (-1: none)
+    bool checkOnly = false;         // check the command line and what it names, then end without starting
 };
 
 // Parses the command line into the boot options and the console settings, and checks the files it
 // names: the disc folder must exist and hold the game's start-up files, an input script must be a
-// file that parses. Returns false when the program should end at once (help shown, a bad option or
-// file, with its message on standard error), with the status in exitCode.
+// file that parses, the save folder must be one that can be made and written. Returns false when the
+// program should end at once (help shown, or a bad option or file with its message on standard error
+// and kExitBadCommandLine), with the status in exitCode.
 bool ParseCommandLine(int argc, char** argv, int* exitCode);
 const BootOptions& GetBootOptions();
 BootOptions& MutableBootOptions();

@@ -6,8 +6,9 @@
 
 namespace console::os {
 
-// Exit status of a fatal stop, apart from a panic's (1) and a normal end (0).
-constexpr int kFatalExitStatus = 2;
+// Exit status of a fatal stop: like a panic's, the game could not go on with what it was asked to do
+// (2 is kept for a command line the program cannot start with).
+constexpr int kFatalExitStatus = 1;
 
 // Shows the message (on the host: standard error, with the colours named) and ends the process with
 // kFatalExitStatus. Colours are RGBA words. Never returns.

@@ -2,6 +2,7 @@
 #include "console/os.h"
 
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -71,6 +72,7 @@ std::atomic<ReportSink> g_reportSink{nullptr};
 std::atomic<ButtonCallback> g_resetCallback{nullptr};
 std::atomic<ButtonCallback> g_powerCallback{nullptr};
 std::atomic<ExitHook> g_exitHook{nullptr};
+std::atomic<FinalCheck> g_finalCheck{nullptr};
 std::atomic<int> g_exitStatus{0};
 
 constexpr size_t kMaxHaltSteps = 8;
@@ -121,6 +123,16 @@ void Emit(const char* text) {
     }
 }
 
+// Taken once: a check that ends the process itself cannot run again.
+void RunFinalCheck() {
+    const FinalCheck check = g_finalCheck.exchange(nullptr);
+    if (check != nullptr) {
+        std::fflush(stdout);
+        check();
+        std::fflush(nullptr);
+    }
+}
+
 void DoExit(ExitKind kind, const char* what) {
     ExitHook hook = g_exitHook.load();
     if (hook != nullptr) {
@@ -128,6 +140,7 @@ void DoExit(ExitKind kind, const char* what) {
         return;
     }
     Report("%s\n", what);
+    RunFinalCheck();
     // The button may be answered on another thread (the start-up reminder screen draws on one) while
     // the main thread runs on: end the process at once rather than run static destructors under it.
     std::fflush(nullptr);
@@ -333,9 +346,12 @@ bool AddHaltStep(HaltStep step) {
     return true;
 }
 
-void Halt(const char* file, int line, const char* message) {
-    Report("Halt in \"%s\" on line %d:\n%s", file, line, message);
+namespace {
+
+// The end that Halt and Finish share: the halt steps, then the process's exit handlers.
+[[noreturn]] void EndProcess() {
     std::fflush(stdout);
+    RunFinalCheck();
     for (size_t index = std::min(g_haltStepCount.load(), kMaxHaltSteps); index > 0; --index) {
         HaltStep step = g_haltSteps[index - 1].exchange(nullptr);
         if (step != nullptr) {
@@ -343,6 +359,32 @@ void Halt(const char* file, int line, const char* message) {
         }
     }
     std::exit(g_exitStatus.load());
+}
+
+}  // namespace
+
+void Halt(const char* file, int line, const char* message) {
+    Report("Halt in \"%s\" on line %d:\n%s", file, line, message);
+    EndProcess();
+}
+
+void Finish(const char* message) {
+    Report("%s", message);
+    EndProcess();
+}
+
+void SetFinalCheck(FinalCheck check) { g_finalCheck = check; }
+
+bool GetExecutableTime(char* buffer, size_t size) {
+    struct stat status {};
+    if (buffer == nullptr || size == 0 || stat("/proc/self/exe", &status) != 0) {
+        return false;
+    }
+    std::tm local {};
+    if (localtime_r(&status.st_mtime, &local) == nullptr) {
+        return false;
+    }
+    return std::strftime(buffer, size, "%H:%M:%S, %b %e %Y", &local) != 0;
 }
 
 void SetExitStatus(int status) { g_exitStatus = status; }

@@ -120,8 +120,17 @@ void ReleaseStartUpReports();
 [[noreturn]] void Panic(const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // Prints the message and ends the process with the exit status (0 unless set): the host's form of
-// the final halt.
+// the final halt, which on the console stops with a panic screen. A program that has reached its own
+// end uses Finish instead.
 [[noreturn]] void Halt(const char* file, int line, const char* message);
+// The ordinary end of the program: prints the message alone (no halt banner, nothing that reads as a
+// failure unless the final check finds one) and ends the process as Halt does.
+[[noreturn]] void Finish(const char* message);
+// Asked once as the process ends through Finish, Halt or a console exit (power off, restart, the system
+// menu), before the exit status is taken: the game may find there that the run did not do what it was
+// asked, set a failing status and say why on standard error. One check; a later one replaces it.
+using FinalCheck = void (*)();
+void SetFinalCheck(FinalCheck check);
 // Work that Halt carries out before the process's exit handlers run, latest added first. A thread that
 // still uses a library must end here: the library's own exit clean-up may run before any handler
 // registered with atexit (a library registers its clean-up when it first needs it, which can be long
@@ -132,6 +141,10 @@ bool AddHaltStep(HaltStep step);
 // power off): a run that failed at what it was asked to do still shuts down in order, then says so.
 void SetExitStatus(int status);
 int GetExitStatus();
+
+// When this program's executable was made, as "hh:mm:ss, Mmm dd yyyy" in local time (the form of the
+// compiler's own time stamp): false when the host cannot tell.
+bool GetExecutableTime(char* buffer, size_t size);
 
 // ---- Reset and power -------------------------------------------------------------------------------------
 using ButtonCallback = void (*)();

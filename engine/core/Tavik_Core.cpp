@@ -1,6 +1,7 @@
 #include "engine/core/Tavik_Core.h"
 
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_BuildTimeAndDate.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/core/Tavik_Debugging.h"
 #include "engine/core/Tavik_FileAccess.h"
@@ -43,7 +44,7 @@
 #include "engine/text/Tavik_LocalisedText.h"
 
 void Tavik_Core::RunProgram() {
-    Tavik_Report("Build timestamp: %s\n", Tavik_BuildTimeAndDate);
+    Tavik_Report("Build timestamp: %s\n", Tavik_GetBuildTimeAndDate());
     TAVIK_TRACED(Tavik_Wii_ROMFont::Initialise());
     Tavik_Viewport::Height = 480;
     Tavik_Viewport::Width = 640;

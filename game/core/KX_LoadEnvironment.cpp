@@ -1,6 +1,7 @@
 #include "game/core/KX_LoadEnvironment.h"
 
 #include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_PrintfToBfr.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_File_Stream.h"
 #include "game/core/KX_Connection.h"
@@ -10,6 +11,9 @@ const char* KX_LoadEnvironment::DefaultFileToLoad{};
 namespace {
 
 constexpr uint32_t kLogFlags = 2;
+
+// Why the last load failed: kept for a caller that must report it once more where its user will see it.
+char16_t g_wszLastFailure[320] = {};
 
 // Chunks that only a level carries: its structure, atmosphere, sound, navigation and entities. A
 // resource file without any of them (a language or font file, say) would load "successfully" into an
@@ -67,9 +71,13 @@ const char16_t* FindLevelFileProblem(const char* name) {
 
 }  // namespace
 
+const char16_t* KX_LoadEnvironment::GetLastFailure() { return g_wszLastFailure; }
+
 bool KX_LoadEnvironment::Load() {
+    g_wszLastFailure[0] = 0;
     if (DefaultFileToLoad == nullptr || DefaultFileToLoad[0] == '\0') {
-        KX_Connection::Log(kLogFlags, u"Level load failed: no level file named");
+        Tavik_PrintfToBfr(g_wszLastFailure, u"no level file named", sizeof g_wszLastFailure / sizeof(char16_t), true);
+        KX_Connection::Log(kLogFlags, u"Level load failed: %s", g_wszLastFailure);
         return false;
     }
     const char16_t* problem = FindLevelFileProblem(DefaultFileToLoad);
@@ -77,7 +85,9 @@ bool KX_LoadEnvironment::Load() {
         problem = u"a chunk could not be read";
     }
     if (problem != nullptr) {
-        KX_Connection::Log(kLogFlags, u"Level load failed: %S: %s", DefaultFileToLoad, problem);
+        Tavik_PrintfToBfr(g_wszLastFailure, u"%S: %s", sizeof g_wszLastFailure / sizeof(char16_t), true,
+                          DefaultFileToLoad, problem);
+        KX_Connection::Log(kLogFlags, u"Level load failed: %s", g_wszLastFailure);
         return false;
     }
     return true;

@@ -391,6 +391,27 @@ void KX_PlayerProfile::ReadFields(Tavik_DataReader& reader, FieldValidity& valid
     reader >> m_ucReserved807 >> m_uSilencer;
 }
 
+namespace {
+
+// Whether a terminated name holds a character that shows: a name of spaces, control characters,
+// surrogate halves or noncharacters (a field of 0xFFFF reads so) is blank on every page that lists it
+// and cannot be told apart or chosen. The keyboard never makes one: names are trimmed and never empty.
+bool HasVisibleCharacter(const char16_t* name) {
+    for (; *name != 0; ++name) {
+        const char16_t character = *name;
+        const bool blank = character == u' ' || character == 0x00A0 || character == 0x3000;
+        const bool control = character < 0x20 || (character >= 0x7F && character <= 0x9F);
+        const bool surrogate = character >= 0xD800 && character <= 0xDFFF;
+        const bool nonCharacter = (character >= 0xFDD0 && character <= 0xFDEF) || character >= 0xFFFE;
+        if (!blank && !control && !surrogate && !nonCharacter) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint8_t* bytes, uint32_t size) {
     if (bytes == nullptr || size < kRecordSize) {
         return READ_REJECTED;
@@ -416,7 +437,7 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
             break;
         }
     }
-    if (!terminated || read.m_wszName[0] == 0) {
+    if (!terminated || read.m_wszName[0] == 0 || !HasVisibleCharacter(read.m_wszName)) {
         return READ_REJECTED;
     }
 

@@ -1,17 +1,18 @@
 // The console half of the boot-time level start: the level comes from the boot options.
 #include "game/core/KX_DebugStart.h"
 
+#include <cstdio>
+
 #include "console/boot.h"
 #include "console/os.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/platform/Tavik_GX.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
+#include "game/core/KX_LoadEnvironment.h"
 #include "game/menus/KX_Menus.h"
 
 namespace {
-// The status the run ends with when the level it was asked to play could not be played.
-constexpr int kLevelFailedExitStatus = 1;
 
 bool g_bStarted = false;
 bool g_bGameEnded = false;
@@ -20,6 +21,40 @@ bool g_bReachedPlaying = false;
 bool g_bQuitRequested = false;
 uint32_t g_uPlayedPasses = 0;
 uint32_t g_uFrontEndPasses = 0;
+bool g_bFinalCheckSet = false;
+// Why the run failed at what it was asked to do, for the last line of standard error (empty: it did not).
+char g_szFailure[512] = {};
+
+// The log's text is UTF-16; the level paths and reasons in it are ASCII, anything else is shown as '?'.
+void SetFailure(const char* prefix, const char16_t* reason) {
+    size_t length = static_cast<size_t>(std::snprintf(g_szFailure, sizeof g_szFailure, "%s", prefix));
+    for (; reason != nullptr && *reason != 0 && length + 1 < sizeof g_szFailure; ++reason) {
+        g_szFailure[length++] = *reason < 0x80 ? static_cast<char>(*reason) : '?';
+    }
+    g_szFailure[length < sizeof g_szFailure ? length : sizeof g_szFailure - 1] = '\0';
+}
+
+// Run as the process ends, whichever way it ends (the quit after play, the power button, a console
+// exit): a run that did not do what it was asked ends with status 1 and its reason as the last line
+// on standard error, so that neither a script nor a user reading the end of the output takes it for
+// a success.
+void ReportRunOutcome() {
+    const uint32_t playFrames = console::GetBootOptions().playFrames;
+    if (g_szFailure[0] == '\0' && playFrames != 0 && !g_bReachedPlaying) {
+        const bool inGame = KX_Core::s_eGameState != KX_Core::GAME_STATE_FRONTEND;
+        std::snprintf(g_szFailure, sizeof g_szFailure,
+                      "Play never started: --play-frames %u asks for passes of play, but %s before the run ended "
+                      "after %llu passes",
+                      playFrames,
+                      inGame ? "the game did not reach play" : "no game was started from the front end",
+                      static_cast<unsigned long long>(console::os::GetMainLoopPassCount()));
+        console::os::Report("%s\n", g_szFailure);
+    }
+    if (g_szFailure[0] != '\0') {
+        console::os::SetExitStatus(console::kExitFailed);
+        std::fprintf(stderr, "%s\n", g_szFailure);
+    }
+}
 
 // Passes the front end is given to reach its main menu (a front end that stops short of it, on a page
 // that waits for a player, is not waited for longer).
@@ -48,7 +83,16 @@ bool FrontEndReached() {
 void Quit(bool bLevelFailed) {
     g_bGameEnded = true;
     if (bLevelFailed) {
-        console::os::SetExitStatus(kLevelFailedExitStatus);
+        if (g_szFailure[0] == '\0') {
+            const char16_t* const reason = KX_LoadEnvironment::GetLastFailure();
+            if (reason != nullptr && reason[0] != 0) {
+                SetFailure("Level load failed: ", reason);
+            } else {
+                std::snprintf(g_szFailure, sizeof g_szFailure, "The level %s could not be played",
+                              console::GetBootOptions().startLevel.c_str());
+            }
+        }
+        console::os::SetExitStatus(console::kExitFailed);
     }
     KX_Menus::SendMenuAction(KX_MENUACTION_QUIT_NOW);
 }
@@ -89,6 +133,13 @@ bool LevelFailed() {
 }  // namespace
 
 void KX_DebugStart::Platform_Update() {
+    if (!g_bFinalCheckSet) {
+        g_bFinalCheckSet = true;
+        console::os::SetFinalCheck(ReportRunOutcome);
+    }
+    if (KX_Connection::s_eGameflowState == KX_GAMEFLOW_PLAYING) {
+        g_bReachedPlaying = true;
+    }
     const std::string& level = console::GetBootOptions().startLevel;
     if (level.empty()) {
         // A game the player started through the front end (a scripted run) keeps the play length too.
@@ -117,6 +168,8 @@ void KX_DebugStart::Platform_Update() {
         // Cut to the level select's buffer it would name another file.
         KX_Connection::Log(2, u"Level load failed: %S: the path is longer than %u characters", level.c_str(),
                            static_cast<uint32_t>(sizeof g_szLevelFilePathForDbgLevelSelect - 1));
+        std::snprintf(g_szFailure, sizeof g_szFailure, "Level load failed: %s: the path is longer than %u characters",
+                      level.c_str(), static_cast<unsigned>(sizeof g_szLevelFilePathForDbgLevelSelect - 1));
         Quit(true);
         return;
     }
@@ -134,4 +187,5 @@ void KX_DebugStart::Reset() {
     g_bQuitRequested = false;
     g_uPlayedPasses = 0;
     g_uFrontEndPasses = 0;
+    g_szFailure[0] = '\0';
 }

@@ -29,6 +29,13 @@ constexpr const char* kBannerImagePath = "/graphics/nand_banner.tpl";
 constexpr const char* kIconImagePath = "/graphics/nand_icon.tpl";
 constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
 
+// Whether a failed save of the profile file has been logged since it was last stored. The front end
+// tries again every frame while the profile stays unsaved; a folder that cannot be written would
+// otherwise fill the log with the same line.
+bool g_bSaveFailureLogged = false;
+// Likewise for the save banner.
+bool g_bBannerFailureLogged = false;
+
 // The file being rebuilt or read; the flash layer takes data of any alignment, this one is aligned so
 // that it goes in one request.
 alignas(32) uint8_t g_acFileImage[KX_ProfileSystem::kFileSize];
@@ -151,8 +158,13 @@ void WriteBannerIfMissing() {
     if (!Tavik_Wii_NAND::WriteBanner(title != nullptr ? title : u"", subtitle != nullptr ? subtitle : u"",
                                      kBannerImagePath, kIconImagePath, false)) {
         // The profiles are stored; the console's data screen only lacks its picture until the next save.
-        KX_Connection::Log(kLogFlags, u"Profiles: the save banner could not be written");
+        if (!g_bBannerFailureLogged) {
+            g_bBannerFailureLogged = true;
+            KX_Connection::Log(kLogFlags, u"Profiles: the save banner could not be written");
+        }
+        return;
     }
+    g_bBannerFailureLogged = false;
 }
 
 }  // namespace
@@ -198,9 +210,16 @@ bool KX_ProfileSystem::Platform_SaveProfile(uint32_t slot, bool /*afterGameSave*
     const KX_ProfileHeader header = MakeHeader(*profile);
     if (!LoadImage(g_acFileImage) || !PutEntry(g_acFileImage, fileIndex, header, *profile) ||
         !ReplaceLiveFile(g_acFileImage)) {
-        KX_Connection::Log(kLogFlags, u"Profiles: saving entry %u failed; the stored file is unchanged", entry);
+        if (!g_bSaveFailureLogged) {
+            g_bSaveFailureLogged = true;
+            KX_Connection::Log(kLogFlags,
+                               u"Profiles: saving entry %u failed; the stored file is unchanged (later failures "
+                               u"to save %S are not logged until one succeeds)",
+                               entry, szSAVE_FILENAME);
+        }
         return false;
     }
+    g_bSaveFailureLogged = false;
     s_axProfiles[entry] = header;
     g_axProfiles[entry] = *profile;
     s_auFileIndex[entry] = fileIndex;

@@ -2,6 +2,8 @@
 // end within seconds with its message and status, never hang or end quietly with success.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,7 @@ public:
         root_.WriteFile("a_file", std::string("not a folder\n"));
         root_.WriteFile("empty/readme.txt", std::string("no game here\n"));
         root_.WriteFile("scripts/stick.txt", std::string("-\nstick=2,5\n"));
+        root_.WriteFile("scripts/idle.txt", std::string("*10 -\n"));
         std::filesystem::create_directories(root_.HostPath("scripts/folder"));
     }
     // Replaces {root} by the scratch folder's path.
@@ -140,8 +143,114 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"StickOutOfRange",
                         {"--disc", kDisc, "--input", "{root}/scripts/stick.txt"},
                         2,
-                        "line 2: 'stick=2,5' is out of range (X and Y from -1 to 1)"}),
+                        "line 2: 'stick=2,5' is out of range (X and Y from -1 to 1)"},
+        // Every option error is a usage error (2), whatever the parser's own code for it, and names the
+        // option.
+        CommandLineCase{"UnknownOption", {"--disc", kDisc, "--fast"}, 2, "--fast"},
+        CommandLineCase{"StrayArgument", {"--disc", kDisc, "level_01"}, 2, "level_01"},
+        CommandLineCase{"NotANumber", {"--disc", kDisc, "--frames", "many"}, 2, "--frames"},
+        CommandLineCase{"NegativeNumber", {"--disc", kDisc, "--play-frames", "-5"}, 2, "--play-frames"},
+        CommandLineCase{"ValueMissing", {"--disc"}, 2, "--disc"},
+        CommandLineCase{"NotAChoice", {"--disc", kDisc, "--language", "klingon"}, 2, "--language"},
+        CommandLineCase{"OutOfRange", {"--disc", kDisc, "--mem1-mb", "4"}, 2, "--mem1-mb"},
+        CommandLineCase{"EveryZerothFrame",
+                        {"--disc", kDisc, "--frame-every", "0"},
+                        2,
+                        "--frame-every: must be 1 or more"},
+        CommandLineCase{"SaveDirIsAFile",
+                        {"--disc", kDisc, "--save-dir", "{root}/a_file"},
+                        2,
+                        "--save-dir {root}/a_file: not a folder"},
+        CommandLineCase{"SaveDirUnderAFile",
+                        {"--disc", kDisc, "--save-dir", "{root}/a_file/save"},
+                        2,
+                        "--save-dir {root}/a_file/save: cannot be made"},
+        // Play that never started: a script that never leaves the front end.
+        CommandLineCase{"PlayNeverStarted",
+                        {"--disc", kDisc, "--input", "{root}/scripts/idle.txt", "--play-frames", "30", "--frames",
+                         "200", "--headless-null"},
+                        1,
+                        "Play never started: --play-frames 30"},
+        CommandLineCase{"CheckOnly", {"--disc", kDisc, "--check-only"}, 0, ""},
+        CommandLineCase{"CleanRun", {"--disc", kDisc, "--frames", "5", "--headless-null"}, 0, "Console: power off"}),
     [](const testing::TestParamInfo<CommandLineCase>& info) { return std::string(info.param.label); });
+
+// A run that fails at what it was asked ends with its reason as the last line of standard error, after
+// the whole shutdown's log, where a user reading the end of the output finds it.
+TEST(CommandLineFailure, TheReasonIsTheLastLineOfStandardError) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> arguments;
+        const char* lastLine;
+    };
+    const Case cases[] = {
+        {"missing level",
+         {"--disc", GetScratch().Expand(kDisc), "--level", "envs\\level_09.wii", "--frames", kBackstop,
+          "--headless-null"},
+         "Level load failed: envs\\level_09.wii: not found"},
+        {"a language file as the level",
+         {"--disc", GetScratch().Expand(kDisc), "--level", "misc\\american.tvkBE", "--frames", kBackstop,
+          "--headless-null"},
+         "Level load failed: misc\\american.tvkbe: no level chunks"},
+    };
+    for (const Case& row : cases) {
+        const RunResult run =
+            app_test::RunGame(DataHome(), row.arguments, kTimeoutSeconds, app_test::Output::ErrorOnly);
+        EXPECT_EQ(run.status, 1) << row.label << "\n" << run.output;
+        std::string errors = run.output;
+        while (!errors.empty() && errors.back() == '\n') {
+            errors.pop_back();
+        }
+        const std::string last = errors.substr(errors.rfind('\n') == std::string::npos ? 0 : errors.rfind('\n') + 1);
+        EXPECT_EQ(last, row.lastLine) << row.label << "\n" << run.output;
+    }
+}
+
+// A save folder the game cannot store its files in is refused before anything starts, with one
+// message, rather than failing every save of the run.
+TEST(CommandLineSaveFolder, AFileOrAReadOnlyFolderIsRefusedOnceBeforeStartUp) {
+    tools::ScratchDisc scratch;
+    scratch.WriteFile("a_file", std::string("not a folder\n"));
+    const std::string readOnly = scratch.HostPath("read_only");
+    std::filesystem::create_directories(readOnly);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    struct Case {
+        std::string folder;
+        std::string message;
+        bool needsPermissions;
+    };
+    const Case cases[] = {
+        {scratch.HostPath("a_file"), "--save-dir " + scratch.HostPath("a_file") + ": not a folder", false},
+        // The superuser writes into a read-only folder: for it the folder is usable.
+        {readOnly, "--save-dir " + readOnly + ": cannot be written", true},
+    };
+    for (const Case& row : cases) {
+        if (row.needsPermissions && geteuid() == 0) {
+            continue;
+        }
+        const RunResult run = RunGame({"--disc", GetScratch().Expand(kDisc), "--save-dir", row.folder,
+                                       "--input", GetScratch().Expand("{root}/scripts/idle.txt"), "--frames", "5"});
+        EXPECT_EQ(run.status, 2) << run.output;
+        const size_t first = run.output.find(row.message);
+        EXPECT_NE(first, std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(row.message, first + 1), std::string::npos) << "one message\n" << run.output;
+        EXPECT_EQ(run.output.find("Build timestamp"), std::string::npos) << "nothing started\n" << run.output;
+    }
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_all);
+}
+
+// A folder that does not exist yet is made, and an ordinary end says nothing that reads as a failure.
+TEST(CommandLineSaveFolder, AMissingFolderIsMadeAndACleanEndIsQuiet) {
+    tools::ScratchDisc scratch;
+    const std::string folder = scratch.HostPath("new/save");
+    const RunResult run = RunGame({"--disc", GetScratch().Expand(kDisc), "--save-dir", folder, "--level",
+                                   "envs\\level_01.wii", "--play-frames", "10", "--frames", kBackstop,
+                                   "--headless-null"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(run.output.find("Halt in"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nFinished\n"), std::string::npos) << run.output;
+}
 
 TEST(CommandLineHelp, ListsTheOptionsWithoutTheGamesStartUpLines) {
     const RunResult run = RunGame({"--help"});

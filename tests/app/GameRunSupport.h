@@ -13,7 +13,7 @@ namespace app_test {
 
 struct RunResult {
     int status = -1;
-    std::string output;  // standard output and standard error together
+    std::string output;  // standard output and standard error together, or standard error alone
 };
 
 inline std::string Quoted(const std::string& argument) {
@@ -24,13 +24,17 @@ inline std::string Quoted(const std::string& argument) {
     return quoted + "'";
 }
 
-inline RunResult RunGame(const std::string& dataHome, const std::vector<std::string>& arguments, int timeoutSeconds) {
+// Which of the run's outputs is kept.
+enum class Output { Both, ErrorOnly };
+
+inline RunResult RunGame(const std::string& dataHome, const std::vector<std::string>& arguments, int timeoutSeconds,
+                         Output output = Output::Both) {
     std::string command = "XDG_DATA_HOME=" + Quoted(dataHome) + " timeout " + std::to_string(timeoutSeconds) + " " +
                           Quoted(TOLVO_EXECUTABLE);
     for (const std::string& argument : arguments) {
         command += " " + Quoted(argument);
     }
-    command += " 2>&1";
+    command += output == Output::Both ? " 2>&1" : " 2>&1 >/dev/null";
     RunResult run;
     std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {

@@ -89,6 +89,39 @@ TEST_F(DemoTextFilesTest, EachLanguageFileCarriesTheMenuTexts) {
     EXPECT_EQ(Text(Tavik_LocalisedText::GetString(1016)), u"Chargement...") << "the start-up texts stay";
 }
 
+// The console's texts of each language carry the console's own text page: the flash-memory error pages'
+// titles, messages and button labels and the confirmation of going on without saving are never blank.
+TEST_F(DemoTextFilesTest, EachConsoleTextFileCarriesTheConsolesTextPage) {
+    struct File {
+        const char* console;
+        const char* language;
+        Tavik_LocalisedText_Language code;
+    };
+    const File files[] = {
+        {"misc\\wii_american.tvkBE", "misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN},
+        {"misc\\wii_french.tvkBE", "misc\\french.tvkBE", TAVIK_LANGUAGE_FRENCH},
+        {"misc\\wii_spanish.tvkBE", "misc\\spanish.tvkBE", TAVIK_LANGUAGE_SPANISH},
+    };
+    // Message, upper and lower button of each error page, the damaged-memory message, the save data's
+    // title and subtitle, the go-on question and the missing-controller message.
+    const int32_t used[] = {4, 5, 6, 7, 8, 11, 12, 13, 14, 16, 17, 18};
+    for (const auto& [file, languageFile, language] : files) {
+        // A text page is kept only in the language being played.
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise(languageFile, language));
+        ASSERT_TRUE(Tavik_ChunkLoading_System::LoadTavikFile(file, nullptr)) << file;
+        const Tavik_LocalisedText_Page* page = Tavik_LocalisedText::GetPage(tools::TextFileWriter::kConsoleTextPage);
+        ASSERT_NE(page, nullptr) << file;
+        const std::vector<std::u16string> expected =
+            tools::TextFileWriter::ConsoleStrings(static_cast<int32_t>(language));
+        for (const int32_t number : used) {
+            const std::u16string text = Text(page->GetString(number));
+            EXPECT_EQ(text, expected[static_cast<size_t>(number)]) << file << " " << number;
+            EXPECT_FALSE(text.empty() || text == u"<null>") << file << " " << number;
+        }
+        Tavik_LocalisedText::Shutdown();
+    }
+}
+
 TEST_F(DemoTextFilesTest, TheStartUpFontLoadsWithItsKerning) {
     Tavik_Font_System::Initialise();
     Tavik_Font_System::s_fPixelSpacing = 0.0f;

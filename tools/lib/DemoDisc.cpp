@@ -6,6 +6,7 @@
 
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/FrontEndPictureWriter.h"
+#include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
 #include "tools/lib/MarkTextureWriter.h"
 #include "tools/lib/TextFileWriter.h"
@@ -64,7 +65,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     const bool videos = WriteDemoVideos(discFolder);
     const bool tiles = WriteFrontEndTiles(discFolder);
     const bool frontEndPictures = WriteFrontEndPictures(discFolder);
-    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures;
+    const bool sounds = WriteCoreSoundBanks(discFolder);
+    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures && sounds;
 }
 
 }  // namespace tools

@@ -1,5 +1,6 @@
 #include "tools/lib/FrontEndPictureWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -133,6 +134,79 @@ std::string LogoTextureName() {
     return name;
 }
 
+TplImage MakeSaveBanner() {
+    constexpr uint16_t kWidth = 192;
+    constexpr uint16_t kHeight = 64;
+    TplImage image = TplImage::Filled(kWidth, kHeight, console::gfx::TexelFormat::RGB5A3, {0, 0, 0, 255});
+    const Colour top{70, 78, 92, 255};
+    const Colour bottom{18, 22, 30, 255};
+    const Colour amber{255, 170, 40, 255};
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        const Colour row = Mix(top, bottom, static_cast<float>(y) / (kHeight - 1));
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            // A steel plate with a dark rim and an amber stripe slanting across its lower third.
+            const bool rim = x < 2 || y < 2 || x >= kWidth - 2u || y >= kHeight - 2u;
+            const bool stripe = y >= 40 && y < 46 && x > 12 + (y - 40) && x < kWidth - 12u;
+            image.Set(x, y, rim ? Colour{8, 10, 14, 255} : stripe ? amber : row);
+        }
+    }
+    return image;
+}
+
+TplImage MakeSaveIcon() {
+    constexpr uint16_t kSize = 48;
+    constexpr float kCentre = (kSize - 1) * 0.5f;
+    TplImage image = TplImage::Filled(kSize, kSize, console::gfx::TexelFormat::RGB5A3, {0, 0, 0, 0});
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            // The menus' stud: an octagonal steel plate with an amber lamp.
+            const float dx = std::fabs(static_cast<float>(x) - kCentre);
+            const float dy = std::fabs(static_cast<float>(y) - kCentre);
+            const float edge = std::max(std::max(dx, dy), (dx + dy) * 0.75f);
+            if (edge > 22.0f) {
+                continue;
+            }
+            const float light = 1.0f - (static_cast<float>(x) + static_cast<float>(y)) / (2.0f * kSize);
+            const uint8_t grey = static_cast<uint8_t>(110.0f + 120.0f * light);
+            image.Set(x, y,
+                      edge > 20.0f  ? Colour{24, 28, 36, 255}
+                      : edge < 9.0f ? Colour{255, static_cast<uint8_t>(150.0f + 60.0f * light), 40, 255}
+                                    : Colour{static_cast<uint8_t>(grey * 7 / 8), grey, grey, 255});
+        }
+    }
+    return image;
+}
+
+TplImage MakePointer() {
+    constexpr uint16_t kSize = 32;
+    constexpr float kCentre = (kSize - 1) * 0.5f;
+    constexpr float kRingRadius = 11.0f;
+    constexpr float kRingHalfWidth = 1.6f;
+    constexpr float kRimWidth = 1.2f;
+    constexpr float kDotRadius = 1.8f;
+    const Colour clear{0, 0, 0, 0};
+    const Colour light{255, 236, 170, 255};  // a warm white, apart from the menus' white text
+    const Colour rim{20, 16, 8, 220};
+    TplImage image = TplImage::Filled(kSize, kSize, kFormat, clear);
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float dx = static_cast<float>(x) - kCentre;
+            const float dy = static_cast<float>(y) - kCentre;
+            const float distance = std::sqrt(dx * dx + dy * dy);
+            const float fromRing = std::fabs(distance - kRingRadius);
+            // Four short ticks across the ring at the compass points, for aiming.
+            const bool tick = (std::fabs(dx) < 1.0f || std::fabs(dy) < 1.0f) && distance > kRingRadius - 4.0f &&
+                              distance < kRingRadius + 4.0f;
+            if (fromRing <= kRingHalfWidth || distance <= kDotRadius || tick) {
+                image.Set(x, y, light);
+            } else if (fromRing <= kRingHalfWidth + kRimWidth || distance <= kDotRadius + kRimWidth) {
+                image.Set(x, y, rim);
+            }
+        }
+    }
+    return image;
+}
+
 std::vector<FrontEndPicture> MakeFrontEndPictures() {
     std::vector<FrontEndPicture> pictures;
     pictures.push_back({"graphics/frontend/worldmap.tpl", WriteTpl({MakeMap(99, true)})});
@@ -150,6 +224,8 @@ std::vector<FrontEndPicture> MakeFrontEndPictures() {
     pictures.push_back(
         {"graphics/frontend/legal.tpl", WriteTpl({MakePictureScreen({0, 0, 0, 255}, {16, 16, 16, 255}, 8)})});
     pictures.push_back({"graphics/specialfx/partclfx.tpl", WriteTpl({MakeParticleSheet()})});
+    pictures.push_back({"graphics/nand_banner.tpl", WriteTpl({MakeSaveBanner()})});
+    pictures.push_back({"graphics/nand_icon.tpl", WriteTpl({MakeSaveIcon()})});
     return pictures;
 }
 
@@ -164,7 +240,16 @@ bool WriteFrontEndPictures(const std::string& discFolder) {
                                                .data = WriteTpl({MakeLogo()})});
     writer.Terminator();
     const std::filesystem::path logo = std::filesystem::path(discFolder) / "graphics" / "Quorvane.tvkBE";
-    return WriteBytes(logo, ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain)) && written;
+    written = WriteBytes(logo, ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain)) && written;
+    // Stored texture names carry a folder of eight letters and a separator before the name the game
+    // knows; the pointer's own name starts with a backslash.
+    ChunkWriter pointer;
+    ResourceChunkWriter::ResourceFile(pointer, {.kind = ResourceFileRecord::TEXTURE,
+                                                .name = std::string("textures\\") + kPointerTextureName,
+                                                .data = WriteTpl({MakePointer()})});
+    pointer.Terminator();
+    const std::filesystem::path gfx = std::filesystem::path(discFolder) / "graphics" / "gfx.tvkBE";
+    return WriteBytes(gfx, ResourceFileWriter::Store(pointer.Data(), ResourceFileWriter::Storage::Plain)) && written;
 }
 
 }  // namespace tools

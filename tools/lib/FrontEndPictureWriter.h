@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/lib/TplWriter.h"
+
 namespace tools {
 
 struct FrontEndPicture {
@@ -21,7 +23,19 @@ std::string LogoTextureName();
 
 std::vector<FrontEndPicture> MakeFrontEndPictures();
 
-// Writes the pictures and the logo's resource file into the disc folder.
+// The menus' pointer, "\frontend\wii\pointer.tga" in the start-up resource file "graphics\gfx.tvkBE"
+// (the menu input finds it by the hash of that name without the extension): an aiming ring with a
+// dark rim and a centre dot, open in the middle so that the label under it stays readable.
+// The save banner's pictures that the console's data screen shows beside the game's save data:
+// "graphics/nand_banner.tpl" (192 x 64) and "graphics/nand_icon.tpl" (48 x 48), both RGB5A3 as the
+// banner file stores them.
+TplImage MakeSaveBanner();
+TplImage MakeSaveIcon();
+
+constexpr const char* kPointerTextureName = "\\frontend\\wii\\pointer.tga";
+TplImage MakePointer();
+
+// Writes the pictures, the logo's resource file and the pointer's into the disc folder.
 bool WriteFrontEndPictures(const std::string& discFolder);
 
 }  // namespace tools

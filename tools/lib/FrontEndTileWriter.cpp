@@ -1,5 +1,6 @@
 #include "tools/lib/FrontEndTileWriter.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -18,11 +19,12 @@ enum Cell : uint32_t {
     CELL_SIDE = 2,      // an edge line along the left, faint beside
     CELL_CORNER = 3,    // the two edge lines meeting at the top left
     CELL_INTERIOR = 4,  // the dark translucent inside of a frame
-    CELL_ORNAMENT = 5,  // a diamond
+    CELL_ORNAMENT = 5,  // a steel stud with a lamp
     CELL_TRACK = 6,     // faint throughout
     CELL_ARROW = 7,     // the upper half of an arrow pointing left
     CELL_TAB = 8,       // a tab piece, brighter along its top
     CELL_KEY = 9,       // a key piece with a border
+    CELL_EMBLEM = 10,   // the list pages' emblem: steel wings either side of an amber lamp
 };
 
 constexpr uint32_t kTextureCells = FrontEndTileWriter::kCellsPerRow * FrontEndTileWriter::kCellsPerRow;
@@ -41,7 +43,7 @@ constexpr HashedTile kHashedTiles[] = {
     {0x67FF3704u, CELL_SIDE},  {0x680D4E85u, CELL_INTERIOR}, {0x681B6606u, CELL_SIDE},     {0xBDA0472Au, CELL_CORNER},
     {0xBD922FA9u, CELL_BAND},  {0xBDBC762Cu, CELL_SIDE},     {0xCD347F0Bu, CELL_SOLID},    {0x91661833u, CELL_SOLID},
     {0x91742FB4u, CELL_TRACK}, {0x58731DB0u, CELL_SOLID},    {0x2FFC1ABAu, CELL_BAND},     {0x300A323Bu, CELL_CORNER},
-    {0x301849BCu, CELL_SIDE},  {0x3026613Du, CELL_BAND},     {0x6B24B425u, CELL_ORNAMENT},
+    {0x301849BCu, CELL_SIDE},  {0x3026613Du, CELL_BAND},     {0x6B24B425u, CELL_EMBLEM},
 };
 
 struct NamedTile {
@@ -87,9 +89,28 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
         case CELL_INTERIOR:
             return {24, 36, 44, 176};
         case CELL_ORNAMENT: {
+            // A bevelled steel stud with an amber lamp set in it: light from the top left, a dark rim.
             const int dx = std::abs(static_cast<int>(2 * x) - static_cast<int>(kLast));
             const int dy = std::abs(static_cast<int>(2 * y) - static_cast<int>(kLast));
-            return dx + dy <= static_cast<int>(kLast) ? opaque : std::array<uint8_t, 4>{255, 255, 255, 0};
+            const int size = static_cast<int>(kLast);
+            const int edge = std::max(std::max(dx, dy), (dx + dy) * 3 / 4);  // an octagon
+            if (edge > size) {
+                return {255, 255, 255, 0};
+            }
+            if (edge > size - 3) {
+                return {28, 32, 40, 255};
+            }
+            if (edge <= size / 3) {
+                const int glow = 255 - 12 * (dx + dy) / 2;
+                return {255, static_cast<uint8_t>(std::clamp(glow * 3 / 4, 90, 200)), 40, 255};
+            }
+            if (edge <= size / 3 + 2) {
+                return {60, 44, 20, 255};
+            }
+            // The bevel: brighter towards the top left, darker towards the bottom right.
+            const int shade = 150 + static_cast<int>(kLast - x) * 3 + static_cast<int>(kLast - y) * 3;
+            const uint8_t grey = static_cast<uint8_t>(std::clamp(shade, 0, 240));
+            return {static_cast<uint8_t>(grey * 7 / 8), static_cast<uint8_t>(grey * 15 / 16), grey, 255};
         }
         case CELL_TRACK:
             return faint;
@@ -98,6 +119,26 @@ std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {
             return x >= kLast - y ? opaque : std::array<uint8_t, 4>{255, 255, 255, 0};
         case CELL_TAB:
             return y < kEdge ? opaque : std::array<uint8_t, 4>{255, 255, 255, 160};
+        case CELL_EMBLEM: {
+            // Drawn wide on the page, so the shapes are broad: a lamp in the middle and two wings that
+            // sweep down and out from it, steel lit from above with a dark edge.
+            const int dx = std::abs(static_cast<int>(2 * x) - static_cast<int>(kLast));  // 0..15
+            const int row = static_cast<int>(y);
+            if (dx <= 4 && row >= 4 && row <= 11) {
+                const bool rim = dx == 4 || row == 4 || row == 11;
+                return rim ? std::array<uint8_t, 4>{40, 30, 14, 255} : std::array<uint8_t, 4>{255, 176, 48, 255};
+            }
+            const int wingTop = 3 + (dx - 4) / 2;
+            const int wingBottom = 9 + (dx - 4) / 3;
+            if (dx > 4 && row >= wingTop && row <= wingBottom) {
+                const bool rim = row == wingTop || row == wingBottom || dx == static_cast<int>(kLast);
+                const uint8_t grey = static_cast<uint8_t>(220 - 12 * (row - wingTop));
+                const uint8_t red = static_cast<uint8_t>(grey * 7 / 8);
+                const uint8_t green = static_cast<uint8_t>(grey * 15 / 16);
+                return rim ? std::array<uint8_t, 4>{24, 28, 36, 255} : std::array<uint8_t, 4>{red, green, grey, 255};
+            }
+            return {255, 255, 255, 0};
+        }
         case CELL_KEY:
             return x < 2 || y < 2 || y > kLast - 2 ? opaque : std::array<uint8_t, 4>{255, 255, 255, 96};
     }
@@ -142,7 +183,7 @@ const std::vector<FrontEndTile>& FrontEndTileWriter::Tiles() {
 TplImage FrontEndTileWriter::MakeTexture() {
     constexpr uint16_t kSize = kCellPixels * kCellsPerRow;
     TplImage image = TplImage::Filled(kSize, kSize, console::gfx::TexelFormat::RGBA8, {0, 0, 0, 0});
-    for (uint32_t cell = 0; cell < kTextureCells && cell <= CELL_KEY; ++cell) {
+    for (uint32_t cell = 0; cell < kTextureCells && cell <= CELL_EMBLEM; ++cell) {
         const uint32_t left = (cell % kCellsPerRow) * kCellPixels;
         const uint32_t top = (cell / kCellsPerRow) * kCellPixels;
         for (uint32_t y = 0; y < kCellPixels; ++y) {

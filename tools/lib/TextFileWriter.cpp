@@ -383,6 +383,59 @@ std::map<uint32_t, std::u16string> TextFileWriter::MenuStrings(int32_t language)
     return strings;
 }
 
+std::vector<std::u16string> TextFileWriter::ConsoleStrings(int32_t language) {
+    struct ConsoleString {
+        uint32_t number;
+        const char16_t* american;
+        const char16_t* french;
+        const char16_t* spanish;
+    };
+    static constexpr ConsoleString kStrings[] = {
+        {4, u"Please connect the Remote.", u"Veuillez connecter la t\u00E9l\u00E9commande.",
+         u"Conecta el mando, por favor."},
+        {5,
+         u"There is not enough free space in the system memory to save. Free some space on the data "
+         u"management screen, or go on without saving.",
+         u"La m\u00E9moire de la console n'a pas assez d'espace libre pour sauvegarder. Lib\u00E9rez de "
+         u"l'espace dans l'\u00E9cran de gestion des donn\u00E9es ou continuez sans sauvegarder.",
+         u"No hay espacio libre suficiente en la memoria de la consola para guardar. Libera espacio en la "
+         u"pantalla de gesti\u00F3n de datos o contin\u00FAa sin guardar."},
+        {6, u"Go on without saving", u"Continuer sans sauvegarder", u"Continuar sin guardar"},
+        {7, u"Manage the system memory", u"G\u00E9rer la m\u00E9moire", u"Gestionar la memoria"},
+        {8,
+         u"There are too many files in the system memory to save. Delete some on the data management "
+         u"screen, or go on without saving.",
+         u"La m\u00E9moire de la console contient trop de fichiers pour sauvegarder. Supprimez-en dans "
+         u"l'\u00E9cran de gestion des donn\u00E9es ou continuez sans sauvegarder.",
+         u"Hay demasiados archivos en la memoria de la consola para guardar. Borra algunos en la pantalla "
+         u"de gesti\u00F3n de datos o contin\u00FAa sin guardar."},
+        {11,
+         u"The profile file is damaged and cannot be read. Delete it to make new profiles, or go on "
+         u"without saving.",
+         u"Le fichier des profils est endommag\u00E9 et ne peut pas \u00EAtre lu. Supprimez-le pour cr\u00E9er "
+         u"de nouveaux profils ou continuez sans sauvegarder.",
+         u"El archivo de perfiles est\u00E1 da\u00F1ado y no se puede leer. B\u00F3rralo para crear perfiles "
+         u"nuevos o contin\u00FAa sin guardar."},
+        {12, u"Go on without saving", u"Continuer sans sauvegarder", u"Continuar sin guardar"},
+        {13, u"Delete the profile file", u"Supprimer le fichier", u"Borrar el archivo"},
+        {14, u"The system memory is damaged. The game cannot go on.",
+         u"La m\u00E9moire de la console est endommag\u00E9e. Le jeu ne peut pas continuer.",
+         u"La memoria de la consola est\u00E1 da\u00F1ada. El juego no puede continuar."},
+        {16, u"Tolvo Skirmer", u"Tolvo Skirmer", u"Tolvo Skirmer"},
+        {17, u"Profiles", u"Profils", u"Perfiles"},
+        {18, u"Go on without saving? Nothing will be saved until the game is started again.",
+         u"Continuer sans sauvegarder ? Rien ne sera sauvegard\u00E9 avant le prochain d\u00E9marrage du jeu.",
+         u"\u00BFContinuar sin guardar? No se guardar\u00E1 nada hasta que se vuelva a iniciar el juego."},
+    };
+    std::vector<std::u16string> strings(19);
+    for (const ConsoleString& entry : kStrings) {
+        strings[entry.number] = language == kLanguageFrench    ? entry.french
+                                : language == kLanguageSpanish ? entry.spanish
+                                                               : entry.american;
+    }
+    return strings;
+}
+
 std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language) {
     // 112: the local map opens; 1001: a level loads; 1002: loading has finished; 1016: the picture
     // screens and the pre-logo loading screen. The menu pages' texts join them.
@@ -449,6 +502,15 @@ void WriteDemoTextFiles(const std::string& discFolder) {
         const std::string name = std::string("demo_") + kind;
         const std::u16string line = u"Demo " + std::u16string(name.begin() + 5, name.end()) + u" line";
         TextFileWriter::HashedText(writer, {{Tavik_GetHashID(name.c_str()), line}});
+        // The console's texts also hold its own text page, in the language the file is for.
+        const std::string file = path;
+        if (file.rfind("misc/wii_", 0) == 0) {
+            const int32_t language = file.find("french") != std::string::npos    ? kLanguageFrench
+                                     : file.find("spanish") != std::string::npos ? kLanguageSpanish
+                                                                                 : kLanguageAmerican;
+            TextFileWriter::LocalTextPage(writer, 5, TextFileWriter::kConsoleTextPage, language, "console",
+                                          TextFileWriter::ConsoleStrings(language));
+        }
         writer.Terminator();
         write(path, writer);
     }

@@ -180,6 +180,39 @@ TEST_F(KXPlayerProfile, ADamagedFlagResetsOnlyItsOwnField) {
     }
 }
 
+// A stored name must show on the pages that list it: one without any character that shows is refused
+// like an unterminated one (only that entry is dropped), while one with a single visible character
+// among blanks reads as stored.
+TEST_F(KXPlayerProfile, ANameWithoutAVisibleCharacterIsRefused) {
+    struct Case {
+        const char* label;
+        std::vector<char16_t> name;  // written from the name's first unit on, then a terminator
+        KX_PlayerProfile::KX_PROFILE_READ_RESULT result;
+    };
+    const Case cases[] = {
+        {"fifteen 0xFFFF units", std::vector<char16_t>(15, u'\xFFFF'), KX_PlayerProfile::READ_REJECTED},
+        {"spaces only", {u' ', u' ', u' '}, KX_PlayerProfile::READ_REJECTED},
+        {"control characters", {0x0001, 0x001F, 0x007F}, KX_PlayerProfile::READ_REJECTED},
+        {"a lone surrogate half", {0xD800}, KX_PlayerProfile::READ_REJECTED},
+        {"noncharacters", {0xFDD0, 0xFFFE}, KX_PlayerProfile::READ_REJECTED},
+        {"one letter among blanks", {u' ', u'\xFFFF', u'Q', u' '}, KX_PlayerProfile::READ_OK},
+        {"accented letters", {0x00C9, 0x00E8}, KX_PlayerProfile::READ_OK},
+    };
+    for (const Case& row : cases) {
+        KX_PlayerProfile profile(0, false);
+        profile.SetName(u"Ann");
+        std::vector<uint8_t> bytes = Record(profile);
+        ASSERT_LE(row.name.size(), 15u) << row.label;
+        for (size_t unit = 0; unit <= row.name.size(); ++unit) {
+            const char16_t character = unit < row.name.size() ? row.name[unit] : 0;
+            bytes[6 + 2 * unit] = static_cast<uint8_t>(character >> 8);
+            bytes[7 + 2 * unit] = static_cast<uint8_t>(character & 0xFF);
+        }
+        KX_PlayerProfile read;
+        EXPECT_EQ(read.ReadRecord(bytes.data(), static_cast<uint32_t>(bytes.size())), row.result) << row.label;
+    }
+}
+
 TEST_F(KXPlayerProfile, MouseLookFollowsTheFirstTwoKeyWords) {
     KX_PlayerProfile profile(0, false);
     EXPECT_FALSE(profile.IsUsingMouseLook()) << "the default scheme";

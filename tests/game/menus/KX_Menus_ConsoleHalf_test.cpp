@@ -18,9 +18,9 @@ protected:
         menus_test::MenusTest::SetUp();
         // No language file: only the page store is set up.
         Tavik_LocalisedText::Initialise(nullptr, TAVIK_LANGUAGE_ENGLISH);
-        Tavik_LocalisedText_Page* page = Tavik_LocalisedText::AddPage(kConsoleTextPage, 15, 64);
+        Tavik_LocalisedText_Page* page = Tavik_LocalisedText::AddPage(kConsoleTextPage, kTexts, 64);
         ASSERT_NE(page, nullptr);
-        for (int32_t i = 0; i < 15; ++i) {
+        for (int32_t i = 0; i < kTexts; ++i) {
             m_asTexts[i] = u"console text " + std::u16string(1, char16_t(u'a' + i));
             page->AddString(i, m_asTexts[i].c_str());
         }
@@ -35,7 +35,8 @@ protected:
     }
     static std::u16string Message() { return KX_Menus::Platform_GetMissingControllerMessage(0); }
 
-    std::u16string m_asTexts[15];
+    static constexpr int32_t kTexts = 19;
+    std::u16string m_asTexts[kTexts];
 };
 
 TEST_F(ConsoleHalf, DropoutsAreReportedOnlyAfterATenthOfASecondAndLingerTwoSecondsAfter) {
@@ -111,6 +112,9 @@ TEST_F(ConsoleHalf, ErrorPagesComeWithTheFrontEndGroupAndTakeTheirThreeTexts) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(std::u16string(texts[i]), m_asTexts[c.texts[i]]);
         }
+        // A page about the save data names it in its title, the save data's title (string 16); the
+        // frame's title bar is never left empty over the message.
+        EXPECT_EQ(std::u16string(static_cast<const char16_t*>(page->m_xTitle.m_pText)), m_asTexts[16]);
     }
     KX_Menus::RequestMenuGroups(5);
     for (const Case& c : cases) {
