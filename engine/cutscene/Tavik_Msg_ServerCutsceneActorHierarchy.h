@@ -4,15 +4,16 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct Tavik_Msg_ServerCutsceneActorHierarchy {
-    static constexpr uint16_t kMessageID = 96;
-    static constexpr uint32_t kDataSize = 60;
+struct Tavik_Msg_ServerCutsceneActorHierarchy : Tavik_Payload<Tavik_Msg_ServerCutsceneActorHierarchy, 96, 60> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uCutsceneHash, m_sSkinIndex, m_sAnimationIndex, m_iAnimationMode, m_fAnimationStart, m_uFlags,
+                m_xPosition, m_xOrientation, m_fTrackSpeed, m_fCutsceneTime, m_uTextureHash);
+    }
 
     uint32_t m_uCutsceneHash = 0;
     int16_t m_sSkinIndex = 0;
@@ -25,8 +26,4 @@ struct Tavik_Msg_ServerCutsceneActorHierarchy {
     float m_fTrackSpeed = 0.0f;
     float m_fCutsceneTime = 0.0f;
     uint32_t m_uTextureHash = 0;
-
-    // The whole layout from the reader; false when it is short (the fields are then their defaults).
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -4,23 +4,19 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct Tavik_Msg_ServerCutsceneActorShape {
-    static constexpr uint16_t kMessageID = 106;
-    static constexpr uint32_t kDataSize = 40;
+struct Tavik_Msg_ServerCutsceneActorShape : Tavik_Payload<Tavik_Msg_ServerCutsceneActorShape, 106, 40> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uCutsceneHash, m_uShapeHash, m_xPosition, m_xOrientation, m_fCutsceneTime);
+    }
 
     uint32_t m_uCutsceneHash = 0;
     uint32_t m_uShapeHash = 0;
     Tavik_Vector_3 m_xPosition;
     Tavik_Quat m_xOrientation;
     float m_fCutsceneTime = 0.0f;
-
-    // The whole layout from the reader; false when it is short (the fields are then their defaults).
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

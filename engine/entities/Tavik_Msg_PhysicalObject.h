@@ -6,15 +6,17 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/net/Tavik_Message.h"
 
-class Tavik_DataWriter;
+struct Tavik_Msg_ChangeAnimation : Tavik_Payload<Tavik_Msg_ChangeAnimation, 8, 24, Tavik_ShortRead::KEEP> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uAnimationHash, m_uSecondWord, m_iAnimationFlags, m_fBlendTime, m_fStartPosition, m_fEndPosition);
+    }
 
-struct Tavik_Msg_ChangeAnimation {
-    static constexpr uint16_t kMessageID = 8;
-    static constexpr uint32_t kDataSize = 24;
     // Animation flag bits the client reads.
     static constexpr int32_t kFlagLoop = 0x1;
     static constexpr int32_t kFlagReverse = 0x4;
@@ -27,59 +29,44 @@ struct Tavik_Msg_ChangeAnimation {
     float m_fBlendTime = 0.0f;
     float m_fStartPosition = 0.0f;
     float m_fEndPosition = 1.0f;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
-struct Tavik_Msg_HideForCutscene {
-    static constexpr uint16_t kMessageID = 107;
-    static constexpr uint32_t kDataSize = 1;
+struct Tavik_Msg_HideForCutscene : Tavik_Payload<Tavik_Msg_HideForCutscene, 107, 1, Tavik_ShortRead::KEEP> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_bHidden); }
 
     bool m_bHidden = false;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // Link to a marker (bone hash) of the parent's skin.
-struct Tavik_Msg_LinkToParent {
-    static constexpr uint16_t kMessageID = 134;
-    static constexpr uint32_t kDataSize = 8;
+struct Tavik_Msg_LinkToParent : Tavik_Payload<Tavik_Msg_LinkToParent, 134, 8, Tavik_ShortRead::KEEP> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uParentGuid, m_uBoneHash); }
 
     uint32_t m_uParentGuid = 999;
     uint32_t m_uBoneHash = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // Link at an offset and rotation in a bone's frame (a bone index, not a hash).
-struct Tavik_Msg_LinkToParentBoneRelative {
-    static constexpr uint16_t kMessageID = 135;
-    static constexpr uint32_t kDataSize = 36;
+struct Tavik_Msg_LinkToParentBoneRelative
+    : Tavik_Payload<Tavik_Msg_LinkToParentBoneRelative, 135, 36, Tavik_ShortRead::KEEP> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uParentGuid, m_uBone, m_xOffset, m_xRotation); }
 
     uint32_t m_uParentGuid = 999;
     uint32_t m_uBone = 0;
     Tavik_Vector_3 m_xOffset;
     Tavik_Quat m_xRotation;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // Stuck where it hit the parent: the world point at the moment of sticking.
-struct Tavik_Msg_LinkToParentSticky {
-    static constexpr uint16_t kMessageID = 136;
-    static constexpr uint32_t kDataSize = 24;
+struct Tavik_Msg_LinkToParentSticky : Tavik_Payload<Tavik_Msg_LinkToParentSticky, 136, 24, Tavik_ShortRead::KEEP> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uParentGuid, m_uBoneHash, m_uStickyValue, m_xOffset);
+    }
 
     uint32_t m_uParentGuid = 999;
     uint32_t m_uBoneHash = 0;
     uint32_t m_uStickyValue = 0;
     Tavik_Vector_3 m_xOffset;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 namespace Tavik_PhysicalObjectMessages {

@@ -4,21 +4,19 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
+struct Tavik_Msg_TextureAnimationChange : Tavik_Payload<Tavik_Msg_TextureAnimationChange, 26, 12> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uFlags, m_uSequence, m_fSpeed); }
 
-struct Tavik_Msg_TextureAnimationChange {
-    static constexpr uint16_t kMessageID = 26;
-    static constexpr uint32_t kDataSize = 12;
     static constexpr uint32_t kFlagSetSequence = 0x80000000u;
     static constexpr uint32_t kFlagSetSpeed = 0x40000000u;
+
+    Tavik_Msg_TextureAnimationChange() = default;
+    Tavik_Msg_TextureAnimationChange(uint32_t flags, uint32_t sequence, float speed)
+        : m_uFlags(flags), m_uSequence(sequence), m_fSpeed(speed) {}
 
     uint32_t m_uFlags = 0;
     uint32_t m_uSequence = 0;
     float m_fSpeed = 0.0f;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -74,8 +74,7 @@ bool Tavik_ServerEntity_AdvancedLight::ReadPart(Cursor& cursor) {
     }
     // Read whole before anything is kept, so that a part cut short leaves the light as it was.
     Tavik_AdvancedLight_Settings settings;
-    bool read = true;
-    settings.ForEachFloat([&cursor, &read](float& value) { read = read && cursor.ReadFloat(value); });
+    bool read = Tavik_FieldList::Read(cursor, settings);
     uint32_t flagsWord = 0;
     uint32_t parentGuid = kGuidNone;
     Tavik_Vector_3 offset;
@@ -113,16 +112,15 @@ uint32_t Tavik_ServerEntity_AdvancedLight::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_AdvancedLight::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    bool written = writer.WriteU32(kPartVersion);
-    m_xSettings.ForEachFloat([&writer, &written](const float& value) { written = written && writer.WriteFloat(value); });
+    const bool written = writer.WriteU32(kPartVersion) && Tavik_FieldList::Write(writer, m_xSettings);
     return written && writer.WriteU32(m_uAdvancedFlags) && writer.WriteU32(m_uParentGuid) &&
            writer.WriteVector3(m_xOffset) && writer.WriteU32(m_uParentMarkerHash) &&
            Tavik_ServerEntity_DestructibleLight::FillInChunkBuffer(writer);
 }
 
 bool Tavik_ServerEntity_AdvancedLight::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    bool written = stream.WriteS32(static_cast<int32_t>(kPartVersion));
-    m_xSettings.ForEachFloat([&stream, &written](const float& value) { written = written && stream.WriteFloat(value); });
+    const bool written =
+        stream.WriteS32(static_cast<int32_t>(kPartVersion)) && Tavik_FieldList::Write(stream, m_xSettings);
     return written && stream.WriteU32(m_uAdvancedFlags) && stream.WriteU32(m_uParentGuid) &&
            stream.WriteVector3(m_xOffset) && stream.WriteU32(m_uParentMarkerHash) &&
            Tavik_ServerEntity_DestructibleLight::WriteToChunkStream(stream);

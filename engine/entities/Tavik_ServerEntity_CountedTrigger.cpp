@@ -22,48 +22,6 @@ int32_t AddOne(int32_t count) { return static_cast<int32_t>(static_cast<uint32_t
 
 // ---- Payloads -------------------------------------------------------------------------------------------
 
-bool Tavik_Msg_CountedTrigger_SetCount::Read(Tavik_DataReader& reader) {
-    reader >> m_iValue;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_CountedTrigger_SetCount{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_CountedTrigger_SetCount::Write(Tavik_DataWriter& writer) const {
-    writer << m_iValue;
-    return !writer.IsInError();
-}
-
-bool Tavik_Msg_CountedTrigger_Entry::Read(Tavik_DataReader& reader) {
-    reader >> m_uEntryID;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_CountedTrigger_Entry{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_CountedTrigger_Entry::Write(Tavik_DataWriter& writer) const {
-    writer << m_uEntryID;
-    return !writer.IsInError();
-}
-
-bool Tavik_Msg_CountedTrigger_SetThreshold::Read(Tavik_DataReader& reader) {
-    reader >> m_uEntryID >> m_iThreshold;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_CountedTrigger_SetThreshold{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_CountedTrigger_SetThreshold::Write(Tavik_DataWriter& writer) const {
-    writer << m_uEntryID << m_iThreshold;
-    return !writer.IsInError();
-}
-
 // ---- The counter ----------------------------------------------------------------------------------------
 
 Tavik_ServerEntity_CountedTrigger::Tavik_ServerEntity_CountedTrigger(uint32_t guid, Tavik_Chunk_Stream& data)

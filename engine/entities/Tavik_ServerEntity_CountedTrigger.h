@@ -4,43 +4,31 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_ServerEntity_Trigger.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
 // Message 48: the count becomes this value.
-struct Tavik_Msg_CountedTrigger_SetCount {
-    static constexpr uint16_t kMessageID = 48;
-    static constexpr uint32_t kDataSize = 4;
+struct Tavik_Msg_CountedTrigger_SetCount : Tavik_Payload<Tavik_Msg_CountedTrigger_SetCount, 48, 4> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_iValue); }
 
     int32_t m_iValue = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // Messages 49 and 50: enable or disable the first entry with this id.
-struct Tavik_Msg_CountedTrigger_Entry {
+struct Tavik_Msg_CountedTrigger_Entry : Tavik_FieldRecord<Tavik_Msg_CountedTrigger_Entry> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uEntryID); }
+
     static constexpr uint32_t kDataSize = 4;
 
     uint32_t m_uEntryID = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // Message 51: the first entry with this id takes a new threshold.
-struct Tavik_Msg_CountedTrigger_SetThreshold {
-    static constexpr uint16_t kMessageID = 51;
-    static constexpr uint32_t kDataSize = 8;
+struct Tavik_Msg_CountedTrigger_SetThreshold : Tavik_Payload<Tavik_Msg_CountedTrigger_SetThreshold, 51, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uEntryID, m_iThreshold); }
 
     uint32_t m_uEntryID = 0;
     int32_t m_iThreshold = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 class Tavik_ServerEntity_CountedTrigger : public Tavik_ServerEntity_Trigger {

@@ -14,20 +14,6 @@ Tavik_Hashed_List<Tavik_ServerEntity_LogicTrigger> Tavik_ServerEntity_LogicTrigg
 
 // ---- Payload --------------------------------------------------------------------------------------------
 
-bool Tavik_Msg_LogicTrigger_Input::Read(Tavik_DataReader& reader) {
-    reader >> m_uInputID;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_LogicTrigger_Input{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_LogicTrigger_Input::Write(Tavik_DataWriter& writer) const {
-    writer << m_uInputID;
-    return !writer.IsInError();
-}
-
 // ---- The gate -------------------------------------------------------------------------------------------
 
 Tavik_ServerEntity_LogicTrigger::Tavik_ServerEntity_LogicTrigger(uint32_t guid, Tavik_Chunk_Stream& data)

@@ -4,21 +4,17 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_ServerEntity_Activatable.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
 // Messages 20 and 21: the input with this id becomes true or false.
-struct Tavik_Msg_LogicTrigger_Input {
+struct Tavik_Msg_LogicTrigger_Input : Tavik_FieldRecord<Tavik_Msg_LogicTrigger_Input> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uInputID); }
+
     static constexpr uint32_t kDataSize = 4;
 
     uint32_t m_uInputID = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 class Tavik_ServerEntity_LogicTrigger : public Tavik_ServerEntity_Activatable {

@@ -35,8 +35,6 @@ namespace {
 using namespace Tavik_PhysicalObjectMessages;
 
 constexpr uint32_t kOwnFixedBytes = 80;  // version word and the 76-byte record
-constexpr uint32_t kRecordBytesWithoutEnd = 72;
-constexpr uint32_t kVersion11ExtraBytes = 12;
 constexpr uint32_t kEventEntryBytes = 4;
 constexpr uint16_t kNoCollisionFlag = Tavik_Dynamic_Object::FLAG_INACTIVE;
 constexpr uint32_t kRouteClientTwins = Tavik_Network::ROUTE_CLIENT_ENTITY;
@@ -583,13 +581,9 @@ uint32_t Tavik_ServerEntity_PhysicalObject::GetChunkBufferSize() {
 
 bool Tavik_ServerEntity_PhysicalObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
     writer.WriteU32(kPartVersion);
-    if (!Tavik_Entity_Server::FillInChunkBuffer(writer)) {
+    if (!Tavik_Entity_Server::FillInChunkBuffer(writer) || !Tavik_FieldList::Write(writer, MakeRecord())) {
         return false;
     }
-    writer << GetPosition() << Tavik_Quat::FromRotationMatrix(GetOrientation()) << m_fHealth << m_uShapeHash << m_uSkinHash
-           << m_uAnimationHash << m_uSecondAnimationWord << m_iAnimationFlags << m_iBBIndex << m_uDamageable
-           << m_uPhysicalObjectFlags << m_fAnimationTime << m_sTextureAnimationSpeed << m_ucTextureAnimationSequence
-           << m_ucBlockedLinkCount << m_fAnimationEndPosition;
     for (uint32_t index = 0; index < m_ucBlockedLinkCount; ++index) {
         writer << m_pxBlockedLinks[index].m_usWaypoint << m_pxBlockedLinks[index].m_usLink;
     }
@@ -600,6 +594,46 @@ bool Tavik_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(Tavik_DataRead
 
 bool Tavik_ServerEntity_PhysicalObject::ReadLevelData(Tavik_Chunk_Stream& data) { return ReadPart(data); }
 
+Tavik_PhysicalObject_Record Tavik_ServerEntity_PhysicalObject::MakeRecord() const {
+    Tavik_PhysicalObject_Record record;
+    record.m_xPosition = GetPosition();
+    record.m_xRotation = Tavik_Quat::FromRotationMatrix(GetOrientation());
+    record.m_fHealth = m_fHealth;
+    record.m_uShapeHash = m_uShapeHash;
+    record.m_uSkinHash = m_uSkinHash;
+    record.m_uAnimationHash = m_uAnimationHash;
+    record.m_uSecondAnimationWord = m_uSecondAnimationWord;
+    record.m_iAnimationFlags = m_iAnimationFlags;
+    record.m_iBBIndex = m_iBBIndex;
+    record.m_uDamageable = m_uDamageable;
+    record.m_uPhysicalObjectFlags = m_uPhysicalObjectFlags;
+    record.m_fAnimationTime = m_fAnimationTime;
+    record.m_sTextureAnimationSpeed = m_sTextureAnimationSpeed;
+    record.m_ucTextureAnimationSequence = m_ucTextureAnimationSequence;
+    record.m_ucBlockedLinkCount = m_ucBlockedLinkCount;
+    record.m_fAnimationEndPosition = m_fAnimationEndPosition;
+    return record;
+}
+
+void Tavik_ServerEntity_PhysicalObject::ApplyRecord(const Tavik_PhysicalObject_Record& record) {
+    SetPosition(record.m_xPosition);
+    SetOrientation(MatrixFromQuat(record.m_xRotation));
+    m_fHealth = record.m_fHealth;
+    m_uShapeHash = record.m_uShapeHash;
+    m_uSkinHash = record.m_uSkinHash;
+    m_uAnimationHash = record.m_uAnimationHash;
+    m_uSecondAnimationWord = record.m_uSecondAnimationWord;
+    m_iAnimationFlags = record.m_iAnimationFlags;
+    m_iBBIndex = record.m_iBBIndex;
+    m_uPhysicalObjectFlags = record.m_uPhysicalObjectFlags;
+    ResetCollisionObject();
+    m_uDamageable = record.m_uDamageable;
+    m_fAnimationTime = record.m_fAnimationTime;
+    m_fAnimationEndPosition = record.m_fAnimationEndPosition;
+    m_sTextureAnimationSpeed = record.m_sTextureAnimationSpeed;
+    m_ucTextureAnimationSequence = record.m_ucTextureAnimationSequence;
+}
+
 template <class Cursor>
 bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
     uint32_t version = 0;
@@ -608,57 +642,19 @@ bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
         read = Tavik_LevelDataCursor::ReadEventTable(cursor, *this);
     }
     if (read && version >= 9 && version <= 15) {
-        Tavik_Vector_3 position;
-        Tavik_Quat rotation;
-        float health = 0.0f;
-        uint32_t shapeHash = 0;
-        uint32_t skinHash = 0;
-        uint32_t animHash = 0;
-        uint32_t secondWord = 0;
-        int32_t animFlags = 0;
-        int32_t bbIndex = 0;
-        uint32_t damageable = 0;
-        uint32_t flags = 0;
-        float animTime = 0.0f;
-        int16_t speed = 0;
-        uint8_t sequence = 0;
-        uint8_t linkCount = 0;
-        read = cursor.ReadVector3(position) && cursor.ReadQuat(rotation) && cursor.ReadFloat(health) &&
-               cursor.ReadU32(shapeHash) && cursor.ReadU32(skinHash) && cursor.ReadU32(animHash) &&
-               cursor.ReadU32(secondWord) && cursor.ReadS32(animFlags) && cursor.ReadS32(bbIndex) &&
-               cursor.ReadU32(damageable) && cursor.ReadU32(flags) && cursor.ReadFloat(animTime) &&
-               cursor.ReadS16(speed) && cursor.ReadU8(sequence) && cursor.ReadU8(linkCount);
+        Tavik_PhysicalObject_Record record;
+        read = Tavik_FieldList::Read(cursor, record, version);
         // A record cut short applies nothing: half a record would place the object from zeros.
         if (read) {
-            SetPosition(position);
-            SetOrientation(MatrixFromQuat(rotation));
-            m_fHealth = health;
-            m_uShapeHash = shapeHash;
-            m_uSkinHash = skinHash;
-            m_uAnimationHash = animHash;
-            m_uSecondAnimationWord = secondWord;
-            m_iAnimationFlags = animFlags;
-            m_iBBIndex = bbIndex;
-            m_uPhysicalObjectFlags = flags;
-            ResetCollisionObject();
-            m_uDamageable = damageable;
-            if (version == 11) {
-                read = Tavik_LevelDataCursor::Skip(cursor, kVersion11ExtraBytes);
+            if (version < Tavik_PhysicalObject_Record::kFirstVersionWithEnd) {
+                record.m_fAnimationEndPosition = m_fAnimationEndPosition;
             }
-            float endPosition = m_fAnimationEndPosition;
-            if (read && version >= 14) {
-                read = cursor.ReadFloat(endPosition);
-            }
-            if (read && version < 15) {
+            ApplyRecord(record);
+            if (version < 15) {
                 read = ReadOldEventTable(cursor, *this);
             }
-            m_fAnimationTime = animTime;
-            if (read) {
-                m_fAnimationEndPosition = endPosition;
-            }
-            m_sTextureAnimationSpeed = speed;
-            m_ucTextureAnimationSequence = sequence;
-            // Before version 13 byte 71 is not a count: those versions block no links.
+            // Before version 13 the link count is not a count: those versions block no links.
+            const uint8_t linkCount = record.m_ucBlockedLinkCount;
             if (read && version >= 13) {
                 if (linkCount == 0) {
                     FreeBlockedLinks();
@@ -699,18 +695,12 @@ bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
 }
 
 bool Tavik_ServerEntity_PhysicalObject::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    Tavik_Quat rotation = Tavik_Quat::FromRotationMatrix(GetOrientation());
-    if (rotation.LengthSquared() != 0.0f) {
-        rotation.Normalise();
+    Tavik_PhysicalObject_Record record = MakeRecord();
+    if (record.m_xRotation.LengthSquared() != 0.0f) {
+        record.m_xRotation.Normalise();
     }
-    bool written = stream.WriteS32(static_cast<int32_t>(kPartVersion)) && Tavik_Entity_Server::WriteToChunkStream(stream) &&
-                   stream.WriteVector3(GetPosition()) && stream.WriteQuat(rotation) && stream.WriteFloat(m_fHealth) &&
-                   stream.WriteU32(m_uShapeHash) && stream.WriteU32(m_uSkinHash) && stream.WriteU32(m_uAnimationHash) &&
-                   stream.WriteU32(m_uSecondAnimationWord) && stream.WriteS32(m_iAnimationFlags) &&
-                   stream.WriteS32(m_iBBIndex) && stream.WriteU32(m_uDamageable) &&
-                   stream.WriteU32(m_uPhysicalObjectFlags) && stream.WriteFloat(m_fAnimationTime) &&
-                   stream.WriteS16(m_sTextureAnimationSpeed) && stream.WriteU8(m_ucTextureAnimationSequence) &&
-                   stream.WriteU8(m_ucBlockedLinkCount) && stream.WriteFloat(m_fAnimationEndPosition);
+    bool written = stream.WriteS32(static_cast<int32_t>(kPartVersion)) &&
+                   Tavik_Entity_Server::WriteToChunkStream(stream) && Tavik_FieldList::Write(stream, record);
     const uint32_t padding = (4 - stream.GetPosition() % 4) % 4;
     written = written && stream.WritePadding(padding, Tavik_Chunk_Stream::s_ucPaddingValue);
     for (uint32_t index = 0; written && index < m_ucBlockedLinkCount; ++index) {
@@ -721,35 +711,28 @@ bool Tavik_ServerEntity_PhysicalObject::WriteToChunkStream(Tavik_Chunk_Stream& s
 }
 
 bool Tavik_ServerEntity_PhysicalObject::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
+    // The record and its links are read whole before anything is kept, so a record cut short leaves the
+    // object as it was rather than half overwritten.
     int32_t version = 0;
-    Tavik_Vector_3 position;
-    Tavik_Quat rotation;
-    uint8_t linkCount = 0;
+    Tavik_PhysicalObject_Record record;
     bool read = stream.ReadS32(version) && Tavik_Entity_Server::ReadFromChunkStream(stream) &&
-                stream.ReadVector3(position) && stream.ReadQuat(rotation) && stream.ReadFloat(m_fHealth) &&
-                stream.ReadU32(m_uShapeHash) && stream.ReadU32(m_uSkinHash) && stream.ReadU32(m_uAnimationHash) &&
-                stream.ReadU32(m_uSecondAnimationWord) && stream.ReadS32(m_iAnimationFlags) &&
-                stream.ReadS32(m_iBBIndex) && stream.ReadU32(m_uDamageable) &&
-                stream.ReadU32(m_uPhysicalObjectFlags) && stream.ReadFloat(m_fAnimationTime) &&
-                stream.ReadS16(m_sTextureAnimationSpeed) && stream.ReadU8(m_ucTextureAnimationSequence) &&
-                stream.ReadU8(linkCount) && stream.ReadFloat(m_fAnimationEndPosition);
+                Tavik_FieldList::Read(stream, record);
     if (read) {
         read = stream.SkipPadding((4 - stream.GetPosition() % 4) % 4);
     }
-    FreeBlockedLinks();
+    const uint8_t linkCount = record.m_ucBlockedLinkCount;
+    BlockedLink links[kMaxBlockedLinks];
     if (read && linkCount != 0) {
-        BlockedLink links[kMaxBlockedLinks];
         read = Tavik_LevelDataCursor::HasRoomFor(stream, linkCount, kBlockedLinkBytes);
         for (uint32_t index = 0; read && index < linkCount; ++index) {
             read = stream.ReadU16(links[index].m_usWaypoint) && stream.ReadU16(links[index].m_usLink);
         }
-        read = read && SetBlockedLinks(links, linkCount);
     }
-    if (read) {
-        SetPosition(position);
-        SetOrientation(MatrixFromQuat(rotation));
+    if (!read || !SetBlockedLinks(links, linkCount)) {
+        return false;
     }
-    return read;
+    ApplyRecord(record);
+    return true;
 }
 
 // ---- Rotations -----------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
@@ -24,6 +25,44 @@ struct Tavik_LOS_InputData;
 struct Tavik_LOS_OutputData;
 struct Tavik_Message;
 struct Tavik_Message_PhysicalObject_ClientUpdate;
+
+// The fixed 76-byte record of a physical object in level data, quick saves and the save stream: where it
+// is, what it shows and plays, its flags and how many blocked navigation links follow the record. Version
+// 11 carries 12 more bytes before the animation end, which only versions 14 on carry.
+struct Tavik_PhysicalObject_Record {
+    static constexpr uint32_t kVersion11ExtraBytes = 12;
+    static constexpr uint32_t kFirstVersionWithEnd = 14;
+
+    Tavik_Vector_3 m_xPosition;
+    Tavik_Quat m_xRotation;
+    float m_fHealth = 0.0f;
+    uint32_t m_uShapeHash = 0;
+    uint32_t m_uSkinHash = 0;
+    uint32_t m_uAnimationHash = 0;
+    uint32_t m_uSecondAnimationWord = 0;
+    int32_t m_iAnimationFlags = 0;
+    int32_t m_iBBIndex = 0;
+    uint32_t m_uDamageable = 0;
+    uint32_t m_uPhysicalObjectFlags = 0;
+    float m_fAnimationTime = 0.0f;
+    int16_t m_sTextureAnimationSpeed = 100;
+    uint8_t m_ucTextureAnimationSequence = 0;
+    uint8_t m_ucBlockedLinkCount = 0;
+    float m_fAnimationEndPosition = 1.0f;
+
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xPosition, m_xRotation, m_fHealth, m_uShapeHash, m_uSkinHash, m_uAnimationHash,
+                m_uSecondAnimationWord, m_iAnimationFlags, m_iBBIndex, m_uDamageable, m_uPhysicalObjectFlags,
+                m_fAnimationTime, m_sTextureAnimationSpeed, m_ucTextureAnimationSequence, m_ucBlockedLinkCount);
+        if (archive.GetVersion() == 11) {
+            archive.Pad(kVersion11ExtraBytes);
+        }
+        if (archive.GetVersion() >= kFirstVersionWithEnd) {
+            archive(m_fAnimationEndPosition);
+        }
+    }
+};
 
 class Tavik_ServerEntity_PhysicalObject : public virtual Tavik_Entity_Server {
 public:
@@ -201,6 +240,10 @@ private:
     static Tavik_Message* CreatePayloadMessage(const Payload& payload, bool reliable);
     template <class Cursor>
     bool ReadPart(Cursor& cursor);
+    // The record of this object as it stands, and the record applied to it (position, orientation and
+    // every saved value; the blocked links are the caller's).
+    Tavik_PhysicalObject_Record MakeRecord() const;
+    void ApplyRecord(const Tavik_PhysicalObject_Record& record);
     // Whether linking to the parent would link the object to itself or close a cycle of parents.
     bool WouldCloseCycle(uint32_t parentGuid) const;
     void FreeBlockedLinks();

@@ -18,20 +18,6 @@ constexpr uint32_t kLocalTargets = 32;
 
 // ---- Payload --------------------------------------------------------------------------------------------
 
-bool Tavik_Msg_ProxyTrigger_Target::Read(Tavik_DataReader& reader) {
-    reader >> m_uGuid;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_ProxyTrigger_Target{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_ProxyTrigger_Target::Write(Tavik_DataWriter& writer) const {
-    writer << m_uGuid;
-    return !writer.IsInError();
-}
-
 // ---- The proxy ------------------------------------------------------------------------------------------
 
 Tavik_ServerEntity_ProxyTrigger::Tavik_ServerEntity_ProxyTrigger(uint32_t uGuid)

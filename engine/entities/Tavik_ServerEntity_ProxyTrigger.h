@@ -5,20 +5,16 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
 // Messages 54, 55 and 56: the target GUID to add, remove, or be the only one.
-struct Tavik_Msg_ProxyTrigger_Target {
+struct Tavik_Msg_ProxyTrigger_Target : Tavik_FieldRecord<Tavik_Msg_ProxyTrigger_Target> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uGuid); }
+
     static constexpr uint32_t kDataSize = 4;
 
     uint32_t m_uGuid = 999;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 class Tavik_ServerEntity_ProxyTrigger : public Tavik_Entity_Server {

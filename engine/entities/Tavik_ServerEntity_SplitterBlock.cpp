@@ -27,20 +27,6 @@ uint32_t Draw(Tavik_RandomGenerator& generator) { return generator.Step() >> 1; 
 
 // ---- Payload --------------------------------------------------------------------------------------------
 
-bool Tavik_Msg_SplitterBlock_Output::Read(Tavik_DataReader& reader) {
-    reader >> m_uIndex;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_SplitterBlock_Output{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_SplitterBlock_Output::Write(Tavik_DataWriter& writer) const {
-    writer << m_uIndex;
-    return !writer.IsInError();
-}
-
 // ---- The splitter ---------------------------------------------------------------------------------------
 
 Tavik_ServerEntity_SplitterBlock::Tavik_ServerEntity_SplitterBlock(uint32_t guid, Tavik_Chunk_Stream& data)

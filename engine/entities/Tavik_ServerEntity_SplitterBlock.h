@@ -5,20 +5,16 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_ServerEntity_Activatable.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
 // Messages 6 and 7: the output at this index is enabled or disabled.
-struct Tavik_Msg_SplitterBlock_Output {
+struct Tavik_Msg_SplitterBlock_Output : Tavik_FieldRecord<Tavik_Msg_SplitterBlock_Output> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uIndex); }
+
     static constexpr uint32_t kDataSize = 4;
 
     uint32_t m_uIndex = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 class Tavik_ServerEntity_SplitterBlock : public Tavik_ServerEntity_Activatable {

@@ -59,16 +59,6 @@ bool WriteList(Tavik_DataWriter& writer, int32_t count, const Tavik_ServerEntity
 
 }  // namespace
 
-bool Tavik_Msg_TemplateKey::Read(Tavik_DataReader& reader) {
-    if (!reader.ReadU32(m_uKey)) {
-        *this = Tavik_Msg_TemplateKey{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_TemplateKey::Write(Tavik_DataWriter& writer) const { return writer.WriteU32(m_uKey); }
-
 Tavik_ServerEntity_Template::Tavik_ServerEntity_Template(uint32_t guid, Tavik_Chunk_Stream& data)
     : Tavik_Entity_Server(guid) {
     s_xList.AddToList(this);

@@ -4,22 +4,19 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
 class Tavik_Chunk_Stream;
-class Tavik_DataReader;
-class Tavik_DataWriter;
 
 // Messages 17 and 18: the key to look up (first data word).
-struct Tavik_Msg_TemplateKey {
+struct Tavik_Msg_TemplateKey : Tavik_FieldRecord<Tavik_Msg_TemplateKey> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uKey); }
+
     static constexpr uint32_t kDataSize = 4;
 
     uint32_t m_uKey = 0;
-
-    // False when the data is short; the key is then 0.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 class Tavik_ServerEntity_Template : public Tavik_Entity_Server {

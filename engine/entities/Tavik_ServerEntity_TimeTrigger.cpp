@@ -127,8 +127,3 @@ bool Tavik_ServerEntity_TimeTrigger::IsTriggered() {
 
 void Tavik_ServerEntity_TimeTrigger::Reset() { m_fTimeLeft = m_fDuration; }
 
-bool Tavik_ServerEntity_TimeTrigger::Msg_Time::Read(Tavik_DataReader& view) { return view.ReadFloat(m_fSeconds); }
-
-bool Tavik_ServerEntity_TimeTrigger::Msg_Time::Write(Tavik_DataWriter& writer) const {
-    return writer.WriteFloat(m_fSeconds);
-}

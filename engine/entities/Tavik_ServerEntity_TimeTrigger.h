@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_ServerEntity_Trigger.h"
 
 class Tavik_ServerEntity_TimeTrigger : public Tavik_ServerEntity_Trigger {
@@ -23,10 +24,13 @@ public:
     static constexpr uint16_t kMessageStart = 47;
 
     // The payload of messages 43 and 44: a time in seconds.
-    struct Msg_Time {
+    struct Msg_Time : Tavik_FieldRecord<Msg_Time> {
+        template <class Archive> void Fields(Archive& archive) { archive(m_fSeconds); }
+
+        Msg_Time() = default;
+        explicit Msg_Time(float seconds) : m_fSeconds(seconds) {}
+
         float m_fSeconds = 0.0f;
-        bool Read(Tavik_DataReader& view);
-        bool Write(Tavik_DataWriter& writer) const;
     };
 
     static constexpr uint32_t kPartVersion = 4;

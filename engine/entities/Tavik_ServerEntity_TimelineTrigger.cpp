@@ -215,22 +215,3 @@ void Tavik_ServerEntity_TimelineTrigger::SendEntry(const Entry& entry) const {
 
 // ---- Payloads ---------------------------------------------------------------------------------------------
 
-bool Tavik_ServerEntity_TimelineTrigger::Msg_EntryID::Read(Tavik_DataReader& view) { return view.ReadU32(m_uID); }
-
-bool Tavik_ServerEntity_TimelineTrigger::Msg_EntryID::Write(Tavik_DataWriter& writer) const {
-    return writer.WriteU32(m_uID);
-}
-
-bool Tavik_ServerEntity_TimelineTrigger::Msg_Time::Read(Tavik_DataReader& view) { return view.ReadFloat(m_fSeconds); }
-
-bool Tavik_ServerEntity_TimelineTrigger::Msg_Time::Write(Tavik_DataWriter& writer) const {
-    return writer.WriteFloat(m_fSeconds);
-}
-
-bool Tavik_ServerEntity_TimelineTrigger::Msg_EntryTime::Read(Tavik_DataReader& view) {
-    return view.ReadU32(m_uID) && view.ReadFloat(m_fSeconds);
-}
-
-bool Tavik_ServerEntity_TimelineTrigger::Msg_EntryTime::Write(Tavik_DataWriter& writer) const {
-    return writer.WriteU32(m_uID) && writer.WriteFloat(m_fSeconds);
-}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_ServerEntity_Activatable.h"
 
 class Tavik_ServerEntity_TimelineTrigger : public Tavik_ServerEntity_Activatable {
@@ -37,21 +38,30 @@ public:
     };
 
     // The payloads of messages 24 and 25 (an entry id), 43 (a time) and 45 (an entry id and a time).
-    struct Msg_EntryID {
+    struct Msg_EntryID : Tavik_FieldRecord<Msg_EntryID> {
+        template <class Archive> void Fields(Archive& archive) { archive(m_uID); }
+
+        Msg_EntryID() = default;
+        explicit Msg_EntryID(uint32_t id) : m_uID(id) {}
+
         uint32_t m_uID = 0;
-        bool Read(Tavik_DataReader& view);
-        bool Write(Tavik_DataWriter& writer) const;
     };
-    struct Msg_Time {
+    struct Msg_Time : Tavik_FieldRecord<Msg_Time> {
+        template <class Archive> void Fields(Archive& archive) { archive(m_fSeconds); }
+
+        Msg_Time() = default;
+        explicit Msg_Time(float seconds) : m_fSeconds(seconds) {}
+
         float m_fSeconds = 0.0f;
-        bool Read(Tavik_DataReader& view);
-        bool Write(Tavik_DataWriter& writer) const;
     };
-    struct Msg_EntryTime {
+    struct Msg_EntryTime : Tavik_FieldRecord<Msg_EntryTime> {
+        template <class Archive> void Fields(Archive& archive) { archive(m_uID, m_fSeconds); }
+
+        Msg_EntryTime() = default;
+        Msg_EntryTime(uint32_t id, float seconds) : m_uID(id), m_fSeconds(seconds) {}
+
         uint32_t m_uID = 0;
         float m_fSeconds = 0.0f;
-        bool Read(Tavik_DataReader& view);
-        bool Write(Tavik_DataWriter& writer) const;
     };
 
     // Builds the activatable and reads the timeline part of its level record. Malformed data (short, an

@@ -14,28 +14,3 @@ bool Tavik_Message_AdvancedLight_ClientUpdate::RegisterFields(uint16_t id, uint1
         });
 }
 
-bool Tavik_Msg_AdvancedLightCreate::Read(Tavik_DataReader& reader) {
-    if (!reader.HasRoomFor(1, kDataSize)) {
-        *this = Tavik_Msg_AdvancedLightCreate();
-        return false;
-    }
-    Tavik_Msg_AdvancedLightCreate read;
-    read.m_xUpdate.Read(reader);
-    read.m_xSettings.ForEachFloat([&reader](float& value) { reader >> value; });
-    reader >> read.m_uParentGuid >> read.m_xOffset >> read.m_uParentMarkerHash >> read.m_uAdvancedFlags;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_AdvancedLightCreate();
-        return false;
-    }
-    *this = read;
-    return true;
-}
-
-bool Tavik_Msg_AdvancedLightCreate::Write(Tavik_DataWriter& writer) const {
-    if (!m_xUpdate.Write(writer)) {
-        return false;
-    }
-    m_xSettings.ForEachFloat([&writer](const float& value) { writer << value; });
-    writer << m_uParentGuid << m_xOffset << m_uParentMarkerHash << m_uAdvancedFlags;
-    return !writer.IsInError();
-}

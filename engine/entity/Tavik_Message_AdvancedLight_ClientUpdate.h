@@ -4,11 +4,10 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Message_DestructibleLight_ClientUpdate.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class Tavik_ServerEntity_AdvancedLight;
 
 // The 28 timing, colour and range floats of an advanced light, in the order level data, save data and
@@ -41,26 +40,15 @@ struct Tavik_AdvancedLight_Settings {
     float m_fRangeHoldAtSecondA = -1.0f;
     float m_fRangeHoldAtSecondB = -1.0f;
 
-    // Calls visit(float&) for each of the 28 in stored order, so every reader and writer walks one list.
-    template <class Visitor>
-    void ForEachFloat(Visitor&& visit) {
-        float* const floats[kFloatCount] = {
-            &m_fOffTimeMin, &m_fOffTimeMax, &m_fOnTimeMin, &m_fOnTimeMax,
-            &m_afFirstColour[0], &m_afFirstColour[1], &m_afFirstColour[2],
-            &m_afSecondColour[0], &m_afSecondColour[1], &m_afSecondColour[2],
-            &m_fColourFadeToFirstA, &m_fColourFadeToFirstB, &m_fColourFadeToSecondA, &m_fColourFadeToSecondB,
-            &m_fColourHoldAtSecondA, &m_fColourHoldAtSecondB, &m_fColourHoldAtFirstA, &m_fColourHoldAtFirstB,
-            &m_fFirstRange, &m_fSecondRange,
-            &m_fRangeFadeToSecondA, &m_fRangeFadeToSecondB, &m_fRangeFadeToFirstA, &m_fRangeFadeToFirstB,
-            &m_fRangeHoldAtFirstA, &m_fRangeHoldAtFirstB, &m_fRangeHoldAtSecondA, &m_fRangeHoldAtSecondB};
-        for (float* value : floats) {
-            visit(*value);
-        }
-    }
-    template <class Visitor>
-    void ForEachFloat(Visitor&& visit) const {
-        const_cast<Tavik_AdvancedLight_Settings*>(this)->ForEachFloat(
-            [&visit](float& value) { visit(static_cast<const float&>(value)); });
+    // The 28 in stored order, so level data, save data and the create record walk one list.
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fOffTimeMin, m_fOffTimeMax, m_fOnTimeMin, m_fOnTimeMax, m_afFirstColour, m_afSecondColour);
+        archive(m_fColourFadeToFirstA, m_fColourFadeToFirstB, m_fColourFadeToSecondA, m_fColourFadeToSecondB);
+        archive(m_fColourHoldAtSecondA, m_fColourHoldAtSecondB, m_fColourHoldAtFirstA, m_fColourHoldAtFirstB);
+        archive(m_fFirstRange, m_fSecondRange);
+        archive(m_fRangeFadeToSecondA, m_fRangeFadeToSecondB, m_fRangeFadeToFirstA, m_fRangeFadeToFirstB);
+        archive(m_fRangeHoldAtFirstA, m_fRangeHoldAtFirstB, m_fRangeHoldAtSecondA, m_fRangeHoldAtSecondB);
     }
 };
 
@@ -79,9 +67,11 @@ struct Tavik_Message_AdvancedLight_ClientUpdate : Tavik_Message_DestructibleLigh
 };
 
 // Message 113, sent to one machine when its client asks for the light (message 87).
-struct Tavik_Msg_AdvancedLightCreate {
-    static constexpr uint16_t kMessageID = 113;
-    static constexpr uint32_t kDataSize = 256;
+struct Tavik_Msg_AdvancedLightCreate : Tavik_Payload<Tavik_Msg_AdvancedLightCreate, 113, 256> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xUpdate, m_xSettings, m_uParentGuid, m_xOffset, m_uParentMarkerHash, m_uAdvancedFlags);
+    }
 
     // Bytes 0 to 119; the client does not read byte 117 from here.
     Tavik_Message_DestructibleLight_ClientUpdate m_xUpdate;
@@ -93,8 +83,4 @@ struct Tavik_Msg_AdvancedLightCreate {
 
     // The update record and the advanced fields from the light. Defined with the light.
     void FillAdvancedLight(const Tavik_ServerEntity_AdvancedLight* light);
-
-    // False, with the record back at its defaults, on fewer than 256 bytes.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

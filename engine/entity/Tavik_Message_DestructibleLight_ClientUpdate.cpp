@@ -4,51 +4,6 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_NetMsg.h"
 
-namespace {
-
-constexpr uint32_t kPaddingBytes = 2;
-
-void ReadBox(Tavik_DataReader& reader, Tavik_Bounding_Box& box) {
-    reader >> box.minX >> box.maxX >> box.minY >> box.maxY >> box.minZ >> box.maxZ;
-}
-
-void WriteBox(Tavik_DataWriter& writer, const Tavik_Bounding_Box& box) {
-    writer << box.minX << box.maxX << box.minY << box.maxY << box.minZ << box.maxZ;
-}
-
-}  // namespace
-
-bool Tavik_Message_DestructibleLight_ClientUpdate::Read(Tavik_DataReader& reader) {
-    // A short record changes nothing but is refused whole, so no half-read light is ever applied.
-    if (!reader.HasRoomFor(1, kDataSize)) {
-        *this = Tavik_Message_DestructibleLight_ClientUpdate();
-        return false;
-    }
-    Tavik_Message_DestructibleLight_ClientUpdate read;
-    read.m_xPhysical.Read(reader);
-    reader >> read.m_fRange >> read.m_afColour[0] >> read.m_afColour[1] >> read.m_afColour[2] >> read.m_fBrightness;
-    ReadBox(reader, read.m_xPhotonBox);
-    reader >> read.m_fCoronaSize >> read.m_uCoronaTextureHash >> read.m_ucLightFlags >> read.m_ucAdvancedFlags;
-    reader.Skip(kPaddingBytes);
-    if (reader.IsInError()) {
-        *this = Tavik_Message_DestructibleLight_ClientUpdate();
-        return false;
-    }
-    *this = read;
-    return true;
-}
-
-bool Tavik_Message_DestructibleLight_ClientUpdate::Write(Tavik_DataWriter& writer) const {
-    if (!m_xPhysical.Write(writer)) {
-        return false;
-    }
-    writer << m_fRange << m_afColour[0] << m_afColour[1] << m_afColour[2] << m_fBrightness;
-    WriteBox(writer, m_xPhotonBox);
-    writer << m_fCoronaSize << m_uCoronaTextureHash << m_ucLightFlags << m_ucAdvancedFlags;
-    writer.WriteZeros(kPaddingBytes);
-    return !writer.IsInError();
-}
-
 bool Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
     return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
         id, classification, kFieldCount, kDataSize,

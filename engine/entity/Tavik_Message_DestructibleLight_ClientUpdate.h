@@ -5,14 +5,20 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class Tavik_NetMsg;
 class Tavik_ServerEntity_DestructibleLight;
 
-struct Tavik_Message_DestructibleLight_ClientUpdate {
+struct Tavik_Message_DestructibleLight_ClientUpdate : Tavik_FieldRecord<Tavik_Message_DestructibleLight_ClientUpdate> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xPhysical, m_fRange, m_afColour, m_fBrightness, m_xPhotonBox, m_fCoronaSize, m_uCoronaTextureHash,
+                m_ucLightFlags, m_ucAdvancedFlags);
+        archive.Pad(2);
+    }
+
     static constexpr uint16_t kMessageID = 84;
     static constexpr uint8_t kDataSize = 120;
     // The physical object's eleven and the light's fourteen.
@@ -48,12 +54,6 @@ struct Tavik_Message_DestructibleLight_ClientUpdate {
     // Bytes 0 to 63 from the light's physical object, 64 to 116 from the light; the advanced byte is
     // left as it is. Defined with the light, whose layer this record's cannot call.
     void FillDestructibleLight(const Tavik_ServerEntity_DestructibleLight* light);
-
-    // The 120 bytes at the reader's position. False when fewer remain: the record is then back at its
-    // defaults and the handler treats the message as carrying no data.
-    bool Read(Tavik_DataReader& reader);
-    // The 120 bytes, padding included. False when the writer has no room.
-    bool Write(Tavik_DataWriter& writer) const;
 
     // Adds the physical object's eleven fields and the light's fourteen to a descriptor that a record of
     // at least 120 bytes made. False when it has no room.

@@ -4,10 +4,8 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
-
-class Tavik_DataReader;
-class Tavik_DataWriter;
 
 // The door's state as clients see it (three bits on the wire).
 enum TAVIK_DOOR_STATES : uint32_t {
@@ -21,7 +19,9 @@ enum TAVIK_DOOR_STATES : uint32_t {
     TAVIK_DOOR_OPEN_WHILE_LOCKED = 6,
 };
 
-struct Tavik_Message_Door_ClientUpdate {
+struct Tavik_Message_Door_ClientUpdate : Tavik_FieldRecord<Tavik_Message_Door_ClientUpdate> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xPhysical, m_uState); }
+
     static constexpr uint16_t kMessageID = 84;
     static constexpr uint16_t kClassification = 19;
     static constexpr uint8_t kDataSize = 68;
@@ -32,25 +32,19 @@ struct Tavik_Message_Door_ClientUpdate {
     Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
     uint32_t m_uState = TAVIK_DOOR_NONE;
 
-    // False, with the record back at its defaults, on fewer than 68 bytes.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
-
     // Makes the descriptor for (id, classification). False when it could not be made (it is then not
     // left registered).
     static bool RegisterFields(uint16_t id, uint16_t classification);
 };
 
 // Message 114: the update's 68 bytes, then the nine door sounds.
-struct Tavik_Msg_DoorCreate {
+struct Tavik_Msg_DoorCreate : Tavik_FieldRecord<Tavik_Msg_DoorCreate> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xUpdate, m_auSounds); }
+
     static constexpr uint16_t kMessageID = 114;
     static constexpr uint8_t kDataSize = 104;
     static constexpr uint32_t kSoundCount = 9;
 
     Tavik_Message_Door_ClientUpdate m_xUpdate;
     uint32_t m_auSounds[kSoundCount]{};
-
-    // False, with the record back at its defaults, on fewer than 104 bytes.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

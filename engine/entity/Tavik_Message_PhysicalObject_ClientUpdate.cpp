@@ -6,28 +6,6 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_NetMsg.h"
 
-bool Tavik_Message_PhysicalObject_ClientUpdate::Read(Tavik_DataReader& reader) {
-    if (reader.IsInError() || reader.BytesLeft() < kDataSize) {
-        reader.SetError();
-        return false;
-    }
-    reader >> m_xOrientation >> m_xPosition >> m_fHealth >> m_uModelHash >> m_uAnimationHash >> m_iAnimationFlags >>
-        m_fAnimationTime >> m_fAnimationEnd >> m_uPhysicalObjectFlags >> m_uParentGuid >> m_sTextureAnimationSpeed >>
-        m_ucTextureAnimationSequence;
-    return reader.Skip(1);
-}
-
-bool Tavik_Message_PhysicalObject_ClientUpdate::Write(Tavik_DataWriter& writer) const {
-    if (writer.IsInError() || writer.BytesLeft() < kDataSize) {
-        writer.SetError();
-        return false;
-    }
-    writer << m_xOrientation << m_xPosition << m_fHealth << m_uModelHash << m_uAnimationHash << m_iAnimationFlags
-           << m_fAnimationTime << m_fAnimationEnd << m_uPhysicalObjectFlags << m_uParentGuid << m_sTextureAnimationSpeed
-           << m_ucTextureAnimationSequence;
-    return writer.WriteU8(0);
-}
-
 bool Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
     return RegisterRecord(id, classification, kFieldCount, kDataSize,
                           [](Tavik_NetMsg* descriptor) { return RegisterFields(descriptor); });
@@ -76,4 +54,11 @@ bool Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(Tavik_NetMsg* des
                                      kOffsetTextureAnimationSpeed, 16, 1, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
            descriptor->RegisterField("texture animation sequence", TAVIK_NETMSG_FIELD_INT8,
                                      kOffsetTextureAnimationSequence, 8, 1, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
+}
+
+bool Tavik_Message_PhysicalObject_ClientUpdate::RegisterWord(Tavik_NetMsg* descriptor, const char* name,
+                                                             uint8_t offset) {
+    return descriptor != nullptr &&
+           descriptor->RegisterField(name, TAVIK_NETMSG_FIELD_INT32, offset, 32, 1, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE,
+                                     0.0f);
 }

@@ -5,14 +5,22 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class Tavik_NetMsg;
 
-struct Tavik_Message_PhysicalObject_ClientUpdate {
+struct Tavik_Message_PhysicalObject_ClientUpdate
+    : Tavik_FieldRecord<Tavik_Message_PhysicalObject_ClientUpdate, Tavik_ShortRead::KEEP> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xOrientation, m_xPosition, m_fHealth, m_uModelHash, m_uAnimationHash, m_iAnimationFlags);
+        archive(m_fAnimationTime, m_fAnimationEnd, m_uPhysicalObjectFlags, m_uParentGuid);
+        archive(m_sTextureAnimationSpeed, m_ucTextureAnimationSequence);
+        archive.Pad(1);
+    }
+
     static constexpr uint8_t kDataSize = 64;
     static constexpr uint8_t kFieldCount = 11;
 
@@ -44,21 +52,34 @@ struct Tavik_Message_PhysicalObject_ClientUpdate {
     int16_t m_sTextureAnimationSpeed = 100;
     uint8_t m_ucTextureAnimationSequence = 0;
 
-    // The 64 bytes at the reader's position (longer records read their own fields after them). False
-    // when fewer remain; the fields are then left as they were.
-    bool Read(Tavik_DataReader& reader);
-    // The 64 bytes, padding byte included. False (nothing promised about the writer) when it has no room.
-    bool Write(Tavik_DataWriter& writer) const;
-
     // Makes the descriptor of the plain record for (id, classification). False when it could not be
     // made (it is then not left registered).
     static bool RegisterFields(uint16_t id, uint16_t classification);
     // Adds the eleven fields to a descriptor that a longer record made. False when it has no room.
     static bool RegisterFields(Tavik_NetMsg* descriptor);
+    // Adds a 32-bit field at the offset that is sent on any change. False when the descriptor has no room.
+    static bool RegisterWord(Tavik_NetMsg* descriptor, const char* name, uint8_t offset);
 
     // Makes the descriptor of a record that begins with this one (fieldCount fields over dataSize
     // bytes) for (id, classification) and has addFields fill it. False when it could not be made or
     // filled: it is then not left registered.
     static bool RegisterRecord(uint16_t id, uint16_t classification, uint8_t fieldCount, uint8_t dataSize,
                                bool (*addFields)(Tavik_NetMsg* descriptor));
+};
+
+// The updates that add one word at 64 to the physical-object record and send it on any change (a
+// pickup's value, a usable object's flags): 68 bytes, the physical object's eleven fields and the word.
+template <class Record, Tavik_ShortRead OnShortRead = Tavik_ShortRead::RESET>
+struct Tavik_Message_PhysicalObjectWord_ClientUpdate : Tavik_FieldRecord<Record, OnShortRead> {
+    static constexpr uint8_t kDataSize = 68;
+    static constexpr uint8_t kFieldCount = 12;
+    static constexpr uint8_t kOffsetWord = 64;
+
+    Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
+
+    // Adds the twelve fields, the word named wordName, to a descriptor. False when it has no room.
+    static bool RegisterWordFields(Tavik_NetMsg* descriptor, const char* wordName) {
+        return Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
+               Tavik_Message_PhysicalObject_ClientUpdate::RegisterWord(descriptor, wordName, kOffsetWord);
+    }
 };

@@ -3,23 +3,16 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
+struct Tavik_Message_PickupObject_ClientUpdate
+    : Tavik_Message_PhysicalObjectWord_ClientUpdate<Tavik_Message_PickupObject_ClientUpdate> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xPhysical, m_uValue); }
 
-struct Tavik_Message_PickupObject_ClientUpdate {
     static constexpr uint16_t kMessageID = 111;
-    static constexpr uint8_t kDataSize = 68;
-    static constexpr uint8_t kFieldCount = 12;
-    static constexpr uint8_t kOffsetValue = 64;
 
-    Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
     uint32_t m_uValue = 0;
-
-    // False, with the record back at its defaults, on fewer than 68 bytes.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 
     // Makes the descriptor for (id, classification). False when it could not be made (it is then not
     // left registered).

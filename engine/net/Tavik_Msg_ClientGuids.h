@@ -3,17 +3,10 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct Tavik_Msg_ClientGuids {
-    static constexpr uint16_t kMessageID = 88;
-    static constexpr uint32_t kDataSize = 4;
+struct Tavik_Msg_ClientGuids : Tavik_Payload<Tavik_Msg_ClientGuids, 88, 4> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uFirstGuid); }
 
     uint32_t m_uFirstGuid = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -4,18 +4,11 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct Tavik_Msg_PlayerRemoved {
-    static constexpr uint16_t kMessageID = 90;
-    static constexpr uint32_t kDataSize = 8;
+struct Tavik_Msg_PlayerRemoved : Tavik_Payload<Tavik_Msg_PlayerRemoved, 90, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uGuid, m_uReason); }
 
     uint32_t m_uGuid = 999;
     uint32_t m_uReason = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -20,17 +20,3 @@ int16_t Tavik_Msg_TextureAnimation::EncodeSpeed(float speed) {
     return static_cast<int16_t>(scaled);
 }
 
-bool Tavik_Msg_TextureAnimation::Read(Tavik_DataReader& reader) {
-    uint8_t unused = 0;
-    reader >> m_uAnimationHash >> m_sSpeedTimes100 >> m_ucSequence >> unused;
-    if (reader.IsInError()) {
-        *this = Tavik_Msg_TextureAnimation{};
-        return false;
-    }
-    return true;
-}
-
-bool Tavik_Msg_TextureAnimation::Write(Tavik_DataWriter& writer) const {
-    writer << m_uAnimationHash << m_sSpeedTimes100 << m_ucSequence << uint8_t(0);
-    return !writer.IsInError();
-}

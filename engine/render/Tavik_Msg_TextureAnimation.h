@@ -4,13 +4,14 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct Tavik_Msg_TextureAnimation {
-    static constexpr uint16_t kMessageID = 130;
-    static constexpr uint32_t kDataSize = 8;
+struct Tavik_Msg_TextureAnimation : Tavik_Payload<Tavik_Msg_TextureAnimation, 130, 8> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uAnimationHash, m_sSpeedTimes100, m_ucSequence);
+        archive.Pad(1);
+    }
 
     uint32_t m_uAnimationHash = 0;
     // The speed times 100, rounded.
@@ -20,8 +21,4 @@ struct Tavik_Msg_TextureAnimation {
     // The speed field for a speed: times 100, halves rounded away from zero, held to the field's range.
     static int16_t EncodeSpeed(float speed);
     float GetSpeed() const { return static_cast<float>(m_sSpeedTimes100) / 100.0f; }
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

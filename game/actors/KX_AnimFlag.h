@@ -26,6 +26,12 @@ public:
         }
     }
 
+    // The four words in carrying order, for the records that carry the flags.
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_auWords);
+    }
+
     bool operator==(const KX_AnimFlag& other) const;
     bool operator!=(const KX_AnimFlag& other) const { return !(*this == other); }
 

@@ -15,38 +15,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kAngleBits = 12;
 }  // namespace
 
-bool KX_Message_Actor_ClientUpdate::Read(Tavik_DataReader& reader) {
-    if (reader.IsInError() || reader.BytesLeft() < kDataSize) {
-        reader.SetError();
-        return false;
-    }
-    reader >> m_xPosition >> m_fYaw >> m_fPitch >> m_fHealth;
-    for (uint32_t word = 0; word < KX_AnimFlag::kNumWords; ++word) {
-        uint32_t value = 0;
-        reader >> value;
-        m_xAnimFlags.SetWord(word, value);
-    }
-    reader >> m_uSkin >> m_ucWeapon >> m_ucCharacterType >> m_usSalvage >> m_ucSpecies;
-    reader.Skip(1);
-    reader >> m_usFlags;
-    return !reader.IsInError();
-}
-
-bool KX_Message_Actor_ClientUpdate::Write(Tavik_DataWriter& writer) const {
-    if (writer.IsInError() || writer.BytesLeft() < kDataSize) {
-        writer.SetError();
-        return false;
-    }
-    writer << m_xPosition << m_fYaw << m_fPitch << m_fHealth;
-    for (uint32_t word = 0; word < KX_AnimFlag::kNumWords; ++word) {
-        writer << m_xAnimFlags.GetWord(word);
-    }
-    writer << m_uSkin << m_ucWeapon << m_ucCharacterType << m_usSalvage << m_ucSpecies;
-    writer.WriteU8(0);
-    writer << m_usFlags;
-    return !writer.IsInError();
-}
-
 bool KX_Message_Actor_ClientUpdate::RegisterFields(uint16_t id, uint16_t classification) {
     return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
         id, classification, kFieldCount, kDataSize, [](Tavik_NetMsg* descriptor) { return RegisterFields(descriptor); });

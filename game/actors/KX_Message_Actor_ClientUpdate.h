@@ -4,15 +4,23 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "game/actors/KX_AnimFlag.h"
 
 class KX_ServerEntity_Actor;
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class Tavik_NetMsg;
 
-struct KX_Message_Actor_ClientUpdate {
+struct KX_Message_Actor_ClientUpdate : Tavik_FieldRecord<KX_Message_Actor_ClientUpdate, Tavik_ShortRead::KEEP> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        // Byte 49 is padding.
+        archive(m_xPosition, m_fYaw, m_fPitch, m_fHealth, m_xAnimFlags);
+        archive(m_uSkin, m_ucWeapon, m_ucCharacterType, m_usSalvage, m_ucSpecies);
+        archive.Pad(1);
+        archive(m_usFlags);
+    }
+
     static constexpr uint16_t kMessageID = 0x8043;
     static constexpr uint8_t kDataSize = 52;
     static constexpr uint8_t kFieldCount = 14;
@@ -55,12 +63,6 @@ struct KX_Message_Actor_ClientUpdate {
     uint16_t m_usSalvage = 0;
     uint8_t m_ucSpecies = 0;
     uint16_t m_usFlags = 0;
-
-    // The 52 bytes at the reader's position. False (reader in error, fields as they were) when fewer
-    // remain.
-    bool Read(Tavik_DataReader& reader);
-    // The 52 bytes, padding included. False when the writer has no room.
-    bool Write(Tavik_DataWriter& writer) const;
 
     // Makes, fills and ends the descriptor of the plain record for (id, classification). False when it
     // could not be made; it is then not left registered.

@@ -4,27 +4,28 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_Actor_Death {
-    static constexpr uint16_t kMessageID = 0x804F;
-    static constexpr uint32_t kDataSize = 24;
+struct KX_Msg_Actor_Death : Tavik_Payload<KX_Msg_Actor_Death, 0x804F, 24> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xShotDirection, m_uWeapon, m_uKillerGuid, m_iBone);
+    }
 
     Tavik_Vector_3 m_xShotDirection;
     uint32_t m_uWeapon = 0;  // KX_WEAPON_ID or damage source id
     uint32_t m_uKillerGuid = 999;
     int32_t m_iBone = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
-struct KX_Msg_Actor_Respawn {
-    static constexpr uint16_t kMessageID = 0x804D;
-    static constexpr uint32_t kDataSize = 32;
+struct KX_Msg_Actor_Respawn : Tavik_Payload<KX_Msg_Actor_Respawn, 0x804D, 32> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xPosition, m_xEuler, m_fHealth, m_ucFlags, m_ucStayInactive);
+        // Two bytes keep the record a whole number of words.
+        archive.Pad(2);
+    }
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Vector_3 m_xEuler;  // x, y, z angles of the orientation
@@ -32,14 +33,10 @@ struct KX_Msg_Actor_Respawn {
     uint8_t m_ucFlags = 0;
     // Non-zero in a respawn request to an NPC leaves it inactive.
     uint8_t m_ucStayInactive = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
-struct KX_Msg_Actor_Speech {
-    static constexpr uint16_t kMessageID = 0x806F;
-    static constexpr uint32_t kDataSize = 12;
+struct KX_Msg_Actor_Speech : Tavik_Payload<KX_Msg_Actor_Speech, 0x806F, 12> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uWhat, m_uMode, m_uParameter); }
 
     enum MODE : uint32_t {
         MODE_DIALOGUE_CATEGORY = 0,
@@ -50,30 +47,19 @@ struct KX_Msg_Actor_Speech {
     uint32_t m_uWhat = 0;  // a dialogue category (mode 0) or a sound id
     uint32_t m_uMode = MODE_DIALOGUE_CATEGORY;
     uint32_t m_uParameter = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // An NPC's status (KX_OBJ_STATUS) for its client half.
-struct KX_Msg_NPC_Status {
-    static constexpr uint16_t kMessageID = 0x8089;
-    static constexpr uint32_t kDataSize = 1;
+struct KX_Msg_NPC_Status : Tavik_Payload<KX_Msg_NPC_Status, 0x8089, 1> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_ucStatus); }
 
     uint8_t m_ucStatus = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // The classification of the message names the projectile's entity type.
-struct KX_Msg_Actor_ThrownGrenade {
-    static constexpr uint16_t kMessageID = 0x8045;
-    static constexpr uint32_t kDataSize = 24;
+struct KX_Msg_Actor_ThrownGrenade : Tavik_Payload<KX_Msg_Actor_ThrownGrenade, 0x8045, 24> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xVelocity, m_xPosition); }
 
     Tavik_Vector_3 m_xVelocity;
     Tavik_Vector_3 m_xPosition;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

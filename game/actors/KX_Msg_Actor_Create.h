@@ -4,14 +4,17 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_Actor_Create {
-    static constexpr uint16_t kMessageID = 0x8044;
-    static constexpr uint32_t kDataSize = 48;
+struct KX_Msg_Actor_Create : Tavik_Payload<KX_Msg_Actor_Create, 0x8044, 48> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xPosition, m_fYaw, m_fHealth, m_uSkin, m_iCharacterType, m_uSkinTextureHash, m_xRagdollFallDirection,
+                m_ucFlags);
+        // Behind the flag byte the record is padded to a whole number of words.
+        archive.Pad(3);
+    }
 
     // Bits of the flag byte.
     static constexpr uint8_t kFlagActive = 0x80;
@@ -26,9 +29,4 @@ struct KX_Msg_Actor_Create {
     uint32_t m_uSkinTextureHash = 0;
     Tavik_Vector_3 m_xRagdollFallDirection;
     uint8_t m_ucFlags = 0;
-
-    // The whole layout from the reader; false when it is short (the fields are then their defaults).
-    bool Read(Tavik_DataReader& reader);
-    // The whole layout, the three bytes after the flag byte written as zeros.
-    bool Write(Tavik_DataWriter& writer) const;
 };

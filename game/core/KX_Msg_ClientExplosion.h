@@ -4,14 +4,16 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_ClientExplosion {
-    static constexpr uint16_t kMessageID = 0x8094;
-    static constexpr uint32_t kDataSize = 24;
+struct KX_Msg_ClientExplosion : Tavik_Payload<KX_Msg_ClientExplosion, 0x8094, 24> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xCentre, m_fRadius, m_fTotalDamage, m_ucBurning);
+        // Behind the burning flag the record is padded to a whole number of words.
+        archive.Pad(3);
+    }
 
     Tavik_Vector_3 m_xCentre;
     float m_fRadius = 0.0f;
@@ -19,9 +21,4 @@ struct KX_Msg_ClientExplosion {
     float m_fTotalDamage = 0.0f;
     // 1 when the explosion's fire component is above 0.
     uint8_t m_ucBurning = 0;
-
-    // The whole layout from the reader; false when it is short (the fields are then zero).
-    bool Read(Tavik_DataReader& reader);
-    // The whole layout, the three bytes after the burning flag written as zeros.
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -4,14 +4,15 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_Damage {
-    static constexpr uint16_t kMessageID = 0x804C;
-    static constexpr uint32_t kDataSize = 48;
+struct KX_Msg_Damage : Tavik_Payload<KX_Msg_Damage, 0x804C, 48> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xDirection, m_uFlags, m_fTotalDamage, m_uAttackerGuid);
+        archive(m_uWeapon, m_iBoneId, m_uPassedWord, m_xPosition);
+    }
 
     // Set when component 4 of the final block is above 0.
     static constexpr uint32_t kFlagComponent4 = 0x8;
@@ -26,8 +27,4 @@ struct KX_Msg_Damage {
     int32_t m_iBoneId = 0;
     uint32_t m_uPassedWord = 0;
     Tavik_Vector_3 m_xPosition;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -16,17 +16,9 @@ bool KX_Msg_JoinRequest::Read(Tavik_DataReader& reader) {
         *this = KX_Msg_JoinRequest();
         return false;
     }
+    Tavik_FieldReader<Tavik_DataReader> archive(reader);
     for (uint32_t index = 0; index < count; ++index) {
-        Player& player = m_axPlayers[index];
-        reader.ReadU32(player.m_uGuid);
-        for (char16_t& character : player.m_acName) {
-            reader.ReadChar16(character);
-        }
-        player.m_acName[kNameLength - 1] = 0;
-        reader.ReadU8(player.m_ucCharacter);
-        reader.ReadU8(player.m_ucUnderslungType);
-        reader.Skip(2);
-        reader.ReadFloat(player.m_fHealth);
+        archive(m_axPlayers[index]);
     }
     if (reader.IsInError()) {
         *this = KX_Msg_JoinRequest();
@@ -44,15 +36,7 @@ bool KX_Msg_JoinRequest::Write(Tavik_DataWriter& writer) const {
     writer.WriteU8(static_cast<uint8_t>(m_uPlayerCount));
     writer.WriteU8(m_ucLevel);
     for (uint32_t index = 0; index < m_uPlayerCount; ++index) {
-        const Player& player = m_axPlayers[index];
-        writer.WriteU32(player.m_uGuid);
-        for (const char16_t character : player.m_acName) {
-            writer.WriteChar16(character);
-        }
-        writer.WriteU8(player.m_ucCharacter);
-        writer.WriteU8(player.m_ucUnderslungType);
-        writer.WriteZeros(2);
-        writer.WriteFloat(player.m_fHealth);
+        Tavik_FieldList::Write(writer, m_axPlayers[index]);
     }
     return !writer.IsInError();
 }

@@ -4,9 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-
-class Tavik_DataReader;
-class Tavik_DataWriter;
+#include "engine/core/Tavik_FieldList.h"
 
 class KX_Msg_JoinRequest {
 public:
@@ -22,6 +20,15 @@ public:
         uint8_t m_ucCharacter = 0;
         uint8_t m_ucUnderslungType = 0;
         float m_fHealth = 0.0f;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            archive(m_uGuid);
+            archive.Text(m_acName);
+            archive(m_ucCharacter, m_ucUnderslungType);
+            archive.Pad(2);
+            archive(m_fHealth);
+        }
     };
 
     // The size of the message's data for the players it holds.

@@ -4,17 +4,10 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_JoinResponse {
-    static constexpr uint16_t kMessageID = 0x8071;
-    static constexpr uint32_t kDataSize = 1;
+struct KX_Msg_JoinResponse : Tavik_Payload<KX_Msg_JoinResponse, 0x8071, 1> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_ucMirroredWorld); }
 
     uint8_t m_ucMirroredWorld = 0;  // 0 or 1; a client leaves its flag alone for any other value
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -3,17 +3,10 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_LevelFailed {
-    static constexpr uint16_t kMessageID = 0x8014;
-    static constexpr uint32_t kDataSize = 1;
+struct KX_Msg_LevelFailed : Tavik_Payload<KX_Msg_LevelFailed, 0x8014, 1> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_ucReason); }
 
     uint8_t m_ucReason = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

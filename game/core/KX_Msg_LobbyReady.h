@@ -3,17 +3,10 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_LobbyReady {
-    static constexpr uint16_t kMessageID = 0x8088;
-    static constexpr uint32_t kDataSize = 1;
+struct KX_Msg_LobbyReady : Tavik_Payload<KX_Msg_LobbyReady, 0x8088, 1> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_bReady); }
 
     bool m_bReady = false;
-
-    // False when the data is short; the flag is then false.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -4,13 +4,16 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_LobbyStatus {
-    static constexpr uint16_t kMessageID = 0x8087;
-    static constexpr uint32_t kDataSize = 12;
+struct KX_Msg_LobbyStatus : Tavik_Payload<KX_Msg_LobbyStatus, 0x8087, 12> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_ucLevel, m_ucMaxNetPlayers, m_ucTotalLives, m_ucFriendlyFire);
+        archive(m_ucTimeLimit, m_ucLobbyState, m_ucMirrorWorld);
+        archive.Pad(1);
+        archive(m_fTimeTaken);
+    }
 
     uint8_t m_ucLevel = 0;
     uint8_t m_ucMaxNetPlayers = 0;
@@ -20,8 +23,4 @@ struct KX_Msg_LobbyStatus {
     uint8_t m_ucLobbyState = 0;
     uint8_t m_ucMirrorWorld = 0;
     float m_fTimeTaken = 0.0f;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

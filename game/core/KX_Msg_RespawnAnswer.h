@@ -4,18 +4,11 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_RespawnAnswer {
-    static constexpr uint16_t kMessageID = 0x8083;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_RespawnAnswer : Tavik_Payload<KX_Msg_RespawnAnswer, 0x8083, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_fSecondsUntilWave, m_uCode); }
 
     float m_fSecondsUntilWave = 0.0f;
     uint32_t m_uCode = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -4,18 +4,11 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_RulesNotice {
-    static constexpr uint16_t kMessageID = 0x808C;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_RulesNotice : Tavik_Payload<KX_Msg_RulesNotice, 0x808C, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uKind, m_uValue); }
 
     uint32_t m_uKind = 0;
     uint32_t m_uValue = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

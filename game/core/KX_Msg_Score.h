@@ -4,20 +4,14 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class KX_PlayerInfo;
 
 // 0x8078: one player's score. The narrow fields carry the low bits of the server's counters.
-struct KX_Msg_Score_Update {
-    static constexpr uint16_t kMessageID = 0x8078;
-    static constexpr uint32_t kDataSize = 24;
-
+struct KX_Msg_Score_Update : Tavik_Payload<KX_Msg_Score_Update, 0x8078, 24> {
     // Takes the fields from a round record.
     void FillFrom(const KX_PlayerInfo& info);
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 
     uint32_t m_uPlayerId = 0;
     uint32_t m_uDamageDealt = 0;
@@ -33,16 +27,25 @@ struct KX_Msg_Score_Update {
     uint16_t m_usKills = 0;
     uint16_t m_usBonusPoints = 0;
     uint16_t m_usPoints = 0;
+
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uPlayerId, m_uDamageDealt, m_ucTeamKills, m_ucDeaths, m_ucSuicides, m_ucGrenadesThrown, m_ucMinesLaid,
+                m_ucWeapon4Kills, m_ucKillMoves, m_ucStatus, m_ucLatencyRating);
+        archive.Pad(1);
+        archive(m_usKills, m_usBonusPoints, m_usPoints);
+    }
 };
 
 // 0x807A: a player's multiplayer character and underslung weapon.
-struct KX_Msg_Score_Character {
-    static constexpr uint16_t kMessageID = 0x807A;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_Score_Character : Tavik_Payload<KX_Msg_Score_Character, 0x807A, 8> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uPlayerId, m_ucCharacter, m_ucUnderslungType);
+        archive.Pad(2);
+    }
 
     void FillFrom(const KX_PlayerInfo& info);
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 
     uint32_t m_uPlayerId = 0;
     uint8_t m_ucCharacter = 0;
@@ -50,15 +53,17 @@ struct KX_Msg_Score_Character {
 };
 
 // 0x8076: a player joined the table: id, name, join time, score and character.
-struct KX_Msg_Score_AddPlayer {
-    static constexpr uint16_t kMessageID = 0x8076;
-    static constexpr uint32_t kDataSize = 72;
+struct KX_Msg_Score_AddPlayer : Tavik_Payload<KX_Msg_Score_AddPlayer, 0x8076, 72> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uPlayerId);
+        archive.Text(m_awcName);
+        archive(m_uJoinTime, m_xScore, m_xCharacter);
+    }
+
     static constexpr uint32_t kNameLength = 16;
 
     void FillFrom(const KX_PlayerInfo& info);
-    // The name always ends in a NUL once read: a name that fills the field is cut to 15 characters.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 
     uint32_t m_uPlayerId = 0;
     char16_t m_awcName[kNameLength] = {};
@@ -68,12 +73,12 @@ struct KX_Msg_Score_AddPlayer {
 };
 
 // 0x8077: a player left the table.
-struct KX_Msg_Score_RemovePlayer {
-    static constexpr uint16_t kMessageID = 0x8077;
-    static constexpr uint32_t kDataSize = 8;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
+struct KX_Msg_Score_RemovePlayer : Tavik_Payload<KX_Msg_Score_RemovePlayer, 0x8077, 8> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uPlayerId);
+        archive.Pad(4);
+    }
 
     uint32_t m_uPlayerId = 0;
 };

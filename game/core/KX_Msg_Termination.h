@@ -4,18 +4,11 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_Termination {
-    static constexpr uint16_t kMessageID = 0x8072;
-    static constexpr uint32_t kDataSize = 2;
+struct KX_Msg_Termination : Tavik_Payload<KX_Msg_Termination, 0x8072, 2> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_ucReason, m_ucLevel); }
 
     uint8_t m_ucReason = 0;
     uint8_t m_ucLevel = 0;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -120,34 +120,6 @@ KX_ProfileCode::KX_PROFILE_CODE KX_ProfileCode::Find(const char16_t* name) {
 
 // ---- Headers -------------------------------------------------------------------------------------------------
 
-bool KX_ProfileHeader::Read(Tavik_DataReader& reader) {
-    reader.ReadBytes(m_acText, kTextLength);
-    for (char16_t& character : m_wszName) {
-        reader.ReadChar16(character);
-    }
-    for (char16_t& character : m_wszDate) {
-        reader.ReadChar16(character);
-    }
-    for (char16_t& character : m_wszTime) {
-        reader.ReadChar16(character);
-    }
-    return !reader.IsInError();
-}
-
-bool KX_ProfileHeader::Write(Tavik_DataWriter& writer) const {
-    writer.WriteBytes(m_acText, kTextLength);
-    for (const char16_t character : m_wszName) {
-        writer.WriteChar16(character);
-    }
-    for (const char16_t character : m_wszDate) {
-        writer.WriteChar16(character);
-    }
-    for (const char16_t character : m_wszTime) {
-        writer.WriteChar16(character);
-    }
-    return !writer.IsInError();
-}
-
 bool KX_ProfileHeader::IsNameTerminated() const {
     for (const char16_t character : m_wszName) {
         if (character == 0) {

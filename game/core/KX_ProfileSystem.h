@@ -8,15 +8,16 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "game/core/KX_PlayerProfile.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class Tavik_MenuLayer;
 class KX_StdMenuBase;
 
 // One stored entry's header: what the profile list shows without reading the record.
-struct KX_ProfileHeader {
+struct KX_ProfileHeader : Tavik_FieldRecord<KX_ProfileHeader> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_acText, m_wszName, m_wszDate, m_wszTime); }
+
     static constexpr uint32_t kSize = 200;
     static constexpr uint32_t kTextLength = 128;
     static constexpr uint32_t kDateLength = 11;
@@ -26,9 +27,6 @@ struct KX_ProfileHeader {
     char16_t m_wszName[KX_PlayerProfile::kNameLength] = {};
     char16_t m_wszDate[kDateLength] = {};
     char16_t m_wszTime[kTimeLength] = {};
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
     // Whether the name holds a terminating zero within its 16 characters.
     bool IsNameTerminated() const;
     bool IsEmpty() const { return m_wszName[0] == 0; }

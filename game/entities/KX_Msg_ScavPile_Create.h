@@ -4,19 +4,12 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_ScavPile_Create {
-    static constexpr uint16_t kMessageID = 0x805B;
-    static constexpr uint32_t kDataSize = 152;
+struct KX_Msg_ScavPile_Create : Tavik_Payload<KX_Msg_ScavPile_Create, 0x805B, 152, Tavik_ShortRead::KEEP> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xUsable, m_uSalvage); }
 
     KX_Msg_UsableStaticObject_Create m_xUsable;  // bytes 0 to 147
     uint32_t m_uSalvage = 0;                       // 148
-
-    // False when fewer than 152 bytes remain; the fields are then left as they were.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -5,22 +5,6 @@
 #include "engine/net/Tavik_NetMsg.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
 
-bool KX_Msg_StaticObject_ClientUpdate::Read(Tavik_DataReader& reader) {
-    if (reader.IsInError() || reader.BytesLeft() < kDataSize) {
-        reader.SetError();
-        return false;
-    }
-    return m_xPhysical.Read(reader) && reader.ReadU32(m_auMarkers[0]) && reader.ReadU32(m_auMarkers[1]);
-}
-
-bool KX_Msg_StaticObject_ClientUpdate::Write(Tavik_DataWriter& writer) const {
-    if (writer.IsInError() || writer.BytesLeft() < kDataSize) {
-        writer.SetError();
-        return false;
-    }
-    return m_xPhysical.Write(writer) && writer.WriteU32(m_auMarkers[0]) && writer.WriteU32(m_auMarkers[1]);
-}
-
 void KX_Msg_StaticObject_ClientUpdate::FillRTStatic(const KX_ServerEntity_StaticObject& object) {
     object.FillInClientUpdate(m_xPhysical);
     m_auMarkers[0] = object.GetAutoTargetMarker(0);

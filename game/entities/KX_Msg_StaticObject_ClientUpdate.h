@@ -4,14 +4,15 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 
 class KX_ServerEntity_StaticObject;
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class Tavik_NetMsg;
 
-struct KX_Msg_StaticObject_ClientUpdate {
+struct KX_Msg_StaticObject_ClientUpdate : Tavik_FieldRecord<KX_Msg_StaticObject_ClientUpdate, Tavik_ShortRead::KEEP> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xPhysical, m_auMarkers); }
+
     static constexpr uint16_t kMessageID = 84;
     static constexpr uint8_t kDataSize = 72;
     static constexpr uint8_t kFieldCount = 13;
@@ -20,11 +21,6 @@ struct KX_Msg_StaticObject_ClientUpdate {
 
     Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
     uint32_t m_auMarkers[2] = {0, 0};
-
-    // All 72 bytes, or false (fields as they were) when fewer remain.
-    bool Read(Tavik_DataReader& reader);
-    // False when the writer has no room for all 72.
-    bool Write(Tavik_DataWriter& writer) const;
 
     // The object's pose, health, model, animation, flags, texture animation and markers.
     void FillRTStatic(const KX_ServerEntity_StaticObject& object);

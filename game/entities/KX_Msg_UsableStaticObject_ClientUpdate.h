@@ -4,29 +4,23 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
 class Tavik_NetMsg;
 
-struct KX_Msg_UsableStaticObject_ClientUpdate {
-    static constexpr uint16_t kMessageID = 84;
-    static constexpr uint8_t kDataSize = 68;
-    static constexpr uint8_t kFieldCount = 12;
-    static constexpr uint8_t kOffsetUsableFlags = 64;
+struct KX_Msg_UsableStaticObject_ClientUpdate
+    : Tavik_Message_PhysicalObjectWord_ClientUpdate<KX_Msg_UsableStaticObject_ClientUpdate, Tavik_ShortRead::KEEP> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xPhysical, m_uUsableFlags); }
 
-    Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
+    static constexpr uint16_t kMessageID = 84;
+
     uint32_t m_uUsableFlags = 0;
 
-    // False when fewer than 68 bytes remain.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
-
-    // Makes and registers the descriptor for (id, classification). False when it could not be made (it
-    // is then not left registered).
-    static bool RegisterFields(uint16_t id, uint16_t classification);
     // Adds the twelve fields to a descriptor that a larger update of a subclass makes. False when it has
     // no room.
     static bool RegisterFields(Tavik_NetMsg* descriptor);
+    // Makes and registers the descriptor for (id, classification). False when it could not be made (it
+    // is then not left registered).
+    static bool RegisterFields(uint16_t id, uint16_t classification);
 };

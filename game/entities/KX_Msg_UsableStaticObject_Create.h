@@ -5,16 +5,18 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/physics/Tavik_OrientedVolume.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_UsableStaticObject_Create {
-    static constexpr uint16_t kMessageID = 0x805A;
-    static constexpr uint32_t kDataSize = 148;
+struct KX_Msg_UsableStaticObject_Create
+    : Tavik_Payload<KX_Msg_UsableStaticObject_Create, 0x805A, 148, Tavik_ShortRead::KEEP> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xPhysical, m_uUsableFlags, m_xUseVolume.m_xBox, m_xUseVolume.m_xOrientation);
+        archive(m_xUsePosition, m_xVolumeCentre, m_fUseYaw, m_uUseAnim, m_uSwitchOffAnim, m_uRefusedAnim);
+    }
 
     Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;  // bytes 0 to 63
     uint32_t m_uUsableFlags = 0;                            // 64
@@ -25,8 +27,4 @@ struct KX_Msg_UsableStaticObject_Create {
     uint32_t m_uUseAnim = 0;                                // 136
     uint32_t m_uSwitchOffAnim = 0;                          // 140
     uint32_t m_uRefusedAnim = 0;                            // 144
-
-    // False when fewer than 148 bytes remain.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

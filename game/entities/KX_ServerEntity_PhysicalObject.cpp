@@ -53,81 +53,7 @@ Tavik_Vector_3 EulerFromOrientation(const Tavik_Matrix_3x3& m) {
     return {angles.x, angles.y, angles.z};
 }
 
-template <class Cursor>
-bool ReadMatrix(Cursor& cursor, Tavik_Matrix_3x3& matrix) {
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (!cursor.ReadFloat(matrix.m[row][column])) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
-template <class Cursor>
-bool SkipWords(Cursor& cursor, uint32_t count) {
-    uint32_t word = 0;
-    for (uint32_t index = 0; index < count; ++index) {
-        if (!cursor.ReadU32(word)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
-
-// ---- Payloads ---------------------------------------------------------------------------------------------------
-
-bool KX_Msg_Teleport::Read(Tavik_DataReader& reader) {
-    *this = KX_Msg_Teleport();
-    KX_Msg_Teleport read;
-    if (!reader.ReadVector3(read.m_xEuler) || !reader.ReadVector3(read.m_xPosition) || !reader.ReadU8(read.m_ucFlags) ||
-        !reader.Skip(3)) {
-        return false;
-    }
-    *this = read;
-    return true;
-}
-
-bool KX_Msg_Teleport::Write(Tavik_DataWriter& writer) const {
-    writer << m_xEuler << m_xPosition << m_ucFlags;
-    writer.WriteZeros(3);
-    return !writer.IsInError();
-}
-
-bool KX_Msg_ImpactReport::Read(Tavik_DataReader& reader) {
-    *this = KX_Msg_ImpactReport();
-    KX_Msg_ImpactReport read;
-    if (!reader.ReadU32(read.m_uEffect) || !reader.ReadVector3(read.m_xRelativePosition) ||
-        !reader.ReadU16(read.m_usDirection) || !reader.ReadU16(read.m_usNormal)) {
-        return false;
-    }
-    *this = read;
-    return true;
-}
-
-bool KX_Msg_ImpactReport::Write(Tavik_DataWriter& writer) const {
-    writer << m_uEffect << m_xRelativePosition << m_usDirection << m_usNormal;
-    return !writer.IsInError();
-}
-
-bool KX_Msg_ImpactRelay::Read(Tavik_DataReader& reader) {
-    *this = KX_Msg_ImpactRelay();
-    KX_Msg_ImpactRelay read;
-    if (!read.m_xReport.Read(reader) || !reader.ReadU32(read.m_uObjectGuid)) {
-        return false;
-    }
-    *this = read;
-    return true;
-}
-
-bool KX_Msg_ImpactRelay::Write(Tavik_DataWriter& writer) const {
-    m_xReport.Write(writer);
-    writer << m_uObjectGuid;
-    return !writer.IsInError();
-}
 
 // ---- Hittable object ---------------------------------------------------------------------------------------------
 
@@ -407,37 +333,26 @@ void KX_ServerEntity_PhysicalObject::TeleportTo(const Tavik_Vector_3& position, 
 // ---- Save and level data -----------------------------------------------------------------------------------------
 
 uint32_t KX_ServerEntity_PhysicalObject::GetChunkBufferSize() {
-    uint32_t size = kFixedChunkBytes;
+    return 4 + Tavik_FieldList::GetSize(MakeRecord()) + Tavik_ServerEntity_PhysicalObject::GetChunkBufferSize();
+}
+
+KX_PhysicalObject_Record KX_ServerEntity_PhysicalObject::MakeRecord() const {
+    KX_PhysicalObject_Record record;
+    record.m_uSaveFlags = m_uObjectFlags & kSavedObjectFlags;
     if (IsBurning()) {
-        size += kBurningChunkBytes;
+        record.m_uSaveFlags |= SAVE_FLAG_BURNING;
+        record.m_xFire = {m_fFireSpreadTimer, m_fBurnTimeLeft, m_uFireInstigator};
     }
     if (m_uParentEntity != kNoGuid) {
-        size += kParentChunkBytes;
+        record.m_uSaveFlags |= SAVE_FLAG_PARENT;
+        record.m_xParent = {m_uParentEntity, m_xRelativePosition, m_xRelativeOrientation};
     }
-    return size + Tavik_ServerEntity_PhysicalObject::GetChunkBufferSize();
+    return record;
 }
 
 bool KX_ServerEntity_PhysicalObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    uint32_t saveFlags = m_uObjectFlags & kSavedObjectFlags;
-    if (IsBurning()) {
-        saveFlags |= SAVE_FLAG_BURNING;
-    }
-    if (m_uParentEntity != kNoGuid) {
-        saveFlags |= SAVE_FLAG_PARENT;
-    }
-    writer << kChunkVersion << saveFlags;
-    if ((saveFlags & SAVE_FLAG_BURNING) != 0) {
-        writer << m_fFireSpreadTimer << m_fBurnTimeLeft << m_uFireInstigator;
-    }
-    if ((saveFlags & SAVE_FLAG_PARENT) != 0) {
-        writer << m_uParentEntity << m_xRelativePosition;
-        for (int row = 0; row < 3; ++row) {
-            for (int column = 0; column < 3; ++column) {
-                writer << m_xRelativeOrientation.m[row][column];
-            }
-        }
-    }
-    if (writer.IsInError()) {
+    writer << kChunkVersion;
+    if (!Tavik_FieldList::Write(writer, MakeRecord())) {
         return false;
     }
     return Tavik_ServerEntity_PhysicalObject::FillInChunkBuffer(writer);
@@ -453,48 +368,21 @@ bool KX_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
     if (cursor.IsInError() || !cursor.ReadU32(version)) {
         return false;
     }
-    // Read into locals first: a record cut short changes nothing of this class.
-    uint32_t objectFlags = m_uObjectFlags;
-    float spreadTimer = 0.0f;
-    float burnTimeLeft = 0.0f;
-    uint32_t instigator = kNoGuid;
-    uint32_t parent = kNoGuid;
-    Tavik_Vector_3 relativePosition;
-    Tavik_Matrix_3x3 relativeOrientation;
-    bool ownPart = true;
-    if (version == kChunkVersion) {
-        uint32_t saveFlags = 0;
-        bool read = cursor.ReadU32(saveFlags);
-        if (read && (saveFlags & SAVE_FLAG_BURNING) != 0) {
-            read = cursor.ReadFloat(spreadTimer) && cursor.ReadFloat(burnTimeLeft) && cursor.ReadU32(instigator);
-        }
-        if (read && (saveFlags & SAVE_FLAG_PARENT) != 0) {
-            read = cursor.ReadU32(parent) && cursor.ReadVector3(relativePosition) &&
-                   ReadMatrix(cursor, relativeOrientation);
-        }
-        if (!read) {
+    // Another version has no part of this class; the record is read whole before anything is kept, so a
+    // record cut short changes nothing of this class.
+    if (version == kChunkVersion || version == kOldChunkVersion) {
+        KX_PhysicalObject_Record record;
+        if (!Tavik_FieldList::Read(cursor, record, version)) {
             return false;
         }
-        objectFlags = (objectFlags & ~kSavedObjectFlags) | (saveFlags & kSavedObjectFlags);
-    } else if (version == kOldChunkVersion) {
         // The old record carries the attachment and the two saved flags, never burning.
-        uint32_t oldFlags = 0;
-        if (!SkipWords(cursor, 4) || !cursor.ReadU32(parent) || !cursor.ReadVector3(relativePosition) ||
-            !ReadMatrix(cursor, relativeOrientation) || !cursor.ReadU32(oldFlags)) {
-            return false;
-        }
-        objectFlags = (objectFlags & ~kSavedObjectFlags) | (oldFlags & kSavedObjectFlags);
-    } else {
-        ownPart = false;
-    }
-    if (ownPart) {
-        m_uObjectFlags = objectFlags;
-        m_fFireSpreadTimer = spreadTimer;
-        m_fBurnTimeLeft = burnTimeLeft;
-        m_uFireInstigator = instigator;
-        m_uParentEntity = parent;
-        m_xRelativePosition = relativePosition;
-        m_xRelativeOrientation = relativeOrientation;
+        m_uObjectFlags = (m_uObjectFlags & ~kSavedObjectFlags) | (record.m_uSaveFlags & kSavedObjectFlags);
+        m_fFireSpreadTimer = record.m_xFire.m_fSpreadTimer;
+        m_fBurnTimeLeft = record.m_xFire.m_fTimeLeft;
+        m_uFireInstigator = record.m_xFire.m_uInstigator;
+        m_uParentEntity = record.m_xParent.m_uGuid;
+        m_xRelativePosition = record.m_xParent.m_xPosition;
+        m_xRelativeOrientation = record.m_xParent.m_xOrientation;
     }
     bool engineRead = false;
     if constexpr (std::is_same_v<Cursor, Tavik_DataReader>) {

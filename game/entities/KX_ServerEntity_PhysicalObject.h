@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
@@ -13,8 +14,6 @@
 
 class KX_DamageBlock;
 class Tavik_Chunk_Stream;
-class Tavik_DataReader;
-class Tavik_DataWriter;
 struct KX_Msg_Damage;
 struct Tavik_Message;
 
@@ -37,44 +36,86 @@ public:
 
 // The 28-byte teleport message from a server object to its own client half: the orientation as three
 // Euler angles (the client rebuilds the matrix), the position and a flag byte (bit 7 clear), padded.
-struct KX_Msg_Teleport {
-    static constexpr uint16_t kMessageID = 0x804E;
-    static constexpr uint32_t kDataSize = 28;
+struct KX_Msg_Teleport : Tavik_Payload<KX_Msg_Teleport, 0x804E, 28> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xEuler, m_xPosition, m_ucFlags);
+        archive.Pad(3);
+    }
 
     Tavik_Vector_3 m_xEuler;
     Tavik_Vector_3 m_xPosition;
     uint8_t m_ucFlags = 0;
-
-    // False when the data is short.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // The 20-byte impact report a shooting client sends to the hit object: the effect, the hit position in
 // the object's frame and the shot direction and surface normal packed to 16 bits each.
-struct KX_Msg_ImpactReport {
-    static constexpr uint16_t kMessageID = 0x8052;
-    static constexpr uint32_t kDataSize = 20;
+struct KX_Msg_ImpactReport : Tavik_Payload<KX_Msg_ImpactReport, 0x8052, 20> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uEffect, m_xRelativePosition, m_usDirection, m_usNormal);
+    }
 
     uint32_t m_uEffect = 0;
     Tavik_Vector_3 m_xRelativePosition;
     uint16_t m_usDirection = 0;
     uint16_t m_usNormal = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // The server's relay of a report to the other clients: the report and the hit object's GUID.
-struct KX_Msg_ImpactRelay {
-    static constexpr uint16_t kMessageID = 0x8053;
-    static constexpr uint32_t kDataSize = 24;
+struct KX_Msg_ImpactRelay : Tavik_Payload<KX_Msg_ImpactRelay, 0x8053, 24> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xReport, m_uObjectGuid); }
 
     KX_Msg_ImpactReport m_xReport;
     uint32_t m_uObjectGuid = 999;
+};
 
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
+// The game physical object's part of level and save data. Version 7: the saved object flags with two
+// record flags, then the fire while it burns and the link to a parent while it has one. Version 6: four
+// unused words, the link to a parent, then the flags.
+struct KX_PhysicalObject_Record {
+    static constexpr uint32_t kVersion = 7;
+    static constexpr uint32_t kOldVersion = 6;
+    static constexpr uint32_t kOldUnusedBytes = 16;
+    static constexpr uint32_t SAVE_FLAG_BURNING = 0x20000000u;
+    static constexpr uint32_t SAVE_FLAG_PARENT = 0x10000000u;
+
+    // Present while the object burns.
+    struct Fire {
+        template <class Archive> void Fields(Archive& archive) { archive(m_fSpreadTimer, m_fTimeLeft, m_uInstigator); }
+
+        float m_fSpreadTimer = 0.0f;
+        float m_fTimeLeft = 0.0f;
+        uint32_t m_uInstigator = 999;
+    };
+    // Present while the object hangs on a parent: where it sits in the parent's frame.
+    struct Parent {
+        template <class Archive> void Fields(Archive& archive) { archive(m_uGuid, m_xPosition, m_xOrientation); }
+
+        uint32_t m_uGuid = 999;
+        Tavik_Vector_3 m_xPosition;
+        Tavik_Matrix_3x3 m_xOrientation;
+    };
+
+    uint32_t m_uSaveFlags = 0;
+    Fire m_xFire;
+    Parent m_xParent;
+
+    template <class Archive>
+    void Fields(Archive& archive) {
+        if (archive.GetVersion() == kOldVersion) {
+            archive.Pad(kOldUnusedBytes);
+            archive(m_xParent, m_uSaveFlags);
+            return;
+        }
+        archive(m_uSaveFlags);
+        if ((m_uSaveFlags & SAVE_FLAG_BURNING) != 0) {
+            archive(m_xFire);
+        }
+        if ((m_uSaveFlags & SAVE_FLAG_PARENT) != 0) {
+            archive(m_xParent);
+        }
+    }
 };
 
 class KX_ServerEntity_PhysicalObject : public KX_ServerEntity_HittableObject,
@@ -94,14 +135,10 @@ public:
     static constexpr uint32_t FLAG_PARENT_RELATIVE = 0x20000;
 
     // Save-flag bits of this class's record.
-    static constexpr uint32_t SAVE_FLAG_BURNING = 0x20000000u;
-    static constexpr uint32_t SAVE_FLAG_PARENT = 0x10000000u;
-    static constexpr uint32_t kChunkVersion = 7;
-    static constexpr uint32_t kOldChunkVersion = 6;
-    static constexpr uint32_t kOldChunkBytes = 72;
-    static constexpr uint32_t kFixedChunkBytes = 8;
-    static constexpr uint32_t kBurningChunkBytes = 12;
-    static constexpr uint32_t kParentChunkBytes = 52;
+    static constexpr uint32_t SAVE_FLAG_BURNING = KX_PhysicalObject_Record::SAVE_FLAG_BURNING;
+    static constexpr uint32_t SAVE_FLAG_PARENT = KX_PhysicalObject_Record::SAVE_FLAG_PARENT;
+    static constexpr uint32_t kChunkVersion = KX_PhysicalObject_Record::kVersion;
+    static constexpr uint32_t kOldChunkVersion = KX_PhysicalObject_Record::kOldVersion;
 
     static constexpr float kStartHealth = 100.0f;
     static constexpr float kFireSpreadInterval = 2.0f;
@@ -177,6 +214,8 @@ protected:
 private:
     template <class Cursor>
     bool ReadPart(Cursor& cursor);
+    // This object's record as it stands (version 7).
+    KX_PhysicalObject_Record MakeRecord() const;
     void SetOnFire(uint32_t instigator);
     void SpreadFire();
 };

@@ -4,18 +4,15 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
+struct KX_Msg_HealthPack : Tavik_Payload<KX_Msg_HealthPack, 0x803A, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_fImmediateBonus, m_fRegenerationBonus); }
 
-struct KX_Msg_HealthPack {
-    static constexpr uint16_t kMessageID = 0x803A;
-    static constexpr uint32_t kDataSize = 8;
+    KX_Msg_HealthPack() = default;
+    KX_Msg_HealthPack(float immediateBonus, float regenerationBonus)
+        : m_fImmediateBonus(immediateBonus), m_fRegenerationBonus(regenerationBonus) {}
 
     float m_fImmediateBonus = 0.0f;
     float m_fRegenerationBonus = 0.0f;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -3,38 +3,29 @@
 // own server half. The sender, the receiver and the tests share these layouts.
 //
 // Read takes the fields the client uses, up to the last of them; bytes a sender adds after that are
-// padding to the receiver. Write always writes the whole stated size. A short payload fails Read and
-// leaves the fields at their defaults.
+// trailing padding to the receiver. Write always writes the whole stated size. A short payload fails Read
+// and leaves the fields at their defaults.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 
 // A message whose data is one 32-bit value (a hint id, a GUID, a count, a time), padded to a stated size.
 template <uint16_t ID, class Value, uint32_t Size = 4>
-struct KX_Msg_PlayerWord {
+struct KX_Msg_PlayerWord : Tavik_FieldRecord<KX_Msg_PlayerWord<ID, Value, Size>> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xValue);
+        archive.TrailingPad(kDataSize - 4);
+    }
+
     static_assert(sizeof(Value) == 4, "one 32-bit value");
     static constexpr uint16_t kMessageID = ID;
     static constexpr uint32_t kDataSize = Size;
 
     Value m_xValue{};
-
-    bool Read(Tavik_DataReader& reader) {
-        reader >> m_xValue;
-        if (reader.IsInError()) {
-            m_xValue = Value{};
-            return false;
-        }
-        return true;
-    }
-    bool Write(Tavik_DataWriter& writer) const {
-        writer << m_xValue;
-        writer.WriteZeros(kDataSize - 4);
-        return !writer.IsInError();
-    }
 };
 
 // 0x8004: a marker point's HUD text (the localised text id; 8 bytes on the wire).
@@ -56,9 +47,13 @@ using KX_Msg_MaxHealth = KX_Msg_PlayerWord<0x802D, float>;
 using KX_Msg_KillMoveChosen = KX_Msg_PlayerWord<0x805E, uint32_t>;
 
 // 0x8039, the player-only update: the health as a 9-bit integer and whether micro mines lie placed.
-struct KX_Msg_PlayerOnlyUpdate {
-    static constexpr uint16_t kMessageID = 0x8039;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_PlayerOnlyUpdate : Tavik_Payload<KX_Msg_PlayerOnlyUpdate, 0x8039, 8> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uWord);
+        archive.TrailingPad(4);
+    }
+
     static constexpr uint32_t kHealthShift = 23;
     static constexpr uint32_t kMaxHealthValue = 511;
     static constexpr uint32_t kMinesPlacedBit = 0x00400000u;
@@ -70,30 +65,33 @@ struct KX_Msg_PlayerOnlyUpdate {
     // The word for a health (clamped to 0..511; any health between 0 and 1 counts as 1, so a living player
     // never reads as dead) and the mines flag.
     static uint32_t PackWord(float health, bool minesPlaced);
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8002: the camera shake of a fall.
-struct KX_Msg_FallingDamage {
-    static constexpr uint16_t kMessageID = 0x8002;
-    static constexpr uint32_t kDataSize = 20;
+struct KX_Msg_FallingDamage : Tavik_Payload<KX_Msg_FallingDamage, 0x8002, 20> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fAmplitude, m_fFrequency, m_fDuration, m_fRadius, m_uShakeID);
+    }
 
     float m_fAmplitude = 0.0f;
     float m_fFrequency = 0.0f;
     float m_fDuration = 0.0f;
     float m_fRadius = 0.0f;
     uint32_t m_uShakeID = 999;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8062: a line of the bio-chip companions.
-struct KX_Msg_CompanionDialogue {
-    static constexpr uint16_t kMessageID = 0x8062;
-    static constexpr uint32_t kDataSize = 28;
+struct KX_Msg_CompanionDialogue : Tavik_Payload<KX_Msg_CompanionDialogue, 0x8062, 28> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_ucSpeaker);
+        archive.Pad(3);
+        archive(m_iDialogue, m_ucFlags);
+        archive.Pad(3);
+        archive(m_xPosition, m_fRange);
+    }
+
     static constexpr uint8_t kFlagPositioned = 0x80;
 
     uint8_t m_ucSpeaker = 0;
@@ -103,143 +101,115 @@ struct KX_Msg_CompanionDialogue {
     float m_fRange = 0.0f;
 
     bool IsPositioned() const { return (m_ucFlags & kFlagPositioned) != 0; }
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x809A: the text of a dialogue line, shown as a subtitle.
-struct KX_Msg_ShowText {
-    static constexpr uint16_t kMessageID = 0x809A;
-    static constexpr uint32_t kDataSize = 12;
+struct KX_Msg_ShowText : Tavik_Payload<KX_Msg_ShowText, 0x809A, 12> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uTextID, m_uPage, m_uSpeakerFlags); }
 
     uint32_t m_uTextID = 0;
     uint32_t m_uPage = 0;
     uint32_t m_uSpeakerFlags = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x803C: ride a moving parent's dynamics system, at this place relative to it.
-struct KX_Msg_RideParent {
-    static constexpr uint16_t kMessageID = 0x803C;
-    static constexpr uint32_t kDataSize = 52;
+struct KX_Msg_RideParent : Tavik_Payload<KX_Msg_RideParent, 0x803C, 52> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uParentGuid, m_xOrientation, m_xPosition); }
 
     uint32_t m_uParentGuid = 999;
     Tavik_Matrix_3x3 m_xOrientation;  // row by row
     Tavik_Vector_3 m_xPosition;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8082: the respawn is about to happen here; the respawn camera looks at the focus.
-struct KX_Msg_BeginRespawn {
-    static constexpr uint16_t kMessageID = 0x8082;
-    static constexpr uint32_t kDataSize = 76;
+struct KX_Msg_BeginRespawn : Tavik_Payload<KX_Msg_BeginRespawn, 0x8082, 76> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xPosition, m_xOrientation);
+        archive.Pad(kGapBeforeFocus);
+        archive(m_xFocus);
+        archive.TrailingPad(4);
+    }
+
     // Bytes 48 to 59 and 72 to 75 carry nothing the client uses.
     static constexpr uint32_t kGapBeforeFocus = 12;
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Matrix_3x3 m_xOrientation;  // row by row
     Tavik_Vector_3 m_xFocus;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8083: the rules offer a respawn after a wait.
-struct KX_Msg_RespawnOffer {
-    static constexpr uint16_t kMessageID = 0x8083;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_RespawnOffer : Tavik_Payload<KX_Msg_RespawnOffer, 0x8083, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_fWait, m_uMode); }
 
     float m_fWait = 0.0f;
     uint32_t m_uMode = 0;  // 1 ready, 2 counting down
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8096: a damaged cutscene vehicle asks the camera to watch it from a place.
-struct KX_Msg_WatchVehicle {
-    static constexpr uint16_t kMessageID = 0x8096;
-    static constexpr uint32_t kDataSize = 16;
+struct KX_Msg_WatchVehicle : Tavik_Payload<KX_Msg_WatchVehicle, 0x8096, 16> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xCameraPosition, m_uGuid); }
 
     Tavik_Vector_3 m_xCameraPosition;
     uint32_t m_uGuid = 999;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8027: a level script takes a hint down. The first word carries nothing the client uses.
-struct KX_Msg_RemoveHint {
-    static constexpr uint16_t kMessageID = 0x8027;
-    static constexpr uint32_t kDataSize = 16;
+struct KX_Msg_RemoveHint : Tavik_Payload<KX_Msg_RemoveHint, 0x8027, 16> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive.Pad(4);
+        archive(m_uHint, m_uA, m_uB);
+    }
 
     uint32_t m_uHint = 0;
     uint32_t m_uA = 0;
     uint32_t m_uB = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8032: a level script gives the player inventory items.
-struct KX_Msg_GiveItems {
-    static constexpr uint16_t kMessageID = 0x8032;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_GiveItems : Tavik_Payload<KX_Msg_GiveItems, 0x8032, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uItem, m_uCount); }
 
     uint32_t m_uItem = 0;
     uint32_t m_uCount = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x802C: a level script makes an inventory item available (or not) for manufacture.
-struct KX_Msg_ManufactureUnlock {
-    static constexpr uint16_t kMessageID = 0x802C;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_ManufactureUnlock : Tavik_Payload<KX_Msg_ManufactureUnlock, 0x802C, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uItem, m_uAvailable); }
 
     uint32_t m_uItem = 0;
     uint32_t m_uAvailable = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8042: the direction a hit came from, packed to 16 bits.
-struct KX_Msg_HitDirection {
-    static constexpr uint16_t kMessageID = 0x8042;
-    static constexpr uint32_t kDataSize = 2;
+struct KX_Msg_HitDirection : Tavik_Payload<KX_Msg_HitDirection, 0x8042, 2> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_usDirection); }
 
     uint16_t m_usDirection = 0;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8063, client to the player's server half: a bio-chip event (3 mine aiming started, 4 new upgrades
 // available, ...) of this player.
-struct KX_Msg_BiochipEvent {
-    static constexpr uint16_t kMessageID = 0x8063;
-    static constexpr uint32_t kDataSize = 8;
+struct KX_Msg_BiochipEvent : Tavik_Payload<KX_Msg_BiochipEvent, 0x8063, 8> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uCode, m_uPlayerGuid); }
+
     static constexpr uint32_t kCodeMineAiming = 3;
     static constexpr uint32_t kCodeUpgradesAvailable = 4;
 
     uint32_t m_uCode = 0;
     uint32_t m_uPlayerGuid = 999;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };
 
 // 0x8090, client to the player's server half: start or end the hologram decoy, or swap the body and the
 // double back after the hologram was destroyed.
-struct KX_Msg_HoloDecoyRequest {
-    static constexpr uint16_t kMessageID = 0x8090;
-    static constexpr uint32_t kDataSize = 56;
+struct KX_Msg_HoloDecoyRequest : Tavik_Payload<KX_Msg_HoloDecoyRequest, 0x8090, 56> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uCode, m_fRange, m_xFirstPosition, m_xFirstEuler, m_xSecondPosition, m_xSecondEuler);
+    }
 
     enum CODE : uint32_t {
         CODE_START = 0,
@@ -255,7 +225,4 @@ struct KX_Msg_HoloDecoyRequest {
     Tavik_Vector_3 m_xFirstEuler;
     Tavik_Vector_3 m_xSecondPosition;
     Tavik_Vector_3 m_xSecondEuler;
-
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -3,18 +3,11 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
-
-struct KX_Msg_RespawnFlare {
-    static constexpr uint16_t kMessageID = 0x809B;
-    static constexpr uint32_t kDataSize = 12;
+struct KX_Msg_RespawnFlare : Tavik_Payload<KX_Msg_RespawnFlare, 0x809B, 12> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xPosition); }
 
     Tavik_Vector_3 m_xPosition;
-
-    // False when the data is short; the fields are then their defaults.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -5,22 +5,27 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
 
-class Tavik_DataReader;
-class Tavik_DataWriter;
+struct KX_Msg_WaveNPC_ClientUpdateStandard : Tavik_Msg_ServerCutsceneActorHierarchy,
+                                             Tavik_FieldRecord<KX_Msg_WaveNPC_ClientUpdateStandard> {
+    using Tavik_FieldRecord<KX_Msg_WaveNPC_ClientUpdateStandard>::Read;
+    using Tavik_FieldRecord<KX_Msg_WaveNPC_ClientUpdateStandard>::Write;
+    template <class Archive>
+    void Fields(Archive& archive) {
+        Tavik_Msg_ServerCutsceneActorHierarchy::Fields(archive);
+        archive(m_xWeaponOrientation, m_ucWeaponFiring);
+        // Behind the firing flag the record is padded to a whole number of words.
+        archive.Pad(3);
+        archive(m_iKind);
+    }
 
-struct KX_Msg_WaveNPC_ClientUpdateStandard : Tavik_Msg_ServerCutsceneActorHierarchy {
     static constexpr uint16_t kMessageID = 0x806E;
     static constexpr uint32_t kDataSize = 84;
 
     Tavik_Quat m_xWeaponOrientation;
     uint8_t m_ucWeaponFiring = 0;
     int32_t m_iKind = 0;  // KX_WAVENPC_TYPE
-
-    // The whole layout from the reader; false when it is short (the fields are then their defaults).
-    bool Read(Tavik_DataReader& reader);
-    // The whole layout, the padding written as zeros.
-    bool Write(Tavik_DataWriter& writer) const;
 };

@@ -337,6 +337,34 @@ TEST_F(ServerPhysicalObject, ASavedStreamWhoseLinksAreCutIsRefused) {
     EXPECT_EQ(reread.GetBlockedLinkCount(), 0);
 }
 
+// The stream reader takes the record and its links whole: cut anywhere in them, it refuses and the object
+// keeps every value it had, its blocked links included, rather than being left half overwritten.
+TEST_F(ServerPhysicalObject, ASavedStreamCutShortLeavesTheObjectAsItWas) {
+    GameBody* const original = LoadSample(kGuid);
+    ASSERT_NE(original, nullptr);
+    original->SetHealth(99.0f);
+    Tavik_Chunk_Memory_Stream stream(64);
+    ASSERT_TRUE(original->WriteToChunkStream(stream));
+    const Bytes saved(stream.GetBuffer(), stream.GetBuffer() + stream.GetPosition());
+    // The part's version word and the entity part (its version, count and one event) come first.
+    const uint32_t recordStart = 4 + 8 + 4;
+
+    GameBody* const target = LoadSample(kOtherGuid);
+    GameBody* const untouched = LoadSample(kThirdGuid);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(untouched, nullptr);
+    ASSERT_EQ(target->GetBlockedLinkCount(), 2);
+    for (uint32_t size = recordStart; size < saved.size(); ++size) {
+        SCOPED_TRACE(size);
+        Tavik_Chunk_Memory_Stream input(saved.data(), size);
+        EXPECT_FALSE(target->ReadFromChunkStream(input));
+        ExpectSameState(*target, *untouched);
+    }
+    Tavik_Chunk_Memory_Stream whole(saved.data(), static_cast<uint32_t>(saved.size()));
+    ASSERT_TRUE(target->ReadFromChunkStream(whole));
+    EXPECT_EQ(target->GetHealth(), 99.0f);
+}
+
 // ---- Messages ------------------------------------------------------------------------------------------------------
 
 Bytes TextureAnimation(uint32_t mask, uint32_t sequence, float speed) {
