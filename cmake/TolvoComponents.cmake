@@ -12,15 +12,21 @@ endfunction()
 
 # One static library per component folder; the sources are the folder's .cpp files (and those of
 # its sub-folders), so adding a class needs no build edit. The library sees the headers of the
-# include root it is given (the source root when none is given).
+# include root it is given (the source root when none is given). EXCLUDE REGEX leaves out the sources
+# that match (a part built as a library of its own).
 function(tolvo_component name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 component "" "" "EXCLUDE")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(pattern IN LISTS component_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
   if(NOT sources)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  if(ARGC GREATER 2)
-    target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/include/${ARGV2})
+  if(component_UNPARSED_ARGUMENTS)
+    list(GET component_UNPARSED_ARGUMENTS 0 include_root)
+    target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/include/${include_root})
   else()
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   endif()
@@ -40,6 +46,13 @@ function(tolvo_component_links name)
 endfunction()
 
 # One test executable per test folder, each case registered with CTest.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(TOLVO_TEST_OPTIMISATION -O0)
+else()
+  set(TOLVO_TEST_OPTIMISATION -Og)
+endif()
+set(TOLVO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cmath> <cstdint>
+  <cstring> <functional> <map> <memory> <string> <vector>)
 function(tolvo_test_folder dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
@@ -52,6 +65,13 @@ function(tolvo_test_folder dir)
     target_link_libraries(${name} PRIVATE tools_lib)
   endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  # Test code is mostly GoogleTest's macro expansions, which the optimiser spends most of a build on;
+  # the code under test comes optimised from the component libraries. The heavy headers every test
+  # includes are compiled once per program.
+  target_compile_options(${name} PRIVATE ${TOLVO_TEST_OPTIMISATION})
+  target_precompile_headers(${name} PRIVATE ${TOLVO_TEST_PRECOMPILED_HEADERS})
+  # Registered case by case for running one case through CTest; ./test runs each program's whole suite
+  # in one process instead (scripts/run-test-programs) and CTest only for what is labelled otherwise.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 LABELS gtest)
 endfunction()

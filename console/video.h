@@ -2,7 +2,8 @@
 // offset), steps it frame by frame against the OS clock, hands out the decoded picture as RGBA rows and
 // plays the video's sound through a 16-bit PCM voice of the console's sound library.
 //
-// The kit is an interface: the FFmpeg back end serves the game, tests install doubles with SetKit. The
+// The kit is an interface: the FFmpeg back end serves the game (a library of its own, so that programs
+// that play no video load none of FFmpeg's libraries), tests install doubles with SetKit. The
 // FFmpeg back end opens the kit's own format and the one container the tools write (see
 // video_ffmpeg.cpp for the exact whitelist of demuxers and codecs); disc data is outside input, so no
 // other demuxer or codec is ever probed. A region that starts with a sound bank's "BIK" tag followed by
@@ -84,12 +85,15 @@ public:
     virtual bool GetPicture(BINK* video, Picture* picture) = 0;
 };
 
-// The kit in use: the FFmpeg back end unless a test installed another. SetKit(nullptr) restores it.
+// The kit in use: one installed with SetKit, else the default back end. SetKit(nullptr) restores the
+// default. The default is the FFmpeg back end in programs that link the console_ffmpeg library (it
+// installs itself as they start); in others it is a kit that refuses every open.
 Kit& GetKit();
 void SetKit(Kit* kit);
-Kit& GetFFmpegKit();
+void SetDefaultKit(Kit* kit);
 
-// Counters of the FFmpeg back end (tests and benchmarks).
+// The FFmpeg back end and its counters (tests and benchmarks): only in programs that link console_ffmpeg.
+Kit& GetFFmpegKit();
 struct Statistics {
     uint64_t opens = 0;
     uint64_t failedOpens = 0;

@@ -823,6 +823,13 @@ Kit& GetFFmpegKit() {
     return kit;
 }
 
+namespace {
+
+// Linking this back end makes it the program's default kit before main runs.
+[[maybe_unused]] const bool g_installedAsDefault = (SetDefaultKit(&GetFFmpegKit()), true);
+
+}  // namespace
+
 Statistics GetStatistics() {
     std::lock_guard<std::mutex> guard(g_statisticsLock);
     return g_statistics;
