@@ -281,6 +281,18 @@ float Tavik_MetaMusic_System::GetFadeTime(Tavik_MetaMusic_TrackIndex xCurrent, T
     return bBarSync ? FadeIn(pxNext, eNextState) : FadeIn(pxCurrent, eCurrentState);
 }
 
+float Tavik_MetaMusic_System::GetBarTransition(float fPosition, float fTempo, float fBeatsPerBar) {
+    const float fBar = Sane(fTempo) > 0.0f ? 60.0f / fTempo * Sane(fBeatsPerBar) : 0.0f;
+    if (!(fBar > 0.0f) || !std::isfinite(fBar)) {
+        return fPosition;
+    }
+    float fTransition = fBar * std::trunc(fPosition / fBar);
+    if (fTransition + BAR_GRACE < fPosition) {
+        fTransition += fBar;
+    }
+    return fTransition;
+}
+
 // ---- The queue --------------------------------------------------------------------------------------------------
 
 void Tavik_MetaMusic_System::ClearQueue() {
@@ -330,6 +342,9 @@ void Tavik_MetaMusic_System::PlayTrack(uint32_t uID, bool bImmediately) {
 
 void Tavik_MetaMusic_System::PlayTrackByIndex(const Tavik_MetaMusic_TrackIndex& xIndex, bool bImmediately) {
     const Tavik_MetaMusic_TrackIndex xTrack = xIndex;
+    if (ResolveTrack(xTrack) == nullptr) {
+        return;  // an id that matches no track neither plays nor stops anything
+    }
     s_xLastTrackRequested = xTrack;
     if (xTrack == s_xCurrentTrack && !IsEndingState(s_eCurrentState)) {
         int32_t iKeep = 0;
@@ -605,22 +620,15 @@ void Tavik_MetaMusic_System::UpdateForHandler(uint32_t uHandlerIndex, Tavik_Meta
             const float fFade = GetFadeTime(s_xCurrentTrack, s_eCurrentState, xNext, eNext, bBarSync);
             if (bBarSync) {
                 const int32_t iSlot = MainSlot(s_eCurrentState);
-                float fBar = 0.0f;
-                if (iSlot >= 0 && Sane(pxTrack->m_afTempo[iSlot]) > 0.0f) {
-                    fBar = 60.0f / pxTrack->m_afTempo[iSlot] * Sane(pxTrack->m_afBeatsPerBar[iSlot]);
-                }
-                if (fBar > 0.0f && std::isfinite(fBar)) {
-                    float fTransition = fBar * std::trunc(fPosition / fBar);
-                    if (fTransition + BAR_GRACE < fPosition) {
-                        fTransition += fBar;
-                    }
-                    if (!Music::IsCurrentTrackLooping() && fLength > 0.0f && fLength - fFade < fTransition) {
+                float fTransition = fPosition;
+                if (iSlot >= 0) {
+                    fTransition = GetBarTransition(fPosition, pxTrack->m_afTempo[iSlot], pxTrack->m_afBeatsPerBar[iSlot]);
+                    if (fTransition != fPosition && !Music::IsCurrentTrackLooping() && fLength > 0.0f &&
+                        fLength - fFade < fTransition) {
                         fTransition = fLength - fFade;
                     }
-                    s_fTransitionPosition = fTransition;
-                } else {
-                    s_fTransitionPosition = fPosition;
                 }
+                s_fTransitionPosition = fTransition;
             } else if (fLength > 0.0f) {
                 s_fTransitionPosition = fLength - fFade;
             }

@@ -128,6 +128,9 @@ public:
     static float GetFadeTime(Tavik_MetaMusic_TrackIndex xCurrent, Tavik_MetaMusicState eCurrentState,
                              Tavik_MetaMusic_TrackIndex xNext, Tavik_MetaMusicState eNextState, bool bBarSync);
     static Tavik_MetaMusicState GetTransitionState(Tavik_MetaMusicState eFrom, Tavik_MetaMusicState eTo);
+    // The first bar line at or after a playing position (a line up to BAR_GRACE behind still counts);
+    // without bar timing (a tempo or beat count of 0, or not a number) the position itself.
+    static float GetBarTransition(float fPosition, float fTempo, float fBeatsPerBar);
 
     // For the game's zones: the music as it will stand once the queue has played, a request folded into
     // such a record, and putting it back.
