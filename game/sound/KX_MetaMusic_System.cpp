@@ -13,6 +13,7 @@
 
 using MM = Tavik_MetaMusic_System;
 
+uint32_t (*KX_MetaMusic_System::s_pfnGetNumAttackingNPCs)() = &KX_AI_System::GetNumAttackingNPCs;
 uint32_t KX_MetaMusic_System::s_uCurrentZoneID = 0;
 bool KX_MetaMusic_System::s_bZoneIsTriggered = false;
 bool KX_MetaMusic_System::s_bRestoreRequired = false;
@@ -102,7 +103,7 @@ void KX_MetaMusic_System::Update() {
         return;
     }
     const KX_MetaMusic_Zone xZone(*pxZone);
-    const bool bShould = xZone.ShouldBeTriggered(static_cast<int32_t>(KX_AI_System::GetNumAttackingNPCs()));
+    const bool bShould = xZone.ShouldBeTriggered(static_cast<int32_t>(s_pfnGetNumAttackingNPCs()));
     if (bShould && !(s_bZoneIsTriggered && s_uCurrentZoneID == pxZone->GetID())) {
         if (!s_bZoneIsTriggered) {
             s_bZoneIsTriggered = true;

@@ -51,6 +51,9 @@ public:
     // The buffer is written for the checkpoint but not read back: the zones start afresh.
     static void InitialiseFromChunkBuffer(Tavik_Chunk_Stream& cursor);
 
+    // How many NPCs attack; the AI system's count unless a test installs its own.
+    static uint32_t (*s_pfnGetNumAttackingNPCs)();
+
     static uint32_t s_uCurrentZoneID;
     static bool s_bZoneIsTriggered;
     static bool s_bRestoreRequired;
