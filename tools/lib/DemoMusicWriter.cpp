@@ -1,5 +1,8 @@
 #include "tools/lib/DemoMusicWriter.h"
 
+#include <bit>
+
+#include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/MusicZoneWriter.h"
@@ -28,12 +31,27 @@ void DemoMusicWriter::Add(ChunkWriter& chunks) {
     hall.volumes = {{{-10.0f, 10.0f, -20.0f, 20.0f, -10.0f, 10.0f}, {0.0f, 0.0f, 0.0f, 1.0f}}};
     hall.levels[0] = {.threshold = 0, .holdTime = 0.0f, .actions = 0x12, .trackId = trackId};  // play, mood 4
     AtmosphereWriter::MetaMusic(chunks, {track}, 6, MusicZoneWriter::Section({hall}));
+
+    // The wind everywhere; in the side room (10 to 20 along x) a drone over it.
+    BackgroundSoundsRecord ambience;
+    ambience.defaultVolume = DemoMusicNames::kWindVolume;
+    ambience.defaultFileName = DemoMusicNames::kWind;
+    BackgroundSoundRecord sideRoom;
+    sideRoom.value = std::bit_cast<uint32_t>(0.8f);
+    sideRoom.first = {12.0f, 18.0f, -5.0f, 0.0f, -3.0f, 3.0f};
+    sideRoom.second = {10.0f, 20.0f, -6.0f, 1.0f, -5.0f, 5.0f};
+    sideRoom.fileName = DemoMusicNames::kSideRoom;
+    sideRoom.volume = Tavik_Bounding_Box(10.0f, 20.0f, -6.0f, 1.0f, -5.0f, 5.0f);
+    ambience.sounds = {sideRoom};
+    AtmosphereWriter::BackgroundSounds(chunks, ambience, 4);
 }
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoMusicWriter::Files() {
     return {
         {"sounds/music/demo_intro.bik", WriteToneStreamFile(DemoMusicNames::kIntroHz, DemoMusicNames::kIntroSeconds)},
         {"sounds/music/demo_mood.bik", WriteToneStreamFile(DemoMusicNames::kMoodHz, DemoMusicNames::kMoodSeconds)},
+        {"sounds/ambience/demo_wind.bik", WriteToneStreamFile(DemoMusicNames::kWindHz, 4.0f, 0.3f)},
+        {"sounds/ambience/demo_sideroom.bik", WriteToneStreamFile(DemoMusicNames::kSideRoomHz, 4.0f, 0.3f)},
     };
 }
 

@@ -1,6 +1,7 @@
-// The demo level's music: one adaptive track, "demo_theme" (tempo 120, four beats a bar), with a
-// two-second intro and a looping mood, and one music zone over the hall that starts it in mood 4 as
-// soon as the camera stands there. The two music files are tone streams of distinct pitches.
+// The demo level's music and ambience: one adaptive track, "demo_theme" (tempo 120, four beats a bar),
+// with a two-second intro and a looping mood, and one music zone over the hall that starts it in mood 4
+// as soon as the camera stands there; a level-wide wind and a drone in the side room. Every file is a
+// tone stream of its own pitch.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +21,16 @@ struct DemoMusicNames {
     static constexpr float kIntroSeconds = 2.0f;
     static constexpr float kMoodSeconds = 4.0f;
     static constexpr uint32_t kHallZoneID = 1;
+    static constexpr const char* kWind = "sounds\\ambience\\demo_wind.wav";
+    static constexpr const char* kSideRoom = "sounds\\ambience\\demo_sideroom.wav";
+    static constexpr float kWindHz = 200.0f;
+    static constexpr float kSideRoomHz = 880.0f;
+    static constexpr float kWindVolume = 0.6f;
 };
 
 class DemoMusicWriter {
 public:
-    // The music chunk (tracks and the hall's zone), appended to a level.
+    // The music chunk (tracks and the hall's zone) and the ambience chunk, appended to a level.
     static void Add(ChunkWriter& chunks);
     // The music files' streams, by their names on the disc.
     static std::vector<std::pair<std::string, std::vector<uint8_t>>> Files();
