@@ -163,7 +163,7 @@ bool Tavik_StreamingBackgroundSound_System::VolumeTreeCallback(uint32_t uIndex) 
     return true;
 }
 
-void Tavik_StreamingBackgroundSound_System::TestVolumeTree() {
+void Tavik_StreamingBackgroundSound_System::FindHeaviestSounds() {
     for (FoundSound& xFound : s_axFoundSound) {
         xFound = FoundSound{};
     }
@@ -174,6 +174,10 @@ void Tavik_StreamingBackgroundSound_System::TestVolumeTree() {
         const Tavik_Bounding_Box xPoint(s_xTestPosition, s_xTestPosition);
         s_pxVolumeTree->TestTree(xPoint, &VolumeTreeCallback);
     }
+}
+
+void Tavik_StreamingBackgroundSound_System::TestVolumeTree() {
+    FindHeaviestSounds();
     for (ActiveSound& xSlot : s_axActiveSound) {
         if (xSlot.m_iVolumeIndex == -1) {
             continue;

@@ -81,6 +81,8 @@ public:
 
     // Chooses the two heaviest distinct files at the test position and starts what is not playing.
     static void TestVolumeTree();
+    // The candidates alone: the default and the two heaviest distinct files at the test position.
+    static void FindHeaviestSounds();
     static const char* Platform_ConvertFilename(const char* pszName) { return pszName; }
 
 private:
