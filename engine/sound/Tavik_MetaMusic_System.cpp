@@ -580,6 +580,43 @@ void Tavik_MetaMusic_System::Reset() {
 
 void Tavik_MetaMusic_System::Update() { UpdateForHandler(0, &s_xHandler); }
 
+void Tavik_MetaMusic_System::AdvanceQueue(const Tavik_MetaMusic* pxTrack) {
+    const float fPosition = Music::GetCurrentTrackPosition();
+    const float fLength = Music::GetCurrentTrackLength();
+    if (s_fTransitionPosition < 0.0f) {
+        Tavik_MetaMusic_TrackIndex xNext = -1;
+        Tavik_MetaMusicState eNext = -1;
+        for (int32_t i = 0; i < s_iQueueLength; ++i) {
+            if (HasFiles(GetQueueEntry(i).m_xTrack, GetQueueEntry(i).m_eState)) {
+                xNext = GetQueueEntry(i).m_xTrack;
+                eNext = GetQueueEntry(i).m_eState;
+                break;
+            }
+        }
+        const bool bBarSync = GetQueueEntry(0).m_bBarSync != 0;
+        const float fFade = GetFadeTime(s_xCurrentTrack, s_eCurrentState, xNext, eNext, bBarSync);
+        if (bBarSync) {
+            const int32_t iSlot = MainSlot(s_eCurrentState);
+            float fTransition = fPosition;
+            if (iSlot >= 0 && pxTrack != nullptr) {
+                fTransition = GetBarTransition(fPosition, pxTrack->m_afTempo[iSlot], pxTrack->m_afBeatsPerBar[iSlot]);
+                if (fTransition != fPosition && !Music::IsCurrentTrackLooping() && fLength > 0.0f &&
+                    fLength - fFade < fTransition) {
+                    fTransition = fLength - fFade;
+                }
+            }
+            s_fTransitionPosition = fTransition;
+        } else if (fLength > 0.0f) {
+            s_fTransitionPosition = fLength - fFade;
+        }
+        s_fPreviousPosition = fPosition;
+    }
+    if (s_fTransitionPosition >= 0.0f && (fPosition >= s_fTransitionPosition || fPosition < s_fPreviousPosition)) {
+        PlayNextInQueue();
+    }
+    s_fPreviousPosition = fPosition;
+}
+
 void Tavik_MetaMusic_System::UpdateForHandler(uint32_t uHandlerIndex, Tavik_MetaMusic_Handler* pxHandler) {
     if (s_iPauseCount != 0) {
         return;
@@ -599,45 +636,9 @@ void Tavik_MetaMusic_System::UpdateForHandler(uint32_t uHandlerIndex, Tavik_Meta
         if ((pxTrack == nullptr || Music::GetCurrentTrackHash() == 0) &&
             (s_xCurrentTrack == -1 || uHandlerIndex == 0)) {
             PlayNextInQueue();
-            return;
+        } else if (!Music::IsCurrentTrackFading()) {
+            AdvanceQueue(pxTrack);
         }
-        if (Music::IsCurrentTrackFading()) {
-            return;
-        }
-        const float fPosition = Music::GetCurrentTrackPosition();
-        const float fLength = Music::GetCurrentTrackLength();
-        if (s_fTransitionPosition < 0.0f) {
-            Tavik_MetaMusic_TrackIndex xNext = -1;
-            Tavik_MetaMusicState eNext = -1;
-            for (int32_t i = 0; i < s_iQueueLength; ++i) {
-                if (HasFiles(GetQueueEntry(i).m_xTrack, GetQueueEntry(i).m_eState)) {
-                    xNext = GetQueueEntry(i).m_xTrack;
-                    eNext = GetQueueEntry(i).m_eState;
-                    break;
-                }
-            }
-            const bool bBarSync = GetQueueEntry(0).m_bBarSync != 0;
-            const float fFade = GetFadeTime(s_xCurrentTrack, s_eCurrentState, xNext, eNext, bBarSync);
-            if (bBarSync) {
-                const int32_t iSlot = MainSlot(s_eCurrentState);
-                float fTransition = fPosition;
-                if (iSlot >= 0) {
-                    fTransition = GetBarTransition(fPosition, pxTrack->m_afTempo[iSlot], pxTrack->m_afBeatsPerBar[iSlot]);
-                    if (fTransition != fPosition && !Music::IsCurrentTrackLooping() && fLength > 0.0f &&
-                        fLength - fFade < fTransition) {
-                        fTransition = fLength - fFade;
-                    }
-                }
-                s_fTransitionPosition = fTransition;
-            } else if (fLength > 0.0f) {
-                s_fTransitionPosition = fLength - fFade;
-            }
-            s_fPreviousPosition = fPosition;
-        }
-        if (s_fTransitionPosition >= 0.0f && (fPosition >= s_fTransitionPosition || fPosition < s_fPreviousPosition)) {
-            PlayNextInQueue();
-        }
-        s_fPreviousPosition = fPosition;
     } else if (pxTrack != nullptr && !Music::IsCurrentTrackFading() && !Music::IsCurrentTrackLooping()) {
         if (Music::GetCurrentTrackHash() == 0) {
             ForgetCurrentTrack();

@@ -197,6 +197,8 @@ private:
     static void UpdateForHandler(uint32_t uHandlerIndex, Tavik_MetaMusic_Handler* pxHandler);
     static void UpdateMusicZones(Tavik_MetaMusic_Handler* pxHandler);
     static void PlayNextInQueue();
+    // Works out where the playing file hands over to the queue's head and hands over there.
+    static void AdvanceQueue(const Tavik_MetaMusic* pxTrack);
     static void StoreZoneState();
     static void RestoreZoneState();
     static void ClearQueue();
