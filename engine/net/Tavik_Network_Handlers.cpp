@@ -9,6 +9,8 @@
 #include "engine/net/Tavik_NetMsg_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_TextureAnimation_System.h"
+#include "engine/sound/Tavik_MetaMusic_System.h"
+#include "engine/sound/Tavik_Music_System.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ void Tavik_Network::ServerMessageHandler(Tavik_Message* message) {
     switch (message->m_usID) {
         case MSG_META_MUSIC_A:
         case MSG_META_MUSIC_B:
-            // The adaptive music is not built yet; its messages still reach the remote clients.
+            // Music zones switch on the server's machine too; the remote clients follow.
+            Tavik_MetaMusic_System::HandleMessage(message);
             Forward(message, ROUTE_REMOTE_CLIENTS, kGuidNone, false);
             break;
         case MSG_SKIP_CUTSCENES:
@@ -54,7 +57,10 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
         case MSG_META_MUSIC_C:
         case MSG_META_MUSIC_D:
         case MSG_META_MUSIC_E:
-            // For the adaptive music, which is not built yet.
+            Tavik_MetaMusic_System::HandleMessage(message);
+            break;
+        case MSG_MUSIC_TRACK:
+            Tavik_Music_System::HandleMessage(message);
             break;
         case MSG_UPDATE_PACKAGE:
             // Only the server sends update packages; one from a client machine could bring client
@@ -87,9 +93,8 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
             Tavik_TextureAnimation_System::HandleMessage(message);
             break;
         case MSG_BEAM:
-        case MSG_MUSIC_TRACK:
         case MSG_SKIP_CUTSCENES:
-            // For the beam effects, the music and cutscenes, which are not built yet.
+            // For the beam effects and cutscenes, which are not built yet.
             break;
         case MSG_IGNORED:
             break;

@@ -1,8 +1,7 @@
 // The level's streamed background ambience: a level-wide default sound and ambience volumes (an inner
 // and an outer box, turned about the outer box's centre, each with its own file), with a box tree over
-// the volumes, as the level's background-sound chunk delivers them. Only the keeping of the data is
-// built; choosing and streaming the sounds around the listener is not built yet: its Update, Pause
-// and Unpause, which the sound system calls each frame, do nothing until it is.
+// the volumes. Around the listener the two heaviest distinct files stream on two channels, blended by
+// each volume's linear fall-off between its boxes; they give way to music that needs a channel.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -21,12 +20,25 @@ public:
     Tavik_Bounding_Box m_xOuterBox;
     Tavik_Quat m_xOrientation;  // about the outer box's centre
     uint32_t m_uMixer = 0;
+
+    // 1 inside the inner box, 0 outside the outer one, a linear fall-off per axis between them; the
+    // point is turned into the volume's own frame about the outer box's centre first.
+    float GetVolumeWeighting(const Tavik_Vector_3& xPosition) const;
 };
 
 class Tavik_StreamingBackgroundSound_System {
 public:
     static constexpr uint32_t NUM_ACTIVE_SLOTS = 2;
     static constexpr uint32_t FLAG_GIVES_WAY_TO_MUSIC = 0x1;
+    static constexpr int32_t DEFAULT_INDEX = -2;
+    static constexpr float FADE_TIME = 0.5f;
+    static constexpr float RETEST_TIME = 0.25f;
+
+    struct FoundSound {
+        int32_t m_iVolumeIndex = -1;
+        float m_fWeight = 0.0f;
+        uint32_t m_uFilenameHash = 0;
+    };
 
     struct ActiveSound {
         int32_t m_iVolumeIndex = -1;  // -2: the default ambience
@@ -63,8 +75,21 @@ public:
     static bool s_bFadeOut;
     static float s_fFadeTimer;
     static ActiveSound s_axActiveSound[NUM_ACTIVE_SLOTS];
+    static FoundSound s_axFoundSound[NUM_ACTIVE_SLOTS];
+    static Tavik_Vector_3 s_xTestPosition;
+    static float s_fRetestTimer;
+
+    // Chooses the two heaviest distinct files at the test position and starts what is not playing.
+    static void TestVolumeTree();
+    // The candidates alone: the default and the two heaviest distinct files at the test position.
+    static void FindHeaviestSounds();
+    static const char* Platform_ConvertFilename(const char* pszName) { return pszName; }
 
 private:
+    static bool VolumeTreeCallback(uint32_t uIndex);
+    static void PlaySound(int32_t iIndex);
+    static void ReleaseSlot(ActiveSound& xSlot);
+    static float WeightOf(int32_t iIndex);
     static void SetStartValues();
     static void FreeSounds();
 };

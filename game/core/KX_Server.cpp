@@ -5,6 +5,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/sound/Tavik_MetaMusic_System.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Game_Core.h"
@@ -123,7 +124,8 @@ bool KX_Server::MessageHandler(Tavik_Message* message) {
             return true;
         case MSG_ADAPTIVE_MUSIC_A:
         case MSG_ADAPTIVE_MUSIC_B:
-            // For the adaptive music, which is not built yet.
+            // The game's music zones are switched where the music plays.
+            Tavik_MetaMusic_System::HandleMessage(message);
             return true;
         case MSG_SCORE_REQUEST:
             KX_MP_Scoring::Server_SendAllScores(Tavik_Network::ROUTE_OWNER_ONLY, message->m_uSource);

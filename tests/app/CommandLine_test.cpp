@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,7 @@
 
 #include "tests/app/GameRunSupport.h"
 #include "tools/lib/DemoDisc.h"
+#include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
@@ -303,6 +306,47 @@ TEST(CommandLinePlay, TheSoundOfTwoRunsIsTheSame) {
         sounds = wav[at] != 0;
     }
     EXPECT_TRUE(sounds) << "the level's hum is heard";
+}
+
+
+// The level of one tone in a stretch of the left channel (Goertzel), in sample units.
+float ToneLevel(const std::vector<uint8_t>& wav, size_t firstSample, size_t count, float hz) {
+    const float coefficient = 2.0f * std::cos(2.0f * 3.14159265f * hz / 32000.0f);
+    float s1 = 0.0f, s2 = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t at = 44 + (firstSample + i) * 4;
+        const float sample = static_cast<float>(static_cast<int16_t>(wav[at] | (wav[at + 1] << 8)));
+        const float s0 = sample + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(std::max(s1 * s1 + s2 * s2 - coefficient * s1 * s2, 0.0f)) / static_cast<float>(count);
+}
+
+// The demo level's music and ambience in the sound: the intro's pitch on its own, then the mood's with
+// the wind's under it.
+TEST(CommandLinePlay, TheLevelsMusicAndWindAreInTheSound) {
+    tools::ScratchDisc out;
+    const RunResult run = RunGame({"--disc", GetScratch().Expand(kDisc), "--level", "envs\\level_01.wii",
+                                   "--play-frames", "400", "--frames", kBackstop, "--headless-null", "--audio-out",
+                                   out.HostPath("music.wav")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Music zone 1 triggers level 1"), std::string::npos) << run.output;
+    std::ifstream file(out.HostPath("music.wav"), std::ios::binary);
+    const std::vector<uint8_t> wav{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(wav.size(), 44u);
+    using Names = tools::DemoMusicNames;
+    const size_t window = 8000;  // a quarter of a second
+    bool intro = false, moodWithWind = false;
+    for (size_t first = 0; (first + window) * 4 + 44 <= wav.size(); first += window) {
+        const float introLevel = ToneLevel(wav, first, window, Names::kIntroHz);
+        const float moodLevel = ToneLevel(wav, first, window, Names::kMoodHz);
+        const float windLevel = ToneLevel(wav, first, window, Names::kWindHz);
+        intro = intro || (introLevel > 1000.0f && introLevel > 10.0f * moodLevel);
+        moodWithWind = moodWithWind || (moodLevel > 1000.0f && windLevel > 500.0f);
+    }
+    EXPECT_TRUE(intro) << "the intro's pitch";
+    EXPECT_TRUE(moodWithWind) << "the mood's pitch with the wind's under it";
 }
 
 }  // namespace

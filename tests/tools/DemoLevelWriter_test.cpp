@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/sound/Tavik_MetaMusic_System.h"
 #include "engine/sound/Tavik_Phonon_System.h"
+#include "engine/sound/Tavik_StreamingBackgroundSound_System.h"
 #include "tests/tools/LevelLoadFixture.h"
 
 namespace {
@@ -55,7 +58,10 @@ TEST_F(DemoLevelLoad, EmittersStartAndStopAsTheCameraWalksBetweenTheRooms) {
     ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
     ASSERT_EQ(Tavik_Phonon_System::s_xHandler.GetNumPhonons(), 2u);
     g_sLog.clear();
-    console::os::SetReportSink([](const char* text) { g_sLog += text; });
+    // The emitters' lines only (the music's have their own test).
+    console::os::SetReportSink([](const char* text) {
+        if (std::strncmp(text, "Emitter", 7) == 0) g_sLog += text;
+    });
     Tavik_Camera::SetNumberOfCameras(1);
     Tavik_Camera::SetCurrentCamera(0);
     struct Step {
@@ -76,6 +82,43 @@ TEST_F(DemoLevelLoad, EmittersStartAndStopAsTheCameraWalksBetweenTheRooms) {
         Tavik_Sound_System::Update();
         EXPECT_EQ(g_sLog, step.log);
     }
+    Tavik_Camera::SetPosition(Tavik_Vector_3());
+    console::os::SetReportSink([](const char*) {});
+}
+
+
+TEST_F(DemoLevelLoad, TheHallsMusicZoneStartsTheThemeAndGivesItBackInTheSideRoom) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    ASSERT_EQ(Tavik_MetaMusic_System::s_xHandler.GetNumTracks(), 1);
+    ASSERT_EQ(Tavik_MetaMusic_System::s_xHandler.GetZoneController()->GetNumZones(), 1);
+    EXPECT_EQ(Tavik_StreamingBackgroundSound_System::s_iNumberOfSounds, 1);
+    EXPECT_STREQ(Tavik_StreamingBackgroundSound_System::s_xDefaultFilename.GetText(), "sounds\\ambience\\demo_wind.wav");
+    g_sLog.clear();
+    console::os::SetReportSink([](const char* text) {
+        if (std::strncmp(text, "Music", 5) == 0) g_sLog += text;
+    });
+    Tavik_Camera::SetNumberOfCameras(1);
+    Tavik_Camera::SetCurrentCamera(0);
+    struct Step {
+        const char* name;
+        Tavik_Vector_3 camera;
+        const char* log;
+    };
+    const Step steps[] = {
+        {"in the hall", {0.0f, -1.0f, 0.0f},
+         "Music zone 1 triggers level 1\nMusic \"sounds\\music\\demo_intro.wav\" starts (state 0)\n"},
+        // No stream files beside this level: the intro plays nothing, so its mood follows at once.
+        {"across the hall", {7.0f, -1.0f, 0.0f}, "Music \"sounds\\music\\demo_mood.wav\" starts (state 4)\n"},
+        {"in the side room", {13.0f, -1.0f, 0.0f}, "Music zone left\n"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Tavik_Camera::SetPosition(step.camera);
+        g_sLog.clear();
+        Tavik_Sound_System::Update();
+        EXPECT_EQ(g_sLog, step.log);
+    }
+    Tavik_MetaMusic_System::StopTrack(true);
     Tavik_Camera::SetPosition(Tavik_Vector_3());
     console::os::SetReportSink([](const char*) {});
 }

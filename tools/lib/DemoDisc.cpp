@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
@@ -52,6 +53,15 @@ bool WriteDemoVideos(const std::string& discFolder) {
     return written;
 }
 
+// The demo level's music and ambience streams.
+bool WriteDemoMusic(const std::string& discFolder) {
+    bool written = true;
+    for (const auto& [name, bytes] : DemoMusicWriter::Files()) {
+        written = !bytes.empty() && WriteDiscFile(discFolder, name, bytes) && written;
+    }
+    return written;
+}
+
 }  // namespace
 
 bool WriteDemoDisc(const std::string& discFolder) {
@@ -66,7 +76,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     const bool tiles = WriteFrontEndTiles(discFolder);
     const bool frontEndPictures = WriteFrontEndPictures(discFolder);
     const bool sounds = WriteCoreSoundBanks(discFolder);
-    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures && sounds;
+    const bool music = WriteDemoMusic(discFolder);
+    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures && sounds && music;
 }
 
 }  // namespace tools

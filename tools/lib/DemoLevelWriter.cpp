@@ -17,6 +17,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
 #include "tools/lib/DemoEffectsWriter.h"
+#include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -269,6 +270,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
     DemoEffectsWriter::Add(chunks);
+    DemoMusicWriter::Add(chunks);
     chunks.Terminator();
     return chunks.Data();
 }

@@ -46,7 +46,8 @@ TEST(LevelQuickSave, AnEmptyLevelSavesTheMusicStateAndTheTerminator) {
     ASSERT_TRUE(Tavik_LoadAndSave::SaveToBuffer(block));
     ChunkWriter expected;
     expected.Bytes("Tavik   ", 8);
-    expected.Begin("MMUG", 0, 0).End();
+    // The music's state: version 0, no state, no track, no zones.
+    expected.Begin("MMUG", 0, 0).S32(0).S32(-1).S32(-1).S32(0).End();
     expected.Terminator();
     ASSERT_EQ(static_cast<size_t>(block.GetBytesUsed()), expected.Size());
     EXPECT_EQ(std::memcmp(block.GetData(), expected.Data().data(), expected.Size()), 0);
@@ -61,14 +62,14 @@ TEST_P(QuickSaveCapacity, ABlockTooSmallFailsTheSave) {
     EXPECT_FALSE(Tavik_LoadAndSave::LoadFromBuffer(block, false)) << "what was written is no usable save";
 }
 
-// Magic 8, music chunk 16, terminator 16: 40 bytes make a save.
-INSTANTIATE_TEST_SUITE_P(Capacities, QuickSaveCapacity, testing::Values(8, 20, 24, 30, 39),
+// Magic 8, music chunk 16 + 16, terminator 16: 56 bytes make a save.
+INSTANTIATE_TEST_SUITE_P(Capacities, QuickSaveCapacity, testing::Values(8, 20, 24, 30, 39, 55),
                          [](const testing::TestParamInfo<int32_t>& info) {
                              return "Bytes" + std::to_string(info.param);
                          });
 
-TEST(LevelQuickSave, FortyBytesAreEnough) {
-    Tavik_StaticSaveBlock block(40);
+TEST(LevelQuickSave, FiftySixBytesAreEnough) {
+    Tavik_StaticSaveBlock block(56);
     EXPECT_TRUE(Tavik_LoadAndSave::SaveToBuffer(block));
 }
 
