@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 
 class KX_AI_System;
 
@@ -20,6 +21,12 @@ public:
     void Update() {}
     void InitialiseFromCharType(int32_t /*charType*/) {}
     void ModifyFromTeamParameters() {}
+    // The coverpoint nearest a position that hides from the threat within the range; -1 for none.
+    // Cover searches come with the coverpoint tactics; until then there is none.
+    int GetNearestCoverFrom(const Tavik_Vector_3& /*from*/, const Tavik_Vector_3& /*threat*/, float /*range*/,
+                            bool /*checkTeam*/, bool /*checkThreat*/) const {
+        return -1;
+    }
 
     bool IsInjured() const { return m_bInjured; }
     void SetInjured(bool injured) { m_bInjured = injured; }
