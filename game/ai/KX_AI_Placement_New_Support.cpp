@@ -53,6 +53,7 @@ void KX_AI_Placement_New_Support::Initialise() {
         return;
     }
     s_bInitialised = true;
+    KX_AI_Action::RegisterClasses();
     RecomputeSizes();
 }
 

@@ -14,6 +14,11 @@ public:
     static constexpr uint32_t kNumAllegianceGroups = 6;
     static constexpr uint8_t kHostile = 0;
     static constexpr uint8_t kFriendly = 1;
+    // How long an NPC looks one way, and how long it looks about in all, in seconds.
+    static constexpr float s_fAngleLookPeriodMin = 2.0f;
+    static constexpr float s_fAngleLookPeriodMax = 4.0f;
+    static constexpr float s_fTotalLookPeriodMin = 8.0f;
+    static constexpr float s_fTotalLookPeriodMax = 12.0f;
 
     void SetOwner(KX_AI_System* owner) { m_pxOwner = owner; }
     KX_AI_System* GetOwner() const { return m_pxOwner; }
