@@ -9,6 +9,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardArea.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardPatrol.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_Leak_Panic.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_Scrambled.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_StickyPanic.h"
 
 void KX_AI_Behaviour_Shared::RegisterClasses() {
@@ -22,6 +23,8 @@ void KX_AI_Behaviour_Shared::RegisterClasses() {
         KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, "Shared Sticky Panic");
     KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Shared_Flee>(KX_AI_BEHAVIOUR_SHARED_FLEE,
                                                                                "Shared Flee");
+    KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Shared_Scrambled>(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED,
+                                                                                    "Shared Scrambled");
 }
 
 bool KX_AI_Behaviour_Shared::OneInThree() { return ((Tavik_Random::s_xSharedGenerator.Step() >> 1) % 3u) == 0; }

@@ -14,8 +14,10 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared_Flee.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardArea.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardPatrol.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_Scrambled.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_StickyPanic.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
@@ -193,6 +195,45 @@ TEST_F(SharedBehaviours, BurningStickyPanicAddsNoLine) {
     m_pxNPC->SetFireTimeRemaining(0.0f);
     Create(KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, nullptr);
     EXPECT_EQ(KX_Conversation_System::s_uLinesAdded, 1u);
+}
+
+TEST_F(SharedBehaviours, ScrambledWhileAnyGoneOffScramblerReaches) {
+    auto* const first = new KX_ServerEntity_ScramblerGrenade(601);
+    first->SetFirerGuid(77);
+    first->SetPosition({1, 0, 0});
+    auto* const second = new KX_ServerEntity_ScramblerGrenade(602);
+    second->SetPosition({3, 0, 0});
+    second->SetBlastRadius(4.0f);
+    second->SetGoneOff();
+    KX_AI_TM_SwitchState order;
+    order.m_uTargetGuid = 601;
+    auto* const scrambled =
+        static_cast<KX_AI_Behaviour_Shared_Scrambled*>(Create(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED, &order));
+    ASSERT_FALSE(scrambled->IsFinished());
+    first->SetThisAndClientsAsDestroyed();
+    scrambled->Update();
+    EXPECT_EQ(scrambled->GetGrenadeGuid(), 602u);
+    EXPECT_FALSE(scrambled->IsFinished());
+    // The second goes; a third reaches exactly to the NPC and keeps it scrambled.
+    second->SetThisAndClientsAsDestroyed();
+    auto* const third = new KX_ServerEntity_ScramblerGrenade(603);
+    third->SetPosition({5, 0, 0});
+    third->SetBlastRadius(5.0f);
+    third->SetGoneOff();
+    auto* const dud = new KX_ServerEntity_ScramblerGrenade(604);
+    dud->SetBlastRadius(10.0f);  // has not gone off
+    scrambled->Update();
+    EXPECT_EQ(scrambled->GetGrenadeGuid(), 603u);
+    EXPECT_FALSE(scrambled->IsFinished());
+    // None reaches any more: the NPC asks about the first grenade's thrower, where that grenade was.
+    third->SetThisAndClientsAsDestroyed();
+    scrambled->Update();
+    EXPECT_TRUE(scrambled->IsFinished());
+    ASSERT_EQ(m_pxGoal->m_axRequests.size(), 1u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_uTargetGuid, 77u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_xPosition, Tavik_Vector_3(1, 0, 0));
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetCommand(), 0);
 }
 
 }  // namespace
