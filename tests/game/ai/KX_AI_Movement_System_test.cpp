@@ -19,6 +19,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/ai/KX_AI_Movement_System.h"
+#include "game/player/KX_ServerActor_Player.h"
 #include "tests/game/ai/AIWorldSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/NavigationWriter.h"
@@ -507,6 +508,45 @@ INSTANTIATE_TEST_SUITE_P(Table, MovementAvoidance,
                                            PushCase{"BigArmourKeepsFourMetres", 10, 3.9f, true},
                                            PushCase{"BigArmourBeyondFour", 10, 4.1f, false}),
                          [](const ::testing::TestParamInfo<PushCase>& info) { return std::string(info.param.name); });
+
+TEST_F(MovementAvoidance, APlayerPushesOnlyWithinAboutThreeQuartersOfAMetre) {
+    KX_ServerActor_NPC* const npc = MakeNPC(10, 4, {0, 0, 0});
+    KX_ServerActor_Player* const player = KX_ServerActor_Player::Create(1000, {0.7f, 0, 0}, Tavik_Matrix_3x3(), false);
+    ASSERT_NE(player, nullptr);
+    KX_AI_Movement_System& movement = npc->GetAISystem()->GetMovementSystem();
+    movement.CacheClosestGuids();
+    ASSERT_EQ(movement.GetNearbyCount(), 1);
+    auto* body = static_cast<Tavik_Dynamic_DynamicObject*>(npc->GetDynamicObject());
+    movement.AddAvoidanceSteering();
+    EXPECT_LT(body->GetLinImpulse().x, 0.0f);
+    // Never more than 15 m/s of push, however close.
+    EXPECT_LE(body->GetLinImpulse().Length(), 15.0f + 1e-4f);
+    body->SetLinImpulse({});
+    player->SetPosition({0.8f, 0, 0});
+    movement.AddAvoidanceSteering();
+    EXPECT_EQ(body->GetLinImpulse(), Tavik_Vector_3());
+}
+
+class MovementArmour : public ai_test::AIWorld {};
+
+TEST_F(MovementArmour, ArmourTurnsOnTheSpotAndPausesWhenTurningStartsAndEnds) {
+    NavigationGraph graph;
+    graph.waypoints = {At(0, 0, 0, 4.0f), At(10, 0, 0, 4.0f)};
+    NavigationWriter::Connect(graph, 0, 1);
+    LoadGraph(graph);
+    KX_ServerActor_NPC* const npc = MakeNPC(10, 26, {0, 0, 0});
+    KX_AI_Movement_System& movement = npc->GetAISystem()->GetMovementSystem();
+    movement.InitialiseFromCharType(26);
+    EXPECT_FALSE(movement.HasFlag(KX_AI_Movement_System::FLAG_AVOIDANCE));
+    EXPECT_EQ(movement.GetLaneOffset(), 0.0f);
+    // The target lies 30 degrees off its facing (+z): standing, it turns on the spot first.
+    ASSERT_TRUE(movement.SetRoute({5.0f, 0.0f, 8.66f}, true));
+    EXPECT_EQ(movement.MoveAlongRoute(), KX_AI_MOVE_MOVING);
+    EXPECT_TRUE(movement.HasFlag(KX_AI_Movement_System::FLAG_TURNING));
+    EXPECT_GE(movement.GetImmobilisedTimer(), 0.5f);
+    EXPECT_EQ(npc->GetDynamicObject()->GetLinVelocity(), Tavik_Vector_3());
+    Tavik_AI_Navigation_System::Reset();
+}
 
 class MovementNearby : public ai_test::AIWorld {};
 
