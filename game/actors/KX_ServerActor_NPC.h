@@ -77,6 +77,15 @@ public:
 
     // A plain sound through the speech message to its client half.
     void MakeSound(uint32_t soundId);
+    // A line of a speech category; the dialogue data that picks the line is the client half's, so the
+    // category goes out as the sound.
+    void Speak(uint32_t category) {
+        m_uLastSpeechCategory = category;
+        ++m_uSpeechCount;
+        MakeSound(category);
+    }
+    uint32_t GetLastSpeechCategory() const { return m_uLastSpeechCategory; }
+    uint32_t GetSpeechCount() const { return m_uSpeechCount; }
     // The 1-byte status message to its client half.
     void SendStatusUpdateMessage(int32_t status);
     // The static messages the level attached to its first sighting of the player.
@@ -98,6 +107,8 @@ private:
     float m_fFireTimeRemaining = 0.0f;
     float m_fAirTankLeakTimer = 0.0f;
     int32_t m_iBBIndex = 0;
+    uint32_t m_uLastSpeechCategory = 0;
+    uint32_t m_uSpeechCount = 0;
     KX_Weapon* m_pxWeapon = nullptr;
     Tavik_Dynamic_Object* m_pxDynamicObject = nullptr;
     Tavik_Vector_3 m_xPosition;

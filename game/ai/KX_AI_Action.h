@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 
+class KX_AI_Movement_System;
 class KX_AI_System;
 
 enum KX_AI_ACTION_ID : int32_t {
@@ -43,7 +45,27 @@ public:
     bool IsFinished() const { return m_bFinished; }
     bool HasFailed() const { return m_bFailed; }
 
+    // Makes the classes of ids 0 to 11 known to the slot factory.
+    static void RegisterClasses();
+
 protected:
+    KX_AI_Movement_System& Movement() const;
+    float ActionSlice() const;
+    float BehaviourSlice() const;
+    // The NPC's facing: the third column of its orientation.
+    Tavik_Vector_3 Facing() const;
+    // One step of an action that walks a route: arrival finishes it, being stuck or routeless fails it.
+    void UpdateRouteFollowing();
+    void FinishAndFail() {
+        m_bFinished = true;
+        m_bFailed = true;
+    }
+    // A look period of 2 to 4 s, one draw.
+    static float NewLookPeriod();
+    // A direction within half the cone around the base, levelled and then tilted slightly upwards
+    // (y points down).
+    static Tavik_Vector_3 NewLookDirection(const Tavik_Vector_3& base, float cone);
+
     KX_AI_ACTION_ID m_eId;
     const char* m_szName;
     KX_AI_System* m_pxOwner;

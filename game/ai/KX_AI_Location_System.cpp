@@ -1,5 +1,7 @@
 #include "game/ai/KX_AI_Location_System.h"
 
+#include <cstring>
+
 #include <new>
 
 #include "engine/core/Tavik_BigEndian.h"
@@ -73,4 +75,41 @@ bool KX_AI_Location_System::SetSizeOfCoverpointArray(uint32_t capacity, uint32_t
     s_uCoverpointCapacity = capacity;
     s_uCoverpointsUsed = used;
     return true;
+}
+
+namespace {
+float FloatAt(const uint8_t* bytes) {
+    const uint32_t word = (static_cast<uint32_t>(bytes[0]) << 24) | (static_cast<uint32_t>(bytes[1]) << 16) |
+                          (static_cast<uint32_t>(bytes[2]) << 8) | static_cast<uint32_t>(bytes[3]);
+    float value = 0.0f;
+    std::memcpy(&value, &word, sizeof(value));
+    return value;
+}
+void PutFloat(uint8_t* bytes, float value) {
+    uint32_t word = 0;
+    std::memcpy(&word, &value, sizeof(word));
+    bytes[0] = static_cast<uint8_t>(word >> 24);
+    bytes[1] = static_cast<uint8_t>(word >> 16);
+    bytes[2] = static_cast<uint8_t>(word >> 8);
+    bytes[3] = static_cast<uint8_t>(word);
+}
+}  // namespace
+
+Tavik_Vector_3 KX_AI_Coverpoint::GetPosition() const {
+    const uint8_t* const bytes = m_aucRecord + kPositionOffset;
+    return {FloatAt(bytes), FloatAt(bytes + 4), FloatAt(bytes + 8)};
+}
+
+void KX_AI_Coverpoint::SetPosition(const Tavik_Vector_3& position) {
+    uint8_t* const bytes = m_aucRecord + kPositionOffset;
+    PutFloat(bytes, position.x);
+    PutFloat(bytes + 4, position.y);
+    PutFloat(bytes + 8, position.z);
+}
+
+KX_AI_Coverpoint* KX_AI_Location_System::GetCoverpointByIndex(int32_t index) {
+    if (index < 0 || s_pxCoverpoints == nullptr || static_cast<uint32_t>(index) >= s_uCoverpointCapacity) {
+        return nullptr;
+    }
+    return &s_pxCoverpoints[index];
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 
 // An emerge point as the level file stores it: a 16-byte record whose byte 12 is its in-use flag.
 struct KX_AI_EmergePoint {
@@ -26,6 +27,14 @@ struct KX_AI_Coverpoint {
     int32_t GetEmergeCount() const;
     bool IsInUse() const { return m_aucRecord[kInUseOffset] != 0; }
     void SetInUse(bool inUse) { m_aucRecord[kInUseOffset] = inUse ? 1 : 0; }
+    // Where the NPC stands in cover (bytes 4-15, big-endian floats) and whether an NPC has claimed it
+    // (byte 50).
+    static constexpr uint32_t kPositionOffset = 4;
+    static constexpr uint32_t kOccupiedOffset = 50;
+    Tavik_Vector_3 GetPosition() const;
+    void SetPosition(const Tavik_Vector_3& position);
+    bool IsOccupied() const { return m_aucRecord[kOccupiedOffset] != 0; }
+    void SetOccupied(bool occupied) { m_aucRecord[kOccupiedOffset] = occupied ? 1 : 0; }
 };
 
 class KX_AI_Location_System {
@@ -39,6 +48,8 @@ public:
     // Allocate the arrays for a level (capacity records, of which the first `used` are the level's).
     // False when the counts do not fit together or the memory cannot be had; the array is then empty.
     static bool SetSizeOfEmergePointArray(uint32_t capacity, uint32_t used);
+    // A coverpoint by index; null outside the array.
+    static KX_AI_Coverpoint* GetCoverpointByIndex(int32_t index);
     static bool SetSizeOfCoverpointArray(uint32_t capacity, uint32_t used);
 
     static KX_AI_EmergePoint* s_pxEmergePoints;

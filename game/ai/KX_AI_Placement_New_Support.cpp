@@ -1,5 +1,7 @@
 #include "game/ai/KX_AI_Placement_New_Support.h"
 
+#include "game/ai/goals/KX_AI_Behaviour_Shared.h"
+
 #include <cstring>
 
 bool KX_AI_Placement_New_Support::s_bInitialised = false;
@@ -53,6 +55,8 @@ void KX_AI_Placement_New_Support::Initialise() {
         return;
     }
     s_bInitialised = true;
+    KX_AI_Action::RegisterClasses();
+    KX_AI_Behaviour_Shared::RegisterClasses();
     RecomputeSizes();
 }
 

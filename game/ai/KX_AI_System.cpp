@@ -840,7 +840,11 @@ void KX_AI_System::RotateToDirection(const Tavik_Vector_3& direction, bool immed
 
 // ---- Whole-level operations ------------------------------------------------------------------------
 
-void KX_AI_System::PreLoadInitialise() { KX_AI_Placement_New_Support::Initialise(); }
+void KX_AI_System::PreLoadInitialise() {
+    KX_AI_Placement_New_Support::Initialise();
+    // The dangerous-waypoint sets belong to the level being left; their weights went with its graph.
+    KX_AI_Movement_System::ResetDangerousWaypoints();
+}
 
 void KX_AI_System::PrePlayInitialise() {
     KX_AI_UpdateScheduler::PrePlayInitialise();

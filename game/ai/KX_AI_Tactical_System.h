@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
 
 class KX_AI_System;
 
@@ -13,6 +14,11 @@ public:
     static constexpr uint32_t kNumAllegianceGroups = 6;
     static constexpr uint8_t kHostile = 0;
     static constexpr uint8_t kFriendly = 1;
+    // How long an NPC looks one way, and how long it looks about in all, in seconds.
+    static constexpr float s_fAngleLookPeriodMin = 2.0f;
+    static constexpr float s_fAngleLookPeriodMax = 4.0f;
+    static constexpr float s_fTotalLookPeriodMin = 8.0f;
+    static constexpr float s_fTotalLookPeriodMax = 12.0f;
 
     void SetOwner(KX_AI_System* owner) { m_pxOwner = owner; }
     KX_AI_System* GetOwner() const { return m_pxOwner; }
@@ -20,6 +26,12 @@ public:
     void Update() {}
     void InitialiseFromCharType(int32_t /*charType*/) {}
     void ModifyFromTeamParameters() {}
+    // The coverpoint nearest a position that hides from the threat within the range; -1 for none.
+    // Cover searches come with the coverpoint tactics; until then there is none.
+    int GetNearestCoverFrom(const Tavik_Vector_3& /*from*/, const Tavik_Vector_3& /*threat*/, float /*range*/,
+                            bool /*checkTeam*/, bool /*checkThreat*/) const {
+        return -1;
+    }
 
     bool IsInjured() const { return m_bInjured; }
     void SetInjured(bool injured) { m_bInjured = injured; }

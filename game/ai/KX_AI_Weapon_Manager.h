@@ -23,10 +23,20 @@ public:
     void SetLastAttackTime(float time) { m_fLastAttackTime = time; }
     // How many times its shooting was called off.
     uint32_t GetAbortCount() const { return m_uAbortCount; }
+    // The command being carried out: 0 none, 1 a panic burst. Firing comes with the weapon handling;
+    // until then a command is only recorded.
+    static constexpr int32_t kCommandPanicBurst = 1;
+    int32_t GetCommand() const { return m_iCommand; }
+    void PanicShootBurst() { m_iCommand = kCommandPanicBurst; }
+    void AbortAllCommands() {
+        m_iCommand = 0;
+        ++m_uAbortCount;
+    }
 
 private:
     KX_AI_System* m_pxOwner = nullptr;
     KX_Weapon* m_pxWeapon = nullptr;
     float m_fLastAttackTime = -1.0e9f;
     uint32_t m_uAbortCount = 0;
+    int32_t m_iCommand = 0;
 };

@@ -130,3 +130,21 @@ void KX_ServerEntity_AITeam::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
         }
     }
 }
+
+uint32_t KX_ServerEntity_AITeam::GetClosestAliveMemberGuid(const Tavik_Vector_3& position, uint32_t ownGuid) const {
+    uint32_t closest = 999;
+    float closestDistanceSq = 0.0f;
+    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+        const uint32_t guid = m_axMembers[index].m_uGuid;
+        const KX_ServerActor_NPC* const npc = guid != ownGuid ? KX_ServerActor_NPC::FindEntity(guid) : nullptr;
+        if (npc == nullptr || npc->GetHealth() <= 0.0f) {
+            continue;
+        }
+        const float distanceSq = npc->GetPosition().SqdDistanceTo(position);
+        if (closest == 999 || distanceSq < closestDistanceSq) {
+            closest = guid;
+            closestDistanceSq = distanceSq;
+        }
+    }
+    return closest;
+}

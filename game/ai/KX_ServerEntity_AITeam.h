@@ -61,6 +61,19 @@ public:
     void SwitchAllGuidKnowledge(uint32_t a, uint32_t b);
     float GetZoruAttractScore(const Tavik_Vector_3& /*position*/) const { return 0.0f; }
     void FalseSighting(uint32_t /*guid*/, const Tavik_Vector_3& /*position*/) {}
+    // The nearest member other than the asker that is alive; 999 for none.
+    uint32_t GetClosestAliveMemberGuid(const Tavik_Vector_3& position, uint32_t ownGuid) const;
+    // Whether a member leads the team; leaders come with the team's level data.
+    bool HasLeader() const { return false; }
+    // The grenade-warning marker: one shout per warning. The blackboard's timed markers are not built
+    // yet, so a warning, once given, stays.
+    bool IsGWMarkerActive() const { return m_bGWMarkerActive; }
+    void AddGWEntry() { m_bGWMarkerActive = true; }
+    // The last position known for a threat, and the threat it belongs to; the blackboard's threat
+    // positions are not built yet, so there are none.
+    bool GetTPEntry(uint32_t /*threatGuid*/, Tavik_Vector_3& /*position*/, uint32_t& /*entryThreatGuid*/) const {
+        return false;
+    }
 
     static KX_ServerEntity_AITeam* FindEntity(uint32_t guid) { return s_xList.FindObject(guid); }
     static Tavik_Hashed_List<KX_ServerEntity_AITeam> s_xList;
@@ -72,4 +85,5 @@ private:
     AIState m_axMembers[kMaxMembers];
     uint32_t m_uNumMembers = 0;
     bool m_bNeverAlerted = true;
+    bool m_bGWMarkerActive = false;
 };

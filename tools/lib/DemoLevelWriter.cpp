@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tools/lib/AIZoneRecordWriter.h"
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
@@ -32,6 +33,29 @@ namespace {
 constexpr uint16_t kStartPointType = 41;
 constexpr uint32_t kStartPointGuid = 5000;
 constexpr uint32_t kFileInfoBufferSize = 4096;
+constexpr uint16_t kGuardZoneType = 0x8012;
+constexpr uint16_t kCombatZoneType = 0x8029;
+constexpr uint16_t kOpenpointType = 0x8034;
+constexpr uint32_t kGuardZoneGuid = 5700;
+constexpr uint32_t kCombatZoneGuid = 5701;
+constexpr uint32_t kOpenpointGuid = 5702;
+
+// The AI's places in the hall: a guard zone of four points around the middle, each facing outwards, a
+// combat zone over the hall and an openpoint in its north-west corner looking south-east.
+void AddAIPlaces(ChunkWriter& chunks) {
+    std::vector<uint8_t> guardZone;
+    AIZoneRecordWriter::GuardZone(guardZone, {.points = {{.position = {4, 0, 0}, .facing = {1, 0, 0}},
+                                                         {.position = {0, 0, 4}, .facing = {0, 0, 1}},
+                                                         {.position = {-4, 0, 0}, .facing = {-1, 0, 0}},
+                                                         {.position = {0, 0, -4}, .facing = {0, 0, -1}}}});
+    EntityFileWriter::Entity(chunks, {.guid = kGuardZoneGuid, .type = kGuardZoneType, .flags = 0x2, .data = guardZone});
+    std::vector<uint8_t> combatZone;
+    AIZoneRecordWriter::CombatZone(combatZone, {.centre = {0, 0, 0}, .radius = 12.0f});
+    EntityFileWriter::Entity(chunks, {.guid = kCombatZoneGuid, .type = kCombatZoneType, .flags = 0x2, .data = combatZone});
+    std::vector<uint8_t> openpoint;
+    AIZoneRecordWriter::Openpoint(openpoint, {.position = {-8, 0, -8}, .facing = {0.70710677f, 0, 0.70710677f}});
+    EntityFileWriter::Entity(chunks, {.guid = kOpenpointGuid, .type = kOpenpointType, .flags = 0x2, .data = openpoint});
+}
 
 // The level's entities: one start point at the origin, facing along the identity orientation.
 void AddLevelEntities(ChunkWriter& chunks) {
@@ -47,6 +71,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
     AddDemoTriggerCircuit(chunks);
     DemoProps::AddEntities(chunks);
+    AddAIPlaces(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.

@@ -1,0 +1,37 @@
+#include "game/ai/KX_AI_Action_StandGuard.h"
+
+#include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_ServerEntity_AI_GuardZone.h"
+
+KX_AI_Action_StandGuard::KX_AI_Action_StandGuard(KX_AI_System* owner, void* parameters)
+    : KX_AI_Action(owner, KX_AI_ACTION_STAND_GUARD, "Stand Guard") {
+    const auto* const guard = static_cast<const KX_AI_GuardParameters*>(parameters);
+    const KX_AI_GuardPoint* const point = guard != nullptr ? guard->m_pxOccupiedGuardPoint : nullptr;
+    if (guard == nullptr || KX_ServerEntity_AI_GuardZone::FindEntity(guard->m_uGuardZoneGuid) == nullptr ||
+        point == nullptr || Movement().GetPosition().SqdDistanceTo(point->m_xPosition) > 1.5f * 1.5f) {
+        FinishAndFail();
+        return;
+    }
+    m_xGuardFacing = point->m_xFacing;
+    m_fStandTimer = point->m_fLookInterval;
+    m_fLookCone = point->m_fLookArc;
+}
+
+void KX_AI_Action_StandGuard::Update() {
+    if (m_bFinished) {
+        return;
+    }
+    const float slice = ActionSlice();
+    if (m_fStandTimer > 0.0f) {
+        m_fStandTimer -= slice;
+    } else {
+        m_bFinished = true;
+    }
+    if (m_fLookTimer > 0.0f) {
+        m_fLookTimer -= slice;
+    } else {
+        m_fLookTimer += NewLookPeriod();
+        m_xLookDirection = NewLookDirection(m_xGuardFacing, m_fLookCone);
+    }
+    Movement().RotateToDirection(m_xLookDirection, false);
+}

@@ -1,0 +1,31 @@
+// What the shared behaviours have in common: the one-in-three draw, speaking, the idle remark, polling
+// the action in slot 0, and the registration of their classes in the behaviour slots.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "game/ai/KX_AI_Action.h"
+
+class KX_AI_System;
+
+class KX_AI_Behaviour_Shared {
+public:
+    // Speech categories and animation requests the shared behaviours use.
+    static constexpr uint32_t kSpeechPanicRun = 1;
+    static constexpr uint32_t kSpeechPanicStand = 2;
+    static constexpr uint32_t kSpeechGrenade = 15;
+    static constexpr uint32_t kSpeechIdle = 16;
+    static constexpr uint32_t kSpeechSergeantGrenade = 22;
+    static constexpr uint32_t kAnimPanic = 53;
+
+    // Behaviours 6, 7, 8, 10, 11 and 12.
+    static void RegisterClasses();
+
+    // The next value of the shared generator, shifted right by one, divisible by 3.
+    static bool OneInThree();
+    static void Speak(KX_AI_System& ai, uint32_t category);
+    // Said on reaching a guard or patrol point while the whole level is still quiet, when the team has
+    // a leader and the NPC is not of type 9 or 10.
+    static void IdleRemark(KX_AI_System& ai);
+    // Whether the action of slot 0 has finished (an empty slot counts as finished).
+    static bool ActionFinished(const KX_AI_System& ai, KX_AI_ACTION_ID id);
+};

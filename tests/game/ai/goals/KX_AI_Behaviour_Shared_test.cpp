@@ -1,0 +1,239 @@
+// The shared behaviours: the guard rounds, the patrol that starts at the nearest point, fleeing from a
+// dangerous team-mate and from a grenade (timings, one warning per marker, the investigate request),
+// and sticky panic that stays quiet while burning.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "game/ai/KX_AI_Action.h"
+#include "game/ai/KX_Conversation_System.h"
+#include "game/ai/KX_ServerEntity_AI_GuardZone.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_Flee.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_GuardArea.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_GuardPatrol.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_Scrambled.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_StickyPanic.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
+#include "tests/game/ai/AIWorldSupport.h"
+
+namespace {
+
+// A goal that keeps the state requests it is sent.
+class RequestGoal : public ai_test::RecordingGoal {
+public:
+    using RecordingGoal::RecordingGoal;
+    void RequestStateChange(const KX_AI_TM_StateRequest& request) override { m_axRequests.push_back(request); }
+    std::vector<KX_AI_TM_StateRequest> m_axRequests;
+};
+
+class SharedBehaviours : public ai_test::AIWorld {
+protected:
+    void SetUp() override {
+        AIWorld::SetUp();
+        KX_AI_Action::RegisterClasses();
+        KX_AI_Behaviour_Shared::RegisterClasses();
+        Tavik_AI_Navigation_System::Reset();
+        Tavik_Timers::s_fGameTime = 0.05f;
+        m_pxNPC = MakeNPC(10, 4, {0, 0, 0});
+        m_pxAI = m_pxNPC->GetAISystem();
+        m_pxGoal = new RequestGoal(m_pxAI, KX_AI_LTG_INFANTRYMAN, "goal");
+        m_pxAI->GetGoalList().AddToList(m_pxGoal);
+        KX_Conversation_System::s_uLinesAdded = 0;
+    }
+    void TearDown() override {
+        m_pxAI->DeleteAllBehaviours();
+        for (int id = KX_AI_ACTION_STAND_GUARD; id <= KX_AI_ACTION_LAST; ++id) {
+            KX_AI_Placement_New_Support::UnregisterAction(static_cast<KX_AI_ACTION_ID>(id));
+        }
+        for (int id = KX_AI_BEHAVIOUR_SHARED_GUARD_AREA; id <= KX_AI_BEHAVIOUR_SHARED_SCRAMBLED; ++id) {
+            KX_AI_Placement_New_Support::UnregisterBehaviour(static_cast<KX_AI_BEHAVIOUR_ID>(id));
+        }
+        AIWorld::TearDown();
+    }
+    KX_AI_Behaviour* Create(KX_AI_BEHAVIOUR_ID id, void* parameter) {
+        m_pxAI->CreateBehaviour(id, KX_AI_SLOT_0, parameter);
+        return m_pxAI->GetBehaviour(0);
+    }
+    // The time slice of behaviours at the NPC's importance.
+    float Slice() const { return m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS); }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+    KX_AI_System* m_pxAI = nullptr;
+    RequestGoal* m_pxGoal = nullptr;
+};
+
+TEST_F(SharedBehaviours, GuardAreaWalksThenStandsAndFreesItsPointAtTheEnd) {
+    auto* const zone = new KX_ServerEntity_AI_GuardZone(800);
+    ASSERT_TRUE(zone->AddPoint({0.5f, 0, 0}, {0, 0, 1}, 0.0f, 1.0f));
+    KX_AI_GuardParameters& guard = m_pxAI->GetGuardParameters();
+    guard.m_uGuardZoneGuid = 800;
+    auto* const behaviour = static_cast<KX_AI_Behaviour_Shared_GuardArea*>(Create(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, &guard));
+    behaviour->Update();
+    EXPECT_EQ(behaviour->GetPhase(), 1);
+    ASSERT_NE(m_pxAI->GetAction(0), nullptr);
+    EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT);
+    EXPECT_EQ(guard.m_pxOccupiedGuardPoint, zone->GetFirstPoint());
+    // No graph: the walk ends at once (failed), and the guard stands at the point it holds.
+    m_pxAI->GetAction(0)->Update();
+    behaviour->Update();
+    EXPECT_EQ(behaviour->GetPhase(), 2);
+    EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_STAND_GUARD);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(guard.m_pxOccupiedGuardPoint, nullptr);
+    EXPECT_FALSE(zone->GetFirstPoint()->m_bOccupied);
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+}
+
+TEST_F(SharedBehaviours, PatrolStartsOnTheNearestPointOrReturnsToIt) {
+    KX_AI_PatrolPoint far{{9, 0, 0}, {0, 0, 1}, 1.0f, 1.0f, nullptr};
+    KX_AI_PatrolPoint near{{0.9f, 0, 0}, {0, 0, 1}, 1.0f, 1.0f, &far};
+    KX_AI_GuardParameters guard;
+    guard.m_pxPatrolPoints = &near;
+    auto* behaviour = static_cast<KX_AI_Behaviour_Shared_GuardPatrol*>(Create(KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, &guard));
+    behaviour->Update();
+    EXPECT_EQ(guard.m_pxCurrentPatrolPoint, &near);
+    EXPECT_EQ(behaviour->GetPhase(), 2);
+    EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_STAND_ON_PATROL);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(guard.m_pxCurrentPatrolPoint, nullptr);
+
+    near.m_xPosition = {1.1f, 0, 0};
+    behaviour = static_cast<KX_AI_Behaviour_Shared_GuardPatrol*>(Create(KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, &guard));
+    behaviour->Update();
+    EXPECT_EQ(behaviour->GetPhase(), 3);
+    EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_RETURN_TO_PATROL);
+    guard.m_pxPatrolPoints = nullptr;
+}
+
+TEST_F(SharedBehaviours, FleeFromADangerousTeamMateWarnsOnceAndAsksToInvestigate) {
+    KX_ServerActor_NPC* const mate = MakeNPC(11, 4, {3, 0, 0});
+    MakeNPC(12, 4, {0, 0, 3});
+    KX_AI_TM_SwitchState order;
+    order.m_uTargetGuid = 11;
+    order.m_eAlertSource = KX_AI_ALERT_DANGEROUS_TEAM_MATE;
+    auto* const flee = static_cast<KX_AI_Behaviour_Shared_Flee*>(Create(KX_AI_BEHAVIOUR_SHARED_FLEE, &order));
+    EXPECT_EQ(flee->GetPhase(), 4);
+    EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_SPRINT);
+    EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_GET_AWAY_FROM_POINT);
+    EXPECT_TRUE(m_pxTeam->IsGWMarkerActive());
+    EXPECT_EQ(KX_Conversation_System::s_uLinesAdded, 1u);
+    // A second member fleeing the same danger finds the warning given.
+    KX_AI_System* const other = KX_ServerActor_NPC::FindEntity(12)->GetAISystem();
+    other->GetGoalList().AddToList(new RequestGoal(other, KX_AI_LTG_INFANTRYMAN, "other"));
+    other->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_FLEE, KX_AI_SLOT_0, &order);
+    EXPECT_EQ(KX_Conversation_System::s_uLinesAdded, 1u);
+
+    mate->SetPosition({4, 0, 0});
+    flee->Update();
+    EXPECT_TRUE(m_pxGoal->m_axRequests.empty());
+    mate->SetHealth(0.0f);
+    flee->Update();
+    ASSERT_EQ(m_pxGoal->m_axRequests.size(), 1u);
+    const KX_AI_TM_StateRequest& request = m_pxGoal->m_axRequests[0];
+    EXPECT_EQ(request.m_eState, static_cast<uint32_t>(KX_AI_STATE_INVESTIGATE));
+    EXPECT_EQ(request.m_uTargetGuid, 1000u);
+    EXPECT_EQ(request.m_eAlertSource, static_cast<uint32_t>(KX_AI_ALERT_GUNFIRE));
+    EXPECT_EQ(request.m_uSenderGuid, 10u);
+    EXPECT_TRUE(flee->IsFinished());
+    other->DeleteAllBehaviours();
+}
+
+class TestGrenade : public KX_ServerEntity_Projectile {
+public:
+    explicit TestGrenade(uint32_t guid) : KX_ServerEntity_Projectile(guid, 0x8002) {}
+};
+
+TEST_F(SharedBehaviours, FleeFromAGrenadeWaitsHalfThenAQuarterSecond) {
+    auto* const grenade = new TestGrenade(600);
+    grenade->SetFirerGuid(77);
+    KX_AI_TM_SwitchState order;
+    order.m_uTargetGuid = 600;
+    order.m_eAlertSource = KX_AI_ALERT_HIT_OR_GRENADE;
+    auto* const flee = static_cast<KX_AI_Behaviour_Shared_Flee*>(Create(KX_AI_BEHAVIOUR_SHARED_FLEE, &order));
+    ASSERT_EQ(flee->GetPhase(), 1);
+    EXPECT_EQ(flee->GetTimer(), 0.5f);
+    int updates = 0;
+    while (flee->GetPhase() == 1 && updates < 100) {
+        flee->Update();
+        ++updates;
+    }
+    // Counted down in slices: the wait ends within one slice of half a second (float steps).
+    EXPECT_NEAR(static_cast<float>(updates) * Slice(), 0.5f, Slice() * 1.01f);
+    EXPECT_TRUE(m_pxTeam->IsGWMarkerActive());
+    EXPECT_EQ(m_pxNPC->GetSpeechCount(), 1u);
+    EXPECT_EQ(m_pxNPC->GetLastSpeechCategory(), KX_AI_Behaviour_Shared::kSpeechGrenade);
+    EXPECT_EQ(flee->GetTimer(), 0.25f);
+    // The grenade goes off before the NPC runs: it still runs, then asks about the thrower.
+    grenade->SetThisAndClientsAsDestroyed();
+    updates = 0;
+    while (flee->GetPhase() == 2 && updates < 100) {
+        flee->Update();
+        ++updates;
+    }
+    EXPECT_NEAR(static_cast<float>(updates) * Slice(), 0.25f, Slice() * 1.01f);
+    EXPECT_EQ(m_pxAI->GetAction(0)->GetId(), KX_AI_ACTION_GET_AWAY_FROM_POINT);
+    flee->Update();
+    ASSERT_EQ(m_pxGoal->m_axRequests.size(), 1u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_uTargetGuid, 77u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_eAlertSource, static_cast<uint32_t>(KX_AI_ALERT_GUNFIRE));
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+}
+
+TEST_F(SharedBehaviours, BurningStickyPanicAddsNoLine) {
+    MakeNPC(11, 4, {5, 0, 0});
+    // Enough starts that both the chase and the random run come up.
+    for (int start = 0; start < 12; ++start) {
+        m_pxNPC->SetFireTimeRemaining(1.0f);
+        Create(KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, nullptr);
+        m_pxAI->DeleteAllBehaviours();
+    }
+    EXPECT_EQ(KX_Conversation_System::s_uLinesAdded, 0u);
+    m_pxNPC->SetFireTimeRemaining(0.0f);
+    Create(KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, nullptr);
+    EXPECT_EQ(KX_Conversation_System::s_uLinesAdded, 1u);
+}
+
+TEST_F(SharedBehaviours, ScrambledWhileAnyGoneOffScramblerReaches) {
+    auto* const first = new KX_ServerEntity_ScramblerGrenade(601);
+    first->SetFirerGuid(77);
+    first->SetPosition({1, 0, 0});
+    auto* const second = new KX_ServerEntity_ScramblerGrenade(602);
+    second->SetPosition({3, 0, 0});
+    second->SetBlastRadius(4.0f);
+    second->SetGoneOff();
+    KX_AI_TM_SwitchState order;
+    order.m_uTargetGuid = 601;
+    auto* const scrambled =
+        static_cast<KX_AI_Behaviour_Shared_Scrambled*>(Create(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED, &order));
+    ASSERT_FALSE(scrambled->IsFinished());
+    first->SetThisAndClientsAsDestroyed();
+    scrambled->Update();
+    EXPECT_EQ(scrambled->GetGrenadeGuid(), 602u);
+    EXPECT_FALSE(scrambled->IsFinished());
+    // The second goes; a third reaches exactly to the NPC and keeps it scrambled.
+    second->SetThisAndClientsAsDestroyed();
+    auto* const third = new KX_ServerEntity_ScramblerGrenade(603);
+    third->SetPosition({5, 0, 0});
+    third->SetBlastRadius(5.0f);
+    third->SetGoneOff();
+    auto* const dud = new KX_ServerEntity_ScramblerGrenade(604);
+    dud->SetBlastRadius(10.0f);  // has not gone off
+    scrambled->Update();
+    EXPECT_EQ(scrambled->GetGrenadeGuid(), 603u);
+    EXPECT_FALSE(scrambled->IsFinished());
+    // None reaches any more: the NPC asks about the first grenade's thrower, where that grenade was.
+    third->SetThisAndClientsAsDestroyed();
+    scrambled->Update();
+    EXPECT_TRUE(scrambled->IsFinished());
+    ASSERT_EQ(m_pxGoal->m_axRequests.size(), 1u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_uTargetGuid, 77u);
+    EXPECT_EQ(m_pxGoal->m_axRequests[0].m_xPosition, Tavik_Vector_3(1, 0, 0));
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetCommand(), 0);
+}
+
+}  // namespace
