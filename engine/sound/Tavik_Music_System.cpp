@@ -3,3 +3,4 @@
 void Tavik_Music_System::Initialise() {}
 void Tavik_Music_System::Shutdown() {}
 void Tavik_Music_System::Update() {}
+bool Tavik_Music_System::StopSecondary() { return false; }

@@ -9,4 +9,6 @@ public:
     static void Initialise();
     static void Shutdown();
     static void Update();
+    // Stops and releases the second music track to free a streaming channel; true when it released one.
+    static bool StopSecondary();
 };

@@ -10,7 +10,7 @@ public:
     static constexpr int32_t kCutsceneType = 1000;
 
     KX_Cutscene_KillMove(uint32_t attackerGuid, uint32_t victimGuid)
-        : m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
+        : Tavik_Cutscene(Tavik_String("killmove")), m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
 
     int32_t GetCutsceneType() const override { return kCutsceneType; }
 
@@ -20,7 +20,7 @@ public:
 
     // Ends the kill move (a participant died some other way). Playback is not built yet: the cutscene
     // only records that it was told to end.
-    void Finish() { m_bFinished = true; }
+    void Finish() override { m_bFinished = true; }
     bool IsFinished() const { return m_bFinished; }
 
 private:

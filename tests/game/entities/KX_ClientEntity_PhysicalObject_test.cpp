@@ -257,7 +257,7 @@ TEST_F(ClientObject, KillMoveParticipantsAreTheAttackerAndTheVictimOfAPlayingKil
     EXPECT_FALSE(m_pxClient->IsKillMoveParticipant());
 
     // A cutscene that is not a kill move makes nobody a participant.
-    Tavik_Cutscene other;
+    Tavik_Cutscene other(Tavik_String("other"));
     ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(1, &other));
     EXPECT_FALSE(m_pxClient->IsKillMoveParticipant());
 

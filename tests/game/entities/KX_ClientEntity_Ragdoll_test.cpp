@@ -496,7 +496,7 @@ TEST_F(GameRagdoll, AFireWhoseTimeRunsOutExactlyStillEnds) {
 
 class CameraCutscene : public Tavik_Cutscene {
 public:
-    explicit CameraCutscene(int32_t type) : m_iType(type) {}
+    explicit CameraCutscene(int32_t type) : Tavik_Cutscene(Tavik_String("camera")), m_iType(type) {}
     int32_t GetCutsceneType() const override { return m_iType; }
     bool ControlsCamera() const override { return true; }
 
