@@ -12,6 +12,8 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
+namespace Strings = Tavik_Cutscene_ChunkStrings;
+
 Tavik_Cutscene* Tavik_Chunk_Cutscene::CurrentCutscene = nullptr;
 int32_t Tavik_Chunk_Cutscene::NextActorIndex = 0;
 int32_t Tavik_Chunk_Cutscene::NextEventIndex = 0;
@@ -47,11 +49,11 @@ bool Tavik_Chunk_Cutscene::Process(Tavik_Chunk_Stream& stream) {
         return false;
     }
     int32_t type = 0;
-    if (version >= 5 && !stream.ReadS32(type)) {
+    if (version >= 5 && !Strings::ReadS32(stream, type)) {
         return false;
     }
     uint32_t serverFlag = 0;  // the kind decides whether it runs on the server
-    if (version >= 6 && !stream.ReadU32(serverFlag)) {
+    if (version >= 6 && !Strings::ReadU32(stream, serverFlag)) {
         return false;
     }
     const int32_t actorCount = static_cast<int32_t>(m_xHeader.GetExtraWord(0));

@@ -98,7 +98,7 @@ namespace {
 bool ReadTable(Tavik_Chunk_Stream& stream, Tavik_Cutscene_StringTable& table) {
     int32_t count = 0;
     int32_t highest = 0;
-    if (!stream.ReadS32(count) || !stream.ReadS32(highest)) {
+    if (!Strings::ReadS32(stream, count) || !Strings::ReadS32(stream, highest)) {
         return false;
     }
     if (count < 0 || count > Tavik_Cutscene::kMaxCount || highest < -1 || highest > Tavik_Cutscene::kMaxCount ||
@@ -111,7 +111,7 @@ bool ReadTable(Tavik_Chunk_Stream& stream, Tavik_Cutscene_StringTable& table) {
     }
     for (int32_t entry = 0; entry < count; ++entry) {
         int32_t index = 0;
-        if (!stream.ReadS32(index) || index < 0 || index > highest) {
+        if (!Strings::ReadS32(stream, index) || index < 0 || index > highest) {
             return false;
         }
         if (!Strings::Read(stream, table.m_pxEntries[index])) {
@@ -678,7 +678,7 @@ bool Tavik_Cutscene::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk
         return false;
     }
     float duration = 0.0f;
-    if (!stream.ReadFloat(duration)) {
+    if (!Strings::ReadFloat(stream, duration)) {
         return false;
     }
     SetDuration(duration);
@@ -690,25 +690,25 @@ bool Tavik_Cutscene::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk
         }
     }
     uint32_t block = 0;
-    if (!stream.ReadU32(m_uFlags) || !stream.ReadU32(block)) {
+    if (!Strings::ReadU32(stream, m_uFlags) || !Strings::ReadU32(stream, block)) {
         return false;
     }
     m_usEndMessageBlock = static_cast<uint16_t>(block & 0xFFFFu);
-    if (version >= 10 && version <= 15 && !stream.SkipData(4)) {
+    if (version >= 10 && version <= 15 && !Strings::Skip(stream, 4)) {
         return false;
     }
     int32_t extraWords = 0;
-    if (!stream.ReadS32(extraWords) || extraWords < 0 ||
+    if (!Strings::ReadS32(stream, extraWords) || extraWords < 0 ||
         static_cast<uint64_t>(extraWords) * 4u > stream.GetChunkBytesLeft() ||
-        !stream.SkipData(static_cast<uint32_t>(extraWords) * 4u)) {
+        !Strings::Skip(stream, static_cast<uint32_t>(extraWords) * 4u)) {
         return false;
     }
-    if (!stream.ReadFloat(m_fSoundTrackVolume)) {
+    if (!Strings::ReadFloat(stream, m_fSoundTrackVolume)) {
         return false;
     }
     if (version >= 15) {
         float startTime = 0.0f;
-        if (!stream.ReadFloat(startTime)) {
+        if (!Strings::ReadFloat(stream, startTime)) {
             return false;
         }
         SetStartTime(startTime);

@@ -26,6 +26,25 @@ bool Read(Tavik_Chunk_Stream& stream, Tavik_String& string) {
     return string.Set(buffer);
 }
 
+bool ReadU32(Tavik_Chunk_Stream& stream, uint32_t& value) {
+    value = 0;
+    return !stream.IsInError() && stream.GetChunkBytesLeft() >= 4 && stream.ReadU32(value);
+}
+
+bool ReadS32(Tavik_Chunk_Stream& stream, int32_t& value) {
+    value = 0;
+    return !stream.IsInError() && stream.GetChunkBytesLeft() >= 4 && stream.ReadS32(value);
+}
+
+bool ReadFloat(Tavik_Chunk_Stream& stream, float& value) {
+    value = 0.0f;
+    return !stream.IsInError() && stream.GetChunkBytesLeft() >= 4 && stream.ReadFloat(value);
+}
+
+bool Skip(Tavik_Chunk_Stream& stream, uint32_t bytes) {
+    return !stream.IsInError() && stream.GetChunkBytesLeft() >= bytes && stream.SkipData(bytes);
+}
+
 uint32_t Size(const Tavik_String& string) {
     return string.IsNull() ? 4u : 4u * (string.GetLength() / 4u + 1u);
 }

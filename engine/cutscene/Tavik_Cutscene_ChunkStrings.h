@@ -17,6 +17,13 @@ constexpr uint32_t kNullMarker = 0x00FFFF00u;
 // the chunk's end. The null form gives the null string.
 bool Read(Tavik_Chunk_Stream& stream, Tavik_String& string);
 
+// Word reads that refuse, without touching the stream, a word the chunk does not hold (a read past the
+// chunk would put the stream in error and end the whole file's load).
+bool ReadU32(Tavik_Chunk_Stream& stream, uint32_t& value);
+bool ReadS32(Tavik_Chunk_Stream& stream, int32_t& value);
+bool ReadFloat(Tavik_Chunk_Stream& stream, float& value);
+bool Skip(Tavik_Chunk_Stream& stream, uint32_t bytes);
+
 // Bytes the string takes stored (4 for the null string).
 uint32_t Size(const Tavik_String& string);
 

@@ -5,6 +5,7 @@
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
+#include "engine/cutscene/Tavik_Cutscene_Event_Kinds.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
@@ -18,11 +19,29 @@ Tavik_Cutscene_Event* Tavik_Cutscene_Event::AllocateEvent(int32_t type, Tavik_Cu
             return event;
         }
     }
-    // The engine's kinds share the base record and firing until their own behaviour is built.
-    if (type < 0 || type > kLastEngineType) {
-        return nullptr;
+    switch (type) {
+        case 0: return new (std::nothrow) Tavik_Cutscene_Event_AnimationChange(cutscene);
+        case 1: return new (std::nothrow) Tavik_Cutscene_Event_TimeScale(cutscene);
+        case 2: return new (std::nothrow) Tavik_Cutscene_Event_FieldOfView(cutscene);
+        case 3: return new (std::nothrow) Tavik_Cutscene_Event_SecondaryAnimation(cutscene);
+        case 4: return new (std::nothrow) Tavik_Cutscene_Event_Trigger(cutscene);
+        case 5: return new (std::nothrow) Tavik_Cutscene_Event_LoopBack(cutscene);
+        case 6:
+        case 7:
+        case 11: return new (std::nothrow) Tavik_Cutscene_Event_Attachment(cutscene, type);
+        case 8: return new (std::nothrow) Tavik_Cutscene_Event_NextScriptLine(cutscene);
+        case 9: return new (std::nothrow) Tavik_Cutscene_Event_Beam(cutscene);
+        case 10: return new (std::nothrow) Tavik_Cutscene_Event_Fade(cutscene);
+        case 12: return new (std::nothrow) Tavik_Cutscene_Event_DepthOfField(cutscene);
+        case 13: return new (std::nothrow) Tavik_Cutscene_Event_TemplateWrapper(cutscene);
+        case 14: return new (std::nothrow) Tavik_Cutscene_Event_TextureAnimation(cutscene);
+        case 15: return new (std::nothrow) Tavik_Cutscene_Event_Subtitle(cutscene);
+        case 16: return new (std::nothrow) Tavik_Cutscene_Event_Sound(cutscene);
+        case 17: return new (std::nothrow) Tavik_Cutscene_Event_ChangeCamera(cutscene);
+        case 18: return new (std::nothrow) Tavik_Cutscene_Event_ChangeCameraTarget(cutscene);
+        case 19: return new (std::nothrow) Tavik_Cutscene_Event_AttachmentControl(cutscene);
+        default: return nullptr;
     }
-    return new (std::nothrow) Tavik_Cutscene_Event(type, cutscene);
 }
 
 uint32_t Tavik_Cutscene_Event::ConditionBit(int32_t condition) {
@@ -92,18 +111,18 @@ bool Tavik_Cutscene_Event::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik
     if (!Strings::Read(stream, m_xTargetActorName)) {
         return false;
     }
-    if (version >= 4 && !stream.ReadS32(m_iReserved)) {
+    if (version >= 4 && !Strings::ReadS32(stream, m_iReserved)) {
         return false;
     }
     if (version >= 8) {
-        if (!Strings::Read(stream, m_xFlagSourceActorName) || !stream.ReadU32(m_uFrameFlagMask)) {
+        if (!Strings::Read(stream, m_xFlagSourceActorName) || !Strings::ReadU32(stream, m_uFrameFlagMask)) {
             return false;
         }
     }
-    if (version >= 10 && !stream.ReadU32(m_uEventFlags)) {
+    if (version >= 10 && !Strings::ReadU32(stream, m_uEventFlags)) {
         return false;
     }
-    if (version >= 11 && !stream.ReadS32(m_iCondition)) {
+    if (version >= 11 && !Strings::ReadS32(stream, m_iCondition)) {
         return false;
     }
     if (m_pxCutscene != nullptr) {
@@ -112,9 +131,9 @@ bool Tavik_Cutscene_Event::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik
     }
     if (version >= 9) {
         int32_t extraBytes = 0;
-        if (!stream.ReadS32(extraBytes) || extraBytes < 0 ||
+        if (!Strings::ReadS32(stream, extraBytes) || extraBytes < 0 ||
             static_cast<uint32_t>(extraBytes) > stream.GetChunkBytesLeft() ||
-            !stream.SkipData(static_cast<uint32_t>(extraBytes))) {
+            !Strings::Skip(stream, static_cast<uint32_t>(extraBytes))) {
             return false;
         }
     }

@@ -209,7 +209,7 @@ TEST_F(CutsceneChunks, EventRecordsOfEachVersionFillTheirDefaults) {
                                             .flags = 0x80000000u,
                                             .condition = 7,
                                             .extraBytes = {1, 2, 3},
-                                            .kindFields = {0, 0, 0, 0}});
+                                            .kindFields = std::vector<uint8_t>(20, 0)});
         EXPECT_EQ(ReadChunks(writer), (std::vector<bool>{true, true}));
         Tavik_Cutscene_Event* const event = Find(row.name)->GetEvent(0);
         ASSERT_NE(event, nullptr);
