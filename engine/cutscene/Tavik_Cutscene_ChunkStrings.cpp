@@ -26,23 +26,32 @@ bool Read(Tavik_Chunk_Stream& stream, Tavik_String& string) {
     return string.Set(buffer);
 }
 
+namespace {
+
+// Inside a chunk a word must lie before its end; outside one (a save buffer) the stream itself bounds it.
+bool Holds(const Tavik_Chunk_Stream& stream, uint32_t bytes) {
+    return !stream.IsInError() && (stream.GetChunkEnd() < 0 || stream.GetChunkBytesLeft() >= bytes);
+}
+
+}  // namespace
+
 bool ReadU32(Tavik_Chunk_Stream& stream, uint32_t& value) {
     value = 0;
-    return !stream.IsInError() && stream.GetChunkBytesLeft() >= 4 && stream.ReadU32(value);
+    return Holds(stream, 4) && stream.ReadU32(value);
 }
 
 bool ReadS32(Tavik_Chunk_Stream& stream, int32_t& value) {
     value = 0;
-    return !stream.IsInError() && stream.GetChunkBytesLeft() >= 4 && stream.ReadS32(value);
+    return Holds(stream, 4) && stream.ReadS32(value);
 }
 
 bool ReadFloat(Tavik_Chunk_Stream& stream, float& value) {
     value = 0.0f;
-    return !stream.IsInError() && stream.GetChunkBytesLeft() >= 4 && stream.ReadFloat(value);
+    return Holds(stream, 4) && stream.ReadFloat(value);
 }
 
 bool Skip(Tavik_Chunk_Stream& stream, uint32_t bytes) {
-    return !stream.IsInError() && stream.GetChunkBytesLeft() >= bytes && stream.SkipData(bytes);
+    return Holds(stream, bytes) && stream.SkipData(bytes);
 }
 
 uint32_t Size(const Tavik_String& string) {
