@@ -2,6 +2,7 @@
 // the server, routing code 1 the client handler of the machine that routes it. They act on the engine's
 // own system messages and pass everything else to the transport and then to the game.
 #include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Msg_ClientGuids.h"
@@ -88,8 +89,11 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
             break;
         case MSG_BEAM:
         case MSG_MUSIC_TRACK:
+            // For the beam effects and the music, which are not built yet.
+            break;
         case MSG_SKIP_CUTSCENES:
-            // For the beam effects, the music and cutscenes, which are not built yet.
+            // Another machine skipped its cutscenes: skip the same ones here.
+            Tavik_Cutscene_System::RequestSkipCutscenes();
             break;
         case MSG_IGNORED:
             break;

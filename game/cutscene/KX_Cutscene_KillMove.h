@@ -18,9 +18,11 @@ public:
     uint32_t GetVictimGuid() const { return m_uVictimGuid; }
     bool HasParticipant(uint32_t guid) const { return guid == m_uAttackerGuid || guid == m_uVictimGuid; }
 
-    // Ends the kill move (a participant died some other way). Playback is not built yet: the cutscene
-    // only records that it was told to end.
-    void Finish() override { m_bFinished = true; }
+    // Ends the kill move (a participant died some other way); the flag stays for whoever asks later.
+    void Finish() override {
+        m_bFinished = true;
+        Tavik_Cutscene::Finish();
+    }
     bool IsFinished() const { return m_bFinished; }
 
 private:
