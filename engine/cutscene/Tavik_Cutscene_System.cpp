@@ -362,32 +362,6 @@ bool Tavik_Cutscene_System::TraverseCurrentCutscenes(TraverseCallback callback, 
     return s_xHandler.m_xCurrentCutscenes.Walk(callback, user);
 }
 
-bool Tavik_Cutscene_System::AddCurrentCutscene(uint32_t hash, Tavik_Cutscene* cutscene) {
-    return cutscene != nullptr && s_xHandler.m_xCurrentCutscenes.Add(hash, cutscene);
-}
-
-void Tavik_Cutscene_System::RemoveCurrentCutscene(const Tavik_Cutscene* cutscene) {
-    struct Search {
-        const Tavik_Cutscene* m_pxWanted;
-        uint32_t m_uHash;
-        bool m_bFound;
-    } search{cutscene, 0, false};
-    s_xHandler.m_xCurrentCutscenes.Walk(
-        [](uint32_t hash, Tavik_Cutscene** entry, void* user) {
-            auto* const wanted = static_cast<Search*>(user);
-            if (*entry != wanted->m_pxWanted) {
-                return true;
-            }
-            wanted->m_uHash = hash;
-            wanted->m_bFound = true;
-            return false;
-        },
-        &search);
-    if (search.m_bFound) {
-        s_xHandler.m_xCurrentCutscenes.Remove(search.m_uHash);
-    }
-}
-
 bool Tavik_Cutscene_System::GetCanSkipCutscenes(float minimumTime) {
     s_fCutsceneSkipTime = minimumTime;
     bool result = true;

@@ -96,11 +96,6 @@ public:
     static void TraverseCurrentCutscenes(TraverseVoidCallback callback, bool flag = false);
     static bool TraverseCurrentCutscenes(TraverseCallback callback, void* user, bool flag = false);
 
-    // Lists a cutscene as playing at once, outside the start and end bookkeeping (the game's own
-    // kinds that run without a cutscene file). False when it is null or its hash is taken.
-    static bool AddCurrentCutscene(uint32_t hash, Tavik_Cutscene* cutscene);
-    static void RemoveCurrentCutscene(const Tavik_Cutscene* cutscene);
-
     // True when every playing cutscene that owns the camera may be skipped and has run strictly longer
     // than the minimum time past its start time.
     static bool GetCanSkipCutscenes(float minimumTime);

@@ -2,7 +2,10 @@
 // harmed by anything else while it plays.
 #pragma once
 
+#include <cstdio>
+
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_String.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 
 class KX_Cutscene_KillMove : public Tavik_Cutscene {
@@ -10,7 +13,7 @@ public:
     static constexpr int32_t kCutsceneType = 1000;
 
     KX_Cutscene_KillMove(uint32_t attackerGuid, uint32_t victimGuid)
-        : Tavik_Cutscene(Tavik_String("killmove")), m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
+        : Tavik_Cutscene(MakeName(attackerGuid, victimGuid)), m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
 
     int32_t GetCutsceneType() const override { return kCutsceneType; }
 
@@ -26,6 +29,13 @@ public:
     bool IsFinished() const { return m_bFinished; }
 
 private:
+    // Cutscenes are registered by name, and several kill moves may play at once: each pair has its own.
+    static Tavik_String MakeName(uint32_t attackerGuid, uint32_t victimGuid) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "killmove_%08x_%08x", attackerGuid, victimGuid);
+        return Tavik_String(name);
+    }
+
     uint32_t m_uAttackerGuid;
     uint32_t m_uVictimGuid;
     bool m_bFinished = false;

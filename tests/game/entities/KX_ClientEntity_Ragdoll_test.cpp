@@ -522,7 +522,8 @@ TEST_F(GameRagdoll, NotDrawnWhileAnotherKindOfCutsceneHoldsTheCamera) {
         SCOPED_TRACE(row.name);
         CameraCutscene cutscene(row.cutsceneType);
         if (row.cutsceneType != 0) {
-            ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(1, &cutscene));
+            cutscene.Initialise();
+            Tavik_Cutscene_System::Update();
         }
         Tavik_Hierarchy_System::s_pxSkin = nullptr;
         ragdoll->Render();
