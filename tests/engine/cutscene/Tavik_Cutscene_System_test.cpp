@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
 namespace {
@@ -117,6 +119,22 @@ TEST_F(CutsceneSystem, SkipNeedsASkippableCameraCutsceneThatRanLongerThanTheMini
     EXPECT_FALSE(scene->IsPlaying());
     EXPECT_EQ(scene->m_iEndTasks, 1);
     EXPECT_FLOAT_EQ(Tavik_Cutscene_System::s_fCutsceneSkipTime, -1.0f);
+}
+
+TEST_F(CutsceneSystem, ASkipFromAnotherMachineSkipsTheCameraCutscenesHere) {
+    TestCutscene* const scene = Make("scene", 10.0f);
+    AddActor(scene, "camera", Tavik_Cutscene_Actor::kKindCamera);
+    TestCutscene* const background = Make("background", 10.0f);
+    scene->Initialise();
+    background->Initialise();
+    Tavik_Cutscene_System::Update();
+    Tavik_Message message;
+    message.m_usID = Tavik_Network::MSG_SKIP_CUTSCENES;
+    message.m_uSource = Tavik_Cutscene_System::kNoPlayerGuid;
+    Tavik_Network::ClientMessageHandler(&message);
+    EXPECT_FALSE(scene->IsPlaying());
+    EXPECT_EQ(scene->m_iEndTasks, 1);
+    EXPECT_TRUE(background->IsPlaying()) << "a cutscene without the camera is not skipped";
 }
 
 TEST_F(CutsceneSystem, BarHeightFollowsTheScreenShape) {
