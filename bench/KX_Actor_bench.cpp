@@ -50,7 +50,8 @@ void BM_Actor_ServerUpdate_200(benchmark::State& state) {
         new BenchClient(index % 2 == 0);
     }
     KX_Cutscene_KillMove killMove(kFirstGuid + kActors, kFirstGuid + kActors + 1);
-    Tavik_Cutscene_System::AddCurrentCutscene(0x4B4D, &killMove);
+    killMove.Initialise();
+    Tavik_Cutscene_System::Update();
 
     uint64_t frames = 0;
     const auto start = std::chrono::steady_clock::now();
@@ -65,7 +66,9 @@ void BM_Actor_ServerUpdate_200(benchmark::State& state) {
     state.counters["of_frame_budget"] = frames == 0 ? 0.0 : seconds / static_cast<double>(frames) / kFrameBudgetSeconds;
     benchmark::DoNotOptimize(actors.front()->m_uNoises);
 
-    Tavik_Cutscene_System::RemoveCurrentCutscene(&killMove);
+    killMove.Finish();
+
+    Tavik_Cutscene_System::Update();
 }
 BENCHMARK(BM_Actor_ServerUpdate_200)->Unit(benchmark::kMicrosecond);
 

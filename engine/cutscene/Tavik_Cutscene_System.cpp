@@ -1,55 +1,432 @@
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 
+#include <strings.h>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Chunk_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
+#include "engine/entity/Tavik_Entity_Player.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Viewport.h"
+
+// ---- Registry -------------------------------------------------------------------------------------------
+
+bool Tavik_Cutscene_Registry::Add(uint32_t hash, Tavik_Cutscene* cutscene) {
+    if (m_uWalkDepth > 0) {
+        return false;
+    }
+    if (m_xTree.GetOwnDataByHash(hash) != nullptr) {
+        return false;
+    }
+    Tavik_Cutscene** const slot = m_xTree.AddNode(hash);
+    if (slot == nullptr) {
+        return false;
+    }
+    *slot = cutscene;
+    return true;
+}
+
+void Tavik_Cutscene_Registry::Remove(uint32_t hash) {
+    if (m_uWalkDepth > 0) {
+        if (m_xDeferredRemovals.GetOwnDataByHash(hash) == nullptr) {
+            m_xDeferredRemovals.AddNode(hash);
+        }
+        return;
+    }
+    m_xTree.RemoveNode(hash);
+}
+
+void Tavik_Cutscene_Registry::RemoveCutscene(const Tavik_Cutscene* cutscene) {
+    if (cutscene == nullptr) {
+        return;
+    }
+    // Collect first: the tree may not change while it is walked.
+    uint32_t keys[16];
+    uint32_t found = 0;
+    do {
+        found = 0;
+        m_xTree.ForEach([&](uint32_t hash, Tavik_Cutscene*& entry) {
+            if (entry == cutscene && found < 16) {
+                keys[found++] = hash;
+            }
+        });
+        for (uint32_t index = 0; index < found; ++index) {
+            if (m_uWalkDepth > 0) {
+                // The entry stays until the walk ends; it must not be met again meanwhile.
+                if (Tavik_Cutscene** const slot = m_xTree.GetOwnDataByHash(keys[index])) {
+                    if (*slot == cutscene) {
+                        *slot = nullptr;
+                    }
+                }
+            }
+            Remove(keys[index]);
+        }
+    } while (found == 16 && m_uWalkDepth == 0);
+}
+
+Tavik_Cutscene* Tavik_Cutscene_Registry::Find(uint32_t hash) {
+    Tavik_Cutscene** const slot = m_xTree.GetOwnDataByHash(hash);
+    return slot != nullptr ? *slot : nullptr;
+}
+
+bool Tavik_Cutscene_Registry::Walk(Visitor visitor, void* user) {
+    if (visitor == nullptr) {
+        return true;
+    }
+    bool carryOn = true;
+    ++m_uWalkDepth;
+    m_xTree.ForEachChildrenFirst([&](uint32_t hash, Tavik_Cutscene*& cutscene) {
+        if (carryOn && !visitor(hash, &cutscene, user)) {
+            carryOn = false;
+        }
+    });
+    if (--m_uWalkDepth == 0) {
+        if (m_bClearDeferred) {
+            m_bClearDeferred = false;
+            m_xTree.Clear();
+        }
+        m_xDeferredRemovals.ForEach([&](uint32_t hash, uint8_t&) { m_xTree.RemoveNode(hash); });
+        m_xDeferredRemovals.Clear();
+    }
+    return carryOn;
+}
+
+void Tavik_Cutscene_Registry::Clear() {
+    if (m_uWalkDepth > 0) {
+        m_bClearDeferred = true;
+        return;
+    }
+    m_xTree.Clear();
+}
+
+// ---- Handler --------------------------------------------------------------------------------------------
+
+uint32_t Tavik_Cutscene_Handler::s_uFindCutsceneActorGuid = 999;
+
 namespace {
 
-struct CurrentCutscene {
-    uint32_t m_uHash;
-    Tavik_Cutscene* m_pxCutscene;
-};
+uint32_t HashOf(const Tavik_Cutscene* cutscene) { return cutscene->GetNameHash(); }
 
-CurrentCutscene g_axCurrent[Tavik_Cutscene_System::kMaxCurrentCutscenes];
-uint32_t g_uCurrentCount = 0;
+struct FindActorSearch {
+    Tavik_Cutscene_Actor* m_pxFound = nullptr;
+};
 
 }  // namespace
 
-bool Tavik_Cutscene_System::TraverseCurrentCutscenes(TraverseCallback callback, void* user, bool /*includeFinishing*/) {
-    if (callback == nullptr) {
+bool Tavik_Cutscene_Handler::AddCutscene(Tavik_Cutscene* cutscene) {
+    return cutscene != nullptr && m_xAllCutscenes.Add(HashOf(cutscene), cutscene);
+}
+
+Tavik_Cutscene* Tavik_Cutscene_Handler::GetCutsceneByHash(uint32_t hash) { return m_xAllCutscenes.Find(hash); }
+
+void Tavik_Cutscene_Handler::CutsceneStarted(Tavik_Cutscene* cutscene) {
+    if (cutscene == nullptr) {
+        return;
+    }
+    const uint32_t hash = HashOf(cutscene);
+    if (m_xPendingRemovals.Contains(hash)) {
+        m_xPendingRemovals.Remove(hash);
+        return;
+    }
+    m_xPendingAdditions.Add(hash, cutscene);
+}
+
+void Tavik_Cutscene_Handler::CutsceneFinished(Tavik_Cutscene* cutscene) {
+    if (cutscene == nullptr) {
+        return;
+    }
+    const uint32_t hash = HashOf(cutscene);
+    if (m_xPendingAdditions.Contains(hash)) {
+        m_xPendingAdditions.Remove(hash);
+        return;
+    }
+    m_xPendingRemovals.Add(hash, cutscene);
+}
+
+void Tavik_Cutscene_Handler::ForgetCutscene(const Tavik_Cutscene* cutscene) {
+    m_xAllCutscenes.RemoveCutscene(cutscene);
+    m_xCurrentCutscenes.RemoveCutscene(cutscene);
+    m_xPendingAdditions.RemoveCutscene(cutscene);
+    m_xPendingRemovals.RemoveCutscene(cutscene);
+}
+
+Tavik_Cutscene_Actor* Tavik_Cutscene_Handler::FindCutsceneActor(uint32_t guid) {
+    s_uFindCutsceneActorGuid = guid;
+    FindActorSearch search;
+    m_xAllCutscenes.Walk(&FindCutsceneActor_Callback, &search);
+    return search.m_pxFound;
+}
+
+void Tavik_Cutscene_Handler::CutsceneProfileRequestedByClient(uint32_t hash) {
+    if (Tavik_Network::s_pfnProject_ServerMessageHandler == nullptr || Tavik_Render::s_bCutsceneHasCameraControl) {
+        return;
+    }
+    Tavik_Cutscene* const cutscene = GetCutsceneByHash(hash);
+    if (cutscene == nullptr) {
+        return;
+    }
+    const char* const wanted = cutscene->GetName().GetTextOrEmpty();
+    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Server> it(Tavik_Entity_Server::s_xList.GetHashed()); !it.Done();
+         it.Next()) {
+        Tavik_Entity_Server* const entity = it.GetCurrent();
+        if (entity == nullptr || entity->GetClassification() != Tavik_ServerEntity_CutsceneController::kClassification) {
+            continue;
+        }
+        const auto* const controller = static_cast<const Tavik_ServerEntity_CutsceneController*>(entity);
+        if (strcasecmp(controller->GetCutsceneName().GetTextOrEmpty(), wanted) != 0) {
+            continue;
+        }
+        Tavik_Message* const message = Tavik_Network::CreateMessage(
+            Tavik_ServerEntity_CutsceneController::kMessageProfile, 0, entity->GetClassification(), nullptr);
+        if (message != nullptr) {
+            message->m_uDestination = entity->GetGuid();
+            message->m_uSource = 0;
+            Tavik_Network::Send(message, true, true);
+        }
+        return;
+    }
+}
+
+void Tavik_Cutscene_Handler::RenderSubtitles() {
+    if (Tavik_Render::s_bCutsceneHasCameraControl) {
+        m_xCurrentCutscenes.Walk(&RenderSubtitles_Callback, nullptr);
+    }
+}
+
+bool Tavik_Cutscene_Handler::DestroyCutscene_Callback(uint32_t, Tavik_Cutscene** cutscene, void*) {
+    if (*cutscene != nullptr) {
+        delete *cutscene;
+        *cutscene = nullptr;
+    }
+    return true;
+}
+
+bool Tavik_Cutscene_Handler::Update_Callback(uint32_t, Tavik_Cutscene** cutscene, void*) {
+    if (*cutscene != nullptr && (*cutscene)->IsServerCutscene() && (*cutscene)->IsPlaying()) {
+        (*cutscene)->Update(Tavik_Timers::s_fGameTime);
+    }
+    return true;
+}
+
+bool Tavik_Cutscene_Handler::AddToCurrentCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void*) {
+    if (*cutscene != nullptr) {
+        Tavik_Cutscene_System::s_xHandler.m_xCurrentCutscenes.Add(hash, *cutscene);
+    }
+    return true;
+}
+
+bool Tavik_Cutscene_Handler::RemoveFromCurrentCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void*) {
+    if (*cutscene != nullptr) {
+        Tavik_Cutscene_System::s_xHandler.m_xCurrentCutscenes.Remove(hash);
+    }
+    return true;
+}
+
+bool Tavik_Cutscene_Handler::StopAllCutscenes_Callback(uint32_t, Tavik_Cutscene** cutscene, void*) {
+    if (*cutscene != nullptr) {
+        (*cutscene)->Finish();
+    }
+    return true;
+}
+
+bool Tavik_Cutscene_Handler::ShouldRenderWidescreenBars_Callback(uint32_t, Tavik_Cutscene** cutscene, void*) {
+    // Ends the walk at the first cutscene that wants the bars.
+    return *cutscene == nullptr || !(*cutscene)->ShouldRenderWidescreenBars();
+}
+
+bool Tavik_Cutscene_Handler::RenderSubtitles_Callback(uint32_t, Tavik_Cutscene** cutscene, void*) {
+    if (*cutscene != nullptr) {
+        (*cutscene)->RenderSubtitles();
+    }
+    return true;
+}
+
+bool Tavik_Cutscene_Handler::FindCutsceneActor_Callback(uint32_t, Tavik_Cutscene** cutscene, void* user) {
+    if (*cutscene == nullptr) {
         return true;
     }
-    for (uint32_t index = 0; index < g_uCurrentCount; ++index) {
-        if (!callback(g_axCurrent[index].m_uHash, &g_axCurrent[index].m_pxCutscene, user)) {
-            return false;
-        }
+    Tavik_Cutscene_Actor* const actor = (*cutscene)->FindCutsceneActor(s_uFindCutsceneActorGuid);
+    if (actor == nullptr) {
+        return true;
+    }
+    static_cast<FindActorSearch*>(user)->m_pxFound = actor;
+    return false;
+}
+
+bool Tavik_Cutscene_Handler::GetCanSkipCutscenes_Callback(uint32_t, Tavik_Cutscene** cutscene, void* user) {
+    Tavik_Cutscene* const playing = *cutscene;
+    if (playing == nullptr || !playing->ControlsCamera() || !playing->IsPlaying()) {
+        return true;
+    }
+    const bool skippable = (playing->GetFlags() & Tavik_Cutscene::kFlagSkippable) != 0 &&
+                           playing->GetCurrentTime() - playing->GetStartTime() > Tavik_Cutscene_System::s_fCutsceneSkipTime;
+    bool& result = *static_cast<bool*>(user);
+    result = result && skippable;
+    return result;
+}
+
+bool Tavik_Cutscene_Handler::SkipCutscenes_Callback(uint32_t, Tavik_Cutscene** cutscene, void*) {
+    if (*cutscene != nullptr && (*cutscene)->ControlsCamera() && (*cutscene)->IsPlaying()) {
+        (*cutscene)->SkipToEndOfCutscene();
     }
     return true;
 }
 
-bool Tavik_Cutscene_System::AddCurrentCutscene(uint32_t hash, Tavik_Cutscene* cutscene) {
-    if (cutscene == nullptr || g_uCurrentCount >= kMaxCurrentCutscenes) {
+// ---- System ---------------------------------------------------------------------------------------------
+
+Tavik_Cutscene_Handler Tavik_Cutscene_System::s_xHandler;
+float Tavik_Cutscene_System::s_fWidescreenRatio = 2.35f;
+uint32_t Tavik_Cutscene_System::s_uWidescreenBarColour = 0xFF000000u;
+float Tavik_Cutscene_System::s_fCutsceneSkipTime = -1.0f;
+uint32_t Tavik_Cutscene_System::s_uSubtitleFontIndex = 0;
+bool Tavik_Cutscene_System::s_bPlayingSoundTrack = false;
+
+namespace {
+
+void ApplyPendingLists(bool empty) {
+    Tavik_Cutscene_Handler& handler = Tavik_Cutscene_System::s_xHandler;
+    if (handler.m_xPendingAdditions.GetCount() > 0) {
+        handler.m_xPendingAdditions.Walk(&Tavik_Cutscene_Handler::AddToCurrentCutscenes_Callback, nullptr);
+        if (empty) {
+            handler.m_xPendingAdditions.Clear();
+        }
+    }
+    if (handler.m_xPendingRemovals.GetCount() > 0) {
+        handler.m_xPendingRemovals.Walk(&Tavik_Cutscene_Handler::RemoveFromCurrentCutscenes_Callback, nullptr);
+        if (empty) {
+            handler.m_xPendingRemovals.Clear();
+        }
+    }
+}
+
+struct VoidWalk {
+    Tavik_Cutscene_System::TraverseVoidCallback m_pfnCallback;
+};
+
+bool CallVoid(uint32_t hash, Tavik_Cutscene** cutscene, void* user) {
+    static_cast<VoidWalk*>(user)->m_pfnCallback(hash, cutscene);
+    return true;
+}
+
+}  // namespace
+
+void Tavik_Cutscene_System::Initialise() { Tavik_Chunk_Cutscene::RegisterReaders(); }
+
+void Tavik_Cutscene_System::Shutdown() { Reset(); }
+
+void Tavik_Cutscene_System::Reset() {
+    Tavik_Chunk_Cutscene::ResetCursors();
+    StopAllCutscenes();
+    s_xHandler.m_xAllCutscenes.Walk(&Tavik_Cutscene_Handler::DestroyCutscene_Callback, nullptr);
+    s_xHandler.m_xAllCutscenes.Clear();
+}
+
+void Tavik_Cutscene_System::Update() {
+    ApplyPendingLists(true);
+    s_xHandler.m_xCurrentCutscenes.Walk(&Tavik_Cutscene_Handler::Update_Callback, nullptr);
+}
+
+void Tavik_Cutscene_System::StopAllCutscenes() {
+    ApplyPendingLists(false);
+    s_xHandler.m_xCurrentCutscenes.Walk(&Tavik_Cutscene_Handler::StopAllCutscenes_Callback, nullptr);
+    s_xHandler.m_xCurrentCutscenes.Clear();
+    s_xHandler.m_xPendingAdditions.Clear();
+    s_xHandler.m_xPendingRemovals.Clear();
+}
+
+void Tavik_Cutscene_System::TraverseAllCutscenes(TraverseVoidCallback callback, bool) {
+    if (callback != nullptr) {
+        VoidWalk walk{callback};
+        s_xHandler.m_xAllCutscenes.Walk(&CallVoid, &walk);
+    }
+}
+
+bool Tavik_Cutscene_System::TraverseAllCutscenes(TraverseCallback callback, void* user, bool) {
+    return s_xHandler.m_xAllCutscenes.Walk(callback, user);
+}
+
+void Tavik_Cutscene_System::TraverseCurrentCutscenes(TraverseVoidCallback callback, bool) {
+    if (callback != nullptr) {
+        VoidWalk walk{callback};
+        s_xHandler.m_xCurrentCutscenes.Walk(&CallVoid, &walk);
+    }
+}
+
+bool Tavik_Cutscene_System::TraverseCurrentCutscenes(TraverseCallback callback, void* user, bool) {
+    return s_xHandler.m_xCurrentCutscenes.Walk(callback, user);
+}
+
+bool Tavik_Cutscene_System::GetCanSkipCutscenes(float minimumTime) {
+    s_fCutsceneSkipTime = minimumTime;
+    bool result = true;
+    s_xHandler.m_xCurrentCutscenes.Walk(&Tavik_Cutscene_Handler::GetCanSkipCutscenes_Callback, &result);
+    s_fCutsceneSkipTime = -1.0f;
+    return result;
+}
+
+void Tavik_Cutscene_System::RequestSkipCutscenes() {
+    s_xHandler.m_xCurrentCutscenes.Walk(&Tavik_Cutscene_Handler::SkipCutscenes_Callback, nullptr);
+}
+
+bool Tavik_Cutscene_System::CheckAndRequestSkipCutscenes(float minimumTime) {
+    if (!GetCanSkipCutscenes(minimumTime)) {
         return false;
     }
-    g_axCurrent[g_uCurrentCount++] = {hash, cutscene};
+    RequestSkipCutscenes();
+    if (Tavik_Network::IsExternalNetworkActive()) {
+        uint32_t source = kNoPlayerGuid;
+        {
+            Tavik_Hashed_List_ConstIt<Tavik_Entity_Player> it(Tavik_Entity_Player::GetList());
+            if (!it.Done() && it.GetCurrent() != nullptr) {
+                source = it.GetCurrent()->GetGuid();
+            }
+        }
+        Tavik_Message* const message = Tavik_Network::CreateMessage(kSkipMessageID, 0, 0, nullptr);
+        if (message != nullptr) {
+            message->m_uDestination = 0;
+            message->m_uSource = source;
+            Tavik_Network::Send(message, true, true);
+        }
+    }
     return true;
 }
 
-void Tavik_Cutscene_System::RemoveCurrentCutscene(const Tavik_Cutscene* cutscene) {
-    for (uint32_t index = 0; index < g_uCurrentCount; ++index) {
-        if (g_axCurrent[index].m_pxCutscene == cutscene) {
-            for (uint32_t later = index + 1; later < g_uCurrentCount; ++later) {
-                g_axCurrent[later - 1] = g_axCurrent[later];
-            }
-            --g_uCurrentCount;
-            return;
-        }
-    }
+void Tavik_Cutscene_System::SetWidescreenRatio(float width, float height) { s_fWidescreenRatio = width / height; }
+
+float Tavik_Cutscene_System::GetWidescreenBarHeight() {
+    const float k = 0.5f * (s_fWidescreenRatio / Tavik_Camera::s_fPhysicalScreenXOverYAspectRatio - 1.0f);
+    return k / (2.0f * k + 1.0f);
 }
 
-void Tavik_Cutscene_System::Initialise() {}
-void Tavik_Cutscene_System::Shutdown() { g_uCurrentCount = 0; }
-void Tavik_Cutscene_System::Reset() { g_uCurrentCount = 0; }
-void Tavik_Cutscene_System::Update() {}
-void Tavik_Cutscene_System::StopAllCutscenes() { g_uCurrentCount = 0; }
-void Tavik_Cutscene_System::CheckAndRequestSkipCutscenes(float /*fDelay*/) {}
-bool Tavik_Cutscene_System::ShouldRenderWidescreenBars() { return false; }
-void Tavik_Cutscene_System::SetWidescreenRatio(float /*fRatio*/, float /*fScale*/) {}
-void Tavik_Cutscene_System::RenderWidescreenBars() {}
+float Tavik_Cutscene_System::GetWidescreenDisplayedXOverYRatio() {
+    return 1.0f / (1.0f - 2.0f * GetWidescreenBarHeight());
+}
+
+bool Tavik_Cutscene_System::ShouldRenderWidescreenBars() {
+    if (!Tavik_Render::s_bCutsceneHasCameraControl) {
+        return false;
+    }
+    return !s_xHandler.m_xCurrentCutscenes.Walk(&Tavik_Cutscene_Handler::ShouldRenderWidescreenBars_Callback, nullptr);
+}
+
+void Tavik_Cutscene_System::RenderWidescreenBars() {
+    Tavik_Render::Platform_AllowFullScreenRendering();
+    const float bar = GetWidescreenBarHeight();
+    const float width = static_cast<float>(Tavik_Viewport::Width);
+    const float height = static_cast<float>(Tavik_Viewport::Height);
+    Tavik_Overlay_Quad& overlay = Tavik_Render::Overlay;
+    overlay.m_uColour = s_uWidescreenBarColour;
+    overlay.m_iTextureIndex = -1;
+    overlay.m_eBlendMode = 1;
+    overlay.SetRectXY(0.0f, 0.0f, width, bar * height);
+    overlay.Render(true);
+    overlay.SetRectXY(0.0f, (1.0f - bar) * height, width, bar * height);
+    overlay.Render(true);
+    Tavik_Render::Platform_FlushDisplay();
+}

@@ -1,31 +1,118 @@
-// Cutscene playback.
-// Not built yet: a shell with its real name, so start-up, reset, shutdown and the frame order run. It
-// already keeps the list of playing cutscenes that game objects walk (kill-move participants).
+// The registry and scheduler of cutscenes. Every cutscene of the level is registered under the hash of
+// its name; starts and ends made during a frame go through two pending registries and reach the set of
+// playing cutscenes at the next Update, so a cutscene may start or end inside any walk. Update steps the
+// cutscenes that run on their own (the server flag); the rest are stepped by whoever started them.
+// The system also decides and performs skips, and draws the letterbox bars and the subtitles.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_TemplateHashTree.h"
 
 class Tavik_Cutscene;
+class Tavik_Cutscene_Actor;
+
+// One registry of cutscenes by name hash. While it is walked, additions are refused and removals wait
+// for the walk to end.
+class Tavik_Cutscene_Registry {
+public:
+    using Visitor = bool (*)(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+
+    bool Add(uint32_t hash, Tavik_Cutscene* cutscene);
+    void Remove(uint32_t hash);
+    // Removes every entry that holds this cutscene, whatever its key.
+    void RemoveCutscene(const Tavik_Cutscene* cutscene);
+    Tavik_Cutscene* Find(uint32_t hash);
+    bool Contains(uint32_t hash) { return m_xTree.GetOwnDataByHash(hash) != nullptr; }
+    // Calls the visitor for every entry, children before parents; false when a visitor ended the walk.
+    bool Walk(Visitor visitor, void* user);
+    void Clear();
+    uint32_t GetCount() const { return m_xTree.GetNumNodes(); }
+    bool IsBeingTraversed() const { return m_uWalkDepth > 0; }
+
+private:
+    Tavik_TemplateHashTree<Tavik_Cutscene*> m_xTree;
+    Tavik_TemplateHashTree<uint8_t> m_xDeferredRemovals;
+    bool m_bClearDeferred = false;
+    uint32_t m_uWalkDepth = 0;
+};
+
+class Tavik_Cutscene_Handler {
+public:
+    Tavik_Cutscene_Handler() = default;
+    Tavik_Cutscene_Handler(const Tavik_Cutscene_Handler&) = delete;
+    Tavik_Cutscene_Handler& operator=(const Tavik_Cutscene_Handler&) = delete;
+
+    // Registers a cutscene (the registry owns it); false when its hash is taken or the registry is walked.
+    bool AddCutscene(Tavik_Cutscene* cutscene);
+    Tavik_Cutscene* GetCutsceneByHash(uint32_t hash);
+    void CutsceneStarted(Tavik_Cutscene* cutscene);
+    void CutsceneFinished(Tavik_Cutscene* cutscene);
+    // A cutscene being destroyed leaves every registry, so that no walk meets it afterwards.
+    void ForgetCutscene(const Tavik_Cutscene* cutscene);
+    Tavik_Cutscene_Actor* FindCutsceneActor(uint32_t guid);
+    // On the server, while no cutscene owns the camera: sends message 91 to the first cutscene
+    // controller that names the cutscene.
+    void CutsceneProfileRequestedByClient(uint32_t hash);
+    void RenderSubtitles();
+
+    static bool DestroyCutscene_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool Update_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool AddToCurrentCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool RemoveFromCurrentCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool StopAllCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool ShouldRenderWidescreenBars_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool RenderSubtitles_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool FindCutsceneActor_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool GetCanSkipCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool SkipCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+
+    static uint32_t s_uFindCutsceneActorGuid;
+
+    Tavik_Cutscene_Registry m_xAllCutscenes;
+    Tavik_Cutscene_Registry m_xCurrentCutscenes;
+    Tavik_Cutscene_Registry m_xPendingAdditions;
+    Tavik_Cutscene_Registry m_xPendingRemovals;
+};
 
 class Tavik_Cutscene_System {
 public:
     // Returns false to stop the walk.
     using TraverseCallback = bool (*)(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
-    static constexpr uint32_t kMaxCurrentCutscenes = 16;
-
-    // Calls the callback for each playing cutscene in start order; false when a callback stopped it.
-    static bool TraverseCurrentCutscenes(TraverseCallback callback, void* user, bool includeFinishing = false);
-    // Playback lists a cutscene while it plays. False when the list is full or the cutscene is null.
-    static bool AddCurrentCutscene(uint32_t hash, Tavik_Cutscene* cutscene);
-    static void RemoveCurrentCutscene(const Tavik_Cutscene* cutscene);
+    using TraverseVoidCallback = void (*)(uint32_t hash, Tavik_Cutscene** cutscene);
+    static constexpr uint32_t kSkipMessageID = 132;
+    static constexpr uint32_t kNoPlayerGuid = 999;
 
     static void Initialise();
     static void Shutdown();
     static void Reset();
+    // Applies the starts and ends since the last call, then steps the playing server cutscenes.
     static void Update();
     static void StopAllCutscenes();
-    static void CheckAndRequestSkipCutscenes(float fDelay);
+
+    // The trailing flag has no effect. The bool forms end at the first callback that returns false
+    // and answer false then.
+    static void TraverseAllCutscenes(TraverseVoidCallback callback, bool flag = false);
+    static bool TraverseAllCutscenes(TraverseCallback callback, void* user, bool flag = false);
+    static void TraverseCurrentCutscenes(TraverseVoidCallback callback, bool flag = false);
+    static bool TraverseCurrentCutscenes(TraverseCallback callback, void* user, bool flag = false);
+
+    // True when every playing cutscene that owns the camera may be skipped and has run strictly longer
+    // than the minimum time past its start time.
+    static bool GetCanSkipCutscenes(float minimumTime);
+    static void RequestSkipCutscenes();
+    // Skips when allowed, and tells the other machines with message 132; false when not allowed.
+    static bool CheckAndRequestSkipCutscenes(float minimumTime);
+
+    static void SetWidescreenRatio(float width, float height);
+    static float GetWidescreenBarHeight();
+    static float GetWidescreenDisplayedXOverYRatio();
     static bool ShouldRenderWidescreenBars();
-    static void SetWidescreenRatio(float fRatio, float fScale);
     static void RenderWidescreenBars();
+
+    static Tavik_Cutscene_Handler s_xHandler;
+    static float s_fWidescreenRatio;
+    static uint32_t s_uWidescreenBarColour;
+    static float s_fCutsceneSkipTime;
+    static uint32_t s_uSubtitleFontIndex;
+    static bool s_bPlayingSoundTrack;
 };

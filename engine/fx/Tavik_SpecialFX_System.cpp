@@ -1,5 +1,6 @@
 #include "engine/fx/Tavik_SpecialFX_System.h"
 
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/fx/Tavik_PerlinNoise_System.h"
 #include "engine/fx/Tavik_Skybox.h"
@@ -61,7 +62,13 @@ void Tavik_SpecialFX_System::Render() {
     Tavik_FullScreenSFX_System::Render_Early();
     Tavik_FullScreenSFX_System::Render_Late();
 }
-void Tavik_SpecialFX_System::Render2DEffects() {}
+// The letterbox bars first, then the subtitles, which lie over the lower bar.
+void Tavik_SpecialFX_System::Render2DEffects() {
+    if (Tavik_Cutscene_System::ShouldRenderWidescreenBars()) {
+        Tavik_Cutscene_System::RenderWidescreenBars();
+    }
+    Tavik_Cutscene_System::s_xHandler.RenderSubtitles();
+}
 void Tavik_SpecialFX_System::RenderHUDEffects() {
     Tavik_PFX_System::Render(TAVIK_PFX_RENDER_HUD);
     Tavik_PFX_System::RenderHeatHaze();

@@ -2,6 +2,7 @@
 // the server, routing code 1 the client handler of the machine that routes it. They act on the engine's
 // own system messages and pass everything else to the transport and then to the game.
 #include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Msg_ClientGuids.h"
@@ -93,8 +94,11 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
             Tavik_TextureAnimation_System::HandleMessage(message);
             break;
         case MSG_BEAM:
+            // For the beam effects, which are not built yet.
+            break;
         case MSG_SKIP_CUTSCENES:
-            // For the beam effects and cutscenes, which are not built yet.
+            // Another machine skipped its cutscenes: skip the same ones here.
+            Tavik_Cutscene_System::RequestSkipCutscenes();
             break;
         case MSG_IGNORED:
             break;

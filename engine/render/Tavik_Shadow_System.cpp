@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/render/Tavik_Shadow_Instance.h"
 
@@ -31,8 +33,12 @@ int Tavik_Shadow_System::SortInstancesByDistance(const void* a, const void* b) {
     return 0;
 }
 
-// Cutscene objects draw their own shadows once cutscene playback exists; there is none to call yet.
-void Tavik_Shadow_System::Traverse_RenderCutsceneShadows(unsigned /*hash*/, Tavik_Cutscene** /*cutscene*/) {}
+// The playing cutscenes draw their actors' shadows themselves.
+void Tavik_Shadow_System::Traverse_RenderCutsceneShadows(unsigned /*hash*/, Tavik_Cutscene** cutscene) {
+    if (cutscene != nullptr && *cutscene != nullptr) {
+        (*cutscene)->RenderShadows();
+    }
+}
 
 void Tavik_Shadow_System::Render() {
     Tavik_Shadow_Instance::SetupCamera(0, s_fShadowCutoffDistance);
@@ -42,6 +48,7 @@ void Tavik_Shadow_System::Render() {
         for (Tavik_Entity_Renderable* entity = walk.Next(); entity != nullptr; entity = walk.Next()) {
             entity->RenderShadow();
         }
+        Tavik_Cutscene_System::TraverseCurrentCutscenes(&Traverse_RenderCutsceneShadows);
 
         for (unsigned index = 0; index < s_uNumShadowInstances; ++index) {
             s_apxShadowInstances[index]->UpdateDistance();

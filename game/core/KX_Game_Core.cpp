@@ -9,7 +9,10 @@
 #include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
+#include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/fx/Tavik_Skybox.h"
 #include "engine/fx/Tavik_SpecialFX_System.h"
@@ -598,9 +601,22 @@ void KX_Game_Core::SetLevelFailed() {
     }
 }
 
-// The cutscene controllers that take the camera: none exist until the cutscene controller entities
-// are built, so there is nothing to switch yet.
-void KX_Game_Core::SetCutsceneControllersDisabled(bool /*disabled*/) {}
+// Every server cutscene controller whose cutscene takes the camera: a failed level must not start a
+// scene over the failure screen, and the reset of the level status allows them again.
+void KX_Game_Core::SetCutsceneControllersDisabled(bool disabled) {
+    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Server> it(Tavik_Entity_Server::s_xList.GetHashed()); !it.Done();
+         it.Next()) {
+        Tavik_Entity_Server* const entity = it.GetCurrent();
+        if (entity == nullptr || entity->GetClassification() != Tavik_ServerEntity_CutsceneController::kClassification) {
+            continue;
+        }
+        auto* const controller = static_cast<Tavik_ServerEntity_CutsceneController*>(entity);
+        Tavik_Cutscene* const cutscene = controller->FindCutscene();
+        if (cutscene != nullptr && cutscene->ControlsCamera()) {
+            controller->SetDisabled(disabled);
+        }
+    }
+}
 
 bool KX_Game_Core::Restart() {
     KX_Connection::Log(kLogFlags, u"GameCore::Restart");

@@ -1,5 +1,7 @@
 #include "game/core/KX_Server.h"
 
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/cutscene/Tavik_Msg_CutsceneController.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
@@ -78,9 +80,14 @@ bool KX_Server::MessageHandler(Tavik_Message* message) {
         case KX_Connection::kMessagePlayerRemoved:
         case KX_Connection::MSG_JOIN_REQUEST:
             return KX_Connection::HandleMessage(message);
-        case MSG_CUTSCENE_PROFILE_REQUEST:
-            // Cutscene profiles are handed out by the cutscene handler once it exists.
+        case MSG_CUTSCENE_PROFILE_REQUEST: {
+            // A short request names no cutscene and does nothing.
+            Tavik_Msg_CutsceneProfileRequest request;
+            if (Tavik_MessageData::Read(*message, request)) {
+                Tavik_Cutscene_System::s_xHandler.CutsceneProfileRequestedByClient(request.m_uCutsceneHash);
+            }
             return true;
+        }
         case MSG_PASS_TO_PLAYERS_A:
         case MSG_PASS_TO_PLAYERS_B:
         case MSG_PASS_TO_PLAYERS_C:

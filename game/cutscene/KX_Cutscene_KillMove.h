@@ -2,7 +2,10 @@
 // harmed by anything else while it plays.
 #pragma once
 
+#include <cstdio>
+
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_String.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 
 class KX_Cutscene_KillMove : public Tavik_Cutscene {
@@ -10,7 +13,7 @@ public:
     static constexpr int32_t kCutsceneType = 1000;
 
     KX_Cutscene_KillMove(uint32_t attackerGuid, uint32_t victimGuid)
-        : m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
+        : Tavik_Cutscene(MakeName(attackerGuid, victimGuid)), m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
 
     int32_t GetCutsceneType() const override { return kCutsceneType; }
 
@@ -18,12 +21,21 @@ public:
     uint32_t GetVictimGuid() const { return m_uVictimGuid; }
     bool HasParticipant(uint32_t guid) const { return guid == m_uAttackerGuid || guid == m_uVictimGuid; }
 
-    // Ends the kill move (a participant died some other way). Playback is not built yet: the cutscene
-    // only records that it was told to end.
-    void Finish() { m_bFinished = true; }
+    // Ends the kill move (a participant died some other way); the flag stays for whoever asks later.
+    void Finish() override {
+        m_bFinished = true;
+        Tavik_Cutscene::Finish();
+    }
     bool IsFinished() const { return m_bFinished; }
 
 private:
+    // Cutscenes are registered by name, and several kill moves may play at once: each pair has its own.
+    static Tavik_String MakeName(uint32_t attackerGuid, uint32_t victimGuid) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "killmove_%08x_%08x", attackerGuid, victimGuid);
+        return Tavik_String(name);
+    }
+
     uint32_t m_uAttackerGuid;
     uint32_t m_uVictimGuid;
     bool m_bFinished = false;

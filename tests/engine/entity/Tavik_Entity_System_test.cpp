@@ -362,7 +362,7 @@ TEST_F(EntitySystem, EntitiesMadeToBeHandedTheMessageAreHandedIt) {
     auto* const controller =
         dynamic_cast<Tavik_ClientEntity_CutsceneController*>(Tavik_Entity_Client::s_xList.FindObject(200604));
     ASSERT_NE(controller, nullptr);
-    EXPECT_EQ(controller->GetMessageData().GetSize(), 4u);
+    EXPECT_FALSE(controller->IsBound()) << "a start of 4 bytes is short of its 16 and binds nothing";
 }
 
 // The engine's update layouts that are not built yet (and pairs that have none): none gets a

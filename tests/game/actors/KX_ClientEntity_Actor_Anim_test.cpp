@@ -279,9 +279,11 @@ TEST_F(ActorLayers, SecondaryRefusalsTellTheSpecies) {
 
     // No layers while the actor is in a kill move.
     KX_Cutscene_KillMove killMove(1234, client_actor_test::kGuid);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(1, &killMove));
+    killMove.Initialise();
+    Tavik_Cutscene_System::Update();
     EXPECT_EQ(m_pxActor->AddSecondaryAnim(1, 0, 1.0f), -1);
-    Tavik_Cutscene_System::RemoveCurrentCutscene(&killMove);
+    killMove.Finish();
+    Tavik_Cutscene_System::Update();
     EXPECT_GT(m_pxActor->AddSecondaryAnim(1, 0, 1.0f), 0);
 }
 

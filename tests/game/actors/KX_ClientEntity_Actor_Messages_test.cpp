@@ -292,14 +292,18 @@ TEST_F(ActorMessages, DeathEndsTheKillMovesOfTheActorUnlessBySalvage) {
     KX_Cutscene_KillMove asVictim(1234, kGuid);
     KX_Cutscene_KillMove asAttacker(kGuid, 4321);
     KX_Cutscene_KillMove others(1234, 4321);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(1, &asVictim));
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(2, &asAttacker));
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(3, &others));
+    asVictim.Initialise();
+    Tavik_Cutscene_System::Update();
+    asAttacker.Initialise();
+    Tavik_Cutscene_System::Update();
+    others.Initialise();
+    Tavik_Cutscene_System::Update();
 
     // Killed by the salvage source the kill move plays on (it is the kill move's own blow).
     LayerActor* const salvaged = MakeActor(kGuid + 1);
     KX_Cutscene_KillMove salvageMove(1234, kGuid + 1);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(4, &salvageMove));
+    salvageMove.Initialise();
+    Tavik_Cutscene_System::Update();
     KX_Msg_Actor_Death bySalvage;
     bySalvage.m_uWeapon = 84;
     const Bytes data = Encode(bySalvage);
@@ -315,10 +319,11 @@ TEST_F(ActorMessages, DeathEndsTheKillMovesOfTheActorUnlessBySalvage) {
     EXPECT_TRUE(asAttacker.IsFinished());
     EXPECT_FALSE(others.IsFinished());
 
-    for (const Tavik_Cutscene* cutscene : {static_cast<const Tavik_Cutscene*>(&asVictim), static_cast<const Tavik_Cutscene*>(&asAttacker),
-                                           static_cast<const Tavik_Cutscene*>(&others), static_cast<const Tavik_Cutscene*>(&salvageMove)}) {
-        Tavik_Cutscene_System::RemoveCurrentCutscene(cutscene);
+    for (Tavik_Cutscene* cutscene : {static_cast<Tavik_Cutscene*>(&asVictim), static_cast<Tavik_Cutscene*>(&asAttacker),
+                                     static_cast<Tavik_Cutscene*>(&others), static_cast<Tavik_Cutscene*>(&salvageMove)}) {
+        cutscene->Finish();
     }
+    Tavik_Cutscene_System::Update();
     delete salvaged;
 }
 

@@ -338,11 +338,13 @@ TEST_F(ClientActor, KillMoveHidesItsParticipantsOnly) {
     TestActor* const victim = MakeShownActor(Tavik_Vector_3(0.0f, 0.0f, 0.0f));
     TestActor* const bystander = MakeShownActor(Tavik_Vector_3(5.0f, 0.0f, 0.0f), kOtherGuid);
     KX_Cutscene_KillMove killMove(7000, kGuid);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(1, &killMove));
+    killMove.Initialise();
+    Tavik_Cutscene_System::Update();
     EXPECT_TRUE(victim->ShouldBeInvisibleDueToCutscene());
     EXPECT_TRUE(KX_ClientEntity_Actor::s_bShouldBeInvisible);
     EXPECT_FALSE(bystander->ShouldBeInvisibleDueToCutscene());
-    Tavik_Cutscene_System::RemoveCurrentCutscene(&killMove);
+    killMove.Finish();
+    Tavik_Cutscene_System::Update();
     EXPECT_FALSE(victim->ShouldBeInvisibleDueToCutscene());
     delete victim;
     delete bystander;

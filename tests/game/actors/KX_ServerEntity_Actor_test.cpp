@@ -426,18 +426,22 @@ TEST_F(KX_ServerEntity_ActorWorld, FrozenWhileACutsceneHoldsTheCameraOrAKillMove
 
     // As the attacker of a kill move the actor goes on; as its victim it stops.
     KX_Cutscene_KillMove asAttacker(kActorGuid, 777);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(0x51, &asAttacker));
+    asAttacker.Initialise();
+    Tavik_Cutscene_System::Update();
     actor->Update();
     EXPECT_TRUE(KX_ServerEntity_Actor::s_bShouldUpdate);
     EXPECT_FLOAT_EQ(actor->GetMovementNoiseTimer(), 0.25f);
 
     KX_Cutscene_KillMove asVictim(777, kActorGuid);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(0x52, &asVictim));
+    asVictim.Initialise();
+    Tavik_Cutscene_System::Update();
     actor->Update();
     EXPECT_FALSE(actor->ShouldUpdate());
     EXPECT_FLOAT_EQ(actor->GetMovementNoiseTimer(), 0.25f);
-    Tavik_Cutscene_System::RemoveCurrentCutscene(&asVictim);
-    Tavik_Cutscene_System::RemoveCurrentCutscene(&asAttacker);
+    asVictim.Finish();
+    Tavik_Cutscene_System::Update();
+    asAttacker.Finish();
+    Tavik_Cutscene_System::Update();
     EXPECT_TRUE(actor->ShouldUpdate());
 }
 

@@ -257,18 +257,22 @@ TEST_F(ClientObject, KillMoveParticipantsAreTheAttackerAndTheVictimOfAPlayingKil
     EXPECT_FALSE(m_pxClient->IsKillMoveParticipant());
 
     // A cutscene that is not a kill move makes nobody a participant.
-    Tavik_Cutscene other;
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(1, &other));
+    Tavik_Cutscene other(Tavik_String("other"));
+    other.Initialise();
+    Tavik_Cutscene_System::Update();
     EXPECT_FALSE(m_pxClient->IsKillMoveParticipant());
 
     KX_Cutscene_KillMove asVictim(5000, kProp);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(2, &asVictim));
+    asVictim.Initialise();
+    Tavik_Cutscene_System::Update();
     EXPECT_TRUE(m_pxClient->IsKillMoveParticipant());
-    Tavik_Cutscene_System::RemoveCurrentCutscene(&asVictim);
+    asVictim.Finish();
+    Tavik_Cutscene_System::Update();
     EXPECT_FALSE(m_pxClient->IsKillMoveParticipant());
 
     KX_Cutscene_KillMove asAttacker(kProp, 5000);
-    ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(3, &asAttacker));
+    asAttacker.Initialise();
+    Tavik_Cutscene_System::Update();
     EXPECT_TRUE(m_pxClient->IsKillMoveParticipant());
     Tavik_Cutscene_System::StopAllCutscenes();
 }

@@ -496,7 +496,7 @@ TEST_F(GameRagdoll, AFireWhoseTimeRunsOutExactlyStillEnds) {
 
 class CameraCutscene : public Tavik_Cutscene {
 public:
-    explicit CameraCutscene(int32_t type) : m_iType(type) {}
+    explicit CameraCutscene(int32_t type) : Tavik_Cutscene(Tavik_String("camera")), m_iType(type) {}
     int32_t GetCutsceneType() const override { return m_iType; }
     bool ControlsCamera() const override { return true; }
 
@@ -522,7 +522,8 @@ TEST_F(GameRagdoll, NotDrawnWhileAnotherKindOfCutsceneHoldsTheCamera) {
         SCOPED_TRACE(row.name);
         CameraCutscene cutscene(row.cutsceneType);
         if (row.cutsceneType != 0) {
-            ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(1, &cutscene));
+            cutscene.Initialise();
+            Tavik_Cutscene_System::Update();
         }
         Tavik_Hierarchy_System::s_pxSkin = nullptr;
         ragdoll->Render();

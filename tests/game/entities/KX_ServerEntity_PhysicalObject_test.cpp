@@ -47,7 +47,8 @@ protected:
     // A kill move between the two GUIDs, playing until the test ends.
     void PlayKillMove(uint32_t attacker, uint32_t victim) {
         m_xCutscenes.push_back(std::make_unique<KX_Cutscene_KillMove>(attacker, victim));
-        ASSERT_TRUE(Tavik_Cutscene_System::AddCurrentCutscene(0x1234, m_xCutscenes.back().get()));
+        m_xCutscenes.back()->Initialise();
+        Tavik_Cutscene_System::Update();
     }
 
     // What the burn time of the next ignition will be, from a copy of the seeded generator.

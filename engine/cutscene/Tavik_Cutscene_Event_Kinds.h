@@ -1,0 +1,314 @@
+// The engine's twenty event kinds as records: each states its own fields once, in file order, behind
+// the common event record, and the chunk read, the two writers and the size come from that one list.
+// Until their own behaviour is built they fire with the base bookkeeping only.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_String.h"
+#include "engine/cutscene/Tavik_Cutscene_Event.h"
+#include "engine/cutscene/Tavik_Cutscene_EventArchive.h"
+#include "engine/resource/Tavik_Chunk_Header.h"
+
+// Derives the chunk operations of a kind from its VisitOwnFields(archive).
+template <class Derived, class Base = Tavik_Cutscene_Event>
+class Tavik_Cutscene_EventKind : public Base {
+public:
+    using Base::Base;
+
+    bool LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) override {
+        if (!Base::LoadFromChunk(header, stream)) {
+            return false;
+        }
+        Tavik_Cutscene_EventArchive::Reader reader(stream, header.GetVersion());
+        return static_cast<Derived*>(this)->VisitOwnFields(reader);
+    }
+    bool WriteToChunkStream(Tavik_Chunk_Stream& stream) const override {
+        if (!Base::WriteToChunkStream(stream)) {
+            return false;
+        }
+        Tavik_Cutscene_EventArchive::StreamWriter writer(stream);
+        return const_cast<Derived*>(static_cast<const Derived*>(this))->VisitOwnFields(writer);
+    }
+    void SaveToChunk(char*& cursor) const override {
+        Base::SaveToChunk(cursor);
+        Tavik_Cutscene_EventArchive::ImageWriter writer(cursor);
+        const_cast<Derived*>(static_cast<const Derived*>(this))->VisitOwnFields(writer);
+    }
+    uint32_t GetChunkSize() const override {
+        Tavik_Cutscene_EventArchive::SizeCounter counter;
+        const_cast<Derived*>(static_cast<const Derived*>(this))->VisitOwnFields(counter);
+        return Base::GetChunkSize() + counter.m_uSize;
+    }
+};
+
+class Tavik_Cutscene_Event_AnimationChange
+    : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_AnimationChange> {
+public:
+    static constexpr int32_t kType = 0;
+    explicit Tavik_Cutscene_Event_AnimationChange(Tavik_Cutscene* cutscene, int32_t type = kType)
+        : Tavik_Cutscene_EventKind(type, cutscene) {}
+
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        if constexpr (A::kReading) {
+            if (archive.Version() < 5) {
+                return ReadNamedLayout(archive);
+            }
+        }
+        if (!archive.U32(m_uAnimationMode) || !archive.F32(m_fTweenTime) || !archive.S32(m_iAnimationIndex)) {
+            return false;
+        }
+        return archive.Version() < 7 || (archive.F32(m_fStartPosition) && archive.F32(m_fEndPosition));
+    }
+
+    uint32_t m_uAnimationMode = 0;
+    float m_fTweenTime = 0.0f;
+    int32_t m_iAnimationIndex = -1;
+    float m_fStartPosition = 0.0f;
+    float m_fEndPosition = 0.0f;
+
+private:
+    // Old records name their animation: the names go into the first free slots of the cutscene's
+    // animation tables, and the name's slot becomes the index.
+    bool ReadNamedLayout(Tavik_Cutscene_EventArchive::Reader& archive);
+};
+
+class Tavik_Cutscene_Event_SecondaryAnimation
+    : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_SecondaryAnimation, Tavik_Cutscene_Event_AnimationChange> {
+public:
+    static constexpr int32_t kType = 3;
+    explicit Tavik_Cutscene_Event_SecondaryAnimation(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(cutscene, kType) {}
+
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.F32(m_fWeight) && archive.F32(m_fDuration);
+    }
+
+    float m_fWeight = 0.0f;
+    float m_fDuration = 0.0f;
+};
+
+class Tavik_Cutscene_Event_TimeScale : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_TimeScale> {
+public:
+    static constexpr int32_t kType = 1;
+    explicit Tavik_Cutscene_Event_TimeScale(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.F32(m_fTimeScale);
+    }
+    float m_fTimeScale = 1.0f;
+};
+
+class Tavik_Cutscene_Event_FieldOfView : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_FieldOfView> {
+public:
+    static constexpr int32_t kType = 2;
+    explicit Tavik_Cutscene_Event_FieldOfView(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.F32(m_fBlendDuration) && archive.F32(m_fFieldOfView);
+    }
+    float m_fBlendDuration = 0.0f;
+    float m_fFieldOfView = 0.0f;
+};
+
+class Tavik_Cutscene_Event_Trigger : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Trigger> {
+public:
+    static constexpr int32_t kType = 4;
+    explicit Tavik_Cutscene_Event_Trigger(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    // The block number in the word's first two bytes; the last two are padding.
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        uint32_t word = static_cast<uint32_t>(m_usMessageBlock) << 16;
+        if (!archive.U32(word)) {
+            return false;
+        }
+        m_usMessageBlock = static_cast<uint16_t>(word >> 16);
+        return true;
+    }
+    uint16_t m_usMessageBlock = 0xFFFF;
+};
+
+class Tavik_Cutscene_Event_LoopBack : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_LoopBack> {
+public:
+    static constexpr int32_t kType = 5;
+    explicit Tavik_Cutscene_Event_LoopBack(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.F32(m_fLoopLength) && (archive.Version() < 6 || archive.S32(m_iLoopStartEvent));
+    }
+    float m_fLoopLength = 0.0f;
+    int32_t m_iLoopStartEvent = -1;
+};
+
+// Types 6 (show), 7 (hide) and 11 (restart) of an attachment.
+class Tavik_Cutscene_Event_Attachment : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Attachment> {
+public:
+    Tavik_Cutscene_Event_Attachment(Tavik_Cutscene* cutscene, int32_t type) : Tavik_Cutscene_EventKind(type, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.U32(m_uAttachmentId);
+    }
+    uint32_t m_uAttachmentId = 0;
+};
+
+// Kinds without fields of their own.
+class Tavik_Cutscene_Event_NextScriptLine : public Tavik_Cutscene_Event {
+public:
+    static constexpr int32_t kType = 8;
+    explicit Tavik_Cutscene_Event_NextScriptLine(Tavik_Cutscene* cutscene) : Tavik_Cutscene_Event(kType, cutscene) {}
+};
+class Tavik_Cutscene_Event_TemplateWrapper : public Tavik_Cutscene_Event {
+public:
+    static constexpr int32_t kType = 13;
+    explicit Tavik_Cutscene_Event_TemplateWrapper(Tavik_Cutscene* cutscene) : Tavik_Cutscene_Event(kType, cutscene) {}
+};
+class Tavik_Cutscene_Event_ChangeCamera : public Tavik_Cutscene_Event {
+public:
+    static constexpr int32_t kType = 17;
+    explicit Tavik_Cutscene_Event_ChangeCamera(Tavik_Cutscene* cutscene) : Tavik_Cutscene_Event(kType, cutscene) {}
+};
+
+class Tavik_Cutscene_Event_Beam : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Beam> {
+public:
+    static constexpr int32_t kType = 9;
+    explicit Tavik_Cutscene_Event_Beam(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        bool ok = true;
+        for (float& value : m_afStart) ok = ok && archive.F32(value);
+        for (float& value : m_afEnd) ok = ok && archive.F32(value);
+        ok = ok && archive.U32(m_uTextureHash);
+        for (float& value : m_afTemplateHead) ok = ok && archive.F32(value);
+        ok = ok && archive.F32(m_fDuration);
+        for (float& value : m_afTemplateTail) ok = ok && archive.F32(value);
+        return ok;
+    }
+    float m_afStart[3] = {};
+    float m_afEnd[3] = {};
+    uint32_t m_uTextureHash = 0;
+    float m_afTemplateHead[4] = {};
+    float m_fDuration = 0.0f;
+    float m_afTemplateTail[16] = {};
+};
+
+class Tavik_Cutscene_Event_Fade : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Fade> {
+public:
+    static constexpr int32_t kType = 10;
+    explicit Tavik_Cutscene_Event_Fade(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.F32(m_fRed) && archive.F32(m_fGreen) && archive.F32(m_fBlue) && archive.F32(m_fDuration) &&
+               archive.U32(m_uFadeFlags);
+    }
+    float m_fRed = 0.0f;
+    float m_fGreen = 0.0f;
+    float m_fBlue = 0.0f;
+    float m_fDuration = 0.0f;
+    uint32_t m_uFadeFlags = 0;
+};
+
+class Tavik_Cutscene_Event_DepthOfField : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_DepthOfField> {
+public:
+    static constexpr int32_t kType = 12;
+    explicit Tavik_Cutscene_Event_DepthOfField(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.F32(m_fFirstDistance) && archive.F32(m_fSecondDistance);
+    }
+    float m_fFirstDistance = 0.0f;
+    float m_fSecondDistance = 0.0f;
+};
+
+class Tavik_Cutscene_Event_TextureAnimation : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_TextureAnimation> {
+public:
+    static constexpr int32_t kType = 14;
+    explicit Tavik_Cutscene_Event_TextureAnimation(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.S32(m_iSequence) && archive.F32(m_fSpeed) && archive.U32(m_uTextureFlags);
+    }
+    int32_t m_iSequence = 0;
+    float m_fSpeed = 0.0f;
+    uint32_t m_uTextureFlags = 0;
+};
+
+class Tavik_Cutscene_Event_Subtitle : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Subtitle> {
+public:
+    static constexpr int32_t kType = 15;
+    explicit Tavik_Cutscene_Event_Subtitle(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.U32(m_uTextId) && archive.F32(m_fDisplayDuration);
+    }
+    uint32_t m_uTextId = 0;
+    float m_fDisplayDuration = 0.0f;
+};
+
+class Tavik_Cutscene_Event_Sound : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Sound> {
+public:
+    static constexpr int32_t kType = 16;
+    explicit Tavik_Cutscene_Event_Sound(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.Str(m_xSoundName);
+    }
+    Tavik_String m_xSoundName;
+};
+
+class Tavik_Cutscene_Event_ChangeCameraTarget
+    : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_ChangeCameraTarget> {
+public:
+    static constexpr int32_t kType = 18;
+    explicit Tavik_Cutscene_Event_ChangeCameraTarget(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        return archive.Str(m_xCameraTargetName);
+    }
+    Tavik_String m_xCameraTargetName;
+};
+
+class Tavik_Cutscene_Event_AttachmentControl
+    : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_AttachmentControl> {
+public:
+    static constexpr int32_t kType = 19;
+    struct Record {
+        uint32_t m_uAttachmentId = 0;
+        uint32_t m_uAction = 0;  // 1 activate, 2 deactivate, 3 both; 0 is not written
+    };
+    explicit Tavik_Cutscene_Event_AttachmentControl(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    ~Tavik_Cutscene_Event_AttachmentControl() override { delete[] m_pxRecords; }
+
+    // Replaces the records (false, with none, when the memory cannot be had).
+    bool SetRecordCount(uint32_t count);
+
+    template <class A>
+    bool VisitOwnFields(A& archive) {
+        if constexpr (A::kReading) {
+            uint32_t count = 0;
+            if (!archive.U32(count) || count > archive.BytesLeft() / 8 || !SetRecordCount(count)) {
+                return false;
+            }
+            for (uint32_t index = 0; index < count; ++index) {
+                if (!archive.U32(m_pxRecords[index].m_uAttachmentId) || !archive.U32(m_pxRecords[index].m_uAction)) {
+                    return false;
+                }
+            }
+            return true;
+        } else {
+            uint32_t written = 0;
+            for (uint32_t index = 0; index < m_uRecordCount; ++index) {
+                written += m_pxRecords[index].m_uAction != 0 ? 1u : 0u;
+            }
+            bool ok = archive.U32(written);
+            for (uint32_t index = 0; index < m_uRecordCount; ++index) {
+                if (m_pxRecords[index].m_uAction != 0) {
+                    ok = ok && archive.U32(m_pxRecords[index].m_uAttachmentId) && archive.U32(m_pxRecords[index].m_uAction);
+                }
+            }
+            return ok;
+        }
+    }
+
+    uint32_t m_uRecordCount = 0;
+    Record* m_pxRecords = nullptr;
+};

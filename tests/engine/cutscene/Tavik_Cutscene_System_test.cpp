@@ -1,0 +1,174 @@
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "tests/engine/cutscene/CutsceneTestSupport.h"
+
+namespace {
+
+using namespace cutscene_test;
+
+using CutsceneSystem = CutsceneTest;
+
+TEST_F(CutsceneSystem, StartsAndEndsReachThePlayingSetAtTheNextUpdate) {
+    TestCutscene* const brief = Make("brief", 0.0f);
+    TestCutscene* const looped = Make("looped", 0.0f);
+    TestCutscene* const stopped = Make("stopped", 0.0f);
+
+    // Started and finished before the update: never current.
+    brief->Initialise();
+    brief->Finish();
+    Tavik_Cutscene_System::Update();
+    EXPECT_FALSE(IsCurrent(brief));
+
+    // Current, then finished and started again within one frame: stays current.
+    looped->Initialise();
+    Tavik_Cutscene_System::Update();
+    EXPECT_TRUE(IsCurrent(looped));
+    looped->Finish();
+    looped->Initialise();
+    Tavik_Cutscene_System::Update();
+    EXPECT_TRUE(IsCurrent(looped));
+
+    // Stopped in the frame it started: StopAllCutscenes finishes it too.
+    stopped->Initialise();
+    Tavik_Cutscene_System::StopAllCutscenes();
+    EXPECT_FALSE(stopped->IsPlaying());
+    EXPECT_FALSE(looped->IsPlaying());
+    EXPECT_FALSE(IsCurrent(looped));
+    Tavik_Cutscene_System::Update();
+    EXPECT_FALSE(IsCurrent(stopped));
+    EXPECT_EQ(Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID("stopped")), stopped);
+}
+
+TEST_F(CutsceneSystem, UpdateStepsOnlyPlayingServerCutscenes) {
+    TestCutscene* const server = Make("server", 0.0f);
+    TestCutscene* const client = Make("client", 0.0f);
+    server->SetServerFlag(true);
+    server->Initialise();
+    client->Initialise();
+    Tavik_Timers::s_fGameTime = 0.25f;
+    Tavik_Cutscene_System::Update();
+    Tavik_Cutscene_System::Update();
+    EXPECT_FLOAT_EQ(server->GetCurrentTime(), 0.5f);
+    EXPECT_FLOAT_EQ(client->GetCurrentTime(), 0.0f);
+}
+
+TEST_F(CutsceneSystem, RegistrationIsUniqueByNameAndRefusedDuringAWalk) {
+    Make("one", 0.0f);
+    auto* const duplicate = new TestCutscene("one");
+    EXPECT_FALSE(Tavik_Cutscene_System::s_xHandler.AddCutscene(duplicate));
+    delete duplicate;
+
+    static TestCutscene* s_pxDuring = nullptr;
+    static bool s_bAdded = true;
+    s_pxDuring = new TestCutscene("during");
+    Tavik_Cutscene_System::TraverseAllCutscenes(
+        [](uint32_t, Tavik_Cutscene**, void*) {
+            s_bAdded = Tavik_Cutscene_System::s_xHandler.AddCutscene(s_pxDuring);
+            return true;
+        },
+        nullptr);
+    EXPECT_FALSE(s_bAdded);
+    delete s_pxDuring;
+
+    // Reset destroys every cutscene; a second reset finds nothing.
+    Tavik_Cutscene_System::Reset();
+    Tavik_Cutscene_System::Reset();
+    EXPECT_EQ(Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID("one")), nullptr);
+}
+
+TEST_F(CutsceneSystem, BoolWalkEndsAtTheFirstFalse) {
+    for (const char* name : {"a", "b", "c", "d"}) {
+        Make(name, 0.0f);
+    }
+    int calls = 0;
+    EXPECT_FALSE(Tavik_Cutscene_System::TraverseAllCutscenes(
+        [](uint32_t, Tavik_Cutscene**, void* user) { return ++*static_cast<int*>(user) < 2; }, &calls));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(CutsceneSystem, FindCutsceneActorSearchesEveryRegisteredCutscene) {
+    TestCutscene* const first = Make("first", 0.0f);
+    TestCutscene* const second = Make("second", 0.0f);
+    AddActor(first, "a")->m_uEntityGuid = 7;
+    TestActor* const wanted = AddActor(second, "b");
+    wanted->m_uEntityGuid = 42;
+    EXPECT_EQ(Tavik_Cutscene_System::s_xHandler.FindCutsceneActor(42), wanted);
+    EXPECT_EQ(Tavik_Cutscene_System::s_xHandler.FindCutsceneActor(43), nullptr);
+    EXPECT_EQ(Tavik_Cutscene_Handler::s_uFindCutsceneActorGuid, 43u);
+}
+
+TEST_F(CutsceneSystem, SkipNeedsASkippableCameraCutsceneThatRanLongerThanTheMinimum) {
+    EXPECT_TRUE(Tavik_Cutscene_System::GetCanSkipCutscenes(1.0f)) << "nothing holds the camera";
+
+    TestCutscene* const scene = Make("scene", 10.0f);
+    AddActor(scene, "camera", Tavik_Cutscene_Actor::kKindCamera);
+    scene->Initialise();
+    Tavik_Cutscene_System::Update();
+    scene->Update(1.0f);
+    EXPECT_FALSE(Tavik_Cutscene_System::GetCanSkipCutscenes(1.0f)) << "exactly 1.0 s is not enough";
+    scene->Update(0.25f);
+    scene->SetFlags(scene->GetFlags() & ~Tavik_Cutscene::kFlagSkippable);
+    EXPECT_FALSE(Tavik_Cutscene_System::GetCanSkipCutscenes(1.0f)) << "not skippable";
+    scene->SetFlags(scene->GetFlags() | Tavik_Cutscene::kFlagSkippable);
+    EXPECT_TRUE(Tavik_Cutscene_System::CheckAndRequestSkipCutscenes(1.0f));
+    EXPECT_FALSE(scene->IsPlaying());
+    EXPECT_EQ(scene->m_iEndTasks, 1);
+    EXPECT_FLOAT_EQ(Tavik_Cutscene_System::s_fCutsceneSkipTime, -1.0f);
+}
+
+TEST_F(CutsceneSystem, ASkipFromAnotherMachineSkipsTheCameraCutscenesHere) {
+    TestCutscene* const scene = Make("scene", 10.0f);
+    AddActor(scene, "camera", Tavik_Cutscene_Actor::kKindCamera);
+    TestCutscene* const background = Make("background", 10.0f);
+    scene->Initialise();
+    background->Initialise();
+    Tavik_Cutscene_System::Update();
+    Tavik_Message message;
+    message.m_usID = Tavik_Network::MSG_SKIP_CUTSCENES;
+    message.m_uSource = Tavik_Cutscene_System::kNoPlayerGuid;
+    Tavik_Network::ClientMessageHandler(&message);
+    EXPECT_FALSE(scene->IsPlaying());
+    EXPECT_EQ(scene->m_iEndTasks, 1);
+    EXPECT_TRUE(background->IsPlaying()) << "a cutscene without the camera is not skipped";
+}
+
+TEST_F(CutsceneSystem, BarHeightFollowsTheScreenShape) {
+    const struct {
+        const char* name;
+        float aspect;
+        float ratio;
+        float bar;
+        float subtitleTop;
+    } cases[] = {
+        {"FourByThree", 4.0f / 3.0f, 2.35f, 0.21631f, 0.78369f},
+        {"SixteenByNine", 16.0f / 9.0f, 2.35f, 0.12175f, 0.875f},
+        {"RatioOfTheScreen", 4.0f / 3.0f, 4.0f / 3.0f, 0.0f, 0.875f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Camera::s_fPhysicalScreenXOverYAspectRatio = row.aspect;
+        Tavik_Cutscene_System::s_fWidescreenRatio = row.ratio;
+        EXPECT_NEAR(Tavik_Cutscene_System::GetWidescreenBarHeight(), row.bar, 1e-5f);
+        EXPECT_NEAR(Tavik_Cutscene::GetSubtitleTop(), row.subtitleTop, 1e-5f);
+        EXPECT_NEAR(Tavik_Cutscene_System::GetWidescreenDisplayedXOverYRatio(), row.ratio / row.aspect, 1e-4f);
+    }
+}
+
+TEST_F(CutsceneSystem, BarsOnlyWhileACutsceneOwnsTheCamera) {
+    TestCutscene* const scene = Make("scene", 0.0f);
+    AddActor(scene, "camera", Tavik_Cutscene_Actor::kKindCamera);
+    EXPECT_FALSE(Tavik_Cutscene_System::ShouldRenderWidescreenBars());
+    scene->Initialise();
+    Tavik_Cutscene_System::Update();
+    EXPECT_TRUE(Tavik_Render::s_bCutsceneHasCameraControl);
+    EXPECT_TRUE(Tavik_Cutscene_System::ShouldRenderWidescreenBars());
+    scene->SetFlags(scene->GetFlags() & ~Tavik_Cutscene::kFlagWidescreenBars);
+    EXPECT_FALSE(Tavik_Cutscene_System::ShouldRenderWidescreenBars());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+// Writes the cutscene chunks (CUTS, CTAC, CTEV) from readable descriptions, in any version the engine
+// reads, so that tests and the demo disc describe scenes instead of bytes.
+//
+//     tools::CutsceneWriter::Cutscene cutscene;
+//     cutscene.name = "intro";
+//     cutscene.duration = 6.0f;
+//     tools::CutsceneWriter::WriteCutscene(writer, cutscene);
+//     tools::CutsceneWriter::WriteEvent(writer, {.type = 10, .time = 0.0f});
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/lib/ChunkWriter.h"
+
+namespace tools {
+
+class CutsceneWriter {
+public:
+    static constexpr int32_t kFromEntries = INT32_MIN;
+
+    // A sparse name table: the entries by index, and the stored count and highest index (by default the
+    // number of entries and the highest index given, -1 for none).
+    struct Table {
+        std::map<int32_t, std::string> entries;
+        int32_t count = kFromEntries;
+        int32_t highest = kFromEntries;
+    };
+
+    struct Cutscene {
+        uint32_t version = 15;
+        std::string name = "cutscene";
+        int32_t type = 0;
+        int32_t serverFlag = 0;
+        std::string folder;
+        std::string soundTrack;
+        bool nullSoundTrack = false;
+        float duration = 0.0f;
+        Table skins, skinFiles, animations, animationFiles;
+        uint32_t flags = 0x204;
+        uint32_t endBlock = 0xFFFF;
+        uint32_t reserved = 0;          // versions 10 to 15 (and a game base at 16)
+        bool writeReserved = false;     // also write it outside 10..15
+        std::vector<uint32_t> extraWords;
+        float volume = 1.0f;
+        float startTime = 0.0f;
+        int32_t actorCount = 0;
+        int32_t eventCount = 0;
+        float vector[3] = {0.0f, 0.0f, 0.0f};
+    };
+
+    struct Event {
+        uint32_t version = 11;
+        int32_t type = 13;
+        float time = 0.0f;
+        std::string target;
+        int32_t reserved = -1;
+        std::string flagSource;
+        uint32_t frameMask = 1;
+        uint32_t flags = 0;
+        int32_t condition = 0;
+        std::vector<uint8_t> extraBytes;
+        // The kind's own fields, written behind the common record as they stand.
+        std::vector<uint8_t> kindFields;
+    };
+
+    static void WriteCutscene(ChunkWriter& writer, const Cutscene& cutscene);
+    static void WriteTable(ChunkWriter& writer, const Table& table);
+    // An actor chunk with only its header (the actor records are written by their kinds).
+    static void WriteActor(ChunkWriter& writer, int32_t kind, int32_t trackCount, uint32_t version = 1);
+    static void WriteEvent(ChunkWriter& writer, const Event& event);
+    // The common event record alone.
+    static void WriteEventRecord(ChunkWriter& writer, const Event& event);
+};
+
+}  // namespace tools
