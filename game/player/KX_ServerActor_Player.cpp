@@ -4,6 +4,8 @@
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
 #include "engine/ai/Tavik_AI_Sound_System.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
@@ -109,6 +111,73 @@ void KX_ServerActor_Player::RestoreHealth() {
     if (GetHealth() < m_fRestoreHealth) {
         SetHealth(m_fRestoreHealth);
     }
+}
+
+// ---- Save record ----------------------------------------------------------------------------------------
+
+uint32_t KX_ServerActor_Player::GetChunkBufferSize() {
+    return 4 + KX_ServerEntity_Actor::GetChunkBufferSize() + kChunkBytesAfterActor;
+}
+
+bool KX_ServerActor_Player::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    writer << kChunkVersion;
+    // A restored player gets back the health its reserve would have brought, and never less than two
+    // thirds of its start.
+    const float health = GetHealth();
+    const float twoThirds = GetRespawnHealth() * (2.0f / 3.0f);
+    const float saved = health + m_fRegenerationReserve;
+    SetHealth(saved > twoThirds ? saved : twoThirds);
+    const bool actorWritten = !writer.IsInError() && KX_ServerEntity_Actor::FillInChunkBuffer(writer);
+    SetHealth(health);
+    if (!actorWritten) {
+        return false;
+    }
+    const uint32_t flags = (IsCrouched() ? SAVE_CROUCHING : 0u) |
+                           ((m_uStatus & STATUS_HIDDEN_AS_HOLOGRAM) != 0 ? SAVE_HIDDEN_AS_HOLOGRAM : 0u) |
+                           ((m_uStatus & STATUS_REGENERATION) != 0 ? SAVE_REGENERATION : 0u);
+    writer << m_uDodezaVolumeGUID << m_uFocusObjectGUID << m_uDummyTolvoGUID << m_fMaxHealth << flags;
+    return !writer.IsInError();
+}
+
+bool KX_ServerActor_Player::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    reader >> version;
+    if (reader.IsInError() || !KX_ServerEntity_Actor::InitialiseFromChunkBuffer(reader)) {
+        return false;
+    }
+    m_fRegenerationReserve = 0.0f;
+    m_uStatus &= ~STATUS_UNDERSLUNG_FIRE;
+    // An unknown version is not read on inside: its layout is not this one.
+    if (version < kOldestChunkVersion || version > kChunkVersion) {
+        return true;
+    }
+    uint32_t volume = 0;
+    uint32_t focus = 0;
+    uint32_t decoy = 0;
+    float maxHealth = m_fMaxHealth;
+    uint32_t flags = 0;
+    reader >> volume >> focus >> decoy;
+    if (version >= kChunkVersion) {
+        reader >> maxHealth;
+    }
+    reader >> flags;
+    if (reader.IsInError()) {
+        return false;
+    }
+    m_uDodezaVolumeGUID = volume;
+    m_uFocusObjectGUID = focus;
+    m_uDummyTolvoGUID = decoy;
+    m_fMaxHealth = maxHealth;
+    // Crouching is saved by every version; the hologram flag from 12 and regeneration from 13.
+    m_uStatus &= ~(STATUS_CROUCHING | STATUS_HIDDEN_AS_HOLOGRAM | STATUS_REGENERATION);
+    m_uStatus |= (flags & SAVE_CROUCHING) != 0 ? STATUS_CROUCHING : 0u;
+    if (version >= 12 && (flags & SAVE_HIDDEN_AS_HOLOGRAM) != 0) {
+        m_uStatus |= STATUS_HIDDEN_AS_HOLOGRAM;
+    }
+    if (version >= 13 && (flags & SAVE_REGENERATION) != 0) {
+        m_uStatus |= STATUS_REGENERATION;
+    }
+    return true;
 }
 
 // ---- Place ----------------------------------------------------------------------------------------------

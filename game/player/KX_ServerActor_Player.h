@@ -86,8 +86,25 @@ public:
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
 
     // Not written to checkpoints: a restore makes the server players again from the local players
-    // (KX_PlayerActors::RecreateServerPlayers), and the player's own record is not built yet.
+    // (KX_PlayerActors::RecreateServerPlayers). The record below is what a save of the player holds.
     bool CanBeSavedToChunk() const override { return false; }
+
+    // The player's record, version 14: the actor's record (written with the health the regeneration
+    // reserve would bring, at least two thirds of the initial health), the rifle volume, focus object and
+    // decoy double, the maximum health and the flags of crouching, hologram and regeneration. Versions
+    // 11 to 13 are read without the maximum health; below 11 and above 14 nothing past the actor's record
+    // is read.
+    static constexpr uint32_t kChunkVersion = 14;
+    static constexpr uint32_t kOldestChunkVersion = 11;
+    static constexpr uint32_t kChunkBytesAfterActor = 20;
+    static constexpr uint32_t SAVE_CROUCHING = 1u << 31;
+    static constexpr uint32_t SAVE_HIDDEN_AS_HOLOGRAM = 1u << 30;
+    static constexpr uint32_t SAVE_REGENERATION = 1u << 29;
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    uint32_t GetFocusObjectGUID() const { return m_uFocusObjectGUID; }
+    uint32_t GetDummyTolvoGUID() const { return m_uDummyTolvoGUID; }
 
     // The commands (0x8037), the rifle plant (0x8041), the bio-chip event (0x8063), the decoy request (0x8090) and end (0x8093),
     // each read only when its payload is whole; the rest to the actor.
@@ -168,6 +185,7 @@ protected:
     // The bio-chip volume that stands for the planted rifle, and the decoy double; 999 for none.
     uint32_t m_uDodezaVolumeGUID = 999;
     uint32_t m_uDummyTolvoGUID = 999;
+    uint32_t m_uFocusObjectGUID = 999;
     // The last private status word sent (its low bits are never set, so the first word always differs).
     uint32_t m_uLastPrivateStatus = 0xFFFFFFFFu;
     uint32_t m_uPrivateStatusResendsLeft = 0;

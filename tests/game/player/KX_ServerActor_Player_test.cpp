@@ -499,4 +499,90 @@ TEST_F(ServerPlayer, TheUpdateCarriesTheWeaponItsUnderslungTypeAndNoAnimFlagsWhe
     }
 }
 
+// ---- Save record ----
+
+TEST_F(ServerPlayer, TheRecordRoundTripsWithTheHealthTheReserveWouldBring) {
+    Server* const saved = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), true);
+    ASSERT_NE(saved, nullptr);
+    saved->SetHealth(40.0f);
+    saved->SetRegenerationReserve(35.0f);
+    std::vector<uint8_t> bytes(saved->GetChunkBufferSize(), 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(saved->FillInChunkBuffer(writer));
+    EXPECT_EQ(writer.BytesLeft(), 0u);
+    EXPECT_EQ(bytes[3], 14);
+    EXPECT_FLOAT_EQ(saved->GetHealth(), 40.0f) << "the health is put back after writing";
+    saved->SetHealth(10.0f);
+    saved->SetRegenerationReserve(0.0f);
+    std::vector<uint8_t> low(saved->GetChunkBufferSize(), 0);
+    Tavik_DataWriter lowWriter(low.data(), static_cast<uint32_t>(low.size()));
+    ASSERT_TRUE(saved->FillInChunkBuffer(lowWriter));
+    delete saved;
+
+    Server* const restored = Server::Create(1001, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(restored, nullptr);
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(reader.BytesLeft(), 0u);
+    EXPECT_FLOAT_EQ(restored->GetHealth(), 75.0f);
+    EXPECT_TRUE(restored->IsCrouched());
+    EXPECT_FLOAT_EQ(restored->GetMaxHealth(), 100.0f);
+    EXPECT_EQ(restored->GetRegenerationReserve(), 0.0f);
+    Tavik_DataReader lowReader(low.data(), static_cast<uint32_t>(low.size()));
+    ASSERT_TRUE(restored->InitialiseFromChunkBuffer(lowReader));
+    EXPECT_NEAR(restored->GetHealth(), 100.0f * 2.0f / 3.0f, 1e-4f) << "at least two thirds of the start";
+}
+
+// An older record: the version, the actor's record, three GUIDs and the flags (no maximum health).
+std::vector<uint8_t> OldRecord(Server& source, uint32_t version, uint32_t flags) {
+    std::vector<uint8_t> bytes(4 + source.KX_ServerEntity_Actor::GetChunkBufferSize() + 16, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    writer << version;
+    EXPECT_TRUE(source.KX_ServerEntity_Actor::FillInChunkBuffer(writer));
+    writer << 5000u << 999u << 999u << flags;
+    EXPECT_FALSE(writer.IsInError());
+    return bytes;
+}
+
+TEST_F(ServerPlayer, OlderRecordsReadTheFlagsTheirVersionHad) {
+    Server* const source = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(source, nullptr);
+    const uint32_t allFlags = Server::SAVE_CROUCHING | Server::SAVE_HIDDEN_AS_HOLOGRAM | Server::SAVE_REGENERATION;
+    struct Row {
+        uint32_t version;
+        bool hologram;
+        bool regeneration;
+    } rows[] = {{11, false, false}, {12, true, false}, {13, true, true}};
+    for (const Row& row : rows) {
+        Server* const restored = Server::Create(1001 + row.version, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+        ASSERT_NE(restored, nullptr);
+        const std::vector<uint8_t> bytes = OldRecord(*source, row.version, allFlags);
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader)) << row.version;
+        EXPECT_EQ(reader.BytesLeft(), 0u) << row.version;
+        EXPECT_EQ(restored->GetDodezaVolumeGUID(), 5000u) << row.version;
+        EXPECT_TRUE(restored->IsCrouched()) << row.version;
+        EXPECT_EQ((restored->GetStatus() & Server::STATUS_HIDDEN_AS_HOLOGRAM) != 0, row.hologram) << row.version;
+        EXPECT_EQ((restored->GetStatus() & Server::STATUS_REGENERATION) != 0, row.regeneration) << row.version;
+    }
+    // Below 11 and above 14 nothing past the actor's record is read.
+    for (const uint32_t version : {10u, 15u}) {
+        Server* const restored = Server::Create(1100 + version, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+        ASSERT_NE(restored, nullptr);
+        const std::vector<uint8_t> bytes = OldRecord(*source, version, allFlags);
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader)) << version;
+        EXPECT_EQ(reader.BytesLeft(), 16u) << version;
+        EXPECT_EQ(restored->GetDodezaVolumeGUID(), 999u) << version;
+    }
+    // A record cut inside the GUIDs fails.
+    std::vector<uint8_t> cut = OldRecord(*source, 13, allFlags);
+    cut.resize(cut.size() - 6);
+    Server* const restored = Server::Create(1200, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(restored, nullptr);
+    Tavik_DataReader cutReader(cut.data(), static_cast<uint32_t>(cut.size()));
+    EXPECT_FALSE(restored->InitialiseFromChunkBuffer(cutReader));
+    EXPECT_EQ(restored->GetDodezaVolumeGUID(), 999u);
+}
+
 }  // namespace
