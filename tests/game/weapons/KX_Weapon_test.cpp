@@ -668,6 +668,30 @@ TEST_F(ServerHalf, ShortOrOddReportsHaveNoEffect) {
     EXPECT_FALSE(copy.HandleMessage(&whole.m_xMessage)) << "a copy deals no damage";
 }
 
+TEST_F(WeaponWorld, AnAIRoundIntoNothingSpendsAmmunitionAddsRecoilAndSendsATracerToItsOwner) {
+    KX_Weapon_Dodeza rifle(kOwner, KX_Weapon_Dodeza::MODE_NORMAL);
+    rifle.SetAI(true);
+    rifle.SetAmmoInWeapon(30);
+    EXPECT_TRUE(rifle.FireRound());
+    EXPECT_EQ(rifle.GetAmmoInWeapon(), 29u);
+    EXPECT_FLOAT_EQ(rifle.GetRecoil(), 0.008f);
+    ASSERT_EQ(SentMessages().size(), 1u);
+    const Sent& tracer = SentMessages()[0];
+    EXPECT_EQ(tracer.id, KX_Msg_CreateTracerFire::kMessageID);
+    EXPECT_EQ(tracer.destination, kOwner);
+    EXPECT_EQ(tracer.source, kOwner);
+    KX_Msg_CreateTracerFire payload;
+    Tavik_DataReader reader(tracer.data.data(), static_cast<uint32_t>(tracer.data.size()));
+    ASSERT_TRUE(payload.Read(reader));
+    EXPECT_NEAR(payload.m_xEndPoint.z, 80.0f, 1.0f) << "the end of the rifle's range along the barrel";
+
+    rifle.SetAmmoInWeapon(0);
+    EXPECT_FALSE(rifle.FireRound()) << "an empty clip fires nothing";
+    KX_Weapon_Dodeza copy(kOwner, KX_Weapon_Dodeza::MODE_NORMAL);
+    copy.SetAmmoInWeapon(0);
+    EXPECT_TRUE(copy.FireRound()) << "a copy only shows the round";
+}
+
 TEST_F(WeaponWorld, ACopyDrawsTracersFromTwoMetresOn) {
     TestWeapon copy(0.125f, 40);
     KX_Msg_CreateTracerFire tracer;
