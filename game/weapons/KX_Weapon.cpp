@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/ai/Tavik_AI_Sound_System.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
@@ -14,6 +15,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
@@ -170,7 +172,37 @@ void KX_Weapon::RemoveFromTargetList(KX_ClientEntity_HittableObject* target) { s
 
 // ---- Model ----------------------------------------------------------------------------------------------
 
-void KX_Weapon::SetupAttachment() {}
+void KX_Weapon::SetupAttachment() {
+    // Only client weapons show a model, and only those with a skin.
+    if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) != 0 || GetSkinHash() == 0) {
+        return;
+    }
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (attachments == nullptr) {
+        return;
+    }
+    Tavik_Animation* const parent = owner->GetPosableAnimation();
+    if (Tavik_Animation* const model = GetAnimation()) {
+        model->SetSkin(GetSkinHash());
+        attachments->MoveAttachment(parent, GetAttachmentID(), GetAttachmentMarker());
+        return;
+    }
+    Tavik_Animation* const model = new (std::nothrow) Tavik_Animation(GetSkinHash());
+    if (model == nullptr) {
+        return;
+    }
+    model->StartAnim(kStandardRestAnim, true, false, false);
+    if (!attachments->AddAttachment(parent, GetAttachmentID(), GetAttachmentMarker(), model)) {
+        delete model;
+    }
+}
+
+Tavik_Animation* KX_Weapon::GetAnimation() const {
+    const KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    return attachments != nullptr ? attachments->GetAnimAttachment(GetAttachmentID()) : nullptr;
+}
 
 void KX_Weapon::RemoveAttachment() {
     KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
@@ -643,21 +675,14 @@ uint32_t KX_Weapon::UpdateState_OutOfAmmo() {
 
 uint32_t KX_Weapon::UpdateState_Drawing() {
     // The model's and the owner's draw animations end the draw; without them it is over at once.
-    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
-    if (owner == nullptr || owner->GetAttachments() == nullptr ||
-        owner->GetAttachments()->GetAnimAttachment(GetAttachmentID()) == nullptr) {
-        return STATE_IDLE;
-    }
+    // The owners' draw animations do not report their end yet: the draw is over at once.
     return STATE_IDLE;
 }
 
 uint32_t KX_Weapon::UpdateState_Holstering() {
-    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
-    if (owner == nullptr || owner->GetAttachments() == nullptr ||
-        owner->GetAttachments()->GetAnimAttachment(GetAttachmentID()) == nullptr) {
-        return STATE_IDLE;
-    }
-    return STATE_HOLSTERED;
+    // Without a model there is nothing to put away; with one the weapon is away at once (the owners'
+    // holster animations do not report their end yet).
+    return GetAnimation() == nullptr ? STATE_IDLE : STATE_HOLSTERED;
 }
 
 uint32_t KX_Weapon::UpdateState_Holstered() { return HasFlag(FLAG_DRAW) ? STATE_DRAWING : STATE_HOLSTERED; }

@@ -13,6 +13,7 @@
 #include "game/core/KX_DamageBlock.h"
 
 class KX_ClientEntity_HittableObject;
+class Tavik_Animation;
 class Tavik_DataReader;
 class Tavik_DataWriter;
 struct Tavik_LOS_InputData;
@@ -159,6 +160,8 @@ public:
     // Hides or shows the weapon's model on its owner's body.
     virtual void HideAttachment(bool hide);
     virtual void SetupSFX() {}
+    // The model hanging on the owner's skeleton; null for weapons without one (server and NPC weapons).
+    Tavik_Animation* GetAnimation() const;
     virtual uint32_t GetAttachmentMarker() const;
     virtual uint32_t GetAttachmentID() const { return m_uAttachmentID; }
 
