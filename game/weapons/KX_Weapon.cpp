@@ -5,6 +5,7 @@
 
 #include "engine/ai/Tavik_AI_Sound_System.h"
 #include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
@@ -14,6 +15,7 @@
 #include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS.h"
+#include "engine/render/Tavik_Shape_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
@@ -183,9 +185,22 @@ void KX_Weapon::SetupAttachment() {
         return;
     }
     Tavik_Animation* const parent = owner->GetPosableAnimation();
-    if (Tavik_Animation* const model = GetAnimation()) {
-        model->SetSkin(GetSkinHash());
+    if (parent == nullptr) {
+        return;
+    }
+    if (attachments->AttachmentExists(GetAttachmentID())) {
+        if (Tavik_Animation* const model = GetAnimation()) {
+            model->SetSkin(GetSkinHash());
+        }
         attachments->MoveAttachment(parent, GetAttachmentID(), GetAttachmentMarker());
+        return;
+    }
+    // A weapon drawn as a rigid model hangs as a shape; one with its own skeleton as an animation.
+    if (const Tavik_Shape* const shape = Tavik_Shape_System::s_xHandler.GetDataByHash(GetSkinHash())) {
+        attachments->AddAttachment(parent, GetAttachmentID(), GetAttachmentMarker(), shape);
+        return;
+    }
+    if (Tavik_Animation_System::s_xHandler.GetSkinByHash(GetSkinHash()) == nullptr) {
         return;
     }
     Tavik_Animation* const model = new (std::nothrow) Tavik_Animation(GetSkinHash());
@@ -534,6 +549,11 @@ void KX_Weapon::UpdateAnimation() {
         return;
     }
     KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    // A weapon made before its owner had a body hangs its model as soon as the body is there.
+    if (owner != nullptr && owner->GetAttachments() != nullptr && GetSkinHash() != 0 &&
+        !owner->GetAttachments()->AttachmentExists(GetAttachmentID())) {
+        SetupAttachment();
+    }
     const uint32_t ownerAnim = m_puOwnerAnims[m_uState];
     if (owner == nullptr || ownerAnim == 0 || m_fFrameStartTimer > 0.0f) {
         return;
