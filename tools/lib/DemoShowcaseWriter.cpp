@@ -221,7 +221,7 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
                                       {MarkerRecord{{0.0f, 0.6f, 0.05f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "hand_right"}});
     // The rifle is known to the game by its skin's hash only: a name with that hash reaches it.
     static const std::string rifleName = NameForHash(DemoShowcaseNames::kRifleSkinHash, "", "");
-    ShapeMeshWriter::BoxModel(chunks, rifleName.c_str(), {-0.04f, -0.06f, -0.2f}, {0.04f, 0.04f, 0.6f}, kArmourMaterial);
+    ShapeMeshWriter::BoxModel(chunks, rifleName.c_str(), {-0.06f, -0.16f, -0.45f}, {0.06f, 0.06f, 0.7f}, kCrateMaterial);
 
     ShapeMeshWriter::BoxModel(chunks, DemoShowcaseNames::kCrate,
                               {-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, kCrateMaterial);
