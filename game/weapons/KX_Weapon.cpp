@@ -983,13 +983,15 @@ void KX_Weapon::GetRoundTrajectory(Tavik_Vector_3& direction) {
 Tavik_Message* KX_Weapon::ProcessHit(uint32_t identifier, const Tavik_Vector_3& hitPoint,
                                      const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
                                      bool tracer) {
-    uint32_t entityGuid = output.m_uEntityGUID;
-    // An actor's carried attachment that is an entity of its own takes the hit.
+    const uint32_t entityGuid = output.m_uEntityGUID;
     KX_ClientEntity_Actor* const actor = entityGuid != 0 ? FindClientActor(entityGuid) : nullptr;
     int32_t bone = output.m_iPart;
-    if (actor != nullptr && KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(actor->GetSkinInUse(), bone) >= 0 &&
-        KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(actor->GetSkinInUse(), bone) <= 1 && !CanGetHeadshot()) {
-        bone = 0;
+    if (actor != nullptr && !CanGetHeadshot()) {
+        // A shot that may not count as a headshot is reported as a body hit.
+        const int32_t location = KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(actor->GetSkinInUse(), bone);
+        if (location == 0 || location == 1) {
+            bone = 0;
+        }
     }
     if (bone < 0) {
         bone = 0;

@@ -26,6 +26,7 @@
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
 
@@ -562,6 +563,36 @@ const ImageCase kImages[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, HitImage, ::testing::ValuesIn(kImages),
                          [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+class HeadshotWorld : public client_actor_test::ClientActorWorld {};
+
+TEST_F(HeadshotWorld, APlayersHeadshotWithRecoilIsReportedAsABodyHit) {
+    MakeSkin("tolvo_skirmer");
+    client_actor_test::LayerActor* const actor = MakeActor(kVictim, "tolvo_skirmer");
+    ASSERT_NE(actor, nullptr);
+    constexpr int32_t kHeadBone = 6;
+    ASSERT_EQ(KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(actor->GetSkinInUse(), kHeadBone),
+              KX_ServerEntity_Actor::HIT_HEAD);
+    Tavik_LOS_OutputData output = EntityHit(-1);
+    output.m_iPart = kHeadBone;
+    Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(1.0f, 0.0f, 0.0f), kOwner, 80.0f, false);
+    struct Row {
+        const char* name;
+        bool player;
+        float recoil;
+        uint8_t bone;
+    } rows[] = {{"steady player", true, 0.0f, kHeadBone}, {"player with recoil", true, 0.01f, 0},
+                {"not a player", false, 0.0f, 0}};
+    for (const Row& row : rows) {
+        TestWeapon weapon(0.125f, 40);
+        weapon.SetPlayer(row.player);
+        weapon.SetRecoil(row.recoil);
+        Tavik_Message* const message = weapon.ProcessHit(KX_WEAPON_DODEZA, Tavik_Vector_3(), input, output, false);
+        ASSERT_NE(message, nullptr) << row.name;
+        EXPECT_EQ(message->m_pData[13], row.bone) << row.name;
+        Tavik_Network::DestroyMessage(message);
+    }
+}
 
 std::vector<uint8_t> HitBytes(const Tavik_Vector_3& point, uint32_t entity, uint32_t attachment, bool tracer) {
     KX_Msg_WeaponHit hit;
