@@ -67,6 +67,7 @@
 #include "game/machines/KX_ClientEntity_Zizadozor.h"
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/vehicles/KX_ClientEntity_AttackVirudWreck.h"
 #include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
@@ -400,7 +401,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 0x803D, nullptr},  // KX_Msg_DecapLauncher_ClientUpdate
     {kMsgClientUpdate, 0x8047, nullptr},  // KX_Msg_Zizadozor_ClientUpdate
     {kMsgClientUpdate, 0x8049, nullptr},  // KX_Msg_DrillProbe_ClientUpdate
-    {kMsgActorUpdate, 0x8000, nullptr},   // KX_Message_Tolvo_ClientUpdate
+    {kMsgActorUpdate, 0x8000, &KX_Message_Tolvo_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x8024, nullptr},   // KX_Msg_Virud_ClientUpdate
     {kMsgActorUpdate, 0x804E, nullptr},   // KX_Msg_Virud_ClientUpdate
     {kMsgActorUpdate, 0x8025, nullptr},   // KX_Msg_Vehicle_ClientUpdate

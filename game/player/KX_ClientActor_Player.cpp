@@ -489,9 +489,9 @@ void KX_ClientActor_Player::Update() {
     if (!TestPlayerFlag(kFlagMainBarrelSelected)) {
         const uint32_t type = m_pxWeapon != nullptr ? m_pxWeapon->GetType() : 0;
         const bool rifle = type == kRifleWeaponId || type == kRifleSniperWeaponId;
-        const bool requested =
-            type == kRifleWeaponId && static_cast<const KX_Weapon_Dodeza*>(m_pxWeapon)->GetRequestedUnderslung() != 0;
-        if (!rifle || (m_pxWeapon->GetAttachmentID() == 0 && !requested)) {
+        const KX_Weapon_Dodeza* const dodeza = rifle ? static_cast<const KX_Weapon_Dodeza*>(m_pxWeapon) : nullptr;
+        const bool requested = type == kRifleWeaponId && dodeza->GetRequestedUnderslung() != 0;
+        if (!rifle || (dodeza->GetUnderslungWeapon() == nullptr && !requested)) {
             m_uPlayerFlags |= kFlagMainBarrelSelected;
         }
     }

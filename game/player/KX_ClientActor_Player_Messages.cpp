@@ -686,7 +686,11 @@ void KX_ClientActor_Player::HandleRifleChip(bool gained) {
     }
     if (m_pxWeapon == nullptr || m_pxWeapon->GetType() != kWeaponPistol) {
         SetupWeapon(kWeaponPistol);
+        return;
     }
+    // The pistol already in hand hangs its model again and shows it.
+    m_pxWeapon->SetupAttachment();
+    m_pxWeapon->HideAttachment(false);
 }
 
 void KX_ClientActor_Player::HandleGiveItems(const Tavik_Message* message) {

@@ -3,6 +3,9 @@
 #include <new>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "engine/ai/Tavik_AI_Sound_System.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
@@ -12,9 +15,12 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/core/KX_Connection.h"
 #include "game/player/KX_Msg_PlantDodeza.h"
 #include "game/player/KX_Msg_Player_Commands.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
+#include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ServerActor_Player> KX_ServerActor_Player::s_xList(8);
 
@@ -26,6 +32,43 @@ namespace {
 
 // The flags of the nearest-waypoint search for a place to stand.
 constexpr unsigned char kWaypointSearchFlags = 0xFB;
+constexpr int32_t kFootstepNoiseType = 5;
+constexpr uint32_t kLogFlags = 0x1;
+
+// A teleport of the player: its angles, its place and whether it lands crouched (flag bit 7).
+struct TeleportPayload {
+    Tavik_Vector_3 m_xEuler;
+    Tavik_Vector_3 m_xPosition;
+    uint8_t m_ucFlags = 0;
+    static constexpr uint8_t kFlagCrouched = 0x80;
+
+    template <typename Self, typename Archive>
+    static void Fields(Self& self, Archive& archive) {
+        archive(self.m_xEuler);
+        archive(self.m_xPosition);
+        archive(self.m_ucFlags);
+    }
+    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
+};
+
+// A new ceiling for the player's health and whether to fill up to it.
+struct MaxHealthPayload {
+    float m_fMaxHealth = 0.0f;
+    uint8_t m_ucRefill = 0;
+
+    template <typename Self, typename Archive>
+    static void Fields(Self& self, Archive& archive) {
+        archive(self.m_fMaxHealth);
+        archive(self.m_ucRefill);
+    }
+    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
+};
+
+Tavik_Matrix_3x3 OrientationFromAngles(float pitch, float yaw, float roll) {
+    Tavik_Matrix_3x3 orientation;
+    orientation.FromEuler(Tavik_Euler_3(pitch, yaw, roll));
+    return orientation;
+}
 
 }  // namespace
 
@@ -47,7 +90,10 @@ KX_ServerActor_Player* KX_ServerActor_Player::Create(uint32_t guid, const Tavik_
     }
     player->SetPosition(position);
     player->SetOrientation(orientation);
-    player->m_bStartFlag = flag;
+    if (flag) {
+        player->m_uStatus |= STATUS_CROUCHING;
+        player->SetBBIndex(KX_BoundingBox_System::kPlayerCrouched);
+    }
     return player;
 }
 
@@ -65,6 +111,73 @@ void KX_ServerActor_Player::RestoreHealth() {
     if (GetHealth() < m_fRestoreHealth) {
         SetHealth(m_fRestoreHealth);
     }
+}
+
+// ---- Save record ----------------------------------------------------------------------------------------
+
+uint32_t KX_ServerActor_Player::GetChunkBufferSize() {
+    return 4 + KX_ServerEntity_Actor::GetChunkBufferSize() + kChunkBytesAfterActor;
+}
+
+bool KX_ServerActor_Player::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    writer << kChunkVersion;
+    // A restored player gets back the health its reserve would have brought, and never less than two
+    // thirds of its start.
+    const float health = GetHealth();
+    const float twoThirds = GetRespawnHealth() * (2.0f / 3.0f);
+    const float saved = health + m_fRegenerationReserve;
+    SetHealth(saved > twoThirds ? saved : twoThirds);
+    const bool actorWritten = !writer.IsInError() && KX_ServerEntity_Actor::FillInChunkBuffer(writer);
+    SetHealth(health);
+    if (!actorWritten) {
+        return false;
+    }
+    const uint32_t flags = (IsCrouched() ? SAVE_CROUCHING : 0u) |
+                           ((m_uStatus & STATUS_HIDDEN_AS_HOLOGRAM) != 0 ? SAVE_HIDDEN_AS_HOLOGRAM : 0u) |
+                           ((m_uStatus & STATUS_REGENERATION) != 0 ? SAVE_REGENERATION : 0u);
+    writer << m_uDodezaVolumeGUID << m_uFocusObjectGUID << m_uDummyTolvoGUID << m_fMaxHealth << flags;
+    return !writer.IsInError();
+}
+
+bool KX_ServerActor_Player::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    reader >> version;
+    if (reader.IsInError() || !KX_ServerEntity_Actor::InitialiseFromChunkBuffer(reader)) {
+        return false;
+    }
+    m_fRegenerationReserve = 0.0f;
+    m_uStatus &= ~STATUS_UNDERSLUNG_FIRE;
+    // An unknown version is not read on inside: its layout is not this one.
+    if (version < kOldestChunkVersion || version > kChunkVersion) {
+        return true;
+    }
+    uint32_t volume = 0;
+    uint32_t focus = 0;
+    uint32_t decoy = 0;
+    float maxHealth = m_fMaxHealth;
+    uint32_t flags = 0;
+    reader >> volume >> focus >> decoy;
+    if (version >= kChunkVersion) {
+        reader >> maxHealth;
+    }
+    reader >> flags;
+    if (reader.IsInError()) {
+        return false;
+    }
+    m_uDodezaVolumeGUID = volume;
+    m_uFocusObjectGUID = focus;
+    m_uDummyTolvoGUID = decoy;
+    m_fMaxHealth = maxHealth;
+    // Crouching is saved by every version; the hologram flag from 12 and regeneration from 13.
+    m_uStatus &= ~(STATUS_CROUCHING | STATUS_HIDDEN_AS_HOLOGRAM | STATUS_REGENERATION);
+    m_uStatus |= (flags & SAVE_CROUCHING) != 0 ? STATUS_CROUCHING : 0u;
+    if (version >= 12 && (flags & SAVE_HIDDEN_AS_HOLOGRAM) != 0) {
+        m_uStatus |= STATUS_HIDDEN_AS_HOLOGRAM;
+    }
+    if (version >= 13 && (flags & SAVE_REGENERATION) != 0) {
+        m_uStatus |= STATUS_REGENERATION;
+    }
+    return true;
 }
 
 // ---- Place ----------------------------------------------------------------------------------------------
@@ -121,10 +234,58 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             StartDecoyFlicker();
             return true;
         case KX_Msg_Player_Commands::kMessageID: {
+            // Short commands are taken without effect, the weapon step included.
             KX_Msg_Player_Commands commands;
             if (Tavik_MessageData::Read(*message, commands)) {
-                ProcessPlayerCommands(commands);
+                ProcessPlayerCommands(commands, message->m_fTime);
+                if (KX_Weapon* const weapon = GetCurrentWeapon()) {
+                    weapon->HandleMessage(message);
+                }
             }
+            return true;
+        }
+        case kMessageRegenerationOff:
+            m_uStatus &= ~STATUS_REGENERATION;
+            return true;
+        case kMessageRegenerationOn:
+            m_uStatus |= STATUS_REGENERATION;
+            return true;
+        case kMessageDecoyVisible:
+            m_uStatus &= ~STATUS_HIDDEN_AS_HOLOGRAM;
+            return true;
+        case kMessageMaxHealth: {
+            MaxHealthPayload payload;
+            if (!Tavik_MessageData::Read(*message, payload)) {
+                return true;
+            }
+            if (message->m_uSource != GetGuid()) {
+                Tavik_Network::Forward(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER, GetGuid(), true);
+            }
+            m_fMaxHealth = payload.m_fMaxHealth;
+            if (payload.m_ucRefill != 0) {
+                SetHealth(m_fMaxHealth);
+                m_fRestoreHealth = m_fMaxHealth;
+            }
+            return true;
+        }
+        case kMessageTeleport: {
+            TeleportPayload teleport;
+            if (!Tavik_MessageData::Read(*message, teleport)) {
+                return true;
+            }
+            // The commands keep their old place until the owner acknowledges the teleport.
+            m_uStatus |= STATUS_TELEPORT_PENDING;
+            if ((teleport.m_ucFlags & TeleportPayload::kFlagCrouched) != 0) {
+                m_uStatus |= STATUS_CROUCHING;
+            } else {
+                m_uStatus &= ~STATUS_CROUCHING;
+            }
+            SetPosition(teleport.m_xPosition);
+            SetOrientation(OrientationFromAngles(teleport.m_xEuler.x, teleport.m_xEuler.y, teleport.m_xEuler.z));
+            if (m_pxDynamicObject != nullptr) {
+                m_pxDynamicObject->ResetMovement();
+            }
+            Tavik_Network::Forward(message, Tavik_Network::ROUTE_CLIENT_ENTITY, GetGuid(), false);
             return true;
         }
         default:
@@ -132,19 +293,79 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
     }
 }
 
-void KX_ServerActor_Player::ProcessPlayerCommands(const KX_Msg_Player_Commands& commands) {
+void KX_ServerActor_Player::ProcessPlayerCommands(const KX_Msg_Player_Commands& commands, float time) {
     ++m_uCommandsReceived;
     m_xLastCommands = commands;
-    if (GetHealth() <= 0.0f) {
-        return;
+    if (GetHealth() > 0.0f) {
+        HandleCommands(commands.GetCommands());
+        if ((m_uStatus & STATUS_TELEPORT_PENDING) != 0 &&
+            (commands.m_uStatus & KX_Msg_Player_Commands::STATUS_ACKNOWLEDGE) != 0) {
+            m_uStatus &= ~STATUS_TELEPORT_PENDING;
+        }
+        if ((m_uStatus & STATUS_TELEPORT_PENDING) == 0) {
+            // The client owns the player's position: the server takes it as sent. Two commands with the
+            // same (or an older) stamp give no time to divide by: the last velocity stays.
+            const float elapsed = time - m_fLastCommandTime;
+            if (elapsed > 0.0f) {
+                m_xVelocity = (commands.m_xPosition - GetPosition()) * (1.0f / elapsed);
+            }
+            SetPosition(commands.m_xPosition);
+            SetOrientation(OrientationFromAngles(commands.m_fPitch, commands.m_fYaw, 0.0f));
+        }
+        const uint32_t weaponId =
+            commands.GetStatusBits(KX_Msg_Player_Commands::kWeaponTypeShift, KX_Msg_Player_Commands::kSixBits);
+        const KX_Weapon* const current = GetCurrentWeapon();
+        if (KX_Weapon::IsDifferentWeapon(current != nullptr ? current->GetType() : 0u, weaponId)) {
+            SetCurrentWeapon(weaponId != 0 ? KX_Weapon::CreateServerWeapon(GetGuid(), weaponId) : nullptr);
+            KX_Connection::Log(kLogFlags, u"Server player %u takes up weapon %u", GetGuid(), weaponId);
+        }
+        m_uStatus = (m_uStatus & ~(0xFFu << kStatusAnimShift)) | (static_cast<uint32_t>(commands.m_ucAnim) << kStatusAnimShift);
+        if ((commands.m_uStatus & KX_Msg_Player_Commands::STATUS_HEALTH_PACK) != 0) {
+            SetAnimFlag(kAnimFlagHealthPack);
+        }
     }
-    // The client owns the player's position: the server takes it as sent.
-    SetPosition(commands.m_xPosition);
-    m_bCrouched = (commands.GetCommands() & KX_Msg_Player_Commands::COMMAND_CROUCHED) != 0;
+    m_fLastCommandTime = time;
+}
+
+void KX_ServerActor_Player::HandleCommands(uint8_t commands) {
+    if ((commands & KX_Msg_Player_Commands::COMMAND_CROUCHED) != 0) {
+        SetBBIndex(KX_BoundingBox_System::kPlayerCrouched);
+        m_uStatus |= STATUS_CROUCHING;
+    } else if ((m_uStatus & STATUS_CROUCHING) != 0) {
+        SetBBIndex(KX_BoundingBox_System::kPlayerStanding);
+        m_uStatus &= ~STATUS_CROUCHING;
+    }
+    const bool wasRolling = (m_uStatus & STATUS_ROLLING) != 0;
+    m_uStatus &= ~(STATUS_BLIND_FIRING | STATUS_IN_COVER | STATUS_WAS_ROLLING | STATUS_ROLLING);
+    m_uStatus |= (commands & KX_Msg_Player_Commands::COMMAND_BLIND_FIRING) != 0 ? STATUS_BLIND_FIRING : 0u;
+    m_uStatus |= (commands & KX_Msg_Player_Commands::COMMAND_HUGGING) != 0 ? STATUS_IN_COVER : 0u;
+    m_uStatus |= wasRolling ? STATUS_WAS_ROLLING : 0u;
+    m_uStatus |= (commands & COMMAND_ROLLING) != 0 ? STATUS_ROLLING : 0u;
+    if ((commands & KX_Msg_Player_Commands::COMMAND_GRENADE_THROWN) != 0) {
+        SetAnimFlag(kAnimFlagGrenadeThrown);
+    }
+}
+
+bool KX_ServerActor_Player::ShouldMakeMovementNoiseForAI() const { return GetHealth() > 0.0f; }
+
+void KX_ServerActor_Player::CreateMovementNoiseForAI() {
+    Tavik_AI_Sound_System::TriggerSoundForAI(GetPosition(), kFootstepRange, GetGuid(), kFootstepSound,
+                                             static_cast<Tavik_AI_Sound_Type>(kFootstepNoiseType), true, 1.0f);
 }
 
 void KX_ServerActor_Player::Update() {
+    m_bUpdateDue = true;
+    if (KX_Weapon* const weapon = GetCurrentWeapon()) {
+        // The weapon is held at the hands: y points down, so raising subtracts.
+        const float height = IsCrouched() ? kCrouchedWeaponHeight : kWeaponHeight;
+        weapon->SetPositionAndOrientation(GetPosition() - Tavik_Vector_3(0.0f, height, 0.0f), GetOrientation());
+        weapon->Update();
+    }
+    UpdateDecoyFlicker();
     KX_ServerEntity_Actor::Update();
+}
+
+void KX_ServerActor_Player::UpdateDecoyFlicker() {
     if (m_fDecoyFlickerTime <= 0.0f) {
         return;
     }
@@ -238,12 +459,39 @@ bool KX_ServerActor_Player::GetFreeWaypointNearPosition(Tavik_Vector_3& position
 }
 
 void KX_ServerActor_Player::MakeClientUpdateMessage() {
-    SendActorUpdate();
+    if (Tavik_Network::s_bIsPlayingOnInternet && !m_bUpdateDue) {
+        return;
+    }
+    m_bUpdateDue = false;
+    if (IsCrouched()) {
+        SetAnimFlag(kAnimFlagCrouching);
+    }
+    Tavik_Message* const message = Tavik_Network::CreateMessage(
+        KX_Message_Tolvo_ClientUpdate::kMessageID, KX_Message_Tolvo_ClientUpdate::kDataSize, GetClassification(), nullptr);
+    if (message != nullptr) {
+        KX_Message_Tolvo_ClientUpdate update;
+        update.FillTolvo(*this);
+        if ((m_uStatus & STATUS_IN_COVER) != 0) {
+            update.m_usFlags |= KX_Message_Tolvo_ClientUpdate::FLAG_IN_COVER;
+        }
+        update.m_ucPrimaryAnim = GetPrimaryAnimByte();
+        if (GetHealth() <= 0.0f) {
+            for (uint32_t& word : update.m_auAnimFlags) {
+                word = 0;
+            }
+        }
+        if (Tavik_MessageData::Write(update, *message)) {
+            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+        } else {
+            Tavik_Network::DestroyMessage(message);
+        }
+    }
+    GetAnimFlags().ClearAll();
     MakeClientUpdateMessageForPlayer();
 }
 
 void KX_ServerActor_Player::MakeClientUpdateMessageForPlayer() {
-    const uint32_t word = KX_Msg_PlayerOnlyUpdate::PackWord(GetHealth(), m_bMicroMinesPlaced);
+    const uint32_t word = KX_Msg_PlayerOnlyUpdate::PackWord(GetHealth() + m_fRegenerationReserve, m_bMicroMinesPlaced);
     if (word != m_uLastPrivateStatus) {
         m_uPrivateStatusResendsLeft = kPrivateStatusResends;
     } else if (m_uPrivateStatusResendsLeft == 0 && m_fPrivateStatusClock <= kPrivateStatusResendTime) {

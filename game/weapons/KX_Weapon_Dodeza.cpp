@@ -6,9 +6,30 @@
 
 const float KX_Weapon_Dodeza::s_afZoomLevels[kNumZoomLevels] = {1.0f, 3.0f, 5.0f, 7.0f, 9.0f};
 const float KX_Weapon_Dodeza::s_afGyroDurations[kNumGyroLevels] = {0.0f, 4.0f, 6.0f, 6.0f, 6.0f};
+const float KX_Weapon_Dodeza::s_afRange[2] = {80.0f, 400.0f};
+const float KX_Weapon_Dodeza::s_afRateOfFire[2] = {0.125f, 2.0f};
+const float KX_Weapon_Dodeza::s_fReloadTime = 2.25f;
+const float KX_Weapon_Dodeza::s_afMaxRecoil[2] = {0.035f, 0.0f};
+const float KX_Weapon_Dodeza::s_afRecoilIncreasePerRound[2] = {0.008f, 0.0f};
+const KX_DamageBlock KX_Weapon_Dodeza::s_axDamage[2] = {KX_DamageBlock(8.0f, 0.0f, 0.0f, 0.0f, 0.0f),
+                                                        KX_DamageBlock(60.0f, 0.0f, 0.0f, 0.0f, 0.0f)};
 
 KX_Weapon_Dodeza::KX_Weapon_Dodeza(uint32_t ownerGuid, uint32_t mode)
-    : KX_Weapon(ownerGuid, KX_WEAPON_DODEZA), m_uMode(mode & 1u) {}
+    : KX_Weapon(ownerGuid, KX_WEAPON_DODEZA),
+      KX_Upgradeable_Object(UPGRADEABLE_DODEZA, ownerGuid, kNumUpgradeFeatures),
+      m_uMode(mode & 1u) {}
+
+uint32_t KX_Weapon_Dodeza::GetChunkBufferSize() const {
+    return KX_Weapon::GetChunkBufferSize() + KX_Upgradeable_Object::GetChunkBufferSize();
+}
+
+bool KX_Weapon_Dodeza::FillInChunkBuffer(Tavik_DataWriter& writer) const {
+    return KX_Weapon::FillInChunkBuffer(writer) && KX_Upgradeable_Object::FillInChunkBuffer(writer);
+}
+
+bool KX_Weapon_Dodeza::InitialiseFromChunkBuffer(uint32_t version, Tavik_DataReader& reader) {
+    return KX_Weapon::InitialiseFromChunkBuffer(version, reader) && KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader);
+}
 
 KX_Weapon_Dodeza::~KX_Weapon_Dodeza() { DestroyWeapon(m_pxUnderslung); }
 

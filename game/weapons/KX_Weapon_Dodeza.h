@@ -1,13 +1,15 @@
 // The player's rifle: one weapon with a normal and a sniper mode (weapon ids 3 and 4), zoom levels for
 // the scope, an underslung attachment (itself a weapon) and a barrel attachment such as the silencer.
-// Not built yet beyond what the local player asks of it: its mode, clips and reserve ammunition, its
-// attachments and the plant requests; it fires nothing and draws nothing.
+// Until its own tables come, it answers its level-0 statistics in each mode and fires plain hitscan
+// rounds through the weapon base; its mode, clips and reserve ammunition, its attachments and the plant
+// requests are what the local player asks of it.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 
-class KX_Weapon_Dodeza : public KX_Weapon {
+class KX_Weapon_Dodeza : public KX_Weapon, public KX_Upgradeable_Object {
 public:
     enum MODE : uint32_t {
         MODE_NORMAL = 0,
@@ -32,8 +34,34 @@ public:
     KX_Weapon_Dodeza(uint32_t ownerGuid, uint32_t mode);
     ~KX_Weapon_Dodeza() override;
 
+    static constexpr uint32_t kSkin = 0xB6678FDFu;
+    // Level-0 statistics, normal mode then sniper mode.
+    static const float s_afRange[2];
+    static const float s_afRateOfFire[2];
+    static const float s_fReloadTime;
+    static const float s_afMaxRecoil[2];
+    static const float s_afRecoilIncreasePerRound[2];
+    static const KX_DamageBlock s_axDamage[2];
+
+    static constexpr uint32_t kNumUpgradeFeatures = 2;
+
     // 3 in normal mode, 4 in sniper mode.
     uint32_t GetType() const override;
+
+    // The rifle's save block: the weapon's block, then its upgrade levels' block.
+    uint32_t GetChunkBufferSize() const override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) const override;
+    bool InitialiseFromChunkBuffer(uint32_t version, Tavik_DataReader& reader) override;
+    using KX_Upgradeable_Object::InitialiseFromChunkBuffer;
+    float GetRange() const override { return s_afRange[m_uMode]; }
+    float GetRateOfFire() const override { return s_afRateOfFire[m_uMode]; }
+    float GetReloadTime() const override { return s_fReloadTime; }
+    float GetMaxRecoil() const override { return s_afMaxRecoil[m_uMode]; }
+    float GetRecoilIncreasePerRound() const override { return s_afRecoilIncreasePerRound[m_uMode]; }
+    const KX_DamageBlock* GetDamage() const override { return &s_axDamage[m_uMode]; }
+    uint32_t GetSkinHash() const override { return kSkin; }
+    // The owner's pose: 0 with the rifle at the hip, 1 through the scope.
+    uint32_t GetAnimState(bool /*alternative*/) const override { return m_uMode; }
     void SetMode(uint32_t mode) { m_uMode = mode & 1u; }
     uint32_t GetMode() const { return m_uMode; }
     // The highest index into s_afZoomLevels.

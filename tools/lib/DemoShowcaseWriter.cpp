@@ -1,9 +1,11 @@
 #include "tools/lib/DemoShowcaseWriter.h"
 
 #include <cmath>
+#include <string>
 
 #include "console/graphics.h"
 #include "engine/core/Tavik_Quat.h"
+#include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ShapeMeshWriter.h"
 #include "tools/lib/TplWriter.h"
@@ -214,6 +216,12 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     SkeletalChunkWriter::SectionBoxes(chunks, DemoShowcaseNames::kPlayerSkin, SoldierSectionBoxes());
     SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kPlayerSkin,
                                           SoldierMesh(kArmourMaterial, DemoShowcaseNames::kPlayerSkin));
+    // The player's weapon hangs from the right hand, at the end of the arm that hangs from bone 3.
+    SkeletalChunkWriter::MarkerPoints(chunks, DemoShowcaseNames::kPlayerSkin,
+                                      {MarkerRecord{{0.0f, 0.6f, 0.05f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "hand_right"}});
+    // The rifle is known to the game by its skin's hash only: a name with that hash reaches it.
+    static const std::string rifleName = NameForHash(DemoShowcaseNames::kRifleSkinHash, "", "");
+    ShapeMeshWriter::BoxModel(chunks, rifleName.c_str(), {-0.06f, -0.16f, -0.45f}, {0.06f, 0.06f, 0.7f}, kCrateMaterial);
 
     ShapeMeshWriter::BoxModel(chunks, DemoShowcaseNames::kCrate,
                               {-0.5f, -1.0f, -0.5f}, {0.5f, 0.0f, 0.5f}, kCrateMaterial);

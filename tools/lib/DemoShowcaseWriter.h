@@ -19,6 +19,8 @@ struct DemoShowcaseNames {
     static constexpr const char* kPillar = "demo_pillar";
     // The local player's own skin: the soldier's skeleton and mesh in the player's armour.
     static constexpr const char* kPlayerSkin = "tolvo_skirmer";
+    // The player's rifle model, named by the skin hash the rifle answers.
+    static constexpr uint32_t kRifleSkinHash = 0xB6678FDFu;
 };
 
 class DemoShowcaseWriter {

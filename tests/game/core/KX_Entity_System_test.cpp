@@ -26,6 +26,7 @@
 #include "game/actors/KX_ClientActor_Spider.h"
 #include "game/actors/KX_ClientActor_Vozizoz.h"
 #include "game/actors/KX_ClientActor_Zoru.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/entities/KX_ClientEntity_AdvancedLight.h"
 #include "game/entities/KX_ClientEntity_Corpse.h"
@@ -399,9 +400,20 @@ TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdateLayouts,
-                         ::testing::Values(LayoutPair{"PlayerCharacter", 0x8043, 0x8000},
-                                           LayoutPair{"Projectile", 0x8048, 0x8002}),
+                         ::testing::Values(LayoutPair{"Projectile", 0x8048, 0x8002}),
                          [](const ::testing::TestParamInfo<LayoutPair>& info) { return std::string(info.param.name); });
+
+// The player character's update: the actor record's fields and the underslung byte, 56 bytes.
+TEST(PlayerUpdateLayout, IsTheActorsRecordAndOneByteMore) {
+    Tavik_NetMsg::DestroyAll();
+    EXPECT_TRUE(KX_Entity_System::RegisterUpdateMessage(0x8043, 0x8000));
+    const Tavik_NetMsg* const descriptor = Tavik_NetMsg::Find(0x8043, 0x8000);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->GetDataSize(), 56u);
+    // The four animation-flag words count as one field each.
+    EXPECT_EQ(descriptor->GetNumFields(), KX_Message_Actor_ClientUpdate::kFieldCount + 1u);
+    Tavik_NetMsg::DestroyAll();
+}
 
 // The props' updates: the static object's 72-byte record, and the usable static object's 68-byte one
 // for it and every kind built on it.

@@ -362,7 +362,10 @@ TEST_F(PlayerCoreTest, TheUpdateLeavesPlantingAndSnipingOnlyWhenTheRifleIsGoneOr
     for (const Row& row : rows) {
         player->SetupWeapon(row.weapon);
         ASSERT_NE(player->GetWeapon(), nullptr) << row.name;
-        player->GetWeapon()->SetState(row.weaponState);
+        // The weapon enters the row's state in this update (without a model a holstering weapon that was
+        // already holstering would finish at once).
+        player->GetWeapon()->SetState(KX_Weapon::STATE_IDLE);
+        player->GetWeapon()->SetRequestedState(static_cast<int32_t>(row.weaponState));
         player->m_ePlayerState = row.state;
         player->Update();
         EXPECT_EQ(player->GetPlayerState(), row.after) << row.name;

@@ -16,10 +16,15 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Msg_PlantDodeza.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
+#include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/NavigationWriter.h"
@@ -270,6 +275,314 @@ TEST_F(ServerPlayer, APrivateStatusIsSentThreeTimesAfterAChangeAndAgainAfterThre
     server->MakeClientUpdateMessageForPlayer();
     EXPECT_FLOAT_EQ(client->m_fReportedHealth, 1.0f) << "a living player never reads as 0";
     EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
+// ---- Commands ----
+
+using Msg = KX_Msg_Player_Commands;
+
+Msg Commands(uint8_t commandByte, uint32_t weaponId = 0, const Tavik_Vector_3& position = Tavik_Vector_3()) {
+    Msg commands;
+    commands.SetCommands(commandByte);
+    commands.SetStatusBits(Msg::kWeaponTypeShift, Msg::kSixBits, weaponId);
+    commands.m_xPosition = position;
+    return commands;
+}
+
+struct CommandBitCase {
+    const char* name;
+    uint8_t command;
+    uint32_t status;
+    int32_t box;
+};
+
+const CommandBitCase kCommandBits[] = {
+    {"Nothing", 0, 0, KX_BoundingBox_System::kPlayerStanding},
+    {"Crouched", Msg::COMMAND_CROUCHED, Server::STATUS_CROUCHING, KX_BoundingBox_System::kPlayerCrouched},
+    {"BlindFiring", Msg::COMMAND_BLIND_FIRING, Server::STATUS_BLIND_FIRING, KX_BoundingBox_System::kPlayerStanding},
+    {"InCover", Msg::COMMAND_HUGGING, Server::STATUS_IN_COVER, KX_BoundingBox_System::kPlayerStanding},
+    {"Rolling", Server::COMMAND_ROLLING, Server::STATUS_ROLLING, KX_BoundingBox_System::kPlayerStanding},
+};
+
+TEST_F(ServerPlayer, CommandBitsSetTheStatusWordAndTheBox) {
+    constexpr uint32_t kCommandStatus = Server::STATUS_CROUCHING | Server::STATUS_BLIND_FIRING | Server::STATUS_IN_COVER |
+                                        Server::STATUS_WAS_ROLLING | Server::STATUS_ROLLING;
+    for (const CommandBitCase& row : kCommandBits) {
+        Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), true);
+        ASSERT_NE(server, nullptr);
+        server->HandleCommands(row.command);
+        EXPECT_EQ(server->GetStatus() & kCommandStatus, row.status) << row.name;
+        EXPECT_EQ(server->GetBBIndex(), row.box) << row.name;
+        delete server;
+    }
+}
+
+TEST_F(ServerPlayer, RollingLagsByOneCommandAndGrenadeAndHealthPackRaiseTheirAnimFlags) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    server->HandleCommands(Server::COMMAND_ROLLING);
+    EXPECT_EQ(server->GetStatus() & Server::STATUS_WAS_ROLLING, 0u);
+    server->HandleCommands(Server::COMMAND_ROLLING);
+    EXPECT_NE(server->GetStatus() & Server::STATUS_WAS_ROLLING, 0u);
+    server->HandleCommands(0);
+    EXPECT_NE(server->GetStatus() & Server::STATUS_WAS_ROLLING, 0u);
+    EXPECT_EQ(server->GetStatus() & Server::STATUS_ROLLING, 0u);
+
+    EXPECT_FALSE(server->CheckAnimFlag(Server::kAnimFlagGrenadeThrown));
+    Msg commands = Commands(Msg::COMMAND_GRENADE_THROWN);
+    commands.SetStatusFlag(Msg::STATUS_HEALTH_PACK, true);
+    server->ProcessPlayerCommands(commands, 1.0f);
+    EXPECT_TRUE(server->CheckAnimFlag(Server::kAnimFlagGrenadeThrown));
+    EXPECT_TRUE(server->CheckAnimFlag(Server::kAnimFlagHealthPack));
+}
+
+TEST_F(ServerPlayer, TheCommandsWeaponIsMirroredAndTheRifleModesAreOneWeapon) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    server->ProcessPlayerCommands(Commands(0, KX_WEAPON_DODEZA), 1.0f);
+    KX_Weapon* const rifle = server->GetCurrentWeapon();
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(rifle->GetType(), static_cast<uint32_t>(KX_WEAPON_DODEZA));
+    EXPECT_TRUE(rifle->IsServer());
+    server->ProcessPlayerCommands(Commands(0, KX_WEAPON_DODEZA_SNIPER), 2.0f);
+    EXPECT_EQ(server->GetCurrentWeapon(), rifle) << "3 and 4 are one rifle";
+    server->ProcessPlayerCommands(Commands(0, KX_WEAPON_SHOTGUN), 3.0f);
+    ASSERT_NE(server->GetCurrentWeapon(), nullptr);
+    EXPECT_EQ(server->GetCurrentWeapon()->GetType(), static_cast<uint32_t>(KX_WEAPON_SHOTGUN));
+    server->ProcessPlayerCommands(Commands(0, KX_WEAPON_NONE), 4.0f);
+    EXPECT_EQ(server->GetCurrentWeapon(), nullptr);
+}
+
+TEST_F(ServerPlayer, CommandsThroughTheMessageReachTheWeaponAndShortOnesNothing) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    Msg commands = Commands(0, KX_WEAPON_DODEZA, Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    commands.SetStatusBits(Msg::kWeaponStateShift, Msg::kSixBits, KX_Weapon::STATE_HOLSTERED);
+    const std::vector<uint8_t> bytes = Encode(commands);
+    EXPECT_TRUE(Deliver(*server, Msg::kMessageID, bytes, Msg::kDataSize - 1));
+    EXPECT_EQ(server->GetCurrentWeapon(), nullptr);
+    EXPECT_EQ(server->GetPosition(), Tavik_Vector_3());
+    EXPECT_TRUE(Deliver(*server, Msg::kMessageID, bytes, Msg::kDataSize));
+    ASSERT_NE(server->GetCurrentWeapon(), nullptr);
+    EXPECT_EQ(server->GetCurrentWeapon()->GetRequestedState(), static_cast<int32_t>(KX_Weapon::STATE_HOLSTERED));
+    server->Update();
+    EXPECT_TRUE(server->GetCurrentWeapon()->IsHolstered());
+    EXPECT_EQ(server->GetCurrentWeapon()->GetPosition(), Tavik_Vector_3(1.0f, -1.75f, 0.0f)) << "held at the hands";
+}
+
+TEST_F(ServerPlayer, VelocityComesFromTheTimeBetweenCommandsAndAStaleStampKeepsIt) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    server->ProcessPlayerCommands(Commands(0, 0, Tavik_Vector_3(0.0f, 0.0f, 0.0f)), 1.0f);
+    server->ProcessPlayerCommands(Commands(0, 0, Tavik_Vector_3(1.0f, 0.0f, 0.0f)), 1.5f);
+    EXPECT_EQ(server->GetVelocity(), Tavik_Vector_3(2.0f, 0.0f, 0.0f));
+    server->ProcessPlayerCommands(Commands(0, 0, Tavik_Vector_3(3.0f, 0.0f, 0.0f)), 1.5f);
+    EXPECT_EQ(server->GetVelocity(), Tavik_Vector_3(2.0f, 0.0f, 0.0f)) << "same stamp";
+    server->ProcessPlayerCommands(Commands(0, 0, Tavik_Vector_3(4.0f, 0.0f, 0.0f)), 1.0f);
+    EXPECT_EQ(server->GetVelocity(), Tavik_Vector_3(2.0f, 0.0f, 0.0f)) << "older stamp";
+    EXPECT_EQ(server->GetPosition(), Tavik_Vector_3(4.0f, 0.0f, 0.0f));
+}
+
+TEST_F(ServerPlayer, ATeleportFreezesTheCommandedPlaceUntilAcknowledged) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    std::vector<uint8_t> teleport(25, 0);
+    Tavik_DataWriter writer(teleport.data(), 25);
+    writer << Tavik_Vector_3() << Tavik_Vector_3(9.0f, 0.0f, 0.0f) << static_cast<uint8_t>(0x80);
+    EXPECT_TRUE(Deliver(*server, Server::kMessageTeleport, teleport, 24));
+    EXPECT_EQ(server->GetStatus() & Server::STATUS_TELEPORT_PENDING, 0u) << "a short teleport does nothing";
+    EXPECT_TRUE(Deliver(*server, Server::kMessageTeleport, teleport, 25));
+    EXPECT_NE(server->GetStatus() & Server::STATUS_TELEPORT_PENDING, 0u);
+    EXPECT_TRUE(server->IsCrouched());
+    EXPECT_EQ(server->GetPosition(), Tavik_Vector_3(9.0f, 0.0f, 0.0f));
+
+    server->ProcessPlayerCommands(Commands(Msg::COMMAND_CROUCHED, 0, Tavik_Vector_3(1.0f, 0.0f, 0.0f)), 1.0f);
+    EXPECT_EQ(server->GetPosition(), Tavik_Vector_3(9.0f, 0.0f, 0.0f));
+    Msg acknowledged = Commands(Msg::COMMAND_CROUCHED, 0, Tavik_Vector_3(9.5f, 0.0f, 0.0f));
+    acknowledged.SetStatusFlag(Msg::STATUS_ACKNOWLEDGE, true);
+    server->ProcessPlayerCommands(acknowledged, 2.0f);
+    EXPECT_EQ(server->GetStatus() & Server::STATUS_TELEPORT_PENDING, 0u);
+    EXPECT_EQ(server->GetPosition(), Tavik_Vector_3(9.5f, 0.0f, 0.0f));
+}
+
+TEST_F(ServerPlayer, ADeadPlayersCommandsChangeNothingButTheirTime) {
+    Server* const server = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    server->SetHealth(0.0f);
+    server->ProcessPlayerCommands(Commands(Msg::COMMAND_CROUCHED, KX_WEAPON_DODEZA, Tavik_Vector_3(5.0f, 0.0f, 0.0f)), 3.0f);
+    EXPECT_EQ(server->GetPosition(), Tavik_Vector_3());
+    EXPECT_EQ(server->GetCurrentWeapon(), nullptr);
+    EXPECT_FALSE(server->IsCrouched());
+    server->SetHealth(100.0f);
+    server->ProcessPlayerCommands(Commands(0, 0, Tavik_Vector_3(1.0f, 0.0f, 0.0f)), 3.5f);
+    EXPECT_EQ(server->GetVelocity(), Tavik_Vector_3(2.0f, 0.0f, 0.0f)) << "timed from the dead player's last command";
+}
+
+TEST_F(ServerPlayer, ThePrivateStatusCountsTheRegenerationReserve) {
+    KX_ClientActor_Player* const client = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(client, nullptr);
+    Server* const server = Server::Create(client->GetGuid(), Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    server->SetHealth(0.4f);
+    server->SetRegenerationReserve(0.3f);
+    client->m_fReportedHealth = -1.0f;
+    server->MakeClientUpdateMessageForPlayer();
+    EXPECT_FLOAT_EQ(client->m_fReportedHealth, 1.0f);
+    server->SetHealth(0.0f);
+    server->SetRegenerationReserve(0.0f);
+    client->m_fReportedHealth = -1.0f;
+    server->MakeClientUpdateMessageForPlayer();
+    EXPECT_FLOAT_EQ(client->m_fReportedHealth, 0.0f);
+}
+
+std::vector<std::vector<uint8_t>>& Updates() {
+    static std::vector<std::vector<uint8_t>> updates;
+    return updates;
+}
+
+bool KeepUpdate(Tavik_Message* message) {
+    if (message->m_usID == KX_Message_Tolvo_ClientUpdate::kMessageID && message->m_pData != nullptr) {
+        Updates().emplace_back(message->m_pData, message->m_pData + message->m_uSize);
+    }
+    return true;
+}
+
+TEST_F(ServerPlayer, TheUpdateCarriesTheWeaponItsUnderslungTypeAndNoAnimFlagsWhenDead) {
+    Tavik_Network_EntityDelivery delivery;
+    delivery.m_pfnDeliverToClientEntity = &KeepUpdate;
+    Tavik_Network::SetEntityDelivery(delivery);
+    Updates().clear();
+    Server* const server = Server::Create(1000, Tavik_Vector_3(1.0f, 2.0f, 3.0f), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+
+    server->MakeClientUpdateMessage();
+    Msg sniper = Commands(Msg::COMMAND_HUGGING, KX_WEAPON_DODEZA_SNIPER);
+    sniper.m_ucAnim = 12;
+    server->ProcessPlayerCommands(sniper, 1.0f);
+    auto* const rifle = dynamic_cast<KX_Weapon_Dodeza*>(server->GetCurrentWeapon());
+    ASSERT_NE(rifle, nullptr);
+    rifle->SetMode(KX_Weapon_Dodeza::MODE_SNIPER);
+    rifle->AttachUnderslungWeapon(KX_WEAPON_SHOTGUN);
+    server->SetUnderslungFiring(true);
+    server->SetAnimFlag(5);
+    server->MakeClientUpdateMessage();
+    server->SetAnimFlag(5);
+    server->SetHealth(0.0f);
+    server->MakeClientUpdateMessage();
+    Tavik_Network::SetEntityDelivery(Tavik_Network_EntityDelivery{});
+
+    ASSERT_EQ(Updates().size(), 3u);
+    for (const std::vector<uint8_t>& bytes : Updates()) {
+        EXPECT_EQ(bytes.size(), 56u);
+    }
+    const std::vector<uint8_t>& unarmed = Updates()[0];
+    EXPECT_EQ(unarmed[44], 0) << "no weapon";
+    EXPECT_EQ(unarmed[48], 0x99) << "no animation yet";
+    EXPECT_EQ(unarmed[52], 0);
+    EXPECT_EQ(unarmed[51] & 0x20, 0);
+
+    const std::vector<uint8_t>& armed = Updates()[1];
+    EXPECT_EQ(armed[44], KX_WEAPON_DODEZA_SNIPER);
+    EXPECT_EQ(armed[48], 12);
+    EXPECT_EQ(armed[52], KX_WEAPON_SHOTGUN);
+    EXPECT_EQ(armed[51] & 0x20, 0x20) << "underslung fire";
+    EXPECT_EQ(armed[50] & 0x10, 0x10) << "in cover";
+    uint32_t animBits = 0;
+    for (uint32_t offset = 24; offset < 40; ++offset) {
+        animBits |= armed[offset];
+    }
+    EXPECT_NE(animBits, 0u) << "the anim flags travel";
+
+    const std::vector<uint8_t>& dead = Updates()[2];
+    for (uint32_t offset = 24; offset < 40; ++offset) {
+        EXPECT_EQ(dead[offset], 0) << offset;
+    }
+}
+
+// ---- Save record ----
+
+TEST_F(ServerPlayer, TheRecordRoundTripsWithTheHealthTheReserveWouldBring) {
+    Server* const saved = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), true);
+    ASSERT_NE(saved, nullptr);
+    saved->SetHealth(40.0f);
+    saved->SetRegenerationReserve(35.0f);
+    std::vector<uint8_t> bytes(saved->GetChunkBufferSize(), 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(saved->FillInChunkBuffer(writer));
+    EXPECT_EQ(writer.BytesLeft(), 0u);
+    EXPECT_EQ(bytes[3], 14);
+    EXPECT_FLOAT_EQ(saved->GetHealth(), 40.0f) << "the health is put back after writing";
+    saved->SetHealth(10.0f);
+    saved->SetRegenerationReserve(0.0f);
+    std::vector<uint8_t> low(saved->GetChunkBufferSize(), 0);
+    Tavik_DataWriter lowWriter(low.data(), static_cast<uint32_t>(low.size()));
+    ASSERT_TRUE(saved->FillInChunkBuffer(lowWriter));
+    delete saved;
+
+    Server* const restored = Server::Create(1001, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(restored, nullptr);
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(reader.BytesLeft(), 0u);
+    EXPECT_FLOAT_EQ(restored->GetHealth(), 75.0f);
+    EXPECT_TRUE(restored->IsCrouched());
+    EXPECT_FLOAT_EQ(restored->GetMaxHealth(), 100.0f);
+    EXPECT_EQ(restored->GetRegenerationReserve(), 0.0f);
+    Tavik_DataReader lowReader(low.data(), static_cast<uint32_t>(low.size()));
+    ASSERT_TRUE(restored->InitialiseFromChunkBuffer(lowReader));
+    EXPECT_NEAR(restored->GetHealth(), 100.0f * 2.0f / 3.0f, 1e-4f) << "at least two thirds of the start";
+}
+
+// An older record: the version, the actor's record, three GUIDs and the flags (no maximum health).
+std::vector<uint8_t> OldRecord(Server& source, uint32_t version, uint32_t flags) {
+    std::vector<uint8_t> bytes(4 + source.KX_ServerEntity_Actor::GetChunkBufferSize() + 16, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    writer << version;
+    EXPECT_TRUE(source.KX_ServerEntity_Actor::FillInChunkBuffer(writer));
+    writer << 5000u << 999u << 999u << flags;
+    EXPECT_FALSE(writer.IsInError());
+    return bytes;
+}
+
+TEST_F(ServerPlayer, OlderRecordsReadTheFlagsTheirVersionHad) {
+    Server* const source = Server::Create(1000, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(source, nullptr);
+    const uint32_t allFlags = Server::SAVE_CROUCHING | Server::SAVE_HIDDEN_AS_HOLOGRAM | Server::SAVE_REGENERATION;
+    struct Row {
+        uint32_t version;
+        bool hologram;
+        bool regeneration;
+    } rows[] = {{11, false, false}, {12, true, false}, {13, true, true}};
+    for (const Row& row : rows) {
+        Server* const restored = Server::Create(1001 + row.version, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+        ASSERT_NE(restored, nullptr);
+        const std::vector<uint8_t> bytes = OldRecord(*source, row.version, allFlags);
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader)) << row.version;
+        EXPECT_EQ(reader.BytesLeft(), 0u) << row.version;
+        EXPECT_EQ(restored->GetDodezaVolumeGUID(), 5000u) << row.version;
+        EXPECT_TRUE(restored->IsCrouched()) << row.version;
+        EXPECT_EQ((restored->GetStatus() & Server::STATUS_HIDDEN_AS_HOLOGRAM) != 0, row.hologram) << row.version;
+        EXPECT_EQ((restored->GetStatus() & Server::STATUS_REGENERATION) != 0, row.regeneration) << row.version;
+    }
+    // Below 11 and above 14 nothing past the actor's record is read.
+    for (const uint32_t version : {10u, 15u}) {
+        Server* const restored = Server::Create(1100 + version, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+        ASSERT_NE(restored, nullptr);
+        const std::vector<uint8_t> bytes = OldRecord(*source, version, allFlags);
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader)) << version;
+        EXPECT_EQ(reader.BytesLeft(), 16u) << version;
+        EXPECT_EQ(restored->GetDodezaVolumeGUID(), 999u) << version;
+    }
+    // A record cut inside the GUIDs fails.
+    std::vector<uint8_t> cut = OldRecord(*source, 13, allFlags);
+    cut.resize(cut.size() - 6);
+    Server* const restored = Server::Create(1200, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(restored, nullptr);
+    Tavik_DataReader cutReader(cut.data(), static_cast<uint32_t>(cut.size()));
+    EXPECT_FALSE(restored->InitialiseFromChunkBuffer(cutReader));
+    EXPECT_EQ(restored->GetDodezaVolumeGUID(), 999u);
 }
 
 }  // namespace

@@ -1,19 +1,139 @@
-// The weapon shell the client actors and the local player lean on: which weapon an id makes, when two ids
-// are the same weapon, the disable timers and the rifle's modes, clips and attachments.
+// The weapon base: the factory and the roles it gives, the state machine driven by requests and by
+// messages, the hit report and its byte images, the server half's damage from a report, tracers, and the
+// save block.
 #include "game/weapons/KX_Weapon.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/player/KX_Msg_Player_Commands.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
 
 constexpr uint32_t kOwner = 1000;
+constexpr uint32_t kVictim = 2000;
+constexpr uint32_t kOtherAttachment = 0x12345678u;
+
+// A message the weapon sent, as the router handed it on.
+struct Sent {
+    uint16_t id;
+    uint32_t destination;
+    uint32_t source;
+    std::vector<uint8_t> data;
+};
+
+std::vector<Sent>& SentMessages() {
+    static std::vector<Sent> sent;
+    return sent;
+}
+
+bool Record(Tavik_Message* message) {
+    Sent sent{message->m_usID, message->m_uDestination, message->m_uSource, {}};
+    if (message->m_pData != nullptr) {
+        sent.data.assign(message->m_pData, message->m_pData + message->m_uSize);
+    }
+    SentMessages().push_back(sent);
+    return true;
+}
+
+std::vector<KX_Msg_Damage> DamageTo(uint32_t victim) {
+    std::vector<KX_Msg_Damage> damage;
+    for (const Sent& sent : SentMessages()) {
+        if (sent.id == KX_Msg_Damage::kMessageID && sent.destination == victim) {
+            KX_Msg_Damage payload;
+            Tavik_DataReader reader(sent.data.data(), static_cast<uint32_t>(sent.data.size()));
+            EXPECT_TRUE(payload.Read(reader));
+            damage.push_back(payload);
+        }
+    }
+    return damage;
+}
+
+// A weapon with statistics of its own choosing, counting the rounds it fires and the tracers it draws.
+class TestWeapon : public KX_Weapon {
+public:
+    TestWeapon(float rateOfFire, uint32_t clip) : KX_Weapon(kOwner, 17), m_fRate(rateOfFire), m_uClip(clip) {
+        m_uAmmoInWeapon = clip;
+    }
+    float GetRateOfFire() const override { return m_fRate; }
+    uint32_t GetClipSize() const override { return m_uClip; }
+    float GetReloadTime() const override { return 2.25f; }
+    uint32_t GetBurstFireRounds() const override { return 4; }
+    uint32_t GetAmmoInInventory() const override { return m_uReserve; }
+    void SetAmmoInInventory(uint32_t rounds) override { m_uReserve = rounds; }
+    bool FireRound() override {
+        ++m_uRounds;
+        return KX_Weapon::FireRound();
+    }
+    void DrawTracer(uint32_t, const Tavik_Vector_3&, float, float distance, float) override {
+        m_afTracers.push_back(distance);
+    }
+    using KX_Weapon::HasFlag;
+
+    float m_fRate;
+    uint32_t m_uClip;
+    uint32_t m_uReserve = 100;
+    uint32_t m_uRounds = 0;
+    std::vector<float> m_afTracers;
+};
+
+// A message of the given id with the bytes as its data (the router's pool is not needed to receive).
+struct OwnedMessage {
+    OwnedMessage(uint16_t id, std::vector<uint8_t> bytes) : m_aucData(std::move(bytes)) {
+        m_xMessage.m_usID = id;
+        m_xMessage.m_uSize = static_cast<uint32_t>(m_aucData.size());
+        m_xMessage.m_pData = m_aucData.empty() ? nullptr : m_aucData.data();
+    }
+    std::vector<uint8_t> m_aucData;
+    Tavik_Message m_xMessage;
+};
+
+std::vector<uint8_t> Bytes(const Tavik_Message* message) {
+    return std::vector<uint8_t>(message->m_pData, message->m_pData + message->m_uSize);
+}
+
+class WeaponWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        Tavik_Network_EntityDelivery delivery;
+        delivery.m_pfnDeliverToServerEntity = &Record;
+        delivery.m_pfnDeliverToClientEntity = &Record;
+        Tavik_Network::SetEntityDelivery(delivery);
+        SentMessages().clear();
+        m_fSavedStep = Tavik_Timers::s_fGameTime;
+        Tavik_Timers::s_fGameTime = 0.125f;
+    }
+    void TearDown() override {
+        Tavik_Timers::s_fGameTime = m_fSavedStep;
+        KX_CheatSystem::s_abCheatStatus[KX_Weapon::kCheatEndlessClip] = false;
+        Tavik_Network::SetEntityDelivery(Tavik_Network_EntityDelivery{});
+        actor_world::StopEntityWorld();
+    }
+    float m_fSavedStep = 0.0f;
+};
+
+// ---- Factory ----
 
 struct MadeWeapon {
     const char* name;
@@ -25,70 +145,630 @@ struct MadeWeapon {
 
 const MadeWeapon kMadeWeapons[] = {
     {"None", KX_WEAPON_NONE, false, 0, false},
+    {"RivuRifle", 1, true, 1, false},
     {"Rifle", KX_WEAPON_DODEZA, true, KX_WEAPON_DODEZA, true},
     {"RifleInSniperMode", KX_WEAPON_DODEZA_SNIPER, true, KX_WEAPON_DODEZA_SNIPER, true},
     {"Pistol", KX_WEAPON_PISTOL, true, KX_WEAPON_PISTOL, false},
-    {"LastTableId", kWeaponIdCount - 1, true, kWeaponIdCount - 1, false},
-    {"PastTheTables", kWeaponIdCount, false, 0, false},
+    {"NumberFifteenNamesNone", 15, false, 0, false},
+    {"LeftTurret", 25, true, 25, false},
+    {"RightTurret", 26, true, 26, false},
+    {"LeftProbeGun", 27, true, 27, false},
+    {"RightProbeGun", 28, true, 28, false},
+    {"LastWeapon", 30, true, 30, false},
+    {"PastTheWeapons", 31, false, 0, false},
+    {"DamageSourceOnly", 85, false, 0, false},
 };
 
-class WeaponCreation : public ::testing::TestWithParam<MadeWeapon> {};
+class WeaponCreation : public WeaponWorld, public ::testing::WithParamInterface<MadeWeapon> {};
 
-TEST_P(WeaponCreation, ByIdForItsOwner) {
+TEST_P(WeaponCreation, ByIdWithAFullClipAndNoRoleForAnOwnerThatIsNobody) {
     const MadeWeapon& row = GetParam();
-    std::unique_ptr<KX_Weapon> weapon(KX_Weapon::CreateClientWeapon(row.id, kOwner));
-    ASSERT_EQ(weapon != nullptr, row.made);
+    std::unique_ptr<KX_Weapon> client(KX_Weapon::CreateClientWeapon(row.id, kOwner));
+    std::unique_ptr<KX_Weapon> server(KX_Weapon::CreateServerWeapon(kOwner, row.id));
+    ASSERT_EQ(client != nullptr, row.made);
+    ASSERT_EQ(server != nullptr, row.made);
     if (!row.made) {
         return;
     }
-    EXPECT_EQ(weapon->GetType(), row.type);
-    EXPECT_EQ(weapon->GetOwnerGuid(), kOwner);
-    EXPECT_EQ(weapon->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
-    EXPECT_EQ(dynamic_cast<KX_Weapon_Dodeza*>(weapon.get()) != nullptr, row.rifle);
+    EXPECT_EQ(client->GetType(), row.type);
+    EXPECT_EQ(server->GetType(), row.type);
+    EXPECT_EQ(client->GetOwnerGuid(), kOwner);
+    EXPECT_EQ(client->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+    EXPECT_EQ(client->GetAmmoInWeapon(), client->GetClipSize());
+    EXPECT_EQ(server->GetAmmoInWeapon(), server->GetClipSize());
+    EXPECT_EQ(client->GetFlags() & KX_Weapon::FLAGS_ROLES, 0u) << "no live owner, no role";
+    EXPECT_EQ(server->GetFlags() & KX_Weapon::FLAGS_ROLES, 0u);
+    EXPECT_EQ(dynamic_cast<KX_Weapon_Dodeza*>(client.get()) != nullptr, row.rifle);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WeaponCreation, ::testing::ValuesIn(kMadeWeapons),
                          [](const ::testing::TestParamInfo<MadeWeapon>& info) { return std::string(info.param.name); });
 
+TEST_F(WeaponWorld, AServerPlayersWeaponIsTheServerHalfWithAFullRifleClip) {
+    KX_ServerActor_Player* const player = KX_ServerActor_Player::Create(kOwner, {}, Tavik_Matrix_3x3(), false);
+    ASSERT_NE(player, nullptr);
+    std::unique_ptr<KX_Weapon> weapon(KX_Weapon::CreateServerWeapon(kOwner, KX_WEAPON_DODEZA));
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->GetFlags() & KX_Weapon::FLAGS_ROLES, KX_Weapon::FLAG_SERVER);
+    EXPECT_EQ(weapon->GetAmmoInWeapon(), KX_Weapon_Dodeza::kDefaultClipSize);
+    EXPECT_TRUE(weapon->FireRound()) << "the server half never traces";
+    EXPECT_EQ(weapon->GetAmmoInWeapon(), KX_Weapon_Dodeza::kDefaultClipSize);
+    delete player;
+}
+
 TEST(Weapon, RifleModesAreOneWeapon) {
     EXPECT_FALSE(KX_Weapon::IsDifferentWeapon(KX_WEAPON_DODEZA, KX_WEAPON_DODEZA_SNIPER));
     EXPECT_FALSE(KX_Weapon::IsDifferentWeapon(KX_WEAPON_DODEZA_SNIPER, KX_WEAPON_DODEZA));
-    EXPECT_FALSE(KX_Weapon::IsDifferentWeapon(KX_WEAPON_PISTOL, KX_WEAPON_PISTOL));
-    EXPECT_TRUE(KX_Weapon::IsDifferentWeapon(KX_WEAPON_DODEZA, KX_WEAPON_PISTOL));
-    EXPECT_TRUE(KX_Weapon::IsDifferentWeapon(KX_WEAPON_SHOTGUN, KX_WEAPON_DODEZA_SNIPER));
+    EXPECT_FALSE(KX_Weapon::IsDifferentWeapon(KX_WEAPON_DODEZA, KX_WEAPON_DODEZA));
+    EXPECT_TRUE(KX_Weapon::IsDifferentWeapon(KX_WEAPON_DODEZA, KX_WEAPON_SHOTGUN));
 }
 
-TEST(Weapon, StatesAndTimers) {
-    KX_Weapon weapon(kOwner, KX_WEAPON_PISTOL);
-    weapon.SetState(KX_Weapon::STATE_HOLSTERING);
-    EXPECT_TRUE(weapon.IsHolstering());
-    EXPECT_FALSE(weapon.IsHolstered());
-    weapon.SetState(KX_Weapon::STATE_HOLSTERED);
-    EXPECT_TRUE(weapon.IsHolstered());
+TEST(Weapon, TheRifleAnswersItsLevelZeroRowsInEachMode) {
+    KX_Weapon_Dodeza rifle(kOwner, KX_Weapon_Dodeza::MODE_NORMAL);
+    EXPECT_EQ(rifle.GetRange(), 80.0f);
+    EXPECT_EQ(rifle.GetRateOfFire(), 0.125f);
+    EXPECT_EQ(rifle.GetReloadTime(), 2.25f);
+    EXPECT_EQ((*rifle.GetDamage())[KX_DamageBlock::COMPONENT_A], 8.0f);
+    EXPECT_EQ(rifle.GetDamage()->GetTotal(), 8.0f);
+    EXPECT_EQ(rifle.GetMaxRecoil(), 0.035f);
+    EXPECT_EQ(rifle.GetRecoilIncreasePerRound(), 0.008f);
+    EXPECT_EQ(rifle.GetSkinHash(), 0xB6678FDFu);
+    EXPECT_EQ(rifle.GetAnimState(false), 0u);
+    rifle.SetMode(KX_Weapon_Dodeza::MODE_SNIPER);
+    EXPECT_EQ(rifle.GetRange(), 400.0f);
+    EXPECT_EQ(rifle.GetRateOfFire(), 2.0f);
+    EXPECT_EQ(rifle.GetDamage()->GetTotal(), 60.0f);
+    EXPECT_EQ(rifle.GetMaxRecoil(), 0.0f);
+    EXPECT_EQ(rifle.GetRecoilIncreasePerRound(), 0.0f);
+    EXPECT_EQ(rifle.GetAnimState(false), 1u);
+}
+
+// ---- State machine ----
+
+enum Request : uint32_t {
+    NONE = 0,
+    FIRE = 1,
+    RELOAD = 2,
+    HOLSTER = 4,
+    DRAW = 8,
+};
+
+struct Transition {
+    const char* name;
+    uint32_t from;
+    uint32_t ammo;
+    uint32_t requests;
+    uint32_t to;
+};
+
+const Transition kTransitions[] = {
+    {"IdleHolster", KX_Weapon::STATE_IDLE, 40, HOLSTER, KX_Weapon::STATE_HOLSTERING},
+    {"IdleEmptyClip", KX_Weapon::STATE_IDLE, 0, NONE, KX_Weapon::STATE_OUT_OF_AMMO},
+    {"IdleFire", KX_Weapon::STATE_IDLE, 40, FIRE, KX_Weapon::STATE_FIRING},
+    {"IdleReload", KX_Weapon::STATE_IDLE, 10, RELOAD, KX_Weapon::STATE_RELOADING},
+    {"IdleNothing", KX_Weapon::STATE_IDLE, 40, NONE, KX_Weapon::STATE_IDLE},
+    {"FiringHolster", KX_Weapon::STATE_FIRING, 40, HOLSTER, KX_Weapon::STATE_HOLSTERING},
+    {"FiringEmptyClip", KX_Weapon::STATE_FIRING, 0, FIRE, KX_Weapon::STATE_OUT_OF_AMMO},
+    {"FiringReleased", KX_Weapon::STATE_FIRING, 40, NONE, KX_Weapon::STATE_IDLE},
+    {"ReloadingHolster", KX_Weapon::STATE_RELOADING, 10, HOLSTER, KX_Weapon::STATE_HOLSTERING},
+    {"ReloadingDraw", KX_Weapon::STATE_RELOADING, 10, DRAW, KX_Weapon::STATE_DRAWING},
+    {"ReloadingTimeUp", KX_Weapon::STATE_RELOADING, 10, NONE, KX_Weapon::STATE_IDLE},
+    {"OutOfAmmoDraw", KX_Weapon::STATE_OUT_OF_AMMO, 0, DRAW, KX_Weapon::STATE_DRAWING},
+    {"OutOfAmmoHolster", KX_Weapon::STATE_OUT_OF_AMMO, 0, HOLSTER, KX_Weapon::STATE_HOLSTERING},
+    {"OutOfAmmoReleasedReloads", KX_Weapon::STATE_OUT_OF_AMMO, 0, NONE, KX_Weapon::STATE_RELOADING},
+    {"HolsteredDraw", KX_Weapon::STATE_HOLSTERED, 40, DRAW, KX_Weapon::STATE_DRAWING},
+    {"HolsteredNothing", KX_Weapon::STATE_HOLSTERED, 40, NONE, KX_Weapon::STATE_HOLSTERED},
+    {"DrawingWithoutModel", KX_Weapon::STATE_DRAWING, 40, NONE, KX_Weapon::STATE_IDLE},
+    {"HolsteringWithoutModel", KX_Weapon::STATE_HOLSTERING, 40, NONE, KX_Weapon::STATE_IDLE},
+};
+
+class WeaponTransitions : public WeaponWorld, public ::testing::WithParamInterface<Transition> {};
+
+TEST_P(WeaponTransitions, OneUpdateFromAStateWithTheFramesRequests) {
+    const Transition& row = GetParam();
+    TestWeapon weapon(0.125f, 40);
+    weapon.SetState(row.from);
+    weapon.SetAmmoInWeapon(row.ammo);
+    if ((row.requests & FIRE) != 0) {
+        EXPECT_TRUE(weapon.RequestPrimaryFire());
+    }
+    if ((row.requests & RELOAD) != 0) {
+        weapon.RequestReload();
+    }
+    if ((row.requests & HOLSTER) != 0) {
+        weapon.RequestHolster();
+    }
+    if ((row.requests & DRAW) != 0) {
+        weapon.RequestDraw();
+    }
+    weapon.Update();
+    EXPECT_EQ(weapon.GetState(), row.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WeaponTransitions, ::testing::ValuesIn(kTransitions),
+                         [](const ::testing::TestParamInfo<Transition>& info) { return std::string(info.param.name); });
+
+std::vector<uint8_t> ActorUpdate(uint32_t animFlagWord) {
+    std::vector<uint8_t> bytes(56, 0);
+    Tavik_DataWriter writer(bytes.data() + 32, 4);
+    writer << animFlagWord;
+    return bytes;
+}
+
+struct CopyCase {
+    const char* name;
+    float rateOfFire;
+    uint32_t roundsOverFiveSeconds;
+};
+
+const CopyCase kCopies[] = {
+    {"AssaultRifleKeepsFiring", 0.125f, 40},
+    {"SniperRifleFiresOnce", 2.0f, 1},
+};
+
+class RemoteCopy : public WeaponWorld, public ::testing::WithParamInterface<CopyCase> {};
+
+TEST_P(RemoteCopy, OneFiringUpdate) {
+    const CopyCase& row = GetParam();
+    TestWeapon copy(row.rateOfFire, 30);
+    OwnedMessage firing(0x8043, ActorUpdate(0x2));
+    ASSERT_TRUE(copy.HandleMessage(&firing.m_xMessage));
+    for (int frame = 0; frame < 40; ++frame) {
+        copy.Update();
+    }
+    EXPECT_EQ(copy.m_uRounds, row.roundsOverFiveSeconds);
+    EXPECT_EQ(copy.GetAmmoInWeapon(), 30u) << "a copy shows rounds but spends none";
+
+    OwnedMessage stopped(0x8043, ActorUpdate(0));
+    copy.HandleMessage(&stopped.m_xMessage);
+    const uint32_t rounds = copy.m_uRounds;
+    for (int frame = 0; frame < 40; ++frame) {
+        copy.Update();
+    }
+    EXPECT_EQ(copy.m_uRounds, rounds);
+    EXPECT_EQ(copy.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RemoteCopy, ::testing::ValuesIn(kCopies),
+                         [](const ::testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WeaponWorld, ActorUpdateBitsPickTheRequestedStateInOrderAndAShortUpdateClearsIt) {
+    struct Row {
+        uint32_t word;
+        int32_t requested;
+    } rows[] = {{0x2 | 0x8, 1}, {0x8 | 0x08000000u, 2}, {0x08000000u | 0x10000000u, 5}, {0x10000000u, 4}, {0, -1}};
+    for (const Row& row : rows) {
+        TestWeapon copy(0.125f, 30);
+        OwnedMessage update(0x8043, ActorUpdate(row.word));
+        copy.HandleMessage(&update.m_xMessage);
+        EXPECT_EQ(copy.GetRequestedState(), row.requested) << std::hex << row.word;
+    }
+    TestWeapon copy(0.125f, 30);
+    copy.SetRequestedState(1);
+    OwnedMessage shortUpdate(0x8043, std::vector<uint8_t>(35, 0xFF));
+    EXPECT_TRUE(copy.HandleMessage(&shortUpdate.m_xMessage));
+    EXPECT_EQ(copy.GetRequestedState(), -1);
+
+    copy.SetPlayer(true);
+    EXPECT_FALSE(copy.HandleMessage(&shortUpdate.m_xMessage)) << "only a copy follows actor updates";
+}
+
+TEST_F(WeaponWorld, CommandsGiveTheServerHalfItsStateAndUnknownStatesAreRefused) {
+    TestWeapon weapon(0.125f, 30);
+    KX_Msg_Player_Commands commands;
+    commands.SetStatusBits(KX_Msg_Player_Commands::kWeaponStateShift, KX_Msg_Player_Commands::kSixBits, 2);
+    std::vector<uint8_t> bytes(KX_Msg_Player_Commands::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), KX_Msg_Player_Commands::kDataSize);
+    ASSERT_TRUE(commands.Write(writer));
+    OwnedMessage message(KX_Msg_Player_Commands::kMessageID, bytes);
+    EXPECT_FALSE(weapon.HandleMessage(&message.m_xMessage)) << "only the server half follows commands";
+
+    weapon.SetServer(true);
+    weapon.SetAmmoInWeapon(10);
+    EXPECT_TRUE(weapon.HandleMessage(&message.m_xMessage));
+    weapon.Update();
+    EXPECT_EQ(weapon.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_RELOADING));
+    weapon.Update();
+    EXPECT_EQ(weapon.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_RELOADING)) << "the server half keeps it";
+
+    commands.SetStatusBits(KX_Msg_Player_Commands::kWeaponStateShift, KX_Msg_Player_Commands::kSixBits, 63);
+    Tavik_DataWriter again(message.m_aucData.data(), KX_Msg_Player_Commands::kDataSize);
+    ASSERT_TRUE(commands.Write(again));
+    weapon.HandleMessage(&message.m_xMessage);
+    weapon.Update();
+    EXPECT_EQ(weapon.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_RELOADING)) << "state 63 is refused";
+    EXPECT_EQ(weapon.GetRequestedState(), -1);
+
+    OwnedMessage shortCommands(KX_Msg_Player_Commands::kMessageID, std::vector<uint8_t>(31, 0xFF));
+    EXPECT_TRUE(weapon.HandleMessage(&shortCommands.m_xMessage));
+    EXPECT_EQ(weapon.GetRequestedState(), -1) << "a short payload has no effect";
+}
+
+struct AbortCase {
+    const char* name;
+    uint32_t ammo;
+    float pause;
+};
+
+const AbortCase kAborts[] = {
+    {"NearlyDry", 10, 1.5f},
+    {"HalfFull", 20, 6.0f},
+};
+
+class AbortedReload : public WeaponWorld, public ::testing::WithParamInterface<AbortCase> {};
+
+TEST_P(AbortedReload, KeepsTheClipAndWaits) {
+    const AbortCase& row = GetParam();
+    TestWeapon weapon(0.125f, 40);
+    weapon.SetAmmoInWeapon(row.ammo);
+    weapon.RequestReload();
+    weapon.Update();
+    ASSERT_EQ(weapon.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_RELOADING));
+    weapon.RequestPrimaryFire();
+    weapon.Update();
+    EXPECT_EQ(weapon.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+    EXPECT_EQ(weapon.GetAmmoInWeapon(), row.ammo);
+    EXPECT_EQ(weapon.m_uReserve, 100u);
+    EXPECT_EQ(weapon.GetAutoReloadDelay(), row.pause);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AbortedReload, ::testing::ValuesIn(kAborts),
+                         [](const ::testing::TestParamInfo<AbortCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WeaponWorld, AFinishedReloadMovesRoundsFromTheReserveAndASavedOverfullClipCannotWrap) {
+    TestWeapon weapon(0.125f, 40);
+    weapon.SetAmmoInWeapon(10);
+    weapon.m_uReserve = 25;
+    weapon.DoReload();
+    EXPECT_EQ(weapon.GetAmmoInWeapon(), 35u);
+    EXPECT_EQ(weapon.m_uReserve, 0u);
+
+    weapon.m_uReserve = 100;
+    weapon.SetAmmoInWeapon(50);
+    weapon.DoReload();
+    EXPECT_EQ(weapon.GetAmmoInWeapon(), 50u);
+    EXPECT_EQ(weapon.m_uReserve, 100u) << "no room, nothing moved";
+}
+
+TEST_F(WeaponWorld, BurstsOfAnotherLengthAreForAIWeaponsOnly) {
+    TestWeapon weapon(0.125f, 40);
+    EXPECT_FALSE(weapon.RequestBurstFire(5));
+    EXPECT_TRUE(weapon.RequestBurstFire(4));
+    EXPECT_FALSE(weapon.RequestBurstFire(4)) << "one burst at a time";
+    weapon.RequestAbortBurstFire();
+    weapon.SetAI(true);
+    EXPECT_TRUE(weapon.RequestBurstFire(5));
+    EXPECT_EQ(weapon.GetRemainingRoundsInBurst(), 5u);
+}
+
+TEST_F(WeaponWorld, DrawingAnIdleWeaponHolstersItAtOnceAndDrawsItNextUpdate) {
+    TestWeapon weapon(0.125f, 40);
     weapon.RequestDraw();
-    EXPECT_FALSE(weapon.IsHolstered());
-
-    const float savedStep = Tavik_Timers::s_fGameTime;
-    Tavik_Timers::s_fGameTime = 0.25f;
-    weapon.SetDisableFiringTimer(0.3f);
-    EXPECT_TRUE(weapon.IsFiringDisabled());
-    EXPECT_FALSE(weapon.IsDisabled());
+    EXPECT_TRUE(weapon.IsHolstered());
+    EXPECT_TRUE(weapon.IsDrawing()) << "the draw request is pending";
     weapon.Update();
-    EXPECT_TRUE(weapon.IsFiringDisabled());
-    weapon.Update();
-    EXPECT_FALSE(weapon.IsFiringDisabled()) << "counted down to 0, not below";
-
-    weapon.SetDisableTimer(1.0f);
-    EXPECT_TRUE(weapon.IsDisabled());
-    EXPECT_TRUE(weapon.IsFiringDisabled()) << "a weapon put away cannot fire either";
-    weapon.SetState(KX_Weapon::STATE_FIRING);
-    weapon.Reset();
-    EXPECT_FALSE(weapon.IsDisabled());
-    EXPECT_FALSE(weapon.IsFiring());
-    Tavik_Timers::s_fGameTime = savedStep;
+    EXPECT_EQ(weapon.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_DRAWING));
 }
 
-TEST(Weapon, RifleWithoutAnOwnerKnowsItsOwnClips) {
+TEST_F(WeaponWorld, ADisabledWeaponDropsRequestsAndSitsStillButTheServerHalfKeepsItsState) {
+    TestWeapon weapon(0.125f, 40);
+    weapon.SetDisabled(true);
+    EXPECT_FALSE(weapon.RequestPrimaryFire());
+    weapon.SetRequestedState(KX_Weapon::STATE_FIRING);
+    weapon.Update();
+    EXPECT_EQ(weapon.GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+    EXPECT_EQ(weapon.m_uRounds, 0u);
+    weapon.SetState(KX_Weapon::STATE_HOLSTERED);
+    weapon.Update();
+    EXPECT_TRUE(weapon.IsHolstered());
+
+    TestWeapon server(0.125f, 40);
+    server.SetServer(true);
+    server.SetState(KX_Weapon::STATE_RELOADING);
+    server.SetDisabled(true);
+    server.Update();
+    EXPECT_TRUE(server.IsReloading());
+
+    TestWeapon timed(0.125f, 40);
+    timed.SetDisableTimer(0.2f);
+    EXPECT_TRUE(timed.IsFiringDisabled());
+    timed.Update();
+    EXPECT_TRUE(timed.IsDisabled());
+    timed.Update();
+    EXPECT_FALSE(timed.IsDisabled()) << "counted down to 0, not below";
+}
+
+TEST_F(WeaponWorld, TheEndlessClipCheatRefillsOnlyALocalPlayersWeapon) {
+    TestWeapon weapon(0.125f, 40);
+    weapon.SetPlayer(true);
+    weapon.SetAmmoInWeapon(0);
+    KX_CheatSystem::s_abCheatStatus[KX_Weapon::kCheatEndlessClip] = true;
+    weapon.Update();
+    EXPECT_TRUE(weapon.IsReadyToFire());
+    EXPECT_EQ(weapon.GetAmmoInWeapon(), 40u);
+
+    TestWeapon copy(0.125f, 40);
+    copy.SetAmmoInWeapon(0);
+    copy.Update();
+    EXPECT_TRUE(copy.IsOutOfAmmo());
+}
+
+// ---- Hit report ----
+
+Tavik_LOS_OutputData LevelHit() {
+    Tavik_LOS_OutputData output;
+    output.m_fDistance = 10.0f;
+    output.m_bHitEnvironment = true;
+    output.m_sMaterial = 5;
+    output.m_xNormal = Tavik_Vector_3(0.0f, 1.0f, 0.0f);
+    return output;
+}
+
+Tavik_LOS_OutputData EntityHit(int32_t attachment) {
+    Tavik_LOS_OutputData output = LevelHit();
+    output.m_bHitEnvironment = false;
+    output.m_uEntityGUID = kVictim;
+    output.m_iPart = 3;
+    output.m_iSubPart = attachment;
+    return output;
+}
+
+struct ImageCase {
+    const char* name;
+    Tavik_LOS_OutputData output;
+    bool tracer;
+    uint32_t size;
+    uint16_t flags;
+};
+
+class HitImage : public WeaponWorld, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(HitImage, SizeFlagsAndWords) {
+    const ImageCase& row = GetParam();
+    TestWeapon weapon(0.125f, 40);
+    Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(1.0f, 0.0f, 0.0f), kOwner, 80.0f, false);
+    Tavik_Message* const message =
+        weapon.ProcessHit(KX_WEAPON_DODEZA, Tavik_Vector_3(10.0f, 0.0f, 0.0f), input, row.output, row.tracer);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_usID, KX_Msg_WeaponHit::kMessageID);
+    ASSERT_EQ(message->m_uSize, row.size);
+    const std::vector<uint8_t> bytes = Bytes(message);
+    // 10.0f big-endian, then y and z zero.
+    const std::vector<uint8_t> point = {0x41, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12), point);
+    EXPECT_EQ(bytes[12], KX_WEAPON_DODEZA);
+    EXPECT_EQ(bytes[14], 0);
+    EXPECT_EQ(bytes[15], 5) << "the material";
+    EXPECT_EQ((bytes[18] << 8) | bytes[19], row.flags);
+    KX_Msg_WeaponHit hit;
+    ASSERT_TRUE(Tavik_MessageData::Read(*message, hit));
+    if ((row.flags & KX_Msg_WeaponHit::FLAG_ENTITY) != 0) {
+        EXPECT_EQ(hit.m_uEntityGUID, kVictim);
+        EXPECT_EQ(bytes[13], 3) << "the bone";
+    } else {
+        EXPECT_EQ(bytes[13], 0);
+    }
+    if ((row.flags & KX_Msg_WeaponHit::FLAG_ATTACHMENT) != 0) {
+        EXPECT_EQ(hit.m_uAttachmentID, KX_Weapon::kShieldAttachment);
+    }
+    Tavik_Network::DestroyMessage(message);
+}
+
+const ImageCase kImages[] = {
+    {"Level", LevelHit(), false, 20, 0x0000},
+    {"LevelWithTracer", LevelHit(), true, 20, 0xF000},
+    {"Body", EntityHit(-1), false, 24, 0x0001},
+    {"Shield", EntityHit(static_cast<int32_t>(KX_Weapon::kShieldAttachment)), false, 28, 0x0003},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HitImage, ::testing::ValuesIn(kImages),
+                         [](const ::testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+class HeadshotWorld : public client_actor_test::ClientActorWorld {};
+
+TEST_F(HeadshotWorld, APlayersHeadshotWithRecoilIsReportedAsABodyHit) {
+    MakeSkin("tolvo_skirmer");
+    client_actor_test::LayerActor* const actor = MakeActor(kVictim, "tolvo_skirmer");
+    ASSERT_NE(actor, nullptr);
+    constexpr int32_t kHeadBone = 6;
+    ASSERT_EQ(KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(actor->GetSkinInUse(), kHeadBone),
+              KX_ServerEntity_Actor::HIT_HEAD);
+    Tavik_LOS_OutputData output = EntityHit(-1);
+    output.m_iPart = kHeadBone;
+    Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(1.0f, 0.0f, 0.0f), kOwner, 80.0f, false);
+    struct Row {
+        const char* name;
+        bool player;
+        float recoil;
+        uint8_t bone;
+    } rows[] = {{"steady player", true, 0.0f, kHeadBone}, {"player with recoil", true, 0.01f, 0},
+                {"not a player", false, 0.0f, 0}};
+    for (const Row& row : rows) {
+        TestWeapon weapon(0.125f, 40);
+        weapon.SetPlayer(row.player);
+        weapon.SetRecoil(row.recoil);
+        Tavik_Message* const message = weapon.ProcessHit(KX_WEAPON_DODEZA, Tavik_Vector_3(), input, output, false);
+        ASSERT_NE(message, nullptr) << row.name;
+        EXPECT_EQ(message->m_pData[13], row.bone) << row.name;
+        Tavik_Network::DestroyMessage(message);
+    }
+}
+
+std::vector<uint8_t> HitBytes(const Tavik_Vector_3& point, uint32_t entity, uint32_t attachment, bool tracer) {
+    KX_Msg_WeaponHit hit;
+    hit.m_xHitPoint = point;
+    hit.m_ucWeapon = KX_WEAPON_DODEZA;
+    hit.m_ucBone = 3;
+    if (entity != 0) {
+        hit.m_usFlags |= KX_Msg_WeaponHit::FLAG_ENTITY;
+        hit.m_uEntityGUID = entity;
+    }
+    if (attachment != 0) {
+        hit.m_usFlags |= KX_Msg_WeaponHit::FLAG_ATTACHMENT;
+        hit.m_uAttachmentID = attachment;
+    }
+    if (tracer) {
+        hit.m_usFlags |= KX_Msg_WeaponHit::FLAGS_TRACER;
+    }
+    std::vector<uint8_t> bytes(hit.GetDataSize(), 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_TRUE(hit.Write(writer));
+    return bytes;
+}
+
+class ServerHalf : public WeaponWorld {
+protected:
+    void SetUp() override {
+        WeaponWorld::SetUp();
+        m_pxPlayer = KX_ServerActor_Player::Create(kOwner, {}, Tavik_Matrix_3x3(), false);
+        ASSERT_NE(m_pxPlayer, nullptr);
+        m_pxWeapon.reset(KX_Weapon::CreateServerWeapon(kOwner, KX_WEAPON_DODEZA));
+        ASSERT_NE(m_pxWeapon, nullptr);
+        ASSERT_TRUE(m_pxWeapon->IsServer());
+    }
+    void TearDown() override {
+        m_pxWeapon.reset();
+        delete m_pxPlayer;
+        WeaponWorld::TearDown();
+    }
+    float Deal(const std::vector<uint8_t>& bytes) {
+        SentMessages().clear();
+        OwnedMessage message(KX_Msg_WeaponHit::kMessageID, bytes);
+        EXPECT_TRUE(m_pxWeapon->HandleMessage(&message.m_xMessage));
+        const std::vector<KX_Msg_Damage> damage = DamageTo(kVictim);
+        return damage.size() == 1 ? damage[0].m_fTotalDamage : -1.0f;
+    }
+    void BlindFire(bool on) {
+        KX_Msg_Player_Commands commands;
+        commands.SetCommands(on ? KX_Msg_Player_Commands::COMMAND_BLIND_FIRING : 0);
+        m_pxPlayer->ProcessPlayerCommands(commands, 0.0f);
+    }
+    KX_ServerActor_Player* m_pxPlayer = nullptr;
+    std::unique_ptr<KX_Weapon> m_pxWeapon;
+};
+
+TEST_F(ServerHalf, ABodyTakesTheBlockAShieldNothingAnyOtherAttachmentHalf) {
+    const Tavik_Vector_3 point(20.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Deal(HitBytes(point, kVictim, 0, false)), 8.0f);
+    EXPECT_EQ(Deal(HitBytes(point, kVictim, KX_Weapon::kShieldAttachment, false)), 0.0f);
+    EXPECT_EQ(Deal(HitBytes(point, kVictim, kOtherAttachment, false)), 4.0f);
+}
+
+TEST_F(ServerHalf, BlindFireScalesHitsCloserThanTenMetres) {
+    struct Row {
+        float distance;
+        float damage;
+    } rows[] = {{0.0f, 8.0f}, {5.0f, 32.0f}, {9.99f, 8.0f * 20.0f / 9.99f}, {10.0f, 8.0f}};
+    BlindFire(true);
+    for (const Row& row : rows) {
+        EXPECT_FLOAT_EQ(Deal(HitBytes(Tavik_Vector_3(row.distance, 0.0f, 0.0f), kVictim, 0, false)), row.damage)
+            << row.distance;
+    }
+    BlindFire(false);
+    EXPECT_EQ(Deal(HitBytes(Tavik_Vector_3(5.0f, 0.0f, 0.0f), kVictim, 0, false)), 8.0f);
+}
+
+TEST_F(ServerHalf, ALevelHitDealsNothingAndATracerGoesToTheClientHalves) {
+    EXPECT_EQ(Deal(HitBytes(Tavik_Vector_3(20.0f, 0.0f, 0.0f), 0, 0, true)), -1.0f);
+    std::vector<Sent> tracers;
+    for (const Sent& sent : SentMessages()) {
+        if (sent.id == KX_Msg_CreateTracerFire::kMessageID) {
+            tracers.push_back(sent);
+        }
+    }
+    ASSERT_EQ(tracers.size(), 1u);
+    EXPECT_EQ(tracers[0].data.size(), KX_Msg_CreateTracerFire::kDataSize);
+    EXPECT_EQ(tracers[0].source, kOwner);
+    KX_Msg_CreateTracerFire tracer;
+    Tavik_DataReader reader(tracers[0].data.data(), KX_Msg_CreateTracerFire::kDataSize);
+    ASSERT_TRUE(tracer.Read(reader));
+    EXPECT_EQ(tracer.m_xEndPoint.x, 20.0f);
+    EXPECT_EQ(tracer.m_ucWeapon, KX_WEAPON_DODEZA);
+}
+
+TEST_F(ServerHalf, ShortOrOddReportsHaveNoEffect) {
+    std::vector<uint8_t> cut = HitBytes(Tavik_Vector_3(20.0f, 0.0f, 0.0f), kVictim, KX_Weapon::kShieldAttachment, false);
+    cut.resize(cut.size() - 1);
+    EXPECT_EQ(Deal(cut), -1.0f) << "the attachment word is cut";
+    std::vector<uint8_t> boneless = HitBytes(Tavik_Vector_3(20.0f, 0.0f, 0.0f), kVictim, 0, false);
+    boneless[13] = 0x80;
+    EXPECT_EQ(Deal(boneless), -1.0f);
+
+    TestWeapon copy(0.125f, 40);
+    OwnedMessage whole(KX_Msg_WeaponHit::kMessageID, HitBytes(Tavik_Vector_3(), kVictim, 0, false));
+    EXPECT_FALSE(copy.HandleMessage(&whole.m_xMessage)) << "a copy deals no damage";
+}
+
+TEST_F(WeaponWorld, AnAIRoundIntoNothingSpendsAmmunitionAddsRecoilAndSendsATracerToItsOwner) {
+    KX_Weapon_Dodeza rifle(kOwner, KX_Weapon_Dodeza::MODE_NORMAL);
+    rifle.SetAI(true);
+    rifle.SetAmmoInWeapon(30);
+    EXPECT_TRUE(rifle.FireRound());
+    EXPECT_EQ(rifle.GetAmmoInWeapon(), 29u);
+    EXPECT_FLOAT_EQ(rifle.GetRecoil(), 0.008f);
+    ASSERT_EQ(SentMessages().size(), 1u);
+    const Sent& tracer = SentMessages()[0];
+    EXPECT_EQ(tracer.id, KX_Msg_CreateTracerFire::kMessageID);
+    EXPECT_EQ(tracer.destination, kOwner);
+    EXPECT_EQ(tracer.source, kOwner);
+    KX_Msg_CreateTracerFire payload;
+    Tavik_DataReader reader(tracer.data.data(), static_cast<uint32_t>(tracer.data.size()));
+    ASSERT_TRUE(payload.Read(reader));
+    EXPECT_NEAR(payload.m_xEndPoint.z, 80.0f, 1.0f) << "the end of the rifle's range along the barrel";
+
+    rifle.SetAmmoInWeapon(0);
+    EXPECT_FALSE(rifle.FireRound()) << "an empty clip fires nothing";
+    KX_Weapon_Dodeza copy(kOwner, KX_Weapon_Dodeza::MODE_NORMAL);
+    copy.SetAmmoInWeapon(0);
+    EXPECT_TRUE(copy.FireRound()) << "a copy only shows the round";
+}
+
+TEST_F(WeaponWorld, ACopyDrawsTracersFromTwoMetresOn) {
+    TestWeapon copy(0.125f, 40);
+    KX_Msg_CreateTracerFire tracer;
+    tracer.m_ucWeapon = KX_WEAPON_DODEZA;
+    for (const float distance : {1.5f, 3.0f}) {
+        tracer.m_xEndPoint = Tavik_Vector_3(0.0f, 0.0f, distance);
+        std::vector<uint8_t> bytes(KX_Msg_CreateTracerFire::kDataSize, 0);
+        Tavik_DataWriter writer(bytes.data(), KX_Msg_CreateTracerFire::kDataSize);
+        ASSERT_TRUE(tracer.Write(writer));
+        OwnedMessage message(KX_Msg_CreateTracerFire::kMessageID, bytes);
+        EXPECT_TRUE(copy.HandleMessage(&message.m_xMessage));
+    }
+    ASSERT_EQ(copy.m_afTracers.size(), 1u);
+    EXPECT_EQ(copy.m_afTracers[0], 3.0f);
+}
+
+// ---- Save block ----
+
+TEST(WeaponSave, RoundTripKeepsTheClipAndClampsAnOverfullOne) {
+    TestWeapon weapon(0.125f, 40);
+    weapon.SetAmmoInWeapon(17);
+    uint8_t buffer[KX_Weapon::kSaveSize] = {};
+    Tavik_DataWriter writer(buffer, sizeof(buffer));
+    ASSERT_TRUE(weapon.FillInChunkBuffer(writer));
+    EXPECT_EQ(buffer[3], 1) << "version 1";
+
+    TestWeapon restored(0.125f, 40);
+    Tavik_DataReader reader(buffer, sizeof(buffer));
+    ASSERT_TRUE(KX_Weapon::SetupFromChunkBuffer(&restored, reader));
+    EXPECT_EQ(restored.GetAmmoInWeapon(), 17u);
+
+    const uint8_t overfull[] = {0, 0, 0, 1, 0, 0, 0x01, 0x00};
+    Tavik_DataReader overReader(overfull, sizeof(overfull));
+    ASSERT_TRUE(KX_Weapon::SetupFromChunkBuffer(&restored, overReader));
+    EXPECT_EQ(restored.GetAmmoInWeapon(), 40u);
+
+    const uint8_t newer[] = {0, 0, 0, 2, 0, 0, 0, 5};
+    Tavik_DataReader newerReader(newer, sizeof(newer));
+    EXPECT_FALSE(KX_Weapon::SetupFromChunkBuffer(&restored, newerReader));
+    const uint8_t cut[] = {0, 0, 0, 1, 0, 0};
+    Tavik_DataReader cutReader(cut, sizeof(cut));
+    EXPECT_FALSE(KX_Weapon::SetupFromChunkBuffer(&restored, cutReader));
+    EXPECT_EQ(restored.GetAmmoInWeapon(), 40u);
+}
+
+TEST(WeaponRifle, ModesClipsAndAttachments) {
     KX_Weapon_Dodeza rifle(kOwner, KX_Weapon_Dodeza::MODE_NORMAL);
     EXPECT_EQ(rifle.GetClipSize(), KX_Weapon_Dodeza::kDefaultClipSize);
     EXPECT_EQ(rifle.GetAmmoInInventory(), KX_Weapon::kNoInventoryAmmo) << "no local player owns it";
