@@ -9,5 +9,7 @@ public:
     static void Initialise();
     static void Shutdown();
     static void Reset();
+    static void Update();
+    static void Render();
     static float s_fEndEffectAngleTolerance;
 };

@@ -6,6 +6,11 @@
 
 Tavik_Corona_Handler Tavik_Corona_System::s_xHandler;
 
+void Tavik_Corona_System::Initialise() { s_xHandler.Reset(); }
+void Tavik_Corona_System::Shutdown() { s_xHandler.Reset(); }
+void Tavik_Corona_System::Reset() { s_xHandler.Reset(); }
+void Tavik_Corona_System::Render() {}
+
 void Tavik_Corona::CalculateModuleList() {
     const Tavik_Vector_3 reach(m_fSize, m_fSize, m_fSize);
     const Tavik_Bounding_Box box(m_xPosition - reach, m_xPosition + reach);

@@ -54,5 +54,11 @@ private:
 
 class Tavik_Corona_System {
 public:
+    static void Initialise();
+    static void Shutdown();
+    // Frees every corona (between levels).
+    static void Reset();
+    // The sprite pass is not built yet.
+    static void Render();
     static Tavik_Corona_Handler s_xHandler;
 };

@@ -1,6 +1,8 @@
 #include "game/fx/KX_SpecialFX_System.h"
 
-void KX_SpecialFX_System::RenderAnyBlurs() {}
+#include "game/fx/KX_SFX_Blur.h"
+
+void KX_SpecialFX_System::RenderAnyBlurs() { KX_SFX_Blur::Platform_Render(); }
 
 void KX_SpecialFX_System::MakeLocalImpactPFX(uint32_t /*effect*/, const Tavik_Vector_3& /*position*/,
                                              const Tavik_Vector_3& /*direction*/, const Tavik_Vector_3& /*normal*/,

@@ -8,7 +8,12 @@
 
 class KX_SpecialFX_System {
 public:
+    // Forwards to the blurs' console half.
     static void RenderAnyBlurs();
+    // The console half; empty on this console.
+    static void Platform_Initialise() {}
+    static void Platform_Shutdown() {}
+    static void Platform_Reset() {}
     // The impact particle effect where a shot landed, seen by this machine only, with its decal.
     static void MakeLocalImpactPFX(uint32_t effect, const Tavik_Vector_3& position, const Tavik_Vector_3& direction,
                                    const Tavik_Vector_3& normal, int32_t decalType, int32_t decalValue);
