@@ -2,6 +2,7 @@
 // the server, routing code 1 the client handler of the machine that routes it. They act on the engine's
 // own system messages and pass everything else to the transport and then to the game.
 #include "engine/core/Tavik_Timers.h"
+#include "engine/fx/Tavik_Beam_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Msg_ClientGuids.h"
@@ -87,9 +88,11 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
             Tavik_TextureAnimation_System::HandleMessage(message);
             break;
         case MSG_BEAM:
+            Tavik_Beam_System::HandleMessage(message);
+            break;
         case MSG_MUSIC_TRACK:
         case MSG_SKIP_CUTSCENES:
-            // For the beam effects, the music and cutscenes, which are not built yet.
+            // For the music and cutscenes, which are not built yet.
             break;
         case MSG_IGNORED:
             break;

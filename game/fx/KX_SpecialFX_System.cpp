@@ -1,13 +1,17 @@
 #include "game/fx/KX_SpecialFX_System.h"
 
 #include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/fx/Tavik_Beam_System.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Decal_System.h"
+#include "engine/sound/Tavik_Sound_System.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
@@ -28,6 +32,9 @@ constexpr uint32_t kDuzarerHit = 0xE8C8E444u;
 constexpr uint32_t kCheatHit = 0x2F8B4A12u;
 constexpr uint32_t kBloodlessHumanHit = 0x6B058857u;
 constexpr uint16_t kObjectImpactFlags = 0xF;
+constexpr float kStillTracerFadeRate = 10.0f;
+constexpr float kFlyByRadius = 2.0f;
+constexpr float kFlyBySharedDistanceSquared = 2.0f;
 
 Tavik_Matrix_3x3 MatrixFromQuat(const Tavik_Quat& q) {
     Tavik_Matrix_3x3 matrix;
@@ -178,5 +185,58 @@ bool KX_SpecialFX_System::HandleMessage(const Tavik_Message* message) {
             return true;
         default:
             return false;
+    }
+}
+
+void KX_SpecialFX_System::MakeTracer(const Tavik_Beam_Template* beamTemplate, const Tavik_Vector_3& start,
+                                     const Tavik_Vector_3& direction, float tracerLength, float distance,
+                                     float fadeRate) {
+    if (beamTemplate == nullptr) {
+        return;
+    }
+    const float chosenFade = fadeRate == 0.0f ? beamTemplate->m_fFadeRate : fadeRate;
+    float length = distance;
+    float speedFactor = 1.0f;
+    float beamFade = chosenFade;
+    if (chosenFade == 0.0f) {
+        if (tracerLength < distance) {
+            // Faded out just as the far end has travelled the rest of the way.
+            length = tracerLength;
+            beamFade = beamTemplate->m_fFarSpeed / (distance - tracerLength);
+        } else {
+            // The target is nearer than a tracer's length: drawn whole, still, for a tenth of a second.
+            speedFactor = 0.0f;
+            beamFade = kStillTracerFadeRate;
+        }
+    }
+    if (Tavik_Beam* const beam = Tavik_Beam_System::CreateBeam(start, start + direction * length, beamTemplate)) {
+        beam->m_fSpeedFactor = speedFactor;
+        beam->m_fFadeRate = beamFade;
+    }
+
+    Tavik_Vector_3 lastSound(0.0f, 0.0f, 0.0f);
+    const int32_t cameras = Tavik_Camera::s_iNumberOfCameras;
+    for (int32_t camera = 0; camera < cameras; ++camera) {
+        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(camera));
+        const Tavik_Vector_3 eye = Tavik_Camera::s_axCameraStorage[camera].m_xPosition;
+        if (!Tavik_Maths::RayIntersectsSphere(start, direction * distance, eye, kFlyByRadius, nullptr)) {
+            continue;
+        }
+        const Tavik_Vector_3 toEye = eye - start;
+        const Tavik_Vector_3 nearest = start + direction * direction.Dot(toEye);
+        if (toEye.Dot(toEye) >= distance * distance) {
+            continue;
+        }
+        // Split-screen views side by side share one sound.
+        const Tavik_Vector_3 fromLast = nearest - lastSound;
+        if (camera > 0 && fromLast.Dot(fromLast) < kFlyBySharedDistanceSquared) {
+            continue;
+        }
+        if (((Tavik_Random::s_xSharedGenerator.Step() >> 1) & 3) != 0) {
+            continue;
+        }
+        const uint32_t sound = kFirstFlyBySound + ((Tavik_Random::s_xSharedGenerator.Step() >> 1) & 3);
+        Tavik_Sound_System::PlayOneShotSound(sound, &nearest, kFlyByRadius, -1.0f, 1.0f, 1.0f);
+        lastSound = nearest;
     }
 }

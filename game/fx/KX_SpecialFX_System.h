@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 
+struct Tavik_Beam_Template;
 struct Tavik_Message;
 
 class KX_SpecialFX_System {
@@ -41,6 +42,14 @@ public:
                                     uint16_t flags);
     // Client side: true for the effect messages (a short one is taken and does nothing), false for others.
     static bool HandleMessage(const Tavik_Message* message);
+    // A bullet tracer from start along the unit direction. A fade rate of 0 takes the template's; when that
+    // is 0 too, a tracer shorter than the distance flies and fades out as its far end arrives, and one
+    // that already reaches stands still for a tenth of a second. A camera close to the tracer's path may
+    // hear one of the fly-by sounds. A full beam pool only leaves the tracer unseen.
+    static void MakeTracer(const Tavik_Beam_Template* beamTemplate, const Tavik_Vector_3& start,
+                           const Tavik_Vector_3& direction, float tracerLength, float distance, float fadeRate);
+    static constexpr uint32_t kFirstFlyBySound = 1321;
+
     // The effect that the settings put in place of an impact effect; 0 for none.
     static uint32_t SubstituteImpactEffect(uint32_t effect);
 

@@ -10,6 +10,9 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/fx/Tavik_Beam_System.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Decal_System.h"
@@ -325,6 +328,56 @@ TEST(EffectOrientation, TheUprightRotationTurnsTheThirdAxisUp) {
     EXPECT_FLOAT_EQ(q.y, 0.0f);
     EXPECT_FLOAT_EQ(q.z, 0.0f);
     EXPECT_FLOAT_EQ(q.w, 0.70710678f);
+}
+
+// ---- Tracers ------------------------------------------------------------------------------------------
+
+class TracerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavik_Beam_System::Reset();
+        savedStep_ = Tavik_Timers::s_fGameTime;
+        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
+        // No camera near the paths below, so no fly-by sound is drawn.
+        Tavik_Camera::s_iNumberOfCameras = 0;
+        tracer_.m_fRadiusBirth = tracer_.m_fRadiusDeath = 0.06f;
+        tracer_.m_fNearSpeed = tracer_.m_fFarSpeed = 65.0f;
+        tracer_.m_iTileHandle = 0;
+    }
+    void TearDown() override {
+        Tavik_Beam_System::Reset();
+        Tavik_Timers::s_fGameTime = savedStep_;
+        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+    }
+    Tavik_Beam_Template tracer_;
+    float savedStep_ = 0.0f;
+    int32_t savedCameras_ = 0;
+};
+
+TEST_F(TracerTest, ATargetNearerThanTheTracerShowsItWholeAndStillForATenthOfASecond) {
+    KX_SpecialFX_System::MakeTracer(&tracer_, Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 5.0f, 3.0f, 0.0f);
+    ASSERT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 1u);
+    const uint32_t id = Tavik_Beam_System::GetActiveBeam(0)->m_uID;
+    EXPECT_FLOAT_EQ(Tavik_Beam_System::GetActiveBeam(0)->m_fLength, 3.0f);
+    Tavik_Timers::s_fGameTime = 0.05f;
+    Tavik_Beam_System::Update();
+    ASSERT_NE(Tavik_Beam_System::GetBeamByID(id), nullptr);
+    EXPECT_FLOAT_EQ(Tavik_Beam_System::GetBeamByID(id)->m_xStart.z, 0.0f);
+    Tavik_Beam_System::Update();
+    EXPECT_EQ(Tavik_Beam_System::GetBeamByID(id), nullptr);
+}
+
+TEST_F(TracerTest, AFartherTargetFadesTheTracerOutAsItsFarEndArrives) {
+    KX_SpecialFX_System::MakeTracer(&tracer_, Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 5.0f, 18.0f, 0.0f);
+    ASSERT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 1u);
+    const Tavik_Beam* const beam = Tavik_Beam_System::GetActiveBeam(0);
+    EXPECT_FLOAT_EQ(beam->m_fLength, 5.0f);
+    EXPECT_FLOAT_EQ(beam->m_fFadeRate, 65.0f / 13.0f);
+    EXPECT_FLOAT_EQ(beam->m_fSpeedFactor, 1.0f);
+    // A given fade rate spans the whole distance.
+    KX_SpecialFX_System::MakeTracer(&tracer_, Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 5.0f, 18.0f, 3.0f);
+    EXPECT_FLOAT_EQ(Tavik_Beam_System::GetActiveBeam(1)->m_fLength, 18.0f);
+    EXPECT_FLOAT_EQ(Tavik_Beam_System::GetActiveBeam(1)->m_fFadeRate, 3.0f);
 }
 
 }  // namespace
