@@ -4,6 +4,7 @@
 
 #include "console/graphics.h"
 #include "engine/fx/Tavik_Corona_System.h"
+#include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
@@ -69,6 +70,7 @@ void Tavik_Corona_System::Platform_RenderCorona(const Tavik_Corona& corona, uint
             continue;
         }
         Tavik_Camera::SetCurrentCamera(camera);
+        Tavik_GX::SetViewingArea();
         const Tavik_CameraData& data = Tavik_Camera::s_axCameraStorage[camera];
         const Tavik_Vector_3 right = data.m_xOrientation.GetColumn(0) * corona.m_fSize;
         const Tavik_Vector_3 up = data.m_xOrientation.GetColumn(1) * corona.m_fSize;
