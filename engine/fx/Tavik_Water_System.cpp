@@ -142,7 +142,8 @@ void AdvanceCycle(float& fCycle, float fStep) {
 }  // namespace
 
 void Tavik_Water_System::Update(float fTimeStep) {
-    const Env_Water_Controls& xControls = *s_pxController;
+    // Before the first start-up the controls are the zeroed static ones.
+    Env_Water_Controls& xControls = s_pxController != nullptr ? *s_pxController : s_xEnvController;
     AdvanceCycle(s_fWaterCycleTime1, fTimeStep * xControls.GetFloat(0));
     AdvanceCycle(s_fWaterCycleTime2, fTimeStep * xControls.GetFloat(1));
     AdvanceCycle(s_fWaterCycleTime3, fTimeStep * xControls.GetFloat(2));
@@ -153,7 +154,7 @@ void Tavik_Water_System::Update(float fTimeStep) {
     const float fDivisor = xControls.GetFloat(16) + 0.04811f * (std::fabs(xControls.GetFloat(9)) +
                                                                  std::fabs(xControls.GetFloat(10))) *
                                                         std::fabs(xControls.GetFloat(17));
-    s_pxController->SetFloat(Env_Water_Controls::WORD_BRIGHTNESS, std::fmin(1.0f, 1.0f / fDivisor));
+    xControls.SetFloat(Env_Water_Controls::WORD_BRIGHTNESS, fDivisor > 0.0f ? std::fmin(1.0f, 1.0f / fDivisor) : 1.0f);
 }
 
 bool Tavik_Water_System::IsPacketVisible(const Tavik_Water_Packet& xPacket) {
