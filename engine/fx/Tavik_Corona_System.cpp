@@ -1,14 +1,16 @@
 #include "engine/fx/Tavik_Corona_System.h"
 
+#include <cmath>
+
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/physics/Tavik_Module_Handler.h"
 #include "engine/physics/Tavik_Module_System.h"
+#include "engine/render/Tavik_Camera.h"
 
 Tavik_Corona_Handler Tavik_Corona_System::s_xHandler;
 
 void Tavik_Corona::CalculateModuleList() {
-    const Tavik_Vector_3 reach(m_fSize, m_fSize, m_fSize);
-    const Tavik_Bounding_Box box(m_xPosition - reach, m_xPosition + reach);
+    const Tavik_Bounding_Box box(m_xPosition, m_xPosition);
     Tavik_Module_System::s_xHandler.TestModuleTree(box, &Tavik_Module_Handler::CullingListModuleCallback);
     int16_t modules[Tavik_Module_Handler::kFixedCullingListLength] = {-1, -1, -1, -1};
     Tavik_Module_Handler::FillModuleList(modules);
@@ -29,53 +31,146 @@ void Tavik_Corona::SetPosition(const Tavik_Vector_3& position) {
     }
 }
 
-int Tavik_Corona_Handler::CreateCorona() {
-    for (int handle = 0; handle < kMaxCoronas; ++handle) {
-        if (!m_abLive[handle]) {
-            m_axCoronas[handle] = Tavik_Corona{};
-            m_abLive[handle] = true;
-            return handle;
+uint32_t Tavik_Corona::CalcCameraMask() {
+    uint32_t mask = 0;
+    const uint32_t savedCamera = Tavik_Camera::s_uCameraIndex;
+    const int32_t cameras = Tavik_Camera::s_iNumberOfCameras;
+    for (int32_t camera = 0; camera < cameras && camera < static_cast<int32_t>(Tavik_Camera::kNumCameras); ++camera) {
+        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(camera));
+        const Tavik_CameraData& data = Tavik_Camera::s_axCameraStorage[camera];
+        const Tavik_Vector_3 offset = m_xPosition - data.m_xPosition;
+        if ((m_uFlags & FLAG_IGNORES_DISTANCE) == 0 && offset.Dot(offset) >= kMaxDistance * kMaxDistance) {
+            continue;
+        }
+        if ((m_uFlags & FLAG_LINKED_TO_MODULES) != 0) {
+            bool visible = false;
+            if (m_ausModules[0] != 0xFFFF) {
+                for (uint32_t entry = 0; entry < kMaxModules && m_ausModules[entry] != 0xFFFF; ++entry) {
+                    visible = visible || Tavik_Module_System::s_xHandler.IsModuleVisibleForCurrentCamera(m_ausModules[entry]);
+                }
+            } else {
+                // More modules than the list holds, or none: the box test decides.
+                visible = Tavik_Module_System::s_xHandler.DoesBBIntersectVisibleModule(
+                    Tavik_Bounding_Box(m_xPosition, m_xPosition), m_iModuleHint);
+            }
+            if (!visible) {
+                continue;
+            }
+        }
+        const float x = data.m_xOrientation.GetColumn(0).Dot(offset);
+        const float y = data.m_xOrientation.GetColumn(1).Dot(offset);
+        const float z = data.m_xOrientation.GetColumn(2).Dot(offset);
+        const float radius = m_fSize;
+        const float tanVertical = data.m_fTanHalfHorizontalFOV * data.m_fInvAspectRatio;
+        if (z + radius > 0.0f && std::fabs(x) - z * data.m_fTanHalfHorizontalFOV <= radius * data.m_fOneOverCosHalfHorizontalFOV &&
+            std::fabs(y) - z * tanVertical <= radius * data.m_fOneOverCosHalfVerticalFOV) {
+            mask |= 1u << camera;
         }
     }
-    return -1;
+    Tavik_Camera::SetCurrentCamera(savedCamera);
+    return mask;
+}
+
+float Tavik_Corona::CalcBrightness(const Tavik_CameraData& camera) const {
+    const Tavik_Vector_3 toCamera = camera.m_xPosition - m_xPosition;
+    const float distance = std::sqrt(toCamera.Dot(toCamera));
+    float brightness = 255.0f;
+    if ((m_uFlags & FLAG_DIRECTIONAL) != 0) {
+        if (distance > 0.0f) {
+            // Seen from behind a directional light still glows a little.
+            const float facing = m_xDirection.Dot(toCamera) / distance;
+            brightness = facing < 0.0f ? kBehindBrightness : kBehindBrightness + (255.0f - kBehindBrightness) * facing;
+        } else {
+            brightness = 0.0f;
+        }
+    }
+    if ((m_uFlags & FLAG_IGNORES_DISTANCE) == 0 && distance > kFadeStartDistance) {
+        brightness *= 1.0f - (distance - kFadeStartDistance) / (kMaxDistance - kFadeStartDistance);
+    }
+    if ((m_uFlags & FLAG_NO_NEAR_FADE) == 0) {
+        const float depth = camera.m_xOrientation.GetColumn(2).Dot(m_xPosition - camera.m_xPosition);
+        if (depth < m_fSize) {
+            brightness *= depth / m_fSize;
+            if (brightness < 0.0f) {
+                brightness = 0.0f;
+            }
+        }
+    }
+    return brightness;
+}
+
+int Tavik_Corona_Handler::CreateCorona() {
+    const int handle = m_xPool.AllocateHandle();
+    if (Tavik_Corona* const corona = m_xPool.Lookup(handle)) {
+        *corona = Tavik_Corona{};
+    }
+    return handle;
 }
 
 int Tavik_Corona_Handler::CopyCorona(int handle) {
-    const Tavik_Corona* const source = GetCorona(handle);
-    if (source == nullptr) {
+    if (GetCorona(handle) == nullptr) {
         return -1;
     }
     const int copy = CreateCorona();
-    if (copy >= 0) {
-        m_axCoronas[copy] = *source;
+    Tavik_Corona* const target = GetCorona(copy);
+    // The source is looked up again: the lookup cache now holds the copy.
+    const Tavik_Corona* const source = GetCorona(handle);
+    if (target == nullptr || source == nullptr) {
+        return -1;
     }
+    target->m_xPosition = source->m_xPosition;
+    target->m_xDirection = source->m_xDirection;
+    target->m_uFlags = source->m_uFlags;
+    target->m_fSize = source->m_fSize;
+    target->m_iTextureIndex = source->m_iTextureIndex;
+    for (uint32_t channel = 0; channel < 3; ++channel) {
+        target->m_afColour[channel] = source->m_afColour[channel];
+    }
+    target->CalculateModuleList();
     return copy;
 }
 
 void Tavik_Corona_Handler::DestroyCorona(int& handle) {
-    if (GetCorona(handle) != nullptr) {
-        m_abLive[handle] = false;
+    if (handle != -1) {
+        m_xPool.ReleaseHandle(handle);
     }
     handle = -1;
 }
 
-Tavik_Corona* Tavik_Corona_Handler::GetCorona(int handle) {
-    if (handle < 0 || handle >= kMaxCoronas || !m_abLive[handle]) {
-        return nullptr;
-    }
-    return &m_axCoronas[handle];
+Tavik_Corona* Tavik_Corona_Handler::GetCorona(int handle) { return m_xPool.Lookup(handle); }
+
+void Tavik_Corona_Handler::Reset() { m_xPool.Clear(); }
+
+int Tavik_Corona_Handler::GetNumLive() const { return m_xPool.GetCountInUse(); }
+
+void Tavik_Corona_System::Initialise() {
+    s_xHandler.Reset();
+    Platform_Initialise();
 }
 
-void Tavik_Corona_Handler::Reset() {
-    for (bool& live : m_abLive) {
-        live = false;
-    }
+void Tavik_Corona_System::Shutdown() {
+    Platform_Shutdown();
+    s_xHandler.Reset();
 }
 
-int Tavik_Corona_Handler::GetNumLive() const {
-    int count = 0;
-    for (const bool live : m_abLive) {
-        count += live ? 1 : 0;
-    }
-    return count;
+void Tavik_Corona_System::Reset() { s_xHandler.Reset(); }
+
+void Tavik_Corona_System::Render() {
+    Platform_RenderStart();
+    s_xHandler.m_xPool.ForEach([](Tavik_Corona* corona, int32_t /*handle*/) {
+        if ((corona->m_uFlags & Tavik_Corona::FLAG_PLACED_BY_ATTACHMENT) != 0 &&
+            (corona->m_uFlags & Tavik_Corona::FLAG_UPDATED_THIS_FRAME) == 0) {
+            return true;
+        }
+        corona->m_uFlags &= ~Tavik_Corona::FLAG_UPDATED_THIS_FRAME;
+        if ((corona->m_uFlags & Tavik_Corona::FLAG_HIDDEN) != 0) {
+            return true;
+        }
+        const uint32_t mask = corona->CalcCameraMask();
+        if (mask != 0) {
+            Platform_RenderCorona(*corona, mask);
+        }
+        return true;
+    });
+    Platform_RenderEnd();
 }

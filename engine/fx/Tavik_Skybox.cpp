@@ -1,9 +1,27 @@
 #include "engine/fx/Tavik_Skybox.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/fx/Tavik_Chunk_SkyBox.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Shape_Instance.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+
+namespace {
+
+// Sky objects are drawn with these shape render flags, and one more when the object asks for it.
+constexpr uint32_t kObjectRenderFlags = 0x43;
+constexpr uint32_t kExtraObjectRenderFlag = 0x80;
+
+uint8_t ColourByte(float value) { return static_cast<uint8_t>(std::lround(value * 0.5f)); }
+
+void ApplyObjectColours(Tavik_Shape_Instance& instance) {
+    instance.Platform_SetAmbientRGB(ColourByte(Tavik_Skybox::s_fObjectRed), ColourByte(Tavik_Skybox::s_fObjectGreen),
+                                    ColourByte(Tavik_Skybox::s_fObjectBlue), 255);
+}
+
+}  // namespace
 
 Tavik_String Tavik_Skybox::s_axTextureName[NUM_TEXTURES];
 float Tavik_Skybox::s_fOrientationAroundYAxis = 0.0f;
@@ -52,7 +70,38 @@ void Tavik_Skybox::Shutdown() {
     s_bRenderSetupPending = true;
 }
 
-void Tavik_Skybox::Render() {}
+void Tavik_Skybox::Render() {
+    if (s_bRenderSetupPending) {
+        Platform_DoRenderSetup();
+        s_bRenderSetupPending = false;
+    }
+    Platform_Render();
+    if (!s_bShouldRenderSkyboxObjects || Tavik_Camera::s_pxCurrentCamera == nullptr) {
+        return;
+    }
+    for (uint32_t index = 0; index < s_uNumSkyboxObjects; ++index) {
+        SkyboxObject& object = s_pxSkyboxObjects[index];
+        if (object.m_pxInstance == nullptr) {
+            object.m_pxInstance = new (std::nothrow) Tavik_Shape_Instance();
+            if (object.m_pxInstance == nullptr) {
+                continue;
+            }
+            if (object.m_uAnimationHash == 0) {
+                object.m_pxInstance->SetShape(object.m_uShapeHash);
+            } else {
+                object.m_pxInstance->SetSkinAndAnimID(object.m_uShapeHash, object.m_uAnimationHash,
+                                                      object.m_iPlayMode, 0.0f);
+            }
+            object.m_pxInstance->SetFlags((object.m_uFlags & SkyboxObject::FLAG_EXTRA_RENDER_FLAG) != 0
+                                                    ? kObjectRenderFlags | kExtraObjectRenderFlag
+                                                    : kObjectRenderFlags);
+            ApplyObjectColours(*object.m_pxInstance);
+        }
+        object.m_pxInstance->SetNewPosAndOri(Tavik_Camera::s_pxCurrentCamera->m_xPosition + object.m_xOffset,
+                                             object.m_xOrientation);
+        object.m_pxInstance->Render(0);
+    }
+}
 
 void Tavik_Skybox::SetTexture(const char* pszName, uint32_t uSlot) {
     if (uSlot >= NUM_TEXTURES) {
@@ -83,6 +132,11 @@ void Tavik_Skybox::SetObjectColours(float fRed, float fGreen, float fBlue) {
     s_fObjectRed = fRed;
     s_fObjectGreen = fGreen;
     s_fObjectBlue = fBlue;
+    for (uint32_t index = 0; index < s_uNumSkyboxObjects; ++index) {
+        if (s_pxSkyboxObjects[index].m_pxInstance != nullptr) {
+            ApplyObjectColours(*s_pxSkyboxObjects[index].m_pxInstance);
+        }
+    }
 }
 
 void Tavik_Skybox::SetBackTextureIsFrontUpsideDown(bool bFlag) {
@@ -112,11 +166,19 @@ bool Tavik_Skybox::AddSkyboxObject(const SkyboxObject& xObject) {
         s_pxSkyboxObjects = pxObjects;
         s_uSkyboxObjectCapacity = uCapacity;
     }
-    s_pxSkyboxObjects[s_uNumSkyboxObjects++] = xObject;
+    s_pxSkyboxObjects[s_uNumSkyboxObjects] = xObject;
+    // The instance is the list's own, made on the first draw.
+    s_pxSkyboxObjects[s_uNumSkyboxObjects++].m_pxInstance = nullptr;
     return true;
 }
 
-void Tavik_Skybox::ClearSkyboxObjectList() { s_uNumSkyboxObjects = 0; }
+void Tavik_Skybox::ClearSkyboxObjectList() {
+    for (uint32_t index = 0; index < s_uNumSkyboxObjects; ++index) {
+        delete s_pxSkyboxObjects[index].m_pxInstance;
+        s_pxSkyboxObjects[index].m_pxInstance = nullptr;
+    }
+    s_uNumSkyboxObjects = 0;
+}
 
 const Tavik_Skybox::SkyboxObject* Tavik_Skybox::GetSkyboxObject(uint32_t uIndex) {
     return uIndex < s_uNumSkyboxObjects ? &s_pxSkyboxObjects[uIndex] : nullptr;

@@ -1,13 +1,16 @@
 // The level's sky: eight texture names (six cube faces and two cloud layers), its turn about the
 // vertical axis, the sky and sky-object colours, the cloud and face-flip switches, and the list of sky
-// objects (distant shapes placed relative to the camera). The level's sky chunk fills it. Only the
-// keeping of the data is built; drawing comes with the sky's renderer.
+// objects (distant shapes placed relative to the camera). The level's sky chunk fills it; each frame the
+// cube is drawn at the far end of the depth range around every camera, then the sky objects. The console
+// data is rebuilt lazily on the first draw after a setter.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_String.h"
 #include "engine/core/Tavik_Vector_3.h"
+
+class Tavik_Shape_Instance;
 
 class Tavik_Skybox {
 public:
@@ -23,6 +26,7 @@ public:
         uint32_t m_uShapeHash = 0;      // shape or skin
         uint32_t m_uAnimationHash = 0;  // 0: a static shape
         uint32_t m_uFlags = 0;
+        Tavik_Shape_Instance* m_pxInstance = nullptr;  // owned; made on the first draw
     };
 
     // Registers the sky chunk's reader; default colours, orientation and switches; no names, no objects.
@@ -30,7 +34,13 @@ public:
     // No names and no objects; the colours, orientation and switches stay until the next sky chunk.
     static void Reset();
     static void Shutdown();
+    // Rebuilds the console data when a setter asked for it, draws the cube, then the sky objects.
     static void Render();
+
+    // The console half.
+    static void Platform_DoRenderSetup();
+    static void Platform_Render();
+    static bool Platform_ShouldModifyFogForSkyboxObjects() { return false; }
 
     // Keeps a copy of the name for a slot 0 ... 7 (null or "" leaves the slot without texture).
     static void SetTexture(const char* pszName, uint32_t uSlot);

@@ -1,11 +1,15 @@
 #include "engine/fx/Tavik_Water_System.h"
 
 #include <bit>
+#include <cmath>
 #include <new>
 
 #include "engine/core/Tavik_Round.h"
 #include "engine/fx/Tavik_Chunk_WaterControl.h"
 #include "engine/fx/Tavik_Chunk_WaterPacket.h"
+#include "engine/physics/Tavik_Module_Handler.h"
+#include "engine/physics/Tavik_Module_System.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 
 Tavik_Water_System::Env_Water_Controls Tavik_Water_System::s_xEnvController;
@@ -13,6 +17,10 @@ Tavik_Water_System::Env_Water_Controls* Tavik_Water_System::s_pxController = nul
 Tavik_Water_Packet** Tavik_Water_System::s_ppxWaterPackets = nullptr;
 uint32_t Tavik_Water_System::s_uNumberOfWaterPackets = 0;
 uint32_t Tavik_Water_System::s_uWaterPacketCapacity = 0;
+float Tavik_Water_System::s_fWaterCycleTime1 = 0.0f;
+float Tavik_Water_System::s_fWaterCycleTime2 = 0.0f;
+float Tavik_Water_System::s_fWaterCycleTime3 = 0.0f;
+float Tavik_Water_System::s_afBasePassUVOffset[2] = {0.0f, 0.0f};
 
 namespace {
 
@@ -105,11 +113,15 @@ void Tavik_Water_System::Initialise() {
     s_xEnvController.SetDefaults();
     s_pxController = &s_xEnvController;
     FreePackets();
+    s_afBasePassUVOffset[0] = s_afBasePassUVOffset[1] = 0.0f;
     s_xEnvController.SetFloat(44, 1.0f);
     s_xEnvController.SetFloat(45, 1.0f);
 }
 
-void Tavik_Water_System::Reset() { FreePackets(); }
+void Tavik_Water_System::Reset() {
+    FreePackets();
+    s_afBasePassUVOffset[0] = s_afBasePassUVOffset[1] = 0.0f;
+}
 
 void Tavik_Water_System::Shutdown() {
     FreePackets();
@@ -118,13 +130,73 @@ void Tavik_Water_System::Shutdown() {
     s_uWaterPacketCapacity = 0;
 }
 
-void Tavik_Water_System::Update(float /*fTimeStep*/) {}
-void Tavik_Water_System::Render() {}
+namespace {
+
+void AdvanceCycle(float& fCycle, float fStep) {
+    fCycle += fStep;
+    if (fCycle > 1.0f) {
+        fCycle -= 1.0f;
+    }
+}
+
+}  // namespace
+
+void Tavik_Water_System::Update(float fTimeStep) {
+    // Before the first start-up the controls are the zeroed static ones.
+    Env_Water_Controls& xControls = s_pxController != nullptr ? *s_pxController : s_xEnvController;
+    AdvanceCycle(s_fWaterCycleTime1, fTimeStep * xControls.GetFloat(0));
+    AdvanceCycle(s_fWaterCycleTime2, fTimeStep * xControls.GetFloat(1));
+    AdvanceCycle(s_fWaterCycleTime3, fTimeStep * xControls.GetFloat(2));
+    for (uint32_t uAxis = 0; uAxis < 2; ++uAxis) {
+        const float fOffset = s_afBasePassUVOffset[uAxis] + fTimeStep * xControls.GetFloat(42 + uAxis);
+        s_afBasePassUVOffset[uAxis] = fOffset - std::trunc(fOffset);
+    }
+    const float fDivisor = xControls.GetFloat(16) + 0.04811f * (std::fabs(xControls.GetFloat(9)) +
+                                                                 std::fabs(xControls.GetFloat(10))) *
+                                                        std::fabs(xControls.GetFloat(17));
+    xControls.SetFloat(Env_Water_Controls::WORD_BRIGHTNESS, fDivisor > 0.0f ? std::fmin(1.0f, 1.0f / fDivisor) : 1.0f);
+}
+
+bool Tavik_Water_System::IsPacketVisible(const Tavik_Water_Packet& xPacket) {
+    // The module index comes from the level file: it is checked before it picks a visibility byte.
+    const Tavik_Module_Handler& xModules = Tavik_Module_System::s_xHandler;
+    if (xPacket.m_uModuleIndex >= static_cast<uint32_t>(xModules.GetNumModules())) {
+        return false;
+    }
+    return xModules.IsModuleVisibleForCurrentCamera(static_cast<int32_t>(xPacket.m_uModuleIndex));
+}
+
+bool Tavik_Water_System::IsAnyWaterVisible() {
+    for (uint32_t uPacket = 0; uPacket < s_uNumberOfWaterPackets; ++uPacket) {
+        if (s_ppxWaterPackets[uPacket] != nullptr && IsPacketVisible(*s_ppxWaterPackets[uPacket])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Tavik_Water_System::Render() {
+    if (s_uNumberOfWaterPackets == 0) {
+        return;
+    }
+    Platform_BeginRender();
+    const uint32_t uSavedCamera = Tavik_Camera::s_uCameraIndex;
+    for (int32_t iCamera = 0; iCamera < Tavik_Camera::s_iNumberOfCameras && iCamera < 4; ++iCamera) {
+        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(iCamera));
+        for (uint32_t uPacket = s_uNumberOfWaterPackets; uPacket-- > 0;) {
+            if (s_ppxWaterPackets[uPacket] != nullptr && IsPacketVisible(*s_ppxWaterPackets[uPacket])) {
+                Platform_Render(s_ppxWaterPackets[uPacket]->m_xPlatformPacket);
+            }
+        }
+    }
+    Tavik_Camera::SetCurrentCamera(uSavedCamera);
+    Platform_EndRender();
+}
 
 float Tavik_Water_System::GetVisibleWaterYPosition() {
     for (uint32_t uPacket = 0; uPacket < s_uNumberOfWaterPackets; ++uPacket) {
         const Tavik_Water_Packet* const pxPacket = s_ppxWaterPackets[uPacket];
-        if (pxPacket != nullptr && pxPacket->m_fSurfaceHeight != Tavik_Water_Packet::NO_HEIGHT) {
+        if (pxPacket != nullptr && IsPacketVisible(*pxPacket)) {
             return pxPacket->m_fSurfaceHeight;
         }
     }

@@ -87,8 +87,25 @@ public:
     // Frees every packet; the controls stay until the next level's water-control chunk.
     static void Reset();
     static void Shutdown();
+    // Runs the three wave cycles and the base pass's texture scroll on, and works out the brightness
+    // factor (control word 46).
     static void Update(float fTimeStep);
+    // Every packet whose module the camera sees, for every camera.
     static void Render();
+    // Whether a packet's module is visible to the current camera.
+    static bool IsAnyWaterVisible();
+    // A packet whose module index is outside the level's modules is never visible.
+    static bool IsPacketVisible(const Tavik_Water_Packet& xPacket);
+
+    // The console half: drawing a packet is not built yet.
+    static void Platform_BeginRender() {}
+    static void Platform_Render(const Tavik_Platform_Water_Packet& /*xPacket*/) {}
+    static void Platform_EndRender() {}
+
+    static float s_fWaterCycleTime1;
+    static float s_fWaterCycleTime2;
+    static float s_fWaterCycleTime3;
+    static float s_afBasePassUVOffset[2];
 
     // A new packet, or null when the heap has no room.
     static Tavik_Water_Packet* AllocateWaterPacket();
@@ -96,8 +113,8 @@ public:
     static void FreeWaterPacket(Tavik_Water_Packet* pxPacket);
     static uint32_t GetNumberOfWaterPackets() { return s_uNumberOfWaterPackets; }
     static Tavik_Water_Packet* GetWaterPacket(uint32_t uIndex);
-    // The height of the water plane that reflections mirror in: the first packet's surface that has a
-    // height, 0 when there is none.
+    // The height of the water plane that reflections mirror in: the surface of the first packet whose
+    // module the current camera sees, 0 when there is none.
     static float GetVisibleWaterYPosition();
 
     static Env_Water_Controls s_xEnvController;

@@ -1,6 +1,6 @@
 // The level's weather: the sun's flags, position and colour and the horizon glare's sizes, as the
 // level's weather chunk gives them. It also starts, resets and stops the fog settings. The glare
-// passes draw nothing on this console, so only the keeping of the settings is built.
+// passes are console hooks that draw nothing on this console; the settings are still kept.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -17,7 +17,16 @@ public:
     static void Reset();
     static void Shutdown();
     static void Update();
+    // Horizon glare, then sun glare, then lens flare, each while its flag is set.
     static void Render();
+
+    // The console half; empty on this console.
+    static void Platform_Initialise() {}
+    static void Platform_Reset() {}
+    static void Platform_Shutdown() {}
+    static void Platform_RenderHorizonGlare() {}
+    static void Platform_RenderSunGlare() {}
+    static void Platform_RenderLensFlare() {}
 
     static uint32_t s_uSunFlags;
     static Tavik_Vector_3 s_xSunPos;

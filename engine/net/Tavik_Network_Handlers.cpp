@@ -3,6 +3,7 @@
 // own system messages and pass everything else to the transport and then to the game.
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/fx/Tavik_Beam_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Msg_ClientGuids.h"
@@ -94,7 +95,7 @@ void Tavik_Network::ClientMessageHandler(Tavik_Message* message) {
             Tavik_TextureAnimation_System::HandleMessage(message);
             break;
         case MSG_BEAM:
-            // For the beam effects, which are not built yet.
+            Tavik_Beam_System::HandleMessage(message);
             break;
         case MSG_SKIP_CUTSCENES:
             // Another machine skipped its cutscenes: skip the same ones here.

@@ -20,6 +20,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_Ragdoll.h"
 #include "game/fx/KX_SFX_Blur.h"
+#include "game/fx/KX_SpecialFX_System.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Msg_RespawnFlare.h"
 #include "game/sound/KX_Sound_EQ.h"
@@ -213,7 +214,7 @@ bool KX_Client::MessageHandler(Tavik_Message* message) {
             return true;
         }
         default:
-            // The special effects take the rest once they exist.
-            return false;
+            // The game's effect messages.
+            return KX_SpecialFX_System::HandleMessage(message);
     }
 }

@@ -64,6 +64,7 @@ public:
     void ShowAimHelper(bool show, KX_HUD_AimArc::TYPE type);
     bool IsAimHelperShown() const { return m_bAimHelperShown; }
     KX_HUD_AimArc::TYPE GetAimHelperType() const { return m_eAimHelperType; }
+    KX_HUD_AimArc& GetAimArc() { return m_xAimArc; }
     // Keeps the latest kMaxHitDirections directions, the oldest dropped first.
     void AddHitDirection(const Tavik_Vector_3& direction);
     uint32_t GetNumHitDirections() const { return m_uNumHitDirections; }
@@ -93,6 +94,7 @@ private:
     HintRemoval m_xLastHintRemoval;
     bool m_bAimHelperShown = false;
     KX_HUD_AimArc::TYPE m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
+    KX_HUD_AimArc m_xAimArc;
     Tavik_Vector_3 m_axHitDirections[kMaxHitDirections];
     uint32_t m_uNumHitDirections = 0;
     uint32_t m_uHealthBarFlashes = 0;

@@ -1,5 +1,6 @@
 // The aim arc the HUD draws while the player aims a throw: the path a grenade or a micro mine would take.
-// Not built yet beyond its kinds; the HUD records which one is shown.
+// Not built yet beyond its kinds and its place in the frame: the HUD records which one is shown, and the
+// effects' late pass draws it (a shell).
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -10,4 +11,7 @@ public:
         TYPE_GRENADE = 0,
         TYPE_MICRO_MINE = 1,
     };
+
+    // Drawn over the translucent effects, once per frame.
+    void Render() {}
 };

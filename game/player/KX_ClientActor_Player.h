@@ -215,6 +215,8 @@ public:
     KX_PlayerProfile* GetProfile() const { return m_pxProfile; }
     KX_GameCamera* GetCamera() const { return m_pxCamera; }
     KX_HUD* GetHUD() const { return m_pxHUD; }
+    float GetRenderAlpha() const { return m_fRenderAlpha; }
+    float GetWeaponRenderAlpha() const { return m_fWeaponRenderAlpha; }
     KX_Player_Dazidi* GetInventory() const { return m_pxInventory; }
     KX_Player_Movement_System* GetMovementSystem() const { return m_pxMovementSystem; }
     KX_Lookspring* GetLookspring() const { return m_pxLookspring; }

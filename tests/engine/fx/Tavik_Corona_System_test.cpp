@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/fx/Tavik_StaticCorona_System.h"
+#include "engine/render/Tavik_Camera.h"
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
@@ -40,22 +41,109 @@ TEST_F(CoronaPoolTest, HandlesAreReusedCopiedAndNeverResolvedOnceFreed) {
     Pool().DestroyCorona(stale);
     EXPECT_EQ(stale, -1);
     EXPECT_EQ(Pool().GetNumLive(), 2);
-    for (const int bad : {-1, -7, Tavik_Corona_Handler::kMaxCoronas, 100000}) {
+    for (const int bad : {-1, -7, 16, 100000}) {
         EXPECT_EQ(Pool().GetCorona(bad), nullptr) << bad;
     }
-    // A new corona starts from the defaults, whatever its slot held before.
+    // A new corona starts zeroed, whatever its slot held before.
     const int reused = Pool().CreateCorona();
-    EXPECT_EQ(Pool().GetCorona(reused)->m_fSize, 1.0f);
+    EXPECT_EQ(Pool().GetCorona(reused)->m_fSize, 0.0f);
+    EXPECT_EQ(Pool().GetCorona(reused)->m_ausModules[0], 0xFFFF);
+    EXPECT_EQ(Pool().GetCorona(reused)->m_iModuleHint, -1);
 }
 
-TEST_F(CoronaPoolTest, AFullPoolAnswersMinusOneAndTheLevelResetEmptiesIt) {
-    for (int corona = 0; corona < Tavik_Corona_Handler::kMaxCoronas; ++corona) {
-        ASSERT_GE(Pool().CreateCorona(), 0) << corona;
+TEST_F(CoronaPoolTest, TheSeventeenthCoronaMakesANodeWithBaseSixteenAndFreedSlotsOfTheFrontNodeComeFirst) {
+    std::vector<int> handles;
+    for (int corona = 0; corona < 17; ++corona) {
+        handles.push_back(Pool().CreateCorona());
     }
-    EXPECT_EQ(Pool().CreateCorona(), -1);
-    EXPECT_EQ(Pool().CopyCorona(0), -1);
+    for (int corona = 0; corona < 17; ++corona) {
+        EXPECT_EQ(handles[corona], corona);
+    }
+    // The new node went to the front: its free slots are found before a freed one of the old node.
+    int first = handles[3];
+    Pool().DestroyCorona(first);
+    EXPECT_EQ(Pool().CreateCorona(), 17);
+    for (int corona = 0; corona < 16; ++corona) {
+        Pool().DestroyCorona(handles[corona]);
+    }
+    for (int corona = 18; corona < 32; ++corona) {
+        EXPECT_EQ(Pool().CreateCorona(), corona);
+    }
+    // The front node is full: a free index of the first node.
+    const int fromFirstNode = Pool().CreateCorona();
+    EXPECT_GE(fromFirstNode, 0);
+    EXPECT_LT(fromFirstNode, 16);
+    EXPECT_EQ(Pool().GetNumLive(), 17);
     Tavik_StaticCorona_System::Reset();
     EXPECT_EQ(Pool().GetNumLive(), 0);
+}
+
+class CoronaCullTest : public testing::Test {
+protected:
+    void SetUp() override {
+        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
+        saved_ = Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::SetNumberOfCameras(1);
+        Tavik_Camera::SetCurrentCamera(0);
+        Tavik_Camera::SetToDefaults();
+        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        corona_.m_fSize = 1.0f;
+    }
+    void TearDown() override {
+        Tavik_Camera::s_axCameraStorage[0] = saved_;
+        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+    }
+    static const Tavik_CameraData& Camera() { return Tavik_Camera::s_axCameraStorage[0]; }
+    Tavik_Corona corona_;
+    int32_t savedCameras_ = 0;
+    Tavik_CameraData saved_;
+};
+
+TEST_F(CoronaCullTest, SeventyFiveUnitsAwayNothingShowsAndAtSixtySevenAndAHalfItGlowsAtHalf) {
+    corona_.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 75.0f);
+    EXPECT_EQ(corona_.CalcCameraMask(), 0u);
+    corona_.m_uFlags = Tavik_Corona::FLAG_IGNORES_DISTANCE;
+    EXPECT_EQ(corona_.CalcCameraMask(), 1u);
+    EXPECT_FLOAT_EQ(corona_.CalcBrightness(Camera()), 255.0f);
+    corona_.m_uFlags = 0;
+    corona_.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 67.5f);
+    EXPECT_EQ(corona_.CalcCameraMask(), 1u);
+    EXPECT_FLOAT_EQ(corona_.CalcBrightness(Camera()), 127.5f);
+}
+
+TEST_F(CoronaCullTest, BehindTheCameraOrOutsideTheViewNothingShows) {
+    corona_.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, -5.0f);
+    EXPECT_EQ(corona_.CalcCameraMask(), 0u);
+    corona_.m_xPosition = Tavik_Vector_3(50.0f, 0.0f, 5.0f);
+    EXPECT_EQ(corona_.CalcCameraMask(), 0u);
+    corona_.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 5.0f);
+    EXPECT_EQ(corona_.CalcCameraMask(), 1u);
+}
+
+TEST_F(CoronaCullTest, BrightnessFollowsTheAngleOfADirectionalLightAndFadesNearTheCamera) {
+    corona_.m_uFlags = Tavik_Corona::FLAG_DIRECTIONAL | Tavik_Corona::FLAG_NO_NEAR_FADE;
+    corona_.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 10.0f);
+    corona_.m_xDirection = Tavik_Vector_3(0.0f, 0.0f, 1.0f);  // facing away from the camera
+    EXPECT_FLOAT_EQ(corona_.CalcBrightness(Camera()), 64.0f);
+    corona_.m_xDirection = Tavik_Vector_3(0.0f, 0.0f, -1.0f);
+    EXPECT_FLOAT_EQ(corona_.CalcBrightness(Camera()), 255.0f);
+    corona_.m_xDirection = Tavik_Vector_3(1.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(corona_.CalcBrightness(Camera()), 64.0f);
+    // Near fade: at half its radius in front of the camera, half as bright.
+    corona_.m_uFlags = 0;
+    corona_.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.5f);
+    EXPECT_FLOAT_EQ(corona_.CalcBrightness(Camera()), 127.5f);
+}
+
+TEST_F(CoronaCullTest, RenderingSkipsHiddenAndUnrefreshedCoronasAndClearsTheRefreshFlag) {
+    Tavik_Corona_Handler& pool = Tavik_Corona_System::s_xHandler;
+    pool.Reset();
+    const int refreshed = pool.CreateCorona();
+    pool.GetCorona(refreshed)->m_uFlags = Tavik_Corona::FLAG_PLACED_BY_ATTACHMENT | Tavik_Corona::FLAG_UPDATED_THIS_FRAME;
+    Tavik_Corona_System::Render();
+    EXPECT_EQ(pool.GetCorona(refreshed)->m_uFlags, Tavik_Corona::FLAG_PLACED_BY_ATTACHMENT);
+    pool.Reset();
 }
 
 class CoronaModulesTest : public level_test::LevelWorldTest {};

@@ -422,6 +422,8 @@ TEST_F(EnvironmentDrawing, TheReflectionMirrorsTheModulesAboveTheWater) {
         Tavik_Water_Packet* packet = Tavik_Water_System::AllocateWaterPacket();
         ASSERT_NE(packet, nullptr);
         packet->m_fSurfaceHeight = c.waterY;
+        // The hall's water: the height counts only for water in a module the camera sees.
+        packet->m_uModuleIndex = 0;
         gfx::ClearLog();
         Env::Render(true);
         EXPECT_EQ(Count(gfx::Op::CallDisplayList), c.drawn);

@@ -1,0 +1,97 @@
+// The console half of the coronas: one additive camera-facing quad per corona per camera that sees it,
+// the glow texture modulated by the corona's colour times its brightness.
+#include <cmath>
+
+#include "console/graphics.h"
+#include "engine/fx/Tavik_Corona_System.h"
+#include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Texture_Management.h"
+
+namespace gfx = console::gfx;
+
+namespace {
+
+constexpr uint8_t kCoronaVertexFormat = 3;
+
+uint32_t ToByte(float value) {
+    const float clamped = value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value);
+    return static_cast<uint32_t>(std::lround(clamped));
+}
+
+}  // namespace
+
+void Tavik_Corona_System::Platform_RenderStart() {
+    Tavik_Render_States& states = Tavik_Render::CurrentStates;
+    states.SetCullMode(TAVIK_CULLMODE_NONE);
+    states.SetZBufferEnabled(true);
+    states.SetZBufferWriteEnabled(false);
+    states.SetTranslucencyMode(TAVIK_TRANSLUCENCY_ADDITIVE);
+    states.SetAlphaTest(false);
+    // Other passes bind textures of their own: the first corona binds its texture again.
+    states.SetTextureIndexOrMark(0, Tavik_Render_States::kTextureIndexUnknown);
+    gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0, gfx::DiffuseFn::Clamp,
+                     gfx::AttnFn::None);
+    gfx::ClearVertexDescription();
+    gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
+    gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Direct);
+    gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Direct);
+    gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0, gfx::kTexMtxIdentity, gfx::TexMtxType::Mtx2x4);
+    gfx::SetNumTexGens(1);
+    gfx::SetNumChans(1);
+    gfx::SetNumIndStages(0);
+    gfx::SetNumTevStages(1);
+    gfx::SetTevDirect(0);
+    gfx::SetTevSwapMode(0, 0, 0);
+    gfx::SetTevOrder(0, 0, 0, gfx::kColourChannel0);
+    gfx::SetTevColourIn(0, gfx::TevColourArg::Zero, gfx::TevColourArg::TexColour, gfx::TevColourArg::RasColour,
+                        gfx::TevColourArg::Zero);
+    gfx::SetTevAlphaIn(0, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::TexAlpha, gfx::TevAlphaArg::RasAlpha,
+                       gfx::TevAlphaArg::Zero);
+    gfx::SetTevColourOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
+    gfx::SetTevAlphaOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
+}
+
+void Tavik_Corona_System::Platform_RenderCorona(const Tavik_Corona& corona, uint32_t cameraMask) {
+    const int32_t texture = corona.m_iTextureIndex;
+    if (texture < 0 || texture >= Tavik_Texture_Management::MAX_TEXTURES ||
+        Tavik_GX_Texture_Management::s_apxTextureStorage[texture] == nullptr) {
+        return;
+    }
+    Tavik_Render_States& states = Tavik_Render::CurrentStates;
+    if (states.m_aiTextureIndex[0] != texture) {
+        states.SetTextureIndex(0, texture);
+    }
+    const uint32_t savedCamera = Tavik_Camera::s_uCameraIndex;
+    for (uint32_t camera = 0; camera < Tavik_Camera::kNumCameras; ++camera) {
+        if ((cameraMask & (1u << camera)) == 0) {
+            continue;
+        }
+        Tavik_Camera::SetCurrentCamera(camera);
+        Tavik_GX::SetViewingArea();
+        const Tavik_CameraData& data = Tavik_Camera::s_axCameraStorage[camera];
+        const Tavik_Vector_3 right = data.m_xOrientation.GetColumn(0) * corona.m_fSize;
+        const Tavik_Vector_3 up = data.m_xOrientation.GetColumn(1) * corona.m_fSize;
+        const float brightness = corona.CalcBrightness(data);
+        const uint32_t colour = (ToByte(brightness * corona.m_afColour[0]) << 24) |
+                                (ToByte(brightness * corona.m_afColour[1]) << 16) |
+                                (ToByte(brightness * corona.m_afColour[2]) << 8) | 0xFFu;
+        const Tavik_Vector_3 corners[4] = {corona.m_xPosition - right + up, corona.m_xPosition + right + up,
+                                           corona.m_xPosition + right - up, corona.m_xPosition - right - up};
+        const float u[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+        const float v[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+        gfx::Begin(gfx::Primitive::TriangleFan, kCoronaVertexFormat, 4);
+        for (int corner = 0; corner < 4; ++corner) {
+            gfx::Position3f(corners[corner].x, corners[corner].y, corners[corner].z);
+            gfx::Colour1u32(colour);
+            gfx::TexCoord2f(u[corner], v[corner]);
+        }
+        gfx::End();
+        Tavik_Render::s_iNumTriPassesRendered += 2;
+    }
+    Tavik_Camera::SetCurrentCamera(savedCamera);
+}
+
+void Tavik_Corona_System::Platform_RenderEnd() { Tavik_Render::CurrentStates.SetZBufferWriteEnabled(true); }

@@ -1,0 +1,104 @@
+#include "game/fx/KX_Msg_GlobalPFX.h"
+
+#include <cmath>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+
+namespace {
+
+class ReadArchive {
+public:
+    explicit ReadArchive(Tavik_DataReader& reader) : m_xReader(reader) {}
+    bool U8(uint8_t& value) { return m_xReader.ReadU8(value); }
+    bool U16(uint16_t& value) { return m_xReader.ReadU16(value); }
+    bool U32(uint32_t& value) { return m_xReader.ReadU32(value); }
+    bool Vector3(Tavik_Vector_3& value) { return m_xReader.ReadVector3(value); }
+    bool Pad(uint32_t count) { return m_xReader.Skip(count); }
+
+private:
+    Tavik_DataReader& m_xReader;
+};
+
+class WriteArchive {
+public:
+    explicit WriteArchive(Tavik_DataWriter& writer) : m_xWriter(writer) {}
+    bool U8(const uint8_t& value) { return m_xWriter.WriteU8(value); }
+    bool U16(const uint16_t& value) { return m_xWriter.WriteU16(value); }
+    bool U32(const uint32_t& value) { return m_xWriter.WriteU32(value); }
+    bool Vector3(const Tavik_Vector_3& value) { return m_xWriter.WriteVector3(value); }
+    bool Pad(uint32_t count) { return m_xWriter.WriteZeros(count); }
+
+private:
+    Tavik_DataWriter& m_xWriter;
+};
+
+template <class Payload>
+bool ReadPayload(Payload& payload, Tavik_DataReader& reader) {
+    if (reader.BytesLeft() < Payload::kDataSize) {
+        payload = Payload{};
+        return false;
+    }
+    ReadArchive archive(reader);
+    if (!payload.Visit(archive)) {
+        payload = Payload{};
+        return false;
+    }
+    return true;
+}
+
+template <class Payload>
+bool WritePayload(const Payload& payload, Tavik_DataWriter& writer) {
+    WriteArchive archive(writer);
+    return const_cast<Payload&>(payload).Visit(archive);
+}
+
+constexpr float kRootHalf = 0.70710678f;  // 1/sqrt(2): the largest a component other than the largest can be
+constexpr float kSqrt2 = 1.41421356f;
+constexpr float kSteps = 1022.0f;
+
+}  // namespace
+
+bool KX_Msg_GlobalPFX::Read(Tavik_DataReader& reader) { return ReadPayload(*this, reader); }
+bool KX_Msg_GlobalPFX::Write(Tavik_DataWriter& writer) const { return WritePayload(*this, writer); }
+bool KX_Msg_GlobalImpactPFX::Read(Tavik_DataReader& reader) { return ReadPayload(*this, reader); }
+bool KX_Msg_GlobalImpactPFX::Write(Tavik_DataWriter& writer) const { return WritePayload(*this, writer); }
+
+uint32_t KX_Msg_GlobalPFX::PackRotation(const Tavik_Quat& rotation) {
+    float components[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+    const float largest = std::fmax(std::fmax(std::fabs(components[0]), std::fabs(components[1])),
+                                    std::fmax(std::fabs(components[2]), std::fabs(components[3])));
+    uint32_t leftOut = 0;
+    while (leftOut < 3 && std::fabs(components[leftOut]) != largest) {
+        ++leftOut;
+    }
+    if (components[leftOut] < 0.0f) {
+        for (float& component : components) {
+            component = -component;
+        }
+    }
+    const uint32_t first = (leftOut + 1) & 3;
+    uint32_t packed = first;
+    const uint32_t shifts[3] = {22, 12, 2};
+    for (uint32_t value = 0; value < 3; ++value) {
+        const float scaled = (components[(first + value) & 3] + kRootHalf) * (kSteps / kSqrt2);
+        const int32_t step = static_cast<int32_t>(std::round(scaled));
+        packed |= static_cast<uint32_t>(step) << shifts[value];
+    }
+    return packed;
+}
+
+Tavik_Quat KX_Msg_GlobalPFX::UnpackRotation(uint32_t packed) {
+    const uint32_t first = packed & 3;
+    const uint32_t shifts[3] = {22, 12, 2};
+    float components[4] = {};
+    float sumOfSquares = 0.0f;
+    for (uint32_t value = 0; value < 3; ++value) {
+        const float component = static_cast<float>((packed >> shifts[value]) & 0x3FF) * (kSqrt2 / kSteps) - kRootHalf;
+        components[(first + value) & 3] = component;
+        sumOfSquares += component * component;
+    }
+    const float radicand = 1.0f - sumOfSquares;
+    components[(first + 3) & 3] = radicand > 1e-15f ? std::sqrt(radicand) : 0.0f;
+    return Tavik_Quat(components[0], components[1], components[2], components[3]);
+}

@@ -1,0 +1,93 @@
+// How beams reach the screen: side-on as one strip of six vertices between the ends, end-on as two small
+// squares around the ends, each textured from its tile and coloured by its life.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "console/graphics_recorder.h"
+#include "engine/fx/Tavik_Beam_System.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+
+namespace gfx = console::gfx;
+
+namespace {
+
+class BeamDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavik_Beam_System::Reset();
+        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
+        saved_ = Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::SetNumberOfCameras(1);
+        Tavik_Camera::SetCurrentCamera(0);
+        Tavik_Camera::SetToDefaults();
+        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        Tavik_TiledTextureInfo tile;
+        tile.m_fLeft = 0.0f;
+        tile.m_fTop = 0.5f;
+        tile.m_fRight = 0.25f;
+        tile.m_fBottom = 1.0f;
+        tile_ = Tavik_TiledTextureManagement::AddTile(0x5F540AABu, tile);
+        ASSERT_GE(tile_, 0);
+        beam_.m_fRadiusBirth = beam_.m_fRadiusDeath = 0.5f;
+        beam_.m_iTileHandle = tile_;
+        for (int channel = 0; channel < 4; ++channel) {
+            beam_.m_afNearColourBirth[channel] = beam_.m_afNearColourDeath[channel] = 1.0f;
+            beam_.m_afFarColourBirth[channel] = beam_.m_afFarColourDeath[channel] = 0.5f;
+        }
+    }
+    void TearDown() override {
+        Tavik_Beam_System::Reset();
+        Tavik_TiledTextureManagement::g_axTiles[tile_].m_bInUse = false;
+        Tavik_Camera::s_axCameraStorage[0] = saved_;
+        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+    }
+    static std::vector<gfx::Command> Draws() {
+        gfx::ClearLog();
+        Tavik_Beam_System::Render();
+        return gfx::GetLogged(gfx::Op::Draw);
+    }
+    Tavik_Wii_DisplayUp display_;
+    Tavik_Beam_Template beam_;
+    int32_t tile_ = -1;
+    int32_t savedCameras_ = 0;
+    Tavik_CameraData saved_;
+};
+
+TEST_F(BeamDrawingTest, ASideOnBeamIsOneStripFromEndToEnd) {
+    ASSERT_NE(Tavik_Beam_System::CreateBeam(Tavik_Vector_3(-2.0f, 0.0f, 10.0f), Tavik_Vector_3(2.0f, 0.0f, 10.0f), &beam_),
+              nullptr);
+    const std::vector<gfx::Command> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 6u);
+    // Near end first, tile corner (uMin, vMin); far end last, (uMax, vMax).
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].texCoord[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].texCoord[0][1], 0.5f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[5].texCoord[0][0], 0.25f);
+    EXPECT_FLOAT_EQ(draws[0].vertices[5].texCoord[0][1], 1.0f);
+    EXPECT_EQ(draws[0].vertices[0].colour[0][3], 255);
+    EXPECT_EQ(draws[0].vertices[5].colour[0][3], 128);
+    // Each end reaches its radius beyond its point.
+    EXPECT_NEAR(draws[0].vertices[0].position[0], -2.5f, 1e-4f);
+    EXPECT_NEAR(draws[0].vertices[5].position[0], 2.5f, 1e-4f);
+}
+
+TEST_F(BeamDrawingTest, ABeamSeenEndOnIsTwoSquaresAroundItsEnds) {
+    ASSERT_NE(Tavik_Beam_System::CreateBeam(Tavik_Vector_3(0.0f, 0.0f, 5.0f), Tavik_Vector_3(0.0f, 0.0f, 9.0f), &beam_),
+              nullptr);
+    const std::vector<gfx::Command> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 8u);
+    for (size_t vertex = 0; vertex < 8; ++vertex) {
+        const float* const position = draws[0].vertices[vertex].position;
+        EXPECT_FLOAT_EQ(position[2], vertex < 4 ? 5.0f : 9.0f) << vertex;
+        EXPECT_NEAR(std::hypot(position[0], position[1]), 0.5f, 1e-5f) << vertex;
+    }
+}
+
+TEST_F(BeamDrawingTest, NothingIsDrawnWithoutALiveBeam) { EXPECT_TRUE(Draws().empty()); }
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The sky box's console half: the lazy rebuild after a setter, the borrowed and flipped back and right
+// faces, and faces without a texture left out.
+#include "engine/platform/Tavik_Wii_Skybox.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/fx/Tavik_Skybox.h"
+#include "engine/render/Tavik_Camera.h"
+#include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+
+namespace {
+
+class SkyboxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavik_Skybox::Initialise();
+        Tavik_Skybox::s_bShouldRenderSkyboxObjects = false;
+    }
+    void TearDown() override {
+        Tavik_Skybox::s_bShouldRenderSkyboxObjects = true;
+        Tavik_Skybox::SetBackTextureIsFrontUpsideDown(false);
+        Tavik_Skybox::SetRightTextureIsLeftUpsideDown(false);
+        Tavik_Skybox::Shutdown();
+    }
+    Tavik_Wii_DisplayUp display_;
+};
+
+TEST_F(SkyboxTest, TheCubeIsRebuiltOnlyOnTheFirstDrawAfterASetter) {
+    const float quarter = 1.57079633f;
+    Tavik_Skybox::SetOrientationAroundYAxis(quarter);
+    EXPECT_TRUE(Tavik_Skybox::s_bRenderSetupPending);
+    Tavik_Skybox::Render();
+    EXPECT_FALSE(Tavik_Skybox::s_bRenderSetupPending);
+    // Corner 0 (-1, 1, -1) turned a quarter about y: x' = x cos + z sin, z' = z cos - x sin.
+    EXPECT_NEAR(Tavik_Wii_Skybox::s_axVertices[0].x, -1.0f, 1e-5f);
+    EXPECT_NEAR(Tavik_Wii_Skybox::s_axVertices[0].z, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(Tavik_Wii_Skybox::s_axVertices[0].y, 1.0f);
+
+    // A change behind the setters' back is not seen until a setter asks again.
+    Tavik_Skybox::s_fOrientationAroundYAxis = 0.0f;
+    Tavik_Skybox::Render();
+    EXPECT_NEAR(Tavik_Wii_Skybox::s_axVertices[0].z, 1.0f, 1e-5f);
+    Tavik_Skybox::SetColours(10.0f, 20.0f, 30.0f);
+    Tavik_Skybox::Render();
+    EXPECT_NEAR(Tavik_Wii_Skybox::s_axVertices[0].z, -1.0f, 1e-5f);
+}
+
+TEST_F(SkyboxTest, TheBackFaceShowsTheFrontTextureUpsideDownOnlyWhenAsked) {
+    EXPECT_EQ(Tavik_Wii_Skybox::GetFaceTextureSlot(2), 2u);
+    EXPECT_FALSE(Tavik_Wii_Skybox::IsFaceFlipped(2));
+    Tavik_Skybox::SetBackTextureIsFrontUpsideDown(true);
+    EXPECT_EQ(Tavik_Wii_Skybox::GetFaceTextureSlot(2), 1u);
+    EXPECT_TRUE(Tavik_Wii_Skybox::IsFaceFlipped(2));
+    EXPECT_FALSE(Tavik_Wii_Skybox::IsFaceFlipped(4));
+    Tavik_Skybox::SetRightTextureIsLeftUpsideDown(true);
+    EXPECT_EQ(Tavik_Wii_Skybox::GetFaceTextureSlot(4), 3u);
+    EXPECT_TRUE(Tavik_Wii_Skybox::IsFaceFlipped(4));
+    for (const uint32_t face : {0u, 1u, 3u, 5u}) {
+        EXPECT_EQ(Tavik_Wii_Skybox::GetFaceTextureSlot(face), face);
+    }
+}
+
+TEST_F(SkyboxTest, AFaceWithoutALoadedTextureIsSkipped) {
+    Tavik_Skybox::Render();
+    for (uint32_t face = 0; face < Tavik_Wii_Skybox::kNumFaces; ++face) {
+        EXPECT_EQ(Tavik_Wii_Skybox::s_aiSkyBoxTextureIndex[face], -1) << face;
+        EXPECT_FALSE(Tavik_Wii_Skybox::ShouldDrawFace(face)) << face;
+    }
+    EXPECT_EQ(Tavik_Wii_Skybox::s_uFacesDrawn, 0u);
+    Tavik_Wii_Skybox::s_aiSkyBoxTextureIndex[1] = 0;
+    EXPECT_FALSE(Tavik_Wii_Skybox::ShouldDrawFace(1)) << "index 0 counts as none";
+    Tavik_Wii_Skybox::s_aiSkyBoxTextureIndex[1] = 7;
+    EXPECT_FALSE(Tavik_Wii_Skybox::ShouldDrawFace(1)) << "not loaded";
+}
+
+}  // namespace
