@@ -22,47 +22,7 @@ namespace {
 constexpr const char* kBeamTileFile = "graphics\\beams.tvkBE";
 constexpr uint32_t kBeamTextureGroup = 1;
 
-class ReadArchive {
-public:
-    explicit ReadArchive(Tavik_DataReader& reader) : m_xReader(reader) {}
-    bool Float(float& value) { return m_xReader.ReadFloat(value); }
-    bool U32(uint32_t& value) { return m_xReader.ReadU32(value); }
-    bool S32(int32_t& value) { return m_xReader.ReadS32(value); }
-    bool Vector3(Tavik_Vector_3& value) { return m_xReader.ReadVector3(value); }
-
-private:
-    Tavik_DataReader& m_xReader;
-};
-
-class WriteArchive {
-public:
-    explicit WriteArchive(Tavik_DataWriter& writer) : m_xWriter(writer) {}
-    bool Float(const float& value) { return m_xWriter.WriteFloat(value); }
-    bool U32(const uint32_t& value) { return m_xWriter.WriteU32(value); }
-    bool S32(const int32_t& value) { return m_xWriter.WriteS32(value); }
-    bool Vector3(const Tavik_Vector_3& value) { return m_xWriter.WriteVector3(value); }
-
-private:
-    Tavik_DataWriter& m_xWriter;
-};
-
 }  // namespace
-
-bool Tavik_Msg_Beam::Read(Tavik_DataReader& reader) {
-    Tavik_Msg_Beam read;
-    ReadArchive archive(reader);
-    if (reader.BytesLeft() < kDataSize || !read.Visit(archive)) {
-        *this = Tavik_Msg_Beam();
-        return false;
-    }
-    *this = read;
-    return true;
-}
-
-bool Tavik_Msg_Beam::Write(Tavik_DataWriter& writer) const {
-    WriteArchive archive(writer);
-    return const_cast<Tavik_Msg_Beam*>(this)->Visit(archive);
-}
 
 void Tavik_Beam::SetPositions(const Tavik_Vector_3& start, const Tavik_Vector_3& direction, float length) {
     m_xStart = start;

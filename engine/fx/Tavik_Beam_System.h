@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 
 class Tavik_DataReader;
@@ -29,16 +30,9 @@ struct Tavik_Beam_Template {
     float m_afFarColourDeath[4] = {};
 
     template <class Archive>
-    bool Visit(Archive& archive) {
-        bool ok = archive.Float(m_fRadiusBirth) && archive.Float(m_fRadiusDeath) && archive.Float(m_fNearSpeed) &&
-                  archive.Float(m_fFarSpeed) && archive.Float(m_fFadeRate) && archive.U32(m_uTileHash) &&
-                  archive.S32(m_iTileHandle);
-        for (float* colour : {m_afNearColourBirth, m_afFarColourBirth, m_afNearColourDeath, m_afFarColourDeath}) {
-            for (uint32_t channel = 0; ok && channel < 4; ++channel) {
-                ok = archive.Float(colour[channel]);
-            }
-        }
-        return ok;
+    void Fields(Archive& archive) {
+        archive(m_fRadiusBirth, m_fRadiusDeath, m_fNearSpeed, m_fFarSpeed, m_fFadeRate, m_uTileHash, m_iTileHandle);
+        archive(m_afNearColourBirth, m_afFarColourBirth, m_afNearColourDeath, m_afFarColourDeath);
     }
 };
 
@@ -53,13 +47,12 @@ struct Tavik_Msg_Beam {
     float m_fFadeRate = 0.0f;  // used when above 0
 
     template <class Archive>
-    bool Visit(Archive& archive) {
-        return archive.Vector3(m_xStart) && archive.Vector3(m_xEnd) && m_xTemplate.Visit(archive) &&
-               archive.Float(m_fFadeRate);
+    void Fields(Archive& archive) {
+        archive(m_xStart, m_xEnd, m_xTemplate, m_fFadeRate);
     }
     // False, the fields back at their defaults, when fewer than 120 bytes remain.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 };
 
 class Tavik_Beam {

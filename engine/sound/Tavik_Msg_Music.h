@@ -1,38 +1,17 @@
-// The music messages' payloads. Each states its fields once, in wire order, in Visit, which takes any
-// archive (the bounded reader, the writer); a short message fails its Read and is treated as no data.
+// The music messages' payloads. Each states its fields once, in wire order, in its field list; a short
+// message fails its Read and is treated as no data.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 
-namespace Tavik_Msg_Music_Archive {
-
-// Reads a payload whole: on a short read every field is back at its default and the read fails.
-template <class Payload>
-bool Read(Tavik_DataReader& reader, Payload& payload) {
-    payload.Visit([&reader](auto& field) { reader >> field; });
-    if (reader.IsInError()) {
-        payload = Payload{};
-        return false;
-    }
-    return true;
-}
-
-template <class Payload>
-bool Write(Tavik_DataWriter& writer, const Payload& payload) {
-    Payload copy = payload;
-    copy.Visit([&writer](auto& field) { writer << field; });
-    return !writer.IsInError();
-}
-
-}  // namespace Tavik_Msg_Music_Archive
-
 #define TAVIK_MUSIC_PAYLOAD_IO(Type)                                                                       \
-    bool Read(Tavik_DataReader& reader) { return Tavik_Msg_Music_Archive::Read(reader, *this); }       \
-    bool Write(Tavik_DataWriter& writer) const { return Tavik_Msg_Music_Archive::Write(writer, *this); } \
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }               \
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }       \
     static bool ReadFrom(const Tavik_Message* message, Type& payload) {                                  \
         return message != nullptr && Tavik_MessageData::Read(*message, payload);                         \
     }
@@ -47,11 +26,11 @@ struct Tavik_Msg_MusicTrack {
     uint8_t m_uVolume = 128;  // in 1/128 steps
 
     template <class Archive>
-    void Visit(Archive&& field) {
-        field(m_fFadeTime);
-        field(m_uTrackID);
-        field(m_uLoop);
-        field(m_uVolume);
+    void Fields(Archive& archive) {
+        archive(m_fFadeTime);
+        archive(m_uTrackID);
+        archive(m_uLoop);
+        archive(m_uVolume);
     }
     TAVIK_MUSIC_PAYLOAD_IO(Tavik_Msg_MusicTrack)
 };
@@ -62,8 +41,8 @@ struct Tavik_Msg_MusicZone {
     uint32_t m_uZoneID = 0;
 
     template <class Archive>
-    void Visit(Archive&& field) {
-        field(m_uZoneID);
+    void Fields(Archive& archive) {
+        archive(m_uZoneID);
     }
     TAVIK_MUSIC_PAYLOAD_IO(Tavik_Msg_MusicZone)
 };
@@ -77,12 +56,10 @@ struct Tavik_Msg_MetaMusicPlay {
     uint8_t m_auPadding[3] = {};
 
     template <class Archive>
-    void Visit(Archive&& field) {
-        field(m_uTrackID);
-        field(m_uOverride);
-        for (uint8_t& padding : m_auPadding) {
-            field(padding);
-        }
+    void Fields(Archive& archive) {
+        archive(m_uTrackID);
+        archive(m_uOverride);
+        archive(m_auPadding);
     }
     TAVIK_MUSIC_PAYLOAD_IO(Tavik_Msg_MetaMusicPlay)
 };
@@ -95,9 +72,9 @@ struct Tavik_Msg_MetaMusicState {
     uint8_t m_uOverride = 0;
 
     template <class Archive>
-    void Visit(Archive&& field) {
-        field(m_uState);
-        field(m_uOverride);
+    void Fields(Archive& archive) {
+        archive(m_uState);
+        archive(m_uOverride);
     }
     TAVIK_MUSIC_PAYLOAD_IO(Tavik_Msg_MetaMusicState)
 };
@@ -109,8 +86,8 @@ struct Tavik_Msg_MetaMusicRestart {
     uint8_t m_uOverride = 0;
 
     template <class Archive>
-    void Visit(Archive&& field) {
-        field(m_uOverride);
+    void Fields(Archive& archive) {
+        archive(m_uOverride);
     }
     TAVIK_MUSIC_PAYLOAD_IO(Tavik_Msg_MetaMusicRestart)
 };

@@ -2,67 +2,13 @@
 
 #include <cmath>
 
-#include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
-
 namespace {
-
-class ReadArchive {
-public:
-    explicit ReadArchive(Tavik_DataReader& reader) : m_xReader(reader) {}
-    bool U8(uint8_t& value) { return m_xReader.ReadU8(value); }
-    bool U16(uint16_t& value) { return m_xReader.ReadU16(value); }
-    bool U32(uint32_t& value) { return m_xReader.ReadU32(value); }
-    bool Vector3(Tavik_Vector_3& value) { return m_xReader.ReadVector3(value); }
-    bool Pad(uint32_t count) { return m_xReader.Skip(count); }
-
-private:
-    Tavik_DataReader& m_xReader;
-};
-
-class WriteArchive {
-public:
-    explicit WriteArchive(Tavik_DataWriter& writer) : m_xWriter(writer) {}
-    bool U8(const uint8_t& value) { return m_xWriter.WriteU8(value); }
-    bool U16(const uint16_t& value) { return m_xWriter.WriteU16(value); }
-    bool U32(const uint32_t& value) { return m_xWriter.WriteU32(value); }
-    bool Vector3(const Tavik_Vector_3& value) { return m_xWriter.WriteVector3(value); }
-    bool Pad(uint32_t count) { return m_xWriter.WriteZeros(count); }
-
-private:
-    Tavik_DataWriter& m_xWriter;
-};
-
-template <class Payload>
-bool ReadPayload(Payload& payload, Tavik_DataReader& reader) {
-    if (reader.BytesLeft() < Payload::kDataSize) {
-        payload = Payload{};
-        return false;
-    }
-    ReadArchive archive(reader);
-    if (!payload.Visit(archive)) {
-        payload = Payload{};
-        return false;
-    }
-    return true;
-}
-
-template <class Payload>
-bool WritePayload(const Payload& payload, Tavik_DataWriter& writer) {
-    WriteArchive archive(writer);
-    return const_cast<Payload&>(payload).Visit(archive);
-}
 
 constexpr float kRootHalf = 0.70710678f;  // 1/sqrt(2): the largest a component other than the largest can be
 constexpr float kSqrt2 = 1.41421356f;
 constexpr float kSteps = 1022.0f;
 
 }  // namespace
-
-bool KX_Msg_GlobalPFX::Read(Tavik_DataReader& reader) { return ReadPayload(*this, reader); }
-bool KX_Msg_GlobalPFX::Write(Tavik_DataWriter& writer) const { return WritePayload(*this, writer); }
-bool KX_Msg_GlobalImpactPFX::Read(Tavik_DataReader& reader) { return ReadPayload(*this, reader); }
-bool KX_Msg_GlobalImpactPFX::Write(Tavik_DataWriter& writer) const { return WritePayload(*this, writer); }
 
 uint32_t KX_Msg_GlobalPFX::PackRotation(const Tavik_Quat& rotation) {
     float components[4] = {rotation.x, rotation.y, rotation.z, rotation.w};

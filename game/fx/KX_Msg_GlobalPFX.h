@@ -3,11 +3,9 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
-
-class Tavik_DataReader;
-class Tavik_DataWriter;
 
 struct KX_Msg_GlobalPFX {
     static constexpr uint16_t kMessageID = 0x8050;
@@ -19,13 +17,13 @@ struct KX_Msg_GlobalPFX {
     uint16_t m_usFlags = 0;
 
     template <class Archive>
-    bool Visit(Archive& archive) {
-        return archive.U32(m_uEffect) && archive.Vector3(m_xPosition) && archive.U32(m_uRotation) &&
-               archive.U16(m_usFlags) && archive.Pad(2);
+    void Fields(Archive& archive) {
+        archive(m_uEffect, m_xPosition, m_uRotation, m_usFlags);
+        archive.Pad(2);
     }
     // False, the fields back at their defaults, when fewer than 24 bytes remain.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 
     // A unit rotation in 32 bits: the largest component is left out (the first of x, y, z, w on a tie)
     // and rebuilt by the receiver as the non-negative root, so the other three are negated when it is
@@ -47,12 +45,13 @@ struct KX_Msg_GlobalImpactPFX {
     uint16_t m_usFlags = 0;
 
     template <class Archive>
-    bool Visit(Archive& archive) {
-        return archive.U32(m_uEffect) && archive.Vector3(m_xPosition) && archive.U8(m_aucNormal[0]) &&
-               archive.U8(m_aucNormal[1]) && archive.U8(m_aucNormal[2]) && archive.Pad(1) &&
-               archive.U16(m_usDirection) && archive.U16(m_usDecalType) && archive.U16(m_usFlags) && archive.Pad(2);
+    void Fields(Archive& archive) {
+        archive(m_uEffect, m_xPosition, m_aucNormal);
+        archive.Pad(1);
+        archive(m_usDirection, m_usDecalType, m_usFlags);
+        archive.Pad(2);
     }
     // False, the fields back at their defaults, when fewer than 28 bytes remain.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 };

@@ -6,7 +6,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "game/player/KX_Msg_FieldArchives.h"
+#include "engine/core/Tavik_FieldList.h"
 
 class KX_ServerActor_Player;
 class Tavik_DataReader;
@@ -40,30 +40,26 @@ struct KX_Message_Tolvo_ClientUpdate {
     uint16_t m_usFlags = 0;
     uint8_t m_ucUnderslung = 0;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_xPosition);
-        archive(self.m_fYaw);
-        archive(self.m_fPitch);
-        archive(self.m_fHealth);
-        for (auto& word : self.m_auAnimFlags) {
-            archive(word);
-        }
-        archive(self.m_uSkin);
-        archive(self.m_ucWeapon);
-        archive(self.m_ucCharacterType);
-        archive(self.m_usActorValue);
-        archive(self.m_ucPrimaryAnim);
-        KX_Msg_Padding<1> gap;
-        archive(gap);
-        archive(self.m_usFlags);
-        archive(self.m_ucUnderslung);
-        KX_Msg_Padding<3> tail;
-        archive(tail);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xPosition);
+        archive(m_fYaw);
+        archive(m_fPitch);
+        archive(m_fHealth);
+        archive(m_auAnimFlags);
+        archive(m_uSkin);
+        archive(m_ucWeapon);
+        archive(m_ucCharacterType);
+        archive(m_usActorValue);
+        archive(m_ucPrimaryAnim);
+        archive.Pad(1);
+        archive(m_usFlags);
+        archive(m_ucUnderslung);
+        archive.Pad(3);
     }
 
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_Fields::Write(*this, writer); }
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 
     // The actor's part from the server player, then the rifle's underslung type and its fire flag; with
     // any weapon but the rifle both stay 0.

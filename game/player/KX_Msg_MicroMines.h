@@ -5,7 +5,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "game/player/KX_Msg_FieldArchives.h"
+#include "engine/core/Tavik_FieldList.h"
 
 // The placement volume the mine goes to (the server lays it at the volume's place).
 struct KX_Msg_MicroMineAtVolume {
@@ -14,12 +14,12 @@ struct KX_Msg_MicroMineAtVolume {
 
     uint32_t m_uVolumeGUID = 999;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_uVolumeGUID);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uVolumeGUID);
     }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_Fields::Write(*this, writer); }
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 };
 
 // The launch velocity of a thrown mine and how many mines the player holds.
@@ -30,11 +30,11 @@ struct KX_Msg_MineLaunch {
     Tavik_Vector_3 m_xVelocity;
     uint32_t m_uMineCount = 0;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_xVelocity);
-        archive(self.m_uMineCount);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xVelocity);
+        archive(m_uMineCount);
     }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_Fields::Write(*this, writer); }
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 };

@@ -7,7 +7,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "game/player/KX_Msg_FieldArchives.h"
+#include "engine/core/Tavik_FieldList.h"
 
 class Tavik_DataReader;
 class Tavik_DataWriter;
@@ -55,21 +55,20 @@ struct KX_Msg_Player_Commands {
     uint32_t m_uEmplacementGUID = kGuidNone;
     uint8_t m_ucAnim = kNoAnim;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_uStatus);
-        archive(self.m_fYaw);
-        archive(self.m_fPitch);
-        archive(self.m_xPosition);
-        archive(self.m_uEmplacementGUID);
-        archive(self.m_ucAnim);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uStatus);
+        archive(m_fYaw);
+        archive(m_fPitch);
+        archive(m_xPosition);
+        archive(m_uEmplacementGUID);
+        archive(m_ucAnim);
         // Three bytes that carry nothing.
-        KX_Msg_Padding<3> padding;
-        archive(padding);
+        archive.Pad(3);
     }
 
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_Fields::Write(*this, writer); }
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 
     uint8_t GetCommands() const { return static_cast<uint8_t>(m_uStatus >> 24); }
     void SetCommands(uint8_t commands) { m_uStatus = (m_uStatus & 0x00FFFFFFu) | (static_cast<uint32_t>(commands) << 24); }

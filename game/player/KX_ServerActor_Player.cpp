@@ -42,13 +42,13 @@ struct TeleportPayload {
     uint8_t m_ucFlags = 0;
     static constexpr uint8_t kFlagCrouched = 0x80;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_xEuler);
-        archive(self.m_xPosition);
-        archive(self.m_ucFlags);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xEuler);
+        archive(m_xPosition);
+        archive(m_ucFlags);
     }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
 };
 
 // A new ceiling for the player's health and whether to fill up to it.
@@ -56,12 +56,12 @@ struct MaxHealthPayload {
     float m_fMaxHealth = 0.0f;
     uint8_t m_ucRefill = 0;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_fMaxHealth);
-        archive(self.m_ucRefill);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fMaxHealth);
+        archive(m_ucRefill);
     }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
 };
 
 Tavik_Matrix_3x3 OrientationFromAngles(float pitch, float yaw, float roll) {

@@ -8,50 +8,6 @@
 #include "engine/net/Tavik_Network.h"
 
 
-uint32_t KX_Msg_WeaponHit::GetDataSize() const {
-    uint32_t size = kFixedSize;
-    size += (m_usFlags & FLAG_ENTITY) != 0 ? 4u : 0u;
-    size += (m_usFlags & FLAG_ATTACHMENT) != 0 ? 4u : 0u;
-    size += (m_usFlags & FLAG_EXTRA) != 0 ? 4u : 0u;
-    return size;
-}
-
-bool KX_Msg_WeaponHit::Read(Tavik_DataReader& reader) {
-    if (!KX_Msg_Fields::Read(*this, reader)) {
-        return false;
-    }
-    if ((m_usFlags & FLAG_ENTITY) != 0) {
-        reader >> m_uEntityGUID;
-    }
-    if ((m_usFlags & FLAG_ATTACHMENT) != 0) {
-        reader >> m_uAttachmentID;
-    }
-    if ((m_usFlags & FLAG_EXTRA) != 0) {
-        reader >> m_uExtra;
-    }
-    if (reader.IsInError()) {
-        *this = KX_Msg_WeaponHit{};
-        return false;
-    }
-    return true;
-}
-
-bool KX_Msg_WeaponHit::Write(Tavik_DataWriter& writer) const {
-    if (!KX_Msg_Fields::Write(*this, writer)) {
-        return false;
-    }
-    if ((m_usFlags & FLAG_ENTITY) != 0) {
-        writer << m_uEntityGUID;
-    }
-    if ((m_usFlags & FLAG_ATTACHMENT) != 0) {
-        writer << m_uAttachmentID;
-    }
-    if ((m_usFlags & FLAG_EXTRA) != 0) {
-        writer << m_uExtra;
-    }
-    return !writer.IsInError();
-}
-
 Tavik_Message* KX_Msg_WeaponHit::CreateMsgAndFillInData(const KX_Weapon* /*weapon*/, const Tavik_Vector_3& hitPoint,
                                                         const Tavik_Vector_3& normal, uint32_t entityGuid,
                                                         uint32_t attachmentId, uint32_t bone, int16_t material,

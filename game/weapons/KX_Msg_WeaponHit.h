@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "game/player/KX_Msg_FieldArchives.h"
 
 class KX_Weapon;
 class Tavik_DataReader;
@@ -33,22 +33,32 @@ struct KX_Msg_WeaponHit {
     uint32_t m_uAttachmentID = 0;
     uint32_t m_uExtra = 0;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_xHitPoint);
-        archive(self.m_ucWeapon);
-        archive(self.m_ucBone);
-        archive(self.m_sMaterial);
-        archive(self.m_usNormal);
-        archive(self.m_usFlags);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xHitPoint);
+        archive(m_ucWeapon);
+        archive(m_ucBone);
+        archive(m_sMaterial);
+        archive(m_usNormal);
+        archive(m_usFlags);
+        // The optional words follow in this order, each only when the flags just visited announce it.
+        if ((m_usFlags & FLAG_ENTITY) != 0) {
+            archive(m_uEntityGUID);
+        }
+        if ((m_usFlags & FLAG_ATTACHMENT) != 0) {
+            archive(m_uAttachmentID);
+        }
+        if ((m_usFlags & FLAG_EXTRA) != 0) {
+            archive(m_uExtra);
+        }
     }
 
     bool HasTracer() const { return (m_usFlags & FLAGS_TRACER) == FLAGS_TRACER; }
     // 20 plus 4 for each optional word the flags announce.
-    uint32_t GetDataSize() const;
+    uint32_t GetDataSize() const { return Tavik_FieldList::GetSize(*this); }
     // The fixed part, then the words its flags announce; false (payload at its defaults) when short.
-    bool Read(Tavik_DataReader& reader);
-    bool Write(Tavik_DataWriter& writer) const;
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 
     // A message from the pool (null when it is empty) with the hit written in. An attachment id counts only
     // with an entity; the extra word is sent unless it is kNoExtra.
@@ -69,15 +79,14 @@ struct KX_Msg_CreateTracerFire {
     Tavik_Vector_3 m_xEndPoint;
     uint8_t m_ucWeapon = 0;
 
-    template <typename Self, typename Archive>
-    static void Fields(Self& self, Archive& archive) {
-        archive(self.m_xEndPoint);
-        archive(self.m_ucWeapon);
-        KX_Msg_Padding<3> padding;
-        archive(padding);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xEndPoint);
+        archive(m_ucWeapon);
+        archive.Pad(3);
     }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_Fields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_Fields::Write(*this, writer); }
+    bool Read(Tavik_DataReader& reader) { return Tavik_FieldList::Read(reader, *this); }
+    bool Write(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 
     static Tavik_Message* CreateMsgAndFillInData(const Tavik_Vector_3& endPoint, uint32_t weaponId);
 };

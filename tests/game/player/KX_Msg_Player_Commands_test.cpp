@@ -24,7 +24,7 @@ constexpr float kPi = 3.14159265358979f;
 // ---- Byte images -------------------------------------------------------------------------------------------
 
 TEST(PlayerCommandsRecord, IsThirtyTwoBytesInWireOrderWithThreeBytesThatCarryNothing) {
-    EXPECT_EQ(KX_Msg_Fields::Size<Msg>(), Msg::kDataSize);
+    EXPECT_EQ(Tavik_FieldList::GetSize(Msg{}), Msg::kDataSize);
     Msg commands;
     commands.m_uStatus = 0x90A41234u;
     commands.m_fYaw = 1.0f;
@@ -52,8 +52,8 @@ TEST(PlayerCommandsRecord, IsThirtyTwoBytesInWireOrderWithThreeBytesThatCarryNot
 }
 
 TEST(MicroMineRequests, CarryTheVolumeOrTheLaunchVelocityAndTheCount) {
-    EXPECT_EQ(KX_Msg_Fields::Size<KX_Msg_MicroMineAtVolume>(), KX_Msg_MicroMineAtVolume::kDataSize);
-    EXPECT_EQ(KX_Msg_Fields::Size<KX_Msg_MineLaunch>(), KX_Msg_MineLaunch::kDataSize);
+    EXPECT_EQ(Tavik_FieldList::GetSize(KX_Msg_MicroMineAtVolume{}), KX_Msg_MicroMineAtVolume::kDataSize);
+    EXPECT_EQ(Tavik_FieldList::GetSize(KX_Msg_MineLaunch{}), KX_Msg_MineLaunch::kDataSize);
     KX_Msg_MicroMineAtVolume atVolume;
     atVolume.m_uVolumeGUID = 0x00030D41;
     EXPECT_EQ(Encode(atVolume), (std::vector<uint8_t>{0x00, 0x03, 0x0D, 0x41}));
