@@ -53,6 +53,19 @@ else()
 endif()
 set(TOLVO_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> <algorithm> <array> <cmath> <cstdint>
   <cstring> <functional> <map> <memory> <string> <vector>)
+# One precompiled header serves every test program: they all compile with the same flags.
+function(tolvo_test_precompiled_headers)
+  set(source ${CMAKE_BINARY_DIR}/tolvo_test_pch.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "")
+  endif()
+  add_library(tolvo_test_pch OBJECT ${source})
+  target_link_libraries(tolvo_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_include_directories(tolvo_test_pch PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(tolvo_test_pch PRIVATE ${TOLVO_TEST_OPTIMISATION})
+  target_precompile_headers(tolvo_test_pch PRIVATE ${TOLVO_TEST_PRECOMPILED_HEADERS})
+endfunction()
+
 function(tolvo_test_folder dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
@@ -67,9 +80,9 @@ function(tolvo_test_folder dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   # Test code is mostly GoogleTest's macro expansions, which the optimiser spends most of a build on;
   # the code under test comes optimised from the component libraries. The heavy headers every test
-  # includes are compiled once per program.
+  # includes are compiled once for all of them.
   target_compile_options(${name} PRIVATE ${TOLVO_TEST_OPTIMISATION})
-  target_precompile_headers(${name} PRIVATE ${TOLVO_TEST_PRECOMPILED_HEADERS})
+  target_precompile_headers(${name} REUSE_FROM tolvo_test_pch)
   # Registered case by case for running one case through CTest; ./test runs each program's whole suite
   # in one process instead (scripts/run-test-programs) and CTest only for what is labelled otherwise.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/TolvoExecutable.h"
+
 namespace app_test {
 
 struct RunResult {
