@@ -193,6 +193,7 @@ const std::vector<std::string> kRenderOrder = {
     "Tavik_Weather_System::Render()",
     "Tavik_FullScreenSFX_System::Render_Late()",
     "Tavik_SpecialFX_System::Render2DEffects()",
+    "Tavik_Cutscene_System::s_xHandler.RenderSubtitles()",
     "Tavik_SpecialFX_System::RenderHUDEffects()",
     "Tavik_PFX_System::Render(TAVIK_PFX_RENDER_HUD)",
     "Tavik_PFX_System::RenderHeatHaze()",
