@@ -209,9 +209,10 @@ void KX_ClientEntity_Ragdoll::Render() {
     }
     Tavik_Hierarchy_System::s_bBonesInWorldspace = true;
 
+    // An id is only a number: the effect behind it is checked to be of the kind expected before use.
     if (m_uFireEffect != 0) {
         Tavik_PFX_Entity_Fire* const fire =
-            static_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetEffect(m_uFireEffect));
+            dynamic_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetEffect(m_uFireEffect));
         if (fire != nullptr) {
             Tavik_Vector_3 position;
             if (GetPosition(position)) {
@@ -221,7 +222,7 @@ void KX_ClientEntity_Ragdoll::Render() {
     }
     if (m_uBeamEffect != 0) {
         KX_PFX_BodyEffect_BeamRifle* const beam =
-            static_cast<KX_PFX_BodyEffect_BeamRifle*>(Tavik_PFX_System::s_xHandler.GetEffect(m_uBeamEffect));
+            dynamic_cast<KX_PFX_BodyEffect_BeamRifle*>(Tavik_PFX_System::s_xHandler.GetEffect(m_uBeamEffect));
         if (beam != nullptr) {
             beam->UpdatePosition(m_pxAnimation);
         }
