@@ -37,10 +37,7 @@ struct Tavik_Msg_CutsceneControllerStart : Tavik_FieldRecord<Tavik_Msg_CutsceneC
 // 19: start at a time.
 struct Tavik_Msg_CutsceneControllerStartAt : Tavik_Payload<Tavik_Msg_CutsceneControllerStartAt, 19, 4> {
     float m_fStartTime = 0.0f;
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_fStartTime);
-    }
+    template <class Archive> void Fields(Archive& archive) { archive(m_fStartTime); }
 };
 
 // 22 and 23: the condition number n (bit n - 1 of the mask).
@@ -49,27 +46,18 @@ struct Tavik_Msg_CutsceneControllerCondition : Tavik_FieldRecord<Tavik_Msg_Cutsc
     static constexpr uint16_t kMessageClear = 23;
     static constexpr uint32_t kDataSize = 4;
     uint32_t m_uCondition = 0;
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uCondition);
-    }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uCondition); }
 };
 
 // 95: the whole condition mask for the client twin.
 struct Tavik_Msg_CutsceneControllerMask : Tavik_Payload<Tavik_Msg_CutsceneControllerMask, 95, 4> {
     uint32_t m_uConditionMask = 0;
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uConditionMask);
-    }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uConditionMask); }
 };
 
 // The profile request a client sends the server: the cutscene's name hash.
 struct Tavik_Msg_CutsceneProfileRequest : Tavik_FieldRecord<Tavik_Msg_CutsceneProfileRequest> {
     static constexpr uint32_t kDataSize = 4;
     uint32_t m_uCutsceneHash = 0;
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uCutsceneHash);
-    }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uCutsceneHash); }
 };

@@ -66,7 +66,9 @@ public:
     uint32_t GetClockFlags() const { return m_xSettings.m_uClockFlags; }
     uint32_t GetHourHand() const { return m_xSettings.m_uHourHand; }
     uint32_t GetMinuteHand() const { return m_xSettings.m_uMinuteHand; }
-    uint16_t GetMessageSet(MESSAGE_SET set) const { return set < SET_COUNT ? m_xSettings.m_ausMessageSets[set] : kNoMessageSet; }
+    uint16_t GetMessageSet(MESSAGE_SET set) const {
+        return set < SET_COUNT ? m_xSettings.m_ausMessageSets[set] : kNoMessageSet;
+    }
 
 private:
     // The clock's part of its level and save record after the version word: versions 0 and 1 hold the

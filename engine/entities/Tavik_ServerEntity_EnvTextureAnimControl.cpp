@@ -21,10 +21,7 @@ struct ControlPart {
     uint32_t m_uSequence = 0;
     float m_fSpeed = 1.0f;
 
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uAnimationHash, m_uSequence, m_fSpeed);
-    }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uAnimationHash, m_uSequence, m_fSpeed); }
 };
 
 template <class Cursor>

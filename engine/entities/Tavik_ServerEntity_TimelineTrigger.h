@@ -36,10 +36,7 @@ public:
         uint16_t m_usMessageSet = kNoMessageSet;
         uint16_t m_usFlags = 0;
 
-        template <class Archive>
-        void Fields(Archive& archive) {
-            archive(m_uID, m_fTime, m_usMessageSet, m_usFlags);
-        }
+        template <class Archive> void Fields(Archive& archive) { archive(m_uID, m_fTime, m_usMessageSet, m_usFlags); }
     };
 
     // The payloads of messages 24 and 25 (an entry id), 43 (a time) and 45 (an entry id and a time).

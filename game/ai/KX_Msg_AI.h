@@ -54,10 +54,7 @@ struct KX_Msg_AI_Allegiance : Tavik_Payload<KX_Msg_AI_Allegiance, 0x8019, 12> {
     uint32_t m_uGroup = 0;
     uint32_t m_uLevel = 0;
 
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uReserved, m_uGroup, m_uLevel);
-    }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uReserved, m_uGroup, m_uLevel); }
 };
 
 // 0x8035: whether the player's inventory is full (1), for the inventory companion.
@@ -66,8 +63,5 @@ struct KX_Msg_AI_CompanionInventory : Tavik_Payload<KX_Msg_AI_CompanionInventory
     uint32_t m_uReserved = 0;
     uint32_t m_uState = 0;
 
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uReserved, m_uState);
-    }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uReserved, m_uState); }
 };
