@@ -3,43 +3,21 @@
 // profiling; 19 starts at a time; 22 and 23 set and clear a condition; 95 replaces the condition mask.
 #pragma once
 
-#include "engine/core/Tavik_Base.h"
-#include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 
 namespace Tavik_Msg_CutsceneControllerFields {
 
-// Reads every field the payload visits; false, with the payload back at its defaults, when short.
+// The bytes a payload's field list takes on the wire.
 template <class Payload>
-bool Read(Payload& payload, Tavik_DataReader& reader) {
-    payload.VisitFields([&](auto& field) { reader >> field; });
-    if (reader.IsInError()) {
-        payload = Payload{};
-        return false;
-    }
-    return true;
-}
-
-template <class Payload>
-bool Write(const Payload& payload, Tavik_DataWriter& writer) {
-    Payload copy = payload;
-    copy.VisitFields([&](auto& field) { writer << field; });
-    return !writer.IsInError();
-}
-
-template <class Payload>
-constexpr uint32_t Size() {
-    Payload payload{};
-    uint32_t size = 0;
-    payload.VisitFields([&](auto& field) { size += static_cast<uint32_t>(sizeof(field)); });
-    return size;
+uint32_t Size() {
+    return Tavik_FieldList::GetSize(Payload{});
 }
 
 }  // namespace Tavik_Msg_CutsceneControllerFields
 
 // 92 and 93: name hash, start time, condition mask, flags byte (bit 0: automatic start at level begin
 // for 93, initial cutscene for 92) and three zero bytes.
-struct Tavik_Msg_CutsceneControllerStart {
+struct Tavik_Msg_CutsceneControllerStart : Tavik_FieldRecord<Tavik_Msg_CutsceneControllerStart> {
     static constexpr uint16_t kMessageStart = 93;
     static constexpr uint16_t kMessageProfileStart = 92;
     static constexpr uint32_t kDataSize = 16;
@@ -48,70 +26,38 @@ struct Tavik_Msg_CutsceneControllerStart {
     float m_fStartTime = 0.0f;
     uint32_t m_uConditionMask = 0;
     uint8_t m_ucFlags = 0;
-    uint8_t m_aucPadding[3] = {0, 0, 0};
 
-    template <class Visit>
-    void VisitFields(Visit&& visit) {
-        visit(m_uCutsceneHash);
-        visit(m_fStartTime);
-        visit(m_uConditionMask);
-        visit(m_ucFlags);
-        visit(m_aucPadding[0]);
-        visit(m_aucPadding[1]);
-        visit(m_aucPadding[2]);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uCutsceneHash, m_fStartTime, m_uConditionMask, m_ucFlags);
+        archive.Pad(3);
     }
-    bool Read(Tavik_DataReader& reader) { return Tavik_Msg_CutsceneControllerFields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return Tavik_Msg_CutsceneControllerFields::Write(*this, writer); }
 };
 
 // 19: start at a time.
-struct Tavik_Msg_CutsceneControllerStartAt {
-    static constexpr uint16_t kMessageID = 19;
-    static constexpr uint32_t kDataSize = 4;
+struct Tavik_Msg_CutsceneControllerStartAt : Tavik_Payload<Tavik_Msg_CutsceneControllerStartAt, 19, 4> {
     float m_fStartTime = 0.0f;
-    template <class Visit>
-    void VisitFields(Visit&& visit) {
-        visit(m_fStartTime);
-    }
-    bool Read(Tavik_DataReader& reader) { return Tavik_Msg_CutsceneControllerFields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return Tavik_Msg_CutsceneControllerFields::Write(*this, writer); }
+    template <class Archive> void Fields(Archive& archive) { archive(m_fStartTime); }
 };
 
 // 22 and 23: the condition number n (bit n - 1 of the mask).
-struct Tavik_Msg_CutsceneControllerCondition {
+struct Tavik_Msg_CutsceneControllerCondition : Tavik_FieldRecord<Tavik_Msg_CutsceneControllerCondition> {
     static constexpr uint16_t kMessageSet = 22;
     static constexpr uint16_t kMessageClear = 23;
     static constexpr uint32_t kDataSize = 4;
     uint32_t m_uCondition = 0;
-    template <class Visit>
-    void VisitFields(Visit&& visit) {
-        visit(m_uCondition);
-    }
-    bool Read(Tavik_DataReader& reader) { return Tavik_Msg_CutsceneControllerFields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return Tavik_Msg_CutsceneControllerFields::Write(*this, writer); }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uCondition); }
 };
 
 // 95: the whole condition mask for the client twin.
-struct Tavik_Msg_CutsceneControllerMask {
-    static constexpr uint16_t kMessageID = 95;
-    static constexpr uint32_t kDataSize = 4;
+struct Tavik_Msg_CutsceneControllerMask : Tavik_Payload<Tavik_Msg_CutsceneControllerMask, 95, 4> {
     uint32_t m_uConditionMask = 0;
-    template <class Visit>
-    void VisitFields(Visit&& visit) {
-        visit(m_uConditionMask);
-    }
-    bool Read(Tavik_DataReader& reader) { return Tavik_Msg_CutsceneControllerFields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return Tavik_Msg_CutsceneControllerFields::Write(*this, writer); }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uConditionMask); }
 };
 
 // The profile request a client sends the server: the cutscene's name hash.
-struct Tavik_Msg_CutsceneProfileRequest {
+struct Tavik_Msg_CutsceneProfileRequest : Tavik_FieldRecord<Tavik_Msg_CutsceneProfileRequest> {
     static constexpr uint32_t kDataSize = 4;
     uint32_t m_uCutsceneHash = 0;
-    template <class Visit>
-    void VisitFields(Visit&& visit) {
-        visit(m_uCutsceneHash);
-    }
-    bool Read(Tavik_DataReader& reader) { return Tavik_Msg_CutsceneControllerFields::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return Tavik_Msg_CutsceneControllerFields::Write(*this, writer); }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uCutsceneHash); }
 };

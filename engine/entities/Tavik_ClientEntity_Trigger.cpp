@@ -16,8 +16,8 @@ Tavik_ClientEntity_Trigger::Tavik_ClientEntity_Trigger(uint32_t guid, Tavik_Chun
         m_usTriggerSet = part.m_usTriggerSet;
         m_usDestructionSet = part.m_usDestructionSet;
         m_usUnTriggerSet = part.m_usUnTriggerSet;
-        if (part.m_bHasActiveWord) {
-            SetActiveFlag(part.m_bActive);
+        if (part.HasActiveWord()) {
+            SetActiveFlag(part.m_uActiveWord != 0);
         }
     }
 }

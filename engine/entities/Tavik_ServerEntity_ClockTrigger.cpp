@@ -16,8 +16,6 @@ namespace {
 constexpr float kRadiansPerHour = 0.5235988f;
 constexpr float kRadiansPerMinute = 0.1047198f;
 
-constexpr uint32_t kChimeEnablePadding = 3;
-
 }  // namespace
 
 Tavik_ServerEntity_ClockTrigger::Tavik_ServerEntity_ClockTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
@@ -27,21 +25,9 @@ Tavik_ServerEntity_ClockTrigger::Tavik_ServerEntity_ClockTrigger(uint32_t guid, 
     if (data.IsInError() || !data.ReadU32(version)) {
         return;
     }
-    if (version == 0 || version == 1) {
-        bool read = data.ReadU32(m_uClockFlags) && data.ReadU8(m_ucChimeEnable) &&
-                    data.SkipPadding(kChimeEnablePadding) && data.ReadFloat(m_fChimeInterval) &&
-                    data.ReadFloat(m_fSecondValue) && data.ReadS32(m_iAlarmHour) && data.ReadS32(m_iAlarmMinute) &&
-                    data.ReadS32(m_iAlarmSecond);
-        if (read && version == 1) {
-            read = data.ReadU32(m_uHourHand) && data.ReadU32(m_uMinuteHand);
-        }
-        for (uint32_t set = 0; read && set < SET_COUNT; ++set) {
-            read = data.ReadU16(m_ausMessageSets[set]);
-        }
-        if (!read) {
-            data.SetError();
-            return;
-        }
+    // Only versions 0 and 1 carry settings; a short part leaves the clock at its defaults.
+    if ((version == 0 || version == 1) && !Tavik_FieldList::Read(data, m_xSettings, version)) {
+        return;
     }
     m_xPreviousTime = Tavik_Time_System::GetCurrentDateAndTime();
     SetHands(m_xPreviousTime, true, true);
@@ -62,31 +48,31 @@ void Tavik_ServerEntity_ClockTrigger::Update() {
         const bool minuteChanged = now.m_uMinute != before.m_uMinute;
 
         // Quarter hours count only when the minute before them was seen: a pause that skips it skips them.
-        if ((m_uClockFlags & kFlagQuarterPast) != 0 && now.m_uMinute == 15 && before.m_uMinute == 14) {
-            SendSet(m_ausMessageSets[SET_QUARTER_PAST]);
+        if ((m_xSettings.m_uClockFlags & kFlagQuarterPast) != 0 && now.m_uMinute == 15 && before.m_uMinute == 14) {
+            SendSet(m_xSettings.m_ausMessageSets[SET_QUARTER_PAST]);
         }
-        if ((m_uClockFlags & kFlagHalfPast) != 0 && now.m_uMinute == 30 && before.m_uMinute == 29) {
-            SendSet(m_ausMessageSets[SET_HALF_PAST]);
+        if ((m_xSettings.m_uClockFlags & kFlagHalfPast) != 0 && now.m_uMinute == 30 && before.m_uMinute == 29) {
+            SendSet(m_xSettings.m_ausMessageSets[SET_HALF_PAST]);
         }
-        if ((m_uClockFlags & kFlagQuarterTo) != 0 && now.m_uMinute == 45 && before.m_uMinute == 44) {
-            SendSet(m_ausMessageSets[SET_QUARTER_TO]);
+        if ((m_xSettings.m_uClockFlags & kFlagQuarterTo) != 0 && now.m_uMinute == 45 && before.m_uMinute == 44) {
+            SendSet(m_xSettings.m_ausMessageSets[SET_QUARTER_TO]);
         }
-        if ((m_uClockFlags & kFlagHour) != 0 && hourChanged) {
-            SendSet(m_ausMessageSets[SET_HOUR]);
-            if (m_ucChimeEnable != 0) {
+        if ((m_xSettings.m_uClockFlags & kFlagHour) != 0 && hourChanged) {
+            SendSet(m_xSettings.m_ausMessageSets[SET_HOUR]);
+            if (m_xSettings.m_ucChimeEnable != 0) {
                 const uint8_t hourOfTwelve = static_cast<uint8_t>(now.m_uHour % 12);
                 m_iChimeState = CHIME_STATE_FIRST_WAIT;
                 m_ucChimesLeft = hourOfTwelve == 0 ? 12 : hourOfTwelve;
-                m_fChimeTimer = m_fChimeInterval;
+                m_fChimeTimer = m_xSettings.m_fChimeInterval;
             }
         }
-        if ((m_uClockFlags & kFlagAlarm) != 0) {
+        if ((m_xSettings.m_uClockFlags & kFlagAlarm) != 0) {
             const auto isAlarm = [this](const Tavik_Time& time) {
-                return time.m_uHour == m_iAlarmHour && time.m_uMinute == m_iAlarmMinute &&
-                       time.m_uSecond == m_iAlarmSecond;
+                return time.m_uHour == m_xSettings.m_iAlarmHour && time.m_uMinute == m_xSettings.m_iAlarmMinute &&
+                       time.m_uSecond == m_xSettings.m_iAlarmSecond;
             };
             if (!isAlarm(before) && isAlarm(now)) {
-                SendSet(m_ausMessageSets[SET_ALARM]);
+                SendSet(m_xSettings.m_ausMessageSets[SET_ALARM]);
             }
         }
         SetHands(now, hourChanged, minuteChanged);
@@ -100,16 +86,8 @@ uint32_t Tavik_ServerEntity_ClockTrigger::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_ClockTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    bool written = Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
-                   writer.WriteU32(m_uClockFlags) && writer.WriteU8(m_ucChimeEnable) &&
-                   writer.WriteZeros(kChimeEnablePadding) && writer.WriteFloat(m_fChimeInterval) &&
-                   writer.WriteFloat(m_fSecondValue) && writer.WriteS32(m_iAlarmHour) &&
-                   writer.WriteS32(m_iAlarmMinute) && writer.WriteS32(m_iAlarmSecond) &&
-                   writer.WriteU32(m_uHourHand) && writer.WriteU32(m_uMinuteHand);
-    for (uint32_t set = 0; written && set < SET_COUNT; ++set) {
-        written = writer.WriteU16(m_ausMessageSets[set]);
-    }
-    return written;
+    return Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
+           Tavik_FieldList::Write(writer, m_xSettings, kPartVersion);
 }
 
 void Tavik_ServerEntity_ClockTrigger::OnTrigger() {}
@@ -126,24 +104,24 @@ void Tavik_ServerEntity_ClockTrigger::UpdateHourRepeat() {
     if (m_fChimeTimer > 0.0f) {
         return;
     }
-    SendSet(m_ausMessageSets[SET_CHIME]);
+    SendSet(m_xSettings.m_ausMessageSets[SET_CHIME]);
     if (m_ucChimesLeft > 0) {
         --m_ucChimesLeft;
     }
     if (m_ucChimesLeft > 0) {
         m_iChimeState = CHIME_STATE_REPEATING;
-        m_fChimeTimer += m_fChimeInterval;
+        m_fChimeTimer += m_xSettings.m_fChimeInterval;
     } else {
         m_iChimeState = CHIME_STATE_IDLE;
     }
 }
 
 void Tavik_ServerEntity_ClockTrigger::SetHands(const Tavik_Time& time, bool hourChanged, bool minuteChanged) {
-    if (hourChanged && m_uHourHand != kGuidNone) {
-        SetHand(m_uHourHand, static_cast<float>(time.m_uHour % 12) * kRadiansPerHour, m_fHourHandAngle);
+    if (hourChanged && m_xSettings.m_uHourHand != kGuidNone) {
+        SetHand(m_xSettings.m_uHourHand, static_cast<float>(time.m_uHour % 12) * kRadiansPerHour, m_fHourHandAngle);
     }
-    if (minuteChanged && m_uMinuteHand != kGuidNone) {
-        SetHand(m_uMinuteHand, static_cast<float>(time.m_uMinute) * kRadiansPerMinute, m_fMinuteHandAngle);
+    if (minuteChanged && m_xSettings.m_uMinuteHand != kGuidNone) {
+        SetHand(m_xSettings.m_uMinuteHand, static_cast<float>(time.m_uMinute) * kRadiansPerMinute, m_fMinuteHandAngle);
     }
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Time_System.h"
 #include "engine/entities/Tavik_ServerEntity_Trigger.h"
 
@@ -62,12 +63,42 @@ public:
     const Tavik_Time& GetPreviousTime() const { return m_xPreviousTime; }
     int32_t GetChimeState() const { return m_iChimeState; }
     uint8_t GetChimesLeft() const { return m_ucChimesLeft; }
-    uint32_t GetClockFlags() const { return m_uClockFlags; }
-    uint32_t GetHourHand() const { return m_uHourHand; }
-    uint32_t GetMinuteHand() const { return m_uMinuteHand; }
-    uint16_t GetMessageSet(MESSAGE_SET set) const { return set < SET_COUNT ? m_ausMessageSets[set] : kNoMessageSet; }
+    uint32_t GetClockFlags() const { return m_xSettings.m_uClockFlags; }
+    uint32_t GetHourHand() const { return m_xSettings.m_uHourHand; }
+    uint32_t GetMinuteHand() const { return m_xSettings.m_uMinuteHand; }
+    uint16_t GetMessageSet(MESSAGE_SET set) const {
+        return set < SET_COUNT ? m_xSettings.m_ausMessageSets[set] : kNoMessageSet;
+    }
 
 private:
+    // The clock's part of its level and save record after the version word: versions 0 and 1 hold the
+    // settings, version 1 the two hands too, and both the six message sets.
+    struct Settings {
+        uint32_t m_uClockFlags = 0;
+        uint8_t m_ucChimeEnable = 0;
+        float m_fChimeInterval = 0.0f;
+        // Kept in the level data and written back to it; nothing here depends on it.
+        float m_fSecondValue = 0.0f;
+        int32_t m_iAlarmHour = 0;
+        int32_t m_iAlarmMinute = 0;
+        int32_t m_iAlarmSecond = 0;
+        uint32_t m_uHourHand = kGuidNone;
+        uint32_t m_uMinuteHand = kGuidNone;
+        uint16_t m_ausMessageSets[SET_COUNT] = {kNoMessageSet, kNoMessageSet, kNoMessageSet,
+                                                kNoMessageSet, kNoMessageSet, kNoMessageSet};
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            archive(m_uClockFlags, m_ucChimeEnable);
+            archive.Pad(3);
+            archive(m_fChimeInterval, m_fSecondValue, m_iAlarmHour, m_iAlarmMinute, m_iAlarmSecond);
+            if (archive.GetVersion() == 1) {
+                archive(m_uHourHand, m_uMinuteHand);
+            }
+            archive(m_ausMessageSets);
+        }
+    };
+
     // Turns a hand about its own z axis to the angle, keeping its other two angles; nothing when the
     // GUID names no live physical object. lastAngle is the roll the clock gave the hand before (0 until
     // it has turned it), which tells yaw from roll in a hand that points along the pitch axis.
@@ -79,18 +110,7 @@ private:
     int32_t m_iChimeState = CHIME_STATE_IDLE;
     uint8_t m_ucChimesLeft = 0;
     float m_fChimeTimer = 0.0f;
-    uint32_t m_uClockFlags = 0;
-    uint8_t m_ucChimeEnable = 0;
-    float m_fChimeInterval = 0.0f;
-    // Kept in the level data and written back to it; nothing here depends on it.
-    float m_fSecondValue = 0.0f;
-    int32_t m_iAlarmHour = 0;
-    int32_t m_iAlarmMinute = 0;
-    int32_t m_iAlarmSecond = 0;
-    uint32_t m_uHourHand = kGuidNone;
-    uint32_t m_uMinuteHand = kGuidNone;
+    Settings m_xSettings;
     float m_fHourHandAngle = 0.0f;
     float m_fMinuteHandAngle = 0.0f;
-    uint16_t m_ausMessageSets[SET_COUNT] = {kNoMessageSet, kNoMessageSet, kNoMessageSet,
-                                            kNoMessageSet, kNoMessageSet, kNoMessageSet};
 };

@@ -74,8 +74,7 @@ bool Tavik_ServerEntity_CountedTrigger::ReadCountedPart(Tavik_Chunk_Stream& data
         }
     }
     for (uint32_t index = 0; index < entryCount; ++index) {
-        Entry& entry = m_pxEntries[index];
-        data >> entry.m_uID >> entry.m_iThreshold >> entry.m_usMessageSet >> entry.m_usFlags;
+        Tavik_FieldList::Read(data, m_pxEntries[index]);
     }
     m_uEntryCount = entryCount;
     m_iCount = count;
@@ -99,8 +98,7 @@ bool Tavik_ServerEntity_CountedTrigger::FillInChunkBuffer(Tavik_DataWriter& writ
     }
     writer << kPartVersion << m_iCount << m_uEntryCount;
     for (uint32_t index = 0; index < m_uEntryCount; ++index) {
-        const Entry& entry = m_pxEntries[index];
-        writer << entry.m_uID << entry.m_iThreshold << entry.m_usMessageSet << entry.m_usFlags;
+        Tavik_FieldList::Write(writer, m_pxEntries[index]);
     }
     writer << uint32_t{0};
     return !writer.IsInError();

@@ -53,6 +53,11 @@ public:
         int32_t m_iThreshold = 0;
         uint16_t m_usMessageSet = kNoMessageSet;
         uint16_t m_usFlags = 0;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            archive(m_uID, m_iThreshold, m_usMessageSet, m_usFlags);
+        }
     };
 
     // Builds the trigger, then reads the counted part. Malformed data (short, or an entry count or

@@ -32,18 +32,6 @@ uint32_t FlagBitsOfVersion(uint32_t version) {
     }
 }
 
-template <class Cursor>
-bool ReadBox(Cursor& cursor, Tavik_Bounding_Box& box) {
-    return cursor.ReadFloat(box.minX) && cursor.ReadFloat(box.maxX) && cursor.ReadFloat(box.minY) &&
-           cursor.ReadFloat(box.maxY) && cursor.ReadFloat(box.minZ) && cursor.ReadFloat(box.maxZ);
-}
-
-template <class Cursor>
-bool WriteBox(Cursor& cursor, const Tavik_Bounding_Box& box) {
-    return cursor.WriteFloat(box.minX) && cursor.WriteFloat(box.maxX) && cursor.WriteFloat(box.minY) &&
-           cursor.WriteFloat(box.maxY) && cursor.WriteFloat(box.minZ) && cursor.WriteFloat(box.maxZ);
-}
-
 }  // namespace
 
 // The bases are virtual: the most derived class constructs them, and these arguments serve only a
@@ -90,43 +78,26 @@ bool Tavik_ServerEntity_DestructibleLight::ReadPart(Cursor& cursor) {
     if (version > kPartVersion) {
         return true;
     }
-    // Read whole before anything is kept, so that a part cut short leaves the light as it was.
-    float colour[3] = {m_afColour[0], m_afColour[1], m_afColour[2]};
-    float range = m_fRange;
-    float brightness = m_fBrightness;
-    Tavik_Bounding_Box box = m_xPhotonBox;
-    float coronaSize = m_fCoronaSize;
-    uint32_t coronaTexture = m_uCoronaTextureHash;
-    uint32_t flagsWord = 0;
-    bool read = cursor.ReadFloat(colour[0]) && cursor.ReadFloat(colour[1]) && cursor.ReadFloat(colour[2]) &&
-                cursor.ReadFloat(range);
-    if (read && version >= 2) {
-        read = cursor.ReadFloat(brightness);
-    }
-    if (read && version >= 3) {
-        read = ReadBox(cursor, box);
-    }
-    if (read && version >= 4) {
-        read = cursor.ReadFloat(coronaSize) && cursor.ReadU32(coronaTexture);
-    }
-    if (read && version >= 1) {
-        read = cursor.ReadU32(flagsWord);
-    }
-    if (!read) {
-        cursor.SetError();
+    // Read whole before anything is kept, so that a part cut short leaves the light as it was; a field
+    // the version does not carry keeps its value.
+    LightPart part = MakePart();
+    part.m_uFlags = 0;
+    Tavik_FieldReader<Cursor> archive(cursor, version);
+    part.Fields(archive);
+    if (cursor.IsInError()) {
         return false;
     }
     if (version == 1 || version == 2) {
-        ScaleUnitColour(colour, version == 1);
+        ScaleUnitColour(part.m_afColour, version == 1);
     }
-    SetColour(colour[0], colour[1], colour[2]);
-    m_fRange = range;
-    m_fBrightness = brightness;
-    m_xPhotonBox = box;
-    m_fCoronaSize = coronaSize;
-    m_uCoronaTextureHash = coronaTexture;
+    SetColour(part.m_afColour[0], part.m_afColour[1], part.m_afColour[2]);
+    m_fRange = part.m_fRange;
+    m_fBrightness = part.m_fBrightness;
+    m_xPhotonBox = part.m_xPhotonBox;
+    m_fCoronaSize = part.m_fCoronaSize;
+    m_uCoronaTextureHash = part.m_uCoronaTextureHash;
     const uint32_t carried = FlagBitsOfVersion(version);
-    m_uLightFlags = (m_uLightFlags & ~carried) | (flagsWord & carried);
+    m_uLightFlags = (m_uLightFlags & ~carried) | (part.m_uFlags & carried);
     return true;
 }
 
@@ -148,18 +119,26 @@ bool Tavik_ServerEntity_DestructibleLight::ReadLevelData(Tavik_Chunk_Stream& dat
 
 uint32_t Tavik_ServerEntity_DestructibleLight::GetChunkBufferSize() { return kPartBytes; }
 
+Tavik_ServerEntity_DestructibleLight::LightPart Tavik_ServerEntity_DestructibleLight::MakePart() const {
+    LightPart part;
+    for (uint32_t channel = 0; channel < 3; ++channel) {
+        part.m_afColour[channel] = m_afColour[channel];
+    }
+    part.m_fRange = m_fRange;
+    part.m_fBrightness = m_fBrightness;
+    part.m_xPhotonBox = m_xPhotonBox;
+    part.m_fCoronaSize = m_fCoronaSize;
+    part.m_uCoronaTextureHash = m_uCoronaTextureHash;
+    part.m_uFlags = m_uLightFlags;
+    return part;
+}
+
 bool Tavik_ServerEntity_DestructibleLight::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return writer.WriteU32(kPartVersion) && writer.WriteFloat(m_afColour[0]) && writer.WriteFloat(m_afColour[1]) &&
-           writer.WriteFloat(m_afColour[2]) && writer.WriteFloat(m_fRange) && writer.WriteFloat(m_fBrightness) &&
-           WriteBox(writer, m_xPhotonBox) && writer.WriteFloat(m_fCoronaSize) &&
-           writer.WriteU32(m_uCoronaTextureHash) && writer.WriteU32(m_uLightFlags);
+    return writer.WriteU32(kPartVersion) && Tavik_FieldList::Write(writer, MakePart(), kPartVersion);
 }
 
 bool Tavik_ServerEntity_DestructibleLight::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    return stream.WriteS32(static_cast<int32_t>(kPartVersion)) && stream.WriteFloat(m_afColour[0]) &&
-           stream.WriteFloat(m_afColour[1]) && stream.WriteFloat(m_afColour[2]) && stream.WriteFloat(m_fRange) &&
-           stream.WriteFloat(m_fBrightness) && WriteBox(stream, m_xPhotonBox) && stream.WriteFloat(m_fCoronaSize) &&
-           stream.WriteU32(m_uCoronaTextureHash) && stream.WriteU32(m_uLightFlags);
+    return stream.WriteS32(static_cast<int32_t>(kPartVersion)) && Tavik_FieldList::Write(stream, MakePart(), kPartVersion);
 }
 
 void Tavik_ServerEntity_DestructibleLight::MakeClientUpdateMessage() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_ServerEntity_PhysicsObject.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
@@ -85,6 +86,38 @@ protected:
     static void ScaleUnitColour(float (&colour)[3], bool always);
 
 private:
+    // The light's part after its version word: colour and range, the brightness from version 2, the
+    // photon box from 3, the corona from 4 and the flags word from 1, last.
+    struct LightPart {
+        float m_afColour[3] = {};
+        float m_fRange = 0.0f;
+        float m_fBrightness = 0.0f;
+        Tavik_Bounding_Box m_xPhotonBox;
+        float m_fCoronaSize = 0.0f;
+        uint32_t m_uCoronaTextureHash = 0;
+        uint32_t m_uFlags = 0;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            const uint32_t version = archive.GetVersion();
+            archive(m_afColour, m_fRange);
+            if (version >= 2) {
+                archive(m_fBrightness);
+            }
+            if (version >= 3) {
+                archive(m_xPhotonBox);
+            }
+            if (version >= 4) {
+                archive(m_fCoronaSize, m_uCoronaTextureHash);
+            }
+            if (version >= 1) {
+                archive(m_uFlags);
+            }
+        }
+    };
+    // The part as the light now is.
+    LightPart MakePart() const;
+
     template <class Cursor>
     bool ReadPart(Cursor& cursor);
 

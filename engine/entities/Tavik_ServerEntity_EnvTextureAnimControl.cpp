@@ -2,6 +2,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entities/Tavik_Msg_TextureAnimationChange.h"
 #include "engine/net/Tavik_Message.h"
@@ -14,10 +15,13 @@ namespace {
 
 constexpr uint32_t kOwnBytes = 16;  // version, hash, sequence, speed
 
+// The control's own words after its version word and event table.
 struct ControlPart {
     uint32_t m_uAnimationHash = 0;
     uint32_t m_uSequence = 0;
     float m_fSpeed = 1.0f;
+
+    template <class Archive> void Fields(Archive& archive) { archive(m_uAnimationHash, m_uSequence, m_fSpeed); }
 };
 
 template <class Cursor>
@@ -29,7 +33,7 @@ bool ReadPart(Cursor& cursor, Tavik_Entity_Server& entity, ControlPart& part) {
     if (version > 0 && !Tavik_LevelDataCursor::ReadEventTable(cursor, entity)) {
         return false;
     }
-    return cursor.ReadU32(part.m_uAnimationHash) && cursor.ReadU32(part.m_uSequence) && cursor.ReadFloat(part.m_fSpeed);
+    return Tavik_FieldList::Read(cursor, part);
 }
 
 }  // namespace
@@ -70,8 +74,12 @@ uint32_t Tavik_ServerEntity_EnvTextureAnimControl::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_EnvTextureAnimControl::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    ControlPart part;
+    part.m_uAnimationHash = m_uAnimationHash;
+    part.m_uSequence = m_uSequence;
+    part.m_fSpeed = m_fSpeed;
     return writer.WriteU32(kPartVersion) && Tavik_Entity_Server::FillInChunkBuffer(writer) &&
-           writer.WriteU32(m_uAnimationHash) && writer.WriteU32(m_uSequence) && writer.WriteFloat(m_fSpeed);
+           Tavik_FieldList::Write(writer, part);
 }
 
 bool Tavik_ServerEntity_EnvTextureAnimControl::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {

@@ -49,7 +49,7 @@ bool Tavik_ServerEntity_LogicTrigger::ReadLogicPart(Tavik_Chunk_Stream& data) {
         }
     }
     for (uint32_t index = 0; index < inputCount; ++index) {
-        data >> m_pxInputs[index].m_uID >> m_pxInputs[index].m_uState;
+        Tavik_FieldList::Read(data, m_pxInputs[index]);
     }
     m_uInputCount = inputCount;
     uint32_t skippedBytes = 0;
@@ -72,7 +72,7 @@ bool Tavik_ServerEntity_LogicTrigger::FillInChunkBuffer(Tavik_DataWriter& writer
     }
     writer << kPartVersion << m_uMode << m_uInputCount << m_usTrueSet << m_usFalseSet;
     for (uint32_t index = 0; index < m_uInputCount; ++index) {
-        writer << m_pxInputs[index].m_uID << m_pxInputs[index].m_uState;
+        Tavik_FieldList::Write(writer, m_pxInputs[index]);
     }
     writer << uint32_t{0};
     return !writer.IsInError();

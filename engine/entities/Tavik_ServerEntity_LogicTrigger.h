@@ -35,6 +35,8 @@ public:
     struct Input {
         uint32_t m_uID = 0;
         uint32_t m_uState = 0;  // bit 31: true
+
+        template <class Archive> void Fields(Archive& archive) { archive(m_uID, m_uState); }
     };
 
     // Builds the activatable, then reads the logic part. Malformed data (short, or an input count or

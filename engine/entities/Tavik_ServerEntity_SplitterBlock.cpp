@@ -77,7 +77,7 @@ bool Tavik_ServerEntity_SplitterBlock::ReadSplitterPart(Tavik_Chunk_Stream& data
         return false;
     }
     for (uint32_t index = 0; index < outputCount; ++index) {
-        data >> outputs[index].m_usMessageSet >> outputs[index].m_usFlags >> outputs[index].m_uWeight;
+        Tavik_FieldList::Read(data, outputs[index]);
         if (version < 2) {
             outputs[index].m_usFlags &= kOutputEnabled;
         }
@@ -118,7 +118,7 @@ bool Tavik_ServerEntity_SplitterBlock::FillInChunkBuffer(Tavik_DataWriter& write
     }
     writer << kPartVersion << m_uFlags << m_uOutputCount;
     for (uint32_t index = 0; index < m_uOutputCount; ++index) {
-        writer << m_pxOutputs[index].m_usMessageSet << m_pxOutputs[index].m_usFlags << m_pxOutputs[index].m_uWeight;
+        Tavik_FieldList::Write(writer, m_pxOutputs[index]);
         if (KeepsTimers()) {
             writer << m_pfPendingTimers[index];
         }

@@ -42,6 +42,8 @@ public:
         uint16_t m_usMessageSet = kNoMessageSet;
         uint16_t m_usFlags = 0;
         uint32_t m_uWeight = 0;
+
+        template <class Archive> void Fields(Archive& archive) { archive(m_usMessageSet, m_usFlags, m_uWeight); }
     };
 
     // Builds the activatable, then reads the splitter part. Malformed data (short, or an output count

@@ -42,9 +42,7 @@ bool ReadList(Tavik_Chunk_Stream& data, int32_t& count, Tavik_ServerEntity_Templ
     }
     count = readCount;
     for (int32_t index = 0; index < count; ++index) {
-        data.ReadU32(list[index].m_uKey);
-        data.ReadU16(list[index].m_usMessageSet);
-        data.SkipData(2);
+        Tavik_FieldList::Read(data, list[index]);
     }
     return !data.IsInError();
 }
@@ -52,7 +50,7 @@ bool ReadList(Tavik_Chunk_Stream& data, int32_t& count, Tavik_ServerEntity_Templ
 bool WriteList(Tavik_DataWriter& writer, int32_t count, const Tavik_ServerEntity_Template::Entry* list) {
     bool written = writer.WriteS32(count);
     for (int32_t index = 0; written && index < count; ++index) {
-        written = writer.WriteU32(list[index].m_uKey) && writer.WriteU16(list[index].m_usMessageSet) && writer.WriteU16(0);
+        written = Tavik_FieldList::Write(writer, list[index]);
     }
     return written;
 }

@@ -31,6 +31,12 @@ public:
     struct Entry {
         uint32_t m_uKey = 0;
         uint16_t m_usMessageSet = kNoMessageSet;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            archive(m_uKey, m_usMessageSet);
+            archive.Pad(2);
+        }
     };
 
     // Reads the template part of the level record. Malformed data (short, a negative count, a count or

@@ -28,21 +28,13 @@ Tavik_ServerEntity_TimeTrigger::Tavik_ServerEntity_TimeTrigger(uint32_t guid, Ta
     : Tavik_ServerEntity_Trigger(guid, data) {
     m_usClassification = kClassification;
     uint32_t version = 0;
-    if (data.IsInError() || !data.ReadU32(version) || !data.ReadFloat(m_fDuration)) {
+    Countdown countdown;
+    if (data.IsInError() || !data.ReadU32(version) || !Tavik_FieldList::Read(data, countdown, version)) {
         return;
     }
-    m_fTimeLeft = m_fDuration;
-    if (version >= 1 && !data.ReadFloat(m_fTimeLeft)) {
-        return;
-    }
-    if (version >= 4) {
-        data.ReadU32(m_uFlags);
-    } else if (version == 3) {
-        uint8_t repeat = 0;
-        if (data.ReadU8(repeat) && repeat != 0) {
-            m_uFlags = kFlagRepeat;
-        }
-    }
+    m_fDuration = countdown.m_fDuration;
+    m_fTimeLeft = version >= 1 ? countdown.m_fTimeLeft : countdown.m_fDuration;
+    m_uFlags = version == 3 ? (countdown.m_ucRepeat != 0 ? kFlagRepeat : 0) : countdown.m_uFlags;
 }
 
 Tavik_ServerEntity_TimeTrigger::~Tavik_ServerEntity_TimeTrigger() = default;
@@ -102,12 +94,20 @@ uint32_t Tavik_ServerEntity_TimeTrigger::GetChunkBufferSize() {
 
 bool Tavik_ServerEntity_TimeTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
     return Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
-           writer.WriteFloat(m_fDuration) && writer.WriteFloat(m_fTimeLeft) && writer.WriteU32(m_uFlags);
+           Tavik_FieldList::Write(writer, MakeCountdown(), kPartVersion);
 }
 
 bool Tavik_ServerEntity_TimeTrigger::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
     return Tavik_ServerEntity_Trigger::WriteToChunkStream(stream) && stream.WriteS32(kPartVersion) &&
-           stream.WriteFloat(m_fDuration) && stream.WriteFloat(m_fTimeLeft) && stream.WriteU32(m_uFlags);
+           Tavik_FieldList::Write(stream, MakeCountdown(), kPartVersion);
+}
+
+Tavik_ServerEntity_TimeTrigger::Countdown Tavik_ServerEntity_TimeTrigger::MakeCountdown() const {
+    Countdown countdown;
+    countdown.m_fDuration = m_fDuration;
+    countdown.m_fTimeLeft = m_fTimeLeft;
+    countdown.m_uFlags = m_uFlags;
+    return countdown;
 }
 
 bool Tavik_ServerEntity_TimeTrigger::IsTriggered() {

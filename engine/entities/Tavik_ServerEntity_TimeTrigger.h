@@ -61,6 +61,32 @@ public:
     uint32_t GetFlags() const { return m_uFlags; }
 
 private:
+    // The countdown part after its version word: the duration, the time left from version 1 (else the
+    // whole duration), a repeat byte in version 3 and the flags from version 4.
+    struct Countdown {
+        float m_fDuration = 0.0f;
+        float m_fTimeLeft = 0.0f;
+        uint8_t m_ucRepeat = 0;
+        uint32_t m_uFlags = 0;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            const uint32_t version = archive.GetVersion();
+            archive(m_fDuration);
+            if (version >= 1) {
+                archive(m_fTimeLeft);
+            }
+            if (version == 3) {
+                archive(m_ucRepeat);
+            }
+            if (version >= 4) {
+                archive(m_uFlags);
+            }
+        }
+    };
+
+    Countdown MakeCountdown() const;
+
     float m_fDuration = 0.0f;
     float m_fTimeLeft = 0.0f;
     uint32_t m_uFlags = 0;

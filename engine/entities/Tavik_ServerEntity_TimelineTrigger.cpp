@@ -41,9 +41,7 @@ Tavik_ServerEntity_TimelineTrigger::Tavik_ServerEntity_TimelineTrigger(uint32_t 
         }
         m_uEntryCount = entryCount;
         for (uint32_t index = 0; index < entryCount; ++index) {
-            Entry& entry = m_pxEntries[index];
-            if (!data.ReadU32(entry.m_uID) || !data.ReadFloat(entry.m_fTime) || !data.ReadU16(entry.m_usMessageSet) ||
-                !data.ReadU16(entry.m_usFlags)) {
+            if (!Tavik_FieldList::Read(data, m_pxEntries[index])) {
                 return;
             }
         }
@@ -138,9 +136,7 @@ bool Tavik_ServerEntity_TimelineTrigger::FillInChunkBuffer(Tavik_DataWriter& wri
     bool written = Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
                    writer.WriteFloat(m_fCurrentTime) && writer.WriteU32(m_uEntryCount);
     for (uint32_t index = 0; written && index < m_uEntryCount; ++index) {
-        const Entry& entry = m_pxEntries[index];
-        written = writer.WriteU32(entry.m_uID) && writer.WriteFloat(entry.m_fTime) &&
-                  writer.WriteU16(entry.m_usMessageSet) && writer.WriteU16(entry.m_usFlags);
+        written = Tavik_FieldList::Write(writer, m_pxEntries[index]);
     }
     return written && writer.WriteU32(m_uFlags) && writer.WriteU32(0);
 }

@@ -35,6 +35,8 @@ public:
         float m_fTime = 0.0f;
         uint16_t m_usMessageSet = kNoMessageSet;
         uint16_t m_usFlags = 0;
+
+        template <class Archive> void Fields(Archive& archive) { archive(m_uID, m_fTime, m_usMessageSet, m_usFlags); }
     };
 
     // The payloads of messages 24 and 25 (an entry id), 43 (a time) and 45 (an entry id and a time).

@@ -14,8 +14,8 @@ Tavik_ServerEntity_Trigger::Tavik_ServerEntity_Trigger(uint32_t guid, Tavik_Chun
         m_usTriggerSet = part.m_usTriggerSet;
         m_usDestructionSet = part.m_usDestructionSet;
         m_usUnTriggerSet = part.m_usUnTriggerSet;
-        if (part.m_bHasActiveWord) {
-            SetActive(part.m_bActive);
+        if (part.HasActiveWord()) {
+            SetActive(part.m_uActiveWord != 0);
         }
     }
     SetNeverUpdateClient();
@@ -38,16 +38,27 @@ uint32_t Tavik_ServerEntity_Trigger::GetChunkBufferSize() {
     return Tavik_ServerEntity_Activatable::GetChunkBufferSize() + kPartBytes;
 }
 
+Tavik_TriggerPart Tavik_ServerEntity_Trigger::MakePart() const {
+    Tavik_TriggerPart part;
+    part.m_usActivationSet = m_usActivationSet;
+    part.m_usDeactivationSet = m_usDeactivationSet;
+    part.m_usTriggerSet = m_usTriggerSet;
+    part.m_usDestructionSet = m_usDestructionSet;
+    part.m_usUnTriggerSet = m_usUnTriggerSet;
+    return part;
+}
+
 bool Tavik_ServerEntity_Trigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
     return Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
-           writer.WriteU16(m_usActivationSet) && writer.WriteU16(m_usDeactivationSet) && writer.WriteU16(m_usTriggerSet) &&
-           writer.WriteU16(m_usDestructionSet) && writer.WriteU16(m_usUnTriggerSet) && writer.WriteU16(0);
+           Tavik_FieldList::Write(writer, MakePart(), kPartVersion);
 }
 
 bool Tavik_ServerEntity_Trigger::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
+    // The save stream aligns the part with its own padding value, so the five sets go out in the
+    // layout that has no padding of its own.
+    constexpr uint32_t kSetsOnlyVersion = 3;
     if (!Tavik_ServerEntity_Activatable::WriteToChunkStream(stream) || !stream.WriteS32(static_cast<int32_t>(kPartVersion)) ||
-        !stream.WriteU16(m_usActivationSet) || !stream.WriteU16(m_usDeactivationSet) || !stream.WriteU16(m_usTriggerSet) ||
-        !stream.WriteU16(m_usDestructionSet) || !stream.WriteU16(m_usUnTriggerSet)) {
+        !Tavik_FieldList::Write(stream, MakePart(), kSetsOnlyVersion)) {
         return false;
     }
     const uint32_t padding = (4u - stream.GetPosition() % 4u) % 4u;

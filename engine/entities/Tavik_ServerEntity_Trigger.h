@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/entities/Tavik_ServerEntity_Activatable.h"
+#include "engine/entities/Tavik_TriggerPart.h"
 
 class Tavik_ServerEntity_Trigger : public Tavik_ServerEntity_Activatable {
 public:
@@ -49,6 +50,8 @@ public:
     uint16_t GetUnTriggerSet() const { return m_usUnTriggerSet; }
 
 protected:
+    // The five sets as the trigger part lists them.
+    Tavik_TriggerPart MakePart() const;
     // Sends one set from this trigger (nothing for 0xFFFF).
     void SendSet(uint16_t messageSet) const;
 

@@ -4,62 +4,10 @@
 // come from that one list, so a short message simply fails its Read.
 #pragma once
 
-#include "engine/core/Tavik_Base.h"
-#include "engine/core/Tavik_DataReader.h"
-#include "engine/core/Tavik_DataWriter.h"
-
-// The archives that visit a payload's fields.
-namespace KX_Msg_AI_Archive {
-struct Reader {
-    Tavik_DataReader& reader;
-    void operator()(uint32_t& value) { reader.ReadU32(value); }
-    void operator()(float& value) { reader.ReadFloat(value); }
-};
-struct Writer {
-    Tavik_DataWriter& writer;
-    bool ok = true;
-    void operator()(const uint32_t& value) { ok = writer.WriteU32(value) && ok; }
-    void operator()(const float& value) { ok = writer.WriteFloat(value) && ok; }
-};
-struct Size {
-    uint32_t bytes = 0;
-    void operator()(const uint32_t&) { bytes += 4; }
-    void operator()(const float&) { bytes += 4; }
-};
-
-// Every field of the payload, or none: a short read leaves the payload at its defaults.
-template <class Payload>
-bool Read(Payload& payload, Tavik_DataReader& reader) {
-    Payload read;
-    Reader archive{reader};
-    Payload::Fields(archive, read);
-    if (reader.IsInError()) {
-        payload = Payload();
-        return false;
-    }
-    payload = read;
-    return true;
-}
-
-template <class Payload>
-bool Write(const Payload& payload, Tavik_DataWriter& writer) {
-    Writer archive{writer};
-    Payload::Fields(archive, payload);
-    return archive.ok;
-}
-
-template <class Payload>
-uint32_t SizeOf() {
-    Size archive;
-    Payload payload;
-    Payload::Fields(archive, payload);
-    return archive.bytes;
-}
-}  // namespace KX_Msg_AI_Archive
+#include "engine/core/Tavik_FieldList.h"
 
 // 0x8006: pause, shoot-to-miss, sight, hearing and threat filters, and whom the NPC takes damage from.
-struct KX_Msg_AI_Settings {
-    static constexpr uint16_t kMessageID = 0x8006;
+struct KX_Msg_AI_Settings : Tavik_Payload<KX_Msg_AI_Settings, 0x8006, 16> {
     // Word 1.
     static constexpr uint32_t FLAG_PAUSE = 0x1;
     static constexpr uint32_t FLAG_UNPAUSE = 0x2;
@@ -80,65 +28,40 @@ struct KX_Msg_AI_Settings {
     uint32_t m_uShootToMissMode = kKeepShootToMissMode;
     uint32_t m_uDamageFlags = 0;
 
-    template <class Archive, class Self>
-    static void Fields(Archive& archive, Self& self) {
-        archive(self.m_uReserved);
-        archive(self.m_uFlags);
-        archive(self.m_uShootToMissMode);
-        archive(self.m_uDamageFlags);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uReserved, m_uFlags, m_uShootToMissMode, m_uDamageFlags);
     }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_AI_Archive::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_AI_Archive::Write(*this, writer); }
 };
 
 // 0x8012: the zones the NPC fights and guards in; 999 leaves a zone as it is.
-struct KX_Msg_AI_ZoneAssignment {
-    static constexpr uint16_t kMessageID = 0x8012;
+struct KX_Msg_AI_ZoneAssignment : Tavik_Payload<KX_Msg_AI_ZoneAssignment, 0x8012, 12> {
 
     uint32_t m_uReserved = 0;
     uint32_t m_uCombatZoneGuid = 999;
     uint32_t m_uGuardZoneGuid = 999;
 
-    template <class Archive, class Self>
-    static void Fields(Archive& archive, Self& self) {
-        archive(self.m_uReserved);
-        archive(self.m_uCombatZoneGuid);
-        archive(self.m_uGuardZoneGuid);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uReserved, m_uCombatZoneGuid, m_uGuardZoneGuid);
     }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_AI_Archive::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_AI_Archive::Write(*this, writer); }
 };
 
 // 0x8019: the NPC's allegiance level (0 hostile, 1 friendly) towards one allegiance group (0-5).
-struct KX_Msg_AI_Allegiance {
-    static constexpr uint16_t kMessageID = 0x8019;
+struct KX_Msg_AI_Allegiance : Tavik_Payload<KX_Msg_AI_Allegiance, 0x8019, 12> {
 
     uint32_t m_uReserved = 0;
     uint32_t m_uGroup = 0;
     uint32_t m_uLevel = 0;
 
-    template <class Archive, class Self>
-    static void Fields(Archive& archive, Self& self) {
-        archive(self.m_uReserved);
-        archive(self.m_uGroup);
-        archive(self.m_uLevel);
-    }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_AI_Archive::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_AI_Archive::Write(*this, writer); }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uReserved, m_uGroup, m_uLevel); }
 };
 
 // 0x8035: whether the player's inventory is full (1), for the inventory companion.
-struct KX_Msg_AI_CompanionInventory {
-    static constexpr uint16_t kMessageID = 0x8035;
+struct KX_Msg_AI_CompanionInventory : Tavik_Payload<KX_Msg_AI_CompanionInventory, 0x8035, 8> {
 
     uint32_t m_uReserved = 0;
     uint32_t m_uState = 0;
 
-    template <class Archive, class Self>
-    static void Fields(Archive& archive, Self& self) {
-        archive(self.m_uReserved);
-        archive(self.m_uState);
-    }
-    bool Read(Tavik_DataReader& reader) { return KX_Msg_AI_Archive::Read(*this, reader); }
-    bool Write(Tavik_DataWriter& writer) const { return KX_Msg_AI_Archive::Write(*this, writer); }
+    template <class Archive> void Fields(Archive& archive) { archive(m_uReserved, m_uState); }
 };

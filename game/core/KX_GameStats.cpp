@@ -5,6 +5,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/resource/Tavik_Chunk_SaveBlock_Stream.h"
 #include "game/core/KX_GameRules.h"
@@ -74,6 +75,21 @@ uint32_t* BlockCounter(KX_PlayerInfo& info, uint32_t position) {
 constexpr uint32_t kBlockCounters = 13;
 // The salvage-collected word's place among the block counters.
 constexpr uint32_t kSalvageCounter = 7;
+
+// The block after its version word: the time taken, the counters, and from version 11 the damage dealt.
+struct StatsBlock {
+    float m_fTimeTaken = 0.0f;
+    uint32_t m_auCounters[kBlockCounters] = {};
+    uint32_t m_uDamageDealt = 0;
+
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fTimeTaken, m_auCounters);
+        if (archive.GetVersion() >= KX_GameStats::kBlockVersion) {
+            archive(m_uDamageDealt);
+        }
+    }
+};
 
 }  // namespace
 
@@ -206,18 +222,16 @@ void KX_GameStats::RegisterKillMove(uint32_t killer, uint32_t victim) {
 }
 
 bool KX_GameStats::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    writer.WriteU32(kBlockVersion);
-    KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(0);
-    if (info == nullptr) {
-        writer.WriteZeros(kBlockSize - 4);
-        return !writer.IsInError();
+    // Without a first player the block is the version word and zeros.
+    StatsBlock block;
+    if (KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(0)) {
+        block.m_fTimeTaken = s_fTimeTaken;
+        for (uint32_t position = 0; position < kBlockCounters; ++position) {
+            block.m_auCounters[position] = *BlockCounter(*info, position);
+        }
+        block.m_uDamageDealt = info->m_uDamageDealt;
     }
-    writer.WriteFloat(s_fTimeTaken);
-    for (uint32_t position = 0; position < kBlockCounters; ++position) {
-        writer.WriteU32(*BlockCounter(*info, position));
-    }
-    writer.WriteU32(info->m_uDamageDealt);
-    return !writer.IsInError();
+    return writer.WriteU32(kBlockVersion) && Tavik_FieldList::Write(writer, block, kBlockVersion);
 }
 
 bool KX_GameStats::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
@@ -226,31 +240,23 @@ bool KX_GameStats::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
         return false;
     }
     // Everything is read before anything changes: a block cut short leaves the statistics as they were.
-    float timeTaken = 0.0f;
-    uint32_t counters[kBlockCounters] = {};
-    uint32_t damageDealt = 0;
-    reader.ReadFloat(timeTaken);
-    for (uint32_t& counter : counters) {
-        reader.ReadU32(counter);
-    }
-    if (version == kBlockVersion) {
-        reader.ReadU32(damageDealt);
-    }
-    if (reader.IsInError()) {
+    StatsBlock block;
+    if (!Tavik_FieldList::Read(reader, block, version)) {
         return false;
     }
     // A level file's block is outside data: a time that is no number of seconds counts from zero.
+    const float timeTaken = block.m_fTimeTaken;
     s_fTimeTaken = (std::isfinite(timeTaken) && timeTaken >= 0.0f) ? timeTaken : 0.0f;
-    s_uTotalSalvage = counters[kSalvageCounter];
+    s_uTotalSalvage = block.m_auCounters[kSalvageCounter];
     KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(0);
     if (info == nullptr) {
         return true;
     }
     info->Reset();
     for (uint32_t position = 0; position < kBlockCounters; ++position) {
-        *BlockCounter(*info, position) = counters[position];
+        *BlockCounter(*info, position) = block.m_auCounters[position];
     }
-    info->m_uDamageDealt = damageDealt;
+    info->m_uDamageDealt = block.m_uDamageDealt;
     info->MarkChanged();
     return true;
 }

@@ -47,20 +47,8 @@ bool IsFiniteFloat(float value) { return std::isfinite(value); }
 bool InRange(int32_t value, int32_t lowest, int32_t highest) { return value >= lowest && value <= highest; }
 
 // Reads a byte flag as stored; only 0 and 1 are flags, so anything else counts as damaged.
-bool ReadFlag(Tavik_DataReader& reader, bool& flag, bool& valid) {
-    uint8_t value = 0;
-    const bool read = reader.ReadU8(value);
-    flag = value != 0;
-    valid = valid && value <= 1;
-    return read;
-}
 
 }  // namespace
-
-KX_PlayerProfile::FieldValidity::FieldValidity() {
-    std::fill(std::begin(m_abCheats), std::end(m_abCheats), true);
-    std::fill(std::begin(m_abHints), std::end(m_abHints), true);
-}
 
 KX_PlayerProfile::KX_PlayerProfile(uint32_t slot, bool unlocked) {
     SetToDefault(slot, unlocked);
@@ -285,47 +273,7 @@ void KX_PlayerProfile::SetName(const char16_t* name) {
 
 // ---- The stored record ------------------------------------------------------------------------------
 
-bool KX_PlayerProfile::WriteRecord(Tavik_DataWriter& writer) const {
-    if (writer.BytesLeft() < kRecordSize) {
-        writer.SetError();
-        return false;
-    }
-    writer << m_uVersion << m_bChanged << m_ucReserved5;
-    for (const char16_t character : m_wszName) {
-        writer.WriteChar16(character);
-    }
-    writer.WriteBytes(m_aucReserved38, sizeof m_aucReserved38);
-    for (const uint32_t key : m_xKeyConfig.m_auKeys) {
-        writer << key;
-    }
-    writer << m_fVerticalSensitivity << m_fHorizontalSensitivity << m_fVerticalDeadZone << m_fHorizontalDeadZone;
-    writer << m_bLeftRightInverted << m_bUpDownInverted << m_bUpDownAbsolute << m_bStrafeInverted << m_bWalkInverted
-           << m_bVibration << m_bCrouchMode << m_bCoverMode << m_bLookspring << m_bInvertZoom;
-    writer.WriteBytes(m_aucReserved306, sizeof m_aucReserved306);
-    writer << m_fSoundGroup1Volume << m_fSoundGroup0Volume << m_fHUDBrightness << m_fUnusedFloat320;
-    writer << m_bBloodEnabled << m_bTrailShown << m_ucSplitScreenLayout << m_ucUnusedFlag327 << m_bSubtitles;
-    writer.WriteBytes(m_aucReserved329, sizeof m_aucReserved329);
-    writer << m_iDifficulty << m_iChipChatterLevel << m_iHintsShown << m_bLevelInProgressFlag;
-    writer.WriteBytes(m_aucReserved345, sizeof m_aucReserved345);
-    writer << m_iSavedGameLevel << m_iHighestLevelCompleted << m_uTotalSalvage << m_uCarriedSalvage;
-    for (const bool available : m_abCheatAvailable) {
-        writer << available;
-    }
-    writer.WriteBytes(m_aucReserved386, sizeof m_aucReserved386);
-    for (const uint32_t count : m_auInventory) {
-        writer << count;
-    }
-    writer.WriteBytes(m_aucReserved548, sizeof m_aucReserved548);
-    writer << m_ucReserved651 << m_fMaxHealth;
-    writer.WriteBytes(m_aucReserved656, sizeof m_aucReserved656);
-    writer << m_iHighestCompletedDifficulty << m_iUnderslungType << m_iNextLevel << m_iHighestLevelThisGame;
-    for (const bool seen : m_abHintSeen) {
-        writer << seen;
-    }
-    writer << m_eMPCharacter << m_eMPUnderslungType << m_uMPTotalLives << m_eMPFriendlyFire << m_uUnusedWord800;
-    writer << m_ucProgressiveTimeLimit << m_ucStrongholdTimeLimit << m_bUnlocked << m_ucReserved807 << m_uSilencer;
-    return !writer.IsInError();
-}
+bool KX_PlayerProfile::WriteRecord(Tavik_DataWriter& writer) const { return Tavik_FieldList::Write(writer, *this); }
 
 bool KX_PlayerProfile::WriteRecord(uint8_t* bytes, uint32_t size) const {
     Tavik_DataWriter writer(bytes, size);
@@ -336,59 +284,8 @@ KX_PlayerProfile::KX_PlayerProfile() {
     // Every field from zero bytes, reserved ones included, as an unused entry of the stored table is.
     static const uint8_t kZeroRecord[kRecordSize] = {};
     Tavik_DataReader reader(kZeroRecord, kRecordSize);
-    FieldValidity validity;
-    ReadFields(reader, validity);
-}
-
-void KX_PlayerProfile::ReadFields(Tavik_DataReader& reader, FieldValidity& validity) {
-    reader >> m_uVersion;
-    ReadFlag(reader, m_bChanged, validity.m_bChanged);
-    reader >> m_ucReserved5;
-    for (char16_t& character : m_wszName) {
-        reader.ReadChar16(character);
-    }
-    reader.ReadBytes(m_aucReserved38, sizeof m_aucReserved38);
-    for (uint32_t& key : m_xKeyConfig.m_auKeys) {
-        reader >> key;
-        validity.m_bKeys = validity.m_bKeys && key <= kMaxKeyId;
-    }
-    reader >> m_fVerticalSensitivity >> m_fHorizontalSensitivity >> m_fVerticalDeadZone >> m_fHorizontalDeadZone;
-    bool* const controlFlags[kNumControlFlags] = {&m_bLeftRightInverted, &m_bUpDownInverted, &m_bUpDownAbsolute,
-                                                  &m_bStrafeInverted,    &m_bWalkInverted,   &m_bVibration,
-                                                  &m_bCrouchMode,        &m_bCoverMode,      &m_bLookspring,
-                                                  &m_bInvertZoom};
-    for (uint32_t index = 0; index < kNumControlFlags; ++index) {
-        ReadFlag(reader, *controlFlags[index], validity.m_abControlFlags[index]);
-    }
-    reader.ReadBytes(m_aucReserved306, sizeof m_aucReserved306);
-    reader >> m_fSoundGroup1Volume >> m_fSoundGroup0Volume >> m_fHUDBrightness >> m_fUnusedFloat320;
-    ReadFlag(reader, m_bBloodEnabled, validity.m_bBloodEnabled);
-    ReadFlag(reader, m_bTrailShown, validity.m_bTrailShown);
-    reader >> m_ucSplitScreenLayout >> m_ucUnusedFlag327;
-    ReadFlag(reader, m_bSubtitles, validity.m_bSubtitles);
-    reader.ReadBytes(m_aucReserved329, sizeof m_aucReserved329);
-    reader >> m_iDifficulty >> m_iChipChatterLevel >> m_iHintsShown;
-    ReadFlag(reader, m_bLevelInProgressFlag, validity.m_bSavedGame);
-    reader.ReadBytes(m_aucReserved345, sizeof m_aucReserved345);
-    reader >> m_iSavedGameLevel >> m_iHighestLevelCompleted >> m_uTotalSalvage >> m_uCarriedSalvage;
-    for (uint32_t cheat = 0; cheat < kNumCheats; ++cheat) {
-        ReadFlag(reader, m_abCheatAvailable[cheat], validity.m_abCheats[cheat]);
-    }
-    reader.ReadBytes(m_aucReserved386, sizeof m_aucReserved386);
-    for (uint32_t& count : m_auInventory) {
-        reader >> count;
-    }
-    reader.ReadBytes(m_aucReserved548, sizeof m_aucReserved548);
-    reader >> m_ucReserved651 >> m_fMaxHealth;
-    reader.ReadBytes(m_aucReserved656, sizeof m_aucReserved656);
-    reader >> m_iHighestCompletedDifficulty >> m_iUnderslungType >> m_iNextLevel >> m_iHighestLevelThisGame;
-    for (uint32_t hint = 0; hint < kNumHints; ++hint) {
-        ReadFlag(reader, m_abHintSeen[hint], validity.m_abHints[hint]);
-    }
-    reader >> m_eMPCharacter >> m_eMPUnderslungType >> m_uMPTotalLives >> m_eMPFriendlyFire >> m_uUnusedWord800;
-    reader >> m_ucProgressiveTimeLimit >> m_ucStrongholdTimeLimit;
-    ReadFlag(reader, m_bUnlocked, validity.m_bUnlocked);
-    reader >> m_ucReserved807 >> m_uSilencer;
+    Tavik_FieldReader<Tavik_DataReader> archive(reader);
+    Fields(archive);
 }
 
 namespace {
@@ -410,6 +307,57 @@ bool HasVisibleCharacter(const char16_t* name) {
     return false;
 }
 
+// Every flag of the record in stored order, so that a damaged flag byte costs only its own flag: the
+// changed flag, the control flags, the display and saved-game flags, each cheat and hint flag, the
+// unlocked flag.
+constexpr uint32_t kMaxFlags = 160;
+
+// Reads the record's fields as Tavik_FieldReader does, and notes each flag stored as neither 0 nor 1.
+class FlagCheckingReader : public Tavik_FieldArchive<FlagCheckingReader> {
+public:
+    explicit FlagCheckingReader(Tavik_DataReader& reader) : Tavik_FieldArchive(kNewestVersion), m_xReader(reader) {}
+
+    template <class T>
+    void Value(T& value) {
+        m_xFields.Value(value);
+    }
+    void Value(bool& flag) {
+        uint8_t byte = 0;
+        m_xReader.ReadU8(byte);
+        flag = byte != 0;
+        if (m_uFlagCount < kMaxFlags) {
+            m_abValid[m_uFlagCount++] = byte <= 1;
+        }
+    }
+    bool IsFlagValid(uint32_t index) const { return index >= m_uFlagCount || m_abValid[index]; }
+
+private:
+    Tavik_DataReader& m_xReader;
+    Tavik_FieldReader<Tavik_DataReader> m_xFields{m_xReader};
+    bool m_abValid[kMaxFlags] = {};
+    uint32_t m_uFlagCount = 0;
+};
+
+// The record's flags in stored order.
+class FlagList : public Tavik_FieldArchive<FlagList> {
+public:
+    FlagList() : Tavik_FieldArchive(kNewestVersion) {}
+
+    template <class T>
+    void Value(T&) {}
+    void Value(bool& flag) {
+        if (m_uCount < kMaxFlags) {
+            m_apFlags[m_uCount++] = &flag;
+        }
+    }
+    bool* Get(uint32_t index) const { return index < m_uCount ? m_apFlags[index] : nullptr; }
+    uint32_t GetCount() const { return m_uCount; }
+
+private:
+    bool* m_apFlags[kMaxFlags] = {};
+    uint32_t m_uCount = 0;
+};
+
 }  // namespace
 
 KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint8_t* bytes, uint32_t size) {
@@ -419,8 +367,8 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     Tavik_DataReader reader(bytes, size);
     // Read into a copy, so that a refused record leaves this profile as it was.
     KX_PlayerProfile read;
-    FieldValidity validity;
-    read.ReadFields(reader, validity);
+    FlagCheckingReader archive(reader);
+    read.Fields(archive);
     if (reader.IsInError()) {
         return READ_REJECTED;
     }
@@ -442,7 +390,9 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     }
 
     // Every other field out of range goes back to the value a new profile has.
-    const KX_PlayerProfile defaults = MakeDefaultsForRepair();
+    KX_PlayerProfile defaults = MakeDefaultsForRepair();
+    // A damaged changed flag reads as changed, so that the repaired record is written back.
+    defaults.m_bChanged = true;
     bool repaired = false;
     auto repair = [&repaired](bool valid, auto& field, const auto& value) {
         if (!valid) {
@@ -450,17 +400,17 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
             repaired = true;
         }
     };
-    // The same for an array, element by element: only the damaged elements take the default.
-    auto repairEach = [&repaired](const bool* valid, auto& fields, const auto& values) {
-        for (size_t index = 0; index < std::size(fields); ++index) {
-            if (!valid[index]) {
-                fields[index] = values[index];
-                repaired = true;
-            }
-        }
-    };
-    repair(validity.m_bChanged, read.m_bChanged, true);
-    repair(validity.m_bKeys, read.m_xKeyConfig, defaults.m_xKeyConfig);
+    // Each flag stored as neither 0 nor 1 takes its default alone.
+    FlagList readFlags;
+    FlagList defaultFlags;
+    read.Fields(readFlags);
+    defaults.Fields(defaultFlags);
+    for (uint32_t index = 0; index < readFlags.GetCount(); ++index) {
+        repair(archive.IsFlagValid(index), *readFlags.Get(index), *defaultFlags.Get(index));
+    }
+    const bool keysValid = std::all_of(std::begin(read.m_xKeyConfig.m_auKeys), std::end(read.m_xKeyConfig.m_auKeys),
+                                       [](uint32_t key) { return key <= kMaxKeyId; });
+    repair(keysValid, read.m_xKeyConfig, defaults.m_xKeyConfig);
     repair(IsFiniteFloat(read.m_fVerticalSensitivity) && read.m_fVerticalSensitivity > 0.0f,
            read.m_fVerticalSensitivity, defaults.m_fVerticalSensitivity);
     repair(IsFiniteFloat(read.m_fHorizontalSensitivity) && read.m_fHorizontalSensitivity > 0.0f,
@@ -471,33 +421,18 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(IsFiniteFloat(read.m_fHorizontalDeadZone) && read.m_fHorizontalDeadZone >= 0.0f &&
                read.m_fHorizontalDeadZone <= 1.0f,
            read.m_fHorizontalDeadZone, defaults.m_fHorizontalDeadZone);
-    repair(validity.m_abControlFlags[0], read.m_bLeftRightInverted, defaults.m_bLeftRightInverted);
-    repair(validity.m_abControlFlags[1], read.m_bUpDownInverted, defaults.m_bUpDownInverted);
-    repair(validity.m_abControlFlags[2], read.m_bUpDownAbsolute, defaults.m_bUpDownAbsolute);
-    repair(validity.m_abControlFlags[3], read.m_bStrafeInverted, defaults.m_bStrafeInverted);
-    repair(validity.m_abControlFlags[4], read.m_bWalkInverted, defaults.m_bWalkInverted);
-    repair(validity.m_abControlFlags[5], read.m_bVibration, defaults.m_bVibration);
-    repair(validity.m_abControlFlags[6], read.m_bCrouchMode, defaults.m_bCrouchMode);
-    repair(validity.m_abControlFlags[7], read.m_bCoverMode, defaults.m_bCoverMode);
-    repair(validity.m_abControlFlags[8], read.m_bLookspring, defaults.m_bLookspring);
-    repair(validity.m_abControlFlags[9], read.m_bInvertZoom, defaults.m_bInvertZoom);
     auto isVolume = [](float value) { return IsFiniteFloat(value) && value >= 0.0f && value <= 1.0f; };
     repair(isVolume(read.m_fSoundGroup1Volume), read.m_fSoundGroup1Volume, defaults.m_fSoundGroup1Volume);
     repair(isVolume(read.m_fSoundGroup0Volume), read.m_fSoundGroup0Volume, defaults.m_fSoundGroup0Volume);
     repair(IsFiniteFloat(read.m_fHUDBrightness) && read.m_fHUDBrightness >= 0.0f, read.m_fHUDBrightness,
            defaults.m_fHUDBrightness);
-    repair(validity.m_bBloodEnabled, read.m_bBloodEnabled, defaults.m_bBloodEnabled);
-    repair(validity.m_bTrailShown, read.m_bTrailShown, defaults.m_bTrailShown);
     repair(read.m_ucSplitScreenLayout <= 1, read.m_ucSplitScreenLayout, defaults.m_ucSplitScreenLayout);
-    repair(validity.m_bSubtitles, read.m_bSubtitles, defaults.m_bSubtitles);
     repair(InRange(read.m_iDifficulty, 0, kNumDifficultyLevels - 1), read.m_iDifficulty, defaults.m_iDifficulty);
     repair(InRange(read.m_iChipChatterLevel, 0, 1), read.m_iChipChatterLevel, defaults.m_iChipChatterLevel);
     repair(InRange(read.m_iHintsShown, 0, 1), read.m_iHintsShown, defaults.m_iHintsShown);
-    repair(validity.m_bSavedGame, read.m_bLevelInProgressFlag, defaults.m_bLevelInProgressFlag);
     repair(InRange(read.m_iSavedGameLevel, -1, kLastStoryLevel), read.m_iSavedGameLevel, defaults.m_iSavedGameLevel);
     repair(InRange(read.m_iHighestLevelCompleted, -1, kLastStoryLevel), read.m_iHighestLevelCompleted,
            defaults.m_iHighestLevelCompleted);
-    repairEach(validity.m_abCheats, read.m_abCheatAvailable, defaults.m_abCheatAvailable);
     repair(IsFiniteFloat(read.m_fMaxHealth) && read.m_fMaxHealth > 0.0f, read.m_fMaxHealth, defaults.m_fMaxHealth);
     repair(InRange(read.m_iHighestCompletedDifficulty, -1, kNumDifficultyLevels - 1),
            read.m_iHighestCompletedDifficulty, defaults.m_iHighestCompletedDifficulty);
@@ -506,14 +441,12 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(InRange(read.m_iNextLevel, 0, kLastStoryLevel), read.m_iNextLevel, defaults.m_iNextLevel);
     repair(InRange(read.m_iHighestLevelThisGame, -1, kLastStoryLevel), read.m_iHighestLevelThisGame,
            defaults.m_iHighestLevelThisGame);
-    repairEach(validity.m_abHints, read.m_abHintSeen, defaults.m_abHintSeen);
     repair(InRange(read.m_eMPCharacter, 0, kNumMPCharacters - 1), read.m_eMPCharacter, defaults.m_eMPCharacter);
     repair(InRange(read.m_eMPUnderslungType, 0, kNumUnderslungTypes - 1), read.m_eMPUnderslungType,
            defaults.m_eMPUnderslungType);
     repair(read.m_uMPTotalLives <= kMaxMPTotalLives, read.m_uMPTotalLives, defaults.m_uMPTotalLives);
     repair(InRange(read.m_eMPFriendlyFire, 0, kNumFriendlyFireModes - 1), read.m_eMPFriendlyFire,
            defaults.m_eMPFriendlyFire);
-    repair(validity.m_bUnlocked, read.m_bUnlocked, defaults.m_bUnlocked);
     *this = read;
     return repaired ? READ_REPAIRED : READ_OK;
 }

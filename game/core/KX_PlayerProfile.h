@@ -2,12 +2,13 @@
 // the cheats earned, the state carried from one story level into the next and the multiplayer lobby
 // choices. Each local-player slot of KX_Settings holds one; KX_ProfileSystem keeps up to 32 stored.
 //
-// The stored form is an 812-byte big-endian record (see ReadRecord/WriteRecord); in memory the record is
-// kept field by field, and the reserved bytes are kept as they were read so that a save writes them back
+// The stored form is an 812-byte big-endian record (see ReadRecord/WriteRecord, both walking Fields); in
+// memory the record is kept field by field, and the reserved bytes are kept as they were read so that a save writes them back
 // unchanged.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 
 class Tavik_DataReader;
 class Tavik_DataWriter;
@@ -18,6 +19,11 @@ class KX_HUD;
 struct KX_PlayerKeyConfig {
     static constexpr uint32_t kNumSlots = 60;
     uint32_t m_auKeys[kNumSlots] = {};
+
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_auKeys);
+    }
 };
 
 class KX_PlayerProfile {
@@ -94,6 +100,24 @@ public:
     KX_PROFILE_READ_RESULT ReadRecord(const uint8_t* bytes, uint32_t size);
 
     // ---- The record, in stored order --------------------------------------------------------------
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uVersion, m_bChanged, m_ucReserved5, m_wszName, m_aucReserved38, m_xKeyConfig);
+        archive(m_fVerticalSensitivity, m_fHorizontalSensitivity, m_fVerticalDeadZone, m_fHorizontalDeadZone);
+        archive(m_bLeftRightInverted, m_bUpDownInverted, m_bUpDownAbsolute, m_bStrafeInverted, m_bWalkInverted,
+                m_bVibration, m_bCrouchMode, m_bCoverMode, m_bLookspring, m_bInvertZoom, m_aucReserved306);
+        archive(m_fSoundGroup1Volume, m_fSoundGroup0Volume, m_fHUDBrightness, m_fUnusedFloat320);
+        archive(m_bBloodEnabled, m_bTrailShown, m_ucSplitScreenLayout, m_ucUnusedFlag327, m_bSubtitles,
+                m_aucReserved329);
+        archive(m_iDifficulty, m_iChipChatterLevel, m_iHintsShown, m_bLevelInProgressFlag, m_aucReserved345);
+        archive(m_iSavedGameLevel, m_iHighestLevelCompleted, m_uTotalSalvage, m_uCarriedSalvage);
+        archive(m_abCheatAvailable, m_aucReserved386, m_auInventory, m_aucReserved548, m_ucReserved651, m_fMaxHealth,
+                m_aucReserved656);
+        archive(m_iHighestCompletedDifficulty, m_iUnderslungType, m_iNextLevel, m_iHighestLevelThisGame, m_abHintSeen);
+        archive(m_eMPCharacter, m_eMPUnderslungType, m_uMPTotalLives, m_eMPFriendlyFire, m_uUnusedWord800);
+        archive(m_ucProgressiveTimeLimit, m_ucStrongholdTimeLimit, m_bUnlocked, m_ucReserved807, m_uSilencer);
+    }
+
     uint32_t m_uVersion = kVersion;
     bool m_bChanged = false;
     uint8_t m_ucReserved5 = 0;
@@ -159,24 +183,5 @@ public:
     uint32_t m_uSilencer = 0;
 
 private:
-    // Which fields of a record read were in range.
-    // One entry per stored field, so that a damaged byte costs only its own field: the key configuration
-    // is one field (a scheme is whole or not at all), every flag and every cheat and hint flag is its own.
-    static constexpr uint32_t kNumControlFlags = 10;
-    struct FieldValidity {
-        bool m_bChanged = true;
-        bool m_bKeys = true;
-        bool m_abControlFlags[kNumControlFlags] = {true, true, true, true, true, true, true, true, true, true};
-        bool m_bBloodEnabled = true;
-        bool m_bTrailShown = true;
-        bool m_bSubtitles = true;
-        bool m_bSavedGame = true;
-        bool m_abCheats[kNumCheats];
-        bool m_abHints[kNumHints];
-        bool m_bUnlocked = true;
-        FieldValidity();
-    };
-    // Reads every field as stored, noting the flags and keys that are out of range.
-    void ReadFields(Tavik_DataReader& reader, FieldValidity& validity);
     static KX_PlayerProfile MakeDefaultsForRepair();
 };

@@ -102,8 +102,8 @@ uint32_t KX_ServerEntity_Door::GetChunkBufferSize() {
 }
 
 bool KX_ServerEntity_Door::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    writer << kChunkVersion << m_uLockedAnim << m_uUnlockedAnim << m_uLockedValue << m_uUnlockedValue;
-    if (writer.IsInError()) {
+    const LockAnims anims{0, m_uLockedAnim, m_uUnlockedAnim, m_uLockedValue, m_uUnlockedValue};
+    if (!writer.WriteU32(kChunkVersion) || !Tavik_FieldList::Write(writer, anims, kChunkVersion)) {
         return false;
     }
     return Tavik_ServerEntity_Door::FillInChunkBuffer(writer) && KX_ServerEntity_PhysicalObject::FillInChunkBuffer(writer);
@@ -119,28 +119,17 @@ bool KX_ServerEntity_Door::ReadPart(Cursor& cursor) {
     if (cursor.IsInError() || !cursor.ReadU32(version)) {
         return false;
     }
-    uint32_t lockedAnim = m_uLockedAnim;
-    uint32_t unlockedAnim = m_uUnlockedAnim;
-    uint32_t lockedValue = m_uLockedValue;
-    uint32_t unlockedValue = m_uUnlockedValue;
-    bool read = true;
-    if (version == 1) {
-        // The one word of version 1 meant nothing the door still uses.
-        uint32_t unused = 0;
-        read = cursor.ReadU32(unused);
-    } else if (version == 2 || version == 3) {
-        read = cursor.ReadU32(lockedAnim) && cursor.ReadU32(unlockedAnim);
-        if (read && version == 3) {
-            read = cursor.ReadU32(lockedValue) && cursor.ReadU32(unlockedValue);
+    // A version that carries none of the door's words keeps the animations it has.
+    LockAnims anims{0, m_uLockedAnim, m_uUnlockedAnim, m_uLockedValue, m_uUnlockedValue};
+    if (version == 1 || version == 2 || version == 3) {
+        if (!Tavik_FieldList::Read(cursor, anims, version)) {
+            return false;
         }
     }
-    if (!read) {
-        return false;
-    }
-    m_uLockedAnim = lockedAnim;
-    m_uUnlockedAnim = unlockedAnim;
-    m_uLockedValue = lockedValue;
-    m_uUnlockedValue = unlockedValue;
+    m_uLockedAnim = anims.m_uLockedAnim;
+    m_uUnlockedAnim = anims.m_uUnlockedAnim;
+    m_uLockedValue = anims.m_uLockedValue;
+    m_uUnlockedValue = anims.m_uUnlockedValue;
 
     bool partsRead = false;
     if constexpr (std::is_same_v<Cursor, Tavik_DataReader>) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_ServerEntity_Door.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 
@@ -55,6 +56,30 @@ public:
     void SetLockAnims(uint32_t lockedAnim, uint32_t lockedValue, uint32_t unlockedAnim, uint32_t unlockedValue);
 
 private:
+    // The door's own words after the version word: one unused word in version 1, both animations from
+    // version 2 and both values in version 3.
+    struct LockAnims {
+        uint32_t m_uUnused = 0;
+        uint32_t m_uLockedAnim = 0;
+        uint32_t m_uUnlockedAnim = 0;
+        uint32_t m_uLockedValue = 0;
+        uint32_t m_uUnlockedValue = 0;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            const uint32_t version = archive.GetVersion();
+            if (version == 1) {
+                archive(m_uUnused);
+            }
+            if (version == 2 || version == 3) {
+                archive(m_uLockedAnim, m_uUnlockedAnim);
+            }
+            if (version == 3) {
+                archive(m_uLockedValue, m_uUnlockedValue);
+            }
+        }
+    };
+
     template <class Cursor>
     bool ReadPart(Cursor& cursor);
     // A skinned door shows the animation of its lock state as it loads.

@@ -109,8 +109,10 @@ uint32_t KX_ServerEntity_MP_Pickup::GetChunkBufferSize() {
 }
 
 bool KX_ServerEntity_MP_Pickup::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    writer << kRecordVersion << m_uType;
-    return !writer.IsInError() && KX_ServerEntity_UsableStaticObject::FillInChunkBuffer(writer);
+    PickupPart part;
+    part.m_uType = m_uType;
+    return writer.WriteU32(kRecordVersion) && Tavik_FieldList::Write(writer, part, kRecordVersion) &&
+           KX_ServerEntity_UsableStaticObject::FillInChunkBuffer(writer);
 }
 
 bool KX_ServerEntity_MP_Pickup::ReadPickupPart(Tavik_DataReader& reader) {
@@ -118,16 +120,17 @@ bool KX_ServerEntity_MP_Pickup::ReadPickupPart(Tavik_DataReader& reader) {
     if (!reader.ReadU32(version)) {
         return false;
     }
-    if (version <= 1) {
-        uint32_t type = 0;
-        if (!reader.ReadU32(type)) {
-            return false;
-        }
-        if (version == 0 && type >= kFirstRenumberedType && type != 0xFFFFFFFFu) {
-            ++type;
-        }
-        m_uType = type;
+    PickupPart part;
+    if (version > 1) {
+        return true;  // no type of its own: the pickup keeps the one it has
     }
+    if (!Tavik_FieldList::Read(reader, part, version)) {
+        return false;
+    }
+    if (version == 0 && part.m_uType >= kFirstRenumberedType && part.m_uType != 0xFFFFFFFFu) {
+        ++part.m_uType;
+    }
+    m_uType = part.m_uType;
     return true;
 }
 

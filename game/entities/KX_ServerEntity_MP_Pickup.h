@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "game/entities/KX_ServerEntity_UsableStaticObject.h"
 
@@ -85,6 +86,19 @@ public:
     static uint32_t GetPickupAnimHash();
 
 private:
+    // The pickup's own part after its version word: the type, in versions 0 and 1 (version 0 numbers
+    // the types from the renumbered one on one lower).
+    struct PickupPart {
+        uint32_t m_uType = kHealthPackType;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            if (archive.GetVersion() <= 1) {
+                archive(m_uType);
+            }
+        }
+    };
+
     bool ReadPickupPart(Tavik_DataReader& reader);
     // Applies the type read: the skin, the use animations, and the hidden state of an inert pickup.
     void ApplyType();

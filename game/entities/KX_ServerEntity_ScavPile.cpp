@@ -56,8 +56,10 @@ uint32_t KX_ServerEntity_ScavPile::GetChunkBufferSize() {
 }
 
 bool KX_ServerEntity_ScavPile::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    writer << kRecordVersion << m_uSalvage;
-    return !writer.IsInError() && KX_ServerEntity_UsableStaticObject::FillInChunkBuffer(writer);
+    PilePart part;
+    part.m_uSalvage = m_uSalvage;
+    return writer.WriteU32(kRecordVersion) && Tavik_FieldList::Write(writer, part, kRecordVersion) &&
+           KX_ServerEntity_UsableStaticObject::FillInChunkBuffer(writer);
 }
 
 bool KX_ServerEntity_ScavPile::ReadPilePart(Tavik_DataReader& reader) {
@@ -65,7 +67,15 @@ bool KX_ServerEntity_ScavPile::ReadPilePart(Tavik_DataReader& reader) {
     if (!reader.ReadU32(version)) {
         return false;
     }
-    return version != 0 || reader.ReadU32(m_uSalvage);
+    if (version != 0) {
+        return true;  // no salvage of its own: the pile keeps what it holds
+    }
+    PilePart part;
+    if (!Tavik_FieldList::Read(reader, part, version)) {
+        return false;
+    }
+    m_uSalvage = part.m_uSalvage;
+    return true;
 }
 
 bool KX_ServerEntity_ScavPile::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "game/entities/KX_ServerEntity_UsableStaticObject.h"
 
@@ -51,6 +52,18 @@ public:
     void SetSalvage(uint32_t salvage) { m_uSalvage = salvage; }
 
 private:
+    // The pile's own part after its version word: the salvage it holds, in version 0.
+    struct PilePart {
+        uint32_t m_uSalvage = 0;
+
+        template <class Archive>
+        void Fields(Archive& archive) {
+            if (archive.GetVersion() == 0) {
+                archive(m_uSalvage);
+            }
+        }
+    };
+
     bool ReadPilePart(Tavik_DataReader& reader);
 
     uint32_t m_uSalvage = 0;

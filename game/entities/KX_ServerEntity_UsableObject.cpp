@@ -2,6 +2,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
@@ -16,19 +17,24 @@ constexpr uint16_t kNoMessageSet = 0xFFFF;
 constexpr uint32_t kHeldMessageSets = KX_USABLE_MESSAGE_BLOCK_COUNT;
 constexpr uint32_t kMessageSetBytes = 2;
 
-bool WriteVolume(Tavik_DataWriter& writer, const Tavik_OrientedVolume& volume) {
-    const Tavik_Bounding_Box& box = volume.m_xBox;
-    return writer.WriteFloat(box.minX) && writer.WriteFloat(box.maxX) && writer.WriteFloat(box.minY) &&
-           writer.WriteFloat(box.maxY) && writer.WriteFloat(box.minZ) && writer.WriteFloat(box.maxZ) &&
-           writer.WriteQuat(volume.m_xOrientation);
-}
+// The use part's fixed head, after the physical object's part: the use volume (box, then orientation),
+// the use position, the volume's centre, the use yaw, the three animations, the usable flags and the
+// number of message sets that follow it.
+struct UseHead {
+    Tavik_OrientedVolume m_xVolume;
+    Tavik_Vector_3 m_xUsePosition;
+    Tavik_Vector_3 m_xVolumeCentre;
+    float m_fUseYaw = 0.0f;
+    uint32_t m_auAnims[3] = {0, 0, 0};
+    uint32_t m_uFlags = 0;
+    uint32_t m_uSetCount = 0;
 
-bool ReadVolume(Tavik_DataReader& reader, Tavik_OrientedVolume& volume) {
-    Tavik_Bounding_Box& box = volume.m_xBox;
-    return reader.ReadFloat(box.minX) && reader.ReadFloat(box.maxX) && reader.ReadFloat(box.minY) &&
-           reader.ReadFloat(box.maxY) && reader.ReadFloat(box.minZ) && reader.ReadFloat(box.maxZ) &&
-           reader.ReadQuat(volume.m_xOrientation);
-}
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xVolume.m_xBox, m_xVolume.m_xOrientation, m_xUsePosition, m_xVolumeCentre, m_fUseYaw, m_auAnims,
+                m_uFlags, m_uSetCount);
+    }
+};
 
 }  // namespace
 
@@ -67,10 +73,17 @@ bool KX_ServerEntity_UsableObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
         useYaw = KX_UsableFrame::AddYaw(m_fUseYaw, KX_UsableFrame::YawOf(orientation));
         volumeCentre = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
     }
-    return WriteVolume(writer, volume) && writer.WriteVector3(usePosition) && writer.WriteVector3(volumeCentre) &&
-           writer.WriteFloat(useYaw) && writer.WriteU32(m_uUseAnim) && writer.WriteU32(m_uSwitchOffAnim) &&
-           writer.WriteU32(m_uRefusedAnim) && writer.WriteU32(m_uUsableFlags) &&
-           writer.WriteU32(kHeldMessageSets) && writer.WriteU16(m_ausMessageSets[0]) &&
+    UseHead head;
+    head.m_xVolume = volume;
+    head.m_xUsePosition = usePosition;
+    head.m_xVolumeCentre = volumeCentre;
+    head.m_fUseYaw = useYaw;
+    head.m_auAnims[0] = m_uUseAnim;
+    head.m_auAnims[1] = m_uSwitchOffAnim;
+    head.m_auAnims[2] = m_uRefusedAnim;
+    head.m_uFlags = m_uUsableFlags;
+    head.m_uSetCount = kHeldMessageSets;
+    return Tavik_FieldList::Write(writer, head) && writer.WriteU16(m_ausMessageSets[0]) &&
            writer.WriteU16(m_ausMessageSets[1]);
 }
 
@@ -86,19 +99,11 @@ bool KX_ServerEntity_UsableObject::InitialiseFromChunkBuffer(Tavik_DataReader& r
         return false;
     }
     // Everything is read into locals first, so that a short record leaves the object as it was.
-    Tavik_OrientedVolume volume;
-    Tavik_Vector_3 usePosition;
-    Tavik_Vector_3 volumeCentre;
-    float useYaw = 0.0f;
-    uint32_t anims[3] = {0, 0, 0};
-    uint32_t flags = 0;
-    uint32_t setCount = 0;
-    if (!ReadVolume(reader, volume) || !reader.ReadVector3(usePosition) || !reader.ReadVector3(volumeCentre) ||
-        !reader.ReadFloat(useYaw) || !reader.ReadU32(anims[0]) || !reader.ReadU32(anims[1]) ||
-        !reader.ReadU32(anims[2]) || !reader.ReadU32(flags) || !reader.ReadU32(setCount)) {
-        reader.SetError();
+    UseHead head;
+    if (!Tavik_FieldList::Read(reader, head)) {
         return false;
     }
+    const uint32_t setCount = head.m_uSetCount;
     // The count comes from level data: it is checked against what the record still holds before any
     // set is read, and sets past the two this object holds are stepped over, never stored.
     if (!reader.HasRoomFor(setCount, kMessageSetBytes)) {
@@ -115,14 +120,14 @@ bool KX_ServerEntity_UsableObject::InitialiseFromChunkBuffer(Tavik_DataReader& r
     if (setCount > heldCount && !reader.Skip((setCount - heldCount) * kMessageSetBytes)) {
         return false;
     }
-    m_xUseVolume = volume;
-    m_xUsePosition = usePosition;
-    m_xVolumeCentre = volumeCentre;
-    m_fUseYaw = useYaw;
-    m_uUseAnim = anims[0];
-    m_uSwitchOffAnim = anims[1];
-    m_uRefusedAnim = anims[2];
-    m_uUsableFlags = flags;
+    m_xUseVolume = head.m_xVolume;
+    m_xUsePosition = head.m_xUsePosition;
+    m_xVolumeCentre = head.m_xVolumeCentre;
+    m_fUseYaw = head.m_fUseYaw;
+    m_uUseAnim = head.m_auAnims[0];
+    m_uSwitchOffAnim = head.m_auAnims[1];
+    m_uRefusedAnim = head.m_auAnims[2];
+    m_uUsableFlags = head.m_uFlags;
     m_ausMessageSets[0] = sets[0];
     m_ausMessageSets[1] = sets[1];
     // Records hold world-frame use data; an object that comes back riding (its parent and riding flag
