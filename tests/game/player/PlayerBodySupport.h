@@ -40,10 +40,7 @@ namespace player_body_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-using player_sent_test::RecordServerEntityMessage;
-using player_sent_test::Sent;
-using player_sent_test::SentMessages;
-using player_sent_test::SentWithId;
+using namespace player_sent_test;
 
 // Bytes the payload leaves unwritten stand out as 0xEE.
 template <class Payload>

@@ -25,9 +25,7 @@
 
 namespace player_message_test {
 
-using player_sent_test::RecordServerEntityMessage;
-using player_sent_test::Sent;
-using player_sent_test::SentMessages;
+using namespace player_sent_test;
 
 template <class Payload>
 std::vector<uint8_t> Encode(const Payload& payload) {
