@@ -5,6 +5,7 @@
 #include "console/graphics.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_ImmediateDraw.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -115,23 +116,12 @@ void Tavik_Beam_System::Platform_RenderStart() {
     gfx::SetNumChans(1);
     gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0, gfx::DiffuseFn::None,
                      gfx::AttnFn::None);
-    gfx::ClearVertexDescription();
-    gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Direct);
+    Tavik_GX_ImmediateDraw::DescribeDirectVertices();
     gfx::SetNumTexGens(1);
     gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0, gfx::kTexMtxIdentity, gfx::TexMtxType::Mtx2x4);
-    gfx::SetNumIndStages(0);
-    gfx::SetNumTevStages(1);
-    gfx::SetTevDirect(0);
-    gfx::SetTevSwapMode(0, 0, 0);
-    gfx::SetTevOrder(0, 0, 0, gfx::kColourChannel0);
-    gfx::SetTevColourIn(0, gfx::TevColourArg::Zero, gfx::TevColourArg::TexColour, gfx::TevColourArg::RasColour,
-                        gfx::TevColourArg::Zero);
-    gfx::SetTevAlphaIn(0, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero,
-                       gfx::TevAlphaArg::RasAlpha);
-    gfx::SetTevColourOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
-    gfx::SetTevAlphaOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
+    Tavik_GX_ImmediateDraw::SetOneStageOnMap0();
+    Tavik_GX_ImmediateDraw::SetStage0TextureTimesVertexColour(gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero,
+                                                              gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::RasAlpha);
 }
 
 void Tavik_Beam_System::Platform_Render() {

@@ -5,6 +5,7 @@
 #include "console/graphics.h"
 #include "engine/fx/Tavik_Corona_System.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_ImmediateDraw.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
@@ -34,24 +35,13 @@ void Tavik_Corona_System::Platform_RenderStart() {
     states.SetTextureIndexOrMark(0, Tavik_Render_States::kTextureIndexUnknown);
     gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0, gfx::DiffuseFn::Clamp,
                      gfx::AttnFn::None);
-    gfx::ClearVertexDescription();
-    gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Direct);
+    Tavik_GX_ImmediateDraw::DescribeDirectVertices();
     gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0, gfx::kTexMtxIdentity, gfx::TexMtxType::Mtx2x4);
     gfx::SetNumTexGens(1);
     gfx::SetNumChans(1);
-    gfx::SetNumIndStages(0);
-    gfx::SetNumTevStages(1);
-    gfx::SetTevDirect(0);
-    gfx::SetTevSwapMode(0, 0, 0);
-    gfx::SetTevOrder(0, 0, 0, gfx::kColourChannel0);
-    gfx::SetTevColourIn(0, gfx::TevColourArg::Zero, gfx::TevColourArg::TexColour, gfx::TevColourArg::RasColour,
-                        gfx::TevColourArg::Zero);
-    gfx::SetTevAlphaIn(0, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::TexAlpha, gfx::TevAlphaArg::RasAlpha,
-                       gfx::TevAlphaArg::Zero);
-    gfx::SetTevColourOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
-    gfx::SetTevAlphaOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
+    Tavik_GX_ImmediateDraw::SetOneStageOnMap0();
+    Tavik_GX_ImmediateDraw::SetStage0TextureTimesVertexColour(gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::TexAlpha,
+                                                              gfx::TevAlphaArg::RasAlpha, gfx::TevAlphaArg::Zero);
 }
 
 void Tavik_Corona_System::Platform_RenderCorona(const Tavik_Corona& corona, uint32_t cameraMask) {

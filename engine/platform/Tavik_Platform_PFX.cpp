@@ -13,6 +13,7 @@
 #include "engine/fx/Tavik_PFX_Particle_Template.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_ImmediateDraw.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
@@ -57,10 +58,7 @@ void Tavik_PFX_System::Platform_BeginRender() {
     }
     gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0, gfx::DiffuseFn::Clamp,
                      gfx::AttnFn::None);
-    gfx::ClearVertexDescription();
-    gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Direct);
+    Tavik_GX_ImmediateDraw::DescribeDirectVertices();
     gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0, gfx::kTexMtxIdentity, gfx::TexMtxType::Mtx2x4);
     gfx::SetTexCoordGen(1, gfx::TexGenSource::TexCoord0, gfx::kTexMtxIdentity, gfx::TexMtxType::Mtx2x4);
     gfx::SetNumTexGens(1);
@@ -72,11 +70,8 @@ void Tavik_PFX_System::Platform_BeginRender() {
 
     gfx::SetTevSwapMode(0, 0, 0);
     gfx::SetTevOrder(0, 0, 0, gfx::kColourChannel0);
-    gfx::SetTevColourIn(0, gfx::TevColourArg::Zero, gfx::TevColourArg::TexColour, gfx::TevColourArg::RasColour,
-                        gfx::TevColourArg::Zero);
-    gfx::SetTevAlphaIn(0, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero);
-    gfx::SetTevColourOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
-    gfx::SetTevAlphaOp(0, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
+    Tavik_GX_ImmediateDraw::SetStage0TextureTimesVertexColour(gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero,
+                                                              gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero);
 
     gfx::SetTevSwapMode(1, 0, 1);
     gfx::SetTevOrder(1, 0, kAlphaMap, gfx::kColourChannel0);
@@ -84,8 +79,7 @@ void Tavik_PFX_System::Platform_BeginRender() {
                         gfx::TevColourArg::PrevColour);
     gfx::SetTevAlphaIn(1, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::TexAlpha, gfx::TevAlphaArg::RasAlpha,
                        gfx::TevAlphaArg::Zero);
-    gfx::SetTevColourOp(1, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
-    gfx::SetTevAlphaOp(1, gfx::TevOp::Add, gfx::TevBias::Zero, gfx::TevScale::One, true, gfx::TevRegister::Prev);
+    Tavik_GX_ImmediateDraw::SetAddOps(1);
 }
 
 void Tavik_PFX_System::Platform_EndRender() { gfx::SetZScaleOffset(1.0f, 0.0f); }

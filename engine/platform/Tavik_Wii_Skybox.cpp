@@ -5,6 +5,7 @@
 #include "console/graphics.h"
 #include "engine/fx/Tavik_Skybox.h"
 #include "engine/platform/Tavik_GX.h"
+#include "engine/platform/Tavik_GX_ImmediateDraw.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
@@ -84,20 +85,13 @@ void Tavik_Wii_Skybox::Render(bool mirrored) {
     states.SetTextureIndexOrMark(0, Tavik_Render_States::kTextureIndexUnknown);
     // The far end of the depth range: everything drawn later lies in front.
     gfx::SetZScaleOffset(1.0f, 1.0f);
-    gfx::ClearVertexDescription();
-    gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Direct);
-    gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Direct);
+    Tavik_GX_ImmediateDraw::DescribeDirectVertices();
     gfx::SetNumChans(1);
     gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0, gfx::DiffuseFn::None,
                      gfx::AttnFn::None);
     gfx::SetNumTexGens(1);
     gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0, gfx::kTexMtxIdentity, gfx::TexMtxType::Mtx2x4);
-    gfx::SetNumIndStages(0);
-    gfx::SetNumTevStages(1);
-    gfx::SetTevDirect(0);
-    gfx::SetTevSwapMode(0, 0, 0);
-    gfx::SetTevOrder(0, 0, 0, gfx::kColourChannel0);
+    Tavik_GX_ImmediateDraw::SetOneStageOnMap0();
     gfx::SetTevOp(0, gfx::TevMode::Modulate);
 
     const uint32_t colour = (static_cast<uint32_t>(SkyByte(Tavik_Skybox::s_fRed)) << 24) |

@@ -38,6 +38,23 @@ void KX_AI_Action::UpdateRouteFollowing() {
     m_bFailed = result != KX_AI_MOVE_ARRIVED;
 }
 
+bool KX_AI_Action::StepLookingAbout(float* standTimer, float& lookTimer, LookRestart restart) {
+    const float slice = ActionSlice();
+    if (standTimer != nullptr) {
+        if (*standTimer > 0.0f) {
+            *standTimer -= slice;
+        } else {
+            m_bFinished = true;
+        }
+    }
+    if (lookTimer > 0.0f) {
+        lookTimer -= slice;
+        return false;
+    }
+    lookTimer = restart == LookRestart::kAddPeriod ? lookTimer + NewLookPeriod() : NewLookPeriod();
+    return true;
+}
+
 float KX_AI_Action::NewLookPeriod() {
     return KX_AI_Tactical_System::s_fAngleLookPeriodMin +
            (KX_AI_Tactical_System::s_fAngleLookPeriodMax - KX_AI_Tactical_System::s_fAngleLookPeriodMin) *

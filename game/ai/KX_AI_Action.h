@@ -60,6 +60,12 @@ protected:
         m_bFinished = true;
         m_bFailed = true;
     }
+    // How a look timer that has run out starts again: the new period added to what it overran, or set to it.
+    enum class LookRestart { kAddPeriod, kSetPeriod };
+    // The timers' part of one step of looking about, on the action slice: the stand timer (null: no time
+    // limit) counts down and, once it has run out, finishes the action; the look timer counts down and,
+    // once it has run out, restarts with a new look period. True when a new look direction is due.
+    bool StepLookingAbout(float* standTimer, float& lookTimer, LookRestart restart);
     // A look period of 2 to 4 s, one draw.
     static float NewLookPeriod();
     // A direction within half the cone around the base, levelled and then tilted slightly upwards

@@ -39,16 +39,8 @@ void KX_AI_Action_LookAround::Update() {
     if (m_bFinished) {
         return;
     }
-    const float slice = ActionSlice();
-    if (m_fTotalTimer > 0.0f) {
-        m_fTotalTimer -= slice;
-    } else {
-        m_bFinished = true;
-    }
-    if (m_fLookTimer > 0.0f) {
-        m_fLookTimer -= slice;
-    } else {
-        m_fLookTimer += NewLookPeriod();
+    // The total time plays the stand timer's part.
+    if (StepLookingAbout(&m_fTotalTimer, m_fLookTimer, LookRestart::kAddPeriod)) {
         Tavik_RandomGenerator& random = Tavik_Random::s_xSharedGenerator;
         Tavik_Vector_3 direction;
         if (m_xFirstDirection.LengthSquared() < 1e-6f) {

@@ -21,16 +21,7 @@ void KX_AI_Action_StandGuard::Update() {
     if (m_bFinished) {
         return;
     }
-    const float slice = ActionSlice();
-    if (m_fStandTimer > 0.0f) {
-        m_fStandTimer -= slice;
-    } else {
-        m_bFinished = true;
-    }
-    if (m_fLookTimer > 0.0f) {
-        m_fLookTimer -= slice;
-    } else {
-        m_fLookTimer += NewLookPeriod();
+    if (StepLookingAbout(&m_fStandTimer, m_fLookTimer, LookRestart::kAddPeriod)) {
         m_xLookDirection = NewLookDirection(m_xGuardFacing, m_fLookCone);
     }
     Movement().RotateToDirection(m_xLookDirection, false);

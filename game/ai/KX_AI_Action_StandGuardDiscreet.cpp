@@ -28,18 +28,7 @@ void KX_AI_Action_StandGuardDiscreet::Update() {
     if (m_bFailed) {
         return;
     }
-    const float slice = ActionSlice();
-    if (m_bTimed) {
-        if (m_fStandTimer > 0.0f) {
-            m_fStandTimer -= slice;
-        } else {
-            m_bFinished = true;
-        }
-    }
-    if (m_fLookTimer > 0.0f) {
-        m_fLookTimer -= slice;
-    } else {
-        m_fLookTimer = NewLookPeriod();
+    if (StepLookingAbout(m_bTimed ? &m_fStandTimer : nullptr, m_fLookTimer, LookRestart::kSetPeriod)) {
         m_xLookDirection = NewLookDirection(m_xFacing, m_fLookCone);
     }
     Movement().RotateToDirection(m_xLookDirection, false);

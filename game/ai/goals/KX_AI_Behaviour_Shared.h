@@ -4,8 +4,10 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "game/ai/KX_AI_Action.h"
+#include "game/ai/KX_AI_Behaviour.h"
 
 class KX_AI_System;
+struct KX_AI_GuardParameters;
 
 class KX_AI_Behaviour_Shared {
 public:
@@ -28,4 +30,21 @@ public:
     static void IdleRemark(KX_AI_System& ai);
     // Whether the action of slot 0 has finished (an empty slot counts as finished).
     static bool ActionFinished(const KX_AI_System& ai, KX_AI_ACTION_ID id);
+};
+
+// The idle guarding behaviours (guard area, guard patrol): phases driven over the AI's guard parameters.
+class KX_AI_Behaviour_Shared_Guarding : public KX_AI_Behaviour {
+public:
+    // The parameter is the AI's guard parameters; finished at once without them.
+    KX_AI_Behaviour_Shared_Guarding(KX_AI_System* owner, KX_AI_BEHAVIOUR_ID id, void* parameter)
+        : KX_AI_Behaviour(owner, id), m_pxGuard(static_cast<KX_AI_GuardParameters*>(parameter)) {
+        m_bFinished = m_pxGuard == nullptr;
+    }
+    void SwitchAllGuidKnowledge(uint32_t, uint32_t) override {}
+
+    int32_t GetPhase() const { return m_iPhase; }
+
+protected:
+    int32_t m_iPhase = 0;
+    KX_AI_GuardParameters* m_pxGuard = nullptr;
 };

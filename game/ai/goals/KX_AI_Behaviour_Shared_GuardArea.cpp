@@ -2,13 +2,9 @@
 
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
-#include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 
 KX_AI_Behaviour_Shared_GuardArea::KX_AI_Behaviour_Shared_GuardArea(KX_AI_System* owner, void* parameter)
-    : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_SHARED_GUARD_AREA),
-      m_pxGuard(static_cast<KX_AI_GuardParameters*>(parameter)) {
-    m_bFinished = m_pxGuard == nullptr;
-}
+    : KX_AI_Behaviour_Shared_Guarding(owner, KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, parameter) {}
 
 KX_AI_Behaviour_Shared_GuardArea::~KX_AI_Behaviour_Shared_GuardArea() {
     if (m_pxGuard != nullptr && m_pxGuard->m_pxOccupiedGuardPoint != nullptr) {

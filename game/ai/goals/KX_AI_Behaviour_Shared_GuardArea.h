@@ -2,22 +2,11 @@
 // walk on to another. Frees the held guard point when it ends.
 #pragma once
 
-#include "engine/core/Tavik_Vector_3.h"
-#include "game/ai/KX_AI_Behaviour.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 
-struct KX_AI_GuardParameters;
-
-class KX_AI_Behaviour_Shared_GuardArea : public KX_AI_Behaviour {
+class KX_AI_Behaviour_Shared_GuardArea : public KX_AI_Behaviour_Shared_Guarding {
 public:
-    // The parameter is the AI's guard parameters; finished at once without them.
     KX_AI_Behaviour_Shared_GuardArea(KX_AI_System* owner, void* parameter);
     ~KX_AI_Behaviour_Shared_GuardArea() override;
     void Update() override;
-    void SwitchAllGuidKnowledge(uint32_t, uint32_t) override {}
-
-    int32_t GetPhase() const { return m_iPhase; }
-
-private:
-    int32_t m_iPhase = 0;
-    KX_AI_GuardParameters* m_pxGuard = nullptr;
 };

@@ -1,13 +1,9 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardPatrol.h"
 
 #include "game/ai/KX_AI_System.h"
-#include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 
 KX_AI_Behaviour_Shared_GuardPatrol::KX_AI_Behaviour_Shared_GuardPatrol(KX_AI_System* owner, void* parameter)
-    : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL),
-      m_pxGuard(static_cast<KX_AI_GuardParameters*>(parameter)) {
-    m_bFinished = m_pxGuard == nullptr;
-}
+    : KX_AI_Behaviour_Shared_Guarding(owner, KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, parameter) {}
 
 KX_AI_Behaviour_Shared_GuardPatrol::~KX_AI_Behaviour_Shared_GuardPatrol() {
     if (m_pxGuard != nullptr) {

@@ -12,6 +12,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_FMVSubtitles.h"
 #include "game/core/KX_Core.h"
+#include "tests/engine/core/Tavik_CallTraceSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
@@ -19,19 +20,7 @@
 
 namespace {
 
-// Runs a sequence with the call trace on and returns the recorded calls.
-template <typename Function>
-std::vector<std::string> Trace(Function function) {
-    Tavik_CallTrace::Clear();
-    Tavik_CallTrace::Enable(true);
-    function();
-    Tavik_CallTrace::Enable(false);
-    std::vector<std::string> calls;
-    for (uint32_t index = 0; index < Tavik_CallTrace::GetCount(); ++index) {
-        calls.emplace_back(Tavik_CallTrace::Get(index));
-    }
-    return calls;
-}
+using call_trace_test::Trace;
 
 // Keeps only the calls that name one of the given prefixes, so a table can check one layer of calls.
 std::vector<std::string> Only(const std::vector<std::string>& calls, const std::vector<std::string>& prefixes) {

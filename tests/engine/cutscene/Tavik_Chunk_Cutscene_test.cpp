@@ -11,6 +11,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tools/lib/CutsceneWriter.h"
 
 namespace {
@@ -19,21 +20,7 @@ using namespace cutscene_test;
 using tools::ChunkWriter;
 using tools::CutsceneWriter;
 
-std::vector<bool> ReadChunks(const ChunkWriter& writer) {
-    const std::vector<uint8_t>& bytes = writer.Data();
-    Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    std::vector<bool> results;
-    Tavik_Chunk_Header header;
-    while (stream.ReadChunk_GetNextID(header)) {
-        if (!stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID()))) {
-            break;
-        }
-        const Tavik_ChunkReader reader = Tavik_ChunkLoading_System::GetChunkReader(header.GetID());
-        results.push_back(reader != nullptr && reader(header, stream));
-        EXPECT_TRUE(stream.ReadChunk_End()) << "a reader read past its chunk";
-    }
-    return results;
-}
+using chunk_test::ReadChunks;
 
 Tavik_Cutscene* Find(const char* name) {
     return Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID(name));

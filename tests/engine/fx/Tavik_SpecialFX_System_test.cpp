@@ -9,22 +9,12 @@
 #include "engine/fx/Tavik_Weather_System.h"
 #include "engine/render/Tavik_Fog.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "tests/engine/core/Tavik_CallTraceSupport.h"
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
 
-template <typename Function>
-std::vector<std::string> Trace(Function function) {
-    Tavik_CallTrace::Clear();
-    Tavik_CallTrace::Enable(true);
-    function();
-    Tavik_CallTrace::Enable(false);
-    std::vector<std::string> calls;
-    for (uint32_t index = 0; index < Tavik_CallTrace::GetCount(); ++index) {
-        calls.emplace_back(Tavik_CallTrace::Get(index));
-    }
-    return calls;
-}
+using call_trace_test::Trace;
 
 // A tag whose reader is missing is skipped silently by the loader, so the level would load without its
 // sky, weather, water or fog.

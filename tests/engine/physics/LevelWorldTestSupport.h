@@ -18,6 +18,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/sound/Tavik_ModuleReverb_System.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -29,22 +30,7 @@ inline void QuietReport(const char* /*text*/) {}
 
 // Runs every chunk through the registered readers as the loader does and returns each one's outcome
 // (false for a chunk without a reader); a reader that reads past its chunk fails the test.
-inline std::vector<bool> ReadChunks(const tools::ChunkWriter& writer) {
-    const std::vector<uint8_t>& bytes = writer.Data();
-    Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    std::vector<bool> results;
-    Tavik_Chunk_Header header;
-    while (stream.ReadChunk_GetNextID(header)) {
-        if (!stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID()))) {
-            ADD_FAILURE() << "a chunk header could not be read";
-            break;
-        }
-        const Tavik_ChunkReader reader = Tavik_ChunkLoading_System::GetChunkReader(header.GetID());
-        results.push_back(reader != nullptr && reader(header, stream));
-        EXPECT_TRUE(stream.ReadChunk_End()) << "a reader read past its chunk";
-    }
-    return results;
-}
+using chunk_test::ReadChunks;
 
 // Three modules: a hall at the origin (linked to the corridor), a corridor to its +x side (linked back
 // to the hall and to the third module), and a module without collision data further on.

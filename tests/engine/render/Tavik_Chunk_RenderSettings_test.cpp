@@ -12,6 +12,7 @@
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 
@@ -20,26 +21,13 @@ namespace {
 using tools::ChunkWriter;
 using tools::LevelWorldWriter;
 
-// Runs each chunk through the reader its tag has in the loader's table; a reader that reads past its
-// chunk fails the test.
+// Runs each chunk through the reader of its tag: the render settings or the light visibilities.
 std::vector<bool> ReadChunks(const ChunkWriter& writer) {
-    const std::vector<uint8_t>& bytes = writer.Data();
-    Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    std::vector<bool> results;
-    Tavik_Chunk_Header header;
-    while (stream.ReadChunk_GetNextID(header)) {
-        if (!stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID()))) {
-            ADD_FAILURE() << "a chunk header could not be read";
-            break;
-        }
-        if (header.GetID() == ChunkWriter::TagID("REND")) {
-            results.push_back(Tavik_RunChunkReader<Tavik_Chunk_RenderSettings>(header, stream));
-        } else {
-            results.push_back(Tavik_RunChunkReader<Tavik_Chunk_LightVisibilities>(header, stream));
-        }
-        EXPECT_TRUE(stream.ReadChunk_End()) << "a reader read past its chunk";
-    }
-    return results;
+    return chunk_test::ReadEachChunk(writer, [](const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
+        return header.GetID() == ChunkWriter::TagID("REND")
+                   ? Tavik_RunChunkReader<Tavik_Chunk_RenderSettings>(header, stream)
+                   : Tavik_RunChunkReader<Tavik_Chunk_LightVisibilities>(header, stream);
+    });
 }
 
 class RenderSettingsChunkTest : public testing::Test {

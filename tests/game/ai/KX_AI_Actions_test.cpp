@@ -16,6 +16,7 @@
 #include "game/ai/KX_AI_Action_WalkToNewGuardPoint.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
+#include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/AIWorldSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/NavigationWriter.h"
@@ -24,31 +25,8 @@ namespace {
 
 using tools::NavigationGraph;
 using tools::NavigationWriter;
-
-tools::NavigationWaypoint At(float x, float y, float z, float radius = 1.0f, uint8_t zone = 0) {
-    tools::NavigationWaypoint waypoint;
-    waypoint.position = {x, y, z};
-    waypoint.radius = radius;
-    waypoint.zone = zone;
-    return waypoint;
-}
-
-void LoadGraph(const NavigationGraph& graph) {
-    Tavik_AI_Navigation_System::Reset();
-    tools::ChunkWriter writer;
-    NavigationWriter::Write(writer, graph);
-    writer.Terminator();
-    const std::vector<uint8_t>& bytes = writer.Data();
-    Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    Tavik_Chunk_Header header;
-    while (stream.ReadChunk_GetNextID(header)) {
-        ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
-        if (header.GetID() == tools::ChunkWriter::TagID("NAV1")) {
-            ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_Navigation>(header, stream));
-        }
-        ASSERT_TRUE(stream.ReadChunk_End());
-    }
-}
+using ai_test::At;
+using ai_test::LoadGraph;
 
 class AIActions : public ai_test::AIWorld {
 protected:

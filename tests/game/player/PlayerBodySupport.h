@@ -34,58 +34,18 @@
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerSentMessageSupport.h"
 
 namespace player_body_test {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A message a player sent to a server entity.
-struct Sent {
-    uint16_t id;
-    uint16_t classification;
-    uint32_t destination;
-    uint32_t source;
-    bool reliable;
-    std::vector<uint8_t> data;
+using namespace player_sent_test;
 
-    template <class Payload>
-    bool Read(Payload& payload) const {
-        Tavik_DataReader reader(data.data(), static_cast<uint32_t>(data.size()));
-        return payload.Read(reader);
-    }
-};
-
-inline std::vector<Sent>& SentMessages() {
-    static std::vector<Sent> sent;
-    return sent;
-}
-
-inline bool RecordServerEntityMessage(Tavik_Message* message) {
-    Sent sent{message->m_usID, message->m_usClassification, message->m_uDestination, message->m_uSource,
-              (message->m_uFlags & Tavik_Message::kFlagReliable) != 0, {}};
-    if (message->m_pData != nullptr) {
-        sent.data.assign(message->m_pData, message->m_pData + message->m_uSize);
-    }
-    SentMessages().push_back(sent);
-    return true;
-}
-
-inline std::vector<Sent> SentWithId(uint16_t id) {
-    std::vector<Sent> found;
-    for (const Sent& sent : SentMessages()) {
-        if (sent.id == id) {
-            found.push_back(sent);
-        }
-    }
-    return found;
-}
-
+// Bytes the payload leaves unwritten stand out as 0xEE.
 template <class Payload>
 std::vector<uint8_t> Encode(const Payload& payload) {
-    std::vector<uint8_t> bytes(Payload::kDataSize, 0xEE);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
+    return player_sent_test::EncodeOver(payload, 0xEE);
 }
 
 // A flat surface of the test's level: a plane through the point with the normal (towards the side rays

@@ -21,45 +21,15 @@
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerSentMessageSupport.h"
 
 namespace player_message_test {
 
-// A message the player sent to a server entity.
-struct Sent {
-    uint16_t id;
-    uint32_t destination;
-    uint32_t source;
-    bool reliable;
-    std::vector<uint8_t> data;
-
-    template <class Payload>
-    bool Read(Payload& payload) const {
-        Tavik_DataReader reader(data.data(), static_cast<uint32_t>(data.size()));
-        return payload.Read(reader);
-    }
-};
-
-inline std::vector<Sent>& SentMessages() {
-    static std::vector<Sent> sent;
-    return sent;
-}
-
-inline bool RecordServerEntityMessage(Tavik_Message* message) {
-    Sent sent{message->m_usID, message->m_uDestination, message->m_uSource,
-              (message->m_uFlags & Tavik_Message::kFlagReliable) != 0, {}};
-    if (message->m_pData != nullptr) {
-        sent.data.assign(message->m_pData, message->m_pData + message->m_uSize);
-    }
-    SentMessages().push_back(sent);
-    return true;
-}
+using namespace player_sent_test;
 
 template <class Payload>
 std::vector<uint8_t> Encode(const Payload& payload) {
-    std::vector<uint8_t> bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
+    return player_sent_test::EncodeOver(payload, 0);
 }
 
 class PlayerTest : public ::testing::Test {

@@ -1,0 +1,45 @@
+// Navigation graphs for AI tests: waypoints built in one call and a graph loaded into the level's
+// navigation handler through its chunk reader, as a level file would load it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "engine/ai/Tavik_Chunk_Navigation.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/NavigationWriter.h"
+
+namespace ai_test {
+
+inline tools::NavigationWaypoint At(float x, float y, float z, float radius = 1.0f, uint8_t zone = 0) {
+    tools::NavigationWaypoint waypoint;
+    waypoint.position = {x, y, z};
+    waypoint.radius = radius;
+    waypoint.zone = zone;
+    return waypoint;
+}
+
+// Replaces the level's navigation graph with this one.
+inline void LoadGraph(const tools::NavigationGraph& graph) {
+    Tavik_AI_Navigation_System::Reset();
+    tools::ChunkWriter writer;
+    tools::NavigationWriter::Write(writer, graph);
+    writer.Terminator();
+    const std::vector<uint8_t>& bytes = writer.Data();
+    Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Tavik_Chunk_Header header;
+    while (stream.ReadChunk_GetNextID(header)) {
+        ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
+        if (header.GetID() == tools::ChunkWriter::TagID("NAV1")) {
+            ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_Navigation>(header, stream));
+        }
+        ASSERT_TRUE(stream.ReadChunk_End());
+    }
+}
+
+}  // namespace ai_test
