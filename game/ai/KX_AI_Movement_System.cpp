@@ -1238,8 +1238,12 @@ int KX_AI_Movement_System::MoveInDirection(const Tavik_Vector_3& direction, bool
 }
 
 bool KX_AI_Movement_System::RotateToPosition(const Tavik_Vector_3& position, bool yawOnly) {
-    // Vision does not know the eye height yet, so the body's position stands for the eyes.
-    return RotateToDirection(position - GetPosition(), yawOnly);
+    // Aimed from the eyes, so a pitch towards a point up or down is the one the NPC looks along.
+    Tavik_Vector_3 eye = GetPosition();
+    if (m_pxOwner != nullptr) {
+        m_pxOwner->GetKnowledgeSystem().GetVision().GetEyePosition(eye);
+    }
+    return RotateToDirection(position - eye, yawOnly);
 }
 
 bool KX_AI_Movement_System::RotateToDirection(const Tavik_Vector_3& direction, bool yawOnly) {

@@ -30,6 +30,9 @@
 bool KX_AI_System::g_bUpdateAI = true;
 int32_t KX_AI_System::s_iNumberOfAIsUpdating = 0;
 int32_t KX_AI_System::ravid_iNumberOfAISenseUpdates = 0;
+bool KX_AI_System::ravid_bBlindAI = false;
+bool KX_AI_System::ravid_bDeafAI = false;
+bool KX_AI_System::ravid_bNumbAI = false;
 uint32_t KX_AI_System::s_uNPCsLinkedToTeams = 0;
 
 namespace {

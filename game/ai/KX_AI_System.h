@@ -199,6 +199,10 @@ public:
     static bool g_bUpdateAI;
     static int32_t s_iNumberOfAIsUpdating;
     static int32_t ravid_iNumberOfAISenseUpdates;
+    // Debug switches: no sight, no hearing, no touch for every NPC.
+    static bool ravid_bBlindAI;
+    static bool ravid_bDeafAI;
+    static bool ravid_bNumbAI;
     // NPCs linked to a live AI team at the last play start.
     static uint32_t s_uNPCsLinkedToTeams;
     static GoalFactory s_apfnGoalFactories[kNumGoalTypes];

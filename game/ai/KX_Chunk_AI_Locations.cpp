@@ -7,58 +7,61 @@ bool KX_Chunk_AI_Locations::Process(Tavik_Chunk_Stream& xStream) {
     if (m_xHeader.GetVersion() != 0) {
         return false;
     }
-    uint32_t uCoverCapacity = 0;
-    uint32_t uCoverUsed = 0;
-    uint32_t uEmergeCapacity = 0;
-    uint32_t uEmergeUsed = 0;
-    if (!xStream.ReadU32(uCoverCapacity) || !xStream.ReadU32(uCoverUsed) || !xStream.ReadU32(uEmergeCapacity) ||
-        !xStream.ReadU32(uEmergeUsed)) {
+    int32_t coverCapacity = 0;
+    int32_t coverCount = 0;
+    int32_t emergeCapacity = 0;
+    int32_t emergeCount = 0;
+    if (!xStream.ReadS32(coverCapacity) || !xStream.ReadS32(coverCount) || !xStream.ReadS32(emergeCapacity) ||
+        !xStream.ReadS32(emergeCount) || coverCount < 0 || emergeCount < 0) {
         return false;
     }
-    // The used records must be in the chunk before anything is allocated for them.
-    const uint64_t uNeeded = static_cast<uint64_t>(uEmergeUsed) * KX_AI_EmergePoint::kRecordSize +
-                             static_cast<uint64_t>(uCoverUsed) * KX_AI_Coverpoint::kRecordSize;
-    if (uNeeded > xStream.GetChunkBytesLeft() || !KX_AI_Location_System::SetSizeOfEmergePointArray(uEmergeCapacity, uEmergeUsed) ||
-        !KX_AI_Location_System::SetSizeOfCoverpointArray(uCoverCapacity, uCoverUsed)) {
+    // The stored records must be in the chunk before anything is allocated for them.
+    const uint64_t needed = static_cast<uint64_t>(emergeCount) * KX_AI_EmergePoint::kRecordSize +
+                            static_cast<uint64_t>(coverCount) * KX_AI_Coverpoint::kRecordSize;
+    if (needed > xStream.GetChunkBytesLeft() ||
+        !KX_AI_Location_System::SetSizeOfEmergePointArray(emergeCapacity, emergeCount) ||
+        !KX_AI_Location_System::SetSizeOfCoverpointArray(coverCapacity, coverCount)) {
         KX_AI_Location_System::Shutdown();
         return false;
     }
-    KX_AI_EmergePoint* const pxEmerge = KX_AI_Location_System::s_pxEmergePoints;
-    KX_AI_Coverpoint* const pxCover = KX_AI_Location_System::s_pxCoverpoints;
-    for (uint32_t i = 0; i < uEmergeUsed; ++i) {
-        xStream.ReadData(pxEmerge[i].m_aucRecord, KX_AI_EmergePoint::kRecordSize);
+    KX_AI_EmergePoint* const emerge = KX_AI_Location_System::s_pxEmergePoints;
+    KX_AI_Coverpoint* const cover = KX_AI_Location_System::s_pxCoverpoints;
+    bool read = true;
+    for (int32_t index = 0; index < emergeCount && read; ++index) {
+        read = emerge[index].Read(xStream);
     }
-    for (uint32_t i = 0; i < uCoverUsed; ++i) {
-        xStream.ReadData(pxCover[i].m_aucRecord, KX_AI_Coverpoint::kRecordSize);
+    for (int32_t index = 0; index < coverCount && read; ++index) {
+        read = cover[index].Read(xStream);
     }
-    if (xStream.IsInError()) {
+    if (!read || xStream.IsInError()) {
         KX_AI_Location_System::Shutdown();
         return false;
     }
     // Each coverpoint owns the next run of emerge points; a run that passes the emerge points read
     // would link a coverpoint to records that are not there, so the chunk is refused.
-    uint32_t uEmergeIndex = 0;
-    for (uint32_t i = 0; i < uCoverUsed; ++i) {
-        KX_AI_Coverpoint& xCover = pxCover[i];
-        xCover.SetInUse(true);
-        const int32_t iCount = xCover.GetEmergeCount();
-        if (iCount >= 1) {
-            if (static_cast<uint32_t>(iCount) > uEmergeUsed - uEmergeIndex) {
+    int32_t next = 0;
+    for (int32_t index = 0; index < coverCount; ++index) {
+        KX_AI_Coverpoint& coverpoint = cover[index];
+        coverpoint.SetInUse(true);
+        const int32_t count = coverpoint.m_iNumEmergePoints;
+        if (count > 0) {
+            if (count > emergeCount - next) {
                 KX_AI_Location_System::Shutdown();
                 return false;
             }
-            xCover.m_iFirstEmergePoint = static_cast<int32_t>(uEmergeIndex);
-            uEmergeIndex += static_cast<uint32_t>(iCount);
+            coverpoint.m_iFirstEmergePoint = next;
+            next += count;
         } else {
-            xCover.m_iFirstEmergePoint = -1;
+            coverpoint.m_iNumEmergePoints = 0;
+            coverpoint.m_iFirstEmergePoint = -1;
         }
     }
-    for (uint32_t i = uCoverUsed; i < uCoverCapacity; ++i) {
-        pxCover[i].SetInUse(false);
-        pxCover[i].m_iFirstEmergePoint = -1;
+    for (int32_t index = coverCount; index < coverCapacity; ++index) {
+        cover[index].SetInUse(false);
+        cover[index].m_iFirstEmergePoint = -1;
     }
-    for (uint32_t i = uEmergeUsed; i < uEmergeCapacity; ++i) {
-        pxEmerge[i].SetInUse(false);
+    for (int32_t index = emergeCount; index < emergeCapacity; ++index) {
+        emerge[index].SetInUse(false);
     }
     return true;
 }

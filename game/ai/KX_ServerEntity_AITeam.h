@@ -75,6 +75,28 @@ public:
         return false;
     }
 
+    // The team's five tactical parameters (grenades, cover, emplacements, range, and one more), each 1,
+    // 2 or 3; 2 changes nothing. The level data that sets them is read with the team's own data; until
+    // then every team has the middle setting.
+    enum TeamParameter : int32_t {
+        PARAMETER_GRENADES = 0,
+        PARAMETER_COVER = 1,
+        PARAMETER_EMPLACEMENTS = 2,
+        PARAMETER_RANGE = 3,
+        PARAMETER_FIFTH = 4,
+        kNumTeamParameters = 5,
+    };
+    int32_t GetTeamParameter(int32_t parameter) const {
+        return parameter >= 0 && parameter < kNumTeamParameters ? m_aiTeamParameters[parameter] : 2;
+    }
+    void SetTeamParameter(int32_t parameter, int32_t value) {
+        if (parameter >= 0 && parameter < kNumTeamParameters) {
+            m_aiTeamParameters[parameter] = value;
+        }
+    }
+    uint32_t GetTeamFlags() const { return m_uTeamFlags; }
+    void SetTeamFlags(uint32_t flags) { m_uTeamFlags = flags; }
+
     static KX_ServerEntity_AITeam* FindEntity(uint32_t guid) { return s_xList.FindObject(guid); }
     static Tavik_Hashed_List<KX_ServerEntity_AITeam> s_xList;
 
@@ -86,4 +108,6 @@ private:
     uint32_t m_uNumMembers = 0;
     bool m_bNeverAlerted = true;
     bool m_bGWMarkerActive = false;
+    int32_t m_aiTeamParameters[kNumTeamParameters] = {2, 2, 2, 2, 2};
+    uint32_t m_uTeamFlags = 0;
 };

@@ -198,12 +198,17 @@ TEST_F(AIActions, LookAroundTurnsFromWallsToTheBestLongLink) {
 
 TEST_F(AIActions, CoverHopSkipsAnUnroutableCoverpointAndEndsAtTheTarget) {
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(2, 2));
+    for (int32_t index = 0; index < 2; ++index) {
+        KX_AI_Location_System::s_pxCoverpoints[index].m_ucLowCover = 1;
+        // Facing away from the threat: no search offers them.
+        KX_AI_Location_System::s_pxCoverpoints[index].m_xFacing = {-1, 0, 0};
+    }
     KX_AI_Location_System::GetCoverpointByIndex(0)->SetPosition({100, 0, 0});  // another area
     KX_AI_Location_System::GetCoverpointByIndex(1)->SetPosition({5, 0, 0});
     KX_AI_TargetAndThreat block{{8, 0, 0}, {20, 0, 0}};
     auto* const action =
         static_cast<KX_AI_Action_GetToPointUsingCover*>(Create(KX_AI_ACTION_GET_TO_POINT_USING_COVER, &block));
-    // No cover search finds anything yet: straight for the target, standing as it started.
+    // No cover search finds cover from the threat: straight for the target, standing as it started.
     EXPECT_EQ(action->GetStep(), 3);
     const int32_t listed[] = {0, 1};
     action->SetCoverpoints(listed, 2);

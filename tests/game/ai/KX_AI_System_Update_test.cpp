@@ -175,7 +175,7 @@ TEST_F(AIUpdate, AGoalThatPausesTheAIEndsTheUpdateWithTheNPCStandingStill) {
 TEST_F(AIUpdate, AnInjuredNPCBarksAndReportsItsStatusOnce) {
     m_pxNPC->SetCharType(11);  // a Norther infantryman
     PushGoal(*m_pxAI, "goal");
-    m_pxAI->GetTacticalSystem().SetInjured(true);
+    m_pxNPC->SetHealth(20.0f);  // a fifth of its 100
     m_pxAI->Update(false);
     EXPECT_TRUE(m_pxNPC->GetAnimFlags().CheckFlag(KX_AI_System::ANIM_REQUEST_INJURED));
     EXPECT_GE(m_pxAI->GetPainTimer(), 5.0f);

@@ -130,7 +130,7 @@ TEST_F(KXChunkParserTest, CoverpointsTakeTheirEmergePointsInOrder) {
     ChunkWriter writer;
     AILocations(writer, {2, 0, 3, 1}, 10, 6);
     ASSERT_TRUE(Load(writer));
-    ASSERT_EQ(KX_AI_Location_System::s_uCoverpointCapacity, 10u);
+    ASSERT_EQ(KX_AI_Location_System::s_iMaxCoverpoints, 10);
     const int32_t expectedFirst[] = {0, -1, 2, 5};
     for (uint32_t i = 0; i < 4; ++i) {
         EXPECT_TRUE(KX_AI_Location_System::s_pxCoverpoints[i].IsInUse()) << i;
@@ -153,7 +153,7 @@ TEST_F(KXChunkParserTest, AILocationsLinkingPastTheEmergePointsOrOverrunningAreR
         ChunkWriter writer;
         writer.BeginUnchecked(ChunkWriter::TagID("ailc"), 0, 0, {}).U32(0x10000).U32(0x10000).U32(4).U32(2).End();
         EXPECT_TRUE(Load(writer)) << "a refused chunk is skipped; the file still loads";
-        EXPECT_EQ(KX_AI_Location_System::s_uCoverpointCapacity, 0u);
+        EXPECT_EQ(KX_AI_Location_System::s_iMaxCoverpoints, 0);
     }
 }
 

@@ -109,7 +109,7 @@ TEST_F(Goals, TemplateGoalsLastIsActiveAtSetUpAndFirstAfterRespawn) {
     EXPECT_EQ(m_pxAI->GetGoalBackup()[1], KX_AI_LTG_INFANTRYMAN);
     EXPECT_EQ(m_pxAI->GetKnowledgeSystem().GetSightRangeSq(), 400.0f);
     EXPECT_EQ(m_pxAI->GetKnowledgeSystem().GetHearingFactor(), 2.0f);
-    EXPECT_EQ(m_pxAI->GetKnowledgeSystem().GetVisionFOV(), 90.0f);
+    EXPECT_FLOAT_EQ(m_pxAI->GetKnowledgeSystem().GetVision().GetFieldOfView(), 90.0f * KX_AI_Vision::kDegreesToRadians);
     EXPECT_TRUE(m_pxAI->GetKnowledgeSystem().GetTouchIgnoresDamage());
 
     m_pxAI->RespawnAI();
