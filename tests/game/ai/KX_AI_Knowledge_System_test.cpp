@@ -1,0 +1,212 @@
+#include "game/ai/KX_AI_Knowledge_System.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/ai/Tavik_AI_Sound_System.h"
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/entity/Tavik_ResizingMempool.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "tests/game/ai/SensesSupport.h"
+
+namespace {
+
+class Knowledge : public ai_test::SensesWorld {
+protected:
+    void SetUp() override {
+        SensesWorld::SetUp();
+        m_pxNPC = MakeNPC(10, 4, {0, 0, 0});
+        m_pxAI = m_pxNPC->GetAISystem();
+        m_pxAI->GetKnowledgeSystem().InitialiseFromCharType(4);
+        m_pxAI->GetTacticalSystem().InitialiseFromCharType(4);
+        Tavik_AI_Sound_System::Initialise();
+    }
+    void TearDown() override {
+        Tavik_AI_Sound_System::Shutdown();
+        KX_CheatSystem::s_abCheatStatus[8] = false;
+        SensesWorld::TearDown();
+    }
+    KX_AI_Knowledge_System& K() { return m_pxAI->GetKnowledgeSystem(); }
+    // A record filed straight into a list.
+    KX_AI_Knowledge* Add(KX_AI_KnowledgeList& list, KX_AI_Knowledge_Origin origin, uint32_t guid, float distance,
+                         float threat = 0.5f, uint16_t classification = 0x8000) {
+        KX_AI_Knowledge* const record = KX_AI_Knowledge_System::NewRecord();
+        record->m_eOrigin = origin;
+        record->m_uGuid = guid;
+        record->m_fDistance = distance;
+        record->m_fThreat = threat;
+        record->m_usClassification = classification;
+        record->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+        list.AddToFront(record);
+        return record;
+    }
+    static KX_Msg_Damage Hit(uint32_t attacker, const Tavik_Vector_3& direction = {0, 0, 1}) {
+        KX_Msg_Damage damage;
+        damage.m_uAttackerGuid = attacker;
+        damage.m_xDirection = direction;
+        damage.m_uWeapon = 12;
+        return damage;
+    }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+    KX_AI_System* m_pxAI = nullptr;
+};
+
+TEST_F(Knowledge, ASightingBeatsASoundUnlessMoreThanTenMetresFarther) {
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1000, 12.0f);
+    KX_AI_Knowledge* const close = Add(K().GetHeardList(), KX_AI_KNOWLEDGE_HEARD, 1001, 1.0f);
+    EXPECT_EQ(K().GetBestKnowledge(), close);
+    close->m_fDistance = 3.0f;
+    EXPECT_EQ(K().GetBestKnowledge()->m_uGuid, 1000u);
+}
+
+TEST_F(Knowledge, ALoneProjectileIsNoBestKnowledgeButItsClassFindsIt) {
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 502, 4.0f, KX_AI_Knowledge_System::s_fExtremeThreat, 0x8010);
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1000, 2.0f, KX_AI_Knowledge_System::s_fNotThreat);
+    EXPECT_EQ(K().GetBestKnowledge(), nullptr);
+    EXPECT_EQ(K().GetClosestActorThreat(KX_AI_KNOWLEDGE_ANY, 5.0f), nullptr) << "a friendly player is no threat";
+    const KX_AI_Knowledge* const found = K().GetClosestKnowledgeClass(0x8010, KX_AI_KNOWLEDGE_SEEN, 5.0f);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->m_uGuid, 502u);
+}
+
+TEST_F(Knowledge, RepeatedQueriesAnswerFromTheCacheUntilTheArgumentsDiffer) {
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1000, 8.0f);
+    const KX_AI_Knowledge* const first = K().GetClosestActorThreat(KX_AI_KNOWLEDGE_SEEN, 5.0f);
+    ASSERT_NE(first, nullptr);
+    KX_AI_Knowledge* const nearer = Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1001, 2.0f);
+    EXPECT_EQ(K().GetClosestActorThreat(KX_AI_KNOWLEDGE_SEEN, 5.0f), first);
+    EXPECT_EQ(K().GetClosestActorThreat(KX_AI_KNOWLEDGE_SEEN, 5.0001f), nearer);
+}
+
+TEST_F(Knowledge, AnUnfinishedPassThatCullsACachedRecordNeverHandsItBack) {
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1000, 8.0f);
+    ASSERT_NE(K().GetClosestActorThreat(KX_AI_KNOWLEDGE_SEEN, 5.0f), nullptr);
+    // Much later, a pass that runs out of budget at once still culls the stale record.
+    Tavik_Timers::s_fLocalScaledTime += 10.0f;
+    ai_test::LOSClock::Get().m_fSecondsPerTest = 1.0f;
+    KX_AI_UpdateScheduler::BeginSenseUpdate();
+    KX_AI_UpdateScheduler::s_fAIUpdateStartTime -= 1.0f;
+    EXPECT_FALSE(K().Update(true));
+    KX_AI_UpdateScheduler::EndSenseUpdate();
+    EXPECT_EQ(K().GetSeenList().GetCount(), 0u);
+    EXPECT_EQ(K().GetClosestActorThreat(KX_AI_KNOWLEDGE_SEEN, 5.0f), nullptr);
+    // And death forgets everything, caches included.
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1001, 3.0f);
+    ASSERT_NE(K().GetClosestKnowledgeClass(0x8000, KX_AI_KNOWLEDGE_SEEN, 5.0f), nullptr);
+    K().DestroyAllKnowledge();
+    EXPECT_EQ(K().GetClosestKnowledgeClass(0x8000, KX_AI_KNOWLEDGE_SEEN, 5.0f), nullptr);
+}
+
+TEST_F(Knowledge, SwitchingGuidsRefilesRecordsBothWays) {
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1000, 8.0f);
+    Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, 1003, 4.0f);
+    K().SwitchAllGuidKnowledge(1000, 1003);
+    ASSERT_NE(K().GetSeenList().Find(1003), nullptr);
+    EXPECT_EQ(K().GetSeenList().Find(1003)->m_fDistance, 8.0f);
+    EXPECT_EQ(K().GetSeenList().Find(1000)->m_fDistance, 4.0f);
+}
+
+TEST_F(Knowledge, ChurnReusesPoolBlocks) {
+    for (int round = 0; round < 3; ++round) {
+        for (uint32_t guid = 0; guid < 40; ++guid) {
+            Add(K().GetSeenList(), KX_AI_KNOWLEDGE_SEEN, guid, 1.0f);
+        }
+        K().DestroyAllKnowledge();
+    }
+    EXPECT_EQ(KX_AI_Knowledge_System::GetPool().GetBlockCount(), 0u) << "every block goes with its last record";
+}
+
+// ---- Hearing ------------------------------------------------------------------------------------------
+
+struct HearingCase {
+    const char* name;
+    float distance;
+    bool alerted;
+    bool heard;
+};
+
+class HearingTable : public Knowledge, public ::testing::WithParamInterface<HearingCase> {};
+
+TEST_P(HearingTable, AGunshotOfRadius50) {
+    const HearingCase& row = GetParam();
+    MakePlayer(1000, {0, 0, row.distance});
+    m_pxAI->GetTacticalSystem().SetIsAlerted(row.alerted);
+    Tavik_AI_Sound_System::TriggerSoundForAI({0, 0, row.distance}, 50.0f, 1000, 0, static_cast<Tavik_AI_Sound_Type>(2),
+                                             false, 1.0f);
+    K().GetHearing().NormalModeUpdate({0, 0, 0});
+    EXPECT_EQ(K().GetHeardList().GetCount(), row.heard ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HearingTable,
+                         ::testing::Values(HearingCase{"At50", 50.0f, false, true},
+                                           HearingCase{"At50_01", 50.01f, false, false},
+                                           HearingCase{"At75Alerted", 75.0f, true, true},
+                                           HearingCase{"At75Calm", 75.0f, false, false}),
+                         [](const ::testing::TestParamInfo<HearingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Knowledge, CheatEightHidesFootstepsNotGunfireAndImpactsOfAHeardShooterGo) {
+    MakePlayer(1000, {0, 0, 5});
+    KX_CheatSystem::s_abCheatStatus[8] = true;
+    Tavik_AI_Sound_System::TriggerSoundForAI({0, 0, 5}, 15.0f, 1000, 0, static_cast<Tavik_AI_Sound_Type>(5), false, 1.0f);
+    Tavik_AI_Sound_System::TriggerSoundForAI({0, 0, 3}, 15.0f, 1000, 0, static_cast<Tavik_AI_Sound_Type>(4), false, 1.0f);
+    Tavik_AI_Sound_System::TriggerSoundForAI({0, 0, 5}, 50.0f, 1000, 0, static_cast<Tavik_AI_Sound_Type>(2), false, 1.0f);
+    K().GetHearing().NormalModeUpdate({0, 0, 0});
+    ASSERT_EQ(K().GetHeardList().GetCount(), 1u);
+    EXPECT_EQ(K().GetHeardList().First()->m_usDetail, 2);
+}
+
+TEST_F(Knowledge, HearingSaveReadsVersionZeroAsASquaredRange) {
+    uint8_t bytes[8] = {};
+    Tavik_DataWriter writer(bytes, sizeof(bytes));
+    writer.WriteU32(0);
+    writer.WriteFloat(900.0f);
+    Tavik_DataReader reader(bytes, sizeof(bytes));
+    ASSERT_TRUE(K().GetHearing().InitialiseFromChunkBuffer(reader));
+    EXPECT_FLOAT_EQ(K().GetHearingFactor(), 2.0f);
+    uint8_t all[KX_AI_Knowledge_System::kChunkBytes] = {};
+    Tavik_DataWriter allWriter(all, sizeof(all));
+    ASSERT_TRUE(K().FillInChunkBuffer(allWriter));
+    EXPECT_EQ(allWriter.GetPosition(), 28u);
+}
+
+// ---- Touch --------------------------------------------------------------------------------------------
+
+TEST_F(Knowledge, HitsFromOneAttackerLeaveOneRecordGoneAfterASecond) {
+    MakePlayer(1000, {0, 0, 5});
+    const KX_Msg_Damage damage = Hit(1000);
+    K().NewDamageImpact(&damage);
+    Tavik_Timers::s_fLocalScaledTime += 0.5f;
+    K().NewDamageImpact(&damage);
+    EXPECT_EQ(K().GetFeltList().GetCount(), 1u);
+    EXPECT_TRUE(K().BeingShot());
+    Tavik_Timers::s_fLocalScaledTime += 1.0f;
+    K().GetTactile().CullOldInformation();
+    EXPECT_EQ(K().GetFeltList().GetCount(), 1u) << "exactly a second is not above it";
+    Tavik_Timers::s_fLocalScaledTime += 0.01f;
+    K().GetTactile().CullOldInformation();
+    EXPECT_FALSE(K().BeingShot());
+}
+
+TEST_F(Knowledge, AZeroFirstVectorIsNotFelt) {
+    MakePlayer(1000, {0, 0, 5});
+    const KX_Msg_Damage damage = Hit(1000, {0, 0, 0});
+    K().NewDamageImpact(&damage);
+    EXPECT_FALSE(K().BeingShot());
+}
+
+TEST_F(Knowledge, OnlyTypeTwentyFourFeelsFriends) {
+    KX_ServerActor_Player* const player = MakePlayer(1000, {0, 0, 5});
+    player->SetCharType(11);  // a friend of type 4
+    const KX_Msg_Damage damage = Hit(1000);
+    K().NewDamageImpact(&damage);
+    EXPECT_FALSE(K().BeingShot());
+    K().InitialiseFromCharType(24);
+    m_pxAI->GetTacticalSystem().InitialiseFromCharType(24);
+    K().SetKnowledgeFlag(KX_AI_Knowledge_System::FLAG_NUMB, false);
+    K().NewDamageImpact(&damage);
+    EXPECT_TRUE(K().BeingShot());
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "game/ai/KX_AI_Tactical_System.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "game/ai/KX_AI_Location_System.h"
+#include "tests/game/ai/AIWorldSupport.h"
+
+namespace {
+
+class Tactics : public ai_test::AIWorld {
+protected:
+    void SetUp() override {
+        AIWorld::SetUp();
+        m_pxNPC = MakeNPC(10, 4, {0, 0, 0});
+        m_pxAI = m_pxNPC->GetAISystem();
+        T().InitialiseFromCharType(4);
+    }
+    void TearDown() override {
+        KX_AI_Location_System::Shutdown();
+        AIWorld::TearDown();
+    }
+    KX_AI_Tactical_System& T() { return m_pxAI->GetTacticalSystem(); }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+    KX_AI_System* m_pxAI = nullptr;
+};
+
+TEST_F(Tactics, ThreatBandsWithTheDefaults) {
+    struct Row {
+        float distance;
+        KX_AI_ThreatRange band;
+    } const rows[] = {{4.99f, 0}, {5.0f, 1}, {8.0f, 1}, {8.125f, 3}, {14.375f, 3}, {15.0f, 2},
+                      {20.625f, 3}, {23.125f, 3}, {24.0f, 4}, {25.0f, 3}, {25.01f, 5}};
+    for (const Row& row : rows) {
+        EXPECT_EQ(T().GetThreatRange(row.distance * row.distance), row.band) << row.distance;
+    }
+}
+
+TEST_F(Tactics, TeamParametersScaleTheTemperament) {
+    T().InitialiseFromCharType(9);  // grenade probability 0.5
+    m_pxTeam->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_GRENADES, 3);
+    m_pxTeam->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_RANGE, 1);
+    m_pxTeam->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_COVER, 3);
+    T().ModifyFromTeamParameters();
+    EXPECT_FLOAT_EQ(T().GetGrenadeProbability(), 0.8f);
+    EXPECT_EQ(T().GetMidRange(), 10.0f);
+    EXPECT_EQ(T().GetFarRange(), 20.0f);
+    EXPECT_EQ(T().GetBaseTimeInCover(), 8.0f);
+    EXPECT_EQ(T().GetEmplacementProbability(), 0.25f) << "parameter 2 changes nothing";
+}
+
+TEST_F(Tactics, ShootToMissByMode) {
+    // No local player exists here: mode 1 always misses, 2 and 0 only at a live player.
+    const struct {
+        int mode;
+        bool misses;
+    } rows[] = {{0, false}, {1, true}, {2, false}};
+    for (const auto& row : rows) {
+        T().SetShootToMissMode(static_cast<uint32_t>(row.mode));
+        EXPECT_EQ(T().GetShouldShootToMiss(1000), row.misses) << row.mode;
+    }
+}
+
+TEST_F(Tactics, VisionDelayStartsAtTwentyMetres) {
+    EXPECT_EQ(T().GetVisionDelayTime(19.99f), 0.0f);
+    EXPECT_EQ(T().GetVisionDelayTime(20.0f), 2.0f) << "5 s x 20/50";
+    EXPECT_EQ(T().GetVisionDelayTime(100.0f), 5.0f);
+    T().InitialiseFromCharType(3);
+    T().Reset();
+    EXPECT_EQ(T().GetVisionDelayTime(20.0f), 1.0f) << "never under a second from 20 m";
+}
+
+TEST_F(Tactics, NearestNPCWithinThreeMetresTakesTheCacheUntested) {
+    KX_ServerActor_NPC* const mate = MakeNPC(11, 11, {6, 0, 0});  // a friend, 6 m off
+    m_pxAI->GetMovementSystem().CacheClosestGuids();
+    float distance = 0.0f;
+    EXPECT_EQ(T().GetNearestNPC(distance, 3.0f, KX_AI_Tactical_System::kFriendly), mate);
+    EXPECT_FLOAT_EQ(distance, 6.0f);
+    EXPECT_EQ(T().GetNearestNPC(distance, 20.0f, KX_AI_Tactical_System::kHostile), nullptr);
+    EXPECT_EQ(distance, 1.0e30f);
+}
+
+TEST_F(Tactics, InjuryFollowsHealthUnlessTheTeamForbidsIt) {
+    m_pxNPC->SetHealth(20.0f);
+    T().Update();
+    EXPECT_TRUE(T().GetIsInjured());
+    m_pxTeam->SetTeamFlags(KX_AI_Tactical_System::kTeamFlagNeverInjured);
+    EXPECT_FALSE(T().GetIsInjured());
+}
+
+TEST_F(Tactics, SaveWritesVersionEightAndReadsSevenAndSix) {
+    T().SetShootToMissMode(2);
+    uint8_t bytes[24] = {};
+    Tavik_DataWriter writer(bytes, sizeof(bytes));
+    ASSERT_TRUE(T().FillInChunkBuffer(writer));
+    EXPECT_EQ(writer.GetPosition(), 24u);
+    KX_AI_Tactical_System copy;
+    Tavik_DataReader reader(bytes, sizeof(bytes));
+    ASSERT_TRUE(copy.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(copy.GetShootToMissMode(), 2);
+
+    uint8_t v7[16] = {};
+    Tavik_DataWriter w7(v7, sizeof(v7));
+    w7.WriteU32(7);
+    w7.WriteFloat(0.3f);
+    w7.WriteFloat(0.6f);
+    w7.WriteS32(1);
+    Tavik_DataReader r7(v7, sizeof(v7));
+    ASSERT_TRUE(copy.InitialiseFromChunkBuffer(r7));
+    EXPECT_EQ(copy.GetGrenadeScatterFactor(), 0.3f);
+    EXPECT_EQ(copy.GetHealthFraction(), 0.6f);
+    EXPECT_EQ(copy.GetShootToMissMode(), 1);
+
+    uint8_t v6[16] = {0, 0, 0, 6};
+    v6[12] = 0;  // flag byte clear: mode 0
+    Tavik_DataReader r6(v6, sizeof(v6));
+    ASSERT_TRUE(copy.InitialiseFromChunkBuffer(r6));
+    EXPECT_EQ(copy.GetShootToMissMode(), 0);
+    EXPECT_EQ(r6.BytesLeft(), 0u);
+
+    uint8_t v9[24] = {0, 0, 0, 9};
+    Tavik_DataReader r9(v9, sizeof(v9));
+    EXPECT_FALSE(copy.InitialiseFromChunkBuffer(r9));
+    EXPECT_EQ(copy.GetGrenadeScatterFactor(), 0.0f) << "as version 6 left it";
+}
+
+// ---- Cover searches and coverpoints -------------------------------------------------------------------
+
+class Cover : public Tactics {
+protected:
+    void SetUp() override {
+        Tactics::SetUp();
+        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
+        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(4, 4));
+        for (int32_t index = 0; index < 4; ++index) {
+            KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[index];
+            point.m_iAllegianceGroup = 6;
+            point.m_ucLowCover = 1;
+            point.m_xPosition = {2.0f + static_cast<float>(index), 0, 0};
+            point.m_xFacing = {0, 0, 1};
+        }
+    }
+};
+
+TEST_F(Cover, ProvidesCoverAtThePointAndStraightAbove) {
+    const KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    EXPECT_TRUE(point.ProvidesCoverFrom(point.m_xPosition));
+    EXPECT_TRUE(point.ProvidesCoverFrom(point.m_xPosition + Tavik_Vector_3(0, -10, 0)));
+    EXPECT_TRUE(point.ProvidesCoverFrom(point.m_xPosition + Tavik_Vector_3(1, 0, 10)));
+    EXPECT_FALSE(point.ProvidesCoverFrom(point.m_xPosition + Tavik_Vector_3(10, 0, 1)));
+}
+
+TEST_F(Cover, SparseOccupiedAndStrayGroupPointsAreNeverOffered) {
+    const Tavik_Vector_3 threat(2, 0, 30);
+    EXPECT_EQ(T().GetNearestCoverFrom(threat, 20.0f, true, false), 0);
+    KX_AI_Location_System::s_pxCoverpoints[0].SetOccupied(true);
+    KX_AI_Location_System::s_pxCoverpoints[1].m_iAllegianceGroup = 7;
+    KX_AI_Location_System::s_pxCoverpoints[2].SetInUse(false);
+    EXPECT_EQ(T().GetNearestCoverFrom(threat, 20.0f, false, false), 3);
+    KX_AI_Location_System::s_pxCoverpoints[3].m_iAllegianceGroup = 1;  // a side type 4 is hostile to
+    EXPECT_EQ(T().GetNearestCoverFrom(threat, 20.0f, true, false), -1);
+    EXPECT_EQ(KX_AI_Location_System::GetCoverpointByIndex(2), nullptr);
+    EXPECT_EQ(T().GetNearestCover(20.0f, false, true), -1) << "no combat zone before play";
+}
+
+TEST_F(Cover, AThreatCloserThanFiveMetresFindsNoCover) {
+    EXPECT_EQ(T().GetNearestCoverFrom({2, 0, 4.9f}, 20.0f, false, false), 1);
+}
+
+TEST_F(Cover, LowCoverWithEmergePointsEmergesAboutHalfTheTime) {
+    KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    EXPECT_FALSE(point.ShouldEmerge());
+    point.m_iNumEmergePoints = 1;
+    int emerged = 0;
+    for (int i = 0; i < 1000; ++i) {
+        emerged += point.ShouldEmerge() ? 1 : 0;
+    }
+    EXPECT_GT(emerged, 400);
+    EXPECT_LT(emerged, 600);
+    point.m_ucLowCover = 0;
+    EXPECT_TRUE(point.ShouldEmerge());
+}
+
+TEST_F(Cover, ANinthMicromineAreaMarksNothingAndAnAreaEndsAfterTwentySeconds) {
+    KX_AI_Movement_System::ResetDangerousWaypoints();
+    for (int i = 0; i < 9; ++i) {
+        KX_AI_Location_System::CreateMicromineDangerousArea({static_cast<float>(i) * 10.0f, 0, 0});
+    }
+    EXPECT_EQ(KX_AI_Location_System::GetNumActiveDangerousAreas(), 8);
+    const float step = Tavik_Timers::s_fGameTime;
+    Tavik_Timers::s_fGameTime = 19.9f;
+    KX_AI_Location_System::Update();
+    EXPECT_EQ(KX_AI_Location_System::GetNumActiveDangerousAreas(), 8);
+    Tavik_Timers::s_fGameTime = 0.2f;
+    KX_AI_Location_System::Update();
+    EXPECT_EQ(KX_AI_Location_System::GetNumActiveDangerousAreas(), 0);
+    Tavik_Timers::s_fGameTime = step;
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include "game/ai/KX_AI_Vision.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ai/KX_AI_Knowledge_System.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "tests/game/ai/SensesSupport.h"
+
+namespace {
+
+using ai_test::LOSClock;
+
+class Vision : public ai_test::SensesWorld {
+protected:
+    void SetUp() override {
+        SensesWorld::SetUp();
+        m_pxNPC = MakeNPC(10, 4, {0, 0, 0});
+        m_pxAI = m_pxNPC->GetAISystem();
+        m_pxAI->GetKnowledgeSystem().InitialiseFromCharType(4);
+        m_pxAI->GetTacticalSystem().InitialiseFromCharType(4);
+        m_pxAI->GetKnowledgeSystem().GetVision().GetEyePosition(m_xEye);
+    }
+    void SetTeamState(uint32_t state) { m_pxTeam->UpdateMemberState(10, state, 999); }
+    // A whole pass; true when the player was recorded as seen.
+    bool Sees(uint32_t guid) {
+        KX_AI_Knowledge_System& knowledge = m_pxAI->GetKnowledgeSystem();
+        knowledge.DestroyAllKnowledge();
+        KX_AI_UpdateScheduler::BeginSenseUpdate();
+        EXPECT_TRUE(knowledge.GetVision().NormalModeUpdate(true, {0, 0, 0}, {0, 0, 1}));
+        KX_AI_UpdateScheduler::EndSenseUpdate();
+        return knowledge.GetSeenList().Find(guid) != nullptr;
+    }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+    KX_AI_System* m_pxAI = nullptr;
+    Tavik_Vector_3 m_xEye;
+};
+
+struct ViewCase {
+    const char* name;
+    uint32_t state;
+    Tavik_Vector_3 offset;  // from the eye; y points down
+    bool alerted;
+    bool seen;
+};
+
+class VisionTable : public Vision, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(VisionTable, SeesWhatIsInRangeAndInView) {
+    const ViewCase& row = GetParam();
+    SetTeamState(row.state);
+    m_pxAI->GetTacticalSystem().SetIsAlerted(row.alerted);
+    KX_ServerActor_Player* const player = MakePlayer(1000, {});
+    PutPlayerPointAt(*player, m_pxAI->GetKnowledgeSystem().GetVision(), m_xEye + row.offset);
+    EXPECT_EQ(Sees(1000), row.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VisionTable,
+    ::testing::Values(ViewCase{"CalmAhead20m", 2, {0, 0, 20}, false, true},
+                      ViewCase{"Calm12mBelow", 2, {0, 12, 20}, false, true},
+                      ViewCase{"Calm12mAboveNot", 2, {0, -12, 20}, false, false},
+                      ViewCase{"Attack12mBelow", 8, {0, 12, 20}, false, true},
+                      ViewCase{"Attack12mAbove", 8, {0, -12, 20}, false, true},
+                      ViewCase{"Within5mAside", 2, {4.9f, 0, 0}, false, true},
+                      ViewCase{"Within5mJustBehindNot", 8, {0, 0, -0.1f}, false, false},
+                      ViewCase{"ExactlyAtRange", 8, {0, 0, 30}, false, true},
+                      ViewCase{"AMillimetreBeyondNot", 8, {0, 0, 30.001f}, false, false},
+                      ViewCase{"At44mCalmNot", 8, {0, 0, 44}, false, false},
+                      ViewCase{"At44mAlerted", 8, {0, 0, 44}, true, true}),
+    [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Vision, TheBudgetStopsBetweenKindsAndTheNextCallGoesOn) {
+    // Two enemy NPCs of another team and two players, all in view.
+    for (uint32_t guid : {20u, 21u}) {
+        KX_ServerActor_NPC* const enemy = MakeNPC(guid, 3, {0, 0, 10.0f + static_cast<float>(guid % 10)}, false);
+        enemy->GetAISystem()->SetTeamGuid(701);
+    }
+    for (uint32_t guid : {1000u, 1001u}) {
+        KX_ServerActor_Player* const player = MakePlayer(guid, {});
+        PutPlayerPointAt(*player, m_pxAI->GetKnowledgeSystem().GetVision(), m_xEye + Tavik_Vector_3(0, 0, 5.0f + guid % 10));
+    }
+    LOSClock::Get().m_fSecondsPerTest = 0.002f;  // four casts spend the 7.5 ms
+    KX_AI_Vision& vision = m_pxAI->GetKnowledgeSystem().GetVision();
+    KX_AI_UpdateScheduler::BeginSenseUpdate();
+    EXPECT_FALSE(vision.NormalModeUpdate(true, {0, 0, 0}, {0, 0, 1}));
+    KX_AI_UpdateScheduler::EndSenseUpdate();
+    EXPECT_EQ(LOSClock::Get().m_iTests, 4) << "NPCs and players, then out of budget";
+    EXPECT_EQ(vision.GetPassFlags() & (KX_AI_Vision::PASS_NPCS | KX_AI_Vision::PASS_PLAYERS),
+              KX_AI_Vision::PASS_NPCS | KX_AI_Vision::PASS_PLAYERS);
+    EXPECT_EQ(m_pxAI->GetKnowledgeSystem().GetSeenList().GetCount(), 4u);
+    // The next call starts with dead team-mates: neither NPCs nor players are looked at again.
+    LOSClock::Get().m_fSecondsPerTest = 0.0f;
+    KX_AI_UpdateScheduler::BeginSenseUpdate();
+    EXPECT_TRUE(vision.NormalModeUpdate(false, {0, 0, 0}, {0, 0, 1}));
+    KX_AI_UpdateScheduler::EndSenseUpdate();
+    EXPECT_EQ(LOSClock::Get().m_iTests, 4);
+}
+
+TEST_F(Vision, CastsOnlyForCandidatesInRangeAndViewAndABlockedLineHides) {
+    MakePlayer(1000, {});
+    PutPlayerPointAt(*KX_ServerActor_Player::s_xList.FindObject(1000), m_pxAI->GetKnowledgeSystem().GetVision(),
+                     m_xEye + Tavik_Vector_3(0, 0, 10));
+    MakePlayer(1001, {});
+    PutPlayerPointAt(*KX_ServerActor_Player::s_xList.FindObject(1001), m_pxAI->GetKnowledgeSystem().GetVision(),
+                     m_xEye + Tavik_Vector_3(0, 0, -10));  // behind
+    MakePlayer(1002, {});
+    PutPlayerPointAt(*KX_ServerActor_Player::s_xList.FindObject(1002), m_pxAI->GetKnowledgeSystem().GetVision(),
+                     m_xEye + Tavik_Vector_3(0, 0, 40));  // out of range
+    LOSClock::Get().m_fHitDistance = 5.0f;
+    EXPECT_FALSE(Sees(1000));
+    EXPECT_EQ(LOSClock::Get().m_iTests, 1);
+    LOSClock::Get().m_fHitDistance = 1.0e30f;
+    EXPECT_TRUE(Sees(1000));
+    const KX_AI_Knowledge* const record = m_pxAI->GetKnowledgeSystem().GetSeenList().Find(1000);
+    EXPECT_EQ(record->m_fThreat, KX_AI_Knowledge_System::s_fHighThreat);
+    EXPECT_NEAR(record->m_fDistance, 10.0f, 1e-4f);
+}
+
+TEST_F(Vision, TeamlessNPCsNeverSeeEachOther) {
+    KX_ServerActor_NPC* const lone = MakeNPC(30, 4, {0, 0, 20}, false);
+    KX_ServerActor_NPC* const other = MakeNPC(31, 3, {0, 0, 22}, false);
+    KX_AI_Knowledge_System& knowledge = lone->GetAISystem()->GetKnowledgeSystem();
+    lone->GetAISystem()->GetTacticalSystem().InitialiseFromCharType(4);
+    ASSERT_EQ(lone->GetAISystem()->GetTacticalSystem().GetAllegianceLevel(3), KX_AI_Tactical_System::kHostile);
+    KX_AI_UpdateScheduler::BeginSenseUpdate();
+    knowledge.GetVision().NormalModeUpdate(true, {0, 0, 20}, {0, 0, 1});
+    KX_AI_UpdateScheduler::EndSenseUpdate();
+    EXPECT_EQ(knowledge.GetSeenList().Find(other->GetGuid()), nullptr);
+    // In a team of its own, the other is seen.
+    other->GetAISystem()->SetTeamGuid(701);
+    KX_AI_UpdateScheduler::BeginSenseUpdate();
+    knowledge.GetVision().NormalModeUpdate(true, {0, 0, 20}, {0, 0, 1});
+    KX_AI_UpdateScheduler::EndSenseUpdate();
+    EXPECT_NE(knowledge.GetSeenList().Find(other->GetGuid()), nullptr);
+}
+
+class SeenProjectile : public KX_ServerEntity_Projectile {
+public:
+    SeenProjectile(uint32_t guid, uint16_t classification, uint32_t firer, const Tavik_Vector_3& position)
+        : KX_ServerEntity_Projectile(guid, classification) {
+        SetFirerGuid(firer);
+        SetPosition(position);
+    }
+};
+
+TEST_F(Vision, OwnProjectilesAndMicroMinesAreNeverRecordedAndProjectilesNeedNoSightLine) {
+    KX_ServerActor_Player* const player = MakePlayer(1000, {0, 0, -50});  // behind, out of range
+    new SeenProjectile(500, 0x8010, 10, {0, 0, 3});       // its own
+    new SeenProjectile(501, 0x8014, 1000, {0, 0, 3});     // a micro mine
+    new SeenProjectile(502, 0x8010, 1000, {0, 0, 3});     // the player's grenade
+    LOSClock::Get().m_fHitDistance = 0.1f;                // walls everywhere
+    (void)player;
+    Sees(0);
+    const KX_AI_KnowledgeList& seen = m_pxAI->GetKnowledgeSystem().GetSeenList();
+    EXPECT_EQ(seen.Find(500), nullptr);
+    EXPECT_EQ(seen.Find(501), nullptr);
+    ASSERT_NE(seen.Find(502), nullptr);
+    EXPECT_EQ(seen.Find(502)->m_fThreat, KX_AI_Knowledge_System::s_fExtremeThreat);
+    EXPECT_EQ(LOSClock::Get().m_iTests, 0);
+}
+
+TEST_F(Vision, CheatEightHidesPlayers) {
+    KX_ServerActor_Player* const player = MakePlayer(1000, {});
+    PutPlayerPointAt(*player, m_pxAI->GetKnowledgeSystem().GetVision(), m_xEye + Tavik_Vector_3(0, 0, 10));
+    KX_CheatSystem::s_abCheatStatus[8] = true;
+    EXPECT_FALSE(Sees(1000));
+    KX_CheatSystem::s_abCheatStatus[8] = false;
+    EXPECT_TRUE(Sees(1000));
+}
+
+TEST_F(Vision, APlayerWithoutAClientTwinIsLookedAtAtFourFifthsOfHisHeight) {
+    KX_ServerActor_Player* const player = MakePlayer(1000, {3, 0, 4});
+    Tavik_Vector_3 point;
+    m_pxAI->GetKnowledgeSystem().GetVision().GetCorrectPlayerPosition(point, 1000);
+    EXPECT_EQ(point.x, 3.0f);
+    EXPECT_EQ(point.z, 4.0f);
+    EXPECT_LT(point.y, 0.0f) << "raised (y points down)";
+    (void)player;
+}
+
+TEST_F(Vision, SaveBlockRoundTripsAndReadsOlderVersions) {
+    KX_AI_Vision vision;
+    vision.SetVisionFOV(90.0f);
+    vision.SetSightRangeSq(400.0f);
+    uint8_t bytes[12] = {};
+    Tavik_DataWriter writer(bytes, sizeof(bytes));
+    ASSERT_TRUE(vision.FillInChunkBuffer(writer));
+    KX_AI_Vision copy;
+    Tavik_DataReader reader(bytes, sizeof(bytes));
+    ASSERT_TRUE(copy.InitialiseFromChunkBuffer(reader));
+    EXPECT_FLOAT_EQ(copy.GetFieldOfView(), vision.GetFieldOfView());
+    EXPECT_FLOAT_EQ(copy.GetHalfAngleTangent(), 1.0f);
+    EXPECT_EQ(copy.GetSightRangeSq(), 400.0f);
+    // Version 0 kept the cosine of the half angle and one more word.
+    uint8_t old[16] = {};
+    Tavik_DataWriter oldWriter(old, sizeof(old));
+    oldWriter.WriteU32(0);
+    oldWriter.WriteFloat(0.5f);  // half angle 60 degrees
+    oldWriter.WriteFloat(100.0f);
+    oldWriter.WriteU32(7);
+    Tavik_DataReader oldReader(old, sizeof(old));
+    ASSERT_TRUE(copy.InitialiseFromChunkBuffer(oldReader));
+    EXPECT_NEAR(copy.GetFieldOfView(), 2.0f * 1.0471976f, 1e-5f);
+    EXPECT_EQ(oldReader.BytesLeft(), 0u);
+    // An unknown version is refused and changes nothing.
+    uint8_t future[12] = {0, 0, 0, 3};
+    Tavik_DataReader futureReader(future, sizeof(future));
+    EXPECT_FALSE(copy.InitialiseFromChunkBuffer(futureReader));
+    EXPECT_EQ(copy.GetSightRangeSq(), 100.0f);
+}
+
+}  // namespace
