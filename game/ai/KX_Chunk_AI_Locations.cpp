@@ -2,6 +2,7 @@
 
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/ai/KX_AI_Location_System.h"
+#include "game/core/KX_Connection.h"
 
 bool KX_Chunk_AI_Locations::Process(Tavik_Chunk_Stream& xStream) {
     if (m_xHeader.GetVersion() != 0) {
@@ -63,5 +64,6 @@ bool KX_Chunk_AI_Locations::Process(Tavik_Chunk_Stream& xStream) {
     for (int32_t index = emergeCount; index < emergeCapacity; ++index) {
         emerge[index].SetInUse(false);
     }
+    KX_Connection::Log(2, u"AI: %d coverpoints, %d emerge points", coverCount, emergeCount);
     return true;
 }

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "tools/lib/AILocationsWriter.h"
 #include "tools/lib/AIZoneRecordWriter.h"
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
@@ -277,6 +278,25 @@ void AddNavigation(ChunkWriter& chunks) {
     NavigationWriter::Write(chunks, graph);
 }
 
+// Cover in the hall's four corners, each facing the middle: the south-west and north-east ones are low
+// walls to fire over, the other two tall ones with a spot on either side to step out to.
+void AddAILocations(ChunkWriter& chunks) {
+    constexpr float kCorner = 8.5f;
+    constexpr float kDiagonal = 0.70710677f;
+    AILocations locations;
+    locations.coverpoints = {
+        {.position = {-kCorner, 0, -kCorner}, .facing = {kDiagonal, 0, kDiagonal}, .lowCover = true},
+        {.position = {kCorner, 0, kCorner}, .facing = {-kDiagonal, 0, -kDiagonal}, .lowCover = true},
+        {.position = {kCorner, 0, -kCorner},
+         .facing = {-kDiagonal, 0, kDiagonal},
+         .emergePoints = {{kCorner - 1.5f, 0, -kCorner}, {kCorner, 0, -kCorner + 1.5f}}},
+        {.position = {-kCorner, 0, kCorner},
+         .facing = {kDiagonal, 0, -kDiagonal},
+         .emergePoints = {{-kCorner + 1.5f, 0, kCorner}, {-kCorner, 0, kCorner - 1.5f}}},
+    };
+    AILocationsWriter::Write(chunks, locations);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DemoLevelChunks() {
@@ -288,6 +308,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddSounds(chunks);
     AddDemoTriggerMessages(chunks);
     AddNavigation(chunks);
+    AddAILocations(chunks);
     // The props' shapes come before the entities that stand on them: a body takes its collision from its
     // shape when it is made.
     DemoProps::AddModels(chunks);

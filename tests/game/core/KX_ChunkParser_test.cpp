@@ -22,6 +22,7 @@
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
+#include "tools/lib/AILocationsWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
@@ -110,20 +111,27 @@ TEST_F(KXChunkParserTest, GameStateWrittenToACheckpointReadsBack) {
 
 // ---- AI locations -----------------------------------------------------------------------------------
 
+// Coverpoints with these emerge-point counts (each point at x = its running index), spare room for
+// coverCapacity coverpoints and two spare emerge points; emergeUsed overrides the stored emerge count.
 ChunkWriter& AILocations(ChunkWriter& writer, std::vector<int32_t> emergeCounts, uint32_t coverCapacity,
                          uint32_t emergeUsed) {
-    writer.BeginUnchecked(ChunkWriter::TagID("ailc"), 0, 0, {});
-    writer.U32(coverCapacity).U32(static_cast<uint32_t>(emergeCounts.size())).U32(emergeUsed + 2).U32(emergeUsed);
-    for (uint32_t i = 0; i < emergeUsed; ++i) {
-        writer.U32(i).U32(0).U32(0).U32(0);
-    }
+    tools::AILocations locations;
+    float next = 0.0f;
     for (int32_t count : emergeCounts) {
-        std::vector<uint8_t> record(52, 0);
-        record[40] = static_cast<uint8_t>(static_cast<uint32_t>(count) >> 24);
-        record[43] = static_cast<uint8_t>(count & 0xFF);
-        writer.Bytes(record);
+        tools::AICoverpointRecord record;
+        record.position = {next, 0.0f, 1.0f};
+        for (int32_t i = 0; i < count && next < static_cast<float>(emergeUsed); ++i) {
+            record.emergePoints.push_back({next, 0.0f, 0.0f});
+            next += 1.0f;
+        }
+        record.emergeCount = count;
+        locations.coverpoints.push_back(record);
     }
-    return writer.End();
+    locations.coverpointCapacity = coverCapacity;
+    locations.emergePointCount = emergeUsed;
+    locations.emergePointCapacity = emergeUsed + 2;
+    tools::AILocationsWriter::Write(writer, locations);
+    return writer;
 }
 
 TEST_F(KXChunkParserTest, CoverpointsTakeTheirEmergePointsInOrder) {
@@ -140,6 +148,15 @@ TEST_F(KXChunkParserTest, CoverpointsTakeTheirEmergePointsInOrder) {
         EXPECT_FALSE(KX_AI_Location_System::s_pxCoverpoints[i].IsInUse()) << i;
     }
     EXPECT_FALSE(KX_AI_Location_System::s_pxEmergePoints[7].IsInUse());
+    // Fields come big-endian in file order; the third coverpoint's emerge points are its own.
+    const KX_AI_Coverpoint* const third = KX_AI_Location_System::GetCoverpointByIndex(2);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->m_iAllegianceGroup, 6);
+    EXPECT_EQ(third->m_xPosition, Tavik_Vector_3(2, 0, 1));
+    EXPECT_NEAR(third->m_fArcCosine, 0.70710677f, 1e-6f);
+    EXPECT_EQ(KX_AI_Location_System::s_pxEmergePoints[third->m_iFirstEmergePoint + 2].m_xPosition.x, 4.0f);
+    EXPECT_EQ(KX_AI_Location_System::GetCoverpointByIndex(1), nullptr) << "no emerge points and not low";
+    EXPECT_EQ(KX_AI_Location_System::GetCoverpointByIndex(4), nullptr) << "spare";
 }
 
 TEST_F(KXChunkParserTest, AILocationsLinkingPastTheEmergePointsOrOverrunningAreRefused) {
