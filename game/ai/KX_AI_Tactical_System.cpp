@@ -369,13 +369,17 @@ int KX_AI_Tactical_System::FindCover(const Tavik_Vector_3& around, const Tavik_V
     float bestSq = kNoDistanceSq;
     const float rangeSq = range * range;
     const KX_AI_GuardParameters* const guard = m_pxOwner != nullptr ? &m_pxOwner->GetGuardParameters() : nullptr;
-    const int capacity = KX_AI_Location_System::s_iMaxCoverpoints;
+    const KX_AI_Coverpoint* const coverpoints = KX_AI_Location_System::s_pxCoverpoints;
+    const int capacity = coverpoints != nullptr ? KX_AI_Location_System::s_iMaxCoverpoints : 0;
     for (int index = 0; index < capacity; ++index) {
-        const KX_AI_Coverpoint* const coverpoint = KX_AI_Location_System::GetCoverpointByIndex(index);
-        if (coverpoint == nullptr || coverpoint->IsOccupied()) {
+        const KX_AI_Coverpoint& coverpoint = coverpoints[index];
+        // The distance first: it rules out most points for the price of a subtraction or three.
+        const Tavik_Vector_3& position = coverpoint.m_xPosition;
+        const float distanceSq = around.SqdDistanceTo(position);
+        if (distanceSq > rangeSq || distanceSq >= bestSq || !coverpoint.IsValid() || coverpoint.IsOccupied()) {
             continue;
         }
-        const int32_t group = coverpoint->m_iAllegianceGroup;
+        const int32_t group = coverpoint.m_iAllegianceGroup;
         if (group < 0 || group > kGroupEverySide) {
             // A group outside the six sides and "every side" names nobody who may use it.
             continue;
@@ -384,17 +388,12 @@ int KX_AI_Tactical_System::FindCover(const Tavik_Vector_3& around, const Tavik_V
             GetAllegianceLevelOfGroup(static_cast<uint32_t>(group)) != kFriendly) {
             continue;
         }
-        const Tavik_Vector_3& position = coverpoint->m_xPosition;
         if (inCombatZone && (guard == nullptr || guard->m_xCombatZoneCentre.SqdDistanceTo(position) >
                                                      guard->m_fCombatZoneRadius * guard->m_fCombatZoneRadius)) {
             continue;
         }
-        const float distanceSq = around.SqdDistanceTo(position);
-        if (distanceSq > rangeSq || distanceSq >= bestSq) {
-            continue;
-        }
         if (threat != nullptr &&
-            (threat->SqdDistanceTo(position) < kMinThreatDistanceSq || !coverpoint->ProvidesCoverFrom(*threat))) {
+            (threat->SqdDistanceTo(position) < kMinThreatDistanceSq || !coverpoint.ProvidesCoverFrom(*threat))) {
             continue;
         }
         best = index;

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_ClientEntity_Ragdoll.h"
 #include "engine/physics/Tavik_Collision_Object.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
@@ -271,9 +272,29 @@ void KX_AI_Vision::LookAtPlayers(const Tavik_Vector_3& facing) {
     }
 }
 
-void KX_AI_Vision::LookAtDeadTeamMates(const Tavik_Vector_3& /*facing*/) {
-    // A ragdoll does not yet say which entity it replaced, nor does the team keep its dead-comrade
-    // entries, so no dead team-mate can be recognised.
+void KX_AI_Vision::LookAtDeadTeamMates(const Tavik_Vector_3& facing) {
+    KX_ServerEntity_AITeam* const team = m_pxOwner != nullptr ? m_pxOwner->GetTeam() : nullptr;
+    if (team == nullptr) {
+        return;
+    }
+    for (Tavik_Hashed_List_It<Tavik_ClientEntity_Ragdoll> it(Tavik_ClientEntity_Ragdoll::s_xList, false); !it.Done();
+         it.Next(false)) {
+        const Tavik_ClientEntity_Ragdoll* const body = it.GetCurrent();
+        // A body carries the GUID of the actor it replaced.
+        const uint32_t original = body->GetSourceValue();
+        if (!team->IsMember(original) || team->GetIsRTCEntry(original)) {
+            continue;
+        }
+        const Tavik_Bounding_Box box = body->GetBB();
+        const Tavik_Vector_3 centre = (box.GetMin() + box.GetMax()) * 0.5f;
+        KX_AI_Knowledge* created = nullptr;
+        TestAndRecord(body->GetGuid(), body->GetClassification(), 0, KX_AI_Knowledge_System::s_fNotThreat, centre,
+                      m_xEye, true, facing, &created);
+        if (created != nullptr) {
+            // Only the first member to see a dead comrade records him.
+            team->AddRTCEntry(original);
+        }
+    }
 }
 
 void KX_AI_Vision::LookAtDrones(const Tavik_Vector_3& /*facing*/) {

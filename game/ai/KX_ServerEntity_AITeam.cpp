@@ -148,3 +148,20 @@ uint32_t KX_ServerEntity_AITeam::GetClosestAliveMemberGuid(const Tavik_Vector_3&
     }
     return closest;
 }
+
+bool KX_ServerEntity_AITeam::GetIsRTCEntry(uint32_t guid) const {
+    for (uint32_t index = 0; index < m_uNumRTCEntries; ++index) {
+        if (m_auRTCEntries[index] == guid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KX_ServerEntity_AITeam::AddRTCEntry(uint32_t guid) {
+    if (m_uNumRTCEntries >= kMaxMembers) {
+        return false;
+    }
+    m_auRTCEntries[m_uNumRTCEntries++] = guid;
+    return true;
+}

@@ -95,6 +95,10 @@ public:
         }
     }
     uint32_t GetTeamFlags() const { return m_uTeamFlags; }
+    // Dead comrades already seen by a member: only the first member to see a body records it.
+    bool GetIsRTCEntry(uint32_t guid) const;
+    // False when the list is full.
+    bool AddRTCEntry(uint32_t guid);
     void SetTeamFlags(uint32_t flags) { m_uTeamFlags = flags; }
 
     static KX_ServerEntity_AITeam* FindEntity(uint32_t guid) { return s_xList.FindObject(guid); }
@@ -110,4 +114,6 @@ private:
     bool m_bGWMarkerActive = false;
     int32_t m_aiTeamParameters[kNumTeamParameters] = {2, 2, 2, 2, 2};
     uint32_t m_uTeamFlags = 0;
+    uint32_t m_auRTCEntries[kMaxMembers] = {};
+    uint32_t m_uNumRTCEntries = 0;
 };
