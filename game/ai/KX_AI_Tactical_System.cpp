@@ -14,6 +14,7 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/KX_ServerEntity_AI_Openpoint.h"
 #include "game/core/KX_PlayerProfile.h"
+#include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
 
@@ -421,18 +422,49 @@ int KX_AI_Tactical_System::GetNearestCoverFrom(const Tavik_Vector_3& around, con
     return FindCover(around, &threat, range, allegianceFilter, inCombatZone);
 }
 
-KX_ServerEntity_GunEmplacement* KX_AI_Tactical_System::GetNearestEmplacementFrom(const Tavik_Vector_3& /*threat*/,
-                                                                                 float /*range*/, bool /*flag*/,
-                                                                                 bool /*inCombatZone*/) const {
-    // No level can hold a gun emplacement until they are built.
-    return nullptr;
+KX_ServerEntity_GunEmplacement* KX_AI_Tactical_System::GetNearestEmplacementFrom(const Tavik_Vector_3& threat,
+                                                                                 float range, bool /*flag*/,
+                                                                                 bool inCombatZone) const {
+    const Tavik_Vector_3 position = OwnPosition();
+    KX_ServerEntity_GunEmplacement* best = nullptr;
+    float bestSq = kNoDistanceSq;
+    for (Tavik_Hashed_List_It<KX_ServerEntity_GunEmplacement> it(KX_ServerEntity_GunEmplacement::s_xList, false);
+         !it.Done(); it.Next(false)) {
+        KX_ServerEntity_GunEmplacement* const gun = it.GetCurrent();
+        if (gun->GetClassification() != KX_ServerEntity_GunEmplacement::kHeavyMachineGun) {
+            continue;
+        }
+        const Tavik_Vector_3& where = gun->GetPosition();
+        const float distanceSq = where.SqdDistanceTo(position);
+        if (gun->GetTakeFocusGuid() != 999 || gun->GetPendingUserGuid() != 999 || !gun->NoUsePeriodExpired() ||
+            (inCombatZone && !GetIsInsideCombatZone(where)) || distanceSq > range * range ||
+            where.SqdDistanceTo(threat) < kMinThreatDistanceSq || !gun->CanShootAt(threat) || distanceSq >= bestSq) {
+            continue;
+        }
+        if (m_pxOwner == nullptr || !m_pxOwner->GetMovementSystem().InSameWaypointZoneAs(gun->GetUsePosition())) {
+            continue;
+        }
+        best = gun;
+        bestSq = distanceSq;
+    }
+    return best;
 }
 
 KX_ServerEntity_GunEmplacement* KX_AI_Tactical_System::GetPresetEmplacement(const Tavik_Vector_3& /*position*/) const {
     return GetPresetEmplacement();
 }
 
-KX_ServerEntity_GunEmplacement* KX_AI_Tactical_System::GetPresetEmplacement() const { return nullptr; }
+KX_ServerEntity_GunEmplacement* KX_AI_Tactical_System::GetPresetEmplacement() const {
+    if (m_fEmplacementCooldown > 0.0f || m_pxOwner == nullptr) {
+        return nullptr;
+    }
+    KX_ServerEntity_GunEmplacement* const gun =
+        KX_ServerEntity_GunEmplacement::FindEntity(m_pxOwner->GetGuardParameters().m_uPresetEmplacementGuid);
+    if (gun == nullptr || gun->GetTakeFocusGuid() != 999 || gun->GetPendingUserGuid() != 999) {
+        return nullptr;
+    }
+    return gun;
+}
 
 KX_ServerEntity_AI_Openpoint* KX_AI_Tactical_System::GetNearestOpenFrom(const Tavik_Vector_3& threat, float range,
                                                                         bool inCombatZone) const {

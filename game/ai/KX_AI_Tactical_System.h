@@ -1,8 +1,7 @@
 // The part of an NPC's AI that holds its tactical temperament and answers the tactical questions its
 // goals ask: coarse threat bands, friend or foe (the game's shared table), injury, whether to aim to
 // miss, how long to stay in cover and out of it, how long to react to a sighting, melee reach, and the
-// nearest coverpoint, openpoint or fellow NPC. Emplacement questions answer none until gun
-// emplacements exist.
+// nearest coverpoint, gun emplacement, openpoint or fellow NPC.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -19,6 +19,7 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_LOS.h"
+#include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -264,11 +265,16 @@ void KX_AI_Vision::LookAtPlayers(const Tavik_Vector_3& facing) {
         }
         Tavik_Vector_3 target;
         GetCorrectPlayerPosition(target, guid);
+        // A player manning a train gun or a side gun sits high in plain sight: no cast is needed.
+        const KX_ServerEntity_GunEmplacement* const gun =
+            KX_ServerEntity_GunEmplacement::FindEntity(player->GetFocusObjectGUID());
+        const bool testLOS = gun == nullptr || (gun->GetClassification() != KX_ServerEntity_GunEmplacement::kTrainMachineGun &&
+                                                gun->GetClassification() != KX_ServerEntity_GunEmplacement::kSideGun);
         const bool hostile = m_pxOwner == nullptr || m_pxOwner->GetTacticalSystem().GetAllegianceLevel(
                                                          player->GetCharType()) == KX_AI_Tactical_System::kHostile;
         TestAndRecord(guid, player->GetClassification(), static_cast<uint16_t>(player->GetCharType()),
                       hostile ? KX_AI_Knowledge_System::s_fHighThreat : KX_AI_Knowledge_System::s_fNotThreat,
-                      target, m_xEye, true, facing);
+                      target, m_xEye, testLOS, facing);
     }
 }
 
@@ -282,7 +288,8 @@ void KX_AI_Vision::LookAtDeadTeamMates(const Tavik_Vector_3& facing) {
         const Tavik_ClientEntity_Ragdoll* const body = it.GetCurrent();
         // A body carries the GUID of the actor it replaced.
         const uint32_t original = body->GetSourceValue();
-        if (!team->IsMember(original) || team->GetIsRTCEntry(original)) {
+        // A body with nothing simulated has no place to be seen at.
+        if (!team->IsMember(original) || team->GetIsRTCEntry(original) || body->GetPhysicsRagdollPointer() == nullptr) {
             continue;
         }
         const Tavik_Bounding_Box box = body->GetBB();
@@ -341,6 +348,11 @@ void KX_AI_Vision::GetCorrectPlayerPosition(Tavik_Vector_3& out, uint32_t guid) 
         if (BoxHeight(player->GetBBIndex(), guid, height)) {
             out.y -= kAimHeightFactor * height;
         }
+    }
+    // Behind a heavy machine gun the player's pose says nothing useful about where his head is.
+    const KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(player->GetFocusObjectGUID());
+    if (gun != nullptr && gun->GetClassification() == KX_ServerEntity_GunEmplacement::kHeavyMachineGun) {
+        return;
     }
     const KX_ClientActor_Player* const client = KX_ClientActor_Player::s_xList.FindObject(guid);
     const Tavik_Animation* const animation = client != nullptr ? client->GetAnimation() : nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "game/ai/KX_AI_Location_System.h"
+#include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
@@ -124,6 +125,34 @@ TEST_F(Tactics, SaveWritesVersionEightAndReadsSevenAndSix) {
     Tavik_DataReader r9(v9, sizeof(v9));
     EXPECT_FALSE(copy.InitialiseFromChunkBuffer(r9));
     EXPECT_EQ(copy.GetGrenadeScatterFactor(), 0.0f) << "as version 6 left it";
+}
+
+TEST_F(Tactics, APresetEmplacementIsOfferedOnlyWhenFreeAndRested) {
+    auto* const gun = new KX_ServerEntity_GunEmplacement(800, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = 800;
+    EXPECT_EQ(T().GetPresetEmplacement(), gun);
+    gun->SetPendingUserGuid(11);
+    EXPECT_EQ(T().GetPresetEmplacement(), nullptr) << "reserved by another";
+    gun->SetPendingUserGuid(999);
+    T().SetEmplacementCooldown(10.0f);
+    EXPECT_EQ(T().GetPresetEmplacement(), nullptr) << "resting";
+    EXPECT_TRUE(T().ShouldGetOffEmplacement({100, 0, 100}));
+    // The gun bears within 45 degrees of its forward axis.
+    EXPECT_TRUE(gun->CanShootAt({1, 0, 5}));
+    EXPECT_FALSE(gun->CanShootAt({5, 0, 1}));
+    Tavik_Timers::s_fLocalScaledTime = 50.0f;
+    gun->Use(10);
+    EXPECT_FALSE(gun->NoUsePeriodExpired());
+    Tavik_Timers::s_fLocalScaledTime = 60.01f;
+    EXPECT_TRUE(gun->NoUsePeriodExpired());
+}
+
+TEST_F(Tactics, LeavingAnEmplacementDependsOnWhetherTheThreatIsAhead) {
+    // Facing +z: ahead it leaves within 10 m, behind within 15 m.
+    EXPECT_TRUE(T().ShouldGetOffEmplacement({0, 0, 10}));
+    EXPECT_FALSE(T().ShouldGetOffEmplacement({0, 0, 10.1f}));
+    EXPECT_TRUE(T().ShouldGetOffEmplacement({0, 0, -15}));
+    EXPECT_FALSE(T().ShouldGetOffEmplacement({0, 0, -15.1f}));
 }
 
 // ---- Cover searches and coverpoints -------------------------------------------------------------------

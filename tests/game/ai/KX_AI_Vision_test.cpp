@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/ai/KX_AI_Knowledge_System.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "tests/game/ai/SensesSupport.h"
 
@@ -158,6 +160,27 @@ TEST_F(Vision, OwnProjectilesAndMicroMinesAreNeverRecordedAndProjectilesNeedNoSi
     EXPECT_EQ(seen.Find(501), nullptr);
     ASSERT_NE(seen.Find(502), nullptr);
     EXPECT_EQ(seen.Find(502)->m_fThreat, KX_AI_Knowledge_System::s_fExtremeThreat);
+    EXPECT_EQ(LOSClock::Get().m_iTests, 0);
+}
+
+// A player who has taken a gun's focus.
+class GunnerPlayer : public KX_ServerActor_Player {
+public:
+    explicit GunnerPlayer(uint32_t guid)
+        : Tavik_Entity_Server(guid),
+          Tavik_ServerEntity_PhysicalObject(KX_BoundingBox_System::kPlayerStanding),
+          KX_ServerActor_Player(guid) {}
+    void Man(uint32_t gun) { m_uFocusObjectGUID = gun; }
+};
+
+TEST_F(Vision, APlayerOnATrainGunIsSeenWithoutACast) {
+    auto* const player = new GunnerPlayer(1000);
+    PutPlayerPointAt(*player, m_pxAI->GetKnowledgeSystem().GetVision(), m_xEye + Tavik_Vector_3(0, 0, 10));
+    auto* const gun = new KX_ServerEntity_GunEmplacement(800, KX_ServerEntity_GunEmplacement::kTrainMachineGun);
+    ASSERT_TRUE(gun->TakeFocus(1000));
+    player->Man(800);
+    LOSClock::Get().m_fHitDistance = 0.5f;
+    EXPECT_TRUE(Sees(1000));
     EXPECT_EQ(LOSClock::Get().m_iTests, 0);
 }
 
