@@ -9,6 +9,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/core/KX_ChunkParser.h"
+#include "tools/lib/AILocationsWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -40,6 +41,11 @@ std::vector<uint8_t> EntityChunks() {
     chunks.BeginUnchecked(tools::ChunkWriter::TagID("gmst"), 0, 0, {0xFFFFFFFFu, 0xFFFFFFFFu}).End();
     chunks.BeginUnchecked(tools::ChunkWriter::TagID("plrd"), 8, 0, {1000}).Float(5.0f).End();
     chunks.BeginUnchecked(tools::ChunkWriter::TagID("ailc"), 0, 0, {}).U32(0x10000).U32(0x10000).U32(4).U32(2).End();
+    tools::AILocationsWriter::Write(
+        chunks, {.coverpoints = {{.position = {1, 0, 1}, .lowCover = true},
+                                 {.position = {5, 0, 5}, .emergePoints = {{6, 0, 5}, {5, 0, 6}}}},
+                 .coverpointCapacity = 4,
+                 .emergePointCapacity = 3});
     chunks.Terminator();
     return chunks.Data();
 }

@@ -203,6 +203,18 @@ TEST_F(Vision, APlayerWithoutAClientTwinIsLookedAtAtFourFifthsOfHisHeight) {
     (void)player;
 }
 
+TEST_F(Vision, TheEyeIsNineTenthsUpTheBodyButNoHigherThanTwoMetres) {
+    // No client twin: the body's position raised (y points down) by 0.9 of its box's height.
+    EXPECT_EQ(m_xEye.x, 0.0f);
+    EXPECT_EQ(m_xEye.z, 0.0f);
+    EXPECT_LT(m_xEye.y, 0.0f);
+    EXPECT_GE(m_xEye.y, -2.0f);
+    m_pxNPC->SetBBIndex(KX_BoundingBox_System::kNoBox);
+    Tavik_Vector_3 eye;
+    m_pxAI->GetKnowledgeSystem().GetVision().GetEyePosition(eye);
+    EXPECT_EQ(eye, Tavik_Vector_3(0, 0, 0)) << "without a box, the position itself";
+}
+
 TEST_F(Vision, SaveBlockRoundTripsAndReadsOlderVersions) {
     KX_AI_Vision vision;
     vision.SetVisionFOV(90.0f);
