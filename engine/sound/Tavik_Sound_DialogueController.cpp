@@ -1,5 +1,6 @@
 #include "engine/sound/Tavik_Sound_DialogueController.h"
 
+#include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/entities/Tavik_ClientEntity_Tannoy.h"
 
@@ -276,6 +277,7 @@ int32_t Tavik_Sound_DialogueController::PlaySound(DialogueMemory* memory, float 
             memory->m_iSoundHandle = soundHandle;
             memory->m_eState = DialogueMemory::STATE_PLAYING;
             ++s_ucMemorySize;
+            Tavik_Report("Dialogue: line %u plays (handle %d)\n", static_cast<unsigned>(sound), static_cast<int>(slot));
             return slot;
         }
     }
