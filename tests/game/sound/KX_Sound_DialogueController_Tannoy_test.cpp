@@ -58,7 +58,11 @@ TEST_F(TannoyLines, TheGameDecidesWhichTannoyLinesMayPlay) {
          false},
         {"optional chatter, chatter on", 0x10, [](Player&, Profile&) {}, true},
         {"optional chatter without a profile", 0x10,
-         [](Player&, Profile&) { KX_Settings::SetPlayerProfile(nullptr, 0); }, true},
+         [](Player& player, Profile&) {
+             player.m_pxProfile = nullptr;
+             KX_Settings::SetPlayerProfile(nullptr, 0);
+         },
+         true},
         {"a companion line, all chips off", 0x4,
          [](Player& player, Profile&) { DisableChips(player, {KX_BIOCHIP_ZORU, KX_BIOCHIP_DAZIDI, KX_BIOCHIP_DODEZA}); }, false},
         {"a companion line, one chip on", 0x4,
