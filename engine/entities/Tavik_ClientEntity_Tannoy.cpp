@@ -7,3 +7,5 @@ Tavik_ClientEntity_Tannoy::Tavik_ClientEntity_Tannoy(uint32_t uGuid) : Tavik_Ent
 bool Tavik_ClientEntity_Tannoy::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData) {
     return m_xCreationData.Keep(xData);
 }
+
+void Tavik_ClientEntity_Tannoy::LoadTannoySounds() {}

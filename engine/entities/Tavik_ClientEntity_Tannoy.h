@@ -15,6 +15,9 @@ public:
     explicit Tavik_ClientEntity_Tannoy(uint32_t uGuid);
     // Reads the creation data at the stream's position; false when it could not.
     bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData);
+    // Loads the sounds tannoys play; asked when dialogue starts up. Tannoys choose no lines yet, so
+    // there is nothing to load.
+    static void LoadTannoySounds();
 
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
 

@@ -31,6 +31,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "game/sound/KX_Sound_DialogueController.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_Weapon.h"
@@ -179,6 +180,8 @@ void KX_ClientEntity_Actor::AllocateAnimation() {
 }
 
 void KX_ClientEntity_Actor::SetSkin(uint32_t skin) {
+    // A speaker's lines load with the first character that wears its skin.
+    KX_Sound_DialogueController::LoadDialogue(skin);
     m_uRequestedSkin = skin;
     m_uSkinInUse = Platform_GetSkinToUse(skin);
     if (m_pxAnimation != nullptr) {
@@ -309,6 +312,12 @@ void KX_ClientEntity_Actor::UpdateClientSounds() {
     }
     if (m_iDialogueHandle != -1 && IsActorDead()) {
         EndDialogue();
+    }
+    // The line follows the actor; once it has ended the handle is let go, which frees the speaker's
+    // memory for its next line.
+    if (m_iDialogueHandle != -1) {
+        Tavik_Sound_DialogueController::UpdateDialoguePosition(m_iDialogueHandle, GetCurrentPosition());
+        Tavik_Sound_DialogueController::UpdateDialogueHandle(m_iDialogueHandle);
     }
 }
 

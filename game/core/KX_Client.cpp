@@ -33,9 +33,9 @@ constexpr int32_t kStringLivesRemaining = 643;
 constexpr int32_t kStringRespawnSingle = 644;
 constexpr int32_t kStringRespawnCount = 645;
 constexpr int32_t kStringRulesNotice = 646;
-// The near and far distances of the explosion blur.
-constexpr float kBlurNearDistance = 2.0f;
-constexpr float kBlurFarDistance = 5.0f;
+// The explosion blur shares its near and far distances with the explosion's EQ effect.
+const float& kBlurNearDistance = KX_Sound_EQ::s_axTemplates[KX_EQ_EFFECT_EXPLOSION].fNear;
+const float& kBlurFarDistance = KX_Sound_EQ::s_axTemplates[KX_EQ_EFFECT_EXPLOSION].fFar;
 
 bool IsStoryGame() { return KX_Settings::s_eGameType == 0; }
 

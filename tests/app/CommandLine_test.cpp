@@ -16,6 +16,7 @@
 #include "tests/app/GameRunSupport.h"
 #include "tools/lib/DemoDisc.h"
 #include "tools/lib/DemoMusicWriter.h"
+#include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
@@ -347,6 +348,42 @@ TEST(CommandLinePlay, TheLevelsMusicAndWindAreInTheSound) {
     }
     EXPECT_TRUE(intro) << "the intro's pitch";
     EXPECT_TRUE(moodWithWind) << "the mood's pitch with the wind's under it";
+}
+
+// The demo level's spoken line ducks the hall's hum: the 125 Hz level halves while the line speaks and
+// is whole again within a second after it.
+TEST(CommandLinePlay, TheHallsHumDucksUnderTheSpokenLine) {
+    tools::ScratchDisc out;
+    const RunResult run = RunGame({"--disc", GetScratch().Expand(kDisc), "--level", "envs\\level_01.wii",
+                                   "--play-frames", "720", "--frames", kBackstop, "--headless-null", "--audio-out",
+                                   out.HostPath("line.wav")});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("Dialogue: line 20001 plays"), std::string::npos) << run.output;
+    std::ifstream file(out.HostPath("line.wav"), std::ios::binary);
+    const std::vector<uint8_t> wav{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_GT(wav.size(), 44u);
+    constexpr float kHumHz = 125.0f;
+    const float lineHz = static_cast<float>(tools::kDemoSpokenLineHz);
+    const size_t window = 4000;  // an eighth of a second
+    const size_t samples = (wav.size() - 44) / 4;
+    // The line's windows: where its pitch stands far above everything else.
+    size_t lineStart = 0;
+    size_t lineEnd = 0;
+    for (size_t first = 0; first + window <= samples; first += window) {
+        if (ToneLevel(wav, first, window, lineHz) > 1000.0f) {
+            lineStart = lineStart == 0 ? first : lineStart;
+            lineEnd = first + window;
+        }
+    }
+    ASSERT_NE(lineStart, 0u) << "the line is heard";
+    ASSERT_GE(lineStart, 32000u);
+    ASSERT_LE(lineEnd + 48000u, samples) << "the run goes on long enough after the line";
+    const float before = ToneLevel(wav, lineStart - 16000, 8000, kHumHz);
+    const float during = ToneLevel(wav, lineStart + 8000, 8000, kHumHz);
+    const float after = ToneLevel(wav, lineEnd + 36000, 8000, kHumHz);
+    ASSERT_GT(before, 100.0f) << "the hum is heard before the line";
+    EXPECT_NEAR(during / before, 0.5f, 0.08f) << "before " << before << ", during " << during;
+    EXPECT_NEAR(after / before, 1.0f, 0.08f) << "before " << before << ", after " << after;
 }
 
 }  // namespace

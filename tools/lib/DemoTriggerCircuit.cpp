@@ -4,6 +4,7 @@
 
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/LogicBlockWriter.h"
 #include "tools/lib/TriggerRecordWriter.h"
 #include "tools/lib/VideoFileWriter.h"
@@ -34,6 +35,7 @@ enum : uint16_t {
     kSlowSet = 4,
     kStartSet = 5,
     kStopSet = 6,
+    kSpeechSet = 7,
 };
 
 // Engine message ids the circuit sends.
@@ -48,6 +50,14 @@ constexpr uint16_t kOpenDoor = 3;
 
 constexpr uint32_t kTickEntry = 1;
 
+// The spoken line: the actor speech message as a scripted line (kind 1) of the Dazidi chip (speaker flag
+// 0x2, so the rest of the sound ducks under it), to every player. It comes after the opening video.
+constexpr uint16_t kActorSpeech = 0x806F;
+constexpr uint32_t kAllPlayers = 5;
+constexpr uint32_t kScriptedLine = 1;
+constexpr uint32_t kDazidiFlag = 0x2;
+constexpr float kSpeechTime = 6.5f;
+
 StaticMessageRecord Message(uint16_t id, uint32_t destination, std::vector<uint8_t> data = {}) {
     return {.id = id, .destination = destination, .data = std::move(data)};
 }
@@ -55,6 +65,13 @@ StaticMessageRecord Message(uint16_t id, uint32_t destination, std::vector<uint8
 // The ticker's period is the time of its one entry.
 StaticMessageRecord Retime(float period) {
     return Message(kRetimeEntry, kTicker, LogicBlockWriter::MessageWords(kTickEntry, std::bit_cast<uint32_t>(period)));
+}
+
+std::vector<uint8_t> SpeechWords() {
+    std::vector<uint8_t> words = LogicBlockWriter::MessageWords(kDemoSpokenLine, kScriptedLine);
+    const std::vector<uint8_t> flags = LogicBlockWriter::MessageWord(kDazidiFlag);
+    words.insert(words.end(), flags.begin(), flags.end());
+    return words;
 }
 
 }  // namespace
@@ -66,7 +83,8 @@ void AddDemoTriggerCircuit(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = kStarter,
                                       .type = kTimelineTriggerType,
                                       .data = VolumeTimeTriggerWriter::TimelineTriggerRecord(
-                                          {}, {.entries = {{.id = 1, .time = 0.0f, .messageSet = kStartSet}}})});
+                                          {}, {.entries = {{.id = 1, .time = 0.0f, .messageSet = kStartSet},
+                                                                       {.id = 2, .time = kSpeechTime, .messageSet = kSpeechSet}}})});
     EntityFileWriter::Entity(
         chunks, {.guid = kProxy,
                  .type = W::kProxyTriggerType,
@@ -114,6 +132,7 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
                      {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy)},
                      // The last round stops the ticker and opens the props' door.
                      {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor)},
+                     {Message(kActorSpeech, kAllPlayers, SpeechWords())},
                  }});
 }
 

@@ -30,7 +30,41 @@ std::vector<int16_t> Blip(double seconds, double startHz, double endHz, double d
     return pcm;
 }
 
+// About a second of "speech": a steady tone in four syllables, each with a soft start and end.
+std::vector<int16_t> SpokenLine() {
+    constexpr double kSeconds = 1.0;
+    constexpr double kSyllables = 4.0;
+    const size_t count = static_cast<size_t>(kSeconds * kMenuSoundRate);
+    std::vector<int16_t> pcm(count);
+    const double turn = 2.0 * std::acos(-1.0);
+    for (size_t i = 0; i < count; ++i) {
+        const double time = static_cast<double>(i) / kMenuSoundRate;
+        const double syllable = std::sin(std::acos(-1.0) * std::fmod(time * kSyllables / kSeconds, 1.0));
+        const double envelope = 0.4 + 0.6 * syllable;
+        pcm[i] = static_cast<int16_t>(std::lround(12000.0 * envelope * std::sin(turn * kDemoSpokenLineHz * time)));
+    }
+    return pcm;
+}
+
+// A steady high ring, a whole number of periods so that its loop is seamless.
+std::vector<int16_t> Ring() {
+    constexpr uint32_t kPeriod = kMenuSoundRate / 3200;
+    std::vector<int16_t> pcm(kPeriod * 800);
+    const double turn = 2.0 * std::acos(-1.0);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        pcm[i] = static_cast<int16_t>(std::lround(8000.0 * std::sin(turn * static_cast<double>(i % kPeriod) / kPeriod)));
+    }
+    return pcm;
+}
+
 }  // namespace
+
+std::vector<FrontEndSound> MakeCoreSounds() {
+    std::vector<FrontEndSound> sounds = MakeMenuSounds();
+    sounds.push_back({kDemoSpokenLine, "sounds\\speech\\demo_line.dsp", SpokenLine()});
+    sounds.push_back({kExplosionRingSound, "sounds\\fx\\explosion_ring.dsp", Ring(), true});
+    return sounds;
+}
 
 std::vector<FrontEndSound> MakeMenuSounds() {
     return {
@@ -44,12 +78,12 @@ std::vector<FrontEndSound> MakeMenuSounds() {
 }
 
 void CoreSoundBankChunks(ChunkWriter& writer) {
-    for (const FrontEndSound& sound : MakeMenuSounds()) {
+    for (const FrontEndSound& sound : MakeCoreSounds()) {
         ResourceChunkWriter::ResourceFile(writer, {.kind = ResourceFileRecord::SOUND_BANK,
                                                    .parameter = sound.soundID,
                                                    .name = sound.name,
                                                    .data = AdpcmEncoder::SoundBankEntry(sound.pcm, kMenuSoundRate,
-                                                                                        false)});
+                                                                                        sound.loop)});
     }
 }
 

@@ -511,6 +511,15 @@ void WriteDemoTextFiles(const std::string& discFolder) {
             TextFileWriter::LocalTextPage(writer, 5, TextFileWriter::kConsoleTextPage, language, "console",
                                           TextFileWriter::ConsoleStrings(language));
         }
+        // The announcements also hold the "tannoy" page, whose text ids are the lines' sound ids less
+        // 20000: text 1 belongs to the demo level's spoken line 20001.
+        if (file.rfind("misc/l_text/tannoy/", 0) == 0) {
+            const int32_t language = file.find("_fr") != std::string::npos   ? kLanguageFrench
+                                     : file.find("_sp") != std::string::npos ? kLanguageSpanish
+                                                                             : kLanguageAmerican;
+            TextFileWriter::LocalTextPage(writer, 5, Tavik_GetHashID("tannoy"), language, "tannoy",
+                                          {u"", u"The hall is clear. Move up."});
+        }
         writer.Terminator();
         write(path, writer);
     }

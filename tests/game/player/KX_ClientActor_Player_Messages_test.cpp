@@ -9,6 +9,7 @@
 
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
@@ -285,6 +286,24 @@ TEST_F(PlayerMessages, SubtitlesNeedTheOptionATextAndAStoryGame) {
     ASSERT_TRUE(Deliver(show));
 
     EXPECT_EQ(m_pxPlayer->GetHUD()->GetNumMessages(), 0u);
+}
+
+TEST_F(PlayerMessages, ADialogueLinesTextIsHandedToEveryLocalPlayerAndNotSent) {
+    // The slot owns the profile.
+    KX_PlayerProfile* const secondProfile = new KX_PlayerProfile();
+    secondProfile->m_bSubtitles = true;
+    KX_Settings::SetPlayerProfile(secondProfile, 1);
+    KX_ClientActor_Player* const second = KX_ClientActor_Player::Create(1, 0);
+    ASSERT_NE(second, nullptr);
+    SentMessages().clear();
+    Tavik_Sound_DialogueController::Project_SendShowTextMessage(kSubtitlePage, kSubtitleText, 0x1);
+    for (KX_ClientActor_Player* player : {m_pxPlayer, second}) {
+        ASSERT_EQ(player->GetHUD()->GetNumMessages(), 1u);
+        EXPECT_EQ(std::u16string(player->GetHUD()->GetMessage(0)->m_awszText), u"Move out.");
+    }
+    EXPECT_TRUE(SentMessages().empty());
+    KX_ClientActor_Player::DeleteAll();
+    KX_Settings::SetPlayerProfile(nullptr, 1);
 }
 
 TEST_F(PlayerMessages, ALongAnnouncerNameIsCutToThePrefixBuffer) {
