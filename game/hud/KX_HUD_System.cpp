@@ -165,6 +165,11 @@ const char* KX_HUD_System::GetTileName(KX_HUD_TILE tile) {
     return tile >= 0 && tile < kNumTiles ? kTileNames[tile] : nullptr;
 }
 
+uint32_t KX_HUD_System::PackColour(const Tavik_RGBA& colour) {
+    return (ColourByte(colour.a) << 24) | (ColourByte(colour.r) << 16) | (ColourByte(colour.g) << 8) |
+           ColourByte(colour.b);
+}
+
 float KX_HUD_System::GetScreenXScaleFactor() { return Tavik_Camera::s_bIsWidescreen ? 0.75f : 1.0f; }
 
 const Tavik_TiledTextureInfo* KX_HUD_System::GetTileInfo(KX_HUD_TILE tile) {
@@ -219,8 +224,7 @@ void KX_HUD_System::ConvertRelativeCoordinates(float& x, float& y, uint32_t flag
 void KX_HUD_System::RenderHUDElement(float x, float y, float width, float height, float u, float v, float du,
                                      float dv, int32_t textureIndex, uint32_t flags, Tavik_RGBA colour) {
     Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
-    quad.m_uColour = (ColourByte(colour.a) << 24) | (ColourByte(colour.r) << 16) | (ColourByte(colour.g) << 8) |
-                     ColourByte(colour.b);
+    quad.m_uColour = PackColour(colour);
     quad.m_iTextureIndex = textureIndex;
     quad.m_eBlendMode = 1;
 

@@ -111,6 +111,8 @@ public:
                                   bool divideByGraphicScale);
     // Null for -1 or a tile whose file did not load.
     static const Tavik_TiledTextureInfo* GetTileInfo(KX_HUD_TILE tile);
+    // 0xAARRGGBB, each channel times 255 rounded half away from zero and kept to a byte.
+    static uint32_t PackColour(const Tavik_RGBA& colour);
     // 0.75 in 16:9, else 1.
     static float GetScreenXScaleFactor();
     // The tile's name as the files hold it; null outside the table.

@@ -163,6 +163,8 @@ public:
     void SetupSound() override;
     void SetupAttachments() override;
     uint32_t GetAllowedControlsFlags() const { return m_uAllowedControls; }
+    // The HUD's hints restrict the controls while they are up.
+    void SetAllowedControlsFlags(uint32_t flags) { m_uAllowedControls = flags; }
 
     void Update() override;
     bool IsInContactWithFloor() const override;
