@@ -17,6 +17,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
 #include "game/menus/KX_MenuPage_Shells.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -197,9 +198,17 @@ void KX_PlayerProfile::RestoreInventory(KX_Player_Dazidi* dazidi) const {
     }
 }
 
-// The HUD keeps no seen flags of its own yet (its hint memory comes with the hint box): the stored flags
-// wait in the profile until it does.
-void KX_PlayerProfile::RestoreHints(KX_HUD* /*hud*/) const {}
+// Hints of one level only are not carried between levels: the HUD keeps its own flags for them.
+void KX_PlayerProfile::RestoreHints(KX_HUD* hud) const {
+    if (hud == nullptr) {
+        return;
+    }
+    for (uint32_t hint = 0; hint < kNumHints; ++hint) {
+        if (!KX_HUD::IsHintLevelSpecific(static_cast<int32_t>(hint))) {
+            hud->SetHintSeen(static_cast<int32_t>(hint), m_abHintSeen[hint]);
+        }
+    }
+}
 
 void KX_PlayerProfile::SavePlayerAttributes() {
     const KX_ClientActor_Player* const player = KX_Game_Core::GetLocalPlayerByIdx(0);
@@ -227,8 +236,14 @@ void KX_PlayerProfile::SavePlayerAttributes() {
             }
         }
     }
-    // The HUD's seen hints and the rifle's attachment and silencer come from the HUD's hint memory and
-    // the weapon attachments, which are not built yet; the profile keeps what it holds for them.
+    if (const KX_HUD* const hud = player->GetHUD()) {
+        // Taken as they are, without marking the profile changed.
+        for (uint32_t hint = 0; hint < kNumHints; ++hint) {
+            m_abHintSeen[hint] = hud->HasSeenHint(static_cast<int32_t>(hint));
+        }
+    }
+    // The rifle's attachment and silencer come from the weapon attachments, which are not built yet;
+    // the profile keeps what it holds for them.
     if (m_fMaxHealth != player->m_fMaxHealth) {
         m_fMaxHealth = player->m_fMaxHealth;
         m_bChanged = true;

@@ -97,8 +97,10 @@ void KX_PlayerSetupData::InitialiseFromSetupData(KX_ClientActor_Player* player) 
             return;
         }
         const KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(0);
-        // Waiting for the player's parts: the profile's hints go to the player's HUD, its carried
-        // inventory and the record's items to the player's inventory (with the new-item and new-upgrade
+        if (profile != nullptr) {
+            profile->RestoreHints(player->GetHUD());
+        }
+        // Waiting for the player's parts: its carried inventory and the record's items to the player's inventory (with the new-item and new-upgrade
         // notices), and the profile's rifle attachments to the first weapon. Only the health is the
         // character's own yet.
         float maxHealth = record->m_fMaxHealth;

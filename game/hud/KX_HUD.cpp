@@ -1,6 +1,181 @@
 #include "game/hud/KX_HUD.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_UserInput.h"
+#include "engine/menu/Tavik_MenuSystem.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "engine/sound/Tavik_Sound_System.h"
+#include "engine/text/Tavik_Font_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD_BiochipMenu.h"
+#include "game/hud/KX_HUD_MessageBox.h"
+#include "game/hud/KX_HUD_PullOutSelector.h"
+#include "game/hud/KX_HUD_Radar.h"
+#include "game/hud/KX_HUD_System.h"
+#include "game/menus/KX_Menus.h"
+#include "game/menus/KX_SpecialCharSystem.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/weapons/KX_Weapon.h"
+
+const KX_HUD::HintData KX_HUD::g_axHintData[kNumHints] = {
+    {0, 768, 1, 0x00002, 0x00002, 0, 1},
+    {1, 769, 0, 0x00002, 0x00002, 0, 2},
+    {2, 770, 1, 0x00002, 0x00002, 0, -1},
+    {3, 771, 1, 0x00002, 0x00002, 0, -1},
+    {4, 772, 1, 0x00402, 0x00402, 0, 5},
+    {5, 773, 0, 0x00402, 0x00402, 0, -1},
+    {6, 774, 1, 0x10403, 0x10403, 0, 7},
+    {7, 775, 0, 0x10403, 0x7FEF7, 0, -1},
+    {8, 776, 1, 0x7FEF7, 0x7FEF7, 0, 9},
+    {9, 777, 0, 0x7FEF7, 0x7FEF7, 0, -1},
+    {10, 778, 1, 0x7FEF7, 0x7FFF7, 0, -1},
+    {11, 779, 1, 0x7FFF7, 0x10427, 0, 12},
+    {12, 780, 0, 0x10427, 0x10427, 0, 13},
+    {13, 781, 1, 0x1040F, 0x1040F, 0, 14},
+    {14, 782, 0, 0x1040F, 0x7FFFF, 0, -1},
+    {15, 783, 1, 0x7FFFF, 0x7FFFF, 0, -1},
+    {16, 784, 1, 0x7FFFF, 0x7FFFF, 0, 17},
+    {17, 785, 0, 0x7FFFF, 0x7FFFF, 0, -1},
+    {18, 786, 1, 0xFFFFF, 0xFFFFF, 0, 19},
+    {19, 787, 0, 0xFFFFF, 0xFFFFF, 0, -1},
+    {20, 788, 1, 0xFFFFF, 0xFFFFF, 0, -1},
+    {21, 789, 1, 0xFFFFF, 0xFFFFF, 0, 22},
+    {22, 790, 0, 0xFFFFF, 0xFFFFF, 0, 102},
+    {23, 791, 1, 0xFFFFF, 0xFFFFF, 0, 24},
+    {24, 792, 0, 0xFFFFF, 0xFFFFF, 0, -1},
+    {25, 793, 1, 0xFFFFF, 0xFFFFF, 0, -1},
+    {26, 794, 1, 0xFFFFF, 0xFFFFF, 0, 27},
+    {27, 795, 0, 0xFFFFF, 0xFFFFF, 0, -1},
+    {28, 796, 1, 0xFFFFF, 0xFFFFF, 1, 29},
+    {29, 797, 1, 0xFFFFF, 0xFFFFF, 1, 30},
+    {30, 798, 0, 0xFFFFF, 0xFFFFF, 1, -1},
+    {31, 799, 1, 0xFFFFF, 0xFFFFF, 1, 32},
+    {32, 800, 0, 0xFFFFF, 0xFFFFF, 1, -1},
+    {33, 801, 0, 0xFFFFF, 0xFFFFF, 1, -1},
+    {34, 802, 1, 0xFFFFF, 0xFFFFF, 1, 35},
+    {35, 803, 0, 0xFFFFF, 0xFFFFF, 1, 36},
+    {36, 804, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {37, 805, 1, 0xFFFFF, 0xFFFFF, 1, 38},
+    {38, 806, 0, 0xFFFFF, 0xFFFFF, 1, -1},
+    {39, 807, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {40, 808, 1, 0xFFE7F, 0xFFE7F, 1, 103},
+    {41, 810, 0, 0x00012, 0xFFFFF, 1, 107},
+    {42, 812, 0, 0xFFE7F, 0xFFFFF, 1, -1},
+    {43, 813, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {44, 814, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {45, 815, 1, 0xFFE7F, 0xFFE7F, 1, -1},
+    {46, 816, 0, 0xFFE7F, 0xFFE7F, 1, 47},
+    {47, 817, 0, 0xFFE7F, 0xFFFFF, 1, -1},
+    {48, 818, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {49, 819, 1, 0xFFFFF, 0xFFFFF, 1, 50},
+    {50, 820, 0, 0xFFFFF, 0xFFFFF, 1, -1},
+    {51, 821, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {52, 822, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {53, 823, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {54, 824, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {55, 825, 1, 0xFFFFF, 0xFFFFF, 1, -1},
+    {56, 826, 1, 0x10002, 0x10002, 2, 57},
+    {57, 827, 0, 0xFFFFF, 0xFFFFF, 2, -1},
+    {58, 828, 1, 0xFFFFF, 0xFFFFF, 2, 57},
+    {59, 829, 1, 0xFFFFF, 0xFFFFF, 2, 60},
+    {60, 830, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {61, 831, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {62, 832, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {63, 833, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {64, 834, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {65, 835, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {66, 836, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {67, 837, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {68, 838, 1, 0xFFFFF, 0xFFFFF, 2, 69},
+    {69, 839, 0, 0xFFFFF, 0xFFFFF, 2, 70},
+    {70, 840, 0, 0xFFFFF, 0xFFFFF, 2, -1},
+    {71, 841, 0, 0xFFFFF, 0xFFFFF, 2, -1},
+    {72, 842, 1, 0xFFFFF, 0xFFFFF, 2, 104},
+    {73, 844, 0, 0xFFFFF, 0xFFFFF, 2, -1},
+    {74, 845, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {75, 846, 1, 0xFFFFF, 0xFFFFF, 2, 76},
+    {76, 847, 0, 0xFFFFF, 0xFFFFF, 2, -1},
+    {77, 848, 1, 0xFFFFF, 0xFFFFF, 2, -1},
+    {78, 849, 1, 0xFFFFF, 0xFFFFF, 3, 79},
+    {79, 850, 1, 0xFFFFF, 0xFFFFF, 3, -1},
+    {80, 851, 1, 0xFFFFF, 0xFFFFF, 3, -1},
+    {81, 852, 1, 0xFFFFF, 0xFFFFF, 3, -1},
+    {82, 853, 1, 0xFFFFF, 0xFFFFF, 3, -1},
+    {83, 854, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {84, 855, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {85, 856, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {86, 857, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {87, 858, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {88, 859, 0, 0xFFFFF, 0xFFFFF, -1, -1},
+    {89, 860, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {90, 861, 0, 0xFFFFF, 0xFFFFF, -1, -1},
+    {91, 947, 0, 0xFFFFF, 0xFFFFF, -1, 92},
+    {92, 948, 0, 0xFFFFF, 0xFFFFF, -1, 93},
+    {93, 949, 0, 0xFFFFF, 0xFFFFF, -1, 94},
+    {94, 950, 0, 0xFFFFF, 0xFFFFF, -1, 95},
+    {95, 951, 0, 0xFFFFF, 0xFFFFF, -1, 96},
+    {96, 952, 0, 0xFFFFF, 0xFFFFF, -1, -1},
+    {97, 996, 1, 0xFFFFF, 0xFFFFF, -1, 98},
+    {98, 800, 0, 0xFFFFF, 0xFFFFF, -1, -1},
+    {99, 997, 1, 0xFFFFF, 0xFFFFF, -1, 100},
+    {100, 800, 0, 0xFFFFF, 0xFFFFF, -1, -1},
+    {101, 865, 1, 0x7FFFF, 0x7FFFF, 0, -1},
+    {102, 866, 1, 0xFFFFF, 0xFFFFF, 0, -1},
+    {103, 809, 0, 0x00012, 0x00012, 1, 41},
+    {104, 843, 0, 0xFFFFF, 0xFFFFF, 2, 73},
+    {105, 867, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {106, 868, 1, 0xFFFFF, 0xFFFFF, -1, -1},
+    {107, 811, 1, 0xFFFFF, 0xFFFFF, 1, 42},
+};
+
+const Tavik_RGBA KX_HUD::g_xOutlineColour(1.0f, 1.0f, 1.0f, 1.0f);
+const Tavik_RGBA KX_HUD::g_xTextColour(0.64705f, 0.95294f, 0.84313f, 1.0f);
+const Tavik_RGBA KX_HUD::g_xForegroundColour(0.27058f, 0.37647f, 0.33725f, 1.0f);
+const Tavik_RGBA KX_HUD::g_xPotentialHealthColour(0.4f, 0.4f, 0.4f, 1.0f);
+const Tavik_Vector_2 KX_HUD::g_xHintMsgBoxOrigin(0.0f, 0.0f);
+const uint32_t KX_HUD::g_uMsgBoxID = Tavik_GetHashID("MsgBox");
+const uint32_t KX_HUD::g_uHintMsgBoxID = Tavik_GetHashID("HintMsgBox");
+KX_HUD::StepObserver KX_HUD::s_pfnStepObserver = nullptr;
+
 namespace {
+
+constexpr float kHintBoxWidth = 425.0f;
+constexpr uint32_t kHintBoxFlags = 0x30000;
+constexpr int32_t kNoPage = -1;
+constexpr int32_t kHintChipMenu = 88;
+// Ids 91 to 96: the chain that teaches the controls; never counted as seen, shown with hints off too.
+constexpr int32_t kFirstControlsHint = 91;
+constexpr int32_t kLastControlsHint = 96;
+
+bool IsTableHint(int32_t hint) { return hint >= 0 && hint < KX_HUD::kNumHints; }
+bool IsControlsHint(int32_t hint) { return hint >= kFirstControlsHint && hint <= kLastControlsHint; }
+bool IsHighPriority(int32_t hint) { return IsTableHint(hint) && KX_HUD::g_axHintData[hint].m_ucPriority == 1; }
+
+// An in-game menu page is open while the menu system's second layer slot holds a layer.
+bool IsInGamePageOpen() { return Tavik_MenuSystem::GetLayer(1) != nullptr; }
+
+const char16_t* HintText(int32_t hint) {
+    if (!IsTableHint(hint)) {
+        return u"";
+    }
+    const char16_t* const text = Tavik_LocalisedText::GetString(static_cast<int32_t>(KX_HUD::g_axHintData[hint].m_uTextID));
+    return text != nullptr ? text : u"";
+}
 
 // Copies at most capacity - 1 characters and always terminates.
 void CopyText(char16_t* destination, uint32_t capacity, const char16_t* source) {
@@ -14,16 +189,786 @@ void CopyText(char16_t* destination, uint32_t capacity, const char16_t* source) 
     destination[length] = 0;
 }
 
-bool IsTableHint(int32_t hint) { return hint >= 0 && hint < KX_HUD::kNumHints; }
+// Each channel clamped to [0, 1], times 255, rounded to the nearest; red in the top byte, alpha last.
+uint32_t PackRGBA(float red, float green, float blue, float alpha) {
+    auto channel = [](float value) {
+        return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    return (channel(red) << 24) | (channel(green) << 16) | (channel(blue) << 8) | channel(alpha);
+}
 
 }  // namespace
 
-void KX_HUD::Update() {}
-void KX_HUD::Render() {}
+KX_HUD::KX_HUD(KX_ClientActor_Player* owner) : m_pxOwner(owner) {
+    m_pxRadar = new (std::nothrow) KX_HUD_Radar(this);
+    m_pxHintBox = new (std::nothrow)
+        KX_HUD_HintMessageBox(g_uHintMsgBoxID, kHintBoxWidth, g_xHintMsgBoxOrigin, this, kHintBoxFlags);
+    if (KX_Settings::s_eGameType == 1) {
+        m_pxSecondMessageBox =
+            new (std::nothrow) KX_HUD_HintMessageBox(0, kHintBoxWidth, g_xHintMsgBoxOrigin, this, kHintBoxFlags);
+    }
+    m_pxGrenadeSelector = new (std::nothrow) KX_HUD_GrenadeSelector(this);
+    if (m_pxGrenadeSelector != nullptr) {
+        m_pxGrenadeSelector->SetOrigin(Tavik_Vector_2(171.0f, 73.0f));
+        m_pxGrenadeSelector->SetParameters(true, 0xA000);
+    }
+    m_pxWeaponSelector = new (std::nothrow) KX_HUD_WeaponSelector(this);
+    if (m_pxWeaponSelector != nullptr) {
+        m_pxWeaponSelector->SetOrigin(Tavik_Vector_2(83.5f, 105.0f));
+        m_pxWeaponSelector->SetParameters(false, 0xA000);
+    }
+    m_xTextColour = g_xTextColour;
+    m_pxBiochipMenu = new (std::nothrow) KX_HUD_BiochipMenu(Tavik_GetHashID("Menu"), this);
+    if (m_pxBiochipMenu != nullptr) {
+        float centreX = static_cast<float>(Tavik_Viewport::Width) * 0.5f;
+        if (Tavik_Camera::s_bIsWidescreen) {
+            centreX *= 1.33333f;
+        }
+        m_pxBiochipMenu->SetCentre(Tavik_Vector_2(centreX, static_cast<float>(Tavik_Viewport::Height) * 0.5f));
+        m_pxBiochipMenu->AddStandardPanels();
+    }
+    m_iLoopingSound = -1;
+    Reset();
+    m_uMultiplayerInfoPlayer = 999;
+    m_fMultiplayerInfoTimer = 0.0f;
+}
+
+KX_HUD::~KX_HUD() {
+    delete m_pxRadar;
+    delete m_pxHintBox;
+    delete m_pxBiochipMenu;
+    delete m_pxGrenadeSelector;
+    delete m_pxWeaponSelector;
+    delete m_pxSecondMessageBox;
+    m_iLoopingSound = -1;
+}
+
+void KX_HUD::ResetHintState() {
+    m_iCurrentHint = -1;
+    m_iPendingHint = -1;
+    m_uNumShownHints = 0;
+    for (ShownHint& shown : m_axShownHints) {
+        shown = ShownHint{};
+    }
+    std::fill(std::begin(m_abHintSeen), std::end(m_abHintSeen), false);
+    for (AutomaticHint& hint : m_axAutomaticHints) {
+        hint = AutomaticHint{};
+    }
+    for (AutomaticHint& hint : m_axAutomaticHintCandidates) {
+        hint = AutomaticHint{};
+    }
+}
+
+void KX_HUD::Reset() {
+    m_xOutlineColour = g_xOutlineColour;
+    m_xTextColour = g_xTextColour;
+    m_xForegroundColour = g_xForegroundColour;
+    m_xPotentialHealthColour = g_xPotentialHealthColour;
+    m_bJustReset = true;
+    m_uElementMask = kAllElementsVisible;
+    m_uFlashMask = 0;
+    m_fHitConfirmation = 1.0f;
+    m_fHealthBarFlash = 0.0f;
+    m_fVehicleBarFlash = 0.0f;
+    m_fElementFlashPhase = 0.0f;
+    m_fFade = 0.0f;
+    m_fFadeSpeed = 0.0f;
+    if (m_pxBiochipMenu != nullptr) {
+        m_pxBiochipMenu->Reset();
+    }
+    m_iLoopingSound = -1;
+    m_fTimerStart = 0.0f;
+    m_fTimerCurrent = 0.0f;
+    m_bTimerShown = false;
+    m_uProgressRandom = Tavik_Random::s_xSharedGenerator.Step() % 1000u;
+    m_fProgressFinishTimer = 0.0f;
+    if (m_pxRadar != nullptr) {
+        m_pxRadar->Reset();
+    }
+    m_afMenuMovement[0] = 0.0f;
+    m_afMenuMovement[1] = 0.0f;
+    m_abShoulderPressed[0] = false;
+    m_abShoulderPressed[1] = false;
+    m_fLastMoveTime = -0.4f;
+    m_bAimHelperShown = false;
+    m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
+    ResetHintState();
+    m_uNumHitDirections = 0;
+    m_uNumMessages = 0;
+    m_uHealthBarFlashes = 0;
+}
+
+// ---- Frame -------------------------------------------------------------------------------------------
+
+void KX_HUD::Update() {
+    if (IsInGamePageOpen()) {
+        return;
+    }
+    const float frameTime = Tavik_Timers::s_fFrameTime;
+    const float gameStep = Tavik_Timers::s_fGameTime;
+
+    Step("Fade");
+    if (m_fFadeSpeed != 0.0f) {
+        m_fFade = std::clamp(m_fFade + m_fFadeSpeed * frameTime, 0.0f, 1.0f);
+    } else if (m_fFade != 0.0f && m_fFade != 1.0f) {
+        m_fFade = 0.0f;
+    }
+
+    Step("Colours");
+    const KX_PlayerProfile* const profile = GetProfile();
+    const float opacity = profile != nullptr ? profile->m_fHUDBrightness : 1.0f;
+    const float factor = (1.0f - m_fFade) * opacity;
+    m_xOutlineColour.a = g_xOutlineColour.a * factor;
+    m_xPotentialHealthColour.a = g_xPotentialHealthColour.a * factor;
+    m_xForegroundColour.a = g_xForegroundColour.a * factor;
+    m_xTextColour.a = g_xTextColour.a * factor;
+
+    Step("MenuMovement");
+    m_afMenuMovement[0] = Platform_CheckCurrentMenuMovementAxis(0);
+    m_afMenuMovement[1] = Platform_CheckCurrentMenuMovementAxis(1);
+    if ((m_afMenuMovement[0] != 0.0f || m_afMenuMovement[1] != 0.0f) && m_iMenuMoveMode == 1) {
+        if (Tavik_Timers::s_fLocalUnscaledTime - m_fLastMoveTime >= 0.4f) {
+            m_fLastMoveTime = Tavik_Timers::s_fLocalUnscaledTime;
+        } else {
+            m_afMenuMovement[0] = 0.0f;
+            m_afMenuMovement[1] = 0.0f;
+        }
+    } else if (m_afMenuMovement[0] == 0.0f && m_afMenuMovement[1] == 0.0f) {
+        m_fLastMoveTime = -0.4f;
+    }
+
+    Step("Shoulders");
+    m_abShoulderPressed[0] = Platform_CheckCurrentShoulderStatus(0);
+    m_abShoulderPressed[1] = Platform_CheckCurrentShoulderStatus(1);
+
+    Step("FlashPhase");
+    if (m_uFlashMask != 0) {
+        m_fElementFlashPhase -= frameTime;
+        if (m_fElementFlashPhase < -0.5f) {
+            m_fElementFlashPhase = 0.5f;
+        }
+    } else {
+        m_fElementFlashPhase = 0.0f;
+    }
+
+    Step("Components");
+    if (m_pxRadar != nullptr) {
+        m_pxRadar->Update();
+    }
+    if (m_pxHintBox != nullptr) {
+        m_pxHintBox->Update();
+    }
+    if (m_pxGrenadeSelector != nullptr) {
+        m_pxGrenadeSelector->Update();
+    }
+    if (m_pxWeaponSelector != nullptr) {
+        m_pxWeaponSelector->Update();
+    }
+    if (m_pxSecondMessageBox != nullptr) {
+        m_pxSecondMessageBox->Update();
+    }
+
+    const bool ownerAlive = m_pxOwner == nullptr || !m_pxOwner->IsDead();
+    const bool sniping = m_pxOwner != nullptr && m_pxOwner->IsSniping();
+    if (!KX_Game_Core::s_bGamePaused && !Tavik_Render::s_bCutsceneHasCameraControl && !sniping && ownerAlive &&
+        m_pxBiochipMenu != nullptr) {
+        Step("BiochipMenu");
+        m_pxBiochipMenu->Update();
+    }
+
+    Step("SpeechIcons");
+    UpdateSpeechIcons();
+    Step("HitDirections");
+    Step("Reticle");
+    UpdateReticle();
+    Step("EMPDistortion");
+    UpdateEMPDistortion();
+    Step("Hints");
+    UpdateHints();
+    Step("Messages");
+    if (KX_Settings::s_eGameType == 1) {
+        Step("MultiplayerInfo");
+        UpdateMultiplayerPlayerInfo();
+    }
+    Step("ProgressDisplay");
+    Step("Countdowns");
+    for (float* timer : {&m_fProgressFinishTimer, &m_fHealthBarFlash, &m_fVehicleBarFlash, &m_fMultiplayerInfoTimer}) {
+        if (*timer > 0.0f) {
+            *timer -= gameStep;
+        }
+    }
+    Step("Blinks");
+    Step("AimArc");
+    m_xAimArc.Update();
+    Step("MineBlink");
+    Step("ScopeRange");
+    Step("EmplacementBlinks");
+    Step("PointerTrail");
+    UpdatePointerTrail();
+    m_bJustReset = false;
+}
+
+bool KX_HUD::IsElementDrawn(uint32_t bit) const {
+    if ((m_uElementMask & bit) == 0) {
+        return false;
+    }
+    return (m_uFlashMask & bit) == 0 || m_fElementFlashPhase >= 0.0f;
+}
+
+void KX_HUD::Render() {
+    const bool dead = m_pxOwner != nullptr && m_pxOwner->IsDead();
+    const bool multiplayer = KX_Settings::s_eGameType == 1;
+    Step("BeginRendering");
+    KX_HUD_System::Platform_BeginRendering();
+    Tavik_Render::Platform_FlushDisplay();
+    if (!dead) {
+        Step("EMPSeed");
+        if (multiplayer) {
+            Step("MultiplayerPlayerInfo");
+            RenderMultiplayerPlayerInfo();
+        }
+        Step("HitDirections");
+        RenderHitDirections();
+        Step("Reticle");
+        RenderReticle();
+        Step("Scope");
+        RenderScope();
+        Step("SpeechIcons");
+        RenderSpeechIcons();
+        Step("Messages");
+        RenderMessages();
+        Step("VehicleHealth");
+        RenderVehicleHealth();
+        const bool sniping = m_pxOwner != nullptr && m_pxOwner->IsSniping();
+        if (!sniping) {
+            Step("ProgressDisplay");
+            RenderProgressDisplay();
+            const bool carriesRadarChip = m_pxOwner != nullptr && m_pxOwner->IsCarryingChip(KX_BIOCHIP_ZORU);
+            if (m_pxRadar != nullptr && carriesRadarChip && IsElementDrawn(kElementRadar)) {
+                Step("Radar");
+                m_pxRadar->Render();
+            }
+        }
+        Step("Weapon");
+        RenderWeapon();
+        Step("Hints");
+        RenderHints();
+        Tavik_Render::Platform_FlushDisplay();
+        if (m_pxBiochipMenu != nullptr) {
+            Step("BiochipMenu");
+            m_pxBiochipMenu->Render();
+        }
+        Step("EMPReseed");
+    }
+    if (multiplayer) {
+        Step("MultiplayerTimer");
+        RenderMultiplayerTimer();
+        Tavik_Render::Platform_FlushDisplay();
+    }
+    Step("EndRendering");
+    KX_HUD_System::Platform_EndRendering();
+}
+
 void KX_HUD::RenderMultiplayerTimer() {}
 void KX_HUD::RenderMultiplayerObjective() {}
 
-void KX_HUD::Reset() { *this = KX_HUD(); }
+// ---- Components and menus ----------------------------------------------------------------------------
+
+void KX_HUD::OpenBiochipMenu() {
+    if (m_pxOwner != nullptr) {
+        for (uint32_t chip = 0; chip < KX_BIOCHIP_COUNT; ++chip) {
+            if (m_pxOwner->IsChipDisabled(static_cast<KX_BIOCHIP>(chip))) {
+                Tavik_Sound_System::PlayOneShotSound(kSoundChipMenuRefused, nullptr, 0.0f, 0.0f, 1.0f, 1.0f);
+                return;
+            }
+        }
+    }
+    if (m_pxBiochipMenu != nullptr) {
+        m_pxBiochipMenu->OpenMenu();
+    }
+    m_fFadeSpeed = s_fDefaultFadeSpeed;
+    RemoveHintMessage(kHintChipMenu, false, false);
+}
+
+void KX_HUD::ExitBiochipMenu() {
+    if (m_pxBiochipMenu != nullptr) {
+        m_pxBiochipMenu->ExitMenu();
+    }
+}
+
+bool KX_HUD::IsBiochipMenuActive() const { return m_pxBiochipMenu != nullptr && m_pxBiochipMenu->IsActive(); }
+bool KX_HUD::IsGrenadeMenuActive() const { return m_pxGrenadeSelector != nullptr && m_pxGrenadeSelector->IsOpen(); }
+bool KX_HUD::IsWeaponMenuActive() const { return m_pxWeaponSelector != nullptr && m_pxWeaponSelector->IsOpen(); }
+
+// ---- Hints -------------------------------------------------------------------------------------------
+
+KX_PlayerProfile* KX_HUD::GetProfile() const {
+    return m_pxOwner != nullptr ? m_pxOwner->GetProfile() : m_pxProfileWithoutOwner;
+}
+
+bool KX_HUD::AreHintsOn() const {
+    const KX_PlayerProfile* const profile = GetProfile();
+    return profile == nullptr || profile->m_iHintsShown == 1;
+}
+
+bool KX_HUD::HasSeenHint(int32_t hint) const {
+    return IsTableHint(hint) && !IsControlsHint(hint) && m_abHintSeen[hint];
+}
+
+void KX_HUD::SetHintSeen(int32_t hint, bool seen) {
+    if (IsTableHint(hint)) {
+        m_abHintSeen[hint] = seen;
+    }
+}
+
+bool KX_HUD::IsHintLevelSpecific(int32_t hint) { return IsTableHint(hint) && g_axHintData[hint].m_iLevel != -1; }
+
+bool KX_HUD::IsHintShown(int32_t hint) const {
+    if (!IsTableHint(hint)) {
+        return false;
+    }
+    if (m_iCurrentHint == hint || m_iPendingHint == hint) {
+        return true;
+    }
+    for (uint32_t position = 0; position < m_uNumShownHints; ++position) {
+        if (m_axShownHints[position].m_iHint == hint) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void KX_HUD::SetOwnerActions(uint32_t mask) const {
+    if (m_pxOwner != nullptr) {
+        m_pxOwner->SetAllowedControlsFlags(mask);
+    }
+}
+
+void KX_HUD::RequestGameTimeScale(float scale) const { KX_Game_Core::RequestGameTimeScale(scale, kNoPage); }
+
+bool KX_HUD::IsHintRequestBlocked(bool highPriority) const {
+    if (Tavik_Render::s_bCutsceneHasCameraControl || m_bJustReset ||
+        KX_Game_Core::s_eLevelStatus == KX_Game_Core::kLevelFailed ||
+        KX_Game_Core::s_eLevelStatus == KX_Game_Core::kLevelComplete || KX_Settings::IsMultiplayerGameType() ||
+        (m_pxOwner != nullptr && m_pxOwner->IsDead())) {
+        return true;
+    }
+    return highPriority && (IsInGamePageOpen() || m_iCurrentHint != -1);
+}
+
+bool KX_HUD::ShowHintMessage(int32_t hint) {
+    if (!IsTableHint(hint)) {
+        return true;  // names no hint: nothing changes, and nobody should wait for it
+    }
+    const HintData& data = g_axHintData[hint];
+    const bool highPriority = data.m_ucPriority == 1;
+    if (IsHintRequestBlocked(highPriority)) {
+        if (highPriority && hint != m_iCurrentHint && ShouldShowHintMessage(hint)) {
+            m_iPendingHint = hint;
+        }
+        return false;
+    }
+    ProcessHintSpecificEvents(hint);
+    if (!ShouldShowHintMessage(hint)) {
+        return true;
+    }
+    if (highPriority) {
+        m_iCurrentHint = hint;
+        RequestGameTimeScale(0.0f);
+    } else {
+        if (m_uNumShownHints == kMaxShownHints) {
+            // Not listed, so nothing would ever take it down: its controls mask must not apply. It still
+            // counts as seen, as a dropped hint.
+            m_abHintSeen[hint] = true;
+            return true;
+        }
+        uint32_t position = m_uNumShownHints;
+        for (uint32_t listed = 0; listed < m_uNumShownHints; ++listed) {
+            if (m_axShownHints[listed].m_iHint == hint) {
+                if (!m_axShownHints[listed].m_bFading) {
+                    return true;
+                }
+                position = listed;
+                break;
+            }
+        }
+        if (position == m_uNumShownHints) {
+            ++m_uNumShownHints;
+        }
+        m_axShownHints[position] = ShownHint{hint, kLowPriorityHintTime, false};
+    }
+    SetOwnerActions(data.m_uMaskShown);
+    m_abHintSeen[hint] = true;
+    return true;
+}
+
+bool KX_HUD::ShouldShowHintMessage(int32_t hint) {
+    if (!IsTableHint(hint)) {
+        return false;
+    }
+    const HintData& data = g_axHintData[hint];
+    if (data.m_iLevel != -1 && static_cast<uint32_t>(data.m_iLevel) != KX_Settings::s_uLevel) {
+        return false;
+    }
+    if (!AreHintsOn() && !IsControlsHint(hint)) {
+        return false;
+    }
+    if (HasSeenHint(hint)) {
+        return false;
+    }
+    if (data.m_ucPriority == 0 && data.m_iNext == -1) {
+        for (uint32_t listed = 0; listed < m_uNumShownHints; ++listed) {
+            const int32_t other = m_axShownHints[listed].m_iHint;
+            if (IsTableHint(other) && g_axHintData[other].m_uTextID == data.m_uTextID) {
+                m_abHintSeen[hint] = true;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void KX_HUD::ProcessHintSpecificEvents(int32_t hint) {
+    if (!IsTableHint(hint)) {
+        return;
+    }
+    if ((hint >= 28 && hint <= 32) || hint == 34 || hint == 35) {
+        // These hints explain collecting salvage: once the inventory holds some, they have nothing to teach.
+        const KX_Player_Dazidi* const inventory = m_pxOwner != nullptr ? m_pxOwner->GetInventory() : nullptr;
+        if (static_cast<uint32_t>(g_axHintData[hint].m_iLevel) == KX_Settings::s_uLevel && inventory != nullptr &&
+            inventory->GetSalvage() != 0) {
+            for (int32_t seen = 29; seen <= 33; ++seen) {
+                m_abHintSeen[seen] = true;
+            }
+            if (hint == 28) {
+                m_iPendingHint = 34;
+            }
+        }
+    } else if (hint == 26) {
+        const KX_Weapon* const weapon = m_pxOwner != nullptr ? m_pxOwner->GetWeapon() : nullptr;
+        if (weapon == nullptr || weapon->GetType() != 3) {
+            m_abHintSeen[26] = true;
+        }
+    }
+}
+
+void KX_HUD::RemoveHintMessage(int32_t hint, bool force, bool noFollowOn) {
+    if (!IsTableHint(hint)) {
+        return;
+    }
+    const HintData& data = g_axHintData[hint];
+    bool removed = false;
+    bool wasCurrent = false;
+    if (hint == m_iCurrentHint) {
+        SetOwnerActions(data.m_uMaskAfter);
+        removed = true;
+        wasCurrent = true;
+        m_iCurrentHint = -1;  // the slot is free before the follow-on is asked for
+    } else {
+        for (uint32_t position = 0; position < m_uNumShownHints; ++position) {
+            ShownHint& shown = m_axShownHints[position];
+            if (shown.m_iHint != hint) {
+                continue;
+            }
+            if (!shown.m_bFading && !force) {
+                shown.m_bFading = true;
+                shown.m_fTime = std::max(shown.m_fTime, dbg_fLowPriorityHintFadeOutTime);
+                SetOwnerActions(data.m_uMaskAfter);
+                return;
+            }
+            if (shown.m_bFading && shown.m_fTime > 0.0f && !force) {
+                return;
+            }
+            const bool maskApplied = shown.m_bFading;
+            for (uint32_t later = position + 1; later < m_uNumShownHints; ++later) {
+                m_axShownHints[later - 1] = m_axShownHints[later];
+            }
+            --m_uNumShownHints;
+            m_axShownHints[m_uNumShownHints] = ShownHint{};
+            if (!maskApplied) {
+                SetOwnerActions(data.m_uMaskAfter);
+            }
+            removed = true;
+            break;
+        }
+    }
+    if (!removed) {
+        return;
+    }
+    if (data.m_iNext != -1 && !noFollowOn) {
+        // With another high-priority hint current, a high follow-on waits as the pending hint.
+        ShowHintMessage(data.m_iNext);
+    }
+    if (wasCurrent && m_iCurrentHint == -1) {
+        RequestGameTimeScale(1.0f);
+    }
+}
+
+void KX_HUD::UpdateHints() {
+    if (IsInGamePageOpen()) {
+        return;
+    }
+    const bool hintsOn = AreHintsOn();
+    if (!hintsOn) {
+        m_uElementMask = kHintsOffElementMask;
+        m_uFlashMask = 0;
+        SetOwnerActions(kAllActions);
+    }
+    if (m_iPendingHint != -1 && m_iCurrentHint == -1) {
+        const int32_t pending = m_iPendingHint;
+        if (ShowHintMessage(pending) && m_iPendingHint == pending) {
+            m_iPendingHint = -1;
+        }
+    }
+    if (m_iCurrentHint != -1) {
+        if (hintsOn) {
+            RequestGameTimeScale(Tavik_Render::s_bCutsceneHasCameraControl ? 1.0f : 0.0f);
+            if (m_pxHintBox != nullptr) {
+                m_pxHintBox->AddMessage(HintText(m_iCurrentHint), 0.1f, false);
+            }
+            if (m_pxOwner != nullptr && m_pxOwner->IsDismissKeyPressed()) {
+                KX_Menus::PlayMenuSound(kSoundDismissHint, KX_Menus::s_fMenuSoundVolume);
+                RemoveHintMessage(m_iCurrentHint, false, false);
+                // The press is consumed, so nothing else acts on it this frame.
+                std::memcpy(Tavik_UserInput::PreviousInput, Tavik_UserInput::CurrentInput,
+                            sizeof Tavik_UserInput::PreviousInput);
+            }
+        } else {
+            RemoveHintMessage(m_iCurrentHint, false, false);
+            SetOwnerActions(kAllActions);
+        }
+    }
+    if (!hintsOn) {
+        for (uint32_t position = 0; position < m_uNumShownHints;) {
+            const int32_t hint = m_axShownHints[position].m_iHint;
+            if (IsControlsHint(hint)) {
+                ++position;
+                continue;
+            }
+            RemoveHintMessage(hint, true, false);
+            if (position < m_uNumShownHints && m_axShownHints[position].m_iHint == hint) {
+                ++position;  // not removed (cannot happen with force); never loop on it
+            }
+        }
+        SetOwnerActions(kAllActions);
+    } else {
+        const float frameTime = Tavik_Timers::s_fFrameTime;
+        for (uint32_t position = 0; position < m_uNumShownHints;) {
+            ShownHint& shown = m_axShownHints[position];
+            if (shown.m_fTime > 0.0f) {
+                shown.m_fTime = std::max(0.0f, shown.m_fTime - frameTime);
+            }
+            if (shown.m_fTime <= 0.0f && shown.m_bFading) {
+                const uint32_t before = m_uNumShownHints;
+                RemoveHintMessage(shown.m_iHint, false, false);
+                if (m_uNumShownHints < before) {
+                    continue;  // the next record moved into this place
+                }
+            }
+            ++position;
+        }
+    }
+    UpdateAutomaticHints();
+    UpdateAutomaticHintTriggers();
+}
+
+void KX_HUD::UpdateAutomaticHints() {
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    for (AutomaticHint& shown : m_axAutomaticHints) {
+        if (shown.m_pwszText == nullptr) {
+            continue;
+        }
+        shown.m_fTime -= gameStep;
+        if (shown.m_fTime <= 0.0f) {
+            shown = AutomaticHint{};
+        }
+    }
+    for (AutomaticHint& candidate : m_axAutomaticHintCandidates) {
+        if (candidate.m_pwszText == nullptr) {
+            continue;
+        }
+        if (!candidate.m_bRequested) {
+            candidate = AutomaticHint{};
+            continue;
+        }
+        candidate.m_fTime -= gameStep;
+        if (candidate.m_fTime > 0.0f) {
+            continue;
+        }
+        for (AutomaticHint& shown : m_axAutomaticHints) {
+            if (shown.m_pwszText == nullptr) {
+                shown = AutomaticHint{candidate.m_pwszText, dbg_fAutomaticHintDisplayTime, true};
+                candidate = AutomaticHint{};
+                break;
+            }
+        }
+    }
+    for (AutomaticHint& candidate : m_axAutomaticHintCandidates) {
+        candidate.m_bRequested = false;
+    }
+}
+
+void KX_HUD::AddAutomaticHintMessage(const char16_t* text) {
+    if (text == nullptr) {
+        return;
+    }
+    for (AutomaticHint& shown : m_axAutomaticHints) {
+        if (shown.m_pwszText == text) {
+            shown.m_fTime = std::max(shown.m_fTime, dbg_fAutomaticHintDisplayTime);
+            shown.m_bRequested = true;
+            return;
+        }
+    }
+    for (AutomaticHint& candidate : m_axAutomaticHintCandidates) {
+        if (candidate.m_pwszText == text) {
+            candidate.m_bRequested = true;
+            return;
+        }
+    }
+    for (AutomaticHint& candidate : m_axAutomaticHintCandidates) {
+        if (candidate.m_pwszText == nullptr || !candidate.m_bRequested) {
+            candidate = AutomaticHint{text, kAutomaticHintDelay, true};
+            return;
+        }
+    }
+}
+
+void KX_HUD::UpdateAutomaticHintTriggers() {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    auto request = [this](int32_t text) { AddAutomaticHintMessage(Tavik_LocalisedText::GetString(text)); };
+    // The situations the player's own state reports; the rest wait for the player's flags and contexts.
+    if (m_pxOwner->IsSniping()) {
+        request(757);
+        request(754);
+    } else if ((m_pxWeaponSelector != nullptr && m_pxWeaponSelector->IsFullyOpen()) ||
+               (m_pxGrenadeSelector != nullptr && m_pxGrenadeSelector->IsFullyOpen())) {
+        request(752);
+    }
+    if (KX_Settings::s_eGameType == 0) {
+        if (m_pxOwner->IsAimingMines()) {
+            request(759);
+            request(760);
+        } else if (m_pxOwner->IsAimingGrenade()) {
+            request(758);
+            request(760);
+        }
+    }
+}
+
+void KX_HUD::RenderHints() {
+    const KX_PlayerProfile* const profile = GetProfile();
+    float fontScale = KX_Menus::s_fFontScale;
+    float areaLeft = 0.0f;
+    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        const Tavik_ViewingArea& area = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea;
+        if (area.m_fWidth < 1.0f && area.m_fHeight < 1.0f) {
+            fontScale *= 0.8f;
+        }
+        areaLeft = area.m_fX;
+    }
+    Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
+    const KX_PlayerKeyConfig noKeys;
+    const KX_PlayerKeyConfig& keys = profile != nullptr ? profile->GetKeyConfig() : noKeys;
+
+    Tavik_Vector_2 automatic(areaLeft > 0.0f ? 25.0f : 50.0f, 30.0f);
+    KX_HUD_System::ConvertRelativeCoordinates(automatic, 0x5000);
+    float y = automatic.y;
+    for (const AutomaticHint& shown : m_axAutomaticHints) {
+        const float alpha = std::clamp(shown.m_fTime / dbg_fAutomaticHintDisplayTime * m_xOutlineColour.a, 0.0f, 1.0f);
+        const uint32_t colour = PackRGBA(0.8f, 0.8f, 0.8f, alpha);
+        KX_SpecialCharSystem::PrintControlText(keys, automatic.x, y, fontScale, colour, 0x2002,
+                                               shown.m_pwszText != nullptr ? shown.m_pwszText : u"");
+        y = Tavik_Font_System::s_fLastPrintedYHeight;
+    }
+
+    const bool boxEmpty = m_pxHintBox == nullptr || !m_pxHintBox->HasAnyMessage();
+    if (boxEmpty) {
+        Tavik_Vector_2 listed(50.0f, -100.0f);
+        KX_HUD_System::ConvertRelativeCoordinates(listed, 0x21000);
+        y = listed.y;
+        for (uint32_t position = 0; position < m_uNumShownHints; ++position) {
+            const ShownHint& shown = m_axShownHints[position];
+            float alpha = shown.m_bFading ? std::clamp(shown.m_fTime / dbg_fLowPriorityHintFadeOutTime, 0.0f, 1.0f)
+                                          : 1.0f;
+            alpha *= m_xOutlineColour.a;
+            KX_SpecialCharSystem::PrintControlText(keys, listed.x, y, fontScale, PackRGBA(0.8f, 0.8f, 0.8f, alpha),
+                                                   0x2002, HintText(shown.m_iHint));
+            y = Tavik_Font_System::s_fLastPrintedYHeight;
+        }
+    }
+    Tavik_Render::Platform_FlushDisplay();
+    if (m_pxHintBox != nullptr) {
+        m_pxHintBox->Render();
+    }
+}
+
+// ---- Save data ---------------------------------------------------------------------------------------
+
+uint32_t KX_HUD::GetChunkBufferSize() const {
+    return kSaveFixedSize + 4 * m_uNumShownHints + (m_pxRadar != nullptr ? m_pxRadar->GetChunkBufferSize() : 0);
+}
+
+bool KX_HUD::FillInChunkBuffer(Tavik_DataWriter& writer) const {
+    bool written = writer.WriteU32(kSaveVersion) && writer.WriteS32(m_iCurrentHint) &&
+                   writer.WriteU32(m_uNumShownHints) && writer.WriteU32(kSavedSeenFlags);
+    for (uint32_t flag = 0; flag < kSavedSeenFlags && written; ++flag) {
+        written = writer.WriteU8(flag < static_cast<uint32_t>(kNumHints) && m_abHintSeen[flag] ? 1 : 0);
+    }
+    for (uint32_t position = 0; position < m_uNumShownHints && written; ++position) {
+        written = writer.WriteS32(m_axShownHints[position].m_iHint);
+    }
+    if (written && m_pxRadar != nullptr) {
+        written = m_pxRadar->FillInChunkBuffer(writer);
+    }
+    return written;
+}
+
+bool KX_HUD::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version) || version != kSaveVersion) {
+        return false;
+    }
+    int32_t current = -1;
+    uint32_t shownCount = 0;
+    uint32_t flagCount = 0;
+    if (!reader.ReadS32(current) || !reader.ReadU32(shownCount) || !reader.ReadU32(flagCount) ||
+        shownCount > kMaxShownHints || flagCount > reader.BytesLeft()) {
+        return false;
+    }
+    bool seen[kNumHints] = {};
+    for (uint32_t flag = 0; flag < flagCount; ++flag) {
+        uint8_t value = 0;
+        if (!reader.ReadU8(value)) {
+            return false;
+        }
+        if (flag < static_cast<uint32_t>(kNumHints)) {
+            seen[flag] = value != 0;
+        }
+    }
+    int32_t shown[kMaxShownHints] = {-1, -1, -1};
+    for (uint32_t position = 0; position < shownCount; ++position) {
+        if (!reader.ReadS32(shown[position])) {
+            return false;
+        }
+    }
+    std::copy(std::begin(seen), std::end(seen), std::begin(m_abHintSeen));
+    // Each saved hint is asked for again: its seen flag is cleared so that it may show.
+    if (IsTableHint(current)) {
+        m_abHintSeen[current] = false;
+        ShowHintMessage(current);
+    }
+    for (uint32_t position = 0; position < shownCount; ++position) {
+        if (IsTableHint(shown[position])) {
+            m_abHintSeen[shown[position]] = false;
+            ShowHintMessage(shown[position]);
+        }
+    }
+    return m_pxRadar == nullptr || m_pxRadar->InitialiseFromChunkBuffer(reader);
+}
+
+// ---- Messages, hits, aim arc, masks ------------------------------------------------------------------
 
 void KX_HUD::AddMessage(const char16_t* text, const char16_t* prefix, const char16_t* suffix, uint32_t colour) {
     if (text == nullptr) {
@@ -46,27 +991,11 @@ const KX_HUD::Message* KX_HUD::GetMessage(uint32_t position) const {
     return position < m_uNumMessages ? &m_axMessages[position] : nullptr;
 }
 
-bool KX_HUD::ShowHintMessage(int32_t hint) {
-    if (!IsTableHint(hint)) {
-        return false;
-    }
-    m_abHintShown[hint] = true;
-    return true;
-}
-
-void KX_HUD::RemoveHintMessage(int32_t hint, bool force, bool noFollowOn) {
-    if (!IsTableHint(hint)) {
-        return;
-    }
-    m_abHintShown[hint] = false;
-    m_xLastHintRemoval = HintRemoval{hint, force, noFollowOn};
-}
-
-bool KX_HUD::IsHintShown(int32_t hint) const { return IsTableHint(hint) && m_abHintShown[hint]; }
-
 void KX_HUD::ShowAimHelper(bool show, KX_HUD_AimArc::TYPE type) {
     m_bAimHelperShown = show;
-    m_eAimHelperType = type;
+    if (show) {
+        m_eAimHelperType = type;
+    }
 }
 
 void KX_HUD::AddHitDirection(const Tavik_Vector_3& direction) {
@@ -90,11 +1019,13 @@ void KX_HUD::SetTimerProgressDisplay(float start, float current, bool show) {
 }
 
 void KX_HUD::SetElementMask(uint32_t index, uint32_t mask) {
-    if (index < 2) {
-        m_auElementMasks[index] = mask;
+    if (index == 0) {
+        m_uElementMask = mask;
+    } else if (index == 1) {
+        m_uFlashMask = mask;
     }
 }
 
 uint32_t KX_HUD::GetElementMask(uint32_t index) const {
-    return index < 2 ? m_auElementMasks[index] : kAllElementsVisible;
+    return index == 0 ? m_uElementMask : (index == 1 ? m_uFlashMask : 0u);
 }

@@ -1,13 +1,26 @@
-// One local player's heads-up display, owned by the player.
-// Not built yet beyond the state that other objects set on it: the message list (texts copied, newest
-// last, the oldest dropped when the list is full), the table hints asked for and taken down, the aim arc,
-// the hit directions, the health-bar flash, the countdown, the two element masks and whether the bio-chip
-// menu is open. Drawing, hint priorities and chaining come with the rest of the HUD.
+// One local player's heads-up display, built and owned by the player. It owns the HUD components (radar,
+// hint box, the second message box of a multiplayer game, the grenade and weapon selectors, the bio-chip
+// menu and the aim arc), runs them in a fixed order every frame, keeps the fade and colours, the element
+// masks, the table and automatic hints and their save data. Its own elements (reticles, scope, messages,
+// speech icons, weapon box, hit directions, multiplayer info) are drawn from the steps of Update and
+// Render that name them; those steps are called in place and wait for the elements.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_RGBA.h"
+#include "engine/core/Tavik_Vector_2.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "game/hud/KX_HUD_AimArc.h"
+
+class KX_ClientActor_Player;
+class KX_PlayerProfile;
+class KX_HUD_HintMessageBox;
+class KX_HUD_Radar;
+class KX_HUD_GrenadeSelector;
+class KX_HUD_WeaponSelector;
+class KX_HUD_BiochipMenu;
+class Tavik_DataReader;
+class Tavik_DataWriter;
 
 class KX_HUD {
 public:
@@ -16,10 +29,53 @@ public:
     // ones are cut.
     static constexpr uint32_t kMaxMessageLength = 256;
     static constexpr uint32_t kMaxAffixLength = 64;
-    // The hint table: ids 0 to 107. Any other id names no hint and is ignored.
+    // The hint table: ids 0 to 107. Any other id names no hint and changes nothing.
     static constexpr int32_t kNumHints = 108;
     static constexpr uint32_t kMaxHitDirections = 8;
-    static constexpr uint32_t kAllElementsVisible = 0xFFFFFFFFu;
+    static constexpr uint32_t kAllElementsVisible = 0x00FFFFFFu;
+    static constexpr uint32_t kHintsOffElementMask = 0x0000FFFFu;
+    static constexpr uint32_t kAllActions = 0xFFFFFu;
+    static constexpr uint32_t kElementWeaponBox = 0x2;
+    static constexpr uint32_t kElementRadar = 0x4;
+    static constexpr uint32_t kMaxShownHints = 3;
+    static constexpr uint32_t kNumAutomaticHints = 4;
+    static constexpr float kLowPriorityHintTime = 2.0f;
+    static constexpr float dbg_fLowPriorityHintFadeOutTime = 0.1f;
+    static constexpr float kAutomaticHintDelay = 0.25f;
+    static constexpr float dbg_fAutomaticHintDisplayTime = 0.1f;
+    static constexpr float s_fDefaultFadeSpeed = 3.0f;
+    static constexpr float fHIT_DIRECTION_LIFETIME = 2.0f;
+    static constexpr uint32_t uPLANTDODEZA_PANEL_HASH_ID = 0xB6678FDFu;
+    static constexpr uint32_t kSaveVersion = 1;
+    // The seen flags are saved as 112 bytes: the 108 flags and 4 zero bytes.
+    static constexpr uint32_t kSavedSeenFlags = 112;
+    static constexpr uint32_t kSaveFixedSize = 128;
+    // Sound of a chip-menu request refused while a chip is disabled.
+    static constexpr uint32_t kSoundChipMenuRefused = 1704;
+    static constexpr uint32_t kSoundDismissHint = 1701;
+
+    // One record of the hint table.
+    struct HintData {
+        int32_t m_iID;
+        uint32_t m_uTextID;
+        uint8_t m_ucPriority;  // 1 high (modal), 0 low
+        uint32_t m_uMaskShown;
+        uint32_t m_uMaskAfter;
+        int32_t m_iLevel;  // -1: any level
+        int32_t m_iNext;   // -1: none
+    };
+    static const HintData g_axHintData[kNumHints];
+
+    struct ShownHint {
+        int32_t m_iHint = -1;
+        float m_fTime = kLowPriorityHintTime;
+        bool m_bFading = false;
+    };
+    struct AutomaticHint {
+        const char16_t* m_pwszText = nullptr;
+        float m_fTime = dbg_fAutomaticHintDisplayTime;
+        bool m_bRequested = false;
+    };
 
     struct Message {
         char16_t m_awszText[kMaxMessageLength];
@@ -28,20 +84,33 @@ public:
         uint32_t m_uColour;  // 0: the default colour
     };
 
-    // The last RemoveHintMessage that named a hint of the table.
-    struct HintRemoval {
-        int32_t m_iHint = -1;
-        bool m_bForce = false;
-        bool m_bNoFollowOn = false;
-    };
+    // The defaults Reset copies; the fade scales their alphas.
+    static const Tavik_RGBA g_xOutlineColour;
+    static const Tavik_RGBA g_xTextColour;
+    static const Tavik_RGBA g_xForegroundColour;
+    static const Tavik_RGBA g_xPotentialHealthColour;
+    static const Tavik_Vector_2 g_xHintMsgBoxOrigin;
+    static const uint32_t g_uMsgBoxID;
+    static const uint32_t g_uHintMsgBoxID;
+
+    // A HUD without an owner (tests) has no player to read: hints are on, nobody is dead, no chip is carried.
+    explicit KX_HUD(KX_ClientActor_Player* owner = nullptr);
+    virtual ~KX_HUD();
+    KX_HUD(const KX_HUD&) = delete;
+    KX_HUD& operator=(const KX_HUD&) = delete;
 
     void Update();
     void Render();
-    // Back to a fresh display: no messages, hints, arc, directions, flash, countdown or menu; every
-    // element visible.
     void Reset();
     void RenderMultiplayerTimer();
     void RenderMultiplayerObjective();
+
+    // ---- Save data (inside the owner's checkpoint record) -------------------------------------------------
+    uint32_t GetChunkBufferSize() const;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) const;
+    // False when the block is short, malformed or of another version; the hints and the radar are then
+    // as Reset left them, and the owner skips the block rather than reading on from the wrong place.
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader);
 
     // ---- Messages ------------------------------------------------------------------------------------
     // The texts are copied (null reads as empty), so a caller may pass a text it builds on the stack. A
@@ -52,13 +121,26 @@ public:
     const Message* GetMessage(uint32_t position) const;
 
     // ---- Hints ---------------------------------------------------------------------------------------
-    // False for an id outside the table; true when the hint was handled.
+    // False when the request was deferred (a blocked high-priority hint waits as the pending hint); true
+    // when it was handled: shown, refused or dropped.
     bool ShowHintMessage(int32_t hint);
     void RemoveHintMessage(int32_t hint, bool force, bool noFollowOn);
+    bool IsHighPriorityHintDisplayed() const { return m_iCurrentHint != -1; }
+    bool HasSeenHint(int32_t hint) const;
+    void SetHintSeen(int32_t hint, bool seen);
+    static bool IsHintLevelSpecific(int32_t hint);
+    // A localised text wanted this frame; it shows after 0.25 s of requests and goes 0.1 s after the last.
+    void AddAutomaticHintMessage(const char16_t* text);
+    // The hint is current, waiting or listed.
     bool IsHintShown(int32_t hint) const;
-    const HintRemoval& GetLastHintRemoval() const { return m_xLastHintRemoval; }
-    // No hint is modal until hint priorities are built.
-    bool IsHighPriorityHintDisplayed() const { return false; }
+    int32_t GetCurrentHint() const { return m_iCurrentHint; }
+    int32_t GetPendingHint() const { return m_iPendingHint; }
+    uint32_t GetNumShownHints() const { return m_uNumShownHints; }
+    const ShownHint& GetShownHint(uint32_t position) const { return m_axShownHints[position % kMaxShownHints]; }
+    const AutomaticHint& GetShownAutomaticHint(uint32_t slot) const {
+        return m_axAutomaticHints[slot % kNumAutomaticHints];
+    }
+    bool AreHintsOn() const;
 
     // ---- Aim arc, hits, health bar and countdown -------------------------------------------------------
     void ShowAimHelper(bool show, KX_HUD_AimArc::TYPE type);
@@ -69,29 +151,139 @@ public:
     void AddHitDirection(const Tavik_Vector_3& direction);
     uint32_t GetNumHitDirections() const { return m_uNumHitDirections; }
     const Tavik_Vector_3* GetHitDirection(uint32_t position) const;
-    void StartHealthBarFlash() { ++m_uHealthBarFlashes; }
+    void StartHealthBarFlash() {
+        ++m_uHealthBarFlashes;
+        m_fHealthBarFlash = 0.5f;
+    }
+    void StartVehicleHealthBarFlash() { m_fVehicleBarFlash = 0.5f; }
     uint32_t GetHealthBarFlashes() const { return m_uHealthBarFlashes; }
     void SetTimerProgressDisplay(float start, float current, bool show);
     float GetTimerStart() const { return m_fTimerStart; }
     float GetTimerCurrent() const { return m_fTimerCurrent; }
     bool IsTimerShown() const { return m_bTimerShown; }
+    void RegisterHit() { m_fHitConfirmation = 0.5f; }
 
-    // ---- Element masks and menus ------------------------------------------------------------------------
-    // Mask 0 or 1; any other index is ignored (and reads as all visible).
+    // ---- Element masks, fade and colours ------------------------------------------------------------------
+    // Mask 0 is the element mask, mask 1 the flash mask; any other index is ignored (and reads as 0).
     void SetElementMask(uint32_t index, uint32_t mask);
     uint32_t GetElementMask(uint32_t index) const;
-    bool IsBiochipMenuActive() const { return m_bBiochipMenuActive; }
-    void OpenBiochipMenu() { m_bBiochipMenuActive = true; }
-    void ExitBiochipMenu() { m_bBiochipMenuActive = false; }
-    bool IsPullOutMenuActive() const { return false; }
-    bool IsGrenadeMenuActive() const { return false; }
-    bool IsWeaponMenuActive() const { return false; }
+    float GetFade() const { return m_fFade; }
+    void SetFade(float fade) { m_fFade = fade; }
+    void SetFadeSpeed(float speed) { m_fFadeSpeed = speed; }
+    float GetFadeSpeed() const { return m_fFadeSpeed; }
+    float GetElementFlashPhase() const { return m_fElementFlashPhase; }
+    const Tavik_RGBA& GetOutlineColour() const { return m_xOutlineColour; }
+    const Tavik_RGBA& GetTextColour() const { return m_xTextColour; }
+    const Tavik_RGBA& GetForegroundColour() const { return m_xForegroundColour; }
+    bool IsJustReset() const { return m_bJustReset; }
+    bool IsElementDrawn(uint32_t bit) const;
+
+    // ---- Components and menus ----------------------------------------------------------------------------
+    KX_ClientActor_Player* GetOwner() const { return m_pxOwner; }
+    // The owner's profile; a HUD without an owner reads the one it is given (null: none).
+    KX_PlayerProfile* GetProfile() const;
+    void SetProfileWithoutOwner(KX_PlayerProfile* profile) { m_pxProfileWithoutOwner = profile; }
+    KX_HUD_HintMessageBox* GetHintBox() const { return m_pxHintBox; }
+    KX_HUD_HintMessageBox* GetSecondMessageBox() const { return m_pxSecondMessageBox; }
+    KX_HUD_Radar* GetRadar() const { return m_pxRadar; }
+    KX_HUD_GrenadeSelector* GetGrenadeSelector() const { return m_pxGrenadeSelector; }
+    KX_HUD_WeaponSelector* GetWeaponSelector() const { return m_pxWeaponSelector; }
+    KX_HUD_BiochipMenu* GetBiochipMenu() const { return m_pxBiochipMenu; }
+    void OpenBiochipMenu();
+    void ExitBiochipMenu();
+    bool IsBiochipMenuActive() const;
+    bool IsPullOutMenuActive() const { return IsGrenadeMenuActive() || IsWeaponMenuActive(); }
+    bool IsGrenadeMenuActive() const;
+    bool IsWeaponMenuActive() const;
+    float GetMenuMovement(uint32_t axis) const { return m_afMenuMovement[axis % 2]; }
+    bool WasShoulderPressed(uint32_t shoulder) const { return m_abShoulderPressed[shoulder % 2]; }
+    void SetMenuMoveMode(int32_t mode) { m_iMenuMoveMode = mode; }
+
+    // Console half: the menu keys of the owner's controller. Axis 0 is left/right, 1 up/down.
+    float Platform_CheckCurrentMenuMovementAxis(uint32_t axis) const;
+    bool Platform_CheckCurrentShoulderStatus(uint32_t shoulder) const;
+
+    // The element steps of the frame that other parts of the HUD fill (speech icons, reticles, scope,
+    // messages, weapon box, hit directions, EMP distortion, multiplayer info, pointer trail). Each is
+    // called in its place of Update or Render.
+    void UpdateSpeechIcons() {}
+    void UpdateReticle() {}
+    void UpdateEMPDistortion() {}
+    void UpdateMultiplayerPlayerInfo() {}
+    void UpdatePointerTrail() {}
+    void RenderMultiplayerPlayerInfo() {}
+    void RenderHitDirections() {}
+    void RenderReticle() {}
+    void RenderScope() {}
+    void RenderSpeechIcons() {}
+    void RenderMessages() {}
+    void RenderVehicleHealth() {}
+    void RenderProgressDisplay() {}
+    void RenderWeapon() {}
+    void UpdateHints();
+    void RenderHints();
+
+    // Tests watch the steps of Update and Render through this (null: nobody).
+    using StepObserver = void (*)(const char* step);
+    static StepObserver s_pfnStepObserver;
 
 private:
+    bool ShouldShowHintMessage(int32_t hint);
+    void ProcessHintSpecificEvents(int32_t hint);
+    void SetOwnerActions(uint32_t mask) const;
+    bool IsHintRequestBlocked(bool highPriority) const;
+    void RequestGameTimeScale(float scale) const;
+    void UpdateAutomaticHints();
+    void UpdateAutomaticHintTriggers();
+    void ResetHintState();
+    static void Step(const char* step) {
+        if (s_pfnStepObserver != nullptr) {
+            s_pfnStepObserver(step);
+        }
+    }
+
+    KX_ClientActor_Player* m_pxOwner = nullptr;
+    KX_PlayerProfile* m_pxProfileWithoutOwner = nullptr;
+    uint32_t m_uElementMask = kAllElementsVisible;
+    uint32_t m_uFlashMask = 0;
+    bool m_bJustReset = true;
+    Tavik_RGBA m_xOutlineColour;
+    Tavik_RGBA m_xTextColour;
+    Tavik_RGBA m_xForegroundColour;
+    Tavik_RGBA m_xPotentialHealthColour;
+    KX_HUD_HintMessageBox* m_pxHintBox = nullptr;
+    KX_HUD_HintMessageBox* m_pxSecondMessageBox = nullptr;
+    KX_HUD_Radar* m_pxRadar = nullptr;
+    KX_HUD_GrenadeSelector* m_pxGrenadeSelector = nullptr;
+    KX_HUD_WeaponSelector* m_pxWeaponSelector = nullptr;
+    KX_HUD_BiochipMenu* m_pxBiochipMenu = nullptr;
+    float m_fHealthBarFlash = 0.0f;
+    float m_fVehicleBarFlash = 0.0f;
+    float m_fHitConfirmation = 1.0f;
+    float m_fElementFlashPhase = 0.0f;
+    float m_fFade = 0.0f;
+    float m_fFadeSpeed = 0.0f;
+    float m_fProgressFinishTimer = 0.0f;
+    float m_fMultiplayerInfoTimer = 0.0f;
+    uint32_t m_uProgressRandom = 0;
+    int32_t m_iLoopingSound = -1;
+    float m_afMenuMovement[2] = {};
+    float m_fLastMoveTime = -0.4f;
+    bool m_abShoulderPressed[2] = {};
+    int32_t m_iMenuMoveMode = 0;
+    uint32_t m_uMultiplayerInfoPlayer = 999;
+
+    // Hints.
+    int32_t m_iCurrentHint = -1;
+    int32_t m_iPendingHint = -1;
+    ShownHint m_axShownHints[kMaxShownHints];
+    uint32_t m_uNumShownHints = 0;
+    bool m_abHintSeen[kNumHints] = {};
+    AutomaticHint m_axAutomaticHints[kNumAutomaticHints];
+    AutomaticHint m_axAutomaticHintCandidates[kNumAutomaticHints];
+
     Message m_axMessages[kMaxMessages] = {};
     uint32_t m_uNumMessages = 0;
-    bool m_abHintShown[kNumHints] = {};
-    HintRemoval m_xLastHintRemoval;
     bool m_bAimHelperShown = false;
     KX_HUD_AimArc::TYPE m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
     KX_HUD_AimArc m_xAimArc;
@@ -101,6 +293,4 @@ private:
     float m_fTimerStart = 0.0f;
     float m_fTimerCurrent = 0.0f;
     bool m_bTimerShown = false;
-    uint32_t m_auElementMasks[2] = {kAllElementsVisible, kAllElementsVisible};
-    bool m_bBiochipMenuActive = false;
 };

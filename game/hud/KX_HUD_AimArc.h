@@ -12,6 +12,9 @@ public:
         TYPE_MICRO_MINE = 1,
     };
 
+    // Called in the HUD's update (the launch follows the player's aim) and reset.
+    void Update() {}
+    void Reset() {}
     // Drawn over the translucent effects, once per frame.
     void Render() {}
 };

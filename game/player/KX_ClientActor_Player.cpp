@@ -124,7 +124,7 @@ KX_ClientActor_Player::KX_ClientActor_Player(uint32_t localPlayerIndex, uint32_t
     m_pxProfile = KX_Settings::GetPlayerProfile(localPlayerIndex);
     m_pxInventory =
         new (std::nothrow) KX_Player_Dazidi(GetGuid(), m_pxProfile != nullptr ? m_pxProfile->m_uCarriedSalvage : 0);
-    m_pxHUD = new (std::nothrow) KX_HUD();
+    m_pxHUD = new (std::nothrow) KX_HUD(this);
     m_pxCamera = new (std::nothrow) KX_GameCamera(GetGuid(), localPlayerIndex);
     if (m_pxCamera != nullptr) {
         m_pxCamera->SetFirstPersonCameraOffset(kFirstPersonOffset);

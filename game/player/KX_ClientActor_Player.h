@@ -163,6 +163,18 @@ public:
     void SetupSound() override;
     void SetupAttachments() override;
     uint32_t GetAllowedControlsFlags() const { return m_uAllowedControls; }
+    // The HUD's hints restrict the controls while they are up.
+    void SetAllowedControlsFlags(uint32_t flags) { m_uAllowedControls = flags; }
+    // The decoy's mode (kDecoyMode...) and the seconds before it may be used again (the chip menu's gauge).
+    uint32_t GetHoloDecoyMode() const { return m_uHoloDecoyMode; }
+    float GetHoloDecoyCooldown() const { return m_fHoloDecoyCooldown; }
+    // The grenade kind thrown next (its classification); the HUD's grenade selector chooses it.
+    uint32_t GetSelectedGrenadeType() const { return m_uSelectedGrenadeType; }
+    void SetSelectedGrenadeType(uint32_t type) { m_uSelectedGrenadeType = type; }
+    // The second weapon slot (the rifle while the pistol is out).
+    KX_Weapon* GetStowedWeapon() const { return m_pxStowedWeapon; }
+    // The gun emplacement the player mans (999: none).
+    uint32_t GetTurretGUID() const { return m_uTurretGUID; }
 
     void Update() override;
     bool IsInContactWithFloor() const override;

@@ -9,6 +9,7 @@
 #include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
+#include "tools/lib/HUDTileWriter.h"
 #include "tools/lib/MarkTextureWriter.h"
 #include "tools/lib/TextFileWriter.h"
 #include "tools/lib/TplWriter.h"
@@ -73,7 +74,7 @@ bool WriteDemoDisc(const std::string& discFolder) {
     WriteDemoTextFiles(discFolder);
     const bool pictures = WriteStartupPictures(discFolder);
     const bool videos = WriteDemoVideos(discFolder);
-    const bool tiles = WriteFrontEndTiles(discFolder);
+    const bool tiles = WriteFrontEndTiles(discFolder) && WriteHUDTiles(discFolder);
     const bool frontEndPictures = WriteFrontEndPictures(discFolder);
     const bool sounds = WriteCoreSoundBanks(discFolder);
     const bool music = WriteDemoMusic(discFolder);

@@ -7,14 +7,18 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/PickupRecordWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ShapeMeshWriter.h"
 #include "tools/lib/StaticObjectRecordWriter.h"
 #include "tools/lib/TplWriter.h"
+#include "tools/lib/UsableStaticObjectRecordWriter.h"
 
 namespace tools {
 
 namespace {
+
+constexpr uint16_t kSalvagePileType = 0x8021;
 
 constexpr uint16_t kStaticObjectType = 7;
 constexpr uint16_t kAdvancedLightType = 17;
@@ -143,6 +147,23 @@ void DemoProps::AddEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = DemoPropGuids::kLamp,
                                       .type = kAdvancedLightType,
                                       .data = StaticObjectRecordWriter::AdvancedLightRecord(flicker, light, lamp)});
+
+    // A salvage pile 20 units ahead and to the right of the start, past the hall's wall: it shows on the
+    // radar once the sweep reaches it.
+    constexpr std::array<float, 3> kPilePlace = {12.0f, 0.0f, 16.0f};
+    UsableStaticObjectRecord pile;
+    pile.engine.position = kPilePlace;
+    pile.engine.health = 100.0f;
+    pile.usable.box = {kPilePlace[0] - 1.0f, kPilePlace[0] + 1.0f, kPilePlace[1] - 2.0f,
+                       kPilePlace[1],        kPilePlace[2] - 1.0f, kPilePlace[2] + 1.0f};
+    pile.usable.usePosition = kPilePlace;
+    StaticObjectRecord pileBody;
+    pileBody.physical.position = kPilePlace;
+    pile.staticRecord = StaticObjectRecordWriter::Record(pileBody);
+    EntityFileWriter::Entity(chunks, {.guid = DemoPropGuids::kSalvagePile,
+                                      .type = kSalvagePileType,
+                                      .data = PickupRecordWriter::ScavPile({.salvage = 50},
+                                                                           UsableStaticObjectRecordWriter::Record(pile))});
 }
 
 }  // namespace tools

@@ -16,6 +16,7 @@ struct DemoPropGuids {
     static constexpr uint32_t kDestructibleProp = 5201;
     static constexpr uint32_t kDoor = 5202;
     static constexpr uint32_t kLamp = 5203;
+    static constexpr uint32_t kSalvagePile = 5204;
 };
 
 struct DemoPropNames {

@@ -36,6 +36,8 @@ enum : uint16_t {
     kStartSet = 5,
     kStopSet = 6,
     kSpeechSet = 7,
+    kChipSet = 8,
+    kHintSet = 9,
 };
 
 // Engine message ids the circuit sends.
@@ -47,6 +49,12 @@ constexpr uint16_t kClearInput = 21;
 constexpr uint16_t kRetimeEntry = 45;
 constexpr uint16_t kStop = 46;
 constexpr uint16_t kOpenDoor = 3;
+// Game messages to the players: the radar chip, and a hint of the table by id.
+constexpr uint16_t kGainRadarChip = 0x8022;
+constexpr uint16_t kShowHint = 0x801D;
+constexpr uint16_t kGiveItems = 0x8032;
+constexpr uint32_t kRifleAmmoItem = 0;
+constexpr uint32_t kAllPlayers = 5;
 
 constexpr uint32_t kTickEntry = 1;
 
@@ -84,7 +92,9 @@ void AddDemoTriggerCircuit(ChunkWriter& chunks) {
                                       .type = kTimelineTriggerType,
                                       .data = VolumeTimeTriggerWriter::TimelineTriggerRecord(
                                           {}, {.entries = {{.id = 1, .time = 0.0f, .messageSet = kStartSet},
-                                                                       {.id = 2, .time = kSpeechTime, .messageSet = kSpeechSet}}})});
+                                                           {.id = 2, .time = 0.5f, .messageSet = kChipSet},
+                                                           {.id = 3, .time = 1.0f, .messageSet = kHintSet},
+                                                           {.id = 4, .time = kSpeechTime, .messageSet = kSpeechSet}}})});
     EntityFileWriter::Entity(
         chunks, {.guid = kProxy,
                  .type = W::kProxyTriggerType,
@@ -129,10 +139,16 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
                      {Message(kTrigger, kSplitter), Message(kClearInput, kGate, LogicBlockWriter::MessageWord(1))},
                      {Message(kActivate, kTicker), Retime(0.25f)},
                      {Retime(0.5f)},
-                     {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy)},
+                     // The first frame of play also fills the player's rifle reserve, so that the first
+                     // hint the player sees is the level's own rather than the empty-reserve one.
+                     {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy),
+                      Message(kGiveItems, kAllPlayers, LogicBlockWriter::MessageWords(kRifleAmmoItem, 90))},
                      // The last round stops the ticker and opens the props' door.
                      {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor)},
                      {Message(kActorSpeech, kAllPlayers, SpeechWords())},
+                     // Half a second into play the player gets the radar chip; a second in, the first hint.
+                     {Message(kGainRadarChip, kAllPlayers)},
+                     {Message(kShowHint, kAllPlayers, LogicBlockWriter::MessageWord(0))},
                  }});
 }
 

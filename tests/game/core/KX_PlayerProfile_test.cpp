@@ -9,6 +9,7 @@
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -301,6 +302,35 @@ TEST_F(KXPlayerProfile, RestoringSettingsAppliesBloodAndTheMirroredWorldName) {
 }  // namespace
 
 namespace {
+
+TEST(KXPlayerProfileHints, ALevelsEndStoresTheSeenHintsAndOnlyGeneralOnesComeBack) {
+    actor_world::StartEntityWorld();
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(player, nullptr);
+    KX_HUD* const hud = player->GetHUD();
+    ASSERT_NE(hud, nullptr);
+    hud->SetHintSeen(5, true);   // level 0
+    hud->SetHintSeen(88, true);  // any level
+
+    KX_PlayerProfile profile(0, false);
+    profile.SetIsChanged(false);
+    profile.SavePlayerAttributes();
+    EXPECT_TRUE(profile.m_abHintSeen[5]);
+    EXPECT_TRUE(profile.m_abHintSeen[88]);
+    EXPECT_FALSE(profile.m_abHintSeen[6]);
+    EXPECT_FALSE(profile.GetIsChanged()) << "the seen hints are taken without marking the profile";
+
+    KX_HUD fresh;
+    fresh.SetHintSeen(6, true);
+    profile.RestoreHints(&fresh);
+    EXPECT_TRUE(fresh.HasSeenHint(88));
+    EXPECT_FALSE(fresh.HasSeenHint(5)) << "a level's own hints are not carried";
+    EXPECT_TRUE(fresh.HasSeenHint(6)) << "nor are they cleared";
+    profile.RestoreHints(nullptr);
+
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
+}
 
 TEST(KXPlayerProfileInventory, ALevelsEndStoresTheInventoryAndASetUpGivesItBack) {
     actor_world::StartEntityWorld();

@@ -6,9 +6,27 @@
 
 #include <string>
 
+#include "engine/core/Tavik_Timers.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Settings.h"
+
 namespace {
 
 std::u16string Text(const char16_t* text) { return text; }
+
+// The level, status and game type the hints read, as a story level 0 in play.
+class HUDFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KX_Settings::s_uLevel = 0;
+        KX_Settings::s_eGameType = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        Tavik_Timers::s_fFrameTime = 1.0f / 60.0f;
+        Tavik_Timers::s_fGameTime = 1.0f / 60.0f;
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+    }
+    void TearDown() override { Tavik_Timers::s_fGameTimeScale = 1.0f; }
+};
 
 TEST(HUDMessages, KeepsCopiesSoTheCallersBufferMayChange) {
     KX_HUD hud;
@@ -54,24 +72,6 @@ TEST(HUDMessages, NullTextAddsNothingAndAFullListDropsTheOldest) {
     EXPECT_EQ(hud.GetMessage(KX_HUD::kMaxMessages), nullptr);
 }
 
-TEST(HUDHints, OnlyIdsOfTheTableAreShownOrRemoved) {
-    KX_HUD hud;
-    EXPECT_TRUE(hud.ShowHintMessage(0));
-    EXPECT_TRUE(hud.ShowHintMessage(KX_HUD::kNumHints - 1));
-    EXPECT_FALSE(hud.ShowHintMessage(KX_HUD::kNumHints));
-    EXPECT_FALSE(hud.ShowHintMessage(-1));
-    EXPECT_TRUE(hud.IsHintShown(0));
-    EXPECT_FALSE(hud.IsHintShown(KX_HUD::kNumHints));
-
-    hud.RemoveHintMessage(KX_HUD::kNumHints, true, true);
-    EXPECT_EQ(hud.GetLastHintRemoval().m_iHint, -1) << "an id outside the table names no hint";
-    hud.RemoveHintMessage(0, true, false);
-    EXPECT_FALSE(hud.IsHintShown(0));
-    EXPECT_EQ(hud.GetLastHintRemoval().m_iHint, 0);
-    EXPECT_TRUE(hud.GetLastHintRemoval().m_bForce);
-    EXPECT_FALSE(hud.GetLastHintRemoval().m_bNoFollowOn);
-}
-
 TEST(HUDState, HitDirectionsKeepTheLatestAndMasksTakeTwoIndices) {
     KX_HUD hud;
     for (uint32_t hit = 0; hit < KX_HUD::kMaxHitDirections + 2; ++hit) {
@@ -84,14 +84,16 @@ TEST(HUDState, HitDirectionsKeepTheLatestAndMasksTakeTwoIndices) {
     hud.SetElementMask(1, 0x5u);
     hud.SetElementMask(2, 0x7u);
     EXPECT_EQ(hud.GetElementMask(0), KX_HUD::kAllElementsVisible);
-    EXPECT_EQ(hud.GetElementMask(1), 0x5u);
-    EXPECT_EQ(hud.GetElementMask(2), KX_HUD::kAllElementsVisible);
+    EXPECT_EQ(hud.GetElementMask(1), 0x5u) << "mask 1 is the flash mask";
+    EXPECT_EQ(hud.GetElementMask(2), 0u);
 }
 
-TEST(HUDState, ResetClearsEverythingOthersSet) {
+TEST_F(HUDFixture, ResetClearsEverythingOthersSet) {
     KX_HUD hud;
     hud.AddMessage(u"text", nullptr, nullptr, 0);
+    hud.Update();
     hud.ShowHintMessage(5);
+    ASSERT_TRUE(hud.IsHintShown(5));
     hud.ShowAimHelper(true, KX_HUD_AimArc::TYPE_MICRO_MINE);
     hud.AddHitDirection(Tavik_Vector_3(1.0f, 0.0f, 0.0f));
     hud.StartHealthBarFlash();
@@ -103,6 +105,8 @@ TEST(HUDState, ResetClearsEverythingOthersSet) {
 
     EXPECT_EQ(hud.GetNumMessages(), 0u);
     EXPECT_FALSE(hud.IsHintShown(5));
+    EXPECT_FALSE(hud.HasSeenHint(5));
+    EXPECT_TRUE(hud.IsJustReset());
     EXPECT_FALSE(hud.IsAimHelperShown());
     EXPECT_EQ(hud.GetNumHitDirections(), 0u);
     EXPECT_EQ(hud.GetHealthBarFlashes(), 0u);

@@ -495,7 +495,8 @@ const ShortCase kShortCases[] = {
     {"Respawn", 0x804D, Bytes([] { KX_Msg_Actor_Respawn r; r.m_fHealth = 50.0f; return r; }()),
      [](const Player& p) { return p.TestPlayerFlag(Player::kFlagPlaced); }},
     {"RemoveHint", 0x8027, Bytes([] { KX_Msg_RemoveHint r; r.m_uHint = 7; return r; }()),
-     [](const Player& p) { return !p.GetHUD()->IsHintShown(7); }},
+     // Taken down without force: the listed hint starts fading.
+     [](const Player& p) { return !p.GetHUD()->IsHintShown(7) || p.GetHUD()->GetShownHint(0).m_bFading; }},
 };
 
 // How many bytes each read needs (the rest of a stated size is padding the client never reads).
@@ -512,7 +513,11 @@ class PlayerShortPayloads : public PlayerTest, public ::testing::WithParamInterf
 
 TEST_P(PlayerShortPayloads, HaveNoEffectWhileTheWholeOneDoes) {
     const ShortCase& row = GetParam();
-    m_pxPlayer->GetHUD()->ShowHintMessage(7);
+    // A living player with hints on, past the HUD's first frame, so that hints may show.
+    m_pxPlayer->SetHealth(100.0f);
+    m_pxProfile->m_iHintsShown = 1;
+    m_pxPlayer->GetHUD()->Update();
+    ASSERT_TRUE(m_pxPlayer->GetHUD()->ShowHintMessage(7));
     std::vector<uint8_t> bytes = row.payload();
     std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + BytesNeeded(row.id, static_cast<uint32_t>(bytes.size())) - 1);
 

@@ -1,0 +1,134 @@
+// One player's HUD frame: its Update and Render with 200 entities on the radar's list (32 of them get
+// blips), the radar drawn, and the hint box open with a hint. The HUD's tiles are registered from the
+// demo disc's tile set, so every tile really draws. The reference draws the same overlay quads directly,
+// copied from one recorded frame: what the HUD costs beyond putting its quads on the screen.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_Renderable.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_Radar.h"
+#include "game/hud/KX_HUD_System.h"
+#include "tools/lib/HUDTileWriter.h"
+
+namespace {
+
+constexpr uint32_t kEntities = 200;
+
+class Listed : public Tavik_Entity_Renderable {
+public:
+    void Render() override {}
+};
+
+std::vector<Tavik_Overlay_Quad>* s_pxRecorded = nullptr;
+
+// The world one frame needs: the tiles, 200 listed entities inside the range, a HUD with a hint up.
+struct HUDWorld {
+    HUDWorld() {
+        Tavik_ClassifiedList_System::Initialise();
+        Tavik_TiledTextureManagement::Initialise();
+        for (const auto& [record, file] : tools::HUDTileWriter::Tiles()) {
+            Tavik_TiledTextureInfo info;
+            info.m_fLeft = record.left;
+            info.m_fTop = record.top;
+            info.m_fRight = record.right;
+            info.m_fBottom = record.bottom;
+            info.m_fWidth = record.width;
+            info.m_fHeight = record.height;
+            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(record.name.c_str()), info);
+        }
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        KX_HUD_System::Platform_Initialise();
+        KX_HUD_System::BindTileHandles();
+        KX_Settings::s_eGameType = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        Tavik_Timers::s_fFrameTime = 1.0f / 60.0f;
+        Tavik_Timers::s_fGameTime = 1.0f / 60.0f;
+        for (uint32_t entity = 0; entity < kEntities; ++entity) {
+            Tavik_Entity_System::NextClientGuid = 20000 + entity;
+            entities.push_back(std::make_unique<Listed>());
+            const float angle = static_cast<float>(entity) * 0.7f;
+            const float distance = 2.0f + static_cast<float>(entity % 37);
+            entities.back()->TeleportTo(Tavik_Vector_3(distance * std::sin(angle), 0.0f, distance * std::cos(angle)),
+                                        Tavik_Matrix_3x3());
+            KX_HUD_Radar::s_xRadarList.AddToList(entities.back().get());
+        }
+        Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+        hud = std::make_unique<KX_HUD>();
+        hud->Update();
+        hud->ShowHintMessage(83);  // any level, high priority: the hint box stays open
+        for (int frame = 0; frame < 120; ++frame) {
+            hud->GetRadar()->Update();
+            ++Tavik_Timers::s_uFrameNumber;
+        }
+        for (int frame = 0; frame < 10; ++frame) {
+            hud->Update();
+        }
+    }
+    ~HUDWorld() {
+        for (auto& entity : entities) {
+            KX_HUD_Radar::RemoveFromRadarList(entity.get());
+        }
+        hud.reset();
+        entities.clear();
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        Tavik_ClassifiedList_System::Shutdown();
+    }
+    void Frame() {
+        hud->Update();
+        hud->Render();
+        // An ownerless HUD carries no radar chip; the radar is drawn as a player's would be.
+        hud->GetRadar()->Render();
+        ++Tavik_Timers::s_uFrameNumber;
+    }
+
+    std::vector<std::unique_ptr<Listed>> entities;
+    std::unique_ptr<KX_HUD> hud;
+};
+
+void BM_HUD_Frame(benchmark::State& state) {
+    HUDWorld world;
+    for (auto _ : state) {
+        world.Frame();
+    }
+    state.counters["blips"] = static_cast<double>(world.hud->GetRadar()->GetNumBlips());
+}
+BENCHMARK(BM_HUD_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_HUD_Frame_Ref(benchmark::State& state) {
+    std::vector<Tavik_Overlay_Quad> recorded;
+    {
+        HUDWorld world;
+        s_pxRecorded = &recorded;
+        Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
+            s_pxRecorded->push_back(quad);
+        };
+        world.Frame();
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    }
+    for (auto _ : state) {
+        for (const Tavik_Overlay_Quad& quad : recorded) {
+            Tavik_Render::Overlay = quad;
+            Tavik_Render::Overlay.Render(true);
+        }
+    }
+    state.counters["quads"] = static_cast<double>(recorded.size());
+}
+BENCHMARK(BM_HUD_Frame_Ref)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

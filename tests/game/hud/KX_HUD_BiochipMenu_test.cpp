@@ -1,0 +1,144 @@
+// The bio-chip radial menu: petal places for four and three children, the pointer's ring and sectors,
+// the half-second blink before a petal's action, the frozen game time while open, going back, and the
+// HUD's refusal while a chip is disabled.
+#include "game/hud/KX_HUD_BiochipMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Tavik_Timers.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A petal that counts its actions.
+class CountingPanel : public KX_HUD_BiochipMenu_Panel {
+public:
+    CountingPanel(uint32_t name, KX_HUD_BiochipMenu* menu, int* actions)
+        : KX_HUD_BiochipMenu_Panel(name, menu, KX_HUD_System::kNoTile, 1), m_piActions(actions) {}
+    void Select() override { ++*m_piActions; }
+    int* m_piActions;
+};
+
+class ChipMenu : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KX_Settings::s_eGameType = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        Tavik_Timers::s_fFrameTime = kFrame;
+        Tavik_Timers::s_fGameTime = kFrame;
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+    }
+    void TearDown() override { Tavik_Timers::s_fGameTimeScale = 1.0f; }
+    void AddPetals(int count) {
+        for (int petal = 0; petal < count; ++petal) {
+            m_xMenu.AddPanel(new CountingPanel(100 + static_cast<uint32_t>(petal), &m_xMenu, &m_iActions), 0);
+        }
+    }
+    int m_iActions = 0;
+    KX_HUD_BiochipMenu m_xMenu{0, nullptr};
+};
+
+TEST_F(ChipMenu, PetalsSitAHundredAndFifteenUnitsOutClockwiseFromTheTop) {
+    AddPetals(4);
+    const Tavik_Vector_2 centre(320.0f, 240.0f);
+    const Tavik_Vector_2 expectedFour[] = {{320, 125}, {435, 240}, {320, 355}, {205, 240}};
+    for (uint32_t petal = 0; petal < 4; ++petal) {
+        Tavik_Vector_2 point;
+        m_xMenu.GetRoot()->CalculatePanelPosition(point, petal, centre);
+        EXPECT_NEAR(point.x, expectedFour[petal].x, 1e-3f) << petal;
+        EXPECT_NEAR(point.y, expectedFour[petal].y, 1e-3f) << petal;
+    }
+    KX_HUD_BiochipMenu three{0, nullptr};
+    for (uint32_t petal = 0; petal < 3; ++petal) {
+        three.AddPanel(new CountingPanel(200 + petal, &three, &m_iActions), 0);
+    }
+    Tavik_Vector_2 point;
+    three.GetRoot()->CalculatePanelPosition(point, 1, centre);  // 120 degrees: right and below
+    EXPECT_NEAR(point.x, 320.0f + 115.0f * std::sin(2.0943951f), 1e-3f);
+    EXPECT_NEAR(point.y, 240.0f + 57.5f, 1e-3f);
+}
+
+TEST_F(ChipMenu, ThePointerPicksAPetalOnlyOnTheRingBySector) {
+    AddPetals(4);
+    KX_HUD_BiochipMenu_Panel* const root = m_xMenu.GetRoot();
+    auto at = [](float degrees, float distance) {
+        const float radians = degrees * 3.14159265f / 180.0f;
+        return Tavik_Vector_2(distance * std::sin(radians), -distance * std::cos(radians));
+    };
+    EXPECT_EQ(root->GetPanelFromInputPos(at(0.0f, 64.0f)), root) << "inside the ring: the root";
+    EXPECT_EQ(root->GetPanelFromInputPos(at(0.0f, 176.0f)), root) << "outside the ring: the root";
+    EXPECT_EQ(root->GetPanelFromInputPos(at(44.0f, 100.0f)), root->GetChild(0));
+    EXPECT_EQ(root->GetPanelFromInputPos(at(46.0f, 100.0f)), root->GetChild(1));
+    EXPECT_EQ(root->GetPanelFromInputPos(at(350.0f, 100.0f)), root->GetChild(0)) << "the top sector wraps";
+    EXPECT_EQ(root->GetPanelFromInputPos(at(180.0f, 65.0f)), root->GetChild(2));
+}
+
+TEST_F(ChipMenu, AConfirmedPetalBlinksHalfASecondThenActsOnceAndTheMenuCloses) {
+    AddPetals(4);
+    m_xMenu.OpenMenu();
+    EXPECT_TRUE(m_xMenu.IsActive());
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f) << "the game is frozen while the menu is open";
+    m_xMenu.PointAt(Tavik_Vector_2(100.0f, 0.0f));  // the right petal
+    KX_HUD_BiochipMenu_Panel* const right = m_xMenu.GetRoot()->GetChild(1);
+    ASSERT_EQ(m_xMenu.GetCurrentPanel(), right);
+    EXPECT_TRUE(right->OnSelect());
+    EXPECT_FLOAT_EQ(m_xMenu.GetSelectDelay(), 0.5f);
+    for (int frame = 0; frame < 29; ++frame) {
+        m_xMenu.Update();
+    }
+    EXPECT_EQ(m_iActions, 0) << "still blinking";
+    EXPECT_TRUE(m_xMenu.IsActive());
+    m_xMenu.Update();
+    m_xMenu.Update();
+    EXPECT_EQ(m_iActions, 1);
+    EXPECT_FALSE(m_xMenu.IsActive());
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
+    for (int frame = 0; frame < 40; ++frame) {
+        m_xMenu.Update();
+    }
+    EXPECT_EQ(m_iActions, 1) << "the action runs once";
+}
+
+TEST_F(ChipMenu, ConfirmingTheRootOrADisabledPetalDoesNothingAndBackAtTheRootCloses) {
+    AddPetals(2);
+    m_xMenu.OpenMenu();
+    EXPECT_FALSE(m_xMenu.GetRoot()->OnSelect()) << "the root is a placeholder, always disabled";
+    KX_HUD_BiochipMenu_Panel* const petal = m_xMenu.GetRoot()->GetChild(0);
+    petal->OnDisable();
+    EXPECT_FALSE(petal->OnSelect());
+    EXPECT_EQ(m_xMenu.GetSelectDelay(), 0.0f);
+    m_xMenu.GetRoot()->OnBack();
+    EXPECT_FALSE(m_xMenu.IsActive());
+}
+
+TEST_F(ChipMenu, PanelsAreRegisteredOnceAndFoundByName) {
+    AddPetals(1);
+    m_xMenu.AddPanel(new CountingPanel(100, &m_xMenu, &m_iActions), 0);
+    EXPECT_EQ(m_xMenu.GetRoot()->GetChildCount(), 1u) << "a second panel of the same name is not added";
+    m_xMenu.AddPanel(new CountingPanel(300, &m_xMenu, &m_iActions), 12345);
+    EXPECT_NE(m_xMenu.FindPanel(300), nullptr) << "registered under a parent that does not exist";
+    EXPECT_EQ(m_xMenu.FindPanel(300)->GetParent(), nullptr);
+    m_xMenu.SetPanelText(100, 272);
+    EXPECT_EQ(m_xMenu.FindPanel(100)->GetTextID(), 272u);
+}
+
+TEST_F(ChipMenu, TheHUDBuildsItsFourPetalsAndFadesWhenTheMenuOpens) {
+    KX_HUD hud;
+    ASSERT_NE(hud.GetBiochipMenu(), nullptr);
+    EXPECT_EQ(hud.GetBiochipMenu()->GetRoot()->GetChildCount(), 4u);
+    EXPECT_NE(hud.GetBiochipMenu()->FindPanel(KX_HUD::uPLANTDODEZA_PANEL_HASH_ID), nullptr);
+    hud.OpenBiochipMenu();
+    EXPECT_TRUE(hud.IsBiochipMenuActive());
+    EXPECT_EQ(hud.GetFadeSpeed(), KX_HUD::s_fDefaultFadeSpeed);
+    hud.ExitBiochipMenu();
+    EXPECT_FALSE(hud.IsBiochipMenuActive());
+    EXPECT_EQ(hud.GetFadeSpeed(), -KX_HUD::s_fDefaultFadeSpeed) << "the HUD fades back in";
+}
+
+}  // namespace

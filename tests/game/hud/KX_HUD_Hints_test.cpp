@@ -1,0 +1,303 @@
+// The HUD's table and automatic hints: who may show, the modal high-priority hint that freezes game time,
+// the pending slot, the three listed low-priority hints and their fading, chains, the controls masks and
+// the hint save data.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_MessageBox.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class HUDHints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KX_Settings::s_uLevel = 0;
+        KX_Settings::s_eGameType = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        Tavik_Render::s_bCutsceneHasCameraControl = false;
+        Tavik_Timers::s_fFrameTime = kFrame;
+        Tavik_Timers::s_fGameTime = kFrame;
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        m_xHUD.SetProfileWithoutOwner(&m_xProfile);
+        m_xProfile.m_iHintsShown = 1;
+        m_xHUD.Update();  // the first frame after Reset defers every request
+        static char16_t text[] = u"Press A";
+        Tavik_LocalisedText::AllocateStringPtrArray(1000);
+        Tavik_LocalisedText::AddString(768, text);
+    }
+    void TearDown() override {
+        Tavik_LocalisedText::Shutdown();
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        KX_Settings::s_uLevel = 0;
+    }
+
+public:
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            m_xHUD.Update();
+        }
+    }
+    std::vector<int32_t> Listed() const {
+        std::vector<int32_t> listed;
+        for (uint32_t position = 0; position < m_xHUD.GetNumShownHints(); ++position) {
+            listed.push_back(m_xHUD.GetShownHint(position).m_iHint);
+        }
+        return listed;
+    }
+
+    KX_PlayerProfile m_xProfile{0, false};
+    KX_HUD m_xHUD;
+};
+
+struct HintCase {
+    const char* name;
+    std::function<void(HUDHints&, KX_HUD&)> act;
+    std::function<void(const HUDHints&, const KX_HUD&)> check;
+};
+
+const HintCase kHintCases[] = {
+    {"LevelOneHintInLevelTwo",
+     [](HUDHints&, KX_HUD& hud) {
+         KX_Settings::s_uLevel = 2;
+         EXPECT_TRUE(hud.ShowHintMessage(28));
+     },
+     [](const HUDHints&, const KX_HUD& hud) {
+         EXPECT_EQ(hud.GetCurrentHint(), -1);
+         EXPECT_FALSE(hud.HasSeenHint(28)) << "refused by level, so it may still show in its own level";
+     }},
+    {"AlreadySeen",
+     [](HUDHints&, KX_HUD& hud) {
+         hud.SetHintSeen(5, true);
+         EXPECT_TRUE(hud.ShowHintMessage(5));
+     },
+     [](const HUDHints& test, const KX_HUD&) { EXPECT_TRUE(test.Listed().empty()); }},
+    {"LowHintRepeatingAListedText",
+     [](HUDHints&, KX_HUD& hud) {
+         KX_Settings::s_uLevel = 1;
+         hud.ShowHintMessage(32);  // level 1, text 800
+         hud.ShowHintMessage(98);  // text 800 too, no follow-on
+     },
+     [](const HUDHints& test, const KX_HUD& hud) {
+         EXPECT_EQ(test.Listed(), std::vector<int32_t>({32}));
+         EXPECT_TRUE(hud.HasSeenHint(98)) << "refused as a repeat, and marked seen";
+     }},
+    {"HighFreezesTimeUntilRemovedThenItsFollowOnIsListed",
+     [](HUDHints&, KX_HUD& hud) {
+         KX_Settings::s_uLevel = 0;
+         EXPECT_TRUE(hud.ShowHintMessage(0));
+         EXPECT_EQ(hud.GetCurrentHint(), 0);
+         EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
+         hud.RemoveHintMessage(0, false, false);
+     },
+     [](const HUDHints& test, const KX_HUD& hud) {
+         EXPECT_EQ(hud.GetCurrentHint(), -1);
+         EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
+         EXPECT_EQ(test.Listed(), std::vector<int32_t>({1}));
+     }},
+    {"HighFollowOnKeepsTimeFrozen",
+     [](HUDHints&, KX_HUD& hud) {
+         KX_Settings::s_uLevel = 3;
+         hud.ShowHintMessage(78);  // high, follow-on 79 (high)
+         hud.RemoveHintMessage(78, false, false);
+     },
+     [](const HUDHints&, const KX_HUD& hud) {
+         EXPECT_EQ(hud.GetCurrentHint(), 79);
+         EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
+     }},
+    {"HighWhileAnotherIsCurrentWaitsAndASecondReplacesIt",
+     [](HUDHints&, KX_HUD& hud) {
+         hud.ShowHintMessage(2);
+         EXPECT_FALSE(hud.ShowHintMessage(3));
+         EXPECT_FALSE(hud.ShowHintMessage(15));
+     },
+     [](const HUDHints&, const KX_HUD& hud) {
+         EXPECT_EQ(hud.GetCurrentHint(), 2);
+         EXPECT_EQ(hud.GetPendingHint(), 15);
+         EXPECT_FALSE(hud.HasSeenHint(3));
+     }},
+    {"PendingShowsOnceTheCurrentIsGone",
+     [](HUDHints& test, KX_HUD& hud) {
+         hud.ShowHintMessage(2);
+         hud.ShowHintMessage(3);
+         hud.RemoveHintMessage(2, false, false);
+         test.Frames(1);
+     },
+     [](const HUDHints&, const KX_HUD& hud) {
+         EXPECT_EQ(hud.GetCurrentHint(), 3);
+         EXPECT_EQ(hud.GetPendingHint(), -1);
+     }},
+    {"EarlyRemovalOnlyFadesThenTheHintGoes",
+     [](HUDHints& test, KX_HUD& hud) {
+         hud.ShowHintMessage(5);
+         test.Frames(6);  // 0.1 s of its 2 s
+         hud.RemoveHintMessage(5, false, false);
+         EXPECT_TRUE(hud.GetShownHint(0).m_bFading);
+         EXPECT_EQ(test.Listed(), std::vector<int32_t>({5})) << "still listed while it fades";
+         test.Frames(200);
+     },
+     [](const HUDHints& test, const KX_HUD&) { EXPECT_TRUE(test.Listed().empty()); }},
+    {"ListedHintStaysWithoutRemoval",
+     [](HUDHints& test, KX_HUD& hud) {
+         hud.ShowHintMessage(5);
+         test.Frames(300);
+     },
+     [](const HUDHints& test, const KX_HUD& hud) {
+         EXPECT_EQ(test.Listed(), std::vector<int32_t>({5}));
+         EXPECT_EQ(hud.GetShownHint(0).m_fTime, 0.0f);
+     }},
+    {"FourthLowHintIsDroppedWithoutItsMask",
+     [](HUDHints&, KX_HUD& hud) {
+         KX_Settings::s_uLevel = 1;
+         hud.ShowHintMessage(30);
+         hud.ShowHintMessage(32);
+         hud.ShowHintMessage(33);
+         EXPECT_TRUE(hud.ShowHintMessage(41));  // mask shown 0x00012 would never be lifted
+     },
+     [](const HUDHints& test, const KX_HUD& hud) {
+         EXPECT_EQ(test.Listed(), std::vector<int32_t>({30, 32, 33}));
+         EXPECT_TRUE(hud.HasSeenHint(41)) << "a dropped hint still counts as seen";
+     }},
+    {"HintsOffShowOnlyTheControlsChain",
+     [](HUDHints& test, KX_HUD& hud) {
+         test.m_xProfile.m_iHintsShown = 0;
+         hud.ShowHintMessage(5);
+         hud.ShowHintMessage(91);
+         test.Frames(1);
+     },
+     [](const HUDHints& test, const KX_HUD& hud) {
+         EXPECT_EQ(test.Listed(), std::vector<int32_t>({91}));
+         EXPECT_EQ(hud.GetElementMask(0), KX_HUD::kHintsOffElementMask);
+         EXPECT_FALSE(hud.HasSeenHint(91)) << "the chain is never counted as seen";
+     }},
+    {"IdsOutsideTheTableChangeNothing",
+     [](HUDHints&, KX_HUD& hud) {
+         EXPECT_TRUE(hud.ShowHintMessage(108));
+         EXPECT_TRUE(hud.ShowHintMessage(-1));
+         hud.RemoveHintMessage(500, true, false);
+     },
+     [](const HUDHints& test, const KX_HUD& hud) {
+         EXPECT_TRUE(test.Listed().empty());
+         EXPECT_EQ(hud.GetCurrentHint(), -1);
+         EXPECT_FALSE(hud.HasSeenHint(108));
+     }},
+};
+
+class HUDHintTable : public HUDHints, public ::testing::WithParamInterface<HintCase> {};
+
+TEST_P(HUDHintTable, Case) {
+    GetParam().act(*this, m_xHUD);
+    GetParam().check(*this, m_xHUD);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hints, HUDHintTable, ::testing::ValuesIn(kHintCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HUDHints, TheFirstFrameAfterResetDefersEveryRequest) {
+    m_xHUD.Reset();
+    EXPECT_FALSE(m_xHUD.ShowHintMessage(5));
+    EXPECT_FALSE(m_xHUD.ShowHintMessage(0));
+    EXPECT_TRUE(Listed().empty());
+    EXPECT_EQ(m_xHUD.GetPendingHint(), 0) << "a deferred high-priority hint waits";
+    Frames(1);
+    EXPECT_EQ(m_xHUD.GetCurrentHint(), -1) << "the update that clears the flag still defers";
+    Frames(1);
+    EXPECT_EQ(m_xHUD.GetCurrentHint(), 0);
+}
+
+TEST_F(HUDHints, TheCurrentHintKeepsTheHintBoxOpenWhileItIsUp) {
+    m_xHUD.ShowHintMessage(0);
+    Frames(30);
+    ASSERT_NE(m_xHUD.GetHintBox(), nullptr);
+    EXPECT_EQ(m_xHUD.GetHintBox()->GetState(), KX_HUD_MessageBox::STATE_OPEN);
+    m_xHUD.RemoveHintMessage(0, false, false);
+    Frames(20);
+    EXPECT_EQ(m_xHUD.GetHintBox()->GetState(), KX_HUD_MessageBox::STATE_CLOSED);
+}
+
+TEST_F(HUDHints, AnAutomaticHintShowsAfterAQuarterSecondOfRequests) {
+    const char16_t* const text = u"leave the scope";
+    for (int frame = 0; frame < 12; ++frame) {  // 0.2 s
+        m_xHUD.AddAutomaticHintMessage(text);
+        m_xHUD.Update();
+    }
+    m_xHUD.Update();
+    m_xHUD.Update();
+    for (uint32_t slot = 0; slot < KX_HUD::kNumAutomaticHints; ++slot) {
+        EXPECT_EQ(m_xHUD.GetShownAutomaticHint(slot).m_pwszText, nullptr) << "asked for 0.2 s: never shown";
+    }
+    for (int frame = 0; frame < 18; ++frame) {  // 0.3 s
+        m_xHUD.AddAutomaticHintMessage(text);
+        m_xHUD.Update();
+    }
+    EXPECT_EQ(m_xHUD.GetShownAutomaticHint(0).m_pwszText, text);
+    Frames(7);
+    EXPECT_EQ(m_xHUD.GetShownAutomaticHint(0).m_pwszText, nullptr) << "gone 0.1 s after the last request";
+}
+
+TEST_F(HUDHints, SaveDataRestoresTheSeenFlagsAndShowsTheSavedHintsAgain) {
+    m_xHUD.ShowHintMessage(2);
+    m_xHUD.ShowHintMessage(5);
+    m_xHUD.ShowHintMessage(9);
+    m_xHUD.SetHintSeen(20, true);
+    std::vector<uint8_t> bytes(m_xHUD.GetChunkBufferSize());
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(m_xHUD.FillInChunkBuffer(writer));
+    EXPECT_EQ(writer.GetPosition(), bytes.size());
+
+    KX_HUD restored;
+    restored.Update();
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(restored.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(restored.GetCurrentHint(), 2);
+    EXPECT_EQ(restored.GetNumShownHints(), 2u);
+    EXPECT_TRUE(restored.HasSeenHint(20));
+    EXPECT_EQ(reader.BytesLeft(), 0u);
+}
+
+struct SaveCase {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> corrupt;
+};
+
+// Patches of a saved block with no shown hints: each must be refused and leave Reset's state.
+const SaveCase kBadSaves[] = {
+    {"Version2", [](std::vector<uint8_t>& bytes) { bytes[3] = 2; }},
+    {"FourShownHints", [](std::vector<uint8_t>& bytes) { bytes[11] = 4; }},
+    {"FlagCountBeyondTheBlock", [](std::vector<uint8_t>& bytes) { bytes[14] = 0x10; }},
+    {"Truncated", [](std::vector<uint8_t>& bytes) { bytes.resize(60); }},
+};
+
+class HUDSaveData : public HUDHints, public ::testing::WithParamInterface<SaveCase> {};
+
+TEST_P(HUDSaveData, IsRefusedAndLeavesTheHintsAsReset) {
+    m_xHUD.SetHintSeen(7, true);
+    std::vector<uint8_t> bytes(m_xHUD.GetChunkBufferSize());
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(m_xHUD.FillInChunkBuffer(writer));
+    GetParam().corrupt(bytes);
+
+    KX_HUD restored;
+    restored.Update();
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_FALSE(restored.InitialiseFromChunkBuffer(reader));
+    EXPECT_FALSE(restored.HasSeenHint(7));
+    EXPECT_EQ(restored.GetNumShownHints(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bad, HUDSaveData, ::testing::ValuesIn(kBadSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
