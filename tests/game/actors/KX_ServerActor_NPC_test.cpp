@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/core/KX_Entity_System.h"
 #include "game/core/KX_LevelEntityFactory.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -540,6 +543,46 @@ TEST_F(NPCWorld, TheUpdateCarriesKillMoveBits) {
     ASSERT_EQ(updates.size(), 2u);
     update = Decode<KX_Message_Actor_ClientUpdate>(updates[1].data);
     EXPECT_EQ(update.m_usFlags & 0x0F00, 0x0F00);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Spawning by template ----
+
+TEST_F(NPCWorld, SpawnedFromATemplateAndDestroyedByMessage) {
+    ASSERT_TRUE(KX_AI_NPCTemplate_System::AllocateSpace(1));
+    KX_AI_NPCTemplate& npcTemplate = KX_AI_NPCTemplate_System::s_pxTemplates[0];
+    std::memcpy(npcTemplate.m_aucRecord, "Spawned", 8);
+    // Skin, character type, texture, salvage, health and weapon, big-endian at their offsets.
+    const uint8_t fields[] = {0x00, 0x33, 0xAF, 0xC3, 0, 0, 0, 4, 0, 0, 0, 9, 0, 0, 0, 12, 0x42, 0x48, 0, 0};
+    std::memcpy(npcTemplate.m_aucRecord + 36, fields, sizeof(fields));
+    const uint8_t rifle[] = {0, 0, 0, 1};
+    std::memcpy(npcTemplate.m_aucRecord + 80, rifle, sizeof(rifle));
+    KX_AI_NPCTemplate_System::RecreateTemplateHashValues();
+
+    EXPECT_EQ(KX_Entity_System::SpawnNPC("Nobody", Tavik_Vector_3{}, nullptr, Tavik_Matrix_3x3()), 999u);
+    const uint32_t guid = KX_Entity_System::SpawnNPC("Spawned", Tavik_Vector_3{1.0f, 0.0f, 2.0f}, nullptr,
+                                                     Tavik_Matrix_3x3());
+    KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(guid);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(npc->GetSkin(), kRivu);
+    EXPECT_EQ(npc->GetCharType(), 4);
+    EXPECT_EQ(npc->GetTextureHash(), 9u);
+    EXPECT_EQ(npc->GetSalvage(), 12u);
+    EXPECT_EQ(npc->GetHealth(), 50.0f);
+    EXPECT_EQ(npc->GetRespawnHealth(), 50.0f);
+    EXPECT_EQ(npc->GetPosition().z, 2.0f);
+    EXPECT_EQ(npc->GetTemplateHash(), Tavik_GetHashID("Spawned"));
+    ASSERT_NE(npc->GetAISystem(), nullptr);
+    EXPECT_EQ(npc->GetAISystem()->GetTeamGuid(), 999u);
+
+    EXPECT_FALSE(KX_Entity_System::DestroyNPC(999));
+    EXPECT_TRUE(KX_Entity_System::DestroyNPC(guid));
+    EXPECT_TRUE(npc->IsDestroyed());
+    EXPECT_FALSE(KX_Entity_System::DestroyNPC(guid));
+    KX_AI_NPCTemplate_System::Shutdown();
 }
 
 }  // namespace
