@@ -8,5 +8,5 @@ KX_ClientActor_RivuZovadazman::KX_ClientActor_RivuZovadazman(uint16_t classifica
 KX_ClientActor_RivuZovadazman* KX_ClientActor_RivuZovadazman::Create(const Tavik_Vector_3& position, float yaw,
                                                                      float health, uint32_t skin,
                                                                      int32_t textureIndex) {
-    return CreateFromFields<KX_ClientActor_RivuZovadazman>(position, yaw, health, skin, textureIndex);
+    return CreateRivu<KX_ClientActor_RivuZovadazman>(position, yaw, health, skin, textureIndex);
 }

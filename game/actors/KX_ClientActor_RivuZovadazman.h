@@ -1,5 +1,5 @@
 // A Rivu soldier with a Zovadaz gun (character type 17), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// It carries the standard tank; its alarm (beeps and a rising tone) is not built yet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -12,6 +12,10 @@ public:
     // Made from the fields of the actor create message; null when memory runs out.
     static KX_ClientActor_RivuZovadazman* Create(const Tavik_Vector_3& position, float yaw, float health, uint32_t skin,
                                                  int32_t textureIndex);
+
+    uint32_t GetIntactAirTankSkinHash() const override { return 0xAD913FBB; }
+    uint32_t GetExplodedAirTankSkinHash() const override { return 0x39C8D3B7; }
+    int32_t GetClassNameTextID() const override { return 385; }
 
 protected:
     explicit KX_ClientActor_RivuZovadazman(uint16_t classification);
