@@ -149,4 +149,31 @@ TEST_F(RivuWorld, APunctureLeaksUntilTheSoldierRespawns) {
     delete sniper;
 }
 
+TEST_F(RivuWorld, TheZovadazMansAlarmBeepsEachSecondOverARisingTone) {
+    KX_ClientActor_RivuZovadazman* const actor =
+        Make<KX_ClientActor_RivuZovadazman>(Tavik_GetHashID(kSkinName));
+    actor->StartAlarm();
+    // The first beep sounds at once.
+    EXPECT_EQ(actor->GetAlarmBeeps(), 1u);
+    EXPECT_EQ(actor->GetAlarmPitch(), 1.0f);
+    // Then one each time the second has run out, and the tone rises by 0.2 a second.
+    std::vector<uint32_t> beepsAfterFrame;
+    for (int frame = 0; frame < 20; ++frame) {
+        Frame(*actor, 0.25f);
+        beepsAfterFrame.push_back(actor->GetAlarmBeeps());
+    }
+    EXPECT_EQ(beepsAfterFrame[3], 1u);
+    EXPECT_EQ(beepsAfterFrame[4], 2u);
+    EXPECT_EQ(beepsAfterFrame[19], 5u);
+    EXPECT_NEAR(actor->GetAlarmPitch(), 2.0f, 1e-5f);
+
+    // Death ends it.
+    KX_Msg_Actor_Death death;
+    Deliver(*actor, KX_Msg_Actor_Death::kMessageID, Encode(death));
+    EXPECT_FALSE(actor->IsAlarmOn());
+    Frame(*actor, 2.0f);
+    EXPECT_EQ(actor->GetAlarmBeeps(), 5u);
+    delete actor;
+}
+
 }  // namespace
