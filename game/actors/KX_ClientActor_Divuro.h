@@ -1,5 +1,5 @@
 // Divuro, the named sniper (character type 35), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// The sniper's tank, name and sounds; its aim beams (in templates of its own) are not built yet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -1,5 +1,5 @@
 // The Dovure, a Rivu soldier with a shield (character type 18), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// It carries the standard tank; its shield is not built yet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -12,6 +12,10 @@ public:
     // Made from the fields of the actor create message; null when memory runs out.
     static KX_ClientActor_Dovure* Create(const Tavik_Vector_3& position, float yaw, float health, uint32_t skin,
                                          int32_t textureIndex);
+
+    uint32_t GetIntactAirTankSkinHash() const override { return 0xAD913FBB; }
+    uint32_t GetExplodedAirTankSkinHash() const override { return 0x39C8D3B7; }
+    int32_t GetClassNameTextID() const override { return 377; }
 
 protected:
     explicit KX_ClientActor_Dovure(uint16_t classification);

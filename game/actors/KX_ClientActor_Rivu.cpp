@@ -2,14 +2,244 @@
 
 #include <new>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment_BoneRelativePFX.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/actors/KX_Actor_Attachment_Anim.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_ClientActor_Sounds_RivuInfantryman.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/entities/KX_ClientEntity_Ragdoll.h"
+
+namespace {
+
+// The client half reads only where the hole is, the first 12 bytes of the puncture message.
+struct KX_Msg_NPC_AirTankLeakPosition : Tavik_Payload<KX_Msg_NPC_AirTankLeakPosition, 0x8074, 12> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xHitPosition);
+    }
+    Tavik_Vector_3 m_xHitPosition;
+};
+
+constexpr float kPi = 3.14159265f;
+
+// The ragdoll standing for the body, null once it is gone.
+KX_ClientEntity_Ragdoll* FindLiveRagdoll(int32_t ragdollId) {
+    if (ragdollId == -1) {
+        return nullptr;
+    }
+    auto* const ragdoll = dynamic_cast<KX_ClientEntity_Ragdoll*>(Tavik_ClientEntity_Ragdoll::FindRagdollEntity(ragdollId));
+    return ragdoll != nullptr && !ragdoll->IsDestroyed() ? ragdoll : nullptr;
+}
+
+// The tank model on a ragdoll's body, null without one.
+Tavik_Animation* RagdollTank(const KX_ClientEntity_Ragdoll& ragdoll) {
+    Tavik_Animation* const body = ragdoll.GetAnimation();
+    const Tavik_AnimationAttachment* const tank =
+        body != nullptr ? body->GetAttachmentByID(static_cast<int>(KX_ClientActor_Rivu::kAirTankHash)) : nullptr;
+    return tank != nullptr ? tank->GetAttachedAnimation() : nullptr;
+}
+
+uint32_t SkinOf(const Tavik_Animation* animation) {
+    return animation != nullptr && animation->GetSkin() != nullptr ? animation->GetSkin()->m_uNameHash : 0u;
+}
+
+}  // namespace
 
 KX_ClientActor_Rivu::KX_ClientActor_Rivu() : KX_ClientActor_Rivu(kClassification) {}
 
-KX_ClientActor_Rivu::KX_ClientActor_Rivu(uint16_t classification) : KX_ClientActor_Human(classification) {}
+KX_ClientActor_Rivu::KX_ClientActor_Rivu(uint16_t classification) : KX_ClientActor_Human(classification) {
+    m_uAnimState = kInitialAnimState;
+}
+
+KX_ClientActor_Rivu::~KX_ClientActor_Rivu() {
+    if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
+        leak->UnlinkAttachment();
+    }
+}
 
 void KX_ClientActor_Rivu::SetupSound() {
     if (GetSounds() == nullptr) {
         SetSounds(new (std::nothrow) KX_ClientActor_Sounds_RivuInfantryman(KX_ClientActor_Sounds::kDefaultSlotCount));
     }
+}
+
+const char16_t* KX_ClientActor_Rivu::GetClassName() const { return Tavik_LocalisedText::GetString(GetClassNameTextID()); }
+
+// ---- The tank ----
+
+void KX_ClientActor_Rivu::SetupAirTank(uint32_t tankSkin, uint32_t attachmentId, uint32_t marker) {
+    if (m_pxAttachments == nullptr) {
+        return;
+    }
+    Tavik_Animation* const tank = new (std::nothrow) Tavik_Animation(tankSkin);
+    if (tank == nullptr) {
+        return;
+    }
+    tank->StartAnim("standard_rest_anim", true, false, false);
+    if (!m_pxAttachments->AddAttachment(m_pxAnimation, attachmentId, marker, tank)) {
+        delete tank;
+    }
+}
+
+Tavik_Animation* KX_ClientActor_Rivu::GetAirTankAnimation() const {
+    const auto* const tank =
+        m_pxAttachments != nullptr ? dynamic_cast<const KX_Actor_Attachment_Anim*>(m_pxAttachments->FindAttachment(kAirTankHash))
+                                   : nullptr;
+    return tank != nullptr ? tank->GetAnimation() : nullptr;
+}
+
+void KX_ClientActor_Rivu::ResetAirTankSkin() {
+    if (Tavik_Animation* const tank = GetAirTankAnimation()) {
+        tank->SetSkin(GetIntactAirTankSkinHash());
+    }
+}
+
+// ---- The gas leak ----
+
+Tavik_AnimationAttachment* KX_ClientActor_Rivu::FindGasLeak() const {
+    return m_pxAnimation != nullptr ? m_pxAnimation->GetAttachmentByID(static_cast<int>(kGasLeakAttachment)) : nullptr;
+}
+
+void KX_ClientActor_Rivu::StopHiss() {
+    if (GetSounds() != nullptr && GetSounds()->GeneralSoundIsPlaying(kHissSound)) {
+        GetSounds()->StopGeneralSound(kHissSound);
+    }
+}
+
+void KX_ClientActor_Rivu::CreateGasLeakEffect() {
+    const uint32_t effect =
+        Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3{}, Tavik_Matrix_3x3(), kGasLeakTemplate, nullptr, 0x8F);
+    if (effect != 0 && m_pxAnimation != nullptr) {
+        auto* const leak = new (std::nothrow) Tavik_AnimationAttachment_BoneRelativePFX(effect, true);
+        if (leak == nullptr) {
+            if (Tavik_PFX_Entity_Effect* const made = Tavik_PFX_System::s_xHandler.GetEffect(effect)) {
+                made->Stop(true);
+            }
+        } else {
+            leak->SetID(static_cast<int>(kGasLeakAttachment));
+            // The hole in the bone's frame, so the leak rides on the body wherever it goes.
+            Tavik_Vector_3 bonePosition;
+            Tavik_Matrix_3x3 boneOrientation;
+            if (!m_pxAnimation->GetBoneLocation(kLeakBone, &bonePosition, &boneOrientation, false)) {
+                bonePosition = Tavik_Vector_3{};
+            }
+            const Tavik_Matrix_3x3 worldOrientation = GetBodyOrientation() * boneOrientation;
+            const Tavik_Vector_3 worldPosition = GetCurrentPosition() + GetBodyOrientation() * bonePosition;
+            const Tavik_Vector_3 offset = worldOrientation.TransposeTransform(m_xLeakPosition - worldPosition);
+            Tavik_Quat rotation;
+            rotation.FromAxisAngle(Tavik_Vector_3{0.0f, -1.0f, 0.0f}, kPi);
+            leak->LinkAttachment_BoneRelative(m_pxAnimation, offset, rotation, kLeakBone, true);
+        }
+    }
+    if (GetSounds() != nullptr) {
+        GetSounds()->PlayGeneralSound(kHissSound, 1.0f, true, 1.0f);
+    }
+}
+
+void KX_ClientActor_Rivu::Render() {
+    Tavik_AnimationAttachment* const leak = FindGasLeak();
+    if (leak != nullptr) {
+        // The leak hides with the body and comes back with it.
+        if (IsInvisible() || ShouldBeInvisibleDueToCutscene()) {
+            leak->UnlinkAttachment();
+        }
+    } else if (m_bGasLeaking && !IsInvisible() && !ShouldBeInvisibleDueToCutscene()) {
+        CreateGasLeakEffect();
+    }
+    KX_ClientActor_Human::Render();
+}
+
+// ---- Messages ----
+
+bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return KX_ClientActor_Human::HandleMessage(message);
+    }
+    switch (message->m_usID) {
+        case KX_Msg_Actor_Death::kMessageID: {
+            KX_Msg_Actor_Death death;
+            if (Tavik_MessageData::Read(*message, death) && death.m_uWeapon == kTankBurstDamageSource) {
+                if (Tavik_Animation* const tank = GetAirTankAnimation()) {
+                    tank->SetSkin(GetExplodedAirTankSkinHash());
+                }
+                StopHiss();
+            }
+            const bool handled = KX_ClientActor_Human::HandleMessage(message);
+            if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
+                leak->UnlinkAttachment();
+            }
+            return handled;
+        }
+        case KX_Msg_NPC_AirTankPunctured::kMessageID: {
+            KX_Msg_NPC_AirTankLeakPosition leak;
+            if (!Tavik_MessageData::Read(*message, leak)) {
+                return true;
+            }
+            m_bGasLeaking = true;
+            if (FindGasLeak() == nullptr) {
+                m_xLeakPosition = leak.m_xHitPosition;
+                CreateGasLeakEffect();
+            }
+            return true;
+        }
+        case KX_Msg_Actor_Respawn::kMessageID:
+            ResetAirTankSkin();
+            m_uAnimState = kInitialAnimState;
+            // A respawned soldier's tank is whole: the leak and its hiss end with the old body, as they do
+            // on the server half.
+            m_bGasLeaking = false;
+            StopHiss();
+            if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
+                leak->UnlinkAttachment();
+            }
+            return KX_ClientActor_Human::HandleMessage(message);
+        case KX_Msg_NPC_AirTankExplosion::kMessageID: {
+            KX_Msg_NPC_AirTankExplosion burst;
+            if (!Tavik_MessageData::Read(*message, burst)) {
+                return true;
+            }
+            KX_ClientEntity_Ragdoll* const ragdoll = FindLiveRagdoll(GetRagdollID());
+            if (ragdoll != nullptr && IsIntactAirTankSkin(SkinOf(RagdollTank(*ragdoll)))) {
+                ragdoll->MakeAirtankExplosion(GetExplodedAirTankSkinHash());
+            }
+            return true;
+        }
+        default:
+            return KX_ClientActor_Human::HandleMessage(message);
+    }
+}
+
+void KX_ClientActor_Rivu::MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vector_3& hitPosition,
+                                           const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
+                                           uint32_t value, bool flag) {
+    // A shot into the corpse's tank: the server half decides whether it bursts, once for all machines.
+    if (flag && output.m_iPart >= 128 && static_cast<uint32_t>(output.m_iSubPart) == kAirTankHash) {
+        KX_ClientEntity_Ragdoll* const ragdoll = FindLiveRagdoll(GetRagdollID());
+        if (ragdoll != nullptr && IsIntactAirTankSkin(SkinOf(RagdollTank(*ragdoll)))) {
+            Tavik_Message* const ask = Tavik_Network::CreateMessage(KX_Msg_NPC_AirTankExplosion::kMessageID,
+                                                                    KX_Msg_NPC_AirTankExplosion::kDataSize,
+                                                                    GetClassification(), nullptr);
+            if (ask != nullptr) {
+                KX_Msg_NPC_AirTankExplosion payload;
+                payload.m_xPosition = hitPosition;
+                payload.m_uIgniterGuid = value;
+                Tavik_MessageData::Write(payload, *ask);
+                Send(ask, kGuidNone);
+            }
+        }
+    }
+    KX_ClientActor_Human::MakeImpactEffect(weapon, hitPosition, input, output, value, flag);
 }

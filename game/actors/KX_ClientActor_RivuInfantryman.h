@@ -1,5 +1,5 @@
-// A Rivu infantryman (character types 4, 11, 12, 22 and 33), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// A Rivu infantryman (character types 4, 11, 12, 22 and 33), client half: the Rivu soldier with the
+// standard tank, named by its character type and skin.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -12,6 +12,12 @@ public:
     // Made from the fields of the actor create message; null when memory runs out.
     static KX_ClientActor_RivuInfantryman* Create(const Tavik_Vector_3& position, float yaw, float health,
                                                   uint32_t skin, int32_t textureIndex);
+
+    static constexpr uint32_t kIntactTank = 0xAD913FBB;
+    static constexpr uint32_t kBurstTank = 0x39C8D3B7;
+    uint32_t GetIntactAirTankSkinHash() const override { return kIntactTank; }
+    uint32_t GetExplodedAirTankSkinHash() const override { return kBurstTank; }
+    int32_t GetClassNameTextID() const override;
 
 protected:
     explicit KX_ClientActor_RivuInfantryman(uint16_t classification);

@@ -1,5 +1,5 @@
 // A Rivu sergeant (character types 9 and 34), client half.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// Its tank and its name follow the skin it wears.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -14,6 +14,10 @@ public:
                                                int32_t textureIndex);
 
     void SetupSound() override;
+
+    uint32_t GetIntactAirTankSkinHash() const override;
+    uint32_t GetExplodedAirTankSkinHash() const override;
+    int32_t GetClassNameTextID() const override;
 
 protected:
     explicit KX_ClientActor_RivuSergeant(uint16_t classification);

@@ -10,7 +10,7 @@ KX_ClientActor_RivuSniper::KX_ClientActor_RivuSniper(uint16_t classification) : 
 
 KX_ClientActor_RivuSniper* KX_ClientActor_RivuSniper::Create(const Tavik_Vector_3& position, float yaw, float health,
                                                              uint32_t skin, int32_t textureIndex) {
-    return CreateFromFields<KX_ClientActor_RivuSniper>(position, yaw, health, skin, textureIndex);
+    return CreateRivu<KX_ClientActor_RivuSniper>(position, yaw, health, skin, textureIndex);
 }
 
 void KX_ClientActor_RivuSniper::SetupSound() {

@@ -1,5 +1,5 @@
 // A Rivu sniper (character type 13), client half; also the base of Divuro.
-// Not built yet: a shell that keeps what it is made from and draws nothing.
+// Its tank is the sniper's own; its aim beams are not built yet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -14,6 +14,10 @@ public:
                                              int32_t textureIndex);
 
     void SetupSound() override;
+
+    uint32_t GetIntactAirTankSkinHash() const override { return 0x298E57BE; }
+    uint32_t GetExplodedAirTankSkinHash() const override { return 0x872D021C; }
+    int32_t GetClassNameTextID() const override { return 384; }
 
 protected:
     explicit KX_ClientActor_RivuSniper(uint16_t classification);

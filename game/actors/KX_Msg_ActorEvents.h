@@ -63,3 +63,18 @@ struct KX_Msg_Actor_ThrownGrenade : Tavik_Payload<KX_Msg_Actor_ThrownGrenade, 0x
     Tavik_Vector_3 m_xVelocity;
     Tavik_Vector_3 m_xPosition;
 };
+
+// An NPC's air tank was punctured: where the shot hit and which way it went, for the client half's leak.
+struct KX_Msg_NPC_AirTankPunctured : Tavik_Payload<KX_Msg_NPC_AirTankPunctured, 0x8074, 24> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xHitPosition, m_xShotDirection); }
+    Tavik_Vector_3 m_xHitPosition;
+    Tavik_Vector_3 m_xShotDirection;
+};
+
+// An air tank bursts: from a client that shot a corpse's tank to the server half, and from the server
+// half to its client halves.
+struct KX_Msg_NPC_AirTankExplosion : Tavik_Payload<KX_Msg_NPC_AirTankExplosion, 0x8075, 16> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xPosition, m_uIgniterGuid); }
+    Tavik_Vector_3 m_xPosition;
+    uint32_t m_uIgniterGuid = 999;
+};

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <new>
 
-#include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Core.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -16,7 +15,7 @@ KX_DebugShowcase* KX_DebugShowcase::s_pxCurrent = nullptr;
 namespace {
 
 // The hall's start position is at the origin; the models stand on its floor (y = 0) a few units along
-// +z, the soldier in the middle turned to face back towards the start.
+// +z, around the level's enemy soldier, who stands in the middle facing back towards the start.
 struct PropPlacement {
     const char* name;
     Tavik_Vector_3 position;
@@ -31,7 +30,6 @@ Tavik_Matrix_3x3 Yaw(float angle) {
     return orientation;
 }
 
-constexpr float kHalfTurn = 3.14159265f;
 // The view from the start position at eye height, looking down a little at the soldier: a camera at
 // floor level sees the floor edge on, and with it nothing painted on the floor.
 const Tavik_Vector_3 kEyePosition(0.0f, -2.6f, 0.5f);
@@ -75,10 +73,6 @@ KX_DebugShowcase::KX_DebugShowcase() {
     DeleteInterpolator();
 
     // Lit flat, so the models show their textures as they are whatever light the level gives.
-    m_xSoldier.SetFlags(Tavik_Shape_Instance::FLAG_FLAT_AMBIENT);
-    m_xSoldier.Platform_SetAmbientRGB(kAmbient, kAmbient, kAmbient, 255);
-    m_xSoldier.SetSkinAndAnimID(Tavik_GetHashID(kSoldierSkin), Tavik_GetHashID(kSoldierIdle), TAVIK_ANIM_LOOPED, 0.0f);
-    m_xSoldier.SetNewPosAndOri({0.0f, 0.0f, 4.0f}, Yaw(kHalfTurn));
 
     const PropPlacement props[kNumProps] = {
         {kCrate, {-2.0f, 0.0f, 5.0f}, 0.3f},
@@ -135,5 +129,4 @@ void KX_DebugShowcase::Render() {
     for (Tavik_Shape_Instance& prop : m_axProps) {
         prop.Render(0);
     }
-    m_xSoldier.Render(0);
 }

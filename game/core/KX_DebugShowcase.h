@@ -1,6 +1,6 @@
-// A debug stand-in that puts the demo disc's showcase models into a level: the smooth-skinned soldier
-// playing its idle clip and three props (two crates and a pillar), placed in the hall in front of the
-// player's start and drawn in the entity render pass like any other client renderable. Switched on by
+// A debug stand-in that puts the demo disc's showcase props into a level: two crates and a pillar, placed
+// in the hall in front of the player's start around the level's enemy soldier (an NPC of the level) and drawn
+// in the entity render pass like any other client renderable. Switched on by
 // the --showcase boot option; the game's actor and prop classes replace it once they exist. Until the
 // level's effect entities exist it also starts the demo disc's three looping particle effects: dust at
 // the soldier's feet, sparks spurting from a crate and a fire by the pillar.
@@ -14,8 +14,6 @@ public:
     // A classification of its own, so that the render list walks it.
     static constexpr uint16_t kClassification = 0x80FF;
     // The names the demo disc carries the models under.
-    static constexpr const char* kSoldierSkin = "demo_soldier";
-    static constexpr const char* kSoldierIdle = "demo_soldier_idle";
     static constexpr const char* kCrate = "demo_crate";
     static constexpr const char* kSmallCrate = "demo_crate_small";
     static constexpr const char* kPillar = "demo_pillar";
@@ -36,7 +34,6 @@ public:
     ~KX_DebugShowcase() override;
     void Render() override;
 
-    const Tavik_Shape_Instance& GetSoldier() const { return m_xSoldier; }
     const Tavik_Shape_Instance& GetProp(uint32_t index) const { return m_axProps[index]; }
     // The ids of the effects it started (0 where the level had no such template).
     uint32_t GetEffect(uint32_t index) const { return m_auEffects[index]; }
@@ -45,7 +42,6 @@ private:
     KX_DebugShowcase();
     void StartEffects();
 
-    Tavik_Shape_Instance m_xSoldier;
     Tavik_Shape_Instance m_axProps[kNumProps];
     uint32_t m_auEffects[kNumEffects] = {};
 

@@ -35,7 +35,9 @@
 #include "game/actors/KX_ClientActor_Zozir.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/ai/KX_AI_System.h"
 #include "game/core/KX_PropCensus.h"
 #include "game/entities/KX_ClientEntity_AdvancedLight.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
@@ -98,6 +100,7 @@
 namespace {
 
 constexpr uint32_t kGuidNone = 999;
+constexpr uint16_t kMsgDestroy = 2;
 constexpr uint16_t kMsgClientUpdate = 84;
 constexpr uint16_t kMsgPickupObjectUpdate = 111;
 constexpr uint16_t kMsgAdvancedLightCreate = 113;
@@ -490,17 +493,40 @@ const char* KX_Entity_System::GetSkinNameFromHash(uint32_t hash, bool /*flag*/) 
 
 // ---- NPCs ---------------------------------------------------------------------------------------------------
 
-// The NPC server actor is not built yet: an NPC can be asked for by template, but none is made.
-uint32_t KX_Entity_System::SpawnNPC(const char* templateName, const Tavik_Vector_3& /*position*/, void* /*pool*/,
-                                    const Tavik_Matrix_3x3& /*orientation*/) {
-    if (KX_AI_NPCTemplate_System::GetTemplateByName(templateName) == nullptr) {
+// A new NPC from a named template, standing where it is asked to, with no AI team of its own.
+uint32_t KX_Entity_System::SpawnNPC(const char* templateName, const Tavik_Vector_3& position, void* /*pool*/,
+                                    const Tavik_Matrix_3x3& orientation) {
+    const KX_AI_NPCTemplate* const npcTemplate = KX_AI_NPCTemplate_System::GetTemplateByName(templateName);
+    if (npcTemplate == nullptr) {
         return kGuidNone;
     }
-    return kGuidNone;
+    KX_ServerActor_NPC* const npc = new (std::nothrow) KX_ServerActor_NPC(kGuidNone);
+    if (npc == nullptr) {
+        return kGuidNone;
+    }
+    npc->InitialiseFromTemplate(npcTemplate);
+    npc->SetPosition(position);
+    npc->SetOrientation(orientation);
+    if (npc->GetAISystem() != nullptr) {
+        npc->GetAISystem()->SetTeamGuid(kGuidNone);
+    }
+    return npc->GetGuid();
 }
 
-// No live NPC exists until the NPC server actor is built.
-bool KX_Entity_System::DestroyNPC(uint32_t /*guid*/) { return false; }
+// The engine's destroy message to a live NPC; false when there is none or no message can be had.
+bool KX_Entity_System::DestroyNPC(uint32_t guid) {
+    if (KX_ServerActor_NPC::s_xList.FindObject(guid, false) == nullptr) {
+        return false;
+    }
+    Tavik_Message* const message = Tavik_Network::CreateMessage(kMsgDestroy, 0, 0, nullptr);
+    if (message == nullptr) {
+        return false;
+    }
+    message->m_uDestination = guid;
+    message->m_uSource = 0;
+    Tavik_Network::Send(message, true, true);
+    return true;
+}
 
 void KX_Entity_System::Render() { Tavik_Entity_System::Render(); }
 

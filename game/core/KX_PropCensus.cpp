@@ -9,6 +9,8 @@ constexpr uint32_t kLogFlags = 2;
 struct PropKind {
     uint16_t usType;
     const char* pszName;
+    // The log line's heading.
+    const char* pszGroup = "Props";
 };
 
 const PropKind kPropKinds[] = {
@@ -20,6 +22,8 @@ const PropKind kPropKinds[] = {
     {0x800E, "multiplayer pickup"},
     {0x801B, "micro-mine placement volume"},
     {0x8021, "salvage pile"},
+    // Both halves of a level's non-player characters share this classification.
+    {0x8001, "NPC", "Characters"},
 };
 constexpr uint32_t kKindCount = sizeof(kPropKinds) / sizeof(kPropKinds[0]);
 
@@ -53,8 +57,8 @@ void KX_PropCensus::NoteMade(uint16_t type, Half half) {
     }
     g_aucReported[kind] |= bit;
     // %S in the log's UTF-16 format takes an 8-bit string.
-    KX_Connection::Log(kLogFlags, u"Props: %S %d made on the %S", kPropKinds[kind].pszName, static_cast<int>(type),
-                       half == HALF_SERVER ? "server" : "client");
+    KX_Connection::Log(kLogFlags, u"%S: %S %d made on the %S", kPropKinds[kind].pszGroup, kPropKinds[kind].pszName,
+                       static_cast<int>(type), half == HALF_SERVER ? "server" : "client");
 }
 
 bool KX_PropCensus::WasReported(uint16_t type, Half half) {

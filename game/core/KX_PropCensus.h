@@ -1,6 +1,7 @@
 // Tells the log when the level's props first come to life on each half: the first entity of each prop
 // kind made on the server, and the first made on the client, give one line each ("Props: door 19 made
-// on the server"). A level's props show up in the log without a line per prop.
+// on the server"). A level's props show up in the log without a line per prop; so do its non-player
+// characters ("Characters: NPC 32769 made on the client").
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

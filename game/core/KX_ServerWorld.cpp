@@ -16,8 +16,9 @@
 // classification and the head position their client half gives); the server players that are not yet
 // hittable objects answer as hittables without resistance, their position standing for the head, and a
 // respawn raises a player's health again. Physical objects are walked through their registry, and their
-// collision boxes come from the box system. NPCs answer friend or foe through their AI's tactics. Start
-// points are not known until their class is built; until then the answer is "none".
+// collision boxes come from the box system. NPCs answer from their registry and their AI (friend or foe
+// through its tactics). Start points are not known until their class is built; until then the answers
+// are "none".
 
 namespace {
 

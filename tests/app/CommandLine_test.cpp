@@ -63,6 +63,8 @@ public:
         root_.WriteFile("empty/readme.txt", std::string("no game here\n"));
         root_.WriteFile("scripts/stick.txt", std::string("-\nstick=2,5\n"));
         root_.WriteFile("scripts/idle.txt", std::string("*10 -\n"));
+        // The demo level's first hint stops game time a second into play until A dismisses it.
+        root_.WriteFile("scripts/dismiss_hint.txt", std::string("*90 -\nA\n"));
         std::filesystem::create_directories(root_.HostPath("scripts/folder"));
     }
     // Replaces {root} by the scratch folder's path.
@@ -355,6 +357,7 @@ TEST(CommandLinePlay, TheLevelsMusicAndWindAreInTheSound) {
 TEST(CommandLinePlay, TheHallsHumDucksUnderTheSpokenLine) {
     tools::ScratchDisc out;
     const RunResult run = RunGame({"--disc", GetScratch().Expand(kDisc), "--level", "envs\\level_01.wii",
+                                   "--input", GetScratch().Expand("{root}/scripts/dismiss_hint.txt"),
                                    "--play-frames", "720", "--frames", kBackstop, "--headless-null", "--audio-out",
                                    out.HostPath("line.wav")});
     ASSERT_EQ(run.status, 0) << run.output;

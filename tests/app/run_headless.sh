@@ -73,6 +73,14 @@ for kind in 'static object 7' 'door 19' 'advanced light 17'; do
     fi
   done
 done
+# The level's enemy soldier, an NPC, was made on the server from its record and its client half from
+# the create message the server sent when the client asked.
+for half in server client; do
+  if [ "$(grep -c "^Characters: NPC 32769 made on the $half\$" <<<"$output")" != 1 ]; then
+    echo "expected one line: Characters: NPC 32769 made on the $half"
+    exit 1
+  fi
+done
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"

@@ -12,6 +12,7 @@
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -72,6 +73,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
     AddDemoTriggerCircuit(chunks);
     DemoProps::AddEntities(chunks);
+    DemoNPCWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
 }
 
@@ -312,6 +314,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     // The props' shapes come before the entities that stand on them: a body takes its collision from its
     // shape when it is made.
     DemoProps::AddModels(chunks);
+    DemoNPCWriter::AddTemplates(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);

@@ -232,7 +232,7 @@ void KX_AI_LTG_Soldier::NPCHasDied(bool alertsTeam, uint32_t killerGuid) {
     }
     KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
     const bool scriptingAllowsAlert = !GetIsBeingScripted() || GetStopScriptingOnCombat();
-    // NPCs are server actors too, though theirs is not yet the actor class.
+    // Players and NPCs alike are server actors.
     bool killerFound = false;
     int32_t killerType = 0;
     Tavik_Vector_3 killerPosition;
@@ -240,10 +240,6 @@ void KX_AI_LTG_Soldier::NPCHasDied(bool alertsTeam, uint32_t killerGuid) {
         killerFound = true;
         killerType = actor->GetCharType();
         killerPosition = actor->GetPosition();
-    } else if (const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(killerGuid)) {
-        killerFound = true;
-        killerType = npc->GetCharType();
-        killerPosition = npc->GetPosition();
     }
     if (killerFound) {
         const bool friendly = m_pxOwner->GetTacticalSystem().GetAllegianceLevel(killerType) != 0;

@@ -15,7 +15,7 @@
 #include "game/actors/KX_ClientActor_Duzarer.h"
 #include "game/actors/KX_ClientActor_EMP.h"
 #include "game/actors/KX_ClientActor_GI.h"
-#include "game/actors/KX_ClientActor_Rivu.h"
+#include "game/actors/KX_ClientActor_RivuInfantryman.h"
 #include "game/actors/KX_ClientActor_RivuSergeant.h"
 #include "game/actors/KX_ClientActor_RivuSniper.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
@@ -50,7 +50,8 @@ const OwnerCase kOwners[] = {
     {"EMPKeepsTheBaseSet", Make<KX_ClientActor_EMP>(), &typeid(KX_ClientActor_Sounds), 3},
     {"GI", Make<KX_ClientActor_GI>(), &typeid(KX_ClientActor_Sounds_GIGrunt), 3},
     {"TolvoInheritsTheGISet", Make<KX_ClientActor_Tolvo>(), &typeid(KX_ClientActor_Sounds_GIGrunt), 3},
-    {"Rivu", Make<KX_ClientActor_Rivu>(), &typeid(KX_ClientActor_Sounds_RivuInfantryman), 3},
+    {"RivuInfantrymanTakesTheRivuSet", Make<KX_ClientActor_RivuInfantryman>(),
+     &typeid(KX_ClientActor_Sounds_RivuInfantryman), 3},
     {"RivuSergeant", Make<KX_ClientActor_RivuSergeant>(), &typeid(KX_ClientActor_Sounds_RivuSergeant), 3},
     {"RivuSniper", Make<KX_ClientActor_RivuSniper>(), &typeid(KX_ClientActor_Sounds_RivuSniper), 1},
     {"Divuro", Make<KX_ClientActor_Divuro>(), &typeid(KX_ClientActor_Sounds_RivuSniper), 1},

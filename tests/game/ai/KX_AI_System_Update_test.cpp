@@ -2,6 +2,7 @@
 
 #include "engine/ai/Tavik_AI_Sound_System.h"
 #include "game/core/KX_ServerWorld.h"
+#include "tests/game/actors/NPCStaticMessageSupport.h"
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
@@ -308,9 +309,14 @@ TEST_F(AIUpdate, ADecoySwapReachesTheMindsOfTeamsInPursuitAndTheNoisesAIHears) {
 }
 
 TEST_F(AIUpdate, ReactingToAPlayerSightingFiresTheLevelsMessagesOnce) {
+    // Block 0 is the NPC's first-sighting message.
+    auto* witness = new npc_test::StaticMessageWitness(kGuid + 50);
+    npc_test::LoadStaticMessageBlocks(kGuid + 50, {0x7123});
+    m_pxNPC->SetStaticMessage(KX_ServerActor_NPC::STATIC_MESSAGE_SPOTTED_PLAYER, 0);
     m_pxAI->ReactedToPlayerSighting();
     m_pxAI->ReactedToPlayerSighting();
-    EXPECT_EQ(m_pxNPC->GetSpottedPlayerMessagesSent(), 1u);
+    EXPECT_EQ(witness->m_ausHeard, (std::vector<uint16_t>{0x7123}));
+    Tavik_StaticMessage_System::s_xHandler.Shutdown();
 }
 
 TEST_F(AIUpdate, TheTimeSliceIsTheFrameStepWhereTheTableSaysEveryUpdate) {

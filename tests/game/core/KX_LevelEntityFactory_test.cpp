@@ -24,7 +24,6 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
-#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
 #include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
 #include "game/entities/KX_ClientEntity_RagdollTrigger.h"
@@ -99,7 +98,6 @@ const ServerRow kServerRows[] = {
     {"WreckOf0x8044", 0x8044, DataOf<KX_ServerEntity_VehicleWreck>},
     {"WreckOf0x804C", 0x804C, DataOf<KX_ServerEntity_VehicleWreck>},
     // Constructed, then filled from the chunk buffer.
-    {"NPC", 0x8001, DataOf<KX_ServerActor_NPC>},
     {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
     // Constructor taking the GUID and the data.
     {"TimeTriggerInPlaceOfTheEngineOne", 1, DataOf<KX_ServerEntity_TimeTrigger>},
