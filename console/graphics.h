@@ -149,7 +149,8 @@ void SetZMode(bool enable, CompareFn compare, bool write);
 // Depth testing before texturing (true) or after it (false).
 void SetZCompareLocation(bool beforeTexture);
 // Depth scale and offset. Each step of -0.5 in the offset puts what is drawn afterwards in front of
-// everything drawn before it with a smaller step.
+// everything drawn before it with a smaller step. An offset of 1 or more puts it at the far end of the
+// depth range: behind everything, and seen only where nothing nearer was drawn.
 void SetZScaleOffset(float scale, float offset);
 void SetBlendMode(BlendType type, BlendFactor source, BlendFactor destination, LogicOp logicOp);
 void SetAlphaCompare(CompareFn compare0, uint8_t reference0, AlphaOp op, CompareFn compare1, uint8_t reference1);

@@ -1000,10 +1000,16 @@ void Draw(State& state, const Command& command) {
         gl.glDepthMask(GL_FALSE);
     }
     // Each step of -0.5 in the depth offset moves what follows into a nearer slice of the depth range.
-    const int32_t layer = std::max(0, std::min(20, static_cast<int32_t>(std::lround(-d.zOffset / 0.5f))));
-    const double sliceFar = std::ldexp(1.0, -layer);
-    const double sliceNear = sliceFar * 0.5;
-    gl.glDepthRange(sliceNear + d.viewport[4] * (sliceFar - sliceNear), sliceNear + d.viewport[5] * (sliceFar - sliceNear));
+    // An offset of 1 or more pushes everything to the far end of the range (the sky box).
+    if (d.zOffset >= 1.0f) {
+        gl.glDepthRange(1.0, 1.0);
+    } else {
+        const int32_t layer = std::max(0, std::min(20, static_cast<int32_t>(std::lround(-d.zOffset / 0.5f))));
+        const double sliceFar = std::ldexp(1.0, -layer);
+        const double sliceNear = sliceFar * 0.5;
+        gl.glDepthRange(sliceNear + d.viewport[4] * (sliceFar - sliceNear),
+                        sliceNear + d.viewport[5] * (sliceFar - sliceNear));
+    }
     const auto blendType = static_cast<BlendType>(d.blend[0]);
     if (blendType == BlendType::Blend) {
         gl.glEnable(GL_BLEND);

@@ -1,5 +1,7 @@
-// Indirect lookups that move a stage's own coordinate (the water's ripples), and a texture copy that
-// clears the frame behind it, drawn by the executor and read back as pixels.
+// What the water and the sky box ask of the graphics processor, drawn by the executor and read back as
+// pixels: indirect lookups that move a stage's own coordinate (the ripples), a texture copy that clears
+// the frame behind it (the reflection), and a depth offset that puts a near shape behind everything (the
+// sky box around the camera).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -170,6 +172,50 @@ TEST_F(IndirectPictures, ACopyThatClearsLeavesTheFrameCleared) {
         gfx::PixModeSync();
         EXPECT_NEAR(MiddleRed(), clear ? 10 : kBright, 2) << clear;
     }
+}
+
+// A depth-tested bright quad 100 units away, then a dark one 10 units away under an offset of 1: the
+// dark one goes behind the bright one and shows only where nothing was drawn.
+TEST_F(IndirectPictures, AnOffsetOfOnePutsANearShapeBehindEverything) {
+    float projection[4][4];
+    gfx::MakePerspective(projection, 60.0f, 640.0f / 480.0f, 1.0f, 1000.0f);
+    gfx::LoadProjection(projection, gfx::ProjectionType::Perspective);
+    float view[3][4];
+    gfx::MakeIdentity34(view);
+    gfx::LoadPositionMatrix(view, 0);
+    gfx::SetZMode(true, gfx::CompareFn::LessEqual, true);
+    gfx::SetNumIndStages(0);
+    gfx::SetNumChans(1);
+    gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0);
+    gfx::SetNumTexGens(0);
+    gfx::SetNumTevStages(1);
+    gfx::SetTevOrder(0, gfx::kTexCoordNull, gfx::kTexMapNull, gfx::kColourChannel0);
+    gfx::SetTevOp(0, gfx::TevMode::PassColour);
+    // The camera looks down -z; the bright quad covers only the middle of the view.
+    auto quad = [](float halfSize, float z, uint8_t level) {
+        gfx::Begin(gfx::Primitive::Quads, 3, 4);
+        const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& corner : corners) {
+            gfx::Position3f(corner[0] * halfSize, corner[1] * halfSize, z);
+            gfx::Colour4u8(level, level, level, 255);
+            gfx::TexCoord2f(0.0f, 0.0f);
+        }
+        gfx::End();
+    };
+    quad(10.0f, -100.0f, kBright);
+    gfx::SetZScaleOffset(1.0f, 1.0f);
+    gfx::SetZMode(true, gfx::CompareFn::LessEqual, false);
+    quad(100.0f, -10.0f, kDark);
+    gfx::SetZScaleOffset(1.0f, 0.0f);
+    gfx::CopyDisp(display_.data(), true);
+    std::vector<uint8_t> image;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    ASSERT_TRUE(gfx::ReadDisplayBuffer(display_.data(), &image, &width, &height));
+    ASSERT_EQ(image.size(), 640u * 480u * 4u);
+    EXPECT_NEAR(image[(240u * 640u + 320u) * 4u], kBright, 2) << "the far quad stays in front";
+    EXPECT_NEAR(image[(20u * 640u + 20u) * 4u], kDark, 2) << "the offset quad fills the rest";
+    gfx::SetZMode(false, gfx::CompareFn::Always, false);
 }
 
 }  // namespace
