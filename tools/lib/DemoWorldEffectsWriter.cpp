@@ -64,7 +64,7 @@ double ArcIntensity(uint32_t seed, double u, double v) {
     const int segment = std::min(7, static_cast<int>(along));
     const double centre = corners[segment] + (corners[segment + 1] - corners[segment]) * (along - segment);
     const double distance = std::fabs(v - centre) * kBeamCell;
-    return std::clamp(1.0 - distance / 1.5, 0.0, 1.0) + 0.35 * std::exp(-distance / 3.0);
+    return std::clamp(1.0 - distance / 3.0, 0.0, 1.0) + 0.6 * std::exp(-distance / 5.0);
 }
 
 }  // namespace
