@@ -97,11 +97,11 @@ void Tavik_GX_Water::RenderReflectionTexture() {
     gfx::SetTexCopySrc(0, 0, Tavik_GX::GetScreenWidth(), Tavik_GX::GetScreenHeight());
     // The half-size copy is the box-filtered one.
     gfx::SetTexCopyDst(s_uReflectionWidth, s_uReflectionHeight, gfx::TexCopyFormat::RGBA8, true);
-    const uint8_t aucNoSamples[12][2] = {};
-    const uint8_t aucNoFilter[7] = {0, 0, 21, 22, 21, 0, 0};
-    gfx::SetCopyFilter(false, aucNoSamples, false, aucNoFilter);
+    // Unfiltered vertically for the copy; then the display copy's filter again.
+    const gfx::DisplayMode xMode = gfx::GetModePreset(gfx::ModePreset::Interlaced480);
+    gfx::SetCopyFilter(false, xMode.samplePattern, false, xMode.verticalFilter);
     gfx::CopyTex(s_pucSkyReflectionBuffer, true);
-    gfx::SetCopyFilter(false, aucNoSamples, true, aucNoFilter);
+    gfx::SetCopyFilter(xMode.antiAliasing, xMode.samplePattern, true, xMode.verticalFilter);
     gfx::PixModeSync();
     Tavik_GX_Fog::DisableHardwareFog();
     ++s_uReflectionsRendered;
