@@ -586,7 +586,7 @@ const char* OpName(Op op) {
         "SetTevColourOp", "SetTevAlphaOp", "SetTevColour", "SetTevKColour", "SetTevKColourSel", "SetTevKAlphaSel",
         "SetTevSwapMode", "SetTevSwapModeTable", "LoadTexObj", "InvalidateTextureCache", "SetArray",
         "CallDisplayList", "LoadLightObj", "LoadTexMtx", "SetFog", "SetTexCopySrc", "SetTexCopyDst", "CopyTex",
-        "PixModeSync", "SetIndTexOrder", "SetIndTexMtx", "SetTevIndirect", "SetTevDirect",
+        "PixModeSync", "SetIndTexOrder", "SetIndTexMtx", "SetTevIndirect", "SetTevDirect", "SetTevIndirectOffset",
     };
     static_assert(sizeof names / sizeof names[0] == static_cast<size_t>(Op::Count));
     const size_t index = static_cast<size_t>(op);
@@ -637,6 +637,9 @@ std::string Command::Describe() const {
         case Op::SetArray: case Op::CallDisplayList: case Op::SetTexCopyDst: case Op::SetTevIndirect:
         case Op::SetIndTexOrder:
             arity = {3, 0};
+            break;
+        case Op::SetTevIndirectOffset:
+            arity = {5, 0};
             break;
         case Op::LoadLightObj:
             arity = {5, 12};
@@ -1882,6 +1885,11 @@ void SetIndTexMtx(uint8_t matrix, const float offsets[2][3], int8_t scaleExponen
 void SetTevIndirect(uint8_t stage, uint8_t indStage, uint8_t matrix) {
     Guard guard(Lock());
     Issue(Make(Op::SetTevIndirect, {stage, indStage, matrix}));
+}
+
+void SetTevIndirectOffset(uint8_t stage, uint8_t indStage, uint8_t matrix, bool biased, bool addPrevious) {
+    Guard guard(Lock());
+    Issue(Make(Op::SetTevIndirectOffset, {stage, indStage, matrix, biased ? 1 : 0, addPrevious ? 1 : 0}));
 }
 
 void SetTevDirect(uint8_t stage) {

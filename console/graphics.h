@@ -149,7 +149,8 @@ void SetZMode(bool enable, CompareFn compare, bool write);
 // Depth testing before texturing (true) or after it (false).
 void SetZCompareLocation(bool beforeTexture);
 // Depth scale and offset. Each step of -0.5 in the offset puts what is drawn afterwards in front of
-// everything drawn before it with a smaller step.
+// everything drawn before it with a smaller step. An offset of 1 or more puts it at the far end of the
+// depth range: behind everything, and seen only where nothing nearer was drawn.
 void SetZScaleOffset(float scale, float offset);
 void SetBlendMode(BlendType type, BlendFactor source, BlendFactor destination, LogicOp logicOp);
 void SetAlphaCompare(CompareFn compare0, uint8_t reference0, AlphaOp op, CompareFn compare1, uint8_t reference1);
@@ -186,7 +187,7 @@ void SetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height)
 void SetTexCopyDst(uint16_t width, uint16_t height, TexCopyFormat format, bool mipmap);
 // A texture object over the destination (the copy's size; TexelFormat::IA8 for Z16, RGBA8 for RGBA8, I8
 // for I8 and R8) reads the copy. The copy is kept by the executor, not written into the destination's
-// bytes; clear is not carried out on the host.
+// bytes. With clear the frame then starts again from the copy-clear colour and depth, as after CopyDisp.
 void CopyTex(void* destination, bool clear);
 // Later drawing waits until the copies before it are done.
 void PixModeSync();
@@ -358,6 +359,10 @@ constexpr uint32_t kIndStageCount = 4;
 void SetIndTexOrder(uint8_t indStage, uint8_t texCoord, uint8_t texMap);
 void SetIndTexMtx(uint8_t matrix, const float offsets[2][3], int8_t scaleExponent);
 void SetTevIndirect(uint8_t stage, uint8_t indStage, uint8_t matrix);
+// As SetTevIndirect, but the offset moves the stage's own coordinate (in texels of the map it samples)
+// instead of replacing it. Biased: the indirect bytes count from -128. addPrevious: the offset of the
+// stage before it (with an indirect lookup in the same draw) is added, so two lookups can stack.
+void SetTevIndirectOffset(uint8_t stage, uint8_t indStage, uint8_t matrix, bool biased, bool addPrevious);
 // The stage addresses its map by its own coordinate again.
 void SetTevDirect(uint8_t stage);
 

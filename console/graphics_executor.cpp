@@ -79,6 +79,7 @@ namespace {
     X(PFNGLUNIFORM1IPROC, glUniform1i)                                            \
     X(PFNGLUNIFORM1IVPROC, glUniform1iv)                                          \
     X(PFNGLUNIFORM2IVPROC, glUniform2iv)                                          \
+    X(PFNGLUNIFORM3IVPROC, glUniform3iv)                                          \
     X(PFNGLUNIFORM4IVPROC, glUniform4iv)                                          \
     X(PFNGLUNIFORM2FPROC, glUniform2f)                                            \
     X(PFNGLUNIFORM4FVPROC, glUniform4fv)                                          \
@@ -147,7 +148,7 @@ uniform ivec2 uSwap[8];
 uniform ivec4 uSwapTable[4];
 uniform ivec4 uAlphaCompare;
 uniform int uAlphaReference1;
-uniform ivec2 uIndirect[8];
+uniform ivec3 uIndirect[8];
 uniform ivec2 uIndOrder[4];
 uniform vec4 uIndMatrix[6];
 out vec4 fragColour;
@@ -162,6 +163,18 @@ vec4 SampleMap(int map, vec2 uv) {
     if (map == 6) return texture(uMaps[6], uv);
     if (map == 7) return texture(uMaps[7], uv);
     return vec4(1.0);
+}
+
+vec2 MapSize(int map) {
+    if (map == 0) return vec2(textureSize(uMaps[0], 0));
+    if (map == 1) return vec2(textureSize(uMaps[1], 0));
+    if (map == 2) return vec2(textureSize(uMaps[2], 0));
+    if (map == 3) return vec2(textureSize(uMaps[3], 0));
+    if (map == 4) return vec2(textureSize(uMaps[4], 0));
+    if (map == 5) return vec2(textureSize(uMaps[5], 0));
+    if (map == 6) return vec2(textureSize(uMaps[6], 0));
+    if (map == 7) return vec2(textureSize(uMaps[7], 0));
+    return vec2(1.0);
 }
 
 // A map's texel by its texel coordinates (the indirect lookups address maps that way).
@@ -243,20 +256,30 @@ void main() {
     vec4 reg[4];
     for (int index = 0; index < 4; ++index) reg[index] = uRegister[index];
     vec4 result = reg[0];
+    vec2 previousOffset = vec2(0.0);
     for (int stage = 0; stage < uNumStages; ++stage) {
         ivec4 order = uOrder[stage];
         vec4 tex = vec4(1.0);
         if (order.y >= 0 && order.y < 8) {
-            ivec2 indirect = uIndirect[stage];
+            ivec3 indirect = uIndirect[stage];
             if (indirect.x >= 0 && indirect.x < 4) {
                 // The indirect texel's intensity and alpha bytes, through the matrix, address the map.
                 ivec2 source = uIndOrder[indirect.x];
                 vec4 offsets = SampleMap(source.y, source.x < 8 ? TexCoord(source.x) : vec2(0.0));
                 vec3 bytes = floor(vec3(offsets.r, offsets.a, 0.0) * 255.0 + 0.5);
+                if ((indirect.z & 2) != 0) bytes -= vec3(128.0, 128.0, 0.0);
                 int m = clamp(indirect.y, 0, 2);
                 vec4 row0 = uIndMatrix[m * 2];
                 vec4 row1 = uIndMatrix[m * 2 + 1];
-                tex = SampleTexel(order.y, vec2(dot(row0.xyz, bytes) * row0.w, dot(row1.xyz, bytes) * row1.w));
+                vec2 offset = vec2(dot(row0.xyz, bytes) * row0.w, dot(row1.xyz, bytes) * row1.w);
+                if ((indirect.z & 4) != 0) offset += previousOffset;
+                previousOffset = offset;
+                if ((indirect.z & 1) != 0) {
+                    vec2 own = order.x < 8 ? TexCoord(order.x) : vec2(0.0);
+                    tex = SampleMap(order.y, own + offset / MapSize(order.y));
+                } else {
+                    tex = SampleTexel(order.y, offset);
+                }
             } else {
                 tex = SampleMap(order.y, order.x < 8 ? TexCoord(order.x) : vec2(0.0));
             }
@@ -360,7 +383,9 @@ struct DrawState {
     int32_t fogType = 0;
     float fogRange[2] = {0.0f, 1.0f};
     float fogColour[3] = {};
-    int32_t indirect[8][2] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    // Per stage: indirect stage (-1 none), matrix, mode (bit 0 moves the own coordinate, bit 1 biased bytes,
+    // bit 2 adds the previous offset).
+    int32_t indirect[8][3] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
     int32_t indOrder[4][2] = {};
     float indMatrix[6][4] = {};
     int32_t numIndStages = 0;
@@ -883,13 +908,14 @@ void SetUniforms(State& state, const Program& program) {
     gl.glUniform1i(u.numChans, d.numChans);
     gl.glUniform1i(u.numTexGens, d.numTexGens);
     gl.glUniform1iv(u.texGenSource, 8, d.texGenSource);
-    int32_t indirect[8][2];
+    int32_t indirect[8][3];
     for (uint32_t stage = 0; stage < 8; ++stage) {
         const bool on = d.numIndStages > 0 && d.indirect[stage][0] >= 0 && d.indirect[stage][0] < d.numIndStages;
         indirect[stage][0] = on ? d.indirect[stage][0] : -1;
         indirect[stage][1] = d.indirect[stage][1];
+        indirect[stage][2] = d.indirect[stage][2];
     }
-    gl.glUniform2iv(u.indirect, 8, &indirect[0][0]);
+    gl.glUniform3iv(u.indirect, 8, &indirect[0][0]);
     gl.glUniform2iv(u.indOrder, 4, &d.indOrder[0][0]);
     gl.glUniform4fv(u.indMatrix, 6, &d.indMatrix[0][0]);
     gl.glUniform1i(u.numStages, std::clamp(d.numStages, 1, 8));
@@ -974,10 +1000,16 @@ void Draw(State& state, const Command& command) {
         gl.glDepthMask(GL_FALSE);
     }
     // Each step of -0.5 in the depth offset moves what follows into a nearer slice of the depth range.
-    const int32_t layer = std::max(0, std::min(20, static_cast<int32_t>(std::lround(-d.zOffset / 0.5f))));
-    const double sliceFar = std::ldexp(1.0, -layer);
-    const double sliceNear = sliceFar * 0.5;
-    gl.glDepthRange(sliceNear + d.viewport[4] * (sliceFar - sliceNear), sliceNear + d.viewport[5] * (sliceFar - sliceNear));
+    // An offset of 1 or more pushes everything to the far end of the range (the sky box).
+    if (d.zOffset >= 1.0f) {
+        gl.glDepthRange(1.0, 1.0);
+    } else {
+        const int32_t layer = std::max(0, std::min(20, static_cast<int32_t>(std::lround(-d.zOffset / 0.5f))));
+        const double sliceFar = std::ldexp(1.0, -layer);
+        const double sliceNear = sliceFar * 0.5;
+        gl.glDepthRange(sliceNear + d.viewport[4] * (sliceFar - sliceNear),
+                        sliceNear + d.viewport[5] * (sliceFar - sliceNear));
+    }
     const auto blendType = static_cast<BlendType>(d.blend[0]);
     if (blendType == BlendType::Blend) {
         gl.glEnable(GL_BLEND);
@@ -1265,6 +1297,12 @@ void Replay(State& state, const Command& c) {
         case Op::SetTevIndirect:
             d.indirect[c.i[0] & 7][0] = c.i[1];
             d.indirect[c.i[0] & 7][1] = c.i[2];
+            d.indirect[c.i[0] & 7][2] = 0;
+            break;
+        case Op::SetTevIndirectOffset:
+            d.indirect[c.i[0] & 7][0] = c.i[1];
+            d.indirect[c.i[0] & 7][1] = c.i[2];
+            d.indirect[c.i[0] & 7][2] = 1 | (c.i[3] != 0 ? 2 : 0) | (c.i[4] != 0 ? 4 : 0);
             break;
         case Op::SetTevDirect: d.indirect[c.i[0] & 7][0] = -1; break;
         case Op::SetTexCopySrc:
@@ -1278,6 +1316,9 @@ void Replay(State& state, const Command& c) {
                 CopyDepthToTexture(state, c.i[8]);
             } else {
                 CopyColourToTexture(state, c.i[8]);
+            }
+            if (c.i[0] != 0) {
+                ClearFrame(state);
             }
             break;
         case Op::SetCurrentMatrix: d.currentMatrix = c.i[0]; break;

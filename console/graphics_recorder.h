@@ -37,6 +37,7 @@ enum class Op : uint16_t {
     SetArray, CallDisplayList, LoadLightObj, LoadTexMtx, SetFog,
     // Copies into textures and indirect lookups
     SetTexCopySrc, SetTexCopyDst, CopyTex, PixModeSync, SetIndTexOrder, SetIndTexMtx, SetTevIndirect, SetTevDirect,
+    SetTevIndirectOffset,
     Count
 };
 

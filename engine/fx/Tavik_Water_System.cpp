@@ -183,6 +183,7 @@ void Tavik_Water_System::Render() {
     const uint32_t uSavedCamera = Tavik_Camera::s_uCameraIndex;
     for (int32_t iCamera = 0; iCamera < Tavik_Camera::s_iNumberOfCameras && iCamera < 4; ++iCamera) {
         Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(iCamera));
+        Platform_ApplyCamera();
         for (uint32_t uPacket = s_uNumberOfWaterPackets; uPacket-- > 0;) {
             if (s_ppxWaterPackets[uPacket] != nullptr && IsPacketVisible(*s_ppxWaterPackets[uPacket])) {
                 Platform_Render(s_ppxWaterPackets[uPacket]->m_xPlatformPacket);

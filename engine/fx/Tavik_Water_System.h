@@ -1,6 +1,6 @@
 // The level's water: water packets (a vertex list for one level module each, with its surface height)
-// and the water environment's controls, as the level's water chunks give them. Only the keeping of the
-// data is built; the water's update and drawing come with the water renderer.
+// and the water environment's controls, as the level's water chunks give them; the wave cycles and
+// texture scroll, and the packets each camera sees drawn by the console half.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -97,10 +97,12 @@ public:
     // A packet whose module index is outside the level's modules is never visible.
     static bool IsPacketVisible(const Tavik_Water_Packet& xPacket);
 
-    // The console half: drawing a packet is not built yet.
-    static void Platform_BeginRender() {}
-    static void Platform_Render(const Tavik_Platform_Water_Packet& /*xPacket*/) {}
-    static void Platform_EndRender() {}
+    // The console half: the water pass's set-up, the current camera's viewport, one packet, and the
+    // states put back afterwards.
+    static void Platform_BeginRender();
+    static void Platform_ApplyCamera();
+    static void Platform_Render(const Tavik_Platform_Water_Packet& xPacket);
+    static void Platform_EndRender();
 
     static float s_fWaterCycleTime1;
     static float s_fWaterCycleTime2;

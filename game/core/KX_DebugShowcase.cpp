@@ -9,8 +9,11 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "game/fx/KX_ElectricArc_System.h"
 
 KX_DebugShowcase* KX_DebugShowcase::s_pxCurrent = nullptr;
+const Tavik_Vector_3 KX_DebugShowcase::kArcStart(-2.0f, -1.6f, 5.0f);
+const Tavik_Vector_3 KX_DebugShowcase::kArcEnd(-0.9f, -1.3f, 3.6f);
 
 namespace {
 
@@ -108,6 +111,10 @@ void KX_DebugShowcase::StartEffects() {
         m_auEffects[effect] = Tavik_PFX_Entity_Effect::Create(effects[effect].position, Tavik_Matrix_3x3(),
                                                               Tavik_GetHashID(effects[effect].name), nullptr, kAllCameras);
     }
+    // Held until the showcase goes, without the crackle (the level's sounds stay as they are) and without
+    // its light: the level geometry's dynamic-light path darkens everything outside a light's reach.
+    constexpr float kHeld = -2.0f;
+    m_iArc = KX_ElectricArc_System::CreateArc(kArcStart, kArcEnd, kHeld, false, false);
     // The sparks bounce off the hall's floor.
     if (Tavik_PFX_Entity_Effect* const sparks = Tavik_PFX_System::s_xHandler.GetEffect(m_auEffects[1])) {
         sparks->SetCollisionPlane(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, -1.0f, 0.0f));
@@ -115,6 +122,10 @@ void KX_DebugShowcase::StartEffects() {
 }
 
 KX_DebugShowcase::~KX_DebugShowcase() {
+    if (m_iArc != -1) {
+        KX_ElectricArc_System::DestroyArc(m_iArc);
+        m_iArc = -1;
+    }
     for (const uint32_t id : m_auEffects) {
         if (Tavik_PFX_Entity_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffect(id)) {
             effect->Stop(true);

@@ -3,7 +3,8 @@
 // in the entity render pass like any other client renderable. Switched on by
 // the --showcase boot option; the game's actor and prop classes replace it once they exist. Until the
 // level's effect entities exist it also starts the demo disc's three looping particle effects: dust at
-// the soldier's feet, sparks spurting from a crate and a fire by the pillar.
+// the soldier's feet, sparks spurting from a crate and a fire by the pillar; and it holds an electric arc
+// over its two crates.
 #pragma once
 
 #include "engine/entity/Tavik_Entity_Renderable.h"
@@ -37,6 +38,11 @@ public:
     const Tavik_Shape_Instance& GetProp(uint32_t index) const { return m_axProps[index]; }
     // The ids of the effects it started (0 where the level had no such template).
     uint32_t GetEffect(uint32_t index) const { return m_auEffects[index]; }
+    // The arc's handle (-1 when none could be made).
+    int32_t GetArc() const { return m_iArc; }
+    // The arc's ends: above the large crate and above the small one.
+    static const Tavik_Vector_3 kArcStart;
+    static const Tavik_Vector_3 kArcEnd;
 
 private:
     KX_DebugShowcase();
@@ -44,6 +50,7 @@ private:
 
     Tavik_Shape_Instance m_axProps[kNumProps];
     uint32_t m_auEffects[kNumEffects] = {};
+    int32_t m_iArc = -1;
 
     static KX_DebugShowcase* s_pxCurrent;
 };

@@ -142,6 +142,31 @@ void AtmosphereWriter::WaterPacket(ChunkWriter& writer, const WaterPacketRecord&
     writer.End();
 }
 
+void AtmosphereWriter::Coronas(ChunkWriter& writer, const std::vector<CoronaRecord>& coronas, uint32_t version,
+                               std::optional<uint32_t> claimedCount) {
+    writer.Begin("CRNA", version, 0, {claimedCount.value_or(static_cast<uint32_t>(coronas.size()))});
+    if (version >= 1) {
+        writer.U32(0);
+    }
+    for (const CoronaRecord& corona : coronas) {
+        if (version >= 1) {
+            writer.Padding(12);
+        }
+        writer.Float(corona.colour[0]).Float(corona.colour[1]).Float(corona.colour[2]).Float(corona.size);
+        writer.S32(corona.texture);
+        writer.Float(corona.position.x).Float(corona.position.y).Float(corona.position.z);
+        writer.Float(corona.direction.x).Float(corona.direction.y).Float(corona.direction.z);
+        writer.U32(corona.flags);
+        if (version >= 2) {
+            writer.String(corona.name);
+        }
+        if (version >= 3) {
+            writer.U32(0);
+        }
+    }
+    writer.End();
+}
+
 void AtmosphereWriter::WaterControl(ChunkWriter& writer, const WaterControlRecord& control, uint32_t version) {
     writer.Begin("WTCN", version);
     // 144, 152 or 160 bytes for versions 1, 2 and 3 (any other version: the newest layout).

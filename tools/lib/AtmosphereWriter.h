@@ -1,6 +1,6 @@
 // Writes a level's atmosphere and sound chunks from readable descriptions: fog (FOG), the sky box (SKYB),
 // lights and ambient colours (LITE), the global-illumination solution (GISN), the sun and glow (WTHR),
-// water surfaces and the water environment (WTPK, WTCN), sound emitters (PHON), streamed background
+// water surfaces and the water environment (WTPK, WTCN), placed light glows (CRNA), sound emitters (PHON), streamed background
 // sounds with their volume tree (SBSN) and the adaptive music states (MMUS), each in any of the versions
 // the readers take. Records hold every field of the newest version; older versions write what they carry.
 //
@@ -100,6 +100,17 @@ struct WaterControlRecord {
     WaterControlRecord() { values[38] = values[39] = 1.0f; }
 };
 
+// One placed light glow of a CRNA chunk.
+struct CoronaRecord {
+    std::array<float, 3> colour = {1, 1, 1};  // 0-1
+    float size = 1.0f;
+    int32_t texture = -1;  // index in the level's texture list; -1: no glow
+    Tavik_Vector_3 position{};
+    Tavik_Vector_3 direction{0, 0, 1};
+    uint32_t flags = 0;
+    std::string name{};  // from version 2
+};
+
 // One emitter record in the newest layout; older versions write a prefix of it (56, 80, 84, 108 or 124
 // bytes; above version 10 the record has 128).
 struct PhononRecord {
@@ -187,6 +198,9 @@ public:
     static void Weather(ChunkWriter& writer, const WeatherRecord& weather, uint32_t version = 10);
     static void WaterPacket(ChunkWriter& writer, const WaterPacketRecord& packet, uint32_t version = 0);
     static void WaterControl(ChunkWriter& writer, const WaterControlRecord& control, uint32_t version = 3);
+    // CRNA: the count in the header (claimedCount when given), then the records in the version's layout.
+    static void Coronas(ChunkWriter& writer, const std::vector<CoronaRecord>& coronas, uint32_t version = 3,
+                        std::optional<uint32_t> claimedCount = std::nullopt);
     static void Phonons(ChunkWriter& writer, const std::vector<PhononRecord>& emitters, uint32_t version = 8,
                         bool withNames = false);
     // The size of one emitter record in a version.

@@ -6,11 +6,13 @@
 
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
+#include "tools/lib/DemoWorldEffectsWriter.h"
 #include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
 #include "tools/lib/HUDTileWriter.h"
 #include "tools/lib/MarkTextureWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/TextFileWriter.h"
 #include "tools/lib/TplWriter.h"
 #include "tools/lib/VideoFileWriter.h"
@@ -28,7 +30,7 @@ bool WriteDiscFile(const std::string& discFolder, const std::string& name, const
 }
 
 // The start-up pictures: the wrist-strap reminder screens of each disc language and the textures the
-// graphics back end loads for itself.
+// graphics back end and the effects load for themselves.
 bool WriteStartupPictures(const std::string& discFolder) {
     bool written = true;
     for (const char* language : {"English", "French", "Spanish_US"}) {
@@ -41,6 +43,12 @@ bool WriteStartupPictures(const std::string& discFolder) {
     for (const MarkTexture& texture : MakeMarkTextures()) {
         written = WriteDiscFile(discFolder, texture.discName, texture.bytes) && written;
     }
+    // The beam tile file the beams load at start-up, and the water's bump map.
+    written = WriteDiscFile(discFolder, DemoWorldEffectNames::kBeamTileFile,
+                            ResourceFileWriter::Store(DemoWorldEffectsWriter::BeamTileFile(),
+                                                      ResourceFileWriter::Storage::Plain)) &&
+              written;
+    written = WriteDiscFile(discFolder, DemoWorldEffectNames::kBumpMapFile, DemoWorldEffectsWriter::BumpMapTpl()) && written;
     return WriteDiscFile(discFolder, "graphics/sphereshade.tpl", MakeSphereShadeTpl()) && written;
 }
 

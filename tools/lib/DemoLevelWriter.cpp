@@ -22,6 +22,7 @@
 #include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
+#include "tools/lib/DemoWorldEffectsWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
@@ -125,7 +126,8 @@ TplImage DemoTexture(bool wall) {
 }
 
 void AddLevelGeometry(ChunkWriter& chunks) {
-    ResourceChunkWriter::TextureNames(chunks, {"demo_floor.tga", "demo_wall.tga"});
+    // The third is the lamp glow's texture, which the glow names by its place in this list.
+    ResourceChunkWriter::TextureNames(chunks, {"demo_floor.tga", "demo_wall.tga", DemoWorldEffectNames::kGlowTexture});
     MaterialRecord floor;
     floor.layers[0].textureA = 0;
     MaterialRecord wall;
@@ -142,7 +144,11 @@ void AddLevelGeometry(ChunkWriter& chunks) {
     LevelGeometryWriter::Resource(chunks, "level_01", geometry);
 }
 
-// The atmosphere: grey distance fog, a plain sky, ambient light with one lamp over the hall, and a sun.
+// The texture-list index of the lamp glow's texture.
+constexpr uint32_t kGlowTextureIndex = 2;
+
+// The atmosphere: grey distance fog, a sky of hills and clouds, ambient light with one lamp over the hall,
+// the wall lamp's glow, a sun, and a pool of water in the hall.
 void AddAtmosphere(ChunkWriter& chunks) {
     AtmosphereWriter::Fog(chunks, {.distanceFog = true,
                                    .colour = {0.5f, 0.5f, 0.55f, 1.0f},
@@ -150,8 +156,12 @@ void AddAtmosphere(ChunkWriter& chunks) {
                                    .farPlane = 200.0f,
                                    .valueAtFarPlane = 1.0f,
                                    .skyboxBlend = 0.5f});
+    DemoWorldEffectsWriter::SkyTextures(chunks);
     SkyBoxRecord sky;
-    sky.colour = {0.3f, 0.4f, 0.6f};
+    sky.colour = {255.0f, 250.0f, 240.0f};
+    for (uint32_t face = 0; face < 6; ++face) {
+        sky.slots[face] = DemoWorldEffectNames::kSkyFaces[face];
+    }
     AtmosphereWriter::SkyBox(chunks, sky);
     LightsRecord lights;
     lights.ambient = {0.2f, 0.2f, 0.2f};
@@ -161,6 +171,9 @@ void AddAtmosphere(ChunkWriter& chunks) {
     lamp.position = {0.0f, -4.0f, 0.0f};
     lights.lights.push_back(lamp);
     AtmosphereWriter::Lights(chunks, lights);
+    DemoWorldEffectsWriter::GlowTexture(chunks);
+    DemoWorldEffectsWriter::LampGlow(chunks, kGlowTextureIndex);
+    DemoWorldEffectsWriter::Water(chunks);
     // The light that actors standing in the rooms are lit by: the same soft light everywhere, brighter
     // from above. Every probe's quantised terms are 0 with a scale of 0, so each term is its offset (per
     // colour channel: constant, x, y, z; y points down).

@@ -143,7 +143,7 @@ void DemoProps::AddEntities(ChunkWriter& chunks) {
     light.colour = {255.0f, 210.0f, 140.0f};
     light.range = 7.0f;
     StaticObjectRecord lamp;
-    lamp.physical = Body(DemoPropNames::kLamp, {1.6f, -2.6f, 9.8f});
+    lamp.physical = Body(DemoPropNames::kLamp, {DemoLampPlacement::kX, DemoLampPlacement::kY, DemoLampPlacement::kZ});
     EntityFileWriter::Entity(chunks, {.guid = DemoPropGuids::kLamp,
                                       .type = kAdvancedLightType,
                                       .data = StaticObjectRecordWriter::AdvancedLightRecord(flicker, light, lamp)});

@@ -34,6 +34,13 @@ struct DemoDoorPlacement {
     static constexpr float kTravelTime = 2.0f;
 };
 
+// The wall lamp hangs on the back wall to the right of the door (its glow is placed just in front of it).
+struct DemoLampPlacement {
+    static constexpr float kX = 1.6f;
+    static constexpr float kY = -2.6f;
+    static constexpr float kZ = 9.8f;
+};
+
 class DemoProps {
 public:
     // The props' textures, materials and shapes.

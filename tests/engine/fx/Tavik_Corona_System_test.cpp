@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/fx/Tavik_StaticCorona_System.h"
@@ -168,6 +169,56 @@ TEST_F(CoronaModulesTest, ALinkedCoronaRecomputesItsModulesWhenItMoves) {
     unlinked.SetPosition(Tavik_Vector_3(20.0f, -2.0f, 0.0f));
     EXPECT_EQ(unlinked.m_ausModules[0], 0xFFFF);
     EXPECT_EQ(unlinked.m_xPosition, Tavik_Vector_3(20.0f, -2.0f, 0.0f));
+}
+
+// Stacked modules over one place: a corona there lies in all of them. Four fit its module list; a fifth
+// overflows it, and the corona is then culled by the box test against the visible modules.
+tools::LevelWorld StackedModules(uint32_t count) {
+    tools::LevelWorld world;
+    world.environmentName = "levels\\Stacked";
+    for (uint32_t index = 0; index < count; ++index) {
+        tools::LevelModule module;
+        module.name = "stack" + std::to_string(index);
+        module.mesh = tools::LevelWorldWriter::BoxRoom(10.0f + static_cast<float>(index), 10.0f, 4.0f, -1, 0x0100);
+        for (uint32_t other = 0; other < count; ++other) {
+            if (other != index) {
+                module.links.push_back(other);
+            }
+        }
+        world.modules.push_back(module);
+    }
+    return world;
+}
+
+TEST_F(CoronaModulesTest, AFifthModuleOverflowsTheListAndTheBoxTestDecides) {
+    for (const uint32_t count : {4u, 5u}) {
+        ResetStores();
+        for (const bool result : level_test::ReadChunks(level_test::WorldChunks(StackedModules(count)))) {
+            ASSERT_TRUE(result) << count;
+        }
+        ASSERT_EQ(Handler().GetNumModules(), static_cast<int32_t>(count));
+        Tavik_Corona corona;
+        corona.m_fSize = 0.5f;
+        corona.m_uFlags |= Tavik_Corona::FLAG_LINKED_TO_MODULES;
+        corona.SetPosition(Tavik_Vector_3(0.0f, -2.0f, 0.0f));
+        if (count == 4) {
+            for (uint32_t entry = 0; entry < Tavik_Corona::kMaxModules; ++entry) {
+                EXPECT_NE(corona.m_ausModules[entry], 0xFFFF) << entry;
+            }
+        } else {
+            EXPECT_EQ(corona.m_ausModules[0], 0xFFFF) << "an overflowed list is empty";
+        }
+        // Seen from inside the stack, three units back.
+        Look({0.0f, -2.0f, -3.0f}, {0.0f, 0.0f, 1.0f});
+        Tavik_Module_System::Update(nullptr, nullptr);
+        EXPECT_EQ(corona.CalcCameraMask(), 1u) << count;
+        if (count == 5) {
+            EXPECT_GE(corona.m_iModuleHint, 0) << "the box test found a visible module and keeps it as the hint";
+        }
+        // Nothing visible: neither the list nor the box test lets it through.
+        Tavik_Module_System::Reset();
+        EXPECT_EQ(corona.CalcCameraMask(), 0u) << count;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "engine/fx/Tavik_Chunk_Corona.h"
@@ -12,6 +13,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "tests/engine/resource/LevelFileFixture.h"
+#include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
@@ -26,28 +28,19 @@ struct Record {
 
 // One CRNA chunk in the layout of the version.
 tools::ChunkWriter Crna(uint32_t version, const std::vector<Record>& records, uint32_t claimedCount = 0xFFFFFFFF) {
-    tools::ChunkWriter chunks;
-    chunks.Begin("CRNA", version, 0,
-                 std::vector<uint32_t>{claimedCount == 0xFFFFFFFF ? static_cast<uint32_t>(records.size()) : claimedCount});
-    if (version >= 1) {
-        chunks.U32(0);
-    }
+    std::vector<tools::CoronaRecord> coronas;
     for (const Record& record : records) {
-        if (version >= 1) {
-            chunks.Padding(12);
-        }
-        chunks.Float(record.red).Float(0.5f).Float(0.25f).Float(record.size).S32(record.texture);
-        chunks.Float(record.x).Float(-2.0f).Float(3.0f);
-        chunks.Float(0.0f).Float(0.0f).Float(1.0f);
-        chunks.U32(record.flags);
-        if (version >= 2) {
-            chunks.String("glow");
-        }
-        if (version >= 3) {
-            chunks.U32(0);
-        }
+        coronas.push_back({.colour = {record.red, 0.5f, 0.25f},
+                           .size = record.size,
+                           .texture = record.texture,
+                           .position = {record.x, -2.0f, 3.0f},
+                           .direction = {0.0f, 0.0f, 1.0f},
+                           .flags = record.flags,
+                           .name = "glow"});
     }
-    chunks.End();
+    tools::ChunkWriter chunks;
+    tools::AtmosphereWriter::Coronas(chunks, coronas, version,
+                                     claimedCount == 0xFFFFFFFF ? std::nullopt : std::optional<uint32_t>(claimedCount));
     return chunks;
 }
 

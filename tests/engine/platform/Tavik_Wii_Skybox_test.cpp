@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "console/graphics_recorder.h"
 #include "engine/fx/Tavik_Skybox.h"
+#include "engine/platform/Tavik_GX.h"
 #include "engine/render/Tavik_Camera.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 
@@ -73,6 +77,41 @@ TEST_F(SkyboxTest, AFaceWithoutALoadedTextureIsSkipped) {
     EXPECT_FALSE(Tavik_Wii_Skybox::ShouldDrawFace(1)) << "index 0 counts as none";
     Tavik_Wii_Skybox::s_aiSkyBoxTextureIndex[1] = 7;
     EXPECT_FALSE(Tavik_Wii_Skybox::ShouldDrawFace(1)) << "not loaded";
+}
+
+// The water's reflection draws the cube upside down: the view that follows the camera (no translation)
+// with its y column negated, and the depth range put back afterwards either way.
+TEST_F(SkyboxTest, TheMirroredCubeTurnsTheCamerasViewUpsideDownAroundTheCamera) {
+    namespace gfx = console::gfx;
+    Tavik_Camera::SetPosition(Tavik_Vector_3(5.0f, -6.0f, 7.0f));
+    auto skyView = [](bool mirrored) {
+        gfx::ClearLog();
+        Tavik_Wii_Skybox::Render(mirrored);
+        std::vector<gfx::Command> views;
+        for (gfx::Command& load : gfx::GetLogged(gfx::Op::LoadPositionMatrix)) {
+            if (load.i[0] == 1) {
+                views.push_back(std::move(load));
+            }
+        }
+        EXPECT_EQ(gfx::DescribeLog({"SetZScaleOffset"}),
+                  (std::vector<std::string>{"SetZScaleOffset(1,1)", "SetZScaleOffset(1,0)"}));
+        EXPECT_EQ(gfx::DescribeLog({"SetCurrentMatrix"}).back(), "SetCurrentMatrix(0)");
+        return views;
+    };
+    const std::vector<gfx::Command> upright = skyView(false);
+    const std::vector<gfx::Command> mirrored = skyView(true);
+    ASSERT_EQ(upright.size(), 1u);
+    ASSERT_EQ(mirrored.size(), 1u);
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_EQ(upright[0].f[row * 4 + 3], 0.0f) << "the cube follows the camera";
+        EXPECT_EQ(mirrored[0].f[row * 4 + 3], 0.0f);
+        for (int column = 0; column < 3; ++column) {
+            const float view = Tavik_GX::s_xViewMatrix[row][column];
+            EXPECT_EQ(upright[0].f[row * 4 + column], view) << row << column;
+            EXPECT_EQ(mirrored[0].f[row * 4 + column], column == 1 ? -view : view) << row << column;
+        }
+    }
+    Tavik_Camera::SetPosition(Tavik_Vector_3(0.0f, 0.0f, 0.0f));
 }
 
 }  // namespace
