@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/core/Tavik_Bounding_Rectangle.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor_Camera.h"
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"

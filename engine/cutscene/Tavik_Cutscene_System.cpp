@@ -14,6 +14,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
 
 // ---- Registry -------------------------------------------------------------------------------------------
 
@@ -316,7 +317,10 @@ bool CallVoid(uint32_t hash, Tavik_Cutscene** cutscene, void* user) {
 
 }  // namespace
 
-void Tavik_Cutscene_System::Initialise() { Tavik_Chunk_Cutscene::RegisterReaders(); }
+void Tavik_Cutscene_System::Initialise() {
+    Tavik_Chunk_Cutscene::RegisterReaders();
+    Tavik_ChunkLoading_System::s_pfnFileStartCallback = &Tavik_Chunk_Cutscene::ResetCursors;
+}
 
 void Tavik_Cutscene_System::Shutdown() { Reset(); }
 
