@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
@@ -317,6 +318,7 @@ void Tavik_Cutscene::Initialise() {
     if (ShouldUseSoundTrack()) {
         StartSoundTrack();
     }
+    Tavik_Report("Cutscene %s starts\n", m_xName.GetTextOrEmpty());
     if (m_fStartTime != 0.0f && m_bPlaying) {
         AdvanceToTime(m_fStartTime);
     }
@@ -478,6 +480,7 @@ void Tavik_Cutscene::Finish() {
         m_bTookCameraControl = false;
     }
     Tavik_Cutscene_System::s_xHandler.CutsceneFinished(this);
+    Tavik_Report("Cutscene %s ends at %.2f s\n", m_xName.GetTextOrEmpty(), static_cast<double>(m_fCurrentTime));
     if (m_pxProfile != nullptr && m_pxProfile->m_bEnabled) {
         m_pxProfile->m_bEnabled = false;
     }

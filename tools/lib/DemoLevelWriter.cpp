@@ -17,6 +17,7 @@
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
+#include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
@@ -72,6 +73,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     AddDemoTriggerCircuit(chunks);
     DemoProps::AddEntities(chunks);
     AddAIPlaces(chunks);
+    DemoCutsceneWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -296,6 +298,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoShowcaseWriter::Add(chunks);
     DemoEffectsWriter::Add(chunks);
     DemoMusicWriter::Add(chunks);
+    DemoCutsceneWriter::Add(chunks);
     chunks.Terminator();
     return chunks.Data();
 }
