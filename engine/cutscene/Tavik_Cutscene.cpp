@@ -527,6 +527,10 @@ bool Tavik_Cutscene::WouldCutsceneBePlayingAtThisTime(float time) const {
 }
 
 Tavik_Cutscene_Actor* Tavik_Cutscene::FindCutsceneActor(uint32_t guid) const {
+    // 999 is "no entity": an actor bound to nothing is never found by it.
+    if (guid == Tavik_Cutscene_Actor::kNoGuid) {
+        return nullptr;
+    }
     for (int32_t index = 0; index < m_iActorCount; ++index) {
         if (m_ppxActors[index]->m_uEntityGuid == guid) {
             return m_ppxActors[index];

@@ -11,7 +11,9 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_DepthOfField_System.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
@@ -317,9 +319,23 @@ bool CallVoid(uint32_t hash, Tavik_Cutscene** cutscene, void* user) {
 
 }  // namespace
 
+namespace {
+
+bool FindActorSoundPosition(uint32_t guid, Tavik_Vector_3& position) {
+    const Tavik_Cutscene_Actor* const actor = Tavik_Cutscene_System::s_xHandler.FindCutsceneActor(guid);
+    if (actor == nullptr) {
+        return false;
+    }
+    actor->GetSoundPosition(position);
+    return true;
+}
+
+}  // namespace
+
 void Tavik_Cutscene_System::Initialise() {
     Tavik_Chunk_Cutscene::RegisterReaders();
     Tavik_ChunkLoading_System::s_pfnFileStartCallback = &Tavik_Chunk_Cutscene::ResetCursors;
+    Tavik_DepthOfField_System::s_pfnFindCutsceneActorPosition = &FindActorSoundPosition;
 }
 
 void Tavik_Cutscene_System::Shutdown() { Reset(); }

@@ -15,6 +15,7 @@
 #include "engine/cutscene/Tavik_ServerEntity_ServerCutsceneActorHierarchy.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/render/Tavik_DepthOfField_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
@@ -386,6 +387,20 @@ TEST_F(CutsceneActors, EveryFileStartsWithoutACurrentCutscene) {
     Tavik_ChunkLoading_System::s_pfnFileStartCallback();
     EXPECT_EQ(Tavik_Chunk_Cutscene::CurrentCutscene, nullptr);
     EXPECT_EQ(Tavik_Chunk_Actor::CurrentActor, nullptr);
+}
+
+TEST_F(CutsceneActors, DepthOfFieldFocusesOnACutsceneActorsSoundPosition) {
+    Tavik_Cutscene_System::Initialise();
+    ASSERT_NE(Tavik_DepthOfField_System::s_pfnFindCutsceneActorPosition, nullptr);
+    Tavik_Cutscene* const scene = Make("focus", 0.0f, 1);
+    auto* const actor = new Tavik_Cutscene_Actor_CameraTarget(scene);
+    actor->m_uEntityGuid = 4321;
+    actor->SetPositionAndOrientation({1, 2, 3}, Tavik_Matrix_3x3());
+    ASSERT_TRUE(scene->AddActor(actor));
+    Tavik_Vector_3 position;
+    ASSERT_TRUE(Tavik_DepthOfField_System::s_pfnFindCutsceneActorPosition(4321, position));
+    EXPECT_EQ(position, Tavik_Vector_3(1, 2, 3));
+    EXPECT_FALSE(Tavik_DepthOfField_System::s_pfnFindCutsceneActorPosition(4322, position));
 }
 
 }  // namespace
