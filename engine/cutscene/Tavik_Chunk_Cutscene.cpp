@@ -1,11 +1,15 @@
 #include "engine/cutscene/Tavik_Chunk_Cutscene.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
+#include "engine/cutscene/Tavik_Cutscene_Attachment.h"
+#include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
@@ -98,25 +102,118 @@ bool Tavik_Chunk_Actor::Process(Tavik_Chunk_Stream& stream) {
     return true;
 }
 
-bool Tavik_Chunk_CutsceneTrack::Process(Tavik_Chunk_Stream& /*stream*/) {
+namespace {
+
+// Points (12 bytes), times, point flags (4 each) and orientations (16) per point.
+constexpr uint32_t kTrackBytesPerPoint = 36;
+
+// Reads one track payload into a new track; null on anything malformed.
+Tavik_Cutscene_Track* ReadTrack(Tavik_Chunk_Stream& stream, int32_t pointCount, int32_t version, uint32_t chunkFlags,
+                                uint32_t defaultFlags) {
+    if (version >= 7 && (!Strings::ReadS32(stream, version) || !Strings::ReadS32(stream, pointCount))) {
+        return nullptr;
+    }
+    Tavik_String name;
+    if (!Strings::Read(stream, name)) {
+        return nullptr;
+    }
+    // The per-point arrays must be in the chunk before anything is sized by the count.
+    if (pointCount < 0 || static_cast<uint32_t>(pointCount) > stream.GetChunkBytesLeft() / kTrackBytesPerPoint) {
+        return nullptr;
+    }
+    const uint32_t count = static_cast<uint32_t>(pointCount);
+    auto* const track = new (std::nothrow) Tavik_Cutscene_Track();
+    if (track == nullptr) {
+        return nullptr;
+    }
+    track->m_xName.Set(name.GetTextOrEmpty());
+    track->m_uNameHash = Tavik_GetHashID(name.GetTextOrEmpty());
+    Tavik_ResourceAllocator::PushResource(25);
+    Tavik_Vector_3* const points = count > 0 ? new (std::nothrow) Tavik_Vector_3[count] : nullptr;
+    bool read = count == 0 || points != nullptr;
+    for (uint32_t index = 0; read && index < count; ++index) {
+        read = Strings::ReadFloat(stream, points[index].x) && Strings::ReadFloat(stream, points[index].y) &&
+               Strings::ReadFloat(stream, points[index].z);
+    }
+    read = read && track->SetPoints(count, points);
+    delete[] points;
+    Tavik_ResourceAllocator::PopResource();
+    for (uint32_t index = 0; read && index < count; ++index) {
+        read = Strings::ReadFloat(stream, track->m_pfTimes[index]);
+    }
+    for (uint32_t index = 0; read && index < count; ++index) {
+        read = Strings::ReadU32(stream, track->m_puPointFlags[index]);
+    }
+    bool readPauses = false;
+    if (read && version >= 7) {
+        int32_t pauseCount = 0;
+        read = Strings::ReadS32(stream, pauseCount);
+        // The pauses are used per point: any other count has no meaning.
+        read = read && (pauseCount <= 0 || pauseCount == pointCount);
+        readPauses = read && pauseCount > 0;
+    } else if (read) {
+        readPauses = (chunkFlags & 0x1) != 0 && count > 0;
+    }
+    if (readPauses) {
+        read = track->AllocatePauses();
+        for (uint32_t index = 0; read && index < count; ++index) {
+            read = Strings::ReadFloat(stream, track->m_pfPauses[index]);
+        }
+    }
+    read = read && Strings::ReadU32(stream, track->m_uTrackFlags);
+    for (uint32_t index = 0; read && index < count; ++index) {
+        Tavik_Quat& orientation = track->m_pxOrientations[index];
+        read = Strings::ReadFloat(stream, orientation.x) && Strings::ReadFloat(stream, orientation.y) &&
+               Strings::ReadFloat(stream, orientation.z) && Strings::ReadFloat(stream, orientation.w);
+    }
+    if (!read) {
+        delete track;
+        return nullptr;
+    }
+    if (version < 6) {
+        track->m_uTrackFlags |= defaultFlags;
+    }
+    track->CalculateLengths();
+    return track;
+}
+
+}  // namespace
+
+bool Tavik_Chunk_CutsceneTrack::Process(Tavik_Chunk_Stream& stream) {
     Tavik_Cutscene_Actor* const actor = Tavik_Chunk_Actor::CurrentActor;
     if (Tavik_Chunk_Cutscene::CurrentCutscene == nullptr || actor == nullptr ||
-        Tavik_Chunk_Actor::NextTrackIndex >= actor->GetTrackCount()) {
+        Tavik_Chunk_Actor::NextTrackIndex >= actor->GetTrackCapacity()) {
         return false;
     }
     ++Tavik_Chunk_Actor::NextTrackIndex;
-    // The track payload is read by the track records; until they exist the actor keeps an empty slot.
-    return false;
+    Tavik_ResourceAllocator::PushResource(4);
+    Tavik_Cutscene_Track* const track =
+        ReadTrack(stream, static_cast<int32_t>(m_xHeader.GetExtraWord(0)), static_cast<int32_t>(m_xHeader.GetVersion()),
+                  m_xHeader.GetFlags(), actor->GetDefaultTrackFlags());
+    const bool taken = track != nullptr && actor->AddTrack(track);
+    if (!taken) {
+        delete track;
+    }
+    Tavik_ResourceAllocator::PopResource();
+    return taken;
 }
 
-bool Tavik_Chunk_CutsceneAttachment::Process(Tavik_Chunk_Stream& /*stream*/) {
+bool Tavik_Chunk_CutsceneAttachment::Process(Tavik_Chunk_Stream& stream) {
     Tavik_Cutscene_Actor* const actor = Tavik_Chunk_Actor::CurrentActor;
     if (Tavik_Chunk_Cutscene::CurrentCutscene == nullptr || actor == nullptr ||
-        actor->GetKind() != Tavik_Cutscene_Actor::kKindHierarchy || !actor->HasFreeAttachmentSlot()) {
+        !actor->IsHierarchyActor() || !actor->HasFreeAttachmentSlot()) {
         return false;
     }
-    // Attachments are made by their own factory, which makes nothing yet.
-    return false;
+    auto* const owner = static_cast<Tavik_Cutscene_Actor_Hierarchy*>(actor);
+    Tavik_ResourceAllocator::PushResource(4);
+    Tavik_Cutscene_Attachment* const attachment =
+        Tavik_Cutscene_Attachment::AllocateAttachment(owner, static_cast<int32_t>(m_xHeader.GetExtraWord(0)));
+    const bool taken = attachment != nullptr && attachment->LoadFromChunk(m_xHeader, stream) && owner->AddAttachment(attachment);
+    if (!taken) {
+        delete attachment;
+    }
+    Tavik_ResourceAllocator::PopResource();
+    return taken;
 }
 
 bool Tavik_Chunk_CutsceneEvent::Process(Tavik_Chunk_Stream& stream) {

@@ -4,11 +4,13 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/core/Tavik_Bounding_Rectangle.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor_Camera.h"
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
@@ -316,6 +318,7 @@ void Tavik_Cutscene::Initialise() {
     if (ShouldUseSoundTrack()) {
         StartSoundTrack();
     }
+    Tavik_Report("Cutscene %s starts\n", m_xName.GetTextOrEmpty());
     if (m_fStartTime != 0.0f && m_bPlaying) {
         AdvanceToTime(m_fStartTime);
     }
@@ -477,6 +480,7 @@ void Tavik_Cutscene::Finish() {
         m_bTookCameraControl = false;
     }
     Tavik_Cutscene_System::s_xHandler.CutsceneFinished(this);
+    Tavik_Report("Cutscene %s ends at %.2f s\n", m_xName.GetTextOrEmpty(), static_cast<double>(m_fCurrentTime));
     if (m_pxProfile != nullptr && m_pxProfile->m_bEnabled) {
         m_pxProfile->m_bEnabled = false;
     }
@@ -523,6 +527,10 @@ bool Tavik_Cutscene::WouldCutsceneBePlayingAtThisTime(float time) const {
 }
 
 Tavik_Cutscene_Actor* Tavik_Cutscene::FindCutsceneActor(uint32_t guid) const {
+    // 999 is "no entity": an actor bound to nothing is never found by it.
+    if (guid == Tavik_Cutscene_Actor::kNoGuid) {
+        return nullptr;
+    }
     for (int32_t index = 0; index < m_iActorCount; ++index) {
         if (m_ppxActors[index]->m_uEntityGuid == guid) {
             return m_ppxActors[index];

@@ -71,6 +71,8 @@ public:
     };
     static ProjectHooks s_xProjectHooks;
     static Tavik_Cutscene* Project_AllocateCutscene(int32_t type, const Tavik_String& name);
+    // The horizontal field of view, in radians, a camera starts with when its record names none.
+    static float Project_GetDefaultInitialFOV();
 
     // The game's hook first; type 0 is this class; any other type gives null.
     static Tavik_Cutscene* AllocateCutscene(int32_t type, const Tavik_String& name);

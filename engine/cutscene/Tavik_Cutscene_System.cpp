@@ -11,9 +11,12 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_DepthOfField_System.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
 
 // ---- Registry -------------------------------------------------------------------------------------------
 
@@ -316,7 +319,24 @@ bool CallVoid(uint32_t hash, Tavik_Cutscene** cutscene, void* user) {
 
 }  // namespace
 
-void Tavik_Cutscene_System::Initialise() { Tavik_Chunk_Cutscene::RegisterReaders(); }
+namespace {
+
+bool FindActorSoundPosition(uint32_t guid, Tavik_Vector_3& position) {
+    const Tavik_Cutscene_Actor* const actor = Tavik_Cutscene_System::s_xHandler.FindCutsceneActor(guid);
+    if (actor == nullptr) {
+        return false;
+    }
+    actor->GetSoundPosition(position);
+    return true;
+}
+
+}  // namespace
+
+void Tavik_Cutscene_System::Initialise() {
+    Tavik_Chunk_Cutscene::RegisterReaders();
+    Tavik_ChunkLoading_System::s_pfnFileStartCallback = &Tavik_Chunk_Cutscene::ResetCursors;
+    Tavik_DepthOfField_System::s_pfnFindCutsceneActorPosition = &FindActorSoundPosition;
+}
 
 void Tavik_Cutscene_System::Shutdown() { Reset(); }
 

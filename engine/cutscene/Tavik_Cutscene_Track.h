@@ -1,32 +1,105 @@
-// A cutscene track: points along a path with an orientation and a value at each, and one value of the
-// whole track. Not built yet beyond its storage: the arrays are kept; moving along them comes later.
+// A timed path: points reached at given times, joined by Catmull-Rom curves (or straight sections), with
+// optional pauses at points, per-point orientations, speed shaping and an arc-length table. Cutscene
+// actors follow tracks by time; the game's vehicles follow them by time or distance.
+//
+// The point array holds a control point before the first user point and one after the last (a single
+// point is stored alone). World y points down, so "horizontal" means y = 0.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_String.h"
 #include "engine/core/Tavik_Vector_3.h"
 
 class Tavik_Cutscene_Track {
 public:
+    static constexpr uint32_t kPointStraight = 0x1;
+    static constexpr uint32_t kPointStopped = 0x2;
+
+    static constexpr uint32_t kFlagBlendIntoNext = 0x1;
+    static constexpr uint32_t kFlagPointOrientation = 0x2;
+    static constexpr uint32_t kFlagPointRoll = 0x4;
+    static constexpr uint32_t kFlagKeepVertical = 0x8;
+    static constexpr uint32_t kFlagLoop = 0x10;
+    static constexpr uint32_t kFlagClosed = 0x20;
+    static constexpr uint32_t kFlagArcLengths = 0x40;
+    static constexpr uint32_t kFlagPointSpeeds = 0x80;
+
+    static constexpr int32_t kSamplesPerSection = 20;
+
     Tavik_Cutscene_Track() = default;
     virtual ~Tavik_Cutscene_Track();
     Tavik_Cutscene_Track(const Tavik_Cutscene_Track&) = delete;
     Tavik_Cutscene_Track& operator=(const Tavik_Cutscene_Track&) = delete;
 
-    // Takes a copy of the points and makes the per-point arrays for them (orientations and values
-    // zeroed). False, with an empty track, when the memory cannot be had.
+    // Replaces the whole track: the points with their control points, and the per-point arrays with
+    // their defaults (a second per point, no flags, identity orientations, no pauses). False, with an
+    // empty track, when the memory cannot be had.
     virtual bool SetPoints(uint32_t count, const Tavik_Vector_3* points);
-    virtual void CalculateLengths();
+    // Recomputes the control points, distances, arc-length table and point speeds; run it after the
+    // points, times, flags or pauses change.
+    void CalculateLengths();
+    // Makes the pause array (all 0.0) when it is absent; false when the memory cannot be had.
+    bool AllocatePauses();
 
-    uint32_t GetNumPoints() const { return m_uNumPoints; }
+    int32_t GetNumberOfPoints() const;
+    const Tavik_Vector_3* GetPoints() const;
+    float GetStartTime() const;
+    float GetEndTime() const;
+    float GetTotalLength() const { return m_fTotalLength; }
+    int32_t GetSectionCount() const { return m_iSectionCount; }
 
+    float ConvertTimeToBeInRange(float time) const;
+    void GetLerpAndSectionFromTime(float time, float& lerp, int32_t& section, uint32_t ignoreFlags) const;
+    void GetLerpAndSectionFromDistance(float distance, float& lerp, int32_t& section) const;
+    void GetPosition(int32_t section, float lerp, Tavik_Vector_3* out) const;
+    void GetPositionFromTime(float time, Tavik_Vector_3* out, const Tavik_Cutscene_Track* next) const;
+    void GetPositionFromDistance(float distance, Tavik_Vector_3* out) const;
+    void GetDirectionFromDistance(float distance, Tavik_Vector_3* out) const;
+    void GetOrientationFromDistance(float distance, Tavik_Matrix_3x3* out) const;
+    void GetOrientationFromTimeMain(float time, Tavik_Matrix_3x3* out) const;
+    void GetOrientationFromTime(float time, Tavik_Matrix_3x3* out, const Tavik_Cutscene_Track* next) const;
+    float GetDistanceFromTime(float time) const;
+    float GetSpeedFromTime(float time) const;
+
+    // Pitch a, heading b and roll c of an orientation, and back.
+    static void GetEulerAngles(const Tavik_Matrix_3x3& matrix, float& pitch, float& heading, float& roll);
+    static Tavik_Matrix_3x3 MatrixFromEulerAngles(float pitch, float heading, float roll);
+    static Tavik_Matrix_3x3 MatrixFromQuaternion(const Tavik_Quat& quaternion);
+    // Shortest-way spherical interpolation, normalised.
+    static Tavik_Quat InterpolateQuaternions(const Tavik_Quat& from, const Tavik_Quat& to, float lerp);
+
+    Tavik_String m_xName;
     uint32_t m_uNameHash = 0;
-    uint32_t m_uNumPoints = 0;
+    int32_t m_iStoredPointCount = 0;
     Tavik_Vector_3* m_pxPoints = nullptr;
+    float* m_pfTimes = nullptr;
+    float* m_pfPauses = nullptr;
+    uint32_t* m_puPointFlags = nullptr;
+    float* m_pfSpeeds = nullptr;
+    uint32_t m_uTrackFlags = 0;
+    int32_t m_iSectionCount = 0;
+    float* m_pfDistances = nullptr;
+    float m_fTotalLength = 0.0f;
     Tavik_Quat* m_pxOrientations = nullptr;
-    float* m_pfPointValues = nullptr;
-    float m_fTrackValue = 0.0f;
+    float* m_pfArcTable = nullptr;
 
 protected:
     virtual void FreePoints();
+
+private:
+    void SetControlPoints();
+    bool IsStraight(int32_t point) const;
+    float PauseAt(int32_t point) const { return m_pfPauses != nullptr ? m_pfPauses[point] : 0.0f; }
+    // The section whose end time is the first at or after the time; the last section when none is
+    // (file times need not ascend, or be numbers).
+    int32_t FindSectionByTime(float time) const;
+    float ArcLengthLerp(int32_t section, float lerp) const;
+    Tavik_Quat InterpolatedOrientation(int32_t section, float lerp) const;
+    // The blend weight towards the next track past this one's end, or 0 when there is no blend.
+    float BlendWeight(float time, const Tavik_Cutscene_Track* next) const;
 };
+
+// The uniform Catmull-Rom curve through four[1] (u = 0) and four[2] (u = 1).
+void SmoothTrackPosition(const Tavik_Vector_3* four, float u, Tavik_Vector_3* out);

@@ -4,6 +4,7 @@
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/render/Tavik_Camera.h"
 
+bool (*Tavik_DepthOfField_System::s_pfnFindCutsceneActorPosition)(uint32_t, Tavik_Vector_3&) = nullptr;
 uint32_t Tavik_DepthOfField_System::s_uFollowEntity = kNoEntity;
 float Tavik_DepthOfField_System::s_fFollowEntityDistInFront = 1.0f;
 float Tavik_DepthOfField_System::s_fFollowEntityDistBehind = 1.0f;
@@ -33,6 +34,8 @@ void Tavik_DepthOfField_System::Update() {
     const Tavik_Entity_Renderable* pxEntity = Tavik_Entity_Renderable::s_xList.FindObject(s_uFollowEntity);
     if (pxEntity != nullptr) {
         xFocus = pxEntity->GetCurrentPosition();
+    } else if (s_pfnFindCutsceneActorPosition != nullptr && s_pfnFindCutsceneActorPosition(s_uFollowEntity, xFocus)) {
+        // A cutscene actor of that GUID: its sound position.
     } else if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
         // Nothing of that GUID is drawn: focus where the camera is, which blurs nothing near it.
         xFocus = Tavik_Camera::s_pxCurrentCamera->m_xPosition;

@@ -4,6 +4,8 @@
 
 #include "engine/core/Tavik_Base.h"
 
+class Tavik_Vector_3;
+
 class Tavik_DepthOfField_System {
 public:
     static constexpr uint32_t kNoEntity = 999;
@@ -23,6 +25,10 @@ public:
     static void Platform_Initialise();
     static void Platform_Shutdown();
     static void Platform_Render();
+
+    // The cutscene system answers for cutscene actors (which are no entities): the sound position of the
+    // actor with that GUID, false when none. The renderer cannot reach the cutscenes itself.
+    static bool (*s_pfnFindCutsceneActorPosition)(uint32_t uGuid, Tavik_Vector_3& xPosition);
 
     static uint32_t s_uFollowEntity;
     static float s_fFollowEntityDistInFront;

@@ -13,6 +13,7 @@ float Tavik_ChunkLoading_System::s_fLoadingBarEndValue = 0.0f;
 void (*Tavik_ChunkLoading_System::s_pfnRender)() = nullptr;
 float Tavik_ChunkLoading_System::s_fUncompressedFileSize = 0.0f;
 Tavik_ProjectChunkParser Tavik_ChunkLoading_System::s_pfnProjectChunkParser = nullptr;
+void (*Tavik_ChunkLoading_System::s_pfnFileStartCallback)() = nullptr;
 
 namespace {
 
@@ -137,6 +138,9 @@ bool Tavik_ChunkLoading_System::LoadTavikFileMain(int32_t iFileHandle) {
     Tavik_Chunk_File_Stream xStream(iFileHandle);
     if (!Tavik_FileAccess::ProcessTavikFileHeader(iFileHandle)) {
         return false;
+    }
+    if (s_pfnFileStartCallback != nullptr) {
+        s_pfnFileStartCallback();
     }
     bool bMoreChunks = true;
     while (bMoreChunks) {

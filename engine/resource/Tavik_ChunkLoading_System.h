@@ -106,6 +106,9 @@ public:
     static void (*s_pfnRender)();
     static float s_fUncompressedFileSize;
     static Tavik_ProjectChunkParser s_pfnProjectChunkParser;
+    // Called as every file (a nested one too) starts, before its first chunk: readers that bind a
+    // chunk to the parent read before it forget their parents here, so that nothing binds across files.
+    static void (*s_pfnFileStartCallback)();
 };
 
 // Loads one file (see Tavik_ChunkLoading_System::LoadTavikFile).

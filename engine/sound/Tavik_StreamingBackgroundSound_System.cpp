@@ -203,9 +203,15 @@ void Tavik_StreamingBackgroundSound_System::PlaySound(int32_t iIndex) {
         return;
     }
     const uint32_t uHash = bDefault ? s_uDefaultFilenameHash : s_pxSounds[iIndex].m_uFilenameHash;
+    const Tavik_String& xName = bDefault ? s_xDefaultFilename : s_pxSounds[iIndex].m_xFilename;
     for (ActiveSound& xSlot : s_axActiveSound) {
         if (xSlot.m_iVolumeIndex != -1 && xSlot.m_uFilenameHash == uHash) {
             xSlot.m_iVolumeIndex = iIndex;  // the same file goes on without a break
+            // A stream that could not open (both channels were busy, say while a cutscene's sound
+            // track played) is tried again, or the slot would stay silent for good.
+            if (xSlot.m_iHandle == -1) {
+                OpenStream(xSlot, xName);
+            }
             return;
         }
     }
@@ -218,17 +224,21 @@ void Tavik_StreamingBackgroundSound_System::PlaySound(int32_t iIndex) {
         xSlot.m_fLastVolume = 1.0f;
         xSlot.m_fFadeInTimeLeft = FADE_TIME;
         xSlot.m_iHandle = -1;
-        const Tavik_String& xName = bDefault ? s_xDefaultFilename : s_pxSounds[iIndex].m_xFilename;
-        if (xName.GetLength() > 0) {
-            const char* pszName = Platform_ConvertFilename(xName.GetText());
-            xSlot.m_iHandle = SS::CreateStreamingSound(pszName, SS::SOUNDGROUP_SFX);
-            if (xSlot.m_iHandle != -1) {
-                Tavik_Report("Ambience \"%s\" starts\n", pszName);
-                SS::PlayStreamingSound(xSlot.m_iHandle, true, false);
-                SS::StreamingSoundSetVolume(xSlot.m_iHandle, 1.0f);
-            }
-        }
+        OpenStream(xSlot, xName);
         return;
+    }
+}
+
+void Tavik_StreamingBackgroundSound_System::OpenStream(ActiveSound& xSlot, const Tavik_String& xName) {
+    if (xName.GetLength() == 0) {
+        return;
+    }
+    const char* pszName = Platform_ConvertFilename(xName.GetText());
+    xSlot.m_iHandle = SS::CreateStreamingSound(pszName, SS::SOUNDGROUP_SFX);
+    if (xSlot.m_iHandle != -1) {
+        Tavik_Report("Ambience \"%s\" starts\n", pszName);
+        SS::PlayStreamingSound(xSlot.m_iHandle, true, false);
+        SS::StreamingSoundSetVolume(xSlot.m_iHandle, 1.0f);
     }
 }
 

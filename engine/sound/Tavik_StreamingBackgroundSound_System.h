@@ -89,6 +89,7 @@ private:
     static bool VolumeTreeCallback(uint32_t uIndex);
     static void PlaySound(int32_t iIndex);
     static void ReleaseSlot(ActiveSound& xSlot);
+    static void OpenStream(ActiveSound& xSlot, const Tavik_String& xName);
     static float WeightOf(int32_t iIndex);
     static void SetStartValues();
     static void FreeSounds();

@@ -37,6 +37,7 @@ bool KX_Chunk_VehicleTrack::Process(Tavik_Chunk_Stream& xStream) {
         return false;
     }
     pxTrack->m_uNameHash = Tavik_GetHashID(szName);
+    pxTrack->m_xName.Set(szName);
     pxTrack->m_uSecondNameHash = szSecondName[0] != '\0' ? Tavik_GetHashID(szSecondName) : 0;
 
     Tavik_Vector_3* pxPoints = uCount > 0 ? new (std::nothrow) Tavik_Vector_3[uCount] : nullptr;
@@ -57,9 +58,9 @@ bool KX_Chunk_VehicleTrack::Process(Tavik_Chunk_Stream& xStream) {
         xStream.ReadQuat(pxTrack->m_pxOrientations[i]);
     }
     for (uint32_t i = 0; i < uCount; ++i) {
-        xStream.ReadFloat(pxTrack->m_pfPointValues[i]);
+        xStream.ReadU32(pxTrack->m_puPointFlags[i]);
     }
-    xStream.ReadFloat(pxTrack->m_fTrackValue);
+    xStream.ReadU32(pxTrack->m_uTrackFlags);
     if (uVersion >= 2) {
         for (uint32_t i = 0; i < uCount; ++i) {
             xStream.ReadFloat(pxTrack->m_pfVehiclePointValues[i]);

@@ -1,5 +1,5 @@
-// A vehicle track: a cutscene track with a second name and one more per-point array, kept in a list of
-// the level's tracks. Not built yet beyond its storage: vehicles that follow it come later.
+// A vehicle track: a cutscene track with a second name (the next track's) and a speed change per point,
+// kept in a list of the level's tracks. Vehicles that follow it come later.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -20,7 +20,7 @@ public:
     KX_Vehicle_Track() = default;
     ~KX_Vehicle_Track() override;
 
-    // Also makes the vehicle track's own per-point array, every value 0.0.
+    // Also makes the vehicle track's own per-point array (speed changes), every value 0.0.
     bool SetPoints(uint32_t count, const Tavik_Vector_3* points) override;
 
     static void DeleteAll();

@@ -329,9 +329,11 @@ float ToneLevel(const std::vector<uint8_t>& wav, size_t firstSample, size_t coun
 // The demo level's music and ambience in the sound: the intro's pitch on its own, then the mood's with
 // the wind's under it.
 TEST(CommandLinePlay, TheLevelsMusicAndWindAreInTheSound) {
+    // The level opens with a cutscene whose sound track silences the ambience for six seconds: the
+    // wind comes back after it.
     tools::ScratchDisc out;
     const RunResult run = RunGame({"--disc", GetScratch().Expand(kDisc), "--level", "envs\\level_01.wii",
-                                   "--play-frames", "400", "--frames", kBackstop, "--headless-null", "--audio-out",
+                                   "--play-frames", "900", "--frames", kBackstop, "--headless-null", "--audio-out",
                                    out.HostPath("music.wav")});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Music zone 1 triggers level 1"), std::string::npos) << run.output;

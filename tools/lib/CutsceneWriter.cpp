@@ -67,6 +67,91 @@ void CutsceneWriter::WriteActor(ChunkWriter& writer, int32_t kind, int32_t track
     writer.Begin("CTAC", version, 0, {static_cast<uint32_t>(kind), static_cast<uint32_t>(trackCount)}).End();
 }
 
+void CutsceneWriter::WriteActorChunk(ChunkWriter& writer, const Actor& actor) {
+    writer.Begin("CTAC", actor.version, 0, {static_cast<uint32_t>(actor.kind), static_cast<uint32_t>(actor.trackCount)});
+    writer.String(actor.name);
+    if (actor.version >= 5) {
+        writer.U32(actor.twinGuid);
+    }
+    if (actor.version >= 14) {
+        writer.U32(actor.boundGuid);
+    }
+    if (actor.version >= 12) {
+        writer.U32(actor.flags);
+    }
+    switch (actor.kind) {
+        case 0:
+            if (actor.version >= 12) {
+                writer.String(actor.target);
+            }
+            if (actor.version >= 13) {
+                writer.Float(actor.fieldOfView);
+            }
+            break;
+        case 2:
+            writer.S32(actor.skin).S32(actor.animation).U32(actor.mode).Float(actor.start).S32(actor.attachmentCount);
+            writer.U32(actor.renderFlags);
+            if (actor.version >= 11) {
+                writer.U32(actor.textureHash);
+            }
+            break;
+        case 3:
+            writer.U32(actor.shapeHash);
+            if (actor.version >= 10) {
+                writer.U32(actor.shapeFlags);
+            }
+            break;
+        default:
+            break;
+    }
+    writer.Bytes(actor.kindFields);
+    writer.End();
+}
+
+void CutsceneWriter::WriteTrack(ChunkWriter& writer, const Track& track) {
+    const auto points = static_cast<int32_t>(track.points.size());
+    const int32_t headerCount = track.headerPointCount != kFromEntries ? track.headerPointCount : points;
+    writer.Begin("CTTR", track.version, track.chunkFlags, {static_cast<uint32_t>(headerCount)});
+    int32_t effectiveVersion = static_cast<int32_t>(track.version);
+    if (track.version >= 7) {
+        writer.S32(track.trackVersion).S32(track.pointCount != kFromEntries ? track.pointCount : points);
+        effectiveVersion = track.trackVersion;
+    }
+    writer.String(track.name);
+    for (const auto& point : track.points) {
+        writer.Float(point[0]).Float(point[1]).Float(point[2]);
+    }
+    for (int32_t index = 0; index < points; ++index) {
+        writer.Float(index < static_cast<int32_t>(track.times.size()) ? track.times[index] : static_cast<float>(index));
+    }
+    for (int32_t index = 0; index < points; ++index) {
+        writer.U32(index < static_cast<int32_t>(track.pointFlags.size()) ? track.pointFlags[index] : 0u);
+    }
+    if (effectiveVersion >= 7) {
+        writer.S32(track.pauseCount != kFromEntries ? track.pauseCount : static_cast<int32_t>(track.pauses.size()));
+    }
+    for (float pause : track.pauses) {
+        writer.Float(pause);
+    }
+    writer.U32(track.flags);
+    for (int32_t index = 0; index < points; ++index) {
+        const std::array<float, 4> identity = {0.0f, 0.0f, 0.0f, 1.0f};
+        const auto& q = index < static_cast<int32_t>(track.orientations.size()) ? track.orientations[index] : identity;
+        writer.Float(q[0]).Float(q[1]).Float(q[2]).Float(q[3]);
+    }
+    writer.End();
+}
+
+void CutsceneWriter::WriteAttachment(ChunkWriter& writer, const Attachment& attachment) {
+    writer.Begin("CTAT", attachment.version, 0, {static_cast<uint32_t>(attachment.kind)});
+    writer.String(attachment.name);
+    if (attachment.version >= 1) {
+        writer.String(attachment.secondName).U32(attachment.id).U32(attachment.flags);
+    }
+    writer.Bytes(attachment.kindFields);
+    writer.End();
+}
+
 void CutsceneWriter::WriteEventRecord(ChunkWriter& writer, const Event& event) {
     writer.String(event.target);
     if (event.version >= 4) {

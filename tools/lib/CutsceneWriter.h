@@ -1,4 +1,4 @@
-// Writes the cutscene chunks (CUTS, CTAC, CTEV) from readable descriptions, in any version the engine
+// Writes the cutscene chunks (CUTS, CTAC, CTTR, CTAT, CTEV) from readable descriptions, in any version the engine
 // reads, so that tests and the demo disc describe scenes instead of bytes.
 //
 //     tools::CutsceneWriter::Cutscene cutscene;
@@ -8,6 +8,7 @@
 //     tools::CutsceneWriter::WriteEvent(writer, {.type = 10, .time = 0.0f});
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <map>
@@ -67,7 +68,63 @@ public:
         std::vector<uint8_t> kindFields;
     };
 
+    // An actor record: the common part, then the kind's own (camera, hierarchy, shape; none for a camera
+    // target or a kind of the game's, whose fields go in kindFields).
+    struct Actor {
+        uint32_t version = 14;
+        int32_t kind = 1;
+        int32_t trackCount = 0;
+        std::string name = "actor";
+        uint32_t twinGuid = 999;
+        uint32_t boundGuid = 999;
+        uint32_t flags = 0;
+        std::string target;                 // camera, from version 12
+        float fieldOfView = 1.3089969f;     // camera, from version 13
+        int32_t skin = -1;                  // hierarchy
+        int32_t animation = -1;
+        uint32_t mode = 0;
+        float start = 0.0f;
+        int32_t attachmentCount = 0;
+        uint32_t renderFlags = 1;
+        uint32_t textureHash = 0;           // hierarchy, from version 11
+        uint32_t shapeHash = 0;             // shape
+        uint32_t shapeFlags = 1;            // shape, from version 10
+        std::vector<uint8_t> kindFields;
+    };
+
+    // A track: the header's point count and flags, then (from chunk version 7) its own version and
+    // count, name, points, times, point flags, pauses, track flags and orientations. Fields left at
+    // kFromEntries are taken from the arrays.
+    struct Track {
+        uint32_t version = 7;
+        int32_t trackVersion = 7;
+        uint32_t chunkFlags = 0;
+        int32_t headerPointCount = kFromEntries;
+        int32_t pointCount = kFromEntries;
+        int32_t pauseCount = kFromEntries;
+        std::string name = "track";
+        std::vector<std::array<float, 3>> points;
+        std::vector<float> times;           // one a second when empty
+        std::vector<uint32_t> pointFlags;   // 0 when empty
+        std::vector<float> pauses;          // none when empty (from version 7 a count of 0)
+        uint32_t flags = 0;
+        std::vector<std::array<float, 4>> orientations;  // identity when empty
+    };
+
+    struct Attachment {
+        uint32_t version = 1;
+        int32_t kind = 1;
+        std::string name;
+        std::string secondName;
+        uint32_t id = 0;
+        uint32_t flags = 1;
+        std::vector<uint8_t> kindFields;
+    };
+
     static void WriteCutscene(ChunkWriter& writer, const Cutscene& cutscene);
+    static void WriteActorChunk(ChunkWriter& writer, const Actor& actor);
+    static void WriteTrack(ChunkWriter& writer, const Track& track);
+    static void WriteAttachment(ChunkWriter& writer, const Attachment& attachment);
     static void WriteTable(ChunkWriter& writer, const Table& table);
     // An actor chunk with only its header (the actor records are written by their kinds).
     static void WriteActor(ChunkWriter& writer, int32_t kind, int32_t trackCount, uint32_t version = 1);

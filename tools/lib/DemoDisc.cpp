@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoWorldEffectsWriter.h"
@@ -68,7 +69,9 @@ bool WriteDemoMusic(const std::string& discFolder) {
     for (const auto& [name, bytes] : DemoMusicWriter::Files()) {
         written = !bytes.empty() && WriteDiscFile(discFolder, name, bytes) && written;
     }
-    return written;
+    // The opening cutscene's sound track.
+    const auto [trackName, trackBytes] = DemoCutsceneWriter::SoundTrackFile();
+    return !trackBytes.empty() && WriteDiscFile(discFolder, trackName, trackBytes) && written;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
+#include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
@@ -76,6 +77,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoProps::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
+    DemoCutsceneWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -333,6 +335,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoShowcaseWriter::Add(chunks);
     DemoEffectsWriter::Add(chunks);
     DemoMusicWriter::Add(chunks);
+    DemoCutsceneWriter::Add(chunks);
     chunks.Terminator();
     return chunks.Data();
 }

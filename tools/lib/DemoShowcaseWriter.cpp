@@ -212,6 +212,10 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     SkeletalChunkWriter::Anim(chunks, SoldierIdle());
     SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kSoldierSkin, SoldierMesh(kSoldierMaterial));
 
+    // The opening cutscene's soldier carries a small crate in his right hand.
+    SkeletalChunkWriter::MarkerPoints(chunks, DemoShowcaseNames::kSoldierSkin,
+                                      {MarkerRecord{{0.0f, 0.6f, 0.05f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "prop_r"}});
+
     SkeletalChunkWriter::Skin(chunks, SoldierSkin(DemoShowcaseNames::kPlayerSkin));
     SkeletalChunkWriter::SectionBoxes(chunks, DemoShowcaseNames::kPlayerSkin, SoldierSectionBoxes());
     SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kPlayerSkin,

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
@@ -129,27 +130,29 @@ void AddDemoTriggerCircuit(ChunkWriter& chunks) {
 }
 
 void AddDemoTriggerMessages(ChunkWriter& chunks) {
-    EntityFileWriter::StaticMessages(
-        chunks, {.version = 5,
-                 .set = 0,
-                 .blocks = {
-                     {Message(kTrigger, kProxy)},
-                     // The count is passed on to the gate and starts again.
-                     {Message(kResetCount, kCounter), Message(kSetInput, kGate, LogicBlockWriter::MessageWord(1))},
-                     {Message(kTrigger, kSplitter), Message(kClearInput, kGate, LogicBlockWriter::MessageWord(1))},
-                     {Message(kActivate, kTicker), Retime(0.25f)},
-                     {Retime(0.5f)},
-                     // The first frame of play also fills the player's rifle reserve, so that the first
-                     // hint the player sees is the level's own rather than the empty-reserve one.
-                     {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy),
-                      Message(kGiveItems, kAllPlayers, LogicBlockWriter::MessageWords(kRifleAmmoItem, 90))},
-                     // The last round stops the ticker and opens the props' door.
-                     {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor)},
-                     {Message(kActorSpeech, kAllPlayers, SpeechWords())},
-                     // Half a second into play the player gets the radar chip; a second in, the first hint.
-                     {Message(kGainRadarChip, kAllPlayers)},
-                     {Message(kShowHint, kAllPlayers, LogicBlockWriter::MessageWord(0))},
-                 }});
+    std::vector<std::vector<StaticMessageRecord>> blocks = {
+        {Message(kTrigger, kProxy)},
+        // The count is passed on to the gate and starts again.
+        {Message(kResetCount, kCounter), Message(kSetInput, kGate, LogicBlockWriter::MessageWord(1))},
+        {Message(kTrigger, kSplitter), Message(kClearInput, kGate, LogicBlockWriter::MessageWord(1))},
+        {Message(kActivate, kTicker), Retime(0.25f)},
+        {Retime(0.5f)},
+        // The first frame of play also fills the player's rifle reserve, so that the first hint the
+        // player sees is the level's own rather than the empty-reserve one.
+        {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy),
+         Message(kGiveItems, kAllPlayers, LogicBlockWriter::MessageWords(kRifleAmmoItem, 90))},
+        // The last round stops the ticker and opens the props' door.
+        {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor)},
+        {Message(kActorSpeech, kAllPlayers, SpeechWords())},
+        // Half a second into play the player gets the radar chip; a second in, the first hint.
+        {Message(kGainRadarChip, kAllPlayers)},
+        {Message(kShowHint, kAllPlayers, LogicBlockWriter::MessageWord(0))},
+    };
+    // The opening cutscene's blocks follow the circuit's.
+    for (auto& block : DemoCutsceneWriter::MessageBlocks()) {
+        blocks.push_back(std::move(block));
+    }
+    EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
 }
 
 }  // namespace tools

@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor_Camera.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/render/Tavik_Camera.h"

@@ -235,9 +235,9 @@ void Track(ChunkWriter& writer, uint32_t version, uint32_t points) {
         writer.Float(0.0f).Float(0.0f).Float(0.0f).Float(1.0f);
     }
     for (uint32_t i = 0; i < points; ++i) {
-        writer.Float(0.5f);
+        writer.U32(i == 0 ? 0x1u : 0u);  // the first section straight
     }
-    writer.Float(9.0f);
+    writer.U32(0x40);  // track flags
     if (version >= 2) {
         for (uint32_t i = 0; i < points; ++i) {
             writer.Float(2.0f);
@@ -256,10 +256,13 @@ TEST_F(KXChunkParserTest, VehicleTracksAtEachVersion) {
     const KX_Vehicle_Track* first = KX_Vehicle_Track::s_xList.m_pxFirst;
     EXPECT_EQ(first->m_uNameHash, Tavik_GetHashID("track_a"));
     EXPECT_EQ(first->m_uSecondNameHash, 0u);
-    EXPECT_EQ(first->GetNumPoints(), 3u);
-    EXPECT_EQ(first->m_pxPoints[2].x, 2.0f);
+    EXPECT_EQ(first->GetNumberOfPoints(), 3);
+    EXPECT_EQ(first->GetPoints()[2].x, 2.0f);
     EXPECT_EQ(first->m_pfVehiclePointValues[2], 0.0f);
-    EXPECT_EQ(first->m_fTrackValue, 9.0f);
+    EXPECT_EQ(first->m_puPointFlags[0], 0x1u);
+    EXPECT_EQ(first->m_uTrackFlags, 0x40u);
+    // The lengths are computed once read: two unit sections.
+    EXPECT_NEAR(first->GetTotalLength(), 2.0f, 1e-3f);
     const KX_Vehicle_Track* second = first->m_pxNext;
     EXPECT_EQ(second->m_uSecondNameHash, Tavik_GetHashID("track_b"));
     EXPECT_EQ(second->m_pfVehiclePointValues[1], 2.0f);
