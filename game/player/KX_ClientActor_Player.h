@@ -546,6 +546,34 @@ public:
     // The gyro's time by the rifle's scope level (5 s for any other weapon).
     float GetGyroDuration() const;
 
+    // ---- Input (KX_ClientActor_Player_Input.cpp) -------------------------------------------------------------
+    // The handler of the normal state; the scope and the hologram have their own.
+    void HandleInput_Normal();
+    void HandleInput_Sniping();
+    void HandleInput_HoloDecoy();
+    // Turns the movement keys into the motion the animations move the body by.
+    void HandleMovementAxes();
+    // The raw stick (digital keys only while the axis reads exactly 0); turned by the camera's heading
+    // when asked, x into strafe and z into forward.
+    void GetMovementAxes(float& forward, float& strafe, bool cameraRelative) const;
+    void HandleAction();
+    void HandleGrenade();
+    void HandleFiring();
+    void HandleCrouching();
+    // The walking speed for a stick magnitude in the current stance (crouched, in cover).
+    float GetTargetMoveSpeed(float magnitude) const;
+    // One frame's step of the forward speed toward its target; it never passes the target.
+    static float StepForwardSpeed(float speed, float target, float timeStep);
+    // The decoy's cooldown when it is ended early with this much of its lifetime left.
+    static float DecoyCooldownAfter(float timeLeft);
+
+private:  // KX_ClientActor_Player_Input.cpp
+    bool IsKeySlotHeld(uint32_t slot) const;
+    void SendKillMoveRequest();
+    // Outside an aiming pose: holds the weapon for the raise and takes the aiming pose.
+    void RaiseWeaponToAim();
+
+public:
     // ---- Commands (KX_ClientActor_Player_Commands.cpp) ----------------------------------------------------
     // The commands message of this pass, as SendCommandMessage would send it.
     bool FillCommandMessage(KX_Msg_Player_Commands& commands) const;
