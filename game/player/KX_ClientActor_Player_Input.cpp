@@ -228,7 +228,7 @@ void KX_ClientActor_Player::HandleInput_Normal() {
     const bool grenadeMenuOpen = m_pxHUD != nullptr && m_pxHUD->IsGrenadeMenuActive();
     if (IsKeySlotPressed(kSlotHealthPack) && !grenadeMenuOpen && (m_uAllowedControls & kAllowHealthPack) != 0) {
         if (CanUseHealthPack()) {
-            ApplyHealthPack();
+            UseHealthPack();
         } else {
             PlaySound2D(kSoundRefused);
             const bool none = m_pxInventory == nullptr ||
