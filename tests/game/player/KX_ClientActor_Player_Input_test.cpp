@@ -246,6 +246,36 @@ TEST_F(PlayerInput, TheGrenadeThrowStrengthStaysWithinItsBounds) {
     EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_GRENADE);
 }
 
+TEST_F(PlayerInput, TheZoomAxisStepsOncePerHalfSecondAndAtOnceAfterComingBackToRest) {
+    constexpr uint32_t kZoomAxis = TAVIK_AXIS_CONTROLLER_BASE + TAVIK_CONTROLLER_AXIS_TWIST;
+    BindSlotTo(27, kZoomAxis);
+    m_pxPlayer->HoldWeapon(4);  // the rifle through its scope
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->m_ucSniperZoomIndex = 1;
+    Tavik_Timers::s_fGameTime = 0.125f;
+    const auto frame = [&](float axis) {
+        Tavik_UserInput::AxisValue[kZoomAxis] = axis;
+        m_pxPlayer->HandleInput_Sniping();
+        return m_pxPlayer->m_ucSniperZoomIndex;
+    };
+    EXPECT_EQ(frame(0.1f), 1) << "inside the dead zone";
+    EXPECT_EQ(frame(0.5f), 2) << "the first push acts at once";
+    EXPECT_EQ(frame(0.5f), 2);
+    EXPECT_EQ(frame(0.5f), 2);
+    EXPECT_EQ(frame(0.5f), 2);
+    EXPECT_EQ(frame(0.5f), 3) << "held: one step per half second";
+    EXPECT_EQ(frame(0.0f), 3);
+    EXPECT_EQ(frame(-0.5f), 2) << "back at rest, the next push acts at once";
+    for (int step = 0; step < 40; ++step) {
+        frame(-1.0f);
+    }
+    EXPECT_EQ(m_pxPlayer->m_ucSniperZoomIndex, 1) << "never below the first level";
+    m_pxProfile->m_bInvertZoom = true;
+    EXPECT_EQ(frame(0.0f), 1);
+    EXPECT_EQ(frame(-0.5f), 2) << "inverted";
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_SNIPING);
+}
+
 // ---- Decoy and kill moves ------------------------------------------------------------------------------------
 
 TEST_F(PlayerInput, EndingTheDecoyEarlyGivesACooldownByTheTimeItHadLeft) {
