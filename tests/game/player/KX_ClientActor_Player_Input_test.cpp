@@ -7,6 +7,7 @@
 
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "game/player/KX_Msg_KillMoveRequest.h"
+#include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/game/player/PlayerBodySupport.h"
 
@@ -274,6 +275,18 @@ TEST_F(PlayerInput, TheZoomAxisStepsOncePerHalfSecondAndAtOnceAfterComingBackToR
     EXPECT_EQ(frame(0.0f), 1);
     EXPECT_EQ(frame(-0.5f), 2) << "inverted";
     EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_SNIPING);
+}
+
+TEST_F(PlayerInput, AQuickThrowAlwaysUsesTheQuickStrength) {
+    m_pxPlayer->m_pxInventory->SetNumInInventory(KX_Player_Dazidi::INV_FRAG_GRENADE, 3, false);
+    ASSERT_TRUE(m_pxPlayer->CanThrowGrenade());
+    for (const float before : {10.0f, 35.0f}) {
+        m_pxPlayer->m_fThrowSpeed = before;
+        SetKeySlot(19, 0, 255);
+        m_pxPlayer->HandleGrenade();
+        EXPECT_FLOAT_EQ(m_pxPlayer->m_fThrowSpeed, 25.0f) << "from " << before;
+        EXPECT_EQ(m_pxPlayer->m_fThrowHoldTime, 0.0f);
+    }
 }
 
 // ---- Decoy and kill moves ------------------------------------------------------------------------------------
