@@ -570,6 +570,13 @@ private:  // KX_ClientActor_Player_Animation.cpp
     void SwapWeapons();
 
 public:
+    // ---- Auto camera (KX_ClientActor_Player_Input.cpp) -------------------------------------------------------
+    // Turns the camera to the orientation and moves its offsets to the given ones over the duration;
+    // refused (false, nothing changes) while an auto camera runs. With keepControl look input takes over.
+    bool SetAutoCameraOrient(const Tavik_Quat& orientation, const Tavik_Vector_3& targetOffset,
+                             const Tavik_Vector_3& positionOffset, float duration, bool keepControl);
+    void StopAutoCamera();
+
     // ---- Input (KX_ClientActor_Player_Input.cpp) -------------------------------------------------------------
     // The handler of the normal state; the scope and the hologram have their own.
     void HandleInput_Normal();

@@ -781,3 +781,28 @@ void KX_ClientActor_Player::HandleInput_HoloDecoy() {
 float KX_ClientActor_Player::DecoyCooldownAfter(float timeLeft) {
     return kDecoyCooldownScale * (1.0f - timeLeft / kDecoyLifetime);
 }
+
+// ---- The auto camera ---------------------------------------------------------------------------------------------
+
+bool KX_ClientActor_Player::SetAutoCameraOrient(const Tavik_Quat& orientation, const Tavik_Vector_3& targetOffset,
+                                                const Tavik_Vector_3& positionOffset, float duration,
+                                                bool keepControl) {
+    if (TestPlayerFlag(kFlagAutoCameraActive)) {
+        return false;
+    }
+    m_uPlayerFlags |= kFlagAutoCameraActive;
+    SetPlayerFlag(kFlagAutoCameraKeepsControl, keepControl);
+    m_xAutoCameraStartOrientation = m_pxCamera != nullptr ? m_pxCamera->GetQuaternion() : Tavik_Quat();
+    m_xAutoCameraTargetOrientation = orientation;
+    m_fAutoCameraDuration = duration;
+    m_xSavedCameraPositionOffset = s_xDefaultCameraPlayerOffset;
+    m_xSavedCameraTargetOffset = s_xDefaultCameraTargetOffset;
+    m_xAutoCameraTargetOffset = targetOffset;
+    m_xAutoCameraPositionOffset = positionOffset;
+    return true;
+}
+
+void KX_ClientActor_Player::StopAutoCamera() {
+    m_uPlayerFlags &= ~kFlagAutoCameraActive;
+    m_fAutoCameraTime = 0.0f;
+}

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "game/player/KX_Lookspring.h"
 #include "game/player/KX_Msg_KillMoveRequest.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -329,6 +330,68 @@ TEST_F(PlayerInput, TheActionButtonAsksTheServerForAKillMoveWithThePlaceToTake) 
     // Identity: x, y, z 0 and w 1 close the record.
     EXPECT_EQ(requests[0].data[32], 0x3F);
     EXPECT_EQ(requests[0].data[33], 0x80);
+}
+
+// ---- Camera assists -------------------------------------------------------------------------------------------
+
+TEST(Lookspring, StartsAfterMoreThanThreeSecondsOfMovementAndLevelsThePitchOverTwo) {
+    KX_Lookspring lookspring;
+    const Tavik_Vector_3 moving(0.0f, 0.0f, 1.5f);
+    const Tavik_Euler_3 camera(0.3f, 1.0f, 0.0f);
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_FALSE(lookspring.IsActive(moving, camera, 0.1f)) << frame;  // up to about 3.0 s
+    }
+    EXPECT_FALSE(lookspring.IsActive(Tavik_Vector_3(0.0f, 0.0f, 1.0f), camera, 0.1f)) << "a squared speed of 1 is still";
+    EXPECT_EQ(lookspring.m_fTime, 0.0f) << "the count starts again";
+    for (int frame = 0; frame < 30; ++frame) {
+        lookspring.IsActive(moving, camera, 0.1f);
+    }
+    ASSERT_TRUE(lookspring.IsActive(moving, camera, 0.1f)) << "the first frame past 3 s";
+
+    const struct {
+        float blend;
+        float pitch;
+    } rows[] = {{0.0f, 0.3f}, {0.5f, 0.15f}, {1.0f, 0.0f}};
+    for (const auto& row : rows) {
+        lookspring.m_fBlend = row.blend;
+        Tavik_Euler_3 angles(9.0f, 2.0f, 0.5f);
+        lookspring.GetLookspringEuler(angles, Tavik_Euler_3());
+        EXPECT_NEAR(angles.x, row.pitch, 1.0e-6f) << row.blend;
+        EXPECT_EQ(angles.y, 2.0f);
+        EXPECT_EQ(angles.z, 0.5f);
+    }
+
+    lookspring.m_fBlend = 0.0f;
+    const Tavik_Vector_3 still;
+    for (int frame = 0; frame < 19; ++frame) {
+        ASSERT_TRUE(lookspring.IsActive(still, camera, 0.1f)) << "it no longer looks at the movement";
+    }
+    EXPECT_FALSE(lookspring.IsActive(still, camera, 0.1f)) << "two seconds: done and reset";
+    EXPECT_EQ(lookspring.m_ucActive, 0);
+    EXPECT_EQ(lookspring.m_fBlend, 0.0f);
+}
+
+TEST_F(PlayerInput, ASecondAutoCameraWhileOneRunsIsRefusedAndChangesNothing) {
+    m_pxPlayer->StopAutoCamera();
+    Tavik_Quat first;
+    first.FromAxisAngle(Tavik_Vector_3(0.0f, 1.0f, 0.0f), 0.5f);
+    ASSERT_TRUE(m_pxPlayer->SetAutoCameraOrient(first, Tavik_Vector_3(0.0f, -1.0f, 0.0f),
+                                                Tavik_Vector_3(0.0f, 0.0f, -3.0f), 2.0f, false));
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraActive));
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraKeepsControl));
+    EXPECT_EQ(m_pxPlayer->m_fAutoCameraDuration, 2.0f);
+
+    EXPECT_FALSE(m_pxPlayer->SetAutoCameraOrient(Tavik_Quat(), Tavik_Vector_3(), Tavik_Vector_3(), 5.0f, true));
+    EXPECT_EQ(m_pxPlayer->m_fAutoCameraDuration, 2.0f);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraKeepsControl));
+    EXPECT_EQ(m_pxPlayer->m_xAutoCameraTargetOrientation.y, first.y);
+    EXPECT_EQ(m_pxPlayer->m_xAutoCameraPositionOffset.z, -3.0f);
+
+    m_pxPlayer->m_fAutoCameraTime = 1.0f;
+    m_pxPlayer->StopAutoCamera();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraActive));
+    EXPECT_EQ(m_pxPlayer->m_fAutoCameraTime, 0.0f);
+    EXPECT_TRUE(m_pxPlayer->SetAutoCameraOrient(Tavik_Quat(), Tavik_Vector_3(), Tavik_Vector_3(), 5.0f, true));
 }
 
 }  // namespace
