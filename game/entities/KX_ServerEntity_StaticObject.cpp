@@ -12,6 +12,7 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_BoundingBox_System.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
 #include "game/fx/KX_SpecialFX_System.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr uint32_t kNoGuid = Tavik_Entity::kGuidNone;
+constexpr uint32_t kDestroyedLogFlags = 0x1;
 // The message flag that keeps the network from dropping a message.
 constexpr uint32_t kMessageReliable = 0x80000000u;
 
@@ -91,6 +93,8 @@ void KX_ServerEntity_StaticObject::MakeDeadByMessage(const KX_Msg_Damage* messag
         return;
     }
     KX_ServerEntity_PhysicalObject::MakeDeadByMessage(message);
+    const bool explodes = m_pxDestructibilityData != nullptr && m_pxDestructibilityData->Explodes();
+    KX_Connection::Log(kDestroyedLogFlags, u"Prop %u is destroyed%S", GetGuid(), explodes ? " and explodes" : "");
     if (!ChangeToDestroyedShape()) {
         // Nothing to show once destroyed: the prop loses its model, its collision and its body's contacts.
         m_uShapeHash = 0;

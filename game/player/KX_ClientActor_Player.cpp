@@ -767,4 +767,3 @@ float KX_ClientActor_Player::GetPrimaryAnimTimer() const {
 
 // ---- Systems still to come ----------------------------------------------------------------------------------
 
-void KX_ClientActor_Player::UpdateSecondaryAnims() {}

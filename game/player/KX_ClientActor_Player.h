@@ -217,8 +217,6 @@ public:
 
     // Replaces the weapon in hand by a new one of this id and takes its animation state.
     void SetupWeapon(uint32_t weaponId);
-    // A step of a system still to come, called in its place of the update (empty for now).
-    void UpdateSecondaryAnims();
 
     // Accessors.
     uint32_t GetGUID() const { return GetGuid(); }
@@ -372,6 +370,8 @@ public:
     uint8_t m_ucParentInsertPending = 0;
     // Health as the server's player-only update reports it.
     float m_fReportedHealth = 0.0f;
+    // The weapon type as the server's last actor update reports it (0 for none).
+    uint32_t m_uReportedWeaponType = 0;
     uint32_t m_uPlayerFlags = 0;
     uint32_t m_uAllowedControls = kAllControls;
     // -1 to 1: 1 for a peek or step-out to the left.
@@ -558,6 +558,65 @@ public:
     // The gyro's time by the rifle's scope level (5 s for any other weapon).
     float GetGyroDuration() const;
 
+    // ---- Animation (KX_ClientActor_Player_Animation.cpp) ---------------------------------------------------
+    // The player's own animation order: cover facing, the grenade and swap layers, the body orientation,
+    // the aim-hold timer that lowers the weapon, the pistol after animation 91, the companion.
+    void UpdateAnimation() override;
+    // Grenade raise to aim loop to throw, and the weapon swap at the end of its layer.
+    virtual void UpdateSecondaryAnims();
+    // An interrupted weapon swap with the rifle in hand destroys the weapon on the back.
+    bool RemoveSecondaryAnim(uint32_t layer, bool letFinish) override;
+    // Every change into an aiming state renews the aim-hold time; any other clears it.
+    void ChangeAnimState(uint32_t state) override;
+    // Nothing while a move holds the motion animations.
+    void UpdateMotionAnims(const Tavik_Vector_3& motion) override;
+    // Walk below 1.9, jog below 3.8, run above (holding a faster gait down to 1.7 and 3.6); from
+    // standing a start animation comes first.
+    void MoveForward_Stand(float speed) override;
+    // The health pack's body and companion animations; the pack itself is applied by their event.
+    void UseHealthPack();
+
+private:  // KX_ClientActor_Player_Animation.cpp
+    bool IsLayerFinished(uint32_t layer) const;
+    void StartGrenadeThrow();
+    void SwapWeapons();
+
+public:
+    // ---- Auto camera (KX_ClientActor_Player_Input.cpp) -------------------------------------------------------
+    // Turns the camera to the orientation and moves its offsets to the given ones over the duration;
+    // refused (false, nothing changes) while an auto camera runs. With keepControl look input takes over.
+    bool SetAutoCameraOrient(const Tavik_Quat& orientation, const Tavik_Vector_3& targetOffset,
+                             const Tavik_Vector_3& positionOffset, float duration, bool keepControl);
+    void StopAutoCamera();
+
+    // ---- Input (KX_ClientActor_Player_Input.cpp) -------------------------------------------------------------
+    // The handler of the normal state; the scope and the hologram have their own.
+    void HandleInput_Normal();
+    void HandleInput_Sniping();
+    void HandleInput_HoloDecoy();
+    // Turns the movement keys into the motion the animations move the body by.
+    void HandleMovementAxes();
+    // The raw stick (digital keys only while the axis reads exactly 0); turned by the camera's heading
+    // when asked, x into strafe and z into forward.
+    void GetMovementAxes(float& forward, float& strafe, bool cameraRelative) const;
+    void HandleAction();
+    void HandleGrenade();
+    void HandleFiring();
+    void HandleCrouching();
+    // The walking speed for a stick magnitude in the current stance (crouched, in cover).
+    float GetTargetMoveSpeed(float magnitude) const;
+    // One frame's step of the forward speed toward its target; it never passes the target.
+    static float StepForwardSpeed(float speed, float target, float timeStep);
+    // The decoy's cooldown when it is ended early with this much of its lifetime left.
+    static float DecoyCooldownAfter(float timeLeft);
+
+private:  // KX_ClientActor_Player_Input.cpp
+    bool IsKeySlotHeld(uint32_t slot) const;
+    void SendKillMoveRequest();
+    // Outside an aiming pose: holds the weapon for the raise and takes the aiming pose.
+    void RaiseWeaponToAim();
+
+public:
     // ---- Commands (KX_ClientActor_Player_Commands.cpp) ----------------------------------------------------
     // The commands message of this pass, as SendCommandMessage would send it.
     bool FillCommandMessage(KX_Msg_Player_Commands& commands) const;

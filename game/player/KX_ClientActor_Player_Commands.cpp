@@ -1,4 +1,4 @@
-// The local player's input pass and the commands message that ends it: once per pass the player tells
+// The commands message that ends the local player's input pass: once per pass the player tells
 // its server half where it stands and looks, what it holds and in which state, the emplacement it mans
 // and the one-shot and held commands gathered since the last message.
 #include <cmath>
@@ -37,18 +37,6 @@ void AnglesOf(const Tavik_Matrix_3x3& orientation, float& yaw, float& pitch) {
 }
 
 }  // namespace
-
-void KX_ClientActor_Player::HandleInput() {
-    ++m_uInputSteps;
-    HandleAiming();
-    if (m_ePlayerState == KX_PLAYER_STATE_DEAD && GetHealth() <= 0.0f && KX_Settings::IsMultiplayerGameType()) {
-        m_usPendingCommandBits |= kCommandRespawn;
-    }
-    if (m_ePlayerState == KX_PLAYER_STATE_NORMAL || m_ePlayerState == KX_PLAYER_STATE_AIMING_MINES) {
-        HandleMines();
-    }
-    SendCommandMessage();
-}
 
 bool KX_ClientActor_Player::FillCommandMessage(KX_Msg_Player_Commands& commands) const {
     commands = KX_Msg_Player_Commands{};

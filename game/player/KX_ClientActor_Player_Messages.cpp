@@ -481,8 +481,11 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
                            static_cast<double>(update.m_xPosition.y), static_cast<double>(update.m_xPosition.z));
     }
 
-    // The player's weapon is chosen on this machine; the record's weapon byte only mirrors it.
+    // The player's weapon is chosen on this machine; the record's weapon byte only mirrors it, so it is
+    // kept as the server's report and never replaces the weapon in hand (the first updates, sent before
+    // the server has taken up the weapon the commands name, report none).
     m_xAnimFlags = update.m_xAnimFlags;
+    m_uReportedWeaponType = update.m_ucWeapon;
     UpdateHurtSoundsFromMessage();
     if (update.m_uSkin != m_uRequestedSkin) {
         SetSkin(update.m_uSkin);

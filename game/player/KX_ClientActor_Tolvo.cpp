@@ -29,7 +29,16 @@ const Tavik_LOS_OutputData* KX_ClientActor_Tolvo::LOSTestAgainstEverything(const
     return input != nullptr ? Tavik_LOS::TestAgainstEverything(*input) : nullptr;
 }
 
-void KX_ClientActor_Tolvo::UpdateMotionAnims(const Tavik_Vector_3& /*velocity*/) {}
+void KX_ClientActor_Tolvo::UpdateMotionAnims(const Tavik_Vector_3& velocity) {
+    // Until the character chooses its own gaits the humanoid's choice plays the motion: a gait by the
+    // commanded speed, or the standing animations when the motion is still.
+    const Tavik_Vector_3 flatVelocity(velocity.x, 0.0f, velocity.z);
+    if (!IsStationary(flatVelocity)) {
+        AddMotionAnims(flatVelocity);
+    } else {
+        AddStaticAnims();
+    }
+}
 void KX_ClientActor_Tolvo::StartDazidiAnim(uint32_t /*hash*/, bool /*looped*/, bool /*blend*/) {}
 void KX_ClientActor_Tolvo::UpdateDazidiAnims() {}
 void KX_ClientActor_Tolvo::FinishDazidiAnim() {}

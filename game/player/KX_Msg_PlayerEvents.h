@@ -191,11 +191,12 @@ struct KX_Msg_HitDirection : Tavik_Payload<KX_Msg_HitDirection, 0x8042, 2> {
     uint16_t m_usDirection = 0;
 };
 
-// 0x8063, client to the player's server half: a bio-chip event (3 mine aiming started, 4 new upgrades
+// 0x8063, client to the player's server half: a bio-chip event (2 health pack used, 3 mine aiming started, 4 new upgrades
 // available, ...) of this player.
 struct KX_Msg_BiochipEvent : Tavik_Payload<KX_Msg_BiochipEvent, 0x8063, 8> {
     template <class Archive> void Fields(Archive& archive) { archive(m_uCode, m_uPlayerGuid); }
 
+    static constexpr uint32_t kCodeHealthPack = 2;
     static constexpr uint32_t kCodeMineAiming = 3;
     static constexpr uint32_t kCodeUpgradesAvailable = 4;
 

@@ -5,6 +5,8 @@
 
 #include "engine/ai/Tavik_AI_Sound_System.h"
 #include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
@@ -25,6 +27,7 @@
 #include "game/core/KX_Damage_System.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_GameStats.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Material_System.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
@@ -64,6 +67,7 @@ constexpr uint32_t kWaveNPCFiringOffset = 0;
 constexpr uint32_t kMessageStateMask = 0x3f;
 
 // Damage scaling of a blind-firing player at close range.
+constexpr uint32_t kHitLogFlags = 0x1;
 constexpr float kBlindFireRange = 10.0f;
 constexpr float kBlindFireScale = 20.0f;
 constexpr float kImpactNoiseRange = 15.0f;
@@ -693,16 +697,54 @@ uint32_t KX_Weapon::UpdateState_OutOfAmmo() {
     return STATE_OUT_OF_AMMO;
 }
 
+bool KX_Weapon::HasDrawOrHolsterEnded() const {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const Tavik_Animation* const model = GetAnimation();
+    const uint32_t ownerAnim = m_puOwnerAnims != nullptr ? m_puOwnerAnims[m_uState] : 0;
+    // An owner whose animations have no such layer never reports an end: the change is over at once.
+    if (ownerAnim == 0 || !owner->IsAnimApplicableInCurrentState(ownerAnim, true)) {
+        return true;
+    }
+    if (!owner->IsSecondaryPlaying(ownerAnim)) {
+        return false;  // waits for the owner's animation to start
+    }
+    const KX_Animation_Posable* const ownerAnimation = owner->GetPosableAnimation();
+    const Tavik_AnimationStatus* const layer =
+        ownerAnimation != nullptr ? ownerAnimation->FindStatus(owner->GetSecondaryAnimHandle(ownerAnim)) : nullptr;
+    if (layer != nullptr && !layer->HasFinished()) {
+        return false;
+    }
+    const Tavik_AnimationStatus* const primary = model->GetPrimaryStatus();
+    if (primary == nullptr || primary->GetLooped()) {
+        return true;
+    }
+    const uint32_t weaponAnim = m_puWeaponAnims != nullptr ? m_puWeaponAnims[m_uState] : 0;
+    return primary->GetAnim() != nullptr && primary->GetAnim()->m_uNameHash == weaponAnim && primary->HasFinished();
+}
+
 uint32_t KX_Weapon::UpdateState_Drawing() {
-    // The model's and the owner's draw animations end the draw; without them it is over at once.
-    // The owners' draw animations do not report their end yet: the draw is over at once.
-    return STATE_IDLE;
+    // The owner's draw layer and the model's draw animation end the draw; the draw animation's event
+    // shows the model, hidden since the draw began. A rigid model (no animation of its own) or an owner
+    // without a draw layer ends the draw at once with nothing to show the model, so it is shown here:
+    // otherwise the weapon would stay invisible in hand.
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    if (owner == nullptr) {
+        return STATE_IDLE;
+    }
+    const uint32_t ownerAnim = m_puOwnerAnims != nullptr ? m_puOwnerAnims[STATE_DRAWING] : 0;
+    if (GetAnimation() == nullptr || ownerAnim == 0 || !owner->IsAnimApplicableInCurrentState(ownerAnim, true)) {
+        HideAttachment(false);
+        return STATE_IDLE;
+    }
+    return HasDrawOrHolsterEnded() ? STATE_IDLE : STATE_DRAWING;
 }
 
 uint32_t KX_Weapon::UpdateState_Holstering() {
-    // Without a model there is nothing to put away; with one the weapon is away at once (the owners'
-    // holster animations do not report their end yet).
-    return GetAnimation() == nullptr ? STATE_IDLE : STATE_HOLSTERED;
+    // Without an owner or a model there is nothing to put away.
+    if (FindClientActor(m_uOwnerGuid) == nullptr || GetAnimation() == nullptr) {
+        return STATE_IDLE;
+    }
+    return HasDrawOrHolsterEnded() ? STATE_HOLSTERED : STATE_HOLSTERING;
 }
 
 uint32_t KX_Weapon::UpdateState_Holstered() { return HasFlag(FLAG_DRAW) ? STATE_DRAWING : STATE_HOLSTERED; }
@@ -1038,6 +1080,13 @@ bool KX_Weapon::HandleHitMessage(const Tavik_Message* message) {
     KX_ServerActor_Player* const player = IsServer() ? KX_ServerActor_Player::FindLive(m_uOwnerGuid) : nullptr;
     if (player != nullptr && player->IsHoloDecoy()) {
         return true;
+    }
+    if (player != nullptr) {
+        // A player's rounds are few enough to name each in the log: what the server saw it hit.
+        KX_Connection::Log(kHitLogFlags, u"Round of weapon %u from %u hits %S %u at (%.2f, %.2f, %.2f)",
+                           static_cast<uint32_t>(hit.m_ucWeapon), m_uOwnerGuid,
+                           hit.m_uEntityGUID == 0 ? "the level" : "entity", hit.m_uEntityGUID, hit.m_xHitPoint.x,
+                           hit.m_xHitPoint.y, hit.m_xHitPoint.z);
     }
     if (hit.m_uEntityGUID == 0) {
         KX_SpecialFX_System::MakeGlobalPFX(KX_Material_System::GetImpactEffectFromMaterialID(hit.m_sMaterial),

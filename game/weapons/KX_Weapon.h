@@ -317,6 +317,8 @@ protected:
     virtual uint32_t UpdateState_Holstered();
     virtual void UpdateAutoReload();
     virtual void UpdateAnimation();
+    // Whether the owner's draw or holster layer and the model's animation have both run out.
+    bool HasDrawOrHolsterEnded() const;
     virtual void AddRecoilFX(bool /*flag*/) {}
 
     uint32_t m_uOwnerGuid = kGuidNone;

@@ -60,8 +60,8 @@ public:
     float GetRecoilIncreasePerRound() const override { return s_afRecoilIncreasePerRound[m_uMode]; }
     const KX_DamageBlock* GetDamage() const override { return &s_axDamage[m_uMode]; }
     uint32_t GetSkinHash() const override { return kSkin; }
-    // The owner's pose: 0 with the rifle at the hip, 1 through the scope.
-    uint32_t GetAnimState(bool /*alternative*/) const override { return m_uMode; }
+    // The owner's pose: 0 with the rifle lowered, 1 (the alternative) raised to aim, in either mode.
+    uint32_t GetAnimState(bool alternative) const override { return alternative ? 1u : 0u; }
     void SetMode(uint32_t mode) { m_uMode = mode & 1u; }
     uint32_t GetMode() const { return m_uMode; }
     // The highest index into s_afZoomLevels.

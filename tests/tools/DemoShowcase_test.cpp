@@ -1,8 +1,9 @@
 // The demo level's showcase models load with it: the soldier as a smooth skin whose mesh names only
 // bones its skeleton has, with its idle clip, and the props as shapes with render meshes, all textured
-// through the showcase's own materials.
+// through the showcase's own materials; the player's animation table names gaits that move the body.
 #include <gtest/gtest.h>
 
+#include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
@@ -68,6 +69,27 @@ TEST_F(DemoShowcase, TheSoldierAndThePropsLoadReadyToDraw) {
     using Store = Tavik_ConsoleResource_Store;
     EXPECT_EQ(Store::GetCount(Store::KIND_SMOOTH_SKIN_RENDER_DATA) + Store::GetCount(Store::KIND_SHAPE_RENDER_DATA), 0u)
         << "every mesh was accepted and its bytes released";
+}
+
+TEST_F(DemoShowcase, ThePlayersTableGivesGaitsThatMoveTheBodyLoweredAndAimed) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    Tavik_AnimTable* const table =
+        Tavik_AnimTable_System::s_xHandler.GetDataByHash(Tavik_GetHashID(Names::kPlayerSkin));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->m_uNumStates, 2u) << "the rifle lowered and raised";
+    const struct {
+        uint32_t row;
+        float speed;
+    } gaits[] = {{0, 0.0f}, {1, 1.28f}, {40, 3.363f}, {3, 5.017f}, {43, 0.9f}, {44, 2.2f}};
+    for (const auto& gait : gaits) {
+        SCOPED_TRACE(gait.row);
+        const Tavik_Hierarchy_Anim* clip =
+            Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(0, gait.row, 0));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_FLOAT_EQ(clip->m_fSpeed, gait.speed);
+        EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(1, gait.row, 0)), nullptr)
+            << "aimed too";
+    }
 }
 
 }  // namespace

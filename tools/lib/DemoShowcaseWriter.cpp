@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/graphics.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Quat.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ResourceChunkWriter.h"
@@ -160,6 +161,68 @@ ClipRecord DemoShowcaseWriter::SoldierIdle() {
     return clip;
 }
 
+ClipRecord DemoShowcaseWriter::PlayerClip(const char* name, float duration, float speed, float legSwing,
+                                          float armSwing, float raise) {
+    ClipRecord clip;
+    clip.name = name;
+    clip.bones = kSoldierBones;
+    clip.duration = duration;
+    clip.speed = speed;
+    const Tavik_Vector_3 xAxis(1.0f, 0.0f, 0.0f);
+    constexpr int kKeys = 9;
+    for (int bone = 0; bone < kSoldierBones; ++bone) {
+        ClipTrackRecord track;
+        track.constantPosition = true;
+        track.positions = {kSoldierOffsets[bone]};
+        for (int key = 0; key < kKeys; ++key) {
+            const float time = static_cast<float>(key) / (kKeys - 1);
+            const float swing = std::sin(2.0f * 3.14159265f * time);
+            Tavik_Quat orientation;
+            switch (bone) {
+                case 3: orientation = AboutAxis(xAxis, armSwing * swing); break;
+                // The right arm carries the rifle: raised forward by `raise` while aiming.
+                case 4: orientation = AboutAxis(xAxis, -raise - armSwing * swing); break;
+                case 5: orientation = AboutAxis(xAxis, -legSwing * swing); break;
+                case 6: orientation = AboutAxis(xAxis, legSwing * swing); break;
+                default: break;
+            }
+            track.keys.push_back({orientation, time});
+        }
+        clip.tracks.push_back(track);
+    }
+    return clip;
+}
+
+ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
+    // Rows are the character's primary animation numbers: 0 rest, 1 walk, 3 run, 40 jog, 43 and 44 the
+    // first steps from standing into a walk and into a jog or run; state 0 with the rifle lowered, state 1
+    // aiming it.
+    constexpr uint32_t kRows = 45;
+    ExportedAnimationTableRecord table;
+    table.tableHash = Tavik_GetHashID(DemoShowcaseNames::kPlayerSkin);
+    table.states = 2;
+    table.rows = kRows;
+    table.columns = 1;
+    table.entries.assign(table.states * kRows, 0);
+    const struct {
+        uint32_t row;
+        const char* clips[2];
+    } cells[] = {
+        {0, {DemoShowcaseNames::kPlayerRest, DemoShowcaseNames::kPlayerAimRest}},
+        {1, {DemoShowcaseNames::kPlayerWalk, DemoShowcaseNames::kPlayerAimWalk}},
+        {3, {DemoShowcaseNames::kPlayerRun, DemoShowcaseNames::kPlayerAimWalk}},
+        {40, {DemoShowcaseNames::kPlayerJog, DemoShowcaseNames::kPlayerAimWalk}},
+        {43, {DemoShowcaseNames::kPlayerWalkStart, DemoShowcaseNames::kPlayerAimWalk}},
+        {44, {DemoShowcaseNames::kPlayerRunStart, DemoShowcaseNames::kPlayerAimWalk}},
+    };
+    for (const auto& cell : cells) {
+        for (uint32_t state = 0; state < table.states; ++state) {
+            table.entries[state * kRows + cell.row] = Tavik_GetHashID(cell.clips[state]);
+        }
+    }
+    return table;
+}
+
 SmoothSkinMesh DemoShowcaseWriter::SoldierMesh(int32_t material, const char* skinName) {
     SmoothSkinMesh mesh;
     mesh.skinName = skinName;
@@ -220,9 +283,21 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     SkeletalChunkWriter::SectionBoxes(chunks, DemoShowcaseNames::kPlayerSkin, SoldierSectionBoxes());
     SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kPlayerSkin,
                                           SoldierMesh(kArmourMaterial, DemoShowcaseNames::kPlayerSkin));
-    // The player's weapon hangs from the right hand, at the end of the arm that hangs from bone 3.
+    // The player's gaits move the body by their speeds (metres per second); aiming holds the rifle arm up.
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerRest, 2.0f, 0.0f, 0.0f, 0.05f, 0.0f));
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerWalk, 1.2f, 1.28f, 0.35f, 0.3f, 0.0f));
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerJog, 0.8f, 3.363f, 0.55f, 0.45f, 0.0f));
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerRun, 0.6f, 5.017f, 0.7f, 0.6f, 0.0f));
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerWalkStart, 0.3f, 0.9f, 0.2f, 0.15f, 0.0f));
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerRunStart, 0.3f, 2.2f, 0.35f, 0.25f, 0.0f));
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerAimRest, 2.0f, 0.0f, 0.0f, 0.0f, 1.4f));
+    SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerAimWalk, 1.2f, 1.28f, 0.35f, 0.0f, 1.4f));
+    SkeletalChunkWriter::ExportedAnimationTable(chunks, PlayerAnimTable());
+    // The player's weapon hangs from the right hand, at the end of the arm that hangs from bone 3, on the
+    // outer side of the arm: a marker on the arm's own axis would put the rifle inside the arm's box,
+    // hidden from the camera behind the player.
     SkeletalChunkWriter::MarkerPoints(chunks, DemoShowcaseNames::kPlayerSkin,
-                                      {MarkerRecord{{0.0f, 0.6f, 0.05f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "hand_right"}});
+                                      {MarkerRecord{{0.13f, 0.62f, 0.1f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "hand_right"}});
     // The rifle is known to the game by its skin's hash only: a name with that hash reaches it.
     static const std::string rifleName = NameForHash(DemoShowcaseNames::kRifleSkinHash, "", "");
     ShapeMeshWriter::BoxModel(chunks, rifleName.c_str(), {-0.06f, -0.16f, -0.45f}, {0.06f, 0.06f, 0.7f}, kCrateMaterial);

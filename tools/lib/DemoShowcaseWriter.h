@@ -19,6 +19,15 @@ struct DemoShowcaseNames {
     static constexpr const char* kPillar = "demo_pillar";
     // The local player's own skin: the soldier's skeleton and mesh in the player's armour.
     static constexpr const char* kPlayerSkin = "tolvo_skirmer";
+    // The player's clips, played through its animation table.
+    static constexpr const char* kPlayerRest = "tolvo_rest";
+    static constexpr const char* kPlayerWalk = "tolvo_walk";
+    static constexpr const char* kPlayerJog = "tolvo_jog";
+    static constexpr const char* kPlayerRun = "tolvo_run";
+    static constexpr const char* kPlayerWalkStart = "tolvo_walk_start";
+    static constexpr const char* kPlayerRunStart = "tolvo_run_start";
+    static constexpr const char* kPlayerAimRest = "tolvo_aim_rest";
+    static constexpr const char* kPlayerAimWalk = "tolvo_aim_walk";
     // The player's rifle model, named by the skin hash the rifle answers.
     static constexpr uint32_t kRifleSkinHash = 0xB6678FDFu;
 };
@@ -33,6 +42,13 @@ public:
     // The soldier's mesh in the rest pose: boxes for pelvis, torso, head, arms and legs; the torso's
     // lower half, the arms' tops and the legs' tops blend with the bone they hang from.
     static SmoothSkinMesh SoldierMesh(int32_t material, const char* skinName = DemoShowcaseNames::kSoldierSkin);
+
+    // A clip of the player's skeleton: legs and arms swinging over one cycle, the right arm raised by
+    // `raise` radians, moving the body forward at `speed`.
+    static ClipRecord PlayerClip(const char* name, float duration, float speed, float legSwing, float armSwing,
+                                 float raise);
+    // The player's animation table (the skin's hash): rest and gaits, with the rifle lowered and aimed.
+    static ExportedAnimationTableRecord PlayerAnimTable();
 
     // Everything above, the props and the textures and materials they use, appended to a level.
     static void Add(ChunkWriter& chunks);

@@ -75,6 +75,21 @@ TEST_F(PlayerMessages, AnOlderUpdateChangesNeitherHealthNorAnimFlags) {
     EXPECT_EQ(m_pxPlayer->GetHealth(), 100.0f) << "the same stamp again is no news";
 }
 
+TEST_F(PlayerMessages, TheUpdatesWeaponTypeIsKeptWithoutReplacingTheWeaponInHand) {
+    m_pxPlayer->SetupWeapon(3);
+    const KX_Weapon* const rifle = m_pxPlayer->GetWeapon();
+    ASSERT_NE(rifle, nullptr);
+    KX_Message_Actor_ClientUpdate update = Update({0.0f, 0.0f, 0.0f}, 100.0f);
+    update.m_ucWeapon = 0;  // sent before the server took up the weapon the commands name
+    ASSERT_TRUE(Deliver(update, 1.0f));
+    EXPECT_EQ(m_pxPlayer->m_uReportedWeaponType, 0u);
+    EXPECT_EQ(m_pxPlayer->GetWeapon(), rifle);
+    update.m_ucWeapon = 4;
+    ASSERT_TRUE(Deliver(update, 2.0f));
+    EXPECT_EQ(m_pxPlayer->m_uReportedWeaponType, 4u);
+    EXPECT_EQ(m_pxPlayer->GetWeapon(), rifle);
+}
+
 struct HealthDropCase {
     const char* name;
     KX_PLAYER_STATE state;

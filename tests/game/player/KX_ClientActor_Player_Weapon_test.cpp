@@ -312,3 +312,48 @@ TEST_F(PlayerWeapon, TheWeaponQueriesReadTheRifleAndTheAnimations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A weapon model in the player's hand: hidden while the weapon is drawn, put away by a holster.
+class PlayerWeaponModel : public PlayerWeapon {
+protected:
+    void SetUp() override {
+        PlayerWeapon::SetUp();
+        ASSERT_NE(actor_world::MakeOneBoneSkin("model_parent"), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("rifle_model"), nullptr);
+        m_pxParent = new Tavik_Animation("model_parent");
+        m_pxPlayer->HoldWeapon(3);
+        m_pxWeapon = m_pxPlayer->GetWeapon();
+        ASSERT_NE(m_pxWeapon, nullptr);
+        KX_Actor_Attachment_System* const attachments = m_pxPlayer->Attachments();
+        ASSERT_NE(attachments, nullptr);
+        attachments->DeleteAttachment(m_pxWeapon->GetAttachmentID());
+        ASSERT_TRUE(attachments->AddAttachment(m_pxParent, m_pxWeapon->GetAttachmentID(), 0,
+                                               new Tavik_Animation("rifle_model")));
+    }
+    void TearDown() override {
+        m_pxPlayer->Attachments()->DeleteAttachment(m_pxWeapon->GetAttachmentID());
+        delete m_pxParent;
+        PlayerWeapon::TearDown();
+    }
+    bool ModelHidden() const { return m_pxPlayer->Attachments()->IsAttachmentHidden(m_pxWeapon->GetAttachmentID()); }
+
+    Tavik_Animation* m_pxParent = nullptr;
+    KX_Weapon* m_pxWeapon = nullptr;
+};
+
+TEST_F(PlayerWeaponModel, ADrawWithoutTheOwnersDrawAnimationEndsAtOnceAndShowsTheModel) {
+    // The player's animations have no draw layer: nothing would ever show the model again.
+    ASSERT_TRUE(m_pxWeapon->EnterState(KX_Weapon::STATE_DRAWING));
+    EXPECT_TRUE(ModelHidden()) << "hidden while the draw begins";
+    m_pxWeapon->Update();
+    EXPECT_EQ(m_pxWeapon->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+    EXPECT_FALSE(ModelHidden()) << "the rifle shows in the hand";
+
+    ASSERT_TRUE(m_pxWeapon->EnterState(KX_Weapon::STATE_HOLSTERING));
+    m_pxWeapon->Update();
+    EXPECT_EQ(m_pxWeapon->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_HOLSTERED));
+}
+
+}  // namespace

@@ -119,6 +119,9 @@ public:
         m_pxWeapon = nullptr;
     }
     void SetTakeFocus(uint32_t guid) { m_uTakeFocusObject = guid; }
+    // Plays from this table (states, rows and cells as the test fills them).
+    void UseAnimTable(Tavik_AnimTable* table) { m_pxAnimTable = table; }
+    uint32_t AnimState() const { return m_uAnimState; }
     KX_Actor_Attachment_System* Attachments() const { return m_pxAttachments; }
     void SetFacing(const Tavik_Matrix_3x3& orientation) { m_xOrientation = orientation; }
     const Tavik_Matrix_3x3& Facing() const { return m_xOrientation; }

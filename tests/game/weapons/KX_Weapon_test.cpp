@@ -220,7 +220,9 @@ TEST(Weapon, TheRifleAnswersItsLevelZeroRowsInEachMode) {
     EXPECT_EQ(rifle.GetDamage()->GetTotal(), 60.0f);
     EXPECT_EQ(rifle.GetMaxRecoil(), 0.0f);
     EXPECT_EQ(rifle.GetRecoilIncreasePerRound(), 0.0f);
-    EXPECT_EQ(rifle.GetAnimState(false), 1u);
+    // The owner's pose does not follow the mode: lowered 0, raised (the alternative) 1.
+    EXPECT_EQ(rifle.GetAnimState(false), 0u);
+    EXPECT_EQ(rifle.GetAnimState(true), 1u);
 }
 
 // ---- State machine ----

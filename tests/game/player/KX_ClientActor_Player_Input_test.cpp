@@ -1,0 +1,397 @@
+// The local player's controls: the movement stick and its digital stand-ins, the walking speeds and
+// how the speed steps toward them, firing from a lowered weapon, crouching, grenade strength, the decoy
+// and the kill-move request, and the animation steps the controls lead to (gaits, the aim hold).
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/animation/Tavik_AnimTable_System.h"
+#include "game/player/KX_Lookspring.h"
+#include "game/player/KX_Msg_KillMoveRequest.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "tests/game/player/PlayerBodySupport.h"
+
+namespace {
+
+using namespace player_body_test;
+
+constexpr uint32_t kSlotForward = 4;
+constexpr uint32_t kSlotBackward = 5;
+constexpr uint32_t kSlotFire = 9;
+constexpr uint32_t kSlotCrouch = 16;
+constexpr uint32_t kSlotAction = 18;
+constexpr uint32_t kSlotGrenadeAim = 20;
+constexpr uint32_t kSlotCancel = 37;
+
+class PlayerInput : public BodyTest {
+protected:
+    void SetUp() override {
+        BodyTest::SetUp();
+        m_pxPlayer->GiveBody(Tavik_Vector_3());
+    }
+    void TearDown() override {
+        m_pxPlayer->UseAnimTable(nullptr);
+        Tavik_AnimTable_System::s_xHandler.ReleaseAll();
+        BodyTest::TearDown();
+    }
+    // A table whose states 0 and 1 exist (with empty cells): enough for the aiming stance to change.
+    void GiveAnimTable() {
+        Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(0x1234u, 4, 1);
+        ASSERT_NE(table, nullptr);
+        table->SetEntry(1, 3, 0, 0);
+        table->SetEntry(0, 3, 0, 0);
+        m_pxPlayer->UseAnimTable(table);
+    }
+    // Binds a key slot to a key id of the test's choosing and holds that key.
+    void BindSlotTo(uint32_t slot, uint32_t key) { m_pxProfile->GetKeyConfig().m_auKeys[slot] = key; }
+};
+
+// ---- Movement --------------------------------------------------------------------------------------------
+
+TEST_F(PlayerInput, DigitalMovementKeysCountOnlyWhileTheStickIsExactlyCentred) {
+    SetKeySlot(kSlotForward, 255, 255);
+    SetKeySlot(kSlotBackward, 0, 0);
+    float forward = 0.0f;
+    float strafe = 0.0f;
+
+    SetStick(0.0f, 0.0f);
+    m_pxPlayer->GetMovementAxes(forward, strafe, false);
+    EXPECT_FLOAT_EQ(forward, 1.0f) << "the digital key stands in for a centred stick";
+
+    SetStick(0.0f, 0.01f);
+    m_pxPlayer->GetMovementAxes(forward, strafe, false);
+    EXPECT_FLOAT_EQ(forward, 0.01f) << "a stick resting slightly off centre hides the digital key";
+}
+
+TEST_F(PlayerInput, KeyIdsPastTheKeyArraysNeverCount) {
+    for (const uint32_t key : {533u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(key);
+        BindSlotTo(kSlotForward, key);
+        float forward = 1.0f;
+        float strafe = 1.0f;
+        m_pxPlayer->GetMovementAxes(forward, strafe, false);
+        EXPECT_EQ(forward, 0.0f);
+
+        m_pxPlayer->HoldTestWeapon();
+        BindSlotTo(kSlotFire, key);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagShotPending, false);
+        m_pxPlayer->HandleFiring();
+        EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagShotPending)) << "fire is never held";
+    }
+}
+
+TEST_F(PlayerInput, WithoutTheMovementControlThePlayerStandsWhileOtherControlsWork) {
+    SetStick(0.0f, 1.0f);
+    m_pxPlayer->m_uAllowedControls = KX_ClientActor_Player::kAllControls & ~0x1u;
+    m_pxPlayer->m_fForwardSpeed = 2.0f;
+    m_pxPlayer->HandleMovementAxes();
+    EXPECT_EQ(m_pxPlayer->m_fForwardSpeed, 0.0f);
+
+    m_pxPlayer->HoldTestWeapon();
+    SetKeySlot(kSlotFire, 0, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagShotPending)) << "firing still works";
+}
+
+struct SpeedRow {
+    const char* name;
+    bool crouched;
+    bool inCover;
+    float stick;
+    float speed;
+};
+
+void PrintTo(const SpeedRow& row, std::ostream* out) { *out << row.name; }
+
+class PlayerSpeeds : public PlayerInput, public ::testing::WithParamInterface<SpeedRow> {};
+
+TEST_P(PlayerSpeeds, TheStanceAndTheStickBandGiveTheSpeedReachedWithoutPassingIt) {
+    const SpeedRow& row = GetParam();
+    if (row.crouched) {
+        m_pxPlayer->SetCrouched(true);
+    }
+    m_pxPlayer->SetHugging(row.inCover);
+    const float target = m_pxPlayer->GetTargetMoveSpeed(row.stick);
+    EXPECT_FLOAT_EQ(target, row.speed);
+
+    for (const float step : {1.0f / 60.0f, 0.1f, 0.2f}) {
+        SCOPED_TRACE(step);
+        for (const float start : {0.0f, 2.0f * row.speed, 6.0f}) {
+            float speed = start;
+            bool reached = false;
+            for (int frame = 0; frame < 200 && !reached; ++frame) {
+                const float next = KX_ClientActor_Player::StepForwardSpeed(speed, target, step);
+                // Every step moves toward the target and stops on it.
+                if (start <= target) {
+                    ASSERT_LE(next, target);
+                    ASSERT_GE(next, speed);
+                } else {
+                    ASSERT_GE(next, target);
+                    ASSERT_LE(next, speed);
+                }
+                speed = next;
+                reached = speed == target;
+            }
+            EXPECT_TRUE(reached) << "from " << start;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlayerSpeeds,
+    ::testing::Values(SpeedRow{"StandingStill", false, false, 0.05f, 0.0f},
+                      SpeedRow{"StandingWalk", false, false, 0.3f, 1.28f},
+                      SpeedRow{"StandingJog", false, false, 0.6f, 3.363f},
+                      SpeedRow{"StandingRun", false, false, 0.9f, 5.017f},
+                      SpeedRow{"CoverSidestep", false, true, 0.3f, 0.728f},
+                      SpeedRow{"CoverFast", false, true, 1.0f, 1.456f},
+                      SpeedRow{"CrouchedWalk", true, false, 0.3f, 1.985f},
+                      SpeedRow{"CrouchedFast", true, false, 1.0f, 4.012f},
+                      SpeedRow{"CrouchedInCover", true, true, 0.6f, 1.456f},
+                      SpeedRow{"BandEdgeIsTheLowerBand", false, false, 0.5f, 1.28f}),
+    [](const ::testing::TestParamInfo<SpeedRow>& info) { return std::string(info.param.name); });
+
+// ---- Firing ------------------------------------------------------------------------------------------------
+
+TEST_F(PlayerInput, TheFirstFirePressRaisesTheWeaponAndTheShotFollowsWithoutASecondPress) {
+    GiveAnimTable();
+    m_pxPlayer->HoldWeapon(3);  // the rifle: lowered pose 0, aiming pose 1
+    KX_Weapon* const weapon = m_pxPlayer->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_FALSE(m_pxPlayer->IsInAimingAnimState());
+    SetKeySlot(kSlotFire, 0, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagShotPending));
+    EXPECT_TRUE(m_pxPlayer->IsInAimingAnimState());
+    EXPECT_TRUE(weapon->IsFiringDisabled()) << "held for the raise";
+    EXPECT_FALSE(weapon->HasFlag(KX_Weapon::FLAG_PRIMARY_FIRE)) << "no round yet";
+
+    SetKeySlot(kSlotFire, 255, 0);  // already let go
+    m_pxPlayer->HandleFiring();
+    EXPECT_TRUE(weapon->HasFlag(KX_Weapon::FLAG_PRIMARY_FIRE)) << "the queued shot is asked for";
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagShotPending));
+    EXPECT_FLOAT_EQ(m_pxPlayer->AimHoldTime(), 1.5f);
+}
+
+TEST_F(PlayerInput, AClosedSelectorHoldsFireUntilBothFireKeysAreReleased) {
+    GiveAnimTable();
+    m_pxPlayer->HoldTestWeapon();
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagFireSuppressedUntilRelease, true);
+    SetKeySlot(kSlotFire, 255, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagShotPending));
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagFireSuppressedUntilRelease));
+
+    SetKeySlot(kSlotFire, 255, 0);
+    m_pxPlayer->HandleFiring();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagFireSuppressedUntilRelease));
+    SetKeySlot(kSlotFire, 0, 255);
+    m_pxPlayer->HandleFiring();
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagShotPending)) << "a fresh press counts";
+}
+
+TEST_F(PlayerInput, TheAimingStanceEndsOneAndAHalfSecondsAfterTheLastShot) {
+    GiveAnimTable();
+    m_pxPlayer->HoldTestWeapon();
+    m_pxPlayer->ChangeAnimState(1);
+    ASSERT_TRUE(m_pxPlayer->IsInAimingAnimState());
+    EXPECT_FLOAT_EQ(m_pxPlayer->AimHoldTime(), 1.5f);
+    for (int frame = 0; frame < 89; ++frame) {
+        m_pxPlayer->UpdateAnimation();
+    }
+    EXPECT_TRUE(m_pxPlayer->IsInAimingAnimState()) << "89 frames of 1/60 s";
+    m_pxPlayer->UpdateAnimation();
+    m_pxPlayer->UpdateAnimation();
+    EXPECT_FALSE(m_pxPlayer->IsInAimingAnimState());
+    EXPECT_EQ(m_pxPlayer->AimHoldTime(), 0.0f);
+}
+
+// ---- Crouching and grenades ----------------------------------------------------------------------------------
+
+TEST_F(PlayerInput, ToggleCrouchRefusesToStandBehindCoverLowerThan1_35) {
+    m_pxProfile->m_bCrouchMode = true;
+    SetKeySlot(kSlotCrouch, 0, 255);
+    m_pxPlayer->HandleCrouching();
+    ASSERT_TRUE(m_pxPlayer->IsCrouched());
+
+    m_pxPlayer->SetWall(Tavik_Vector_3(0.0f, 0.0f, 1.0f), Tavik_Vector_3(0.0f, 0.0f, -1.0f), 1.0f, 0.5f);
+    m_pxPlayer->SetHugging(true);
+    m_pxPlayer->HandleCrouching();
+    EXPECT_TRUE(m_pxPlayer->IsCrouched());
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagCrouchRefreshNeeded));
+
+    m_pxPlayer->SetWall(Tavik_Vector_3(0.0f, 0.0f, 1.0f), Tavik_Vector_3(0.0f, 0.0f, -1.0f), 1.5f, 0.5f);
+    m_pxPlayer->HandleCrouching();
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagCrouchRefreshNeeded)) << "standing up";
+
+    // In hold mode the key decides alone.
+    m_pxProfile->m_bCrouchMode = false;
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagCrouchRefreshNeeded, false);
+    SetKeySlot(kSlotCrouch, 255, 255);
+    m_pxPlayer->HandleCrouching();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagCrouchRefreshNeeded));
+}
+
+TEST_F(PlayerInput, TheGrenadeThrowStrengthStaysWithinItsBounds) {
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_AIMING_GRENADE;
+    SetKeySlot(kSlotGrenadeAim, 255, 255);  // the aim is held
+    for (const float stick : {1.0f, -1.0f}) {
+        SetStick(0.0f, stick);
+        for (int frame = 0; frame < 600; ++frame) {
+            m_pxPlayer->HandleGrenade();
+            ASSERT_GE(m_pxPlayer->m_fThrowSpeed, 10.0f);
+            ASSERT_LE(m_pxPlayer->m_fThrowSpeed, 35.0f);
+        }
+        EXPECT_FLOAT_EQ(m_pxPlayer->m_fThrowSpeed, stick > 0.0f ? 35.0f : 10.0f);
+    }
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_GRENADE);
+}
+
+TEST_F(PlayerInput, TheZoomAxisStepsOncePerHalfSecondAndAtOnceAfterComingBackToRest) {
+    constexpr uint32_t kZoomAxis = TAVIK_AXIS_CONTROLLER_BASE + TAVIK_CONTROLLER_AXIS_TWIST;
+    BindSlotTo(27, kZoomAxis);
+    m_pxPlayer->HoldWeapon(4);  // the rifle through its scope
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->m_ucSniperZoomIndex = 1;
+    Tavik_Timers::s_fGameTime = 0.125f;
+    const auto frame = [&](float axis) {
+        Tavik_UserInput::AxisValue[kZoomAxis] = axis;
+        m_pxPlayer->HandleInput_Sniping();
+        return m_pxPlayer->m_ucSniperZoomIndex;
+    };
+    EXPECT_EQ(frame(0.1f), 1) << "inside the dead zone";
+    EXPECT_EQ(frame(0.5f), 2) << "the first push acts at once";
+    EXPECT_EQ(frame(0.5f), 2);
+    EXPECT_EQ(frame(0.5f), 2);
+    EXPECT_EQ(frame(0.5f), 2);
+    EXPECT_EQ(frame(0.5f), 3) << "held: one step per half second";
+    EXPECT_EQ(frame(0.0f), 3);
+    EXPECT_EQ(frame(-0.5f), 2) << "back at rest, the next push acts at once";
+    for (int step = 0; step < 40; ++step) {
+        frame(-1.0f);
+    }
+    EXPECT_EQ(m_pxPlayer->m_ucSniperZoomIndex, 1) << "never below the first level";
+    m_pxProfile->m_bInvertZoom = true;
+    EXPECT_EQ(frame(0.0f), 1);
+    EXPECT_EQ(frame(-0.5f), 2) << "inverted";
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_SNIPING);
+}
+
+TEST_F(PlayerInput, AQuickThrowAlwaysUsesTheQuickStrength) {
+    m_pxPlayer->m_pxInventory->SetNumInInventory(KX_Player_Dazidi::INV_FRAG_GRENADE, 3, false);
+    ASSERT_TRUE(m_pxPlayer->CanThrowGrenade());
+    for (const float before : {10.0f, 35.0f}) {
+        m_pxPlayer->m_fThrowSpeed = before;
+        SetKeySlot(19, 0, 255);
+        m_pxPlayer->HandleGrenade();
+        EXPECT_FLOAT_EQ(m_pxPlayer->m_fThrowSpeed, 25.0f) << "from " << before;
+        EXPECT_EQ(m_pxPlayer->m_fThrowHoldTime, 0.0f);
+    }
+}
+
+// ---- Decoy and kill moves ------------------------------------------------------------------------------------
+
+TEST_F(PlayerInput, EndingTheDecoyEarlyGivesACooldownByTheTimeItHadLeft) {
+    EXPECT_FLOAT_EQ(KX_ClientActor_Player::DecoyCooldownAfter(15.0f), 40.0f);
+    EXPECT_FLOAT_EQ(KX_ClientActor_Player::DecoyCooldownAfter(30.0f), 20.0f);
+
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_HOLO_DECOY;
+    m_pxPlayer->m_fHoloDecoyTimeLeft = 15.0f;
+    SetKeySlot(kSlotCancel, 0, 255);
+    m_pxPlayer->HandleInput_HoloDecoy();
+    EXPECT_FLOAT_EQ(m_pxPlayer->m_fHoloDecoyCooldown, 40.0f);
+    const std::vector<Sent> ends = SentWithId(KX_ServerActor_Player::kMessageDecoyEnd);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_TRUE(ends[0].reliable);
+    EXPECT_TRUE(ends[0].data.empty());
+    EXPECT_EQ(ends[0].destination, m_pxPlayer->GetGuid());
+}
+
+TEST_F(PlayerInput, TheActionButtonAsksTheServerForAKillMoveWithThePlaceToTake) {
+    m_pxPlayer->m_uKillMoveTargetGUID = 4321;
+    m_pxPlayer->m_uKillMoveKind = 2;
+    m_pxPlayer->m_xKillMovePosition = Tavik_Vector_3(1.0f, -0.5f, 3.0f);
+    m_pxPlayer->m_xKillMoveOrientation = Tavik_Matrix_3x3();
+    SetKeySlot(kSlotAction, 0, 255);
+    m_pxPlayer->HandleAction();
+
+    const std::vector<Sent> requests = SentWithId(0x805D);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].destination, m_pxPlayer->GetGuid());
+    EXPECT_EQ(requests[0].source, m_pxPlayer->GetGuid());
+    KX_Msg_KillMoveRequest expected;
+    expected.m_uVictimGUID = 4321;
+    expected.m_uKind = 2;
+    expected.m_xPosition = Tavik_Vector_3(1.0f, -0.5f, 3.0f);
+    expected.m_xOrientation = Tavik_Quat();
+    EXPECT_EQ(requests[0].data, Encode(expected));
+    EXPECT_EQ(requests[0].data.size(), 36u);
+    // Identity: x, y, z 0 and w 1 close the record.
+    EXPECT_EQ(requests[0].data[32], 0x3F);
+    EXPECT_EQ(requests[0].data[33], 0x80);
+}
+
+// ---- Camera assists -------------------------------------------------------------------------------------------
+
+TEST(Lookspring, StartsAfterMoreThanThreeSecondsOfMovementAndLevelsThePitchOverTwo) {
+    KX_Lookspring lookspring;
+    const Tavik_Vector_3 moving(0.0f, 0.0f, 1.5f);
+    const Tavik_Euler_3 camera(0.3f, 1.0f, 0.0f);
+    for (int frame = 0; frame < 30; ++frame) {
+        ASSERT_FALSE(lookspring.IsActive(moving, camera, 0.1f)) << frame;  // up to about 3.0 s
+    }
+    EXPECT_FALSE(lookspring.IsActive(Tavik_Vector_3(0.0f, 0.0f, 1.0f), camera, 0.1f)) << "a squared speed of 1 is still";
+    EXPECT_EQ(lookspring.m_fTime, 0.0f) << "the count starts again";
+    for (int frame = 0; frame < 30; ++frame) {
+        lookspring.IsActive(moving, camera, 0.1f);
+    }
+    ASSERT_TRUE(lookspring.IsActive(moving, camera, 0.1f)) << "the first frame past 3 s";
+
+    const struct {
+        float blend;
+        float pitch;
+    } rows[] = {{0.0f, 0.3f}, {0.5f, 0.15f}, {1.0f, 0.0f}};
+    for (const auto& row : rows) {
+        lookspring.m_fBlend = row.blend;
+        Tavik_Euler_3 angles(9.0f, 2.0f, 0.5f);
+        lookspring.GetLookspringEuler(angles, Tavik_Euler_3());
+        EXPECT_NEAR(angles.x, row.pitch, 1.0e-6f) << row.blend;
+        EXPECT_EQ(angles.y, 2.0f);
+        EXPECT_EQ(angles.z, 0.5f);
+    }
+
+    lookspring.m_fBlend = 0.0f;
+    const Tavik_Vector_3 still;
+    for (int frame = 0; frame < 19; ++frame) {
+        ASSERT_TRUE(lookspring.IsActive(still, camera, 0.1f)) << "it no longer looks at the movement";
+    }
+    EXPECT_FALSE(lookspring.IsActive(still, camera, 0.1f)) << "two seconds: done and reset";
+    EXPECT_EQ(lookspring.m_ucActive, 0);
+    EXPECT_EQ(lookspring.m_fBlend, 0.0f);
+}
+
+TEST_F(PlayerInput, ASecondAutoCameraWhileOneRunsIsRefusedAndChangesNothing) {
+    m_pxPlayer->StopAutoCamera();
+    Tavik_Quat first;
+    first.FromAxisAngle(Tavik_Vector_3(0.0f, 1.0f, 0.0f), 0.5f);
+    ASSERT_TRUE(m_pxPlayer->SetAutoCameraOrient(first, Tavik_Vector_3(0.0f, -1.0f, 0.0f),
+                                                Tavik_Vector_3(0.0f, 0.0f, -3.0f), 2.0f, false));
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraActive));
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraKeepsControl));
+    EXPECT_EQ(m_pxPlayer->m_fAutoCameraDuration, 2.0f);
+
+    EXPECT_FALSE(m_pxPlayer->SetAutoCameraOrient(Tavik_Quat(), Tavik_Vector_3(), Tavik_Vector_3(), 5.0f, true));
+    EXPECT_EQ(m_pxPlayer->m_fAutoCameraDuration, 2.0f);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraKeepsControl));
+    EXPECT_EQ(m_pxPlayer->m_xAutoCameraTargetOrientation.y, first.y);
+    EXPECT_EQ(m_pxPlayer->m_xAutoCameraPositionOffset.z, -3.0f);
+
+    m_pxPlayer->m_fAutoCameraTime = 1.0f;
+    m_pxPlayer->StopAutoCamera();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraActive));
+    EXPECT_EQ(m_pxPlayer->m_fAutoCameraTime, 0.0f);
+    EXPECT_TRUE(m_pxPlayer->SetAutoCameraOrient(Tavik_Quat(), Tavik_Vector_3(), Tavik_Vector_3(), 5.0f, true));
+}
+
+}  // namespace
