@@ -3,6 +3,7 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -10,19 +11,8 @@
 namespace {
 
 // The activatable part's own words: its version (ahead of the event table) and the active flag (behind it).
-struct VersionWord {
-    template <class Archive> void Fields(Archive& archive) { archive(m_iVersion); }
-
-    int32_t m_iVersion = static_cast<int32_t>(Tavik_ServerEntity_Activatable::kPartVersion);
-};
-
-struct ActiveWord {
-    template <class Archive> void Fields(Archive& archive) { archive(m_uActive); }
-
-    uint32_t m_uActive = 0;
-};
-
-const uint32_t kOwnBytes = Tavik_FieldList::GetSize(VersionWord{}) + Tavik_FieldList::GetSize(ActiveWord{});
+const Tavik_Field_S32 kVersionWord{static_cast<int32_t>(Tavik_ServerEntity_Activatable::kPartVersion)};
+const uint32_t kOwnBytes = Tavik_FieldList::GetSize(kVersionWord) + Tavik_FieldList::GetSize(Tavik_Field_U32{});
 
 // Reads an activatable part. A version-1 part is only its version word, which stays in the data for
 // the next class part; the active flag is then left alone. From version 3 the event table comes
@@ -53,12 +43,12 @@ bool ParsePart(Cursor& cursor, bool* active, Tavik_Entity_Server* entity) {
         }
     }
     // Version 0 is not a layout level data has; it reads as version 2, active word and all.
-    ActiveWord activeWord;
+    Tavik_Field_U32 activeWord;
     if (!Tavik_FieldList::Read(cursor, activeWord)) {
         return false;
     }
     if (active != nullptr) {
-        *active = activeWord.m_uActive != 0;
+        *active = activeWord.m_xValue != 0;
     }
     return true;
 }
@@ -128,8 +118,8 @@ uint32_t Tavik_ServerEntity_Activatable::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_Activatable::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return Tavik_FieldList::Write(writer, VersionWord{}) && Tavik_Entity_Server::FillInChunkBuffer(writer) &&
-           Tavik_FieldList::Write(writer, ActiveWord{m_bActive ? 1u : 0u});
+    return Tavik_FieldList::Write(writer, kVersionWord) && Tavik_Entity_Server::FillInChunkBuffer(writer) &&
+           Tavik_FieldList::Write(writer, Tavik_Field_U32{m_bActive ? 1u : 0u});
 }
 
 bool Tavik_ServerEntity_Activatable::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
@@ -142,13 +132,13 @@ bool Tavik_ServerEntity_Activatable::InitialiseFromChunkBuffer(Tavik_DataReader&
 }
 
 bool Tavik_ServerEntity_Activatable::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
-    VersionWord version;
-    ActiveWord saved;
+    Tavik_Field_S32 version;
+    Tavik_Field_U32 saved;
     if (!Tavik_FieldList::Read(stream, version) || !Tavik_Entity_Server::ReadFromChunkStream(stream) ||
         !Tavik_FieldList::Read(stream, saved)) {
         return false;
     }
-    const bool active = saved.m_uActive != 0;
+    const bool active = saved.m_xValue != 0;
     if (!m_bActive && active) {
         OnActivation();
     } else if (m_bActive && !active) {
@@ -159,8 +149,8 @@ bool Tavik_ServerEntity_Activatable::ReadFromChunkStream(Tavik_Chunk_Stream& str
 }
 
 bool Tavik_ServerEntity_Activatable::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    return Tavik_FieldList::Write(stream, VersionWord{}) && Tavik_Entity_Server::WriteToChunkStream(stream) &&
-           Tavik_FieldList::Write(stream, ActiveWord{m_bActive ? 1u : 0u});
+    return Tavik_FieldList::Write(stream, kVersionWord) && Tavik_Entity_Server::WriteToChunkStream(stream) &&
+           Tavik_FieldList::Write(stream, Tavik_Field_U32{m_bActive ? 1u : 0u});
 }
 
 void Tavik_ServerEntity_Activatable::OnActivation() { SetActive(true); }

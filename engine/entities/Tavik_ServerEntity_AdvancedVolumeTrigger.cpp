@@ -4,16 +4,11 @@
 
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
-
-struct VersionWord {
-    template <class Archive> void Fields(Archive& archive) { archive(m_uVersion); }
-
-    uint32_t m_uVersion = 0;
-};
 
 // The volume part's head behind its version word. Versions 2 to 4 give the volume count (the volumes
 // follow); 1 and the others hold a single unturned box, and only 1 names a watched entity.
@@ -56,7 +51,7 @@ bool WritePart(Cursor& cursor, uint32_t objectMask, uint32_t flags, uint32_t wat
     head.m_uFlags = flags;
     head.m_uWatchedEntity = watchedEntity;
     head.m_iVolumeCount = volumeCount;
-    return Tavik_FieldList::Write(cursor, VersionWord{version}) && Tavik_FieldList::Write(cursor, head, version) &&
+    return Tavik_FieldList::Write(cursor, Tavik_Field_U32{version}) && Tavik_FieldList::Write(cursor, head, version) &&
            Tavik_ServerEntity_AdvancedVolumeTrigger::WriteVolumes(cursor, volumes, volumeCount);
 }
 
@@ -141,11 +136,11 @@ bool Tavik_ServerEntity_AdvancedVolumeTrigger::IsVolumeOccupied() { return false
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::ReadVolumePart(Tavik_Chunk_Stream& data, VolumePart& part) {
     part = VolumePart();
-    VersionWord version;
+    Tavik_Field_U32 version;
     if (!Tavik_FieldList::Read(data, version)) {
         return false;
     }
-    part.m_uVersion = version.m_uVersion;
+    part.m_uVersion = version.m_xValue;
     VolumeHead head;
     if (!Tavik_FieldList::Read(data, head, part.m_uVersion)) {
         return false;
