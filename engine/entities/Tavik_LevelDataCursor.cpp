@@ -2,6 +2,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entity/Tavik_Entity_EventTable.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -112,4 +113,10 @@ bool Tavik_LevelDataCursor::SkipEventTable(Tavik_Chunk_Stream& stream) {
 
 bool Tavik_LevelDataCursor::SkipEventTable(Tavik_DataReader& reader) {
     return Tavik_Entity_Server::SkipDataInChunkBuffer(reader);
+}
+
+bool Tavik_LevelDataCursor::SkipBlock(Tavik_Chunk_Stream& stream) {
+    Tavik_Field_U32 length;
+    return !stream.IsInError() && Tavik_FieldList::Read(stream, length) && HasRoomFor(stream, length.m_xValue, 1) &&
+           Skip(stream, length.m_xValue);
 }
