@@ -333,6 +333,19 @@ struct DoorSettings {
 
     static bool IsIn(uint32_t version) { return version == 6 || version == 7 || version == 0; }
 
+    // The settings the door has: what it writes, and what a part without them leaves.
+    static DoorSettings Of(const Tavik_ServerEntity_Door& door) {
+        DoorSettings settings;
+        settings.m_xClosed = door.GetClosedPosition();
+        settings.m_xOpen = door.GetOpenPosition();
+        settings.m_fTravelTime = door.GetTravelTime();
+        settings.m_uFlags = door.GetDoorFlags();
+        for (uint32_t index = 0; index < Tavik_ServerEntity_Door::kSoundCount; ++index) {
+            settings.m_auSounds[index] = door.GetSound(index);
+        }
+        return settings;
+    }
+
     Tavik_Vector_3 m_xClosed;
     Tavik_Vector_3 m_xOpen;
     float m_fTravelTime = 0.0f;
@@ -349,14 +362,7 @@ bool Tavik_ServerEntity_Door::ReadPart(Cursor& cursor) {
         return false;
     }
     const uint32_t version = versionWord.m_xValue;
-    DoorSettings settings;
-    settings.m_xClosed = m_xClosedPosition;
-    settings.m_xOpen = m_xOpenPosition;
-    settings.m_fTravelTime = m_fTravelTime;
-    settings.m_uFlags = m_uDoorFlags;
-    for (uint32_t index = 0; index < kSoundCount; ++index) {
-        settings.m_auSounds[index] = m_auDoorSounds[index];
-    }
+    DoorSettings settings = DoorSettings::Of(*this);
     if (DoorSettings::IsIn(version)) {
         DoorSettings read;
         if (!Tavik_FieldList::Read(cursor, read, version)) {
@@ -458,14 +464,7 @@ bool Tavik_ServerEntity_Door::FillInChunkBuffer(Tavik_DataWriter& writer) {
     if (!IsMoving()) {
         SetPosition(m_xClosedPosition);
     }
-    DoorSettings settings;
-    settings.m_xClosed = m_xClosedPosition;
-    settings.m_xOpen = m_xOpenPosition;
-    settings.m_fTravelTime = m_fTravelTime;
-    settings.m_uFlags = m_uDoorFlags;
-    for (uint32_t index = 0; index < kSoundCount; ++index) {
-        settings.m_auSounds[index] = m_auDoorSounds[index];
-    }
+    DoorSettings settings = DoorSettings::Of(*this);
     const uint32_t linkedCount = GetLinkedDoorCount();
     bool written = Tavik_FieldList::Write(writer, Tavik_Field_U32{kChunkVersion}) &&
                    Tavik_FieldList::Write(writer, settings, kChunkVersion) &&
