@@ -18,9 +18,12 @@
 // bounding boxes (min x, max x, min y, max y, min z, max z), arrays of these and nested types with a field
 // list of their own. Besides fields it knows padding (`Pad`), padding a sender writes after the last field
 // a receiver needs (`TrailingPad`), a part a reader takes only when all of it is there (`Optional`) and a
-// terminated UTF-16 name of fixed length (`Text`). Trailing padding and optional parts come last. A
+// terminated UTF-16 name of fixed length (`Text`). A Tavik_String field is a stored string (its
+// characters, a NUL and zeros to a multiple of 4; a marker word for no string), read through a cursor's
+// ReadString and written through its WriteString. Trailing padding and optional parts come last. A
 // versioned record visits a later field only from the version that added it (`archive.GetVersion()`); an
-// archive made without a version stands for the newest.
+// archive made without a version stands for the newest. A list whose shape depends on what it reads
+// (a count that sizes an array) asks `Archive::kReading`, and a reader refuses the rest with `Fail()`.
 #pragma once
 
 #include <type_traits>
@@ -31,6 +34,8 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_StoredString.h"
+#include "engine/core/Tavik_String.h"
 #include "engine/core/Tavik_Vector_3.h"
 
 class Tavik_FieldSizer;
@@ -75,6 +80,8 @@ private:
             Visit(value.m);
         } else if constexpr (std::is_same_v<T, Tavik_Bounding_Box>) {
             (*this)(value.minX, value.maxX, value.minY, value.maxY, value.minZ, value.maxZ);
+        } else if constexpr (std::is_same_v<T, Tavik_String>) {
+            Self().String(value);
         } else {
             Self().Value(value);
         }
@@ -88,6 +95,8 @@ private:
 // the trailing padding and the optional parts).
 class Tavik_FieldSizer : public Tavik_FieldArchive<Tavik_FieldSizer> {
 public:
+    static constexpr bool kReading = false;
+
     explicit Tavik_FieldSizer(uint32_t version = kNewestVersion) : Tavik_FieldArchive(version) {}
 
     template <class T>
@@ -110,6 +119,7 @@ public:
     void Text(char16_t (&)[N]) {
         Pad(2 * N);
     }
+    void String(const Tavik_String& value) { Pad(Tavik_StoredString::Size(value)); }
 
     uint32_t GetTotal() const { return m_uTotal; }
     uint32_t GetRequired() const { return m_uRequired; }
@@ -119,11 +129,61 @@ private:
     uint32_t m_uRequired = 0;
 };
 
+// Finds where one field of a record lies on the wire: the byte offset at which the record's list visits
+// it, so that a layout stated elsewhere by offset (a replicated update's fields) comes from the same list.
+class Tavik_FieldLocator : public Tavik_FieldArchive<Tavik_FieldLocator> {
+public:
+    static constexpr bool kReading = false;
+    static constexpr uint32_t kNotFound = 0xFFFFFFFFu;
+
+    explicit Tavik_FieldLocator(const void* field, uint32_t version = kNewestVersion)
+        : Tavik_FieldArchive(version), m_pField(field) {}
+
+    template <class T>
+    void Value(const T& value) {
+        static_assert(std::is_arithmetic_v<T> || std::is_same_v<T, char16_t>, "a single value");
+        Reach(&value);
+        Pad(sizeof(T));
+    }
+    void Pad(uint32_t count) { m_uOffset += count; }
+    void TrailingPad(uint32_t count) { Pad(count); }
+    template <class Part>
+    void Optional(Part&& part) {
+        part(*this);
+    }
+    template <uint32_t N>
+    void Text(char16_t (&text)[N]) {
+        Reach(&text[0]);
+        Pad(2 * N);
+    }
+    void String(const Tavik_String& value) {
+        Reach(&value);
+        Pad(Tavik_StoredString::Size(value));
+    }
+
+    // The offset of the field, kNotFound when the list never visits it.
+    uint32_t GetOffset() const { return m_uFound; }
+
+private:
+    // A field that is a vector, a matrix or an array is met at its first single value.
+    void Reach(const void* value) {
+        if (value == m_pField && m_uFound == kNotFound) {
+            m_uFound = m_uOffset;
+        }
+    }
+
+    const void* m_pField;
+    uint32_t m_uOffset = 0;
+    uint32_t m_uFound = kNotFound;
+};
+
 // Reads a field list from a bounded cursor (a Tavik_DataReader, or a chunk stream for save data). A read
 // past the end latches the cursor's error; the caller checks it once at the end.
 template <class Cursor>
 class Tavik_FieldReader : public Tavik_FieldArchive<Tavik_FieldReader<Cursor>> {
 public:
+    static constexpr bool kReading = true;
+
     explicit Tavik_FieldReader(Cursor& cursor, uint32_t version = Tavik_FieldReader::kNewestVersion)
         : Tavik_FieldArchive<Tavik_FieldReader<Cursor>>(version), m_xCursor(cursor) {}
 
@@ -140,8 +200,14 @@ public:
     void Value(int32_t& value) { m_xCursor.ReadS32(value); }
     void Value(float& value) { m_xCursor.ReadFloat(value); }
     void Value(char16_t& value) { m_xCursor.ReadChar16(value); }
+    void String(Tavik_String& value) { m_xCursor.ReadString(value); }
 
     void Pad(uint32_t count) { m_xCursor.Skip(count); }
+    // What the cursor still holds, to check a count against before it sizes anything.
+    uint32_t BytesLeft() const { return m_xCursor.BytesLeft(); }
+    // The list refuses what it read (a count too large for the data, memory that could not be had).
+    void Fail() { m_xCursor.SetError(); }
+    bool HasFailed() const { return m_xCursor.IsInError(); }
     // What follows the last needed field is not the receiver's concern.
     void TrailingPad(uint32_t) {}
     // Taken only when the whole part remains; otherwise its fields keep their values.
@@ -170,6 +236,8 @@ private:
 template <class Cursor>
 class Tavik_FieldWriter : public Tavik_FieldArchive<Tavik_FieldWriter<Cursor>> {
 public:
+    static constexpr bool kReading = false;
+
     explicit Tavik_FieldWriter(Cursor& cursor, uint32_t version = Tavik_FieldWriter::kNewestVersion)
         : Tavik_FieldArchive<Tavik_FieldWriter<Cursor>>(version), m_xCursor(cursor) {}
 
@@ -182,6 +250,7 @@ public:
     void Value(int32_t value) { m_xCursor.WriteS32(value); }
     void Value(float value) { m_xCursor.WriteFloat(value); }
     void Value(char16_t value) { m_xCursor.WriteU16(static_cast<uint16_t>(value)); }
+    void String(const Tavik_String& value) { m_xCursor.WriteString(value); }
 
     void Pad(uint32_t count) {
         for (uint32_t index = 0; index < count; ++index) {
@@ -226,6 +295,14 @@ public:
         Tavik_FieldSizer sizer(version);
         const_cast<Record&>(record).Fields(sizer);
         return sizer.GetRequired();
+    }
+
+    // Where field (a member of record) lies in the record's list; kNotFound when the list does not visit it.
+    template <class Record, class Field>
+    static uint32_t GetOffset(const Record& record, const Field& field, uint32_t version = kNewestVersion) {
+        Tavik_FieldLocator locator(&field, version);
+        const_cast<Record&>(record).Fields(locator);
+        return locator.GetOffset();
     }
 
     // The whole record or nothing: the fields are read into a fresh record that is kept only when every

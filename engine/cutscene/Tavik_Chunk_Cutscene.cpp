@@ -53,11 +53,11 @@ bool Tavik_Chunk_Cutscene::Process(Tavik_Chunk_Stream& stream) {
         return false;
     }
     int32_t type = 0;
-    if (version >= 5 && !Strings::ReadS32(stream, type)) {
+    if (version >= 5 && !Tavik_ReadChunkS32(stream, type, Strings::kBounds)) {
         return false;
     }
     uint32_t serverFlag = 0;  // the kind decides whether it runs on the server
-    if (version >= 6 && !Strings::ReadU32(stream, serverFlag)) {
+    if (version >= 6 && !Tavik_ReadChunkU32(stream, serverFlag, Strings::kBounds)) {
         return false;
     }
     const int32_t actorCount = static_cast<int32_t>(m_xHeader.GetExtraWord(0));

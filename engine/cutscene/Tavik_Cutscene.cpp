@@ -100,7 +100,7 @@ namespace {
 bool ReadTable(Tavik_Chunk_Stream& stream, Tavik_Cutscene_StringTable& table) {
     int32_t count = 0;
     int32_t highest = 0;
-    if (!Strings::ReadS32(stream, count) || !Strings::ReadS32(stream, highest)) {
+    if (!Tavik_ReadChunkS32(stream, count, Strings::kBounds) || !Tavik_ReadChunkS32(stream, highest, Strings::kBounds)) {
         return false;
     }
     if (count < 0 || count > Tavik_Cutscene::kMaxCount || highest < -1 || highest > Tavik_Cutscene::kMaxCount ||
@@ -113,7 +113,7 @@ bool ReadTable(Tavik_Chunk_Stream& stream, Tavik_Cutscene_StringTable& table) {
     }
     for (int32_t entry = 0; entry < count; ++entry) {
         int32_t index = 0;
-        if (!Strings::ReadS32(stream, index) || index < 0 || index > highest) {
+        if (!Tavik_ReadChunkS32(stream, index, Strings::kBounds) || index < 0 || index > highest) {
             return false;
         }
         if (!Strings::Read(stream, table.m_pxEntries[index])) {
@@ -686,7 +686,7 @@ bool Tavik_Cutscene::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk
         return false;
     }
     float duration = 0.0f;
-    if (!Strings::ReadFloat(stream, duration)) {
+    if (!Tavik_ReadChunkFloat(stream, duration, Strings::kBounds)) {
         return false;
     }
     SetDuration(duration);
@@ -698,25 +698,25 @@ bool Tavik_Cutscene::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk
         }
     }
     uint32_t block = 0;
-    if (!Strings::ReadU32(stream, m_uFlags) || !Strings::ReadU32(stream, block)) {
+    if (!Tavik_ReadChunkU32(stream, m_uFlags, Strings::kBounds) || !Tavik_ReadChunkU32(stream, block, Strings::kBounds)) {
         return false;
     }
     m_usEndMessageBlock = static_cast<uint16_t>(block & 0xFFFFu);
-    if (version >= 10 && version <= 15 && !Strings::Skip(stream, 4)) {
+    if (version >= 10 && version <= 15 && !Tavik_SkipChunkBytes(stream, 4, Strings::kBounds)) {
         return false;
     }
     int32_t extraWords = 0;
-    if (!Strings::ReadS32(stream, extraWords) || extraWords < 0 ||
+    if (!Tavik_ReadChunkS32(stream, extraWords, Strings::kBounds) || extraWords < 0 ||
         static_cast<uint64_t>(extraWords) * 4u > stream.GetChunkBytesLeft() ||
-        !Strings::Skip(stream, static_cast<uint32_t>(extraWords) * 4u)) {
+        !Tavik_SkipChunkBytes(stream, static_cast<uint32_t>(extraWords) * 4u, Strings::kBounds)) {
         return false;
     }
-    if (!Strings::ReadFloat(stream, m_fSoundTrackVolume)) {
+    if (!Tavik_ReadChunkFloat(stream, m_fSoundTrackVolume, Strings::kBounds)) {
         return false;
     }
     if (version >= 15) {
         float startTime = 0.0f;
-        if (!Strings::ReadFloat(stream, startTime)) {
+        if (!Tavik_ReadChunkFloat(stream, startTime, Strings::kBounds)) {
             return false;
         }
         SetStartTime(startTime);

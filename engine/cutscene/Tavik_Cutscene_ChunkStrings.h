@@ -4,25 +4,24 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_StoredString.h"
 #include "engine/core/Tavik_String.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 
 class Tavik_Chunk_Stream;
 
 namespace Tavik_Cutscene_ChunkStrings {
 
-constexpr uint32_t kMaxStoredBytes = 512;
-constexpr uint32_t kNullMarker = 0x00FFFF00u;
+constexpr uint32_t kMaxStoredBytes = Tavik_StoredString::kMaxStoredBytes;
+constexpr uint32_t kNullMarker = Tavik_StoredString::kNullMarker;
 
 // Reads one string inside the chunk: false when it does not end (its NUL) within 512 bytes or before
 // the chunk's end. The null form gives the null string.
 bool Read(Tavik_Chunk_Stream& stream, Tavik_String& string);
 
-// Word reads that refuse, without touching the stream, a word the chunk does not hold (a read past the
-// chunk would put the stream in error and end the whole file's load).
-bool ReadU32(Tavik_Chunk_Stream& stream, uint32_t& value);
-bool ReadS32(Tavik_Chunk_Stream& stream, int32_t& value);
-bool ReadFloat(Tavik_Chunk_Stream& stream, float& value);
-bool Skip(Tavik_Chunk_Stream& stream, uint32_t bytes);
+// Words are read through the bounded chunk reads with this bound: inside a chunk its end, outside one
+// (a save buffer) the stream's own end.
+constexpr Tavik_OutsideChunk kBounds = Tavik_OutsideChunk::STREAM;
 
 // Bytes the string takes stored (4 for the null string).
 uint32_t Size(const Tavik_String& string);

@@ -107,55 +107,33 @@ void Tavik_Cutscene_Event::Update(Tavik_Cutscene* cutscene) {
 }
 
 bool Tavik_Cutscene_Event::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
-    const uint32_t version = header.GetVersion();
-    if (!Strings::Read(stream, m_xTargetActorName)) {
-        return false;
-    }
-    if (version >= 4 && !Strings::ReadS32(stream, m_iReserved)) {
-        return false;
-    }
-    if (version >= 8) {
-        if (!Strings::Read(stream, m_xFlagSourceActorName) || !Strings::ReadU32(stream, m_uFrameFlagMask)) {
-            return false;
-        }
-    }
-    if (version >= 10 && !Strings::ReadU32(stream, m_uEventFlags)) {
-        return false;
-    }
-    if (version >= 11 && !Strings::ReadS32(stream, m_iCondition)) {
+    Tavik_Chunk_FieldCursor cursor(stream, Strings::kBounds);
+    Tavik_FieldReader<Tavik_Chunk_FieldCursor> reader(cursor, header.GetVersion());
+    CommonFields(reader);
+    if (cursor.IsInError()) {
         return false;
     }
     if (m_pxCutscene != nullptr) {
         m_pxTargetActor = m_pxCutscene->GetActorByNameIgnoringCase(m_xTargetActorName.GetText());
         m_pxFlagSourceActor = m_pxCutscene->GetActorByNameIgnoringCase(m_xFlagSourceActorName.GetText());
     }
-    if (version >= 9) {
-        int32_t extraBytes = 0;
-        if (!Strings::ReadS32(stream, extraBytes) || extraBytes < 0 ||
-            static_cast<uint32_t>(extraBytes) > stream.GetChunkBytesLeft() ||
-            !Strings::Skip(stream, static_cast<uint32_t>(extraBytes))) {
-            return false;
-        }
-    }
     return true;
 }
 
 bool Tavik_Cutscene_Event::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    return stream.WriteString(m_xTargetActorName) && stream.WriteS32(m_iReserved) &&
-           stream.WriteString(m_xFlagSourceActorName) && stream.WriteU32(m_uFrameFlagMask) &&
-           stream.WriteU32(m_uEventFlags) && stream.WriteS32(m_iCondition) && stream.WriteS32(0);
+    Tavik_FieldWriter<Tavik_Chunk_Stream> writer(stream);
+    const_cast<Tavik_Cutscene_Event*>(this)->CommonFields(writer);
+    return !stream.IsInError();
 }
 
 void Tavik_Cutscene_Event::SaveToChunk(char*& cursor) const {
-    Strings::SaveString(cursor, m_xTargetActorName);
-    Strings::SaveU32(cursor, static_cast<uint32_t>(m_iReserved));
-    Strings::SaveString(cursor, m_xFlagSourceActorName);
-    Strings::SaveU32(cursor, m_uFrameFlagMask);
-    Strings::SaveU32(cursor, m_uEventFlags);
-    Strings::SaveU32(cursor, static_cast<uint32_t>(m_iCondition));
-    Strings::SaveU32(cursor, 0);
+    Tavik_FlatImageCursor image(cursor);
+    Tavik_FieldWriter<Tavik_FlatImageCursor> writer(image);
+    const_cast<Tavik_Cutscene_Event*>(this)->CommonFields(writer);
 }
 
 uint32_t Tavik_Cutscene_Event::GetChunkSize() const {
-    return kHeaderSize + 20 + Strings::Size(m_xTargetActorName) + Strings::Size(m_xFlagSourceActorName);
+    Tavik_FieldSizer sizer;
+    const_cast<Tavik_Cutscene_Event*>(this)->CommonFields(sizer);
+    return kHeaderSize + sizer.GetTotal();
 }

@@ -72,6 +72,38 @@ protected:
     // Consumes the event without performing it (blocked by its condition or by a catch-up).
     void Consume(Tavik_Cutscene* cutscene);
 
+    // The common record, in file order, as the chunk's version has it; writers give every field and an
+    // empty block at the end. The kinds' own fields follow it.
+    template <class Archive>
+    void CommonFields(Archive& archive) {
+        const uint32_t version = archive.GetVersion();
+        archive(m_xTargetActorName);
+        if (version >= 4) {
+            archive(m_iReserved);
+        }
+        if (version >= 8) {
+            archive(m_xFlagSourceActorName, m_uFrameFlagMask);
+        }
+        if (version >= 10) {
+            archive(m_uEventFlags);
+        }
+        if (version >= 11) {
+            archive(m_iCondition);
+        }
+        if (version >= 9) {
+            int32_t extraBytes = 0;
+            archive(extraBytes);
+            if constexpr (Archive::kReading) {
+                // Bytes a later layout added, passed over when the record holds them.
+                if (extraBytes < 0 || static_cast<uint32_t>(extraBytes) > archive.BytesLeft()) {
+                    archive.Fail();
+                    return;
+                }
+                archive.Pad(static_cast<uint32_t>(extraBytes));
+            }
+        }
+    }
+
     Tavik_Cutscene* m_pxCutscene;
     int32_t m_iType;
     bool m_bTriggered = false;

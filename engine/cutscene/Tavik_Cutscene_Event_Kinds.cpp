@@ -21,16 +21,17 @@ int32_t TakeFreeSlot(Tavik_Cutscene_StringTable& table) {
 
 }  // namespace
 
-bool Tavik_Cutscene_Event_AnimationChange::ReadNamedLayout(Tavik_Cutscene_EventArchive::Reader& archive) {
+bool Tavik_Cutscene_Event_AnimationChange::ReadNamedLayout(Tavik_FieldReader<Tavik_Chunk_FieldCursor>& archive) {
     Tavik_String name;
     Tavik_String fileName;
-    if (!archive.U32(m_uAnimationMode) || !archive.Str(name)) {
-        return false;
+    archive(m_uAnimationMode, name);
+    if (archive.GetVersion() >= 2) {
+        archive(m_fTweenTime);
     }
-    if (archive.Version() >= 2 && !archive.F32(m_fTweenTime)) {
-        return false;
+    if (archive.GetVersion() >= 3) {
+        archive(fileName);
     }
-    if (archive.Version() >= 3 && !archive.Str(fileName)) {
+    if (archive.HasFailed()) {
         return false;
     }
     m_iAnimationIndex = -1;

@@ -1,15 +1,19 @@
-// The engine's twenty event kinds as records: each states its own fields once, in file order, behind
-// the common event record, and the chunk read, the two writers and the size come from that one list.
-// Until their own behaviour is built they fire with the base bookkeeping only.
+// The engine's twenty event kinds as records: each states its own fields once, in file order, in a
+// field list behind the common event record, and the chunk read, the two writers and the size come from
+// that one list. Until their own behaviour is built they fire with the base bookkeeping only.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FlatImageCursor.h"
 #include "engine/core/Tavik_String.h"
+#include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
-#include "engine/cutscene/Tavik_Cutscene_EventArchive.h"
+#include "engine/resource/Tavik_Chunk_FieldCursor.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
 
-// Derives the chunk operations of a kind from its VisitOwnFields(archive).
+// Derives the chunk operations of a kind from its own field list, Fields(archive).
 template <class Derived, class Base = Tavik_Cutscene_Event>
 class Tavik_Cutscene_EventKind : public Base {
 public:
@@ -19,26 +23,30 @@ public:
         if (!Base::LoadFromChunk(header, stream)) {
             return false;
         }
-        Tavik_Cutscene_EventArchive::Reader reader(stream, header.GetVersion());
-        return static_cast<Derived*>(this)->VisitOwnFields(reader);
+        Tavik_Chunk_FieldCursor cursor(stream, Tavik_Cutscene_ChunkStrings::kBounds);
+        Tavik_FieldReader<Tavik_Chunk_FieldCursor> reader(cursor, header.GetVersion());
+        static_cast<Derived*>(this)->Fields(reader);
+        return !cursor.IsInError();
     }
     bool WriteToChunkStream(Tavik_Chunk_Stream& stream) const override {
         if (!Base::WriteToChunkStream(stream)) {
             return false;
         }
-        Tavik_Cutscene_EventArchive::StreamWriter writer(stream);
-        return const_cast<Derived*>(static_cast<const Derived*>(this))->VisitOwnFields(writer);
+        Tavik_FieldWriter<Tavik_Chunk_Stream> writer(stream);
+        Self().Fields(writer);
+        return !stream.IsInError();
     }
     void SaveToChunk(char*& cursor) const override {
         Base::SaveToChunk(cursor);
-        Tavik_Cutscene_EventArchive::ImageWriter writer(cursor);
-        const_cast<Derived*>(static_cast<const Derived*>(this))->VisitOwnFields(writer);
+        Tavik_FlatImageCursor image(cursor);
+        Tavik_FieldWriter<Tavik_FlatImageCursor> writer(image);
+        Self().Fields(writer);
     }
-    uint32_t GetChunkSize() const override {
-        Tavik_Cutscene_EventArchive::SizeCounter counter;
-        const_cast<Derived*>(static_cast<const Derived*>(this))->VisitOwnFields(counter);
-        return Base::GetChunkSize() + counter.m_uSize;
-    }
+    uint32_t GetChunkSize() const override { return Base::GetChunkSize() + Tavik_FieldList::GetSize(Self()); }
+
+private:
+    // The writers walk the same non-const list as the reader.
+    Derived& Self() const { return const_cast<Derived&>(static_cast<const Derived&>(*this)); }
 };
 
 class Tavik_Cutscene_Event_AnimationChange
@@ -48,17 +56,20 @@ public:
     explicit Tavik_Cutscene_Event_AnimationChange(Tavik_Cutscene* cutscene, int32_t type = kType)
         : Tavik_Cutscene_EventKind(type, cutscene) {}
 
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        if constexpr (A::kReading) {
-            if (archive.Version() < 5) {
-                return ReadNamedLayout(archive);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        if constexpr (Archive::kReading) {
+            if (archive.GetVersion() < 5) {
+                if (!ReadNamedLayout(archive)) {
+                    archive.Fail();
+                }
+                return;
             }
         }
-        if (!archive.U32(m_uAnimationMode) || !archive.F32(m_fTweenTime) || !archive.S32(m_iAnimationIndex)) {
-            return false;
+        archive(m_uAnimationMode, m_fTweenTime, m_iAnimationIndex);
+        if (archive.GetVersion() >= 7) {
+            archive(m_fStartPosition, m_fEndPosition);
         }
-        return archive.Version() < 7 || (archive.F32(m_fStartPosition) && archive.F32(m_fEndPosition));
     }
 
     uint32_t m_uAnimationMode = 0;
@@ -70,7 +81,7 @@ public:
 private:
     // Old records name their animation: the names go into the first free slots of the cutscene's
     // animation tables, and the name's slot becomes the index.
-    bool ReadNamedLayout(Tavik_Cutscene_EventArchive::Reader& archive);
+    bool ReadNamedLayout(Tavik_FieldReader<Tavik_Chunk_FieldCursor>& archive);
 };
 
 class Tavik_Cutscene_Event_SecondaryAnimation
@@ -79,9 +90,9 @@ public:
     static constexpr int32_t kType = 3;
     explicit Tavik_Cutscene_Event_SecondaryAnimation(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(cutscene, kType) {}
 
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.F32(m_fWeight) && archive.F32(m_fDuration);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fWeight, m_fDuration);
     }
 
     float m_fWeight = 0.0f;
@@ -92,9 +103,9 @@ class Tavik_Cutscene_Event_TimeScale : public Tavik_Cutscene_EventKind<Tavik_Cut
 public:
     static constexpr int32_t kType = 1;
     explicit Tavik_Cutscene_Event_TimeScale(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.F32(m_fTimeScale);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fTimeScale);
     }
     float m_fTimeScale = 1.0f;
 };
@@ -103,9 +114,9 @@ class Tavik_Cutscene_Event_FieldOfView : public Tavik_Cutscene_EventKind<Tavik_C
 public:
     static constexpr int32_t kType = 2;
     explicit Tavik_Cutscene_Event_FieldOfView(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.F32(m_fBlendDuration) && archive.F32(m_fFieldOfView);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fBlendDuration, m_fFieldOfView);
     }
     float m_fBlendDuration = 0.0f;
     float m_fFieldOfView = 0.0f;
@@ -116,14 +127,11 @@ public:
     static constexpr int32_t kType = 4;
     explicit Tavik_Cutscene_Event_Trigger(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
     // The block number in the word's first two bytes; the last two are padding.
-    template <class A>
-    bool VisitOwnFields(A& archive) {
+    template <class Archive>
+    void Fields(Archive& archive) {
         uint32_t word = static_cast<uint32_t>(m_usMessageBlock) << 16;
-        if (!archive.U32(word)) {
-            return false;
-        }
+        archive(word);
         m_usMessageBlock = static_cast<uint16_t>(word >> 16);
-        return true;
     }
     uint16_t m_usMessageBlock = 0xFFFF;
 };
@@ -132,9 +140,12 @@ class Tavik_Cutscene_Event_LoopBack : public Tavik_Cutscene_EventKind<Tavik_Cuts
 public:
     static constexpr int32_t kType = 5;
     explicit Tavik_Cutscene_Event_LoopBack(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.F32(m_fLoopLength) && (archive.Version() < 6 || archive.S32(m_iLoopStartEvent));
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fLoopLength);
+        if (archive.GetVersion() >= 6) {
+            archive(m_iLoopStartEvent);
+        }
     }
     float m_fLoopLength = 0.0f;
     int32_t m_iLoopStartEvent = -1;
@@ -144,9 +155,9 @@ public:
 class Tavik_Cutscene_Event_Attachment : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Attachment> {
 public:
     Tavik_Cutscene_Event_Attachment(Tavik_Cutscene* cutscene, int32_t type) : Tavik_Cutscene_EventKind(type, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.U32(m_uAttachmentId);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uAttachmentId);
     }
     uint32_t m_uAttachmentId = 0;
 };
@@ -172,16 +183,9 @@ class Tavik_Cutscene_Event_Beam : public Tavik_Cutscene_EventKind<Tavik_Cutscene
 public:
     static constexpr int32_t kType = 9;
     explicit Tavik_Cutscene_Event_Beam(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        bool ok = true;
-        for (float& value : m_afStart) ok = ok && archive.F32(value);
-        for (float& value : m_afEnd) ok = ok && archive.F32(value);
-        ok = ok && archive.U32(m_uTextureHash);
-        for (float& value : m_afTemplateHead) ok = ok && archive.F32(value);
-        ok = ok && archive.F32(m_fDuration);
-        for (float& value : m_afTemplateTail) ok = ok && archive.F32(value);
-        return ok;
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_afStart, m_afEnd, m_uTextureHash, m_afTemplateHead, m_fDuration, m_afTemplateTail);
     }
     float m_afStart[3] = {};
     float m_afEnd[3] = {};
@@ -195,10 +199,9 @@ class Tavik_Cutscene_Event_Fade : public Tavik_Cutscene_EventKind<Tavik_Cutscene
 public:
     static constexpr int32_t kType = 10;
     explicit Tavik_Cutscene_Event_Fade(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.F32(m_fRed) && archive.F32(m_fGreen) && archive.F32(m_fBlue) && archive.F32(m_fDuration) &&
-               archive.U32(m_uFadeFlags);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fRed, m_fGreen, m_fBlue, m_fDuration, m_uFadeFlags);
     }
     float m_fRed = 0.0f;
     float m_fGreen = 0.0f;
@@ -211,9 +214,9 @@ class Tavik_Cutscene_Event_DepthOfField : public Tavik_Cutscene_EventKind<Tavik_
 public:
     static constexpr int32_t kType = 12;
     explicit Tavik_Cutscene_Event_DepthOfField(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.F32(m_fFirstDistance) && archive.F32(m_fSecondDistance);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_fFirstDistance, m_fSecondDistance);
     }
     float m_fFirstDistance = 0.0f;
     float m_fSecondDistance = 0.0f;
@@ -223,9 +226,9 @@ class Tavik_Cutscene_Event_TextureAnimation : public Tavik_Cutscene_EventKind<Ta
 public:
     static constexpr int32_t kType = 14;
     explicit Tavik_Cutscene_Event_TextureAnimation(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.S32(m_iSequence) && archive.F32(m_fSpeed) && archive.U32(m_uTextureFlags);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_iSequence, m_fSpeed, m_uTextureFlags);
     }
     int32_t m_iSequence = 0;
     float m_fSpeed = 0.0f;
@@ -236,9 +239,9 @@ class Tavik_Cutscene_Event_Subtitle : public Tavik_Cutscene_EventKind<Tavik_Cuts
 public:
     static constexpr int32_t kType = 15;
     explicit Tavik_Cutscene_Event_Subtitle(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.U32(m_uTextId) && archive.F32(m_fDisplayDuration);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uTextId, m_fDisplayDuration);
     }
     uint32_t m_uTextId = 0;
     float m_fDisplayDuration = 0.0f;
@@ -248,9 +251,9 @@ class Tavik_Cutscene_Event_Sound : public Tavik_Cutscene_EventKind<Tavik_Cutscen
 public:
     static constexpr int32_t kType = 16;
     explicit Tavik_Cutscene_Event_Sound(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.Str(m_xSoundName);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xSoundName);
     }
     Tavik_String m_xSoundName;
 };
@@ -260,9 +263,9 @@ class Tavik_Cutscene_Event_ChangeCameraTarget
 public:
     static constexpr int32_t kType = 18;
     explicit Tavik_Cutscene_Event_ChangeCameraTarget(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        return archive.Str(m_xCameraTargetName);
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xCameraTargetName);
     }
     Tavik_String m_xCameraTargetName;
 };
@@ -272,6 +275,8 @@ class Tavik_Cutscene_Event_AttachmentControl
 public:
     static constexpr int32_t kType = 19;
     struct Record {
+        template <class Archive> void Fields(Archive& archive) { archive(m_uAttachmentId, m_uAction); }
+
         uint32_t m_uAttachmentId = 0;
         uint32_t m_uAction = 0;  // 1 activate, 2 deactivate, 3 both; 0 is not written
     };
@@ -281,31 +286,31 @@ public:
     // Replaces the records (false, with none, when the memory cannot be had).
     bool SetRecordCount(uint32_t count);
 
-    template <class A>
-    bool VisitOwnFields(A& archive) {
-        if constexpr (A::kReading) {
+    // A count, then that many records; records without an action are left out when written.
+    template <class Archive>
+    void Fields(Archive& archive) {
+        if constexpr (Archive::kReading) {
             uint32_t count = 0;
-            if (!archive.U32(count) || count > archive.BytesLeft() / 8 || !SetRecordCount(count)) {
-                return false;
+            archive(count);
+            if (archive.HasFailed() || count > archive.BytesLeft() / Tavik_FieldList::GetSize(Record{}) ||
+                !SetRecordCount(count)) {
+                archive.Fail();
+                return;
             }
             for (uint32_t index = 0; index < count; ++index) {
-                if (!archive.U32(m_pxRecords[index].m_uAttachmentId) || !archive.U32(m_pxRecords[index].m_uAction)) {
-                    return false;
-                }
+                archive(m_pxRecords[index]);
             }
-            return true;
         } else {
             uint32_t written = 0;
             for (uint32_t index = 0; index < m_uRecordCount; ++index) {
                 written += m_pxRecords[index].m_uAction != 0 ? 1u : 0u;
             }
-            bool ok = archive.U32(written);
+            archive(written);
             for (uint32_t index = 0; index < m_uRecordCount; ++index) {
                 if (m_pxRecords[index].m_uAction != 0) {
-                    ok = ok && archive.U32(m_pxRecords[index].m_uAttachmentId) && archive.U32(m_pxRecords[index].m_uAction);
+                    archive(m_pxRecords[index]);
                 }
             }
-            return ok;
         }
     }
 

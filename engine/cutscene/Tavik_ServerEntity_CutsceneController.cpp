@@ -29,13 +29,13 @@ Tavik_ServerEntity_CutsceneController::Tavik_ServerEntity_CutsceneController(uin
     : Tavik_Entity_Server(guid) {
     m_usClassification = kClassification;
     uint32_t version = 0;
-    bool read = Strings::ReadU32(data, version);
+    bool read = Tavik_ReadChunkU32(data, version, Strings::kBounds);
     if (read && version >= 7) {
         read = Tavik_Entity_Server::ReadFromChunkStream(data);
     }
     read = read && Strings::Read(data, m_xCutsceneName);
     if (read && version >= 1) {
-        read = Strings::ReadU32(data, m_uFlags);
+        read = Tavik_ReadChunkU32(data, m_uFlags, Strings::kBounds);
         if (version == 1) {
             m_uFlags &= kFlagStartCheck;
         } else if (version == 2) {
@@ -46,12 +46,12 @@ Tavik_ServerEntity_CutsceneController::Tavik_ServerEntity_CutsceneController(uin
     }
     if (read && version >= 4) {
         float elapsed = 0.0f;
-        read = Strings::ReadFloat(data, elapsed);
+        read = Tavik_ReadChunkFloat(data, elapsed, Strings::kBounds);
         m_fElapsedTime = SafeTime(elapsed);
     }
     if (read && version >= 5) {
         uint32_t mask = 0;
-        read = Strings::ReadU32(data, mask);
+        read = Tavik_ReadChunkU32(data, mask, Strings::kBounds);
         // Records before version 6 carry the word but never used it.
         m_uConditionMask = version >= 6 ? mask : 0xFFFFFFFFu;
     }

@@ -1,12 +1,15 @@
 #include "engine/entities/Tavik_LevelDataCursor.h"
 
 #include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
+#include "engine/entity/Tavik_Entity_EventTable.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
 
-constexpr uint32_t kEventEntryBytes = 4;
+const uint32_t kEventEntryBytes = Tavik_FieldList::GetSize(Tavik_EventTable_Entry{});
 
 }  // namespace
 
@@ -96,10 +99,11 @@ bool Tavik_LevelDataCursor::ReadEventTable(Tavik_DataReader& reader, Tavik_Entit
 }
 
 bool Tavik_LevelDataCursor::SkipEventTable(Tavik_Chunk_Stream& stream) {
-    int32_t count = 0;
-    if (!Skip(stream, 4) || !stream.ReadS32(count)) {
+    Tavik_EventTable_Head head;
+    if (stream.IsInError() || !Tavik_FieldList::Read(stream, head)) {
         return false;
     }
+    const int32_t count = head.m_iCount;
     if (count < 0 || !HasRoomFor(stream, static_cast<uint32_t>(count), kEventEntryBytes)) {
         stream.SetError();
         return false;
@@ -109,4 +113,10 @@ bool Tavik_LevelDataCursor::SkipEventTable(Tavik_Chunk_Stream& stream) {
 
 bool Tavik_LevelDataCursor::SkipEventTable(Tavik_DataReader& reader) {
     return Tavik_Entity_Server::SkipDataInChunkBuffer(reader);
+}
+
+bool Tavik_LevelDataCursor::SkipBlock(Tavik_Chunk_Stream& stream) {
+    Tavik_Field_U32 length;
+    return !stream.IsInError() && Tavik_FieldList::Read(stream, length) && HasRoomFor(stream, length.m_xValue, 1) &&
+           Skip(stream, length.m_xValue);
 }

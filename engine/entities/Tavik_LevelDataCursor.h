@@ -34,4 +34,8 @@ public:
     // The same part passed over without being kept.
     static bool SkipEventTable(Tavik_Chunk_Stream& stream);
     static bool SkipEventTable(Tavik_DataReader& reader);
+
+    // The block that several parts end with: a length word and that many bytes nobody reads (writers
+    // leave it empty). A length past the record puts the cursor in error.
+    static bool SkipBlock(Tavik_Chunk_Stream& stream);
 };

@@ -2,13 +2,17 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
 
-constexpr uint32_t kOwnBytes = 8;  // version and active words
+// The activatable part's own words: its version (ahead of the event table) and the active flag (behind it).
+const Tavik_Field_S32 kVersionWord{static_cast<int32_t>(Tavik_ServerEntity_Activatable::kPartVersion)};
+const uint32_t kOwnBytes = Tavik_FieldList::GetSize(kVersionWord) + Tavik_FieldList::GetSize(Tavik_Field_U32{});
 
 // Reads an activatable part. A version-1 part is only its version word, which stays in the data for
 // the next class part; the active flag is then left alone. From version 3 the event table comes
@@ -39,12 +43,12 @@ bool ParsePart(Cursor& cursor, bool* active, Tavik_Entity_Server* entity) {
         }
     }
     // Version 0 is not a layout level data has; it reads as version 2, active word and all.
-    uint32_t activeWord = 0;
-    if (!cursor.ReadU32(activeWord)) {
+    Tavik_Field_U32 activeWord;
+    if (!Tavik_FieldList::Read(cursor, activeWord)) {
         return false;
     }
     if (active != nullptr) {
-        *active = activeWord != 0;
+        *active = activeWord.m_xValue != 0;
     }
     return true;
 }
@@ -114,8 +118,8 @@ uint32_t Tavik_ServerEntity_Activatable::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_Activatable::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return writer.WriteU32(kPartVersion) && Tavik_Entity_Server::FillInChunkBuffer(writer) &&
-           writer.WriteU32(m_bActive ? 1u : 0u);
+    return Tavik_FieldList::Write(writer, kVersionWord) && Tavik_Entity_Server::FillInChunkBuffer(writer) &&
+           Tavik_FieldList::Write(writer, Tavik_Field_U32{m_bActive ? 1u : 0u});
 }
 
 bool Tavik_ServerEntity_Activatable::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
@@ -128,12 +132,13 @@ bool Tavik_ServerEntity_Activatable::InitialiseFromChunkBuffer(Tavik_DataReader&
 }
 
 bool Tavik_ServerEntity_Activatable::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
-    int32_t version = 0;
-    uint32_t savedActive = 0;
-    if (!stream.ReadS32(version) || !Tavik_Entity_Server::ReadFromChunkStream(stream) || !stream.ReadU32(savedActive)) {
+    Tavik_Field_S32 version;
+    Tavik_Field_U32 saved;
+    if (!Tavik_FieldList::Read(stream, version) || !Tavik_Entity_Server::ReadFromChunkStream(stream) ||
+        !Tavik_FieldList::Read(stream, saved)) {
         return false;
     }
-    const bool active = savedActive != 0;
+    const bool active = saved.m_xValue != 0;
     if (!m_bActive && active) {
         OnActivation();
     } else if (m_bActive && !active) {
@@ -144,8 +149,8 @@ bool Tavik_ServerEntity_Activatable::ReadFromChunkStream(Tavik_Chunk_Stream& str
 }
 
 bool Tavik_ServerEntity_Activatable::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    return stream.WriteS32(static_cast<int32_t>(kPartVersion)) && Tavik_Entity_Server::WriteToChunkStream(stream) &&
-           stream.WriteU32(m_bActive ? 1u : 0u);
+    return Tavik_FieldList::Write(stream, kVersionWord) && Tavik_Entity_Server::WriteToChunkStream(stream) &&
+           Tavik_FieldList::Write(stream, Tavik_Field_U32{m_bActive ? 1u : 0u});
 }
 
 void Tavik_ServerEntity_Activatable::OnActivation() { SetActive(true); }

@@ -2,29 +2,30 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
 
 // The position part behind the activatable part: a version word (any value), the position and the
 // nine orientation floats row by row.
+struct PositionPart {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uVersion, m_xPosition, m_xOrientation); }
+
+    uint32_t m_uVersion = Tavik_ServerEntity_ActivatableWithPosition::kPartVersion;
+    Tavik_Vector_3 m_xPosition;
+    Tavik_Matrix_3x3 m_xOrientation;
+};
+
+// The whole part or nothing: a part cut short leaves the position and orientation as they were.
 template <class Cursor>
 bool ReadPositionPart(Cursor& cursor, Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) {
-    uint32_t version = 0;
-    Tavik_Vector_3 readPosition;
-    Tavik_Matrix_3x3 readOrientation;
-    bool read = cursor.ReadU32(version) && cursor.ReadFloat(readPosition.x) && cursor.ReadFloat(readPosition.y) &&
-                cursor.ReadFloat(readPosition.z);
-    for (int row = 0; read && row < 3; ++row) {
-        for (int column = 0; read && column < 3; ++column) {
-            read = cursor.ReadFloat(readOrientation.m[row][column]);
-        }
-    }
-    if (!read) {
+    PositionPart part;
+    if (!Tavik_FieldList::Read(cursor, part)) {
         return false;
     }
-    position = readPosition;
-    orientation = readOrientation;
+    position = part.m_xPosition;
+    orientation = part.m_xOrientation;
     return true;
 }
 
@@ -46,14 +47,8 @@ uint32_t Tavik_ServerEntity_ActivatableWithPosition::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_ActivatableWithPosition::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    bool written = Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
-                   writer.WriteFloat(m_xPosition.x) && writer.WriteFloat(m_xPosition.y) && writer.WriteFloat(m_xPosition.z);
-    for (int row = 0; written && row < 3; ++row) {
-        for (int column = 0; written && column < 3; ++column) {
-            written = writer.WriteFloat(m_xOrientation.m[row][column]);
-        }
-    }
-    return written;
+    return Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer) &&
+           Tavik_FieldList::Write(writer, PositionPart{kPartVersion, m_xPosition, m_xOrientation});
 }
 
 bool Tavik_ServerEntity_ActivatableWithPosition::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
@@ -62,6 +57,6 @@ bool Tavik_ServerEntity_ActivatableWithPosition::InitialiseFromChunkBuffer(Tavik
 }
 
 bool Tavik_ServerEntity_ActivatableWithPosition::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    return Tavik_ServerEntity_Activatable::WriteToChunkStream(stream) && stream.WriteS32(0) &&
-           stream.WriteVector3(m_xPosition) && stream.WriteMatrix3x3(m_xOrientation);
+    return Tavik_ServerEntity_Activatable::WriteToChunkStream(stream) &&
+           Tavik_FieldList::Write(stream, PositionPart{kPartVersion, m_xPosition, m_xOrientation});
 }

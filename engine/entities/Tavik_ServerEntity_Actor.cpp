@@ -2,6 +2,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
@@ -21,16 +23,21 @@ void Tavik_ServerEntity_Actor::Update() {}
 
 bool Tavik_ServerEntity_Actor::HandleMessage(const Tavik_Message* /*message*/) { return false; }
 
-bool Tavik_ServerEntity_Actor::FillInChunkBuffer(Tavik_DataWriter& writer) { return writer.WriteU32(0); }
+// The actor's record is one version word, never looked at.
+bool Tavik_ServerEntity_Actor::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    return Tavik_FieldList::Write(writer, Tavik_Field_U32{0});
+}
 
 uint32_t Tavik_ServerEntity_Actor::GetChunkBufferSize() { return kChunkBytes; }
 
 void Tavik_ServerEntity_Actor::HearSound(const Tavik_AI_SoundForAI* /*sound*/) {}
 
 bool Tavik_ServerEntity_Actor::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
-    return Tavik_LevelDataCursor::Skip(reader, kChunkBytes);
+    Tavik_Field_U32 version;
+    return Tavik_FieldList::Read(reader, version);
 }
 
 bool Tavik_ServerEntity_Actor::ReadLevelData(Tavik_Chunk_Stream& data) {
-    return Tavik_LevelDataCursor::Skip(data, kChunkBytes);
+    Tavik_Field_U32 version;
+    return Tavik_FieldList::Read(data, version);
 }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
@@ -62,28 +64,50 @@ bool Tavik_ServerEntity_AdvancedLight::HandleMessage(const Tavik_Message* messag
     }
 }
 
+namespace {
+
+// Behind the light's settings: its flags, the parent it follows and its offset from it, and from
+// version 4 the parent's marker.
+struct AttachmentPart {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uFlags, m_uParentGuid, m_xOffset);
+        if (archive.GetVersion() >= 4) {
+            archive(m_uParentMarkerHash);
+        }
+    }
+
+    uint32_t m_uFlags = 0;
+    uint32_t m_uParentGuid = Tavik_Entity::kGuidNone;
+    Tavik_Vector_3 m_xOffset;
+    uint32_t m_uParentMarkerHash = 0;
+};
+
+}  // namespace
+
+template <class Cursor>
+bool Tavik_ServerEntity_AdvancedLight::WritePart(Cursor& cursor) const {
+    const AttachmentPart attachment{m_uAdvancedFlags, m_uParentGuid, m_xOffset, m_uParentMarkerHash};
+    return Tavik_FieldList::Write(cursor, Tavik_Field_U32{kPartVersion}) && Tavik_FieldList::Write(cursor, m_xSettings) &&
+           Tavik_FieldList::Write(cursor, attachment, kPartVersion);
+}
+
 template <class Cursor>
 bool Tavik_ServerEntity_AdvancedLight::ReadPart(Cursor& cursor) {
-    uint32_t version = 0;
-    if (!cursor.ReadU32(version)) {
+    Tavik_Field_U32 versionWord;
+    if (!Tavik_FieldList::Read(cursor, versionWord)) {
         cursor.SetError();
         return false;
     }
+    const uint32_t version = versionWord.m_xValue;
     if (version < 2 || version > kPartVersion) {
         return true;
     }
     // Read whole before anything is kept, so that a part cut short leaves the light as it was.
     Tavik_AdvancedLight_Settings settings;
-    bool read = Tavik_FieldList::Read(cursor, settings);
-    uint32_t flagsWord = 0;
-    uint32_t parentGuid = kGuidNone;
-    Tavik_Vector_3 offset;
-    uint32_t markerHash = m_uParentMarkerHash;
-    read = read && cursor.ReadU32(flagsWord) && cursor.ReadU32(parentGuid) && cursor.ReadFloat(offset.x) &&
-           cursor.ReadFloat(offset.y) && cursor.ReadFloat(offset.z);
-    if (read && version >= 4) {
-        read = cursor.ReadU32(markerHash);
-    }
+    AttachmentPart attachment;
+    const bool read =
+        Tavik_FieldList::Read(cursor, settings) && Tavik_FieldList::Read(cursor, attachment, version);
     if (!read) {
         cursor.SetError();
         return false;
@@ -92,10 +116,14 @@ bool Tavik_ServerEntity_AdvancedLight::ReadPart(Cursor& cursor) {
     ScaleUnitColour(settings.m_afSecondColour, version == 2);
     m_xSettings = settings;
     // Version 2 lights were always on: their word has no active bit.
+    const uint32_t flagsWord = attachment.m_uFlags;
     m_uAdvancedFlags = version == 2 ? (flagsWord & 0xE0000000u) | kFlagActive : flagsWord & kAdvancedFlagMask;
-    m_uParentGuid = parentGuid;
-    m_xOffset = offset;
-    m_uParentMarkerHash = markerHash;
+    m_uParentGuid = attachment.m_uParentGuid;
+    m_xOffset = attachment.m_xOffset;
+    // A part older than the marker keeps the marker the light has.
+    if (version >= 4) {
+        m_uParentMarkerHash = attachment.m_uParentMarkerHash;
+    }
     return true;
 }
 
@@ -112,18 +140,11 @@ uint32_t Tavik_ServerEntity_AdvancedLight::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_AdvancedLight::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    const bool written = writer.WriteU32(kPartVersion) && Tavik_FieldList::Write(writer, m_xSettings);
-    return written && writer.WriteU32(m_uAdvancedFlags) && writer.WriteU32(m_uParentGuid) &&
-           writer.WriteVector3(m_xOffset) && writer.WriteU32(m_uParentMarkerHash) &&
-           Tavik_ServerEntity_DestructibleLight::FillInChunkBuffer(writer);
+    return WritePart(writer) && Tavik_ServerEntity_DestructibleLight::FillInChunkBuffer(writer);
 }
 
 bool Tavik_ServerEntity_AdvancedLight::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    const bool written =
-        stream.WriteS32(static_cast<int32_t>(kPartVersion)) && Tavik_FieldList::Write(stream, m_xSettings);
-    return written && stream.WriteU32(m_uAdvancedFlags) && stream.WriteU32(m_uParentGuid) &&
-           stream.WriteVector3(m_xOffset) && stream.WriteU32(m_uParentMarkerHash) &&
-           Tavik_ServerEntity_DestructibleLight::WriteToChunkStream(stream);
+    return WritePart(stream) && Tavik_ServerEntity_DestructibleLight::WriteToChunkStream(stream);
 }
 
 void Tavik_ServerEntity_AdvancedLight::MakeClientUpdateMessage() {

@@ -73,6 +73,9 @@ public:
 private:
     template <class Cursor>
     bool ReadPart(Cursor& cursor);
+    // The save part and the chunk buffer hold the same bytes.
+    template <class Cursor>
+    bool WritePart(Cursor& cursor) const;
 
     Tavik_AdvancedLight_Settings m_xSettings;
     uint32_t m_uAdvancedFlags = kFlagColourCycleRepeats | kFlagRangeCycleRepeats | kFlagFollowOrientation | kFlagActive;

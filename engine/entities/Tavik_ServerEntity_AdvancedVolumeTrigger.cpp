@@ -3,14 +3,66 @@
 #include <new>
 
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
 
-bool WriteBox(Tavik_DataWriter& writer, const Tavik_Bounding_Box& box) {
-    return writer.WriteFloat(box.minX) && writer.WriteFloat(box.maxX) && writer.WriteFloat(box.minY) &&
-           writer.WriteFloat(box.maxY) && writer.WriteFloat(box.minZ) && writer.WriteFloat(box.maxZ);
+// The volume part's head behind its version word. Versions 2 to 4 give the volume count (the volumes
+// follow); 1 and the others hold a single unturned box, and only 1 names a watched entity.
+struct VolumeHead {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        const uint32_t version = archive.GetVersion();
+        if (version >= 2 && version <= 4) {
+            archive(m_uObjectMask, m_uFlags, m_uWatchedEntity, m_iVolumeCount);
+            return;
+        }
+        archive(m_xBox, m_uObjectMask, m_uFlags);
+        if (version == 1) {
+            archive(m_uWatchedEntity);
+        }
+    }
+
+    uint32_t m_uObjectMask = 0;
+    uint32_t m_uFlags = 0;
+    uint32_t m_uWatchedEntity = Tavik_ServerEntity_AdvancedVolumeTrigger::kGuidNone;
+    int32_t m_iVolumeCount = 0;
+    Tavik_Bounding_Box m_xBox;
+};
+
+// One volume: its box, then its rotation.
+struct VolumeEntry {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xBox, m_xOrientation); }
+
+    Tavik_Bounding_Box m_xBox;
+    Tavik_Quat m_xOrientation;
+};
+
+// The save part and the chunk buffer hold the same bytes.
+template <class Cursor>
+bool WritePart(Cursor& cursor, uint32_t objectMask, uint32_t flags, uint32_t watchedEntity, int32_t volumeCount,
+               const Tavik_OrientedVolume* volumes) {
+    constexpr uint32_t version = Tavik_ServerEntity_AdvancedVolumeTrigger::kPartVersion;
+    VolumeHead head;
+    head.m_uObjectMask = objectMask;
+    head.m_uFlags = flags;
+    head.m_uWatchedEntity = watchedEntity;
+    head.m_iVolumeCount = volumeCount;
+    return Tavik_FieldList::Write(cursor, Tavik_Field_U32{version}) && Tavik_FieldList::Write(cursor, head, version) &&
+           Tavik_ServerEntity_AdvancedVolumeTrigger::WriteVolumes(cursor, volumes, volumeCount);
+}
+
+template <class Cursor>
+bool WriteVolumeEntries(Cursor& cursor, const Tavik_OrientedVolume* volumes, int32_t count) {
+    for (int32_t index = 0; index < count; ++index) {
+        if (!Tavik_FieldList::Write(cursor, VolumeEntry{volumes[index].m_xBox, volumes[index].m_xOrientation})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -48,16 +100,13 @@ uint32_t Tavik_ServerEntity_AdvancedVolumeTrigger::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
-           writer.WriteU32(m_uObjectMask) && writer.WriteU32(m_uFlags) && writer.WriteU32(m_uWatchedEntity) &&
-           writer.WriteS32(m_iVolumeCount) && WriteVolumes(writer, m_pxVolumes, m_iVolumeCount);
+    return Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) &&
+           WritePart(writer, m_uObjectMask, m_uFlags, m_uWatchedEntity, m_iVolumeCount, m_pxVolumes);
 }
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    return Tavik_ServerEntity_Trigger::WriteToChunkStream(stream) && stream.WriteS32(kPartVersion) &&
-           stream.WriteS32(static_cast<int32_t>(m_uObjectMask)) && stream.WriteU32(m_uFlags) &&
-           stream.WriteU32(m_uWatchedEntity) && stream.WriteS32(m_iVolumeCount) &&
-           WriteVolumes(stream, m_pxVolumes, m_iVolumeCount);
+    return Tavik_ServerEntity_Trigger::WriteToChunkStream(stream) &&
+           WritePart(stream, m_uObjectMask, m_uFlags, m_uWatchedEntity, m_iVolumeCount, m_pxVolumes);
 }
 
 void Tavik_ServerEntity_AdvancedVolumeTrigger::OnUnTrigger() {
@@ -87,34 +136,32 @@ bool Tavik_ServerEntity_AdvancedVolumeTrigger::IsVolumeOccupied() { return false
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::ReadVolumePart(Tavik_Chunk_Stream& data, VolumePart& part) {
     part = VolumePart();
-    if (!data.ReadU32(part.m_uVersion)) {
+    Tavik_Field_U32 version;
+    if (!Tavik_FieldList::Read(data, version)) {
         return false;
     }
+    part.m_uVersion = version.m_xValue;
+    VolumeHead head;
+    if (!Tavik_FieldList::Read(data, head, part.m_uVersion)) {
+        return false;
+    }
+    part.m_uObjectMask = head.m_uObjectMask;
+    part.m_uFlags = head.m_uFlags;
+    part.m_uWatchedEntity = head.m_uWatchedEntity;
     if (part.m_uVersion >= 2 && part.m_uVersion <= 4) {
-        if (!data.ReadU32(part.m_uObjectMask) || !data.ReadU32(part.m_uFlags) || !data.ReadU32(part.m_uWatchedEntity) ||
-            !data.ReadS32(part.m_iVolumeCount)) {
-            return false;
-        }
+        part.m_iVolumeCount = head.m_iVolumeCount;
         if (!ReadVolumes(data, part.m_iVolumeCount, part.m_pxVolumes)) {
             part.m_iVolumeCount = 0;
             return false;
         }
         return true;
     }
-    // The first layouts held one unturned box.
-    Tavik_Bounding_Box box;
-    if (!data.ReadBoundingBox(box) || !data.ReadU32(part.m_uObjectMask) || !data.ReadU32(part.m_uFlags)) {
-        return false;
-    }
-    if (part.m_uVersion == 1 && !data.ReadU32(part.m_uWatchedEntity)) {
-        return false;
-    }
     part.m_pxVolumes = new (std::nothrow) Tavik_OrientedVolume[1];
     if (part.m_pxVolumes == nullptr) {
         data.SetError();
         return false;
     }
-    part.m_pxVolumes[0].Set(box, Tavik_Quat());
+    part.m_pxVolumes[0].Set(head.m_xBox, Tavik_Quat());
     part.m_iVolumeCount = 1;
     return true;
 }
@@ -142,10 +189,13 @@ bool Tavik_ServerEntity_AdvancedVolumeTrigger::ReadVolumes(Tavik_Chunk_Stream& d
         return false;
     }
     for (int32_t index = 0; index < count; ++index) {
-        if (!data.ReadBoundingBox(read[index].m_xBox) || !data.ReadQuat(read[index].m_xOrientation)) {
+        VolumeEntry entry;
+        if (!Tavik_FieldList::Read(data, entry)) {
             delete[] read;
             return false;
         }
+        read[index].m_xBox = entry.m_xBox;
+        read[index].m_xOrientation = entry.m_xOrientation;
     }
     volumes = read;
     return true;
@@ -153,22 +203,12 @@ bool Tavik_ServerEntity_AdvancedVolumeTrigger::ReadVolumes(Tavik_Chunk_Stream& d
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::WriteVolumes(Tavik_DataWriter& writer,
                                                             const Tavik_OrientedVolume* volumes, int32_t count) {
-    for (int32_t index = 0; index < count; ++index) {
-        if (!WriteBox(writer, volumes[index].m_xBox) || !writer.WriteQuat(volumes[index].m_xOrientation)) {
-            return false;
-        }
-    }
-    return true;
+    return WriteVolumeEntries(writer, volumes, count);
 }
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::WriteVolumes(Tavik_Chunk_Stream& stream,
                                                             const Tavik_OrientedVolume* volumes, int32_t count) {
-    for (int32_t index = 0; index < count; ++index) {
-        if (!stream.WriteBoundingBox(volumes[index].m_xBox) || !stream.WriteQuat(volumes[index].m_xOrientation)) {
-            return false;
-        }
-    }
-    return true;
+    return WriteVolumeEntries(stream, volumes, count);
 }
 
 bool Tavik_ServerEntity_AdvancedVolumeTrigger::AnyVolumeContains(const Tavik_OrientedVolume* volumes, int32_t count,

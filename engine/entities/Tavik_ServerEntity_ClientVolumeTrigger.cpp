@@ -1,6 +1,8 @@
 #include "engine/entities/Tavik_ServerEntity_ClientVolumeTrigger.h"
 
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -8,9 +10,9 @@
 Tavik_ServerEntity_ClientVolumeTrigger::Tavik_ServerEntity_ClientVolumeTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
     : Tavik_ServerEntity_AdvancedVolumeTrigger(guid, data) {
     m_usClassification = kClassification;
-    if (!data.IsInError()) {
-        data.SkipData(kPartBytes);
-    }
+    // The client volume part is its version word alone.
+    Tavik_Field_U32 version;
+    Tavik_FieldList::Read(data, version);
 }
 
 Tavik_ServerEntity_ClientVolumeTrigger::~Tavik_ServerEntity_ClientVolumeTrigger() = default;
@@ -22,7 +24,7 @@ uint32_t Tavik_ServerEntity_ClientVolumeTrigger::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_ClientVolumeTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return Tavik_ServerEntity_AdvancedVolumeTrigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion);
+    return Tavik_ServerEntity_AdvancedVolumeTrigger::FillInChunkBuffer(writer) && Tavik_FieldList::Write(writer, Tavik_Field_U32{kPartVersion});
 }
 
 void Tavik_ServerEntity_ClientVolumeTrigger::OnActivation() { RelayToClients(kMessageActivate); }

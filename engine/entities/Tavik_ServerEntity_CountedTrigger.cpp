@@ -5,6 +5,9 @@
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
+#include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/resource/Tavik_Chunk_CountedRead.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -34,17 +37,43 @@ Tavik_ServerEntity_CountedTrigger::Tavik_ServerEntity_CountedTrigger(uint32_t gu
 
 Tavik_ServerEntity_CountedTrigger::~Tavik_ServerEntity_CountedTrigger() { delete[] m_pxEntries; }
 
+namespace {
+
+// The counted part's head behind its version word. Versions 0 and 1 held one threshold (and from 1 the
+// triggers still needed); later ones the count so far and the entry count, the entries and an empty
+// block following.
+struct CountedHead {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        const uint32_t version = archive.GetVersion();
+        if (version > 1) {
+            archive(m_iCount, m_uEntryCount);
+            return;
+        }
+        archive(m_uThreshold);
+        if (version == 1) {
+            archive(m_uRemaining);
+        }
+    }
+
+    int32_t m_iCount = 0;
+    uint32_t m_uEntryCount = 0;
+    uint32_t m_uThreshold = 0;
+    uint32_t m_uRemaining = 0;
+};
+
+}  // namespace
+
 bool Tavik_ServerEntity_CountedTrigger::ReadCountedPart(Tavik_Chunk_Stream& data) {
-    uint32_t version = 0;
-    if (!data.ReadU32(version)) {
+    Tavik_Field_U32 versionWord;
+    CountedHead head;
+    if (!Tavik_FieldList::Read(data, versionWord) || !Tavik_FieldList::Read(data, head, versionWord.m_xValue)) {
         return false;
     }
+    const uint32_t version = versionWord.m_xValue;
     if (version <= 1) {
-        uint32_t threshold = 0;
-        uint32_t remaining = 0;
-        if (!data.ReadU32(threshold) || (version == 1 && !data.ReadU32(remaining))) {
-            return false;
-        }
+        const uint32_t threshold = head.m_uThreshold;
+        const uint32_t remaining = head.m_uRemaining;
         m_pxEntries = new (std::nothrow) Entry[1];
         if (m_pxEntries == nullptr) {
             return false;
@@ -57,11 +86,8 @@ bool Tavik_ServerEntity_CountedTrigger::ReadCountedPart(Tavik_Chunk_Stream& data
         m_iCount = version == 1 ? static_cast<int32_t>(threshold - remaining) : 0;
         return true;
     }
-    int32_t count = 0;
-    uint32_t entryCount = 0;
-    if (!data.ReadS32(count) || !data.ReadU32(entryCount)) {
-        return false;
-    }
+    const int32_t count = head.m_iCount;
+    const uint32_t entryCount = head.m_uEntryCount;
     // The entries and the skipped block's length word must be in the record before anything is sized.
     if (!Tavik_ChunkCanHold(data, entryCount, kEntryBytes) ||
         data.GetChunkBytesLeft() - entryCount * kEntryBytes < 4) {
@@ -78,8 +104,7 @@ bool Tavik_ServerEntity_CountedTrigger::ReadCountedPart(Tavik_Chunk_Stream& data
     }
     m_uEntryCount = entryCount;
     m_iCount = count;
-    uint32_t skippedBytes = 0;
-    if (!data.ReadU32(skippedBytes) || skippedBytes > data.GetChunkBytesLeft() || !data.SkipData(skippedBytes)) {
+    if (!Tavik_LevelDataCursor::SkipBlock(data)) {
         delete[] m_pxEntries;
         m_pxEntries = nullptr;
         m_uEntryCount = 0;
@@ -96,11 +121,15 @@ bool Tavik_ServerEntity_CountedTrigger::FillInChunkBuffer(Tavik_DataWriter& writ
     if (!Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer)) {
         return false;
     }
-    writer << kPartVersion << m_iCount << m_uEntryCount;
+    CountedHead head;
+    head.m_iCount = m_iCount;
+    head.m_uEntryCount = m_uEntryCount;
+    Tavik_FieldList::Write(writer, Tavik_Field_U32{kPartVersion});
+    Tavik_FieldList::Write(writer, head, kPartVersion);
     for (uint32_t index = 0; index < m_uEntryCount; ++index) {
         Tavik_FieldList::Write(writer, m_pxEntries[index]);
     }
-    writer << uint32_t{0};
+    Tavik_FieldList::Write(writer, Tavik_Field_U32{0});  // the empty block
     return !writer.IsInError();
 }
 

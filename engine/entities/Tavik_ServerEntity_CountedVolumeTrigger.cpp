@@ -1,34 +1,79 @@
 #include "engine/entities/Tavik_ServerEntity_CountedVolumeTrigger.h"
 
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_ServerEntity_AdvancedVolumeTrigger.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+
+namespace {
+
+// The counted volume part's head behind its version word: the volumes and then the message sets follow
+// it. Only version 0 is known; a part of another version is left unread.
+struct CountedHead {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uObjectMask, m_iVolumeCount, m_uSetCount, m_uIncreaseStep, m_uDecreaseStep,
+                m_uTargetCount, m_uFlags, m_uPreviousCount, m_uCurrentCount);
+    }
+
+    uint32_t m_uObjectMask = 0;
+    int32_t m_iVolumeCount = 0;
+    uint32_t m_uSetCount = Tavik_ServerEntity_CountedVolumeTrigger::kMessageSetCount;
+    uint32_t m_uIncreaseStep = 0;
+    uint32_t m_uDecreaseStep = 0;
+    uint32_t m_uTargetCount = 0;
+    uint32_t m_uFlags = 0;
+    uint32_t m_uPreviousCount = 0;
+    uint32_t m_uCurrentCount = 0;
+};
+
+// The sets this class writes, padded to a whole word.
+struct MessageSets {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_ausSets);
+        archive.Pad(2);
+    }
+
+    uint16_t m_ausSets[Tavik_ServerEntity_CountedVolumeTrigger::kMessageSetCount] = {};
+};
+
+}  // namespace
 
 Tavik_ServerEntity_CountedVolumeTrigger::Tavik_ServerEntity_CountedVolumeTrigger(uint32_t guid,
                                                                                  Tavik_Chunk_Stream& data)
     : Tavik_ServerEntity_Trigger(guid, data) {
     m_usClassification = kClassification;
-    uint32_t version = 0;
-    if (data.IsInError() || !data.ReadU32(version) || version != kPartVersion) {
+    // The version is looked at before the rest: a part of another version is not read further.
+    Tavik_Field_U32 version;
+    if (data.IsInError() || !Tavik_FieldList::Read(data, version) || version.m_xValue != kPartVersion) {
         return;
     }
-    uint32_t setCount = 0;
-    int32_t volumeCount = 0;
-    if (!data.ReadU32(m_uObjectMask) || !data.ReadS32(volumeCount) || !data.ReadU32(setCount) ||
-        !data.ReadU32(m_uIncreaseStep) || !data.ReadU32(m_uDecreaseStep) || !data.ReadU32(m_uTargetCount) ||
-        !data.ReadU32(m_uFlags) || !data.ReadU32(m_uPreviousCount) || !data.ReadU32(m_uCurrentCount)) {
+    // The head is kept only when the whole of it is there.
+    CountedHead head;
+    if (!Tavik_FieldList::Read(data, head)) {
         return;
     }
-    if (!Tavik_ServerEntity_AdvancedVolumeTrigger::ReadVolumes(data, volumeCount, m_pxVolumes)) {
+    m_uObjectMask = head.m_uObjectMask;
+    m_uIncreaseStep = head.m_uIncreaseStep;
+    m_uDecreaseStep = head.m_uDecreaseStep;
+    m_uTargetCount = head.m_uTargetCount;
+    m_uFlags = head.m_uFlags;
+    m_uPreviousCount = head.m_uPreviousCount;
+    m_uCurrentCount = head.m_uCurrentCount;
+    if (!Tavik_ServerEntity_AdvancedVolumeTrigger::ReadVolumes(data, head.m_iVolumeCount, m_pxVolumes)) {
         return;
     }
-    m_iVolumeCount = volumeCount;
+    m_iVolumeCount = head.m_iVolumeCount;
     // Only the sets this class knows are in the record; a record may hold fewer.
     uint16_t* const sets[kMessageSetCount] = {&m_usIncreaseSet, &m_usDecreaseSet, &m_usTargetSet};
-    for (uint32_t index = 0; index < setCount && index < kMessageSetCount; ++index) {
-        if (!data.ReadU16(*sets[index])) {
+    for (uint32_t index = 0; index < head.m_uSetCount && index < kMessageSetCount; ++index) {
+        Tavik_Field_U16 set;
+        if (!Tavik_FieldList::Read(data, set)) {
             return;
         }
+        *sets[index] = set.m_xValue;
     }
     data.SkipPadding(2);
 }
@@ -50,13 +95,20 @@ uint32_t Tavik_ServerEntity_CountedVolumeTrigger::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_CountedVolumeTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
-           writer.WriteU32(m_uObjectMask) && writer.WriteS32(m_iVolumeCount) && writer.WriteU32(kMessageSetCount) &&
-           writer.WriteU32(m_uIncreaseStep) && writer.WriteU32(m_uDecreaseStep) && writer.WriteU32(m_uTargetCount) &&
-           writer.WriteU32(m_uFlags) && writer.WriteU32(m_uPreviousCount) && writer.WriteU32(m_uCurrentCount) &&
+    CountedHead head;
+    head.m_uObjectMask = m_uObjectMask;
+    head.m_iVolumeCount = m_iVolumeCount;
+    head.m_uIncreaseStep = m_uIncreaseStep;
+    head.m_uDecreaseStep = m_uDecreaseStep;
+    head.m_uTargetCount = m_uTargetCount;
+    head.m_uFlags = m_uFlags;
+    head.m_uPreviousCount = m_uPreviousCount;
+    head.m_uCurrentCount = m_uCurrentCount;
+    const MessageSets sets{{m_usIncreaseSet, m_usDecreaseSet, m_usTargetSet}};
+    return Tavik_ServerEntity_Trigger::FillInChunkBuffer(writer) &&
+           Tavik_FieldList::Write(writer, Tavik_Field_U32{kPartVersion}) && Tavik_FieldList::Write(writer, head) &&
            Tavik_ServerEntity_AdvancedVolumeTrigger::WriteVolumes(writer, m_pxVolumes, m_iVolumeCount) &&
-           writer.WriteU16(m_usIncreaseSet) && writer.WriteU16(m_usDecreaseSet) && writer.WriteU16(m_usTargetSet) &&
-           writer.WriteU16(0);
+           Tavik_FieldList::Write(writer, sets);
 }
 
 void Tavik_ServerEntity_CountedVolumeTrigger::OnTrigger() {

@@ -6,6 +6,8 @@
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entities/Tavik_ServerEntity_Actor.h"
@@ -316,42 +318,74 @@ void Tavik_ServerEntity_Door::Update() {
 
 // ---- Level data -------------------------------------------------------------------------------------------
 
+namespace {
+
+// The door's settings behind its version word. Versions 0, 6 and 7 hold them, and only 6 and 7 the
+// sounds; other versions go straight on to the linked doors.
+struct DoorSettings {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_xClosed, m_xOpen, m_fTravelTime, m_uFlags);
+        if (archive.GetVersion() != 0) {
+            archive(m_auSounds);
+        }
+    }
+
+    static bool IsIn(uint32_t version) { return version == 6 || version == 7 || version == 0; }
+
+    // The settings the door has: what it writes, and what a part without them leaves.
+    static DoorSettings Of(const Tavik_ServerEntity_Door& door) {
+        DoorSettings settings;
+        settings.m_xClosed = door.GetClosedPosition();
+        settings.m_xOpen = door.GetOpenPosition();
+        settings.m_fTravelTime = door.GetTravelTime();
+        settings.m_uFlags = door.GetDoorFlags();
+        for (uint32_t index = 0; index < Tavik_ServerEntity_Door::kSoundCount; ++index) {
+            settings.m_auSounds[index] = door.GetSound(index);
+        }
+        return settings;
+    }
+
+    Tavik_Vector_3 m_xClosed;
+    Tavik_Vector_3 m_xOpen;
+    float m_fTravelTime = 0.0f;
+    uint32_t m_uFlags = 0;
+    uint32_t m_auSounds[Tavik_ServerEntity_Door::kSoundCount] = {};
+};
+
+}  // namespace
+
 template <class Cursor>
 bool Tavik_ServerEntity_Door::ReadPart(Cursor& cursor) {
-    uint32_t version = 0;
-    if (!cursor.ReadU32(version)) {
+    Tavik_Field_U32 versionWord;
+    if (!Tavik_FieldList::Read(cursor, versionWord)) {
         return false;
     }
-    Tavik_Vector_3 closed = m_xClosedPosition;
-    Tavik_Vector_3 open = m_xOpenPosition;
-    float travelTime = m_fTravelTime;
-    uint32_t flags = m_uDoorFlags;
-    uint32_t sounds[kSoundCount];
-    for (uint32_t index = 0; index < kSoundCount; ++index) {
-        sounds[index] = m_auDoorSounds[index];
-    }
-    if (version == 6 || version == 7 || version == 0) {
-        if (!cursor.ReadVector3(closed) || !cursor.ReadVector3(open) || !cursor.ReadFloat(travelTime) ||
-            !cursor.ReadU32(flags)) {
+    const uint32_t version = versionWord.m_xValue;
+    DoorSettings settings = DoorSettings::Of(*this);
+    if (DoorSettings::IsIn(version)) {
+        DoorSettings read;
+        if (!Tavik_FieldList::Read(cursor, read, version)) {
             return false;
         }
         if (version == 0) {
-            flags &= ~kFlagOpenWhileLocked;
-        } else {
-            for (uint32_t& sound : sounds) {
-                if (!cursor.ReadU32(sound)) {
-                    return false;
-                }
+            // No sounds in it: the door keeps its own.
+            for (uint32_t index = 0; index < kSoundCount; ++index) {
+                read.m_auSounds[index] = settings.m_auSounds[index];
             }
+            read.m_uFlags &= ~kFlagOpenWhileLocked;
         }
+        settings = read;
     }
 
     // The count is bounded by the record before count + 1 entries are made, so no count can wrap the
     // size or run the reads past the data.
-    uint32_t linkedCount = 0;
-    if (!cursor.ReadU32(linkedCount) || !Tavik_LevelDataCursor::HasRoomFor(cursor, linkedCount, kGuidBytes)) {
+    Tavik_Field_U32 linkedCountWord;
+    if (!Tavik_FieldList::Read(cursor, linkedCountWord) ||
+        !Tavik_LevelDataCursor::HasRoomFor(cursor, linkedCountWord.m_xValue, kGuidBytes)) {
         return false;
     }
+    const uint32_t linkedCount = linkedCountWord.m_xValue;
     uint32_t* linked = nullptr;
     if (linkedCount != 0) {
         linked = new (std::nothrow) uint32_t[uint64_t(linkedCount) + 1];
@@ -360,10 +394,12 @@ bool Tavik_ServerEntity_Door::ReadPart(Cursor& cursor) {
             return false;
         }
         for (uint32_t index = 0; index < linkedCount; ++index) {
-            if (!cursor.ReadU32(linked[index])) {
+            Tavik_Field_U32 guid;
+            if (!Tavik_FieldList::Read(cursor, guid)) {
                 delete[] linked;
                 return false;
             }
+            linked[index] = guid.m_xValue;
         }
         linked[linkedCount] = kLinkedDoorEnd;
     }
@@ -374,14 +410,16 @@ bool Tavik_ServerEntity_Door::ReadPart(Cursor& cursor) {
     uint32_t oldLinkCount = 0;
     BlockedLink oldLinks[kMaxBlockedLinks];
     if (version >= 4 && version <= 6) {
-        uint32_t storedCount = 0;
-        if (!cursor.ReadU32(storedCount) || !Tavik_LevelDataCursor::HasRoomFor(cursor, storedCount, kBlockedLinkBytes)) {
+        Tavik_Field_U32 storedCountWord;
+        if (!Tavik_FieldList::Read(cursor, storedCountWord) ||
+            !Tavik_LevelDataCursor::HasRoomFor(cursor, storedCountWord.m_xValue, kBlockedLinkBytes)) {
             delete[] linked;
             return false;
         }
+        const uint32_t storedCount = storedCountWord.m_xValue;
         oldLinkCount = storedCount < kMaxBlockedLinks ? storedCount : kMaxBlockedLinks;
         for (uint32_t index = 0; index < oldLinkCount; ++index) {
-            if (!cursor.ReadU16(oldLinks[index].m_usWaypoint) || !cursor.ReadU16(oldLinks[index].m_usLink)) {
+            if (!Tavik_FieldList::Read(cursor, oldLinks[index])) {
                 delete[] linked;
                 return false;
             }
@@ -393,11 +431,11 @@ bool Tavik_ServerEntity_Door::ReadPart(Cursor& cursor) {
         hasOldLinks = true;
     }
 
-    m_xClosedPosition = closed;
-    m_xOpenPosition = open;
-    m_uDoorFlags = flags;
+    m_xClosedPosition = settings.m_xClosed;
+    m_xOpenPosition = settings.m_xOpen;
+    m_uDoorFlags = settings.m_uFlags;
     for (uint32_t index = 0; index < kSoundCount; ++index) {
-        m_auDoorSounds[index] = sounds[index];
+        m_auDoorSounds[index] = settings.m_auSounds[index];
     }
     FreeLinkedDoors();
     m_puLinkedDoors = linked;
@@ -409,7 +447,7 @@ bool Tavik_ServerEntity_Door::ReadPart(Cursor& cursor) {
     if (version < 6 && (m_uDoorFlags & kFlagPassableWhenOpen) == 0) {
         m_uDoorFlags &= ~kFlagPassableWhenUnlocked;
     }
-    SetTravelTime(travelTime);
+    SetTravelTime(settings.m_fTravelTime);
     return true;
 }
 
@@ -426,16 +464,13 @@ bool Tavik_ServerEntity_Door::FillInChunkBuffer(Tavik_DataWriter& writer) {
     if (!IsMoving()) {
         SetPosition(m_xClosedPosition);
     }
-    bool written = writer.WriteU32(kChunkVersion) && writer.WriteVector3(m_xClosedPosition) &&
-                   writer.WriteVector3(m_xOpenPosition) && writer.WriteFloat(m_fTravelTime) &&
-                   writer.WriteU32(m_uDoorFlags);
-    for (const uint32_t sound : m_auDoorSounds) {
-        written = written && writer.WriteU32(sound);
-    }
+    DoorSettings settings = DoorSettings::Of(*this);
     const uint32_t linkedCount = GetLinkedDoorCount();
-    written = written && writer.WriteU32(linkedCount);
+    bool written = Tavik_FieldList::Write(writer, Tavik_Field_U32{kChunkVersion}) &&
+                   Tavik_FieldList::Write(writer, settings, kChunkVersion) &&
+                   Tavik_FieldList::Write(writer, Tavik_Field_U32{linkedCount});
     for (uint32_t index = 0; index < linkedCount && written; ++index) {
-        written = writer.WriteU32(m_puLinkedDoors[index]);
+        written = Tavik_FieldList::Write(writer, Tavik_Field_U32{m_puLinkedDoors[index]});
     }
     return written;
 }

@@ -5,6 +5,9 @@
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
+#include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/resource/Tavik_Chunk_CountedRead.h"
@@ -15,6 +18,24 @@ Tavik_Hashed_List<Tavik_ServerEntity_LogicTrigger> Tavik_ServerEntity_LogicTrigg
 // ---- Payload --------------------------------------------------------------------------------------------
 
 // ---- The gate -------------------------------------------------------------------------------------------
+
+namespace {
+
+// The logic part's head: the inputs and an empty block follow it. Every version has this layout.
+struct LogicHead {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uVersion, m_uMode, m_uInputCount, m_usTrueSet, m_usFalseSet);
+    }
+
+    uint32_t m_uVersion = Tavik_ServerEntity_LogicTrigger::kPartVersion;
+    uint32_t m_uMode = Tavik_ServerEntity_LogicTrigger::kModeAnd;
+    uint32_t m_uInputCount = 0;
+    uint16_t m_usTrueSet = Tavik_ServerEntity_LogicTrigger::kNoMessageSet;
+    uint16_t m_usFalseSet = Tavik_ServerEntity_LogicTrigger::kNoMessageSet;
+};
+
+}  // namespace
 
 Tavik_ServerEntity_LogicTrigger::Tavik_ServerEntity_LogicTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
     : Tavik_ServerEntity_Activatable(guid, data) {
@@ -31,12 +52,14 @@ Tavik_ServerEntity_LogicTrigger::~Tavik_ServerEntity_LogicTrigger() {
 }
 
 bool Tavik_ServerEntity_LogicTrigger::ReadLogicPart(Tavik_Chunk_Stream& data) {
-    uint32_t inputCount = 0;
-    data.SkipData(4);  // the version word: every version has this layout
-    data >> m_uMode >> inputCount >> m_usTrueSet >> m_usFalseSet;
-    if (data.IsInError()) {
+    LogicHead head;
+    if (!Tavik_FieldList::Read(data, head)) {
         return false;
     }
+    m_uMode = head.m_uMode;
+    m_usTrueSet = head.m_usTrueSet;
+    m_usFalseSet = head.m_usFalseSet;
+    const uint32_t inputCount = head.m_uInputCount;
     // The inputs and the skipped block's length word must be in the record before anything is sized.
     if (!Tavik_ChunkCanHold(data, inputCount, kInputBytes) ||
         data.GetChunkBytesLeft() - inputCount * kInputBytes < 4) {
@@ -52,8 +75,7 @@ bool Tavik_ServerEntity_LogicTrigger::ReadLogicPart(Tavik_Chunk_Stream& data) {
         Tavik_FieldList::Read(data, m_pxInputs[index]);
     }
     m_uInputCount = inputCount;
-    uint32_t skippedBytes = 0;
-    if (!data.ReadU32(skippedBytes) || skippedBytes > data.GetChunkBytesLeft() || !data.SkipData(skippedBytes)) {
+    if (!Tavik_LevelDataCursor::SkipBlock(data)) {
         delete[] m_pxInputs;
         m_pxInputs = nullptr;
         m_uInputCount = 0;
@@ -63,18 +85,19 @@ bool Tavik_ServerEntity_LogicTrigger::ReadLogicPart(Tavik_Chunk_Stream& data) {
 }
 
 uint32_t Tavik_ServerEntity_LogicTrigger::GetChunkBufferSize() {
-    return Tavik_ServerEntity_Activatable::GetChunkBufferSize() + 20 + kInputBytes * m_uInputCount;
+    return Tavik_ServerEntity_Activatable::GetChunkBufferSize() + Tavik_FieldList::GetSize(LogicHead{}) +
+           kInputBytes * m_uInputCount + Tavik_FieldList::GetSize(Tavik_Field_U32{});
 }
 
 bool Tavik_ServerEntity_LogicTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
     if (!Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer)) {
         return false;
     }
-    writer << kPartVersion << m_uMode << m_uInputCount << m_usTrueSet << m_usFalseSet;
+    Tavik_FieldList::Write(writer, LogicHead{kPartVersion, m_uMode, m_uInputCount, m_usTrueSet, m_usFalseSet});
     for (uint32_t index = 0; index < m_uInputCount; ++index) {
         Tavik_FieldList::Write(writer, m_pxInputs[index]);
     }
-    writer << uint32_t{0};
+    Tavik_FieldList::Write(writer, Tavik_Field_U32{0});  // the empty block
     return !writer.IsInError();
 }
 

@@ -8,6 +8,8 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
@@ -72,10 +74,11 @@ bool ReadOldEventTable(Tavik_DataReader& reader, Tavik_Entity_Server& entity) {
 }
 
 bool ReadOldEventTable(Tavik_Chunk_Stream& stream, Tavik_Entity_Server& entity) {
-    int32_t count = 0;
-    if (stream.IsInError() || !stream.ReadS32(count)) {
+    Tavik_Field_S32 countWord;
+    if (stream.IsInError() || !Tavik_FieldList::Read(stream, countWord)) {
         return false;
     }
+    const int32_t count = countWord.m_xValue;
     if (count < 0 || !Tavik_LevelDataCursor::HasRoomFor(stream, static_cast<uint32_t>(count), kEventEntryBytes)) {
         stream.SetError();
         return false;
@@ -580,12 +583,12 @@ uint32_t Tavik_ServerEntity_PhysicalObject::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_PhysicalObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    writer.WriteU32(kPartVersion);
-    if (!Tavik_Entity_Server::FillInChunkBuffer(writer) || !Tavik_FieldList::Write(writer, MakeRecord())) {
+    if (!Tavik_FieldList::Write(writer, Tavik_Field_U32{kPartVersion}) || !Tavik_Entity_Server::FillInChunkBuffer(writer) ||
+        !Tavik_FieldList::Write(writer, MakeRecord())) {
         return false;
     }
     for (uint32_t index = 0; index < m_ucBlockedLinkCount; ++index) {
-        writer << m_pxBlockedLinks[index].m_usWaypoint << m_pxBlockedLinks[index].m_usLink;
+        Tavik_FieldList::Write(writer, m_pxBlockedLinks[index]);
     }
     return !writer.IsInError();
 }
@@ -636,8 +639,9 @@ void Tavik_ServerEntity_PhysicalObject::ApplyRecord(const Tavik_PhysicalObject_R
 
 template <class Cursor>
 bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
-    uint32_t version = 0;
-    bool read = !cursor.IsInError() && cursor.ReadU32(version);
+    Tavik_Field_U32 versionWord;
+    bool read = !cursor.IsInError() && Tavik_FieldList::Read(cursor, versionWord);
+    const uint32_t version = versionWord.m_xValue;
     if (read && version >= 15) {
         read = Tavik_LevelDataCursor::ReadEventTable(cursor, *this);
     }
@@ -663,7 +667,7 @@ bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
                 } else {
                     BlockedLink links[kMaxBlockedLinks];
                     for (uint32_t index = 0; read && index < linkCount; ++index) {
-                        read = cursor.ReadU16(links[index].m_usWaypoint) && cursor.ReadU16(links[index].m_usLink);
+                        read = Tavik_FieldList::Read(cursor, links[index]);
                     }
                     if (read && !SetBlockedLinks(links, linkCount)) {
                         cursor.SetError();
@@ -699,13 +703,12 @@ bool Tavik_ServerEntity_PhysicalObject::WriteToChunkStream(Tavik_Chunk_Stream& s
     if (record.m_xRotation.LengthSquared() != 0.0f) {
         record.m_xRotation.Normalise();
     }
-    bool written = stream.WriteS32(static_cast<int32_t>(kPartVersion)) &&
+    bool written = Tavik_FieldList::Write(stream, Tavik_Field_U32{kPartVersion}) &&
                    Tavik_Entity_Server::WriteToChunkStream(stream) && Tavik_FieldList::Write(stream, record);
     const uint32_t padding = (4 - stream.GetPosition() % 4) % 4;
     written = written && stream.WritePadding(padding, Tavik_Chunk_Stream::s_ucPaddingValue);
     for (uint32_t index = 0; written && index < m_ucBlockedLinkCount; ++index) {
-        written = stream.WriteU16(m_pxBlockedLinks[index].m_usWaypoint) &&
-                  stream.WriteU16(m_pxBlockedLinks[index].m_usLink);
+        written = Tavik_FieldList::Write(stream, m_pxBlockedLinks[index]);
     }
     return written;
 }
@@ -713,9 +716,9 @@ bool Tavik_ServerEntity_PhysicalObject::WriteToChunkStream(Tavik_Chunk_Stream& s
 bool Tavik_ServerEntity_PhysicalObject::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
     // The record and its links are read whole before anything is kept, so a record cut short leaves the
     // object as it was rather than half overwritten.
-    int32_t version = 0;
+    Tavik_Field_S32 version;
     Tavik_PhysicalObject_Record record;
-    bool read = stream.ReadS32(version) && Tavik_Entity_Server::ReadFromChunkStream(stream) &&
+    bool read = Tavik_FieldList::Read(stream, version) && Tavik_Entity_Server::ReadFromChunkStream(stream) &&
                 Tavik_FieldList::Read(stream, record);
     if (read) {
         read = stream.SkipPadding((4 - stream.GetPosition() % 4) % 4);
@@ -725,7 +728,7 @@ bool Tavik_ServerEntity_PhysicalObject::ReadFromChunkStream(Tavik_Chunk_Stream& 
     if (read && linkCount != 0) {
         read = Tavik_LevelDataCursor::HasRoomFor(stream, linkCount, kBlockedLinkBytes);
         for (uint32_t index = 0; read && index < linkCount; ++index) {
-            read = stream.ReadU16(links[index].m_usWaypoint) && stream.ReadU16(links[index].m_usLink);
+            read = Tavik_FieldList::Read(stream, links[index]);
         }
     }
     if (!read || !SetBlockedLinks(links, linkCount)) {

@@ -91,6 +91,8 @@ public:
 
     // One navigation connection the object blocks.
     struct BlockedLink {
+        template <class Archive> void Fields(Archive& archive) { archive(m_usWaypoint, m_usLink); }
+
         uint16_t m_usWaypoint;
         uint16_t m_usLink;
     };

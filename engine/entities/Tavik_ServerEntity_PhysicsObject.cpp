@@ -2,6 +2,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -14,44 +16,43 @@ Tavik_Hashed_List<Tavik_ServerEntity_PhysicsObject> Tavik_ServerEntity_PhysicsOb
 
 namespace {
 
-// The block's values are read past and dropped: the class keeps nothing of them. Older versions stop
-// early (1: the version alone; 2: and the static word; 3: without the last float).
+// The physics block behind its version word. Its values are read past and dropped: the class keeps
+// nothing of them. Older versions stop early (1: the version alone; 2: and the static word; 3: without
+// the last float). What this class writes is a fixed stand-in: unit values throughout.
+struct PhysicsBlock {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        const uint32_t version = archive.GetVersion();
+        if (version >= 2) {
+            archive(m_uIsStatic);
+        }
+        if (version >= 3) {
+            archive(m_iUnused, m_afValues);
+        }
+        if (version >= 4) {
+            archive(m_fLastValue);
+        }
+    }
+
+    uint32_t m_uIsStatic = 0;
+    int32_t m_iUnused = 0;
+    float m_afValues[5] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float m_fLastValue = 1.0f;
+};
+
 template <class Cursor>
 bool ReadBlock(Cursor& cursor) {
-    uint32_t version = 0;
-    if (!cursor.ReadU32(version)) {
-        return false;
-    }
-    if (version < 2) {
-        return true;
-    }
-    uint32_t isStatic = 0;
-    if (!cursor.ReadU32(isStatic)) {
-        return false;
-    }
-    if (version < 3) {
-        return true;
-    }
-    int32_t unused = 0;
-    float value = 0.0f;
-    bool read = cursor.ReadS32(unused);
-    const int floatCount = version >= 4 ? 6 : 5;
-    for (int index = 0; index < floatCount && read; ++index) {
-        read = cursor.ReadFloat(value);
-    }
-    return read;
+    Tavik_Field_U32 version;
+    PhysicsBlock block;
+    return Tavik_FieldList::Read(cursor, version) && Tavik_FieldList::Read(cursor, block, version.m_xValue);
 }
 
 template <class Cursor>
 bool WriteBlock(Cursor& cursor, uint32_t physicalObjectFlags) {
-    bool written = cursor.WriteU32(Tavik_ServerEntity_PhysicsObject::kChunkVersion) &&
-                   cursor.WriteU32((physicalObjectFlags & Tavik_ServerEntity_PhysicalObject::FLAG_STATIC) != 0 ? 1u
-                                                                                                               : 0u) &&
-                   cursor.WriteS32(0);
-    for (int index = 0; index < 6 && written; ++index) {
-        written = cursor.WriteFloat(1.0f);
-    }
-    return written;
+    constexpr uint32_t version = Tavik_ServerEntity_PhysicsObject::kChunkVersion;
+    PhysicsBlock block;
+    block.m_uIsStatic = (physicalObjectFlags & Tavik_ServerEntity_PhysicalObject::FLAG_STATIC) != 0 ? 1u : 0u;
+    return Tavik_FieldList::Write(cursor, Tavik_Field_U32{version}) && Tavik_FieldList::Write(cursor, block, version);
 }
 
 }  // namespace

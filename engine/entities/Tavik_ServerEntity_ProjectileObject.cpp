@@ -4,12 +4,32 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+
+namespace {
+
+// The projectile's record. Its version word is not looked at; any bytes read as this layout.
+struct ProjectileRecord {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uVersion, m_uOwner, m_xImpulse, m_xSpinVelocity, m_xSpinAngles, m_fTimer);
+    }
+
+    uint32_t m_uVersion = 0;
+    uint32_t m_uOwner = Tavik_Entity::kGuidNone;
+    Tavik_Vector_3 m_xImpulse;
+    Tavik_Vector_3 m_xSpinVelocity;
+    Tavik_Vector_3 m_xSpinAngles;
+    float m_fTimer = 0.0f;
+};
+
+}  // namespace
 
 Tavik_ServerEntity_ProjectileObject::Tavik_ServerEntity_ProjectileObject()
     : Tavik_Entity_Server(kGuidNone), Tavik_ServerEntity_PhysicalObject(-1) {
@@ -20,27 +40,16 @@ Tavik_ServerEntity_ProjectileObject::~Tavik_ServerEntity_ProjectileObject() = de
 
 template <class Cursor>
 bool Tavik_ServerEntity_ProjectileObject::ReadRecord(Cursor& cursor) {
-    // The whole record must be there before anything is taken: a short one changes nothing. Its
-    // version word is not looked at; any bytes read as this layout.
-    if (!Tavik_LevelDataCursor::HasRoomFor(cursor, 1, kChunkBytes)) {
+    // The whole record must be there before anything is taken: a short one changes nothing.
+    ProjectileRecord record;
+    if (!Tavik_LevelDataCursor::HasRoomFor(cursor, 1, kChunkBytes) || !Tavik_FieldList::Read(cursor, record)) {
         return false;
     }
-    uint32_t version = 0;
-    uint32_t owner = kGuidNone;
-    Tavik_Vector_3 impulse;
-    Tavik_Vector_3 spinVelocity;
-    Tavik_Vector_3 spinAngles;
-    float timer = 0.0f;
-    const bool read = cursor.ReadU32(version) && cursor.ReadU32(owner) && cursor.ReadVector3(impulse) &&
-                      cursor.ReadVector3(spinVelocity) && cursor.ReadVector3(spinAngles) && cursor.ReadFloat(timer);
-    if (!read) {
-        return false;
-    }
-    m_uOwnerGuid = owner;
-    m_xSpinVelocity = spinVelocity;
-    m_xSpinAngles = spinAngles;
-    m_fTimer = timer;
-    SetLinImpulse(impulse);
+    m_uOwnerGuid = record.m_uOwner;
+    m_xSpinVelocity = record.m_xSpinVelocity;
+    m_xSpinAngles = record.m_xSpinAngles;
+    m_fTimer = record.m_fTimer;
+    SetLinImpulse(record.m_xImpulse);
     return true;
 }
 
@@ -52,11 +61,11 @@ bool Tavik_ServerEntity_ProjectileObject::ReadLevelData(Tavik_Chunk_Stream& data
 
 bool Tavik_ServerEntity_ProjectileObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
     // Without a dynamic object the impulse reads as zero.
-    return writer.WriteU32(0) && writer.WriteU32(m_uOwnerGuid) && writer.WriteVector3(GetImpulse()) &&
-           writer.WriteVector3(m_xSpinVelocity) && writer.WriteVector3(m_xSpinAngles) && writer.WriteFloat(m_fTimer);
+    return Tavik_FieldList::Write(writer,
+                                  ProjectileRecord{0, m_uOwnerGuid, GetImpulse(), m_xSpinVelocity, m_xSpinAngles, m_fTimer});
 }
 
-uint32_t Tavik_ServerEntity_ProjectileObject::GetChunkBufferSize() { return kChunkBytes; }
+uint32_t Tavik_ServerEntity_ProjectileObject::GetChunkBufferSize() { return Tavik_FieldList::GetSize(ProjectileRecord{}); }
 
 bool Tavik_ServerEntity_ProjectileObject::HandleMessage(const Tavik_Message* /*message*/) { return false; }
 

@@ -4,6 +4,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_CountedRead.h"
@@ -42,25 +44,38 @@ Tavik_ServerEntity_ProxyTrigger* Tavik_ServerEntity_ProxyTrigger::CreateFromChun
 bool Tavik_ServerEntity_ProxyTrigger::IsFilledFromChunkBuffer() const { return false; }
 bool Tavik_ServerEntity_ProxyTrigger::CanBeSavedToChunk() const { return true; }
 
+namespace {
+
+// The proxy's save part behind its version word and event table: its flags, the classification it
+// passes to and the target count; the targets' GUIDs follow.
+struct ProxyHead {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uFlags, m_iTargetClassification, m_uCount); }
+
+    uint32_t m_uFlags = 0;
+    int32_t m_iTargetClassification = 0;
+    uint32_t m_uCount = 0;
+};
+
+}  // namespace
+
 bool Tavik_ServerEntity_ProxyTrigger::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
-    int32_t version = 0;
-    if (!stream.ReadS32(version) || (version > 0 && !Tavik_Entity_Server::ReadFromChunkStream(stream))) {
+    Tavik_Field_S32 version;
+    if (!Tavik_FieldList::Read(stream, version) ||
+        (version.m_xValue > 0 && !Tavik_Entity_Server::ReadFromChunkStream(stream))) {
         stream.SetError();
         return false;
     }
-    uint32_t flags = 0;
-    int32_t targetClassification = 0;
-    uint32_t count = 0;
-    stream >> flags >> targetClassification >> count;
-    if (stream.IsInError() || !Tavik_ChunkCanHold(stream, count, 4)) {
+    ProxyHead head;
+    if (!Tavik_FieldList::Read(stream, head) ||
+        !Tavik_ChunkCanHold(stream, head.m_uCount, Tavik_FieldList::GetSize(Tavik_Field_U32{}))) {
         stream.SetError();
         return false;
     }
-    m_uFlags = flags;
-    m_iTargetClassification = targetClassification;
-    for (uint32_t index = 0; index < count; ++index) {
-        uint32_t guid = 0;
-        if (!stream.ReadU32(guid) || !AppendTarget(guid)) {
+    m_uFlags = head.m_uFlags;
+    m_iTargetClassification = head.m_iTargetClassification;
+    for (uint32_t index = 0; index < head.m_uCount; ++index) {
+        Tavik_Field_U32 guid;
+        if (!Tavik_FieldList::Read(stream, guid) || !AppendTarget(guid.m_xValue)) {
             stream.SetError();
             return false;
         }
@@ -69,11 +84,11 @@ bool Tavik_ServerEntity_ProxyTrigger::ReadFromChunkStream(Tavik_Chunk_Stream& st
 }
 
 bool Tavik_ServerEntity_ProxyTrigger::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    bool written = stream.WriteS32(kRecordVersion) && Tavik_Entity_Server::WriteToChunkStream(stream);
-    written = written && stream.WriteU32(m_uFlags) && stream.WriteS32(m_iTargetClassification) &&
-              stream.WriteU32(m_uTargetCount);
+    bool written = Tavik_FieldList::Write(stream, Tavik_Field_S32{kRecordVersion}) &&
+                   Tavik_Entity_Server::WriteToChunkStream(stream) &&
+                   Tavik_FieldList::Write(stream, ProxyHead{m_uFlags, m_iTargetClassification, m_uTargetCount});
     for (const Target* target = m_pxFirstTarget; written && target != nullptr; target = target->m_pxNext) {
-        written = stream.WriteU32(target->m_uGuid);
+        written = Tavik_FieldList::Write(stream, Tavik_Field_U32{target->m_uGuid});
     }
     return written;
 }

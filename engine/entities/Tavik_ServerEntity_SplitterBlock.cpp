@@ -5,8 +5,11 @@
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/resource/Tavik_Chunk_CountedRead.h"
@@ -26,6 +29,41 @@ uint32_t Draw(Tavik_RandomGenerator& generator) { return generator.Step() >> 1; 
 }  // namespace
 
 // ---- Payload --------------------------------------------------------------------------------------------
+
+// ---- Level data -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The splitter part's head; the outputs (each with its pending timer when the splitter keeps timers),
+// the tail and, from version 5, an empty block follow it.
+struct SplitterHead {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uVersion, m_uFlags, m_uOutputCount); }
+
+    uint32_t m_uVersion = Tavik_ServerEntity_SplitterBlock::kPartVersion;
+    uint32_t m_uFlags = 0;
+    uint32_t m_uOutputCount = 0;
+};
+
+// Behind the outputs: the delay range from version 3, the sequence cursor from version 4.
+struct SplitterTail {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        if (archive.GetVersion() >= 3) {
+            archive(m_fMinimumDelay, m_fMaximumDelay);
+        }
+        if (archive.GetVersion() >= 4) {
+            archive(m_uSequenceCursor);
+        }
+    }
+
+    float m_fMinimumDelay = 0.0f;
+    float m_fMaximumDelay = 0.0f;
+    uint32_t m_uSequenceCursor = 0;
+};
+
+using PendingTimer = Tavik_FieldWord<float>;
+
+}  // namespace
 
 // ---- The splitter ---------------------------------------------------------------------------------------
 
@@ -51,13 +89,13 @@ bool Tavik_ServerEntity_SplitterBlock::HasTimers() const {
 }
 
 bool Tavik_ServerEntity_SplitterBlock::ReadSplitterPart(Tavik_Chunk_Stream& data) {
-    uint32_t version = 0;
-    uint32_t flags = 0;
-    uint32_t outputCount = 0;
-    data >> version >> flags >> outputCount;
-    if (data.IsInError()) {
+    SplitterHead head;
+    if (!Tavik_FieldList::Read(data, head)) {
         return false;
     }
+    const uint32_t version = head.m_uVersion;
+    const uint32_t outputCount = head.m_uOutputCount;
+    uint32_t flags = head.m_uFlags;
     if (version <= 2) {
         flags &= ~kChoiceFlags;
     }
@@ -81,24 +119,28 @@ bool Tavik_ServerEntity_SplitterBlock::ReadSplitterPart(Tavik_Chunk_Stream& data
         if (version < 2) {
             outputs[index].m_usFlags &= kOutputEnabled;
         }
-        if (timers) {
-            data >> pendingTimers[index];
+        PendingTimer timer;
+        if (timers && Tavik_FieldList::Read(data, timer)) {
+            pendingTimers[index] = timer.m_xValue;
         }
     }
     m_pxOutputs = outputs;
     m_pfPendingTimers = pendingTimers;
     m_uOutputCount = outputCount;
+    SplitterTail tail{m_fMinimumDelay, m_fMaximumDelay, m_uSequenceCursor};
+    if (!Tavik_FieldList::Read(data, tail, version, Tavik_ShortRead::KEEP)) {
+        return false;
+    }
+    // An older tail leaves what it does not hold as it was.
     if (version >= 3) {
-        data >> m_fMinimumDelay >> m_fMaximumDelay;
+        m_fMinimumDelay = tail.m_fMinimumDelay;
+        m_fMaximumDelay = tail.m_fMaximumDelay;
     }
     if (version >= 4) {
-        data >> m_uSequenceCursor;
+        m_uSequenceCursor = tail.m_uSequenceCursor;
     }
-    if (version >= 5) {
-        uint32_t skippedBytes = 0;
-        if (!data.ReadU32(skippedBytes) || skippedBytes > data.GetChunkBytesLeft() || !data.SkipData(skippedBytes)) {
-            return false;
-        }
+    if (version >= 5 && !Tavik_LevelDataCursor::SkipBlock(data)) {
+        return false;
     }
     return !data.IsInError();
 }
@@ -116,14 +158,15 @@ bool Tavik_ServerEntity_SplitterBlock::FillInChunkBuffer(Tavik_DataWriter& write
     if (!Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer)) {
         return false;
     }
-    writer << kPartVersion << m_uFlags << m_uOutputCount;
+    Tavik_FieldList::Write(writer, SplitterHead{kPartVersion, m_uFlags, m_uOutputCount});
     for (uint32_t index = 0; index < m_uOutputCount; ++index) {
         Tavik_FieldList::Write(writer, m_pxOutputs[index]);
         if (KeepsTimers()) {
-            writer << m_pfPendingTimers[index];
+            Tavik_FieldList::Write(writer, PendingTimer{m_pfPendingTimers[index]});
         }
     }
-    writer << m_fMinimumDelay << m_fMaximumDelay << m_uSequenceCursor << uint32_t{0};
+    Tavik_FieldList::Write(writer, SplitterTail{m_fMinimumDelay, m_fMaximumDelay, m_uSequenceCursor}, kPartVersion);
+    Tavik_FieldList::Write(writer, Tavik_Field_U32{0});  // the empty block
     return !writer.IsInError();
 }
 

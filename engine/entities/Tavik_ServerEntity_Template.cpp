@@ -4,6 +4,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
@@ -14,18 +16,29 @@ Tavik_Hashed_List<Tavik_ServerEntity_Template> Tavik_ServerEntity_Template::s_xL
 
 namespace {
 
-constexpr uint32_t kOwnBytes = 20;  // version, active, two counts, skipped-block length
 constexpr uint32_t kFirstEventTableVersion = 6;
+
+// The template's head; the two lists, an empty block and (from version 6) the event table follow it.
+struct TemplateHead {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uVersion, m_uActive); }
+
+    uint32_t m_uVersion = Tavik_ServerEntity_Template::kPartVersion;
+    uint32_t m_uActive = 0;
+};
+
+// The head, the two list counts and the block's length word.
+const uint32_t kOwnBytes = Tavik_FieldList::GetSize(TemplateHead{}) + 3 * Tavik_FieldList::GetSize(Tavik_Field_U32{});
 
 // One list: an s32 count and that many entries of {u32 key, u16 set, 2 unused bytes}. The count is
 // checked against the record before the array is sized by it.
 bool ReadList(Tavik_Chunk_Stream& data, int32_t& count, Tavik_ServerEntity_Template::Entry*& list) {
     count = 0;
     list = nullptr;
-    int32_t readCount = 0;
-    if (!data.ReadS32(readCount)) {
+    Tavik_Field_S32 countWord;
+    if (!Tavik_FieldList::Read(data, countWord)) {
         return false;
     }
+    const int32_t readCount = countWord.m_xValue;
     if (readCount < 0 ||
         !Tavik_LevelDataCursor::HasRoomFor(data, static_cast<uint32_t>(readCount), Tavik_ServerEntity_Template::kEntryBytes)) {
         data.SetError();
@@ -48,7 +61,7 @@ bool ReadList(Tavik_Chunk_Stream& data, int32_t& count, Tavik_ServerEntity_Templ
 }
 
 bool WriteList(Tavik_DataWriter& writer, int32_t count, const Tavik_ServerEntity_Template::Entry* list) {
-    bool written = writer.WriteS32(count);
+    bool written = Tavik_FieldList::Write(writer, Tavik_Field_S32{count});
     for (int32_t index = 0; written && index < count; ++index) {
         written = Tavik_FieldList::Write(writer, list[index]);
     }
@@ -64,18 +77,16 @@ Tavik_ServerEntity_Template::Tavik_ServerEntity_Template(uint32_t guid, Tavik_Ch
     m_usClassification = kClassification;
     SetNeverUpdateClient();
 
-    uint32_t version = 0;
-    uint32_t active = 0;
-    if (!data.ReadU32(version) || !data.ReadU32(active)) {
+    TemplateHead head;
+    if (!Tavik_FieldList::Read(data, head)) {
         return;
     }
-    m_bActive = active != 0;
+    const uint32_t version = head.m_uVersion;
+    m_bActive = head.m_uActive != 0;
     if (!ReadList(data, m_iFirstCount, m_pxFirstList) || !ReadList(data, m_iSecondCount, m_pxSecondList)) {
         return;
     }
-    uint32_t skippedBytes = 0;
-    if (!data.ReadU32(skippedBytes) || !Tavik_LevelDataCursor::HasRoomFor(data, skippedBytes, 1) ||
-        !Tavik_LevelDataCursor::Skip(data, skippedBytes)) {
+    if (!Tavik_LevelDataCursor::SkipBlock(data)) {
         return;
     }
     if (version >= kFirstEventTableVersion) {
@@ -119,9 +130,9 @@ uint32_t Tavik_ServerEntity_Template::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_Template::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return writer.WriteU32(kPartVersion) && writer.WriteU32(m_bActive ? 1u : 0u) &&
+    return Tavik_FieldList::Write(writer, TemplateHead{kPartVersion, m_bActive ? 1u : 0u}) &&
            WriteList(writer, m_iFirstCount, m_pxFirstList) && WriteList(writer, m_iSecondCount, m_pxSecondList) &&
-           writer.WriteU32(0) && Tavik_Entity_Server::FillInChunkBuffer(writer);
+           Tavik_FieldList::Write(writer, Tavik_Field_U32{0}) && Tavik_Entity_Server::FillInChunkBuffer(writer);
 }
 
 void Tavik_ServerEntity_Template::SendFirstMatch(const Entry* list, int32_t count, uint32_t key) const {

@@ -5,6 +5,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
@@ -21,14 +23,41 @@ bool ReadPayload(const Tavik_Message* message, PAYLOAD& payload) {
 
 }  // namespace
 
+namespace {
+
+// The timeline part's head; the entries, the tail and an empty block follow it.
+struct TimelineHead {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uVersion, m_fCurrentTime, m_uEntryCount); }
+
+    uint32_t m_uVersion = Tavik_ServerEntity_TimelineTrigger::kPartVersion;
+    float m_fCurrentTime = 0.0f;
+    uint32_t m_uEntryCount = 0;
+};
+
+// Behind the entries: the flags, from version 1.
+struct TimelineTail {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        if (archive.GetVersion() >= 1) {
+            archive(m_uFlags);
+        }
+    }
+
+    uint32_t m_uFlags = 0;
+};
+
+}  // namespace
+
 Tavik_ServerEntity_TimelineTrigger::Tavik_ServerEntity_TimelineTrigger(uint32_t guid, Tavik_Chunk_Stream& data)
     : Tavik_ServerEntity_Activatable(guid, data) {
     m_usClassification = kClassification;
-    uint32_t version = 0;
-    uint32_t entryCount = 0;
-    if (data.IsInError() || !data.ReadU32(version) || !data.ReadFloat(m_fCurrentTime) || !data.ReadU32(entryCount)) {
+    TimelineHead head;
+    if (data.IsInError() || !Tavik_FieldList::Read(data, head)) {
         return;
     }
+    const uint32_t version = head.m_uVersion;
+    const uint32_t entryCount = head.m_uEntryCount;
+    m_fCurrentTime = head.m_fCurrentTime;
     // The count sizes the entry array: it must fit in what the record still holds.
     if (!Tavik_LevelDataCursor::HasRoomFor(data, entryCount, kEntryBytes)) {
         return;
@@ -46,16 +75,12 @@ Tavik_ServerEntity_TimelineTrigger::Tavik_ServerEntity_TimelineTrigger(uint32_t 
             }
         }
     }
-    if (version >= 1 && !data.ReadU32(m_uFlags)) {
+    TimelineTail tail;
+    if (!Tavik_FieldList::Read(data, tail, version)) {
         return;
     }
-    uint32_t skippedBytes = 0;
-    if (!data.ReadU32(skippedBytes)) {
-        return;
-    }
-    if (Tavik_LevelDataCursor::HasRoomFor(data, skippedBytes, 1)) {
-        data.SkipData(skippedBytes);
-    }
+    m_uFlags = tail.m_uFlags;
+    Tavik_LevelDataCursor::SkipBlock(data);
 }
 
 Tavik_ServerEntity_TimelineTrigger::~Tavik_ServerEntity_TimelineTrigger() { delete[] m_pxEntries; }
@@ -133,12 +158,13 @@ uint32_t Tavik_ServerEntity_TimelineTrigger::GetChunkBufferSize() {
 }
 
 bool Tavik_ServerEntity_TimelineTrigger::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    bool written = Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer) && writer.WriteU32(kPartVersion) &&
-                   writer.WriteFloat(m_fCurrentTime) && writer.WriteU32(m_uEntryCount);
+    bool written = Tavik_ServerEntity_Activatable::FillInChunkBuffer(writer) &&
+                   Tavik_FieldList::Write(writer, TimelineHead{kPartVersion, m_fCurrentTime, m_uEntryCount});
     for (uint32_t index = 0; written && index < m_uEntryCount; ++index) {
         written = Tavik_FieldList::Write(writer, m_pxEntries[index]);
     }
-    return written && writer.WriteU32(m_uFlags) && writer.WriteU32(0);
+    return written && Tavik_FieldList::Write(writer, TimelineTail{m_uFlags}, kPartVersion) &&
+           Tavik_FieldList::Write(writer, Tavik_Field_U32{0});  // the empty block
 }
 
 void Tavik_ServerEntity_TimelineTrigger::SetTimer(float time) {

@@ -4,6 +4,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/entity/Tavik_Entity_EventTable.h"
 #include "engine/entity/Tavik_Entity_PeriodicClientUpdateList.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
@@ -17,8 +19,30 @@ Tavik_Classified_List<Tavik_Entity_Server> Tavik_Entity_Server::s_xUpdateableLis
 
 namespace {
 
-constexpr uint32_t kBaseHeaderBytes = 8;  // version word and event count
-constexpr uint32_t kEventEntryBytes = 4;
+const uint32_t kBaseHeaderBytes = Tavik_FieldList::GetSize(Tavik_EventTable_Head{});
+const uint32_t kEventEntryBytes = Tavik_FieldList::GetSize(Tavik_EventTable_Entry{});
+
+// One entry read into the table: false (the cursor in error) when it is cut short.
+template <class Cursor>
+bool ReadEventEntry(Cursor& cursor, Tavik_Entity_Server::Event& event) {
+    Tavik_EventTable_Entry entry;
+    if (!Tavik_FieldList::Read(cursor, entry)) {
+        return false;
+    }
+    event.m_usEvent = entry.m_usEvent;
+    event.m_usMessageSet = entry.m_usMessageSet;
+    return true;
+}
+
+// The save part and the chunk buffer hold the same bytes.
+template <class Cursor>
+bool WriteEventTable(Cursor& cursor, const Tavik_Entity_Server::Event* table, int32_t count) {
+    bool written = Tavik_FieldList::Write(cursor, Tavik_EventTable_Head{0, count});
+    for (int32_t index = 0; written && index < count; ++index) {
+        written = Tavik_FieldList::Write(cursor, Tavik_EventTable_Entry{table[index].m_usEvent, table[index].m_usMessageSet});
+    }
+    return written;
+}
 
 // Fires one static-message set from the entity's GUID, at once or after the messages' own delays.
 void SendStaticMessageSet(uint16_t messageSet, uint32_t sourceGuid) {
@@ -69,11 +93,7 @@ uint32_t Tavik_Entity_Server::GetChunkBufferSize() {
 }
 
 bool Tavik_Entity_Server::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    bool written = writer.WriteU32(0) && writer.WriteS32(m_iEventCount);
-    for (int32_t index = 0; written && index < m_iEventCount; ++index) {
-        written = writer.WriteU16(m_pxEventTable[index].m_usEvent) && writer.WriteU16(m_pxEventTable[index].m_usMessageSet);
-    }
-    return written;
+    return WriteEventTable(writer, m_pxEventTable, m_iEventCount);
 }
 
 bool Tavik_Entity_Server::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
@@ -83,11 +103,11 @@ bool Tavik_Entity_Server::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
 
 bool Tavik_Entity_Server::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
     FreeEventTable();
-    int32_t version = 0;
-    int32_t count = 0;
-    if (!stream.ReadS32(version) || !stream.ReadS32(count) || count < 0) {
+    Tavik_EventTable_Head head;
+    if (!Tavik_FieldList::Read(stream, head) || head.m_iCount < 0) {
         return false;
     }
+    const int32_t count = head.m_iCount;
     if (count == 0) {
         return true;
     }
@@ -118,7 +138,7 @@ bool Tavik_Entity_Server::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
             table = larger;
             capacity = grown;
         }
-        if (!stream.ReadU16(table[index].m_usEvent) || !stream.ReadU16(table[index].m_usMessageSet)) {
+        if (!ReadEventEntry(stream, table[index])) {
             delete[] table;
             return false;
         }
@@ -129,11 +149,7 @@ bool Tavik_Entity_Server::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
 }
 
 bool Tavik_Entity_Server::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    bool written = stream.WriteS32(0) && stream.WriteS32(m_iEventCount);
-    for (int32_t index = 0; written && index < m_iEventCount; ++index) {
-        written = stream.WriteU16(m_pxEventTable[index].m_usEvent) && stream.WriteU16(m_pxEventTable[index].m_usMessageSet);
-    }
-    return written;
+    return WriteEventTable(stream, m_pxEventTable, m_iEventCount);
 }
 
 bool Tavik_Entity_Server::ReadEventsFromChunkBuffer(Tavik_DataReader& reader) {
@@ -143,10 +159,11 @@ bool Tavik_Entity_Server::ReadEventsFromChunkBuffer(Tavik_DataReader& reader) {
 }
 
 bool Tavik_Entity_Server::SkipDataInChunkBuffer(Tavik_DataReader& reader) {
-    int32_t count = 0;
-    if (!reader.Skip(4) || !reader.ReadS32(count)) {
+    Tavik_EventTable_Head head;
+    if (!Tavik_FieldList::Read(reader, head)) {
         return false;
     }
+    const int32_t count = head.m_iCount;
     // A negative count has no entries behind it and the data after it cannot be trusted.
     if (count < 0 || !reader.HasRoomFor(static_cast<uint32_t>(count), kEventEntryBytes)) {
         reader.SetError();
@@ -176,8 +193,7 @@ bool Tavik_Entity_Server::ReadEventEntries(Tavik_DataReader& reader, int32_t cou
         return false;
     }
     for (int32_t index = 0; index < count; ++index) {
-        reader.ReadU16(table[index].m_usEvent);
-        reader.ReadU16(table[index].m_usMessageSet);
+        ReadEventEntry(reader, table[index]);
     }
     m_pxEventTable = table;
     m_iEventCount = count;

@@ -8,8 +8,11 @@ bool Tavik_Message_AdvancedLight_ClientUpdate::RegisterFields(uint16_t id, uint1
     return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
         id, classification, kFieldCount, kDataSize,
         [](Tavik_NetMsg* descriptor) {
+            const Tavik_Message_AdvancedLight_ClientUpdate record;
+            const uint8_t advancedFlagsOffset =
+                Tavik_Message_PhysicalObject_ClientUpdate::OffsetOf(record, record.m_ucAdvancedFlags);
             return Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields(descriptor) &&
-                   descriptor->RegisterField("advanced flags", TAVIK_NETMSG_FIELD_INT8, kOffsetAdvancedFlags, 8, 1,
+                   descriptor->RegisterField("advanced flags", TAVIK_NETMSG_FIELD_INT8, advancedFlagsOffset, 8, 1,
                                              TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
         });
 }

@@ -18,17 +18,24 @@ bool Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields(Tavik_NetMsg* 
     const auto anyChange = [descriptor](const char* name, uint8_t type, uint8_t offset, uint32_t bits) {
         return descriptor->RegisterField(name, type, offset, bits, 1, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
     };
+    // Each field where the record's own list puts it.
+    const Tavik_Message_DestructibleLight_ClientUpdate record;
+    const auto at = [&record](const auto& field) {
+        return Tavik_Message_PhysicalObject_ClientUpdate::OffsetOf(record, field);
+    };
+    const Tavik_Bounding_Box& box = record.m_xPhotonBox;
     constexpr uint8_t kFloat = TAVIK_NETMSG_FIELD_FLOAT;
-    return anyChange("range", kFloat, kOffsetRange, 32) && anyChange("red", kFloat, kOffsetColour, 32) &&
-           anyChange("green", kFloat, kOffsetColour + 4, 32) && anyChange("blue", kFloat, kOffsetColour + 8, 32) &&
-           anyChange("brightness", kFloat, kOffsetBrightness, 32) &&
-           anyChange("photon box min x", kFloat, kOffsetPhotonBox, 32) &&
-           anyChange("photon box max x", kFloat, kOffsetPhotonBox + 4, 32) &&
-           anyChange("photon box min y", kFloat, kOffsetPhotonBox + 8, 32) &&
-           anyChange("photon box max y", kFloat, kOffsetPhotonBox + 12, 32) &&
-           anyChange("photon box min z", kFloat, kOffsetPhotonBox + 16, 32) &&
-           anyChange("photon box max z", kFloat, kOffsetPhotonBox + 20, 32) &&
-           anyChange("corona size", kFloat, kOffsetCoronaSize, 32) &&
-           anyChange("corona texture", TAVIK_NETMSG_FIELD_INT32, kOffsetCoronaTexture, 32) &&
-           anyChange("light flags", TAVIK_NETMSG_FIELD_INT8, kOffsetLightFlags, 8);
+    return anyChange("range", kFloat, at(record.m_fRange), 32) && anyChange("red", kFloat, at(record.m_afColour[0]), 32) &&
+           anyChange("green", kFloat, at(record.m_afColour[1]), 32) &&
+           anyChange("blue", kFloat, at(record.m_afColour[2]), 32) &&
+           anyChange("brightness", kFloat, at(record.m_fBrightness), 32) &&
+           anyChange("photon box min x", kFloat, at(box.minX), 32) &&
+           anyChange("photon box max x", kFloat, at(box.maxX), 32) &&
+           anyChange("photon box min y", kFloat, at(box.minY), 32) &&
+           anyChange("photon box max y", kFloat, at(box.maxY), 32) &&
+           anyChange("photon box min z", kFloat, at(box.minZ), 32) &&
+           anyChange("photon box max z", kFloat, at(box.maxZ), 32) &&
+           anyChange("corona size", kFloat, at(record.m_fCoronaSize), 32) &&
+           anyChange("corona texture", TAVIK_NETMSG_FIELD_INT32, at(record.m_uCoronaTextureHash), 32) &&
+           anyChange("light flags", TAVIK_NETMSG_FIELD_INT8, at(record.m_ucLightFlags), 8);
 }

@@ -24,14 +24,6 @@ struct Tavik_Message_DestructibleLight_ClientUpdate : Tavik_FieldRecord<Tavik_Me
     // The physical object's eleven and the light's fourteen.
     static constexpr uint8_t kFieldCount = 25;
 
-    static constexpr uint8_t kOffsetRange = 64;
-    static constexpr uint8_t kOffsetColour = 68;  // red, green, blue on a 0 to 255 scale
-    static constexpr uint8_t kOffsetBrightness = 80;
-    static constexpr uint8_t kOffsetPhotonBox = 84;  // six floats in bounding-box order
-    static constexpr uint8_t kOffsetCoronaSize = 108;
-    static constexpr uint8_t kOffsetCoronaTexture = 112;  // name hash
-    static constexpr uint8_t kOffsetLightFlags = 116;
-    static constexpr uint8_t kOffsetAdvancedFlags = 117;  // bytes 118 and 119 are padding
 
     // The light-flags byte: the light's four flag bits (31 to 28) moved down by 24.
     static constexpr uint8_t kLightHasCorona = 0x80;

@@ -9,8 +9,10 @@ bool Tavik_Message_Door_ClientUpdate::RegisterFields(uint16_t id, uint16_t class
     return Tavik_Message_PhysicalObject_ClientUpdate::RegisterRecord(
         id, classification, kFieldCount, kDataSize,
         [](Tavik_NetMsg* descriptor) {
+            const Tavik_Message_Door_ClientUpdate record;
+            const uint8_t stateOffset = Tavik_Message_PhysicalObject_ClientUpdate::OffsetOf(record, record.m_uState);
             return Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
-                   descriptor->RegisterIntFieldBits("door state", TAVIK_NETMSG_FIELD_UINT_BITS, kOffsetState, 32,
+                   descriptor->RegisterIntFieldBits("door state", TAVIK_NETMSG_FIELD_UINT_BITS, stateOffset, 32,
                                                     kStateBits, 1, TAVIK_NETMSG_THRESHOLD_ANY_CHANGE);
         });
 }

@@ -26,7 +26,6 @@ struct Tavik_Message_Door_ClientUpdate : Tavik_FieldRecord<Tavik_Message_Door_Cl
     static constexpr uint16_t kClassification = 19;
     static constexpr uint8_t kDataSize = 68;
     static constexpr uint8_t kFieldCount = 12;
-    static constexpr uint8_t kOffsetState = 64;
     static constexpr uint8_t kStateBits = 3;
 
     Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;

@@ -24,20 +24,13 @@ struct Tavik_Message_PhysicalObject_ClientUpdate
     static constexpr uint8_t kDataSize = 64;
     static constexpr uint8_t kFieldCount = 11;
 
-    // Byte offsets of the record's fields (the parent GUID at 56 travels in the record but is never
-    // replicated; byte 63 is padding).
-    static constexpr uint8_t kOffsetOrientation = 0;     // quaternion x, y, z, w
-    static constexpr uint8_t kOffsetPosition = 16;       // three floats
-    static constexpr uint8_t kOffsetHealth = 28;         // float
-    static constexpr uint8_t kOffsetModelHash = 32;      // skin hash, else shape hash
-    static constexpr uint8_t kOffsetAnimationHash = 36;
-    static constexpr uint8_t kOffsetAnimationFlags = 40;
-    static constexpr uint8_t kOffsetAnimationTime = 44;  // float
-    static constexpr uint8_t kOffsetAnimationEnd = 48;   // float
-    static constexpr uint8_t kOffsetFlags = 52;
-    static constexpr uint8_t kOffsetParentGuid = 56;
-    static constexpr uint8_t kOffsetTextureAnimationSpeed = 60;     // s16, percent
-    static constexpr uint8_t kOffsetTextureAnimationSequence = 62;  // byte
+    // Where a field of the record lies on the wire (the replicated layout states its fields by these
+    // offsets), from the record's own field list. The parent GUID travels in the record but is never
+    // replicated; the last byte is padding.
+    template <class Record, class Field>
+    static uint8_t OffsetOf(const Record& record, const Field& field) {
+        return static_cast<uint8_t>(Tavik_FieldList::GetOffset(record, field));
+    }
 
     Tavik_Quat m_xOrientation;  // not normalised: the sender's matrix turned into a quaternion
     Tavik_Vector_3 m_xPosition;
@@ -67,19 +60,21 @@ struct Tavik_Message_PhysicalObject_ClientUpdate
                                bool (*addFields)(Tavik_NetMsg* descriptor));
 };
 
-// The updates that add one word at 64 to the physical-object record and send it on any change (a
+// The updates that add one word behind the physical-object record and send it on any change (a
 // pickup's value, a usable object's flags): 68 bytes, the physical object's eleven fields and the word.
 template <class Record, Tavik_ShortRead OnShortRead = Tavik_ShortRead::RESET>
 struct Tavik_Message_PhysicalObjectWord_ClientUpdate : Tavik_FieldRecord<Record, OnShortRead> {
     static constexpr uint8_t kDataSize = 68;
     static constexpr uint8_t kFieldCount = 12;
-    static constexpr uint8_t kOffsetWord = 64;
 
     Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
 
     // Adds the twelve fields, the word named wordName, to a descriptor. False when it has no room.
     static bool RegisterWordFields(Tavik_NetMsg* descriptor, const char* wordName) {
+        // The word lies right behind the physical-object record.
+        const uint8_t wordOffset =
+            static_cast<uint8_t>(Tavik_FieldList::GetSize(Tavik_Message_PhysicalObject_ClientUpdate{}));
         return Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
-               Tavik_Message_PhysicalObject_ClientUpdate::RegisterWord(descriptor, wordName, kOffsetWord);
+               Tavik_Message_PhysicalObject_ClientUpdate::RegisterWord(descriptor, wordName, wordOffset);
     }
 };

@@ -5,12 +5,18 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 
-struct Tavik_Message_Switch_ClientUpdate {
+struct Tavik_Message_Switch_ClientUpdate : Tavik_FieldRecord<Tavik_Message_Switch_ClientUpdate> {
+    template <class Archive> void Fields(Archive& archive) { archive(m_xPhysical, m_fValue, m_uState); }
+
     static constexpr uint8_t kDataSize = 72;
     static constexpr uint8_t kFieldCount = 13;
-    static constexpr uint8_t kOffsetValue = 64;  // float
-    static constexpr uint8_t kOffsetState = 68;  // word
+
+    Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
+    float m_fValue = 0.0f;
+    uint32_t m_uState = 0;
 
     // Makes the descriptor for (id, classification). False when it could not be made (it is then not
     // left registered).

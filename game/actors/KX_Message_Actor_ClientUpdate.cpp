@@ -24,28 +24,33 @@ bool KX_Message_Actor_ClientUpdate::RegisterFields(Tavik_NetMsg* descriptor) {
     if (descriptor == nullptr) {
         return false;
     }
-    // Pose and health go when they changed past their thresholds; everything else on any change.
-    return descriptor->RegisterField("position", TAVIK_NETMSG_FIELD_COMPRESSED_POSITION, kOffsetPosition, 96, 1,
+    // Pose and health go when they changed past their thresholds; everything else on any change. Each
+    // field where the record's own list puts it (byte 49 is padding and never replicated).
+    const KX_Message_Actor_ClientUpdate record;
+    const auto at = [&record](const auto& field) {
+        return static_cast<uint8_t>(Tavik_FieldList::GetOffset(record, field));
+    };
+    return descriptor->RegisterField("position", TAVIK_NETMSG_FIELD_COMPRESSED_POSITION, at(record.m_xPosition), 96, 1,
                                      TAVIK_NETMSG_THRESHOLD_BEYOND, 0.01f) &&
-           descriptor->RegisterFloatFieldBits("yaw", TAVIK_NETMSG_FIELD_QUANTISED_FLOAT, kOffsetYaw, 32, kAngleBits,
+           descriptor->RegisterFloatFieldBits("yaw", TAVIK_NETMSG_FIELD_QUANTISED_FLOAT, at(record.m_fYaw), 32, kAngleBits,
                                               -kPi, kPi, 1, TAVIK_NETMSG_THRESHOLD_BEYOND, 0.01f) &&
-           descriptor->RegisterFloatFieldBits("pitch", TAVIK_NETMSG_FIELD_QUANTISED_FLOAT, kOffsetPitch, 32,
+           descriptor->RegisterFloatFieldBits("pitch", TAVIK_NETMSG_FIELD_QUANTISED_FLOAT, at(record.m_fPitch), 32,
                                               kAngleBits, -kPi, kPi, 1, TAVIK_NETMSG_THRESHOLD_BEYOND, 0.01f) &&
-           descriptor->RegisterField("health", TAVIK_NETMSG_FIELD_FLOAT, kOffsetHealth, 32, 1,
+           descriptor->RegisterField("health", TAVIK_NETMSG_FIELD_FLOAT, at(record.m_fHealth), 32, 1,
                                      TAVIK_NETMSG_THRESHOLD_BEYOND, 1.0f) &&
-           descriptor->RegisterField("anim flags", TAVIK_NETMSG_FIELD_INT32, kOffsetAnimFlags, 32, 4,
+           descriptor->RegisterField("anim flags", TAVIK_NETMSG_FIELD_INT32, at(record.m_xAnimFlags), 32, 4,
                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
-           descriptor->RegisterField("skin", TAVIK_NETMSG_FIELD_INT32, kOffsetSkin, 32, 1,
+           descriptor->RegisterField("skin", TAVIK_NETMSG_FIELD_INT32, at(record.m_uSkin), 32, 1,
                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
-           descriptor->RegisterField("weapon", TAVIK_NETMSG_FIELD_INT8, kOffsetWeapon, 8, 1,
+           descriptor->RegisterField("weapon", TAVIK_NETMSG_FIELD_INT8, at(record.m_ucWeapon), 8, 1,
                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
-           descriptor->RegisterField("character type", TAVIK_NETMSG_FIELD_INT8, kOffsetCharacterType, 8, 1,
+           descriptor->RegisterField("character type", TAVIK_NETMSG_FIELD_INT8, at(record.m_ucCharacterType), 8, 1,
                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
-           descriptor->RegisterField("salvage", TAVIK_NETMSG_FIELD_INT16, kOffsetSalvage, 16, 1,
+           descriptor->RegisterField("salvage", TAVIK_NETMSG_FIELD_INT16, at(record.m_usSalvage), 16, 1,
                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
-           descriptor->RegisterField("species", TAVIK_NETMSG_FIELD_INT8, kOffsetSpecies, 8, 1,
+           descriptor->RegisterField("species", TAVIK_NETMSG_FIELD_INT8, at(record.m_ucSpecies), 8, 1,
                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f) &&
-           descriptor->RegisterField("flags", TAVIK_NETMSG_FIELD_INT16, kOffsetFlags, 16, 1,
+           descriptor->RegisterField("flags", TAVIK_NETMSG_FIELD_INT16, at(record.m_usFlags), 16, 1,
                                      TAVIK_NETMSG_THRESHOLD_ANY_CHANGE, 0.0f);
 }
 

@@ -25,19 +25,6 @@ struct KX_Message_Actor_ClientUpdate : Tavik_FieldRecord<KX_Message_Actor_Client
     static constexpr uint8_t kDataSize = 52;
     static constexpr uint8_t kFieldCount = 14;
 
-    // Byte offsets of the record's fields; byte 49 is padding and never replicated.
-    static constexpr uint8_t kOffsetPosition = 0;
-    static constexpr uint8_t kOffsetYaw = 12;
-    static constexpr uint8_t kOffsetPitch = 16;
-    static constexpr uint8_t kOffsetHealth = 20;
-    static constexpr uint8_t kOffsetAnimFlags = 24;
-    static constexpr uint8_t kOffsetSkin = 40;
-    static constexpr uint8_t kOffsetWeapon = 44;
-    static constexpr uint8_t kOffsetCharacterType = 45;
-    static constexpr uint8_t kOffsetSalvage = 46;
-    static constexpr uint8_t kOffsetSpecies = 48;
-    static constexpr uint8_t kOffsetFlags = 50;
-
     // Flags word.
     static constexpr uint16_t FLAG_BURNING = 0x8000;
     static constexpr uint16_t FLAG_PLAYER_STATE = 0x4000;

@@ -17,6 +17,14 @@ namespace {
 
 constexpr uint32_t kGuidNone = 999;
 
+// A multiplayer player enters play through the respawn: dead, wearing his character's skin.
+void MakeReadyForRespawn(KX_ServerActor_Player& player, float restoreHealth, int32_t mpCharacter) {
+    player.SetRestoreHealth(restoreHealth);
+    player.MakeDeadByMessage(nullptr);
+    player.SetHealth(0.0f);
+    player.SetSkin(KX_GameRules::GetCharacterSkin(mpCharacter));
+}
+
 }  // namespace
 
 void KX_PlayerActors::GetLocalPlayer(uint32_t index, uint32_t& guid, float& health) {
@@ -63,20 +71,19 @@ KX_ServerActor_Player* KX_PlayerActors::JoinServerPlayer(uint32_t guid, float he
     if (player == nullptr) {
         return nullptr;
     }
-    player->SetRestoreHealth(health);
     if (!multiplayer) {
+        player->SetRestoreHealth(health);
         player->SetHealth(health);
     } else {
-        player->MakeDeadByMessage(nullptr);
-        player->SetHealth(0.0f);
-        player->SetSkin(KX_GameRules::GetCharacterSkin(mpCharacter));
+        MakeReadyForRespawn(*player, health, mpCharacter);
     }
     return player;
 }
 
 void KX_PlayerActors::RecreateServerPlayers() {
     if (KX_Settings::s_eGameType != 0) {
-        // The score table's players come back dead, to enter play through the respawn.
+        // The score table's players come back dead, to enter play through the respawn, in the skin of the
+        // character they joined with.
         for (uint32_t index = 0; index < KX_MP_Scoring::GetNumberOfPlayers(); ++index) {
             const KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(index);
             const uint32_t guid = info != nullptr ? info->GetPlayerId() : kGuidNone;
@@ -85,9 +92,7 @@ void KX_PlayerActors::RecreateServerPlayers() {
             }
             KX_ServerActor_Player* const player = CreateServerPlayer(guid);
             if (player != nullptr) {
-                player->SetRestoreHealth(kMultiplayerHealth);
-                player->MakeDeadByMessage(nullptr);
-                player->SetHealth(0.0f);
+                MakeReadyForRespawn(*player, kMultiplayerHealth, info->m_eCharacter);
             }
         }
         return;

@@ -16,8 +16,6 @@ struct KX_Msg_StaticObject_ClientUpdate : Tavik_FieldRecord<KX_Msg_StaticObject_
     static constexpr uint16_t kMessageID = 84;
     static constexpr uint8_t kDataSize = 72;
     static constexpr uint8_t kFieldCount = 13;
-    static constexpr uint8_t kOffsetMarker0 = 64;
-    static constexpr uint8_t kOffsetMarker1 = 68;
 
     Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
     uint32_t m_auMarkers[2] = {0, 0};

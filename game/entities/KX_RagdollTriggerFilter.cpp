@@ -1,29 +1,42 @@
 #include "game/entities/KX_RagdollTriggerFilter.h"
 
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+
+namespace {
+
+// The filter part: a version word, and for the known version the filter word.
+struct FilterPart {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        if (archive.GetVersion() == KX_RagdollTriggerFilter::kVersion) {
+            archive(m_uFilter);
+        }
+    }
+
+    uint32_t m_uFilter = 0;
+};
+
+}  // namespace
 
 bool KX_RagdollTriggerFilter::Read(Tavik_Chunk_Stream& data) {
     m_uFilter = 0;
-    uint32_t version = 0;
-    if (!data.ReadU32(version)) {
+    Tavik_Field_U32 version;
+    FilterPart part;
+    // A part of another version carries nothing this filter knows: it reads as no filter.
+    if (!Tavik_FieldList::Read(data, version) || !Tavik_FieldList::Read(data, part, version.m_xValue)) {
         data.SetError();
         return false;
     }
-    if (version != kVersion) {
-        return true;
-    }
-    uint32_t filter = 0;
-    if (!data.ReadU32(filter)) {
-        data.SetError();
-        return false;
-    }
-    m_uFilter = filter;
+    m_uFilter = part.m_uFilter;
     return true;
 }
 
 bool KX_RagdollTriggerFilter::Write(Tavik_DataWriter& writer) const {
-    return writer.WriteU32(kVersion) && writer.WriteU32(m_uFilter);
+    return Tavik_FieldList::Write(writer, Tavik_Field_U32{kVersion}) &&
+           Tavik_FieldList::Write(writer, FilterPart{m_uFilter}, kVersion);
 }
 
 bool KX_RagdollTriggerFilter::Counts(bool burning) const {

@@ -2,6 +2,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 KX_ServerEntity_AdvancedLight::KX_ServerEntity_AdvancedLight(uint32_t guid)
@@ -56,14 +58,15 @@ uint32_t KX_ServerEntity_AdvancedLight::GetChunkBufferSize() {
 }
 
 bool KX_ServerEntity_AdvancedLight::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return writer.WriteU32(kGameVersion) && Tavik_ServerEntity_AdvancedLight::FillInChunkBuffer(writer) &&
+    return Tavik_FieldList::Write(writer, Tavik_Field_U32{kGameVersion}) &&
+           Tavik_ServerEntity_AdvancedLight::FillInChunkBuffer(writer) &&
            WriteDestructibleLayout(writer);
 }
 
 bool KX_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
-    uint32_t gameVersion = 0;
-    const bool read = reader.ReadU32(gameVersion) && Tavik_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(reader) &&
-                      ReadDestructibleLayout(reader);
+    Tavik_Field_U32 gameVersion;  // every version so far has this layout
+    const bool read = Tavik_FieldList::Read(reader, gameVersion) &&
+                      Tavik_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(reader) && ReadDestructibleLayout(reader);
     if (!read) {
         reader.SetError();
     }
@@ -72,9 +75,9 @@ bool KX_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(Tavik_DataReader& 
 }
 
 bool KX_ServerEntity_AdvancedLight::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data) {
-    uint32_t gameVersion = 0;
-    const bool read =
-        data.ReadU32(gameVersion) && Tavik_ServerEntity_AdvancedLight::ReadLevelData(data) && ReadDestructibleLayout(data);
+    Tavik_Field_U32 gameVersion;
+    const bool read = Tavik_FieldList::Read(data, gameVersion) && Tavik_ServerEntity_AdvancedLight::ReadLevelData(data) &&
+                      ReadDestructibleLayout(data);
     if (!read) {
         data.SetError();
     }

@@ -2,6 +2,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
@@ -51,13 +53,15 @@ uint32_t KX_ServerEntity_DestructibleLight::GetDestructibleLayoutSize() {
 }
 
 bool KX_ServerEntity_DestructibleLight::WriteDestructibleLayout(Tavik_DataWriter& writer) {
-    return writer.WriteU32(kGameVersion) && Tavik_ServerEntity_DestructibleLight::FillInChunkBuffer(writer) &&
+    return Tavik_FieldList::Write(writer, Tavik_Field_U32{kGameVersion}) &&
+           Tavik_ServerEntity_DestructibleLight::FillInChunkBuffer(writer) &&
            KX_ServerEntity_StaticObject::FillInChunkBuffer(writer);
 }
 
 bool KX_ServerEntity_DestructibleLight::ReadDestructibleLayout(Tavik_DataReader& reader) {
-    uint32_t gameVersion = 0;
-    const bool read = reader.ReadU32(gameVersion) && Tavik_ServerEntity_DestructibleLight::InitialiseFromChunkBuffer(reader) &&
+    Tavik_Field_U32 gameVersion;  // every version so far has this layout
+    const bool read = Tavik_FieldList::Read(reader, gameVersion) &&
+                      Tavik_ServerEntity_DestructibleLight::InitialiseFromChunkBuffer(reader) &&
                       KX_ServerEntity_StaticObject::InitialiseFromChunkBuffer(reader);
     if (!read) {
         reader.SetError();
@@ -66,8 +70,8 @@ bool KX_ServerEntity_DestructibleLight::ReadDestructibleLayout(Tavik_DataReader&
 }
 
 bool KX_ServerEntity_DestructibleLight::ReadDestructibleLayout(Tavik_Chunk_Stream& data) {
-    uint32_t gameVersion = 0;
-    const bool read = data.ReadU32(gameVersion) && Tavik_ServerEntity_DestructibleLight::ReadLevelData(data) &&
+    Tavik_Field_U32 gameVersion;
+    const bool read = Tavik_FieldList::Read(data, gameVersion) && Tavik_ServerEntity_DestructibleLight::ReadLevelData(data) &&
                       KX_ServerEntity_StaticObject::InitialiseFromChunkBuffer(data);
     if (!read) {
         data.SetError();

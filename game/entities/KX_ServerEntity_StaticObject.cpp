@@ -5,6 +5,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
@@ -187,6 +189,33 @@ uint32_t KX_ServerEntity_StaticObject::GetChunkBufferSize() {
            KX_ServerEntity_PhysicalObject::GetChunkBufferSize();
 }
 
+namespace {
+
+// The static part behind its version word, for versions 1 to 3: the flags, the two auto-target markers
+// (always in version 2, in version 3 when the flags say so) and the destructibility words when the
+// flags mark the prop destructible (their own version word is carried, not checked).
+struct StaticPart {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uFlags);
+        const uint32_t version = archive.GetVersion();
+        if (version == 2 || (version == KX_ServerEntity_StaticObject::kChunkVersion &&
+                             (m_uFlags & KX_ServerEntity_StaticObject::STATIC_FLAG_MARKERS) != 0)) {
+            archive(m_auMarkers);
+        }
+        if ((m_uFlags & KX_ServerEntity_StaticObject::STATIC_FLAG_DESTRUCTIBLE) != 0) {
+            archive(m_uDataVersion, m_xData);
+        }
+    }
+
+    uint32_t m_uFlags = 0;
+    uint32_t m_auMarkers[2] = {0, 0};
+    uint32_t m_uDataVersion = KX_ServerEntity_StaticObject::kDestructibilityVersion;
+    KX_StaticObject_DestructibilityData m_xData;
+};
+
+}  // namespace
+
 bool KX_ServerEntity_StaticObject::WriteStaticPart(Tavik_DataWriter& writer) {
     // Collision comes from the shape when the record is read back.
     SetBBIndex(-1);
@@ -194,14 +223,15 @@ bool KX_ServerEntity_StaticObject::WriteStaticPart(Tavik_DataWriter& writer) {
     m_uStaticFlags = hasMarkers ? (m_uStaticFlags | STATIC_FLAG_MARKERS) : (m_uStaticFlags & ~STATIC_FLAG_MARKERS);
     m_uStaticFlags = m_pxDestructibilityData != nullptr ? (m_uStaticFlags | STATIC_FLAG_DESTRUCTIBLE)
                                                         : (m_uStaticFlags & ~STATIC_FLAG_DESTRUCTIBLE);
-    bool written = writer.WriteU32(kChunkVersion) && writer.WriteU32(m_uStaticFlags);
-    if (written && hasMarkers) {
-        written = writer.WriteU32(m_auAutoTargetMarkers[0]) && writer.WriteU32(m_auAutoTargetMarkers[1]);
+    StaticPart part;
+    part.m_uFlags = m_uStaticFlags;
+    part.m_auMarkers[0] = m_auAutoTargetMarkers[0];
+    part.m_auMarkers[1] = m_auAutoTargetMarkers[1];
+    if (m_pxDestructibilityData != nullptr) {
+        part.m_xData = *m_pxDestructibilityData;
     }
-    if (written && m_pxDestructibilityData != nullptr) {
-        written = writer.WriteU32(kDestructibilityVersion) && m_pxDestructibilityData->Write(writer);
-    }
-    return written;
+    return Tavik_FieldList::Write(writer, Tavik_Field_U32{kChunkVersion}) &&
+           Tavik_FieldList::Write(writer, part, kChunkVersion);
 }
 
 bool KX_ServerEntity_StaticObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
@@ -211,36 +241,27 @@ bool KX_ServerEntity_StaticObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
 
 template <class Cursor>
 bool KX_ServerEntity_StaticObject::ReadStaticPart(Cursor& cursor) {
-    uint32_t version = 0;
-    if (cursor.IsInError() || !cursor.ReadU32(version)) {
+    Tavik_Field_U32 versionWord;
+    if (cursor.IsInError() || !Tavik_FieldList::Read(cursor, versionWord)) {
         return false;
     }
-    uint32_t flags = 0;
-    uint32_t markers[2] = {0, 0};
+    const uint32_t version = versionWord.m_xValue;
     if (version < 1 || version > kChunkVersion) {
         // Data of other versions carries no static part: no destructibility, no markers.
         m_uStaticFlags &= ~STATIC_FLAG_DESTRUCTIBLE;
         return SetDestructibilityData(nullptr);
     }
-    if (!cursor.ReadU32(flags)) {
+    StaticPart part;
+    if (!Tavik_FieldList::Read(cursor, part, version)) {
         return false;
     }
-    if (version == 2 || (version == kChunkVersion && (flags & STATIC_FLAG_MARKERS) != 0)) {
-        if (!cursor.ReadU32(markers[0]) || !cursor.ReadU32(markers[1])) {
-            return false;
-        }
-    }
+    uint32_t flags = part.m_uFlags;
+    const uint32_t* const markers = part.m_auMarkers;
     if (version == 2) {
         flags = (markers[0] != 0 || markers[1] != 0) ? (flags | STATIC_FLAG_MARKERS) : (flags & ~STATIC_FLAG_MARKERS);
     }
-    KX_StaticObject_DestructibilityData data;
+    const KX_StaticObject_DestructibilityData& data = part.m_xData;
     const bool destructible = (flags & STATIC_FLAG_DESTRUCTIBLE) != 0;
-    if (destructible) {
-        uint32_t dataVersion = 0;  // carried, not checked
-        if (!cursor.ReadU32(dataVersion) || !data.Read(cursor)) {
-            return false;
-        }
-    }
     m_uStaticFlags = flags;
     m_auAutoTargetMarkers[0] = markers[0];
     m_auAutoTargetMarkers[1] = markers[1];

@@ -2,6 +2,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
+#include "engine/core/Tavik_FieldWords.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -15,21 +17,37 @@ Tavik_Hashed_List<KX_ServerEntity_UsableStaticObject> KX_ServerEntity_UsableStat
 
 namespace {
 
-// Old records carry the volume's orientation only when this word is not 0.
-bool ReadOldVolume(Tavik_DataReader& reader, Tavik_OrientedVolume& volume) {
-    uint32_t hasOrientation = 0;
-    Tavik_Bounding_Box& box = volume.m_xBox;
-    if (!reader.ReadU32(hasOrientation) || !reader.ReadFloat(box.minX) || !reader.ReadFloat(box.maxX) ||
-        !reader.ReadFloat(box.minY) || !reader.ReadFloat(box.maxY) || !reader.ReadFloat(box.minZ) ||
-        !reader.ReadFloat(box.maxZ)) {
-        return false;
+// An old record's head, before its static part: three words passed over, the static flags and the two
+// message sets in one word (used above, switched off below).
+struct OldHead {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive.Pad(12);
+        archive(m_uStaticFlags, m_uMessageSets);
     }
-    if (hasOrientation != 0) {
-        return reader.ReadQuat(volume.m_xOrientation);
+
+    uint32_t m_uStaticFlags = 0;
+    uint32_t m_uMessageSets = 0;
+};
+
+// An old record's use part, after its static part. The volume's orientation is there only when the
+// word before the box is not 0.
+struct OldUsePart {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uHasOrientation, m_xVolume.m_xBox);
+        if (m_uHasOrientation != 0) {
+            archive(m_xVolume.m_xOrientation);
+        }
+        archive(m_xUsePosition, m_fUseYaw, m_auAnims);
     }
-    volume.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f);
-    return true;
-}
+
+    uint32_t m_uHasOrientation = 0;
+    Tavik_OrientedVolume m_xVolume{Tavik_Bounding_Box(), Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f)};
+    Tavik_Vector_3 m_xUsePosition;
+    float m_fUseYaw = 0.0f;
+    uint32_t m_auAnims[3] = {0, 0, 0};
+};
 
 }  // namespace
 
@@ -159,19 +177,22 @@ void KX_ServerEntity_UsableStaticObject::StopUsingParentRelativeDynamics() {
 // ---- Chunk buffer -------------------------------------------------------------------------------------
 
 uint32_t KX_ServerEntity_UsableStaticObject::GetChunkBufferSize() {
-    return KX_ServerEntity_StaticObject::GetChunkBufferSize() + KX_ServerEntity_UsableObject::GetChunkBufferSize() + 4;
+    return KX_ServerEntity_StaticObject::GetChunkBufferSize() + KX_ServerEntity_UsableObject::GetChunkBufferSize() +
+           Tavik_FieldList::GetSize(Tavik_Field_U32{});
 }
 
 bool KX_ServerEntity_UsableStaticObject::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return writer.WriteU32(kRecordVersion) && KX_ServerEntity_UsableObject::FillInChunkBuffer(writer) &&
+    return Tavik_FieldList::Write(writer, Tavik_Field_U32{kRecordVersion}) &&
+           KX_ServerEntity_UsableObject::FillInChunkBuffer(writer) &&
            KX_ServerEntity_StaticObject::FillInChunkBuffer(writer);
 }
 
 bool KX_ServerEntity_UsableStaticObject::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
-    uint32_t version = 0;
-    if (!reader.ReadU32(version)) {
+    Tavik_Field_U32 versionWord;
+    if (!Tavik_FieldList::Read(reader, versionWord)) {
         return false;
     }
+    const uint32_t version = versionWord.m_xValue;
     if (version < kRecordVersion) {
         return ReadOldRecord(reader);
     }
@@ -201,31 +222,27 @@ bool KX_ServerEntity_UsableStaticObject::InitialiseFromChunkBuffer(Tavik_Chunk_S
 }
 
 bool KX_ServerEntity_UsableStaticObject::ReadOldRecord(Tavik_DataReader& reader) {
-    uint32_t staticFlags = 0;
-    uint32_t messageSets = 0;
-    if (!reader.Skip(12) || !reader.ReadU32(staticFlags) || !reader.ReadU32(messageSets)) {
+    OldHead head;
+    if (!Tavik_FieldList::Read(reader, head)) {
         return false;
     }
+    const uint32_t messageSets = head.m_uMessageSets;
     // The static record sets the flags again; a record without a static part keeps this word.
-    m_uStaticFlags = staticFlags;
+    m_uStaticFlags = head.m_uStaticFlags;
     SetMessageBlock(KX_USABLE_MESSAGE_BLOCK_USED, static_cast<uint16_t>(messageSets >> 16));
     SetMessageBlock(KX_USABLE_MESSAGE_BLOCK_SWITCHED_OFF, static_cast<uint16_t>(messageSets & 0xFFFFu));
     if (!KX_ServerEntity_StaticObject::InitialiseFromChunkBuffer(reader)) {
         return false;
     }
-    Tavik_OrientedVolume volume;
-    Tavik_Vector_3 usePosition;
-    float useYaw = 0.0f;
-    uint32_t anims[3] = {0, 0, 0};
-    if (!ReadOldVolume(reader, volume) || !reader.ReadVector3(usePosition) || !reader.ReadFloat(useYaw) ||
-        !reader.ReadU32(anims[0]) || !reader.ReadU32(anims[1]) || !reader.ReadU32(anims[2])) {
+    OldUsePart use;
+    if (!Tavik_FieldList::Read(reader, use)) {
         reader.SetError();
         return false;
     }
     // The usable flags stay as constructed: old records do not carry them.
-    m_xUseVolume = volume;
-    m_xUsePosition = usePosition;
-    m_fUseYaw = useYaw;
-    SetUseAnims(anims[0], anims[1], anims[2]);
+    m_xUseVolume = use.m_xVolume;
+    m_xUsePosition = use.m_xUsePosition;
+    m_fUseYaw = use.m_fUseYaw;
+    SetUseAnims(use.m_auAnims[0], use.m_auAnims[1], use.m_auAnims[2]);
     return true;
 }

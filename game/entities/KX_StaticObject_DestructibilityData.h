@@ -18,24 +18,7 @@ struct KX_StaticObject_DestructibilityData {
 
     bool Explodes() const { return (m_uFlags & FLAG_EXPLODES) != 0; }
 
-    // Ten words through a bounded cursor (a data reader or a chunk stream). False when short; the data
-    // is then partly read and must be dropped.
-    template <class Cursor>
-    bool Read(Cursor& cursor) {
-        bool read = cursor.ReadU32(m_uFlags) && cursor.ReadFloat(m_fExplosionRadius) &&
-                    cursor.ReadFloat(m_fExplosionDamage) && cursor.ReadFloat(m_fFireDamage);
-        for (uint32_t index = 0; index < kCarriedWords && read; ++index) {
-            read = cursor.ReadU32(m_auCarried[index]);
-        }
-        return read;
-    }
-    template <class Cursor>
-    bool Write(Cursor& cursor) const {
-        bool written = cursor.WriteU32(m_uFlags) && cursor.WriteFloat(m_fExplosionRadius) &&
-                       cursor.WriteFloat(m_fExplosionDamage) && cursor.WriteFloat(m_fFireDamage);
-        for (uint32_t index = 0; index < kCarriedWords && written; ++index) {
-            written = cursor.WriteU32(m_auCarried[index]);
-        }
-        return written;
+    template <class Archive> void Fields(Archive& archive) {
+        archive(m_uFlags, m_fExplosionRadius, m_fExplosionDamage, m_fFireDamage, m_auCarried);
     }
 };

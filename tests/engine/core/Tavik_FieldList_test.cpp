@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -164,6 +165,115 @@ TEST(FieldList, LaterFieldsOnlyFromTheirVersion) {
     Versioned newest;
     Tavik_DataReader shortReader(bytes.data(), 4);
     EXPECT_FALSE(Tavik_FieldList::Read(shortReader, newest)) << "the newest version needs both words";
+}
+
+TEST(FieldList, AFieldsOffsetIsWhereTheListPutsIt) {
+    const Sample sample = MakeSample();
+    struct Row {
+        const char* name;
+        uint32_t offset;
+        uint32_t found;
+    };
+    const Row rows[] = {
+        {"byte", 0, Tavik_FieldList::GetOffset(sample, sample.m_ucByte)},
+        {"word after padding", 4, Tavik_FieldList::GetOffset(sample, sample.m_iWord)},
+        {"nested record", 12, Tavik_FieldList::GetOffset(sample, sample.m_xInner)},
+        {"nested record's second field", 14, Tavik_FieldList::GetOffset(sample, sample.m_xInner.m_cB)},
+        {"second array element", 17, Tavik_FieldList::GetOffset(sample, sample.m_auPair[1])},
+        {"name", 19, Tavik_FieldList::GetOffset(sample, sample.m_awcName)},
+        {"box max x", 29, Tavik_FieldList::GetOffset(sample, sample.m_xBox.maxX)},
+        {"optional vector", 33, Tavik_FieldList::GetOffset(sample, sample.m_xPlace)},
+        {"vector's z", 41, Tavik_FieldList::GetOffset(sample, sample.m_xPlace.z)},
+        {"a field the list never visits", Tavik_FieldLocator::kNotFound,
+         Tavik_FieldList::GetOffset(sample, sample.m_xBox.minY)},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.found, row.offset) << row.name;
+    }
+    const Versioned versioned;
+    EXPECT_EQ(Tavik_FieldList::GetOffset(versioned, versioned.m_uAdded, 2), Tavik_FieldLocator::kNotFound)
+        << "not in version 2";
+    EXPECT_EQ(Tavik_FieldList::GetOffset(versioned, versioned.m_uAdded), 4u);
+}
+
+// A cursor that keeps stored strings as their text and a terminator, so the list's string entries can
+// be seen reaching it in order.
+struct StringCursor {
+    Bytes bytes;
+    size_t position = 0;
+    bool error = false;
+
+    bool WriteU32(uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(value >> shift));
+        }
+        return true;
+    }
+    bool WriteString(const Tavik_String& value) {
+        for (const char* text = value.GetTextOrEmpty(); *text != 0; ++text) {
+            bytes.push_back(static_cast<uint8_t>(*text));
+        }
+        bytes.push_back(0);
+        return true;
+    }
+    bool ReadU32(uint32_t& value) {
+        value = 0;
+        for (int index = 0; index < 4; ++index) {
+            if (position >= bytes.size()) {
+                error = true;
+                return false;
+            }
+            value = (value << 8) | bytes[position++];
+        }
+        return true;
+    }
+    bool ReadString(Tavik_String& value) {
+        std::string text;
+        while (position < bytes.size() && bytes[position] != 0) {
+            text.push_back(static_cast<char>(bytes[position++]));
+        }
+        if (position >= bytes.size()) {
+            error = true;
+            return false;
+        }
+        ++position;
+        return value.Set(text.c_str());
+    }
+    bool IsInError() const { return error; }
+    void SetError() { error = true; }
+};
+
+struct Named {
+    template <class Archive> void Fields(Archive& archive) { archive(m_uId, m_xName); }
+
+    uint32_t m_uId = 0;
+    Tavik_String m_xName;
+};
+
+TEST(FieldList, StoredStringsAreSizedWrittenAndReadInListOrder) {
+    Named named;
+    named.m_uId = 7;
+    named.m_xName.Set("abcd");
+    EXPECT_EQ(Tavik_FieldList::GetSize(named), 4u + 8u) << "the text, its NUL and zeros to a multiple of 4";
+    EXPECT_EQ(Tavik_FieldList::GetSize(Named{}), 8u) << "no string is its marker word";
+
+    StringCursor cursor;
+    Tavik_FieldWriter<StringCursor> writer(cursor);
+    named.Fields(writer);
+    EXPECT_EQ(cursor.bytes, (Bytes{0, 0, 0, 7, 'a', 'b', 'c', 'd', 0}));
+
+    Named read;
+    Tavik_FieldReader<StringCursor> reader(cursor);
+    read.Fields(reader);
+    EXPECT_FALSE(cursor.IsInError());
+    EXPECT_EQ(read.m_uId, 7u);
+    EXPECT_STREQ(read.m_xName.GetText(), "abcd");
+
+    cursor.bytes.pop_back();  // the string never ends
+    cursor.position = 0;
+    Tavik_FieldReader<StringCursor> shortReader(cursor);
+    read.Fields(shortReader);
+    EXPECT_TRUE(shortReader.HasFailed());
 }
 
 }  // namespace

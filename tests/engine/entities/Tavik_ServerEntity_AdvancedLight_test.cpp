@@ -101,6 +101,20 @@ TEST_F(LightWorld, AnAdvancedPartCutShortIsRefused) {
     }
 }
 
+// The level part FullPart(4) made, as a light saves it: with the colours it keeps, scaled to 0-255, and
+// only the flags it knows.
+Bytes SavedAdvancedPart(const Light& light) {
+    tools::AdvancedLightPart part = FullPart(4);
+    part.advancedFlags = light.GetAdvancedFlags();
+    for (size_t index = 0; index < 3; ++index) {
+        part.firstColour[index] = light.GetSettings().m_afFirstColour[index];
+        part.secondColour[index] = light.GetSettings().m_afSecondColour[index];
+    }
+    Bytes bytes;
+    tools::LightRecordWriter::AdvancedLight(bytes, part);
+    return bytes;
+}
+
 TEST_F(LightWorld, TheAdvancedChunkBufferIsBothPartsAndRebuildsTheLight) {
     Light* const light = Load<Light>(kGuid, kAdvancedType, AdvancedRecord(FullPart(4), {.range = 4.5f}));
     ASSERT_NE(light, nullptr);
@@ -111,6 +125,9 @@ TEST_F(LightWorld, TheAdvancedChunkBufferIsBothPartsAndRebuildsTheLight) {
     EXPECT_EQ(writer.BytesLeft(), 0u);
     EXPECT_EQ(data[3], 4);
     EXPECT_EQ(data[143], 5) << "the destructible part follows the advanced part's 140 bytes";
+    const Bytes advancedPart = SavedAdvancedPart(*light);
+    ASSERT_EQ(advancedPart.size(), 140u);
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + 140), advancedPart) << "the advanced part in the level layout";
 
     Light* const rebuilt = Load<Light>(kGuid + 1, kAdvancedType, data);
     ASSERT_NE(rebuilt, nullptr);
@@ -133,6 +150,8 @@ TEST_F(LightWorld, TheAdvancedStreamRecordIsOneTheLevelDataReaderReadsBack) {
     ASSERT_TRUE(light->Tavik_ServerEntity_AdvancedLight::WriteToChunkStream(stream));
     data.resize(stream.GetPosition());
     ASSERT_EQ(data.size(), 200u);
+    EXPECT_EQ(Bytes(data.begin(), data.begin() + 140), SavedAdvancedPart(*light))
+        << "the stream holds the chunk buffer's bytes";
     PhysicalPart(data);
     Light* const rebuilt = Load<Light>(kGuid + 1, kAdvancedType, data);
     ASSERT_NE(rebuilt, nullptr);

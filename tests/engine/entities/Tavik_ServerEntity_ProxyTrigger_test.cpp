@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/entity/Tavik_Chunk_Entity.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
 #include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
 
@@ -190,6 +191,18 @@ TEST_F(ProxyTrigger, SavedRecordRebuildsFlagsClassificationTargetsAndEvents) {
     ASSERT_EQ(copy->GetEventCount(), 1);
     EXPECT_EQ(copy->GetEventTable()[0].m_usEvent, 7);
     EXPECT_EQ(copy->GetEventTable()[0].m_usMessageSet, 3);
+}
+
+TEST_F(ProxyTrigger, AnUntouchedProxySavesTheRecordItWasMadeFrom) {
+    const tools::ProxyRecord record{
+        .events = {{7, 3}, {8, 4}}, .targetClassification = kProbeClassification, .targets = {kSecond, kFirst}};
+    auto* const proxy = MakeProxy(record);
+    ASSERT_NE(proxy, nullptr);
+    Bytes saved(256);
+    Tavik_Chunk_Memory_Stream stream(saved.data(), static_cast<uint32_t>(saved.size()), false, false);
+    ASSERT_TRUE(proxy->WriteToChunkStream(stream));
+    saved.resize(stream.GetPosition());
+    EXPECT_EQ(saved, LogicBlockWriter::ProxyTrigger(record));
 }
 
 TEST_F(ProxyTrigger, VersionZeroRecordHasNoEventTable) {

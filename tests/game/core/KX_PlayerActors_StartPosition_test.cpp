@@ -6,7 +6,9 @@
 #include "console/os.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "game/core/KX_GameRules.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -76,7 +78,9 @@ TEST_F(PlayerStartTest, ThePlayersHookMarksTheModulesAroundEveryServerPlayer) {
 TEST_F(PlayerStartTest, AnEntityFileReloadBringsTheScoreTablesPlayersBackDead) {
     KX_Settings::s_eGameType = 1;
     KX_MP_Scoring::Shutdown();
-    ASSERT_NE(KX_MP_Scoring::Client_CreatePlayer(1000), nullptr);
+    KX_PlayerInfo* const joined = KX_MP_Scoring::Client_CreatePlayer(1000);
+    ASSERT_NE(joined, nullptr);
+    joined->m_eCharacter = 3;  // the character the join chose
     ASSERT_NE(KX_MP_Scoring::Client_CreatePlayer(1001), nullptr);
     KX_ServerActor_Player* const kept = KX_PlayerActors::CreateServerPlayer(1001);
     ASSERT_NE(kept, nullptr);
@@ -87,6 +91,8 @@ TEST_F(PlayerStartTest, AnEntityFileReloadBringsTheScoreTablesPlayersBackDead) {
     ASSERT_NE(made, nullptr) << "the reload held no player; the score table's is made again";
     EXPECT_FLOAT_EQ(made->GetHealth(), 0.0f) << "to enter play through the respawn";
     EXPECT_FLOAT_EQ(made->GetRestoreHealth(), 125.0f);
+    EXPECT_EQ(made->GetSkin(), KX_GameRules::GetCharacterSkin(3)) << "in the skin the join gave him";
+    EXPECT_NE(made->GetSkin(), 0u);
     EXPECT_EQ(KX_ServerActor_Player::FindLive(1001), kept) << "a player still there is left as he is";
     EXPECT_FLOAT_EQ(kept->GetHealth(), 60.0f);
 

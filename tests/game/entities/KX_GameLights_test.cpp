@@ -129,6 +129,19 @@ TEST_P(LightSaves, AreThePropsRecordPlusTheLightsAndReadBack) {
     ASSERT_NE(light, nullptr);
     const Bytes saved = Save(*light);
     EXPECT_EQ(saved.size(), light->KX_ServerEntity_StaticObject::GetChunkBufferSize() + GetParam().extraBytes);
+    // The save holds the level record's layout: the same light saves as the record it was made from,
+    // its collision box aside (a save takes collision from the shape).
+    {
+        tools::AdvancedLightPart advanced;
+        advanced.firstRange = 3.0f;
+        advanced.secondRange = 9.0f;
+        tools::StaticObjectRecord record = Lamp();
+        record.physical.bbIndex = -1;
+        const Bytes expected = GetParam().type == Writer::kDestructibleLightType
+                                   ? Writer::DestructibleLightRecord(Bulb(), record)
+                                   : Writer::AdvancedLightRecord(advanced, Bulb(), record);
+        EXPECT_EQ(saved, expected);
+    }
 
     auto* const restored = GetParam().type == Writer::kDestructibleLightType
                                ? static_cast<KX_ServerEntity_DestructibleLight*>(new KX_ServerEntity_DestructibleLight(kLight + 1))

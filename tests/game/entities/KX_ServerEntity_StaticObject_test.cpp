@@ -200,6 +200,10 @@ TEST_F(StaticProps, ASaveWithOnlyTheSecondMarkerKeepsTheBitAndBothMarkers) {
     EXPECT_EQ(version, 3u);
     EXPECT_EQ(flags & (Static::STATIC_FLAG_MARKERS | Static::STATIC_FLAG_DESTRUCTIBLE),
               Static::STATIC_FLAG_MARKERS | Static::STATIC_FLAG_DESTRUCTIBLE);
+    Bytes staticPart;
+    tools::StaticObjectRecordWriter::StaticPart(staticPart, record.statics);
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(staticPart.size())), staticPart)
+        << "the static part saves in the level layout";
 
     Static* const restored = new Static(kProp + 10);
     Tavik_DataReader reader(saved.data(), static_cast<uint32_t>(saved.size()));

@@ -164,6 +164,13 @@ TEST_F(UsableStaticObjectServer, SaveDataReadsBackTheSameObject) {
     KX_ServerEntity_UsableStaticObject* const object =
         Load(tools::UsableStaticObjectRecordWriter::Record(LevelRecord(2)));
     ASSERT_NE(object, nullptr);
+    {
+        Bytes asLoaded(object->GetChunkBufferSize(), 0);
+        Tavik_DataWriter writer(asLoaded.data(), static_cast<uint32_t>(asLoaded.size()));
+        ASSERT_TRUE(object->FillInChunkBuffer(writer));
+        EXPECT_EQ(asLoaded, tools::UsableStaticObjectRecordWriter::Record(LevelRecord(2)))
+            << "an untouched object saves the record it was made from";
+    }
     object->SetUsableActive(false);
     Bytes saved(object->GetChunkBufferSize(), 0);
     Tavik_DataWriter writer(saved.data(), static_cast<uint32_t>(saved.size()));
