@@ -87,6 +87,7 @@
 #include "game/weapons/KX_ClientEntity_IncendiaryGrenade.h"
 #include "game/weapons/KX_ClientEntity_NPCMortar.h"
 #include "game/weapons/KX_ClientEntity_Projectile.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ClientEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_ClientEntity_StickyGrenade.h"
 #include "game/weapons/KX_ClientEntity_SunLegionBomb.h"
@@ -407,7 +408,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgActorUpdate, 0x8025, nullptr},   // KX_Msg_Vehicle_ClientUpdate
     {kMsgActorUpdate, 0x8037, nullptr},   // KX_Msg_AttackVirud_ClientUpdate
     {kMsgActorUpdate, kAnyClassification, &KX_Message_Actor_ClientUpdate::RegisterFields},
-    {kMsgProjectileUpdate, kAnyClassification, nullptr},  // KX_Msg_Projectile_ClientUpdate
+    {kMsgProjectileUpdate, kAnyClassification, &KX_Msg_Projectile_ClientUpdate::RegisterFields},
     {kMsgPlayerCommands, kAnyClassification, &KX_Msg_Player_Commands::RegisterFields},
 };
 
@@ -530,6 +531,10 @@ bool CreateClientTwin(const Tavik_Message* message) {
             CreateActor(message);
             return true;
         case kMsgProjectileUpdate: {
+            // Every projectile twin reads the whole 80-byte update; a shorter one makes nothing.
+            if (message->m_uSize < KX_Msg_Projectile_ClientUpdate::kDataSize) {
+                return true;
+            }
             const CreateFunction create = FindCreate(kProjectileKinds, classification);
             (create != nullptr ? create : &CreateFromMessage<KX_ClientEntity_Projectile>)(message);
             return true;
