@@ -8,5 +8,12 @@ KX_ClientEntity_ScramblerGrenade::KX_ClientEntity_ScramblerGrenade(const Tavik_M
     : KX_ClientEntity_Grenade(message, kClassification) {}
 
 KX_ClientEntity_ScramblerGrenade* KX_ClientEntity_ScramblerGrenade::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_ScramblerGrenade(*message) : nullptr;
+    if (message == nullptr) {
+        return nullptr;
+    }
+    KX_ClientEntity_ScramblerGrenade* const grenade = new (std::nothrow) KX_ClientEntity_ScramblerGrenade(*message);
+    if (grenade != nullptr) {
+        grenade->StartFromMessage(*message);
+    }
+    return grenade;
 }

@@ -8,5 +8,13 @@ KX_ClientEntity_StickyGrenade::KX_ClientEntity_StickyGrenade(const Tavik_Message
     : KX_ClientEntity_Grenade(message, kClassification) {}
 
 KX_ClientEntity_StickyGrenade* KX_ClientEntity_StickyGrenade::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_StickyGrenade(*message) : nullptr;
+    if (message == nullptr) {
+        return nullptr;
+    }
+    KX_ClientEntity_StickyGrenade* const grenade = new (std::nothrow) KX_ClientEntity_StickyGrenade(*message);
+    // A stick message (0x808A) for an unknown GUID makes the twin too; only an update starts it moving.
+    if (grenade != nullptr && message->m_usID == kMessageUpdate) {
+        grenade->StartFromMessage(*message);
+    }
+    return grenade;
 }
