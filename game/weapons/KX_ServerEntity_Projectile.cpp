@@ -20,6 +20,7 @@
 #include "game/weapons/KX_ServerEntity_FragmentMortarShell.h"
 #include "game/weapons/KX_ServerEntity_HellCannonBolt.h"
 #include "game/weapons/KX_ServerEntity_IncendiaryGrenade.h"
+#include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_ServerEntity_PosSeekingSunLegionBomb.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
@@ -57,6 +58,7 @@ struct ProjectileKind {
 // yet and are left out, so their types make nothing.
 const ProjectileKind kKinds[] = {
     {0x8002, MakeOwned<KX_ServerEntity_FragGrenade>},
+    {0x8014, MakePlain<KX_ServerEntity_MicroMine>},
     {0x801C, MakePlain<KX_ServerEntity_Vizaz>},
     {0x801E, MakeOwned<KX_ServerEntity_ScramblerGrenade>},
     {0x801F, MakePlain<KX_ServerEntity_FragmentMortarShell>},

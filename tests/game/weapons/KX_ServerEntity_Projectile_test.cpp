@@ -28,6 +28,7 @@
 #include "game/weapons/KX_ServerEntity_FragGrenade.h"
 #include "game/weapons/KX_ServerEntity_Grenade.h"
 #include "game/weapons/KX_ServerEntity_IncendiaryGrenade.h"
+#include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -144,7 +145,7 @@ TEST_P(Factory, MakesTheClassOfTheTypeOrNothingAndAnnouncesItOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Factory,
                          ::testing::Values(MadeKind{"Frag", 0x8002, true}, MadeKind{"Scrambler", 0x801E, true},
-                                           MadeKind{"Incendiary", 0x802E, true}, MadeKind{"Sticky", 0x802F, true},
+                                           MadeKind{"Incendiary", 0x802E, true}, MadeKind{"Sticky", 0x802F, true}, MadeKind{"MicroMine", 0x8014, true},
                                            MadeKind{"ZovadazBolt", 0x8027, true}, MadeKind{"NoSuchType", 0x8003, false},
                                            MadeKind{"Zero", 0, false}),
                          [](const ::testing::TestParamInfo<MadeKind>& info) { return std::string(info.param.name); });
@@ -461,6 +462,99 @@ TEST_F(ProjectileWorld, AStickyBlockOfAnotherVersionIsRefused) {
     KX_ServerEntity_StickyGrenade loaded(kNobody, 7004);
     Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_FALSE(loaded.InitialiseFromChunkBuffer(reader));
+}
+
+// ---- Micro mine ----
+
+TEST_F(ProjectileWorld, AMineIsLaunchedWithoutAFuseAndTurnsOnlyAboutTheVertical) {
+    auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(Launch(0x8014, kNobody));
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(KX_ServerEntity_MicroMine::GetNumMines(kNobody), 1);
+    EXPECT_EQ(KX_ServerEntity_MicroMine::GetNumMines(kPlayer), 0);
+    EXPECT_FALSE(mine->DeleteWhenCutsceneTriggered());
+    mine->Update();
+    EXPECT_GT(mine->GetTimer(), 1.0e29f) << "the 3-second fuse of a non-player firer is cancelled";
+    EXPECT_EQ(mine->GetSpinVelocity().x, 0.0f);
+    EXPECT_EQ(mine->GetSpinVelocity().z, 0.0f);
+    EXPECT_FALSE(mine->IsResting()) << "a flying mine never arms";
+}
+
+TEST_F(ProjectileWorld, TheDetonateOrderSetsAMineOffWithinAQuarterSecond) {
+    auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(Launch(0x8014, kNobody));
+    ASSERT_NE(mine, nullptr);
+    Tavik_Message* const message =
+        Tavik_Network::CreateMessage(KX_ServerEntity_MicroMine::kMessageDetonate, 0, 0, nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(mine->HandleMessage(message));
+    Tavik_Network::DestroyMessage(message);
+    EXPECT_GE(mine->GetTimer(), 0.0f);
+    EXPECT_LT(mine->GetTimer(), 0.25f);
+}
+
+struct MineDamageCase {
+    const char* name;
+    float timer;
+    uint32_t weapon;
+    float lowest;
+    float highest;
+    bool dies;
+};
+
+void PrintTo(const MineDamageCase& row, std::ostream* out) { *out << row.name; }
+
+class MineDamage : public ProjectileWorld, public ::testing::WithParamInterface<MineDamageCase> {};
+
+TEST_P(MineDamage, AnotherMinesBlastSetsItOffAMomentLaterAndNearTheEndNothingCounts) {
+    const MineDamageCase& row = GetParam();
+    auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(Launch(0x8014, kNobody));
+    ASSERT_NE(mine, nullptr);
+    mine->SetTimer(row.timer);
+    KX_Msg_Damage damage;
+    damage.m_uWeapon = row.weapon;
+    damage.m_fTotalDamage = 50.0f;
+    mine->TakeDamageByMessage(&damage);
+    EXPECT_GE(mine->GetTimer(), row.lowest);
+    EXPECT_LE(mine->GetTimer(), row.highest);
+    EXPECT_EQ(mine->IsDestroyed(), row.dies);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MineDamage,
+    ::testing::Values(MineDamageCase{"MineBlastChains", 1.0e30f, 80, 0.25f, 0.75f, false},
+                      MineDamageCase{"IgnoredWithinHalfASecond", 0.49f, 80, 0.49f, 0.49f, false},
+                      MineDamageCase{"OtherDamageIgnoredWithinHalfASecond", 0.49f, 1, 0.49f, 0.49f, false}),
+    [](const ::testing::TestParamInfo<MineDamageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ProjectileWorld, AMineBlastIsItsOwnAndFreesItsPlacementVolume) {
+    auto* const placed = dynamic_cast<KX_ServerEntity_MicroMine*>(Launch(0x8014, kNobody));
+    ASSERT_NE(placed, nullptr);
+    placed->SetPlacementVolume(6100);
+    placed->TimerReachedZero();
+    placed->TimerReachedZero();
+    EXPECT_EQ(CountSent(KX_Msg_ClientExplosion::kMessageID), 1);
+    int freed = 0;
+    for (const Sent& sent : SentMessages()) {
+        freed += sent.id == KX_ServerEntity_MicroMine::kMessageVolumeFreed && sent.destination == 6100 ? 1 : 0;
+    }
+    EXPECT_EQ(freed, 1);
+}
+
+TEST_F(ProjectileWorld, ThePlayersDetonateOrderReachesOnlyHisMines) {
+    KX_ServerActor_Player* const player = MakePlayer();
+    ASSERT_NE(player, nullptr);
+    KX_ServerEntity_Projectile* const his = Launch(0x8014, kPlayer);
+    KX_ServerEntity_Projectile* const other = Launch(0x8014, 4321);
+    ASSERT_NE(his, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(KX_ServerEntity_MicroMine::GetNumMines(kPlayer), 1);
+    Tavik_Message* const message =
+        Tavik_Network::CreateMessage(KX_ServerEntity_MicroMine::kMessageDetonate, 0, 0, nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(player->HandleMessage(message));
+    Tavik_Network::DestroyMessage(message);
+    EXPECT_LT(his->GetTimer(), 0.25f);
+    EXPECT_GT(other->GetTimer(), 1.0f);
+    delete player;
 }
 
 }  // namespace
