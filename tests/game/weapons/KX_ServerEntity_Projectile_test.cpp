@@ -23,6 +23,7 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_FragGrenade.h"
@@ -555,6 +556,93 @@ TEST_F(ProjectileWorld, ThePlayersDetonateOrderReachesOnlyHisMines) {
     EXPECT_LT(his->GetTimer(), 0.25f);
     EXPECT_GT(other->GetTimer(), 1.0f);
     delete player;
+}
+
+// ---- Sticky seeking and sticking ----
+
+class StickyWorld : public ProjectileWorld {
+protected:
+    // A loose level-`level` grenade at rest at the origin and an active NPC at `distance` along x.
+    KX_ServerEntity_StickyGrenade* Prepare(uint32_t level, float distance) {
+        auto* const grenade = static_cast<KX_ServerEntity_StickyGrenade*>(
+            KX_ServerEntity_Projectile::CreateAndLaunch(0x802F, {}, {}, 4321, false, {}));
+        EXPECT_NE(grenade, nullptr);
+        grenade->SetFeatureLevel(0, level);
+        grenade->GetDynamicObject()->AddFlags(Tavik_Dynamic_Object::FLAG_INACTIVE);
+        m_pxNPC = new KX_ServerActor_NPC(6200);
+        m_pxNPC->SetNPCFlag(KX_ServerActor_NPC::NPC_FLAG_ACTIVE, true);
+        m_pxNPC->SetHealth(100.0f);
+        m_pxNPC->SetPosition({distance, 0.0f, 0.0f});
+        return grenade;
+    }
+    void TearDown() override {
+        delete m_pxNPC;
+        ProjectileWorld::TearDown();
+    }
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+};
+
+struct SeekCase {
+    const char* name;
+    uint32_t level;
+    float distance;
+    bool seeks;
+    float speed;
+};
+
+void PrintTo(const SeekCase& row, std::ostream* out) { *out << row.name; }
+
+class Seeking : public StickyWorld, public ::testing::WithParamInterface<SeekCase> {};
+
+TEST_P(Seeking, ARestingGrenadeHopsAfterAnNPCInItsRadiusFasterNearTheCentre) {
+    const SeekCase& row = GetParam();
+    KX_ServerEntity_StickyGrenade* const grenade = Prepare(row.level, row.distance);
+    ASSERT_NE(grenade, nullptr);
+    grenade->Update();
+    EXPECT_EQ(grenade->GetSeekTarget(), row.seeks ? 6200u : 999u);
+    const Tavik_Vector_3 impulse = grenade->GetDynamicObject()->GetLinImpulse();
+    EXPECT_FALSE(std::isnan(impulse.x)) << "no direction at the centre is no hop, not a NaN";
+    EXPECT_NEAR(impulse.Length(), row.speed, 1.0e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Seeking,
+    ::testing::Values(SeekCase{"UpgradedSeeksAt5_9", 2, 5.9f, true, 2.0f + 16.0f * (0.1f / 6.0f) * (0.1f / 6.0f)},
+                      SeekCase{"PlainIgnoresAt5_9", 0, 5.9f, false, 0.0f},
+                      SeekCase{"HalfwayHopsAt6", 2, 3.0f, true, 6.0f},
+                      SeekCase{"NearTheCentreAlmost18", 2, 0.001f, true, 2.0f + 16.0f * (1.0f - 0.001f / 6.0f) * (1.0f - 0.001f / 6.0f)},
+                      SeekCase{"AtTheCentreNoHop", 2, 0.0f, true, 0.0f}),
+    [](const ::testing::TestParamInfo<SeekCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StickyWorld, StuckLongAfterLandingItStillGoesWithinFourSecondsAndEveryoneIsTold) {
+    KX_ServerEntity_StickyGrenade* const grenade = Prepare(0, 50.0f);
+    ASSERT_NE(grenade, nullptr);
+    grenade->SetTimer(120.0f - 100.0f);
+    grenade->AttachToEntity(6200, {1.0f, 2.0f, 3.0f}, 5, 0);
+    EXPECT_FLOAT_EQ(grenade->GetTimer(), 4.0f);
+    EXPECT_EQ(grenade->GetStuckTo(), 6200u);
+    int stuck = 0;
+    int told = 0;
+    for (const Sent& sent : SentMessages()) {
+        if (sent.id == KX_Msg_StickyGrenade_Attach::kMessageID) {
+            ++stuck;
+            EXPECT_EQ(sent.data.size(), KX_Msg_StickyGrenade_Attach::kDataSize);
+        }
+        told += sent.id == KX_ServerEntity_StickyGrenade::kMessageStuckOnYou && sent.destination == 6200 ? 1 : 0;
+    }
+    EXPECT_EQ(stuck, 1);
+    EXPECT_EQ(told, 1);
+
+    const std::vector<uint8_t> bytes = Save(*grenade);
+    SentMessages().clear();
+    KX_ServerEntity_StickyGrenade loaded(kNobody, 7005);
+    loaded.SetTimer(100.0f);
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(loaded.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(loaded.GetStuckTo(), 6200u);
+    EXPECT_EQ(loaded.GetBone(), 5);
+    EXPECT_LE(loaded.GetTimer(), 4.0f);
+    EXPECT_EQ(CountSent(KX_Msg_StickyGrenade_Attach::kMessageID), 1) << "a reloaded stuck grenade sticks again";
 }
 
 }  // namespace
