@@ -17,3 +17,17 @@ KX_ClientEntity_ScramblerGrenade* KX_ClientEntity_ScramblerGrenade::Create(const
     }
     return grenade;
 }
+
+bool KX_ClientEntity_ScramblerGrenade::HandleMessage(const Tavik_Message* message) {
+    if (message != nullptr && message->m_usID == kMessageScrambling) {
+        m_bScrambling = true;
+        return true;
+    }
+    return KX_ClientEntity_Grenade::HandleMessage(message);
+}
+
+void KX_ClientEntity_ScramblerGrenade::Render() {
+    if (!m_bScrambling) {
+        KX_ClientEntity_Grenade::Render();
+    }
+}

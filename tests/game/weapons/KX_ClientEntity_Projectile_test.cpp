@@ -12,6 +12,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "game/weapons/KX_ClientEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 
@@ -114,6 +115,22 @@ TEST_F(ClientProjectileWorld, TheBlipFlashesEveryTenthOfASecond) {
     EXPECT_EQ(projectile->GetBlipColour(), KX_ClientEntity_Projectile::kBlipDark);
     Tavik_Timers::s_fLocalScaledTime = 0.26f;
     EXPECT_EQ(projectile->GetBlipColour(), KX_ClientEntity_Projectile::kBlipLit);
+}
+
+TEST_F(ClientProjectileWorld, AScramblingScramblerIsNeitherDrawnNorOnTheRadar) {
+    Tavik_Message* const create = MakeUpdate(0x801E, 80, {});
+    ASSERT_NE(create, nullptr);
+    KX_ClientEntity_ScramblerGrenade* const grenade = KX_ClientEntity_ScramblerGrenade::Create(create);
+    Tavik_Network::DestroyMessage(create);
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_TRUE(grenade->ShouldRenderBlip());
+    Tavik_Message* const scrambling =
+        Tavik_Network::CreateMessage(KX_ClientEntity_ScramblerGrenade::kMessageScrambling, 0, 0, nullptr);
+    ASSERT_NE(scrambling, nullptr);
+    EXPECT_TRUE(grenade->HandleMessage(scrambling));
+    Tavik_Network::DestroyMessage(scrambling);
+    EXPECT_TRUE(grenade->IsScrambling());
+    EXPECT_FALSE(grenade->ShouldRenderBlip());
 }
 
 }  // namespace
