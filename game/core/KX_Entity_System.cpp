@@ -90,6 +90,7 @@
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ClientEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_ClientEntity_StickyGrenade.h"
+#include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 #include "game/weapons/KX_ClientEntity_SunLegionBomb.h"
 #include "game/weapons/KX_ClientEntity_SupportArmourRocket.h"
 #include "game/weapons/KX_ClientEntity_VirudMissile.h"
@@ -208,7 +209,13 @@ const KindByKey kMessageKinds[] = {
     {kMsgDecapitatorTeamCreate, &CreateFromMessage<KX_ClientEntity_DecapitatorTeam>},
     {kMsgVirudCreate,
      [](const Tavik_Message* message) { KX_ClientVehicle_Virud::Create(message->m_pData, message->m_uSize); }},
-    {kMsgStickyGrenadeCreate, &CreateFromMessage<KX_ClientEntity_StickyGrenade>},
+    // A stick message makes the twin only when it is whole (24 bytes).
+    {kMsgStickyGrenadeCreate,
+     [](const Tavik_Message* message) {
+         if (message->m_uSize >= KX_Msg_StickyGrenade_Attach::kDataSize) {
+             KX_ClientEntity_StickyGrenade::Create(message);
+         }
+     }},
 };
 // Messages taken with nothing made.
 const uint16_t kTakenMessages[] = {3,      4,      kMsgPickupObjectUpdate, 0x804B, 0x804D, 0x804E,

@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageKind{"DecapitatorTeamCreate", 0x8066, 0x8017, 0, IsA<KX_ClientEntity_DecapitatorTeam>, 0x8017},
         MessageKind{"SeekingBoltUpdate", 0x8048, 0x8030, 80, IsA<KX_ClientEntity_ZovadazBolt>, 0x8030},
         MessageKind{"IncendiaryGrenadeUpdate", 0x8048, 0x802E, 80, IsA<KX_ClientEntity_IncendiaryGrenade>, 0x802E},
-        MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, 16, IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
+        MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, 24, IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
         MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 80, IsA<KX_ClientEntity_VirudWreck>, 0x804A},
         MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 80, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
         MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 80, IsA<KX_ClientEntity_Projectile>, 0x8099},
@@ -229,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NothingMade{"UnknownGameMessageRefused", 0x8100, 0, 0, false},
                       NothingMade{"ProjectileWithoutKind", 0x8048, 0, 80, true},
                       NothingMade{"ShortProjectileUpdateTaken", 0x8048, 0x8002, 79, true},
+                      NothingMade{"ShortStickMessageTaken", 0x808A, 0x802F, 23, true},
                       NothingMade{"VirudCreateWithoutData", 0x807D, 0x8024, 0, true},
                       NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, 0, true}),
     [](const ::testing::TestParamInfo<NothingMade>& info) { return std::string(info.param.name); });

@@ -6,6 +6,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -13,8 +14,11 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/weapons/KX_ClientEntity_ScramblerGrenade.h"
+#include "game/weapons/KX_ClientEntity_StickyGrenade.h"
+#include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
 
@@ -132,5 +136,65 @@ TEST_F(ClientProjectileWorld, AScramblingScramblerIsNeitherDrawnNorOnTheRadar) {
     EXPECT_TRUE(grenade->IsScrambling());
     EXPECT_FALSE(grenade->ShouldRenderBlip());
 }
+
+TEST_F(ClientProjectileWorld, AStickMessageThatIsShortOrNamesNoSkeletonSticksNothing) {
+    Tavik_Message* const create = MakeUpdate(0x802F, 80, {});
+    ASSERT_NE(create, nullptr);
+    KX_ClientEntity_StickyGrenade* const grenade = KX_ClientEntity_StickyGrenade::Create(create);
+    Tavik_Network::DestroyMessage(create);
+    ASSERT_NE(grenade, nullptr);
+    for (const uint32_t size : {23u, 24u}) {
+        Tavik_Message* const stick =
+            Tavik_Network::CreateMessage(KX_Msg_StickyGrenade_Attach::kMessageID, size, 0, nullptr);
+        ASSERT_NE(stick, nullptr);
+        if (size == KX_Msg_StickyGrenade_Attach::kDataSize) {
+            KX_Msg_StickyGrenade_Attach payload;
+            payload.m_uGuid = 6300;  // no client actor
+            payload.m_iBone = 0;
+            ASSERT_TRUE(Tavik_MessageData::Write(payload, *stick));
+        }
+        EXPECT_TRUE(grenade->HandleMessage(stick));
+        Tavik_Network::DestroyMessage(stick);
+        EXPECT_EQ(grenade->GetStuckTo(), 999u) << size << " bytes";
+    }
+}
+
+struct StickCase {
+    const char* name;
+    int32_t bone;
+    bool sticks;
+};
+
+void PrintTo(const StickCase& row, std::ostream* out) { *out << row.name; }
+
+class StickToSkeleton : public client_actor_test::ClientActorWorld, public ::testing::WithParamInterface<StickCase> {};
+
+TEST_P(StickToSkeleton, OnlyABoneOfTheVictimsSkeletonSticks) {
+    const StickCase& row = GetParam();
+    client_actor_test::LayerActor* const victim = MakeActor();
+    ASSERT_NE(victim, nullptr);
+    Tavik_Message create;
+    create.m_usID = KX_Msg_StickyGrenade_Attach::kMessageID;
+    create.m_usClassification = 0x802F;
+    Tavik_Entity_System::NextClientGuid = kSource;
+    KX_ClientEntity_StickyGrenade* const grenade = KX_ClientEntity_StickyGrenade::Create(&create);
+    ASSERT_NE(grenade, nullptr);
+    KX_Msg_StickyGrenade_Attach payload;
+    payload.m_uGuid = victim->GetGuid();
+    payload.m_iBone = row.bone;
+    std::vector<uint8_t> data(KX_Msg_StickyGrenade_Attach::kDataSize);
+    Tavik_Message stick;
+    stick.m_usID = KX_Msg_StickyGrenade_Attach::kMessageID;
+    stick.m_uSize = static_cast<uint32_t>(data.size());
+    stick.m_pData = data.data();
+    ASSERT_TRUE(Tavik_MessageData::Write(payload, stick));
+    EXPECT_TRUE(grenade->HandleMessage(&stick));
+    EXPECT_EQ(grenade->GetStuckTo(), row.sticks ? victim->GetGuid() : 999u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StickToSkeleton,
+                         ::testing::Values(StickCase{"TheOnlyBone", 0, true}, StickCase{"PastTheLastBone", 1, false},
+                                           StickCase{"Negative", -1, false}),
+                         [](const ::testing::TestParamInfo<StickCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
