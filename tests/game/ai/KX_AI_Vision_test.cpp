@@ -141,7 +141,7 @@ TEST_F(Vision, TeamlessNPCsNeverSeeEachOther) {
 class SeenProjectile : public KX_ServerEntity_Projectile {
 public:
     SeenProjectile(uint32_t guid, uint16_t classification, uint32_t firer, const Tavik_Vector_3& position)
-        : KX_ServerEntity_Projectile(guid, classification) {
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(guid, classification) {
         SetFirerGuid(firer);
         SetPosition(position);
     }

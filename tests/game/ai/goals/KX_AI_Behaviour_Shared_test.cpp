@@ -144,7 +144,7 @@ TEST_F(SharedBehaviours, FleeFromADangerousTeamMateWarnsOnceAndAsksToInvestigate
 
 class TestGrenade : public KX_ServerEntity_Projectile {
 public:
-    explicit TestGrenade(uint32_t guid) : KX_ServerEntity_Projectile(guid, 0x8002) {}
+    explicit TestGrenade(uint32_t guid) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(guid, 0x8002) {}
 };
 
 TEST_F(SharedBehaviours, FleeFromAGrenadeWaitsHalfThenAQuarterSecond) {

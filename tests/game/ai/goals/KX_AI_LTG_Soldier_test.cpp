@@ -56,7 +56,7 @@ public:
 class TestProjectile : public KX_ServerEntity_Projectile {
 public:
     TestProjectile(uint32_t guid, uint16_t classification, const Tavik_Vector_3& position, float radius)
-        : KX_ServerEntity_Projectile(guid, classification) {
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(guid, classification) {
         SetPosition(position);
         SetBlastRadius(radius);
     }
