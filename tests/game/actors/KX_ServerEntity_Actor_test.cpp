@@ -23,6 +23,7 @@
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
 
 namespace {
+namespace KX_ServerEntity_Actor_test_scope {
 
 using physical_object_test::Bytes;
 using physical_object_test::Encode;
@@ -680,4 +681,5 @@ TEST(KX_Msg_ActorEvents, ShortPayloadsFailAndKeepDefaults) {
     EXPECT_EQ(Encode(death).size(), 24u);
 }
 
+}  // namespace KX_ServerEntity_Actor_test_scope
 }  // namespace

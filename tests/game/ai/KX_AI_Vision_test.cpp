@@ -10,6 +10,7 @@
 #include "tests/game/ai/SensesSupport.h"
 
 namespace {
+namespace KX_AI_Vision_test_scope {
 
 using ai_test::LOSClock;
 
@@ -246,4 +247,5 @@ TEST_F(Vision, SaveBlockRoundTripsAndReadsOlderVersions) {
     EXPECT_EQ(copy.GetSightRangeSq(), 100.0f);
 }
 
+}  // namespace KX_AI_Vision_test_scope
 }  // namespace

@@ -53,6 +53,7 @@
 #include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
 
 namespace {
+namespace KX_Entity_System_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -507,4 +508,5 @@ TEST(KXEntitySystemSkins, TheTripodIsFoundByItsShortName) {
     EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(12345u, false), nullptr);
 }
 
+}  // namespace KX_Entity_System_test_scope
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientEntity_Projectile_test_scope {
 
 constexpr uint32_t kSource = 5200;
 
@@ -197,4 +198,5 @@ INSTANTIATE_TEST_SUITE_P(Table, StickToSkeleton,
                                            StickCase{"Negative", -1, false}),
                          [](const ::testing::TestParamInfo<StickCase>& info) { return std::string(info.param.name); });
 
+}  // namespace KX_ClientEntity_Projectile_test_scope
 }  // namespace

@@ -35,6 +35,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_ServerEntity_Projectile_test_scope {
 
 constexpr uint32_t kPlayer = 4100;
 constexpr uint32_t kNobody = 999;
@@ -645,4 +646,5 @@ TEST_F(StickyWorld, StuckLongAfterLandingItStillGoesWithinFourSecondsAndEveryone
     EXPECT_EQ(CountSent(KX_Msg_StickyGrenade_Attach::kMessageID), 1) << "a reloaded stuck grenade sticks again";
 }
 
+}  // namespace KX_ServerEntity_Projectile_test_scope
 }  // namespace

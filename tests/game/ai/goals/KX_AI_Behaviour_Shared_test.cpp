@@ -21,6 +21,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_Behaviour_Shared_test_scope {
 
 // A goal that keeps the state requests it is sent.
 class RequestGoal : public ai_test::RecordingGoal {
@@ -236,4 +237,5 @@ TEST_F(SharedBehaviours, ScrambledWhileAnyGoneOffScramblerReaches) {
     EXPECT_EQ(m_pxAI->GetWeaponManager().GetCommand(), 0);
 }
 
+}  // namespace KX_AI_Behaviour_Shared_test_scope
 }  // namespace

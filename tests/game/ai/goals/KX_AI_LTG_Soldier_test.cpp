@@ -9,6 +9,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_LTG_Soldier_test_scope {
 
 using ai_test::AIWorld;
 using ai_test::KnowledgeAnswers;
@@ -342,4 +343,5 @@ TEST(SoldierPredicates, StatusAndDangerByState) {
     }
 }
 
+}  // namespace KX_AI_LTG_Soldier_test_scope
 }  // namespace
