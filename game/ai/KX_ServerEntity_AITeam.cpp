@@ -1,5 +1,7 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 
+#include "engine/core/Tavik_Timers.h"
+
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Team_Message.h"
@@ -164,4 +166,70 @@ bool KX_ServerEntity_AITeam::AddRTCEntry(uint32_t guid) {
     }
     m_auRTCEntries[m_uNumRTCEntries++] = guid;
     return true;
+}
+
+bool KX_ServerEntity_AITeam::RequestShootSlot(uint32_t guid) {
+    for (uint32_t& slot : m_auShootSlots) {
+        if (slot == 999) {
+            slot = guid;
+            return true;
+        }
+    }
+    return false;
+}
+
+void KX_ServerEntity_AITeam::FinishedWithShootSlot(uint32_t guid) {
+    for (uint32_t& slot : m_auShootSlots) {
+        if (slot == guid) {
+            slot = 999;
+            return;
+        }
+    }
+}
+
+uint32_t KX_ServerEntity_AITeam::GetNumShootSlotsTaken() const {
+    uint32_t taken = 0;
+    for (const uint32_t slot : m_auShootSlots) {
+        taken += slot != 999 ? 1u : 0u;
+    }
+    return taken;
+}
+
+void KX_ServerEntity_AITeam::AddOOTWEntry(uint32_t guid) {
+    OOTWEntry* free = nullptr;
+    for (OOTWEntry& entry : m_axOOTWEntries) {
+        if (entry.m_bInUse && entry.m_uGuid == guid) {
+            entry.m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+            return;
+        }
+        if (!entry.m_bInUse && free == nullptr) {
+            free = &entry;
+        }
+    }
+    if (free == nullptr) {
+        return;
+    }
+    free->m_bInUse = true;
+    free->m_uGuid = guid;
+    free->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+    ++m_uNumOOTWEntries;
+}
+
+void KX_ServerEntity_AITeam::RemoveOOTWEntry(uint32_t guid) {
+    for (OOTWEntry& entry : m_axOOTWEntries) {
+        if (entry.m_bInUse && entry.m_uGuid == guid) {
+            entry = OOTWEntry{};
+            --m_uNumOOTWEntries;
+            return;
+        }
+    }
+}
+
+const KX_ServerEntity_AITeam::OOTWEntry* KX_ServerEntity_AITeam::GetOOTWEntry(uint32_t guid) const {
+    for (const OOTWEntry& entry : m_axOOTWEntries) {
+        if (entry.m_bInUse && entry.m_uGuid == guid) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }

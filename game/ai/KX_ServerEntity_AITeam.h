@@ -101,6 +101,25 @@ public:
     bool AddRTCEntry(uint32_t guid);
     void SetTeamFlags(uint32_t flags) { m_uTeamFlags = flags; }
 
+    // Four shoot slots keep at most four members firing bursts at once. A member asking twice holds two;
+    // each finish frees one.
+    static constexpr uint32_t kNumShootSlots = 4;
+    bool RequestShootSlot(uint32_t guid);
+    void FinishedWithShootSlot(uint32_t guid);
+    uint32_t GetNumShootSlotsTaken() const;
+    // Out-of-the-way requests: members asked to leave a team-mate's line of fire, restamped when asked
+    // again; eight at most.
+    static constexpr uint32_t kMaxOOTWEntries = 8;
+    struct OOTWEntry {
+        bool m_bInUse = false;
+        uint32_t m_uGuid = 999;
+        float m_fTimeStamp = 0.0f;
+    };
+    void AddOOTWEntry(uint32_t guid);
+    void RemoveOOTWEntry(uint32_t guid);
+    const OOTWEntry* GetOOTWEntry(uint32_t guid) const;
+    uint32_t GetNumOOTWEntries() const { return m_uNumOOTWEntries; }
+
     static KX_ServerEntity_AITeam* FindEntity(uint32_t guid) { return s_xList.FindObject(guid); }
     static Tavik_Hashed_List<KX_ServerEntity_AITeam> s_xList;
 
@@ -116,4 +135,7 @@ private:
     uint32_t m_uTeamFlags = 0;
     uint32_t m_auRTCEntries[kMaxMembers] = {};
     uint32_t m_uNumRTCEntries = 0;
+    uint32_t m_auShootSlots[kNumShootSlots] = {999, 999, 999, 999};
+    OOTWEntry m_axOOTWEntries[kMaxOOTWEntries];
+    uint32_t m_uNumOOTWEntries = 0;
 };
