@@ -1,6 +1,15 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/core/KX_Entity_System.h"
 
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_System.h"
@@ -13,27 +22,228 @@ KX_ServerEntity_AITeam::KX_ServerEntity_AITeam(uint32_t uGuid) : Tavik_Entity_Se
     s_xList.AddToList(this);
 }
 
-KX_ServerEntity_AITeam::~KX_ServerEntity_AITeam() { s_xList.Remove(this); }
+KX_ServerEntity_AITeam::~KX_ServerEntity_AITeam() {
+    s_xList.Remove(this);
+    FreeMembers();
+}
 
-bool KX_ServerEntity_AITeam::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData) { return m_xCreationData.Keep(xData); }
+void KX_ServerEntity_AITeam::FreeMembers() {
+    delete[] m_pxMembers;
+    m_pxMembers = nullptr;
+    m_uNumMembers = 0;
+    m_uMemberCapacity = 0;
+    m_uLiveCount = 0;
+    m_uEngagedCount = 0;
+}
+
+namespace {
+uint32_t BytesLeftOf(Tavik_DataReader& reader) { return reader.BytesLeft(); }
+uint32_t BytesLeftOf(Tavik_Chunk_Stream& stream) { return stream.GetChunkBytesLeft(); }
+bool SkipWords(Tavik_DataReader& reader, uint32_t words) { return reader.Skip(4 * words); }
+bool SkipWords(Tavik_Chunk_Stream& stream, uint32_t words) { return stream.SkipData(4 * words); }
+constexpr uint32_t kOldSkippedWords = 6;
+constexpr uint32_t kMemberBytes = 8;
+}  // namespace
+
+template <class Source>
+bool KX_ServerEntity_AITeam::ReadRecord(Source& source) {
+    uint32_t version = 0;
+    if (!source.ReadU32(version)) {
+        return false;
+    }
+    if (version < kOldestChunkVersion || version > kChunkVersion) {
+        return true;
+    }
+    uint16_t count = 0;
+    uint16_t padding = 0;
+    if (!source.ReadU16(count) || !source.ReadU16(padding)) {
+        return false;
+    }
+    if (version < kChunkVersion && !SkipWords(source, kOldSkippedWords)) {
+        return false;
+    }
+    int32_t parameters[kNumTeamParameters] = {};
+    for (int32_t& parameter : parameters) {
+        if (!source.ReadS32(parameter)) {
+            return false;
+        }
+    }
+    uint32_t noInjuries = (m_uTeamFlags & FLAG_NO_INJURIES) != 0 ? 1u : 0u;
+    if (version >= 7 && !source.ReadU32(noInjuries)) {
+        return false;
+    }
+    // The count comes from the file: it may not promise more members than the bytes that follow.
+    if (count > BytesLeftOf(source) / kMemberBytes) {
+        return false;
+    }
+    FreeMembers();
+    if (count != 0) {
+        m_pxMembers = new (std::nothrow) AIState[count];
+        if (m_pxMembers == nullptr) {
+            return false;
+        }
+        m_uMemberCapacity = count;
+    }
+    for (uint32_t index = 0; index < count; ++index) {
+        if (!source.ReadU32(m_pxMembers[index].m_uGuid)) {
+            return false;
+        }
+        m_uNumMembers = index + 1;
+    }
+    for (uint32_t index = 0; index < count; ++index) {
+        if (!source.ReadU32(m_pxMembers[index].m_eState)) {
+            return false;
+        }
+    }
+    for (int32_t parameter = 0; parameter < kNumTeamParameters; ++parameter) {
+        m_aiTeamParameters[parameter] = parameters[parameter];
+    }
+    m_uTeamFlags = noInjuries != 0 ? (m_uTeamFlags | FLAG_NO_INJURIES) : (m_uTeamFlags & ~FLAG_NO_INJURIES);
+    Recount();
+    return true;
+}
+
+bool KX_ServerEntity_AITeam::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData) { return ReadRecord(xData); }
+
+bool KX_ServerEntity_AITeam::InitialiseFromChunkBuffer(Tavik_DataReader& reader) { return ReadRecord(reader); }
+
+bool KX_ServerEntity_AITeam::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    bool written = writer.WriteU32(kChunkVersion) && writer.WriteU16(static_cast<uint16_t>(m_uNumMembers)) &&
+                   writer.WriteU16(0);
+    for (int32_t parameter = 0; written && parameter < kNumTeamParameters; ++parameter) {
+        written = writer.WriteS32(m_aiTeamParameters[parameter]);
+    }
+    written = written && writer.WriteU32((m_uTeamFlags & FLAG_NO_INJURIES) != 0 ? 1u : 0u);
+    for (uint32_t index = 0; written && index < m_uNumMembers; ++index) {
+        written = writer.WriteU32(m_pxMembers[index].m_uGuid);
+    }
+    for (uint32_t index = 0; written && index < m_uNumMembers; ++index) {
+        written = writer.WriteU32(m_pxMembers[index].m_eState);
+    }
+    return written;
+}
 
 bool KX_ServerEntity_AITeam::AddMember(uint32_t guid) {
     if (FindMemberRecord(guid) != nullptr) {
         return true;
     }
-    if (m_uNumMembers >= kMaxMembers) {
+    if (m_uNumMembers >= m_uMemberCapacity) {
+        const uint32_t capacity = m_uMemberCapacity == 0 ? 4 : 2 * m_uMemberCapacity;
+        AIState* const grown = new (std::nothrow) AIState[capacity];
+        if (grown == nullptr) {
+            return false;
+        }
+        for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+            grown[index] = m_pxMembers[index];
+        }
+        delete[] m_pxMembers;
+        m_pxMembers = grown;
+        m_uMemberCapacity = capacity;
+    }
+    m_pxMembers[m_uNumMembers] = AIState{};
+    m_pxMembers[m_uNumMembers].m_uGuid = guid;
+    ++m_uNumMembers;
+    Recount();
+    return true;
+}
+
+void KX_ServerEntity_AITeam::Recount() {
+    m_uLiveCount = 0;
+    m_uEngagedCount = 0;
+    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+        m_uLiveCount += m_pxMembers[index].m_eState != KX_AI_STATE_DEAD ? 1u : 0u;
+        m_uEngagedCount += m_pxMembers[index].m_bEngaged ? 1u : 0u;
+    }
+}
+
+uint32_t KX_ServerEntity_AITeam::GetMemberState(uint32_t guid) const {
+    const AIState* const member = FindMember(guid);
+    return member != nullptr ? member->m_eState : KX_AI_STATE_NONE;
+}
+
+uint32_t KX_ServerEntity_AITeam::GetMemberThreatGuid(uint32_t guid) const {
+    const AIState* const member = FindMember(guid);
+    return member != nullptr ? member->m_uTargetGuid : 999;
+}
+
+void KX_ServerEntity_AITeam::UpdateTargetGuid(uint32_t guid, uint32_t target) {
+    if (AIState* const member = FindMemberRecord(guid)) {
+        member->m_uTargetGuid = target;
+    }
+}
+
+void KX_ServerEntity_AITeam::SetAsLeader(uint32_t guid) {
+    m_uLeaderGuid = guid;
+    m_uTeamFlags |= FLAG_HAS_LEADER;
+}
+
+void KX_ServerEntity_AITeam::PollMember(uint32_t guid, uint32_t event) {
+    KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(guid);
+    if (npc == nullptr || npc->GetAISystem() == nullptr) {
+        return;
+    }
+    KX_AI_TM_BehaviourPollRequest poll;
+    poll.m_eEvent = event;
+    npc->GetAISystem()->HandleMessage(&poll);
+}
+
+void KX_ServerEntity_AITeam::RequestTeamMemberBehaviourPoll(uint32_t event, uint32_t raiserGuid) {
+    if (HasLeader()) {
+        PollMember(m_uLeaderGuid, event);
+    }
+    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+        const AIState& member = m_pxMembers[index];
+        if (member.m_eState == KX_AI_STATE_DEAD || member.m_eState == KX_AI_STATE_NONE || member.m_uGuid == 999 ||
+            member.m_uGuid == raiserGuid || (HasLeader() && member.m_uGuid == m_uLeaderGuid)) {
+            continue;
+        }
+        PollMember(member.m_uGuid, event);
+    }
+}
+
+bool KX_ServerEntity_AITeam::IsForwardedMessage(uint16_t id) {
+    return id == 3 || id == 4 || id == 0x8006 || (id >= 0x800A && id <= 0x800F) || id == 0x8012 || id == 0x8013 ||
+           id == 0x8019;
+}
+
+bool KX_ServerEntity_AITeam::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
         return false;
     }
-    m_axMembers[m_uNumMembers] = AIState{};
-    m_axMembers[m_uNumMembers].m_uGuid = guid;
-    ++m_uNumMembers;
-    return true;
+    if (IsForwardedMessage(message->m_usID)) {
+        // Dead members too: script settings reach them all.
+        for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+            Tavik_Network::Forward(message, m_pxMembers[index].m_uGuid, 999, false);
+        }
+        return true;
+    }
+    switch (message->m_usID) {
+        case kMessageMemberLimit: {
+            // Words 1 and 2; a shorter message does nothing.
+            Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
+            uint32_t first = 0;
+            int32_t limit = 0;
+            uint32_t grenades = 0;
+            if (reader.BytesLeft() < 12 || !reader.ReadU32(first) || !reader.ReadS32(limit) || !reader.ReadU32(grenades)) {
+                return true;
+            }
+            m_aiTeamParameters[PARAMETER_FIFTH] = limit;
+            m_aiTeamParameters[PARAMETER_GRENADES] = (grenades & 1u) != 0 ? 2 : 1;
+            return true;
+        }
+        case kMessagePostThreat:
+        case kMessagePostPlayer:
+            // These post a threat position on the blackboard and poll the members (events 5 and 6);
+            // the threat positions are not built yet, so the members are not told of nothing.
+            return true;
+        default: return Tavik_Entity_Server::HandleMessage(message);
+    }
 }
 
 KX_ServerEntity_AITeam::AIState* KX_ServerEntity_AITeam::FindMemberRecord(uint32_t guid) {
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        if (m_axMembers[index].m_uGuid == guid) {
-            return &m_axMembers[index];
+        if (m_pxMembers[index].m_uGuid == guid) {
+            return &m_pxMembers[index];
         }
     }
     return nullptr;
@@ -49,16 +259,39 @@ void KX_ServerEntity_AITeam::SetCharType(uint32_t guid, int32_t charType) {
     }
 }
 
+namespace {
+bool IsCalmState(uint32_t state) {
+    return state == KX_AI_STATE_NONE || state == KX_AI_STATE_GUARD || state == KX_AI_STATE_SCRIPTED ||
+           state == KX_AI_STATE_DEAD;
+}
+}  // namespace
+
 void KX_ServerEntity_AITeam::UpdateMemberState(uint32_t guid, uint32_t state, uint32_t targetGuid) {
-    if (AIState* const member = FindMemberRecord(guid)) {
-        member->m_eState = state;
-        member->m_uTargetGuid = targetGuid;
+    AIState* const member = FindMemberRecord(guid);
+    if (member == nullptr) {
+        return;
     }
+    member->m_eState = state;
+    member->m_uTargetGuid = targetGuid;
+    if (IsCalmState(state)) {
+        member->m_bEngaged = false;
+        for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+            if (!IsCalmState(m_pxMembers[index].m_eState)) {
+                SetNeverAlerted(false);
+            }
+        }
+    } else if (state == KX_AI_STATE_ATTACK || state == KX_AI_STATE_DEFENDING) {
+        member->m_bEngaged = true;
+        SetNeverAlerted(false);
+    }
+    Recount();
+    // Dropping a pursued threat sweeps the blackboard's threat positions, which are not built yet.
 }
 
 void KX_ServerEntity_AITeam::SetMemberEngaged(uint32_t guid, bool engaged) {
     if (AIState* const member = FindMemberRecord(guid)) {
         member->m_bEngaged = engaged;
+        Recount();
     }
 }
 
@@ -67,21 +300,13 @@ bool KX_ServerEntity_AITeam::MemberIsEngagedWith(uint32_t guid, uint32_t targetG
     return member != nullptr && member->m_bEngaged && member->m_uTargetGuid == targetGuid;
 }
 
-uint32_t KX_ServerEntity_AITeam::GetNumEngagedMembers() const {
-    uint32_t count = 0;
-    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        if (m_axMembers[index].m_bEngaged) {
-            ++count;
-        }
-    }
-    return count;
-}
+uint32_t KX_ServerEntity_AITeam::GetNumEngagedMembers() const { return m_uEngagedCount; }
 
 uint32_t KX_ServerEntity_AITeam::CountMembersInState(uint32_t stateMask, uint32_t excludedGuid, bool includeScripted,
                                                      bool includeDead) const {
     uint32_t count = 0;
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        const AIState& member = m_axMembers[index];
+        const AIState& member = m_pxMembers[index];
         if (member.m_uGuid == excludedGuid || (member.m_eState & stateMask) == 0) {
             continue;
         }
@@ -98,7 +323,7 @@ uint32_t KX_ServerEntity_AITeam::GetClosestDangerousMember(const Tavik_Vector_3&
     uint32_t closest = 999;
     float closestDistanceSq = 0.0f;
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        const uint32_t guid = m_axMembers[index].m_uGuid;
+        const uint32_t guid = m_pxMembers[index].m_uGuid;
         if (guid == ownGuid) {
             continue;
         }
@@ -116,17 +341,32 @@ uint32_t KX_ServerEntity_AITeam::GetClosestDangerousMember(const Tavik_Vector_3&
     return closest;
 }
 
-void KX_ServerEntity_AITeam::MemberIsDead(uint32_t guid, bool /*alert*/, bool /*friendly*/, uint32_t /*killerGuid*/,
+void KX_ServerEntity_AITeam::MemberIsDead(uint32_t guid, bool /*alert*/, bool /*friendly*/, uint32_t killerGuid,
                                           const Tavik_Vector_3& /*killerPosition*/) {
-    if (AIState* const member = FindMemberRecord(guid)) {
-        member->m_eState = KX_AI_STATE_DEAD;
-        member->m_bEngaged = false;
+    const AIState* const member = FindMember(guid);
+    const bool killedByTarget = member != nullptr && member->m_uTargetGuid == killerGuid;
+    UpdateMemberState(guid, KX_AI_STATE_DEAD, 999);
+    const bool wasLeader = HasLeader() && guid == m_uLeaderGuid;
+    if (wasLeader) {
+        m_uLeaderGuid = 999;
+        m_uTeamFlags &= ~FLAG_HAS_LEADER;
+        for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+            const AIState& other = m_pxMembers[index];
+            if (KX_Entity_System::IsSergeant(other.m_iCharType) && other.m_eState != KX_AI_STATE_DEAD &&
+                other.m_eState != KX_AI_STATE_NONE) {
+                SetAsLeader(other.m_uGuid);
+                break;
+            }
+        }
+    }
+    if (killedByTarget) {
+        RequestTeamMemberBehaviourPoll(wasLeader ? KX_AI_TEAM_EVENT_LEADER_KILLED : KX_AI_TEAM_EVENT_MEMBER_KILLED, 999);
     }
 }
 
 void KX_ServerEntity_AITeam::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(m_axMembers[index].m_uGuid);
+        const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(m_pxMembers[index].m_uGuid);
         if (npc != nullptr && npc->GetAISystem() != nullptr) {
             npc->GetAISystem()->SwitchAllThisGuidKnowledge(a, b);
         }
@@ -137,7 +377,7 @@ uint32_t KX_ServerEntity_AITeam::GetClosestAliveMemberGuid(const Tavik_Vector_3&
     uint32_t closest = 999;
     float closestDistanceSq = 0.0f;
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        const uint32_t guid = m_axMembers[index].m_uGuid;
+        const uint32_t guid = m_pxMembers[index].m_uGuid;
         const KX_ServerActor_NPC* const npc = guid != ownGuid ? KX_ServerActor_NPC::FindEntity(guid) : nullptr;
         if (npc == nullptr || npc->GetHealth() <= 0.0f) {
             continue;

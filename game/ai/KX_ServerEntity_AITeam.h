@@ -1,21 +1,35 @@
-// Level entity type 0x8003: a team of AI actors, the shared record of who its members are, what state
-// each is in and whom it is after.
-// Not built yet beyond its creation data, its member records and the questions its members' AIs ask of
-// them; the blackboard, the team messages it sends and its level data come later.
+// Level entity type 0x8003 (server only): a team of AI actors, the shared record of who its members are,
+// what state each is in and whom it is after, which member leads and how the level tuned the team.
+// Members' goals report their states to it; it polls members about events that may change their
+// behaviour, relays script orders to every member and keeps the shared shoot slots and out-of-the-way
+// requests. The blackboard's threat positions and timed markers are not built yet (see the README).
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 
 class Tavik_Chunk_Stream;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+struct Tavik_Message;
 
 class KX_ServerEntity_AITeam : public Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 0x8003;
+    // The RTC list's size; the member array itself is as long as the team's record says.
     static constexpr uint32_t kMaxMembers = 32;
+    static constexpr uint32_t kChunkVersion = 8;
+    static constexpr uint32_t kOldestChunkVersion = 6;
+    static constexpr uint32_t FLAG_HAS_LEADER = 0x80000000u;
+    static constexpr uint32_t FLAG_NO_INJURIES = 0x40000000u;
+    static constexpr uint32_t FLAG_NEVER_ALERTED = 0x20000000u;
+    // Script messages relayed to every member, and the team's own.
+    static constexpr uint16_t kMessagePostThreat = 0x8010;
+    static constexpr uint16_t kMessageMemberLimit = 0x8011;
+    static constexpr uint16_t kMessagePostPlayer = 0x801C;
+    static bool IsForwardedMessage(uint16_t id);
 
     struct AIState {
         uint32_t m_uGuid = 999;
@@ -28,17 +42,31 @@ public:
     explicit KX_ServerEntity_AITeam(uint32_t uGuid);
     ~KX_ServerEntity_AITeam() override;
 
-    using Tavik_Entity_Server::InitialiseFromChunkBuffer;
-    // Reads the creation data at the stream's position; false when it could not.
+    // The team record (versions 8, 7 and 6; any other consumes only its version word). False when the
+    // record is short or promises more members than its bytes hold.
     virtual bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData);
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    uint32_t GetChunkBufferSize() override { return 32 + 8 * m_uNumMembers; }
+    bool CanBeSavedToChunk() const override { return true; }
+    bool HandleMessage(const Tavik_Message* message) override;
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
-
-    // A member record for the GUID (once); false when the team is full.
+    // A member record for the GUID (once); false when memory runs out.
     bool AddMember(uint32_t guid);
     const AIState* FindMember(uint32_t guid) const;
     bool IsMember(uint32_t guid) const { return FindMember(guid) != nullptr; }
+    bool IsMemberGuid(uint32_t guid) const { return IsMember(guid); }
     uint32_t GetNumMembers() const { return m_uNumMembers; }
+    const AIState* GetMemberByIndex(uint32_t index) const { return index < m_uNumMembers ? &m_pxMembers[index] : nullptr; }
+    uint32_t GetLiveCount() const { return m_uLiveCount; }
+    uint32_t GetMemberState(uint32_t guid) const;
+    uint32_t GetMemberThreatGuid(uint32_t guid) const;
+    void UpdateTargetGuid(uint32_t guid, uint32_t target);
+    void SetAsLeader(uint32_t guid);
+    uint32_t GetLeaderGuid() const { return m_uLeaderGuid; }
+    // A behaviour poll (kind 4 from the team) to the leader first, then every other live member in
+    // array order but the raiser.
+    void RequestTeamMemberBehaviourPoll(uint32_t event, uint32_t raiserGuid);
 
     void SetCharType(uint32_t guid, int32_t charType);
     void UpdateMemberState(uint32_t guid, uint32_t state, uint32_t targetGuid);
@@ -49,12 +77,15 @@ public:
     // Members whose state is in the mask.
     uint32_t CountMembersInState(uint32_t stateMask, uint32_t excludedGuid, bool includeScripted,
                                  bool includeDead) const;
-    bool IsNeverAlerted() const { return m_bNeverAlerted; }
-    void SetNeverAlerted(bool neverAlerted) { m_bNeverAlerted = neverAlerted; }
+    bool IsNeverAlerted() const { return (m_uTeamFlags & FLAG_NEVER_ALERTED) != 0; }
+    void SetNeverAlerted(bool neverAlerted) {
+        m_uTeamFlags = neverAlerted ? (m_uTeamFlags | FLAG_NEVER_ALERTED) : (m_uTeamFlags & ~FLAG_NEVER_ALERTED);
+    }
 
     // The nearest other live member whose mind says it is dangerous; 999 for none.
     uint32_t GetClosestDangerousMember(const Tavik_Vector_3& position, uint32_t ownGuid) const;
-    // A member died: its record turns dead and the team answers for its fellows.
+    // A member died: its record turns dead, a dead leader is succeeded by the next live sergeant, and a
+    // member killed by its own target makes the team poll everyone (event 3 for the leader, else 4).
     virtual void MemberIsDead(uint32_t guid, bool alert, bool friendly, uint32_t killerGuid,
                               const Tavik_Vector_3& killerPosition);
     // Swaps the GUIDs in every member's mind.
@@ -63,8 +94,7 @@ public:
     void FalseSighting(uint32_t /*guid*/, const Tavik_Vector_3& /*position*/) {}
     // The nearest member other than the asker that is alive; 999 for none.
     uint32_t GetClosestAliveMemberGuid(const Tavik_Vector_3& position, uint32_t ownGuid) const;
-    // Whether a member leads the team; leaders come with the team's level data.
-    bool HasLeader() const { return false; }
+    bool HasLeader() const { return (m_uTeamFlags & FLAG_HAS_LEADER) != 0; }
     // The grenade-warning marker: one shout per warning. The blackboard's timed markers are not built
     // yet, so a warning, once given, stays.
     bool IsGWMarkerActive() const { return m_bGWMarkerActive; }
@@ -75,9 +105,8 @@ public:
         return false;
     }
 
-    // The team's five tactical parameters (grenades, cover, emplacements, range, and one more), each 1,
-    // 2 or 3; 2 changes nothing. The level data that sets them is read with the team's own data; until
-    // then every team has the middle setting.
+    // The team's five tactical parameters (grenades, cover, emplacements, range, and the most members
+    // that may pursue one threat), each 1, 2 or 3; 2 changes nothing. Read with the team's record.
     enum TeamParameter : int32_t {
         PARAMETER_GRENADES = 0,
         PARAMETER_COVER = 1,
@@ -125,14 +154,21 @@ public:
 
 private:
     AIState* FindMemberRecord(uint32_t guid);
+    template <class Source>
+    bool ReadRecord(Source& source);
+    void FreeMembers();
+    void Recount();
+    void PollMember(uint32_t guid, uint32_t event);
 
-    Tavik_EntityCreationData m_xCreationData;
-    AIState m_axMembers[kMaxMembers];
+    AIState* m_pxMembers = nullptr;
     uint32_t m_uNumMembers = 0;
-    bool m_bNeverAlerted = true;
+    uint32_t m_uMemberCapacity = 0;
+    uint32_t m_uLiveCount = 0;
+    uint32_t m_uEngagedCount = 0;
+    uint32_t m_uLeaderGuid = 999;
     bool m_bGWMarkerActive = false;
     int32_t m_aiTeamParameters[kNumTeamParameters] = {2, 2, 2, 2, 2};
-    uint32_t m_uTeamFlags = 0;
+    uint32_t m_uTeamFlags = FLAG_NEVER_ALERTED;
     uint32_t m_auRTCEntries[kMaxMembers] = {};
     uint32_t m_uNumRTCEntries = 0;
     uint32_t m_auShootSlots[kNumShootSlots] = {999, 999, 999, 999};

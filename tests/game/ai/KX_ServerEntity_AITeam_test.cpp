@@ -1,0 +1,233 @@
+// The AI team: its record in three versions, behaviour polls and their order, leadership after a
+// death, the never-alerted flag and the counts, and the script messages it relays or keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "tests/game/ai/AIWorldSupport.h"
+
+namespace ai_test {
+namespace {
+
+constexpr int32_t kInfantryType = 4;
+constexpr int32_t kSergeantType = 9;
+
+// Big-endian words of a team record.
+struct RecordBuilder {
+    std::vector<uint8_t> bytes;
+    void Word(uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    }
+    static std::vector<uint8_t> Team(uint32_t version, uint16_t count, const std::vector<uint32_t>& guids,
+                                     const std::vector<uint32_t>& states) {
+        RecordBuilder b;
+        b.Word(version);
+        b.Word(static_cast<uint32_t>(count) << 16);
+        if (version < 8) {
+            for (int word = 0; word < 6; ++word) {
+                b.Word(0xDEADBEEF);
+            }
+        }
+        for (uint32_t parameter : {3u, 1u, 2u, 3u, 2u}) {
+            b.Word(parameter);
+        }
+        if (version >= 7) {
+            b.Word(1);
+        }
+        for (uint32_t guid : guids) {
+            b.Word(guid);
+        }
+        for (uint32_t state : states) {
+            b.Word(state);
+        }
+        return b.bytes;
+    }
+};
+
+TEST(AITeamRecord, VersionsEightSevenAndSixWithThreeMembers) {
+    for (uint32_t version : {8u, 7u, 6u}) {
+        KX_ServerEntity_AITeam team(900 + version);
+        const std::vector<uint8_t> bytes = RecordBuilder::Team(version, 3, {11, 12, 13}, {2, 8, 2048});
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(team.InitialiseFromChunkBuffer(reader)) << version;
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+        ASSERT_EQ(team.GetNumMembers(), 3u);
+        EXPECT_EQ(team.GetMemberByIndex(1)->m_uGuid, 12u);
+        EXPECT_EQ(team.GetMemberState(12), 8u);
+        EXPECT_EQ(team.GetLiveCount(), 2u);
+        EXPECT_EQ(team.GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_GRENADES), 3);
+        EXPECT_EQ(team.GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_COVER), 1);
+        EXPECT_EQ((team.GetTeamFlags() & KX_ServerEntity_AITeam::FLAG_NO_INJURIES) != 0, version >= 7);
+
+        // Written back as version 8 it reads the same.
+        std::vector<uint8_t> saved(team.GetChunkBufferSize());
+        Tavik_DataWriter writer(saved.data(), static_cast<uint32_t>(saved.size()));
+        ASSERT_TRUE(team.FillInChunkBuffer(writer));
+        KX_ServerEntity_AITeam copy(950 + version);
+        Tavik_DataReader again(saved.data(), static_cast<uint32_t>(saved.size()));
+        ASSERT_TRUE(copy.InitialiseFromChunkBuffer(again));
+        EXPECT_EQ(copy.GetNumMembers(), 3u);
+        EXPECT_EQ(copy.GetMemberState(13), 2048u);
+    }
+}
+
+TEST(AITeamRecord, ACountPastTheDataIsRefusedAndOtherVersionsAreSkipped) {
+    KX_ServerEntity_AITeam team(901);
+    std::vector<uint8_t> bytes = RecordBuilder::Team(8, 3, {11, 12, 13}, {2, 2, 2});
+    bytes.resize(bytes.size() - 1);
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_FALSE(team.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(team.GetNumMembers(), 0u);
+    const std::vector<uint8_t> huge = RecordBuilder::Team(8, 0xFFFF, {11}, {2});
+    Tavik_DataReader hugeReader(huge.data(), static_cast<uint32_t>(huge.size()));
+    EXPECT_FALSE(team.InitialiseFromChunkBuffer(hugeReader));
+
+    const std::vector<uint8_t> other = RecordBuilder::Team(5, 1, {11}, {2});
+    Tavik_DataReader otherReader(other.data(), static_cast<uint32_t>(other.size()));
+    EXPECT_TRUE(team.InitialiseFromChunkBuffer(otherReader));
+    EXPECT_EQ(otherReader.BytesLeft(), other.size() - 4);
+
+    // A second read replaces the members.
+    const std::vector<uint8_t> first = RecordBuilder::Team(8, 3, {11, 12, 13}, {2, 2, 2});
+    const std::vector<uint8_t> second = RecordBuilder::Team(8, 1, {21}, {2});
+    Tavik_DataReader r1(first.data(), static_cast<uint32_t>(first.size()));
+    Tavik_DataReader r2(second.data(), static_cast<uint32_t>(second.size()));
+    ASSERT_TRUE(team.InitialiseFromChunkBuffer(r1));
+    ASSERT_TRUE(team.InitialiseFromChunkBuffer(r2));
+    EXPECT_EQ(team.GetNumMembers(), 1u);
+    EXPECT_FALSE(team.IsMemberGuid(11));
+}
+
+std::vector<std::string>& Polls() {
+    static std::vector<std::string> polls;
+    return polls;
+}
+
+class PollGoal : public RecordingGoal {
+public:
+    PollGoal(KX_AI_System* owner, uint32_t guid) : RecordingGoal(owner, KX_AI_LTG_INFANTRYMAN, "g"), m_uGuid(guid) {}
+    bool HandleMessage(KX_AI_Team_Message* message) override {
+        if (message->m_uType == KX_AI_Team_Message::kTypeBehaviourPollRequest) {
+            const auto* poll = static_cast<KX_AI_TM_BehaviourPollRequest*>(message);
+            Polls().push_back(std::to_string(m_uGuid) + ":" + std::to_string(poll->m_eEvent));
+        }
+        return true;
+    }
+    uint32_t m_uGuid;
+};
+
+class AITeamPolls : public AIWorld {
+protected:
+    void SetUp() override {
+        AIWorld::SetUp();
+        Polls().clear();
+        // 61 infantry, 62 sergeant (leader), 63 infantry, 64 sergeant, 65 not yet active.
+        const int32_t types[] = {kInfantryType, kSergeantType, kInfantryType, kSergeantType, kInfantryType};
+        for (uint32_t index = 0; index < 5; ++index) {
+            const uint32_t guid = 61 + index;
+            KX_ServerActor_NPC* const npc = MakeNPC(guid, types[index]);
+            npc->GetAISystem()->GetGoalList().AddToList(new PollGoal(npc->GetAISystem(), guid));
+            m_pxTeam->SetCharType(guid, types[index]);
+            if (guid != 65) {
+                m_pxTeam->UpdateMemberState(guid, KX_AI_STATE_GUARD, 999);
+            }
+        }
+        m_pxTeam->SetAsLeader(62);
+    }
+};
+
+TEST_F(AITeamPolls, TheLeaderFirstThenLiveMembersInOrder) {
+    m_pxTeam->RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_GUARD_NOTICED, 62);
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"62:1", "61:1", "63:1", "64:1"}));
+    Polls().clear();
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_DEAD, 999);
+    m_pxTeam->RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_GUARD_NOTICED, 63);
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"62:1", "64:1"}));
+}
+
+TEST_F(AITeamPolls, DeathsPassOnLeadershipAndPollWhenKilledByTheTarget) {
+    // Killed by something other than its target: the next live sergeant leads, nobody is polled.
+    m_pxTeam->UpdateMemberState(62, KX_AI_STATE_ATTACK, kTeamGuid + 1);
+    m_pxTeam->MemberIsDead(62, true, false, 5000, {});
+    EXPECT_EQ(m_pxTeam->GetLeaderGuid(), 64u);
+    EXPECT_TRUE(Polls().empty());
+    // The new leader killed by its target: event 3.
+    m_pxTeam->UpdateMemberState(64, KX_AI_STATE_ATTACK, 5000);
+    m_pxTeam->MemberIsDead(64, true, false, 5000, {});
+    EXPECT_FALSE(m_pxTeam->HasLeader());
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"61:3", "63:3"}));
+    // A member killed by its target: event 4.
+    Polls().clear();
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_ATTACK, 5000);
+    m_pxTeam->MemberIsDead(61, true, false, 5000, {});
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"63:4"}));
+    EXPECT_EQ(m_pxTeam->GetLiveCount(), 2u);
+}
+
+TEST_F(AITeamPolls, AttackingClearsNeverAlertedForGoodAndCountsEngagement) {
+    EXPECT_TRUE(m_pxTeam->IsNeverAlerted());
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_INVESTIGATE, 999);
+    EXPECT_TRUE(m_pxTeam->IsNeverAlerted());
+    EXPECT_EQ(m_pxTeam->GetNumEngagedMembers(), 0u);
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_ATTACK, 999);
+    EXPECT_FALSE(m_pxTeam->IsNeverAlerted());
+    EXPECT_EQ(m_pxTeam->GetNumEngagedMembers(), 1u);
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_GUARD, 999);
+    EXPECT_EQ(m_pxTeam->GetNumEngagedMembers(), 0u);
+    EXPECT_FALSE(m_pxTeam->IsNeverAlerted());
+}
+
+std::vector<uint32_t>& Forwarded() {
+    static std::vector<uint32_t> forwarded;
+    return forwarded;
+}
+
+bool RecordForward(Tavik_Message* message) {
+    if ((message->m_uFlags & Tavik_Message::kFlagForwarded) != 0) {
+        Forwarded().push_back(message->m_uDestination);
+    }
+    return true;
+}
+
+TEST_F(AITeamPolls, ScriptMessagesReachEveryMemberAndTheLimitIsKept) {
+    Forwarded().clear();
+    const Tavik_Network_EntityDelivery saved = Tavik_Network::s_xEntityDelivery;
+    Tavik_Network::s_xEntityDelivery.m_pfnDeliverToServerEntity = &RecordForward;
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_DEAD, 999);
+    Tavik_Message* const order = Tavik_Network::CreateMessage(0x800B, 0, KX_ServerEntity_AITeam::kClassification, nullptr);
+    ASSERT_NE(order, nullptr);
+    EXPECT_TRUE(m_pxTeam->HandleMessage(order));
+    Tavik_Network::DestroyMessage(order);
+    Tavik_Network::s_xEntityDelivery = saved;
+    // Dead members too.
+    EXPECT_EQ(Forwarded(), (std::vector<uint32_t>{61, 62, 63, 64, 65}));
+
+    struct Case {
+        uint32_t size;
+        uint32_t grenadeWord;
+        int32_t limit;
+        int32_t grenades;
+    };
+    // The last is too short to hold word 2: nothing changes.
+    for (const Case c : {Case{12, 1, 3, 2}, Case{12, 2, 1, 1}, Case{8, 1, 1, 1}}) {
+        const uint8_t data[12] = {0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(c.size == 8 ? 3 : c.limit),
+                                  0, 0, 0, static_cast<uint8_t>(c.grenadeWord)};
+        Tavik_Message* const limit =
+            Tavik_Network::CreateMessage(KX_ServerEntity_AITeam::kMessageMemberLimit, c.size, 0, data);
+        ASSERT_NE(limit, nullptr);
+        m_pxTeam->HandleMessage(limit);
+        Tavik_Network::DestroyMessage(limit);
+        EXPECT_EQ(m_pxTeam->GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_FIFTH), c.limit) << c.size;
+        EXPECT_EQ(m_pxTeam->GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_GRENADES), c.grenades);
+    }
+}
+
+}  // namespace
+}  // namespace ai_test
