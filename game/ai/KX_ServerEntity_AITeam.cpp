@@ -9,6 +9,7 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Entity_System.h"
 
 #include "game/actors/KX_ServerActor_NPC.h"
@@ -104,6 +105,18 @@ bool KX_ServerEntity_AITeam::ReadRecord(Source& source) {
 }
 
 bool KX_ServerEntity_AITeam::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData) { return ReadRecord(xData); }
+
+KX_ServerEntity_AITeam* KX_ServerEntity_AITeam::CreateFromChunkBuffer(uint32_t uGuid, Tavik_Chunk_Stream& xData) {
+    KX_ServerEntity_AITeam* const team = new (std::nothrow) KX_ServerEntity_AITeam(uGuid);
+    if (team != nullptr && !team->InitialiseFromChunkBuffer(xData)) {
+        xData.SetError();
+    }
+    if (team != nullptr) {
+        KX_Connection::Log(2, u"AI: team %u with %u members, member limit %d", uGuid, team->GetNumMembers(),
+                           team->GetTeamParameter(PARAMETER_FIFTH));
+    }
+    return team;
+}
 
 bool KX_ServerEntity_AITeam::InitialiseFromChunkBuffer(Tavik_DataReader& reader) { return ReadRecord(reader); }
 

@@ -42,6 +42,8 @@ public:
     explicit KX_ServerEntity_AITeam(uint32_t uGuid);
     ~KX_ServerEntity_AITeam() override;
 
+    // Made by the level's entity factory; the log reports the team.
+    static KX_ServerEntity_AITeam* CreateFromChunkBuffer(uint32_t uGuid, Tavik_Chunk_Stream& xData);
     // The team record (versions 8, 7 and 6; any other consumes only its version word). False when the
     // record is short or promises more members than its bytes hold.
     virtual bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData);

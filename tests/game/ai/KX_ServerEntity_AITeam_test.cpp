@@ -10,6 +10,7 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "tests/game/ai/AIWorldSupport.h"
+#include "tools/lib/AIZoneRecordWriter.h"
 
 namespace ai_test {
 namespace {
@@ -17,44 +18,26 @@ namespace {
 constexpr int32_t kInfantryType = 4;
 constexpr int32_t kSergeantType = 9;
 
-// Big-endian words of a team record.
-struct RecordBuilder {
+// A team record from the tools' writer: parameters 3, 1, 2, 3, 2 and the injury flag set.
+std::vector<uint8_t> TeamRecord(uint32_t version, int64_t count, const std::vector<uint32_t>& guids,
+                                const std::vector<uint32_t>& states) {
+    tools::AITeamRecord record;
+    record.version = version;
+    record.count = count;
+    record.parameters = {3, 1, 2, 3, 2};
+    record.noInjuries = true;
+    for (size_t index = 0; index < guids.size(); ++index) {
+        record.members.push_back({.guid = guids[index], .state = states[index]});
+    }
     std::vector<uint8_t> bytes;
-    void Word(uint32_t value) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(value >> shift));
-        }
-    }
-    static std::vector<uint8_t> Team(uint32_t version, uint16_t count, const std::vector<uint32_t>& guids,
-                                     const std::vector<uint32_t>& states) {
-        RecordBuilder b;
-        b.Word(version);
-        b.Word(static_cast<uint32_t>(count) << 16);
-        if (version < 8) {
-            for (int word = 0; word < 6; ++word) {
-                b.Word(0xDEADBEEF);
-            }
-        }
-        for (uint32_t parameter : {3u, 1u, 2u, 3u, 2u}) {
-            b.Word(parameter);
-        }
-        if (version >= 7) {
-            b.Word(1);
-        }
-        for (uint32_t guid : guids) {
-            b.Word(guid);
-        }
-        for (uint32_t state : states) {
-            b.Word(state);
-        }
-        return b.bytes;
-    }
-};
+    tools::AIZoneRecordWriter::Team(bytes, record);
+    return bytes;
+}
 
 TEST(AITeamRecord, VersionsEightSevenAndSixWithThreeMembers) {
     for (uint32_t version : {8u, 7u, 6u}) {
         KX_ServerEntity_AITeam team(900 + version);
-        const std::vector<uint8_t> bytes = RecordBuilder::Team(version, 3, {11, 12, 13}, {2, 8, 2048});
+        const std::vector<uint8_t> bytes = TeamRecord(version, 3, {11, 12, 13}, {2, 8, 2048});
         Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
         ASSERT_TRUE(team.InitialiseFromChunkBuffer(reader)) << version;
         EXPECT_EQ(reader.BytesLeft(), 0u);
@@ -80,23 +63,23 @@ TEST(AITeamRecord, VersionsEightSevenAndSixWithThreeMembers) {
 
 TEST(AITeamRecord, ACountPastTheDataIsRefusedAndOtherVersionsAreSkipped) {
     KX_ServerEntity_AITeam team(901);
-    std::vector<uint8_t> bytes = RecordBuilder::Team(8, 3, {11, 12, 13}, {2, 2, 2});
+    std::vector<uint8_t> bytes = TeamRecord(8, 3, {11, 12, 13}, {2, 2, 2});
     bytes.resize(bytes.size() - 1);
     Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
     EXPECT_FALSE(team.InitialiseFromChunkBuffer(reader));
     EXPECT_EQ(team.GetNumMembers(), 0u);
-    const std::vector<uint8_t> huge = RecordBuilder::Team(8, 0xFFFF, {11}, {2});
+    const std::vector<uint8_t> huge = TeamRecord(8, 0xFFFF, {11}, {2});
     Tavik_DataReader hugeReader(huge.data(), static_cast<uint32_t>(huge.size()));
     EXPECT_FALSE(team.InitialiseFromChunkBuffer(hugeReader));
 
-    const std::vector<uint8_t> other = RecordBuilder::Team(5, 1, {11}, {2});
+    const std::vector<uint8_t> other = TeamRecord(5, 1, {11}, {2});
     Tavik_DataReader otherReader(other.data(), static_cast<uint32_t>(other.size()));
     EXPECT_TRUE(team.InitialiseFromChunkBuffer(otherReader));
     EXPECT_EQ(otherReader.BytesLeft(), other.size() - 4);
 
     // A second read replaces the members.
-    const std::vector<uint8_t> first = RecordBuilder::Team(8, 3, {11, 12, 13}, {2, 2, 2});
-    const std::vector<uint8_t> second = RecordBuilder::Team(8, 1, {21}, {2});
+    const std::vector<uint8_t> first = TeamRecord(8, 3, {11, 12, 13}, {2, 2, 2});
+    const std::vector<uint8_t> second = TeamRecord(8, 1, {21}, {2});
     Tavik_DataReader r1(first.data(), static_cast<uint32_t>(first.size()));
     Tavik_DataReader r2(second.data(), static_cast<uint32_t>(second.size()));
     ASSERT_TRUE(team.InitialiseFromChunkBuffer(r1));
