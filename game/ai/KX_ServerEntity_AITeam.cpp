@@ -10,6 +10,8 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_Connection.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ServerActor_Player.h"
 #include "game/core/KX_Entity_System.h"
 
 #include "game/actors/KX_ServerActor_NPC.h"
@@ -26,6 +28,114 @@ KX_ServerEntity_AITeam::KX_ServerEntity_AITeam(uint32_t uGuid) : Tavik_Entity_Se
 KX_ServerEntity_AITeam::~KX_ServerEntity_AITeam() {
     s_xList.Remove(this);
     FreeMembers();
+    FreeThreatPositions();
+}
+
+void KX_ServerEntity_AITeam::FreeThreatPositions() {
+    while (m_pxThreatPositions != nullptr) {
+        ThreatPosition* const next = m_pxThreatPositions->m_pxNext;
+        delete m_pxThreatPositions;
+        m_pxThreatPositions = next;
+    }
+    m_uNumTPEntries = 0;
+}
+
+float KX_ServerEntity_AITeam::GetMarkerPeriod(int32_t marker) {
+    static constexpr float kPeriods[kNumMarkers] = {10.0f, 5.0f, 10.0f, 20.0f, 10.0f, 10.0f, 7.5f, 5.0f, 10.0f};
+    return marker >= 0 && marker < kNumMarkers ? kPeriods[marker] : 0.0f;
+}
+
+void KX_ServerEntity_AITeam::AddMarker(int32_t marker) {
+    if (marker >= 0 && marker < kNumMarkers) {
+        m_axMarkers[marker].m_bInUse = true;
+        m_axMarkers[marker].m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+    }
+}
+
+void KX_ServerEntity_AITeam::Update() {
+    constexpr float kOOTWPeriod = 5.0f;
+    const float now = Tavik_Timers::s_fLocalScaledTime;
+    for (int32_t marker = 0; marker < kNumMarkers; ++marker) {
+        TimedMarker& timed = m_axMarkers[marker];
+        if (timed.m_bInUse && now - timed.m_fTimeStamp > GetMarkerPeriod(marker)) {
+            timed = TimedMarker{};
+        }
+    }
+    for (OOTWEntry& entry : m_axOOTWEntries) {
+        if (entry.m_bInUse && now - entry.m_fTimeStamp > kOOTWPeriod) {
+            entry = OOTWEntry{};
+            --m_uNumOOTWEntries;
+        }
+    }
+}
+
+void KX_ServerEntity_AITeam::AddTPEntry(uint32_t guid, const Tavik_Vector_3& position, uint32_t alertSource) {
+    for (ThreatPosition* entry = m_pxThreatPositions; entry != nullptr; entry = entry->m_pxNext) {
+        if (entry->m_uThreatGuid == guid) {
+            if (alertSource > KX_AI_ALERT_NONE) {
+                entry->m_xPosition = position;
+                entry->m_eAlertSource = alertSource;
+                entry->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+            }
+            return;
+        }
+    }
+    ThreatPosition* const entry = new (std::nothrow) ThreatPosition;
+    if (entry == nullptr) {
+        return;
+    }
+    entry->m_uThreatGuid = guid;
+    entry->m_xPosition = position;
+    entry->m_eAlertSource = alertSource;
+    entry->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+    entry->m_pxNext = m_pxThreatPositions;
+    m_pxThreatPositions = entry;
+    ++m_uNumTPEntries;
+}
+
+const KX_ServerEntity_AITeam::ThreatPosition* KX_ServerEntity_AITeam::GetTPEntry(uint32_t guid) const {
+    for (const ThreatPosition* entry = m_pxThreatPositions; entry != nullptr; entry = entry->m_pxNext) {
+        if (entry->m_uThreatGuid == guid) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+const KX_ServerEntity_AITeam::ThreatPosition* KX_ServerEntity_AITeam::GetTPEntryByIndex(int32_t index) const {
+    const ThreatPosition* entry = index >= 0 ? m_pxThreatPositions : nullptr;
+    for (int32_t step = 0; entry != nullptr && step < index; ++step) {
+        entry = entry->m_pxNext;
+    }
+    return entry;
+}
+
+void KX_ServerEntity_AITeam::SweepThreatPositions() {
+    ThreatPosition** link = &m_pxThreatPositions;
+    while (*link != nullptr) {
+        ThreatPosition* const entry = *link;
+        uint32_t pursuers = 0;
+        for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+            const AIState& member = m_pxMembers[index];
+            if ((member.m_eState & (KX_AI_STATE_INVESTIGATE | KX_AI_STATE_ATTACK)) != 0 &&
+                (member.m_uTargetGuid == 999 || entry->m_uThreatGuid == 999 || member.m_uTargetGuid == entry->m_uThreatGuid)) {
+                ++pursuers;
+            }
+        }
+        if (pursuers != 0) {
+            link = &entry->m_pxNext;
+            continue;
+        }
+        *link = entry->m_pxNext;
+        delete entry;
+        --m_uNumTPEntries;
+        RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_THREAT_DROPPED, 999);
+    }
+}
+
+void KX_ServerEntity_AITeam::FalseSighting(uint32_t guid, const Tavik_Vector_3& position) {
+    AddTPEntry(guid, position, KX_AI_ALERT_GUNFIRE);
+    RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_THREAT_POSTED, 999);
 }
 
 void KX_ServerEntity_AITeam::FreeMembers() {
@@ -244,10 +354,28 @@ bool KX_ServerEntity_AITeam::HandleMessage(const Tavik_Message* message) {
             m_aiTeamParameters[PARAMETER_GRENADES] = (grenades & 1u) != 0 ? 2 : 1;
             return true;
         }
-        case kMessagePostThreat:
+        case kMessagePostThreat: {
+            // A position in words 1 to 3; a shorter message does nothing.
+            Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
+            uint32_t first = 0;
+            Tavik_Vector_3 position;
+            if (reader.BytesLeft() < 16 || !reader.ReadU32(first) || !reader.ReadFloat(position.x) ||
+                !reader.ReadFloat(position.y) || !reader.ReadFloat(position.z)) {
+                return true;
+            }
+            if (const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByIndex(0)) {
+                AddTPEntry(player->GetGuid(), position, KX_AI_ALERT_GUNFIRE);
+                RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_THREAT_POSTED, 999);
+            }
+            return true;
+        }
         case kMessagePostPlayer:
-            // These post a threat position on the blackboard and poll the members (events 5 and 6);
-            // the threat positions are not built yet, so the members are not told of nothing.
+            if (const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByIndex(0)) {
+                const KX_ServerActor_Player* const server = KX_ServerActor_Player::s_xList.FindObject(player->GetGuid());
+                AddTPEntry(player->GetGuid(), server != nullptr ? server->GetPosition() : player->GetCurrentPosition(),
+                           KX_AI_ALERT_GUNFIRE);
+                RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_PLAYER_POSTED, 999);
+            }
             return true;
         default: return Tavik_Entity_Server::HandleMessage(message);
     }
@@ -284,6 +412,7 @@ void KX_ServerEntity_AITeam::UpdateMemberState(uint32_t guid, uint32_t state, ui
     if (member == nullptr) {
         return;
     }
+    const bool wasPursuing = member->m_eState == KX_AI_STATE_INVESTIGATE || member->m_eState == KX_AI_STATE_ATTACK;
     member->m_eState = state;
     member->m_uTargetGuid = targetGuid;
     if (IsCalmState(state)) {
@@ -298,7 +427,10 @@ void KX_ServerEntity_AITeam::UpdateMemberState(uint32_t guid, uint32_t state, ui
         SetNeverAlerted(false);
     }
     Recount();
-    // Dropping a pursued threat sweeps the blackboard's threat positions, which are not built yet.
+    if (wasPursuing &&
+        (state == KX_AI_STATE_GUARD || state == KX_AI_STATE_SUSPICIOUS || state == KX_AI_STATE_DEFENDING)) {
+        SweepThreatPositions();
+    }
 }
 
 void KX_ServerEntity_AITeam::SetMemberEngaged(uint32_t guid, bool engaged) {

@@ -93,18 +93,67 @@ public:
     // Swaps the GUIDs in every member's mind.
     void SwitchAllGuidKnowledge(uint32_t a, uint32_t b);
     float GetZoruAttractScore(const Tavik_Vector_3& /*position*/) const { return 0.0f; }
-    void FalseSighting(uint32_t /*guid*/, const Tavik_Vector_3& /*position*/) {}
+    // A decoy or script's sighting: a threat position (alert source 8) and every member polled with event 5.
+    void FalseSighting(uint32_t guid, const Tavik_Vector_3& position);
     // The nearest member other than the asker that is alive; 999 for none.
     uint32_t GetClosestAliveMemberGuid(const Tavik_Vector_3& position, uint32_t ownGuid) const;
     bool HasLeader() const { return (m_uTeamFlags & FLAG_HAS_LEADER) != 0; }
-    // The grenade-warning marker: one shout per warning. The blackboard's timed markers are not built
-    // yet, so a warning, once given, stays.
-    bool IsGWMarkerActive() const { return m_bGWMarkerActive; }
-    void AddGWEntry() { m_bGWMarkerActive = true; }
-    // The last position known for a threat, and the threat it belongs to; the blackboard's threat
-    // positions are not built yet, so there are none.
-    bool GetTPEntry(uint32_t /*threatGuid*/, Tavik_Vector_3& /*position*/, uint32_t& /*entryThreatGuid*/) const {
-        return false;
+    // Timed markers: a member reacts only while the marker is clear and sets it when it does, so the
+    // team reacts at most once per period. Update clears each once its period has passed.
+    enum Marker : int32_t {
+        MARKER_GT = 0,    // grenade thrown, 10 s
+        MARKER_GW = 1,    // grenade warning shouted, 5 s
+        MARKER_FI = 2,    // stood down, 10 s
+        MARKER_GIC = 3,   // going into cover, 20 s
+        MARKER_SK = 4,    // leader killed, 10 s
+        MARKER_TK = 5,    // team-mate killed, 10 s
+        MARKER_TPIC = 6,  // target called out, 7.5 s
+        MARKER_EK = 7,    // enemy killed, 5 s
+        MARKER_SA = 8,    // searching together, 10 s
+        kNumMarkers = 9,
+    };
+    static float GetMarkerPeriod(int32_t marker);
+    void AddMarker(int32_t marker);
+    bool IsMarkerActive(int32_t marker) const {
+        return marker >= 0 && marker < kNumMarkers && m_axMarkers[marker].m_bInUse;
+    }
+    bool IsGWMarkerActive() const { return IsMarkerActive(MARKER_GW); }
+    void AddGTEntry() { AddMarker(MARKER_GT); }
+    void AddGWEntry() { AddMarker(MARKER_GW); }
+    void AddFIEntry() { AddMarker(MARKER_FI); }
+    void AddGICEntry() { AddMarker(MARKER_GIC); }
+    void AddSKEntry() { AddMarker(MARKER_SK); }
+    void AddTKEntry() { AddMarker(MARKER_TK); }
+    void AddTPICEntry() { AddMarker(MARKER_TPIC); }
+    void AddEKEntry() { AddMarker(MARKER_EK); }
+    void AddSAEntry() { AddMarker(MARKER_SA); }
+    // Clears the expired markers and out-of-the-way requests.
+    void Update() override;
+
+    // Threat positions: the last known position of each threat, newest first. An existing entry is
+    // refreshed only by a source above 6 (gunfire, movement, a sighting); entries leave only through
+    // the sweep when nobody pursues their threat any more, or with the team.
+    struct ThreatPosition {
+        uint32_t m_uThreatGuid = 999;
+        Tavik_Vector_3 m_xPosition;
+        uint32_t m_eAlertSource = 6;
+        float m_fTimeStamp = 0.0f;
+        ThreatPosition* m_pxNext = nullptr;
+    };
+    void AddTPEntry(uint32_t guid, const Tavik_Vector_3& position, uint32_t alertSource);
+    const ThreatPosition* GetTPEntry(uint32_t guid) const;
+    const ThreatPosition* GetTPEntryByIndex(int32_t index) const;
+    // The count is wide: entries are only ever removed by the sweep, so it may pass 255.
+    uint32_t GetNumTPEntries() const { return m_uNumTPEntries; }
+    // The last position known for a threat, and the threat it belongs to.
+    bool GetTPEntry(uint32_t threatGuid, Tavik_Vector_3& position, uint32_t& entryThreatGuid) const {
+        const ThreatPosition* const entry = GetTPEntry(threatGuid);
+        if (entry == nullptr) {
+            return false;
+        }
+        position = entry->m_xPosition;
+        entryThreatGuid = entry->m_uThreatGuid;
+        return true;
     }
 
     // The team's five tactical parameters (grenades, cover, emplacements, range, and the most members
@@ -161,6 +210,15 @@ private:
     void FreeMembers();
     void Recount();
     void PollMember(uint32_t guid, uint32_t event);
+    void SweepThreatPositions();
+    void FreeThreatPositions();
+    struct TimedMarker {
+        bool m_bInUse = false;
+        float m_fTimeStamp = 0.0f;
+    };
+    TimedMarker m_axMarkers[kNumMarkers];
+    ThreatPosition* m_pxThreatPositions = nullptr;
+    uint32_t m_uNumTPEntries = 0;
 
     AIState* m_pxMembers = nullptr;
     uint32_t m_uNumMembers = 0;
@@ -168,7 +226,6 @@ private:
     uint32_t m_uLiveCount = 0;
     uint32_t m_uEngagedCount = 0;
     uint32_t m_uLeaderGuid = 999;
-    bool m_bGWMarkerActive = false;
     int32_t m_aiTeamParameters[kNumTeamParameters] = {2, 2, 2, 2, 2};
     uint32_t m_uTeamFlags = FLAG_NEVER_ALERTED;
     uint32_t m_auRTCEntries[kMaxMembers] = {};

@@ -212,5 +212,86 @@ TEST_F(AITeamPolls, ScriptMessagesReachEveryMemberAndTheLimitIsKept) {
     }
 }
 
+TEST(AITeamBlackboard, ThreatPositionsNewestFirstAndRefreshedOnlyByStrongSources) {
+    KX_ServerEntity_AITeam team(902);
+    Tavik_Timers::s_fLocalScaledTime = 50.0f;
+    team.AddTPEntry(1, {1, 0, 0}, KX_AI_ALERT_SIGHTING);
+    team.AddTPEntry(2, {2, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    EXPECT_EQ(team.GetTPEntryByIndex(0)->m_uThreatGuid, 2u);
+    EXPECT_EQ(team.GetTPEntryByIndex(1)->m_uThreatGuid, 1u);
+    EXPECT_EQ(team.GetTPEntryByIndex(2), nullptr);
+    EXPECT_EQ(team.GetTPEntryByIndex(-1), nullptr);
+    Tavik_Timers::s_fLocalScaledTime = 51.0f;
+    team.AddTPEntry(1, {9, 0, 0}, KX_AI_ALERT_NONE);
+    EXPECT_FLOAT_EQ(team.GetTPEntry(1)->m_xPosition.x, 1.0f);
+    team.AddTPEntry(1, {9, 0, 0}, KX_AI_ALERT_MOVEMENT);
+    EXPECT_FLOAT_EQ(team.GetTPEntry(1)->m_xPosition.x, 9.0f);
+    EXPECT_FLOAT_EQ(team.GetTPEntry(1)->m_fTimeStamp, 51.0f);
+    EXPECT_EQ(team.GetNumTPEntries(), 2u);
+    // Past 255 entries the count and the walk stay right.
+    for (uint32_t guid = 100; guid < 400; ++guid) {
+        team.AddTPEntry(guid, {}, KX_AI_ALERT_GUNFIRE);
+    }
+    EXPECT_EQ(team.GetNumTPEntries(), 302u);
+    EXPECT_EQ(team.GetTPEntryByIndex(301)->m_uThreatGuid, 1u);
+}
+
+TEST(AITeamBlackboard, EachMarkerClearsJustAfterItsPeriod) {
+    KX_ServerEntity_AITeam team(903);
+    for (int32_t marker = 0; marker < KX_ServerEntity_AITeam::kNumMarkers; ++marker) {
+        Tavik_Timers::s_fLocalScaledTime = 100.0f;
+        team.AddMarker(marker);
+        Tavik_Timers::s_fLocalScaledTime = 100.0f + KX_ServerEntity_AITeam::GetMarkerPeriod(marker);
+        team.Update();
+        EXPECT_TRUE(team.IsMarkerActive(marker)) << marker;
+        Tavik_Timers::s_fLocalScaledTime += 0.01f;
+        team.Update();
+        EXPECT_FALSE(team.IsMarkerActive(marker)) << marker;
+    }
+    EXPECT_FLOAT_EQ(KX_ServerEntity_AITeam::GetMarkerPeriod(KX_ServerEntity_AITeam::MARKER_TPIC), 7.5f);
+    EXPECT_FLOAT_EQ(KX_ServerEntity_AITeam::GetMarkerPeriod(KX_ServerEntity_AITeam::MARKER_GIC), 20.0f);
+    // Out-of-the-way requests last five seconds.
+    Tavik_Timers::s_fLocalScaledTime = 200.0f;
+    team.AddOOTWEntry(7);
+    Tavik_Timers::s_fLocalScaledTime = 205.0f;
+    team.Update();
+    EXPECT_NE(team.GetOOTWEntry(7), nullptr);
+    Tavik_Timers::s_fLocalScaledTime = 205.01f;
+    team.Update();
+    EXPECT_EQ(team.GetOOTWEntry(7), nullptr);
+    EXPECT_EQ(team.GetNumOOTWEntries(), 0u);
+}
+
+TEST_F(AITeamPolls, AThreatNobodyPursuesIsDroppedAndEveryonePolled) {
+    m_pxTeam->AddTPEntry(5000, {1, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_INVESTIGATE, 5000);
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_ATTACK, 5000);
+    // Another member still attacks it: kept, nobody polled.
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_GUARD, 999);
+    EXPECT_NE(m_pxTeam->GetTPEntry(5000), nullptr);
+    EXPECT_TRUE(Polls().empty());
+    // The last pursuer stands down: dropped, and the live members polled with event 2.
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_GUARD, 999);
+    EXPECT_EQ(m_pxTeam->GetTPEntry(5000), nullptr);
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"62:2", "61:2", "63:2", "64:2"}));
+}
+
+TEST_F(AITeamPolls, AFalseSightingPostsAThreatAndPollsWithEventFive) {
+    m_pxTeam->FalseSighting(777, {3, 0, 4});
+    ASSERT_NE(m_pxTeam->GetTPEntry(777), nullptr);
+    EXPECT_EQ(m_pxTeam->GetTPEntry(777)->m_eAlertSource, static_cast<uint32_t>(KX_AI_ALERT_GUNFIRE));
+    EXPECT_EQ(Polls().front(), "62:5");
+    // A threat message too short for its position does nothing.
+    Polls().clear();
+    const uint8_t data[12] = {};
+    Tavik_Message* const shortPost =
+        Tavik_Network::CreateMessage(KX_ServerEntity_AITeam::kMessagePostThreat, sizeof(data), 0, data);
+    ASSERT_NE(shortPost, nullptr);
+    m_pxTeam->HandleMessage(shortPost);
+    Tavik_Network::DestroyMessage(shortPost);
+    EXPECT_TRUE(Polls().empty());
+    EXPECT_EQ(m_pxTeam->GetNumTPEntries(), 1u);
+}
+
 }  // namespace
 }  // namespace ai_test
