@@ -38,6 +38,102 @@ void KX_ServerEntity_AITeam::FreeThreatPositions() {
         m_pxThreatPositions = next;
     }
     m_uNumTPEntries = 0;
+    while (m_pxSTEntries != nullptr) {
+        STEntry* const next = m_pxSTEntries->m_pxNext;
+        delete m_pxSTEntries;
+        m_pxSTEntries = next;
+    }
+    m_uNumSTEntries = 0;
+}
+
+bool KX_ServerEntity_AITeam::IsAttendingKind(const AIState& member) const {
+    return !(HasLeader() && member.m_uGuid == m_uLeaderGuid) &&
+           (KX_Entity_System::IsInfantryman(member.m_iCharType) || KX_Entity_System::IsSergeant(member.m_iCharType) ||
+            member.m_iCharType == 18);
+}
+
+const KX_ServerEntity_AITeam::ThreatPosition* KX_ServerEntity_AITeam::FindClosestLeastAttendedThreat(
+    uint32_t& count, const Tavik_Vector_3& position) const {
+    const ThreatPosition* best = nullptr;
+    uint32_t bestCount = 0;
+    float bestDistanceSq = 0.0f;
+    for (const ThreatPosition* entry = m_pxThreatPositions; entry != nullptr; entry = entry->m_pxNext) {
+        uint32_t attending = 0;
+        for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+            const AIState& member = m_pxMembers[index];
+            if (IsAttendingKind(member) && (member.m_eState & (KX_AI_STATE_INVESTIGATE | KX_AI_STATE_ATTACK)) != 0 &&
+                (member.m_uTargetGuid == 999 || entry->m_uThreatGuid == 999 || member.m_uTargetGuid == entry->m_uThreatGuid)) {
+                ++attending;
+            }
+        }
+        const float distanceSq = entry->m_xPosition.SqdDistanceTo(position);
+        if (best == nullptr || attending < bestCount || (attending == bestCount && distanceSq < bestDistanceSq)) {
+            best = entry;
+            bestCount = attending;
+            bestDistanceSq = distanceSq;
+        }
+    }
+    count = best != nullptr ? bestCount : 0;
+    return best;
+}
+
+void KX_ServerEntity_AITeam::AddSTEntry(uint32_t guid) {
+    for (STEntry* entry = m_pxSTEntries; entry != nullptr; entry = entry->m_pxNext) {
+        if (entry->m_uGuid == guid) {
+            entry->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+            return;
+        }
+    }
+    STEntry* const entry = new (std::nothrow) STEntry;
+    if (entry == nullptr) {
+        return;
+    }
+    entry->m_uGuid = guid;
+    entry->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+    entry->m_pxNext = m_pxSTEntries;
+    m_pxSTEntries = entry;
+    ++m_uNumSTEntries;
+}
+
+bool KX_ServerEntity_AITeam::GetIsSTEntry(uint32_t guid) const {
+    for (const STEntry* entry = m_pxSTEntries; entry != nullptr; entry = entry->m_pxNext) {
+        if (entry->m_uGuid == guid) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void KX_ServerEntity_AITeam::AddRCPEntry(uint32_t guid, uint32_t compassPoint) {
+    if (m_uNumRCPEntries >= kMaxRCPEntries || GetRCPEntry(guid) != 8) {
+        return;
+    }
+    for (RCPEntry& entry : m_axRCPEntries) {
+        if (!entry.m_bInUse) {
+            entry = RCPEntry{true, guid, compassPoint};
+            ++m_uNumRCPEntries;
+            return;
+        }
+    }
+}
+
+void KX_ServerEntity_AITeam::RemoveRCPEntry(uint32_t guid) {
+    for (RCPEntry& entry : m_axRCPEntries) {
+        if (entry.m_bInUse && entry.m_uGuid == guid) {
+            entry = RCPEntry{};
+            --m_uNumRCPEntries;
+            return;
+        }
+    }
+}
+
+uint32_t KX_ServerEntity_AITeam::GetRCPEntry(uint32_t guid) const {
+    for (const RCPEntry& entry : m_axRCPEntries) {
+        if (entry.m_bInUse && entry.m_uGuid == guid) {
+            return entry.m_uCompassPoint;
+        }
+    }
+    return 8;
 }
 
 float KX_ServerEntity_AITeam::GetMarkerPeriod(int32_t marker) {
@@ -65,6 +161,18 @@ void KX_ServerEntity_AITeam::Update() {
         if (entry.m_bInUse && now - entry.m_fTimeStamp > kOOTWPeriod) {
             entry = OOTWEntry{};
             --m_uNumOOTWEntries;
+        }
+    }
+    constexpr float kSTPeriod = 60.0f;
+    STEntry** link = &m_pxSTEntries;
+    while (*link != nullptr) {
+        STEntry* const entry = *link;
+        if (now - entry->m_fTimeStamp > kSTPeriod) {
+            *link = entry->m_pxNext;
+            delete entry;
+            --m_uNumSTEntries;
+        } else {
+            link = &entry->m_pxNext;
         }
     }
 }

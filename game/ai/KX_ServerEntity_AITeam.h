@@ -127,7 +127,30 @@ public:
     void AddTPICEntry() { AddMarker(MARKER_TPIC); }
     void AddEKEntry() { AddMarker(MARKER_EK); }
     void AddSAEntry() { AddMarker(MARKER_SA); }
-    // Clears the expired markers and out-of-the-way requests.
+    // The threat the fewest members (not the leader; infantry, sergeants and type 18) pursue, the nearer
+    // to the position on equal counts; null and 0 without entries.
+    struct ThreatPosition;
+    const ThreatPosition* FindClosestLeastAttendedThreat(uint32_t& count, const Tavik_Vector_3& position) const;
+    // Targets a member has already announced; restamped when announced again, gone after 60 s.
+    void AddSTEntry(uint32_t guid);
+    bool GetIsSTEntry(uint32_t guid) const;
+    uint32_t GetNumSTEntries() const { return m_uNumSTEntries; }
+    // The single providing-covering-fire and under-covering-fire entries: taken only when free, freed
+    // only by their holder.
+    void AddPCFEntry(uint32_t guid) { TakeSingle(m_uPCFGuid, guid); }
+    void RemovePCFEntry(uint32_t guid) { FreeSingle(m_uPCFGuid, guid); }
+    void AddUCFEntry(uint32_t guid) { TakeSingle(m_uUCFGuid, guid); }
+    void RemoveUCFEntry(uint32_t guid) { FreeSingle(m_uUCFGuid, guid); }
+    uint32_t GetPCFGuid() const { return m_uPCFGuid; }
+    uint32_t GetUCFGuid() const { return m_uUCFGuid; }
+    // Compass-point reservations: one per member, five at most (8 = no point).
+    static constexpr uint32_t kMaxRCPEntries = 5;
+    void AddRCPEntry(uint32_t guid, uint32_t compassPoint);
+    void RemoveRCPEntry(uint32_t guid);
+    // The member's reserved point; 8 for none.
+    uint32_t GetRCPEntry(uint32_t guid) const;
+    uint32_t GetNumRCPEntries() const { return m_uNumRCPEntries; }
+    // Clears the expired markers, out-of-the-way requests and announced targets.
     void Update() override;
 
     // Threat positions: the last known position of each threat, newest first. An existing entry is
@@ -211,6 +234,33 @@ private:
     void Recount();
     void PollMember(uint32_t guid, uint32_t event);
     void SweepThreatPositions();
+    bool IsAttendingKind(const AIState& member) const;
+    static void TakeSingle(uint32_t& holder, uint32_t guid) {
+        if (holder == 999) {
+            holder = guid;
+        }
+    }
+    static void FreeSingle(uint32_t& holder, uint32_t guid) {
+        if (holder == guid) {
+            holder = 999;
+        }
+    }
+    struct STEntry {
+        uint32_t m_uGuid = 999;
+        float m_fTimeStamp = 0.0f;
+        STEntry* m_pxNext = nullptr;
+    };
+    struct RCPEntry {
+        bool m_bInUse = false;
+        uint32_t m_uGuid = 999;
+        uint32_t m_uCompassPoint = 8;
+    };
+    STEntry* m_pxSTEntries = nullptr;
+    uint32_t m_uNumSTEntries = 0;
+    uint32_t m_uPCFGuid = 999;
+    uint32_t m_uUCFGuid = 999;
+    RCPEntry m_axRCPEntries[kMaxRCPEntries];
+    uint32_t m_uNumRCPEntries = 0;
     void FreeThreatPositions();
     struct TimedMarker {
         bool m_bInUse = false;

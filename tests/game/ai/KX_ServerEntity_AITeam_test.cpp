@@ -276,6 +276,57 @@ TEST_F(AITeamPolls, AThreatNobodyPursuesIsDroppedAndEveryonePolled) {
     EXPECT_EQ(Polls(), (std::vector<std::string>{"62:2", "61:2", "63:2", "64:2"}));
 }
 
+TEST_F(AITeamPolls, AFarUnattendedThreatBeatsANearAttendedOne) {
+    uint32_t count = 99;
+    EXPECT_EQ(m_pxTeam->FindClosestLeastAttendedThreat(count, {}), nullptr);
+    EXPECT_EQ(count, 0u);
+    m_pxTeam->AddTPEntry(5000, {2, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    m_pxTeam->AddTPEntry(5001, {30, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    // The leader attending the near one does not count: equal counts, the nearer wins.
+    m_pxTeam->UpdateMemberState(62, KX_AI_STATE_ATTACK, 5000);
+    EXPECT_EQ(m_pxTeam->FindClosestLeastAttendedThreat(count, {})->m_uThreatGuid, 5000u);
+    // A member attending it: the far one nobody attends wins.
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_ATTACK, 5000);
+    const KX_ServerEntity_AITeam::ThreatPosition* const least = m_pxTeam->FindClosestLeastAttendedThreat(count, {});
+    ASSERT_NE(least, nullptr);
+    EXPECT_EQ(least->m_uThreatGuid, 5001u);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST(AITeamBlackboard, ReservationsAndSingleEntries) {
+    KX_ServerEntity_AITeam team(904);
+    for (uint32_t guid = 1; guid <= 6; ++guid) {
+        team.AddRCPEntry(guid, guid);
+    }
+    EXPECT_EQ(team.GetNumRCPEntries(), 5u);
+    EXPECT_EQ(team.GetRCPEntry(6), 8u);
+    team.AddRCPEntry(1, 7);
+    EXPECT_EQ(team.GetRCPEntry(1), 1u);
+    team.RemoveRCPEntry(2);
+    team.AddRCPEntry(6, 0);
+    EXPECT_EQ(team.GetRCPEntry(6), 0u);
+
+    team.AddPCFEntry(3);
+    team.AddPCFEntry(4);
+    EXPECT_EQ(team.GetPCFGuid(), 3u);
+    team.RemovePCFEntry(4);
+    EXPECT_EQ(team.GetPCFGuid(), 3u);
+    team.RemovePCFEntry(3);
+    EXPECT_EQ(team.GetPCFGuid(), 999u);
+
+    Tavik_Timers::s_fLocalScaledTime = 10.0f;
+    team.AddSTEntry(9);
+    Tavik_Timers::s_fLocalScaledTime = 40.0f;
+    team.AddSTEntry(9);
+    Tavik_Timers::s_fLocalScaledTime = 100.0f;
+    team.Update();
+    EXPECT_TRUE(team.GetIsSTEntry(9));
+    Tavik_Timers::s_fLocalScaledTime = 100.5f;
+    team.Update();
+    EXPECT_FALSE(team.GetIsSTEntry(9));
+    EXPECT_EQ(team.GetNumSTEntries(), 0u);
+}
+
 TEST_F(AITeamPolls, AFalseSightingPostsAThreatAndPollsWithEventFive) {
     m_pxTeam->FalseSighting(777, {3, 0, 4});
     ASSERT_NE(m_pxTeam->GetTPEntry(777), nullptr);
