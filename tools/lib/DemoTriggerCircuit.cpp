@@ -54,6 +54,7 @@ constexpr uint16_t kGainRadarChip = 0x8022;
 constexpr uint16_t kShowHint = 0x801D;
 constexpr uint16_t kGiveItems = 0x8032;
 constexpr uint32_t kRifleAmmoItem = 0;
+// The routing code that reaches every player.
 constexpr uint32_t kAllPlayers = 5;
 
 constexpr uint32_t kTickEntry = 1;
@@ -61,7 +62,6 @@ constexpr uint32_t kTickEntry = 1;
 // The spoken line: the actor speech message as a scripted line (kind 1) of the Dazidi chip (speaker flag
 // 0x2, so the rest of the sound ducks under it), to every player. It comes after the opening video.
 constexpr uint16_t kActorSpeech = 0x806F;
-constexpr uint32_t kAllPlayers = 5;
 constexpr uint32_t kScriptedLine = 1;
 constexpr uint32_t kDazidiFlag = 0x2;
 constexpr float kSpeechTime = 6.5f;
