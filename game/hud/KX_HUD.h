@@ -235,6 +235,18 @@ public:
     // Rounds in the clip over the clip size of the main weapon as last drawn; -1 with no clip.
     float GetClipFraction() const { return m_fClipFraction; }
     float GetLowAmmoBlink() const { return m_fLowAmmoBlink; }
+
+    // ---- Reticle ---------------------------------------------------------------------------------------
+    static constexpr KX_HUD_TILE kReticleCircleTile = 33;
+    static constexpr KX_HUD_TILE kReticleCrossTile = 41;
+    static constexpr uint32_t kReticleFlags = 0x1030009;  // centred on a point from the screen centre
+    static const Tavik_Vector_2 g_xReticleInfoOffset;
+    float GetReticleAlpha() const { return m_fReticleAlpha; }
+    const Tavik_RGBA& GetReticleColour() const { return m_xReticleColour; }
+    KX_HUD_TILE GetReticleMarker() const { return m_iReticleMarker; }
+    float GetHitConfirmation() const { return m_fHitConfirmation; }
+    // The owner's aim position in HUD units from the centre of its view (the origin without an owner).
+    Tavik_Vector_2 GetReticleAimPoint() const;
     float GetNoGrenadeBlink() const { return m_fNoGrenadeBlink; }
 
     // ---- Element masks, fade and colours ------------------------------------------------------------------
@@ -281,13 +293,15 @@ public:
     // messages, weapon box, hit directions, EMP distortion, multiplayer info, pointer trail). Each is
     // called in its place of Update or Render.
     void UpdateSpeechIcons() {}
-    void UpdateReticle() {}
+    void UpdateReticle();
     void UpdateEMPDistortion() {}
     void UpdateMultiplayerPlayerInfo() {}
     void UpdatePointerTrail() {}
     void RenderMultiplayerPlayerInfo() {}
     void RenderHitDirections();
-    void RenderReticle() {}
+    void RenderReticle();
+    // Four small crosses around the aim point, pushed apart by the spread.
+    void RenderCentreReticle(float spread) const;
     void RenderScope() {}
     void RenderSpeechIcons() {}
     void RenderMessages();
@@ -339,6 +353,10 @@ private:
     KX_HUD_BiochipMenu* m_pxBiochipMenu = nullptr;
     float m_fHealthBarFlash = 0.0f;
     float m_fClipFraction = -1.0f;
+    float m_fReticleAlpha = 1.0f;
+    Tavik_RGBA m_xReticleColour;
+    KX_HUD_TILE m_iReticleMarker = -1;
+    bool m_bAutoAimOverride = false;
     float m_fLowAmmoBlink = kBlinkHalfPeriod;
     float m_fNoGrenadeBlink = kBlinkHalfPeriod;
     float m_fVehicleBarFlash = 0.0f;

@@ -1,8 +1,10 @@
 // The weapon box and the health bar drawn for a real player holding a fake weapon: the health tiles by
 // maximum health, the squared bar, the clip count's alarm colour and the icon's blink, the unlimited
-// reserve, and a weapon without clips.
+// reserve, a weapon without clips, and the reticle's alpha, centre and spread.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
@@ -26,13 +28,17 @@ namespace {
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
 void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
 
-// A pistol (no underslung attachment) whose clip and reserve the test chooses.
+// A pistol (no underslung attachment) whose clip, reserve, aim and recoil the test chooses.
 class FakeWeapon : public KX_Weapon {
 public:
     FakeWeapon(uint32_t type, uint32_t clipSize, uint32_t inventory)
         : KX_Weapon(0, type), m_uClipSize(clipSize), m_uInventory(inventory) {}
     uint32_t GetClipSize() const override { return m_uClipSize; }
     uint32_t GetAmmoInInventory() const override { return m_uInventory; }
+    float GetInaccuracy() const override { return m_fInaccuracy; }
+    float GetMaxInaccuracy() const override { return 2.0f; }
+    float GetMaxRecoil() const override { return 1.0f; }
+    float m_fInaccuracy = 0.0f;
 
 private:
     uint32_t m_uClipSize;
@@ -88,7 +94,7 @@ protected:
         Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_HUD_System::Platform_Initialise();
-        for (KX_HUD_TILE tile : {87, 90, 93, 98, 103, 104, 105}) {
+        for (KX_HUD_TILE tile : {33, 41, 87, 90, 93, 98, 103, 104, 105}) {
             AddTile(tile);
         }
         const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
@@ -208,6 +214,61 @@ TEST_F(HUDWeaponBox, UnlimitedReserveShowsTheInfinityTileAndNoClipsDividesNothin
 TEST_F(HUDWeaponBox, HiddenElementDrawsNothing) {
     m_pxHUD->SetElementMask(0, KX_HUD::kAllElementsVisible & ~KX_HUD::kElementWeaponBox);
     EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(HUDWeaponBox, TheRiflesReticleFadesAsItsAimWidens) {
+    m_xWeapon = std::make_unique<FakeWeapon>(3, 32, 0);
+    m_pxPlayer->Hold(m_xWeapon.get());
+    m_pxHUD->UpdateReticle();
+    EXPECT_FLOAT_EQ(m_pxHUD->GetReticleAlpha(), 0.9f);
+    m_xWeapon->m_fInaccuracy = 2.0f;
+    m_pxHUD->UpdateReticle();
+    EXPECT_FLOAT_EQ(m_pxHUD->GetReticleAlpha(), 0.2f);
+    EXPECT_FLOAT_EQ(m_pxHUD->GetReticleColour().a, 0.2f);
+    EXPECT_EQ(m_pxHUD->GetReticleMarker(), -1);
+
+    HoldWeapon(10, 10, 0);  // the pistol keeps a solid reticle
+    m_xWeapon->m_fInaccuracy = 2.0f;
+    m_pxHUD->UpdateReticle();
+    EXPECT_FLOAT_EQ(m_pxHUD->GetReticleAlpha(), 1.0f);
+}
+
+TEST_F(HUDWeaponBox, TheReticleCentresOnTheAimWithItsCrossesSpreadByRecoil) {
+    HoldWeapon(10, 10, 0);
+    m_pxHUD->UpdateReticle();
+    auto drawReticle = [this] {
+        g_xDrawn.clear();
+        m_pxHUD->RenderReticle();
+        return g_xDrawn;
+    };
+    auto centre = [](const Tavik_Overlay_Quad& quad) {
+        return Tavik_Vector_2((quad.m_afX[0] + quad.m_afX[1] + quad.m_afX[2] + quad.m_afX[3]) / 4.0f,
+                              (quad.m_afY[0] + quad.m_afY[1] + quad.m_afY[2] + quad.m_afY[3]) / 4.0f);
+    };
+    std::vector<Tavik_Overlay_Quad> quads = drawReticle();
+    const std::vector<Tavik_Overlay_Quad> circles = OfTile(quads, 33);
+    std::vector<Tavik_Overlay_Quad> crosses = OfTile(quads, 41);
+    ASSERT_EQ(circles.size(), 1u);
+    ASSERT_EQ(crosses.size(), 4u);
+    const Tavik_Vector_2 middle = centre(circles[0]);
+    const auto spreadOf = [&](const std::vector<Tavik_Overlay_Quad>& four) {
+        Tavik_Vector_2 sum(0.0f, 0.0f);
+        for (const Tavik_Overlay_Quad& quad : four) {
+            sum = sum + centre(quad);
+        }
+        EXPECT_NEAR(sum.x / 4.0f, middle.x, 0.01f);
+        EXPECT_NEAR(sum.y / 4.0f, middle.y, 0.01f);
+        return std::fabs(centre(four[0]).x - middle.x);
+    };
+    const float still = spreadOf(crosses);
+    m_xWeapon->SetRecoil(1.0f);
+    crosses = OfTile(drawReticle(), 41);
+    ASSERT_EQ(crosses.size(), 4u);
+    EXPECT_GT(spreadOf(crosses), still + 3.0f) << "full recoil spreads the crosses 7.5 units out";
+
+    m_pxHUD->SetElementMask(0, 0);
+    m_pxPlayer->SetPlayerFlag(0x10000, true);
+    EXPECT_TRUE(drawReticle().empty()) << "the owner's flag hides the reticle";
 }
 
 }  // namespace
