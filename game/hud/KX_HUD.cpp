@@ -33,6 +33,7 @@
 #include "game/menus/KX_SpecialCharSystem.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/sound/KX_Sound_DialogueController.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -171,6 +172,10 @@ const Tavik_Vector_2 KX_HUD::g_xHealthBarPos(69.0f, 39.0f);
 const Tavik_Vector_2 KX_HUD::g_xHealthCrossPos(147.0f, 37.0f);
 const Tavik_RGBA KX_HUD::g_xHealthBarColour(246.0f / 255.0f, 253.0f / 255.0f, 114.0f / 255.0f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xReticleInfoOffset(19.0f, -23.0f);
+const uint32_t KX_HUD::g_auSpeakerChips[kNumSpeakers - 1] = {KX_BIOCHIP_ZORU, KX_BIOCHIP_DODEZA, KX_BIOCHIP_DAZIDI};
+const Tavik_Vector_2 KX_HUD::g_xChipIconPos(95.0f, 60.0f);
+const Tavik_Vector_2 KX_HUD::g_xChipSkullOffset(22.5f, -13.0f);
+const Tavik_Vector_2 KX_HUD::g_xChipTextOffset(-24.0f, 15.0f);
 const Tavik_RGBA KX_HUD::g_xAlarmColour(230.0f / 255.0f, 62.0f / 255.0f, 62.0f / 255.0f, 1.0f);
 
 namespace {
@@ -324,6 +329,11 @@ void KX_HUD::Reset() {
     m_uHealthBarFlashes = 0;
     m_fClipFraction = -1.0f;
     m_fReticleAlpha = 1.0f;
+    std::fill(std::begin(m_afSpeechLevel), std::end(m_afSpeechLevel), 0.0f);
+    std::fill(std::begin(m_afIconVisibility), std::end(m_afIconVisibility), 0.0f);
+    for (float (&bars)[kNumSpeechBars] : m_aafSpeechBars) {
+        std::fill(std::begin(bars), std::end(bars), 0.0f);
+    }
     m_iReticleMarker = -1;
     m_bAutoAimOverride = false;
     m_fLowAmmoBlink = kBlinkHalfPeriod;
@@ -1591,4 +1601,151 @@ void KX_HUD::RenderReticle() {
     } else {
         KX_HUD_System::RenderHUDTile(aimPoint, centreTile, kReticleFlags, m_xOutlineColour);
     }
+}
+
+// ---- Speech icons ------------------------------------------------------------------------------------
+
+namespace {
+
+// The generator's next value as a fraction in [0, 1).
+float NextFraction(Tavik_RandomGenerator& generator) {
+    return static_cast<float>(generator.Step() >> 1) / 2147483648.0f;
+}
+
+constexpr KX_HUD_TILE kChipFaces[KX_HUD::kNumSpeakers] = {6, 5, 4, 8};
+constexpr KX_HUD_TILE kChipNamePlates[KX_HUD::kNumSpeakers] = {12, 11, 10, 13};
+constexpr uint32_t kChipFlags = 0x6009;  // from the right and top edges, centred
+
+}  // namespace
+
+bool KX_HUD::ShouldRenderChipIcon(uint32_t chip) const {
+    const bool carried = m_pxOwner != nullptr && chip < KX_BIOCHIP_COUNT &&
+                         m_pxOwner->IsCarryingChip(static_cast<KX_BIOCHIP>(chip));
+    if (!carried) {
+        // The rifle chip shows while a placement volume for it is active; the volumes keep no client
+        // list yet, so none is.
+        return chip == KX_BIOCHIP_ZORU || chip == KX_BIOCHIP_DAZIDI;
+    }
+    if (chip == KX_BIOCHIP_ZORU) {
+        return m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_HOLO_DECOY ||
+               m_pxOwner->GetHoloDecoyMode() == KX_ClientActor_Player::kDecoyModeReturning;
+    }
+    if (chip == KX_BIOCHIP_DAZIDI) {
+        return m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced);
+    }
+    return false;
+}
+
+void KX_HUD::UpdateSpeechIcons() {
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    for (uint32_t speaker = 0; speaker < kNumSpeakers; ++speaker) {
+        const bool chipSpeaker = speaker < kNumSpeakers - 1;
+        const uint32_t chip = chipSpeaker ? g_auSpeakerChips[speaker] : 0;
+        const bool speaking = chipSpeaker ? KX_Sound_DialogueController::ChipIsSpeaking(chip)
+                                          : KX_Sound_DialogueController::RozodadiIsSpeaking();
+        float& level = m_afSpeechLevel[speaker];
+        if (speaking) {
+            const float random = NextFraction(Tavik_Random::s_xSharedGenerator);
+            level = std::clamp(level + (-10.0f + 20.0f * random) * gameStep, 0.0f, 1.0f);
+        } else {
+            level = 0.0f;
+        }
+        bool shown = level > 0.0f;
+        if (chipSpeaker) {
+            const bool installed = m_pxOwner == nullptr || m_pxOwner->HasChipBeenInstalled(static_cast<KX_BIOCHIP>(chip));
+            shown = installed && (level > 0.0f || ShouldRenderChipIcon(chip));
+        }
+        float& visibility = m_afIconVisibility[speaker];
+        visibility = shown ? 2.0f : std::max(0.0f, visibility - 2.0f * gameStep);
+
+        for (float& bar : m_aafSpeechBars[speaker]) {
+            if (level <= 0.0f) {
+                bar = std::max(0.0f, bar - gameStep);
+                continue;
+            }
+            Tavik_RandomGenerator& generator = Tavik_Random::s_xSeededGenerator;
+            const float step = 4.0f * NextFraction(generator) * gameStep;
+            if (bar <= 0.0f) {
+                bar += step;
+            } else if (bar <= 0.5f) {
+                bar += NextFraction(generator) < 2.0f / 3.0f ? step : -step;
+            } else if (bar < 1.0f) {
+                bar += NextFraction(generator) < 1.0f / 3.0f ? step : -step;
+            } else {
+                bar -= step;
+            }
+            bar = std::clamp(bar, 0.0f, 1.0f);
+        }
+    }
+}
+
+void KX_HUD::RenderSpeechIcons() {
+    if (!IsElementDrawn(kElementSpeechIcons)) {
+        return;
+    }
+    const bool multiplayer = KX_Settings::s_eGameType == 1;
+    for (uint32_t speaker = 0; speaker < kNumSpeakers; ++speaker) {
+        const bool chipSpeaker = speaker < kNumSpeakers - 1;
+        const uint32_t chip = chipSpeaker ? g_auSpeakerChips[speaker] : 0;
+        Tavik_Vector_2 position = g_xChipIconPos;
+        if (multiplayer) {
+            // No faces in a multiplayer game: only the chips' extras, one row higher.
+            position.y += 70.0f * (static_cast<float>(speaker) - 1.0f);
+            if (chipSpeaker) {
+                RenderChipExtras(chip, Tavik_Vector_2(position.x - 28.0f, position.y), m_xOutlineColour.a);
+            }
+            continue;
+        }
+        position.y += 70.0f * static_cast<float>(speaker);
+        const float visibility = std::clamp(m_afIconVisibility[speaker], 0.0f, 1.0f);
+        if (visibility <= 0.0f) {
+            continue;
+        }
+        const Tavik_RGBA colour = WithAlpha(m_xOutlineColour, m_xOutlineColour.a * visibility);
+        KX_HUD_System::RenderHUDTile(position, 0, kChipFlags, colour);
+        if (chipSpeaker) {
+            const Tavik_Vector_2 face = position + g_xChipSkullOffset;
+            KX_HUD_System::RenderHUDTile(face, kChipFaces[speaker], kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(face + Tavik_Vector_2(0.0f, 12.0f), 3, kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(face + Tavik_Vector_2(0.0f, 25.5f), 7, kChipFlags, colour);
+            RenderChipExtras(chip, Tavik_Vector_2(position.x + 85.0f, position.y), visibility);
+        } else {
+            KX_HUD_System::RenderHUDTile(Tavik_Vector_2(position.x + 22.5f, position.y), kChipFaces[speaker],
+                                         kChipFlags, colour);
+        }
+        KX_HUD_System::RenderHUDTile(position + g_xChipTextOffset, kChipNamePlates[speaker], kChipFlags, colour);
+        const Tavik_RGBA barColour(1.0f, 0.8f, 0.8f, colour.a);
+        for (uint32_t bar = 0; bar < kNumSpeechBars; ++bar) {
+            const Tavik_Vector_2 at(position.x - 5.5f - 5.0f * static_cast<float>(bar), position.y - 6.5f);
+            KX_HUD_System::RenderClippedHUDTile(at, 9, 0.0f, 1.0f - m_aafSpeechBars[speaker][bar], 0x106009,
+                                                barColour, 1.0f);
+        }
+    }
+}
+
+void KX_HUD::RenderChipExtras(uint32_t chip, const Tavik_Vector_2& position, float alpha) const {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    const Tavik_RGBA colour = WithAlpha(m_xOutlineColour, m_xOutlineColour.a * alpha);
+    if (chip == KX_BIOCHIP_ZORU) {
+        if (m_pxOwner->GetPlayerState() != KX_PLAYER_STATE_HOLO_DECOY &&
+            m_pxOwner->GetHoloDecoyMode() != KX_ClientActor_Player::kDecoyModeReturning) {
+            return;
+        }
+        KX_HUD_System::RenderHUDTile(position, 14, kChipFlags, colour);
+        const KX_HUD_TILE gauge =
+            m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning) ? 17 : 18;
+        const float left = m_pxOwner->m_fHoloDecoyTimeLeft / KX_ClientActor_Player::s_fHoloDecoyLifetime;
+        KX_HUD_System::RenderClippedHUDTile(position, gauge, 0.0f, 1.0f - left, 0x106009, colour, 1.0f);
+        KX_HUD_System::RenderClippedHUDTile(position, gauge, 0.0f, left, 0x206009,
+                                            WithAlpha(colour, 0.25f * colour.a), 1.0f);
+    } else if (chip == KX_BIOCHIP_DAZIDI) {
+        // The mines' countdown and blink wait for the player's mine timers: the place tile shows steadily.
+        if (m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced)) {
+            KX_HUD_System::RenderHUDTile(position, 14, kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(position, 19, kChipFlags, colour);
+        }
+    }
+    // The rifle chip's planted turret keeps no client list yet, so it shows no extras.
 }

@@ -236,6 +236,24 @@ public:
     float GetClipFraction() const { return m_fClipFraction; }
     float GetLowAmmoBlink() const { return m_fLowAmmoBlink; }
 
+    // ---- Speech icons ------------------------------------------------------------------------------------
+    // Speakers in drawing order: the chips 0, 2 and 1, then Rozodadi.
+    static constexpr uint32_t kNumSpeakers = 4;
+    static constexpr uint32_t kNumSpeechBars = 9;
+    static constexpr uint32_t kElementSpeechIcons = 0x40;
+    static const uint32_t g_auSpeakerChips[kNumSpeakers - 1];
+    static const Tavik_Vector_2 g_xChipIconPos;
+    static const Tavik_Vector_2 g_xChipSkullOffset;
+    static const Tavik_Vector_2 g_xChipTextOffset;
+    float GetSpeechLevel(uint32_t speaker) const { return m_afSpeechLevel[speaker % kNumSpeakers]; }
+    float GetIconVisibility(uint32_t speaker) const { return m_afIconVisibility[speaker % kNumSpeakers]; }
+    float GetSpeechBar(uint32_t speaker, uint32_t bar) const {
+        return m_aafSpeechBars[speaker % kNumSpeakers][bar % kNumSpeechBars];
+    }
+    // Whether a chip's face shows though nobody speaks: the chip's ability is in use or waits to be used.
+    bool ShouldRenderChipIcon(uint32_t chip) const;
+    void RenderChipExtras(uint32_t chip, const Tavik_Vector_2& position, float alpha) const;
+
     // ---- Reticle ---------------------------------------------------------------------------------------
     static constexpr KX_HUD_TILE kReticleCircleTile = 33;
     static constexpr KX_HUD_TILE kReticleCrossTile = 41;
@@ -292,7 +310,7 @@ public:
     // The element steps of the frame that other parts of the HUD fill (speech icons, reticles, scope,
     // messages, weapon box, hit directions, EMP distortion, multiplayer info, pointer trail). Each is
     // called in its place of Update or Render.
-    void UpdateSpeechIcons() {}
+    void UpdateSpeechIcons();
     void UpdateReticle();
     void UpdateEMPDistortion() {}
     void UpdateMultiplayerPlayerInfo() {}
@@ -303,7 +321,7 @@ public:
     // Four small crosses around the aim point, pushed apart by the spread.
     void RenderCentreReticle(float spread) const;
     void RenderScope() {}
-    void RenderSpeechIcons() {}
+    void RenderSpeechIcons();
     void RenderMessages();
     void RenderVehicleHealth() {}
     void RenderProgressDisplay() {}
@@ -354,6 +372,9 @@ private:
     float m_fHealthBarFlash = 0.0f;
     float m_fClipFraction = -1.0f;
     float m_fReticleAlpha = 1.0f;
+    float m_afSpeechLevel[kNumSpeakers] = {};
+    float m_afIconVisibility[kNumSpeakers] = {};
+    float m_aafSpeechBars[kNumSpeakers][kNumSpeechBars] = {};
     Tavik_RGBA m_xReticleColour;
     KX_HUD_TILE m_iReticleMarker = -1;
     bool m_bAutoAimOverride = false;
