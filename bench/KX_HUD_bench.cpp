@@ -1,7 +1,8 @@
 // One player's HUD frame: its Update and Render with 200 entities on the radar's list (32 of them get
 // blips), the radar drawn, and the hint box open with a hint. The HUD's tiles are registered from the
 // demo disc's tile set, so every tile really draws. The reference draws the same overlay quads directly,
-// copied from one recorded frame: what the HUD costs beyond putting its quads on the screen.
+// copied from one recorded frame: what the HUD costs beyond putting its quads on the screen. The same pair
+// measures the HUD's own elements.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
@@ -130,5 +132,68 @@ void BM_HUD_Frame_Ref(benchmark::State& state) {
     state.counters["quads"] = static_cast<double>(recorded.size());
 }
 BENCHMARK(BM_HUD_Frame_Ref)->Unit(benchmark::kMicrosecond);
+
+// The HUD's own elements for a HUD without a player: five messages counting down, four hit glows, the
+// speech icons of the two chips whose faces show, the weapon box and the health bar. (A player's reticle
+// needs a player; the text of the messages needs a loaded font and is counted, not drawn.)
+struct ElementsWorld {
+    ElementsWorld() {
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        Tavik_Timers::s_fGameTime = 0.0f;  // the messages and glows stay for every iteration
+        hud.Update();
+        for (const char16_t* text : {u"Salvage +20", u"Frag grenade", u"Eve joined", u"Bob left", u"Ammo"}) {
+            hud.AddMessage(text, nullptr, nullptr, 0);
+        }
+        for (const Tavik_Vector_3& direction : {Tavik_Vector_3(0.0f, 0.0f, -1.0f), Tavik_Vector_3(1.0f, 0.0f, 0.0f),
+                                                Tavik_Vector_3(-1.0f, 0.0f, 1.0f), Tavik_Vector_3(0.3f, 0.0f, 0.9f)}) {
+            hud.AddHitDirection(direction);
+        }
+    }
+    void Frame() {
+        hud.UpdateSpeechIcons();
+        hud.UpdateReticle();
+        hud.RenderHitDirections();
+        hud.RenderReticle();
+        hud.RenderSpeechIcons();
+        hud.RenderMessages();
+        hud.RenderWeapon();
+    }
+    HUDWorld tiles;
+    KX_HUD hud;
+};
+
+void BM_HUD_Elements(benchmark::State& state) {
+    ElementsWorld world;
+    for (auto _ : state) {
+        world.Frame();
+    }
+    state.counters["messages"] = static_cast<double>(world.hud.GetNumMessages());
+    state.counters["hits"] = static_cast<double>(world.hud.GetNumHitDirections());
+}
+BENCHMARK(BM_HUD_Elements)->Unit(benchmark::kMicrosecond);
+
+void BM_HUD_Elements_Ref(benchmark::State& state) {
+    std::vector<Tavik_Overlay_Quad> recorded;
+    {
+        ElementsWorld world;
+        s_pxRecorded = &recorded;
+        Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
+            s_pxRecorded->push_back(quad);
+        };
+        world.Frame();
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    }
+    for (auto _ : state) {
+        for (const Tavik_Overlay_Quad& quad : recorded) {
+            Tavik_Render::Overlay = quad;
+            Tavik_Render::Overlay.Render(true);
+        }
+    }
+    state.counters["quads"] = static_cast<double>(recorded.size());
+}
+BENCHMARK(BM_HUD_Elements_Ref)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,13 +1,16 @@
 #include "game/hud/KX_HUD.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <new>
+#include <string_view>
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
@@ -29,6 +32,8 @@
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_SpecialCharSystem.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
+#include "game/sound/KX_Sound_DialogueController.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -151,6 +156,27 @@ const Tavik_Vector_2 KX_HUD::g_xHintMsgBoxOrigin(0.0f, 0.0f);
 const uint32_t KX_HUD::g_uMsgBoxID = Tavik_GetHashID("MsgBox");
 const uint32_t KX_HUD::g_uHintMsgBoxID = Tavik_GetHashID("HintMsgBox");
 KX_HUD::StepObserver KX_HUD::s_pfnStepObserver = nullptr;
+bool KX_HUD::s_bUseFullScreenHitIndicators = true;
+
+const KX_HUD_TILE KX_HUD::g_axWeaponTiles[kNumWeaponTiles] = {-1, -1, -1, 85, 84, 81, 83, 76, 87, 79};
+const Tavik_Vector_2 KX_HUD::g_xWeaponBoxPos(40.0f, 30.0f);
+const Tavik_Vector_2 KX_HUD::g_xWeaponIconPos(108.0f, 72.0f);
+const Tavik_Vector_2 KX_HUD::g_xWeaponTextPos(85.0f, 72.0f);
+const Tavik_Vector_2 KX_HUD::g_xUnderslungIconPos(91.0f, 91.0f);
+const Tavik_Vector_2 KX_HUD::g_xUnderslungTextPos(77.0f, 91.0f);
+const Tavik_Vector_2 KX_HUD::g_xGrenadeIconPos(156.0f, 72.0f);
+const Tavik_Vector_2 KX_HUD::g_xGrenadeTextPos(137.0f, 72.0f);
+const Tavik_Vector_2 KX_HUD::g_xWeaponClipPos(57.0f, 72.0f);
+const Tavik_Vector_2 KX_HUD::g_xHealthBGPos(142.0f, 30.0f);
+const Tavik_Vector_2 KX_HUD::g_xHealthBarPos(69.0f, 39.0f);
+const Tavik_Vector_2 KX_HUD::g_xHealthCrossPos(147.0f, 37.0f);
+const Tavik_RGBA KX_HUD::g_xHealthBarColour(246.0f / 255.0f, 253.0f / 255.0f, 114.0f / 255.0f, 1.0f);
+const Tavik_Vector_2 KX_HUD::g_xReticleInfoOffset(19.0f, -23.0f);
+const uint32_t KX_HUD::g_auSpeakerChips[kNumSpeakers - 1] = {KX_BIOCHIP_ZORU, KX_BIOCHIP_DODEZA, KX_BIOCHIP_DAZIDI};
+const Tavik_Vector_2 KX_HUD::g_xChipIconPos(95.0f, 60.0f);
+const Tavik_Vector_2 KX_HUD::g_xChipSkullOffset(22.5f, -13.0f);
+const Tavik_Vector_2 KX_HUD::g_xChipTextOffset(-24.0f, 15.0f);
+const Tavik_RGBA KX_HUD::g_xAlarmColour(230.0f / 255.0f, 62.0f / 255.0f, 62.0f / 255.0f, 1.0f);
 
 namespace {
 
@@ -293,9 +319,25 @@ void KX_HUD::Reset() {
     m_bAimHelperShown = false;
     m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
     ResetHintState();
-    m_uNumHitDirections = 0;
+    for (HitDirection& record : m_axHitDirections) {
+        record = HitDirection{};
+    }
+    for (Message& message : m_axMessages) {
+        message = Message{};
+    }
     m_uNumMessages = 0;
     m_uHealthBarFlashes = 0;
+    m_fClipFraction = -1.0f;
+    m_fReticleAlpha = 1.0f;
+    std::fill(std::begin(m_afSpeechLevel), std::end(m_afSpeechLevel), 0.0f);
+    std::fill(std::begin(m_afIconVisibility), std::end(m_afIconVisibility), 0.0f);
+    for (float (&bars)[kNumSpeechBars] : m_aafSpeechBars) {
+        std::fill(std::begin(bars), std::end(bars), 0.0f);
+    }
+    m_iReticleMarker = -1;
+    m_bAutoAimOverride = false;
+    m_fLowAmmoBlink = kBlinkHalfPeriod;
+    m_fNoGrenadeBlink = kBlinkHalfPeriod;
 }
 
 // ---- Frame -------------------------------------------------------------------------------------------
@@ -379,6 +421,7 @@ void KX_HUD::Update() {
     Step("SpeechIcons");
     UpdateSpeechIcons();
     Step("HitDirections");
+    UpdateHitDirections();
     Step("Reticle");
     UpdateReticle();
     Step("EMPDistortion");
@@ -386,6 +429,7 @@ void KX_HUD::Update() {
     Step("Hints");
     UpdateHints();
     Step("Messages");
+    UpdateMessages();
     if (KX_Settings::s_eGameType == 1) {
         Step("MultiplayerInfo");
         UpdateMultiplayerPlayerInfo();
@@ -398,6 +442,7 @@ void KX_HUD::Update() {
         }
     }
     Step("Blinks");
+    UpdateBlinks();
     Step("AimArc");
     m_xAimArc.Update();
     Step("MineBlink");
@@ -971,24 +1016,122 @@ bool KX_HUD::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
 // ---- Messages, hits, aim arc, masks ------------------------------------------------------------------
 
 void KX_HUD::AddMessage(const char16_t* text, const char16_t* prefix, const char16_t* suffix, uint32_t colour) {
-    if (text == nullptr) {
+    if (text == nullptr || text[0] == 0) {
         return;
     }
-    if (m_uNumMessages == kMaxMessages) {
-        for (uint32_t position = 1; position < kMaxMessages; ++position) {
-            m_axMessages[position - 1] = m_axMessages[position];
+    // A message never outlives an older one by more than a second; the one closest to expiry makes room.
+    float cap = kMaxMessageTime;
+    uint32_t soonest = 0;
+    for (uint32_t position = 0; position < m_uNumMessages; ++position) {
+        cap = std::min(cap, m_axMessages[position].m_fTimer + 1.0f);
+        if (m_axMessages[position].m_fTimer < m_axMessages[soonest].m_fTimer) {
+            soonest = position;
         }
-        --m_uNumMessages;
+    }
+    if (m_uNumMessages == kMaxMessages) {
+        RemoveMessageAt(soonest);
     }
     Message& message = m_axMessages[m_uNumMessages++];
     CopyText(message.m_awszText, kMaxMessageLength, text);
     CopyText(message.m_awszPrefix, kMaxAffixLength, prefix);
     CopyText(message.m_awszSuffix, kMaxAffixLength, suffix);
-    message.m_uColour = colour;
+    uint32_t length = 0;
+    while (length < kMaxMessageLength - 1 && text[length] != 0) {
+        ++length;
+    }
+    message.m_fTimer = std::min(static_cast<float>(length) / 10.0f, cap);
+    message.m_uColour = colour != 0 ? colour : kDefaultMessageColour;
+}
+
+void KX_HUD::FormatMessage(const Message& message, char16_t (&shown)[kMaxMessageLength]) {
+    uint32_t length = 0;
+    for (const char16_t* part : {message.m_awszPrefix, message.m_awszText, message.m_awszSuffix}) {
+        for (const char16_t* character = part; *character != 0 && length + 1 < kMaxMessageLength; ++character) {
+            shown[length++] = *character;
+        }
+    }
+    shown[length] = 0;
+}
+
+void KX_HUD::RemoveMessage(const char16_t* text) {
+    if (text == nullptr) {
+        return;
+    }
+    for (uint32_t position = 0; position < m_uNumMessages;) {
+        char16_t shown[kMaxMessageLength];
+        FormatMessage(m_axMessages[position], shown);
+        if (std::u16string_view(shown) == std::u16string_view(text)) {
+            RemoveMessageAt(position);  // the next message moved into this place
+        } else {
+            ++position;
+        }
+    }
+}
+
+void KX_HUD::RemoveMessageAt(uint32_t position) {
+    if (position >= m_uNumMessages) {
+        return;
+    }
+    for (uint32_t later = position + 1; later < m_uNumMessages; ++later) {
+        m_axMessages[later - 1] = m_axMessages[later];
+    }
+    --m_uNumMessages;
+    m_axMessages[m_uNumMessages] = Message{};
+}
+
+void KX_HUD::UpdateMessages() {
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    for (uint32_t position = 0; position < m_uNumMessages;) {
+        m_axMessages[position].m_fTimer -= gameStep;
+        if (m_axMessages[position].m_fTimer <= 0.0f) {
+            RemoveMessageAt(position);
+        } else {
+            ++position;
+        }
+    }
 }
 
 const KX_HUD::Message* KX_HUD::GetMessage(uint32_t position) const {
     return position < m_uNumMessages ? &m_axMessages[position] : nullptr;
+}
+
+void KX_HUD::RenderMessages() {
+    if (m_uNumMessages == 0) {
+        return;
+    }
+    // From the left and bottom edges, y counted upwards: the list grows up from the bottom-left corner.
+    Tavik_Vector_2 topLeft(50.0f, 240.0f);
+    Tavik_Vector_2 bottomRight(400.0f, 145.0f);
+    KX_HUD_System::ConvertRelativeCoordinates(topLeft, 0x9000);
+    KX_HUD_System::ConvertRelativeCoordinates(bottomRight, 0x9000);
+    Tavik_Bounding_Rectangle area{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+    // Word-wrapped, bottom-aligned in the rectangle, shadowed; this font system takes a wrapped text's
+    // position relative to the rectangle only with its in-rectangle bit, so that bit is added.
+    constexpr uint32_t kPrintFlags = 0x20A2 | Tavik_Font_System::FORMAT_IN_RECTANGLE;
+    Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
+    const float fontScale = KX_Menus::s_fFontScale;
+    const float lineHeight = Tavik_Font_System::GetHeightOfText(u"A", &area, 1.0f, fontScale, kPrintFlags);
+    // A split-screen view has room for two lines only.
+    const bool shortView = Tavik_Camera::s_pxCurrentCamera != nullptr &&
+                           Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fHeight < 1.0f;
+    const float lines = shortView ? 2.0f : 6.0f;
+    const float topLimit = area.m_fBottom - lines * lineHeight;
+    for (uint32_t position = m_uNumMessages; position-- > 0;) {
+        const Message& message = m_axMessages[position];
+        char16_t shown[kMaxMessageLength];
+        FormatMessage(message, shown);
+        const float alpha = std::clamp(message.m_fTimer * m_xOutlineColour.a, 0.0f, 1.0f);
+        const Tavik_RGBA colour(static_cast<float>((message.m_uColour >> 24) & 0xFF) / 255.0f,
+                                static_cast<float>((message.m_uColour >> 16) & 0xFF) / 255.0f,
+                                static_cast<float>((message.m_uColour >> 8) & 0xFF) / 255.0f, alpha);
+        const float height = Tavik_Font_System::GetHeightOfText(shown, &area, 1.0f, fontScale, kPrintFlags);
+        if (area.m_fBottom - height < topLimit - 0.5f) {
+            break;
+        }
+        Tavik_Font_System::PrintLongString(shown, &area, 0.0f, 0.0f, 1.0f, fontScale, KX_HUD_System::PackColour(colour),
+                                           kPrintFlags);
+        area.m_fBottom -= height;
+    }
 }
 
 void KX_HUD::ShowAimHelper(bool show, KX_HUD_AimArc::TYPE type) {
@@ -998,18 +1141,138 @@ void KX_HUD::ShowAimHelper(bool show, KX_HUD_AimArc::TYPE type) {
     }
 }
 
+// ---- Hit directions ----------------------------------------------------------------------------------
+
 void KX_HUD::AddHitDirection(const Tavik_Vector_3& direction) {
-    if (m_uNumHitDirections == kMaxHitDirections) {
-        for (uint32_t position = 1; position < kMaxHitDirections; ++position) {
-            m_axHitDirections[position - 1] = m_axHitDirections[position];
+    HitDirection* slot = nullptr;
+    for (HitDirection& record : m_axHitDirections) {
+        if (record.m_fTimer <= 0.0f) {
+            slot = &record;
+            break;
         }
-        --m_uNumHitDirections;
     }
-    m_axHitDirections[m_uNumHitDirections++] = direction;
+    if (slot == nullptr) {
+        slot = &m_axHitDirections[0];
+        for (HitDirection& record : m_axHitDirections) {
+            if (record.m_fTimer < slot->m_fTimer) {
+                slot = &record;
+            }
+        }
+    }
+    // Only the horizontal part counts; a hit from straight above or below keeps (0, 0) and lights nothing.
+    float x = direction.x;
+    float z = direction.z;
+    const float length = std::sqrt(x * x + z * z);
+    if (length != 0.0f) {
+        x /= length;
+        z /= length;
+    }
+    *slot = HitDirection{x, z, fHIT_DIRECTION_LIFETIME};
 }
 
-const Tavik_Vector_3* KX_HUD::GetHitDirection(uint32_t position) const {
-    return position < m_uNumHitDirections ? &m_axHitDirections[position] : nullptr;
+uint32_t KX_HUD::GetNumHitDirections() const {
+    uint32_t live = 0;
+    for (const HitDirection& record : m_axHitDirections) {
+        live += record.m_fTimer > 0.0f ? 1u : 0u;
+    }
+    return live;
+}
+
+const KX_HUD::HitDirection* KX_HUD::GetHitDirection(uint32_t slot) const {
+    return slot < kMaxHitDirections ? &m_axHitDirections[slot] : nullptr;
+}
+
+void KX_HUD::UpdateHitDirections() {
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    for (HitDirection& record : m_axHitDirections) {
+        if (record.m_fTimer > 0.0f) {
+            record.m_fTimer = std::clamp(record.m_fTimer - gameStep, 0.0f, fHIT_DIRECTION_LIFETIME);
+        }
+    }
+}
+
+void KX_HUD::GetHitEdgeStrengths(float (&strengths)[HIT_EDGE_COUNT]) const {
+    std::fill(std::begin(strengths), std::end(strengths), 0.0f);
+    Tavik_Matrix_3x3 orientation;
+    if (m_pxOwner != nullptr && m_pxOwner->GetCamera() != nullptr) {
+        orientation = m_pxOwner->GetCamera()->GetOrientation();
+    } else if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        orientation = Tavik_Camera::s_pxCurrentCamera->m_xOrientation;
+    }
+    const Tavik_Vector_3 forward = orientation.GetColumn(2);
+    const Tavik_Vector_3 right = orientation.GetColumn(0);
+    // A mirrored picture swaps left and right on screen; up and down stay.
+    const uint32_t rightEdge = Tavik_Render::s_bRenderMirrored ? HIT_EDGE_LEFT : HIT_EDGE_RIGHT;
+    const uint32_t leftEdge = Tavik_Render::s_bRenderMirrored ? HIT_EDGE_RIGHT : HIT_EDGE_LEFT;
+    for (const HitDirection& record : m_axHitDirections) {
+        if (record.m_fTimer <= 0.0f) {
+            continue;
+        }
+        const float strength = 0.5f * record.m_fTimer;
+        const float along = forward.x * record.m_fX + forward.z * record.m_fZ;
+        const float across = right.x * record.m_fX + right.z * record.m_fZ;
+        // Overlapping hits show the strongest, not their sum.
+        auto light = [&](uint32_t edge) { strengths[edge] = std::max(strengths[edge], strength); };
+        if (along <= -kHitEdgeThreshold) {
+            light(HIT_EDGE_TOP);
+        }
+        if (along >= kHitEdgeThreshold) {
+            light(HIT_EDGE_BOTTOM);
+        }
+        if (across <= -kHitEdgeThreshold) {
+            light(rightEdge);
+        }
+        if (across >= kHitEdgeThreshold) {
+            light(leftEdge);
+        }
+    }
+}
+
+void KX_HUD::RenderHitDirections() {
+    if (!s_bUseFullScreenHitIndicators) {
+        return;
+    }
+    float strengths[HIT_EDGE_COUNT];
+    GetHitEdgeStrengths(strengths);
+    float width = 0.0f;
+    float height = 0.0f;
+    float du = 0.0f;
+    float dv = 0.0f;
+    // A size read from the tile files that is not a positive number counts as no tile: it divides below.
+    if (!KX_HUD_System::GetTileDimensions(kHitDirectionTile, width, height, du, dv, false) ||
+        KX_HUD_System::GetTileInfo(kHitDirectionTile) == nullptr || !std::isfinite(height) || !(height > 0.0f) ||
+        !(KX_HUD_System::s_xScale.y > 0.0f)) {
+        return;
+    }
+    // The edges and the scale follow this player's own viewing area in split screen.
+    if (m_pxOwner != nullptr && Tavik_Camera::s_pxCurrentCamera !=
+                                    &Tavik_Camera::s_axCameraStorage[m_pxOwner->GetLocalPlayerIndex() %
+                                                                     Tavik_Camera::kNumCameras]) {
+        Tavik_Camera::SetCurrentCamera(m_pxOwner->GetLocalPlayerIndex());
+    }
+    float areaWidth = static_cast<float>(Tavik_Viewport::Width);
+    float areaHeight = static_cast<float>(Tavik_Viewport::Height);
+    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        areaWidth *= Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fWidth;
+        areaHeight *= Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fHeight;
+    }
+    static constexpr uint32_t kEdgeFlags[HIT_EDGE_COUNT] = {0x14000, 0x22000, 0x18000, 0x21000};
+    for (uint32_t edge = 0; edge < HIT_EDGE_COUNT; ++edge) {
+        const float strength = strengths[edge];
+        if (strength <= 0.0f) {
+            continue;
+        }
+        const float angle = static_cast<float>(edge) * (Tavik_Maths::PI / 2.0f);
+        const float length = (edge == HIT_EDGE_TOP || edge == HIT_EDGE_BOTTOM) ? areaWidth : areaHeight;
+        // The two halves together span the whole edge.
+        const float scale = (0.5f * length) / (height * KX_HUD_System::s_xScale.y);
+        const Tavik_RGBA colour(1.0f, 1.0f, 1.0f, strength);
+        const Tavik_Vector_2 anchor(0.0f, 0.0f);
+        KX_HUD_System::RenderRotatedHUDTile(anchor, kHitDirectionTile, kEdgeFlags[edge] | 0x22, angle, colour,
+                                            scale);
+        KX_HUD_System::RenderRotatedHUDTile(anchor, kHitDirectionTile, kEdgeFlags[edge] | 0x80012, angle, colour,
+                                            scale);
+    }
 }
 
 void KX_HUD::SetTimerProgressDisplay(float start, float current, bool show) {
@@ -1028,4 +1291,461 @@ void KX_HUD::SetElementMask(uint32_t index, uint32_t mask) {
 
 uint32_t KX_HUD::GetElementMask(uint32_t index) const {
     return index == 0 ? m_uElementMask : (index == 1 ? m_uFlashMask : 0u);
+}
+
+// ---- Weapon box and health bar -----------------------------------------------------------------------
+
+namespace {
+
+// Placement of the weapon box's parts: from the bottom-right corner of the viewing area, by the tile's
+// corner or its centre; the health bar also cuts from the right.
+constexpr uint32_t kBoxCornerFlags = 0xA024;
+constexpr uint32_t kBoxCentreFlags = 0xA009;
+constexpr uint32_t kHealthFlags = 0x80A024;
+
+struct GrenadeTile {
+    uint32_t m_uType;
+    KX_HUD_TILE m_iTile;
+};
+constexpr GrenadeTile kGrenadeTiles[] = {
+    {0x8002, 77}, {0x801E, 82}, {0x802E, 78}, {0x802F, 86}, {0x8014, 89},
+};
+
+// Counts a blink down through its half-period and wraps it while it runs; holds it lit otherwise.
+void RunBlink(float& blink, bool running, float step) {
+    if (!running) {
+        blink = KX_HUD::kBlinkHalfPeriod;
+        return;
+    }
+    blink -= step;
+    if (blink < -KX_HUD::kBlinkHalfPeriod) {
+        blink += 2.0f * KX_HUD::kBlinkHalfPeriod;
+    }
+}
+
+Tavik_RGBA WithAlpha(const Tavik_RGBA& colour, float alpha) {
+    return Tavik_RGBA(colour.r, colour.g, colour.b, alpha);
+}
+
+}  // namespace
+
+KX_HUD::HealthBarTiles KX_HUD::GetHealthBarTiles(float maximumHealth) {
+    if (maximumHealth == 200.0f) {
+        return {97, 102, 84.0f};
+    }
+    if (maximumHealth == 175.0f) {
+        return {96, 101, 64.0f};
+    }
+    if (maximumHealth == 150.0f) {
+        return {95, 100, 44.0f};
+    }
+    if (maximumHealth == 125.0f) {
+        return {94, 99, 24.0f};
+    }
+    return {93, 98, 0.0f};
+}
+
+KX_HUD_TILE KX_HUD::GetGrenadeTile(uint32_t grenadeType) {
+    for (const GrenadeTile& entry : kGrenadeTiles) {
+        if (entry.m_uType == grenadeType) {
+            return entry.m_iTile;
+        }
+    }
+    return KX_HUD_System::kNoTile;
+}
+
+void KX_HUD::UpdateBlinks() {
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    // A weapon without clips (fraction -1) has nothing to run low on.
+    RunBlink(m_fLowAmmoBlink, m_fClipFraction >= 0.0f && m_fClipFraction < kLowAmmoFraction, gameStep);
+    bool noGrenade = false;
+    if (m_pxOwner != nullptr && m_pxOwner->GetInventory() != nullptr) {
+        noGrenade = m_pxOwner->GetInventory()->GetNumGrenadesInInventory(m_pxOwner->GetSelectedGrenadeType()) == 0;
+    }
+    RunBlink(m_fNoGrenadeBlink, noGrenade, gameStep);
+}
+
+Tavik_RGBA KX_HUD::BarColour(float fraction, float flashTimer) const {
+    Tavik_RGBA colour = g_xHealthBarColour;
+    if (fraction < 0.1f) {
+        colour = g_xAlarmColour;
+    } else if (flashTimer > 0.0f) {
+        const float blend = std::clamp(flashTimer / 0.5f, 0.0f, 1.0f);
+        colour.r += (g_xAlarmColour.r - colour.r) * blend;
+        colour.g += (g_xAlarmColour.g - colour.g) * blend;
+        colour.b += (g_xAlarmColour.b - colour.b) * blend;
+    }
+    colour.a = m_xOutlineColour.a;
+    return colour;
+}
+
+void KX_HUD::RenderHealth() {
+    const float maximum = m_pxOwner != nullptr ? m_pxOwner->GetMaxHealth() : KX_ClientActor_Player::kInitialMaxHealth;
+    const HealthBarTiles tiles = GetHealthBarTiles(maximum);
+    KX_HUD_System::RenderHUDTile(g_xHealthBGPos, tiles.m_iBack, kHealthFlags, m_xOutlineColour);
+    if (!IsElementDrawn(0x1)) {
+        return;
+    }
+    const float health = m_pxOwner != nullptr ? m_pxOwner->GetHealth() : maximum;
+    // Squared, so the bar empties faster as the danger grows; a maximum of 0 reads as empty.
+    const float ratio = maximum > 0.0f ? health / maximum : 0.0f;
+    const float fraction = std::clamp(ratio * ratio, 0.0f, 1.0f);
+    const Tavik_RGBA barColour = BarColour(fraction, m_fHealthBarFlash);
+    m_xPotentialHealthColour =
+        Tavik_RGBA(0.4f * barColour.r, 0.4f * barColour.g, 0.4f * barColour.b, m_xOutlineColour.a);
+    // The player keeps no separate potential health yet: it is the health itself.
+    const float potential = fraction;
+    KX_HUD_System::RenderClippedHUDTile(g_xHealthBarPos, tiles.m_iBar, 1.0f - potential, 0.0f, kHealthFlags,
+                                        m_xPotentialHealthColour, 1.0f);
+    KX_HUD_System::RenderClippedHUDTile(g_xHealthBarPos, tiles.m_iBar, 1.0f - fraction, 0.0f, kHealthFlags,
+                                        barColour, 1.0f);
+    KX_HUD_System::RenderHUDTile(g_xHealthCrossPos + Tavik_Vector_2(tiles.m_fCrossOffset, 0.0f), kHealthCrossTile,
+                                 kBoxCentreFlags, m_xOutlineColour);
+}
+
+void KX_HUD::RenderWeapon() {
+    if (!IsElementDrawn(kElementWeaponBox)) {
+        return;
+    }
+    KX_HUD_System::RenderHUDTile(g_xWeaponBoxPos, kWeaponBoxTile, kBoxCornerFlags, m_xOutlineColour);
+    const bool manning = m_pxOwner != nullptr && m_pxOwner->GetTurretGUID() != 999;
+    if (manning) {
+        // The gun's heat gauge waits for the emplacement weapons' overheating level.
+        RenderHealth();
+        KX_HUD_System::RenderHUDTile(g_xWeaponIconPos - Tavik_Vector_2(2.0f, 0.0f), kEmplacementIconTile,
+                                     kBoxCentreFlags, m_xOutlineColour);
+        KX_HUD_System::RenderHUDTile(g_xWeaponTextPos, kUnlimitedTile, kBoxCentreFlags, m_xOutlineColour);
+        return;
+    }
+    const KX_Weapon* mainWeapon = nullptr;
+    const KX_Weapon* secondWeapon = nullptr;
+    if (m_pxOwner != nullptr) {
+        // The underslung barrel in use swaps which weapon the box shows large.
+        const bool mainBarrel =
+            m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected) || m_pxOwner->IsSniping();
+        mainWeapon = mainBarrel ? m_pxOwner->GetWeapon() : m_pxOwner->GetUnderslungWeapon();
+        secondWeapon = mainBarrel ? m_pxOwner->GetUnderslungWeapon() : m_pxOwner->GetWeapon();
+    }
+    uint32_t rounds = 0;
+    uint32_t reserve = 0;
+    bool unlimited = false;
+    m_fClipFraction = -1.0f;
+    if (mainWeapon != nullptr) {
+        rounds = mainWeapon->GetAmmoInWeapon();
+        const uint32_t clipSize = mainWeapon->GetClipSize();
+        const uint32_t inventory = mainWeapon->GetAmmoInInventory();
+        unlimited = inventory == KX_Weapon::kNoInventoryAmmo;
+        // A weapon without clips has no fraction and no reserve in clips: nothing divides by its size.
+        if (clipSize != 0) {
+            m_fClipFraction = static_cast<float>(rounds) / static_cast<float>(clipSize);
+            reserve = unlimited ? 0 : inventory / clipSize;
+        }
+    }
+    const KX_HUD_TILE mainIcon = mainWeapon != nullptr ? GetWeaponTile(mainWeapon->GetType()) : KX_HUD_System::kNoTile;
+    if (m_fLowAmmoBlink > 0.0f) {
+        KX_HUD_System::RenderHUDTile(g_xWeaponIconPos, mainIcon, kBoxCentreFlags, m_xOutlineColour);
+    }
+    const bool lowAmmo = m_fClipFraction >= 0.0f && m_fClipFraction <= kLowAmmoFraction;
+    const Tavik_RGBA alarm = WithAlpha(g_xAlarmColour, m_xOutlineColour.a);
+    if (mainWeapon != nullptr) {
+        KX_HUD_System::RenderNumber(g_xWeaponTextPos, rounds, kWeaponDigitsTile, kBoxCentreFlags,
+                                    lowAmmo ? alarm : m_xTextColour, 1.0f, 2);
+    }
+    const KX_HUD_TILE secondIcon =
+        secondWeapon != nullptr ? GetWeaponTile(secondWeapon->GetType()) : KX_HUD_System::kNoTile;
+    if (secondIcon != KX_HUD_System::kNoTile) {
+        KX_HUD_System::RenderHUDTile(g_xUnderslungIconPos, secondIcon, kBoxCentreFlags,
+                                     WithAlpha(m_xOutlineColour, 0.5f * m_xOutlineColour.a), 0.6f);
+        KX_HUD_System::RenderNumber(g_xUnderslungTextPos, secondWeapon->GetAmmoInWeapon(), kWeaponDigitsTile,
+                                    kBoxCentreFlags, WithAlpha(m_xTextColour, 0.5f * m_xTextColour.a), 1.0f, 2);
+    }
+    if (m_pxOwner != nullptr) {
+        const uint32_t grenadeType = m_pxOwner->GetSelectedGrenadeType();
+        const uint32_t grenades = m_pxOwner->GetInventory() != nullptr
+                                      ? m_pxOwner->GetInventory()->GetNumGrenadesInInventory(grenadeType)
+                                      : 0;
+        if (m_fNoGrenadeBlink > 0.0f) {
+            KX_HUD_System::RenderHUDTile(g_xGrenadeIconPos, GetGrenadeTile(grenadeType), kBoxCentreFlags,
+                                         m_xOutlineColour);
+        }
+        KX_HUD_System::RenderNumber(g_xGrenadeTextPos, grenades, kWeaponDigitsTile, kBoxCentreFlags,
+                                    grenades == 0 ? alarm : m_xTextColour, 1.0f, 1);
+    }
+    RenderHealth();
+    if (m_pxGrenadeSelector != nullptr) {
+        m_pxGrenadeSelector->Render();
+    }
+    if (m_pxWeaponSelector != nullptr) {
+        m_pxWeaponSelector->Render();
+    }
+    if (mainWeapon != nullptr) {
+        if (unlimited) {
+            KX_HUD_System::RenderHUDTile(g_xWeaponClipPos, kUnlimitedTile, kBoxCentreFlags, m_xOutlineColour);
+        } else {
+            KX_HUD_System::RenderNumber(g_xWeaponClipPos, reserve, kWeaponDigitsTile, kBoxCentreFlags,
+                                        m_xTextColour, 1.0f, 1);
+        }
+    }
+}
+
+// ---- Reticle -----------------------------------------------------------------------------------------
+
+namespace {
+
+// The weapon's inaccuracy as a fraction of its maximum; a weapon without a maximum reports that maximum.
+float InaccuracyFraction(const KX_Weapon& weapon) {
+    const float maximum = weapon.GetMaxInaccuracy();
+    return maximum > 0.0f ? weapon.GetInaccuracy() / maximum : maximum;
+}
+
+// The weapon's recoil scaled by its recoil range; 0 without one.
+float RecoilSpread(const KX_Weapon& weapon, float scale) {
+    const float maximum = weapon.GetMaxRecoil();
+    const float range = maximum - weapon.GetMinRecoil();
+    return maximum > 0.0f && range > 0.0f ? scale * weapon.GetRecoil() / range : 0.0f;
+}
+
+constexpr uint32_t kRifleType = 3;
+constexpr uint32_t kSniperModeType = 4;
+constexpr uint32_t kShotgunType = 6;
+constexpr uint32_t kBeamRifleType = 7;
+constexpr uint32_t kGrenadeLauncherType = 9;
+constexpr uint32_t kFlagReticleHidden = 0x10000;
+
+}  // namespace
+
+void KX_HUD::UpdateReticle() {
+    const KX_Weapon* const weapon = m_pxOwner != nullptr ? m_pxOwner->GetWeapon() : nullptr;
+    if (weapon == nullptr) {
+        return;
+    }
+    const float inaccuracy = InaccuracyFraction(*weapon);
+    // The rifle's reticle fades as its aim widens.
+    m_fReticleAlpha = weapon->GetType() == kRifleType ? 0.2f + 0.7f * (1.0f - inaccuracy) : 1.0f;
+    if (m_fHitConfirmation > 0.0f) {
+        m_fHitConfirmation = std::clamp(m_fHitConfirmation - Tavik_Timers::s_fGameTime, 0.0f, 1.0e30f);
+    }
+    m_bAutoAimOverride = false;
+    m_iReticleMarker = -1;
+    m_xReticleColour = WithAlpha(m_xForegroundColour, m_fReticleAlpha);
+}
+
+Tavik_Vector_2 KX_HUD::GetReticleAimPoint() const {
+    Tavik_Vector_2 aim(0.5f, 0.5f);
+    if (m_pxOwner != nullptr) {
+        m_pxOwner->GetAimPosition(aim, true);
+    }
+    float width = 1.0f;
+    float height = 1.0f;
+    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        width = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fWidth;
+        height = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fHeight;
+    }
+    return Tavik_Vector_2((aim.x * 640.0f - 320.0f) * width, (aim.y * 480.0f - 240.0f) * height);
+}
+
+void KX_HUD::RenderCentreReticle(float spread) const {
+    const Tavik_Vector_2 centre = GetReticleAimPoint();
+    static constexpr float kSigns[4][2] = {{1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f}};
+    for (uint32_t corner = 0; corner < 4; ++corner) {
+        const float angle = Tavik_Maths::PI / 4.0f + static_cast<float>(corner) * (Tavik_Maths::PI / 2.0f);
+        const Tavik_Vector_2 position(centre.x + kSigns[corner][0] * 2.0f + spread * std::sin(angle),
+                                      centre.y + kSigns[corner][1] * 2.0f - spread * std::cos(angle));
+        KX_HUD_System::RenderRotatedHUDTile(position, kReticleCrossTile, kReticleFlags, angle, m_xOutlineColour,
+                                            1.0f);
+    }
+}
+
+void KX_HUD::RenderReticle() {
+    if (m_pxOwner == nullptr || IsBiochipMenuActive() ||
+        (m_pxHintBox != nullptr && m_pxHintBox->HasAnyMessage()) || m_pxOwner->TestPlayerFlag(kFlagReticleHidden)) {
+        return;
+    }
+    const KX_Weapon* const weapon = m_pxOwner->GetWeapon();
+    if (weapon == nullptr) {
+        return;
+    }
+    const Tavik_Vector_2 aimPoint = GetReticleAimPoint();
+    if (m_pxOwner->GetTurretGUID() != 999) {
+        // The emplacements' own reticles wait for the emplacements; the plain one serves meanwhile.
+        RenderCentreReticle(RecoilSpread(*weapon, 2.0f));
+        KX_HUD_System::RenderHUDTile(aimPoint, kReticleCircleTile, kReticleFlags, m_xReticleColour);
+        return;
+    }
+    if (weapon->GetType() == kSniperModeType) {
+        return;  // the scope shows the aim; only a target's brackets are drawn over it
+    }
+    const bool mainBarrel = m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
+    const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon();
+    const uint32_t kind = !mainBarrel && underslung != nullptr ? underslung->GetType() : weapon->GetType();
+    if (m_iReticleMarker != -1) {
+        KX_HUD_System::RenderHUDTile(aimPoint + g_xReticleInfoOffset, m_iReticleMarker, kReticleFlags,
+                                     m_xOutlineColour);
+    }
+    KX_HUD_TILE mainTile = kReticleCircleTile;
+    KX_HUD_TILE centreTile = KX_HUD_System::kNoTile;
+    if (kind == kBeamRifleType) {
+        mainTile = 44;
+    } else if (kind == kGrenadeLauncherType) {
+        // The five-round mark waits for the launcher's upgrade level; the three-round one shows.
+        KX_HUD_System::RenderHUDTile(aimPoint + Tavik_Vector_2(0.0f, 24.0f), 47, kReticleFlags, m_xOutlineColour);
+        mainTile = 45;
+        centreTile = 46;
+    } else if (kind == kShotgunType) {
+        mainTile = 42;
+        centreTile = 43;
+    }
+    KX_HUD_System::RenderHUDTile(aimPoint, mainTile, kReticleFlags, m_xReticleColour);
+    if (centreTile == KX_HUD_System::kNoTile) {
+        RenderCentreReticle(RecoilSpread(*weapon, 7.5f));
+    } else {
+        KX_HUD_System::RenderHUDTile(aimPoint, centreTile, kReticleFlags, m_xOutlineColour);
+    }
+}
+
+// ---- Speech icons ------------------------------------------------------------------------------------
+
+namespace {
+
+// The generator's next value as a fraction in [0, 1).
+float NextFraction(Tavik_RandomGenerator& generator) {
+    return static_cast<float>(generator.Step() >> 1) / 2147483648.0f;
+}
+
+constexpr KX_HUD_TILE kChipFaces[KX_HUD::kNumSpeakers] = {6, 5, 4, 8};
+constexpr KX_HUD_TILE kChipNamePlates[KX_HUD::kNumSpeakers] = {12, 11, 10, 13};
+constexpr uint32_t kChipFlags = 0x6009;  // from the right and top edges, centred
+
+}  // namespace
+
+bool KX_HUD::ShouldRenderChipIcon(uint32_t chip) const {
+    const bool carried = m_pxOwner != nullptr && chip < KX_BIOCHIP_COUNT &&
+                         m_pxOwner->IsCarryingChip(static_cast<KX_BIOCHIP>(chip));
+    if (!carried) {
+        // The rifle chip shows while a placement volume for it is active; the volumes keep no client
+        // list yet, so none is.
+        return chip == KX_BIOCHIP_ZORU || chip == KX_BIOCHIP_DAZIDI;
+    }
+    if (chip == KX_BIOCHIP_ZORU) {
+        return m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_HOLO_DECOY ||
+               m_pxOwner->GetHoloDecoyMode() == KX_ClientActor_Player::kDecoyModeReturning;
+    }
+    if (chip == KX_BIOCHIP_DAZIDI) {
+        return m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced);
+    }
+    return false;
+}
+
+void KX_HUD::UpdateSpeechIcons() {
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    for (uint32_t speaker = 0; speaker < kNumSpeakers; ++speaker) {
+        const bool chipSpeaker = speaker < kNumSpeakers - 1;
+        const uint32_t chip = chipSpeaker ? g_auSpeakerChips[speaker] : 0;
+        const bool speaking = chipSpeaker ? KX_Sound_DialogueController::ChipIsSpeaking(chip)
+                                          : KX_Sound_DialogueController::RozodadiIsSpeaking();
+        float& level = m_afSpeechLevel[speaker];
+        if (speaking) {
+            const float random = NextFraction(Tavik_Random::s_xSharedGenerator);
+            level = std::clamp(level + (-10.0f + 20.0f * random) * gameStep, 0.0f, 1.0f);
+        } else {
+            level = 0.0f;
+        }
+        bool shown = level > 0.0f;
+        if (chipSpeaker) {
+            const bool installed = m_pxOwner == nullptr || m_pxOwner->HasChipBeenInstalled(static_cast<KX_BIOCHIP>(chip));
+            shown = installed && (level > 0.0f || ShouldRenderChipIcon(chip));
+        }
+        float& visibility = m_afIconVisibility[speaker];
+        visibility = shown ? 2.0f : std::max(0.0f, visibility - 2.0f * gameStep);
+
+        for (float& bar : m_aafSpeechBars[speaker]) {
+            if (level <= 0.0f) {
+                bar = std::max(0.0f, bar - gameStep);
+                continue;
+            }
+            Tavik_RandomGenerator& generator = Tavik_Random::s_xSeededGenerator;
+            const float step = 4.0f * NextFraction(generator) * gameStep;
+            if (bar <= 0.0f) {
+                bar += step;
+            } else if (bar <= 0.5f) {
+                bar += NextFraction(generator) < 2.0f / 3.0f ? step : -step;
+            } else if (bar < 1.0f) {
+                bar += NextFraction(generator) < 1.0f / 3.0f ? step : -step;
+            } else {
+                bar -= step;
+            }
+            bar = std::clamp(bar, 0.0f, 1.0f);
+        }
+    }
+}
+
+void KX_HUD::RenderSpeechIcons() {
+    if (!IsElementDrawn(kElementSpeechIcons)) {
+        return;
+    }
+    const bool multiplayer = KX_Settings::s_eGameType == 1;
+    for (uint32_t speaker = 0; speaker < kNumSpeakers; ++speaker) {
+        const bool chipSpeaker = speaker < kNumSpeakers - 1;
+        const uint32_t chip = chipSpeaker ? g_auSpeakerChips[speaker] : 0;
+        Tavik_Vector_2 position = g_xChipIconPos;
+        if (multiplayer) {
+            // No faces in a multiplayer game: only the chips' extras, one row higher.
+            position.y += 70.0f * (static_cast<float>(speaker) - 1.0f);
+            if (chipSpeaker) {
+                RenderChipExtras(chip, Tavik_Vector_2(position.x - 28.0f, position.y), m_xOutlineColour.a);
+            }
+            continue;
+        }
+        position.y += 70.0f * static_cast<float>(speaker);
+        const float visibility = std::clamp(m_afIconVisibility[speaker], 0.0f, 1.0f);
+        if (visibility <= 0.0f) {
+            continue;
+        }
+        const Tavik_RGBA colour = WithAlpha(m_xOutlineColour, m_xOutlineColour.a * visibility);
+        KX_HUD_System::RenderHUDTile(position, 0, kChipFlags, colour);
+        if (chipSpeaker) {
+            const Tavik_Vector_2 face = position + g_xChipSkullOffset;
+            KX_HUD_System::RenderHUDTile(face, kChipFaces[speaker], kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(face + Tavik_Vector_2(0.0f, 12.0f), 3, kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(face + Tavik_Vector_2(0.0f, 25.5f), 7, kChipFlags, colour);
+            RenderChipExtras(chip, Tavik_Vector_2(position.x + 85.0f, position.y), visibility);
+        } else {
+            KX_HUD_System::RenderHUDTile(Tavik_Vector_2(position.x + 22.5f, position.y), kChipFaces[speaker],
+                                         kChipFlags, colour);
+        }
+        KX_HUD_System::RenderHUDTile(position + g_xChipTextOffset, kChipNamePlates[speaker], kChipFlags, colour);
+        const Tavik_RGBA barColour(1.0f, 0.8f, 0.8f, colour.a);
+        for (uint32_t bar = 0; bar < kNumSpeechBars; ++bar) {
+            const Tavik_Vector_2 at(position.x - 5.5f - 5.0f * static_cast<float>(bar), position.y - 6.5f);
+            KX_HUD_System::RenderClippedHUDTile(at, 9, 0.0f, 1.0f - m_aafSpeechBars[speaker][bar], 0x106009,
+                                                barColour, 1.0f);
+        }
+    }
+}
+
+void KX_HUD::RenderChipExtras(uint32_t chip, const Tavik_Vector_2& position, float alpha) const {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    const Tavik_RGBA colour = WithAlpha(m_xOutlineColour, m_xOutlineColour.a * alpha);
+    if (chip == KX_BIOCHIP_ZORU) {
+        if (m_pxOwner->GetPlayerState() != KX_PLAYER_STATE_HOLO_DECOY &&
+            m_pxOwner->GetHoloDecoyMode() != KX_ClientActor_Player::kDecoyModeReturning) {
+            return;
+        }
+        KX_HUD_System::RenderHUDTile(position, 14, kChipFlags, colour);
+        const KX_HUD_TILE gauge =
+            m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning) ? 17 : 18;
+        const float left = m_pxOwner->m_fHoloDecoyTimeLeft / KX_ClientActor_Player::s_fHoloDecoyLifetime;
+        KX_HUD_System::RenderClippedHUDTile(position, gauge, 0.0f, 1.0f - left, 0x106009, colour, 1.0f);
+        KX_HUD_System::RenderClippedHUDTile(position, gauge, 0.0f, left, 0x206009,
+                                            WithAlpha(colour, 0.25f * colour.a), 1.0f);
+    } else if (chip == KX_BIOCHIP_DAZIDI) {
+        // The mines' countdown and blink wait for the player's mine timers: the place tile shows steadily.
+        if (m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced)) {
+            KX_HUD_System::RenderHUDTile(position, 14, kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(position, 19, kChipFlags, colour);
+        }
+    }
+    // The rifle chip's planted turret keeps no client list yet, so it shows no extras.
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Tavik_Vector_2.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "game/hud/KX_HUD_AimArc.h"
+#include "game/hud/KX_HUD_System.h"
 
 class KX_ClientActor_Player;
 class KX_PlayerProfile;
@@ -24,14 +25,22 @@ class Tavik_DataWriter;
 
 class KX_HUD {
 public:
-    static constexpr uint32_t kMaxMessages = 8;
+    // Messages kept at once; a sixth drops the one closest to expiry.
+    static constexpr uint32_t kMaxMessages = 5;
+    // Colour of a message posted with colour 0: light grey, 0xRRGGBBAA.
+    static constexpr uint32_t kDefaultMessageColour = 0xCCCCCCFFu;
+    // No message lasts longer, nor more than a second longer than an older one still shown.
+    static constexpr float kMaxMessageTime = 5.0f;
     // Characters kept of a message's text and of its prefix or suffix, the terminator included; longer
     // ones are cut.
     static constexpr uint32_t kMaxMessageLength = 256;
     static constexpr uint32_t kMaxAffixLength = 64;
     // The hint table: ids 0 to 107. Any other id names no hint and changes nothing.
     static constexpr int32_t kNumHints = 108;
-    static constexpr uint32_t kMaxHitDirections = 8;
+    static constexpr uint32_t kMaxHitDirections = 4;
+    // -sin 22.5 degrees: a hit within 67.5 degrees of an axis lights that axis's edge.
+    static constexpr float kHitEdgeThreshold = 0.3826834f;
+    static constexpr KX_HUD_TILE kHitDirectionTile = 156;
     static constexpr uint32_t kAllElementsVisible = 0x00FFFFFFu;
     static constexpr uint32_t kHintsOffElementMask = 0x0000FFFFu;
     static constexpr uint32_t kAllActions = 0xFFFFFu;
@@ -81,8 +90,19 @@ public:
         char16_t m_awszText[kMaxMessageLength];
         char16_t m_awszPrefix[kMaxAffixLength];
         char16_t m_awszSuffix[kMaxAffixLength];
-        uint32_t m_uColour;  // 0: the default colour
+        uint32_t m_uColour;  // 0xRRGGBBAA
+        float m_fTimer;      // seconds left; the last second fades it
     };
+
+    // A hit's horizontal direction; a free record has timer 0.
+    struct HitDirection {
+        float m_fX = 0.0f;
+        float m_fZ = 0.0f;
+        float m_fTimer = 0.0f;
+    };
+
+    // Edges of the viewing area a hit lights, in drawing order.
+    enum HIT_EDGE : uint32_t { HIT_EDGE_TOP, HIT_EDGE_RIGHT, HIT_EDGE_BOTTOM, HIT_EDGE_LEFT, HIT_EDGE_COUNT };
 
     // The defaults Reset copies; the fade scales their alphas.
     static const Tavik_RGBA g_xOutlineColour;
@@ -114,11 +134,16 @@ public:
 
     // ---- Messages ------------------------------------------------------------------------------------
     // The texts are copied (null reads as empty), so a caller may pass a text it builds on the stack. A
-    // null text adds nothing.
+    // null or empty text adds nothing; colour 0 is the default. The message lasts a tenth of a second per
+    // character of its text, at most 5 s and at most a second longer than any message already shown.
     void AddMessage(const char16_t* text, const char16_t* prefix, const char16_t* suffix, uint32_t colour);
+    // Removes every message whose shown text (prefix, text and suffix) equals the text exactly.
+    void RemoveMessage(const char16_t* text);
     uint32_t GetNumMessages() const { return m_uNumMessages; }
     // Position 0 is the oldest kept; null past the end.
     const Message* GetMessage(uint32_t position) const;
+    // The message as it is printed: prefix, text and suffix, cut to kMaxMessageLength - 1 characters.
+    static void FormatMessage(const Message& message, char16_t (&shown)[kMaxMessageLength]);
 
     // ---- Hints ---------------------------------------------------------------------------------------
     // False when the request was deferred (a blocked high-priority hint waits as the pending hint); true
@@ -147,10 +172,17 @@ public:
     bool IsAimHelperShown() const { return m_bAimHelperShown; }
     KX_HUD_AimArc::TYPE GetAimHelperType() const { return m_eAimHelperType; }
     KX_HUD_AimArc& GetAimArc() { return m_xAimArc; }
-    // Keeps the latest kMaxHitDirections directions, the oldest dropped first.
+    // Keeps the hit's horizontal direction for two seconds in a free record, or in the one with the least
+    // time left when all four are in use.
     void AddHitDirection(const Tavik_Vector_3& direction);
-    uint32_t GetNumHitDirections() const { return m_uNumHitDirections; }
-    const Tavik_Vector_3* GetHitDirection(uint32_t position) const;
+    // Records still counting down.
+    uint32_t GetNumHitDirections() const;
+    // Record 0 to 3; null past the end.
+    const HitDirection* GetHitDirection(uint32_t slot) const;
+    // Each edge's glow strength (0 to 1) from the live records and the owner camera's axes.
+    void GetHitEdgeStrengths(float (&strengths)[HIT_EDGE_COUNT]) const;
+    // False hides every hit glow, though the records are still kept.
+    static bool s_bUseFullScreenHitIndicators;
     void StartHealthBarFlash() {
         ++m_uHealthBarFlashes;
         m_fHealthBarFlash = 0.5f;
@@ -162,6 +194,78 @@ public:
     float GetTimerCurrent() const { return m_fTimerCurrent; }
     bool IsTimerShown() const { return m_bTimerShown; }
     void RegisterHit() { m_fHitConfirmation = 0.5f; }
+
+    // ---- Weapon box and health bar -------------------------------------------------------------------------
+    // Icon of each weapon type; a type outside the table has none.
+    static constexpr uint32_t kNumWeaponTiles = 10;
+    static const KX_HUD_TILE g_axWeaponTiles[kNumWeaponTiles];
+    static const Tavik_Vector_2 g_xWeaponBoxPos;
+    static const Tavik_Vector_2 g_xWeaponIconPos;
+    static const Tavik_Vector_2 g_xWeaponTextPos;
+    static const Tavik_Vector_2 g_xUnderslungIconPos;
+    static const Tavik_Vector_2 g_xUnderslungTextPos;
+    static const Tavik_Vector_2 g_xGrenadeIconPos;
+    static const Tavik_Vector_2 g_xGrenadeTextPos;
+    static const Tavik_Vector_2 g_xWeaponClipPos;
+    static const Tavik_Vector_2 g_xHealthBGPos;
+    static const Tavik_Vector_2 g_xHealthBarPos;
+    static const Tavik_Vector_2 g_xHealthCrossPos;
+    static const Tavik_RGBA g_xHealthBarColour;
+    static const Tavik_RGBA g_xAlarmColour;
+    static constexpr KX_HUD_TILE kWeaponBoxTile = 90;
+    static constexpr KX_HUD_TILE kWeaponDigitsTile = 104;
+    static constexpr KX_HUD_TILE kUnlimitedTile = 105;
+    static constexpr KX_HUD_TILE kHealthCrossTile = 103;
+    static constexpr KX_HUD_TILE kEmplacementIconTile = 88;
+    // Below a quarter of a clip the weapon icon blinks; at a quarter or less the count is red.
+    static constexpr float kLowAmmoFraction = 0.25f;
+    static constexpr float kBlinkHalfPeriod = 0.125f;
+    // The back tile, bar tile and cross offset of the health bar for a maximum health.
+    struct HealthBarTiles {
+        KX_HUD_TILE m_iBack;
+        KX_HUD_TILE m_iBar;
+        float m_fCrossOffset;
+    };
+    static HealthBarTiles GetHealthBarTiles(float maximumHealth);
+    // The icon of a grenade kind (its classification); none for any other.
+    static KX_HUD_TILE GetGrenadeTile(uint32_t grenadeType);
+    static KX_HUD_TILE GetWeaponTile(uint32_t weaponType) {
+        return weaponType < kNumWeaponTiles ? g_axWeaponTiles[weaponType] : KX_HUD_System::kNoTile;
+    }
+    // Rounds in the clip over the clip size of the main weapon as last drawn; -1 with no clip.
+    float GetClipFraction() const { return m_fClipFraction; }
+    float GetLowAmmoBlink() const { return m_fLowAmmoBlink; }
+
+    // ---- Speech icons ------------------------------------------------------------------------------------
+    // Speakers in drawing order: the chips 0, 2 and 1, then Rozodadi.
+    static constexpr uint32_t kNumSpeakers = 4;
+    static constexpr uint32_t kNumSpeechBars = 9;
+    static constexpr uint32_t kElementSpeechIcons = 0x40;
+    static const uint32_t g_auSpeakerChips[kNumSpeakers - 1];
+    static const Tavik_Vector_2 g_xChipIconPos;
+    static const Tavik_Vector_2 g_xChipSkullOffset;
+    static const Tavik_Vector_2 g_xChipTextOffset;
+    float GetSpeechLevel(uint32_t speaker) const { return m_afSpeechLevel[speaker % kNumSpeakers]; }
+    float GetIconVisibility(uint32_t speaker) const { return m_afIconVisibility[speaker % kNumSpeakers]; }
+    float GetSpeechBar(uint32_t speaker, uint32_t bar) const {
+        return m_aafSpeechBars[speaker % kNumSpeakers][bar % kNumSpeechBars];
+    }
+    // Whether a chip's face shows though nobody speaks: the chip's ability is in use or waits to be used.
+    bool ShouldRenderChipIcon(uint32_t chip) const;
+    void RenderChipExtras(uint32_t chip, const Tavik_Vector_2& position, float alpha) const;
+
+    // ---- Reticle ---------------------------------------------------------------------------------------
+    static constexpr KX_HUD_TILE kReticleCircleTile = 33;
+    static constexpr KX_HUD_TILE kReticleCrossTile = 41;
+    static constexpr uint32_t kReticleFlags = 0x1030009;  // centred on a point from the screen centre
+    static const Tavik_Vector_2 g_xReticleInfoOffset;
+    float GetReticleAlpha() const { return m_fReticleAlpha; }
+    const Tavik_RGBA& GetReticleColour() const { return m_xReticleColour; }
+    KX_HUD_TILE GetReticleMarker() const { return m_iReticleMarker; }
+    float GetHitConfirmation() const { return m_fHitConfirmation; }
+    // The owner's aim position in HUD units from the centre of its view (the origin without an owner).
+    Tavik_Vector_2 GetReticleAimPoint() const;
+    float GetNoGrenadeBlink() const { return m_fNoGrenadeBlink; }
 
     // ---- Element masks, fade and colours ------------------------------------------------------------------
     // Mask 0 is the element mask, mask 1 the flash mask; any other index is ignored (and reads as 0).
@@ -206,20 +310,23 @@ public:
     // The element steps of the frame that other parts of the HUD fill (speech icons, reticles, scope,
     // messages, weapon box, hit directions, EMP distortion, multiplayer info, pointer trail). Each is
     // called in its place of Update or Render.
-    void UpdateSpeechIcons() {}
-    void UpdateReticle() {}
+    void UpdateSpeechIcons();
+    void UpdateReticle();
     void UpdateEMPDistortion() {}
     void UpdateMultiplayerPlayerInfo() {}
     void UpdatePointerTrail() {}
     void RenderMultiplayerPlayerInfo() {}
-    void RenderHitDirections() {}
-    void RenderReticle() {}
+    void RenderHitDirections();
+    void RenderReticle();
+    // Four small crosses around the aim point, pushed apart by the spread.
+    void RenderCentreReticle(float spread) const;
     void RenderScope() {}
-    void RenderSpeechIcons() {}
-    void RenderMessages() {}
+    void RenderSpeechIcons();
+    void RenderMessages();
     void RenderVehicleHealth() {}
     void RenderProgressDisplay() {}
-    void RenderWeapon() {}
+    void RenderWeapon();
+    void RenderHealth();
     void UpdateHints();
     void RenderHints();
 
@@ -228,6 +335,11 @@ public:
     static StepObserver s_pfnStepObserver;
 
 private:
+    void RemoveMessageAt(uint32_t position);
+    void UpdateMessages();
+    void UpdateHitDirections();
+    void UpdateBlinks();
+    Tavik_RGBA BarColour(float fraction, float flashTimer) const;
     bool ShouldShowHintMessage(int32_t hint);
     void ProcessHintSpecificEvents(int32_t hint);
     void SetOwnerActions(uint32_t mask) const;
@@ -258,6 +370,16 @@ private:
     KX_HUD_WeaponSelector* m_pxWeaponSelector = nullptr;
     KX_HUD_BiochipMenu* m_pxBiochipMenu = nullptr;
     float m_fHealthBarFlash = 0.0f;
+    float m_fClipFraction = -1.0f;
+    float m_fReticleAlpha = 1.0f;
+    float m_afSpeechLevel[kNumSpeakers] = {};
+    float m_afIconVisibility[kNumSpeakers] = {};
+    float m_aafSpeechBars[kNumSpeakers][kNumSpeechBars] = {};
+    Tavik_RGBA m_xReticleColour;
+    KX_HUD_TILE m_iReticleMarker = -1;
+    bool m_bAutoAimOverride = false;
+    float m_fLowAmmoBlink = kBlinkHalfPeriod;
+    float m_fNoGrenadeBlink = kBlinkHalfPeriod;
     float m_fVehicleBarFlash = 0.0f;
     float m_fHitConfirmation = 1.0f;
     float m_fElementFlashPhase = 0.0f;
@@ -287,8 +409,7 @@ private:
     bool m_bAimHelperShown = false;
     KX_HUD_AimArc::TYPE m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
     KX_HUD_AimArc m_xAimArc;
-    Tavik_Vector_3 m_axHitDirections[kMaxHitDirections];
-    uint32_t m_uNumHitDirections = 0;
+    HitDirection m_axHitDirections[kMaxHitDirections];
     uint32_t m_uHealthBarFlashes = 0;
     float m_fTimerStart = 0.0f;
     float m_fTimerCurrent = 0.0f;

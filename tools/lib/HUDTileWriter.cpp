@@ -74,6 +74,16 @@ constexpr Area kBottom{146, 104, 8, 8};
 constexpr Area kRight{156, 104, 8, 8};
 constexpr Area kSolid{166, 104, 8, 8};
 constexpr Area kDigits{104, 120, 110, 12};
+// The weapon box and its contents.
+constexpr Area kWeaponBox{0, 136, 200, 70};
+constexpr Area kHealthBack{0, 208, 84, 12};
+constexpr Area kHealthBar{0, 222, 80, 8};
+constexpr Area kHealthCross{86, 208, 14, 14};
+constexpr Area kRifleIcon{102, 208, 32, 12};
+constexpr Area kFragIcon{136, 208, 12, 12};
+constexpr Area kInfinity{150, 208, 16, 8};
+constexpr Area kReticleCircle{168, 208, 32, 32};
+constexpr Area kReticleCross{202, 208, 16, 16};
 
 Area AreaOf(const std::string& name) {
     if (name == "radar_background.tga") return kRadarDisc;
@@ -86,6 +96,15 @@ Area AreaOf(const std::string& name) {
     if (name == "info_bar_bottom.tga") return kBottom;
     if (name == "info_bar_right.tga") return kRight;
     if (name == "weapons_numbers.tga" || name == "hack_numbers.tga") return kDigits;
+    if (name == "weapons_background.tga") return kWeaponBox;
+    if (name.rfind("health_bar_back_", 0) == 0) return kHealthBack;
+    if (name.rfind("health_bar_", 0) == 0) return kHealthBar;
+    if (name == "weapons_health_cross.tga") return kHealthCross;
+    if (name == "sw_icons_standard.tga" || name == "sw_icons_sniper.tga") return kRifleIcon;
+    if (name == "sw_icons_frag.tga") return kFragIcon;
+    if (name == "infinity_icon.tga") return kInfinity;
+    if (name == "reticle_circle.tga") return kReticleCircle;
+    if (name == "reticle_x.tga") return kReticleCross;
     return kSolid;
 }
 
@@ -197,6 +216,47 @@ TplImage HUDTileWriter::MakeTexture() {
         if (cell == 10) return std::fabs(y - 6.0f) < 1.0f && inCell > 2.0f && inCell < 8.0f ? kWhite : kClear;
         const float height = 2.0f + static_cast<float>(cell);  // a taller bar for a larger digit
         return inCell > 3.0f && inCell < 7.0f && y > 12.0f - height ? kWhite : kClear;
+    });
+    // The weapon box: a dark translucent panel with a bright rim.
+    Fill(image, kWeaponBox, [](float x, float y, const Area& area) -> Texel {
+        const bool rim = x < 2.0f || y < 2.0f || x > static_cast<float>(area.width) - 2.0f ||
+                         y > static_cast<float>(area.height) - 2.0f;
+        return rim ? kWhite : Texel{20, 40, 36, 140};
+    });
+    // The health bar's back: an outline; the bar itself is solid and takes the bar colour.
+    Fill(image, kHealthBack, [](float x, float y, const Area& area) -> Texel {
+        const bool rim = x < 1.0f || y < 1.0f || x > static_cast<float>(area.width) - 1.0f ||
+                         y > static_cast<float>(area.height) - 1.0f;
+        return rim ? kWhite : Texel{0, 0, 0, 110};
+    });
+    Fill(image, kHealthBar, [](float, float, const Area&) -> Texel { return kWhite; });
+    Fill(image, kHealthCross, [](float x, float y, const Area& area) -> Texel {
+        const float half = static_cast<float>(area.width) * 0.5f;
+        return std::fabs(x - half) < 2.5f || std::fabs(y - half) < 2.5f ? kWhite : kClear;
+    });
+    // The rifle: a long barrel over a stock and a grip.
+    Fill(image, kRifleIcon, [](float x, float y, const Area&) -> Texel {
+        const bool barrel = y > 3.0f && y < 6.0f;
+        const bool body = x > 12.0f && y >= 6.0f && y < 8.0f;
+        const bool grip = x > 16.0f && x < 20.0f && y >= 8.0f;
+        const bool stock = x > 26.0f && y >= 3.0f && y < 10.0f;
+        return barrel || body || grip || stock ? kWhite : kClear;
+    });
+    Fill(image, kFragIcon, [](float x, float y, const Area& area) -> Texel {
+        return Radius(x, y, area) <= 0.9f || (y < 3.0f && std::fabs(x - 6.0f) < 1.5f) ? kWhite : kClear;
+    });
+    // Infinity: two rings side by side.
+    Fill(image, kInfinity, [](float x, float y, const Area&) -> Texel {
+        const float left = std::hypot(x - 4.5f, y - 4.0f);
+        const float right = std::hypot(x - 11.5f, y - 4.0f);
+        return (left > 1.8f && left < 3.6f) || (right > 1.8f && right < 3.6f) ? kWhite : kClear;
+    });
+    Fill(image, kReticleCircle, [](float x, float y, const Area& area) -> Texel {
+        const float r = Radius(x, y, area);
+        return r <= 1.0f && r >= 0.85f ? kWhite : kClear;
+    });
+    Fill(image, kReticleCross, [](float x, float y, const Area&) -> Texel {
+        return std::fabs(x - y) < 1.5f || std::fabs(x + y - 16.0f) < 1.5f ? kWhite : kClear;
     });
     return image;
 }

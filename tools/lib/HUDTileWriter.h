@@ -1,5 +1,6 @@
 // The demo disc's HUD tile set: one texture of plain shapes (the radar's disc, ring, north mark, dot,
-// arrow and facing arc, the message box's frame pieces, a digit strip, a solid cell for the rest) and
+// arrow and facing arc, the message box's frame pieces, a digit strip, the weapon box with its health bar,
+// cross, rifle, frag and infinity icons, the reticle's circle and cross, a solid cell for the rest) and
 // the 158 tiles the HUD draws, spread over the four HUD files as the game loads them:
 // "graphics\HUD\HUD.tvkBE" (the texture and most tiles), "...\distort\distort.tvkBE" (the distorted
 // forms), "...\sniper\sniper.tvkBE" (the scope) and "...\sniper\sniper2.tvkBE" (the Vizaz reticle).

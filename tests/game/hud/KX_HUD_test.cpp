@@ -1,5 +1,5 @@
 // The HUD state other objects set: messages kept as copies and bounded, table hints only, hit directions
-// bounded, element masks by index, and Reset back to a fresh display.
+// kept, element masks by index, and Reset back to a fresh display.
 #include "game/hud/KX_HUD.h"
 
 #include <gtest/gtest.h>
@@ -67,21 +67,15 @@ TEST(HUDMessages, NullTextAddsNothingAndAFullListDropsTheOldest) {
     for (const char16_t* text : texts) {
         hud.AddMessage(text, nullptr, nullptr, 0);
     }
+    // Equal times left: the oldest of them gives way.
     ASSERT_EQ(hud.GetNumMessages(), KX_HUD::kMaxMessages);
-    EXPECT_EQ(Text(hud.GetMessage(0)->m_awszText), u"2");
+    EXPECT_EQ(Text(hud.GetMessage(0)->m_awszText), u"5");
     EXPECT_EQ(Text(hud.GetMessage(KX_HUD::kMaxMessages - 1)->m_awszText), u"9");
     EXPECT_EQ(hud.GetMessage(KX_HUD::kMaxMessages), nullptr);
 }
 
-TEST(HUDState, HitDirectionsKeepTheLatestAndMasksTakeTwoIndices) {
+TEST(HUDState, MasksTakeTwoIndices) {
     KX_HUD hud;
-    for (uint32_t hit = 0; hit < KX_HUD::kMaxHitDirections + 2; ++hit) {
-        hud.AddHitDirection(Tavik_Vector_3(static_cast<float>(hit), 0.0f, 0.0f));
-    }
-    ASSERT_EQ(hud.GetNumHitDirections(), KX_HUD::kMaxHitDirections);
-    EXPECT_EQ(hud.GetHitDirection(0)->x, 2.0f);
-    EXPECT_EQ(hud.GetHitDirection(KX_HUD::kMaxHitDirections), nullptr);
-
     hud.SetElementMask(1, 0x5u);
     hud.SetElementMask(2, 0x7u);
     EXPECT_EQ(hud.GetElementMask(0), KX_HUD::kAllElementsVisible);

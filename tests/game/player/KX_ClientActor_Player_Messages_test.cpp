@@ -258,7 +258,7 @@ const SubtitleCase kSubtitleCases[] = {
     {"TheAnnouncerNamedByTheLanguageFile", 0x80 | 0x100, u"Tannoy: \"", u"\"", Player::kSubtitleRed},
     {"BlueBareBeforeVedaz", 0x100 | 0x200, u"\"", u"\"", Player::kSubtitleBlue},
     {"Vedaz", 0x200, u"Vedaz: \"", u"\"", Player::kSubtitleBlue},
-    {"NoSpeakerTextAlone", 0x800, u"", u"", 0},
+    {"NoSpeakerTextAlone", 0x800, u"", u"", KX_HUD::kDefaultMessageColour},
 };
 
 class PlayerSubtitles : public PlayerTest, public ::testing::WithParamInterface<SubtitleCase> {};

@@ -1,0 +1,168 @@
+// Hit directions: which edges a hit lights and how strongly, the four records and who gives way to a
+// fifth, mirrored rendering, and the glow's draw with a good, a zero-size and a missing tile.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_System.h"
+
+namespace {
+
+std::vector<Tavik_Overlay_Quad> g_xDrawn;
+void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
+
+// A HUD without an owner reads the current camera: here unturned, looking along +z with +x to the right.
+class HUDHits : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KX_Settings::s_eGameType = 0;
+        Tavik_Timers::s_fFrameTime = 0.5f;
+        Tavik_Timers::s_fGameTime = 0.5f;
+        Tavik_Render::s_bRenderMirrored = false;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+    }
+    void TearDown() override {
+        Tavik_Render::s_bRenderMirrored = false;
+        KX_HUD::s_bUseFullScreenHitIndicators = true;
+    }
+    KX_HUD m_xHUD;
+};
+
+struct HitCase {
+    const char* name;
+    std::vector<Tavik_Vector_3> hits;  // each followed by one 0.5 s update, but for the last
+    bool mirrored;
+    float top, right, bottom, left;
+};
+
+const HitCase kHitCases[] = {
+    {"OppositeForwardLightsTop", {{0.0f, 0.0f, -3.0f}}, false, 1.0f, 0.0f, 0.0f, 0.0f},
+    {"AlongForwardLightsBottom", {{0.0f, 0.0f, 1.0f}}, false, 0.0f, 0.0f, 1.0f, 0.0f},
+    {"FortyFiveDegreesLightsTwoEdgesEqually", {{-1.0f, 0.0f, -1.0f}}, false, 1.0f, 1.0f, 0.0f, 0.0f},
+    {"ExactlyTheThresholdStillLights", {{0.3826834f, 0.0f, 0.9238795f}}, false, 0.0f, 0.0f, 1.0f, 1.0f},
+    {"VerticalLightsNothing", {{0.0f, 5.0f, 0.0f}}, false, 0.0f, 0.0f, 0.0f, 0.0f},
+    {"MirroredSwapsLeftAndRight", {{-1.0f, 0.0f, 0.0f}}, true, 0.0f, 0.0f, 0.0f, 1.0f},
+    {"MirroredKeepsTopAndBottom", {{0.0f, 0.0f, -1.0f}}, true, 1.0f, 0.0f, 0.0f, 0.0f},
+    {"AFreshAndAnOlderHitOnOneEdgeShowTheStrongest", {{1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.1f}}, false, 0.0f,
+     0.0f, 0.0f, 1.0f},
+    {"AnOlderHitAloneHasFaded", {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -1.0f}}, false, 1.0f, 0.0f, 0.0f, 0.75f},
+};
+
+class HUDHitEdges : public HUDHits, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(HUDHitEdges, LightTheEdgesOfTheirSide) {
+    const HitCase& hitCase = GetParam();
+    Tavik_Render::s_bRenderMirrored = hitCase.mirrored;
+    for (size_t hit = 0; hit < hitCase.hits.size(); ++hit) {
+        if (hit > 0) {
+            m_xHUD.Update();
+        }
+        m_xHUD.AddHitDirection(hitCase.hits[hit]);
+    }
+    float strengths[KX_HUD::HIT_EDGE_COUNT];
+    m_xHUD.GetHitEdgeStrengths(strengths);
+    EXPECT_FLOAT_EQ(strengths[KX_HUD::HIT_EDGE_TOP], hitCase.top);
+    EXPECT_FLOAT_EQ(strengths[KX_HUD::HIT_EDGE_RIGHT], hitCase.right);
+    EXPECT_FLOAT_EQ(strengths[KX_HUD::HIT_EDGE_BOTTOM], hitCase.bottom);
+    EXPECT_FLOAT_EQ(strengths[KX_HUD::HIT_EDGE_LEFT], hitCase.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HUDHitEdges, ::testing::ValuesIn(kHitCases),
+                         [](const ::testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HUDHits, AFifthHitTakesTheRecordWithLeastTimeLeftAndEachLastsTwoSeconds) {
+    for (int hit = 0; hit < 4; ++hit) {
+        m_xHUD.AddHitDirection(Tavik_Vector_3(static_cast<float>(hit + 1), 0.0f, 0.0f));
+        Tavik_Timers::s_fGameTime = 0.25f;
+        m_xHUD.Update();
+    }
+    m_xHUD.AddHitDirection(Tavik_Vector_3(0.0f, 0.0f, 2.0f));
+    EXPECT_EQ(m_xHUD.GetNumHitDirections(), 4u);
+    const KX_HUD::HitDirection* first = m_xHUD.GetHitDirection(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FLOAT_EQ(first->m_fZ, 1.0f) << "stored at unit length in the oldest record";
+    EXPECT_FLOAT_EQ(first->m_fTimer, KX_HUD::fHIT_DIRECTION_LIFETIME);
+    EXPECT_FLOAT_EQ(m_xHUD.GetHitDirection(1)->m_fX, 1.0f);
+    EXPECT_EQ(m_xHUD.GetHitDirection(4), nullptr);
+
+    Tavik_Timers::s_fGameTime = 0.0f;
+    m_xHUD.Update();
+    EXPECT_EQ(m_xHUD.GetNumHitDirections(), 4u) << "a frozen game keeps the glow";
+    Tavik_Timers::s_fGameTime = 1.0f;
+    m_xHUD.Update();
+    m_xHUD.Update();
+    EXPECT_EQ(m_xHUD.GetNumHitDirections(), 0u);
+}
+
+class HUDHitDrawing : public HUDHits {
+protected:
+    void SetUp() override {
+        HUDHits::SetUp();
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        Tavik_Camera::s_bIsWidescreen = false;
+        KX_HUD_System::Platform_Initialise();
+        g_xDrawn.clear();
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    }
+    void TearDown() override {
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        HUDHits::TearDown();
+    }
+    static void AddGlowTile(float width, float height) {
+        Tavik_TiledTextureInfo info;
+        info.m_fRight = 0.25f;
+        info.m_fBottom = 0.25f;
+        info.m_fWidth = width;
+        info.m_fHeight = height;
+        Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(KX_HUD::kHitDirectionTile)),
+                                              info);
+        KX_HUD_System::BindTileHandles();
+    }
+};
+
+TEST_F(HUDHitDrawing, EachLitEdgeDrawsTwoMirroredHalvesSpanningTheEdge) {
+    AddGlowTile(64.0f, 32.0f);
+    m_xHUD.AddHitDirection(Tavik_Vector_3(0.0f, 0.0f, -1.0f));
+    m_xHUD.RenderHitDirections();
+    ASSERT_EQ(g_xDrawn.size(), 2u);
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        EXPECT_EQ(quad.m_uColour, 0xFFFFFFFFu);
+        // Each half is scaled so its height spans half the 640-pixel top edge.
+        const float spanX = std::max({quad.m_afX[0], quad.m_afX[1], quad.m_afX[2], quad.m_afX[3]}) -
+                            std::min({quad.m_afX[0], quad.m_afX[1], quad.m_afX[2], quad.m_afX[3]});
+        EXPECT_NEAR(spanX, 640.0f, 1.0f);
+    }
+
+    g_xDrawn.clear();
+    KX_HUD::s_bUseFullScreenHitIndicators = false;
+    m_xHUD.RenderHitDirections();
+    EXPECT_TRUE(g_xDrawn.empty()) << "switched off, nothing is drawn";
+    EXPECT_EQ(m_xHUD.GetNumHitDirections(), 1u) << "though the record is kept";
+}
+
+TEST_F(HUDHitDrawing, AZeroSizeOrMissingTileDrawsNothing) {
+    m_xHUD.AddHitDirection(Tavik_Vector_3(0.0f, 0.0f, -1.0f));
+    m_xHUD.RenderHitDirections();
+    EXPECT_TRUE(g_xDrawn.empty());
+    AddGlowTile(64.0f, 0.0f);
+    m_xHUD.RenderHitDirections();
+    EXPECT_TRUE(g_xDrawn.empty());
+}
+
+}  // namespace

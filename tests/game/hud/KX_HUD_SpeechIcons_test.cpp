@@ -1,0 +1,115 @@
+// The speech icons with nobody speaking: which chip faces show for a HUD without a player (the chips
+// whose abilities wait to be used) and for a player with no chip installed, and what is drawn for a
+// shown face.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_System.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "game/weapons/KX_Weapon.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerTargetSupport.h"
+
+namespace {
+
+std::vector<Tavik_Overlay_Quad> g_xDrawn;
+void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
+
+class HUDSpeechIcons : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KX_Settings::s_eGameType = 0;
+        Tavik_Timers::s_fFrameTime = 0.25f;
+        Tavik_Timers::s_fGameTime = 0.25f;
+    }
+};
+
+TEST_F(HUDSpeechIcons, WithoutAPlayerTheDecoyAndMineChipsShowAndNobodySpeaks) {
+    KX_HUD hud;
+    hud.UpdateSpeechIcons();
+    // Speakers: chip 0, chip 2, chip 1, Rozodadi.
+    EXPECT_EQ(hud.GetIconVisibility(0), 2.0f);
+    EXPECT_EQ(hud.GetIconVisibility(1), 0.0f);
+    EXPECT_EQ(hud.GetIconVisibility(2), 2.0f);
+    EXPECT_EQ(hud.GetIconVisibility(3), 0.0f);
+    for (uint32_t speaker = 0; speaker < KX_HUD::kNumSpeakers; ++speaker) {
+        EXPECT_EQ(hud.GetSpeechLevel(speaker), 0.0f);
+        for (uint32_t bar = 0; bar < KX_HUD::kNumSpeechBars; ++bar) {
+            EXPECT_EQ(hud.GetSpeechBar(speaker, bar), 0.0f);
+        }
+    }
+}
+
+TEST_F(HUDSpeechIcons, AChipNotInstalledShowsNoFace) {
+    actor_world::StartEntityWorld();
+    Tavik_Animation_System::Initialise();
+    KX_Upgradeable_Object::Initialise();
+    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    KX_HUD* const hud = player->GetHUD();
+    ASSERT_NE(hud, nullptr);
+    hud->UpdateSpeechIcons();
+    for (uint32_t speaker = 0; speaker < KX_HUD::kNumSpeakers; ++speaker) {
+        EXPECT_EQ(hud->GetIconVisibility(speaker), 0.0f) << speaker;
+    }
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
+    Tavik_Animation_System::Reset();
+    KX_Upgradeable_Object::Initialise();
+}
+
+TEST_F(HUDSpeechIcons, AShownFaceDrawsItsBackgroundFaceEyesMouthPlateAndNineBars) {
+    Tavik_TiledTextureManagement::Initialise();
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    Tavik_Camera::s_iNumberOfCameras = 1;
+    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+    KX_HUD_System::Platform_Initialise();
+    for (KX_HUD_TILE tile = 0; tile <= 13; ++tile) {
+        Tavik_TiledTextureInfo info;
+        info.m_fRight = 0.125f;
+        info.m_fBottom = 0.125f;
+        info.m_fWidth = 32.0f;
+        info.m_fHeight = 32.0f;
+        const int32_t handle =
+            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+    Tavik_Timers::s_fGameTime = 0.0f;
+    KX_HUD hud;
+    hud.Update();
+    hud.UpdateSpeechIcons();
+    g_xDrawn.clear();
+    Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    hud.RenderSpeechIcons();
+    std::vector<int32_t> tiles;
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        tiles.push_back(quad.m_iTextureIndex);
+    }
+    // Chip 0 (Zoru) and chip 1 (Dazidi): no extras without a player.
+    const std::vector<int32_t> expected = {0, 6, 3, 7, 12, 9, 9, 9, 9, 9, 9, 9, 9, 9,
+                                           0, 4, 3, 7, 10, 9, 9, 9, 9, 9, 9, 9, 9, 9};
+    EXPECT_EQ(tiles, expected);
+
+    g_xDrawn.clear();
+    hud.SetElementMask(0, KX_HUD::kAllElementsVisible & ~KX_HUD::kElementSpeechIcons);
+    hud.RenderSpeechIcons();
+    EXPECT_TRUE(g_xDrawn.empty());
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    Tavik_TiledTextureManagement::Shutdown();
+    KX_HUD_System::BindTileHandles();
+}
+
+}  // namespace
