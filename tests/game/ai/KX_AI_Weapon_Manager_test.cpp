@@ -16,6 +16,7 @@
 #include "tests/game/ai/SensesSupport.h"
 
 namespace ai_test {
+namespace KX_AI_Weapon_Manager_test_scope {
 namespace {
 
 constexpr uint32_t kShooter = 40;
@@ -338,4 +339,5 @@ TEST(AITeamSlots, ShootSlotsAndOutOfTheWayEntries) {
 }
 
 }  // namespace
+}  // namespace KX_AI_Weapon_Manager_test_scope
 }  // namespace ai_test

@@ -5,6 +5,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace ai_test {
+namespace KX_Conversation_System_test_scope {
 namespace {
 
 class Conversations : public AIWorld {
@@ -91,4 +92,5 @@ TEST_F(Conversations, NothingHappensBeforeInitialisation) {
 }
 
 }  // namespace
+}  // namespace KX_Conversation_System_test_scope
 }  // namespace ai_test

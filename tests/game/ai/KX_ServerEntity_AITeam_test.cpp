@@ -13,6 +13,7 @@
 #include "tools/lib/AIZoneRecordWriter.h"
 
 namespace ai_test {
+namespace KX_ServerEntity_AITeam_test_scope {
 namespace {
 
 constexpr int32_t kInfantryType = 4;
@@ -345,4 +346,5 @@ TEST_F(AITeamPolls, AFalseSightingPostsAThreatAndPollsWithEventFive) {
 }
 
 }  // namespace
+}  // namespace KX_ServerEntity_AITeam_test_scope
 }  // namespace ai_test

@@ -16,6 +16,7 @@
 #include "game/hud/KX_HUD_System.h"
 
 namespace {
+namespace KX_HUD_HitDirections_test_scope {
 
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
 void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
@@ -165,4 +166,5 @@ TEST_F(HUDHitDrawing, AZeroSizeOrMissingTileDrawsNothing) {
     EXPECT_TRUE(g_xDrawn.empty());
 }
 
+}  // namespace KX_HUD_HitDirections_test_scope
 }  // namespace

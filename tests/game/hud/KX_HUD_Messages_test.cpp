@@ -14,6 +14,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace KX_HUD_Messages_test_scope {
 
 std::u16string Text(const KX_HUD::Message* message) { return message != nullptr ? message->m_awszText : u"<none>"; }
 
@@ -141,4 +142,5 @@ TEST_F(HUDMessagePrinting, AHalfHeightViewPrintsTwoLines) {
     EXPECT_EQ(Printed(), u"fivefour");
 }
 
+}  // namespace KX_HUD_Messages_test_scope
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
+namespace KX_HUD_SpeechIcons_test_scope {
 
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
 void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
@@ -112,4 +113,5 @@ TEST_F(HUDSpeechIcons, AShownFaceDrawsItsBackgroundFaceEyesMouthPlateAndNineBars
     KX_HUD_System::BindTileHandles();
 }
 
+}  // namespace KX_HUD_SpeechIcons_test_scope
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
+namespace KX_HUD_WeaponBox_test_scope {
 
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
 void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
@@ -271,4 +272,5 @@ TEST_F(HUDWeaponBox, TheReticleCentresOnTheAimWithItsCrossesSpreadByRecoil) {
     EXPECT_TRUE(drawReticle().empty()) << "the owner's flag hides the reticle";
 }
 
+}  // namespace KX_HUD_WeaponBox_test_scope
 }  // namespace
