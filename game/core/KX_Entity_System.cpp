@@ -254,6 +254,12 @@ void MakeFromFields(const KX_Msg_Actor_Create& fields, const Tavik_Message& /*me
     T::Create(fields.m_xPosition, fields.m_fYaw, fields.m_fHealth, fields.m_uSkin, textureIndex);
 }
 
+// Classes made by their Create from the message's fields as one record.
+template <class T>
+void MakeFromMessage(const KX_Msg_Actor_Create& fields, const Tavik_Message& /*message*/, int32_t /*textureIndex*/) {
+    T::Create(&fields);
+}
+
 // Classes made by their Create from the message's data.
 template <class T>
 void MakeFromData(const KX_Msg_Actor_Create& /*fields*/, const Tavik_Message& message, int32_t /*textureIndex*/) {
@@ -278,7 +284,7 @@ void MakeAndInitialise(const KX_Msg_Actor_Create& fields, const Tavik_Message& /
 const ActorMaker kActorMakers[] = {
     &MakeFromFields<KX_ClientActor_Tolvo>,                // 3
     &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 4
-    &MakeFromData<KX_ClientActor_DodezaTurret>,           // 5
+    &MakeFromMessage<KX_ClientActor_DodezaTurret>,        // 5
     nullptr,                                              // 6
     nullptr,                                              // 7
     &MakeAndInitialise<KX_ClientActor_Vozizoz>,           // 8
