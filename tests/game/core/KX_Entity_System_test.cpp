@@ -290,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ActorKind{"PlayerCharacterByCreate", 3, IsA<KX_ClientActor_Tolvo>, true, true},
                       ActorKind{"InfantrymanByCreate", 22, IsA<KX_ClientActor_RivuInfantryman>, true, true},
                       ActorKind{"TurretByCreate", 5, IsA<KX_ClientActor_DodezaTurret>, true, false},
-                      ActorKind{"CreatureFromData", 19, IsA<KX_ClientActor_Spider>, false, false},
+                      ActorKind{"CreatureByCreate", 19, IsA<KX_ClientActor_Spider>, true, false},
                       ActorKind{"VozizozInitialised", 8, IsA<KX_ClientActor_Vozizoz>, true, true},
                       ActorKind{"GISoldierInitialised", 21, IsA<KX_ClientActor_Zoru>, true, true},
                       ActorKind{"NamedSniperInitialised", 35, IsA<KX_ClientActor_Divuro>, true, true},
