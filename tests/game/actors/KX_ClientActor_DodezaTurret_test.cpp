@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/weapons/KX_Weapon.h"
@@ -107,6 +108,77 @@ TEST_F(TurretWorld, AnotherSkinFollowsTheServerFacingWithoutAHead) {
             EXPECT_FLOAT_EQ(turret->GetBodyOrientation().m[row][column], facing.m[row][column]);
         }
     }
+    delete turret;
+}
+
+// The tripod with its clips (one second each) under their hashes.
+class TripodWorld : public TurretWorld {
+protected:
+    void SetUp() override {
+        TurretWorld::SetUp();
+        MakeSkin("tripod");
+        using T = KX_ClientActor_DodezaTurret;
+        for (uint32_t hash : {T::kAnimFoldedTripod, T::kAnimUnfold, T::kAnimFold, T::kAnimHeadTurn}) {
+            Tavik_Hierarchy_Anim* const clip = Tavik_Animation_System::s_xHandler.m_xAnimations.AddNode(hash);
+            ASSERT_NE(clip, nullptr);
+            clip->m_uNameHash = hash;
+            clip->m_fDuration = 1.0f;
+            clip->m_iNumBones = 1;
+            ASSERT_TRUE(clip->AllocatePlainTracks(1));
+            ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
+            clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
+        }
+    }
+    static void Frame(KX_ClientActor_DodezaTurret& turret) {
+        Tavik_Timers::s_fGameTime = 0.1f;
+        ++Tavik_Timers::s_uFrameNumber;
+        turret.UpdateAnimation();
+        turret.GetPosableAnimation()->UpdateTimers(0.1f);
+    }
+    static uint32_t Clip(const KX_ClientActor_DodezaTurret& turret) {
+        return turret.GetPosableAnimation()->GetPrimaryAnimHashID();
+    }
+};
+
+TEST_F(TripodWorld, FoldedUntilSwitchedOnThenUnfoldsAndFoldsBack) {
+    using T = KX_ClientActor_DodezaTurret;
+    T* const turret = Make("tripod", KX_Msg_Actor_Create::kFlagPaused);
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(Clip(*turret), T::kAnimFoldedTripod);
+    // A pause while folded starts nothing.
+    turret->GetAnimFlags().AddFlag(T::kAnimFlagPaused);
+    Frame(*turret);
+    EXPECT_EQ(Clip(*turret), T::kAnimFoldedTripod);
+    EXPECT_FALSE(turret->IsActivated());
+    EXPECT_NE(turret->GetHeadAnimation(), -1);
+    delete turret;
+}
+
+TEST_F(TripodWorld, SwitchedOnItUnfoldsAndPausedItFoldsBack) {
+    using T = KX_ClientActor_DodezaTurret;
+    T* const turret = Make("tripod", KX_Msg_Actor_Create::kFlagPaused);
+    ASSERT_NE(turret, nullptr);
+    turret->GetAnimFlags().AddFlag(T::kAnimFlagSwitchedOn);
+    Frame(*turret);
+    EXPECT_EQ(Clip(*turret), T::kAnimUnfold);
+    EXPECT_TRUE(turret->IsActivated());
+    turret->GetAnimFlags().ClearFlag(T::kAnimFlagSwitchedOn);
+    for (int frame = 0; frame < 12; ++frame) {
+        Frame(*turret);
+    }
+    turret->GetAnimFlags().AddFlag(T::kAnimFlagPaused);
+    Frame(*turret);
+    EXPECT_EQ(Clip(*turret), T::kAnimFold);
+    EXPECT_FALSE(turret->IsActivated());
+    delete turret;
+}
+
+TEST_F(TripodWorld, ATurretMadeSwitchedOnStartsUnfolded) {
+    using T = KX_ClientActor_DodezaTurret;
+    T* const turret = Make("tripod", 0);
+    ASSERT_NE(turret, nullptr);
+    EXPECT_EQ(Clip(*turret), T::kAnimUnfold);
+    EXPECT_TRUE(turret->IsActivated());
     delete turret;
 }
 
