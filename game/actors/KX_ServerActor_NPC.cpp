@@ -21,6 +21,7 @@
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
 #include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_AI_Tactical_System.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/core/KX_Entity_System.h"
@@ -153,6 +154,14 @@ void KX_ServerActor_NPC::InitialiseFromTemplate(const KX_AI_NPCTemplate* npcTemp
     ReplaceWeapon(TemplateWord(*npcTemplate, kTemplateWeaponOffset));
     if (m_pxAISystem != nullptr) {
         m_pxAISystem->InitialiseFromTemplate(npcTemplate);
+    }
+    PassMaxHealthToAI();
+}
+
+// The AI judges how hurt the NPC is against the health it starts each life with.
+void KX_ServerActor_NPC::PassMaxHealthToAI() {
+    if (m_pxAISystem != nullptr) {
+        m_pxAISystem->GetTacticalSystem().SetMaxHealth(GetRespawnHealth());
     }
 }
 
@@ -608,7 +617,10 @@ void KX_ServerActor_NPC::MakeDeadByMessage(const KX_Msg_Damage* message) {
                 KX_GameStats::RegisterHeadshot(attacker);
             }
         }
-        // The micro mine's dangerous area for other NPCs waits for the AI's locations.
+        // Other NPCs keep away from where a micro mine has just killed.
+        if (weapon == kWeaponMicroMine) {
+            KX_AI_Location_System::CreateMicromineDangerousArea(GetPosition());
+        }
     } else if (m_pxAISystem != nullptr) {
         m_pxAISystem->MakeDead(false, kGuidNone);
     }
@@ -714,6 +726,7 @@ bool KX_ServerActor_NPC::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
         if (!KX_ServerEntity_Actor::InitialiseFromChunkBuffer(reader)) {
             return false;
         }
+        PassMaxHealthToAI();
         uint32_t templateHash = 0;
         uint32_t flags = 0;
         uint8_t staticCount = 0;

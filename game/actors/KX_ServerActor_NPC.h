@@ -142,6 +142,8 @@ public:
     // Bursts the tank: kills the NPC first unless it is already dying, then the blast (which spares the
     // NPC only when it was dying), the AI's noise and the igniter's statistic.
     void ExplodeAirTank(uint32_t igniter, bool dying);
+    // Hands the AI the health each life starts with.
+    void PassMaxHealthToAI();
 
     // A line of a speech category, counted for the AI's conversations.
     void Speak(uint32_t category) {

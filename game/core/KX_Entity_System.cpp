@@ -262,6 +262,19 @@ void MakeFromFields(const KX_Msg_Actor_Create& fields, const Tavik_Message& /*me
     T::Create(fields.m_xPosition, fields.m_fYaw, fields.m_fHealth, fields.m_uSkin, textureIndex);
 }
 
+// Classes made by their Create from the message's fields as one record.
+template <class T>
+void MakeFromMessage(const KX_Msg_Actor_Create& fields, const Tavik_Message& /*message*/, int32_t /*textureIndex*/) {
+    T::Create(&fields);
+}
+
+// Classes made by their Create from the message's fields by reference.
+template <class T>
+void MakeFromFieldsRecord(const KX_Msg_Actor_Create& fields, const Tavik_Message& /*message*/,
+                          int32_t /*textureIndex*/) {
+    T::Create(fields);
+}
+
 // Classes made by their Create from the message's data.
 template <class T>
 void MakeFromData(const KX_Msg_Actor_Create& /*fields*/, const Tavik_Message& message, int32_t /*textureIndex*/) {
@@ -286,7 +299,7 @@ void MakeAndInitialise(const KX_Msg_Actor_Create& fields, const Tavik_Message& /
 const ActorMaker kActorMakers[] = {
     &MakeFromFields<KX_ClientActor_Tolvo>,                // 3
     &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 4
-    &MakeFromData<KX_ClientActor_DodezaTurret>,           // 5
+    &MakeFromMessage<KX_ClientActor_DodezaTurret>,        // 5
     nullptr,                                              // 6
     nullptr,                                              // 7
     &MakeAndInitialise<KX_ClientActor_Vozizoz>,           // 8
@@ -300,12 +313,12 @@ const ActorMaker kActorMakers[] = {
     &MakeAndInitialise<KX_ClientActor_EMP>,               // 16
     &MakeFromFields<KX_ClientActor_RivuZovadazman>,       // 17
     &MakeFromFields<KX_ClientActor_Dovure>,               // 18
-    &MakeFromData<KX_ClientActor_Spider>,                 // 19
-    &MakeFromData<KX_ClientActor_Rat>,                    // 20
+    &MakeFromFieldsRecord<KX_ClientActor_Spider>,         // 19
+    &MakeFromFieldsRecord<KX_ClientActor_Rat>,            // 20
     &MakeAndInitialise<KX_ClientActor_Zoru>,              // 21
     &MakeFromFields<KX_ClientActor_RivuInfantryman>,      // 22
     nullptr,                                              // 23
-    &MakeFromData<KX_ClientActor_Duzarer>,                // 24
+    &MakeFromFieldsRecord<KX_ClientActor_Duzarer>,        // 24
     &MakeAndInitialise<KX_ClientActor_ArmouredTactical>,  // 25
     nullptr,                                              // 26
     &MakeAndInitialise<KX_ClientActor_ArmouredSupport>,   // 27

@@ -580,6 +580,10 @@ TEST_F(NPCWorld, SpawnedFromATemplateAndDestroyedByMessage) {
     EXPECT_EQ(npc->GetTemplateHash(), Tavik_GetHashID("Spawned"));
     ASSERT_NE(npc->GetAISystem(), nullptr);
     EXPECT_EQ(npc->GetAISystem()->GetTeamGuid(), 999u);
+    // The AI measures how hurt the NPC is against the template's 50, not a default 100.
+    npc->SetHealth(25.0f);
+    npc->GetAISystem()->GetTacticalSystem().Update();
+    EXPECT_FLOAT_EQ(npc->GetAISystem()->GetTacticalSystem().GetHealthFraction(), 0.5f);
 
     EXPECT_FALSE(KX_Entity_System::DestroyNPC(999));
     EXPECT_TRUE(KX_Entity_System::DestroyNPC(guid));

@@ -1,0 +1,148 @@
+// The tactical armour's client half: its state machine over the body animations, the power-down
+// sound's sagging pitch, its death poses, and what it answers.
+#include "game/actors/KX_ClientActor_ArmouredTactical.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+#include "tests/game/actors/ClientActorTestSupport.h"
+
+namespace {
+
+using client_actor_test::ClientActorWorld;
+using Suit = KX_ClientActor_ArmouredTactical;
+
+constexpr uint32_t kNumAnims = 19;
+
+class TacticalWorld : public ClientActorWorld {
+protected:
+    void SetUp() override {
+        ClientActorWorld::SetUp();
+        std::initializer_list<Cell> none{};
+        Tavik_AnimTable* const table = MakeTable(1, kNumAnims, 1, none);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t anim = 0; anim < kNumAnims; ++anim) {
+            const uint32_t clip = MakeClip(("tactical_body_" + std::to_string(anim)).c_str());
+            ASSERT_TRUE(table->SetEntry(0, anim, 0, clip));
+        }
+        m_pxSuit = new Suit();
+        Tavik_Entity_System::NextClientGuid = 6600;
+        m_pxSuit->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 800.0f,
+                             Tavik_GetHashID(client_actor_test::kSkinName));
+    }
+    void TearDown() override {
+        delete m_pxSuit;
+        ClientActorWorld::TearDown();
+    }
+
+    void Frames(int count, float step = 0.1f) {
+        for (int frame = 0; frame < count; ++frame) {
+            Tavik_Timers::s_fGameTime = step;
+            ++Tavik_Timers::s_uFrameNumber;
+            m_pxSuit->UpdateAnimation();
+            m_pxSuit->GetPosableAnimation()->UpdateTimers(step);
+        }
+    }
+    void Flag(uint32_t flag, bool set) {
+        if (set) {
+            m_pxSuit->GetAnimFlags().AddFlag(flag);
+        } else {
+            m_pxSuit->GetAnimFlags().ClearFlag(flag);
+        }
+    }
+    void Die(uint32_t weapon) {
+        KX_Msg_Actor_Death death;
+        death.m_uWeapon = weapon;
+        std::vector<uint8_t> data = client_actor_test::Encode(death);
+        EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxSuit, KX_Msg_Actor_Death::kMessageID, data, 1.0f));
+    }
+
+    Suit* m_pxSuit = nullptr;
+};
+
+TEST_F(TacticalWorld, PowerDownPitchSagsToItsFloorAndRecoversAtTheSameRate) {
+    Flag(47, true);
+    Frames(1);
+    EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_SCRAMBLED);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimPowerDown);
+    EXPECT_TRUE(m_pxSuit->IsScrambled());
+    // 1.6 s in the power-down animation: 1.0 - 0.1 x 1.6.
+    Frames(16);
+    EXPECT_NEAR(m_pxSuit->GetPowerDownPitch(), 0.84f, 1e-4f);
+    Frames(10);
+    EXPECT_NEAR(m_pxSuit->GetPowerDownPitch(), 0.84f, 1e-6f);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimPowerDown);
+    Flag(47, false);
+    Frames(1);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimPowerUp);
+    Frames(5);
+    EXPECT_FALSE(m_pxSuit->IsScrambled());
+    EXPECT_NEAR(m_pxSuit->GetPowerDownPitch(), 0.89f, 1e-4f);
+    Frames(10);
+    EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_STANDING);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimStand);
+    EXPECT_EQ(m_pxSuit->GetPowerDownPitch(), 1.0f);
+}
+
+TEST_F(TacticalWorld, AWalkRequestWaitsForATurnToFinish) {
+    Flag(14, true);
+    Frames(1);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimTurnB);
+    Flag(14, false);
+    Flag(16, true);
+    Frames(3);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimTurnB);
+    Frames(10);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimStartWalking);
+    Frames(12);
+    EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_WALKING);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimWalk);
+}
+
+TEST_F(TacticalWorld, AimingAndFiringThenTheGunIsLowered) {
+    Flag(55, true);
+    Flag(39, true);
+    Frames(1);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimRaiseGun);
+    EXPECT_FALSE(m_pxSuit->IsInAimingAnimState());
+    Frames(12);
+    EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_AIMING);
+    EXPECT_TRUE(m_pxSuit->IsInAimingAnimState());
+    Frames(1);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimFire);
+    Flag(55, false);
+    Frames(1);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimLowerGun);
+    Frames(12);
+    EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_STANDING);
+}
+
+TEST_F(TacticalWorld, DeathPosesAndTheBodyStaysVisible) {
+    Die(84);
+    EXPECT_TRUE(m_pxSuit->IsActorDead());
+    EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_DEAD);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimDie);
+    // The kill move's end pose at once.
+    EXPECT_FLOAT_EQ(m_pxSuit->GetPosableAnimation()->GetPrimaryStatus()->GetTime(), 1.0f);
+    EXPECT_FALSE(m_pxSuit->ShouldBeInvisibleWhenDead());
+    Flag(16, true);
+    Frames(2);
+    EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimDie);
+}
+
+TEST_F(TacticalWorld, AnswersAsAHostileSuit) {
+    EXPECT_TRUE(m_pxSuit->IsHostile(1));
+    EXPECT_FALSE(m_pxSuit->IsCurrentlySuitableForMelee(1));
+    EXPECT_EQ(m_pxSuit->GetBlipColour(), 0xFFFF4040u);
+    EXPECT_EQ(m_pxSuit->GetClientSideDynamicsBBIndex(), 12);
+    EXPECT_FALSE(m_pxSuit->TestActorFlag(KX_ClientEntity_Actor::kFlagScaleAnimBySpeed));
+    EXPECT_EQ(m_pxSuit->GetFadeAlpha(), -1.0f);
+    Tavik_Vector_3 target;
+    m_pxSuit->GetAutoTargetPosition(target, 0);
+    EXPECT_FLOAT_EQ(target.y, -1.5f);
+}
+
+}  // namespace
