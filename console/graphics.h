@@ -384,7 +384,9 @@ enum class KonstSel : uint8_t {
 };
 enum class ColourComponent : uint8_t { Red, Green, Blue, Alpha };
 
-constexpr uint32_t kMaxTevStages = 8;
+// The console's colour combiner has sixteen stages: the level geometry's three lights take nine of them
+// ahead of the material's.
+constexpr uint32_t kMaxTevStages = 16;
 constexpr uint32_t kTexMapCount = 8;
 
 void SetNumTevStages(uint8_t count);

@@ -27,6 +27,9 @@
 namespace console::gfx::detail {
 namespace {
 
+// The combiner stages the executor keeps and the shaders run.
+constexpr uint32_t kStages = kMaxTevStages;
+
 // ---- OpenGL entry points, loaded through EGL --------------------------------------------------------------
 #define TOLVO_GL_FUNCTIONS(X)                                                     \
     X(PFNGLGETSTRINGPROC, glGetString)                                            \
@@ -135,20 +138,20 @@ in vec4 vColour1;
 in vec2 vTexCoord[8];
 uniform sampler2D uMaps[8];
 uniform int uNumStages;
-uniform ivec4 uOrder[8];
-uniform ivec4 uColourIn[8];
-uniform ivec4 uAlphaIn[8];
-uniform ivec4 uColourOp[8];
-uniform ivec4 uAlphaOp[8];
-uniform ivec2 uOut[8];
+uniform ivec4 uOrder[16];
+uniform ivec4 uColourIn[16];
+uniform ivec4 uAlphaIn[16];
+uniform ivec4 uColourOp[16];
+uniform ivec4 uAlphaOp[16];
+uniform ivec2 uOut[16];
 uniform vec4 uRegister[4];
 uniform vec4 uKonst[4];
-uniform ivec2 uKonstSel[8];
-uniform ivec2 uSwap[8];
+uniform ivec2 uKonstSel[16];
+uniform ivec2 uSwap[16];
 uniform ivec4 uSwapTable[4];
 uniform ivec4 uAlphaCompare;
 uniform int uAlphaReference1;
-uniform ivec3 uIndirect[8];
+uniform ivec3 uIndirect[16];
 uniform ivec2 uIndOrder[4];
 uniform vec4 uIndMatrix[6];
 out vec4 fragColour;
@@ -385,7 +388,7 @@ struct DrawState {
     float fogColour[3] = {};
     // Per stage: indirect stage (-1 none), matrix, mode (bit 0 moves the own coordinate, bit 1 biased bytes,
     // bit 2 adds the previous offset).
-    int32_t indirect[8][3] = {{-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}};
+    int32_t indirect[kStages][3] = {};
     int32_t indOrder[4][2] = {};
     float indMatrix[6][4] = {};
     int32_t numIndStages = 0;
@@ -396,7 +399,7 @@ struct DrawState {
     int32_t numTexGens = 1;
     int32_t texGenSource[8] = {2, 2, 2, 2, 2, 2, 2, 2};
     int32_t numStages = 1;
-    StageState stages[8];
+    StageState stages[kStages];
     float registers[4][4] = {};
     float konst[4][4] = {};
     int32_t swapTables[4][4] = {{0, 1, 2, 3}, {0, 0, 0, 3}, {1, 1, 1, 3}, {2, 2, 2, 3}};
@@ -418,9 +421,11 @@ struct DrawState {
         for (auto& light : lightDistance) {
             light[0] = 1.0f;
         }
-        for (uint32_t index = 0; index < 8; ++index) {
-            stages[index].order[0] = static_cast<int32_t>(index);
-            stages[index].order[1] = static_cast<int32_t>(index);
+        for (uint32_t index = 0; index < kStages; ++index) {
+            // Stages beyond the eight coordinates and maps read none until told.
+            stages[index].order[0] = index < 8 ? static_cast<int32_t>(index) : -1;
+            stages[index].order[1] = index < 8 ? static_cast<int32_t>(index) : -1;
+            indirect[index][0] = -1;
         }
     }
 };
@@ -735,7 +740,7 @@ GLint WrapGl(int32_t wrap) {
 
 // The presets of the combiner, written out as inputs and operations.
 void ApplyTevMode(DrawState& draw, int32_t stageIndex, int32_t mode) {
-    StageState& stage = draw.stages[stageIndex & 7];
+    StageState& stage = draw.stages[stageIndex % kStages];
     auto set = [&](std::initializer_list<int32_t> colour, std::initializer_list<int32_t> alpha) {
         std::copy(colour.begin(), colour.end(), stage.colourIn);
         std::copy(alpha.begin(), alpha.end(), stage.alphaIn);
@@ -782,7 +787,7 @@ CombinerKey KeyOf(const DrawState& d) {
         const int32_t source = d.texGenSource[index];
         key.texGenSource[index] = static_cast<uint8_t>(source >= 0 && source <= 2 ? source : 3);
     }
-    key.numStages = static_cast<uint8_t>(std::clamp(d.numStages, 1, 8));
+    key.numStages = static_cast<uint8_t>(std::clamp(d.numStages, 1, static_cast<int32_t>(kStages)));
     for (uint32_t index = 0; index < key.numStages; ++index) {
         const StageState& from = d.stages[index];
         CombinerKey::Stage& stage = key.stages[index];
@@ -846,7 +851,7 @@ bool BuildSpecialised(State& state, const CombinerKey& key, Program* program) {
 // The program for the drawing state: the set-up's own, built on first use, or the general shader.
 // Indirect lookups are drawn by the general shader only (one full-screen pass a frame uses them).
 bool UsesIndirect(const DrawState& d) {
-    for (int32_t stage = 0; stage < std::clamp(d.numStages, 1, 8); ++stage) {
+    for (int32_t stage = 0; stage < std::clamp(d.numStages, 1, static_cast<int32_t>(kStages)); ++stage) {
         if (d.indirect[stage][0] >= 0 && d.indirect[stage][0] < 4) {
             return true;
         }
@@ -908,20 +913,20 @@ void SetUniforms(State& state, const Program& program) {
     gl.glUniform1i(u.numChans, d.numChans);
     gl.glUniform1i(u.numTexGens, d.numTexGens);
     gl.glUniform1iv(u.texGenSource, 8, d.texGenSource);
-    int32_t indirect[8][3];
-    for (uint32_t stage = 0; stage < 8; ++stage) {
+    int32_t indirect[kStages][3];
+    for (uint32_t stage = 0; stage < kStages; ++stage) {
         const bool on = d.numIndStages > 0 && d.indirect[stage][0] >= 0 && d.indirect[stage][0] < d.numIndStages;
         indirect[stage][0] = on ? d.indirect[stage][0] : -1;
         indirect[stage][1] = d.indirect[stage][1];
         indirect[stage][2] = d.indirect[stage][2];
     }
-    gl.glUniform3iv(u.indirect, 8, &indirect[0][0]);
+    gl.glUniform3iv(u.indirect, kStages, &indirect[0][0]);
     gl.glUniform2iv(u.indOrder, 4, &d.indOrder[0][0]);
     gl.glUniform4fv(u.indMatrix, 6, &d.indMatrix[0][0]);
-    gl.glUniform1i(u.numStages, std::clamp(d.numStages, 1, 8));
-    int32_t order[8][4], colourIn[8][4], alphaIn[8][4], colourOp[8][4], alphaOp[8][4], out[8][2], konstSel[8][2],
-        swap[8][2];
-    for (uint32_t index = 0; index < 8; ++index) {
+    gl.glUniform1i(u.numStages, std::clamp(d.numStages, 1, static_cast<int32_t>(kStages)));
+    int32_t order[kStages][4], colourIn[kStages][4], alphaIn[kStages][4], colourOp[kStages][4], alphaOp[kStages][4],
+        out[kStages][2], konstSel[kStages][2], swap[kStages][2];
+    for (uint32_t index = 0; index < kStages; ++index) {
         const StageState& stage = d.stages[index];
         std::memcpy(order[index], stage.order, sizeof order[index]);
         // A null map or coordinate reads as white.
@@ -942,14 +947,14 @@ void SetUniforms(State& state, const Program& program) {
             table &= 3;
         }
     }
-    gl.glUniform4iv(u.order, 8, &order[0][0]);
-    gl.glUniform4iv(u.colourIn, 8, &colourIn[0][0]);
-    gl.glUniform4iv(u.alphaIn, 8, &alphaIn[0][0]);
-    gl.glUniform4iv(u.colourOp, 8, &colourOp[0][0]);
-    gl.glUniform4iv(u.alphaOp, 8, &alphaOp[0][0]);
-    gl.glUniform2iv(u.out, 8, &out[0][0]);
-    gl.glUniform2iv(u.konstSel, 8, &konstSel[0][0]);
-    gl.glUniform2iv(u.swap, 8, &swap[0][0]);
+    gl.glUniform4iv(u.order, kStages, &order[0][0]);
+    gl.glUniform4iv(u.colourIn, kStages, &colourIn[0][0]);
+    gl.glUniform4iv(u.alphaIn, kStages, &alphaIn[0][0]);
+    gl.glUniform4iv(u.colourOp, kStages, &colourOp[0][0]);
+    gl.glUniform4iv(u.alphaOp, kStages, &alphaOp[0][0]);
+    gl.glUniform2iv(u.out, kStages, &out[0][0]);
+    gl.glUniform2iv(u.konstSel, kStages, &konstSel[0][0]);
+    gl.glUniform2iv(u.swap, kStages, &swap[0][0]);
     gl.glUniform4iv(u.swapTable, 4, &d.swapTables[0][0]);
 }
 
@@ -1295,16 +1300,16 @@ void Replay(State& state, const Command& c) {
             }
             break;
         case Op::SetTevIndirect:
-            d.indirect[c.i[0] & 7][0] = c.i[1];
-            d.indirect[c.i[0] & 7][1] = c.i[2];
-            d.indirect[c.i[0] & 7][2] = 0;
+            d.indirect[c.i[0] % kStages][0] = c.i[1];
+            d.indirect[c.i[0] % kStages][1] = c.i[2];
+            d.indirect[c.i[0] % kStages][2] = 0;
             break;
         case Op::SetTevIndirectOffset:
-            d.indirect[c.i[0] & 7][0] = c.i[1];
-            d.indirect[c.i[0] & 7][1] = c.i[2];
-            d.indirect[c.i[0] & 7][2] = 1 | (c.i[3] != 0 ? 2 : 0) | (c.i[4] != 0 ? 4 : 0);
+            d.indirect[c.i[0] % kStages][0] = c.i[1];
+            d.indirect[c.i[0] % kStages][1] = c.i[2];
+            d.indirect[c.i[0] % kStages][2] = 1 | (c.i[3] != 0 ? 2 : 0) | (c.i[4] != 0 ? 4 : 0);
             break;
-        case Op::SetTevDirect: d.indirect[c.i[0] & 7][0] = -1; break;
+        case Op::SetTevDirect: d.indirect[c.i[0] % kStages][0] = -1; break;
         case Op::SetTexCopySrc:
             for (int index = 0; index < 4; ++index) {
                 d.texCopySource[index] = static_cast<uint16_t>(c.i[index]);
@@ -1363,13 +1368,13 @@ void Replay(State& state, const Command& c) {
             }
             break;
         case Op::SetNumTevStages: d.numStages = c.i[0]; break;
-        case Op::SetTevOrder: std::copy(c.i + 1, c.i + 4, d.stages[c.i[0] & 7].order); break;
+        case Op::SetTevOrder: std::copy(c.i + 1, c.i + 4, d.stages[c.i[0] % kStages].order); break;
         case Op::SetTevOp: ApplyTevMode(d, c.i[0], c.i[1]); break;
-        case Op::SetTevColourIn: std::copy(c.i + 1, c.i + 5, d.stages[c.i[0] & 7].colourIn); break;
-        case Op::SetTevAlphaIn: std::copy(c.i + 1, c.i + 5, d.stages[c.i[0] & 7].alphaIn); break;
+        case Op::SetTevColourIn: std::copy(c.i + 1, c.i + 5, d.stages[c.i[0] % kStages].colourIn); break;
+        case Op::SetTevAlphaIn: std::copy(c.i + 1, c.i + 5, d.stages[c.i[0] % kStages].alphaIn); break;
         case Op::SetTevColourOp:
         case Op::SetTevAlphaOp: {
-            StageState& stage = d.stages[c.i[0] & 7];
+            StageState& stage = d.stages[c.i[0] % kStages];
             int32_t* op = c.op == Op::SetTevColourOp ? stage.colourOp : stage.alphaOp;
             std::copy(c.i + 1, c.i + 5, op);
             stage.out[c.op == Op::SetTevColourOp ? 0 : 1] = c.i[5] & 3;
@@ -1377,11 +1382,11 @@ void Replay(State& state, const Command& c) {
         }
         case Op::SetTevColour: SetColour(d.registers[c.i[0] & 3], c.i + 1); break;
         case Op::SetTevKColour: SetColour(d.konst[c.i[0] & 3], c.i + 1); break;
-        case Op::SetTevKColourSel: d.stages[c.i[0] & 7].konstSel[0] = c.i[1]; break;
-        case Op::SetTevKAlphaSel: d.stages[c.i[0] & 7].konstSel[1] = c.i[1]; break;
+        case Op::SetTevKColourSel: d.stages[c.i[0] % kStages].konstSel[0] = c.i[1]; break;
+        case Op::SetTevKAlphaSel: d.stages[c.i[0] % kStages].konstSel[1] = c.i[1]; break;
         case Op::SetTevSwapMode:
-            d.stages[c.i[0] & 7].swap[0] = c.i[1];
-            d.stages[c.i[0] & 7].swap[1] = c.i[2];
+            d.stages[c.i[0] % kStages].swap[0] = c.i[1];
+            d.stages[c.i[0] % kStages].swap[1] = c.i[2];
             break;
         case Op::SetTevSwapModeTable: std::copy(c.i + 1, c.i + 5, d.swapTables[c.i[0] & 3]); break;
         case Op::LoadTexObj: {

@@ -39,8 +39,8 @@ struct CombinerKey {
     uint8_t chanMaterialSource[4] = {};  // 1: the vertex colour, 0: the material register
     uint8_t numTexGens = 0;              // 0-8
     uint8_t texGenSource[8] = {};
-    uint8_t numStages = 1;  // 1-8
-    Stage stages[8];
+    uint8_t numStages = 1;  // 1-16
+    Stage stages[kMaxTevStages];
     uint8_t swapTables[4][4] = {};
     uint8_t alphaCompare[3] = {7, 0, 7};  // compare 0, combining op, compare 1
     // 1 when every vertex has w = 1 (an orthographic projection): colours and coordinates are then
@@ -49,7 +49,7 @@ struct CombinerKey {
 
     bool operator==(const CombinerKey& other) const { return std::memcmp(this, &other, sizeof *this) == 0; }
 };
-static_assert(sizeof(CombinerKey::Stage) == 25 && sizeof(CombinerKey) == 1 + 4 + 4 + 1 + 8 + 1 + 8 * 25 + 16 + 3 + 1,
+static_assert(sizeof(CombinerKey::Stage) == 25 && sizeof(CombinerKey) == 1 + 4 + 4 + 1 + 8 + 1 + kMaxTevStages * 25 + 16 + 3 + 1,
               "the key must have no padding");
 
 uint64_t HashCombinerKey(const CombinerKey& key);

@@ -11,6 +11,7 @@
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_Entity_Fire.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
@@ -331,8 +332,10 @@ void KX_ClientEntity_Actor::ResetSFX(bool keep) {
     if (keep || m_uFireEffect == 0) {
         return;
     }
-    if (Tavik_PFX_Entity_Effect* const fire = Tavik_PFX_System::s_xHandler.GetEffect(m_uFireEffect)) {
-        fire->m_uState = Tavik_PFX_Entity_Effect::STATE_ENDING;
+    // The flames die out by themselves once stopped.
+    if (Tavik_PFX_Entity_Fire* const fire =
+            dynamic_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(m_uFireEffect))) {
+        fire->SetStop();
     }
     m_uFireEffect = 0;
 }

@@ -136,7 +136,9 @@ void KX_ClientEntity_Actor::HandleClientUpdate(const Tavik_Message* message) {
 
     const bool burning = (update.m_usFlags & KX_Message_Actor_ClientUpdate::FLAG_BURNING) != 0;
     if (burning && !IsInvisible() && m_uFireEffect == 0) {
-        m_uFireEffect = Tavik_PFX_Entity_Fire::Create(GetCurrentPosition(), GetGuid());
+        // A refused fire is stored as none, so the next update that still burns tries again.
+        const uint32_t fire = Tavik_PFX_Entity_Fire::Create(GetCurrentPosition(), GetGuid());
+        m_uFireEffect = fire == Tavik_PFX_Entity_Fire::CREATE_REFUSED ? 0u : fire;
     } else if (!burning && m_uFireEffect != 0) {
         ResetSFX(false);
     }

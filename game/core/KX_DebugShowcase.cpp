@@ -5,11 +5,17 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Core.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_Entity_Fire.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/fx/KX_ElectricArc_System.h"
+#include "game/player/KX_ClientActor_Player.h"
 
 KX_DebugShowcase* KX_DebugShowcase::s_pxCurrent = nullptr;
 const Tavik_Vector_3 KX_DebugShowcase::kArcStart(-2.0f, -1.6f, 5.0f);
@@ -111,10 +117,10 @@ void KX_DebugShowcase::StartEffects() {
         m_auEffects[effect] = Tavik_PFX_Entity_Effect::Create(effects[effect].position, Tavik_Matrix_3x3(),
                                                               Tavik_GetHashID(effects[effect].name), nullptr, kAllCameras);
     }
-    // Held until the showcase goes, without the crackle (the level's sounds stay as they are) and without
-    // its light: the level geometry's dynamic-light path darkens everything outside a light's reach.
+    // Held until the showcase goes, with its flickering light and without the crackle (the level's sounds
+    // stay as they are).
     constexpr float kHeld = -2.0f;
-    m_iArc = KX_ElectricArc_System::CreateArc(kArcStart, kArcEnd, kHeld, false, false);
+    m_iArc = KX_ElectricArc_System::CreateArc(kArcStart, kArcEnd, kHeld, true, false);
     // The sparks bounce off the hall's floor.
     if (Tavik_PFX_Entity_Effect* const sparks = Tavik_PFX_System::s_xHandler.GetEffect(m_auEffects[1])) {
         sparks->SetCollisionPlane(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, -1.0f, 0.0f));
@@ -131,6 +137,9 @@ KX_DebugShowcase::~KX_DebugShowcase() {
             effect->Stop(true);
         }
     }
+    if (Tavik_PFX_Effect* const fire = Tavik_PFX_System::s_xHandler.GetAnyEffect(m_uSoldierFire)) {
+        fire->m_uState = Tavik_PFX_Effect::STATE_ENDING;
+    }
     if (s_pxCurrent == this) {
         s_pxCurrent = nullptr;
     }
@@ -140,4 +149,52 @@ void KX_DebugShowcase::Render() {
     for (Tavik_Shape_Instance& prop : m_axProps) {
         prop.Render(0);
     }
+    BurnSoldier();
+}
+
+void KX_DebugShowcase::BurnSoldier() {
+    // The level's soldier: the first living actor that is not a player and has a skin.
+    KX_ClientEntity_Actor* soldier = nullptr;
+    for (Tavik_Hashed_List_It<KX_ClientEntity_Actor> it(KX_ClientEntity_Actor::s_xList, false); !it.Done();
+         it.Next(false)) {
+        KX_ClientEntity_Actor* const actor = it.GetCurrent();
+        if (dynamic_cast<KX_ClientActor_Player*>(actor) == nullptr && actor->GetHealth() > 0.0f &&
+            actor->GetPosableAnimation() != nullptr && actor->GetPosableAnimation()->GetSkin() != nullptr) {
+            soldier = actor;
+            break;
+        }
+    }
+    if (soldier == nullptr) {
+        return;
+    }
+    // The showcase keeps the fire itself: the soldier's server half does not burn, and its updates would
+    // put out a fire handed to the actor.
+    if (Tavik_PFX_System::s_xHandler.GetAnyEffect(m_uSoldierFire) == nullptr) {
+        const uint32_t fire = Tavik_PFX_Entity_Fire::Create(soldier->GetCurrentPosition(), soldier->GetGuid());
+        m_uSoldierFire = fire == Tavik_PFX_Entity_Fire::CREATE_REFUSED ? 0u : fire;
+        if (m_uSoldierFire != 0) {
+            Tavik_Report("Showcase: actor %u burns\n", soldier->GetGuid());
+        }
+    }
+    Tavik_PFX_Entity_Fire* const fire =
+        dynamic_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(m_uSoldierFire));
+    if (fire == nullptr) {
+        return;
+    }
+    // The flames rise from the soldier's bones as they stand now, in world space.
+    const Tavik_Animation* const animation = soldier->GetPosableAnimation();
+    const int32_t bones = animation->GetSkin()->GetNumBones() < Tavik_Hierarchy_System::kMaxBones
+                              ? animation->GetSkin()->GetNumBones()
+                              : Tavik_Hierarchy_System::kMaxBones;
+    for (int32_t bone = 0; bone < bones; ++bone) {
+        if (!animation->GetBoneLocation(bone, &Tavik_Hierarchy_System::s_axBonePos[bone],
+                                        &Tavik_Hierarchy_System::s_axBoneOri[bone], true)) {
+            Tavik_Hierarchy_System::s_axBonePos[bone] = soldier->GetCurrentPosition();
+            Tavik_Hierarchy_System::s_axBoneOri[bone] = Tavik_Matrix_3x3();
+        }
+    }
+    const bool worldspace = Tavik_Hierarchy_System::s_bBonesInWorldspace;
+    Tavik_Hierarchy_System::s_bBonesInWorldspace = true;
+    fire->UpdatePosition(animation, soldier->GetCurrentPosition());
+    Tavik_Hierarchy_System::s_bBonesInWorldspace = worldspace;
 }

@@ -40,6 +40,8 @@ public:
     uint32_t GetEffect(uint32_t index) const { return m_auEffects[index]; }
     // The arc's handle (-1 when none could be made).
     int32_t GetArc() const { return m_iArc; }
+    // The id of the fire on the soldier (0 while none burns).
+    uint32_t GetSoldierFire() const { return m_uSoldierFire; }
     // The arc's ends: above the large crate and above the small one.
     static const Tavik_Vector_3 kArcStart;
     static const Tavik_Vector_3 kArcEnd;
@@ -47,10 +49,13 @@ public:
 private:
     KX_DebugShowcase();
     void StartEffects();
+    // Keeps a bone fire on the level's soldier, fed with the soldier's pose each frame.
+    void BurnSoldier();
 
     Tavik_Shape_Instance m_axProps[kNumProps];
     uint32_t m_auEffects[kNumEffects] = {};
     int32_t m_iArc = -1;
+    uint32_t m_uSoldierFire = 0;
 
     static KX_DebugShowcase* s_pxCurrent;
 };

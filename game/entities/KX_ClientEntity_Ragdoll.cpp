@@ -54,9 +54,9 @@ void EndEffectNow(uint32_t handle) {
     if (handle == 0) {
         return;
     }
-    Tavik_PFX_Entity_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffect(handle);
+    Tavik_PFX_Effect* const effect = Tavik_PFX_System::s_xHandler.GetAnyEffect(handle);
     if (effect != nullptr) {
-        effect->m_uState = Tavik_PFX_Entity_Effect::STATE_ENDING;
+        effect->m_uState = Tavik_PFX_Effect::STATE_ENDING;
     }
 }
 
@@ -165,9 +165,10 @@ void KX_ClientEntity_Ragdoll::Update() {
     if (m_uFireEffect != 0 && m_fFireTime > 0.0f) {
         m_fFireTime -= step;
         if (m_fFireTime <= 0.0f) {
-            Tavik_PFX_Entity_Effect* const fire = Tavik_PFX_System::s_xHandler.GetEffect(m_uFireEffect);
+            Tavik_PFX_Entity_Fire* const fire =
+                dynamic_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(m_uFireEffect));
             if (fire != nullptr) {
-                fire->Stop(false);
+                fire->SetStop();
             }
             m_uFireEffect = 0;
         }
@@ -212,11 +213,11 @@ void KX_ClientEntity_Ragdoll::Render() {
     // An id is only a number: the effect behind it is checked to be of the kind expected before use.
     if (m_uFireEffect != 0) {
         Tavik_PFX_Entity_Fire* const fire =
-            dynamic_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetEffect(m_uFireEffect));
+            dynamic_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(m_uFireEffect));
         if (fire != nullptr) {
             Tavik_Vector_3 position;
             if (GetPosition(position)) {
-                fire->UpdatePosition(position);
+                fire->UpdatePosition(m_pxAnimation, position);
             }
         }
     }
@@ -391,7 +392,8 @@ void KX_ClientEntity_Ragdoll::CreateExplosionForRagdolls(const KX_Msg_ClientExpl
 
         if (message->m_ucBurning != 0 && ragdoll->m_uFireEffect == 0) {
             ragdoll->m_fFireTime = kFireTime;
-            ragdoll->m_uFireEffect = Tavik_PFX_Entity_Fire::Create(position, ragdoll->GetGuid());
+            const uint32_t fire = Tavik_PFX_Entity_Fire::Create(position, ragdoll->GetGuid());
+            ragdoll->m_uFireEffect = fire == Tavik_PFX_Entity_Fire::CREATE_REFUSED ? 0u : fire;
         }
     }
 }

@@ -199,6 +199,22 @@ void AddFire(ChunkWriter& chunks) {
     ParticleTemplateWriter::Effect(chunks, effect);
 }
 
+// The look of the flames of a burning body: the engine's bone fire emits and moves them itself and finds
+// this template by its fixed hash, not by a name.
+void AddBodyFire(ChunkWriter& chunks) {
+    PfxParticleTemplate flame;
+    flame.name = "demo_body_fire_particle";
+    flame.colour = PfxCurve::Colour({{1.0f, 0.8f, 0.3f, 0.0f}, {1.0f, 0.6f, 0.1f, 0.85f}, {0.95f, 0.35f, 0.03f, 0.7f},
+                                     {0.5f, 0.1f, 0.02f, 0.0f}});
+    flame.size = PfxCurve::Float({0.22f, 0.2f, 0.12f});
+    flame.sizeVariance = PfxCurve::Float({0.3f});
+    flame.frames = {Cell(0, 1)};
+    flame.blendMode = 1;
+    flame.life = 0.5f;
+    flame.flags = 0x00004000u;
+    ParticleTemplateWriter::Particle(chunks, flame, DemoEffectNames::kBodyFireParticleHash);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DemoEffectsWriter::ParticleTexture() {
@@ -232,6 +248,7 @@ void DemoEffectsWriter::Add(ChunkWriter& chunks) {
     AddDust(chunks);
     AddSparks(chunks);
     AddFire(chunks);
+    AddBodyFire(chunks);
 }
 
 }  // namespace tools

@@ -1,4 +1,5 @@
-// The demo level's particle effects: dust, sparks and fire, as particle, source and effect templates,
+// The demo level's particle effects: dust, sparks and fire, as particle, source and effect templates, and
+// the particle template of a burning body's flames,
 // and the particle texture they share ("\specialfx\partclfx.tga", a sheet of four cells: a soft puff,
 // a spark, a flame and a glow, white in colour with the shapes in its alpha map). The level carries the
 // texture before the templates that use it.
@@ -16,6 +17,8 @@ struct DemoEffectNames {
     static constexpr const char* kSparks = "demo_sparks";
     static constexpr const char* kFire = "demo_fire";
     static constexpr const char* kTextureName = "\\specialfx\\partclfx.tga";
+    // The particle template the engine's bone fire draws its flames with.
+    static constexpr uint32_t kBodyFireParticleHash = 0x48E6F853u;
 };
 
 class DemoEffectsWriter {

@@ -21,9 +21,10 @@ protected:
     }
 };
 
-TEST_F(PFXRecord, EachEntryPointNotesWhatWasAskedForAndStillMakesNoEffect) {
-    EXPECT_EQ(Tavik_PFX_Entity_Effect::Create({1.0f, 2.0f, 3.0f}, {0.0f, -1.0f, 0.0f}, 0x365A14CEu, nullptr, 0x2F), 0u);
-    EXPECT_EQ(Tavik_PFX_Entity_Fire::Create({4.0f, 5.0f, 6.0f}, 777u), 0u);
+TEST_F(PFXRecord, EachEntryPointNotesWhatWasAskedFor) {
+    EXPECT_EQ(Tavik_PFX_Entity_Effect::Create({1.0f, 2.0f, 3.0f}, {0.0f, -1.0f, 0.0f}, 0x365A14CEu, nullptr, 0x2F), 0u)
+        << "an unknown template makes no effect";
+    EXPECT_NE(Tavik_PFX_Entity_Fire::Create({4.0f, 5.0f, 6.0f}, 777u), Tavik_PFX_Entity_Fire::CREATE_REFUSED);
 
     ASSERT_EQ(Tavik_PFX_Record::GetTotalCount(), 2u);
     const Tavik_PFX_Record::Entry* const fire = Tavik_PFX_Record::GetRecent(0);

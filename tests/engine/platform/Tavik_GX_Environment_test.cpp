@@ -492,5 +492,46 @@ TEST_F(EnvironmentPicture, ATexturedFloorSeenFromAboveGivesTheExpectedPixels) {
                  8);
 }
 
+// A dynamic light in one corner lights the floor only within its reach: elsewhere the floor keeps the
+// colours it has without any light (a light once turned everything outside its reach black).
+TEST_F(EnvironmentPicture, ADynamicLightLeavesTheFloorOutsideItsReachAsItWas) {
+    ASSERT_NE(texture_, -1);
+    Tavik_Material_System::NewConversionList(1);
+    const int32_t material = Tavik_Material_System::CreateMaterial(0);
+    ASSERT_NE(material, -1);
+    Tavik_Material_System::GetMaterial(material)->m_aiTextureIDs[0] = texture_;
+    LevelGeometry geometry;
+    geometry.meshes = {LevelGeometryWriter::Quad({-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}, 0)};
+    ASSERT_TRUE(Load(geometry));
+    const Tavik_Vector_3 corners[] = {{1.8f, -0.5f, -1.8f}, {1.8f, -0.5f, 1.8f}, {-1.8f, -0.5f, -1.8f}};
+    for (const Tavik_Vector_3& corner : corners) {
+        Tavik_Photon* const light = Tavik_Photon_System::CreatePhoton();
+        ASSERT_NE(light, nullptr);
+        light->m_xPosition = corner;
+        light->m_fRange = 1.0f;
+        light->m_fRed = 1.5f;
+        light->m_fGreen = 0.75f;
+        light->m_fBlue = 0.375f;
+    }
+
+    Tavik_Camera::SetCurrentCamera(0);
+    Tavik_Matrix_3x3 orientation;
+    orientation.SetColumn(0, {1, 0, 0});
+    orientation.SetColumn(1, {0, 0, -1});
+    orientation.SetColumn(2, {0, 1, 0});
+    Tavik_Camera::SetPosition({0.0f, -3.9f, 0.0f});
+    Tavik_Camera::SetOrientation(orientation);
+    Tavik_Render::BeginFrame();
+    Tavik_Module_System::Update(nullptr, nullptr);
+    Tavik_Module_System::Render();
+    Tavik_Render::EndFrame();
+
+    ExpectPixels({{"left of the centre", 200, 240, {255, 0, 0}},
+                  {"near the top left corner", 145, 65, {255, 0, 0}},
+                  {"right of the centre", 440, 240, {0, 0, 255}},
+                  {"left of the floor", 120, 240, {0, 0, 0}}},
+                 8);
+}
+
 }  // namespace Tavik_GX_Environment_test_scope
 }  // namespace

@@ -23,13 +23,15 @@ template <typename Base>
 class TexturedPictureTest : public Base {
 protected:
     // Puts the image on the disc as graphics/test/<name>.tpl beside the white pixel the untextured
-    // drawing uses, sets Base up with file access, and loads the image as texture_ (-1 when it failed).
+    // drawing uses and the light fall-off, sets Base up with file access, and loads the image as texture_ (-1 when it failed).
     void SetUpWithTexture(const std::string& name, const tools::TplImage& image) {
         if (!console::gfx::StartExecutor()) {
             GTEST_SKIP() << "EGL cannot be set up on this machine: no picture can be drawn";
         }
         disc_.WriteFile("graphics/test/" + name + ".tpl", tools::WriteTpl({image}));
         disc_.WriteFile("graphics/white_pixel.tpl", tools::MakeWhitePixelTpl());
+        // The light fall-off the level geometry's dynamic lights sample, as every disc carries it.
+        disc_.WriteFile("graphics/sphereshade.tpl", tools::MakeSphereShadeTpl());
         this->discFolder_ = disc_.Path();
         Base::SetUp();
         Tavik_FileAccess::Initialise();

@@ -12,6 +12,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientActor_ArmouredSupport_test_scope {
 
 using client_actor_test::ClientActorWorld;
 using Suit = KX_ClientActor_ArmouredSupport;
@@ -212,4 +213,5 @@ TEST_F(SupportWorld, AnswersAsAHostileSuit) {
     delete suit;
 }
 
+}  // namespace KX_ClientActor_ArmouredSupport_test_scope
 }  // namespace

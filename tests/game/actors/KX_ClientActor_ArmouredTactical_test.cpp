@@ -11,6 +11,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientActor_ArmouredTactical_test_scope {
 
 using client_actor_test::ClientActorWorld;
 using Suit = KX_ClientActor_ArmouredTactical;
@@ -145,4 +146,5 @@ TEST_F(TacticalWorld, AnswersAsAHostileSuit) {
     EXPECT_FLOAT_EQ(target.y, -1.5f);
 }
 
+}  // namespace KX_ClientActor_ArmouredTactical_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientActor_Creatures_test_scope {
 
 using client_actor_test::ClientActorWorld;
 
@@ -187,4 +188,5 @@ TEST_F(CreatureWorld, MadeFromTheirCreateMessageIdling) {
     delete spider;
 }
 
+}  // namespace KX_ClientActor_Creatures_test_scope
 }  // namespace

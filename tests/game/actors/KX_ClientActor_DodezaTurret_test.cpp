@@ -12,6 +12,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientActor_DodezaTurret_test_scope {
 
 using client_actor_test::ClientActorWorld;
 
@@ -186,4 +187,5 @@ TEST_F(TurretWorld, TheTripodSkinIsKnownByItsHash) {
     EXPECT_EQ(Tavik_GetHashID("tripod"), KX_ClientActor_DodezaTurret::kSkinTripod);
 }
 
+}  // namespace KX_ClientActor_DodezaTurret_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientActor_Duzarer_test_scope {
 
 using client_actor_test::ClientActorWorld;
 using D = KX_ClientActor_Duzarer;
@@ -165,4 +166,5 @@ TEST_F(DuzarerWorld, MadeFromItsCreateMessageIdling) {
     delete duzarer;
 }
 
+}  // namespace KX_ClientActor_Duzarer_test_scope
 }  // namespace
