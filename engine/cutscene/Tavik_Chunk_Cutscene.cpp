@@ -110,7 +110,7 @@ constexpr uint32_t kTrackBytesPerPoint = 36;
 // Reads one track payload into a new track; null on anything malformed.
 Tavik_Cutscene_Track* ReadTrack(Tavik_Chunk_Stream& stream, int32_t pointCount, int32_t version, uint32_t chunkFlags,
                                 uint32_t defaultFlags) {
-    if (version >= 7 && (!Strings::ReadS32(stream, version) || !Strings::ReadS32(stream, pointCount))) {
+    if (version >= 7 && (!Tavik_ReadChunkS32(stream, version, Strings::kBounds) || !Tavik_ReadChunkS32(stream, pointCount, Strings::kBounds))) {
         return nullptr;
     }
     Tavik_String name;
@@ -132,22 +132,22 @@ Tavik_Cutscene_Track* ReadTrack(Tavik_Chunk_Stream& stream, int32_t pointCount, 
     Tavik_Vector_3* const points = count > 0 ? new (std::nothrow) Tavik_Vector_3[count] : nullptr;
     bool read = count == 0 || points != nullptr;
     for (uint32_t index = 0; read && index < count; ++index) {
-        read = Strings::ReadFloat(stream, points[index].x) && Strings::ReadFloat(stream, points[index].y) &&
-               Strings::ReadFloat(stream, points[index].z);
+        read = Tavik_ReadChunkFloat(stream, points[index].x, Strings::kBounds) && Tavik_ReadChunkFloat(stream, points[index].y, Strings::kBounds) &&
+               Tavik_ReadChunkFloat(stream, points[index].z, Strings::kBounds);
     }
     read = read && track->SetPoints(count, points);
     delete[] points;
     Tavik_ResourceAllocator::PopResource();
     for (uint32_t index = 0; read && index < count; ++index) {
-        read = Strings::ReadFloat(stream, track->m_pfTimes[index]);
+        read = Tavik_ReadChunkFloat(stream, track->m_pfTimes[index], Strings::kBounds);
     }
     for (uint32_t index = 0; read && index < count; ++index) {
-        read = Strings::ReadU32(stream, track->m_puPointFlags[index]);
+        read = Tavik_ReadChunkU32(stream, track->m_puPointFlags[index], Strings::kBounds);
     }
     bool readPauses = false;
     if (read && version >= 7) {
         int32_t pauseCount = 0;
-        read = Strings::ReadS32(stream, pauseCount);
+        read = Tavik_ReadChunkS32(stream, pauseCount, Strings::kBounds);
         // The pauses are used per point: any other count has no meaning.
         read = read && (pauseCount <= 0 || pauseCount == pointCount);
         readPauses = read && pauseCount > 0;
@@ -157,14 +157,14 @@ Tavik_Cutscene_Track* ReadTrack(Tavik_Chunk_Stream& stream, int32_t pointCount, 
     if (readPauses) {
         read = track->AllocatePauses();
         for (uint32_t index = 0; read && index < count; ++index) {
-            read = Strings::ReadFloat(stream, track->m_pfPauses[index]);
+            read = Tavik_ReadChunkFloat(stream, track->m_pfPauses[index], Strings::kBounds);
         }
     }
-    read = read && Strings::ReadU32(stream, track->m_uTrackFlags);
+    read = read && Tavik_ReadChunkU32(stream, track->m_uTrackFlags, Strings::kBounds);
     for (uint32_t index = 0; read && index < count; ++index) {
         Tavik_Quat& orientation = track->m_pxOrientations[index];
-        read = Strings::ReadFloat(stream, orientation.x) && Strings::ReadFloat(stream, orientation.y) &&
-               Strings::ReadFloat(stream, orientation.z) && Strings::ReadFloat(stream, orientation.w);
+        read = Tavik_ReadChunkFloat(stream, orientation.x, Strings::kBounds) && Tavik_ReadChunkFloat(stream, orientation.y, Strings::kBounds) &&
+               Tavik_ReadChunkFloat(stream, orientation.z, Strings::kBounds) && Tavik_ReadChunkFloat(stream, orientation.w, Strings::kBounds);
     }
     if (!read) {
         delete track;

@@ -195,8 +195,8 @@ bool Tavik_Cutscene_Actor::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik
     m_uTwinGuid = kNoGuid;
     m_uEntityGuid = kNoGuid;
     m_uFlags = 0;
-    return (version < 5 || Strings::ReadU32(stream, m_uTwinGuid)) &&
-           (version < 14 || Strings::ReadU32(stream, m_uEntityGuid)) && (version < 12 || Strings::ReadU32(stream, m_uFlags));
+    return (version < 5 || Tavik_ReadChunkU32(stream, m_uTwinGuid, Strings::kBounds)) &&
+           (version < 14 || Tavik_ReadChunkU32(stream, m_uEntityGuid, Strings::kBounds)) && (version < 12 || Tavik_ReadChunkU32(stream, m_uFlags, Strings::kBounds));
 }
 
 bool Tavik_Cutscene_Actor::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {

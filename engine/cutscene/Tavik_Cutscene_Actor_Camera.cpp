@@ -185,7 +185,7 @@ bool Tavik_Cutscene_Actor_Camera::LoadFromChunk(const Tavik_Chunk_Header& header
         }
         m_xTargetName.Set(found);
     }
-    if (version >= 13 && !Strings::ReadFloat(stream, m_fInitialFieldOfView)) {
+    if (version >= 13 && !Tavik_ReadChunkFloat(stream, m_fInitialFieldOfView, Strings::kBounds)) {
         return false;
     }
     m_fFieldOfView = m_fInitialFieldOfView;

@@ -244,14 +244,14 @@ bool Tavik_Cutscene_Actor_Hierarchy::LoadAnimFile(const Tavik_String& name, Tavi
 
 bool Tavik_Cutscene_Actor_Hierarchy::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
     int32_t attachmentCount = 0;
-    if (!Tavik_Cutscene_Actor::LoadFromChunk(header, stream) || !Strings::ReadS32(stream, m_iSkinIndex) ||
-        !Strings::ReadS32(stream, m_iAnimationIndex) || !Strings::ReadU32(stream, m_uAnimationMode) ||
-        !Strings::ReadFloat(stream, m_fAnimationStart) || !Strings::ReadS32(stream, attachmentCount) ||
-        !Strings::ReadU32(stream, m_uRenderFlags)) {
+    if (!Tavik_Cutscene_Actor::LoadFromChunk(header, stream) || !Tavik_ReadChunkS32(stream, m_iSkinIndex, Strings::kBounds) ||
+        !Tavik_ReadChunkS32(stream, m_iAnimationIndex, Strings::kBounds) || !Tavik_ReadChunkU32(stream, m_uAnimationMode, Strings::kBounds) ||
+        !Tavik_ReadChunkFloat(stream, m_fAnimationStart, Strings::kBounds) || !Tavik_ReadChunkS32(stream, attachmentCount, Strings::kBounds) ||
+        !Tavik_ReadChunkU32(stream, m_uRenderFlags, Strings::kBounds)) {
         return false;
     }
     m_uTextureHash = 0;
-    if (header.GetVersion() >= 11 && !Strings::ReadU32(stream, m_uTextureHash)) {
+    if (header.GetVersion() >= 11 && !Tavik_ReadChunkU32(stream, m_uTextureHash, Strings::kBounds)) {
         return false;
     }
     Tavik_ResourceAllocator::PushResource(4);

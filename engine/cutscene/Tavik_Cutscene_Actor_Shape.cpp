@@ -21,8 +21,8 @@ void Tavik_Cutscene_Actor_Shape::Update(float step) {
 
 bool Tavik_Cutscene_Actor_Shape::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
     m_uShapeFlags = kShapeNoShadow;
-    return Tavik_Cutscene_Actor::LoadFromChunk(header, stream) && Strings::ReadU32(stream, m_uShapeHash) &&
-           (header.GetVersion() < 10 || Strings::ReadU32(stream, m_uShapeFlags));
+    return Tavik_Cutscene_Actor::LoadFromChunk(header, stream) && Tavik_ReadChunkU32(stream, m_uShapeHash, Strings::kBounds) &&
+           (header.GetVersion() < 10 || Tavik_ReadChunkU32(stream, m_uShapeFlags, Strings::kBounds));
 }
 
 bool Tavik_Cutscene_Actor_Shape::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {

@@ -138,8 +138,8 @@ bool Tavik_Cutscene_Attachment::LoadFromChunk(const Tavik_Chunk_Header& header, 
         return false;
     }
     if (header.GetVersion() >= 1) {
-        return Strings::Read(stream, m_xSecondName) && Strings::ReadU32(stream, m_uId) &&
-               Strings::ReadU32(stream, m_uFlags);
+        return Strings::Read(stream, m_xSecondName) && Tavik_ReadChunkU32(stream, m_uId, Strings::kBounds) &&
+               Tavik_ReadChunkU32(stream, m_uFlags, Strings::kBounds);
     }
     return true;
 }
@@ -226,8 +226,8 @@ void Tavik_Cutscene_Attachment_Hierarchy::HandleActiveStatusChange() {
 }
 
 bool Tavik_Cutscene_Attachment_Hierarchy::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
-    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Strings::ReadS32(stream, m_iSkinIndex) &&
-           Strings::ReadS32(stream, m_iAnimationIndex);
+    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Tavik_ReadChunkS32(stream, m_iSkinIndex, Strings::kBounds) &&
+           Tavik_ReadChunkS32(stream, m_iAnimationIndex, Strings::kBounds);
 }
 
 bool Tavik_Cutscene_Attachment_Hierarchy::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
@@ -285,7 +285,7 @@ void Tavik_Cutscene_Attachment_Shape::RenderShadow() {
 }
 
 bool Tavik_Cutscene_Attachment_Shape::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
-    if (!Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) || !Strings::ReadU32(stream, m_uShapeHash)) {
+    if (!Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) || !Tavik_ReadChunkU32(stream, m_uShapeHash, Strings::kBounds)) {
         return false;
     }
     m_xShapeInstance.SetShape(m_uShapeHash);
@@ -497,7 +497,7 @@ bool Tavik_Cutscene_Attachment_Entity::MoveEntity(uint32_t guid, uint16_t classi
 }
 
 bool Tavik_Cutscene_Attachment_Entity::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
-    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Strings::ReadU32(stream, m_uEntityGuid);
+    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Tavik_ReadChunkU32(stream, m_uEntityGuid, Strings::kBounds);
 }
 
 bool Tavik_Cutscene_Attachment_Entity::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
@@ -561,10 +561,10 @@ void Tavik_Cutscene_Attachment_Corona::HandleActiveStatusChange() {
 }
 
 bool Tavik_Cutscene_Attachment_Corona::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
-    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Strings::ReadFloat(stream, m_afColour[0]) &&
-           Strings::ReadFloat(stream, m_afColour[1]) && Strings::ReadFloat(stream, m_afColour[2]) &&
-           Strings::ReadFloat(stream, m_fSize) && Strings::ReadU32(stream, m_uCoronaFlags) &&
-           Strings::ReadS32(stream, m_iTextureIndex);
+    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Tavik_ReadChunkFloat(stream, m_afColour[0], Strings::kBounds) &&
+           Tavik_ReadChunkFloat(stream, m_afColour[1], Strings::kBounds) && Tavik_ReadChunkFloat(stream, m_afColour[2], Strings::kBounds) &&
+           Tavik_ReadChunkFloat(stream, m_fSize, Strings::kBounds) && Tavik_ReadChunkU32(stream, m_uCoronaFlags, Strings::kBounds) &&
+           Tavik_ReadChunkS32(stream, m_iTextureIndex, Strings::kBounds);
 }
 
 bool Tavik_Cutscene_Attachment_Corona::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
@@ -644,7 +644,7 @@ void Tavik_Cutscene_Attachment_PFX::Finish() {
 }
 
 bool Tavik_Cutscene_Attachment_PFX::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
-    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Strings::ReadU32(stream, m_uTemplateHash);
+    return Tavik_Cutscene_Attachment::LoadFromChunk(header, stream) && Tavik_ReadChunkU32(stream, m_uTemplateHash, Strings::kBounds);
 }
 
 bool Tavik_Cutscene_Attachment_PFX::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
