@@ -37,7 +37,7 @@ constexpr uint32_t kTeamB = 41999;
 class BenchProjectile : public KX_ServerEntity_Projectile {
 public:
     BenchProjectile(uint32_t guid, uint32_t firer, const Tavik_Vector_3& position)
-        : KX_ServerEntity_Projectile(guid, 0x8010) {
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(guid, 0x8010) {
         SetFirerGuid(firer);
         SetPosition(position);
     }

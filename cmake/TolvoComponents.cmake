@@ -66,6 +66,8 @@ function(tolvo_test_precompiled_headers)
   target_precompile_headers(tolvo_test_pch PRIVATE ${TOLVO_TEST_PRECOMPILED_HEADERS})
 endfunction()
 
+option(TOLVO_UNITY_TESTS "Compile the sources of each test program in batches" ON)
+set(TOLVO_UNITY_TEST_BATCH 8 CACHE STRING "Test sources in one compiler run")
 function(tolvo_test_folder dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)
@@ -83,6 +85,13 @@ function(tolvo_test_folder dir)
   # includes are compiled once for all of them.
   target_compile_options(${name} PRIVATE ${TOLVO_TEST_OPTIMISATION})
   target_precompile_headers(${name} REUSE_FROM tolvo_test_pch)
+  # A test source is small and the headers and GoogleTest's templates it instantiates are large, so the
+  # sources of a folder compile several to one compiler run: about a third of the CPU time. Each source
+  # keeps its file-scope code in a namespace of its own (scripts/scope-test-sources), so nothing of one
+  # meets another's.
+  if(TOLVO_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TOLVO_UNITY_TEST_BATCH})
+  endif()
   # Registered case by case for running one case through CTest; ./test runs each program's whole suite
   # in one process instead (scripts/run-test-programs) and CTest only for what is labelled otherwise.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}

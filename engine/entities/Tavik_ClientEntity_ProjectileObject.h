@@ -8,7 +8,7 @@
 
 struct Tavik_Message;
 
-class Tavik_ClientEntity_ProjectileObject : public virtual Tavik_Entity, public Tavik_ClientEntity_PhysicalObject {
+class Tavik_ClientEntity_ProjectileObject : public virtual Tavik_Entity, public virtual Tavik_ClientEntity_PhysicalObject {
 public:
     Tavik_ClientEntity_ProjectileObject();
     ~Tavik_ClientEntity_ProjectileObject() override;

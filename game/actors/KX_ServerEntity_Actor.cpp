@@ -1,5 +1,7 @@
 #include "game/actors/KX_ServerEntity_Actor.h"
 
+#include <cmath>
+
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
@@ -146,6 +148,29 @@ bool KX_ServerEntity_Actor::InitialiseFromChunkBuffer(Tavik_DataReader& reader) 
 
 // ---- Messages ----
 
+namespace {
+
+// What a thrown-grenade message may ask for: the four hand grenades and the micro mine (a blind throw
+// from cover may carry one).
+bool IsThrowableKind(uint16_t classification) {
+    switch (classification) {
+        case 0x8002:
+        case 0x801E:
+        case 0x802E:
+        case 0x802F:
+        case 0x8014:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsFinite(const Tavik_Vector_3& vector) {
+    return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
+}
+
+}  // namespace
+
 bool KX_ServerEntity_Actor::HandleMessage(const Tavik_Message* message) {
     if (message == nullptr) {
         return false;
@@ -157,7 +182,9 @@ bool KX_ServerEntity_Actor::HandleMessage(const Tavik_Message* message) {
             return m_pxCurrentWeapon != nullptr ? m_pxCurrentWeapon->HandleMessage(message) : true;
         case KX_Msg_Actor_ThrownGrenade::kMessageID: {
             KX_Msg_Actor_ThrownGrenade grenade;
-            if (Tavik_MessageData::Read(*message, grenade)) {
+            // Only a kind the player can select, and finite numbers: the message comes from a client.
+            if (Tavik_MessageData::Read(*message, grenade) && IsThrowableKind(message->m_usClassification) &&
+                IsFinite(grenade.m_xVelocity) && IsFinite(grenade.m_xPosition)) {
                 KX_GameStats::RegisterGrenadeThrow(GetGuid());
                 KX_ServerEntity_Projectile::CreateAndLaunch(message->m_usClassification, grenade.m_xPosition,
                                                             grenade.m_xVelocity, GetGuid(), true, Tavik_Vector_3{});

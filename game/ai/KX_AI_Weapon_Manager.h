@@ -1,42 +1,140 @@
-// The part of an NPC's AI that handles its weapon: bursts, reloads, aiming and grenades.
-// Not built yet beyond what others read of it: the weapon it holds and when it last attacked.
+// The trigger finger of one NPC: behaviours give it one command at a time (a burst, a burst meant to
+// miss, a burst at any entity, a panic burst, a grenade throw) plus the instant melee blow and rocket.
+// It takes one of the team's shoot slots for a burst, refuses to fire through a team-mate (and asks the
+// team-mate to move), aims the weapon every update, watches the burst until the weapon has fired it,
+// reloads when sensible and reports the outcome in a status word behaviours poll. It also mans a gun
+// emplacement and turns it towards the target within its limits.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Vector_3.h"
 
 class KX_AI_System;
+class KX_ServerEntity_PhysicalObject;
 class KX_Weapon;
 
 class KX_AI_Weapon_Manager {
 public:
+    enum Command : int32_t {
+        COMMAND_NONE = 0,
+        COMMAND_BURST = 1,
+        COMMAND_BURST_TO_MISS = 2,
+        COMMAND_BURST_AT_ENTITY = 3,
+        COMMAND_PANIC_BURST = 4,
+        COMMAND_GRENADE = 5,
+    };
+    enum Status : int32_t {
+        STATUS_NONE = 0,
+        STATUS_RUNNING = 1,
+        STATUS_BURST_DONE = 2,
+        STATUS_GRENADE_THROWN = 3,
+        STATUS_MATE_IN_THE_WAY = 4,
+        STATUS_FAILED = 5,
+    };
+    static constexpr int32_t kCommandPanicBurst = COMMAND_PANIC_BURST;
+    static constexpr uint32_t FLAG_GRENADE_RELEASED = 0x80000000u;
+    static constexpr uint32_t FLAG_AIM_AT_POSITION = 0x40000000u;
+    static constexpr float s_fMaxGrenadeSpeed = 30.0f;
+    static constexpr float kMeleeHitDelay = 0.35f;
+    static constexpr float kReloadCheckPeriod = 2.0f;
+    static constexpr float kGrenadeReleaseTime = 1.0f;
+    static constexpr float kGrenadeFinishTime = 2.0f;
+    static constexpr uint32_t kMuzzleMarker = 0xC0AA4661u;
+    static constexpr uint32_t kWeaponTypeSniperRifle = 10;
+    static constexpr uint32_t kWeaponTypeSupportArmourCannon = 20;
+    static constexpr uint32_t kMeleeWeaponId = 79;
+    static constexpr int32_t kHeavyHitterCharType = 25;
+    static constexpr uint32_t ANIM_REQUEST_CROUCHED = 0;
+    static constexpr uint32_t ANIM_REQUEST_THROW = 40;
+    static constexpr uint32_t ANIM_REQUEST_MELEE = 42;
+
     void SetOwner(KX_AI_System* owner) { m_pxOwner = owner; }
+    // The weapon in use; without one the NPC actor's own weapon is taken up at the next update.
     void SetWeapon(KX_Weapon* weapon) { m_pxWeapon = weapon; }
     KX_Weapon* GetWeapon() const { return m_pxWeapon; }
     // True when it has its owner.
     bool VerifySystem() const { return m_pxOwner != nullptr; }
-    void Update() {}
-    void SwitchAllGuidKnowledge(uint32_t /*a*/, uint32_t /*b*/) {}
-    // Stops the burst being fired and any shooting asked for.
-    void AbortShootCommands(bool /*immediately*/) { ++m_uAbortCount; }
+    void Update();
+    // The target GUID a becomes b, or b becomes a.
+    void SwitchAllGuidKnowledge(uint32_t a, uint32_t b);
+
+    // Each does nothing while a command is in progress. The position may be null.
+    void ShootBurst(uint32_t target, const Tavik_Vector_3* position);
+    void ShootBurstAtEntity(uint32_t target, const Tavik_Vector_3* position);
+    void PanicShootBurst();
+    void ThrowGrenade(const Tavik_Vector_3& position);
+    // Only the support armour's cannon fires rockets; no command is started.
+    void FireRocket(const Tavik_Vector_3& position);
+    void MeleeAttack();
+    // Stops bursts (a panic burst only when asked); other commands keep running.
+    void AbortShootCommands(bool alsoPanic);
+    void AbortAllCommands();
+    void UseGunEmplacement(uint32_t guid);
+    void FinishedWithGunEmplacement(uint32_t guid);
+    void SetWeaponTargetPosition(const Tavik_Vector_3& position);
+    const Tavik_Vector_3& GetWeaponTargetPosition() const { return m_xWeaponTargetPosition; }
+    float GetBurstPauseTime() const;
+    // True when a team-mate stands in the line of fire; each such team-mate is asked to move.
+    bool CheckForAndWarnGuysInTheWay(uint32_t target);
+
+    // Where the muzzle is (or the eye, for a sniper rifle); the movement position raised otherwise.
+    void CalculateWeaponPosition();
+    void AimWeaponToMiss(const KX_ServerEntity_PhysicalObject* target);
+    void AimWeaponFromAnim();
+    void UpdateThrowGrenade();
+    void SetLaunchVelocityAndPositionForGrenade(const Tavik_Vector_3& target, Tavik_Vector_3& velocity,
+                                                Tavik_Vector_3& position);
+    void SetEmplacementOrientation();
+    // Limits an orientation to the yaw and pitch ranges about a rest orientation (y down, z forward).
+    static Tavik_Matrix_3x3 ClampOrientation(const Tavik_Matrix_3x3& wanted, const Tavik_Matrix_3x3& rest, float minYaw,
+                                             float maxYaw, float minPitch, float maxPitch);
+
+    int32_t GetStatus() const { return m_iStatus; }
+    int32_t GetCommand() const { return m_iCommand; }
+    uint32_t GetTargetGuid() const { return m_uTargetGuid; }
+    uint32_t GetFlags() const { return m_uFlags; }
+    uint32_t GetEmplacementGuid() const { return m_uEmplacementGuid; }
+    const Tavik_Vector_3& GetAimDirection() const { return m_xAimDirection; }
+    const Tavik_Vector_3& GetWeaponPosition() const { return m_xWeaponPosition; }
+    float GetGrenadeTime() const { return m_fGrenadeTime; }
     // Local scaled time of its last attack (far in the past before any).
     float GetLastAttackTime() const { return m_fLastAttackTime; }
     void SetLastAttackTime(float time) { m_fLastAttackTime = time; }
     // How many times its shooting was called off.
     uint32_t GetAbortCount() const { return m_uAbortCount; }
-    // The command being carried out: 0 none, 1 a panic burst. Firing comes with the weapon handling;
-    // until then a command is only recorded.
-    static constexpr int32_t kCommandPanicBurst = 1;
-    int32_t GetCommand() const { return m_iCommand; }
-    void PanicShootBurst() { m_iCommand = kCommandPanicBurst; }
-    void AbortAllCommands() {
-        m_iCommand = 0;
-        ++m_uAbortCount;
-    }
+    // The last grenade's launch (for the log and tests).
+    const Tavik_Vector_3& GetLastGrenadeVelocity() const { return m_xLastGrenadeVelocity; }
 
 private:
+    bool RequestSlot();
+    void ReleaseSlot();
+    void EndCommand(int32_t status);
+    bool StartBurst(int32_t command, uint32_t target, const Tavik_Vector_3* position, uint32_t rounds);
+    void UpdateShootBurst(bool toMiss);
+    void UpdateShootAtEntity();
+    void UpdateMelee();
+    void UpdateReload();
+    Tavik_Vector_3 OwnPosition() const;
+    Tavik_Vector_3 ForwardAxis() const;
+
     KX_AI_System* m_pxOwner = nullptr;
     KX_Weapon* m_pxWeapon = nullptr;
+    int32_t m_iStatus = STATUS_NONE;
+    int32_t m_iCommand = COMMAND_NONE;
+    uint32_t m_uTargetGuid = 999;
+    Tavik_Vector_3 m_xGivenPosition;
+    Tavik_Vector_3 m_xAimDirection;
+    Tavik_Vector_3 m_xWeaponPosition;
+    uint32_t m_uEmplacementGuid = 999;
+    Tavik_Matrix_3x3 m_xEmplacementRest;
+    float m_fReloadCheckTimer = 0.0f;
+    float m_fGrenadeTime = 0.0f;
+    float m_fMeleeHitTimer = 0.0f;
+    uint32_t m_uMeleeTargetGuid = 999;
     float m_fLastAttackTime = -1.0e9f;
+    uint32_t m_uFlags = 0;
     uint32_t m_uAbortCount = 0;
-    int32_t m_iCommand = 0;
+    Tavik_Vector_3 m_xLastGrenadeVelocity;
+    Tavik_Vector_3 m_xWeaponTargetPosition;
 };

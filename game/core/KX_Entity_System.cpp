@@ -89,8 +89,10 @@
 #include "game/weapons/KX_ClientEntity_IncendiaryGrenade.h"
 #include "game/weapons/KX_ClientEntity_NPCMortar.h"
 #include "game/weapons/KX_ClientEntity_Projectile.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ClientEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_ClientEntity_StickyGrenade.h"
+#include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 #include "game/weapons/KX_ClientEntity_SunLegionBomb.h"
 #include "game/weapons/KX_ClientEntity_SupportArmourRocket.h"
 #include "game/weapons/KX_ClientEntity_VirudMissile.h"
@@ -210,7 +212,13 @@ const KindByKey kMessageKinds[] = {
     {kMsgDecapitatorTeamCreate, &CreateFromMessage<KX_ClientEntity_DecapitatorTeam>},
     {kMsgVirudCreate,
      [](const Tavik_Message* message) { KX_ClientVehicle_Virud::Create(message->m_pData, message->m_uSize); }},
-    {kMsgStickyGrenadeCreate, &CreateFromMessage<KX_ClientEntity_StickyGrenade>},
+    // A stick message makes the twin only when it is whole (24 bytes).
+    {kMsgStickyGrenadeCreate,
+     [](const Tavik_Message* message) {
+         if (message->m_uSize >= KX_Msg_StickyGrenade_Attach::kDataSize) {
+             KX_ClientEntity_StickyGrenade::Create(message);
+         }
+     }},
 };
 // Messages taken with nothing made.
 const uint16_t kTakenMessages[] = {3,      4,      kMsgPickupObjectUpdate, 0x804B, 0x804D, 0x804E,
@@ -410,7 +418,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgActorUpdate, 0x8025, nullptr},   // KX_Msg_Vehicle_ClientUpdate
     {kMsgActorUpdate, 0x8037, nullptr},   // KX_Msg_AttackVirud_ClientUpdate
     {kMsgActorUpdate, kAnyClassification, &KX_Message_Actor_ClientUpdate::RegisterFields},
-    {kMsgProjectileUpdate, kAnyClassification, nullptr},  // KX_Msg_Projectile_ClientUpdate
+    {kMsgProjectileUpdate, kAnyClassification, &KX_Msg_Projectile_ClientUpdate::RegisterFields},
     {kMsgPlayerCommands, kAnyClassification, &KX_Msg_Player_Commands::RegisterFields},
 };
 
@@ -556,6 +564,10 @@ bool CreateClientTwin(const Tavik_Message* message) {
             CreateActor(message);
             return true;
         case kMsgProjectileUpdate: {
+            // Every projectile twin reads the whole 80-byte update; a shorter one makes nothing.
+            if (message->m_uSize < KX_Msg_Projectile_ClientUpdate::kDataSize) {
+                return true;
+            }
             const CreateFunction create = FindCreate(kProjectileKinds, classification);
             (create != nullptr ? create : &CreateFromMessage<KX_ClientEntity_Projectile>)(message);
             return true;

@@ -20,6 +20,7 @@
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
+#include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ServerActor_Player> KX_ServerActor_Player::s_xList(8);
@@ -232,6 +233,15 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageDecoyEnd:
             StartDecoyFlicker();
+            return true;
+        case KX_ServerEntity_MicroMine::kMessageDetonate:
+            // The owner's detonate order reaches every one of his live mines.
+            for (Tavik_Hashed_List_It<KX_ServerEntity_MicroMine> it(KX_ServerEntity_MicroMine::s_xList, false);
+                 !it.Done(); it.Next(false)) {
+                if (it.GetCurrent()->GetFirerGuid() == GetGuid()) {
+                    it.GetCurrent()->HandleMessage(message);
+                }
+            }
             return true;
         case KX_Msg_Player_Commands::kMessageID: {
             // Short commands are taken without effect, the weapon step included.
@@ -491,6 +501,7 @@ void KX_ServerActor_Player::MakeClientUpdateMessage() {
 }
 
 void KX_ServerActor_Player::MakeClientUpdateMessageForPlayer() {
+    m_bMicroMinesPlaced = KX_ServerEntity_MicroMine::GetNumMines(GetGuid()) > 0;
     const uint32_t word = KX_Msg_PlayerOnlyUpdate::PackWord(GetHealth() + m_fRegenerationReserve, m_bMicroMinesPlaced);
     if (word != m_uLastPrivateStatus) {
         m_uPrivateStatusResendsLeft = kPrivateStatusResends;

@@ -11,5 +11,12 @@ KX_ClientEntity_Grenade::KX_ClientEntity_Grenade(const Tavik_Message& message, u
     : KX_ClientEntity_Projectile(message, classification) {}
 
 KX_ClientEntity_Grenade* KX_ClientEntity_Grenade::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_Grenade(*message) : nullptr;
+    if (message == nullptr) {
+        return nullptr;
+    }
+    KX_ClientEntity_Grenade* const grenade = new (std::nothrow) KX_ClientEntity_Grenade(*message);
+    if (grenade != nullptr) {
+        grenade->StartFromMessage(*message);
+    }
+    return grenade;
 }

@@ -8,5 +8,12 @@ KX_ClientEntity_IncendiaryGrenade::KX_ClientEntity_IncendiaryGrenade(const Tavik
     : KX_ClientEntity_Grenade(message, kClassification) {}
 
 KX_ClientEntity_IncendiaryGrenade* KX_ClientEntity_IncendiaryGrenade::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_IncendiaryGrenade(*message) : nullptr;
+    if (message == nullptr) {
+        return nullptr;
+    }
+    KX_ClientEntity_IncendiaryGrenade* const grenade = new (std::nothrow) KX_ClientEntity_IncendiaryGrenade(*message);
+    if (grenade != nullptr) {
+        grenade->StartFromMessage(*message);
+    }
+    return grenade;
 }

@@ -8,5 +8,26 @@ KX_ClientEntity_ScramblerGrenade::KX_ClientEntity_ScramblerGrenade(const Tavik_M
     : KX_ClientEntity_Grenade(message, kClassification) {}
 
 KX_ClientEntity_ScramblerGrenade* KX_ClientEntity_ScramblerGrenade::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_ScramblerGrenade(*message) : nullptr;
+    if (message == nullptr) {
+        return nullptr;
+    }
+    KX_ClientEntity_ScramblerGrenade* const grenade = new (std::nothrow) KX_ClientEntity_ScramblerGrenade(*message);
+    if (grenade != nullptr) {
+        grenade->StartFromMessage(*message);
+    }
+    return grenade;
+}
+
+bool KX_ClientEntity_ScramblerGrenade::HandleMessage(const Tavik_Message* message) {
+    if (message != nullptr && message->m_usID == kMessageScrambling) {
+        m_bScrambling = true;
+        return true;
+    }
+    return KX_ClientEntity_Grenade::HandleMessage(message);
+}
+
+void KX_ClientEntity_ScramblerGrenade::Render() {
+    if (!m_bScrambling) {
+        KX_ClientEntity_Grenade::Render();
+    }
 }

@@ -1,5 +1,6 @@
-// A sticky grenade, client half.
-// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+// A sticky grenade, client half: it follows the server like any grenade and takes the stick message
+// (0x808A), keeping what it stuck to only when that is a client actor with a skeleton that has the bone.
+// Riding the bone (and the ragdoll), its light and its hum are not built yet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -15,4 +16,14 @@ public:
     explicit KX_ClientEntity_StickyGrenade(const Tavik_Message& message);
     // The client twin of the message's source entity; null without a message or memory.
     static KX_ClientEntity_StickyGrenade* Create(const Tavik_Message* message);
+
+    // 0x808A is taken (also when short or refused); the rest go to the client grenade.
+    bool HandleMessage(const Tavik_Message* message) override;
+
+    uint32_t GetStuckTo() const { return m_uStuckTo; }
+    int32_t GetBone() const { return m_iBone; }
+
+private:
+    uint32_t m_uStuckTo = 999;
+    int32_t m_iBone = -1;
 };

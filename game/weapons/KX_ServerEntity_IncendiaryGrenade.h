@@ -1,15 +1,35 @@
-// Level entity type 0x802E: a thrown incendiary grenade.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// The incendiary grenade (entity type 0x802E): fire damage (component 1), the same for every thrower,
+// stronger once upgraded. Upgradeable (object type 10), owned by its thrower. A level record of this
+// type still only keeps its creation data.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/entities/Tavik_EntityShell.h"
-#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_ServerEntity_Grenade.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 
-class KX_ServerEntity_IncendiaryGrenade : public KX_ServerEntity_Projectile,
+class KX_ServerEntity_IncendiaryGrenade : public KX_ServerEntity_Grenade,
+                                          public KX_Upgradeable_Object,
                                           public Tavik_EntityShell<KX_ServerEntity_IncendiaryGrenade> {
 public:
     static constexpr uint16_t kClassification = 0x802E;
+    static constexpr uint32_t kModelHash = 0x0C0AD751;
+    static constexpr uint32_t kUpgradeType = 10;
+    static constexpr uint32_t kExplosionEffect = 0x89007547;
 
-    explicit KX_ServerEntity_IncendiaryGrenade(uint32_t uGuid);
+    KX_ServerEntity_IncendiaryGrenade(uint32_t ownerGuid, uint32_t guid);
+    explicit KX_ServerEntity_IncendiaryGrenade(uint32_t guid) : KX_ServerEntity_IncendiaryGrenade(999, guid) {}
+
+    uint32_t GetExplosionEffectHashID() const override { return kExplosionEffect; }
+    // 5 below upgrade level 2, 7 from it.
+    float GetBlastRadius() const override;
+    // Fire 20 below upgrade level 2, 30 from it.
+    KX_DamageBlock GetDamage() const override;
+
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+
+    static const KX_DamageBlock s_xLowDamage;
+    static const KX_DamageBlock s_xHighDamage;
 };

@@ -1,22 +1,49 @@
-// Level entity type 0x801E: a thrown scrambler grenade.
-// Not built yet beyond the flag the AI reads: whether its timer has run out and it has gone off.
+// The scrambler grenade (entity type 0x801E): no blast. When its fuse runs out it scrambles for 4 s
+// (6 s from upgrade level 2) within 12 units (18 from level 2); machines and NPCs near it look for it and
+// react. The clients hide it while it scrambles (message 0x809C). Upgradeable (object type 8).
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/entities/Tavik_EntityShell.h"
-#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_ServerEntity_Grenade.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 
-class KX_ServerEntity_ScramblerGrenade : public KX_ServerEntity_Projectile,
+class KX_ServerEntity_ScramblerGrenade : public KX_ServerEntity_Grenade,
+                                         public KX_Upgradeable_Object,
                                          public Tavik_EntityShell<KX_ServerEntity_ScramblerGrenade> {
 public:
     static constexpr uint16_t kClassification = 0x801E;
+    static constexpr uint32_t kModelHash = 0x65AC7E54;
+    static constexpr uint32_t kUpgradeType = 8;
+    static constexpr uint32_t kScramblingEffect = 0x0CB153A1;
+    static constexpr uint16_t kMessageScrambling = 0x809C;
+    static constexpr uint32_t kChunkVersion = 1;
 
-    explicit KX_ServerEntity_ScramblerGrenade(uint32_t uGuid);
+    KX_ServerEntity_ScramblerGrenade(uint32_t ownerGuid, uint32_t guid);
+    explicit KX_ServerEntity_ScramblerGrenade(uint32_t guid) : KX_ServerEntity_ScramblerGrenade(999, guid) {}
+    ~KX_ServerEntity_ScramblerGrenade() override;
 
-    // Set once, when its timer reaches zero.
-    bool HasGoneOff() const { return m_bHasGoneOff; }
-    void SetGoneOff() { m_bHasGoneOff = true; }
+    // The scrambling radius.
+    float GetBlastRadius() const override;
+    KX_DamageBlock GetDamage() const override;
+    float GetScramblingDuration() const;
+    // First expiry: starts scrambling; second: the grenade goes, with no blast.
+    void TimerReachedZero() override;
+
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    // Versions 1 and 0; any other refuses the record (reader in error).
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+
+    bool IsScrambling() const { return m_bScrambling; }
+    // What the AI reads: whether it has gone off and scrambles.
+    bool HasGoneOff() const { return m_bScrambling; }
+    void SetGoneOff() { m_bScrambling = true; }
+
+    static Tavik_Hashed_List<KX_ServerEntity_ScramblerGrenade> s_xList;
 
 private:
-    bool m_bHasGoneOff = false;
+    void SendScrambling();
+
+    bool m_bScrambling = false;
 };

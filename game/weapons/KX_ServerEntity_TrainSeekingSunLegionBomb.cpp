@@ -1,7 +1,7 @@
 #include "game/weapons/KX_ServerEntity_TrainSeekingSunLegionBomb.h"
 
 KX_ServerEntity_TrainSeekingSunLegionBomb::KX_ServerEntity_TrainSeekingSunLegionBomb(uint32_t uGuid)
-    : KX_ServerEntity_Projectile(uGuid, kClassification) {
+    : Tavik_Entity_Server(uGuid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(uGuid, kClassification) {
 }
 
 bool KX_ServerEntity_TrainSeekingSunLegionBomb::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData) { return m_xCreationData.Keep(xData); }

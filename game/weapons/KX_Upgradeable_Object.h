@@ -43,6 +43,8 @@ public:
 
     uint32_t GetUpgradeObjectType() const { return m_uObjectType; }
     uint32_t GetUpgradeOwner() const { return m_uOwnerGUID; }
+    // A restored object takes its owner from the record that carries it.
+    void SetUpgradeOwner(uint32_t guid) { m_uOwnerGUID = guid; }
     uint32_t GetNumFeatures() const { return m_uNumFeatures; }
     // The level of a feature; 0 for a feature the object does not have.
     uint32_t GetUpgradeLevel(uint32_t feature) const;

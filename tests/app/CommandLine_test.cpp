@@ -20,6 +20,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace CommandLine_test_scope {
 
 // Every run is cut off after this long: a run that needs it has hung. A played run goes through the
 // front end's start-up pages first, which under the sanitizers on a small machine takes most of a minute.
@@ -391,4 +392,5 @@ TEST(CommandLinePlay, TheHallsHumDucksUnderTheSpokenLine) {
     EXPECT_NEAR(after / before, 1.0f, 0.08f) << "before " << before << ", after " << after;
 }
 
+}  // namespace CommandLine_test_scope
 }  // namespace

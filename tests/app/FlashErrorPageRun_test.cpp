@@ -19,6 +19,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace FlashErrorPageRun_test_scope {
 
 constexpr int kTimeoutSeconds = 120;
 
@@ -145,4 +146,5 @@ TEST(FlashErrorPageRun, TheDamagedProfilePageShowsItsTitleMessageAndBothButtonLa
     }
 }
 
+}  // namespace FlashErrorPageRun_test_scope
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace MenuPageRun_test_scope {
 
 constexpr int kTimeoutSeconds = 60;
 
@@ -105,4 +106,5 @@ TEST(MenuPageRun, TheAudioPageChangesAreStoredInTheProfileFile) {
     EXPECT_EQ(std::u16string(readBack.GetName()), u"Tester");
 }
 
+}  // namespace MenuPageRun_test_scope
 }  // namespace

@@ -20,6 +20,7 @@
 namespace audio = console::audio;
 
 namespace {
+namespace audio_test_scope {
 
 // A block of sample memory the DSP can reach, unmapped again at the end.
 class DspBlock {
@@ -392,4 +393,5 @@ TEST(AudioOutput, NothingIsMixedBeforeTheLibraryStarts) {
     EXPECT_FALSE(audio::OpenWavOutput("/nonexistent-folder/x.wav"));
 }
 
+}  // namespace audio_test_scope
 }  // namespace

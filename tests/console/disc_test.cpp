@@ -12,6 +12,7 @@ namespace disc = console::disc;
 namespace fs = std::filesystem;
 
 namespace {
+namespace disc_test_scope {
 
 struct Completion {
     int32_t result = 0;
@@ -180,4 +181,5 @@ TEST_F(DiscTest, ClosingAFileEndsItsWaitingCommand) {
     EXPECT_FALSE(disc::Close(&info));
 }
 
+}  // namespace disc_test_scope
 }  // namespace

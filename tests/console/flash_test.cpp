@@ -20,6 +20,7 @@ namespace flash = console::flash;
 namespace fs = std::filesystem;
 
 namespace {
+namespace flash_test_scope {
 
 std::vector<uint8_t> Slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -317,4 +318,5 @@ TEST(ConsoleFatal, ShowsTheMessageAndStops) {
                 testing::ExitedWithCode(console::os::kFatalExitStatus), "The memory is damaged\\.");
 }
 
+}  // namespace flash_test_scope
 }  // namespace

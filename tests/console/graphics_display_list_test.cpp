@@ -18,6 +18,7 @@ using gfx::DisplayListResult;
 using gfx::InputType;
 
 namespace {
+namespace graphics_display_list_test_scope {
 
 // Big-endian bytes, as the files and the console's memory hold them.
 struct Bytes {
@@ -293,4 +294,5 @@ TEST_F(DisplayLists, AFormatThatCannotHoldTheAttributeStopsTheList) {
     EXPECT_TRUE(gfx::GetLogged(gfx::Op::Draw).empty());
 }
 
+}  // namespace graphics_display_list_test_scope
 }  // namespace

@@ -22,6 +22,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace graphics_exit_test_scope {
 
 constexpr int kFrames = 24;
 // Exit statuses the late handler gives when it finds the executor still at work.
@@ -92,4 +93,5 @@ TEST(ExecutorAtHalt, QueuedFramesAreWrittenAndTheThreadEndsBeforeExitHandlers) {
     EXPECT_EXIT(ShowFramesAndHalt(), testing::ExitedWithCode(0), "");
 }
 
+}  // namespace graphics_exit_test_scope
 }  // namespace

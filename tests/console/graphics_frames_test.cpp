@@ -17,6 +17,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace graphics_frames_test_scope {
 
 using Rgb = std::array<int, 3>;
 
@@ -119,4 +120,5 @@ TEST_F(WrittenFrames, AFrameThatIsNotWrittenIsNotReadBack) {
     EXPECT_EQ((Rgb{image[at], image[at + 1], image[at + 2]}), PictureOfFrame(3));
 }
 
+}  // namespace graphics_frames_test_scope
 }  // namespace

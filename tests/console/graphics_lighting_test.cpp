@@ -15,6 +15,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace graphics_lighting_test_scope {
 
 using Rgb = std::array<int, 3>;
 
@@ -241,4 +242,5 @@ TEST(LightRecording, ALightIsLoggedUnderItsIndexAndAMaskOfSeveralBitsLoadsNothin
     gfx::ResetHardware();
 }
 
+}  // namespace graphics_lighting_test_scope
 }  // namespace

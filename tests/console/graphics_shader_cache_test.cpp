@@ -21,6 +21,7 @@ using gfx::detail::CombinerKey;
 using gfx::detail::ShaderCache;
 
 namespace {
+namespace graphics_shader_cache_test_scope {
 
 // A modulated, textured single stage: the overlay quad's set-up.
 CombinerKey TexturedKey() {
@@ -392,4 +393,5 @@ TEST(RecorderMemory, FramesLikeOneAlreadySeenTakeNoMoreMemoryFromTheHost) {
     gfx::ResetHardware();
 }
 
+}  // namespace graphics_shader_cache_test_scope
 }  // namespace

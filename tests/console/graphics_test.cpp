@@ -12,6 +12,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace graphics_test_scope {
 
 // The description of the last logged call whose name starts with the prefix ("" when there is none).
 std::string LastLogged(const std::string& prefix) {
@@ -230,4 +231,5 @@ TEST(GraphicsMatrices, LookAtAndInverseUndoEachOther) {
     EXPECT_FALSE(gfx::Inverse34(singular, inverse));
 }
 
+}  // namespace graphics_test_scope
 }  // namespace

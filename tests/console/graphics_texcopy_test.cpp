@@ -13,6 +13,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace graphics_texcopy_test_scope {
 
 using Rgb = std::array<int, 3>;
 
@@ -149,4 +150,5 @@ TEST_F(FrameCopies, HalvedCopiesAverageTwoByTwoAndConvertTheColour) {
     ExpectNear(region[505], {0, 0, 255}, "pixel 200");
 }
 
+}  // namespace graphics_texcopy_test_scope
 }  // namespace

@@ -15,6 +15,7 @@ namespace gfx = console::gfx;
 using gfx::TexelFormat;
 
 namespace {
+namespace graphics_texture_test_scope {
 
 using Rgba = std::array<uint8_t, 4>;
 
@@ -280,4 +281,5 @@ TEST(TplFiles, APaletteFormatImageHasNoTextureObjectOnTheHost) {
     EXPECT_FALSE(gfx::TplGetTexObj(file.data(), size, 0, &object));
 }
 
+}  // namespace graphics_texture_test_scope
 }  // namespace

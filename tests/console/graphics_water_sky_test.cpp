@@ -15,6 +15,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace graphics_water_sky_test_scope {
 
 constexpr uint8_t kDark = 40;
 constexpr uint8_t kBright = 200;
@@ -218,4 +219,5 @@ TEST_F(IndirectPictures, AnOffsetOfOnePutsANearShapeBehindEverything) {
     gfx::SetZMode(false, gfx::CompareFn::Always, false);
 }
 
+}  // namespace graphics_water_sky_test_scope
 }  // namespace

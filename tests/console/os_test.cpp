@@ -6,6 +6,7 @@
 #include <string>
 
 namespace {
+namespace os_test_scope {
 
 std::string g_captured;
 void Capture(const char* text) { g_captured += text; }
@@ -36,4 +37,5 @@ TEST(OsStartUpReports, GoToAnInstalledSinkAtOnce) {
     EXPECT_EQ(g_captured, "Detected 48Mb.\n");
 }
 
+}  // namespace os_test_scope
 }  // namespace

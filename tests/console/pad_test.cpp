@@ -11,6 +11,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace pad_test_scope {
 
 namespace pad = console::pad;
 
@@ -251,4 +252,5 @@ TEST_F(PadTest, DirectFeedingHoldsTheSampleUntilReplaced) {
     EXPECT_EQ(count, 0);
 }
 
+}  // namespace pad_test_scope
 }  // namespace

@@ -8,6 +8,7 @@
 #include "console/settings.h"
 
 namespace {
+namespace romfont_test_scope {
 
 namespace romfont = console::romfont;
 
@@ -102,4 +103,5 @@ TEST_F(RomFontTest, ShiftJisDoubleByteCharactersTakeTwoBytes) {
     EXPECT_EQ(romfont::GetFontTexture(pxFont, acCut, nullptr, nullptr, nullptr, nullptr), acCut + 1);
 }
 
+}  // namespace romfont_test_scope
 }  // namespace

@@ -20,6 +20,7 @@ extern "C" {
 #include "tools/lib/VideoFileWriter.h"
 
 namespace {
+namespace video_test_scope {
 
 namespace disc = console::disc;
 namespace video = console::video;
@@ -293,4 +294,5 @@ TEST_F(VideoKit, ItsSoundPlaysThroughAPcmVoiceAtTheVideosVolume) {
     EXPECT_EQ(console::audio::GetVoicesInUse(), 0u) << "closing frees the voice";
 }
 
+}  // namespace video_test_scope
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace {
+namespace AdpcmEncoder_test_scope {
 
 uint32_t U32(const std::vector<uint8_t>& bytes, size_t at) {
     return (static_cast<uint32_t>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
@@ -69,4 +70,5 @@ TEST(AdpcmEncoder, TheHeaderDescribesTheData) {
     EXPECT_EQ(U32(entry, 4 + 16), 2u) << "without a loop, playback starts at the first sample";
 }
 
+}  // namespace AdpcmEncoder_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tools/lib/LBAABBTreeBuilder.h"
 
 namespace {
+namespace BoxTreeBuilder_test_scope {
 
 using tools::AABBTreeBuilder;
 using tools::LBAABBTree;
@@ -273,4 +274,5 @@ TEST(AABBTreeBuilder, MemoryFormOfTwoBoxes) {
     EXPECT_EQ(bytes[35], 0);
 }
 
+}  // namespace BoxTreeBuilder_test_scope
 }  // namespace

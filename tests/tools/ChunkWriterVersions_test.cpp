@@ -12,6 +12,7 @@
 #include "tools/lib/ResourceChunkWriter.h"
 
 namespace {
+namespace ChunkWriterVersions_test_scope {
 
 using tools::AtmosphereWriter;
 using tools::ChunkWriter;
@@ -199,4 +200,5 @@ TEST(ResourceChunkWriter, MaterialLayersInFileOrder) {
     EXPECT_EQ(writer.Data(), expected.Data());
 }
 
+}  // namespace ChunkWriterVersions_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tools/lib/DemoLevelWriter.h"
 
 namespace {
+namespace DemoLevelGeometry_test_scope {
 
 class DemoLevelGeometry : public LevelLoadTest {};
 
@@ -37,4 +38,5 @@ TEST_F(DemoLevelGeometry, EachRoomHasATexturedMeshWithinItsModule) {
     }
 }
 
+}  // namespace DemoLevelGeometry_test_scope
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/tools/LevelLoadFixture.h"
 
 namespace {
+namespace DemoLevelWriter_test_scope {
 
 class DemoLevelLoad : public LevelLoadTest {};
 
@@ -123,4 +124,5 @@ TEST_F(DemoLevelLoad, TheHallsMusicZoneStartsTheThemeAndGivesItBackInTheSideRoom
     console::os::SetReportSink([](const char*) {});
 }
 
+}  // namespace DemoLevelWriter_test_scope
 }  // namespace

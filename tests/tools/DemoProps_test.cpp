@@ -17,6 +17,7 @@
 #include "tools/lib/DemoTriggerCircuit.h"
 
 namespace level_logic_test {
+namespace DemoProps_test_scope {
 namespace {
 
 using tools::DemoDoorPlacement;
@@ -96,4 +97,5 @@ TEST_F(DemoProps, TheCircuitsLastRoundOpensTheDoor) {
 }
 
 }  // namespace
+}  // namespace DemoProps_test_scope
 }  // namespace level_logic_test

@@ -18,6 +18,7 @@
 #include "tools/lib/DemoShowcaseWriter.h"
 
 namespace {
+namespace DemoShowcase_test_scope {
 
 using Names = tools::DemoShowcaseNames;
 
@@ -92,4 +93,5 @@ TEST_F(DemoShowcase, ThePlayersTableGivesGaitsThatMoveTheBodyLoweredAndAimed) {
     }
 }
 
+}  // namespace DemoShowcase_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/tools/DemoLevelChunks.h"
 
 namespace level_logic_test {
+namespace DemoTriggerCircuit_test_scope {
 namespace {
 
 std::string g_strLog;
@@ -100,4 +101,5 @@ TEST_F(DemoTriggerCircuit, PlayRunsItThreeTimesEachSplitterOutputOnceAndThenItRe
 }
 
 }  // namespace
+}  // namespace DemoTriggerCircuit_test_scope
 }  // namespace level_logic_test

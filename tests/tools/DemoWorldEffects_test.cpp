@@ -23,6 +23,7 @@
 #include "tools/lib/DemoProps.h"
 
 namespace {
+namespace DemoWorldEffects_test_scope {
 
 // The placed glows and the tile files have readers of their own, registered before the recorder wraps
 // every reader.
@@ -99,4 +100,5 @@ TEST_F(DemoWorldEffectsLoad, TheBeamTileFileHoldsATileForEveryBeamTemplate) {
     }
 }
 
+}  // namespace DemoWorldEffects_test_scope
 }  // namespace

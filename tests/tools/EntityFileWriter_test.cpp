@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace EntityFileWriter_test_scope {
 
 using tools::ChunkWriter;
 using tools::EntityFileWriter;
@@ -39,4 +40,5 @@ TEST(EntityFileWriter, StaticMessageChunkPadsCountsAndCarriesExtraBytes) {
     EXPECT_EQ(chunks.Data(), expected);
 }
 
+}  // namespace EntityFileWriter_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace FrontEndPictureWriter_test_scope {
 
 void QuietReport(const char* /*text*/) {}
 
@@ -68,4 +69,5 @@ TEST_F(FrontEndPicturesTest, EveryLoadingScreenPictureLoads) {
     }
 }
 
+}  // namespace FrontEndPictureWriter_test_scope
 }  // namespace

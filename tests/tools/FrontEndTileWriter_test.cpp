@@ -15,6 +15,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace FrontEndTileWriter_test_scope {
 
 void QuietReport(const char* /*text*/) {}
 
@@ -72,4 +73,5 @@ TEST_F(FrontEndTilesTest, EveryTileThePagesAskForIsLoadedWithItsTexture) {
     EXPECT_EQ(tools::FrontEndTileWriter::Tiles().size(), wanted.size()) << "one tile per name, none twice";
 }
 
+}  // namespace FrontEndTileWriter_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 
 namespace {
+namespace HashNameFinder_test_scope {
 
 TEST(HashNameFinder, HashesLikeTheEngine) {
     for (const char* name : {"", "a", "Tab_1.TGA", "graphics\\frontend\\frames.tvkBE", "key_end_hl.tga"}) {
@@ -62,4 +63,5 @@ TEST(HashNameFinder, TooFewLettersFindNothing) {
     EXPECT_EQ(tools::NameForHash(0x67C6D900u, "fe_", ".tga", 1), "");
 }
 
+}  // namespace HashNameFinder_test_scope
 }  // namespace

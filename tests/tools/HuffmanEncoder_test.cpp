@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace HuffmanEncoder_test_scope {
 
 using tools::HuffmanEncoder;
 
@@ -130,4 +131,5 @@ TEST(HuffmanEncoder, TheHeaderListsSymbolsBackwardsInCanonicalOrder) {
     EXPECT_EQ(word, 0b11'01'01'0000u);
 }
 
+}  // namespace HuffmanEncoder_test_scope
 }  // namespace

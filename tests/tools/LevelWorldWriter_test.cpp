@@ -17,6 +17,7 @@
 #include "tests/tools/LevelLoadFixture.h"
 
 namespace {
+namespace LevelWorldWriter_test_scope {
 
 using tools::ChunkWriter;
 using tools::CollisionMeshData;
@@ -292,4 +293,5 @@ TEST_F(LevelWorldLoad, EachStartPositionVersionLoads) {
     }
 }
 
+}  // namespace LevelWorldWriter_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "console/graphics.h"
 
 namespace {
+namespace MarkTextureWriter_test_scope {
 
 namespace gfx = console::gfx;
 
@@ -79,4 +80,5 @@ TEST(MarkTextureWriterTest, DecalPicturesAreNeutralWhereTheyAreTransparent) {
     }
 }
 
+}  // namespace MarkTextureWriter_test_scope
 }  // namespace

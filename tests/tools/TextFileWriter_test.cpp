@@ -21,6 +21,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace TextFileWriter_test_scope {
 
 void QuietReport(const char* /*text*/) {}
 
@@ -209,4 +210,5 @@ TEST_F(DemoTextFilesTest, EachFontFileCarriesItsLoadedGlyphTexture) {
     }
 }
 
+}  // namespace TextFileWriter_test_scope
 }  // namespace

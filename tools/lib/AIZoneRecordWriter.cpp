@@ -55,4 +55,27 @@ void AIZoneRecordWriter::Openpoint(std::vector<uint8_t>& data, const AIOpenpoint
     PutFloat(data, record.arcCosine);
 }
 
+void AIZoneRecordWriter::Team(std::vector<uint8_t>& data, const AITeamRecord& record) {
+    PutU32(data, record.version);
+    const uint32_t count = record.count >= 0 ? static_cast<uint32_t>(record.count) : static_cast<uint32_t>(record.members.size());
+    PutU32(data, (count & 0xFFFFu) << 16);
+    if (record.version < 8) {
+        for (int word = 0; word < 6; ++word) {
+            PutU32(data, 0);
+        }
+    }
+    for (int32_t parameter : record.parameters) {
+        PutU32(data, static_cast<uint32_t>(parameter));
+    }
+    if (record.version >= 7) {
+        PutU32(data, record.noInjuries ? 1u : 0u);
+    }
+    for (const AITeamMember& member : record.members) {
+        PutU32(data, member.guid);
+    }
+    for (const AITeamMember& member : record.members) {
+        PutU32(data, member.state);
+    }
+}
+
 }  // namespace tools

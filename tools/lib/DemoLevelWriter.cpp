@@ -43,9 +43,14 @@ constexpr uint16_t kOpenpointType = 0x8034;
 constexpr uint32_t kGuardZoneGuid = 5700;
 constexpr uint32_t kCombatZoneGuid = 5701;
 constexpr uint32_t kOpenpointGuid = 5702;
+constexpr uint16_t kTeamType = 0x8003;
+constexpr uint32_t kTeamGuid = 5703;
+// The guards of the hall; their NPC records use these GUIDs and the team's GUID.
+constexpr uint32_t kTeamMemberGuids[] = {5710, 5711, 5712};
 
 // The AI's places in the hall: a guard zone of four points around the middle, each facing outwards, a
-// combat zone over the hall and an openpoint in its north-west corner looking south-east.
+// combat zone over the hall, an openpoint in its north-west corner looking south-east, and the team of
+// the hall's guards.
 void AddAIPlaces(ChunkWriter& chunks) {
     std::vector<uint8_t> guardZone;
     AIZoneRecordWriter::GuardZone(guardZone, {.points = {{.position = {4, 0, 0}, .facing = {1, 0, 0}},
@@ -59,6 +64,15 @@ void AddAIPlaces(ChunkWriter& chunks) {
     std::vector<uint8_t> openpoint;
     AIZoneRecordWriter::Openpoint(openpoint, {.position = {-8, 0, -8}, .facing = {0.70710677f, 0, 0.70710677f}});
     EntityFileWriter::Entity(chunks, {.guid = kOpenpointGuid, .type = kOpenpointType, .flags = 0x2, .data = openpoint});
+    // One team of three guards, no more than two of whom go after one threat.
+    std::vector<uint8_t> team;
+    AITeamRecord teamRecord;
+    for (uint32_t guid : kTeamMemberGuids) {
+        teamRecord.members.push_back({.guid = guid});
+    }
+    teamRecord.parameters = {2, 2, 2, 2, 2};
+    AIZoneRecordWriter::Team(team, teamRecord);
+    EntityFileWriter::Entity(chunks, {.guid = kTeamGuid, .type = kTeamType, .flags = 0x2, .data = team});
 }
 
 // The level's entities: one start point at the origin, facing along the identity orientation.

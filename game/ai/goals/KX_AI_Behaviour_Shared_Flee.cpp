@@ -33,7 +33,7 @@ KX_AI_Behaviour_Shared_Flee::KX_AI_Behaviour_Shared_Flee(KX_AI_System* owner, vo
         KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
         if (team != nullptr && !team->IsGWMarkerActive()) {
             team->AddGWEntry();
-            KX_Conversation_System::AddToConversation(m_pxOwner->GetTeamGuid(), m_pxOwner->GetGuid(), 36);
+            KX_Conversation_System::AddToConversation(static_cast<int32_t>(m_pxOwner->GetTeamGuid()), m_pxOwner->GetGuid(), 36);
         }
         m_iPhase = 4;
         m_fTimer = 1.0f;

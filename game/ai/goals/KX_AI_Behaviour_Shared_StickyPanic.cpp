@@ -24,7 +24,7 @@ KX_AI_Behaviour_Shared_StickyPanic::KX_AI_Behaviour_Shared_StickyPanic(KX_AI_Sys
             m_uTeamMateGuid = 999;
         }
         if (!burning) {
-            KX_Conversation_System::AddToConversation(m_pxOwner->GetTeamGuid(), m_pxOwner->GetGuid(), 1);
+            KX_Conversation_System::AddToConversation(static_cast<int32_t>(m_pxOwner->GetTeamGuid()), m_pxOwner->GetGuid(), 1);
         }
     }
     if (!chasing) {
@@ -32,7 +32,7 @@ KX_AI_Behaviour_Shared_StickyPanic::KX_AI_Behaviour_Shared_StickyPanic(KX_AI_Sys
         m_pxOwner->CreateAction(KX_AI_ACTION_RANDOM_MOVEMENT, KX_AI_SLOT_0, nullptr);
         m_iPhase = 1;
         if (!burning) {
-            KX_Conversation_System::AddToConversation(m_pxOwner->GetTeamGuid(), m_pxOwner->GetGuid(), 2);
+            KX_Conversation_System::AddToConversation(static_cast<int32_t>(m_pxOwner->GetTeamGuid()), m_pxOwner->GetGuid(), 2);
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "tools/lib/NavigationWriter.h"
 
 namespace {
+namespace Tavik_AI_Navigation_test_scope {
 
 using tools::ChunkWriter;
 using tools::NavigationGraph;
@@ -654,4 +655,5 @@ TEST_F(NavigationTest, TheDemoLevelsGraphJoinsTheHallToTheSideRoom) {
     EXPECT_GE(Handler().FindWaypointNearestTo({15.0f, -0.2f, 0.0f}), 6);
 }
 
+}  // namespace Tavik_AI_Navigation_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/entity/Tavik_ResizingMempool.h"
 
 namespace {
+namespace Tavik_AI_Sound_System_test_scope {
 
 using Sounds = Tavik_AI_Sound_System;
 
@@ -193,4 +194,5 @@ TEST_F(AISoundsOverFrames, APausedGameAgesNoNoise) {
     EXPECT_EQ(Sources(), std::vector<unsigned>{});
 }
 
+}  // namespace Tavik_AI_Sound_System_test_scope
 }  // namespace

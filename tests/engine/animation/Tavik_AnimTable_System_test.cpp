@@ -10,6 +10,7 @@
 #include "tests/engine/animation/SkeletalChunkTestSupport.h"
 
 namespace {
+namespace Tavik_AnimTable_System_test_scope {
 
 using tools::AnimationTableRecord;
 using tools::ChunkWriter;
@@ -195,4 +196,5 @@ TEST(AnimTableRecordTest, ReadsOutsideTheTableAndRegistrySizes) {
     EXPECT_EQ(handler.GetDataByHash(7), nullptr);
 }
 
+}  // namespace Tavik_AnimTable_System_test_scope
 }  // namespace

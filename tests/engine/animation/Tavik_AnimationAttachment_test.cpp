@@ -21,6 +21,7 @@
 #include "tests/engine/animation/PosedCharacterTestSupport.h"
 
 namespace {
+namespace Tavik_AnimationAttachment_test_scope {
 
 // Evaluate the bones, draw nothing.
 constexpr unsigned int kEvaluateOnly =
@@ -472,4 +473,5 @@ TEST_F(AnimationAttachmentTest, AStuckInstanceKeepsItsStuckPointOnTheMarker) {
     EXPECT_NE(stuck->m_uFlags & Tavik_AnimationAttachment::FLAG_CACHE_IN_WORLD_SPACE, 0u);
 }
 
+}  // namespace Tavik_AnimationAttachment_test_scope
 }  // namespace

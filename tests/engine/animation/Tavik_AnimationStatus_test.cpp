@@ -13,6 +13,7 @@
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 
 namespace {
+namespace Tavik_AnimationStatus_test_scope {
 
 using animation_play_test::AnimationRegistryTest;
 using animation_play_test::ClipKeys;
@@ -443,4 +444,5 @@ TEST_F(StatusBlendTest, TweenFromSnapshotStartsAtTheFrozenPose) {
     EXPECT_NEAR(tween.m_pxOutputFrames[1].m_xPos.x, 2.0f, 1e-5f);
 }
 
+}  // namespace Tavik_AnimationStatus_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/engine/animation/IKLegsTestSupport.h"
 
 namespace {
+namespace Tavik_Animation_IK_Chain_test_scope {
 
 using ik_test::AxisAngle;
 using ik_test::ExpectNear;
@@ -600,4 +601,5 @@ TEST(IKLink, LengthRestorationPullsLinksBackToTheirLengths) {
     EXPECT_FALSE(chain.RestoreLengths()) << "nothing left to correct";
 }
 
+}  // namespace Tavik_Animation_IK_Chain_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Animation_IK_Solver_test_scope {
 
 using ik_test::ExpectNear;
 using ik_test::FixedTargetChain;
@@ -273,4 +274,5 @@ TEST_F(IKGroundProbeTest, CollidingLinksSwingOutOfTheFloor) {
     EXPECT_TRUE(ik_test::IsFinite(upright.GetLink(2)->GetPosition()));
 }
 
+}  // namespace Tavik_Animation_IK_Solver_test_scope
 }  // namespace

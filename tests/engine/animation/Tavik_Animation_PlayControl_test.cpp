@@ -8,6 +8,7 @@
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 
 namespace {
+namespace Tavik_Animation_PlayControl_test_scope {
 
 using animation_play_test::AnimationRegistryTest;
 using Names = std::vector<std::string>;
@@ -374,4 +375,5 @@ TEST_F(PlayControlTest, AnimatedTweenWithNothingOlderStartsAtOnce) {
     EXPECT_FLOAT_EQ(instance.GetPrimaryStatus()->m_fTime, 0.625f);
 }
 
+}  // namespace Tavik_Animation_PlayControl_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/engine/animation/IKLegsTestSupport.h"
 
 namespace {
+namespace Tavik_Animation_Posable_test_scope {
 
 using ik_test::AxisAngle;
 using ik_test::ExpectSameRotation;
@@ -185,4 +186,5 @@ TEST_F(PosableTest, BoneEvaluationTurnsTheSpineOnceTheLastBoneIsBlended) {
     }
 }
 
+}  // namespace Tavik_Animation_Posable_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/engine/animation/PosedCharacterTestSupport.h"
 
 namespace {
+namespace Tavik_Animation_Queries_test_scope {
 
 using Frame = Tavik_Hierarchy_Bone_RestFrame;
 
@@ -367,4 +368,5 @@ TEST_F(AnimationQueriesTest, FlatLightingIsTheTintAndACarriedInstanceIsLitAsItsR
     ExpectVectorNear(character.m_pxLightingSolution->GetPosition(), Skin()->m_xBB.GetCentre(), "lighting point");
 }
 
+}  // namespace Tavik_Animation_Queries_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 
 namespace {
+namespace Tavik_Animation_System_test_scope {
 
 using tools::ChunkWriter;
 using tools::SkeletalChunkWriter;
@@ -168,4 +169,5 @@ TEST_F(AnimationHandlerTest, EveryChunkCutShortIsRefusedCleanly) {
     }
 }
 
+}  // namespace Tavik_Animation_System_test_scope
 }  // namespace

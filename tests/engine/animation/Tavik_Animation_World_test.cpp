@@ -14,6 +14,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Animation_World_test_scope {
 
 constexpr unsigned int kEvaluateOnly =
     Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
@@ -189,4 +190,5 @@ TEST_F(AnimationWorldTest, ModulesMarkedForNoAnimationTestsAreLeftOutOfTheList) 
     EXPECT_EQ(Cache(character), (std::vector<uint16_t>{1}));
 }
 
+}  // namespace Tavik_Animation_World_test_scope
 }  // namespace

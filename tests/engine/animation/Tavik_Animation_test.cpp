@@ -10,6 +10,7 @@
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 
 namespace {
+namespace Tavik_Animation_test_scope {
 
 using animation_play_test::AnimationRegistryTest;
 using animation_play_test::PlayedSounds;
@@ -409,4 +410,5 @@ TEST_F(AnimationInstanceTest, AttachmentsAreUpdatedDroppedCopiedAndToldOfThePare
     delete loose;
 }
 
+}  // namespace Tavik_Animation_test_scope
 }  // namespace

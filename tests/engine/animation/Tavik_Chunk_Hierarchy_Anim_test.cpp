@@ -12,6 +12,7 @@
 #include "tests/engine/animation/SkeletalChunkTestSupport.h"
 
 namespace {
+namespace Tavik_Chunk_Hierarchy_Anim_test_scope {
 
 using tools::ChunkWriter;
 using tools::ClipRecord;
@@ -348,4 +349,5 @@ TEST_F(ClipChunkTest, TheCompressedCharacterClipSamplesLikeItsPlainSource) {
     }
 }
 
+}  // namespace Tavik_Chunk_Hierarchy_Anim_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 
 namespace {
+namespace Tavik_Chunk_Hierarchy_Skin_test_scope {
 
 using tools::ChunkWriter;
 using tools::SkeletalChunkWriter;
@@ -331,4 +332,5 @@ TEST_F(SkinChunkTest, SoundTablesGoToClipsWithTheClipFlagAndOnlyOnce) {
     })));
 }
 
+}  // namespace Tavik_Chunk_Hierarchy_Skin_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 
 namespace {
+namespace Tavik_Hierarchy_Anim_test_scope {
 
 constexpr float kPi = 3.14159265f;
 
@@ -571,4 +572,5 @@ TEST(ClipSounds, LooksUpTheClipsOwnTable) {
     EXPECT_EQ(clip.GetSoundPropertiesFromAnimSoundID(5), nullptr);
 }
 
+}  // namespace Tavik_Hierarchy_Anim_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 
 namespace {
+namespace Tavik_Hierarchy_Skin_test_scope {
 
 constexpr float kQuarterTurn = 1.5707963f;
 
@@ -265,4 +266,5 @@ TEST_F(AnimationCharacterTest, MarkersAndSoundsAreFoundByHashAndNumber) {
     EXPECT_EQ(skin->GetSoundPropertiesFromAnimSoundID(7), nullptr);
 }
 
+}  // namespace Tavik_Hierarchy_Skin_test_scope
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/engine/animation/AnimationTestCharacter.h"
 
 namespace {
+namespace Tavik_Hierarchy_System_test_scope {
 
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kEvaluateOnly =
@@ -732,4 +733,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, CharacterPose,
                              return std::string(info.param.name);
                          });
 
+}  // namespace Tavik_Hierarchy_System_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/core/Tavik_Thread_System.h"
 
 namespace {
+namespace Tavik_AllocationLock_test_scope {
 
 // Events of both threads in the order they happened.
 class EventLog {
@@ -45,8 +46,11 @@ private:
     std::vector<std::string> m_astrEvents;
 };
 
+}  // namespace Tavik_AllocationLock_test_scope
 }  // namespace
 
+namespace {
+namespace Tavik_AllocationLock_test_scope {
 TEST(Tavik_Thread_System, ThreadsHaveDistinctValidIds) {
     const Tavik_ThreadID mainId = Tavik_Thread_System::Platform_GetCurrentThreadID();
     Tavik_ThreadID otherId = Tavik_Thread_System::Platform_GetInvalidThreadID();
@@ -171,3 +175,5 @@ TEST(Tavik_SpinLock, KeepsThreadsApart) {
     second.join();
     EXPECT_EQ(counter, 60000);
 }
+}  // namespace Tavik_AllocationLock_test_scope
+}  // namespace

@@ -7,6 +7,7 @@
 #include <limits>
 
 namespace {
+namespace Tavik_BigEndian_test_scope {
 
 using BE = Tavik_BigEndian;
 
@@ -114,4 +115,5 @@ TEST(Tavik_BigEndianTest, RoundTripsEveryWidthAtItsLimits) {
     }
 }
 
+}  // namespace Tavik_BigEndian_test_scope
 }  // namespace

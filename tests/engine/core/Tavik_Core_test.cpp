@@ -19,6 +19,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace Tavik_Core_test_scope {
 
 using call_trace_test::Trace;
 
@@ -287,4 +288,5 @@ TEST(TavikCoreProgram, ProgramWhoseMainLoopStopsAtOnceStillShutsDownFully) {
     EXPECT_EQ(calls.back(), "Tavik_Physics_System::Shutdown()");
 }
 
+}  // namespace Tavik_Core_test_scope
 }  // namespace

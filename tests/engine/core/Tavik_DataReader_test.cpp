@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Vector_3.h"
 
 namespace {
+namespace Tavik_DataReader_test_scope {
 
 // Every typed read over a view that holds one byte fewer than it needs: the read fails, the
 // destination comes back zeroed whatever it held, and the error stays latched.
@@ -206,4 +207,5 @@ TEST(DataWriter, FailsRatherThanOverruns) {
     EXPECT_FALSE(none.WriteU8(1));
 }
 
+}  // namespace Tavik_DataReader_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_FieldList_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -276,4 +277,5 @@ TEST(FieldList, StoredStringsAreSizedWrittenAndReadInListOrder) {
     EXPECT_TRUE(shortReader.HasFailed());
 }
 
+}  // namespace Tavik_FieldList_test_scope
 }  // namespace

@@ -16,13 +16,16 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace tools {
+namespace Tavik_FileAccess_test_scope {
 // Storages print as their names in test listings and failures (ADL finds it beside the type).
 inline void PrintTo(ResourceFileWriter::Storage storage, std::ostream* out) {
     *out << ResourceFileWriter::StorageName(storage);
 }
+}  // namespace Tavik_FileAccess_test_scope
 }  // namespace tools
 
 namespace {
+namespace Tavik_FileAccess_test_scope {
 
 using tools::ChunkWriter;
 using tools::ResourceFileWriter;
@@ -537,4 +540,5 @@ TEST_F(FileAccessTest, FileExistsAndSize) {
     Tavik_FileAccess::Close(handle);
 }
 
+}  // namespace Tavik_FileAccess_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 
 namespace {
+namespace Tavik_Frustum_Planes_test_scope {
 
 // A camera at the origin looking along +z (right +x, down +y) with 45-degree half angles.
 Tavik_Frustum_Planes Planes() {
@@ -55,4 +56,5 @@ TEST(FrustumPlanesTest, BoxesOutsideOnePlaneAreOutside) {
     }
 }
 
+}  // namespace Tavik_Frustum_Planes_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_Graph_test_scope {
 
 std::vector<float> Keys(const Tavik_Graph<float>& graph) {
     std::vector<float> keys;
@@ -143,4 +144,5 @@ TEST(Tavik_GraphTest, ClampFlagLimitsEveryValue) {
     EXPECT_EQ(graph.GetValue(0.5f), 0.0f);
 }
 
+}  // namespace Tavik_Graph_test_scope
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace Tavik_Handle_List_test_scope {
 
 TEST(HandleList, HandsOutEachHandleOnceUntilReleased) {
     Tavik_Handle_List list(2);
@@ -20,4 +21,5 @@ TEST(HandleList, HandsOutEachHandleOnceUntilReleased) {
     EXPECT_TRUE(list.IsInUse(1));
 }
 
+}  // namespace Tavik_Handle_List_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_Heap_test_scope {
 
 // A heap over its own buffer; the region hands the buffer over at the first allocation.
 class HeapOverBuffer {
@@ -48,8 +49,11 @@ public:
     Tavik_Heap m_xHeap{&HeapOverBuffer::Take, &HeapOverBuffer::OnFailure, this};
 };
 
+}  // namespace Tavik_Heap_test_scope
 }  // namespace
 
+namespace {
+namespace Tavik_Heap_test_scope {
 TEST(Tavik_Heap, TheFirstAllocationTakesTheWholeRegionOnce) {
     HeapOverBuffer buffer(64 * 1024);
     Tavik_Heap& heap = buffer.m_xHeap;
@@ -447,3 +451,5 @@ TEST(Tavik_Heap, RandomizedRunKeepsBlocksApartAndIntact) {
     EXPECT_EQ(heap.GetMemoryTaken(), kRegion - 4);
     EXPECT_NE(heap.Malloc(kRegion - 4096), nullptr);
 }
+}  // namespace Tavik_Heap_test_scope
+}  // namespace

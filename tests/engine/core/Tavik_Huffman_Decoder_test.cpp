@@ -9,6 +9,7 @@
 #include "tools/lib/HuffmanEncoder.h"
 
 namespace {
+namespace Tavik_Huffman_Decoder_test_scope {
 
 void PutU32(std::vector<uint8_t>& bytes, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -135,4 +136,5 @@ TEST(HuffmanDecoder, DecodesWhatTheWriterCodes) {
     EXPECT_EQ(out, data);
 }
 
+}  // namespace Tavik_Huffman_Decoder_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Tavik_Core.h"
 
 namespace {
+namespace Tavik_MainThread_test_scope {
 
 bool IsMainThreadOnAnotherThread() {
     bool result = true;
@@ -13,8 +14,11 @@ bool IsMainThreadOnAnotherThread() {
     return result;
 }
 
+}  // namespace Tavik_MainThread_test_scope
 }  // namespace
 
+namespace {
+namespace Tavik_MainThread_test_scope {
 TEST(TavikCoreMainThread, NoThreadIsTheMainThreadBeforeItIsRecorded) {
     // A re-executed child process starts from fresh statics, whatever other tests did here.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -27,3 +31,5 @@ TEST(TavikCoreMainThread, NoThreadIsTheMainThreadBeforeItIsRecorded) {
         },
         testing::ExitedWithCode(0), "");
 }
+}  // namespace Tavik_MainThread_test_scope
+}  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_Maths.h"
 
 namespace {
+namespace Tavik_Maths_Rays_test_scope {
 
 void ExpectVector(const Tavik_Vector_3& xActual, const Tavik_Vector_3& xExpected, float fTolerance = 1e-5f) {
     EXPECT_NEAR(xActual.x, xExpected.x, fTolerance);
@@ -198,4 +199,5 @@ TEST_P(DegenerateRayTest, PlainAnswers) {
 INSTANTIATE_TEST_SUITE_P(Cases, DegenerateRayTest, ::testing::ValuesIn(kDegenerateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace Tavik_Maths_Rays_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_SphericalHarmonics_Order2_RGB.h"
 
 namespace {
+namespace Tavik_Maths_test_scope {
 
 void ExpectNear(const Tavik_Vector_3& xActual, const Tavik_Vector_3& xExpected, float fTolerance = 1e-5f) {
     EXPECT_NEAR(xActual.x, xExpected.x, fTolerance);
@@ -461,4 +462,5 @@ TEST(Tavik_RoundTest, HalvesGoAwayFromZero) {
     EXPECT_EQ(Tavik_RoundHalfAwayFromZero(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
+}  // namespace Tavik_Maths_test_scope
 }  // namespace

@@ -11,14 +11,18 @@
 #include "engine/core/Tavik_Heap.h"
 
 namespace {
+namespace Tavik_MemoryManagement_test_scope {
 
 std::string g_strReport;
 void CaptureReport(const char* text) { g_strReport += text; }
 
 void* const kFailure = reinterpret_cast<void*>(static_cast<intptr_t>(-1));
 
+}  // namespace Tavik_MemoryManagement_test_scope
 }  // namespace
 
+namespace {
+namespace Tavik_MemoryManagement_test_scope {
 TEST(Tavik_MemoryManagement_System, TheHeapSizeIsKnownBeforeAnyTestRuns) {
     // The initialiser objects of static initialisation have run the set-up already.
     EXPECT_GT(g_uHeapSize, 0u);
@@ -155,3 +159,5 @@ INSTANTIATE_TEST_SUITE_P(
                        "Initial heap size: 268430432\n",
                        268430432}),
     [](const testing::TestParamInfo<HeapReportCase>& info) { return info.param.pszName; });
+}  // namespace Tavik_MemoryManagement_test_scope
+}  // namespace

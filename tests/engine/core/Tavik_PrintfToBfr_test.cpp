@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_PrintfToBfr_test_scope {
 
 // Runs the formatter of one width with ASCII formats and own-width string arguments written as
 // Own("..."), into a buffer with guard characters behind the capacity.
@@ -288,4 +289,5 @@ TEST(Tavik_PrintfToBfrWidthTest, NarrowFormatterTakesUtf16StringsWithCapitalS) {
     EXPECT_STREQ(acBuffer, "[NULL]");
 }
 
+}  // namespace Tavik_PrintfToBfr_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 namespace {
+namespace Tavik_ResourceAllocator_test_scope {
 
 void EmptyTheStack() {
     while (Tavik_ResourceAllocator::GetResourceStackIndex() >= 0) {
@@ -13,8 +14,11 @@ void EmptyTheStack() {
     }
 }
 
+}  // namespace Tavik_ResourceAllocator_test_scope
 }  // namespace
 
+namespace {
+namespace Tavik_ResourceAllocator_test_scope {
 TEST(Tavik_ResourceAllocator, PopOfTheEmptyStackAnswersZeroAndLeavesItEmpty) {
     EmptyTheStack();
     EXPECT_EQ(Tavik_ResourceAllocator::PopResource(), TAVIK_RESOURCE_TYPE_NONE);
@@ -106,3 +110,5 @@ TEST(Tavik_ResourceAllocator, AnExhaustedHeapStoresNullAndStillAnswersTrue) {
     EXPECT_TRUE(Tavik_ResourceAllocator::AllocateMemoryBlock(block, 1, 0xFFFFFFF0u, 32));
     EXPECT_EQ(block, nullptr);
 }
+}  // namespace Tavik_ResourceAllocator_test_scope
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_MemoryManagement_System.h"
 
 namespace {
+namespace Tavik_StringUtil_test_scope {
 
 TEST(Tavik_StringUtilTest, GetFloatValueAcceptsDecimalNumbers) {
     struct Case {
@@ -88,4 +89,5 @@ TEST(Tavik_StringUtilTest, MakeLowercaseFoldsOnlyCapitals) {
     Tavik_StringUtil::MakeLowercase(nullptr);
 }
 
+}  // namespace Tavik_StringUtil_test_scope
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_TemplateHashTree_test_scope {
 
 TEST(TemplateHashTree, FindsAlongTheChainAndRefusesWhenReadOnly) {
     Tavik_TemplateHashTree<int> xFirst;
@@ -45,4 +46,5 @@ TEST(TemplateHashTree, ChainsAndBranchesAreWalkedInOrderAndFreedWhole) {
     EXPECT_EQ(xTree.GetNumNodes(), 0u);
 }
 
+}  // namespace Tavik_TemplateHashTree_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include "console/os.h"
 
 namespace {
+namespace Tavik_Time_System_test_scope {
 
 Tavik_Time MakeTime(int iYear, int iMonth1, int iDay1, int iHour = 0, int iMinute = 0) {
     Tavik_Time xTime;
@@ -164,4 +165,5 @@ TEST_F(Tavik_Time_SystemClockTest, ReadsTheConsoleCalendarWithZeroBasedDay) {
               u"1999/12/31");
 }
 
+}  // namespace Tavik_Time_System_test_scope
 }  // namespace

@@ -5,6 +5,7 @@
 #include "console/os.h"
 
 namespace {
+namespace Tavik_Timers_test_scope {
 
 constexpr uint32_t kTicksPerSecond = console::os::kTicksPerSecond;
 constexpr uint32_t kTicksPerFrame = console::os::kTicksPerFrame;  // exactly 1/60 s
@@ -167,4 +168,5 @@ TEST_F(Tavik_TimersTest, TimeInFrameDoesNotMoveTheFrameStart) {
     EXPECT_EQ(Tavik_Timers::GetTimeInFrame(), 0.0f);
 }
 
+}  // namespace Tavik_Timers_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_TrackingHandlePool_test_scope {
 
 struct Record {
     int value = 0;
@@ -53,4 +54,5 @@ TEST(TrackingHandlePool, AWalkMayReleaseTheRecordItIsGiven) {
     EXPECT_EQ(pool.AllocateHandle(), 0);
 }
 
+}  // namespace Tavik_TrackingHandlePool_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tools/lib/CutsceneWriter.h"
 
 namespace {
+namespace Tavik_Chunk_Cutscene_test_scope {
 
 using namespace cutscene_test;
 using tools::ChunkWriter;
@@ -333,4 +334,5 @@ TEST_F(CutsceneChunks, ChildrenWithoutTheirParentOrPastTheirCountAreRefused) {
     EXPECT_EQ(Tavik_Chunk_Actor::CurrentActor, nullptr);
 }
 
+}  // namespace Tavik_Chunk_Cutscene_test_scope
 }  // namespace

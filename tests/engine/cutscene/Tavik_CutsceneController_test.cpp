@@ -17,6 +17,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_CutsceneController_test_scope {
 
 using namespace cutscene_test;
 using tools::ChunkWriter;
@@ -268,4 +269,5 @@ TEST_F(CutsceneController, ClientTwinStartsJoinsAndStops) {
     twin->Render();
 }
 
+}  // namespace Tavik_CutsceneController_test_scope
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tools/lib/CutsceneWriter.h"
 
 namespace {
+namespace Tavik_Cutscene_Actor_test_scope {
 
 using namespace cutscene_test;
 using chunk_test::ReadChunks;
@@ -403,4 +404,5 @@ TEST_F(CutsceneActors, DepthOfFieldFocusesOnACutsceneActorsSoundPosition) {
     EXPECT_FALSE(Tavik_DepthOfField_System::s_pfnFindCutsceneActorPosition(4322, position));
 }
 
+}  // namespace Tavik_Cutscene_Actor_test_scope
 }  // namespace

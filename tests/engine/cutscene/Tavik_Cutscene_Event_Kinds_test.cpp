@@ -13,6 +13,7 @@
 #include "tools/lib/CutsceneWriter.h"
 
 namespace {
+namespace Tavik_Cutscene_Event_Kinds_test_scope {
 
 using namespace cutscene_test;
 using tools::ChunkWriter;
@@ -173,4 +174,5 @@ TEST_F(EventKinds, AttachmentControlWritesOnlyRecordsWithAnAction) {
     EXPECT_EQ(Load({{.type = 4, .kindFields = {}}}), std::vector<bool>{false}) << "a trigger without its block";
 }
 
+}  // namespace Tavik_Cutscene_Event_Kinds_test_scope
 }  // namespace

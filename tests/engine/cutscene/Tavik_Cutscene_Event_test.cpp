@@ -5,6 +5,7 @@
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
 namespace {
+namespace Tavik_Cutscene_Event_test_scope {
 
 using namespace cutscene_test;
 
@@ -116,4 +117,5 @@ TEST_F(CutsceneEvent, SendAllMessagesTriggersTheTriggerEventsThatMayRunInCatchUp
     EXPECT_FALSE(scene->IsPlaying());
 }
 
+}  // namespace Tavik_Cutscene_Event_test_scope
 }  // namespace

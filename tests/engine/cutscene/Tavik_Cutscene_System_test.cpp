@@ -8,6 +8,7 @@
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
 namespace {
+namespace Tavik_Cutscene_System_test_scope {
 
 using namespace cutscene_test;
 
@@ -171,4 +172,5 @@ TEST_F(CutsceneSystem, BarsOnlyWhileACutsceneOwnsTheCamera) {
     EXPECT_FALSE(Tavik_Cutscene_System::ShouldRenderWidescreenBars());
 }
 
+}  // namespace Tavik_Cutscene_System_test_scope
 }  // namespace

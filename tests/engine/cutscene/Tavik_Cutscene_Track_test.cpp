@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_Cutscene_Track_test_scope {
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -205,4 +206,5 @@ TEST(CutsceneTrack, TheEndBlendsIntoTheNextTrack) {
     ExpectNear(first.At(2.0f), {10, 0, 0});
 }
 
+}  // namespace Tavik_Cutscene_Track_test_scope
 }  // namespace

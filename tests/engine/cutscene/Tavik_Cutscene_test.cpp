@@ -8,6 +8,7 @@
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
 namespace {
+namespace Tavik_Cutscene_test_scope {
 
 using namespace cutscene_test;
 
@@ -178,4 +179,5 @@ TEST_F(Cutscene, OnlyTheSlotsThatWereFilledAreCalled) {
     EXPECT_FALSE(scene->AllocateSlots(0, 1025));
 }
 
+}  // namespace Tavik_Cutscene_test_scope
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tools/lib/SkeletalChunkWriter.h"
 
 namespace light_test {
+namespace Tavik_ClientEntity_AdvancedLight_test_scope {
 namespace {
 
 using Light = Tavik_ClientEntity_AdvancedLight;
@@ -575,4 +576,5 @@ TEST_F(ClientAdvancedLights, OtherMessagesAreLeftToTheBases) {
 }
 
 }  // namespace
+}  // namespace Tavik_ClientEntity_AdvancedLight_test_scope
 }  // namespace light_test

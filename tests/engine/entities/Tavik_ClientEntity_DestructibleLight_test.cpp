@@ -11,6 +11,7 @@
 #include "tests/engine/entities/Tavik_LightTestSupport.h"
 
 namespace light_test {
+namespace Tavik_ClientEntity_DestructibleLight_test_scope {
 namespace {
 
 using Light = Tavik_ClientEntity_DestructibleLight;
@@ -238,4 +239,5 @@ TEST_F(ClientDestructibleLights, DestroyingTheLampPutsItsLightOut) {
 }
 
 }  // namespace
+}  // namespace Tavik_ClientEntity_DestructibleLight_test_scope
 }  // namespace light_test

@@ -20,6 +20,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace door_test {
+namespace Tavik_ClientEntity_Door_test_scope {
 namespace {
 
 using SS = Tavik_Sound_System;
@@ -250,4 +251,5 @@ TEST_F(ClientDoorWorld, ADoorLeavingTakesItsSoundAndItsListEntries) {
 }
 
 }  // namespace
+}  // namespace Tavik_ClientEntity_Door_test_scope
 }  // namespace door_test

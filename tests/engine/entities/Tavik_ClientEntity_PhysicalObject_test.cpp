@@ -22,6 +22,7 @@
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
 
 namespace {
+namespace Tavik_ClientEntity_PhysicalObject_test_scope {
 
 using namespace physical_object_test;
 using Strings = std::vector<std::string>;
@@ -597,4 +598,5 @@ TEST_F(ClientLinks, ALinkedChildLeavesItsParentWhenDestroyed) {
     EXPECT_EQ(m_pxParent->GetAnimation()->GetAttachments(), nullptr);
 }
 
+}  // namespace Tavik_ClientEntity_PhysicalObject_test_scope
 }  // namespace

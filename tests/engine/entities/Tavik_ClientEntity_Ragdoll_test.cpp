@@ -21,6 +21,7 @@
 #include "tests/engine/render/CameraTestSupport.h"
 
 namespace {
+namespace Tavik_ClientEntity_Ragdoll_test_scope {
 
 using ragdoll_test::HumanDescription;
 using ragdoll_test::HumanLayout;
@@ -366,4 +367,5 @@ TEST_F(ClientRagdollTest, GearOnTheCopyFollowsTheSimulatedBody) {
     }
 }
 
+}  // namespace Tavik_ClientEntity_Ragdoll_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace trigger_test {
+namespace Tavik_DeliveryNesting_test_scope {
 namespace {
 
 using tools::TriggerRecordWriter;
@@ -167,4 +168,5 @@ TEST_F(DeliveryNesting, WaitingDeliveriesKeepTheirDataAndAResetDropsThem) {
 }
 
 }  // namespace
+}  // namespace Tavik_DeliveryNesting_test_scope
 }  // namespace trigger_test

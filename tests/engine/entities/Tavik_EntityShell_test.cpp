@@ -11,6 +11,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_EntityShell_test_scope {
 
 // A shell with nothing of its own but its GUID, so the test sees only what the base gives.
 class ProbeShell : public Tavik_EntityShell<ProbeShell> {
@@ -63,4 +64,5 @@ TEST(TavikEntityShell, AStreamInErrorGivesAShellWithNothingKept) {
     delete shell;
 }
 
+}  // namespace Tavik_EntityShell_test_scope
 }  // namespace

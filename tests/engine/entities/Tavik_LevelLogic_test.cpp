@@ -19,6 +19,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace level_logic_test {
+namespace Tavik_LevelLogic_test_scope {
 namespace {
 
 using tools::LogicBlockWriter;
@@ -249,4 +250,5 @@ TEST_F(LevelLogic, ASaveRestoredMidRunSendsTheSameLaterSets) {
 }
 
 }  // namespace
+}  // namespace Tavik_LevelLogic_test_scope
 }  // namespace level_logic_test

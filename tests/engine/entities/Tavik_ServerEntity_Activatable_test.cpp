@@ -16,6 +16,7 @@
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace trigger_test {
+namespace Tavik_ServerEntity_Activatable_test_scope {
 namespace {
 
 using tools::ActivatablePart;
@@ -363,4 +364,5 @@ TEST_F(Activatables, TheVariantWithAPositionReadsItsPartAndWritesItBack) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_Activatable_test_scope
 }  // namespace trigger_test

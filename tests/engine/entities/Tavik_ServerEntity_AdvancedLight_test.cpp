@@ -14,6 +14,7 @@
 #include "tests/engine/entities/Tavik_LightTestSupport.h"
 
 namespace light_test {
+namespace Tavik_ServerEntity_AdvancedLight_test_scope {
 namespace {
 
 using Light = Tavik_ServerEntity_AdvancedLight;
@@ -306,4 +307,5 @@ TEST_F(ServerParentFollowing, AMissingDestroyedOrSelfParentLeavesTheLightWhereIt
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_AdvancedLight_test_scope
 }  // namespace light_test

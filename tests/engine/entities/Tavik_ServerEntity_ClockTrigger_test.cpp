@@ -19,6 +19,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace entity_test {
+namespace Tavik_ServerEntity_ClockTrigger_test_scope {
 namespace {
 
 using tools::ClockPart;
@@ -325,4 +326,5 @@ TEST_F(ClockTriggers, ARebuiltClockKeepsItsSettingsAndStartsItsChimesIdle) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_ClockTrigger_test_scope
 }  // namespace entity_test

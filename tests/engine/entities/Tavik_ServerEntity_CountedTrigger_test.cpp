@@ -9,6 +9,7 @@
 #include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
 
 namespace level_logic_test {
+namespace Tavik_ServerEntity_CountedTrigger_test_scope {
 namespace {
 
 using tools::CountedEntry;
@@ -266,4 +267,5 @@ TEST_F(CountedTrigger, NeverFiresByItsOwnCycleAndIsDeafOnceDestroyed) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_CountedTrigger_test_scope
 }  // namespace level_logic_test

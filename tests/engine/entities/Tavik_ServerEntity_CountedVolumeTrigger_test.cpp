@@ -14,6 +14,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace entity_test {
+namespace Tavik_ServerEntity_CountedVolumeTrigger_test_scope {
 namespace {
 
 using tools::CountedVolumePart;
@@ -215,4 +216,5 @@ TEST_F(CountedVolumeTriggers, SavesItsCountsAndFlagsInTheLevelLayout) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_CountedVolumeTrigger_test_scope
 }  // namespace entity_test

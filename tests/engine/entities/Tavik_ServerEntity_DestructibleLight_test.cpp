@@ -17,6 +17,7 @@
 #include "tests/engine/entities/Tavik_LightTestSupport.h"
 
 namespace light_test {
+namespace Tavik_ServerEntity_DestructibleLight_test_scope {
 namespace {
 
 using Light = Tavik_ServerEntity_DestructibleLight;
@@ -277,4 +278,5 @@ TEST_F(LightWorld, TheDestructibleLightHandlesNoMessageOfItsOwn) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_DestructibleLight_test_scope
 }  // namespace light_test

@@ -16,6 +16,7 @@
 #include "tests/engine/entities/Tavik_NavigationTestSupport.h"
 
 namespace door_test {
+namespace Tavik_ServerEntity_Door_test_scope {
 namespace {
 
 using Door = Tavik_ServerEntity_Door;
@@ -630,4 +631,5 @@ TEST_F(ServerDoor, ARequestForTheCreateMessageMakesTheClientDoorWithItsSounds) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_Door_test_scope
 }  // namespace door_test

@@ -18,6 +18,7 @@
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace trigger_test {
+namespace Tavik_ServerEntity_EnvTextureAnimControl_test_scope {
 namespace {
 
 using tools::EnvTextureAnimControlPart;
@@ -225,4 +226,5 @@ TEST_F(TextureAnimControls, TheChunkBufferIsTheVersion1Part) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_EnvTextureAnimControl_test_scope
 }  // namespace trigger_test

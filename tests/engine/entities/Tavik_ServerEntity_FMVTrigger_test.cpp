@@ -12,6 +12,7 @@
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace trigger_test {
+namespace Tavik_ServerEntity_FMVTrigger_test_scope {
 namespace {
 
 using tools::FMVTriggerPart;
@@ -110,4 +111,5 @@ TEST_F(VideoTriggers, OnlyATriggerMessageWhileActiveFiresItsSetOncePerMessage) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_FMVTrigger_test_scope
 }  // namespace trigger_test

@@ -8,6 +8,7 @@
 #include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
 
 namespace level_logic_test {
+namespace Tavik_ServerEntity_LogicTrigger_test_scope {
 namespace {
 
 using tools::LogicBlockWriter;
@@ -184,4 +185,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_LogicTrigger_test_scope
 }  // namespace level_logic_test

@@ -23,6 +23,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_ServerEntity_PhysicalObject_test_scope {
 
 using namespace physical_object_test;
 using Strings = std::vector<std::string>;
@@ -882,4 +883,5 @@ TEST_P(LinkCycles, AreRefused) {
 INSTANTIATE_TEST_SUITE_P(Forms, LinkCycles, ::testing::ValuesIn(kCycleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace Tavik_ServerEntity_PhysicalObject_test_scope
 }  // namespace

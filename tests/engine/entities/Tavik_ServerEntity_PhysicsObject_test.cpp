@@ -18,6 +18,7 @@
 #include "tests/engine/entities/Tavik_DoorTestSupport.h"
 
 namespace door_test {
+namespace Tavik_ServerEntity_PhysicsObject_test_scope {
 namespace {
 
 using Physics = Tavik_ServerEntity_PhysicsObject;
@@ -192,4 +193,5 @@ TEST_F(PhysicsObject, AnActorIsListedWithAMovingBodyAndAOneWordPart) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_PhysicsObject_test_scope
 }  // namespace door_test

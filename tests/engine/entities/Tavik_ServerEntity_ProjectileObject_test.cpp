@@ -14,6 +14,7 @@
 #include "tests/engine/entities/Tavik_DoorTestSupport.h"
 
 namespace door_test {
+namespace Tavik_ServerEntity_ProjectileObject_test_scope {
 namespace {
 
 using Projectile = Tavik_ServerEntity_ProjectileObject;
@@ -194,4 +195,5 @@ TEST_F(ProjectileObject, AShortRecordIsRefusedAndChangesNothing) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_ProjectileObject_test_scope
 }  // namespace door_test

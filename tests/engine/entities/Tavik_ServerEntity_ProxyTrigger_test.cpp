@@ -11,6 +11,7 @@
 #include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
 
 namespace level_logic_test {
+namespace Tavik_ServerEntity_ProxyTrigger_test_scope {
 namespace {
 
 using tools::LogicBlockWriter;
@@ -240,4 +241,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_ProxyTrigger_test_scope
 }  // namespace level_logic_test

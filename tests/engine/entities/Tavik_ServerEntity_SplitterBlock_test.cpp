@@ -9,6 +9,7 @@
 #include "tests/engine/entities/Tavik_LevelLogicTestSupport.h"
 
 namespace level_logic_test {
+namespace Tavik_ServerEntity_SplitterBlock_test_scope {
 namespace {
 
 using tools::LogicBlockWriter;
@@ -317,4 +318,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MalformedCase>& info) { return info.param.label; });
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_SplitterBlock_test_scope
 }  // namespace level_logic_test

@@ -13,6 +13,7 @@
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace trigger_test {
+namespace Tavik_ServerEntity_Template_test_scope {
 namespace {
 
 using tools::TemplatePart;
@@ -186,4 +187,5 @@ TEST_F(Templates, TheChunkBufferIsTheVersion7Record) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_Template_test_scope
 }  // namespace trigger_test

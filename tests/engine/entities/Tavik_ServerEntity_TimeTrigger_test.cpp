@@ -14,6 +14,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace entity_test {
+namespace Tavik_ServerEntity_TimeTrigger_test_scope {
 namespace {
 
 using tools::TimePart;
@@ -244,4 +245,5 @@ TEST_F(TimeTriggers, AStoppedTriggerIsRestoredStopped) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_TimeTrigger_test_scope
 }  // namespace entity_test

@@ -14,6 +14,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace entity_test {
+namespace Tavik_ServerEntity_TimelineTrigger_test_scope {
 namespace {
 
 using tools::TimelineEntry;
@@ -292,4 +293,5 @@ TEST_F(TimelineTriggers, ARestoredStoppedTimelineStaysStopped) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_TimelineTrigger_test_scope
 }  // namespace entity_test

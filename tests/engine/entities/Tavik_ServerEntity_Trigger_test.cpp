@@ -14,6 +14,7 @@
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace trigger_test {
+namespace Tavik_ServerEntity_Trigger_test_scope {
 namespace {
 
 using tools::ActivatablePart;
@@ -357,4 +358,5 @@ TEST_F(Triggers, AClientTriggerRunsTheCycleFromTheClientUpdateListWhileActive) {
 }
 
 }  // namespace
+}  // namespace Tavik_ServerEntity_Trigger_test_scope
 }  // namespace trigger_test

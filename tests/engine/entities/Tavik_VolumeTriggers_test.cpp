@@ -19,6 +19,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace entity_test {
+namespace Tavik_VolumeTriggers_test_scope {
 namespace {
 
 using tools::AdvancedVolumePart;
@@ -405,4 +406,5 @@ TEST_F(VolumeTriggers, TheSaveStreamWritesTheVolumesAfterTheTriggersRecord) {
 }
 
 }  // namespace
+}  // namespace Tavik_VolumeTriggers_test_scope
 }  // namespace entity_test

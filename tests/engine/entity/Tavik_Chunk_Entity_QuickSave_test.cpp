@@ -23,6 +23,7 @@
 #include "tools/lib/EntityFileWriter.h"
 
 namespace entity_test {
+namespace Tavik_Chunk_Entity_QuickSave_test_scope {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -203,4 +204,5 @@ TEST_F(QuickSave, DelayedStaticMessagesComeBackWithTheLevel) {
 }
 
 }  // namespace
+}  // namespace Tavik_Chunk_Entity_QuickSave_test_scope
 }  // namespace entity_test

@@ -25,6 +25,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace entity_test {
+namespace Tavik_Chunk_Entity_test_scope {
 namespace {
 
 using tools::EntityFileWriter;
@@ -398,4 +399,5 @@ TEST_F(EntityFactory, ALevelEntityFileLoadsThroughTheChunkLoader) {
 }
 
 }  // namespace
+}  // namespace Tavik_Chunk_Entity_test_scope
 }  // namespace entity_test

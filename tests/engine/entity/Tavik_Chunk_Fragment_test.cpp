@@ -7,6 +7,7 @@
 #include "tools/lib/ResourceChunkWriter.h"
 
 namespace {
+namespace Tavik_Chunk_Fragment_test_scope {
 
 using tools::ChunkWriter;
 using tools::FragmentTypeRecord;
@@ -55,4 +56,5 @@ TEST_F(FragmentChunk, TheHundredAndFirstTypeIsRefusedUntilReset) {
     EXPECT_EQ(type->m_uTypeID, 101u) << "the existing type is handed back";
 }
 
+}  // namespace Tavik_Chunk_Fragment_test_scope
 }  // namespace

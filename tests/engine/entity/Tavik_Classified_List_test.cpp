@@ -10,6 +10,7 @@
 #include "engine/entity/Tavik_ResizingMempool.h"
 
 namespace {
+namespace Tavik_Classified_List_test_scope {
 
 struct Item {
     std::string name;
@@ -268,4 +269,5 @@ TEST_F(Tavik_Classified_ListTest, AWalkAfterARemovalStartsCleanAgain) {
     EXPECT_EQ(Tavik_ClassifiedList_System::s_pxClassifiedNodePool->GetBlockCount(), 0u);
 }
 
+}  // namespace Tavik_Classified_List_test_scope
 }  // namespace

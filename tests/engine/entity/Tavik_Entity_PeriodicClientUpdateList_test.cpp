@@ -11,6 +11,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Entity_PeriodicClientUpdateList_test_scope {
 namespace {
 
 using Mode = Tavik_Entity_PeriodicClientUpdateList;
@@ -199,4 +200,5 @@ TEST_F(PeriodicUpdates, EntitiesSharingAGuidKeepTheirOwnEntries) {
 }
 
 }  // namespace
+}  // namespace Tavik_Entity_PeriodicClientUpdateList_test_scope
 }  // namespace entity_test

@@ -9,6 +9,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Entity_Player_test_scope {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -65,4 +66,5 @@ TEST_F(PlayerEntity, DeliveryToAllAndOtherPlayers) {
 }
 
 }  // namespace
+}  // namespace Tavik_Entity_Player_test_scope
 }  // namespace entity_test

@@ -12,6 +12,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Entity_Renderable_test_scope {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -137,4 +138,5 @@ TEST_F(Renderable, InvisibleReasonsKeepItOutOfTheRenderListUntilTheLastIsCleared
 }
 
 }  // namespace
+}  // namespace Tavik_Entity_Renderable_test_scope
 }  // namespace entity_test

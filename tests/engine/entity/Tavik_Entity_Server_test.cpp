@@ -12,6 +12,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Entity_Server_test_scope {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -228,4 +229,5 @@ TEST_F(ServerEntity, NeverUpdatesTakesItOutOfTheWalkAndBackOnce) {
 }
 
 }  // namespace
+}  // namespace Tavik_Entity_Server_test_scope
 }  // namespace entity_test

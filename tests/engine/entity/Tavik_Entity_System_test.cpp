@@ -22,6 +22,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Entity_System_test_scope {
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -553,4 +554,5 @@ TEST_F(EntitySystem, KindTablesAreAskedInRegistrationOrderAndOnceEach) {
 }
 
 }  // namespace
+}  // namespace Tavik_Entity_System_test_scope
 }  // namespace entity_test

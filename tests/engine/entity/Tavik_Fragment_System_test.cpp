@@ -23,6 +23,7 @@
 #include "tools/lib/SkeletalChunkWriter.h"
 
 namespace {
+namespace Tavik_Fragment_System_test_scope {
 
 using FS = Tavik_Fragment_System;
 using sweep_test::kFrame;
@@ -500,4 +501,5 @@ TEST_F(AnimatedDebris, WithoutAClipItIsDestroyedAtItsFirstUpdate) {
     EXPECT_EQ(Animated(), nullptr);
 }
 
+}  // namespace Tavik_Fragment_System_test_scope
 }  // namespace

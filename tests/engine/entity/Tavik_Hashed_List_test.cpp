@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_Hashed_List_test_scope {
 
 struct Item {
     uint32_t guid;
@@ -96,4 +97,5 @@ TEST(Tavik_Hashed_List, RekeyRefilesAnEntryWhoseGuidChanged) {
     EXPECT_EQ(list.GetEntryCount(), 0);
 }
 
+}  // namespace Tavik_Hashed_List_test_scope
 }  // namespace

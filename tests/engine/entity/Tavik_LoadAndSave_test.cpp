@@ -10,6 +10,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_LoadAndSave_test_scope {
 
 using tools::ChunkWriter;
 
@@ -138,4 +139,5 @@ TEST(LevelQuickSave, AChunkTheGameDoesNotKnowEndsTheRestore) {
     EXPECT_FALSE(Tavik_LoadAndSave::LoadFromBuffer(block, false));
 }
 
+}  // namespace Tavik_LoadAndSave_test_scope
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Message_AdvancedLight_ClientUpdate_test_scope {
 namespace {
 
 using Update = Tavik_Message_DestructibleLight_ClientUpdate;
@@ -167,4 +168,5 @@ TEST_F(LightRecords, RecordsCutShortAreRefusedAndLeftAtTheirDefaults) {
 }
 
 }  // namespace
+}  // namespace Tavik_Message_AdvancedLight_ClientUpdate_test_scope
 }  // namespace entity_test

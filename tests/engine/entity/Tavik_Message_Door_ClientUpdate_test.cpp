@@ -16,6 +16,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Message_Door_ClientUpdate_test_scope {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -131,4 +132,5 @@ TEST_F(AppendedUpdates, RecordsAreWrittenAndReadFieldByField) {
 }
 
 }  // namespace
+}  // namespace Tavik_Message_Door_ClientUpdate_test_scope
 }  // namespace entity_test

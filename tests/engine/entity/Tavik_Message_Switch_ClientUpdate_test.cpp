@@ -12,6 +12,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace entity_test {
+namespace Tavik_Message_Switch_ClientUpdate_test_scope {
 namespace {
 
 struct FieldRow {
@@ -91,4 +92,5 @@ TEST_F(SwitchUpdate, TheValueGoesOnChangesAboveATenthAndTheStateOnAnyChange) {
 }
 
 }  // namespace
+}  // namespace Tavik_Message_Switch_ClientUpdate_test_scope
 }  // namespace entity_test

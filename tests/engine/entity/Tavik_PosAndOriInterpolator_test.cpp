@@ -10,6 +10,7 @@
 #include "engine/net/Tavik_Network.h"
 
 namespace {
+namespace Tavik_PosAndOriInterpolator_test_scope {
 
 using Interp = Tavik_PosAndOriInterpolator;
 
@@ -209,4 +210,5 @@ TEST_F(Interpolation, InInternetGamesASplineSegmentLeadsToTheNewSample) {
     Tavik_Network::s_bIsPlayingOnInternet = saved;
 }
 
+}  // namespace Tavik_PosAndOriInterpolator_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_ResizingMempool_test_scope {
 
 TEST(Tavik_ResizingMempool, HandsOutABlockInAddressOrderAndFreesItWithItsLastElement) {
     Tavik_ResizingMempool pool(4, 24);
@@ -48,4 +49,5 @@ TEST(Tavik_ResizingMempool, IgnoresPointersItDoesNotHold) {
     EXPECT_EQ(pool.GetBlockCount(), 0u);
 }
 
+}  // namespace Tavik_ResizingMempool_test_scope
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/lib/EntityFileWriter.h"
 
 namespace entity_test {
+namespace Tavik_StaticMessage_System_test_scope {
 namespace {
 
 using tools::StaticMessageChunk;
@@ -374,4 +375,5 @@ TEST_F(StaticMessages, TheQueueSurvivesASaveAndIsCappedOnReading) {
 }
 
 }  // namespace
+}  // namespace Tavik_StaticMessage_System_test_scope
 }  // namespace entity_test

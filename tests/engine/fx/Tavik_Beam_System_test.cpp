@@ -12,6 +12,7 @@
 #include "engine/render/Tavik_TiledTextureManagement.h"
 
 namespace {
+namespace Tavik_Beam_System_test_scope {
 
 class BeamTest : public ::testing::Test {
 protected:
@@ -163,4 +164,5 @@ TEST_F(BeamTest, AMessageBeamOwnsItsTemplateAndTakesItsTileFromTheHash) {
     Tavik_TiledTextureManagement::g_axTiles[handle].m_bInUse = false;
 }
 
+}  // namespace Tavik_Beam_System_test_scope
 }  // namespace

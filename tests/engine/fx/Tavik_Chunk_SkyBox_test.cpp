@@ -11,6 +11,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_SkyBox_test_scope {
 
 using tools::ChunkWriter;
 
@@ -241,4 +242,5 @@ TEST_F(SkyBoxChunkTest, ResetEmptiesNamesAndObjectsButKeepsColours) {
     EXPECT_EQ(Tavik_Skybox::s_fOrientationAroundYAxis, 1.25f);
 }
 
+}  // namespace Tavik_Chunk_SkyBox_test_scope
 }  // namespace

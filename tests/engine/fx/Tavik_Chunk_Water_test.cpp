@@ -10,6 +10,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_Water_test_scope {
 
 using tools::ChunkWriter;
 using Controls = Tavik_Water_System::Env_Water_Controls;
@@ -195,4 +196,5 @@ TEST_F(WaterChunkTest, RefusedControlsChangeNothingAndRegisterNoTexture) {
     }
 }
 
+}  // namespace Tavik_Chunk_Water_test_scope
 }  // namespace

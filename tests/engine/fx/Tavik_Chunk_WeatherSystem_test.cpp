@@ -7,6 +7,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_WeatherSystem_test_scope {
 
 using tools::ChunkWriter;
 
@@ -95,4 +96,5 @@ TEST_F(WeatherChunkTest, MalformedChunksAreRefusedWithoutReadingPastThem) {
     }
 }
 
+}  // namespace Tavik_Chunk_WeatherSystem_test_scope
 }  // namespace

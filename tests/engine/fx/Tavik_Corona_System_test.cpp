@@ -12,6 +12,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Corona_System_test_scope {
 
 class CoronaPoolTest : public testing::Test {
 protected:
@@ -221,4 +222,5 @@ TEST_F(CoronaModulesTest, AFifthModuleOverflowsTheListAndTheBoxTestDecides) {
     }
 }
 
+}  // namespace Tavik_Corona_System_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 
 namespace {
+namespace Tavik_PFX_Entity_Effect_test_scope {
 
 class PfxEffects : public PfxTest {
 protected:
@@ -247,4 +248,5 @@ TEST_F(PfxEffects, SeventeenModulesAbandonTheModuleListFor1200Frames) {
     Tavik_Module_System::Reset();
 }
 
+}  // namespace Tavik_PFX_Entity_Effect_test_scope
 }  // namespace

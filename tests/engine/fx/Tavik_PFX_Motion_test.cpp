@@ -10,6 +10,7 @@
 #include "tests/engine/fx/PfxTestSupport.h"
 
 namespace {
+namespace Tavik_PFX_Motion_test_scope {
 
 class PfxMotion : public PfxTest {
 protected:
@@ -258,4 +259,5 @@ TEST_F(PfxMotion, VolumesReadAndWriteTheirFormsByKind) {
     EXPECT_EQ(volume.GetChunkBufferSize(), 8u) << "and changes nothing";
 }
 
+}  // namespace Tavik_PFX_Motion_test_scope
 }  // namespace

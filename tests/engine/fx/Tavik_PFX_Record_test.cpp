@@ -9,6 +9,7 @@
 #include "engine/fx/Tavik_PFX_System.h"
 
 namespace {
+namespace Tavik_PFX_Record_test_scope {
 
 class PFXRecord : public ::testing::Test {
 protected:
@@ -69,4 +70,5 @@ TEST_F(PFXRecord, KeepsTheLatestThirtyTwoInOrderWhileTheTotalCountsOn) {
     EXPECT_EQ(Tavik_PFX_Record::GetRecent(1), nullptr);
 }
 
+}  // namespace Tavik_PFX_Record_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace {
+namespace Tavik_PFX_Sound_test_scope {
 
 using sound_test::SS;
 
@@ -66,4 +67,5 @@ TEST_F(PfxSound, ASoundThatIsNotLoadedLeavesTheEffectSilent) {
     EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetEffect(id)->GetSound(), -1);
 }
 
+}  // namespace Tavik_PFX_Sound_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/engine/fx/PfxTestSupport.h"
 
 namespace {
+namespace Tavik_PFX_System_test_scope {
 
 class PfxRegistry : public PfxTest {
 protected:
@@ -175,4 +176,5 @@ TEST_F(PfxRegistry, HeatHazeTemplatesAreNeverDrawnOnThisConsole) {
     EXPECT_EQ(Tavik_PFX_System::GetNumRenderQueueEntries(), 0);
 }
 
+}  // namespace Tavik_PFX_System_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/engine/fx/PfxTestSupport.h"
 
 namespace {
+namespace Tavik_PFX_Templates_test_scope {
 
 using tools::ChunkWriter;
 using tools::ParticleTemplateWriter;
@@ -385,4 +386,5 @@ TEST_F(PfxTemplates, ResetDropsTheTemplatesAndClearingEffectsKeepsThem) {
     EXPECT_EQ(Tavik_PFX_System::GetNumParticleTemps(), 0u);
 }
 
+}  // namespace Tavik_PFX_Templates_test_scope
 }  // namespace

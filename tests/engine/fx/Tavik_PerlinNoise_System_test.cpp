@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Random.h"
 
 namespace {
+namespace Tavik_PerlinNoise_System_test_scope {
 
 TEST(PerlinNoise, ZeroAtLatticePointsRepeatingEvery16AndFixedByTheGenerator) {
     Tavik_Random::Initialise();
@@ -36,4 +37,5 @@ TEST(PerlinNoise, ZeroAtLatticePointsRepeatingEvery16AndFixedByTheGenerator) {
     EXPECT_EQ(Tavik_PerlinNoise_System::GetNoise(Tavik_Vector_3(1.5f, 2.25f, 0.75f)), sample) << "the same draws, the same field";
 }
 
+}  // namespace Tavik_PerlinNoise_System_test_scope
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/engine/render/CameraTestSupport.h"
 
 namespace {
+namespace Tavik_Shard_System_test_scope {
 
 // The floor: a corner that would pass below y = 0 stops on it and bounces by the elasticity.
 void FloorMove(Tavik_Vector_3& position, Tavik_Vector_3& velocity, float step, float elasticity) {
@@ -191,4 +192,5 @@ TEST_F(ShardTest, EachShardIsOneTriangleInTheFadedColourForTheCamerasThatSeeIt) 
     EXPECT_TRUE(Tavik_Render::CurrentStates.m_bZBufferWriteEnabled) << "depth writes back on";
 }
 
+}  // namespace Tavik_Shard_System_test_scope
 }  // namespace

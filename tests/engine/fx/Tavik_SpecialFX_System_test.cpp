@@ -13,6 +13,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_SpecialFX_System_test_scope {
 
 using call_trace_test::Trace;
 
@@ -146,4 +147,5 @@ TEST_F(SpecialFXOrder, StartingTheWeatherClearsTheSunFlags) {
     EXPECT_EQ(Tavik_Weather_System::s_uSunFlags, 0u);
 }
 
+}  // namespace Tavik_SpecialFX_System_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_StaticCorona_System_test_scope {
 
 struct Record {
     float red = 1.0f;
@@ -106,4 +107,5 @@ TEST_F(StaticCoronaTest, ACountBeyondTheChunkIsRefusedWithNoRecordAdded) {
     EXPECT_EQ(Tavik_Corona_System::s_xHandler.GetNumLive(), 0);
 }
 
+}  // namespace Tavik_StaticCorona_System_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Water_System_test_scope {
 
 TEST(WaterUpdate, CyclesWrapOnceTheScrollKeepsItsFractionAndTheBrightnessFactorIsCapped) {
     Tavik_Water_System::Initialise();
@@ -80,4 +81,5 @@ TEST_F(WaterVisibilityTest, AModuleIndexPastTheLevelsModulesIsNeverSeen) {
     Tavik_Water_System::Render();
 }
 
+}  // namespace Tavik_Water_System_test_scope
 }  // namespace

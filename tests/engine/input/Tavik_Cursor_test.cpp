@@ -7,6 +7,7 @@
 #include "engine/render/Tavik_Viewport.h"
 
 namespace {
+namespace Tavik_Cursor_test_scope {
 
 class Tavik_CursorTest : public ::testing::Test {
 protected:
@@ -101,4 +102,5 @@ TEST_F(Tavik_CursorTest, SettingTheSameOffscreenValueChangesNothing) {
     EXPECT_FALSE(Tavik_Cursor::IsCursorOffscreen());
 }
 
+}  // namespace Tavik_Cursor_test_scope
 }  // namespace

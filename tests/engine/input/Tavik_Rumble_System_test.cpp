@@ -15,6 +15,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 
 namespace {
+namespace Tavik_Rumble_System_test_scope {
 
 struct StepValues {
     RUMBLE_BASE_EFFECT base;
@@ -498,4 +499,5 @@ TEST_F(Tavik_Rumble_SystemTest, UnknownEffectHandlesAreRefused) {
     Tavik_Rumble::AddRumbleStep(12345, RUMBLE_BASE_EFFECT_FLAT, 0, 1.0f, 0.0f, 1.0f, 1);  // nothing happens
 }
 
+}  // namespace Tavik_Rumble_System_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/input/Tavik_Input.h"
 
 namespace {
+namespace Tavik_UserInput_test_scope {
 
 constexpr uint32_t kKeyCount = 58;
 
@@ -241,4 +242,5 @@ TEST(Tavik_UserInputTextEntryEdges, UpdateInputBufferSkipsFilteredKeys) {
     EXPECT_EQ(cursor, 4);
 }
 
+}  // namespace Tavik_UserInput_test_scope
 }  // namespace

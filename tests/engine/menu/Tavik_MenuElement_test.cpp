@@ -20,6 +20,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace Tavik_MenuElement_test_scope {
 
 using menu_test::RecordingLayer;
 
@@ -335,4 +336,5 @@ TEST_F(TextElement, ItDrawsInTheSelectedColourWhileSelectedFadedByTheLayer) {
     EXPECT_FALSE(text.Render()) << "an unknown kind of text";
 }
 
+}  // namespace Tavik_MenuElement_test_scope
 }  // namespace

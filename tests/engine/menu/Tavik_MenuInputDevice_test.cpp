@@ -12,6 +12,7 @@
 #include "tests/engine/menu/MenuTestSupport.h"
 
 namespace {
+namespace Tavik_MenuInputDevice_test_scope {
 
 using menu_test::BoxElement;
 using menu_test::CloseEverything;
@@ -387,4 +388,5 @@ TEST_F(DirectionalPage, TheSelectionMovesAndThePrimaryKeyClicksTheSelectedElemen
     CloseEverything();
 }
 
+}  // namespace Tavik_MenuInputDevice_test_scope
 }  // namespace

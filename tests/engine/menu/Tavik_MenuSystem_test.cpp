@@ -10,6 +10,7 @@
 #include "tests/engine/menu/MenuTestSupport.h"
 
 namespace {
+namespace Tavik_MenuSystem_test_scope {
 
 using menu_test::CloseEverything;
 using menu_test::MenuSystemTest;
@@ -484,9 +485,11 @@ TEST_F(MenuChains, LookUpsAnswerNullOutsideTheirRange) {
     EXPECT_EQ(Tavik_MenuSystem::GetInputDevice(-1), nullptr);
 }
 
+}  // namespace Tavik_MenuSystem_test_scope
 }  // namespace
 
 namespace {
+namespace Tavik_MenuSystem_test_scope {
 
 // A page deleted while still current leaves the stack, and no current layer goes on to it.
 TEST_F(MenuChains, APageDeletedWhileCurrentLeavesTheStack) {
@@ -502,4 +505,5 @@ TEST_F(MenuChains, APageDeletedWhileCurrentLeavesTheStack) {
     EXPECT_EQ(Stack(), "A 0");
 }
 
+}  // namespace Tavik_MenuSystem_test_scope
 }  // namespace

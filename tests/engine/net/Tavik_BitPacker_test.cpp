@@ -7,6 +7,7 @@
 #include "engine/net/Tavik_BitUnpacker.h"
 
 namespace {
+namespace Tavik_BitPacker_test_scope {
 
 std::vector<uint8_t> Result(const Tavik_BitPacker& xPacker) {
     const uint8_t* pData = nullptr;
@@ -98,4 +99,5 @@ TEST(Tavik_BitPackerTest, RoundTripsEveryWidth) {
     EXPECT_LT(xUnpacker.GetBitsRemaining(), 8u);
 }
 
+}  // namespace Tavik_BitPacker_test_scope
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace Tavik_BitUnpacker_test_scope {
 
 TEST(Tavik_BitUnpackerTest, ReadsPastTheEndAsZeroFromThenOn) {
     const uint8_t aucBytes[] = {0xAB, 0xCD};
@@ -44,4 +45,5 @@ TEST(Tavik_BitUnpackerTest, EmptyOrMissingBufferHasNothingToRead) {
     EXPECT_EQ(xEmpty.Unpack(8), 0u);
 }
 
+}  // namespace Tavik_BitUnpacker_test_scope
 }  // namespace

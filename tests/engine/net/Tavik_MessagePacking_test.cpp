@@ -11,6 +11,7 @@
 #include "tests/engine/net/Tavik_NetMsgTestSupport.h"
 
 namespace {
+namespace Tavik_MessagePacking_test_scope {
 
 using MP = Tavik_MessagePacking;
 
@@ -253,4 +254,5 @@ TEST(Tavik_MessagePackingTest, SeveralMessagesReadBackOneAfterAnother) {
     EXPECT_EQ(uOffset, uUsed);
 }
 
+}  // namespace Tavik_MessagePacking_test_scope
 }  // namespace

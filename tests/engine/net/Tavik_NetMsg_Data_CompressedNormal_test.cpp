@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace {
+namespace Tavik_NetMsg_Data_CompressedNormal_test_scope {
 
 using Normal = Tavik_NetMsg_Data_CompressedNormal;
 
@@ -38,4 +39,5 @@ TEST(Tavik_NetMsg_Data_CompressedNormalTest, TwentyFourBitsCapMagnitudesAt127) {
     EXPECT_EQ(xBack, Tavik_Vector_3(0.5f, 0.25f, -0.75f));
 }
 
+}  // namespace Tavik_NetMsg_Data_CompressedNormal_test_scope
 }  // namespace

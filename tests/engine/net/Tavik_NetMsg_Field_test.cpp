@@ -17,6 +17,7 @@
 #include "engine/net/Tavik_NetMsg.h"
 
 namespace {
+namespace Tavik_NetMsg_Field_test_scope {
 
 using BE = Tavik_BigEndian;
 constexpr float PI = 3.14159265f;
@@ -454,4 +455,5 @@ TEST(Tavik_NetMsg_FieldTest, NearestWholeRoundsHalvesAwayFromZero) {
     EXPECT_EQ(Tavik_NetMsg_Field::NearestWhole(std::nanf("")), 0);
 }
 
+}  // namespace Tavik_NetMsg_Field_test_scope
 }  // namespace

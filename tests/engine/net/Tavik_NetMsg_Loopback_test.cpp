@@ -15,6 +15,7 @@
 extern console::os::ThreadId g_pxMainThread;
 
 namespace {
+namespace Tavik_NetMsg_Loopback_test_scope {
 
 using namespace netmsg_test;
 
@@ -218,4 +219,5 @@ INSTANTIATE_TEST_SUITE_P(
                     LODCase{"DeadPlayerHasNoPosition", Without(At(600.0f), true, false), 13}),
     [](const testing::TestParamInfo<LODCase>& xInfo) { return xInfo.param.m_pszName; });
 
+}  // namespace Tavik_NetMsg_Loopback_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tools/lib/UpdatePackageWriter.h"
 
 namespace {
+namespace Tavik_NetMsg_System_test_scope {
 
 using namespace netmsg_test;
 using tools::Byte;
@@ -423,4 +424,5 @@ TEST_F(Tavik_NetMsg_SystemReceiveTest, DamagedPackagesNeverReadPastTheirEnd) {
     }
 }
 
+}  // namespace Tavik_NetMsg_System_test_scope
 }  // namespace

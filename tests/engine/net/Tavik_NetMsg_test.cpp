@@ -10,6 +10,7 @@
 #include "tools/lib/UpdatePackageWriter.h"
 
 namespace {
+namespace Tavik_NetMsg_test_scope {
 
 using tools::Byte;
 
@@ -130,4 +131,5 @@ TEST_F(Tavik_NetMsgUnpackTest, ListCutShortIsMalformed) {
     EXPECT_TRUE(malformed);
 }
 
+}  // namespace Tavik_NetMsg_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/net/Tavik_Message.h"
 
 namespace {
+namespace Tavik_Network_Pool_test_scope {
 
 bool IgnoreMessage(Tavik_Message* /*message*/) { return true; }
 
@@ -184,4 +185,5 @@ TEST_F(Tavik_Network_PoolTest, APoolMadeAgainOnAnotherThreadBelongsToThatThread)
     ReleaseAll(all);
 }
 
+}  // namespace Tavik_Network_Pool_test_scope
 }  // namespace

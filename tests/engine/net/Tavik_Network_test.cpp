@@ -14,6 +14,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace {
+namespace Tavik_Network_test_scope {
 
 using entity_test::Events;
 using entity_test::Record;
@@ -354,11 +355,14 @@ TEST(Tavik_Network, ReceivedMessagesAreDeliveredInOrderWithTheirOrigin) {
     Tavik_Network::Shutdown();
 }
 
+}  // namespace Tavik_Network_test_scope
 }  // namespace
 
 // The router run alone: with no entity system to hand them to, entity routes reach nobody, the
 // update cycle runs nothing and every layout gets the default heartbeat; the messages still go back to
 // the pool. The entity system's own start-up puts its callbacks back.
+namespace {
+namespace Tavik_Network_test_scope {
 TEST_F(OneConsole, WithoutEntityCallbacksEntityRoutesReachNobody) {
     Tavik_Network::SetEntityDelivery(Tavik_Network_EntityDelivery{});
     Tavik_Network::SetUpdateLayouts(Tavik_Network_UpdateLayouts{});
@@ -380,3 +384,5 @@ TEST_F(OneConsole, WithoutEntityCallbacksEntityRoutesReachNobody) {
     EXPECT_EQ(Events(), Strings{"S got " + N});
     EXPECT_EQ(Tavik_Network::GetUpdateHeartbeat(0x8043, 0), 2.5f);  // the test game's own heartbeat
 }
+}  // namespace Tavik_Network_test_scope
+}  // namespace

@@ -14,6 +14,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_AABB_Tree_test_scope {
 
 // Fill and query callbacks are plain functions; they talk to the test through these.
 std::vector<Tavik_Bounding_Box> g_xBoxes;
@@ -346,4 +347,5 @@ TEST(AABBTreeTest, ReadsTheMemoryFormAndRefusesBadTrees) {
     }
 }
 
+}  // namespace Tavik_AABB_Tree_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 
 namespace {
+namespace Tavik_CollisionMesh_test_scope {
 
 using tools::CollisionMeshData;
 using tools::CollisionPolygon;
@@ -426,4 +427,5 @@ TEST_F(CollisionMeshTest, TurnedAndMovedMeshGivesAWorldNormal) {
     ExpectVector(xOutput.m_xNormal, {1, 0, 0});
 }
 
+}  // namespace Tavik_CollisionMesh_test_scope
 }  // namespace

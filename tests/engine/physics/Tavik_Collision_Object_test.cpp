@@ -10,6 +10,7 @@
 #include "engine/physics/Tavik_OrientedVolume.h"
 
 namespace {
+namespace Tavik_Collision_Object_test_scope {
 
 void ExpectVector(const Tavik_Vector_3& xActual, const Tavik_Vector_3& xExpected, float fTolerance = 1e-5f) {
     EXPECT_NEAR(xActual.x, xExpected.x, fTolerance);
@@ -254,4 +255,5 @@ TEST(OrientedVolumeTest, TurnedBoxContainsWhatTheTurnReaches) {
     EXPECT_FALSE(xVolume.Contains({5.6f, 0.9f, 4.9f}));
 }
 
+}  // namespace Tavik_Collision_Object_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/physics/Tavik_Dynamic_Extents.h"
 
 namespace {
+namespace Tavik_Dynamic_Object_test_scope {
 
 using Obj = Tavik_Dynamic_Object;
 
@@ -345,4 +346,5 @@ TEST_F(DynamicExtentsTest, TheHandlerAnswersWithTheSameArgumentsAndANullAnswerFa
     EXPECT_EQ(Tavik_Dynamic_Extents::GetCollisionObject(7, 0, 999), &g_xDefaultBox);
 }
 
+}  // namespace Tavik_Dynamic_Object_test_scope
 }  // namespace

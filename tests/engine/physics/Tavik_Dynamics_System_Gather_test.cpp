@@ -10,6 +10,7 @@
 #include "tests/engine/physics/SweepTestSupport.h"
 
 namespace {
+namespace Tavik_Dynamics_System_Gather_test_scope {
 
 using sweep_test::MeshBuilder;
 using sweep_test::SweepTest;
@@ -421,4 +422,5 @@ TEST_F(SweepTest, FindCallbacksReplaceTheWholeGathering) {
     EXPECT_EQ(System::s_iNumberOfCollisionPolys, System::COLLISION_POLYS_CAPACITY);
 }
 
+}  // namespace Tavik_Dynamics_System_Gather_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Dynamics_System_Placement_test_scope {
 
 using Obj = Tavik_Dynamic_Object;
 using Sys = Tavik_Dynamics_System;
@@ -257,4 +258,5 @@ TEST(GetRequiredElevation, NoAnswerOutOfReachOrWithoutDistanceOrSpeed) {
     }
 }
 
+}  // namespace Tavik_Dynamics_System_Placement_test_scope
 }  // namespace

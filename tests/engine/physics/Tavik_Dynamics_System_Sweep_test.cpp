@@ -7,6 +7,7 @@
 #include "tests/engine/physics/SweepTestSupport.h"
 
 namespace {
+namespace Tavik_Dynamics_System_Sweep_test_scope {
 
 using sweep_test::kContact;
 using sweep_test::kFrame;
@@ -387,4 +388,5 @@ TEST_F(SweepTest, OnlyDynamicObjectsAreSwept) {
     EXPECT_EQ(pusher->GetPosition(), Tavik_Vector_3());
 }
 
+}  // namespace Tavik_Dynamics_System_Sweep_test_scope
 }  // namespace

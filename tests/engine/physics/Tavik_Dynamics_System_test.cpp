@@ -11,6 +11,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Dynamics_System_test_scope {
 
 using Obj = Tavik_Dynamic_Object;
 using Sys = Tavik_Dynamics_System;
@@ -423,4 +424,5 @@ TEST_F(DynamicsSystemTest, AnObjectOnAnotherObjectRestsButOneLeftHangingFalls) {
     EXPECT_GT(hanging->GetLinImpulse().y, 0.0f);
 }
 
+}  // namespace Tavik_Dynamics_System_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 
 namespace {
+namespace Tavik_Environment_System_test_scope {
 
 class EnvironmentSystemTest : public testing::Test {
 protected:
@@ -101,4 +102,5 @@ TEST_F(EnvironmentSystemTest, UpdateClearsTheAccumulatorsAndDoesNothingWithoutAn
     EXPECT_EQ(environment->m_uLinkedGroupMask, 0u);
 }
 
+}  // namespace Tavik_Environment_System_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tools/lib/LBAABBTreeBuilder.h"
 
 namespace {
+namespace Tavik_LBAABB_Tree_test_scope {
 
 // Callbacks are plain functions; they report through these.
 std::vector<uint32_t> g_xLeaves;
@@ -380,4 +381,5 @@ TEST(LBAABBTreeTest, ReadingRefusesNodeCountsBeyondTheCallersLimitOrTheChunk) {
     EXPECT_FALSE(xTree.ReadHeaderFromChunkStream(xStream, 100));
 }
 
+}  // namespace Tavik_LBAABB_Tree_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/engine/physics/LOSTestSupport.h"
 
 namespace {
+namespace Tavik_LOS_Penetration_test_scope {
 
 using los_test::kAlongX;
 using los_test::kRayY;
@@ -221,4 +222,5 @@ TEST_F(Penetration, LevelCastsShareTheCountAndMasks) {
     EXPECT_EQ(Tavik_LOS::s_uPolyFlagsToTestFor, 0x0200u);
 }
 
+}  // namespace Tavik_LOS_Penetration_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/engine/physics/LOSTestSupport.h"
 
 namespace {
+namespace Tavik_LOS_test_scope {
 
 using los_test::kAlongX;
 using los_test::kRayY;
@@ -371,4 +372,5 @@ TEST_F(EverythingLOS, FindEntityInLOSWithoutRecordsDoesNothing) {
     EXPECT_EQ(pxEntity->m_iTests, 0);
 }
 
+}  // namespace Tavik_LOS_test_scope
 }  // namespace

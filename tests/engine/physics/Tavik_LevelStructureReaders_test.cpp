@@ -10,6 +10,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_LevelStructureReaders_test_scope {
 
 using level_test::LevelWorldTest;
 using level_test::ReadChunks;
@@ -460,4 +461,5 @@ TEST_F(LevelStructureReaders, LevelWithoutModuleListKeepsEverythingEmptyAndUpdat
     EXPECT_EQ(Handler().GetModuleIndexFromPosition(Tavik_Vector_3(), -1, true), -1);
 }
 
+}  // namespace Tavik_LevelStructureReaders_test_scope
 }  // namespace

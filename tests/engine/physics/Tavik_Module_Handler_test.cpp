@@ -10,6 +10,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Module_Handler_test_scope {
 
 using level_test::LevelWorldTest;
 using level_test::ReadChunks;
@@ -348,4 +349,5 @@ TEST_F(ModuleHandlerTest, CullingListsIgnoreModulesBeforePreLoad) {
     EXPECT_EQ(Tavik_Module_Handler::s_usNumModulesInVariableList, 0u);
 }
 
+}  // namespace Tavik_Module_Handler_test_scope
 }  // namespace

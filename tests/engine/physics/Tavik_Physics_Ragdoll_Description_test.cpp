@@ -14,6 +14,7 @@
 #include "tests/engine/physics/RagdollTestSupport.h"
 
 namespace {
+namespace Tavik_Physics_Ragdoll_Description_test_scope {
 
 using namespace ragdoll_test;
 
@@ -453,4 +454,5 @@ TEST_F(RagdollTransferTest, NewRagdollFromWrittenBackBonesStandsWhereTheyAre) {
     }
 }
 
+}  // namespace Tavik_Physics_Ragdoll_Description_test_scope
 }  // namespace

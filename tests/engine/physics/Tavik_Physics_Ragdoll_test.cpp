@@ -15,6 +15,7 @@
 #include "tests/engine/physics/RagdollTestSupport.h"
 
 namespace {
+namespace Tavik_Physics_Ragdoll_test_scope {
 
 using physics_test::ExpectVector;
 using physics_test::PhysicsLevelTest;
@@ -454,4 +455,5 @@ TEST_F(RagdollSystem, CharacterFallsOntoTheFloorAndComesToRest) {
     EXPECT_LT(lowestEver, 0.0f);
 }
 
+}  // namespace Tavik_Physics_Ragdoll_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/engine/physics/RagdollTestSupport.h"
 
 namespace {
+namespace Tavik_Physics_System_test_scope {
 
 using physics_test::ExpectVector;
 using physics_test::FloorModule;
@@ -345,4 +346,5 @@ TEST_F(PhysicsFaceCache, PolygonsFromIndex32768OnGetKeysOfTheirOwn) {
     }
 }
 
+}  // namespace Tavik_Physics_System_test_scope
 }  // namespace

@@ -21,6 +21,7 @@
 namespace audio = console::audio;
 
 namespace {
+namespace Tavik_AX_test_scope {
 
 // A sample entry without its tag (what the voice path hands on): header and data.
 std::vector<uint8_t> SampleBody(const std::vector<int16_t>& pcm, uint32_t rate) {
@@ -308,4 +309,5 @@ INSTANTIATE_TEST_SUITE_P(Tones, ToneThroughTheBackEnd,
                                          ToneCase{"PitchedUp", 250.0f, 32000, 1.5f, 1.0f, 375.0f, 1.0f}),
                          [](const testing::TestParamInfo<ToneCase>& info) { return std::string(info.param.name); });
 
+}  // namespace Tavik_AX_test_scope
 }  // namespace

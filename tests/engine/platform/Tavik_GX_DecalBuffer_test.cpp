@@ -13,6 +13,7 @@
 #include "tests/engine/render/CameraTestSupport.h"
 
 namespace {
+namespace Tavik_GX_DecalBuffer_test_scope {
 
 // Strip k's vertex j stands at (k, j, 0), so every vertex names where it came from.
 std::vector<Tavik_Decal_Vertex> Strip(int strip, uint32_t count) {
@@ -187,4 +188,5 @@ TEST_F(DecalDrawTest, EveryRingIsOneStripPerActiveCameraWithThePulledProjection)
     EXPECT_EQ(Tavik_Render::CurrentStates.m_aiTextureIndex[0], 5);
 }
 
+}  // namespace Tavik_GX_DecalBuffer_test_scope
 }  // namespace

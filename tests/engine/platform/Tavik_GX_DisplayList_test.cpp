@@ -9,6 +9,7 @@
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 
 namespace {
+namespace Tavik_GX_DisplayList_test_scope {
 
 using Block = Tavik_GX_DisplayListBlock;
 
@@ -121,4 +122,5 @@ TEST(DisplayListIterator, AShortStreamFailsTheRead) {
     EXPECT_EQ(cursor.GetCursor(), start);
 }
 
+}  // namespace Tavik_GX_DisplayList_test_scope
 }  // namespace

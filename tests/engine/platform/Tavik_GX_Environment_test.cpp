@@ -26,6 +26,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_Environment_test_scope {
 
 using tools::LevelGeometry;
 using tools::LevelGeometryMesh;
@@ -491,4 +492,5 @@ TEST_F(EnvironmentPicture, ATexturedFloorSeenFromAboveGivesTheExpectedPixels) {
                  8);
 }
 
+}  // namespace Tavik_GX_Environment_test_scope
 }  // namespace

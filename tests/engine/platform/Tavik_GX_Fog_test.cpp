@@ -17,6 +17,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_Fog_test_scope {
 
 class FogPass : public BackEndTest {
 protected:
@@ -205,4 +206,5 @@ TEST_F(FogPass, ThePassBlendsEachPixelByTheDensityOfItsDepth) {
     }
 }
 
+}  // namespace Tavik_GX_Fog_test_scope
 }  // namespace

@@ -25,6 +25,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_HierarchyRenderer_test_scope {
 
 using Renderer = Tavik_GX_HierarchyRenderer;
 using tools::RigidMesh;
@@ -410,4 +411,5 @@ TEST_F(HierarchyDrawing, AStripWithoutAListStillCountsItsTriangles) {
     EXPECT_EQ(Tavik_Render::s_aiNumberOfTrianglesRendered[3] - before, 12);
 }
 
+}  // namespace Tavik_GX_HierarchyRenderer_test_scope
 }  // namespace

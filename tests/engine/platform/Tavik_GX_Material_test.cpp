@@ -25,6 +25,7 @@ namespace gfx = console::gfx;
 using MS = Tavik_Material_System;
 
 namespace {
+namespace Tavik_GX_Material_test_scope {
 
 constexpr int kNull = gfx::kColourNull;  // also the null map and coordinate (0xFF)
 
@@ -568,4 +569,5 @@ TEST_F(MaterialSetup, EachKindCombinesItsInputsByItsFormula) {
     }
 }
 
+}  // namespace Tavik_GX_Material_test_scope
 }  // namespace

@@ -18,6 +18,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_Screens_test_scope {
 
 std::vector<std::string> g_events;
 bool g_takeFrame = false;
@@ -135,4 +136,5 @@ TEST_F(GXScreenHooks, WithTheRealScreensDrawingWaitsForTheReminder) {
     EXPECT_TRUE(Tavik_GX::ReadyToDraw());
 }
 
+}  // namespace Tavik_GX_Screens_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/engine/render/MarkSurfaceTestSupport.h"
 
 namespace {
+namespace Tavik_GX_ShadowRenderer_test_scope {
 
 using Renderer = Tavik_GX_ShadowRenderer;
 using mark_test::Triangle;
@@ -267,4 +268,5 @@ TEST_F(ShadowDrawTest, LimbShadowsAreFansForEachCameraInTheMaskWithThePulledProj
     EXPECT_FALSE(Tavik_Render::CurrentStates.m_bZBufferWriteEnabled);
 }
 
+}  // namespace Tavik_GX_ShadowRenderer_test_scope
 }  // namespace

@@ -24,6 +24,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_ShapeRenderer_test_scope {
 
 using tools::ShapeMesh;
 using tools::ShapeMeshWriter;
@@ -308,4 +309,5 @@ TEST_F(ShapePicture, APanelShapeDrawnThroughItsInstanceGivesTheExpectedPixels) {
                  8);
 }
 
+}  // namespace Tavik_GX_ShapeRenderer_test_scope
 }  // namespace

@@ -30,6 +30,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_SmoothSkinRenderer_test_scope {
 
 using Renderer = Tavik_GX_SmoothSkinRenderer;
 using Ring = Tavik_GX_SmoothSkin_RenderBuffer;
@@ -568,4 +569,5 @@ TEST_F(SmoothSkinPicture, APosedSkinShowsEachPartWhereItsBoneTookIt) {
                  8);
 }
 
+}  // namespace Tavik_GX_SmoothSkinRenderer_test_scope
 }  // namespace

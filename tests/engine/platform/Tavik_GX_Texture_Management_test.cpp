@@ -20,6 +20,7 @@ using GXTM = Tavik_GX_Texture_Management;
 using TM = Tavik_Texture_Management;
 
 namespace {
+namespace Tavik_GX_Texture_Management_test_scope {
 
 // The description of the last logged call whose name starts with the prefix ("" when there is none).
 std::string LastLogged(const std::string& prefix) {
@@ -186,4 +187,5 @@ TEST_F(TextureSlots, AFileOfAnotherVersionStopsTheProgram) {
     EXPECT_DEATH(Load("old.tga"), "Tavik_Platform_TextureManagement.*89.*invalid version number for texture palette");
 }
 
+}  // namespace Tavik_GX_Texture_Management_test_scope
 }  // namespace

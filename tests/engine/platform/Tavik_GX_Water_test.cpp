@@ -22,6 +22,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_Water_test_scope {
 
 class WaterDrawTest : public BackEndTest {
 protected:
@@ -166,4 +167,5 @@ TEST_F(WaterDrawTest, TheBumpLayersScrollWithTheGameStepAndTheSecondIsScaled) {
     EXPECT_EQ(matrices[5].i[1], static_cast<int32_t>(gfx::TexMtxType::Mtx3x4));
 }
 
+}  // namespace Tavik_GX_Water_test_scope
 }  // namespace

@@ -19,6 +19,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_GX_test_scope {
 
 // The description of the last logged call whose name starts with the prefix ("" when there is none).
 std::string LastLogged(const std::string& prefix) {
@@ -327,4 +328,5 @@ TEST_F(TavikGX, ColoursFromARGBWordsPutAlphaLast) {
     EXPECT_EQ(Tavik_Viewport::CentreX, 320.0f);
 }
 
+}  // namespace Tavik_GX_test_scope
 }  // namespace

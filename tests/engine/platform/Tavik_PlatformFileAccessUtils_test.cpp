@@ -14,6 +14,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace Tavik_PlatformFileAccessUtils_test_scope {
 
 namespace disc = console::disc;
 
@@ -129,4 +130,5 @@ TEST_F(DiscErrorScreen, AReadWaitsOutTheErrorAndCompletes) {
     disc::SetFolder("");
 }
 
+}  // namespace Tavik_PlatformFileAccessUtils_test_scope
 }  // namespace

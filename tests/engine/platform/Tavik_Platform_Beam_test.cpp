@@ -13,6 +13,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_Platform_Beam_test_scope {
 
 class BeamDrawingTest : public ::testing::Test {
 protected:
@@ -90,4 +91,5 @@ TEST_F(BeamDrawingTest, ABeamSeenEndOnIsTwoSquaresAroundItsEnds) {
 
 TEST_F(BeamDrawingTest, NothingIsDrawnWithoutALiveBeam) { EXPECT_TRUE(Draws().empty()); }
 
+}  // namespace Tavik_Platform_Beam_test_scope
 }  // namespace

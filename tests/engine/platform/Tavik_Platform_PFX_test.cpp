@@ -20,6 +20,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_Platform_PFX_test_scope {
 
 class DrawnEffect : public Tavik_PFX_Effect {
 public:
@@ -188,9 +189,11 @@ TEST_F(ParticleDrawing, SkyBoxParticlesFollowTheCameraToTheFarPlane) {
     EXPECT_EQ(depth[1].f[1], 0.0f) << "and back";
 }
 
+}  // namespace Tavik_Platform_PFX_test_scope
 }  // namespace
 
 namespace {
+namespace Tavik_Platform_PFX_test_scope {
 
 // As pixels: a white texture with a full alpha map, particles tinted by their colour curve.
 TEST_F(ParticleDrawing, AsPixelsTheCurveColourTintsTheTextureInEachBlend) {
@@ -253,4 +256,5 @@ TEST_F(ParticleDrawing, AsPixelsTheCurveColourTintsTheTextureInEachBlend) {
     Tavik_Render::s_bEnableScreenClear = clearWas;
 }
 
+}  // namespace Tavik_Platform_PFX_test_scope
 }  // namespace

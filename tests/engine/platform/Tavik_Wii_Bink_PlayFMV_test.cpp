@@ -28,6 +28,7 @@
 #include "tools/lib/VideoFileWriter.h"
 
 namespace {
+namespace Tavik_Wii_Bink_PlayFMV_test_scope {
 
 namespace disc = console::disc;
 namespace video = console::video;
@@ -366,4 +367,5 @@ TEST_F(PlayFMVControl, TheSizeCallbackLetterboxesTheVideo) {
     EXPECT_TRUE(found) << "the video's quad was drawn";
 }
 
+}  // namespace Tavik_Wii_Bink_PlayFMV_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace Tavik_Wii_Bink_test_scope {
 
 namespace disc = console::disc;
 namespace video = console::video;
@@ -395,4 +396,5 @@ TEST_F(StreamObjects, AReleasedObjectClosesItsVideoAndFileOnce) {
     EXPECT_EQ(kit_.nullCloses, 0);
 }
 
+}  // namespace Tavik_Wii_Bink_test_scope
 }  // namespace

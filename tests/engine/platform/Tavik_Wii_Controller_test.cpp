@@ -19,6 +19,7 @@
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 
 namespace {
+namespace Tavik_Wii_Controller_test_scope {
 
 class Tavik_Wii_ControllerTest : public ::testing::Test {
 protected:
@@ -391,4 +392,5 @@ TEST_F(Tavik_Wii_ControllerTest, ConnectCallbackIgnoresEmptySlotsAndOtherControl
     EXPECT_FALSE(Pad(1)->IsConnected());
 }
 
+}  // namespace Tavik_Wii_Controller_test_scope
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tools/lib/TplWriter.h"
 
 namespace {
+namespace Tavik_Wii_HomeButtonMenu_test_scope {
 
 constexpr uint32_t kTicksPerMillisecond = console::os::kTicksPerSecond / 1000u;
 
@@ -469,4 +470,5 @@ TEST_F(Tavik_Wii_HomeButtonMenuTest, DisabledMenuNeitherOpensNorDraws) {
     Tavik_Wii_HomeButtonMenu::s_bEnabled = true;
 }
 
+}  // namespace Tavik_Wii_HomeButtonMenu_test_scope
 }  // namespace

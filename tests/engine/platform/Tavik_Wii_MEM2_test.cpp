@@ -13,12 +13,16 @@
 #include "engine/core/Tavik_Heap.h"
 
 namespace {
+namespace Tavik_Wii_MEM2_test_scope {
 
 std::string g_strReport;
 void CaptureReport(const char* text) { g_strReport += text; }
 
+}  // namespace Tavik_Wii_MEM2_test_scope
 }  // namespace
 
+namespace {
+namespace Tavik_Wii_MEM2_test_scope {
 TEST(Tavik_Wii_MEM2, InitialiseClaimsTheArenaLessSixtyFourMegabytesOnce) {
     if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
         GTEST_SKIP() << "the checking build serves the bank from the host allocator";
@@ -100,3 +104,5 @@ TEST(Tavik_Wii_MEM2, PreviousStatesStartAtMinusOne) {
         EXPECT_EQ(state.uSecond, 0xFFFFFFFFu);
     }
 }
+}  // namespace Tavik_Wii_MEM2_test_scope
+}  // namespace

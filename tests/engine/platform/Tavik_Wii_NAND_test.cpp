@@ -20,6 +20,7 @@ namespace flash = console::flash;
 namespace fs = std::filesystem;
 
 namespace {
+namespace Tavik_Wii_NAND_test_scope {
 
 constexpr uint32_t kProfileFileSize = 32384;
 constexpr uint32_t kHeaderTableSize = 6400;
@@ -535,4 +536,5 @@ TEST_F(TavikWiiNAND, TheBannerIsWrittenOnce) {
     EXPECT_EQ(files, 1u) << "with the banner present only the save's own file counts";
 }
 
+}  // namespace Tavik_Wii_NAND_test_scope
 }  // namespace

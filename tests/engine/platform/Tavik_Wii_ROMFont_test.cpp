@@ -9,6 +9,7 @@
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 
 namespace {
+namespace Tavik_Wii_ROMFont_test_scope {
 
 namespace gfx = console::gfx;
 
@@ -123,4 +124,5 @@ TEST(ROMFontNotReady, NothingIsDrawnBeforeTheDisplayIsUp) {
     EXPECT_TRUE(DrawnQuads().empty());
 }
 
+}  // namespace Tavik_Wii_ROMFont_test_scope
 }  // namespace

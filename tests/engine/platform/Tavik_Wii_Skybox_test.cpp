@@ -15,6 +15,7 @@
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 
 namespace {
+namespace Tavik_Wii_Skybox_test_scope {
 
 class SkyboxTest : public ::testing::Test {
 protected:
@@ -114,4 +115,5 @@ TEST_F(SkyboxTest, TheMirroredCubeTurnsTheCamerasViewUpsideDownAroundTheCamera) 
     Tavik_Camera::SetPosition(Tavik_Vector_3(0.0f, 0.0f, 0.0f));
 }
 
+}  // namespace Tavik_Wii_Skybox_test_scope
 }  // namespace

@@ -21,6 +21,7 @@ namespace audio = console::audio;
 using WS = Tavik_Wii_Sound;
 
 namespace {
+namespace Tavik_Wii_Sound_test_scope {
 
 std::vector<uint8_t> Tagged(const char* tag, const std::vector<uint8_t>& body) {
     std::vector<uint8_t> entry(tag, tag + 4);
@@ -272,4 +273,5 @@ TEST_F(WiiSound, TheSystemPauseSilencesVoicesWhilePanAndFadeStillChange) {
     EXPECT_FALSE(WS::SetSoundVolumePanAndFade(1, 1.0f, 0.5f, 1.0f)) << "a slot with no voice";
 }
 
+}  // namespace Tavik_Wii_Sound_test_scope
 }  // namespace

@@ -18,6 +18,7 @@ namespace gfx = console::gfx;
 using Reminder = Tavik_Wii_StrapReminder;
 
 namespace {
+namespace Tavik_Wii_StrapReminder_test_scope {
 
 uint32_t g_tick = 0;
 uint32_t ScriptedTick() { return g_tick; }
@@ -259,4 +260,5 @@ TEST_F(StrapReminder, ADamagedPictureCountsAsMissing) {
     EXPECT_EQ(Reminder::s_pTPLScreenA, nullptr);
 }
 
+}  // namespace Tavik_Wii_StrapReminder_test_scope
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tools/lib/VideoFileWriter.h"
 
 namespace {
+namespace Tavik_Wii_StreamSound_test_scope {
 
 using tools::ChunkWriter;
 using tools::ResourceChunkWriter;
@@ -221,4 +222,5 @@ TEST_F(StreamChannels, MissingFilesAndChannelsAboveOneAreRefused) {
     EXPECT_EQ(Tavik_Sound_System::Platform_GetMaxStreamingSounds(), 2);
 }
 
+}  // namespace Tavik_Wii_StreamSound_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/Tavik_Viewport.h"
 
 namespace {
+namespace Tavik_Camera_test_scope {
 
 constexpr float kPi = 3.14159265f;
 
@@ -145,4 +146,5 @@ TEST_F(Cameras, ChangingTheCameraMarksItChanged) {
     Tavik_Camera::SetCurrentCamera(0);
 }
 
+}  // namespace Tavik_Camera_test_scope
 }  // namespace

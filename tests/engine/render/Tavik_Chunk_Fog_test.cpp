@@ -6,6 +6,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_Fog_test_scope {
 
 using tools::ChunkWriter;
 
@@ -100,4 +101,5 @@ TEST_F(FogChunkTest, AShortVersionOneChunkIsRefusedWithoutReadingPastIt) {
     ExpectParametersUnchanged();
 }
 
+}  // namespace Tavik_Chunk_Fog_test_scope
 }  // namespace

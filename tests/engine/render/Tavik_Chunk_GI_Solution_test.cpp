@@ -9,6 +9,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_GI_Solution_test_scope {
 
 using tools::ChunkWriter;
 
@@ -122,4 +123,5 @@ TEST_F(GISolutionChunkTest, ResetFreesTheProbes) {
     EXPECT_EQ(Handler().GetProbes(), nullptr);
 }
 
+}  // namespace Tavik_Chunk_GI_Solution_test_scope
 }  // namespace

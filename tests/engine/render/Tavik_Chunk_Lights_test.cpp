@@ -9,6 +9,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_Lights_test_scope {
 
 using tools::ChunkWriter;
 
@@ -176,4 +177,5 @@ TEST_F(LightsChunkTest, ResetEmptiesTheStoreAndRestoresTheAmbientDefaults) {
     EXPECT_FALSE(Tavik_Lighting_System::s_bUseHemisphereAmbient);
 }
 
+}  // namespace Tavik_Chunk_Lights_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tools/lib/ResourceChunkWriter.h"
 
 namespace {
+namespace Tavik_Chunk_Material_test_scope {
 
 using tools::ChunkWriter;
 using tools::MaterialRecord;
@@ -174,4 +175,5 @@ TEST_F(MaterialChunks, MaterialNamesAreSkipped) {
     EXPECT_NE(MS::GetMaterial(MS::ConvertIndex(0)), nullptr);
 }
 
+}  // namespace Tavik_Chunk_Material_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 
 namespace {
+namespace Tavik_Chunk_RenderSettings_test_scope {
 
 using tools::ChunkWriter;
 using tools::LevelWorldWriter;
@@ -80,4 +81,5 @@ TEST_F(RenderSettingsChunkTest, LightVisibilitiesAreDeclinedAndSkippedWhole) {
     EXPECT_STREQ(Tavik_Render::s_xReflectanceMapTextureName.GetText(), "after.bmp");
 }
 
+}  // namespace Tavik_Chunk_RenderSettings_test_scope
 }  // namespace

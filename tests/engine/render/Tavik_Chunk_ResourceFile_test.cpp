@@ -17,6 +17,7 @@
 #include "tools/lib/TplWriter.h"
 
 namespace {
+namespace Tavik_Chunk_ResourceFile_test_scope {
 
 using tools::ChunkWriter;
 using tools::ResourceChunkWriter;
@@ -300,4 +301,5 @@ TEST_F(ResourceFileChunk, AFifthStreamedSoundFileIsRefused) {
     EXPECT_FALSE(Tavik_Sound_System::SoundIsLoaded(0x804));
 }
 
+}  // namespace Tavik_Chunk_ResourceFile_test_scope
 }  // namespace

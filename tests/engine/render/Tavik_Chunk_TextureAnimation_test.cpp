@@ -16,6 +16,7 @@
 #include "tools/lib/ResourceChunkWriter.h"
 
 namespace {
+namespace Tavik_Chunk_TextureAnimation_test_scope {
 
 using tools::ChunkWriter;
 using tools::ResourceChunkWriter;
@@ -183,4 +184,5 @@ TEST_F(StoreChunks, AShapeWhosePayloadIsCutShortIsNotMade) {
     }
 }
 
+}  // namespace Tavik_Chunk_TextureAnimation_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/engine/render/MarkSurfaceTestSupport.h"
 
 namespace {
+namespace Tavik_Decal_System_test_scope {
 
 constexpr float kPi = 3.14159265f;
 
@@ -274,4 +275,5 @@ TEST_F(GameDecalTemplateTest, OnlyTheFirstThreeTypesTurnAtRandom) {
     }
 }
 
+}  // namespace Tavik_Decal_System_test_scope
 }  // namespace

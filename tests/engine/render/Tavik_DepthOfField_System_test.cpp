@@ -14,6 +14,7 @@
 #include "tests/engine/render/CameraTestSupport.h"
 
 namespace {
+namespace Tavik_DepthOfField_System_test_scope {
 
 class Marker : public Tavik_Entity_Renderable {
 public:
@@ -97,4 +98,5 @@ TEST_F(DepthOfField, WithoutAFollowedEntityTheDepthsSetStay) {
     EXPECT_EQ(Tavik_DepthOfField_System::s_fCurrentFarZ, 9.0f);
 }
 
+}  // namespace Tavik_DepthOfField_System_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace {
+namespace Tavik_Fog_test_scope {
 
 class FogDensity : public testing::Test {
 protected:
@@ -141,4 +142,5 @@ TEST_F(FogDensity, ColourIsStoredWithoutAlphaAndPackedRounded) {
     EXPECT_EQ(Tavik_Fog::s_fSkyboxFogBlendFactor, 0.0f);
 }
 
+}  // namespace Tavik_Fog_test_scope
 }  // namespace

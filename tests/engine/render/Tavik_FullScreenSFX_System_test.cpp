@@ -22,6 +22,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_FullScreenSFX_System_test_scope {
 
 using FADE = Tavik_FullScreenSFX_System::FADE;
 
@@ -314,4 +315,5 @@ TEST_F(GlowPicture, HalfWayFadeToBlackHalvesThePicture) {
                  3);
 }
 
+}  // namespace Tavik_FullScreenSFX_System_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/Tavik_Photon_System.h"
 
 namespace {
+namespace Tavik_GI_Solution_test_scope {
 
 using SH = Tavik_SphericalHarmonics_Order2_RGB;
 
@@ -280,4 +281,5 @@ TEST_F(GISolutionTest, DiffuseAtAPointAddsTheDynamicLightOnlyWhenAskedAndClamps)
     EXPECT_EQ(colour.g, 0.0f);
 }
 
+}  // namespace Tavik_GI_Solution_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/render/Tavik_Photon_System.h"
 
 namespace {
+namespace Tavik_Lighting_Solution_test_scope {
 
 using SH = Tavik_SphericalHarmonics_Order2_RGB;
 
@@ -107,4 +108,5 @@ TEST_F(LightingSolutionTest, WithoutCachesEveryRequestIsComputedAfresh) {
     EXPECT_FALSE(solution.IsStaticCacheValid());
 }
 
+}  // namespace Tavik_Lighting_Solution_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/render/Tavik_Texture_Management.h"
 
 namespace {
+namespace Tavik_Material_System_test_scope {
 
 using MS = Tavik_Material_System;
 
@@ -123,4 +124,5 @@ TEST_F(MaterialStore, CollisionFlagsComeFromTheThreeMaterialBits) {
     EXPECT_EQ(MS::GetCollisionPolyFlags(1499), 0);
 }
 
+}  // namespace Tavik_Material_System_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 
 namespace {
+namespace Tavik_Overlay_Quad_Operations_test_scope {
 
 using Corners = std::array<float, 4>;
 
@@ -81,4 +82,5 @@ TEST(OverlayQuadOperations, ClippingKeepsAFlippedOrPartialTextureAsItWas) {
     EXPECT_TRUE(std::isfinite(quad.m_afU[1]) && std::isfinite(quad.m_afV[2]));
 }
 
+}  // namespace Tavik_Overlay_Quad_Operations_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_Overlay_Quad_test_scope {
 
 class OverlayPicture : public TexturedPictureTest<BackEndTest> {
 protected:
@@ -64,4 +65,5 @@ TEST_F(OverlayPicture, ATexturedQuadAndATranslucentQuadGiveTheExpectedPixels) {
                  3);
 }
 
+}  // namespace Tavik_Overlay_Quad_test_scope
 }  // namespace

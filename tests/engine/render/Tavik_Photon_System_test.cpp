@@ -11,6 +11,7 @@
 #include "engine/render/Tavik_Lighting_System.h"
 
 namespace {
+namespace Tavik_Photon_System_test_scope {
 
 using PS = Tavik_Photon_System;
 
@@ -352,4 +353,5 @@ TEST_F(Photons, NothingIsHandedOutBeforeInitialiseOrAfterShutdown) {
     Tavik_Lighting_System::Initialise();
 }
 
+}  // namespace Tavik_Photon_System_test_scope
 }  // namespace

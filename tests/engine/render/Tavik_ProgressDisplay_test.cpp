@@ -6,6 +6,7 @@
 #include "engine/render/Tavik_Viewport.h"
 
 namespace {
+namespace Tavik_ProgressDisplay_test_scope {
 
 class BackgroundFiller : public testing::Test {
 protected:
@@ -75,4 +76,5 @@ TEST(ProgressDisplay, TheBaseStoresTheValueAndNeverAsksForAFrame) {
     EXPECT_FLOAT_EQ(display.GetValue(), 0.0f);
 }
 
+}  // namespace Tavik_ProgressDisplay_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace Tavik_Render_States_test_scope {
 
 using RenderStates = BackEndTest;
 
@@ -327,4 +328,5 @@ TEST_F(RenderStates, TheReflectanceMapDefaultsToTheSphereMap) {
     EXPECT_TRUE(Tavik_Render::s_xReflectanceMapTextureName.IsNull());
 }
 
+}  // namespace Tavik_Render_States_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/engine/render/ResourceChunkFixture.h"
 
 namespace {
+namespace Tavik_ResourceChunks_Malformed_test_scope {
 
 using tools::ChunkWriter;
 using TM = Tavik_Texture_Management;
@@ -107,4 +108,5 @@ INSTANTIATE_TEST_SUITE_P(Readers, MalformedResourceChunk, testing::Range<size_t>
                              return name;
                          });
 
+}  // namespace Tavik_ResourceChunks_Malformed_test_scope
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/engine/render/CameraTestSupport.h"
 
 namespace {
+namespace Tavik_Shadow_System_test_scope {
 
 using entity_test::Events;
 using entity_test::Record;
@@ -137,4 +138,5 @@ TEST(ShadowCameraTest, TakesTheCamerasPlaceTurnAndView) {
     camera_test::ResetCameras();
 }
 
+}  // namespace Tavik_Shadow_System_test_scope
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tests/engine/render/ShapeTestSupport.h"
 
 namespace {
+namespace Tavik_Shape_Instance_test_scope {
 
 struct Draw {
     const Tavik_Shape_Instance* instance;
@@ -498,4 +499,5 @@ TEST_F(ShapeInstanceClipTest, PlayingReversedToTheEndStopsAtTheStart) {
     }
 }
 
+}  // namespace Tavik_Shape_Instance_test_scope
 }  // namespace

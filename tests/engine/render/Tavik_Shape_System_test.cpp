@@ -13,6 +13,7 @@
 #include "tests/engine/render/ShapeTestSupport.h"
 
 namespace {
+namespace Tavik_Shape_System_test_scope {
 
 const uint32_t kCrate = Tavik_GetHashID("registry_crate");
 
@@ -128,4 +129,5 @@ TEST_F(ShapeLevelFile, AShapeWithoutCollisionTakesTheBoxOfTheMeshItsFileCarries)
         << "the renderer holds its own copy";
 }
 
+}  // namespace Tavik_Shape_System_test_scope
 }  // namespace

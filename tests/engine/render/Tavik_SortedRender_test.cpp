@@ -18,6 +18,7 @@
 #include "tests/engine/render/ShapeTestSupport.h"
 
 namespace {
+namespace Tavik_SortedRender_test_scope {
 
 struct Draw {
     const void* object;
@@ -269,4 +270,5 @@ TEST_F(SortedRenderTest, AShapeInstanceDrawnWhileRecordingIsQueuedAndDrawnAtTheE
     EXPECT_EQ(Drawn(), expected);
 }
 
+}  // namespace Tavik_SortedRender_test_scope
 }  // namespace

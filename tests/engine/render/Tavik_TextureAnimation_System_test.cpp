@@ -19,6 +19,7 @@
 #include "engine/render/Tavik_Msg_TextureAnimation.h"
 
 namespace {
+namespace Tavik_TextureAnimation_System_test_scope {
 
 using Sequence = Tavik_TextureAnimationSequence;
 using Controller = Tavik_TextureAnimationController;
@@ -343,4 +344,5 @@ TEST_F(TextureAnimations, AMessageIsSeenByTheNextQuestionInTheSameFrame) {
     EXPECT_EQ(offsets.m_fU, 2.0f);
 }
 
+}  // namespace Tavik_TextureAnimation_System_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tools/lib/TplWriter.h"
 
 namespace {
+namespace Tavik_Texture_Management_test_scope {
 
 using TM = Tavik_Texture_Management;
 
@@ -161,4 +162,5 @@ TEST_F(TextureRegistry, ReadsTheTextureFileThatTheNameLeadsTo) {
     Tavik_FileAccess::Shutdown();
 }
 
+}  // namespace Tavik_Texture_Management_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/Tavik_Texture_Management.h"
 
 namespace {
+namespace Tavik_TiledTextureManagement_test_scope {
 
 using TTM = Tavik_TiledTextureManagement;
 using TM = Tavik_Texture_Management;
@@ -110,4 +111,5 @@ TEST_F(TileTable, TwoLevelTilesOnOneTextureDestroyItOnceWhenTheSecondGoes) {
     EXPECT_EQ(TTM::GetTileInfoByHash(Tavik_GetHashID("one")), nullptr);
 }
 
+}  // namespace Tavik_TiledTextureManagement_test_scope
 }  // namespace

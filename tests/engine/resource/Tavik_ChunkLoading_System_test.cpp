@@ -15,13 +15,16 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace tools {
+namespace Tavik_ChunkLoading_System_test_scope {
 // Storages print as their names in test listings and failures (ADL finds it beside the type).
 inline void PrintTo(ResourceFileWriter::Storage storage, std::ostream* out) {
     *out << ResourceFileWriter::StorageName(storage);
 }
+}  // namespace Tavik_ChunkLoading_System_test_scope
 }  // namespace tools
 
 namespace {
+namespace Tavik_ChunkLoading_System_test_scope {
 
 using tools::ChunkWriter;
 using tools::ResourceFileWriter;
@@ -337,4 +340,5 @@ TEST_F(ChunkLoadingTest, OnlyTheOutermostFilesInformationSetsTheSize) {
     EXPECT_GT(display.renders, 0);
 }
 
+}  // namespace Tavik_ChunkLoading_System_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 
 namespace {
+namespace Tavik_Chunk_FieldCursor_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -55,4 +56,5 @@ TEST(ChunkFieldCursor, OutsideAChunkTheBoundSaysWhetherTheStreamMayBeRead) {
     }
 }
 
+}  // namespace Tavik_Chunk_FieldCursor_test_scope
 }  // namespace

@@ -34,6 +34,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace Tavik_Chunk_GrowingBuffer_test_scope {
 
 using tools::ChunkWriter;
 using tools::ResourceFileWriter;
@@ -189,4 +190,5 @@ INSTANTIATE_TEST_SUITE_P(
                ResourceFileWriter::StorageName(std::get<1>(info.param));
     });
 
+}  // namespace Tavik_Chunk_GrowingBuffer_test_scope
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace Tavik_Chunk_Stream_test_scope {
 
 using tools::ChunkWriter;
 
@@ -386,4 +387,5 @@ TEST(ChunkStream, FileStreamsReadThroughTheFileLayerAndDoNotRewind) {
     console::os::SetReportSink(nullptr);
 }
 
+}  // namespace Tavik_Chunk_Stream_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_MetaMusic_test_scope {
 
 using tools::ChunkWriter;
 
@@ -221,4 +222,5 @@ TEST_F(MetaMusicChunkTest, AStateWithoutFilesMayNameAnyFirstFile) {
     EXPECT_EQ(TrackAt(0)->m_axStates[0].m_iFirstFile, 55);
 }
 
+}  // namespace Tavik_Chunk_MetaMusic_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace Tavik_Chunk_ModuleReverb_test_scope {
 
 using level_test::ReadChunks;
 using tools::ChunkWriter;
@@ -193,4 +194,5 @@ TEST_F(ModuleReverbStore, TheSoundSystemHandsTheConsoleTheListenersReverbWhenItC
     Tavik_Platform_SoundRecorder::Clear();
 }
 
+}  // namespace Tavik_Chunk_ModuleReverb_test_scope
 }  // namespace

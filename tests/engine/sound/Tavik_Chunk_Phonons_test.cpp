@@ -9,6 +9,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_Phonons_test_scope {
 
 using tools::ChunkWriter;
 
@@ -204,4 +205,5 @@ TEST_F(PhononsChunkTest, MalformedChunksAreRefusedWithoutReadingPastThem) {
     }
 }
 
+}  // namespace Tavik_Chunk_Phonons_test_scope
 }  // namespace

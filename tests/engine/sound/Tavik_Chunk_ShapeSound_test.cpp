@@ -7,6 +7,7 @@
 #include "tools/lib/ResourceChunkWriter.h"
 
 namespace {
+namespace Tavik_Chunk_ShapeSound_test_scope {
 
 using tools::ChunkWriter;
 using tools::ResourceChunkWriter;
@@ -28,4 +29,5 @@ TEST_F(ShapeSoundChunk, TheFirstRecordForAShapeAndTheFirstChunkOfALevelCount) {
     EXPECT_EQ(handler.GetNumNodes(), 0u);
 }
 
+}  // namespace Tavik_Chunk_ShapeSound_test_scope
 }  // namespace

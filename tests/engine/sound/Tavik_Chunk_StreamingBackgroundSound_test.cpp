@@ -13,6 +13,7 @@
 #include "tests/engine/resource/LevelFileFixture.h"
 
 namespace {
+namespace Tavik_Chunk_StreamingBackgroundSound_test_scope {
 
 using tools::ChunkWriter;
 using System = Tavik_StreamingBackgroundSound_System;
@@ -206,4 +207,5 @@ TEST_F(BackgroundSoundChunkTest, ResetFreesTheVolumesAndRestoresTheDefaults) {
     EXPECT_TRUE(System::s_xDefaultFilename.IsNull());
 }
 
+}  // namespace Tavik_Chunk_StreamingBackgroundSound_test_scope
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/lib/VideoFileWriter.h"
 
 namespace sound_test {
+namespace Tavik_Cutscene_SoundTrack_test_scope {
 namespace {
 
 class CutsceneSoundTrack : public SoundSystemTest {
@@ -63,4 +64,5 @@ TEST_F(CutsceneSoundTrack, ANameTooLongForTheBufferHasNoTrack) {
 }
 
 }  // namespace
+}  // namespace Tavik_Cutscene_SoundTrack_test_scope
 }  // namespace sound_test

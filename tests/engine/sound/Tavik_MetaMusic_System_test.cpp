@@ -4,6 +4,7 @@
 #include "tests/engine/sound/MetaMusicFixture.h"
 
 namespace sound_test {
+namespace Tavik_MetaMusic_System_test_scope {
 namespace {
 
 TEST_F(AdaptiveMusic, PlayingATrackQueuesItsIntroAndDefaultMood) {
@@ -238,4 +239,5 @@ TEST_F(AdaptiveMusic, MessagesAreReadOnlyWhole) {
 }
 
 }  // namespace
+}  // namespace Tavik_MetaMusic_System_test_scope
 }  // namespace sound_test

@@ -5,6 +5,7 @@
 #include "engine/core/Tavik_ProjectHooks.h"
 
 namespace sound_test {
+namespace Tavik_MetaMusic_Zone_test_scope {
 namespace {
 
 using tools::MusicZoneRecord;
@@ -240,4 +241,5 @@ TEST_F(MusicZones, TheSavedStateCarriesEachZonesActiveFlags) {
 }
 
 }  // namespace
+}  // namespace Tavik_MetaMusic_Zone_test_scope
 }  // namespace sound_test

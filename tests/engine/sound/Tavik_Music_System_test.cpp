@@ -14,6 +14,7 @@
 #include "tools/lib/VideoFileWriter.h"
 
 namespace sound_test {
+namespace Tavik_Music_System_test_scope {
 namespace {
 
 using Music = Tavik_Music_System;
@@ -198,4 +199,5 @@ TEST_F(MusicPlayer, FadesThatAreNotNumbersCountAsNone) {
 }
 
 }  // namespace
+}  // namespace Tavik_Music_System_test_scope
 }  // namespace sound_test

@@ -18,6 +18,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 
 namespace {
+namespace Tavik_Phonon_System_test_scope {
 
 using SS = Tavik_Sound_System;
 using Recorder = Tavik_Platform_SoundRecorder;
@@ -539,4 +540,5 @@ TEST_F(PhononFrames, SilenceKeepsTheEmittersAndResetFreesThem) {
     EXPECT_EQ(SS::GetNumActiveSounds(), 0);
 }
 
+}  // namespace Tavik_Phonon_System_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 
 namespace {
+namespace Tavik_ShapeSound_System_test_scope {
 
 using SS = Tavik_Sound_System;
 using Sample = Tavik_ActiveSoundSample;
@@ -114,4 +115,5 @@ TEST_F(ShapeSounds, ResetForgetsTheLevelsShapes) {
     EXPECT_TRUE(ActiveHandles().empty());
 }
 
+}  // namespace Tavik_ShapeSound_System_test_scope
 }  // namespace

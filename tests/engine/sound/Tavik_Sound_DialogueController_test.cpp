@@ -8,6 +8,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace sound_test {
+namespace Tavik_Sound_DialogueController_test_scope {
 namespace {
 
 using DC = Tavik_Sound_DialogueController;
@@ -341,4 +342,5 @@ TEST_F(DialogueController, TannoyLines) {
 }
 
 }  // namespace
+}  // namespace Tavik_Sound_DialogueController_test_scope
 }  // namespace sound_test

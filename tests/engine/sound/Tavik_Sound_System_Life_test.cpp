@@ -9,6 +9,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace sound_test {
+namespace Tavik_Sound_System_Life_test_scope {
 namespace {
 
 const Tavik_Vector_3 kNear(0.0f, 0.0f, 2.0f);
@@ -291,4 +292,5 @@ TEST_F(Life, EQSlotsAndGroupVolumes) {
 }
 
 }  // namespace
+}  // namespace Tavik_Sound_System_Life_test_scope
 }  // namespace sound_test

@@ -8,6 +8,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace sound_test {
+namespace Tavik_Sound_System_Mix_test_scope {
 namespace {
 
 constexpr float kHalfPi = 1.5707963f;
@@ -253,4 +254,5 @@ TEST_F(SoundSystemTest, HardPanFollowsTheViewportsSideOfTheScreen) {
 }
 
 }  // namespace
+}  // namespace Tavik_Sound_System_Mix_test_scope
 }  // namespace sound_test

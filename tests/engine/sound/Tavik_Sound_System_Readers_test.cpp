@@ -5,6 +5,7 @@
 #include "tools/lib/ChunkWriter.h"
 
 namespace {
+namespace Tavik_Sound_System_Readers_test_scope {
 
 // A tag whose reader is missing is skipped silently by the loader, so the level would load without its
 // emitters, background sounds or music.
@@ -20,4 +21,5 @@ TEST(SoundSystemReaders, StartingTheSoundSystemRegistersTheLevelsSoundReaders) {
     Tavik_Sound_System::Shutdown();
 }
 
+}  // namespace Tavik_Sound_System_Readers_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tools/lib/VideoFileWriter.h"
 
 namespace sound_test {
+namespace Tavik_Sound_System_Streaming_test_scope {
 namespace {
 
 class StreamingChannels : public SoundSystemTest {
@@ -137,4 +138,5 @@ TEST_F(StreamingChannels, ALevelResetLeavesTheChannelsToTheirOwners) {
 }
 
 }  // namespace
+}  // namespace Tavik_Sound_System_Streaming_test_scope
 }  // namespace sound_test

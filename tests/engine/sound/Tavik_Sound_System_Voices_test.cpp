@@ -7,6 +7,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace sound_test {
+namespace Tavik_Sound_System_Voices_test_scope {
 namespace {
 
 const Tavik_Vector_3 kAhead(0.0f, 0.0f, 11.0f);  // half volume with radii 1 and 21
@@ -301,4 +302,5 @@ TEST_F(Voices, AMappedIdPlaysItsTargetsSampleWithItsOwnProperties) {
 }
 
 }  // namespace
+}  // namespace Tavik_Sound_System_Voices_test_scope
 }  // namespace sound_test

@@ -7,6 +7,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace {
+namespace Tavik_Sound_System_test_scope {
 
 using SS = Tavik_Sound_System;
 using sound_test::LoadSample;
@@ -83,4 +84,5 @@ TEST_F(LoadedSounds, NothingLoadsBeforeInitialise) {
     EXPECT_FALSE(SS::SoundIsLoaded(5));
 }
 
+}  // namespace Tavik_Sound_System_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tools/lib/VideoFileWriter.h"
 
 namespace sound_test {
+namespace Tavik_StreamingBackgroundSound_System_test_scope {
 namespace {
 
 using SBS = Tavik_StreamingBackgroundSound_System;
@@ -179,4 +180,5 @@ TEST_F(Ambience, WithFlagBitZeroMusicFadesTheAmbienceOutAndKeepsItOff) {
 }
 
 }  // namespace
+}  // namespace Tavik_StreamingBackgroundSound_System_test_scope
 }  // namespace sound_test

@@ -8,6 +8,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace Tavik_Chunk_FMVSubtitles_test_scope {
 
 using text_test::ReadChunks;
 using tools::ChunkWriter;
@@ -54,4 +55,5 @@ TEST_F(SubtitleChunkTest, NegativeAndOversizedCountsLeaveAnEmptyTable) {
     }
 }
 
+}  // namespace Tavik_Chunk_FMVSubtitles_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace Tavik_Chunk_Font_test_scope {
 
 using text_test::ReadChunks;
 using tools::ChunkWriter;
@@ -122,4 +123,5 @@ TEST_F(FontChunkTest, KerningIndicesPastTheTableAreNotFollowed) {
     EXPECT_FLOAT_EQ(Tavik_Font_System::GetCharSpacing(u'W', u'A', 1.0f), -4.0f);
 }
 
+}  // namespace Tavik_Chunk_Font_test_scope
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace Tavik_Chunk_HashedLocalisedText_test_scope {
 
 using text_test::ReadChunks;
 using text_test::Text;
@@ -73,4 +74,5 @@ TEST_F(HashedTextChunkTest, StringsAreTerminatedAndBoundedByTheirChunk) {
     EXPECT_EQ(Get(3), u"z");
 }
 
+}  // namespace Tavik_Chunk_HashedLocalisedText_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace Tavik_Chunk_LocalText_test_scope {
 
 using text_test::ReadChunks;
 using text_test::Text;
@@ -166,4 +167,5 @@ TEST_F(LocalTextChunkTest, PagesTakeTheCurrentResetGroupAndAThirtySecondIsRefuse
     EXPECT_EQ(Tavik_LocalisedText::GetPage(30), nullptr);
 }
 
+}  // namespace Tavik_Chunk_LocalText_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace Tavik_FMVSubtitles_test_scope {
 
 using text_test::FontTest;
 
@@ -109,4 +110,5 @@ TEST_F(FMVSubtitlesTest, TheLinesOpacityScalesTheTextColoursAlphaOnly) {
     EXPECT_EQ(m_xRecorder.m_axQuads[1].m_uColour, 0x66CCCCCCu);  // 255 x 0.4 = 102
 }
 
+}  // namespace Tavik_FMVSubtitles_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace Tavik_Font_System_Layout_test_scope {
 
 using text_test::FontTest;
 using text_test::kHeight;
@@ -265,4 +266,5 @@ TEST_F(FontTest, FormatStringsAreFormattedButLanguageTextsNeverAre) {
     Tavik_LocalisedText::Shutdown();
 }
 
+}  // namespace Tavik_Font_System_Layout_test_scope
 }  // namespace

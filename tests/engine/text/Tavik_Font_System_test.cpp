@@ -7,6 +7,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace Tavik_Font_System_test_scope {
 
 using text_test::FontTest;
 using text_test::kDenseTexture;
@@ -210,4 +211,5 @@ TEST_F(FontTest, WithoutAFontNothingIsMeasuredOrDrawn) {
     EXPECT_TRUE(m_xRecorder.m_axQuads.empty());
 }
 
+}  // namespace Tavik_Font_System_test_scope
 }  // namespace

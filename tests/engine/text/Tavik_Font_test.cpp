@@ -8,6 +8,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace Tavik_Font_test_scope {
 
 using text_test::FontTest;
 
@@ -112,4 +113,5 @@ TEST_F(FontTest, GlyphDataSearchesThePagesAndFollowsTheUpperCaseFlag) {
     }
 }
 
+}  // namespace Tavik_Font_test_scope
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace {
+namespace Tavik_HashedLocalisedText_test_scope {
 
 class HashedLocalisedTextTest : public ::testing::Test {
 protected:
@@ -52,4 +53,5 @@ TEST_F(HashedLocalisedTextTest, ANewSetReplacesTheOldAndAnEmptyOneIsRefused) {
     EXPECT_EQ(Tavik_HashedLocalisedText::s_iArraySize, 0);
 }
 
+}  // namespace Tavik_HashedLocalisedText_test_scope
 }  // namespace

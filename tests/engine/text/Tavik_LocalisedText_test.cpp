@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_FileAccess.h"
 
 namespace {
+namespace Tavik_LocalisedText_test_scope {
 
 // A fresh, operational text store with an empty page table, as after loading a file with no text.
 class LocalisedTextTest : public ::testing::Test {
@@ -123,4 +124,5 @@ TEST_F(LocalisedTextTest, PageStringsAreEmptyForAMissingPageAndNullOutOfRange) {
     EXPECT_EQ(Tavik_LocalisedText::GetString(-1, 7), nullptr);
 }
 
+}  // namespace Tavik_LocalisedText_test_scope
 }  // namespace

@@ -26,6 +26,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_Actor_Attachment_System_test_scope {
 
 constexpr uint32_t kOwnerGuid = 6300;
 
@@ -401,4 +402,5 @@ TEST_F(ActorAttachmentPose, AnUnlinkedAttachmentIsPosedAtItsMarkerInTheOwnersFra
     delete owner;
 }
 
+}  // namespace KX_Actor_Attachment_System_test_scope
 }  // namespace

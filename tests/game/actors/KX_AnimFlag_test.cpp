@@ -5,6 +5,7 @@
 #include "game/actors/KX_AnimFlag.h"
 
 namespace {
+namespace KX_AnimFlag_test_scope {
 
 std::array<uint32_t, 4> Words(const KX_AnimFlag& flags) {
     return {flags.GetWord(0), flags.GetWord(1), flags.GetWord(2), flags.GetWord(3)};
@@ -102,4 +103,5 @@ TEST(KX_AnimFlagTest, ClearAllEmptiesAndWordsRoundTrip) {
     EXPECT_EQ(flags.GetWord(4), 0u) << "a word past the fourth reads as empty";
 }
 
+}  // namespace KX_AnimFlag_test_scope
 }  // namespace

@@ -8,6 +8,7 @@
 #include "game/actors/KX_Animation_System.h"
 
 namespace {
+namespace KX_Animation_System_test_scope {
 
 class KX_AnimationSystemTest : public ::testing::Test {
 protected:
@@ -88,4 +89,5 @@ TEST(KX_AnimationPosableTest, TheEngineAsksTheGamesTableOfSevenSlots) {
     }
 }
 
+}  // namespace KX_Animation_System_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
 
 namespace {
+namespace KX_BoundingBox_System_test_scope {
 
 // A game physical object as the game's classes make one: the skin lookup searches the game's registry.
 class GameObject : public KX_ServerEntity_PhysicalObject {
@@ -205,4 +206,5 @@ TEST(KX_BoundingBox_System, InstalledHandlerAnswersForTheEngine) {
     Tavik_Dynamic_Extents::SetExtentsHandler(nullptr);
 }
 
+}  // namespace KX_BoundingBox_System_test_scope
 }  // namespace

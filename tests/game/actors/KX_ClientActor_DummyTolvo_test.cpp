@@ -26,6 +26,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_ClientActor_DummyTolvo_test_scope {
 
 using Dummy = KX_ClientActor_DummyTolvo;
 using Skin = KX_Special_Skin_Renderer;
@@ -464,4 +465,5 @@ TEST_F(DecoyDoubleInARoom, BloodMarksTheWallBehindOnlyWhileBloodIsOnAndTheCheatO
     }
 }
 
+}  // namespace KX_ClientActor_DummyTolvo_test_scope
 }  // namespace

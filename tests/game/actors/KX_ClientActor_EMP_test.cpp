@@ -14,6 +14,7 @@
 #include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
+namespace KX_ClientActor_EMP_test_scope {
 
 constexpr uint32_t kGuid = 6700;
 const char* const kSkinName = "emp_test";
@@ -96,4 +97,5 @@ TEST_F(EMPWorld, NamedHostileAndNeverCrouched) {
     EXPECT_TRUE(m_pxEMP->IsActorDead());
 }
 
+}  // namespace KX_ClientActor_EMP_test_scope
 }  // namespace

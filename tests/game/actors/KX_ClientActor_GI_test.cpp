@@ -40,6 +40,7 @@
 #include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
+namespace KX_ClientActor_GI_test_scope {
 
 constexpr uint32_t kGuid = 6300;
 const char* const kSkinName = "gi_test";
@@ -628,4 +629,5 @@ TEST_F(GISoldierWorld, EachClassIsNamedByItsText) {
     Tavik_LocalisedText::Shutdown();
 }
 
+}  // namespace KX_ClientActor_GI_test_scope
 }  // namespace

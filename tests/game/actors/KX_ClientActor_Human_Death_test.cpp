@@ -38,6 +38,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientActor_Human_Death_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 using client_actor_test::Encode;
@@ -652,4 +653,5 @@ TEST_F(Footsteps, DustOnlyWhenRunningNearACameraOnAFreshPose) {
     EXPECT_EQ(Dust(), 0u);
 }
 
+}  // namespace KX_ClientActor_Human_Death_test_scope
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
+namespace KX_ClientActor_Human_test_scope {
 
 constexpr uint32_t kGuid = 6200;
 const char* const kSkinName = "human_test";
@@ -830,4 +831,5 @@ TEST_F(ClientActorHuman, MovementNoiseAndMeleeSuitability) {
     }
 }
 
+}  // namespace KX_ClientActor_Human_test_scope
 }  // namespace

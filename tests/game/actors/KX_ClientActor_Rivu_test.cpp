@@ -21,6 +21,7 @@
 #include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
+namespace KX_ClientActor_Rivu_test_scope {
 
 constexpr uint32_t kGuid = 6600;
 const char* const kSkinName = "rivu_test";
@@ -176,4 +177,5 @@ TEST_F(RivuWorld, TheZovadazMansAlarmBeepsEachSecondOverARisingTone) {
     delete actor;
 }
 
+}  // namespace KX_ClientActor_Rivu_test_scope
 }  // namespace

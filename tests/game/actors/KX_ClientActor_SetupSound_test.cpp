@@ -31,6 +31,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_ClientActor_SetupSound_test_scope {
 
 const char* const kSkinName = "sound_owner";
 
@@ -92,4 +93,5 @@ TEST_P(SoundSetOwners, MakeTheirSpeciesSetOnInitialise) {
 INSTANTIATE_TEST_SUITE_P(ActorSounds, SoundSetOwners, testing::ValuesIn(kOwners),
                          [](const testing::TestParamInfo<OwnerCase>& info) { return info.param.name; });
 
+}  // namespace KX_ClientActor_SetupSound_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/game/actors/ActorSoundsFixture.h"
 
 namespace actor_sounds_test {
+namespace KX_ClientActor_Sounds_test_scope {
 namespace {
 
 const Tavik_Vector_3 kNear(0.0f, 0.0f, 5.0f);
@@ -421,4 +422,5 @@ TEST_F(ActorSounds, TheBaseFootstepAndGruntsUseTheMaterialAndTheirRanges) {
 }
 
 }  // namespace
+}  // namespace KX_ClientActor_Sounds_test_scope
 }  // namespace actor_sounds_test

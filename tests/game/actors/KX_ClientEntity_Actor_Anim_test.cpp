@@ -11,6 +11,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientEntity_Actor_Anim_test_scope {
 
 using client_actor_test::ClientActorWorld;
 using client_actor_test::LayerActor;
@@ -451,4 +452,5 @@ TEST(KX_ClientEntity_ActorEuler, YawOnlyKeepsTheHeading) {
     EXPECT_NEAR(angles.z, 0.0f, 1e-6f);
 }
 
+}  // namespace KX_ClientEntity_Actor_Anim_test_scope
 }  // namespace

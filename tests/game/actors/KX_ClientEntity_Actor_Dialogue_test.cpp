@@ -9,6 +9,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientEntity_Actor_Dialogue_test_scope {
 
 using namespace client_actor_test;
 using DC = Tavik_Sound_DialogueController;
@@ -95,4 +96,5 @@ TEST_F(ActorDialogue, APlayingLineFollowsTheActorAndAnEndedOneIsLetGo) {
     EXPECT_EQ(DC::s_apxDialogueMemory[kSlot], nullptr);
 }
 
+}  // namespace KX_ClientEntity_Actor_Dialogue_test_scope
 }  // namespace

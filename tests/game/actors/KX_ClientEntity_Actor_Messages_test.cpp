@@ -15,6 +15,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_ClientEntity_Actor_Messages_test_scope {
 
 using client_actor_test::ClientActorWorld;
 using client_actor_test::Encode;
@@ -441,4 +442,5 @@ TEST_F(ActorMessages, ShortPayloadsCarryNothing) {
     EXPECT_FALSE(m_pxActor->TestActorFlag(KX_ClientEntity_Actor::kFlagKilledBySalvageSource));
 }
 
+}  // namespace KX_ClientEntity_Actor_Messages_test_scope
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_ClientEntity_Actor_Use_test_scope {
 
 constexpr uint32_t kBodyGuid = 6200;
 constexpr uint32_t kUserGuid = 6201;
@@ -375,4 +376,5 @@ TEST_F(ActorUse, AMarkerOnAHiddenAttachmentIsNotFound) {
     delete actor;
 }
 
+}  // namespace KX_ClientEntity_Actor_Use_test_scope
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_ClientEntity_Actor_test_scope {
 
 constexpr uint32_t kGuid = 6100;
 constexpr uint32_t kOtherGuid = 6101;
@@ -433,4 +434,5 @@ INSTANTIATE_TEST_SUITE_P(
                       BodyTypeCase{"no_such_skin", KX_ClientEntity_Actor::BODY_TYPE_NONE, nullptr}),
     [](const ::testing::TestParamInfo<BodyTypeCase>& info) { return std::string(info.param.skin); });
 
+}  // namespace KX_ClientEntity_Actor_test_scope
 }  // namespace

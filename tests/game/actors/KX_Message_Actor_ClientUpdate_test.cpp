@@ -10,6 +10,7 @@
 #include "engine/net/Tavik_NetMsg_System.h"
 
 namespace {
+namespace KX_Message_Actor_ClientUpdate_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -147,4 +148,5 @@ TEST_F(KX_Message_Actor_ClientUpdateFields, ALongerRecordBeginsWithTheSameFields
     EXPECT_FALSE(KX_Message_Actor_ClientUpdate::RegisterFields(static_cast<Tavik_NetMsg*>(nullptr)));
 }
 
+}  // namespace KX_Message_Actor_ClientUpdate_test_scope
 }  // namespace

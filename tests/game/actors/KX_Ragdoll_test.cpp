@@ -12,6 +12,7 @@
 #include "tests/engine/physics/RagdollTestSupport.h"
 
 namespace {
+namespace KX_Ragdoll_test_scope {
 
 using Description = Tavik_Physics_Ragdoll_Description;
 
@@ -186,4 +187,5 @@ TEST_F(KXRagdollOnSkeleton, HumanBuildsAndPlayerBodyIsRefusedOnTooFewBones) {
     EXPECT_EQ(refused.GetNodeCount(), 0u);
 }
 
+}  // namespace KX_Ragdoll_test_scope
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tools/lib/NPCRecordWriter.h"
 
 namespace {
+namespace KX_ServerActor_NPC_test_scope {
 
 using physical_object_test::Bytes;
 using physical_object_test::Encode;
@@ -545,9 +546,11 @@ TEST_F(NPCWorld, TheUpdateCarriesKillMoveBits) {
     EXPECT_EQ(update.m_usFlags & 0x0F00, 0x0F00);
 }
 
+}  // namespace KX_ServerActor_NPC_test_scope
 }  // namespace
 
 namespace {
+namespace KX_ServerActor_NPC_test_scope {
 
 // ---- Spawning by template ----
 
@@ -585,4 +588,5 @@ TEST_F(NPCWorld, SpawnedFromATemplateAndDestroyedByMessage) {
     KX_AI_NPCTemplate_System::Shutdown();
 }
 
+}  // namespace KX_ServerActor_NPC_test_scope
 }  // namespace

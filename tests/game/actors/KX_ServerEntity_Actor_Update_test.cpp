@@ -13,6 +13,7 @@
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
 
 namespace {
+namespace KX_ServerEntity_Actor_Update_test_scope {
 
 using physical_object_test::GameTwin;
 using physical_object_test::MakeTwin;
@@ -105,4 +106,5 @@ TEST_F(ServerActorUpdate, SendActorUpdateSendsTheCommonRecordToItsClientHalf) {
     EXPECT_EQ(record.m_usFlags, KX_Message_Actor_ClientUpdate::FLAG_ACTIVE);
 }
 
+}  // namespace KX_ServerEntity_Actor_Update_test_scope
 }  // namespace

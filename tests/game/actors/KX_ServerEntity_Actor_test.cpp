@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
 
 namespace {
+namespace KX_ServerEntity_Actor_test_scope {
 
 using physical_object_test::Bytes;
 using physical_object_test::Encode;
@@ -465,6 +468,43 @@ TEST_F(KX_ServerEntity_ActorWorld, ThrownGrenadeIsConsumedAndAnUnknownTypeMakesN
     EXPECT_EQ(KX_ServerEntity_Projectile::s_xList.GetEntryCount(), before);
 }
 
+struct ThrowCase {
+    const char* name;
+    uint16_t type;
+    float velocityX;
+    float positionY;
+    int made;
+};
+
+class ThrownGrenadeKinds : public KX_ServerEntity_ActorWorld, public ::testing::WithParamInterface<ThrowCase> {};
+
+TEST_P(ThrownGrenadeKinds, OnlyAGrenadeThePlayerCanSelectWithFiniteNumbersIsLaunched) {
+    const ThrowCase& row = GetParam();
+    MakeActor();
+    KX_Msg_Actor_ThrownGrenade grenade;
+    grenade.m_xVelocity = Tavik_Vector_3{row.velocityX, -3.0f, 8.0f};
+    grenade.m_xPosition = Tavik_Vector_3{1.0f, row.positionY, 0.0f};
+    const Bytes payload = Encode(grenade);
+    const int before = KX_ServerEntity_Projectile::s_xList.GetEntryCount();
+    Tavik_Message* message = Tavik_Network::CreateMessage(KX_Msg_Actor_ThrownGrenade::kMessageID,
+                                                          static_cast<uint32_t>(payload.size()), row.type, nullptr);
+    ASSERT_NE(message, nullptr);
+    std::copy(payload.begin(), payload.end(), message->m_pData);
+    EXPECT_TRUE(KX_ServerEntity_Actor::FindEntity(kActorGuid)->HandleMessage(message));
+    Tavik_Network::DestroyMessage(message);
+    EXPECT_EQ(KX_ServerEntity_Projectile::s_xList.GetEntryCount(), before + row.made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ThrownGrenadeKinds,
+    ::testing::Values(ThrowCase{"Frag", 0x8002, 0.0f, -1.5f, 1}, ThrowCase{"Incendiary", 0x802E, 0.0f, -1.5f, 1},
+                      ThrowCase{"Scrambler", 0x801E, 0.0f, -1.5f, 1}, ThrowCase{"Sticky", 0x802F, 0.0f, -1.5f, 1},
+                      ThrowCase{"LauncherRoundIsNotThrown", 0x801C, 0.0f, -1.5f, 0},
+                      ThrowCase{"MissileIsNotThrown", 0x8038, 0.0f, -1.5f, 0},
+                      ThrowCase{"NaNVelocity", 0x8002, std::numeric_limits<float>::quiet_NaN(), -1.5f, 0},
+                      ThrowCase{"InfinitePosition", 0x8002, 0.0f, std::numeric_limits<float>::infinity(), 0}),
+    [](const ::testing::TestParamInfo<ThrowCase>& info) { return std::string(info.param.name); });
+
 TEST_F(KX_ServerEntity_ActorWorld, UsingADeadBodyScavengesIt) {
     TestActor* alive = MakeActor(310);
     TestActor* dead = MakeActor(311);
@@ -641,4 +681,5 @@ TEST(KX_Msg_ActorEvents, ShortPayloadsFailAndKeepDefaults) {
     EXPECT_EQ(Encode(death).size(), 24u);
 }
 
+}  // namespace KX_ServerEntity_Actor_test_scope
 }  // namespace

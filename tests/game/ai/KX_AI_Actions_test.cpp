@@ -22,6 +22,7 @@
 #include "tools/lib/NavigationWriter.h"
 
 namespace {
+namespace KX_AI_Actions_test_scope {
 
 using tools::NavigationGraph;
 using tools::NavigationWriter;
@@ -223,4 +224,5 @@ TEST_F(AIActions, CoverHopSkipsAnUnroutableCoverpointAndEndsAtTheTarget) {
     KX_AI_Location_System::SetSizeOfCoverpointArray(0, 0);
 }
 
+}  // namespace KX_AI_Actions_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/game/ai/SensesSupport.h"
 
 namespace {
+namespace KX_AI_Knowledge_System_test_scope {
 
 class Knowledge : public ai_test::SensesWorld {
 protected:
@@ -209,4 +210,5 @@ TEST_F(Knowledge, OnlyTypeTwentyFourFeelsFriends) {
     EXPECT_TRUE(K().BeingShot());
 }
 
+}  // namespace KX_AI_Knowledge_System_test_scope
 }  // namespace

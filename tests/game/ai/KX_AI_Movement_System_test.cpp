@@ -26,6 +26,7 @@
 #include "tools/lib/NavigationWriter.h"
 
 namespace {
+namespace KX_AI_Movement_System_test_scope {
 
 using tools::NavigationGraph;
 using tools::NavigationWriter;
@@ -543,4 +544,5 @@ TEST_F(MovementNearby, CacheHoldsLiveActiveNPCsWithinFifteenMetres) {
     EXPECT_EQ(movement.GetNearbyGuids()[0], 40u);
 }
 
+}  // namespace KX_AI_Movement_System_test_scope
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_Slots_test_scope {
 
 using ai_test::AIWorld;
 using ai_test::Log;
@@ -132,4 +133,5 @@ TEST_F(AISlots, TeamMessagesGoToTheGoalAndEveryBehaviour) {
     EXPECT_EQ(static_cast<RecordingBehaviour*>(m_pxAI->GetBehaviour(2))->m_iMessages, 1);
 }
 
+}  // namespace KX_AI_Slots_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_System_Messages_test_scope {
 
 using ai_test::AIWorld;
 using ai_test::Log;
@@ -310,4 +311,5 @@ TEST_F(AIMessages, TheNPCHandsItsAIOnlyItsMessages) {
     EXPECT_TRUE(m_pxAI->IsPaused());
 }
 
+}  // namespace KX_AI_System_Messages_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_System_Update_test_scope {
 
 using ai_test::AIWorld;
 using ai_test::KnowledgeAnswers;
@@ -251,9 +252,11 @@ TEST_F(AIUpdate, PlayStartLinksTeamsAndCombatZones) {
     EXPECT_EQ(guard.m_xCombatZoneCentre.x, 3.0f);
 }
 
+}  // namespace KX_AI_System_Update_test_scope
 }  // namespace
 
 namespace {
+namespace KX_AI_System_Update_test_scope {
 
 TEST_F(AIUpdate, TheServerWorldAnswersFriendOrFoeFromTheNPCsMind) {
     KX_ServerWorld world;
@@ -271,9 +274,11 @@ TEST_F(AIUpdate, TheServerWorldAnswersFriendOrFoeFromTheNPCsMind) {
     EXPECT_EQ(world.CharTypeToAllegiance(40), 1);
 }
 
+}  // namespace KX_AI_System_Update_test_scope
 }  // namespace
 
 namespace {
+namespace KX_AI_System_Update_test_scope {
 
 // A goal that logs the GUIDs it is asked to swap.
 class SwappingGoal : public RecordingGoal {
@@ -326,4 +331,5 @@ TEST_F(AIUpdate, TheTimeSliceIsTheFrameStepWhereTheTableSaysEveryUpdate) {
     EXPECT_EQ(m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_ACTIONS), Tavik_Timers::s_fGameTime);
 }
 
+}  // namespace KX_AI_System_Update_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_Tactical_System_test_scope {
 
 class Tactics : public ai_test::AIWorld {
 protected:
@@ -228,4 +229,5 @@ TEST_F(Cover, ANinthMicromineAreaMarksNothingAndAnAreaEndsAfterTwentySeconds) {
     Tavik_Timers::s_fGameTime = step;
 }
 
+}  // namespace KX_AI_Tactical_System_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace {
+namespace KX_AI_UpdateScheduler_test_scope {
 
 using Scheduler = KX_AI_UpdateScheduler;
 
@@ -168,4 +169,5 @@ TEST_F(Importance, TheModuleIsRetestedOnlyOnItsFrameOrWhenAsked) {
     EXPECT_EQ(ModuleAnswer::Get().m_iCalls, 2);
 }
 
+}  // namespace KX_AI_UpdateScheduler_test_scope
 }  // namespace

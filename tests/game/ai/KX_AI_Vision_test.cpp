@@ -10,6 +10,7 @@
 #include "tests/game/ai/SensesSupport.h"
 
 namespace {
+namespace KX_AI_Vision_test_scope {
 
 using ai_test::LOSClock;
 
@@ -141,7 +142,7 @@ TEST_F(Vision, TeamlessNPCsNeverSeeEachOther) {
 class SeenProjectile : public KX_ServerEntity_Projectile {
 public:
     SeenProjectile(uint32_t guid, uint16_t classification, uint32_t firer, const Tavik_Vector_3& position)
-        : KX_ServerEntity_Projectile(guid, classification) {
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(guid, classification) {
         SetFirerGuid(firer);
         SetPosition(position);
     }
@@ -246,4 +247,5 @@ TEST_F(Vision, SaveBlockRoundTripsAndReadsOlderVersions) {
     EXPECT_EQ(copy.GetSightRangeSq(), 100.0f);
 }
 
+}  // namespace KX_AI_Vision_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tools/lib/AIZoneRecordWriter.h"
 
 namespace {
+namespace KX_AI_Zones_test_scope {
 
 using tools::AIGuardZoneRecord;
 using tools::AIZoneRecordWriter;
@@ -163,4 +164,5 @@ TEST_F(AIZones, OpenpointArc) {
     EXPECT_TRUE(openpoint->IsOpenFrom({0.0f, -5.0f, 0.0f}));
 }
 
+}  // namespace KX_AI_Zones_test_scope
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace KX_ChunkParser_test_scope {
 
 using tools::ChunkWriter;
 
@@ -427,4 +428,5 @@ TEST_F(KXChunkParserTest, AReaderRegisteredAgainReplacesTheOwnersUntilPutBack) {
     EXPECT_EQ(KX_Game_Core::s_eLevelStatus, 1);
 }
 
+}  // namespace KX_ChunkParser_test_scope
 }  // namespace

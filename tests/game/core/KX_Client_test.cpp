@@ -18,6 +18,7 @@
 #include "game/core/KX_Rumble_System.h"
 
 namespace {
+namespace KX_Client_test_scope {
 
 KX_Msg_ClientExplosion SampleExplosion() {
     KX_Msg_ClientExplosion explosion;
@@ -126,4 +127,5 @@ INSTANTIATE_TEST_SUITE_P(Payloads, KXClientExplosionPayload,
                                          PayloadCase{"OnlyTheCentre", 12, false}, PayloadCase{"NoData", 0, false}),
                          [](const testing::TestParamInfo<PayloadCase>& info) { return std::string(info.param.name); });
 
+}  // namespace KX_Client_test_scope
 }  // namespace

@@ -41,6 +41,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace KX_Connection_test_scope {
 
 std::vector<std::string> g_log;
 
@@ -747,4 +748,5 @@ TEST(KXConnectionScreen, TheDotsChangeOncePerSecondThroughFourPatterns) {
     }
 }
 
+}  // namespace KX_Connection_test_scope
 }  // namespace

@@ -16,6 +16,7 @@
 #include "game/menus/KX_Menus.h"
 
 namespace {
+namespace KX_Core_test_scope {
 
 std::vector<std::string> TracePass() {
     Tavik_CallTrace::Clear();
@@ -211,4 +212,5 @@ TEST(KXCoreLevels, DebugLevelSelectSetsOnlyStoryLevelsOneToThirteen) {
     KX_Settings::s_uLevel = 0;
 }
 
+}  // namespace KX_Core_test_scope
 }  // namespace

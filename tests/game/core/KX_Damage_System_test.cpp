@@ -20,6 +20,7 @@
 #include "tests/game/core/ServerWorldTestSupport.h"
 
 namespace {
+namespace KX_Damage_System_test_scope {
 
 using los_test::kRayY;
 using los_test::kRayZ;
@@ -395,4 +396,5 @@ TEST_F(DamageTest, ACollisionBoxBringsAnObjectWithinReach) {
     EXPECT_EQ(Totals(), expected);
 }
 
+}  // namespace KX_Damage_System_test_scope
 }  // namespace

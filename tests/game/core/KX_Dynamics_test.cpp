@@ -14,6 +14,7 @@
 #include "engine/physics/Tavik_Dynamics_System.h"
 
 namespace {
+namespace KX_Dynamics_test_scope {
 
 constexpr uint32_t kMaster = 4000;
 constexpr float kFrame = 0.02f;
@@ -291,4 +292,5 @@ TEST_F(IndependentDynamics, UpdateLeavesNoCallbackInstalled) {
     EXPECT_EQ(KX_Dynamics_IndependentSystem::s_uCurSlaveGUID, KX_Dynamics_IndependentSystem::NO_GUID);
 }
 
+}  // namespace KX_Dynamics_test_scope
 }  // namespace

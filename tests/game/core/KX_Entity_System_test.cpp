@@ -53,6 +53,7 @@
 #include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
 
 namespace {
+namespace KX_Entity_System_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -182,12 +183,12 @@ INSTANTIATE_TEST_SUITE_P(
                     0x8026},
         MessageKind{"OtherUsableObjectCreate", 0x805A, 0x8008, 4, IsA<KX_ClientEntity_UsableStaticObject>, 0x8008},
         MessageKind{"DecapitatorTeamCreate", 0x8066, 0x8017, 0, IsA<KX_ClientEntity_DecapitatorTeam>, 0x8017},
-        MessageKind{"SeekingBoltUpdate", 0x8048, 0x8030, 16, IsA<KX_ClientEntity_ZovadazBolt>, 0x8030},
-        MessageKind{"IncendiaryGrenadeUpdate", 0x8048, 0x802E, 16, IsA<KX_ClientEntity_IncendiaryGrenade>, 0x802E},
-        MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, 16, IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
-        MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 16, IsA<KX_ClientEntity_VirudWreck>, 0x804A},
-        MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 16, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
-        MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 16, IsA<KX_ClientEntity_Projectile>, 0x8099},
+        MessageKind{"SeekingBoltUpdate", 0x8048, 0x8030, 80, IsA<KX_ClientEntity_ZovadazBolt>, 0x8030},
+        MessageKind{"IncendiaryGrenadeUpdate", 0x8048, 0x802E, 80, IsA<KX_ClientEntity_IncendiaryGrenade>, 0x802E},
+        MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, 24, IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
+        MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 80, IsA<KX_ClientEntity_VirudWreck>, 0x804A},
+        MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 80, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
+        MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 80, IsA<KX_ClientEntity_Projectile>, 0x8099},
         MessageKind{"VirudCreate", 0x807D, 0x8024, 12, IsA<KX_ClientVehicle_Virud>, 0x8024},
         MessageKind{"DrillProbeCreate", 0x8099, 0x8049, 12, IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
     [](const ::testing::TestParamInfo<MessageKind>& info) { return std::string(info.param.name); });
@@ -227,7 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NothingMade{"PickupObjectUpdateTaken", 111, 5, 0, true},
                       NothingMade{"RulesMessageTaken", 0x8089, 0, 0, true},
                       NothingMade{"UnknownGameMessageRefused", 0x8100, 0, 0, false},
-                      NothingMade{"ProjectileWithoutKind", 0x8048, 0, 16, true},
+                      NothingMade{"ProjectileWithoutKind", 0x8048, 0, 80, true},
+                      NothingMade{"ShortProjectileUpdateTaken", 0x8048, 0x8002, 79, true},
+                      NothingMade{"ShortStickMessageTaken", 0x808A, 0x802F, 23, true},
                       NothingMade{"VirudCreateWithoutData", 0x807D, 0x8024, 0, true},
                       NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, 0, true}),
     [](const ::testing::TestParamInfo<NothingMade>& info) { return std::string(info.param.name); });
@@ -400,8 +403,20 @@ TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdateLayouts,
-                         ::testing::Values(LayoutPair{"Projectile", 0x8048, 0x8002}),
+                         ::testing::Values(LayoutPair{"Decapitator", 84, 0x8016}),
                          [](const ::testing::TestParamInfo<LayoutPair>& info) { return std::string(info.param.name); });
+
+// The projectile update: the physical-object record, the velocity and the entity type over 80 bytes, for
+// any classification.
+TEST(ProjectileUpdateLayout, IsThePhysicalRecordVelocityAndType) {
+    Tavik_NetMsg::DestroyAll();
+    EXPECT_TRUE(KX_Entity_System::RegisterUpdateMessage(0x8048, 0x8099));
+    const Tavik_NetMsg* const descriptor = Tavik_NetMsg::Find(0x8048, 0x8099);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->GetDataSize(), 80u);
+    EXPECT_EQ(descriptor->GetNumFields(), 13u);
+    Tavik_NetMsg::DestroyAll();
+}
 
 // The player character's update: the actor record's fields and the underslung byte, 56 bytes.
 TEST(PlayerUpdateLayout, IsTheActorsRecordAndOneByteMore) {
@@ -493,4 +508,5 @@ TEST(KXEntitySystemSkins, TheTripodIsFoundByItsShortName) {
     EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(12345u, false), nullptr);
 }
 
+}  // namespace KX_Entity_System_test_scope
 }  // namespace

@@ -28,6 +28,7 @@
 #include "tests/game/core/ServerWorldTestSupport.h"
 
 namespace {
+namespace KX_GameRules_test_scope {
 
 constexpr uint32_t kNoGuid = 999;
 
@@ -563,4 +564,5 @@ INSTANTIATE_TEST_SUITE_P(
                     RelationshipCase{"SelfOnAClient", false, 1000, 1000, 1}),
     [](const testing::TestParamInfo<RelationshipCase>& info) { return std::string(info.param.name); });
 
+}  // namespace KX_GameRules_test_scope
 }  // namespace

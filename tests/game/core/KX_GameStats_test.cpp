@@ -19,6 +19,7 @@
 #include "tests/game/core/ServerWorldTestSupport.h"
 
 namespace {
+namespace KX_GameStats_test_scope {
 
 constexpr uint32_t kPlayer = 1000;
 constexpr uint32_t kOtherPlayer = 1001;
@@ -330,4 +331,5 @@ TEST_F(GameStatsTest, TheDebugDisplayShowsHoursMinutesAndSeconds) {
     EXPECT_FALSE(KX_GameStats::Debug_ShowStats(text, 8));
 }
 
+}  // namespace KX_GameStats_test_scope
 }  // namespace

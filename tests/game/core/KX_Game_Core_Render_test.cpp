@@ -26,6 +26,7 @@
 namespace gfx = console::gfx;
 
 namespace {
+namespace KX_Game_Core_Render_test_scope {
 
 constexpr float kPi = 3.14159265f;
 
@@ -206,4 +207,5 @@ TEST_F(CameraPositionDisplay, CheatFivePrintsTheCurrentCamerasPositionAndOrienta
     EXPECT_EQ(firstLine.m_uColour, 0xFFFFFFFFu);
 }
 
+}  // namespace KX_Game_Core_Render_test_scope
 }  // namespace

@@ -31,6 +31,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace KX_Game_Core_test_scope {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -613,4 +614,5 @@ TEST(KXGameCoreKeys, TheDefaultSchemeMovesOntoTheControllersKeysAndAxes) {
     }
 }
 
+}  // namespace KX_Game_Core_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/engine/render/ShapeTestSupport.h"
 
 namespace {
+namespace KX_LOS_test_scope {
 
 using los_test::kRayY;
 using los_test::kRayZ;
@@ -98,4 +99,5 @@ TEST_F(DoorsLOS, AClosedClientDoorStopsTheLine) {
     Tavik_Shape_System::s_xHandler.RemoveNode(kSlab);
 }
 
+}  // namespace KX_LOS_test_scope
 }  // namespace

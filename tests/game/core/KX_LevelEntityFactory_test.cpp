@@ -57,6 +57,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace {
+namespace KX_LevelEntityFactory_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 using tools::EntityFileWriter;
@@ -387,4 +388,5 @@ TEST_F(LevelEntityFactory, AnEngineKindStillComesFromTheEngineInALevelFile) {
     EXPECT_EQ(Server(60001), nullptr) << "the local player's record makes no server half";
 }
 
+}  // namespace KX_LevelEntityFactory_test_scope
 }  // namespace

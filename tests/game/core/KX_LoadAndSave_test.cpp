@@ -18,6 +18,7 @@
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 
 namespace {
+namespace KX_LoadAndSave_test_scope {
 
 std::vector<std::string> g_log;
 
@@ -165,4 +166,5 @@ TEST_F(CheckpointTest, TheEntityFileIsNamedAfterTheLevelNumberedFromOne) {
     EXPECT_STREQ(name, "envs\\mp_03.entBE");
 }
 
+}  // namespace KX_LoadAndSave_test_scope
 }  // namespace

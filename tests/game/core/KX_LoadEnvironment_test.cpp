@@ -25,6 +25,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace KX_LoadEnvironment_test_scope {
 
 using tools::ResourceFileWriter;
 
@@ -119,4 +120,5 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelFileCase{"LanguageFile", "misc\\american.tvkBE", "no level chunks"}),
     [](const testing::TestParamInfo<LevelFileCase>& info) { return std::string(info.param.label); });
 
+}  // namespace KX_LoadEnvironment_test_scope
 }  // namespace

@@ -28,6 +28,7 @@
 extern console::os::ThreadId g_pxMainThread;
 
 namespace {
+namespace KX_Lobby_test_scope {
 
 constexpr uint32_t kHost = 1000;      // the server console's player
 constexpr uint32_t kGuest = 1001;     // the player of the client machine
@@ -339,4 +340,5 @@ TEST_F(LobbyTest, AReadyFlagCountsOnlyForAPlayerOfTheSendingMachine) {
     EXPECT_FALSE(lobby_->GetReady());
 }
 
+}  // namespace KX_Lobby_test_scope
 }  // namespace

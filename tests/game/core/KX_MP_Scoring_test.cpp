@@ -30,6 +30,7 @@
 extern console::os::ThreadId g_pxMainThread;
 
 namespace {
+namespace KX_MP_Scoring_test_scope {
 
 constexpr uint32_t kHost = 1000;    // the server console's player
 constexpr uint32_t kGuest = 1001;   // the player of the client machine
@@ -660,4 +661,5 @@ TEST_F(ScoreRoundsTest, TheNextPlayerNeedsALiveActorOrAWrap) {
     EXPECT_EQ(KX_MP_Scoring::GetDepartedPlayerInfo(1001), nullptr);
 }
 
+}  // namespace KX_MP_Scoring_test_scope
 }  // namespace

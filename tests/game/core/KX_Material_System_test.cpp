@@ -8,6 +8,7 @@
 #include "engine/render/Tavik_Material_System.h"
 
 namespace {
+namespace KX_Material_System_test_scope {
 
 class GameMaterials : public testing::Test {
 protected:
@@ -71,4 +72,5 @@ TEST_F(GameMaterials, FootstepSoundsAreDrawnFromTheTypesRange) {
     EXPECT_NE(Tavik_Random::s_xSharedGenerator.m_uA, before);
 }
 
+}  // namespace KX_Material_System_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_DataWriter.h"
 
 namespace {
+namespace KX_Msg_JoinRequest_test_scope {
 
 KX_Msg_JoinRequest TwoPlayers() {
     KX_Msg_JoinRequest request;
@@ -114,4 +115,5 @@ TEST(JoinRequest, WritingFailsRatherThanOverrunning) {
     EXPECT_FALSE(tooMany.Write(roomy));
 }
 
+}  // namespace KX_Msg_JoinRequest_test_scope
 }  // namespace

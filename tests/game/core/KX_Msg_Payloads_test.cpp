@@ -30,6 +30,7 @@
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 
 namespace {
+namespace KX_Msg_Payloads_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -302,4 +303,5 @@ TEST(MessagePayloadLayout, FieldsSitWhereTheMessagesPutThem) {
     EXPECT_EQ(Written(LobbyStatus(), 12), (Bytes{3, 4, 16, 1, 2, 5, 1, 0, 0x42, 0x76, 0, 0}));
 }
 
+}  // namespace KX_Msg_Payloads_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/engine/physics/LevelWorldTestSupport.h"
 
 namespace {
+namespace KX_PlayerActors_StartPosition_test_scope {
 
 void QuietReport(const char*) {}
 
@@ -100,4 +101,5 @@ TEST_F(PlayerStartTest, AnEntityFileReloadBringsTheScoreTablesPlayersBackDead) {
     KX_Settings::s_eGameType = 0;
 }
 
+}  // namespace KX_PlayerActors_StartPosition_test_scope
 }  // namespace

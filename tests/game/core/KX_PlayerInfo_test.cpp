@@ -8,6 +8,7 @@
 #include "game/core/KX_Settings.h"
 
 namespace {
+namespace KX_PlayerInfo_test_scope {
 
 class PlayerInfoTest : public testing::Test {
 protected:
@@ -141,4 +142,5 @@ TEST_F(PlayerInfoTest, ARunningFlareIsKeptAndAStoppedOneIsForgotten) {
     EXPECT_EQ(info.m_uFlareHandle, 0u);
 }
 
+}  // namespace KX_PlayerInfo_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_PlayerProfile_test_scope {
 
 std::vector<uint8_t> Record(const KX_PlayerProfile& profile) {
     std::vector<uint8_t> bytes(KX_PlayerProfile::kRecordSize, 0xEE);
@@ -299,9 +300,11 @@ TEST_F(KXPlayerProfile, RestoringSettingsAppliesBloodAndTheMirroredWorldName) {
     KX_Settings::s_bBloodEnabled = true;
 }
 
+}  // namespace KX_PlayerProfile_test_scope
 }  // namespace
 
 namespace {
+namespace KX_PlayerProfile_test_scope {
 
 TEST(KXPlayerProfileHints, ALevelsEndStoresTheSeenHintsAndOnlyGeneralOnesComeBack) {
     actor_world::StartEntityWorld();
@@ -366,4 +369,5 @@ TEST(KXPlayerProfileInventory, ALevelsEndStoresTheInventoryAndASetUpGivesItBack)
     actor_world::StopEntityWorld();
 }
 
+}  // namespace KX_PlayerProfile_test_scope
 }  // namespace

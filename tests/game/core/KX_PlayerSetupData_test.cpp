@@ -12,6 +12,7 @@
 #include "game/player/KX_ClientActor_Player.h"
 
 namespace {
+namespace KX_PlayerSetupData_test_scope {
 
 TEST(KXPlayerSetupData, ANewRecordStartsAtFullHealthWithOneBatchOfTheLastThreeItems) {
     const KX_PlayerSetupData record(1000);
@@ -144,4 +145,5 @@ TEST(KXPlayerSetupData, UnderslungTypesMapToTheirWeapons) {
     EXPECT_EQ(KX_PlayerSetupData::GetUnderslungWeaponId(-1), 0u);
 }
 
+}  // namespace KX_PlayerSetupData_test_scope
 }  // namespace

@@ -24,6 +24,7 @@ namespace flash = console::flash;
 namespace fs = std::filesystem;
 
 namespace {
+namespace KX_ProfileSystem_test_scope {
 
 constexpr uint32_t kFileSize = KX_ProfileSystem::kFileSize;
 constexpr uint32_t kHeaderSize = KX_ProfileHeader::kSize;
@@ -598,4 +599,5 @@ TEST_F(KXProfileSystem, TheBuiltInNamesWorkInAnyCaseAndAreNeverLogged) {
     EXPECT_EQ(log.find("Klavens"), std::string::npos);
 }
 
+}  // namespace KX_ProfileSystem_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/core/KX_Settings.h"
 
 namespace {
+namespace KX_Project_FMVSubtitles_test_scope {
 
 class KXProjectFMVSubtitles : public testing::Test {
 protected:
@@ -35,4 +36,5 @@ TEST_F(KXProjectFMVSubtitles, SubtitlesFollowTheSettingOfSlotZerosProfile) {
     }
 }
 
+}  // namespace KX_Project_FMVSubtitles_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_Timers.h"
 
 namespace {
+namespace KX_Rumble_System_test_scope {
 
 class KX_Rumble_SystemTest : public ::testing::Test {
 protected:
@@ -179,4 +180,5 @@ TEST_F(KX_Rumble_SystemTest, EmptyTableEntryNeverSoundsAndStaysUntilStopped) {
     EXPECT_EQ(Tavik_Rumble_System::s_pxWorldRumbleList->GetCount(), 0u);
 }
 
+}  // namespace KX_Rumble_System_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace {
+namespace KX_ServerWorld_test_scope {
 
 class Collect final : public KX_ServerWorld::HittableVisitor {
 public:
@@ -57,4 +58,5 @@ TEST_F(DefaultServerWorld, LiveServerPlayersAreTheHittablesAndDecoysAreKnown) {
     EXPECT_FALSE(world.RespawnPlayer(1001, 999));
 }
 
+}  // namespace KX_ServerWorld_test_scope
 }  // namespace

@@ -30,6 +30,7 @@
 #include "game/player/KX_ServerActor_Player.h"
 
 namespace {
+namespace KX_Server_test_scope {
 
 void QuietReport(const char*) {}
 
@@ -287,4 +288,5 @@ TEST(KXClient, RulesNoticesTakeTheirValueOnlyWhereTheyShowIt) {
     EXPECT_EQ(text[0], 0);
 }
 
+}  // namespace KX_Server_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/core/KX_PlayerProfile.h"
 
 namespace {
+namespace KX_Settings_test_scope {
 
 class KXSettings : public testing::Test {
 protected:
@@ -95,4 +96,5 @@ TEST_F(KXSettings, CheatResetPartialOrWhole) {
     EXPECT_FALSE(KX_CheatSystem::IsCheatActive(22));
 }
 
+}  // namespace KX_Settings_test_scope
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
 
 namespace {
+namespace KX_Cutscene_TrackSmoother_test_scope {
 
 constexpr float kPi = 3.14159265358979f;
 
@@ -58,4 +59,5 @@ TEST_F(TrackSmoother, ATargetThreeQuartersAheadIsReachedTheShortWayBack) {
     EXPECT_NEAR(Heading(result), -kPi / 3600.0f, 1e-6f);
 }
 
+}  // namespace KX_Cutscene_TrackSmoother_test_scope
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tools/lib/DoorRecordWriter.h"
 
 namespace {
+namespace KX_ClientEntity_Door_test_scope {
 
 using game_object_test::Bytes;
 using game_object_test::GameObjectWorld;
@@ -177,4 +178,5 @@ TEST_F(ClientDoor, WithoutABoxBitZeroOfTheShapeWordPicksTheMesh) {
     }
 }
 
+}  // namespace KX_ClientEntity_Door_test_scope
 }  // namespace

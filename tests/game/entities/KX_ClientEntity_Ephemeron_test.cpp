@@ -15,6 +15,7 @@
 #include "tests/engine/physics/SweepTestSupport.h"
 
 namespace {
+namespace KX_ClientEntity_Ephemeron_test_scope {
 
 using sweep_test::kFrame;
 using sweep_test::MeshBuilder;
@@ -331,4 +332,5 @@ TEST_F(Ephemerons, ShellCasingTrailsItsEffectAndLiesFlat) {
     EXPECT_NEAR(casing->GetCurrentPosition().y, 0.0f, 1e-5f);
 }
 
+}  // namespace KX_ClientEntity_Ephemeron_test_scope
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/game/entities/GameObjectTestSupport.h"
 
 namespace {
+namespace KX_ClientEntity_PhysicalObject_test_scope {
 
 using game_object_test::Bytes;
 using game_object_test::ClientProp;
@@ -277,4 +278,5 @@ TEST_F(ClientObject, KillMoveParticipantsAreTheAttackerAndTheVictimOfAPlayingKil
     Tavik_Cutscene_System::StopAllCutscenes();
 }
 
+}  // namespace KX_ClientEntity_PhysicalObject_test_scope
 }  // namespace

@@ -37,6 +37,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace {
+namespace KX_ClientEntity_Ragdoll_test_scope {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -597,4 +598,5 @@ TEST_F(GameRagdoll, NeverBlocksALineOfSight) {
     EXPECT_FALSE(ragdoll->LOSTest(nullptr, nullptr));
 }
 
+}  // namespace KX_ClientEntity_Ragdoll_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace {
+namespace KX_ClientEntity_StaticObject_test_scope {
 
 using static_object_test::Bytes;
 using Client = KX_ClientEntity_StaticObject;
@@ -195,4 +196,5 @@ TEST(StaticObjectUpdateRecord, IsSeventyTwoBytesAndAShortOneFailsToRead) {
     EXPECT_EQ(shortRead.m_auMarkers[1], 0u);
 }
 
+}  // namespace KX_ClientEntity_StaticObject_test_scope
 }  // namespace

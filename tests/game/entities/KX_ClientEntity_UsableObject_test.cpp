@@ -10,6 +10,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 
 namespace {
+namespace KX_ClientEntity_UsableObject_test_scope {
 
 using entity_test::Events;
 using entity_test::Record;
@@ -194,4 +195,5 @@ TEST_F(ClientUsableObjectTest, WhileRidingTheUseDataMovesAndTurnsWithTheObject) 
     EXPECT_FALSE(volume.Contains(Tavik_Vector_3(12.0f, -0.5f, 0.0f)));
 }
 
+}  // namespace KX_ClientEntity_UsableObject_test_scope
 }  // namespace

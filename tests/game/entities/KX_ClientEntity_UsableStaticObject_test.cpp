@@ -17,6 +17,7 @@
 #include "tools/lib/UsableStaticObjectRecordWriter.h"
 
 namespace {
+namespace KX_ClientEntity_UsableStaticObject_test_scope {
 
 using game_object_test::Bytes;
 using physical_object_test::Encode;
@@ -167,4 +168,5 @@ TEST_F(UsableStaticObjectClient, OnlyCreateUpdateAndDestroyAreHandled) {
     EXPECT_TRUE(client->IsDestroyed());
 }
 
+}  // namespace KX_ClientEntity_UsableStaticObject_test_scope
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tests/game/entities/StaticObjectTestSupport.h"
 
 namespace {
+namespace KX_GameLights_test_scope {
 
 using static_object_test::Bytes;
 using static_object_test::MakeCatcher;
@@ -302,4 +303,5 @@ TEST_F(GameLights, AClientLampFollowsItsServerHalf) {
     EXPECT_FALSE(client->IsExplosive());
 }
 
+}  // namespace KX_GameLights_test_scope
 }  // namespace

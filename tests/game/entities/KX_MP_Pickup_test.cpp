@@ -16,6 +16,7 @@
 #include "tests/game/entities/PickupTestSupport.h"
 
 namespace {
+namespace KX_MP_Pickup_test_scope {
 
 using pickup_test::Bytes;
 using Item = KX_Player_Dazidi::INVENTORY_ITEM;
@@ -387,4 +388,5 @@ TEST_F(PickupTest, TheServerAlwaysPlacesTheUser1Point5AwayAndKeepsThePlace) {
     ExpectNear(pickup->GetUsePosition(kUserGuid + 7), {2.0f, 0.0f, 3.0f});
 }
 
+}  // namespace KX_MP_Pickup_test_scope
 }  // namespace

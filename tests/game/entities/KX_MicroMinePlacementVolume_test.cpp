@@ -20,6 +20,7 @@
 #include "tools/lib/UsableStaticObjectRecordWriter.h"
 
 namespace {
+namespace KX_MicroMinePlacementVolume_test_scope {
 
 using game_object_test::Bytes;
 using physical_object_test::Encode;
@@ -174,4 +175,5 @@ TEST_F(MicroMineVolumeClient, AVolumeThatIsOnCannotBeUsedAndIsSeenByAnyVolumesOn
     EXPECT_FALSE(volume->CanUse(999));
 }
 
+}  // namespace KX_MicroMinePlacementVolume_test_scope
 }  // namespace

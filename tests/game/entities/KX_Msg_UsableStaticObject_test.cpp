@@ -10,6 +10,7 @@
 #include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 
 namespace {
+namespace KX_Msg_UsableStaticObject_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -102,4 +103,5 @@ TEST(UsableStaticObjectPayloads, TheCreateMessageReadsBackWhatWasWritten) {
     EXPECT_EQ(read.m_uRefusedAnim, 93u);
 }
 
+}  // namespace KX_Msg_UsableStaticObject_test_scope
 }  // namespace

@@ -25,6 +25,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace {
+namespace KX_RagdollTrigger_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -215,4 +216,5 @@ TEST_F(RagdollTrigger, TellsItsServerHalfWhenBodiesComeAndGo) {
     EXPECT_EQ(frame(), Lines{});
 }
 
+}  // namespace KX_RagdollTrigger_test_scope
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tools/lib/HashNameFinder.h"
 
 namespace {
+namespace KX_ScavPile_test_scope {
 
 using pickup_test::Bytes;
 
@@ -349,4 +350,5 @@ TEST_F(ScavPileTest, AnActiveLiveHostileWithin30MetresMakesThePileTheLeastWanted
     }
 }
 
+}  // namespace KX_ScavPile_test_scope
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tools/lib/DoorRecordWriter.h"
 
 namespace {
+namespace KX_ServerEntity_Door_test_scope {
 
 using game_object_test::Bytes;
 using game_object_test::ClientProp;
@@ -415,4 +416,5 @@ TEST_F(ServerDoor, AParentThatIsNotThereLeavesTheDoorInWorldCoordinates) {
     ExpectNear(door->GetPosition(), {0.0f, -3.0f, 2.0f});
 }
 
+}  // namespace KX_ServerEntity_Door_test_scope
 }  // namespace

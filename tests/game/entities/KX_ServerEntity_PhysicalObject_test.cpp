@@ -20,6 +20,7 @@
 #include "tools/lib/GameObjectRecordWriter.h"
 
 namespace {
+namespace KX_ServerEntity_PhysicalObject_test_scope {
 
 using game_object_test::Bytes;
 using game_object_test::ClientProp;
@@ -627,9 +628,11 @@ TEST_F(ServerObject, DamageThroughTheServiceAddsTheObjectsResistance) {
     EXPECT_FLOAT_EQ(prop->GetHealth(), 85.0f);
 }
 
+}  // namespace KX_ServerEntity_PhysicalObject_test_scope
 }  // namespace
 
 namespace {
+namespace KX_ServerEntity_PhysicalObject_test_scope {
 
 // Kills what stands near the origin, and lists every object it meets.
 class NearOriginKiller final : public KX_ServerWorld::PhysicalObjectVisitor {
@@ -677,9 +680,11 @@ TEST_F(ServerObject, TheServerWorldGivesEachHittablesHeadFromItsClientHalfOrItsB
     EXPECT_EQ(classification, kPropType);
 }
 
+}  // namespace KX_ServerEntity_PhysicalObject_test_scope
 }  // namespace
 
 namespace {
+namespace KX_ServerEntity_PhysicalObject_test_scope {
 
 TEST_F(ServerObject, ABlastReachesAnObjectWhoseBoxNotItsCentreIsInside) {
     // A wide box (40 across, up to 20 high) about a body at the origin; the blast's centre is 25 from the
@@ -706,4 +711,5 @@ TEST_F(ServerObject, ABlastReachesAnObjectWhoseBoxNotItsCentreIsInside) {
     EXPECT_LT(narrow->GetHealth(), 100.0f) << "the box decides, not the body's centre";
 }
 
+}  // namespace KX_ServerEntity_PhysicalObject_test_scope
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace {
+namespace KX_ServerEntity_StaticObject_test_scope {
 
 using game_object_test::ServerProp;
 using static_object_test::Bytes;
@@ -487,4 +488,5 @@ TEST_F(StaticProps, AClockFindsAndTurnsItsHandsWhenTheyAreProps) {
     EXPECT_NEAR(rollOf(*minuteHand), 20 * kRadiansPerMinute, 1e-4f);
 }
 
+}  // namespace KX_ServerEntity_StaticObject_test_scope
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tools/lib/UsableObjectRecordWriter.h"
 
 namespace {
+namespace KX_ServerEntity_UsableObject_test_scope {
 
 using entity_test::Events;
 using entity_test::Record;
@@ -416,4 +417,5 @@ TEST_F(UsableObjectTest, EveryCutOfTheRecordIsRefused) {
     }
 }
 
+}  // namespace KX_ServerEntity_UsableObject_test_scope
 }  // namespace

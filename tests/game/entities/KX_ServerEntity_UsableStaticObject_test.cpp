@@ -19,6 +19,7 @@
 #include "tools/lib/UsableStaticObjectRecordWriter.h"
 
 namespace {
+namespace KX_ServerEntity_UsableStaticObject_test_scope {
 
 using game_object_test::Bytes;
 using game_object_test::ClientProp;
@@ -337,4 +338,5 @@ TEST_F(UsableStaticObjectServer, ARideThatMovesTheBodyTakesTheUseSpotAlong) {
     KX_Dynamics::Shutdown();
 }
 
+}  // namespace KX_ServerEntity_UsableStaticObject_test_scope
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/fx/KX_BeamTemplates.h"
 
 namespace {
+namespace KX_ElectricArc_System_test_scope {
 
 class ElectricArcTest : public ::testing::Test {
 protected:
@@ -148,4 +149,5 @@ TEST_F(ElectricArcTest, TheThirtyThirdIsRefusedAndHandlesKeepCountingAcrossARese
     EXPECT_EQ(Held(), handles.back() + 1);
 }
 
+}  // namespace KX_ElectricArc_System_test_scope
 }  // namespace

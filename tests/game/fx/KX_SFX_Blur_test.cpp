@@ -5,6 +5,7 @@
 #include "engine/core/Tavik_Timers.h"
 
 namespace {
+namespace KX_SFX_Blur_test_scope {
 
 class BlurTest : public ::testing::Test {
 protected:
@@ -97,4 +98,5 @@ TEST_F(BlurTest, DisablingEndsEverySlot) {
     }
 }
 
+}  // namespace KX_SFX_Blur_test_scope
 }  // namespace

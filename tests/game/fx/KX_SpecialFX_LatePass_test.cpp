@@ -12,6 +12,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_SpecialFX_LatePass_test_scope {
 
 using Drawn = std::vector<std::pair<uint32_t, bool>>;  // GUID, depth only
 
@@ -95,4 +96,5 @@ TEST_F(LatePassTest, HologramsAreDrawnInSetOrderInBothPassesAndAGoneGuidIsSkippe
     EXPECT_EQ(Run(), expected);
 }
 
+}  // namespace KX_SpecialFX_LatePass_test_scope
 }  // namespace

@@ -24,6 +24,7 @@
 #include "tests/engine/fx/PfxTestSupport.h"
 
 namespace {
+namespace KX_SpecialFX_System_test_scope {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -380,4 +381,5 @@ TEST_F(TracerTest, AFartherTargetFadesTheTracerOutAsItsFarEndArrives) {
     EXPECT_FLOAT_EQ(Tavik_Beam_System::GetActiveBeam(1)->m_fFadeRate, 3.0f);
 }
 
+}  // namespace KX_SpecialFX_System_test_scope
 }  // namespace

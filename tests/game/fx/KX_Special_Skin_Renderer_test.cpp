@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Timers.h"
 
 namespace {
+namespace KX_Special_Skin_Renderer_test_scope {
 
 using Skin = KX_Special_Skin_Renderer;
 
@@ -95,4 +96,5 @@ TEST_F(SpecialSkin, ANewRateCutsOnlyALongerWait) {
     EXPECT_FLOAT_EQ(Skin::s_fTimeTillNextFlicker, 0.5f) << "the running wait continues";
 }
 
+}  // namespace KX_Special_Skin_Renderer_test_scope
 }  // namespace

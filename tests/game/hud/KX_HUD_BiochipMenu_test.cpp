@@ -13,6 +13,7 @@
 #include "game/hud/KX_HUD.h"
 
 namespace {
+namespace KX_HUD_BiochipMenu_test_scope {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -141,4 +142,5 @@ TEST_F(ChipMenu, TheHUDBuildsItsFourPetalsAndFadesWhenTheMenuOpens) {
     EXPECT_EQ(hud.GetFadeSpeed(), -KX_HUD::s_fDefaultFadeSpeed) << "the HUD fades back in";
 }
 
+}  // namespace KX_HUD_BiochipMenu_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
+namespace KX_HUD_BiochipPanels_test_scope {
 
 using player_target_test::MakePlayer;
 using player_target_test::TargetPlayer;
@@ -102,4 +103,5 @@ TEST_F(BiochipPanels, TheRiflePetalIsOffUntilTheRifleChipIsInstalled) {
     EXPECT_EQ(plant->GetTextID(), 258u);
 }
 
+}  // namespace KX_HUD_BiochipPanels_test_scope
 }  // namespace

@@ -26,6 +26,7 @@
 #include "game/hud/KX_HUD_System.h"
 
 namespace {
+namespace KX_HUD_Frame_test_scope {
 
 constexpr float kFrame = 1.0f / 60.0f;
 std::vector<Tavik_Overlay_Quad>* s_pxDrawn = nullptr;
@@ -298,4 +299,5 @@ TEST_F(HUDRadar, AnEntityLeavingTheListLeavesEveryRadar) {
     EXPECT_EQ(m_pxRadar->FindBlip(enemy), nullptr);
 }
 
+}  // namespace KX_HUD_Frame_test_scope
 }  // namespace

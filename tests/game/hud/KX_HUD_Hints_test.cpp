@@ -18,6 +18,7 @@
 #include "game/hud/KX_HUD_MessageBox.h"
 
 namespace {
+namespace KX_HUD_Hints_test_scope {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -300,4 +301,5 @@ TEST_P(HUDSaveData, IsRefusedAndLeavesTheHintsAsReset) {
 INSTANTIATE_TEST_SUITE_P(Bad, HUDSaveData, ::testing::ValuesIn(kBadSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace KX_HUD_Hints_test_scope
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_Timers.h"
 
 namespace {
+namespace KX_HUD_MessageBox_test_scope {
 
 constexpr float kFrame = 0.02f;
 
@@ -83,4 +84,5 @@ TEST_F(HUDMessageBox, LongTextsAreCutToTheRecord) {
     EXPECT_EQ(std::u16string(m_xBox.GetMessage(0)).size(), KX_HUD_MessageBox::kTextLength - 1);
 }
 
+}  // namespace KX_HUD_MessageBox_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/hud/KX_HUD.h"
 
 namespace {
+namespace KX_HUD_PullOutSelector_test_scope {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -112,4 +113,5 @@ TEST(PullOutSelectorFlags, FollowTheReferenceCorner) {
     EXPECT_FALSE(hud.IsPullOutMenuActive());
 }
 
+}  // namespace KX_HUD_PullOutSelector_test_scope
 }  // namespace

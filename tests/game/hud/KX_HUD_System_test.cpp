@@ -14,6 +14,7 @@
 #include "engine/render/Tavik_Viewport.h"
 
 namespace {
+namespace KX_HUD_System_test_scope {
 
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
 
@@ -254,4 +255,5 @@ TEST_F(HUDTiles, EdgeAlignedPositionsBecomeCentredOnes) {
     EXPECT_NEAR(position.y, -6.0f, 1e-4f);
 }
 
+}  // namespace KX_HUD_System_test_scope
 }  // namespace

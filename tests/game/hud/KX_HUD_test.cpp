@@ -11,6 +11,7 @@
 #include "game/core/KX_Settings.h"
 
 namespace {
+namespace KX_HUD_test_scope {
 
 std::u16string Text(const char16_t* text) { return text; }
 
@@ -115,4 +116,5 @@ TEST_F(HUDFixture, ResetClearsEverythingOthersSet) {
     EXPECT_FALSE(hud.IsBiochipMenuActive());
 }
 
+}  // namespace KX_HUD_test_scope
 }  // namespace

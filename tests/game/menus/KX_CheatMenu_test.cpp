@@ -7,6 +7,7 @@
 #include "engine/text/Tavik_LocalisedText.h"
 
 namespace {
+namespace KX_CheatMenu_test_scope {
 
 // A language table with a distinct text under every string id, so that a name taken from the wrong row
 // or a neighbouring id shows.
@@ -58,4 +59,5 @@ TEST_F(CheatNames, ListedCheatsAreNamedByTheirLabelAndOthersHaveNoName) {
     }
 }
 
+}  // namespace KX_CheatMenu_test_scope
 }  // namespace

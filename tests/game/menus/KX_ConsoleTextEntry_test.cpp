@@ -10,6 +10,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_ConsoleTextEntry_test_scope {
 
 using Entry = KX_MenuElement_TextEntry;
 
@@ -244,4 +245,5 @@ TEST_F(KeyboardTest, FieldShowsTheBuffer) {
     EXPECT_EQ(quads.Text(), u"Hi");
 }
 
+}  // namespace KX_ConsoleTextEntry_test_scope
 }  // namespace

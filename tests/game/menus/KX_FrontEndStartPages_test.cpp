@@ -15,6 +15,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_FrontEndStartPages_test_scope {
 
 using menus_test::MenusTest;
 
@@ -281,4 +282,5 @@ TEST_F(FrontEndStartPagesTest, MainMenuItemsSetUpTheGameAndOpenTheirPages) {
     EXPECT_FALSE(KX_Menus::s_bEnableAttractMode);
 }
 
+}  // namespace KX_FrontEndStartPages_test_scope
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_LoadingScreen_test_scope {
 
 using Screen = KX_LoadingScreen;
 
@@ -306,4 +307,5 @@ TEST_F(LoadingScreenTest, CoordinateReadoutsClampThePositionAndStayInTheirBuffer
     }
 }
 
+}  // namespace KX_LoadingScreen_test_scope
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_MenuElement_Arrow_test_scope {
 
 using widget_test::Drawn;
 using widget_test::QuadLog;
@@ -109,4 +110,5 @@ TEST_F(ArrowTest, SelectionHighlights) {
     EXPECT_FALSE(arrow.IsHighlighted());
 }
 
+}  // namespace KX_MenuElement_Arrow_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_MenuElement_Frame_test_scope {
 
 using widget_test::Drawn;
 using widget_test::QuadLog;
@@ -129,4 +130,5 @@ TEST_F(FrameTest, HiddenFrameOrMissingTilesDrawNothing) {
     EXPECT_TRUE(quads.m_axQuads.empty()) << "no plain quads in place of missing tiles";
 }
 
+}  // namespace KX_MenuElement_Frame_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_MenuElement_InnerFrame_test_scope {
 
 using widget_test::Drawn;
 using widget_test::QuadLog;
@@ -94,4 +95,5 @@ TEST_F(InnerFrameTest, ElementDrawsWithThePageAlphaUnlessHidden) {
     EXPECT_TRUE(quads.m_axQuads.empty());
 }
 
+}  // namespace KX_MenuElement_InnerFrame_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_MenuElement_ListBox_test_scope {
 
 using widget_test::ListPage;
 using widget_test::QuadLog;
@@ -462,4 +463,5 @@ TEST_F(ListBoxTest, ScrollBarComesWithTheFirstActivationAndFollowsTheList) {
     EXPECT_NEAR(bar->GetExtent().y, 0.25f, 1e-6f);
 }
 
+}  // namespace KX_MenuElement_ListBox_test_scope
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_MenuElement_Overlay_test_scope {
 
 using widget_test::QuadLog;
 
@@ -43,4 +44,5 @@ TEST_F(OverlayTest, HiddenOverlayDrawsNothing) {
     EXPECT_TRUE(quads.m_axQuads.empty());
 }
 
+}  // namespace KX_MenuElement_Overlay_test_scope
 }  // namespace

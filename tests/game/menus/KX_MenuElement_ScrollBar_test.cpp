@@ -9,6 +9,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_MenuElement_ScrollBar_test_scope {
 
 using widget_test::Drawn;
 using widget_test::ListPage;
@@ -245,4 +246,5 @@ TEST_F(ScrollBarTest, BarOfAListBoxFollowsTheListBox) {
     EXPECT_EQ(list.GetFirstVisibleItemIndex(), 0);
 }
 
+}  // namespace KX_MenuElement_ScrollBar_test_scope
 }  // namespace

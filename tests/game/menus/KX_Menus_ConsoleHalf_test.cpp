@@ -6,6 +6,7 @@
 #include "tests/game/menus/MenusTestSupport.h"
 
 namespace {
+namespace KX_Menus_ConsoleHalf_test_scope {
 
 constexpr uint32_t kConsoleTextPage = 117719;
 
@@ -122,4 +123,5 @@ TEST_F(ConsoleHalf, ErrorPagesComeWithTheFrontEndGroupAndTakeTheirThreeTexts) {
     }
 }
 
+}  // namespace KX_Menus_ConsoleHalf_test_scope
 }  // namespace

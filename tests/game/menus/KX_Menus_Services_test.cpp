@@ -12,6 +12,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace KX_Menus_Services_test_scope {
 
 TEST(KXMenusServices, HighlightColourPulsesBetweenItsTwoColoursEveryTwoSeconds) {
     const float savedTime = Tavik_Timers::s_fLocalUnscaledTime;
@@ -95,9 +96,11 @@ TEST(KXMenusServices, BlankBackgroundIsABlackScreenAtTheAlpha) {
     EXPECT_FLOAT_EQ(quad.m_fBottom, 480.0f);
 }
 
+}  // namespace KX_Menus_Services_test_scope
 }  // namespace
 
 namespace {
+namespace KX_Menus_Services_test_scope {
 
 uint32_t HUDRumbles() { return Tavik_Rumble_System::s_pxHUDRumbleList->GetCount(); }
 
@@ -129,4 +132,5 @@ TEST(KXMenusServices, MenuRumblesAreAQuarterSecondApartAtLeast) {
     console::pad::ResetStandIn();
 }
 
+}  // namespace KX_Menus_Services_test_scope
 }  // namespace

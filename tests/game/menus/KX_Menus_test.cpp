@@ -16,6 +16,7 @@
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
+namespace KX_Menus_test_scope {
 
 using menus_test::MenusTest;
 
@@ -494,4 +495,5 @@ TEST_F(MenusTest, NoMessageBoxWhileTheLogosAreUp) {
     EXPECT_FALSE(KX_Menus::s_xMessageBoxMenu.IsShown());
 }
 
+}  // namespace KX_Menus_test_scope
 }  // namespace

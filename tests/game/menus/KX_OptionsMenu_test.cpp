@@ -18,6 +18,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 namespace {
+namespace KX_OptionsMenu_test_scope {
 
 std::string g_sReports;
 void RecordReport(const char* text) { g_sReports += text; }
@@ -86,4 +87,5 @@ TEST_F(LanguageFilesTest, LoadsTheLanguagesFilesAndPassesOverAMissingOne) {
     EXPECT_NE(g_sReports.find("misc\\l_text\\tannoy\\t_fr.tvkBE"), std::string::npos) << g_sReports;
 }
 
+}  // namespace KX_OptionsMenu_test_scope
 }  // namespace

@@ -24,6 +24,7 @@
 namespace flash = console::flash;
 
 namespace {
+namespace KX_ProfilePage_test_scope {
 
 using menus_test::MenusTest;
 
@@ -521,4 +522,5 @@ TEST_F(ProfilePages, GoingOnWithoutSavingIsConfirmedOrTheSamePageComesBack) {
     }
 }
 
+}  // namespace KX_ProfilePage_test_scope
 }  // namespace

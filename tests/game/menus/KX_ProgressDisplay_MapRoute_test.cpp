@@ -8,6 +8,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_ProgressDisplay_MapRoute_test_scope {
 
 using widget_test::Drawn;
 using widget_test::QuadLog;
@@ -176,4 +177,5 @@ TEST_F(MapRouteTest, DotsCoverTheChordToTheLastStepBelowTheProgress) {
     }
 }
 
+}  // namespace KX_ProgressDisplay_MapRoute_test_scope
 }  // namespace

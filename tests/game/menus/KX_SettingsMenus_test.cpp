@@ -20,6 +20,7 @@
 #include "tests/game/menus/StdMenuTestSupport.h"
 
 namespace {
+namespace KX_SettingsMenus_test_scope {
 
 using menus_test::MenusTest;
 using SS = Tavik_Sound_System;
@@ -488,4 +489,5 @@ TEST_F(AudioSampleTest, DraggingTheEffectsSliderPlaysTheSampleAtMostEveryTenthOf
     EXPECT_EQ(sound_test::Recorder::CountOf(sound_test::Call::PLAY_SOUND), 0u);
 }
 
+}  // namespace KX_SettingsMenus_test_scope
 }  // namespace

@@ -16,6 +16,7 @@
 #include "tests/game/menus/MenusTestSupport.h"
 
 namespace {
+namespace KX_SinglePlayerMenu_test_scope {
 
 using menus_test::MenusTest;
 
@@ -311,9 +312,11 @@ TEST_F(StoryPages, TheLevelListScrollsWithinTheUnlockedLevels) {
     EXPECT_EQ(page->m_iTopLevel, -1);
 }
 
+}  // namespace KX_SinglePlayerMenu_test_scope
 }  // namespace
 
 namespace {
+namespace KX_SinglePlayerMenu_test_scope {
 
 // The debug question is answered once: the answer is kept and the page closes itself.
 TEST_F(StoryPages, TheSkipProfileQuestionKeepsItsAnswerAndCloses) {
@@ -339,4 +342,5 @@ TEST_F(StoryPages, TheSkipProfileQuestionKeepsItsAnswerAndCloses) {
     KX_Menu_DbgSkipProfile::s_eSkipSetting = KX_Menu_DbgSkipProfile::SKIP_NOT_ASKED;
 }
 
+}  // namespace KX_SinglePlayerMenu_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace KX_SpecialCharSystem_test_scope {
 
 constexpr uint32_t kKeyA = 449;  // the first controller's A button; each controller has 16 keys
 constexpr uint32_t kKeysPerController = 16;
@@ -193,4 +194,5 @@ TEST_F(SpecialChars, GlyphTableResolvesEveryEntryAndMissingTilesStayUndrawn) {
     EXPECT_TRUE(m_xRecorder.m_axQuads.empty());
 }
 
+}  // namespace KX_SpecialCharSystem_test_scope
 }  // namespace

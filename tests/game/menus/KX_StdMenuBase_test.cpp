@@ -15,6 +15,7 @@
 #include "tests/game/menus/StdMenuTestSupport.h"
 
 namespace {
+namespace KX_StdMenuBase_test_scope {
 
 using stdmenu_test::FixedWidthMenu;
 using stdmenu_test::MakeOptions;
@@ -179,4 +180,5 @@ TEST_F(StdMenuTest, ExtraButtonsAreSetUpAndRemoved) {
     EXPECT_NEAR(page.GetExtraButton(0)->GetCentrePos()->y, 0.44f, 1e-6f);
 }
 
+}  // namespace KX_StdMenuBase_test_scope
 }  // namespace

@@ -13,6 +13,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_StdMenuElement_TextButton_test_scope {
 
 using widget_test::Drawn;
 using widget_test::ListPage;
@@ -524,4 +525,5 @@ TEST_F(TextButtonTest, ValueRowStopsAtTheScrollBarWhenOneIsShown) {
     EXPECT_FALSE(m_xButton.IsPointInside({0.625f, 0.6f})) << "below the row";
 }
 
+}  // namespace KX_StdMenuElement_TextButton_test_scope
 }  // namespace

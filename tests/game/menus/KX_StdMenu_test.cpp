@@ -17,6 +17,7 @@
 #include "tests/game/menus/StdMenuTestSupport.h"
 
 namespace {
+namespace KX_StdMenu_test_scope {
 
 using stdmenu_test::FixedWidthMenu;
 using stdmenu_test::MakeOptions;
@@ -407,4 +408,5 @@ TEST_F(StdMenuTest, SettingsListUsesTheSettingsFrameAndTitle) {
     EXPECT_FLOAT_EQ(Tavik_MenuLayer::s_fTransitionTime, 0.5f);
 }
 
+}  // namespace KX_StdMenu_test_scope
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/game/menus/StdMenuTestSupport.h"
 
 namespace {
+namespace KX_TabbedMenu_test_scope {
 
 using stdmenu_test::StdMenuTest;
 
@@ -201,4 +202,5 @@ TEST_F(TabbedMenuTest, PointerPicksATabOnTheStrip) {
     Tavik_MenuSystem::SetInputDevices(scripted, 1);
 }
 
+}  // namespace KX_TabbedMenu_test_scope
 }  // namespace

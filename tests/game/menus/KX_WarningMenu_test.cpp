@@ -14,6 +14,7 @@
 #include "tests/game/menus/WidgetTestSupport.h"
 
 namespace {
+namespace KX_WarningMenu_test_scope {
 
 // A standard page (outside the page table) that records the answers it is given.
 class AskingPage : public KX_StdMenuBase {
@@ -327,4 +328,5 @@ TEST_F(MessageBoxDrawingTest, NothingIsDrawnWithoutAText) {
     EXPECT_TRUE(quads.m_axQuads.empty());
 }
 
+}  // namespace KX_WarningMenu_test_scope
 }  // namespace

@@ -23,6 +23,7 @@
 #include "tests/engine/text/TextTestSupport.h"
 
 namespace {
+namespace KX_MenuWiiInput_test_scope {
 
 // The pointer device on a fixed clock, with the first controller connected (remote and Nunchuk) and
 // the key snapshot cleared.
@@ -250,4 +251,5 @@ TEST_F(MenuWiiInput, OffTheScreenThePointerPulses) {
     Tavik_Timers::s_fLocalUnscaledTime = fSavedTime;
 }
 
+}  // namespace KX_MenuWiiInput_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "game/menus/KX_Menus.h"
 
 namespace {
+namespace KX_Platform_DebugStart_test_scope {
 
 void QuietReport(const char*) {}
 
@@ -141,4 +142,5 @@ TEST(KXDebugStart, WithoutALevelNothingStarts) {
     KX_DebugStart::Reset();
 }
 
+}  // namespace KX_Platform_DebugStart_test_scope
 }  // namespace

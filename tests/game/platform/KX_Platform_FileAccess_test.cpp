@@ -6,6 +6,7 @@
 #include "engine/platform/Tavik_PlatformFileAccessUtils.h"
 
 namespace {
+namespace KX_Platform_FileAccess_test_scope {
 
 namespace settings = console::settings;
 
@@ -49,4 +50,5 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"NoError", settings::kLanguageEnglish, 0, ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.label; });
 
+}  // namespace KX_Platform_FileAccess_test_scope
 }  // namespace

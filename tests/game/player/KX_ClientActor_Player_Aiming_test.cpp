@@ -14,6 +14,7 @@
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Aiming_test_scope {
 
 using namespace player_body_test;
 
@@ -221,9 +222,11 @@ TEST_F(PlayerMines, ReleasingTheThrowKeyWithMinesSelectedDropsOne) {
     EXPECT_EQ(m_pxPlayer->m_usPendingCommandBits, 0);
 }
 
+}  // namespace KX_ClientActor_Player_Aiming_test_scope
 }  // namespace
 
 namespace {
+namespace KX_ClientActor_Player_Aiming_test_scope {
 
 using namespace player_body_test;
 
@@ -290,4 +293,5 @@ TEST_F(MineVolumes, WhileAVolumeIsOnHoldingSlot21DoesNothing) {
     EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagRemoteDetonationRunning));
 }
 
+}  // namespace KX_ClientActor_Player_Aiming_test_scope
 }  // namespace

@@ -34,6 +34,7 @@
 #include "tools/lib/NavigationWriter.h"
 
 namespace {
+namespace KX_ClientActor_Player_Biochips_test_scope {
 
 using Player = KX_ClientActor_Player;
 using Skin = KX_Special_Skin_Renderer;
@@ -451,4 +452,5 @@ TEST_F(PlayerBiochips, AttractReachesThePlayersOwnServerHalf) {
     EXPECT_EQ(server->GetLastBiochipEvent(), 5u);
 }
 
+}  // namespace KX_ClientActor_Player_Biochips_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Body_test_scope {
 
 using namespace player_body_test;
 
@@ -289,4 +290,5 @@ TEST_F(PlayerBody, PressingInTheMovementDirectionComparesTheStickWithTheHorizont
     EXPECT_FALSE(m_pxPlayer->IsPressingInMovementDirection(-0.5f));
 }
 
+}  // namespace KX_ClientActor_Player_Body_test_scope
 }  // namespace

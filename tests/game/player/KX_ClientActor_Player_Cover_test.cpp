@@ -9,6 +9,7 @@
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Cover_test_scope {
 
 using namespace player_body_test;
 
@@ -303,4 +304,5 @@ TEST_F(PlayerCover, TheAnimationQueriesNameTheirAnimations) {
     }
 }
 
+}  // namespace KX_ClientActor_Player_Cover_test_scope
 }  // namespace

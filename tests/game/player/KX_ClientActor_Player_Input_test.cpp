@@ -13,6 +13,7 @@
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Input_test_scope {
 
 using namespace player_body_test;
 
@@ -394,4 +395,5 @@ TEST_F(PlayerInput, ASecondAutoCameraWhileOneRunsIsRefusedAndChangesNothing) {
     EXPECT_TRUE(m_pxPlayer->SetAutoCameraOrient(Tavik_Quat(), Tavik_Vector_3(), Tavik_Vector_3(), 5.0f, true));
 }
 
+}  // namespace KX_ClientActor_Player_Input_test_scope
 }  // namespace

@@ -22,6 +22,7 @@
 #include "tests/game/player/PlayerMessageSupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Messages_test_scope {
 
 using player_message_test::Encode;
 using player_message_test::PlayerTest;
@@ -548,4 +549,5 @@ TEST_P(PlayerShortPayloads, HaveNoEffectWhileTheWholeOneDoes) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerShortPayloads, ::testing::ValuesIn(kShortCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace KX_ClientActor_Player_Messages_test_scope
 }  // namespace

@@ -27,6 +27,7 @@
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Services_test_scope {
 
 using player_target_test::Character;
 using player_target_test::MakeCharacter;
@@ -359,4 +360,5 @@ TEST_F(PlayerServices, NoAnimationHasAName) {
     EXPECT_EQ(m_pxPlayer->GetAnimNameFromID(79, true), nullptr);
 }
 
+}  // namespace KX_ClientActor_Player_Services_test_scope
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/game/player/PlayerMessageSupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_States_test_scope {
 
 using player_message_test::PlayerTest;
 using player_message_test::Sent;
@@ -310,4 +311,5 @@ TEST_F(PlayerStates, StartingTheDecoyAsksForAPlaceAheadOfThePlayer) {
     ExpectAt(requests[0].m_xSecondPosition, {1.0f, 0.0f, 1.0f});
 }
 
+}  // namespace KX_ClientActor_Player_States_test_scope
 }  // namespace

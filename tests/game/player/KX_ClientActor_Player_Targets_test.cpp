@@ -15,6 +15,7 @@
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Targets_test_scope {
 
 using player_target_test::Character;
 using player_target_test::MakeCharacter;
@@ -371,4 +372,5 @@ TEST_F(PlayerTargets, FirstSuitableCandidateInRegistryOrderWins) {
     EXPECT_EQ(ChooseMeleeTarget(), 7701u);
 }
 
+}  // namespace KX_ClientActor_Player_Targets_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Weapon_test_scope {
 
 using namespace player_body_test;
 using player_target_test::Character;
@@ -311,9 +312,11 @@ TEST_F(PlayerWeapon, TheWeaponQueriesReadTheRifleAndTheAnimations) {
     g_bUsePlayerUpdateScheduling = true;
 }
 
+}  // namespace KX_ClientActor_Player_Weapon_test_scope
 }  // namespace
 
 namespace {
+namespace KX_ClientActor_Player_Weapon_test_scope {
 
 // A weapon model in the player's hand: hidden while the weapon is drawn, put away by a holster.
 class PlayerWeaponModel : public PlayerWeapon {
@@ -356,4 +359,5 @@ TEST_F(PlayerWeaponModel, ADrawWithoutTheOwnersDrawAnimationEndsAtOnceAndShowsTh
     EXPECT_EQ(m_pxWeapon->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_HOLSTERED));
 }
 
+}  // namespace KX_ClientActor_Player_Weapon_test_scope
 }  // namespace

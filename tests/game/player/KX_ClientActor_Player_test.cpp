@@ -27,6 +27,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_test_scope {
 
 using Player = KX_ClientActor_Player;
 
@@ -520,4 +521,5 @@ TEST_F(PlayerCoreTest, APlayerWithoutABodyStandsOnTheFloor) {
     EXPECT_TRUE(player->IsInContactWithFloor());
 }
 
+}  // namespace KX_ClientActor_Player_test_scope
 }  // namespace

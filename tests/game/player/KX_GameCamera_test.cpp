@@ -10,6 +10,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
+namespace KX_GameCamera_test_scope {
 
 // A quarter turn about the vertical axis: the forward axis along +x.
 Tavik_Matrix_3x3 FacingPlusX() {
@@ -128,4 +129,5 @@ TEST_F(GameCameraTest, ShakesFillTheirSlotsReplaceTheOldestAndStopByAnchorOrAll)
     EXPECT_EQ(camera.GetNumActiveShakes(), 0u);
 }
 
+}  // namespace KX_GameCamera_test_scope
 }  // namespace

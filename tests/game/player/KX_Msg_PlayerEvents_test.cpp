@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace {
+namespace KX_Msg_PlayerEvents_test_scope {
 
 template <class Payload>
 std::vector<uint8_t> Encode(const Payload& payload) {
@@ -148,4 +149,5 @@ TEST_P(PlayerOnlyUpdateHealth, PacksIntoNineBitsBesideTheMinesFlag) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerOnlyUpdateHealth, ::testing::ValuesIn(kHealthCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+}  // namespace KX_Msg_PlayerEvents_test_scope
 }  // namespace

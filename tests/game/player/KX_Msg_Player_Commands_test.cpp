@@ -15,6 +15,7 @@
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
+namespace KX_Msg_Player_Commands_test_scope {
 
 using namespace player_body_test;
 using Msg = KX_Msg_Player_Commands;
@@ -276,4 +277,5 @@ TEST_F(PlayerCommands, TheServerHalfTakesThePositionAsSentWhileThePlayerLives) {
     delete server;
 }
 
+}  // namespace KX_Msg_Player_Commands_test_scope
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace {
+namespace KX_Player_Dazidi_test_scope {
 
 using Item = KX_Player_Dazidi::INVENTORY_ITEM;
 
@@ -124,4 +125,5 @@ TEST(Inventory, HealthPackBonusesFollowTheMediPakLevel) {
     }
 }
 
+}  // namespace KX_Player_Dazidi_test_scope
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Timers.h"
 
 namespace {
+namespace KX_Player_LOSCache_test_scope {
 
 using Kind = KX_Player_LOSCache::Kind;
 constexpr Kind kEverything = KX_Player_LOSCache::KIND_EVERYTHING;
@@ -266,4 +267,5 @@ TEST_F(LOSCache, SwitchesAndNullQueries) {
     EXPECT_EQ(cache.Find(&ray, kEverything), nullptr);
 }
 
+}  // namespace KX_Player_LOSCache_test_scope
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tools/lib/NavigationWriter.h"
 
 namespace {
+namespace KX_ServerActor_Player_test_scope {
 
 using Server = KX_ServerActor_Player;
 
@@ -585,4 +586,5 @@ TEST_F(ServerPlayer, OlderRecordsReadTheFlagsTheirVersionHad) {
     EXPECT_EQ(restored->GetDodezaVolumeGUID(), 999u);
 }
 
+}  // namespace KX_ServerActor_Player_test_scope
 }  // namespace

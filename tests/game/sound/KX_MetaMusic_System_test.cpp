@@ -7,6 +7,7 @@
 #include "tests/engine/sound/MetaMusicFixture.h"
 
 namespace sound_test {
+namespace KX_MetaMusic_System_test_scope {
 namespace {
 
 uint32_t g_attackers = 0;
@@ -116,4 +117,5 @@ TEST_F(GameMusicZones, TheCheckpointBufferHoldsTheStateAndEachZone) {
 }
 
 }  // namespace
+}  // namespace KX_MetaMusic_System_test_scope
 }  // namespace sound_test

@@ -10,6 +10,7 @@
 #include "tools/lib/ResourceFileWriter.h"
 
 namespace dialogue_test {
+namespace KX_Project_Sound_System_test_scope {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
@@ -201,4 +202,5 @@ TEST_F(CoreBank, TheBankOfTheConsoleLanguageLoads) {
 }
 
 }  // namespace
+}  // namespace KX_Project_Sound_System_test_scope
 }  // namespace dialogue_test

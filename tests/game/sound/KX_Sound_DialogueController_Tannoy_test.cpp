@@ -8,6 +8,7 @@
 #include "tests/game/player/PlayerMessageSupport.h"
 
 namespace dialogue_test {
+namespace KX_Sound_DialogueController_Tannoy_test_scope {
 namespace {
 
 using Player = KX_ClientActor_Player;
@@ -85,4 +86,5 @@ TEST_F(TannoyLines, TheGameDecidesWhichTannoyLinesMayPlay) {
 }
 
 }  // namespace
+}  // namespace KX_Sound_DialogueController_Tannoy_test_scope
 }  // namespace dialogue_test

@@ -7,6 +7,7 @@
 #include "tests/game/sound/GameDialogueSupport.h"
 
 namespace dialogue_test {
+namespace KX_Sound_DialogueController_test_scope {
 namespace {
 
 class DialogueFrontEnd : public GameDialogue {};
@@ -184,4 +185,5 @@ TEST_F(DialogueFrontEnd, RozodadiSpeaksOnlyThroughTannoys) {
 }
 
 }  // namespace
+}  // namespace KX_Sound_DialogueController_test_scope
 }  // namespace dialogue_test

@@ -7,6 +7,7 @@
 #include "tests/game/sound/GameDialogueSupport.h"
 
 namespace dialogue_test {
+namespace KX_Sound_DialogueMemories_test_scope {
 namespace {
 
 class DialogueMemories : public GameDialogue {};
@@ -195,4 +196,5 @@ TEST_F(DialogueMemories, ScriptedLinesPlayTheirOwnSoundWithTannoyText) {
 }
 
 }  // namespace
+}  // namespace KX_Sound_DialogueMemories_test_scope
 }  // namespace dialogue_test

@@ -8,6 +8,7 @@
 #include "tests/game/player/PlayerMessageSupport.h"
 
 namespace dialogue_test {
+namespace KX_Sound_EQ_test_scope {
 namespace {
 
 using SS = Tavik_Sound_System;
@@ -105,4 +106,5 @@ TEST_F(ExplosionEQ, ASplitScreenGameHasNoEffect) {
 }
 
 }  // namespace
+}  // namespace KX_Sound_EQ_test_scope
 }  // namespace dialogue_test

@@ -11,6 +11,7 @@
 #include "game/weapons/KX_Weapon_Dodeza.h"
 
 namespace {
+namespace KX_Upgradeable_Object_test_scope {
 
 using Upgrades = KX_Upgradeable_Object;
 
@@ -147,4 +148,5 @@ TEST_F(UpgradeOverrides, AnOddSaveBlockNeverResizesOrReadsOn) {
     EXPECT_EQ(object.GetUpgradeLevel(0), 4u);
 }
 
+}  // namespace KX_Upgradeable_Object_test_scope
 }  // namespace

@@ -29,6 +29,7 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
+namespace KX_Weapon_test_scope {
 
 constexpr uint32_t kOwner = 1000;
 constexpr uint32_t kVictim = 2000;
@@ -794,4 +795,5 @@ TEST(WeaponRifle, ModesClipsAndAttachments) {
     EXPECT_EQ(KX_Weapon_Dodeza::s_afZoomLevels[KX_Weapon_Dodeza::GetMaxZoomLevel()], 9.0f);
 }
 
+}  // namespace KX_Weapon_test_scope
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_Behaviour_Shared_test_scope {
 
 // A goal that keeps the state requests it is sent.
 class RequestGoal : public ai_test::RecordingGoal {
@@ -144,7 +145,7 @@ TEST_F(SharedBehaviours, FleeFromADangerousTeamMateWarnsOnceAndAsksToInvestigate
 
 class TestGrenade : public KX_ServerEntity_Projectile {
 public:
-    explicit TestGrenade(uint32_t guid) : KX_ServerEntity_Projectile(guid, 0x8002) {}
+    explicit TestGrenade(uint32_t guid) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(guid, 0x8002) {}
 };
 
 TEST_F(SharedBehaviours, FleeFromAGrenadeWaitsHalfThenAQuarterSecond) {
@@ -236,4 +237,5 @@ TEST_F(SharedBehaviours, ScrambledWhileAnyGoneOffScramblerReaches) {
     EXPECT_EQ(m_pxAI->GetWeaponManager().GetCommand(), 0);
 }
 
+}  // namespace KX_AI_Behaviour_Shared_test_scope
 }  // namespace

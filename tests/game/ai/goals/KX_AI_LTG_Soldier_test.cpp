@@ -9,6 +9,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_LTG_Soldier_test_scope {
 
 using ai_test::AIWorld;
 using ai_test::KnowledgeAnswers;
@@ -56,7 +57,7 @@ public:
 class TestProjectile : public KX_ServerEntity_Projectile {
 public:
     TestProjectile(uint32_t guid, uint16_t classification, const Tavik_Vector_3& position, float radius)
-        : KX_ServerEntity_Projectile(guid, classification) {
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_Projectile(guid, classification) {
         SetPosition(position);
         SetBlastRadius(radius);
     }
@@ -342,4 +343,5 @@ TEST(SoldierPredicates, StatusAndDangerByState) {
     }
 }
 
+}  // namespace KX_AI_LTG_Soldier_test_scope
 }  // namespace

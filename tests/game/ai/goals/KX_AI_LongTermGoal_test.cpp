@@ -7,6 +7,7 @@
 #include "tests/game/ai/AIWorldSupport.h"
 
 namespace {
+namespace KX_AI_LongTermGoal_test_scope {
 
 using ai_test::AIWorld;
 using ai_test::Log;
@@ -164,4 +165,5 @@ TEST(GoalBase, ItsSaveBlockIsTheVersionWord) {
     EXPECT_FALSE(goal.InitialiseFromChunkBuffer(shortReader));
 }
 
+}  // namespace KX_AI_LongTermGoal_test_scope
 }  // namespace

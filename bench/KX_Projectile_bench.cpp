@@ -1,0 +1,154 @@
+// Projectiles.
+// BM_Projectile_Frame_300: one frame of 300 server frag grenades in flight (velocity measurement, rest
+// check, spin, timer, ground rule) each sending its 80-byte update to its client twin, and the 300 twins'
+// updates; its reference BM_Projectile_Frame_300_Ref is the engine's plain projectile update of as many.
+// BM_MicroMine_Proximity_60x120: one update of 60 resting mines among 120 living actors, none in range
+// (the whole proximity walk every time); its reference BM_MicroMine_Proximity_60x120_Ref is a plain
+// squared-distance loop over the same 7,200 pairs.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "bench/BenchEntityWorld.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_ServerEntity_ProjectileObject.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "game/actors/KX_ServerEntity_Actor.h"
+#include "game/weapons/KX_ClientEntity_Projectile.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
+#include "game/weapons/KX_ServerEntity_MicroMine.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+
+namespace {
+
+constexpr int kProjectiles = 300;
+constexpr int kMines = 60;
+constexpr int kActors = 120;
+constexpr uint32_t kFirstActorGuid = 43000;
+constexpr float kFrameStep = 1.0f / 30.0f;
+
+Tavik_Vector_3 PlaceOf(int index) {
+    return {static_cast<float>(index % 20) * 3.0f, -10.0f, static_cast<float>(index / 20) * 3.0f};
+}
+
+void BM_Projectile_Frame_300(benchmark::State& state) {
+    const BenchEntityWorld world;
+    Tavik_Timers::s_fGameTime = kFrameStep;
+    std::vector<KX_ServerEntity_Projectile*> projectiles;
+    std::vector<KX_ClientEntity_Projectile*> twins;
+    for (int index = 0; index < kProjectiles; ++index) {
+        KX_ServerEntity_Projectile* const projectile =
+            KX_ServerEntity_Projectile::CreateAndLaunch(0x8002, PlaceOf(index), {1.0f, -2.0f, 3.0f}, 999, false, {});
+        projectile->SetTimer(1.0e30f);
+        projectiles.push_back(projectile);
+        Tavik_Message* const create = Tavik_Network::CreateMessage(
+            KX_Msg_Projectile_ClientUpdate::kMessageID, KX_Msg_Projectile_ClientUpdate::kDataSize, 0x8002, nullptr);
+        KX_Msg_Projectile_ClientUpdate update;
+        update.FillProjectile(*projectile);
+        Tavik_MessageData::Write(update, *create);
+        Tavik_Entity_System::NextClientGuid = projectile->GetGuid();
+        twins.push_back(KX_ClientEntity_Projectile::Create(create));
+        Tavik_Network::DestroyMessage(create);
+    }
+    for (auto _ : state) {
+        ++Tavik_Timers::s_uFrameNumber;
+        for (KX_ServerEntity_Projectile* projectile : projectiles) {
+            projectile->SetPosition(projectile->GetPosition() + Tavik_Vector_3(0.01f, 0.0f, 0.0f));
+            projectile->Update();
+            projectile->MakeClientUpdateMessage();
+        }
+        for (KX_ClientEntity_Projectile* twin : twins) {
+            twin->Update();
+        }
+    }
+    benchmark::DoNotOptimize(projectiles.front()->GetVelocity());
+}
+BENCHMARK(BM_Projectile_Frame_300)->Unit(benchmark::kMicrosecond);
+
+// The engine's projectile under a GUID of its own and the entity type of the ones above.
+class PlainProjectile : public Tavik_ServerEntity_ProjectileObject {
+public:
+    explicit PlainProjectile(uint32_t guid) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1) {
+        m_usClassification = 0x8002;
+    }
+};
+
+void BM_Projectile_Frame_300_Ref(benchmark::State& state) {
+    const BenchEntityWorld world;
+    Tavik_Timers::s_fGameTime = kFrameStep;
+    std::vector<Tavik_ServerEntity_ProjectileObject*> projectiles;
+    for (int index = 0; index < kProjectiles; ++index) {
+        auto* const projectile = new PlainProjectile(kFirstActorGuid + 1000 + static_cast<uint32_t>(index));
+        projectile->SetPosition(PlaceOf(index));
+        projectile->SetSpinVelocity({1.0f, 2.0f, 3.0f});
+        projectile->SetTimer(1.0e30f);
+        projectiles.push_back(projectile);
+    }
+    for (auto _ : state) {
+        ++Tavik_Timers::s_uFrameNumber;
+        for (Tavik_ServerEntity_ProjectileObject* projectile : projectiles) {
+            projectile->SetPosition(projectile->GetPosition() + Tavik_Vector_3(0.01f, 0.0f, 0.0f));
+            projectile->Update();
+        }
+    }
+    benchmark::DoNotOptimize(projectiles.front()->GetSpinAngles());
+}
+BENCHMARK(BM_Projectile_Frame_300_Ref)->Unit(benchmark::kMicrosecond);
+
+class BenchActor : public KX_ServerEntity_Actor {
+public:
+    explicit BenchActor(uint32_t guid) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(0) {
+        SetHealth(100.0f);
+    }
+};
+
+void BM_MicroMine_Proximity_60x120(benchmark::State& state) {
+    const BenchEntityWorld world;
+    // A paused step: the unseen clock does not run down (no level is loaded, so nothing is seen).
+    Tavik_Timers::s_fGameTime = 0.0f;
+    for (int index = 0; index < kActors; ++index) {
+        auto* const actor = new BenchActor(kFirstActorGuid + static_cast<uint32_t>(index));
+        actor->SetPosition(PlaceOf(index) + Tavik_Vector_3(0.0f, 0.0f, 100.0f));
+    }
+    std::vector<KX_ServerEntity_MicroMine*> mines;
+    for (int index = 0; index < kMines; ++index) {
+        auto* const mine = static_cast<KX_ServerEntity_MicroMine*>(
+            KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, PlaceOf(index), {}, 999, false, {}));
+        mine->GetDynamicObject()->AddFlags(Tavik_Dynamic_Object::FLAG_INACTIVE);
+        mines.push_back(mine);
+    }
+    for (auto _ : state) {
+        for (KX_ServerEntity_MicroMine* mine : mines) {
+            mine->Update();
+        }
+    }
+    benchmark::DoNotOptimize(mines.front()->GetTimer());
+}
+BENCHMARK(BM_MicroMine_Proximity_60x120)->Unit(benchmark::kMicrosecond);
+
+void BM_MicroMine_Proximity_60x120_Ref(benchmark::State& state) {
+    std::vector<Tavik_Vector_3> actors;
+    std::vector<Tavik_Vector_3> mines;
+    for (int index = 0; index < kActors; ++index) {
+        actors.push_back(PlaceOf(index) + Tavik_Vector_3(0.0f, 0.0f, 100.0f));
+    }
+    for (int index = 0; index < kMines; ++index) {
+        mines.push_back(PlaceOf(index));
+    }
+    for (auto _ : state) {
+        int inRange = 0;
+        for (const Tavik_Vector_3& mine : mines) {
+            for (const Tavik_Vector_3& actor : actors) {
+                inRange += (actor - mine).LengthSquared() <= 4.0f ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(inRange);
+    }
+}
+BENCHMARK(BM_MicroMine_Proximity_60x120_Ref)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,348 @@
+// The AI team: its record in three versions, behaviour polls and their order, leadership after a
+// death, the never-alerted flag and the counts, and the script messages it relays or keeps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "tests/game/ai/AIWorldSupport.h"
+#include "tools/lib/AIZoneRecordWriter.h"
+
+namespace ai_test {
+namespace {
+
+constexpr int32_t kInfantryType = 4;
+constexpr int32_t kSergeantType = 9;
+
+// A team record from the tools' writer: parameters 3, 1, 2, 3, 2 and the injury flag set.
+std::vector<uint8_t> TeamRecord(uint32_t version, int64_t count, const std::vector<uint32_t>& guids,
+                                const std::vector<uint32_t>& states) {
+    tools::AITeamRecord record;
+    record.version = version;
+    record.count = count;
+    record.parameters = {3, 1, 2, 3, 2};
+    record.noInjuries = true;
+    for (size_t index = 0; index < guids.size(); ++index) {
+        record.members.push_back({.guid = guids[index], .state = states[index]});
+    }
+    std::vector<uint8_t> bytes;
+    tools::AIZoneRecordWriter::Team(bytes, record);
+    return bytes;
+}
+
+TEST(AITeamRecord, VersionsEightSevenAndSixWithThreeMembers) {
+    for (uint32_t version : {8u, 7u, 6u}) {
+        KX_ServerEntity_AITeam team(900 + version);
+        const std::vector<uint8_t> bytes = TeamRecord(version, 3, {11, 12, 13}, {2, 8, 2048});
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(team.InitialiseFromChunkBuffer(reader)) << version;
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+        ASSERT_EQ(team.GetNumMembers(), 3u);
+        EXPECT_EQ(team.GetMemberByIndex(1)->m_uGuid, 12u);
+        EXPECT_EQ(team.GetMemberState(12), 8u);
+        EXPECT_EQ(team.GetLiveCount(), 2u);
+        EXPECT_EQ(team.GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_GRENADES), 3);
+        EXPECT_EQ(team.GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_COVER), 1);
+        EXPECT_EQ((team.GetTeamFlags() & KX_ServerEntity_AITeam::FLAG_NO_INJURIES) != 0, version >= 7);
+
+        // Written back as version 8 it reads the same.
+        std::vector<uint8_t> saved(team.GetChunkBufferSize());
+        Tavik_DataWriter writer(saved.data(), static_cast<uint32_t>(saved.size()));
+        ASSERT_TRUE(team.FillInChunkBuffer(writer));
+        KX_ServerEntity_AITeam copy(950 + version);
+        Tavik_DataReader again(saved.data(), static_cast<uint32_t>(saved.size()));
+        ASSERT_TRUE(copy.InitialiseFromChunkBuffer(again));
+        EXPECT_EQ(copy.GetNumMembers(), 3u);
+        EXPECT_EQ(copy.GetMemberState(13), 2048u);
+    }
+}
+
+TEST(AITeamRecord, ACountPastTheDataIsRefusedAndOtherVersionsAreSkipped) {
+    KX_ServerEntity_AITeam team(901);
+    std::vector<uint8_t> bytes = TeamRecord(8, 3, {11, 12, 13}, {2, 2, 2});
+    bytes.resize(bytes.size() - 1);
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_FALSE(team.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(team.GetNumMembers(), 0u);
+    const std::vector<uint8_t> huge = TeamRecord(8, 0xFFFF, {11}, {2});
+    Tavik_DataReader hugeReader(huge.data(), static_cast<uint32_t>(huge.size()));
+    EXPECT_FALSE(team.InitialiseFromChunkBuffer(hugeReader));
+
+    const std::vector<uint8_t> other = TeamRecord(5, 1, {11}, {2});
+    Tavik_DataReader otherReader(other.data(), static_cast<uint32_t>(other.size()));
+    EXPECT_TRUE(team.InitialiseFromChunkBuffer(otherReader));
+    EXPECT_EQ(otherReader.BytesLeft(), other.size() - 4);
+
+    // A second read replaces the members.
+    const std::vector<uint8_t> first = TeamRecord(8, 3, {11, 12, 13}, {2, 2, 2});
+    const std::vector<uint8_t> second = TeamRecord(8, 1, {21}, {2});
+    Tavik_DataReader r1(first.data(), static_cast<uint32_t>(first.size()));
+    Tavik_DataReader r2(second.data(), static_cast<uint32_t>(second.size()));
+    ASSERT_TRUE(team.InitialiseFromChunkBuffer(r1));
+    ASSERT_TRUE(team.InitialiseFromChunkBuffer(r2));
+    EXPECT_EQ(team.GetNumMembers(), 1u);
+    EXPECT_FALSE(team.IsMemberGuid(11));
+}
+
+std::vector<std::string>& Polls() {
+    static std::vector<std::string> polls;
+    return polls;
+}
+
+class PollGoal : public RecordingGoal {
+public:
+    PollGoal(KX_AI_System* owner, uint32_t guid) : RecordingGoal(owner, KX_AI_LTG_INFANTRYMAN, "g"), m_uGuid(guid) {}
+    bool HandleMessage(KX_AI_Team_Message* message) override {
+        if (message->m_uType == KX_AI_Team_Message::kTypeBehaviourPollRequest) {
+            const auto* poll = static_cast<KX_AI_TM_BehaviourPollRequest*>(message);
+            Polls().push_back(std::to_string(m_uGuid) + ":" + std::to_string(poll->m_eEvent));
+        }
+        return true;
+    }
+    uint32_t m_uGuid;
+};
+
+class AITeamPolls : public AIWorld {
+protected:
+    void SetUp() override {
+        AIWorld::SetUp();
+        Polls().clear();
+        // 61 infantry, 62 sergeant (leader), 63 infantry, 64 sergeant, 65 not yet active.
+        const int32_t types[] = {kInfantryType, kSergeantType, kInfantryType, kSergeantType, kInfantryType};
+        for (uint32_t index = 0; index < 5; ++index) {
+            const uint32_t guid = 61 + index;
+            KX_ServerActor_NPC* const npc = MakeNPC(guid, types[index]);
+            npc->GetAISystem()->GetGoalList().AddToList(new PollGoal(npc->GetAISystem(), guid));
+            m_pxTeam->SetCharType(guid, types[index]);
+            if (guid != 65) {
+                m_pxTeam->UpdateMemberState(guid, KX_AI_STATE_GUARD, 999);
+            }
+        }
+        m_pxTeam->SetAsLeader(62);
+    }
+};
+
+TEST_F(AITeamPolls, TheLeaderFirstThenLiveMembersInOrder) {
+    m_pxTeam->RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_GUARD_NOTICED, 62);
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"62:1", "61:1", "63:1", "64:1"}));
+    Polls().clear();
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_DEAD, 999);
+    m_pxTeam->RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_GUARD_NOTICED, 63);
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"62:1", "64:1"}));
+}
+
+TEST_F(AITeamPolls, DeathsPassOnLeadershipAndPollWhenKilledByTheTarget) {
+    // Killed by something other than its target: the next live sergeant leads, nobody is polled.
+    m_pxTeam->UpdateMemberState(62, KX_AI_STATE_ATTACK, kTeamGuid + 1);
+    m_pxTeam->MemberIsDead(62, true, false, 5000, {});
+    EXPECT_EQ(m_pxTeam->GetLeaderGuid(), 64u);
+    EXPECT_TRUE(Polls().empty());
+    // The new leader killed by its target: event 3.
+    m_pxTeam->UpdateMemberState(64, KX_AI_STATE_ATTACK, 5000);
+    m_pxTeam->MemberIsDead(64, true, false, 5000, {});
+    EXPECT_FALSE(m_pxTeam->HasLeader());
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"61:3", "63:3"}));
+    // A member killed by its target: event 4.
+    Polls().clear();
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_ATTACK, 5000);
+    m_pxTeam->MemberIsDead(61, true, false, 5000, {});
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"63:4"}));
+    EXPECT_EQ(m_pxTeam->GetLiveCount(), 2u);
+}
+
+TEST_F(AITeamPolls, AttackingClearsNeverAlertedForGoodAndCountsEngagement) {
+    EXPECT_TRUE(m_pxTeam->IsNeverAlerted());
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_INVESTIGATE, 999);
+    EXPECT_TRUE(m_pxTeam->IsNeverAlerted());
+    EXPECT_EQ(m_pxTeam->GetNumEngagedMembers(), 0u);
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_ATTACK, 999);
+    EXPECT_FALSE(m_pxTeam->IsNeverAlerted());
+    EXPECT_EQ(m_pxTeam->GetNumEngagedMembers(), 1u);
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_GUARD, 999);
+    EXPECT_EQ(m_pxTeam->GetNumEngagedMembers(), 0u);
+    EXPECT_FALSE(m_pxTeam->IsNeverAlerted());
+}
+
+std::vector<uint32_t>& Forwarded() {
+    static std::vector<uint32_t> forwarded;
+    return forwarded;
+}
+
+bool RecordForward(Tavik_Message* message) {
+    if ((message->m_uFlags & Tavik_Message::kFlagForwarded) != 0) {
+        Forwarded().push_back(message->m_uDestination);
+    }
+    return true;
+}
+
+TEST_F(AITeamPolls, ScriptMessagesReachEveryMemberAndTheLimitIsKept) {
+    Forwarded().clear();
+    const Tavik_Network_EntityDelivery saved = Tavik_Network::s_xEntityDelivery;
+    Tavik_Network::s_xEntityDelivery.m_pfnDeliverToServerEntity = &RecordForward;
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_DEAD, 999);
+    Tavik_Message* const order = Tavik_Network::CreateMessage(0x800B, 0, KX_ServerEntity_AITeam::kClassification, nullptr);
+    ASSERT_NE(order, nullptr);
+    EXPECT_TRUE(m_pxTeam->HandleMessage(order));
+    Tavik_Network::DestroyMessage(order);
+    Tavik_Network::s_xEntityDelivery = saved;
+    // Dead members too.
+    EXPECT_EQ(Forwarded(), (std::vector<uint32_t>{61, 62, 63, 64, 65}));
+
+    struct Case {
+        uint32_t size;
+        uint32_t grenadeWord;
+        int32_t limit;
+        int32_t grenades;
+    };
+    // The last is too short to hold word 2: nothing changes.
+    for (const Case c : {Case{12, 1, 3, 2}, Case{12, 2, 1, 1}, Case{8, 1, 1, 1}}) {
+        const uint8_t data[12] = {0, 0, 0, 0, 0, 0, 0, static_cast<uint8_t>(c.size == 8 ? 3 : c.limit),
+                                  0, 0, 0, static_cast<uint8_t>(c.grenadeWord)};
+        Tavik_Message* const limit =
+            Tavik_Network::CreateMessage(KX_ServerEntity_AITeam::kMessageMemberLimit, c.size, 0, data);
+        ASSERT_NE(limit, nullptr);
+        m_pxTeam->HandleMessage(limit);
+        Tavik_Network::DestroyMessage(limit);
+        EXPECT_EQ(m_pxTeam->GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_FIFTH), c.limit) << c.size;
+        EXPECT_EQ(m_pxTeam->GetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_GRENADES), c.grenades);
+    }
+}
+
+TEST(AITeamBlackboard, ThreatPositionsNewestFirstAndRefreshedOnlyByStrongSources) {
+    KX_ServerEntity_AITeam team(902);
+    Tavik_Timers::s_fLocalScaledTime = 50.0f;
+    team.AddTPEntry(1, {1, 0, 0}, KX_AI_ALERT_SIGHTING);
+    team.AddTPEntry(2, {2, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    EXPECT_EQ(team.GetTPEntryByIndex(0)->m_uThreatGuid, 2u);
+    EXPECT_EQ(team.GetTPEntryByIndex(1)->m_uThreatGuid, 1u);
+    EXPECT_EQ(team.GetTPEntryByIndex(2), nullptr);
+    EXPECT_EQ(team.GetTPEntryByIndex(-1), nullptr);
+    Tavik_Timers::s_fLocalScaledTime = 51.0f;
+    team.AddTPEntry(1, {9, 0, 0}, KX_AI_ALERT_NONE);
+    EXPECT_FLOAT_EQ(team.GetTPEntry(1)->m_xPosition.x, 1.0f);
+    team.AddTPEntry(1, {9, 0, 0}, KX_AI_ALERT_MOVEMENT);
+    EXPECT_FLOAT_EQ(team.GetTPEntry(1)->m_xPosition.x, 9.0f);
+    EXPECT_FLOAT_EQ(team.GetTPEntry(1)->m_fTimeStamp, 51.0f);
+    EXPECT_EQ(team.GetNumTPEntries(), 2u);
+    // Past 255 entries the count and the walk stay right.
+    for (uint32_t guid = 100; guid < 400; ++guid) {
+        team.AddTPEntry(guid, {}, KX_AI_ALERT_GUNFIRE);
+    }
+    EXPECT_EQ(team.GetNumTPEntries(), 302u);
+    EXPECT_EQ(team.GetTPEntryByIndex(301)->m_uThreatGuid, 1u);
+}
+
+TEST(AITeamBlackboard, EachMarkerClearsJustAfterItsPeriod) {
+    KX_ServerEntity_AITeam team(903);
+    for (int32_t marker = 0; marker < KX_ServerEntity_AITeam::kNumMarkers; ++marker) {
+        Tavik_Timers::s_fLocalScaledTime = 100.0f;
+        team.AddMarker(marker);
+        Tavik_Timers::s_fLocalScaledTime = 100.0f + KX_ServerEntity_AITeam::GetMarkerPeriod(marker);
+        team.Update();
+        EXPECT_TRUE(team.IsMarkerActive(marker)) << marker;
+        Tavik_Timers::s_fLocalScaledTime += 0.01f;
+        team.Update();
+        EXPECT_FALSE(team.IsMarkerActive(marker)) << marker;
+    }
+    EXPECT_FLOAT_EQ(KX_ServerEntity_AITeam::GetMarkerPeriod(KX_ServerEntity_AITeam::MARKER_TPIC), 7.5f);
+    EXPECT_FLOAT_EQ(KX_ServerEntity_AITeam::GetMarkerPeriod(KX_ServerEntity_AITeam::MARKER_GIC), 20.0f);
+    // Out-of-the-way requests last five seconds.
+    Tavik_Timers::s_fLocalScaledTime = 200.0f;
+    team.AddOOTWEntry(7);
+    Tavik_Timers::s_fLocalScaledTime = 205.0f;
+    team.Update();
+    EXPECT_NE(team.GetOOTWEntry(7), nullptr);
+    Tavik_Timers::s_fLocalScaledTime = 205.01f;
+    team.Update();
+    EXPECT_EQ(team.GetOOTWEntry(7), nullptr);
+    EXPECT_EQ(team.GetNumOOTWEntries(), 0u);
+}
+
+TEST_F(AITeamPolls, AThreatNobodyPursuesIsDroppedAndEveryonePolled) {
+    m_pxTeam->AddTPEntry(5000, {1, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_INVESTIGATE, 5000);
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_ATTACK, 5000);
+    // Another member still attacks it: kept, nobody polled.
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_GUARD, 999);
+    EXPECT_NE(m_pxTeam->GetTPEntry(5000), nullptr);
+    EXPECT_TRUE(Polls().empty());
+    // The last pursuer stands down: dropped, and the live members polled with event 2.
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_GUARD, 999);
+    EXPECT_EQ(m_pxTeam->GetTPEntry(5000), nullptr);
+    EXPECT_EQ(Polls(), (std::vector<std::string>{"62:2", "61:2", "63:2", "64:2"}));
+}
+
+TEST_F(AITeamPolls, AFarUnattendedThreatBeatsANearAttendedOne) {
+    uint32_t count = 99;
+    EXPECT_EQ(m_pxTeam->FindClosestLeastAttendedThreat(count, {}), nullptr);
+    EXPECT_EQ(count, 0u);
+    m_pxTeam->AddTPEntry(5000, {2, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    m_pxTeam->AddTPEntry(5001, {30, 0, 0}, KX_AI_ALERT_GUNFIRE);
+    // The leader attending the near one does not count: equal counts, the nearer wins.
+    m_pxTeam->UpdateMemberState(62, KX_AI_STATE_ATTACK, 5000);
+    EXPECT_EQ(m_pxTeam->FindClosestLeastAttendedThreat(count, {})->m_uThreatGuid, 5000u);
+    // A member attending it: the far one nobody attends wins.
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_ATTACK, 5000);
+    const KX_ServerEntity_AITeam::ThreatPosition* const least = m_pxTeam->FindClosestLeastAttendedThreat(count, {});
+    ASSERT_NE(least, nullptr);
+    EXPECT_EQ(least->m_uThreatGuid, 5001u);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST(AITeamBlackboard, ReservationsAndSingleEntries) {
+    KX_ServerEntity_AITeam team(904);
+    for (uint32_t guid = 1; guid <= 6; ++guid) {
+        team.AddRCPEntry(guid, guid);
+    }
+    EXPECT_EQ(team.GetNumRCPEntries(), 5u);
+    EXPECT_EQ(team.GetRCPEntry(6), 8u);
+    team.AddRCPEntry(1, 7);
+    EXPECT_EQ(team.GetRCPEntry(1), 1u);
+    team.RemoveRCPEntry(2);
+    team.AddRCPEntry(6, 0);
+    EXPECT_EQ(team.GetRCPEntry(6), 0u);
+
+    team.AddPCFEntry(3);
+    team.AddPCFEntry(4);
+    EXPECT_EQ(team.GetPCFGuid(), 3u);
+    team.RemovePCFEntry(4);
+    EXPECT_EQ(team.GetPCFGuid(), 3u);
+    team.RemovePCFEntry(3);
+    EXPECT_EQ(team.GetPCFGuid(), 999u);
+
+    Tavik_Timers::s_fLocalScaledTime = 10.0f;
+    team.AddSTEntry(9);
+    Tavik_Timers::s_fLocalScaledTime = 40.0f;
+    team.AddSTEntry(9);
+    Tavik_Timers::s_fLocalScaledTime = 100.0f;
+    team.Update();
+    EXPECT_TRUE(team.GetIsSTEntry(9));
+    Tavik_Timers::s_fLocalScaledTime = 100.5f;
+    team.Update();
+    EXPECT_FALSE(team.GetIsSTEntry(9));
+    EXPECT_EQ(team.GetNumSTEntries(), 0u);
+}
+
+TEST_F(AITeamPolls, AFalseSightingPostsAThreatAndPollsWithEventFive) {
+    m_pxTeam->FalseSighting(777, {3, 0, 4});
+    ASSERT_NE(m_pxTeam->GetTPEntry(777), nullptr);
+    EXPECT_EQ(m_pxTeam->GetTPEntry(777)->m_eAlertSource, static_cast<uint32_t>(KX_AI_ALERT_GUNFIRE));
+    EXPECT_EQ(Polls().front(), "62:5");
+    // A threat message too short for its position does nothing.
+    Polls().clear();
+    const uint8_t data[12] = {};
+    Tavik_Message* const shortPost =
+        Tavik_Network::CreateMessage(KX_ServerEntity_AITeam::kMessagePostThreat, sizeof(data), 0, data);
+    ASSERT_NE(shortPost, nullptr);
+    m_pxTeam->HandleMessage(shortPost);
+    Tavik_Network::DestroyMessage(shortPost);
+    EXPECT_TRUE(Polls().empty());
+    EXPECT_EQ(m_pxTeam->GetNumTPEntries(), 1u);
+}
+
+}  // namespace
+}  // namespace ai_test
