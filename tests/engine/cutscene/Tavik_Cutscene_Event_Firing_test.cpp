@@ -17,6 +17,7 @@
 #include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 
 namespace {
+namespace Tavik_Cutscene_Event_Firing_test_scope {
 
 using namespace cutscene_test;
 
@@ -451,4 +452,5 @@ TEST_F(EventFiring, TriggerEventsSendTheirBlocksOnTheServerInListOrder) {
     Tavik_StaticMessage_System::Shutdown();
 }
 
+}  // namespace Tavik_Cutscene_Event_Firing_test_scope
 }  // namespace
