@@ -66,6 +66,7 @@ public:
     int32_t GetAttachmentCount() const { return m_iAttachmentsRead; }
     Tavik_Cutscene_Attachment* GetAttachment(int32_t index) const;
     bool IsRootMotionOff() const { return m_bRootMotionOff; }
+    void SetRootMotionOff(bool off) { m_bRootMotionOff = off; }
 
     int32_t m_iSkinIndex = -1;
     int32_t m_iAnimationIndex = -1;

@@ -57,6 +57,12 @@ public:
     bool IsTriggered() const { return m_bTriggered; }
     float GetTriggerTime() const { return m_fTriggerTime; }
     bool IsFrameFlagEvent() const { return m_pxFlagSourceActor != nullptr; }
+    // Makes the event fire again when the clock reaches the new trigger time (a loop-back re-arms the
+    // events of its loop this way).
+    void Rearm(float triggerTime) {
+        m_bTriggered = false;
+        m_fTriggerTime = triggerTime;
+    }
 
     float m_fTime = 0.0f;
     Tavik_Cutscene_Actor* m_pxTargetActor = nullptr;

@@ -1,6 +1,6 @@
 // The engine's twenty event kinds as records: each states its own fields once, in file order, in a
 // field list behind the common event record, and the chunk read, the two writers and the size come from
-// that one list. Until their own behaviour is built they fire with the base bookkeeping only.
+// that one list. Each kind's firing (Trigger and what follows it) is its own.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_String.h"
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
+#include "engine/fx/Tavik_Beam_System.h"
 #include "engine/resource/Tavik_Chunk_FieldCursor.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -53,8 +54,14 @@ class Tavik_Cutscene_Event_AnimationChange
     : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_AnimationChange> {
 public:
     static constexpr int32_t kType = 0;
+    static constexpr uint32_t kModeToPosition = 0x80000000u;
+    static constexpr uint32_t kModeRootMotionOff = 0x40000000u;
     explicit Tavik_Cutscene_Event_AnimationChange(Tavik_Cutscene* cutscene, int32_t type = kType)
         : Tavik_Cutscene_EventKind(type, cutscene) {}
+
+    void PreDestructionCleanup(Tavik_Cutscene* cutscene) override;
+    void Trigger(Tavik_Cutscene* cutscene) override;
+    void LoadFiles() override;
 
     template <class Archive>
     void Fields(Archive& archive) {
@@ -72,8 +79,8 @@ public:
         }
     }
 
-    uint32_t m_uAnimationMode = 0;
-    float m_fTweenTime = 0.0f;
+    uint32_t m_uAnimationMode = 1;
+    float m_fTweenTime = 0.2f;
     int32_t m_iAnimationIndex = -1;
     float m_fStartPosition = 0.0f;
     float m_fEndPosition = 0.0f;
@@ -88,44 +95,63 @@ class Tavik_Cutscene_Event_SecondaryAnimation
     : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_SecondaryAnimation, Tavik_Cutscene_Event_AnimationChange> {
 public:
     static constexpr int32_t kType = 3;
-    explicit Tavik_Cutscene_Event_SecondaryAnimation(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(cutscene, kType) {}
+    explicit Tavik_Cutscene_Event_SecondaryAnimation(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(cutscene, kType) {
+        m_fTweenTime = 0.0f;
+    }
+
+    void Initialise() override;
+    void Finish() override;
+    void Trigger(Tavik_Cutscene* cutscene) override;
+    void UpdateAfterTrigger(Tavik_Cutscene* cutscene) override;
 
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_fWeight, m_fDuration);
     }
 
-    float m_fWeight = 0.0f;
+    float m_fWeight = 1.0f;
     float m_fDuration = 0.0f;
+    int32_t m_iSecondaryHandle = -1;
 };
 
 class Tavik_Cutscene_Event_TimeScale : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_TimeScale> {
 public:
     static constexpr int32_t kType = 1;
     explicit Tavik_Cutscene_Event_TimeScale(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    void Initialise() override;
+    void Finish() override;
+    void Trigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_fTimeScale);
     }
     float m_fTimeScale = 1.0f;
+    float m_fSavedTimeScale = 1.0f;
 };
 
 class Tavik_Cutscene_Event_FieldOfView : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_FieldOfView> {
 public:
     static constexpr int32_t kType = 2;
     explicit Tavik_Cutscene_Event_FieldOfView(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    void Trigger(Tavik_Cutscene* cutscene) override;
+    void UpdateAfterTrigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_fBlendDuration, m_fFieldOfView);
     }
     float m_fBlendDuration = 0.0f;
-    float m_fFieldOfView = 0.0f;
+    float m_fFieldOfView = 75.0f;  // degrees
+    float m_fStartFieldOfView = 75.0f;
+    bool m_bDone = false;
 };
 
 class Tavik_Cutscene_Event_Trigger : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Trigger> {
 public:
     static constexpr int32_t kType = 4;
     explicit Tavik_Cutscene_Event_Trigger(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    // Sends the whole block at once, on the machine that runs the server only.
+    void Trigger(Tavik_Cutscene* cutscene) override;
+    void PreDestructionCleanup(Tavik_Cutscene* cutscene) override;
     // The block number in the word's first two bytes; the last two are padding.
     template <class Archive>
     void Fields(Archive& archive) {
@@ -140,6 +166,8 @@ class Tavik_Cutscene_Event_LoopBack : public Tavik_Cutscene_EventKind<Tavik_Cuts
 public:
     static constexpr int32_t kType = 5;
     explicit Tavik_Cutscene_Event_LoopBack(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    // Re-arms the loop's events (itself among them) and moves them by whole loop lengths.
+    void Trigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_fLoopLength);
@@ -155,6 +183,7 @@ public:
 class Tavik_Cutscene_Event_Attachment : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Attachment> {
 public:
     Tavik_Cutscene_Event_Attachment(Tavik_Cutscene* cutscene, int32_t type) : Tavik_Cutscene_EventKind(type, cutscene) {}
+    void Trigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_uAttachmentId);
@@ -177,12 +206,17 @@ class Tavik_Cutscene_Event_ChangeCamera : public Tavik_Cutscene_Event {
 public:
     static constexpr int32_t kType = 17;
     explicit Tavik_Cutscene_Event_ChangeCamera(Tavik_Cutscene* cutscene) : Tavik_Cutscene_Event(kType, cutscene) {}
+    void Trigger(Tavik_Cutscene* cutscene) override;
 };
 
 class Tavik_Cutscene_Event_Beam : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Beam> {
 public:
     static constexpr int32_t kType = 9;
     explicit Tavik_Cutscene_Event_Beam(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    ~Tavik_Cutscene_Event_Beam() override;
+    void Finish() override;
+    void Trigger(Tavik_Cutscene* cutscene) override;
+    void UpdateAfterTrigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_afStart, m_afEnd, m_uTextureHash, m_afTemplateHead, m_fDuration, m_afTemplateTail);
@@ -191,14 +225,23 @@ public:
     float m_afEnd[3] = {};
     uint32_t m_uTextureHash = 0;
     float m_afTemplateHead[4] = {};
-    float m_fDuration = 0.0f;
+    float m_fDuration = 1.0f;
     float m_afTemplateTail[16] = {};
+    uint32_t m_uBeamId = 0;
+    float m_fLastUpdateTime = 0.0f;
+    Tavik_Beam_Template m_xTemplate;
 };
 
 class Tavik_Cutscene_Event_Fade : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_Fade> {
 public:
     static constexpr int32_t kType = 10;
+    static constexpr uint32_t kFlagHold = 0x1;
+    static constexpr uint32_t kFlagCancelAtEnd = 0x2;
     explicit Tavik_Cutscene_Event_Fade(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    void Finish() override;
+    void Trigger(Tavik_Cutscene* cutscene) override;
+    // The opaque colour of the three components (0..1 each, clamped).
+    uint32_t GetColour() const;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_fRed, m_fGreen, m_fBlue, m_fDuration, m_uFadeFlags);
@@ -206,32 +249,41 @@ public:
     float m_fRed = 0.0f;
     float m_fGreen = 0.0f;
     float m_fBlue = 0.0f;
-    float m_fDuration = 0.0f;
-    uint32_t m_uFadeFlags = 0;
+    float m_fDuration = 1.0f;
+    uint32_t m_uFadeFlags = kFlagHold;
 };
 
 class Tavik_Cutscene_Event_DepthOfField : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_DepthOfField> {
 public:
     static constexpr int32_t kType = 12;
     explicit Tavik_Cutscene_Event_DepthOfField(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    void Initialise() override;
+    void Finish() override;
+    void Trigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_fFirstDistance, m_fSecondDistance);
     }
     float m_fFirstDistance = 0.0f;
     float m_fSecondDistance = 0.0f;
+    float m_fSavedNearZ = 0.0f;
+    float m_fSavedFarZ = 0.0f;
+    float m_fSavedInFront = 0.0f;
+    float m_fSavedBehind = 0.0f;
+    uint32_t m_uSavedFollowEntity = 999;
 };
 
 class Tavik_Cutscene_Event_TextureAnimation : public Tavik_Cutscene_EventKind<Tavik_Cutscene_Event_TextureAnimation> {
 public:
     static constexpr int32_t kType = 14;
     explicit Tavik_Cutscene_Event_TextureAnimation(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    void Trigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_iSequence, m_fSpeed, m_uTextureFlags);
     }
     int32_t m_iSequence = 0;
-    float m_fSpeed = 0.0f;
+    float m_fSpeed = 1.0f;
     uint32_t m_uTextureFlags = 0;
 };
 
@@ -239,6 +291,10 @@ class Tavik_Cutscene_Event_Subtitle : public Tavik_Cutscene_EventKind<Tavik_Cuts
 public:
     static constexpr int32_t kType = 15;
     explicit Tavik_Cutscene_Event_Subtitle(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    void Trigger(Tavik_Cutscene* cutscene) override;
+    // Where the subtitle stops showing: the next subtitle, the cutscene's end (none for a cutscene
+    // without a duration), or its own display duration, whichever comes first.
+    float GetEndTime(const Tavik_Cutscene* cutscene) const;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_uTextId, m_fDisplayDuration);
@@ -263,6 +319,7 @@ class Tavik_Cutscene_Event_ChangeCameraTarget
 public:
     static constexpr int32_t kType = 18;
     explicit Tavik_Cutscene_Event_ChangeCameraTarget(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
+    void Trigger(Tavik_Cutscene* cutscene) override;
     template <class Archive>
     void Fields(Archive& archive) {
         archive(m_xCameraTargetName);
@@ -282,6 +339,7 @@ public:
     };
     explicit Tavik_Cutscene_Event_AttachmentControl(Tavik_Cutscene* cutscene) : Tavik_Cutscene_EventKind(kType, cutscene) {}
     ~Tavik_Cutscene_Event_AttachmentControl() override { delete[] m_pxRecords; }
+    void Trigger(Tavik_Cutscene* cutscene) override;
 
     // Replaces the records (false, with none, when the memory cannot be had).
     bool SetRecordCount(uint32_t count);
