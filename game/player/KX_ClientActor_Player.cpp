@@ -749,13 +749,6 @@ bool KX_ClientActor_Player::InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk
 
 // ---- Entity-player operations and the frame's input step ---------------------------------------------------
 
-void KX_ClientActor_Player::SetCamera() {
-    MakeCameraCurrent();
-    if (m_pxCamera != nullptr) {
-        m_pxCamera->Update();
-    }
-}
-
 void KX_ClientActor_Player::MakeCommandMessageForServer() {}
 
 // A checkpoint's player record goes to the game's factory, which restores it into this player.
