@@ -193,8 +193,14 @@ public:
     void Render() override;
     void RenderLate() override;
     void RenderInternal(bool late);
-    // The player's own screen layer: HUD, death overlay, respawn texts.
+    // The player's own screen layer: HUD, death overlay, respawn texts, the multiplayer objective.
     void RenderPlayer();
+    // The death overlay's alpha: 160 over the last second of its time, fading to 0.
+    static uint8_t DeathOverlayAlpha(float overlayTime);
+    // The respawn countdown text: the language text with its one "%d" filled by the seconds; any other
+    // % sequence stays as it is, so a text is never used as a format. Returns the length written.
+    static uint32_t FormatRespawnCountdown(const char16_t* pattern, uint32_t seconds, char16_t* text,
+                                           uint32_t capacity);
 
     // Entity-player operations. SetCamera (KX_ClientActor_Player_Camera.cpp) turns the frame's look input
     // into camera angles within the limits of the player's situation, runs the auto camera and the
