@@ -1,5 +1,6 @@
 #include "game/player/KX_ClientActor_Player.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/animation/Tavik_Hierarchy_System.h"
@@ -16,7 +17,11 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "engine/text/Tavik_Font_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
 #include "engine/render/Tavik_Shape_Instance.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "engine/sound/Tavik_Sound_System.h"
@@ -34,6 +39,7 @@
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Lookspring.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -46,6 +52,18 @@ namespace {
 
 constexpr uint32_t kCheatFreezeMoves = 10;
 constexpr uint32_t kCheatHideHUD = 15;
+// The player's own screen layer.
+constexpr const char* kDeathOverlayTexture = "\\specialfx\\deathoverlay.tga";
+constexpr uint32_t kDeathOverlayResetGroup = 1;
+constexpr float kDeathOverlayMaxAlpha = 160.0f;
+constexpr float kScreenWidth = 640.0f;
+constexpr float kScreenHeight = 480.0f;
+constexpr int32_t kTextRespawnCountdown = 900;
+constexpr int32_t kTextRespawnReady = 901;
+constexpr int32_t kTextRespawnCamera = 902;
+constexpr uint32_t kRespawnTextFormat = 0x2045;
+constexpr uint32_t kMaxRespawnText = 128;
+int32_t s_iDeathOverlayTexture = -1;
 // The sound set the player character speaks and steps with.
 constexpr uint8_t kSoundVoices = 10;
 // The horizontal speed at which the player's footsteps reach full volume.
@@ -667,6 +685,42 @@ void KX_ClientActor_Player::RenderInternal(bool late) {
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
 }
 
+uint32_t KX_ClientActor_Player::FormatRespawnCountdown(const char16_t* pattern, uint32_t seconds, char16_t* text,
+                                                       uint32_t capacity) {
+    if (text == nullptr || capacity == 0) {
+        return 0;
+    }
+    uint32_t length = 0;
+    const auto append = [&](char16_t character) {
+        if (length + 1 < capacity) {
+            text[length++] = character;
+        }
+    };
+    // The text comes from the language data: only its one number placeholder is filled; everything
+    // else, other % sequences included, is copied as it stands.
+    bool filled = false;
+    for (const char16_t* cursor = pattern; cursor != nullptr && *cursor != 0; ++cursor) {
+        if (!filled && cursor[0] == u'%' && cursor[1] == u'd') {
+            char16_t digits[10];
+            uint32_t count = 0;
+            uint32_t value = seconds;
+            do {
+                digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+                value /= 10;
+            } while (value != 0 && count < 10);
+            while (count > 0) {
+                append(digits[--count]);
+            }
+            filled = true;
+            ++cursor;
+            continue;
+        }
+        append(*cursor);
+    }
+    text[length] = 0;
+    return length;
+}
+
 void KX_ClientActor_Player::RenderPlayer() {
     MakeCameraCurrent();
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = true;
@@ -677,16 +731,71 @@ void KX_ClientActor_Player::RenderPlayer() {
         }
         m_pxHUD->RenderMultiplayerTimer();
     }
+    const Tavik_ViewingArea area = Tavik_Camera::s_pxCurrentCamera != nullptr
+                                       ? Tavik_Camera::s_pxCurrentCamera->m_xViewingArea
+                                       : Tavik_ViewingArea();
     if (m_fScreenOverlayTime > 0.0f && GetHealth() <= 0.0f) {
         // The overlay fades during its last second.
+        if (s_iDeathOverlayTexture < 0) {
+            s_iDeathOverlayTexture =
+                Tavik_Texture_Management::AddTextureWithResetGroup(kDeathOverlayTexture, kDeathOverlayResetGroup, nullptr);
+        }
+        Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
+        quad.SetRectXY(area.m_fX * kScreenWidth, area.m_fY * kScreenHeight, area.m_fWidth * kScreenWidth,
+                       area.m_fHeight * kScreenHeight);
+        quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
+        quad.m_iTextureIndex = s_iDeathOverlayTexture;
+        quad.m_eBlendMode = 1;
+        quad.m_uColour = (static_cast<uint32_t>(DeathOverlayAlpha(m_fScreenOverlayTime)) << 24) | 0x00FFFFFFu;
+        quad.Render(true);
         const float left = m_fScreenOverlayTime - Tavik_Timers::GetGameTimeSlice();
         m_fScreenOverlayTime = left > 0.0f ? left : 0.0f;
+        if (m_pxHUD != nullptr) {
+            m_pxHUD->ShowAimHelper(false, static_cast<KX_HUD_AimArc::TYPE>(0));
+        }
+        Tavik_Render::Platform_FlushDisplay();
     }
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
-    if (GetHealth() <= 0.0f && !menuOpen && m_uRespawnMode == 2 && m_fRespawnWait > 0.0f) {
-        const float left = m_fRespawnWait - Tavik_Timers::GetGameTimeSlice();
-        m_fRespawnWait = left > 0.0f ? left : 0.0f;
+    if (GetHealth() <= 0.0f && !menuOpen) {
+        const char16_t* text = nullptr;
+        char16_t countdown[kMaxRespawnText];
+        if (m_uRespawnMode == 2 && m_fRespawnWait > 0.0f) {
+            const float left = m_fRespawnWait - Tavik_Timers::GetGameTimeSlice();
+            m_fRespawnWait = left > 0.0f ? left : 0.0f;
+            FormatRespawnCountdown(Tavik_LocalisedText::GetString(kTextRespawnCountdown),
+                                   static_cast<uint32_t>(m_fRespawnWait + 1.0f), countdown, kMaxRespawnText);
+            text = countdown;
+        } else if (m_uRespawnMode == 1) {
+            text = Tavik_LocalisedText::GetString(kTextRespawnReady);
+        }
+        if (m_pxCamera != nullptr && m_pxCamera->GetMode() == KX_GameCamera::MODE_RESPAWN) {
+            text = Tavik_LocalisedText::GetString(kTextRespawnCamera);
+        }
+        if (text != nullptr) {
+            Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
+            Tavik_Font_System::Print(area.m_fX + 0.5f * area.m_fWidth, area.m_fY + 0.75f * area.m_fHeight,
+                                     KX_Menus::s_fFontScale, 0xFFFFFFFFu, kRespawnTextFormat, text);
+            if (const KX_PlayerInfo* const spectated = KX_MP_Scoring::GetPlayerInfo(m_uSpectatedPlayerGUID)) {
+                Tavik_Font_System::Print(area.m_fX + 0.5f * area.m_fWidth, area.m_fY + 0.25f * area.m_fHeight,
+                                         KX_Menus::s_fFontScale, 0xFFFFFFFFu, kRespawnTextFormat,
+                                         spectated->GetPlayerName());
+            }
+            Tavik_Render::Platform_FlushDisplay();
+        }
     }
+    if (KX_Settings::IsMultiplayerGameType() && s_uNumPlayers > 0 && s_apxPlayers[s_uNumPlayers - 1] == this &&
+        KX_MP_Scoring::s_bDisplayingMPObjective && m_pxHUD != nullptr) {
+        Tavik_ViewingArea fullScreen;
+        Tavik_Camera::SetViewingArea(fullScreen);
+        Tavik_Render::Platform_AllowFullScreenRendering();
+        m_pxHUD->RenderMultiplayerObjective();
+        Tavik_Render::Platform_FlushDisplay();
+    }
+}
+
+uint8_t KX_ClientActor_Player::DeathOverlayAlpha(float overlayTime) {
+    const float t = overlayTime < 0.0f ? 0.0f : (overlayTime > 1.0f ? 1.0f : overlayTime);
+    return static_cast<uint8_t>(std::lround(kDeathOverlayMaxAlpha * t));
 }
 
 // ---- Over all local players ----------------------------------------------------------------------------------
@@ -748,13 +857,6 @@ bool KX_ClientActor_Player::InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk
 }
 
 // ---- Entity-player operations and the frame's input step ---------------------------------------------------
-
-void KX_ClientActor_Player::SetCamera() {
-    MakeCameraCurrent();
-    if (m_pxCamera != nullptr) {
-        m_pxCamera->Update();
-    }
-}
 
 void KX_ClientActor_Player::MakeCommandMessageForServer() {}
 

@@ -59,6 +59,17 @@ enum KX_BIOCHIP : uint32_t {
     KX_BIOCHIP_COUNT = 3,
 };
 
+// Camera pitch limits (radians; negative looks down) and the cap of the shaped horizontal look value.
+extern float dbg_fMinViewAngleDead;
+extern float dbg_fMaxViewAngleDead;
+extern float dbg_fMinViewAngleThirdPerson;
+extern float dbg_fMaxViewAngleThirdPerson;
+extern float dbg_fMinViewAngleSnipeMode;
+extern float dbg_fMaxViewAngleSnipeMode;
+extern float dbg_fMinViewAngleAiming;
+extern float dbg_fMaxViewAngleAiming;
+extern float dbg_fLookAxisHMaxValue;
+
 // Wall and edge probes alternate between frames while this is set (the default).
 extern bool g_bUsePlayerUpdateScheduling;
 
@@ -182,11 +193,24 @@ public:
     void Render() override;
     void RenderLate() override;
     void RenderInternal(bool late);
-    // The player's own screen layer: HUD, death overlay, respawn texts.
+    // The player's own screen layer: HUD, death overlay, respawn texts, the multiplayer objective.
     void RenderPlayer();
+    // The death overlay's alpha: 160 over the last second of its time, fading to 0.
+    static uint8_t DeathOverlayAlpha(float overlayTime);
+    // The respawn countdown text: the language text with its one "%d" filled by the seconds; any other
+    // % sequence stays as it is, so a text is never used as a format. Returns the length written.
+    static uint32_t FormatRespawnCountdown(const char16_t* pattern, uint32_t seconds, char16_t* text,
+                                           uint32_t capacity);
 
-    // Entity-player operations.
+    // Entity-player operations. SetCamera (KX_ClientActor_Player_Camera.cpp) turns the frame's look input
+    // into camera angles within the limits of the player's situation, runs the auto camera and the
+    // lookspring and places the camera.
     void SetCamera() override;
+    // Shapes a pair of look values in place: the curve, the edge boost, the acceleration held at the edge
+    // (edgeTime is the caller's own accumulator), the scales; the horizontal value is capped at
+    // dbg_fLookAxisHMaxValue. The horizontal value turns the other way while the picture is mirrored.
+    static void AdjustLookAxisValues(float* x, float* y, float xScale, float yScale, bool reduceY, bool squareCurve,
+                                     bool edgeBoost, bool accelerate, float* edgeTime);
     void MakeCommandMessageForServer() override;
     bool AllowOverwriteOnLoad() const override;
 

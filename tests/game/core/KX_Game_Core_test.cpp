@@ -530,8 +530,13 @@ TEST_F(KXFlyCamTest, TheCameraFliesWithTheHeldStickAndButtons) {
         EXPECT_NEAR(camera.m_xPosition.x, expected.x, 1e-5f);
         EXPECT_NEAR(camera.m_xPosition.y, expected.y, 1e-5f);
         EXPECT_NEAR(camera.m_xPosition.z, expected.z, 1e-5f);
-        EXPECT_NEAR(camera.m_xAngles.x, c.pitch, 1e-5f);
-        EXPECT_NEAR(camera.m_xAngles.y, c.yaw, 1e-5f);
+        // Without a flying camera the view turns as the player's camera control placed it.
+        const Tavik_Euler_3 angles =
+            c.cheat < 0
+                ? KX_ClientActor_Player::ToEuler(KX_ClientActor_Player::GetPlayerByIndex(0)->GetCamera()->GetOrientation())
+                : Tavik_Euler_3(c.pitch, c.yaw, 0.0f);
+        EXPECT_NEAR(camera.m_xAngles.x, angles.x, 1e-5f);
+        EXPECT_NEAR(camera.m_xAngles.y, angles.y, 1e-5f);
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/actors/KX_Animation_Posable.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
@@ -15,6 +18,7 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
 #include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -450,6 +454,78 @@ TEST_F(PlayerCoreTest, TheDeathOverlayRunsDownOnlyWhileThePlayerIsDead) {
     Player::RenderAllPlayers();
     EXPECT_NEAR(dead->m_fScreenOverlayTime, 0.9f, 1.0e-5f);
     EXPECT_EQ(alive->m_fScreenOverlayTime, 1.0f);
+}
+
+TEST_F(PlayerCoreTest, TheDeathOverlayIsDrawnWithItsAlphaFadingOverItsLastSecond) {
+    struct Row {
+        const char* name;
+        float time;
+        uint32_t alpha;
+    };
+    const Row rows[] = {
+        {"long before its end", 3.0f, 160}, {"one second left", 1.0f, 160}, {"half a second", 0.5f, 80},
+        {"a tenth", 0.1f, 16},          {"none", 0.0f, 0},               {"past its end", -1.0f, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Player::DeathOverlayAlpha(row.time), row.alpha);
+    }
+
+    Player* const dead = MakePlayer(0);
+    ASSERT_NE(dead, nullptr);
+    dead->SetHealth(0.0f);
+    dead->m_fScreenOverlayTime = 0.5f;
+    static std::vector<uint32_t> colours;
+    colours.clear();
+    Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
+        colours.push_back(quad.m_uColour);
+    };
+    Player::RenderAllPlayers();
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    ASSERT_FALSE(colours.empty());
+    EXPECT_EQ(colours.front(), 0x50FFFFFFu) << "white at alpha round(160 x 0.5)";
+}
+
+TEST(RespawnCountdownText, FillsOnlyItsNumberAndPrintsEverythingElseAsItStands) {
+    struct Row {
+        const char* name;
+        const char16_t* pattern;
+        uint32_t seconds;
+        std::u16string expected;
+    };
+    const Row rows[] = {
+        {"the countdown", u"Respawn in %d seconds", 3, u"Respawn in 3 seconds"},
+        {"several digits", u"%d", 1234567890u, u"1234567890"},
+        {"format sequences stay text", u"%s%n", 5, u"%s%n"},
+        {"only the first number", u"%d of %d %x", 12, u"12 of %d %x"},
+        {"no placeholder", u"Wait", 2, u"Wait"},
+        {"a lone percent at the end", u"100%", 2, u"100%"},
+        {"no text", nullptr, 2, u""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char16_t text[64];
+        const uint32_t length = Player::FormatRespawnCountdown(row.pattern, row.seconds, text, 64);
+        EXPECT_EQ(std::u16string(text), row.expected);
+        EXPECT_EQ(length, row.expected.size());
+    }
+    // A short buffer keeps its terminator.
+    char16_t shortText[4];
+    EXPECT_EQ(Player::FormatRespawnCountdown(u"Respawn in %d", 9, shortText, 4), 3u);
+    EXPECT_EQ(std::u16string(shortText), u"Res");
+}
+
+TEST_F(PlayerCoreTest, ADeadPlayersRespawnWaitCountsDownWhileItsTextIsShown) {
+    Player* const dead = MakePlayer(0);
+    ASSERT_NE(dead, nullptr);
+    dead->SetHealth(0.0f);
+    dead->m_uRespawnMode = 2;
+    dead->m_fRespawnWait = 2.0f;
+    Player::RenderAllPlayers();
+    EXPECT_NEAR(dead->m_fRespawnWait, 1.9f, 1.0e-5f);
+    dead->SetHealth(10.0f);
+    Player::RenderAllPlayers();
+    EXPECT_NEAR(dead->m_fRespawnWait, 1.9f, 1.0e-5f) << "a living player's wait stands";
 }
 
 // ---- The floor test ------------------------------------------------------------------------------------------------

@@ -1,0 +1,176 @@
+// The player's animation requests: the gait chosen by the forward speed (holding a faster gait a little
+// below its threshold, a first step from standing), and the health pack's body layer (standing only),
+// its companion event and the flag that waits for the pack's own animation event.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/player/KX_Msg_PlayerEvents.h"
+#include "tests/game/player/PlayerBodySupport.h"
+
+namespace {
+
+using namespace player_body_test;
+
+constexpr uint32_t kLayerHealthPack = 8;
+
+// Records the layers the player asks for.
+class LayerSpyPlayer : public BodyPlayer {
+public:
+    using BodyPlayer::AddSecondaryAnim;
+    int32_t AddSecondaryAnim(uint32_t layer, int32_t mode, float weight) override {
+        m_auLayers.push_back(layer);
+        return BodyPlayer::AddSecondaryAnim(layer, mode, weight);
+    }
+    // Every clip counts as loaded unless the test refuses it; the primary number follows the request.
+    using BodyPlayer::SetPrimaryAnim;
+    bool SetPrimaryAnim(uint32_t anim, int32_t mode, float tween, float, bool, bool) override {
+        if (anim == m_uRefusedAnim) {
+            return false;
+        }
+        m_axPrimaries.push_back({anim, mode, tween});
+        m_uPrimaryAnim = anim;
+        return true;
+    }
+    void SetCrouchedForTest(bool crouched) { SetHumanFlag(kHumanFlagCrouched, crouched); }
+    uint32_t Rest() const { return m_uStandRestAnim; }
+    uint32_t Walk() const { return m_uWalkAnim; }
+    uint32_t Jog() const { return m_uJogAnim; }
+    uint32_t Run() const { return m_uRunAnim; }
+    uint32_t FirstStep(uint32_t which) const { return m_auExtraAnims[which]; }
+
+    struct Primary {
+        uint32_t anim;
+        int32_t mode;
+        float tween;
+    };
+    std::vector<uint32_t> m_auLayers;
+    std::vector<Primary> m_axPrimaries;
+    uint32_t m_uRefusedAnim = 0xFFFFFFFFu;
+};
+
+class PlayerAnimation : public BodyTest {
+protected:
+    void SetUp() override {
+        BodyTest::SetUp();
+        // The fixture's own player goes; this one spies on its layers.
+        KX_ClientActor_Player::DeleteAll();
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
+        m_pxSpy = new LayerSpyPlayer();
+        Tavik_Entity_System::NextClientGuid = waiting;
+        m_pxSpy->InitialiseClientPlayer();
+        m_pxPlayer = m_pxSpy;
+        SentMessages().clear();
+    }
+    LayerSpyPlayer* m_pxSpy = nullptr;
+};
+
+TEST_F(PlayerAnimation, TheForwardSpeedChoosesTheGaitHoldingAFasterOneALittleLonger) {
+    LayerSpyPlayer& player = *m_pxSpy;
+    enum From { kWalk, kJog, kRun };
+    struct Row {
+        const char* name;
+        From from;
+        float speed;
+        From expected;
+    };
+    const Row rows[] = {
+        {"walking just below 1.9", kWalk, 1.89f, kWalk}, {"walking at 1.9 jogs", kWalk, 1.9f, kJog},
+        {"jogging holds down to 1.7", kJog, 1.71f, kJog}, {"jogging below 1.7 walks", kJog, 1.69f, kWalk},
+        {"jogging at 3.8 runs", kJog, 3.8f, kRun},       {"running holds down to 3.6", kRun, 3.61f, kRun},
+        {"running below 3.6 jogs", kRun, 3.59f, kJog},
+    };
+    const auto gait = [&player](From which) {
+        return which == kWalk ? player.Walk() : (which == kJog ? player.Jog() : player.Run());
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        player.SetPrimaryAnimNumber(gait(row.from));
+        player.m_axPrimaries.clear();
+        player.MoveForward_Stand(row.speed);
+        EXPECT_EQ(player.GetPrimaryAnim(), gait(row.expected));
+        if (row.from == row.expected) {
+            EXPECT_TRUE(player.m_axPrimaries.empty()) << "the gait playing is left alone";
+        } else {
+            ASSERT_EQ(player.m_axPrimaries.size(), 1u);
+            EXPECT_NE(player.m_axPrimaries[0].mode & KX_ClientEntity_Actor::kAnimModeLoop, 0);
+        }
+    }
+}
+
+TEST_F(PlayerAnimation, FromStandingTheFirstStepComesBeforeTheGait) {
+    LayerSpyPlayer& player = *m_pxSpy;
+    struct Row {
+        const char* name;
+        float speed;
+        uint32_t firstStep;
+    };
+    const Row rows[] = {
+        {"walking off", 1.0f, player.FirstStep(0)},
+        {"running off", 4.0f, player.FirstStep(1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        player.SetPrimaryAnimNumber(player.Rest());
+        player.MoveForward_Stand(row.speed);
+        EXPECT_EQ(player.GetPrimaryAnim(), row.firstStep);
+        // While the first step plays the gait waits for it.
+        player.m_axPrimaries.clear();
+        player.MoveForward_Stand(row.speed);
+        EXPECT_EQ(player.GetPrimaryAnim(), row.firstStep);
+        EXPECT_TRUE(player.m_axPrimaries.empty());
+    }
+
+    // A body without the first step goes straight into the gait, blended.
+    player.m_uRefusedAnim = player.FirstStep(0);
+    player.SetPrimaryAnimNumber(player.Rest());
+    player.m_axPrimaries.clear();
+    player.MoveForward_Stand(1.0f);
+    EXPECT_EQ(player.GetPrimaryAnim(), player.Walk());
+    ASSERT_EQ(player.m_axPrimaries.size(), 1u);
+    EXPECT_NE(player.m_axPrimaries[0].mode & KX_ClientEntity_Actor::kAnimModeBlend, 0);
+}
+
+TEST_F(PlayerAnimation, TheHealthPackPlaysItsBodyLayerOnlyStandingAndAlwaysTellsTheCompanion) {
+    struct Row {
+        const char* name;
+        bool crouched;
+        bool multiplayer;
+        bool layer;
+        bool event;
+    };
+    const Row rows[] = {
+        {"standing", false, false, true, true},
+        {"crouched: the body keeps its pose", true, false, false, true},
+        {"multiplayer: no companion", false, true, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxSpy->m_auLayers.clear();
+        SentMessages().clear();
+        m_pxSpy->SetPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning, false);
+        m_pxSpy->SetCrouchedForTest(row.crouched);
+        KX_Settings::s_eGameType = row.multiplayer ? 1 : 0;
+
+        m_pxSpy->UseHealthPack();
+
+        const bool layerAsked = std::find(m_pxSpy->m_auLayers.begin(), m_pxSpy->m_auLayers.end(), kLayerHealthPack) !=
+                                m_pxSpy->m_auLayers.end();
+        EXPECT_EQ(layerAsked, row.layer);
+        EXPECT_TRUE(m_pxSpy->TestPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning));
+        const std::vector<Sent> events = SentWithId(KX_Msg_BiochipEvent::kMessageID);
+        ASSERT_EQ(events.size(), row.event ? 1u : 0u);
+        if (row.event) {
+            KX_Msg_BiochipEvent event;
+            ASSERT_TRUE(events[0].Read(event));
+            EXPECT_EQ(event.m_uCode, KX_Msg_BiochipEvent::kCodeHealthPack);
+            EXPECT_EQ(event.m_uPlayerGuid, m_pxSpy->GetGUID());
+            EXPECT_EQ(events[0].source, m_pxSpy->GetGUID());
+        }
+    }
+    KX_Settings::s_eGameType = 0;
+}
+
+}  // namespace
