@@ -10,6 +10,7 @@
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Animation_test_scope {
 
 using namespace player_body_test;
 
@@ -173,4 +174,5 @@ TEST_F(PlayerAnimation, TheHealthPackPlaysItsBodyLayerOnlyStandingAndAlwaysTells
     KX_Settings::s_eGameType = 0;
 }
 
+}  // namespace KX_ClientActor_Player_Animation_test_scope
 }  // namespace

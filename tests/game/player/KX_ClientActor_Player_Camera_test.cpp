@@ -11,6 +11,7 @@
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
+namespace KX_ClientActor_Player_Camera_test_scope {
 
 using namespace player_body_test;
 
@@ -320,4 +321,5 @@ TEST_F(PlayerCamera, LookInputTakesOverAnAutoCameraOnlyWhenItKeepsPlayerControl)
     EXPECT_LT(Angles().y, 0.5f);
 }
 
+}  // namespace KX_ClientActor_Player_Camera_test_scope
 }  // namespace
