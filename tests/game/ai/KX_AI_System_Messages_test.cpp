@@ -98,6 +98,8 @@ TEST_P(AISettingsMessage, AppliesItsFlagsAndMode) {
     m_pxAI->GetTacticalSystem().SetShootToMissMode(7);
     m_pxAI->GetKnowledgeSystem().SetSightRangeSq(25.0f);
     m_pxAI->GetKnowledgeSystem().SetHearingFactor(2.0f);
+    // Only the two threat filters: the NPC's character type also gave it the drone filter.
+    m_pxAI->GetKnowledgeSystem().SetKnowledgeFlag(~0u, false);
     m_pxAI->GetKnowledgeSystem().SetKnowledgeFlag(3, true);
     m_pxNPC->SetNPCFlag(KX_ServerActor_NPC::NPC_FLAG_DAMAGE_ONLY_FROM_PLAYERS, true);
     Handle(KX_Msg_AI_Settings::kMessageID, Settings(row.flags, row.mode, row.damageFlags));
@@ -139,6 +141,10 @@ TEST_F(AIMessages, ShortPayloadsChangeNothing) {
 }
 
 TEST_F(AIMessages, AllegianceWritesOnlyTheSixGroups) {
+    // Every group hostile first: the NPC's character type made some of them friendly.
+    for (uint32_t group = 0; group < KX_AI_Tactical_System::kNumAllegianceGroups; ++group) {
+        m_pxAI->GetTacticalSystem().SetAllegianceLevel(group, 0);
+    }
     KX_Msg_AI_Allegiance allegiance;
     allegiance.m_uGroup = 5;
     allegiance.m_uLevel = 1;

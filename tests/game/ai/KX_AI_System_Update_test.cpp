@@ -264,7 +264,9 @@ TEST_F(AIUpdate, TheServerWorldAnswersFriendOrFoeFromTheNPCsMind) {
     ASSERT_TRUE(world.GetNPCCharacterType(kGuid, type));
     EXPECT_EQ(type, 4);
     EXPECT_FALSE(world.GetNPCCharacterType(kGuid + 50, type));
+    // Group 2 friendly, group 0 hostile, whatever the NPC's character type made them.
     m_pxAI->GetTacticalSystem().SetAllegianceLevel(2, 1);
+    m_pxAI->GetTacticalSystem().SetAllegianceLevel(0, 0);
     int32_t level = -1;
     ASSERT_TRUE(world.GetNPCAllegianceLevel(kGuid, 3, level));
     EXPECT_EQ(level, 1);

@@ -311,6 +311,7 @@ TEST_P(SoldierDeath, TellsItsTeamWhoKilledIt) {
     soldier->SetIsBeingScripted(row.scripted);
     // This soldier counts group 2 (the player's side) as friendly and group 0 as hostile.
     npc->GetAISystem()->GetTacticalSystem().SetAllegianceLevel(2, 1);
+    npc->GetAISystem()->GetTacticalSystem().SetAllegianceLevel(0, 0);
     uint32_t killer = 4242;
     if (row.killer == 0) {
         MakeNPC(killer, 6, Tavik_Vector_3(7.0f, 0.0f, 0.0f), false);
