@@ -191,7 +191,8 @@ TEST_F(WeaponManager, AbortingShootingLeavesAPanicBurstUnlessAsked) {
     EXPECT_EQ(m_pxWeapon->GetRemainingRoundsInBurst(), 0u);
     EXPECT_EQ(m_pxTeam->GetNumShootSlotsTaken(), 0u);
 
-    // Without a weapon a panic burst ends at the next update.
+    // Without a weapon a panic burst ends at the next update (the NPC has none to hand over either).
+    m_pxShooter->SetCurrentWeapon(nullptr);
     Manager().SetWeapon(nullptr);
     Manager().PanicShootBurst();
     EXPECT_EQ(Manager().GetCommand(), KX_AI_Weapon_Manager::COMMAND_PANIC_BURST);
