@@ -14,6 +14,7 @@
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -140,16 +141,10 @@ void KX_ClientActor_ArmouredSupport::SetGunOrientationOffset(ArmouredSupportGunI
     }
 }
 
-bool KX_ClientActor_ArmouredSupport::BodyFinished() const {
-    const Tavik_AnimationStatus* const primary =
-        m_pxAnimation != nullptr ? m_pxAnimation->GetPrimaryStatus() : nullptr;
-    return primary == nullptr || primary->GetAnim() == nullptr || primary->HasFinished();
-}
+bool KX_ClientActor_ArmouredSupport::BodyFinished() const { return KX_ClientActor_Shape::BodyFinished(m_pxAnimation); }
 
 Tavik_Matrix_3x3 KX_ClientActor_ArmouredSupport::LevelOrientation() const {
-    Tavik_Euler_3 angles = ToEuler(GetCurrentOrientation());
-    angles.x = 0.0f;
-    return FromEuler(angles);
+    return KX_ClientActor_Shape::LevelOrientation(GetCurrentOrientation());
 }
 
 void KX_ClientActor_ArmouredSupport::TurnTowardsLevel() {
@@ -381,21 +376,13 @@ void KX_ClientActor_ArmouredSupport::Render() {
 // ---- Shape, markers and use ---------------------------------------------------------------------------------
 
 void KX_ClientActor_ArmouredSupport::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    box = KX_BoundingBox_System::GetPredefinedDynamicExtents(kBoundingBoxKind)->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    KX_ClientActor_Shape::GetPredefinedBB(kBoundingBoxKind, GetCurrentPosition(), box, world);
 }
 
 void KX_ClientActor_ArmouredSupport::GetHeadPosition(Tavik_Vector_3& out) const {
     static const uint32_t s_uEyes = Tavik_GetHashID("eyes");
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr && m_pxAnimation->GetMarkerLocationFromHash(s_uEyes, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + m_xBodyOrientation * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kHeadHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, s_uEyes, GetCurrentPosition(), m_xBodyOrientation, kHeadHeight,
+                                         out);
 }
 
 void KX_ClientActor_ArmouredSupport::GetWeaponMuzzlePosition(Tavik_Vector_3& out) {
@@ -406,14 +393,8 @@ void KX_ClientActor_ArmouredSupport::GetWeaponMuzzlePosition(Tavik_Vector_3& out
 }
 
 void KX_ClientActor_ArmouredSupport::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr &&
-        m_pxAnimation->GetMarkerLocationFromHash(kAutoTargetMarker, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + GetCurrentOrientation() * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kAutoTargetHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), GetCurrentOrientation(),
+                                         kAutoTargetHeight, out);
 }
 
 void KX_ClientActor_ArmouredSupport::SetUseVolumeExtents() {
