@@ -43,9 +43,7 @@ constexpr float kShakeFrequency = 30.0f;
 constexpr float kShakeDuration = 0.5f;
 constexpr float kShakeRadius = 30.0f;
 
-float Fraction() {
-    return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) * (1.0f / 2147483648.0f);
-}
+using KX_ClientActor_Shape::Fraction;
 
 // One axis of a gun's step: the square of the way left, no more than the largest step, in its direction.
 float GunStep(float d, float largest) {

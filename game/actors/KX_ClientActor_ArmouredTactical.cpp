@@ -40,9 +40,7 @@ constexpr uint16_t kMessageUpdate = 0x8043;
 constexpr uint16_t kMessageRespawn = 0x804D;
 constexpr uint32_t kDamageSourceKillMove = 84;
 
-float Fraction() {
-    return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) * (1.0f / 2147483648.0f);
-}
+using KX_ClientActor_Shape::Fraction;
 
 }  // namespace
 

@@ -28,7 +28,7 @@ constexpr float kAutoTargetHeight = 1.5f;
 constexpr uint32_t kAutoTargetMarker = 0x05A3E701u;
 
 uint32_t Draw() { return Tavik_Random::s_xSharedGenerator.Step(); }
-float Fraction() { return static_cast<float>(Draw() >> 1) * (1.0f / 2147483648.0f); }
+using KX_ClientActor_Shape::Fraction;
 
 }  // namespace
 

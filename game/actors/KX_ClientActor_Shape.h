@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -31,6 +32,11 @@ T* CreateIdle(const KX_Msg_Actor_Create& message, uint32_t idleAnim) {
     return actor;
 }
 
+// A draw of the shared generator as a fraction in [0, 1), for the actors' random timings and pitches.
+inline float Fraction() {
+    return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) * (1.0f / 2147483648.0f);
+}
+
 // The orientation with its pitch taken out: the body stands level whatever way the actor leans.
 inline Tavik_Matrix_3x3 LevelOrientation(const Tavik_Matrix_3x3& orientation) {
     Tavik_Euler_3 angles = KX_ClientEntity_Actor::ToEuler(orientation);
@@ -44,8 +50,8 @@ inline bool BodyFinished(const KX_Animation_Posable* animation) {
     return primary == nullptr || primary->GetAnim() == nullptr || primary->HasFinished();
 }
 
-// The predefined dynamic extents of `kind`, moved to `position` for the world box. A kind that has no
-// extents (none loaded yet) leaves the box as it was rather than reading through null.
+// The predefined dynamic extents of `kind`, moved to `position` for the world box. The table hands out
+// no null today; should it, the box is left as it was rather than read through null.
 inline void GetPredefinedBB(int32_t kind, const Tavik_Vector_3& position, Tavik_Bounding_Box& box, bool world) {
     const auto* const extents = KX_BoundingBox_System::GetPredefinedDynamicExtents(kind);
     if (extents == nullptr) {
