@@ -5,7 +5,6 @@
 
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
-#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
@@ -15,7 +14,6 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_ClientActor_Sounds_TAN.h"
 #include "game/actors/KX_Msg_ActorEvents.h"

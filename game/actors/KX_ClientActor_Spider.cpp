@@ -1,14 +1,10 @@
 #include "game/actors/KX_ClientActor_Spider.h"
 
-#include <new>
-
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
-#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Rat.h"
 #include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
