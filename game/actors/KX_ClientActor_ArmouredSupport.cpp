@@ -7,13 +7,12 @@
 #include "engine/animation/Tavik_AnimationAttachment.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
-#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -42,9 +41,7 @@ constexpr float kShakeFrequency = 30.0f;
 constexpr float kShakeDuration = 0.5f;
 constexpr float kShakeRadius = 30.0f;
 
-float Fraction() {
-    return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) * (1.0f / 2147483648.0f);
-}
+using KX_ClientActor_Shape::Fraction;
 
 // One axis of a gun's step: the square of the way left, no more than the largest step, in its direction.
 float GunStep(float d, float largest) {
@@ -140,16 +137,10 @@ void KX_ClientActor_ArmouredSupport::SetGunOrientationOffset(ArmouredSupportGunI
     }
 }
 
-bool KX_ClientActor_ArmouredSupport::BodyFinished() const {
-    const Tavik_AnimationStatus* const primary =
-        m_pxAnimation != nullptr ? m_pxAnimation->GetPrimaryStatus() : nullptr;
-    return primary == nullptr || primary->GetAnim() == nullptr || primary->HasFinished();
-}
+bool KX_ClientActor_ArmouredSupport::BodyFinished() const { return KX_ClientActor_Shape::BodyFinished(m_pxAnimation); }
 
 Tavik_Matrix_3x3 KX_ClientActor_ArmouredSupport::LevelOrientation() const {
-    Tavik_Euler_3 angles = ToEuler(GetCurrentOrientation());
-    angles.x = 0.0f;
-    return FromEuler(angles);
+    return KX_ClientActor_Shape::LevelOrientation(GetCurrentOrientation());
 }
 
 void KX_ClientActor_ArmouredSupport::TurnTowardsLevel() {
@@ -381,21 +372,13 @@ void KX_ClientActor_ArmouredSupport::Render() {
 // ---- Shape, markers and use ---------------------------------------------------------------------------------
 
 void KX_ClientActor_ArmouredSupport::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    box = KX_BoundingBox_System::GetPredefinedDynamicExtents(kBoundingBoxKind)->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    KX_ClientActor_Shape::GetPredefinedBB(kBoundingBoxKind, GetCurrentPosition(), box, world);
 }
 
 void KX_ClientActor_ArmouredSupport::GetHeadPosition(Tavik_Vector_3& out) const {
     static const uint32_t s_uEyes = Tavik_GetHashID("eyes");
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr && m_pxAnimation->GetMarkerLocationFromHash(s_uEyes, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + m_xBodyOrientation * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kHeadHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, s_uEyes, GetCurrentPosition(), m_xBodyOrientation, kHeadHeight,
+                                         out);
 }
 
 void KX_ClientActor_ArmouredSupport::GetWeaponMuzzlePosition(Tavik_Vector_3& out) {
@@ -406,14 +389,8 @@ void KX_ClientActor_ArmouredSupport::GetWeaponMuzzlePosition(Tavik_Vector_3& out
 }
 
 void KX_ClientActor_ArmouredSupport::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr &&
-        m_pxAnimation->GetMarkerLocationFromHash(kAutoTargetMarker, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + GetCurrentOrientation() * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kAutoTargetHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), GetCurrentOrientation(),
+                                         kAutoTargetHeight, out);
 }
 
 void KX_ClientActor_ArmouredSupport::SetUseVolumeExtents() {

@@ -5,7 +5,6 @@
 
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
-#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
@@ -15,7 +14,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_ClientActor_Sounds_TAN.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -39,9 +38,7 @@ constexpr uint16_t kMessageUpdate = 0x8043;
 constexpr uint16_t kMessageRespawn = 0x804D;
 constexpr uint32_t kDamageSourceKillMove = 84;
 
-float Fraction() {
-    return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) * (1.0f / 2147483648.0f);
-}
+using KX_ClientActor_Shape::Fraction;
 
 }  // namespace
 
@@ -70,16 +67,10 @@ bool KX_ClientActor_ArmouredTactical::UseClientSideDynamics() const {
     return Tavik_Network::s_pfnProject_ServerMessageHandler == nullptr;
 }
 
-bool KX_ClientActor_ArmouredTactical::BodyFinished() const {
-    const Tavik_AnimationStatus* const primary =
-        m_pxAnimation != nullptr ? m_pxAnimation->GetPrimaryStatus() : nullptr;
-    return primary == nullptr || primary->GetAnim() == nullptr || primary->HasFinished();
-}
+bool KX_ClientActor_ArmouredTactical::BodyFinished() const { return KX_ClientActor_Shape::BodyFinished(m_pxAnimation); }
 
 Tavik_Matrix_3x3 KX_ClientActor_ArmouredTactical::LevelOrientation() const {
-    Tavik_Euler_3 angles = ToEuler(GetCurrentOrientation());
-    angles.x = 0.0f;
-    return FromEuler(angles);
+    return KX_ClientActor_Shape::LevelOrientation(GetCurrentOrientation());
 }
 
 void KX_ClientActor_ArmouredTactical::InterpolateMainOrientationWithoutX() {
@@ -366,32 +357,18 @@ void KX_ClientActor_ArmouredTactical::Render() {
 // ---- Shape, markers and use ---------------------------------------------------------------------------------
 
 void KX_ClientActor_ArmouredTactical::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    box = KX_BoundingBox_System::GetPredefinedDynamicExtents(kBoundingBoxKind)->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    KX_ClientActor_Shape::GetPredefinedBB(kBoundingBoxKind, GetCurrentPosition(), box, world);
 }
 
 void KX_ClientActor_ArmouredTactical::GetHeadPosition(Tavik_Vector_3& out) const {
     static const uint32_t s_uEyes = Tavik_GetHashID("eyes");
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr && m_pxAnimation->GetMarkerLocationFromHash(s_uEyes, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + m_xBodyOrientation * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kHeadHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, s_uEyes, GetCurrentPosition(), m_xBodyOrientation, kHeadHeight,
+                                         out);
 }
 
 void KX_ClientActor_ArmouredTactical::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr &&
-        m_pxAnimation->GetMarkerLocationFromHash(kAutoTargetMarker, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + m_xBodyOrientation * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kAutoTargetHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), m_xBodyOrientation,
+                                         kAutoTargetHeight, out);
 }
 
 void KX_ClientActor_ArmouredTactical::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& hitPosition,

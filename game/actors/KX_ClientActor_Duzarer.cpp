@@ -10,10 +10,9 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
-#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_ClientActor_Sounds_Duzarer.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 
@@ -27,7 +26,7 @@ constexpr float kAutoTargetHeight = 1.5f;
 constexpr uint32_t kAutoTargetMarker = 0x05A3E701u;
 
 uint32_t Draw() { return Tavik_Random::s_xSharedGenerator.Step(); }
-float Fraction() { return static_cast<float>(Draw() >> 1) * (1.0f / 2147483648.0f); }
+using KX_ClientActor_Shape::Fraction;
 
 }  // namespace
 
@@ -40,14 +39,7 @@ KX_ClientActor_Duzarer::KX_ClientActor_Duzarer(uint16_t classification) : KX_Cli
 KX_ClientActor_Duzarer::~KX_ClientActor_Duzarer() = default;
 
 KX_ClientActor_Duzarer* KX_ClientActor_Duzarer::Create(const KX_Msg_Actor_Create& message) {
-    KX_ClientActor_Duzarer* const duzarer = new (std::nothrow) KX_ClientActor_Duzarer();
-    if (duzarer == nullptr) {
-        return nullptr;
-    }
-    duzarer->Initialise(message.m_xPosition, message.m_fYaw, message.m_fHealth, message.m_uSkin);
-    duzarer->SetPrimaryAnim(kAnimIdle, true, false, 0.0f, false, false, true);
-    duzarer->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(message.m_uSkinTextureHash));
-    return duzarer;
+    return KX_ClientActor_Shape::CreateIdle<KX_ClientActor_Duzarer>(message, kAnimIdle);
 }
 
 void KX_ClientActor_Duzarer::SetupSound() {
@@ -123,9 +115,7 @@ void KX_ClientActor_Duzarer::UpdateAnimation() {
         }
         return;
     }
-    Tavik_Euler_3 angles = ToEuler(GetCurrentOrientation());
-    angles.x = 0.0f;
-    m_xBodyOrientation = FromEuler(angles);
+    m_xBodyOrientation = KX_ClientActor_Shape::LevelOrientation(GetCurrentOrientation());
     Tavik_Vector_3 velocity;
     GetCurrentVelocity(velocity);
     const float speedSquared = velocity.LengthSquared();
@@ -169,36 +159,18 @@ void KX_ClientActor_Duzarer::UpdateAnimation() {
 }
 
 void KX_ClientActor_Duzarer::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    const auto* const extents = KX_BoundingBox_System::GetPredefinedDynamicExtents(kBoundingBoxKind);
-    if (extents == nullptr) {
-        return;
-    }
-    box = extents->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    KX_ClientActor_Shape::GetPredefinedBB(kBoundingBoxKind, GetCurrentPosition(), box, world);
 }
 
 void KX_ClientActor_Duzarer::GetHeadPosition(Tavik_Vector_3& out) const {
     static const uint32_t s_uEyes = Tavik_GetHashID("eyes");
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr && m_pxAnimation->GetMarkerLocationFromHash(s_uEyes, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + m_xBodyOrientation * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kHeadHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, s_uEyes, GetCurrentPosition(), m_xBodyOrientation, kHeadHeight,
+                                         out);
 }
 
 void KX_ClientActor_Duzarer::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
-    Tavik_Vector_3 marker;
-    if (m_pxAnimation != nullptr &&
-        m_pxAnimation->GetMarkerLocationFromHash(kAutoTargetMarker, &marker, nullptr, false)) {
-        out = GetCurrentPosition() + m_xBodyOrientation * marker;
-        return;
-    }
-    out = GetCurrentPosition();
-    out.y -= kAutoTargetHeight;
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), m_xBodyOrientation,
+                                         kAutoTargetHeight, out);
 }
 
 void KX_ClientActor_Duzarer::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& hitPosition,

@@ -1,16 +1,14 @@
 #include "game/actors/KX_ClientActor_Rat.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
-#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 
 KX_ClientActor_Rat::KX_ClientActor_Rat() : KX_ClientActor_Rat(kClassification) {}
@@ -20,14 +18,7 @@ KX_ClientActor_Rat::KX_ClientActor_Rat(uint16_t classification) : KX_ClientEntit
 KX_ClientActor_Rat::~KX_ClientActor_Rat() = default;
 
 KX_ClientActor_Rat* KX_ClientActor_Rat::Create(const KX_Msg_Actor_Create& message) {
-    KX_ClientActor_Rat* const rat = new (std::nothrow) KX_ClientActor_Rat();
-    if (rat == nullptr) {
-        return nullptr;
-    }
-    rat->Initialise(message.m_xPosition, message.m_fYaw, message.m_fHealth, message.m_uSkin);
-    rat->SetPrimaryAnim(kAnimIdle, true, false, 0.0f, false, false, true);
-    rat->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(message.m_uSkinTextureHash));
-    return rat;
+    return KX_ClientActor_Shape::CreateIdle<KX_ClientActor_Rat>(message, kAnimIdle);
 }
 
 uint32_t KX_ClientActor_Rat::GetPrimaryClip() const {
@@ -77,9 +68,7 @@ void KX_ClientActor_Rat::UpdateAnimation() {
     if (UpdateDeathAndFacing(*this, kAnimDie, m_fFadeAlpha)) {
         return;
     }
-    Tavik_Euler_3 angles = ToEuler(GetCurrentOrientation());
-    angles.x = 0.0f;
-    m_xBodyOrientation = FromEuler(angles);
+    m_xBodyOrientation = KX_ClientActor_Shape::LevelOrientation(GetCurrentOrientation());
     Tavik_Vector_3 velocity;
     GetCurrentVelocity(velocity);
     const float speed = velocity.Length();
@@ -93,10 +82,7 @@ void KX_ClientActor_Rat::UpdateAnimation() {
 }
 
 void KX_ClientActor_Rat::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    box = KX_BoundingBox_System::GetPredefinedDynamicExtents(kCreatureBoxKind)->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    KX_ClientActor_Shape::GetPredefinedBB(kCreatureBoxKind, GetCurrentPosition(), box, world);
 }
 
 void KX_ClientActor_Rat::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& hitPosition,

@@ -1,15 +1,12 @@
 #include "game/actors/KX_ClientActor_Spider.h"
 
-#include <new>
-
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
-#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
-#include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Rat.h"
+#include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 
 KX_ClientActor_Spider::KX_ClientActor_Spider() : KX_ClientActor_Spider(kClassification) {}
@@ -19,14 +16,7 @@ KX_ClientActor_Spider::KX_ClientActor_Spider(uint16_t classification) : KX_Clien
 KX_ClientActor_Spider::~KX_ClientActor_Spider() = default;
 
 KX_ClientActor_Spider* KX_ClientActor_Spider::Create(const KX_Msg_Actor_Create& message) {
-    KX_ClientActor_Spider* const spider = new (std::nothrow) KX_ClientActor_Spider();
-    if (spider == nullptr) {
-        return nullptr;
-    }
-    spider->Initialise(message.m_xPosition, message.m_fYaw, message.m_fHealth, message.m_uSkin);
-    spider->SetPrimaryAnim(kAnimIdle, true, false, 0.0f, false, false, true);
-    spider->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(message.m_uSkinTextureHash));
-    return spider;
+    return KX_ClientActor_Shape::CreateIdle<KX_ClientActor_Spider>(message, kAnimIdle);
 }
 
 int32_t KX_ClientActor_Spider::GetTolvoMeleeAttackAnim() const { return KX_ClientActor_Rat::kCreatureMeleeAttackAnim; }
@@ -51,9 +41,7 @@ void KX_ClientActor_Spider::UpdateAnimation() {
         KX_ClientActor_Rat::PlayClip(*this, kAnimAttack, false, true);
         return;
     }
-    Tavik_Euler_3 angles = ToEuler(GetCurrentOrientation());
-    angles.x = 0.0f;
-    m_xBodyOrientation = FromEuler(angles);
+    m_xBodyOrientation = KX_ClientActor_Shape::LevelOrientation(GetCurrentOrientation());
     Tavik_Vector_3 velocity;
     GetCurrentVelocity(velocity);
     if (velocity.y > kFallingSpeed) {
@@ -80,10 +68,7 @@ void KX_ClientActor_Spider::UpdateAnimation() {
 }
 
 void KX_ClientActor_Spider::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    box = KX_BoundingBox_System::GetPredefinedDynamicExtents(KX_ClientActor_Rat::kCreatureBoxKind)->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    KX_ClientActor_Shape::GetPredefinedBB(KX_ClientActor_Rat::kCreatureBoxKind, GetCurrentPosition(), box, world);
 }
 
 void KX_ClientActor_Spider::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& hitPosition,
