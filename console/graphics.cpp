@@ -390,7 +390,6 @@ void Execute(Hardware& hw, Command& command) {
             }
             return;
         case Op::FlushCommands:
-        case Op::InitGpu:
         case Op::SetCurrentThread:
             return;
         default:

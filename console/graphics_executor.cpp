@@ -1224,6 +1224,9 @@ void CopyColourToTexture(State& state, int32_t textureId) {
 void Replay(State& state, const Command& c) {
     DrawState& d = state.draw;
     switch (c.op) {
+        // The processor starts afresh: nothing set for an earlier start-up (fog, combiner, matrices)
+        // carries into the next one.
+        case Op::InitGpu: d = DrawState(); break;
         case Op::SetViewport: std::copy(c.f, c.f + 6, d.viewport); break;
         case Op::SetScissor: std::copy(c.i, c.i + 4, d.scissor); break;
         case Op::SetZMode:

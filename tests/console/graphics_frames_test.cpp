@@ -65,6 +65,10 @@ protected:
         gfx::InitDisplay();
         gfx::InitGpu(nullptr, 0);
         gfx::SetPixelFormat(gfx::PixelFormat::Rgb8Z24);
+        // The executor's frame outlives the tests before this one: a copy that is never shown clears
+        // it to black, the picture frame 0 copies.
+        gfx::SetCopyClear(gfx::Colour{0, 0, 0, 255}, 0xFFFFFF);
+        gfx::CopyDisp(scratch_.data(), true);
         gfx::SetBlack(false);
     }
     void TearDown() override {
@@ -85,6 +89,7 @@ protected:
 
     console::BootOptions saved_;
     tools::ScratchDisc folder_;
+    std::vector<uint8_t> scratch_ = std::vector<uint8_t>(64);
     std::array<std::vector<uint8_t>, 2> buffers_{std::vector<uint8_t>(64), std::vector<uint8_t>(64)};
 };
 

@@ -152,6 +152,29 @@ TEST_F(LitPictures, ALitChannelAddsItsLightsToTheAmbientAndFogBlendsByEyeDistanc
     gfx::UseSpecialisedShaders(true);
 }
 
+// Starting the processor again puts its state back to the defaults: a fog left on by the drawing before
+// no longer colours what is drawn after the new start.
+TEST_F(LitPictures, StartingTheProcessorAgainLeavesNoFogBehind) {
+    const float facing[3] = {0, 0, 1};
+    const auto drawUnlitWhite = [&] {
+        SetCamera();
+        gfx::SetNumChans(1);
+        gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Register, 0);
+        gfx::SetChanMatColour(4, gfx::Colour{255, 255, 255, 255});
+        gfx::SetNumTexGens(0);
+        gfx::SetTevOrder(0, gfx::kTexCoordNull, gfx::kTexMapNull, gfx::kColourChannel0);
+        gfx::SetTevOp(0, gfx::TevMode::PassColour);
+        return DrawQuad(facing);
+    };
+    gfx::SetFog(gfx::FogType::Linear, 0, 400, 0.1f, 3000.0f, gfx::Colour{0, 0, 255, 0});
+    const Rgb fogged = drawUnlitWhite();
+    EXPECT_TRUE(Near(fogged, Rgb{0, 0, 255}, 2)) << "before the new start: got " << Text(fogged);
+    gfx::InitGpu(nullptr, 0);
+    gfx::SetPixelFormat(gfx::PixelFormat::Rgb8Z24);
+    const Rgb plain = drawUnlitWhite();
+    EXPECT_TRUE(Near(plain, Rgb{255, 255, 255}, 2)) << "after the new start: got " << Text(plain);
+}
+
 TEST_F(LitPictures, ATextureMatrixMovesTheCoordinatesItGenerates) {
     // Two texels: red on the left half, green on the right; nearest filtering.
     static const uint8_t texels[] = {
