@@ -65,7 +65,9 @@ constexpr uint32_t kTickEntry = 1;
 constexpr uint16_t kActorSpeech = 0x806F;
 constexpr uint32_t kScriptedLine = 1;
 constexpr uint32_t kDazidiFlag = 0x2;
-constexpr float kSpeechTime = 6.5f;
+// The first hint waits out the six-second opening cutscene and then stops game time until dismissed; the
+// line comes a second and a half after that, so the hall is heard whole again before it ducks.
+constexpr float kSpeechTime = 7.5f;
 
 StaticMessageRecord Message(uint16_t id, uint32_t destination, std::vector<uint8_t> data = {}) {
     return {.id = id, .destination = destination, .data = std::move(data)};
