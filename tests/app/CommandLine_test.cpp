@@ -64,8 +64,10 @@ public:
         root_.WriteFile("empty/readme.txt", std::string("no game here\n"));
         root_.WriteFile("scripts/stick.txt", std::string("-\nstick=2,5\n"));
         root_.WriteFile("scripts/idle.txt", std::string("*10 -\n"));
-        // The demo level's first hint stops game time a second into play until A dismisses it.
-        root_.WriteFile("scripts/dismiss_hint.txt", std::string("*90 -\nA\n"));
+        // The first A ends the start-up reminder screen. The demo level's first hint waits out the opening
+        // cutscene and then stops game time until A dismisses it: the second A comes after the cutscene
+        // (an A while it plays would skip it) and before the spoken line's time.
+        root_.WriteFile("scripts/dismiss_hint.txt", std::string("*90 -\nA\n*850 -\nA\n"));
         std::filesystem::create_directories(root_.HostPath("scripts/folder"));
     }
     // Replaces {root} by the scratch folder's path.

@@ -55,6 +55,9 @@ constexpr uint16_t kGainRadarChip = 0x8022;
 constexpr uint16_t kShowHint = 0x801D;
 constexpr uint16_t kGiveItems = 0x8032;
 constexpr uint32_t kRifleAmmoItem = 0;
+// The level's first hint: a modal one that leaves every control to the player once dismissed. (The
+// tutorial's opening hints allow looking only, which would keep the player from walking and firing.)
+constexpr uint32_t kFirstHint = 20;
 // The routing code that reaches every player.
 constexpr uint32_t kAllPlayers = 5;
 
@@ -65,7 +68,9 @@ constexpr uint32_t kTickEntry = 1;
 constexpr uint16_t kActorSpeech = 0x806F;
 constexpr uint32_t kScriptedLine = 1;
 constexpr uint32_t kDazidiFlag = 0x2;
-constexpr float kSpeechTime = 6.5f;
+// The first hint waits out the six-second opening cutscene and then stops game time until dismissed; the
+// line comes a second and a half after that, so the hall is heard whole again before it ducks.
+constexpr float kSpeechTime = 7.5f;
 
 StaticMessageRecord Message(uint16_t id, uint32_t destination, std::vector<uint8_t> data = {}) {
     return {.id = id, .destination = destination, .data = std::move(data)};
@@ -146,7 +151,7 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
         {Message(kActorSpeech, kAllPlayers, SpeechWords())},
         // Half a second into play the player gets the radar chip; a second in, the first hint.
         {Message(kGainRadarChip, kAllPlayers)},
-        {Message(kShowHint, kAllPlayers, LogicBlockWriter::MessageWord(0))},
+        {Message(kShowHint, kAllPlayers, LogicBlockWriter::MessageWord(kFirstHint))},
     };
     // The opening cutscene's blocks follow the circuit's.
     for (auto& block : DemoCutsceneWriter::MessageBlocks()) {

@@ -6,7 +6,7 @@
 // ticks every quarter second, each second tick of which runs the circuit again; the second retimes the
 // tick to half a second; the third stops the ticker and opens the props' door. The counter, the gate
 // and the splitter report each set they send in the log: three short rounds, the first on the first
-// frame of play. At 6.5 s, after the opening video, the starter sends every player a scripted line of
+// frame of play. At 7.5 s, after the opening video and cutscene, the starter sends every player a scripted line of
 // the Dazidi chip (sound 20001), under which the rest of the sound ducks.
 #pragma once
 

@@ -371,7 +371,7 @@ constexpr MenuString kMenuStrings[] = {
     {1020, u"Another profile has that name.", u"Un autre profil porte ce nom.", u"Otro perfil tiene ese nombre."},
     // The HUD's hint prompt (\uE900 is the dismiss button's glyph) and the demo level's first hints.
     {743, u"\uE900 Continue", u"\uE900 Continuer", u"\uE900 Continuar"},
-    {768, u"Your radar shows what lies around you. Salvage and soldiers appear as the sweep reaches them.",
+    {788, u"Your radar shows what lies around you. Salvage and soldiers appear as the sweep reaches them.",
      u"Votre radar montre ce qui vous entoure. La r\u00E9cup\u00E9ration et les soldats apparaissent au passage du balayage.",
      u"El radar muestra lo que te rodea. La chatarra y los soldados aparecen al pasar el barrido."},
     {769, u"Walk to the salvage pile to collect it.", u"Approchez-vous du tas de r\u00E9cup\u00E9ration pour le ramasser.",
