@@ -357,7 +357,16 @@ KX_HUD_BiochipMenu::KX_HUD_BiochipMenu(uint32_t nameHash, KX_HUD* hud) : m_uName
     }
 }
 
-KX_HUD_BiochipMenu::~KX_HUD_BiochipMenu() { delete m_pxRoot; }
+KX_HUD_BiochipMenu::~KX_HUD_BiochipMenu() {
+    // A panel registered under no parent (its parent was never registered) is in no one's children:
+    // the menu owns it directly.
+    for (uint32_t index = 0; index < m_uNumPanels; ++index) {
+        if (m_apxPanels[index] != m_pxRoot && m_apxPanels[index]->m_pxParent == nullptr) {
+            delete m_apxPanels[index];
+        }
+    }
+    delete m_pxRoot;
+}
 
 KX_HUD_BiochipMenu_Panel* KX_HUD_BiochipMenu::FindPanel(uint32_t name) const {
     for (uint32_t index = 0; index < m_uNumPanels; ++index) {

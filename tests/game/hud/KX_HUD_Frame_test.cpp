@@ -132,16 +132,20 @@ protected:
         Tavik_Timers::s_uFrameNumber = 0;
     }
     void TearDown() override {
-        for (auto& entity : m_xEntities) {
-            KX_HUD_Radar::RemoveFromRadarList(entity.get());
-            KX_HUD_Radar::RemoveFromFlakCannonRadarList(entity.get());
-        }
-        m_xEntities.clear();
+        RemoveAll();
         Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
         if (m_bStartedLists) {
             Tavik_ClassifiedList_System::Shutdown();
         }
         HUDFrame::TearDown();
+    }
+    // The radar's lists outlive the test: an entity leaves them before it goes.
+    void RemoveAll() {
+        for (auto& entity : m_xEntities) {
+            KX_HUD_Radar::RemoveFromRadarList(entity.get());
+            KX_HUD_Radar::RemoveFromFlakCannonRadarList(entity.get());
+        }
+        m_xEntities.clear();
     }
     Blipped* Add(const Tavik_Vector_3& position, bool flak = false) {
         Tavik_Entity_System::NextClientGuid = 7000 + static_cast<uint32_t>(m_xEntities.size());
@@ -249,7 +253,7 @@ TEST_F(HUDRadarDrawing, AnEntityFiveUnitsAboveIsAnArrowExceptForTheFlakCannon) {
     EXPECT_EQ(drawing.arrows, 1);
     EXPECT_EQ(drawing.dots, 0);
 
-    m_xEntities.clear();
+    RemoveAll();
     m_pxRadar->SetMode(KX_HUD_Radar::MODE_FLAK_CANNON);
     Add(Tavik_Vector_3(0.0f, -5.0f, 4.0f), true);
     Frames(30);
