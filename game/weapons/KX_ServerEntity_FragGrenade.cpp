@@ -31,20 +31,10 @@ KX_DamageBlock KX_ServerEntity_FragGrenade::GetDamage() const {
                                                                     : s_xNPCDamage_HardDifficulty;
 }
 
-uint32_t KX_ServerEntity_FragGrenade::GetChunkBufferSize() {
-    return 4 + KX_ServerEntity_Projectile::GetChunkBufferSize() + KX_Upgradeable_Object::GetChunkBufferSize();
-}
+uint32_t KX_ServerEntity_FragGrenade::GetChunkBufferSize() { return UpgradeableChunkBufferSize(*this); }
 
-bool KX_ServerEntity_FragGrenade::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return writer.WriteU32(0) && WriteProjectileBlock(writer) && KX_Upgradeable_Object::FillInChunkBuffer(writer);
-}
+bool KX_ServerEntity_FragGrenade::FillInChunkBuffer(Tavik_DataWriter& writer) { return FillInUpgradeableChunkBuffer(writer, *this); }
 
 bool KX_ServerEntity_FragGrenade::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
-    uint32_t version = 0;
-    if (!reader.ReadU32(version) || !ReadProjectileBlock(reader) || !KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader)) {
-        reader.SetError();
-        return false;
-    }
-    SetUpgradeOwner(GetFirerGuid());
-    return true;
+    return InitialiseUpgradeableFromChunkBuffer(reader, *this);
 }

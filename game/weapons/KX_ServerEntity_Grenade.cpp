@@ -8,6 +8,7 @@
 #include "engine/render/Tavik_Shape_System.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/fx/KX_SpecialFX_System.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 
 const KX_DamageBlock KX_ServerEntity_Grenade::s_xResistance(5.0f, 0.0f, 0.0f, 1.0e30f, 0.0f);
 
@@ -98,3 +99,25 @@ bool KX_ServerEntity_Grenade::Detonate(uint32_t effect, uint32_t weaponID) {
 }
 
 void KX_ServerEntity_Grenade::TimerReachedZero() { Detonate(GetExplosionEffectHashID(), kGrenadeWeaponID); }
+
+uint32_t KX_ServerEntity_Grenade::UpgradeableChunkBufferSize(const KX_Upgradeable_Object& upgrades) {
+    return 4 + KX_ServerEntity_Projectile::GetChunkBufferSize() + upgrades.KX_Upgradeable_Object::GetChunkBufferSize();
+}
+
+bool KX_ServerEntity_Grenade::FillInUpgradeableChunkBuffer(Tavik_DataWriter& writer,
+                                                           const KX_Upgradeable_Object& upgrades) {
+    return writer.WriteU32(0) && WriteProjectileBlock(writer) &&
+           upgrades.KX_Upgradeable_Object::FillInChunkBuffer(writer);
+}
+
+bool KX_ServerEntity_Grenade::InitialiseUpgradeableFromChunkBuffer(Tavik_DataReader& reader,
+                                                                   KX_Upgradeable_Object& upgrades) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version) || !ReadProjectileBlock(reader) ||
+        !upgrades.KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader)) {
+        reader.SetError();
+        return false;
+    }
+    upgrades.SetUpgradeOwner(GetFirerGuid());
+    return true;
+}

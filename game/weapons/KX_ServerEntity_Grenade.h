@@ -9,6 +9,8 @@
 #include "game/core/KX_DamageBlock.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 
+class KX_Upgradeable_Object;
+
 class KX_ServerEntity_Grenade : public KX_ServerEntity_Projectile {
 public:
     static constexpr float kPlayerFuse = 2.0f;
@@ -44,4 +46,9 @@ protected:
     // Effect, noise (a player's grenade only) and blast at the body's position, after the grenade and
     // its twins are marked destroyed. False when it had already gone off.
     bool Detonate(uint32_t effect, uint32_t weaponID);
+    // The save block of a grenade that is also upgradeable: a version word (0), the projectile's block and
+    // the upgrades; a read gives the upgrades back to the thrower.
+    uint32_t UpgradeableChunkBufferSize(const KX_Upgradeable_Object& upgrades);
+    bool FillInUpgradeableChunkBuffer(Tavik_DataWriter& writer, const KX_Upgradeable_Object& upgrades);
+    bool InitialiseUpgradeableFromChunkBuffer(Tavik_DataReader& reader, KX_Upgradeable_Object& upgrades);
 };

@@ -24,20 +24,10 @@ KX_DamageBlock KX_ServerEntity_IncendiaryGrenade::GetDamage() const {
     return GetUpgradeLevel(0) >= kHighLevel ? s_xHighDamage : s_xLowDamage;
 }
 
-uint32_t KX_ServerEntity_IncendiaryGrenade::GetChunkBufferSize() {
-    return 4 + KX_ServerEntity_Projectile::GetChunkBufferSize() + KX_Upgradeable_Object::GetChunkBufferSize();
-}
+uint32_t KX_ServerEntity_IncendiaryGrenade::GetChunkBufferSize() { return UpgradeableChunkBufferSize(*this); }
 
-bool KX_ServerEntity_IncendiaryGrenade::FillInChunkBuffer(Tavik_DataWriter& writer) {
-    return writer.WriteU32(0) && WriteProjectileBlock(writer) && KX_Upgradeable_Object::FillInChunkBuffer(writer);
-}
+bool KX_ServerEntity_IncendiaryGrenade::FillInChunkBuffer(Tavik_DataWriter& writer) { return FillInUpgradeableChunkBuffer(writer, *this); }
 
 bool KX_ServerEntity_IncendiaryGrenade::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
-    uint32_t version = 0;
-    if (!reader.ReadU32(version) || !ReadProjectileBlock(reader) || !KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader)) {
-        reader.SetError();
-        return false;
-    }
-    SetUpgradeOwner(GetFirerGuid());
-    return true;
+    return InitialiseUpgradeableFromChunkBuffer(reader, *this);
 }
