@@ -16,6 +16,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/fx/KX_SFX_Blur.h"
@@ -43,6 +44,8 @@ constexpr int32_t kHintDecoyDisabled = 82;
 constexpr uint32_t kRifle = 3;
 constexpr uint32_t kRifleSniper = 4;
 constexpr uint32_t kTextPlant = 258;
+constexpr uint32_t kTextTurretDeploying = 272;
+constexpr uint32_t kTextTurretDeployed = 273;
 
 // Rounded half away from zero.
 int32_t RoundAway(float value) { return static_cast<int32_t>(value >= 0.0f ? value + 0.5f : value - 0.5f); }
@@ -671,8 +674,16 @@ void KX_HUD_BiochipMenu_LoadBarrelAttachmentPanel::Select() {
 
 void KX_HUD_BiochipMenu_PlantDodezaPanel::Update() {
     KX_HUD_BiochipMenu_Panel::Update();
-    // Text 272 or 273 (the planted turret deploying or deployed) waits for the turrets' client list.
     SetText(kTextPlant);
+    const KX_ClientActor_Player* const owner = GetOwner();
+    if (owner == nullptr || owner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {
+        return;
+    }
+    // The chip is planted: the label follows the first turret, deploying or deployed.
+    Tavik_Hashed_List_It<KX_ClientActor_DodezaTurret> it(KX_ClientActor_DodezaTurret::s_xList, true);
+    if (!it.Done()) {
+        SetText(it.GetCurrent()->IsActivated() ? kTextTurretDeployed : kTextTurretDeploying);
+    }
 }
 
 bool KX_HUD_BiochipMenu_PlantDodezaPanel::ShouldDisable() {
@@ -688,8 +699,8 @@ bool KX_HUD_BiochipMenu_PlantDodezaPanel::ShouldDisable() {
         const bool noMove = movement == nullptr || movement->GetCurrentMove() == nullptr;
         return !(owner->IsInContactWithFloor() && noMove && WeaponType(owner) == kRifle);
     }
-    // Without the chip the petal pauses a planted turret; the turrets keep no client list yet.
-    return true;
+    // Without the chip the petal pauses the planted turret, if there is one.
+    return KX_ClientActor_DodezaTurret::s_xList.GetEntryCount() == 0;
 }
 
 void KX_HUD_BiochipMenu_PlantDodezaPanel::Select() {
