@@ -76,9 +76,17 @@ public:
     // Whether the member is engaged and after that target.
     bool MemberIsEngagedWith(uint32_t guid, uint32_t targetGuid) const;
     uint32_t GetNumEngagedMembers() const;
-    // Members whose state is in the mask.
-    uint32_t CountMembersInState(uint32_t stateMask, uint32_t excludedGuid, bool includeScripted,
-                                 bool includeDead) const;
+    // Members whose state shares a bit with the mask and that pursue the target (a target of 999 on
+    // either side counts as any); the leader only when asked, and only the infantry, sergeant and type-18
+    // kinds unless all types are asked for.
+    uint32_t CountMembersInState(uint32_t stateMask, uint32_t targetGuid, bool includeLeader, bool allTypes) const;
+    // Whether a member that is not dead stands strictly nearer than the range to the position.
+    bool IsMemberWithinRangeOf(const Tavik_Vector_3& position, float range) const;
+    // The mean position of the attacking members strictly within range of the position; zero for none.
+    void CalculateAttackingTeamMemberCentroid(Tavik_Vector_3& centroid, const Tavik_Vector_3& position,
+                                              float range) const;
+    // The attacking member other than the excluded one nearest to the position; 999 for none.
+    uint32_t GetNearestAttackingMemberGuid(const Tavik_Vector_3& position, uint32_t excludedGuid) const;
     bool IsNeverAlerted() const { return (m_uTeamFlags & FLAG_NEVER_ALERTED) != 0; }
     void SetNeverAlerted(bool neverAlerted) {
         m_uTeamFlags = neverAlerted ? (m_uTeamFlags | FLAG_NEVER_ALERTED) : (m_uTeamFlags & ~FLAG_NEVER_ALERTED);

@@ -29,7 +29,7 @@ constexpr uint32_t kChunkFlagStopScriptingOnCombat = 0x10000000u;
 
 KX_AI_LTG_Soldier::KX_AI_LTG_Soldier(KX_AI_System* owner, KX_AI_LTG_TYPE type) : KX_AI_LongTermGoal(owner, type) {
     m_xPendingRequest.m_uSenderGuid = owner != nullptr ? owner->GetGuid() : 999;
-    m_xPendingRequest.m_eState = KX_AI_STATE_GUARD;
+    m_xPendingRequest.m_eState = KX_AI_STATE_NONE;
     m_xPendingRequest.m_uTargetGuid = 999;
     m_xPendingRequest.m_eAlertSource = KX_AI_ALERT_NONE;
 }
@@ -45,7 +45,7 @@ KX_OBJ_STATUS KX_AI_LTG_Soldier::GetStatus() const {
 void KX_AI_LTG_Soldier::Restart() { SetFlag(FLAG_RESTART, true); }
 
 void KX_AI_LTG_Soldier::ClearPendingRequest() {
-    m_xPendingRequest.m_eState = KX_AI_STATE_GUARD;
+    m_xPendingRequest.m_eState = KX_AI_STATE_NONE;
     m_xPendingRequest.m_uTargetGuid = 999;
     m_xPendingRequest.m_xPosition = Tavik_Vector_3();
     m_xPendingRequest.m_eAlertSource = KX_AI_ALERT_NONE;

@@ -103,7 +103,7 @@ public:
 
     int32_t GetState() const { return m_iState; }
     const KX_AI_TM_StateRequest& GetPendingRequest() const { return m_xPendingRequest; }
-    bool IsRequestPending() const { return m_xPendingRequest.m_eState != KX_AI_STATE_GUARD; }
+    bool IsRequestPending() const { return m_xPendingRequest.m_eState != KX_AI_STATE_NONE; }
     uint8_t GetFlags() const { return m_ucFlags; }
 
     // The team's state bit and the clients' status of a soldier state.
