@@ -295,7 +295,9 @@ void KX_AI_LTG_Infantryman::SwitchToGuardAsLastResort() {
         const KX_ServerActor_NPC* const npc = m_pxOwner->GetOwnerNPC();
         if (npc != nullptr && KX_Entity_System::IsNorther(npc->GetCharType())) {
             team->AddFIEntry();
-            Speak((m_ucFlags & FLAG_CAME_FROM_ATTACK) != 0 ? kLineNothingAfterAttack : kLineNothingAfterInvestigate);
+            // After a fight: the investigation that followed the attack, or the attack itself ending.
+            const bool afterAttack = (m_ucFlags & FLAG_CAME_FROM_ATTACK) != 0 || m_iState == STATE_ATTACK;
+            Speak(afterAttack ? kLineNothingAfterAttack : kLineNothingAfterInvestigate);
         }
     }
     SwitchTo(KX_AI_STATE_GUARD);
