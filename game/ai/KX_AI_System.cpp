@@ -859,6 +859,20 @@ void KX_AI_System::PrePlayInitialise() {
         if (ai == nullptr) {
             continue;
         }
+        if (ai->GetActiveGoal() == nullptr) {
+            // A level record without its AI's block: the NPC thinks with its template's goals.
+            ai->InitialiseFromTemplate(KX_AI_NPCTemplate_System::GetTemplateByHashID(npc->GetTemplateHash()));
+        }
+        if (ai->m_uTeamGuid == 999) {
+            // A record that names no team of its own: the team whose record lists the NPC takes it.
+            for (Tavik_Hashed_List_It<KX_ServerEntity_AITeam> teams(KX_ServerEntity_AITeam::s_xList, false);
+                 !teams.Done(); teams.Next(false)) {
+                if (teams.GetCurrent()->IsMember(npc->GetGuid())) {
+                    ai->m_uTeamGuid = teams.GetCurrent()->GetGuid();
+                    break;
+                }
+            }
+        }
         if (KX_ServerEntity_AITeam* const team = KX_ServerEntity_AITeam::FindEntity(ai->m_uTeamGuid)) {
             ai->m_pxTeam = team;
             team->SetCharType(npc->GetGuid(), npc->GetCharType());

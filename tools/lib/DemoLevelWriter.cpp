@@ -12,6 +12,7 @@
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -90,6 +91,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     AddDemoTriggerCircuit(chunks);
     DemoProps::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
+    DemoInfantryWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
 }

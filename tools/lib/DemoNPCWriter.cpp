@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
@@ -47,14 +48,16 @@ void DemoNPCWriter::Templates(ChunkWriter& chunks, const std::vector<NPCTemplate
 
 void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
     const uint32_t soldierSkin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
-    Templates(chunks, {
-                          {.name = DemoNPCNames::kTurretTemplate, .skinHash = Tavik_GetHashID("turret"),
-                           .charType = kRifleTurretType, .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f},
-                          {.name = DemoNPCNames::kTripodTemplate, .skinHash = Tavik_GetHashID("turret"),
-                           .charType = kRifleTurretType, .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f},
-                          {.name = DemoNPCNames::kRivuTemplate, .skinHash = soldierSkin,
-                           .charType = kRivuInfantrymanType, .salvage = 10, .weapon = kRifle},
-                      });
+    std::vector<NPCTemplateRecord> templates = {
+        {.name = DemoNPCNames::kTurretTemplate, .skinHash = Tavik_GetHashID("turret"), .charType = kRifleTurretType,
+         .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f},
+        {.name = DemoNPCNames::kTripodTemplate, .skinHash = Tavik_GetHashID("turret"), .charType = kRifleTurretType,
+         .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f},
+        {.name = DemoNPCNames::kRivuTemplate, .skinHash = soldierSkin, .charType = kRivuInfantrymanType, .salvage = 10,
+         .weapon = kRifle},
+    };
+    DemoInfantryWriter::AddTemplate(templates);
+    Templates(chunks, templates);
     // One state, one primary number, no secondary layers: the rest animation is the soldier's idle.
     SkeletalChunkWriter::ExportedAnimationTable(
         chunks, {.tableHash = soldierSkin,

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "tools/lib/DemoCutsceneWriter.h"
+#include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
@@ -155,6 +156,10 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
     };
     // The opening cutscene's blocks follow the circuit's.
     for (auto& block : DemoCutsceneWriter::MessageBlocks()) {
+        blocks.push_back(std::move(block));
+    }
+    // Then the infantry's starter block.
+    for (auto& block : DemoInfantryWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
