@@ -1,6 +1,7 @@
 #include "game/ai/KX_AI_CodeWidgets.h"
 
 #include "game/ai/KX_AI_Knowledge.h"
+#include "game/core/KX_Connection.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Team_Message.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
@@ -118,6 +119,14 @@ bool KX_AI_CodeWidgets::UpdateThreatDetails(KX_AI_System*& ai, uint32_t& threatG
     return changed;
 }
 
+void KX_AI_CodeWidgets::StartBurst(KX_AI_System& ai, uint32_t targetGuid) {
+    KX_AI_Weapon_Manager& weapons = ai.GetWeaponManager();
+    weapons.ShootBurst(targetGuid, nullptr);
+    if (weapons.GetStatus() == KX_AI_Weapon_Manager::STATUS_RUNNING) {
+        KX_Connection::Log(2, u"NPC %u: burst at %u", ai.GetGuid(), targetGuid);
+    }
+}
+
 bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstPauseTimer,
                                          float& meleePauseTimer, uint32_t targetGuid, bool mayStart,
                                          bool keepFiring, bool fireNow, bool melee) {
@@ -135,7 +144,7 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
                 meleePauseTimer += ai->GetTacticalSystem().GetMeleePauseTime();
             }
             if (fireNow && !melee) {
-                weapons.ShootBurst(targetGuid, nullptr);
+                StartBurst(*ai, targetGuid);
                 state = SHOOTING_BURST;
                 return false;
             }
@@ -149,7 +158,7 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
             }
             burstPauseTimer -= slice;
             if (burstPauseTimer <= 0.0f) {
-                weapons.ShootBurst(targetGuid, nullptr);
+                StartBurst(*ai, targetGuid);
                 state = SHOOTING_BURST;
             }
             return false;

@@ -39,4 +39,8 @@ public:
     static bool UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstPauseTimer,
                                  float& meleePauseTimer, uint32_t targetGuid, bool mayStart, bool keepFiring,
                                  bool fireNow, bool melee);
+
+private:
+    // The log names every burst that starts.
+    static void StartBurst(KX_AI_System& ai, uint32_t targetGuid);
 };
