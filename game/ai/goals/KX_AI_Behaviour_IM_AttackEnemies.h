@@ -58,7 +58,7 @@ public:
     static Need DecideNeed(float aimDistanceSq, bool visible, KX_AI_ThreatRange range, bool approaching,
                            bool retreating);
 
-private:
+protected:
     // False when the behaviour gave up.
     bool EnemyData();
     void Overrides(Need need, bool blindFired);

@@ -43,7 +43,7 @@ public:
     void Update() override;
     float GetNoShotCount() const { return m_fNoShotCount; }
 
-private:
+protected:
     bool EnemyData();
     bool SwitchToMovingToCover(int32_t index, bool checkRoute);
     void GoBackToCover();

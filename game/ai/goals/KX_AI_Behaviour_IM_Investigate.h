@@ -80,7 +80,7 @@ public:
     bool SetShouldUpdateVisionDelay(const ThreatDetails& details);
     bool SetShouldActionThreatDetails(const ThreatDetails& details) const;
 
-private:
+protected:
     void Startup(void* parameter);
     void CleanUp();
     void UpdateThreatDetails(ThreatDetails& details);

@@ -35,7 +35,7 @@ public:
     uint32_t GetThreatGuid() const { return m_uThreatGuid; }
     int32_t GetCoverpointIndex() const { return m_iCoverpointIndex; }
 
-private:
+protected:
     void Startup(void* parameter);
     void CleanUp();
     void ReleaseCoverpoint();

@@ -1,0 +1,438 @@
+// The infantryman's alert behaviours: the attack's needs, grenade range, give-up rules, frozen unseen
+// time in the cover run and dodges; no emplacement against a near threat; the defend's give-up and gun
+// abandonment; the investigation's reaction within 20 m, its never-walk after attack and its stimulus
+// rules; the suspicious NPC that came from attack.
+#include <gtest/gtest.h>
+
+#include "game/ai/goals/KX_AI_Behaviour_IM_AttackEnemies.h"
+#include "game/ai/goals/KX_AI_Behaviour_IM_Defend.h"
+#include "game/ai/goals/KX_AI_Behaviour_IM_Investigate.h"
+#include "game/ai/goals/KX_AI_Behaviour_IM_Suspicious.h"
+#include "game/machines/KX_ServerEntity_GunEmplacement.h"
+#include "tests/game/ai/AINavigationSupport.h"
+#include "tests/game/ai/goals/InfantrySupport.h"
+
+namespace {
+namespace KX_AI_Behaviour_IM_test_scope {
+
+constexpr uint32_t kGuid = 6201;
+constexpr uint32_t kThreatGuid = 6290;
+constexpr uint32_t kMateGuid = 6202;
+constexpr uint32_t kGunGuid = 6280;
+
+// A goal that remembers the requests its behaviours make; its flags are set by the test.
+class Goal : public KX_AI_LTG_Infantryman {
+public:
+    using KX_AI_LTG_Infantryman::KX_AI_LTG_Infantryman;
+    void RequestStateChange(const KX_AI_TM_StateRequest& request) override {
+        m_axRequests.push_back(request);
+        KX_AI_LTG_Infantryman::RequestStateChange(request);
+    }
+    void SetFlags(uint8_t flags) { m_ucFlags = flags; }
+    std::vector<KX_AI_TM_StateRequest> m_axRequests;
+};
+
+class Attack : public KX_AI_Behaviour_IM_AttackEnemies {
+public:
+    using KX_AI_Behaviour_IM_AttackEnemies::KX_AI_Behaviour_IM_AttackEnemies;
+    using KX_AI_Behaviour_IM_AttackEnemies::ChooseEmplacement;
+    using KX_AI_Behaviour_IM_AttackEnemies::GrenadeTest;
+    using KX_AI_Behaviour_IM_AttackEnemies::MeasureThreat;
+    void Set(int32_t state, float unseen, const Tavik_Vector_3& lastSeen) {
+        m_iState = state;
+        m_fUnseenTime = unseen;
+        m_xLastSeenPosition = lastSeen;
+    }
+};
+
+class Defend : public KX_AI_Behaviour_IM_Defend {
+public:
+    using KX_AI_Behaviour_IM_Defend::KX_AI_Behaviour_IM_Defend;
+    void Set(int32_t state, float unseen, const Tavik_Vector_3& lastSeen) {
+        m_iState = state;
+        m_fUnseenTime = unseen;
+        m_xLastSeenPosition = lastSeen;
+    }
+    void Man(uint32_t gun) { m_uEmplacementGuid = gun; }
+};
+
+class Investigate : public KX_AI_Behaviour_IM_Investigate {
+public:
+    using KX_AI_Behaviour_IM_Investigate::KX_AI_Behaviour_IM_Investigate;
+    void SetCurrent(const ThreatDetails& details, int32_t state) {
+        m_xCurrent = details;
+        m_iState = state;
+    }
+};
+
+class Behaviours : public infantry_test::InfantryWorld {
+protected:
+    void SetUp() override {
+        InfantryWorld::SetUp();
+        m_pxNPC = MakeNPC(kGuid, 4, {0, 0, 0});
+        m_pxTeam->SetCharType(kGuid, 4);
+        m_pxAI = m_pxNPC->GetAISystem();
+        m_pxGoal = new Goal(m_pxAI);
+        m_pxAI->GetGoalList().AddToList(m_pxGoal);
+        m_pxThreat = MakeNPC(kThreatGuid, 4, {0, 0, 20}, false);
+    }
+    KX_AI_TM_SwitchState Message(uint32_t state, const Tavik_Vector_3& position, uint32_t source = 10) const {
+        KX_AI_TM_SwitchState message;
+        message.m_eState = state;
+        message.m_uTargetGuid = kThreatGuid;
+        message.m_xPosition = position;
+        message.m_eAlertSource = source;
+        return message;
+    }
+    const KX_AI_TM_StateRequest* LastRequest() const {
+        return m_pxGoal->m_axRequests.empty() ? nullptr : &m_pxGoal->m_axRequests.back();
+    }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+    KX_ServerActor_NPC* m_pxThreat = nullptr;
+    KX_AI_System* m_pxAI = nullptr;
+    Goal* m_pxGoal = nullptr;
+};
+
+// ---- Attack.
+
+struct NeedCase {
+    const char* name;
+    float aimDistanceSq;
+    bool visible;
+    KX_AI_ThreatRange range;
+    bool approaching;
+    bool retreating;
+    KX_AI_Behaviour_IM_AttackEnemies::Need need;
+};
+
+class AttackNeeds : public ::testing::TestWithParam<NeedCase> {};
+
+TEST_P(AttackNeeds, FromDistanceSightAndMovement) {
+    const NeedCase& row = GetParam();
+    EXPECT_EQ(KX_AI_Behaviour_IM_AttackEnemies::DecideNeed(row.aimDistanceSq, row.visible, row.range, row.approaching,
+                                                           row.retreating),
+              row.need);
+}
+
+using N = KX_AI_Behaviour_IM_AttackEnemies;
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttackNeeds,
+    ::testing::Values(NeedCase{"UnseenWithin3mFights", 8.9f, false, 0, false, false, N::NEED_FIGHT},
+                      NeedCase{"UnseenBeyond3mHoldsEvenNear", 9.0f, false, 0, true, false, N::NEED_HOLD},
+                      NeedCase{"UnseenFarNeverAdvances", 900.0f, false, 5, false, true, N::NEED_HOLD},
+                      NeedCase{"SeenInBandZeroBacksOff", 16.0f, true, 0, false, false, N::NEED_BACK_OFF},
+                      NeedCase{"SeenInBandOneApproachingBacksOff", 30.0f, true, 1, true, false, N::NEED_BACK_OFF},
+                      NeedCase{"SeenInBandOneStillHolds", 30.0f, true, 1, false, false, N::NEED_HOLD},
+                      NeedCase{"SeenBeyondMaximumAdvances", 900.0f, true, 5, false, false, N::NEED_ADVANCE},
+                      NeedCase{"SeenFarRetreatingAdvances", 600.0f, true, 4, false, true, N::NEED_ADVANCE},
+                      NeedCase{"SeenFarStillHolds", 600.0f, true, 4, false, false, N::NEED_HOLD}),
+    [](const ::testing::TestParamInfo<NeedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Behaviours, GrenadesOnlyStrictlyBetween15And40Metres) {
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
+    Attack attack(m_pxAI, &message);
+    m_pxTeam->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_GRENADES, 3);
+    m_pxAI->GetTacticalSystem().ModifyFromTeamParameters();
+    auto passes = [&](float distance) {
+        int count = 0;
+        for (int draw = 0; draw < 20; ++draw) {
+            count += attack.GrenadeTest(distance * distance) ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(passes(15.0f), 0);
+    EXPECT_EQ(passes(40.0f), 0);
+    EXPECT_GT(passes(20.0f), 0);
+    // A team-mate within 15 m of the target stops every throw.
+    MakeNPC(kMateGuid, 4, {0, 0, 10});
+    EXPECT_EQ(passes(20.0f), 0);
+}
+
+struct GiveUpCase {
+    const char* name;
+    float unseen;
+    Tavik_Vector_3 lastSeen;
+    bool dead;
+    bool ekLive;
+    bool givesUp;
+    size_t lines;
+};
+
+class AttackGiveUp : public Behaviours, public ::testing::WithParamInterface<GiveUpCase> {};
+
+TEST_P(AttackGiveUp, ByTimeDistanceAndDeath) {
+    const GiveUpCase& row = GetParam();
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
+    Attack attack(m_pxAI, &message);
+    attack.Set(KX_AI_Behaviour_IM_AttackEnemies::STATE_IN_COVER, row.unseen, row.lastSeen);
+    if (row.dead) {
+        m_pxThreat->SetHealth(0.0f);
+    }
+    if (row.ekLive) {
+        m_pxTeam->AddEKEntry();
+    }
+    attack.Update();
+    EXPECT_EQ(attack.IsFinished(), row.givesUp);
+    if (row.givesUp) {
+        ASSERT_NE(LastRequest(), nullptr);
+        EXPECT_EQ(LastRequest()->m_eState, static_cast<uint32_t>(KX_AI_STATE_INVESTIGATE));
+        EXPECT_EQ(LastRequest()->m_eAlertSource, 8u);
+        EXPECT_EQ(LastRequest()->m_uTargetGuid, kThreatGuid);
+    }
+    EXPECT_EQ(Lines().size(), row.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AttackGiveUp,
+    ::testing::Values(GiveUpCase{"MovedOffUnseen9s", 9.0f, {0, 0, 5}, false, false, false, 0},
+                      GiveUpCase{"MovedOffUnseen10s", 10.0f, {0, 0, 5}, false, false, true, 0},
+                      GiveUpCase{"NearUnseen44s", 44.0f, {0, 0, 19}, false, false, false, 0},
+                      GiveUpCase{"NearUnseen45s", 45.0f, {0, 0, 19}, false, false, true, 0},
+                      GiveUpCase{"DeadTarget", 0.0f, {0, 0, 20}, true, false, true, 2},
+                      GiveUpCase{"DeadTargetEnemyKilledMarkerLive", 0.0f, {0, 0, 20}, true, true, true, 0}),
+    [](const ::testing::TestParamInfo<GiveUpCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Behaviours, UnseenTimeDoesNotGrowWhileRunningToCover) {
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
+    Attack attack(m_pxAI, &message);
+    attack.Set(KX_AI_Behaviour_IM_AttackEnemies::STATE_RUNNING_TO_COVER, 44.99f, {0, 0, 20});
+    attack.Update();
+    EXPECT_FALSE(attack.IsFinished());
+    EXPECT_FLOAT_EQ(attack.GetUnseenTime(), 44.99f);
+    // The run is over (no action left in the slot): in cover the time counts again.
+    ASSERT_EQ(attack.GetState(), KX_AI_Behaviour_IM_AttackEnemies::STATE_IN_COVER);
+    attack.Update();
+    EXPECT_TRUE(attack.IsFinished());
+}
+
+TEST_F(Behaviours, DodgesAreAnyWayAloneAndSidewaysAwayFromANearAttackingMate) {
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
+    Attack attack(m_pxAI, &message);
+    bool seen[4] = {};
+    for (int draw = 0; draw < 40; ++draw) {
+        seen[attack.GetBestDodgeDirection()] = true;
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2] && seen[3]);
+
+    KX_ServerActor_NPC* const mate = MakeNPC(kMateGuid, 4, {2, 0, 0});
+    m_pxTeam->UpdateMemberState(kMateGuid, KX_AI_STATE_ATTACK, kThreatGuid);
+    for (int draw = 0; draw < 10; ++draw) {
+        EXPECT_EQ(attack.GetBestDodgeDirection(), 0);
+    }
+    mate->SetPosition({-2, 0, 0});
+    EXPECT_EQ(attack.GetBestDodgeDirection(), 1);
+    // A mate 4 m away no longer counts as near.
+    mate->SetPosition({-4, 0, 0});
+    bool anyForwardOrBack = false;
+    for (int draw = 0; draw < 40; ++draw) {
+        anyForwardOrBack |= attack.GetBestDodgeDirection() >= 2;
+    }
+    EXPECT_TRUE(anyForwardOrBack);
+}
+
+TEST_F(Behaviours, NoEmplacementAgainstAThreatWithin15MetresEvenAPresetOne) {
+    auto* const gun = new KX_ServerEntity_GunEmplacement(kGunGuid, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    gun->SetPosition({0, 0, 2});
+    m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 14});
+    m_pxThreat->SetPosition({0, 0, 14});
+    Attack attack(m_pxAI, &message);
+    attack.MeasureThreat();
+    EXPECT_FALSE(attack.ChooseEmplacement(true, true, KX_AI_Behaviour_IM_AttackEnemies::STATE_GOING_TO_EMPLACEMENT));
+    EXPECT_EQ(attack.GetEmplacementGuid(), 999u);
+    // The defending form ignores the limit.
+    EXPECT_TRUE(attack.ChooseEmplacement(true, false, KX_AI_Behaviour_IM_AttackEnemies::STATE_GOING_TO_EMPLACEMENT));
+    EXPECT_EQ(attack.GetEmplacementGuid(), kGunGuid);
+    EXPECT_EQ(gun->GetPendingUserGuid(), kGuid);
+}
+
+// ---- Defend.
+
+struct DefendGiveUpCase {
+    const char* name;
+    Tavik_Vector_3 lastSeen;
+    float unseen;
+    bool givesUp;
+};
+
+class DefendGiveUp : public Behaviours, public ::testing::WithParamInterface<DefendGiveUpCase> {};
+
+TEST_P(DefendGiveUp, AfterOneSecondWhenTheThreatMovedElseTwenty) {
+    const DefendGiveUpCase& row = GetParam();
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_DEFENDING, {0, 0, 20});
+    Defend defend(m_pxAI, &message);
+    defend.Set(KX_AI_Behaviour_IM_Defend::STATE_IN_COVER, row.unseen, row.lastSeen);
+    defend.Update();
+    EXPECT_EQ(defend.IsFinished(), row.givesUp);
+    if (row.givesUp) {
+        ASSERT_NE(LastRequest(), nullptr);
+        EXPECT_EQ(LastRequest()->m_eState, static_cast<uint32_t>(KX_AI_STATE_SUSPICIOUS));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DefendGiveUp,
+                         ::testing::Values(DefendGiveUpCase{"Moved5mUnseenUnder1s", {0, 0, 15}, 0.95f, false},
+                                           DefendGiveUpCase{"Moved5mUnseen1s", {0, 0, 15}, 1.0f, true},
+                                           DefendGiveUpCase{"StillUnseen19s", {0, 0, 16}, 19.9f, false},
+                                           DefendGiveUpCase{"StillUnseen20s", {0, 0, 16}, 20.0f, true}),
+                         [](const ::testing::TestParamInfo<DefendGiveUpCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(Behaviours, ADefenderLeavesAGunThatCannotBearAfterEightUpdates) {
+    auto* const gun = new KX_ServerEntity_GunEmplacement(kGunGuid, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    gun->SetPosition({0, 0, 0});
+    Tavik_Matrix_3x3 backwards;
+    backwards.SetColumn(0, {-1, 0, 0});
+    backwards.SetColumn(1, {0, 1, 0});
+    backwards.SetColumn(2, {0, 0, -1});
+    gun->SetOrientation(backwards);
+    ASSERT_TRUE(gun->TakeFocus(kGuid));
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_DEFENDING, {0, 0, 20});
+    Defend defend(m_pxAI, &message);
+    defend.Set(KX_AI_Behaviour_IM_Defend::STATE_ON_EMPLACEMENT, 0.0f, {0, 0, 20});
+    defend.Man(kGunGuid);
+    for (int update = 0; update < 7; ++update) {
+        defend.Update();
+        ASSERT_EQ(defend.GetState(), KX_AI_Behaviour_IM_Defend::STATE_ON_EMPLACEMENT) << "update " << update;
+        EXPECT_FALSE(defend.GetMayShoot());
+    }
+    defend.Update();
+    EXPECT_EQ(defend.GetState(), KX_AI_Behaviour_IM_Defend::STATE_DECIDING);
+    EXPECT_EQ(defend.GetEmplacementGuid(), 999u);
+    EXPECT_EQ(gun->GetTakeFocusGuid(), 999u);
+}
+
+// ---- Investigate.
+
+TEST_F(Behaviours, ASeenThreatWithin20MetresAsksForTheAttackInTheSameUpdate) {
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_INVESTIGATE, {0, 0, 60}, 8);
+    m_pxThreat->SetPosition({0, 0, 60});
+    Investigate investigate(m_pxAI, &message);
+    ASSERT_FALSE(investigate.IsFinished());
+    EXPECT_GT(investigate.GetVisionDelay(), 0.0f);
+    Tavik_Timers::s_fLocalScaledTime += 1.5f;
+    Know(*m_pxAI, KX_AI_KNOWLEDGE_SEEN, kThreatGuid, {0, 0, 12});
+    investigate.Update();
+    EXPECT_TRUE(investigate.IsFinished());
+    EXPECT_EQ(investigate.GetState(), KX_AI_Behaviour_IM_Investigate::STATE_FINISHED);
+    ASSERT_NE(LastRequest(), nullptr);
+    EXPECT_EQ(LastRequest()->m_eState, static_cast<uint32_t>(KX_AI_STATE_ATTACK));
+    EXPECT_EQ(LastRequest()->m_eAlertSource, 10u);
+}
+
+TEST_F(Behaviours, ASeenThreatFarAwayIsReactedToOnlyOnceTheDelayRunsOut) {
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_INVESTIGATE, {0, 0, 40}, 10);
+    m_pxThreat->SetPosition({0, 0, 40});
+    Investigate investigate(m_pxAI, &message);
+    ASSERT_GT(investigate.GetVisionDelay(), 0.0f);
+    Tavik_Timers::s_fLocalScaledTime += 1.5f;
+    Know(*m_pxAI, KX_AI_KNOWLEDGE_SEEN, kThreatGuid, {0, 0, 40});
+    investigate.Update();
+    EXPECT_FALSE(investigate.IsFinished());
+    EXPECT_GT(investigate.GetVisionDelay(), 0.0f);
+}
+
+TEST_F(Behaviours, AfterAttackTheInvestigatorNeverWalks) {
+    tools::NavigationGraph graph;
+    graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(0, 0, 5, 2.0f), ai_test::At(0, 0, 10, 2.0f)};
+    tools::NavigationWriter::Connect(graph, 0, 1);
+    tools::NavigationWriter::Connect(graph, 1, 2);
+    ai_test::LoadGraph(graph);
+    m_pxGoal->SetFlags(KX_AI_LTG_Soldier::FLAG_CAME_FROM_ATTACK);
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_INVESTIGATE, {0, 0, 10}, 9);
+    Investigate investigate(m_pxAI, &message);
+    EXPECT_EQ(investigate.GetState(), KX_AI_Behaviour_IM_Investigate::STATE_RUNNING);
+    EXPECT_EQ(investigate.GetVisionDelay(), 0.0f);
+
+    m_pxGoal->SetFlags(0);
+    Investigate walker(m_pxAI, &message);
+    EXPECT_EQ(walker.GetState(), KX_AI_Behaviour_IM_Investigate::STATE_WALKING);
+    Tavik_AI_Navigation_System::Reset();
+}
+
+struct StimulusCase {
+    const char* name;
+    uint32_t currentSource;
+    int32_t state;
+    uint32_t newSource;
+    uint32_t newGuid;
+    float newTime;
+    Tavik_Vector_3 newPosition;
+    bool act;
+};
+
+class StimulusRules : public Behaviours, public ::testing::WithParamInterface<StimulusCase> {};
+
+TEST_P(StimulusRules, ActOnIt) {
+    const StimulusCase& row = GetParam();
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_INVESTIGATE, {0, 0, 10}, 8);
+    Investigate investigate(m_pxAI, &message);
+    KX_AI_Behaviour_IM_Investigate::ThreatDetails current;
+    current.m_uThreatGuid = kThreatGuid;
+    current.m_xPosition = {0, 0, 10};
+    current.m_eAlertSource = row.currentSource;
+    current.m_fTimeStamp = 10.0f;
+    investigate.SetCurrent(current, row.state);
+    KX_AI_Behaviour_IM_Investigate::ThreatDetails details;
+    details.m_uThreatGuid = row.newGuid;
+    details.m_xPosition = row.newPosition;
+    details.m_eAlertSource = row.newSource;
+    details.m_fTimeStamp = row.newTime;
+    EXPECT_EQ(investigate.SetShouldActionThreatDetails(details), row.act);
+}
+
+constexpr Tavik_Vector_3 kFar{0, 0, 20};
+constexpr Tavik_Vector_3 kNear{0, 0, 10.5f};
+INSTANTIATE_TEST_SUITE_P(
+    Table, StimulusRules,
+    ::testing::Values(StimulusCase{"NoneNever", 6, 1, 6, kThreatGuid, 20, kFar, false},
+                      StimulusCase{"FirstAlways", 6, 1, 7, kThreatGuid, 20, kFar, true},
+                      StimulusCase{"OtherThreat", 8, 1, 7, 1, 5, kFar, true},
+                      StimulusCase{"NotNewer", 8, 1, 10, kThreatGuid, 10, kFar, false},
+                      StimulusCase{"SightingNear", 8, 1, 10, kThreatGuid, 20, kNear, true},
+                      StimulusCase{"MeleeBarelyMoved", 4, 1, 4, kThreatGuid, 20, {0, 0, 10.05f}, false},
+                      StimulusCase{"MeleeMoved", 4, 1, 4, kThreatGuid, 20, {0, 0, 10.2f}, true},
+                      StimulusCase{"HitAfterGunfire", 8, 1, 2, kThreatGuid, 20, kFar, false},
+                      StimulusCase{"HitAfterImpact", 3, 1, 2, kThreatGuid, 20, kFar, true},
+                      StimulusCase{"ExplosionWhileWalking", 8, 1, 7, kThreatGuid, 20, kFar, false},
+                      StimulusCase{"ExplosionWhileSearching", 8, 12, 7, kThreatGuid, 20, kFar, true},
+                      StimulusCase{"ImpactAfterGunfire", 8, 1, 3, kThreatGuid, 20, kFar, false},
+                      StimulusCase{"FiveAfterImpact", 3, 1, 5, kThreatGuid, 20, kFar, true},
+                      StimulusCase{"GunfireNearWhileWalking", 8, 1, 8, kThreatGuid, 20, kNear, false},
+                      StimulusCase{"GunfireNearWhileSearching", 8, 13, 8, kThreatGuid, 20, kNear, true},
+                      StimulusCase{"GunfireFar", 8, 1, 8, kThreatGuid, 20, kFar, true}),
+    [](const ::testing::TestParamInfo<StimulusCase>& info) { return std::string(info.param.name); });
+
+// ---- Suspicious.
+
+TEST_F(Behaviours, ASuspiciousNpcFromAttackAsksToDefendAtFirstSight) {
+    m_pxGoal->SetFlags(KX_AI_LTG_Soldier::FLAG_CAME_FROM_ATTACK);
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_SUSPICIOUS, {0, 0, 40}, 8);
+    KX_AI_Behaviour_IM_Suspicious suspicious(m_pxAI, &message);
+    EXPECT_EQ(suspicious.GetState(), KX_AI_Behaviour_IM_Suspicious::STATE_CROUCHED_IN_OPEN);
+    suspicious.Update();
+    EXPECT_FALSE(suspicious.IsFinished());
+    Know(*m_pxAI, KX_AI_KNOWLEDGE_SEEN, kThreatGuid, {0, 0, 40});
+    suspicious.Update();
+    EXPECT_TRUE(suspicious.IsFinished());
+    ASSERT_NE(LastRequest(), nullptr);
+    EXPECT_EQ(LastRequest()->m_eState, static_cast<uint32_t>(KX_AI_STATE_DEFENDING));
+    EXPECT_EQ(m_pxNPC->GetLastSpeechCategory(), KX_AI_Behaviour_IM_Suspicious::kLineSeen);
+}
+
+TEST_F(Behaviours, AnOrdinarySuspiciousNpcWaitsOutTheVisionDelay) {
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_SUSPICIOUS, {0, 0, 40}, 8);
+    KX_AI_Behaviour_IM_Suspicious suspicious(m_pxAI, &message);
+    Know(*m_pxAI, KX_AI_KNOWLEDGE_SEEN, kThreatGuid, {0, 0, 40});
+    suspicious.Update();
+    EXPECT_FALSE(suspicious.IsFinished());
+    for (int update = 0; update < 600 && !suspicious.IsFinished(); ++update) {
+        suspicious.Update();
+    }
+    EXPECT_TRUE(suspicious.IsFinished());
+}
+
+}  // namespace KX_AI_Behaviour_IM_test_scope
+}  // namespace
