@@ -252,6 +252,17 @@ TEST_F(AIUpdate, PlayStartLinksTeamsAndCombatZones) {
     EXPECT_EQ(guard.m_xCombatZoneCentre.x, 3.0f);
 }
 
+TEST_F(AIUpdate, AnNpcWhoseRecordNamesNoTeamJoinsTheTeamThatListsIt) {
+    KX_ServerActor_NPC* const listed = MakeNPC(kGuid + 2, 4, Tavik_Vector_3(3.0f, 0.0f, 0.0f), false);
+    KX_ServerActor_NPC* const loner = MakeNPC(kGuid + 3, 4, Tavik_Vector_3(6.0f, 0.0f, 0.0f), false);
+    m_pxTeam->AddMember(kGuid + 2);
+    KX_AI_System::PrePlayInitialise();
+    EXPECT_EQ(KX_AI_System::s_uNPCsLinkedToTeams, 2u);
+    EXPECT_EQ(listed->GetAISystem()->GetTeam(), m_pxTeam);
+    EXPECT_EQ(loner->GetAISystem()->GetTeam(), nullptr);
+    EXPECT_EQ(m_pxTeam->FindMember(kGuid + 2)->m_iCharType, 4);
+}
+
 }  // namespace KX_AI_System_Update_test_scope
 }  // namespace
 

@@ -348,3 +348,59 @@ TEST_F(AITeamPolls, AFalseSightingPostsAThreatAndPollsWithEventFive) {
 }  // namespace
 }  // namespace KX_ServerEntity_AITeam_test_scope
 }  // namespace ai_test
+
+namespace {
+namespace KX_ServerEntity_AITeam_queries_test_scope {
+
+// The member queries the combat behaviours ask: counting by state, target, leader and kind; members
+// near a point; the attacking members' centroid and the nearest attacking member.
+class TeamQueries : public ai_test::AIWorld {
+protected:
+    void SetUp() override {
+        AIWorld::SetUp();
+        const Tavik_Vector_3 places[] = {{0, 0, 0}, {3, 0, 0}, {0, 0, 6}, {30, 0, 0}};
+        for (uint32_t index = 0; index < 4; ++index) {
+            MakeNPC(7000 + index, index == 3 ? 12 : 4, places[index]);
+            m_pxTeam->SetCharType(7000 + index, index == 3 ? 12 : 4);
+        }
+    }
+};
+
+TEST_F(TeamQueries, CountingByTargetLeaderAndKind) {
+    m_pxTeam->UpdateMemberState(7000, KX_AI_STATE_INVESTIGATE, 50);
+    m_pxTeam->UpdateMemberState(7001, KX_AI_STATE_ATTACK, 999);
+    m_pxTeam->UpdateMemberState(7002, KX_AI_STATE_ATTACK, 51);
+    m_pxTeam->UpdateMemberState(7003, KX_AI_STATE_ATTACK, 50);
+    const uint32_t mask = KX_AI_STATE_INVESTIGATE | KX_AI_STATE_ATTACK;
+    // Target 50: the member on it, the one on no target, and the member of type 12 only with all types.
+    EXPECT_EQ(m_pxTeam->CountMembersInState(mask, 50, true, false), 2u);
+    EXPECT_EQ(m_pxTeam->CountMembersInState(mask, 50, true, true), 3u);
+    EXPECT_EQ(m_pxTeam->CountMembersInState(mask, 999, true, true), 4u);
+    m_pxTeam->SetAsLeader(7000);
+    EXPECT_EQ(m_pxTeam->CountMembersInState(mask, 50, false, false), 1u);
+    EXPECT_EQ(m_pxTeam->CountMembersInState(mask, 50, true, false), 2u);
+}
+
+TEST_F(TeamQueries, NearMembersCentroidAndNearestAttacker) {
+    EXPECT_TRUE(m_pxTeam->IsMemberWithinRangeOf({0, 0, 5}, 1.01f));
+    EXPECT_FALSE(m_pxTeam->IsMemberWithinRangeOf({0, 0, 5}, 1.0f));
+    m_pxTeam->UpdateMemberState(7001, KX_AI_STATE_ATTACK, 999);
+    m_pxTeam->UpdateMemberState(7002, KX_AI_STATE_ATTACK, 999);
+    m_pxTeam->UpdateMemberState(7003, KX_AI_STATE_ATTACK, 999);
+    Tavik_Vector_3 centroid;
+    m_pxTeam->CalculateAttackingTeamMemberCentroid(centroid, {0, 0, 0}, 15.0f);
+    EXPECT_FLOAT_EQ(centroid.x, 1.5f);
+    EXPECT_FLOAT_EQ(centroid.z, 3.0f);
+    m_pxTeam->CalculateAttackingTeamMemberCentroid(centroid, {100, 0, 0}, 15.0f);
+    EXPECT_EQ(centroid, Tavik_Vector_3());
+    EXPECT_EQ(m_pxTeam->GetNearestAttackingMemberGuid({0, 0, 0}, 7001), 7002u);
+    EXPECT_EQ(m_pxTeam->GetNearestAttackingMemberGuid({0, 0, 0}, 999), 7001u);
+    m_pxTeam->UpdateMemberState(7001, KX_AI_STATE_DEAD, 999);
+    m_pxTeam->UpdateMemberState(7002, KX_AI_STATE_DEAD, 999);
+    EXPECT_EQ(m_pxTeam->GetNearestAttackingMemberGuid({0, 0, 0}, 999), 7003u);
+    EXPECT_TRUE(m_pxTeam->IsMemberWithinRangeOf({0, 0, 0}, 0.5f));
+    EXPECT_FALSE(m_pxTeam->IsMemberWithinRangeOf({3, 0, 0}, 0.5f));
+}
+
+}  // namespace KX_ServerEntity_AITeam_queries_test_scope
+}  // namespace
