@@ -8,6 +8,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_IM_Defend.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Investigate.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Suspicious.h"
+#include "game/ai/KX_AI_NPCTemplate_System.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/goals/InfantrySupport.h"
@@ -432,6 +433,33 @@ TEST_F(Behaviours, AnOrdinarySuspiciousNpcWaitsOutTheVisionDelay) {
         suspicious.Update();
     }
     EXPECT_TRUE(suspicious.IsFinished());
+}
+
+}  // namespace KX_AI_Behaviour_IM_test_scope
+}  // namespace
+
+namespace {
+namespace KX_AI_Behaviour_IM_test_scope {
+
+// The alert behaviours keep their goal as a plain pointer: it stays valid because the AI empties its
+// slots before goals go. A template change in the middle of an attack takes the attack down first.
+TEST_F(Behaviours, ATemplateChangeMidAttackEmptiesTheSlotsBeforeTheGoalsGo) {
+    ASSERT_TRUE(KX_AI_NPCTemplate_System::AllocateSpace(1));
+    KX_AI_NPCTemplate& npcTemplate = KX_AI_NPCTemplate_System::s_pxTemplates[0];
+    npcTemplate.SetNameHash(0x1234);
+    const int32_t goals[] = {KX_AI_LTG_INFANTRYMAN};
+    npcTemplate.SetGoals(1, goals, 1);
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
+    m_pxGoal->HandleMessage(&message);
+    ASSERT_NE(m_pxAI->GetBehaviour(0), nullptr);
+    ASSERT_EQ(m_pxAI->GetBehaviour(0)->GetId(), KX_AI_BEHAVIOUR_IM_ATTACK_ENEMIES);
+    m_pxAI->InitialiseFromTemplate(&npcTemplate);
+    EXPECT_EQ(m_pxAI->GetBehaviour(0), nullptr);
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+    const auto* const fresh = dynamic_cast<const KX_AI_LTG_Infantryman*>(m_pxAI->GetActiveGoal());
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetState(), KX_AI_LTG_Soldier::STATE_NONE);
+    KX_AI_NPCTemplate_System::Shutdown();
 }
 
 }  // namespace KX_AI_Behaviour_IM_test_scope
