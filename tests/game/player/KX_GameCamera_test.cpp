@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/render/Tavik_Camera.h"
 #include "game/core/KX_CheatSystem.h"
@@ -606,11 +608,21 @@ TEST_F(GameCameraTest, FollowEntityTurnsTowardsTheEntityAndStays) {
 // A gun whose arcs and angles the test sets.
 class TestGun : public KX_ClientEntity_GunEmplacement {
 public:
+    // Made under the GUID given, as a create message's source would give it.
+    static TestGun* Make(uint32_t guid, uint16_t classification) {
+        Tavik_Message message{};
+        Tavik_Entity_System::NextClientGuid = guid;
+        auto* const gun = new TestGun(message, classification);
+        Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+        return gun;
+    }
     TestGun(const Tavik_Message& message, uint16_t classification) : KX_ClientEntity_GunEmplacement(message, classification) {}
     float GetMinYaw() const override { return m_fMinYaw; }
     float GetMaxYaw() const override { return m_fMaxYaw; }
+    void GetCameraPivotPosition(Tavik_Vector_3& out) const override { out = m_xPivot; }
     float m_fMinYaw = -1.0f;
     float m_fMaxYaw = 1.0f;
+    Tavik_Vector_3 m_xPivot{0.0f, -2.0f, 0.0f};
 };
 
 TEST_F(GameCameraTest, EmplacementClampsNarrowByHalfTheViewAndMachineGunsOrbitWithLag) {
@@ -631,6 +643,45 @@ TEST_F(GameCameraTest, EmplacementClampsNarrowByHalfTheViewAndMachineGunsOrbitWi
     camera.SetEulerAngles(Tavik_Euler_3(0.0f, 2.5f, 0.0f));
     camera.ClampToEmplacementLimits(&gun, true);
     EXPECT_NEAR(camera.GetEulerAngles().y, 0.5f, 1.0e-5f) << "an arc narrower than the view keeps the base yaw";
+}
+
+TEST_F(GameCameraTest, MachineGunViewsOrbitWithLagAndOnlyTheZovadazViewIsSwept) {
+    std::unique_ptr<TestGun> owned(TestGun::Make(7001, KX_ClientEntity_GunEmplacement::kClassHeavyMachineGun));
+    TestGun& machineGun = *owned;
+    ASSERT_EQ(KX_ClientEntity_GunEmplacement::FindEntity(7001), &machineGun);
+    machineGun.m_fMinYaw = -kPi;
+    machineGun.m_fMaxYaw = kPi;
+    machineGun.SetAimAngles(Tavik_Euler_3(0.0f, 0.4f, 0.0f));
+    KX_GameCamera camera(machineGun.GetGuid(), 0);
+    camera.SetFirstPersonCameraOffset(Tavik_Vector_3(0.0f, 0.0f, -3.0f));
+    camera.SetMode(KX_GameCamera::MODE_SENTRY_GUN);
+    EXPECT_NEAR(camera.GetEulerAngles().y, 0.0f, 1.0e-6f) << "the gun's base orientation";
+    camera.SetEulerAngles(Tavik_Euler_3(0.0f, 0.8f, 0.0f));
+    camera.Update();
+    // Three quarters of the camera's turn and a quarter of the gun's aim.
+    const float orbit = 0.75f * 0.8f + 0.25f * 0.4f;
+    ExpectNear(camera.GetPosition(), Tavik_Vector_3(-3.0f * std::sin(orbit), -2.0f, -3.0f * std::cos(orbit)), "orbit");
+    EXPECT_NEAR(camera.GetEulerAngles().y, 0.8f, 1.0e-5f) << "the view keeps the camera's own angles";
+
+    // A wall 2.0 behind the pivot: the zovadaz view is pushed in front of it, the flak cannon's is not.
+    static const Tavik_Collision_Box wall(-5.0f, 5.0f, -5.0f, 5.0f, -0.5f, 0.5f);
+    Tavik_Dynamic_Object* obstacle = nullptr;
+    Tavik_Dynamics_System::AllocateDynamicsBlock(obstacle, TAVIK_DYNAMIC_BLOCK_STATIC);
+    ASSERT_NE(obstacle, nullptr);
+    obstacle->SetPosition(Tavik_Vector_3(0.0f, -2.0f, -2.5f));
+    obstacle->SetCollisionObject(&wall);
+    Tavik_Dynamics_System::CreateStaticObjectAABBTree();
+    std::unique_ptr<TestGun> zovadaz(TestGun::Make(7002, KX_ClientEntity_GunEmplacement::kClassZovadaz));
+    KX_GameCamera swept(7002, 0);
+    swept.SetMode(KX_GameCamera::MODE_SENTRY_GUN);
+    swept.Update();
+    EXPECT_NEAR(swept.GetPosition().z, -1.85f, 0.02f);
+    EXPECT_NEAR(swept.GetPosition().y, -2.0f - 2.0f * 1.85f / 3.0f, 0.02f);
+    std::unique_ptr<TestGun> flak(TestGun::Make(7003, KX_ClientEntity_GunEmplacement::kClassFlakCannon));
+    KX_GameCamera unswept(7003, 0);
+    unswept.SetMode(KX_GameCamera::MODE_SENTRY_GUN);
+    unswept.Update();
+    ExpectNear(unswept.GetPosition(), Tavik_Vector_3(0.0f, -3.8f, -2.5f), "flak");
 }
 
 }  // namespace KX_GameCamera_test_scope
