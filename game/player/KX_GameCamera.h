@@ -120,6 +120,8 @@ public:
     float GetSmoothedDistance() const { return m_fSmoothedDistance; }
     float GetEdgePushTime() const { return m_fEdgePushTime; }
     bool IsSnapping() const { return m_bSnap; }
+    // While held, the aim and lock-on views stay where they are (a damage volume freezes the view of a
+    // player falling to his death); a mode change or restart lets go.
     bool IsHoldingPosition() const { return m_bHoldPosition; }
     void SetHoldPosition(bool hold) { m_bHoldPosition = hold; }
 
@@ -153,10 +155,6 @@ public:
     void StopShake(uint32_t id);
     uint32_t GetNumActiveShakes() const;
     const Shake& GetShake(uint32_t slot) const { return m_axShakes[slot]; }
-
-    // Set while the player stands in a damage volume (its screen effect).
-    void SetDamageVolumeEffect(bool on) { m_bDamageVolumeEffect = on; }
-    bool HasDamageVolumeEffect() const { return m_bDamageVolumeEffect; }
 
     // The standard horizontal field of view of the current engine camera (radians).
     static float GetStandardFOV();
@@ -237,5 +235,4 @@ private:
     Shake m_axShakes[kMaxShakes];
     bool m_bSnap = true;
     bool m_bHoldPosition = false;
-    bool m_bDamageVolumeEffect = false;
 };

@@ -459,6 +459,30 @@ TEST_F(GameCameraTest, TheAimViewClampsPitchTheLockedViewDoesNot) {
     EXPECT_NEAR(camera->GetEulerAngles().x, 1.2f, 1.0e-5f);
 }
 
+TEST_F(GameCameraTest, TheDamageVolumesFreezeHoldsTheViewUntilAModeChangeOrRestart) {
+    KX_GameCamera* const camera = Camera();
+    camera->SetMode(KX_GameCamera::MODE_AIM);
+    camera->Update();
+    const Tavik_Vector_3 held = camera->GetPosition();
+    Tavik_Message freeze;
+    freeze.m_usID = 0x8095;
+    freeze.m_uDestination = m_pxPlayer->GetGuid();
+    freeze.m_uSource = m_pxPlayer->GetGuid();
+    EXPECT_TRUE(m_pxPlayer->HandleMessage(&freeze));
+    ASSERT_TRUE(camera->IsHoldingPosition());
+    m_pxPlayer->m_xPosition = Tavik_Vector_3(0.0f, 6.0f, 0.0f);
+    m_pxPlayer->Body()->SetPosition(m_pxPlayer->m_xPosition);
+    Frames(camera, 3);
+    ExpectNear(camera->GetPosition(), held, "frozen in place");
+    camera->Restart();
+    EXPECT_FALSE(camera->IsHoldingPosition());
+    camera->SetHoldPosition(true);
+    camera->SetMode(KX_GameCamera::MODE_AIM);
+    EXPECT_FALSE(camera->IsHoldingPosition()) << "even the same mode lets go";
+    camera->Update();
+    EXPECT_GT(camera->GetPosition().y, held.y + 3.0f) << "following the player down again";
+}
+
 TEST_F(GameCameraTest, PivotHeightFrozenSlotsAndTheDeadPlayersOrbit) {
     KX_GameCamera* const camera = Camera();
     camera->SetMode(KX_GameCamera::MODE_AIM);
