@@ -22,6 +22,7 @@
 #include "game/fx/KX_SFX_Blur.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_RespawnFlare.h"
 #include "game/sound/KX_Sound_EQ.h"
 
@@ -33,6 +34,11 @@ constexpr int32_t kStringLivesRemaining = 643;
 constexpr int32_t kStringRespawnSingle = 644;
 constexpr int32_t kStringRespawnCount = 645;
 constexpr int32_t kStringRulesNotice = 646;
+// The shake every local camera feels from an explosion: felt out to this many times the blast radius.
+constexpr float kExplosionShakeAmplitude = 0.085f;
+constexpr float kExplosionShakeFrequency = 30.0f;
+constexpr float kExplosionShakeDuration = 0.75f;
+constexpr float kExplosionShakeReach = 5.0f;
 // The explosion blur shares its near and far distances with the explosion's EQ effect.
 const float& kBlurNearDistance = KX_Sound_EQ::s_axTemplates[KX_EQ_EFFECT_EXPLOSION].fNear;
 const float& kBlurFarDistance = KX_Sound_EQ::s_axTemplates[KX_EQ_EFFECT_EXPLOSION].fFar;
@@ -108,8 +114,9 @@ float KX_Client::GetExplosionBlurStrength(float distance) {
 }
 
 void KX_Client::HandleExplosion(const KX_Msg_ClientExplosion& explosion) {
-    // Every player's camera would shake here about the centre: the game camera keeps only shakes tied to
-    // an entity, and the shake about a point comes with the camera control.
+    // Every local player's view shakes, fading out at five times the blast's reach.
+    KX_CameraShake::StartForAllPlayers(kExplosionShakeAmplitude, kExplosionShakeFrequency, kExplosionShakeDuration,
+                                       explosion.m_xCentre, kExplosionShakeReach * explosion.m_fRadius);
     KX_ClientEntity_Ragdoll::CreateExplosionForRagdolls(&explosion);
     KX_Sound_EQ::BeginEQEffect(KX_EQ_EFFECT_EXPLOSION, explosion.m_xCentre);
     const Tavik_WorldRumble_Template* const rumble =

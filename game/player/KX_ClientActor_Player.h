@@ -257,6 +257,8 @@ public:
     bool TestPlayerFlag(uint32_t flag) const { return (m_uPlayerFlags & flag) != 0; }
     void SetPlayerFlag(uint32_t flag, bool set) { m_uPlayerFlags = set ? (m_uPlayerFlags | flag) : (m_uPlayerFlags & ~flag); }
     float GetMaxHealth() const { return m_fMaxHealth; }
+    // Seconds since the feet left the floor.
+    float GetAirborneTime() const { return m_fAirborneTime; }
     // The server's state arrives with the placing actor update (or a respawn).
     bool HasReceivedServerState() const { return TestPlayerFlag(kFlagPlaced); }
     void SetHealth(float health) { m_fHealth = health; }

@@ -48,6 +48,7 @@ constexpr uint32_t kPlacementLogFlags = 2;
 constexpr uint16_t kMessageAIAlarm = 0x809D;
 constexpr uint16_t kMessageStopRiding = 0x803D;
 constexpr uint16_t kMessageChipFried = 0x8017;
+// A damage volume freezes the camera of a player falling to his death.
 constexpr uint16_t kMessageDamageVolume = 0x8095;
 constexpr uint16_t kMessageKillMovePlayed = 0x805F;
 constexpr uint16_t kMessageDecoyFade = 0x8093;
@@ -243,7 +244,7 @@ bool KX_ClientActor_Player::HandleMessage(const Tavik_Message* message) {
             return true;
         case kMessageDamageVolume:
             if (m_pxCamera != nullptr) {
-                m_pxCamera->SetDamageVolumeEffect(true);
+                m_pxCamera->SetHoldPosition(true);
             }
             return true;
         case kMessageKillMovePlayed: {

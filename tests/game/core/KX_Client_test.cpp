@@ -16,6 +16,10 @@
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_Rumble_System.h"
+#include "engine/render/Tavik_Camera.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
 namespace KX_Client_test_scope {
@@ -126,6 +130,42 @@ INSTANTIATE_TEST_SUITE_P(Payloads, KXClientExplosionPayload,
                          testing::Values(PayloadCase{"Whole", 24, true}, PayloadCase{"OneByteShort", 23, false},
                                          PayloadCase{"OnlyTheCentre", 12, false}, PayloadCase{"NoData", 0, false}),
                          [](const testing::TestParamInfo<PayloadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(KXClientExplosion, ShakesTheLocalCamerasWithinFiveTimesTheRadius) {
+    actor_world::StartEntityWorld();
+    Tavik_Camera::SetNumberOfCameras(1);
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(player->GetCamera(), nullptr);
+    std::vector<uint8_t> bytes = Payload(SampleExplosion());
+    Tavik_Message message;
+    message.m_usID = KX_Client::MSG_EXPLOSION;
+    message.m_pData = bytes.data();
+    message.m_uSize = static_cast<uint32_t>(bytes.size());
+    struct Row {
+        float away;
+        uint32_t shakes;
+    };
+    // Radius 6: felt out to 30.
+    for (const Row& row : {Row{29.0f, 1u}, Row{31.0f, 0u}}) {
+        player->GetCamera()->StopShake(KX_GameCamera::kAllShakes);
+        Tavik_Camera::SetCurrentCamera(0);
+        Tavik_Camera::SetPosition(SampleExplosion().m_xCentre + Tavik_Vector_3(row.away, 0.0f, 0.0f));
+        EXPECT_TRUE(KX_Client::MessageHandler(&message));
+        ASSERT_EQ(player->GetCamera()->GetNumActiveShakes(), row.shakes) << row.away;
+        if (row.shakes != 0) {
+            const KX_CameraShake& shake = player->GetCamera()->GetShake(0);
+            EXPECT_FLOAT_EQ(shake.m_fBaseAmplitude, 0.085f);
+            EXPECT_FLOAT_EQ(shake.m_fFrequency, 30.0f);
+            EXPECT_FLOAT_EQ(shake.m_fDuration, 0.75f);
+            EXPECT_FLOAT_EQ(shake.m_fRadius, 30.0f);
+            EXPECT_EQ(shake.m_xAnchorPosition, SampleExplosion().m_xCentre);
+        }
+    }
+    Tavik_Camera::SetPosition(Tavik_Vector_3());
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
+}
 
 }  // namespace KX_Client_test_scope
 }  // namespace

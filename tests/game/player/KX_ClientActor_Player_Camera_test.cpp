@@ -29,6 +29,9 @@ protected:
         BodyTest::SetUp();
         m_pxCamera = m_pxPlayer->GetCamera();
         ASSERT_NE(m_pxCamera, nullptr);
+        // The camera follows no one here, so what these tests read is the orientation the control hands
+        // it, before the camera's own view rules (edge pushing, its pitch clamp) that its tests cover.
+        m_pxCamera->SetTargetGUID(KX_GameCamera::kGuidNone);
         const Tavik_CameraData* const view = Tavik_Camera::s_pxCurrentCamera;
         ASSERT_NE(view, nullptr);
         m_xArea = view->m_xViewingArea;
@@ -51,7 +54,7 @@ protected:
     void Look(const Tavik_Euler_3& angles) {
         m_pxCamera->SetQuaternion(QuatOf(angles), true);
     }
-    Tavik_Euler_3 Angles() const { return AnglesOf(m_pxCamera->GetQuaternion()); }
+    Tavik_Euler_3 Angles() const { return AnglesOf(m_pxCamera->GetDesiredQuaternion()); }
 
     KX_GameCamera* m_pxCamera = nullptr;
     Tavik_ViewingArea m_xArea;
