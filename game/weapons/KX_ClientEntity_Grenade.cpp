@@ -9,10 +9,12 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/core/KX_Connection.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 
 namespace {
 constexpr uint16_t kTrailCameras = 0xF;
+constexpr uint32_t kLogFlags = 0x1;
 // The tick starts at pitch 1 and half volume and ends at pitch 1.5 and full volume.
 constexpr float kPitchRise = 0.5f;
 constexpr float kStartVolume = 0.5f;
@@ -39,6 +41,9 @@ bool KX_ClientEntity_Grenade::StartGrenadeFromMessage(const Tavik_Message& messa
     if (!StartFromMessage(message)) {
         return false;
     }
+    // Grenades are few: each twin's arrival is worth a line.
+    KX_Connection::Log(kLogFlags, u"Grenade %u of type 0x%04X appears on the client", GetGuid(),
+                       static_cast<uint32_t>(GetClassification()));
     KX_Msg_Projectile_ClientUpdate update;
     if (takeFiredByPlayer && Tavik_MessageData::Read(message, update)) {
         m_bFiredByPlayer = update.m_ucFiredByPlayer != 0;
