@@ -689,6 +689,25 @@ TEST_F(ServerHalf, ALevelHitDealsNothingAndATracerGoesToTheClientHalves) {
     EXPECT_EQ(tracer.m_ucWeapon, KX_WEAPON_DODEZA);
 }
 
+TEST_F(ServerHalf, AHologramDecoysHitsDealNothing) {
+    // The player's save names his decoy double in the third word from the end of its block.
+    std::vector<uint8_t> block(m_pxPlayer->GetChunkBufferSize(), 0);
+    Tavik_DataWriter writer(block.data(), static_cast<uint32_t>(block.size()));
+    ASSERT_TRUE(m_pxPlayer->FillInChunkBuffer(writer));
+    const uint32_t decoy = 200777;
+    const size_t decoyAt = block.size() - 12;
+    for (size_t byte = 0; byte < 4; ++byte) {
+        block[decoyAt + byte] = static_cast<uint8_t>(decoy >> (24 - 8 * byte));
+    }
+    Tavik_DataReader reader(block.data(), static_cast<uint32_t>(block.size()));
+    ASSERT_TRUE(m_pxPlayer->InitialiseFromChunkBuffer(reader));
+    ASSERT_TRUE(m_pxPlayer->IsHoloDecoy());
+    EXPECT_EQ(Deal(HitBytes(Tavik_Vector_3(20.0f, 0.0f, 0.0f), kVictim, 0, true)), -1.0f);
+    for (const Sent& sent : SentMessages()) {
+        EXPECT_NE(sent.id, KX_Msg_CreateTracerFire::kMessageID) << "nor shows a tracer";
+    }
+}
+
 TEST_F(ServerHalf, ShortOrOddReportsHaveNoEffect) {
     std::vector<uint8_t> cut = HitBytes(Tavik_Vector_3(20.0f, 0.0f, 0.0f), kVictim, KX_Weapon::kShieldAttachment, false);
     cut.resize(cut.size() - 1);
