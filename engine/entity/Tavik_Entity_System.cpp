@@ -177,6 +177,25 @@ void DeleteAll(Tavik_Classified_List<T>& list) {
     }
 }
 
+// An entity whose classification was never set (an engine projectile made on its own) stays pending in
+// the classified list, which no walk visits; the GUID hash holds every entity, so it is found there.
+// Left alive, its pending nodes would outlive the node pools and the next sort would read freed memory.
+// The kept entities (the local players' characters) are passed over.
+template <class T>
+void DeleteUnclassified(Tavik_Hashed_List<T>& list, T* const* kept = nullptr, uint32_t keptCount = 0) {
+    Tavik_Hashed_List_ConstIt<T> entities(list);
+    for (; !entities.Done(); entities.Next()) {
+        T* const entity = entities.GetCurrent();
+        bool isKept = false;
+        for (uint32_t index = 0; index < keptCount; ++index) {
+            isKept = isKept || kept[index] == entity;
+        }
+        if (entity->GetClassification() == 0 && !isKept) {
+            delete entity;
+        }
+    }
+}
+
 }  // namespace
 
 // ---- Life cycle -------------------------------------------------------------------------------------
@@ -609,6 +628,8 @@ void Tavik_Entity_System::DestroyAllEntities() {
 
     DeleteAll(Tavik_Entity_Client::s_xList.GetClassified());
     DeleteAll(Tavik_Entity_Server::s_xList.GetClassified());
+    DeleteUnclassified(Tavik_Entity_Client::s_xList.GetHashed(), kept, keptCount);
+    DeleteUnclassified(Tavik_Entity_Server::s_xList.GetHashed());
 
     for (uint32_t index = 0; index < keptCount; ++index) {
         Tavik_Entity_Client::s_xList.GetClassified().Add(kept[index]);

@@ -149,6 +149,16 @@ void KX_PlayerProfile::Platform_RestoreSettings() {}
 
 int32_t KX_PlayerProfile::GetDifficultyLevel() const { return KX_Settings::s_eGameType != 0 ? 1 : m_iDifficulty; }
 
+void KX_PlayerProfile::SetDifficultyLevel(int32_t level) {
+    if (level < 0 || level >= kNumDifficultyLevels) {
+        return;
+    }
+    if (level != m_iDifficulty) {
+        m_bChanged = true;
+    }
+    m_iDifficulty = level;
+}
+
 void KX_PlayerProfile::SetHighestCompletedDifficultyLevel(int32_t level) {
     if (level <= m_iHighestCompletedDifficulty) {
         return;

@@ -65,6 +65,8 @@ public:
 
     // 1 in a multiplayer game, else the stored difficulty.
     int32_t GetDifficultyLevel() const;
+    // Stores a difficulty of 0 to 2 (others are ignored), marking the profile changed when it differs.
+    void SetDifficultyLevel(int32_t level);
     int32_t GetHighestCompletedDifficultyLevel() const { return m_iHighestCompletedDifficulty; }
     // Raises the highest completed difficulty; from difficulty 0 on it also earns cheats 7, 1 and 6.
     void SetHighestCompletedDifficultyLevel(int32_t level);

@@ -13,7 +13,7 @@ KX_ClientEntity_IncendiaryGrenade* KX_ClientEntity_IncendiaryGrenade::Create(con
     }
     KX_ClientEntity_IncendiaryGrenade* const grenade = new (std::nothrow) KX_ClientEntity_IncendiaryGrenade(*message);
     if (grenade != nullptr) {
-        grenade->StartFromMessage(*message);
+        grenade->StartGrenadeFromMessage(*message, false);
     }
     return grenade;
 }

@@ -13,7 +13,7 @@ KX_ClientEntity_ScramblerGrenade* KX_ClientEntity_ScramblerGrenade::Create(const
     }
     KX_ClientEntity_ScramblerGrenade* const grenade = new (std::nothrow) KX_ClientEntity_ScramblerGrenade(*message);
     if (grenade != nullptr) {
-        grenade->StartFromMessage(*message);
+        grenade->StartGrenadeFromMessage(*message, true);
     }
     return grenade;
 }

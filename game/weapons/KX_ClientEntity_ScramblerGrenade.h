@@ -22,6 +22,8 @@ public:
     bool HandleMessage(const Tavik_Message* message) override;
     void Render() override;
     bool ShouldRenderBlip() const override { return !m_bScrambling; }
+    // Never a trail.
+    uint32_t GetTrailEffectHashID() const override { return 0; }
 
     bool IsScrambling() const { return m_bScrambling; }
 

@@ -1,5 +1,6 @@
 #include "game/weapons/KX_ClientEntity_StickyGrenade.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/animation/Tavik_Animation.h"
@@ -11,7 +12,9 @@
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 
 KX_ClientEntity_StickyGrenade::KX_ClientEntity_StickyGrenade(const Tavik_Message& message)
-    : KX_ClientEntity_Grenade(message, kClassification) {}
+    : KX_ClientEntity_Grenade(message, kClassification) {
+    m_fFuseLeft = kLooseLife;
+}
 
 KX_ClientEntity_StickyGrenade* KX_ClientEntity_StickyGrenade::Create(const Tavik_Message* message) {
     if (message == nullptr) {
@@ -43,5 +46,12 @@ bool KX_ClientEntity_StickyGrenade::HandleMessage(const Tavik_Message* message) 
     }
     m_uStuckTo = stick.m_uGuid;
     m_iBone = stick.m_iBone;
+    // Once stuck it goes within four seconds, as the server caps it.
+    m_fFuseLeft = std::min(m_fFuseLeft, kStuckLife);
     return true;
+}
+
+void KX_ClientEntity_StickyGrenade::Update() {
+    m_bTickEnabled = IsStuck();
+    KX_ClientEntity_Grenade::Update();
 }

@@ -1,6 +1,7 @@
 // A sticky grenade, client half: it follows the server like any grenade and takes the stick message
 // (0x808A), keeping what it stuck to only when that is a client actor with a skeleton that has the bone.
-// Riding the bone (and the ragdoll), its light and its hum are not built yet.
+// Loose it leaves its trail; stuck it ticks down its last four seconds. Riding the bone (and the
+// ragdoll), its light and its hum are not built yet.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -11,6 +12,9 @@ struct Tavik_Message;
 class KX_ClientEntity_StickyGrenade : public KX_ClientEntity_Grenade {
 public:
     static constexpr uint16_t kClassification = 0x802F;
+    static constexpr uint32_t kTrailEffect = 0xD5BB4DBE;
+    static constexpr float kLooseLife = 120.0f;
+    static constexpr float kStuckLife = 4.0f;
 
     // Takes the classification the message carries (0x802F when it carries none) and keeps its data.
     explicit KX_ClientEntity_StickyGrenade(const Tavik_Message& message);
@@ -19,6 +23,12 @@ public:
 
     // 0x808A is taken (also when short or refused); the rest go to the client grenade.
     bool HandleMessage(const Tavik_Message* message) override;
+    // The tick sounds only while it is stuck.
+    void Update() override;
+    float GetMaxLifeTime() const override { return IsStuck() ? kStuckLife : kLooseLife; }
+    uint32_t GetTrailEffectHashID() const override { return kTrailEffect; }
+
+    bool IsStuck() const { return m_uStuckTo != 999; }
 
     uint32_t GetStuckTo() const { return m_uStuckTo; }
     int32_t GetBone() const { return m_iBone; }

@@ -1,16 +1,16 @@
 // The fragmentation grenade (entity type 0x8002): a blast in component 4 that NPC throws make harder on
 // the harder difficulty and upgrades make harder for players. Upgradeable (object type 7), owned by its
-// thrower. A level record of this type still only keeps its creation data.
+// thrower.
 #pragma once
 
+#include <new>
+
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityShell.h"
 #include "game/weapons/KX_ServerEntity_Grenade.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 
 class KX_ServerEntity_FragGrenade : public KX_ServerEntity_Grenade,
-                                    public KX_Upgradeable_Object,
-                                    public Tavik_EntityShell<KX_ServerEntity_FragGrenade> {
+                                    public KX_Upgradeable_Object {
 public:
     static constexpr uint16_t kClassification = 0x8002;
     static constexpr uint32_t kModelHash = 0x3378B801;
@@ -19,6 +19,11 @@ public:
     KX_ServerEntity_FragGrenade(uint32_t ownerGuid, uint32_t guid);
     // For a level record: owned by nobody.
     explicit KX_ServerEntity_FragGrenade(uint32_t guid) : KX_ServerEntity_FragGrenade(999, guid) {}
+    // A save or level record: owned by nobody until the record names the thrower; null (the stream in
+    // error) when the record cannot be read.
+    static KX_ServerEntity_FragGrenade* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+        return KeepIfRead(new (std::nothrow) KX_ServerEntity_FragGrenade(guid), data);
+    }
 
     // 6 below upgrade level 2, 8 from it.
     float GetBlastRadius() const override;

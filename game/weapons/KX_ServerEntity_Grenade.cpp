@@ -6,6 +6,7 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/render/Tavik_Shape_System.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
@@ -18,6 +19,7 @@ constexpr float kTumbleSpeedScale = 6.0f;
 constexpr int32_t kGrenadeBox = 4;
 constexpr float kElasticity = 0.2f;
 constexpr uint16_t kExplosionEffectFlags = 0xF;
+constexpr uint32_t kLogFlags = 0x1;
 constexpr Tavik_AI_Sound_Type kExplosionSoundType = static_cast<Tavik_AI_Sound_Type>(6);
 }  // namespace
 
@@ -87,6 +89,8 @@ bool KX_ServerEntity_Grenade::Detonate(uint32_t effect, uint32_t weaponID) {
     SetThisAndClientsAsDestroyed();
     const Tavik_Vector_3 position = GetPosition();
     const uint32_t firer = GetFirerGuid();
+    KX_Connection::Log(kLogFlags, u"Grenade %u of type 0x%04X from %u goes off at (%.2f, %.2f, %.2f)", GetGuid(),
+                       static_cast<uint32_t>(GetClassification()), firer, position.x, position.y, position.z);
     if (IsLivePlayer(firer)) {
         Tavik_AI_Sound_System::TriggerSoundForAI(position, kExplosionNoiseRadius, firer, kExplosionNoise,
                                                  kExplosionSoundType, true, 1.0f);

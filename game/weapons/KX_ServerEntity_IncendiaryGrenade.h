@@ -1,16 +1,15 @@
 // The incendiary grenade (entity type 0x802E): fire damage (component 1), the same for every thrower,
-// stronger once upgraded. Upgradeable (object type 10), owned by its thrower. A level record of this
-// type still only keeps its creation data.
+// stronger once upgraded. Upgradeable (object type 10), owned by its thrower.
 #pragma once
 
+#include <new>
+
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityShell.h"
 #include "game/weapons/KX_ServerEntity_Grenade.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 
 class KX_ServerEntity_IncendiaryGrenade : public KX_ServerEntity_Grenade,
-                                          public KX_Upgradeable_Object,
-                                          public Tavik_EntityShell<KX_ServerEntity_IncendiaryGrenade> {
+                                          public KX_Upgradeable_Object {
 public:
     static constexpr uint16_t kClassification = 0x802E;
     static constexpr uint32_t kModelHash = 0x0C0AD751;
@@ -19,6 +18,11 @@ public:
 
     KX_ServerEntity_IncendiaryGrenade(uint32_t ownerGuid, uint32_t guid);
     explicit KX_ServerEntity_IncendiaryGrenade(uint32_t guid) : KX_ServerEntity_IncendiaryGrenade(999, guid) {}
+    // A save or level record: owned by nobody until the record names the thrower; null (the stream in
+    // error) when the record cannot be read.
+    static KX_ServerEntity_IncendiaryGrenade* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+        return KeepIfRead(new (std::nothrow) KX_ServerEntity_IncendiaryGrenade(guid), data);
+    }
 
     uint32_t GetExplosionEffectHashID() const override { return kExplosionEffect; }
     // 5 below upgrade level 2, 7 from it.

@@ -1,16 +1,16 @@
 // The player's proximity mine (entity type 0x8014), thrown or placed on a placement volume. It has no
 // fuse: once at rest it waits for a living actor other than its owner within 2 units (not an inactive
 // NPC, not a Vozizoz), for its owner's detonate order (0x8060) or for a blast; a mine unseen for 30 s in
-// a row vanishes quietly. Its blast (4 units, weapon 80) sets neighbouring mines off a moment later. A
-// level record of this type still only keeps its creation data.
+// a row vanishes quietly. Its blast (4 units, weapon 80) sets neighbouring mines off a moment later.
 #pragma once
 
+#include <new>
+
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityShell.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/weapons/KX_ServerEntity_Grenade.h"
 
-class KX_ServerEntity_MicroMine : public KX_ServerEntity_Grenade, public Tavik_EntityShell<KX_ServerEntity_MicroMine> {
+class KX_ServerEntity_MicroMine : public KX_ServerEntity_Grenade {
 public:
     static constexpr uint16_t kClassification = 0x8014;
     static constexpr uint32_t kModelHash = 0x50C938EE;
@@ -24,6 +24,10 @@ public:
     static constexpr int32_t kMineBox = 20;
 
     explicit KX_ServerEntity_MicroMine(uint32_t guid);
+    // A save or level record: the projectile's block; null (the stream in error) when it cannot be read.
+    static KX_ServerEntity_MicroMine* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+        return KeepIfRead(new (std::nothrow) KX_ServerEntity_MicroMine(guid), data);
+    }
     ~KX_ServerEntity_MicroMine() override;
 
     // Arming on the ground, the proximity walk and the unseen clean-up while resting, then the grenade's

@@ -5,6 +5,8 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
@@ -229,4 +231,18 @@ bool KX_ServerEntity_Projectile::FillInChunkBuffer(Tavik_DataWriter& writer) { r
 
 bool KX_ServerEntity_Projectile::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     return ReadProjectileBlock(reader);
+}
+
+bool KX_ServerEntity_Projectile::ReadSaveRecord(Tavik_Chunk_Stream& data) {
+    Tavik_EntityCreationData record;
+    if (!record.Keep(data)) {
+        data.SetError();
+        return false;
+    }
+    Tavik_DataReader reader(record.GetData(), record.GetSize());
+    if (!InitialiseFromChunkBuffer(reader)) {
+        data.SetError();
+        return false;
+    }
+    return true;
 }

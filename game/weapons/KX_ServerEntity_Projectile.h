@@ -11,6 +11,7 @@
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 
+class Tavik_Chunk_Stream;
 class Tavik_DataReader;
 class Tavik_DataWriter;
 struct KX_Msg_Damage;
@@ -77,6 +78,19 @@ public:
     static Tavik_Hashed_List<KX_ServerEntity_Projectile> s_xList;
 
 protected:
+    // A projectile just made for a save or level record reads the rest of the record (bounded by it)
+    // through its own block reader. One that cannot read it is deleted and the stream put in error, so
+    // no half-read projectile lives on.
+    template <class T>
+    static T* KeepIfRead(T* projectile, Tavik_Chunk_Stream& data) {
+        if (projectile != nullptr && !projectile->ReadSaveRecord(data)) {
+            delete projectile;
+            return nullptr;
+        }
+        return projectile;
+    }
+    bool ReadSaveRecord(Tavik_Chunk_Stream& data);
+
     // The block after this class's version word; derived classes that wrap it read and write it here.
     bool ReadProjectileBlock(Tavik_DataReader& reader);
     bool WriteProjectileBlock(Tavik_DataWriter& writer);

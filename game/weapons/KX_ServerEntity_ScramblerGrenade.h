@@ -3,14 +3,14 @@
 // react. The clients hide it while it scrambles (message 0x809C). Upgradeable (object type 8).
 #pragma once
 
+#include <new>
+
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityShell.h"
 #include "game/weapons/KX_ServerEntity_Grenade.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 
 class KX_ServerEntity_ScramblerGrenade : public KX_ServerEntity_Grenade,
-                                         public KX_Upgradeable_Object,
-                                         public Tavik_EntityShell<KX_ServerEntity_ScramblerGrenade> {
+                                         public KX_Upgradeable_Object {
 public:
     static constexpr uint16_t kClassification = 0x801E;
     static constexpr uint32_t kModelHash = 0x65AC7E54;
@@ -21,6 +21,11 @@ public:
 
     KX_ServerEntity_ScramblerGrenade(uint32_t ownerGuid, uint32_t guid);
     explicit KX_ServerEntity_ScramblerGrenade(uint32_t guid) : KX_ServerEntity_ScramblerGrenade(999, guid) {}
+    // A save or level record: owned by nobody until the record names the thrower; null (the stream in
+    // error) when the record cannot be read.
+    static KX_ServerEntity_ScramblerGrenade* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+        return KeepIfRead(new (std::nothrow) KX_ServerEntity_ScramblerGrenade(guid), data);
+    }
     ~KX_ServerEntity_ScramblerGrenade() override;
 
     // The scrambling radius.

@@ -5,8 +5,9 @@
 // (object type 9).
 #pragma once
 
+#include <new>
+
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityShell.h"
 #include "game/weapons/KX_ServerEntity_Grenade.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 
@@ -22,8 +23,7 @@ struct KX_Msg_StickyGrenade_Attach : Tavik_Payload<KX_Msg_StickyGrenade_Attach, 
 };
 
 class KX_ServerEntity_StickyGrenade : public KX_ServerEntity_Grenade,
-                                      public KX_Upgradeable_Object,
-                                      public Tavik_EntityShell<KX_ServerEntity_StickyGrenade> {
+                                      public KX_Upgradeable_Object {
 public:
     static constexpr uint16_t kClassification = 0x802F;
     static constexpr uint32_t kModelHash = 0x12D5ECF8;
@@ -38,6 +38,11 @@ public:
 
     KX_ServerEntity_StickyGrenade(uint32_t ownerGuid, uint32_t guid);
     explicit KX_ServerEntity_StickyGrenade(uint32_t guid) : KX_ServerEntity_StickyGrenade(999, guid) {}
+    // A save or level record: owned by nobody until the record names the thrower; null (the stream in
+    // error) when the record cannot be read.
+    static KX_ServerEntity_StickyGrenade* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+        return KeepIfRead(new (std::nothrow) KX_ServerEntity_StickyGrenade(guid), data);
+    }
 
     uint32_t GetExplosionEffectHashID() const override { return kExplosionEffect; }
     float GetBlastRadius() const override { return 6.0f; }

@@ -14,6 +14,7 @@
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
+#include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -90,6 +91,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
     AddDemoTriggerCircuit(chunks);
     DemoProps::AddEntities(chunks);
+    DemoGrenadeWriter::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
     DemoInfantryWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
@@ -339,12 +341,14 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddLevelGeometry(chunks);
     AddAtmosphere(chunks);
     AddSounds(chunks);
+    DemoGrenadeWriter::AddSounds(chunks);
     AddDemoTriggerMessages(chunks);
     AddNavigation(chunks);
     AddAILocations(chunks);
     // The props' shapes come before the entities that stand on them: a body takes its collision from its
     // shape when it is made.
     DemoProps::AddModels(chunks);
+    DemoGrenadeWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());

@@ -197,3 +197,31 @@ TEST_F(ProjectileObject, AShortRecordIsRefusedAndChangesNothing) {
 }  // namespace
 }  // namespace Tavik_ServerEntity_ProjectileObject_test_scope
 }  // namespace door_test
+
+namespace door_test {
+namespace Tavik_ServerEntity_ProjectileObject_alone_test_scope {
+namespace {
+
+// A projectile made on its own has no classification: the classified lists keep it pending and never
+// walk it. Tearing the world down must still delete it, or its pending nodes outlive the node pools
+// and the next world's first sort reads freed memory.
+class ProjectileAlone : public BodyWorld {};
+
+TEST_F(ProjectileAlone, IsNeverWalkedButTheWorldsResetDeletesIt) {
+    auto* const projectile = new Tavik_ServerEntity_ProjectileObject();
+    const uint32_t guid = projectile->GetGuid();
+    EXPECT_GE(guid, 200000u);
+    EXPECT_EQ(projectile->GetClassification(), 0u);
+    projectile->SetTimer(0.05f);
+    Tavik_Entity_System::Update();
+    EXPECT_EQ(projectile->GetTimer(), 0.05f) << "an unclassified entity is not updated";
+
+    Tavik_Entity_System::Reset();
+    EXPECT_EQ(Tavik_Entity_Server::s_xList.FindObject(guid, true), nullptr);
+    EXPECT_FALSE(Tavik_Entity_Server::s_xList.GetClassified().HasPending());
+    EXPECT_FALSE(Tavik_Entity_Server::s_xUpdateableList.HasPending());
+}
+
+}  // namespace
+}  // namespace Tavik_ServerEntity_ProjectileObject_alone_test_scope
+}  // namespace door_test

@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "console/disc.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/entities/Tavik_ServerEntity_SoundController.h"
 #include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
@@ -46,10 +49,14 @@
 #include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
 #include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
 #include "game/weapons/KX_ServerEntity_FragGrenade.h"
+#include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
+#include "game/weapons/KX_ServerEntity_Vizaz.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/PickupRecordWriter.h"
+#include "tools/lib/ProjectileRecordWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 #include "tools/lib/StaticObjectRecordWriter.h"
@@ -92,7 +99,7 @@ const ServerRow kServerRows[] = {
     // The class's create function.
     {"StartPoint", 41, DataOf<KX_ServerEntity_StartPoint>},
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
-    {"FragGrenade", 0x8002, DataOf<KX_ServerEntity_FragGrenade>},
+    {"Vizaz", 0x801C, DataOf<KX_ServerEntity_Vizaz>},
     {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
     {"AttackVirud", 0x8037, DataOf<KX_ServerVehicle_AttackVirud>},
     // The wreck's create function, which takes the record's type.
@@ -194,8 +201,8 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
     EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(guidOf("TimeTriggerInPlaceOfTheEngineOne"))),
               nullptr)
         << "not the engine's kind";
-    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(guidOf("FragGrenade"))), nullptr)
-        << "a grenade is a projectile";
+    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(guidOf("Vizaz"))), nullptr)
+        << "a Vizaz is a projectile";
 }
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
@@ -386,6 +393,98 @@ TEST_F(LevelEntityFactory, AnEngineKindStillComesFromTheEngineInALevelFile) {
                            {.guid = 60001, .type = 0x8004, .flags = 0x2, .data = {1, 2, 3, 4}}}));
     EXPECT_NE(dynamic_cast<Tavik_ServerEntity_SoundController*>(Server(60000)), nullptr);
     EXPECT_EQ(Server(60001), nullptr) << "the local player's record makes no server half";
+}
+
+// ---- Grenades and mines: their records are their save blocks ----
+
+class GrenadeRecords : public LevelEntityFactory {
+protected:
+    void SetUp() override {
+        LevelEntityFactory::SetUp();
+        Tavik_Dynamics_System::Initialise();
+    }
+    void TearDown() override {
+        LevelEntityFactory::TearDown();
+        Tavik_Dynamics_System::Shutdown();
+    }
+    // A frag grenade lying at the position with the time left on its fuse, thrown by nobody.
+    static tools::ServerProjectilePart Lying(std::array<float, 3> position, float timer) {
+        tools::ServerProjectilePart grenade;
+        grenade.engine.timer = timer;
+        grenade.physical.position = position;
+        return grenade;
+    }
+};
+
+TEST_F(GrenadeRecords, AFragGrenadeRecordMakesALiveGrenadeWithItsFuseAndPlace) {
+    const Bytes record = tools::ProjectileRecordWriter::UpgradeableGrenade(Lying({3.2f, 0.0f, 6.5f}, 3.0f),
+                                                                           {.objectType = 7, .levels = {2}});
+    ASSERT_TRUE(LoadLevel({{.guid = 5210, .type = 0x8002, .data = record}}));
+    auto* const grenade = dynamic_cast<KX_ServerEntity_FragGrenade*>(Server(5210));
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_EQ(grenade->GetClassification(), 0x8002);
+    EXPECT_FLOAT_EQ(grenade->GetTimer(), 3.0f);
+    EXPECT_EQ(grenade->GetFirerGuid(), 999u);
+    EXPECT_EQ(grenade->GetUpgradeOwner(), 999u);
+    EXPECT_EQ(grenade->GetUpgradeLevel(0), 2u);
+    EXPECT_FLOAT_EQ(grenade->GetBlastRadius(), 8.0f);
+    EXPECT_EQ(grenade->GetPosition(), Tavik_Vector_3(3.2f, 0.0f, 6.5f));
+    EXPECT_EQ(grenade->GetLastPosition(), Tavik_Vector_3(3.2f, 0.0f, 6.5f)) << "the first velocity is measured from here";
+}
+
+struct RefusedRecord {
+    const char* name;
+    uint16_t type;
+    Bytes data;
+};
+
+void PrintTo(const RefusedRecord& row, std::ostream* out) { *out << row.name; }
+
+Bytes CutShort(Bytes data, size_t drop) {
+    data.resize(data.size() - drop);
+    return data;
+}
+
+Bytes ScramblerOfVersion(uint32_t version) {
+    return tools::ProjectileRecordWriter::UpgradeableGrenade({}, {.objectType = 8}, version);
+}
+
+Bytes MineRecord() {
+    Bytes data;
+    tools::ProjectileRecordWriter::Projectile(data, {});
+    return data;
+}
+
+class RefusedGrenadeRecords : public GrenadeRecords, public ::testing::WithParamInterface<RefusedRecord> {};
+
+TEST_P(RefusedGrenadeRecords, LeaveNoGrenadeBehind) {
+    const RefusedRecord& row = GetParam();
+    LoadLevel({{.guid = 5211, .type = row.type, .data = row.data}});
+    EXPECT_EQ(Server(5211), nullptr);
+    EXPECT_EQ(KX_ServerEntity_Projectile::s_xList.GetEntryCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedGrenadeRecords,
+    ::testing::Values(
+        RefusedRecord{"FragWithoutItsUpgrades", 0x8002,
+                      CutShort(tools::ProjectileRecordWriter::UpgradeableGrenade({}, {.objectType = 7}), 4)},
+        RefusedRecord{"FragCutInItsProjectileBlock", 0x8002, Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0xE7}},
+        RefusedRecord{"ScramblerOfVersion2", 0x801E, ScramblerOfVersion(2)},
+        RefusedRecord{"MineCutShort", 0x8014, CutShort(MineRecord(), 1)}),
+    [](const ::testing::TestParamInfo<RefusedRecord>& info) { return std::string(info.param.name); });
+
+TEST_F(GrenadeRecords, AMineRecordIsItsProjectileBlock) {
+    tools::ServerProjectilePart mine;
+    mine.engine.owner = 1000;
+    mine.physical.position = {1.0f, 0.0f, 2.0f};
+    Bytes data;
+    tools::ProjectileRecordWriter::Projectile(data, mine);
+    ASSERT_TRUE(LoadLevel({{.guid = 5212, .type = 0x8014, .data = data}}));
+    auto* const loaded = dynamic_cast<KX_ServerEntity_MicroMine*>(Server(5212));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetFirerGuid(), 1000u);
+    EXPECT_EQ(loaded->GetPosition(), Tavik_Vector_3(1.0f, 0.0f, 2.0f));
 }
 
 }  // namespace KX_LevelEntityFactory_test_scope

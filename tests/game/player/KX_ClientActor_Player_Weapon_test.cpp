@@ -10,8 +10,13 @@
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_Msg_MicroMines.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_GameStats.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_Settings.h"
 #include "game/player/KX_Player_Dazidi.h"
+#include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/player/PlayerBodySupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
@@ -357,6 +362,112 @@ TEST_F(PlayerWeaponModel, ADrawWithoutTheOwnersDrawAnimationEndsAtOnceAndShowsTh
     ASSERT_TRUE(m_pxWeapon->EnterState(KX_Weapon::STATE_HOLSTERING));
     m_pxWeapon->Update();
     EXPECT_EQ(m_pxWeapon->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_HOLSTERED));
+}
+
+}  // namespace KX_ClientActor_Player_Weapon_test_scope
+}  // namespace
+
+namespace {
+namespace KX_ClientActor_Player_Weapon_test_scope {
+
+// ---- The local player's rounds: a hologram decoy's and a multiplayer game's ----
+
+TEST_F(PlayerWeapon, AHologramDecoyFiresWithoutAmmunitionTracersOrImpacts) {
+    m_pxPlayer->HoldWeapon(3);
+    KX_Weapon* const weapon = m_pxPlayer->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_TRUE(weapon->IsPlayer());
+    weapon->SetAmmoInWeapon(30);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_HOLO_DECOY;
+    EXPECT_EQ(weapon->GetAmmoUsagePerShot(), 0u);
+    SentMessages().clear();
+    for (int round = 0; round < 8; ++round) {
+        EXPECT_FALSE(weapon->ShouldGenerateTracer()) << round;
+        EXPECT_TRUE(weapon->FireRound()) << round;
+    }
+    EXPECT_EQ(weapon->GetAmmoInWeapon(), 30u) << "the hologram's rounds cost nothing";
+    EXPECT_TRUE(SentWithId(KX_Msg_CreateTracerFire::kMessageID).empty()) << "and leave no tracer";
+
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    EXPECT_EQ(weapon->GetAmmoUsagePerShot(), 1u);
+    EXPECT_TRUE(weapon->FireRound());
+    EXPECT_EQ(weapon->GetAmmoInWeapon(), 29u);
+}
+
+TEST_F(PlayerWeapon, OnlyAStoryGameCountsTheShots) {
+    KX_MP_Scoring::Shutdown();
+    KX_GameStats::Reset();
+    KX_GameStats::StartLogging();
+    KX_PlayerInfo* const info = KX_MP_Scoring::Client_CreatePlayer(m_pxPlayer->GetGuid());
+    ASSERT_NE(info, nullptr);
+    m_pxPlayer->HoldWeapon(3);
+    KX_Weapon* const weapon = m_pxPlayer->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    weapon->SetAmmoInWeapon(30);
+
+    KX_Settings::s_eGameType = 0;
+    EXPECT_TRUE(weapon->FireRound());
+    EXPECT_EQ(info->m_uShotsFired, 1u);
+    for (const int32_t multiplayer : {1, 2}) {
+        KX_Settings::s_eGameType = multiplayer;
+        EXPECT_TRUE(weapon->FireRound());
+        EXPECT_EQ(info->m_uShotsFired, 1u) << "game type " << multiplayer;
+    }
+    EXPECT_EQ(weapon->GetAmmoInWeapon(), 27u) << "every round was fired";
+    KX_Settings::s_eGameType = 0;
+    KX_GameStats::StopLogging();
+    KX_GameStats::Reset();
+    KX_MP_Scoring::Shutdown();
+}
+
+// ---- Losing the rifle chip (0x8033) ----
+
+class RifleChipLost : public PlayerWeapon {
+protected:
+    static constexpr uint16_t kLoseRifleChip = 0x8033;
+    static constexpr uint32_t kPistol = 8;
+
+    void Lose() {
+        Tavik_Message message;
+        message.m_usID = kLoseRifleChip;
+        message.m_uSource = m_pxPlayer->GetGuid();
+        EXPECT_TRUE(m_pxPlayer->HandleMessage(&message));
+    }
+    bool ChipCarried() const {
+        return (m_pxPlayer->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord &
+                KX_ClientActor_Player::kChipCarried) != 0;
+    }
+};
+
+TEST_F(RifleChipLost, TheRifleInHandGivesWayToThePistol) {
+    m_pxPlayer->HoldWeapon(3);
+    ASSERT_TRUE(ChipCarried());
+    Lose();
+    EXPECT_FALSE(ChipCarried());
+    ASSERT_NE(m_pxPlayer->GetWeapon(), nullptr);
+    EXPECT_EQ(m_pxPlayer->GetWeapon()->GetType(), kPistol);
+}
+
+TEST_F(RifleChipLost, APistolAlreadyInHandIsKeptAndItsModelShownAgain) {
+    ASSERT_NE(actor_world::MakeOneBoneSkin("pistol_parent"), nullptr);
+    ASSERT_NE(actor_world::MakeOneBoneSkin("pistol_model"), nullptr);
+    Tavik_Animation* const parent = new Tavik_Animation("pistol_parent");
+    m_pxPlayer->HoldWeapon(kPistol);
+    KX_Weapon* const pistol = m_pxPlayer->GetWeapon();
+    ASSERT_NE(pistol, nullptr);
+    KX_Actor_Attachment_System* const attachments = m_pxPlayer->Attachments();
+    ASSERT_NE(attachments, nullptr);
+    attachments->DeleteAttachment(pistol->GetAttachmentID());
+    ASSERT_TRUE(attachments->AddAttachment(parent, pistol->GetAttachmentID(), 0, new Tavik_Animation("pistol_model")));
+    pistol->HideAttachment(true);
+    ASSERT_TRUE(attachments->IsAttachmentHidden(pistol->GetAttachmentID()));
+
+    Lose();
+    EXPECT_EQ(m_pxPlayer->GetWeapon(), pistol) << "the same weapon, not a new one";
+    EXPECT_TRUE(attachments->AttachmentExists(pistol->GetAttachmentID()));
+    EXPECT_FALSE(attachments->IsAttachmentHidden(pistol->GetAttachmentID())) << "its model shows in the hand";
+    attachments->DeleteAttachment(pistol->GetAttachmentID());
+    delete parent;
 }
 
 }  // namespace KX_ClientActor_Player_Weapon_test_scope

@@ -191,6 +191,11 @@ TEST_P(StickToSkeleton, OnlyABoneOfTheVictimsSkeletonSticks) {
     ASSERT_TRUE(Tavik_MessageData::Write(payload, stick));
     EXPECT_TRUE(grenade->HandleMessage(&stick));
     EXPECT_EQ(grenade->GetStuckTo(), row.sticks ? victim->GetGuid() : 999u);
+    // Stuck, its tick counts down the last four seconds; loose it stays silent.
+    grenade->Update();
+    EXPECT_EQ(grenade->IsTickEnabled(), row.sticks);
+    EXPECT_FLOAT_EQ(grenade->GetFuseLeft(), row.sticks ? 4.0f : 120.0f);
+    EXPECT_FLOAT_EQ(grenade->GetMaxLifeTime(), row.sticks ? 4.0f : 120.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StickToSkeleton,

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ai/Tavik_AI_Sound_System.h"
@@ -297,8 +298,12 @@ TEST_F(ProjectileWorld, FragBlastFollowsTheThrowerAndTheUpgradeLevel) {
     auto* const npcs = static_cast<KX_ServerEntity_FragGrenade*>(Launch(0x8002, kNobody));
     ASSERT_NE(npcs, nullptr);
     EXPECT_FLOAT_EQ(npcs->GetDamage()[4], 75.0f) << "no profile: hard difficulty";
-    KX_Settings::SetPlayerProfile(new KX_PlayerProfile(0, true), 0);
-    EXPECT_FLOAT_EQ(npcs->GetDamage()[4], KX_Settings::GetPlayerProfile(0)->GetDifficultyLevel() == 0 ? 50.0f : 75.0f);
+    KX_PlayerProfile* const profile = new KX_PlayerProfile(0, true);
+    KX_Settings::SetPlayerProfile(profile, 0);
+    for (const auto& [difficulty, damage] : {std::pair{0, 50.0f}, std::pair{1, 75.0f}, std::pair{2, 75.0f}}) {
+        profile->SetDifficultyLevel(difficulty);
+        EXPECT_FLOAT_EQ(npcs->GetDamage()[4], damage) << "difficulty " << difficulty;
+    }
     EXPECT_FLOAT_EQ(npcs->GetDamage()[0], 5.0f);
     EXPECT_FLOAT_EQ(npcs->GetBlastRadius(), 6.0f);
 

@@ -24,9 +24,11 @@
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_Weapon_test_scope {
@@ -597,6 +599,59 @@ TEST_F(HeadshotWorld, APlayersHeadshotWithRecoilIsReportedAsABodyHit) {
     }
 }
 
+// ---- The model in the owner's hand ----
+
+class WeaponModel : public client_actor_test::ClientActorWorld {
+protected:
+    // The rifle's skin registered under a name with its hash, so a rifle can hang its model.
+    static void MakeRifleSkin() {
+        const std::string name = tools::NameForHash(KX_Weapon_Dodeza::kSkin, "rifle_", "");
+        ASSERT_FALSE(name.empty());
+        ASSERT_NE(actor_world::MakeOneBoneSkin(name.c_str()), nullptr);
+    }
+};
+
+TEST_F(WeaponModel, AClientRifleHangsItsModelOnceOnTheOwnersWeaponMarkerAndTakesItAwayWhenDestroyed) {
+    MakeRifleSkin();
+    client_actor_test::LayerActor* const owner = MakeActor();
+    ASSERT_NE(owner, nullptr);
+    KX_Actor_Attachment_System* const attachments = owner->GetAttachments();
+    ASSERT_NE(attachments, nullptr);
+    const int32_t before = attachments->GetAttachmentCount();
+    KX_Weapon* const rifle = KX_Weapon::CreateClientWeapon(KX_WEAPON_DODEZA, owner->GetGuid());
+    ASSERT_NE(rifle, nullptr);
+    ASSERT_TRUE(attachments->AttachmentExists(rifle->GetAttachmentID())) << "made, it hangs its model";
+    EXPECT_EQ(attachments->GetCurrentMarkerPointForAttachment(rifle->GetAttachmentID()), owner->GetWeaponMarkerID());
+    EXPECT_EQ(attachments->GetAttachmentCount(), before + 1);
+    rifle->SetupAttachment();
+    EXPECT_EQ(attachments->GetAttachmentCount(), before + 1) << "set up again, the model moves rather than doubles";
+
+    const uint32_t id = rifle->GetAttachmentID();
+    KX_Weapon::DestroyWeapon(rifle);
+    EXPECT_FALSE(attachments->AttachmentExists(id));
+}
+
+TEST_F(WeaponModel, ServerAndAIWeaponsAndWeaponsWithoutALoadedSkinHangNothing) {
+    client_actor_test::LayerActor* const owner = MakeActor();
+    ASSERT_NE(owner, nullptr);
+    KX_Actor_Attachment_System* const attachments = owner->GetAttachments();
+    ASSERT_NE(attachments, nullptr);
+    const int32_t before = attachments->GetAttachmentCount();
+    std::unique_ptr<KX_Weapon> unloaded(KX_Weapon::CreateClientWeapon(KX_WEAPON_DODEZA, owner->GetGuid()));
+    ASSERT_NE(unloaded, nullptr);
+    unloaded->SetupAttachment();
+    EXPECT_EQ(attachments->GetAttachmentCount(), before) << "the rifle's skin is not loaded";
+
+    MakeRifleSkin();
+    for (const bool server : {true, false}) {
+        std::unique_ptr<KX_Weapon> weapon(KX_Weapon::CreateWeapon(owner->GetGuid(), KX_WEAPON_DODEZA));
+        ASSERT_NE(weapon, nullptr);
+        server ? weapon->SetServer(true) : weapon->SetAI(true);
+        weapon->SetupAttachment();
+        EXPECT_EQ(attachments->GetAttachmentCount(), before) << (server ? "server" : "AI");
+    }
+}
+
 std::vector<uint8_t> HitBytes(const Tavik_Vector_3& point, uint32_t entity, uint32_t attachment, bool tracer) {
     KX_Msg_WeaponHit hit;
     hit.m_xHitPoint = point;
@@ -687,6 +742,25 @@ TEST_F(ServerHalf, ALevelHitDealsNothingAndATracerGoesToTheClientHalves) {
     ASSERT_TRUE(tracer.Read(reader));
     EXPECT_EQ(tracer.m_xEndPoint.x, 20.0f);
     EXPECT_EQ(tracer.m_ucWeapon, KX_WEAPON_DODEZA);
+}
+
+TEST_F(ServerHalf, AHologramDecoysHitsDealNothing) {
+    // The player's save names his decoy double in the third word from the end of its block.
+    std::vector<uint8_t> block(m_pxPlayer->GetChunkBufferSize(), 0);
+    Tavik_DataWriter writer(block.data(), static_cast<uint32_t>(block.size()));
+    ASSERT_TRUE(m_pxPlayer->FillInChunkBuffer(writer));
+    const uint32_t decoy = 200777;
+    const size_t decoyAt = block.size() - 12;
+    for (size_t byte = 0; byte < 4; ++byte) {
+        block[decoyAt + byte] = static_cast<uint8_t>(decoy >> (24 - 8 * byte));
+    }
+    Tavik_DataReader reader(block.data(), static_cast<uint32_t>(block.size()));
+    ASSERT_TRUE(m_pxPlayer->InitialiseFromChunkBuffer(reader));
+    ASSERT_TRUE(m_pxPlayer->IsHoloDecoy());
+    EXPECT_EQ(Deal(HitBytes(Tavik_Vector_3(20.0f, 0.0f, 0.0f), kVictim, 0, true)), -1.0f);
+    for (const Sent& sent : SentMessages()) {
+        EXPECT_NE(sent.id, KX_Msg_CreateTracerFire::kMessageID) << "nor shows a tracer";
+    }
 }
 
 TEST_F(ServerHalf, ShortOrOddReportsHaveNoEffect) {
