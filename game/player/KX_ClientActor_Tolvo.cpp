@@ -276,8 +276,10 @@ void KX_ClientActor_Tolvo::HandlePlayerUpdate(const Tavik_Message* message) {
     UpdateHurtSoundsFromMessage();
 
     SetCurrentWeapon(update.m_ucWeapon);
-    if (m_pxWeapon != nullptr && m_pxWeapon->GetType() == kRifleNormal) {
-        auto* const rifle = static_cast<KX_Weapon_Dodeza*>(m_pxWeapon);
+    auto* const rifle = m_pxWeapon != nullptr && m_pxWeapon->GetType() == kRifleNormal
+                            ? dynamic_cast<KX_Weapon_Dodeza*>(m_pxWeapon)
+                            : nullptr;
+    if (rifle != nullptr) {
         if (rifle->GetUnderslungWeaponType() != update.m_ucUnderslung) {
             rifle->AttachUnderslungWeapon(update.m_ucUnderslung);
         }
@@ -575,8 +577,9 @@ bool KX_ClientActor_Tolvo::IsAimStateRequired() const {
         if (type == kRifleSniper) {
             return true;
         }
-        if (type == kRifleNormal) {
-            const KX_Weapon* const underslung = static_cast<const KX_Weapon_Dodeza*>(m_pxWeapon)->GetUnderslungWeapon();
+        const auto* const rifle = type == kRifleNormal ? dynamic_cast<const KX_Weapon_Dodeza*>(m_pxWeapon) : nullptr;
+        if (rifle != nullptr) {
+            const KX_Weapon* const underslung = rifle->GetUnderslungWeapon();
             if (underslung != nullptr && underslung->IsFiring()) {
                 return true;
             }
@@ -613,8 +616,8 @@ bool KX_ClientActor_Tolvo::RemoveSecondaryAnim(uint32_t layer, bool letFinish) {
         case kLayerVizazReload:
             if (type == kRifleNormal) {
                 weapon->RequestAbortReload();
-                auto* const rifle = static_cast<KX_Weapon_Dodeza*>(weapon);
-                if (rifle->GetUnderslungWeaponType() == kUnderslungVizaz && m_pxAttachments != nullptr) {
+                auto* const rifle = dynamic_cast<KX_Weapon_Dodeza*>(weapon);
+                if (rifle != nullptr && rifle->GetUnderslungWeaponType() == kUnderslungVizaz && m_pxAttachments != nullptr) {
                     for (const uint32_t id : {kAttachmentVizazCreature, rifle->GetAttachmentID()}) {
                         if (Tavik_Animation* const model = AttachmentModel(m_pxAttachments, id)) {
                             model->StartAnim(kStandardRest, true, false, false);
