@@ -15,6 +15,7 @@
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -28,6 +29,19 @@ constexpr int32_t kLevelComplete = 1;
 constexpr float kFloorProbeRaise = 0.5f;
 constexpr float kWallNudge = 0.05f;
 constexpr float kRaiseStep = 0.01f;
+constexpr uint32_t kLogFlags = 0x1;
+constexpr uint32_t kMaxLoggedName = 32;
+
+// The log names every move as it starts.
+void LogMoveStart(const KX_Player_Move* move, uint32_t playerGuid) {
+    char16_t name[kMaxLoggedName] = {};
+    const char* const source = move->GetName() != nullptr ? move->GetName() : "";
+    for (uint32_t index = 0; index + 1 < kMaxLoggedName && source[index] != '\0'; ++index) {
+        name[index] = static_cast<char16_t>(static_cast<unsigned char>(source[index]));
+    }
+    KX_Connection::Log(kLogFlags, u"Player %u starts the move %s", playerGuid, name);
+}
+
 // "tolvo_skirmer": the player character's skin, whose root motion the end-position query reads.
 const char* const kPlayerSkinName = "tolvo_skirmer";
 
@@ -112,6 +126,9 @@ void KX_Player_Movement_System::Update() {
     if (m_pxActiveMove != nullptr) {
         m_pxActiveMove = m_pxActiveMove->Update();
         if (m_pxActiveMove != nullptr) {
+            if (m_pxActiveMove != previous) {
+                LogMoveStart(m_pxActiveMove, player->GetGuid());
+            }
             TakeOutputs(m_pxActiveMove);
             return;
         }
@@ -136,6 +153,7 @@ void KX_Player_Movement_System::Update() {
         }
         m_pxActiveMove = move;
         if (move->Start()) {
+            LogMoveStart(move, player->GetGuid());
             TakeOutputs(move);
         } else {
             move->Abort();
