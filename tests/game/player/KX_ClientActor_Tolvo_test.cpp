@@ -168,6 +168,31 @@ TEST_F(TolvoClient, AnUpdateAsOldAsTheLastIsIgnoredWholeWeaponAndFlagsIncluded) 
     EXPECT_TRUE(m_pxTolvo->IsCrouched());
 }
 
+TEST_F(TolvoClient, AMessageShorterThanItsLayoutIsConsumedWithoutEffect) {
+    Send(Update(80.0f), 1.0f);
+    KX_Message_Tolvo_ClientUpdate update = Update(20.0f);
+    update.m_ucPrimaryAnim = 47;
+    std::vector<uint8_t> data = client_actor_test::Encode(update);
+    data.resize(55);
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Message_Tolvo_ClientUpdate::kMessageID, data, 2.0f));
+    EXPECT_FLOAT_EQ(m_pxTolvo->GetHealth(), 80.0f);
+    EXPECT_EQ(m_pxTolvo->GetNetworkSlot(), 0x99u);
+
+    std::vector<uint8_t> mode = {0, 0, 0};
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, 0x808F, mode, 3.0f));
+    EXPECT_FALSE(m_pxTolvo->IsHoloDecoy());
+    mode = {0, 0, 0, 0};
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, 0x808F, mode, 4.0f));
+    EXPECT_TRUE(m_pxTolvo->IsHoloDecoy()) << "state 0: the character is the hologram";
+    mode = {0, 0, 0, 2};
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, 0x808F, mode, 5.0f));
+    EXPECT_FALSE(m_pxTolvo->IsHoloDecoy());
+
+    std::vector<uint8_t> killMove(11, 0);
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, 0x805F, killMove, 6.0f));
+    EXPECT_EQ(m_pxTolvo->GetKillMove(), nullptr);
+}
+
 TEST_F(TolvoClient, TheHealthPackFlagJabsOncePerRisingEdgeAndTheThrowFlagOnlyWhenTheThrowIsNotPlaying) {
     KX_Message_Tolvo_ClientUpdate jab = Update();
     WithFlag(jab, 67);
