@@ -8,6 +8,8 @@
 #include "engine/core/Tavik_String.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 
+struct KX_Msg_KillMove_Play;
+
 class KX_Cutscene_KillMove : public Tavik_Cutscene {
 public:
     static constexpr int32_t kCutsceneType = 1000;
@@ -28,6 +30,17 @@ public:
     }
     bool IsFinished() const { return m_bFinished; }
 
+    // Starting a kill move on a client from its play message, and the kill moves' camera switch: not
+    // built yet (the message form records only whether the camera is used; the kill move plays while
+    // IsPlaying).
+    void Initialise(const KX_Msg_KillMove_Play& /*data*/, uint32_t /*attackerGuid*/, bool useCamera) {
+        m_bUseCamera = useCamera;
+    }
+    using Tavik_Cutscene::Initialise;
+    bool UsesCamera() const { return m_bUseCamera; }
+    static void DisableCamera(bool disabled) { s_bCameraDisabled = disabled; }
+    static bool IsCameraDisabled() { return s_bCameraDisabled; }
+
 private:
     // Cutscenes are registered by name, and several kill moves may play at once: each pair has its own.
     static Tavik_String MakeName(uint32_t attackerGuid, uint32_t victimGuid) {
@@ -39,4 +52,6 @@ private:
     uint32_t m_uAttackerGuid;
     uint32_t m_uVictimGuid;
     bool m_bFinished = false;
+    bool m_bUseCamera = true;
+    static inline bool s_bCameraDisabled = false;
 };

@@ -206,6 +206,7 @@ void KX_ClientActor_Player::RefileUnderGuid(uint32_t previousGuid) {
     KX_ClientEntity_UsableObject::s_xList.Rekey(self, previousGuid);
     KX_ClientEntity_Actor::s_xList.Rekey(self, previousGuid);
     KX_ClientActor_Human::s_xList.Rekey(self, previousGuid);
+    KX_ClientActor_Tolvo::s_xList.Rekey(self, previousGuid);
     KX_Weapon::s_xAutoAimTargetList.Rekey(self, previousGuid);
     KX_HUD_Radar::s_xRadarList.Rekey(self, previousGuid);
     s_xKillMoveTargetList.Rekey(self, previousGuid);

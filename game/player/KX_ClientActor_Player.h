@@ -399,6 +399,9 @@ public:
     // The weapon type as the server's last actor update reports it (0 for none).
     uint32_t m_uReportedWeaponType = 0;
     uint32_t m_uPlayerFlags = 0;
+    // The second flag word: bit 0x40 is set every frame a dive or roll runs.
+    static constexpr uint32_t kSecondFlagRolling = 0x40;
+    uint32_t m_uSecondFlags = 0;
     uint32_t m_uAllowedControls = kAllControls;
     // -1 to 1: 1 for a peek or step-out to the left.
     float m_fPeekSideBlend = 0.0f;
@@ -545,7 +548,8 @@ public:
     bool DetectLeftWallEdge();
     bool DetectRightWallEdge();
     void ResetEdgeDetection();
-    void SetVaultHeight(float height, bool second);
+    // The far vault height, or the near one when `near`.
+    void SetVaultHeight(float height, bool near);
     bool IsPeekingLeft() const;
     bool IsPeekingRight() const;
     bool IsPeekingUp() const;

@@ -54,8 +54,10 @@ constexpr uint32_t kAttachmentSyringe = 0x985EDD8Fu;
 }  // namespace
 
 bool KX_ClientActor_Player::IsLayerFinished(uint32_t layer) const {
+    // A layer counts as finished while it is still tracked with its animation at its end (or gone):
+    // the status update drops it later in the same animation update.
     const int32_t handle = GetSecondaryAnimHandle(layer);
-    if (handle <= 0 || m_pxAnimation == nullptr) {
+    if (handle < 0 || m_pxAnimation == nullptr) {
         return false;
     }
     const Tavik_AnimationStatus* const status = m_pxAnimation->FindStatus(handle);
@@ -119,7 +121,7 @@ void KX_ClientActor_Player::StartGrenadeThrow() {
 
 void KX_ClientActor_Player::UpdateSecondaryAnims() {
     const bool throwHeld = ReadKeySlotValue(kSlotThrow) != 0.0f;
-    if (IsSecondaryPlaying(kLayerGrenadeRaise) && IsLayerFinished(kLayerGrenadeRaise)) {
+    if (IsLayerFinished(kLayerGrenadeRaise)) {
         if (m_ePlayerState == KX_PLAYER_STATE_AIMING_GRENADE || throwHeld) {
             AddSecondaryAnim(kLayerGrenadeAimLoop, 1.0f, true, false, false);
         } else {
@@ -131,7 +133,7 @@ void KX_ClientActor_Player::UpdateSecondaryAnims() {
         StartGrenadeThrow();
     }
 
-    if (IsSecondaryPlaying(kLayerWeaponSwap) && IsLayerFinished(kLayerWeaponSwap)) {
+    if (IsLayerFinished(kLayerWeaponSwap)) {
         bool swap = true;
         if (TestPlayerFlag(kFlagUseRequested)) {
             // Using a bio-chip volume swaps; using the rifle chip's own volume would keep the rifle in

@@ -182,13 +182,13 @@ void KX_ClientActor_Player::UpdatePositionAndOrientation() {
     // Velocity.
     if (GetHealth() <= 0.0f) {
         body->SetLinVelocity(Tavik_Vector_3());
-    } else if (move != nullptr && move->IsPositionBased()) {
-        body->SetPosition(move->GetPosition());
-        body->SetLinVelocity(move->GetVelocity());
+    } else if (move != nullptr && m_pxMovementSystem->IsPositionBased()) {
+        body->SetPosition(m_pxMovementSystem->GetMovementPos());
+        body->SetLinVelocity(m_pxMovementSystem->GetMovementVel());
     } else if (IsInContactWithFloor()) {
         Tavik_Vector_3 velocity;
         if (move != nullptr) {
-            velocity = move->GetVelocity();
+            velocity = m_pxMovementSystem->GetMovementVel();
         } else if (Tavik_Vector_3 own; GetPrimaryAnimVelocity(own)) {
             velocity = m_xOrientation * own;
         }

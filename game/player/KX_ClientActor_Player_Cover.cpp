@@ -158,7 +158,7 @@ void KX_ClientActor_Player::StopHugging() {
     if (IsSteppingOut() && m_pxMovementSystem != nullptr) {
         Tavik_Vector_3 place;
         bool mustCrouch = false;
-        if (!m_pxMovementSystem->CanPlayerStandAtPosition(place, mustCrouch)) {
+        if (!m_pxMovementSystem->CanPlayerStandAtPosition(GetCurrentPosition(), &mustCrouch, &place)) {
             return;  // nowhere to stand out here: stay in cover
         }
         if (mustCrouch && !IsCrouched()) {
@@ -181,11 +181,11 @@ void KX_ClientActor_Player::StopHugging() {
     }
 }
 
-void KX_ClientActor_Player::SetVaultHeight(float height, bool second) {
-    if (second) {
-        m_xWallData.m_fSecondHeight = height;
+void KX_ClientActor_Player::SetVaultHeight(float height, bool near) {
+    if (near) {
+        m_xWallData.m_fNearVaultHeight = height;
     } else {
-        m_xWallData.m_fHeight = height;
+        m_xWallData.m_fFarVaultHeight = height;
     }
 }
 

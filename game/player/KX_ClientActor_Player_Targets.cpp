@@ -170,7 +170,7 @@ void KX_ClientActor_Player::UpdateKillMoveVictims() {
             }
             if (sameWall) {
                 if (wall.m_fHeight > kAcrossCoverHighestWall || distanceFromWall > kAcrossCoverFarthestFromWall ||
-                    wall.m_fSecondHeight > 0.0f || std::fabs(offset.y) > kAcrossCoverHeightDifference ||
+                    wall.m_fMantleHeight > 0.0f || std::fabs(offset.y) > kAcrossCoverHeightDifference ||
                     object->GetClassification() == kClassificationPillBox) {
                     continue;
                 }

@@ -7,4 +7,6 @@
 class KX_Player_Move_Hang : public KX_Player_Move {
 public:
     explicit KX_Player_Move_Hang(KX_Player_Movement_System* system);
+    // Not built yet: it never asks to start.
+    bool ShouldStart() override { return false; }
 };

@@ -193,11 +193,89 @@ ClipRecord DemoShowcaseWriter::PlayerClip(const char* name, float duration, floa
     return clip;
 }
 
+ClipRecord DemoShowcaseWriter::PlayerMoveClip(uint32_t slot, float duration, float dropFrom, float dropTo,
+                                              float bendFrom, float bendTo, const Tavik_Vector_3& turnAxis, float turn,
+                                              const Tavik_Vector_3& travel) {
+    ClipRecord clip;
+    clip.name = std::string(DemoShowcaseNames::kPlayerMovePrefix) + std::to_string(slot);
+    clip.bones = kSoldierBones;
+    clip.duration = duration;
+    const Tavik_Vector_3 xAxis(1.0f, 0.0f, 0.0f);
+    constexpr int kKeys = 9;
+    const bool moves = travel.LengthSquared() > 0.0f;
+    for (int bone = 0; bone < kSoldierBones; ++bone) {
+        ClipTrackRecord track;
+        track.constantPosition = bone != 0;
+        for (int key = 0; key < kKeys; ++key) {
+            const float time = static_cast<float>(key) / (kKeys - 1);
+            const float bend = bendFrom + (bendTo - bendFrom) * time;
+            Tavik_Quat orientation;
+            switch (bone) {
+                case 0: {
+                    // y points down: a positive drop lowers the pelvis.
+                    const float drop = dropFrom + (dropTo - dropFrom) * time;
+                    track.positions.push_back(kSoldierOffsets[0] + Tavik_Vector_3(0.0f, drop, 0.0f));
+                    orientation = AboutAxis(turnAxis, turn * time);
+                    break;
+                }
+                case 5: orientation = AboutAxis(xAxis, -bend); break;
+                case 6: orientation = AboutAxis(xAxis, -bend); break;
+                case 7: orientation = AboutAxis(xAxis, 2.0f * bend); break;
+                case 8: orientation = AboutAxis(xAxis, 2.0f * bend); break;
+                default: break;
+            }
+            track.keys.push_back({orientation, time});
+        }
+        if (bone != 0) {
+            track.positions = {kSoldierOffsets[bone]};
+        }
+        clip.tracks.push_back(track);
+    }
+    if (moves) {
+        clip.movementTrack = true;
+        clip.speed = travel.Length() / duration;
+        ClipTrackRecord track;
+        for (int key = 0; key < kKeys; ++key) {
+            const float time = static_cast<float>(key) / (kKeys - 1);
+            track.keys.push_back({Tavik_Quat(), time});
+            track.positions.push_back(travel * time);
+        }
+        clip.tracks.push_back(track);
+    }
+    return clip;
+}
+
+std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
+    const Tavik_Vector_3 none;
+    const Tavik_Vector_3 xAxis(1.0f, 0.0f, 0.0f);
+    const Tavik_Vector_3 zAxis(0.0f, 0.0f, 1.0f);
+    constexpr float kTurn = 6.2831853f;
+    constexpr float kCrouchDrop = 0.45f;
+    constexpr float kCrouchBend = 0.9f;
+    return {
+        PlayerMoveClip(5, 0.4f, 0.0f, kCrouchDrop, 0.0f, kCrouchBend, xAxis, 0.0f, none),              // crouch down
+        PlayerMoveClip(6, 2.0f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, xAxis, 0.0f, none),  // crouched
+        PlayerMoveClip(38, 1.0f, 0.0f, 0.0f, 0.3f, 0.3f, xAxis, 0.0f, none),                          // falling
+        PlayerMoveClip(39, 0.5f, kCrouchDrop, 0.0f, kCrouchBend, 0.0f, xAxis, 0.0f, none),              // landing
+        PlayerMoveClip(46, 0.8f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, xAxis, kTurn, {0.0f, 0.0f, 2.0f}),
+        PlayerMoveClip(94, 0.8f, 0.3f, 0.0f, 0.6f, 0.0f, zAxis, -kTurn, {-2.0f, 0.0f, 0.0f}),       // roll left
+        PlayerMoveClip(95, 0.8f, 0.3f, 0.0f, 0.6f, 0.0f, zAxis, kTurn, {2.0f, 0.0f, 0.0f}),         // roll right
+        PlayerMoveClip(96, 0.8f, 0.3f, 0.0f, 0.6f, 0.0f, xAxis, -kTurn, {0.0f, 0.0f, -2.0f}),       // roll back
+        PlayerMoveClip(97, 0.8f, 0.3f, 0.0f, 0.6f, 0.0f, xAxis, kTurn, {0.0f, 0.0f, 2.0f}),         // drop roll
+        PlayerMoveClip(98, 0.8f, 0.3f, 0.0f, 0.6f, 0.0f, xAxis, kTurn, {0.0f, 0.0f, 2.4f}),         // roll forward
+        PlayerMoveClip(134, 0.8f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, xAxis, -kTurn, {0.0f, 0.0f, -2.0f}),
+        PlayerMoveClip(135, 0.6f, 0.3f, 0.0f, 0.6f, 0.0f, xAxis, 0.0f, none),                         // dodge in place
+        PlayerMoveClip(148, 0.8f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, xAxis, kTurn, {0.0f, 0.0f, 2.4f}),
+        PlayerMoveClip(149, 0.8f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, zAxis, -kTurn, {-2.0f, 0.0f, 0.0f}),
+        PlayerMoveClip(150, 0.8f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, zAxis, kTurn, {2.0f, 0.0f, 0.0f}),
+    };
+}
+
 ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
     // Rows are the character's primary animation numbers: 0 rest, 1 walk, 3 run, 40 jog, 43 and 44 the
     // first steps from standing into a walk and into a jog or run; state 0 with the rifle lowered, state 1
-    // aiming it.
-    constexpr uint32_t kRows = 45;
+    // aiming it; and the moves' slots (crouching, falling and landing, dives and rolls), the same in both.
+    constexpr uint32_t kRows = 151;
     ExportedAnimationTableRecord table;
     table.tableHash = Tavik_GetHashID(DemoShowcaseNames::kPlayerSkin);
     table.states = 2;
@@ -218,6 +296,12 @@ ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
     for (const auto& cell : cells) {
         for (uint32_t state = 0; state < table.states; ++state) {
             table.entries[state * kRows + cell.row] = Tavik_GetHashID(cell.clips[state]);
+        }
+    }
+    for (const uint32_t slot : {5u, 6u, 38u, 39u, 46u, 94u, 95u, 96u, 97u, 98u, 134u, 135u, 148u, 149u, 150u}) {
+        const std::string name = std::string(DemoShowcaseNames::kPlayerMovePrefix) + std::to_string(slot);
+        for (uint32_t state = 0; state < table.states; ++state) {
+            table.entries[state * kRows + slot] = Tavik_GetHashID(name.c_str());
         }
     }
     return table;
@@ -292,6 +376,9 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerRunStart, 0.3f, 2.2f, 0.35f, 0.25f, 0.0f));
     SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerAimRest, 2.0f, 0.0f, 0.0f, 0.0f, 1.4f));
     SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerAimWalk, 1.2f, 1.28f, 0.35f, 0.0f, 1.4f));
+    for (const ClipRecord& clip : PlayerMoveClips()) {
+        SkeletalChunkWriter::Anim(chunks, clip);
+    }
     SkeletalChunkWriter::ExportedAnimationTable(chunks, PlayerAnimTable());
     // The player's weapon hangs from the right hand, at the end of the arm that hangs from bone 3, on the
     // outer side of the arm: a marker on the arm's own axis would put the rifle inside the arm's box,

@@ -28,6 +28,8 @@ struct DemoShowcaseNames {
     static constexpr const char* kPlayerRunStart = "tolvo_run_start";
     static constexpr const char* kPlayerAimRest = "tolvo_aim_rest";
     static constexpr const char* kPlayerAimWalk = "tolvo_aim_walk";
+    // The player's crouch, fall and landing, and its dives and rolls (root motion), by table slot.
+    static constexpr const char* kPlayerMovePrefix = "tolvo_move_";
     // The player's rifle model, named by the skin hash the rifle answers.
     static constexpr uint32_t kRifleSkinHash = 0xB6678FDFu;
 };
@@ -47,7 +49,16 @@ public:
     // `raise` radians, moving the body forward at `speed`.
     static ClipRecord PlayerClip(const char* name, float duration, float speed, float legSwing, float armSwing,
                                  float raise);
-    // The player's animation table (the skin's hash): rest and gaits, with the rifle lowered and aimed.
+    // A clip of one of the player's moves: the pelvis lowered from `dropFrom` to `dropTo` and the legs
+    // bent from `bendFrom` to `bendTo` over the clip, the body turned about `turnAxis` by `turn` radians
+    // in all, and, for a non-zero `travel`, a movement track carrying the body that far.
+    static ClipRecord PlayerMoveClip(uint32_t slot, float duration, float dropFrom, float dropTo, float bendFrom,
+                                     float bendTo, const Tavik_Vector_3& turnAxis, float turn,
+                                     const Tavik_Vector_3& travel);
+    // Every move clip of the player's table.
+    static std::vector<ClipRecord> PlayerMoveClips();
+    // The player's animation table (the skin's hash): rest and gaits, with the rifle lowered and aimed, and
+    // the moves' slots.
     static ExportedAnimationTableRecord PlayerAnimTable();
 
     // Everything above, the props and the textures and materials they use, appended to a level.

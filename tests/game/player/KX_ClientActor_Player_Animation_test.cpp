@@ -6,6 +6,13 @@
 #include <algorithm>
 #include <vector>
 
+#include <string>
+
+#include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "tests/game/player/PlayerBodySupport.h"
 
@@ -172,6 +179,85 @@ TEST_F(PlayerAnimation, TheHealthPackPlaysItsBodyLayerOnlyStandingAndAlwaysTells
         }
     }
     KX_Settings::s_eGameType = 0;
+}
+
+// ---- Layers that reach their end ---------------------------------------------------------------------------
+
+// Layers whose clips exist, so that they play and can be seen to finish.
+class PlayerLayerEnds : public PlayerAnimation {
+protected:
+    void SetUp() override {
+        PlayerAnimation::SetUp();
+        ASSERT_NE(m_pxSpy->GetPosableAnimation(), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("layer_end_skin"), nullptr);
+        m_pxSpy->SetSkin(Tavik_GetHashID("layer_end_skin"));
+        Tavik_AnimTable* const table =
+            Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID("layer_end_table"), 4, 24);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t state = 0; state < 8; ++state) {
+            ASSERT_TRUE(table->EnsureStateGrid(state));
+        }
+        table->m_uNumStates = 8;
+        for (const uint32_t layer : {kLayerRaise, kLayerThrow, kLayerAimLoop, kLayerSwap}) {
+            const std::string name = "layer_end_" + std::to_string(layer);
+            Tavik_Hierarchy_Anim* clip = nullptr;
+            Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip);
+            ASSERT_NE(clip, nullptr);
+            clip->m_xName.Set(name.c_str());
+            clip->m_fDuration = 1.0f;
+            for (uint32_t state = 0; state < 8; ++state) {
+                table->SetEntry(state, 0, layer, clip->m_uNameHash);
+            }
+        }
+        m_pxSpy->UseAnimTable(table);
+        m_pxSpy->SetPrimaryAnimNumber(0);
+    }
+    void TearDown() override {
+        Tavik_AnimTable_System::s_xHandler.ReleaseAll();
+        PlayerAnimation::TearDown();
+    }
+    // Plays the layer and brings it to its end, as the animation's timers would.
+    void PlayToItsEnd(uint32_t layer) {
+        ASSERT_GE(m_pxSpy->AddSecondaryAnim(layer, 1.0f, false, false, true), 0);
+        Tavik_AnimationStatus* const status =
+            m_pxSpy->GetPosableAnimation()->FindStatus(m_pxSpy->GetSecondaryAnimHandle(layer));
+        ASSERT_NE(status, nullptr);
+        status->m_uFlags |= Tavik_AnimationStatus::FLAG_FINISHED;
+    }
+
+    static constexpr uint32_t kLayerRaise = 16;
+    static constexpr uint32_t kLayerThrow = 17;
+    static constexpr uint32_t kLayerAimLoop = 18;
+    static constexpr uint32_t kLayerSwap = 20;
+};
+
+TEST_F(PlayerLayerEnds, AFinishedGrenadeRaiseThrowsOrHoldsTheAimWhileTheThrowKeyIsDown) {
+    PlayToItsEnd(kLayerRaise);
+    m_pxSpy->m_auLayers.clear();
+    m_pxSpy->UpdateSecondaryAnims();
+    EXPECT_EQ(m_pxSpy->m_auLayers, std::vector<uint32_t>{kLayerThrow});
+    EXPECT_NE(m_pxSpy->m_usPendingCommandBits & KX_ClientActor_Player::kCommandGrenadeThrown, 0);
+
+    m_pxSpy->RemoveSecondaryAnim(kLayerThrow, false);
+    m_pxSpy->m_usPendingCommandBits = 0;
+    PlayToItsEnd(kLayerRaise);
+    SetKeySlot(19, 1, 1);
+    m_pxSpy->m_auLayers.clear();
+    m_pxSpy->UpdateSecondaryAnims();
+    EXPECT_EQ(m_pxSpy->m_auLayers, std::vector<uint32_t>{kLayerAimLoop});
+    EXPECT_EQ(m_pxSpy->m_usPendingCommandBits & KX_ClientActor_Player::kCommandGrenadeThrown, 0);
+}
+
+TEST_F(PlayerLayerEnds, AFinishedWeaponSwapPutsTheOtherWeaponInHand) {
+    m_pxSpy->DropWeapon();
+    ASSERT_GE(m_pxSpy->AddSecondaryAnim(kLayerSwap, 1.0f, false, false, true), 0);
+    m_pxSpy->UpdateSecondaryAnims();
+    EXPECT_EQ(m_pxSpy->GetWeapon(), nullptr) << "not before the swap's end";
+    m_pxSpy->RemoveSecondaryAnim(kLayerSwap, true);
+    PlayToItsEnd(kLayerSwap);
+    m_pxSpy->UpdateSecondaryAnims();
+    ASSERT_NE(m_pxSpy->GetWeapon(), nullptr);
+    EXPECT_EQ(m_pxSpy->GetWeapon()->GetType(), KX_ClientActor_Player::kRifleWeaponId);
 }
 
 }  // namespace KX_ClientActor_Player_Animation_test_scope

@@ -68,7 +68,7 @@ TEST_F(PlayerBody, TheMovesArePolledInTheirOrderAndFollowEachOtherByTheGraph) {
         EXPECT_EQ(next, row.next) << row.move;
     }
 
-    // The moves are not built yet: none ever starts.
+    // Without input nothing wants to start.
     m_pxPlayer->GetMovementSystem()->Update();
     EXPECT_FALSE(system->IsMoveInProgress());
 }

@@ -104,6 +104,8 @@ TEST_F(PlayerWeapon, TheMineInHandIsLaidAtTheChosenVolumeOnce) {
     auto* const parent = new Tavik_Animation("mine_parent");
     KX_Actor_Attachment_System* const attachments = m_pxPlayer->Attachments();
     ASSERT_NE(attachments, nullptr);
+    // The character fits its own mine in hand; this one has a model the test can see.
+    attachments->DeleteAttachment(kMineInHand);
     ASSERT_TRUE(attachments->AddAttachment(parent, kMineInHand, 0, new Tavik_Animation("mine_model")));
     attachments->HideAttachment(kMineInHand, true);
     m_pxPlayer->m_uSelectedUsableGUID = 7000;
