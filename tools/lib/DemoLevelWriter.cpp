@@ -16,6 +16,7 @@
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/LevelLogicRecordWriter.h"
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
@@ -77,16 +78,9 @@ void AddAIPlaces(ChunkWriter& chunks) {
 
 // The level's entities: one start point at the origin, facing along the identity orientation.
 void AddLevelEntities(ChunkWriter& chunks) {
-    ChunkWriter startPoint;
-    for (int component = 0; component < 3; ++component) {
-        startPoint.Float(0.0f);  // position
-    }
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            startPoint.Float(row == column ? 1.0f : 0.0f);  // orientation, row by row
-        }
-    }
-    EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
+    EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid,
+                                      .type = kStartPointType,
+                                      .data = LevelLogicRecordWriter::StartPoint({})});
     AddDemoTriggerCircuit(chunks);
     DemoProps::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
