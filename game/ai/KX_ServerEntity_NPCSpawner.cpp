@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_Ragdoll.h"
 #include "game/actors/KX_ServerActor_NPC.h"
@@ -27,7 +28,10 @@ constexpr uint32_t kNone = 999;
 // only its place and facing.
 class OldChunkVersionSpawner : public KX_ServerEntity_PhysicalObject {
 public:
-    OldChunkVersionSpawner() : Tavik_Entity_Server(kNone), Tavik_ServerEntity_PhysicalObject(-1) {}
+    // The record's place is kept by a dynamics block of the static kind.
+    OldChunkVersionSpawner() : Tavik_Entity_Server(kNone), Tavik_ServerEntity_PhysicalObject(-1) {
+        Tavik_Dynamics_System::AllocateDynamicsBlock(m_pxDynamicObject, TAVIK_DYNAMIC_BLOCK_STATIC);
+    }
     ~OldChunkVersionSpawner() override = default;
 
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override {
@@ -147,7 +151,7 @@ void KX_ServerEntity_NPCSpawner::SpawnNPC() {
             if (firstDead == kNone) {
                 firstDead = npc->GetGuid();
             }
-            if (firstRagdollDead == kNone && KX_Ragdoll::DoesSkinSupportRagdoll(npc->GetSkinHash())) {
+            if (firstRagdollDead == kNone && KX_Ragdoll::DoesSkinSupportRagdoll(npc->GetSkin())) {
                 firstRagdollDead = npc->GetGuid();
             }
         }

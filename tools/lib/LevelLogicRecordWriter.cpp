@@ -1,5 +1,7 @@
 #include "tools/lib/LevelLogicRecordWriter.h"
 
+#include "tools/lib/GameObjectRecordWriter.h"
+
 namespace tools {
 
 std::vector<uint8_t> LevelLogicRecordWriter::StartPoint(const StartPointRecord& record) {
@@ -45,7 +47,8 @@ std::vector<uint8_t> LevelLogicRecordWriter::DamageVolume(const DamageVolumeReco
 std::vector<uint8_t> LevelLogicRecordWriter::Spawner(const SpawnerRecord& record) {
     std::vector<uint8_t> data;
     if (record.oldObject.has_value()) {
-        PhysicalObjectRecordWriter::PhysicalObject(data, *record.oldObject);
+        const std::vector<uint8_t> object = GameObjectRecordWriter::Record({}, *record.oldObject);
+        data.insert(data.end(), object.begin(), object.end());
     }
     TriggerRecordWriter::U32(data, record.version);
     if (record.version != 10005) {

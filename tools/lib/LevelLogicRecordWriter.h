@@ -42,7 +42,8 @@ struct DamageVolumeRecord {
 };
 
 struct SpawnerRecord {
-    // A whole physical-object record before the version word, as old data holds it.
+    // A whole game physical-object record (its game part, then this engine part) before the version
+    // word, as old data holds it.
     std::optional<PhysicalObjectPart> oldObject = {};
     uint32_t version = 10005;
     std::array<float, 9> orientation = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
