@@ -14,6 +14,7 @@
 #include "game/actors/KX_Ragdoll.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
@@ -23,6 +24,7 @@ Tavik_Hashed_List<KX_ServerEntity_NPCSpawner> KX_ServerEntity_NPCSpawner::s_xLis
 namespace {
 
 constexpr uint32_t kNone = 999;
+constexpr uint32_t kLogFlags = 2;
 
 // An old spawner record began with a whole game physical object: this reads it, and the spawner keeps
 // only its place and facing.
@@ -169,6 +171,8 @@ void KX_ServerEntity_NPCSpawner::SpawnNPC() {
     angles.FromMatrix(m_xOrientation, 0.0f);
     const Tavik_Vector_3 position = m_xPosition;
     chosen->Respawn(&position, &angles);
+    KX_Connection::Log(kLogFlags, u"Spawner %d: NPC %d respawned", static_cast<int>(GetGuid()),
+                       static_cast<int>(chosen->GetGuid()));
 }
 
 bool KX_ServerEntity_NPCSpawner::CanBeSavedToChunk() const { return true; }

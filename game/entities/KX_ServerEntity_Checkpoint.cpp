@@ -6,6 +6,7 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/player/KX_ServerActor_Player.h"
 
@@ -14,6 +15,7 @@ uint32_t KX_ServerEntity_Checkpoint::s_uLastTriggeredCheckpoint = 999;
 namespace {
 
 constexpr int32_t kLevelFailed = -1;
+constexpr uint32_t kLogFlags = 2;
 
 template <class Payload>
 Tavik_Message* MakeMessage(const Payload& payload) {
@@ -89,6 +91,8 @@ bool KX_ServerEntity_Checkpoint::IsVolumeOccupied() {
     }
     SwitchOffForGood();
     s_uLastTriggeredCheckpoint = GetGuid();
+    KX_Connection::Log(kLogFlags, u"Checkpoint %d reached by player %d", static_cast<int>(GetGuid()),
+                       static_cast<int>(reacher->GetGuid()));
     Send(saveMessage, Tavik_Network::ROUTE_SERVER);
     Send(textMessage, Tavik_Network::ROUTE_ALL_PLAYERS);
     // The occupancy edge marks the checkpoint triggered (reached), which its saved record keeps.

@@ -12,6 +12,7 @@
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -82,6 +83,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
                                       .type = kStartPointType,
                                       .data = LevelLogicRecordWriter::StartPoint({})});
     AddDemoTriggerCircuit(chunks);
+    DemoLevelLogicWriter::AddEntities(chunks, DemoLevelLogicFirstBlock());
     DemoProps::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
