@@ -60,7 +60,7 @@ public:
     float GetTimeLeft() const { return m_fTimeLeft; }
     uint32_t GetFlags() const { return m_uFlags; }
 
-private:
+protected:
     // The countdown part after its version word: the duration, the time left from version 1 (else the
     // whole duration), a repeat byte in version 3 and the flags from version 4.
     struct Countdown {

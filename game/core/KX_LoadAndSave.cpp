@@ -106,6 +106,8 @@ bool KX_LoadAndSave::Save(uint32_t mask) {
                 delete s_pxCheckpointSaveBlock;
                 s_pxCheckpointSaveBlock = candidate;
                 s_bCheckPointIsLevelStart = false;
+                KX_Connection::Log(kLogFlags, mask == kLevelStartSaveMask ? u"Level start saved (%d bytes)" : u"Checkpoint saved (%d bytes)",
+                                   static_cast<int>(candidate->GetBytesUsed()));
             } else {
                 KX_Connection::Log(kLogFlags, u"Checkpoint refused: it does not fit its block");
                 delete candidate;

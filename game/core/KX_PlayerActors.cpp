@@ -9,6 +9,7 @@
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ServerEntity_StartPoint.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -49,17 +50,24 @@ float KX_PlayerActors::GetMaximumHealth() {
 }
 
 KX_ServerActor_Player* KX_PlayerActors::CreateServerPlayer(uint32_t guid) {
-    // A start point entity comes first once start points can offer one (they keep only their data so
-    // far); then the environment's start position 0; a level with neither starts the player at the
-    // origin, facing along the identity orientation.
+    // In a story game the start point chosen for the player comes first (a multiplayer player enters
+    // through the respawn, which chooses his start point then); then the environment's start position 0;
+    // a level with neither starts the player at the origin, facing along the identity orientation.
     Tavik_Vector_3 position;
     Tavik_Matrix_3x3 orientation;
     const Tavik_Environment* const environment = Tavik_Environment_System::s_pxCurrentEnvironment;
-    if (environment != nullptr && environment->GetStartPosition(0) != nullptr) {
+    const KX_ServerEntity_StartPoint* const startPoint =
+        KX_Settings::s_eGameType == 0 ? KX_ServerEntity_StartPoint::GetValidStartPoint(guid) : nullptr;
+    bool crouched = false;
+    if (startPoint != nullptr) {
+        position = startPoint->GetPosition();
+        orientation = startPoint->GetOrientation();
+        crouched = startPoint->IsCrouched();
+    } else if (environment != nullptr && environment->GetStartPosition(0) != nullptr) {
         position = *environment->GetStartPosition(0);
         orientation = *environment->GetStartOrientation(0);
     }
-    return KX_ServerActor_Player::Create(guid, position, orientation, false);
+    return KX_ServerActor_Player::Create(guid, position, orientation, crouched);
 }
 
 KX_ServerActor_Player* KX_PlayerActors::JoinServerPlayer(uint32_t guid, float health, int32_t mpCharacter,

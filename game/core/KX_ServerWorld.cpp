@@ -10,6 +10,7 @@
 #include "game/ai/KX_AI_Tactical_System.h"
 #include "game/core/KX_DamageBlock.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/entities/KX_ServerEntity_StartPoint.h"
 #include "game/player/KX_ServerActor_Player.h"
 
 // The default answers. The hittable objects answer through their registry (their resistance, their
@@ -153,10 +154,17 @@ int32_t KX_ServerWorld::CharTypeToAllegiance(int32_t characterType) {
     return KX_AI_Tactical_System::CharTypeToAllegiance(characterType);
 }
 
-bool KX_ServerWorld::RespawnPlayer(uint32_t playerGuid, uint32_t /*startPointGuid*/) {
+bool KX_ServerWorld::RespawnPlayer(uint32_t playerGuid, uint32_t startPointGuid) {
     KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(playerGuid);
     if (player == nullptr) {
         return false;
+    }
+    // The player comes back at the start point's place and facing when it names one.
+    const KX_ServerEntity_StartPoint* const startPoint =
+        startPointGuid != kNoGuid ? KX_ServerEntity_StartPoint::FindStartPoint(startPointGuid) : nullptr;
+    if (startPoint != nullptr) {
+        player->SetPosition(startPoint->GetPosition());
+        player->SetOrientation(startPoint->GetOrientation());
     }
     player->RestoreHealth();
     return true;
@@ -179,13 +187,34 @@ bool KX_ServerWorld::GetPlayerRespawnPosition(uint32_t playerGuid, Tavik_Vector_
     return true;
 }
 
-uint32_t KX_ServerWorld::GetValidStartPoint(uint32_t /*playerGuid*/) { return kNoGuid; }
+uint32_t KX_ServerWorld::GetValidStartPoint(uint32_t playerGuid) {
+    const KX_ServerEntity_StartPoint* const startPoint = KX_ServerEntity_StartPoint::GetValidStartPoint(playerGuid);
+    return startPoint != nullptr ? startPoint->GetGuid() : kNoGuid;
+}
 
-uint32_t KX_ServerWorld::GetStartPointReservedByPlayer(uint32_t /*playerGuid*/) { return kNoGuid; }
+uint32_t KX_ServerWorld::GetStartPointReservedByPlayer(uint32_t playerGuid) {
+    const KX_ServerEntity_StartPoint* const startPoint =
+        KX_ServerEntity_StartPoint::GetStartPointReservedByPlayer(playerGuid);
+    return startPoint != nullptr ? startPoint->GetGuid() : kNoGuid;
+}
 
-void KX_ServerWorld::SetStartPointReservingPlayer(uint32_t /*startPointGuid*/, uint32_t /*playerGuid*/) {}
+void KX_ServerWorld::SetStartPointReservingPlayer(uint32_t startPointGuid, uint32_t playerGuid) {
+    KX_ServerEntity_StartPoint* const startPoint =
+        startPointGuid != kNoGuid ? KX_ServerEntity_StartPoint::FindStartPoint(startPointGuid) : nullptr;
+    if (startPoint != nullptr) {
+        startPoint->SetReservedBy(playerGuid);
+    }
+}
 
-bool KX_ServerWorld::GetStartPointPosition(uint32_t /*startPointGuid*/, Tavik_Vector_3& /*position*/) { return false; }
+bool KX_ServerWorld::GetStartPointPosition(uint32_t startPointGuid, Tavik_Vector_3& position) {
+    const KX_ServerEntity_StartPoint* const startPoint =
+        startPointGuid != kNoGuid ? KX_ServerEntity_StartPoint::FindStartPoint(startPointGuid) : nullptr;
+    if (startPoint == nullptr) {
+        return false;
+    }
+    position = startPoint->GetPosition();
+    return true;
+}
 
 void KX_ServerWorld::WalkPhysicalObjects(PhysicalObjectVisitor& visitor) {
     Tavik_Hashed_List_It<KX_ServerEntity_PhysicalObject> iterator(KX_ServerEntity_PhysicalObject::s_xList, false);

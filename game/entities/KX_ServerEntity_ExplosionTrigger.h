@@ -1,22 +1,30 @@
-// Level entity type 0x800A: a trigger that sets off an explosion.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 0x800A: an activatable with a place and a float parameter that the level sets. In
+// this game its trigger has no effect: it makes no explosion and sends no message set. Messages 3, 4 and
+// 10 still switch it and untrigger it like any activatable.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entities/Tavik_ServerEntity_ActivatableWithPosition.h"
 
 class Tavik_Chunk_Stream;
 
-class KX_ServerEntity_ExplosionTrigger : public Tavik_Entity_Server {
+class KX_ServerEntity_ExplosionTrigger : public Tavik_ServerEntity_ActivatableWithPosition {
 public:
     static constexpr uint16_t kClassification = 0x800A;
+    static constexpr uint32_t kVersion = 0;
 
-    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
-    KX_ServerEntity_ExplosionTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+    // Reads the engine's record, then the game part: a version word (not looked at) and the parameter.
+    // Malformed data leaves the stream in error.
+    KX_ServerEntity_ExplosionTrigger(uint32_t guid, Tavik_Chunk_Stream& data);
+    ~KX_ServerEntity_ExplosionTrigger() override;
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    void MakeClientUpdateMessage() override;
+    void OnTrigger() override;
+
+    float GetParameter() const { return m_fParameter; }
 
 private:
-    Tavik_EntityCreationData m_xCreationData;
+    float m_fParameter = 0.0f;
 };

@@ -1,22 +1,35 @@
-// Level entity type 1: a countdown trigger, in place of the engine's time trigger.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// Level entity type 1 as the game builds it: the engine's countdown trigger that always holds its time
+// while a cutscene has the camera, and that can show the countdown on every player's HUD when it is
+// switched on.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
 
 class Tavik_Chunk_Stream;
 
-class KX_ServerEntity_TimeTrigger : public Tavik_Entity_Server {
+class KX_ServerEntity_TimeTrigger : public Tavik_ServerEntity_TimeTrigger {
 public:
     static constexpr uint16_t kClassification = 1;
+    static constexpr uint32_t kVersion = 2;
+    static constexpr uint16_t kMessageShowTimer = 0x8073;
 
-    // Reads the creation data at the stream's position (a failed read leaves the stream in error).
-    KX_ServerEntity_TimeTrigger(uint32_t uGuid, Tavik_Chunk_Stream& xData);
+    // Reads the engine's record, then the game part: a version word and, in version 2, the show-timer
+    // word. Other versions leave the timer hidden. Malformed data leaves the stream in error.
+    KX_ServerEntity_TimeTrigger(uint32_t guid, Tavik_Chunk_Stream& data);
+    ~KX_ServerEntity_TimeTrigger() override;
 
-    const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+    // The countdown runs only while no cutscene has the camera, then the trigger cycle.
+    void Update() override;
+    bool IsFilledFromChunkBuffer() const override;
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    // The engine's activation (the set, the full period), then the countdown to every player's machine
+    // when the timer is shown.
+    void OnActivation() override;
+
+    bool GetShowTimer() const { return m_bShowTimer; }
 
 private:
-    Tavik_EntityCreationData m_xCreationData;
+    bool m_bShowTimer = false;
 };

@@ -24,6 +24,7 @@
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/hud/KX_HUD_BiochipMenu.h"
 #include "game/hud/KX_HUD_MessageBox.h"
 #include "game/hud/KX_HUD_PullOutSelector.h"
@@ -1622,8 +1623,18 @@ bool KX_HUD::ShouldRenderChipIcon(uint32_t chip) const {
     const bool carried = m_pxOwner != nullptr && chip < KX_BIOCHIP_COUNT &&
                          m_pxOwner->IsCarryingChip(static_cast<KX_BIOCHIP>(chip));
     if (!carried) {
-        // The rifle chip shows while a placement volume for it is active; the volumes keep no client
-        // list yet, so none is.
+        // The rifle chip shows while a placement volume for it is active.
+        if (chip == KX_BIOCHIP_DODEZA) {
+            for (Tavik_Hashed_List_It<KX_ClientEntity_BiochipPlacementVolume> it(KX_ClientEntity_BiochipPlacementVolume::s_xList,
+                                                                               false);
+                 !it.Done(); it.Next(false)) {
+                const KX_ClientEntity_BiochipPlacementVolume* const volume = it.GetCurrent();
+                if (volume != nullptr && volume->GetChipType() == KX_BIOCHIP_DODEZA && volume->IsUsableActive()) {
+                    return true;
+                }
+            }
+            return false;
+        }
         return chip == KX_BIOCHIP_ZORU || chip == KX_BIOCHIP_DAZIDI;
     }
     if (chip == KX_BIOCHIP_ZORU) {

@@ -19,6 +19,7 @@
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_PlayerProfile.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/fx/KX_SFX_Blur.h"
 #include "game/hud/KX_HUD.h"
 #include "game/menus/KX_Menus.h"
@@ -705,7 +706,12 @@ bool KX_HUD_BiochipMenu_PlantDodezaPanel::ShouldDisable() {
 
 void KX_HUD_BiochipMenu_PlantDodezaPanel::Select() {
     KX_ClientActor_Player* const owner = GetOwner();
-    if (owner == nullptr || !owner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {
+    if (owner == nullptr) {
+        return;
+    }
+    // With the rifle planted the petal pauses or resumes its turret.
+    if (!owner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {
+        KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0);
         return;
     }
     if (owner->GetPlayerState() != KX_PLAYER_STATE_PLANTING_DODEZA) {

@@ -136,11 +136,11 @@ void KX_ClientActor_Player::UpdateSecondaryAnims() {
     if (IsLayerFinished(kLayerWeaponSwap)) {
         bool swap = true;
         if (TestPlayerFlag(kFlagUseRequested)) {
-            // Using a bio-chip volume swaps; using the rifle chip's own volume would keep the rifle in
-            // hand, but the client volumes do not know their chip yet, so every volume swaps.
+            // Using a bio-chip volume swaps, except the rifle chip's own volume, which keeps the rifle in
+            // hand.
             const auto* const volume = dynamic_cast<const KX_ClientEntity_BiochipPlacementVolume*>(
                 KX_ClientEntity_UsableObject::s_xList.FindObject(m_uSelectedUsableGUID));
-            swap = volume != nullptr;
+            swap = volume != nullptr && volume->GetChipType() != KX_BIOCHIP_DODEZA;
         }
         if (swap) {
             SwapWeapons();

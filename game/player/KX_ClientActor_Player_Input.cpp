@@ -17,6 +17,7 @@
 #include "game/core/KX_Settings.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -588,8 +589,10 @@ void KX_ClientActor_Player::HandleFiring() {
                 }
             }
         }
-        // Without the rifle in hand the key would pause the rifle planted in a bio-chip volume; the
-        // client volumes do not keep a planted rifle yet, so there is nothing to pause.
+        // Without the rifle in hand the key pauses or resumes the rifle planted in a bio-chip volume.
+        if (type != kRifleWeaponId) {
+            KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0);
+        }
 
     }
 

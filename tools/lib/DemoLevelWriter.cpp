@@ -13,11 +13,13 @@
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
+#include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/LevelLogicRecordWriter.h"
 #include "tools/lib/LevelGeometryWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
@@ -79,17 +81,11 @@ void AddAIPlaces(ChunkWriter& chunks) {
 
 // The level's entities: one start point at the origin, facing along the identity orientation.
 void AddLevelEntities(ChunkWriter& chunks) {
-    ChunkWriter startPoint;
-    for (int component = 0; component < 3; ++component) {
-        startPoint.Float(0.0f);  // position
-    }
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            startPoint.Float(row == column ? 1.0f : 0.0f);  // orientation, row by row
-        }
-    }
-    EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid, .type = kStartPointType, .data = startPoint.Data()});
+    EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid,
+                                      .type = kStartPointType,
+                                      .data = LevelLogicRecordWriter::StartPoint({})});
     AddDemoTriggerCircuit(chunks);
+    DemoLevelLogicWriter::AddEntities(chunks, DemoLevelLogicFirstBlock());
     DemoProps::AddEntities(chunks);
     DemoGrenadeWriter::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);

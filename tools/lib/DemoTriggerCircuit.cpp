@@ -4,6 +4,7 @@
 
 #include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
+#include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
@@ -154,15 +155,23 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
         {Message(kGainRadarChip, kAllPlayers)},
         {Message(kShowHint, kAllPlayers, LogicBlockWriter::MessageWord(kFirstHint))},
     };
-    // The opening cutscene's blocks follow the circuit's.
+    // The opening cutscene's blocks follow the circuit's, and the level logic's those.
     for (auto& block : DemoCutsceneWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
-    // Then the infantry's starter block.
+    // Then the infantry's starter block, then the level logic's blocks.
     for (auto& block : DemoInfantryWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
+    for (auto& block : DemoLevelLogicWriter::MessageBlocks()) {
+        blocks.push_back(std::move(block));
+    }
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
+}
+
+uint16_t DemoLevelLogicFirstBlock() {
+    return static_cast<uint16_t>(kHintSet + 1 + DemoCutsceneWriter::MessageBlocks().size() +
+                                 DemoInfantryWriter::MessageBlocks().size());
 }
 
 }  // namespace tools

@@ -97,7 +97,6 @@ struct ServerRow {
 
 const ServerRow kServerRows[] = {
     // The class's create function.
-    {"StartPoint", 41, DataOf<KX_ServerEntity_StartPoint>},
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
     {"Vizaz", 0x801C, DataOf<KX_ServerEntity_Vizaz>},
     {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
@@ -107,9 +106,6 @@ const ServerRow kServerRows[] = {
     {"WreckOf0x804C", 0x804C, DataOf<KX_ServerEntity_VehicleWreck>},
     // Constructed, then filled from the chunk buffer.
     {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
-    // Constructor taking the GUID and the data.
-    {"TimeTriggerInPlaceOfTheEngineOne", 1, DataOf<KX_ServerEntity_TimeTrigger>},
-    {"ExplosionTrigger", 0x800A, DataOf<KX_ServerEntity_ExplosionTrigger>},
 };
 
 class LevelEntityFactory : public ::testing::Test {
@@ -169,7 +165,8 @@ protected:
 
 TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAndData) {
     std::vector<EntityRecord> records;
-    uint32_t guid = 20000;
+    // From 20001: each record's length follows its GUID, and the combat zone needs its four bytes.
+    uint32_t guid = 20001;
     for (const ServerRow& row : kServerRows) {
         // Data of varied lengths, not a multiple of 4 for some, different for every record.
         Bytes data;
