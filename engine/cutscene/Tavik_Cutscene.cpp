@@ -161,6 +161,8 @@ float SafeTime(float time) { return std::isfinite(time) && time > 0.0f ? time : 
 
 // ---- Construction ---------------------------------------------------------------------------------------
 
+bool Tavik_Cutscene::ToolsPlayback = false;
+
 Tavik_Cutscene::ProjectHooks Tavik_Cutscene::s_xProjectHooks = {&Tavik_Cutscene::Project_AllocateCutscene};
 
 Tavik_Cutscene* Tavik_Cutscene::AllocateCutscene(int32_t type, const Tavik_String& name) {

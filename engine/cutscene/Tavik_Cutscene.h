@@ -55,6 +55,8 @@ public:
     static constexpr int32_t kMaxCount = 1024;
     // A sound-track name longer than this has no track (it would not fit the localised name buffer).
     static constexpr uint32_t kSoundNameCapacity = 256;
+    // Set while the editing tools play a cutscene: the game then leaves the other sounds running.
+    static bool ToolsPlayback;
 
     struct Profile {
         bool m_bEnabled = false;

@@ -6,18 +6,21 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_String.h"
-#include "engine/cutscene/Tavik_Cutscene.h"
+#include "game/cutscene/KX_Cutscene.h"
 
 struct KX_Msg_KillMove_Play;
 
-class KX_Cutscene_KillMove : public Tavik_Cutscene {
+class KX_Cutscene_KillMove : public KX_Cutscene {
 public:
     static constexpr int32_t kCutsceneType = 1000;
 
     KX_Cutscene_KillMove(uint32_t attackerGuid, uint32_t victimGuid)
-        : Tavik_Cutscene(MakeName(attackerGuid, victimGuid)), m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
+        : KX_Cutscene(MakeName(attackerGuid, victimGuid)), m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
 
     int32_t GetCutsceneType() const override { return kCutsceneType; }
+    // A kill move neither stops the players nor silences the fight around it.
+    bool ShouldResetPlayerOnInitialise(uint32_t /*playerGuid*/) const override { return false; }
+    bool ShouldPauseOtherSounds() const override { return false; }
 
     uint32_t GetAttackerGuid() const { return m_uAttackerGuid; }
     uint32_t GetVictimGuid() const { return m_uVictimGuid; }
@@ -26,7 +29,7 @@ public:
     // Ends the kill move (a participant died some other way); the flag stays for whoever asks later.
     void Finish() override {
         m_bFinished = true;
-        Tavik_Cutscene::Finish();
+        KX_Cutscene::Finish();
     }
     bool IsFinished() const { return m_bFinished; }
 

@@ -1,19 +1,42 @@
-// The game's answers when the engine makes cutscenes, their actors, attachments and events. The game's
-// kinds are not built yet: every number falls through to the engine's own.
+// The game's answers when the engine makes cutscenes, their actors, attachments and events. The kill-move,
+// enemy-wave and vehicle-route kinds are not built yet: their numbers answer null like unknown ones, and
+// the engine's factory decides.
+#include <new>
+
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
 #include "engine/cutscene/Tavik_Cutscene_Attachment.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
+#include "game/cutscene/KX_Cutscene.h"
+#include "game/cutscene/KX_Cutscene_GameKinds.h"
 
-Tavik_Cutscene* Tavik_Cutscene::Project_AllocateCutscene(int32_t /*type*/, const Tavik_String& /*name*/) {
-    return nullptr;
+Tavik_Cutscene* Tavik_Cutscene::Project_AllocateCutscene(int32_t type, const Tavik_String& name) {
+    switch (type) {
+        case 0:
+            return new (std::nothrow) KX_Cutscene(name);
+        case KX_Cutscene_ShortRenderRange::kCutsceneType:
+            return new (std::nothrow) KX_Cutscene_ShortRenderRange(name);
+        case KX_Cutscene_TrainDestruction::kCutsceneType:
+            return new (std::nothrow) KX_Cutscene_TrainDestruction(name);
+        default:
+            return nullptr;
+    }
 }
 
 // 75 degrees.
 float Tavik_Cutscene::Project_GetDefaultInitialFOV() { return 1.3089969f; }
 
-Tavik_Cutscene_Actor* Tavik_Cutscene_Actor::Project_AllocateActor(int32_t /*kind*/, bool /*server*/,
-                                                                   Tavik_Cutscene* /*cutscene*/) {
+Tavik_Cutscene_Actor* Tavik_Cutscene_Actor::Project_AllocateActor(int32_t kind, bool /*server*/,
+                                                                   Tavik_Cutscene* cutscene) {
+    if (kind == kKindHierarchy) {
+        if (cutscene != nullptr && cutscene->GetCutsceneType() == KX_Cutscene_ShortRenderRange::kCutsceneType) {
+            return new (std::nothrow) KX_ClientCutscene_Actor_ShortRangeHierarchy(cutscene);
+        }
+        return nullptr;
+    }
+    if (kind == KX_Cutscene_Actor_DestroyedTrain::kKind) {
+        return new (std::nothrow) KX_Cutscene_Actor_DestroyedTrain(cutscene);
+    }
     return nullptr;
 }
 

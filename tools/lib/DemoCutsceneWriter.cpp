@@ -131,8 +131,13 @@ std::vector<std::vector<StaticMessageRecord>> DemoCutsceneWriter::MessageBlocks(
     };
 }
 
-std::pair<std::string, std::vector<uint8_t>> DemoCutsceneWriter::SoundTrackFile() {
-    return {Names::kSoundTrackFile, WriteToneStreamFile(Names::kToneHz, Names::kDuration)};
+std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoCutsceneWriter::SoundTrackFiles() {
+    const std::vector<uint8_t> tone = WriteToneStreamFile(Names::kToneHz, Names::kDuration);
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+    for (const char* name : Names::kSoundTrackFiles) {
+        files.emplace_back(name, tone);
+    }
+    return files;
 }
 
 }  // namespace tools

@@ -19,7 +19,10 @@ namespace tools {
 struct DemoCutsceneNames {
     static constexpr const char* kCutscene = "demo_intro";
     static constexpr const char* kSoundTrack = "sounds\\cutscene\\demo_intro.wav";
-    static constexpr const char* kSoundTrackFile = "sounds/cutscene/demo_intro.bik";
+    // The track is spoken: the game looks for it in the speech folder of the current language.
+    static constexpr const char* kSoundTrackFiles[] = {"sounds/speech/English/cutscene/demo_intro.bik",
+                                                       "sounds/speech/french/cutscene/demo_intro.bik",
+                                                       "sounds/speech/spanish/cutscene/demo_intro.bik"};
     static constexpr const char* kMarker = "prop_r";
     static constexpr float kDuration = 6.0f;
     static constexpr float kToneHz = 330.0f;
@@ -40,8 +43,8 @@ public:
     static void AddEntities(ChunkWriter& chunks);
     // The cutscene's message blocks, in block order from kEndBlock.
     static std::vector<std::vector<StaticMessageRecord>> MessageBlocks();
-    // The sound track's stream file.
-    static std::pair<std::string, std::vector<uint8_t>> SoundTrackFile();
+    // The sound track's stream files, one for each language on the disc.
+    static std::vector<std::pair<std::string, std::vector<uint8_t>>> SoundTrackFiles();
 };
 
 }  // namespace tools

@@ -69,9 +69,11 @@ bool WriteDemoMusic(const std::string& discFolder) {
     for (const auto& [name, bytes] : DemoMusicWriter::Files()) {
         written = !bytes.empty() && WriteDiscFile(discFolder, name, bytes) && written;
     }
-    // The opening cutscene's sound track.
-    const auto [trackName, trackBytes] = DemoCutsceneWriter::SoundTrackFile();
-    return !trackBytes.empty() && WriteDiscFile(discFolder, trackName, trackBytes) && written;
+    // The opening cutscene's sound track, in each language's speech folder.
+    for (const auto& [trackName, trackBytes] : DemoCutsceneWriter::SoundTrackFiles()) {
+        written = !trackBytes.empty() && WriteDiscFile(discFolder, trackName, trackBytes) && written;
+    }
+    return written;
 }
 
 }  // namespace

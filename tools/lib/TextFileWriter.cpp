@@ -508,7 +508,16 @@ void WriteDemoTextFiles(const std::string& discFolder) {
         ChunkWriter writer;
         const std::string name = std::string("demo_") + kind;
         const std::u16string line = u"Demo " + std::u16string(name.begin() + 5, name.end()) + u" line";
-        TextFileWriter::HashedText(writer, {{Tavik_GetHashID(name.c_str()), line}});
+        // Only one hashed set is loaded at a time (the last file read), so every set also carries the
+        // opening cutscene's subtitle line. It is a marked line ('}'): shown centred whatever the
+        // profile's subtitles setting, which a new profile has off.
+        const std::u16string cutsceneLine = u"}Demo cutscene line";
+        std::vector<std::pair<uint32_t, std::u16string>> strings = {
+            {Tavik_GetHashID(name.c_str()), name == "demo_cutscene" ? cutsceneLine : line}};
+        if (name != "demo_cutscene") {
+            strings.emplace_back(Tavik_GetHashID("demo_cutscene"), cutsceneLine);
+        }
+        TextFileWriter::HashedText(writer, strings);
         // The console's texts also hold its own text page, in the language the file is for.
         const std::string file = path;
         if (file.rfind("misc/wii_", 0) == 0) {
