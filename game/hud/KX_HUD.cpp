@@ -336,6 +336,9 @@ void KX_HUD::Reset() {
     }
     m_iReticleMarker = -1;
     m_bAutoAimOverride = false;
+    m_fHexagonAngle = 0.0f;
+    m_fHexagonSpeed = 0.0f;
+    RestartTrail();
     m_fLowAmmoBlink = kBlinkHalfPeriod;
     m_fNoGrenadeBlink = kBlinkHalfPeriod;
 }
@@ -1485,121 +1488,6 @@ void KX_HUD::RenderWeapon() {
             KX_HUD_System::RenderNumber(g_xWeaponClipPos, reserve, kWeaponDigitsTile, kBoxCentreFlags,
                                         m_xTextColour, 1.0f, 1);
         }
-    }
-}
-
-// ---- Reticle -----------------------------------------------------------------------------------------
-
-namespace {
-
-// The weapon's inaccuracy as a fraction of its maximum; a weapon without a maximum reports that maximum.
-float InaccuracyFraction(const KX_Weapon& weapon) {
-    const float maximum = weapon.GetMaxInaccuracy();
-    return maximum > 0.0f ? weapon.GetInaccuracy() / maximum : maximum;
-}
-
-// The weapon's recoil scaled by its recoil range; 0 without one.
-float RecoilSpread(const KX_Weapon& weapon, float scale) {
-    const float maximum = weapon.GetMaxRecoil();
-    const float range = maximum - weapon.GetMinRecoil();
-    return maximum > 0.0f && range > 0.0f ? scale * weapon.GetRecoil() / range : 0.0f;
-}
-
-constexpr uint32_t kRifleType = 3;
-constexpr uint32_t kSniperModeType = 4;
-constexpr uint32_t kShotgunType = 6;
-constexpr uint32_t kBeamRifleType = 7;
-constexpr uint32_t kGrenadeLauncherType = 9;
-constexpr uint32_t kFlagReticleHidden = 0x10000;
-
-}  // namespace
-
-void KX_HUD::UpdateReticle() {
-    const KX_Weapon* const weapon = m_pxOwner != nullptr ? m_pxOwner->GetWeapon() : nullptr;
-    if (weapon == nullptr) {
-        return;
-    }
-    const float inaccuracy = InaccuracyFraction(*weapon);
-    // The rifle's reticle fades as its aim widens.
-    m_fReticleAlpha = weapon->GetType() == kRifleType ? 0.2f + 0.7f * (1.0f - inaccuracy) : 1.0f;
-    if (m_fHitConfirmation > 0.0f) {
-        m_fHitConfirmation = std::clamp(m_fHitConfirmation - Tavik_Timers::s_fGameTime, 0.0f, 1.0e30f);
-    }
-    m_bAutoAimOverride = false;
-    m_iReticleMarker = -1;
-    m_xReticleColour = WithAlpha(m_xForegroundColour, m_fReticleAlpha);
-}
-
-Tavik_Vector_2 KX_HUD::GetReticleAimPoint() const {
-    Tavik_Vector_2 aim(0.5f, 0.5f);
-    if (m_pxOwner != nullptr) {
-        m_pxOwner->GetAimPosition(aim, true);
-    }
-    float width = 1.0f;
-    float height = 1.0f;
-    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
-        width = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fWidth;
-        height = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fHeight;
-    }
-    return Tavik_Vector_2((aim.x * 640.0f - 320.0f) * width, (aim.y * 480.0f - 240.0f) * height);
-}
-
-void KX_HUD::RenderCentreReticle(float spread) const {
-    const Tavik_Vector_2 centre = GetReticleAimPoint();
-    static constexpr float kSigns[4][2] = {{1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f}};
-    for (uint32_t corner = 0; corner < 4; ++corner) {
-        const float angle = Tavik_Maths::PI / 4.0f + static_cast<float>(corner) * (Tavik_Maths::PI / 2.0f);
-        const Tavik_Vector_2 position(centre.x + kSigns[corner][0] * 2.0f + spread * std::sin(angle),
-                                      centre.y + kSigns[corner][1] * 2.0f - spread * std::cos(angle));
-        KX_HUD_System::RenderRotatedHUDTile(position, kReticleCrossTile, kReticleFlags, angle, m_xOutlineColour,
-                                            1.0f);
-    }
-}
-
-void KX_HUD::RenderReticle() {
-    if (m_pxOwner == nullptr || IsBiochipMenuActive() ||
-        (m_pxHintBox != nullptr && m_pxHintBox->HasAnyMessage()) || m_pxOwner->TestPlayerFlag(kFlagReticleHidden)) {
-        return;
-    }
-    const KX_Weapon* const weapon = m_pxOwner->GetWeapon();
-    if (weapon == nullptr) {
-        return;
-    }
-    const Tavik_Vector_2 aimPoint = GetReticleAimPoint();
-    if (m_pxOwner->GetTurretGUID() != 999) {
-        // The emplacements' own reticles wait for the emplacements; the plain one serves meanwhile.
-        RenderCentreReticle(RecoilSpread(*weapon, 2.0f));
-        KX_HUD_System::RenderHUDTile(aimPoint, kReticleCircleTile, kReticleFlags, m_xReticleColour);
-        return;
-    }
-    if (weapon->GetType() == kSniperModeType) {
-        return;  // the scope shows the aim; only a target's brackets are drawn over it
-    }
-    const bool mainBarrel = m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
-    const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon();
-    const uint32_t kind = !mainBarrel && underslung != nullptr ? underslung->GetType() : weapon->GetType();
-    if (m_iReticleMarker != -1) {
-        KX_HUD_System::RenderHUDTile(aimPoint + g_xReticleInfoOffset, m_iReticleMarker, kReticleFlags,
-                                     m_xOutlineColour);
-    }
-    KX_HUD_TILE mainTile = kReticleCircleTile;
-    KX_HUD_TILE centreTile = KX_HUD_System::kNoTile;
-    if (kind == kBeamRifleType) {
-        mainTile = 44;
-    } else if (kind == kGrenadeLauncherType) {
-        // The five-round mark waits for the launcher's upgrade level; the three-round one shows.
-        KX_HUD_System::RenderHUDTile(aimPoint + Tavik_Vector_2(0.0f, 24.0f), 47, kReticleFlags, m_xOutlineColour);
-        mainTile = 45;
-        centreTile = 46;
-    } else if (kind == kShotgunType) {
-        mainTile = 42;
-        centreTile = 43;
-    }
-    KX_HUD_System::RenderHUDTile(aimPoint, mainTile, kReticleFlags, m_xReticleColour);
-    if (centreTile == KX_HUD_System::kNoTile) {
-        RenderCentreReticle(RecoilSpread(*weapon, 7.5f));
-    } else {
-        KX_HUD_System::RenderHUDTile(aimPoint, centreTile, kReticleFlags, m_xOutlineColour);
     }
 }
 

@@ -21,6 +21,8 @@ class KX_HUD_GrenadeSelector;
 class KX_HUD_WeaponSelector;
 class KX_HUD_BiochipMenu;
 class Tavik_DataReader;
+class KX_ClientEntity_GunEmplacement;
+struct Tavik_LOS_OutputData;
 class Tavik_DataWriter;
 
 class KX_HUD {
@@ -265,6 +267,34 @@ public:
     float GetHitConfirmation() const { return m_fHitConfirmation; }
     // The owner's aim position in HUD units from the centre of its view (the origin without an owner).
     Tavik_Vector_2 GetReticleAimPoint() const;
+    // Markers beside the reticle: a head shot, an air-tank shot, the line of fire blocked, an explosive.
+    static constexpr KX_HUD_TILE kMarkerHeadShot = 37;
+    static constexpr KX_HUD_TILE kMarkerTankShot = 38;
+    static constexpr KX_HUD_TILE kMarkerBlocked = 39;
+    static constexpr KX_HUD_TILE kMarkerExplosive = 54;
+    static constexpr KX_HUD_TILE kReticleTriangleTile = 40;
+    static constexpr KX_HUD_TILE kSniperBracketsTile = 138;
+    static constexpr KX_HUD_TILE kVirudCentreTile = 74;
+    static constexpr KX_HUD_TILE kVirudHexagonTile = 75;
+    static constexpr uint32_t kNumTrailPoints = 16;
+    // A sixth of a turn: the Virud gun's hexagon comes to rest on a multiple of it.
+    static constexpr float kHexagonRestStep = 1.0470928f;
+    static const Tavik_RGBA g_xHitFlashColour;
+    static const Tavik_RGBA g_xHostileReticleColour;
+    static const Tavik_RGBA g_xFriendlyReticleColour;
+    bool IsAutoAimOverridden() const { return m_bAutoAimOverride; }
+    float GetHexagonAngle() const { return m_fHexagonAngle; }
+    float GetHexagonSpeed() const { return m_fHexagonSpeed; }
+    // One frame of the Virud gun's hexagon: spinning at 3 pi while the gun fires, slowing by 2 pi a second
+    // after, and below pi / 2 creeping on to the next sixth of a turn (or stopping on the last one).
+    static void AdvanceHexagonSpin(float& angle, float& speed, bool firing, float gameStep);
+    // The triangles closing on an auto-aim target: turned by the target's place across the view, pushed
+    // out by the spread, red for a moment after a confirmed hit.
+    void RenderReticleTriangles(float offsetX, float spread, const Tavik_Vector_2& point) const;
+    void RenderTrail();
+    // The trail's stored points (pixels); the write index names the oldest.
+    const Tavik_Vector_2& GetTrailPoint(uint32_t position) const { return m_axTrail[position % kNumTrailPoints]; }
+    uint32_t GetTrailIndex() const { return m_uTrailIndex; }
     float GetNoGrenadeBlink() const { return m_fNoGrenadeBlink; }
 
     // ---- Element masks, fade and colours ------------------------------------------------------------------
@@ -314,7 +344,7 @@ public:
     void UpdateReticle();
     void UpdateEMPDistortion() {}
     void UpdateMultiplayerPlayerInfo() {}
-    void UpdatePointerTrail() {}
+    void UpdatePointerTrail();
     void RenderMultiplayerPlayerInfo() {}
     void RenderHitDirections();
     void RenderReticle();
@@ -336,6 +366,14 @@ public:
 
 private:
     void RemoveMessageAt(uint32_t position);
+    // Refills the trail with the current aim position (pixels) and starts it again.
+    void RestartTrail();
+    // The manned emplacement (null when none or not an emplacement this client knows).
+    KX_ClientEntity_GunEmplacement* GetMannedEmplacement() const;
+    // A line of sight through the owner's cache; the answer is copied, false when there is none.
+    bool TestLineOfSight(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float range,
+                         Tavik_LOS_OutputData& answer) const;
+    Tavik_Vector_3 GetCameraPosition() const;
     void UpdateMessages();
     void UpdateHitDirections();
     void UpdateBlinks();
@@ -378,6 +416,11 @@ private:
     Tavik_RGBA m_xReticleColour;
     KX_HUD_TILE m_iReticleMarker = -1;
     bool m_bAutoAimOverride = false;
+    float m_fHexagonAngle = 0.0f;
+    float m_fHexagonSpeed = 0.0f;
+    Tavik_Vector_2 m_axTrail[kNumTrailPoints];
+    uint32_t m_uTrailIndex = 0;
+    uint32_t m_uTrailStamp = 0;
     float m_fLowAmmoBlink = kBlinkHalfPeriod;
     float m_fNoGrenadeBlink = kBlinkHalfPeriod;
     float m_fVehicleBarFlash = 0.0f;
