@@ -216,12 +216,9 @@ void CopyText(char16_t* destination, uint32_t capacity, const char16_t* source) 
 }
 
 // Each channel clamped to [0, 1], times 255, rounded to the nearest; red in the top byte, alpha last.
-uint32_t PackRGBA(float red, float green, float blue, float alpha) {
-    auto channel = [](float value) {
-        return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
-    return (channel(red) << 24) | (channel(green) << 16) | (channel(blue) << 8) | channel(alpha);
-}
+// The hints' grey at an alpha, packed as the font takes its colours (0xAARRGGBB): packed the other way
+// round the alpha would land in the blue channel and the hint would turn yellow instead of fading.
+uint32_t HintColour(float alpha) { return KX_HUD_System::PackColour(Tavik_RGBA(0.8f, 0.8f, 0.8f, alpha)); }
 
 }  // namespace
 
@@ -925,7 +922,7 @@ void KX_HUD::RenderHints() {
     float y = automatic.y;
     for (const AutomaticHint& shown : m_axAutomaticHints) {
         const float alpha = std::clamp(shown.m_fTime / dbg_fAutomaticHintDisplayTime * m_xOutlineColour.a, 0.0f, 1.0f);
-        const uint32_t colour = PackRGBA(0.8f, 0.8f, 0.8f, alpha);
+        const uint32_t colour = HintColour(alpha);
         KX_SpecialCharSystem::PrintControlText(keys, automatic.x, y, fontScale, colour, 0x2002,
                                                shown.m_pwszText != nullptr ? shown.m_pwszText : u"");
         y = Tavik_Font_System::s_fLastPrintedYHeight;
@@ -941,7 +938,7 @@ void KX_HUD::RenderHints() {
             float alpha = shown.m_bFading ? std::clamp(shown.m_fTime / dbg_fLowPriorityHintFadeOutTime, 0.0f, 1.0f)
                                           : 1.0f;
             alpha *= m_xOutlineColour.a;
-            KX_SpecialCharSystem::PrintControlText(keys, listed.x, y, fontScale, PackRGBA(0.8f, 0.8f, 0.8f, alpha),
+            KX_SpecialCharSystem::PrintControlText(keys, listed.x, y, fontScale, HintColour(alpha),
                                                    0x2002, HintText(shown.m_iHint));
             y = Tavik_Font_System::s_fLastPrintedYHeight;
         }
