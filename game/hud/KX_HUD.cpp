@@ -335,6 +335,9 @@ void KX_HUD::Reset() {
     m_bAutoAimOverride = false;
     m_fHexagonAngle = 0.0f;
     m_fHexagonSpeed = 0.0f;
+    m_fScopeRange = 0.0f;
+    m_fFlakReloadBlink = kSightBlinkHalfPeriod;
+    m_fZovadazLockBlink = kSightBlinkHalfPeriod;
     RestartTrail();
     m_fLowAmmoBlink = kBlinkHalfPeriod;
     m_fNoGrenadeBlink = kBlinkHalfPeriod;
@@ -447,7 +450,9 @@ void KX_HUD::Update() {
     m_xAimArc.Update();
     Step("MineBlink");
     Step("ScopeRange");
+    UpdateScopeRange();
     Step("EmplacementBlinks");
+    UpdateEmplacementBlinks();
     Step("PointerTrail");
     UpdatePointerTrail();
     m_bJustReset = false;

@@ -22,6 +22,7 @@ class KX_HUD_WeaponSelector;
 class KX_HUD_BiochipMenu;
 class Tavik_DataReader;
 class KX_ClientEntity_GunEmplacement;
+class KX_Weapon;
 struct Tavik_LOS_OutputData;
 class Tavik_DataWriter;
 
@@ -282,6 +283,37 @@ public:
     static const Tavik_RGBA g_xHitFlashColour;
     static const Tavik_RGBA g_xHostileReticleColour;
     static const Tavik_RGBA g_xFriendlyReticleColour;
+    // ---- Sights and scope ----------------------------------------------------------------------------
+    static constexpr uint32_t kNumScopeTicks = 7;
+    static constexpr KX_HUD_TILE kScopeCompassTile = 132;
+    static constexpr KX_HUD_TILE kScopeBodyTile = 146;
+    static constexpr KX_HUD_TILE kScopeLensTile = 151;
+    static constexpr uint32_t kScopeRangeTextLength = 16;
+    static constexpr float kSightBlinkHalfPeriod = 0.25f;
+    static constexpr uint16_t kFlakCannonClass = 0x800B;
+    static constexpr uint16_t kZovadazClass = 0x8035;
+    static constexpr uint16_t kHellCannonClass = 0x8039;
+    static constexpr uint32_t kFlakReloadingText = 998;
+    static const Tavik_Vector_2 g_axTickPositions[kNumScopeTicks];
+    static const Tavik_Vector_2 g_xFlakCannonAmmoPos;
+    static const Tavik_Vector_2 g_xFlakCannonReloadingPos;
+    static const Tavik_Vector_2 g_xZovadazReticleChargeMeterPos;
+    // A tile's size when it is usable as a step or divisor: present, finite and above 0.
+    static bool GetUsableTileSize(KX_HUD_TILE tile, float& width, float& height, bool divideByGraphicScale);
+    // A heading in whole degrees, 0 to 359 (a heading that rounds to 360 reads 0).
+    static int32_t GetHeadingDegrees(float radians);
+    // The scope's distance read-out: "%3.1fm", held to 0 .. 999.9.
+    static void FormatScopeRange(float range, char (&text)[kScopeRangeTextLength]);
+    // How far the Vizaz brackets stand from the target at a lock: 120 at none, 20 when complete.
+    static float GetVizazBracketRadius(float lock) { return 20.0f + 100.0f * (1.0f - lock); }
+    float GetScopeRange() const { return m_fScopeRange; }
+    float GetFlakReloadBlink() const { return m_fFlakReloadBlink; }
+    float GetZovadazLockBlink() const { return m_fZovadazLockBlink; }
+    void RenderHellCannonReticle();
+    void RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, float lock);
+    void RenderFlakCannonReticle(const KX_Weapon* weapon) const;
+    void RenderVizazReticle(uint32_t targetGuid, uint32_t autoAimIndex, float lock) const;
+
     bool IsAutoAimOverridden() const { return m_bAutoAimOverride; }
     float GetHexagonAngle() const { return m_fHexagonAngle; }
     float GetHexagonSpeed() const { return m_fHexagonSpeed; }
@@ -292,6 +324,8 @@ public:
     // out by the spread, red for a moment after a confirmed hit.
     void RenderReticleTriangles(float offsetX, float spread, const Tavik_Vector_2& point) const;
     void RenderTrail();
+    void UpdateScopeRange();
+    void UpdateEmplacementBlinks();
     // The trail's stored points (pixels); the write index names the oldest.
     const Tavik_Vector_2& GetTrailPoint(uint32_t position) const { return m_axTrail[position % kNumTrailPoints]; }
     uint32_t GetTrailIndex() const { return m_uTrailIndex; }
@@ -350,7 +384,7 @@ public:
     void RenderReticle();
     // Four small crosses around the aim point, pushed apart by the spread.
     void RenderCentreReticle(float spread) const;
-    void RenderScope() {}
+    void RenderScope();
     void RenderSpeechIcons();
     void RenderMessages();
     void RenderVehicleHealth() {}
@@ -416,6 +450,9 @@ private:
     Tavik_RGBA m_xReticleColour;
     KX_HUD_TILE m_iReticleMarker = -1;
     bool m_bAutoAimOverride = false;
+    float m_fScopeRange = 0.0f;
+    float m_fFlakReloadBlink = kSightBlinkHalfPeriod;
+    float m_fZovadazLockBlink = kSightBlinkHalfPeriod;
     float m_fHexagonAngle = 0.0f;
     float m_fHexagonSpeed = 0.0f;
     Tavik_Vector_2 m_axTrail[kNumTrailPoints];

@@ -21,6 +21,7 @@
 #include "game/hud/KX_HUD_MessageBox.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/machines/KX_ClientEntity_GunEmplacement.h"
+#include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon.h"
@@ -48,6 +49,7 @@ float RecoilSpread(const KX_Weapon& weapon, float scale) {
 
 constexpr uint32_t kRifleType = 3;
 constexpr uint32_t kSniperModeType = 4;
+constexpr uint32_t kVizazType = 5;
 constexpr uint32_t kShotgunType = 6;
 constexpr uint32_t kBeamRifleType = 7;
 constexpr uint32_t kPistolType = 8;
@@ -372,12 +374,28 @@ void KX_HUD::RenderReticle() {
     if (m_pxOwner->GetTurretGUID() != kNoGuid) {
         const KX_ClientEntity_GunEmplacement* const emplacement = GetMannedEmplacement();
         const KX_Weapon* const gun = emplacement != nullptr ? emplacement->GetWeapon() : nullptr;
-        if (emplacement != nullptr && emplacement->GetClassification() == kVirudSideGunClass) {
+        const uint16_t kindOfGun = emplacement != nullptr ? emplacement->GetClassification() : 0;
+        if (kindOfGun == kHellCannonClass) {
+            RenderHellCannonReticle();
+            return;
+        }
+        if (kindOfGun == kZovadazClass) {
+            const auto* const zovadaz = dynamic_cast<const KX_ClientEntity_ZovadazEmplacement*>(emplacement);
+            if (zovadaz != nullptr && gun != nullptr && gun->IsReadyToFire()) {
+                RenderZovadazReticle(zovadaz->GetLockedTargetGUID(), zovadaz->GetLockedPointIndex(),
+                                     zovadaz->GetLockOnPercent());
+            }
+            return;
+        }
+        if (kindOfGun == kFlakCannonClass) {
+            RenderFlakCannonReticle(gun);
+            return;
+        }
+        if (kindOfGun == kVirudSideGunClass) {
             KX_HUD_System::RenderRotatedHUDTile(aimPoint, kVirudHexagonTile, kReticleFlags, m_fHexagonAngle,
                                                 m_xReticleColour, 1.0f);
             KX_HUD_System::RenderHUDTile(aimPoint, kVirudCentreTile, kReticleFlags, m_xOutlineColour);
         } else {
-            // The heavy emplacements' own sights wait for the emplacements; the plain one serves them.
             const KX_Weapon* const spreadFrom = gun != nullptr ? gun : weapon;
             RenderCentreReticle(spreadFrom != nullptr ? RecoilSpread(*spreadFrom, 2.0f) : 0.0f);
             KX_HUD_System::RenderHUDTile(aimPoint, kReticleCircleTile, kReticleFlags, m_xReticleColour);
@@ -411,6 +429,12 @@ void KX_HUD::RenderReticle() {
     const bool mainBarrel = m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
     const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon();
     const uint32_t kind = !mainBarrel && underslung != nullptr ? underslung->GetType() : weapon->GetType();
+    if (weapon->GetType() == kRifleType && underslung != nullptr && underslung->GetType() == kVizazType &&
+        !mainBarrel) {
+        // The launcher reports no lock through the weapon interface yet, so the rings show none.
+        RenderVizazReticle(targetGuid, weapon->GetAutoAimIndex(), 0.0f);
+        return;
+    }
 
     Tavik_Vector_2 reticlePoint = aimPoint;
     const float maximumInaccuracy = weapon->GetMaxInaccuracy();
