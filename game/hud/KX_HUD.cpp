@@ -315,6 +315,7 @@ void KX_HUD::Reset() {
     m_fLastMoveTime = -0.4f;
     m_bAimHelperShown = false;
     m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
+    m_xAimArc.Reset();
     ResetHintState();
     for (HitDirection& record : m_axHitDirections) {
         record = HitDirection{};
@@ -447,7 +448,7 @@ void KX_HUD::Update() {
     Step("Blinks");
     UpdateBlinks();
     Step("AimArc");
-    m_xAimArc.Update();
+    UpdateAimArc();
     Step("MineBlink");
     Step("ScopeRange");
     UpdateScopeRange();
@@ -1143,7 +1144,28 @@ void KX_HUD::ShowAimHelper(bool show, KX_HUD_AimArc::TYPE type) {
     m_bAimHelperShown = show;
     if (show) {
         m_eAimHelperType = type;
+        m_xAimArc.SetType(type);
     }
+    m_xAimArc.SetActive(show);
+}
+
+void KX_HUD::UpdateAimArc() {
+    if (m_pxOwner != nullptr && m_pxOwner->IsAimingGrenade()) {
+        Tavik_Vector_3 start;
+        m_pxOwner->GetAimGrenadeStartPosition(start);
+        m_xAimArc.SetLaunchParameters(start, m_pxOwner->m_xThrowVelocity);
+    } else if (m_pxOwner != nullptr && m_pxOwner->IsAimingMines()) {
+        Tavik_Vector_3 start = m_pxOwner->GetCurrentPosition();
+        start.y -= 1.0f;
+        if (m_pxOwner->GetCamera() != nullptr) {
+            start = start - m_pxOwner->GetCamera()->GetOrientation().GetColumn(2) * 0.5f;
+        }
+        Tavik_Vector_3 direction;
+        m_pxOwner->GetAimDirection(direction);
+        direction.y -= 0.5f;
+        m_xAimArc.SetLaunchParameters(start, direction * m_pxOwner->m_fThrowSpeed);
+    }
+    m_xAimArc.Update();
 }
 
 // ---- Hit directions ----------------------------------------------------------------------------------

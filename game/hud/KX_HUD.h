@@ -325,6 +325,9 @@ public:
     void RenderReticleTriangles(float offsetX, float spread, const Tavik_Vector_2& point) const;
     void RenderTrail();
     void UpdateScopeRange();
+    // The aim arc's launch by the owner's state (a grenade from the hand, mines from the chest), then its
+    // update.
+    void UpdateAimArc();
     void UpdateEmplacementBlinks();
     // The trail's stored points (pixels); the write index names the oldest.
     const Tavik_Vector_2& GetTrailPoint(uint32_t position) const { return m_axTrail[position % kNumTrailPoints]; }
@@ -488,7 +491,7 @@ private:
     uint32_t m_uNumMessages = 0;
     bool m_bAimHelperShown = false;
     KX_HUD_AimArc::TYPE m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
-    KX_HUD_AimArc m_xAimArc;
+    KX_HUD_AimArc m_xAimArc{this};
     HitDirection m_axHitDirections[kMaxHitDirections];
     uint32_t m_uHealthBarFlashes = 0;
     float m_fTimerStart = 0.0f;
