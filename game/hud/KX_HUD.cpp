@@ -29,6 +29,7 @@
 #include "game/hud/KX_HUD_PullOutSelector.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_ClientEntity_GunEmplacement.h"
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_SpecialCharSystem.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -337,6 +338,10 @@ void KX_HUD::Reset() {
     m_fHexagonAngle = 0.0f;
     m_fHexagonSpeed = 0.0f;
     m_fScopeRange = 0.0f;
+    m_bEMPActive = false;
+    m_fEMPOnsetTimer = 0.0f;
+    m_fEMPJitterTimer = 0.0f;
+    m_uEMPSeed = 0;
     m_fFlakReloadBlink = kSightBlinkHalfPeriod;
     m_fZovadazLockBlink = kSightBlinkHalfPeriod;
     RestartTrail();
@@ -474,6 +479,10 @@ void KX_HUD::Render() {
     Tavik_Render::Platform_FlushDisplay();
     if (!dead) {
         Step("EMPSeed");
+        if (m_bEMPActive) {
+            // Every broken element of the frame draws from one sequence, which changes with the seed.
+            Tavik_Random::s_xSeededGenerator.Seed(m_uEMPSeed, ~m_uEMPSeed);
+        }
         if (multiplayer) {
             Step("MultiplayerPlayerInfo");
             RenderMultiplayerPlayerInfo();
@@ -510,6 +519,10 @@ void KX_HUD::Render() {
             m_pxBiochipMenu->Render();
         }
         Step("EMPReseed");
+        if (m_bEMPActive) {
+            const uint32_t now = Tavik_Timers::s_uMilliSecondsSinceStart;
+            Tavik_Random::s_xSeededGenerator.Seed(now, ~now);
+        }
     }
     if (multiplayer) {
         Step("MultiplayerTimer");
@@ -1430,19 +1443,51 @@ void KX_HUD::RenderHealth() {
                                  kBoxCentreFlags, m_xOutlineColour);
 }
 
+void KX_HUD::RenderEmplacementHeat() {
+    const KX_ClientEntity_GunEmplacement* const emplacement = GetMannedEmplacement();
+    const KX_Weapon* const gun = emplacement != nullptr ? emplacement->GetWeapon() : nullptr;
+    if (gun == nullptr) {
+        return;
+    }
+    const uint16_t kind = emplacement->GetClassification();
+    if (kind != kHeavyMachineGunClass && kind != kTrainMachineGunClass && kind != kVirudSideGunClass) {
+        return;
+    }
+    const float heat = gun->GetOverheatingLevel();
+    KX_HUD_System::RenderHUDTile(Tavik_Vector_2(83.5f, 156.0f), 116, kBoxCentreFlags, m_xOutlineColour);
+    KX_HUD_System::RenderClippedHUDTile(Tavik_Vector_2(83.5f, 149.0f), 117, 0.0f, 1.0f - heat, 0x10A009,
+                                        m_xOutlineColour, 1.0f);
+    if (heat >= 1.0f) {
+        // Alternates every tenth of a second of scaled time.
+        const auto tenths = static_cast<int64_t>(std::floor(Tavik_Timers::s_fLocalScaledTime * 10.0f));
+        KX_HUD_System::RenderHUDTile(Tavik_Vector_2(83.5f, 195.0f), (tenths % 2) != 0 ? 119 : 118, kBoxCentreFlags,
+                                     m_xOutlineColour);
+    }
+}
+
 void KX_HUD::RenderWeapon() {
     if (!IsElementDrawn(kElementWeaponBox)) {
         return;
     }
-    KX_HUD_System::RenderHUDTile(g_xWeaponBoxPos, kWeaponBoxTile, kBoxCornerFlags, m_xOutlineColour);
+    if (m_bEMPActive) {
+        RenderDistortedElement(g_xWeaponBoxPos, kBoxCornerFlags, kWeaponBoxTile, 91, 92);
+    } else {
+        KX_HUD_System::RenderHUDTile(g_xWeaponBoxPos, kWeaponBoxTile, kBoxCornerFlags, m_xOutlineColour);
+    }
     const bool manning = m_pxOwner != nullptr && m_pxOwner->GetTurretGUID() != 999;
     if (manning) {
-        // The gun's heat gauge waits for the emplacement weapons' overheating level.
         RenderHealth();
+        RenderEmplacementHeat();
+        if (m_bEMPActive) {
+            return;
+        }
         KX_HUD_System::RenderHUDTile(g_xWeaponIconPos - Tavik_Vector_2(2.0f, 0.0f), kEmplacementIconTile,
                                      kBoxCentreFlags, m_xOutlineColour);
         KX_HUD_System::RenderHUDTile(g_xWeaponTextPos, kUnlimitedTile, kBoxCentreFlags, m_xOutlineColour);
         return;
+    }
+    if (m_bEMPActive) {
+        return;  // under the distortion the box shows nothing but its broken frame
     }
     const KX_Weapon* mainWeapon = nullptr;
     const KX_Weapon* secondWeapon = nullptr;
@@ -1611,6 +1656,10 @@ void KX_HUD::RenderSpeechIcons() {
         position.y += 70.0f * static_cast<float>(speaker);
         const float visibility = std::clamp(m_afIconVisibility[speaker], 0.0f, 1.0f);
         if (visibility <= 0.0f) {
+            continue;
+        }
+        if (m_bEMPActive) {
+            RenderDistortedElement(position, kChipFlags, 0, 1, 2);
             continue;
         }
         const Tavik_RGBA colour = WithAlpha(m_xOutlineColour, m_xOutlineColour.a * visibility);

@@ -283,6 +283,23 @@ public:
     static const Tavik_RGBA g_xHitFlashColour;
     static const Tavik_RGBA g_xHostileReticleColour;
     static const Tavik_RGBA g_xFriendlyReticleColour;
+    // ---- EMP distortion ------------------------------------------------------------------------------
+    static constexpr uint32_t kSoundEMPStart = 1908;
+    static constexpr uint32_t kSoundEMPEnd = 1909;
+    bool IsEMPActive() const { return m_bEMPActive; }
+    bool IsEMPFlickering() const { return m_bEMPFlicker; }
+    float GetEMPOnsetTimer() const { return m_fEMPOnsetTimer; }
+    uint32_t GetEMPSeed() const { return m_uEMPSeed; }
+    // How flat a collapsing element is drawn at an onset time: 1 from 0.16875 down, a line (0.008) by
+    // 0.09375.
+    static float GetEMPCollapseScaleY(float onsetTimer);
+    // One framed element in its broken state; its owner draws nothing else of it meanwhile.
+    void RenderDistortedElement(const Tavik_Vector_2& position, uint32_t flags, KX_HUD_TILE normal,
+                                KX_HUD_TILE distorted1, KX_HUD_TILE distorted2);
+    // Tests hear the HUD's own sounds through this (null: nobody).
+    using SoundObserver = void (*)(uint32_t sound);
+    static SoundObserver s_pfnSoundObserver;
+
     // ---- Sights and scope ----------------------------------------------------------------------------
     static constexpr uint32_t kNumScopeTicks = 7;
     static constexpr KX_HUD_TILE kScopeCompassTile = 132;
@@ -291,6 +308,9 @@ public:
     static constexpr uint32_t kScopeRangeTextLength = 16;
     static constexpr float kSightBlinkHalfPeriod = 0.25f;
     static constexpr uint16_t kFlakCannonClass = 0x800B;
+    static constexpr uint16_t kHeavyMachineGunClass = 0x8019;
+    static constexpr uint16_t kTrainMachineGunClass = 0x8026;
+    static constexpr uint16_t kVirudSideGunClass = 0x8031;
     static constexpr uint16_t kZovadazClass = 0x8035;
     static constexpr uint16_t kHellCannonClass = 0x8039;
     static constexpr uint32_t kFlakReloadingText = 998;
@@ -379,7 +399,7 @@ public:
     // called in its place of Update or Render.
     void UpdateSpeechIcons();
     void UpdateReticle();
-    void UpdateEMPDistortion() {}
+    void UpdateEMPDistortion();
     void UpdateMultiplayerPlayerInfo() {}
     void UpdatePointerTrail();
     void RenderMultiplayerPlayerInfo() {}
@@ -394,6 +414,8 @@ public:
     void RenderProgressDisplay() {}
     void RenderWeapon();
     void RenderHealth();
+    // The manned machine gun's heat gauge, blinking its overheat tile once full.
+    void RenderEmplacementHeat();
     void UpdateHints();
     void RenderHints();
 
@@ -403,6 +425,7 @@ public:
 
 private:
     void RemoveMessageAt(uint32_t position);
+    void PlayHUDSound(uint32_t sound);
     // Refills the trail with the current aim position (pixels) and starts it again.
     void RestartTrail();
     // The manned emplacement (null when none or not an emplacement this client knows).
@@ -453,6 +476,12 @@ private:
     Tavik_RGBA m_xReticleColour;
     KX_HUD_TILE m_iReticleMarker = -1;
     bool m_bAutoAimOverride = false;
+    bool m_bEMPActive = false;
+    bool m_bEMPFlicker = false;
+    float m_fEMPOnsetTimer = 0.0f;
+    float m_fEMPFlickerTimer = 0.0f;
+    float m_fEMPJitterTimer = 0.0f;
+    uint32_t m_uEMPSeed = 0;
     float m_fScopeRange = 0.0f;
     float m_fFlakReloadBlink = kSightBlinkHalfPeriod;
     float m_fZovadazLockBlink = kSightBlinkHalfPeriod;

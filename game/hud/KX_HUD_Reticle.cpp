@@ -56,7 +56,6 @@ constexpr uint32_t kPistolType = 8;
 constexpr uint32_t kGrenadeLauncherType = 9;
 constexpr uint32_t kVirudCannonType = 21;
 constexpr uint32_t kFlagReticleHidden = 0x10000;
-constexpr uint16_t kVirudSideGunClass = 0x8031;
 // Line-of-sight answers with a part at or above this hit an attachment, not the body.
 constexpr int32_t kFirstAttachmentPart = 0x80;
 // The sub-part an air tank answers with.
@@ -436,6 +435,13 @@ void KX_HUD::RenderReticle() {
         return;
     }
 
+    if (m_bEMPActive) {
+        // The broken frame takes the place of the reticle; the centre crosses and the trail stay.
+        RenderDistortedElement(aimPoint, kReticleFlags, 34, 35, 36);
+        RenderCentreReticle(RecoilSpread(*weapon, 7.5f));
+        RenderTrail();
+        return;
+    }
     Tavik_Vector_2 reticlePoint = aimPoint;
     const float maximumInaccuracy = weapon->GetMaxInaccuracy();
     const float spread = maximumInaccuracy > 0.0f ? 1.0f + 2.5f * InaccuracyFraction(*weapon) : 1.0f;
