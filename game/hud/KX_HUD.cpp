@@ -173,6 +173,7 @@ const Tavik_Vector_2 KX_HUD::g_xHealthBarPos(69.0f, 39.0f);
 const Tavik_Vector_2 KX_HUD::g_xHealthCrossPos(147.0f, 37.0f);
 const Tavik_RGBA KX_HUD::g_xHealthBarColour(246.0f / 255.0f, 253.0f / 255.0f, 114.0f / 255.0f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xReticleInfoOffset(19.0f, -23.0f);
+const Tavik_Vector_2 KX_HUD::g_xProgressDisplayPos(0.0f, 100.0f);
 const uint32_t KX_HUD::g_auSpeakerChips[kNumSpeakers - 1] = {KX_BIOCHIP_ZORU, KX_BIOCHIP_DODEZA, KX_BIOCHIP_DAZIDI};
 const Tavik_Vector_2 KX_HUD::g_xChipIconPos(95.0f, 60.0f);
 const Tavik_Vector_2 KX_HUD::g_xChipSkullOffset(22.5f, -13.0f);
@@ -300,10 +301,11 @@ void KX_HUD::Reset() {
     if (m_pxBiochipMenu != nullptr) {
         m_pxBiochipMenu->Reset();
     }
+    Tavik_Sound_System::DestroySound(m_iLoopingSound);
     m_iLoopingSound = -1;
-    m_fTimerStart = 0.0f;
-    m_fTimerCurrent = 0.0f;
-    m_bTimerShown = false;
+    m_fProgressValue = 0.0f;
+    m_bProgressCountUp = false;
+    m_bProgressCountDown = false;
     m_uProgressRandom = Tavik_Random::s_xSharedGenerator.Step() % 1000u;
     m_fProgressFinishTimer = 0.0f;
     if (m_pxRadar != nullptr) {
@@ -444,6 +446,7 @@ void KX_HUD::Update() {
         UpdateMultiplayerPlayerInfo();
     }
     Step("ProgressDisplay");
+    UpdateProgressDisplay();
     Step("Countdowns");
     for (float* timer : {&m_fProgressFinishTimer, &m_fHealthBarFlash, &m_fVehicleBarFlash, &m_fMultiplayerInfoTimer}) {
         if (*timer > 0.0f) {
@@ -1315,10 +1318,90 @@ void KX_HUD::RenderHitDirections() {
     }
 }
 
-void KX_HUD::SetTimerProgressDisplay(float start, float current, bool show) {
-    m_fTimerStart = start;
-    m_fTimerCurrent = current;
-    m_bTimerShown = show;
+void KX_HUD::SetTimerProgressDisplay(float value, float maximum, bool countDown) {
+    m_fProgressValue = value;
+    m_fProgressMaximum = maximum;
+    m_bProgressCountDown = countDown;
+    m_bProgressCountUp = !countDown;
+    m_uProgressRandom = Tavik_Random::s_xSharedGenerator.Step() % 1000u;
+}
+
+void KX_HUD::UpdateProgressDisplay() {
+    if (m_fProgressValue <= 0.0f) {
+        return;
+    }
+    if (m_iLoopingSound < 0) {
+        if (s_pfnSoundObserver != nullptr) {
+            s_pfnSoundObserver(kSoundProgressLoop);
+        }
+        m_iLoopingSound = Tavik_Sound_System::PlayLoopingSound(kSoundProgressLoop, nullptr, -1.0f, -1.0f);
+    }
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    if (m_bProgressCountUp) {
+        m_fProgressValue += gameStep;
+    } else if (m_bProgressCountDown) {
+        m_fProgressValue -= gameStep;
+    }
+    m_fProgressValue = std::clamp(m_fProgressValue, 0.0f, std::max(m_fProgressMaximum, 0.0f));
+    if (m_fProgressValue <= 0.0f && (m_bProgressCountUp || m_bProgressCountDown)) {
+        Tavik_Sound_System::DestroySound(m_iLoopingSound);
+        m_iLoopingSound = -1;
+        PlayHUDSound(kSoundProgressEnd);
+        m_fProgressFinishTimer = 2.0f;
+    }
+}
+
+void KX_HUD::RenderProgressDisplay() {
+    if (!IsElementDrawn(kElementProgressDisplay) || m_fProgressMaximum == 0.0f ||
+        (m_fProgressValue == 0.0f && m_fProgressFinishTimer <= 0.0f)) {
+        return;
+    }
+    const float remaining = std::clamp(1.0f - m_fProgressValue / m_fProgressMaximum, 0.0f, 1.0f);
+    const bool decoy = m_pxOwner != nullptr &&
+                       (m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_HOLO_DECOY || m_pxOwner->GetHoloDecoyMode() == 1);
+    if ((m_bProgressCountUp || m_bProgressCountDown) && !decoy) {
+        KX_HUD_System::RenderHUDTile(g_xProgressDisplayPos, 113, 0x18009, m_xOutlineColour);
+        KX_HUD_System::RenderClippedHUDTile(g_xProgressDisplayPos + Tavik_Vector_2(0.0f, 10.0f), 114, remaining, 0.0f,
+                                            0x818009, m_xOutlineColour, 1.0f);
+        const Tavik_TiledTextureInfo* const digits = KX_HUD_System::GetTileInfo(115);
+        float width = 0.0f;
+        float height = 0.0f;
+        if (digits != nullptr && GetUsableTileSize(115, width, height, false)) {
+            const float digitWidth = width / 10.0f;
+            // Digits before the reached one keep their value; the rest roll ten times a second.
+            Tavik_RandomGenerator& random = Tavik_Random::s_xSeededGenerator;
+            random.Seed(m_uProgressRandom, ~m_uProgressRandom);
+            const uint32_t fixed = static_cast<uint32_t>(7.0f * remaining);
+            float blink = m_fProgressFinishTimer - std::floor(m_fProgressFinishTimer);
+            if (blink > 0.5f) {
+                blink -= 0.5f;
+            }
+            const bool shown = blink <= 0.25f;
+            for (uint32_t digit = 0; digit < kNumProgressDigits; ++digit) {
+                if (digit == fixed) {
+                    const bool running = Tavik_Timers::s_fGameTimeScale != 0.0f && !KX_Game_Core::s_bGamePaused;
+                    const uint32_t reseed =
+                        running ? static_cast<uint32_t>(10.0f * Tavik_Timers::s_fLocalScaledTime)
+                                : Tavik_Timers::s_uMilliSecondsSinceStart;
+                    random.Seed(reseed, ~reseed);
+                }
+                const uint32_t value = (random.Step() >> 1) % 10u;
+                if (shown) {
+                    const Tavik_Vector_2 at(g_xProgressDisplayPos.x + (static_cast<float>(digit) - 3.0f) * digitWidth,
+                                            g_xProgressDisplayPos.y + 4.5f);
+                    KX_HUD_System::RenderStrippedHUDTile(at, digits, value, 10, 0x18209, m_xOutlineColour, 1.0f);
+                }
+            }
+            const uint32_t now = Tavik_Timers::s_uMilliSecondsSinceStart;
+            random.Seed(now, ~now);
+        }
+        return;
+    }
+    KX_HUD_System::RenderHUDElement(g_xProgressDisplayPos.x, g_xProgressDisplayPos.y, 120.0f, 15.0f, 0.0f, 0.0f, 1.0f,
+                                    1.0f, -1, 0x18009, Tavik_RGBA(0.5f, 0.5f, 0.5f, 0.8f));
+    KX_HUD_System::RenderHUDElement(g_xProgressDisplayPos.x - 60.0f * remaining, g_xProgressDisplayPos.y,
+                                    120.0f * (1.0f - remaining), 15.0f, 0.0f, 0.0f, 1.0f, 1.0f, -1, 0x18009,
+                                    m_xOutlineColour);
 }
 
 void KX_HUD::SetElementMask(uint32_t index, uint32_t mask) {

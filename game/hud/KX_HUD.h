@@ -192,10 +192,18 @@ public:
     }
     void StartVehicleHealthBarFlash() { m_fVehicleBarFlash = 0.5f; }
     uint32_t GetHealthBarFlashes() const { return m_uHealthBarFlashes; }
-    void SetTimerProgressDisplay(float start, float current, bool show);
-    float GetTimerStart() const { return m_fTimerStart; }
-    float GetTimerCurrent() const { return m_fTimerCurrent; }
-    bool IsTimerShown() const { return m_bTimerShown; }
+    // A timed action's display: its value and maximum, counting down (or up) by the game step; a new
+    // random number seeds the code read-out's digits.
+    void SetTimerProgressDisplay(float value, float maximum, bool countDown);
+    float GetProgressValue() const { return m_fProgressValue; }
+    float GetProgressMaximum() const { return m_fProgressMaximum; }
+    float GetProgressFinishTimer() const { return m_fProgressFinishTimer; }
+    bool IsTimerShown() const { return m_fProgressValue > 0.0f || m_fProgressFinishTimer > 0.0f; }
+    static constexpr uint32_t kSoundProgressLoop = 1525;
+    static constexpr uint32_t kSoundProgressEnd = 1526;
+    static constexpr uint32_t kElementProgressDisplay = 0x200;
+    static constexpr uint32_t kNumProgressDigits = 7;
+    static const Tavik_Vector_2 g_xProgressDisplayPos;
     void RegisterHit() { m_fHitConfirmation = 0.5f; }
 
     // ---- Weapon box and health bar -------------------------------------------------------------------------
@@ -411,7 +419,8 @@ public:
     void RenderSpeechIcons();
     void RenderMessages();
     void RenderVehicleHealth() {}
-    void RenderProgressDisplay() {}
+    void RenderProgressDisplay();
+    void UpdateProgressDisplay();
     void RenderWeapon();
     void RenderHealth();
     // The manned machine gun's heat gauge, blinking its overheat tile once full.
@@ -523,7 +532,8 @@ private:
     KX_HUD_AimArc m_xAimArc{this};
     HitDirection m_axHitDirections[kMaxHitDirections];
     uint32_t m_uHealthBarFlashes = 0;
-    float m_fTimerStart = 0.0f;
-    float m_fTimerCurrent = 0.0f;
-    bool m_bTimerShown = false;
+    float m_fProgressValue = 0.0f;
+    float m_fProgressMaximum = 0.0f;
+    bool m_bProgressCountUp = false;
+    bool m_bProgressCountDown = false;
 };
