@@ -536,8 +536,6 @@ void KX_HUD::Render() {
     KX_HUD_System::Platform_EndRendering();
 }
 
-void KX_HUD::RenderMultiplayerTimer() {}
-void KX_HUD::RenderMultiplayerObjective() {}
 
 // ---- Components and menus ----------------------------------------------------------------------------
 

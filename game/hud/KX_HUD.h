@@ -291,6 +291,18 @@ public:
     static const Tavik_RGBA g_xHitFlashColour;
     static const Tavik_RGBA g_xHostileReticleColour;
     static const Tavik_RGBA g_xFriendlyReticleColour;
+    // ---- Multiplayer ----------------------------------------------------------------------------------
+    static const Tavik_Vector_2 dbg_xTimerPos;
+    // A player marker's alpha at a distance from the camera: gone by 13, the HUD's 0.7 from 20 to 40,
+    // full by 46.
+    static float GetPlayerMarkerAlpha(float distance);
+    // The local player who draws the shared clock.
+    static uint32_t ChooseClockPlayer(const KX_PlayerProfile* firstProfile, uint32_t localPlayers);
+    // The clock's minutes, seconds and hundredths of a time in seconds (hours are dropped).
+    static void SplitClockTime(float seconds, int32_t& minutes, int32_t& wholeSeconds, int32_t& hundredths);
+    uint32_t GetNameTagPlayer() const { return m_uMultiplayerInfoPlayer; }
+    float GetNameTagTimer() const { return m_fMultiplayerInfoTimer; }
+
     // ---- EMP distortion ------------------------------------------------------------------------------
     static constexpr uint32_t kSoundEMPStart = 1908;
     static constexpr uint32_t kSoundEMPEnd = 1909;
@@ -408,9 +420,9 @@ public:
     void UpdateSpeechIcons();
     void UpdateReticle();
     void UpdateEMPDistortion();
-    void UpdateMultiplayerPlayerInfo() {}
+    void UpdateMultiplayerPlayerInfo();
     void UpdatePointerTrail();
-    void RenderMultiplayerPlayerInfo() {}
+    void RenderMultiplayerPlayerInfo();
     void RenderHitDirections();
     void RenderReticle();
     // Four small crosses around the aim point, pushed apart by the spread.
