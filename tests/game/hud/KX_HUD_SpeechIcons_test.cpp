@@ -3,10 +3,12 @@
 // shown face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
@@ -16,6 +18,7 @@
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/sound/KX_Sound_DialogueMemories.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -111,6 +114,44 @@ TEST_F(HUDSpeechIcons, AShownFaceDrawsItsBackgroundFaceEyesMouthPlateAndNineBars
     Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
     Tavik_TiledTextureManagement::Shutdown();
     KX_HUD_System::BindTileHandles();
+}
+
+TEST_F(HUDSpeechIcons, WhileAChipSpeaksItsBarsMoveAndAfterwardsTheyFall) {
+    KX_HUD hud;
+    ZoruDialogueMemory& line = ZoruDialogueMemory::s_axDialogueMemory[0];
+    line.m_eState = DialogueMemory::STATE_PLAYING;
+    Tavik_Timers::s_fGameTime = 1.0f / 60.0f;
+    Tavik_Random::s_xSeededGenerator.Seed(12345u, ~12345u);
+    float highestLevel = 0.0f;
+    float highestBar = 0.0f;
+    bool barsDiffer = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        hud.UpdateSpeechIcons();
+        highestLevel = std::max(highestLevel, hud.GetSpeechLevel(0));
+        for (uint32_t bar = 0; bar < KX_HUD::kNumSpeechBars; ++bar) {
+            const float height = hud.GetSpeechBar(0, bar);
+            EXPECT_GE(height, 0.0f);
+            EXPECT_LE(height, 1.0f);
+            highestBar = std::max(highestBar, height);
+            barsDiffer = barsDiffer || height != hud.GetSpeechBar(0, 0);
+        }
+        EXPECT_EQ(hud.GetIconVisibility(0), 2.0f) << "held while speaking";
+        EXPECT_EQ(hud.GetSpeechLevel(1), 0.0f) << "the other chips stay silent";
+    }
+    EXPECT_GT(highestLevel, 0.0f);
+    EXPECT_GT(highestBar, 0.1f);
+    EXPECT_TRUE(barsDiffer) << "each bar moves on its own";
+
+    line.m_eState = DialogueMemory::STATE_FREE;
+    hud.UpdateSpeechIcons();
+    EXPECT_EQ(hud.GetSpeechLevel(0), 0.0f);
+    Tavik_Timers::s_fGameTime = 0.25f;
+    for (int frame = 0; frame < 4; ++frame) {
+        hud.UpdateSpeechIcons();
+    }
+    for (uint32_t bar = 0; bar < KX_HUD::kNumSpeechBars; ++bar) {
+        EXPECT_EQ(hud.GetSpeechBar(0, bar), 0.0f) << "fallen within a second";
+    }
 }
 
 }  // namespace KX_HUD_SpeechIcons_test_scope
