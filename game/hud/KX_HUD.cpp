@@ -30,6 +30,7 @@
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/machines/KX_ClientEntity_GunEmplacement.h"
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_SpecialCharSystem.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -174,6 +175,9 @@ const Tavik_Vector_2 KX_HUD::g_xHealthCrossPos(147.0f, 37.0f);
 const Tavik_RGBA KX_HUD::g_xHealthBarColour(246.0f / 255.0f, 253.0f / 255.0f, 114.0f / 255.0f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xReticleInfoOffset(19.0f, -23.0f);
 const Tavik_Vector_2 KX_HUD::g_xProgressDisplayPos(0.0f, 100.0f);
+const Tavik_Vector_2 KX_HUD::g_xVehicleHealthPos(0.0f, 64.0f);
+const Tavik_Vector_2 KX_HUD::g_xVehicleHealthIconPos(0.0f, 72.0f);
+const Tavik_Vector_2 KX_HUD::g_xVehicleHealthBarPos(-55.0f, 47.0f);
 const uint32_t KX_HUD::g_auSpeakerChips[kNumSpeakers - 1] = {KX_BIOCHIP_ZORU, KX_BIOCHIP_DODEZA, KX_BIOCHIP_DAZIDI};
 const Tavik_Vector_2 KX_HUD::g_xChipIconPos(95.0f, 60.0f);
 const Tavik_Vector_2 KX_HUD::g_xChipSkullOffset(22.5f, -13.0f);
@@ -1544,6 +1548,26 @@ void KX_HUD::RenderEmplacementHeat() {
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(83.5f, 195.0f), (tenths % 2) != 0 ? 119 : 118, kBoxCentreFlags,
                                      m_xOutlineColour);
     }
+}
+
+void KX_HUD::RenderVehicleHealth() {
+    using Vehicle = KX_ClientEntity_Cutscene_Actor_SimpleVehicle;
+    const Vehicle* const vehicle = Vehicle::s_pxThis;
+    if (vehicle == nullptr || m_pxOwner == nullptr || vehicle->GetGuid() != m_pxOwner->m_uParentDynamicsGUID) {
+        return;
+    }
+    const float fraction = std::clamp(vehicle->GetHealthPercent(), 0.0f, 1.0f);
+    KX_HUD_System::RenderHUDTile(g_xVehicleHealthPos, 120, 0x5800A, m_xOutlineColour);
+    KX_HUD_System::RenderHUDTile(g_xVehicleHealthPos, 120, 0x1800C, m_xOutlineColour);
+    KX_HUD_TILE icon = KX_HUD_System::kNoTile;
+    if (vehicle->GetShapeOrSkinHashID() == 0xE589C0E1u) {
+        icon = 122;
+    } else if (vehicle->GetShapeOrSkinHashID() == 0xC416B347u) {
+        icon = 123;
+    }
+    KX_HUD_System::RenderHUDTile(g_xVehicleHealthIconPos, icon, 0x18009, m_xOutlineColour);
+    KX_HUD_System::RenderClippedHUDTile(g_xVehicleHealthBarPos, kVehicleBarTile, 1.0f - fraction, 0.0f, 0x81800A,
+                                        BarColour(fraction, m_fVehicleBarFlash), 1.0f);
 }
 
 void KX_HUD::RenderWeapon() {

@@ -204,6 +204,10 @@ public:
     static constexpr uint32_t kElementProgressDisplay = 0x200;
     static constexpr uint32_t kNumProgressDigits = 7;
     static const Tavik_Vector_2 g_xProgressDisplayPos;
+    static const Tavik_Vector_2 g_xVehicleHealthPos;
+    static const Tavik_Vector_2 g_xVehicleHealthIconPos;
+    static const Tavik_Vector_2 g_xVehicleHealthBarPos;
+    static constexpr KX_HUD_TILE kVehicleBarTile = 121;
     void RegisterHit() { m_fHitConfirmation = 0.5f; }
 
     // ---- Weapon box and health bar -------------------------------------------------------------------------
@@ -430,7 +434,8 @@ public:
     void RenderScope();
     void RenderSpeechIcons();
     void RenderMessages();
-    void RenderVehicleHealth() {}
+    // The health of the scripted vehicle the owner rides.
+    void RenderVehicleHealth();
     void RenderProgressDisplay();
     void UpdateProgressDisplay();
     void RenderWeapon();

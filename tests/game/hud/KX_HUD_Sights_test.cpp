@@ -22,6 +22,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
@@ -52,6 +53,20 @@ public:
     explicit FakeZovadaz(const Tavik_Message& message) : KX_ClientEntity_ZovadazEmplacement(message) {}
     void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
     void Lock(float lock) { m_fLockOnPercent = lock; }
+};
+
+// A machine gun running as hot as the test says, on an emplacement the player mans.
+class HotGun : public KX_Weapon {
+public:
+    HotGun() : KX_Weapon(0, 14) {}
+    float GetOverheatingLevel() const override { return m_fHeat; }
+    float m_fHeat = 0.0f;
+};
+
+class FakeMachineGun : public KX_ClientEntity_HeavyMachineGunEmplacement {
+public:
+    explicit FakeMachineGun(const Tavik_Message& message) : KX_ClientEntity_HeavyMachineGunEmplacement(message) {}
+    void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
 };
 
 Tavik_Vector_2 Centre(const Tavik_Overlay_Quad& quad) {
@@ -311,6 +326,42 @@ TEST_F(HUDSights, AZeroSizeFrameTileStopsTheViduRazizaSight) {
     g_xDrawn.clear();
     m_pxHUD->RenderHellCannonReticle();
     EXPECT_TRUE(OfTile(61).empty());
+}
+
+TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
+    HotGun gun;
+    Tavik_Message create{};
+    create.m_usClassification = KX_HUD::kHeavyMachineGunClass;
+    Tavik_Entity_System::NextClientGuid = 7310;
+    FakeMachineGun emplacement(create);
+    emplacement.Arm(&gun);
+    m_pxPlayer->m_uTurretGUID = emplacement.GetGuid();
+    auto draw = [this] {
+        g_xDrawn.clear();
+        m_pxHUD->RenderWeapon();
+        return g_xDrawn;
+    };
+    auto barHeight = [this, &draw] {
+        draw();
+        EXPECT_EQ(OfTile(117).size(), 1u);
+        return OfTile(117).empty() ? -1.0f : OfTile(117)[0].m_afY[3] - OfTile(117)[0].m_afY[0];
+    };
+    EXPECT_NEAR(barHeight(), 0.0f, 0.01f) << "a cool gun shows an empty gauge";
+    EXPECT_EQ(OfTile(116).size(), 1u);
+    gun.m_fHeat = 1.0f;
+    const float hotHeight = barHeight();
+    EXPECT_GT(hotHeight, 0.0f);
+    gun.m_fHeat = 0.5f;
+    EXPECT_NEAR(barHeight(), 0.5f * hotHeight, 0.01f);
+    EXPECT_TRUE(OfTile(118).empty() && OfTile(119).empty());
+    gun.m_fHeat = 1.0f;
+    Tavik_Timers::s_fLocalScaledTime = 0.05f;
+    draw();
+    EXPECT_EQ(OfTile(118).size(), 1u);
+    Tavik_Timers::s_fLocalScaledTime = 0.15f;
+    draw();
+    EXPECT_EQ(OfTile(119).size(), 1u) << "the other tile every tenth of a second";
+    m_pxPlayer->m_uTurretGUID = KX_ClientActor_Player::kGuidNone;
 }
 
 }  // namespace KX_HUD_Sights_test_scope
