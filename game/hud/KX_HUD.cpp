@@ -21,6 +21,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
@@ -1813,5 +1814,17 @@ void KX_HUD::RenderChipExtras(uint32_t chip, const Tavik_Vector_2& position, flo
             KX_HUD_System::RenderHUDTile(position, 19, kChipFlags, colour);
         }
     }
-    // The rifle chip's planted turret keeps no client list yet, so it shows no extras.
+    if (chip == KX_BIOCHIP_DODEZA && !m_pxOwner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {
+        // The rifle planted as a turret: up while it is activated, folded otherwise (the last turret
+        // listed decides).
+        const KX_ClientActor_DodezaTurret* turret = nullptr;
+        for (Tavik_Hashed_List_It<KX_ClientActor_DodezaTurret> it(KX_ClientActor_DodezaTurret::s_xList, false);
+             !it.Done(); it.Next(false)) {
+            turret = it.GetCurrent();
+        }
+        if (turret != nullptr) {
+            KX_HUD_System::RenderHUDTile(position, 14, kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(position, turret->IsActivated() ? 15 : 16, kChipFlags, colour);
+        }
+    }
 }

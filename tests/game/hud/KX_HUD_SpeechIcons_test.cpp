@@ -17,6 +17,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/sound/KX_Sound_DialogueMemories.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
@@ -152,6 +153,57 @@ TEST_F(HUDSpeechIcons, WhileAChipSpeaksItsBarsMoveAndAfterwardsTheyFall) {
     for (uint32_t bar = 0; bar < KX_HUD::kNumSpeechBars; ++bar) {
         EXPECT_EQ(hud.GetSpeechBar(0, bar), 0.0f) << "fallen within a second";
     }
+}
+
+TEST_F(HUDSpeechIcons, ThePlantedRiflesChipShowsItsTurretFoldedOrUp) {
+    actor_world::StartEntityWorld();
+    Tavik_Animation_System::Initialise();
+    KX_Upgradeable_Object::Initialise();
+    Tavik_TiledTextureManagement::Initialise();
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    Tavik_Camera::s_iNumberOfCameras = 1;
+    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+    KX_HUD_System::Platform_Initialise();
+    for (KX_HUD_TILE tile : {14, 15, 16}) {
+        Tavik_TiledTextureInfo info;
+        info.m_fRight = 0.125f;
+        info.m_fBottom = 0.125f;
+        info.m_fWidth = 32.0f;
+        info.m_fHeight = 32.0f;
+        const int32_t handle =
+            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    KX_HUD* const hud = player->GetHUD();
+    Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    auto extras = [hud] {
+        g_xDrawn.clear();
+        hud->RenderChipExtras(KX_BIOCHIP_DODEZA, Tavik_Vector_2(100.0f, 100.0f), 1.0f);
+        std::vector<int32_t> tiles;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            tiles.push_back(quad.m_iTextureIndex);
+        }
+        return tiles;
+    };
+    player->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord &= ~KX_ClientActor_Player::kChipCarried;
+    EXPECT_TRUE(extras().empty()) << "no turret stands";
+    Tavik_Entity_System::NextClientGuid = 240000;
+    auto* const turret = new KX_ClientActor_DodezaTurret();
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14, 16})) << "planted, folded";
+    player->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord |= KX_ClientActor_Player::kChipCarried;
+    EXPECT_TRUE(extras().empty()) << "the chip is back with the player";
+    delete turret;
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
+    Tavik_Animation_System::Reset();
+    KX_Upgradeable_Object::Initialise();
+    Tavik_TiledTextureManagement::Shutdown();
+    KX_HUD_System::BindTileHandles();
 }
 
 }  // namespace KX_HUD_SpeechIcons_test_scope
