@@ -21,6 +21,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
@@ -30,6 +31,8 @@
 #include "game/hud/KX_HUD_PullOutSelector.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_ClientEntity_GunEmplacement.h"
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_SpecialCharSystem.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -173,6 +176,10 @@ const Tavik_Vector_2 KX_HUD::g_xHealthBarPos(69.0f, 39.0f);
 const Tavik_Vector_2 KX_HUD::g_xHealthCrossPos(147.0f, 37.0f);
 const Tavik_RGBA KX_HUD::g_xHealthBarColour(246.0f / 255.0f, 253.0f / 255.0f, 114.0f / 255.0f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xReticleInfoOffset(19.0f, -23.0f);
+const Tavik_Vector_2 KX_HUD::g_xProgressDisplayPos(0.0f, 100.0f);
+const Tavik_Vector_2 KX_HUD::g_xVehicleHealthPos(0.0f, 64.0f);
+const Tavik_Vector_2 KX_HUD::g_xVehicleHealthIconPos(0.0f, 72.0f);
+const Tavik_Vector_2 KX_HUD::g_xVehicleHealthBarPos(-55.0f, 47.0f);
 const uint32_t KX_HUD::g_auSpeakerChips[kNumSpeakers - 1] = {KX_BIOCHIP_ZORU, KX_BIOCHIP_DODEZA, KX_BIOCHIP_DAZIDI};
 const Tavik_Vector_2 KX_HUD::g_xChipIconPos(95.0f, 60.0f);
 const Tavik_Vector_2 KX_HUD::g_xChipSkullOffset(22.5f, -13.0f);
@@ -217,12 +224,9 @@ void CopyText(char16_t* destination, uint32_t capacity, const char16_t* source) 
 }
 
 // Each channel clamped to [0, 1], times 255, rounded to the nearest; red in the top byte, alpha last.
-uint32_t PackRGBA(float red, float green, float blue, float alpha) {
-    auto channel = [](float value) {
-        return static_cast<uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-    };
-    return (channel(red) << 24) | (channel(green) << 16) | (channel(blue) << 8) | channel(alpha);
-}
+// The hints' grey at an alpha, packed as the font takes its colours (0xAARRGGBB): packed the other way
+// round the alpha would land in the blue channel and the hint would turn yellow instead of fading.
+uint32_t HintColour(float alpha) { return KX_HUD_System::PackColour(Tavik_RGBA(0.8f, 0.8f, 0.8f, alpha)); }
 
 }  // namespace
 
@@ -303,10 +307,11 @@ void KX_HUD::Reset() {
     if (m_pxBiochipMenu != nullptr) {
         m_pxBiochipMenu->Reset();
     }
+    Tavik_Sound_System::DestroySound(m_iLoopingSound);
     m_iLoopingSound = -1;
-    m_fTimerStart = 0.0f;
-    m_fTimerCurrent = 0.0f;
-    m_bTimerShown = false;
+    m_fProgressValue = 0.0f;
+    m_bProgressCountUp = false;
+    m_bProgressCountDown = false;
     m_uProgressRandom = Tavik_Random::s_xSharedGenerator.Step() % 1000u;
     m_fProgressFinishTimer = 0.0f;
     if (m_pxRadar != nullptr) {
@@ -319,6 +324,7 @@ void KX_HUD::Reset() {
     m_fLastMoveTime = -0.4f;
     m_bAimHelperShown = false;
     m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
+    m_xAimArc.Reset();
     ResetHintState();
     for (HitDirection& record : m_axHitDirections) {
         record = HitDirection{};
@@ -337,6 +343,16 @@ void KX_HUD::Reset() {
     }
     m_iReticleMarker = -1;
     m_bAutoAimOverride = false;
+    m_fHexagonAngle = 0.0f;
+    m_fHexagonSpeed = 0.0f;
+    m_fScopeRange = 0.0f;
+    m_bEMPActive = false;
+    m_fEMPOnsetTimer = 0.0f;
+    m_fEMPJitterTimer = 0.0f;
+    m_uEMPSeed = 0;
+    m_fFlakReloadBlink = kSightBlinkHalfPeriod;
+    m_fZovadazLockBlink = kSightBlinkHalfPeriod;
+    RestartTrail();
     m_fLowAmmoBlink = kBlinkHalfPeriod;
     m_fNoGrenadeBlink = kBlinkHalfPeriod;
 }
@@ -436,6 +452,7 @@ void KX_HUD::Update() {
         UpdateMultiplayerPlayerInfo();
     }
     Step("ProgressDisplay");
+    UpdateProgressDisplay();
     Step("Countdowns");
     for (float* timer : {&m_fProgressFinishTimer, &m_fHealthBarFlash, &m_fVehicleBarFlash, &m_fMultiplayerInfoTimer}) {
         if (*timer > 0.0f) {
@@ -445,10 +462,12 @@ void KX_HUD::Update() {
     Step("Blinks");
     UpdateBlinks();
     Step("AimArc");
-    m_xAimArc.Update();
+    UpdateAimArc();
     Step("MineBlink");
     Step("ScopeRange");
+    UpdateScopeRange();
     Step("EmplacementBlinks");
+    UpdateEmplacementBlinks();
     Step("PointerTrail");
     UpdatePointerTrail();
     m_bJustReset = false;
@@ -469,6 +488,10 @@ void KX_HUD::Render() {
     Tavik_Render::Platform_FlushDisplay();
     if (!dead) {
         Step("EMPSeed");
+        if (m_bEMPActive) {
+            // Every broken element of the frame draws from one sequence, which changes with the seed.
+            Tavik_Random::s_xSeededGenerator.Seed(m_uEMPSeed, ~m_uEMPSeed);
+        }
         if (multiplayer) {
             Step("MultiplayerPlayerInfo");
             RenderMultiplayerPlayerInfo();
@@ -505,6 +528,10 @@ void KX_HUD::Render() {
             m_pxBiochipMenu->Render();
         }
         Step("EMPReseed");
+        if (m_bEMPActive) {
+            const uint32_t now = Tavik_Timers::s_uMilliSecondsSinceStart;
+            Tavik_Random::s_xSeededGenerator.Seed(now, ~now);
+        }
     }
     if (multiplayer) {
         Step("MultiplayerTimer");
@@ -515,8 +542,6 @@ void KX_HUD::Render() {
     KX_HUD_System::Platform_EndRendering();
 }
 
-void KX_HUD::RenderMultiplayerTimer() {}
-void KX_HUD::RenderMultiplayerObjective() {}
 
 // ---- Components and menus ----------------------------------------------------------------------------
 
@@ -923,7 +948,7 @@ void KX_HUD::RenderHints() {
     float y = automatic.y;
     for (const AutomaticHint& shown : m_axAutomaticHints) {
         const float alpha = std::clamp(shown.m_fTime / dbg_fAutomaticHintDisplayTime * m_xOutlineColour.a, 0.0f, 1.0f);
-        const uint32_t colour = PackRGBA(0.8f, 0.8f, 0.8f, alpha);
+        const uint32_t colour = HintColour(alpha);
         KX_SpecialCharSystem::PrintControlText(keys, automatic.x, y, fontScale, colour, 0x2002,
                                                shown.m_pwszText != nullptr ? shown.m_pwszText : u"");
         y = Tavik_Font_System::s_fLastPrintedYHeight;
@@ -939,7 +964,7 @@ void KX_HUD::RenderHints() {
             float alpha = shown.m_bFading ? std::clamp(shown.m_fTime / dbg_fLowPriorityHintFadeOutTime, 0.0f, 1.0f)
                                           : 1.0f;
             alpha *= m_xOutlineColour.a;
-            KX_SpecialCharSystem::PrintControlText(keys, listed.x, y, fontScale, PackRGBA(0.8f, 0.8f, 0.8f, alpha),
+            KX_SpecialCharSystem::PrintControlText(keys, listed.x, y, fontScale, HintColour(alpha),
                                                    0x2002, HintText(shown.m_iHint));
             y = Tavik_Font_System::s_fLastPrintedYHeight;
         }
@@ -1139,7 +1164,28 @@ void KX_HUD::ShowAimHelper(bool show, KX_HUD_AimArc::TYPE type) {
     m_bAimHelperShown = show;
     if (show) {
         m_eAimHelperType = type;
+        m_xAimArc.SetType(type);
     }
+    m_xAimArc.SetActive(show);
+}
+
+void KX_HUD::UpdateAimArc() {
+    if (m_pxOwner != nullptr && m_pxOwner->IsAimingGrenade()) {
+        Tavik_Vector_3 start;
+        m_pxOwner->GetAimGrenadeStartPosition(start);
+        m_xAimArc.SetLaunchParameters(start, m_pxOwner->m_xThrowVelocity);
+    } else if (m_pxOwner != nullptr && m_pxOwner->IsAimingMines()) {
+        Tavik_Vector_3 start = m_pxOwner->GetCurrentPosition();
+        start.y -= 1.0f;
+        if (m_pxOwner->GetCamera() != nullptr) {
+            start = start - m_pxOwner->GetCamera()->GetOrientation().GetColumn(2) * 0.5f;
+        }
+        Tavik_Vector_3 direction;
+        m_pxOwner->GetAimDirection(direction);
+        direction.y -= 0.5f;
+        m_xAimArc.SetLaunchParameters(start, direction * m_pxOwner->m_fThrowSpeed);
+    }
+    m_xAimArc.Update();
 }
 
 // ---- Hit directions ----------------------------------------------------------------------------------
@@ -1276,10 +1322,90 @@ void KX_HUD::RenderHitDirections() {
     }
 }
 
-void KX_HUD::SetTimerProgressDisplay(float start, float current, bool show) {
-    m_fTimerStart = start;
-    m_fTimerCurrent = current;
-    m_bTimerShown = show;
+void KX_HUD::SetTimerProgressDisplay(float value, float maximum, bool countDown) {
+    m_fProgressValue = value;
+    m_fProgressMaximum = maximum;
+    m_bProgressCountDown = countDown;
+    m_bProgressCountUp = !countDown;
+    m_uProgressRandom = Tavik_Random::s_xSharedGenerator.Step() % 1000u;
+}
+
+void KX_HUD::UpdateProgressDisplay() {
+    if (m_fProgressValue <= 0.0f) {
+        return;
+    }
+    if (m_iLoopingSound < 0) {
+        if (s_pfnSoundObserver != nullptr) {
+            s_pfnSoundObserver(kSoundProgressLoop);
+        }
+        m_iLoopingSound = Tavik_Sound_System::PlayLoopingSound(kSoundProgressLoop, nullptr, -1.0f, -1.0f);
+    }
+    const float gameStep = Tavik_Timers::s_fGameTime;
+    if (m_bProgressCountUp) {
+        m_fProgressValue += gameStep;
+    } else if (m_bProgressCountDown) {
+        m_fProgressValue -= gameStep;
+    }
+    m_fProgressValue = std::clamp(m_fProgressValue, 0.0f, std::max(m_fProgressMaximum, 0.0f));
+    if (m_fProgressValue <= 0.0f && (m_bProgressCountUp || m_bProgressCountDown)) {
+        Tavik_Sound_System::DestroySound(m_iLoopingSound);
+        m_iLoopingSound = -1;
+        PlayHUDSound(kSoundProgressEnd);
+        m_fProgressFinishTimer = 2.0f;
+    }
+}
+
+void KX_HUD::RenderProgressDisplay() {
+    if (!IsElementDrawn(kElementProgressDisplay) || m_fProgressMaximum == 0.0f ||
+        (m_fProgressValue == 0.0f && m_fProgressFinishTimer <= 0.0f)) {
+        return;
+    }
+    const float remaining = std::clamp(1.0f - m_fProgressValue / m_fProgressMaximum, 0.0f, 1.0f);
+    const bool decoy = m_pxOwner != nullptr &&
+                       (m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_HOLO_DECOY || m_pxOwner->GetHoloDecoyMode() == 1);
+    if ((m_bProgressCountUp || m_bProgressCountDown) && !decoy) {
+        KX_HUD_System::RenderHUDTile(g_xProgressDisplayPos, 113, 0x18009, m_xOutlineColour);
+        KX_HUD_System::RenderClippedHUDTile(g_xProgressDisplayPos + Tavik_Vector_2(0.0f, 10.0f), 114, remaining, 0.0f,
+                                            0x818009, m_xOutlineColour, 1.0f);
+        const Tavik_TiledTextureInfo* const digits = KX_HUD_System::GetTileInfo(115);
+        float width = 0.0f;
+        float height = 0.0f;
+        if (digits != nullptr && GetUsableTileSize(115, width, height, false)) {
+            const float digitWidth = width / 10.0f;
+            // Digits before the reached one keep their value; the rest roll ten times a second.
+            Tavik_RandomGenerator& random = Tavik_Random::s_xSeededGenerator;
+            random.Seed(m_uProgressRandom, ~m_uProgressRandom);
+            const uint32_t fixed = static_cast<uint32_t>(7.0f * remaining);
+            float blink = m_fProgressFinishTimer - std::floor(m_fProgressFinishTimer);
+            if (blink > 0.5f) {
+                blink -= 0.5f;
+            }
+            const bool shown = blink <= 0.25f;
+            for (uint32_t digit = 0; digit < kNumProgressDigits; ++digit) {
+                if (digit == fixed) {
+                    const bool running = Tavik_Timers::s_fGameTimeScale != 0.0f && !KX_Game_Core::s_bGamePaused;
+                    const uint32_t reseed =
+                        running ? static_cast<uint32_t>(10.0f * Tavik_Timers::s_fLocalScaledTime)
+                                : Tavik_Timers::s_uMilliSecondsSinceStart;
+                    random.Seed(reseed, ~reseed);
+                }
+                const uint32_t value = (random.Step() >> 1) % 10u;
+                if (shown) {
+                    const Tavik_Vector_2 at(g_xProgressDisplayPos.x + (static_cast<float>(digit) - 3.0f) * digitWidth,
+                                            g_xProgressDisplayPos.y + 4.5f);
+                    KX_HUD_System::RenderStrippedHUDTile(at, digits, value, 10, 0x18209, m_xOutlineColour, 1.0f);
+                }
+            }
+            const uint32_t now = Tavik_Timers::s_uMilliSecondsSinceStart;
+            random.Seed(now, ~now);
+        }
+        return;
+    }
+    KX_HUD_System::RenderHUDElement(g_xProgressDisplayPos.x, g_xProgressDisplayPos.y, 120.0f, 15.0f, 0.0f, 0.0f, 1.0f,
+                                    1.0f, -1, 0x18009, Tavik_RGBA(0.5f, 0.5f, 0.5f, 0.8f));
+    KX_HUD_System::RenderHUDElement(g_xProgressDisplayPos.x - 60.0f * remaining, g_xProgressDisplayPos.y,
+                                    120.0f * (1.0f - remaining), 15.0f, 0.0f, 0.0f, 1.0f, 1.0f, -1, 0x18009,
+                                    m_xOutlineColour);
 }
 
 void KX_HUD::SetElementMask(uint32_t index, uint32_t mask) {
@@ -1404,19 +1530,71 @@ void KX_HUD::RenderHealth() {
                                  kBoxCentreFlags, m_xOutlineColour);
 }
 
+void KX_HUD::RenderEmplacementHeat() {
+    const KX_ClientEntity_GunEmplacement* const emplacement = GetMannedEmplacement();
+    const KX_Weapon* const gun = emplacement != nullptr ? emplacement->GetWeapon() : nullptr;
+    if (gun == nullptr) {
+        return;
+    }
+    const uint16_t kind = emplacement->GetClassification();
+    if (kind != kHeavyMachineGunClass && kind != kTrainMachineGunClass && kind != kVirudSideGunClass) {
+        return;
+    }
+    const float heat = gun->GetOverheatingLevel();
+    KX_HUD_System::RenderHUDTile(Tavik_Vector_2(83.5f, 156.0f), 116, kBoxCentreFlags, m_xOutlineColour);
+    KX_HUD_System::RenderClippedHUDTile(Tavik_Vector_2(83.5f, 149.0f), 117, 0.0f, 1.0f - heat, 0x10A009,
+                                        m_xOutlineColour, 1.0f);
+    if (heat >= 1.0f) {
+        // Alternates every tenth of a second of scaled time.
+        const auto tenths = static_cast<int64_t>(std::floor(Tavik_Timers::s_fLocalScaledTime * 10.0f));
+        KX_HUD_System::RenderHUDTile(Tavik_Vector_2(83.5f, 195.0f), (tenths % 2) != 0 ? 119 : 118, kBoxCentreFlags,
+                                     m_xOutlineColour);
+    }
+}
+
+void KX_HUD::RenderVehicleHealth() {
+    using Vehicle = KX_ClientEntity_Cutscene_Actor_SimpleVehicle;
+    const Vehicle* const vehicle = Vehicle::s_pxThis;
+    if (vehicle == nullptr || m_pxOwner == nullptr || vehicle->GetGuid() != m_pxOwner->m_uParentDynamicsGUID) {
+        return;
+    }
+    const float fraction = std::clamp(vehicle->GetHealthPercent(), 0.0f, 1.0f);
+    KX_HUD_System::RenderHUDTile(g_xVehicleHealthPos, 120, 0x5800A, m_xOutlineColour);
+    KX_HUD_System::RenderHUDTile(g_xVehicleHealthPos, 120, 0x1800C, m_xOutlineColour);
+    KX_HUD_TILE icon = KX_HUD_System::kNoTile;
+    if (vehicle->GetShapeOrSkinHashID() == 0xE589C0E1u) {
+        icon = 122;
+    } else if (vehicle->GetShapeOrSkinHashID() == 0xC416B347u) {
+        icon = 123;
+    }
+    KX_HUD_System::RenderHUDTile(g_xVehicleHealthIconPos, icon, 0x18009, m_xOutlineColour);
+    KX_HUD_System::RenderClippedHUDTile(g_xVehicleHealthBarPos, kVehicleBarTile, 1.0f - fraction, 0.0f, 0x81800A,
+                                        BarColour(fraction, m_fVehicleBarFlash), 1.0f);
+}
+
 void KX_HUD::RenderWeapon() {
     if (!IsElementDrawn(kElementWeaponBox)) {
         return;
     }
-    KX_HUD_System::RenderHUDTile(g_xWeaponBoxPos, kWeaponBoxTile, kBoxCornerFlags, m_xOutlineColour);
+    if (m_bEMPActive) {
+        RenderDistortedElement(g_xWeaponBoxPos, kBoxCornerFlags, kWeaponBoxTile, 91, 92);
+    } else {
+        KX_HUD_System::RenderHUDTile(g_xWeaponBoxPos, kWeaponBoxTile, kBoxCornerFlags, m_xOutlineColour);
+    }
     const bool manning = m_pxOwner != nullptr && m_pxOwner->GetTurretGUID() != 999;
     if (manning) {
-        // The gun's heat gauge waits for the emplacement weapons' overheating level.
         RenderHealth();
+        RenderEmplacementHeat();
+        if (m_bEMPActive) {
+            return;
+        }
         KX_HUD_System::RenderHUDTile(g_xWeaponIconPos - Tavik_Vector_2(2.0f, 0.0f), kEmplacementIconTile,
                                      kBoxCentreFlags, m_xOutlineColour);
         KX_HUD_System::RenderHUDTile(g_xWeaponTextPos, kUnlimitedTile, kBoxCentreFlags, m_xOutlineColour);
         return;
+    }
+    if (m_bEMPActive) {
+        return;  // under the distortion the box shows nothing but its broken frame
     }
     const KX_Weapon* mainWeapon = nullptr;
     const KX_Weapon* secondWeapon = nullptr;
@@ -1486,121 +1664,6 @@ void KX_HUD::RenderWeapon() {
             KX_HUD_System::RenderNumber(g_xWeaponClipPos, reserve, kWeaponDigitsTile, kBoxCentreFlags,
                                         m_xTextColour, 1.0f, 1);
         }
-    }
-}
-
-// ---- Reticle -----------------------------------------------------------------------------------------
-
-namespace {
-
-// The weapon's inaccuracy as a fraction of its maximum; a weapon without a maximum reports that maximum.
-float InaccuracyFraction(const KX_Weapon& weapon) {
-    const float maximum = weapon.GetMaxInaccuracy();
-    return maximum > 0.0f ? weapon.GetInaccuracy() / maximum : maximum;
-}
-
-// The weapon's recoil scaled by its recoil range; 0 without one.
-float RecoilSpread(const KX_Weapon& weapon, float scale) {
-    const float maximum = weapon.GetMaxRecoil();
-    const float range = maximum - weapon.GetMinRecoil();
-    return maximum > 0.0f && range > 0.0f ? scale * weapon.GetRecoil() / range : 0.0f;
-}
-
-constexpr uint32_t kRifleType = 3;
-constexpr uint32_t kSniperModeType = 4;
-constexpr uint32_t kShotgunType = 6;
-constexpr uint32_t kBeamRifleType = 7;
-constexpr uint32_t kGrenadeLauncherType = 9;
-constexpr uint32_t kFlagReticleHidden = 0x10000;
-
-}  // namespace
-
-void KX_HUD::UpdateReticle() {
-    const KX_Weapon* const weapon = m_pxOwner != nullptr ? m_pxOwner->GetWeapon() : nullptr;
-    if (weapon == nullptr) {
-        return;
-    }
-    const float inaccuracy = InaccuracyFraction(*weapon);
-    // The rifle's reticle fades as its aim widens.
-    m_fReticleAlpha = weapon->GetType() == kRifleType ? 0.2f + 0.7f * (1.0f - inaccuracy) : 1.0f;
-    if (m_fHitConfirmation > 0.0f) {
-        m_fHitConfirmation = std::clamp(m_fHitConfirmation - Tavik_Timers::s_fGameTime, 0.0f, 1.0e30f);
-    }
-    m_bAutoAimOverride = false;
-    m_iReticleMarker = -1;
-    m_xReticleColour = WithAlpha(m_xForegroundColour, m_fReticleAlpha);
-}
-
-Tavik_Vector_2 KX_HUD::GetReticleAimPoint() const {
-    Tavik_Vector_2 aim(0.5f, 0.5f);
-    if (m_pxOwner != nullptr) {
-        m_pxOwner->GetAimPosition(aim, true);
-    }
-    float width = 1.0f;
-    float height = 1.0f;
-    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
-        width = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fWidth;
-        height = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fHeight;
-    }
-    return Tavik_Vector_2((aim.x * 640.0f - 320.0f) * width, (aim.y * 480.0f - 240.0f) * height);
-}
-
-void KX_HUD::RenderCentreReticle(float spread) const {
-    const Tavik_Vector_2 centre = GetReticleAimPoint();
-    static constexpr float kSigns[4][2] = {{1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}, {-1.0f, -1.0f}};
-    for (uint32_t corner = 0; corner < 4; ++corner) {
-        const float angle = Tavik_Maths::PI / 4.0f + static_cast<float>(corner) * (Tavik_Maths::PI / 2.0f);
-        const Tavik_Vector_2 position(centre.x + kSigns[corner][0] * 2.0f + spread * std::sin(angle),
-                                      centre.y + kSigns[corner][1] * 2.0f - spread * std::cos(angle));
-        KX_HUD_System::RenderRotatedHUDTile(position, kReticleCrossTile, kReticleFlags, angle, m_xOutlineColour,
-                                            1.0f);
-    }
-}
-
-void KX_HUD::RenderReticle() {
-    if (m_pxOwner == nullptr || IsBiochipMenuActive() ||
-        (m_pxHintBox != nullptr && m_pxHintBox->HasAnyMessage()) || m_pxOwner->TestPlayerFlag(kFlagReticleHidden)) {
-        return;
-    }
-    const KX_Weapon* const weapon = m_pxOwner->GetWeapon();
-    if (weapon == nullptr) {
-        return;
-    }
-    const Tavik_Vector_2 aimPoint = GetReticleAimPoint();
-    if (m_pxOwner->GetTurretGUID() != 999) {
-        // The emplacements' own reticles wait for the emplacements; the plain one serves meanwhile.
-        RenderCentreReticle(RecoilSpread(*weapon, 2.0f));
-        KX_HUD_System::RenderHUDTile(aimPoint, kReticleCircleTile, kReticleFlags, m_xReticleColour);
-        return;
-    }
-    if (weapon->GetType() == kSniperModeType) {
-        return;  // the scope shows the aim; only a target's brackets are drawn over it
-    }
-    const bool mainBarrel = m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
-    const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon();
-    const uint32_t kind = !mainBarrel && underslung != nullptr ? underslung->GetType() : weapon->GetType();
-    if (m_iReticleMarker != -1) {
-        KX_HUD_System::RenderHUDTile(aimPoint + g_xReticleInfoOffset, m_iReticleMarker, kReticleFlags,
-                                     m_xOutlineColour);
-    }
-    KX_HUD_TILE mainTile = kReticleCircleTile;
-    KX_HUD_TILE centreTile = KX_HUD_System::kNoTile;
-    if (kind == kBeamRifleType) {
-        mainTile = 44;
-    } else if (kind == kGrenadeLauncherType) {
-        // The five-round mark waits for the launcher's upgrade level; the three-round one shows.
-        KX_HUD_System::RenderHUDTile(aimPoint + Tavik_Vector_2(0.0f, 24.0f), 47, kReticleFlags, m_xOutlineColour);
-        mainTile = 45;
-        centreTile = 46;
-    } else if (kind == kShotgunType) {
-        mainTile = 42;
-        centreTile = 43;
-    }
-    KX_HUD_System::RenderHUDTile(aimPoint, mainTile, kReticleFlags, m_xReticleColour);
-    if (centreTile == KX_HUD_System::kNoTile) {
-        RenderCentreReticle(RecoilSpread(*weapon, 7.5f));
-    } else {
-        KX_HUD_System::RenderHUDTile(aimPoint, centreTile, kReticleFlags, m_xOutlineColour);
     }
 }
 
@@ -1712,6 +1775,10 @@ void KX_HUD::RenderSpeechIcons() {
         if (visibility <= 0.0f) {
             continue;
         }
+        if (m_bEMPActive) {
+            RenderDistortedElement(position, kChipFlags, 0, 1, 2);
+            continue;
+        }
         const Tavik_RGBA colour = WithAlpha(m_xOutlineColour, m_xOutlineColour.a * visibility);
         KX_HUD_System::RenderHUDTile(position, 0, kChipFlags, colour);
         if (chipSpeaker) {
@@ -1758,5 +1825,17 @@ void KX_HUD::RenderChipExtras(uint32_t chip, const Tavik_Vector_2& position, flo
             KX_HUD_System::RenderHUDTile(position, 19, kChipFlags, colour);
         }
     }
-    // The rifle chip's planted turret keeps no client list yet, so it shows no extras.
+    if (chip == KX_BIOCHIP_DODEZA && !m_pxOwner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {
+        // The rifle planted as a turret: up while it is activated, folded otherwise (the last turret
+        // listed decides).
+        const KX_ClientActor_DodezaTurret* turret = nullptr;
+        for (Tavik_Hashed_List_It<KX_ClientActor_DodezaTurret> it(KX_ClientActor_DodezaTurret::s_xList, false);
+             !it.Done(); it.Next(false)) {
+            turret = it.GetCurrent();
+        }
+        if (turret != nullptr) {
+            KX_HUD_System::RenderHUDTile(position, 14, kChipFlags, colour);
+            KX_HUD_System::RenderHUDTile(position, turret->IsActivated() ? 15 : 16, kChipFlags, colour);
+        }
+    }
 }

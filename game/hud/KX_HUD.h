@@ -21,6 +21,9 @@ class KX_HUD_GrenadeSelector;
 class KX_HUD_WeaponSelector;
 class KX_HUD_BiochipMenu;
 class Tavik_DataReader;
+class KX_ClientEntity_GunEmplacement;
+class KX_Weapon;
+struct Tavik_LOS_OutputData;
 class Tavik_DataWriter;
 
 class KX_HUD {
@@ -189,10 +192,22 @@ public:
     }
     void StartVehicleHealthBarFlash() { m_fVehicleBarFlash = 0.5f; }
     uint32_t GetHealthBarFlashes() const { return m_uHealthBarFlashes; }
-    void SetTimerProgressDisplay(float start, float current, bool show);
-    float GetTimerStart() const { return m_fTimerStart; }
-    float GetTimerCurrent() const { return m_fTimerCurrent; }
-    bool IsTimerShown() const { return m_bTimerShown; }
+    // A timed action's display: its value and maximum, counting down (or up) by the game step; a new
+    // random number seeds the code read-out's digits.
+    void SetTimerProgressDisplay(float value, float maximum, bool countDown);
+    float GetProgressValue() const { return m_fProgressValue; }
+    float GetProgressMaximum() const { return m_fProgressMaximum; }
+    float GetProgressFinishTimer() const { return m_fProgressFinishTimer; }
+    bool IsTimerShown() const { return m_fProgressValue > 0.0f || m_fProgressFinishTimer > 0.0f; }
+    static constexpr uint32_t kSoundProgressLoop = 1525;
+    static constexpr uint32_t kSoundProgressEnd = 1526;
+    static constexpr uint32_t kElementProgressDisplay = 0x200;
+    static constexpr uint32_t kNumProgressDigits = 7;
+    static const Tavik_Vector_2 g_xProgressDisplayPos;
+    static const Tavik_Vector_2 g_xVehicleHealthPos;
+    static const Tavik_Vector_2 g_xVehicleHealthIconPos;
+    static const Tavik_Vector_2 g_xVehicleHealthBarPos;
+    static constexpr KX_HUD_TILE kVehicleBarTile = 121;
     void RegisterHit() { m_fHitConfirmation = 0.5f; }
 
     // ---- Weapon box and health bar -------------------------------------------------------------------------
@@ -265,6 +280,102 @@ public:
     float GetHitConfirmation() const { return m_fHitConfirmation; }
     // The owner's aim position in HUD units from the centre of its view (the origin without an owner).
     Tavik_Vector_2 GetReticleAimPoint() const;
+    // Markers beside the reticle: a head shot, an air-tank shot, the line of fire blocked, an explosive.
+    static constexpr KX_HUD_TILE kMarkerHeadShot = 37;
+    static constexpr KX_HUD_TILE kMarkerTankShot = 38;
+    static constexpr KX_HUD_TILE kMarkerBlocked = 39;
+    static constexpr KX_HUD_TILE kMarkerExplosive = 54;
+    static constexpr KX_HUD_TILE kReticleTriangleTile = 40;
+    static constexpr KX_HUD_TILE kSniperBracketsTile = 138;
+    static constexpr KX_HUD_TILE kVirudCentreTile = 74;
+    static constexpr KX_HUD_TILE kVirudHexagonTile = 75;
+    static constexpr uint32_t kNumTrailPoints = 16;
+    // A sixth of a turn: the Virud gun's hexagon comes to rest on a multiple of it.
+    static constexpr float kHexagonRestStep = 1.0470928f;
+    static const Tavik_RGBA g_xHitFlashColour;
+    static const Tavik_RGBA g_xHostileReticleColour;
+    static const Tavik_RGBA g_xFriendlyReticleColour;
+    // ---- Multiplayer ----------------------------------------------------------------------------------
+    static const Tavik_Vector_2 dbg_xTimerPos;
+    // A player marker's alpha at a distance from the camera: gone by 13, the HUD's 0.7 from 20 to 40,
+    // full by 46.
+    static float GetPlayerMarkerAlpha(float distance);
+    // The local player who draws the shared clock.
+    static uint32_t ChooseClockPlayer(const KX_PlayerProfile* firstProfile, uint32_t localPlayers);
+    // The clock's minutes, seconds and hundredths of a time in seconds (hours are dropped).
+    static void SplitClockTime(float seconds, int32_t& minutes, int32_t& wholeSeconds, int32_t& hundredths);
+    uint32_t GetNameTagPlayer() const { return m_uMultiplayerInfoPlayer; }
+    float GetNameTagTimer() const { return m_fMultiplayerInfoTimer; }
+
+    // ---- EMP distortion ------------------------------------------------------------------------------
+    static constexpr uint32_t kSoundEMPStart = 1908;
+    static constexpr uint32_t kSoundEMPEnd = 1909;
+    bool IsEMPActive() const { return m_bEMPActive; }
+    bool IsEMPFlickering() const { return m_bEMPFlicker; }
+    float GetEMPOnsetTimer() const { return m_fEMPOnsetTimer; }
+    uint32_t GetEMPSeed() const { return m_uEMPSeed; }
+    // How flat a collapsing element is drawn at an onset time: 1 from 0.16875 down, a line (0.008) by
+    // 0.09375.
+    static float GetEMPCollapseScaleY(float onsetTimer);
+    // One framed element in its broken state; its owner draws nothing else of it meanwhile.
+    void RenderDistortedElement(const Tavik_Vector_2& position, uint32_t flags, KX_HUD_TILE normal,
+                                KX_HUD_TILE distorted1, KX_HUD_TILE distorted2);
+    // Tests hear the HUD's own sounds through this (null: nobody).
+    using SoundObserver = void (*)(uint32_t sound);
+    static SoundObserver s_pfnSoundObserver;
+
+    // ---- Sights and scope ----------------------------------------------------------------------------
+    static constexpr uint32_t kNumScopeTicks = 7;
+    static constexpr KX_HUD_TILE kScopeCompassTile = 132;
+    static constexpr KX_HUD_TILE kScopeBodyTile = 146;
+    static constexpr KX_HUD_TILE kScopeLensTile = 151;
+    static constexpr uint32_t kScopeRangeTextLength = 16;
+    static constexpr float kSightBlinkHalfPeriod = 0.25f;
+    static constexpr uint16_t kFlakCannonClass = 0x800B;
+    static constexpr uint16_t kHeavyMachineGunClass = 0x8019;
+    static constexpr uint16_t kTrainMachineGunClass = 0x8026;
+    static constexpr uint16_t kVirudSideGunClass = 0x8031;
+    static constexpr uint16_t kZovadazClass = 0x8035;
+    static constexpr uint16_t kHellCannonClass = 0x8039;
+    static constexpr uint32_t kFlakReloadingText = 998;
+    static const Tavik_Vector_2 g_axTickPositions[kNumScopeTicks];
+    static const Tavik_Vector_2 g_xFlakCannonAmmoPos;
+    static const Tavik_Vector_2 g_xFlakCannonReloadingPos;
+    static const Tavik_Vector_2 g_xZovadazReticleChargeMeterPos;
+    // A tile's size when it is usable as a step or divisor: present, finite and above 0.
+    static bool GetUsableTileSize(KX_HUD_TILE tile, float& width, float& height, bool divideByGraphicScale);
+    // A heading in whole degrees, 0 to 359 (a heading that rounds to 360 reads 0).
+    static int32_t GetHeadingDegrees(float radians);
+    // The scope's distance read-out: "%3.1fm", held to 0 .. 999.9.
+    static void FormatScopeRange(float range, char (&text)[kScopeRangeTextLength]);
+    // How far the Vizaz brackets stand from the target at a lock: 120 at none, 20 when complete.
+    static float GetVizazBracketRadius(float lock) { return 20.0f + 100.0f * (1.0f - lock); }
+    float GetScopeRange() const { return m_fScopeRange; }
+    float GetFlakReloadBlink() const { return m_fFlakReloadBlink; }
+    float GetZovadazLockBlink() const { return m_fZovadazLockBlink; }
+    void RenderHellCannonReticle();
+    void RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, float lock);
+    void RenderFlakCannonReticle(const KX_Weapon* weapon) const;
+    void RenderVizazReticle(uint32_t targetGuid, uint32_t autoAimIndex, float lock) const;
+
+    bool IsAutoAimOverridden() const { return m_bAutoAimOverride; }
+    float GetHexagonAngle() const { return m_fHexagonAngle; }
+    float GetHexagonSpeed() const { return m_fHexagonSpeed; }
+    // One frame of the Virud gun's hexagon: spinning at 3 pi while the gun fires, slowing by 2 pi a second
+    // after, and below pi / 2 creeping on to the next sixth of a turn (or stopping on the last one).
+    static void AdvanceHexagonSpin(float& angle, float& speed, bool firing, float gameStep);
+    // The triangles closing on an auto-aim target: turned by the target's place across the view, pushed
+    // out by the spread, red for a moment after a confirmed hit.
+    void RenderReticleTriangles(float offsetX, float spread, const Tavik_Vector_2& point) const;
+    void RenderTrail();
+    void UpdateScopeRange();
+    // The aim arc's launch by the owner's state (a grenade from the hand, mines from the chest), then its
+    // update.
+    void UpdateAimArc();
+    void UpdateEmplacementBlinks();
+    // The trail's stored points (pixels); the write index names the oldest.
+    const Tavik_Vector_2& GetTrailPoint(uint32_t position) const { return m_axTrail[position % kNumTrailPoints]; }
+    uint32_t GetTrailIndex() const { return m_uTrailIndex; }
     float GetNoGrenadeBlink() const { return m_fNoGrenadeBlink; }
 
     // ---- Element masks, fade and colours ------------------------------------------------------------------
@@ -312,21 +423,25 @@ public:
     // called in its place of Update or Render.
     void UpdateSpeechIcons();
     void UpdateReticle();
-    void UpdateEMPDistortion() {}
-    void UpdateMultiplayerPlayerInfo() {}
-    void UpdatePointerTrail() {}
-    void RenderMultiplayerPlayerInfo() {}
+    void UpdateEMPDistortion();
+    void UpdateMultiplayerPlayerInfo();
+    void UpdatePointerTrail();
+    void RenderMultiplayerPlayerInfo();
     void RenderHitDirections();
     void RenderReticle();
     // Four small crosses around the aim point, pushed apart by the spread.
     void RenderCentreReticle(float spread) const;
-    void RenderScope() {}
+    void RenderScope();
     void RenderSpeechIcons();
     void RenderMessages();
-    void RenderVehicleHealth() {}
-    void RenderProgressDisplay() {}
+    // The health of the scripted vehicle the owner rides.
+    void RenderVehicleHealth();
+    void RenderProgressDisplay();
+    void UpdateProgressDisplay();
     void RenderWeapon();
     void RenderHealth();
+    // The manned machine gun's heat gauge, blinking its overheat tile once full.
+    void RenderEmplacementHeat();
     void UpdateHints();
     void RenderHints();
 
@@ -336,6 +451,15 @@ public:
 
 private:
     void RemoveMessageAt(uint32_t position);
+    void PlayHUDSound(uint32_t sound);
+    // Refills the trail with the current aim position (pixels) and starts it again.
+    void RestartTrail();
+    // The manned emplacement (null when none or not an emplacement this client knows).
+    KX_ClientEntity_GunEmplacement* GetMannedEmplacement() const;
+    // A line of sight through the owner's cache; the answer is copied, false when there is none.
+    bool TestLineOfSight(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float range,
+                         Tavik_LOS_OutputData& answer) const;
+    Tavik_Vector_3 GetCameraPosition() const;
     void UpdateMessages();
     void UpdateHitDirections();
     void UpdateBlinks();
@@ -378,6 +502,20 @@ private:
     Tavik_RGBA m_xReticleColour;
     KX_HUD_TILE m_iReticleMarker = -1;
     bool m_bAutoAimOverride = false;
+    bool m_bEMPActive = false;
+    bool m_bEMPFlicker = false;
+    float m_fEMPOnsetTimer = 0.0f;
+    float m_fEMPFlickerTimer = 0.0f;
+    float m_fEMPJitterTimer = 0.0f;
+    uint32_t m_uEMPSeed = 0;
+    float m_fScopeRange = 0.0f;
+    float m_fFlakReloadBlink = kSightBlinkHalfPeriod;
+    float m_fZovadazLockBlink = kSightBlinkHalfPeriod;
+    float m_fHexagonAngle = 0.0f;
+    float m_fHexagonSpeed = 0.0f;
+    Tavik_Vector_2 m_axTrail[kNumTrailPoints];
+    uint32_t m_uTrailIndex = 0;
+    uint32_t m_uTrailStamp = 0;
     float m_fLowAmmoBlink = kBlinkHalfPeriod;
     float m_fNoGrenadeBlink = kBlinkHalfPeriod;
     float m_fVehicleBarFlash = 0.0f;
@@ -408,10 +546,11 @@ private:
     uint32_t m_uNumMessages = 0;
     bool m_bAimHelperShown = false;
     KX_HUD_AimArc::TYPE m_eAimHelperType = KX_HUD_AimArc::TYPE_GRENADE;
-    KX_HUD_AimArc m_xAimArc;
+    KX_HUD_AimArc m_xAimArc{this};
     HitDirection m_axHitDirections[kMaxHitDirections];
     uint32_t m_uHealthBarFlashes = 0;
-    float m_fTimerStart = 0.0f;
-    float m_fTimerCurrent = 0.0f;
-    bool m_bTimerShown = false;
+    float m_fProgressValue = 0.0f;
+    float m_fProgressMaximum = 0.0f;
+    bool m_bProgressCountUp = false;
+    bool m_bProgressCountDown = false;
 };

@@ -166,7 +166,10 @@ void KX_HUD_PullOutSelector::Update() {
         return;
     }
     const KX_ClientActor_Player* const owner = Owner();
-    const bool blocked = (m_pxHUD != nullptr && m_pxHUD->IsBiochipMenuActive()) ||
+    // The selectors stay shut while the HUD breaks up under an EMP.
+    const bool hudBusy =
+        m_pxHUD != nullptr && (m_pxHUD->IsBiochipMenuActive() || m_pxHUD->GetEMPOnsetTimer() > 0.0f);
+    const bool blocked = hudBusy ||
                          (owner != nullptr && (owner->IsDead() || owner->GetTurretGUID() != kNoGuid));
     if (blocked) {
         if (!IsOpen()) {

@@ -337,6 +337,10 @@ void KX_HUD_Radar::Render() {
     const float heading = GetHeading(forward);
     Tavik_RGBA colour = GetColour();
     colour.a = m_pxHUD != nullptr ? m_pxHUD->GetOutlineColour().a : 1.0f;
+    if (m_pxHUD != nullptr && m_pxHUD->IsEMPActive()) {
+        m_pxHUD->RenderDistortedElement(g_xRadarPos, kPlacement, kTileBackground, 26, 27);
+        return;
+    }
     KX_HUD_System::RenderHUDTile(g_xRadarPos, kTileBackground, kPlacement, colour, 1.0f);
     KX_HUD_System::RenderRotatedHUDTile(dbg_xRadarDisplayOrigin, kTileNorthSouth, kPlacement,
                                         heading + KX_Digimap_Data::s_fNorthAngle, colour, 1.0f);

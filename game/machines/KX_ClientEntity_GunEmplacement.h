@@ -12,6 +12,7 @@
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
 
 struct Tavik_Message;
+class KX_Weapon;
 
 class KX_ClientEntity_GunEmplacement : public KX_ClientEntity_UsableStaticObject {
 public:
@@ -58,6 +59,10 @@ public:
     // May adjust the camera angles handed to it.
     virtual void HandleRotation(Tavik_Euler_3& /*angles*/) {}
 
+    // The gun the player fires while manning it (the HUD's reticles and heat gauge read it); the shell
+    // holds none until the emplacements are built.
+    KX_Weapon* GetWeapon() const { return m_pxWeapon; }
+
 protected:
     KX_ClientEntity_GunEmplacement(const Tavik_Message& message, uint16_t classification);
 
@@ -65,4 +70,5 @@ protected:
     Tavik_Matrix_3x3 m_xBaseOrientation;
     Tavik_Euler_3 m_xAimAngles;
     Tavik_Euler_3 m_xRotationInput;
+    KX_Weapon* m_pxWeapon = nullptr;
 };

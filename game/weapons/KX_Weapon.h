@@ -227,6 +227,8 @@ public:
     virtual float GetAutoReloadCriticalAmmoPercent() const { return 0.25f; }
     virtual float GetRecoilCoolOffRate() const { return 0.04f; }
     virtual float GetInaccuracy() const { return 0.0f; }
+    // How hot a machine gun runs, 0 to 1 (1: overheated); weapons that do not heat report 0.
+    virtual float GetOverheatingLevel() const { return 0.0f; }
     virtual float GetMaxInaccuracy() const { return 0.0f; }
     // The target auto-aim has chosen; 999 for none.
     virtual uint32_t GetAutoAimTarget() const { return m_uAutoAimTarget; }

@@ -12,6 +12,7 @@
 #include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
 #include "tools/lib/HUDTileWriter.h"
+#include "tools/lib/AimArcTextureWriter.h"
 #include "tools/lib/MarkTextureWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/TextFileWriter.h"
@@ -42,6 +43,9 @@ bool WriteStartupPictures(const std::string& discFolder) {
     }
     written = WriteDiscFile(discFolder, "graphics/white_pixel.tpl", MakeWhitePixelTpl()) && written;
     for (const MarkTexture& texture : MakeMarkTextures()) {
+        written = WriteDiscFile(discFolder, texture.discName, texture.bytes) && written;
+    }
+    for (const AimArcTexture& texture : MakeAimArcTextures()) {
         written = WriteDiscFile(discFolder, texture.discName, texture.bytes) && written;
     }
     // The beam tile file the beams load at start-up, and the water's bump map.

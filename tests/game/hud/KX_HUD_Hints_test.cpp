@@ -9,13 +9,16 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_Render.h"
+#include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_MessageBox.h"
+#include "tests/engine/text/TextTestSupport.h"
 
 namespace {
 namespace KX_HUD_Hints_test_scope {
@@ -246,6 +249,42 @@ TEST_F(HUDHints, AnAutomaticHintShowsAfterAQuarterSecondOfRequests) {
     EXPECT_EQ(m_xHUD.GetShownAutomaticHint(0).m_pwszText, text);
     Frames(7);
     EXPECT_EQ(m_xHUD.GetShownAutomaticHint(0).m_pwszText, nullptr) << "gone 0.1 s after the last request";
+}
+
+std::vector<uint32_t> g_auPrintedColours;
+void RecordColour(const Tavik_Overlay_Quad& quad, bool) { g_auPrintedColours.push_back(quad.m_uColour); }
+
+TEST_F(HUDHints, AnAutomaticHintFadesByItsAlphaNotItsBlue) {
+    Tavik_Font_System::Shutdown();
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    Tavik_Overlay_Quad::s_pfnRenderObserver = &RecordColour;
+    const char16_t* const text = u"leave";
+    for (int frame = 0; frame < 30; ++frame) {
+        m_xHUD.AddAutomaticHintMessage(text);
+        m_xHUD.Update();
+    }
+    auto greyQuads = [this] {
+        g_auPrintedColours.clear();
+        m_xHUD.RenderHints();
+        std::vector<uint32_t> grey;
+        for (uint32_t colour : g_auPrintedColours) {
+            if ((colour & 0x00FFFFFFu) == 0x00CCCCCCu) {
+                grey.push_back(colour);
+            }
+        }
+        return grey;
+    };
+    std::vector<uint32_t> grey = greyQuads();
+    ASSERT_FALSE(grey.empty()) << "printed in 0xAARRGGBB grey";
+    const uint32_t shownAlpha = grey[0] >> 24;
+    EXPECT_GT(shownAlpha, 0x80u);
+    Frames(3);  // fading out after the last request
+    grey = greyQuads();
+    ASSERT_FALSE(grey.empty());
+    EXPECT_LT(grey[0] >> 24, shownAlpha) << "fading lowers the alpha byte";
+    EXPECT_GT(grey[0] >> 24, 0x00u);
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    Tavik_Font_System::Shutdown();
 }
 
 TEST_F(HUDHints, SaveDataRestoresTheSeenFlagsAndShowsTheSavedHintsAgain) {

@@ -3,10 +3,12 @@
 // shown face.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
@@ -15,7 +17,9 @@
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/sound/KX_Sound_DialogueMemories.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -109,6 +113,95 @@ TEST_F(HUDSpeechIcons, AShownFaceDrawsItsBackgroundFaceEyesMouthPlateAndNineBars
     hud.RenderSpeechIcons();
     EXPECT_TRUE(g_xDrawn.empty());
     Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    Tavik_TiledTextureManagement::Shutdown();
+    KX_HUD_System::BindTileHandles();
+}
+
+TEST_F(HUDSpeechIcons, WhileAChipSpeaksItsBarsMoveAndAfterwardsTheyFall) {
+    KX_HUD hud;
+    ZoruDialogueMemory& line = ZoruDialogueMemory::s_axDialogueMemory[0];
+    line.m_eState = DialogueMemory::STATE_PLAYING;
+    Tavik_Timers::s_fGameTime = 1.0f / 60.0f;
+    Tavik_Random::s_xSeededGenerator.Seed(12345u, ~12345u);
+    float highestLevel = 0.0f;
+    float highestBar = 0.0f;
+    bool barsDiffer = false;
+    for (int frame = 0; frame < 120; ++frame) {
+        hud.UpdateSpeechIcons();
+        highestLevel = std::max(highestLevel, hud.GetSpeechLevel(0));
+        for (uint32_t bar = 0; bar < KX_HUD::kNumSpeechBars; ++bar) {
+            const float height = hud.GetSpeechBar(0, bar);
+            EXPECT_GE(height, 0.0f);
+            EXPECT_LE(height, 1.0f);
+            highestBar = std::max(highestBar, height);
+            barsDiffer = barsDiffer || height != hud.GetSpeechBar(0, 0);
+        }
+        EXPECT_EQ(hud.GetIconVisibility(0), 2.0f) << "held while speaking";
+        EXPECT_EQ(hud.GetSpeechLevel(1), 0.0f) << "the other chips stay silent";
+    }
+    EXPECT_GT(highestLevel, 0.0f);
+    EXPECT_GT(highestBar, 0.1f);
+    EXPECT_TRUE(barsDiffer) << "each bar moves on its own";
+
+    line.m_eState = DialogueMemory::STATE_FREE;
+    hud.UpdateSpeechIcons();
+    EXPECT_EQ(hud.GetSpeechLevel(0), 0.0f);
+    Tavik_Timers::s_fGameTime = 0.25f;
+    for (int frame = 0; frame < 4; ++frame) {
+        hud.UpdateSpeechIcons();
+    }
+    for (uint32_t bar = 0; bar < KX_HUD::kNumSpeechBars; ++bar) {
+        EXPECT_EQ(hud.GetSpeechBar(0, bar), 0.0f) << "fallen within a second";
+    }
+}
+
+TEST_F(HUDSpeechIcons, ThePlantedRiflesChipShowsItsTurretFoldedOrUp) {
+    actor_world::StartEntityWorld();
+    Tavik_Animation_System::Initialise();
+    KX_Upgradeable_Object::Initialise();
+    Tavik_TiledTextureManagement::Initialise();
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    Tavik_Camera::s_iNumberOfCameras = 1;
+    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+    KX_HUD_System::Platform_Initialise();
+    for (KX_HUD_TILE tile : {14, 15, 16}) {
+        Tavik_TiledTextureInfo info;
+        info.m_fRight = 0.125f;
+        info.m_fBottom = 0.125f;
+        info.m_fWidth = 32.0f;
+        info.m_fHeight = 32.0f;
+        const int32_t handle =
+            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    KX_HUD* const hud = player->GetHUD();
+    Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    auto extras = [hud] {
+        g_xDrawn.clear();
+        hud->RenderChipExtras(KX_BIOCHIP_DODEZA, Tavik_Vector_2(100.0f, 100.0f), 1.0f);
+        std::vector<int32_t> tiles;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            tiles.push_back(quad.m_iTextureIndex);
+        }
+        return tiles;
+    };
+    player->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord &= ~KX_ClientActor_Player::kChipCarried;
+    EXPECT_TRUE(extras().empty()) << "no turret stands";
+    Tavik_Entity_System::NextClientGuid = 240000;
+    auto* const turret = new KX_ClientActor_DodezaTurret();
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14, 16})) << "planted, folded";
+    player->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord |= KX_ClientActor_Player::kChipCarried;
+    EXPECT_TRUE(extras().empty()) << "the chip is back with the player";
+    delete turret;
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
+    Tavik_Animation_System::Reset();
+    KX_Upgradeable_Object::Initialise();
     Tavik_TiledTextureManagement::Shutdown();
     KX_HUD_System::BindTileHandles();
 }

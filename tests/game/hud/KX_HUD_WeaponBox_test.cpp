@@ -10,6 +10,7 @@
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
@@ -18,6 +19,7 @@
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -44,6 +46,14 @@ public:
 private:
     uint32_t m_uClipSize;
     uint32_t m_uInventory;
+};
+
+// The level's scripted vehicle at the health the test gives it.
+class FakeVehicle : public KX_ClientEntity_Cutscene_Actor_SimpleVehicle {
+public:
+    explicit FakeVehicle(const Tavik_Message& message) : KX_ClientEntity_Cutscene_Actor_SimpleVehicle(message) {}
+    void SetHealth(float fraction) { m_fHealthPercent = fraction; }
+    void SetShape(uint32_t hash) { m_uShapeHash = hash; }
 };
 
 class HoldingPlayer : public player_target_test::TargetPlayer {
@@ -270,6 +280,39 @@ TEST_F(HUDWeaponBox, TheReticleCentresOnTheAimWithItsCrossesSpreadByRecoil) {
     m_pxHUD->SetElementMask(0, 0);
     m_pxPlayer->SetPlayerFlag(0x10000, true);
     EXPECT_TRUE(drawReticle().empty()) << "the owner's flag hides the reticle";
+}
+
+TEST_F(HUDWeaponBox, TheRiddenVehiclesBarFollowsItsHealth) {
+    for (KX_HUD_TILE tile : {120, 121, 122}) {
+        AddTile(tile);
+    }
+    Tavik_Entity_System::NextClientGuid = 7700;
+    Tavik_Message create{};
+    FakeVehicle vehicle(create);
+    ASSERT_EQ(KX_ClientEntity_Cutscene_Actor_SimpleVehicle::s_pxThis, &vehicle);
+    vehicle.SetShape(0xE589C0E1u);
+    auto draw = [this] {
+        g_xDrawn.clear();
+        m_pxHUD->RenderVehicleHealth();
+        return g_xDrawn;
+    };
+    EXPECT_TRUE(draw().empty()) << "not riding it";
+    m_pxPlayer->m_uParentDynamicsGUID = vehicle.GetGuid();
+    std::vector<Tavik_Overlay_Quad> quads = draw();
+    EXPECT_EQ(OfTile(quads, 120).size(), 2u) << "two mirrored halves";
+    EXPECT_EQ(OfTile(quads, 122).size(), 1u) << "the train's icon";
+    ASSERT_EQ(OfTile(quads, 121).size(), 1u);
+    const float full = Width(OfTile(quads, 121)[0]);
+    vehicle.SetHealth(0.5f);
+    quads = OfTile(draw(), 121);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_NEAR(Width(quads[0]), 0.5f * full, 0.01f);
+    EXPECT_EQ(quads[0].m_uColour, KX_HUD_System::PackColour(KX_HUD::g_xHealthBarColour));
+    vehicle.SetHealth(0.05f);
+    quads = OfTile(draw(), 121);
+    ASSERT_EQ(quads.size(), 1u);
+    EXPECT_EQ(quads[0].m_uColour, KX_HUD_System::PackColour(KX_HUD::g_xAlarmColour));
+    m_pxPlayer->m_uParentDynamicsGUID = KX_ClientActor_Player::kGuidNone;
 }
 
 }  // namespace KX_HUD_WeaponBox_test_scope

@@ -1,0 +1,223 @@
+// The multiplayer additions to the HUD: the name tag of a player under the reticle within 30 units (a
+// decoy shows its owner), the markers' alpha by distance, the clock's minutes, seconds and hundredths, which
+// local player draws it, and no clock on a map without a time limit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "game/actors/KX_ClientActor_DummyTolvo.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_GameStats.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_System.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "game/weapons/KX_Weapon.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerTargetSupport.h"
+
+namespace {
+namespace KX_HUD_Multiplayer_test_scope {
+
+std::vector<Tavik_Overlay_Quad> g_xDrawn;
+void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
+
+// A player whose line of sight meets what the test says, at the distance it says (within the ray's reach).
+class SightedPlayer : public player_target_test::TargetPlayer {
+public:
+    explicit SightedPlayer(uint32_t localIndex) : TargetPlayer(localIndex) {}
+    const Tavik_LOS_OutputData* LOSTestAgainstEverything(const Tavik_LOS_InputData* input) override {
+        m_xAnswer = Tavik_LOS_OutputData();
+        m_xAnswer.m_fDistance = input->m_fMaxDistance;
+        if (m_fHitDistance <= input->m_fMaxDistance) {
+            m_xAnswer.m_fDistance = m_fHitDistance;
+            m_xAnswer.m_uEntityGUID = m_uHitGuid;
+        }
+        return &m_xAnswer;
+    }
+    uint32_t m_uHitGuid = 0;
+    float m_fHitDistance = 1.0e30f;
+
+private:
+    Tavik_LOS_OutputData m_xAnswer;
+};
+
+class FakeDecoy : public KX_ClientActor_DummyTolvo {
+public:
+    explicit FakeDecoy(uint32_t owner) { m_uOwnerGUID = owner; }
+};
+
+SightedPlayer* MakeSightedPlayer(uint32_t localIndex) {
+    const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+    Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
+    auto* const player = new SightedPlayer(localIndex);
+    Tavik_Entity_System::NextClientGuid = waiting;
+    player->InitialiseClientPlayer();
+    return player;
+}
+
+class HUDMultiplayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        Tavik_Animation_System::Initialise();
+        KX_Upgradeable_Object::Initialise();
+        KX_Settings::s_eGameType = 1;
+        KX_Settings::s_uLevel = 1;
+        Tavik_Timers::s_fGameTime = 1.0f / 60.0f;
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_HUD_System::Platform_Initialise();
+        for (KX_HUD_TILE tile : {104, 157}) {
+            Tavik_TiledTextureInfo info;
+            info.m_fRight = 1.0f;
+            info.m_fBottom = 1.0f;
+            info.m_fWidth = 40.0f;
+            info.m_fHeight = 20.0f;
+            const int32_t handle =
+                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+        }
+        KX_HUD_System::BindTileHandles();
+        m_pxOwner = MakeSightedPlayer(0);
+        m_pxOther = MakeSightedPlayer(1);
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    }
+    void TearDown() override {
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        delete m_pxDecoy;
+        KX_ClientActor_Player::DeleteAll();
+        actor_world::StopEntityWorld();
+        Tavik_Animation_System::Reset();
+        KX_Upgradeable_Object::Initialise();
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        KX_Settings::s_eGameType = 0;
+        KX_Settings::s_uLevel = 0;
+        KX_GameRules::s_uProgressiveTimeLimit = 0;
+        KX_GameStats::s_fTimeTaken = 0.0f;
+    }
+
+    SightedPlayer* m_pxOwner = nullptr;
+    SightedPlayer* m_pxOther = nullptr;
+    FakeDecoy* m_pxDecoy = nullptr;
+};
+
+TEST_F(HUDMultiplayer, ThePlayerUnderTheReticleWithinThirtyUnitsIsNamed) {
+    KX_HUD* const hud = m_pxOwner->GetHUD();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_EQ(hud->GetNameTagPlayer(), 999u);
+    m_pxOwner->m_uHitGuid = m_pxOther->GetGUID();
+    m_pxOwner->m_fHitDistance = 30.5f;
+    hud->UpdateMultiplayerPlayerInfo();
+    EXPECT_EQ(hud->GetNameTagPlayer(), 999u) << "out of reach";
+    m_pxOwner->m_fHitDistance = 29.0f;
+    hud->UpdateMultiplayerPlayerInfo();
+    EXPECT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
+    EXPECT_EQ(hud->GetNameTagTimer(), 1.0f);
+
+    // Aiming at nothing keeps the name, which fades with its timer.
+    m_pxOwner->m_fHitDistance = 1.0e30f;
+    hud->Update();
+    EXPECT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
+    EXPECT_LT(hud->GetNameTagTimer(), 1.0f);
+}
+
+TEST_F(HUDMultiplayer, ADecoyShowsItsOwnersName) {
+    Tavik_Entity_System::NextClientGuid = 230000;
+    m_pxDecoy = new FakeDecoy(m_pxOther->GetGUID());
+    ASSERT_NE(KX_ClientActor_DummyTolvo::s_xList.FindObject(m_pxDecoy->GetGuid()), nullptr);
+    m_pxOwner->m_uHitGuid = m_pxDecoy->GetGuid();
+    m_pxOwner->m_fHitDistance = 12.0f;
+    KX_HUD* const hud = m_pxOwner->GetHUD();
+    hud->UpdateMultiplayerPlayerInfo();
+    EXPECT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
+}
+
+TEST(HUDPlayerMarkers, FadeByDistance) {
+    EXPECT_FLOAT_EQ(KX_HUD::GetPlayerMarkerAlpha(10.0f), 0.0f);
+    EXPECT_FLOAT_EQ(KX_HUD::GetPlayerMarkerAlpha(30.0f), 0.7f);
+    EXPECT_FLOAT_EQ(KX_HUD::GetPlayerMarkerAlpha(60.0f), 1.0f);
+    EXPECT_NEAR(KX_HUD::GetPlayerMarkerAlpha(16.5f), 0.35f, 1.0e-5f);
+}
+
+TEST(HUDClock, DropsTheHour) {
+    int32_t minutes = -1;
+    int32_t seconds = -1;
+    int32_t hundredths = -1;
+    KX_HUD::SplitClockTime(3725.5f, minutes, seconds, hundredths);
+    EXPECT_EQ(minutes, 2);
+    EXPECT_EQ(seconds, 5);
+    EXPECT_EQ(hundredths, 50);
+    KX_HUD::SplitClockTime(-3.0f, minutes, seconds, hundredths);
+    EXPECT_EQ(minutes, 0);
+    EXPECT_EQ(seconds, 0);
+    EXPECT_EQ(hundredths, 0);
+}
+
+struct ClockCase {
+    const char* name;
+    bool profile;
+    bool splitScreen;
+    uint32_t players;
+    uint32_t drawer;
+};
+
+const ClockCase kClockCases[] = {
+    {"NoProfileOnePlayer", false, false, 1, 0},
+    {"SplitSettingOnePlayer", true, true, 1, 0},  // nobody would draw it as player 1
+    {"SplitSettingTwoPlayers", true, true, 2, 1},
+    {"NoSplitSettingTwoPlayers", true, false, 2, 0},
+    {"FourPlayers", true, false, 4, 1},
+};
+
+class HUDClockChooser : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(HUDClockChooser, PicksTheLocalPlayerWhoDrawsTheClock) {
+    KX_PlayerProfile profile(0, false);
+    profile.m_ucSplitScreenLayout = GetParam().splitScreen ? 1 : 0;
+    EXPECT_EQ(KX_HUD::ChooseClockPlayer(GetParam().profile ? &profile : nullptr, GetParam().players),
+              GetParam().drawer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDClockChooser, ::testing::ValuesIn(kClockCases),
+                         [](const ::testing::TestParamInfo<ClockCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HUDMultiplayer, AMapWithoutATimeLimitShowsNoClock) {
+    KX_Settings::s_uNumberOfLocalPlayers = 2;
+    KX_GameRules::s_uProgressiveTimeLimit = 0;
+    g_xDrawn.clear();
+    m_pxOwner->GetHUD()->RenderMultiplayerTimer();
+    EXPECT_TRUE(g_xDrawn.empty());
+
+    KX_GameRules::s_uProgressiveTimeLimit = 1;  // five minutes
+    KX_GameStats::s_fTimeTaken = 60.0f;
+    g_xDrawn.clear();
+    m_pxOwner->GetHUD()->RenderMultiplayerTimer();
+    m_pxOther->GetHUD()->RenderMultiplayerTimer();
+    size_t backgrounds = 0;
+    size_t digits = 0;
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        backgrounds += quad.m_iTextureIndex == 157 ? 1u : 0u;
+        digits += quad.m_iTextureIndex == 104 ? 1u : 0u;
+    }
+    EXPECT_EQ(backgrounds, 1u) << "one local player draws it";
+    EXPECT_EQ(digits, 6u) << "04 00 00";
+    KX_Settings::s_uNumberOfLocalPlayers = 1;
+}
+
+}  // namespace KX_HUD_Multiplayer_test_scope
+}  // namespace

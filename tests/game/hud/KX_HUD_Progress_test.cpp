@@ -1,0 +1,120 @@
+// The progress display's code read-out: a countdown fixes its seven digits one by one, each fixed digit
+// keeping its value while the rest roll; at the end the looping sound gives way to sound 1526 and the
+// read-out blinks for two seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_System.h"
+
+namespace {
+namespace KX_HUD_Progress_test_scope {
+
+std::vector<Tavik_Overlay_Quad> g_xDrawn;
+void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
+std::vector<uint32_t> g_auSounds;
+void Hear(uint32_t sound) { g_auSounds.push_back(sound); }
+
+class HUDProgress : public ::testing::Test {
+protected:
+    void SetUp() override {
+        KX_Settings::s_eGameType = 0;
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_HUD_System::Platform_Initialise();
+        for (KX_HUD_TILE tile : {113, 114, 115}) {
+            Tavik_TiledTextureInfo info;
+            info.m_fRight = 1.0f;
+            info.m_fBottom = 1.0f;
+            info.m_fWidth = 100.0f;
+            info.m_fHeight = 10.0f;
+            const int32_t handle =
+                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+        }
+        KX_HUD_System::BindTileHandles();
+        m_pxHUD = std::make_unique<KX_HUD>();
+        g_auSounds.clear();
+        KX_HUD::s_pfnSoundObserver = &Hear;
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+        Tavik_Timers::s_fFrameTime = 1.0f;
+        Tavik_Timers::s_fGameTime = 1.0f;
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+    }
+    void TearDown() override {
+        KX_HUD::s_pfnSoundObserver = nullptr;
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        m_pxHUD.reset();
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        Tavik_Timers::s_fGameTime = 0.0f;
+        Tavik_Timers::s_fFrameTime = 0.0f;
+    }
+    // The digits drawn, read from where each sits in the ten-cell strip.
+    std::vector<int> Digits() {
+        g_xDrawn.clear();
+        m_pxHUD->RenderProgressDisplay();
+        std::vector<int> digits;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            if (quad.m_iTextureIndex == 115) {
+                digits.push_back(static_cast<int>(std::lround(std::min(quad.m_afU[0], quad.m_afU[1]) * 10.0f)));
+            }
+        }
+        return digits;
+    }
+
+    std::unique_ptr<KX_HUD> m_pxHUD;
+};
+
+TEST_F(HUDProgress, ACountdownFixesItsDigitsOneByOneThenPlaysTheEndSound) {
+    m_pxHUD->SetTimerProgressDisplay(10.0f, 10.0f, true);
+    std::vector<int> fixedValues(KX_HUD::kNumProgressDigits, -1);
+    for (int second = 1; second <= 10; ++second) {
+        Tavik_Timers::s_fLocalScaledTime = 3.7f * static_cast<float>(second);  // the rolling digits move on
+        m_pxHUD->Update();
+        EXPECT_FLOAT_EQ(m_pxHUD->GetProgressValue(), 10.0f - static_cast<float>(second));
+        const std::vector<int> digits = Digits();
+        ASSERT_EQ(digits.size(), KX_HUD::kNumProgressDigits) << second;
+        const auto fixed = static_cast<size_t>(7.0f * static_cast<float>(second) / 10.0f);
+        for (size_t digit = 0; digit < fixed; ++digit) {
+            if (fixedValues[digit] < 0) {
+                fixedValues[digit] = digits[digit];
+            }
+            EXPECT_EQ(digits[digit], fixedValues[digit]) << "digit " << digit << " at " << second << " s";
+        }
+    }
+    EXPECT_EQ(g_auSounds.back(), KX_HUD::kSoundProgressEnd);
+    EXPECT_EQ(g_auSounds.front(), KX_HUD::kSoundProgressLoop);
+    EXPECT_GT(m_pxHUD->GetProgressFinishTimer(), 0.0f);
+    for (int value : fixedValues) {
+        EXPECT_GE(value, 0) << "every digit fixed by the end";
+    }
+
+    // The read-out blinks through its two finishing seconds: off for a quarter of each half second.
+    Tavik_Timers::s_fGameTime = 0.6f;
+    m_pxHUD->Update();
+    EXPECT_TRUE(Digits().empty()) << "finish timer at 0.4: off";
+    Tavik_Timers::s_fGameTime = 0.2f;
+    m_pxHUD->Update();
+    EXPECT_EQ(Digits(), fixedValues) << "and on again with the same digits";
+    EXPECT_EQ(std::count(g_auSounds.begin(), g_auSounds.end(), KX_HUD::kSoundProgressEnd), 1) << "the end sound once";
+}
+
+}  // namespace KX_HUD_Progress_test_scope
+}  // namespace

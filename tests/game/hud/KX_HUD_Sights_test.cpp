@@ -1,0 +1,368 @@
+// The heavy sights and the sniper scope: the Zovadaz charge bar and its lock blink on a manned emplacement,
+// the flak cannon's ammunition column, the Vizaz brackets closing on a target, the heading read-out
+// wrapping through north, the scope's lens pieces turning with the zoom, the distance read-out, and a
+// zero-size tile that stops a sight instead of serving as a step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "game/weapons/KX_Weapon.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerTargetSupport.h"
+
+namespace {
+namespace KX_HUD_Sights_test_scope {
+
+std::vector<Tavik_Overlay_Quad> g_xDrawn;
+void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
+
+class FakeWeapon : public KX_Weapon {
+public:
+    explicit FakeWeapon(uint32_t type) : KX_Weapon(0, type) {}
+};
+
+class HoldingPlayer : public player_target_test::TargetPlayer {
+public:
+    void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
+};
+
+// A Zovadaz whose lock the test sets, holding the test's gun.
+class FakeZovadaz : public KX_ClientEntity_ZovadazEmplacement {
+public:
+    explicit FakeZovadaz(const Tavik_Message& message) : KX_ClientEntity_ZovadazEmplacement(message) {}
+    void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
+    void Lock(float lock) { m_fLockOnPercent = lock; }
+};
+
+// A machine gun running as hot as the test says, on an emplacement the player mans.
+class HotGun : public KX_Weapon {
+public:
+    HotGun() : KX_Weapon(0, 14) {}
+    float GetOverheatingLevel() const override { return m_fHeat; }
+    float m_fHeat = 0.0f;
+};
+
+class FakeMachineGun : public KX_ClientEntity_HeavyMachineGunEmplacement {
+public:
+    explicit FakeMachineGun(const Tavik_Message& message) : KX_ClientEntity_HeavyMachineGunEmplacement(message) {}
+    void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
+};
+
+Tavik_Vector_2 Centre(const Tavik_Overlay_Quad& quad) {
+    return Tavik_Vector_2((quad.m_afX[0] + quad.m_afX[1] + quad.m_afX[2] + quad.m_afX[3]) / 4.0f,
+                          (quad.m_afY[0] + quad.m_afY[1] + quad.m_afY[2] + quad.m_afY[3]) / 4.0f);
+}
+
+class HUDSights : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        Tavik_Animation_System::Initialise();
+        KX_Upgradeable_Object::Initialise();
+        KX_Settings::s_eGameType = 0;
+        Tavik_Timers::s_fFrameTime = 0.0f;
+        Tavik_Timers::s_fGameTime = 0.0f;
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_CameraData& camera = Tavik_Camera::s_axCameraStorage[0];
+        camera.m_xViewingArea = Tavik_ViewingArea{};
+        camera.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        camera.m_xOrientation = Tavik_Matrix_3x3();
+        camera.m_fOneOverTanHalfHorizontalFOV = 1.0f;
+        KX_HUD_System::Platform_Initialise();
+        for (KX_HUD_TILE tile = 0; tile < KX_HUD_System::kNumTiles; ++tile) {
+            AddTile(tile, 16.0f, 16.0f);
+        }
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
+        m_pxPlayer = new HoldingPlayer();
+        Tavik_Entity_System::NextClientGuid = waiting;
+        m_pxPlayer->InitialiseClientPlayer();
+        m_pxHUD = m_pxPlayer->GetHUD();
+        ASSERT_NE(m_pxHUD, nullptr);
+        m_pxHUD->Update();  // the colours take their alpha
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    }
+    void TearDown() override {
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        m_pxPlayer->Hold(nullptr);
+        m_pxPlayer->m_uTurretGUID = KX_ClientActor_Player::kGuidNone;
+        delete m_pxTarget;
+        delete m_pxZovadaz;
+        KX_ClientActor_Player::DeleteAll();
+        actor_world::StopEntityWorld();
+        Tavik_Animation_System::Reset();
+        KX_Upgradeable_Object::Initialise();
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+    }
+    // Each tile sits in a texture numbered after it, so a drawn quad names its tile.
+    static void AddTile(KX_HUD_TILE tile, float width, float height) {
+        Tavik_TiledTextureInfo info;
+        info.m_fRight = 0.25f;
+        info.m_fBottom = 0.25f;
+        info.m_fWidth = width;
+        info.m_fHeight = height;
+        const uint32_t hash = Tavik_GetHashID(KX_HUD_System::GetTileName(tile));
+        if (InternalTiledTextureInfo* const existing = Tavik_TiledTextureManagement::GetTileInfoByHash(hash)) {
+            existing->m_fWidth = width;
+            existing->m_fHeight = height;
+            return;
+        }
+        const int32_t handle = Tavik_TiledTextureManagement::AddTile(hash, info);
+        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+        KX_HUD_System::BindTileHandles();
+    }
+    static std::vector<Tavik_Overlay_Quad> OfTile(KX_HUD_TILE tile) {
+        std::vector<Tavik_Overlay_Quad> found;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            if (quad.m_iTextureIndex == tile) {
+                found.push_back(quad);
+            }
+        }
+        return found;
+    }
+    void Man(FakeZovadaz* emplacement) { m_pxPlayer->m_uTurretGUID = emplacement->GetGuid(); }
+    FakeZovadaz* MakeZovadaz() {
+        Tavik_Message create{};
+        create.m_usClassification = KX_HUD::kZovadazClass;
+        Tavik_Entity_System::NextClientGuid = 7300;
+        m_pxZovadaz = new FakeZovadaz(create);
+        return m_pxZovadaz;
+    }
+
+    HoldingPlayer* m_pxPlayer = nullptr;
+    KX_HUD* m_pxHUD = nullptr;
+    FakeZovadaz* m_pxZovadaz = nullptr;
+    player_target_test::Character* m_pxTarget = nullptr;
+};
+
+TEST_F(HUDSights, TheZovadazBarFillsWithTheLockAndBlinksOnceLocked) {
+    FakeWeapon gun(12);
+    FakeWeapon rifle(3);
+    m_pxPlayer->Hold(&rifle);
+    FakeZovadaz* const zovadaz = MakeZovadaz();
+    zovadaz->Arm(&gun);
+    Man(zovadaz);
+    auto barWidth = [this] {
+        g_xDrawn.clear();
+        m_pxHUD->RenderReticle();
+        const std::vector<Tavik_Overlay_Quad> bars = OfTile(70);
+        EXPECT_LE(bars.size(), 1u);
+        return bars.empty() ? -1.0f : bars[0].m_afX[1] - bars[0].m_afX[0];
+    };
+    EXPECT_NEAR(barWidth(), 0.0f, 0.01f) << "empty at lock 0";
+    EXPECT_EQ(OfTile(72).size(), 1u) << "no target: the outer circle at the box centre";
+    zovadaz->Lock(0.5f);
+    const float half = barWidth();
+
+    zovadaz->Lock(1.0f);
+    EXPECT_LT(barWidth(), 0.0f) << "the lock blink starts off";
+    Tavik_Timers::s_fGameTime = 0.2f;
+    m_pxHUD->Update();
+    Tavik_Timers::s_fGameTime = 0.0f;
+    const float full = barWidth();
+    EXPECT_GT(full, 0.0f) << "full at lock 1, blinking on";
+    EXPECT_NEAR(half, 0.5f * full, 0.01f);
+
+    gun.SetState(KX_Weapon::STATE_RELOADING);
+    EXPECT_LT(barWidth(), 0.0f) << "nothing while the gun is not ready";
+}
+
+TEST_F(HUDSights, TheFlakCannonShowsOneDotPerRoundTwoToARow) {
+    FakeWeapon gun(13);
+    gun.SetAmmoInWeapon(5);
+    g_xDrawn.clear();
+    m_pxHUD->RenderFlakCannonReticle(&gun);
+    const std::vector<Tavik_Overlay_Quad> dots = OfTile(50);
+    ASSERT_EQ(dots.size(), 5u);
+    std::set<int> rows;
+    std::set<int> columns;
+    for (const Tavik_Overlay_Quad& dot : dots) {
+        rows.insert(static_cast<int>(std::lround(Centre(dot).y)));
+        columns.insert(static_cast<int>(std::lround(Centre(dot).x)));
+    }
+    EXPECT_EQ(rows.size(), 3u);
+    EXPECT_EQ(columns.size(), 2u);
+    EXPECT_EQ(OfTile(49).size(), 1u);
+
+    AddTile(50, 0.0f, 16.0f);  // a dot without a width is no step
+    g_xDrawn.clear();
+    m_pxHUD->RenderFlakCannonReticle(&gun);
+    EXPECT_TRUE(OfTile(50).empty());
+    EXPECT_EQ(OfTile(49).size(), 1u);
+}
+
+TEST_F(HUDSights, TheVizazBracketsCloseFromOneHundredAndTwentyToTwentyUnits) {
+    m_pxTarget = player_target_test::MakeCharacter(6200, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
+    auto bracketDistances = [this](float lock) {
+        g_xDrawn.clear();
+        m_pxHUD->RenderVizazReticle(6200, 0, lock);
+        std::vector<float> distances;
+        for (const Tavik_Overlay_Quad& bracket : OfTile(152)) {
+            const Tavik_Vector_2 centre = Centre(bracket);
+            distances.push_back(std::hypot(centre.x - 320.0f, centre.y - 240.0f));
+        }
+        return distances;
+    };
+    EXPECT_TRUE(bracketDistances(0.0f).empty()) << "no lock, no brackets";
+    EXPECT_EQ(OfTile(155).size(), 4u) << "the tracking circle's quarters";
+    for (float distance : bracketDistances(0.001f)) {
+        EXPECT_NEAR(distance, 120.0f, 0.2f);
+    }
+    const std::vector<float> locked = bracketDistances(1.0f);
+    ASSERT_EQ(locked.size(), 4u);
+    for (float distance : locked) {
+        EXPECT_NEAR(distance, 20.0f, 0.01f);
+    }
+}
+
+struct HeadingCase {
+    const char* name;
+    float degrees;
+    int32_t shown;
+};
+
+const HeadingCase kHeadingCases[] = {
+    {"JustWestOfNorth", 359.4f, 359}, {"RoundsUpToNorth", 359.6f, 0}, {"North", 0.0f, 0},
+    {"PastNorth", 0.4f, 0},           {"NegativeTurn", -1.0f, 359},   {"MoreThanATurn", 450.0f, 90},
+};
+
+class HUDHeading : public ::testing::TestWithParam<HeadingCase> {};
+
+TEST_P(HUDHeading, WrapsThroughNorth) {
+    EXPECT_EQ(KX_HUD::GetHeadingDegrees(GetParam().degrees * Tavik_Maths::PI / 180.0f), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDHeading, ::testing::ValuesIn(kHeadingCases),
+                         [](const ::testing::TestParamInfo<HeadingCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HUDSights, TheScopesLensPiecesTurnOnceRoundAsTheZoomRuns) {
+    FakeWeapon scope(4);
+    m_pxPlayer->Hold(&scope);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    ASSERT_NE(m_pxPlayer->GetCamera(), nullptr);
+    m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+    auto firstLensPiece = [this](float zoom) {
+        m_pxPlayer->GetCamera()->SetZoom(zoom);
+        g_xDrawn.clear();
+        m_pxHUD->RenderScope();
+        const std::vector<Tavik_Overlay_Quad> pieces = OfTile(KX_HUD::kScopeLensTile);
+        EXPECT_EQ(pieces.size(), 4u);
+        return pieces.empty() ? Tavik_Vector_2(0.0f, 0.0f) : Centre(pieces[0]) - Tavik_Vector_2(320.0f, 240.0f);
+    };
+    Tavik_Vector_2 offset = firstLensPiece(3.0f);
+    EXPECT_NEAR(std::hypot(offset.x, offset.y), 171.5f, 0.05f);
+    EXPECT_NEAR(std::atan2(offset.y, offset.x), -Tavik_Maths::PI / 4.0f, 1.0e-3f);
+    offset = firstLensPiece(9.0f);
+    EXPECT_NEAR(std::hypot(offset.x, offset.y), 151.9f, 0.05f);
+    EXPECT_NEAR(std::atan2(offset.y, offset.x), -Tavik_Maths::PI / 4.0f, 1.0e-3f) << "after a full turn";
+
+    EXPECT_FALSE(OfTile(KX_HUD::kScopeBodyTile).empty());
+    size_t masks = 0;
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        masks += quad.m_uColour == 0xFF101210u && quad.m_iTextureIndex == -1 ? 1u : 0u;
+    }
+    EXPECT_EQ(masks, 4u) << "the view outside the body is masked";
+
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    g_xDrawn.clear();
+    m_pxHUD->RenderScope();
+    EXPECT_TRUE(g_xDrawn.empty()) << "nothing outside the scope";
+}
+
+TEST(HUDScopeRange, ReadsInMetresUpTo999Point9) {
+    char text[KX_HUD::kScopeRangeTextLength];
+    KX_HUD::FormatScopeRange(1200.0f, text);
+    EXPECT_STREQ(text, "999.9m");
+    KX_HUD::FormatScopeRange(12.34f, text);
+    EXPECT_STREQ(text, "12.3m");
+    KX_HUD::FormatScopeRange(1.0e30f, text);
+    EXPECT_STREQ(text, "999.9m") << "nothing hit";
+}
+
+TEST_F(HUDSights, AZeroSizeFrameTileStopsTheViduRazizaSight) {
+    g_xDrawn.clear();
+    m_pxHUD->RenderHellCannonReticle();
+    EXPECT_FALSE(OfTile(60).empty());
+    EXPECT_EQ(OfTile(61).size(), 1u);
+    float tickWidth = 0.0f;
+    float tickHeight = 0.0f;
+    ASSERT_TRUE(KX_HUD::GetUsableTileSize(64, tickWidth, tickHeight, false));
+    EXPECT_EQ(OfTile(64).size(), static_cast<size_t>(176.0f / tickHeight)) << "ticks down the whole side";
+
+    AddTile(60, 16.0f, 0.0f);
+    g_xDrawn.clear();
+    m_pxHUD->RenderHellCannonReticle();
+    EXPECT_TRUE(OfTile(60).empty());
+    EXPECT_TRUE(OfTile(61).empty()) << "the sight stops at the tile that has no size";
+
+    AddTile(60, 16.0f, std::nanf(""));
+    g_xDrawn.clear();
+    m_pxHUD->RenderHellCannonReticle();
+    EXPECT_TRUE(OfTile(61).empty());
+}
+
+TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
+    HotGun gun;
+    Tavik_Message create{};
+    create.m_usClassification = KX_HUD::kHeavyMachineGunClass;
+    Tavik_Entity_System::NextClientGuid = 7310;
+    FakeMachineGun emplacement(create);
+    emplacement.Arm(&gun);
+    m_pxPlayer->m_uTurretGUID = emplacement.GetGuid();
+    auto draw = [this] {
+        g_xDrawn.clear();
+        m_pxHUD->RenderWeapon();
+        return g_xDrawn;
+    };
+    auto barHeight = [this, &draw] {
+        draw();
+        EXPECT_EQ(OfTile(117).size(), 1u);
+        return OfTile(117).empty() ? -1.0f : OfTile(117)[0].m_afY[3] - OfTile(117)[0].m_afY[0];
+    };
+    EXPECT_NEAR(barHeight(), 0.0f, 0.01f) << "a cool gun shows an empty gauge";
+    EXPECT_EQ(OfTile(116).size(), 1u);
+    gun.m_fHeat = 1.0f;
+    const float hotHeight = barHeight();
+    EXPECT_GT(hotHeight, 0.0f);
+    gun.m_fHeat = 0.5f;
+    EXPECT_NEAR(barHeight(), 0.5f * hotHeight, 0.01f);
+    EXPECT_TRUE(OfTile(118).empty() && OfTile(119).empty());
+    gun.m_fHeat = 1.0f;
+    Tavik_Timers::s_fLocalScaledTime = 0.05f;
+    draw();
+    EXPECT_EQ(OfTile(118).size(), 1u);
+    Tavik_Timers::s_fLocalScaledTime = 0.15f;
+    draw();
+    EXPECT_EQ(OfTile(119).size(), 1u) << "the other tile every tenth of a second";
+    m_pxPlayer->m_uTurretGUID = KX_ClientActor_Player::kGuidNone;
+}
+
+}  // namespace KX_HUD_Sights_test_scope
+}  // namespace
