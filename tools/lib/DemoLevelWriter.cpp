@@ -13,6 +13,7 @@
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
+#include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -337,6 +338,8 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddLevelGeometry(chunks);
     AddAtmosphere(chunks);
     AddSounds(chunks);
+    AddRifleSounds(chunks);
+    AddDemoPlayerSetup(chunks);
     AddDemoTriggerMessages(chunks);
     AddNavigation(chunks);
     AddAILocations(chunks);
