@@ -19,6 +19,7 @@
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "tests/game/player/PlayerMessageSupport.h"
 
 namespace {
 namespace KX_Player_Dazidi_test_scope {
@@ -522,6 +523,39 @@ TEST_F(Inventory, HealthPackBonusesFollowTheHealthPackLevel) {
         EXPECT_EQ(immediate, expected[level][0]) << "level " << level;
         EXPECT_EQ(regeneration, expected[level][1]) << "level " << level;
     }
+}
+
+// The queue runs in the owner's frames: one entry per half second of unscaled time.
+class OwnedInventory : public player_message_test::PlayerTest {};
+
+TEST_F(OwnedInventory, TheQueueMakesOneEntryAtATimeAndAnEntryAddedAfterTheEndRunsToo) {
+    KX_CheatSystem::s_abCheatStatus[KX_Player_Dazidi::kCheatFreeManufacture] = true;
+    KX_Player_Dazidi& inventory = *m_pxPlayer->GetInventory();
+    inventory.SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+    inventory.SetAvailableForManufacture(Item::INV_FRAG_GRENADE, true);
+    ASSERT_NE(inventory.AddManufactureItem(Item::INV_FRAG_GRENADE, 2), KX_Player_Dazidi::kNoEntry);
+    ASSERT_NE(inventory.AddManufactureItem(Item::INV_MICRO_MINE, 1), KX_Player_Dazidi::kNoEntry);
+    const float savedFrameTime = Tavik_Timers::s_fFrameTime;
+    Tavik_Timers::s_fFrameTime = 0.25f;
+    inventory.Update();
+    EXPECT_EQ(inventory.GetNumInInventory(Item::INV_FRAG_GRENADE), 0u);
+    inventory.Update();
+    EXPECT_EQ(inventory.GetNumInInventory(Item::INV_FRAG_GRENADE), 2u) << "two batches of one";
+    EXPECT_EQ(inventory.GetNumInInventory(Item::INV_MICRO_MINE), 0u) << "the next entry starts next frame";
+    inventory.Update();
+    inventory.Update();
+    EXPECT_EQ(inventory.GetNumInInventory(Item::INV_MICRO_MINE), 1u);
+    EXPECT_EQ(inventory.GetCurrentEntry(), nullptr) << "finished, still held";
+    ASSERT_NE(inventory.GetQueueHead(), nullptr);
+    ASSERT_NE(inventory.AddManufactureItem(Item::INV_MICRO_MINE, 1), KX_Player_Dazidi::kNoEntry);
+    EXPECT_NE(inventory.GetCurrentEntry(), nullptr) << "an entry added to a finished queue is current";
+    inventory.Update();
+    inventory.Update();
+    EXPECT_EQ(inventory.GetNumInInventory(Item::INV_MICRO_MINE), 2u);
+    inventory.Update();
+    EXPECT_EQ(inventory.GetQueueHead(), nullptr) << "the finished queue goes";
+    Tavik_Timers::s_fFrameTime = savedFrameTime;
+    KX_CheatSystem::s_abCheatStatus[KX_Player_Dazidi::kCheatFreeManufacture] = false;
 }
 
 }  // namespace KX_Player_Dazidi_test_scope
