@@ -558,5 +558,16 @@ TEST_F(OwnedInventory, TheQueueMakesOneEntryAtATimeAndAnEntryAddedAfterTheEndRun
     KX_CheatSystem::s_abCheatStatus[KX_Player_Dazidi::kCheatFreeManufacture] = false;
 }
 
+TEST_F(OwnedInventory, DetonatingMinesAsksTheServerHalfReliably) {
+    player_sent_test::SentMessages().clear();
+    m_pxPlayer->GetInventory()->DetonateMines();
+    const std::vector<player_sent_test::Sent> sent = player_sent_test::SentWithId(KX_Player_Dazidi::kMessageDetonateMines);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].destination, m_pxPlayer->GetGuid());
+    EXPECT_EQ(sent[0].source, m_pxPlayer->GetGuid());
+    EXPECT_TRUE(sent[0].reliable);
+    EXPECT_TRUE(sent[0].data.empty());
+}
+
 }  // namespace KX_Player_Dazidi_test_scope
 }  // namespace
