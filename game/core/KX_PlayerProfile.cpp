@@ -14,6 +14,7 @@
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
@@ -252,8 +253,16 @@ void KX_PlayerProfile::SavePlayerAttributes() {
             m_abHintSeen[hint] = hud->HasSeenHint(static_cast<int32_t>(hint));
         }
     }
-    // The rifle's attachment and silencer come from the weapon attachments, which are not built yet;
-    // the profile keeps what it holds for them.
+    // The rifle's attachments, from the first weapon slot holding it (taken without marking a change).
+    for (const KX_Weapon* const weapon : {player->GetWeapon(), player->GetStowedWeapon()}) {
+        if (weapon == nullptr || (weapon->GetType() != 3 && weapon->GetType() != 4)) {
+            continue;
+        }
+        const auto* const rifle = static_cast<const KX_Weapon_Dodeza*>(weapon);
+        m_iUnderslungType = static_cast<int32_t>(rifle->GetUnderslungWeaponType());
+        m_uSilencer = rifle->GetBarrelAttachment();
+        break;
+    }
     if (m_fMaxHealth != player->m_fMaxHealth) {
         m_fMaxHealth = player->m_fMaxHealth;
         m_bChanged = true;

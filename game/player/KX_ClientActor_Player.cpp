@@ -509,7 +509,8 @@ void KX_ClientActor_Player::Update() {
         const uint32_t type = m_pxWeapon != nullptr ? m_pxWeapon->GetType() : 0;
         const bool rifle = type == kRifleWeaponId || type == kRifleSniperWeaponId;
         const KX_Weapon_Dodeza* const dodeza = rifle ? static_cast<const KX_Weapon_Dodeza*>(m_pxWeapon) : nullptr;
-        const bool requested = type == kRifleWeaponId && dodeza->GetRequestedUnderslung() != 0;
+        const uint32_t pending = rifle ? dodeza->GetRequestedUnderslung() : 0u;
+        const bool requested = type == kRifleWeaponId && pending != KX_Weapon_Dodeza::kNoRequest && pending != 0;
         if (!rifle || (dodeza->GetUnderslungWeapon() == nullptr && !requested)) {
             m_uPlayerFlags |= kFlagMainBarrelSelected;
         }

@@ -726,7 +726,7 @@ void KX_ClientActor_Player::HandleInput_Sniping() {
             zoomIn = IsKeySlotPressed(kSlotZoomIn) || (repeat && IsKeySlotHeld(kSlotZoomIn));
             zoomOut = IsKeySlotPressed(kSlotZoomOut) || (repeat && IsKeySlotHeld(kSlotZoomOut));
         }
-        const uint32_t maximum = KX_Weapon_Dodeza::GetMaxZoomLevel();
+        const uint32_t maximum = KX_Weapon_Dodeza::GetMaxZoomLevelForPlayer(GetGuid());
         if (zoomIn && m_ucSniperZoomIndex < maximum) {
             ++m_ucSniperZoomIndex;
             s_fZoomRepeatTimer = 0.0f;

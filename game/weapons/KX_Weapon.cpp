@@ -17,7 +17,9 @@
 #include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Shape_System.h"
+#include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
@@ -27,6 +29,7 @@
 #include "game/core/KX_Damage_System.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_GameStats.h"
+#include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Material_System.h"
 #include "game/core/KX_Settings.h"
@@ -34,6 +37,7 @@
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -271,6 +275,12 @@ int32_t KX_Weapon::GetInventoryItemForWeapon(uint32_t type) {
             return KX_Player_Dazidi::INV_SNIPER_AMMO;
         case KX_WEAPON_SHOTGUN:
             return KX_Player_Dazidi::INV_SHOTGUN_AMMO;
+        case KX_WEAPON_VIZAZ_LAUNCHER:
+            return KX_Player_Dazidi::INV_VIZAZ_AMMO;
+        case KX_WEAPON_BEAM_RIFLE:
+            return KX_Player_Dazidi::INV_BEAM_RIFLE_AMMO;
+        case KX_WEAPON_GRENADE_LAUNCHER:
+            return KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO;
         default:
             return -1;
     }
@@ -444,6 +454,7 @@ void KX_Weapon::Update() {
     CountDown(m_fMuzzleFlashTimer);
 
     UpdateAutoReload();
+    UpdateAutoAim();
 
     const uint32_t next = UpdateCurrentState();
     if (next != m_uState) {
@@ -452,6 +463,8 @@ void KX_Weapon::Update() {
         EnterState(next);
     }
     UpdateAnimation();
+    UpdateSFX();
+    UpdateSound();
 
     const uint32_t lastFrame = ((m_uFlags & FLAG_ROUND_FIRED) != 0 ? FLAG_ROUND_FIRED_LAST : 0u) |
                                ((m_uFlags & FLAG_PRIMARY_FIRE) != 0 ? FLAG_PRIMARY_FIRE_LAST : 0u) |
@@ -1179,5 +1192,230 @@ bool KX_Weapon::InitialiseFromChunkBuffer(uint32_t version, Tavik_DataReader& re
     // A clip larger than the weapon holds would make a later reload's room wrap: clamp it.
     const uint32_t clip = GetClipSize();
     m_uAmmoInWeapon = rounds < clip ? rounds : clip;
+    return true;
+}
+
+// ---- Auto-aim -------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kAutoAimOffsetWeight = 15.0f;
+constexpr float kAutoAimDistanceWeight = 10.0f;
+
+// The point on the current camera's picture (x, y from 0 to 1) and its depth; false when the camera
+// cannot project it.
+bool ProjectToScreen(const Tavik_Vector_3& world, Tavik_Vector_3& screen) {
+    screen = world;
+    Tavik_Camera::ProjectWorldCoordsToScreenSpace(screen, false);
+    return true;
+}
+
+}  // namespace
+
+KX_Weapon::~KX_Weapon() { DestroySound(); }
+
+bool KX_Weapon::UseAutoAim() const {
+    if (!IsPlayer()) {
+        return false;
+    }
+    const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    // The profile keeps no auto-aim switch yet, so auto-aim is on for every profile.
+    return owner != nullptr && owner->GetHealth() > 0.0f && !owner->IsAimingGrenade();
+}
+
+void KX_Weapon::UpdateAutoAim() {
+    m_uAutoAimTarget = kGuidNone;
+    m_uFlags &= ~FLAG_ON_TARGET;
+    if (!UseAutoAim()) {
+        return;
+    }
+    KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_GameCamera* const camera = owner != nullptr ? owner->GetCamera() : nullptr;
+    if (camera == nullptr) {
+        return;
+    }
+    Tavik_Hashed_List<KX_ClientEntity_HittableObject>& targets = GetCurrentAutoAimTargetList();
+    const uint32_t previousCamera = Tavik_Camera::s_uCameraIndex;
+    Tavik_Camera::SetCurrentCamera(owner->GetLocalPlayerIndex());
+    const Tavik_Vector_3 eye = camera->GetPosition();
+    const Tavik_Vector_3 playerPosition = owner->GetCurrentPosition();
+    Tavik_Vector_3 playerOnScreen;
+    ProjectToScreen(playerPosition, playerOnScreen);
+
+    // The crosshair: whatever listed entity lies straight ahead is the target, at any distance.
+    Tavik_Vector_3 aim;
+    owner->GetAimDirection(aim);
+    Tavik_LOS_InputData crosshair;
+    crosshair.Initialise(eye, aim, m_uOwnerGuid, GetRange());
+    const Tavik_LOS_OutputData* const ahead = owner->LOSTestAgainstEverything(&crosshair);
+    if (ahead != nullptr && ahead->m_iPart < 128 && ahead->m_uEntityGUID != 0) {
+        bool listed = false;
+        for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(targets); !it.Done() && !listed; it.Next()) {
+            listed = it.GetCurrent()->GetGuid() == ahead->m_uEntityGUID;
+        }
+        Tavik_Vector_3 hitOnScreen;
+        ProjectToScreen(eye + aim * ahead->m_fDistance, hitOnScreen);
+        if (listed && hitOnScreen.z >= playerOnScreen.z && hitOnScreen.y >= 0.0f && hitOnScreen.y <= 1.0f) {
+            m_uAutoAimTarget = ahead->m_uEntityGUID;
+            m_uAutoAimIndex = 0;
+            m_uFlags |= FLAG_ON_TARGET;
+            Tavik_Camera::SetCurrentCamera(previousCamera);
+            return;
+        }
+    }
+
+    const float range = GetAutoAimRange();
+    const float radius = GetAutoAimRadius();
+    float bestScore = 0.0f;
+    uint32_t best = kGuidNone;
+    {
+        Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(targets);
+        for (; !it.Done(); it.Next()) {
+            KX_ClientEntity_HittableObject* const entity = it.GetCurrent();
+            if (entity->GetGuid() == m_uOwnerGuid || !entity->IsCurrentlySuitableForAutoaim(0) ||
+                !entity->IsHostile(m_uOwnerGuid)) {
+                continue;
+            }
+            Tavik_Vector_3 point;
+            entity->GetAutoTargetPosition(point, 0);
+            const float distance = (point - playerPosition).Length();
+            if (distance > range) {
+                continue;
+            }
+            Tavik_Vector_3 onScreen;
+            ProjectToScreen(point, onScreen);
+            if (onScreen.z < playerOnScreen.z || onScreen.y < 0.0f || onScreen.y > 1.0f) {
+                continue;
+            }
+            const float dx = onScreen.x - 0.5f;
+            const float dy = onScreen.y - 0.5f;
+            const float offset = std::sqrt(dx * dx + dy * dy);
+            if (offset > radius) {
+                continue;
+            }
+            const float score = kAutoAimOffsetWeight * (1.0f - offset / radius) +
+                                kAutoAimDistanceWeight * (1.0f - distance / range);
+            if (score <= bestScore) {
+                continue;
+            }
+            // Only an improvement pays for a ray.
+            Tavik_Vector_3 toPoint = point - eye;
+            const float length = toPoint.Length();
+            if (length <= 0.0f) {
+                continue;
+            }
+            toPoint = toPoint * (1.0f / length);
+            Tavik_LOS_InputData input;
+            input.Initialise(eye, toPoint, m_uOwnerGuid, length + 1.0f);
+            const Tavik_LOS_OutputData output = *Tavik_LOS::TestAgainstEverything(input);
+            owner->AddToLOSTestCache(&input, &output, false);
+            if (output.m_uEntityGUID != entity->GetGuid() || output.m_bHitEnvironment) {
+                continue;
+            }
+            bestScore = score;
+            best = entity->GetGuid();
+        }
+    }
+    m_uAutoAimTarget = best;
+    m_uAutoAimIndex = 0;
+    Tavik_Camera::SetCurrentCamera(previousCamera);
+}
+
+// ---- Recoil, sounds, effects ----------------------------------------------------------------------------
+
+void KX_Weapon::GetRecoilCameraParams(float& amplitude, float& frequency, float& duration, bool /*reduced*/) const {
+    amplitude = 0.0f;
+    frequency = 0.0f;
+    duration = 0.0f;
+}
+
+void KX_Weapon::AddRecoilFX(bool flag) {
+    if (!IsPlayer()) {
+        return;
+    }
+    KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (owner == nullptr) {
+        return;
+    }
+    float amplitude = 0.0f;
+    float frequency = 0.0f;
+    float duration = 0.0f;
+    GetRecoilCameraParams(amplitude, frequency, duration, flag);
+    if (amplitude > 0.0f && owner->GetCamera() != nullptr) {
+        owner->GetCamera()->StartShake(amplitude, frequency, duration, kGuidNone, 0.0f);
+    }
+    // The recoil rumble waits for the rumble templates of the HUD rumble system.
+}
+
+void KX_Weapon::UpdateSFX() {
+    if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) == 0) {
+        // The client's muzzle flash and smoke wait for the effect templates of the weapon models.
+        return;
+    }
+    const bool firing = GetRateOfFire() >= 0.5f ? HasFlag(FLAG_ROUND_FIRED) : IsFiring();
+    if (!firing) {
+        return;
+    }
+    if (KX_ServerEntity_Actor* const owner = KX_ServerEntity_Actor::FindEntity(m_uOwnerGuid)) {
+        owner->SetAnimFlag(kAnimFlagFiring);
+    }
+}
+
+void KX_Weapon::DestroySound() {
+    if (m_iSoundHandle != -1) {
+        Tavik_Sound_System::DestroySound(m_iSoundHandle);
+        m_iSoundHandle = -1;
+    }
+}
+
+void KX_Weapon::UpdateSound() {
+    if (m_pxSoundTable == nullptr || (m_uFlags & (FLAG_SERVER | FLAG_AI)) != 0 || m_uState >= NUM_BASE_STATES) {
+        return;
+    }
+    const StateSoundData& record = m_pxSoundTable[m_uState];
+    const bool local = KX_Game_Core::IsLocalPlayer(m_uOwnerGuid);
+    bool inVariants = false;
+    if (m_iSoundHandle != -1 && Tavik_Sound_System::SoundIsPlaying(m_iSoundHandle)) {
+        if (!local) {
+            Tavik_Sound_System::SetSoundPosition(m_iSoundHandle, m_xPosition, true);
+        }
+        const uint32_t playing = Tavik_Sound_System::GetSoundID(m_iSoundHandle);
+        inVariants = record.m_uSoundID != 0 && playing >= record.m_uSoundID &&
+                     playing < record.m_uSoundID + record.m_uVariants;
+        if (!inVariants && Tavik_Sound_System::SoundIsLooping(m_iSoundHandle)) {
+            DestroySound();
+        }
+    }
+    if (inVariants && (m_fFrameStartTimer > 0.0f || record.m_bLooped)) {
+        return;
+    }
+    if (m_uState == STATE_OUT_OF_AMMO && HasFlag(FLAG_EMPTY_CLICK_PLAYED)) {
+        return;
+    }
+    PlaySound(record);
+}
+
+bool KX_Weapon::PlaySound(const StateSoundData& record) {
+    if (record.m_uSoundID == 0) {
+        return false;
+    }
+    Tavik_RandomGenerator& random = Tavik_Random::s_xSharedGenerator;
+    const float fraction = static_cast<float>(random.Step() >> 1) / 2147483648.0f;
+    const uint32_t variants = record.m_uVariants != 0 ? record.m_uVariants : 1u;
+    const uint32_t variant = (random.Step() >> 1) % variants;
+    const uint32_t id = record.m_uSoundID + variant;
+    const int32_t handle = KX_Game_Core::IsLocalPlayer(m_uOwnerGuid)
+                               ? Tavik_Sound_System::CreateSound(id)
+                               : Tavik_Sound_System::Create3dSound(id, &m_xPosition, -1.0f, -1.0f);
+    if (handle == -1) {
+        return false;
+    }
+    DestroySound();
+    m_iSoundHandle = handle;
+    Tavik_Sound_System::SetSoundPitch(handle, record.m_fPitchMinimum + record.m_fPitchRange * fraction);
+    Tavik_Sound_System::PlaySound(handle, record.m_bLooped);
+    if (m_uState == STATE_OUT_OF_AMMO) {
+        m_uFlags |= FLAG_EMPTY_CLICK_PLAYED;
+    }
     return true;
 }

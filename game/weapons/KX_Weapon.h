@@ -77,9 +77,21 @@ public:
     static constexpr uint32_t kAnimFlagHolstering = 65;
     static constexpr uint32_t kAnimFlagDrawing = 66;
 
+    // One state's sound: the first of its variants (0: silent), whether it loops, its pitch as minimum +
+    // range x a random fraction, and how many consecutive sound ids it has.
+    struct StateSoundData {
+        uint32_t m_uSoundID;
+        bool m_bLooped;
+        float m_fPitchMinimum;
+        float m_fPitchRange;
+        uint32_t m_uVariants;
+    };
+    // Server-actor animation flag a server or AI weapon raises while it fires.
+    static constexpr uint32_t kAnimFlagFiring = 39;
+
     KX_Weapon() = default;
     KX_Weapon(uint32_t ownerGuid, uint32_t type);
-    virtual ~KX_Weapon() = default;
+    virtual ~KX_Weapon();
     KX_Weapon(const KX_Weapon&) = delete;
     KX_Weapon& operator=(const KX_Weapon&) = delete;
 
@@ -185,10 +197,10 @@ public:
     virtual void SetAnim(uint32_t animation, uint32_t flags, float blend);
     virtual void SetDisabled(bool on) { SetFlag(FLAG_DISABLED, on); }
     // The weapon is put away for a time: no drawing, no firing.
-    void SetDisableTimer(float seconds) { m_fDisableTimer = seconds; }
+    virtual void SetDisableTimer(float seconds) { m_fDisableTimer = seconds; }
     virtual void SetDisableFiring(bool on) { SetFlag(FLAG_FIRING_DISABLED, on); }
     // No firing for a time.
-    void SetDisableFiringTimer(float seconds) { m_fDisableFiringTimer = seconds; }
+    virtual void SetDisableFiringTimer(float seconds) { m_fDisableFiringTimer = seconds; }
     void SetRequestedState(int32_t state) { m_iRequestedState = state; }
     void ResetRequestedState() { m_iRequestedState = -1; }
     int32_t GetRequestedState() const { return m_iRequestedState; }
@@ -237,6 +249,23 @@ public:
     virtual void GetAutoAimTargetPosition(Tavik_Vector_3& out) const { out = m_xPosition; }
     virtual float GetAutoAimRange() const { return 30.0f; }
     virtual float GetAutoAimRadius() const { return 0.07f; }
+    // Picks the auto-aim target of the frame (a local player's weapon only; see the source).
+    virtual void UpdateAutoAim();
+    virtual bool UseAutoAim() const;
+    virtual Tavik_Hashed_List<KX_ClientEntity_HittableObject>& GetCurrentAutoAimTargetList() const {
+        return s_xAutoAimTargetList;
+    }
+    bool IsOnTarget() const { return HasFlag(FLAG_ON_TARGET); }
+    // The camera shake of one round (amplitude, frequency, duration; none in the base) and the rumble
+    // template index (-1 none).
+    virtual void GetRecoilCameraParams(float& amplitude, float& frequency, float& duration, bool reduced) const;
+    virtual int32_t GetRecoilRumbleTemplate() const { return -1; }
+    // The state's sound for client weapons with a sound table; PlaySound is true when a sound started.
+    virtual void UpdateSound();
+    virtual bool PlaySound(const StateSoundData& record);
+    int32_t GetSoundHandle() const { return m_iSoundHandle; }
+    void SetSoundTable(const StateSoundData* table) { m_pxSoundTable = table; }
+    const StateSoundData* GetSoundTable() const { return m_pxSoundTable; }
     // Whether a ray that meets the auto-aim target itself may override the target's aim point.
     virtual bool UseOverridableAutoAim() const { return false; }
     virtual uint32_t GetAmmoUsagePerShot() const;
@@ -321,7 +350,10 @@ protected:
     virtual void UpdateAnimation();
     // Whether the owner's draw or holster layer and the model's animation have both run out.
     bool HasDrawOrHolsterEnded() const;
-    virtual void AddRecoilFX(bool /*flag*/) {}
+    virtual void AddRecoilFX(bool flag);
+    // Server and AI weapons raise the owner's firing flag; the client presentation waits for effects.
+    virtual void UpdateSFX();
+    void DestroySound();
 
     uint32_t m_uOwnerGuid = kGuidNone;
     uint32_t m_uType = 0;
@@ -345,4 +377,6 @@ protected:
     const uint32_t* m_puOwnerAnims = nullptr;
     const uint32_t* m_puWeaponAnims = nullptr;
     uint32_t m_uFlags = 0;
+    const StateSoundData* m_pxSoundTable = nullptr;
+    int32_t m_iSoundHandle = -1;
 };

@@ -1,64 +1,1094 @@
 #include "game/weapons/KX_Weapon_Dodeza.h"
 
-#include "game/player/KX_ClientActor_Player.h"
-#include "game/player/KX_Player_Dazidi.h"
-#include "game/weapons/KX_WeaponID.h"
+#include <cmath>
+#include <new>
 
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/physics/Tavik_LOS_Penetration.h"
+#include "engine/physics/Tavik_Penetration.h"
+#include "engine/sound/Tavik_Sound_System.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_GameStats.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
+#include "game/player/KX_Msg_Player_Commands.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/player/KX_Player_Movement_System.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/weapons/KX_Msg_WeaponHit.h"
+#include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_Underslung.h"
+#include "game/weapons/KX_Weapon_UnderslungBeamRifle.h"
+#include "game/weapons/KX_Weapon_UnderslungGrenadeLauncher.h"
+#include "game/weapons/KX_Weapon_UnderslungShotgun.h"
+#include "game/weapons/KX_Weapon_VizazLauncher.h"
+
+namespace {
+
+using Modes = KX_Weapon_Dodeza;
+
+constexpr KX_DamageBlock Damage(float value) { return KX_DamageBlock(value, 0.0f, 0.0f, 0.0f, 0.0f); }
+
+constexpr uint32_t kVizazLockUpgradeObject = 6;
+constexpr float kVizazLockTime = 2.5f;
+constexpr float kVizazLockTimeUpgraded = 1.5f;
+constexpr float kMinBeepGap = 0.1f;
+constexpr uint32_t kSniperTracerTemplate = 3;
+constexpr float kTracerStreak = 30.0f;
+constexpr float kTracerLength = 1000.0f;
+constexpr int32_t kSniperRumbleTemplate = 4;
+constexpr int32_t kAbilityEndlessRifleAmmo = 3;
+constexpr float kGunshotRange = 30.0f;
+constexpr float kSilencedGunshotRange = 2.0f;
+constexpr float kSniperShotRange = 40.0f;
+constexpr float kSilencedSniperShotRange = 2.0f;
+constexpr float kMaxInaccuracyScale = 0.075f;
+// Owner animation states of an attachment change.
+constexpr uint32_t kOwnerStateLoadSilencer = 9;
+constexpr uint32_t kOwnerStateUnloadSilencer = 10;
+constexpr uint32_t kOwnerStateLoadUnderslung = 3;
+constexpr uint32_t kOwnerStateUnloadUnderslung = 4;
+
+// Words of the player commands: underslung fire, the underslung type, the barrel, state and weapon id.
+constexpr uint32_t kCommandUnderslungFire = 1u << 2;
+
+bool IsUnderslungType(uint32_t type) {
+    return type == KX_WEAPON_VIZAZ_LAUNCHER || type == KX_WEAPON_SHOTGUN || type == KX_WEAPON_BEAM_RIFLE ||
+           type == KX_WEAPON_GRENADE_LAUNCHER;
+}
+
+uint32_t LevelIndex(uint32_t level) { return level < Modes::kNumLevels ? level : Modes::kNumLevels - 1; }
+
+uint32_t FeatureOfMode(uint32_t mode) { return mode == Modes::MODE_SNIPER ? Modes::FEATURE_SNIPER : Modes::FEATURE_NORMAL; }
+
+KX_ClientEntity_Actor* FindClientActor(uint32_t guid) { return KX_ClientEntity_Actor::s_xList.FindObject(guid); }
+
+uint32_t MaxZoomForLevel(uint32_t level) {
+    if (level == 3 || level == 4) {
+        return 4;
+    }
+    return level == 2 ? 3 : 2;
+}
+
+}  // namespace
+
+float KX_Weapon_Dodeza::SniperBulletPenetration::GetStoppingPower(int16_t /*material*/) const { return 1.0f; }
+
+float KX_Weapon_Dodeza::SniperBulletPenetration::GetStoppingPower(const Tavik_LOS_OutputData& output,
+                                                                 uint16_t /*classification*/) const {
+    return output.m_iPart != -1 ? 1.0f : 0.333334f;
+}
+
+const KX_Weapon_Dodeza::SniperBulletPenetration KX_Weapon_Dodeza::s_xSniperBulletPenetration;
+
+const uint32_t KX_Weapon_Dodeza::s_auClipSize[NUM_MODES][kNumLevels] = {{30, 30, 40, 50, 50}, {6, 6, 6, 8, 8}};
+const KX_DamageBlock KX_Weapon_Dodeza::s_axDamage[NUM_MODES][kNumLevels] = {
+    {Damage(8.0f), Damage(8.0f), Damage(9.0f), Damage(10.0f), Damage(10.0f)},
+    {Damage(60.0f), Damage(60.0f), Damage(80.0f), Damage(100.0f), Damage(100.0f)}};
+const KX_DamageBlock KX_Weapon_Dodeza::s_axSilencedDamage[NUM_MODES][kNumLevels] = {
+    {Damage(6.8f), Damage(6.8f), Damage(7.65f), Damage(8.5f), Damage(8.5f)},
+    {Damage(51.0f), Damage(51.0f), Damage(68.0f), Damage(85.0f), Damage(85.0f)}};
+const float KX_Weapon_Dodeza::s_afRange[NUM_MODES] = {80.0f, 400.0f};
+const float KX_Weapon_Dodeza::s_afReloadTime[NUM_MODES] = {2.25f, 2.25f};
+const float KX_Weapon_Dodeza::s_afRateOfFire[NUM_MODES] = {0.125f, 2.0f};
+const float KX_Weapon_Dodeza::s_afMaxRecoil[NUM_MODES] = {0.035f, 0.0f};
+const float KX_Weapon_Dodeza::s_afRecoilIncreasePerRound[NUM_MODES] = {0.008f, 0.0f};
+const float KX_Weapon_Dodeza::s_afRecoilCoolOffRate[NUM_MODES] = {0.04f, 0.04f};
+const uint32_t KX_Weapon_Dodeza::s_auBurstFireRounds[NUM_MODES] = {3, 1};
+const float KX_Weapon_Dodeza::s_afBurstFireDelay[NUM_MODES] = {0.5f, 0.5f};
+const float KX_Weapon_Dodeza::s_fIdealCombatRange = 17.0f;
+const float KX_Weapon_Dodeza::s_fMaxCombatRange = 25.0f;
+const float KX_Weapon_Dodeza::s_fNPCBurstPause = 1.5f;
 const float KX_Weapon_Dodeza::s_afZoomLevels[kNumZoomLevels] = {1.0f, 3.0f, 5.0f, 7.0f, 9.0f};
 const float KX_Weapon_Dodeza::s_afGyroDurations[kNumGyroLevels] = {0.0f, 4.0f, 6.0f, 6.0f, 6.0f};
-const float KX_Weapon_Dodeza::s_afRange[2] = {80.0f, 400.0f};
-const float KX_Weapon_Dodeza::s_afRateOfFire[2] = {0.125f, 2.0f};
-const float KX_Weapon_Dodeza::s_fReloadTime = 2.25f;
-const float KX_Weapon_Dodeza::s_afMaxRecoil[2] = {0.035f, 0.0f};
-const float KX_Weapon_Dodeza::s_afRecoilIncreasePerRound[2] = {0.008f, 0.0f};
-const KX_DamageBlock KX_Weapon_Dodeza::s_axDamage[2] = {KX_DamageBlock(8.0f, 0.0f, 0.0f, 0.0f, 0.0f),
-                                                        KX_DamageBlock(60.0f, 0.0f, 0.0f, 0.0f, 0.0f)};
+const float KX_Weapon_Dodeza::s_afGyroCooldownDurations[kNumGyroLevels] = {10.0f, 10.0f, 10.0f, 5.0f, 5.0f};
+
+#define KX_SILENT {0, false, 0.0f, 0.0f, 0}
+const KX_Weapon::StateSoundData KX_Weapon_Dodeza::s_axNormalSounds[NUM_RIFLE_STATES] = {
+    KX_SILENT, {1309, false, 1.0f, 0.01f, 3}, KX_SILENT, {1312, false, 1.0f, 0.0f, 1}, KX_SILENT, KX_SILENT,
+    KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT};
+const KX_Weapon::StateSoundData KX_Weapon_Dodeza::s_axSilencedSounds[NUM_RIFLE_STATES] = {
+    KX_SILENT, {1318, false, 1.0f, 0.01f, 1}, KX_SILENT, {1312, false, 1.0f, 0.0f, 1}, KX_SILENT, KX_SILENT,
+    KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT};
+const KX_Weapon::StateSoundData KX_Weapon_Dodeza::s_axSniperSounds[NUM_RIFLE_STATES] = {
+    KX_SILENT, {1308, false, 1.0f, 0.01f, 1}, KX_SILENT, {1312, false, 1.0f, 0.0f, 1}, KX_SILENT, KX_SILENT,
+    KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT, KX_SILENT};
+#undef KX_SILENT
+
+const uint32_t KX_Weapon_Dodeza::s_auDodezaAnims[NUM_RIFLE_STATES] = {
+    kStandardRestAnim, kStandardRestAnim, kStandardRestAnim, kStandardRestAnim, 0xB8EC69A4u, 0x8EAED833u,
+    0x8EAED833u,       0,                 0,                 0,                 0,           0};
+
+// ---- Construction ---------------------------------------------------------------------------------------
 
 KX_Weapon_Dodeza::KX_Weapon_Dodeza(uint32_t ownerGuid, uint32_t mode)
-    : KX_Weapon(ownerGuid, KX_WEAPON_DODEZA),
-      KX_Upgradeable_Object(UPGRADEABLE_DODEZA, ownerGuid, kNumUpgradeFeatures),
-      m_uMode(mode & 1u) {}
-
-uint32_t KX_Weapon_Dodeza::GetChunkBufferSize() const {
-    return KX_Weapon::GetChunkBufferSize() + KX_Upgradeable_Object::GetChunkBufferSize();
+    : KX_Weapon(ownerGuid, KX_WEAPON_DODEZA), KX_Upgradeable_Object(UPGRADEABLE_DODEZA, ownerGuid, kNumUpgradeFeatures) {
+    // The scope is never below level 1, for this rifle and every later one of the owner.
+    if (GetUpgradeLevel(FEATURE_SNIPER) == 0) {
+        KX_Upgradeable_Object::SetUpgradeLevel(UPGRADEABLE_DODEZA, 1, FEATURE_SNIPER, ownerGuid);
+    }
+    m_auClip[MODE_NORMAL] = s_auClipSize[MODE_NORMAL][LevelIndex(GetUpgradeLevel(FEATURE_NORMAL))];
+    m_auClip[MODE_SNIPER] = s_auClipSize[MODE_SNIPER][LevelIndex(GetUpgradeLevel(FEATURE_SNIPER))];
+    m_pxSoundTable = s_axNormalSounds;
+    m_uMode = mode & 1u;
+    if (m_uMode == MODE_SNIPER) {
+        m_pxSoundTable = GetActiveSoundTable();
+    }
 }
 
-bool KX_Weapon_Dodeza::FillInChunkBuffer(Tavik_DataWriter& writer) const {
-    return KX_Weapon::FillInChunkBuffer(writer) && KX_Upgradeable_Object::FillInChunkBuffer(writer);
-}
+KX_Weapon_Dodeza::~KX_Weapon_Dodeza() { DestroyUnderslungWeapon(); }
 
-bool KX_Weapon_Dodeza::InitialiseFromChunkBuffer(uint32_t version, Tavik_DataReader& reader) {
-    return KX_Weapon::InitialiseFromChunkBuffer(version, reader) && KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader);
-}
-
-KX_Weapon_Dodeza::~KX_Weapon_Dodeza() { DestroyWeapon(m_pxUnderslung); }
+// ---- Modes and clips ------------------------------------------------------------------------------------
 
 uint32_t KX_Weapon_Dodeza::GetType() const {
     return m_uMode == MODE_SNIPER ? KX_WEAPON_DODEZA_SNIPER : KX_WEAPON_DODEZA;
 }
 
+void KX_Weapon_Dodeza::SwitchMode(uint32_t mode) {
+    mode &= 1u;
+    m_auClip[m_uMode] = m_uAmmoInWeapon;
+    m_uAmmoInWeapon = m_auClip[mode];
+    m_uMode = mode;
+    m_pxSoundTable = GetActiveSoundTable();
+    Reset();
+}
+
+void KX_Weapon_Dodeza::SetMode(uint32_t mode) { SwitchMode(mode); }
+
+uint32_t KX_Weapon_Dodeza::GetClipSize() const {
+    return s_auClipSize[m_uMode][LevelIndex(GetUpgradeLevel(FeatureOfMode(m_uMode)))];
+}
+
+uint32_t KX_Weapon_Dodeza::GetClipSize(uint32_t mode, uint32_t playerGuid) {
+    mode &= 1u;
+    const uint32_t level = GetUpgradeLevelFromStaticData(UPGRADEABLE_DODEZA, FeatureOfMode(mode), playerGuid);
+    return s_auClipSize[mode][LevelIndex(level)];
+}
+
+uint32_t KX_Weapon_Dodeza::GetMaxZoomLevel() const { return MaxZoomForLevel(GetUpgradeLevel(FEATURE_SNIPER)); }
+
+uint32_t KX_Weapon_Dodeza::GetMaxZoomLevelForPlayer(uint32_t playerGuid) {
+    return MaxZoomForLevel(GetUpgradeLevelFromStaticData(UPGRADEABLE_DODEZA, FEATURE_SNIPER, playerGuid));
+}
+
+// ---- Statistics -----------------------------------------------------------------------------------------
+
+int32_t KX_Weapon_Dodeza::GetNPCBurstLength() const {
+    const uint32_t random = Tavik_Random::s_xSharedGenerator.Step();
+    return 2 + static_cast<int32_t>((random >> 1) & 3u);
+}
+
+const KX_DamageBlock* KX_Weapon_Dodeza::GetDamage() const {
+    const uint32_t level = LevelIndex(GetUpgradeLevel(FeatureOfMode(m_uMode)));
+    return IsSilenced() ? &s_axSilencedDamage[m_uMode][level] : &s_axDamage[m_uMode][level];
+}
+
+float KX_Weapon_Dodeza::GetGunshotSoundForAIRange() const {
+    if (m_uMode == MODE_SNIPER) {
+        return IsSilenced() ? kSilencedSniperShotRange : kSniperShotRange;
+    }
+    return IsSilenced() ? kSilencedGunshotRange : kGunshotRange;
+}
+
+float KX_Weapon_Dodeza::GetMaxInaccuracy() const {
+    const KX_ClientEntity_HittableObject* const target =
+        m_uAutoAimTarget != kGuidNone ? KX_ClientEntity_HittableObject::s_xList.FindObject(m_uAutoAimTarget) : nullptr;
+    return target != nullptr ? kMaxInaccuracyScale * target->GetInaccuracyModifier() : 1.0f;
+}
+
+bool KX_Weapon_Dodeza::CanGetHeadshot() const {
+    if (m_uMode == MODE_SNIPER) {
+        return true;
+    }
+    return IsPlayer() && m_fInaccuracy == 0.0f && m_fRecoil == 0.0f;
+}
+
+bool KX_Weapon_Dodeza::CanReload() const {
+    if (m_pxUnderslung != nullptr && !m_pxUnderslung->IsReadyToFire() && !m_pxUnderslung->IsOutOfAmmo()) {
+        return false;
+    }
+    return KX_Weapon::CanReload() || (m_pxUnderslung != nullptr && m_pxUnderslung->CanReload());
+}
+
+bool KX_Weapon_Dodeza::CanAbortReload() const {
+    // While the spare magazine is still shown the reload has not committed.
+    return true;
+}
+
+void KX_Weapon_Dodeza::GetTracerFireParams(float /*distance*/, uint32_t& beamTemplate, float& /*speed*/,
+                                           float& streak) const {
+    beamTemplate = kSniperTracerTemplate;
+    streak = kTracerStreak;
+}
+
+void KX_Weapon_Dodeza::GetRecoilCameraParams(float& amplitude, float& frequency, float& duration, bool reduced) const {
+    if (m_uMode == MODE_NORMAL) {
+        amplitude = 0.02f;
+        frequency = 2.0f;
+        duration = GetRateOfFire();
+        return;
+    }
+    const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_GameCamera* const camera = owner != nullptr ? owner->GetCamera() : nullptr;
+    if (camera == nullptr) {
+        return;
+    }
+    const float k = 1.0f - (camera->GetZoom() - 3.0f) / 6.0f;
+    amplitude = 0.04f + 0.02f * k;
+    frequency = 3.5f + k;
+    duration = 1.25f;
+    if (reduced) {
+        amplitude *= 0.5f;
+        frequency *= 0.9f;
+        duration *= 0.95f;
+    }
+}
+
+int32_t KX_Weapon_Dodeza::GetRecoilRumbleTemplate() const {
+    return m_uMode == MODE_SNIPER ? kSniperRumbleTemplate : -1;
+}
+
+const KX_Weapon::StateSoundData* KX_Weapon_Dodeza::GetActiveSoundTable() const {
+    if (IsSilenced()) {
+        return s_axSilencedSounds;
+    }
+    return m_uMode == MODE_SNIPER ? s_axSniperSounds : s_axNormalSounds;
+}
+
+// ---- Ammunition -----------------------------------------------------------------------------------------
+
 uint32_t KX_Weapon_Dodeza::GetAmmoInInventory() const {
+    if (!IsPlayer() && !IsServer()) {
+        return kNoInventoryAmmo;
+    }
+    if (KX_Settings::s_eGameType == 1 && m_uMode == MODE_NORMAL) {
+        const KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(m_uOwnerGuid);
+        if (info != nullptr && KX_GameRules::GetCharacterSpecialAbility(info->m_eCharacter) == kAbilityEndlessRifleAmmo) {
+            return kNoInventoryAmmo;
+        }
+    }
     const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
     const KX_Player_Dazidi* const inventory = owner != nullptr ? owner->GetInventory() : nullptr;
     if (inventory == nullptr) {
-        return kNoInventoryAmmo;
+        return 0;
     }
     return inventory->GetNumInInventory(m_uMode == MODE_SNIPER ? KX_Player_Dazidi::INV_SNIPER_AMMO
                                                                : KX_Player_Dazidi::INV_DODEZA_AMMO);
 }
 
-uint32_t KX_Weapon_Dodeza::GetClipSize() const { return GetClipSize(m_uMode, m_uOwnerGuid); }
-
-uint32_t KX_Weapon_Dodeza::GetClipSize(uint32_t mode, uint32_t ownerGuid) {
-    const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(ownerGuid);
-    const KX_Player_Dazidi* const inventory = owner != nullptr ? owner->GetInventory() : nullptr;
-    if (mode == MODE_SNIPER) {
-        return inventory != nullptr ? inventory->m_uSniperClipSize : kDefaultSniperClipSize;
+void KX_Weapon_Dodeza::SetAmmoInInventory(uint32_t rounds) {
+    if (!IsPlayer() && !IsServer()) {
+        return;
     }
-    return inventory != nullptr ? inventory->m_uDodezaClipSize : kDefaultClipSize;
+    KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (KX_Player_Dazidi* const inventory = owner != nullptr ? owner->GetInventory() : nullptr) {
+        inventory->SetNumInInventory(m_uMode == MODE_SNIPER ? KX_Player_Dazidi::INV_SNIPER_AMMO
+                                                            : KX_Player_Dazidi::INV_DODEZA_AMMO,
+                                     rounds, true);
+    }
 }
 
-void KX_Weapon_Dodeza::AttachUnderslungWeapon(uint32_t weaponId) {
-    DestroyWeapon(m_pxUnderslung);
-    m_pxUnderslung = CreateClientWeapon(weaponId, m_uOwnerGuid);
+// ---- Frame and requests ---------------------------------------------------------------------------------
+
+void KX_Weapon_Dodeza::Update() {
+    KX_Weapon::Update();
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetPositionAndOrientation(m_xPosition, m_xOrientation);
+        m_pxUnderslung->Update();
+    }
+    if (!IsDisabled()) {
+        m_auClip[m_uMode] = m_uAmmoInWeapon;
+    }
+}
+
+void KX_Weapon_Dodeza::Render() {
+    KX_Weapon::Render();
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->Render();
+    }
+}
+
+void KX_Weapon_Dodeza::ClearRifleRequests() {
+    m_uRequestedBarrelAttach = kNoRequest;
+    m_uRequestedUnderslung = kNoRequest;
+    m_uRequests = 0;
+    m_fInaccuracy = 0.0f;
+    m_fVizazLockTimer = 0.0f;
+    m_fVizazBeepTimer = 0.0f;
+}
+
+void KX_Weapon_Dodeza::Reset() {
+    KX_Weapon::Reset();
+    ClearRifleRequests();
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->Reset();
+    }
+}
+
+void KX_Weapon_Dodeza::ResetToIdle() {
+    KX_Weapon::ResetToIdle();
+    if (KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid)) {
+        if (KX_Actor_Attachment_System* const attachments = owner->GetAttachments()) {
+            if (Tavik_Animation* const barrel = attachments->GetAnimAttachment(kBarrelAttachmentModel)) {
+                barrel->StartAnim(kBarrelRestAnim, false, 0.0f, false, 0.0f);
+            }
+        }
+    }
+    ClearRifleRequests();
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->ResetToIdle();
+    }
+}
+
+void KX_Weapon_Dodeza::DoReload() {
+    // A rifle reload reloads the weapon below it too.
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->DoReload();
+    }
+    KX_Weapon::DoReload();
+}
+
+bool KX_Weapon_Dodeza::RequestSecondaryFire() {
+    if (!IsReloading() && m_pxUnderslung != nullptr && m_pxUnderslung->GetType() != KX_WEAPON_VIZAZ_LAUNCHER) {
+        return m_pxUnderslung->RequestPrimaryFire();
+    }
+    return KX_Weapon::RequestSecondaryFire();
+}
+
+bool KX_Weapon_Dodeza::RequestReload() {
+    m_uFlags |= FLAG_RELOAD;
+    return true;
+}
+
+void KX_Weapon_Dodeza::RequestAbortReload() { m_uFlags |= FLAG_ABORT_RELOAD; }
+
+void KX_Weapon_Dodeza::SetDisabled(bool on) {
+    KX_Weapon::SetDisabled(on);
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetDisabled(on);
+    }
+}
+
+void KX_Weapon_Dodeza::SetDisableFiring(bool on) {
+    KX_Weapon::SetDisableFiring(on);
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetDisableFiring(on);
+    }
+}
+
+void KX_Weapon_Dodeza::SetDisableTimer(float seconds) {
+    KX_Weapon::SetDisableTimer(seconds);
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetDisableTimer(seconds);
+    }
+}
+
+void KX_Weapon_Dodeza::SetDisableFiringTimer(float seconds) {
+    KX_Weapon::SetDisableFiringTimer(seconds);
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetDisableFiringTimer(seconds);
+    }
+}
+
+// ---- Attachments ----------------------------------------------------------------------------------------
+
+uint32_t KX_Weapon_Dodeza::GetUnderslungWeaponType() const {
+    return m_pxUnderslung != nullptr ? m_pxUnderslung->GetType() : 0u;
+}
+
+KX_Weapon_Underslung* KX_Weapon_Dodeza::CreateUnderslungWeapon(uint32_t type, uint32_t ownerGuid, bool client) {
+    KX_Weapon_Underslung* weapon = nullptr;
+    switch (type) {
+        case KX_WEAPON_VIZAZ_LAUNCHER: weapon = new (std::nothrow) KX_Weapon_VizazLauncher(ownerGuid, this); break;
+        case KX_WEAPON_SHOTGUN: weapon = new (std::nothrow) KX_Weapon_UnderslungShotgun(ownerGuid, this); break;
+        case KX_WEAPON_BEAM_RIFLE: weapon = new (std::nothrow) KX_Weapon_UnderslungBeamRifle(ownerGuid, this); break;
+        case KX_WEAPON_GRENADE_LAUNCHER:
+            weapon = new (std::nothrow) KX_Weapon_UnderslungGrenadeLauncher(ownerGuid, this);
+            break;
+        default: return nullptr;
+    }
+    if (weapon == nullptr) {
+        return nullptr;
+    }
+    if (!client) {
+        if (KX_ServerActor_Player::FindLive(ownerGuid) != nullptr) {
+            weapon->SetServer(true);
+        } else if (KX_ServerActor_NPC::FindEntity(ownerGuid) != nullptr) {
+            weapon->SetAI(true);
+        }
+    } else {
+        weapon->SetupAttachment();
+        weapon->SetupSFX();
+        // Below the local player's rifle it is the local player's weapon.
+        if (IsPlayer() || KX_ClientActor_Player::GetPlayerByGUID(ownerGuid) != nullptr) {
+            weapon->SetPlayer(true);
+        }
+    }
+    const uint32_t reserve = weapon->GetAmmoInInventory();
+    const uint32_t clip = weapon->GetClipSize();
+    if (reserve == kNoInventoryAmmo) {
+        // An endless reserve (server and remote copies) fills the clip and stays endless, as a reload does.
+        weapon->SetAmmoInWeapon(clip);
+    } else {
+        weapon->SetAmmoInWeapon(clip < reserve ? clip : reserve);
+        weapon->SetAmmoInInventory(reserve > clip ? reserve - clip : 0u);
+    }
+    return weapon;
+}
+
+void KX_Weapon_Dodeza::DestroyUnderslungWeapon() {
+    if (m_pxUnderslung == nullptr) {
+        return;
+    }
+    KX_Weapon* const weapon = m_pxUnderslung;
+    m_pxUnderslung = nullptr;
+    DestroyWeapon(weapon);
+}
+
+bool KX_Weapon_Dodeza::AttachUnderslungWeapon(uint32_t type) {
+    DestroyUnderslungWeapon();
+    m_pxUnderslung = CreateUnderslungWeapon(type, m_uOwnerGuid, !IsServer());
+    return m_pxUnderslung != nullptr;
+}
+
+void KX_Weapon_Dodeza::SetupBarrelAttachment() {
+    m_pxSoundTable = GetActiveSoundTable();
+    if (IsServer() || IsAI()) {
+        return;
+    }
+    if (KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid)) {
+        if (KX_Actor_Attachment_System* const attachments = owner->GetAttachments()) {
+            attachments->HideAttachment(kBarrelAttachmentModel, m_uBarrelAttachment != BARREL_SILENCER);
+        }
+    }
+}
+
+void KX_Weapon_Dodeza::AttachSilencer() {
+    m_uBarrelAttachment = BARREL_SILENCER;
+    SetupBarrelAttachment();
+}
+
+void KX_Weapon_Dodeza::ReturnUnderslungClip() {
+    if (m_pxUnderslung == nullptr) {
+        return;
+    }
+    const uint32_t reserve = m_pxUnderslung->GetAmmoInInventory();
+    if (reserve != kNoInventoryAmmo) {
+        const uint64_t sum = static_cast<uint64_t>(reserve) + m_pxUnderslung->GetAmmoInWeapon();
+        m_pxUnderslung->SetAmmoInInventory(sum > 0xFFFFFFFEull ? 0xFFFFFFFEu : static_cast<uint32_t>(sum));
+    }
+}
+
+void KX_Weapon_Dodeza::DropUnderslungWeapon() {
+    if (m_pxUnderslung == nullptr) {
+        return;
+    }
+    // The falling-away model belongs to the rifle attachments' effects, which are not built yet.
+    ReturnUnderslungClip();
+    DestroyUnderslungWeapon();
+}
+
+bool KX_Weapon_Dodeza::IsVizazLockedOn() const {
+    return m_pxUnderslung != nullptr && m_pxUnderslung->GetType() == KX_WEAPON_VIZAZ_LAUNCHER &&
+           m_pxUnderslung->IsLockedOn();
+}
+
+float KX_Weapon_Dodeza::GetVizazLockTime() const {
+    return GetUpgradeLevelFromStaticData(kVizazLockUpgradeObject, 0, m_uOwnerGuid) < 2 ? kVizazLockTime
+                                                                                        : kVizazLockTimeUpgraded;
+}
+
+float KX_Weapon_Dodeza::GetVizazLockOnPercent() const {
+    if (m_uState != STATE_VIZAZ_AIMING || m_pxUnderslung == nullptr ||
+        m_pxUnderslung->GetType() != KX_WEAPON_VIZAZ_LAUNCHER) {
+        return 0.0f;
+    }
+    return 1.0f - m_fVizazLockTimer / GetVizazLockTime();
+}
+
+bool KX_Weapon_Dodeza::IsVizazWithRounds() const {
+    return m_pxUnderslung != nullptr && m_pxUnderslung->GetType() == KX_WEAPON_VIZAZ_LAUNCHER &&
+           m_pxUnderslung->GetAmmoInWeapon() != 0;
+}
+
+void KX_Weapon_Dodeza::SendChipEvent(uint32_t event) const {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageChipEvent, 8, 0, nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    if (message->m_pData == nullptr || message->m_uSize < 8) {
+        Tavik_Network::DestroyMessage(message);
+        return;
+    }
+    Tavik_DataWriter writer(message->m_pData, message->m_uSize);
+    writer << event << 0u;
+    message->m_uDestination = m_uOwnerGuid;
+    message->m_uSource = m_uOwnerGuid;
+    Tavik_Network::Send(message, true, true);
+}
+
+void KX_Weapon_Dodeza::SetServerUnderslungFire(bool on) const {
+    if (KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(m_uOwnerGuid)) {
+        player->SetUnderslungFiring(on);
+    }
+}
+
+// ---- State machine --------------------------------------------------------------------------------------
+
+uint32_t KX_Weapon_Dodeza::UpdateCurrentState() {
+    if (m_iRequestedState >= 0 || IsServer() || IsDisabled() || m_uState < NUM_BASE_STATES) {
+        return KX_Weapon::UpdateCurrentState();
+    }
+    switch (m_uState) {
+        case STATE_LOADING_ATTACHMENT: return UpdateState_LoadingAttachment();
+        case STATE_UNLOADING_ATTACHMENT: return UpdateState_UnloadingAttachment();
+        // Planting and unplanting are the local player's own moves; the rifle holds the state for them.
+        case STATE_PLANTING:
+        case STATE_UNPLANTING: return m_uState;
+        case STATE_VIZAZ_AIMING: return UpdateState_VizazAiming();
+        default: return STATE_IDLE;
+    }
+}
+
+bool KX_Weapon_Dodeza::EnterState(uint32_t state) {
+    switch (state) {
+        case STATE_LOADING_ATTACHMENT: return EnterState_LoadingAttachment();
+        case STATE_UNLOADING_ATTACHMENT: return EnterState_UnloadingAttachment();
+        case STATE_PLANTING:
+        case STATE_UNPLANTING: m_uState = state; return true;
+        case STATE_VIZAZ_AIMING: return EnterState_VizazAiming();
+        // Commands carry six bits of state: the rifle knows none above 11.
+        default: return state < NUM_BASE_STATES ? KX_Weapon::EnterState(state) : false;
+    }
+}
+
+void KX_Weapon_Dodeza::ExitCurrentState() {
+    switch (m_uState) {
+        case STATE_LOADING_ATTACHMENT: ExitState_LoadingAttachment(); break;
+        case STATE_UNLOADING_ATTACHMENT: ExitState_UnloadingAttachment(); break;
+        case STATE_PLANTING:
+        case STATE_UNPLANTING: break;
+        case STATE_VIZAZ_AIMING: ExitState_VizazAiming(); break;
+        default: KX_Weapon::ExitCurrentState(); break;
+    }
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_Idle() {
+    if (HasFlag(FLAG_HOLSTER) || HasFlag(FLAG_DRAW)) {
+        return KX_Weapon::UpdateState_Idle();
+    }
+    if (m_uRequestedBarrelAttach != kNoRequest) {
+        return (m_uBarrelAttachment != BARREL_NONE || m_uRequestedBarrelAttach == 0) ? STATE_UNLOADING_ATTACHMENT
+                                                                                     : STATE_LOADING_ATTACHMENT;
+    }
+    if (m_uRequestedUnderslung != kNoRequest) {
+        if (m_uRequestedUnderslung == 0) {
+            return STATE_UNLOADING_ATTACHMENT;
+        }
+        DropUnderslungWeapon();
+        return STATE_LOADING_ATTACHMENT;
+    }
+    if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
+        return IsVizazWithRounds() ? STATE_VIZAZ_AIMING : STATE_IDLE;
+    }
+    return KX_Weapon::UpdateState_Idle();
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_OutOfAmmo() {
+    if (m_uRequestedBarrelAttach != kNoRequest) {
+        return (m_uBarrelAttachment == BARREL_NONE && m_uRequestedBarrelAttach != 0) ? STATE_LOADING_ATTACHMENT
+                                                                                     : STATE_UNLOADING_ATTACHMENT;
+    }
+    if (m_uRequestedUnderslung != kNoRequest) {
+        return (m_pxUnderslung == nullptr && m_uRequestedUnderslung != 0) ? STATE_LOADING_ATTACHMENT
+                                                                          : STATE_UNLOADING_ATTACHMENT;
+    }
+    if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
+        return IsVizazWithRounds() ? STATE_VIZAZ_AIMING : STATE_OUT_OF_AMMO;
+    }
+    if (IsPlayer() && ((HasFlag(FLAG_PRIMARY_FIRE) && !HasFlag(FLAG_PRIMARY_FIRE_LAST)) ||
+                       (HasFlag(FLAG_SECONDARY_FIRE) && !HasFlag(FLAG_SECONDARY_FIRE_LAST)))) {
+        SendChipEvent(kChipEventEmpty);
+    }
+    const uint32_t next = KX_Weapon::UpdateState_OutOfAmmo();
+    if (next == STATE_RELOADING && GetAmmoInInventory() == 0 && !HasFlag(FLAG_RELOAD)) {
+        return STATE_OUT_OF_AMMO;
+    }
+    return next;
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_Firing() {
+    if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE) && IsVizazWithRounds()) {
+        return STATE_VIZAZ_AIMING;
+    }
+    return KX_Weapon::UpdateState_Firing();
+}
+
+bool KX_Weapon_Dodeza::EnterState_Firing() {
+    if (m_pxUnderslung != nullptr && m_pxUnderslung->GetType() == KX_WEAPON_VIZAZ_LAUNCHER &&
+        m_pxUnderslung->IsReloading()) {
+        return false;
+    }
+    return KX_Weapon::EnterState_Firing();
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_Reloading() {
+    if (m_pxUnderslung != nullptr &&
+        (m_pxUnderslung->HasFlag(FLAG_PRIMARY_FIRE) || m_pxUnderslung->HasFlag(FLAG_SECONDARY_FIRE) ||
+         m_pxUnderslung->GetRemainingRoundsInBurst() != 0)) {
+        RequestAbortReload();
+    }
+    return KX_Weapon::UpdateState_Reloading();
+}
+
+uint32_t KX_Weapon_Dodeza::GetAttachmentOwnerState(bool loading) const {
+    if (m_uRequestedBarrelAttach != kNoRequest) {
+        return loading ? kOwnerStateLoadSilencer : kOwnerStateUnloadSilencer;
+    }
+    const uint32_t type = loading ? m_uRequestedUnderslung : GetUnderslungWeaponType();
+    if (IsUnderslungType(type)) {
+        return loading ? kOwnerStateLoadUnderslung : kOwnerStateUnloadUnderslung;
+    }
+    return 0;
+}
+
+bool KX_Weapon_Dodeza::IsAttachmentChangeRefused(uint32_t ownerState) const {
+    const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (owner == nullptr) {
+        return false;
+    }
+    const KX_Player_Movement_System* const moves = owner->GetMovementSystem();
+    if (moves != nullptr && moves->IsMoveInProgress() && !owner->IsPeeking()) {
+        return true;
+    }
+    return !owner->IsAnimApplicableInCurrentState(ownerState, true);
+}
+
+bool KX_Weapon_Dodeza::EnterState_LoadingAttachment() {
+    if (IsAttachmentChangeRefused(GetAttachmentOwnerState(true))) {
+        return false;
+    }
+    if (m_uRequestedBarrelAttach == BARREL_SILENCER) {
+        m_uBarrelAttachment = m_uRequestedBarrelAttach;
+        SetupBarrelAttachment();
+        if (IsPlayer()) {
+            SendChipEvent(kChipEventSilencer);
+        }
+    } else if (m_uRequestedUnderslung != kNoRequest && m_uRequestedUnderslung != 0) {
+        DestroyUnderslungWeapon();
+        m_pxUnderslung = CreateUnderslungWeapon(m_uRequestedUnderslung, m_uOwnerGuid, !IsServer() && !IsAI());
+        if (m_pxUnderslung != nullptr) {
+            m_pxUnderslung->SetLoading();
+            if (KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid)) {
+                if (KX_Actor_Attachment_System* const attachments = owner->GetAttachments()) {
+                    attachments->HideAttachment(m_pxUnderslung->GetAttachmentID(), false);
+                }
+            }
+        }
+    }
+    m_uState = STATE_LOADING_ATTACHMENT;
+    return true;
+}
+
+bool KX_Weapon_Dodeza::EnterState_UnloadingAttachment() {
+    if (IsAttachmentChangeRefused(GetAttachmentOwnerState(false))) {
+        return false;
+    }
+    if (m_uRequestedUnderslung != kNoRequest && m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetUnloading();
+    }
+    m_uState = STATE_UNLOADING_ATTACHMENT;
+    return true;
+}
+
+namespace {
+
+// The rifle's own model is still playing its primary animation.
+bool IsModelAnimating(const Tavik_Animation* model) {
+    const Tavik_AnimationStatus* const primary = model != nullptr ? model->GetPrimaryStatus() : nullptr;
+    return primary != nullptr && !primary->GetLooped() && !primary->HasFinished();
+}
+
+}  // namespace
+
+uint32_t KX_Weapon_Dodeza::UpdateState_LoadingAttachment() {
+    return IsModelAnimating(GetAnimation()) ? STATE_LOADING_ATTACHMENT : STATE_IDLE;
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_UnloadingAttachment() {
+    return IsModelAnimating(GetAnimation()) ? STATE_UNLOADING_ATTACHMENT : STATE_IDLE;
+}
+
+void KX_Weapon_Dodeza::ExitState_LoadingAttachment() {
+    m_uRequestedBarrelAttach = kNoRequest;
+    m_uRequestedUnderslung = kNoRequest;
+}
+
+void KX_Weapon_Dodeza::ExitState_UnloadingAttachment() {
+    if (IsServer() || IsAI()) {
+        return;
+    }
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (m_uRequestedBarrelAttach == kNoRequest) {
+        if (m_uRequestedUnderslung == 0) {
+            if (m_pxUnderslung != nullptr && attachments != nullptr) {
+                attachments->HideAttachment(m_pxUnderslung->GetAttachmentID(), true);
+            }
+            m_uRequestedUnderslung = kNoRequest;
+        }
+        // A swap keeps its request: the new weapon is loaded from the next Idle or OutOfAmmo.
+        ReturnUnderslungClip();
+        DestroyUnderslungWeapon();
+        return;
+    }
+    if (m_uRequestedBarrelAttach == 0) {
+        if (attachments != nullptr) {
+            attachments->HideAttachment(kBarrelAttachmentModel, true);
+        }
+        m_uRequestedBarrelAttach = kNoRequest;
+    }
+    m_uBarrelAttachment = BARREL_NONE;
+    m_pxSoundTable = GetActiveSoundTable();
+}
+
+bool KX_Weapon_Dodeza::EnterState_VizazAiming() {
+    if (m_pxUnderslung == nullptr || m_pxUnderslung->GetType() != KX_WEAPON_VIZAZ_LAUNCHER ||
+        m_pxUnderslung->IsLockedOn()) {
+        return false;
+    }
+    m_fVizazLockTimer = GetVizazLockTime();
+    m_uState = STATE_VIZAZ_AIMING;
+    return true;
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_VizazAiming() {
+    return HasFlag(FLAG_SECONDARY_FIRE) ? STATE_VIZAZ_AIMING : STATE_IDLE;
+}
+
+void KX_Weapon_Dodeza::ExitState_VizazAiming() {
+    if (IsServer() || IsAI()) {
+        return;
+    }
+    const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const bool rifleSelected = owner != nullptr && owner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected);
+    if ((owner != nullptr && m_pxUnderslung != nullptr && !m_pxUnderslung->IsLockedOn()) || rifleSelected) {
+        static const StateSoundData kAimEnd = {kSoundAimEnd, false, 1.0f, 0.0f, 1};
+        PlaySound(kAimEnd);
+        m_fVizazLockTimer = 0.0f;
+        if (m_pxUnderslung != nullptr) {
+            m_pxUnderslung->SetLockedOn(false);
+        }
+    }
+}
+
+void KX_Weapon_Dodeza::UpdateSound() {
+    if (IsServer() || IsAI()) {
+        return;
+    }
+    if (m_fVizazBeepTimer > 0.0f) {
+        m_fVizazBeepTimer -= Tavik_Timers::s_fGameTime;
+    }
+    if (m_uState != STATE_VIZAZ_AIMING) {
+        KX_Weapon::UpdateSound();
+        return;
+    }
+    if (!IsVizazLockedOn()) {
+        if (m_fVizazBeepTimer <= 0.0f) {
+            Tavik_Sound_System::PlayOneShotSound(kSoundLockBeep, nullptr, -1.0f, -1.0f, 1.0f, 1.0f);
+            const float gap = 0.5f * m_fVizazLockTimer / GetVizazLockTime();
+            m_fVizazBeepTimer = gap > kMinBeepGap ? gap : kMinBeepGap;
+        }
+        return;
+    }
+    if (m_iSoundHandle != -1 && Tavik_Sound_System::GetSoundID(m_iSoundHandle) == kSoundLockTone) {
+        return;
+    }
+    DestroySound();
+    m_iSoundHandle = Tavik_Sound_System::PlayLoopingSound(kSoundLockTone, nullptr, -1.0f, -1.0f);
+}
+
+// ---- Shots ----------------------------------------------------------------------------------------------
+
+void KX_Weapon_Dodeza::GetRoundTrajectory(Tavik_Vector_3& direction) {
+    const Tavik_Vector_3 forward = m_xOrientation.GetColumn(2);
+    const float spread = m_fRecoil + (m_uMode == MODE_NORMAL ? GetInaccuracy() : 0.0f);
+    Tavik_RandomGenerator& random = Tavik_Random::s_xSharedGenerator;
+    Tavik_Vector_3 offset;
+    float lengthSquared = 0.0f;
+    do {
+        for (float* component : {&offset.x, &offset.y, &offset.z}) {
+            *component = static_cast<float>(random.Step() >> 1) * (2.0f / 2147483648.0f) - 1.0f;
+        }
+        lengthSquared = offset.LengthSquared();
+    } while (lengthSquared < 0.01f || lengthSquared > 1.0f);
+    offset = offset * (1.0f / std::sqrt(lengthSquared));
+    direction = forward + offset * spread;
+    direction.Normalise();
+}
+
+Tavik_Message* KX_Weapon_Dodeza::ProcessHit(uint32_t identifier, const Tavik_Vector_3& hitPoint,
+                                            const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
+                                            bool tracer) {
+    // A round into an air tank is a damage source of its own; the tank hangs on the body as an
+    // attachment, so the hit names it in its sub-part.
+    const bool tankShot = CanGetTankshot() && output.m_iSubPart >= 0 &&
+                          static_cast<uint32_t>(output.m_iSubPart) == kTankBone;
+    return KX_Weapon::ProcessHit(tankShot ? static_cast<uint32_t>(KX_WEAPON_TANK_SHOT) : identifier, hitPoint, input,
+                                 output, tracer);
+}
+
+bool KX_Weapon_Dodeza::FireRound() {
+    return m_uMode == MODE_SNIPER ? FireSniperRound() : KX_Weapon::FireRound();
+}
+
+int32_t KX_Weapon_Dodeza::CastSniperShot(const Tavik_LOS_InputData& input,
+                                         Tavik_LOS_OutputData (&hits)[kMaxSniperHits]) {
+    Tavik_LOS_Penetration::TestAgainstEverything(&input, s_xSniperBulletPenetration);
+    // Copy the kept hits: the hit effects may cast again and overwrite the shared records.
+    const int32_t count = Tavik_LOS_Penetration::s_iNumHits < static_cast<int32_t>(kMaxSniperHits)
+                              ? Tavik_LOS_Penetration::s_iNumHits
+                              : static_cast<int32_t>(kMaxSniperHits);
+    for (int32_t index = 0; index < count; ++index) {
+        const Tavik_LOS_OutputData* const hit = Tavik_LOS_Penetration::GetHit(index);
+        if (hit == nullptr) {
+            return -1;
+        }
+        hits[index] = *hit;
+    }
+    return count;
+}
+
+bool KX_Weapon_Dodeza::FireSniperRound() {
+    m_uFlags |= FLAG_ROUND_FIRED;
+    m_fMuzzleFlashTimer = 0.1f;
+    MakeGunshotSoundForAI();
+    if (IsServer() || (!IsPlayer() && !IsAI())) {
+        return true;
+    }
+    if (m_uAmmoInWeapon == 0) {
+        return false;
+    }
+    const uint32_t usage = GetAmmoUsagePerShot();
+    m_uAmmoInWeapon = usage < m_uAmmoInWeapon ? m_uAmmoInWeapon - usage : 0u;
+
+    Tavik_Vector_3 direction;
+    GetRoundTrajectory(direction);
+    bool tracer = ShouldGenerateTracer();
+    Tavik_LOS_InputData input;
+    input.Initialise(m_xMuzzlePosition, direction, m_uOwnerGuid, GetRange());
+    Tavik_LOS_OutputData hits[Tavik_LOS_Penetration::MAX_HITS];
+    const int32_t count = CastSniperShot(input, hits);
+    if (count < 0) {
+        return false;
+    }
+    bool entityHit = false;
+    for (int32_t index = 0; index < count; ++index) {
+        const Tavik_LOS_OutputData& hit = hits[index];
+        const bool onEntity = hit.m_uEntityGUID != 0;
+        if (onEntity || (hit.m_bHitEnvironment && !entityHit)) {
+            entityHit = entityHit || onEntity;
+            const Tavik_Vector_3 point = m_xMuzzlePosition + direction * hit.m_fDistance;
+            if (Tavik_Message* const message = ProcessHit(GetType(), point, input, hit, false)) {
+                SendMessageFromOwner(message, m_uOwnerGuid);
+            }
+            tracer = false;
+        }
+        m_fRecoil += GetRecoilIncreasePerRound();
+    }
+    if (tracer) {
+        const Tavik_Vector_3 end = m_xMuzzlePosition + direction * kTracerLength;
+        if (Tavik_Message* const message = KX_Msg_CreateTracerFire::CreateMsgAndFillInData(end, GetType())) {
+            SendMessageFromOwner(message, m_uOwnerGuid);
+        }
+    }
+    AddRecoilFX(entityHit);
+    if (KX_Settings::s_eGameType == 0) {
+        KX_GameStats::RegisterShotFired(m_uOwnerGuid, entityHit);
+    }
+    return true;
+}
+
+// ---- Messages -------------------------------------------------------------------------------------------
+
+bool KX_Weapon_Dodeza::HandleMessage(const Tavik_Message* message) {
+    if (message != nullptr && message->m_usID == 0x804A && m_pxUnderslung != nullptr &&
+        m_pxUnderslung->GetType() == KX_WEAPON_BEAM_RIFLE) {
+        SetServerUnderslungFire(true);
+        return m_pxUnderslung->HandleMessage(message);
+    }
+    return KX_Weapon::HandleMessage(message);
+}
+
+bool KX_Weapon_Dodeza::HandleHitMessage(const Tavik_Message* message) {
+    KX_Msg_WeaponHit hit;
+    if (m_pxUnderslung != nullptr && Tavik_MessageData::Read(*message, hit) &&
+        hit.m_ucWeapon == m_pxUnderslung->GetType()) {
+        SetServerUnderslungFire(true);
+        return m_pxUnderslung->HandleMessage(message);
+    }
+    SetServerUnderslungFire(false);
+    return KX_Weapon::HandleHitMessage(message);
+}
+
+bool KX_Weapon_Dodeza::HandleActorUpdateMsg(const Tavik_Message* message) {
+    if (IsPlayer() || IsServer() || IsAI()) {
+        return true;
+    }
+    KX_Message_Tolvo_ClientUpdate update;
+    const bool valid = Tavik_MessageData::Read(*message, update);
+    if (valid && (update.m_usFlags & KX_Message_Tolvo_ClientUpdate::FLAG_UNDERSLUNG_FIRE) != 0) {
+        if (m_iRequestedState == static_cast<int32_t>(STATE_FIRING)) {
+            m_iRequestedState = -1;
+        }
+        return m_pxUnderslung != nullptr ? m_pxUnderslung->HandleMessage(message) : true;
+    }
+    if (valid) {
+        if (update.m_ucWeapon == KX_WEAPON_DODEZA_SNIPER && m_uMode == MODE_NORMAL) {
+            SwitchMode(MODE_SNIPER);
+        } else if (update.m_ucWeapon == KX_WEAPON_DODEZA && m_uMode == MODE_SNIPER) {
+            SwitchMode(MODE_NORMAL);
+        }
+    }
+    if (m_pxUnderslung != nullptr && m_pxUnderslung->IsFiring()) {
+        m_pxUnderslung->ResetRequestedState();
+    }
+    return KX_Weapon::HandleActorUpdateMsg(message);
+}
+
+bool KX_Weapon_Dodeza::HandlePlayerCommandMsg(const Tavik_Message* message) {
+    if (!IsServer()) {
+        return false;
+    }
+    KX_Msg_Player_Commands commands;
+    if (!Tavik_MessageData::Read(*message, commands)) {
+        return true;
+    }
+    using Msg = KX_Msg_Player_Commands;
+    const bool underslungFire = (commands.m_uStatus & kCommandUnderslungFire) != 0;
+    SetServerUnderslungFire(underslungFire);
+    m_iRequestedState = -1;
+    if (underslungFire && m_pxUnderslung != nullptr) {
+        m_pxUnderslung->HandleMessage(message);
+        m_iRequestedState = STATE_IDLE;
+    } else {
+        const uint32_t state = commands.GetStatusBits(Msg::kWeaponStateShift, Msg::kSixBits);
+        if (state != m_uState) {
+            m_iRequestedState = static_cast<int32_t>(state);
+        }
+        if (m_pxUnderslung != nullptr) {
+            m_pxUnderslung->SetRequestedState(STATE_IDLE);
+        }
+    }
+    const uint32_t type = commands.GetStatusBits(Msg::kAttachmentTypeShift, Msg::kSixBits);
+    if (type != GetUnderslungWeaponType()) {
+        DestroyUnderslungWeapon();
+        if (type != 0) {
+            m_pxUnderslung = CreateUnderslungWeapon(type, m_uOwnerGuid, false);
+        }
+    }
+    m_uBarrelAttachment = commands.GetStatusBits(Msg::kBarrelKindShift, Msg::kTwoBits);
+    const uint32_t weaponId = commands.GetStatusBits(Msg::kWeaponTypeShift, Msg::kSixBits);
+    if (weaponId == KX_WEAPON_DODEZA_SNIPER && m_uMode == MODE_NORMAL) {
+        SwitchMode(MODE_SNIPER);
+    } else if (weaponId == KX_WEAPON_DODEZA && m_uMode == MODE_SNIPER) {
+        SwitchMode(MODE_NORMAL);
+    }
+    return true;
+}
+
+// ---- Save block -----------------------------------------------------------------------------------------
+
+uint32_t KX_Weapon_Dodeza::GetChunkBufferSize() const {
+    return KX_Weapon::GetChunkBufferSize() + 28 + (m_pxUnderslung != nullptr ? m_pxUnderslung->GetChunkBufferSize() : 0) +
+           KX_Upgradeable_Object::GetChunkBufferSize();
+}
+
+bool KX_Weapon_Dodeza::FillInChunkBuffer(Tavik_DataWriter& writer) const {
+    if (!KX_Weapon::FillInChunkBuffer(writer)) {
+        return false;
+    }
+    // The clip in use lives in the weapon's count until the next update copies it.
+    uint32_t clips[NUM_MODES] = {m_auClip[0], m_auClip[1]};
+    clips[m_uMode] = m_uAmmoInWeapon;
+    writer << kSaveVersion << kSavedClipCount << m_uBarrelAttachment << GetUnderslungWeaponType() << m_uMode
+           << clips[MODE_NORMAL] << clips[MODE_SNIPER];
+    if (m_pxUnderslung != nullptr && !m_pxUnderslung->FillInChunkBuffer(writer)) {
+        return false;
+    }
+    return !writer.IsInError() && KX_Upgradeable_Object::FillInChunkBuffer(writer);
+}
+
+bool KX_Weapon_Dodeza::InitialiseFromChunkBuffer(uint32_t version, Tavik_DataReader& reader) {
+    if (!KX_Weapon::InitialiseFromChunkBuffer(version, reader)) {
+        return false;
+    }
+    if (version < 1) {
+        return true;
+    }
+    uint32_t rifleVersion = 0;
+    uint32_t count = 0;
+    uint32_t barrel = 0;
+    uint32_t underslung = 0;
+    uint32_t mode = m_uMode;
+    reader >> rifleVersion >> count >> barrel >> underslung;
+    if (rifleVersion >= 2) {
+        reader >> mode;
+    }
+    if (reader.IsInError() || count > reader.BytesLeft() / 4) {
+        reader.SetError();
+        return false;
+    }
+    // The writer stores two clips; more are read past, never into the table.
+    uint32_t clips[NUM_MODES] = {m_auClip[0], m_auClip[1]};
+    for (uint32_t index = 0; index < count; ++index) {
+        uint32_t clip = 0;
+        reader >> clip;
+        if (index < NUM_MODES) {
+            clips[index] = clip;
+        }
+    }
+    m_uBarrelAttachment = barrel;
+    // Only the two modes exist; each clip is held to its mode's size, so a reload's room cannot wrap.
+    m_uMode = mode & 1u;
+    for (uint32_t each = 0; each < NUM_MODES; ++each) {
+        const uint32_t size = s_auClipSize[each][LevelIndex(GetUpgradeLevel(FeatureOfMode(each)))];
+        m_auClip[each] = clips[each] < size ? clips[each] : size;
+    }
+    m_uAmmoInWeapon = m_auClip[m_uMode];
+    if (rifleVersion >= 2) {
+        SetupBarrelAttachment();
+    } else {
+        m_pxSoundTable = GetActiveSoundTable();
+    }
+    DestroyUnderslungWeapon();
+    if (underslung != 0) {
+        m_pxUnderslung = CreateUnderslungWeapon(underslung, m_uOwnerGuid, !IsServer() && !IsAI());
+        if (m_pxUnderslung != nullptr && !SetupFromChunkBuffer(m_pxUnderslung, reader)) {
+            return false;
+        }
+    }
+    if (rifleVersion > 0) {
+        return KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader);
+    }
+    return true;
 }

@@ -16,6 +16,7 @@
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
+#include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -338,6 +339,8 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddAtmosphere(chunks);
     AddSounds(chunks);
     DemoGrenadeWriter::AddSounds(chunks);
+    AddRifleSounds(chunks);
+    AddDemoPlayerSetup(chunks);
     AddDemoTriggerMessages(chunks);
     AddNavigation(chunks);
     AddAILocations(chunks);

@@ -9,7 +9,12 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/menus/KX_Digipad_Menu.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 
 namespace {
 namespace KX_PlayerSetupData_test_scope {
@@ -49,6 +54,7 @@ protected:
         KX_PlayerSetupData::Reset();
         KX_MP_Scoring::Shutdown();
         KX_Settings::DeleteAllPlayerProfiles();
+        KX_Upgradeable_Object::Initialise();
         player_ = KX_ClientActor_Player::Create(0, 0);
         ASSERT_NE(player_, nullptr);
         ASSERT_EQ(player_->GetGUID(), 1000u);
@@ -62,6 +68,7 @@ protected:
         KX_Settings::DeleteAllPlayerProfiles();
         KX_Settings::s_eGameType = 0;
         Tavik_Network::Shutdown();
+        KX_Upgradeable_Object::Initialise();
     }
     void GiveProfile(float maxHealth, int32_t character, int32_t underslung) {
         KX_PlayerProfile* const profile = new (std::nothrow) KX_PlayerProfile(0, false);
@@ -135,6 +142,52 @@ TEST_F(SetupPlayerTest, AMultiplayerCharacterComesFromTheScoreRecordThenTheProfi
     record_->m_fMaxHealth = 300.0f;
     KX_PlayerSetupData::InitialiseFromSetupData(player_);
     EXPECT_EQ(player_->m_fMaxHealth, 125.0f);
+}
+
+TEST_F(SetupPlayerTest, AStoryPlayerGetsTheProfilesCountsAndTheLevelsItems) {
+    GiveProfile(100.0f, 0, 0);
+    KX_PlayerProfile* const profile = KX_Settings::GetPlayerProfile(0);
+    profile->m_auInventory[KX_Player_Dazidi::INV_FRAG_GRENADE] = 1;
+    profile->m_auInventory[KX_Player_Dazidi::INV_MEDIPAK] = 2;
+    profile->m_iUnderslungType = 6;
+    profile->m_uSilencer = 1;
+    for (const uint32_t item : {0u, 1u, 6u, 10u}) {
+        record_->m_abItemFlags[item] = true;
+    }
+    record_->m_auItemCounts[0] = 4;
+    record_->m_auItemCounts[6] = 2;
+    player_->SetupWeapon(KX_WEAPON_DODEZA);
+    KX_PlayerSetupData::InitialiseFromSetupData(player_);
+
+    const KX_Player_Dazidi* const dazidi = player_->GetInventory();
+    ASSERT_NE(dazidi, nullptr);
+    EXPECT_EQ(dazidi->GetNumInInventory(0), 120u) << "four batches of 30";
+    EXPECT_EQ(dazidi->GetNumInInventory(6), 2u) << "two batches beat the profile's one";
+    EXPECT_EQ(dazidi->GetNumInInventory(11), 2u) << "from the profile";
+    EXPECT_EQ(dazidi->GetNumInInventory(36), 1u) << "the backpack chip of a new record";
+    for (const uint32_t item : {0u, 1u, 6u, 10u, 36u}) {
+        EXPECT_TRUE(dazidi->m_abAvailableForManufacture[item]) << item;
+    }
+    EXPECT_FALSE(dazidi->m_abAvailableForManufacture[2]);
+    auto* const rifle = static_cast<KX_Weapon_Dodeza*>(player_->GetWeapon());
+    EXPECT_EQ(rifle->GetUnderslungWeaponType(), 6u) << "the profile's attachment";
+    EXPECT_TRUE(rifle->IsSilenced());
+}
+
+TEST_F(SetupPlayerTest, AMultiplayerCharacterGetsItsLevelsLoadoutAndUnderslungWeapon) {
+    KX_Settings::s_eGameType = 1;
+    KX_Upgradeable_Object::Initialise();
+    GiveProfile(100.0f, 3, 3);
+    player_->SetupWeapon(KX_WEAPON_DODEZA);
+    KX_PlayerSetupData::InitialiseFromSetupData(player_);
+    using Upgrades = KX_Upgradeable_Object;
+    EXPECT_EQ(Upgrades::GetUpgradeLevelFromStaticData(Upgrades::UPGRADEABLE_DODEZA, 1, 1000), 2u);
+    EXPECT_EQ(Upgrades::GetUpgradeLevelFromStaticData(Upgrades::UPGRADEABLE_DAZIDI, 0, 1000), 4u) << "character 3";
+    EXPECT_EQ(Upgrades::GetUpgradeLevelFromStaticData(Upgrades::UPGRADEABLE_DAZIDI, 2, 1000), 1u);
+    EXPECT_EQ(Upgrades::GetUpgradeLevelFromStaticData(9, 0, 1000), 2u);
+    EXPECT_EQ(player_->GetInventory()->GetNumInInventory(KX_Player_Dazidi::INV_UNDERSLUNG_SHOTGUN_2), 1u);
+    EXPECT_EQ(static_cast<KX_Weapon_Dodeza*>(player_->GetWeapon())->GetUnderslungWeaponType(), 6u);
+    Upgrades::Initialise();
 }
 
 TEST(KXPlayerSetupData, UnderslungTypesMapToTheirWeapons) {

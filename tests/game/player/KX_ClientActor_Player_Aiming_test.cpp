@@ -83,7 +83,7 @@ class SniperGyro : public PlayerAiming, public ::testing::WithParamInterface<Gyr
 TEST_P(SniperGyro, LastsByTheScopeLevel) {
     const GyroRow& row = GetParam();
     m_pxPlayer->HoldWeapon(4);
-    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, row.level, 0, 999);
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, row.level, 0, m_pxPlayer->GetGuid());
     EXPECT_FLOAT_EQ(m_pxPlayer->GetGyroDuration(), row.level == 0 ? 0.0f : (row.level == 1 ? 4.0f : 6.0f));
     m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
     m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagGyroActive, true);

@@ -3,6 +3,8 @@
 // and the kill-move request, and the animation steps the controls lead to (gaits, the aim hold).
 #include <gtest/gtest.h>
 
+#include "game/weapons/KX_Upgradeable_Object.h"
+
 #include <cmath>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
@@ -253,6 +255,8 @@ TEST_F(PlayerInput, TheZoomAxisStepsOncePerHalfSecondAndAtOnceAfterComingBackToR
     constexpr uint32_t kZoomAxis = TAVIK_AXIS_CONTROLLER_BASE + TAVIK_CONTROLLER_AXIS_TWIST;
     BindSlotTo(27, kZoomAxis);
     m_pxPlayer->HoldWeapon(4);  // the rifle through its scope
+    // Scope level 3 allows all five zoom levels.
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 3, 0, m_pxPlayer->GetGuid());
     m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
     m_pxPlayer->m_ucSniperZoomIndex = 1;
     Tavik_Timers::s_fGameTime = 0.125f;

@@ -437,7 +437,12 @@ class PlayerBadIds : public PlayerTest, public ::testing::WithParamInterface<Bad
 TEST_P(PlayerBadIds, AreHandledWithoutEffect) {
     const BadIdCase& row = GetParam();
     m_pxPlayer->GetInventory()->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
-    KX_Player_Dazidi before = *m_pxPlayer->GetInventory();
+    uint32_t countsBefore[KX_Player_Dazidi::INV_NUM_ITEMS];
+    bool availableBefore[KX_Player_Dazidi::INV_NUM_ITEMS];
+    for (uint32_t item = 0; item < KX_Player_Dazidi::INV_NUM_ITEMS; ++item) {
+        countsBefore[item] = m_pxPlayer->GetInventory()->m_auItemCounts[item];
+        availableBefore[item] = m_pxPlayer->GetInventory()->m_abAvailableForManufacture[item];
+    }
     const std::vector<uint8_t> bytes = {
         static_cast<uint8_t>(row.first >> 24),  static_cast<uint8_t>(row.first >> 16),
         static_cast<uint8_t>(row.first >> 8),   static_cast<uint8_t>(row.first),
@@ -448,8 +453,8 @@ TEST_P(PlayerBadIds, AreHandledWithoutEffect) {
 
     const KX_Player_Dazidi& after = *m_pxPlayer->GetInventory();
     for (uint32_t item = 0; item < KX_Player_Dazidi::INV_NUM_ITEMS; ++item) {
-        EXPECT_EQ(after.m_auItemCounts[item], before.m_auItemCounts[item]) << item;
-        EXPECT_EQ(after.m_abAvailableForManufacture[item], before.m_abAvailableForManufacture[item]) << item;
+        EXPECT_EQ(after.m_auItemCounts[item], countsBefore[item]) << item;
+        EXPECT_EQ(after.m_abAvailableForManufacture[item], availableBefore[item]) << item;
     }
     EXPECT_EQ(m_pxPlayer->GetHUD()->GetNumMessages(), 0u);
     EXPECT_TRUE(SentMessages().empty());

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/weapons/KX_Upgradeable_Object.h"
+
 #include <cmath>
 #include <map>
 #include <vector>
@@ -214,6 +216,8 @@ protected:
         KX_Dynamics::Shutdown();
         m_iSavedGameType = KX_Settings::s_eGameType;
         KX_Settings::s_eGameType = 0;
+        // Upgrade levels are per player in one static list: each test starts from an empty one.
+        KX_Upgradeable_Object::Initialise();
         m_pxProfile = new KX_PlayerProfile();
         for (uint32_t& key : m_pxProfile->GetKeyConfig().m_auKeys) {
             key = 0;
@@ -243,6 +247,7 @@ protected:
         Tavik_Animation_System::Reset();
         KX_Settings::SetPlayerProfile(nullptr, 0);
         KX_Settings::s_eGameType = m_iSavedGameType;
+        KX_Upgradeable_Object::Initialise();
         Tavik_Timers::s_fGameTime = m_fSavedSlice;
     }
 

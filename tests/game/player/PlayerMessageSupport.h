@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/weapons/KX_Upgradeable_Object.h"
+
 #include <string>
 #include <vector>
 
@@ -50,6 +52,8 @@ protected:
         KX_Dynamics::Shutdown();
         m_iSavedGameType = KX_Settings::s_eGameType;
         KX_Settings::s_eGameType = 0;
+        // Upgrade levels are per player in one static list: each test starts from an empty one.
+        KX_Upgradeable_Object::Initialise();
         m_pxProfile = new KX_PlayerProfile();
         m_pxProfile->m_bSubtitles = true;
         KX_Settings::SetPlayerProfile(m_pxProfile, 0);
@@ -70,6 +74,7 @@ protected:
         Tavik_LocalisedText::Shutdown();
         KX_Settings::SetPlayerProfile(nullptr, 0);
         KX_Settings::s_eGameType = m_iSavedGameType;
+        KX_Upgradeable_Object::Initialise();
     }
 
     // The texts by id, with the announcer's name given (the string table keeps the pointer).

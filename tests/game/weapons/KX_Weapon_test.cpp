@@ -866,7 +866,7 @@ TEST(WeaponRifle, ModesClipsAndAttachments) {
     EXPECT_TRUE(rifle.IsSilenced());
     rifle.RequestPlant();
     EXPECT_EQ(rifle.GetRequests(), KX_Weapon_Dodeza::kRequestPlant);
-    EXPECT_EQ(KX_Weapon_Dodeza::s_afZoomLevels[KX_Weapon_Dodeza::GetMaxZoomLevel()], 9.0f);
+    EXPECT_EQ(rifle.GetMaxZoomLevel(), 2u) << "scope level 1";
 }
 
 }  // namespace KX_Weapon_test_scope

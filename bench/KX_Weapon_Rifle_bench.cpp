@@ -1,0 +1,148 @@
+// The player's rifle and the weapon base's auto-aim, in an entity world with no level.
+// BM_AutoAim_Frame: one frame of the local player's auto-aim over 200 hostile characters with three
+// auto-target points each, in a grid 5 to 24 m ahead (some inside the aim radius, so rays are cast on
+// improvements); its reference BM_AutoAim_ProjectionRef projects the same 600 points to the screen.
+// BM_Rifle_Update_4Underslung: one frame of four client rifles, each carrying an underslung shotgun;
+// its reference BM_Weapon_Update_4Base updates four base weapons.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/BenchEntityWorld.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/render/Tavik_Camera.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/core/KX_Settings.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
+
+namespace {
+
+constexpr uint32_t kFirstHostileGuid = 62000;
+constexpr uint32_t kHostiles = 200;
+constexpr uint32_t kPointsEach = 3;
+
+class BenchHostile : public KX_ClientEntity_Actor {
+public:
+    bool IsHostile(uint32_t /*otherGuid*/) const override { return true; }
+    bool IsCurrentlySuitableForAutoaim(uint32_t /*aimerGuid*/) const override { return true; }
+    uint32_t GetNumAutoTargetPositions() const override { return kPointsEach; }
+    void GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t index) const override {
+        out = GetCurrentPosition();
+        out.y -= 0.5f * static_cast<float>(index + 1);
+    }
+};
+
+class AimWorld : public BenchEntityWorld {
+public:
+    AimWorld() {
+        Tavik_Animation_System::Initialise();
+        m_iSavedGameType = KX_Settings::s_eGameType;
+        KX_Settings::s_eGameType = 0;
+        for (uint32_t index = 0; index < kHostiles; ++index) {
+            const Tavik_Vector_3 place(static_cast<float>(index % 20) * 1.0f - 10.0f, 0.0f,
+                                       5.0f + static_cast<float>(index / 20) * 2.0f);
+            Tavik_Entity_System::NextClientGuid = kFirstHostileGuid + index;
+            auto* const hostile = new BenchHostile();
+            hostile->Initialise(place, 0.0f, 100.0f, 0);
+            hostile->SetInvisibleFlag(false);
+        }
+        m_pxPlayer = KX_ClientActor_Player::Create(0, 0);
+        if (m_pxPlayer != nullptr) {
+            m_pxPlayer->SetupWeapon(KX_WEAPON_DODEZA);
+        }
+    }
+    ~AimWorld() {
+        KX_ClientActor_Player::DeleteAll();
+        KX_Settings::s_eGameType = m_iSavedGameType;
+    }
+    AimWorld(const AimWorld&) = delete;
+    AimWorld& operator=(const AimWorld&) = delete;
+
+    KX_ClientActor_Player* m_pxPlayer = nullptr;
+
+private:
+    int32_t m_iSavedGameType = 0;
+};
+
+void BM_AutoAim_Frame(benchmark::State& state) {
+    AimWorld world;
+    KX_Weapon* const weapon = world.m_pxPlayer != nullptr ? world.m_pxPlayer->GetWeapon() : nullptr;
+    if (weapon == nullptr || !weapon->UseAutoAim()) {
+        state.SkipWithError("no local player's rifle");
+        return;
+    }
+    for (auto _ : state) {
+        ++Tavik_Timers::s_uFrameNumber;
+        weapon->UpdateAutoAim();
+        benchmark::DoNotOptimize(weapon->GetAutoAimTarget());
+    }
+    state.counters["target_found"] = weapon->GetAutoAimTarget() != KX_Weapon::kGuidNone ? 1.0 : 0.0;
+    state.SetLabel("ref=BM_AutoAim_ProjectionRef");
+}
+BENCHMARK(BM_AutoAim_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_AutoAim_ProjectionRef(benchmark::State& state) {
+    AimWorld world;
+    std::vector<const BenchHostile*> hostiles;
+    for (uint32_t index = 0; index < kHostiles; ++index) {
+        hostiles.push_back(static_cast<const BenchHostile*>(KX_ClientEntity_Actor::s_xList.FindObject(kFirstHostileGuid + index)));
+    }
+    for (auto _ : state) {
+        float sum = 0.0f;
+        for (const BenchHostile* hostile : hostiles) {
+            for (uint32_t point = 0; point < kPointsEach && hostile != nullptr; ++point) {
+                Tavik_Vector_3 position;
+                hostile->GetAutoTargetPosition(position, point);
+                Tavik_Camera::ProjectWorldCoordsToScreenSpace(position, false);
+                sum += position.x;
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_AutoAim_ProjectionRef)->Unit(benchmark::kMicrosecond);
+
+void BM_Rifle_Update_4Underslung(benchmark::State& state) {
+    BenchEntityWorld world;
+    Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
+    std::vector<std::unique_ptr<KX_Weapon_Dodeza>> rifles;
+    for (uint32_t index = 0; index < 4; ++index) {
+        auto rifle = std::make_unique<KX_Weapon_Dodeza>(1000 + index);
+        rifle->SetAmmoInWeapon(30);
+        rifle->AttachUnderslungWeapon(KX_WEAPON_SHOTGUN);
+        rifles.push_back(std::move(rifle));
+    }
+    for (auto _ : state) {
+        for (const auto& rifle : rifles) {
+            rifle->Update();
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel("ref=BM_Weapon_Update_4Base");
+}
+BENCHMARK(BM_Rifle_Update_4Underslung);
+
+void BM_Weapon_Update_4Base(benchmark::State& state) {
+    BenchEntityWorld world;
+    Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
+    std::vector<std::unique_ptr<KX_Weapon>> weapons;
+    for (uint32_t index = 0; index < 4; ++index) {
+        auto weapon = std::make_unique<KX_Weapon>(1000 + index, 1);
+        weapon->SetAmmoInWeapon(30);
+        weapons.push_back(std::move(weapon));
+    }
+    for (auto _ : state) {
+        for (const auto& weapon : weapons) {
+            weapon->Update();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Weapon_Update_4Base);
+
+}  // namespace
