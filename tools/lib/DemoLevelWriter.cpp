@@ -80,11 +80,12 @@ void AddAIPlaces(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = kTeamGuid, .type = kTeamType, .flags = 0x2, .data = team});
 }
 
-// The level's entities: one start point at the origin, facing along the identity orientation.
+// The level's entities: one start point where the world's first start position is (just above the floor), facing
+// along the identity orientation.
 void AddLevelEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = kStartPointGuid,
                                       .type = kStartPointType,
-                                      .data = LevelLogicRecordWriter::StartPoint({})});
+                                      .data = LevelLogicRecordWriter::StartPoint({.position = {0.0f, -0.2f, 0.0f}})});
     AddDemoTriggerCircuit(chunks);
     DemoLevelLogicWriter::AddEntities(chunks, DemoLevelLogicFirstBlock());
     DemoProps::AddEntities(chunks);

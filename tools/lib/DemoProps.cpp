@@ -114,6 +114,9 @@ void DemoProps::AddEntities(ChunkWriter& chunks) {
     StaticObjectRecord crate;
     crate.statics.destructibility = DestructibilityPart{.radius = 3.0f, .damage = 40.0f};
     crate.physical = Body(DemoPropNames::kExplosiveCrate, {3.2f, 0.0f, 7.5f});
+    // Five rifle rounds break it: the player's aim drifts while the camera follows the reticle, so the
+    // demo's burst lands only part of its rounds on the crate.
+    crate.physical.health = 40.0f;
     EntityFileWriter::Entity(chunks, {.guid = DemoPropGuids::kDestructibleProp,
                                       .type = kStaticObjectType,
                                       .data = StaticObjectRecordWriter::Record(crate)});
