@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
@@ -52,6 +53,15 @@ Tavik_Animation* RagdollTank(const KX_ClientEntity_Ragdoll& ragdoll) {
     return tank != nullptr ? tank->GetAttachedAnimation() : nullptr;
 }
 
+Tavik_PFX_Entity_Effect* FindEffect(uint32_t id) {
+    return id != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(id) : nullptr;
+}
+
+// Neighbours must not breathe in step: each breath starts at a random point of its cycle.
+void StartAtRandomAge(Tavik_PFX_Entity_Effect& effect) {
+    effect.SetAge(Tavik_Random::s_xSharedGenerator.GetUniformFloat());
+}
+
 uint32_t SkinOf(const Tavik_Animation* animation) {
     return animation != nullptr && animation->GetSkin() != nullptr ? animation->GetSkin()->m_uNameHash : 0u;
 }
@@ -67,6 +77,48 @@ KX_ClientActor_Rivu::KX_ClientActor_Rivu(uint16_t classification) : KX_ClientAct
 KX_ClientActor_Rivu::~KX_ClientActor_Rivu() {
     if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
         leak->UnlinkAttachment();
+    }
+    if (Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect)) {
+        breath->m_uState = Tavik_PFX_Effect::STATE_DEAD;
+    }
+}
+
+void KX_ClientActor_Rivu::Update() {
+    KX_ClientActor_Human::Update();
+    if (ShouldHaveBreathEffect()) {
+        UpdateBreath();
+    }
+}
+
+void KX_ClientActor_Rivu::UpdateBreath() {
+    Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect);
+    if (IsInvisible()) {
+        if (breath != nullptr) {
+            breath->Stop(true);
+        }
+        return;
+    }
+    Tavik_Vector_3 position = GetCurrentPosition();
+    Tavik_Matrix_3x3 orientation = GetBodyOrientation();
+    Tavik_Vector_3 mouth;
+    Tavik_Matrix_3x3 mouthOrientation;
+    if (m_pxAnimation != nullptr &&
+        m_pxAnimation->GetMarkerLocationFromHash(kBreathMarker, &mouth, &mouthOrientation, false)) {
+        position = GetCurrentPosition() + GetBodyOrientation() * mouth;
+        orientation = GetBodyOrientation() * mouthOrientation;
+    }
+    if (breath == nullptr) {
+        m_uBreathEffect = Tavik_PFX_Entity_Effect::Create(position, orientation, kBreathTemplate, nullptr, 0x10F);
+        if (Tavik_PFX_Entity_Effect* const made = FindEffect(m_uBreathEffect)) {
+            StartAtRandomAge(*made);
+        }
+    } else {
+        // A breath put to sleep while the soldier was hidden wakes when he is shown alive again.
+        if (breath->m_uState == Tavik_PFX_Effect::STATE_DORMANT && !IsActorDead()) {
+            breath->Start();
+            StartAtRandomAge(*breath);
+        }
+        breath->SetPosition(position, orientation, false);
     }
 }
 
@@ -177,6 +229,9 @@ bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
                 }
                 StopHiss();
             }
+            if (Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect)) {
+                breath->Stop(false);
+            }
             const bool handled = KX_ClientActor_Human::HandleMessage(message);
             if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
                 leak->UnlinkAttachment();
@@ -198,6 +253,10 @@ bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
         case KX_Msg_Actor_Respawn::kMessageID:
             ResetAirTankSkin();
             m_uAnimState = kInitialAnimState;
+            if (Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect)) {
+                breath->Start();
+                StartAtRandomAge(*breath);
+            }
             // A respawned soldier's tank is whole: the leak and its hiss end with the old body, as they do
             // on the server half.
             m_bGasLeaking = false;

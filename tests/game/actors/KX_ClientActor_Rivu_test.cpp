@@ -3,11 +3,20 @@
 // does nothing).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/fx/Tavik_Beam_System.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "game/fx/KX_BeamTemplates.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "engine/fx/Tavik_PerlinNoise_System.h"
+#include "tests/engine/resource/LevelFileFixture.h"
+#include "tools/lib/ParticleTemplateWriter.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/text/Tavik_LocalisedText.h"
@@ -175,6 +184,216 @@ TEST_F(RivuWorld, TheZovadazMansAlarmBeepsEachSecondOverARisingTone) {
     Frame(*actor, 2.0f);
     EXPECT_EQ(actor->GetAlarmBeeps(), 5u);
     delete actor;
+}
+
+// Soldiers with a mouth, and a looping breath effect template to breathe with.
+class RivuBreath : public RivuWorld {
+protected:
+    void SetUp() override {
+        RivuWorld::SetUp();
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_PFX_System::ClearAllEffects();
+        Tavik_PFX_System::Initialise();
+        Tavik_PerlinNoise_System::Initialise();
+        tools::ChunkWriter chunks;
+        tools::ParticleTemplateWriter::Particle(chunks, tools::PfxParticleTemplate{});
+        tools::PfxSourceTemplate source;
+        source.name = "breath_source";
+        source.particleTemplate = tools::ParticleTemplateWriter::Hash("particle");
+        tools::ParticleTemplateWriter::Source(chunks, source);
+        tools::PfxEffectTemplate breath;
+        breath.name = "breath";
+        tools::PfxEffectSource entry;
+        entry.sourceTemplate = tools::ParticleTemplateWriter::Hash("breath_source");
+        breath.sources = {entry};
+        breath.flags = 0x40000000u;  // looping
+        tools::ParticleTemplateWriter::Effect(chunks, breath, KX_ClientActor_Rivu::kBreathTemplate);
+        chunks.Terminator();
+        m_xDisc.WriteFile("breath.tvkBE",
+                          tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
+        ASSERT_TRUE(LoadTavikFile("breath.tvkBE"));
+        ASSERT_NE(Tavik_PFX_System::GetEffectTempByHash(KX_ClientActor_Rivu::kBreathTemplate), nullptr);
+
+        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("rivu_mouth", {{"mouth", {0.1f, -1.6f, 0.2f}}});
+        ASSERT_NE(skin, nullptr);
+        skin->m_pxMarkers[0].m_uNameHash = KX_ClientActor_Rivu::kBreathMarker;
+    }
+    void TearDown() override {
+        RivuWorld::TearDown();
+        Tavik_PFX_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+    }
+
+    template <class T>
+    static T* MakeAt(const Tavik_Vector_3& position, uint32_t guid) {
+        Tavik_Entity_System::NextClientGuid = guid;
+        T* const actor = new T();
+        actor->Initialise(position, 0.0f, 100.0f, Tavik_GetHashID("rivu_mouth"));
+        actor->GetPosableAnimation()->Update(position, actor->GetBodyOrientation(), -1.0f, 0x03000000u);
+        return actor;
+    }
+    static const Tavik_PFX_Entity_Effect* Breath(const KX_ClientActor_Rivu& actor) {
+        return actor.GetBreathEffect() != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(actor.GetBreathEffect()) : nullptr;
+    }
+
+    tools::ScratchDisc m_xDisc;
+};
+
+TEST_F(RivuBreath, ItBreathesAtTheMouthWhileShownAndAgainWhenShownAfterHiding) {
+    auto* const soldier = MakeAt<KX_ClientActor_RivuInfantryman>(Tavik_Vector_3(3.0f, 0.0f, 0.0f), kGuid);
+    // Hidden, it breathes nothing.
+    soldier->SetInvisibleFlag(true);
+    Frame(*soldier);
+    EXPECT_EQ(soldier->GetBreathEffect(), 0u);
+
+    // Shown, the breath starts at the mouth somewhere in its cycle, and follows the mouth.
+    soldier->SetInvisibleFlag(false);
+    Frame(*soldier);
+    const Tavik_PFX_Entity_Effect* const breath = Breath(*soldier);
+    ASSERT_NE(breath, nullptr);
+    EXPECT_NEAR(breath->m_xPosition.x, 3.1f, 1e-5f);
+    EXPECT_NEAR(breath->m_xPosition.y, -1.6f, 1e-5f);
+    EXPECT_NEAR(breath->m_xPosition.z, 0.2f, 1e-5f);
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+
+    // Hidden by a cutscene or otherwise, it is put to sleep; shown again alive, it breathes again.
+    soldier->SetInvisibleFlag(true);
+    Frame(*soldier);
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_DORMANT);
+    soldier->SetInvisibleFlag(false);
+    Frame(*soldier);
+    EXPECT_EQ(Breath(*soldier), breath);
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+
+    // A death lets the breath run out.
+    KX_Msg_Actor_Death death;
+    Deliver(*soldier, KX_Msg_Actor_Death::kMessageID, Encode(death));
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_STOPPING);
+    delete soldier;
+}
+
+TEST_F(RivuBreath, NeighboursBreatheOutOfStepAndTheSniperNotAtAll) {
+    auto* const first = MakeAt<KX_ClientActor_RivuInfantryman>(Tavik_Vector_3(0.0f, 0.0f, 0.0f), kGuid);
+    auto* const second = MakeAt<KX_ClientActor_RivuInfantryman>(Tavik_Vector_3(1.0f, 0.0f, 0.0f), kGuid + 1);
+    auto* const sniper = MakeAt<KX_ClientActor_RivuSniper>(Tavik_Vector_3(2.0f, 0.0f, 0.0f), kGuid + 2);
+    for (KX_ClientActor_Rivu* const actor : std::initializer_list<KX_ClientActor_Rivu*>{first, second, sniper}) {
+        actor->SetInvisibleFlag(false);
+        Frame(*actor, 0.0f);
+    }
+    ASSERT_NE(Breath(*first), nullptr);
+    ASSERT_NE(Breath(*second), nullptr);
+    EXPECT_NE(Breath(*first)->GetAge(), Breath(*second)->GetAge());
+    EXPECT_FALSE(sniper->ShouldHaveBreathEffect());
+    EXPECT_EQ(sniper->GetBreathEffect(), 0u);
+    delete first;
+    delete second;
+    delete sniper;
+}
+
+// Snipers with a laser sight 0.5 up and forward, and tiles for the four aim beam templates.
+class SniperBeams : public RivuWorld {
+protected:
+    void SetUp() override {
+        RivuWorld::SetUp();
+        for (uint32_t index = KX_BeamTemplates::RIVU_SNIPER_THICK; index <= KX_BeamTemplates::DIVURO_THIN; ++index) {
+            Tavik_TiledTextureInfo tile;
+            tile.m_fRight = tile.m_fBottom = 0.25f;
+            Tavik_TiledTextureManagement::AddTile(KX_BeamTemplates::s_axTemplates[index].m_uTileHash, tile);
+        }
+        Tavik_Beam_System::SetupTemplates(KX_BeamTemplates::s_axTemplates, KX_BeamTemplates::kNumTemplates);
+        Tavik_Beam_System::Reset();
+        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("rivu_sight", {{"sight", {0.0f, -1.5f, 0.5f}}});
+        ASSERT_NE(skin, nullptr);
+        skin->m_pxMarkers[0].m_uNameHash = KX_ClientActor_RivuSniper::kLaserSightMarker;
+    }
+    void TearDown() override {
+        RivuWorld::TearDown();
+        Tavik_Beam_System::Reset();
+        Tavik_TiledTextureManagement::Shutdown();
+        Tavik_Beam_System::SetupTemplates(KX_BeamTemplates::s_axTemplates, KX_BeamTemplates::kNumTemplates);
+    }
+
+    template <class T>
+    static T* MakePosed(const char* skin, uint32_t guid) {
+        T* const actor = Make<T>(Tavik_GetHashID(skin), guid);
+        actor->GetPosableAnimation()->Update(actor->GetCurrentPosition(), actor->GetBodyOrientation(), -1.0f,
+                                             0x03000000u);
+        return actor;
+    }
+    static std::vector<uint8_t> Aim(const Tavik_Vector_3& target) {
+        KX_Msg_Sniper_AimBeams aim;
+        aim.m_xTarget = target;
+        return Encode(aim);
+    }
+};
+
+TEST_F(SniperBeams, AnAimMakesAThickAndAThinBeamFromTheLaserSightInTheSpeciesTemplates) {
+    const struct {
+        const char* name;
+        KX_ClientActor_RivuSniper* (*make)();
+        uint32_t thick;
+        uint32_t thin;
+    } rows[] = {
+        {"sniper", [] { return MakePosed<KX_ClientActor_RivuSniper>("rivu_sight", kGuid); },
+         KX_BeamTemplates::RIVU_SNIPER_THICK, KX_BeamTemplates::RIVU_SNIPER_THIN},
+        {"Divuro", []() -> KX_ClientActor_RivuSniper* { return MakePosed<KX_ClientActor_Divuro>("rivu_sight", kGuid); },
+         KX_BeamTemplates::DIVURO_THICK, KX_BeamTemplates::DIVURO_THIN},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ClientActor_RivuSniper* const sniper = row.make();
+        // An aim cut short is none.
+        EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, std::vector<uint8_t>(11, 0)));
+        EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+
+        EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, Aim({0.0f, -1.5f, 20.5f})));
+        const Tavik_Beam* const thick = Tavik_Beam_System::GetBeamByID(sniper->GetThickBeam());
+        const Tavik_Beam* const thin = Tavik_Beam_System::GetBeamByID(sniper->GetThinBeam());
+        ASSERT_NE(thick, nullptr);
+        ASSERT_NE(thin, nullptr);
+        EXPECT_EQ(thick->m_pxTemplate, &KX_BeamTemplates::s_axTemplates[row.thick]);
+        EXPECT_EQ(thin->m_pxTemplate, &KX_BeamTemplates::s_axTemplates[row.thin]);
+        EXPECT_NEAR(thick->m_xStart.z, 0.5f, 1e-5f);
+        EXPECT_NEAR(thick->m_xStart.y, -1.5f, 1e-5f);
+        EXPECT_NEAR(thick->m_fLength, 20.0f, 1e-4f);
+
+        // A second aim makes no more beams; each frame the beams reach as far as nothing stops them
+        // (300), and only the thick one flickers.
+        EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, Aim({5.0f, 0.0f, 0.0f})));
+        EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 2u);
+        Frame(*sniper);
+        EXPECT_FLOAT_EQ(thick->m_fLength, 300.0f);
+        EXPECT_FLOAT_EQ(thin->m_fLength, 300.0f);
+        EXPECT_NEAR(thick->m_xStart.z, 0.5f, 1e-5f);
+        for (const float factor : {thick->m_fNearRadiusFactor, thick->m_fFarRadiusFactor}) {
+            EXPECT_GE(factor, 0.9f);
+            EXPECT_LT(factor, 1.1f);
+        }
+        EXPECT_NE(thick->m_fNearRadiusFactor, thick->m_fFarRadiusFactor);
+        EXPECT_EQ(thin->m_fNearRadiusFactor, 1.0f);
+
+        // The death frees both.
+        KX_Msg_Actor_Death death;
+        Deliver(*sniper, KX_Msg_Actor_Death::kMessageID, Encode(death));
+        EXPECT_EQ(sniper->GetThickBeam(), 0u);
+        EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+        delete sniper;
+    }
+}
+
+TEST_F(SniperBeams, WithoutALaserSightThereAreNoBeamsAndADeletedSniperLeavesNone) {
+    KX_ClientActor_RivuSniper* const blind = MakePosed<KX_ClientActor_RivuSniper>(kSkinName, kGuid);
+    EXPECT_TRUE(Deliver(*blind, KX_Msg_Sniper_AimBeams::kMessageID, Aim({0.0f, 0.0f, 10.0f})));
+    EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+    delete blind;
+
+    KX_ClientActor_RivuSniper* const sniper = MakePosed<KX_ClientActor_RivuSniper>("rivu_sight", kGuid + 1);
+    EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, Aim({0.0f, 0.0f, 10.0f})));
+    EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 2u);
+    delete sniper;
+    EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
 }
 
 }  // namespace KX_ClientActor_Rivu_test_scope
