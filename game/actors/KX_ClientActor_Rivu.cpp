@@ -15,6 +15,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Actor_Attachment_Anim.h"
@@ -298,6 +299,14 @@ void KX_ClientActor_Rivu::MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vect
                 Tavik_MessageData::Write(payload, *ask);
                 Send(ask, kGuidNone);
             }
+        }
+    }
+    if (weapon == kTankBurstDamageSource && output.m_iPart >= 128 && m_pxAttachments != nullptr) {
+        const auto* const hit = dynamic_cast<const KX_Actor_Attachment_Anim*>(
+            m_pxAttachments->FindAttachment(static_cast<uint32_t>(output.m_iSubPart)));
+        if (hit != nullptr && IsIntactAirTankSkin(SkinOf(hit->GetAnimation()))) {
+            MakeImpactEffectInternal(kTankHitEffect, hitPosition, input.m_xDirection, output.m_xNormal, true);
+            return;
         }
     }
     KX_ClientActor_Human::MakeImpactEffect(weapon, hitPosition, input, output, value, flag);

@@ -22,6 +22,7 @@ public:
     static constexpr uint32_t kInitialAnimState = 1;
     static constexpr uint32_t kBreathMarker = 0x06AC9190;
     static constexpr uint32_t kBreathTemplate = 0x27B6E9B7;
+    static constexpr uint32_t kTankHitEffect = 0x37E8DA0B;
 
     // The client factory constructs it and then calls Initialise with the create message's fields.
     KX_ClientActor_Rivu();
@@ -32,7 +33,8 @@ public:
     void Update() override;
     bool HandleMessage(const Tavik_Message* message) override;
     void Render() override;
-    // A shot into the corpse's intact tank asks the server half to burst it.
+    // A shot into the corpse's intact tank asks the server half to burst it; a tank-burst hit on a living
+    // soldier's intact tank shows the tank's own effect.
     void MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vector_3& hitPosition, const Tavik_LOS_InputData& input,
                           const Tavik_LOS_OutputData& output, uint32_t value, bool flag) override;
     uint32_t GetBlipColour() const override { return kBlipColour; }

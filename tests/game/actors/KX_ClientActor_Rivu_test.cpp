@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/fx/Tavik_Beam_System.h"
@@ -20,6 +21,9 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "game/actors/KX_ClientActor_Divuro.h"
 #include "game/actors/KX_ClientActor_Dovure.h"
 #include "game/actors/KX_ClientActor_RivuInfantryman.h"
@@ -394,6 +398,172 @@ TEST_F(SniperBeams, WithoutALaserSightThereAreNoBeamsAndADeletedSniperLeavesNone
     EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 2u);
     delete sniper;
     EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+}
+
+// ---- The species' own standing anims ----
+
+// A soldier of the species whose speed and flags the test sets.
+template <class Species>
+class Flagged : public Species {
+public:
+    void GetCurrentVelocity(Tavik_Vector_3& velocity) const override { velocity = m_xVelocity; }
+    void SetFlags(const std::vector<uint32_t>& flags) {
+        this->GetAnimFlags().ClearAll();
+        for (const uint32_t flag : flags) {
+            this->GetAnimFlags().AddFlag(flag);
+        }
+    }
+    Tavik_Vector_3 m_xVelocity{0.0f, 0.0f, 0.0f};
+};
+
+std::string SpeciesClip(uint32_t anim) { return "rivu_p" + std::to_string(anim); }
+
+// Every primary anim up to 40 and every layer has a one-second clip in each anim state.
+class RivuAnims : public RivuWorld {
+protected:
+    void SetUp() override {
+        RivuWorld::SetUp();
+        ASSERT_NE(actor_world::MakeOneBoneSkin("rivu_anims"), nullptr);
+        const animation_play_test::ClipKeys atRest{0.0f, Tavik_Quat()};
+        Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID("rivu_anims"), 41, 12);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t anim = 0; anim <= 40; ++anim) {
+            MakeClip(SpeciesClip(anim).c_str(), 1.0f, 0.0f, 1, atRest);
+        }
+        MakeClip("rivu_layer", 1.0f, 0.0f, 1, atRest);
+        for (uint32_t state = 0; state < 4; ++state) {
+            ASSERT_TRUE(table->EnsureStateGrid(state));
+            for (uint32_t anim = 0; anim <= 40; ++anim) {
+                table->SetEntry(state, anim, 0, Tavik_GetHashID(SpeciesClip(anim).c_str()));
+                for (uint32_t layer = 1; layer < 12; ++layer) {
+                    table->SetEntry(state, anim, layer, Tavik_GetHashID("rivu_layer"));
+                }
+            }
+        }
+        table->m_uNumStates = 4;
+    }
+    void AfterWorldStopped() override { Tavik_AnimTable_System::s_xHandler.ReleaseAll(); }
+
+    template <class Species>
+    static Flagged<Species>* MakeFlagged() {
+        Tavik_Entity_System::NextClientGuid = kGuid;
+        auto* const actor = new Flagged<Species>();
+        actor->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f, Tavik_GetHashID("rivu_anims"));
+        actor->SetInvisibleFlag(false);
+        return actor;
+    }
+};
+
+TEST_F(RivuAnims, StandingAnimsBySpeciesAndFlags) {
+    const struct {
+        const char* name;
+        KX_ClientActor_Rivu* (*make)(const std::vector<uint32_t>& flags, bool moving);
+        std::vector<uint32_t> flags;
+        bool moving;
+        uint32_t anim;
+    } rows[] = {
+#define RIVU_ROW(Species)                                                                  \
+    [](const std::vector<uint32_t>& flags, bool moving) -> KX_ClientActor_Rivu* {          \
+        auto* const actor = MakeFlagged<Species>();                                        \
+        actor->SetFlags(flags);                                                            \
+        actor->m_xVelocity = moving ? Tavik_Vector_3(0.0f, 0.0f, 1.0f) : Tavik_Vector_3(); \
+        return actor;                                                                      \
+    }
+        {"infantryman gestures on 51", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51}, false, 32},
+        {"infantryman aiming keeps the aim anim", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51, 47}, false, 24},
+        {"infantryman staggered keeps the stagger", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51, 29}, false, 12},
+        {"infantryman walking does not gesture", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51}, true, 1},
+        {"sniper aims on 47", RIVU_ROW(KX_ClientActor_RivuSniper), {47}, false, 23},
+        {"Divuro aims on 48", RIVU_ROW(KX_ClientActor_Divuro), {48}, false, 23},
+        {"sniper at rest", RIVU_ROW(KX_ClientActor_RivuSniper), {}, false, 0},
+        {"Zovadaz man stands in his own anim", RIVU_ROW(KX_ClientActor_RivuZovadazman), {}, false, 33},
+#undef RIVU_ROW
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ClientActor_Rivu* const actor = row.make(row.flags, row.moving);
+        Frame(*actor);
+        EXPECT_EQ(actor->GetPrimaryAnim(), row.anim);
+        delete actor;
+    }
+}
+
+TEST_F(RivuAnims, TheSergeantPlaysLayerElevenOnFlag36MovingOrNot) {
+    for (const bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "standing");
+        auto* const sergeant = MakeFlagged<KX_ClientActor_RivuSergeant>();
+        sergeant->m_xVelocity = moving ? Tavik_Vector_3(0.0f, 0.0f, 1.0f) : Tavik_Vector_3();
+        Frame(*sergeant);
+        EXPECT_FALSE(sergeant->IsSecondaryPlaying(KX_ClientActor_RivuSergeant::kLayerOrder));
+        sergeant->SetFlags({KX_ClientActor_RivuSergeant::kFlagOrder});
+        Frame(*sergeant);
+        EXPECT_TRUE(sergeant->IsSecondaryPlaying(KX_ClientActor_RivuSergeant::kLayerOrder));
+        delete sergeant;
+    }
+}
+
+// ---- Hits on the tank ----
+
+// A skin registered under a bare hash (the tank skins are known by their hashes only).
+Tavik_Hierarchy_Skin* MakeSkinWithHash(const char* name, uint32_t hash) {
+    Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name);
+    if (skin == nullptr) {
+        return nullptr;
+    }
+    Tavik_Animation_System::s_xHandler.m_xSkins.RemoveNode(Tavik_GetHashID(name));
+    skin->m_uNameHash = hash;
+    Tavik_Hierarchy_Skin** const node = Tavik_Animation_System::s_xHandler.m_xSkins.AddNode(hash);
+    EXPECT_NE(node, nullptr);
+    if (node != nullptr) {
+        *node = skin;
+    }
+    return skin;
+}
+
+TEST_F(RivuWorld, ATankBurstHitOnALivingSoldiersIntactTankShowsTheTanksOwnEffect) {
+    ASSERT_NE(actor_world::MakeOneBoneSkin("rivu_tanked", {{"airtank", {0.0f, -1.4f, -0.3f}}}), nullptr);
+    ASSERT_NE(MakeSkinWithHash("tank_intact", KX_ClientActor_RivuInfantryman::kIntactTank), nullptr);
+    ASSERT_NE(MakeSkinWithHash("tank_burst", KX_ClientActor_RivuInfantryman::kBurstTank), nullptr);
+    const bool savedExternal = Tavik_Network::s_bExternalNetworkActive;
+    Tavik_Network::s_bExternalNetworkActive = true;
+    auto* const sink = new actor_world::ImpactReportSink(kGuid);
+    Tavik_Entity_System::NextClientGuid = kGuid;
+    KX_ClientActor_RivuInfantryman* const soldier =
+        KX_ClientActor_RivuInfantryman::Create(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f,
+                                               Tavik_GetHashID("rivu_tanked"), 0);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(soldier->GetAirTankAnimation(), nullptr);
+
+    Tavik_LOS_InputData input;
+    input.Initialise(Tavik_Vector_3(0.0f, -1.4f, -5.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 999u, 50.0f);
+    Tavik_LOS_OutputData onTank;
+    onTank.m_iPart = 128;
+    onTank.m_iSubPart = static_cast<int32_t>(KX_ClientActor_Rivu::kAirTankHash);
+    onTank.m_xNormal = Tavik_Vector_3(0.0f, 0.0f, -1.0f);
+    const Tavik_Vector_3 hit(0.0f, -1.4f, -0.3f);
+    const struct {
+        const char* name;
+        KX_WEAPON_ID weapon;
+        bool burstFirst;
+        bool tankEffect;
+    } rows[] = {
+        {"the burst on the intact tank", static_cast<KX_WEAPON_ID>(85), false, true},
+        {"a rifle round on the tank", static_cast<KX_WEAPON_ID>(3), false, false},
+        {"the burst on a burst tank", static_cast<KX_WEAPON_ID>(85), true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.burstFirst) {
+            soldier->GetAirTankAnimation()->SetSkin(KX_ClientActor_RivuInfantryman::kBurstTank);
+        }
+        sink->m_auEffects.clear();
+        soldier->MakeImpactEffect(row.weapon, hit, input, onTank, 0, false);
+        ASSERT_FALSE(sink->m_auEffects.empty());
+        EXPECT_EQ(sink->m_auEffects.back() == KX_ClientActor_Rivu::kTankHitEffect, row.tankEffect);
+    }
+    delete soldier;
+    delete sink;
+    Tavik_Network::s_bExternalNetworkActive = savedExternal;
 }
 
 }  // namespace KX_ClientActor_Rivu_test_scope
