@@ -12,6 +12,7 @@
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/fx/Tavik_PFX_Record.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientActor_EMP.h"
@@ -170,9 +171,15 @@ TEST_F(EMPWorld, TheDeviceChargesWithARisingHumAndDischarges) {
     EXPECT_EQ(device->GetPrimaryAnimHashID(), KX_ClientActor_EMP::kDeviceRestAnim);
 
     m_pxEMP->SetFlag(KX_ClientActor_EMP::kFlagDefend, true);
+    Tavik_PFX_Record::Reset();
     Frame(*m_pxEMP, 0.0f);
     EXPECT_EQ(m_pxEMP->GetPrimaryAnim(), KX_ClientActor_EMP::kChargeAnim);
     EXPECT_EQ(device->GetPrimaryAnimHashID(), KX_ClientActor_EMP::kDeviceShootAnim);
+    // The glow is asked for at the device, pointing down.
+    ASSERT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::Effect, KX_ClientActor_EMP::kChargeTemplate), 1u);
+    const Tavik_PFX_Record::Entry* const glow = Tavik_PFX_Record::GetRecent(0);
+    EXPECT_EQ(glow->xDirection.y, -1.0f);
+    EXPECT_EQ(glow->uFlags, 0x8F);
     const int32_t hum = m_pxEMP->GetChargeSound();
     ASSERT_NE(hum, -1);
     EXPECT_EQ(SS::GetSoundID(hum), KX_ClientActor_EMP::kChargeSound);
