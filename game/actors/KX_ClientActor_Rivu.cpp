@@ -9,11 +9,13 @@
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Actor_Attachment_Anim.h"
@@ -52,6 +54,15 @@ Tavik_Animation* RagdollTank(const KX_ClientEntity_Ragdoll& ragdoll) {
     return tank != nullptr ? tank->GetAttachedAnimation() : nullptr;
 }
 
+Tavik_PFX_Entity_Effect* FindEffect(uint32_t id) {
+    return id != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(id) : nullptr;
+}
+
+// Neighbours must not breathe in step: each breath starts at a random point of its cycle.
+void StartAtRandomAge(Tavik_PFX_Entity_Effect& effect) {
+    effect.SetAge(Tavik_Random::s_xSharedGenerator.GetUniformFloat());
+}
+
 uint32_t SkinOf(const Tavik_Animation* animation) {
     return animation != nullptr && animation->GetSkin() != nullptr ? animation->GetSkin()->m_uNameHash : 0u;
 }
@@ -67,6 +78,48 @@ KX_ClientActor_Rivu::KX_ClientActor_Rivu(uint16_t classification) : KX_ClientAct
 KX_ClientActor_Rivu::~KX_ClientActor_Rivu() {
     if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
         leak->UnlinkAttachment();
+    }
+    if (Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect)) {
+        breath->m_uState = Tavik_PFX_Effect::STATE_DEAD;
+    }
+}
+
+void KX_ClientActor_Rivu::Update() {
+    KX_ClientActor_Human::Update();
+    if (ShouldHaveBreathEffect()) {
+        UpdateBreath();
+    }
+}
+
+void KX_ClientActor_Rivu::UpdateBreath() {
+    Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect);
+    if (IsInvisible()) {
+        if (breath != nullptr) {
+            breath->Stop(true);
+        }
+        return;
+    }
+    Tavik_Vector_3 position = GetCurrentPosition();
+    Tavik_Matrix_3x3 orientation = GetBodyOrientation();
+    Tavik_Vector_3 mouth;
+    Tavik_Matrix_3x3 mouthOrientation;
+    if (m_pxAnimation != nullptr &&
+        m_pxAnimation->GetMarkerLocationFromHash(kBreathMarker, &mouth, &mouthOrientation, false)) {
+        position = GetCurrentPosition() + GetBodyOrientation() * mouth;
+        orientation = GetBodyOrientation() * mouthOrientation;
+    }
+    if (breath == nullptr) {
+        m_uBreathEffect = Tavik_PFX_Entity_Effect::Create(position, orientation, kBreathTemplate, nullptr, 0x10F);
+        if (Tavik_PFX_Entity_Effect* const made = FindEffect(m_uBreathEffect)) {
+            StartAtRandomAge(*made);
+        }
+    } else {
+        // A breath put to sleep while the soldier was hidden wakes when he is shown alive again.
+        if (breath->m_uState == Tavik_PFX_Effect::STATE_DORMANT && !IsActorDead()) {
+            breath->Start();
+            StartAtRandomAge(*breath);
+        }
+        breath->SetPosition(position, orientation, false);
     }
 }
 
@@ -177,6 +230,9 @@ bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
                 }
                 StopHiss();
             }
+            if (Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect)) {
+                breath->Stop(false);
+            }
             const bool handled = KX_ClientActor_Human::HandleMessage(message);
             if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
                 leak->UnlinkAttachment();
@@ -198,6 +254,10 @@ bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
         case KX_Msg_Actor_Respawn::kMessageID:
             ResetAirTankSkin();
             m_uAnimState = kInitialAnimState;
+            if (Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect)) {
+                breath->Start();
+                StartAtRandomAge(*breath);
+            }
             // A respawned soldier's tank is whole: the leak and its hiss end with the old body, as they do
             // on the server half.
             m_bGasLeaking = false;
@@ -239,6 +299,14 @@ void KX_ClientActor_Rivu::MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vect
                 Tavik_MessageData::Write(payload, *ask);
                 Send(ask, kGuidNone);
             }
+        }
+    }
+    if (weapon == kTankBurstDamageSource && output.m_iPart >= 128 && m_pxAttachments != nullptr) {
+        const auto* const hit = dynamic_cast<const KX_Actor_Attachment_Anim*>(
+            m_pxAttachments->FindAttachment(static_cast<uint32_t>(output.m_iSubPart)));
+        if (hit != nullptr && IsIntactAirTankSkin(SkinOf(hit->GetAnimation()))) {
+            MakeImpactEffectInternal(kTankHitEffect, hitPosition, input.m_xDirection, output.m_xNormal, true);
+            return;
         }
     }
     KX_ClientActor_Human::MakeImpactEffect(weapon, hitPosition, input, output, value, flag);

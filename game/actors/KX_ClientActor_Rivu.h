@@ -1,4 +1,5 @@
-// The client half shared by the enemy Rivu soldiers: a humanoid that shows as hostile, and the air tank
+// The client half shared by the enemy Rivu soldiers: a humanoid that shows as hostile, breathes visibly at
+// its mouth, and carries the air tank
 // every one of them carries on his back. The tank's skin shows it intact or burst; a puncture (0x8074)
 // starts a hissing gas leak fixed to the body; a shot into a corpse's intact tank asks the server half to
 // burst it (0x8075), and the burst the server sends back blows the tank up on the ragdoll. Each species
@@ -19,20 +20,27 @@ public:
     static constexpr uint32_t kTankBurstDamageSource = 85;
     static constexpr uint32_t kBlipColour = 0xFFFF4040;
     static constexpr uint32_t kInitialAnimState = 1;
+    static constexpr uint32_t kBreathMarker = 0x06AC9190;
+    static constexpr uint32_t kBreathTemplate = 0x27B6E9B7;
+    static constexpr uint32_t kTankHitEffect = 0x37E8DA0B;
 
     // The client factory constructs it and then calls Initialise with the create message's fields.
     KX_ClientActor_Rivu();
     ~KX_ClientActor_Rivu() override;
 
     void SetupSound() override;
+    // The breath follows the mouth while the soldier is shown.
+    void Update() override;
     bool HandleMessage(const Tavik_Message* message) override;
     void Render() override;
-    // A shot into the corpse's intact tank asks the server half to burst it.
+    // A shot into the corpse's intact tank asks the server half to burst it; a tank-burst hit on a living
+    // soldier's intact tank shows the tank's own effect.
     void MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vector_3& hitPosition, const Tavik_LOS_InputData& input,
                           const Tavik_LOS_OutputData& output, uint32_t value, bool flag) override;
     uint32_t GetBlipColour() const override { return kBlipColour; }
     bool IsHostile(uint32_t /*otherGuid*/) const override { return true; }
     const char16_t* GetClassName() const override;
+    virtual bool ShouldHaveBreathEffect() const { return true; }
 
     // The species' tank skins and class text.
     virtual uint32_t GetIntactAirTankSkinHash() const = 0;
@@ -50,6 +58,7 @@ public:
     void CreateGasLeakEffect();
 
     bool IsGasLeaking() const { return m_bGasLeaking; }
+    uint32_t GetBreathEffect() const { return m_uBreathEffect; }
     const Tavik_Vector_3& GetLeakPosition() const { return m_xLeakPosition; }
 
 protected:
@@ -70,7 +79,9 @@ protected:
 private:
     Tavik_AnimationAttachment* FindGasLeak() const;
     void StopHiss();
+    void UpdateBreath();
 
+    uint32_t m_uBreathEffect = 0;
     bool m_bGasLeaking = false;
     Tavik_Vector_3 m_xLeakPosition;
 };

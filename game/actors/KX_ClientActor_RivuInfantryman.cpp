@@ -1,11 +1,33 @@
 #include "game/actors/KX_ClientActor_RivuInfantryman.h"
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "game/actors/KX_Animation_Posable.h"
 
 KX_ClientActor_RivuInfantryman::KX_ClientActor_RivuInfantryman() : KX_ClientActor_RivuInfantryman(kClassification) {}
 
 KX_ClientActor_RivuInfantryman::KX_ClientActor_RivuInfantryman(uint16_t classification)
-    : KX_ClientActor_Rivu(classification) {}
+    : KX_ClientActor_Rivu(classification) {
+    // It chooses its standing anims itself.
+    SetHumanFlag(kHumanFlagAddsStaticAnims, false);
+}
+
+void KX_ClientActor_RivuInfantryman::UpdateAnimation() {
+    KX_ClientActor_Human::UpdateAnimation();
+    Tavik_Vector_3 velocity;
+    GetCurrentVelocity(velocity);
+    if (!IsStationary(Tavik_Vector_3(velocity.x, 0.0f, velocity.z))) {
+        return;
+    }
+    // Aiming (47, 48) and the stagger (29) keep the humanoid's anims.
+    if (m_xAnimFlags.CheckFlag(kFlagGesture) && !m_xAnimFlags.CheckFlag(47) && !m_xAnimFlags.CheckFlag(48) &&
+        !m_xAnimFlags.CheckFlag(29)) {
+        if (m_uPrimaryAnim != kAnimGesture) {
+            SetPrimaryAnim(kAnimGesture, false, true, 0.0f);
+        }
+    } else {
+        AddStaticAnims();
+    }
+}
 
 KX_ClientActor_RivuInfantryman* KX_ClientActor_RivuInfantryman::Create(const Tavik_Vector_3& position, float yaw,
                                                                        float health, uint32_t skin,

@@ -1,5 +1,6 @@
 // A Rivu infantryman (character types 4, 11, 12, 22 and 33), client half: the Rivu soldier with the
-// standard tank, named by its character type and skin.
+// standard tank, named by its character type and skin. Standing on flag 51 (and neither aiming nor
+// staggered) it plays anim 32 once; otherwise the humanoid's standing anims.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -18,6 +19,10 @@ public:
     uint32_t GetIntactAirTankSkinHash() const override { return kIntactTank; }
     uint32_t GetExplodedAirTankSkinHash() const override { return kBurstTank; }
     int32_t GetClassNameTextID() const override;
+    void UpdateAnimation() override;
+
+    static constexpr uint32_t kFlagGesture = 51;
+    static constexpr uint32_t kAnimGesture = 32;
 
 protected:
     explicit KX_ClientActor_RivuInfantryman(uint16_t classification);

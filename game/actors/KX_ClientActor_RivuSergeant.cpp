@@ -5,6 +5,7 @@
 #include <new>
 
 #include "game/actors/KX_ClientActor_Sounds_RivuSergeant.h"
+#include "game/actors/KX_AnimFlag.h"
 
 KX_ClientActor_RivuSergeant::KX_ClientActor_RivuSergeant() : KX_ClientActor_RivuSergeant(kClassification) {}
 
@@ -64,5 +65,12 @@ int32_t KX_ClientActor_RivuSergeant::GetClassNameTextID() const {
 void KX_ClientActor_RivuSergeant::SetupSound() {
     if (GetSounds() == nullptr) {
         SetSounds(new (std::nothrow) KX_ClientActor_Sounds_RivuSergeant(KX_ClientActor_Sounds::kDefaultSlotCount));
+    }
+}
+
+void KX_ClientActor_RivuSergeant::UpdateAnimation() {
+    KX_ClientActor_Human::UpdateAnimation();
+    if (m_xAnimFlags.CheckFlag(kFlagOrder) && !IsSecondaryPlaying(kLayerOrder)) {
+        AddSecondaryAnim(kLayerOrder, 1.0f, false, true, true);
     }
 }

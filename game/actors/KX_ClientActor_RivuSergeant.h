@@ -1,5 +1,5 @@
 // A Rivu sergeant (character types 9 and 34), client half.
-// Its tank and its name follow the skin it wears.
+// Its tank and its name follow the skin it wears; on flag 36 it plays layer 11 once, moving or not.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -14,6 +14,10 @@ public:
                                                int32_t textureIndex);
 
     void SetupSound() override;
+    void UpdateAnimation() override;
+
+    static constexpr uint32_t kFlagOrder = 36;
+    static constexpr uint32_t kLayerOrder = 11;
 
     uint32_t GetIntactAirTankSkinHash() const override;
     uint32_t GetExplodedAirTankSkinHash() const override;

@@ -10,7 +10,10 @@
 KX_ClientActor_RivuZovadazman::KX_ClientActor_RivuZovadazman() : KX_ClientActor_RivuZovadazman(kClassification) {}
 
 KX_ClientActor_RivuZovadazman::KX_ClientActor_RivuZovadazman(uint16_t classification)
-    : KX_ClientActor_Rivu(classification) {}
+    : KX_ClientActor_Rivu(classification) {
+    // It never uses the humanoid's standing anims.
+    SetHumanFlag(kHumanFlagAddsStaticAnims, false);
+}
 
 KX_ClientActor_RivuZovadazman* KX_ClientActor_RivuZovadazman::Create(const Tavik_Vector_3& position, float yaw,
                                                                      float health, uint32_t skin,

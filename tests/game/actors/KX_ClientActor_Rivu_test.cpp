@@ -3,14 +3,27 @@
 // does nothing).
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/fx/Tavik_Beam_System.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "game/fx/KX_BeamTemplates.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "engine/fx/Tavik_PerlinNoise_System.h"
+#include "tests/engine/resource/LevelFileFixture.h"
+#include "tools/lib/ParticleTemplateWriter.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "game/actors/KX_ClientActor_Divuro.h"
 #include "game/actors/KX_ClientActor_Dovure.h"
 #include "game/actors/KX_ClientActor_RivuInfantryman.h"
@@ -175,6 +188,382 @@ TEST_F(RivuWorld, TheZovadazMansAlarmBeepsEachSecondOverARisingTone) {
     Frame(*actor, 2.0f);
     EXPECT_EQ(actor->GetAlarmBeeps(), 5u);
     delete actor;
+}
+
+// Soldiers with a mouth, and a looping breath effect template to breathe with.
+class RivuBreath : public RivuWorld {
+protected:
+    void SetUp() override {
+        RivuWorld::SetUp();
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_PFX_System::ClearAllEffects();
+        Tavik_PFX_System::Initialise();
+        Tavik_PerlinNoise_System::Initialise();
+        tools::ChunkWriter chunks;
+        tools::ParticleTemplateWriter::Particle(chunks, tools::PfxParticleTemplate{});
+        tools::PfxSourceTemplate source;
+        source.name = "breath_source";
+        source.particleTemplate = tools::ParticleTemplateWriter::Hash("particle");
+        tools::ParticleTemplateWriter::Source(chunks, source);
+        tools::PfxEffectTemplate breath;
+        breath.name = "breath";
+        tools::PfxEffectSource entry;
+        entry.sourceTemplate = tools::ParticleTemplateWriter::Hash("breath_source");
+        breath.sources = {entry};
+        breath.flags = 0x40000000u;  // looping
+        tools::ParticleTemplateWriter::Effect(chunks, breath, KX_ClientActor_Rivu::kBreathTemplate);
+        chunks.Terminator();
+        m_xDisc.WriteFile("breath.tvkBE",
+                          tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
+        ASSERT_TRUE(LoadTavikFile("breath.tvkBE"));
+        ASSERT_NE(Tavik_PFX_System::GetEffectTempByHash(KX_ClientActor_Rivu::kBreathTemplate), nullptr);
+
+        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("rivu_mouth", {{"mouth", {0.1f, -1.6f, 0.2f}}});
+        ASSERT_NE(skin, nullptr);
+        skin->m_pxMarkers[0].m_uNameHash = KX_ClientActor_Rivu::kBreathMarker;
+    }
+    void TearDown() override {
+        RivuWorld::TearDown();
+        Tavik_PFX_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+    }
+
+    template <class T>
+    static T* MakeAt(const Tavik_Vector_3& position, uint32_t guid) {
+        Tavik_Entity_System::NextClientGuid = guid;
+        T* const actor = new T();
+        actor->Initialise(position, 0.0f, 100.0f, Tavik_GetHashID("rivu_mouth"));
+        actor->GetPosableAnimation()->Update(position, actor->GetBodyOrientation(), -1.0f, 0x03000000u);
+        return actor;
+    }
+    static const Tavik_PFX_Entity_Effect* Breath(const KX_ClientActor_Rivu& actor) {
+        return actor.GetBreathEffect() != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(actor.GetBreathEffect()) : nullptr;
+    }
+
+    tools::ScratchDisc m_xDisc;
+};
+
+TEST_F(RivuBreath, ItBreathesAtTheMouthWhileShownAndAgainWhenShownAfterHiding) {
+    auto* const soldier = MakeAt<KX_ClientActor_RivuInfantryman>(Tavik_Vector_3(3.0f, 0.0f, 0.0f), kGuid);
+    // Hidden, it breathes nothing.
+    soldier->SetInvisibleFlag(true);
+    Frame(*soldier);
+    EXPECT_EQ(soldier->GetBreathEffect(), 0u);
+
+    // Shown, the breath starts at the mouth somewhere in its cycle, and follows the mouth.
+    soldier->SetInvisibleFlag(false);
+    Frame(*soldier);
+    const Tavik_PFX_Entity_Effect* const breath = Breath(*soldier);
+    ASSERT_NE(breath, nullptr);
+    EXPECT_NEAR(breath->m_xPosition.x, 3.1f, 1e-5f);
+    EXPECT_NEAR(breath->m_xPosition.y, -1.6f, 1e-5f);
+    EXPECT_NEAR(breath->m_xPosition.z, 0.2f, 1e-5f);
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+
+    // Hidden by a cutscene or otherwise, it is put to sleep; shown again alive, it breathes again.
+    soldier->SetInvisibleFlag(true);
+    Frame(*soldier);
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_DORMANT);
+    soldier->SetInvisibleFlag(false);
+    Frame(*soldier);
+    EXPECT_EQ(Breath(*soldier), breath);
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+
+    // A death lets the breath run out.
+    KX_Msg_Actor_Death death;
+    Deliver(*soldier, KX_Msg_Actor_Death::kMessageID, Encode(death));
+    EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_STOPPING);
+    delete soldier;
+}
+
+TEST_F(RivuBreath, NeighboursBreatheOutOfStepAndTheSniperNotAtAll) {
+    auto* const first = MakeAt<KX_ClientActor_RivuInfantryman>(Tavik_Vector_3(0.0f, 0.0f, 0.0f), kGuid);
+    auto* const second = MakeAt<KX_ClientActor_RivuInfantryman>(Tavik_Vector_3(1.0f, 0.0f, 0.0f), kGuid + 1);
+    auto* const sniper = MakeAt<KX_ClientActor_RivuSniper>(Tavik_Vector_3(2.0f, 0.0f, 0.0f), kGuid + 2);
+    for (KX_ClientActor_Rivu* const actor : std::initializer_list<KX_ClientActor_Rivu*>{first, second, sniper}) {
+        actor->SetInvisibleFlag(false);
+        Frame(*actor, 0.0f);
+    }
+    ASSERT_NE(Breath(*first), nullptr);
+    ASSERT_NE(Breath(*second), nullptr);
+    EXPECT_NE(Breath(*first)->GetAge(), Breath(*second)->GetAge());
+    EXPECT_FALSE(sniper->ShouldHaveBreathEffect());
+    EXPECT_EQ(sniper->GetBreathEffect(), 0u);
+    delete first;
+    delete second;
+    delete sniper;
+}
+
+// Snipers with a laser sight 0.5 up and forward, and tiles for the four aim beam templates.
+class SniperBeams : public RivuWorld {
+protected:
+    void SetUp() override {
+        RivuWorld::SetUp();
+        for (uint32_t index = KX_BeamTemplates::RIVU_SNIPER_THICK; index <= KX_BeamTemplates::DIVURO_THIN; ++index) {
+            Tavik_TiledTextureInfo tile;
+            tile.m_fRight = tile.m_fBottom = 0.25f;
+            Tavik_TiledTextureManagement::AddTile(KX_BeamTemplates::s_axTemplates[index].m_uTileHash, tile);
+        }
+        Tavik_Beam_System::SetupTemplates(KX_BeamTemplates::s_axTemplates, KX_BeamTemplates::kNumTemplates);
+        Tavik_Beam_System::Reset();
+        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("rivu_sight", {{"sight", {0.0f, -1.5f, 0.5f}}});
+        ASSERT_NE(skin, nullptr);
+        skin->m_pxMarkers[0].m_uNameHash = KX_ClientActor_RivuSniper::kLaserSightMarker;
+    }
+    void TearDown() override {
+        RivuWorld::TearDown();
+        Tavik_Beam_System::Reset();
+        Tavik_TiledTextureManagement::Shutdown();
+        Tavik_Beam_System::SetupTemplates(KX_BeamTemplates::s_axTemplates, KX_BeamTemplates::kNumTemplates);
+    }
+
+    template <class T>
+    static T* MakePosed(const char* skin, uint32_t guid) {
+        T* const actor = Make<T>(Tavik_GetHashID(skin), guid);
+        actor->GetPosableAnimation()->Update(actor->GetCurrentPosition(), actor->GetBodyOrientation(), -1.0f,
+                                             0x03000000u);
+        return actor;
+    }
+    static std::vector<uint8_t> Aim(const Tavik_Vector_3& target) {
+        KX_Msg_Sniper_AimBeams aim;
+        aim.m_xTarget = target;
+        return Encode(aim);
+    }
+};
+
+TEST_F(SniperBeams, AnAimMakesAThickAndAThinBeamFromTheLaserSightInTheSpeciesTemplates) {
+    const struct {
+        const char* name;
+        KX_ClientActor_RivuSniper* (*make)();
+        uint32_t thick;
+        uint32_t thin;
+    } rows[] = {
+        {"sniper", [] { return MakePosed<KX_ClientActor_RivuSniper>("rivu_sight", kGuid); },
+         KX_BeamTemplates::RIVU_SNIPER_THICK, KX_BeamTemplates::RIVU_SNIPER_THIN},
+        {"Divuro", []() -> KX_ClientActor_RivuSniper* { return MakePosed<KX_ClientActor_Divuro>("rivu_sight", kGuid); },
+         KX_BeamTemplates::DIVURO_THICK, KX_BeamTemplates::DIVURO_THIN},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ClientActor_RivuSniper* const sniper = row.make();
+        // An aim cut short is none.
+        EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, std::vector<uint8_t>(11, 0)));
+        EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+
+        EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, Aim({0.0f, -1.5f, 20.5f})));
+        const Tavik_Beam* const thick = Tavik_Beam_System::GetBeamByID(sniper->GetThickBeam());
+        const Tavik_Beam* const thin = Tavik_Beam_System::GetBeamByID(sniper->GetThinBeam());
+        ASSERT_NE(thick, nullptr);
+        ASSERT_NE(thin, nullptr);
+        EXPECT_EQ(thick->m_pxTemplate, &KX_BeamTemplates::s_axTemplates[row.thick]);
+        EXPECT_EQ(thin->m_pxTemplate, &KX_BeamTemplates::s_axTemplates[row.thin]);
+        EXPECT_NEAR(thick->m_xStart.z, 0.5f, 1e-5f);
+        EXPECT_NEAR(thick->m_xStart.y, -1.5f, 1e-5f);
+        EXPECT_NEAR(thick->m_fLength, 20.0f, 1e-4f);
+
+        // A second aim makes no more beams; each frame the beams reach as far as nothing stops them
+        // (300), and only the thick one flickers.
+        EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, Aim({5.0f, 0.0f, 0.0f})));
+        EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 2u);
+        Frame(*sniper);
+        EXPECT_FLOAT_EQ(thick->m_fLength, 300.0f);
+        EXPECT_FLOAT_EQ(thin->m_fLength, 300.0f);
+        EXPECT_NEAR(thick->m_xStart.z, 0.5f, 1e-5f);
+        for (const float factor : {thick->m_fNearRadiusFactor, thick->m_fFarRadiusFactor}) {
+            EXPECT_GE(factor, 0.9f);
+            EXPECT_LT(factor, 1.1f);
+        }
+        EXPECT_NE(thick->m_fNearRadiusFactor, thick->m_fFarRadiusFactor);
+        EXPECT_EQ(thin->m_fNearRadiusFactor, 1.0f);
+
+        // The death frees both.
+        KX_Msg_Actor_Death death;
+        Deliver(*sniper, KX_Msg_Actor_Death::kMessageID, Encode(death));
+        EXPECT_EQ(sniper->GetThickBeam(), 0u);
+        EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+        delete sniper;
+    }
+}
+
+TEST_F(SniperBeams, WithoutALaserSightThereAreNoBeamsAndADeletedSniperLeavesNone) {
+    KX_ClientActor_RivuSniper* const blind = MakePosed<KX_ClientActor_RivuSniper>(kSkinName, kGuid);
+    EXPECT_TRUE(Deliver(*blind, KX_Msg_Sniper_AimBeams::kMessageID, Aim({0.0f, 0.0f, 10.0f})));
+    EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+    delete blind;
+
+    KX_ClientActor_RivuSniper* const sniper = MakePosed<KX_ClientActor_RivuSniper>("rivu_sight", kGuid + 1);
+    EXPECT_TRUE(Deliver(*sniper, KX_Msg_Sniper_AimBeams::kMessageID, Aim({0.0f, 0.0f, 10.0f})));
+    EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 2u);
+    delete sniper;
+    EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), 0u);
+}
+
+// ---- The species' own standing anims ----
+
+// A soldier of the species whose speed and flags the test sets.
+template <class Species>
+class Flagged : public Species {
+public:
+    void GetCurrentVelocity(Tavik_Vector_3& velocity) const override { velocity = m_xVelocity; }
+    void SetFlags(const std::vector<uint32_t>& flags) {
+        this->GetAnimFlags().ClearAll();
+        for (const uint32_t flag : flags) {
+            this->GetAnimFlags().AddFlag(flag);
+        }
+    }
+    Tavik_Vector_3 m_xVelocity{0.0f, 0.0f, 0.0f};
+};
+
+std::string SpeciesClip(uint32_t anim) { return "rivu_p" + std::to_string(anim); }
+
+// Every primary anim up to 40 and every layer has a one-second clip in each anim state.
+class RivuAnims : public RivuWorld {
+protected:
+    void SetUp() override {
+        RivuWorld::SetUp();
+        ASSERT_NE(actor_world::MakeOneBoneSkin("rivu_anims"), nullptr);
+        const animation_play_test::ClipKeys atRest{0.0f, Tavik_Quat()};
+        Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID("rivu_anims"), 41, 12);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t anim = 0; anim <= 40; ++anim) {
+            MakeClip(SpeciesClip(anim).c_str(), 1.0f, 0.0f, 1, atRest);
+        }
+        MakeClip("rivu_layer", 1.0f, 0.0f, 1, atRest);
+        for (uint32_t state = 0; state < 4; ++state) {
+            ASSERT_TRUE(table->EnsureStateGrid(state));
+            for (uint32_t anim = 0; anim <= 40; ++anim) {
+                table->SetEntry(state, anim, 0, Tavik_GetHashID(SpeciesClip(anim).c_str()));
+                for (uint32_t layer = 1; layer < 12; ++layer) {
+                    table->SetEntry(state, anim, layer, Tavik_GetHashID("rivu_layer"));
+                }
+            }
+        }
+        table->m_uNumStates = 4;
+    }
+    void AfterWorldStopped() override { Tavik_AnimTable_System::s_xHandler.ReleaseAll(); }
+
+    template <class Species>
+    static Flagged<Species>* MakeFlagged() {
+        Tavik_Entity_System::NextClientGuid = kGuid;
+        auto* const actor = new Flagged<Species>();
+        actor->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f, Tavik_GetHashID("rivu_anims"));
+        actor->SetInvisibleFlag(false);
+        return actor;
+    }
+};
+
+TEST_F(RivuAnims, StandingAnimsBySpeciesAndFlags) {
+    const struct {
+        const char* name;
+        KX_ClientActor_Rivu* (*make)(const std::vector<uint32_t>& flags, bool moving);
+        std::vector<uint32_t> flags;
+        bool moving;
+        uint32_t anim;
+    } rows[] = {
+#define RIVU_ROW(Species)                                                                  \
+    [](const std::vector<uint32_t>& flags, bool moving) -> KX_ClientActor_Rivu* {          \
+        auto* const actor = MakeFlagged<Species>();                                        \
+        actor->SetFlags(flags);                                                            \
+        actor->m_xVelocity = moving ? Tavik_Vector_3(0.0f, 0.0f, 1.0f) : Tavik_Vector_3(); \
+        return actor;                                                                      \
+    }
+        {"infantryman gestures on 51", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51}, false, 32},
+        {"infantryman aiming keeps the aim anim", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51, 47}, false, 24},
+        {"infantryman staggered keeps the stagger", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51, 29}, false, 12},
+        {"infantryman walking does not gesture", RIVU_ROW(KX_ClientActor_RivuInfantryman), {51}, true, 1},
+        {"sniper aims on 47", RIVU_ROW(KX_ClientActor_RivuSniper), {47}, false, 23},
+        {"Divuro aims on 48", RIVU_ROW(KX_ClientActor_Divuro), {48}, false, 23},
+        {"sniper at rest", RIVU_ROW(KX_ClientActor_RivuSniper), {}, false, 0},
+        {"Zovadaz man stands in his own anim", RIVU_ROW(KX_ClientActor_RivuZovadazman), {}, false, 33},
+#undef RIVU_ROW
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ClientActor_Rivu* const actor = row.make(row.flags, row.moving);
+        Frame(*actor);
+        EXPECT_EQ(actor->GetPrimaryAnim(), row.anim);
+        delete actor;
+    }
+}
+
+TEST_F(RivuAnims, TheSergeantPlaysLayerElevenOnFlag36MovingOrNot) {
+    for (const bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "standing");
+        auto* const sergeant = MakeFlagged<KX_ClientActor_RivuSergeant>();
+        sergeant->m_xVelocity = moving ? Tavik_Vector_3(0.0f, 0.0f, 1.0f) : Tavik_Vector_3();
+        Frame(*sergeant);
+        EXPECT_FALSE(sergeant->IsSecondaryPlaying(KX_ClientActor_RivuSergeant::kLayerOrder));
+        sergeant->SetFlags({KX_ClientActor_RivuSergeant::kFlagOrder});
+        Frame(*sergeant);
+        EXPECT_TRUE(sergeant->IsSecondaryPlaying(KX_ClientActor_RivuSergeant::kLayerOrder));
+        delete sergeant;
+    }
+}
+
+// ---- Hits on the tank ----
+
+// A skin registered under a bare hash (the tank skins are known by their hashes only).
+Tavik_Hierarchy_Skin* MakeSkinWithHash(const char* name, uint32_t hash) {
+    Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name);
+    if (skin == nullptr) {
+        return nullptr;
+    }
+    Tavik_Animation_System::s_xHandler.m_xSkins.RemoveNode(Tavik_GetHashID(name));
+    skin->m_uNameHash = hash;
+    Tavik_Hierarchy_Skin** const node = Tavik_Animation_System::s_xHandler.m_xSkins.AddNode(hash);
+    EXPECT_NE(node, nullptr);
+    if (node != nullptr) {
+        *node = skin;
+    }
+    return skin;
+}
+
+TEST_F(RivuWorld, ATankBurstHitOnALivingSoldiersIntactTankShowsTheTanksOwnEffect) {
+    ASSERT_NE(actor_world::MakeOneBoneSkin("rivu_tanked", {{"airtank", {0.0f, -1.4f, -0.3f}}}), nullptr);
+    ASSERT_NE(MakeSkinWithHash("tank_intact", KX_ClientActor_RivuInfantryman::kIntactTank), nullptr);
+    ASSERT_NE(MakeSkinWithHash("tank_burst", KX_ClientActor_RivuInfantryman::kBurstTank), nullptr);
+    const bool savedExternal = Tavik_Network::s_bExternalNetworkActive;
+    Tavik_Network::s_bExternalNetworkActive = true;
+    auto* const sink = new actor_world::ImpactReportSink(kGuid);
+    Tavik_Entity_System::NextClientGuid = kGuid;
+    KX_ClientActor_RivuInfantryman* const soldier =
+        KX_ClientActor_RivuInfantryman::Create(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f,
+                                               Tavik_GetHashID("rivu_tanked"), 0);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(soldier->GetAirTankAnimation(), nullptr);
+
+    Tavik_LOS_InputData input;
+    input.Initialise(Tavik_Vector_3(0.0f, -1.4f, -5.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 999u, 50.0f);
+    Tavik_LOS_OutputData onTank;
+    onTank.m_iPart = 128;
+    onTank.m_iSubPart = static_cast<int32_t>(KX_ClientActor_Rivu::kAirTankHash);
+    onTank.m_xNormal = Tavik_Vector_3(0.0f, 0.0f, -1.0f);
+    const Tavik_Vector_3 hit(0.0f, -1.4f, -0.3f);
+    const struct {
+        const char* name;
+        KX_WEAPON_ID weapon;
+        bool burstFirst;
+        bool tankEffect;
+    } rows[] = {
+        {"the burst on the intact tank", static_cast<KX_WEAPON_ID>(85), false, true},
+        {"a rifle round on the tank", static_cast<KX_WEAPON_ID>(3), false, false},
+        {"the burst on a burst tank", static_cast<KX_WEAPON_ID>(85), true, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.burstFirst) {
+            soldier->GetAirTankAnimation()->SetSkin(KX_ClientActor_RivuInfantryman::kBurstTank);
+        }
+        sink->m_auEffects.clear();
+        soldier->MakeImpactEffect(row.weapon, hit, input, onTank, 0, false);
+        ASSERT_FALSE(sink->m_auEffects.empty());
+        EXPECT_EQ(sink->m_auEffects.back() == KX_ClientActor_Rivu::kTankHitEffect, row.tankEffect);
+    }
+    delete soldier;
+    delete sink;
+    Tavik_Network::s_bExternalNetworkActive = savedExternal;
 }
 
 }  // namespace KX_ClientActor_Rivu_test_scope

@@ -16,6 +16,8 @@
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_AI_Location_System.h"
+#include "game/ai/KX_AI_Movement_System.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
 #include "game/core/KX_Entity_System.h"
@@ -26,6 +28,7 @@
 #include "game/weapons/KX_Weapon.h"
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
 #include "tests/game/actors/NPCStaticMessageSupport.h"
+#include "tests/game/ai/AINavigationSupport.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
 
@@ -590,6 +593,42 @@ TEST_F(NPCWorld, SpawnedFromATemplateAndDestroyedByMessage) {
     EXPECT_TRUE(npc->IsDestroyed());
     EXPECT_FALSE(KX_Entity_System::DestroyNPC(guid));
     KX_AI_NPCTemplate_System::Shutdown();
+}
+
+// ---- Deaths that warn the others ----
+
+TEST_F(NPCWorld, AMicroMineKillMarksTheWaypointsAroundTheBodyDangerous) {
+    // Two waypoints by the body, one well away.
+    tools::NavigationGraph graph;
+    graph.waypoints = {ai_test::At(4.0f, 0.0f, 2.0f, 0.5f), ai_test::At(4.5f, 0.0f, 2.5f, 0.5f),
+                       ai_test::At(14.0f, 0.0f, 2.0f, 0.5f)};
+    tools::NavigationWriter::Connect(graph, 0, 1);
+    tools::NavigationWriter::Connect(graph, 1, 2);
+    ai_test::LoadGraph(graph);
+    KX_AI_Movement_System::ResetDangerousWaypoints();
+
+    const struct {
+        const char* name;
+        uint32_t weapon;
+        int32_t areas;
+    } rows[] = {{"a rifle kill warns nobody", 3, 0}, {"a micro-mine kill marks the place", 80, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ServerActor_NPC* const npc = MakeNPC(kRivu);
+        npc->SetPosition(Tavik_Vector_3{4.0f, 0.0f, 2.0f});
+        const KX_Msg_Damage blast = Damage(row.weapon, 500.0f);
+        npc->TakeDamageByMessage(&blast);
+        ASSERT_EQ(Deaths().size(), 1u);
+        EXPECT_EQ(KX_AI_Location_System::GetNumActiveDangerousAreas(), row.areas);
+        EXPECT_EQ(KX_AI_Movement_System::GetIsDangerousWaypoint(0), row.areas == 1);
+        EXPECT_EQ(KX_AI_Movement_System::GetIsDangerousWaypoint(1), row.areas == 1);
+        EXPECT_FALSE(KX_AI_Movement_System::GetIsDangerousWaypoint(2));
+        delete npc;
+        DeleteTwin();
+    }
+    KX_AI_Location_System::Shutdown();
+    KX_AI_Movement_System::ResetDangerousWaypoints();
+    Tavik_AI_Navigation_System::Reset();
 }
 
 }  // namespace KX_ServerActor_NPC_test_scope
