@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -22,6 +23,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
+#include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
 namespace {
@@ -394,6 +396,45 @@ TEST_F(Twins, ShortMessagesAndTwinsWithoutTheirCutsceneChangeNothing) {
     EXPECT_EQ(inert->GetAttachmentCount(), 0);
     EXPECT_FALSE(inert->GetMarkerPosAndOri(0x11, nullptr, nullptr));
     inert->Render();
+}
+
+// The commands on a twin with a skin: secondary animations always auto-remove (mode 0x8), a primary
+// change starts at the command's time less the twin's last drawn time.
+TEST_F(Twins, CommandsPlayOnTheTwinsAnimation) {
+    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("idle", 1.0f, 0.0f, 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("walk", 1.0f, 0.0f, 2);
+    ASSERT_TRUE(m_pxScene->m_xSkinNames.Resize(1));
+    m_pxScene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+    auto* const entity = new Tavik_ServerEntity_ServerCutsceneActorHierarchy(m_pxActor, 0, 0, 1, 0.0f, 5010);
+    entity->MakeClientUpdateMessage();
+    Tavik_ClientEntity_ServerCutsceneActorHierarchy* const twin = Twin(5010);
+    ASSERT_NE(twin, nullptr);
+    Tavik_Animation* const animation = twin->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(animation->GetPrimaryStatus(), nullptr);
+    EXPECT_EQ(animation->GetPrimaryStatus()->GetAnim()->m_xName.GetTextOrEmpty(), std::string("idle"));
+
+    entity->PlaySecondaryAnimation(1, 0.0f, 0, 0.5f, 0.3f);
+    entity->PlaySecondaryAnimationToPos(0, 0.0f, 0.0f, 0.5f, 0, 1.0f, 0.2f);
+    int secondaries = 0;
+    for (const Tavik_AnimationStatus* status = animation->GetStatusList(); status != nullptr; status = status->m_pxNext) {
+        if (status->IsPrimary()) {
+            continue;
+        }
+        ++secondaries;
+        EXPECT_NE(status->m_uFlags & Tavik_AnimationStatus::FLAG_AUTO_REMOVE, 0u);
+        EXPECT_TRUE(status->GetTweenDuration() == 0.3f || status->GetTweenDuration() == 0.2f);
+    }
+    EXPECT_EQ(secondaries, 2);
+
+    entity->ChangeAnimation(1, 2.0f, 1, 0.0f);
+    ASSERT_NE(animation->GetPrimaryStatus(), nullptr);
+    EXPECT_EQ(animation->GetPrimaryStatus()->GetAnim()->m_xName.GetTextOrEmpty(), std::string("walk"));
+    EXPECT_EQ(animation->GetPrimaryStatus()->GetTimeDelay(), 2.0f);
+    entity->ForgetActor();
+    Tavik_Entity_System::DestroyAllEntities();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
 }
 
 }  // namespace Tavik_ServerCutsceneActorTwins_test_scope
