@@ -36,11 +36,11 @@ Tavik_ClientEntity_ServerCutsceneActorHierarchy::Tavik_ClientEntity_ServerCutsce
       m_uFlags(flags),
       m_uTextureHash(textureHash) {
     m_usClassification = kClassification;
-    m_pxCutscene = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(cutsceneHash);
-    if (m_pxCutscene == nullptr) {
+    const Tavik_Cutscene* const cutscene = GetCutscene();
+    if (cutscene == nullptr) {
         return;
     }
-    const char* const skin = m_pxCutscene->m_xSkinNames.Get(skinIndex);
+    const char* const skin = cutscene->m_xSkinNames.Get(skinIndex);
     if (!HasText(skin)) {
         return;
     }
@@ -64,13 +64,19 @@ Tavik_ClientEntity_ServerCutsceneActorHierarchy::~Tavik_ClientEntity_ServerCutsc
     delete m_pxAnimation;
 }
 
+Tavik_Cutscene* Tavik_ClientEntity_ServerCutsceneActorHierarchy::GetCutscene() const {
+    return Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(m_uCutsceneHash);
+}
+
 const char* Tavik_ClientEntity_ServerCutsceneActorHierarchy::AnimationName(int32_t index) const {
-    const char* const name = m_pxCutscene != nullptr ? m_pxCutscene->m_xAnimationNames.Get(index) : nullptr;
+    const Tavik_Cutscene* const cutscene = GetCutscene();
+    const char* const name = cutscene != nullptr ? cutscene->m_xAnimationNames.Get(index) : nullptr;
     return HasText(name) ? name : nullptr;
 }
 
 bool Tavik_ClientEntity_ServerCutsceneActorHierarchy::IgnoresModuleLinking() const {
-    return m_pxCutscene != nullptr && (m_pxCutscene->GetFlags() & Tavik_Cutscene::kFlagIgnoreModuleLinking) != 0;
+    const Tavik_Cutscene* const cutscene = GetCutscene();
+    return cutscene != nullptr && (cutscene->GetFlags() & Tavik_Cutscene::kFlagIgnoreModuleLinking) != 0;
 }
 
 bool Tavik_ClientEntity_ServerCutsceneActorHierarchy::AddAttachment(Tavik_ServerCutscene_ClientAttachment* attachment) {
@@ -143,7 +149,8 @@ bool Tavik_ClientEntity_ServerCutsceneActorHierarchy::HandleCommand(const Tavik_
         RemoveAttachment(remove.m_uId);
         return true;
     }
-    if (m_pxCutscene == nullptr) {
+    const Tavik_Cutscene* const cutscene = GetCutscene();
+    if (cutscene == nullptr) {
         return false;
     }
     switch (message.m_usID) {
@@ -230,7 +237,7 @@ bool Tavik_ClientEntity_ServerCutsceneActorHierarchy::HandleCommand(const Tavik_
             if (attachment == nullptr) {
                 return false;
             }
-            const char* const skin = m_pxCutscene->m_xSkinNames.Get(add.m_iSkinIndex);
+            const char* const skin = cutscene->m_xSkinNames.Get(add.m_iSkinIndex);
             const char* const animation = AnimationName(add.m_iAnimationIndex);
             if (m_pxAnimation != nullptr && add.m_iSkinIndex != -1 && add.m_iAnimationIndex != -1 && HasText(skin)) {
                 attachment->m_pxAnimation = new (std::nothrow) Tavik_Animation(skin);
@@ -278,7 +285,8 @@ void Tavik_ClientEntity_ServerCutsceneActorHierarchy::Render(const Tavik_Vector_
     if ((m_uFlags & kFlagPoseOnly) != 0) {
         flags |= kRenderPoseOnly;
     }
-    const bool playing = m_pxCutscene != nullptr && m_pxCutscene->IsPlaying();
+    const Tavik_Cutscene* const cutscene = GetCutscene();
+    const bool playing = cutscene != nullptr && cutscene->IsPlaying();
     m_pxAnimation->Update(position, orientation, playing ? m_fLastServerTime - m_fLastRenderTime : kFrameStep, flags);
     m_fLastRenderTime = m_fLastServerTime;
     for (Tavik_ServerCutscene_ClientAttachment* attachment = m_pxAttachments; attachment != nullptr;

@@ -48,7 +48,8 @@ public:
     float GetAnimationStart() const { return m_fAnimationStart; }
     uint32_t GetFlags() const { return m_uFlags; }
     uint32_t GetTextureHash() const { return m_uTextureHash; }
-    Tavik_Cutscene* GetCutscene() const { return m_pxCutscene; }
+    // Looked up each time: the registry may destroy the cutscene while the twin lives.
+    Tavik_Cutscene* GetCutscene() const;
     Tavik_Animation* GetAnimation() const { return m_pxAnimation; }
     float GetLastServerTime() const { return m_fLastServerTime; }
     float GetLastRenderTime() const { return m_fLastRenderTime; }
@@ -70,7 +71,6 @@ private:
     float m_fAnimationStart;
     uint32_t m_uFlags;
     uint32_t m_uTextureHash;
-    Tavik_Cutscene* m_pxCutscene = nullptr;
     Tavik_Animation* m_pxAnimation = nullptr;
     float m_fLastRenderTime = 0.0f;
     float m_fLastServerTime = 0.0f;

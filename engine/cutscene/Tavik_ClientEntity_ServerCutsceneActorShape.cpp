@@ -10,9 +10,9 @@ Tavik_ClientEntity_ServerCutsceneActorShape::Tavik_ClientEntity_ServerCutsceneAc
                                                                                          uint32_t shapeHash)
     : m_uCutsceneHash(cutsceneHash), m_uShapeHash(shapeHash) {
     m_usClassification = kClassification;
-    m_pxCutscene = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(cutsceneHash);
+    const Tavik_Cutscene* const cutscene = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(cutsceneHash);
     m_xInstance.SetShape(shapeHash);
-    if (m_pxCutscene != nullptr && (m_pxCutscene->GetFlags() & Tavik_Cutscene::kFlagIgnoreModuleLinking) != 0) {
+    if (cutscene != nullptr && (cutscene->GetFlags() & Tavik_Cutscene::kFlagIgnoreModuleLinking) != 0) {
         m_xInstance.AddFlags(Tavik_Shape_Instance::FLAG_IGNORE_MODULES);
     }
 }

@@ -26,6 +26,5 @@ public:
 private:
     uint32_t m_uCutsceneHash;
     uint32_t m_uShapeHash;
-    Tavik_Cutscene* m_pxCutscene = nullptr;
     Tavik_Shape_Instance m_xInstance;
 };
