@@ -1,6 +1,5 @@
 // The client twin of the camera of a cutscene that runs on the server, made from the camera's first
-// update (message 84 of classification 12).
-// Not built yet: a shell that keeps the data of the last message it is handed.
+// update (message 84 of classification 12): it sets the view from the server's active camera.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -13,4 +12,16 @@ public:
     static constexpr uint16_t kClassification = 12;
 
     Tavik_ClientEntity_ServerCutsceneActorCamera();
+
+    // Message 84: the pose (unless carried), the field of view and the widescreen flag.
+    bool HandleMessage(const Tavik_Message* message) override;
+    // Makes camera 0 current and gives it the pose and field of view; nothing once destroyed.
+    void Render() override;
+
+    float GetFieldOfView() const { return m_fFieldOfView; }
+    bool IsWidescreen() const { return m_bWidescreen; }
+
+private:
+    float m_fFieldOfView = 0.0f;
+    bool m_bWidescreen = false;
 };

@@ -1,5 +1,6 @@
-// The server entity of the active camera of a cutscene that plays on the server; its client twin sets
-// the view on every machine. Not built yet: a shell that keeps its camera and sends nothing.
+// The server entity of the active camera of a cutscene that plays on the server: every frame it reports
+// the pose and view of whichever camera of the cutscene is active (message 84, classification 12), and
+// its client twin sets the view on every machine.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -12,6 +13,9 @@ public:
     explicit Tavik_ServerEntity_ServerCutsceneActorCamera(Tavik_Cutscene_Actor_Camera* camera);
     ~Tavik_ServerEntity_ServerCutsceneActorCamera() override;
     bool CanBeSavedToChunk() const override { return false; }
+    // Message 84 from the cutscene's active camera (after a cut, another camera than the one that made
+    // the entity); nothing once the camera is gone.
+    void MakeClientUpdateMessage() override;
     // The actor lets go first (it finished): the entity no longer reports its destruction to it.
     void ForgetActor() { m_pxCamera = nullptr; }
 
