@@ -1,7 +1,6 @@
 // A bounded log of the particle effects that were asked for. The effect entry points note each request
-// here, whether or not an effect could be made (the bone fire and the body effects, still shells, only
-// note theirs), so that the callers' choices (which template, where, facing which way, with which flags,
-// for which entity) can be checked. Keeps the total count and the latest kCapacity requests; Reset
+// here, whether or not an effect could be made, so that the callers' choices (which template, where,
+// facing which way, with which flags, for which entity) can be checked. Keeps the total count and the latest kCapacity requests; Reset
 // empties it.
 #pragma once
 
@@ -15,7 +14,6 @@ public:
     enum class Kind : uint8_t {
         Effect,      // Tavik_PFX_Entity_Effect::Create: template, position, direction, flags
         Fire,        // Tavik_PFX_Entity_Fire::Create: position and the burning entity's GUID
-        BodyEffect,  // a body effect that follows an animation (the beam rifle's): position, GUID
     };
 
     struct Entry {
@@ -28,7 +26,7 @@ public:
     };
 
     static void Add(const Entry& xEntry);
-    // A request known by its place and entity alone (a fire, a body effect).
+    // A request known by its place and entity alone (a fire).
     static void Add(Kind eKind, const Tavik_Vector_3& xPosition, uint32_t uGuid);
     static void Reset();
 

@@ -11,6 +11,8 @@ struct Tavik_GX_RecordedDraw {
         SMOOTH_SKIN,  // Tavik_GX_SmoothSkinRenderer::RenderSmoothSkin
         HIERARCHY,    // Tavik_GX_HierarchyRenderer::RenderHierarchy
         SHADOW,       // one queued shadow drawn by Tavik_GX_ShadowRenderer::EndRender
+        HOLOGRAM_SKIN,       // the game's hologram draw of a smooth skin
+        HOLOGRAM_HIERARCHY,  // the game's hologram draw of a hierarchy
     };
 
     Kind m_eKind = SMOOTH_SKIN;

@@ -1,20 +1,23 @@
 // The game's side of the bone evaluation: skins are allocated plainly, and the skin and hierarchy draws
 // go to the console halves.
 // A burning actor's flames follow its skin's bones from here, where the pose of this draw is at hand.
-// The game's special draws (depth-only, holographic, translucent and destructible renders) are not built
-// yet: every skin and hierarchy takes the normal draw with the instance's alpha.
+// Then one draw is chosen: depth only while the late pass lays down depth, a hologram for an entity in the
+// holographic set (judged by the entity at the root of the chain of parents, so a held weapon goes with
+// its holder), translucent below full alpha, else the normal draw (or the destructible draw for a rigid
+// hierarchy that asks for it).
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/fx/Tavik_PFX_Entity_Fire.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/fx/KX_Special_Skin_Renderer.h"
 
 #include <new>
 
 namespace {
 
-// The instance's texture in place of its material's first; the instance carries none yet.
+// The instance's texture in place of its material's first; instances carry none on this console.
 constexpr int32_t kNoTextureOverride = -1;
 
 }  // namespace
@@ -41,8 +44,19 @@ void Tavik_Hierarchy_System::Project_RenderSkin(const Tavik_Animation* instance,
             }
         }
     }
-    const float alpha = instance->GetAlpha() < 1.0f ? instance->GetAlpha() : 1.0f;
-    Platform_RenderSkin(instance, alpha, kNoTextureOverride, cameraMask, flags, centre, radius);
+    const float alpha = instance->GetAlpha();
+    if (KX_Special_Skin_Renderer::s_bRenderDepthOnly) {
+        KX_Special_Skin_Renderer::Platform_RenderDepthOnlySkin(instance, alpha, kNoTextureOverride, cameraMask, flags,
+                                                               centre, radius, s_bJustRenderForCurCam);
+    } else if (KX_Special_Skin_Renderer::IsEntityHolographic(instance->GetRootParentEntityGUID())) {
+        KX_Special_Skin_Renderer::Platform_RenderHologramSkin(instance, alpha, kNoTextureOverride, cameraMask, flags,
+                                                              centre, radius, s_bJustRenderForCurCam);
+    } else if (alpha < 1.0f) {
+        KX_Special_Skin_Renderer::Platform_RenderTranslucentSkin(instance, alpha, kNoTextureOverride, cameraMask,
+                                                                 flags, centre, radius, s_bJustRenderForCurCam);
+    } else {
+        Platform_RenderSkin(instance, 1.0f, kNoTextureOverride, cameraMask, flags, centre, radius);
+    }
 }
 
 void Tavik_Hierarchy_System::Project_RenderHierarchy(const Tavik_Animation* instance, uint32_t cameraMask,
@@ -50,5 +64,19 @@ void Tavik_Hierarchy_System::Project_RenderHierarchy(const Tavik_Animation* inst
     if (instance == nullptr) {
         return;
     }
-    Platform_RenderHierarchy(instance, cameraMask, flags, centre, radius);
+    if (KX_Special_Skin_Renderer::s_bRenderDepthOnly) {
+        KX_Special_Skin_Renderer::Platform_RenderDepthOnlyHierarchy(instance, cameraMask, flags, centre, radius,
+                                                                    s_bJustRenderForCurCam);
+    } else if (KX_Special_Skin_Renderer::IsEntityHolographic(instance->GetRootParentEntityGUID())) {
+        KX_Special_Skin_Renderer::Platform_RenderHologramHierarchy(instance, cameraMask, flags, centre, radius,
+                                                                   s_bJustRenderForCurCam);
+    } else if (instance->GetAlpha() < 1.0f) {
+        KX_Special_Skin_Renderer::Platform_RenderTranslucentHierarchy(instance, cameraMask, flags, centre, radius,
+                                                                      s_bJustRenderForCurCam);
+    } else if ((flags & RENDERFLAG_DESTRUCTIBLE) != 0) {
+        KX_Special_Skin_Renderer::Platform_RenderDestructibleHierarchy(instance, cameraMask, flags, centre, radius,
+                                                                       s_bJustRenderForCurCam);
+    } else {
+        Platform_RenderHierarchy(instance, cameraMask, flags, centre, radius);
+    }
 }

@@ -223,7 +223,7 @@ void KX_ClientEntity_Ragdoll::Render() {
     }
     if (m_uBeamEffect != 0) {
         KX_PFX_BodyEffect_BeamRifle* const beam =
-            dynamic_cast<KX_PFX_BodyEffect_BeamRifle*>(Tavik_PFX_System::s_xHandler.GetEffect(m_uBeamEffect));
+            dynamic_cast<KX_PFX_BodyEffect_BeamRifle*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(m_uBeamEffect));
         if (beam != nullptr) {
             beam->UpdatePosition(m_pxAnimation);
         }
@@ -324,7 +324,7 @@ void KX_ClientEntity_Ragdoll::TriggerBeamRifleEffect() {
     if (m_uBeamEffect == 0) {
         Tavik_Vector_3 position = m_xPreviousPosition;
         GetPosition(position);
-        m_uBeamEffect = KX_PFX_BodyEffect_BeamRifle::Create(position, GetSourceValue());
+        m_uBeamEffect = KX_PFX_BodyEffect_BeamRifle::Create(position);
     }
     m_fBeamTime = kBeamTime;
 }

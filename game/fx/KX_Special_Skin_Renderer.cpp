@@ -100,3 +100,20 @@ void KX_Special_Skin_Renderer::ResetFlickerRate() {
 }
 
 void KX_Special_Skin_Renderer::TriggerFlicker() { s_fTimeTillNextFlicker = 0.0f; }
+
+bool KX_Special_Skin_Renderer::GetFlickerMatrix(const Tavik_Vector_3& centre, float matrix[3][4]) {
+    float scale = 1.0f;
+    if (!ShouldFlickerThisFrame(scale)) {
+        return false;
+    }
+    const float scales[3] = {scale, 1.0f / scale, scale};
+    const float origin[3] = {centre.x, centre.y, centre.z};
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            matrix[row][column] = row == column ? scales[row] : 0.0f;
+        }
+        // c - s c: the centre stays where it is.
+        matrix[row][3] = origin[row] - scales[row] * origin[row];
+    }
+    return true;
+}

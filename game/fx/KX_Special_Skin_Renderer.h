@@ -1,9 +1,13 @@
-// The game half of the special skins: the set of entities drawn as holograms (the decoy double, and the
-// player while he is the hologram) and the one flicker clock that all holograms share. The drawing
-// itself belongs to the console half, which is not built yet.
+// The special skins: characters drawn as a depth-only silhouette, as a plain translucent model or as a
+// hologram (an additive, unlit, texture-coloured copy that now and then wobbles in size about its centre).
+// The game half keeps the set of entities drawn as holograms (the decoy double, and the player while he
+// is the hologram) and the one flicker clock that all holograms share; the console half draws.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
+
+class Tavik_Animation;
 
 class KX_Special_Skin_Renderer {
 public:
@@ -34,6 +38,39 @@ public:
     static void ResetFlickerRate();
     // The next update that finds no flicker on starts one.
     static void TriggerFlicker();
+
+    // The frame's stretch about the centre as a 3 x 4 matrix: translate(centre) x scale(s, 1 / s, s) x
+    // translate(-centre). False (the matrix untouched) while no flicker is on.
+    static bool GetFlickerMatrix(const Tavik_Vector_3& centre, float matrix[3][4]);
+
+    // ---- The console half, chosen among by the skeleton draw hooks ----
+    // Empty on this console: the late pass's depth-only passes need no silhouette of their own.
+    static void Platform_RenderDepthOnlySkin(const Tavik_Animation* instance, float alpha, int32_t textureOverride,
+                                             uint32_t cameraMask, uint32_t flags, const Tavik_Vector_3& centre,
+                                             float radius, bool justCurrentCamera);
+    static void Platform_RenderDepthOnlyHierarchy(const Tavik_Animation* instance, uint32_t cameraMask, uint32_t flags,
+                                                  const Tavik_Vector_3& centre, float radius, bool justCurrentCamera);
+    // The normal skin and hierarchy draws, with the given alpha.
+    static void Platform_RenderTranslucentSkin(const Tavik_Animation* instance, float alpha, int32_t textureOverride,
+                                               uint32_t cameraMask, uint32_t flags, const Tavik_Vector_3& centre,
+                                               float radius, bool justCurrentCamera);
+    static void Platform_RenderTranslucentHierarchy(const Tavik_Animation* instance, uint32_t cameraMask,
+                                                    uint32_t flags, const Tavik_Vector_3& centre, float radius,
+                                                    bool justCurrentCamera);
+    // A depth pass, then an additive unlit colour pass, cameras last to first; nothing without the console
+    // mesh of the instance's skin.
+    static void Platform_RenderHologramSkin(const Tavik_Animation* instance, float alpha, int32_t textureOverride,
+                                            uint32_t cameraMask, uint32_t flags, const Tavik_Vector_3& centre,
+                                            float radius, bool justCurrentCamera);
+    static void Platform_RenderHologramHierarchy(const Tavik_Animation* instance, uint32_t cameraMask, uint32_t flags,
+                                                 const Tavik_Vector_3& centre, float radius, bool justCurrentCamera);
+    // Empty on this console.
+    static void Platform_RenderDestructibleHierarchy(const Tavik_Animation* instance, uint32_t cameraMask,
+                                                     uint32_t flags, const Tavik_Vector_3& centre, float radius,
+                                                     bool justCurrentCamera);
+    // The colour pass's state for one material: its texture (scrolled by its texture animation), unlit, a
+    // constant alpha of trunc(255 x alpha), added to what is behind.
+    static void SetupHologramRenderState(int32_t materialIndex, float alpha);
 
     static uint32_t s_auHolographicEntities[kMaxHolographicEntities];
     static uint32_t s_uNumHolographicEntities;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "tools/lib/ParticleTemplateWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
@@ -215,6 +216,31 @@ void AddBodyFire(ChunkWriter& chunks) {
     ParticleTemplateWriter::Particle(chunks, flame, DemoEffectNames::kBodyFireParticleHash);
 }
 
+// The glows the game's body effects crawl over a skeleton with: a blue-white shimmer where the beam rifle
+// killed, a green-white crackle on a scrambled armour suit. The effects find their sources by fixed hashes;
+// the sources loop (their volume is a bone's box, which the effect sets each frame).
+void AddBodyEffect(ChunkWriter& chunks, const char* particleName, const PfxCurve& colour, uint32_t sourceHash) {
+    PfxParticleTemplate glow;
+    glow.name = particleName;
+    glow.colour = colour;
+    glow.size = PfxCurve::Float({0.08f, 0.12f, 0.04f});
+    glow.frames = {Cell(1, 1)};
+    glow.blendMode = 5;  // additive
+    glow.life = 0.4f;
+    ParticleTemplateWriter::Particle(chunks, glow);
+
+    PfxSourceTemplate source;
+    source.name = std::string(particleName) + "_source";
+    source.speed = PfxCurve::Float({0.2f});
+    source.direction = PfxCurve::Vector({kUp});
+    source.rate = PfxCurve::Float({40.0f});
+    source.particleTemplate = ParticleTemplateWriter::Hash(glow.name);
+    // Longer than a hop: each hop starts the source again.
+    source.duration = 1.0f;
+    source.maxParticles = 32;
+    ParticleTemplateWriter::Source(chunks, source, sourceHash);
+}
+
 }  // namespace
 
 std::vector<uint8_t> DemoEffectsWriter::ParticleTexture() {
@@ -249,6 +275,12 @@ void DemoEffectsWriter::Add(ChunkWriter& chunks) {
     AddSparks(chunks);
     AddFire(chunks);
     AddBodyFire(chunks);
+    AddBodyEffect(chunks, "demo_beam_rifle_glow",
+                  PfxCurve::Colour({{0.6f, 0.8f, 1.0f, 0.0f}, {0.5f, 0.75f, 1.0f, 0.9f}, {0.3f, 0.5f, 1.0f, 0.0f}}),
+                  DemoEffectNames::kBeamRifleBodySourceHash);
+    AddBodyEffect(chunks, "demo_scrambled_glow",
+                  PfxCurve::Colour({{0.7f, 1.0f, 0.7f, 0.0f}, {0.5f, 1.0f, 0.6f, 0.9f}, {0.2f, 0.8f, 0.3f, 0.0f}}),
+                  DemoEffectNames::kScrambledBodySourceHash);
 }
 
 }  // namespace tools

@@ -45,7 +45,6 @@ TEST_F(PFXRecord, EachEntryPointNotesWhatWasAskedFor) {
     EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::Effect), 1u);
     EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::Effect, 0x365A14CEu), 1u);
     EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::Effect, 0x1234u), 0u);
-    EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::BodyEffect), 0u);
 }
 
 TEST_F(PFXRecord, KeepsTheLatestThirtyTwoInOrderWhileTheTotalCountsOn) {

@@ -21,6 +21,8 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/fx/Tavik_PFX_Record.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "game/fx/KX_PFX_BodyEffect_BeamRifle.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
@@ -411,7 +413,13 @@ TEST_F(HumanDeath, TheBeamRifleLightsTheBody) {
     Tavik_PFX_Record::Reset();
     const KX_Msg_Actor_Death death = Death(KX_ClientActor_Human::kWeaponBeamRifle);
     m_pxHuman->CreateRagdoll(&death);
-    EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::BodyEffect), 1u);
+    const auto* const ragdoll =
+        dynamic_cast<const KX_ClientEntity_Ragdoll*>(Tavik_ClientEntity_Ragdoll::FindRagdollEntity(m_pxHuman->GetRagdollID()));
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_NE(dynamic_cast<KX_PFX_BodyEffect_BeamRifle*>(
+                  Tavik_PFX_System::s_xHandler.GetAnyEffect(ragdoll->GetBeamEffect())),
+              nullptr);
+    Tavik_PFX_System::ClearAllEffects();
 }
 
 TEST_F(HumanDeath, TheDroppedWeaponLeavesExactlyOneMetrePerSecondOffTheBody) {

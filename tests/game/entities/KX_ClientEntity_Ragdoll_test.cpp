@@ -23,6 +23,8 @@
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/fx/Tavik_PFX_Record.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "game/fx/KX_PFX_BodyEffect_BeamRifle.h"
 #include "engine/physics/Tavik_Physics_Ragdoll.h"
 #include "engine/physics/Tavik_Physics_System.h"
 #include "engine/sound/Tavik_Sound_System.h"
@@ -69,6 +71,7 @@ protected:
         Tavik_Physics_System::s_fPreviousPhysicsTime = m_fSavedPhysicsTime;
         Tavik_Cutscene_System::Reset();
         Tavik_PFX_Record::Reset();
+        Tavik_PFX_System::ClearAllEffects();
         TearDownLevel();
         RagdollSkeletonTest::TearDown();
     }
@@ -381,22 +384,26 @@ TEST_F(GameRagdoll, EffectsRunOutAfterTheirTime) {
     KX_ClientEntity_Ragdoll* const ragdoll = Make();
     ragdoll->SetFireEffect(12);
     ragdoll->TriggerBeamRifleEffect();
-    ragdoll->SetBeamEffect(13);  // the shell makes none; the timer is what is tested
+    const uint32_t glow = ragdoll->GetBeamEffect();
+    ASSERT_NE(glow, 0u);
+    Tavik_PFX_Effect* const effect = Tavik_PFX_System::s_xHandler.GetAnyEffect(glow);
+    ASSERT_NE(dynamic_cast<KX_PFX_BodyEffect_BeamRifle*>(effect), nullptr);
     Tavik_Timers::s_fGameTime = 2.0f;
     ragdoll->Update();
     ragdoll->Update();
     EXPECT_EQ(ragdoll->GetFireEffect(), 12u) << "4 s of 5";
-    EXPECT_EQ(ragdoll->GetBeamEffect(), 13u);
+    EXPECT_EQ(ragdoll->GetBeamEffect(), glow);
     EXPECT_FLOAT_EQ(ragdoll->GetFireTime(), 1.0f);
     ragdoll->TriggerBeamRifleEffect();
     EXPECT_FLOAT_EQ(ragdoll->GetBeamTime(), KX_ClientEntity_Ragdoll::kBeamTime) << "a new hit renews the glow";
-    EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::BodyEffect), 1u) << "while it runs, no second one";
+    EXPECT_EQ(ragdoll->GetBeamEffect(), glow) << "while it runs, no second one";
     ragdoll->Update();
     EXPECT_EQ(ragdoll->GetFireEffect(), 0u);
-    EXPECT_EQ(ragdoll->GetBeamEffect(), 13u);
+    EXPECT_EQ(ragdoll->GetBeamEffect(), glow);
     ragdoll->Update();
     ragdoll->Update();
     EXPECT_EQ(ragdoll->GetBeamEffect(), 0u);
+    EXPECT_EQ(effect->m_uState, Tavik_PFX_Effect::STATE_ENDING) << "the glow is ended, not left running";
 }
 
 TEST_F(GameRagdoll, VelocityIsMeasuredFromTheBodysMoveAndZeroWithoutTime) {

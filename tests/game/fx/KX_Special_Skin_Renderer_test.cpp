@@ -96,5 +96,35 @@ TEST_F(SpecialSkin, ANewRateCutsOnlyALongerWait) {
     EXPECT_FLOAT_EQ(Skin::s_fTimeTillNextFlicker, 0.5f) << "the running wait continues";
 }
 
+TEST_F(SpecialSkin, AFlickerStretchesAboutTheCentreAndNoFlickerLeavesTheMatrixAlone) {
+    const Tavik_Vector_3 centre(2.0f, -1.0f, 5.0f);
+    float matrix[3][4] = {{7.0f}};
+    EXPECT_FALSE(Skin::GetFlickerMatrix(centre, matrix));
+    EXPECT_EQ(matrix[0][0], 7.0f) << "untouched without a flicker";
+
+    Advance(0.0f);
+    float scale = 0.0f;
+    ASSERT_TRUE(Skin::ShouldFlickerThisFrame(scale));
+    ASSERT_TRUE(Skin::GetFlickerMatrix(centre, matrix));
+    const auto apply = [&](const Tavik_Vector_3& point) {
+        const float in[3] = {point.x, point.y, point.z};
+        float out[3];
+        for (int row = 0; row < 3; ++row) {
+            out[row] = matrix[row][0] * in[0] + matrix[row][1] * in[1] + matrix[row][2] * in[2] + matrix[row][3];
+        }
+        return Tavik_Vector_3(out[0], out[1], out[2]);
+    };
+    const Tavik_Vector_3 still = apply(centre);
+    EXPECT_NEAR(still.x, centre.x, 1e-5f);
+    EXPECT_NEAR(still.y, centre.y, 1e-5f);
+    EXPECT_NEAR(still.z, centre.z, 1e-5f);
+    // Stretched across, squashed up and down (or the other way round): the volume is kept.
+    const Tavik_Vector_3 corner = apply(centre + Tavik_Vector_3(1.0f, 1.0f, 1.0f)) - centre;
+    EXPECT_NEAR(corner.x, scale, 1e-5f);
+    EXPECT_NEAR(corner.y, 1.0f / scale, 1e-5f);
+    EXPECT_NEAR(corner.z, scale, 1e-5f);
+    EXPECT_NE(scale, 1.0f);
+}
+
 }  // namespace KX_Special_Skin_Renderer_test_scope
 }  // namespace
