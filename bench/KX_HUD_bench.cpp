@@ -1,14 +1,16 @@
 // One player's HUD frame: its Update and Render with 200 entities on the radar's list (32 of them get
 // blips), the radar drawn, and the hint box open with a hint. The HUD's tiles are registered from the
 // demo disc's tile set, so every tile really draws. The reference draws the same overlay quads directly,
-// copied from one recorded frame: what the HUD costs beyond putting its quads on the screen. The same pair
-// measures the HUD's own elements.
+// copied from one recorded frame: what the HUD costs beyond putting its quads on the screen. The same pairs
+// measure a player's own elements, normally and under an EMP.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "bench/BenchEntityWorld.h"
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
@@ -20,10 +22,14 @@
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/sound/KX_Sound_DialogueMemories.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 #include "tools/lib/HUDTileWriter.h"
 
 namespace {
@@ -37,25 +43,30 @@ public:
 
 std::vector<Tavik_Overlay_Quad>* s_pxRecorded = nullptr;
 
+// The demo disc's tile set, registered so that every tile the HUD asks for draws.
+void RegisterDemoTiles() {
+    Tavik_TiledTextureManagement::Initialise();
+    for (const auto& [record, file] : tools::HUDTileWriter::Tiles()) {
+        Tavik_TiledTextureInfo info;
+        info.m_fLeft = record.left;
+        info.m_fTop = record.top;
+        info.m_fRight = record.right;
+        info.m_fBottom = record.bottom;
+        info.m_fWidth = record.width;
+        info.m_fHeight = record.height;
+        Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(record.name.c_str()), info);
+    }
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    KX_HUD_System::Platform_Initialise();
+    KX_HUD_System::BindTileHandles();
+}
+
 // The world one frame needs: the tiles, 200 listed entities inside the range, a HUD with a hint up.
 struct HUDWorld {
     HUDWorld() {
         Tavik_ClassifiedList_System::Initialise();
-        Tavik_TiledTextureManagement::Initialise();
-        for (const auto& [record, file] : tools::HUDTileWriter::Tiles()) {
-            Tavik_TiledTextureInfo info;
-            info.m_fLeft = record.left;
-            info.m_fTop = record.top;
-            info.m_fRight = record.right;
-            info.m_fBottom = record.bottom;
-            info.m_fWidth = record.width;
-            info.m_fHeight = record.height;
-            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(record.name.c_str()), info);
-        }
-        Tavik_Viewport::Width = 640;
-        Tavik_Viewport::Height = 480;
-        KX_HUD_System::Platform_Initialise();
-        KX_HUD_System::BindTileHandles();
+        RegisterDemoTiles();
         KX_Settings::s_eGameType = 0;
         KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
         Tavik_Timers::s_fFrameTime = 1.0f / 60.0f;
@@ -133,52 +144,120 @@ void BM_HUD_Frame_Ref(benchmark::State& state) {
 }
 BENCHMARK(BM_HUD_Frame_Ref)->Unit(benchmark::kMicrosecond);
 
-// The HUD's own elements for a HUD without a player: five messages counting down, four hit glows, the
-// speech icons of the two chips whose faces show, the weapon box and the health bar. (A player's reticle
-// needs a player; the text of the messages needs a loaded font and is counted, not drawn.)
-struct ElementsWorld {
-    ElementsWorld() {
+// One local player's own elements: the rifle's reticle with its centre crosses, five
+// messages counting down, four hit glows, the speech icons (the speaking Zoru chip and the Dazidi chip with
+// its placed mines' extras), the weapon box and the health bar; each frame also runs the reticle's, the
+// speech icons', the EMP's and the mine blink's updates. Under an EMP a chip is disabled and the frame is
+// one of the first second: the broken reticle, chip icons and weapon box in their flickering layers. (The
+// text of the messages needs a loaded font and is counted, not drawn; the pointer trail is turned off in
+// the player's profile: its lines go through the graphics stand-in's immediate path, which costs about a
+// millisecond on this host and is no tile draw the reference could issue.)
+class ElementsWorld : public BenchEntityWorld {
+public:
+    explicit ElementsWorld(bool emp) {
+        Tavik_Animation_System::Initialise();
+        KX_Upgradeable_Object::Initialise();
+        RegisterDemoTiles();
+        KX_Settings::s_eGameType = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
         Tavik_Camera::s_iNumberOfCameras = 1;
         Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
-        Tavik_Timers::s_fGameTime = 0.0f;  // the messages and glows stay for every iteration
-        hud.Update();
+        player = KX_ClientActor_Player::Create(0, 0);
+        if (player == nullptr) {
+            return;
+        }
+        // The three chips installed (the radar's, the inventory's and the rifle's first levels).
+        KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_HUD_RADAR, 1, 0, player->GetGUID());
+        KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DAZIDI, 1, 0, player->GetGUID());
+        KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, player->GetGUID());
+        m_xProfile.m_bTrailShown = false;
+        player->m_pxProfile = &m_xProfile;
+        player->SetCurrentWeapon(3);
+        player->SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+        m_eSavedSpeech = ZoruDialogueMemory::s_axDialogueMemory[0].m_eState;
+        ZoruDialogueMemory::s_axDialogueMemory[0].m_eState = DialogueMemory::STATE_PLAYING;
+        hud = player->GetHUD();
+        if (emp) {
+            player->m_axBiochips[KX_BIOCHIP_DAZIDI].m_fDisabledTime = 5.0f;
+        }
+        Tavik_Timers::s_fFrameTime = 1.0f / 60.0f;
+        Tavik_Timers::s_fGameTime = 1.0f / 60.0f;
+        // The colours take their alpha, the chip's speech rises (its level is random; a few frames make
+        // sure it shows) and under an EMP its onset starts, with most of its second still to run.
+        for (int frame = 0; frame < 30 && (frame == 0 || hud->GetSpeechLevel(0) <= 0.0f); ++frame) {
+            hud->Update();
+        }
+        // Game time stands still: the messages, glows and the EMP's onset stay for every iteration.
+        Tavik_Timers::s_fGameTime = 0.0f;
         for (const char16_t* text : {u"Salvage +20", u"Frag grenade", u"Eve joined", u"Bob left", u"Ammo"}) {
-            hud.AddMessage(text, nullptr, nullptr, 0);
+            hud->AddMessage(text, nullptr, nullptr, 0);
         }
         for (const Tavik_Vector_3& direction : {Tavik_Vector_3(0.0f, 0.0f, -1.0f), Tavik_Vector_3(1.0f, 0.0f, 0.0f),
                                                 Tavik_Vector_3(-1.0f, 0.0f, 1.0f), Tavik_Vector_3(0.3f, 0.0f, 0.9f)}) {
-            hud.AddHitDirection(direction);
+            hud->AddHitDirection(direction);
         }
     }
-    void Frame() {
-        hud.UpdateSpeechIcons();
-        hud.UpdateReticle();
-        hud.RenderHitDirections();
-        hud.RenderReticle();
-        hud.RenderSpeechIcons();
-        hud.RenderMessages();
-        hud.RenderWeapon();
+    ~ElementsWorld() {
+        ZoruDialogueMemory::s_axDialogueMemory[0].m_eState = m_eSavedSpeech;
+        if (player != nullptr) {
+            player->m_pxProfile = nullptr;
+        }
+        KX_ClientActor_Player::DeleteAll();
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        Tavik_Animation_System::Reset();
+        KX_Upgradeable_Object::Initialise();
     }
-    HUDWorld tiles;
-    KX_HUD hud;
+    ElementsWorld(const ElementsWorld&) = delete;
+    ElementsWorld& operator=(const ElementsWorld&) = delete;
+
+    void Frame() {
+        hud->UpdateSpeechIcons();
+        hud->UpdateReticle();
+        hud->UpdateEMPDistortion();
+        hud->UpdateMineBlink();
+        hud->RenderHitDirections();
+        hud->RenderReticle();
+        hud->RenderSpeechIcons();
+        hud->RenderMessages();
+        hud->RenderWeapon();
+        ++Tavik_Timers::s_uFrameNumber;
+    }
+
+    KX_ClientActor_Player* player = nullptr;
+    KX_HUD* hud = nullptr;
+
+private:
+    KX_PlayerProfile m_xProfile;
+    int32_t m_eSavedSpeech = DialogueMemory::STATE_FREE;
 };
 
-void BM_HUD_Elements(benchmark::State& state) {
-    ElementsWorld world;
+void RunElements(benchmark::State& state, bool emp) {
+    ElementsWorld world(emp);
+    if (world.hud == nullptr) {
+        state.SkipWithError("the local player could not be made");
+        return;
+    }
     for (auto _ : state) {
         world.Frame();
     }
-    state.counters["messages"] = static_cast<double>(world.hud.GetNumMessages());
-    state.counters["hits"] = static_cast<double>(world.hud.GetNumHitDirections());
+    state.counters["messages"] = static_cast<double>(world.hud->GetNumMessages());
+    state.counters["hits"] = static_cast<double>(world.hud->GetNumHitDirections());
+    state.counters["emp"] = world.hud->IsEMPActive() ? 1.0 : 0.0;
+    state.counters["speech_level"] = world.hud->GetSpeechLevel(0);
 }
-BENCHMARK(BM_HUD_Elements)->Unit(benchmark::kMicrosecond);
 
-void BM_HUD_Elements_Ref(benchmark::State& state) {
+// The same frame's tile draws issued directly, copied from one recorded frame.
+void RunElementsRef(benchmark::State& state, bool emp) {
     std::vector<Tavik_Overlay_Quad> recorded;
     {
-        ElementsWorld world;
+        ElementsWorld world(emp);
+        if (world.hud == nullptr) {
+            state.SkipWithError("the local player could not be made");
+            return;
+        }
         s_pxRecorded = &recorded;
         Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
             s_pxRecorded->push_back(quad);
@@ -194,6 +273,17 @@ void BM_HUD_Elements_Ref(benchmark::State& state) {
     }
     state.counters["quads"] = static_cast<double>(recorded.size());
 }
+
+void BM_HUD_Elements(benchmark::State& state) { RunElements(state, false); }
+BENCHMARK(BM_HUD_Elements)->Unit(benchmark::kMicrosecond);
+
+void BM_HUD_Elements_Ref(benchmark::State& state) { RunElementsRef(state, false); }
 BENCHMARK(BM_HUD_Elements_Ref)->Unit(benchmark::kMicrosecond);
+
+void BM_HUD_Elements_EMP(benchmark::State& state) { RunElements(state, true); }
+BENCHMARK(BM_HUD_Elements_EMP)->Unit(benchmark::kMicrosecond);
+
+void BM_HUD_Elements_EMP_Ref(benchmark::State& state) { RunElementsRef(state, true); }
+BENCHMARK(BM_HUD_Elements_EMP_Ref)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

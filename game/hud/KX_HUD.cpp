@@ -355,6 +355,9 @@ void KX_HUD::Reset() {
     RestartTrail();
     m_fLowAmmoBlink = kBlinkHalfPeriod;
     m_fNoGrenadeBlink = kBlinkHalfPeriod;
+    m_fMineBlinkPhase = 0.0f;
+    m_fMineBlinkHalfPeriod = kMineBlinkHalfPeriod;
+    m_fMineCountdown = 0.0f;
 }
 
 // ---- Frame -------------------------------------------------------------------------------------------
@@ -464,6 +467,7 @@ void KX_HUD::Update() {
     Step("AimArc");
     UpdateAimArc();
     Step("MineBlink");
+    UpdateMineBlink();
     Step("ScopeRange");
     UpdateScopeRange();
     Step("EmplacementBlinks");
@@ -1492,6 +1496,32 @@ void KX_HUD::UpdateBlinks() {
     RunBlink(m_fNoGrenadeBlink, noGrenade, gameStep);
 }
 
+void KX_HUD::AdvanceMineBlink(float& phase, float& halfPeriod, float& countdown, float firstTimer,
+                              float secondTimer, float gameStep) {
+    if (firstTimer > 0.0f || secondTimer > 0.0f) {
+        phase -= gameStep;
+        if (phase < -halfPeriod) {
+            halfPeriod = std::max(0.1f * (secondTimer > 0.0f ? secondTimer : firstTimer), kMineBlinkShortestHalfPeriod);
+            phase = halfPeriod;
+        }
+        return;
+    }
+    halfPeriod = kMineBlinkHalfPeriod;
+    phase = kMineBlinkHalfPeriod;
+    if (countdown > 0.0f) {
+        countdown -= gameStep;
+    }
+}
+
+void KX_HUD::UpdateMineBlink() {
+    // The player's two countdowns to a blast: its remote detonation and the delay after it walked away
+    // from the mines' volume (its hold time on the key is no countdown and plays no part).
+    const float remoteDetonation = m_pxOwner != nullptr ? m_pxOwner->m_fRemoteDetonationTime : 0.0f;
+    const float leftVolumeDelay = m_pxOwner != nullptr ? m_pxOwner->m_fMineDetonationDelay : 0.0f;
+    AdvanceMineBlink(m_fMineBlinkPhase, m_fMineBlinkHalfPeriod, m_fMineCountdown, remoteDetonation, leftVolumeDelay,
+                     Tavik_Timers::s_fGameTime);
+}
+
 Tavik_RGBA KX_HUD::BarColour(float fraction, float flashTimer) const {
     Tavik_RGBA colour = g_xHealthBarColour;
     if (fraction < 0.1f) {
@@ -1819,10 +1849,14 @@ void KX_HUD::RenderChipExtras(uint32_t chip, const Tavik_Vector_2& position, flo
         KX_HUD_System::RenderClippedHUDTile(position, gauge, 0.0f, left, 0x206009,
                                             WithAlpha(colour, 0.25f * colour.a), 1.0f);
     } else if (chip == KX_BIOCHIP_DAZIDI) {
-        // The mines' countdown and blink wait for the player's mine timers: the place tile shows steadily.
-        if (m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced)) {
+        // Placed mines: the place tile, or the detonate tile while the player's remote detonation runs,
+        // blinking while a blast is on its way.
+        if (m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced) && m_fMineCountdown <= 0.0f) {
             KX_HUD_System::RenderHUDTile(position, 14, kChipFlags, colour);
-            KX_HUD_System::RenderHUDTile(position, 19, kChipFlags, colour);
+            if (m_fMineBlinkPhase > 0.0f) {
+                KX_HUD_System::RenderHUDTile(position, m_pxOwner->m_fRemoteDetonationTime > 0.0f ? 20 : 19,
+                                             kChipFlags, colour);
+            }
         }
     }
     if (chip == KX_BIOCHIP_DODEZA && !m_pxOwner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {

@@ -377,6 +377,18 @@ public:
     const Tavik_Vector_2& GetTrailPoint(uint32_t position) const { return m_axTrail[position % kNumTrailPoints]; }
     uint32_t GetTrailIndex() const { return m_uTrailIndex; }
     float GetNoGrenadeBlink() const { return m_fNoGrenadeBlink; }
+    // The placed mines' blink: while a detonation is on its way (the remote detonation, the first timer,
+    // or the delay after leaving the mines' volume, the second) the phase runs down and restarts at a
+    // tenth of the time left, so it quickens towards the blast but never below 0.075 s; with both at rest
+    // it stays at 0.15 (shown) and the mine countdown runs out.
+    static constexpr float kMineBlinkHalfPeriod = 0.15f;
+    static constexpr float kMineBlinkShortestHalfPeriod = 0.075f;
+    static void AdvanceMineBlink(float& phase, float& halfPeriod, float& countdown, float firstTimer,
+                                 float secondTimer, float gameStep);
+    void UpdateMineBlink();
+    float GetMineBlinkPhase() const { return m_fMineBlinkPhase; }
+    float GetMineBlinkHalfPeriod() const { return m_fMineBlinkHalfPeriod; }
+    float GetMineCountdown() const { return m_fMineCountdown; }
 
     // ---- Element masks, fade and colours ------------------------------------------------------------------
     // Mask 0 is the element mask, mask 1 the flash mask; any other index is ignored (and reads as 0).
@@ -518,6 +530,9 @@ private:
     uint32_t m_uTrailStamp = 0;
     float m_fLowAmmoBlink = kBlinkHalfPeriod;
     float m_fNoGrenadeBlink = kBlinkHalfPeriod;
+    float m_fMineBlinkPhase = 0.0f;
+    float m_fMineBlinkHalfPeriod = kMineBlinkHalfPeriod;
+    float m_fMineCountdown = 0.0f;
     float m_fVehicleBarFlash = 0.0f;
     float m_fHitConfirmation = 1.0f;
     float m_fElementFlashPhase = 0.0f;

@@ -24,6 +24,7 @@
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 
 const Tavik_RGBA KX_HUD::g_xHitFlashColour(230.0f / 255.0f, 62.0f / 255.0f, 62.0f / 255.0f, 1.0f);
@@ -55,6 +56,23 @@ constexpr uint32_t kBeamRifleType = 7;
 constexpr uint32_t kPistolType = 8;
 constexpr uint32_t kGrenadeLauncherType = 9;
 constexpr uint32_t kVirudCannonType = 21;
+// The upgradeable-object type of the rifle's underslung grenade launcher; its feature 0 is the level whose
+// second step fires five bomblets instead of three.
+constexpr uint32_t kUnderslungLauncherUpgradeType = 5;
+constexpr uint32_t kFiveBombletLevel = 2;
+
+// The underslung launcher's level: its own when it keeps one, else the level the upgrade list holds for
+// its owner (every live launcher takes its levels from there).
+uint32_t UnderslungLauncherLevel(const KX_Weapon* launcher, uint32_t ownerGuid) {
+    if (launcher == nullptr) {
+        return 0;
+    }
+    if (const auto* const upgradeable = dynamic_cast<const KX_Upgradeable_Object*>(launcher)) {
+        return upgradeable->GetUpgradeLevel(0);
+    }
+    return KX_Upgradeable_Object::GetUpgradeLevelFromStaticData(kUnderslungLauncherUpgradeType, 0, ownerGuid);
+}
+
 constexpr uint32_t kFlagReticleHidden = 0x10000;
 // Line-of-sight answers with a part at or above this hit an attachment, not the body.
 constexpr int32_t kFirstAttachmentPart = 0x80;
@@ -471,8 +489,11 @@ void KX_HUD::RenderReticle() {
     if (kind == kBeamRifleType) {
         mainTile = 44;
     } else if (kind == kGrenadeLauncherType) {
-        // The five-round mark waits for the launcher's upgrade level; the three-round one shows.
-        KX_HUD_System::RenderHUDTile(reticlePoint + Tavik_Vector_2(0.0f, 24.0f), 47, kReticleFlags, m_xOutlineColour);
+        // The spread mark: five bomblets from the launcher's second level on, three before.
+        const KX_HUD_TILE spreadMark =
+            UnderslungLauncherLevel(underslung, m_pxOwner->GetGUID()) >= kFiveBombletLevel ? 48 : 47;
+        KX_HUD_System::RenderHUDTile(reticlePoint + Tavik_Vector_2(0.0f, 24.0f), spreadMark, kReticleFlags,
+                                     m_xOutlineColour);
         mainTile = 45;
         centreTile = 46;
     } else if (kind == kShotgunType) {

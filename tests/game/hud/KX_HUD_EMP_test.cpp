@@ -4,6 +4,7 @@
 // of 0 freezes it, and the weapon box shows nothing but its broken frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -161,6 +162,27 @@ TEST_F(HUDEMP, TheFlickerDrawsTwoToFourLayersWithTheNormalTileAmongThem) {
         counts.insert(layers);
     }
     EXPECT_EQ(counts.size(), 3u) << "every count turns up";
+}
+
+TEST_F(HUDEMP, AFlickerLayerWithoutAUsableSizeIsSkippedLikeAMissingOne) {
+    m_pxPlayer->DisableChip(0, true);
+    Frames(1);
+    ASSERT_TRUE(m_pxHUD->IsEMPFlickering());
+    for (float width : {0.0f, -8.0f, std::nanf("")}) {
+        InternalTiledTextureInfo* const distorted =
+            Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID(KX_HUD_System::GetTileName(91)));
+        ASSERT_NE(distorted, nullptr);
+        distorted->m_fWidth = width;
+        for (uint32_t seed = 1; seed < 20; ++seed) {
+            Tavik_Random::s_xSeededGenerator.Seed(seed * 7919u, ~(seed * 7919u));
+            bool normal = false;
+            for (const Tavik_Overlay_Quad& quad : DrawBox()) {
+                EXPECT_NE(quad.m_iTextureIndex, 91) << "a layer that would divide by " << width;
+                normal = normal || quad.m_iTextureIndex == 90;
+            }
+            EXPECT_TRUE(normal) << "the other layers still draw";
+        }
+    }
 }
 
 TEST_F(HUDEMP, TheElementFlattensToALineAndShrinksToAnUntexturedPoint) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
@@ -326,6 +328,74 @@ TEST_F(HUDSights, AZeroSizeFrameTileStopsTheViduRazizaSight) {
     g_xDrawn.clear();
     m_pxHUD->RenderHellCannonReticle();
     EXPECT_TRUE(OfTile(61).empty());
+}
+
+// A tile whose size serves as a loop step or divisor and is not both finite and above 0 counts as missing:
+// the Zovadaz box stops at its square or corner, its ticks at their own tile; the flak cannon's reloading
+// banner leaves out its ends with its middle piece.
+struct ZeroSizeCase {
+    const char* name;
+    KX_HUD_TILE tile;
+    float width;
+    float height;
+    size_t squares;  // tile 66, or SIZE_MAX for "some"
+    size_t corners;  // tile 65
+    size_t across;   // tile 68
+    size_t down;     // tile 69
+};
+
+constexpr size_t kSome = SIZE_MAX;
+
+const ZeroSizeCase kZeroSizeCases[] = {
+    {"AllTilesSized", 0, 16.0f, 16.0f, kSome, 4, kSome, kSome},
+    {"SquareWithoutWidthStopsTheBox", 66, 0.0f, 16.0f, 0, 0, 0, 0},
+    {"SquareOfNaNHeightStopsTheBox", 66, 16.0f, std::nanf(""), 0, 0, 0, 0},
+    {"CornerWithoutHeightStopsTheBox", 65, 16.0f, 0.0f, 0, 0, 0, 0},
+    {"AcrossTickWithoutWidthStopsTheTicks", 68, 0.0f, 16.0f, kSome, 4, 0, 0},
+    {"DownTickOfInfiniteHeightStopsItsTicks", 69, 16.0f, INFINITY, kSome, 4, kSome, 0},
+    {"NegativeDownTickStopsItsTicks", 69, 16.0f, -16.0f, kSome, 4, kSome, 0},
+};
+
+class HUDZeroSizeZovadaz : public HUDSights, public ::testing::WithParamInterface<ZeroSizeCase> {};
+
+TEST_P(HUDZeroSizeZovadaz, CountsAsAMissingTile) {
+    const ZeroSizeCase& row = GetParam();
+    if (row.tile != 0) {
+        AddTile(row.tile, row.width, row.height);
+    }
+    g_xDrawn.clear();
+    m_pxHUD->RenderZovadazReticle(0, 0, 0.0f);
+    const auto expectCount = [](size_t drawn, size_t expected, const char* what) {
+        if (expected == kSome) {
+            EXPECT_GT(drawn, 0u) << what;
+        } else {
+            EXPECT_EQ(drawn, expected) << what;
+        }
+    };
+    expectCount(OfTile(66).size(), row.squares, "squares");
+    expectCount(OfTile(65).size(), row.corners, "corners");
+    expectCount(OfTile(68).size(), row.across, "ticks across");
+    expectCount(OfTile(69).size(), row.down, "ticks down");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDZeroSizeZovadaz, ::testing::ValuesIn(kZeroSizeCases),
+                         [](const ::testing::TestParamInfo<ZeroSizeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HUDSights, TheFlakBannerWithoutAMiddlePieceSizeDrawsNoBanner) {
+    FakeWeapon gun(13);
+    gun.SetState(KX_Weapon::STATE_RELOADING);
+    g_xDrawn.clear();
+    m_pxHUD->RenderFlakCannonReticle(&gun);
+    EXPECT_EQ(OfTile(51).size(), 1u);
+    EXPECT_EQ(OfTile(52).size(), 1u);
+    for (float height : {0.0f, std::nanf("")}) {
+        AddTile(53, 16.0f, height);
+        g_xDrawn.clear();
+        m_pxHUD->RenderFlakCannonReticle(&gun);
+        EXPECT_TRUE(OfTile(51).empty());
+        EXPECT_TRUE(OfTile(52).empty());
+        EXPECT_TRUE(OfTile(53).empty());
+    }
 }
 
 TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {

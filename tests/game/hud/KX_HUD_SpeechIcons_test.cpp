@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
@@ -197,6 +198,116 @@ TEST_F(HUDSpeechIcons, ThePlantedRiflesChipShowsItsTurretFoldedOrUp) {
     player->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord |= KX_ClientActor_Player::kChipCarried;
     EXPECT_TRUE(extras().empty()) << "the chip is back with the player";
     delete turret;
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
+    Tavik_Animation_System::Reset();
+    KX_Upgradeable_Object::Initialise();
+    Tavik_TiledTextureManagement::Shutdown();
+    KX_HUD_System::BindTileHandles();
+}
+
+// The placed mines' blink, one step at a time: at rest it shows for 0.15 s and the mine countdown runs
+// out; a running detonation runs the phase down and restarts it at a tenth of the time left, never
+// quicker than 0.075 s, the delay after leaving the mines' volume leading when both run.
+struct MineBlinkCase {
+    const char* name;
+    float phase;
+    float halfPeriod;
+    float remoteDetonation;
+    float leftVolumeDelay;
+    float expectedPhase;
+    float expectedHalfPeriod;
+    float expectedCountdown;
+};
+
+const MineBlinkCase kMineBlinkCases[] = {
+    {"AtRestItShowsAndTheCountdownRunsOut", -0.05f, 0.09f, 0.0f, 0.0f, 0.15f, 0.15f, 0.4f},
+    {"ADetonationRunsThePhaseDown", 0.15f, 0.15f, 1.2f, 0.0f, 0.05f, 0.15f, 0.5f},
+    {"PastMinusTheHalfPeriodItRestartsAtATenthOfTheTimeLeft", -0.1f, 0.15f, 1.2f, 0.0f, 0.12f, 0.12f, 0.5f},
+    {"NeverQuickerThanSevenAndAHalfHundredths", -0.1f, 0.15f, 0.5f, 0.0f, 0.075f, 0.075f, 0.5f},
+    {"TheDelayAfterLeavingTheVolumeLeads", -0.1f, 0.15f, 1.2f, 0.9f, 0.09f, 0.09f, 0.5f},
+    {"TheDelayAloneRunsItToo", -0.1f, 0.15f, 0.0f, 1.4f, 0.14f, 0.14f, 0.5f},
+};
+
+class HUDMineBlink : public ::testing::TestWithParam<MineBlinkCase> {};
+
+TEST_P(HUDMineBlink, Steps) {
+    const MineBlinkCase& step = GetParam();
+    float phase = step.phase;
+    float halfPeriod = step.halfPeriod;
+    float countdown = 0.5f;
+    KX_HUD::AdvanceMineBlink(phase, halfPeriod, countdown, step.remoteDetonation, step.leftVolumeDelay, 0.1f);
+    EXPECT_FLOAT_EQ(phase, step.expectedPhase);
+    EXPECT_FLOAT_EQ(halfPeriod, step.expectedHalfPeriod);
+    EXPECT_FLOAT_EQ(countdown, step.expectedCountdown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDMineBlink, ::testing::ValuesIn(kMineBlinkCases),
+                         [](const ::testing::TestParamInfo<MineBlinkCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HUDSpeechIcons, PlacedMinesShowThePlaceTileAndTheDetonateTileBlinksWhileARemoteDetonationRuns) {
+    actor_world::StartEntityWorld();
+    Tavik_Animation_System::Initialise();
+    KX_Upgradeable_Object::Initialise();
+    Tavik_TiledTextureManagement::Initialise();
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    Tavik_Camera::s_iNumberOfCameras = 1;
+    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+    KX_HUD_System::Platform_Initialise();
+    for (KX_HUD_TILE tile : {14, 19, 20}) {
+        Tavik_TiledTextureInfo info;
+        info.m_fRight = 0.125f;
+        info.m_fBottom = 0.125f;
+        info.m_fWidth = 32.0f;
+        info.m_fHeight = 32.0f;
+        const int32_t handle =
+            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    KX_HUD* const hud = player->GetHUD();
+    Tavik_Timers::s_fGameTime = 0.08f;
+    Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    auto extras = [hud] {
+        g_xDrawn.clear();
+        hud->RenderChipExtras(KX_BIOCHIP_DAZIDI, Tavik_Vector_2(100.0f, 100.0f), 1.0f);
+        std::vector<int32_t> tiles;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            tiles.push_back(quad.m_iTextureIndex);
+        }
+        return tiles;
+    };
+    hud->UpdateMineBlink();
+    EXPECT_TRUE(extras().empty()) << "no mines placed";
+    player->SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14, 19})) << "placed, at rest: the place tile stays";
+
+    player->m_fRemoteDetonationTime = 1.5f;
+    hud->UpdateMineBlink();
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14, 20})) << "the detonate tile while the phase is above 0";
+    hud->UpdateMineBlink();
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14})) << "blinked off";
+    hud->UpdateMineBlink();
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14})) << "not yet past minus the half-period";
+    hud->UpdateMineBlink();
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14, 20})) << "back on, with the detonate tile";
+    EXPECT_FLOAT_EQ(hud->GetMineBlinkHalfPeriod(), 0.15f) << "a tenth of the 1.5 s left";
+
+    player->m_fRemoteDetonationTime = 0.0f;
+    player->m_fMineDetonationDelay = 1.0f;
+    hud->UpdateMineBlink();
+    EXPECT_EQ(extras(), (std::vector<int32_t>{14, 19})) << "walking away from the volume shows the place tile";
+
+    player->m_fMineDetonationDelay = 0.0f;
+    hud->Reset();
+    EXPECT_FLOAT_EQ(hud->GetMineBlinkPhase(), 0.0f);
+    EXPECT_FLOAT_EQ(hud->GetMineBlinkHalfPeriod(), KX_HUD::kMineBlinkHalfPeriod);
+    EXPECT_FLOAT_EQ(hud->GetMineCountdown(), 0.0f);
+
     Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
     KX_ClientActor_Player::DeleteAll();
     actor_world::StopEntityWorld();

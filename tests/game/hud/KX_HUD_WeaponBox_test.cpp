@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
@@ -22,6 +23,7 @@
 #include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
@@ -280,6 +282,39 @@ TEST_F(HUDWeaponBox, TheReticleCentresOnTheAimWithItsCrossesSpreadByRecoil) {
     m_pxHUD->SetElementMask(0, 0);
     m_pxPlayer->SetPlayerFlag(0x10000, true);
     EXPECT_TRUE(drawReticle().empty()) << "the owner's flag hides the reticle";
+}
+
+TEST_F(HUDWeaponBox, TheUnderslungLaunchersMarkShowsFiveBombletsFromItsSecondLevel) {
+    for (KX_HUD_TILE tile : {45, 46, 47, 48}) {
+        AddTile(tile);
+    }
+    KX_Weapon* const rifle = KX_Weapon::CreateClientWeapon(3, m_pxPlayer->GetGUID());
+    ASSERT_NE(rifle, nullptr);
+    static_cast<KX_Weapon_Dodeza*>(rifle)->AttachUnderslungWeapon(9);
+    m_pxPlayer->Hold(rifle);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, false);  // the launcher in use
+    auto marks = [this] {
+        g_xDrawn.clear();
+        m_pxHUD->UpdateReticle();
+        m_pxHUD->RenderReticle();
+        return std::make_pair(OfTile(g_xDrawn, 47).size(), OfTile(g_xDrawn, 48).size());
+    };
+    EXPECT_EQ(marks(), std::make_pair(size_t{1}, size_t{0})) << "a new launcher fires three bomblets";
+    EXPECT_EQ(OfTile(g_xDrawn, 45).size(), 1u);
+    EXPECT_EQ(OfTile(g_xDrawn, 46).size(), 1u);
+    KX_Upgradeable_Object::SetUpgradeLevel(5, 1, 0, m_pxPlayer->GetGUID());
+    EXPECT_EQ(marks(), std::make_pair(size_t{1}, size_t{0})) << "level 1";
+    KX_Upgradeable_Object::SetUpgradeLevel(5, 2, 0, m_pxPlayer->GetGUID());
+    EXPECT_EQ(marks(), std::make_pair(size_t{0}, size_t{1})) << "level 2: five";
+    KX_Upgradeable_Object::SetUpgradeLevel(5, 2, 0, m_pxPlayer->GetGUID() + 1);
+    KX_Upgradeable_Object::SetUpgradeLevel(5, 0, 0, m_pxPlayer->GetGUID());
+    EXPECT_EQ(marks(), std::make_pair(size_t{1}, size_t{0})) << "another player's launcher is not this one";
+
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, true);
+    KX_Upgradeable_Object::SetUpgradeLevel(5, 2, 0, m_pxPlayer->GetGUID());
+    EXPECT_EQ(marks(), std::make_pair(size_t{0}, size_t{0})) << "the rifle's own barrel shows its own reticle";
+    m_pxPlayer->Hold(nullptr);
+    KX_Weapon::DestroyWeapon(rifle);
 }
 
 TEST_F(HUDWeaponBox, TheRiddenVehiclesBarFollowsItsHealth) {
