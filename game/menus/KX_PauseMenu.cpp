@@ -7,6 +7,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_LoadAndSave.h"
@@ -25,6 +26,8 @@ constexpr uint32_t kNoPauser = 999;
 // The server's routing code and the source of messages that come from no entity.
 constexpr uint32_t kToServer = 0;
 constexpr uint32_t kNoSource = 999;
+// The run log's flags (the same as the menu driver's own lines).
+constexpr uint32_t kLogFlags = 14;
 
 bool IsMultiplayer() { return KX_Settings::s_eGameType == kMultiplayerGame; }
 
@@ -138,6 +141,7 @@ bool KX_PauseMenu::OnActivate() {
         }
     }
     SetOptions(m_paxPauseOptions, count);
+    KX_Connection::Log(kLogFlags, u"Pause page: the game is paused (%u options)", count);
 
     // A selection left on an element that is no longer one of the shown rows would point at nothing.
     const uint32_t shown = count < kMaxVisibleRows ? count : kMaxVisibleRows;
@@ -159,6 +163,9 @@ bool KX_PauseMenu::OnActivate() {
 }
 
 bool KX_PauseMenu::OnDeactivate() {
+    if (KX_Menus::s_uDelayedRequest == KX_Menus::kRequestResume) {
+        KX_Connection::Log(kLogFlags, u"Pause page: returning to the game");
+    }
     SetOptions(nullptr, 0);
     return KX_StdMenu::OnDeactivate();
 }
