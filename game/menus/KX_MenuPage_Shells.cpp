@@ -15,6 +15,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_AudioMenu.h"
 #include "game/menus/KX_CheatMenu.h"
+#include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_DifficultyMenu.h"
@@ -138,7 +139,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_DIGIPAD, "KX_Digipad_Menu"},
     {KX_MENUPAGE_MANUFACTURE, "KX_ManufactureMenu"},
     {KX_MENUPAGE_UPGRADE, "KX_UpgradeMenu"},
-    {KX_MENUPAGE_DIGIMAP, "KX_Digimap_Menu"},
 };
 
 // Page 7: a list page titled "load game" showing at most seven rows.
@@ -187,6 +187,8 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_WarningMenu();
         case KX_MENUPAGE_CHEATS:
             return new (std::nothrow) KX_CheatMenu();
+        case KX_MENUPAGE_DIGIMAP:
+            return new (std::nothrow) KX_Digimap_Menu();
         case KX_MENUPAGE_PAUSE:
             return new (std::nothrow) KX_PauseMenu();
         case KX_MENUPAGE_CAMPAIGN_DEATH:
