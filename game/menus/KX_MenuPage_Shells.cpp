@@ -17,6 +17,7 @@
 #include "game/menus/KX_CheatMenu.h"
 #include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_DifficultyMenu.h"
@@ -137,7 +138,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_PEDIA_ENTRY_COMIC_TAB, "KX_Menu_PediaEntry_ComicTab"},
     {KX_MENUPAGE_PEDIA_SECTIONS, "KX_Menu_Pedia_Sections"},
     {KX_MENUPAGE_PEDIA_SECTIONS_TAB, "KX_Menu_Pedia_SectionsTab"},
-    {KX_MENUPAGE_MANUFACTURE, "KX_ManufactureMenu"},
     {KX_MENUPAGE_UPGRADE, "KX_UpgradeMenu"},
 };
 
@@ -189,6 +189,8 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_CheatMenu();
         case KX_MENUPAGE_DIGIPAD:
             return new (std::nothrow) KX_Digipad_Menu();
+        case KX_MENUPAGE_MANUFACTURE:
+            return new (std::nothrow) KX_ManufactureMenu();
         case KX_MENUPAGE_DIGIMAP:
             return new (std::nothrow) KX_Digimap_Menu();
         case KX_MENUPAGE_PAUSE:
