@@ -18,6 +18,7 @@
 #include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ManufactureMenu.h"
+#include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_DifficultyMenu.h"
@@ -138,7 +139,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_PEDIA_ENTRY_COMIC_TAB, "KX_Menu_PediaEntry_ComicTab"},
     {KX_MENUPAGE_PEDIA_SECTIONS, "KX_Menu_Pedia_Sections"},
     {KX_MENUPAGE_PEDIA_SECTIONS_TAB, "KX_Menu_Pedia_SectionsTab"},
-    {KX_MENUPAGE_UPGRADE, "KX_UpgradeMenu"},
 };
 
 // Page 7: a list page titled "load game" showing at most seven rows.
@@ -191,6 +191,8 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_Digipad_Menu();
         case KX_MENUPAGE_MANUFACTURE:
             return new (std::nothrow) KX_ManufactureMenu();
+        case KX_MENUPAGE_UPGRADE:
+            return new (std::nothrow) KX_UpgradeMenu();
         case KX_MENUPAGE_DIGIMAP:
             return new (std::nothrow) KX_Digimap_Menu();
         case KX_MENUPAGE_PAUSE:
