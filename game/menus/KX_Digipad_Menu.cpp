@@ -40,6 +40,8 @@ void PlayWithMenuSoundsOn(uint32_t sound) {
 
 KX_Digipad_Menu::KX_Digipad_Menu() : KX_TabbedMenu(KX_MENUPAGE_DIGIPAD) {
     SetupTabs(kTabs, 3);
+    // The digipad plays its own tab sound instead of the tabbed page's click.
+    m_bTabChangeSound = false;
     m_xResumeAction.m_uType = KX_MENUACTION_RESUME;
     m_xClearAction.m_uType = KX_MENUACTION_CLOSE_ABOVE;
     m_xClearAction.m_pxTarget = this;
