@@ -14,6 +14,11 @@
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_AudioMenu.h"
+#include "game/menus/KX_CheatMenu.h"
+#include "game/menus/KX_Digimap_Menu.h"
+#include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_ManufactureMenu.h"
+#include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_DifficultyMenu.h"
@@ -97,47 +102,6 @@ Tavik_MenuElement_Text* KX_MenuPage_Shell::GetButton(uint32_t index) {
     return index < m_uNumButtons ? m_apxButtons[index] : nullptr;
 }
 
-// ---- KX_MenuBackLayer ------------------------------------------------------------------------------------
-
-bool KX_MenuBackLayer::s_bCutsceneStarted = false;
-
-KX_MenuBackLayer::KX_MenuBackLayer() : KX_MenuPage_Shell(KX_MENUPAGE_MENU_BACK, "KX_MenuBackLayer") {}
-
-bool KX_MenuBackLayer::ShouldShowCutsceneBackground() {
-    if (KX_Menus::Platform_AllowDebugMenus() && KX_Menu_DbgSkipProfile::s_eSkipSetting == 1) {
-        return false;
-    }
-    if (KX_Core::s_eGameState != KX_Core::GAME_STATE_INGAME) {
-        return true;
-    }
-    return KX_Core::s_ePendingGameState != KX_Core::GAME_STATE_INGAME && !KX_Connection::QuitToLobbyRequested();
-}
-
-void KX_MenuBackLayer::StartMenuCutscene() {}
-
-bool KX_MenuBackLayer::Render() {
-    if (KX_Core::s_eGameState == KX_Core::GAME_STATE_INGAME) {
-        // Under the pause pages the game darkens as the page fades in.
-        KX_Menus::DrawBlankBackground(0.5f * m_fAlpha);
-        return true;
-    }
-    KX_Menus::DrawBlankBackground(1.0f);
-    PrintCentred(m_szTitle, 0.95f, WithLayerAlpha(0xFF606060u, m_fAlpha));
-    return true;
-}
-
-// ---- Pages with a few buttons ----------------------------------------------------------------------------
-
-namespace {
-const Tavik_MenuAction g_xResumeAction{.m_uType = KX_MENUACTION_RESUME};
-const Tavik_MenuAction g_xQuitToFrontEndAction{.m_uType = KX_MENUACTION_QUIT_TO_FRONTEND};
-}  // namespace
-
-KX_PauseMenu::KX_PauseMenu() : KX_MenuPage_Shell(KX_MENUPAGE_PAUSE, "KX_PauseMenu") {
-    AddButton("Resume", &g_xResumeAction);
-    AddButton("Quit to the front end", &g_xQuitToFrontEndAction);
-}
-
 // ---- The page table's classes ---------------------------------------------------------------------------------------
 
 namespace {
@@ -149,13 +113,10 @@ struct ShellName {
 
 // The pages that are plain shells: a name and a back button.
 constexpr ShellName kShellNames[] = {
-    {KX_MENUPAGE_CHEATS, "KX_CheatMenu"},
     {KX_MENUPAGE_MULTIPLAYER, "KX_MultiplayerMenu"},
     {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
     {KX_MENUPAGE_MINI_CREDITS, "KX_MiniCredits_Menu"},
     {KX_MENUPAGE_CREDITS, "KX_Credits_Menu"},
-    {KX_MENUPAGE_CAMPAIGN_DEATH, "KX_CampaignDeathScreen"},
-    {KX_MENUPAGE_CAMPAIGN_FAILED, "KX_CampaignFailedScreen"},
     {KX_MENUPAGE_DEBRIEF_BASE, "KX_DebriefMenu_Base"},
     {KX_MENUPAGE_DEBRIEF, "KX_DebriefMenu"},
     {KX_MENUPAGE_MP_SCORES, "KX_MP_ScoresMenu"},
@@ -178,10 +139,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_PEDIA_ENTRY_COMIC_TAB, "KX_Menu_PediaEntry_ComicTab"},
     {KX_MENUPAGE_PEDIA_SECTIONS, "KX_Menu_Pedia_Sections"},
     {KX_MENUPAGE_PEDIA_SECTIONS_TAB, "KX_Menu_Pedia_SectionsTab"},
-    {KX_MENUPAGE_DIGIPAD, "KX_Digipad_Menu"},
-    {KX_MENUPAGE_MANUFACTURE, "KX_ManufactureMenu"},
-    {KX_MENUPAGE_UPGRADE, "KX_UpgradeMenu"},
-    {KX_MENUPAGE_DIGIMAP, "KX_Digimap_Menu"},
 };
 
 // Page 7: a list page titled "load game" showing at most seven rows.
@@ -228,8 +185,23 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_ConsoleTextEntry();
         case KX_MENUPAGE_WARNING:
             return new (std::nothrow) KX_WarningMenu();
+        case KX_MENUPAGE_CHEATS:
+            return new (std::nothrow) KX_CheatMenu();
+        case KX_MENUPAGE_DIGIPAD:
+            return new (std::nothrow) KX_Digipad_Menu();
+        case KX_MENUPAGE_MANUFACTURE:
+            return new (std::nothrow) KX_ManufactureMenu();
+        case KX_MENUPAGE_UPGRADE:
+            return new (std::nothrow) KX_UpgradeMenu();
+        case KX_MENUPAGE_DIGIMAP:
+            return new (std::nothrow) KX_Digimap_Menu();
         case KX_MENUPAGE_PAUSE:
             return new (std::nothrow) KX_PauseMenu();
+        case KX_MENUPAGE_CAMPAIGN_DEATH:
+            return new (std::nothrow) KX_GameOverScreen(KX_MENUPAGE_CAMPAIGN_DEATH, KX_GameOverScreen::kDeathTitleString);
+        case KX_MENUPAGE_CAMPAIGN_FAILED:
+            return new (std::nothrow)
+                KX_GameOverScreen(KX_MENUPAGE_CAMPAIGN_FAILED, KX_GameOverScreen::kFailedTitleString);
         case KX_MENUPAGE_INITIAL:
             return new (std::nothrow) KX_InitialMenu();
         case KX_MENUPAGE_WII_ERROR_A:

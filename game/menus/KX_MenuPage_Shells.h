@@ -17,6 +17,9 @@
 #include "game/menus/KX_Menu_DbgSkipProfile.h"
 #include "game/menus/KX_Menu_Main.h"
 #include "game/menus/KX_Menu_Wii_Error.h"
+#include "game/menus/KX_MenuBackLayer.h"
+#include "game/menus/KX_GameOverScreen.h"
+#include "game/menus/KX_PauseMenu.h"
 #include "game/menus/KX_ProfilePage.h"
 #include "game/menus/KX_SinglePlayerMenu.h"
 
@@ -47,24 +50,6 @@ protected:
     Tavik_MenuElement_Text* m_apxButtons[kMaxButtons] = {};
     Tavik_MenuAction m_axButtonActions[kMaxButtons] = {};
     uint32_t m_uNumButtons = 0;
-};
-
-// Page 3: the bottom layer under every page. The shell draws black in the front end and darkens the
-// game under the pause pages; the menu environment and its cutscene come later.
-class KX_MenuBackLayer : public KX_MenuPage_Shell {
-public:
-    KX_MenuBackLayer();
-    bool Render() override;
-
-    static bool ShouldShowCutsceneBackground();
-    static void StartMenuCutscene();
-    static bool s_bCutsceneStarted;
-};
-
-// Page 27: the pause page; the shell resumes or quits to the front end.
-class KX_PauseMenu : public KX_MenuPage_Shell {
-public:
-    KX_PauseMenu();
 };
 
 // Creates the page of an id: the built pages as themselves, the others as their shells (null for ids

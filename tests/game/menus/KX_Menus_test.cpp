@@ -102,6 +102,13 @@ TEST_F(MenusTest, BuiltPagesAreNoLongerShells) {
         EXPECT_NE(dynamic_cast<KX_StdMenuBase*>(page), nullptr) << id;
     }
     EXPECT_EQ(KX_Menus::GetPage(KX_MENUPAGE_MESSAGE_BOX), &KX_Menus::s_xMessageBoxMenu);
+    KX_Menus::RequestMenuGroups(5);
+    for (int32_t id : {KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_PAUSE, KX_MENUPAGE_CAMPAIGN_DEATH,
+                       KX_MENUPAGE_CAMPAIGN_FAILED, KX_MENUPAGE_CHEATS}) {
+        Tavik_MenuLayer* page = KX_Menus::GetPage(id);
+        ASSERT_NE(page, nullptr) << id;
+        EXPECT_EQ(dynamic_cast<KX_MenuPage_Shell*>(page), nullptr) << id;
+    }
 }
 
 TEST_F(MenusTest, DeletingAGroupTakesItsPagesOffTheLayerStack) {

@@ -15,6 +15,7 @@
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/hud/KX_HUD.h"
 #include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -371,6 +372,8 @@ TEST_F(PlayerMessages, DecoyModeEntersAndLeavesTheHologramOnlyOnAChange) {
 TEST_F(PlayerMessages, AnUpgradeMadeAvailableTellsTheOwnServerHalf) {
     KX_Player_Dazidi* const inventory = m_pxPlayer->GetInventory();
     inventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+    // The markers live on the digipad page, which comes with the in-game pages.
+    KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsInGame);
     KX_Digipad_Menu::SetNewUpgrade(false);
     KX_Digipad_Menu::SetNewItems(false);
 
@@ -404,6 +407,7 @@ TEST_F(PlayerMessages, AnUpgradeMadeAvailableTellsTheOwnServerHalf) {
     EXPECT_EQ(std::u16string(m_pxPlayer->GetHUD()->GetMessage(1)->m_awszText), u"New item");
     KX_Digipad_Menu::SetNewUpgrade(false);
     KX_Digipad_Menu::SetNewItems(false);
+    KX_Menus::RequestMenuGroups(0);
 }
 
 TEST_F(PlayerMessages, GivenUpgradesAreAnnouncedOnlyTheFirstTime) {

@@ -1,0 +1,53 @@
+// The digipad's map tab: the level's map picture with the objective markers, the player and his heading,
+// and the objectives paged one at a time. The marker points do not carry their objective index and state
+// yet, so the tab reads them through KX_Digimap_Marker records handed to it (SetMarkers).
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Vector_2.h"
+#include "engine/core/Tavik_Vector_3.h"
+#include "game/menus/KX_MenuTab.h"
+
+// One objective marker as the map sees it.
+struct KX_Digimap_Marker {
+    uint32_t m_uObjectiveIndex = 0;
+    uint32_t m_uState = 0;  // 1 active, 2 completed; others are not shown
+    Tavik_Vector_3 m_xPosition;
+};
+
+class KX_Digimap_Menu : public KX_MenuTab {
+public:
+    static constexpr int32_t kTabTitleString = 587;
+    static constexpr uint32_t kStateActive = 1;
+    static constexpr uint32_t kStateCompleted = 2;
+    // The objective boxes fit the strip left of the map's label box up to this many; a marker with a
+    // higher index is still drawn on the map, but gets no box and cannot be paged to.
+    static constexpr uint32_t kMaxObjectiveBoxes = 16;
+    static constexpr uint32_t kSoundObjectivePaged = 1712;
+
+    enum Item : uint32_t { ITEM_PREVIOUS = 0, ITEM_NEXT = 1 };
+
+    KX_Digimap_Menu();
+    ~KX_Digimap_Menu() override;
+
+    bool OnActivate() override;
+    bool DoItemAction(uint32_t item) override;
+    bool HandleControllerInput(int32_t device) override;
+
+    // The markers the tab shows (not copied; the caller keeps them alive while the tab uses them).
+    void SetMarkers(const KX_Digimap_Marker* markers, uint32_t count);
+    // The objective count of the markers: the highest shown index, held to kMaxObjectiveBoxes.
+    static uint32_t CountObjectives(const KX_Digimap_Marker* markers, uint32_t count);
+    // A world position's place on the map picture (screen fractions); (0, 0) while the level has no map.
+    static void GetPositionOnMap(Tavik_Vector_2& out, const Tavik_Vector_3& world);
+    // The yaw of an orientation (its Euler angles' heading), for the player's arrow.
+    static float GetHeading(const Tavik_Matrix_3x3& orientation);
+
+    const KX_Digimap_Marker* m_paxMarkers = nullptr;
+    uint32_t m_uNumMarkers = 0;
+    uint32_t m_uObjectiveCount = 0;
+    uint32_t m_uHighestObjective = 0;
+    // 1-based; 0 while no objective is active.
+    uint32_t m_uCurrentObjective = 0;
+};

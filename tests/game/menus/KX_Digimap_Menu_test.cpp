@@ -1,0 +1,127 @@
+// The map tab: world positions on the map picture, the player's heading, the objective count taken from
+// the markers (bounded) and paging through the objectives.
+#include "game/menus/KX_Digimap_Menu.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "game/hud/KX_Digimap_Data.h"
+#include "tests/game/menus/MenusTestSupport.h"
+
+namespace {
+namespace KX_Digimap_Menu_test_scope {
+
+using menus_test::MenusTest;
+
+class MapData : public testing::Test {
+protected:
+    void SetUp() override { KX_Digimap_Data::Reset(); }
+    void TearDown() override { KX_Digimap_Data::Reset(); }
+};
+
+TEST_F(MapData, PositionsOnTheMapPicture) {
+    struct Case {
+        const char* name;
+        Tavik_Vector_2 dimensions;
+        bool portrait;
+        Tavik_Vector_3 world;
+        Tavik_Vector_2 expected;
+    };
+    // The picture spans (0.12, 0.17) to (0.88, 0.64); its centre is (0.5, 0.405).
+    const Case cases[] = {
+        {"no map dimensions", {0.0f, 100.0f}, false, {50.0f, 0.0f, 50.0f}, {0.0f, 0.0f}},
+        {"the origin is the centre", {100.0f, 100.0f}, false, {10.0f, 0.0f, 20.0f}, {0.5f, 0.405f}},
+        {"+x goes right", {100.0f, 100.0f}, false, {35.0f, 0.0f, 20.0f}, {0.5f + 0.25f * 0.76f, 0.405f}},
+        {"+z goes up", {100.0f, 100.0f}, false, {10.0f, 0.0f, 45.0f}, {0.5f, 0.405f - 0.25f * 0.47f}},
+        {"portrait: +x goes up", {100.0f, 100.0f}, true, {35.0f, 0.0f, 20.0f}, {0.5f, 0.405f - 0.25f * 0.47f}},
+        {"portrait: +z goes left", {100.0f, 100.0f}, true, {10.0f, 0.0f, 45.0f}, {0.5f - 0.25f * 0.76f, 0.405f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KX_Digimap_Data::s_xMapOrigin = Tavik_Vector_3(10.0f, 0.0f, 20.0f);
+        KX_Digimap_Data::s_xMapDimensions = c.dimensions;
+        KX_Digimap_Data::s_bPortrait = c.portrait;
+        Tavik_Vector_2 out(-1.0f, -1.0f);
+        KX_Digimap_Menu::GetPositionOnMap(out, c.world);
+        EXPECT_NEAR(out.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(out.y, c.expected.y, 1e-5f);
+    }
+}
+
+TEST(DigimapHeading, FollowsTheYawIncludingStraightUpAndDown) {
+    const float pi = std::numbers::pi_v<float>;
+    Tavik_Matrix_3x3 turned;  // a quarter turn about the vertical axis
+    turned.m[0][0] = 0.0f;
+    turned.m[0][2] = 1.0f;
+    turned.m[2][0] = -1.0f;
+    turned.m[2][2] = 0.0f;
+    EXPECT_NEAR(KX_Digimap_Menu::GetHeading(turned), pi / 2.0f, 1e-5f);
+    EXPECT_NEAR(KX_Digimap_Menu::GetHeading(Tavik_Matrix_3x3()), 0.0f, 1e-6f);
+
+    Tavik_Matrix_3x3 up{};  // m5 = 1: the heading comes from m6 and m0
+    up.m[0][0] = 0.0f;
+    up.m[1][1] = 0.0f;
+    up.m[2][2] = 0.0f;
+    up.m[1][2] = 1.0f;
+    up.m[2][0] = -1.0f;
+    EXPECT_NEAR(KX_Digimap_Menu::GetHeading(up), pi / 2.0f, 1e-5f);
+
+    Tavik_Matrix_3x3 down{};  // m5 = -1: from m1 and m7
+    down.m[0][0] = 0.0f;
+    down.m[1][1] = 0.0f;
+    down.m[2][2] = 0.0f;
+    down.m[1][2] = -1.0f;
+    down.m[0][1] = 1.0f;
+    down.m[2][1] = 1.0f;
+    EXPECT_NEAR(KX_Digimap_Menu::GetHeading(down), pi / 4.0f, 1e-5f);
+}
+
+TEST(DigimapObjectives, CountTheShownMarkersUpToTheBoxes) {
+    const std::vector<KX_Digimap_Marker> markers = {
+        {1, KX_Digimap_Menu::kStateCompleted, {}},
+        {3, KX_Digimap_Menu::kStateActive, {}},
+        {7, 0, {}},  // hidden: never counts
+        {1000000, KX_Digimap_Menu::kStateActive, {}},
+    };
+    EXPECT_EQ(KX_Digimap_Menu::CountObjectives(markers.data(), 3), 3u);
+    EXPECT_EQ(KX_Digimap_Menu::CountObjectives(markers.data(), 4), 3u) << "an index past the boxes is not counted";
+    const KX_Digimap_Marker sixteen{16, KX_Digimap_Menu::kStateActive, {}};
+    EXPECT_EQ(KX_Digimap_Menu::CountObjectives(&sixteen, 1), 16u);
+    EXPECT_EQ(KX_Digimap_Menu::CountObjectives(nullptr, 5), 0u);
+}
+
+TEST_F(MenusTest, MapPagingWrapsBothWaysAndStartsOnTheHighestActiveObjective) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Menus::RequestMenuGroups(5);
+    auto* map = static_cast<KX_Digimap_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIMAP));
+    ASSERT_NE(map, nullptr);
+    const std::vector<KX_Digimap_Marker> markers = {
+        {1, KX_Digimap_Menu::kStateCompleted, {}},
+        {2, KX_Digimap_Menu::kStateActive, {}},
+        {3, KX_Digimap_Menu::kStateActive, {}},
+        {1000000, KX_Digimap_Menu::kStateActive, {}},
+    };
+    map->SetMarkers(markers.data(), static_cast<uint32_t>(markers.size()));
+    map->OnActivate();
+    EXPECT_EQ(map->m_uObjectiveCount, 3u);
+    EXPECT_EQ(map->m_uCurrentObjective, 3u);
+    struct Step {
+        uint32_t item;
+        uint32_t expected;
+    };
+    const Step steps[] = {{KX_Digimap_Menu::ITEM_NEXT, 1},     {KX_Digimap_Menu::ITEM_NEXT, 2},
+                          {KX_Digimap_Menu::ITEM_PREVIOUS, 1}, {KX_Digimap_Menu::ITEM_PREVIOUS, 3},
+                          {KX_Digimap_Menu::ITEM_NEXT, 1}};
+    for (const Step& step : steps) {
+        EXPECT_TRUE(map->DoItemAction(step.item));
+        EXPECT_EQ(map->m_uCurrentObjective, step.expected);
+    }
+    map->OnDeactivate();
+    map->SetMarkers(nullptr, 0);
+}
+
+}  // namespace KX_Digimap_Menu_test_scope
+}  // namespace
