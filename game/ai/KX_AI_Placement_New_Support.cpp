@@ -1,5 +1,6 @@
 #include "game/ai/KX_AI_Placement_New_Support.h"
 
+#include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 
 #include <cstring>
@@ -57,6 +58,7 @@ void KX_AI_Placement_New_Support::Initialise() {
     s_bInitialised = true;
     KX_AI_Action::RegisterClasses();
     KX_AI_Behaviour_Shared::RegisterClasses();
+    KX_AI_Behaviour_Scripted::RegisterClasses();
     RecomputeSizes();
 }
 

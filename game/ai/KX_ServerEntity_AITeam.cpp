@@ -644,6 +644,19 @@ uint32_t KX_ServerEntity_AITeam::GetClosestAliveMemberGuid(const Tavik_Vector_3&
     return closest;
 }
 
+bool KX_ServerEntity_AITeam::IsMemberWithinRangeOf(const Tavik_Vector_3& position, float range) const {
+    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+        if (m_pxMembers[index].m_eState == KX_AI_STATE_DEAD) {
+            continue;
+        }
+        const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(m_pxMembers[index].m_uGuid);
+        if (npc != nullptr && npc->GetHealth() > 0.0f && npc->GetPosition().SqdDistanceTo(position) < range * range) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KX_ServerEntity_AITeam::GetIsRTCEntry(uint32_t guid) const {
     for (uint32_t index = 0; index < m_uNumRTCEntries; ++index) {
         if (m_auRTCEntries[index] == guid) {

@@ -97,6 +97,8 @@ public:
     void FalseSighting(uint32_t guid, const Tavik_Vector_3& position);
     // The nearest member other than the asker that is alive; 999 for none.
     uint32_t GetClosestAliveMemberGuid(const Tavik_Vector_3& position, uint32_t ownGuid) const;
+    // Whether a member that is not dead stands strictly closer than range to the position.
+    bool IsMemberWithinRangeOf(const Tavik_Vector_3& position, float range) const;
     bool HasLeader() const { return (m_uTeamFlags & FLAG_HAS_LEADER) != 0; }
     // Timed markers: a member reacts only while the marker is clear and sets it when it does, so the
     // team reacts at most once per period. Update clears each once its period has passed.

@@ -6,6 +6,8 @@
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/TriggerRecordWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
 
 namespace tools {
@@ -45,8 +47,9 @@ void DemoNPCWriter::Templates(ChunkWriter& chunks, const std::vector<NPCTemplate
     static_assert(kNameBytes + 4 * 15 + 4 * kMaxGoals == kTemplateBytes);
 }
 
-void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
+std::vector<uint8_t> DemoNPCWriter::TemplateFile() {
     const uint32_t soldierSkin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
+    ChunkWriter chunks;
     Templates(chunks, {
                           {.name = DemoNPCNames::kTurretTemplate, .skinHash = Tavik_GetHashID("turret"),
                            .charType = kRifleTurretType, .health = 50.0f, .minSpeed = 0.0f, .maxSpeed = 0.0f},
@@ -55,6 +58,12 @@ void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
                           {.name = DemoNPCNames::kRivuTemplate, .skinHash = soldierSkin,
                            .charType = kRivuInfantrymanType, .salvage = 10, .weapon = kRifle},
                       });
+    chunks.Terminator();
+    return ResourceFileWriter::Store(chunks.Data(), ResourceFileWriter::Storage::Plain);
+}
+
+void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
+    const uint32_t soldierSkin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
     // One state, one primary number, no secondary layers: the rest animation is the soldier's idle.
     SkeletalChunkWriter::ExportedAnimationTable(
         chunks, {.tableHash = soldierSkin,
@@ -75,7 +84,34 @@ void DemoNPCWriter::AddEntities(ChunkWriter& chunks) {
     soldier.templateHash = Tavik_GetHashID(DemoNPCNames::kRivuTemplate);
     soldier.weaponType = kRifle;
     soldier.weaponRecord = NPCRecordWriter::WeaponRecord(30);
+    soldier.aiBlock = AIBlockWriter::Block(DemoNPCNames::kTeamGuid, DemoNPCNames::kGuardZoneGuid,
+                                           DemoNPCNames::kCombatZoneGuid, PatrolRoute());
     EntityFileWriter::Entity(chunks, {.guid = DemoNPCNames::kGuid, .type = 0x8001, .data = NPCRecordWriter::Record(soldier)});
+}
+
+std::vector<AIPatrolPointRecord> DemoNPCWriter::PatrolRoute() {
+    // A triangle in front of the start, each point looking on to the next.
+    return {{.position = {0.0f, 0.0f, 4.0f}, .facing = {1.0f, 0.0f, 0.0f}, .standTime = 2.0f},
+            {.position = {4.0f, 0.0f, 6.0f}, .facing = {-1.0f, 0.0f, 0.0f}, .standTime = 2.0f},
+            {.position = {-4.0f, 0.0f, 6.0f}, .facing = {0.0f, 0.0f, -1.0f}, .standTime = 2.0f}};
+}
+
+std::vector<uint8_t> DemoNPCWriter::OrderPayload() {
+    std::vector<uint8_t> data;
+    TriggerRecordWriter::U32(data, 0);  // read by nobody
+    for (float coordinate : DemoNPCNames::kOrderedPoint) {
+        TriggerRecordWriter::Float(data, coordinate);
+    }
+    TriggerRecordWriter::Float(data, 0.0f);  // heading
+    TriggerRecordWriter::Float(data, 0.0f);  // scatter radius
+    TriggerRecordWriter::U32(data, 0x1);     // go to the position
+    TriggerRecordWriter::U32(data, 1);       // speed: movement mode 1
+    TriggerRecordWriter::U32(data, 0);       // arrival action 0: hold the point
+    TriggerRecordWriter::U32(data, 0);
+    TriggerRecordWriter::U32(data, 0);
+    TriggerRecordWriter::U32(data, 999);
+    TriggerRecordWriter::S32(data, -1);
+    return data;
 }
 
 }  // namespace tools

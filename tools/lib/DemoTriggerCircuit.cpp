@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "tools/lib/DemoCutsceneWriter.h"
+#include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
@@ -50,6 +51,8 @@ constexpr uint16_t kClearInput = 21;
 constexpr uint16_t kRetimeEntry = 45;
 constexpr uint16_t kStop = 46;
 constexpr uint16_t kOpenDoor = 3;
+// The scripted order: go to a position.
+constexpr uint16_t kScrGetToPosition = 0x800A;
 // Game messages to the players: the radar chip, and a hint of the table by id.
 constexpr uint16_t kGainRadarChip = 0x8022;
 constexpr uint16_t kShowHint = 0x801D;
@@ -146,8 +149,10 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
         // player sees is the level's own rather than the empty-reserve one.
         {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy),
          Message(kGiveItems, kAllPlayers, LogicBlockWriter::MessageWords(kRifleAmmoItem, 90))},
-        // The last round stops the ticker and opens the props' door.
-        {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor)},
+        // The last round stops the ticker, opens the props' door and sends the hall's patrolling soldier
+        // to a point to hold.
+        {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor),
+         Message(kScrGetToPosition, DemoNPCNames::kGuid, DemoNPCWriter::OrderPayload())},
         {Message(kActorSpeech, kAllPlayers, SpeechWords())},
         // Half a second into play the player gets the radar chip; a second in, the first hint.
         {Message(kGainRadarChip, kAllPlayers)},

@@ -1,0 +1,187 @@
+#include "game/ai/KX_AI_CodeWidgets.h"
+
+#include "game/ai/KX_AI_Knowledge.h"
+#include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_AI_Team_Message.h"
+#include "game/ai/KX_ServerEntity_AITeam.h"
+
+namespace {
+// A threat has moved once it is this far (squared, 1 m) from where it was held.
+constexpr float kMovedDistanceSq = 1.0f;
+constexpr uint16_t kMeleeWeapon = 79;
+}  // namespace
+
+const Tavik_Vector_3 KX_AI_CodeWidgets::axCompassPointVectors[8] = {
+    Tavik_Vector_3(0.0f, 0.0f, 1.0f),     Tavik_Vector_3(0.707f, 0.0f, 0.707f),   Tavik_Vector_3(1.0f, 0.0f, 0.0f),
+    Tavik_Vector_3(0.707f, 0.0f, -0.707f), Tavik_Vector_3(0.0f, 0.0f, -1.0f),     Tavik_Vector_3(-0.707f, 0.0f, -0.707f),
+    Tavik_Vector_3(-1.0f, 0.0f, 0.0f),    Tavik_Vector_3(-0.707f, 0.0f, 0.707f),
+};
+
+Tavik_Vector_3 KX_AI_CodeWidgets::GetVectorFromCompassPoint(KX_AI_CompassPoints point) {
+    return axCompassPointVectors[point > KX_AI_COMPASS_NW ? KX_AI_COMPASS_N : point];
+}
+
+uint32_t KX_AI_CodeWidgets::GetAlertSource(const KX_AI_Knowledge& knowledge) {
+    switch (knowledge.m_eOrigin) {
+        case KX_AI_KNOWLEDGE_SEEN:
+            return KX_AI_ALERT_SIGHTING;
+        case KX_AI_KNOWLEDGE_HEARD:
+            switch (knowledge.m_usDetail) {
+                case 4: return KX_AI_ALERT_BULLET_IMPACT;
+                case 6: return KX_AI_ALERT_EXPLOSION;
+                case 2: return KX_AI_ALERT_GUNFIRE;
+                default: return KX_AI_ALERT_MOVEMENT;
+            }
+        default:
+            return knowledge.m_usDetail == kMeleeWeapon ? KX_AI_ALERT_MELEE : KX_AI_ALERT_HIT_OR_GRENADE;
+    }
+}
+
+bool KX_AI_CodeWidgets::GetThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
+                                         float& threatTime, bool& visible, float& visibleTime,
+                                         KX_AI_TM_SwitchState* message) {
+    if (ai == nullptr) {
+        return false;
+    }
+    KX_ServerEntity_AITeam* const team = ai->GetTeam();
+    if (message != nullptr) {
+        threatGuid = message->m_uTargetGuid;
+        threatPosition = message->m_xPosition;
+        threatTime = 0.0f;
+        visible = false;
+        visibleTime = 0.0f;
+        if (team != nullptr) {
+            team->UpdateTargetGuid(ai->GetGuid(), threatGuid);
+            team->AddTPEntry(threatGuid, threatPosition, message->m_eAlertSource);
+        }
+        return true;
+    }
+    const KX_AI_Knowledge* const best = ai->GetKnowledgeSystem().GetBestKnowledge();
+    if (best == nullptr) {
+        return false;
+    }
+    threatGuid = best->m_uGuid;
+    threatPosition = best->m_xPosition;
+    threatTime = best->m_fTimeStamp;
+    visible = best->m_eOrigin == KX_AI_KNOWLEDGE_SEEN;
+    visibleTime = 0.0f;
+    if (team != nullptr) {
+        team->UpdateTargetGuid(ai->GetGuid(), threatGuid);
+        team->AddTPEntry(threatGuid, threatPosition, GetAlertSource(*best));
+    }
+    return true;
+}
+
+bool KX_AI_CodeWidgets::UpdateThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
+                                            float& threatTime, bool& visible, float& visibleTime) {
+    if (ai == nullptr) {
+        return false;
+    }
+    KX_ServerEntity_AITeam* const team = ai->GetTeam();
+    const KX_AI_Knowledge* const best = ai->GetKnowledgeSystem().GetBestKnowledge();
+    if (best == nullptr) {
+        if (threatGuid == 999) {
+            return false;
+        }
+        visible = false;
+        visibleTime = 0.0f;
+        if (team == nullptr) {
+            return false;
+        }
+        const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntry(threatGuid);
+        if (entry == nullptr || (entry->m_xPosition - threatPosition).LengthSquared() < kMovedDistanceSq ||
+            !(entry->m_fTimeStamp > threatTime)) {
+            return false;
+        }
+        threatPosition = entry->m_xPosition;
+        threatTime = entry->m_fTimeStamp;
+        return true;
+    }
+    bool changed = false;
+    if (best->m_uGuid != threatGuid) {
+        threatGuid = best->m_uGuid;
+        if (team != nullptr) {
+            team->UpdateTargetGuid(ai->GetGuid(), threatGuid);
+        }
+        changed = true;
+    }
+    const bool atOrigin = threatPosition.x == 0.0f && threatPosition.y == 0.0f && threatPosition.z == 0.0f;
+    if (atOrigin || !((threatPosition - best->m_xPosition).LengthSquared() < kMovedDistanceSq)) {
+        threatPosition = best->m_xPosition;
+        threatTime = best->m_fTimeStamp;
+        changed = true;
+    }
+    if (best->m_eOrigin != KX_AI_KNOWLEDGE_SEEN) {
+        visible = false;
+        visibleTime = 0.0f;
+    } else {
+        visible = true;
+        visibleTime += ai->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
+    }
+    if (team != nullptr) {
+        team->AddTPEntry(threatGuid, threatPosition, GetAlertSource(*best));
+    }
+    return changed;
+}
+
+bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstTimer,
+                                         float& meleeTimer, unsigned targetGuid, bool mayStart, bool keepFiring,
+                                         bool fireNow, bool melee) {
+    if (ai == nullptr) {
+        return false;
+    }
+    KX_AI_Weapon_Manager& weapons = ai->GetWeaponManager();
+    const float slice = ai->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
+    const float meleePause = ai->GetTacticalSystem().GetMeleePauseTime();
+    switch (state) {
+        case SHOOTING_PAUSING:
+            if (meleeTimer > 0.0f) {
+                meleeTimer -= slice;
+            } else if (melee) {
+                weapons.MeleeAttack();
+                meleeTimer += meleePause;
+            }
+            if (fireNow && !melee) {
+                weapons.ShootBurst(targetGuid, nullptr);
+                state = SHOOTING_BURST;
+                return false;
+            }
+            if (!mayStart || !keepFiring) {
+                burstTimer = 0.0f;
+                return false;
+            }
+            if (melee) {
+                burstTimer = meleePause;
+                return false;
+            }
+            burstTimer -= slice;
+            if (burstTimer <= 0.0f) {
+                weapons.ShootBurst(targetGuid, nullptr);
+                state = SHOOTING_BURST;
+            }
+            return false;
+        case SHOOTING_BURST: {
+            const int32_t status = weapons.GetStatus();
+            if (status != KX_AI_Weapon_Manager::STATUS_RUNNING || !keepFiring) {
+                weapons.AbortShootCommands(true);
+                burstTimer = weapons.GetBurstPauseTime();
+                state = SHOOTING_PAUSING;
+                return status == KX_AI_Weapon_Manager::STATUS_BURST_DONE;
+            }
+            if (melee) {
+                weapons.AbortAllCommands();
+                weapons.MeleeAttack();
+                meleeTimer = meleePause;
+                state = SHOOTING_PAUSING;
+            }
+            return false;
+        }
+        default:
+            if (weapons.GetStatus() == KX_AI_Weapon_Manager::STATUS_RUNNING) {
+                weapons.AbortShootCommands(true);
+            }
+            burstTimer = weapons.GetBurstPauseTime();
+            state = SHOOTING_PAUSING;
+            return false;
+    }
+}

@@ -1,0 +1,52 @@
+// The helpers every combat behaviour shares, so that every kind of NPC tracks its threat, reports it
+// to its AI team and paces its fire alike. The behaviours keep the state these work on in their own
+// fields and pass it by reference.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_3.h"
+
+class KX_AI_System;
+struct KX_AI_Knowledge;
+struct KX_AI_TM_SwitchState;
+
+// The eight compass points around a threat, clockwise from +z.
+enum KX_AI_CompassPoints : uint32_t {
+    KX_AI_COMPASS_N = 0,
+    KX_AI_COMPASS_NE = 1,
+    KX_AI_COMPASS_E = 2,
+    KX_AI_COMPASS_SE = 3,
+    KX_AI_COMPASS_S = 4,
+    KX_AI_COMPASS_SW = 5,
+    KX_AI_COMPASS_W = 6,
+    KX_AI_COMPASS_NW = 7,
+    KX_AI_COMPASS_NONE = 8,
+};
+
+class KX_AI_CodeWidgets {
+public:
+    // 1 pausing between bursts, 2 shooting a burst; anything else is turned into pausing at the next call.
+    enum ShootingState : int32_t {
+        SHOOTING_NOT_STARTED = 0,
+        SHOOTING_PAUSING = 1,
+        SHOOTING_BURST = 2,
+    };
+
+    static const Tavik_Vector_3 axCompassPointVectors[8];
+
+    // Fills the threat details from a switch-state message, or else from the best knowledge; false (and
+    // the fields unchanged) when there is neither. The team learns the NPC's target and its position.
+    static bool GetThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
+                                 float& threatTime, bool& visible, float& visibleTime, KX_AI_TM_SwitchState* message);
+    // True when the threat GUID or its position changed; a team-mate's newer sighting moves a lost threat.
+    static bool UpdateThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
+                                    float& threatTime, bool& visible, float& visibleTime);
+    // Bursts and pauses of the NPC's weapon, or melee blows while the target is in reach. True only when a
+    // burst has just run out normally.
+    static bool UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstTimer, float& meleeTimer,
+                                 unsigned targetGuid, bool mayStart, bool keepFiring, bool fireNow, bool melee);
+    // Values above 7 give point 0.
+    static Tavik_Vector_3 GetVectorFromCompassPoint(KX_AI_CompassPoints point);
+    // What alerted the NPC, as the team files it, for a knowledge record.
+    static uint32_t GetAlertSource(const KX_AI_Knowledge& knowledge);
+};
