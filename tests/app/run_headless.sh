@@ -81,6 +81,10 @@ for half in server client; do
     exit 1
   fi
 done
+# The templates came from the disc's template file, the soldier's AI block gave it its team, guard zone
+# and patrol route.
+grep -q '^NPC templates: 3 loaded$' <<<"$output"
+[ "$(grep -c '^NPC 5300 AI: team 5703, guard zone 5700, 3 patrol points$' <<<"$output")" = 1 ]
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"

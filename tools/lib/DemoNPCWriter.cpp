@@ -7,7 +7,7 @@
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
-#include "tools/lib/TriggerRecordWriter.h"
+#include "tools/lib/AIOrderWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
 
 namespace tools {
@@ -97,21 +97,12 @@ std::vector<AIPatrolPointRecord> DemoNPCWriter::PatrolRoute() {
 }
 
 std::vector<uint8_t> DemoNPCWriter::OrderPayload() {
-    std::vector<uint8_t> data;
-    TriggerRecordWriter::U32(data, 0);  // read by nobody
-    for (float coordinate : DemoNPCNames::kOrderedPoint) {
-        TriggerRecordWriter::Float(data, coordinate);
-    }
-    TriggerRecordWriter::Float(data, 0.0f);  // heading
-    TriggerRecordWriter::Float(data, 0.0f);  // scatter radius
-    TriggerRecordWriter::U32(data, 0x1);     // go to the position
-    TriggerRecordWriter::U32(data, 1);       // speed: movement mode 1
-    TriggerRecordWriter::U32(data, 0);       // arrival action 0: hold the point
-    TriggerRecordWriter::U32(data, 0);
-    TriggerRecordWriter::U32(data, 0);
-    TriggerRecordWriter::U32(data, 999);
-    TriggerRecordWriter::S32(data, -1);
-    return data;
+    // Go to the point at a run and hold it (arrival action 0).
+    return AIOrderWriter::GetToPosition({.position = {DemoNPCNames::kOrderedPoint[0], DemoNPCNames::kOrderedPoint[1],
+                                                      DemoNPCNames::kOrderedPoint[2]},
+                                         .flags = 0x1,
+                                         .speed = 1,
+                                         .arrivalAction = 0});
 }
 
 }  // namespace tools
