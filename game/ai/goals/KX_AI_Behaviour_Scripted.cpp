@@ -11,8 +11,11 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_DeliverDialogue.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_FightInCombatZone.h"
+#include "game/ai/goals/KX_AI_Behaviour_Scr_FollowActor.h"
+#include "game/ai/goals/KX_AI_Behaviour_Scr_GetToCover.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_GetToPosition.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_StayPut.h"
+#include "game/ai/goals/KX_AI_Behaviour_Scr_UseEmplacement.h"
 #include "game/core/KX_Entity_System.h"
 
 namespace {
@@ -57,6 +60,12 @@ Tavik_Vector_3 KX_AI_ScriptedTarget::GetAimPosition() const {
 void KX_AI_Behaviour_Scripted::RegisterClasses() {
     KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Scr_GetToPosition>(
         KX_AI_BEHAVIOUR_SCR_GET_TO_POSITION, "Scripted Get To Position");
+    KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Scr_GetToCover>(KX_AI_BEHAVIOUR_SCR_GET_TO_COVER,
+                                                                                  "Scripted Get To Cover");
+    KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Scr_FollowActor>(
+        KX_AI_BEHAVIOUR_SCR_FOLLOW_ACTOR, "Scripted Follow Actor");
+    KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Scr_UseEmplacement>(
+        KX_AI_BEHAVIOUR_SCR_USE_EMPLACEMENT, "Scripted Use Emplacement");
     KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Scr_StayPut>(KX_AI_BEHAVIOUR_SCR_STAY_PUT,
                                                                                "Scripted Stay Put");
     KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Scr_FightInCombatZone>(

@@ -11,6 +11,9 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/ai/KX_AI_Action.h"
+#include "game/ai/KX_AI_Action_GetAwayFromPoint.h"
+#include "game/ai/KX_AI_Action_GetToPointOrient.h"
+#include "game/ai/KX_AI_Knowledge_System.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 #include "tests/game/ai/AIWorldSupport.h"
 
@@ -120,6 +123,98 @@ protected:
 
     KX_AI_System::GoalFactory m_pfnSavedFactory = nullptr;
     std::vector<KX_ServerActor_NPC*> m_apxNPCs;
+};
+
+// Movement actions that keep where they were sent and finish when the test says so.
+struct MoveRecord {
+    static MoveRecord& Get() {
+        static MoveRecord record;
+        return record;
+    }
+    KX_AI_ACTION_ID m_eLastId = KX_AI_ACTION_STAND_GUARD;
+    Tavik_Vector_3 m_xPoint;
+    Tavik_Vector_3 m_xFacing;
+    float m_fRange = 0.0f;
+    int m_iStarts = 0;
+};
+class MoveAction : public KX_AI_Action {
+public:
+    MoveAction(KX_AI_System* owner, KX_AI_ACTION_ID id, void* parameters) : KX_AI_Action(owner, id, "move") {
+        Record(id, parameters);
+    }
+    void Restart(void* parameters) override {
+        m_bFinished = false;
+        Record(GetId(), parameters);
+    }
+    void Update() override {}
+    void Arrive() { m_bFinished = true; }
+
+private:
+    static void Record(KX_AI_ACTION_ID id, void* parameters) {
+        MoveRecord& record = MoveRecord::Get();
+        ++record.m_iStarts;
+        record.m_eLastId = id;
+        if (id == KX_AI_ACTION_GET_TO_POINT_ORIENT) {
+            const auto* block = static_cast<const KX_AI_PointAndFacing*>(parameters);
+            record.m_xPoint = block->m_xPosition;
+            record.m_xFacing = block->m_xFacing;
+        } else if (id == KX_AI_ACTION_GET_AWAY_FROM_POINT) {
+            const auto* block = static_cast<const KX_AI_PointAndRange*>(parameters);
+            record.m_xPoint = block->m_xThreatPosition;
+            record.m_fRange = block->m_fRange;
+        } else {
+            record.m_xPoint = *static_cast<const Tavik_Vector_3*>(parameters);
+        }
+    }
+};
+template <KX_AI_ACTION_ID Id>
+class MoveOf : public MoveAction {
+public:
+    MoveOf(KX_AI_System* owner, void* parameters) : MoveAction(owner, Id, parameters) {}
+};
+
+class OrderWorld : public ScriptedWorld {
+protected:
+    void SetUp() override {
+        ScriptedWorld::SetUp();
+        KX_AI_Placement_New_Support::RegisterAction<MoveOf<KX_AI_ACTION_GET_TO_POINT>>(KX_AI_ACTION_GET_TO_POINT, "move");
+        KX_AI_Placement_New_Support::RegisterAction<MoveOf<KX_AI_ACTION_GET_TO_POINT_ORIENT>>(
+            KX_AI_ACTION_GET_TO_POINT_ORIENT, "move oriented");
+        KX_AI_Placement_New_Support::RegisterAction<MoveOf<KX_AI_ACTION_GET_AWAY_FROM_POINT>>(
+            KX_AI_ACTION_GET_AWAY_FROM_POINT, "move away");
+        MoveRecord::Get() = MoveRecord();
+        m_pxNPC = MakeScriptedNPC(10, {0, 0, 0});
+        m_pxAI = m_pxNPC->GetAISystem();
+        m_pxGoal = Goal(m_pxNPC);
+        m_pxGoal->m_bScripted = true;
+    }
+    // The movement action in slot 0 arrives.
+    void Arrive() {
+        auto* action = static_cast<MoveAction*>(m_pxAI->GetAction(0));
+        ASSERT_NE(action, nullptr);
+        action->Arrive();
+    }
+    // One behaviour update as the AI runs it: the requests of the last one cleared first.
+    void Step(KX_AI_Behaviour* behaviour) {
+        m_pxAI->GetCurrentAnimRequests().ClearAll();
+        behaviour->Update();
+    }
+    void MoveNPCTo(const Tavik_Vector_3& position) { m_apxBodies.front()->SetPosition(position); }
+    float Slice() const { return m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS); }
+    void KnowEnemy(uint32_t guid, const Tavik_Vector_3& position) {
+        KX_AI_Knowledge* const record = KX_AI_Knowledge_System::NewRecord();
+        record->m_eOrigin = KX_AI_KNOWLEDGE_SEEN;
+        record->m_uGuid = guid;
+        record->m_fDistance = 5.0f;
+        record->m_fThreat = 0.5f;
+        record->m_usClassification = 0x8000;
+        record->m_xPosition = position;
+        m_pxAI->GetKnowledgeSystem().GetSeenList().AddToFront(record);
+    }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+    KX_AI_System* m_pxAI = nullptr;
+    ScriptGoal* m_pxGoal = nullptr;
 };
 
 }  // namespace scripted_test

@@ -22,95 +22,17 @@ namespace {
 namespace KX_AI_Behaviour_Scripted_test_scope {
 
 using GetTo = KX_AI_Behaviour_Scr_GetToPosition;
+using scripted_test::MoveAction;
+using scripted_test::MoveRecord;
 
-// Movement actions that keep where they were sent and finish when the test says so.
-struct MoveRecord {
-    static MoveRecord& Get() {
-        static MoveRecord record;
-        return record;
-    }
-    Tavik_Vector_3 m_xPoint;
-    Tavik_Vector_3 m_xFacing;
-    int m_iStarts = 0;
-};
-class MoveAction : public KX_AI_Action {
-public:
-    MoveAction(KX_AI_System* owner, KX_AI_ACTION_ID id, void* parameters, bool oriented)
-        : KX_AI_Action(owner, id, "move") {
-        Record(parameters, oriented);
-    }
-    void Restart(void* parameters) override { Record(parameters, GetId() == KX_AI_ACTION_GET_TO_POINT_ORIENT); }
-    void Update() override {}
-    void Arrive() { m_bFinished = true; }
-
-private:
-    static void Record(void* parameters, bool oriented) {
-        MoveRecord& record = MoveRecord::Get();
-        ++record.m_iStarts;
-        if (oriented) {
-            const auto* block = static_cast<const KX_AI_PointAndFacing*>(parameters);
-            record.m_xPoint = block->m_xPosition;
-            record.m_xFacing = block->m_xFacing;
-        } else {
-            record.m_xPoint = *static_cast<const Tavik_Vector_3*>(parameters);
-        }
-    }
-};
-class MoveToPoint : public MoveAction {
-public:
-    MoveToPoint(KX_AI_System* owner, void* parameters) : MoveAction(owner, KX_AI_ACTION_GET_TO_POINT, parameters, false) {}
-};
-class MoveToPointOrient : public MoveAction {
-public:
-    MoveToPointOrient(KX_AI_System* owner, void* parameters)
-        : MoveAction(owner, KX_AI_ACTION_GET_TO_POINT_ORIENT, parameters, true) {}
-};
-
-class ScriptedOrders : public scripted_test::ScriptedWorld {
+class ScriptedOrders : public scripted_test::OrderWorld {
 protected:
-    void SetUp() override {
-        ScriptedWorld::SetUp();
-        KX_AI_Placement_New_Support::RegisterAction<MoveToPoint>(KX_AI_ACTION_GET_TO_POINT, "move");
-        KX_AI_Placement_New_Support::RegisterAction<MoveToPointOrient>(KX_AI_ACTION_GET_TO_POINT_ORIENT, "move oriented");
-        MoveRecord::Get() = MoveRecord();
-        m_pxNPC = MakeScriptedNPC(10, {0, 0, 0});
-        m_pxAI = m_pxNPC->GetAISystem();
-        m_pxGoal = Goal(m_pxNPC);
-        m_pxGoal->m_bScripted = true;
-    }
     GetTo* GoTo(const tools::AIGetToPositionOrder& order) {
         m_pxAI->DeleteAllBehaviours();
         m_pxAI->DeleteAllActions();
         return static_cast<GetTo*>(
             Order(m_pxNPC, KX_AI_BEHAVIOUR_SCR_GET_TO_POSITION, 0x800A, tools::AIOrderWriter::GetToPosition(order)));
     }
-    // The movement action in slot 0 arrives.
-    void Arrive() {
-        auto* action = static_cast<MoveAction*>(m_pxAI->GetAction(0));
-        ASSERT_NE(action, nullptr);
-        action->Arrive();
-    }
-    // One behaviour update as the AI runs it: the requests of the last one cleared first.
-    void Step(KX_AI_Behaviour* behaviour) {
-        m_pxAI->GetCurrentAnimRequests().ClearAll();
-        behaviour->Update();
-    }
-    void MoveNPCTo(const Tavik_Vector_3& position) { m_apxBodies.front()->SetPosition(position); }
-    float Slice() const { return m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS); }
-    void KnowEnemy(uint32_t guid, const Tavik_Vector_3& position) {
-        KX_AI_Knowledge* const record = KX_AI_Knowledge_System::NewRecord();
-        record->m_eOrigin = KX_AI_KNOWLEDGE_SEEN;
-        record->m_uGuid = guid;
-        record->m_fDistance = 5.0f;
-        record->m_fThreat = 0.5f;
-        record->m_usClassification = 0x8000;
-        record->m_xPosition = position;
-        m_pxAI->GetKnowledgeSystem().GetSeenList().AddToFront(record);
-    }
-
-    KX_ServerActor_NPC* m_pxNPC = nullptr;
-    KX_AI_System* m_pxAI = nullptr;
-    scripted_test::ScriptGoal* m_pxGoal = nullptr;
 };
 
 TEST_F(ScriptedOrders, AScatterOfFourMovesEachAxisByOneToFourMetres) {
