@@ -4,12 +4,12 @@
 #pragma once
 
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "game/ai/KX_AI_Behaviour.h"
 
 class KX_AI_LongTermGoal;
 class KX_AI_System;
 class KX_ServerEntity_Actor;
-struct Tavik_Message;
 
 // The enemy a scripted behaviour keeps in mind, refreshed from the NPC's best knowledge.
 struct KX_AI_ScriptedTarget {
@@ -58,8 +58,6 @@ public:
     static constexpr uint32_t kSpeechTakingCover = 12;
     static constexpr uint32_t kSpeechGrenade = 37;
 };
-
-#include "engine/net/Tavik_MessageData.h"
 
 template <class Payload>
 bool KX_AI_Behaviour_Scripted::ReadOrder(void* parameter, Payload& payload) {
