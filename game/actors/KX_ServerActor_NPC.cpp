@@ -666,7 +666,8 @@ bool HasFallDirection(const Tavik_Vector_3& direction) { return direction.Length
 uint32_t KX_ServerActor_NPC::GetChunkBufferSize() {
     const KX_Weapon* const weapon = GetCurrentWeapon();
     return kChunkFixedBytes + (weapon != nullptr ? weapon->GetChunkBufferSize() : 0u) + 4u * m_ucAITriggeredCount +
-           (HasFallDirection(m_xRagdollFallDirection) ? 12u : 0u) + KX_ServerEntity_Actor::GetChunkBufferSize();
+           (HasFallDirection(m_xRagdollFallDirection) ? 12u : 0u) + KX_ServerEntity_Actor::GetChunkBufferSize() +
+           (m_pxAISystem != nullptr ? m_pxAISystem->GetChunkBufferSize() : 0u);
 }
 
 bool KX_ServerActor_NPC::FillInChunkBuffer(Tavik_DataWriter& writer) {
@@ -697,7 +698,10 @@ bool KX_ServerActor_NPC::FillInChunkBuffer(Tavik_DataWriter& writer) {
     for (uint32_t index = 0; index < m_ucAITriggeredCount; ++index) {
         writer << static_cast<uint32_t>(m_pusAITriggered[index]);
     }
-    // The AI system's own block follows in later records; nothing is written there yet.
+    // The AI system's block ends the record.
+    if (writer.IsInError() || (m_pxAISystem != nullptr && !m_pxAISystem->FillInChunkBuffer(writer))) {
+        return false;
+    }
     return !writer.IsInError();
 }
 
@@ -793,7 +797,13 @@ bool KX_ServerActor_NPC::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
         if (!SetAITriggeredMessages(ids, triggeredCount)) {
             return false;
         }
-        // The AI system's block, which ends the record, is read with the AI's save data.
+        // The AI system's block ends the record; a record that stops before it (written by a level tool
+        // that gives the NPC no AI data) leaves the AI as it is.
+        if (!reader.IsInError() && reader.BytesLeft() > 0 && m_pxAISystem != nullptr &&
+            !m_pxAISystem->InitialiseFromChunkBuffer(reader)) {
+            reader.SetError();
+            return false;
+        }
         return !reader.IsInError();
     }();
     if ((KX_Entity_System::IsArmoured(GetCharType()) || GetCharType() == 24) && GetHealth() <= 0.0f) {

@@ -1,39 +1,44 @@
 #include "game/ai/KX_AI_CodeWidgets.h"
 
 #include "game/ai/KX_AI_Knowledge.h"
-#include "game/core/KX_Connection.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Team_Message.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/core/KX_Connection.h"
+
+namespace {
+// A threat has moved once it is this far (squared, 1 m) from where it was held.
+constexpr float kMovedDistanceSq = 1.0f;
+constexpr uint16_t kMeleeWeapon = 79;
+}  // namespace
 
 const Tavik_Vector_3 KX_AI_CodeWidgets::axCompassPointVectors[8] = {
-    {0.0f, 0.0f, 1.0f},     {0.707f, 0.0f, 0.707f},  {1.0f, 0.0f, 0.0f},  {0.707f, 0.0f, -0.707f},
-    {0.0f, 0.0f, -1.0f},    {-0.707f, 0.0f, -0.707f}, {-1.0f, 0.0f, 0.0f}, {-0.707f, 0.0f, 0.707f},
+    Tavik_Vector_3(0.0f, 0.0f, 1.0f),     Tavik_Vector_3(0.707f, 0.0f, 0.707f),   Tavik_Vector_3(1.0f, 0.0f, 0.0f),
+    Tavik_Vector_3(0.707f, 0.0f, -0.707f), Tavik_Vector_3(0.0f, 0.0f, -1.0f),     Tavik_Vector_3(-0.707f, 0.0f, -0.707f),
+    Tavik_Vector_3(-1.0f, 0.0f, 0.0f),    Tavik_Vector_3(-0.707f, 0.0f, 0.707f),
 };
 
-Tavik_Vector_3 KX_AI_CodeWidgets::GetVectorFromCompassPoint(uint32_t point) {
-    return axCompassPointVectors[point < 8 ? point : 0];
+Tavik_Vector_3 KX_AI_CodeWidgets::GetVectorFromCompassPoint(KX_AI_CompassPoints point) {
+    return axCompassPointVectors[point > KX_AI_COMPASS_NW ? KX_AI_COMPASS_N : point];
 }
 
-uint32_t KX_AI_CodeWidgets::AlertSourceOf(const KX_AI_Knowledge& record) {
-    switch (record.m_eOrigin) {
-        case KX_AI_KNOWLEDGE_SEEN: return KX_AI_ALERT_SIGHTING;
+uint32_t KX_AI_CodeWidgets::GetAlertSource(const KX_AI_Knowledge& knowledge) {
+    switch (knowledge.m_eOrigin) {
+        case KX_AI_KNOWLEDGE_SEEN:
+            return KX_AI_ALERT_SIGHTING;
         case KX_AI_KNOWLEDGE_HEARD:
-            switch (record.m_usDetail) {
-                case 0: return 5;
-                case 1:
-                case 5: return KX_AI_ALERT_MOVEMENT;
+            switch (knowledge.m_usDetail) {
                 case 4: return KX_AI_ALERT_BULLET_IMPACT;
                 case 6: return KX_AI_ALERT_EXPLOSION;
-                default: return KX_AI_ALERT_GUNFIRE;
+                case 2: return KX_AI_ALERT_GUNFIRE;
+                default: return KX_AI_ALERT_MOVEMENT;
             }
-        case KX_AI_KNOWLEDGE_FELT:
-            return record.m_usDetail == 79 ? KX_AI_ALERT_MELEE : KX_AI_ALERT_HIT_OR_GRENADE;
-        default: return KX_AI_ALERT_NONE;
+        default:
+            return knowledge.m_usDetail == kMeleeWeapon ? KX_AI_ALERT_MELEE : KX_AI_ALERT_HIT_OR_GRENADE;
     }
 }
 
-bool KX_AI_CodeWidgets::GetThreatDetails(KX_AI_System*& ai, uint32_t& threatGuid, Tavik_Vector_3& threatPosition,
+bool KX_AI_CodeWidgets::GetThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
                                          float& threatTime, bool& visible, float& visibleTime,
                                          KX_AI_TM_SwitchState* message) {
     if (ai == nullptr) {
@@ -63,12 +68,12 @@ bool KX_AI_CodeWidgets::GetThreatDetails(KX_AI_System*& ai, uint32_t& threatGuid
     visibleTime = 0.0f;
     if (team != nullptr) {
         team->UpdateTargetGuid(ai->GetGuid(), threatGuid);
-        team->AddTPEntry(threatGuid, threatPosition, AlertSourceOf(*best));
+        team->AddTPEntry(threatGuid, threatPosition, GetAlertSource(*best));
     }
     return true;
 }
 
-bool KX_AI_CodeWidgets::UpdateThreatDetails(KX_AI_System*& ai, uint32_t& threatGuid, Tavik_Vector_3& threatPosition,
+bool KX_AI_CodeWidgets::UpdateThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
                                             float& threatTime, bool& visible, float& visibleTime) {
     if (ai == nullptr) {
         return false;
@@ -85,8 +90,8 @@ bool KX_AI_CodeWidgets::UpdateThreatDetails(KX_AI_System*& ai, uint32_t& threatG
             return false;
         }
         const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntry(threatGuid);
-        if (entry == nullptr || entry->m_xPosition.SqdDistanceTo(threatPosition) < 1.0f ||
-            entry->m_fTimeStamp <= threatTime) {
+        if (entry == nullptr || (entry->m_xPosition - threatPosition).LengthSquared() < kMovedDistanceSq ||
+            !(entry->m_fTimeStamp > threatTime)) {
             return false;
         }
         threatPosition = entry->m_xPosition;
@@ -101,7 +106,8 @@ bool KX_AI_CodeWidgets::UpdateThreatDetails(KX_AI_System*& ai, uint32_t& threatG
         }
         changed = true;
     }
-    if (threatPosition == Tavik_Vector_3() || threatPosition.SqdDistanceTo(best->m_xPosition) >= 1.0f) {
+    const bool atOrigin = threatPosition.x == 0.0f && threatPosition.y == 0.0f && threatPosition.z == 0.0f;
+    if (atOrigin || !((threatPosition - best->m_xPosition).LengthSquared() < kMovedDistanceSq)) {
         threatPosition = best->m_xPosition;
         threatTime = best->m_fTimeStamp;
         changed = true;
@@ -114,12 +120,12 @@ bool KX_AI_CodeWidgets::UpdateThreatDetails(KX_AI_System*& ai, uint32_t& threatG
         visibleTime += ai->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
     }
     if (team != nullptr) {
-        team->AddTPEntry(threatGuid, threatPosition, AlertSourceOf(*best));
+        team->AddTPEntry(threatGuid, threatPosition, GetAlertSource(*best));
     }
     return changed;
 }
 
-void KX_AI_CodeWidgets::StartBurst(KX_AI_System& ai, uint32_t targetGuid) {
+void KX_AI_CodeWidgets::StartBurst(KX_AI_System& ai, unsigned targetGuid) {
     KX_AI_Weapon_Manager& weapons = ai.GetWeaponManager();
     weapons.ShootBurst(targetGuid, nullptr);
     if (weapons.GetStatus() == KX_AI_Weapon_Manager::STATUS_RUNNING) {
@@ -127,21 +133,22 @@ void KX_AI_CodeWidgets::StartBurst(KX_AI_System& ai, uint32_t targetGuid) {
     }
 }
 
-bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstPauseTimer,
-                                         float& meleePauseTimer, uint32_t targetGuid, bool mayStart,
-                                         bool keepFiring, bool fireNow, bool melee) {
+bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstTimer,
+                                         float& meleeTimer, unsigned targetGuid, bool mayStart, bool keepFiring,
+                                         bool fireNow, bool melee) {
     if (ai == nullptr) {
         return false;
     }
     KX_AI_Weapon_Manager& weapons = ai->GetWeaponManager();
     const float slice = ai->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
+    const float meleePause = ai->GetTacticalSystem().GetMeleePauseTime();
     switch (state) {
         case SHOOTING_PAUSING:
-            if (meleePauseTimer > 0.0f) {
-                meleePauseTimer -= slice;
+            if (meleeTimer > 0.0f) {
+                meleeTimer -= slice;
             } else if (melee) {
                 weapons.MeleeAttack();
-                meleePauseTimer += ai->GetTacticalSystem().GetMeleePauseTime();
+                meleeTimer += meleePause;
             }
             if (fireNow && !melee) {
                 StartBurst(*ai, targetGuid);
@@ -149,15 +156,15 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
                 return false;
             }
             if (!mayStart || !keepFiring) {
-                burstPauseTimer = 0.0f;
+                burstTimer = 0.0f;
                 return false;
             }
             if (melee) {
-                burstPauseTimer = ai->GetTacticalSystem().GetMeleePauseTime();
+                burstTimer = meleePause;
                 return false;
             }
-            burstPauseTimer -= slice;
-            if (burstPauseTimer <= 0.0f) {
+            burstTimer -= slice;
+            if (burstTimer <= 0.0f) {
                 StartBurst(*ai, targetGuid);
                 state = SHOOTING_BURST;
             }
@@ -166,14 +173,14 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
             const int32_t status = weapons.GetStatus();
             if (status != KX_AI_Weapon_Manager::STATUS_RUNNING || !keepFiring) {
                 weapons.AbortShootCommands(true);
-                burstPauseTimer = weapons.GetBurstPauseTime();
+                burstTimer = weapons.GetBurstPauseTime();
                 state = SHOOTING_PAUSING;
                 return status == KX_AI_Weapon_Manager::STATUS_BURST_DONE;
             }
             if (melee) {
                 weapons.AbortAllCommands();
                 weapons.MeleeAttack();
-                meleePauseTimer = ai->GetTacticalSystem().GetMeleePauseTime();
+                meleeTimer = meleePause;
                 state = SHOOTING_PAUSING;
             }
             return false;
@@ -182,7 +189,7 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
             if (weapons.GetStatus() == KX_AI_Weapon_Manager::STATUS_RUNNING) {
                 weapons.AbortShootCommands(true);
             }
-            burstPauseTimer = weapons.GetBurstPauseTime();
+            burstTimer = weapons.GetBurstPauseTime();
             state = SHOOTING_PAUSING;
             return false;
     }

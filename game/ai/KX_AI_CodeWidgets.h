@@ -1,6 +1,6 @@
-// What every combat behaviour shares: tracking its threat from the NPC's knowledge and the team's
-// threat positions, reporting it to the team, and pacing bursts and melee blows through the weapon
-// manager. The behaviours keep the state these work on in their own fields and pass it in.
+// The helpers every combat behaviour shares, so that every kind of NPC tracks its threat, reports it
+// to its AI team and paces its fire alike. The behaviours keep the state these work on in their own
+// fields and pass it by reference.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -10,37 +10,47 @@ class KX_AI_System;
 struct KX_AI_Knowledge;
 struct KX_AI_TM_SwitchState;
 
+// The eight compass points around a threat, clockwise from +z.
+enum KX_AI_CompassPoints : uint32_t {
+    KX_AI_COMPASS_N = 0,
+    KX_AI_COMPASS_NE = 1,
+    KX_AI_COMPASS_E = 2,
+    KX_AI_COMPASS_SE = 3,
+    KX_AI_COMPASS_S = 4,
+    KX_AI_COMPASS_SW = 5,
+    KX_AI_COMPASS_W = 6,
+    KX_AI_COMPASS_NW = 7,
+    KX_AI_COMPASS_NONE = 8,
+};
+
 class KX_AI_CodeWidgets {
 public:
-    // 1 pausing between bursts, 2 shooting a burst; anything else is "not started" and turns into pausing.
+    // 1 pausing between bursts, 2 shooting a burst; anything else is turned into pausing at the next call.
     enum ShootingState : int32_t {
         SHOOTING_NOT_STARTED = 0,
         SHOOTING_PAUSING = 1,
         SHOOTING_BURST = 2,
     };
 
-    // The eight compass points' unit vectors (0 is +z, then clockwise through +x).
     static const Tavik_Vector_3 axCompassPointVectors[8];
-    // Points above 7 give point 0.
-    static Tavik_Vector_3 GetVectorFromCompassPoint(uint32_t point);
 
-    // The alert source a knowledge record stands for when it is reported to the team.
-    static uint32_t AlertSourceOf(const KX_AI_Knowledge& record);
-
-    // From the switch message when there is one, else from the best knowledge; the team records the
-    // target and the threat position. False (fields untouched) with neither.
-    static bool GetThreatDetails(KX_AI_System*& ai, uint32_t& threatGuid, Tavik_Vector_3& threatPosition,
+    // Fills the threat details from a switch-state message, or else from the best knowledge; false (and
+    // the fields unchanged) when there is neither. The team learns the NPC's target and its position.
+    static bool GetThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
                                  float& threatTime, bool& visible, float& visibleTime, KX_AI_TM_SwitchState* message);
-    // Refreshes the details from the best knowledge, else from a newer team threat position at least 1 m
-    // away; true when the GUID or the position changed.
-    static bool UpdateThreatDetails(KX_AI_System*& ai, uint32_t& threatGuid, Tavik_Vector_3& threatPosition,
+    // True when the threat GUID or its position changed; a team-mate's newer sighting moves a lost threat.
+    static bool UpdateThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,
                                     float& threatTime, bool& visible, float& visibleTime);
-    // One step of the burst and melee pacing; true only when a burst has just run out on its own.
-    static bool UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstPauseTimer,
-                                 float& meleePauseTimer, uint32_t targetGuid, bool mayStart, bool keepFiring,
-                                 bool fireNow, bool melee);
+    // Bursts and pauses of the NPC's weapon, or melee blows while the target is in reach. True only when a
+    // burst has just run out normally.
+    static bool UpdateShootState(KX_AI_System*& ai, ShootingState& state, float& burstTimer, float& meleeTimer,
+                                 unsigned targetGuid, bool mayStart, bool keepFiring, bool fireNow, bool melee);
+    // Values above 7 give point 0.
+    static Tavik_Vector_3 GetVectorFromCompassPoint(KX_AI_CompassPoints point);
+    // What alerted the NPC, as the team files it, for a knowledge record.
+    static uint32_t GetAlertSource(const KX_AI_Knowledge& knowledge);
 
 private:
     // The log names every burst that starts.
-    static void StartBurst(KX_AI_System& ai, uint32_t targetGuid);
+    static void StartBurst(KX_AI_System& ai, unsigned targetGuid);
 };

@@ -4,6 +4,8 @@
 
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "game/core/KX_Connection.h"
 
 KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::s_pxTemplates = nullptr;
 uint32_t KX_AI_NPCTemplate_System::s_uNumTemplates = 0;
@@ -12,6 +14,16 @@ uint32_t KX_AI_NPCTemplate::GetNameHash() const { return Tavik_BigEndian::ReadU3
 int32_t KX_AI_NPCTemplate::GetCharType() const {
     return static_cast<int32_t>(Tavik_BigEndian::ReadU32(m_aucRecord + kCharTypeOffset));
 }
+uint32_t KX_AI_NPCTemplate::GetSkinHash() const { return Tavik_BigEndian::ReadU32(m_aucRecord + kSkinOffset); }
+uint32_t KX_AI_NPCTemplate::GetFirstActorWord() const {
+    return Tavik_BigEndian::ReadU32(m_aucRecord + kFirstActorWordOffset);
+}
+uint32_t KX_AI_NPCTemplate::GetSecondActorWord() const {
+    return Tavik_BigEndian::ReadU32(m_aucRecord + kSecondActorWordOffset);
+}
+float KX_AI_NPCTemplate::GetMinSpeed() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kMinSpeedOffset); }
+float KX_AI_NPCTemplate::GetMaxSpeed() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kMaxSpeedOffset); }
+uint32_t KX_AI_NPCTemplate::GetWeapon() const { return Tavik_BigEndian::ReadU32(m_aucRecord + kWeaponOffset); }
 float KX_AI_NPCTemplate::GetHealth() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kHealthOffset); }
 float KX_AI_NPCTemplate::GetHearingRange() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kHearingRangeOffset); }
 float KX_AI_NPCTemplate::GetSightRange() const { return Tavik_BigEndian::ReadFloat(m_aucRecord + kSightRangeOffset); }
@@ -40,7 +52,19 @@ void KX_AI_NPCTemplate::SetGoals(uint32_t storedCount, const int32_t* types, uin
     }
 }
 
-void KX_AI_NPCTemplate_System::Initialise() { Shutdown(); }
+void KX_AI_NPCTemplate_System::Initialise() {
+    Shutdown();
+    if (!LoadTavikFile(kFileName)) {
+        Shutdown();
+        KX_Connection::Log(2, u"NPC templates: %S not loaded, no templates", kFileName);
+        return;
+    }
+    KX_Connection::Log(2, u"NPC templates: %u loaded", s_uNumTemplates);
+    for (uint32_t index = 0; index < s_uNumTemplates; ++index) {
+        KX_Connection::Log(2, u"NPC template %u: %S (character type %d)", index, s_pxTemplates[index].GetName(),
+                           static_cast<int>(s_pxTemplates[index].GetCharType()));
+    }
+}
 
 void KX_AI_NPCTemplate_System::Shutdown() {
     delete[] s_pxTemplates;
@@ -71,10 +95,13 @@ void KX_AI_NPCTemplate_System::RecreateTemplateHashValues() {
 }
 
 const KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::GetTemplateByName(const char* name) {
-    if (name == nullptr) {
+    if (name == nullptr || s_pxTemplates == nullptr) {
         return nullptr;
     }
     const uint32_t hash = Tavik_GetHashID(name);
+    if (hash == 0) {
+        return nullptr;
+    }
     for (uint32_t index = 0; index < s_uNumTemplates; ++index) {
         if (s_pxTemplates[index].GetNameHash() == hash) {
             return &s_pxTemplates[index];
@@ -93,4 +120,11 @@ const KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::GetTemplateByHashID(uint32_t 
         }
     }
     return nullptr;
+}
+
+const KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::GetTemplateByIndex(int32_t index) {
+    if (s_pxTemplates == nullptr || index < 0 || static_cast<uint32_t>(index) >= s_uNumTemplates) {
+        return nullptr;
+    }
+    return &s_pxTemplates[index];
 }

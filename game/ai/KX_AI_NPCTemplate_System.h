@@ -1,6 +1,5 @@
-// NPC templates: the named records from which NPCs are made.
-// Not built yet beyond the level's store: the records that the template file fills are kept as stored;
-// their fields belong to the AI.
+// NPC templates: the named records from which NPCs are made, loaded with every level from
+// "Misc\NPCTemps.tvkBE" and looked up by name, name hash or index.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -11,7 +10,13 @@ struct KX_AI_NPCTemplate {
     static constexpr uint32_t kRecordSize = 124;
     static constexpr uint32_t kNameSize = 32;
     static constexpr uint32_t kHashOffset = 32;
+    static constexpr uint32_t kSkinOffset = 36;
     static constexpr uint32_t kCharTypeOffset = 40;
+    static constexpr uint32_t kFirstActorWordOffset = 44;
+    static constexpr uint32_t kSecondActorWordOffset = 48;
+    static constexpr uint32_t kMinSpeedOffset = 56;
+    static constexpr uint32_t kMaxSpeedOffset = 60;
+    static constexpr uint32_t kWeaponOffset = 80;
     static constexpr uint32_t kHealthOffset = 52;
     static constexpr uint32_t kHearingRangeOffset = 64;
     static constexpr uint32_t kSightRangeOffset = 68;
@@ -26,7 +31,13 @@ struct KX_AI_NPCTemplate {
     const char* GetName() const { return reinterpret_cast<const char*>(m_aucRecord); }
     uint32_t GetNameHash() const;
     int32_t GetCharType() const;
+    uint32_t GetSkinHash() const;
+    uint32_t GetFirstActorWord() const;
+    uint32_t GetSecondActorWord() const;
     float GetHealth() const;
+    float GetMinSpeed() const;
+    float GetMaxSpeed() const;
+    uint32_t GetWeapon() const;
     float GetHearingRange() const;
     float GetSightRange() const;
     float GetVisionFOV() const;
@@ -50,7 +61,9 @@ struct KX_AI_NPCTemplate {
 class KX_AI_NPCTemplate_System {
 public:
     static constexpr uint32_t kMaxTemplates = 4096;
+    static constexpr const char* kFileName = "Misc\\NPCTemps.tvkBE";
 
+    // Loads the level's templates from the template file; without the file there are none (logged).
     static void Initialise();
     static void Shutdown();
 
@@ -62,6 +75,8 @@ public:
     static const KX_AI_NPCTemplate* GetTemplateByName(const char* name);
     // Null for hash 0 or no templates; else the first record with the hash.
     static const KX_AI_NPCTemplate* GetTemplateByHashID(uint32_t hash);
+    // Null outside 0 to count - 1.
+    static const KX_AI_NPCTemplate* GetTemplateByIndex(int32_t index);
 
     static KX_AI_NPCTemplate* s_pxTemplates;
     static uint32_t s_uNumTemplates;

@@ -1,5 +1,6 @@
 #include "game/ai/KX_AI_Placement_New_Support.h"
 
+#include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
 
@@ -58,6 +59,7 @@ void KX_AI_Placement_New_Support::Initialise() {
     s_bInitialised = true;
     KX_AI_Action::RegisterClasses();
     KX_AI_Behaviour_Shared::RegisterClasses();
+    KX_AI_Behaviour_Scripted::RegisterClasses();
     KX_AI_LTG_Infantryman::RegisterClasses();
     RecomputeSizes();
 }

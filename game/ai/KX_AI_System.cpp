@@ -591,12 +591,15 @@ void KX_AI_System::ImplementAndClearScriptedMessage() {
     KX_AI_LongTermGoal* const goal = GetActiveGoal();
     if (id >= kMessageScrGetToPosition && id <= kMessageScrUseEmplacement) {
         if (IsAlive() && goal != nullptr) {
-            goal->ImplementBehaviour(
-                static_cast<KX_AI_BEHAVIOUR_ID>(KX_AI_BEHAVIOUR_SCR_GET_TO_POSITION + (id - kMessageScrGetToPosition)),
-                message);
+            const auto behaviour =
+                static_cast<KX_AI_BEHAVIOUR_ID>(KX_AI_BEHAVIOUR_SCR_GET_TO_POSITION + (id - kMessageScrGetToPosition));
+            KX_Connection::Log(kLogFlags, u"NPC %u: scripted order %d", m_uOwnGuid, static_cast<int>(behaviour));
+            goal->ImplementBehaviour(behaviour, message);
         }
     } else if (id == kMessageScrDeliverDialogue) {
         if (IsAlive() && goal != nullptr) {
+            KX_Connection::Log(kLogFlags, u"NPC %u: scripted order %d", m_uOwnGuid,
+                               static_cast<int>(KX_AI_BEHAVIOUR_SCR_DELIVER_DIALOGUE));
             goal->ImplementBehaviour(KX_AI_BEHAVIOUR_SCR_DELIVER_DIALOGUE, message);
         }
     } else if (id == kMessageRestart) {
@@ -888,6 +891,8 @@ void KX_AI_System::PrePlayInitialise() {
             guard.m_fCombatZoneRadius = kDefaultCombatZoneRadius;
         }
         ai->m_xTacticalSystem.ModifyFromTeamParameters();
+        KX_Connection::Log(kLogFlags, u"NPC %u AI: team %u, guard zone %u, %u patrol points", npc->GetGuid(),
+                           ai->m_uTeamGuid, guard.m_uGuardZoneGuid, ai->CountPatrolPoints());
     }
     KX_Connection::Log(kLogFlags, u"AI: %u NPCs linked to teams", s_uNPCsLinkedToTeams);
 }

@@ -26,6 +26,8 @@ struct KX_AI_GuardPoint;
 struct KX_AI_NPCTemplate;
 struct KX_AI_Team_Message;
 struct Tavik_Message;
+class Tavik_DataReader;
+class Tavik_DataWriter;
 
 // One point of a patrol route; the route is a loop, the last point followed by the first.
 struct KX_AI_PatrolPoint {
@@ -181,6 +183,21 @@ public:
     float GetPainTimer() const { return m_fPainTimer; }
     void SetTimers(float senses, float goal, float behaviour, float action);
     void SetPainTimer(float seconds) { m_fPainTimer = seconds; }
+
+    // ---- The AI block that ends the NPC's level and save record: guard information, patrol route, the
+    // pending order, then the active goal's, scripted behaviours', tactical, movement and knowledge blocks.
+    static constexpr uint32_t kChunkVersion = 10;
+    static constexpr uint32_t kChunkHeaderBytes = 52;
+    static constexpr uint32_t kPatrolPointBytes = 32;
+    static constexpr uint16_t kNoPendingMessage = 0xFFFF;
+    uint32_t GetChunkBufferSize();
+    bool FillInChunkBuffer(Tavik_DataWriter& writer);
+    // A block of another version changes nothing and reads only its version word. False (the reader in
+    // error) for a block cut short or a part of it that cannot be read in place.
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader);
+    // Frees the patrol route.
+    void ClearPatrolRoute();
+    uint32_t CountPatrolPoints() const;
 
     // ---- Whole-level operations.
     static void PreLoadInitialise();

@@ -102,6 +102,7 @@ public:
     void SetEmplacementCooldown(float seconds) { m_fEmplacementCooldown = seconds; }
     float GetGrenadeScatterFactor() const { return m_fGrenadeScatterFactor; }
     float GetGrenadeProbability() const { return m_fGrenadeProbability; }
+    void SetGrenadeProbability(float probability) { m_fGrenadeProbability = probability; }
     float GetEmplacementProbability() const { return m_fEmplacementProbability; }
     float GetMidRange() const { return m_fMidRange; }
     float GetFarRange() const { return m_fFarRange; }

@@ -592,45 +592,6 @@ bool KX_ServerEntity_AITeam::IsMemberWithinRangeOf(const Tavik_Vector_3& positio
     return false;
 }
 
-void KX_ServerEntity_AITeam::CalculateAttackingTeamMemberCentroid(Tavik_Vector_3& centroid,
-                                                                  const Tavik_Vector_3& position, float range) const {
-    Tavik_Vector_3 sum;
-    uint32_t count = 0;
-    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        if (m_pxMembers[index].m_eState != KX_AI_STATE_ATTACK) {
-            continue;
-        }
-        const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(m_pxMembers[index].m_uGuid);
-        if (npc != nullptr && npc->GetPosition().SqdDistanceTo(position) < range * range) {
-            sum = sum + npc->GetPosition();
-            ++count;
-        }
-    }
-    centroid = count == 0 ? Tavik_Vector_3() : sum * (1.0f / static_cast<float>(count));
-}
-
-uint32_t KX_ServerEntity_AITeam::GetNearestAttackingMemberGuid(const Tavik_Vector_3& position,
-                                                               uint32_t excludedGuid) const {
-    uint32_t nearest = 999;
-    float nearestDistanceSq = 0.0f;
-    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
-        const AIState& member = m_pxMembers[index];
-        if (member.m_eState != KX_AI_STATE_ATTACK || member.m_uGuid == excludedGuid) {
-            continue;
-        }
-        const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(member.m_uGuid);
-        if (npc == nullptr) {
-            continue;
-        }
-        const float distanceSq = npc->GetPosition().SqdDistanceTo(position);
-        if (nearest == 999 || distanceSq < nearestDistanceSq) {
-            nearest = member.m_uGuid;
-            nearestDistanceSq = distanceSq;
-        }
-    }
-    return nearest;
-}
-
 uint32_t KX_ServerEntity_AITeam::GetClosestDangerousMember(const Tavik_Vector_3& position, uint32_t ownGuid) const {
     uint32_t closest = 999;
     float closestDistanceSq = 0.0f;

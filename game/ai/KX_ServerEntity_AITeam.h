@@ -82,11 +82,6 @@ public:
     uint32_t CountMembersInState(uint32_t stateMask, uint32_t targetGuid, bool includeLeader, bool allTypes) const;
     // Whether a member that is not dead stands strictly nearer than the range to the position.
     bool IsMemberWithinRangeOf(const Tavik_Vector_3& position, float range) const;
-    // The mean position of the attacking members strictly within range of the position; zero for none.
-    void CalculateAttackingTeamMemberCentroid(Tavik_Vector_3& centroid, const Tavik_Vector_3& position,
-                                              float range) const;
-    // The attacking member other than the excluded one nearest to the position; 999 for none.
-    uint32_t GetNearestAttackingMemberGuid(const Tavik_Vector_3& position, uint32_t excludedGuid) const;
     bool IsNeverAlerted() const { return (m_uTeamFlags & FLAG_NEVER_ALERTED) != 0; }
     void SetNeverAlerted(bool neverAlerted) {
         m_uTeamFlags = neverAlerted ? (m_uTeamFlags | FLAG_NEVER_ALERTED) : (m_uTeamFlags & ~FLAG_NEVER_ALERTED);
@@ -100,7 +95,24 @@ public:
                               const Tavik_Vector_3& killerPosition);
     // Swaps the GUIDs in every member's mind.
     void SwitchAllGuidKnowledge(uint32_t a, uint32_t b);
-    float GetZoruAttractScore(const Tavik_Vector_3& /*position*/) const { return 0.0f; }
+    // How strongly the decoy at the position draws this team: 0 while a member pursues anything, else the
+    // best of each live member's nearness (within 40 m) plus how far ahead of local camera 0 it stands.
+    float GetZoruAttractScore(const Tavik_Vector_3& position) const;
+    // Member queries over the members' current positions (members without a live NPC are passed over).
+    // The mean position of the members neither dead nor in no state; zero without any.
+    void CalculateTeamMemberCentroid(Tavik_Vector_3& out) const;
+    // The mean position of the attacking members strictly within range of the position; zero without any.
+    void CalculateAttackingTeamMemberCentroid(Tavik_Vector_3& out, const Tavik_Vector_3& position, float range) const;
+    // The attacking member nearest the position other than the one excluded; 999 for none.
+    uint32_t GetNearestAttackingMemberGuid(const Tavik_Vector_3& position, uint32_t excludeGuid) const;
+    // Whether an attacking type-18 member wants to move further than the covering-fire distance.
+    bool CoveringFireNeeded() const;
+    // The holder of the under-covering-fire entry, or else the attacking type-18 member that wants to move
+    // strictly furthest.
+    bool ShouldMoveDuringCoveringFire(uint32_t guid) const;
+    // The free compass point around the threat (no level geometry within 5 m that way from a metre above
+    // it, and not reserved) closest to the direction; point 0 when all are blocked.
+    uint32_t GetNearestUnusedCompassPoint(const Tavik_Vector_3& direction, uint32_t threatGuid) const;
     // A decoy or script's sighting: a threat position (alert source 8) and every member polled with event 5.
     void FalseSighting(uint32_t guid, const Tavik_Vector_3& position);
     // The nearest member other than the asker that is alive; 999 for none.

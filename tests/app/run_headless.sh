@@ -81,6 +81,15 @@ for half in server client; do
     exit 1
   fi
 done
+# The templates came from the disc's template file; each soldier's AI block gave it its team, guard zone
+# and patrol route: the showcase soldier and the hall's patroller patrol, the hall's two guards hold the
+# guard zone.
+grep -q '^NPC templates: 4 loaded$' <<<"$output"
+[ "$(grep -c '^NPC 5300 AI: team 5703, guard zone 5700, 3 patrol points$' <<<"$output")" = 1 ]
+[ "$(grep -c '^NPC 5710 AI: team 5703, guard zone 999, 3 patrol points$' <<<"$output")" = 1 ]
+for guard in 5711 5712; do
+  [ "$(grep -c "^NPC $guard AI: team 5703, guard zone 5700, 0 patrol points\$" <<<"$output")" = 1 ]
+done
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"

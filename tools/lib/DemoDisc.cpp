@@ -7,6 +7,7 @@
 #include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
+#include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoWorldEffectsWriter.h"
 #include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
@@ -54,6 +55,8 @@ bool WriteStartupPictures(const std::string& discFolder) {
                                                       ResourceFileWriter::Storage::Plain)) &&
               written;
     written = WriteDiscFile(discFolder, DemoWorldEffectNames::kBumpMapFile, DemoWorldEffectsWriter::BumpMapTpl()) && written;
+    // The NPC templates every level loads.
+    written = WriteDiscFile(discFolder, DemoNPCNames::kTemplateFile, DemoNPCWriter::TemplateFile()) && written;
     return WriteDiscFile(discFolder, "graphics/sphereshade.tpl", MakeSphereShadeTpl()) && written;
 }
 

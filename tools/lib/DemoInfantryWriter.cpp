@@ -3,11 +3,10 @@
 #include <array>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "tools/lib/AIBlockWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
-#include "tools/lib/LogicBlockWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
-#include "tools/lib/VolumeTimeTriggerWriter.h"
 
 namespace tools {
 
@@ -16,10 +15,9 @@ namespace {
 constexpr uint32_t kRivuInfantrymanType = 4;
 constexpr uint32_t kInfantrymanGoal = 0;
 constexpr uint32_t kRifle = 1;
-constexpr uint16_t kTimelineTriggerType = 42;
-constexpr uint16_t kZoneAssignment = 0x8012;
 
-void Soldier(ChunkWriter& chunks, uint32_t guid, const std::array<float, 3>& position) {
+void Soldier(ChunkWriter& chunks, uint32_t guid, const std::array<float, 3>& position, uint32_t guardZoneGuid,
+             const std::vector<AIPatrolPointRecord>& patrol) {
     NPCRecord soldier;
     soldier.actor.charType = kRivuInfantrymanType;
     soldier.actor.skin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
@@ -28,6 +26,8 @@ void Soldier(ChunkWriter& chunks, uint32_t guid, const std::array<float, 3>& pos
     soldier.templateHash = Tavik_GetHashID(DemoInfantryNames::kTemplate);
     soldier.weaponType = kRifle;
     soldier.weaponRecord = NPCRecordWriter::WeaponRecord(30);
+    soldier.aiBlock =
+        AIBlockWriter::Block(DemoInfantryNames::kTeamGuid, guardZoneGuid, DemoInfantryNames::kCombatZoneGuid, patrol);
     EntityFileWriter::Entity(chunks, {.guid = guid, .type = 0x8001, .data = NPCRecordWriter::Record(soldier)});
 }
 
@@ -44,27 +44,18 @@ void DemoInfantryWriter::AddTemplate(std::vector<NPCTemplateRecord>& templates) 
 
 void DemoInfantryWriter::AddEntities(ChunkWriter& chunks) {
     // The patroller north of the start, the two guards at the hall's southern guard points.
-    Soldier(chunks, DemoInfantryNames::kPatrollerGuid, {0.0f, 0.0f, 7.0f});
-    Soldier(chunks, DemoInfantryNames::kGuardGuids[0], {5.0f, 0.0f, -5.0f});
-    Soldier(chunks, DemoInfantryNames::kGuardGuids[1], {-5.0f, 0.0f, -5.0f});
-    EntityFileWriter::Entity(
-        chunks, {.guid = DemoInfantryNames::kStarterGuid,
-                 .type = kTimelineTriggerType,
-                 .data = VolumeTimeTriggerWriter::TimelineTriggerRecord(
-                     {}, {.entries = {{.id = 1, .time = 0.0f, .messageSet = DemoInfantryNames::kSetupBlock}}})});
+    Soldier(chunks, DemoInfantryNames::kPatrollerGuid, {0.0f, 0.0f, 7.0f}, 999, PatrolRoute());
+    for (uint32_t index = 0; index < 2; ++index) {
+        Soldier(chunks, DemoInfantryNames::kGuardGuids[index], {index == 0 ? 5.0f : -5.0f, 0.0f, -5.0f},
+                DemoInfantryNames::kGuardZoneGuid, {});
+    }
 }
 
-std::vector<std::vector<StaticMessageRecord>> DemoInfantryWriter::MessageBlocks() {
-    std::vector<uint8_t> zones = LogicBlockWriter::MessageWord(0);
-    const std::vector<uint8_t> guids =
-        LogicBlockWriter::MessageWords(DemoInfantryNames::kCombatZoneGuid, DemoInfantryNames::kGuardZoneGuid);
-    zones.insert(zones.end(), guids.begin(), guids.end());
-    std::vector<StaticMessageRecord> block;
-    block.push_back({.id = kZoneAssignment, .destination = DemoInfantryNames::kPatrollerGuid, .data = zones});
-    for (uint32_t guid : DemoInfantryNames::kGuardGuids) {
-        block.push_back({.id = kZoneAssignment, .destination = guid, .data = zones});
-    }
-    return {block};
+std::vector<AIPatrolPointRecord> DemoInfantryWriter::PatrolRoute() {
+    // East along the north row and back, looking along the way it walks next.
+    return {{.position = {0.0f, 0.0f, 6.0f}, .facing = {1.0f, 0.0f, 0.0f}, .standTime = 2.0f},
+            {.position = {6.0f, 0.0f, 6.0f}, .facing = {-1.0f, 0.0f, 0.0f}, .standTime = 2.0f},
+            {.position = {-6.0f, 0.0f, 6.0f}, .facing = {1.0f, 0.0f, 0.0f}, .standTime = 2.0f}};
 }
 
 }  // namespace tools

@@ -1,11 +1,12 @@
 // The demo level's infantry: the three soldiers of the hall's AI team (5710 to 5712), Rivu infantrymen
-// on the infantryman goal, and what puts them on guard at the first frame of play: a starter of their
-// own that assigns them the hall's guard and combat zones (until their records carry their AI's block).
+// on the infantryman goal. Their records' AI blocks put them in the team and the hall's combat zone; the
+// two guards hold the guard zone and the patroller walks a route along the hall's north side.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "tools/lib/AIBlockWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
@@ -16,21 +17,19 @@ struct DemoInfantryNames {
     static constexpr const char* kTemplate = "Demo_Rivu_Infantry";
     static constexpr uint32_t kPatrollerGuid = 5710;
     static constexpr uint32_t kGuardGuids[] = {5711, 5712};
-    static constexpr uint32_t kStarterGuid = 5720;
+    static constexpr uint32_t kTeamGuid = 5703;
     static constexpr uint32_t kGuardZoneGuid = 5700;
     static constexpr uint32_t kCombatZoneGuid = 5701;
-    // The starter's block of static-message set 0: after the opening cutscene's.
-    static constexpr uint16_t kSetupBlock = 13;
 };
 
 class DemoInfantryWriter {
 public:
     // The infantry template: the showcase soldier's skin and rifle, and goal type 0.
     static void AddTemplate(std::vector<NPCTemplateRecord>& templates);
-    // The three soldiers' records and their starter.
+    // The three soldiers' records.
     static void AddEntities(ChunkWriter& chunks);
-    // The starter's message block (kSetupBlock).
-    static std::vector<std::vector<StaticMessageRecord>> MessageBlocks();
+    // The patroller's route: three points along the hall's north row of waypoints.
+    static std::vector<AIPatrolPointRecord> PatrolRoute();
 };
 
 }  // namespace tools

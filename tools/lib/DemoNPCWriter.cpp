@@ -7,6 +7,8 @@
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/AIOrderWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
 
 namespace tools {
@@ -46,7 +48,7 @@ void DemoNPCWriter::Templates(ChunkWriter& chunks, const std::vector<NPCTemplate
     static_assert(kNameBytes + 4 * 15 + 4 * kMaxGoals == kTemplateBytes);
 }
 
-void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
+std::vector<uint8_t> DemoNPCWriter::TemplateFile() {
     const uint32_t soldierSkin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
     std::vector<NPCTemplateRecord> templates = {
         {.name = DemoNPCNames::kTurretTemplate, .skinHash = Tavik_GetHashID("turret"), .charType = kRifleTurretType,
@@ -57,7 +59,14 @@ void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
          .weapon = kRifle},
     };
     DemoInfantryWriter::AddTemplate(templates);
+    ChunkWriter chunks;
     Templates(chunks, templates);
+    chunks.Terminator();
+    return ResourceFileWriter::Store(chunks.Data(), ResourceFileWriter::Storage::Plain);
+}
+
+void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
+    const uint32_t soldierSkin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
     // One state, one primary number, no secondary layers: the rest animation is the soldier's idle.
     SkeletalChunkWriter::ExportedAnimationTable(
         chunks, {.tableHash = soldierSkin,
@@ -78,7 +87,25 @@ void DemoNPCWriter::AddEntities(ChunkWriter& chunks) {
     soldier.templateHash = Tavik_GetHashID(DemoNPCNames::kRivuTemplate);
     soldier.weaponType = kRifle;
     soldier.weaponRecord = NPCRecordWriter::WeaponRecord(30);
+    soldier.aiBlock = AIBlockWriter::Block(DemoNPCNames::kTeamGuid, DemoNPCNames::kGuardZoneGuid,
+                                           DemoNPCNames::kCombatZoneGuid, PatrolRoute());
     EntityFileWriter::Entity(chunks, {.guid = DemoNPCNames::kGuid, .type = 0x8001, .data = NPCRecordWriter::Record(soldier)});
+}
+
+std::vector<AIPatrolPointRecord> DemoNPCWriter::PatrolRoute() {
+    // A triangle in front of the start, each point looking on to the next.
+    return {{.position = {0.0f, 0.0f, 4.0f}, .facing = {1.0f, 0.0f, 0.0f}, .standTime = 2.0f},
+            {.position = {4.0f, 0.0f, 6.0f}, .facing = {-1.0f, 0.0f, 0.0f}, .standTime = 2.0f},
+            {.position = {-4.0f, 0.0f, 6.0f}, .facing = {0.0f, 0.0f, -1.0f}, .standTime = 2.0f}};
+}
+
+std::vector<uint8_t> DemoNPCWriter::OrderPayload() {
+    // Go to the point at a run and hold it (arrival action 0).
+    return AIOrderWriter::GetToPosition({.position = {DemoNPCNames::kOrderedPoint[0], DemoNPCNames::kOrderedPoint[1],
+                                                      DemoNPCNames::kOrderedPoint[2]},
+                                         .flags = 0x1,
+                                         .speed = 1,
+                                         .arrivalAction = 0});
 }
 
 }  // namespace tools

@@ -3,8 +3,8 @@
 #include <bit>
 
 #include "tools/lib/DemoCutsceneWriter.h"
-#include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
+#include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
@@ -52,6 +52,8 @@ constexpr uint16_t kClearInput = 21;
 constexpr uint16_t kRetimeEntry = 45;
 constexpr uint16_t kStop = 46;
 constexpr uint16_t kOpenDoor = 3;
+// The scripted order: go to a position.
+constexpr uint16_t kScrGetToPosition = 0x800A;
 // Game messages to the players: the radar chip, and a hint of the table by id.
 constexpr uint16_t kGainRadarChip = 0x8022;
 constexpr uint16_t kShowHint = 0x801D;
@@ -148,8 +150,10 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
         // player sees is the level's own rather than the empty-reserve one.
         {Message(kTrigger, kOpeningVideo), Message(kTrigger, kProxy), Message(kTrigger, kProxy),
          Message(kGiveItems, kAllPlayers, LogicBlockWriter::MessageWords(kRifleAmmoItem, 90))},
-        // The last round stops the ticker and opens the props' door.
-        {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor)},
+        // The last round stops the ticker, opens the props' door and sends the hall's patrolling soldier
+        // to a point to hold.
+        {Message(kStop, kTicker), Message(kOpenDoor, DemoPropGuids::kDoor),
+         Message(kScrGetToPosition, DemoNPCNames::kGuid, DemoNPCWriter::OrderPayload())},
         {Message(kActorSpeech, kAllPlayers, SpeechWords())},
         // Half a second into play the player gets the radar chip; a second in, the first hint.
         {Message(kGainRadarChip, kAllPlayers)},
@@ -159,10 +163,6 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
     for (auto& block : DemoCutsceneWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
-    // Then the infantry's starter block, then the level logic's blocks.
-    for (auto& block : DemoInfantryWriter::MessageBlocks()) {
-        blocks.push_back(std::move(block));
-    }
     for (auto& block : DemoLevelLogicWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
@@ -170,8 +170,7 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
 }
 
 uint16_t DemoLevelLogicFirstBlock() {
-    return static_cast<uint16_t>(kHintSet + 1 + DemoCutsceneWriter::MessageBlocks().size() +
-                                 DemoInfantryWriter::MessageBlocks().size());
+    return static_cast<uint16_t>(kHintSet + 1 + DemoCutsceneWriter::MessageBlocks().size());
 }
 
 }  // namespace tools

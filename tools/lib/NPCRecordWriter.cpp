@@ -49,6 +49,7 @@ std::vector<uint8_t> NPCRecordWriter::Record(const NPCRecord& record) {
     for (uint32_t id : record.aiTriggeredIds) {
         TriggerRecordWriter::U32(data, id);
     }
+    data.insert(data.end(), record.aiBlock.begin(), record.aiBlock.end());
     return data;
 }
 

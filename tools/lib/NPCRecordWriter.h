@@ -41,6 +41,8 @@ struct NPCRecord {
     std::vector<uint8_t> weaponRecord = {};  // written only with a weapon type
     std::vector<uint32_t> staticIds = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
     std::vector<uint32_t> aiTriggeredIds = {};
+    // The AI block that ends the record (AIBlockWriter); empty: the record stops before it.
+    std::vector<uint8_t> aiBlock = {};
     // Override the stored counts (for malformed fixtures); -1: the lists' sizes.
     int64_t staticCountField = -1;
     int64_t aiTriggeredCountField = -1;

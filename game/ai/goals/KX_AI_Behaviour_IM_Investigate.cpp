@@ -137,7 +137,7 @@ void KX_AI_Behaviour_IM_Investigate::UpdateThreatDetails(ThreatDetails& details)
         details.m_uThreatGuid = best->m_uGuid;
         details.m_xPosition = best->m_xPosition;
         details.m_fTimeStamp = best->m_fTimeStamp;
-        details.m_eAlertSource = KX_AI_CodeWidgets::AlertSourceOf(*best);
+        details.m_eAlertSource = KX_AI_CodeWidgets::GetAlertSource(*best);
         if (best->m_eOrigin == KX_AI_KNOWLEDGE_SEEN) {
             if (own.SqdDistanceTo(best->m_xPosition) <= kReactAtOnceDistanceSq) {
                 m_fVisionDelay = 0.0f;

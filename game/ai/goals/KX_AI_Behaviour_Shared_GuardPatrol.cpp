@@ -1,6 +1,19 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardPatrol.h"
 
 #include "game/ai/KX_AI_System.h"
+#include "game/core/KX_Connection.h"
+
+namespace {
+
+// The log follows a patroller round its route: the point it stands at or makes for.
+void LogPatrolPoint(const KX_AI_System& ai, const KX_AI_PatrolPoint* point) {
+    if (point != nullptr) {
+        KX_Connection::Log(2, u"NPC %u: patrols to (%.2f, %.2f, %.2f)", ai.GetGuid(), point->m_xPosition.x,
+                           point->m_xPosition.y, point->m_xPosition.z);
+    }
+}
+
+}  // namespace
 
 KX_AI_Behaviour_Shared_GuardPatrol::KX_AI_Behaviour_Shared_GuardPatrol(KX_AI_System* owner, void* parameter)
     : KX_AI_Behaviour_Shared_Guarding(owner, KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, parameter) {}
@@ -30,6 +43,7 @@ void KX_AI_Behaviour_Shared_GuardPatrol::Update() {
                 }
             }
             m_pxGuard->m_pxCurrentPatrolPoint = nearest;
+            LogPatrolPoint(*m_pxOwner, nearest);
             if (nearest != nullptr && nearestDistance <= 1.0f) {
                 m_pxOwner->CreateAction(KX_AI_ACTION_STAND_ON_PATROL, KX_AI_SLOT_0, m_pxGuard);
                 m_iPhase = 2;
@@ -56,6 +70,7 @@ void KX_AI_Behaviour_Shared_GuardPatrol::Update() {
         case 2:
             if (KX_AI_Behaviour_Shared::ActionFinished(*m_pxOwner, KX_AI_ACTION_STAND_ON_PATROL)) {
                 m_pxOwner->CreateAction(KX_AI_ACTION_WALK_TO_NEXT_PATROL_POINT, KX_AI_SLOT_0, m_pxGuard);
+                LogPatrolPoint(*m_pxOwner, m_pxGuard->m_pxCurrentPatrolPoint);
                 m_iPhase = 1;
             }
             break;
