@@ -19,7 +19,6 @@ const KX_ManufactureData g_aaxManufactureData[KX_ManufactureMenu::kNumCells] = {
     {7, 0x320D6C0Du, 501, 512, 517, 526},  {9, 0xD6DAB9E1u, 503, 513, 517, 527}, {8, 0x7258B594u, 502, 514, 517, 528},
 };
 
-KX_ManufactureOrders KX_ManufactureMenu::s_xOrders;
 
 KX_ManufactureMenu::KX_ManufactureMenu() : KX_MenuTab(KX_MENUPAGE_MANUFACTURE, KX_MENUPAGE_DIGIPAD) {
     const char16_t* const title = Tavik_LocalisedText::GetString(kTabTitleString);
@@ -79,9 +78,8 @@ bool KX_ManufactureMenu::PlaceOrder(KX_Player_Dazidi* inventory, int32_t item, u
     const bool enabled = KX_Menus::s_bMenuSoundsEnabled;
     KX_Menus::s_bMenuSoundsEnabled = true;
     bool taken = false;
-    if (s_xOrders.m_pfnCanManufactureItem != nullptr && s_xOrders.m_pfnAddManufactureItem != nullptr &&
-        s_xOrders.m_pfnCanManufactureItem(inventory, item)) {
-        taken = s_xOrders.m_pfnAddManufactureItem(inventory, item, batches) != -1;
+    if (inventory != nullptr && item >= 0 && inventory->CanManufactureItem(static_cast<uint32_t>(item))) {
+        taken = inventory->AddManufactureItem(static_cast<uint32_t>(item), batches) != KX_Player_Dazidi::kNoEntry;
     }
     KX_Menus::PlayMenuSound(taken ? kSoundOrdered : kSoundRefused, KX_Menus::s_fMenuSoundVolume, 1.0f);
     KX_Menus::s_bMenuSoundsEnabled = enabled;

@@ -1,7 +1,6 @@
 // The digipad's manufacture tab: twelve item cells that turn salvage into ammunition, grenades and
 // health packs. The inventory owns the costs, batch sizes, maxima and what is unlocked; the tab shows
-// them and places orders. The inventory's manufacture queue is not there yet, so orders go through
-// KX_ManufactureMenu::s_xOrders, which refuses every order until the queue is hooked in.
+// them, and its manufacture queue takes the orders.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -17,12 +16,6 @@ struct KX_ManufactureData {
     int32_t m_iDescriptionString;
     int32_t m_iTypeString;
     int32_t m_iExtraString;
-};
-
-// The orders the tabs place, in the inventory's terms; -1 for a refused order.
-struct KX_ManufactureOrders {
-    bool (*m_pfnCanManufactureItem)(KX_Player_Dazidi* inventory, int32_t item) = nullptr;
-    int32_t (*m_pfnAddManufactureItem)(KX_Player_Dazidi* inventory, int32_t item, uint32_t batches) = nullptr;
 };
 
 class KX_ManufactureMenu : public KX_MenuTab {
@@ -50,8 +43,6 @@ public:
 
     // The record of the highlighted cell (the item action's parameter is a cell index or kOrderAll).
     uint32_t m_uHighlightedCell = 0;
-
-    static KX_ManufactureOrders s_xOrders;
 };
 
 extern const KX_ManufactureData g_aaxManufactureData[KX_ManufactureMenu::kNumCells];

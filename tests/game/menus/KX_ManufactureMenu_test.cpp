@@ -1,5 +1,5 @@
 // The manufacture tab's figures: counts in batches, the "all" order, the empty cell, the upgraded rounds'
-// texts and the order's answer through the order hooks.
+// texts and the order's answer from the inventory's queue.
 #include "game/menus/KX_ManufactureMenu.h"
 
 #include <gtest/gtest.h>
@@ -9,16 +9,20 @@
 namespace {
 namespace KX_ManufactureMenu_test_scope {
 
-// The rifle's ammunition with a clip of 10 and room for six clips.
-KX_Player_Dazidi MakeInventory(uint32_t roundsHeld) {
-    KX_Player_Dazidi inventory(1000, 0);
+// The rifle's ammunition at the first capacity level, with the given rounds held.
+void MakeInventory(KX_Player_Dazidi& inventory, uint32_t roundsHeld) {
     inventory.SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
-    inventory.m_uDodezaClipSize = 10;
     inventory.m_auItemCounts[KX_Player_Dazidi::INV_DODEZA_AMMO] = roundsHeld;
-    return inventory;
 }
 
 TEST(ManufactureFigures, CountsAndOrdersAreInWholeBatches) {
+    KX_Player_Dazidi probe(1000, 0);
+    MakeInventory(probe, 0);
+    const uint32_t batch = probe.GetNumItemsInManfBatch(KX_Player_Dazidi::INV_DODEZA_AMMO);
+    const uint32_t most = probe.GetMaxInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO);
+    ASSERT_GT(batch, 1u);
+    const uint32_t batches = most / batch;
+    ASSERT_GE(batches, 3u);
     struct Case {
         const char* name;
         uint32_t roundsHeld;
@@ -26,19 +30,20 @@ TEST(ManufactureFigures, CountsAndOrdersAreInWholeBatches) {
         uint32_t allOrders;
     };
     const Case cases[] = {
-        {"25 held of 60", 25, 2, 4},
-        {"full", 60, 6, 0},
-        {"above the maximum", 75, 6, 0},
-        {"empty", 0, 0, 6},
+        {"two and a half batches held", 2 * batch + batch / 2, 2, batches - 2},
+        {"full", most, batches, 0},
+        {"above the maximum", most + batch, batches, 0},
+        {"empty", 0, 0, batches},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const KX_Player_Dazidi inventory = MakeInventory(c.roundsHeld);
+        KX_Player_Dazidi inventory(1000, 0);
+        MakeInventory(inventory, c.roundsHeld);
         uint32_t held = 99;
         uint32_t maximum = 99;
         KX_ManufactureMenu::GetCountInBatches(&inventory, KX_Player_Dazidi::INV_DODEZA_AMMO, held, maximum);
         EXPECT_EQ(held, c.held);
-        EXPECT_EQ(maximum, 6u);
+        EXPECT_EQ(maximum, batches);
         EXPECT_EQ(KX_ManufactureMenu::GetBatchesToOrder(&inventory, KX_Player_Dazidi::INV_DODEZA_AMMO, true),
                   c.allOrders);
         EXPECT_EQ(KX_ManufactureMenu::GetBatchesToOrder(&inventory, KX_Player_Dazidi::INV_DODEZA_AMMO, false), 1u);
@@ -51,7 +56,8 @@ TEST(ManufactureFigures, CountsAndOrdersAreInWholeBatches) {
 
 TEST(ManufactureFigures, CellThreeIsEmptyAndOwnedRoundUpgradesChangeTheirTexts) {
     EXPECT_EQ(g_aaxManufactureData[3].m_eItem, -1);
-    KX_Player_Dazidi inventory = MakeInventory(0);
+    KX_Player_Dazidi inventory(1000, 0);
+    MakeInventory(inventory, 0);
     const KX_ManufactureData& rifle = g_aaxManufactureData[0];
     const KX_ManufactureData& sniper = g_aaxManufactureData[1];
     EXPECT_EQ(KX_ManufactureMenu::GetExtraString(rifle, &inventory), 519);
@@ -63,26 +69,21 @@ TEST(ManufactureFigures, CellThreeIsEmptyAndOwnedRoundUpgradesChangeTheirTexts) 
     EXPECT_EQ(KX_ManufactureMenu::GetExtraString(g_aaxManufactureData[4], &inventory), 520);
 }
 
-int32_t g_iLastBatches = -1;
+TEST(ManufactureFigures, AnOrderIsTakenOnlyWhenTheInventoryQueuesIt) {
+    KX_Player_Dazidi poor(1000, 0);
+    MakeInventory(poor, 0);
+    poor.SetAvailableForManufacture(KX_Player_Dazidi::INV_DODEZA_AMMO, true);
+    EXPECT_FALSE(KX_ManufactureMenu::PlaceOrder(&poor, KX_Player_Dazidi::INV_DODEZA_AMMO, 1)) << "no salvage";
+    EXPECT_EQ(poor.CountQueuedEntries(KX_Player_Dazidi::INV_DODEZA_AMMO), 0u);
 
-TEST(ManufactureFigures, AnOrderIsTakenOnlyWhenTheInventoryTakesIt) {
-    const KX_ManufactureOrders saved = KX_ManufactureMenu::s_xOrders;
-    KX_Player_Dazidi inventory = MakeInventory(0);
-    KX_ManufactureMenu::s_xOrders = {};
-    EXPECT_FALSE(KX_ManufactureMenu::PlaceOrder(&inventory, 0, 1)) << "no queue: refused";
-
-    KX_ManufactureMenu::s_xOrders.m_pfnCanManufactureItem = [](KX_Player_Dazidi*, int32_t item) { return item != 2; };
-    KX_ManufactureMenu::s_xOrders.m_pfnAddManufactureItem = [](KX_Player_Dazidi*, int32_t item, uint32_t batches) {
-        g_iLastBatches = static_cast<int32_t>(batches);
-        return item == 1 ? -1 : 0;
-    };
-    EXPECT_TRUE(KX_ManufactureMenu::PlaceOrder(&inventory, 0, 4));
-    EXPECT_EQ(g_iLastBatches, 4);
-    EXPECT_FALSE(KX_ManufactureMenu::PlaceOrder(&inventory, 1, 1)) << "the queue refused";
-    g_iLastBatches = -1;
-    EXPECT_FALSE(KX_ManufactureMenu::PlaceOrder(&inventory, 2, 1)) << "cannot be made";
-    EXPECT_EQ(g_iLastBatches, -1) << "never asked";
-    KX_ManufactureMenu::s_xOrders = saved;
+    KX_Player_Dazidi rich(1000, 100000);
+    MakeInventory(rich, 0);
+    EXPECT_FALSE(KX_ManufactureMenu::PlaceOrder(&rich, KX_Player_Dazidi::INV_DODEZA_AMMO, 1)) << "not available";
+    rich.SetAvailableForManufacture(KX_Player_Dazidi::INV_DODEZA_AMMO, true);
+    EXPECT_TRUE(KX_ManufactureMenu::PlaceOrder(&rich, KX_Player_Dazidi::INV_DODEZA_AMMO, 2));
+    EXPECT_EQ(rich.CountQueuedEntries(KX_Player_Dazidi::INV_DODEZA_AMMO), 1u);
+    EXPECT_FALSE(KX_ManufactureMenu::PlaceOrder(nullptr, KX_Player_Dazidi::INV_DODEZA_AMMO, 1)) << "no inventory";
+    EXPECT_FALSE(KX_ManufactureMenu::PlaceOrder(&rich, -1, 1)) << "an empty cell";
 }
 
 }  // namespace KX_ManufactureMenu_test_scope
