@@ -14,6 +14,8 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
+#include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
@@ -198,7 +200,7 @@ protected:
             ASSERT_TRUE(table->EnsureStateGrid(state));
         }
         table->m_uNumStates = 8;
-        for (const uint32_t layer : {kLayerRaise, kLayerThrow, kLayerAimLoop, kLayerSwap}) {
+        for (const uint32_t layer : {kLayerHealthPack, kLayerRaise, kLayerThrow, kLayerAimLoop, kLayerSwap}) {
             const std::string name = "layer_end_" + std::to_string(layer);
             Tavik_Hierarchy_Anim* clip = nullptr;
             Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip);
@@ -258,6 +260,128 @@ TEST_F(PlayerLayerEnds, AFinishedWeaponSwapPutsTheOtherWeaponInHand) {
     m_pxSpy->UpdateSecondaryAnims();
     ASSERT_NE(m_pxSpy->GetWeapon(), nullptr);
     EXPECT_EQ(m_pxSpy->GetWeapon()->GetType(), KX_ClientActor_Player::kRifleWeaponId);
+}
+
+// The weapon in hand and on the back when the swap layer ends, by what was there before.
+TEST_F(PlayerLayerEnds, TheSwapTakesTheWeaponFromTheBackOrMakesThePistolOrARifle) {
+    struct Row {
+        const char* name;
+        uint32_t inHand;  // 0: none
+        uint32_t onBack;  // 0: none
+        uint32_t expectedInHand;
+    };
+    const Row rows[] = {
+        {"rifle, nothing on the back: the pistol", 3, 0, 8},
+        {"pistol, nothing on the back: a new rifle", 8, 0, 3},
+        {"sniping rifle, nothing on the back: a new rifle", 4, 0, 3},
+        {"rifle, pistol on the back: the pistol", 3, 8, 8},
+        {"pistol, rifle on the back: that rifle", 8, 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_Weapon::DestroyWeapon(m_pxSpy->m_pxStowedWeapon);
+        m_pxSpy->m_pxStowedWeapon = row.onBack != 0 ? KX_Weapon::CreateClientWeapon(row.onBack, m_pxSpy->GetGuid()) : nullptr;
+        m_pxSpy->DropWeapon();
+        if (row.inHand != 0) {
+            m_pxSpy->SetupWeapon(row.inHand);
+            ASSERT_EQ(m_pxSpy->GetWeapon()->GetType(), row.inHand);
+        }
+        KX_Weapon* const held = m_pxSpy->GetWeapon();
+        KX_Weapon* const stowed = m_pxSpy->m_pxStowedWeapon;
+
+        PlayToItsEnd(kLayerSwap);
+        m_pxSpy->UpdateSecondaryAnims();
+
+        ASSERT_NE(m_pxSpy->GetWeapon(), nullptr);
+        EXPECT_EQ(m_pxSpy->GetWeapon()->GetType(), row.expectedInHand);
+        if (stowed != nullptr) {
+            EXPECT_EQ(m_pxSpy->GetWeapon(), stowed) << "the same weapon comes off the back";
+        }
+        EXPECT_EQ(m_pxSpy->m_pxStowedWeapon, held) << "the previous weapon goes onto the back";
+        EXPECT_EQ(m_pxSpy->GetAnimState(), m_pxSpy->GetWeapon()->GetAnimState(false));
+        m_pxSpy->RemoveSecondaryAnim(kLayerSwap, true);
+        m_pxSpy->UpdateSecondaryAnimStatus();
+    }
+}
+
+TEST_F(PlayerLayerEnds, ARifleTakenFromTheBackKeepsItsRequestedAttachments) {
+    auto* const rifle = static_cast<KX_Weapon_Dodeza*>(KX_Weapon::CreateClientWeapon(3, m_pxSpy->GetGuid()));
+    ASSERT_NE(rifle, nullptr);
+    rifle->SetRequestedUnderslung(6);
+    rifle->SetRequestedBarrelAttach(1);
+    m_pxSpy->m_pxStowedWeapon = rifle;
+    m_pxSpy->SetupWeapon(8);
+
+    PlayToItsEnd(kLayerSwap);
+    m_pxSpy->UpdateSecondaryAnims();
+
+    ASSERT_EQ(m_pxSpy->GetWeapon(), rifle);
+    EXPECT_EQ(rifle->GetRequestedUnderslung(), 6u);
+    EXPECT_EQ(rifle->GetRequestedBarrelAttach(), 1u);
+}
+
+TEST_F(PlayerLayerEnds, WhileUsingSomethingOtherThanABiochipVolumeTheSwapDoesNotHappen) {
+    m_pxSpy->SetupWeapon(3);
+    KX_Weapon* const rifle = m_pxSpy->GetWeapon();
+    m_pxSpy->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, true);
+    m_pxSpy->m_uSelectedUsableGUID = KX_ClientActor_Player::kGuidNone;
+
+    PlayToItsEnd(kLayerSwap);
+    m_pxSpy->UpdateSecondaryAnims();
+
+    EXPECT_EQ(m_pxSpy->GetWeapon(), rifle);
+    EXPECT_EQ(m_pxSpy->m_pxStowedWeapon, nullptr);
+}
+
+// Cutting the swap short with the rifle in hand leaves nothing on the back; a swap let run to its end, one
+// already finished or one with another weapon in hand keeps the back as it is.
+TEST_F(PlayerLayerEnds, AnInterruptedSwapWithTheRifleInHandLeavesNothingOnTheBack) {
+    struct Row {
+        const char* name;
+        uint32_t inHand;
+        bool letFinish;
+        bool finished;
+        bool backKept;
+    };
+    const Row rows[] = {
+        {"rifle, cut short", 3, false, false, false},
+        {"sniping rifle, cut short", 4, false, false, false},
+        {"rifle, let finish", 3, true, false, true},
+        {"rifle, already at its end", 3, false, true, true},
+        {"pistol, cut short", 8, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_Weapon::DestroyWeapon(m_pxSpy->m_pxStowedWeapon);
+        m_pxSpy->m_pxStowedWeapon = KX_Weapon::CreateClientWeapon(row.inHand == 8 ? 3 : 8, m_pxSpy->GetGuid());
+        m_pxSpy->SetupWeapon(row.inHand);
+        KX_Weapon* const held = m_pxSpy->GetWeapon();
+        if (row.finished) {
+            PlayToItsEnd(kLayerSwap);
+        } else {
+            ASSERT_GE(m_pxSpy->AddSecondaryAnim(kLayerSwap, 1.0f, false, false, true), 0);
+        }
+
+        EXPECT_TRUE(m_pxSpy->RemoveSecondaryAnim(kLayerSwap, row.letFinish));
+
+        EXPECT_EQ(m_pxSpy->GetWeapon(), held);
+        EXPECT_EQ(m_pxSpy->m_pxStowedWeapon != nullptr, row.backKept);
+        m_pxSpy->UpdateSecondaryAnimStatus();
+    }
+}
+
+TEST_F(PlayerLayerEnds, AHealthPackWhileItsLayerPlaysDoesNothingAtAll) {
+    ASSERT_GE(m_pxSpy->AddSecondaryAnim(kLayerHealthPack, 1.0f, false, true, true), 0);
+    ASSERT_TRUE(m_pxSpy->IsSecondaryPlaying(kLayerHealthPack));
+    m_pxSpy->m_auLayers.clear();
+    SentMessages().clear();
+    m_pxSpy->SetPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning, false);
+
+    m_pxSpy->UseHealthPack();
+
+    EXPECT_TRUE(m_pxSpy->m_auLayers.empty());
+    EXPECT_TRUE(SentWithId(KX_Msg_BiochipEvent::kMessageID).empty());
+    EXPECT_FALSE(m_pxSpy->TestPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning));
 }
 
 }  // namespace KX_ClientActor_Player_Animation_test_scope
