@@ -13,6 +13,7 @@
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
@@ -181,6 +182,44 @@ TEST_F(PlayerAnimation, TheHealthPackPlaysItsBodyLayerOnlyStandingAndAlwaysTells
         }
     }
     KX_Settings::s_eGameType = 0;
+}
+
+// The footstep sounds follow the gait: running for the run and crouched run, speed-following for every
+// gait and first step, quiet while crouched; every flag is set or cleared each frame.
+TEST_F(PlayerAnimation, TheFootstepFlagsFollowTheGaitAndTheStance) {
+    auto* const sounds = dynamic_cast<KX_ClientActor_Sounds_Tolvo*>(m_pxSpy->GetSounds());
+    ASSERT_NE(sounds, nullptr);
+    constexpr uint8_t kRunning = KX_ClientActor_Sounds_Tolvo::kMovementRunning;
+    constexpr uint8_t kFollow = KX_ClientActor_Sounds_Tolvo::kMovementFollowSpeed;
+    constexpr uint8_t kQuiet = KX_ClientActor_Sounds_Tolvo::kMovementQuiet;
+    struct Row {
+        uint32_t anim;
+        bool crouched;
+        uint8_t flags;
+    };
+    const Row rows[] = {
+        {3, false, kRunning | kFollow}, {9, true, kRunning | kFollow | kQuiet}, {1, false, kFollow},
+        {44, false, kFollow},           {0, false, 0},                          {6, true, kQuiet},
+        {5, false, 0},                  {40, true, kFollow | kQuiet},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.anim);
+        sounds->SetMovementFlag(kRunning | kFollow | kQuiet, !row.flags);
+        m_pxSpy->SetPrimaryAnimNumber(row.anim);
+        m_pxSpy->SetCrouchedForTest(row.crouched);
+        m_pxSpy->UpdateAnimFlagSounds();
+        EXPECT_EQ(sounds->GetMovementFlags() & (kRunning | kFollow | kQuiet), row.flags);
+    }
+}
+
+// The second pose drawn into the other split-screen views is made with the player's animation and
+// belongs to the player.
+TEST_F(PlayerAnimation, ThePlayerHasASecondPoseOfItsOwn) {
+    ASSERT_NE(actor_world::MakeOneBoneSkin("second_pose_skin"), nullptr);
+    m_pxSpy->SetSkin(Tavik_GetHashID("second_pose_skin"));
+    ASSERT_NE(m_pxSpy->m_pxPosableAnimation, nullptr);
+    EXPECT_NE(m_pxSpy->m_pxPosableAnimation, m_pxSpy->GetPosableAnimation());
+    EXPECT_EQ(m_pxSpy->m_pxPosableAnimation->m_uOwnerGUID, m_pxSpy->GetGuid());
 }
 
 // ---- Layers that reach their end ---------------------------------------------------------------------------
