@@ -14,6 +14,7 @@
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
+#include "game/core/KX_LevelEntityFactory.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -358,6 +359,16 @@ TEST_F(PlayerSaveTest, TheChunkReachesOnlyTheLocalPlayerWithItsGuid) {
         EXPECT_EQ(stream.GetChunkBytesLeft(), 0u);
         return taken;
     };
+    // The game's entity factory takes the local player's type to the same place.
+    {
+        Tavik_Chunk_Memory_Stream stream(chunk.data(), static_cast<uint32_t>(chunk.size()));
+        Tavik_Chunk_Header header;
+        ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
+        ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Player::kSaveHeaderBytes));
+        EXPECT_TRUE(KX_LevelEntityFactory::MakeClientEntity(player.GetGuid(), Player::kClassification, stream));
+        EXPECT_EQ(player.m_uSavedWord, 77u);
+        player.m_uSavedWord = 0;
+    }
     EXPECT_FALSE(deliver(player.GetGuid() + 1));
     EXPECT_FALSE(deliver(Player::kGuidNone));
     EXPECT_EQ(player.m_uSavedWord, 0u);
