@@ -26,8 +26,8 @@ bool AddHeaderChunks(Tavik_ProtoSaveBlock& block) {
 }
 
 bool AddBodyChunks(Tavik_ProtoSaveBlock& block) {
-    // The local players' client actors add no chunk of their own yet: the player's save chunk is not built.
-    return KX_Chunk_MetaMusic_InGameState::Create(block);
+    // Each local player keeps its client-side state (inventory, weapons, HUD, chips) in an entity chunk.
+    return KX_ClientActor_Player::CreateChunksForAllPlayers(block) && KX_Chunk_MetaMusic_InGameState::Create(block);
 }
 
 // A game chunk of a checkpoint (stored tags "tsmg", "stsg" and "mmxk"): the reader holds the chunk's own

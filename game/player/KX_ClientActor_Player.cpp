@@ -849,15 +849,6 @@ void KX_ClientActor_Player::DeleteAll() {
     }
 }
 
-bool KX_ClientActor_Player::InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ClientActor_Player* const player = GetPlayerByGUID(guid);
-    if (player == nullptr) {
-        data.SkipData(data.GetChunkBytesLeft());
-        return false;
-    }
-    return player->m_xRestoredCreationData.Keep(data);
-}
-
 // ---- Entity-player operations and the frame's input step ---------------------------------------------------
 
 void KX_ClientActor_Player::MakeCommandMessageForServer() {}

@@ -26,6 +26,9 @@
 #include "game/weapons/KX_WeaponID.h"
 
 class Tavik_Chunk_Stream;
+class Tavik_DataReader;
+class Tavik_DataWriter;
+class Tavik_ProtoSaveBlock;
 class Tavik_Shape_Instance;
 struct Tavik_Message;
 
@@ -218,11 +221,28 @@ public:
     // rest of the controls come later). KX_ClientActor_Player_Commands.cpp.
     void HandleInput();
 
-    // Restores this player's creation data from a level record (type 0x8004, as checkpoints keep them).
-    // The data is read to its end whether or not such a player is here; false when no local player has
-    // the GUID or the read failed.
+    // ---- Save chunk (KX_ClientActor_Player_Save.cpp) ---------------------------------------------------
+    static constexpr uint32_t kSaveVersion = 9;
+    static constexpr uint32_t kSaveHeaderBytes = 24;
+    // The data's own words: version, flags, grenade, crouch, controls, health, saved word, the two weapon
+    // types, the chip count and the three chip records.
+    static constexpr uint32_t kSaveFixedBytes = 64;
+    // Flags of this session only: a restored player waits to be placed again.
+    static constexpr uint32_t kFlagsNotSaved = kFlagPlaced | kFlagCameraPlaced | kFlagUseRequested |
+                                               kFlagWeaponPoseHeld | kFlagFireSuppressedUntilRelease;
+    // The data part's size: the fixed words and the inventory's, the weapons' and the HUD's records.
+    uint32_t GetChunkBufferSize() const;
+    // Appends the player's entity chunk to the block; false only when the block has no room for it.
+    bool CreateChunk(Tavik_ProtoSaveBlock& block);
+    bool FillInChunkBuffer(Tavik_DataWriter& writer);
+    // Reads the data part as far as it is whole (false where it stopped), then plays the crouched rest
+    // when crouched and sets up the attachments again, whatever the version.
+    virtual bool InitialiseFromChunkBuffer(Tavik_DataReader& reader);
+    // Hands a checkpoint's player chunk (type 0x8004) to the live local player with that GUID; the data
+    // is read to its end whether or not such a player is here; false when none has the GUID.
     static bool InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);
-    const Tavik_EntityCreationData& GetRestoredCreationData() const { return m_xRestoredCreationData; }
+    // The save hook: one chunk per local player; false when one does not fit.
+    static bool CreateChunksForAllPlayers(Tavik_ProtoSaveBlock& block);
 
     // Over all local players.
     static void RenderAllPlayers();
@@ -508,7 +528,7 @@ private:
     void MakeCameraCurrent() const;
     // The airborne timer (seconds since the feet left the floor).
     float m_fAirborneTime = 0.0f;
-    Tavik_EntityCreationData m_xRestoredCreationData;
+    bool ReadSavedState(Tavik_DataReader& reader);
 
     static KX_ClientActor_Player* s_apxPlayers[kMaxLocalPlayers];
 
@@ -605,6 +625,14 @@ public:
     void MoveForward_Stand(float speed) override;
     // The health pack's body and companion animations; the pack itself is applied by their event.
     void UseHealthPack();
+    // The health pack counts as running until the companion's animation is no longer the pack's (or
+    // ends); the syringe goes with it.
+    void UpdateDazidiAnims() override;
+    void FinishDazidiAnim() override;
+    // The character's animation, and the second pose drawn into the other split-screen views.
+    void AllocateAnimation() override;
+    // The footstep sound set's movement flags follow the gait and stance, then the frame's flag sounds.
+    void UpdateAnimFlagSounds() override;
 
 private:  // KX_ClientActor_Player_Animation.cpp
     bool IsLayerFinished(uint32_t layer) const;

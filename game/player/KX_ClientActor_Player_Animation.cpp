@@ -3,11 +3,14 @@
 // raise to aim loop to throw, the weapon swap happens at the end of its layer, and the health pack has
 // its body and companion animations.
 #include <cmath>
+#include <new>
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_Timers.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/core/KX_MessageSender.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
@@ -50,6 +53,14 @@ constexpr float kGaitTween = 0.1f;
 
 constexpr uint32_t kDazidiHealthPackAnim = 0x2C4906EEu;
 constexpr uint32_t kAttachmentSyringe = 0x985EDD8Fu;
+constexpr uint32_t kAttachmentDazidiBackpack = 0xACC24C52u;
+
+// Primary animations whose footsteps follow the speed: the gaits, crouched gaits and first steps.
+constexpr uint32_t kFootstepAnims[] = {1, 2, 3, 4, 7, 8, 9, 11, 12, 20, 21, 40, 43, 44};
+constexpr uint32_t kRunAnim = 3;
+constexpr uint32_t kCrouchRunAnim = 9;
+// Feet within this of the ground count as on the floor for footsteps.
+constexpr float kFootstepGroundDistance = 0.15f;
 
 }  // namespace
 
@@ -194,6 +205,7 @@ bool KX_ClientActor_Player::RemoveSecondaryAnim(uint32_t layer, bool letFinish) 
         (type == kRifleWeaponId || type == kRifleSniperWeaponId)) {
         // An interrupted swap leaves the rifle in hand and nothing on the back.
         KX_Weapon::DestroyWeapon(m_pxStowedWeapon);
+        m_pxStowedWeapon = nullptr;
         m_pxWeapon->SetupAttachment();
     }
     return removed;
@@ -261,4 +273,55 @@ void KX_ClientActor_Player::UseHealthPack() {
         KX_MessageSender::Send(event, kGuidNone, GetGuid(), false);
     }
     m_uPlayerFlags |= kFlagHealthPackAnimRunning;
+}
+
+void KX_ClientActor_Player::UpdateDazidiAnims() {
+    if (m_pxAttachments != nullptr && m_pxAttachments->FindAttachment(kAttachmentDazidiBackpack) != nullptr &&
+        TestPlayerFlag(kFlagHealthPackAnimRunning) && GetDazidiAnim() != kDazidiHealthPackAnim) {
+        m_uPlayerFlags &= ~kFlagHealthPackAnimRunning;
+        ShowAttachment(kAttachmentSyringe, false);
+    }
+    KX_ClientActor_Tolvo::UpdateDazidiAnims();
+}
+
+void KX_ClientActor_Player::FinishDazidiAnim() {
+    if (m_pxAttachments != nullptr && m_pxAttachments->FindAttachment(kAttachmentDazidiBackpack) != nullptr &&
+        GetDazidiAnim() == kDazidiHealthPackAnim) {
+        m_uPlayerFlags &= ~kFlagHealthPackAnimRunning;
+    }
+    KX_ClientActor_Tolvo::FinishDazidiAnim();
+}
+
+void KX_ClientActor_Player::AllocateAnimation() {
+    KX_ClientActor_Tolvo::AllocateAnimation();
+    if (m_pxPosableAnimation == nullptr) {
+        m_pxPosableAnimation = new (std::nothrow) KX_Animation_Posable(m_uSkinInUse);
+    }
+    if (m_pxPosableAnimation != nullptr) {
+        m_pxPosableAnimation->m_uOwnerGUID = GetGuid();
+    }
+}
+
+void KX_ClientActor_Player::UpdateAnimFlagSounds() {
+    if (m_pxSounds == nullptr) {
+        return;
+    }
+    if (auto* const sounds = dynamic_cast<KX_ClientActor_Sounds_Tolvo*>(m_pxSounds)) {
+        bool footsteps = false;
+        for (const uint32_t anim : kFootstepAnims) {
+            footsteps = footsteps || m_uPrimaryAnim == anim;
+        }
+        sounds->SetMovementFlag(KX_ClientActor_Sounds_Tolvo::kMovementRunning,
+                                m_uPrimaryAnim == kRunAnim || m_uPrimaryAnim == kCrouchRunAnim);
+        sounds->SetMovementFlag(KX_ClientActor_Sounds_Tolvo::kMovementFollowSpeed, footsteps);
+        sounds->SetMovementFlag(KX_ClientActor_Sounds_Tolvo::kMovementQuiet, IsCrouched());
+    }
+    if (m_pxAnimation != nullptr) {
+        float groundOffset = 1.0e30f;
+        m_pxAnimation->GetGroundYPosition(&groundOffset, 0.0f);
+        m_pxSounds->PlaySoundsForAnimFlags(static_cast<int>(m_pxAnimation->GetFlagsForAllAnimsLastFrame(true)),
+                                           static_cast<short>(m_pxAnimation->GetGroundMaterialID()),
+                                           groundOffset < kFootstepGroundDistance);
+    }
+    m_pxSounds->PlaySoundsForAnimFlags(m_xAnimFlags, m_xPreviousAnimFlags);
 }

@@ -13,7 +13,10 @@
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
+#include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
@@ -181,6 +184,44 @@ TEST_F(PlayerAnimation, TheHealthPackPlaysItsBodyLayerOnlyStandingAndAlwaysTells
     KX_Settings::s_eGameType = 0;
 }
 
+// The footstep sounds follow the gait: running for the run and crouched run, speed-following for every
+// gait and first step, quiet while crouched; every flag is set or cleared each frame.
+TEST_F(PlayerAnimation, TheFootstepFlagsFollowTheGaitAndTheStance) {
+    auto* const sounds = dynamic_cast<KX_ClientActor_Sounds_Tolvo*>(m_pxSpy->GetSounds());
+    ASSERT_NE(sounds, nullptr);
+    constexpr uint8_t kRunning = KX_ClientActor_Sounds_Tolvo::kMovementRunning;
+    constexpr uint8_t kFollow = KX_ClientActor_Sounds_Tolvo::kMovementFollowSpeed;
+    constexpr uint8_t kQuiet = KX_ClientActor_Sounds_Tolvo::kMovementQuiet;
+    struct Row {
+        uint32_t anim;
+        bool crouched;
+        uint8_t flags;
+    };
+    const Row rows[] = {
+        {3, false, kRunning | kFollow}, {9, true, kRunning | kFollow | kQuiet}, {1, false, kFollow},
+        {44, false, kFollow},           {0, false, 0},                          {6, true, kQuiet},
+        {5, false, 0},                  {40, true, kFollow | kQuiet},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.anim);
+        sounds->SetMovementFlag(kRunning | kFollow | kQuiet, !row.flags);
+        m_pxSpy->SetPrimaryAnimNumber(row.anim);
+        m_pxSpy->SetCrouchedForTest(row.crouched);
+        m_pxSpy->UpdateAnimFlagSounds();
+        EXPECT_EQ(sounds->GetMovementFlags() & (kRunning | kFollow | kQuiet), row.flags);
+    }
+}
+
+// The second pose drawn into the other split-screen views is made with the player's animation and
+// belongs to the player.
+TEST_F(PlayerAnimation, ThePlayerHasASecondPoseOfItsOwn) {
+    ASSERT_NE(actor_world::MakeOneBoneSkin("second_pose_skin"), nullptr);
+    m_pxSpy->SetSkin(Tavik_GetHashID("second_pose_skin"));
+    ASSERT_NE(m_pxSpy->m_pxPosableAnimation, nullptr);
+    EXPECT_NE(m_pxSpy->m_pxPosableAnimation, m_pxSpy->GetPosableAnimation());
+    EXPECT_EQ(m_pxSpy->m_pxPosableAnimation->m_uOwnerGUID, m_pxSpy->GetGuid());
+}
+
 // ---- Layers that reach their end ---------------------------------------------------------------------------
 
 // Layers whose clips exist, so that they play and can be seen to finish.
@@ -198,7 +239,7 @@ protected:
             ASSERT_TRUE(table->EnsureStateGrid(state));
         }
         table->m_uNumStates = 8;
-        for (const uint32_t layer : {kLayerRaise, kLayerThrow, kLayerAimLoop, kLayerSwap}) {
+        for (const uint32_t layer : {kLayerHealthPack, kLayerRaise, kLayerThrow, kLayerAimLoop, kLayerSwap}) {
             const std::string name = "layer_end_" + std::to_string(layer);
             Tavik_Hierarchy_Anim* clip = nullptr;
             Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip);
@@ -258,6 +299,128 @@ TEST_F(PlayerLayerEnds, AFinishedWeaponSwapPutsTheOtherWeaponInHand) {
     m_pxSpy->UpdateSecondaryAnims();
     ASSERT_NE(m_pxSpy->GetWeapon(), nullptr);
     EXPECT_EQ(m_pxSpy->GetWeapon()->GetType(), KX_ClientActor_Player::kRifleWeaponId);
+}
+
+// The weapon in hand and on the back when the swap layer ends, by what was there before.
+TEST_F(PlayerLayerEnds, TheSwapTakesTheWeaponFromTheBackOrMakesThePistolOrARifle) {
+    struct Row {
+        const char* name;
+        uint32_t inHand;  // 0: none
+        uint32_t onBack;  // 0: none
+        uint32_t expectedInHand;
+    };
+    const Row rows[] = {
+        {"rifle, nothing on the back: the pistol", 3, 0, 8},
+        {"pistol, nothing on the back: a new rifle", 8, 0, 3},
+        {"sniping rifle, nothing on the back: a new rifle", 4, 0, 3},
+        {"rifle, pistol on the back: the pistol", 3, 8, 8},
+        {"pistol, rifle on the back: that rifle", 8, 3, 3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_Weapon::DestroyWeapon(m_pxSpy->m_pxStowedWeapon);
+        m_pxSpy->m_pxStowedWeapon = row.onBack != 0 ? KX_Weapon::CreateClientWeapon(row.onBack, m_pxSpy->GetGuid()) : nullptr;
+        m_pxSpy->DropWeapon();
+        if (row.inHand != 0) {
+            m_pxSpy->SetupWeapon(row.inHand);
+            ASSERT_EQ(m_pxSpy->GetWeapon()->GetType(), row.inHand);
+        }
+        KX_Weapon* const held = m_pxSpy->GetWeapon();
+        KX_Weapon* const stowed = m_pxSpy->m_pxStowedWeapon;
+
+        PlayToItsEnd(kLayerSwap);
+        m_pxSpy->UpdateSecondaryAnims();
+
+        ASSERT_NE(m_pxSpy->GetWeapon(), nullptr);
+        EXPECT_EQ(m_pxSpy->GetWeapon()->GetType(), row.expectedInHand);
+        if (stowed != nullptr) {
+            EXPECT_EQ(m_pxSpy->GetWeapon(), stowed) << "the same weapon comes off the back";
+        }
+        EXPECT_EQ(m_pxSpy->m_pxStowedWeapon, held) << "the previous weapon goes onto the back";
+        EXPECT_EQ(m_pxSpy->GetAnimState(), m_pxSpy->GetWeapon()->GetAnimState(false));
+        m_pxSpy->RemoveSecondaryAnim(kLayerSwap, true);
+        m_pxSpy->UpdateSecondaryAnimStatus();
+    }
+}
+
+TEST_F(PlayerLayerEnds, ARifleTakenFromTheBackKeepsItsRequestedAttachments) {
+    auto* const rifle = static_cast<KX_Weapon_Dodeza*>(KX_Weapon::CreateClientWeapon(3, m_pxSpy->GetGuid()));
+    ASSERT_NE(rifle, nullptr);
+    rifle->SetRequestedUnderslung(6);
+    rifle->SetRequestedBarrelAttach(1);
+    m_pxSpy->m_pxStowedWeapon = rifle;
+    m_pxSpy->SetupWeapon(8);
+
+    PlayToItsEnd(kLayerSwap);
+    m_pxSpy->UpdateSecondaryAnims();
+
+    ASSERT_EQ(m_pxSpy->GetWeapon(), rifle);
+    EXPECT_EQ(rifle->GetRequestedUnderslung(), 6u);
+    EXPECT_EQ(rifle->GetRequestedBarrelAttach(), 1u);
+}
+
+TEST_F(PlayerLayerEnds, WhileUsingSomethingOtherThanABiochipVolumeTheSwapDoesNotHappen) {
+    m_pxSpy->SetupWeapon(3);
+    KX_Weapon* const rifle = m_pxSpy->GetWeapon();
+    m_pxSpy->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, true);
+    m_pxSpy->m_uSelectedUsableGUID = KX_ClientActor_Player::kGuidNone;
+
+    PlayToItsEnd(kLayerSwap);
+    m_pxSpy->UpdateSecondaryAnims();
+
+    EXPECT_EQ(m_pxSpy->GetWeapon(), rifle);
+    EXPECT_EQ(m_pxSpy->m_pxStowedWeapon, nullptr);
+}
+
+// Cutting the swap short with the rifle in hand leaves nothing on the back; a swap let run to its end, one
+// already finished or one with another weapon in hand keeps the back as it is.
+TEST_F(PlayerLayerEnds, AnInterruptedSwapWithTheRifleInHandLeavesNothingOnTheBack) {
+    struct Row {
+        const char* name;
+        uint32_t inHand;
+        bool letFinish;
+        bool finished;
+        bool backKept;
+    };
+    const Row rows[] = {
+        {"rifle, cut short", 3, false, false, false},
+        {"sniping rifle, cut short", 4, false, false, false},
+        {"rifle, let finish", 3, true, false, true},
+        {"rifle, already at its end", 3, false, true, true},
+        {"pistol, cut short", 8, false, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_Weapon::DestroyWeapon(m_pxSpy->m_pxStowedWeapon);
+        m_pxSpy->m_pxStowedWeapon = KX_Weapon::CreateClientWeapon(row.inHand == 8 ? 3 : 8, m_pxSpy->GetGuid());
+        m_pxSpy->SetupWeapon(row.inHand);
+        KX_Weapon* const held = m_pxSpy->GetWeapon();
+        if (row.finished) {
+            PlayToItsEnd(kLayerSwap);
+        } else {
+            ASSERT_GE(m_pxSpy->AddSecondaryAnim(kLayerSwap, 1.0f, false, false, true), 0);
+        }
+
+        EXPECT_TRUE(m_pxSpy->RemoveSecondaryAnim(kLayerSwap, row.letFinish));
+
+        EXPECT_EQ(m_pxSpy->GetWeapon(), held);
+        EXPECT_EQ(m_pxSpy->m_pxStowedWeapon != nullptr, row.backKept);
+        m_pxSpy->UpdateSecondaryAnimStatus();
+    }
+}
+
+TEST_F(PlayerLayerEnds, AHealthPackWhileItsLayerPlaysDoesNothingAtAll) {
+    ASSERT_GE(m_pxSpy->AddSecondaryAnim(kLayerHealthPack, 1.0f, false, true, true), 0);
+    ASSERT_TRUE(m_pxSpy->IsSecondaryPlaying(kLayerHealthPack));
+    m_pxSpy->m_auLayers.clear();
+    SentMessages().clear();
+    m_pxSpy->SetPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning, false);
+
+    m_pxSpy->UseHealthPack();
+
+    EXPECT_TRUE(m_pxSpy->m_auLayers.empty());
+    EXPECT_TRUE(SentWithId(KX_Msg_BiochipEvent::kMessageID).empty());
+    EXPECT_FALSE(m_pxSpy->TestPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning));
 }
 
 }  // namespace KX_ClientActor_Player_Animation_test_scope
