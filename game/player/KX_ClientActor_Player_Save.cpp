@@ -1,6 +1,5 @@
 // The local player's checkpoint chunk: the client-side state the server half does not hold (flags, stance,
 // allowed controls, maximum health, inventory, weapons, HUD, bio-chips), one entity chunk per local player.
-#include <concepts>
 #include <new>
 
 #include "engine/core/Tavik_BigEndian.h"
@@ -20,41 +19,18 @@ namespace {
 
 constexpr uint32_t kEntityChunkTag = TAVIK_CHUNK_ID("ENTI");
 
-// The inventory's own record. The inventory writes and reads it itself once it keeps one; until then the
-// record is empty and the chunk carries the rest of the player. Size, write and read are taken together,
-// so the chunk's size always matches what is written.
-template <class Inventory>
-concept SavesItsOwnRecord = requires(Inventory& inventory, Tavik_DataWriter& writer, Tavik_DataReader& reader) {
-    { inventory.GetChunkBufferSize() } -> std::convertible_to<uint32_t>;
-    { inventory.FillInChunkBuffer(writer) } -> std::convertible_to<bool>;
-    { inventory.InitialiseFromChunkBuffer(reader) } -> std::convertible_to<bool>;
-};
-
-template <class Inventory>
-uint32_t InventoryRecordSize(Inventory* inventory) {
-    if constexpr (SavesItsOwnRecord<Inventory>) {
-        return inventory != nullptr ? inventory->GetChunkBufferSize() : 0;
-    } else {
-        return 0;
-    }
+// The inventory's own record, which the inventory sizes, writes and reads itself (a player without an
+// inventory stores an empty one).
+uint32_t InventoryRecordSize(const KX_Player_Dazidi* inventory) {
+    return inventory != nullptr ? inventory->GetChunkBufferSize() : 0;
 }
 
-template <class Inventory>
-bool WriteInventoryRecord(Inventory* inventory, Tavik_DataWriter& writer) {
-    if constexpr (SavesItsOwnRecord<Inventory>) {
-        return inventory == nullptr || inventory->FillInChunkBuffer(writer);
-    } else {
-        return true;
-    }
+bool WriteInventoryRecord(const KX_Player_Dazidi* inventory, Tavik_DataWriter& writer) {
+    return inventory == nullptr || inventory->FillInChunkBuffer(writer);
 }
 
-template <class Inventory>
-bool ReadInventoryRecord(Inventory* inventory, Tavik_DataReader& reader) {
-    if constexpr (SavesItsOwnRecord<Inventory>) {
-        return inventory == nullptr || inventory->InitialiseFromChunkBuffer(reader);
-    } else {
-        return true;
-    }
+bool ReadInventoryRecord(KX_Player_Dazidi* inventory, Tavik_DataReader& reader) {
+    return inventory == nullptr || inventory->InitialiseFromChunkBuffer(reader);
 }
 
 bool IsRifle(uint32_t type) {
