@@ -212,6 +212,11 @@ bool KX_ClientActor_Player::ReadSavedState(Tavik_DataReader& reader) {
         ChangeAnimState(m_pxWeapon->GetAnimState(false));
     }
     const bool weaponRead = weaponType == 0 || (m_pxWeapon != nullptr && KX_Weapon::SetupFromChunkBuffer(m_pxWeapon, reader));
+    // A sniping rifle's record is its normal mode's (the rifle's record carries its mode): the stored type
+    // puts it back in the sniper mode.
+    if (weaponRead && m_pxWeapon != nullptr && weaponType == kRifleSniperWeaponId && IsRifle(m_pxWeapon->GetType())) {
+        static_cast<KX_Weapon_Dodeza*>(m_pxWeapon)->SetMode(1);
+    }
     if (underslung != nullptr && m_pxWeapon != nullptr && IsRifle(m_pxWeapon->GetType())) {
         KX_Weapon_Dodeza* const rifle = static_cast<KX_Weapon_Dodeza*>(m_pxWeapon);
         rifle->AttachUnderslungWeapon(underslungType);

@@ -17,6 +17,7 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_Menus.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/player/PlayerMessageSupport.h"
@@ -36,12 +37,15 @@ protected:
         }
         KX_Settings::s_eGameType = 0;
         KX_Settings::DeleteAllPlayerProfiles();
+        // The new-item and new-upgrade markers live on the digipad page, which comes with the in-game pages.
+        KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsInGame);
         KX_Digipad_Menu::SetNewItems(false);
         KX_Digipad_Menu::SetNewUpgrade(false);
         KX_MP_Scoring::Initialise();
         m_fSavedFrameTime = Tavik_Timers::s_fFrameTime;
     }
     void TearDown() override {
+        KX_Menus::RequestMenuGroups(0);
         KX_Upgradeable_Object::Initialise();
         KX_Settings::DeleteAllPlayerProfiles();
         KX_Settings::s_eGameType = 0;
