@@ -57,15 +57,15 @@ public:
         uint32_t version = 11;
         int32_t type = 13;
         float time = 0.0f;
-        std::string target;
+        std::string target = {};
         int32_t reserved = -1;
-        std::string flagSource;
+        std::string flagSource = {};
         uint32_t frameMask = 1;
         uint32_t flags = 0;
         int32_t condition = 0;
-        std::vector<uint8_t> extraBytes;
+        std::vector<uint8_t> extraBytes = {};
         // The kind's own fields, written behind the common record as they stand.
-        std::vector<uint8_t> kindFields;
+        std::vector<uint8_t> kindFields = {};
     };
 
     // An actor record: the common part, then the kind's own (camera, hierarchy, shape; none for a camera
@@ -78,7 +78,7 @@ public:
         uint32_t twinGuid = 999;
         uint32_t boundGuid = 999;
         uint32_t flags = 0;
-        std::string target;                 // camera, from version 12
+        std::string target = {};            // camera, from version 12
         float fieldOfView = 1.3089969f;     // camera, from version 13
         int32_t skin = -1;                  // hierarchy
         int32_t animation = -1;
@@ -89,7 +89,7 @@ public:
         uint32_t textureHash = 0;           // hierarchy, from version 11
         uint32_t shapeHash = 0;             // shape
         uint32_t shapeFlags = 1;            // shape, from version 10
-        std::vector<uint8_t> kindFields;
+        std::vector<uint8_t> kindFields = {};
     };
 
     // A track: the header's point count and flags, then (from chunk version 7) its own version and
@@ -115,10 +115,10 @@ public:
         uint32_t version = 1;
         int32_t kind = 1;
         std::string name;
-        std::string secondName;
+        std::string secondName = {};
         uint32_t id = 0;
         uint32_t flags = 1;
-        std::vector<uint8_t> kindFields;
+        std::vector<uint8_t> kindFields = {};
     };
 
     static void WriteCutscene(ChunkWriter& writer, const Cutscene& cutscene);

@@ -29,7 +29,7 @@ struct StaticMessageRecord {
     uint32_t destination = 0;
     float delay = 0.0f;          // written from version 3
     float probability = 1.0f;    // written from version 5
-    std::vector<uint8_t> data;   // written from version 1, padded to a multiple of 4
+    std::vector<uint8_t> data = {};  // written from version 1, padded to a multiple of 4
     // Overrides the data size field (for records whose field disagrees with their data); -1: the data's.
     int32_t dataSizeField = -1;
 };

@@ -36,7 +36,7 @@ struct NPCRecord {
     // The flag word as stored, without the fall-direction bit (set from fallDirection): bit 30 active,
     // 29 kept for the record, 28 sticky grenade, 26 damage only from players.
     uint32_t flags = 1u << 30;
-    std::optional<std::array<float, 3>> fallDirection;
+    std::optional<std::array<float, 3>> fallDirection = std::nullopt;
     uint32_t weaponType = 0;
     std::vector<uint8_t> weaponRecord = {};  // written only with a weapon type
     std::vector<uint32_t> staticIds = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
