@@ -137,54 +137,11 @@ Tavik_Euler_3 KX_GameCamera::MatrixToEuler(const Tavik_Matrix_3x3& matrix) {
                          std::atan2(matrix.m[1][0], matrix.m[1][1]));
 }
 
-Tavik_Matrix_3x3 KX_GameCamera::QuaternionToMatrix(const Tavik_Quat& q) {
-    Tavik_Matrix_3x3 m;
-    m.m[0][0] = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
-    m.m[0][1] = 2.0f * (q.x * q.y - q.z * q.w);
-    m.m[0][2] = 2.0f * (q.x * q.z + q.y * q.w);
-    m.m[1][0] = 2.0f * (q.x * q.y + q.z * q.w);
-    m.m[1][1] = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-    m.m[1][2] = 2.0f * (q.y * q.z - q.w * q.x);
-    m.m[2][0] = 2.0f * (q.x * q.z - q.y * q.w);
-    m.m[2][1] = 2.0f * (q.y * q.z + q.w * q.x);
-    m.m[2][2] = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
-    return m;
-}
+// The trace method, as the engine's quaternion does it.
+Tavik_Matrix_3x3 KX_GameCamera::QuaternionToMatrix(const Tavik_Quat& q) { return q.ToMatrix(); }
 
 Tavik_Quat KX_GameCamera::MatrixToQuaternion(const Tavik_Matrix_3x3& matrix) {
-    const auto& m = matrix.m;
-    const float trace = m[0][0] + m[1][1] + m[2][2];
-    Tavik_Quat q;
-    if (trace > 0.0f) {
-        const float s = std::sqrt(std::max(trace + 1.0f, kSmallestSquare));
-        q.w = 0.5f * s;
-        const float k = 0.5f / s;
-        q.x = (m[2][1] - m[1][2]) * k;
-        q.y = (m[0][2] - m[2][0]) * k;
-        q.z = (m[1][0] - m[0][1]) * k;
-        return q;
-    }
-    // From the largest diagonal element.
-    int i = 0;
-    if (m[1][1] > m[0][0]) {
-        i = 1;
-    }
-    if (m[2][2] > m[i][i]) {
-        i = 2;
-    }
-    const int j = (i + 1) % 3;
-    const int k = (i + 2) % 3;
-    const float s = std::sqrt(std::max(m[i][i] - m[j][j] - m[k][k] + 1.0f, kSmallestSquare));
-    float v[3];
-    v[i] = 0.5f * s;
-    const float f = 0.5f / s;
-    v[j] = (m[j][i] + m[i][j]) * f;
-    v[k] = (m[k][i] + m[i][k]) * f;
-    q.x = v[0];
-    q.y = v[1];
-    q.z = v[2];
-    q.w = (m[k][j] - m[j][k]) * f;
-    return q;
+    return Tavik_Quat::FromRotationMatrix(matrix);
 }
 
 void KX_GameCamera::HalfwaySlerp(Tavik_Quat& current, const Tavik_Quat& target) {
