@@ -2,7 +2,10 @@
 
 #include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
+#include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
+#include "game/ai/goals/KX_AI_LTG_Sergeant.h"
+#include "game/ai/goals/KX_AI_LTG_Shotgunman.h"
 
 #include <cstring>
 
@@ -61,6 +64,9 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_Behaviour_Shared::RegisterClasses();
     KX_AI_Behaviour_Scripted::RegisterClasses();
     KX_AI_LTG_Infantryman::RegisterClasses();
+    KX_AI_LTG_Sergeant::RegisterClasses();
+    KX_AI_LTG_Shotgunman::RegisterClasses();
+    KX_AI_LTG_EliteSkirmer::RegisterClasses();
     RecomputeSizes();
 }
 

@@ -22,6 +22,7 @@
 #include "game/ai/KX_Msg_AI.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
+#include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -838,7 +839,13 @@ bool KX_AI_System::CanBeKillMovedBy(uint32_t playerGuid) const {
 // built yet, so no active goal can have them.
 uint32_t KX_AI_System::GetOpenpointGuid() const { return 999; }
 
-float KX_AI_System::GetDesiredMoveDistance() const { return 0.0f; }
+float KX_AI_System::GetDesiredMoveDistance() const {
+    const KX_AI_LongTermGoal* const goal = GetActiveGoal();
+    const auto* const elite =
+        goal != nullptr && goal->GetType() == KX_AI_LTG_ELITE_SKIRMER ? dynamic_cast<const KX_AI_LTG_EliteSkirmer*>(goal)
+                                                                       : nullptr;
+    return elite != nullptr ? elite->GetDesiredMoveDistance() : 0.0f;
+}
 
 void KX_AI_System::RotateToDirection(const Tavik_Vector_3& direction, bool immediately) {
     m_xMovementSystem.RotateToDirection(direction, immediately);

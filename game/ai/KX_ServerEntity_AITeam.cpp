@@ -578,6 +578,29 @@ uint32_t KX_ServerEntity_AITeam::CountMembersInState(uint32_t stateMask, uint32_
     return count;
 }
 
+uint32_t KX_ServerEntity_AITeam::GetAvailableMemberCount() const {
+    uint32_t count = 0;
+    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+        const AIState& member = m_pxMembers[index];
+        if (member.m_eState != KX_AI_STATE_NONE && member.m_eState != KX_AI_STATE_DEAD && IsAttendingKind(member)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+uint32_t KX_ServerEntity_AITeam::GetAvailableDovureCount() const {
+    uint32_t count = 0;
+    for (uint32_t index = 0; index < m_uNumMembers; ++index) {
+        const AIState& member = m_pxMembers[index];
+        if (member.m_iCharType == kEliteCharType && member.m_eState != KX_AI_STATE_NONE &&
+            member.m_eState != KX_AI_STATE_DEAD) {
+            ++count;
+        }
+    }
+    return count;
+}
+
 bool KX_ServerEntity_AITeam::IsMemberWithinRangeOf(const Tavik_Vector_3& position, float range) const {
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
         const AIState& member = m_pxMembers[index];

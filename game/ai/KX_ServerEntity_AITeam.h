@@ -20,6 +20,8 @@ public:
     static constexpr uint16_t kClassification = 0x8003;
     // The RTC list's size; the member array itself is as long as the team's record says.
     static constexpr uint32_t kMaxMembers = 32;
+    // The elite soldiers, who share covering fire and compass points.
+    static constexpr int32_t kEliteCharType = 18;
     static constexpr uint32_t kChunkVersion = 8;
     static constexpr uint32_t kOldestChunkVersion = 6;
     static constexpr uint32_t FLAG_HAS_LEADER = 0x80000000u;
@@ -80,6 +82,11 @@ public:
     // either side counts as any); the leader only when asked, and only the infantry, sergeant and type-18
     // kinds unless all types are asked for.
     uint32_t CountMembersInState(uint32_t stateMask, uint32_t targetGuid, bool includeLeader, bool allTypes) const;
+    // Members that could take on a threat: in a state other than none and dead, not the leader, and of
+    // the infantry, sergeant or elite kinds.
+    uint32_t GetAvailableMemberCount() const;
+    // The elites (character type 18) in a state other than none and dead, the leader included.
+    uint32_t GetAvailableDovureCount() const;
     // Whether a member that is not dead stands strictly nearer than the range to the position.
     bool IsMemberWithinRangeOf(const Tavik_Vector_3& position, float range) const;
     bool IsNeverAlerted() const { return (m_uTeamFlags & FLAG_NEVER_ALERTED) != 0; }

@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kArmouredAttackType = 18;
 constexpr float kCompassTestLength = 5.0f;
 constexpr float kCompassTestHeight = 1.0f;
 constexpr float kZoruReach = 40.0f;
@@ -85,7 +84,7 @@ bool KX_ServerEntity_AITeam::CoveringFireNeeded() const {
     float largest = 0.0f;
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
         const AIState& member = m_pxMembers[index];
-        if (!IsAttacking(member.m_eState) || member.m_iCharType != static_cast<int32_t>(kArmouredAttackType)) {
+        if (!IsAttacking(member.m_eState) || member.m_iCharType != kEliteCharType) {
             continue;
         }
         const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(member.m_uGuid);
@@ -106,7 +105,7 @@ bool KX_ServerEntity_AITeam::ShouldMoveDuringCoveringFire(uint32_t guid) const {
     bool anyOther = false;
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
         const AIState& member = m_pxMembers[index];
-        if (!IsAttacking(member.m_eState) || member.m_iCharType != static_cast<int32_t>(kArmouredAttackType)) {
+        if (!IsAttacking(member.m_eState) || member.m_iCharType != kEliteCharType) {
             continue;
         }
         const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(member.m_uGuid);

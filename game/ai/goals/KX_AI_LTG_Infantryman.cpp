@@ -205,6 +205,23 @@ void KX_AI_LTG_Infantryman::CheckForDefendingBehaviourChange(KX_AI_Team_Event ev
     }
 }
 
+uint32_t KX_AI_LTG_Infantryman::GuardAlertSource(const KX_AI_Knowledge& knowledge) {
+    switch (knowledge.m_eOrigin) {
+        case KX_AI_KNOWLEDGE_SEEN: return KX_AI_ALERT_SIGHTING;
+        case KX_AI_KNOWLEDGE_HEARD:
+            switch (knowledge.m_usDetail) {
+                case 0: return 5;
+                case 1:
+                case 5: return KX_AI_ALERT_MOVEMENT;
+                case 4: return KX_AI_ALERT_BULLET_IMPACT;
+                case 6: return KX_AI_ALERT_EXPLOSION;
+                default: return KX_AI_ALERT_GUNFIRE;
+            }
+        case KX_AI_KNOWLEDGE_FELT: return KX_AI_ALERT_HIT_OR_GRENADE;
+        default: return KX_AI_ALERT_GUNFIRE;
+    }
+}
+
 void KX_AI_LTG_Infantryman::UpdateGuardState() {
     if (m_pxOwner == nullptr) {
         return;
@@ -213,22 +230,7 @@ void KX_AI_LTG_Infantryman::UpdateGuardState() {
     KX_AI_Knowledge_System& knowledge = m_pxOwner->GetKnowledgeSystem();
     const KX_AI_Knowledge* const best = knowledge.GetBestKnowledge();
     if (best != nullptr) {
-        uint32_t source = KX_AI_ALERT_GUNFIRE;
-        switch (best->m_eOrigin) {
-            case KX_AI_KNOWLEDGE_SEEN: source = KX_AI_ALERT_SIGHTING; break;
-            case KX_AI_KNOWLEDGE_HEARD:
-                switch (best->m_usDetail) {
-                    case 0: source = 5; break;
-                    case 1:
-                    case 5: source = KX_AI_ALERT_MOVEMENT; break;
-                    case 4: source = KX_AI_ALERT_BULLET_IMPACT; break;
-                    case 6: source = KX_AI_ALERT_EXPLOSION; break;
-                    default: source = KX_AI_ALERT_GUNFIRE; break;
-                }
-                break;
-            case KX_AI_KNOWLEDGE_FELT: source = KX_AI_ALERT_HIT_OR_GRENADE; break;
-            default: break;
-        }
+        const uint32_t source = GuardAlertSource(*best);
         const uint32_t target = best->m_uGuid;
         const Tavik_Vector_3 position = best->m_xPosition;
         const bool hit = best->m_eOrigin == KX_AI_KNOWLEDGE_FELT;
@@ -274,12 +276,12 @@ void KX_AI_LTG_Infantryman::ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id) {
     bool finished = false;
     m_pxOwner->InBehaviour(in, finished, id, KX_AI_SLOT_0);
     if (finished) {
-        SwitchToGuardAsLastResort();
+        StandDown();
     }
 }
 
 void KX_AI_LTG_Infantryman::UpdateInvestigateState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_IM_INVESTIGATE); }
-void KX_AI_LTG_Infantryman::UpdateAttackState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_IM_ATTACK_ENEMIES); }
+void KX_AI_LTG_Infantryman::UpdateAttackState() { ReturnToGuardWhenFinished(AttackBehaviourId()); }
 void KX_AI_LTG_Infantryman::UpdateSuspiciousState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_IM_SUSPICIOUS); }
 void KX_AI_LTG_Infantryman::UpdateDefendingState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_IM_DEFEND); }
 void KX_AI_LTG_Infantryman::UpdateFleeingState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_SHARED_FLEE); }
@@ -303,6 +305,17 @@ void KX_AI_LTG_Infantryman::SwitchToGuardAsLastResort() {
     SwitchTo(KX_AI_STATE_GUARD);
 }
 
+void KX_AI_LTG_Infantryman::AnnounceAttack(const KX_AI_TM_SwitchState& message) {
+    KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
+    const float distanceSq = message.m_xPosition.SqdDistanceTo(m_pxOwner->GetMovementSystem().GetPosition());
+    if (distanceSq < KX_AI_Constants::fMAX_GASP_RANGE_SQ && (m_ucFlags & FLAG_HAS_ATTACKED) == 0) {
+        Speak(kLineGasp);
+    } else if (team != nullptr && !team->GetIsSTEntry(message.m_uTargetGuid)) {
+        Speak(kLineTargetCall);
+        team->AddSTEntry(message.m_uTargetGuid);
+    }
+}
+
 void KX_AI_LTG_Infantryman::SwitchToState(KX_AI_TM_SwitchState* message) {
     if (message == nullptr || m_pxOwner == nullptr) {
         return;
@@ -314,7 +327,7 @@ void KX_AI_LTG_Infantryman::SwitchToState(KX_AI_TM_SwitchState* message) {
         SetFlag(FLAG_CAME_FROM_ATTACK, false);
     }
     KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
-    const bool scripted = GetIsBeingScripted();
+    const bool scripted = GetIsBeingScripted() && !TellsTeamWhileScripted();
     const uint32_t ownGuid = m_pxOwner->GetGuid();
     auto tellTeam = [&](uint32_t state, uint32_t target) {
         if (!scripted && team != nullptr) {
@@ -335,26 +348,20 @@ void KX_AI_LTG_Infantryman::SwitchToState(KX_AI_TM_SwitchState* message) {
             break;
         }
         case KX_AI_STATE_INVESTIGATE:
+            AnnounceInvestigate(*message);
             m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_IM_INVESTIGATE, KX_AI_SLOT_0, message);
             m_iState = STATE_INVESTIGATE;
             tellTeam(KX_AI_STATE_INVESTIGATE, message->m_uTargetGuid);
             break;
-        case KX_AI_STATE_ATTACK: {
-            const float distanceSq = message->m_xPosition.SqdDistanceTo(m_pxOwner->GetMovementSystem().GetPosition());
-            if (distanceSq < KX_AI_Constants::fMAX_GASP_RANGE_SQ && (m_ucFlags & FLAG_HAS_ATTACKED) == 0) {
-                Speak(kLineGasp);
-            } else if (team != nullptr && !team->GetIsSTEntry(message->m_uTargetGuid)) {
-                Speak(kLineTargetCall);
-                team->AddSTEntry(message->m_uTargetGuid);
-            }
-            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_IM_ATTACK_ENEMIES, KX_AI_SLOT_0, message);
+        case KX_AI_STATE_ATTACK:
+            AnnounceAttack(*message);
+            m_pxOwner->CreateBehaviour(AttackBehaviourId(), KX_AI_SLOT_0, message);
             m_iState = STATE_ATTACK;
             if (!scripted) {
                 tellTeam(KX_AI_STATE_ATTACK, message->m_uTargetGuid);
                 m_pxOwner->ReactedToPlayerSighting();
             }
             break;
-        }
         case KX_AI_STATE_SUSPICIOUS:
             m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_IM_SUSPICIOUS, KX_AI_SLOT_0, message);
             m_iState = STATE_SUSPICIOUS;
@@ -382,7 +389,10 @@ void KX_AI_LTG_Infantryman::SwitchToState(KX_AI_TM_SwitchState* message) {
             m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, KX_AI_SLOT_0, nullptr);
             m_iState = STATE_STICKY;
             break;
-        case KX_AI_STATE_SCRIPTED: m_iState = STATE_SCRIPTED; break;
+        case KX_AI_STATE_SCRIPTED:
+            m_iState = STATE_SCRIPTED;
+            TellTeamOfScripting(*message);
+            break;
         default: break;
     }
     m_pxOwner->GetTacticalSystem().SetIsAlerted(m_iState != STATE_GUARD);

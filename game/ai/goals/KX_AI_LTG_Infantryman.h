@@ -8,6 +8,7 @@
 #include "game/ai/goals/KX_AI_LTG_Soldier.h"
 
 class KX_ServerEntity_AITeam;
+struct KX_AI_Knowledge;
 
 class KX_AI_LTG_Infantryman : public KX_AI_LTG_Soldier {
 public:
@@ -65,12 +66,26 @@ public:
 protected:
     // The members other than the leader, of soldier kinds, investigating or attacking the target.
     uint32_t CountOn(uint32_t target) const;
+    // The alert source a guard files for what it perceived.
+    static uint32_t GuardAlertSource(const KX_AI_Knowledge& knowledge);
     int32_t MemberLimit() const;
     // Investigate (or be suspicious of, at the limit) the least-attended threat; false with none.
     bool JoinThreat(uint32_t alertSource, bool entryAlert);
+    // Stands down (StandDown) once the behaviour in slot 0 has finished or is gone.
     void ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id);
+    // What this kind says and does when an alert behaviour has run its course.
+    virtual void StandDown() { SwitchToGuardAsLastResort(); }
     void TeamLine(uint32_t line) const;
     void Speak(uint32_t category) const;
+
+    // What the kinds built on this goal change in a switch: the attack behaviour, what is said on
+    // entering attack or investigate, whether the team hears of switches made while scripted, and what
+    // the team is told of the scripted state itself.
+    virtual KX_AI_BEHAVIOUR_ID AttackBehaviourId() const { return KX_AI_BEHAVIOUR_IM_ATTACK_ENEMIES; }
+    virtual void AnnounceAttack(const KX_AI_TM_SwitchState& message);
+    virtual void AnnounceInvestigate(const KX_AI_TM_SwitchState& /*message*/) {}
+    virtual bool TellsTeamWhileScripted() const { return false; }
+    virtual void TellTeamOfScripting(const KX_AI_TM_SwitchState& /*message*/) {}
 
     uint8_t m_ucPollFlags = 0;
 };
