@@ -151,6 +151,12 @@ public:
         ++m_uSpeechCount;
         KX_ServerEntity_Actor::Speak(category);
     }
+    // A plain sound by id (a shout), remembered as the last one made.
+    void MakeSound(uint32_t soundId) {
+        m_uLastSoundId = soundId;
+        KX_ServerEntity_Actor::MakeSound(soundId);
+    }
+    uint32_t GetLastSoundId() const { return m_uLastSoundId; }
     uint32_t GetLastSpeechCategory() const { return m_uLastSpeechCategory; }
     uint32_t GetSpeechCount() const { return m_uSpeechCount; }
 
@@ -214,4 +220,5 @@ private:
     float m_fStaggerTimer = 0.0f;
     uint32_t m_uLastSpeechCategory = 0;
     uint32_t m_uSpeechCount = 0;
+    uint32_t m_uLastSoundId = 0;
 };

@@ -171,20 +171,21 @@ void KX_AI_Behaviour_SGM_AttackEnemies::Update() {
 void KX_AI_Behaviour_SGM_AttackEnemies::ShootingStep(bool inMelee) {
     KX_AI_Weapon_Manager& weapons = m_pxOwner->GetWeaponManager();
     const float slice = m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-    const float meleePause = m_pxOwner->GetTacticalSystem().GetMeleePauseTime();
+    // Each pause is a fresh draw, taken only where one is needed.
+    const KX_AI_Tactical_System& tactics = m_pxOwner->GetTacticalSystem();
     switch (m_iShootingState) {
         case SHOOTING_PAUSING:
             if (m_fMeleePauseTimer > 0.0f) {
                 m_fMeleePauseTimer -= slice;
             } else if (inMelee) {
                 weapons.MeleeAttack();
-                m_fMeleePauseTimer += meleePause;
+                m_fMeleePauseTimer += tactics.GetMeleePauseTime();
             }
             if (!m_bThreatVisible && !m_bCharging) {
                 // Holding without sight of the target: hold fire.
                 m_fBurstPauseTimer = weapons.GetBurstPauseTime();
             } else if (inMelee) {
-                m_fBurstPauseTimer = meleePause;
+                m_fBurstPauseTimer = tactics.GetMeleePauseTime();
             } else {
                 m_fBurstPauseTimer -= slice;
                 if (m_fBurstPauseTimer <= 0.0f) {
@@ -205,7 +206,7 @@ void KX_AI_Behaviour_SGM_AttackEnemies::ShootingStep(bool inMelee) {
             } else if (inMelee) {
                 weapons.AbortAllCommands();
                 weapons.MeleeAttack();
-                m_fMeleePauseTimer = meleePause;
+                m_fMeleePauseTimer = tactics.GetMeleePauseTime();
                 m_iShootingState = SHOOTING_PAUSING;
             }
             break;
