@@ -6,6 +6,7 @@
 #include "tools/lib/AIBlockWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
+#include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
 
 namespace tools {
@@ -17,17 +18,22 @@ constexpr uint32_t kInfantrymanGoal = 0;
 constexpr uint32_t kRifle = 1;
 
 void Soldier(ChunkWriter& chunks, uint32_t guid, const std::array<float, 3>& position, uint32_t guardZoneGuid,
-             const std::vector<AIPatrolPointRecord>& patrol) {
+             const std::vector<AIPatrolPointRecord>& patrol, uint32_t charType = kRivuInfantrymanType,
+             const char* templateName = DemoInfantryNames::kTemplate, uint16_t goalType = kInfantrymanGoal) {
     NPCRecord soldier;
-    soldier.actor.charType = kRivuInfantrymanType;
+    soldier.actor.charType = charType;
     soldier.actor.skin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
     soldier.actor.salvage = 10;
     soldier.actor.engine.position = position;
-    soldier.templateHash = Tavik_GetHashID(DemoInfantryNames::kTemplate);
+    soldier.templateHash = Tavik_GetHashID(templateName);
     soldier.weaponType = kRifle;
     soldier.weaponRecord = NPCRecordWriter::WeaponRecord(30);
-    soldier.aiBlock =
-        AIBlockWriter::Block(DemoInfantryNames::kTeamGuid, guardZoneGuid, DemoInfantryNames::kCombatZoneGuid, patrol);
+    // The level's AI block names the goal the soldier thinks with.
+    soldier.aiBlock = AIBlockWriter::Block(AIBlockRecord{.teamGuid = DemoInfantryNames::kTeamGuid,
+                                                         .guardZoneGuid = guardZoneGuid,
+                                                         .combatZoneGuid = DemoInfantryNames::kCombatZoneGuid,
+                                                         .patrol = patrol,
+                                                         .goalType = goalType});
     EntityFileWriter::Entity(chunks, {.guid = guid, .type = 0x8001, .data = NPCRecordWriter::Record(soldier)});
 }
 
@@ -43,12 +49,13 @@ void DemoInfantryWriter::AddTemplate(std::vector<NPCTemplateRecord>& templates) 
 }
 
 void DemoInfantryWriter::AddEntities(ChunkWriter& chunks) {
-    // The patroller north of the start, the two guards at the hall's southern guard points.
+    // The patroller north of the start, the two guards at the hall's southern guard points: the squad's
+    // sergeant, who leads the team, and its shotgun-man.
     Soldier(chunks, DemoInfantryNames::kPatrollerGuid, {0.0f, 0.0f, 7.0f}, 999, PatrolRoute());
-    for (uint32_t index = 0; index < 2; ++index) {
-        Soldier(chunks, DemoInfantryNames::kGuardGuids[index], {index == 0 ? 5.0f : -5.0f, 0.0f, -5.0f},
-                DemoInfantryNames::kGuardZoneGuid, {});
-    }
+    Soldier(chunks, DemoSquadNames::kSergeantGuid, {5.0f, 0.0f, -5.0f}, DemoInfantryNames::kGuardZoneGuid, {},
+            DemoSquadNames::kSergeantType, DemoSquadNames::kSergeantTemplate, DemoSquadNames::kSergeantGoal);
+    Soldier(chunks, DemoSquadNames::kShotgunmanGuid, {-5.0f, 0.0f, -5.0f}, DemoInfantryNames::kGuardZoneGuid, {},
+            kRivuInfantrymanType, DemoSquadNames::kShotgunmanTemplate, DemoSquadNames::kShotgunmanGoal);
 }
 
 std::vector<AIPatrolPointRecord> DemoInfantryWriter::PatrolRoute() {

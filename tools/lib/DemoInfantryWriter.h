@@ -1,5 +1,5 @@
-// The demo level's infantry: the three soldiers of the hall's AI team (5710 to 5712), Rivu infantrymen
-// on the infantryman goal. Their records' AI blocks put them in the team and the hall's combat zone; the
+// The demo level's infantry: the three soldiers of the hall's AI team (5710 to 5712): a Rivu infantryman
+// on the infantryman goal, the squad's sergeant and its shotgun-man. Their records' AI blocks put them in the team and the hall's combat zone; the
 // two guards hold the guard zone and the patroller walks a route along the hall's north side.
 #pragma once
 

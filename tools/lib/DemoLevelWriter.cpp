@@ -13,6 +13,7 @@
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
+#include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
@@ -92,6 +93,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoGrenadeWriter::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
     DemoInfantryWriter::AddEntities(chunks);
+    DemoSquadWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/DemoInfantryWriter.h"
+#include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
@@ -59,6 +60,7 @@ std::vector<uint8_t> DemoNPCWriter::TemplateFile() {
          .weapon = kRifle},
     };
     DemoInfantryWriter::AddTemplate(templates);
+    DemoSquadWriter::AddTemplates(templates);
     ChunkWriter chunks;
     Templates(chunks, templates);
     chunks.Terminator();
