@@ -2,7 +2,8 @@
 // what state each is in and whom it is after, which member leads and how the level tuned the team.
 // Members' goals report their states to it; it polls members about events that may change their
 // behaviour, relays script orders to every member and keeps the shared shoot slots and out-of-the-way
-// requests. The blackboard's threat positions and timed markers are not built yet (see the README).
+// requests, with a blackboard of threat positions, timed markers, compass reservations and the covering-fire
+// entries.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -381,6 +381,31 @@ TEST_F(TeamQueries, CountingByTargetLeaderAndKind) {
     EXPECT_EQ(m_pxTeam->CountMembersInState(mask, 50, true, false), 2u);
 }
 
+TEST_F(TeamQueries, AvailableMembersLeaveOutTheLeaderTheIdleTheDeadAndOtherKinds) {
+    // 7000 and 7001 infantry, 7002 a sergeant, 7003 of type 12; two elites join.
+    m_pxTeam->SetCharType(7002, 9);
+    for (uint32_t guid : {7004u, 7005u}) {
+        MakeNPC(guid, KX_ServerEntity_AITeam::kEliteCharType, {0, 0, 10});
+        m_pxTeam->SetCharType(guid, KX_ServerEntity_AITeam::kEliteCharType);
+    }
+    // Every member starts in no state.
+    EXPECT_EQ(m_pxTeam->GetAvailableMemberCount(), 0u);
+    EXPECT_EQ(m_pxTeam->GetAvailableDovureCount(), 0u);
+    for (uint32_t guid = 7000; guid <= 7005; ++guid) {
+        m_pxTeam->UpdateMemberState(guid, KX_AI_STATE_GUARD, 999);
+    }
+    EXPECT_EQ(m_pxTeam->GetAvailableMemberCount(), 5u);
+    EXPECT_EQ(m_pxTeam->GetAvailableDovureCount(), 2u);
+    m_pxTeam->SetAsLeader(7002);
+    m_pxTeam->MemberIsDead(7000, false, false, 999, {});
+    EXPECT_EQ(m_pxTeam->GetAvailableMemberCount(), 3u);
+    // An elite leader still counts among the elites.
+    m_pxTeam->SetAsLeader(7004);
+    EXPECT_EQ(m_pxTeam->GetAvailableDovureCount(), 2u);
+    m_pxTeam->UpdateMemberState(7005, KX_AI_STATE_NONE, 999);
+    EXPECT_EQ(m_pxTeam->GetAvailableDovureCount(), 1u);
+}
+
 TEST_F(TeamQueries, NearMembersCentroidAndNearestAttacker) {
     EXPECT_TRUE(m_pxTeam->IsMemberWithinRangeOf({0, 0, 5}, 1.01f));
     EXPECT_FALSE(m_pxTeam->IsMemberWithinRangeOf({0, 0, 5}, 1.0f));
