@@ -8,17 +8,21 @@
 #include <vector>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Photon_System.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_Underslung.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
@@ -45,6 +49,10 @@ public:
         return KX_ClientActor_Tolvo::AddSecondaryAnim(layer, mode, weight);
     }
     using KX_ClientActor_Tolvo::AddSecondaryAnim;
+    void StartDazidiAnim(uint32_t hash, bool looped, bool blend) override {
+        m_auDazidi.push_back(hash);
+        KX_ClientActor_Tolvo::StartDazidiAnim(hash, looped, blend);
+    }
     bool IsInContactWithFloor() const override { return m_bOnFloor; }
     void GetCurrentVelocity(Tavik_Vector_3& velocity) const override { velocity = m_xVelocity; }
     Tavik_Matrix_3x3 GetCurrentOrientation() const override { return m_xAim; }
@@ -66,7 +74,10 @@ public:
         m_pxAnimation->FindStatus(GetSecondaryAnimHandle(layer))->m_uFlags |= Tavik_AnimationStatus::FLAG_FINISHED;
     }
 
+    KX_Actor_Attachment_System* Attachments() const { return m_pxAttachments; }
+
     std::vector<uint32_t> m_auAdded;
+    std::vector<uint32_t> m_auDazidi;
     bool m_bOnFloor = true;
     Tavik_Vector_3 m_xVelocity;
     Tavik_Matrix_3x3 m_xAim;
@@ -427,6 +438,66 @@ TEST_F(TolvoClient, ACutShortSecondaryAnimationTellsTheWeaponAndAFinishedOneDoes
         EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(row.layer, false));
         EXPECT_EQ(weapon->m_xCalls, row.calls);
     }
+    m_pxTolvo->GiveWeapon(nullptr);
+}
+
+// ---- Underslung changes ---------------------------------------------------------------------------------------
+
+TEST_F(TolvoClient, LoadingAndUnloadingAnUnderslungWeaponAnimateTheCharacterAndItsBackpack) {
+    // A remote player's rifle: its owner has no local player actor, so no move or table refuses the change.
+    auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+    m_pxTolvo->GiveWeapon(rifle);
+    m_pxTolvo->m_auAdded.clear();
+    rifle->SetRequestedUnderslung(KX_WEAPON_SHOTGUN);
+    rifle->Update();
+    ASSERT_EQ(rifle->GetState(), KX_Weapon_Dodeza::STATE_LOADING_ATTACHMENT);
+    ASSERT_NE(rifle->GetUnderslungWeapon(), nullptr);
+    EXPECT_EQ(rifle->GetUnderslungWeapon()->GetState(), KX_Weapon_Underslung::STATE_LOADING);
+    EXPECT_EQ(m_pxTolvo->m_auAdded, std::vector<uint32_t>{3u}) << "the owner's loading state";
+    EXPECT_EQ(m_pxTolvo->m_auDazidi, std::vector<uint32_t>{0x695B4F44u}) << "the backpack's loading animation";
+
+    for (int frame = 0; frame < 5 && rifle->GetState() != KX_Weapon::STATE_IDLE; ++frame) {
+        rifle->Update();
+    }
+    ASSERT_EQ(rifle->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+    m_pxTolvo->m_auAdded.clear();
+    m_pxTolvo->m_auDazidi.clear();
+    rifle->SetRequestedUnderslung(0);
+    rifle->Update();
+    ASSERT_EQ(rifle->GetState(), KX_Weapon_Dodeza::STATE_UNLOADING_ATTACHMENT);
+    EXPECT_EQ(m_pxTolvo->m_auAdded, std::vector<uint32_t>{4u}) << "the owner's unloading state";
+    EXPECT_EQ(m_pxTolvo->m_auDazidi, std::vector<uint32_t>{0xA5D7E175u});
+    m_pxTolvo->GiveWeapon(nullptr);
+}
+
+TEST_F(TolvoClient, ABarrelUnloadingCutShortShowsTheSilencerOnlyWhileItIsFitted) {
+    KX_Actor_Attachment_System* const attachments = m_pxTolvo->Attachments();
+    ASSERT_NE(attachments, nullptr);
+    if (!attachments->AttachmentExists(KX_Weapon_Dodeza::kBarrelAttachmentModel)) {
+        auto* const silencer = new Tavik_Animation(Tavik_GetHashID(kSkin));
+        ASSERT_TRUE(attachments->AddAttachment(m_pxTolvo->GetPosableAnimation(), KX_Weapon_Dodeza::kBarrelAttachmentModel,
+                                               0, silencer));
+    }
+    for (const bool fitted : {true, false}) {
+        SCOPED_TRACE(fitted ? "silencer fitted" : "no silencer");
+        auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+        if (fitted) {
+            rifle->AttachSilencer();
+        }
+        m_pxTolvo->GiveWeapon(rifle);
+        attachments->HideAttachment(KX_Weapon_Dodeza::kBarrelAttachmentModel, fitted);
+        ASSERT_GE(m_pxTolvo->AddSecondaryAnim(10, 1.0f, false, true, true), 0);
+        EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(10, false));
+        EXPECT_EQ(attachments->IsAttachmentHidden(KX_Weapon_Dodeza::kBarrelAttachmentModel), !fitted);
+    }
+    // A finished unloading leaves the model as the rifle put it.
+    auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+    m_pxTolvo->GiveWeapon(rifle);
+    attachments->HideAttachment(KX_Weapon_Dodeza::kBarrelAttachmentModel, false);
+    ASSERT_GE(m_pxTolvo->AddSecondaryAnim(10, 1.0f, false, true, true), 0);
+    m_pxTolvo->FinishLayer(10);
+    EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(10, false));
+    EXPECT_FALSE(attachments->IsAttachmentHidden(KX_Weapon_Dodeza::kBarrelAttachmentModel));
     m_pxTolvo->GiveWeapon(nullptr);
 }
 
