@@ -91,6 +91,19 @@ TEST_F(DemoShowcase, ThePlayersTableGivesGaitsThatMoveTheBodyLoweredAndAimed) {
         EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(1, gait.row, 0)), nullptr)
             << "aimed too";
     }
+    // Every row throws a grenade: the raise shows it in the hand, the throw lets it go once.
+    for (const uint32_t row : {0u, 1u, 6u}) {
+        SCOPED_TRACE(row);
+        const Tavik_Hierarchy_Anim* const raise =
+            Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(0, row, Names::kGrenadeRaiseLayer));
+        const Tavik_Hierarchy_Anim* const release =
+            Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(1, row, Names::kGrenadeThrowLayer));
+        ASSERT_NE(raise, nullptr);
+        ASSERT_NE(release, nullptr);
+        ASSERT_EQ(release->m_iNumEventFlags, 1);
+        EXPECT_EQ(release->m_pxEventFlags[0].m_uFlags, 0x80000u);
+    }
+    EXPECT_EQ(table->GetEntry(0, 0, 2), 0xDB3u) << "a layer without a clip reads as absent";
 }
 
 }  // namespace DemoShowcase_test_scope

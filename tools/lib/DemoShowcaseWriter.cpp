@@ -271,17 +271,42 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
     };
 }
 
+std::vector<ClipRecord> DemoShowcaseWriter::PlayerGrenadeClips() {
+    // The player's event flags: 0x800000 shows the grenade in the hand, 0x80000 lets it go.
+    constexpr uint32_t kShowGrenade = 0x800000;
+    constexpr uint32_t kReleaseGrenade = 0x80000;
+    ClipRecord raise = PlayerClip(DemoShowcaseNames::kPlayerGrenadeRaise, 0.4f, 0.0f, 0.0f, 0.0f, -0.8f);
+    raise.eventFlags = {{.flags = kShowGrenade, .startTime = 0.2f, .endTime = 0.2f}};
+    ClipRecord release = PlayerClip(DemoShowcaseNames::kPlayerGrenadeThrow, 0.6f, 0.0f, 0.0f, 0.0f, 1.2f);
+    release.eventFlags = {{.flags = kReleaseGrenade, .startTime = 0.3f, .endTime = 0.3f}};
+    return {raise, release};
+}
+
 ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
     // Rows are the character's primary animation numbers: 0 rest, 1 walk, 3 run, 40 jog, 43 and 44 the
     // first steps from standing into a walk and into a jog or run; state 0 with the rifle lowered, state 1
     // aiming it; and the moves' slots (crouching, falling and landing, dives and rolls), the same in both.
+    // Column 0 is the row's own clip, the others the secondary layers; only the grenade throw's layers
+    // have clips, and every other layer's cell reads as absent, as outside the table.
     constexpr uint32_t kRows = 151;
+    constexpr uint32_t kColumns = DemoShowcaseNames::kGrenadeThrowLayer + 1;
+    constexpr uint32_t kAbsent = 0xDB3;
     ExportedAnimationTableRecord table;
     table.tableHash = Tavik_GetHashID(DemoShowcaseNames::kPlayerSkin);
     table.states = 2;
     table.rows = kRows;
-    table.columns = 1;
-    table.entries.assign(table.states * kRows, 0);
+    table.columns = kColumns;
+    table.entries.assign(table.states * kRows * kColumns, kAbsent);
+    const auto cell = [&](uint32_t state, uint32_t row, uint32_t column) -> uint32_t& {
+        return table.entries[(state * kRows + row) * kColumns + column];
+    };
+    for (uint32_t state = 0; state < table.states; ++state) {
+        for (uint32_t row = 0; row < kRows; ++row) {
+            cell(state, row, 0) = 0;
+            cell(state, row, DemoShowcaseNames::kGrenadeRaiseLayer) = Tavik_GetHashID(DemoShowcaseNames::kPlayerGrenadeRaise);
+            cell(state, row, DemoShowcaseNames::kGrenadeThrowLayer) = Tavik_GetHashID(DemoShowcaseNames::kPlayerGrenadeThrow);
+        }
+    }
     const struct {
         uint32_t row;
         const char* clips[2];
@@ -293,15 +318,15 @@ ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
         {43, {DemoShowcaseNames::kPlayerWalkStart, DemoShowcaseNames::kPlayerAimWalk}},
         {44, {DemoShowcaseNames::kPlayerRunStart, DemoShowcaseNames::kPlayerAimWalk}},
     };
-    for (const auto& cell : cells) {
+    for (const auto& entry : cells) {
         for (uint32_t state = 0; state < table.states; ++state) {
-            table.entries[state * kRows + cell.row] = Tavik_GetHashID(cell.clips[state]);
+            cell(state, entry.row, 0) = Tavik_GetHashID(entry.clips[state]);
         }
     }
     for (const uint32_t slot : {5u, 6u, 38u, 39u, 46u, 94u, 95u, 96u, 97u, 98u, 134u, 135u, 148u, 149u, 150u}) {
         const std::string name = std::string(DemoShowcaseNames::kPlayerMovePrefix) + std::to_string(slot);
         for (uint32_t state = 0; state < table.states; ++state) {
-            table.entries[state * kRows + slot] = Tavik_GetHashID(name.c_str());
+            cell(state, slot, 0) = Tavik_GetHashID(name.c_str());
         }
     }
     return table;
@@ -377,6 +402,9 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerAimRest, 2.0f, 0.0f, 0.0f, 0.0f, 1.4f));
     SkeletalChunkWriter::Anim(chunks, PlayerClip(DemoShowcaseNames::kPlayerAimWalk, 1.2f, 1.28f, 0.35f, 0.0f, 1.4f));
     for (const ClipRecord& clip : PlayerMoveClips()) {
+        SkeletalChunkWriter::Anim(chunks, clip);
+    }
+    for (const ClipRecord& clip : PlayerGrenadeClips()) {
         SkeletalChunkWriter::Anim(chunks, clip);
     }
     SkeletalChunkWriter::ExportedAnimationTable(chunks, PlayerAnimTable());
