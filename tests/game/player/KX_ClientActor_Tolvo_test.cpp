@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Msg_KillMove_Play.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/weapons/KX_Weapon.h"
@@ -499,6 +503,48 @@ TEST_F(TolvoClient, ABarrelUnloadingCutShortShowsTheSilencerOnlyWhileItIsFitted)
     EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(10, false));
     EXPECT_FALSE(attachments->IsAttachmentHidden(KX_Weapon_Dodeza::kBarrelAttachmentModel));
     m_pxTolvo->GiveWeapon(nullptr);
+}
+
+// ---- Kill moves -----------------------------------------------------------------------------------------------
+
+TEST_F(TolvoClient, AKillMovePausesTheCharactersOwnUpdateUntilItEnds) {
+    // Registered for the test's length: it leaves the registry again when it goes.
+    KX_Cutscene_KillMove killMove(kGuid, kGuid + 1);
+    ASSERT_TRUE(Tavik_Cutscene_System::s_xHandler.AddCutscene(&killMove));
+    killMove.Initialise();
+    Tavik_Cutscene_System::Update();
+    char name[32];
+    std::snprintf(name, sizeof(name), "killmove_%08x_%08x", kGuid, kGuid + 1);
+    KX_Msg_KillMove_Play play;
+    play.m_uVictimGUID = kGuid + 1;
+    play.m_uNameHash = Tavik_GetHashID(name);
+    play.m_ucCamerasDisabled = 1;
+    std::vector<uint8_t> bytes = client_actor_test::Encode(play);
+    ASSERT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_KillMove_Play::kMessageID, bytes, 1.0f));
+
+    // In the air the character counts its time off the floor, but only while its own update runs.
+    m_pxTolvo->SetAirborne(0.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        m_pxTolvo->Update();
+    }
+    EXPECT_EQ(m_pxTolvo->GetTimeOffFloor(), 0.0f) << "the kill move holds the update";
+
+    killMove.Finish();
+    Tavik_Cutscene_System::Update();
+    m_pxTolvo->Update();
+    EXPECT_GT(m_pxTolvo->GetTimeOffFloor(), 0.0f) << "and lets it go when it ends";
+
+    // A message naming no kill move, or one cut short, starts nothing.
+    KX_Msg_KillMove_Play unknown = play;
+    unknown.m_uNameHash = Tavik_GetHashID("no_such_kill_move");
+    std::vector<uint8_t> unknownBytes = client_actor_test::Encode(unknown);
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_KillMove_Play::kMessageID, unknownBytes, 2.0f));
+    std::vector<uint8_t> cut = client_actor_test::Encode(play);
+    cut.resize(8);
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_KillMove_Play::kMessageID, cut, 3.0f));
+    const float before = m_pxTolvo->GetTimeOffFloor();
+    m_pxTolvo->Update();
+    EXPECT_GT(m_pxTolvo->GetTimeOffFloor(), before);
 }
 
 }  // namespace KX_ClientActor_Tolvo_test_scope
