@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
@@ -104,6 +105,19 @@ TEST_F(DemoShowcase, ThePlayersTableGivesGaitsThatMoveTheBodyLoweredAndAimed) {
         EXPECT_EQ(release->m_pxEventFlags[0].m_uFlags, 0x80000u);
     }
     EXPECT_EQ(table->GetEntry(0, 0, 2), 0xDB3u) << "a layer without a clip reads as absent";
+}
+
+TEST_F(DemoShowcase, ThePlayerCarriesTheBackpackAndTwoBeltGrenades) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(Names::kBackpackRest)), nullptr);
+    Tavik_Animation backpack(Tavik_GetHashID(Names::kBackpack));
+    EXPECT_NE(backpack.GetSkin(), nullptr) << "a model of its own";
+    EXPECT_NE(Tavik_Shape_System::s_xHandler.GetDataByHash(Names::kBeltGrenadeModelHash), nullptr);
+    Tavik_Animation player(Tavik_GetHashID(Names::kPlayerSkin));
+    for (const uint32_t marker : {Tavik_GetHashID(Names::kBackpack), Names::kBeltGrenadeLeftMarkerHash,
+                                  Names::kBeltGrenadeRightMarkerHash, Tavik_GetHashID("hand_right")}) {
+        EXPECT_TRUE(player.HasMarker(marker)) << std::hex << marker;
+    }
 }
 
 }  // namespace DemoShowcase_test_scope

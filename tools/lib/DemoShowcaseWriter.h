@@ -38,6 +38,13 @@ struct DemoShowcaseNames {
     static constexpr const char* kPlayerMovePrefix = "tolvo_move_";
     // The player's rifle model, named by the skin hash the rifle answers.
     static constexpr uint32_t kRifleSkinHash = 0xB6678FDFu;
+    // The backpack companion the player carries (its own one-bone model and looping rest clip) and the
+    // two belt grenades' model and markers, known to the game by these hashes.
+    static constexpr const char* kBackpack = "dazidi";
+    static constexpr const char* kBackpackRest = "dazidi_rest";
+    static constexpr uint32_t kBeltGrenadeModelHash = 0x56B18C74u;
+    static constexpr uint32_t kBeltGrenadeLeftMarkerHash = 0x34BA6C58u;
+    static constexpr uint32_t kBeltGrenadeRightMarkerHash = 0x62E97FEBu;
 };
 
 class DemoShowcaseWriter {
@@ -63,6 +70,12 @@ public:
                                      const Tavik_Vector_3& travel);
     // Every move clip of the player's table.
     static std::vector<ClipRecord> PlayerMoveClips();
+    // The backpack's skin and its rest clip, a slow bob.
+    static SkinRecord BackpackSkin();
+    static ClipRecord BackpackRest();
+    // The markers on the player's skeleton: the weapon hand, the backpack on the back and the two belt
+    // grenades at the hips.
+    static std::vector<MarkerRecord> PlayerMarkers();
     // The grenade layers' clips, with the events that show the grenade in the hand and let it go.
     static std::vector<ClipRecord> PlayerGrenadeClips();
     // The player's animation table (the skin's hash): rest and gaits, with the rifle lowered and aimed, the
