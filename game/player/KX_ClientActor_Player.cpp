@@ -35,6 +35,7 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerSetupData.h"
 #include "game/core/KX_Settings.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/hud/KX_HUD.h"
@@ -452,6 +453,17 @@ void KX_ClientActor_Player::Update() {
     MakeCameraCurrent();
     const float timeStep = Tavik_Timers::GetGameTimeSlice();
 
+    // The character's own cutscene (a kill move) moves it while it runs; everything else waits for it.
+    if (m_pxKillMove != nullptr) {
+        if (m_pxKillMove->IsPlaying()) {
+            m_pxKillMove->Update(-1.0f);
+            UpdateClientSounds();
+            m_uPlayerFlags &= ~kFlagInsideUpdate;
+            return;
+        }
+        m_pxKillMove = nullptr;
+    }
+
     for (BiochipRecord& chip : m_axBiochips) {
         chip.m_fDisabledTime = chip.m_fDisabledTime - timeStep > 0.0f ? chip.m_fDisabledTime - timeStep : 0.0f;
     }
@@ -627,6 +639,9 @@ void KX_ClientActor_Player::UpdateHealthPackTimer() {
 // ---- Drawing ---------------------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::Render() {
+    if (m_pxKillMove != nullptr) {
+        m_pxKillMove->Render();
+    }
     SetActorFlag(kFlagScaleAnimBySpeed, false);
     if (KX_Settings::IsMultiplayerGameType()) {
         RenderDropPod();
