@@ -40,6 +40,7 @@
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Lookspring.h"
@@ -664,6 +665,17 @@ void KX_ClientActor_Player::Render() {
 void KX_ClientActor_Player::RenderLate() { RenderInternal(true); }
 
 void KX_ClientActor_Player::RenderInternal(bool late) {
+    // A flak cannon's gunner is not drawn: his view's late pass is the cannon's own.
+    if (late && GetTakeFocusObject() != kGuidNone) {
+        if (auto* const flak = dynamic_cast<KX_ClientEntity_FlakCannonEmplacement*>(
+                Tavik_Entity_Client::s_xList.FindObject(GetTakeFocusObject()))) {
+            if (!KX_Special_Skin_Renderer::s_bRenderDepthOnly) {
+                MakeCameraCurrent();
+                flak->RenderLate();
+            }
+            return;
+        }
+    }
     if (IsInvisible() || ShouldBeInvisibleDueToCutscene()) {
         return;
     }

@@ -16,6 +16,8 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/cutscene/KX_Msg_KillMove_Play.h"
+#include "game/fx/KX_Special_Skin_Renderer.h"
+#include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/player/KX_Player_Move.h"
 #include "game/player/KX_Player_Movement_System.h"
 #include "tests/game/player/PlayerBodySupport.h"
@@ -331,6 +333,40 @@ TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateUntilItEnds) {
     m_pxPlayer->Update();
     EXPECT_EQ(m_pxPlayer->GetKillMove(), nullptr) << "an ended kill move is dropped";
     EXPECT_GT(m_pxPlayer->GetAirborneTime(), 0.0f);
+}
+
+// A flak cannon that counts its late passes.
+class CountingFlak : public KX_ClientEntity_FlakCannonEmplacement {
+public:
+    using KX_ClientEntity_FlakCannonEmplacement::KX_ClientEntity_FlakCannonEmplacement;
+    void RenderLate() override { ++m_iLatePasses; }
+    int m_iLatePasses = 0;
+};
+
+TEST_F(PlayerBody, AFlakGunnersLatePassIsTheCannonsOwnAndNeverDepthOnly) {
+    constexpr uint32_t kFlakGuid = 6100;
+    Tavik_Message create;
+    create.m_uSource = kFlakGuid;
+    create.m_usClassification = KX_ClientEntity_FlakCannonEmplacement::kClassification;
+    const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+    Tavik_Entity_System::NextClientGuid = kFlakGuid;
+    auto* const flak = new CountingFlak(create);
+    Tavik_Entity_System::NextClientGuid = waiting;
+    ASSERT_EQ(flak->GetGuid(), kFlakGuid);
+
+    m_pxPlayer->SetTakeFocus(kFlakGuid);
+    KX_Special_Skin_Renderer::s_bRenderDepthOnly = true;
+    m_pxPlayer->RenderLate();
+    EXPECT_EQ(flak->m_iLatePasses, 0) << "nothing in the depth-only pass";
+    KX_Special_Skin_Renderer::s_bRenderDepthOnly = false;
+    m_pxPlayer->RenderLate();
+    EXPECT_EQ(flak->m_iLatePasses, 1);
+    m_pxPlayer->Render();
+    EXPECT_EQ(flak->m_iLatePasses, 1) << "only the late pass";
+    m_pxPlayer->SetTakeFocus(KX_ClientActor_Player::kGuidNone);
+    m_pxPlayer->RenderLate();
+    EXPECT_EQ(flak->m_iLatePasses, 1) << "off the cannon the player's own body is drawn";
+    delete flak;
 }
 
 }  // namespace KX_ClientActor_Player_Body_test_scope
