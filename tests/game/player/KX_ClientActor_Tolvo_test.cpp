@@ -12,12 +12,15 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Photon_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/cutscene/KX_Msg_KillMove_Play.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
@@ -545,6 +548,48 @@ TEST_F(TolvoClient, AKillMovePausesTheCharactersOwnUpdateUntilItEnds) {
     const float before = m_pxTolvo->GetTimeOffFloor();
     m_pxTolvo->Update();
     EXPECT_GT(m_pxTolvo->GetTimeOffFloor(), before);
+}
+
+// The weapon debris on the client, newest last.
+std::vector<const KX_ClientEntity_WeaponEphemeron*> DroppedWeapons() {
+    std::vector<const KX_ClientEntity_WeaponEphemeron*> found;
+    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Client> it(Tavik_Entity_Client::s_xList.GetHashed()); !it.Done();
+         it.Next()) {
+        if (const auto* const piece = dynamic_cast<const KX_ClientEntity_WeaponEphemeron*>(it.GetCurrent())) {
+            found.push_back(piece);
+        }
+    }
+    return found;
+}
+
+TEST_F(TolvoClient, ASwappedOutUnderslungWeaponFallsAwayFromBelowTheBarrel) {
+    // The character's skeleton gets the underslung weapon's marker, and a pose to find it in.
+    Tavik_Hierarchy_Skin* const skin = m_pxTolvo->GetPosableAnimation()->GetSkin();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->m_iNumMarkers, 0);
+    skin->m_pxMarkers = new Tavik_Hierarchy_Marker_Point[1];
+    skin->m_pxMarkers[0].m_xPos = Tavik_Vector_3(0.2f, -1.0f, 0.3f);
+    skin->m_pxMarkers[0].m_iBoneIndex = 0;
+    skin->m_pxMarkers[0].m_uNameHash = KX_Weapon_Underslung::kUnderslungMarker;
+    skin->m_iNumMarkers = 1;
+    m_pxTolvo->GetPosableAnimation()->Update(Tavik_Vector_3(), m_pxTolvo->GetBodyOrientation(), -1.0f, 0x03000000u);
+
+    auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+    m_pxTolvo->GiveWeapon(rifle);
+    ASSERT_TRUE(rifle->AttachUnderslungWeapon(KX_WEAPON_SHOTGUN));
+    const size_t before = DroppedWeapons().size();
+    rifle->SetRequestedUnderslung(KX_WEAPON_GRENADE_LAUNCHER);
+    rifle->Update();
+    ASSERT_EQ(rifle->GetUnderslungWeaponType(), static_cast<uint32_t>(KX_WEAPON_GRENADE_LAUNCHER));
+    const std::vector<const KX_ClientEntity_WeaponEphemeron*> dropped = DroppedWeapons();
+    ASSERT_EQ(dropped.size(), before + 1) << "the shotgun drops as a piece of debris";
+    const Tavik_Vector_3 at = dropped.back()->GetCurrentPosition();
+    EXPECT_NEAR(at.x, 0.2f, 1.0e-4f);
+    EXPECT_NEAR(at.y, -1.0f, 1.0e-4f);
+    EXPECT_NEAR(at.z, 0.3f, 1.0e-4f);
+    EXPECT_NEAR(dropped.back()->GetVelocity().z, -0.5f, 1.0e-4f) << "pushed back along the marker's forward axis";
+
+    m_pxTolvo->GiveWeapon(nullptr);
 }
 
 }  // namespace KX_ClientActor_Tolvo_test_scope
