@@ -336,6 +336,10 @@ void Tavik_Dynamics_System::FindDynamicObjectPolygonsInObjectsPath(const Tavik_D
         if (iMoverHandle != -1 && xOther.GetHandleToIgnore() == iMoverHandle) {
             return true;
         }
+        // The pair of the ignored object (the other body of the same character) is ignored with it.
+        if (iMoverIgnores != -1 && xOther.GetHandleToIgnore() == iMoverIgnores) {
+            return true;
+        }
         AppendObjectPolygons(xOther, false, false);
         return SpaceLeft() > 0;
     });

@@ -10,3 +10,5 @@ KX_ClientEntity_FlakCannonEmplacement::KX_ClientEntity_FlakCannonEmplacement(con
 KX_ClientEntity_FlakCannonEmplacement* KX_ClientEntity_FlakCannonEmplacement::Create(const Tavik_Message* message) {
     return message != nullptr ? new (std::nothrow) KX_ClientEntity_FlakCannonEmplacement(*message) : nullptr;
 }
+
+void KX_ClientEntity_FlakCannonEmplacement::RenderLate() {}

@@ -15,4 +15,6 @@ public:
     explicit KX_ClientEntity_FlakCannonEmplacement(const Tavik_Message& message);
     // The client twin of the message's source entity; null without a message or memory.
     static KX_ClientEntity_FlakCannonEmplacement* Create(const Tavik_Message* message);
+    // The late pass the gunner's view draws in place of the gunner (the cannon and its sight).
+    virtual void RenderLate();
 };

@@ -35,10 +35,12 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerSetupData.h"
 #include "game/core/KX_Settings.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Lookspring.h"
@@ -452,6 +454,17 @@ void KX_ClientActor_Player::Update() {
     MakeCameraCurrent();
     const float timeStep = Tavik_Timers::GetGameTimeSlice();
 
+    // The character's own cutscene (a kill move) moves it while it runs; everything else waits for it.
+    if (m_pxKillMove != nullptr) {
+        if (m_pxKillMove->IsPlaying()) {
+            m_pxKillMove->Update(-1.0f);
+            UpdateClientSounds();
+            m_uPlayerFlags &= ~kFlagInsideUpdate;
+            return;
+        }
+        m_pxKillMove = nullptr;
+    }
+
     for (BiochipRecord& chip : m_axBiochips) {
         chip.m_fDisabledTime = chip.m_fDisabledTime - timeStep > 0.0f ? chip.m_fDisabledTime - timeStep : 0.0f;
     }
@@ -627,6 +640,9 @@ void KX_ClientActor_Player::UpdateHealthPackTimer() {
 // ---- Drawing ---------------------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::Render() {
+    if (m_pxKillMove != nullptr) {
+        m_pxKillMove->Render();
+    }
     SetActorFlag(kFlagScaleAnimBySpeed, false);
     if (KX_Settings::IsMultiplayerGameType()) {
         RenderDropPod();
@@ -649,6 +665,17 @@ void KX_ClientActor_Player::Render() {
 void KX_ClientActor_Player::RenderLate() { RenderInternal(true); }
 
 void KX_ClientActor_Player::RenderInternal(bool late) {
+    // A flak cannon's gunner is not drawn: his view's late pass is the cannon's own.
+    if (late && GetTakeFocusObject() != kGuidNone) {
+        if (auto* const flak = dynamic_cast<KX_ClientEntity_FlakCannonEmplacement*>(
+                Tavik_Entity_Client::s_xList.FindObject(GetTakeFocusObject()))) {
+            if (!KX_Special_Skin_Renderer::s_bRenderDepthOnly) {
+                MakeCameraCurrent();
+                flak->RenderLate();
+            }
+            return;
+        }
+    }
     if (IsInvisible() || ShouldBeInvisibleDueToCutscene()) {
         return;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
@@ -53,6 +54,7 @@ constexpr float kGaitTween = 0.1f;
 
 constexpr uint32_t kDazidiHealthPackAnim = 0x2C4906EEu;
 constexpr uint32_t kAttachmentSyringe = 0x985EDD8Fu;
+const uint32_t kSyringeJab = Tavik_GetHashID("Syringe_Jab");
 constexpr uint32_t kAttachmentDazidiBackpack = 0xACC24C52u;
 
 // Primary animations whose footsteps follow the speed: the gaits, crouched gaits and first steps.
@@ -266,6 +268,11 @@ void KX_ClientActor_Player::UseHealthPack() {
     }
     StartDazidiAnim(kDazidiHealthPackAnim, false, false);
     ShowAttachment(kAttachmentSyringe, true);
+    // An animated syringe jabs once.
+    if (Tavik_Animation* const syringe =
+            m_pxAttachments != nullptr ? m_pxAttachments->GetAnimAttachment(kAttachmentSyringe) : nullptr) {
+        syringe->StartAnim(kSyringeJab, false, false, false);
+    }
     if (!KX_Settings::IsMultiplayerGameType()) {
         KX_Msg_BiochipEvent event;
         event.m_uCode = KX_Msg_BiochipEvent::kCodeHealthPack;

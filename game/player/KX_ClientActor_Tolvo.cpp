@@ -629,8 +629,18 @@ bool KX_ClientActor_Tolvo::RemoveSecondaryAnim(uint32_t layer, bool letFinish) {
         case kLayerUnderslungLoad:
         case kLayerUnderslungUnload:
         case kLayerBarrelLoad:
+            weapon->ResetToIdle();
+            break;
         case kLayerBarrelUnload:
             weapon->ResetToIdle();
+            // An unloading that did not finish leaves the silencer on the rifle: its model shows exactly
+            // while it is still fitted.
+            if ((type == kRifleNormal || type == kRifleSniper) && m_pxAttachments != nullptr) {
+                if (const auto* const rifle = dynamic_cast<const KX_Weapon_Dodeza*>(weapon)) {
+                    m_pxAttachments->HideAttachment(KX_Weapon_Dodeza::kBarrelAttachmentModel,
+                                                    rifle->GetBarrelAttachment() != KX_Weapon_Dodeza::BARREL_SILENCER);
+                }
+            }
             break;
         case kLayerDraw:
         case kLayerHolster:

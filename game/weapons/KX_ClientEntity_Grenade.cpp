@@ -91,9 +91,10 @@ void KX_ClientEntity_Grenade::UpdateTick() {
 void KX_ClientEntity_Grenade::UpdateTrail() {
     if (m_uTrailEffect == 0) {
         const uint32_t trailTemplate = GetTrailEffectHashID();
-        if (trailTemplate != 0) {
+        if (trailTemplate != 0 && !m_bTrailRefused) {
             m_uTrailEffect = Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3(0.0f, 0.0f, 0.0f), GetCurrentOrientation(),
                                                              trailTemplate, nullptr, kTrailCameras);
+            m_bTrailRefused = m_uTrailEffect == 0;
         }
         return;
     }

@@ -54,5 +54,8 @@ private:
 
     int32_t m_iTickSound = -1;
     uint32_t m_uTrailEffect = 0;
+    // The trail could not be made (no such template, or no room for another effect): a refused effect
+    // still holds a slot until the next render pass, so it is not asked for again every frame.
+    bool m_bTrailRefused = false;
     bool m_bFiredByPlayer = false;
 };

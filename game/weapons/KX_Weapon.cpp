@@ -12,6 +12,9 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "engine/input/Tavik_Rumble_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
@@ -32,6 +35,7 @@
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Material_System.h"
+#include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/fx/KX_SpecialFX_System.h"
@@ -41,6 +45,7 @@
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
@@ -97,6 +102,8 @@ void CountDown(float& timer) {
 }
 
 KX_ClientEntity_Actor* FindClientActor(uint32_t guid) { return KX_ClientEntity_Actor::s_xList.FindObject(guid); }
+
+Tavik_PFX_Entity_Effect* FindEffect(uint32_t id) { return id != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(id) : nullptr; }
 
 }  // namespace
 
@@ -451,7 +458,6 @@ void KX_Weapon::Update() {
     if (m_fRecoil > GetMaxRecoil()) {
         m_fRecoil = GetMaxRecoil();
     }
-    CountDown(m_fMuzzleFlashTimer);
 
     UpdateAutoReload();
     UpdateAutoAim();
@@ -463,8 +469,8 @@ void KX_Weapon::Update() {
         EnterState(next);
     }
     UpdateAnimation();
-    UpdateSFX();
     UpdateSound();
+    UpdateSFX();
 
     const uint32_t lastFrame = ((m_uFlags & FLAG_ROUND_FIRED) != 0 ? FLAG_ROUND_FIRED_LAST : 0u) |
                                ((m_uFlags & FLAG_PRIMARY_FIRE) != 0 ? FLAG_PRIMARY_FIRE_LAST : 0u) |
@@ -477,6 +483,8 @@ void KX_Weapon::Update() {
 }
 
 void KX_Weapon::Reset() {
+    DeleteMuzzleEffects();
+    DestroySound();
     HideAttachment(false);
     SetupAttachment();
     SetupSFX();
@@ -1212,7 +1220,10 @@ bool ProjectToScreen(const Tavik_Vector_3& world, Tavik_Vector_3& screen) {
 
 }  // namespace
 
-KX_Weapon::~KX_Weapon() { DestroySound(); }
+KX_Weapon::~KX_Weapon() {
+    DestroySound();
+    DeleteMuzzleEffects();
+}
 
 bool KX_Weapon::UseAutoAim() const {
     if (!IsPlayer()) {
@@ -1344,12 +1355,90 @@ void KX_Weapon::AddRecoilFX(bool flag) {
     if (amplitude > 0.0f && owner->GetCamera() != nullptr) {
         owner->GetCamera()->StartShake(amplitude, frequency, duration, kGuidNone, 0.0f);
     }
-    // The recoil rumble waits for the rumble templates of the HUD rumble system.
+    const int32_t rumble = GetRecoilRumbleTemplate();
+    if (rumble >= 0 && static_cast<uint32_t>(rumble) < KX_Rumble_System::BRASK_RUMBLE_EFFECT_COUNT) {
+        Tavik_Rumble_System::AddHUDRumble(static_cast<int32_t>(owner->GetLocalPlayerIndex() + 1),
+                                          *KX_Rumble_System::GetHUDRumbleTemplate(static_cast<uint32_t>(rumble)), false);
+    }
+}
+
+void KX_Weapon::SetupSFX() {
+    if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) != 0) {
+        return;
+    }
+    DeleteMuzzleEffects();
+    const Tavik_Vector_3 origin(0.0f, 0.0f, 0.0f);
+    const Tavik_Vector_3 forward(0.0f, 0.0f, 1.0f);
+    const uint32_t flags = GetMuzzleFlashEffectFlags();
+    // Made once and kept dormant: each round only wakes them.
+    if (const uint32_t flash = GetMuzzleFlashEffectHash(); flash != 0) {
+        m_uMuzzleFlashEffect = Tavik_PFX_Entity_Effect::Create(origin, forward, flash, nullptr,
+                                                               static_cast<uint16_t>(flags | Tavik_PFX_Effect::FLAG_LOCAL));
+        if (Tavik_PFX_Entity_Effect* const effect = FindEffect(m_uMuzzleFlashEffect)) {
+            effect->Stop(true);
+        }
+    }
+    if (const uint32_t smoke = GetMuzzleSmokeEffectHash(); smoke != 0) {
+        m_uMuzzleSmokeEffect =
+            Tavik_PFX_Entity_Effect::Create(origin, forward, smoke, nullptr, static_cast<uint16_t>(flags));
+        if (Tavik_PFX_Entity_Effect* const effect = FindEffect(m_uMuzzleSmokeEffect)) {
+            effect->Stop(true);
+        }
+    }
+}
+
+void KX_Weapon::DeleteMuzzleEffects() {
+    for (uint32_t* const id : {&m_uMuzzleFlashEffect, &m_uMuzzleSmokeEffect}) {
+        if (Tavik_PFX_Entity_Effect* const effect = FindEffect(*id)) {
+            effect->m_uState = Tavik_PFX_Effect::STATE_ENDING;
+        }
+        *id = 0;
+    }
+}
+
+uint32_t KX_Weapon::CalculatePFXVisibilityFlags() const {
+    uint32_t flags = 0xFu;
+    const int32_t cameras = Tavik_Camera::s_iNumberOfCameras;
+    for (uint32_t camera = 0; camera < Tavik_Camera::kNumCameras && static_cast<int32_t>(camera) < cameras; ++camera) {
+        if (Tavik_Camera::s_axCameraStorage[camera].m_uEntityToIgnore == m_uOwnerGuid) {
+            flags &= ~(1u << camera);
+        }
+    }
+    return flags;
 }
 
 void KX_Weapon::UpdateSFX() {
     if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) == 0) {
-        // The client's muzzle flash and smoke wait for the effect templates of the weapon models.
+        const bool firing = IsFiring();
+        const bool flashWanted = firing && m_fMuzzleFlashTimer > 0.0f;
+        if (flashWanted) {
+            CountDown(m_fMuzzleFlashTimer);
+        }
+        Tavik_PFX_Entity_Effect* const flash = FindEffect(m_uMuzzleFlashEffect);
+        Tavik_PFX_Entity_Effect* const smoke = FindEffect(m_uMuzzleSmokeEffect);
+        const uint32_t cameras = CalculatePFXVisibilityFlags();
+        if (flash != nullptr) {
+            flash->SetDesiredCameraFlags(cameras);
+            const bool running = flash->m_uState == Tavik_PFX_Effect::STATE_RUNNING;
+            if (flashWanted && !running) {
+                flash->Start();
+            } else if (!flashWanted && running) {
+                flash->Stop(true);
+            }
+        }
+        if (smoke != nullptr) {
+            smoke->SetDesiredCameraFlags(cameras);
+            const bool running = smoke->m_uState == Tavik_PFX_Effect::STATE_RUNNING;
+            if (firing && !running) {
+                smoke->Start();
+            } else if (!firing && running) {
+                // The puff already out fades on its own.
+                smoke->Stop(false);
+            }
+        }
+        if (HasFlag(FLAG_ROUND_FIRED_LAST)) {
+            CreateShellCasing();
+        }
         return;
     }
     const bool firing = GetRateOfFire() >= 0.5f ? HasFlag(FLAG_ROUND_FIRED) : IsFiring();
@@ -1358,6 +1447,54 @@ void KX_Weapon::UpdateSFX() {
     }
     if (KX_ServerEntity_Actor* const owner = KX_ServerEntity_Actor::FindEntity(m_uOwnerGuid)) {
         owner->SetAnimFlag(kAnimFlagFiring);
+    }
+}
+
+void KX_Weapon::Render() {
+    if (!(IsServer() && IsAI())) {
+        UpdateMuzzleFlashPosition();
+    }
+}
+
+void KX_Weapon::UpdateMuzzleFlashPosition() {
+    m_xMuzzlePosition = m_xPosition;
+    Tavik_PFX_Entity_Effect* const flash = FindEffect(m_uMuzzleFlashEffect);
+    Tavik_PFX_Entity_Effect* const smoke = FindEffect(m_uMuzzleSmokeEffect);
+    if (flash == nullptr && smoke == nullptr) {
+        return;
+    }
+    Tavik_Vector_3 position = m_xPosition;
+    Tavik_Matrix_3x3 orientation = m_xOrientation;
+    bool found = false;
+    if (KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid)) {
+        found = owner->GetMarkerPositionAndOrientation(GetMuzzleFlashMarker(), &position, &orientation,
+                                                       GetAttachmentID());
+    } else if (const auto* const wave = dynamic_cast<const KX_ClientEntity_WaveNPC*>(
+                   Tavik_Entity_Client::s_xList.FindObject(m_uOwnerGuid))) {
+        found = wave->GetAnimation() != nullptr &&
+                wave->GetAnimation()->GetMarkerLocationFromHash(GetMuzzleFlashMarker(), &position, &orientation, true);
+    } else if (const Tavik_Animation* const model = GetAnimation()) {
+        Tavik_Vector_3 local;
+        Tavik_Matrix_3x3 localOrientation;
+        if (model->GetMarkerLocationFromHash(GetMuzzleFlashMarker(), &local, &localOrientation, false)) {
+            position = m_xPosition + m_xOrientation * local;
+            orientation = m_xOrientation * localOrientation;
+            found = true;
+        }
+    }
+    if (!found) {
+        for (Tavik_PFX_Entity_Effect* const effect : {flash, smoke}) {
+            if (effect != nullptr && effect->m_uState == Tavik_PFX_Effect::STATE_RUNNING) {
+                effect->Stop(true);
+            }
+        }
+        return;
+    }
+    m_xMuzzlePosition = position;
+    for (Tavik_PFX_Entity_Effect* const effect : {flash, smoke}) {
+        if (effect != nullptr) {
+            effect->SetPosition(position, orientation, false);
+        }
     }
 }
 

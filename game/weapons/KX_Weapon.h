@@ -145,7 +145,9 @@ public:
     // ---- Frame ----
     // Timers, recoil, auto-reload, the state machine, animation; then the one-frame requests age.
     virtual void Update();
-    virtual void Render() {}
+    // The owner's render pass: the muzzle effects follow the muzzle marker (not for a weapon that is both
+    // a server and an AI weapon).
+    virtual void Render();
     // A level restart or the owner's respawn: Idle with every timer and request cleared; roles kept.
     virtual void Reset();
     virtual void ResetToIdle();
@@ -171,7 +173,8 @@ public:
     virtual void RemoveAttachment();
     // Hides or shows the weapon's model on its owner's body.
     virtual void HideAttachment(bool hide);
-    virtual void SetupSFX() {}
+    // Client weapons: the muzzle flash and smoke made dormant, waiting for the first round.
+    virtual void SetupSFX();
     // The model hanging on the owner's skeleton; null for weapons without one (server and NPC weapons).
     Tavik_Animation* GetAnimation() const;
     virtual uint32_t GetAttachmentMarker() const;
@@ -224,6 +227,13 @@ public:
     virtual uint32_t GetMuzzleFlashMarker() const { return 0xc0aa4661u; }
     virtual float GetMuzzleFlashDisplayTime() const { return 0.1f; }
     virtual uint32_t GetMuzzleFlashEffectFlags() const { return 0x30fu; }
+    // The cameras (bit n for camera n) that may show the muzzle effects: every one but those that ignore
+    // the owner, so a player never sees his own flash.
+    virtual uint32_t CalculatePFXVisibilityFlags() const;
+    // Ejects a casing in the frame after a round; weapons that throw none leave it empty.
+    virtual void CreateShellCasing() {}
+    uint32_t GetMuzzleFlashEffect() const { return m_uMuzzleFlashEffect; }
+    uint32_t GetMuzzleSmokeEffect() const { return m_uMuzzleSmokeEffect; }
     virtual uint32_t GetBurstFireRounds() const { return 0; }
     virtual float GetBurstFireDelay() const { return 0.0f; }
     uint32_t GetRemainingRoundsInBurst() const { return m_uRoundsLeftInBurst; }
@@ -351,9 +361,15 @@ protected:
     // Whether the owner's draw or holster layer and the model's animation have both run out.
     bool HasDrawOrHolsterEnded() const;
     virtual void AddRecoilFX(bool flag);
-    // Server and AI weapons raise the owner's firing flag; the client presentation waits for effects.
+    // Server and AI weapons raise the owner's firing flag; client weapons show the flash while a round's
+    // display time lasts, the smoke while firing, and eject a casing the frame after a round.
     virtual void UpdateSFX();
+    // Moves the muzzle effects to the muzzle marker (on the owner, a wave NPC's animation or the weapon's
+    // own model); without a marker both stop at once.
+    virtual void UpdateMuzzleFlashPosition();
     void DestroySound();
+    // Marks both muzzle effects for deletion and forgets them.
+    void DeleteMuzzleEffects();
 
     uint32_t m_uOwnerGuid = kGuidNone;
     uint32_t m_uType = 0;
@@ -379,4 +395,6 @@ protected:
     uint32_t m_uFlags = 0;
     const StateSoundData* m_pxSoundTable = nullptr;
     int32_t m_iSoundHandle = -1;
+    uint32_t m_uMuzzleFlashEffect = 0;
+    uint32_t m_uMuzzleSmokeEffect = 0;
 };

@@ -19,6 +19,7 @@
 #include "engine/physics/Tavik_Penetration.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_GameRules.h"
@@ -27,6 +28,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
@@ -56,6 +58,9 @@ constexpr uint32_t kSniperTracerTemplate = 3;
 constexpr float kTracerStreak = 30.0f;
 constexpr float kTracerLength = 1000.0f;
 constexpr int32_t kSniperRumbleTemplate = 4;
+// The dropped underslung weapon lies about for 20 s and tumbles as it falls.
+constexpr float kUnderslungDropLifetime = 20.0f;
+constexpr float kUnderslungDropSpin = 10.0f;
 constexpr int32_t kAbilityEndlessRifleAmmo = 3;
 constexpr float kGunshotRange = 30.0f;
 constexpr float kSilencedGunshotRange = 2.0f;
@@ -502,9 +507,30 @@ void KX_Weapon_Dodeza::DropUnderslungWeapon() {
     if (m_pxUnderslung == nullptr) {
         return;
     }
-    // The falling-away model belongs to the rifle attachments' effects, which are not built yet.
+    CreateUnderslungEphemeron();
     ReturnUnderslungClip();
     DestroyUnderslungWeapon();
+}
+
+void KX_Weapon_Dodeza::CreateUnderslungEphemeron() const {
+    if (m_pxUnderslung == nullptr || IsServer() || IsAI()) {
+        return;
+    }
+    const KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const Tavik_Animation* const body = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    Tavik_Vector_3 markerPosition;
+    Tavik_Matrix_3x3 markerOrientation;
+    if (body == nullptr || !body->GetMarkerLocationFromHash(m_pxUnderslung->GetAttachmentMarker(), &markerPosition,
+                                                            &markerOrientation, false)) {
+        return;
+    }
+    const Tavik_Matrix_3x3 orientation = owner->GetBodyOrientation() * markerOrientation;
+    const Tavik_Vector_3 position = owner->GetCurrentPosition() + owner->GetBodyOrientation() * markerPosition;
+    const Tavik_Vector_3 velocity = orientation * Tavik_Vector_3(0.0f, 0.0f, -0.5f);
+    // Half a turn about its own first axis: it falls away upside down.
+    const Tavik_Matrix_3x3 halfTurn(1.0f, 0.0f, 0.0f, 0.0f, -1.0f, 0.0f, 0.0f, 0.0f, -1.0f);
+    KX_ClientEntity_WeaponEphemeron::Create(m_pxUnderslung->GetSkinHash(), orientation * halfTurn, position, velocity,
+                                            false, kUnderslungDropLifetime, kUnderslungDropSpin);
 }
 
 bool KX_Weapon_Dodeza::IsVizazLockedOn() const {

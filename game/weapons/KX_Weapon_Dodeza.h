@@ -239,6 +239,8 @@ private:
     void SwitchMode(uint32_t mode);
     void ClearRifleRequests();
     void DropUnderslungWeapon();
+    // A client rifle shows the dropped underslung weapon falling away from its place below the barrel.
+    void CreateUnderslungEphemeron() const;
     void ReturnUnderslungClip();
     void DestroyUnderslungWeapon();
     void SetupBarrelAttachment();

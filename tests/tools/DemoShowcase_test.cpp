@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
@@ -90,6 +91,32 @@ TEST_F(DemoShowcase, ThePlayersTableGivesGaitsThatMoveTheBodyLoweredAndAimed) {
         EXPECT_FLOAT_EQ(clip->m_fSpeed, gait.speed);
         EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(1, gait.row, 0)), nullptr)
             << "aimed too";
+    }
+    // Every row throws a grenade: the raise shows it in the hand, the throw lets it go once.
+    for (const uint32_t row : {0u, 1u, 6u}) {
+        SCOPED_TRACE(row);
+        const Tavik_Hierarchy_Anim* const raise =
+            Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(0, row, Names::kGrenadeRaiseLayer));
+        const Tavik_Hierarchy_Anim* const release =
+            Tavik_Animation_System::s_xHandler.GetAnimationByHash(table->GetEntry(1, row, Names::kGrenadeThrowLayer));
+        ASSERT_NE(raise, nullptr);
+        ASSERT_NE(release, nullptr);
+        ASSERT_EQ(release->m_iNumEventFlags, 1);
+        EXPECT_EQ(release->m_pxEventFlags[0].m_uFlags, 0x80000u);
+    }
+    EXPECT_EQ(table->GetEntry(0, 0, 2), 0xDB3u) << "a layer without a clip reads as absent";
+}
+
+TEST_F(DemoShowcase, ThePlayerCarriesTheBackpackAndTwoBeltGrenades) {
+    ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(Names::kBackpackRest)), nullptr);
+    Tavik_Animation backpack(Tavik_GetHashID(Names::kBackpack));
+    EXPECT_NE(backpack.GetSkin(), nullptr) << "a model of its own";
+    EXPECT_NE(Tavik_Shape_System::s_xHandler.GetDataByHash(Names::kBeltGrenadeModelHash), nullptr);
+    Tavik_Animation player(Tavik_GetHashID(Names::kPlayerSkin));
+    for (const uint32_t marker : {Tavik_GetHashID(Names::kBackpack), Names::kBeltGrenadeLeftMarkerHash,
+                                  Names::kBeltGrenadeRightMarkerHash, Tavik_GetHashID("hand_right")}) {
+        EXPECT_TRUE(player.HasMarker(marker)) << std::hex << marker;
     }
 }
 

@@ -1,8 +1,10 @@
 // The demo level's grenade corner: a second explosive crate left of the start, in the opening view, with
-// a frag grenade lying a unit in front of it that nobody threw and that has three seconds left on its
-// fuse, so a few seconds into play the grenade goes off, destroys the crate and the crate explodes. The
-// grenade's model (a small box under the frag grenade's model hash) and its ticking fuse sound go into
-// the level file; the crate's and the grenade's records into the level file and the entity file alike.
+// a frag grenade record lying a unit in front of it that nobody threw and that has three seconds left on
+// its fuse. The opening cutscene clears story projectiles as it takes the camera, so the blast that
+// destroys the crate comes from the frag grenade the shipped input script throws at it once the cutscene
+// is over. The grenade's model (a small box under the frag grenade's model hash) and its ticking fuse
+// sound go into the level file; the crate's and the grenade's records into the level file and the entity
+// file alike.
 #pragma once
 
 #include <array>

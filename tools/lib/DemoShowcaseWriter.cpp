@@ -271,17 +271,83 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
     };
 }
 
+SkinRecord DemoShowcaseWriter::BackpackSkin() {
+    SkinRecord skin;
+    skin.name = DemoShowcaseNames::kBackpack;
+    skin.smoothSkinRecords = 1;
+    skin.parents = {-1};
+    skin.restFrames = {{{0.0f, 0.0f, 0.0f}, {}}};
+    skin.collisionBox = Tavik_Bounding_Box(-0.18f, 0.18f, -0.25f, 0.25f, -0.22f, 0.0f);
+    return skin;
+}
+
+ClipRecord DemoShowcaseWriter::BackpackRest() {
+    ClipRecord clip;
+    clip.name = DemoShowcaseNames::kBackpackRest;
+    clip.bones = 1;
+    clip.duration = 3.0f;
+    constexpr int kKeys = 5;
+    ClipTrackRecord track;
+    for (int key = 0; key < kKeys; ++key) {
+        const float time = static_cast<float>(key) / (kKeys - 1);
+        track.keys.push_back({AboutAxis(Tavik_Vector_3(1.0f, 0.0f, 0.0f), 0.05f * std::sin(6.2831853f * time)), time});
+        track.positions.push_back({0.0f, 0.02f * std::sin(6.2831853f * time), 0.0f});
+    }
+    clip.tracks.push_back(track);
+    return clip;
+}
+
+std::vector<MarkerRecord> DemoShowcaseWriter::PlayerMarkers() {
+    // The weapon hangs from the right hand, at the end of the arm that hangs from bone 3, on the outer side
+    // of the arm: a marker on the arm's own axis would put the rifle inside the arm's box, hidden from the
+    // camera behind the player. The backpack sits on the spine (bone 1) behind the torso's box, the belt
+    // grenades on the pelvis (bone 0) at either hip.
+    static const std::string left = NameForHash(DemoShowcaseNames::kBeltGrenadeLeftMarkerHash, "", "");
+    static const std::string right = NameForHash(DemoShowcaseNames::kBeltGrenadeRightMarkerHash, "", "");
+    return {
+        MarkerRecord{{0.13f, 0.62f, 0.1f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "hand_right"},
+        MarkerRecord{{0.0f, -0.38f, -0.15f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, DemoShowcaseNames::kBackpack},
+        MarkerRecord{{0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, left},
+        MarkerRecord{{-0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, right},
+    };
+}
+
+std::vector<ClipRecord> DemoShowcaseWriter::PlayerGrenadeClips() {
+    // The player's event flags: 0x800000 shows the grenade in the hand, 0x80000 lets it go.
+    constexpr uint32_t kShowGrenade = 0x800000;
+    constexpr uint32_t kReleaseGrenade = 0x80000;
+    ClipRecord raise = PlayerClip(DemoShowcaseNames::kPlayerGrenadeRaise, 0.4f, 0.0f, 0.0f, 0.0f, -0.8f);
+    raise.eventFlags = {{.flags = kShowGrenade, .startTime = 0.2f, .endTime = 0.2f}};
+    ClipRecord release = PlayerClip(DemoShowcaseNames::kPlayerGrenadeThrow, 0.6f, 0.0f, 0.0f, 0.0f, 1.2f);
+    release.eventFlags = {{.flags = kReleaseGrenade, .startTime = 0.3f, .endTime = 0.3f}};
+    return {raise, release};
+}
+
 ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
     // Rows are the character's primary animation numbers: 0 rest, 1 walk, 3 run, 40 jog, 43 and 44 the
     // first steps from standing into a walk and into a jog or run; state 0 with the rifle lowered, state 1
     // aiming it; and the moves' slots (crouching, falling and landing, dives and rolls), the same in both.
+    // Column 0 is the row's own clip, the others the secondary layers; only the grenade throw's layers
+    // have clips, and every other layer's cell reads as absent, as outside the table.
     constexpr uint32_t kRows = 151;
+    constexpr uint32_t kColumns = DemoShowcaseNames::kGrenadeThrowLayer + 1;
+    constexpr uint32_t kAbsent = 0xDB3;
     ExportedAnimationTableRecord table;
     table.tableHash = Tavik_GetHashID(DemoShowcaseNames::kPlayerSkin);
     table.states = 2;
     table.rows = kRows;
-    table.columns = 1;
-    table.entries.assign(table.states * kRows, 0);
+    table.columns = kColumns;
+    table.entries.assign(table.states * kRows * kColumns, kAbsent);
+    const auto cell = [&](uint32_t state, uint32_t row, uint32_t column) -> uint32_t& {
+        return table.entries[(state * kRows + row) * kColumns + column];
+    };
+    for (uint32_t state = 0; state < table.states; ++state) {
+        for (uint32_t row = 0; row < kRows; ++row) {
+            cell(state, row, 0) = 0;
+            cell(state, row, DemoShowcaseNames::kGrenadeRaiseLayer) = Tavik_GetHashID(DemoShowcaseNames::kPlayerGrenadeRaise);
+            cell(state, row, DemoShowcaseNames::kGrenadeThrowLayer) = Tavik_GetHashID(DemoShowcaseNames::kPlayerGrenadeThrow);
+        }
+    }
     const struct {
         uint32_t row;
         const char* clips[2];
@@ -293,15 +359,15 @@ ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
         {43, {DemoShowcaseNames::kPlayerWalkStart, DemoShowcaseNames::kPlayerAimWalk}},
         {44, {DemoShowcaseNames::kPlayerRunStart, DemoShowcaseNames::kPlayerAimWalk}},
     };
-    for (const auto& cell : cells) {
+    for (const auto& entry : cells) {
         for (uint32_t state = 0; state < table.states; ++state) {
-            table.entries[state * kRows + cell.row] = Tavik_GetHashID(cell.clips[state]);
+            cell(state, entry.row, 0) = Tavik_GetHashID(entry.clips[state]);
         }
     }
     for (const uint32_t slot : {5u, 6u, 38u, 39u, 46u, 94u, 95u, 96u, 97u, 98u, 134u, 135u, 148u, 149u, 150u}) {
         const std::string name = std::string(DemoShowcaseNames::kPlayerMovePrefix) + std::to_string(slot);
         for (uint32_t state = 0; state < table.states; ++state) {
-            table.entries[state * kRows + slot] = Tavik_GetHashID(name.c_str());
+            cell(state, slot, 0) = Tavik_GetHashID(name.c_str());
         }
     }
     return table;
@@ -379,12 +445,23 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     for (const ClipRecord& clip : PlayerMoveClips()) {
         SkeletalChunkWriter::Anim(chunks, clip);
     }
+    for (const ClipRecord& clip : PlayerGrenadeClips()) {
+        SkeletalChunkWriter::Anim(chunks, clip);
+    }
     SkeletalChunkWriter::ExportedAnimationTable(chunks, PlayerAnimTable());
-    // The player's weapon hangs from the right hand, at the end of the arm that hangs from bone 3, on the
-    // outer side of the arm: a marker on the arm's own axis would put the rifle inside the arm's box,
-    // hidden from the camera behind the player.
-    SkeletalChunkWriter::MarkerPoints(chunks, DemoShowcaseNames::kPlayerSkin,
-                                      {MarkerRecord{{0.13f, 0.62f, 0.1f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "hand_right"}});
+    SkeletalChunkWriter::MarkerPoints(chunks, DemoShowcaseNames::kPlayerSkin, PlayerMarkers());
+    // The backpack: a box pack in field cloth, bobbing on its rest clip.
+    SkeletalChunkWriter::Skin(chunks, BackpackSkin());
+    SmoothSkinMesh backpack;
+    backpack.skinName = DemoShowcaseNames::kBackpack;
+    SkinnedMeshWriter::AddSmoothBox(backpack, {-0.18f, -0.25f, -0.22f}, {0.18f, 0.25f, 0.0f}, Weights{{0, 255}}, 0);
+    backpack.materials[0].material = kSoldierMaterial;
+    SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kBackpack, backpack);
+    SkeletalChunkWriter::Anim(chunks, BackpackRest());
+    // The belt grenades: small boxes under the model hash the character's table names.
+    static const std::string beltGrenade = NameForHash(DemoShowcaseNames::kBeltGrenadeModelHash, "demo_", "");
+    ShapeMeshWriter::BoxModel(chunks, beltGrenade.c_str(), {-0.05f, -0.06f, -0.05f}, {0.05f, 0.06f, 0.05f},
+                              kCrateMaterial);
     // The rifle is known to the game by its skin's hash only: a name with that hash reaches it.
     static const std::string rifleName = NameForHash(DemoShowcaseNames::kRifleSkinHash, "", "");
     ShapeMeshWriter::BoxModel(chunks, rifleName.c_str(), {-0.06f, -0.16f, -0.45f}, {0.06f, 0.06f, 0.7f}, kCrateMaterial);

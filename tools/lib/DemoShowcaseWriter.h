@@ -28,10 +28,23 @@ struct DemoShowcaseNames {
     static constexpr const char* kPlayerRunStart = "tolvo_run_start";
     static constexpr const char* kPlayerAimRest = "tolvo_aim_rest";
     static constexpr const char* kPlayerAimWalk = "tolvo_aim_walk";
+    // The grenade throw's two layers: the arm drawn back with the grenade shown, then thrown forward,
+    // letting go part way.
+    static constexpr const char* kPlayerGrenadeRaise = "tolvo_grenade_raise";
+    static constexpr const char* kPlayerGrenadeThrow = "tolvo_grenade_throw";
+    static constexpr uint32_t kGrenadeRaiseLayer = 16;
+    static constexpr uint32_t kGrenadeThrowLayer = 17;
     // The player's crouch, fall and landing, and its dives and rolls (root motion), by table slot.
     static constexpr const char* kPlayerMovePrefix = "tolvo_move_";
     // The player's rifle model, named by the skin hash the rifle answers.
     static constexpr uint32_t kRifleSkinHash = 0xB6678FDFu;
+    // The backpack companion the player carries (its own one-bone model and looping rest clip) and the
+    // two belt grenades' model and markers, known to the game by these hashes.
+    static constexpr const char* kBackpack = "dazidi";
+    static constexpr const char* kBackpackRest = "dazidi_rest";
+    static constexpr uint32_t kBeltGrenadeModelHash = 0x56B18C74u;
+    static constexpr uint32_t kBeltGrenadeLeftMarkerHash = 0x34BA6C58u;
+    static constexpr uint32_t kBeltGrenadeRightMarkerHash = 0x62E97FEBu;
 };
 
 class DemoShowcaseWriter {
@@ -57,8 +70,16 @@ public:
                                      const Tavik_Vector_3& travel);
     // Every move clip of the player's table.
     static std::vector<ClipRecord> PlayerMoveClips();
-    // The player's animation table (the skin's hash): rest and gaits, with the rifle lowered and aimed, and
-    // the moves' slots.
+    // The backpack's skin and its rest clip, a slow bob.
+    static SkinRecord BackpackSkin();
+    static ClipRecord BackpackRest();
+    // The markers on the player's skeleton: the weapon hand, the backpack on the back and the two belt
+    // grenades at the hips.
+    static std::vector<MarkerRecord> PlayerMarkers();
+    // The grenade layers' clips, with the events that show the grenade in the hand and let it go.
+    static std::vector<ClipRecord> PlayerGrenadeClips();
+    // The player's animation table (the skin's hash): rest and gaits, with the rifle lowered and aimed, the
+    // moves' slots, and in every row the grenade throw's layers.
     static ExportedAnimationTableRecord PlayerAnimTable();
 
     // Everything above, the props and the textures and materials they use, appended to a level.

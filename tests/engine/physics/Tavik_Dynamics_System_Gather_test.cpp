@@ -328,6 +328,31 @@ TEST_F(SweepTest, HandlesToIgnoreWorkBothWays) {
     EXPECT_EQ(Gathered(), 12) << "the mover passes through the other dynamic object";
 }
 
+TEST_F(SweepTest, AMoverPassesThroughBothBodiesOfTheCharacterItIgnores) {
+    // A character's client and server bodies in one place, each ignoring the other; a grenade thrown by
+    // the character ignores one of them and must pass through both.
+    static const Tavik_Collision_Box box(-0.5f, 0.5f, -1.0f, 0.0f, -0.5f, 0.5f);
+    Tavik_Dynamic_DynamicObject* grenade = NewMover({0.0f, 0.0f, 0.0f});
+    Tavik_Dynamic_DynamicObject* clientBody = NewMover({1.0f, 0.0f, 0.0f}, 0, &box);
+    Tavik_Dynamic_DynamicObject* serverBody = NewMover({1.0f, 0.0f, 0.0f}, 0, &box);
+    ASSERT_NE(grenade, nullptr);
+    ASSERT_NE(clientBody, nullptr);
+    ASSERT_NE(serverBody, nullptr);
+    auto Gathered = [grenade] {
+        System::DynamicBoundingBox = Tavik_Bounding_Box(-2, 2, -2, 1, -1, 1);
+        System::FindCollisionCandidates(grenade);
+        System::FindCollisionPolygons(grenade);
+        return System::s_iNumberOfCollisionPolys;
+    };
+    grenade->SetHandleToIgnore(clientBody->GetRawHandle());
+    EXPECT_EQ(Gathered(), 12) << "unpaired, the server body still stands in the way";
+    clientBody->SetHandleToIgnore(serverBody->GetRawHandle());
+    serverBody->SetHandleToIgnore(clientBody->GetRawHandle());
+    EXPECT_EQ(Gathered(), 0);
+    grenade->SetHandleToIgnore(-1);
+    EXPECT_EQ(Gathered(), 24) << "ignoring nothing, it meets both";
+}
+
 TEST_F(SweepTest, RotatedStaticsTurnTheirBoxFaces) {
     // Static objects start with the rotated-box bit: their faces follow the orientation.
     static const Tavik_Collision_Box box(-1.0f, 1.0f, -0.5f, 0.5f, -0.25f, 0.25f);

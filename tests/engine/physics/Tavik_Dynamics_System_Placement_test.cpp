@@ -82,6 +82,11 @@ TEST_F(PlacementTest, ABoxFitsOnlyWhereItTouchesNothing) {
     selective->AddFlags(Obj::FLAG_SELECTIVE_OBSTACLE);
     Obj* asleep = Place(TAVIK_DYNAMIC_BLOCK_DYNAMIC, {0, -3, 3}, kCrate);
     asleep->AddFlags(Obj::FLAG_INACTIVE);
+    // One character's two bodies (a client's and a server's) in one place, each ignoring the other.
+    Obj* clientBody = Place(TAVIK_DYNAMIC_BLOCK_DYNAMIC, {-3, -0.01f, 0}, kActor);
+    Obj* serverBody = Place(TAVIK_DYNAMIC_BLOCK_DYNAMIC, {-3, -0.01f, 0}, kActor);
+    clientBody->SetHandleToIgnore(serverBody->GetRawHandle());
+    serverBody->SetHandleToIgnore(clientBody->GetRawHandle());
 
     struct Row {
         const char* name;
@@ -103,6 +108,9 @@ TEST_F(PlacementTest, ABoxFitsOnlyWhereItTouchesNothing) {
         {"in an externally controlled object", {-2, -0.5f, -2}, -1, false},
         {"in a selective obstacle", {0, -3.1f, -3}, -1, true},
         {"in an inactive object", {0, -3.1f, 3}, -1, true},
+        {"in a character's paired bodies, one ignored", {-3, -0.01f, 0}, clientBody->GetRawHandle(), true},
+        {"in a character's paired bodies, none ignored", {-3, -0.01f, 0}, -1, false},
+        {"in a character's paired bodies, another ignored", {-3, -0.01f, 0}, standing->GetRawHandle(), false},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(Sys::CanPlaceBoxAt(row.position, kActor, row.handleToIgnore), row.fits) << row.name;

@@ -9,9 +9,12 @@
 #include <string>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
@@ -421,6 +424,33 @@ TEST_F(PlayerLayerEnds, AHealthPackWhileItsLayerPlaysDoesNothingAtAll) {
     EXPECT_TRUE(m_pxSpy->m_auLayers.empty());
     EXPECT_TRUE(SentWithId(KX_Msg_BiochipEvent::kMessageID).empty());
     EXPECT_FALSE(m_pxSpy->TestPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning));
+}
+
+TEST_F(PlayerAnimation, AnAnimatedSyringeIsShownAndJabsOnce) {
+    constexpr uint32_t kSyringe = 0x985EDD8Fu;
+    KX_Actor_Attachment_System* const attachments = m_pxSpy->Attachments();
+    ASSERT_NE(attachments, nullptr);
+    ASSERT_NE(actor_world::MakeOneBoneSkin("syringe_model"), nullptr);
+    Tavik_Hierarchy_Anim* jab = nullptr;
+    ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation("Syringe_Jab", jab));
+    jab->m_xName.Set("Syringe_Jab");
+    jab->m_fDuration = 1.0f;
+    jab->m_iNumBones = 1;
+    ASSERT_TRUE(jab->AllocatePlainTracks(1));
+    ASSERT_TRUE(jab->m_pxBoneAnims[0].Allocate(1, true));
+    auto* const syringe = new Tavik_Animation(Tavik_GetHashID("syringe_model"));
+    attachments->DeleteAttachment(kSyringe);
+    ASSERT_TRUE(attachments->AddAttachment(m_pxSpy->GetPosableAnimation(), kSyringe, 0, syringe));
+    attachments->HideAttachment(kSyringe, true);
+
+    m_pxSpy->UseHealthPack();
+
+    EXPECT_FALSE(attachments->IsAttachmentHidden(kSyringe));
+    const Tavik_AnimationStatus* const primary = syringe->GetPrimaryStatus();
+    ASSERT_NE(primary, nullptr);
+    ASSERT_NE(primary->m_pxAnim, nullptr);
+    EXPECT_EQ(primary->m_pxAnim->m_uNameHash, Tavik_GetHashID("Syringe_Jab"));
+    EXPECT_FALSE(primary->GetLooped());
 }
 
 }  // namespace KX_ClientActor_Player_Animation_test_scope

@@ -2,13 +2,22 @@
 // facing it takes from the camera.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Quat.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Msg_KillMove_Play.h"
+#include "game/fx/KX_Special_Skin_Renderer.h"
+#include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/player/KX_Player_Move.h"
 #include "game/player/KX_Player_Movement_System.h"
 #include "tests/game/player/PlayerBodySupport.h"
@@ -288,6 +297,76 @@ TEST_F(PlayerBody, PressingInTheMovementDirectionComparesTheStickWithTheHorizont
     EXPECT_FALSE(m_pxPlayer->IsPressingInMovementDirection(0.1f));
     SetStick(0.0f, -1.0f);
     EXPECT_FALSE(m_pxPlayer->IsPressingInMovementDirection(-0.5f));
+}
+
+TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateUntilItEnds) {
+    m_pxPlayer->GiveBody({0.0f, -1.0f, 0.0f});
+    m_pxPlayer->SetOnFloor(false);
+    const uint32_t guid = m_pxPlayer->GetGuid();
+    // Registered for the test's length: it leaves the registry again when it goes.
+    KX_Cutscene_KillMove killMove(guid, guid + 1);
+    ASSERT_TRUE(Tavik_Cutscene_System::s_xHandler.AddCutscene(&killMove));
+    killMove.Initialise();
+    char name[32];
+    std::snprintf(name, sizeof(name), "killmove_%08x_%08x", guid, guid + 1);
+    KX_Msg_KillMove_Play play;
+    play.m_uVictimGUID = guid + 1;
+    play.m_uNameHash = Tavik_GetHashID(name);
+    play.m_ucCamerasDisabled = 1;
+    std::vector<uint8_t> bytes(KX_Msg_KillMove_Play::kDataSize);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(play.Write(writer));
+    Tavik_Message message;
+    message.m_usID = KX_Msg_KillMove_Play::kMessageID;
+    message.m_uSize = static_cast<uint32_t>(bytes.size());
+    message.m_pData = bytes.data();
+    message.m_fTime = 1.0f;
+    EXPECT_TRUE(m_pxPlayer->HandleMessage(&message));
+    ASSERT_EQ(m_pxPlayer->GetKillMove(), &killMove);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        m_pxPlayer->Update();
+    }
+    EXPECT_EQ(m_pxPlayer->GetAirborneTime(), 0.0f) << "nothing of the player's own frame ran";
+
+    killMove.Finish();
+    m_pxPlayer->Update();
+    EXPECT_EQ(m_pxPlayer->GetKillMove(), nullptr) << "an ended kill move is dropped";
+    EXPECT_GT(m_pxPlayer->GetAirborneTime(), 0.0f);
+}
+
+// A flak cannon that counts its late passes.
+class CountingFlak : public KX_ClientEntity_FlakCannonEmplacement {
+public:
+    using KX_ClientEntity_FlakCannonEmplacement::KX_ClientEntity_FlakCannonEmplacement;
+    void RenderLate() override { ++m_iLatePasses; }
+    int m_iLatePasses = 0;
+};
+
+TEST_F(PlayerBody, AFlakGunnersLatePassIsTheCannonsOwnAndNeverDepthOnly) {
+    constexpr uint32_t kFlakGuid = 6100;
+    Tavik_Message create;
+    create.m_uSource = kFlakGuid;
+    create.m_usClassification = KX_ClientEntity_FlakCannonEmplacement::kClassification;
+    const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+    Tavik_Entity_System::NextClientGuid = kFlakGuid;
+    auto* const flak = new CountingFlak(create);
+    Tavik_Entity_System::NextClientGuid = waiting;
+    ASSERT_EQ(flak->GetGuid(), kFlakGuid);
+
+    m_pxPlayer->SetTakeFocus(kFlakGuid);
+    KX_Special_Skin_Renderer::s_bRenderDepthOnly = true;
+    m_pxPlayer->RenderLate();
+    EXPECT_EQ(flak->m_iLatePasses, 0) << "nothing in the depth-only pass";
+    KX_Special_Skin_Renderer::s_bRenderDepthOnly = false;
+    m_pxPlayer->RenderLate();
+    EXPECT_EQ(flak->m_iLatePasses, 1);
+    m_pxPlayer->Render();
+    EXPECT_EQ(flak->m_iLatePasses, 1) << "only the late pass";
+    m_pxPlayer->SetTakeFocus(KX_ClientActor_Player::kGuidNone);
+    m_pxPlayer->RenderLate();
+    EXPECT_EQ(flak->m_iLatePasses, 1) << "off the cannon the player's own body is drawn";
+    delete flak;
 }
 
 }  // namespace KX_ClientActor_Player_Body_test_scope

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
@@ -237,6 +238,33 @@ TEST_F(PlayerMessages, TheLastPlacedMineGoneRefillsTheMines) {
     ASSERT_TRUE(Deliver(update));
     EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(Player::kFlagMicroMinesPlaced));
     EXPECT_EQ(inventory->GetNumInInventory(KX_Player_Dazidi::INV_MICRO_MINE), maximum);
+}
+
+TEST_F(PlayerMessages, FriedChipsDropTheManufactureQueueWithoutARefund) {
+    KX_Player_Dazidi* const inventory = m_pxPlayer->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    inventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+    inventory->SetAvailableForManufacture(KX_Player_Dazidi::INV_FRAG_GRENADE, true);
+    inventory->AddSalvage(1000, false, nullptr);
+    ASSERT_NE(inventory->AddManufactureItem(KX_Player_Dazidi::INV_FRAG_GRENADE, 1), KX_Player_Dazidi::kNoEntry);
+    const uint32_t paid = inventory->GetSalvage();
+    ASSERT_LT(paid, 1000u);
+    const float savedFrameTime = Tavik_Timers::s_fFrameTime;
+    Tavik_Timers::s_fFrameTime = 0.01f;
+    inventory->Update();
+    Tavik_Timers::s_fFrameTime = savedFrameTime;
+    ASSERT_NE(inventory->GetQueueHead(), nullptr) << "a working chip keeps making it";
+
+    Tavik_Message fried;
+    fried.m_usID = 0x8017;
+    fried.m_uDestination = m_pxPlayer->GetGuid();
+    EXPECT_TRUE(m_pxPlayer->HandleMessage(&fried));
+    ASSERT_TRUE(m_pxPlayer->IsChipDisabled(KX_BIOCHIP_DAZIDI));
+    inventory->Update();
+    EXPECT_EQ(inventory->GetQueueHead(), nullptr);
+    EXPECT_EQ(inventory->GetCurrentEntry(), nullptr);
+    EXPECT_EQ(inventory->GetSalvage(), paid) << "what was paid is lost";
+    EXPECT_EQ(inventory->GetNumInInventory(KX_Player_Dazidi::INV_FRAG_GRENADE), 0u);
 }
 
 // ---- Subtitles ------------------------------------------------------------------------------------------

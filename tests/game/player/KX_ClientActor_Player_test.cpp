@@ -28,6 +28,8 @@
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_Player_Movement_System.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_WeaponID.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace {
@@ -388,6 +390,38 @@ TEST_F(PlayerCoreTest, TheMainBarrelIsSelectedAgainUnlessAnUnderslungIsFittedOrA
     player->SetPlayerFlag(Player::kFlagMainBarrelSelected, false);
     player->Update();
     EXPECT_TRUE(player->TestPlayerFlag(Player::kFlagMainBarrelSelected)) << "not the rifle";
+
+    // What is fitted below the barrel counts, in both modes; a pending request only in the normal one.
+    struct Row {
+        const char* name;
+        bool sniper;
+        bool fitted;
+        uint32_t requested;
+        bool selected;
+    };
+    const Row rows[] = {
+        {"shotgun fitted", false, true, KX_Weapon_Dodeza::kNoRequest, false},
+        {"shotgun asked for", false, false, KX_WEAPON_SHOTGUN, false},
+        {"removal asked for", false, false, 0, true},
+        {"sniper mode with the shotgun fitted", true, true, KX_Weapon_Dodeza::kNoRequest, false},
+        {"sniper mode with the shotgun asked for", true, false, KX_WEAPON_SHOTGUN, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        player->SetupWeapon(KX_WEAPON_DODEZA);
+        auto* const rifle = dynamic_cast<KX_Weapon_Dodeza*>(player->GetWeapon());
+        ASSERT_NE(rifle, nullptr);
+        if (row.sniper) {
+            rifle->SetMode(KX_Weapon_Dodeza::MODE_SNIPER);
+        }
+        if (row.fitted) {
+            ASSERT_TRUE(rifle->AttachUnderslungWeapon(KX_WEAPON_SHOTGUN));
+        }
+        rifle->SetRequestedUnderslung(row.requested);
+        player->SetPlayerFlag(Player::kFlagMainBarrelSelected, false);
+        player->Update();
+        EXPECT_EQ(player->TestPlayerFlag(Player::kFlagMainBarrelSelected), row.selected);
+    }
 }
 
 TEST_F(PlayerCoreTest, AnExpiredWeakPointLockForgetsItsTarget) {

@@ -4,21 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Photon_System.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Msg_KillMove_Play.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_Underslung.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
@@ -45,6 +56,10 @@ public:
         return KX_ClientActor_Tolvo::AddSecondaryAnim(layer, mode, weight);
     }
     using KX_ClientActor_Tolvo::AddSecondaryAnim;
+    void StartDazidiAnim(uint32_t hash, bool looped, bool blend) override {
+        m_auDazidi.push_back(hash);
+        KX_ClientActor_Tolvo::StartDazidiAnim(hash, looped, blend);
+    }
     bool IsInContactWithFloor() const override { return m_bOnFloor; }
     void GetCurrentVelocity(Tavik_Vector_3& velocity) const override { velocity = m_xVelocity; }
     Tavik_Matrix_3x3 GetCurrentOrientation() const override { return m_xAim; }
@@ -66,7 +81,10 @@ public:
         m_pxAnimation->FindStatus(GetSecondaryAnimHandle(layer))->m_uFlags |= Tavik_AnimationStatus::FLAG_FINISHED;
     }
 
+    KX_Actor_Attachment_System* Attachments() const { return m_pxAttachments; }
+
     std::vector<uint32_t> m_auAdded;
+    std::vector<uint32_t> m_auDazidi;
     bool m_bOnFloor = true;
     Tavik_Vector_3 m_xVelocity;
     Tavik_Matrix_3x3 m_xAim;
@@ -427,6 +445,150 @@ TEST_F(TolvoClient, ACutShortSecondaryAnimationTellsTheWeaponAndAFinishedOneDoes
         EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(row.layer, false));
         EXPECT_EQ(weapon->m_xCalls, row.calls);
     }
+    m_pxTolvo->GiveWeapon(nullptr);
+}
+
+// ---- Underslung changes ---------------------------------------------------------------------------------------
+
+TEST_F(TolvoClient, LoadingAndUnloadingAnUnderslungWeaponAnimateTheCharacterAndItsBackpack) {
+    // A remote player's rifle: its owner has no local player actor, so no move or table refuses the change.
+    auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+    m_pxTolvo->GiveWeapon(rifle);
+    m_pxTolvo->m_auAdded.clear();
+    rifle->SetRequestedUnderslung(KX_WEAPON_SHOTGUN);
+    rifle->Update();
+    ASSERT_EQ(rifle->GetState(), KX_Weapon_Dodeza::STATE_LOADING_ATTACHMENT);
+    ASSERT_NE(rifle->GetUnderslungWeapon(), nullptr);
+    EXPECT_EQ(rifle->GetUnderslungWeapon()->GetState(), KX_Weapon_Underslung::STATE_LOADING);
+    EXPECT_EQ(m_pxTolvo->m_auAdded, std::vector<uint32_t>{3u}) << "the owner's loading state";
+    EXPECT_EQ(m_pxTolvo->m_auDazidi, std::vector<uint32_t>{0x695B4F44u}) << "the backpack's loading animation";
+
+    for (int frame = 0; frame < 5 && rifle->GetState() != KX_Weapon::STATE_IDLE; ++frame) {
+        rifle->Update();
+    }
+    ASSERT_EQ(rifle->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+    m_pxTolvo->m_auAdded.clear();
+    m_pxTolvo->m_auDazidi.clear();
+    rifle->SetRequestedUnderslung(0);
+    rifle->Update();
+    ASSERT_EQ(rifle->GetState(), KX_Weapon_Dodeza::STATE_UNLOADING_ATTACHMENT);
+    EXPECT_EQ(m_pxTolvo->m_auAdded, std::vector<uint32_t>{4u}) << "the owner's unloading state";
+    EXPECT_EQ(m_pxTolvo->m_auDazidi, std::vector<uint32_t>{0xA5D7E175u});
+    m_pxTolvo->GiveWeapon(nullptr);
+}
+
+TEST_F(TolvoClient, ABarrelUnloadingCutShortShowsTheSilencerOnlyWhileItIsFitted) {
+    KX_Actor_Attachment_System* const attachments = m_pxTolvo->Attachments();
+    ASSERT_NE(attachments, nullptr);
+    if (!attachments->AttachmentExists(KX_Weapon_Dodeza::kBarrelAttachmentModel)) {
+        auto* const silencer = new Tavik_Animation(Tavik_GetHashID(kSkin));
+        ASSERT_TRUE(attachments->AddAttachment(m_pxTolvo->GetPosableAnimation(), KX_Weapon_Dodeza::kBarrelAttachmentModel,
+                                               0, silencer));
+    }
+    for (const bool fitted : {true, false}) {
+        SCOPED_TRACE(fitted ? "silencer fitted" : "no silencer");
+        auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+        if (fitted) {
+            rifle->AttachSilencer();
+        }
+        m_pxTolvo->GiveWeapon(rifle);
+        attachments->HideAttachment(KX_Weapon_Dodeza::kBarrelAttachmentModel, fitted);
+        ASSERT_GE(m_pxTolvo->AddSecondaryAnim(10, 1.0f, false, true, true), 0);
+        EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(10, false));
+        EXPECT_EQ(attachments->IsAttachmentHidden(KX_Weapon_Dodeza::kBarrelAttachmentModel), !fitted);
+    }
+    // A finished unloading leaves the model as the rifle put it.
+    auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+    m_pxTolvo->GiveWeapon(rifle);
+    attachments->HideAttachment(KX_Weapon_Dodeza::kBarrelAttachmentModel, false);
+    ASSERT_GE(m_pxTolvo->AddSecondaryAnim(10, 1.0f, false, true, true), 0);
+    m_pxTolvo->FinishLayer(10);
+    EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(10, false));
+    EXPECT_FALSE(attachments->IsAttachmentHidden(KX_Weapon_Dodeza::kBarrelAttachmentModel));
+    m_pxTolvo->GiveWeapon(nullptr);
+}
+
+// ---- Kill moves -----------------------------------------------------------------------------------------------
+
+TEST_F(TolvoClient, AKillMovePausesTheCharactersOwnUpdateUntilItEnds) {
+    // Registered for the test's length: it leaves the registry again when it goes.
+    KX_Cutscene_KillMove killMove(kGuid, kGuid + 1);
+    ASSERT_TRUE(Tavik_Cutscene_System::s_xHandler.AddCutscene(&killMove));
+    killMove.Initialise();
+    Tavik_Cutscene_System::Update();
+    char name[32];
+    std::snprintf(name, sizeof(name), "killmove_%08x_%08x", kGuid, kGuid + 1);
+    KX_Msg_KillMove_Play play;
+    play.m_uVictimGUID = kGuid + 1;
+    play.m_uNameHash = Tavik_GetHashID(name);
+    play.m_ucCamerasDisabled = 1;
+    std::vector<uint8_t> bytes = client_actor_test::Encode(play);
+    ASSERT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_KillMove_Play::kMessageID, bytes, 1.0f));
+
+    // In the air the character counts its time off the floor, but only while its own update runs.
+    m_pxTolvo->SetAirborne(0.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        m_pxTolvo->Update();
+    }
+    EXPECT_EQ(m_pxTolvo->GetTimeOffFloor(), 0.0f) << "the kill move holds the update";
+
+    killMove.Finish();
+    Tavik_Cutscene_System::Update();
+    m_pxTolvo->Update();
+    EXPECT_GT(m_pxTolvo->GetTimeOffFloor(), 0.0f) << "and lets it go when it ends";
+
+    // A message naming no kill move, or one cut short, starts nothing.
+    KX_Msg_KillMove_Play unknown = play;
+    unknown.m_uNameHash = Tavik_GetHashID("no_such_kill_move");
+    std::vector<uint8_t> unknownBytes = client_actor_test::Encode(unknown);
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_KillMove_Play::kMessageID, unknownBytes, 2.0f));
+    std::vector<uint8_t> cut = client_actor_test::Encode(play);
+    cut.resize(8);
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_KillMove_Play::kMessageID, cut, 3.0f));
+    const float before = m_pxTolvo->GetTimeOffFloor();
+    m_pxTolvo->Update();
+    EXPECT_GT(m_pxTolvo->GetTimeOffFloor(), before);
+}
+
+// The weapon debris on the client, newest last.
+std::vector<const KX_ClientEntity_WeaponEphemeron*> DroppedWeapons() {
+    std::vector<const KX_ClientEntity_WeaponEphemeron*> found;
+    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Client> it(Tavik_Entity_Client::s_xList.GetHashed()); !it.Done();
+         it.Next()) {
+        if (const auto* const piece = dynamic_cast<const KX_ClientEntity_WeaponEphemeron*>(it.GetCurrent())) {
+            found.push_back(piece);
+        }
+    }
+    return found;
+}
+
+TEST_F(TolvoClient, ASwappedOutUnderslungWeaponFallsAwayFromBelowTheBarrel) {
+    // The character's skeleton gets the underslung weapon's marker, and a pose to find it in.
+    Tavik_Hierarchy_Skin* const skin = m_pxTolvo->GetPosableAnimation()->GetSkin();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->m_iNumMarkers, 0);
+    skin->m_pxMarkers = new Tavik_Hierarchy_Marker_Point[1];
+    skin->m_pxMarkers[0].m_xPos = Tavik_Vector_3(0.2f, -1.0f, 0.3f);
+    skin->m_pxMarkers[0].m_iBoneIndex = 0;
+    skin->m_pxMarkers[0].m_uNameHash = KX_Weapon_Underslung::kUnderslungMarker;
+    skin->m_iNumMarkers = 1;
+    m_pxTolvo->GetPosableAnimation()->Update(Tavik_Vector_3(), m_pxTolvo->GetBodyOrientation(), -1.0f, 0x03000000u);
+
+    auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+    m_pxTolvo->GiveWeapon(rifle);
+    ASSERT_TRUE(rifle->AttachUnderslungWeapon(KX_WEAPON_SHOTGUN));
+    const size_t before = DroppedWeapons().size();
+    rifle->SetRequestedUnderslung(KX_WEAPON_GRENADE_LAUNCHER);
+    rifle->Update();
+    ASSERT_EQ(rifle->GetUnderslungWeaponType(), static_cast<uint32_t>(KX_WEAPON_GRENADE_LAUNCHER));
+    const std::vector<const KX_ClientEntity_WeaponEphemeron*> dropped = DroppedWeapons();
+    ASSERT_EQ(dropped.size(), before + 1) << "the shotgun drops as a piece of debris";
+    const Tavik_Vector_3 at = dropped.back()->GetCurrentPosition();
+    EXPECT_NEAR(at.x, 0.2f, 1.0e-4f);
+    EXPECT_NEAR(at.y, -1.0f, 1.0e-4f);
+    EXPECT_NEAR(at.z, 0.3f, 1.0e-4f);
+    EXPECT_NEAR(dropped.back()->GetVelocity().z, -0.5f, 1.0e-4f) << "pushed back along the marker's forward axis";
+
     m_pxTolvo->GiveWeapon(nullptr);
 }
 

@@ -245,5 +245,31 @@ TEST_F(GrenadeTrail, AnIncendiaryAlwaysLeavesItsOwnTrail) {
               Tavik_PFX_System::GetEffectTempByHash(KX_ClientEntity_IncendiaryGrenade::kTrailEffect));
 }
 
+// Without its template the trail is asked for once: a refused effect holds a slot until the next render
+// pass, so asking every frame would fill the effect budget between passes.
+class GrenadeWithoutTrailTemplate : public PfxTest {
+protected:
+    void SetUp() override {
+        PfxTest::SetUp();
+        actor_world::StartEntityWorld();
+    }
+    void TearDown() override {
+        actor_world::StopEntityWorld();
+        PfxTest::TearDown();
+    }
+};
+
+TEST_F(GrenadeWithoutTrailTemplate, AsksForTheTrailOnce) {
+    ASSERT_EQ(Tavik_PFX_System::GetEffectTempByHash(KX_ClientEntity_Grenade::kNPCTrailEffect), nullptr);
+    KX_ClientEntity_Grenade* const grenade = MakeTwin<KX_ClientEntity_Grenade>(0x8002, {1.0f, -1.0f, 3.0f}, false);
+    ASSERT_NE(grenade, nullptr);
+    for (int frame = 0; frame < 10; ++frame) {
+        grenade->Update();
+    }
+    EXPECT_EQ(grenade->GetTrailEffect(), 0u);
+    EXPECT_LE(Tavik_PFX_System::s_xHandler.GetNumEffects(), 1u);
+    delete grenade;
+}
+
 }  // namespace KX_ClientEntity_Grenade_test_scope
 }  // namespace

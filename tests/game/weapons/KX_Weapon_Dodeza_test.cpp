@@ -18,6 +18,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/input/Tavik_Rumble_System.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -368,6 +369,43 @@ TEST_F(PlayerRifle, VizazBeepsQuickenTowardsTheLock) {
     EXPECT_TRUE(m_pxRifle->IsVizazLockedOn());
 }
 
+TEST_F(PlayerRifle, AFreshPullOnAnEmptyRifleTellsTheChipOnce) {
+    Inventory().SetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO, 0, false);
+    m_pxRifle->SetAmmoInWeapon(0);
+    m_pxRifle->Update();
+    ASSERT_EQ(m_pxRifle->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_OUT_OF_AMMO));
+    SentMessages().clear();
+    const auto emptyEvents = [] {
+        size_t count = 0;
+        for (const player_sent_test::Sent& sent : SentWithId(Rifle::kMessageChipEvent)) {
+            count += sent.data.size() >= 4 && sent.data[0] == 0 && sent.data[1] == 0 && sent.data[2] == 0 &&
+                     sent.data[3] == 1;
+        }
+        return count;
+    };
+    // Held for three frames: one event; released and pulled again: a second.
+    for (int frame = 0; frame < 3; ++frame) {
+        m_pxRifle->RequestPrimaryFire();
+        m_pxRifle->Update();
+    }
+    EXPECT_EQ(emptyEvents(), 1u);
+    m_pxRifle->Update();
+    m_pxRifle->RequestPrimaryFire();
+    m_pxRifle->Update();
+    EXPECT_EQ(emptyEvents(), 2u);
+    for (const player_sent_test::Sent& sent : SentWithId(Rifle::kMessageChipEvent)) {
+        EXPECT_EQ(sent.destination, m_pxPlayer->GetGuid());
+        EXPECT_EQ(sent.source, m_pxPlayer->GetGuid());
+    }
+    // A copy that is not the local player's never speaks for the chip.
+    Rifle remote(m_pxPlayer->GetGuid());
+    remote.SetAmmoInWeapon(0);
+    remote.SetState(KX_Weapon::STATE_OUT_OF_AMMO);
+    remote.RequestPrimaryFire();
+    remote.Update();
+    EXPECT_EQ(emptyEvents(), 2u);
+}
+
 // ---- The sniper shot ----
 
 // A rifle whose penetrating cast answers what the test scripts.
@@ -438,6 +476,29 @@ TEST_F(PlayerRifle, AnEmptySniperClipFiresNothing) {
     SentMessages().clear();
     EXPECT_FALSE(rifle.FireRound());
     EXPECT_TRUE(SentWithId(KX_Msg_CreateTracerFire::kMessageID).empty());
+}
+
+TEST_F(PlayerRifle, OnlyTheSniperShotRumblesTheOwnersController) {
+    Tavik_Rumble_System::Initialise();
+    const auto rumbles = [] { return Tavik_Rumble_System::s_pxHUDRumbleList->GetCount(); };
+    ASSERT_EQ(rumbles(), 0u);
+    ScriptedSniper rifle(m_pxPlayer->GetGuid());
+    rifle.SetPlayer(true);
+    rifle.SetMode(Rifle::MODE_NORMAL);
+    rifle.SetAmmoInWeapon(30);
+    ASSERT_TRUE(rifle.FireRound());
+    EXPECT_EQ(rumbles(), 0u) << "the normal mode has no rumble";
+    rifle.SetMode(Rifle::MODE_SNIPER);
+    rifle.SetAmmoInWeapon(6);
+    ASSERT_TRUE(rifle.FireRound());
+    EXPECT_EQ(rumbles(), 1u);
+    // An NPC's sniper shot shakes nobody's controller.
+    ScriptedSniper npcs(m_pxPlayer->GetGuid());
+    npcs.SetAI(true);
+    npcs.SetMode(Rifle::MODE_SNIPER);
+    ASSERT_TRUE(npcs.FireRound());
+    EXPECT_EQ(rumbles(), 1u);
+    Tavik_Rumble_System::Shutdown();
 }
 
 TEST(SniperPenetration, ABoneStopsTheShotAnythingElseAThird) {
