@@ -198,7 +198,6 @@ constexpr int32_t kLastControlsHint = 96;
 
 bool IsTableHint(int32_t hint) { return hint >= 0 && hint < KX_HUD::kNumHints; }
 bool IsControlsHint(int32_t hint) { return hint >= kFirstControlsHint && hint <= kLastControlsHint; }
-bool IsHighPriority(int32_t hint) { return IsTableHint(hint) && KX_HUD::g_axHintData[hint].m_ucPriority == 1; }
 
 // An in-game menu page is open while the menu system's second layer slot holds a layer.
 bool IsInGamePageOpen() { return Tavik_MenuSystem::GetLayer(1) != nullptr; }
