@@ -17,6 +17,8 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "game/actors/KX_ClientActor_ArmouredSupport.h"
+#include "game/actors/KX_ClientActor_ArmouredTactical.h"
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
@@ -594,6 +596,23 @@ TEST_F(VizazFlight, AnOutOfRangeTargetPointHomesOnTheFirstPoint) {
     vizaz->Update();
     EXPECT_GT(vizaz->GetDynamicObject()->GetLinImpulse().x, 0.0f) << "pulled towards point 0";
     EXPECT_NEAR(vizaz->GetDynamicObject()->GetLinImpulse().y, 0.0f, 1.0e-4f);
+}
+
+// ---- The Vizaz target list ----
+
+TEST_F(LauncherWorld, ArmouredSuitsJoinTheVizazListWhileTheyLiveAndLeaveItWhollyWhenDeleted) {
+    Tavik_Entity_System::NextClientGuid = 9100;
+    auto* const support = new KX_ClientActor_ArmouredSupport();
+    Tavik_Entity_System::NextClientGuid = 9101;
+    auto* const tactical = new KX_ClientActor_ArmouredTactical();
+    KX_Weapon_VizazLauncher::AddToVizazTargetList(support);
+    EXPECT_EQ(KX_Weapon_VizazLauncher::s_xVizazTargetList.FindObject(9100), support);
+    EXPECT_EQ(KX_Weapon_VizazLauncher::s_xVizazTargetList.FindObject(9101), tactical);
+    const int32_t listed = KX_Weapon_VizazLauncher::s_xVizazTargetList.GetEntryCount();
+    delete support;
+    delete tactical;
+    EXPECT_EQ(KX_Weapon_VizazLauncher::s_xVizazTargetList.GetEntryCount(), listed - 2);
+    EXPECT_EQ(KX_Weapon_VizazLauncher::s_xVizazTargetList.FindObject(9100), nullptr);
 }
 
 }  // namespace KX_Launchers_test_scope
