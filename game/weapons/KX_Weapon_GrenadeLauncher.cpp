@@ -7,6 +7,7 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "game/core/KX_Connection.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -31,18 +32,21 @@ namespace {
 constexpr uint32_t kNoGuid = 999;
 constexpr uint32_t kMuzzleMarker = 0xC0AA4661u;
 constexpr float kMuzzleFlashTime = 0.1f;
+constexpr uint32_t kLogFlags = 0x1;
 
 bool IsFinite(const Tavik_Vector_3& vector) {
     return std::isfinite(vector.x) && std::isfinite(vector.y) && std::isfinite(vector.z);
 }
 
-// The position of the local player's muzzle marker; false when the owner is no local player.
+// The position of the local player's muzzle marker; false (the position untouched) when the owner is no
+// local player or his model has no such marker.
 bool LocalMuzzle(uint32_t ownerGuid, Tavik_Vector_3& position) {
     KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(ownerGuid);
-    if (player == nullptr) {
+    Tavik_Vector_3 marker;
+    if (player == nullptr || !player->GetMarkerPositionAndOrientation(kMuzzleMarker, &marker, nullptr, 0)) {
         return false;
     }
-    player->GetMarkerPositionAndOrientation(kMuzzleMarker, &position, nullptr, 0);
+    position = marker;
     return true;
 }
 
@@ -94,8 +98,9 @@ bool KX_Weapon_GrenadeLauncher::FireRound() {
         return false;
     }
     --m_uAmmoInWeapon;
-    // A launcher that is no local player's has no muzzle marker to read: it launches from where it is held.
-    Tavik_Vector_3 launchPoint = m_xPosition;
+    // Without a local player's muzzle marker the shell leaves from the muzzle's reach ahead of where the
+    // weapon is held, clear of the holder's own body.
+    Tavik_Vector_3 launchPoint = m_xPosition + m_xOrientation.GetColumn(2) * kMuzzleReach;
     LocalMuzzle(m_uOwnerGuid, launchPoint);
     Tavik_Message* const message =
         KX_Msg_WeaponHit::CreateMsgAndFillInData(this, launchPoint, Tavik_Vector_3(), m_uAutoAimTarget, 0, 0, -1, false,
@@ -196,6 +201,9 @@ bool KX_Weapon_GrenadeLauncher::HandleHitMessage(const Tavik_Message* message) {
     if (shell == nullptr) {
         return true;
     }
+    KX_Connection::Log(kLogFlags, u"Grenade launcher of %u lobs shell %u at target %u, fuse %.2f s", m_uOwnerGuid,
+                       shell->GetGuid(), launch.m_bHasTarget ? targetGuid : kNoGuid,
+                       kFuseMargin * launch.m_fFlightTime);
     shell->SetTimer(kFuseMargin * launch.m_fFlightTime);
     shell->SetBombletCount(GetNumBomblets());
     shell->SetBombletDamage(*GetDamage());

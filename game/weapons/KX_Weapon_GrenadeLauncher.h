@@ -39,6 +39,8 @@ public:
     static constexpr float kBodyAimLift = 4.0f;
     static constexpr float kAimPointLift = 2.0f;
     static constexpr float kDistanceToSpeed = 0.75f;
+    // How far ahead of where the weapon is held its muzzle lies, for owners whose model has no muzzle marker.
+    static constexpr float kMuzzleReach = 1.0f;
 
     static const KX_DamageBlock s_xDamage;
     static const StateSoundData s_axWeaponSounds[NUM_BASE_STATES];

@@ -22,6 +22,7 @@
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_ServerEntity_Vizaz.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_GrenadeLauncher.h"
 
 const KX_DamageBlock KX_Weapon_VizazLauncher::s_xLowDamage(0.0f, 150.0f, 0.0f, 0.0f, 0.0f);
 const KX_DamageBlock KX_Weapon_VizazLauncher::s_xHighDamage(0.0f, 300.0f, 0.0f, 0.0f, 0.0f);
@@ -203,12 +204,17 @@ bool KX_Weapon_VizazLauncher::FireRound() {
         return false;
     }
     --m_uAmmoInWeapon;
-    // Only a local player's copy has the muzzle marker to read; any other launches from where it is held.
-    Tavik_Vector_3 launchPoint = m_xPosition;
+    // Without a local player's muzzle marker the creature leaves along the weapon's forward axis from the
+    // muzzle's reach ahead of where the weapon is held, clear of the holder's own body.
+    Tavik_Vector_3 launchPoint = m_xPosition + m_xOrientation.GetColumn(2) * KX_Weapon_GrenadeLauncher::kMuzzleReach;
     Tavik_Matrix_3x3 launchOrientation = m_xOrientation;
     if (KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid)) {
-        if (player->GetPosableAnimation() != nullptr) {
-            player->GetMarkerPositionAndOrientation(kMuzzleMarker, &launchPoint, &launchOrientation, 0);
+        Tavik_Vector_3 marker;
+        Tavik_Matrix_3x3 markerOrientation;
+        if (player->GetPosableAnimation() != nullptr &&
+            player->GetMarkerPositionAndOrientation(kMuzzleMarker, &marker, &markerOrientation, 0)) {
+            launchPoint = marker;
+            launchOrientation = markerOrientation;
         }
     }
     const Tavik_Vector_3 direction = launchOrientation.GetColumn(2);

@@ -256,7 +256,7 @@ TEST_F(LauncherWorld, TheFiringCopiesReportTheTargetInTheirOwnImages) {
     ASSERT_TRUE(hit.Read(reader));
     EXPECT_EQ(hit.m_usFlags, KX_Msg_WeaponHit::FLAG_ENTITY);
     EXPECT_EQ(hit.m_uEntityGUID, kNobody);
-    EXPECT_EQ(hit.m_xHitPoint, Tavik_Vector_3(5.0f, 0.0f, 0.0f)) << "no muzzle marker: where the weapon is held";
+    EXPECT_EQ(hit.m_xHitPoint, Tavik_Vector_3(5.0f, 0.0f, 1.0f)) << "no muzzle marker: a reach ahead of the weapon";
 
     // The Vizaz launcher: target and target point (28 bytes), and the lock is spent.
     KX_Weapon_VizazLauncher vizaz(kPlayer, nullptr);
