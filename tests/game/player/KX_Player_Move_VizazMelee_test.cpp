@@ -13,6 +13,8 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_PullOutSelector.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_Player_Move_MeleeAttack.h"
 #include "game/player/KX_Player_Move_ShootVizaz.h"
@@ -258,6 +260,20 @@ TEST_F(VizazAndMelee, TheAttackTurnsTowardsItsTargetAndALongFrameDoesNotSwingPas
     melee->Update();
     const Tavik_Vector_3 facing = melee->GetStartOrientation().ToMatrix().GetColumn(2);
     EXPECT_NEAR((facing - towards).Length(), 0.0f, 1.0e-3f);
+}
+
+// ---- The fire mode the weapon selector leaves ----
+
+
+TEST_F(VizazAndMelee, PickingTheWeaponBelowTheRifleMakesTheFireKeyFireItAndPickingTheRifleUndoesIt) {
+    KX_HUD* const hud = m_pxPlayer->GetHUD();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_NE(hud->GetWeaponSelector(), nullptr);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, true);
+    hud->GetWeaponSelector()->SelectItem(4);  // the Vizaz launcher, already fitted
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected));
+    hud->GetWeaponSelector()->SelectItem(0);  // the rifle
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected));
 }
 
 }  // namespace KX_Player_Move_VizazMelee_test_scope

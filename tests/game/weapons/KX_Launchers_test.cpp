@@ -226,6 +226,32 @@ TEST_F(LauncherWorld, TheServerLaunchesTheShellWithFuseCountDamageAndAimPoint) {
     EXPECT_EQ(Live<KX_ServerEntity_FragmentMortarShell>(0x801F).size(), 1u);
 }
 
+TEST_F(LauncherWorld, ARidingPlayersShellTakesTheCarriersSpeedAndAStandingOnesDoesNot) {
+    KX_ServerActor_Player* const player = KX_ServerActor_Player::Create(kPlayer, {}, Tavik_Matrix_3x3(), false);
+    ASSERT_NE(player, nullptr);
+    player->SetLinImpulse({3.0f, 0.0f, 0.0f});
+    const Tavik_Vector_3 carried = player->GetVelocity();
+    KX_Weapon_GrenadeLauncher launcher(kPlayer);
+    launcher.SetServer(true);
+    Tavik_Vector_3 arc(0.0f, -0.5f, 1.0f);
+    arc.Normalise();
+    arc = arc * 20.0f;
+    for (const bool riding : {false, true}) {
+        KX_ServerEntity_Projectile carrier(kTargetGuid, 0x8099);
+        if (riding) {
+            ASSERT_TRUE(player->AttachToObject(kTargetGuid));
+        }
+        Tavik_Message* const message = HitMessage({0.0f, -1.0f, 0.0f}, {}, kNobody, 9, KX_Msg_WeaponHit::kNoExtra);
+        launcher.HandleHitMessage(message);
+        Tavik_Network::DestroyMessage(message);
+        const KX_ServerEntity_FragmentMortarShell* const shell = Live<KX_ServerEntity_FragmentMortarShell>(0x801F).back();
+        EXPECT_NEAR((shell->GetVelocity() - (riding ? arc + carried : arc)).Length(), 0.0f, 1.0e-4f)
+            << (riding ? "riding" : "standing");
+        player->AttachToObject(kNobody);
+    }
+    delete player;
+}
+
 TEST_F(LauncherWorld, TheUnderslungLauncherScattersThreeAtFiftyThenFiveAtSixty) {
     for (const uint32_t level : {0u, 1u, 2u, 3u}) {
         KX_Upgradeable_Object::SetUpgradeLevel(5, level, 0, kPlayer);
