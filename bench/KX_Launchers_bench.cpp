@@ -3,7 +3,8 @@
 // 150 fragment mortar shells (half gravity by hand, the grenade base, the burst check); its reference
 // BM_VizazAndShells_Flight_300_Ref is the game's plain projectile base update of as many.
 // BM_RifleAutoAim_Frame: one frame of the rifle's own auto-aim (the rifle chip fitted) over 200 hostile
-// characters with three auto-target points each, in a grid 5 to 24 m ahead; its reference
+// characters with three auto-target points each, in a grid 5 to 24 m ahead, none answering rays (the
+// worst case: every improvement casts a ray and none is kept); its reference
 // BM_RifleAutoAim_ProjectionRef projects the same 600 points to the screen.
 #include <benchmark/benchmark.h>
 
@@ -75,6 +76,10 @@ void BM_VizazAndShells_Flight_300(benchmark::State& state) {
     for (auto _ : state) {
         ++Tavik_Timers::s_uFrameNumber;
         for (KX_ServerEntity_Projectile* projectile : flying) {
+            // Every frame stays in the homing phase however long the run: the minute never runs out.
+            if (projectile->GetClassification() == KX_ServerEntity_Vizaz::kClassification) {
+                projectile->SetTimer(59.0f);
+            }
             MoveAndUpdate(*projectile);
         }
     }
