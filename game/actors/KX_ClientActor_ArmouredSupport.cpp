@@ -17,6 +17,7 @@
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/weapons/KX_Weapon_VizazLauncher.h"
 
 namespace {
 
@@ -63,9 +64,11 @@ KX_ClientActor_ArmouredSupport::KX_ClientActor_ArmouredSupport() : KX_ClientActo
 KX_ClientActor_ArmouredSupport::KX_ClientActor_ArmouredSupport(uint16_t classification)
     : KX_ClientEntity_Actor(classification) {
     SetActorFlag(kFlagScaleAnimBySpeed, false);
+    // A suit is a target the Vizaz launcher locks on to.
+    KX_Weapon_VizazLauncher::AddToVizazTargetList(this);
 }
 
-KX_ClientActor_ArmouredSupport::~KX_ClientActor_ArmouredSupport() = default;
+KX_ClientActor_ArmouredSupport::~KX_ClientActor_ArmouredSupport() { KX_Weapon_VizazLauncher::RemoveFromVizazTargetList(this); }
 
 void KX_ClientActor_ArmouredSupport::Initialise(const Tavik_Vector_3& position, float yaw, float health,
                                                 uint32_t skin) {

@@ -19,6 +19,7 @@
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/weapons/KX_Weapon_VizazLauncher.h"
 
 namespace {
 
@@ -47,9 +48,11 @@ KX_ClientActor_ArmouredTactical::KX_ClientActor_ArmouredTactical() : KX_ClientAc
 KX_ClientActor_ArmouredTactical::KX_ClientActor_ArmouredTactical(uint16_t classification)
     : KX_ClientEntity_Actor(classification) {
     SetActorFlag(kFlagScaleAnimBySpeed, false);
+    // A suit is a target the Vizaz launcher locks on to.
+    KX_Weapon_VizazLauncher::AddToVizazTargetList(this);
 }
 
-KX_ClientActor_ArmouredTactical::~KX_ClientActor_ArmouredTactical() = default;
+KX_ClientActor_ArmouredTactical::~KX_ClientActor_ArmouredTactical() { KX_Weapon_VizazLauncher::RemoveFromVizazTargetList(this); }
 
 void KX_ClientActor_ArmouredTactical::Initialise(const Tavik_Vector_3& position, float yaw, float health,
                                                  uint32_t skin) {

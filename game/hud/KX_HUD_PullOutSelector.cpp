@@ -464,6 +464,8 @@ void KX_HUD_WeaponSelector::SelectItem(int32_t item) {
         if (weapon->GetType() != type) {
             weapon->RequestHolster();
         }
+        // The rifle's own barrel is what fires now.
+        owner->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, true);
         return;
     }
     KX_Weapon* rifle = weapon;
@@ -478,6 +480,8 @@ void KX_HUD_WeaponSelector::SelectItem(int32_t item) {
     if (dodeza->GetUnderslungWeaponType() != type) {
         dodeza->SetRequestedUnderslung(type);
     }
+    // Picking the weapon below the rifle makes the fire key fire it.
+    owner->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, false);
 }
 
 void KX_HUD_WeaponSelector::Open() {

@@ -26,6 +26,7 @@
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_VizazLauncher.h"
 
 const Tavik_Vector_2 KX_HUD::g_axTickPositions[kNumScopeTicks] = {
     {0.0f, -167.0f}, {66.0f, -148.0f}, {117.0f, -109.0f}, {146.0f, -58.0f},
@@ -421,18 +422,30 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
 
     const bool complete = lock >= 1.0f;
     const bool blinkedOff = complete && m_fZovadazLockBlink >= 0.125f;
-    // The other targets' marks wait for the Vizaz launcher's target list; the locked target is marked.
-    const KX_ClientEntity_HittableObject* const target =
-        lockedTarget == kNoGuid ? nullptr : KX_ClientEntity_HittableObject::s_xList.FindObject(lockedTarget);
-    if (target != nullptr) {
-        Tavik_Vector_3 point;
-        target->GetAutoTargetPosition(point, lockedPoint);
-        const bool inside = Tavik_Camera::s_pxCurrentCamera != nullptr &&
-                            Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, false) && point.z > 0.0f;
-        if (inside) {
-            const Tavik_ViewingArea& area = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea;
-            const Tavik_Vector_2 at((point.x - 0.5f) * 640.0f * area.m_fWidth,
-                                    (point.y - 0.5f) * 480.0f * area.m_fHeight);
+    // Every suitable point of the Vizaz list is marked; the locked one turns and wears the outer ring.
+    const Tavik_ViewingArea* const area =
+        Tavik_Camera::s_pxCurrentCamera != nullptr ? &Tavik_Camera::s_pxCurrentCamera->m_xViewingArea : nullptr;
+    for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(KX_Weapon_VizazLauncher::s_xVizazTargetList);
+         area != nullptr && !it.Done(); it.Next()) {
+        const KX_ClientEntity_HittableObject* const target = it.GetCurrent();
+        if (target->IsDestroyed()) {
+            continue;
+        }
+        const uint32_t points = target->GetNumAutoTargetPositions();
+        for (uint32_t index = 0; index < points; ++index) {
+            if (!target->IsCurrentlySuitableForAutoaim(index)) {
+                continue;
+            }
+            Tavik_Vector_3 point;
+            target->GetAutoTargetPosition(point, index);
+            if (!Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, false) || point.z <= 0.0f) {
+                continue;
+            }
+            const Tavik_Vector_2 at((point.x - 0.5f) * 640.0f * area->m_fWidth, (point.y - 0.5f) * 480.0f * area->m_fHeight);
+            if (target->GetGuid() != lockedTarget || index != lockedPoint) {
+                KX_HUD_System::RenderHUDTile(at, 71, kReticleFlags, outline);
+                continue;
+            }
             const float spin = complete ? 4.0f * Tavik_Maths::PI * Tavik_Timers::s_fLocalScaledTime
                                         : 8.0f * Tavik_Maths::PI * lock * lock;
             KX_HUD_System::RenderRotatedHUDTile(at, 71, kReticleFlags, spin, outline, 1.0f);
@@ -440,7 +453,8 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
                 KX_HUD_System::RenderHUDTile(at, 72, kReticleFlags, outline);
             }
         }
-    } else if (lockedTarget == kNoGuid) {
+    }
+    if (lockedTarget == kNoGuid) {
         KX_HUD_System::RenderHUDTile(centre, 72, kReticleFlags, outline);
     }
 

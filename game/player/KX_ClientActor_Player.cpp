@@ -49,6 +49,7 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_GrenadeLauncher.h"
 
 namespace {
 
@@ -210,6 +211,7 @@ void KX_ClientActor_Player::RefileUnderGuid(uint32_t previousGuid) {
     KX_ClientActor_Human::s_xList.Rekey(self, previousGuid);
     KX_ClientActor_Tolvo::s_xList.Rekey(self, previousGuid);
     KX_Weapon::s_xAutoAimTargetList.Rekey(self, previousGuid);
+    KX_Weapon_GrenadeLauncher::s_xGrenadeLauncherTargetList.Rekey(self, previousGuid);
     KX_HUD_Radar::s_xRadarList.Rekey(self, previousGuid);
     s_xKillMoveTargetList.Rekey(self, previousGuid);
     // Nothing hangs on the body yet: the attachment system is made again for the final owner.

@@ -276,6 +276,10 @@ public:
     KX_Lookspring* GetLookspring() const { return m_pxLookspring; }
     bool TestPlayerFlag(uint32_t flag) const { return (m_uPlayerFlags & flag) != 0; }
     void SetPlayerFlag(uint32_t flag, bool set) { m_uPlayerFlags = set ? (m_uPlayerFlags | flag) : (m_uPlayerFlags & ~flag); }
+    // The melee target (999: none) and whether a weak-point aim is running (read by the moves and auto-aim).
+    uint32_t GetMeleeTargetGUID() const { return m_uMeleeTargetGUID; }
+    void SetMeleeTargetGUID(uint32_t guid) { m_uMeleeTargetGUID = guid; }
+    bool IsWeakPointAimRunning() const { return m_fWeakPointLockTime > 0.0f; }
     float GetMaxHealth() const { return m_fMaxHealth; }
     // Seconds since the feet left the floor.
     float GetAirborneTime() const { return m_fAirborneTime; }

@@ -1,15 +1,42 @@
-// Level entity type 0x8020: a bomblet of a fragment mortar shell.
-// Not built yet: a shell that reads and keeps its creation data, so that level files load.
+// A bomblet of the grenade launcher's shell (entity type 0x8020): it tumbles away from the burst and
+// explodes on its first contact or when its fuse runs out, with the damage its shell gave it.
 #pragma once
 
-#include "engine/core/Tavik_Base.h"
-#include "engine/entities/Tavik_EntityShell.h"
-#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include <new>
 
-class KX_ServerEntity_FragmentMortarBomblet : public KX_ServerEntity_Projectile,
-                                              public Tavik_EntityShell<KX_ServerEntity_FragmentMortarBomblet> {
+#include "engine/core/Tavik_Base.h"
+#include "game/core/KX_DamageBlock.h"
+#include "game/weapons/KX_ServerEntity_Grenade.h"
+
+class KX_ServerEntity_FragmentMortarBomblet : public KX_ServerEntity_Grenade {
 public:
     static constexpr uint16_t kClassification = 0x8020;
+    static constexpr uint32_t kModelHash = 0x10ED0D4Eu;
+    static constexpr uint32_t kExplosionEffect = 0xD7A1E48Bu;
+    static constexpr float kFuse = 10.0f;
+    static constexpr float s_fBlastRadius = 5.0f;
+    static constexpr uint32_t kSaveVersion = 0;
 
-    explicit KX_ServerEntity_FragmentMortarBomblet(uint32_t uGuid);
+    explicit KX_ServerEntity_FragmentMortarBomblet(uint32_t guid);
+    ~KX_ServerEntity_FragmentMortarBomblet() override;
+    static KX_ServerEntity_FragmentMortarBomblet* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+        return KeepIfRead(new (std::nothrow) KX_ServerEntity_FragmentMortarBomblet(guid), data);
+    }
+
+    // A blast whose attacker is a live bomblet of this kind is ignored, so siblings do not set each
+    // other off. Blasts name the firer, not the bomblet, so in practice every other blast counts.
+    void TakeDamageByMessage(const KX_Msg_Damage* message) override;
+    void ProcessImpact() override { TimerReachedZero(); }
+    KX_DamageBlock GetDamage() const override { return m_xDamage; }
+    float GetBlastRadius() const override { return s_fBlastRadius; }
+    void TimerReachedZero() override;
+    void SetDamage(const KX_DamageBlock& damage) { m_xDamage = damage; }
+
+    // Version 0: the projectile's block, then the damage; another version reads nothing of its own.
+    uint32_t GetChunkBufferSize() override;
+    bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+
+private:
+    KX_DamageBlock m_xDamage;
 };

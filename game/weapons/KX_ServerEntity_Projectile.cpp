@@ -4,6 +4,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -105,7 +106,7 @@ bool KX_ServerEntity_Projectile::IsLivePlayer(uint32_t guid) {
 KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t type, const Tavik_Vector_3& position,
                                                                         const Tavik_Vector_3& velocity, uint32_t firer,
                                                                         bool addFirerVelocity,
-                                                                        const Tavik_Vector_3& /*targetPosition*/) {
+                                                                        const Tavik_Vector_3& targetPosition) {
     KX_ServerEntity_Projectile* projectile = nullptr;
     for (const ProjectileKind& kind : kKinds) {
         if (kind.m_usType == type) {
@@ -119,7 +120,15 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
     projectile->SetFirerGuid(firer);
     projectile->SetPosition(position);
     projectile->m_xLastPosition = position;
+    if (projectile->ShouldOrientToLaunchDir() && velocity.LengthSquared() > 0.0f) {
+        Tavik_Matrix_3x3 facing;
+        Tavik_Maths::OrientationFromDirection(facing, velocity.Normalised());
+        projectile->SetOrientation(facing);
+    }
     projectile->UpdateSpinAngle();
+    if (auto* const boatShell = dynamic_cast<KX_ServerEntity_BoatMortarShell*>(projectile)) {
+        boatShell->SetTargetPosition(targetPosition);
+    }
 
     Tavik_Vector_3 launchVelocity = velocity;
     if (addFirerVelocity && firer != kNoGuid) {

@@ -49,6 +49,7 @@
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_GrenadeLauncher.h"
 
 Tavik_Hashed_List<KX_ClientEntity_HittableObject> KX_Weapon::s_xAutoAimTargetList(32);
 const KX_DamageBlock KX_Weapon::s_xMeleeDamage(30.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -122,6 +123,9 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
     if (IsRifle(weaponId)) {
         return new (std::nothrow) KX_Weapon_Dodeza(ownerGuid, weaponId == KX_WEAPON_DODEZA_SNIPER ? 1u : 0u);
     }
+    if (weaponId == KX_WEAPON_GRENADE_LAUNCHER) {
+        return new (std::nothrow) KX_Weapon_GrenadeLauncher(ownerGuid);
+    }
     // The other classes have no statistics of their own yet: each answers its own id.
     return new (std::nothrow) KX_Weapon(ownerGuid, weaponId);
 }
@@ -183,9 +187,14 @@ void KX_Weapon::AddToTargetList(KX_ClientEntity_HittableObject* target) {
         }
     }
     s_xAutoAimTargetList.AddToList(target);
+    // The grenade launcher's list holds the same entities.
+    KX_Weapon_GrenadeLauncher::AddToGrenadeLauncherTargetList(target);
 }
 
-void KX_Weapon::RemoveFromTargetList(KX_ClientEntity_HittableObject* target) { s_xAutoAimTargetList.Remove(target); }
+void KX_Weapon::RemoveFromTargetList(KX_ClientEntity_HittableObject* target) {
+    s_xAutoAimTargetList.Remove(target);
+    KX_Weapon_GrenadeLauncher::RemoveFromGrenadeLauncherTargetList(target);
+}
 
 // ---- Model ----------------------------------------------------------------------------------------------
 

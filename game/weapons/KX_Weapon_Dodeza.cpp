@@ -17,6 +17,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/physics/Tavik_LOS_Penetration.h"
 #include "engine/physics/Tavik_Penetration.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -26,6 +27,7 @@
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
@@ -38,6 +40,7 @@
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_GrenadeLauncher.h"
 #include "game/weapons/KX_Weapon_Underslung.h"
 #include "game/weapons/KX_Weapon_UnderslungBeamRifle.h"
 #include "game/weapons/KX_Weapon_UnderslungGrenadeLauncher.h"
@@ -1117,4 +1120,263 @@ bool KX_Weapon_Dodeza::InitialiseFromChunkBuffer(uint32_t version, Tavik_DataRea
         return KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader);
     }
     return true;
+}
+
+// ---- Auto-aim -------------------------------------------------------------------------------------------
+
+const float KX_Weapon_Dodeza::s_afAutoAimRectangle[4] = {-1.0f / 6.0f, -1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};
+const float KX_Weapon_Dodeza::s_afMouseAutoAimRectangle[4] = {-1.0f / 12.0f, -1.0f / 12.0f, 1.0f / 12.0f, 1.0f / 12.0f};
+const float KX_Weapon_Dodeza::s_afSniperAutoAimRectangle[4] = {-0.5f, -0.5f, 0.5f, 0.5f};
+
+namespace {
+
+// Half the rectangle's diagonal: how far from the aim position a point in its corner lies.
+float HalfDiagonal(const float (&rectangle)[4]) {
+    const float halfWidth = 0.5f * (rectangle[2] - rectangle[0]);
+    const float halfHeight = 0.5f * (rectangle[3] - rectangle[1]);
+    const float squared = halfWidth * halfWidth + halfHeight * halfHeight;
+    return squared > 1.0e-15f ? std::sqrt(squared) : 0.0f;
+}
+
+constexpr uint32_t kGameTypeMultiplayer = 1;
+constexpr uint16_t kDecapitatorClass = 0x8016;
+constexpr float kAutoAimBaseScore = 30.0f;
+constexpr float kNewDecapitatorPenalty = 15.0f;
+constexpr float kOffsetWeight = 20.0f;
+constexpr float kDistanceWeight = 10.0f;
+constexpr float kNormalRange = 30.0f;
+constexpr float kSniperRange = 400.0f;
+constexpr float kVizazRange = 300.0f;
+constexpr float kLauncherMinimumRange = 10.0f;
+constexpr float kLauncherRange = 80.0f;
+constexpr float kVizazLockSquaredRange = 90000.0f;
+
+}  // namespace
+
+const float KX_Weapon_Dodeza::fAUTOAIM_MAX_2D_DIST = HalfDiagonal(KX_Weapon_Dodeza::s_afAutoAimRectangle);
+const float KX_Weapon_Dodeza::fSNIPER_AUTOAIM_MAX_2D_DIST = HalfDiagonal(KX_Weapon_Dodeza::s_afSniperAutoAimRectangle);
+
+float KX_Weapon_Dodeza::ScoreAutoAimPoint(float baseScore, float distance, float maximum, float offset,
+                                          float halfDiagonal) {
+    const float centred = halfDiagonal > 0.0f ? 1.0f - offset / halfDiagonal : 0.0f;
+    const float near = maximum > 0.0f ? 1.0f - distance / maximum : 0.0f;
+    return baseScore + kOffsetWeight * centred + kDistanceWeight * near;
+}
+
+uint32_t KX_Weapon_Dodeza::GetSelectedUnderslungType() const {
+    if (m_pxUnderslung == nullptr) {
+        return 0;
+    }
+    const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (owner == nullptr || owner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected)) {
+        return 0;
+    }
+    return m_pxUnderslung->GetType();
+}
+
+Tavik_Hashed_List<KX_ClientEntity_HittableObject>& KX_Weapon_Dodeza::GetCurrentAutoAimTargetList() const {
+    if (m_uMode == MODE_NORMAL) {
+        switch (GetSelectedUnderslungType()) {
+            case KX_WEAPON_VIZAZ_LAUNCHER: return KX_Weapon_VizazLauncher::s_xVizazTargetList;
+            case KX_WEAPON_GRENADE_LAUNCHER: return KX_Weapon_GrenadeLauncher::s_xGrenadeLauncherTargetList;
+            default: break;
+        }
+    }
+    return s_xAutoAimTargetList;
+}
+
+bool KX_Weapon_Dodeza::UseOverridableAutoAim() const {
+    if (m_uState == STATE_VIZAZ_AIMING) {
+        return false;
+    }
+    const uint32_t selected = GetSelectedUnderslungType();
+    return selected != KX_WEAPON_GRENADE_LAUNCHER && selected != KX_WEAPON_BEAM_RIFLE;
+}
+
+void KX_Weapon_Dodeza::GetAutoAimRange(float& minimum, float& maximum) const {
+    minimum = 0.0f;
+    maximum = kNormalRange;
+    if (m_uMode == MODE_SNIPER) {
+        maximum = kSniperRange;
+        return;
+    }
+    switch (GetSelectedUnderslungType()) {
+        case KX_WEAPON_VIZAZ_LAUNCHER: maximum = kVizazRange; break;
+        case KX_WEAPON_BEAM_RIFLE: maximum = m_pxUnderslung->GetRange(); break;
+        case KX_WEAPON_GRENADE_LAUNCHER:
+            minimum = kLauncherMinimumRange;
+            maximum = kLauncherRange;
+            break;
+        default: break;
+    }
+}
+
+void KX_Weapon_Dodeza::CheckVizazLock(const Tavik_Vector_3& playerPosition) {
+    const KX_ClientEntity_HittableObject* const target = KX_ClientEntity_HittableObject::s_xList.FindObject(m_uAutoAimTarget);
+    bool keep = target != nullptr;
+    if (keep) {
+        Tavik_Vector_3 point;
+        target->GetAutoTargetPosition(point, m_uAutoAimIndex < target->GetNumAutoTargetPositions() ? m_uAutoAimIndex : 0u);
+        keep = (point - playerPosition).LengthSquared() <= kVizazLockSquaredRange;
+        if (const auto* const physical = dynamic_cast<const KX_ClientEntity_PhysicalObject*>(target); keep && physical) {
+            keep = physical->GetHealth() > 0.0f && physical->GetInvisibleFlags() == 0;
+        }
+    }
+    if (!keep) {
+        m_pxUnderslung->SetLockedOn(false);
+    }
+}
+
+void KX_Weapon_Dodeza::UpdateAutoAim() {
+    if (GetUpgradeLevel(FEATURE_NORMAL) == 0 && KX_Settings::s_eGameType != kGameTypeMultiplayer) {
+        KX_Weapon::UpdateAutoAim();
+        return;
+    }
+    KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_GameCamera* const camera = owner != nullptr ? owner->GetCamera() : nullptr;
+    if (camera == nullptr) {
+        return;
+    }
+    Tavik_Camera::SetCurrentCamera(owner->GetLocalPlayerIndex());
+    if (!UseAutoAim() || owner->IsChipDisabled(KX_BIOCHIP_DODEZA)) {
+        m_uAutoAimTarget = kGuidNone;
+        return;
+    }
+    const Tavik_Vector_3 playerPosition = owner->GetCurrentPosition();
+    if (IsVizazLockedOn()) {
+        CheckVizazLock(playerPosition);
+        return;
+    }
+    const uint32_t previous = m_uAutoAimTarget;
+    m_uAutoAimTarget = kGuidNone;
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    GetAutoAimRange(minimum, maximum);
+    Tavik_Hashed_List<KX_ClientEntity_HittableObject>& targets = GetCurrentAutoAimTargetList();
+    const Tavik_Vector_3 eye = camera->GetPosition();
+
+    bool kept = false;
+    if (owner->TestPlayerFlag(KX_ClientActor_Player::kFlagLookKeyHeld) && previous != kGuidNone) {
+        for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(targets); !it.Done() && !kept; it.Next()) {
+            kept = it.GetCurrent()->GetGuid() == previous && it.GetCurrent()->IsCurrentlySuitableForAutoaim(0);
+        }
+        if (kept) {
+            m_uAutoAimTarget = previous;
+            m_uAutoAimIndex = 0;
+        }
+    }
+    Tavik_Vector_2 aim;
+    owner->GetAimPosition(aim, true);
+    const float* rectangle = s_afAutoAimRectangle;
+    float halfDiagonal = fAUTOAIM_MAX_2D_DIST;
+    if (m_uMode == MODE_SNIPER) {
+        rectangle = s_afSniperAutoAimRectangle;
+        halfDiagonal = fSNIPER_AUTOAIM_MAX_2D_DIST;
+    } else if (owner->GetProfile() != nullptr && owner->GetProfile()->IsUsingMouseLook()) {
+        rectangle = s_afMouseAutoAimRectangle;
+    }
+    const float halfWidth = 0.5f * (rectangle[2] - rectangle[0]);
+    const float halfHeight = 0.5f * (rectangle[3] - rectangle[1]);
+
+    if (!kept) {
+        Tavik_Vector_3 playerOnScreen = playerPosition;
+        Tavik_Camera::ProjectWorldCoordsToScreenSpace(playerOnScreen, false);
+        float best = 0.0f;
+        // The walk holds the list open: entities leaving meanwhile are taken off when it ends.
+        for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(targets); !it.Done(); it.Next()) {
+            KX_ClientEntity_HittableObject* const entity = it.GetCurrent();
+            if (entity->IsDestroyed() || entity->GetGuid() == m_uOwnerGuid || !entity->IsHostile(m_uOwnerGuid)) {
+                continue;
+            }
+            const float base = entity->GetGuid() != previous && entity->GetClassification() == kDecapitatorClass
+                                   ? kAutoAimBaseScore - kNewDecapitatorPenalty
+                                   : kAutoAimBaseScore;
+            const uint32_t points = entity->GetNumAutoTargetPositions();
+            for (uint32_t index = 0; index < points; ++index) {
+                if (!entity->IsCurrentlySuitableForAutoaim(index)) {
+                    continue;
+                }
+                Tavik_Vector_3 point;
+                entity->GetAutoTargetPosition(point, index);
+                const float distance = (point - playerPosition).Length();
+                if (distance < minimum || distance > maximum) {
+                    continue;
+                }
+                Tavik_Vector_3 onScreen = point;
+                Tavik_Camera::ProjectWorldCoordsToScreenSpace(onScreen, false);
+                if (onScreen.z < playerOnScreen.z || onScreen.y < 0.0f || onScreen.y > 1.0f) {
+                    continue;
+                }
+                const float dx = onScreen.x - aim.x;
+                const float dy = onScreen.y - aim.y;
+                if (std::fabs(dx) > halfWidth || std::fabs(dy) > halfHeight) {
+                    continue;
+                }
+                const float squared = dx * dx + dy * dy;
+                const float offset = squared > 1.0e-15f ? std::sqrt(squared) : 0.0f;
+                const float score = ScoreAutoAimPoint(base, distance, maximum, offset, halfDiagonal);
+                if (score <= best) {
+                    continue;
+                }
+                // Only an improvement pays for a ray; it must meet this entity.
+                Tavik_Vector_3 direction = point - eye;
+                if (direction.Normalise() <= 0.0f) {
+                    continue;
+                }
+                Tavik_LOS_InputData input;
+                input.Initialise(eye, direction, m_uOwnerGuid);
+                const Tavik_LOS_OutputData output = *Tavik_LOS::TestAgainstEverything(input);
+                if (output.m_uEntityGUID != entity->GetGuid() || output.m_bHitEnvironment) {
+                    continue;
+                }
+                owner->AddToLOSTestCache(&input, &output, false);
+                best = score;
+                m_uAutoAimTarget = entity->GetGuid();
+                m_uAutoAimIndex = index;
+            }
+        }
+    }
+
+    m_fInaccuracy = 0.0f;
+    m_uFlags &= ~FLAG_ON_TARGET;
+    if (m_uAutoAimTarget != kGuidNone) {
+        Tavik_Vector_3 aimDirection;
+        owner->GetAimDirection(aimDirection);
+        Tavik_LOS_InputData along;
+        along.Initialise(eye, aimDirection, m_uOwnerGuid);
+        const Tavik_LOS_OutputData* const ahead = owner->LOSTestAgainstEverything(&along);
+        const bool onTarget = ahead != nullptr && ahead->m_uEntityGUID == m_uAutoAimTarget;
+        if (onTarget) {
+            m_uFlags |= FLAG_ON_TARGET;
+        }
+        const KX_ClientEntity_HittableObject* const target =
+            KX_ClientEntity_HittableObject::s_xList.FindObject(m_uAutoAimTarget);
+        if (target != nullptr && (!onTarget || m_uMode == MODE_SNIPER) &&
+            (!owner->IsWeakPointAimRunning() || m_uAutoAimTarget == previous)) {
+            Tavik_Vector_3 point;
+            target->GetAutoTargetPosition(point, m_uAutoAimIndex);
+            Tavik_Vector_3 onScreen = point;
+            Tavik_Vector_3 eyeOnScreen = eye;
+            Tavik_Camera::ProjectWorldCoordsToScreenSpace(onScreen, false);
+            Tavik_Camera::ProjectWorldCoordsToScreenSpace(eyeOnScreen, false);
+            if (onScreen.z > eyeOnScreen.z) {
+                const float dx = onScreen.x - aim.x;
+                const float dy = onScreen.y - aim.y;
+                m_fInaccuracy = std::sqrt(dx * dx + dy * dy) / fAUTOAIM_MAX_2D_DIST * GetMaxInaccuracy();
+            }
+        }
+    }
+
+    // The Vizaz lock counts down while the same target stays chosen in the aiming state.
+    if (m_uState == STATE_VIZAZ_AIMING && m_pxUnderslung != nullptr &&
+        m_pxUnderslung->GetType() == KX_WEAPON_VIZAZ_LAUNCHER) {
+        if (m_uAutoAimTarget != kGuidNone && m_uAutoAimTarget == previous) {
+            m_fVizazLockTimer -= Tavik_Timers::GetGameTimeSlice();
+            if (m_fVizazLockTimer < 0.0f) {
+                m_pxUnderslung->SetLockedOn(true);
+            }
+        } else if (m_uAutoAimTarget != previous) {
+            m_fVizazLockTimer = GetVizazLockTime();
+        }
+    }
 }

@@ -191,6 +191,29 @@ public:
     uint32_t GetRequests() const { return m_uRequests; }
     void ClearRequests() { m_uRequests = 0; }
 
+    // ---- Auto-aim (with the rifle chip, or in a multiplayer game) ----
+    // Scores every suitable point of the current list by its distance and its offset from the aim
+    // position, pays for rays only on an improvement, keeps a held target, sets the inaccuracy and runs
+    // the Vizaz lock countdown; a locked Vizaz target is only checked, and dropped when lost.
+    void UpdateAutoAim() override;
+    // The Vizaz list or the grenade launcher's while that underslung weapon is selected in normal mode.
+    Tavik_Hashed_List<KX_ClientEntity_HittableObject>& GetCurrentAutoAimTargetList() const override;
+    // Not while the Vizaz aims, nor with the grenade launcher or the beam rifle selected below it.
+    bool UseOverridableAutoAim() const override;
+    // The underslung weapon the local player has selected (0: the rifle itself, or none fitted).
+    uint32_t GetSelectedUnderslungType() const;
+    // The search's range by mode and selected underslung weapon.
+    void GetAutoAimRange(float& minimum, float& maximum) const;
+    // The score of a point d away and e from the aim position (screen units) for a maximum range and a
+    // rectangle of half-diagonal D; the base score is 30, 15 for a new decapitator.
+    static float ScoreAutoAimPoint(float baseScore, float distance, float maximum, float offset, float halfDiagonal);
+
+    static const float s_afAutoAimRectangle[4];
+    static const float s_afMouseAutoAimRectangle[4];
+    static const float s_afSniperAutoAimRectangle[4];
+    static const float fAUTOAIM_MAX_2D_DIST;
+    static const float fSNIPER_AUTOAIM_MAX_2D_DIST;
+
     // ---- Save block: the weapon's part, version 2 of the rifle's words, the underslung weapon's own
     // block, then the upgrade levels ----
     uint32_t GetChunkBufferSize() const override;
@@ -234,6 +257,8 @@ protected:
 
 private:
     bool FireSniperRound();
+    // The lock's keep-or-drop test for a locked Vizaz target.
+    void CheckVizazLock(const Tavik_Vector_3& playerPosition);
     // Switches mode without the state reset's side effects on the attachments (shared by SetMode and the
     // two message handlers).
     void SwitchMode(uint32_t mode);

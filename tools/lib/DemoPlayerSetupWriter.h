@@ -28,7 +28,8 @@ constexpr uint32_t kRifleShotVariants = 3;
 constexpr uint32_t kRifleEmptySound = 1312;
 
 // The demo's set-up: rifle and sniper ammunition, frag grenades and micro mines available, four batches
-// of rifle ammunition and two frag grenades to start with.
+// of rifle ammunition and two frag grenades to start with, and the underslung grenade launcher (item 23)
+// with a batch of its shells (item 5).
 PlayerSetupRecord DemoPlayerSetup();
 void AddDemoPlayerSetup(ChunkWriter& chunks);
 // Three shots, each a noise burst of its own pitch, and a dry click.

@@ -52,7 +52,7 @@
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
-#include "game/weapons/KX_ServerEntity_Vizaz.h"
+#include "game/weapons/KX_ServerEntity_HellCannonBolt.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/PickupRecordWriter.h"
@@ -98,7 +98,7 @@ struct ServerRow {
 const ServerRow kServerRows[] = {
     // The class's create function.
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
-    {"Vizaz", 0x801C, DataOf<KX_ServerEntity_Vizaz>},
+    {"HellCannonBolt", 0x803A, DataOf<KX_ServerEntity_HellCannonBolt>},
     {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
     {"AttackVirud", 0x8037, DataOf<KX_ServerVehicle_AttackVirud>},
     // The wreck's create function, which takes the record's type.
@@ -198,8 +198,8 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
     EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(guidOf("TimeTriggerInPlaceOfTheEngineOne"))),
               nullptr)
         << "not the engine's kind";
-    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(guidOf("Vizaz"))), nullptr)
-        << "a Vizaz is a projectile";
+    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(guidOf("HellCannonBolt"))), nullptr)
+        << "a bolt is a projectile";
 }
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
