@@ -229,6 +229,12 @@ bool KX_ServerActor_Player::InitialiseFromChunkBuffer(Tavik_DataReader& reader) 
     if (version >= 13 && (flags & SAVE_REGENERATION) != 0) {
         m_uStatus |= STATUS_REGENERATION;
     }
+    // The owner's machine learns the rifle volume it has again.
+    if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageRifleVolume, 4, GetClassification(), nullptr)) {
+        Tavik_DataWriter writer(message->m_pData, message->m_uSize);
+        writer << m_uDodezaVolumeGUID;
+        Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
+    }
     return true;
 }
 
@@ -416,7 +422,10 @@ void KX_ServerActor_Player::HandleCommands(uint8_t commands) {
     }
 }
 
-bool KX_ServerActor_Player::ShouldMakeMovementNoiseForAI() const { return GetHealth() > 0.0f; }
+bool KX_ServerActor_Player::ShouldMakeMovementNoiseForAI() const {
+    // A hidden hologram makes no sound the AI could hear.
+    return GetHealth() > 0.0f && !(IsHoloDecoy() && (m_uStatus & STATUS_HIDDEN_AS_HOLOGRAM) != 0);
+}
 
 void KX_ServerActor_Player::CreateMovementNoiseForAI() {
     Tavik_AI_Sound_System::TriggerSoundForAI(GetPosition(), kFootstepRange, GetGuid(), kFootstepSound,

@@ -424,6 +424,15 @@ TEST_F(Decoy, EachStateChangeHidesTeleportsSwitchesKnowledgeAndFireAndAlwaysTell
     }
 }
 
+TEST_F(Decoy, AHiddenHologramIsSilentUntilTheOwnerShowsIt) {
+    Player* const player = MakeServerPlayer();
+    EXPECT_TRUE(player->ShouldMakeMovementNoiseForAI());
+    player->ProcessDummyTolvoMode(Request(0, {0, 0, 3}, {0, 0, 0}, 30.0f));
+    EXPECT_FALSE(player->ShouldMakeMovementNoiseForAI());
+    EXPECT_TRUE(Deliver(*player, Player::kMessageDecoyVisible, {}, 0));
+    EXPECT_TRUE(player->ShouldMakeMovementNoiseForAI());
+}
+
 TEST_F(Decoy, StatesOutsideTheTableAreIgnored) {
     Player* const player = MakeServerPlayer();
     Outbox().clear();
