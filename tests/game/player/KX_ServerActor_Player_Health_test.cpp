@@ -21,6 +21,7 @@
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "tests/game/player/ServerPlayerSupport.h"
+#include "tests/engine/physics/LOSTestSupport.h"
 #include "tools/lib/LevelLogicRecordWriter.h"
 
 namespace {
@@ -393,6 +394,52 @@ TEST_F(PlayerHealth, TheDropPodRespawnTellsTheTwinsTheLandingPlaceAndTheCamerasP
     const std::vector<Sent> flares = SentOf(0x809B, Route::CLIENT);
     ASSERT_EQ(flares.size(), 1u);
     ASSERT_EQ(flares[0].data.size(), 12u);
+}
+
+// A level whose only surface is a floor 4 m square at a depth below the start point (y points down).
+class RespawnGround : public PlayerHealth, public los_test::LOSLevel {
+protected:
+    void SetUp() override {
+        PlayerHealth::SetUp();
+        SetUpLevel();
+    }
+    void TearDown() override {
+        TearDownLevel();
+        PlayerHealth::TearDown();
+    }
+    void Floor(float depth) {
+        tools::CollisionMeshData mesh;
+        mesh.vertices = {{-2, 0, -2}, {2, 0, -2}, {2, 0, 2}, {-2, 0, 2}};
+        mesh.polygons = {tools::CollisionPolygon{{0, 1, 2, 3}}};
+        mesh.polygonFlags = {0};
+        tools::LevelModule floor;
+        floor.position = {0.0f, depth, 0.0f};
+        floor.mesh = mesh;
+        LOSLevel::Load({floor});
+    }
+};
+
+TEST_F(RespawnGround, TheRespawnPlaceIsSetATenthAboveTheGroundWithinReach) {
+    auto* const start = level_logic_test::LevelWorld::Load<KX_ServerEntity_StartPoint>(
+        5000, 41, tools::LevelLogicRecordWriter::StartPoint({.position = {1, 0, 1}}));
+    ASSERT_NE(start, nullptr);
+    Player* const player = MakeServerPlayer();
+    Floor(0.5f);
+    Tavik_Vector_3 place;
+    player->GetRespawnPosition(place, start);
+    EXPECT_NEAR(place.y, 0.4f, 1e-4f) << "0.1 above a floor half a metre below";
+    EXPECT_NEAR(place.x, 1.0f, 1e-6f);
+}
+
+TEST_F(RespawnGround, AFloorOutOfTheRaysReachLeavesThePlace) {
+    auto* const start = level_logic_test::LevelWorld::Load<KX_ServerEntity_StartPoint>(
+        5000, 41, tools::LevelLogicRecordWriter::StartPoint({.position = {1, 0, 1}}));
+    ASSERT_NE(start, nullptr);
+    Player* const player = MakeServerPlayer();
+    Floor(1.2f);
+    Tavik_Vector_3 place;
+    player->GetRespawnPosition(place, start);
+    EXPECT_FLOAT_EQ(place.y, 0.0f);
 }
 
 }  // namespace KX_ServerActor_Player_Health_test_scope
