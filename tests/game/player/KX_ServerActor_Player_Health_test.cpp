@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
@@ -17,11 +19,14 @@
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene.h"
 #include "game/entities/KX_ServerEntity_StartPoint.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Msg_HealthPack.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/ServerPlayerSupport.h"
 #include "tests/engine/physics/LOSTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
 #include "tools/lib/LevelLogicRecordWriter.h"
 
 namespace {
@@ -440,6 +445,55 @@ TEST_F(RespawnGround, AFloorOutOfTheRaysReachLeavesThePlace) {
     Tavik_Vector_3 place;
     player->GetRespawnPosition(place, start);
     EXPECT_FLOAT_EQ(place.y, 0.0f);
+}
+
+// The player's skin with the drop pod's two landing markers, and the passenger's clip.
+class RespawnMarkers : public PlayerHealth {
+protected:
+    void SetUp() override {
+        PlayerHealth::SetUp();
+        Tavik_Animation_System::Initialise();
+        m_iSavedGameType = KX_Settings::s_eGameType;
+        KX_Settings::s_eGameType = 1;
+    }
+    void TearDown() override {
+        KX_Settings::s_eGameType = m_iSavedGameType;
+        PlayerHealth::TearDown();
+        Tavik_Animation_System::Reset();
+    }
+    static void MakePlayerSkin(const Tavik_Vector_3& first, const Tavik_Vector_3& second) {
+        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("tolvo_skirmer", {{"a", first}, {"b", second}});
+        ASSERT_NE(skin, nullptr);
+        skin->m_pxMarkers[0].m_uNameHash = Player::kDropPodMarkerA;
+        skin->m_pxMarkers[1].m_uNameHash = Player::kDropPodMarkerB;
+        Tavik_Hierarchy_Anim* clip = nullptr;
+        const std::string name = tools::NameForHash(Player::kDropPodPassengerAnim, "pod_", "");
+        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
+        clip->m_xName.Set(name.c_str());
+        clip->m_fDuration = 1.0f;
+        clip->m_iNumBones = 1;
+        ASSERT_TRUE(clip->AllocatePlainTracks(1));
+        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
+    }
+    int32_t m_iSavedGameType = 0;
+};
+
+TEST_F(RespawnMarkers, InMultiplayerThePassengerStepsOutHalfwayBetweenThePodsMarkers) {
+    MakePlayerSkin({0, 0, 0}, {2, 0, 4});
+    auto* const start = level_logic_test::LevelWorld::Load<KX_ServerEntity_StartPoint>(
+        5000, 41, tools::LevelLogicRecordWriter::StartPoint({.position = {0, 0, 0}}));
+    ASSERT_NE(start, nullptr);
+    Player* const player = MakeServerPlayer();
+    Tavik_Vector_3 place;
+    player->GetRespawnPosition(place, start);
+    EXPECT_EQ(place, (Tavik_Vector_3{0, 0, 0})) << "without the player's body on this machine the start point serves";
+
+    Tavik_Entity_System::NextClientGuid = player->GetGuid();
+    new KX_ClientActor_Tolvo();
+    player->GetRespawnPosition(place, start);
+    EXPECT_NEAR(place.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(place.y, 0.0f, 1e-5f);
+    EXPECT_NEAR(place.z, 2.0f, 1e-5f);
 }
 
 }  // namespace KX_ServerActor_Player_Health_test_scope
