@@ -13,6 +13,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_Knowledge_System.h"
 #include "game/ai/KX_AI_System.h"
@@ -31,6 +32,8 @@ constexpr uint32_t kNoGuid = 999;
 // A team member's state when the NPC has no team: attack.
 constexpr uint32_t kStateAttack = 8;
 constexpr float kAimHeightFactor = 0.8f;
+// What a seen decoy is recorded with besides the player's classification, so that it is taken for a player.
+constexpr uint16_t kDecoyDetail = 3;
 constexpr float kEyeHeightFactor = 0.9f;
 constexpr float kMaxEyeHeight = 2.0f;
 constexpr float kPlayerAimHeightWithoutBox = 1.5f;
@@ -330,8 +333,30 @@ void KX_AI_Vision::LookAtProjectiles(const Tavik_Vector_3& position, const Tavik
     }
 }
 
-void KX_AI_Vision::LookAtDecoys(const Tavik_Vector_3& /*facing*/) {
-    // The decoy double's server half keeps no body yet, so there is nothing to see.
+void KX_AI_Vision::LookAtDecoys(const Tavik_Vector_3& facing) {
+    if (KX_CheatSystem::IsCheatActive(kCheatInvisible)) {
+        return;
+    }
+    // A player's double in play (the body he left, or the decoy he left behind) is seen as the player
+    // himself; while the decoy is off the double has no health and is not there to see.
+    const bool hostile = m_pxOwner == nullptr || m_pxOwner->GetTacticalSystem().GetAllegianceLevel(
+                                                     KX_ServerEntity_Actor::kPlayerCharType) == KX_AI_Tactical_System::kHostile;
+    for (Tavik_Hashed_List_It<KX_ServerActor_DummyTolvo> it(KX_ServerActor_DummyTolvo::s_xList, false); !it.Done();
+         it.Next(false)) {
+        const KX_ServerActor_DummyTolvo* const dummy = it.GetCurrent();
+        const uint32_t guid = dummy->GetGuid();
+        if (dummy->GetHealth() <= 0.0f || guid == kNoGuid || dummy->GetBBIndex() == KX_BoundingBox_System::kNoBox) {
+            continue;
+        }
+        Tavik_Vector_3 target = dummy->GetPosition();
+        float height = 0.0f;
+        if (BoxHeight(dummy->GetBBIndex(), guid, height)) {
+            target.y -= kAimHeightFactor * height;
+        }
+        TestAndRecord(guid, KX_ServerActor_Player::kClassification, kDecoyDetail,
+                      hostile ? KX_AI_Knowledge_System::s_fHighThreat : KX_AI_Knowledge_System::s_fNotThreat, target,
+                      m_xEye, true, facing);
+    }
 }
 
 void KX_AI_Vision::GetCorrectPlayerPosition(Tavik_Vector_3& out, uint32_t guid) const {

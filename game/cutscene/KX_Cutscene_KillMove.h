@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_String.h"
 #include "game/cutscene/KX_Cutscene.h"
 
+class KX_ServerEntity_PhysicalObject;
 struct KX_Msg_KillMove_Play;
 
 class KX_Cutscene_KillMove : public KX_Cutscene {
@@ -16,6 +17,9 @@ public:
 
     KX_Cutscene_KillMove(uint32_t attackerGuid, uint32_t victimGuid)
         : KX_Cutscene(MakeName(attackerGuid, victimGuid)), m_uAttackerGuid(attackerGuid), m_uVictimGuid(victimGuid) {}
+    // A kill move loaded with the level under its own name, of one kill-move type, idle until played.
+    KX_Cutscene_KillMove(const Tavik_String& name, uint32_t killMoveType)
+        : KX_Cutscene(name), m_uAttackerGuid(999), m_uVictimGuid(999), m_uKillMoveType(killMoveType) {}
 
     int32_t GetCutsceneType() const override { return kCutsceneType; }
     // A kill move neither stops the players nor silences the fight around it.
@@ -25,6 +29,19 @@ public:
     uint32_t GetAttackerGuid() const { return m_uAttackerGuid; }
     uint32_t GetVictimGuid() const { return m_uVictimGuid; }
     bool HasParticipant(uint32_t guid) const { return guid == m_uAttackerGuid || guid == m_uVictimGuid; }
+    uint32_t GetKillMoveType() const { return m_uKillMoveType; }
+
+    // A kill move of type 4 also serves requests of type 0; any other serves its own type only.
+    bool IsCompatibleType(uint32_t requested) const {
+        return m_uKillMoveType == 4 ? (requested == 0 || requested == 4) : requested == m_uKillMoveType;
+    }
+    // Tests this kill move against the victim at its place and, on success, starts it (the play message
+    // unless noMessage). The tests of the place, the camera shots and the play message are not built yet:
+    // every kill move refuses, so the player's request is answered with a refusal.
+    virtual bool TryAndPlay(const KX_ServerEntity_PhysicalObject* /*victim*/, uint32_t /*attackerGuid*/,
+                            uint32_t /*requested*/, bool /*noMessage*/) const {
+        return false;
+    }
 
     // Ends the kill move (a participant died some other way); the flag stays for whoever asks later.
     void Finish() override {
@@ -54,6 +71,7 @@ private:
 
     uint32_t m_uAttackerGuid;
     uint32_t m_uVictimGuid;
+    uint32_t m_uKillMoveType = 0;
     bool m_bFinished = false;
     bool m_bUseCamera = true;
     static inline bool s_bCameraDisabled = false;

@@ -189,6 +189,12 @@ public:
     float GetFireSpreadTimer() const { return m_fFireSpreadTimer; }
     float GetBurnTimeLeft() const { return m_fBurnTimeLeft; }
     uint32_t GetFireInstigator() const { return m_uFireInstigator; }
+    // Takes over a fire as it burns elsewhere (the hologram's body and its player hand it between them).
+    void SetFireState(float spreadTimer, float timeLeft, uint32_t instigator) {
+        m_fFireSpreadTimer = spreadTimer;
+        m_fBurnTimeLeft = timeLeft;
+        m_uFireInstigator = instigator;
+    }
     float GetLastVerticalImpulse() const { return m_fLastVerticalImpulse; }
     const Tavik_Vector_3& GetRelativePosition() const { return m_xRelativePosition; }
     const Tavik_Matrix_3x3& GetRelativeOrientation() const { return m_xRelativeOrientation; }

@@ -16,6 +16,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
@@ -36,6 +37,7 @@
 #include "game/cutscene/KX_Msg_KillMove_Play.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 
@@ -184,6 +186,13 @@ KX_ClientActor_Tolvo::KX_ClientActor_Tolvo(uint16_t classification) : KX_ClientA
     m_auExtraAnims[0] = 43;
     m_auExtraAnims[1] = 44;
     m_uCharacterType = kCharacterType;
+    if (KX_Settings::IsMultiplayerGameType()) {
+        // The pod waits at the start of its landing until a respawn drops it.
+        m_pxDropPodAnimation = new (std::nothrow) Tavik_Animation("drop_pod");
+        if (m_pxDropPodAnimation != nullptr) {
+            m_pxDropPodAnimation->PlayAnimToPos(kDropPodLandingAnim, 0.0f, 0.0f, false);
+        }
+    }
     s_xList.AddToList(this);
 }
 
@@ -191,7 +200,9 @@ KX_ClientActor_Tolvo::~KX_ClientActor_Tolvo() {
     s_xList.Remove(this);
     delete m_pxDropPodAnimation;
     m_pxDropPodAnimation = nullptr;
-    m_pxDropPodCollision = nullptr;
+    if (m_pxDropPodCollision != nullptr) {
+        Tavik_Dynamics_System::ReleaseDynamicsBlock(m_pxDropPodCollision);
+    }
 }
 
 KX_ClientActor_Tolvo* KX_ClientActor_Tolvo::Create(const Tavik_Vector_3& position, float yaw, float health,
@@ -227,8 +238,10 @@ bool KX_ClientActor_Tolvo::HandleMessage(const Tavik_Message* message) {
         case KX_Msg_DummyTolvo_Mode::kMessageID:
             HandleHologramState(message);
             return true;
+        case KX_Msg_BeginRespawn::kMessageID:
+            HandleDropPodRespawn(message);
+            return true;
         default:
-            // The multiplayer drop pod (0x8082) is not built yet: the humanoid consumes it.
             return KX_ClientActor_Human::HandleMessage(message);
     }
 }
@@ -389,6 +402,7 @@ void KX_ClientActor_Tolvo::Update() {
     }
     KX_ClientActor_GI::Update();
     m_fTimeOffFloor = IsInContactWithFloor() ? 0.0f : m_fTimeOffFloor + Tavik_Timers::GetGameTimeSlice();
+    UpdateDropPod();
 }
 
 void KX_ClientActor_Tolvo::Render() {
@@ -405,7 +419,6 @@ void KX_ClientActor_Tolvo::Render() {
 
 void KX_ClientActor_Tolvo::RenderLate() { KX_ClientActor_Human::RenderLate(); }
 
-void KX_ClientActor_Tolvo::RenderDropPod() {}
 
 // ---- Attachments and the backpack -----------------------------------------------------------------------------
 
@@ -438,6 +451,9 @@ void KX_ClientActor_Tolvo::SetupAttachments() {
     for (const uint32_t id : {kAttachmentGrenade, kAttachmentHandItem, kAttachmentBackpackChip, kAttachmentZoruChip,
                               kAttachmentBeltGrenadeLeft, kAttachmentBeltGrenadeRight}) {
         m_pxAttachments->SetAttachmentHasShadow(id, false);
+    }
+    if (m_pxDropPodAnimation != nullptr && GetDropPodPassenger() == nullptr) {
+        CreateDropPodPassenger();
     }
 }
 

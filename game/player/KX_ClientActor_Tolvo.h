@@ -159,8 +159,38 @@ public:
     float GetLastYaw() const { return m_fLastYaw; }
 
     // ---- Other -----------------------------------------------------------------------------------------
-    // The multiplayer drop pod the character arrives in (not built yet).
+    // ---- The multiplayer drop pod ---------------------------------------------------------------------
+    // The pod and its passenger (a copy of the character with helmet, rifle and backpack) exist only in
+    // multiplayer games. While its player is arriving (status 5 in the score table) the pod falls onto
+    // the start point, shakes the nearby local cameras once when it lands and fades while the passenger
+    // climbs out; a particle effect marks its root. Drawn only while the character is dead.
+    static constexpr uint32_t kDropPodLandingAnim = 0x34A31310u;
+    static constexpr uint32_t kDropPodPassengerAnim = 0xC162CC83u;
+    static constexpr uint32_t kDropPodPassenger = 0xEBCC61D0u;  // "drop_pod_passenger"
+    static constexpr uint32_t kDropPodEffectTemplate = 0xB609234Fu;
+    static constexpr uint32_t kDropPodRifleModel = 0xB6678FDFu;
+    static constexpr uint32_t kDropPodBackpack = 0xACC24C52u;  // "Dazidi"
+    static constexpr uint16_t kDropPodEffectFlags = 0x2F;
+    static constexpr int32_t kDropPodCollisionBox = 23;
+    static constexpr float kDropPodCollisionStart = 0.7f;
+    static constexpr float kDropPodCollisionEnd = 1.0f;
+    static constexpr float kDropPodShakeAmplitude = 0.025f;
+    static constexpr float kDropPodShakeFrequency = 30.0f;
+    static constexpr float kDropPodShakeDuration = 0.5f;
+    static constexpr float kDropPodShakeRadius = 30.0f;
+    static constexpr int32_t kStatusInPlay = 3;
+    static constexpr int32_t kStatusArriving = 5;
     void RenderDropPod();
+    // The respawn in the drop pod (0x8082): teleports the character and starts the pod's fall.
+    void HandleDropPodRespawn(const Tavik_Message* message);
+    // The passenger follows the character's skin, and the pod has its collision box from 70 % to 100 %
+    // of its landing.
+    void UpdateDropPod();
+    Tavik_Animation* GetDropPodAnimation() const { return m_pxDropPodAnimation; }
+    Tavik_Animation* GetDropPodPassenger() const;
+    const Tavik_Dynamic_Object* GetDropPodCollision() const { return m_pxDropPodCollision; }
+    uint32_t GetDropPodEffect() const { return m_uDropPodEffect; }
+    bool IsDropPodLandingShakeDone() const { return m_ucLandingShakeDone != 0; }
     // The character's own part of a multiplayer forced death: hidden.
     virtual void ForceDeadForMultiplayer();
     // Set while the hologram state says the character is the hologram.
@@ -178,6 +208,11 @@ protected:
     void HandlePlayerUpdate(const Tavik_Message* message);
     void HandleKillMove(const Tavik_Message* message);
     void HandleHologramState(const Tavik_Message* message);
+    // The pod's passenger with its three models, hung in the pod.
+    void CreateDropPodPassenger();
+    // The pod's effect at its root marker: a new one, or the live one moved there.
+    void PlaceDropPodEffect(const Tavik_Vector_3& podPosition, bool create);
+    void FinishDropPodEffect();
     // The finished bit of the backpack's primary animation (true without one).
     bool HasDazidiAnimFinished() const;
     uint32_t GetDazidiAnim() const;

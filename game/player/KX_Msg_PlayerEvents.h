@@ -121,22 +121,19 @@ struct KX_Msg_RideParent : Tavik_Payload<KX_Msg_RideParent, 0x803C, 52> {
     Tavik_Vector_3 m_xPosition;
 };
 
-// 0x8082: the respawn is about to happen here; the respawn camera looks at the focus.
+// 0x8082: the respawn is about to happen here: the landing place, the start point's orientation and
+// position, where the owner's respawn camera stands, and the time the drop pod's fall starts from.
 struct KX_Msg_BeginRespawn : Tavik_Payload<KX_Msg_BeginRespawn, 0x8082, 76> {
     template <class Archive>
     void Fields(Archive& archive) {
-        archive(m_xPosition, m_xOrientation);
-        archive.Pad(kGapBeforeFocus);
-        archive(m_xFocus);
-        archive.TrailingPad(4);
+        archive(m_xPosition, m_xOrientation, m_xStartPosition, m_xFocus, m_fStartTime);
     }
-
-    // Bytes 48 to 59 and 72 to 75 carry nothing the client uses.
-    static constexpr uint32_t kGapBeforeFocus = 12;
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Matrix_3x3 m_xOrientation;  // row by row
+    Tavik_Vector_3 m_xStartPosition;
     Tavik_Vector_3 m_xFocus;
+    float m_fStartTime = 0.0f;
 };
 
 // 0x8083: the rules offer a respawn after a wait.

@@ -15,6 +15,10 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_Settings.h"
+#include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/core/KX_Connection.h"
 #include "game/player/KX_Msg_PlantDodeza.h"
 #include "game/player/KX_Msg_Player_Commands.h"
@@ -31,8 +35,6 @@ const float KX_ServerActor_Player::s_fHoloDecoyFadeOutTime = 0.75f;
 
 namespace {
 
-// The flags of the nearest-waypoint search for a place to stand.
-constexpr unsigned char kWaypointSearchFlags = 0xFB;
 constexpr int32_t kFootstepNoiseType = 5;
 constexpr uint32_t kLogFlags = 0x1;
 
@@ -83,6 +85,13 @@ KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid)
 
 KX_ServerActor_Player::~KX_ServerActor_Player() { s_xList.Remove(this); }
 
+void KX_ServerActor_Player::SetAsDestroyed() {
+    KX_ServerEntity_Actor::SetAsDestroyed();
+    if (KX_ServerActor_DummyTolvo* const dummy = GetDummyTolvo()) {
+        dummy->SetThisAndClientsAsDestroyed();
+    }
+}
+
 KX_ServerActor_Player* KX_ServerActor_Player::Create(uint32_t guid, const Tavik_Vector_3& position,
                                                      const Tavik_Matrix_3x3& orientation, bool flag) {
     KX_ServerActor_Player* const player = new (std::nothrow) KX_ServerActor_Player(guid);
@@ -95,7 +104,49 @@ KX_ServerActor_Player* KX_ServerActor_Player::Create(uint32_t guid, const Tavik_
         player->m_uStatus |= STATUS_CROUCHING;
         player->SetBBIndex(KX_BoundingBox_System::kPlayerCrouched);
     }
+    if (KX_Settings::s_eGameType == 0) {
+        player->TakeRifleVolume();
+    } else {
+        // A multiplayer player enters through the respawn his first update asks for.
+        player->SetHealth(0.0f);
+        player->SetRespawnHealth(0.0f);
+    }
+    if (player->GetDummyTolvo() == nullptr) {
+        if (KX_ServerActor_DummyTolvo* const dummy = new (std::nothrow) KX_ServerActor_DummyTolvo(guid, kGuidNone)) {
+            player->m_uDummyTolvoGUID = dummy->GetGuid();
+        }
+    }
     return player;
+}
+
+void KX_ServerActor_Player::TakeRifleVolume() {
+    if (KX_ServerEntity_BiochipPlacementVolume::s_xList.FindObject(m_uDodezaVolumeGUID, false) != nullptr) {
+        return;
+    }
+    // A player made again (after a load) takes the rifle volume the level already has.
+    KX_ServerEntity_BiochipPlacementVolume* volume = nullptr;
+    for (Tavik_Hashed_List_It<KX_ServerEntity_BiochipPlacementVolume> it(KX_ServerEntity_BiochipPlacementVolume::s_xList,
+                                                                          false);
+         !it.Done() && volume == nullptr; it.Next(false)) {
+        if (it.GetCurrent() != nullptr && it.GetCurrent()->GetChipType() == KX_ServerEntity_BiochipPlacementVolume::kChipDodeza) {
+            volume = it.GetCurrent();
+        }
+    }
+    if (volume == nullptr) {
+        volume = KX_ServerEntity_BiochipPlacementVolume::Create();
+    }
+    if (volume == nullptr) {
+        return;
+    }
+    m_uDodezaVolumeGUID = volume->GetGuid();
+    volume->SetChipType(KX_ServerEntity_BiochipPlacementVolume::kChipDodeza);
+    volume->SetUsableActive(false);
+    volume->SetUseAnims(kRifleUseAnim, kRifleSwitchOffAnim, 0);
+    if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageRifleVolume, 4, GetClassification(), nullptr)) {
+        Tavik_DataWriter writer(message->m_pData, message->m_uSize);
+        writer << m_uDodezaVolumeGUID;
+        Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
+    }
 }
 
 KX_ServerActor_Player* KX_ServerActor_Player::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
@@ -178,6 +229,12 @@ bool KX_ServerActor_Player::InitialiseFromChunkBuffer(Tavik_DataReader& reader) 
     if (version >= 13 && (flags & SAVE_REGENERATION) != 0) {
         m_uStatus |= STATUS_REGENERATION;
     }
+    // The owner's machine learns the rifle volume it has again.
+    if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageRifleVolume, 4, GetClassification(), nullptr)) {
+        Tavik_DataWriter writer(message->m_pData, message->m_uSize);
+        writer << m_uDodezaVolumeGUID;
+        Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
+    }
     return true;
 }
 
@@ -208,6 +265,9 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
         return false;
     }
     // Each payload is read whole or not at all: a short one is taken without effect.
+    if (HandleHealthMessage(message) || HandleAbilityMessage(message)) {
+        return true;
+    }
     switch (message->m_usID) {
         case kMessagePlantDodeza: {
             KX_Msg_PlantDodeza plant;
@@ -231,9 +291,6 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             }
             return true;
         }
-        case kMessageDecoyEnd:
-            StartDecoyFlicker();
-            return true;
         case KX_ServerEntity_MicroMine::kMessageDetonate:
             // The owner's detonate order reaches every one of his live mines.
             for (Tavik_Hashed_List_It<KX_ServerEntity_MicroMine> it(KX_ServerEntity_MicroMine::s_xList, false);
@@ -354,9 +411,21 @@ void KX_ServerActor_Player::HandleCommands(uint8_t commands) {
     if ((commands & KX_Msg_Player_Commands::COMMAND_GRENADE_THROWN) != 0) {
         SetAnimFlag(kAnimFlagGrenadeThrown);
     }
+    // One mine for every command that holds the drop: the timer restarts while it has run out.
+    if ((commands & KX_Msg_Player_Commands::COMMAND_MINE_LAID) != 0) {
+        if (m_fMineTimer < 0.0f && !m_bMineSpreadPending) {
+            m_fMineTimer = 0.0f;
+        }
+        m_uMinesRemaining = 1;
+    } else if (m_fMineTimer >= 0.0f && !m_bMineSpreadPending) {
+        m_fMineTimer = -1.0f;
+    }
 }
 
-bool KX_ServerActor_Player::ShouldMakeMovementNoiseForAI() const { return GetHealth() > 0.0f; }
+bool KX_ServerActor_Player::ShouldMakeMovementNoiseForAI() const {
+    // A hidden hologram makes no sound the AI could hear.
+    return GetHealth() > 0.0f && !(IsHoloDecoy() && (m_uStatus & STATUS_HIDDEN_AS_HOLOGRAM) != 0);
+}
 
 void KX_ServerActor_Player::CreateMovementNoiseForAI() {
     Tavik_AI_Sound_System::TriggerSoundForAI(GetPosition(), kFootstepRange, GetGuid(), kFootstepSound,
@@ -365,107 +434,28 @@ void KX_ServerActor_Player::CreateMovementNoiseForAI() {
 
 void KX_ServerActor_Player::Update() {
     m_bUpdateDue = true;
+    if (GetHealth() <= 0.0f && KX_Settings::s_eGameType != 0) {
+        KX_GameRules::RequestRespawn(GetGuid());
+    }
     if (KX_Weapon* const weapon = GetCurrentWeapon()) {
         // The weapon is held at the hands: y points down, so raising subtracts.
         const float height = IsCrouched() ? kCrouchedWeaponHeight : kWeaponHeight;
         weapon->SetPositionAndOrientation(GetPosition() - Tavik_Vector_3(0.0f, height, 0.0f), GetOrientation());
         weapon->Update();
     }
+    HandleMicromines();
+    UpdateRegeneration();
     UpdateDecoyFlicker();
+    if (m_fHitMessageDelay > 0.0f) {
+        m_fHitMessageDelay -= Tavik_Timers::s_fGameTime;
+        m_fHitMessageDelay = m_fHitMessageDelay < 0.0f ? 0.0f : (m_fHitMessageDelay > 1.0f ? 1.0f : m_fHitMessageDelay);
+    }
+    // The first frame of a roll may put a fire out.
+    if (IsBurning() && (m_uStatus & STATUS_ROLLING) != 0 && (m_uStatus & STATUS_WAS_ROLLING) == 0 &&
+        Tavik_Random::s_xSharedGenerator.GetUniformFloat() < kRollDousesFire) {
+        KX_ServerEntity_PhysicalObject::StopBeingOnFire(false);
+    }
     KX_ServerEntity_Actor::Update();
-}
-
-void KX_ServerActor_Player::UpdateDecoyFlicker() {
-    if (m_fDecoyFlickerTime <= 0.0f) {
-        return;
-    }
-    m_fDecoyFlickerTime -= Tavik_Timers::s_fGameTime;
-    if (m_fDecoyFlickerTime > 0.0f) {
-        return;
-    }
-    m_fDecoyFlickerTime = 0.0f;
-    // The fade has run out: the decoy ends. With a double the player would return to his body; without
-    // one nobody moves, and the owner is told the decoy is over.
-    KX_Msg_HoloDecoyRequest end;
-    end.m_uCode = DECOY_MODE_NONE;
-    end.m_fRange = 0.0f;
-    Tavik_Euler_3 angles;
-    angles.FromMatrix(GetOrientation());
-    end.m_xFirstPosition = GetPosition();
-    end.m_xFirstEuler = Tavik_Vector_3(angles.x, angles.y, angles.z);
-    end.m_xSecondPosition = end.m_xFirstPosition;
-    end.m_xSecondEuler = end.m_xFirstEuler;
-    ProcessDummyTolvoMode(end);
-}
-
-void KX_ServerActor_Player::ProcessDummyTolvoMode(const KX_Msg_HoloDecoyRequest& request) {
-    if (request.m_fRange >= 0.1f) {
-        m_fDecoyRange = request.m_fRange;
-    }
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        KX_Msg_DummyTolvo_Mode::kMessageID, KX_Msg_DummyTolvo_Mode::kDataSize, GetClassification(), nullptr);
-    if (message == nullptr) {
-        return;
-    }
-    KX_Msg_DummyTolvo_Mode mode;
-    mode.m_uMode = request.m_uCode;
-    mode.m_xPosition = request.m_xFirstPosition;
-    mode.m_fYaw = request.m_xFirstEuler.y;
-    if (!Tavik_MessageData::Write(mode, *message)) {
-        Tavik_Network::DestroyMessage(message);
-        return;
-    }
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
-}
-
-void KX_ServerActor_Player::StartDecoyFlicker() {
-    // A second request within the fade starts no second countdown.
-    if (m_fDecoyFlickerTime > 0.0f) {
-        return;
-    }
-    m_fDecoyFlickerTime = s_fHoloDecoyFadeOutTime;
-    if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageDecoyEnd, 0, GetClassification(), nullptr)) {
-        message->m_uFlags |= Tavik_Message::kFlagReliable;
-        Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
-    }
-}
-
-bool KX_ServerActor_Player::GetFreeWaypointNearPosition(Tavik_Vector_3& position, Tavik_Euler_3& angles) {
-    Tavik_AI_Navigation_Handler& navigation = Tavik_AI_Navigation_System::s_xHandler;
-    uint16_t current = navigation.FindWaypointNearestTo(position, kWaypointSearchFlags);
-    const Tavik_AI_NavVertex* waypoint = navigation.GetWaypoint(current);
-    if (waypoint == nullptr) {
-        return false;
-    }
-    uint16_t previous = Tavik_AI_Navigation_Handler::NO_WAYPOINT;
-    for (uint32_t step = 0; step < kMaxWaypointWander; ++step) {
-        bool free = true;
-        for (Tavik_Hashed_List_It<KX_ServerEntity_PhysicalObject> it(KX_ServerEntity_PhysicalObject::s_xList, false);
-             !it.Done() && free; it.Next(false)) {
-            const KX_ServerEntity_PhysicalObject* const object = it.GetCurrent();
-            free = object == nullptr || (object->GetPosition() - waypoint->m_xPosition).LengthSquared() >= 1.0f;
-        }
-        const uint32_t links = waypoint->m_ucNumConnections;
-        if (free || links == 0 || waypoint->m_pxConnections == nullptr) {
-            break;
-        }
-        uint16_t next = current;
-        do {
-            const uint32_t index = (Tavik_Random::s_xSeededGenerator.Step() >> 1) % links;
-            next = waypoint->m_pxConnections[index].m_uTarget;
-        } while (next == previous && links > 1);
-        const Tavik_AI_NavVertex* const linked = navigation.GetWaypoint(next);
-        if (linked == nullptr) {
-            break;
-        }
-        previous = current;
-        current = next;
-        waypoint = linked;
-    }
-    position = waypoint->m_xPosition;
-    angles = Tavik_Euler_3(0.0f, angles.y, 0.0f);
-    return true;
 }
 
 void KX_ServerActor_Player::MakeClientUpdateMessage() {
@@ -527,10 +517,4 @@ void KX_ServerActor_Player::MakeClientUpdateMessageForPlayer() {
     }
     m_fPrivateStatusClock = 0.0f;
     m_uLastPrivateStatus = word;
-}
-
-void KX_ServerActor_Player::PlantDodezaAtPosition(const Tavik_Vector_3& /*spot*/, float /*yaw*/) {
-    // The rifle goes where the player's rifle volume (a bio-chip placement volume of chip type 2) is
-    // moved to. Those volumes keep only their level data so far, so the player holds none
-    // (m_uDodezaVolumeGUID stays 999) and, as without a volume, nothing happens.
 }

@@ -2,20 +2,26 @@
 // start. It does not move itself: it takes the local player's commands (0x8037) as sent, derives a
 // velocity, keeps the stance bits AI and damage read, and mirrors the weapon the commands name with a
 // server weapon that follows the commands' weapon state. It tells its client halves where it stands and
-// how it fares (the player's update 0x8043 and the private status 0x8039). Damage and respawn, kill
-// moves, mines, the decoy double, the rifle volume and the chip companions come later.
+// how it fares (the player's update 0x8043 and the private status 0x8039). It loses health to damage and
+// wins part of every hit back after a quiet spell, dies and respawns (in multiplayer through the drop
+// pod), chooses the kill move to play, lays micro mines, runs the hologram decoy with its double and
+// plants the rifle in its placement volume. The chip companions are reached through their shell.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 
+class KX_ServerActor_DummyTolvo;
+class KX_ServerEntity_StartPoint;
 class Tavik_Chunk_Stream;
+class Tavik_Cutscene;
 struct KX_Msg_HoloDecoyRequest;
 struct Tavik_Message;
 
@@ -33,6 +39,55 @@ public:
     static constexpr uint16_t kMessageMaxHealth = 0x802D;
     static constexpr uint16_t kMessageDecoyVisible = 0x8092;
     static constexpr uint16_t kMessageTeleport = 0x804E;
+    static constexpr uint16_t kMessageDecoyDied = 0x8091;
+    static constexpr uint16_t kMessageHealthFraction = 0x802F;
+    static constexpr uint16_t kMessageRespawn = 0x804D;
+    static constexpr uint16_t kMessageKillMoveRefused = 0x805E;
+    static constexpr uint16_t kMessageMineThrown = 0x803E;
+    static constexpr uint16_t kMessageChipsFried = 0x8017;
+    static constexpr uint16_t kMessageStartCutscene = 91;
+
+    // Health.
+    static const float fHEALTH_REGEN_RATE;
+    static constexpr float kRegenerationDelay = 3.0f;
+    static constexpr float kReserveShare = 0.6666667f;
+    static constexpr float fTAKE_HIT_MESSAGE_DELAY = 1.0f;
+    // Under the no-death cheat a hit leaves the reserve to refill the player a tenth of a second later.
+    static constexpr float kCheatRegenerationDelay = 2.9f;
+    static constexpr float kCheatDamage = 0.1f;
+    // The Virud dropship's model: a player riding it while a cutscene flies it is all but unhurt.
+    static constexpr uint32_t kVirudDropshipModel = 0xC416B347u;
+    static constexpr float kDropshipDamageScale = 0.01f;
+    static constexpr float kRollingBlastScale = 0.5f;
+    // The grenade blasts an allied NPC's damage still counts for.
+    static constexpr uint32_t kAlliedDamageWeapon = 82;
+    static constexpr uint32_t kSniperRifleWeapon = 10;
+    static constexpr const char* kDeathCutsceneName = "playerDeath";
+    // The drop-pod passenger's animation and the two markers whose midpoint is the landing place.
+    static constexpr uint32_t kDropPodPassengerAnim = 0xC162CC83u;
+    static constexpr uint32_t kDropPodMarkerA = 0xD919E138u;
+    static constexpr uint32_t kDropPodMarkerB = 0x4A78A70Bu;
+    static constexpr float kGroundProbeRaise = 2.0f;
+    static constexpr float kGroundProbeLength = 3.0f;
+    static constexpr float kGroundClearance = 0.1f;
+
+    // Kill moves.
+    static constexpr uint32_t kKillMoveTypes = 7;
+    static constexpr uint32_t kKillMovesPerList = 10;
+    // Mines.
+    static constexpr float kSingleMineInterval = 0.35f;
+    static constexpr float kSpreadMineInterval = 0.13f;
+    static constexpr uint32_t kMaxSpreadMines = 10;
+    static constexpr uint32_t kStartMines = 8;
+    static constexpr uint32_t kMicroMineType = 0x8014;
+    // Decoy.
+    static constexpr float kMinimumDecoyRange = 0.1f;
+    // The chance that the first frame of a roll puts a fire out.
+    static constexpr float kRollDousesFire = 0.75f;
+    // The rifle's placement volume and its use animations, told to the owner by 0x8040.
+    static constexpr uint16_t kMessageRifleVolume = 0x8040;
+    static constexpr uint32_t kRifleUseAnim = 91;
+    static constexpr uint32_t kRifleSwitchOffAnim = 92;
 
     // The status word.
     static constexpr uint32_t STATUS_CROUCHING = 1u << 31;
@@ -70,12 +125,82 @@ public:
     static KX_ServerActor_Player* FindLive(uint32_t guid);
 
     ~KX_ServerActor_Player() override;
+    // The player's double goes with him.
+    void SetAsDestroyed() override;
 
     float GetRestoreHealth() const { return m_fRestoreHealth; }
     void SetRestoreHealth(float health) { m_fRestoreHealth = health; }
     // Raises the health to the restore level.
-    void RestoreHealth();
+    virtual void RestoreHealth();
     bool IsDead() const { return GetHealth() <= 0.0f; }
+
+    // ---- Health, damage, death and respawn ----
+    // Drops the hit while dead, from an allied NPC (but for grenade blasts) and, under the no-death
+    // cheat, when it would kill; otherwise two thirds of the location-scaled hit go to the regeneration
+    // reserve, the hit lands (less on the dropship, half a blast while rolling) and the owner is told
+    // where it came from (at most once a second, unless it was a blast or a sniper's round).
+    void TakeDamageByMessage(const KX_Msg_Damage* message) override;
+    // Halved on the arms and lower legs; head and neck doubled in multiplayer only. 0 without a record.
+    float CalculateDamageByLocation(const KX_Msg_Damage* message) override;
+    // The physical object's falling damage, and a camera shake for the owner.
+    void TakeFallingDamage(float amount) override;
+    // One burning tick per spread interval while alive, then the fire's own update.
+    void UpdateFire() override;
+    bool ShouldDieFromFire() const override { return false; }
+    // The actor's death, the chip companions told, the reserve emptied, a left decoy flickering out, the
+    // mines stopped, and in a story game the death cutscene started when the level has one.
+    void MakeDeadByMessage(const KX_Msg_Damage* message) override;
+    // Back to life at a place (missing parts from the player's start point, or the level's first start;
+    // a level without any start kills the player), health full, the fire out, the client twins told.
+    void Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* angles) override;
+    virtual void Respawn(const KX_ServerEntity_StartPoint* startPoint);
+    // Puts the dead player at the start point's landing place and tells the client twins to bring him
+    // down in the drop pod from that time on (0x8082).
+    virtual void BeginRespawn(const KX_ServerEntity_StartPoint* startPoint, float time);
+    // The start point, in multiplayer moved to where the drop pod sets its passenger down; then snapped to
+    // 0.1 above the ground found within 3 below a point 2 above it.
+    void GetRespawnPosition(Tavik_Vector_3& position, const KX_ServerEntity_StartPoint* startPoint) const;
+    // The flare of a multiplayer start point (0x809B) to every client.
+    void StartFlare(const Tavik_Vector_3& position);
+    float GetRegenerationDelay() const { return m_fRegenerationDelay; }
+    void SetRegenerationDelay(float delay) { m_fRegenerationDelay = delay; }
+    float GetHitMessageDelay() const { return m_fHitMessageDelay; }
+    // The regeneration step of the update: the reserve clamped, then, once the quiet spell is over, health
+    // regained at 8 a second (by the rules' modifier) from the reserve.
+    void UpdateRegeneration();
+
+    // ---- Kill moves ----
+    // One list of kill-move cutscene hashes per kill-move type, the least recently played first.
+    struct KillMoveList {
+        uint32_t m_auHashes[kKillMovesPerList] = {};
+        uint32_t m_uCount = 0;
+    };
+    // The request of 0x805D: ignored for a victim that is gone or already in a kill move; otherwise the
+    // victim is put in place and the list's kill moves are tried in order, first with the kill-move camera
+    // and then without; when none plays the owner is refused (0x805E).
+    void FindKillMoveCutsceneToPlay(uint32_t victimGuid, uint32_t type, const Tavik_Vector_3& position,
+                                    const Tavik_Quat& orientation);
+    static bool FindKillMoveVictimCallback(uint32_t hash, Tavik_Cutscene** cutscene, void* victimGuid);
+    static bool FindCompatibleKillMovesCallback(uint32_t hash, Tavik_Cutscene** cutscene, void* type);
+    // Empties every list (tests, and nothing else: the lists are refilled as they run dry).
+    static void ResetKillMoveLists();
+    static KillMoveList s_axKillMovesAvailable[kKillMoveTypes];
+    static bool s_bFoundKillMoveVictim;
+
+    // ---- Mines ----
+    // A spread (0x803F): only while no mine is being launched.
+    void StartMineSpread(const Tavik_Vector_3& velocity, uint32_t count);
+    // A mine laid at a micro-mine placement volume, or at the player's feet ahead without one (0x803B).
+    void PlaceMicromine(uint32_t volumeGuid);
+    // Launches the next single or spread mine when its timer runs out.
+    void HandleMicromines();
+    float GetMineTimer() const { return m_fMineTimer; }
+    uint32_t GetMinesRemaining() const { return m_uMinesRemaining; }
+    bool IsMineSpreadPending() const { return m_bMineSpreadPending; }
+
+    // ---- Chips ----
+    // Tells the client twins the chip is fried (0x8017).
+    void FryChip(uint32_t chip);
 
     // The dynamics object's place when the player has one; the place it was made at otherwise.
     Tavik_Vector_3 GetPosition() const override;
@@ -147,13 +272,19 @@ public:
     static constexpr float kPrivateStatusClockStep = 0.1f;
     // Puts the player's rifle volume at the spot; nothing while the player has no rifle volume.
     void PlantDodezaAtPosition(const Tavik_Vector_3& spot, float yaw);
-    // True while the player's hologram decoy double is in play.
-    bool IsHoloDecoy() const { return m_uDummyTolvoGUID != 999; }
-    // A decoy request (0x8090): takes its range and tells the player's client halves the new mode, place
-    // and heading. The double's own part waits for its server half; without it only the mode is told.
+    // True while the player is projected as a hologram: his double exists and holds his body.
+    bool IsHoloDecoy() const;
+    // The player's double; null when it has none or it is gone.
+    KX_ServerActor_DummyTolvo* GetDummyTolvo() const;
+    // A decoy request (0x8090): takes its range; when the double's state changes, hides the player (a
+    // start), or moves the AI's knowledge and the fire between them (a swap or an end), and teleports the
+    // player; then always tells the client twins and the double the new state, place and heading.
     void ProcessDummyTolvoMode(const KX_Msg_HoloDecoyRequest& request);
-    // The fade before the decoy ends (0x8093): starts the countdown unless one runs, and tells the owner.
+    // The fade before the decoy ends (0x8091, 0x8093): starts the countdown unless one runs, and tells
+    // the owner and the double's client twins.
     void StartDecoyFlicker();
+    // Ends the decoy: the player goes back to his body (projected) or stays where he is (decoy left).
+    void EndDecoy();
     float GetDecoyRange() const { return m_fDecoyRange; }
     float GetDecoyFlickerTime() const { return m_fDecoyFlickerTime; }
 
@@ -176,7 +307,16 @@ public:
 
 protected:
     explicit KX_ServerActor_Player(uint32_t guid);
+    // The flicker countdown and the range of a left decoy; either may end the decoy.
     void UpdateDecoyFlicker();
+    void SendHitDirection(const Tavik_Vector_3& direction, bool urgent);
+    // The health, damage and respawn messages, and the ability ones; false for any other.
+    bool HandleHealthMessage(const Tavik_Message* message);
+    bool HandleAbilityMessage(const Tavik_Message* message);
+    bool TryKillMoveList(uint32_t type, const KX_ServerEntity_PhysicalObject* victim);
+    void LaunchMine(bool spread);
+    // A story player's rifle volume: the level's rifle-chip volume, or a new one; the owner is told.
+    void TakeRifleVolume();
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Matrix_3x3 m_xOrientation;
@@ -203,5 +343,11 @@ protected:
                          (static_cast<uint32_t>(KX_Msg_Player_Commands::kNoAnim) << kStatusAnimShift);
     float m_fMaxHealth = kStartHealth;
     float m_fRegenerationReserve = 0.0f;
+    float m_fRegenerationDelay = 0.0f;
+    float m_fHitMessageDelay = fTAKE_HIT_MESSAGE_DELAY;
+    float m_fMineTimer = -1.0f;
+    uint32_t m_uMinesRemaining = kStartMines;
+    bool m_bMineSpreadPending = false;
+    Tavik_Vector_3 m_xMineLaunchVelocity;
     bool m_bUpdateDue = false;
 };

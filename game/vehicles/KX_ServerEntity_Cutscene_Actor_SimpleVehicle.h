@@ -21,6 +21,9 @@ public:
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
 
     static int32_t s_eStoredHealthSource;
+    // The model of the vehicle a cutscene currently drives (0 none): damage to a player riding the Virud
+    // dropship is scaled down. Nothing sets it until the vehicle is built.
+    static inline uint32_t s_uDrivenModelHash = 0;
 
 private:
     explicit KX_ServerEntity_Cutscene_Actor_SimpleVehicle(uint32_t uGuid);

@@ -112,7 +112,9 @@ void DemoProps::AddEntities(ChunkWriter& chunks) {
                                       .type = kStaticObjectType,
                                       .data = StaticObjectRecordWriter::Record(barrel)});
     StaticObjectRecord crate;
-    crate.statics.destructibility = DestructibilityPart{.radius = 3.0f, .damage = 40.0f};
+    // Its blast reaches the player where the demo fires from (about 6 m away), so the run shows a hit
+    // and the health it wins back.
+    crate.statics.destructibility = DestructibilityPart{.radius = 7.0f, .damage = 40.0f};
     crate.physical = Body(DemoPropNames::kExplosiveCrate, {3.2f, 0.0f, 7.5f});
     // Five rifle rounds break it: the player's aim drifts while the camera follows the reticle, so the
     // demo's burst lands only part of its rounds on the crate.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/ai/KX_AI_Knowledge_System.h"
 #include "game/core/KX_CheatSystem.h"
@@ -183,6 +184,21 @@ TEST_F(Vision, APlayerOnATrainGunIsSeenWithoutACast) {
     LOSClock::Get().m_fHitDistance = 0.5f;
     EXPECT_TRUE(Sees(1000));
     EXPECT_EQ(LOSClock::Get().m_iTests, 0);
+}
+
+TEST_F(Vision, APlayersDoubleInPlayIsSeenAsThePlayerAndAnIdleOneNotAtAll) {
+    KX_ServerActor_Player* const player = MakePlayer(1000, {0, 0, -50});  // behind, out of sight
+    KX_ServerActor_DummyTolvo* const dummy = player->GetDummyTolvo();
+    ASSERT_NE(dummy, nullptr);
+    dummy->ApplyState(DECOY_MODE_NONE, m_xEye + Tavik_Vector_3(0, 1.0f, 10), Tavik_Vector_3());
+    EXPECT_FALSE(Sees(dummy->GetGuid())) << "an idle double has no health and is not there";
+    dummy->ApplyState(DECOY_MODE_HOLOGRAM, m_xEye + Tavik_Vector_3(0, 1.0f, 10), Tavik_Vector_3());
+    ASSERT_TRUE(Sees(dummy->GetGuid()));
+    const auto* const record = m_pxAI->GetKnowledgeSystem().GetSeenList().Find(dummy->GetGuid());
+    EXPECT_EQ(record->m_fThreat, KX_AI_Knowledge_System::s_fHighThreat);
+    KX_CheatSystem::s_abCheatStatus[8] = true;
+    EXPECT_FALSE(Sees(dummy->GetGuid()));
+    KX_CheatSystem::s_abCheatStatus[8] = false;
 }
 
 TEST_F(Vision, CheatEightHidesPlayers) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
@@ -42,11 +43,20 @@ TEST_F(DefaultServerWorld, LiveServerPlayersAreTheHittablesAndDecoysAreKnown) {
     KX_DamageBlock resistance(1.0f, 1.0f, 1.0f, 1.0f, 1.0f);
     EXPECT_TRUE(world.GetResistance(1000, resistance));
     EXPECT_EQ(resistance.GetTotal(), 0.0f);
-    EXPECT_FALSE(world.GetResistance(3000, resistance));
+    EXPECT_TRUE(world.GetResistance(3000, resistance)) << "a double is an actor that can be hit";
 
+    // The live player, his double, the double made here and the rifle's volume; nothing of the player
+    // who is gone.
     Collect collected;
     world.WalkHittables(collected);
-    EXPECT_EQ(collected.m_auGuids, std::vector<uint32_t>{1000});
+    const std::vector<uint32_t> expected = {player->GetDummyTolvoGUID(), player->GetDodezaVolumeGUID(), 1000, 3000};
+    for (const uint32_t guid : expected) {
+        EXPECT_NE(std::find(collected.m_auGuids.begin(), collected.m_auGuids.end(), guid), collected.m_auGuids.end())
+            << guid;
+    }
+    EXPECT_EQ(std::find(collected.m_auGuids.begin(), collected.m_auGuids.end(), gone->GetDummyTolvoGUID()),
+              collected.m_auGuids.end());
+    EXPECT_EQ(collected.m_auGuids.size(), expected.size());
 
     // Health decides whether anyone is left standing.
     EXPECT_TRUE(world.AnyLivePlayerWithHealth());

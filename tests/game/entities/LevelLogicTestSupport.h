@@ -18,6 +18,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
@@ -77,8 +78,15 @@ public:
         }
         return true;
     }
-    // Decoy mode is a decoy double being in play.
-    void SetDecoy(bool decoy) { m_uDummyTolvoGUID = decoy ? 5555u : 999u; }
+    // Decoy mode is the player projected as a hologram: his double holds his body.
+    void SetDecoy(bool decoy) {
+        KX_ServerActor_DummyTolvo* dummy = GetDummyTolvo();
+        if (dummy == nullptr) {
+            dummy = new KX_ServerActor_DummyTolvo(GetGuid(), 999);
+            m_uDummyTolvoGUID = dummy->GetGuid();
+        }
+        dummy->ApplyState(decoy ? DECOY_MODE_BODY : DECOY_MODE_NONE, dummy->GetPosition(), Tavik_Vector_3());
+    }
     std::vector<Heard> m_axHeard;
 };
 

@@ -87,11 +87,16 @@ TEST(PlayerMessagePayloads, FixedLayoutsRoundTripAndFailShort) {
 
     KX_Msg_BeginRespawn begin;
     begin.m_xPosition = Tavik_Vector_3(1.0f, 0.0f, 0.0f);
+    begin.m_xStartPosition = Tavik_Vector_3(4.0f, 5.0f, 6.0f);
     begin.m_xFocus = Tavik_Vector_3(7.0f, 8.0f, 9.0f);
+    begin.m_fStartTime = 0.25f;
     const std::vector<uint8_t> beginBytes = Encode(begin);
+    EXPECT_EQ(beginBytes[48], 0x40) << "the start point's position starts at byte 48 (4.0f is 0x40800000)";
     EXPECT_EQ(beginBytes[60], 0x40) << "the focus starts at byte 60 (7.0f is 0x40E00000)";
-    CheckPayload(begin, 72, [](const auto& a, const auto& b) {
-        return SameVector(a.m_xPosition, b.m_xPosition) && SameVector(a.m_xFocus, b.m_xFocus);
+    EXPECT_EQ(beginBytes[72], 0x3E) << "the start time is the last word (0.25f is 0x3E800000)";
+    CheckPayload(begin, 76, [](const auto& a, const auto& b) {
+        return SameVector(a.m_xPosition, b.m_xPosition) && SameVector(a.m_xStartPosition, b.m_xStartPosition) &&
+               SameVector(a.m_xFocus, b.m_xFocus) && a.m_fStartTime == b.m_fStartTime;
     });
 
     KX_Msg_RemoveHint remove;

@@ -142,12 +142,13 @@ TEST_F(ServerPlayer, PlantAndDecoyMessagesOfAnyLengthAreTakenWithoutHarm) {
     for (uint32_t size = 0; size <= KX_Msg_PlantDodeza::kDataSize; ++size) {
         EXPECT_TRUE(Deliver(*server, Server::kMessagePlantDodeza, planted, size)) << size;
     }
-    for (uint32_t size : {0u, 4u, KX_Msg_HoloDecoyRequest::kDataSize}) {
+    for (uint32_t size : {0u, 4u, KX_Msg_HoloDecoyRequest::kDataSize - 1}) {
         EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyRequest, request, size)) << size;
         EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyEnd, request, size)) << size;
     }
-    EXPECT_EQ(server->GetDodezaVolumeGUID(), 999u) << "without rifle volumes the plant goes nowhere";
-    EXPECT_FALSE(server->IsHoloDecoy());
+    EXPECT_FALSE(server->IsHoloDecoy()) << "a request cut short projects nobody";
+    EXPECT_TRUE(Deliver(*server, Server::kMessageDecoyRequest, request, KX_Msg_HoloDecoyRequest::kDataSize));
+    EXPECT_TRUE(server->IsHoloDecoy()) << "a whole request of state 0 projects the player";
 }
 
 TEST_F(ServerPlayer, ADecoyRequestTellsTheClientTwinsTheModePlaceAndHeading) {
@@ -570,20 +571,22 @@ TEST_F(ServerPlayer, OlderRecordsReadTheFlagsTheirVersionHad) {
     for (const uint32_t version : {10u, 15u}) {
         Server* const restored = Server::Create(1100 + version, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
         ASSERT_NE(restored, nullptr);
+        const uint32_t volumeBefore = restored->GetDodezaVolumeGUID();
         const std::vector<uint8_t> bytes = OldRecord(*source, version, allFlags);
         Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
         ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader)) << version;
         EXPECT_EQ(reader.BytesLeft(), 16u) << version;
-        EXPECT_EQ(restored->GetDodezaVolumeGUID(), 999u) << version;
+        EXPECT_EQ(restored->GetDodezaVolumeGUID(), volumeBefore) << version;
     }
     // A record cut inside the GUIDs fails.
     std::vector<uint8_t> cut = OldRecord(*source, 13, allFlags);
     cut.resize(cut.size() - 6);
     Server* const restored = Server::Create(1200, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
     ASSERT_NE(restored, nullptr);
+    const uint32_t volumeBefore = restored->GetDodezaVolumeGUID();
     Tavik_DataReader cutReader(cut.data(), static_cast<uint32_t>(cut.size()));
     EXPECT_FALSE(restored->InitialiseFromChunkBuffer(cutReader));
-    EXPECT_EQ(restored->GetDodezaVolumeGUID(), 999u);
+    EXPECT_EQ(restored->GetDodezaVolumeGUID(), volumeBefore);
 }
 
 }  // namespace KX_ServerActor_Player_test_scope

@@ -21,6 +21,7 @@
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/player/KX_Msg_Player_Commands.h"
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
@@ -745,17 +746,10 @@ TEST_F(ServerHalf, ALevelHitDealsNothingAndATracerGoesToTheClientHalves) {
 }
 
 TEST_F(ServerHalf, AHologramDecoysHitsDealNothing) {
-    // The player's save names his decoy double in the third word from the end of its block.
-    std::vector<uint8_t> block(m_pxPlayer->GetChunkBufferSize(), 0);
-    Tavik_DataWriter writer(block.data(), static_cast<uint32_t>(block.size()));
-    ASSERT_TRUE(m_pxPlayer->FillInChunkBuffer(writer));
-    const uint32_t decoy = 200777;
-    const size_t decoyAt = block.size() - 12;
-    for (size_t byte = 0; byte < 4; ++byte) {
-        block[decoyAt + byte] = static_cast<uint8_t>(decoy >> (24 - 8 * byte));
-    }
-    Tavik_DataReader reader(block.data(), static_cast<uint32_t>(block.size()));
-    ASSERT_TRUE(m_pxPlayer->InitialiseFromChunkBuffer(reader));
+    // The player is projected as a hologram: his double holds his body.
+    KX_ServerActor_DummyTolvo* const dummy = m_pxPlayer->GetDummyTolvo();
+    ASSERT_NE(dummy, nullptr);
+    dummy->ApplyState(DECOY_MODE_BODY, m_pxPlayer->GetPosition(), Tavik_Vector_3());
     ASSERT_TRUE(m_pxPlayer->IsHoloDecoy());
     EXPECT_EQ(Deal(HitBytes(Tavik_Vector_3(20.0f, 0.0f, 0.0f), kVictim, 0, true)), -1.0f);
     for (const Sent& sent : SentMessages()) {

@@ -40,6 +40,8 @@ protected:
         m_pxPlayer = KX_ServerActor_Player::Create(kPlayerGuid, Tavik_Vector_3(0.0f, 0.0f, 10.0f), Tavik_Matrix_3x3(),
                                                    false);
         ASSERT_NE(m_pxPlayer, nullptr);
+        // A multiplayer player is made dead until the rules respawn him; this one is already in play.
+        m_pxPlayer->SetHealth(100.0f);
     }
     const KX_AI_LTG_Soldier* Goal(int index) const {
         return static_cast<const KX_AI_LTG_Soldier*>(m_apxNPCs[index]->GetAISystem()->GetActiveGoal());

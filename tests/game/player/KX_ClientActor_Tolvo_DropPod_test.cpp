@@ -1,0 +1,163 @@
+// The multiplayer drop pod of a player character: made only in multiplayer games with its passenger,
+// dropped by the respawn message (which always teleports), its collision while it lands, one landing
+// shake, and nothing drawn for the living.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/fx/Tavik_PFX_Record.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
+#include "game/core/KX_Settings.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
+#include "tests/game/actors/ClientActorTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
+
+namespace {
+namespace KX_ClientActor_Tolvo_DropPod_test_scope {
+
+using Tolvo = KX_ClientActor_Tolvo;
+constexpr uint32_t kGuid = 1000;
+
+class PodTolvo : public KX_ClientActor_Tolvo {
+public:
+    Tavik_Matrix_3x3 GetCurrentOrientation() const override { return Tavik_Matrix_3x3(); }
+    void SetHealth(float health) { m_fHealth = health; }
+    // Sets the pod's landing time as its fall would have brought it there.
+    void SetLandingTime(float time) {
+        Tavik_AnimationStatus* const primary = GetDropPodAnimation()->GetPrimaryStatus();
+        primary->m_fTime = time;
+        primary->m_uFlags &= ~Tavik_AnimationStatus::FLAG_FINISHED;
+    }
+};
+
+class DropPod : public client_actor_test::ClientActorWorld {
+protected:
+    void SetUp() override {
+        ClientActorWorld::SetUp();
+        m_iSavedGameType = KX_Settings::s_eGameType;
+        KX_Settings::s_eGameType = 1;
+        Tavik_Dynamics_System::Initialise();
+        KX_MP_Scoring::Initialise();
+        Tavik_PFX_Record::Reset();
+        MakeSkin("tolvo_skirmer");
+        Tavik_Hierarchy_Skin* const pod = actor_world::MakeOneBoneSkin(
+            "drop_pod", {{"drop_pod_passenger", {0.0f, -0.5f, 0.0f}}, {"drop_pod_root", {0.0f, -1.0f, 0.0f}}});
+        ASSERT_NE(pod, nullptr);
+        pod->m_fRadius = 2.0f;
+        static const std::string landing = tools::NameForHash(Tolvo::kDropPodLandingAnim, "pod_", "");
+        static const std::string climb = tools::NameForHash(Tolvo::kDropPodPassengerAnim, "pod_", "");
+        ASSERT_EQ(MakeClip(landing.c_str()), Tolvo::kDropPodLandingAnim);
+        ASSERT_EQ(MakeClip(climb.c_str()), Tolvo::kDropPodPassengerAnim);
+    }
+    void TearDown() override {
+        delete m_pxTolvo;
+        m_pxTolvo = nullptr;
+        KX_MP_Scoring::Shutdown();
+        Tavik_Dynamics_System::Shutdown();
+        KX_Settings::s_eGameType = m_iSavedGameType;
+        ClientActorWorld::TearDown();
+    }
+
+    PodTolvo* Make() {
+        Tavik_Entity_System::NextClientGuid = kGuid;
+        m_pxTolvo = new PodTolvo();
+        m_pxTolvo->Initialise(Tavik_Vector_3(), 0.0f, 0.0f, Tavik_GetHashID("tolvo_skirmer"));
+        m_pxTolvo->SetupAttachments();
+        return m_pxTolvo;
+    }
+    bool Respawn(float startTime, const Tavik_Vector_3& start, uint32_t size = KX_Msg_BeginRespawn::kDataSize) {
+        KX_Msg_BeginRespawn begin;
+        begin.m_xPosition = start + Tavik_Vector_3(0.0f, -0.1f, 0.0f);
+        begin.m_xStartPosition = start;
+        begin.m_fStartTime = startTime;
+        std::vector<uint8_t> data = client_actor_test::Encode(begin);
+        data.resize(size);
+        return client_actor_test::DeliverTo(*m_pxTolvo, KX_Msg_BeginRespawn::kMessageID, data, 1.0f);
+    }
+
+    PodTolvo* m_pxTolvo = nullptr;
+    int32_t m_iSavedGameType = 0;
+};
+
+TEST_F(DropPod, AStoryCharacterHasNoPodButTheRespawnStillTeleportsIt) {
+    KX_Settings::s_eGameType = 0;
+    Make();
+    EXPECT_EQ(m_pxTolvo->GetDropPodAnimation(), nullptr);
+    EXPECT_TRUE(Respawn(0.0f, Tavik_Vector_3(3, 0, 4)));
+    EXPECT_EQ(m_pxTolvo->GetCurrentPosition(), (Tavik_Vector_3{3, -0.1f, 4}));
+    EXPECT_EQ(Tavik_PFX_Record::CountHeld(Tavik_PFX_Record::Kind::Effect, Tolvo::kDropPodEffectTemplate), 0u);
+}
+
+TEST_F(DropPod, TheRespawnDropsThePodFromItsTimeWithAFreshEffectAtItsRoot) {
+    Make();
+    ASSERT_NE(m_pxTolvo->GetDropPodAnimation(), nullptr);
+    ASSERT_NE(m_pxTolvo->GetDropPodPassenger(), nullptr) << "the passenger rides in the pod";
+    EXPECT_TRUE(Respawn(0.25f, Tavik_Vector_3(3, 0, 4), KX_Msg_BeginRespawn::kDataSize - 1));
+    EXPECT_EQ(m_pxTolvo->GetCurrentPosition(), (Tavik_Vector_3{0, 0, 0})) << "a message cut short moves nothing";
+
+    EXPECT_TRUE(Respawn(0.25f, Tavik_Vector_3(3, 0, 4)));
+    EXPECT_EQ(m_pxTolvo->GetCurrentPosition(), (Tavik_Vector_3{3, -0.1f, 4}));
+    const Tavik_AnimationStatus* const pod = m_pxTolvo->GetDropPodAnimation()->GetPrimaryStatus();
+    ASSERT_NE(pod, nullptr);
+    EXPECT_EQ(m_pxTolvo->GetDropPodAnimation()->GetPrimaryAnimHashID(), Tolvo::kDropPodLandingAnim);
+    EXPECT_FLOAT_EQ(pod->GetTime(), 0.25f);
+    EXPECT_FALSE(m_pxTolvo->IsDropPodLandingShakeDone());
+
+    // A second respawn restarts the fall from its own time; without the effect's template no effect
+    // is left behind.
+    EXPECT_TRUE(Respawn(0.5f, Tavik_Vector_3(-2, 0, 1)));
+    EXPECT_FLOAT_EQ(m_pxTolvo->GetDropPodAnimation()->GetPrimaryStatus()->GetTime(), 0.5f);
+    EXPECT_EQ(m_pxTolvo->GetDropPodEffect(), 0u);
+}
+
+TEST_F(DropPod, ThePodCollidesOnlyBetweenSeventyAndOneHundredPerCentOfItsLanding) {
+    Make();
+    ASSERT_TRUE(Respawn(0.0f, Tavik_Vector_3(3, 0, 4)));
+    struct Case {
+        float time;
+        bool collides;
+    } cases[] = {{0.69f, false}, {0.71f, true}, {0.99f, true}, {1.0f, false}, {0.5f, false}};
+    for (const Case& row : cases) {
+        m_pxTolvo->SetLandingTime(row.time);
+        m_pxTolvo->UpdateDropPod();
+        EXPECT_EQ(m_pxTolvo->GetDropPodCollision() != nullptr, row.collides) << row.time;
+        if (row.collides) {
+            EXPECT_EQ(m_pxTolvo->GetDropPodCollision()->GetPosition(), m_pxTolvo->GetCurrentPosition());
+        }
+    }
+}
+
+TEST_F(DropPod, AnArrivingPlayersPodShakesOnceAndTheLivingDrawNone) {
+    Make();
+    KX_PlayerInfo* const info = KX_MP_Scoring::Server_AddPlayer(kGuid, u"player", nullptr);
+    ASSERT_NE(info, nullptr);
+    info->SetPlayerStatus(Tolvo::kStatusArriving);
+    ASSERT_TRUE(Respawn(0.0f, Tavik_Vector_3(3, 0, 4)));
+
+    m_pxTolvo->SetHealth(100.0f);
+    m_pxTolvo->RenderDropPod();
+    EXPECT_FALSE(m_pxTolvo->IsDropPodLandingShakeDone()) << "the living draw no pod";
+
+    m_pxTolvo->SetHealth(0.0f);
+    m_pxTolvo->RenderDropPod();
+    EXPECT_TRUE(m_pxTolvo->IsDropPodLandingShakeDone()) << "the passenger marker lies within a metre of the pod";
+    m_pxTolvo->RenderDropPod();
+    EXPECT_TRUE(m_pxTolvo->IsDropPodLandingShakeDone());
+
+    info->SetPlayerStatus(Tolvo::kStatusInPlay);
+    m_pxTolvo->RenderDropPod();
+    EXPECT_FALSE(m_pxTolvo->IsDropPodLandingShakeDone()) << "in play again: ready for the next landing";
+    EXPECT_EQ(m_pxTolvo->GetDropPodEffect(), 0u);
+}
+
+}  // namespace KX_ClientActor_Tolvo_DropPod_test_scope
+}  // namespace
