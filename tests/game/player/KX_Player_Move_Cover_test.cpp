@@ -417,8 +417,10 @@ TEST_F(PeekFiring, ReleasingFireEndsTheAimAtOnceExceptThePistolsHalfSecond) {
     } rows[] = {{"rifle", 3, 0}, {"pistol", 8, 30}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon(row.type);
-        weapon->RequestPrimaryFire();
+        m_pxPlayer->HoldWeapon(row.type);
+        KX_Weapon* const weapon = m_pxPlayer->GetWeapon();
+        ASSERT_NE(weapon, nullptr);
+        ASSERT_TRUE(weapon->RequestPrimaryFire());
         EXPECT_FALSE(unpeek->ShouldStart()) << "a request is pending";
         weapon->Reset();
         int polls = 0;

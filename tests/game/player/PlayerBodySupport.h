@@ -130,6 +130,7 @@ public:
     const Tavik_Matrix_3x3& Facing() const { return m_xOrientation; }
     float AimHoldTime() const { return m_fAimHoldTime; }
     const WallData& Wall() const { return m_xWallData; }
+    WallData& EditWall() { return m_xWallData; }
 
     // The level.
     const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override {
