@@ -9,10 +9,10 @@ constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
 KX_ClientEntity_GunEmplacement::KX_ClientEntity_GunEmplacement(const Tavik_Message& message)
-    : KX_ClientEntity_UsableStaticObject(message, kClassification) {}
+    : KX_ClientEntity_TakeFocusObject(message, kClassification) {}
 
 KX_ClientEntity_GunEmplacement::KX_ClientEntity_GunEmplacement(const Tavik_Message& message, uint16_t classification)
-    : KX_ClientEntity_UsableStaticObject(message, classification) {}
+    : KX_ClientEntity_TakeFocusObject(message, classification) {}
 
 bool KX_ClientEntity_GunEmplacement::IsGunEmplacementClass(uint16_t classification) {
     switch (classification) {

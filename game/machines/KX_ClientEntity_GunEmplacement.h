@@ -9,12 +9,12 @@
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "game/entities/KX_ClientEntity_UsableStaticObject.h"
+#include "game/machines/KX_ClientEntity_TakeFocusObject.h"
 
 struct Tavik_Message;
 class KX_Weapon;
 
-class KX_ClientEntity_GunEmplacement : public KX_ClientEntity_UsableStaticObject {
+class KX_ClientEntity_GunEmplacement : public KX_ClientEntity_TakeFocusObject {
 public:
     static constexpr uint16_t kClassification = 0x8019;
     static constexpr uint16_t kClassFlakCannon = 0x800B;
@@ -32,9 +32,9 @@ public:
     static bool IsGunEmplacementClass(uint16_t classification);
 
     // ---- What the game camera reads of a manned gun.
-    // The player manning it (999 none).
-    uint32_t GetUserGUID() const { return m_uUserGUID; }
-    void SetUserGUID(uint32_t guid) { m_uUserGUID = guid; }
+    // The player manning it (999 none): the holder of its focus.
+    uint32_t GetUserGUID() const { return m_uHolderGUID; }
+    void SetUserGUID(uint32_t guid) { m_uHolderGUID = guid; }
     // The orientation it was placed with.
     const Tavik_Matrix_3x3& GetBaseOrientation() const { return m_xBaseOrientation; }
     void SetBaseOrientation(const Tavik_Matrix_3x3& orientation) { m_xBaseOrientation = orientation; }
@@ -66,7 +66,6 @@ public:
 protected:
     KX_ClientEntity_GunEmplacement(const Tavik_Message& message, uint16_t classification);
 
-    uint32_t m_uUserGUID = 999;
     Tavik_Matrix_3x3 m_xBaseOrientation;
     Tavik_Euler_3 m_xAimAngles;
     Tavik_Euler_3 m_xRotationInput;

@@ -156,6 +156,8 @@ public:
     virtual bool NeedToSendAnimToActors(uint32_t primary) const;
     uint32_t GetNetworkSlot() const { return m_uNetworkSlot; }
     float GetTimeOffFloor() const { return m_fTimeOffFloor; }
+    // A move that lets the character fall on sets how long it has been falling already.
+    void SetTimeOffFloor(float seconds) { m_fTimeOffFloor = seconds; }
     float GetLastYaw() const { return m_fLastYaw; }
 
     // ---- Other -----------------------------------------------------------------------------------------

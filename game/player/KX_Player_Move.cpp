@@ -4,14 +4,18 @@
 #include <cmath>
 
 #include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Movement_System.h"
+#include "game/weapons/KX_Weapon.h"
 
 namespace {
 
@@ -64,6 +68,76 @@ KX_Player_Move* KX_Player_Move::FirstFollowUpToStart() {
         }
     }
     return nullptr;
+}
+
+bool KX_Player_Move::IsProfileKeyDown(const KX_PlayerProfile* profile, uint32_t entry, bool previous) {
+    if (profile == nullptr || entry >= KX_PlayerKeyConfig::kNumSlots) {
+        return false;
+    }
+    const uint32_t key = profile->GetKeyConfig().m_auKeys[entry];
+    if (key >= TAVIK_KEYID_COUNT) {
+        return false;
+    }
+    return (previous ? Tavik_UserInput::PreviousInput[key] : Tavik_UserInput::CurrentInput[key]) != 0;
+}
+
+bool KX_Player_Move::IsKeyPressed(uint32_t entry) const {
+    const KX_ClientActor_Player* const player = Player();
+    const KX_PlayerProfile* const profile = player != nullptr ? player->GetProfile() : nullptr;
+    return IsProfileKeyDown(profile, entry, false) && !IsProfileKeyDown(profile, entry, true);
+}
+
+bool KX_Player_Move::IsKeyHeld(uint32_t entry) const {
+    const KX_ClientActor_Player* const player = Player();
+    return IsProfileKeyDown(player != nullptr ? player->GetProfile() : nullptr, entry, false);
+}
+
+bool KX_Player_Move::GetWallRelativeInput(WallInput& out) const {
+    out = WallInput();
+    const KX_ClientActor_Player* const player = Player();
+    if (player == nullptr) {
+        return false;
+    }
+    float forward = 0.0f;
+    float strafe = 0.0f;
+    player->GetMovementAxes(forward, strafe, true);
+    Tavik_Vector_3 stick(strafe, 0.0f, forward);
+    stick.Normalise();
+    Tavik_Matrix_3x3 wallFrame;
+    Tavik_Maths::OrientationFromDirection(wallFrame, player->GetWallNormal());
+    const Tavik_Vector_3 local = wallFrame.TransposeTransform(stick);
+    out.m_fRawLateral = local.x;
+    out.m_fRawDepth = local.z;
+    out.m_fLateral = local.x;
+    out.m_fDepth = local.z;
+    if (out.m_fLateral > -kLateralDeadZone && out.m_fLateral < kLateralDeadZone) {
+        out.m_fLateral = 0.0f;
+    } else {
+        out.m_fDepth = 0.0f;
+    }
+    return true;
+}
+
+float KX_Player_Move::GetPrimaryTime() const {
+    const Tavik_AnimationStatus* const primary = PrimaryStatus(Player());
+    return primary != nullptr ? primary->GetTime() : 0.0f;
+}
+
+bool KX_Player_Move::IsWeaponBlocking(const KX_Weapon* weapon) {
+    if (weapon == nullptr) {
+        return false;
+    }
+    if (weapon->IsHolstering() || weapon->IsHolstered() || weapon->IsDrawing()) {
+        return true;
+    }
+    if (weapon->IsOutOfAmmo() && weapon->GetAutoAimIndex() == 0) {
+        return true;
+    }
+    constexpr uint32_t kRifleLoadingAttachment = 7;
+    constexpr uint32_t kRifleUnloadingAttachment = 8;
+    const uint32_t type = weapon->GetType();
+    return (type == KX_ClientActor_Player::kRifleWeaponId || type == KX_ClientActor_Player::kRifleSniperWeaponId) &&
+           (weapon->GetState() == kRifleLoadingAttachment || weapon->GetState() == kRifleUnloadingAttachment);
 }
 
 bool KX_Player_Move::ShouldStart() {

@@ -11,7 +11,9 @@
 #include "engine/core/Tavik_Vector_3.h"
 
 class KX_ClientActor_Player;
+class KX_PlayerProfile;
 class KX_Player_Movement_System;
+class KX_Weapon;
 
 class KX_Player_Move {
 public:
@@ -79,7 +81,39 @@ public:
     const Tavik_Vector_3& GetStartPosition() const { return m_xStartPosition; }
     const Tavik_Quat& GetStartOrientation() const { return m_xStartOrientation; }
 
+    // Entries of the profile's key configuration the cover and climbing moves read.
+    static constexpr uint32_t kKeyAim = 8;
+    static constexpr uint32_t kKeyFire = 9;
+    static constexpr uint32_t kKeyFireAlternative = 10;
+    static constexpr uint32_t kKeyKeepFiring = 18;
+    static constexpr uint32_t kKeyGrenade = 19;
+    // Whether the key of the entry is down now (or, with `previous`, was down the frame before). A key
+    // identifier read from the profile indexes the input snapshot only below its size: larger ones, and
+    // entries past the table, never count as down.
+    static bool IsProfileKeyDown(const KX_PlayerProfile* profile, uint32_t entry, bool previous);
+
+    // The stick in the frame of the hugged wall: lateral along the wall (positive to the left), depth
+    // out of it. Within the dead zone lateral counts as 0; outside it depth does. The raw values are the
+    // wall-frame components before the dead zone.
+    struct WallInput {
+        float m_fLateral = 0.0f;
+        float m_fDepth = 0.0f;
+        float m_fRawLateral = 0.0f;
+        float m_fRawDepth = 0.0f;
+    };
+    static constexpr float kLateralDeadZone = 0.4f;
+    // The weapon test that keeps the aimed and blind fire moves from starting: changing weapons, dry
+    // with nothing to auto-aim at, or the rifle busy with an attachment.
+    static bool IsWeaponBlocking(const KX_Weapon* weapon);
+
 protected:
+    bool IsKeyPressed(uint32_t entry) const;
+    bool IsKeyHeld(uint32_t entry) const;
+    // False without the player.
+    bool GetWallRelativeInput(WallInput& out) const;
+    // The player's primary animation time (0 to 1); 0 without one.
+    float GetPrimaryTime() const;
+
     // The system's player; null when it is gone.
     KX_ClientActor_Player* Player() const;
     // The first follow-up that wants to start; null when none does.

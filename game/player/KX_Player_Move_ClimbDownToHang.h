@@ -1,12 +1,16 @@
-// The local player's contextual move that climbs down over an edge into a hang.
-// Not built yet: it never starts, so it is registered and linked into the move graph only.
+// The local player's climb down over a cliff edge into the hang.
 #pragma once
 
 #include "game/player/KX_Player_Move.h"
 
-class KX_Player_Move_ClimbDownToHang : public KX_Player_Move {
+class KX_Player_Move_ClimbDownToHang : public KX_Player_Move_Anim {
 public:
+    static constexpr uint16_t kProperties = 0x8CD0;
+    static constexpr uint32_t kSlot = 78;
+    static constexpr float kBlend = 0.1f;
+
     explicit KX_Player_Move_ClimbDownToHang(KX_Player_Movement_System* system);
-    // Not built yet: it never asks to start.
-    bool ShouldStart() override { return false; }
+    // It always follows the step to the edge.
+    bool ShouldStart() override { return true; }
+    void Finish() override;
 };

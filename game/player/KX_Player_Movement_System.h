@@ -83,6 +83,7 @@ public:
     void RestorePeekStartPosAndOrient();
     bool HasPeekStart() const { return m_bPeekStartStored; }
     const Tavik_Vector_3& GetPeekStartPos() const { return m_xPeekStartPosition; }
+    const Tavik_Matrix_3x3& GetPeekStartOrient() const { return m_xPeekStartOrientation; }
     void SetHuggingAbortPos(const Tavik_Vector_3& place);
     void RestoreHuggingAbortPos();
     bool HasHuggingAbortPos() const { return m_bHuggingAbortStored; }

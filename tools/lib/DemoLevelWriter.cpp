@@ -100,6 +100,22 @@ void AddLevelEntities(ChunkWriter& chunks) {
 
 // Reverb types of the two rooms: a large hall and a small side room.
 constexpr uint32_t kHallReverb = 2;
+// A free wall 1.0 high in the hall, to take cover behind and vault: its sides are marked for vaulting
+// (0x200) and as cover that goes on (0x100), so only its ends are edges.
+constexpr float kCoverWallX0 = -2.3f;
+constexpr float kCoverWallX1 = -2.0f;
+constexpr float kCoverWallZ0 = -3.0f;
+constexpr float kCoverWallZ1 = 7.0f;
+constexpr float kCoverWallHeight = 1.0f;
+constexpr uint16_t kCoverWallSideFlags = 0x300;
+// A pillar by the hall's south-east corner whose sides are cover marked as a doorway's side (0x900): a
+// held peek there can skip across.
+constexpr float kDoorwayPillarX0 = 6.0f;
+constexpr float kDoorwayPillarX1 = 6.4f;
+constexpr float kDoorwayPillarZ0 = -6.0f;
+constexpr float kDoorwayPillarZ1 = -5.0f;
+constexpr float kDoorwayPillarHeight = 2.5f;
+constexpr uint16_t kDoorwayPillarSideFlags = 0x900;
 constexpr uint32_t kSideRoomReverb = 1;
 
 // The level's structure: a hall 20 wide and deep around the origin and a side room 10 across to its
@@ -111,6 +127,10 @@ LevelWorld DemoWorld() {
     LevelModule hall;
     hall.name = "hall";
     hall.mesh = LevelWorldWriter::BoxRoom(20.0f, 20.0f, 5.0f);
+    LevelWorldWriter::AddBlock(*hall.mesh, kCoverWallX0, kCoverWallX1, kCoverWallZ0, kCoverWallZ1, kCoverWallHeight,
+                               kCoverWallSideFlags, 0);
+    LevelWorldWriter::AddBlock(*hall.mesh, kDoorwayPillarX0, kDoorwayPillarX1, kDoorwayPillarZ0, kDoorwayPillarZ1,
+                               kDoorwayPillarHeight, kDoorwayPillarSideFlags, 0);
     hall.links = {1};
     hall.reverb = kHallReverb;
     LevelModule sideRoom;
@@ -160,6 +180,10 @@ void AddLevelGeometry(ChunkWriter& chunks) {
     }
     LevelGeometry geometry;
     geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({0.0f, 0.0f, 0.0f}, 20.0f, 20.0f, 5.0f, 0, 1));
+    LevelGeometryWriter::AddBlock(geometry.meshes.back(), kCoverWallX0, kCoverWallX1, kCoverWallZ0, kCoverWallZ1,
+                                  kCoverWallHeight, 1);
+    LevelGeometryWriter::AddBlock(geometry.meshes.back(), kDoorwayPillarX0, kDoorwayPillarX1, kDoorwayPillarZ0,
+                                  kDoorwayPillarZ1, kDoorwayPillarHeight, 1);
     geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({15.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 5.0f, 0, 1));
     LevelGeometryWriter::Resource(chunks, "level_01", geometry);
 }

@@ -19,6 +19,7 @@ namespace tools {
 namespace {
 
 constexpr uint16_t kSalvagePileType = 0x8021;
+constexpr uint16_t kUsableStaticObjectType = 0x8008;
 
 constexpr uint16_t kStaticObjectType = 7;
 constexpr uint16_t kAdvancedLightType = 17;
@@ -169,6 +170,23 @@ void DemoProps::AddEntities(ChunkWriter& chunks) {
                                       .type = kSalvagePileType,
                                       .data = PickupRecordWriter::ScavPile({.salvage = 50},
                                                                            UsableStaticObjectRecordWriter::Record(pile))});
+
+    // A switch beyond the low cover wall, on a barrel: the player stands at its use place facing west and
+    // uses it with the use animation 93.
+    constexpr std::array<float, 3> kSwitchPlace = {-6.0f, 0.0f, 1.2f};
+    UsableStaticObjectRecord usableSwitch;
+    usableSwitch.engine = Body(DemoPropNames::kBarrel, kSwitchPlace, false);
+    usableSwitch.usable.box = {-6.5f, -3.8f, -2.0f, 0.0f, 0.0f, 2.4f};
+    usableSwitch.usable.usePosition = {-5.2f, 0.0f, 1.2f};
+    usableSwitch.usable.volumeCentre = {-5.2f, -1.0f, 1.2f};
+    usableSwitch.usable.useYaw = -1.5707963f;
+    usableSwitch.usable.useAnim = 93;
+    StaticObjectRecord switchBody;
+    switchBody.physical = Body(DemoPropNames::kBarrel, kSwitchPlace, false);
+    usableSwitch.staticRecord = StaticObjectRecordWriter::Record(switchBody);
+    EntityFileWriter::Entity(chunks, {.guid = DemoPropGuids::kSwitch,
+                                      .type = kUsableStaticObjectType,
+                                      .data = UsableStaticObjectRecordWriter::Record(usableSwitch)});
 }
 
 }  // namespace tools

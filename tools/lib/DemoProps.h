@@ -17,6 +17,7 @@ struct DemoPropGuids {
     static constexpr uint32_t kDoor = 5202;
     static constexpr uint32_t kLamp = 5203;
     static constexpr uint32_t kSalvagePile = 5204;
+    static constexpr uint32_t kSwitch = 5205;
 };
 
 struct DemoPropNames {

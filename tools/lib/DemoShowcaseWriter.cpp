@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "console/graphics.h"
 #include "engine/core/Tavik_GetHashID.h"
@@ -98,6 +99,65 @@ TplImage Stone() {
     }
     image.wrapS = image.wrapT = 1;
     return image;
+}
+
+// The crouched gaits and the cover, climbing and use moves' slots in the player's table: a pose each (crouched or standing,
+// bent or straight), with root motion where the move carries the player (the roll out of a peek, the
+// doorway skip, the vaults and their landings, the climbs).
+struct CoverClip {
+    uint32_t slot;
+    bool crouched;
+    float bend;
+    float duration;
+    Tavik_Vector_3 travel;
+};
+
+const std::vector<CoverClip>& CoverClips() {
+    static const std::vector<CoverClip> clips = [] {
+        std::vector<CoverClip> list;
+        const Tavik_Vector_3 none;
+        // The crouched walk, walk back and run, carried by their root motion.
+        list.push_back({7, true, 0.6f, 1.0f, {0.0f, 0.0f, 1.2f}});
+        list.push_back({8, true, 0.6f, 1.0f, {0.0f, 0.0f, -1.0f}});
+        list.push_back({9, true, 0.6f, 1.0f, {0.0f, 0.0f, 2.4f}});
+        // Hugging, leaning out, held leans, aiming out and back: standing and crouched forms.
+        for (const uint32_t slot : {10u, 11u, 12u, 13u, 14u, 15u, 16u, 47u, 48u, 51u, 52u, 89u, 111u, 112u, 115u,
+                                    116u, 72u, 73u, 74u, 83u, 84u, 85u, 102u, 103u, 93u, 131u}) {
+            list.push_back({slot, false, 0.3f, 0.6f, none});
+        }
+        for (const uint32_t slot : {19u, 20u, 21u, 22u, 23u, 24u, 25u, 26u, 27u, 49u, 50u, 53u, 54u, 90u, 113u, 114u,
+                                    117u, 118u, 75u, 76u, 77u, 86u, 87u, 88u, 99u, 100u, 101u, 146u, 147u}) {
+            list.push_back({slot, true, 0.6f, 0.6f, none});
+        }
+        // The roll out of a peek (right: 58, 59; left: 60, 61) and the doorway skip.
+        list.push_back({58, true, 0.9f, 0.8f, {-2.0f, 0.0f, 0.0f}});
+        list.push_back({59, true, 0.9f, 0.8f, {-2.0f, 0.0f, 0.0f}});
+        list.push_back({60, true, 0.9f, 0.8f, {2.0f, 0.0f, 0.0f}});
+        list.push_back({61, true, 0.9f, 0.8f, {2.0f, 0.0f, 0.0f}});
+        for (const uint32_t slot : {17u, 18u, 28u, 29u}) {
+            list.push_back({slot, slot >= 28u, 0.6f, 0.8f, {slot == 17u || slot == 28u ? -2.0f : 2.0f, 0.0f, 0.0f}});
+        }
+        // Vaults over the wall and their landings beyond it.
+        for (const uint32_t slot : {30u, 31u, 55u, 56u, 62u, 63u}) {
+            list.push_back({slot, false, 0.8f, 0.8f, {0.0f, 0.0f, 1.8f}});
+        }
+        for (uint32_t slot = 123; slot <= 130; ++slot) {
+            list.push_back({slot, true, 0.6f, 0.5f, {0.0f, 0.0f, 0.6f}});
+        }
+        // Climbing onto the top, up into the hang, hanging, up from it, dropping from it, down into it.
+        for (const uint32_t slot : {32u, 33u, 34u, 142u, 143u, 144u}) {
+            const float height = slot == 32u || slot == 142u ? 1.0f : (slot == 33u || slot == 143u ? 1.5f : 2.0f);
+            list.push_back({slot, slot >= 142u, 0.8f, 1.0f, {0.0f, -height, 0.8f}});
+        }
+        list.push_back({35, false, 0.2f, 1.0f, {0.0f, -1.0f, 0.3f}});
+        list.push_back({36, false, 0.2f, 1.0f, none});
+        list.push_back({37, false, 0.8f, 1.0f, {0.0f, -2.0f, 0.8f}});
+        list.push_back({145, true, 0.8f, 1.0f, {0.0f, -2.0f, 0.8f}});
+        list.push_back({57, false, 0.4f, 0.8f, {0.0f, 2.0f, -0.3f}});
+        list.push_back({78, false, 0.4f, 1.0f, {0.0f, 2.0f, 0.5f}});
+        return list;
+    }();
+    return clips;
 }
 
 }  // namespace
@@ -252,7 +312,7 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
     constexpr float kTurn = 6.2831853f;
     constexpr float kCrouchDrop = 0.45f;
     constexpr float kCrouchBend = 0.9f;
-    return {
+    std::vector<ClipRecord> clips = {
         PlayerMoveClip(5, 0.4f, 0.0f, kCrouchDrop, 0.0f, kCrouchBend, xAxis, 0.0f, none),              // crouch down
         PlayerMoveClip(6, 2.0f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, xAxis, 0.0f, none),  // crouched
         PlayerMoveClip(38, 1.0f, 0.0f, 0.0f, 0.3f, 0.3f, xAxis, 0.0f, none),                          // falling
@@ -269,6 +329,12 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
         PlayerMoveClip(149, 0.8f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, zAxis, -kTurn, {-2.0f, 0.0f, 0.0f}),
         PlayerMoveClip(150, 0.8f, kCrouchDrop, kCrouchDrop, kCrouchBend, kCrouchBend, zAxis, kTurn, {2.0f, 0.0f, 0.0f}),
     };
+    for (const CoverClip& cover : CoverClips()) {
+        const float drop = cover.crouched ? kCrouchDrop : 0.0f;
+        clips.push_back(PlayerMoveClip(cover.slot, cover.duration, drop, drop, cover.bend, cover.bend, xAxis, 0.0f,
+                                       cover.travel));
+    }
+    return clips;
 }
 
 SkinRecord DemoShowcaseWriter::BackpackSkin() {
@@ -326,9 +392,9 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerGrenadeClips() {
 ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
     // Rows are the character's primary animation numbers: 0 rest, 1 walk, 3 run, 40 jog, 43 and 44 the
     // first steps from standing into a walk and into a jog or run; state 0 with the rifle lowered, state 1
-    // aiming it; and the moves' slots (crouching, falling and landing, dives and rolls), the same in both.
-    // Column 0 is the row's own clip, the others the secondary layers; only the grenade throw's layers
-    // have clips, and every other layer's cell reads as absent, as outside the table.
+    // aiming it; and the moves' slots (crouching, falling and landing, dives and rolls, cover, climbing and
+    // using objects), the same in both. Column 0 is the row's own clip, the others the secondary layers; only
+    // the grenade throw's layers have clips, and every other layer's cell reads as absent, as outside the table.
     constexpr uint32_t kRows = 151;
     constexpr uint32_t kColumns = DemoShowcaseNames::kGrenadeThrowLayer + 1;
     constexpr uint32_t kAbsent = 0xDB3;
@@ -364,7 +430,11 @@ ExportedAnimationTableRecord DemoShowcaseWriter::PlayerAnimTable() {
             cell(state, entry.row, 0) = Tavik_GetHashID(entry.clips[state]);
         }
     }
-    for (const uint32_t slot : {5u, 6u, 38u, 39u, 46u, 94u, 95u, 96u, 97u, 98u, 134u, 135u, 148u, 149u, 150u}) {
+    std::vector<uint32_t> moveSlots = {5u, 6u, 38u, 39u, 46u, 94u, 95u, 96u, 97u, 98u, 134u, 135u, 148u, 149u, 150u};
+    for (const CoverClip& cover : CoverClips()) {
+        moveSlots.push_back(cover.slot);
+    }
+    for (const uint32_t slot : moveSlots) {
         const std::string name = std::string(DemoShowcaseNames::kPlayerMovePrefix) + std::to_string(slot);
         for (uint32_t state = 0; state < table.states; ++state) {
             cell(state, slot, 0) = Tavik_GetHashID(name.c_str());

@@ -212,4 +212,20 @@ LevelGeometryMesh LevelGeometryWriter::BoxRoom(const Tavik_Vector_3& centre, flo
     return room;
 }
 
+void LevelGeometryWriter::AddBlock(LevelGeometryMesh& mesh, float x0, float x1, float z0, float z1, float height,
+                                   int32_t material) {
+    const float top = -height;
+    constexpr float kTexelsPerUnit = 0.25f;
+    Append(mesh, FacingQuad({x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}, {0, -1, 0}, material,
+                            kTexelsPerUnit, {150, 146, 140, 255}));
+    Append(mesh, FacingQuad({x0, 0, z0}, {x1, 0, z0}, {x1, top, z0}, {x0, top, z0}, {0, 0, -1}, material,
+                            kTexelsPerUnit, {112, 108, 104, 255}));
+    Append(mesh, FacingQuad({x0, 0, z1}, {x1, 0, z1}, {x1, top, z1}, {x0, top, z1}, {0, 0, 1}, material,
+                            kTexelsPerUnit, {128, 122, 116, 255}));
+    Append(mesh, FacingQuad({x0, 0, z0}, {x0, 0, z1}, {x0, top, z1}, {x0, top, z0}, {-1, 0, 0}, material,
+                            kTexelsPerUnit, {100, 104, 110, 255}));
+    Append(mesh, FacingQuad({x1, 0, z0}, {x1, 0, z1}, {x1, top, z1}, {x1, top, z0}, {1, 0, 0}, material,
+                            kTexelsPerUnit, {118, 124, 130, 255}));
+}
+
 }  // namespace tools

@@ -81,6 +81,9 @@ public:
     // each, a texture repeat every 4 world units, the colours shaded by the faces' directions.
     static LevelGeometryMesh BoxRoom(const Tavik_Vector_3& centre, float width, float depth, float height,
                                      int32_t floorMaterial, int32_t wallMaterial);
+    // Adds a free-standing block on the floor (y = 0) to the mesh: its top and four outward sides.
+    static void AddBlock(LevelGeometryMesh& mesh, float x0, float x1, float z0, float z1, float height,
+                         int32_t material);
 };
 
 }  // namespace tools

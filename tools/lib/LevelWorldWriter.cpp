@@ -146,6 +146,28 @@ CollisionMeshData LevelWorldWriter::BoxRoom(float width, float depth, float heig
     return mesh;
 }
 
+void LevelWorldWriter::AddBlock(CollisionMeshData& mesh, float x0, float x1, float z0, float z1, float height,
+                                uint16_t sideFlags, uint16_t topFlags) {
+    const float top = -height;
+    // Per-polygon flags and materials are stored for every polygon or for none.
+    if (mesh.polygonFlags.size() != mesh.polygons.size()) {
+        mesh.polygonFlags.assign(mesh.polygons.size(), mesh.flags);
+    }
+    if (mesh.polygonMaterials.size() != mesh.polygons.size()) {
+        mesh.polygonMaterials.assign(mesh.polygons.size(), mesh.material);
+    }
+    AddQuad(mesh, {{{x0, top, z0}, {x1, top, z0}, {x1, top, z1}, {x0, top, z1}}}, {0, -1, 0});
+    mesh.polygonFlags.push_back(topFlags);
+    AddQuad(mesh, {{{x0, 0, z0}, {x1, 0, z0}, {x1, top, z0}, {x0, top, z0}}}, {0, 0, -1});
+    AddQuad(mesh, {{{x1, 0, z1}, {x0, 0, z1}, {x0, top, z1}, {x1, top, z1}}}, {0, 0, 1});
+    AddQuad(mesh, {{{x0, 0, z1}, {x0, 0, z0}, {x0, top, z0}, {x0, top, z1}}}, {-1, 0, 0});
+    AddQuad(mesh, {{{x1, 0, z0}, {x1, 0, z1}, {x1, top, z1}, {x1, top, z0}}}, {1, 0, 0});
+    for (int side = 0; side < 4; ++side) {
+        mesh.polygonFlags.push_back(sideFlags);
+    }
+    mesh.polygonMaterials.resize(mesh.polygons.size(), mesh.material);
+}
+
 // ---- Chunks --------------------------------------------------------------------------------------------------
 
 void LevelWorldWriter::ModuleList(ChunkWriter& writer, const std::string& environmentName,

@@ -93,6 +93,10 @@ public:
     // the material number and the polygon flags given.
     static CollisionMeshData BoxRoom(float width, float depth, float height, int16_t material = -1,
                                      uint16_t polygonFlags = 0);
+    // Adds a free-standing block on the floor (y = 0) to the mesh: four outward-facing sides with the
+    // side flags and a top at -height with the top flags, all of the mesh's material.
+    static void AddBlock(CollisionMeshData& mesh, float x0, float x1, float z0, float z1, float height,
+                         uint16_t sideFlags, uint16_t topFlags);
 
     // ---- Chunks -------------------------------------------------------------------------------------------
     static void ModuleList(ChunkWriter& writer, const std::string& environmentName,

@@ -68,6 +68,7 @@ public:
     float GetRange() const override { return m_fRange; }
     void GetAutoAimTargetPosition(Tavik_Vector_3& out) const override { out = m_xTargetPosition; }
     bool UseOverridableAutoAim() const override { return m_bOverridable; }
+    void SetAutoAimIndex(uint32_t index) { m_uAutoAimIndex = index; }
 
     uint32_t m_uTarget = 999;
     float m_fRange = 100.0f;
@@ -129,6 +130,7 @@ public:
     const Tavik_Matrix_3x3& Facing() const { return m_xOrientation; }
     float AimHoldTime() const { return m_fAimHoldTime; }
     const WallData& Wall() const { return m_xWallData; }
+    WallData& EditWall() { return m_xWallData; }
 
     // The level.
     const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override {
@@ -171,6 +173,11 @@ private:
         }
         m_xAnswer.Reset(input->m_fMaxDistance);
         for (const Surface& surface : m_axSurfaces) {
+            // A ray that tests only some polygon kinds passes through the others.
+            if (input->m_uPolyFlagsToTestFor != Tavik_LOS_InputData::TEST_FOR_ALL &&
+                (surface.polyFlags & input->m_uPolyFlagsToTestFor) == 0) {
+                continue;
+            }
             const float approach = input->m_xDirection.Dot(surface.normal);
             if (approach >= 0.0f) {
                 continue;
