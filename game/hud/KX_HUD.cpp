@@ -1610,7 +1610,7 @@ void KX_HUD::RenderWeapon() {
     } else {
         KX_HUD_System::RenderHUDTile(g_xWeaponBoxPos, kWeaponBoxTile, kBoxCornerFlags, m_xOutlineColour);
     }
-    const bool manning = m_pxOwner != nullptr && m_pxOwner->GetTurretGUID() != 999;
+    const bool manning = m_pxOwner != nullptr && m_pxOwner->GetTakeFocusObject() != 999;
     if (manning) {
         RenderHealth();
         RenderEmplacementHeat();

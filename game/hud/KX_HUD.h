@@ -461,13 +461,14 @@ public:
     using StepObserver = void (*)(const char* step);
     static StepObserver s_pfnStepObserver;
 
+    // The emplacement the owner operates (null when none or not an emplacement this client knows).
+    KX_ClientEntity_GunEmplacement* GetMannedEmplacement() const;
+
 private:
     void RemoveMessageAt(uint32_t position);
     void PlayHUDSound(uint32_t sound);
     // Refills the trail with the current aim position (pixels) and starts it again.
     void RestartTrail();
-    // The manned emplacement (null when none or not an emplacement this client knows).
-    KX_ClientEntity_GunEmplacement* GetMannedEmplacement() const;
     // A line of sight through the owner's cache; the answer is copied, false when there is none.
     bool TestLineOfSight(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float range,
                          Tavik_LOS_OutputData& answer) const;

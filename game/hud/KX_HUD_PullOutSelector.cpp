@@ -170,7 +170,7 @@ void KX_HUD_PullOutSelector::Update() {
     const bool hudBusy =
         m_pxHUD != nullptr && (m_pxHUD->IsBiochipMenuActive() || m_pxHUD->GetEMPOnsetTimer() > 0.0f);
     const bool blocked = hudBusy ||
-                         (owner != nullptr && (owner->IsDead() || owner->GetTurretGUID() != kNoGuid));
+                         (owner != nullptr && (owner->IsDead() || owner->GetTakeFocusObject() != kNoGuid));
     if (blocked) {
         if (!IsOpen()) {
             return;

@@ -117,11 +117,11 @@ bool ProjectToHUD(Tavik_Vector_3 point, Tavik_Vector_2& projected, Tavik_Vector_
 // ---- Queries -------------------------------------------------------------------------------------------
 
 KX_ClientEntity_GunEmplacement* KX_HUD::GetMannedEmplacement() const {
-    if (m_pxOwner == nullptr || m_pxOwner->GetTurretGUID() == kNoGuid) {
+    if (m_pxOwner == nullptr || m_pxOwner->GetTakeFocusObject() == kNoGuid) {
         return nullptr;
     }
     return dynamic_cast<KX_ClientEntity_GunEmplacement*>(
-        KX_ClientEntity_HittableObject::s_xList.FindObject(m_pxOwner->GetTurretGUID()));
+        KX_ClientEntity_HittableObject::s_xList.FindObject(m_pxOwner->GetTakeFocusObject()));
 }
 
 bool KX_HUD::TestLineOfSight(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float range,
@@ -207,7 +207,7 @@ void KX_HUD::UpdateReticle() {
     const Tavik_Vector_3 cameraPosition = GetCameraPosition();
     Tavik_LOS_OutputData answer;
 
-    if (m_pxOwner->GetTurretGUID() != kNoGuid) {
+    if (m_pxOwner->GetTakeFocusObject() != kNoGuid) {
         if (TestLineOfSight(cameraPosition, aimDirection, weapon->GetRange(), answer) && HitsEntity(answer)) {
             if (const KX_ClientEntity_HittableObject* const hit = FindTarget(answer.m_uEntityGUID)) {
                 colourBy(*hit);
@@ -388,7 +388,7 @@ void KX_HUD::RenderReticle() {
     }
     const KX_Weapon* const weapon = m_pxOwner->GetWeapon();
     const Tavik_Vector_2 aimPoint = GetReticleAimPoint();
-    if (m_pxOwner->GetTurretGUID() != kNoGuid) {
+    if (m_pxOwner->GetTakeFocusObject() != kNoGuid) {
         const KX_ClientEntity_GunEmplacement* const emplacement = GetMannedEmplacement();
         const KX_Weapon* const gun = emplacement != nullptr ? emplacement->GetWeapon() : nullptr;
         const uint16_t kindOfGun = emplacement != nullptr ? emplacement->GetClassification() : 0;

@@ -113,7 +113,7 @@ protected:
     void TearDown() override {
         Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
         m_pxPlayer->Hold(nullptr);
-        m_pxPlayer->m_uTurretGUID = KX_ClientActor_Player::kGuidNone;
+        m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
         delete m_pxTarget;
         delete m_pxZovadaz;
         KX_ClientActor_Player::DeleteAll();
@@ -149,7 +149,7 @@ protected:
         }
         return found;
     }
-    void Man(FakeZovadaz* emplacement) { m_pxPlayer->m_uTurretGUID = emplacement->GetGuid(); }
+    void Man(FakeZovadaz* emplacement) { m_pxPlayer->SetTakeFocusObject(emplacement->GetGuid()); }
     FakeZovadaz* MakeZovadaz() {
         Tavik_Message create{};
         create.m_usClassification = KX_HUD::kZovadazClass;
@@ -405,7 +405,7 @@ TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     Tavik_Entity_System::NextClientGuid = 7310;
     FakeMachineGun emplacement(create);
     emplacement.Arm(&gun);
-    m_pxPlayer->m_uTurretGUID = emplacement.GetGuid();
+    m_pxPlayer->SetTakeFocusObject(emplacement.GetGuid());
     auto draw = [this] {
         g_xDrawn.clear();
         m_pxHUD->RenderWeapon();
@@ -431,6 +431,18 @@ TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     Tavik_Timers::s_fLocalScaledTime = 0.15f;
     draw();
     EXPECT_EQ(OfTile(119).size(), 1u) << "the other tile every tenth of a second";
+    m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
+}
+
+// The rifle's placement volume (told by 0x8040) is not an emplacement: only the take-focus object the
+// player operates makes the HUD show a manned gun (a known volume once shut the weapon selectors).
+TEST_F(HUDSights, OnlyTheOperatedObjectIsTheMannedEmplacement) {
+    FakeZovadaz* const zovadaz = MakeZovadaz();
+    m_pxPlayer->m_uTurretGUID = zovadaz->GetGuid();
+    EXPECT_EQ(m_pxHUD->GetMannedEmplacement(), nullptr);
+    Man(zovadaz);
+    EXPECT_EQ(m_pxHUD->GetMannedEmplacement(), zovadaz);
+    m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
     m_pxPlayer->m_uTurretGUID = KX_ClientActor_Player::kGuidNone;
 }
 
