@@ -174,8 +174,8 @@ bool KX_Digimap_Menu::Render() {
                 text.Append(Tavik_LocalisedText::GetString(kCompletedString)).Append(u": ");
             }
             text.Append(marker.m_pwszObjectiveText);
-            Tavik_Font_System::PrintLongString(text.Get(), &dbg_xObjectiveTextRect, dbg_xObjectiveTextRect.m_fLeft,
-                                               dbg_xObjectiveTextRect.m_fTop, 1.0f, scale,
+            // Placed within the rectangle: no offset from its corner.
+            Tavik_Font_System::PrintLongString(text.Get(), &dbg_xObjectiveTextRect, 0.0f, 0.0f, 1.0f, scale,
                                                KX_Digipad_Menu::FadedColour(kObjectiveTextColour, alpha),
                                                kObjectiveTextFormat);
         }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -15,6 +16,7 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_Digimap_Data.h"
+#include "game/menus/KX_Digipad_Menu.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -48,6 +50,16 @@ inline int32_t TextureOf(const char* name) {
     }
     return -1;
 }
+// A text as the quad log reads it when printed with a drop shadow: every glyph twice, shadow first.
+inline std::u16string Shadowed(const std::u16string& text) {
+    std::u16string doubled;
+    for (const char16_t character : text) {
+        doubled.push_back(character);
+        doubled.push_back(character);
+    }
+    return doubled;
+}
+
 // Icons of the manufacture and upgrade records draw from this texture.
 constexpr int32_t kIconTexture = 150;
 
