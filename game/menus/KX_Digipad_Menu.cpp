@@ -15,6 +15,7 @@
 #include "engine/sound/Tavik_Sound_System.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
@@ -37,6 +38,8 @@ constexpr int32_t kHintDigipad = 6;
 constexpr int32_t kHintSalvage = 28;
 constexpr int32_t kHintScrambler = 48;
 constexpr int32_t kHintScramblerMade = 49;
+constexpr uint32_t kLogFlags = 14;
+const char16_t* const kTabNames[] = {u"map", u"manufacture", u"upgrades"};
 
 KX_Digipad_Menu* Page() { return dynamic_cast<KX_Digipad_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD)); }
 
@@ -191,6 +194,8 @@ bool KX_Digipad_Menu::OnActivate() {
         Tavik_Sound_System::PlaySound(m_iAmbienceSound, true);
     }
     m_bSoundsPaused = Tavik_Timers::s_bSystemPause;
+    KX_Connection::Log(kLogFlags, u"Digipad: open on the %ls tab",
+                       kTabNames[m_iRequestedTab >= 0 && m_iRequestedTab < 3 ? m_iRequestedTab : 0]);
     return result;
 }
 
@@ -240,6 +245,7 @@ bool KX_Digipad_Menu::Update() {
 }
 
 void KX_Digipad_Menu::Close() {
+    KX_Connection::Log(kLogFlags, u"Digipad: closing, back to the game");
     Tavik_MenuSystem::HandleMessage(&m_xCloseSoundAction, this);
     // The ambience fades out over a second.
     m_fAmbienceFadeRate = -1.0f;
