@@ -16,6 +16,8 @@
 #include "game/menus/KX_AudioMenu.h"
 #include "game/menus/KX_CheatMenu.h"
 #include "game/menus/KX_Digimap_Menu.h"
+#include "game/menus/KX_DebriefMenu.h"
+#include "game/menus/KX_DebriefMenu_Base.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_UpgradeMenu.h"
@@ -117,8 +119,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
     {KX_MENUPAGE_MINI_CREDITS, "KX_MiniCredits_Menu"},
     {KX_MENUPAGE_CREDITS, "KX_Credits_Menu"},
-    {KX_MENUPAGE_DEBRIEF_BASE, "KX_DebriefMenu_Base"},
-    {KX_MENUPAGE_DEBRIEF, "KX_DebriefMenu"},
     {KX_MENUPAGE_MP_SCORES, "KX_MP_ScoresMenu"},
     {KX_MENUPAGE_MP_GAME_OVER, "KX_MP_GameOverMenu"},
     {KX_MENUPAGE_LOBBY, "KX_LobbyMenu"},
@@ -187,6 +187,10 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_WarningMenu();
         case KX_MENUPAGE_CHEATS:
             return new (std::nothrow) KX_CheatMenu();
+        case KX_MENUPAGE_DEBRIEF_BASE:
+            return new (std::nothrow) KX_DebriefMenu_Base();
+        case KX_MENUPAGE_DEBRIEF:
+            return new (std::nothrow) KX_DebriefMenu();
         case KX_MENUPAGE_DIGIPAD:
             return new (std::nothrow) KX_Digipad_Menu();
         case KX_MENUPAGE_MANUFACTURE:
