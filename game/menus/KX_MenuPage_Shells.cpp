@@ -20,6 +20,7 @@
 #include "game/menus/KX_DebriefMenu.h"
 #include "game/menus/KX_DebriefMenu_Base.h"
 #include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_ExtrasMenu.h"
 #include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
@@ -128,7 +129,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_LOBBY_CHARACTER_TAB, "KX_Lobby_CharacterTab"},
     {KX_MENUPAGE_LOBBY_OPTIONS_TAB, "KX_Lobby_OptionsTab"},
     {KX_MENUPAGE_LOBBY_CHAT_TAB, "KX_Lobby_ChatTab"},
-    {KX_MENUPAGE_EXTRAS, "KX_ExtrasMenu"},
     {KX_MENUPAGE_PEDIA_INDEX_TAB, "KX_Menu_Pedia_IndexTab"},
     {KX_MENUPAGE_PEDIA_INDEX, "KX_Menu_PediaIndex"},
     {KX_MENUPAGE_PEDIA_ENTRY, "KX_TabbedMenu"},
@@ -187,6 +187,8 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_WarningMenu();
         case KX_MENUPAGE_CHEATS:
             return new (std::nothrow) KX_CheatMenu();
+        case KX_MENUPAGE_EXTRAS:
+            return new (std::nothrow) KX_ExtrasMenu();
         case KX_MENUPAGE_CINEMATICS:
             return new (std::nothrow) KX_CinematicsMenu();
         case KX_MENUPAGE_DEBRIEF_BASE:
