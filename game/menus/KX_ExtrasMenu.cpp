@@ -8,6 +8,7 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_CheatMenu.h"
+#include "game/menus/KX_Credits_Menu.h"
 #include "game/menus/KX_Menus.h"
 
 const int32_t aeCHEAT_IDS[KX_ExtrasMenu::kNumSequences] = {0, 1, 3, 4, 6, 7};
@@ -106,6 +107,7 @@ bool KX_ExtrasMenu::DoItemAction(uint32_t item) {
         // The front end loads the credits environment and opens the credits page.
         KX_Menus::ClearAll();
         KX_Menus::s_bLoadingCreditsEnvironment = true;
+        KX_Credits_Menu::s_bCameFromExtrasMenu = true;
         KX_Menus::SetDelayedRequest(KX_Menus::kRequestUnloadToFrontEnd);
         KX_Menus::SendMenuAction(TAVIK_MENUACTION_CLOSE_ALL, this);
     }

@@ -17,6 +17,7 @@
 #include "game/menus/KX_CheatMenu.h"
 #include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_CinematicsMenu.h"
+#include "game/menus/KX_Credits_Menu.h"
 #include "game/menus/KX_DebriefMenu.h"
 #include "game/menus/KX_DebriefMenu_Base.h"
 #include "game/menus/KX_Digipad_Menu.h"
@@ -120,7 +121,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_MULTIPLAYER, "KX_MultiplayerMenu"},
     {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
     {KX_MENUPAGE_MINI_CREDITS, "KX_MiniCredits_Menu"},
-    {KX_MENUPAGE_CREDITS, "KX_Credits_Menu"},
     {KX_MENUPAGE_MP_SCORES, "KX_MP_ScoresMenu"},
     {KX_MENUPAGE_MP_GAME_OVER, "KX_MP_GameOverMenu"},
     {KX_MENUPAGE_LOBBY, "KX_LobbyMenu"},
@@ -187,6 +187,8 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_WarningMenu();
         case KX_MENUPAGE_CHEATS:
             return new (std::nothrow) KX_CheatMenu();
+        case KX_MENUPAGE_CREDITS:
+            return new (std::nothrow) KX_Credits_Menu();
         case KX_MENUPAGE_EXTRAS:
             return new (std::nothrow) KX_ExtrasMenu();
         case KX_MENUPAGE_CINEMATICS:
