@@ -9,6 +9,7 @@
 #include "game/menus/KX_MenuElement_ListBox.h"
 #include "game/menus/KX_MenuStyle.h"
 #include "game/menus/KX_Menus.h"
+#include "game/menus/KX_MiniCredits_Menu.h"
 
 const KX_Cinematic g_xCinematics[KX_CinematicsMenu::kNumCinematics] = {
     {"prologue", 977, 0}, {"CS_01_I", 978, 0},  {"CS_01_M", 979, 1},  {"CS_01_O", 980, 1},  {"CS_02_O", 1017, 2},
@@ -103,8 +104,10 @@ bool KX_CinematicsMenu::DoItemAction(uint32_t row) {
     }
     const KX_Cinematic& cinematic = g_xCinematics[row];
     if (cinematic.m_iTitleString == kClosingVideoTitle) {
-        // Played by the mini-credits page with the closing credits' subtitles; that page is not built
-        // yet, so the closing video is not played from here.
+        // The closing video plays with its own subtitles and caption.
+        if (KX_Menus::GetPage(KX_MENUPAGE_MINI_CREDITS) != nullptr) {
+            KX_MiniCredits_Menu::PlayGameOutroFMV();
+        }
         return true;
     }
     KX_Menus::PlayFMV(cinematic.m_pszVideo, kVideoFolder, true, true);

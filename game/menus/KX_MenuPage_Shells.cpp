@@ -22,6 +22,7 @@
 #include "game/menus/KX_DebriefMenu_Base.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ExtrasMenu.h"
+#include "game/menus/KX_MiniCredits_Menu.h"
 #include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
@@ -120,7 +121,6 @@ struct ShellName {
 constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_MULTIPLAYER, "KX_MultiplayerMenu"},
     {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
-    {KX_MENUPAGE_MINI_CREDITS, "KX_MiniCredits_Menu"},
     {KX_MENUPAGE_MP_SCORES, "KX_MP_ScoresMenu"},
     {KX_MENUPAGE_MP_GAME_OVER, "KX_MP_GameOverMenu"},
     {KX_MENUPAGE_LOBBY, "KX_LobbyMenu"},
@@ -187,6 +187,8 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_WarningMenu();
         case KX_MENUPAGE_CHEATS:
             return new (std::nothrow) KX_CheatMenu();
+        case KX_MENUPAGE_MINI_CREDITS:
+            return new (std::nothrow) KX_MiniCredits_Menu();
         case KX_MENUPAGE_CREDITS:
             return new (std::nothrow) KX_Credits_Menu();
         case KX_MENUPAGE_EXTRAS:

@@ -1,5 +1,5 @@
 // The cinematics page: the rows the player has reached, no rows without a profile, and the closing video
-// left to the mini-credits page.
+// played through the mini-credits page.
 #include "game/menus/KX_CinematicsMenu.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +51,11 @@ TEST_F(Cinematics, ListsTheVideosOfTheLevelsReached) {
     }
 }
 
-TEST_F(Cinematics, TheClosingVideoIsLeftToTheMiniCredits) {
+TEST_F(Cinematics, TheClosingVideoNeedsTheMiniCreditsPage) {
     ASSERT_STREQ(g_xCinematics[20].m_pszVideo, "CS_13_O");
     EXPECT_TRUE(m_pxPage->DoItemAction(20));
+    KX_Menus::DeletePage(KX_MENUPAGE_MINI_CREDITS);
+    EXPECT_TRUE(m_pxPage->DoItemAction(20)) << "without it nothing plays";
     EXPECT_TRUE(m_pxPage->DoItemAction(KX_CinematicsMenu::kNumCinematics)) << "no such row";
     EXPECT_FALSE(KX_CinematicsMenu::IsReached(20, 11));
     EXPECT_TRUE(KX_CinematicsMenu::IsReached(20, 12));
