@@ -170,8 +170,12 @@ std::string GetFolder() {
     return g_folderSet ? g_folder : console::GetBootOptions().discFolder;
 }
 
-bool ResolveName(const char* name, std::string* hostPath) {
-    if (name == nullptr || name[0] == '\0') {
+namespace {
+
+// Resolves a disc name to a real host path inside the disc's folder; a folder is accepted only when
+// asked for, and an empty name (or only slashes) names the disc's root folder then.
+bool ResolvePath(const char* name, bool wantFolder, std::string* hostPath) {
+    if (name == nullptr || (name[0] == '\0' && !wantFolder)) {
         return false;
     }
     const std::string folder = GetFolder();
@@ -203,7 +207,7 @@ bool ResolveName(const char* name, std::string* hostPath) {
             current.push_back(c);
         }
     }
-    if (components.empty()) {
+    if (components.empty() && !wantFolder) {
         return false;
     }
 
@@ -230,12 +234,93 @@ bool ResolveName(const char* name, std::string* hostPath) {
     }
 
     const fs::path real = fs::canonical(path, error);
-    if (error || !IsInside(root, real) || !fs::is_regular_file(real, error)) {
+    // The root itself is a folder of the disc; anything else must lie inside it.
+    if (error || !(IsInside(root, real) || (wantFolder && real == root))) {
+        return false;
+    }
+    if (wantFolder ? !fs::is_directory(real, error) : !fs::is_regular_file(real, error)) {
         return false;
     }
     if (hostPath != nullptr) {
         *hostPath = real.string();
     }
+    return true;
+}
+
+// The open folder listings: each keeps its entries, sorted, and how far it has been read.
+struct OpenFolder {
+    std::vector<DirEntry> entries;
+    size_t next = 0;
+};
+std::vector<OpenFolder*> g_folders;
+
+}  // namespace
+
+bool ResolveName(const char* name, std::string* hostPath) { return ResolvePath(name, false, hostPath); }
+
+bool OpenDir(const char* name, DirInfo* dir) {
+    if (dir == nullptr) {
+        return false;
+    }
+    dir->slot = -1;
+    std::string hostPath;
+    if (!ResolvePath(name, true, &hostPath)) {
+        return false;
+    }
+    auto* folder = new OpenFolder;
+    std::error_code error;
+    const fs::path root = fs::canonical(GetFolder(), error);
+    for (fs::directory_iterator it(hostPath, error), end; !error && it != end; it.increment(error)) {
+        const std::string entryName = it->path().filename().string();
+        const fs::path real = fs::canonical(it->path(), error);
+        // Entries whose links lead out of the disc, and names too long for an entry, are not listed.
+        if (error || !IsInside(root, real) || entryName.size() >= sizeof(DirEntry{}.name)) {
+            error.clear();
+            continue;
+        }
+        DirEntry entry;
+        entry.isFolder = fs::is_directory(real, error);
+        std::memcpy(entry.name, entryName.c_str(), entryName.size() + 1);
+        folder->entries.push_back(entry);
+    }
+    std::sort(folder->entries.begin(), folder->entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return std::strcmp(a.name, b.name) < 0; });
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    for (size_t slot = 0; slot < g_folders.size(); ++slot) {
+        if (g_folders[slot] == nullptr) {
+            g_folders[slot] = folder;
+            dir->slot = static_cast<int32_t>(slot);
+            return true;
+        }
+    }
+    g_folders.push_back(folder);
+    dir->slot = static_cast<int32_t>(g_folders.size() - 1);
+    return true;
+}
+
+bool ReadDir(DirInfo* dir, DirEntry* entry) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (dir == nullptr || entry == nullptr || dir->slot < 0 || static_cast<size_t>(dir->slot) >= g_folders.size() ||
+        g_folders[static_cast<size_t>(dir->slot)] == nullptr) {
+        return false;
+    }
+    OpenFolder& folder = *g_folders[static_cast<size_t>(dir->slot)];
+    if (folder.next >= folder.entries.size()) {
+        return false;
+    }
+    *entry = folder.entries[folder.next++];
+    return true;
+}
+
+bool CloseDir(DirInfo* dir) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    if (dir == nullptr || dir->slot < 0 || static_cast<size_t>(dir->slot) >= g_folders.size() ||
+        g_folders[static_cast<size_t>(dir->slot)] == nullptr) {
+        return false;
+    }
+    delete g_folders[static_cast<size_t>(dir->slot)];
+    g_folders[static_cast<size_t>(dir->slot)] = nullptr;
+    dir->slot = -1;
     return true;
 }
 

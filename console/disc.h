@@ -50,6 +50,27 @@ bool Open(const char* name, FileInfo* info);
 // Closes an open file; false when it was not open. A command still waiting for it completes first.
 bool Close(FileInfo* info);
 
+// ---- Folders ------------------------------------------------------------------------------------------
+// An open folder listing. Filled by OpenDir; the caller keeps it until CloseDir.
+struct DirInfo {
+    int32_t slot = -1;  // internal slot, -1 when not open
+};
+// One entry of a folder: its name (without the folder) and whether it is a folder itself.
+struct DirEntry {
+    char name[256] = {};
+    bool isFolder = false;
+};
+
+// Opens a folder of the disc for listing, resolved as file names are (an empty name is the disc's
+// root). The listing is taken when the folder is opened, in name order, so that it never depends on
+// the order in which the host lists the folder; entries leading out of the disc are left out. False
+// when there is no such folder.
+bool OpenDir(const char* name, DirInfo* dir);
+// The next entry; false at the end of the listing or for a folder that is not open.
+bool ReadDir(DirInfo* dir, DirEntry* entry);
+// Closes a listing; false when it was not open.
+bool CloseDir(DirInfo* dir);
+
 // Entry numbers: a name turned once into a number that later opens the same file without resolving
 // the name again. -1 when the disc has no such file (or the name is refused). The same file always gets
 // the same number.

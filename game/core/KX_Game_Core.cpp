@@ -555,7 +555,7 @@ void KX_Game_Core::SetLevelComplete() {
                 }
                 if (level == kLastLevel) {
                     if (profile->GetHighestCompletedDifficultyLevel() == -1) {
-                        KX_DebriefMenu::s_bGameCompletedForFirstTime = true;
+                        KX_DebriefMenu::s_bJustCompletedGameForTheFirstTime = true;
                     }
                     profile->SetHighestCompletedDifficultyLevel(profile->GetDifficultyLevel());
                 }

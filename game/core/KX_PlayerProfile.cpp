@@ -101,8 +101,8 @@ void KX_PlayerProfile::SetToDefault(uint32_t slot, bool unlocked) {
     for (uint32_t& count : m_auInventory) {
         count = 0;
     }
-    for (uint8_t& reserved : m_aucReserved548) {
-        reserved = 0;
+    for (uint8_t& read : m_aucPediaPageRead) {
+        read = 0;
     }
     m_fMaxHealth = kDefaultMaxHealth;
     m_iHighestCompletedDifficulty = unlocked ? 1 : -1;

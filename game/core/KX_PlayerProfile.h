@@ -113,7 +113,7 @@ public:
                 m_aucReserved329);
         archive(m_iDifficulty, m_iChipChatterLevel, m_iHintsShown, m_bLevelInProgressFlag, m_aucReserved345);
         archive(m_iSavedGameLevel, m_iHighestLevelCompleted, m_uTotalSalvage, m_uCarriedSalvage);
-        archive(m_abCheatAvailable, m_aucReserved386, m_auInventory, m_aucReserved548, m_ucReserved651, m_fMaxHealth,
+        archive(m_abCheatAvailable, m_aucReserved386, m_auInventory, m_aucPediaPageRead, m_ucReserved651, m_fMaxHealth,
                 m_aucReserved656);
         archive(m_iHighestCompletedDifficulty, m_iUnderslungType, m_iNextLevel, m_iHighestLevelThisGame, m_abHintSeen);
         archive(m_eMPCharacter, m_eMPUnderslungType, m_uMPTotalLives, m_eMPFriendlyFire, m_uUnusedWord800);
@@ -163,7 +163,8 @@ public:
     bool m_abCheatAvailable[kNumCheats] = {};
     uint8_t m_aucReserved386[2] = {};
     uint32_t m_auInventory[kNumInventoryItems] = {};
-    uint8_t m_aucReserved548[103] = {};
+    // One flag per encyclopaedia record: the player has read it.
+    uint8_t m_aucPediaPageRead[103] = {};
     uint8_t m_ucReserved651 = 0;
     float m_fMaxHealth = kDefaultMaxHealth;
     uint8_t m_aucReserved656[4] = {};

@@ -7,13 +7,18 @@
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_2.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/menu/Tavik_MenuAction.h"
 #include "game/menus/KX_MenuTab.h"
+
+class KX_MenuElement_Arrow;
 
 // One objective marker as the map sees it.
 struct KX_Digimap_Marker {
     uint32_t m_uObjectiveIndex = 0;
     uint32_t m_uState = 0;  // 1 active, 2 completed; others are not shown
     Tavik_Vector_3 m_xPosition;
+    // Localised; null for none.
+    const char16_t* m_pwszObjectiveText = nullptr;
 };
 
 class KX_Digimap_Menu : public KX_MenuTab {
@@ -25,6 +30,9 @@ public:
     // higher index is still drawn on the map, but gets no box and cannot be paged to.
     static constexpr uint32_t kMaxObjectiveBoxes = 16;
     static constexpr uint32_t kSoundObjectivePaged = 1712;
+    static constexpr int32_t kCompletedString = 611;
+    static constexpr int32_t kObjectivesLabelString = 590;
+    static constexpr int32_t kFooterString = 961;
 
     enum Item : uint32_t { ITEM_PREVIOUS = 0, ITEM_NEXT = 1 };
 
@@ -32,6 +40,7 @@ public:
     ~KX_Digimap_Menu() override;
 
     bool OnActivate() override;
+    bool Render() override;
     bool DoItemAction(uint32_t item) override;
     bool HandleControllerInput(int32_t device) override;
 
@@ -50,4 +59,8 @@ public:
     uint32_t m_uHighestObjective = 0;
     // 1-based; 0 while no objective is active.
     uint32_t m_uCurrentObjective = 0;
+    KX_MenuElement_Arrow* m_pxLeftArrow = nullptr;
+    KX_MenuElement_Arrow* m_pxRightArrow = nullptr;
+    Tavik_MenuAction m_xNextAction{};
+    Tavik_MenuAction m_xPreviousAction{};
 };

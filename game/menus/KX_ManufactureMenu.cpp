@@ -1,6 +1,15 @@
 #include "game/menus/KX_ManufactureMenu.h"
 
+#include <new>
+
+#include "engine/menu/Tavik_MenuInputDevice.h"
+#include "engine/menu/Tavik_MenuSystem.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/menus/KX_Digipad_Element.h"
+#include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_MenuElement_InnerFrame.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -10,6 +19,20 @@ constexpr int32_t kUpgradedRifleRoundsString = 994;
 constexpr int32_t kUpgradedSniperRoundsString = 995;
 constexpr uint32_t kRifleRoundsUpgrade = 20;
 constexpr uint32_t kSniperRoundsUpgrade = 16;
+constexpr int32_t kHealthPackItem = 11;
+constexpr int32_t kChooseString = 595;
+constexpr int32_t kNotAvailableString = 961;
+constexpr int32_t kLockedString = 923;
+constexpr int32_t kCostString = 531;
+constexpr int32_t kTypeString = 530;
+constexpr int32_t kUpgradeOnOfferString = 926;
+constexpr Tavik_Vector_2 kInnerFramePosition{0.1f, 0.61f};
+constexpr Tavik_Vector_2 kInnerFrameExtent{0.8f, 0.2f};
+constexpr uint32_t kFooterFormat = 3;
+constexpr uint32_t kLockedFormat = 0x4045;
+constexpr uint32_t kLineFormat = 0x4083;
+constexpr uint32_t kTextColour = 0xCCCCCCu;
+constexpr float kSecondColumnX = 0.45f;
 }  // namespace
 
 const KX_ManufactureData g_aaxManufactureData[KX_ManufactureMenu::kNumCells] = {
@@ -23,9 +46,161 @@ const KX_ManufactureData g_aaxManufactureData[KX_ManufactureMenu::kNumCells] = {
 KX_ManufactureMenu::KX_ManufactureMenu() : KX_MenuTab(KX_MENUPAGE_MANUFACTURE, KX_MENUPAGE_DIGIPAD) {
     const char16_t* const title = Tavik_LocalisedText::GetString(kTabTitleString);
     m_pwszTabTitle = title != nullptr ? title : u"";
+    for (uint32_t cell = 0; cell < kNumCells; ++cell) {
+        m_axCellActions[cell].m_uType = TAVIK_MENUACTION_ITEM_ACTION;
+        m_axCellActions[cell].m_uParameter = cell;
+        m_apxCells[cell] = new (std::nothrow) KX_Digipad_Element(this);
+        if (m_apxCells[cell] != nullptr) {
+            m_apxCells[cell]->SetClickAction(&m_axCellActions[cell]);
+            m_apxCells[cell]->SetCentrePos(GetCellCentre(cell));
+        }
+    }
 }
 
-KX_ManufactureMenu::~KX_ManufactureMenu() = default;
+KX_ManufactureMenu::~KX_ManufactureMenu() {
+    for (KX_Digipad_Element*& cell : m_apxCells) {
+        delete cell;
+        cell = nullptr;
+    }
+    delete m_pxInnerFrame;
+    m_pxInnerFrame = nullptr;
+}
+
+Tavik_Vector_2 KX_ManufactureMenu::GetCellCentre(uint32_t cell) {
+    const uint32_t column = cell % kColumns;
+    const uint32_t row = cell / kColumns;
+    return {0.2f + 0.2f * static_cast<float>(column), 0.25f + 0.14f * static_cast<float>(row)};
+}
+
+const KX_ManufactureData* KX_ManufactureMenu::GetHighlightedRecord() const {
+    for (const KX_Digipad_Element* cell : m_apxCells) {
+        if (cell != nullptr && cell->IsHighlighted()) {
+            return cell->m_pxManufactureData;
+        }
+    }
+    return nullptr;
+}
+
+bool KX_ManufactureMenu::OnActivate() {
+    if (m_pxInnerFrame == nullptr) {
+        m_pxInnerFrame = new (std::nothrow) KX_MenuElement_InnerFrame(this);
+    }
+    if (m_pxInnerFrame != nullptr) {
+        m_pxInnerFrame->SetPositionAndExtent(kInnerFramePosition, kInnerFrameExtent);
+    }
+    KX_Digipad_Menu::SetNewItems(false);
+    for (uint32_t cell = 0; cell < kNumCells; ++cell) {
+        if (m_apxCells[cell] != nullptr) {
+            m_apxCells[cell]->SetManufactureData(&g_aaxManufactureData[cell]);
+        }
+    }
+    return KX_MenuTab::OnActivate();
+}
+
+bool KX_ManufactureMenu::OnDeactivate() {
+    delete m_pxInnerFrame;
+    m_pxInnerFrame = nullptr;
+    return KX_MenuTab::OnDeactivate();
+}
+
+bool KX_ManufactureMenu::Update() {
+    // Selection moves are silent on this tab.
+    KX_Menus::s_bMenuSoundsEnabled = false;
+    const bool result = KX_MenuTab::Update();
+    KX_Menus::s_bMenuSoundsEnabled = true;
+    return result;
+}
+
+bool KX_ManufactureMenu::Platform_ShouldManufactureAll(int32_t deviceIndex) {
+    if (deviceIndex < 0 || Tavik_MenuSystem::GetInputDevice(deviceIndex) == nullptr) {
+        return false;
+    }
+    const uint32_t key = kManufactureAllKey + 16u * static_cast<uint32_t>(deviceIndex);
+    return Tavik_MenuInputDevice::GetKeyState(key, Tavik_MenuInputDevice::PRESS_PRESSED, 0.5f, 0.5f);
+}
+
+bool KX_ManufactureMenu::HandleControllerInput(int32_t deviceIndex) {
+    if (Platform_ShouldManufactureAll(deviceIndex)) {
+        DoItemAction(kOrderAll);
+    }
+    return KX_MenuTab::HandleControllerInput(deviceIndex);
+}
+
+bool KX_ManufactureMenu::Render() {
+    const float alpha = m_fAlpha;
+    for (uint32_t cell = 0; cell < kNumCells; ++cell) {
+        if (m_apxCells[cell] != nullptr) {
+            m_apxCells[cell]->SetCentrePos(GetCellCentre(cell));
+        }
+    }
+    Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
+    const bool result = Tavik_MenuLayer::Render();
+    Tavik_Render::Platform_FlushDisplay();
+
+    const KX_Player_Dazidi* const inventory = KX_Digipad_Menu::GetLocalInventory();
+    KX_Digipad_Menu::RenderSalvageLine(inventory, alpha);
+
+    const KX_ManufactureData* const record = GetHighlightedRecord();
+    const bool available = record != nullptr && record->m_eItem >= 0 && inventory != nullptr &&
+                           inventory->IsAvailableForManufacture(static_cast<uint32_t>(record->m_eItem));
+    RenderFooterText(Tavik_LocalisedText::GetString(available ? kChooseString : kNotAvailableString), alpha,
+                     dbg_xDigimapFooterLeftPos, kFooterFormat, true);
+    if (record == nullptr || record->m_eItem < 0 || m_pxInnerFrame == nullptr) {
+        return result;
+    }
+
+    const float scale = KX_Menus::s_fFontScale;
+    const uint32_t colour = KX_Digipad_Menu::FadedColour(kTextColour, alpha);
+    const Tavik_Vector_2 frameCentre = *m_pxInnerFrame->GetCentrePos();
+    const Tavik_Vector_2 frameExtent = m_pxInnerFrame->GetExtent();
+    if (!available) {
+        Tavik_Font_System::PrintLongString(Tavik_LocalisedText::GetString(kLockedString), nullptr, frameCentre.x,
+                                           frameCentre.y, 1.0f, scale, colour, kLockedFormat);
+        return result;
+    }
+
+    const uint32_t item = static_cast<uint32_t>(record->m_eItem);
+    const Tavik_Bounding_Rectangle area{frameCentre.x - 0.5f * frameExtent.x + 0.02f,
+                                        frameCentre.y - 0.5f * frameExtent.y + 0.01f,
+                                        frameCentre.x + 0.5f * frameExtent.x - 0.02f,
+                                        frameCentre.y + 0.5f * frameExtent.y - 0.01f};
+    Tavik_Vector_2 pen{area.m_fLeft + 0.01f, area.m_fTop};
+    // Prints a bulleted line at the pen and answers its wrapped height.
+    auto line = [&](const char16_t* text, const Tavik_Vector_2& at, bool bullet) {
+        if (bullet) {
+            KX_Digipad_Menu::RenderBullet(at, alpha);
+        }
+        Tavik_Font_System::PrintLongString(text, &area, at.x, at.y, 1.0f, scale, colour, kLineFormat);
+        return Tavik_Font_System::GetHeightOfText(text, &area, 1.0f, scale, kLineFormat);
+    };
+
+    KX_DigipadLine cost;
+    cost.Append(Tavik_LocalisedText::GetString(kCostString))
+        .Append(u" ")
+        .AppendNumber(static_cast<int32_t>(KX_Player_Dazidi::GetSalvageRequiredForManufacture(item)));
+    pen.y += line(cost.Get(), pen, true);
+    KX_DigipadLine type;
+    type.Append(Tavik_LocalisedText::GetString(kTypeString))
+        .Append(u" ")
+        .Append(Tavik_LocalisedText::GetString(record->m_iTypeString));
+    const float typeHeight = line(type.Get(), pen, true);
+
+    if (record->m_eItem != kHealthPackItem) {
+        const char16_t* const extra = Tavik_LocalisedText::GetString(GetExtraString(*record, inventory));
+        const Tavik_Vector_2 column{kSecondColumnX, area.m_fTop};
+        const float extraHeight = line(extra, column, true);
+        // A second bullet when the text runs to a further line.
+        if (extraHeight > typeHeight) {
+            KX_Digipad_Menu::RenderBullet({column.x, column.y + typeHeight}, alpha);
+        }
+    }
+    pen.y += typeHeight;
+    pen.y += line(Tavik_LocalisedText::GetString(record->m_iDescriptionString), pen, true);
+    if (inventory->GetUpgradeAvailableForInventoryItem(item)) {
+        line(Tavik_LocalisedText::GetString(kUpgradeOnOfferString), pen, true);
+    }
+    return result;
+}
 
 uint32_t KX_ManufactureMenu::GetBatchesToOrder(const KX_Player_Dazidi* inventory, int32_t item, bool all) {
     if (!all) {
@@ -90,15 +265,12 @@ bool KX_ManufactureMenu::DoItemAction(uint32_t item) {
     if (item != kOrderAll && item >= kNumCells) {
         return KX_MenuTab::DoItemAction(item);
     }
-    if (m_uHighlightedCell >= kNumCells) {
+    // The order always concerns the highlighted cell, whichever cell's action asked.
+    const KX_ManufactureData* const record = GetHighlightedRecord();
+    if (record == nullptr || record->m_eItem < 0) {
         return true;
     }
-    const KX_ManufactureData& record = g_aaxManufactureData[m_uHighlightedCell];
-    if (record.m_eItem < 0) {
-        return true;
-    }
-    KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByIndex(0);
-    KX_Player_Dazidi* const inventory = player != nullptr ? player->GetInventory() : nullptr;
-    PlaceOrder(inventory, record.m_eItem, GetBatchesToOrder(inventory, record.m_eItem, item == kOrderAll));
+    KX_Player_Dazidi* const inventory = KX_Digipad_Menu::GetLocalInventory();
+    PlaceOrder(inventory, record->m_eItem, GetBatchesToOrder(inventory, record->m_eItem, item == kOrderAll));
     return true;
 }

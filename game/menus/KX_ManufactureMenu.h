@@ -4,8 +4,12 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Vector_2.h"
+#include "engine/menu/Tavik_MenuAction.h"
 #include "game/menus/KX_MenuTab.h"
 
+class KX_Digipad_Element;
+class KX_MenuElement_InnerFrame;
 class KX_Player_Dazidi;
 
 // One manufacture cell's record.
@@ -26,11 +30,26 @@ public:
     static constexpr uint32_t kOrderAll = 1000;
     static constexpr uint32_t kSoundOrdered = 1710;
     static constexpr uint32_t kSoundRefused = 1704;
+    static constexpr uint32_t kColumns = 4;
+    // The first controller's Z button; each further controller's is 16 on.
+    static constexpr uint32_t kManufactureAllKey = 452;
 
     KX_ManufactureMenu();
     ~KX_ManufactureMenu() override;
 
+    bool OnActivate() override;
+    bool OnDeactivate() override;
+    bool Update() override;
+    bool Render() override;
     bool DoItemAction(uint32_t item) override;
+    bool HandleControllerInput(int32_t device) override;
+    // The console's "all" shortcut: the device's Z button newly pressed.
+    static bool Platform_ShouldManufactureAll(int32_t device);
+
+    // Cell i's centre on its 4 x 3 grid.
+    static Tavik_Vector_2 GetCellCentre(uint32_t cell);
+    // The record of the first highlighted cell, or null.
+    const KX_ManufactureData* GetHighlightedRecord() const;
 
     // The batches an order asks for: 1, or for the "all" shortcut as many whole batches as fit.
     static uint32_t GetBatchesToOrder(const KX_Player_Dazidi* inventory, int32_t item, bool all);
@@ -41,8 +60,11 @@ public:
     // Places an order for the record's item; the menu sound says whether it was taken. True when taken.
     static bool PlaceOrder(KX_Player_Dazidi* inventory, int32_t item, uint32_t batches);
 
-    // The record of the highlighted cell (the item action's parameter is a cell index or kOrderAll).
-    uint32_t m_uHighlightedCell = 0;
+    // Made on the first activation, deleted on deactivation.
+    KX_MenuElement_InnerFrame* m_pxInnerFrame = nullptr;
+    KX_Digipad_Element* m_apxCells[kNumCells] = {};
+    // Cell i runs action i (its index as the item).
+    Tavik_MenuAction m_axCellActions[kNumCells]{};
 };
 
 extern const KX_ManufactureData g_aaxManufactureData[KX_ManufactureMenu::kNumCells];

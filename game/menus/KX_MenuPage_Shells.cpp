@@ -16,7 +16,13 @@
 #include "game/menus/KX_AudioMenu.h"
 #include "game/menus/KX_CheatMenu.h"
 #include "game/menus/KX_Digimap_Menu.h"
+#include "game/menus/KX_CinematicsMenu.h"
+#include "game/menus/KX_Credits_Menu.h"
+#include "game/menus/KX_DebriefMenu.h"
+#include "game/menus/KX_DebriefMenu_Base.h"
 #include "game/menus/KX_Digipad_Menu.h"
+#include "game/menus/KX_ExtrasMenu.h"
+#include "game/menus/KX_MiniCredits_Menu.h"
 #include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
@@ -115,10 +121,6 @@ struct ShellName {
 constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_MULTIPLAYER, "KX_MultiplayerMenu"},
     {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
-    {KX_MENUPAGE_MINI_CREDITS, "KX_MiniCredits_Menu"},
-    {KX_MENUPAGE_CREDITS, "KX_Credits_Menu"},
-    {KX_MENUPAGE_DEBRIEF_BASE, "KX_DebriefMenu_Base"},
-    {KX_MENUPAGE_DEBRIEF, "KX_DebriefMenu"},
     {KX_MENUPAGE_MP_SCORES, "KX_MP_ScoresMenu"},
     {KX_MENUPAGE_MP_GAME_OVER, "KX_MP_GameOverMenu"},
     {KX_MENUPAGE_LOBBY, "KX_LobbyMenu"},
@@ -127,8 +129,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_LOBBY_CHARACTER_TAB, "KX_Lobby_CharacterTab"},
     {KX_MENUPAGE_LOBBY_OPTIONS_TAB, "KX_Lobby_OptionsTab"},
     {KX_MENUPAGE_LOBBY_CHAT_TAB, "KX_Lobby_ChatTab"},
-    {KX_MENUPAGE_EXTRAS, "KX_ExtrasMenu"},
-    {KX_MENUPAGE_CINEMATICS, "KX_CinematicsMenu"},
     {KX_MENUPAGE_PEDIA_INDEX_TAB, "KX_Menu_Pedia_IndexTab"},
     {KX_MENUPAGE_PEDIA_INDEX, "KX_Menu_PediaIndex"},
     {KX_MENUPAGE_PEDIA_ENTRY, "KX_TabbedMenu"},
@@ -187,6 +187,18 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_WarningMenu();
         case KX_MENUPAGE_CHEATS:
             return new (std::nothrow) KX_CheatMenu();
+        case KX_MENUPAGE_MINI_CREDITS:
+            return new (std::nothrow) KX_MiniCredits_Menu();
+        case KX_MENUPAGE_CREDITS:
+            return new (std::nothrow) KX_Credits_Menu();
+        case KX_MENUPAGE_EXTRAS:
+            return new (std::nothrow) KX_ExtrasMenu();
+        case KX_MENUPAGE_CINEMATICS:
+            return new (std::nothrow) KX_CinematicsMenu();
+        case KX_MENUPAGE_DEBRIEF_BASE:
+            return new (std::nothrow) KX_DebriefMenu_Base();
+        case KX_MENUPAGE_DEBRIEF:
+            return new (std::nothrow) KX_DebriefMenu();
         case KX_MENUPAGE_DIGIPAD:
             return new (std::nothrow) KX_Digipad_Menu();
         case KX_MENUPAGE_MANUFACTURE:

@@ -37,6 +37,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_DebugMenuPage.h"
 #include "game/menus/KX_LoadingScreen.h"
+#include "game/menus/KX_Menu_DbgLevelSelect.h"
 #include "game/menus/KX_MenuPage_Shells.h"
 #include "game/menus/KX_MessageBoxMenu.h"
 #include "game/menus/KX_StdMenuBase.h"
@@ -304,6 +305,8 @@ bool PageIsTop(int32_t pageId) {
 
 bool KX_Menus::Initialise() {
     const bool result = Tavik_MenuSystem::Initialise();
+    // The level-select page lives for the whole run, outside the page groups.
+    g_xDbgLevelSelectMenu.Register();
     Platform_Initialise();
     Tavik_Font_System::s_fPixelSpacing = kMenuPixelSpacing;
     return result;

@@ -1,12 +1,16 @@
 // The digipad's upgrade tab: the upgrades unlocked and not yet owned, four to a screen page, each bought
-// with salvage as one manufacture order for the upgrade item. The cells' drawing comes later; the tab
-// keeps its offer list, its paging and where its filled cells stand.
+// with salvage as one manufacture order for the upgrade item; the highlighted one is described below the
+// cells with its level, the level owned and its cost.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_2.h"
+#include "engine/menu/Tavik_MenuAction.h"
 #include "game/menus/KX_MenuTab.h"
 
+class KX_Digipad_Element;
+class KX_MenuElement_Arrow;
+class KX_MenuElement_InnerFrame;
 class KX_Player_Dazidi;
 
 struct KX_UpgradeData {
@@ -27,7 +31,13 @@ public:
     KX_UpgradeMenu();
     ~KX_UpgradeMenu() override;
 
+    bool OnActivate() override;
+    bool OnDeactivate() override;
+    bool Update() override;
+    bool Render() override;
     bool DoItemAction(uint32_t item) override;
+    // The record of the first highlighted cell, or null.
+    const KX_UpgradeData* GetHighlightedRecord() const;
 
     // Rebuilds the offer list from the inventory (none: empty), clamps the page and fills the cells.
     void UpdateItemData(const KX_Player_Dazidi* inventory);
@@ -47,6 +57,16 @@ public:
     const KX_UpgradeData* m_apxCells[kCellsPerPage] = {};
     uint32_t m_uNumFilled = 0;
     bool m_bArrowsShown = false;
+
+    // Made on the first activation, deleted on deactivation.
+    KX_MenuElement_InnerFrame* m_pxInnerFrame = nullptr;
+    KX_MenuElement_Arrow* m_pxLeftArrow = nullptr;
+    KX_MenuElement_Arrow* m_pxRightArrow = nullptr;
+    Tavik_MenuAction m_xNextPageAction{};
+    Tavik_MenuAction m_xPreviousPageAction{};
+    KX_Digipad_Element* m_apxCellElements[kCellsPerPage] = {};
+    // Cell i runs action i.
+    Tavik_MenuAction m_axCellActions[kCellsPerPage]{};
 };
 
 extern const KX_UpgradeData g_axUpgradeData[KX_UpgradeMenu::kNumRecords];

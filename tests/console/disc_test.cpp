@@ -181,5 +181,40 @@ TEST_F(DiscTest, ClosingAFileEndsItsWaitingCommand) {
     EXPECT_FALSE(disc::Close(&info));
 }
 
+// Every entry of a listing, "name/" for a folder.
+std::vector<std::string> List(const char* folder) {
+    std::vector<std::string> names;
+    disc::DirInfo dir;
+    if (!disc::OpenDir(folder, &dir)) {
+        return {"(not opened)"};
+    }
+    disc::DirEntry entry;
+    while (disc::ReadDir(&dir, &entry)) {
+        names.push_back(std::string(entry.name) + (entry.isFolder ? "/" : ""));
+    }
+    EXPECT_TRUE(disc::CloseDir(&dir));
+    EXPECT_FALSE(disc::ReadDir(&dir, &entry)) << "closed";
+    return names;
+}
+
+TEST_F(DiscTest, FoldersListInNameOrderWithTheirSubFoldersMarked) {
+    scratch_.WriteFile("envs/level_01.wii", std::string("a"));
+    scratch_.WriteFile("envs/mp/mp_02.WII", std::string("b"));
+    scratch_.WriteFile("envs/notes.txt", std::string("c"));
+    EXPECT_EQ(List("envs"), (std::vector<std::string>{"level_01.wii", "mp/", "notes.txt"}));
+    EXPECT_EQ(List("ENVS\\MP"), (std::vector<std::string>{"mp_02.WII"})) << "named as files are";
+    EXPECT_EQ(List(""), (std::vector<std::string>{"Graphics/", "envs/", "misc/", "top.bin"})) << "the root";
+    EXPECT_EQ(List("top.bin"), (std::vector<std::string>{"(not opened)"})) << "a file is no folder";
+    EXPECT_EQ(List("../"), (std::vector<std::string>{"(not opened)"}));
+
+    tools::ScratchDisc outside;
+    outside.WriteFile("secret.bin", std::string("secret"));
+    fs::create_directory_symlink(outside.Path(), scratch_.HostPath("envs/folder_out"));
+    EXPECT_EQ(List("envs").size(), 3u) << "a link out of the disc is not listed";
+    EXPECT_EQ(List("envs/folder_out"), (std::vector<std::string>{"(not opened)"}));
+    disc::SetFolder("");
+    EXPECT_EQ(List("envs"), (std::vector<std::string>{"(not opened)"})) << "no disc";
+}
+
 }  // namespace disc_test_scope
 }  // namespace

@@ -51,8 +51,8 @@ struct NamedTile {
     Cell cell;
 };
 
-// The tiles the pages find by name: the tab strip, the on-screen keyboard's keys, the map arrow and the
-// loading screen's cursor pieces.
+// The tiles the pages find by name: the tab strip, the on-screen keyboard's keys, the map arrow, the
+// loading screen's cursor pieces and the digipad's frame, tabs and map icons.
 constexpr NamedTile kNamedTiles[] = {
     {"tab_1.tga", CELL_TAB},
     {"tab_2.tga", CELL_TAB},
@@ -70,6 +70,23 @@ constexpr NamedTile kNamedTiles[] = {
     {"loading_bracket.tga", CELL_CORNER},
     {"loading_zoomline.tga", CELL_BAND},
     {"loading_zoomline_r.tga", CELL_SIDE},
+    // The digipad: its frame (corners, edges and a dark inside), its tab pieces and the map's icons.
+    {"digimap_frame_1.tga", CELL_CORNER},
+    {"digimap_frame_3.tga", CELL_SIDE},
+    {"digimap_frame_4.tga", CELL_BAND},
+    {"digimap_frame_5.tga", CELL_BAND},
+    {"digimap_frame_6.tga", CELL_SIDE},
+    {"digimap_frame_7.tga", CELL_TRACK},
+    {"digimap_frame_8.tga", CELL_TRACK},
+    {"digimap_frame_9.tga", CELL_TRACK},
+    {"digimap_frame_10.tga", CELL_INTERIOR},
+    {"digimap_tab_1.tga", CELL_TAB},
+    {"digimap_tab_2.tga", CELL_TAB},
+    {"digimap_tab_3.tga", CELL_TAB},
+    {"digimap_objective_icon.tga", CELL_ORNAMENT},
+    {"digimap_objective_complete_icon.tga", CELL_SOLID},
+    {"digimap_player_icon.tga", CELL_ORNAMENT},
+    {"digimap_arrow_icon.tga", CELL_ARROW},
 };
 
 std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {

@@ -383,6 +383,14 @@ constexpr MenuString kMenuStrings[] = {
      u"\u00BFSalir al men\u00FA principal? Se perder\u00E1 el progreso desde el \u00FAltimo punto de control."},
     {899, u"Restart from the last checkpoint?", u"Reprendre au dernier point de contr\u00F4le ?",
      u"\u00BFReiniciar desde el \u00FAltimo punto de control?"},
+    // The digipad: its exit tab, its three tabs, the map's objectives label and the salvage line.
+    {59, u"Exit", u"Quitter", u"Salir"},
+    {587, u"Map", u"Carte", u"Mapa"},
+    {588, u"Manufacture", u"Fabrication", u"Fabricar"},
+    {589, u"Upgrades", u"Am\u00E9liorations", u"Mejoras"},
+    {590, u"Objectives", u"Objectifs", u"Objetivos"},
+    {611, u"Completed", u"Termin\u00E9", u"Completado"},
+    {353, u"Salvage:", u"R\u00E9cup\u00E9ration :", u"Chatarra:"},
     // The HUD's hint prompt (\uE900 is the dismiss button's glyph) and the demo level's first hints.
     {743, u"\uE900 Continue", u"\uE900 Continuer", u"\uE900 Continuar"},
     {788, u"Your radar shows what lies around you. Salvage and soldiers appear as the sweep reaches them.",

@@ -109,7 +109,7 @@ TEST_F(KXPlayerProfile, ARecordReadsBackAsWrittenReservedBytesIncluded) {
     written.SetName(u"Bram");
     written.m_bChanged = true;
     written.m_ucReserved5 = 0x42;
-    written.m_aucReserved548[102] = 0x17;
+    written.m_aucPediaPageRead[102] = 0x17;
     written.m_aucReserved656[3] = 0x99;
     written.m_fUnusedFloat320 = -7.25f;
     written.m_auInventory[39] = 12345;

@@ -118,7 +118,7 @@ TEST_F(KXProfileSystem, AValidFileWithThreeEntriesIsListedAndLoaded) {
     KX_PlayerProfile third = Named(u"Cleo", 2);
     third.m_uTotalSalvage = 1234;
     third.m_bSubtitles = true;
-    third.m_aucReserved548[7] = 0x5A;  // reserved bytes come along as they were stored
+    third.m_aucPediaPageRead[7] = 0x5A;  // the read flags come along as they were stored
     Store(ProfileFile({Named(u"Ada", 0), Named(u"Bram"), third}));
 
     KX_ProfileSystem::Platform_GetProfileList(true);
@@ -136,7 +136,7 @@ TEST_F(KXProfileSystem, AValidFileWithThreeEntriesIsListedAndLoaded) {
     EXPECT_EQ(loaded->m_iDifficulty, 2);
     EXPECT_EQ(loaded->m_uTotalSalvage, 1234u);
     EXPECT_TRUE(loaded->GetSubtitlesEnabled());
-    EXPECT_EQ(loaded->m_aucReserved548[7], 0x5A);
+    EXPECT_EQ(loaded->m_aucPediaPageRead[7], 0x5A);
 }
 
 TEST_F(KXProfileSystem, IndicesAtOrPastTheCountAreRefused) {

@@ -8,7 +8,10 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/core/Tavik_GetHashID.h"
 #include "game/hud/KX_Digimap_Data.h"
+#include "game/menus/KX_MenuElement_Arrow.h"
+#include "tests/game/menus/DigipadTestSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
 
 namespace {
@@ -120,6 +123,87 @@ TEST_F(MenusTest, MapPagingWrapsBothWaysAndStartsOnTheHighestActiveObjective) {
         EXPECT_EQ(map->m_uCurrentObjective, step.expected);
     }
     map->OnDeactivate();
+    map->SetMarkers(nullptr, 0);
+}
+
+using digipad_test::DigipadTest;
+using digipad_test::TextureOf;
+using widget_test::Drawn;
+using widget_test::QuadLog;
+
+// Plain quads of the given size (screen fractions) with their top at y.
+std::vector<Drawn> PlainQuads(const QuadLog& log, float width, float top) {
+    std::vector<Drawn> quads;
+    for (const Drawn& quad : log.WithTexture(-1)) {
+        if (std::fabs(quad.Right() - quad.Left() - width) < 1e-4f && std::fabs(quad.Top() - top) < 1e-4f) {
+            quads.push_back(quad);
+        }
+    }
+    return quads;
+}
+
+TEST_F(DigipadTest, MapDrawsThePictureTheShownMarkersAndABoxPerObjective) {
+    auto* map = Get<KX_Digimap_Menu>(KX_MENUPAGE_DIGIMAP);
+    ASSERT_NE(map, nullptr);
+    KX_Digimap_Data::s_uMapTextureHash = Tavik_GetHashID("map_picture.tga");
+    KX_Digimap_Data::s_xMapDimensions = Tavik_Vector_2(100.0f, 100.0f);
+    const std::vector<KX_Digimap_Marker> markers = {
+        {1, KX_Digimap_Menu::kStateCompleted, {-25.0f, 0.0f, 0.0f}, u"Start"},
+        {2, KX_Digimap_Menu::kStateActive, {25.0f, 0.0f, 0.0f}, u"Gate"},
+        {5, 0, {}, u"Hidden"},
+        {1000000, KX_Digimap_Menu::kStateActive, {}, u"Stray"},
+    };
+    map->SetMarkers(markers.data(), static_cast<uint32_t>(markers.size()));
+    map->OnActivate();
+    map->m_fAlpha = 1.0f;
+    QuadLog log;
+    map->Render();
+
+    const std::vector<Drawn> picture = log.WithTexture(TextureOf("map_picture.tga"));
+    ASSERT_EQ(picture.size(), 1u);
+    EXPECT_NEAR(picture[0].Left(), 0.12f, 1e-4f);
+    EXPECT_NEAR(picture[0].Bottom(), 0.64f, 1e-4f);
+    // The hidden marker draws nothing; the stray index is still drawn, at the centre of the map.
+    EXPECT_EQ(log.WithTexture(TextureOf("digimap_objective_icon.tga")).size(), 2u);
+    const std::vector<Drawn> completed = log.WithTexture(TextureOf("digimap_objective_complete_icon.tga"));
+    ASSERT_EQ(completed.size(), 1u);
+    EXPECT_NEAR(0.5f * (completed[0].Left() + completed[0].Right()), 0.5f - 0.25f * 0.76f, 2e-3f);
+
+    // Two boxes (the stray index and the hidden marker count for none), ending left of x 0.85.
+    EXPECT_EQ(map->m_uObjectiveCount, 2u);
+    const std::vector<Drawn> boxes = PlainQuads(log, 0.025f, 0.65f);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_NEAR(boxes[0].Left(), 0.85f - 0.06f - 0.0125f, 1e-4f);
+    EXPECT_EQ(boxes[0].colour, 0xFF293A30u);
+    EXPECT_EQ(boxes[1].colour, 0xFF344A40u) << "objective 2 is the current one";
+    EXPECT_EQ(PlainQuads(log, 0.82f - 0.06f - 0.13f, 0.65f).size(), 1u) << "the label box";
+    const std::u16string text = log.Text();
+    EXPECT_NE(text.find(digipad_test::Shadowed(u"Gate")), std::u16string::npos);
+    EXPECT_EQ(text.find(digipad_test::Shadowed(u"Stray")), std::u16string::npos);
+    EXPECT_NE(text.find(u"12"), std::u16string::npos);
+
+    // Paged to the completed one, its text is marked done.
+    map->DoItemAction(KX_Digimap_Menu::ITEM_PREVIOUS);
+    log.Clear();
+    map->Render();
+    EXPECT_NE(log.Text().find(digipad_test::Shadowed(u": Start")), std::u16string::npos);
+    map->OnDeactivate();
+    map->SetMarkers(nullptr, 0);
+}
+
+TEST_F(DigipadTest, MapArrowsShowOnlyWithMoreThanOneObjective) {
+    widget_test::AddTile(Tavik_GetHashID(KX_MenuElement_Arrow::kTileName), 160);
+    auto* map = Get<KX_Digimap_Menu>(KX_MENUPAGE_DIGIMAP);
+    for (uint32_t highest : {1u, 2u}) {
+        SCOPED_TRACE(highest);
+        const std::vector<KX_Digimap_Marker> markers = {{highest, KX_Digimap_Menu::kStateCompleted, {}, nullptr}};
+        map->SetMarkers(markers.data(), 1);
+        map->OnActivate();
+        EXPECT_EQ(map->m_pxLeftArrow->IsHidden(), highest == 1);
+        EXPECT_EQ(map->m_pxRightArrow->IsHidden(), highest == 1);
+        EXPECT_EQ(map->m_pxRightArrow->GetExtent().x > 0.0f, highest > 1);
+        map->OnDeactivate();
+    }
     map->SetMarkers(nullptr, 0);
 }
 

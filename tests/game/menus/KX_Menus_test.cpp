@@ -35,9 +35,10 @@ const std::initializer_list<int32_t> kFrontEnd = {2,  4,  5,  6,  7,  8,  10, 11
 const std::initializer_list<int32_t> kInGame = {27, 28, 29, 57, 58, 59, 60};
 const std::initializer_list<int32_t> kMultiplayer = {33, 34, 37, 38, 39, 40, 41, 42};
 
+// The pages of the groups (the level-select page, made once for the whole run, is left out).
 std::set<int32_t> PresentPages() {
     std::set<int32_t> pages;
-    for (int32_t id = 0; id < KX_MENUPAGE_COUNT; ++id) {
+    for (int32_t id = KX_MENUPAGE_DBG_LEVEL_SELECT + 1; id < KX_MENUPAGE_COUNT; ++id) {
         if (KX_Menus::s_apxPages[id] != nullptr) {
             pages.insert(id);
             EXPECT_EQ(KX_Menus::GetPageID(KX_Menus::s_apxPages[id]), id);
