@@ -431,6 +431,16 @@ void KX_ServerActor_Player::StartDecoyFlicker() {
     }
 }
 
+void KX_ServerActor_Player::FryChip(uint32_t chip) {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageChipsFried, 4, GetClassification(), nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    Tavik_DataWriter writer(message->m_pData, message->m_uSize);
+    writer << chip;
+    Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+}
+
 bool KX_ServerActor_Player::GetFreeWaypointNearPosition(Tavik_Vector_3& position, Tavik_Euler_3& angles) {
     Tavik_AI_Navigation_Handler& navigation = Tavik_AI_Navigation_System::s_xHandler;
     uint16_t current = navigation.FindWaypointNearestTo(position, kWaypointSearchFlags);

@@ -155,6 +155,10 @@ public:
     // The fade before the decoy ends (0x8093): starts the countdown unless one runs, and tells the owner.
     void StartDecoyFlicker();
     float GetDecoyRange() const { return m_fDecoyRange; }
+    // Tells the player's client twins that an electromagnetic pulse fried the chip (0x8017); nothing
+    // is sent when no message can be had.
+    void FryChip(uint32_t chip);
+    static constexpr uint16_t kMessageChipsFried = 0x8017;
     float GetDecoyFlickerTime() const { return m_fDecoyFlickerTime; }
 
     // The waypoint nearest a place, or, while a live physical object stands within a metre of it, a
