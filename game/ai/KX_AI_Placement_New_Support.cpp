@@ -3,6 +3,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/ai/goals/KX_AI_LTG_Creature.h"
+#include "game/ai/goals/KX_AI_LTG_Duzarer.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
 #include "game/ai/goals/KX_AI_LTG_Emp.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
@@ -71,6 +72,7 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_LTG_EliteSkirmer::RegisterClasses();
     KX_AI_LTG_Emp::RegisterClasses();
     KX_AI_LTG_Creature::RegisterClasses();
+    KX_AI_LTG_Duzarer::RegisterClasses();
     RecomputeSizes();
 }
 
