@@ -3,6 +3,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/ai/goals/KX_AI_LTG_Creature.h"
+#include "game/ai/goals/KX_AI_LTG_Divuro.h"
 #include "game/ai/goals/KX_AI_LTG_Duzarer.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
 #include "game/ai/goals/KX_AI_LTG_Emp.h"
@@ -73,6 +74,7 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_LTG_Emp::RegisterClasses();
     KX_AI_LTG_Creature::RegisterClasses();
     KX_AI_LTG_Duzarer::RegisterClasses();
+    KX_AI_LTG_Divuro::RegisterClasses();
     RecomputeSizes();
 }
 
