@@ -10,6 +10,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "game/ai/KX_AI_Location_System.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/game/ai/AINavigationSupport.h"
@@ -276,6 +277,41 @@ TEST_F(EmpWorld, WithoutCoverTheDischargeFriesThePlayersChipsOnceAt675AndCoolsDo
     defend.Update();
     defend.Update();
     EXPECT_EQ(defend.GetState(), Defend::STATE_DISCHARGING);
+}
+
+TEST_F(EmpWorld, ItRunsToCoverCrouchedDischargesFromItStepsBackAndFreesTheCoverWhenItGoes) {
+    LoadLine();
+    KX_AI_Location_System::Shutdown();
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    KX_AI_Coverpoint& cover = KX_AI_Location_System::s_pxCoverpoints[0];
+    cover.m_iAllegianceGroup = 6;
+    cover.m_ucLowCover = 1;
+    cover.m_xPosition = {0, 0, 10};
+    MakePlayer({0, 0, 30});
+    See(kPlayerGuid, {0, 0, 30});
+    KX_AI_TM_SwitchState message = Message(kPlayerGuid, {0, 0, 30});
+    {
+        Defend defend(m_pxAI, &message);
+        ASSERT_EQ(defend.GetState(), Defend::STATE_GOING_TO_COVER);
+        EXPECT_EQ(defend.GetClaimedCoverpoint(), 0);
+        EXPECT_TRUE(cover.IsOccupied());
+        EXPECT_EQ(m_pxAI->GetMovementSystem().GetMovementMode(), KX_AI_MOVE_CROUCH_RUN) << "low cover";
+        // There: with no emerge point it discharges from the cover at once.
+        m_pxAI->DeleteAction(KX_AI_SLOT_0);
+        defend.Update();
+        ASSERT_EQ(defend.GetState(), Defend::STATE_IN_COVER);
+        defend.Update();
+        ASSERT_EQ(defend.GetState(), Defend::STATE_DISCHARGING);
+        for (float time = 0.0f; time < 11.0f && defend.GetState() == Defend::STATE_DISCHARGING; time += Slice()) {
+            defend.Update();
+        }
+        EXPECT_EQ(defend.GetState(), Defend::STATE_STEPPING_BACK);
+        EXPECT_EQ(defend.GetMoveTarget(), cover.m_xPosition);
+        EXPECT_EQ(Count("player got 32791"), 1u);
+    }
+    EXPECT_FALSE(cover.IsOccupied());
+    KX_AI_Location_System::Shutdown();
 }
 
 TEST_F(EmpWorld, ANonPlayerThreatIsNeverChipFriedNorFlashed) {
