@@ -2,7 +2,11 @@
 
 #include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
+#include "game/ai/goals/KX_AI_LTG_Creature.h"
+#include "game/ai/goals/KX_AI_LTG_Divuro.h"
+#include "game/ai/goals/KX_AI_LTG_Duzarer.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
+#include "game/ai/goals/KX_AI_LTG_Emp.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
 #include "game/ai/goals/KX_AI_LTG_Sergeant.h"
 #include "game/ai/goals/KX_AI_LTG_Shotgunman.h"
@@ -67,6 +71,10 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_LTG_Sergeant::RegisterClasses();
     KX_AI_LTG_Shotgunman::RegisterClasses();
     KX_AI_LTG_EliteSkirmer::RegisterClasses();
+    KX_AI_LTG_Emp::RegisterClasses();
+    KX_AI_LTG_Creature::RegisterClasses();
+    KX_AI_LTG_Duzarer::RegisterClasses();
+    KX_AI_LTG_Divuro::RegisterClasses();
     RecomputeSizes();
 }
 

@@ -22,6 +22,7 @@
 #include "game/ai/KX_Msg_AI.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
+#include "game/ai/goals/KX_AI_LTG_Divuro.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Entity_System.h"
@@ -113,6 +114,21 @@ void KX_AI_System::InitialiseFromTemplate(const KX_AI_NPCTemplate* npcTemplate) 
     m_xKnowledgeSystem.SetHearingFactor(npcTemplate->GetHearingRange() / kHearingRangeToFactor);
     m_xKnowledgeSystem.SetTouchIgnoresDamage(npcTemplate->GetTouchIgnoresDamage());
 
+    // Divuro's own coverpoints come from the level, not the template: they outlive the goal.
+    uint32_t* divuroCoverpoints = nullptr;
+    int32_t divuroCoverpointCount = 0;
+    if (const KX_AI_LongTermGoal* const active = GetActiveGoal(); active != nullptr && active->GetType() == KX_AI_LTG_DIVURO) {
+        const auto* const divuro = static_cast<const KX_AI_LTG_Divuro*>(active);
+        if (divuro->GetCoverpointCount() > 0) {
+            divuroCoverpoints = new (std::nothrow) uint32_t[static_cast<size_t>(divuro->GetCoverpointCount())];
+        }
+        if (divuroCoverpoints != nullptr) {
+            divuroCoverpointCount = divuro->GetCoverpointCount();
+            for (int32_t entry = 0; entry < divuroCoverpointCount; ++entry) {
+                divuroCoverpoints[entry] = divuro->GetCoverpoint(entry);
+            }
+        }
+    }
     // Behaviours may hold pointers into the goals about to go, so every slot is emptied first, as a
     // respawn and a finished goal do.
     EmptyAllSlots();
@@ -125,6 +141,12 @@ void KX_AI_System::InitialiseFromTemplate(const KX_AI_NPCTemplate* npcTemplate) 
     for (uint32_t index = 0; index < goalCount; ++index) {
         AddLongTermGoal(static_cast<KX_AI_LTG_TYPE>(npcTemplate->GetGoalType(index)));
     }
+    if (KX_AI_LongTermGoal* const active = GetActiveGoal(); active != nullptr && active->GetType() == KX_AI_LTG_DIVURO) {
+        for (int32_t entry = 0; entry < divuroCoverpointCount; ++entry) {
+            static_cast<KX_AI_LTG_Divuro*>(active)->AddSpecificCoverpoint(divuroCoverpoints[entry]);
+        }
+    }
+    delete[] divuroCoverpoints;
     if (goalCount == 0) {
         AddLongTermGoal(KX_AI_LTG_DEFAULT);
     }

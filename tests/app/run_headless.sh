@@ -84,12 +84,14 @@ done
 # The templates came from the disc's template file; each soldier's AI block gave it its team, guard zone
 # and patrol route: the showcase soldier and the hall's patroller patrol, the hall's two guards hold the
 # guard zone.
-grep -q '^NPC templates: 7 loaded$' <<<"$output"
+grep -q '^NPC templates: 8 loaded$' <<<"$output"
 [ "$(grep -c '^NPC 5300 AI: team 5703, guard zone 5700, 3 patrol points$' <<<"$output")" = 1 ]
 [ "$(grep -c '^NPC 5710 AI: team 5703, guard zone 999, 3 patrol points$' <<<"$output")" = 1 ]
 for guard in 5711 5712; do
   [ "$(grep -c "^NPC $guard AI: team 5703, guard zone 5700, 0 patrol points\$" <<<"$output")" = 1 ]
 done
+# The EMP soldier guards the hall's far corner in a team of its own.
+[ "$(grep -c '^NPC 5745 AI: team 5705, guard zone 999, 2 patrol points$' <<<"$output")" = 1 ]
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"

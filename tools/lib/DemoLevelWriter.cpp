@@ -12,6 +12,7 @@
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
@@ -94,6 +95,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoNPCWriter::AddEntities(chunks);
     DemoInfantryWriter::AddEntities(chunks);
     DemoSquadWriter::AddEntities(chunks);
+    DemoEmpWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
@@ -61,6 +62,7 @@ std::vector<uint8_t> DemoNPCWriter::TemplateFile() {
     };
     DemoInfantryWriter::AddTemplate(templates);
     DemoSquadWriter::AddTemplates(templates);
+    DemoEmpWriter::AddTemplate(templates);
     ChunkWriter chunks;
     Templates(chunks, templates);
     chunks.Terminator();

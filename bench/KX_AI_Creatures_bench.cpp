@@ -1,0 +1,121 @@
+// The creatures' and EMP soldiers' fighting behaviours.
+// BM_AI_CreatureAndEmpBehaviours_32: one frame's behaviour updates of 32 NPCs fighting a player 20 m away,
+// 16 creatures (attacking: deciding, strafing, rushing, pounce and bite checks) and 16 EMP soldiers
+// (defending: charging and discharging their pulse), each with the player in sight. Its reference
+// BM_AI_CreatureAndEmpBehaviours_32_Ref walks the same 32 NPCs with their behaviour slots emptied, so the
+// ratio is the cost of the behaviours themselves.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/BenchEntityWorld.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_AI_Knowledge.h"
+#include "game/ai/KX_AI_Placement_New_Support.h"
+#include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_AI_Team_Message.h"
+#include "game/ai/KX_AI_UpdateScheduler.h"
+#include "game/ai/KX_Conversation_System.h"
+#include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/player/KX_ServerActor_Player.h"
+
+namespace {
+
+constexpr uint32_t kFirstGuid = 44000;
+constexpr uint32_t kTeamGuid = 43999;
+constexpr uint32_t kPlayerGuid = 1000;
+constexpr uint32_t kNPCs = 32;
+constexpr float kFrameStep = 1.0f / 30.0f;
+constexpr float kPlayerDistance = 20.0f;
+
+// The player as the NPC's senses would have filed a sighting of him.
+void SeePlayer(KX_AI_System& ai) {
+    KX_AI_Knowledge* const record = KX_AI_Knowledge_System::NewRecord();
+    if (record == nullptr) {
+        return;
+    }
+    record->m_eOrigin = KX_AI_KNOWLEDGE_SEEN;
+    record->m_uGuid = kPlayerGuid;
+    record->m_xPosition = Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f);
+    record->m_fThreat = KX_AI_Knowledge_System::s_fHighThreat;
+    record->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
+    record->m_fDistance = record->m_xPosition.DistanceTo(ai.GetPosition());
+    ai.GetKnowledgeSystem().GetSeenList().AddToFront(record);
+}
+
+void RunCreatureAndEmpBehaviours(benchmark::State& state, bool emptySlots) {
+    const BenchEntityWorld world;
+    Tavik_Timers::s_fGameTime = kFrameStep;
+    KX_AI_Placement_New_Support::Initialise();
+    KX_AI_UpdateScheduler::PrePlayInitialise();
+    KX_Conversation_System::Initialise();
+    auto* team = new KX_ServerEntity_AITeam(kTeamGuid);
+    team->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_FIFTH, 32);
+    KX_ServerActor_Player::Create(kPlayerGuid, Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f), Tavik_Matrix_3x3(), false);
+    std::vector<std::unique_ptr<Tavik_Dynamic_DynamicObject>> bodies;
+    std::vector<KX_AI_System*> minds;
+    for (uint32_t index = 0; index < kNPCs; ++index) {
+        const bool creature = index % 2 == 0;
+        const int32_t charType = creature ? 20 : 16;
+        auto* npc = new KX_ServerActor_NPC(kFirstGuid + index);
+        npc->SetCharType(charType);
+        npc->SetHealth(100.0f);
+        bodies.push_back(std::make_unique<Tavik_Dynamic_DynamicObject>());
+        bodies.back()->Initialise();
+        bodies.back()->SetPosition(Tavik_Vector_3(static_cast<float>(index % 8), 0.0f, static_cast<float>(index / 8)));
+        npc->SetDynamicObject(bodies.back().get());
+        team->AddMember(npc->GetGuid());
+        team->SetCharType(npc->GetGuid(), charType);
+        KX_AI_System* const ai = npc->GetAISystem();
+        ai->SetTeamGuid(kTeamGuid);
+        ai->GetGuardParameters().m_fCombatZoneRadius = 100.0f;
+        ai->AddLongTermGoal(creature ? KX_AI_LTG_CREATURE : KX_AI_LTG_EMP);
+        minds.push_back(ai);
+    }
+    for (KX_AI_System* ai : minds) {
+        ai->Update(true);
+        SeePlayer(*ai);
+        KX_AI_TM_SwitchState order;
+        order.m_eState = ai->GetActiveGoal()->GetType() == KX_AI_LTG_CREATURE ? KX_AI_STATE_ATTACK : KX_AI_STATE_DEFENDING;
+        order.m_uTargetGuid = kPlayerGuid;
+        order.m_eAlertSource = KX_AI_ALERT_SIGHTING;
+        order.m_xPosition = Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f);
+        ai->HandleMessage(&order);
+        if (emptySlots) {
+            ai->DeleteAllBehaviours();
+        }
+    }
+    uint64_t frames = 0;
+    for (auto _ : state) {
+        ++Tavik_Timers::s_uFrameNumber;
+        Tavik_Timers::s_fLocalScaledTime += kFrameStep;
+        for (KX_AI_System* ai : minds) {
+            if (KX_AI_Behaviour* const behaviour = ai->GetBehaviour(0)) {
+                behaviour->Update();
+            }
+        }
+        team->Update();
+        ++frames;
+    }
+    uint32_t running = 0;
+    for (KX_AI_System* ai : minds) {
+        const KX_AI_Behaviour* const behaviour = ai->GetBehaviour(0);
+        running += behaviour != nullptr && !behaviour->IsFinished() ? 1u : 0u;
+    }
+    state.counters["running"] = running;
+    state.SetItemsProcessed(static_cast<int64_t>(frames * kNPCs));
+    Tavik_Entity_System::DestroyAllEntities();
+    bodies.clear();
+    KX_Conversation_System::Shutdown();
+}
+
+void BM_AI_CreatureAndEmpBehaviours_32(benchmark::State& state) { RunCreatureAndEmpBehaviours(state, false); }
+void BM_AI_CreatureAndEmpBehaviours_32_Ref(benchmark::State& state) { RunCreatureAndEmpBehaviours(state, true); }
+
+BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32);
+BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32_Ref);
+
+}  // namespace

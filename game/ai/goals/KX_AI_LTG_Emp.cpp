@@ -1,0 +1,269 @@
+#include "game/ai/goals/KX_AI_LTG_Emp.h"
+
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "game/ai/KX_AI_Knowledge.h"
+#include "game/ai/KX_AI_Placement_New_Support.h"
+#include "game/ai/KX_AI_System.h"
+#include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/ai/goals/KX_AI_Behaviour_EMP_Defend.h"
+#include "game/ai/goals/KX_AI_LTG_Infantryman.h"
+#include "game/core/KX_Connection.h"
+
+namespace {
+KX_AI_LongTermGoal* MakeEmp(KX_AI_System* owner, KX_AI_LTG_TYPE) { return new (std::nothrow) KX_AI_LTG_Emp(owner); }
+
+// The alert source a guard files for a sound, by the sound's AI type.
+uint32_t SoundAlertSource(uint16_t soundType) {
+    switch (soundType) {
+        case 0: return 5;
+        case 1:
+        case 5: return KX_AI_ALERT_MOVEMENT;
+        case 4: return KX_AI_ALERT_BULLET_IMPACT;
+        case 6: return KX_AI_ALERT_EXPLOSION;
+        default: return KX_AI_ALERT_GUNFIRE;
+    }
+}
+}  // namespace
+
+KX_AI_LTG_Emp::KX_AI_LTG_Emp(KX_AI_System* owner) : KX_AI_LTG_Soldier(owner, KX_AI_LTG_EMP) {}
+
+void KX_AI_LTG_Emp::RegisterClasses() {
+    KX_AI_System::RegisterGoalClass(KX_AI_LTG_EMP, &MakeEmp);
+    KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_EMP_Defend>(KX_AI_BEHAVIOUR_EMP_DEFEND,
+                                                                              "EMP Defend");
+}
+
+void KX_AI_LTG_Emp::HandleStateRequestMessage() {
+    const KX_AI_TM_StateRequest request = m_xPendingRequest;
+    uint32_t state = request.m_eState;
+    // A soldier in panic, or a scripted one told to investigate, can only grow suspicious: it has no
+    // investigate state of its own.
+    if (m_iState == STATE_FLEEING || m_iState == STATE_SCRAMBLED ||
+        (m_iState == STATE_SCRIPTED && state == KX_AI_STATE_INVESTIGATE)) {
+        state = KX_AI_STATE_SUSPICIOUS;
+    }
+    ClearPendingRequest();
+    SwitchTo(state, 999, request.m_uTargetGuid, request.m_eAlertSource, request.m_xPosition);
+}
+
+void KX_AI_LTG_Emp::CheckForBehaviourChange(KX_AI_TM_BehaviourPollRequest* poll) {
+    if (poll == nullptr || m_pxOwner == nullptr) {
+        return;
+    }
+    const KX_AI_Team_Event event = static_cast<KX_AI_Team_Event>(poll->m_eEvent);
+    if (m_iState == STATE_GUARD) {
+        CheckForGuardBehaviourChange(event);
+    } else if (m_iState == STATE_SUSPICIOUS) {
+        CheckForSuspiciousBehaviourChange(event);
+    }
+}
+
+bool KX_AI_LTG_Emp::NearestThreatPosition(uint32_t& guid, Tavik_Vector_3& position) const {
+    const KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
+    if (team == nullptr) {
+        return false;
+    }
+    const Tavik_Vector_3 own = m_pxOwner->GetMovementSystem().GetPosition();
+    const KX_ServerEntity_AITeam::ThreatPosition* best = nullptr;
+    float bestDistanceSq = 1.0e30f;
+    const int32_t count = static_cast<int32_t>(team->GetNumTPEntries());
+    for (int32_t index = 0; index < count; ++index) {
+        const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntryByIndex(index);
+        if (entry == nullptr) {
+            continue;
+        }
+        const float distanceSq = own.SqdDistanceTo(entry->m_xPosition);
+        if (distanceSq < bestDistanceSq) {
+            bestDistanceSq = distanceSq;
+            best = entry;
+        }
+    }
+    if (best == nullptr) {
+        return false;
+    }
+    guid = best->m_uThreatGuid;
+    position = best->m_xPosition;
+    return true;
+}
+
+void KX_AI_LTG_Emp::CheckForGuardBehaviourChange(KX_AI_Team_Event event) {
+    const KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
+    if (team == nullptr) {
+        return;
+    }
+    const uint32_t own = m_pxOwner->GetGuid();
+    if (event == KX_AI_TEAM_EVENT_GUARD_NOTICED) {
+        uint32_t guid = 999;
+        Tavik_Vector_3 position;
+        if (NearestThreatPosition(guid, position)) {
+            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, guid, KX_AI_ALERT_GUNFIRE, position);
+        }
+    } else if (event == KX_AI_TEAM_EVENT_THREAT_POSTED && team->GetNumTPEntries() > 0) {
+        // Entry 0 is the newest, the one just posted.
+        if (const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntryByIndex(0)) {
+            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, entry->m_uThreatGuid, KX_AI_ALERT_GUNFIRE, entry->m_xPosition);
+        }
+    }
+}
+
+void KX_AI_LTG_Emp::CheckForSuspiciousBehaviourChange(KX_AI_Team_Event event) {
+    const KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
+    if (event != KX_AI_TEAM_EVENT_THREAT_DROPPED || team == nullptr) {
+        return;
+    }
+    const uint32_t own = m_pxOwner->GetGuid();
+    if (team->GetTPEntry(team->GetMemberThreatGuid(own)) != nullptr) {
+        return;
+    }
+    uint32_t guid = 999;
+    Tavik_Vector_3 position;
+    if (NearestThreatPosition(guid, position)) {
+        SwitchTo(KX_AI_STATE_SUSPICIOUS, own, guid, KX_AI_ALERT_GUNFIRE, position);
+    } else {
+        SwitchTo(KX_AI_STATE_GUARD);
+    }
+}
+
+void KX_AI_LTG_Emp::UpdateGuardState() {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    const KX_AI_Knowledge* const knowledge = m_pxOwner->GetKnowledgeSystem().GetBestKnowledge();
+    if (knowledge == nullptr) {
+        return;
+    }
+    const uint32_t own = m_pxOwner->GetGuid();
+    switch (knowledge->m_eOrigin) {
+        case KX_AI_KNOWLEDGE_SEEN:
+            SwitchTo(KX_AI_STATE_DEFENDING, own, knowledge->m_uGuid, KX_AI_ALERT_SIGHTING, knowledge->m_xPosition);
+            break;
+        case KX_AI_KNOWLEDGE_HEARD:
+            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, knowledge->m_uGuid, SoundAlertSource(knowledge->m_usDetail),
+                     knowledge->m_xPosition);
+            break;
+        case KX_AI_KNOWLEDGE_FELT:
+            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, knowledge->m_uGuid, KX_AI_ALERT_HIT_OR_GRENADE,
+                     knowledge->m_xPosition);
+            break;
+        default: return;
+    }
+    if (KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam()) {
+        team->RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_GUARD_NOTICED, own);
+    }
+}
+
+void KX_AI_LTG_Emp::ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id) {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    bool in = false;
+    bool finished = false;
+    m_pxOwner->InBehaviour(in, finished, id, KX_AI_SLOT_0);
+    if (in && !finished) {
+        return;
+    }
+    SwitchTo(KX_AI_STATE_GUARD);
+}
+
+void KX_AI_LTG_Emp::UpdateSuspiciousState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_IM_SUSPICIOUS); }
+void KX_AI_LTG_Emp::UpdateDefendingState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_EMP_DEFEND); }
+void KX_AI_LTG_Emp::UpdateFleeingState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_SHARED_FLEE); }
+void KX_AI_LTG_Emp::UpdateScrambledState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED); }
+
+void KX_AI_LTG_Emp::SwitchToState(KX_AI_TM_SwitchState* message) {
+    if (message == nullptr || m_pxOwner == nullptr) {
+        return;
+    }
+    const int32_t previous = m_iState;
+    KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
+    const uint32_t own = m_pxOwner->GetGuid();
+    auto tellTeam = [&](uint32_t state, uint32_t target) {
+        if (team != nullptr) {
+            team->UpdateMemberState(own, state, target);
+        }
+    };
+    switch (message->m_eState) {
+        case KX_AI_STATE_GUARD: {
+            KX_AI_GuardParameters& guard = m_pxOwner->GetGuardParameters();
+            if (guard.m_pxPatrolPoints != nullptr) {
+                m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, KX_AI_SLOT_0, &guard);
+                m_iState = STATE_GUARD;
+            } else if (guard.m_uGuardZoneGuid != 999) {
+                m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_0, &guard);
+                m_iState = STATE_GUARD;
+            }
+            tellTeam(KX_AI_STATE_GUARD, 999);
+            break;
+        }
+        case KX_AI_STATE_SUSPICIOUS:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_IM_SUSPICIOUS, KX_AI_SLOT_0, message);
+            m_iState = STATE_SUSPICIOUS;
+            tellTeam(KX_AI_STATE_SUSPICIOUS, message->m_uTargetGuid);
+            break;
+        case KX_AI_STATE_DEFENDING:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_EMP_DEFEND, KX_AI_SLOT_0, message);
+            m_iState = STATE_DEFENDING;
+            tellTeam(KX_AI_STATE_DEFENDING, message->m_uTargetGuid);
+            m_pxOwner->ReactedToPlayerSighting();
+            break;
+        case KX_AI_STATE_FLEEING:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_FLEE, KX_AI_SLOT_0, message);
+            m_iState = STATE_FLEEING;
+            break;
+        case KX_AI_STATE_SCRAMBLED:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED, KX_AI_SLOT_0, message);
+            m_iState = STATE_SCRAMBLED;
+            break;
+        case KX_AI_STATE_LEAKING:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_LEAK_PANIC, KX_AI_SLOT_0, nullptr);
+            m_iState = STATE_LEAKING;
+            break;
+        case KX_AI_STATE_STICKY:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, KX_AI_SLOT_0, nullptr);
+            m_iState = STATE_STICKY;
+            break;
+        case KX_AI_STATE_SCRIPTED:
+            m_iState = STATE_SCRIPTED;
+            tellTeam(KX_AI_STATE_SCRIPTED, 999);
+            break;
+        default: break;  // investigate, attack and mixed bits: an EMP soldier has no such state
+    }
+    m_pxOwner->GetTacticalSystem().SetIsAlerted(m_iState != STATE_GUARD);
+    m_pxOwner->UpdateNPCStatus();
+    if (m_iState != previous) {
+        KX_Connection::Log(2, u"NPC %u: %s -> %s", own, KX_AI_LTG_Infantryman::StateName(previous),
+                           KX_AI_LTG_Infantryman::StateName(m_iState));
+    }
+}
+
+bool KX_AI_LTG_Emp::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    bool ok = writer.WriteU32(kEmpChunkVersion);
+    ok = KX_AI_LTG_Soldier::FillInChunkBuffer(writer) && ok;
+    for (float value : m_afFloats) {
+        ok = writer.WriteFloat(value) && ok;
+    }
+    return ok;
+}
+
+bool KX_AI_LTG_Emp::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version) || version > kEmpChunkVersion) {
+        return false;
+    }
+    if (version == 1 && !KX_AI_LTG_Soldier::InitialiseFromChunkBuffer(reader)) {
+        return false;
+    }
+    float values[3] = {};
+    for (float& value : values) {
+        if (!reader.ReadFloat(value)) {
+            return false;
+        }
+    }
+    for (int index = 0; index < 3; ++index) {
+        m_afFloats[index] = values[index];
+    }
+    return true;
+}

@@ -1,0 +1,409 @@
+// Creatures: the goal's alarm table, its answers to team deaths, scripting and its save part; the
+// attack behaviour's pounce, bite, give-up, healing in cover and strafing.
+#include "game/ai/goals/KX_AI_Behaviour_Creature_AttackEnemies.h"
+#include "game/ai/goals/KX_AI_LTG_Creature.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "game/ai/KX_AI_Location_System.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "tests/game/ai/goals/SquadSupport.h"
+
+namespace {
+namespace KX_AI_Creature_test_scope {
+
+constexpr uint32_t kGuid = 6501;
+constexpr uint32_t kPreyGuid = 6590;
+constexpr uint32_t kTargetOnlyGuid = 6591;
+
+using Attack = KX_AI_Behaviour_Creature_AttackEnemies;
+
+// A target with no body that keeps the damage messages it is sent.
+class DamageSink : public Tavik_Entity_Server {
+public:
+    explicit DamageSink(uint32_t guid) : Tavik_Entity_Server(guid) {}
+    bool HandleMessage(const Tavik_Message* message) override {
+        if (message->m_usID == KX_Msg_Damage::kMessageID) {
+            KX_Msg_Damage damage;
+            EXPECT_TRUE(Tavik_MessageData::Read(*message, damage));
+            EXPECT_EQ(message->m_uSource, kGuid);
+            m_axDamage.push_back(damage);
+        }
+        return true;
+    }
+    std::vector<KX_Msg_Damage> m_axDamage;
+};
+
+class CreatureWorld : public squad_test::SquadWorld {
+protected:
+    void SetUp() override {
+        SquadWorld::SetUp();
+        KX_AI_LTG_Creature::RegisterClasses();
+        KX_AI_Location_System::Shutdown();
+    }
+    void TearDown() override {
+        if (m_pxAI != nullptr) {
+            m_pxAI->DeleteAllBehaviours();
+        }
+        KX_AI_Location_System::Shutdown();
+        SquadWorld::TearDown();
+        KX_AI_Placement_New_Support::UnregisterBehaviour(KX_AI_BEHAVIOUR_CREATURE_ATTACK_ENEMIES);
+        KX_AI_System::RegisterGoalClass(KX_AI_LTG_CREATURE, nullptr);
+    }
+    void MakeCreature(int32_t charType) {
+        m_pxNPC = MakeNPC(kGuid, charType, {0, 0, 0});
+        m_pxTeam->SetCharType(kGuid, charType);
+        m_pxAI = m_pxNPC->GetAISystem();
+        m_pxAI->GetGuardParameters().m_uGuardZoneGuid = 5700;
+        m_pxAI->GetGuardParameters().m_fCombatZoneRadius = 100.0f;
+        m_pxGoal = new KX_AI_LTG_Creature(m_pxAI);
+        m_pxAI->GetGoalList().AddToList(m_pxGoal);
+    }
+    KX_ServerActor_NPC* MakePrey(const Tavik_Vector_3& position) {
+        KX_ServerActor_NPC* const prey = MakeNPC(kPreyGuid, 4, position, false);
+        prey->SetHealth(100.0f);
+        return prey;
+    }
+    void See(uint32_t guid, const Tavik_Vector_3& position) {
+        m_pxAI->GetKnowledgeSystem().DestroyAllKnowledge();
+        Know(*m_pxAI, KX_AI_KNOWLEDGE_SEEN, guid, position);
+    }
+    static KX_AI_TM_SwitchState Message(uint32_t target, const Tavik_Vector_3& position) {
+        KX_AI_TM_SwitchState message;
+        message.m_eState = KX_AI_STATE_ATTACK;
+        message.m_uTargetGuid = target;
+        message.m_xPosition = position;
+        message.m_eAlertSource = KX_AI_ALERT_SIGHTING;
+        return message;
+    }
+    float Slice() const { return m_pxAI->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS); }
+    void StandInAttack() {
+        KX_AI_Placement_New_Support::RegisterBehaviour<squad_test::StandInOf<KX_AI_BEHAVIOUR_CREATURE_ATTACK_ENEMIES>>(
+            KX_AI_BEHAVIOUR_CREATURE_ATTACK_ENEMIES, "creature attack");
+    }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+    KX_AI_System* m_pxAI = nullptr;
+    KX_AI_LTG_Creature* m_pxGoal = nullptr;
+};
+
+// ---- The goal ----
+
+struct AlarmCase {
+    const char* name;
+    int32_t charType;
+    KX_AI_Knowledge_Origin origin;
+    float distance;
+    std::optional<uint32_t> alertSource;
+};
+
+class CreatureAlarm : public CreatureWorld, public ::testing::WithParamInterface<AlarmCase> {};
+
+TEST_P(CreatureAlarm, WhatAGuardingCreatureNoticesDecidesWhetherItAttacks) {
+    const AlarmCase& row = GetParam();
+    MakeCreature(row.charType);
+    StandInAttack();
+    m_pxGoal->Update();
+    ASSERT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_GUARD);
+    Know(*m_pxAI, row.origin, kPreyGuid, {0, 0, row.distance});
+    m_pxGoal->Update();
+    if (row.alertSource.has_value()) {
+        EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_ATTACK);
+        ASSERT_TRUE(squad_test::StandIn::s_xLastSwitch.has_value());
+        EXPECT_EQ(squad_test::StandIn::s_xLastSwitch->m_eAlertSource, *row.alertSource);
+        EXPECT_EQ(m_pxTeam->GetMemberState(kGuid), KX_AI_STATE_ATTACK);
+        EXPECT_EQ(m_pxGoal->GetStatus(), 5);
+    } else {
+        EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_GUARD);
+        EXPECT_EQ(m_pxGoal->GetStatus(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CreatureAlarm,
+    ::testing::Values(AlarmCase{"WatchfulSeesAt30m", 19, KX_AI_KNOWLEDGE_SEEN, 30.0f, KX_AI_ALERT_SIGHTING},
+                      AlarmCase{"OrdinarySeesAt4_9m", 20, KX_AI_KNOWLEDGE_SEEN, 4.9f, KX_AI_ALERT_SIGHTING},
+                      AlarmCase{"OrdinaryIgnoresAt5m", 20, KX_AI_KNOWLEDGE_SEEN, 5.0f, std::nullopt},
+                      AlarmCase{"FeltAnywhere", 20, KX_AI_KNOWLEDGE_FELT, 30.0f, KX_AI_ALERT_HIT_OR_GRENADE},
+                      AlarmCase{"HeardNothing", 19, KX_AI_KNOWLEDGE_HEARD, 2.0f, std::nullopt}),
+    [](const ::testing::TestParamInfo<AlarmCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CreatureWorld, ATeamDeathStartsTheMarkerAndSendsAllButTheWatchfulKindAfterTheThreat) {
+    for (int32_t charType : {20, 19}) {
+        SCOPED_TRACE(charType);
+        MakeCreature(charType);
+        StandInAttack();
+        m_pxGoal->Update();
+        m_pxTeam->AddTPEntry(7001, {0, 0, 12}, KX_AI_ALERT_GUNFIRE);
+        ASSERT_FALSE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_TK));
+        Poll(*m_pxGoal, KX_AI_TEAM_EVENT_MEMBER_KILLED);
+        EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_TK));
+        if (charType == 19) {
+            EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_GUARD);
+        } else {
+            EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_ATTACK);
+            EXPECT_EQ(squad_test::StandIn::s_xLastSwitch->m_uTargetGuid, 7001u);
+            EXPECT_EQ(squad_test::StandIn::s_xLastSwitch->m_eAlertSource, KX_AI_ALERT_DANGEROUS_TEAM_MATE);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CreatureWorld, AScriptedCreatureIgnoresPollsAndAnOrderNeedsATeam) {
+    MakeCreature(20);
+    StandInAttack();
+    m_pxGoal->Update();
+    m_pxTeam->AddTPEntry(7001, {0, 0, 12}, KX_AI_ALERT_GUNFIRE);
+    m_pxGoal->SetIsBeingScripted(true);
+    Poll(*m_pxGoal, KX_AI_TEAM_EVENT_MEMBER_KILLED);
+    EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Creature::STATE_GUARD);
+    EXPECT_FALSE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_TK));
+
+    // Without a team an order changes nothing.
+    KX_ServerActor_NPC* const loner = MakeNPC(kGuid + 1, 20, {5, 0, 0}, false);
+    auto* const lonerGoal = new KX_AI_LTG_Creature(loner->GetAISystem());
+    loner->GetAISystem()->GetGoalList().AddToList(lonerGoal);
+    Tavik_Message order;
+    lonerGoal->ImplementBehaviour(KX_AI_BEHAVIOUR_SCR_GET_TO_POSITION, &order);
+    EXPECT_EQ(lonerGoal->GetState(), KX_AI_LTG_Creature::STATE_NONE);
+    EXPECT_FALSE(lonerGoal->GetIsBeingScripted());
+    EXPECT_EQ(loner->GetAISystem()->GetBehaviour(0), nullptr);
+}
+
+TEST_F(CreatureWorld, TheSavePartFollowsOnlyABaseOfVersionTwoOrMoreAndOnlyVersionZeroIsRead) {
+    MakeCreature(20);
+    m_pxGoal->SetIsBeingScripted(true);
+    m_pxGoal->SetStopScriptingOnCombat(true);
+    std::vector<uint8_t> bytes(m_pxGoal->GetChunkBufferSize(), 0xEE);
+    ASSERT_EQ(bytes.size(), 12u);
+    Tavik_DataWriter writer(bytes.data(), 12);
+    ASSERT_TRUE(m_pxGoal->FillInChunkBuffer(writer));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 0, 0, 4, 0, 0, 0, 0, 0x30, 0, 0, 0}));
+
+    KX_AI_LTG_Creature restored(m_pxAI);
+    Tavik_DataReader reader(bytes.data(), 12);
+    ASSERT_TRUE(restored.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(restored.GetState(), KX_AI_LTG_Creature::STATE_SCRIPTED);
+    EXPECT_TRUE(restored.GetStopScriptingOnCombat());
+
+    // A base of version 1 has no creature part: only its word is read.
+    std::vector<uint8_t> old = {0, 0, 0, 1, 0, 0, 0, 0, 0x20, 0, 0, 0};
+    KX_AI_LTG_Creature fromOld(m_pxAI);
+    Tavik_DataReader oldReader(old.data(), 12);
+    ASSERT_TRUE(fromOld.InitialiseFromChunkBuffer(oldReader));
+    EXPECT_EQ(oldReader.BytesLeft(), 8u);
+    EXPECT_FALSE(fromOld.GetIsBeingScripted());
+
+    std::vector<uint8_t> future = {0, 0, 0, 4, 0, 0, 0, 1, 0x20, 0, 0, 0};
+    KX_AI_LTG_Creature fromFuture(m_pxAI);
+    Tavik_DataReader futureReader(future.data(), 12);
+    EXPECT_FALSE(fromFuture.InitialiseFromChunkBuffer(futureReader));
+    EXPECT_FALSE(fromFuture.GetIsBeingScripted());
+}
+
+// ---- The behaviour ----
+
+TEST_F(CreatureWorld, APounceComesOnceEveryFiveSecondsAndHurtsOnlyCloseInItsFirstMoment) {
+    struct Case {
+        const char* name;
+        float startDistance;
+        float laterDistance;
+        float moveAfter;
+        float damage;
+    };
+    for (const Case& row : {Case{"close at once", 1.5f, 1.5f, 0.0f, 10.0f},
+                            Case{"closes within 0.7 s", 2.0f, 1.5f, 0.5f, 10.0f},
+                            Case{"closes after 0.7 s", 2.0f, 1.5f, 0.8f, 0.0f},
+                            Case{"never near enough", 2.0f, 2.0f, 0.0f, 0.0f}}) {
+        SCOPED_TRACE(row.name);
+        MakeCreature(20);
+        KX_ServerActor_NPC* const prey = MakePrey({0, 0, row.startDistance});
+        See(kPreyGuid, prey->GetPosition());
+        KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+        Attack attack(m_pxAI, &message);
+        const float slice = Slice();
+        std::vector<float> pounces;
+        bool moved = false;
+        float firstDamage = -1.0f;
+        for (float time = 0.0f; time < 7.0f; time += slice) {
+            if (firstDamage < 0.0f && time > 4.5f) {
+                firstDamage = 100.0f - prey->GetHealth();
+            }
+            if (!moved && time >= row.moveAfter) {
+                prey->SetPosition({0, 0, row.laterDistance});
+                See(kPreyGuid, prey->GetPosition());
+                moved = true;
+            }
+            m_pxAI->GetCurrentAnimRequests().ClearAll();
+            attack.Update();
+            if (m_pxAI->GetCurrentAnimRequests().CheckFlag(Attack::kAnimPounce)) {
+                pounces.push_back(time);
+            }
+        }
+        ASSERT_EQ(pounces.size(), 2u);
+        EXPECT_FLOAT_EQ(pounces[0], 0.0f);
+        EXPECT_NEAR(pounces[1], 5.0f, slice + 1e-3f);
+        EXPECT_FLOAT_EQ(firstDamage, row.damage) << "hurt once at most by the first pounce";
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CreatureWorld, ABiteCarriesItsDamageRecordAndATargetRunningAtTheCreatureIsNeverBitten) {
+    MakeCreature(20);
+    auto* const sink = new DamageSink(kTargetOnlyGuid);
+    See(kTargetOnlyGuid, {0, 0, 1.0f});
+    KX_AI_TM_SwitchState message = Message(kTargetOnlyGuid, {0, 0, 1.0f});
+    Attack attack(m_pxAI, &message);
+    attack.Update();
+    ASSERT_EQ(sink->m_axDamage.size(), 1u);
+    const KX_Msg_Damage& bite = sink->m_axDamage[0];
+    EXPECT_FLOAT_EQ(bite.m_fTotalDamage, Attack::kSmallBiteDamage) << "character type 20 bites lightly";
+    EXPECT_EQ(bite.m_uAttackerGuid, kGuid);
+    EXPECT_EQ(bite.m_uWeapon, Attack::kCreatureWeapon);
+    EXPECT_EQ(bite.m_iBoneId, 2);
+    EXPECT_EQ(bite.m_uPassedWord, 0u);
+    EXPECT_EQ(bite.m_xDirection, m_pxAI->GetMovementSystem().GetOrientation().GetColumn(2));
+    EXPECT_EQ(bite.m_xPosition, m_pxAI->GetMovementSystem().GetPosition());
+    EXPECT_GE(attack.GetMeleePauseTimer(), 1.5f);
+
+    // A target that runs at the creature is never bitten, however close.
+    KX_ServerActor_NPC* const prey = MakePrey({0, 0, 1.0f});
+    prey->SetLinVelocity({0, 0, -3.0f});
+    See(kPreyGuid, prey->GetPosition());
+    KX_AI_TM_SwitchState preyMessage = Message(kPreyGuid, prey->GetPosition());
+    Attack second(m_pxAI, &preyMessage);
+    for (float time = 0.0f; time < 4.5f; time += Slice()) {
+        See(kPreyGuid, prey->GetPosition());
+        second.Update();
+    }
+    EXPECT_FLOAT_EQ(prey->GetHealth(), 90.0f) << "the pounce alone";
+}
+
+TEST_F(CreatureWorld, ALostTargetIsGivenUpAfter20sNearWhereItWasSeenOr1sAwayButNeverWhenInjured) {
+    struct Case {
+        const char* name;
+        float moveTo;
+        bool injured;
+        float expectedEnd;  // 0: never within 30 s
+    };
+    for (const Case& row : {Case{"stays near", 12.0f, false, 20.0f}, Case{"moves away", 20.0f, false, 1.0f},
+                            Case{"injured", 20.0f, true, 0.0f}}) {
+        SCOPED_TRACE(row.name);
+        MakeCreature(20);
+        KX_ServerActor_NPC* const prey = MakePrey({0, 0, 11.0f});
+        See(kPreyGuid, prey->GetPosition());
+        KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+        Attack attack(m_pxAI, &message);
+        m_pxAI->GetTacticalSystem().SetInjured(row.injured);
+        attack.Update();
+        m_pxAI->GetKnowledgeSystem().DestroyAllKnowledge();
+        attack.Update();
+        prey->SetPosition({0, 0, row.moveTo});
+        const float slice = Slice();
+        float time = slice;
+        while (!attack.IsFinished() && time < 30.0f) {
+            attack.Update();
+            time += slice;
+        }
+        if (row.expectedEnd > 0.0f) {
+            EXPECT_TRUE(attack.IsFinished());
+            EXPECT_NEAR(time, row.expectedEnd, 2.0f * slice + 1e-3f);
+        } else {
+            EXPECT_FALSE(attack.IsFinished());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(CreatureWorld, AnInjuredCreatureRunsToCoverAndIsHealed15sAfterReachingIt) {
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    point.m_iAllegianceGroup = 6;
+    point.m_ucEnabled = 1;
+    point.m_ucLowCover = 1;
+    point.m_xPosition = {0, 0, 2};
+    MakeCreature(20);
+    m_pxNPC->SetHealth(10.0f);
+    KX_ServerActor_NPC* const prey = MakePrey({0, 0, 30.0f});
+    See(kPreyGuid, prey->GetPosition());
+    KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+    Attack attack(m_pxAI, &message);
+    m_pxAI->GetTacticalSystem().SetInjured(true);
+    attack.Update();
+    ASSERT_TRUE(attack.GetState() == Attack::STATE_INJURED_TO_COVER || attack.GetState() == Attack::STATE_INJURED_HEALING);
+    EXPECT_EQ(attack.GetCoverpointIndex(), -1) << "the cover it runs to when hurt is not claimed";
+    // Once the run there ends it crouches and starts healing.
+    for (int step = 0; step < 10 && attack.GetState() == Attack::STATE_INJURED_TO_COVER; ++step) {
+        m_pxAI->DeleteAction(KX_AI_SLOT_0);
+        attack.Update();
+    }
+    ASSERT_EQ(attack.GetState(), Attack::STATE_INJURED_HEALING);
+    const float slice = Slice();
+    float time = 0.0f;
+    while (attack.GetState() == Attack::STATE_INJURED_HEALING && time < 20.0f) {
+        See(kPreyGuid, prey->GetPosition());
+        attack.Update();
+        time += slice;
+    }
+    EXPECT_NEAR(time, 15.0f, slice + 1e-3f);
+    EXPECT_FLOAT_EQ(m_pxNPC->GetHealth(), m_pxNPC->GetRespawnHealth());
+    EXPECT_EQ(attack.GetState(), Attack::STATE_DECIDING);
+}
+
+TEST_F(CreatureWorld, TheStrafeSideFlipsAtTheEndOfEachStrafe) {
+    MakeCreature(20);
+    // A distance in the creature's middle ranges, where the team may ask it out of the way.
+    float distance = 0.0f;
+    for (float candidate = 1.0f; candidate < 40.0f && distance == 0.0f; candidate += 0.5f) {
+        const int32_t range = m_pxAI->GetTacticalSystem().GetThreatRange(candidate * candidate);
+        if (range == 2 || range == 3) {
+            distance = candidate;
+        }
+    }
+    ASSERT_GT(distance, 0.0f);
+    KX_ServerActor_NPC* const prey = MakePrey({0, 0, distance});
+    See(kPreyGuid, prey->GetPosition());
+    KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+    Attack attack(m_pxAI, &message);
+    const bool side = attack.GetStrafeSide();
+    m_pxTeam->AddOOTWEntry(kGuid);
+    attack.Update();
+    ASSERT_EQ(attack.GetState(), Attack::STATE_STRAFING);
+    EXPECT_EQ(m_pxTeam->GetOOTWEntry(kGuid), nullptr) << "the entry is taken";
+    float time = 0.0f;
+    while (attack.GetState() == Attack::STATE_STRAFING && time < 2.0f) {
+        See(kPreyGuid, prey->GetPosition());
+        attack.Update();
+        time += Slice();
+    }
+    EXPECT_NEAR(time, 1.0f, Slice() + 1e-3f);
+    EXPECT_EQ(attack.GetState(), Attack::STATE_DECIDING);
+    EXPECT_NE(attack.GetStrafeSide(), side);
+}
+
+TEST_F(CreatureWorld, CoverIsClaimedOnlyWhenTheCoverpointExists) {
+    // No coverpoints: deciding claims none and picks a move of its own.
+    MakeCreature(20);
+    KX_ServerActor_NPC* const prey = MakePrey({0, 0, 16.0f});
+    See(kPreyGuid, prey->GetPosition());
+    KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+    Attack attack(m_pxAI, &message);
+    for (float time = 0.0f; time < 1.2f; time += Slice()) {
+        attack.Update();
+    }
+    EXPECT_EQ(attack.GetCoverpointIndex(), -1);
+    EXPECT_NE(attack.GetState(), Attack::STATE_RUNNING_TO_COVER);
+}
+
+}  // namespace KX_AI_Creature_test_scope
+}  // namespace
