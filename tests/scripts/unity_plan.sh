@@ -19,6 +19,8 @@ printf 'namespace {\nint Helper(int v) {\n  return v + 1;\n}\n}  // namespace\ni
 printf '#include "engine/widgets/Tavik_D.h"\nint Tavik_D::Run() { return Helper(2.0f); }\n' > "$w/D.cpp"
 # A using-directive at file scope: compiles alone.
 printf 'using namespace Tavik_Things;\nint Tavik_E::Run() { return 0; }\n' > "$w/E.cpp"
+# An explicit instantiation: a header's extern declaration of it may not follow it, so it compiles alone.
+printf 'template class Tavik_Holder<int>;\nint Tavik_N::Run() { return 0; }\n' > "$w/N.cpp"
 # A macro defined in one source and a name the other uses.
 printf '#define SCALE(x) ((x) * 2)\nint Tavik_F::Run() { return SCALE(3); }\n' > "$w/F.cpp"
 printf 'int Tavik_G::Run() { return Tavik_G::SCALE; }\n' > "$w/G.cpp"
@@ -52,6 +54,7 @@ apart "$w/C.cpp" "$w/D.cpp"
 apart "$w/F.cpp" "$w/G.cpp"
 apart "$w/H.cpp" "$w/I.cpp"
 [ "$(group_of "$w/E.cpp")" = none ] || fail "a source with a using-directive is batched"
+[ "$(group_of "$w/N.cpp")" = none ] || fail "a source with an explicit instantiation is batched"
 j=$(group_of "$g/J.cpp")
 [ "$j" != none ] && [ "$j" = "$(group_of "$g/K.cpp")" ] && [ "$j" = "$(group_of "$g/L.cpp")" ] ||
   fail "unrelated sources are not batched together"
