@@ -24,6 +24,11 @@ function(tolvo_component name dir)
     return()
   endif()
   add_library(${name} STATIC ${sources})
+  # Sources compile several to one compiler run, in the batches scripts/unity-plan chose (sources it
+  # put in no batch compile alone).
+  if(TOLVO_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
   if(component_UNPARSED_ARGUMENTS)
     list(GET component_UNPARSED_ARGUMENTS 0 include_root)
     target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/include/${include_root})

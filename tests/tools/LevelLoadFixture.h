@@ -16,6 +16,7 @@
 #include "engine/fx/Tavik_SpecialFX_System.h"
 #include "engine/physics/Tavik_Environment_System.h"
 #include "engine/physics/Tavik_Module_System.h"
+#include "engine/platform/Tavik_GX_ShapeRenderer.h"
 #include "engine/render/Tavik_Chunk_LightVisibilities.h"
 #include "engine/render/Tavik_Chunk_RenderSettings.h"
 #include "engine/render/Tavik_GI_Solution.h"
@@ -71,6 +72,8 @@ protected:
         Tavik_Lighting_System::Shutdown();
         Tavik_Texture_Management::Shutdown();
         Tavik_Material_System::Shutdown();
+        // The meshes the level handed to the renderer go with it, not with whichever test resets it next.
+        Tavik_GX_ShapeRenderer::Reset();
         Tavik_Module_System::Shutdown();
         Tavik_Environment_System::Shutdown();
         Tavik_FileAccess::Shutdown();

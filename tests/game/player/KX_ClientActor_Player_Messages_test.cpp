@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
@@ -119,6 +120,11 @@ TEST_P(PlayerHealthDrop, FlashesTheBarAndShakesOnlyInTheScope) {
     m_pxPlayer->m_ePlayerState = row.state;
     m_pxPlayer->SetPlayerFlag(Player::kFlagSniperViewSettled, true);
     m_pxPlayer->m_fSniperDriftAmount = 0.4f;
+    // A hit shakes only a camera near the player: the engine's cameras stand where the player does, not
+    // where an earlier test left them.
+    for (Tavik_CameraData& stored : Tavik_Camera::s_axCameraStorage) {
+        stored.m_xPosition = m_pxPlayer->GetCurrentPosition();
+    }
 
     ASSERT_TRUE(Deliver(Update({0.0f, 0.0f, 0.0f}, 60.0f), 2.0f));
 
