@@ -22,9 +22,10 @@ constexpr uint32_t kMappedBase = 0x20000000u;
 constexpr uint32_t kMappedLimit = 0x7FFFFFF0u;
 constexpr uint32_t kMaxMappings = 4096;
 
-enum class Source : uint8_t { None, Adpcm, PcmQueue };
-
 }  // namespace
+
+// Where a voice's samples come from (a voice is a named type, so its members' types are too).
+enum class Source : uint8_t { None, Adpcm, PcmQueue };
 
 struct Voice {
     uint32_t index = 0;

@@ -19,7 +19,7 @@ namespace {
 
 // Key ids past the input tables never count as pressed.
 bool IsNewlyPressed(int32_t key) {
-    return key >= 0 && key < TAVIK_KEYID_COUNT && Tavik_UserInput::CurrentInput[key] != 0 &&
+    return key >= 0 && key < static_cast<int32_t>(TAVIK_KEYID_COUNT) && Tavik_UserInput::CurrentInput[key] != 0 &&
            Tavik_UserInput::PreviousInput[key] == 0;
 }
 

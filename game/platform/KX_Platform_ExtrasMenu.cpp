@@ -4,7 +4,9 @@
 
 namespace {
 
-constexpr int16_t Key(TAVIK_CONTROLLER_KEY button) { return static_cast<int16_t>(TAVIK_KEYID_CONTROLLER_BASE + button); }
+constexpr int16_t Key(TAVIK_CONTROLLER_KEY button) {
+    return static_cast<int16_t>(static_cast<int32_t>(TAVIK_KEYID_CONTROLLER_BASE) + static_cast<int32_t>(button));
+}
 
 constexpr int16_t kUp = Key(TAVIK_CONTROLLER_KEY_UP);
 constexpr int16_t kDown = Key(TAVIK_CONTROLLER_KEY_DOWN);
