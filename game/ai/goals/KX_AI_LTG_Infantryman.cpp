@@ -374,20 +374,10 @@ void KX_AI_LTG_Infantryman::SwitchToState(KX_AI_TM_SwitchState* message) {
             m_pxOwner->ReactedToPlayerSighting();
             break;
         case KX_AI_STATE_FLEEING:
-            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_FLEE, KX_AI_SLOT_0, message);
-            m_iState = STATE_FLEEING;
-            break;
         case KX_AI_STATE_SCRAMBLED:
-            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED, KX_AI_SLOT_0, message);
-            m_iState = STATE_SCRAMBLED;
-            break;
         case KX_AI_STATE_LEAKING:
-            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_LEAK_PANIC, KX_AI_SLOT_0, nullptr);
-            m_iState = STATE_LEAKING;
-            break;
         case KX_AI_STATE_STICKY:
-            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, KX_AI_SLOT_0, nullptr);
-            m_iState = STATE_STICKY;
+            SwitchToSharedState(message);
             break;
         case KX_AI_STATE_SCRIPTED:
             m_iState = STATE_SCRIPTED;

@@ -297,3 +297,29 @@ bool KX_AI_LTG_Soldier::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     }
     return true;
 }
+
+bool KX_AI_LTG_Soldier::SwitchToSharedState(KX_AI_TM_SwitchState* message) {
+    if (message == nullptr || m_pxOwner == nullptr) {
+        return false;
+    }
+    switch (message->m_eState) {
+        case KX_AI_STATE_FLEEING:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_FLEE, KX_AI_SLOT_0, message);
+            m_iState = STATE_FLEEING;
+            return true;
+        case KX_AI_STATE_SCRAMBLED:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED, KX_AI_SLOT_0, message);
+            m_iState = STATE_SCRAMBLED;
+            return true;
+        case KX_AI_STATE_LEAKING:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_LEAK_PANIC, KX_AI_SLOT_0, nullptr);
+            m_iState = STATE_LEAKING;
+            return true;
+        case KX_AI_STATE_STICKY:
+            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, KX_AI_SLOT_0, nullptr);
+            m_iState = STATE_STICKY;
+            return true;
+        default:
+            return false;
+    }
+}

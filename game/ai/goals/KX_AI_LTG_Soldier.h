@@ -110,6 +110,9 @@ public:
     static uint32_t StateToAIState(int32_t state);
 
 protected:
+    // The states every kind of soldier enters alike: fleeing, scrambled, a leaking air tank and a sticky
+    // grenade run the shared behaviour for them. True when the message asked for one of them.
+    bool SwitchToSharedState(KX_AI_TM_SwitchState* message);
     // A switch with the state bit, target 999, alert source 6, position zero and the NPC as sender,
     // unless given otherwise.
     void SwitchTo(uint32_t aiState, uint32_t sender, uint32_t target, uint32_t alertSource,
