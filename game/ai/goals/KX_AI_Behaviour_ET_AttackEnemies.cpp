@@ -67,25 +67,6 @@ KX_AI_Behaviour_ET_AttackEnemies::~KX_AI_Behaviour_ET_AttackEnemies() {
     }
 }
 
-KX_AI_Behaviour_ET_AttackEnemies::Need KX_AI_Behaviour_ET_AttackEnemies::DecideNeed(float aimDistanceSq, bool visible,
-                                                                                    KX_AI_ThreatRange range,
-                                                                                    bool approaching,
-                                                                                    bool retreating) {
-    if (aimDistanceSq < KX_AI_Constants::fMAX_STAND_AND_FIGHT_RANGE_SQ) {
-        return NEED_FIGHT;
-    }
-    if (!visible) {
-        return NEED_HOLD;
-    }
-    if (range == 0 || (range == 1 && approaching)) {
-        return NEED_BACK_OFF;
-    }
-    if (range == 5 || (range == 4 && retreating)) {
-        return NEED_CLOSE_IN;
-    }
-    return NEED_HOLD;
-}
-
 bool KX_AI_Behaviour_ET_AttackEnemies::IsSquad() const {
     const KX_ServerEntity_AITeam* const team = Team();
     return team != nullptr && team->GetAvailableDovureCount() > 1;

@@ -32,7 +32,6 @@ public:
         STATE_GOING_TO_EMPLACEMENT = 18,
         STATE_ON_EMPLACEMENT = 19,
     };
-    enum Need : int32_t { NEED_HOLD = 0, NEED_FIGHT = 1, NEED_BACK_OFF = 2, NEED_CLOSE_IN = 3 };
 
     static constexpr uint32_t kAnimAttackStart = 55;
     static constexpr uint32_t kAnimHolding = 58;
@@ -66,8 +65,6 @@ public:
     // that distance and direction from the threat (the direction a unit vector).
     static Tavik_Vector_3 CoveringFireMoveOffset(KX_AI_ThreatRange range, float midRange, float distance,
                                                  const Tavik_Vector_3& direction, const Tavik_Vector_3& compass);
-    static Need DecideNeed(float aimDistanceSq, bool visible, KX_AI_ThreatRange range, bool approaching,
-                           bool retreating);
 
     const Tavik_Vector_3& GetCompassVector() const { return m_xCompassVector; }
     const Tavik_Vector_3& GetLastSeenPosition() const { return m_xLastSeenPosition; }

@@ -49,25 +49,6 @@ KX_AI_Behaviour_IM_AttackEnemies::~KX_AI_Behaviour_IM_AttackEnemies() {
     ReleaseEmplacement();
 }
 
-KX_AI_Behaviour_IM_AttackEnemies::Need KX_AI_Behaviour_IM_AttackEnemies::DecideNeed(float aimDistanceSq, bool visible,
-                                                                                    KX_AI_ThreatRange range,
-                                                                                    bool approaching,
-                                                                                    bool retreating) {
-    if (aimDistanceSq < KX_AI_Constants::fMAX_STAND_AND_FIGHT_RANGE_SQ) {
-        return NEED_FIGHT;
-    }
-    if (!visible) {
-        return NEED_HOLD;
-    }
-    if (range == 0 || (range == 1 && approaching)) {
-        return NEED_BACK_OFF;
-    }
-    if (range == 5 || (range == 4 && retreating)) {
-        return NEED_ADVANCE;
-    }
-    return NEED_HOLD;
-}
-
 bool KX_AI_Behaviour_IM_AttackEnemies::EnemyData() {
     RefreshThreatDetails();
     const KX_AI_Knowledge* const best = m_pxOwner->GetKnowledgeSystem().GetBestKnowledge();
@@ -343,7 +324,7 @@ void KX_AI_Behaviour_IM_AttackEnemies::DecideAfterCover(Need need, bool blindFir
     if (ChooseEmplacement(false, true, STATE_GOING_TO_EMPLACEMENT)) {
         return;
     }
-    if (need == NEED_ADVANCE && !blindFired) {
+    if (need == NEED_CLOSE_IN && !blindFired) {
         Advance();
         return;
     }

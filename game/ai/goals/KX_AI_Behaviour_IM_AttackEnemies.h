@@ -32,7 +32,6 @@ public:
         STATE_GOING_TO_EMPLACEMENT = 20,
         STATE_ON_EMPLACEMENT = 21,
     };
-    enum Need : int32_t { NEED_HOLD = 0, NEED_FIGHT = 1, NEED_BACK_OFF = 2, NEED_ADVANCE = 3 };
 
     static constexpr uint32_t kAnimAttackStart = 55;
     static constexpr float kCoverRunFacingTime = 3.0f;
@@ -54,9 +53,6 @@ public:
     // attacking team-mates) when one of them is within 4 m.
     int32_t GetBestDodgeDirection() const;
     int32_t GetDodgeDirection() const { return m_iDodgeDirection; }
-    // What the threat's distance, sight and movement ask for this update.
-    static Need DecideNeed(float aimDistanceSq, bool visible, KX_AI_ThreatRange range, bool approaching,
-                           bool retreating);
 
 protected:
     // False when the behaviour gave up.

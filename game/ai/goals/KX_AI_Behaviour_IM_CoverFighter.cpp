@@ -290,3 +290,21 @@ void KX_AI_Behaviour_IM_CoverFighter::AskGoal(uint32_t state, uint32_t alertSour
     }
     m_bFinished = true;
 }
+
+KX_AI_Behaviour_IM_CoverFighter::Need KX_AI_Behaviour_IM_CoverFighter::DecideNeed(float aimDistanceSq, bool visible,
+                                                                                  KX_AI_ThreatRange range,
+                                                                                  bool approaching, bool retreating) {
+    if (aimDistanceSq < KX_AI_Constants::fMAX_STAND_AND_FIGHT_RANGE_SQ) {
+        return NEED_FIGHT;
+    }
+    if (!visible) {
+        return NEED_HOLD;
+    }
+    if (range == 0 || (range == 1 && approaching)) {
+        return NEED_BACK_OFF;
+    }
+    if (range == 5 || (range == 4 && retreating)) {
+        return NEED_CLOSE_IN;
+    }
+    return NEED_HOLD;
+}

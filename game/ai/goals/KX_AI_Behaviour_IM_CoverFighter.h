@@ -32,7 +32,15 @@ public:
     // The gun emplacement's operator stands here in its frame.
     static const Tavik_Vector_3 kEmplacementOffset;
 
+    // What the threat's distance, sight and movement ask for this update.
+    enum Need : int32_t { NEED_HOLD = 0, NEED_FIGHT = 1, NEED_BACK_OFF = 2, NEED_CLOSE_IN = 3 };
+
     KX_AI_Behaviour_IM_CoverFighter(KX_AI_System* owner, KX_AI_BEHAVIOUR_ID id);
+
+    // Fight a threat within stand-and-fight reach; hold while it is unseen; back off from a close one or
+    // one closing in; close in on a far one or one drawing away; else hold.
+    static Need DecideNeed(float aimDistanceSq, bool visible, KX_AI_ThreatRange range, bool approaching,
+                           bool retreating);
 
     void SwitchAllGuidKnowledge(uint32_t a, uint32_t b) override;
 

@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NeedCase{"SeenInBandZeroBacksOff", 16.0f, true, 0, false, false, N::NEED_BACK_OFF},
                       NeedCase{"SeenInBandOneApproachingBacksOff", 30.0f, true, 1, true, false, N::NEED_BACK_OFF},
                       NeedCase{"SeenInBandOneStillHolds", 30.0f, true, 1, false, false, N::NEED_HOLD},
-                      NeedCase{"SeenBeyondMaximumAdvances", 900.0f, true, 5, false, false, N::NEED_ADVANCE},
-                      NeedCase{"SeenFarRetreatingAdvances", 600.0f, true, 4, false, true, N::NEED_ADVANCE},
+                      NeedCase{"SeenBeyondMaximumAdvances", 900.0f, true, 5, false, false, N::NEED_CLOSE_IN},
+                      NeedCase{"SeenFarRetreatingAdvances", 600.0f, true, 4, false, true, N::NEED_CLOSE_IN},
                       NeedCase{"SeenFarStillHolds", 600.0f, true, 4, false, false, N::NEED_HOLD}),
     [](const ::testing::TestParamInfo<NeedCase>& info) { return std::string(info.param.name); });
 
