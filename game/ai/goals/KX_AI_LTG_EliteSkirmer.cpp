@@ -41,19 +41,7 @@ void KX_AI_LTG_EliteSkirmer::CheckForBehaviourChange(KX_AI_TM_BehaviourPollReque
         return;
     }
     const KX_AI_Team_Event event = static_cast<KX_AI_Team_Event>(poll->m_eEvent);
-    switch (m_iState) {
-        case STATE_GUARD: CheckForGuardBehaviourChange(event); break;
-        case STATE_INVESTIGATE: CheckForInvestigateBehaviourChange(event); break;
-        case STATE_ATTACK: CheckForAttackingBehaviourChange(event); break;
-        case STATE_SUSPICIOUS: CheckForSuspiciousBehaviourChange(event); break;
-        case STATE_DEFENDING: CheckForDefendingBehaviourChange(event); break;
-        case STATE_FLEEING: CheckForFleeingBehaviourChange(event); break;
-        case STATE_SCRAMBLED: CheckForScrambledBehaviourChange(event); break;
-        case STATE_LEAKING: CheckForLeakingBehaviourChange(event); break;
-        case STATE_STICKY: CheckForStickyBehaviourChange(event); break;
-        case STATE_SCRIPTED: CheckForScriptedBehaviourChange(event); break;
-        default: break;
-    }
+    CheckForStateBehaviourChange(event, false);
     m_ucPollFlags = 0;
 }
 

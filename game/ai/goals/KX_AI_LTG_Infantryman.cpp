@@ -102,18 +102,7 @@ void KX_AI_LTG_Infantryman::CheckForBehaviourChange(KX_AI_TM_BehaviourPollReques
         KX_Conversation_System::AddToConversation(handle, m_pxOwner->GetGuid(), kLineLeaderDown);
     }
     m_ucPollFlags = 0;
-    switch (m_iState) {
-        case STATE_INVESTIGATE: CheckForInvestigateBehaviourChange(event); break;
-        case STATE_ATTACK: CheckForAttackingBehaviourChange(event); break;
-        case STATE_SUSPICIOUS: CheckForSuspiciousBehaviourChange(event); break;
-        case STATE_DEFENDING: CheckForDefendingBehaviourChange(event); break;
-        case STATE_FLEEING: CheckForFleeingBehaviourChange(event); break;
-        case STATE_SCRAMBLED: CheckForScrambledBehaviourChange(event); break;
-        case STATE_LEAKING: CheckForLeakingBehaviourChange(event); break;
-        case STATE_STICKY: CheckForStickyBehaviourChange(event); break;
-        case STATE_SCRIPTED: CheckForScriptedBehaviourChange(event); break;
-        default: CheckForGuardBehaviourChange(event); break;
-    }
+    CheckForStateBehaviourChange(event, true);
     if ((m_ucPollFlags & POLL_GOING_ITSELF) != 0 && team != nullptr) {
         switch (event) {
             case KX_AI_TEAM_EVENT_THREAT_POSTED: TeamLine(team->HasLeader() ? kLineGoing : kLineSpotted); break;

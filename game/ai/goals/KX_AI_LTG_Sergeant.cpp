@@ -88,18 +88,7 @@ void KX_AI_LTG_Sergeant::CheckForBehaviourChange(KX_AI_TM_BehaviourPollRequest* 
         KX_Connection::Log(2, u"NPC %u leads team %u", m_pxOwner->GetGuid(), m_pxOwner->GetTeamGuid());
     }
     ClearPollFlags();
-    switch (m_iState) {
-        case STATE_INVESTIGATE: CheckForInvestigateBehaviourChange(event); break;
-        case STATE_ATTACK: CheckForAttackingBehaviourChange(event); break;
-        case STATE_SUSPICIOUS: CheckForSuspiciousBehaviourChange(event); break;
-        case STATE_DEFENDING: CheckForDefendingBehaviourChange(event); break;
-        case STATE_FLEEING: CheckForFleeingBehaviourChange(event); break;
-        case STATE_SCRAMBLED: CheckForScrambledBehaviourChange(event); break;
-        case STATE_LEAKING: CheckForLeakingBehaviourChange(event); break;
-        case STATE_STICKY: CheckForStickyBehaviourChange(event); break;
-        case STATE_SCRIPTED: CheckForScriptedBehaviourChange(event); break;
-        default: CheckForGuardBehaviourChange(event); break;
-    }
+    CheckForStateBehaviourChange(event, true);
     const bool going = (m_ucSergeantFlags & SERGEANT_GOING_ITSELF) != 0;
     const bool stayingBack = (m_ucSergeantFlags & SERGEANT_STAYING_BACK) != 0;
     switch (event) {

@@ -323,3 +323,23 @@ bool KX_AI_LTG_Soldier::SwitchToSharedState(KX_AI_TM_SwitchState* message) {
             return false;
     }
 }
+
+void KX_AI_LTG_Soldier::CheckForStateBehaviourChange(KX_AI_Team_Event event, bool noStateAsGuard) {
+    switch (m_iState) {
+        case STATE_GUARD: CheckForGuardBehaviourChange(event); break;
+        case STATE_INVESTIGATE: CheckForInvestigateBehaviourChange(event); break;
+        case STATE_ATTACK: CheckForAttackingBehaviourChange(event); break;
+        case STATE_SUSPICIOUS: CheckForSuspiciousBehaviourChange(event); break;
+        case STATE_DEFENDING: CheckForDefendingBehaviourChange(event); break;
+        case STATE_FLEEING: CheckForFleeingBehaviourChange(event); break;
+        case STATE_SCRAMBLED: CheckForScrambledBehaviourChange(event); break;
+        case STATE_LEAKING: CheckForLeakingBehaviourChange(event); break;
+        case STATE_STICKY: CheckForStickyBehaviourChange(event); break;
+        case STATE_SCRIPTED: CheckForScriptedBehaviourChange(event); break;
+        default:
+            if (noStateAsGuard) {
+                CheckForGuardBehaviourChange(event);
+            }
+            break;
+    }
+}

@@ -85,6 +85,9 @@ public:
     virtual void CheckForLeakingBehaviourChange(KX_AI_Team_Event /*event*/) {}
     virtual void CheckForStickyBehaviourChange(KX_AI_Team_Event /*event*/) {}
     virtual void CheckForScriptedBehaviourChange(KX_AI_Team_Event /*event*/) {}
+    // Hands a polled event to the check of the current state; a soldier in no state yet checks as a
+    // guard when told to, else does nothing.
+    void CheckForStateBehaviourChange(KX_AI_Team_Event event, bool noStateAsGuard);
     // Burning soldiers run about in panic.
     virtual void CheckForFlamingDeath();
     virtual void CheckForAirTankLeak();
