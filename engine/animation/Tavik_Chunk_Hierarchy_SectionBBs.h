@@ -14,5 +14,5 @@ public:
     bool Process(Tavik_Chunk_Stream& xStream);
 
 private:
-    const Tavik_Chunk_Header& m_xHeader;
+    [[maybe_unused]] const Tavik_Chunk_Header& m_xHeader;
 };

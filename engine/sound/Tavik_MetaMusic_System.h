@@ -9,7 +9,7 @@
 #include "engine/sound/Tavik_MetaMusic_Zone.h"
 
 class Tavik_Chunk_Stream;
-class Tavik_Message;
+struct Tavik_Message;
 
 using Tavik_MetaMusicState = int32_t;
 using Tavik_MetaMusic_TrackIndex = int32_t;

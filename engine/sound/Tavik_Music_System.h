@@ -5,7 +5,7 @@
 
 #include "engine/core/Tavik_Base.h"
 
-class Tavik_Message;
+struct Tavik_Message;
 
 using Tavik_Music_TrackID = uint32_t;
 

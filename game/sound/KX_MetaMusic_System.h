@@ -6,7 +6,7 @@
 #include "engine/core/Tavik_Base.h"
 
 class Tavik_Chunk_Stream;
-class Tavik_Message;
+struct Tavik_Message;
 class Tavik_MetaMusic_Zone;
 
 // The game's view of a music zone: level 1's words read with the game's own action bits, and the
