@@ -43,7 +43,19 @@
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_AssaultRifle.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_DodezaGrunt.h"
+#include "game/weapons/KX_Weapon_DrillProbeGun.h"
+#include "game/weapons/KX_Weapon_DuzarerRiderPistol.h"
+#include "game/weapons/KX_Weapon_GalaRifle.h"
+#include "game/weapons/KX_Weapon_PillBox_Cannon.h"
+#include "game/weapons/KX_Weapon_Pistol.h"
+#include "game/weapons/KX_Weapon_RivuRifle.h"
+#include "game/weapons/KX_Weapon_SniperRifle.h"
+#include "game/weapons/KX_Weapon_VirudCannon.h"
+#include "game/weapons/KX_Weapon_VozizozRifle.h"
+#include "game/weapons/KX_Weapon_ZizadozorTurret.h"
 
 Tavik_Hashed_List<KX_ClientEntity_HittableObject> KX_Weapon::s_xAutoAimTargetList(32);
 const KX_DamageBlock KX_Weapon::s_xMeleeDamage(30.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -112,11 +124,50 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
     if (weaponId == KX_WEAPON_NONE || weaponId == 15 || weaponId > kHighestWeaponId) {
         return nullptr;
     }
-    if (IsRifle(weaponId)) {
-        return new (std::nothrow) KX_Weapon_Dodeza(ownerGuid, weaponId == KX_WEAPON_DODEZA_SNIPER ? 1u : 0u);
+    switch (weaponId) {
+        case KX_WEAPON_RIVU_RIFLE:
+            return new (std::nothrow) KX_Weapon_RivuRifle(ownerGuid);
+        case KX_WEAPON_DODEZA:
+        case KX_WEAPON_DODEZA_SNIPER:
+            return new (std::nothrow) KX_Weapon_Dodeza(ownerGuid, weaponId == KX_WEAPON_DODEZA_SNIPER ? 1u : 0u);
+        case KX_WEAPON_PISTOL:
+            return new (std::nothrow) KX_Weapon_Pistol(ownerGuid);
+        case KX_WEAPON_SNIPER_RIFLE:
+            return new (std::nothrow) KX_Weapon_SniperRifle(ownerGuid);
+        case KX_WEAPON_VIRUD_CANNON:
+            return new (std::nothrow) KX_Weapon_VirudCannon(ownerGuid);
+        case KX_WEAPON_PILL_BOX_CANNON:
+            return new (std::nothrow) KX_Weapon_PillBox_Cannon(ownerGuid);
+        case KX_WEAPON_GALA_RIFLE:
+            return new (std::nothrow) KX_Weapon_GalaRifle(ownerGuid);
+        case KX_WEAPON_ASSAULT_RIFLE:
+            return new (std::nothrow) KX_Weapon_AssaultRifle(ownerGuid);
+        case KX_WEAPON_DODEZA_GRUNT:
+            return new (std::nothrow) KX_Weapon_DodezaGrunt(ownerGuid);
+        case KX_WEAPON_ZIZADOZOR_TURRET_LEFT:
+        case KX_WEAPON_ZIZADOZOR_TURRET_RIGHT: {
+            KX_Weapon_ZizadozorTurret* const turret = new (std::nothrow) KX_Weapon_ZizadozorTurret(ownerGuid);
+            if (turret != nullptr) {
+                turret->SetLeftGun(weaponId == KX_WEAPON_ZIZADOZOR_TURRET_LEFT);
+            }
+            return turret;
+        }
+        case KX_WEAPON_DRILL_PROBE_GUN_LEFT:
+        case KX_WEAPON_DRILL_PROBE_GUN_RIGHT: {
+            KX_Weapon_DrillProbeGun* const gun = new (std::nothrow) KX_Weapon_DrillProbeGun(ownerGuid);
+            if (gun != nullptr) {
+                gun->SetLeftGun(weaponId == KX_WEAPON_DRILL_PROBE_GUN_LEFT);
+            }
+            return gun;
+        }
+        case KX_WEAPON_VOZIZOZ_RIFLE:
+            return new (std::nothrow) KX_Weapon_VozizozRifle(ownerGuid);
+        case KX_WEAPON_DUZARER_RIDER_PISTOL:
+            return new (std::nothrow) KX_Weapon_DuzarerRiderPistol(ownerGuid);
+        default:
+            // The classes still to come answer their own id as plain weapons.
+            return new (std::nothrow) KX_Weapon(ownerGuid, weaponId);
     }
-    // The other classes have no statistics of their own yet: each answers its own id.
-    return new (std::nothrow) KX_Weapon(ownerGuid, weaponId);
 }
 
 KX_Weapon* KX_Weapon::CreateClientWeapon(uint32_t weaponId, uint32_t ownerGuid) {
@@ -1350,6 +1401,10 @@ void KX_Weapon::AddRecoilFX(bool flag) {
 void KX_Weapon::UpdateSFX() {
     if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) == 0) {
         // The client's muzzle flash and smoke wait for the effect templates of the weapon models.
+        UpdateMuzzleFlashPosition();
+        if (HasFlag(FLAG_ROUND_FIRED_LAST)) {
+            CreateShellCasing();
+        }
         return;
     }
     const bool firing = GetRateOfFire() >= 0.5f ? HasFlag(FLAG_ROUND_FIRED) : IsFiring();

@@ -160,6 +160,8 @@ public:
         m_xOrientation = orientation;
     }
     virtual void SetPosition(const Tavik_Vector_3& position) { m_xPosition = position; }
+    // Where a weapon that lobs at a point (the Zovadaz, the mortar) lands its next round; others ignore it.
+    virtual void SetTargetPosition(const Tavik_Vector_3& /*position*/) {}
     virtual void SetOrientation(const Tavik_Matrix_3x3& orientation) { m_xOrientation = orientation; }
     const Tavik_Vector_3& GetPosition() const { return m_xPosition; }
     const Tavik_Matrix_3x3& GetOrientation() const { return m_xOrientation; }
@@ -173,7 +175,8 @@ public:
     virtual void HideAttachment(bool hide);
     virtual void SetupSFX() {}
     // The model hanging on the owner's skeleton; null for weapons without one (server and NPC weapons).
-    Tavik_Animation* GetAnimation() const;
+    // Guns that are part of a machine answer the machine's gun model instead.
+    virtual Tavik_Animation* GetAnimation() const;
     virtual uint32_t GetAttachmentMarker() const;
     virtual uint32_t GetAttachmentID() const { return m_uAttachmentID; }
 
@@ -351,6 +354,10 @@ protected:
     // Whether the owner's draw or holster layer and the model's animation have both run out.
     bool HasDrawOrHolsterEnded() const;
     virtual void AddRecoilFX(bool flag);
+    // Ejects one casing on a client copy, the frame after a round; guns without casings make none.
+    virtual void CreateShellCasing() {}
+    // Places the muzzle for guns whose muzzle is not a marker of their own model (emplacements, suits).
+    virtual void UpdateMuzzleFlashPosition() {}
     // Server and AI weapons raise the owner's firing flag; the client presentation waits for effects.
     virtual void UpdateSFX();
     void DestroySound();

@@ -850,8 +850,9 @@ Tavik_Message* KX_Weapon_Dodeza::ProcessHit(uint32_t identifier, const Tavik_Vec
                                             const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
                                             bool tracer) {
     // A round into an air tank is a damage source of its own; the tank hangs on the body as an
-    // attachment, so the hit names it in its sub-part.
-    const bool tankShot = CanGetTankshot() && output.m_iSubPart >= 0 &&
+    // attachment, so the hit names it in its sub-part (-1: none; the tank's hash reads as a negative
+    // number, so a sign test would never let it through).
+    const bool tankShot = CanGetTankshot() && output.m_iSubPart != -1 &&
                           static_cast<uint32_t>(output.m_iSubPart) == kTankBone;
     return KX_Weapon::ProcessHit(tankShot ? static_cast<uint32_t>(KX_WEAPON_TANK_SHOT) : identifier, hitPoint, input,
                                  output, tracer);
