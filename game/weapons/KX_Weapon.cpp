@@ -48,12 +48,15 @@
 #include "game/weapons/KX_Weapon_DodezaGrunt.h"
 #include "game/weapons/KX_Weapon_DrillProbeGun.h"
 #include "game/weapons/KX_Weapon_DuzarerRiderPistol.h"
+#include "game/weapons/KX_Weapon_FlakCannon.h"
 #include "game/weapons/KX_Weapon_GalaRifle.h"
 #include "game/weapons/KX_Weapon_PillBox_Cannon.h"
 #include "game/weapons/KX_Weapon_Pistol.h"
 #include "game/weapons/KX_Weapon_RivuRifle.h"
+#include "game/weapons/KX_Weapon_SentryGun_Cannon.h"
 #include "game/weapons/KX_Weapon_SniperRifle.h"
 #include "game/weapons/KX_Weapon_VirudCannon.h"
+#include "game/weapons/KX_Weapon_VirudSideCannon.h"
 #include "game/weapons/KX_Weapon_VozizozRifle.h"
 #include "game/weapons/KX_Weapon_ZizadozorTurret.h"
 
@@ -127,6 +130,8 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
     switch (weaponId) {
         case KX_WEAPON_RIVU_RIFLE:
             return new (std::nothrow) KX_Weapon_RivuRifle(ownerGuid);
+        case KX_WEAPON_SENTRY_GUN_CANNON:
+            return new (std::nothrow) KX_Weapon_SentryGun_Cannon(ownerGuid);
         case KX_WEAPON_DODEZA:
         case KX_WEAPON_DODEZA_SNIPER:
             return new (std::nothrow) KX_Weapon_Dodeza(ownerGuid, weaponId == KX_WEAPON_DODEZA_SNIPER ? 1u : 0u);
@@ -136,12 +141,16 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             return new (std::nothrow) KX_Weapon_SniperRifle(ownerGuid);
         case KX_WEAPON_VIRUD_CANNON:
             return new (std::nothrow) KX_Weapon_VirudCannon(ownerGuid);
+        case KX_WEAPON_FLAK_CANNON:
+            return new (std::nothrow) KX_Weapon_FlakCannon(ownerGuid);
         case KX_WEAPON_PILL_BOX_CANNON:
             return new (std::nothrow) KX_Weapon_PillBox_Cannon(ownerGuid);
         case KX_WEAPON_GALA_RIFLE:
             return new (std::nothrow) KX_Weapon_GalaRifle(ownerGuid);
         case KX_WEAPON_ASSAULT_RIFLE:
             return new (std::nothrow) KX_Weapon_AssaultRifle(ownerGuid);
+        case KX_WEAPON_VIRUD_SIDE_CANNON:
+            return new (std::nothrow) KX_Weapon_VirudSideCannon(ownerGuid);
         case KX_WEAPON_DODEZA_GRUNT:
             return new (std::nothrow) KX_Weapon_DodezaGrunt(ownerGuid);
         case KX_WEAPON_ZIZADOZOR_TURRET_LEFT:

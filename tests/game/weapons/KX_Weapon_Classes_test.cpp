@@ -16,11 +16,15 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/core/KX_DamageBlock.h"
+#include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_DrillProbeGun.h"
+#include "game/weapons/KX_Weapon_FlakCannon.h"
+#include "game/weapons/KX_Weapon_SentryGun_Cannon.h"
 #include "game/weapons/KX_Weapon_PillBox_Cannon.h"
 #include "game/weapons/KX_Weapon_Pistol.h"
 #include "game/weapons/KX_Weapon_VirudCannon.h"
@@ -57,6 +61,7 @@ struct Row {
     uint32_t pose;
     uint32_t alternativePose;
     uint32_t usagePerShot;
+    float extraDamage = 0.0f;  // what the block holds beside the listed component
 };
 
 constexpr uint32_t A = KX_DamageBlock::COMPONENT_A;
@@ -76,6 +81,9 @@ const Row kRows[] = {
     {"LeftDrillProbeGun", 27, 27, 12, 20, 2.3f, 0.1f, 0.04f, 0.015f, 0.04f, 10, 1.0f, 5, 25, -1, -1, 1.5f, B, 5, 0, 0, 0, 0},
     {"RightDrillProbeGun", 28, 28, 12, 20, 2.3f, 0.1f, 0.04f, 0.015f, 0.04f, 10, 1.0f, 5, 25, -1, -1, 1.5f, B, 5, 0, 0, 0, 0},
     {"VirudCannon", 11, 11, 12, 200, 2.3f, 0.03f, 0.1f, 0.1f, 0.04f, 36, 1.0f, 17, 25, -1, -1, 1.5f, B, 25, 0, 0, 0, 0},
+    {"SentryGunCannon", 2, 2, kEndless, 80, 0.0f, 1.0f / 6.0f, 0.025f, 0.01f, 0.04f, 8, 1.0f, 17, 25, 10, 30, 1.5f, B, 25, 0, 0, 0, 1},
+    {"VirudSideCannon", 21, 21, kEndless, 500, 0.0f, 1.0f / 6.0f, 0.0f, 0.0f, 1.0f, 8, 1.0f, 17, 25, 10, 30, 1.5f, KX_DamageBlock::COMPONENT_FLAG8, 25, 0, 0, 0, 1, 5},
+    {"FlakCannon", 12, 12, 8, 250, 2.0f, 0.425f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 100, 999.9f, 1, 1, 1.5f, KX_DamageBlock::COMPONENT_FLAG8, 20, 0, 3, 3, 1},
     {"PillBoxCannon", 14, 14, kEndless, 32, 0.0f, 0.05f, 0.04f, 0.01f, 0.04f, 30, 1.0f, 17, 25, 10, 30, 1.5f, A, 5, 0, 0, 0, 1},
 };
 
@@ -104,7 +112,7 @@ TEST_P(WeaponClass, AnswersItsRowAndAnEndlessReserve) {
     EXPECT_FLOAT_EQ(weapon->GetMaxCombatRange(), row.maxRange);
     EXPECT_FLOAT_EQ(weapon->GetNPCBurstPause(), row.npcPause);
     EXPECT_FLOAT_EQ((*weapon->GetDamage())[row.damageComponent], row.damage);
-    EXPECT_FLOAT_EQ(weapon->GetDamage()->GetTotal(), row.damage) << "one component only";
+    EXPECT_FLOAT_EQ(weapon->GetDamage()->GetTotal(), row.damage + row.extraDamage) << "no other component";
     EXPECT_EQ(weapon->GetSkinHash(), row.skin);
     EXPECT_EQ(weapon->GetAnimState(false), row.pose);
     EXPECT_EQ(weapon->GetAnimState(true), row.alternativePose);
@@ -275,6 +283,145 @@ TEST_F(WeaponClassWorld, AnAITurretFiresEndlessBurstsOfThirtySixThenPausesASecon
     EXPECT_TRUE(turret->IsReadyToFire()) << "the burst is over";
     EXPECT_FLOAT_EQ(turret->GetStateTimer(), 1.0f) << "a second's pause";
     EXPECT_EQ(turret->GetAmmoInWeapon(), 12u) << "the clip never empties";
+}
+
+// ---- The sentry gun's heat ----
+
+TEST_F(WeaponClassWorld, APlayersSentryGunOverheatsAtRoundThirtyOneAndFiresAgainAboutThreeSecondsLater) {
+    KX_Weapon_SentryGun_Cannon gun(kOwner);
+    gun.SetPlayer(true);
+    gun.SetAmmoInWeapon(gun.GetClipSize());
+    Tavik_Timers::s_fGameTime = 1.0f / 6.0f;
+    uint32_t rounds = 0;
+    int frame = 0;
+    for (; frame < 100 && gun.GetState() != KX_Weapon_SentryGun_Cannon::STATE_OVERHEATING; ++frame) {
+        gun.RequestPrimaryFire();
+        gun.Update();
+        rounds += (gun.GetFlags() & KX_Weapon::FLAG_ROUND_FIRED_LAST) != 0 ? 1u : 0u;
+    }
+    EXPECT_EQ(rounds, 31u);
+    EXPECT_FLOAT_EQ(gun.GetOverheatingLevel(), 1.0f);
+    float cooling = 0.0f;
+    while (cooling < 10.0f && !gun.IsFiring()) {
+        gun.RequestPrimaryFire();
+        gun.Update();
+        cooling += Tavik_Timers::s_fGameTime;
+    }
+    EXPECT_GT(cooling, 2.9f) << "it cools a third a second";
+    EXPECT_LT(cooling, 3.5f);
+    EXPECT_FLOAT_EQ(gun.GetHeat(), 0.033f) << "cooled to nothing, then one round";
+}
+
+TEST_F(WeaponClassWorld, AnNPCsSentryGunNeverHeats) {
+    KX_Weapon_SentryGun_Cannon gun(kOwner);
+    gun.SetAI(true);
+    gun.SetAmmoInWeapon(gun.GetClipSize());
+    Tavik_Timers::s_fGameTime = 1.0f / 6.0f;
+    for (int frame = 0; frame < 60; ++frame) {
+        gun.RequestPrimaryFire();
+        gun.Update();
+    }
+    EXPECT_TRUE(gun.IsFiring());
+    EXPECT_EQ(gun.GetHeat(), 0.0f);
+    EXPECT_TRUE(gun.ShouldGenerateTracer()) << "an NPC's rounds always draw tracers";
+}
+
+TEST(SentryGunHeat, TheHeatSoundIsSilentUpToTwoThirdsAndFullWhenHotThrough) {
+    struct Case {
+        float heat;
+        float volume;
+    } cases[] = {{0.0f, 0.0f}, {0.6f, 0.0f}, {0.9f, 0.7f}, {1.0f, 1.0f}};
+    for (const Case& test : cases) {
+        KX_Weapon_SentryGun_Cannon gun(kOwner);
+        gun.SetHeat(test.heat);
+        EXPECT_NEAR(gun.GetHeatSoundVolume(), test.volume, 1e-5f) << "heat " << test.heat;
+    }
+}
+
+// ---- The flak cannon's fuse ----
+
+// A hittable body standing where the test puts it.
+class Target : public KX_ClientEntity_PhysicalObject {
+public:
+    explicit Target(const Tavik_Vector_3& position) : m_xAt(position) {}
+    Tavik_Vector_3 GetCurrentPosition() const override { return m_xAt; }
+    bool IsCurrentlyHittable() const override { return true; }
+    Tavik_Vector_3 m_xAt;
+};
+
+Target* MakeTarget(uint32_t guid, const Tavik_Vector_3& position) {
+    Tavik_Entity_System::NextClientGuid = guid;
+    return new Target(position);
+}
+
+TEST_F(WeaponClassWorld, AFlakShellBurstsWhereItEntersTheFuseSphereButNotWithinSixMetres) {
+    const Tavik_Vector_3 origin;
+    const Tavik_Vector_3 ahead(0.0f, 0.0f, 1.0f);
+    std::unique_ptr<Target> far(MakeTarget(2001, Tavik_Vector_3(4.0f, 0.0f, 50.0f)));
+    float distance = 250.0f;
+    EXPECT_EQ(KX_Weapon_FlakCannon::FindProximityBurst(origin, ahead, 250.0f, kOwner, kOwner, distance), 2001u);
+    EXPECT_NEAR(distance, 47.0f, 1e-3f) << "sqrt(5^2 - 4^2) before the closest pass";
+    far.reset();
+
+    std::unique_ptr<Target> near(MakeTarget(2002, Tavik_Vector_3(3.0f, 0.0f, 5.0f)));
+    distance = 250.0f;
+    EXPECT_EQ(KX_Weapon_FlakCannon::FindProximityBurst(origin, ahead, 250.0f, kOwner, kOwner, distance), 999u)
+        << "an entry within the arming distance does not burst";
+    EXPECT_EQ(distance, 250.0f);
+    near.reset();
+
+    std::unique_ptr<Target> owner(MakeTarget(kOwner, Tavik_Vector_3(0.0f, 0.0f, 20.0f)));
+    distance = 250.0f;
+    EXPECT_EQ(KX_Weapon_FlakCannon::FindProximityBurst(origin, ahead, 250.0f, kOwner, kOwner, distance), 999u)
+        << "never beside its own owner";
+}
+
+std::vector<KX_Msg_WeaponHit>& FlakReports() {
+    static std::vector<KX_Msg_WeaponHit> reports;
+    return reports;
+}
+
+bool RecordFlakReport(Tavik_Message* message) {
+    KX_Msg_WeaponHit hit;
+    if (message->m_usID == KX_Msg_WeaponHit::kMessageID && Tavik_MessageData::Read(*message, hit)) {
+        FlakReports().push_back(hit);
+    }
+    return true;
+}
+
+TEST_F(WeaponClassWorld, AnAIFlakRoundReportsItsProximityBurstWithNoEntity) {
+    FlakReports().clear();
+    Tavik_Network_EntityDelivery delivery;
+    delivery.m_pfnDeliverToServerEntity = &RecordFlakReport;
+    delivery.m_pfnDeliverToClientEntity = &RecordFlakReport;
+    Tavik_Network::SetEntityDelivery(delivery);
+    std::unique_ptr<Target> target(MakeTarget(2001, Tavik_Vector_3(4.0f, 0.0f, 50.0f)));
+    KX_Weapon_FlakCannon flak(kOwner);
+    flak.SetAI(true);
+    flak.SetAmmoInWeapon(8);
+    EXPECT_TRUE(flak.FireRound());
+    Tavik_Network::SetEntityDelivery(Tavik_Network_EntityDelivery{});
+    ASSERT_EQ(FlakReports().size(), 1u);
+    EXPECT_EQ(FlakReports()[0].m_uEntityGUID, 0u);
+    EXPECT_NEAR(FlakReports()[0].m_xHitPoint.z, 47.0f, 0.2f) << "within the spread of a round";
+    EXPECT_EQ(flak.GetAmmoInWeapon(), 7u);
+}
+
+TEST_F(WeaponClassWorld, AFlakCannonLeftThreeSecondsWithAPartClipReloads) {
+    KX_Weapon_FlakCannon flak(kOwner);
+    flak.SetAI(true);
+    flak.SetAmmoInWeapon(5);
+    Tavik_Timers::s_fGameTime = 0.5f;
+    for (int frame = 0; frame < 6; ++frame) {
+        flak.Update();
+        EXPECT_FALSE(flak.IsReloading()) << "frame " << frame;
+    }
+    flak.Update();
+    EXPECT_TRUE(flak.IsReloading()) << "past three seconds idle";
+    for (int frame = 0; frame < 6; ++frame) {
+        flak.Update();
+    }
+    EXPECT_EQ(flak.GetAmmoInWeapon(), 8u);
 }
 
 }  // namespace KX_Weapon_Classes_test_scope
