@@ -54,6 +54,7 @@
 #include "game/weapons/KX_Weapon_Pistol.h"
 #include "game/weapons/KX_Weapon_RivuRifle.h"
 #include "game/weapons/KX_Weapon_SentryGun_Cannon.h"
+#include "game/weapons/KX_Weapon_Shotgun.h"
 #include "game/weapons/KX_Weapon_SniperRifle.h"
 #include "game/weapons/KX_Weapon_VirudCannon.h"
 #include "game/weapons/KX_Weapon_VirudSideCannon.h"
@@ -135,6 +136,11 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
         case KX_WEAPON_DODEZA:
         case KX_WEAPON_DODEZA_SNIPER:
             return new (std::nothrow) KX_Weapon_Dodeza(ownerGuid, weaponId == KX_WEAPON_DODEZA_SNIPER ? 1u : 0u);
+        case KX_WEAPON_SHOTGUN: {
+            // The shotgun reaches its weapon part through a virtual base.
+            KX_Weapon_Shotgun* const shotgun = new (std::nothrow) KX_Weapon_Shotgun(ownerGuid);
+            return shotgun;
+        }
         case KX_WEAPON_PISTOL:
             return new (std::nothrow) KX_Weapon_Pistol(ownerGuid);
         case KX_WEAPON_SNIPER_RIFLE:
