@@ -50,6 +50,8 @@
 #include "game/weapons/KX_Weapon_DuzarerRiderPistol.h"
 #include "game/weapons/KX_Weapon_FlakCannon.h"
 #include "game/weapons/KX_Weapon_GalaRifle.h"
+#include "game/weapons/KX_Weapon_HellCannon.h"
+#include "game/weapons/KX_Weapon_Mortar.h"
 #include "game/weapons/KX_Weapon_PillBox_Cannon.h"
 #include "game/weapons/KX_Weapon_Pistol.h"
 #include "game/weapons/KX_Weapon_RivuRifle.h"
@@ -60,6 +62,7 @@
 #include "game/weapons/KX_Weapon_VirudSideCannon.h"
 #include "game/weapons/KX_Weapon_VozizozRifle.h"
 #include "game/weapons/KX_Weapon_ZizadozorTurret.h"
+#include "game/weapons/KX_Weapon_Zovadaz.h"
 
 Tavik_Hashed_List<KX_ClientEntity_HittableObject> KX_Weapon::s_xAutoAimTargetList(32);
 const KX_DamageBlock KX_Weapon::s_xMeleeDamage(30.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -149,6 +152,8 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             return new (std::nothrow) KX_Weapon_VirudCannon(ownerGuid);
         case KX_WEAPON_FLAK_CANNON:
             return new (std::nothrow) KX_Weapon_FlakCannon(ownerGuid);
+        case KX_WEAPON_ZOVADAZ:
+            return new (std::nothrow) KX_Weapon_Zovadaz(ownerGuid);
         case KX_WEAPON_PILL_BOX_CANNON:
             return new (std::nothrow) KX_Weapon_PillBox_Cannon(ownerGuid);
         case KX_WEAPON_GALA_RIFLE:
@@ -157,6 +162,8 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             return new (std::nothrow) KX_Weapon_AssaultRifle(ownerGuid);
         case KX_WEAPON_VIRUD_SIDE_CANNON:
             return new (std::nothrow) KX_Weapon_VirudSideCannon(ownerGuid);
+        case KX_WEAPON_HELL_CANNON:
+            return new (std::nothrow) KX_Weapon_HellCannon(ownerGuid);
         case KX_WEAPON_DODEZA_GRUNT:
             return new (std::nothrow) KX_Weapon_DodezaGrunt(ownerGuid);
         case KX_WEAPON_ZIZADOZOR_TURRET_LEFT:
@@ -175,6 +182,8 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             }
             return gun;
         }
+        case KX_WEAPON_MORTAR:
+            return new (std::nothrow) KX_Weapon_Mortar(ownerGuid);
         case KX_WEAPON_VOZIZOZ_RIFLE:
             return new (std::nothrow) KX_Weapon_VozizozRifle(ownerGuid);
         case KX_WEAPON_DUZARER_RIDER_PISTOL:
