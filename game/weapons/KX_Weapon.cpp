@@ -58,6 +58,8 @@
 #include "game/weapons/KX_Weapon_SentryGun_Cannon.h"
 #include "game/weapons/KX_Weapon_Shotgun.h"
 #include "game/weapons/KX_Weapon_SniperRifle.h"
+#include "game/weapons/KX_Weapon_SupportArmourCannon.h"
+#include "game/weapons/KX_Weapon_TacticalArmourCannon.h"
 #include "game/weapons/KX_Weapon_VirudCannon.h"
 #include "game/weapons/KX_Weapon_VirudSideCannon.h"
 #include "game/weapons/KX_Weapon_VozizozRifle.h"
@@ -160,6 +162,10 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             return new (std::nothrow) KX_Weapon_GalaRifle(ownerGuid);
         case KX_WEAPON_ASSAULT_RIFLE:
             return new (std::nothrow) KX_Weapon_AssaultRifle(ownerGuid);
+        case KX_WEAPON_TACTICAL_ARMOUR_CANNON:
+            return new (std::nothrow) KX_Weapon_TacticalArmourCannon(ownerGuid);
+        case KX_WEAPON_SUPPORT_ARMOUR_CANNON:
+            return new (std::nothrow) KX_Weapon_SupportArmourCannon(ownerGuid);
         case KX_WEAPON_VIRUD_SIDE_CANNON:
             return new (std::nothrow) KX_Weapon_VirudSideCannon(ownerGuid);
         case KX_WEAPON_HELL_CANNON:

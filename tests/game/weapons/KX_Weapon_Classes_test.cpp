@@ -84,6 +84,11 @@ const Row kRows[] = {
     {"SentryGunCannon", 2, 2, kEndless, 80, 0.0f, 1.0f / 6.0f, 0.025f, 0.01f, 0.04f, 8, 1.0f, 17, 25, 10, 30, 1.5f, B, 25, 0, 0, 0, 1},
     {"VirudSideCannon", 21, 21, kEndless, 500, 0.0f, 1.0f / 6.0f, 0.0f, 0.0f, 1.0f, 8, 1.0f, 17, 25, 10, 30, 1.5f, KX_DamageBlock::COMPONENT_FLAG8, 25, 0, 0, 0, 1, 5},
     {"FlakCannon", 12, 12, 8, 250, 2.0f, 0.425f, 0.0f, 0.0f, 0.0f, 1, 0.0f, 100, 999.9f, 1, 1, 1.5f, KX_DamageBlock::COMPONENT_FLAG8, 20, 0, 3, 3, 1},
+    {"TacticalArmourCannon", 19, 19, kEndless, 40, 1.0f, 0.2f, 0.035f, 0.01f, 0.0f, 4, 2.0f, 12.5f, 20, -1, -1, 2.0f, A, 25, 0, 0, 0, 0},
+    {"SupportArmourCannon", 20, 20, kEndless, 40, 1.0f, 0.2f, 0.035f, 0.01f, 0.0f, 4, 2.0f, 12.5f, 20, -1, -1, 2.0f, A, 20, 0, 0, 0, 0},
+    {"HellCannon", 18, 18, 1, 0, 0.0f, 0.5f, 0.0f, 0.0f, 0.0f, 0, 0.0f, 750, 1000, 1, 1, 10.0f, A, 0, 0, 1, 2, 0},
+    {"Zovadaz", 13, 13, 1, 200, 3.0f, 5.0f, 0.04f, 0.015f, 0.04f, 1, 1.0f, 75, 200, 1, 1, 1.5f, A, 80, 0xFD926A5Bu, 1, 2, 0},
+    {"Mortar", 24, 24, 1, 200, 3.0f, 5.0f, 0.04f, 0.015f, 0.04f, 1, 1.0f, 75, 200, 1, 1, 1.5f, A, 80, 0xC051FE95u, 1, 2, 0},
     {"PillBoxCannon", 14, 14, kEndless, 32, 0.0f, 0.05f, 0.04f, 0.01f, 0.04f, 30, 1.0f, 17, 25, 10, 30, 1.5f, A, 5, 0, 0, 0, 1},
 };
 
