@@ -44,6 +44,7 @@
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_AssaultRifle.h"
+#include "game/weapons/KX_Weapon_BeamRifle.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "game/weapons/KX_Weapon_DodezaGrunt.h"
 #include "game/weapons/KX_Weapon_DrillProbeGun.h"
@@ -145,6 +146,11 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             // The shotgun reaches its weapon part through a virtual base.
             KX_Weapon_Shotgun* const shotgun = new (std::nothrow) KX_Weapon_Shotgun(ownerGuid);
             return shotgun;
+        }
+        case KX_WEAPON_BEAM_RIFLE: {
+            // The beam rifle reaches its weapon part through a virtual base.
+            KX_Weapon_BeamRifle* const beam = new (std::nothrow) KX_Weapon_BeamRifle(ownerGuid);
+            return beam;
         }
         case KX_WEAPON_PISTOL:
             return new (std::nothrow) KX_Weapon_Pistol(ownerGuid);
