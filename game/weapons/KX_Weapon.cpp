@@ -47,6 +47,7 @@
 #include "game/weapons/KX_Weapon_BeamRifle.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "game/weapons/KX_Weapon_DodezaGrunt.h"
+#include "game/weapons/KX_Weapon_DodezaTurret.h"
 #include "game/weapons/KX_Weapon_DrillProbeGun.h"
 #include "game/weapons/KX_Weapon_DuzarerRiderPistol.h"
 #include "game/weapons/KX_Weapon_FlakCannon.h"
@@ -176,6 +177,8 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             return new (std::nothrow) KX_Weapon_VirudSideCannon(ownerGuid);
         case KX_WEAPON_HELL_CANNON:
             return new (std::nothrow) KX_Weapon_HellCannon(ownerGuid);
+        case KX_WEAPON_DODEZA_TURRET:
+            return new (std::nothrow) KX_Weapon_DodezaTurret(ownerGuid);
         case KX_WEAPON_DODEZA_GRUNT:
             return new (std::nothrow) KX_Weapon_DodezaGrunt(ownerGuid);
         case KX_WEAPON_ZIZADOZOR_TURRET_LEFT:

@@ -19,6 +19,7 @@
 #include "engine/physics/Tavik_Penetration.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_GameRules.h"
@@ -26,8 +27,10 @@
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_Player_Commands.h"
@@ -36,6 +39,7 @@
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_Tabled.h"
 #include "game/weapons/KX_Weapon_Underslung.h"
 #include "game/weapons/KX_Weapon_UnderslungBeamRifle.h"
 #include "game/weapons/KX_Weapon_UnderslungGrenadeLauncher.h"
@@ -561,9 +565,8 @@ uint32_t KX_Weapon_Dodeza::UpdateCurrentState() {
     switch (m_uState) {
         case STATE_LOADING_ATTACHMENT: return UpdateState_LoadingAttachment();
         case STATE_UNLOADING_ATTACHMENT: return UpdateState_UnloadingAttachment();
-        // Planting and unplanting are the local player's own moves; the rifle holds the state for them.
-        case STATE_PLANTING:
-        case STATE_UNPLANTING: return m_uState;
+        case STATE_PLANTING: return UpdateState_Planting();
+        case STATE_UNPLANTING: return UpdateState_Unplanting();
         case STATE_VIZAZ_AIMING: return UpdateState_VizazAiming();
         default: return STATE_IDLE;
     }
@@ -585,8 +588,8 @@ void KX_Weapon_Dodeza::ExitCurrentState() {
     switch (m_uState) {
         case STATE_LOADING_ATTACHMENT: ExitState_LoadingAttachment(); break;
         case STATE_UNLOADING_ATTACHMENT: ExitState_UnloadingAttachment(); break;
-        case STATE_PLANTING:
-        case STATE_UNPLANTING: break;
+        case STATE_PLANTING: ExitState_Planting(); break;
+        case STATE_UNPLANTING: ExitState_Unplanting(); break;
         case STATE_VIZAZ_AIMING: ExitState_VizazAiming(); break;
         default: KX_Weapon::ExitCurrentState(); break;
     }
@@ -607,6 +610,18 @@ uint32_t KX_Weapon_Dodeza::UpdateState_Idle() {
         DropUnderslungWeapon();
         return STATE_LOADING_ATTACHMENT;
     }
+    if ((m_uRequests & (kRequestPlant | kRequestUnplant)) != 0) {
+        // The underslung weapon comes off first (its clip back in the pack) and is fitted again once the
+        // rifle is picked up.
+        if (m_pxUnderslung != nullptr) {
+            if (KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid)) {
+                player->SetRestoreUnderslungType(GetUnderslungWeaponType());
+            }
+            DropUnderslungWeapon();
+        }
+        const uint32_t next = GetPlantRequestState();
+        return next != 0 ? next : static_cast<uint32_t>(STATE_IDLE);
+    }
     if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
         return IsVizazWithRounds() ? STATE_VIZAZ_AIMING : STATE_IDLE;
     }
@@ -621,6 +636,11 @@ uint32_t KX_Weapon_Dodeza::UpdateState_OutOfAmmo() {
     if (m_uRequestedUnderslung != kNoRequest) {
         return (m_pxUnderslung == nullptr && m_uRequestedUnderslung != 0) ? STATE_LOADING_ATTACHMENT
                                                                           : STATE_UNLOADING_ATTACHMENT;
+    }
+    if ((m_uRequests & (kRequestPlant | kRequestUnplant)) != 0) {
+        // From an empty clip the underslung weapon stays on.
+        const uint32_t next = GetPlantRequestState();
+        return next != 0 ? next : static_cast<uint32_t>(STATE_OUT_OF_AMMO);
     }
     if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
         return IsVizazWithRounds() ? STATE_VIZAZ_AIMING : STATE_OUT_OF_AMMO;
@@ -1092,4 +1112,129 @@ bool KX_Weapon_Dodeza::InitialiseFromChunkBuffer(uint32_t version, Tavik_DataRea
         return KX_Upgradeable_Object::InitialiseFromChunkBuffer(reader);
     }
     return true;
+}
+
+// ---- Planting ------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kRifleChip = 2;
+constexpr uint32_t kTripodUseAnim = 91;
+constexpr uint32_t kPlantRifleAnim = 0x46686CEBu;
+constexpr uint32_t kUnplantRifleAnim = 0x9F258E6Eu;
+constexpr uint32_t kPlantBackpackAnim = 0xE36514DEu;
+constexpr uint32_t kUnplantBackpackAnim = 0x5D01FD9Bu;
+constexpr uint32_t kStandAttachment = 0xCC6A0CBAu;
+constexpr uint32_t kStandMarker = 0xCC9870F0u;
+constexpr uint32_t kPlantStandAnim = 0x22D0554Bu;
+constexpr uint32_t kUnplantStandAnim = 0x7F004A0Eu;
+constexpr uint32_t kOtherVolumeRifleAnim = 0x4374AEDCu;
+
+}  // namespace
+
+uint32_t KX_Weapon_Dodeza::GetPlantRequestState() const {
+    if (!IsPlayer()) {
+        return 0;
+    }
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_ClientEntity_BiochipPlacementVolume* const volume =
+        player != nullptr ? KX_ClientEntity_BiochipPlacementVolume::s_xList.FindObject(player->GetBiochipVolumeGUID())
+                          : nullptr;
+    if (volume == nullptr || volume->GetChipType() != kRifleChip) {
+        return 0;
+    }
+    return (m_uRequests & kRequestPlant) != 0 ? STATE_PLANTING : STATE_UNPLANTING;
+}
+
+bool KX_Weapon_Dodeza::HasOwnerPrimaryAnimFinished(bool& hasOwner) const {
+    const KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    hasOwner = owner != nullptr;
+    const Tavik_Animation* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    const Tavik_AnimationStatus* const primary = animation != nullptr ? animation->GetPrimaryStatus() : nullptr;
+    return primary == nullptr || primary->HasFinished();
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_Planting() {
+    bool hasOwner = false;
+    const bool finished = HasOwnerPrimaryAnimFinished(hasOwner);
+    // Without an owner's body the state does not end by itself.
+    return hasOwner && finished ? static_cast<uint32_t>(STATE_IDLE) : STATE_PLANTING;
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_Unplanting() {
+    bool hasOwner = false;
+    const bool finished = HasOwnerPrimaryAnimFinished(hasOwner);
+    return hasOwner && finished ? static_cast<uint32_t>(STATE_IDLE) : STATE_UNPLANTING;
+}
+
+void KX_Weapon_Dodeza::ExitState_Planting() { m_uRequests &= ~kRequestPlant; }
+
+void KX_Weapon_Dodeza::ExitState_Unplanting() {
+    m_uRequests &= ~kRequestUnplant;
+    if (!IsPlayer()) {
+        return;
+    }
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (player != nullptr && player->GetAttachments() != nullptr && player->GetRestoreUnderslungType() != 0) {
+        // The next Idle frame fits it again.
+        m_uRequestedUnderslung = player->GetRestoreUnderslungType();
+        player->SetRestoreUnderslungType(0);
+    }
+}
+
+void KX_Weapon_Dodeza::UpdateAnimation() {
+    if (m_uState == STATE_PLANTING || m_uState == STATE_UNPLANTING) {
+        UpdatePlantingAnimation();
+        return;
+    }
+    KX_Weapon::UpdateAnimation();
+}
+
+void KX_Weapon_Dodeza::UpdatePlantingAnimation() {
+    if (IsServer() || IsAI()) {
+        return;
+    }
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (attachments == nullptr) {
+        return;
+    }
+    const bool unplanting = m_uState == STATE_UNPLANTING;
+    if (unplanting) {
+        HideAttachment(false);
+    }
+    if (HasFlag(FLAG_STATE_ANIM_STARTED) || !IsPlayer()) {
+        return;
+    }
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_ClientEntity_BiochipPlacementVolume* const volume =
+        player != nullptr ? KX_ClientEntity_BiochipPlacementVolume::s_xList.FindObject(player->GetBiochipVolumeGUID())
+                          : nullptr;
+    if (volume == nullptr) {
+        return;
+    }
+    m_uFlags |= FLAG_STATE_ANIM_STARTED;
+    Tavik_Animation* const model = GetAnimation();
+    if (volume->GetUseAnim() != kTripodUseAnim) {
+        if (model != nullptr) {
+            model->StartAnim(kOtherVolumeRifleAnim, false, false, false);
+        }
+        return;
+    }
+    // The player's own tripod: rifle, backpack and stand move together, the chip already placed there
+    // (picking up) playing the reverse set.
+    const bool placed = volume->IsOn();
+    if (model != nullptr) {
+        model->StartAnim(placed ? kUnplantRifleAnim : kPlantRifleAnim, false, false, false);
+    }
+    if (auto* const tolvo = dynamic_cast<KX_ClientActor_Tolvo*>(owner)) {
+        tolvo->StartDazidiAnim(placed ? kUnplantBackpackAnim : kPlantBackpackAnim, false, false);
+    }
+    if (!attachments->AttachmentExists(kStandAttachment)) {
+        KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kStandAttachment, kStandAttachment, kStandMarker);
+    }
+    attachments->HideAttachment(kStandAttachment, false);
+    if (Tavik_Animation* const stand = attachments->GetAnimAttachment(kStandAttachment)) {
+        stand->StartAnim(placed ? kUnplantStandAnim : kPlantStandAnim, false, false, false);
+    }
 }

@@ -186,6 +186,7 @@ public:
     void SetVizazLockTimer(float seconds) { m_fVizazLockTimer = seconds; }
     float GetVizazBeepTimer() const { return m_fVizazBeepTimer; }
 
+    // The placement volume asks for these; they wait until a rifle-chip volume is in use.
     void RequestPlant() { m_uRequests |= kRequestPlant; }
     void RequestUnplant() { m_uRequests |= kRequestUnplant; }
     uint32_t GetRequests() const { return m_uRequests; }
@@ -231,8 +232,19 @@ protected:
     virtual uint32_t UpdateState_LoadingAttachment();
     virtual uint32_t UpdateState_UnloadingAttachment();
     virtual uint32_t UpdateState_VizazAiming();
+    // Planting and picking up: each ends with the owner's primary animation.
+    virtual uint32_t UpdateState_Planting();
+    virtual uint32_t UpdateState_Unplanting();
+    virtual void ExitState_Planting();
+    virtual void ExitState_Unplanting();
+    void UpdateAnimation() override;
 
 private:
+    // The planting state a pending request leads to for the local player's rifle at a rifle-chip volume;
+    // 0 while none can be honoured.
+    uint32_t GetPlantRequestState() const;
+    bool HasOwnerPrimaryAnimFinished(bool& hasOwner) const;
+    void UpdatePlantingAnimation();
     bool FireSniperRound();
     // Switches mode without the state reset's side effects on the attachments (shared by SetMode and the
     // two message handlers).
