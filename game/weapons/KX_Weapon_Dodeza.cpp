@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
@@ -28,6 +29,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ClientEntity_Ephemeron.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
@@ -234,8 +236,8 @@ bool KX_Weapon_Dodeza::CanReload() const {
 }
 
 bool KX_Weapon_Dodeza::CanAbortReload() const {
-    // While the spare magazine is still shown the reload has not committed.
-    return true;
+    // Once the old magazine has dropped the reload is committed.
+    return !(m_uState == STATE_RELOADING && m_bMagazineDropped);
 }
 
 void KX_Weapon_Dodeza::GetTracerFireParams(float /*distance*/, uint32_t& beamTemplate, float& /*speed*/,
@@ -1187,7 +1189,162 @@ void KX_Weapon_Dodeza::UpdateAnimation() {
         UpdatePlantingAnimation();
         return;
     }
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr || m_uState == STATE_VIZAZ_AIMING ||
+        m_uState == STATE_LOADING_ATTACHMENT || m_uState == STATE_UNLOADING_ATTACHMENT) {
+        KX_Weapon::UpdateAnimation();
+        return;
+    }
+    if (m_uState == STATE_RELOADING) {
+        UpdateReloadAnimation();
+    } else if (m_uState == STATE_HOLSTERING && (GetOwnerAnimFlags() & kFlagStow) != 0) {
+        SetupStowedAttachment();
+    } else if (m_uState == STATE_DRAWING && (GetOwnerAnimFlags() & kFlagUnstow) != 0) {
+        attachments->HideAttachment(kStowedAttachment, true);
+    }
     KX_Weapon::UpdateAnimation();
+}
+
+uint32_t KX_Weapon_Dodeza::GetOwnerAnimFlags() const {
+    const KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const KX_Animation_Posable* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    uint32_t flags = animation != nullptr ? animation->GetFlagsForAllAnimsLastFrame(false) : 0u;
+    const KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (const Tavik_Animation* const backpack =
+            attachments != nullptr ? attachments->GetAnimAttachment(KX_Weapon_Underslung::kBackpackAttachment) : nullptr) {
+        flags |= backpack->GetFlagsForAllAnimsLastFrame(false);
+    }
+    return flags;
+}
+
+void KX_Weapon_Dodeza::DropOldMagazine() {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const Tavik_Animation* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    if (animation == nullptr) {
+        return;
+    }
+    static const uint32_t s_uMagMarker = Tavik_GetHashID("mag");
+    Tavik_Vector_3 local;
+    Tavik_Matrix_3x3 localOrientation;
+    if (!animation->GetMarkerLocationFromHash(s_uMagMarker, &local, &localOrientation, false)) {
+        local = Tavik_Vector_3();
+        localOrientation = Tavik_Matrix_3x3();
+    }
+    const Tavik_Matrix_3x3 body = owner->GetCurrentOrientation();
+    const Tavik_Vector_3 position = body * local + owner->GetCurrentPosition();
+    Tavik_Matrix_3x3 orientation = body * localOrientation;
+    const Tavik_Vector_3 velocity = orientation * Tavik_Vector_3(0.0f, 0.0f, -0.5f);
+    // Turned half about its own first axis, so it falls open end down.
+    orientation.SetColumn(1, orientation.GetColumn(1) * -1.0f);
+    orientation.SetColumn(2, orientation.GetColumn(2) * -1.0f);
+    KX_ClientEntity_Ephemeron::Create(kMagazineSkin, orientation, position, velocity, false, 5.0f, 10.0f, 0.25f);
+}
+
+void KX_Weapon_Dodeza::UpdateReloadAnimation() {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner->GetAttachments();
+    Tavik_Animation* const backpack = attachments->GetAnimAttachment(KX_Weapon_Underslung::kBackpackAttachment);
+    if (backpack == nullptr) {
+        return;
+    }
+    if (!HasFlag(FLAG_STATE_ANIM_STARTED)) {
+        m_uFlags |= FLAG_STATE_ANIM_STARTED;
+        m_bMagazineDropped = false;
+        if (auto* const tolvo = dynamic_cast<KX_ClientActor_Tolvo*>(owner)) {
+            tolvo->StartDazidiAnim(kReloadBackpackAnim, false, true);
+        } else {
+            backpack->StartAnim(kReloadBackpackAnim, false, 0.2f, false, 0.0f);
+        }
+        attachments->HideAttachment(kSpareMagazineAttachment, false);
+    }
+    if ((GetOwnerAnimFlags() & kFlagMagazine) == 0) {
+        return;
+    }
+    Tavik_Animation* const parent = owner->GetPosableAnimation();
+    if (!m_bMagazineDropped) {
+        // The first event: the old magazine comes out into the hand and falls.
+        attachments->HideAttachment(kSpareMagazineAttachment, true);
+        attachments->MoveAttachment(parent, kMagazineAttachment, kMagazineHandMarker);
+        DropOldMagazine();
+        m_bMagazineDropped = true;
+        return;
+    }
+    // The second: the new one goes in, and the clip fills at that moment.
+    attachments->MoveAttachment(parent, kMagazineAttachment, kMagazineMarker);
+    if (!HasFlag(FLAG_RELOAD_COMPLETED)) {
+        DoReload();
+    }
+}
+
+void KX_Weapon_Dodeza::SetupAttachment() {
+    KX_Weapon::SetupAttachment();
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr) {
+        return;
+    }
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kSpareMagazineAttachment, kMagazineSkin, kSpareMagazineMarker);
+    attachments->HideAttachment(kSpareMagazineAttachment, true);
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kChipAttachment, kChipSkin, kChipAttachment);
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    attachments->HideAttachment(kChipAttachment, player == nullptr || !player->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kMagazineAttachment, kMagazineSkin, kMagazineMarker);
+    SetupBarrelAttachment();
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetupAttachment();
+    }
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kStandAttachment, kStandAttachment, kStandMarker);
+    attachments->HideAttachment(kStandAttachment, true);
+}
+
+void KX_Weapon_Dodeza::HideAttachment(bool hide) {
+    KX_Weapon::HideAttachment(hide);
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr) {
+        return;
+    }
+    attachments->HideAttachment(kMagazineAttachment, hide);
+    attachments->HideAttachment(kBarrelAttachmentModel, hide || m_uBarrelAttachment == BARREL_NONE);
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    attachments->HideAttachment(kChipAttachment,
+                                hide || player == nullptr || !player->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
+    if (hide) {
+        attachments->HideAttachment(kSpareMagazineAttachment, true);
+        attachments->HideAttachment(kStandAttachment, true);
+    }
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->HideAttachment(hide);
+    }
+}
+
+void KX_Weapon_Dodeza::RemoveAttachment() {
+    KX_Weapon::RemoveAttachment();
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr) {
+        return;
+    }
+    for (const uint32_t part : {kMagazineAttachment, kSpareMagazineAttachment, kBarrelAttachmentModel, kStandAttachment,
+                                kChipAttachment}) {
+        attachments->DeleteAttachment(part);
+    }
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->RemoveAttachment();
+    }
+}
+
+void KX_Weapon_Dodeza::SetupStowedAttachment() {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (attachments == nullptr || !attachments->AttachmentExists(kStowedAttachment)) {
+        return;
+    }
+    attachments->HideAttachment(kStowedAttachment, false);
+    if (Tavik_Animation* const stowed = attachments->GetAnimAttachment(kStowedAttachment)) {
+        stowed->SetSkin(kSkin);
+    }
 }
 
 void KX_Weapon_Dodeza::UpdatePlantingAnimation() {

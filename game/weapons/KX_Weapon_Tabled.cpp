@@ -4,6 +4,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment_Corona.h"
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/fx/Tavik_Corona_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -78,6 +79,10 @@ bool KX_Weapon_Tabled::AttachOwnerModel(uint32_t ownerGuid, uint32_t id, uint32_
         attachments->MoveAttachment(parent, id, marker);
         attachments->HideAttachment(id, false);
         return true;
+    }
+    // A model whose skin the disc does not carry is not hung at all.
+    if (Tavik_Animation_System::s_xHandler.GetSkinByHash(skin) == nullptr) {
+        return false;
     }
     Tavik_Animation* const model = new (std::nothrow) Tavik_Animation(skin);
     if (model == nullptr) {

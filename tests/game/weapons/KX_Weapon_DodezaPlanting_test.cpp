@@ -1,6 +1,7 @@
 // Planting the rifle as a turret and picking it up again: the states it goes through at a rifle-chip
-// volume, the underslung weapon taken off and fitted again, the requests that wait for a volume; and the
-// turret's own weapon with its silencer and save block.
+// volume, the underslung weapon taken off and fitted again, the requests that wait for a volume; the
+// turret's own weapon with its silencer and save block; and the rifle's parts on its owner: the reload's
+// magazine drop and refill, the stowed copy on the back, nothing built for a server rifle.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +21,7 @@
 #include "game/weapons/KX_Weapon_DodezaTurret.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tests/game/player/PlayerBodySupport.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_Weapon_DodezaPlanting_test_scope {
@@ -208,6 +210,101 @@ TEST_F(TurretWeapon, TheSaveBlockKeepsTheClipAndTheSilencerAndRefusesAShortOne) 
         EXPECT_FALSE(KX_Weapon::SetupFromChunkBuffer(&partial, shortReader)) << "cut at " << cut;
         EXPECT_FALSE(partial.HasSilencer());
     }
+}
+
+// ---- The rifle's parts ----
+
+// A rifle whose owner's animations report what the test says, counting the magazines it drops.
+class PartsRifle : public Rifle {
+public:
+    using Rifle::Rifle;
+    uint32_t GetOwnerAnimFlags() const override { return m_uFlags; }
+    void DropOldMagazine() override { ++m_uDropped; }
+    uint32_t m_uFlags = 0;
+    uint32_t m_uDropped = 0;
+};
+
+class RifleParts : public Planting {
+protected:
+    void SetUp() override {
+        Planting::SetUp();
+        Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(0x4322u, 2, 12);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t state = 0; state < 2; ++state) {
+            for (const uint32_t column : {1u, 2u, 19u, 20u}) {
+                table->SetEntry(state, 0, column, 0x2000u + column);
+            }
+        }
+        m_pxPlayer->UseAnimTable(table);
+        // Models the disc carries: the magazine's skin, and a backpack and a stowed rifle on the body.
+        ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(Rifle::kMagazineSkin, "mag_", "").c_str()), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("parts_backpack"), nullptr);
+        ASSERT_TRUE(KX_Weapon_Tabled::AttachOwnerModel(m_pxPlayer->GetGuid(), KX_Weapon_Underslung::kBackpackAttachment,
+                                                       Tavik_GetHashID("parts_backpack"), 0));
+        ASSERT_TRUE(KX_Weapon_Tabled::AttachOwnerModel(m_pxPlayer->GetGuid(), Rifle::kStowedAttachment,
+                                                       Tavik_GetHashID("parts_backpack"), 0));
+        m_pxPlayer->Attachments()->HideAttachment(Rifle::kStowedAttachment, true);
+        m_pxParts.reset(new PartsRifle(m_pxPlayer->GetGuid()));
+        m_pxParts->SetPlayer(true);
+        m_pxParts->SetupAttachment();
+    }
+    void TearDown() override {
+        m_pxParts.reset();
+        Planting::TearDown();
+    }
+    bool Shown(uint32_t attachment) const {
+        return m_pxPlayer->Attachments()->AttachmentExists(attachment) &&
+               !m_pxPlayer->Attachments()->IsAttachmentHidden(attachment);
+    }
+    std::unique_ptr<PartsRifle> m_pxParts;
+};
+
+TEST_F(RifleParts, AReloadDropsTheOldMagazineAtTheFirstEventAndFillsTheClipAtTheSecond) {
+    ASSERT_TRUE(m_pxPlayer->Attachments()->AttachmentExists(Rifle::kMagazineAttachment));
+    EXPECT_FALSE(Shown(Rifle::kSpareMagazineAttachment)) << "the spare waits in the pack";
+    m_pxPlayer->GetInventory()->SetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO, 60, false);
+    m_pxParts->SetAmmoInWeapon(4);
+    m_pxParts->RequestReload();
+    m_pxParts->Update();
+    ASSERT_TRUE(m_pxParts->IsReloading());
+    EXPECT_TRUE(m_pxParts->CanAbortReload());
+
+    m_pxParts->m_uFlags = Rifle::kFlagMagazine;
+    m_pxParts->Update();
+    EXPECT_EQ(m_pxParts->m_uDropped, 1u);
+    EXPECT_FALSE(Shown(Rifle::kSpareMagazineAttachment));
+    EXPECT_EQ(m_pxParts->GetAmmoInWeapon(), 4u) << "not filled yet";
+    EXPECT_FALSE(m_pxParts->CanAbortReload()) << "committed once the old one fell";
+
+    m_pxParts->m_uFlags = 0;
+    m_pxParts->Update();
+    m_pxParts->m_uFlags = Rifle::kFlagMagazine;
+    m_pxParts->Update();
+    EXPECT_EQ(m_pxParts->m_uDropped, 1u) << "one magazine a reload";
+    EXPECT_EQ(m_pxParts->GetAmmoInWeapon(), Rifle::kDefaultClipSize) << "filled as the new one goes in";
+    EXPECT_EQ(m_pxPlayer->GetInventory()->GetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO), 60u - 26u);
+    // (The test's body carries no markers, so where the magazine hangs is not checked here.)
+}
+
+TEST_F(RifleParts, TheStowedCopyShowsAtTheHolsterEventAndGoesAtTheDrawEvent) {
+    m_pxParts->m_uFlags = Rifle::kFlagStow;
+    m_pxParts->RequestHolster();
+    m_pxParts->Update();
+    EXPECT_TRUE(Shown(Rifle::kStowedAttachment));
+    m_pxParts->m_uFlags = Rifle::kFlagUnstow;
+    m_pxParts->RequestDraw();
+    m_pxParts->Update();
+    EXPECT_FALSE(Shown(Rifle::kStowedAttachment));
+}
+
+TEST_F(RifleParts, AServerRifleBuildsNoParts) {
+    m_pxParts->RemoveAttachment();
+    const int32_t before = m_pxPlayer->Attachments()->GetAttachmentCount();
+    PartsRifle server(m_pxPlayer->GetGuid());
+    server.SetServer(true);
+    server.SetupAttachment();
+    EXPECT_EQ(m_pxPlayer->Attachments()->GetAttachmentCount(), before);
+    EXPECT_FALSE(m_pxPlayer->Attachments()->AttachmentExists(Rifle::kMagazineAttachment));
 }
 
 }  // namespace KX_Weapon_DodezaPlanting_test_scope
