@@ -30,6 +30,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ClientEntity_Ephemeron.h"
+#include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
@@ -508,7 +509,9 @@ void KX_Weapon_Dodeza::DropUnderslungWeapon() {
     if (m_pxUnderslung == nullptr) {
         return;
     }
-    // The falling-away model belongs to the rifle attachments' effects, which are not built yet.
+    if (!IsServer() && !IsAI()) {
+        CreateUnderslungEphemeron();
+    }
     ReturnUnderslungClip();
     DestroyUnderslungWeapon();
 }
@@ -1394,4 +1397,25 @@ void KX_Weapon_Dodeza::UpdatePlantingAnimation() {
     if (Tavik_Animation* const stand = attachments->GetAnimAttachment(kStandAttachment)) {
         stand->StartAnim(placed ? kUnplantStandAnim : kPlantStandAnim, false, false, false);
     }
+}
+
+void KX_Weapon_Dodeza::CreateUnderslungEphemeron() {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const Tavik_Animation* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    if (animation == nullptr || m_pxUnderslung == nullptr || m_pxUnderslung->GetSkinHash() == 0) {
+        return;
+    }
+    Tavik_Vector_3 local;
+    Tavik_Matrix_3x3 localOrientation;
+    if (!animation->GetMarkerLocationFromHash(m_pxUnderslung->GetAttachmentMarker(), &local, &localOrientation, false)) {
+        return;
+    }
+    const Tavik_Matrix_3x3 body = owner->GetCurrentOrientation();
+    const Tavik_Vector_3 position = body * local + owner->GetCurrentPosition();
+    Tavik_Matrix_3x3 orientation = body * localOrientation;
+    const Tavik_Vector_3 velocity = orientation * Tavik_Vector_3(0.0f, 0.0f, -0.5f);
+    orientation.SetColumn(1, orientation.GetColumn(1) * -1.0f);
+    orientation.SetColumn(2, orientation.GetColumn(2) * -1.0f);
+    KX_ClientEntity_WeaponEphemeron::Create(m_pxUnderslung->GetSkinHash(), orientation, position, velocity, false,
+                                            20.0f, 10.0f);
 }

@@ -216,6 +216,8 @@ public:
     void RemoveAttachment() override;
     // Shows the copy of the rifle on the owner's back, in the rifle's skin.
     void SetupStowedAttachment();
+    // The underslung weapon taken off falls from its marker as a dropped weapon.
+    void CreateUnderslungEphemeron();
     // The old magazine has dropped in this reload: it can no longer be aborted.
     bool HasMagazineDropped() const { return m_bMagazineDropped; }
 
