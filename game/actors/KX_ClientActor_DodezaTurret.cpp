@@ -10,6 +10,7 @@
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_DodezaTurret.h"
 
 namespace {
 
@@ -70,8 +71,10 @@ void KX_ClientActor_DodezaTurret::SetSkin(uint32_t skin) {
 
 void KX_ClientActor_DodezaTurret::SetCurrentWeapon(uint32_t weaponId) {
     KX_ClientEntity_Actor::SetCurrentWeapon(weaponId);
-    // The turret's own weapon (22) has no client class yet to carry the planted rifle's silencer; the
-    // flag waits in s_bSilenced for it.
+    // The planted rifle's silencer goes on the turret's own weapon.
+    if (auto* const turretWeapon = dynamic_cast<KX_Weapon_DodezaTurret*>(m_pxWeapon)) {
+        turretWeapon->SetHasSilencer(s_bSilenced);
+    }
 }
 
 uint32_t KX_ClientActor_DodezaTurret::GetWeaponMarkerID() const {

@@ -24,6 +24,7 @@
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_SupportArmourCannon.h"
 
 namespace {
 constexpr uint32_t kNoGuid = 999;
@@ -199,10 +200,9 @@ void KX_AI_Weapon_Manager::FireRocket(const Tavik_Vector_3& position) {
     if (m_pxWeapon == nullptr || m_pxWeapon->GetType() != kWeaponTypeSupportArmourCannon) {
         return;
     }
-    // The cannon's own rocket launch comes with the support armour's weapon class; until then its
-    // primary fire is the rocket.
-    (void)position;
-    m_pxWeapon->RequestPrimaryFire();
+    if (auto* const cannon = dynamic_cast<KX_Weapon_SupportArmourCannon*>(m_pxWeapon)) {
+        cannon->FireRocket(position);
+    }
     m_fLastAttackTime = Tavik_Timers::s_fLocalScaledTime;
 }
 
@@ -290,10 +290,10 @@ void KX_AI_Weapon_Manager::FinishedWithGunEmplacement(uint32_t guid) {
 }
 
 void KX_AI_Weapon_Manager::SetWeaponTargetPosition(const Tavik_Vector_3& position) {
-    // Only the weapons that lob at a point (the zovadaz, the mortar) aim through it, and their classes
-    // keep no target point yet; it is kept here for them.
+    // Only the weapons that lob at a point (the zovadaz, the mortar) aim through it.
     if (m_pxWeapon != nullptr) {
         m_xWeaponTargetPosition = position;
+        m_pxWeapon->SetTargetPosition(position);
     }
 }
 

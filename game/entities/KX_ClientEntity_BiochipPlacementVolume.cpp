@@ -104,6 +104,8 @@ uint32_t KX_ClientEntity_BiochipPlacementVolume::Use(uint32_t userGuid) {
             weapon->SetAnim(on ? kWeaponTakeAnim : kWeaponPlaceAnim, 0, 0.2f);
         }
     } else if (player != nullptr && m_uChipType == kChipDodeza) {
+        // The rifle plants or unplants only while the player uses a rifle-chip volume.
+        player->SetBiochipVolumeGUID(GetGuid());
         KX_Weapon* const weapon = player->GetWeapon();
         if (weapon != nullptr && weapon->GetType() == kRifleWeaponType) {
             if (auto* const rifle = dynamic_cast<KX_Weapon_Dodeza*>(weapon)) {

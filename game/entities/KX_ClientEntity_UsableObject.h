@@ -47,6 +47,8 @@ public:
     virtual void FinishUsing(uint32_t userGuid);
     virtual bool IsFinishedUsing() const;
     virtual bool IsOn() const;
+    // The user's animation state for switching it on (its first use animation).
+    uint32_t GetUseAnim() const { return m_uUseAnim; }
     // The world-frame use data (turned out of the object's frame while bit 27 is set).
     virtual void GetUsePosition(Tavik_Vector_3& out, uint32_t userGuid);
     virtual float GetUseOrientation(uint32_t userGuid);

@@ -287,7 +287,8 @@ void KX_HUD::RenderScope() {
 
 void KX_HUD::RenderHellCannonReticle() {
     const Tavik_RGBA outline = m_xOutlineColour;
-    // The target circles wait for the Vidu Raziza's target list (its weapon is not built yet).
+    // The target circles wait for the Vidu Raziza's target list to be filled (the vehicles' and the
+    // submarine's client halves that join it are shells).
     float width = 0.0f;
     float height = 0.0f;
     float w2 = 0.0f;

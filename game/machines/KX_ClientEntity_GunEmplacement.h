@@ -59,6 +59,24 @@ public:
     // May adjust the camera angles handed to it.
     virtual void HandleRotation(Tavik_Euler_3& /*angles*/) {}
 
+    // ---- What its gun asks of it. Until the emplacements have their models, every barrel's muzzle
+    // is the pivot, pointing as the turret points, and casings leave the pivot sideways.
+    // The muzzle of a barrel in the world and, when asked, its orientation.
+    virtual void GetMuzzleFlashPosition(Tavik_Vector_3& position, uint32_t /*barrel*/,
+                                        Tavik_Matrix_3x3* orientation) const {
+        GetPivotPosition(position);
+        if (orientation != nullptr) {
+            *orientation = GetPhysicalOrientation();
+        }
+    }
+    // Where a spent casing leaves the gun, its orientation and the way it is thrown.
+    virtual void GetShellCasingPosAndOri(Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation,
+                                         Tavik_Vector_3& direction) const {
+        GetPivotPosition(position);
+        orientation = GetPhysicalOrientation();
+        direction = orientation.GetColumn(0);
+    }
+
     // The gun the player fires while manning it (the HUD's reticles and heat gauge read it); the shell
     // holds none until the emplacements are built.
     KX_Weapon* GetWeapon() const { return m_pxWeapon; }

@@ -595,6 +595,12 @@ public:
     bool IsBlindFiring(bool requireSecondary) const;
     bool IsBlindFiringGrenade() const;
     bool CanBlindFire();
+    // The bio-chip placement volume the player is using (999 none), and the underslung type the rifle
+    // takes back after it is picked up again (0 none).
+    uint32_t GetBiochipVolumeGUID() const { return m_uBiochipVolumeGUID; }
+    void SetBiochipVolumeGUID(uint32_t guid) { m_uBiochipVolumeGUID = guid; }
+    uint32_t GetRestoreUnderslungType() const { return m_uRestoreUnderslungType; }
+    void SetRestoreUnderslungType(uint32_t type) { m_uRestoreUnderslungType = type; }
 
     // ---- Aiming, scope, throws and mines (KX_ClientActor_Player_Aiming.cpp) -------------------------------
     void HandleAiming();
@@ -692,6 +698,8 @@ protected:
     virtual float GetPrimaryAnimTimer() const;
 
 private:
+    uint32_t m_uBiochipVolumeGUID = 999;
+    uint32_t m_uRestoreUnderslungType = 0;
     void SetBodyBox(int32_t box);
     // Whether the body touched the floor at the last placement update.
     bool m_bBodyWasOnFloor = false;

@@ -1,5 +1,6 @@
 // The local player's checkpoint chunk: the client-side state the server half does not hold (flags, stance,
 // allowed controls, maximum health, inventory, weapons, HUD, bio-chips), one entity chunk per local player.
+#include <memory>
 #include <new>
 
 #include "engine/core/Tavik_BigEndian.h"
@@ -192,18 +193,23 @@ bool KX_ClientActor_Player::ReadSavedState(Tavik_DataReader& reader) {
     if (!reader.ReadU32(underslungType)) {
         return false;
     }
+    // The record is an underslung weapon's (an underslung shotgun's carries its upgrade levels), so it is
+    // read into one made below a scratch rifle; as a server-side copy it hangs no model on the player, so
+    // it is deleted without touching his attachments.
     KX_Weapon* underslung = nullptr;
+    std::unique_ptr<KX_Weapon_Dodeza> scratch;
     if (underslungType != 0) {
-        underslung = KX_Weapon::CreateClientWeapon(underslungType, GetGuid());
+        scratch.reset(new (std::nothrow) KX_Weapon_Dodeza(GetGuid()));
+        underslung = scratch != nullptr ? scratch->CreateUnderslungWeapon(underslungType, GetGuid(), false) : nullptr;
         if (underslung == nullptr || !KX_Weapon::SetupFromChunkBuffer(underslung, reader)) {
-            KX_Weapon::DestroyWeapon(underslung);
+            delete underslung;
             return false;
         }
     }
 
     uint32_t weaponType = 0;
     if (!reader.ReadU32(weaponType)) {
-        KX_Weapon::DestroyWeapon(underslung);
+        delete underslung;
         return false;
     }
     KX_Weapon::DestroyWeapon(m_pxWeapon);
@@ -224,7 +230,7 @@ bool KX_ClientActor_Player::ReadSavedState(Tavik_DataReader& reader) {
             CopyWeaponRecord(*underslung, *rifle->GetUnderslungWeapon());
         }
     }
-    KX_Weapon::DestroyWeapon(underslung);
+    delete underslung;
     if (!weaponRead) {
         return false;
     }

@@ -20,6 +20,11 @@ public:
 
     int32_t GetKind() const { return m_iKind; }
 
+    // The client wave NPC with the GUID, or null.
+    static KX_ClientEntity_WaveNPC* FindEntity(uint32_t guid);
+    // Where its weapon's muzzle is in the world: the muzzle marker of its model, else its own place.
+    void GetMuzzlePositionAndOrientation(Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const;
+
 private:
     int32_t m_iKind;
 };

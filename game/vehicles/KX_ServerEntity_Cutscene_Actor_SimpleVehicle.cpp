@@ -6,10 +6,18 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 int32_t KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_eStoredHealthSource{};
+KX_ServerEntity_Cutscene_Actor_SimpleVehicle* KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis = nullptr;
 
 KX_ServerEntity_Cutscene_Actor_SimpleVehicle::KX_ServerEntity_Cutscene_Actor_SimpleVehicle(uint32_t uGuid)
     : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
+    s_pxThis = this;
+}
+
+KX_ServerEntity_Cutscene_Actor_SimpleVehicle::~KX_ServerEntity_Cutscene_Actor_SimpleVehicle() {
+    if (s_pxThis == this) {
+        s_pxThis = nullptr;
+    }
 }
 
 KX_ServerEntity_Cutscene_Actor_SimpleVehicle* KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LoadFromChunkBuffer(

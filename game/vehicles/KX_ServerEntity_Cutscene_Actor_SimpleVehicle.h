@@ -18,15 +18,25 @@ public:
     // (the data is then left unread); a failed read leaves the stream in error and makes nothing.
     static KX_ServerEntity_Cutscene_Actor_SimpleVehicle* LoadFromChunkBuffer(Tavik_Chunk_Stream& xData);
 
+    ~KX_ServerEntity_Cutscene_Actor_SimpleVehicle() override;
+
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
+
+    // The first skin of its cutscene actor (0xC416B347: the Virud dropship). The shell reads no cutscene
+    // actor yet, so it holds what it was given.
+    uint32_t GetFirstSkin() const { return m_uFirstSkin; }
+    void SetFirstSkin(uint32_t skin) { m_uFirstSkin = skin; }
 
     static int32_t s_eStoredHealthSource;
     // The model of the vehicle a cutscene currently drives (0 none): damage to a player riding the Virud
     // dropship is scaled down. Nothing sets it until the vehicle is built.
     static inline uint32_t s_uDrivenModelHash = 0;
+    // The level's one simple vehicle, or null.
+    static KX_ServerEntity_Cutscene_Actor_SimpleVehicle* s_pxThis;
 
 private:
     explicit KX_ServerEntity_Cutscene_Actor_SimpleVehicle(uint32_t uGuid);
 
     Tavik_EntityCreationData m_xCreationData;
+    uint32_t m_uFirstSkin = 0;
 };

@@ -20,6 +20,12 @@ public:
 
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
 
+    // The flag word of the vehicle's data (bit 22: its cannon fires the long bursts). The shell reads no
+    // flags yet, so it holds what it was given.
+    uint32_t GetVehicleFlags() const { return m_uVehicleFlags; }
+    void SetVehicleFlags(uint32_t flags) { m_uVehicleFlags = flags; }
+
 private:
     Tavik_EntityCreationData m_xCreationData;
+    uint32_t m_uVehicleFlags = 0;
 };

@@ -48,8 +48,31 @@
 #include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_AssaultRifle.h"
+#include "game/weapons/KX_Weapon_BeamRifle.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_DodezaGrunt.h"
+#include "game/weapons/KX_Weapon_DodezaTurret.h"
+#include "game/weapons/KX_Weapon_DrillProbeGun.h"
+#include "game/weapons/KX_Weapon_DuzarerRiderPistol.h"
+#include "game/weapons/KX_Weapon_FlakCannon.h"
+#include "game/weapons/KX_Weapon_GalaRifle.h"
 #include "game/weapons/KX_Weapon_GrenadeLauncher.h"
+#include "game/weapons/KX_Weapon_HellCannon.h"
+#include "game/weapons/KX_Weapon_Mortar.h"
+#include "game/weapons/KX_Weapon_PillBox_Cannon.h"
+#include "game/weapons/KX_Weapon_Pistol.h"
+#include "game/weapons/KX_Weapon_RivuRifle.h"
+#include "game/weapons/KX_Weapon_SentryGun_Cannon.h"
+#include "game/weapons/KX_Weapon_Shotgun.h"
+#include "game/weapons/KX_Weapon_SniperRifle.h"
+#include "game/weapons/KX_Weapon_SupportArmourCannon.h"
+#include "game/weapons/KX_Weapon_TacticalArmourCannon.h"
+#include "game/weapons/KX_Weapon_VirudCannon.h"
+#include "game/weapons/KX_Weapon_VirudSideCannon.h"
+#include "game/weapons/KX_Weapon_VozizozRifle.h"
+#include "game/weapons/KX_Weapon_ZizadozorTurret.h"
+#include "game/weapons/KX_Weapon_Zovadaz.h"
 
 Tavik_Hashed_List<KX_ClientEntity_HittableObject> KX_Weapon::s_xAutoAimTargetList(32);
 const KX_DamageBlock KX_Weapon::s_xMeleeDamage(30.0f, 0.0f, 0.0f, 0.0f, 0.0f);
@@ -120,14 +143,80 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
     if (weaponId == KX_WEAPON_NONE || weaponId == 15 || weaponId > kHighestWeaponId) {
         return nullptr;
     }
-    if (IsRifle(weaponId)) {
-        return new (std::nothrow) KX_Weapon_Dodeza(ownerGuid, weaponId == KX_WEAPON_DODEZA_SNIPER ? 1u : 0u);
+    switch (weaponId) {
+        case KX_WEAPON_RIVU_RIFLE:
+            return new (std::nothrow) KX_Weapon_RivuRifle(ownerGuid);
+        case KX_WEAPON_SENTRY_GUN_CANNON:
+            return new (std::nothrow) KX_Weapon_SentryGun_Cannon(ownerGuid);
+        case KX_WEAPON_DODEZA:
+        case KX_WEAPON_DODEZA_SNIPER:
+            return new (std::nothrow) KX_Weapon_Dodeza(ownerGuid, weaponId == KX_WEAPON_DODEZA_SNIPER ? 1u : 0u);
+        case KX_WEAPON_SHOTGUN: {
+            // The shotgun reaches its weapon part through a virtual base.
+            KX_Weapon_Shotgun* const shotgun = new (std::nothrow) KX_Weapon_Shotgun(ownerGuid);
+            return shotgun;
+        }
+        case KX_WEAPON_BEAM_RIFLE: {
+            // The beam rifle reaches its weapon part through a virtual base.
+            KX_Weapon_BeamRifle* const beam = new (std::nothrow) KX_Weapon_BeamRifle(ownerGuid);
+            return beam;
+        }
+        case KX_WEAPON_PISTOL:
+            return new (std::nothrow) KX_Weapon_Pistol(ownerGuid);
+        case KX_WEAPON_SNIPER_RIFLE:
+            return new (std::nothrow) KX_Weapon_SniperRifle(ownerGuid);
+        case KX_WEAPON_VIRUD_CANNON:
+            return new (std::nothrow) KX_Weapon_VirudCannon(ownerGuid);
+        case KX_WEAPON_FLAK_CANNON:
+            return new (std::nothrow) KX_Weapon_FlakCannon(ownerGuid);
+        case KX_WEAPON_ZOVADAZ:
+            return new (std::nothrow) KX_Weapon_Zovadaz(ownerGuid);
+        case KX_WEAPON_PILL_BOX_CANNON:
+            return new (std::nothrow) KX_Weapon_PillBox_Cannon(ownerGuid);
+        case KX_WEAPON_GALA_RIFLE:
+            return new (std::nothrow) KX_Weapon_GalaRifle(ownerGuid);
+        case KX_WEAPON_ASSAULT_RIFLE:
+            return new (std::nothrow) KX_Weapon_AssaultRifle(ownerGuid);
+        case KX_WEAPON_TACTICAL_ARMOUR_CANNON:
+            return new (std::nothrow) KX_Weapon_TacticalArmourCannon(ownerGuid);
+        case KX_WEAPON_SUPPORT_ARMOUR_CANNON:
+            return new (std::nothrow) KX_Weapon_SupportArmourCannon(ownerGuid);
+        case KX_WEAPON_VIRUD_SIDE_CANNON:
+            return new (std::nothrow) KX_Weapon_VirudSideCannon(ownerGuid);
+        case KX_WEAPON_HELL_CANNON:
+            return new (std::nothrow) KX_Weapon_HellCannon(ownerGuid);
+        case KX_WEAPON_DODEZA_TURRET:
+            return new (std::nothrow) KX_Weapon_DodezaTurret(ownerGuid);
+        case KX_WEAPON_DODEZA_GRUNT:
+            return new (std::nothrow) KX_Weapon_DodezaGrunt(ownerGuid);
+        case KX_WEAPON_ZIZADOZOR_TURRET_LEFT:
+        case KX_WEAPON_ZIZADOZOR_TURRET_RIGHT: {
+            KX_Weapon_ZizadozorTurret* const turret = new (std::nothrow) KX_Weapon_ZizadozorTurret(ownerGuid);
+            if (turret != nullptr) {
+                turret->SetLeftGun(weaponId == KX_WEAPON_ZIZADOZOR_TURRET_LEFT);
+            }
+            return turret;
+        }
+        case KX_WEAPON_DRILL_PROBE_GUN_LEFT:
+        case KX_WEAPON_DRILL_PROBE_GUN_RIGHT: {
+            KX_Weapon_DrillProbeGun* const gun = new (std::nothrow) KX_Weapon_DrillProbeGun(ownerGuid);
+            if (gun != nullptr) {
+                gun->SetLeftGun(weaponId == KX_WEAPON_DRILL_PROBE_GUN_LEFT);
+            }
+            return gun;
+        }
+        case KX_WEAPON_MORTAR:
+            return new (std::nothrow) KX_Weapon_Mortar(ownerGuid);
+        case KX_WEAPON_VOZIZOZ_RIFLE:
+            return new (std::nothrow) KX_Weapon_VozizozRifle(ownerGuid);
+        case KX_WEAPON_DUZARER_RIDER_PISTOL:
+            return new (std::nothrow) KX_Weapon_DuzarerRiderPistol(ownerGuid);
+        case KX_WEAPON_GRENADE_LAUNCHER:
+            return new (std::nothrow) KX_Weapon_GrenadeLauncher(ownerGuid);
+        default:
+            // The classes still to come answer their own id as plain weapons.
+            return new (std::nothrow) KX_Weapon(ownerGuid, weaponId);
     }
-    if (weaponId == KX_WEAPON_GRENADE_LAUNCHER) {
-        return new (std::nothrow) KX_Weapon_GrenadeLauncher(ownerGuid);
-    }
-    // The other classes have no statistics of their own yet: each answers its own id.
-    return new (std::nothrow) KX_Weapon(ownerGuid, weaponId);
 }
 
 KX_Weapon* KX_Weapon::CreateClientWeapon(uint32_t weaponId, uint32_t ownerGuid) {
@@ -1499,8 +1588,12 @@ void KX_Weapon::UpdateMuzzleFlashPosition() {
         }
         return;
     }
+    PlaceMuzzleEffects(position, orientation);
+}
+
+void KX_Weapon::PlaceMuzzleEffects(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) {
     m_xMuzzlePosition = position;
-    for (Tavik_PFX_Entity_Effect* const effect : {flash, smoke}) {
+    for (Tavik_PFX_Entity_Effect* const effect : {FindEffect(m_uMuzzleFlashEffect), FindEffect(m_uMuzzleSmokeEffect)}) {
         if (effect != nullptr) {
             effect->SetPosition(position, orientation, false);
         }

@@ -162,6 +162,8 @@ public:
         m_xOrientation = orientation;
     }
     virtual void SetPosition(const Tavik_Vector_3& position) { m_xPosition = position; }
+    // Where a weapon that lobs at a point (the Zovadaz, the mortar) lands its next round; others ignore it.
+    virtual void SetTargetPosition(const Tavik_Vector_3& /*position*/) {}
     virtual void SetOrientation(const Tavik_Matrix_3x3& orientation) { m_xOrientation = orientation; }
     const Tavik_Vector_3& GetPosition() const { return m_xPosition; }
     const Tavik_Matrix_3x3& GetOrientation() const { return m_xOrientation; }
@@ -176,7 +178,8 @@ public:
     // Client weapons: the muzzle flash and smoke made dormant, waiting for the first round.
     virtual void SetupSFX();
     // The model hanging on the owner's skeleton; null for weapons without one (server and NPC weapons).
-    Tavik_Animation* GetAnimation() const;
+    // Guns that are part of a machine answer the machine's gun model instead.
+    virtual Tavik_Animation* GetAnimation() const;
     virtual uint32_t GetAttachmentMarker() const;
     virtual uint32_t GetAttachmentID() const { return m_uAttachmentID; }
 
@@ -366,7 +369,11 @@ protected:
     virtual void UpdateSFX();
     // Moves the muzzle effects to the muzzle marker (on the owner, a wave NPC's animation or the weapon's
     // own model); without a marker both stop at once.
+    // Guns whose muzzle is not such a marker (emplacements, suits) override it and place the effects
+    // through PlaceMuzzleEffects.
     virtual void UpdateMuzzleFlashPosition();
+    // Records the muzzle and moves both muzzle effects there.
+    void PlaceMuzzleEffects(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation);
     void DestroySound();
     // Marks both muzzle effects for deletion and forgets them.
     void DeleteMuzzleEffects();

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
@@ -29,9 +30,12 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ClientEntity_Ephemeron.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_Player_Commands.h"
@@ -41,6 +45,7 @@
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_GrenadeLauncher.h"
+#include "game/weapons/KX_Weapon_Tabled.h"
 #include "game/weapons/KX_Weapon_Underslung.h"
 #include "game/weapons/KX_Weapon_UnderslungBeamRifle.h"
 #include "game/weapons/KX_Weapon_UnderslungGrenadeLauncher.h"
@@ -238,8 +243,8 @@ bool KX_Weapon_Dodeza::CanReload() const {
 }
 
 bool KX_Weapon_Dodeza::CanAbortReload() const {
-    // While the spare magazine is still shown the reload has not committed.
-    return true;
+    // Once the old magazine has dropped the reload is committed.
+    return !(m_uState == STATE_RELOADING && m_bMagazineDropped);
 }
 
 void KX_Weapon_Dodeza::GetTracerFireParams(float /*distance*/, uint32_t& beamTemplate, float& /*speed*/,
@@ -590,9 +595,8 @@ uint32_t KX_Weapon_Dodeza::UpdateCurrentState() {
     switch (m_uState) {
         case STATE_LOADING_ATTACHMENT: return UpdateState_LoadingAttachment();
         case STATE_UNLOADING_ATTACHMENT: return UpdateState_UnloadingAttachment();
-        // Planting and unplanting are the local player's own moves; the rifle holds the state for them.
-        case STATE_PLANTING:
-        case STATE_UNPLANTING: return m_uState;
+        case STATE_PLANTING: return UpdateState_Planting();
+        case STATE_UNPLANTING: return UpdateState_Unplanting();
         case STATE_VIZAZ_AIMING: return UpdateState_VizazAiming();
         default: return STATE_IDLE;
     }
@@ -614,8 +618,8 @@ void KX_Weapon_Dodeza::ExitCurrentState() {
     switch (m_uState) {
         case STATE_LOADING_ATTACHMENT: ExitState_LoadingAttachment(); break;
         case STATE_UNLOADING_ATTACHMENT: ExitState_UnloadingAttachment(); break;
-        case STATE_PLANTING:
-        case STATE_UNPLANTING: break;
+        case STATE_PLANTING: ExitState_Planting(); break;
+        case STATE_UNPLANTING: ExitState_Unplanting(); break;
         case STATE_VIZAZ_AIMING: ExitState_VizazAiming(); break;
         default: KX_Weapon::ExitCurrentState(); break;
     }
@@ -636,6 +640,18 @@ uint32_t KX_Weapon_Dodeza::UpdateState_Idle() {
         DropUnderslungWeapon();
         return STATE_LOADING_ATTACHMENT;
     }
+    if ((m_uRequests & (kRequestPlant | kRequestUnplant)) != 0) {
+        // The underslung weapon comes off first (its clip back in the pack) and is fitted again once the
+        // rifle is picked up.
+        if (m_pxUnderslung != nullptr) {
+            if (KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid)) {
+                player->SetRestoreUnderslungType(GetUnderslungWeaponType());
+            }
+            DropUnderslungWeapon();
+        }
+        const uint32_t next = GetPlantRequestState();
+        return next != 0 ? next : static_cast<uint32_t>(STATE_IDLE);
+    }
     if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
         return IsVizazWithRounds() ? STATE_VIZAZ_AIMING : STATE_IDLE;
     }
@@ -650,6 +666,11 @@ uint32_t KX_Weapon_Dodeza::UpdateState_OutOfAmmo() {
     if (m_uRequestedUnderslung != kNoRequest) {
         return (m_pxUnderslung == nullptr && m_uRequestedUnderslung != 0) ? STATE_LOADING_ATTACHMENT
                                                                           : STATE_UNLOADING_ATTACHMENT;
+    }
+    if ((m_uRequests & (kRequestPlant | kRequestUnplant)) != 0) {
+        // From an empty clip the underslung weapon stays on.
+        const uint32_t next = GetPlantRequestState();
+        return next != 0 ? next : static_cast<uint32_t>(STATE_OUT_OF_AMMO);
     }
     if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
         return IsVizazWithRounds() ? STATE_VIZAZ_AIMING : STATE_OUT_OF_AMMO;
@@ -879,8 +900,9 @@ Tavik_Message* KX_Weapon_Dodeza::ProcessHit(uint32_t identifier, const Tavik_Vec
                                             const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
                                             bool tracer) {
     // A round into an air tank is a damage source of its own; the tank hangs on the body as an
-    // attachment, so the hit names it in its sub-part.
-    const bool tankShot = CanGetTankshot() && output.m_iSubPart >= 0 &&
+    // attachment, so the hit names it in its sub-part (-1: none; the tank's hash reads as a negative
+    // number, so a sign test would never let it through).
+    const bool tankShot = CanGetTankshot() && output.m_iSubPart != -1 &&
                           static_cast<uint32_t>(output.m_iSubPart) == kTankBone;
     return KX_Weapon::ProcessHit(tankShot ? static_cast<uint32_t>(KX_WEAPON_TANK_SHOT) : identifier, hitPoint, input,
                                  output, tracer);
@@ -1378,5 +1400,285 @@ void KX_Weapon_Dodeza::UpdateAutoAim() {
         } else if (m_uAutoAimTarget != previous) {
             m_fVizazLockTimer = GetVizazLockTime();
         }
+    }
+}
+
+// ---- Planting ------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kRifleChip = 2;
+constexpr uint32_t kTripodUseAnim = 91;
+constexpr uint32_t kPlantRifleAnim = 0x46686CEBu;
+constexpr uint32_t kUnplantRifleAnim = 0x9F258E6Eu;
+constexpr uint32_t kPlantBackpackAnim = 0xE36514DEu;
+constexpr uint32_t kUnplantBackpackAnim = 0x5D01FD9Bu;
+constexpr uint32_t kStandAttachment = 0xCC6A0CBAu;
+constexpr uint32_t kStandMarker = 0xCC9870F0u;
+constexpr uint32_t kPlantStandAnim = 0x22D0554Bu;
+constexpr uint32_t kUnplantStandAnim = 0x7F004A0Eu;
+constexpr uint32_t kOtherVolumeRifleAnim = 0x4374AEDCu;
+
+}  // namespace
+
+uint32_t KX_Weapon_Dodeza::GetPlantRequestState() const {
+    if (!IsPlayer()) {
+        return 0;
+    }
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_ClientEntity_BiochipPlacementVolume* const volume =
+        player != nullptr ? KX_ClientEntity_BiochipPlacementVolume::s_xList.FindObject(player->GetBiochipVolumeGUID())
+                          : nullptr;
+    if (volume == nullptr || volume->GetChipType() != kRifleChip) {
+        return 0;
+    }
+    return (m_uRequests & kRequestPlant) != 0 ? STATE_PLANTING : STATE_UNPLANTING;
+}
+
+bool KX_Weapon_Dodeza::HasOwnerPrimaryAnimFinished(bool& hasOwner) const {
+    const KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    hasOwner = owner != nullptr;
+    const Tavik_Animation* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    const Tavik_AnimationStatus* const primary = animation != nullptr ? animation->GetPrimaryStatus() : nullptr;
+    return primary == nullptr || primary->HasFinished();
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_Planting() {
+    bool hasOwner = false;
+    const bool finished = HasOwnerPrimaryAnimFinished(hasOwner);
+    // Without an owner's body the state does not end by itself.
+    return hasOwner && finished ? static_cast<uint32_t>(STATE_IDLE) : STATE_PLANTING;
+}
+
+uint32_t KX_Weapon_Dodeza::UpdateState_Unplanting() {
+    bool hasOwner = false;
+    const bool finished = HasOwnerPrimaryAnimFinished(hasOwner);
+    return hasOwner && finished ? static_cast<uint32_t>(STATE_IDLE) : STATE_UNPLANTING;
+}
+
+void KX_Weapon_Dodeza::ExitState_Planting() { m_uRequests &= ~kRequestPlant; }
+
+void KX_Weapon_Dodeza::ExitState_Unplanting() {
+    m_uRequests &= ~kRequestUnplant;
+    if (!IsPlayer()) {
+        return;
+    }
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (player != nullptr && player->GetAttachments() != nullptr && player->GetRestoreUnderslungType() != 0) {
+        // The next Idle frame fits it again.
+        m_uRequestedUnderslung = player->GetRestoreUnderslungType();
+        player->SetRestoreUnderslungType(0);
+    }
+}
+
+void KX_Weapon_Dodeza::UpdateAnimation() {
+    if (m_uState == STATE_PLANTING || m_uState == STATE_UNPLANTING) {
+        UpdatePlantingAnimation();
+        return;
+    }
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr || m_uState == STATE_VIZAZ_AIMING ||
+        m_uState == STATE_LOADING_ATTACHMENT || m_uState == STATE_UNLOADING_ATTACHMENT) {
+        KX_Weapon::UpdateAnimation();
+        return;
+    }
+    if (m_uState == STATE_RELOADING) {
+        UpdateReloadAnimation();
+    } else if (m_uState == STATE_HOLSTERING && (GetOwnerAnimFlags() & kFlagStow) != 0) {
+        SetupStowedAttachment();
+    } else if (m_uState == STATE_DRAWING && (GetOwnerAnimFlags() & kFlagUnstow) != 0) {
+        attachments->HideAttachment(kStowedAttachment, true);
+    }
+    KX_Weapon::UpdateAnimation();
+}
+
+uint32_t KX_Weapon_Dodeza::GetOwnerAnimFlags() const {
+    const KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const KX_Animation_Posable* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    uint32_t flags = animation != nullptr ? animation->GetFlagsForAllAnimsLastFrame(false) : 0u;
+    const KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (const Tavik_Animation* const backpack =
+            attachments != nullptr ? attachments->GetAnimAttachment(KX_Weapon_Underslung::kBackpackAttachment) : nullptr) {
+        flags |= backpack->GetFlagsForAllAnimsLastFrame(false);
+    }
+    return flags;
+}
+
+void KX_Weapon_Dodeza::DropOldMagazine() {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    const Tavik_Animation* const animation = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    if (animation == nullptr) {
+        return;
+    }
+    static const uint32_t s_uMagMarker = Tavik_GetHashID("mag");
+    Tavik_Vector_3 local;
+    Tavik_Matrix_3x3 localOrientation;
+    if (!animation->GetMarkerLocationFromHash(s_uMagMarker, &local, &localOrientation, false)) {
+        local = Tavik_Vector_3();
+        localOrientation = Tavik_Matrix_3x3();
+    }
+    const Tavik_Matrix_3x3 body = owner->GetCurrentOrientation();
+    const Tavik_Vector_3 position = body * local + owner->GetCurrentPosition();
+    Tavik_Matrix_3x3 orientation = body * localOrientation;
+    const Tavik_Vector_3 velocity = orientation * Tavik_Vector_3(0.0f, 0.0f, -0.5f);
+    // Turned half about its own first axis, so it falls open end down.
+    orientation.SetColumn(1, orientation.GetColumn(1) * -1.0f);
+    orientation.SetColumn(2, orientation.GetColumn(2) * -1.0f);
+    KX_ClientEntity_Ephemeron::Create(kMagazineSkin, orientation, position, velocity, false, 5.0f, 10.0f, 0.25f);
+}
+
+void KX_Weapon_Dodeza::UpdateReloadAnimation() {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner->GetAttachments();
+    Tavik_Animation* const backpack = attachments->GetAnimAttachment(KX_Weapon_Underslung::kBackpackAttachment);
+    if (backpack == nullptr) {
+        return;
+    }
+    if (!HasFlag(FLAG_STATE_ANIM_STARTED)) {
+        m_uFlags |= FLAG_STATE_ANIM_STARTED;
+        m_bMagazineDropped = false;
+        if (auto* const tolvo = dynamic_cast<KX_ClientActor_Tolvo*>(owner)) {
+            tolvo->StartDazidiAnim(kReloadBackpackAnim, false, true);
+        } else {
+            backpack->StartAnim(kReloadBackpackAnim, false, 0.2f, false, 0.0f);
+        }
+        attachments->HideAttachment(kSpareMagazineAttachment, false);
+    }
+    if ((GetOwnerAnimFlags() & kFlagMagazine) == 0) {
+        return;
+    }
+    Tavik_Animation* const parent = owner->GetPosableAnimation();
+    if (!m_bMagazineDropped) {
+        // The first event: the old magazine comes out into the hand and falls.
+        attachments->HideAttachment(kSpareMagazineAttachment, true);
+        attachments->MoveAttachment(parent, kMagazineAttachment, kMagazineHandMarker);
+        DropOldMagazine();
+        m_bMagazineDropped = true;
+        return;
+    }
+    // The second: the new one goes in, and the clip fills at that moment.
+    attachments->MoveAttachment(parent, kMagazineAttachment, kMagazineMarker);
+    if (!HasFlag(FLAG_RELOAD_COMPLETED)) {
+        DoReload();
+    }
+}
+
+void KX_Weapon_Dodeza::SetupAttachment() {
+    KX_Weapon::SetupAttachment();
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr) {
+        return;
+    }
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kSpareMagazineAttachment, kMagazineSkin, kSpareMagazineMarker);
+    attachments->HideAttachment(kSpareMagazineAttachment, true);
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kChipAttachment, kChipSkin, kChipAttachment);
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    attachments->HideAttachment(kChipAttachment, player == nullptr || !player->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kMagazineAttachment, kMagazineSkin, kMagazineMarker);
+    SetupBarrelAttachment();
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->SetupAttachment();
+    }
+    KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kStandAttachment, kStandAttachment, kStandMarker);
+    attachments->HideAttachment(kStandAttachment, true);
+}
+
+void KX_Weapon_Dodeza::HideAttachment(bool hide) {
+    KX_Weapon::HideAttachment(hide);
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr) {
+        return;
+    }
+    attachments->HideAttachment(kMagazineAttachment, hide);
+    attachments->HideAttachment(kBarrelAttachmentModel, hide || m_uBarrelAttachment == BARREL_NONE);
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    attachments->HideAttachment(kChipAttachment,
+                                hide || player == nullptr || !player->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
+    if (hide) {
+        attachments->HideAttachment(kSpareMagazineAttachment, true);
+        attachments->HideAttachment(kStandAttachment, true);
+    }
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->HideAttachment(hide);
+    }
+}
+
+void KX_Weapon_Dodeza::RemoveAttachment() {
+    KX_Weapon::RemoveAttachment();
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (IsServer() || IsAI() || attachments == nullptr) {
+        return;
+    }
+    for (const uint32_t part : {kMagazineAttachment, kSpareMagazineAttachment, kBarrelAttachmentModel, kStandAttachment,
+                                kChipAttachment}) {
+        attachments->DeleteAttachment(part);
+    }
+    if (m_pxUnderslung != nullptr) {
+        m_pxUnderslung->RemoveAttachment();
+    }
+}
+
+void KX_Weapon_Dodeza::SetupStowedAttachment() {
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (attachments == nullptr || !attachments->AttachmentExists(kStowedAttachment)) {
+        return;
+    }
+    attachments->HideAttachment(kStowedAttachment, false);
+    if (Tavik_Animation* const stowed = attachments->GetAnimAttachment(kStowedAttachment)) {
+        stowed->SetSkin(kSkin);
+    }
+}
+
+void KX_Weapon_Dodeza::UpdatePlantingAnimation() {
+    if (IsServer() || IsAI()) {
+        return;
+    }
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    if (attachments == nullptr) {
+        return;
+    }
+    const bool unplanting = m_uState == STATE_UNPLANTING;
+    if (unplanting) {
+        HideAttachment(false);
+    }
+    if (HasFlag(FLAG_STATE_ANIM_STARTED) || !IsPlayer()) {
+        return;
+    }
+    const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_ClientEntity_BiochipPlacementVolume* const volume =
+        player != nullptr ? KX_ClientEntity_BiochipPlacementVolume::s_xList.FindObject(player->GetBiochipVolumeGUID())
+                          : nullptr;
+    if (volume == nullptr) {
+        return;
+    }
+    m_uFlags |= FLAG_STATE_ANIM_STARTED;
+    Tavik_Animation* const model = GetAnimation();
+    if (volume->GetUseAnim() != kTripodUseAnim) {
+        if (model != nullptr) {
+            model->StartAnim(kOtherVolumeRifleAnim, false, false, false);
+        }
+        return;
+    }
+    // The player's own tripod: rifle, backpack and stand move together, the chip already placed there
+    // (picking up) playing the reverse set.
+    const bool placed = volume->IsOn();
+    if (model != nullptr) {
+        model->StartAnim(placed ? kUnplantRifleAnim : kPlantRifleAnim, false, false, false);
+    }
+    if (auto* const tolvo = dynamic_cast<KX_ClientActor_Tolvo*>(owner)) {
+        tolvo->StartDazidiAnim(placed ? kUnplantBackpackAnim : kPlantBackpackAnim, false, false);
+    }
+    if (!attachments->AttachmentExists(kStandAttachment)) {
+        KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kStandAttachment, kStandAttachment, kStandMarker);
+    }
+    attachments->HideAttachment(kStandAttachment, false);
+    if (Tavik_Animation* const stand = attachments->GetAnimAttachment(kStandAttachment)) {
+        stand->StartAnim(placed ? kUnplantStandAnim : kPlantStandAnim, false, false, false);
     }
 }

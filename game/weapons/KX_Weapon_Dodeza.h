@@ -54,6 +54,22 @@ public:
     static constexpr uint32_t kSoundLockBeep = 1362;
     static constexpr uint32_t kSoundLockTone = 1363;
     static constexpr uint32_t kSoundAimEnd = 1704;
+    // The rifle's parts on its owner's skeleton (client rifles) and the frame flags that time them.
+    static constexpr uint32_t kMagazineAttachment = 0x6077B7F4u;
+    static constexpr uint32_t kMagazineSkin = 0x05D8497Bu;
+    static constexpr uint32_t kMagazineMarker = 0x0001A553u;
+    static constexpr uint32_t kMagazineHandMarker = 0x031E85D7u;
+    static constexpr uint32_t kSpareMagazineAttachment = 0x9B6E4CE1u;
+    static constexpr uint32_t kSpareMagazineMarker = 0xACF7CF9Fu;
+    static constexpr uint32_t kChipAttachment = 0xB8EBD0ACu;
+    static constexpr uint32_t kChipSkin = 0x86748937u;
+    static constexpr uint32_t kStandAttachment = 0xCC6A0CBAu;
+    static constexpr uint32_t kStandMarker = 0xCC9870F0u;
+    static constexpr uint32_t kStowedAttachment = 0x9E59A412u;
+    static constexpr uint32_t kReloadBackpackAnim = 0x3E29B3DEu;
+    static constexpr uint32_t kFlagMagazine = 0x20;
+    static constexpr uint32_t kFlagStow = 0x100;
+    static constexpr uint32_t kFlagUnstow = 0x800;
     // Bits of the plant request word.
     static constexpr uint32_t kRequestPlant = 0x80000000u;
     static constexpr uint32_t kRequestUnplant = 0x40000000u;
@@ -186,6 +202,7 @@ public:
     void SetVizazLockTimer(float seconds) { m_fVizazLockTimer = seconds; }
     float GetVizazBeepTimer() const { return m_fVizazBeepTimer; }
 
+    // The placement volume asks for these; they wait until a rifle-chip volume is in use.
     void RequestPlant() { m_uRequests |= kRequestPlant; }
     void RequestUnplant() { m_uRequests |= kRequestUnplant; }
     uint32_t GetRequests() const { return m_uRequests; }
@@ -214,6 +231,17 @@ public:
     static const float fAUTOAIM_MAX_2D_DIST;
     static const float fSNIPER_AUTOAIM_MAX_2D_DIST;
 
+    // ---- The rifle's parts (client rifles with an owner's body) ----
+    // The rifle, then its spare magazine (hidden), chip (shown while installed), magazine, barrel,
+    // underslung model and plant stand (hidden).
+    void SetupAttachment() override;
+    void HideAttachment(bool hide) override;
+    void RemoveAttachment() override;
+    // Shows the copy of the rifle on the owner's back, in the rifle's skin.
+    void SetupStowedAttachment();
+    // The old magazine has dropped in this reload: it can no longer be aborted.
+    bool HasMagazineDropped() const { return m_bMagazineDropped; }
+
     // ---- Save block: the weapon's part, version 2 of the rifle's words, the underslung weapon's own
     // block, then the upgrade levels ----
     uint32_t GetChunkBufferSize() const override;
@@ -238,6 +266,10 @@ public:
 protected:
     // The sniper shot's penetrating cast: up to eight hits sorted by distance, copied out; -1 when a kept
     // hit is missing.
+    // The frame flags the owner's animations and its backpack's crossed in the last frame.
+    virtual uint32_t GetOwnerAnimFlags() const;
+    // The old magazine falls from the owner's "mag" marker as a piece of debris.
+    virtual void DropOldMagazine();
     virtual int32_t CastSniperShot(const Tavik_LOS_InputData& input, Tavik_LOS_OutputData (&hits)[kMaxSniperHits]);
 
     uint32_t UpdateState_Idle() override;
@@ -254,8 +286,19 @@ protected:
     virtual uint32_t UpdateState_LoadingAttachment();
     virtual uint32_t UpdateState_UnloadingAttachment();
     virtual uint32_t UpdateState_VizazAiming();
+    // Planting and picking up: each ends with the owner's primary animation.
+    virtual uint32_t UpdateState_Planting();
+    virtual uint32_t UpdateState_Unplanting();
+    virtual void ExitState_Planting();
+    virtual void ExitState_Unplanting();
+    void UpdateAnimation() override;
 
 private:
+    // The planting state a pending request leads to for the local player's rifle at a rifle-chip volume;
+    // 0 while none can be honoured.
+    uint32_t GetPlantRequestState() const;
+    bool HasOwnerPrimaryAnimFinished(bool& hasOwner) const;
+    void UpdatePlantingAnimation();
     bool FireSniperRound();
     // The lock's keep-or-drop test for a locked Vizaz target.
     void CheckVizazLock(const Tavik_Vector_3& playerPosition);
@@ -286,4 +329,7 @@ private:
     float m_fVizazLockTimer = 0.0f;
     float m_fVizazBeepTimer = 0.0f;
     uint32_t m_uRequests = 0;
+    bool m_bMagazineDropped = false;
+
+    void UpdateReloadAnimation();
 };

@@ -28,12 +28,15 @@ void Soldier(ChunkWriter& chunks, uint32_t guid, const std::array<float, 3>& pos
     soldier.templateHash = Tavik_GetHashID(templateName);
     soldier.weaponType = kRifle;
     soldier.weaponRecord = NPCRecordWriter::WeaponRecord(30);
-    // The level's AI block names the goal the soldier thinks with.
+    // The level's AI block names the goal the soldier thinks with. Their rifles are real: the demo's
+    // soldiers keep the player pinned down with shots that go wide (shoot-to-miss mode 2: at players), so
+    // the walk to the crate survives their bursts.
     soldier.aiBlock = AIBlockWriter::Block(AIBlockRecord{.teamGuid = DemoInfantryNames::kTeamGuid,
                                                          .guardZoneGuid = guardZoneGuid,
                                                          .combatZoneGuid = DemoInfantryNames::kCombatZoneGuid,
                                                          .patrol = patrol,
-                                                         .goalType = goalType});
+                                                         .goalType = goalType,
+                                                         .shootToMissMode = 2});
     EntityFileWriter::Entity(chunks, {.guid = guid, .type = 0x8001, .data = NPCRecordWriter::Record(soldier)});
 }
 

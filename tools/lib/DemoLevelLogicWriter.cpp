@@ -17,6 +17,8 @@ constexpr uint16_t kSpawnerType = 0x8023;
 constexpr uint16_t kNPCType = 0x8001;
 constexpr uint16_t kActivate = 3;
 constexpr uint16_t kTrigger = 5;
+constexpr uint16_t kPlayerMaxHealth = 0x802D;
+constexpr uint32_t kDemoPlayerGuid = 1000;
 constexpr uint32_t kPlayersInPerson = 1;
 constexpr uint32_t kRifle = 1;
 constexpr uint32_t kRivuInfantrymanType = 4;
@@ -69,7 +71,10 @@ void DemoLevelLogicWriter::AddEntities(ChunkWriter& chunks, uint16_t firstBlock)
 
 std::vector<std::vector<StaticMessageRecord>> DemoLevelLogicWriter::MessageBlocks() {
     return {
-        {{.id = kActivate, .destination = DemoLevelLogicGuids::kTimer}},
+        // The checkpoint at the start also makes the demo's player tough enough to walk through the
+        // soldiers' opening bursts on any difficulty: a ceiling of 1000 health, filled (0x802D).
+        {{.id = kActivate, .destination = DemoLevelLogicGuids::kTimer},
+         {.id = kPlayerMaxHealth, .destination = kDemoPlayerGuid, .data = {0x44, 0x7A, 0x00, 0x00, 1}}},
         {{.id = kTrigger, .destination = DemoLevelLogicGuids::kSpawner}},
     };
 }

@@ -480,18 +480,22 @@ TEST_F(TolvoClient, LoadingAndUnloadingAnUnderslungWeaponAnimateTheCharacterAndI
 TEST_F(TolvoClient, ABarrelUnloadingCutShortShowsTheSilencerOnlyWhileItIsFitted) {
     KX_Actor_Attachment_System* const attachments = m_pxTolvo->Attachments();
     ASSERT_NE(attachments, nullptr);
-    if (!attachments->AttachmentExists(KX_Weapon_Dodeza::kBarrelAttachmentModel)) {
-        auto* const silencer = new Tavik_Animation(Tavik_GetHashID(kSkin));
-        ASSERT_TRUE(attachments->AddAttachment(m_pxTolvo->GetPosableAnimation(), KX_Weapon_Dodeza::kBarrelAttachmentModel,
-                                               0, silencer));
-    }
+    // Each rifle takes its parts, the barrel model among them, off the body when it goes.
+    const auto hangSilencerModel = [&] {
+        if (!attachments->AttachmentExists(KX_Weapon_Dodeza::kBarrelAttachmentModel)) {
+            auto* const silencer = new Tavik_Animation(Tavik_GetHashID(kSkin));
+            ASSERT_TRUE(attachments->AddAttachment(m_pxTolvo->GetPosableAnimation(),
+                                                   KX_Weapon_Dodeza::kBarrelAttachmentModel, 0, silencer));
+        }
+    };
     for (const bool fitted : {true, false}) {
         SCOPED_TRACE(fitted ? "silencer fitted" : "no silencer");
         auto* const rifle = new KX_Weapon_Dodeza(kGuid);
+        m_pxTolvo->GiveWeapon(rifle);
+        hangSilencerModel();
         if (fitted) {
             rifle->AttachSilencer();
         }
-        m_pxTolvo->GiveWeapon(rifle);
         attachments->HideAttachment(KX_Weapon_Dodeza::kBarrelAttachmentModel, fitted);
         ASSERT_GE(m_pxTolvo->AddSecondaryAnim(10, 1.0f, false, true, true), 0);
         EXPECT_TRUE(m_pxTolvo->RemoveSecondaryAnim(10, false));
@@ -500,6 +504,7 @@ TEST_F(TolvoClient, ABarrelUnloadingCutShortShowsTheSilencerOnlyWhileItIsFitted)
     // A finished unloading leaves the model as the rifle put it.
     auto* const rifle = new KX_Weapon_Dodeza(kGuid);
     m_pxTolvo->GiveWeapon(rifle);
+    hangSilencerModel();
     attachments->HideAttachment(KX_Weapon_Dodeza::kBarrelAttachmentModel, false);
     ASSERT_GE(m_pxTolvo->AddSecondaryAnim(10, 1.0f, false, true, true), 0);
     m_pxTolvo->FinishLayer(10);
