@@ -59,7 +59,9 @@ void DemoSquadWriter::AddEntities(ChunkWriter& chunks) {
         elite.aiBlock = AIBlockWriter::Block(AIBlockRecord{.teamGuid = DemoSquadNames::kEliteTeamGuid,
                                                            .guardZoneGuid = DemoInfantryNames::kGuardZoneGuid,
                                                            .combatZoneGuid = DemoInfantryNames::kCombatZoneGuid,
-                                                           .goalType = DemoSquadNames::kEliteGoal});
+                                                           .goalType = DemoSquadNames::kEliteGoal,
+                                                           // Like the hall's soldiers, their rounds go wide of players.
+                                                           .shootToMissMode = 2});
         EntityFileWriter::Entity(chunks, {.guid = DemoSquadNames::kEliteGuids[index],
                                           .type = kNPCType,
                                           .data = NPCRecordWriter::Record(elite)});
