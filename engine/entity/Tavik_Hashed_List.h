@@ -5,6 +5,8 @@
 // T needs GetGuid() and IsDestroyed(). The list holds pointers only; it never deletes an object.
 #pragma once
 
+#include <type_traits>
+
 #include "engine/core/Tavik_Base.h"
 
 #include <cassert>
@@ -86,7 +88,9 @@ public:
 
     // Files an entity again after its GUID changed from oldGuid (an object that is listed here and is
     // then given its real GUID by another part of itself). Nothing happens when it is not listed under
-    // the old GUID's bucket, or while an iterator is open (the node cannot move during a walk).
+    // the old GUID's bucket, or while an iterator is open (the node cannot move during a walk). The
+    // entity is given as its own most derived type known to the caller and compared as a T: the other
+    // nodes are then not converted, as an object still being built cannot be cast to a virtual base.
     template <class U>
     void Rekey(const U* entity, uint32_t oldGuid) {
         if (entity == nullptr || m_uBucketCount == 0 || m_iIteratorCount > 0) {
@@ -95,7 +99,15 @@ public:
         const uint32_t oldBucket = BucketOf(oldGuid);
         Node* previous = nullptr;
         for (Node* node = m_apxBuckets[oldBucket]; node != nullptr; previous = node, node = node->m_pxNext) {
-            if (static_cast<const U*>(node->m_pxEntity) != entity) {
+            bool same = false;
+            if constexpr (std::is_convertible_v<const U*, const T*>) {
+                same = node->m_pxEntity == static_cast<const T*>(entity);
+            } else {
+                // Only a base of T is known (a part that cannot name its list's type): each node is
+                // converted to it.
+                same = static_cast<const U*>(node->m_pxEntity) == entity;
+            }
+            if (!same) {
                 continue;
             }
             const uint32_t newBucket = BucketOf(node->m_pxEntity->GetGuid());

@@ -201,7 +201,7 @@ void KX_ClientActor_Player::RefileUnderGuid(uint32_t previousGuid) {
     if (guid == previousGuid) {
         return;
     }
-    const Tavik_Entity* const self = this;
+    const KX_ClientActor_Player* const self = this;
     Tavik_Entity_Renderable::s_xList.GetHashed().Rekey(self, previousGuid);
     Tavik_ClientEntity_PhysicalObject::s_xList.Rekey(self, previousGuid);
     KX_ClientEntity_HittableObject::s_xList.Rekey(self, previousGuid);

@@ -127,7 +127,8 @@ TEST_P(VizazLockCheck, TheLockIsKeptOrDropped) {
     m_pxRifle->GetUnderslungWeapon()->SetLockedOn(true);
     KX_Weapon_VizazLauncher::AddToVizazTargetList(target);
     struct Holder : KX_Weapon_Dodeza {
-        static void Hold(KX_Weapon_Dodeza& rifle, uint32_t guid) { static_cast<Holder&>(rifle).m_uAutoAimTarget = guid; }
+        // Through a member pointer: the rifle is no Holder, so it is never cast to one.
+        static void Hold(KX_Weapon_Dodeza& rifle, uint32_t guid) { rifle.*(&Holder::m_uAutoAimTarget) = guid; }
     };
     Holder::Hold(*m_pxRifle, target->GetGuid());
     m_pxRifle->UpdateAutoAim();

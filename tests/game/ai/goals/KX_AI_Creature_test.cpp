@@ -51,6 +51,10 @@ protected:
         if (m_pxAI != nullptr) {
             m_pxAI->DeleteAllBehaviours();
         }
+        // A test that tears down and sets up again between cases leaves no pointer into the old world.
+        m_pxAI = nullptr;
+        m_pxGoal = nullptr;
+        m_pxNPC = nullptr;
         KX_AI_Location_System::Shutdown();
         SquadWorld::TearDown();
         KX_AI_Placement_New_Support::UnregisterBehaviour(KX_AI_BEHAVIOUR_CREATURE_ATTACK_ENEMIES);
