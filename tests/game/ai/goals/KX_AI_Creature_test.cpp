@@ -228,33 +228,35 @@ TEST_F(CreatureWorld, APounceComesOnceEveryFiveSecondsAndHurtsOnlyCloseInItsFirs
                             Case{"never near enough", 2.0f, 2.0f, 0.0f, 0.0f}}) {
         SCOPED_TRACE(row.name);
         MakeCreature(20);
-        KX_ServerActor_NPC* const prey = MakePrey({0, 0, row.startDistance});
-        See(kPreyGuid, prey->GetPosition());
-        KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
-        Attack attack(m_pxAI, &message);
-        const float slice = Slice();
-        std::vector<float> pounces;
-        bool moved = false;
-        float firstDamage = -1.0f;
-        for (float time = 0.0f; time < 7.0f; time += slice) {
-            if (firstDamage < 0.0f && time > 4.5f) {
-                firstDamage = 100.0f - prey->GetHealth();
+        {  // the behaviour ends before the world it runs in
+            KX_ServerActor_NPC* const prey = MakePrey({0, 0, row.startDistance});
+            See(kPreyGuid, prey->GetPosition());
+            KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+            Attack attack(m_pxAI, &message);
+            const float slice = Slice();
+            std::vector<float> pounces;
+            bool moved = false;
+            float firstDamage = -1.0f;
+            for (float time = 0.0f; time < 7.0f; time += slice) {
+                if (firstDamage < 0.0f && time > 4.5f) {
+                    firstDamage = 100.0f - prey->GetHealth();
+                }
+                if (!moved && time >= row.moveAfter) {
+                    prey->SetPosition({0, 0, row.laterDistance});
+                    See(kPreyGuid, prey->GetPosition());
+                    moved = true;
+                }
+                m_pxAI->GetCurrentAnimRequests().ClearAll();
+                attack.Update();
+                if (m_pxAI->GetCurrentAnimRequests().CheckFlag(Attack::kAnimPounce)) {
+                    pounces.push_back(time);
+                }
             }
-            if (!moved && time >= row.moveAfter) {
-                prey->SetPosition({0, 0, row.laterDistance});
-                See(kPreyGuid, prey->GetPosition());
-                moved = true;
-            }
-            m_pxAI->GetCurrentAnimRequests().ClearAll();
-            attack.Update();
-            if (m_pxAI->GetCurrentAnimRequests().CheckFlag(Attack::kAnimPounce)) {
-                pounces.push_back(time);
-            }
+            ASSERT_EQ(pounces.size(), 2u);
+            EXPECT_FLOAT_EQ(pounces[0], 0.0f);
+            EXPECT_NEAR(pounces[1], 5.0f, slice + 1e-3f);
+            EXPECT_FLOAT_EQ(firstDamage, row.damage) << "hurt once at most by the first pounce";
         }
-        ASSERT_EQ(pounces.size(), 2u);
-        EXPECT_FLOAT_EQ(pounces[0], 0.0f);
-        EXPECT_NEAR(pounces[1], 5.0f, slice + 1e-3f);
-        EXPECT_FLOAT_EQ(firstDamage, row.damage) << "hurt once at most by the first pounce";
         TearDown();
         SetUp();
     }
@@ -302,26 +304,28 @@ TEST_F(CreatureWorld, ALostTargetIsGivenUpAfter20sNearWhereItWasSeenOr1sAwayButN
                             Case{"injured", 20.0f, true, 0.0f}}) {
         SCOPED_TRACE(row.name);
         MakeCreature(20);
-        KX_ServerActor_NPC* const prey = MakePrey({0, 0, 11.0f});
-        See(kPreyGuid, prey->GetPosition());
-        KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
-        Attack attack(m_pxAI, &message);
-        m_pxAI->GetTacticalSystem().SetInjured(row.injured);
-        attack.Update();
-        m_pxAI->GetKnowledgeSystem().DestroyAllKnowledge();
-        attack.Update();
-        prey->SetPosition({0, 0, row.moveTo});
-        const float slice = Slice();
-        float time = slice;
-        while (!attack.IsFinished() && time < 30.0f) {
+        {  // the behaviour ends before the world it runs in
+            KX_ServerActor_NPC* const prey = MakePrey({0, 0, 11.0f});
+            See(kPreyGuid, prey->GetPosition());
+            KX_AI_TM_SwitchState message = Message(kPreyGuid, prey->GetPosition());
+            Attack attack(m_pxAI, &message);
+            m_pxAI->GetTacticalSystem().SetInjured(row.injured);
             attack.Update();
-            time += slice;
-        }
-        if (row.expectedEnd > 0.0f) {
-            EXPECT_TRUE(attack.IsFinished());
-            EXPECT_NEAR(time, row.expectedEnd, 2.0f * slice + 1e-3f);
-        } else {
-            EXPECT_FALSE(attack.IsFinished());
+            m_pxAI->GetKnowledgeSystem().DestroyAllKnowledge();
+            attack.Update();
+            prey->SetPosition({0, 0, row.moveTo});
+            const float slice = Slice();
+            float time = slice;
+            while (!attack.IsFinished() && time < 30.0f) {
+                attack.Update();
+                time += slice;
+            }
+            if (row.expectedEnd > 0.0f) {
+                EXPECT_TRUE(attack.IsFinished());
+                EXPECT_NEAR(time, row.expectedEnd, 2.0f * slice + 1e-3f);
+            } else {
+                EXPECT_FALSE(attack.IsFinished());
+            }
         }
         TearDown();
         SetUp();
