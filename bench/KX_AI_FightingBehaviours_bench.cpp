@@ -1,9 +1,10 @@
-// The creatures' and EMP soldiers' fighting behaviours.
-// BM_AI_CreatureAndEmpBehaviours_32: one frame's behaviour updates of 32 NPCs fighting a player 20 m away,
-// 16 creatures (attacking: deciding, strafing, rushing, pounce and bite checks) and 16 EMP soldiers
-// (defending: charging and discharging their pulse), each with the player in sight. Its reference
-// BM_AI_CreatureAndEmpBehaviours_32_Ref walks the same 32 NPCs with their behaviour slots emptied, so the
-// ratio is the cost of the behaviours themselves.
+// The fighting behaviours of the squad kinds and of the creatures and EMP soldiers.
+// BM_AI_SquadBehaviours_32: one frame's behaviour updates of 32 NPCs attacking a player 20 m away, 16
+// elite soldiers (covering-fire cycle in one AI team) and 16 shotgun-men (charging), each with the player
+// in sight. BM_AI_CreatureAndEmpBehaviours_32: the same for 16 creatures (attacking: deciding, strafing,
+// rushing, pounce and bite checks) and 16 EMP soldiers (defending: charging and discharging their pulse).
+// Each _Ref walks the same 32 NPCs with their behaviour slots emptied, so the ratio is the cost of the
+// behaviours themselves.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -24,12 +25,30 @@
 
 namespace {
 
-constexpr uint32_t kFirstGuid = 44000;
-constexpr uint32_t kTeamGuid = 43999;
 constexpr uint32_t kPlayerGuid = 1000;
 constexpr uint32_t kNPCs = 32;
 constexpr float kFrameStep = 1.0f / 30.0f;
 constexpr float kPlayerDistance = 20.0f;
+
+// One kind of NPC in the pair: its character type, its goal and the state it is ordered into.
+struct Kind {
+    int32_t charType;
+    KX_AI_LTG_TYPE goal;
+    KX_AI_State state;
+};
+
+// Two kinds, alternating over the 32 NPCs; their team takes the GUID before the first NPC's.
+struct Pairing {
+    uint32_t firstGuid;
+    Kind kinds[2];
+};
+
+const Pairing kSquad{43000,
+                     {{KX_ServerEntity_AITeam::kEliteCharType, KX_AI_LTG_ELITE_SKIRMER, KX_AI_STATE_ATTACK},
+                      {4, KX_AI_LTG_SHOTGUNMAN, KX_AI_STATE_ATTACK}}};
+const Pairing kCreaturesAndEmp{44000,
+                               {{20, KX_AI_LTG_CREATURE, KX_AI_STATE_ATTACK},
+                                {16, KX_AI_LTG_EMP, KX_AI_STATE_DEFENDING}}};
 
 // The player as the NPC's senses would have filed a sighting of him.
 void SeePlayer(KX_AI_System& ai) {
@@ -46,21 +65,21 @@ void SeePlayer(KX_AI_System& ai) {
     ai.GetKnowledgeSystem().GetSeenList().AddToFront(record);
 }
 
-void RunCreatureAndEmpBehaviours(benchmark::State& state, bool emptySlots) {
+void RunFightingBehaviours(benchmark::State& state, const Pairing& pairing, bool emptySlots) {
     const BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = kFrameStep;
     KX_AI_Placement_New_Support::Initialise();
     KX_AI_UpdateScheduler::PrePlayInitialise();
     KX_Conversation_System::Initialise();
-    auto* team = new KX_ServerEntity_AITeam(kTeamGuid);
+    auto* team = new KX_ServerEntity_AITeam(pairing.firstGuid - 1);
     team->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_FIFTH, 32);
     KX_ServerActor_Player::Create(kPlayerGuid, Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f), Tavik_Matrix_3x3(), false);
     std::vector<std::unique_ptr<Tavik_Dynamic_DynamicObject>> bodies;
     std::vector<KX_AI_System*> minds;
     for (uint32_t index = 0; index < kNPCs; ++index) {
-        const bool creature = index % 2 == 0;
-        const int32_t charType = creature ? 20 : 16;
-        auto* npc = new KX_ServerActor_NPC(kFirstGuid + index);
+        const Kind& kind = pairing.kinds[index % 2];
+        const int32_t charType = kind.charType;
+        auto* npc = new KX_ServerActor_NPC(pairing.firstGuid + index);
         npc->SetCharType(charType);
         npc->SetHealth(100.0f);
         bodies.push_back(std::make_unique<Tavik_Dynamic_DynamicObject>());
@@ -70,16 +89,17 @@ void RunCreatureAndEmpBehaviours(benchmark::State& state, bool emptySlots) {
         team->AddMember(npc->GetGuid());
         team->SetCharType(npc->GetGuid(), charType);
         KX_AI_System* const ai = npc->GetAISystem();
-        ai->SetTeamGuid(kTeamGuid);
+        ai->SetTeamGuid(pairing.firstGuid - 1);
         ai->GetGuardParameters().m_fCombatZoneRadius = 100.0f;
-        ai->AddLongTermGoal(creature ? KX_AI_LTG_CREATURE : KX_AI_LTG_EMP);
+        ai->AddLongTermGoal(kind.goal);
         minds.push_back(ai);
     }
     for (KX_AI_System* ai : minds) {
         ai->Update(true);
         SeePlayer(*ai);
         KX_AI_TM_SwitchState order;
-        order.m_eState = ai->GetActiveGoal()->GetType() == KX_AI_LTG_CREATURE ? KX_AI_STATE_ATTACK : KX_AI_STATE_DEFENDING;
+        order.m_eState = ai->GetActiveGoal()->GetType() == pairing.kinds[0].goal ? pairing.kinds[0].state
+                                                                               : pairing.kinds[1].state;
         order.m_uTargetGuid = kPlayerGuid;
         order.m_eAlertSource = KX_AI_ALERT_SIGHTING;
         order.m_xPosition = Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f);
@@ -112,9 +132,17 @@ void RunCreatureAndEmpBehaviours(benchmark::State& state, bool emptySlots) {
     KX_Conversation_System::Shutdown();
 }
 
-void BM_AI_CreatureAndEmpBehaviours_32(benchmark::State& state) { RunCreatureAndEmpBehaviours(state, false); }
-void BM_AI_CreatureAndEmpBehaviours_32_Ref(benchmark::State& state) { RunCreatureAndEmpBehaviours(state, true); }
+void BM_AI_SquadBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kSquad, false); }
+void BM_AI_SquadBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kSquad, true); }
+void BM_AI_CreatureAndEmpBehaviours_32(benchmark::State& state) {
+    RunFightingBehaviours(state, kCreaturesAndEmp, false);
+}
+void BM_AI_CreatureAndEmpBehaviours_32_Ref(benchmark::State& state) {
+    RunFightingBehaviours(state, kCreaturesAndEmp, true);
+}
 
+BENCHMARK(BM_AI_SquadBehaviours_32);
+BENCHMARK(BM_AI_SquadBehaviours_32_Ref);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32_Ref);
 
