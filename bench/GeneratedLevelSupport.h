@@ -12,6 +12,9 @@
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_Environment_System.h"
+#include "engine/physics/Tavik_LOS.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/physics/Tavik_LBAABB_Tree.h"
 #include "engine/physics/Tavik_Module_Handler.h"
 #include "tools/lib/LevelWorldWriter.h"
@@ -131,5 +134,25 @@ public:
 private:
     Tavik_Module_Handler* savedHandler_ = nullptr;
 };
+
+// A plain 20 x 20 x 5 box room, made once, for the benchmarks that move players about a hall.
+inline ModuleLevel& BoxHall() {
+    static ModuleLevel* level = [] {
+        tools::LevelModule hall;
+        hall.name = "hall";
+        hall.mesh = tools::LevelWorldWriter::BoxRoom(20.0f, 20.0f, 5.0f);
+        return new ModuleLevel({hall});
+    }();
+    return *level;
+}
+
+// A line of sight against the box hall's polygons alone (no entities); the answer holds until the next call.
+inline Tavik_LOS_OutputData* BoxHallOnly(const Tavik_LOS_InputData& input) {
+    static Tavik_LOS_OutputData answer;
+    answer.Reset(input.m_fMaxDistance);
+    Tavik_LOS::SetPolyFilters(input);
+    answer.m_bHitEnvironment = BoxHall().Handler().FindPolyInLOS_New(&input, &answer);
+    return &answer;
+}
 
 }  // namespace bench_level

@@ -28,25 +28,6 @@
 
 namespace {
 
-bench_level::ModuleLevel& CoverHall() {
-    static bench_level::ModuleLevel* level = [] {
-        tools::LevelModule hall;
-        hall.name = "cover_hall";
-        hall.mesh = tools::LevelWorldWriter::BoxRoom(20.0f, 20.0f, 5.0f);
-        return new bench_level::ModuleLevel({hall});
-    }();
-    return *level;
-}
-
-Tavik_LOS_OutputData g_xAnswer;
-
-Tavik_LOS_OutputData* HallOnly(const Tavik_LOS_InputData& input) {
-    g_xAnswer.Reset(input.m_fMaxDistance);
-    Tavik_LOS::SetPolyFilters(input);
-    g_xAnswer.m_bHitEnvironment = CoverHall().Handler().FindPolyInLOS_New(&input, &g_xAnswer);
-    return &g_xAnswer;
-}
-
 // A local player whose probes meet the hall and whose wall record the bench sets.
 class CoverPlayer : public KX_ClientActor_Player {
 public:
@@ -83,7 +64,7 @@ public:
         m_uWallFlags |= kWallFlagFound;
     }
     const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override {
-        return input != nullptr ? HallOnly(*input) : nullptr;
+        return input != nullptr ? bench_level::BoxHallOnly(*input) : nullptr;
     }
 };
 
@@ -140,7 +121,7 @@ private:
 };
 
 void BM_CoverPoll_EdgeAimFire(benchmark::State& state) {
-    if (!CoverHall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }
@@ -162,7 +143,7 @@ void BM_CoverPoll_EdgeAimFire(benchmark::State& state) {
 BENCHMARK(BM_CoverPoll_EdgeAimFire);
 
 void BM_MantleStart_VaultableWall(benchmark::State& state) {
-    if (!CoverHall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }
@@ -189,7 +170,7 @@ void BM_MantleStart_VaultableWall(benchmark::State& state) {
 BENCHMARK(BM_MantleStart_VaultableWall);
 
 void BM_CoverMoves_CanPlaceBoxAt_Ref(benchmark::State& state) {
-    if (!CoverHall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }

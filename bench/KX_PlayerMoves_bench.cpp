@@ -30,30 +30,11 @@ namespace {
 
 constexpr uint32_t kCharacters = 8;
 
-bench_level::ModuleLevel& Hall() {
-    static bench_level::ModuleLevel* level = [] {
-        tools::LevelModule hall;
-        hall.name = "hall";
-        hall.mesh = tools::LevelWorldWriter::BoxRoom(20.0f, 20.0f, 5.0f);
-        return new bench_level::ModuleLevel({hall});
-    }();
-    return *level;
-}
-
-Tavik_LOS_OutputData g_xAnswer;
-
-Tavik_LOS_OutputData* HallOnly(const Tavik_LOS_InputData& input) {
-    g_xAnswer.Reset(input.m_fMaxDistance);
-    Tavik_LOS::SetPolyFilters(input);
-    g_xAnswer.m_bHitEnvironment = Hall().Handler().FindPolyInLOS_New(&input, &g_xAnswer);
-    return &g_xAnswer;
-}
-
 // A player character of another machine whose probes meet the hall.
 class HallCharacter : public KX_ClientActor_Tolvo {
 public:
     const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override {
-        return input != nullptr ? HallOnly(*input) : nullptr;
+        return input != nullptr ? bench_level::BoxHallOnly(*input) : nullptr;
     }
 };
 
@@ -72,7 +53,7 @@ public:
     }
     bool Valid() const { return m_pxClientBody != nullptr && GetMovementSystem() != nullptr; }
     const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override {
-        return input != nullptr ? HallOnly(*input) : nullptr;
+        return input != nullptr ? bench_level::BoxHallOnly(*input) : nullptr;
     }
 };
 
@@ -124,7 +105,7 @@ std::vector<HallCharacter*> MakeCharacters() {
 }
 
 void BM_DetectWalls_Eight(benchmark::State& state) {
-    if (!Hall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }
@@ -140,7 +121,7 @@ void BM_DetectWalls_Eight(benchmark::State& state) {
 BENCHMARK(BM_DetectWalls_Eight);
 
 void BM_DetectWalls_Eight_Ref(benchmark::State& state) {
-    if (!Hall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }
@@ -152,7 +133,7 @@ void BM_DetectWalls_Eight_Ref(benchmark::State& state) {
     for (auto _ : state) {
         for (uint32_t character = 0; character < kCharacters; ++character) {
             for (const Tavik_LOS_InputData& ray : rays) {
-                benchmark::DoNotOptimize(HallOnly(ray));
+                benchmark::DoNotOptimize(bench_level::BoxHallOnly(ray));
             }
         }
     }
@@ -160,7 +141,7 @@ void BM_DetectWalls_Eight_Ref(benchmark::State& state) {
 BENCHMARK(BM_DetectWalls_Eight_Ref);
 
 void BM_MovePoll_NoKey(benchmark::State& state) {
-    if (!Hall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }
@@ -179,7 +160,7 @@ void BM_MovePoll_NoKey(benchmark::State& state) {
 BENCHMARK(BM_MovePoll_NoKey);
 
 void BM_MovePoll_NoKey_Ref(benchmark::State& state) {
-    if (!Hall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }
@@ -187,14 +168,14 @@ void BM_MovePoll_NoKey_Ref(benchmark::State& state) {
     Tavik_LOS_InputData ray;
     ray.Initialise(Tavik_Vector_3(0.0f, -0.5f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 999, 3.0f, true, 0u);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(HallOnly(ray));
+        benchmark::DoNotOptimize(bench_level::BoxHallOnly(ray));
     }
 }
 BENCHMARK(BM_MovePoll_NoKey_Ref);
 
 // A post 0.1 across and 12 high through the player's body: no place within a thousand tries fits.
 void BM_FixPlayerPosition_Worst(benchmark::State& state) {
-    if (!Hall().Loaded()) {
+    if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
     }
