@@ -2,6 +2,9 @@
 // BM_AutoAim_Frame: one frame of the local player's auto-aim over 200 hostile characters with three
 // auto-target points each, in a grid 5 to 24 m ahead (some inside the aim radius, so rays are cast on
 // improvements); its reference BM_AutoAim_ProjectionRef projects the same 600 points to the screen.
+// BM_RifleAutoAim_Frame: the same with the rifle chip fitted, so the rifle aims by its own rules over the
+// general target list, none answering rays (the worst case: every improvement casts a ray and none is
+// kept); its reference BM_RifleAutoAim_ProjectionRef projects the same 600 points.
 // BM_Rifle_Update_4Underslung: one frame of four client rifles, each carrying an underslung shotgun;
 // its reference BM_Weapon_Update_4Base updates four base weapons.
 #include <benchmark/benchmark.h>
@@ -17,6 +20,7 @@
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 
@@ -39,8 +43,13 @@ public:
 
 class AimWorld : public BenchEntityWorld {
 public:
-    AimWorld() {
+    // With the rifle chip's first level the rifle aims by its own rules over the general target list;
+    // without it the weapon base's auto-aim runs.
+    explicit AimWorld(bool rifleChip) : m_bRifleChip(rifleChip) {
         Tavik_Animation_System::Initialise();
+        if (m_bRifleChip) {
+            KX_Upgradeable_Object::Initialise();
+        }
         m_iSavedGameType = KX_Settings::s_eGameType;
         KX_Settings::s_eGameType = 0;
         for (uint32_t index = 0; index < kHostiles; ++index) {
@@ -50,15 +59,25 @@ public:
             auto* const hostile = new BenchHostile();
             hostile->Initialise(place, 0.0f, 100.0f, 0);
             hostile->SetInvisibleFlag(false);
+            if (m_bRifleChip) {
+                KX_Weapon::AddToTargetList(hostile);
+            }
         }
         m_pxPlayer = KX_ClientActor_Player::Create(0, 0);
         if (m_pxPlayer != nullptr) {
+            if (m_bRifleChip) {
+                KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1,
+                                                       KX_Weapon_Dodeza::FEATURE_NORMAL, m_pxPlayer->GetGUID());
+            }
             m_pxPlayer->SetupWeapon(KX_WEAPON_DODEZA);
         }
     }
     ~AimWorld() {
         KX_ClientActor_Player::DeleteAll();
         KX_Settings::s_eGameType = m_iSavedGameType;
+        if (m_bRifleChip) {
+            KX_Upgradeable_Object::Initialise();
+        }
     }
     AimWorld(const AimWorld&) = delete;
     AimWorld& operator=(const AimWorld&) = delete;
@@ -66,11 +85,12 @@ public:
     KX_ClientActor_Player* m_pxPlayer = nullptr;
 
 private:
+    bool m_bRifleChip = false;
     int32_t m_iSavedGameType = 0;
 };
 
-void BM_AutoAim_Frame(benchmark::State& state) {
-    AimWorld world;
+void RunAutoAimFrame(benchmark::State& state, bool rifleChip, const char* reference) {
+    AimWorld world(rifleChip);
     KX_Weapon* const weapon = world.m_pxPlayer != nullptr ? world.m_pxPlayer->GetWeapon() : nullptr;
     if (weapon == nullptr || !weapon->UseAutoAim()) {
         state.SkipWithError("no local player's rifle");
@@ -82,12 +102,13 @@ void BM_AutoAim_Frame(benchmark::State& state) {
         benchmark::DoNotOptimize(weapon->GetAutoAimTarget());
     }
     state.counters["target_found"] = weapon->GetAutoAimTarget() != KX_Weapon::kGuidNone ? 1.0 : 0.0;
-    state.SetLabel("ref=BM_AutoAim_ProjectionRef");
+    state.SetLabel(reference);
 }
+void BM_AutoAim_Frame(benchmark::State& state) { RunAutoAimFrame(state, false, "ref=BM_AutoAim_ProjectionRef"); }
 BENCHMARK(BM_AutoAim_Frame)->Unit(benchmark::kMicrosecond);
 
-void BM_AutoAim_ProjectionRef(benchmark::State& state) {
-    AimWorld world;
+void RunProjectionRef(benchmark::State& state, bool rifleChip) {
+    AimWorld world(rifleChip);
     std::vector<const BenchHostile*> hostiles;
     for (uint32_t index = 0; index < kHostiles; ++index) {
         hostiles.push_back(static_cast<const BenchHostile*>(KX_ClientEntity_Actor::s_xList.FindObject(kFirstHostileGuid + index)));
@@ -105,7 +126,16 @@ void BM_AutoAim_ProjectionRef(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
+void BM_AutoAim_ProjectionRef(benchmark::State& state) { RunProjectionRef(state, false); }
 BENCHMARK(BM_AutoAim_ProjectionRef)->Unit(benchmark::kMicrosecond);
+
+void BM_RifleAutoAim_Frame(benchmark::State& state) {
+    RunAutoAimFrame(state, true, "ref=BM_RifleAutoAim_ProjectionRef");
+}
+BENCHMARK(BM_RifleAutoAim_Frame)->Unit(benchmark::kMicrosecond);
+
+void BM_RifleAutoAim_ProjectionRef(benchmark::State& state) { RunProjectionRef(state, true); }
+BENCHMARK(BM_RifleAutoAim_ProjectionRef)->Unit(benchmark::kMicrosecond);
 
 void BM_Rifle_Update_4Underslung(benchmark::State& state) {
     BenchEntityWorld world;
