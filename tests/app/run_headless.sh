@@ -90,8 +90,8 @@ grep -q '^NPC templates: 8 loaded$' <<<"$output"
 for guard in 5711 5712; do
   [ "$(grep -c "^NPC $guard AI: team 5703, guard zone 5700, 0 patrol points\$" <<<"$output")" = 1 ]
 done
-# The EMP soldier guards the hall's far corner in a team of its own.
-[ "$(grep -c '^NPC 5745 AI: team 5705, guard zone 999, 2 patrol points$' <<<"$output")" = 1 ]
+# The EMP soldier, which its spawner brings in late, is in a team of its own and holds one corner.
+[ "$(grep -c '^NPC 5745 AI: team 5705, guard zone 999, 1 patrol points$' <<<"$output")" = 1 ]
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"

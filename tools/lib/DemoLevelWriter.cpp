@@ -95,7 +95,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoNPCWriter::AddEntities(chunks);
     DemoInfantryWriter::AddEntities(chunks);
     DemoSquadWriter::AddEntities(chunks);
-    DemoEmpWriter::AddEntities(chunks);
+    DemoEmpWriter::AddEntities(chunks, DemoEmpFirstBlock());
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
 }

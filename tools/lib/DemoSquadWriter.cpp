@@ -44,9 +44,10 @@ void DemoSquadWriter::AddTemplates(std::vector<NPCTemplateRecord>& templates) {
 }
 
 void DemoSquadWriter::AddEntities(ChunkWriter& chunks) {
-    // Two elites at the hall's east and west guard points, a few metres from the corner cover, holding
-    // the hall's guard zone inside its combat zone.
-    const std::array<std::array<float, 3>, 2> positions = {{{7.0f, 0.0f, -6.0f}, {-7.0f, 0.0f, 6.0f}}};
+    // Two elites on the hall's east side, a few metres from the two east corners' cover, holding the
+    // hall's guard zone inside its combat zone; the player's grenade lands in the far north-west, so
+    // they fight in turns rather than flee it.
+    const std::array<std::array<float, 3>, 2> positions = {{{7.0f, 0.0f, -6.0f}, {7.0f, 0.0f, 6.0f}}};
     for (uint32_t index = 0; index < 2; ++index) {
         NPCRecord elite;
         elite.actor.charType = DemoSquadNames::kEliteType;
