@@ -212,13 +212,13 @@ std::vector<FrontEndExtras::Picture> FrontEndExtras::Pictures() {
 }
 
 FrontEndExtras::Picture FrontEndExtras::StatsBackground() {
-    return {"graphics/Frontend/stats.tpl", Gradient(128, 96, {8, 20, 26, 255}, {20, 48, 40, 255}, {60, 110, 80, 255})};
+    return {"graphics/frontend/stats.tpl", Gradient(128, 96, {8, 20, 26, 255}, {20, 48, 40, 255}, {60, 110, 80, 255})};
 }
 
 bool FrontEndExtras::Write(const std::string& discFolder) {
     bool written = true;
-    WriteDisc(discFolder, "Misc/Pedia.tvkBE", PediaFile(kLanguageAmerican), written);
-    WriteDisc(discFolder, "Misc/Credit.tvkBE", CreditFile(kLanguageAmerican), written);
+    WriteDisc(discFolder, "misc/Pedia.tvkBE", PediaFile(kLanguageAmerican), written);
+    WriteDisc(discFolder, "misc/Credit.tvkBE", CreditFile(kLanguageAmerican), written);
     for (const Picture& picture : Pictures()) {
         WriteDisc(discFolder, picture.discName, WriteTpl({picture.image}), written);
     }

@@ -36,7 +36,7 @@ public:
         TplImage image;
     };
     static std::vector<Picture> Pictures();
-    // The debriefing's background, "graphics/Frontend/stats.tpl".
+    // The debriefing's background, "graphics/frontend/stats.tpl".
     static Picture StatsBackground();
 
     // Writes the text pages (American English), the pictures and the closing videos into the folder.
