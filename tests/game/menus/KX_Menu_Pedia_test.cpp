@@ -246,6 +246,25 @@ TEST_F(Pedia, FromASectionToAnEntryAndBackFreesTheTextOnlyOnLeaving) {
     EXPECT_TRUE(PediaLoaded()) << "loaded again on the next visit";
 }
 
+// The pointer has no back key on this console: the Back button leaves through the tab's back item, and
+// that leaves the encyclopaedia as fully as the key does.
+TEST_F(Pedia, TheBackButtonFreesTheTextToo) {
+    ASSERT_TRUE(RunAction(KX_MENUACTION_GOTO_PAGE, nullptr, KX_MENUPAGE_PEDIA_SECTIONS));
+    ASSERT_TRUE(ReachTop(KX_MENUPAGE_PEDIA_SECTIONS_TAB));
+    auto* sectionsTab = GetPage<KX_Menu_Pedia_SectionsTab>(KX_MENUPAGE_PEDIA_SECTIONS_TAB);
+    sectionsTab->m_pxListBox->SetSelectedItem(3);
+    EXPECT_FALSE(sectionsTab->DoItemAction(0));
+    ASSERT_TRUE(ReachTop(KX_MENUPAGE_PEDIA_INDEX_TAB));
+    EXPECT_TRUE(GetPage<KX_Menu_Pedia_IndexTab>(KX_MENUPAGE_PEDIA_INDEX_TAB)->DoItemAction(KX_MenuTab::kBackItem));
+    ASSERT_TRUE(ReachTop(KX_MENUPAGE_PEDIA_SECTIONS_TAB));
+    EXPECT_EQ(sectionsTab->m_pxListBox->GetSelectedItemIndex(), 3) << "the section list kept its row";
+    EXPECT_TRUE(PediaLoaded());
+    EXPECT_TRUE(sectionsTab->DoItemAction(KX_MenuTab::kBackItem));
+    ASSERT_TRUE(FramesUntil([] { return Tavik_MenuSystem::GetNumCurrentLayers() == 0; }));
+    EXPECT_FALSE(PediaLoaded());
+    EXPECT_EQ(sectionsTab->m_iSelectedRow, -1);
+}
+
 TEST_F(Pedia, TheViewerReadsUnlockedEntriesOnceAndSaysWhatUnlocksTheOthers) {
     auto* picture = GetPage<KX_Menu_PediaEntry_PictureTab>(KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB);
     ASSERT_NE(picture, nullptr);
