@@ -28,8 +28,15 @@
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_DifficultyMenu.h"
+#include "game/menus/KX_Menu_PediaEntry_InfoTab.h"
+#include "game/menus/KX_Menu_PediaEntry_Tab.h"
+#include "game/menus/KX_Menu_PediaIndex.h"
+#include "game/menus/KX_Menu_Pedia_IndexTab.h"
+#include "game/menus/KX_Menu_Pedia_Sections.h"
+#include "game/menus/KX_Menu_Pedia_SectionsTab.h"
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_OptionsMenu.h"
+#include "game/menus/KX_TabbedMenu.h"
 #include "game/menus/KX_PlayerSettingsMenu.h"
 #include "game/menus/KX_ProfileMenu.h"
 #include "game/menus/KX_SP_LevelMenu.h"
@@ -129,16 +136,6 @@ constexpr ShellName kShellNames[] = {
     {KX_MENUPAGE_LOBBY_CHARACTER_TAB, "KX_Lobby_CharacterTab"},
     {KX_MENUPAGE_LOBBY_OPTIONS_TAB, "KX_Lobby_OptionsTab"},
     {KX_MENUPAGE_LOBBY_CHAT_TAB, "KX_Lobby_ChatTab"},
-    {KX_MENUPAGE_PEDIA_INDEX_TAB, "KX_Menu_Pedia_IndexTab"},
-    {KX_MENUPAGE_PEDIA_INDEX, "KX_Menu_PediaIndex"},
-    {KX_MENUPAGE_PEDIA_ENTRY, "KX_TabbedMenu"},
-    {KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB, "KX_Menu_PediaEntry_PictureTab"},
-    {KX_MENUPAGE_PEDIA_ENTRY_INFO_TAB, "KX_Menu_PediaEntry_InfoTab"},
-    {KX_MENUPAGE_PEDIA_ENTRY_PORTRAIT_TAB, "KX_Menu_PediaEntry_PortraitTab"},
-    {KX_MENUPAGE_PEDIA_ENTRY_ART_TAB, "KX_Menu_PediaEntry_ArtTab"},
-    {KX_MENUPAGE_PEDIA_ENTRY_COMIC_TAB, "KX_Menu_PediaEntry_ComicTab"},
-    {KX_MENUPAGE_PEDIA_SECTIONS, "KX_Menu_Pedia_Sections"},
-    {KX_MENUPAGE_PEDIA_SECTIONS_TAB, "KX_Menu_Pedia_SectionsTab"},
 };
 
 // Page 7: a list page titled "load game" showing at most seven rows.
@@ -195,6 +192,27 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             return new (std::nothrow) KX_ExtrasMenu();
         case KX_MENUPAGE_CINEMATICS:
             return new (std::nothrow) KX_CinematicsMenu();
+        case KX_MENUPAGE_PEDIA_SECTIONS:
+            return new (std::nothrow) KX_Menu_Pedia_Sections();
+        case KX_MENUPAGE_PEDIA_SECTIONS_TAB:
+            return new (std::nothrow) KX_Menu_Pedia_SectionsTab();
+        case KX_MENUPAGE_PEDIA_INDEX:
+            return new (std::nothrow) KX_Menu_PediaIndex();
+        case KX_MENUPAGE_PEDIA_INDEX_TAB:
+            return new (std::nothrow) KX_Menu_Pedia_IndexTab();
+        case KX_MENUPAGE_PEDIA_ENTRY:
+            // The entry viewer is a plain tabbed page; the index gives it the entry's tabs.
+            return new (std::nothrow) KX_TabbedMenu(KX_MENUPAGE_PEDIA_ENTRY);
+        case KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB:
+            return new (std::nothrow) KX_Menu_PediaEntry_PictureTab();
+        case KX_MENUPAGE_PEDIA_ENTRY_INFO_TAB:
+            return new (std::nothrow) KX_Menu_PediaEntry_InfoTab();
+        case KX_MENUPAGE_PEDIA_ENTRY_PORTRAIT_TAB:
+            return new (std::nothrow) KX_Menu_PediaEntry_PortraitTab();
+        case KX_MENUPAGE_PEDIA_ENTRY_ART_TAB:
+            return new (std::nothrow) KX_Menu_PediaEntry_ArtTab();
+        case KX_MENUPAGE_PEDIA_ENTRY_COMIC_TAB:
+            return new (std::nothrow) KX_Menu_PediaEntry_ComicTab();
         case KX_MENUPAGE_DEBRIEF_BASE:
             return new (std::nothrow) KX_DebriefMenu_Base();
         case KX_MENUPAGE_DEBRIEF:

@@ -1,5 +1,7 @@
 #include "game/menus/KX_PediaData.h"
 
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_PlayerProfile.h"
 
 // Each information page is followed by its pictures in the order portrait, art, comic; a page's group
@@ -130,4 +132,76 @@ uint32_t KX_PediaData::GetTotalUnlockedPages(int32_t level, uint32_t salvage) {
         unlocked += IsUnlocked(record, level, salvage) ? 1 : 0;
     }
     return unlocked;
+}
+
+bool KX_PediaData::IsRead(uint32_t record, const KX_PlayerProfile* profile) {
+    return profile != nullptr && record < kNumEntries && profile->m_aucPediaPageRead[record] != 0;
+}
+
+KX_PediaData::MARK KX_PediaData::GetMark(uint32_t record, const KX_PlayerProfile* profile) {
+    if (!IsUnlocked(record, profile)) {
+        return MARK_LOCKED;
+    }
+    return IsRead(record, profile) ? MARK_READ : MARK_UNREAD;
+}
+
+KX_PediaData::MARK KX_PediaData::GetSectionMark(uint32_t heading, const KX_PlayerProfile* profile) {
+    bool anyRead = false;
+    const uint32_t end = GetSectionEnd(heading);
+    for (uint32_t record = heading + 1; record < end; ++record) {
+        if (!IsUnlocked(record, profile)) {
+            continue;
+        }
+        if (!IsRead(record, profile)) {
+            return MARK_UNREAD;
+        }
+        anyRead = true;
+    }
+    return anyRead ? MARK_READ : MARK_LOCKED;
+}
+
+void KX_PediaData::WriteMark(MARK mark, char16_t* out) {
+    switch (mark) {
+        case MARK_UNREAD:
+            out[0] = kHighlightColourCode;
+            out[1] = kUnreadGlyph;
+            break;
+        case MARK_READ:
+            out[0] = kRestoreColourCode;
+            out[1] = kReadGlyph;
+            break;
+        default:
+            out[0] = kRestoreColourCode;
+            out[1] = kLockedGlyph;
+            break;
+    }
+    out[2] = kRestoreColourCode;
+    out[3] = u' ';
+}
+
+uint32_t KX_PediaData::GetGroupEnd(uint32_t record) {
+    uint32_t end = record + 1;
+    while (end < kNumEntries && s_axPediaEntries[end].m_eKind != KIND_HEADING &&
+           s_axPediaEntries[end].m_eKind != KIND_INFORMATION) {
+        ++end;
+    }
+    return end < kNumEntries ? end : kNumEntries;
+}
+
+uint32_t KX_PediaData::GetSectionEnd(uint32_t heading) {
+    uint32_t end = heading + 1;
+    while (end < kNumEntries && s_axPediaEntries[end].m_eKind != KIND_HEADING) {
+        ++end;
+    }
+    return end < kNumEntries ? end : kNumEntries;
+}
+
+uint32_t KX_PediaData::GetTextPageID() {
+    static const uint32_t s_uPageID = Tavik_GetHashID(kTextPageName);
+    return s_uPageID;
+}
+
+const char16_t* KX_PediaData::GetString(int32_t id) {
+    const char16_t* const text = Tavik_LocalisedText::GetString(id, GetTextPageID());
+    return text != nullptr ? text : u"";
 }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs the game headless on the demo disc three times, each exiting 0: a few frames that end through the
+# Runs the game headless on the demo disc four times, each exiting 0: a few frames that end through the
 # power path; the shipped input script through the front end from an empty save folder (the profile
 # "Ann" created on the on-screen keyboard and stored, single player, a difficulty, the map-route loading
 # screen, play, back to the front end, shut down); and the debug start of the demo level, which finds
 # the stored profile and shows the level's props made on both halves and the player placed at its start.
+# A fourth run walks the extras (demo/extras_input.txt).
 set -euo pipefail
 game="$1"
 disc="$2"
@@ -95,3 +96,22 @@ done
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"
+
+# The extras walk from an empty save folder: the profile "Ann", the extras page, the encyclopaedia's
+# sections, the first section's index, the campaign page's four tabs and back out, the prologue from the
+# cinematics, the credits to their end and the main menu; then a game starts so the run ends in play.
+extras_save="$save/extras"
+mkdir -p "$extras_save"
+output=$("$game" --disc "$disc" --save-dir "$extras_save" --input "$(dirname "$script")/extras_input.txt" \
+  --play-frames 30 --frames 5000 --headless-null)
+echo "$output"
+pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
+if ! grep -qE '^2 35 19 23 (19 )?4 45 55 56 48 47 49 50 51 53 54 48 47 55 56 45 46 45 35 17 35 4 5 6 ' <<<"$pages"; then
+  echo "extras pages: $pages"
+  exit 1
+fi
+grep -qi '^Opening misc/Pedia.tvkBE' <<<"$output"
+grep -qi '^Opening graphics/pedia/I_BG.tpl' <<<"$output"
+grep -qi '^Opening FMV/ntsc/cutscene/prologue.bik' <<<"$output"
+grep -qi '^Opening misc/Credit.tvkBE' <<<"$output"
+expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "

@@ -63,7 +63,7 @@ TEST_F(DemoTextFilesTest, EachLanguageFileLoadsItsStartUpStrings) {
         EXPECT_EQ(Text(Tavik_LocalisedText::GetString(1016)), xCase.pwszLoading) << xCase.pszFile;
         EXPECT_NE(Tavik_LocalisedText::GetString(1001), nullptr) << xCase.pszFile;
         EXPECT_EQ(Tavik_LocalisedText::GetString(1015), nullptr) << xCase.pszFile;
-        EXPECT_EQ(Tavik_LocalisedText::GetString(1017), nullptr) << xCase.pszFile;
+        EXPECT_EQ(Tavik_LocalisedText::GetString(1021), nullptr) << xCase.pszFile;
     }
     // A file of another language than the one asked for loads, but its table is refused.
     ASSERT_TRUE(Tavik_LocalisedText::Initialise("misc\\french.tvkBE", TAVIK_LANGUAGE_SPANISH));

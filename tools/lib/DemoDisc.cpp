@@ -9,6 +9,7 @@
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoWorldEffectsWriter.h"
+#include "tools/lib/FrontEndExtrasWriter.h"
 #include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
@@ -98,7 +99,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     const bool frontEndPictures = WriteFrontEndPictures(discFolder);
     const bool sounds = WriteCoreSoundBanks(discFolder);
     const bool music = WriteDemoMusic(discFolder);
-    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures && sounds && music;
+    const bool extras = FrontEndExtras::Write(discFolder);
+    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures && sounds && music && extras;
 }
 
 }  // namespace tools

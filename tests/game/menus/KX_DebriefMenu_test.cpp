@@ -75,6 +75,17 @@ TEST_F(Debrief, ListsTheLevelsFiguresAndGoesOnOrBack) {
     EXPECT_EQ(Values(), cleared) << "leaving clears the figures; no shots, no accuracy row";
 }
 
+TEST_F(Debrief, CountsTheEncyclopaediaPagesTheLevelOpened) {
+    auto* profile = new KX_PlayerProfile(0, false);
+    profile->m_iHighestLevelCompleted = 0;
+    profile->m_uTotalSalvage = 0;
+    KX_Settings::SetPlayerProfile(profile, 0);
+    KX_DebriefMenu::s_uPreviousTotalSalvageInProfile = 0;
+    KX_Settings::s_uLevel = 0;
+    ASSERT_TRUE(m_pxPage->OnActivate());
+    EXPECT_EQ(Values()[2], u"9") << "level 0 without salvage: 22 pages open against 13 before it";
+}
+
 TEST_F(Debrief, AfterTheLastLevelOneButtonAndTheFirstCompletionMessageOnce) {
     KX_Settings::s_uLevel = KX_DebriefMenu::kLastLevel;
     KX_DebriefMenu::s_bJustCompletedGameForTheFirstTime = true;

@@ -1,0 +1,46 @@
+// The demo disc's content for the front end's extras: the encyclopaedia's and the credits' text pages
+// ("Misc\Pedia.tvkBE", "Misc\Credit.tvkBE"), the first section's pictures, the debriefing's background
+// "\Frontend\stats.bmp" and the closing videos ("cutscene/CS_13_O", "cutscene/easter") as slates.
+//
+//     std::vector<uint8_t> file = tools::FrontEndExtras::PediaFile(6);  // the page in American English
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/lib/TplWriter.h"
+
+namespace tools {
+
+class FrontEndExtras {
+public:
+    static constexpr const char* kPediaPageName = "Pedia";
+    static constexpr const char* kCreditPageName = "Credit";
+    static constexpr uint32_t kNumPediaStrings = 107;
+    static constexpr uint32_t kNumCreditStrings = 83;
+
+    // The encyclopaedia's strings by id: section headings, every entry's title and text, the list and
+    // tab labels and the requirement lines.
+    static std::vector<std::u16string> PediaStrings();
+    // The credits' 83 strings in table order.
+    static std::vector<std::u16string> CreditStrings();
+    // A resource file holding the page in one language (a console of another language does not take it).
+    static std::vector<uint8_t> PediaFile(int32_t language);
+    static std::vector<uint8_t> CreditFile(int32_t language);
+
+    // The encyclopaedia's first section's pictures (information page, art, comic) as the texture
+    // manager finds them: "graphics/pedia/<name>.tpl".
+    struct Picture {
+        std::string discName;
+        TplImage image;
+    };
+    static std::vector<Picture> Pictures();
+    // The debriefing's background, "graphics/frontend/stats.tpl".
+    static Picture StatsBackground();
+
+    // Writes the text pages (American English), the pictures and the closing videos into the folder.
+    static bool Write(const std::string& discFolder);
+};
+
+}  // namespace tools
