@@ -1,7 +1,9 @@
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <new>
+#include <utility>
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
@@ -15,7 +17,6 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_Collision_Object.h"
-#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -181,9 +182,6 @@ void KX_ClientVehicle_Virud::Build(const KX_Msg_Virud_Create& message) {
             Tavik_Animation* const figure = MakeFigure(skin, look.m_uSeatedAnim, true);
             if (figure == nullptr) {
                 continue;
-            }
-            if (message.m_auRiderTextures[seat] != 0) {
-                figure->m_iOwnerWord = Tavik_Texture_Management::GetIndexFromHashID(message.m_auRiderTextures[seat]);
             }
             if (!m_pxAttachments->AddAttachment(model, look.m_uAttachment, look.m_uMarker, figure)) {
                 delete figure;

@@ -25,6 +25,7 @@
 #include "game/ai/KX_AI_Tactical_System.h"
 #include "game/ai/KX_ServerEntity_NPCSpawner.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -45,6 +46,7 @@ constexpr uint32_t kRiderKillWeapon = 91;
 constexpr uint32_t kPoseFlags = 0x03000000u;
 constexpr uint32_t kPFXModeIdle = 1;
 constexpr uint32_t kPFXModeBoost = 2;
+constexpr uint32_t kLogFlags = 2;
 
 bool CheatIgnoresPlayers() { return KX_CheatSystem::s_abCheatStatus[kCheatMachinesIgnorePlayers]; }
 
@@ -467,6 +469,9 @@ void KX_ServerVehicle_Virud::Level() {
 
 void KX_ServerVehicle_Virud::HandleNewPointType(uint32_t type) {
     KX_ServerActor_Vehicle::HandleNewPointType(type);
+    if (type != KX_TRACKPOINT_NONE) {
+        KX_Connection::Log(kLogFlags, u"Virud %u reaches a point of type 0x%04X", GetGuid(), type);
+    }
     if (!IsAnySeatOccupied()) {
         return;  // nobody to put down: the drop point is passed
     }
@@ -529,6 +534,8 @@ bool KX_ServerVehicle_Virud::FindFigureEnd(uint32_t seat, uint32_t animation, bo
 
 void KX_ServerVehicle_Virud::ReleaseRider(uint32_t seat, const Tavik_Vector_3& position,
                                           const Tavik_Matrix_3x3& orientation) {
+    KX_Connection::Log(kLogFlags, u"Virud %u puts down the rider of seat %u at (%.2f, %.2f, %.2f)", GetGuid(), seat,
+                       static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z));
     if (KX_ServerEntity_NPCSpawner* const spawner = KX_ServerEntity_NPCSpawner::s_xList.FindObject(m_auSpawners[seat])) {
         spawner->SetPosition(position);
         spawner->SetOrientation(orientation);
