@@ -161,7 +161,8 @@ void KX_DebugShowcase::BurnSoldier() {
          it.Next(false)) {
         KX_ClientEntity_Actor* const actor = it.GetCurrent();
         if (dynamic_cast<KX_ClientActor_Player*>(actor) == nullptr &&
-            dynamic_cast<KX_ClientActor_Vehicle*>(actor) == nullptr && !actor->IsInvisible() && actor->GetHealth() > 0.0f &&
+            dynamic_cast<KX_ClientActor_Vehicle*>(actor) == nullptr && !actor->IsInvisible() &&
+            actor->GetHealth() > 0.0f &&
             actor->GetPosableAnimation() != nullptr && actor->GetPosableAnimation()->GetSkin() != nullptr) {
             soldier = actor;
             break;

@@ -99,5 +99,42 @@ TEST_F(ClientVirud, EngineEffectStatesAndShortMessages) {
     delete virud;
 }
 
+TEST_F(ClientVirud, TrailsRunFromFiveUnitsPerSecond) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    // The dropship keeps its own pose, so each update places it at once.
+    virud->DeleteInterpolator();
+    Tavik_Timers::s_fGameTime = 0.125f;
+    float z = 3.0f;
+    float time = 1.0f;
+    auto moveBy = [&](float step) {
+        z += step;
+        KX_Msg_Virud_ClientUpdate update;
+        update.m_xVehicle.m_xActor.m_fHealth = 200.0f;
+        update.m_xVehicle.m_xActor.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
+        update.m_xPosition = Tavik_Vector_3(1.0f, -20.0f, z);
+        std::vector<uint8_t> data = Encode(update);
+        time += 1.0f;
+        EXPECT_TRUE(DeliverTo(*virud, 0x8043, data, time));
+        virud->Update();
+    };
+    moveBy(0.0f);
+    EXPECT_FALSE(virud->AreTrailsRunning());
+    struct Step {
+        const char* name;
+        float step;
+        bool running;
+    };
+    const Step steps[] = {{"4.9 u/s", 0.6125f, false}, {"5.0 u/s", 0.625f, true}, {"still 5.0", 0.625f, true},
+                          {"4.9 u/s again", 0.6125f, false}, {"standing", 0.0f, false}};
+    for (const Step& step : steps) {
+        moveBy(step.step);
+        EXPECT_NEAR(virud->GetCurrentPosition().z, z, 1e-4f) << step.name;
+        EXPECT_EQ(virud->AreTrailsRunning(), step.running) << step.name;
+    }
+    delete virud;
+}
+
 }  // namespace KX_ClientVehicle_Virud_test_scope
 }  // namespace
