@@ -10,7 +10,9 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Timers.h"
+#include "game/ai/KX_ServerEntity_NPCSpawner.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "tools/lib/LevelLogicRecordWriter.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 
@@ -214,6 +216,31 @@ TEST_F(ServerVirud, AShotAtASeatKillsThatRiderAndHurtsTheHull) {
     virud->TakeDamageByMessage(&damage);
     EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x0D000000u) << "not a seat";
     virud->TakeDamageByMessage(nullptr);
+}
+
+TEST_F(ServerVirud, AKilledRiderIsToldByAReliableDeadlyDamageMessage) {
+    const std::vector<uint8_t> record = tools::LevelLogicRecordWriter::Spawner({.npcs = {5001}});
+    ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6000, 0x8023, record), nullptr);
+    Virud* virud = MakeVirud("none", 0xF0000000u);
+    virud->SetPosition(Tavik_Vector_3(1.0f, -8.0f, 2.0f));
+    virud->SetSpawner(2, 6000);
+    Outbox().clear();
+    virud->KillPassenger(0xC206D6B6u);
+    const std::vector<Sent> sent = SentOf(KX_Msg_Damage::kMessageID);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].destination, 5001u);
+    EXPECT_EQ(sent[0].source, kGuid);
+    EXPECT_TRUE(sent[0].reliable);
+    const KX_Msg_Damage damage = sent[0].As<KX_Msg_Damage>();
+    EXPECT_EQ(damage.m_fTotalDamage, 1.0e30f);
+    EXPECT_EQ(damage.m_uFlags, 0x10u);
+    EXPECT_EQ(damage.m_uWeapon, 91u);
+    EXPECT_EQ(damage.m_uAttackerGuid, kGuid);
+    EXPECT_EQ(damage.m_xDirection.y, -8.0f) << "the dropship's position rides in the direction field";
+    // A seat whose spawner is missing is only emptied.
+    virud->KillPassenger(0xC206D6B5u);
+    EXPECT_EQ(SentOf(KX_Msg_Damage::kMessageID).size(), 1u);
+    EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x09000000u);
 }
 
 TEST_F(ServerVirud, RecordsOfOtherVersionsReadNothing) {
