@@ -16,6 +16,7 @@
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/fx/KX_ElectricArc_System.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/vehicles/KX_ClientActor_Vehicle.h"
 
 KX_DebugShowcase* KX_DebugShowcase::s_pxCurrent = nullptr;
 const Tavik_Vector_3 KX_DebugShowcase::kArcStart(-2.0f, -1.6f, 5.0f);
@@ -153,12 +154,15 @@ void KX_DebugShowcase::Render() {
 }
 
 void KX_DebugShowcase::BurnSoldier() {
-    // The level's soldier: the first living actor that is not a player and has a skin.
+    // The level's soldier: the first living actor that is not a player or a vehicle and has a skin. (A
+    // vehicle's riders wait unseen until they are put down; a vehicle is no soldier.)
     KX_ClientEntity_Actor* soldier = nullptr;
     for (Tavik_Hashed_List_It<KX_ClientEntity_Actor> it(KX_ClientEntity_Actor::s_xList, false); !it.Done();
          it.Next(false)) {
         KX_ClientEntity_Actor* const actor = it.GetCurrent();
-        if (dynamic_cast<KX_ClientActor_Player*>(actor) == nullptr && actor->GetHealth() > 0.0f &&
+        if (dynamic_cast<KX_ClientActor_Player*>(actor) == nullptr &&
+            dynamic_cast<KX_ClientActor_Vehicle*>(actor) == nullptr && !actor->IsInvisible() &&
+            actor->GetHealth() > 0.0f &&
             actor->GetPosableAnimation() != nullptr && actor->GetPosableAnimation()->GetSkin() != nullptr) {
             soldier = actor;
             break;

@@ -80,6 +80,8 @@
 #include "game/vehicles/KX_ClientVehicle_PatrolBoat.h"
 #include "game/vehicles/KX_ClientVehicle_TraitorVirud.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
+#include "game/vehicles/KX_Msg_Vehicle_ClientUpdate.h"
+#include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 #include "game/weapons/KX_ClientEntity_BoatMortarShell.h"
 #include "game/weapons/KX_ClientEntity_FragmentMortar_Bomblet.h"
@@ -426,9 +428,9 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 0x8047, nullptr},  // KX_Msg_Zizadozor_ClientUpdate
     {kMsgClientUpdate, 0x8049, nullptr},  // KX_Msg_DrillProbe_ClientUpdate
     {kMsgActorUpdate, 0x8000, &KX_Message_Tolvo_ClientUpdate::RegisterFields},
-    {kMsgActorUpdate, 0x8024, nullptr},   // KX_Msg_Virud_ClientUpdate
-    {kMsgActorUpdate, 0x804E, nullptr},   // KX_Msg_Virud_ClientUpdate
-    {kMsgActorUpdate, 0x8025, nullptr},   // KX_Msg_Vehicle_ClientUpdate
+    {kMsgActorUpdate, 0x8024, &KX_Msg_Virud_ClientUpdate::RegisterFields},
+    {kMsgActorUpdate, 0x804E, &KX_Msg_Virud_ClientUpdate::RegisterFields},
+    {kMsgActorUpdate, 0x8025, &KX_Msg_Vehicle_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x8037, nullptr},   // KX_Msg_AttackVirud_ClientUpdate
     {kMsgActorUpdate, kAnyClassification, &KX_Message_Actor_ClientUpdate::RegisterFields},
     {kMsgProjectileUpdate, kAnyClassification, &KX_Msg_Projectile_ClientUpdate::RegisterFields},

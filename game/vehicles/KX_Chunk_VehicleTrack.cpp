@@ -38,7 +38,7 @@ bool KX_Chunk_VehicleTrack::Process(Tavik_Chunk_Stream& xStream) {
     }
     pxTrack->m_uNameHash = Tavik_GetHashID(szName);
     pxTrack->m_xName.Set(szName);
-    pxTrack->m_uSecondNameHash = szSecondName[0] != '\0' ? Tavik_GetHashID(szSecondName) : 0;
+    pxTrack->SetNextName(szSecondName);
 
     Tavik_Vector_3* pxPoints = uCount > 0 ? new (std::nothrow) Tavik_Vector_3[uCount] : nullptr;
     if (uCount > 0 && pxPoints == nullptr) {
@@ -63,7 +63,7 @@ bool KX_Chunk_VehicleTrack::Process(Tavik_Chunk_Stream& xStream) {
     xStream.ReadU32(pxTrack->m_uTrackFlags);
     if (uVersion >= 2) {
         for (uint32_t i = 0; i < uCount; ++i) {
-            xStream.ReadFloat(pxTrack->m_pfVehiclePointValues[i]);
+            xStream.ReadFloat(pxTrack->m_pfSpeedChanges[i]);
         }
     }
     if (xStream.IsInError()) {
@@ -71,7 +71,8 @@ bool KX_Chunk_VehicleTrack::Process(Tavik_Chunk_Stream& xStream) {
         return false;
     }
     pxTrack->CalculateLengths();
-    // Listed only once whole, so that a refused chunk leaves no half-read track behind.
-    KX_Vehicle_Track::s_xList.Append(pxTrack);
+    // Listed only once whole, so that a refused chunk leaves no half-read track behind; at the head, so
+    // that a track loaded later hides an older one of the same name.
+    KX_Vehicle_Track::s_xList.Prepend(pxTrack);
     return true;
 }

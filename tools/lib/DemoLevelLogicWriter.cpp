@@ -2,6 +2,7 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/DemoNPCWriter.h"
+#include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/LevelLogicRecordWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
@@ -75,7 +76,9 @@ std::vector<std::vector<StaticMessageRecord>> DemoLevelLogicWriter::MessageBlock
         // soldiers' opening bursts on any difficulty: a ceiling of 1000 health, filled (0x802D).
         {{.id = kActivate, .destination = DemoLevelLogicGuids::kTimer},
          {.id = kPlayerMaxHealth, .destination = kDemoPlayerGuid, .data = {0x44, 0x7A, 0x00, 0x00, 1}}},
-        {{.id = kTrigger, .destination = DemoLevelLogicGuids::kSpawner}},
+        // The timer also wakes the troop dropship, which flies in over the hall.
+        {{.id = kTrigger, .destination = DemoLevelLogicGuids::kSpawner},
+         {.id = kActivate, .destination = DemoVehicleNames::kVirudGuid}},
     };
 }
 

@@ -13,6 +13,7 @@
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoEmpWriter.h"
+#include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
@@ -96,6 +97,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoInfantryWriter::AddEntities(chunks);
     DemoSquadWriter::AddEntities(chunks);
     DemoEmpWriter::AddEntities(chunks, DemoEmpFirstBlock());
+    DemoVehicleWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
 }
@@ -368,6 +370,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddAtmosphere(chunks);
     AddSounds(chunks);
     DemoGrenadeWriter::AddSounds(chunks);
+    DemoVehicleWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
     AddDemoTriggerMessages(chunks);
@@ -377,6 +380,8 @@ std::vector<uint8_t> DemoLevelChunks() {
     // shape when it is made.
     DemoProps::AddModels(chunks);
     DemoGrenadeWriter::AddModels(chunks);
+    DemoVehicleWriter::AddModels(chunks);
+    DemoVehicleWriter::AddTrack(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());

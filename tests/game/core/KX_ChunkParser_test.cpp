@@ -254,19 +254,23 @@ TEST_F(KXChunkParserTest, VehicleTracksAtEachVersion) {
     Track(writer, 3, 2);  // unknown version: skipped
     ASSERT_TRUE(Load(writer));
     ASSERT_EQ(KX_Vehicle_Track::s_xList.m_uCount, 2u);
-    const KX_Vehicle_Track* first = KX_Vehicle_Track::s_xList.m_pxFirst;
+    // The track loaded last heads the list.
+    const KX_Vehicle_Track* second = KX_Vehicle_Track::s_xList.m_pxFirst;
+    const KX_Vehicle_Track* first = second->m_pxNext;
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->m_uNameHash, Tavik_GetHashID("track_a"));
-    EXPECT_EQ(first->m_uSecondNameHash, 0u);
+    EXPECT_EQ(first->m_uNextNameHash, 0u);
+    EXPECT_FALSE(first->HasNextTrack());
     EXPECT_EQ(first->GetNumberOfPoints(), 3);
     EXPECT_EQ(first->GetPoints()[2].x, 2.0f);
-    EXPECT_EQ(first->m_pfVehiclePointValues[2], 0.0f);
+    EXPECT_EQ(first->m_pfSpeedChanges[2], 0.0f);
     EXPECT_EQ(first->m_puPointFlags[0], 0x1u);
     EXPECT_EQ(first->m_uTrackFlags, 0x40u);
     // The lengths are computed once read: two unit sections.
     EXPECT_NEAR(first->GetTotalLength(), 2.0f, 1e-3f);
-    const KX_Vehicle_Track* second = first->m_pxNext;
-    EXPECT_EQ(second->m_uSecondNameHash, Tavik_GetHashID("track_b"));
-    EXPECT_EQ(second->m_pfVehiclePointValues[1], 2.0f);
+    EXPECT_EQ(second->m_uNextNameHash, Tavik_GetHashID("track_b"));
+    EXPECT_STREQ(second->m_xNextName.GetText(), "track_b");
+    EXPECT_EQ(second->m_pfSpeedChanges[1], 2.0f);
 }
 
 TEST_F(KXChunkParserTest, AVehicleTrackWhosePointsAreNotInTheChunkIsRefused) {

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 80, IsA<KX_ClientEntity_VirudWreck>, 0x804A},
         MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 80, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
         MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 80, IsA<KX_ClientEntity_Projectile>, 0x8099},
-        MessageKind{"VirudCreate", 0x807D, 0x8024, 12, IsA<KX_ClientVehicle_Virud>, 0x8024},
+        MessageKind{"VirudCreate", 0x807D, 0x8024, 96, IsA<KX_ClientVehicle_Virud>, 0x8024},
         MessageKind{"DrillProbeCreate", 0x8099, 0x8049, 12, IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
     [](const ::testing::TestParamInfo<MessageKind>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,105 @@
+// The track-following vehicles.
+// BM_Virud_TrackFollowing_20x50: one frame of 20 troop dropships, each flying its own track among 50
+// loaded tracks of 200 points (the track found by name, the passed point found from the distance by a
+// linear walk, speed easing, the spline's position and orientation, the smooth turn, the cannon's place).
+// Its reference BM_Virud_TrackFollowing_20x50_Ref does the same point and pose queries for as many
+// vehicles with the passed point found by binary search, and nothing else.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "bench/BenchEntityWorld.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "game/vehicles/KX_ServerVehicle_Virud.h"
+#include "game/vehicles/KX_Vehicle_Track.h"
+
+namespace {
+
+constexpr int kTracks = 50;
+constexpr int kPoints = 200;
+constexpr int kVehicles = 20;
+constexpr float kFrameStep = 1.0f / 30.0f;
+
+std::string TrackName(int index) { return "bench_track_" + std::to_string(index); }
+
+// Winding level routes: 200 points five units apart, looping so the vehicles never stop.
+void LoadTracks() {
+    for (int index = 0; index < kTracks; ++index) {
+        auto* const track = new KX_Vehicle_Track();
+        std::vector<Tavik_Vector_3> points;
+        for (int point = 0; point < kPoints; ++point) {
+            const float along = static_cast<float>(point) * 5.0f;
+            points.emplace_back(static_cast<float>(index) * 10.0f + 3.0f * std::sin(along * 0.05f), -20.0f, along);
+        }
+        track->SetPoints(kPoints, points.data());
+        track->m_uTrackFlags = KX_Vehicle_Track::kTrackFlagLoop | KX_Vehicle_Track::kTrackFlagClosed;
+        const std::string name = TrackName(index);
+        track->m_xName.Set(name.c_str());
+        track->m_uNameHash = Tavik_GetHashID(name.c_str());
+        track->CalculateLengths();
+        KX_Vehicle_Track::s_xList.Prepend(track);
+    }
+}
+
+int BinarySearchAfter(const KX_Vehicle_Track& track, float distance) {
+    const int count = track.GetNumberOfPoints();
+    const float* const distances = track.m_pfDistances;
+    distance = std::clamp(distance, distances[0], distances[count - 1]);
+    return static_cast<int>(std::lower_bound(distances, distances + count, distance) - distances);
+}
+
+void BM_Virud_TrackFollowing_20x50(benchmark::State& state) {
+    const BenchEntityWorld world;
+    Tavik_Timers::s_fGameTime = kFrameStep;
+    LoadTracks();
+    std::vector<KX_ServerVehicle_Virud*> dropships;
+    for (int index = 0; index < kVehicles; ++index) {
+        auto* const virud = new KX_ServerVehicle_Virud(static_cast<uint32_t>(70000 + index));
+        virud->SetTrackName(TrackName(index * 2).c_str());
+        virud->SetVehicleFlags(KX_ServerVehicle_Virud::FLAG_IGNORE_PLAYERS);
+        virud->SetDistance(static_cast<float>(index) * 37.0f);
+        dropships.push_back(virud);
+    }
+    for (auto _ : state) {
+        for (KX_ServerVehicle_Virud* virud : dropships) {
+            virud->Update();
+        }
+        benchmark::DoNotOptimize(dropships.front()->GetDistance());
+    }
+    KX_Vehicle_Track::DeleteAll();
+}
+BENCHMARK(BM_Virud_TrackFollowing_20x50);
+
+void BM_Virud_TrackFollowing_20x50_Ref(benchmark::State& state) {
+    LoadTracks();
+    std::vector<float> distances(kVehicles);
+    for (int index = 0; index < kVehicles; ++index) {
+        distances[index] = static_cast<float>(index) * 37.0f;
+    }
+    for (auto _ : state) {
+        for (int index = 0; index < kVehicles; ++index) {
+            const KX_Vehicle_Track* const track = KX_Vehicle_Track::FindTrack(Tavik_GetHashID(TrackName(index * 2).c_str()));
+            const int after = BinarySearchAfter(*track, distances[index]);
+            const int passed = after > 0 ? after - 1 : 0;
+            benchmark::DoNotOptimize(track->GetPointType(passed));
+            distances[index] += 10.0f * kFrameStep;
+            if (distances[index] > track->GetTotalLength()) {
+                distances[index] = 0.0f;
+            }
+            Tavik_Vector_3 position;
+            Tavik_Matrix_3x3 orientation;
+            track->GetPositionFromDistance(distances[index], &position);
+            track->GetOrientationFromDistance(distances[index], &orientation);
+            benchmark::DoNotOptimize(position);
+            benchmark::DoNotOptimize(orientation);
+        }
+    }
+    KX_Vehicle_Track::DeleteAll();
+}
+BENCHMARK(BM_Virud_TrackFollowing_20x50_Ref);
+
+}  // namespace

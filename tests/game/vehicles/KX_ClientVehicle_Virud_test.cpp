@@ -1,0 +1,140 @@
+// The troop dropship's client half: its create message, the engine-effect states, the Doppler pitch of
+// its engines and the messages of a drop.
+#include "game/vehicles/KX_ClientVehicle_Virud.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/vehicles/KX_Msg_Virud.h"
+#include "tests/game/actors/ClientActorTestSupport.h"
+
+namespace {
+namespace KX_ClientVehicle_Virud_test_scope {
+
+using namespace client_actor_test;
+
+class ClientVirud : public ClientActorWorld {
+protected:
+    static KX_Msg_Virud_Create CreateMessage() {
+        KX_Msg_Virud_Create create;
+        create.m_xPosition = Tavik_Vector_3(1.0f, -20.0f, 3.0f);
+        create.m_xEuler = Tavik_Vector_3(0.0f, 0.5f, 0.0f);
+        create.m_fHealth = 200.0f;
+        create.m_auRiderGuids[0] = 5001;
+        create.m_auRiderGuids[1] = 5002;
+        create.m_auRiderSkins[0] = 0x24725446u;
+        create.m_auRiderSkins[1] = 0x0033AFC3u;
+        create.m_uConfigured = 0xC0000000u;
+        return create;
+    }
+};
+
+TEST_F(ClientVirud, DopplerPitch) {
+    struct Case {
+        const char* name;
+        float v;
+        float pitch;
+    };
+    const Case cases[] = {{"approaching at 50", 100.0f, 1.5f},   {"still", 0.0f, 1.0f},
+                          {"leaving at 75", -150.0f, 300.0f / 450.0f}, {"leaving faster", -150.5f, 0.5f},
+                          {"approaching fast", 150.5f, 2.0f},     {"at 150", 150.0f, 2.0f}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(KX_ClientVehicle_Virud::DopplerPitch(c.v), c.pitch, 1e-5f) << c.name;
+    }
+}
+
+TEST_F(ClientVirud, MadeFromAWholeCreateMessageOnly) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    EXPECT_EQ(KX_ClientVehicle_Virud::Create(bytes.data(), 95), nullptr);
+    EXPECT_EQ(KX_ClientVehicle_Virud::Create(nullptr, 96), nullptr);
+    KX_ClientVehicle_Virud* virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    EXPECT_EQ(virud->GetRider(1), 5002u);
+    EXPECT_EQ(virud->GetRider(2), 999u);
+    EXPECT_NEAR(virud->GetCurrentPosition().y, -20.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(virud->GetHealth(), 200.0f);
+    EXPECT_TRUE(virud->IsHostile(1000));
+    // Without seat attachments on the model, a GUID that is no rider finds nothing.
+    EXPECT_EQ(virud->GetPassengerAttachment(4242), nullptr);
+    delete virud;
+}
+
+TEST_F(ClientVirud, EngineEffectStatesAndShortMessages) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    struct Case {
+        const char* name;
+        uint32_t mode;
+        float speed;
+        float size;
+        float stateTime;
+    };
+    const Case cases[] = {{"idle", 1, 0.0f, 0.2f, 3.0f}, {"boost", 2, 3.0f, 1.0f, 0.0f}, {"cruise", 0, 1.0f, 1.0f, 3.0f}};
+    for (const Case& c : cases) {
+        KX_Msg_Virud_PFXState state;
+        state.m_uValue = c.mode;
+        std::vector<uint8_t> data = Encode(state);
+        EXPECT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_PFX_STATE, data, 1.0f)) << c.name;
+        EXPECT_EQ(virud->GetEngineSpeedTarget(), c.speed) << c.name;
+        EXPECT_EQ(virud->GetEngineSizeTarget(), c.size) << c.name;
+        EXPECT_EQ(virud->GetEffectStateTime(), c.stateTime) << c.name;
+    }
+    // A short mode message changes nothing.
+    std::vector<uint8_t> shortMode = {0, 0, 1};
+    EXPECT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_PFX_STATE, shortMode, 2.0f));
+    EXPECT_EQ(virud->GetEngineSizeTarget(), 1.0f);
+    // A short update keeps the gun target; a whole one sets it.
+    KX_Msg_Virud_ClientUpdate update;
+    update.m_uGunTarget = 1000;
+    update.m_xVehicle.m_xActor.m_fHealth = 200.0f;
+    std::vector<uint8_t> whole = Encode(update);
+    std::vector<uint8_t> cut(whole.begin(), whole.begin() + 56);
+    EXPECT_TRUE(DeliverTo(*virud, 0x8043, cut, 3.0f));
+    EXPECT_EQ(virud->GetGunTarget(), 999u);
+    EXPECT_TRUE(DeliverTo(*virud, 0x8043, whole, 4.0f));
+    EXPECT_EQ(virud->GetGunTarget(), 1000u);
+    EXPECT_FALSE(virud->HandleMessage(nullptr));
+    delete virud;
+}
+
+TEST_F(ClientVirud, TrailsRunFromFiveUnitsPerSecond) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    // The dropship keeps its own pose, so each update places it at once.
+    virud->DeleteInterpolator();
+    Tavik_Timers::s_fGameTime = 0.125f;
+    float z = 3.0f;
+    float time = 1.0f;
+    auto moveBy = [&](float step) {
+        z += step;
+        KX_Msg_Virud_ClientUpdate update;
+        update.m_xVehicle.m_xActor.m_fHealth = 200.0f;
+        update.m_xVehicle.m_xActor.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
+        update.m_xPosition = Tavik_Vector_3(1.0f, -20.0f, z);
+        std::vector<uint8_t> data = Encode(update);
+        time += 1.0f;
+        EXPECT_TRUE(DeliverTo(*virud, 0x8043, data, time));
+        virud->Update();
+    };
+    moveBy(0.0f);
+    EXPECT_FALSE(virud->AreTrailsRunning());
+    struct Step {
+        const char* name;
+        float step;
+        bool running;
+    };
+    const Step steps[] = {{"4.9 u/s", 0.6125f, false}, {"5.0 u/s", 0.625f, true}, {"still 5.0", 0.625f, true},
+                          {"4.9 u/s again", 0.6125f, false}, {"standing", 0.0f, false}};
+    for (const Step& step : steps) {
+        moveBy(step.step);
+        EXPECT_NEAR(virud->GetCurrentPosition().z, z, 1e-4f) << step.name;
+        EXPECT_EQ(virud->AreTrailsRunning(), step.running) << step.name;
+    }
+    delete virud;
+}
+
+}  // namespace KX_ClientVehicle_Virud_test_scope
+}  // namespace

@@ -1,0 +1,302 @@
+// The troop dropship on the server: drops at the track's drop points (each rider released once), the
+// hover attacks against a player near enough and in view, the cannon's target search, hits on riders,
+// death and its record.
+#include "game/vehicles/KX_ServerVehicle_Virud.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_Timers.h"
+#include "game/ai/KX_ServerEntity_NPCSpawner.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "tools/lib/LevelLogicRecordWriter.h"
+#include "game/vehicles/KX_Msg_Virud.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
+
+namespace {
+namespace KX_ServerVehicle_Virud_test_scope {
+
+using namespace server_player_test;
+using namespace vehicle_test;
+using Virud = KX_ServerVehicle_Virud;
+
+constexpr uint32_t kGuid = 7200;
+
+class ServerVirud : public ServerPlayerWorld {
+protected:
+    void SetUp() override {
+        ServerPlayerWorld::SetUp();
+        m_fSavedStep = Tavik_Timers::s_fGameTime;
+        m_fSavedClock = Tavik_Timers::s_fLocalScaledTime;
+        Tavik_Timers::s_fGameTime = 0.1f;
+        Tavik_Timers::s_fLocalScaledTime = 100.0f;
+    }
+    void TearDown() override {
+        Tavik_Timers::s_fGameTime = m_fSavedStep;
+        Tavik_Timers::s_fLocalScaledTime = m_fSavedClock;
+        ServerPlayerWorld::TearDown();
+        KX_Vehicle_Track::DeleteAll();
+    }
+    // A dropship on the track with the seats configured, already active.
+    static Virud* MakeVirud(const char* track, uint32_t configured) {
+        auto* virud = new Virud(kGuid);
+        virud->SetTrackName(track);
+        virud->SetVehicleFlags(configured | (configured >> 4));
+        return virud;
+    }
+    // Runs updates, the clock moving with them.
+    static void Run(Virud& virud, int32_t updates) {
+        for (int32_t i = 0; i < updates; ++i) {
+            Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
+            virud.Update();
+        }
+    }
+    static std::vector<uint32_t> Modes() {
+        std::vector<uint32_t> modes;
+        for (const Sent& sent : SentOf(KX_MSG_VIRUD_PFX_STATE, Route::CLIENT_ENTITY)) {
+            modes.push_back(sent.Word(0));
+        }
+        return modes;
+    }
+    float m_fSavedStep = 0.0f;
+    float m_fSavedClock = 0.0f;
+};
+
+TEST_F(ServerVirud, BuiltAsATroopDropship) {
+    Virud* virud = new Virud(kGuid);
+    EXPECT_EQ(virud->GetClassification(), 0x8024);
+    EXPECT_EQ(virud->GetCharType(), 14);
+    EXPECT_EQ(virud->GetSkin(), 0x05EDB3FAu);
+    EXPECT_FLOAT_EQ(virud->GetHealth(), 200.0f);
+    EXPECT_EQ(virud->GetVehicleFlags(), 0xFF000000u);
+    ASSERT_NE(virud->GetCurrentWeapon(), nullptr);
+    EXPECT_EQ(Virud::FindVirud(kGuid), virud);
+    EXPECT_EQ(KX_ServerActor_Vehicle::FindVehicle(kGuid), virud);
+}
+
+TEST_F(ServerVirud, TwoRidersAbseilEachReleasedOnceAndItMovesOnAfterFiveSeconds) {
+    tools::VehicleTrack track = StraightTrack("drop", {0.0f, 1.0f, 100.0f});
+    track.points[1].flags |= 0x1000;
+    LoadTrack(track);
+    Virud* virud = MakeVirud("drop", 0xC0000000u);
+    ASSERT_TRUE(virud->IsAnySeatOccupied());
+    Run(*virud, 2);  // at point 1
+    EXPECT_EQ(virud->GetState(), 0u);
+    Run(*virud, 1);  // past it
+    EXPECT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_ABSEILING));
+    EXPECT_EQ(SentOf(KX_MSG_VIRUD_ABSEIL, Route::CLIENT_ENTITY).size(), 1u);
+    const float heldAt = virud->GetDistance();
+    // With no client twin to wait for, the riders go at once; each exactly once however long it hovers.
+    Run(*virud, 48);
+    EXPECT_FALSE(virud->IsAnySeatOccupied());
+    const std::vector<Sent> released = SentOf(KX_MSG_VIRUD_PASSENGER_GONE, Route::CLIENT_ENTITY);
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(released[0].Word(0), 0x06825FC2u);
+    EXPECT_EQ(released[1].Word(0), 0xC206D6B5u);
+    EXPECT_TRUE(released[0].reliable);
+    EXPECT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_ABSEILING)) << "4.9 s in the drop";
+    EXPECT_EQ(virud->GetDistance(), heldAt) << "it holds still";
+    EXPECT_TRUE(Modes().empty());
+    Run(*virud, 2);
+    EXPECT_EQ(virud->GetState(), 0u);
+    EXPECT_EQ(Modes(), (std::vector<uint32_t>{2}));
+    EXPECT_EQ(SentOf(KX_MSG_VIRUD_PASSENGER_GONE).size(), 2u);
+    EXPECT_TRUE(virud->GetAnimFlags().CheckFlag(0x39));
+}
+
+TEST_F(ServerVirud, DropPointsWithEmptySeatsArePassed) {
+    tools::VehicleTrack track = StraightTrack("drop", {0.0f, 1.0f, 2.0f, 100.0f});
+    track.points[1].flags |= 0x1000;
+    track.points[2].flags |= 0x2000;
+    LoadTrack(track);
+    Virud* virud = MakeVirud("drop", 0);
+    Run(*virud, 10);
+    EXPECT_EQ(virud->GetState(), 0u);
+    EXPECT_TRUE(SentOf(KX_MSG_VIRUD_ABSEIL).empty());
+    EXPECT_GT(virud->GetDistance(), 2.5f);
+}
+
+TEST_F(ServerVirud, ActivationLoadsTheConfiguredSeats) {
+    LoadTrack(StraightTrack("drop", {0.0f, 100.0f}));
+    Virud* virud = MakeVirud("drop", 0xA0000000u);
+    virud->SetVehicleFlags(0xA0000000u);  // configured, not yet loaded
+    virud->SetActive(false);
+    Tavik_Message activate;
+    activate.m_usID = 3;
+    EXPECT_TRUE(virud->HandleMessage(&activate));
+    EXPECT_EQ(virud->GetVehicleFlags() & 0xFF000000u, 0xAA000000u);
+    const std::vector<Sent> seats = SentOf(KX_MSG_VIRUD_SEATS, Route::CLIENT_ENTITY);
+    ASSERT_EQ(seats.size(), 1u);
+    EXPECT_EQ(seats[0].Word(0), 0x5u) << "seats 0 and 2";
+    EXPECT_TRUE(seats[0].reliable);
+    EXPECT_TRUE(virud->HandleMessage(&activate));
+    EXPECT_EQ(SentOf(KX_MSG_VIRUD_SEATS).size(), 1u) << "an active dropship changes nothing";
+}
+
+TEST_F(ServerVirud, HoversAgainstAPlayerWithin25Units) {
+    struct Case {
+        const char* name;
+        float distance;
+        bool hovers;
+    };
+    for (const Case& c : {Case{"24 units", 24.0f, true}, Case{"25 units", 25.0f, false}}) {
+        LoadTrack(StraightTrack("route", {0.0f, 1000.0f}));
+        Virud* virud = MakeVirud("route", 0);
+        virud->SetSpeed(0.0f);
+        virud->SetTargetSpeed(0.0f);
+        MakeServerPlayer(1000, Tavik_Vector_3(c.distance, 0.0f, 0.0f));
+        Run(*virud, 1);  // the hover timer starts at 0: a hover may come once it is below
+        EXPECT_EQ(virud->GetState(), 0u);
+        Run(*virud, 1);
+        EXPECT_EQ(virud->GetState() == Virud::STATE_HOVERING, c.hovers) << c.name;
+        if (c.hovers) {
+            EXPECT_GE(virud->GetHoverTimer(), 1.0f - 1e-5f);
+            EXPECT_LE(virud->GetHoverTimer(), 3.0f);
+            EXPECT_EQ(Modes(), (std::vector<uint32_t>{1}));
+            Run(*virud, 60);  // the hover runs out and it turns back to its track
+            EXPECT_EQ(virud->GetState(), 0u) << c.name;
+            EXPECT_EQ(Modes().back(), 2u);
+            EXPECT_NEAR(virud->GetHoverTimer(), 10.0f, 6.0f);
+            const size_t modes = Modes().size();
+            Run(*virud, 50);  // less than 10 s: no new hover
+            EXPECT_EQ(Modes().size(), modes) << c.name;
+        }
+        Tavik_Entity_System::DestroyAllEntities();
+        KX_Vehicle_Track::DeleteAll();
+        Outbox().clear();
+    }
+}
+
+TEST_F(ServerVirud, TheCannonSearchesAheadWithinItsRange) {
+    struct Case {
+        const char* name;
+        Tavik_Vector_3 target;
+        uint32_t flags;
+        bool taken;
+    };
+    const float side30 = std::tan(30.0f * 3.14159265f / 180.0f);
+    const Case cases[] = {
+        {"85 ahead", {0.0f, 0.0f, 85.0f}, 0, false},
+        {"85 ahead at long range", {0.0f, 0.0f, 85.0f}, Virud::FLAG_LONG_RANGE, true},
+        {"30 degrees off", {40.0f * side30 + 0.5f, 0.0f, 43.0f}, Virud::FLAG_LONG_RANGE, false},
+        {"50 ahead", {0.5f, 0.0f, 53.0f}, 0, true},
+        {"ignoring players", {0.5f, 0.0f, 53.0f}, Virud::FLAG_IGNORE_PLAYERS, false},
+    };
+    for (const Case& c : cases) {
+        Virud* virud = MakeVirud("none", 0);
+        virud->SetVehicleFlags(virud->GetVehicleFlags() | c.flags);
+        KX_ServerActor_Player* player = MakeServerPlayer(1000, c.target);
+        Run(*virud, 6);
+        EXPECT_EQ(virud->GetGunTarget() == 1000, c.taken) << c.name;
+        if (c.taken && c.flags == 0) {
+            // Held for 3 s even after it dies.
+            player->SetHealth(0.0f);
+            Run(*virud, 25);
+            EXPECT_EQ(virud->GetGunTarget(), 1000u) << c.name;
+            Run(*virud, 10);
+            EXPECT_EQ(virud->GetGunTarget(), 999u) << c.name;
+        }
+        Tavik_Entity_System::DestroyAllEntities();
+    }
+}
+
+TEST_F(ServerVirud, AShotAtASeatKillsThatRiderAndHurtsTheHull) {
+    Virud* virud = MakeVirud("none", 0xF0000000u);
+    KX_Msg_Damage damage;
+    damage.m_fTotalDamage = 10.0f;
+    damage.m_uAttackerGuid = 1000;
+    damage.m_uPassedWord = 0xC206D6B6u;
+    virud->TakeDamageByMessage(&damage);
+    EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x0D000000u) << "seat 2 emptied";
+    EXPECT_LT(virud->GetHealth(), 200.0f);
+    damage.m_uPassedWord = 0x12345678u;
+    virud->TakeDamageByMessage(&damage);
+    EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x0D000000u) << "not a seat";
+    virud->TakeDamageByMessage(nullptr);
+}
+
+TEST_F(ServerVirud, AKilledRiderIsToldByAReliableDeadlyDamageMessage) {
+    const std::vector<uint8_t> record = tools::LevelLogicRecordWriter::Spawner({.npcs = {5001}});
+    ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6000, 0x8023, record), nullptr);
+    Virud* virud = MakeVirud("none", 0xF0000000u);
+    virud->SetPosition(Tavik_Vector_3(1.0f, -8.0f, 2.0f));
+    virud->SetSpawner(2, 6000);
+    Outbox().clear();
+    virud->KillPassenger(0xC206D6B6u);
+    const std::vector<Sent> sent = SentOf(KX_Msg_Damage::kMessageID);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].destination, 5001u);
+    EXPECT_EQ(sent[0].source, kGuid);
+    EXPECT_TRUE(sent[0].reliable);
+    const KX_Msg_Damage damage = sent[0].As<KX_Msg_Damage>();
+    EXPECT_EQ(damage.m_fTotalDamage, 1.0e30f);
+    EXPECT_EQ(damage.m_uFlags, 0x10u);
+    EXPECT_EQ(damage.m_uWeapon, 91u);
+    EXPECT_EQ(damage.m_uAttackerGuid, kGuid);
+    EXPECT_EQ(damage.m_xDirection.y, -8.0f) << "the dropship's position rides in the direction field";
+    // A seat whose spawner is missing is only emptied.
+    virud->KillPassenger(0xC206D6B5u);
+    EXPECT_EQ(SentOf(KX_Msg_Damage::kMessageID).size(), 1u);
+    EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x09000000u);
+}
+
+TEST_F(ServerVirud, RecordsOfOtherVersionsReadNothing) {
+    struct Case {
+        const char* name;
+        uint32_t version;
+        bool read;
+    };
+    for (const Case& c : {Case{"v6", 6, false}, Case{"v7", 7, true}, Case{"v8", 8, false}}) {
+        tools::VirudPart part{.version = c.version, .flags = 0x4FF12345u, .stateTimer = 2.0f,
+                              .spawners = {5001, 5002, 999, 999}, .hoverTimer = 4.0f};
+        part.vehicle.state = 1001;
+        part.vehicle.trackName = "flight";
+        part.vehicle.actor.engine.health = 50.0f;
+        const std::vector<uint8_t> bytes = tools::VehicleRecordWriter::VirudRecord(part);
+        Virud* virud = new Virud(kGuid);
+        virud->SetHealth(20.0f);
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_TRUE(virud->InitialiseFromChunkBuffer(reader)) << c.name;
+        if (c.read) {
+            EXPECT_EQ(virud->GetVehicleFlags(), 0x4FF00000u) << c.name << ": run-time bits cleared";
+            EXPECT_EQ(virud->GetSpawner(1), 5002u);
+            EXPECT_FLOAT_EQ(virud->GetHoverTimer(), 4.0f);
+            EXPECT_EQ(virud->GetState(), 1001u);
+            EXPECT_EQ(virud->GetTrackHash(), Tavik_GetHashID("flight"));
+            EXPECT_FLOAT_EQ(virud->GetHealth(), 200.0f) << "health is 200 after a load";
+            EXPECT_EQ(reader.BytesLeft(), 0u);
+        } else {
+            EXPECT_EQ(reader.GetPosition(), 4u) << c.name;
+            EXPECT_EQ(virud->GetVehicleFlags(), 0xFF000000u) << c.name;
+            EXPECT_FLOAT_EQ(virud->GetHealth(), 20.0f) << c.name;
+        }
+        Tavik_Entity_System::DestroyAllEntities();
+    }
+    // A stored state the dropship does not know reads as 0.
+    tools::VirudPart part;
+    part.vehicle.state = 1004;
+    const std::vector<uint8_t> bytes = tools::VehicleRecordWriter::VirudRecord(part);
+    Virud* virud = new Virud(kGuid);
+    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_TRUE(virud->InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(virud->GetState(), 0u);
+}
+
+TEST_F(ServerVirud, TheUpdateCarriesTheTargetAndThePositionInItsOwnFields) {
+    Virud* virud = MakeVirud("none", 0);
+    virud->SetPosition(Tavik_Vector_3(4.0f, -6.0f, 8.0f));
+    virud->MakeClientUpdateMessage();
+    const std::vector<Sent> updates = SentOf(0x8043, Route::CLIENT_ENTITY);
+    ASSERT_EQ(updates.size(), 1u);
+    ASSERT_EQ(updates[0].data.size(), 72u);
+    const KX_Msg_Virud_ClientUpdate update = updates[0].As<KX_Msg_Virud_ClientUpdate>();
+    EXPECT_EQ(update.m_xVehicle.m_xActor.m_xPosition.x, 0.0f);
+    EXPECT_EQ(update.m_xPosition.y, -6.0f);
+    EXPECT_EQ(update.m_uGunTarget, 999u);
+}
+
+}  // namespace KX_ServerVehicle_Virud_test_scope
+}  // namespace

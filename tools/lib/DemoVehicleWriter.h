@@ -1,0 +1,31 @@
+// The demo level's troop dropship: a vehicle track across the hall with an abseil point halfway, the
+// dropship that flies it with two riders seated (a sergeant and a soldier, NPCs of two spawners), woken by
+// the trigger circuit's timer; its model, its seat markers, its riders' seated and abseil clips and its
+// two engine sounds.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/lib/ChunkWriter.h"
+
+namespace tools {
+
+struct DemoVehicleNames {
+    static constexpr const char* kTrack = "demo_drop_route";
+    static constexpr const char* kSkin = "virud";
+    static constexpr uint32_t kVirudGuid = 5760;
+    static constexpr uint32_t kSpawnerGuids[2] = {5761, 5762};
+    static constexpr uint32_t kRiderGuids[2] = {5763, 5764};
+    static constexpr uint32_t kEngineSounds[2] = {1750, 1751};
+};
+
+class DemoVehicleWriter {
+public:
+    static void AddTrack(ChunkWriter& chunks);
+    static void AddModels(ChunkWriter& chunks);
+    static void AddSounds(ChunkWriter& chunks);
+    // The dropship, its two spawners and their riders.
+    static void AddEntities(ChunkWriter& chunks);
+};
+
+}  // namespace tools
