@@ -190,8 +190,14 @@ void KX_AI_System::RespawnAI() {
 void KX_AI_System::MakeDead(bool alertsTeam, uint32_t killerGuid) {
     m_xMovementSystem.StandStill();
     m_xKnowledgeSystem.DestroyAllKnowledge();
-    DeleteAllBehaviours();
-    DeleteAllActions();
+    // A death that a behaviour brings about in its own update (a suicide) must not destroy that
+    // behaviour under it: the slots are emptied when the behaviour update returns.
+    if (m_bUpdatingBehaviours) {
+        m_bEmptySlotsAfterUpdate = true;
+    } else {
+        DeleteAllBehaviours();
+        DeleteAllActions();
+    }
     KX_AI_UpdateScheduler::RemoveFromQueue(m_uOwnGuid);
     if (KX_AI_LongTermGoal* const goal = GetActiveGoal()) {
         goal->NPCHasDied(alertsTeam, killerGuid);
@@ -312,10 +318,22 @@ void KX_AI_System::Update(bool retestModules) {
     }
 
     if (m_fBehaviourTimer <= 0.0f) {
+        m_bUpdatingBehaviours = true;
         for (KX_AI_Behaviour* behaviour : m_apxBehaviours) {
             if (behaviour != nullptr) {
                 behaviour->Update();
             }
+            if (m_bEmptySlotsAfterUpdate) {
+                break;
+            }
+        }
+        m_bUpdatingBehaviours = false;
+        if (m_bEmptySlotsAfterUpdate) {
+            m_bEmptySlotsAfterUpdate = false;
+            DeleteAllBehaviours();
+            DeleteAllActions();
+            m_xMovementSystem.StandStill();
+            return;
         }
         m_fBehaviourTimer += s_afAITimescales[KX_AI_TIMESCALE_BEHAVIOURS][m_iImportance];
         if (IsPaused()) {
