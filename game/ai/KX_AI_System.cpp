@@ -24,6 +24,7 @@
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
 #include "game/ai/goals/KX_AI_LTG_Divuro.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
+#include "game/ai/goals/KX_AI_LTG_LivingGI.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -516,8 +517,12 @@ void KX_AI_System::HandleMessage(const Tavik_Message* message) {
             if (!Tavik_MessageData::Read(*message, inventory)) {
                 return;
             }
-            // Only the inventory companion's goal keeps this, and no such goal is built yet: every goal
-            // of its type is still the default one.
+            // Only the inventory companion walking about keeps it.
+            auto* const dazidi = dynamic_cast<KX_AI_LTG_DazidiGI*>(GetActiveGoal());
+            if (m_pxOwnerNPC != nullptr && m_pxOwnerNPC->GetCharType() == kCharTypeInventoryCompanion &&
+                dazidi != nullptr) {
+                dazidi->SetInventoryFull(inventory.m_uState == 1);
+            }
             return;
         }
         case kMessageDamage: {

@@ -60,6 +60,7 @@ public:
 
     // The planted rifle turret: it thinks without a team and folds up when paused.
     static constexpr int32_t kCharTypeRifleTurret = 5;
+    static constexpr int32_t kCharTypeInventoryCompanion = 31;
     static constexpr float kDefaultCombatZoneRadius = 2000.0f;
     static constexpr float kKillMoveShootingWindow = 10.0f;
 
