@@ -13,6 +13,9 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -503,6 +506,49 @@ TEST_F(ChipWorld, APlacementOfAChipNumberFromOutsideTheThreeIsIgnored) {
     ASSERT_EQ(Lines().size(), 1u);
     EXPECT_EQ(Lines()[0].line, 5);
     EXPECT_TRUE(Lines()[0].positioned);
+}
+
+}  // namespace KX_AI_ChipBuddies_test_scope
+}  // namespace
+
+namespace {
+namespace KX_AI_ChipBuddies_test_scope {
+
+// ---- What reaches the companions ----
+
+TEST_F(ChipWorld, TheStoryPlayersServerHalfOwnsThemAndHandsOnItsEventsItsDeathAndItsKills) {
+    ASSERT_EQ(Buddies::s_pxThis, m_pxBuddies);
+    Frame();
+    // The rifle's own chip event names no player: it still reaches the companions.
+    KX_Msg_BiochipEvent event;
+    event.m_uCode = Buddies::EVENT_BARREL_ATTACHMENT;
+    event.m_uPlayerGuid = 0;
+    Tavik_Message* const message =
+        Tavik_Network::CreateMessage(KX_Msg_BiochipEvent::kMessageID, KX_Msg_BiochipEvent::kDataSize, 0, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(event, *message));
+    m_pxServer->HandleMessage(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].line, 6);
+    // A rifle kill of a Norther soldier by the player counts for Dodeza.
+    KX_ServerActor_NPC* const victim = MakeNPC(6900, 4, {0, 0, 10}, false);
+    victim->SetHealth(100.0f);
+    KX_Msg_Damage death;
+    death.m_uAttackerGuid = kPlayerGuid;
+    death.m_uWeapon = 3;
+    victim->MakeDeadByMessage(&death);
+    EXPECT_FLOAT_EQ(m_pxBuddies->GetDodezaKillScore(), 1.0f);
+    // The player's death arms the companions' comment.
+    KX_Msg_Damage own;
+    own.m_uAttackerGuid = 6900;
+    m_pxServer->MakeDeadByMessage(&own);
+    EXPECT_FLOAT_EQ(m_pxBuddies->GetPlayerDeathDelay(), 2.0f);
+    // In a multiplayer game no player makes them.
+    Buddies::Destroy();
+    KX_Settings::s_eGameType = 1;
+    KX_ServerActor_Player::Create(1001, {0, 0, 0}, Tavik_Matrix_3x3(), false);
+    EXPECT_EQ(Buddies::s_pxThis, nullptr);
+    KX_Settings::s_eGameType = 0;
 }
 
 }  // namespace KX_AI_ChipBuddies_test_scope
