@@ -3,6 +3,8 @@
 // elite soldiers (covering-fire cycle in one AI team) and 16 shotgun-men (charging), each with the player
 // in sight. BM_AI_CreatureAndEmpBehaviours_32: the same for 16 creatures (attacking: deciding, strafing,
 // rushing, pounce and bite checks) and 16 EMP soldiers (defending: charging and discharging their pulse).
+// BM_AI_MarksmenBehaviours_32: 16 snipers (marking and firing at the marked point) and 16 zovadaz-men
+// (rocket bursts), with the player 40 m off, beyond the zovadaz-men's 15 m, all defending.
 // Each _Ref walks the same 32 NPCs with their behaviour slots emptied, so the ratio is the cost of the
 // behaviours themselves.
 #include <benchmark/benchmark.h>
@@ -41,6 +43,7 @@ struct Kind {
 struct Pairing {
     uint32_t firstGuid;
     Kind kinds[2];
+    float playerDistance = kPlayerDistance;
 };
 
 const Pairing kSquad{43000,
@@ -49,16 +52,20 @@ const Pairing kSquad{43000,
 const Pairing kCreaturesAndEmp{44000,
                                {{20, KX_AI_LTG_CREATURE, KX_AI_STATE_ATTACK},
                                 {16, KX_AI_LTG_EMP, KX_AI_STATE_DEFENDING}}};
+const Pairing kMarksmen{45000,
+                        {{13, KX_AI_LTG_SNIPER, KX_AI_STATE_DEFENDING},
+                         {4, KX_AI_LTG_ZOVADAZMAN, KX_AI_STATE_DEFENDING}},
+                        40.0f};
 
 // The player as the NPC's senses would have filed a sighting of him.
-void SeePlayer(KX_AI_System& ai) {
+void SeePlayer(KX_AI_System& ai, float distance) {
     KX_AI_Knowledge* const record = KX_AI_Knowledge_System::NewRecord();
     if (record == nullptr) {
         return;
     }
     record->m_eOrigin = KX_AI_KNOWLEDGE_SEEN;
     record->m_uGuid = kPlayerGuid;
-    record->m_xPosition = Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f);
+    record->m_xPosition = Tavik_Vector_3(distance, 0.0f, 0.0f);
     record->m_fThreat = KX_AI_Knowledge_System::s_fHighThreat;
     record->m_fTimeStamp = Tavik_Timers::s_fLocalScaledTime;
     record->m_fDistance = record->m_xPosition.DistanceTo(ai.GetPosition());
@@ -73,7 +80,8 @@ void RunFightingBehaviours(benchmark::State& state, const Pairing& pairing, bool
     KX_Conversation_System::Initialise();
     auto* team = new KX_ServerEntity_AITeam(pairing.firstGuid - 1);
     team->SetTeamParameter(KX_ServerEntity_AITeam::PARAMETER_FIFTH, 32);
-    KX_ServerActor_Player::Create(kPlayerGuid, Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f), Tavik_Matrix_3x3(), false);
+    const float distance = pairing.playerDistance;
+    KX_ServerActor_Player::Create(kPlayerGuid, Tavik_Vector_3(distance, 0.0f, 0.0f), Tavik_Matrix_3x3(), false);
     std::vector<std::unique_ptr<Tavik_Dynamic_DynamicObject>> bodies;
     std::vector<KX_AI_System*> minds;
     for (uint32_t index = 0; index < kNPCs; ++index) {
@@ -96,13 +104,13 @@ void RunFightingBehaviours(benchmark::State& state, const Pairing& pairing, bool
     }
     for (KX_AI_System* ai : minds) {
         ai->Update(true);
-        SeePlayer(*ai);
+        SeePlayer(*ai, distance);
         KX_AI_TM_SwitchState order;
         order.m_eState = ai->GetActiveGoal()->GetType() == pairing.kinds[0].goal ? pairing.kinds[0].state
                                                                                : pairing.kinds[1].state;
         order.m_uTargetGuid = kPlayerGuid;
         order.m_eAlertSource = KX_AI_ALERT_SIGHTING;
-        order.m_xPosition = Tavik_Vector_3(kPlayerDistance, 0.0f, 0.0f);
+        order.m_xPosition = Tavik_Vector_3(distance, 0.0f, 0.0f);
         ai->HandleMessage(&order);
         if (emptySlots) {
             ai->DeleteAllBehaviours();
@@ -141,9 +149,14 @@ void BM_AI_CreatureAndEmpBehaviours_32_Ref(benchmark::State& state) {
     RunFightingBehaviours(state, kCreaturesAndEmp, true);
 }
 
+void BM_AI_MarksmenBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, false); }
+void BM_AI_MarksmenBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, true); }
+
 BENCHMARK(BM_AI_SquadBehaviours_32);
 BENCHMARK(BM_AI_SquadBehaviours_32_Ref);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32_Ref);
+BENCHMARK(BM_AI_MarksmenBehaviours_32);
+BENCHMARK(BM_AI_MarksmenBehaviours_32_Ref);
 
 }  // namespace

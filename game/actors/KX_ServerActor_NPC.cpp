@@ -23,6 +23,7 @@
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_AI_Tactical_System.h"
+#include "game/ai/goals/KX_AI_ChipBuddies.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_GameStats.h"
@@ -612,7 +613,8 @@ void KX_ServerActor_NPC::MakeDeadByMessage(const KX_Msg_Damage* message) {
         if (byPlayer || (actor != nullptr && actor->GetCharType() == 5)) {
             const int32_t location = ConvertBoneIDToHitLocation(GetSkin(), message->m_iBoneId);
             const bool headShot = location == HIT_HEAD || location == HIT_NECK;
-            // The chip companions' comment on the kill waits for their AI.
+            const int32_t group = KX_AI_Tactical_System::CharTypeToAllegiance(GetCharType());
+            KX_AI_ChipBuddies::NPCDeath(GetGuid(), weapon, headShot, group == 1 || group == 2, byPlayer);
             if (headShot && byPlayer) {
                 KX_GameStats::RegisterHeadshot(attacker);
             }

@@ -4,10 +4,14 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/ai/goals/KX_AI_LTG_Creature.h"
 #include "game/ai/goals/KX_AI_LTG_Divuro.h"
+#include "game/ai/goals/KX_AI_LTG_DodezaTurret.h"
 #include "game/ai/goals/KX_AI_LTG_Duzarer.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
 #include "game/ai/goals/KX_AI_LTG_Emp.h"
+#include "game/ai/goals/KX_AI_LTG_Sniper.h"
+#include "game/ai/goals/KX_AI_LTG_Zovadazman.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
+#include "game/ai/goals/KX_AI_LTG_LivingGI.h"
 #include "game/ai/goals/KX_AI_LTG_Sergeant.h"
 #include "game/ai/goals/KX_AI_LTG_Shotgunman.h"
 
@@ -72,6 +76,10 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_LTG_Shotgunman::RegisterClasses();
     KX_AI_LTG_EliteSkirmer::RegisterClasses();
     KX_AI_LTG_Emp::RegisterClasses();
+    KX_AI_LTG_Sniper::RegisterClasses();
+    KX_AI_LTG_Zovadazman::RegisterClasses();
+    KX_AI_LTG_DodezaTurret::RegisterClasses();
+    KX_AI_LTG_DodezaGI::RegisterClasses();
     KX_AI_LTG_Creature::RegisterClasses();
     KX_AI_LTG_Duzarer::RegisterClasses();
     KX_AI_LTG_Divuro::RegisterClasses();

@@ -24,6 +24,7 @@
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
 #include "game/ai/goals/KX_AI_LTG_Divuro.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
+#include "game/ai/goals/KX_AI_LTG_LivingGI.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -190,8 +191,14 @@ void KX_AI_System::RespawnAI() {
 void KX_AI_System::MakeDead(bool alertsTeam, uint32_t killerGuid) {
     m_xMovementSystem.StandStill();
     m_xKnowledgeSystem.DestroyAllKnowledge();
-    DeleteAllBehaviours();
-    DeleteAllActions();
+    // A death that a behaviour brings about in its own update (a suicide) must not destroy that
+    // behaviour under it: the slots are emptied when the behaviour update returns.
+    if (m_bUpdatingBehaviours) {
+        m_bEmptySlotsAfterUpdate = true;
+    } else {
+        DeleteAllBehaviours();
+        DeleteAllActions();
+    }
     KX_AI_UpdateScheduler::RemoveFromQueue(m_uOwnGuid);
     if (KX_AI_LongTermGoal* const goal = GetActiveGoal()) {
         goal->NPCHasDied(alertsTeam, killerGuid);
@@ -312,10 +319,22 @@ void KX_AI_System::Update(bool retestModules) {
     }
 
     if (m_fBehaviourTimer <= 0.0f) {
+        m_bUpdatingBehaviours = true;
         for (KX_AI_Behaviour* behaviour : m_apxBehaviours) {
             if (behaviour != nullptr) {
                 behaviour->Update();
             }
+            if (m_bEmptySlotsAfterUpdate) {
+                break;
+            }
+        }
+        m_bUpdatingBehaviours = false;
+        if (m_bEmptySlotsAfterUpdate) {
+            m_bEmptySlotsAfterUpdate = false;
+            DeleteAllBehaviours();
+            DeleteAllActions();
+            m_xMovementSystem.StandStill();
+            return;
         }
         m_fBehaviourTimer += s_afAITimescales[KX_AI_TIMESCALE_BEHAVIOURS][m_iImportance];
         if (IsPaused()) {
@@ -498,8 +517,12 @@ void KX_AI_System::HandleMessage(const Tavik_Message* message) {
             if (!Tavik_MessageData::Read(*message, inventory)) {
                 return;
             }
-            // Only the inventory companion's goal keeps this, and no such goal is built yet: every goal
-            // of its type is still the default one.
+            // Only the inventory companion walking about keeps it.
+            auto* const dazidi = dynamic_cast<KX_AI_LTG_DazidiGI*>(GetActiveGoal());
+            if (m_pxOwnerNPC != nullptr && m_pxOwnerNPC->GetCharType() == kCharTypeInventoryCompanion &&
+                dazidi != nullptr) {
+                dazidi->SetInventoryFull(inventory.m_uState == 1);
+            }
             return;
         }
         case kMessageDamage: {

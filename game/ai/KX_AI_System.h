@@ -60,6 +60,7 @@ public:
 
     // The planted rifle turret: it thinks without a team and folds up when paused.
     static constexpr int32_t kCharTypeRifleTurret = 5;
+    static constexpr int32_t kCharTypeInventoryCompanion = 31;
     static constexpr float kDefaultCombatZoneRadius = 2000.0f;
     static constexpr float kKillMoveShootingWindow = 10.0f;
 
@@ -247,6 +248,9 @@ private:
     KX_AI_UpdateScheduler m_xSchedulerEntry;
     KX_AI_LTG_List m_xGoals;
     KX_AI_Behaviour* m_apxBehaviours[3] = {};
+    // True while the behaviour slots update; a death meanwhile empties them only afterwards.
+    bool m_bUpdatingBehaviours = false;
+    bool m_bEmptySlotsAfterUpdate = false;
     KX_AI_Action* m_apxActions[3] = {};
     KX_AI_Placement_New_Support* m_pxPlacementSupport = nullptr;
     Tavik_Message* m_pxPendingScriptedMessage = nullptr;

@@ -74,6 +74,8 @@ public:
     void FinishedWithGunEmplacement(uint32_t guid);
     void SetWeaponTargetPosition(const Tavik_Vector_3& position);
     const Tavik_Vector_3& GetWeaponTargetPosition() const { return m_xWeaponTargetPosition; }
+    // The point the current or last burst was told to aim at (zero when it was given none).
+    const Tavik_Vector_3& GetGivenPosition() const { return m_xGivenPosition; }
     float GetBurstPauseTime() const;
     // True when a team-mate stands in the line of fire; each such team-mate is asked to move.
     bool CheckForAndWarnGuysInTheWay(uint32_t target);

@@ -14,6 +14,7 @@
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_Entity_System.h"
 #include "game/entities/KX_Msg_BiochipVolume_Create.h"
+#include "game/ai/goals/KX_AI_ChipBuddies.h"
 #include "game/player/KX_ServerActor_Player.h"
 
 Tavik_Hashed_List<KX_ServerEntity_BiochipPlacementVolume> KX_ServerEntity_BiochipPlacementVolume::s_xList(4);
@@ -186,6 +187,9 @@ void KX_ServerEntity_BiochipPlacementVolume::OnTrigger() {
         }
     }
     KX_ServerEntity_UsableObject::OnTrigger();
+    // The companions hear where their chip was put, or that it was taken.
+    const Tavik_Vector_3 position = GetPosition();
+    KX_AI_ChipBuddies::ChipPlacementUpdate(IsOn(), m_uChipType, IsOn() ? &position : nullptr);
 }
 
 void KX_ServerEntity_BiochipPlacementVolume::Update() {

@@ -16,6 +16,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/ai/goals/KX_AI_ChipBuddies.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
@@ -81,9 +82,19 @@ KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid)
     SetBBIndex(KX_BoundingBox_System::kPlayerStanding);
     SetHealth(kStartHealth);
     s_xList.AddToList(this);
+    // In a story game the one player's chip companions speak; they live as long as he does.
+    if (KX_Settings::s_eGameType == 0) {
+        KX_AI_ChipBuddies::Create(guid);
+    }
 }
 
-KX_ServerActor_Player::~KX_ServerActor_Player() { s_xList.Remove(this); }
+KX_ServerActor_Player::~KX_ServerActor_Player() {
+    s_xList.Remove(this);
+    if (KX_Settings::s_eGameType == 0 && KX_AI_ChipBuddies::s_pxThis != nullptr &&
+        KX_AI_ChipBuddies::s_pxThis->GetPlayerGuid() == GetGuid()) {
+        KX_AI_ChipBuddies::Destroy();
+    }
+}
 
 void KX_ServerActor_Player::SetAsDestroyed() {
     KX_ServerEntity_Actor::SetAsDestroyed();
@@ -278,10 +289,15 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageBiochipEvent: {
             KX_Msg_BiochipEvent event;
-            if (Tavik_MessageData::Read(*message, event) && event.m_uPlayerGuid == GetGuid()) {
+            if (!Tavik_MessageData::Read(*message, event)) {
+                return true;
+            }
+            if (event.m_uPlayerGuid == GetGuid()) {
                 m_uLastBiochipEvent = event.m_uCode;
                 ++m_uBiochipEventCount;
             }
+            // The rifle's own events carry no player: the companions get both words as they came.
+            KX_AI_ChipBuddies::Event(event.m_uCode, event.m_uPlayerGuid);
             return true;
         }
         case kMessageDecoyRequest: {
@@ -434,6 +450,10 @@ void KX_ServerActor_Player::CreateMovementNoiseForAI() {
 
 void KX_ServerActor_Player::Update() {
     m_bUpdateDue = true;
+    if (KX_Settings::s_eGameType == 0 && KX_AI_ChipBuddies::s_pxThis != nullptr &&
+        KX_AI_ChipBuddies::s_pxThis->GetPlayerGuid() == GetGuid()) {
+        KX_AI_ChipBuddies::Update();
+    }
     if (GetHealth() <= 0.0f && KX_Settings::s_eGameType != 0) {
         KX_GameRules::RequestRespawn(GetGuid());
     }

@@ -5,7 +5,8 @@
 // how it fares (the player's update 0x8043 and the private status 0x8039). It loses health to damage and
 // wins part of every hit back after a quiet spell, dies and respawns (in multiplayer through the drop
 // pod), chooses the kill move to play, lays micro mines, runs the hologram decoy with its double and
-// plants the rifle in its placement volume. The chip companions are reached through their shell.
+// plants the rifle in its placement volume. In a story game it makes, updates and ends the chip companions
+// and hands them its chip events and its death.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

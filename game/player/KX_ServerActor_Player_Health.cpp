@@ -19,6 +19,7 @@
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/ai/goals/KX_AI_ChipBuddies.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
@@ -237,7 +238,7 @@ void KX_ServerActor_Player::MakeDeadByMessage(const KX_Msg_Damage* message) {
         return;
     }
     KX_ServerEntity_Actor::MakeDeadByMessage(message);
-    // The chip companions hear of it through their shell once they are built.
+    KX_AI_ChipBuddies::PlayerDeath();
     m_fRegenerationReserve = 0.0f;
     const KX_ServerActor_DummyTolvo* const dummy = GetDummyTolvo();
     if (dummy != nullptr && dummy->GetState() == DECOY_MODE_HOLOGRAM && m_fDecoyFlickerTime <= 0.0f) {

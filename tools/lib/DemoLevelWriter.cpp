@@ -13,6 +13,7 @@
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoEmpWriter.h"
+#include "tools/lib/DemoSniperWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -53,8 +54,8 @@ constexpr uint32_t kCombatZoneGuid = 5701;
 constexpr uint32_t kOpenpointGuid = 5702;
 constexpr uint16_t kTeamType = 0x8003;
 constexpr uint32_t kTeamGuid = 5703;
-// The guards of the hall; their NPC records use these GUIDs and the team's GUID.
-constexpr uint32_t kTeamMemberGuids[] = {5710, 5711, 5712};
+// The guards of the hall and its sniper; their NPC records use these GUIDs and the team's GUID.
+constexpr uint32_t kTeamMemberGuids[] = {5710, 5711, 5712, 5713};
 
 // The AI's places in the hall: a guard zone of four points around the middle, each facing outwards, a
 // combat zone over the hall, an openpoint in its north-west corner looking south-east, and the team of
@@ -72,7 +73,7 @@ void AddAIPlaces(ChunkWriter& chunks) {
     std::vector<uint8_t> openpoint;
     AIZoneRecordWriter::Openpoint(openpoint, {.position = {-8, 0, -8}, .facing = {0.70710677f, 0, 0.70710677f}});
     EntityFileWriter::Entity(chunks, {.guid = kOpenpointGuid, .type = kOpenpointType, .flags = 0x2, .data = openpoint});
-    // One team of three guards, no more than two of whom go after one threat.
+    // One team of three guards and the sniper, no more than two of whom go after one threat.
     std::vector<uint8_t> team;
     AITeamRecord teamRecord;
     for (uint32_t guid : kTeamMemberGuids) {
@@ -98,6 +99,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoSquadWriter::AddEntities(chunks);
     DemoEmpWriter::AddEntities(chunks, DemoEmpFirstBlock());
     DemoVehicleWriter::AddEntities(chunks);
+    DemoSniperWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/DemoEmpWriter.h"
+#include "tools/lib/DemoSniperWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
@@ -63,6 +64,7 @@ std::vector<uint8_t> DemoNPCWriter::TemplateFile() {
     DemoInfantryWriter::AddTemplate(templates);
     DemoSquadWriter::AddTemplates(templates);
     DemoEmpWriter::AddTemplate(templates);
+    DemoSniperWriter::AddTemplate(templates);
     ChunkWriter chunks;
     Templates(chunks, templates);
     chunks.Terminator();
