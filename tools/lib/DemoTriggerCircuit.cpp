@@ -4,6 +4,7 @@
 
 #include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
+#include "tools/lib/DemoMediaWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -166,11 +167,18 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
     for (auto& block : DemoLevelLogicWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
+    for (auto& block : DemoMediaWriter::MessageBlocks()) {
+        blocks.push_back(std::move(block));
+    }
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
 }
 
 uint16_t DemoLevelLogicFirstBlock() {
     return static_cast<uint16_t>(kHintSet + 1 + DemoCutsceneWriter::MessageBlocks().size());
+}
+
+uint16_t DemoMediaFirstBlock() {
+    return static_cast<uint16_t>(DemoLevelLogicFirstBlock() + DemoLevelLogicWriter::MessageBlocks().size());
 }
 
 }  // namespace tools

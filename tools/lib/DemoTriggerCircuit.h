@@ -21,5 +21,7 @@ void AddDemoTriggerCircuit(ChunkWriter& chunks);
 void AddDemoTriggerMessages(ChunkWriter& chunks);
 // Where the level logic's blocks start in set 0.
 uint16_t DemoLevelLogicFirstBlock();
+// Where the media entities' blocks start in set 0 (after the level logic's).
+uint16_t DemoMediaFirstBlock();
 
 }  // namespace tools
