@@ -29,7 +29,7 @@ public:
     // Seconds of game time before the look-at trigger is switched on, and the hum's silence.
     static constexpr float kLookAtStart = 12.0f;
     static constexpr float kSilenceSeconds = 2.0f;
-    static constexpr float kTannoyStart = 20.0f;
+    static constexpr float kTannoyStart = 40.0f;
 
     // The entities; their message sets are the blocks from firstBlock on in the level's set 0.
     static void AddEntities(ChunkWriter& chunks, uint16_t firstBlock);
