@@ -446,13 +446,13 @@ void Tavik_Cutscene_Attachment_Entity::ActivateEntity(uint32_t guid, uint16_t cl
                                                       bool ignoreModuleLinking) {
     switch (classification) {
         case kSoundController:
-            if (auto* const controller = static_cast<Tavik_ClientEntity_SoundController*>(
-                    Tavik_Entity_Client::s_xList.FindObject(guid))) {
+            // Found by GUID alone: the class is checked before the cast, as when moving.
+            if (auto* const controller = Tavik_ClientEntity_SoundController::s_xList.FindObject(guid)) {
                 controller->Activate(active);
             }
             break;
         case kParticleEffect:
-            if (auto* const effect = static_cast<Tavik_ClientEntity_PFX_Effect*>(Tavik_Entity_Client::s_xList.FindObject(guid))) {
+            if (auto* const effect = Tavik_ClientEntity_PFX_Effect::s_xList.FindObject(guid)) {
                 effect->Activate(active);
                 if (ignoreModuleLinking) {
                     effect->SetIgnoreModuleLinking(true);

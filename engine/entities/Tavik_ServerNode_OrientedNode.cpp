@@ -1,18 +1,35 @@
 #include "engine/entities/Tavik_ServerNode_OrientedNode.h"
 
-#include <new>
+#include "engine/resource/Tavik_Chunk_Stream.h"
 
-Tavik_ServerNode_OrientedNode::Tavik_ServerNode_OrientedNode(uint32_t uGuid)
-    : Tavik_ServerNode_OrientedNode(uGuid, kClassification) {}
+Tavik_ServerNode_OrientedNode::Tavik_ServerNode_OrientedNode(uint32_t guid)
+    : Tavik_ServerNode_OrientedNode(guid, kClassification) {}
 
-Tavik_ServerNode_OrientedNode::Tavik_ServerNode_OrientedNode(uint32_t uGuid, uint16_t usClassification)
-    : Tavik_ServerEntity_Node(uGuid, usClassification) {}
+Tavik_ServerNode_OrientedNode::Tavik_ServerNode_OrientedNode(uint32_t guid, uint16_t classification)
+    : Tavik_ServerEntity_Node(guid, classification) {}
 
-Tavik_ServerNode_OrientedNode* Tavik_ServerNode_OrientedNode::CreateFromChunkBuffer(uint32_t uGuid,
-                                                                                    Tavik_Chunk_Stream& xData) {
-    Tavik_ServerNode_OrientedNode* const pxEntity = new (std::nothrow) Tavik_ServerNode_OrientedNode(uGuid);
-    if (pxEntity != nullptr) {
-        pxEntity->m_xCreationData.Keep(xData);
+Tavik_ServerNode_OrientedNode* Tavik_ServerNode_OrientedNode::CreateFromChunkBuffer(uint32_t guid,
+                                                                                    Tavik_Chunk_Stream& data) {
+    return Create<Tavik_ServerNode_OrientedNode>(guid, data);
+}
+
+bool Tavik_ServerNode_OrientedNode::ReadFromChunkStream(Tavik_Chunk_Stream& stream) {
+    int32_t version = 0;
+    if (stream.IsInError() || !stream.ReadS32(version) || !Tavik_ServerEntity_Node::ReadFromChunkStream(stream)) {
+        return false;
     }
-    return pxEntity;
+    if (version != kRecordVersion) {
+        return true;
+    }
+    Tavik_Euler_3 orientation;
+    if (!stream.ReadEuler3(orientation)) {
+        return false;
+    }
+    m_xOrientation = orientation;
+    return true;
+}
+
+bool Tavik_ServerNode_OrientedNode::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
+    return stream.WriteS32(kRecordVersion) && Tavik_ServerEntity_Node::WriteToChunkStream(stream) &&
+           stream.WriteEuler3(m_xOrientation);
 }

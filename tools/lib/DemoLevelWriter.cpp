@@ -18,6 +18,7 @@
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
+#include "tools/lib/DemoMediaWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
@@ -92,6 +93,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
                                       .data = LevelLogicRecordWriter::StartPoint({.position = {0.0f, -0.2f, 0.0f}})});
     AddDemoTriggerCircuit(chunks);
     DemoLevelLogicWriter::AddEntities(chunks, DemoLevelLogicFirstBlock());
+    DemoMediaWriter::AddEntities(chunks, DemoMediaFirstBlock());
     DemoProps::AddEntities(chunks);
     DemoGrenadeWriter::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
@@ -249,7 +251,7 @@ void AddAtmosphere(ChunkWriter& chunks) {
 // Sound ids of the level's two samples.
 constexpr uint32_t kHallHumSound = 0x00DE0001u;
 constexpr uint32_t kSideRoomDripSound = 0x00DE0002u;
-constexpr uint32_t kHallHumEmitter = 6001;
+constexpr uint32_t kHallHumEmitter = DemoMediaGuids::kHallHumEmitter;
 constexpr uint32_t kSideRoomDripEmitter = 6002;
 
 // The level's two samples as the console's sound-bank entries (DSP-ADPCM at 32 kHz). The hum is three

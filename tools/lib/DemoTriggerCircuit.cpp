@@ -5,6 +5,7 @@
 #include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
+#include "tools/lib/DemoMediaWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -170,6 +171,9 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
     for (auto& block : DemoEmpWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
+    for (auto& block : DemoMediaWriter::MessageBlocks()) {
+        blocks.push_back(std::move(block));
+    }
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
 }
 
@@ -179,6 +183,10 @@ uint16_t DemoLevelLogicFirstBlock() {
 
 uint16_t DemoEmpFirstBlock() {
     return static_cast<uint16_t>(DemoLevelLogicFirstBlock() + DemoLevelLogicWriter::MessageBlocks().size());
+}
+
+uint16_t DemoMediaFirstBlock() {
+    return static_cast<uint16_t>(DemoEmpFirstBlock() + DemoEmpWriter::MessageBlocks().size());
 }
 
 }  // namespace tools

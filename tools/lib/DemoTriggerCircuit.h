@@ -17,11 +17,13 @@ namespace tools {
 // The circuit's entity records (in the level file and in the entity file that a restart reloads).
 void AddDemoTriggerCircuit(ChunkWriter& chunks);
 // The static-message set that wires it (set 0 of the level); the opening cutscene's blocks and then the
-// level logic's and the EMP soldier's follow the circuit's own.
+// level logic's, the EMP soldier's and the media entities' follow the circuit's own.
 void AddDemoTriggerMessages(ChunkWriter& chunks);
 // Where the level logic's blocks start in set 0.
 uint16_t DemoLevelLogicFirstBlock();
 // The first block of the EMP soldier's time trigger, after the level logic's.
 uint16_t DemoEmpFirstBlock();
+// Where the media entities' blocks start in set 0 (after the EMP soldier's).
+uint16_t DemoMediaFirstBlock();
 
 }  // namespace tools

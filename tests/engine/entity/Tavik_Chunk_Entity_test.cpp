@@ -21,6 +21,7 @@
 #include "tests/engine/entity/Tavik_ChunkEntityTestHooks.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/MediaEntityWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -36,6 +37,9 @@ constexpr uint16_t kSoundController = 14;  // an engine kind with both halves
 constexpr uint16_t kGameReader = 0x8100;   // a game kind of the tests: reads three floats
 
 const std::vector<uint8_t> kData = {1, 2, 3, 4, 5, 6, 7, 8};
+// A sound controller's record: both halves read it, each from its start.
+const uint32_t kControllerHash = 0x01020304u;
+const std::vector<uint8_t> kControllerData = tools::MediaEntityWriter::SoundController({.active = false}, kControllerHash);
 
 // A game server class that reads a fixed record: three floats.
 class ReadingServer : public TestServer {
@@ -127,7 +131,7 @@ TEST_P(EntityFactoryHalves, FlagsAndMachineDecideWhichHalvesAreMade) {
     if (!row.serverRuns) {
         StopServer();
     }
-    ASSERT_TRUE(Load({.guid = 5000, .type = kSoundController, .flags = row.flags, .data = kData}));
+    ASSERT_TRUE(Load({.guid = 5000, .type = kSoundController, .flags = row.flags, .data = kControllerData}));
 
     auto* const server = dynamic_cast<Tavik_ServerEntity_SoundController*>(Server(5000));
     auto* const client = dynamic_cast<Tavik_ClientEntity_SoundController*>(Client(5000));
@@ -136,12 +140,10 @@ TEST_P(EntityFactoryHalves, FlagsAndMachineDecideWhichHalvesAreMade) {
     // Each half reads the same creation data from its start.
     if (server != nullptr) {
         EXPECT_EQ(server->GetClassification(), kSoundController);
-        ASSERT_EQ(server->GetCreationData().GetSize(), kData.size());
-        EXPECT_EQ(std::memcmp(server->GetCreationData().GetData(), kData.data(), kData.size()), 0);
+        EXPECT_EQ(server->GetPhononHash(), kControllerHash);
     }
     if (client != nullptr) {
-        ASSERT_EQ(client->GetCreationData().GetSize(), kData.size());
-        EXPECT_EQ(std::memcmp(client->GetCreationData().GetData(), kData.data(), kData.size()), 0);
+        EXPECT_EQ(client->GetPhononHash(), kControllerHash);
     }
     EXPECT_EQ(Tavik_Entity_System::NextClientGuid, Tavik_Entity::kGuidNone);
 }
@@ -176,7 +178,7 @@ TEST_F(EntityFactory, TheGameIsAskedFirstAndTheEngineMakesTheRest) {
         return true;
     };
     ASSERT_TRUE(Load({.guid = 6000, .type = kGameReader, .data = Floats({1.0f, 2.0f, 3.0f})}));
-    ASSERT_TRUE(Load({.guid = 6001, .type = kSoundController, .data = kData}));
+    ASSERT_TRUE(Load({.guid = 6001, .type = kSoundController, .data = kControllerData}));
     ASSERT_TRUE(Load({.guid = 6002, .type = 99, .data = kData}));  // known to nobody
 
     auto* const game = dynamic_cast<ReadingServer*>(Server(6000));
@@ -190,16 +192,22 @@ TEST_F(EntityFactory, TheGameIsAskedFirstAndTheEngineMakesTheRest) {
 }
 
 TEST_F(EntityFactory, EngineKindsOfEveryConstructionAreMade) {
-    ASSERT_TRUE(Load({.guid = 7000, .type = 39, .data = kData}));  // constructed, then initialised
-    ASSERT_TRUE(Load({.guid = 7001, .type = 64, .data = kData}));  // create function, derived node
+    // constructed, then initialised
+    ASSERT_TRUE(Load({.guid = 7000, .type = 39, .data = tools::MediaEntityWriter::Tannoy({.announcements = {{.sound = 7}}})}));
+    tools::SplinePart path;
+    path.points = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}};
+    path.orientations = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 0.0f, 1.0f}};
+    path.distances = {0.0f, 1.0f, 2.0f};
+    // create function, derived node
+    ASSERT_TRUE(Load({.guid = 7001, .type = 64, .data = tools::MediaEntityWriter::LiftSpline(path, {})}));
     auto* const tannoy = dynamic_cast<Tavik_ServerEntity_Tannoy*>(Server(7000));
     ASSERT_NE(tannoy, nullptr);
-    EXPECT_EQ(tannoy->GetCreationData().GetSize(), kData.size());
+    EXPECT_EQ(tannoy->GetSettings().m_iCount, 1);
     EXPECT_NE(Client(7000), nullptr) << "the tannoy has a client half";
     auto* const spline = dynamic_cast<Tavik_ServerNode_LiftSpline*>(Server(7001));
     ASSERT_NE(spline, nullptr);
     EXPECT_EQ(spline->GetClassification(), 64);
-    EXPECT_EQ(spline->GetCreationData().GetSize(), kData.size());
+    EXPECT_EQ(spline->GetPointCount(), 4);
     EXPECT_EQ(Client(7001), nullptr) << "nodes have no client half";
 }
 
@@ -219,7 +227,7 @@ class EntityFactoryOverwrite : public EntityFactory, public testing::WithParamIn
 TEST_P(EntityFactoryOverwrite, AnExistingEntityIsProcessedAgainOnlyWhenItAllowsItAndHasTheType) {
     const OverwriteRow& row = GetParam();
     new OverwritableServer(row.existingType, 8000, row.allow);
-    ASSERT_TRUE(Load({.guid = 8000, .type = kSoundController, .data = kData}));
+    ASSERT_TRUE(Load({.guid = 8000, .type = kSoundController, .data = kControllerData}));
     EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_SoundController*>(Server(8000)) != nullptr, row.processedAgain);
     EXPECT_EQ(Without("~").front(), row.processedAgain ? "game server hook 8000" : "game client hook 8000");
     EXPECT_NE(Client(8000), nullptr) << "no client entity had the GUID: the client half is made";
@@ -233,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, EntityFactoryOverwrite,
 
 TEST_F(EntityFactory, AnExistingClientEntityFollowsTheSameRule) {
     new TestClient(kSoundController, 8100, "kept");
-    ASSERT_TRUE(Load({.guid = 8100, .type = kSoundController, .data = kData}));
+    ASSERT_TRUE(Load({.guid = 8100, .type = kSoundController, .data = kControllerData}));
     EXPECT_EQ(Without("~"), (Strings{"game server hook 8100"})) << "the client half is skipped";
     EXPECT_EQ(dynamic_cast<TestClient*>(Client(8100))->m_strName, "kept");
 }
@@ -304,7 +312,7 @@ class EntityFactoryBroken : public EntityFactory, public testing::WithParamInter
 
 TEST_P(EntityFactoryBroken, RecordsThatDoNotHoldTheirHeaderAreRefused) {
     const BrokenRecord& row = GetParam();
-    std::vector<uint8_t> bytes = EntityFileWriter::EntityBytes({.guid = 9200, .type = kSoundController, .data = kData});
+    std::vector<uint8_t> bytes = EntityFileWriter::EntityBytes({.guid = 9200, .type = kSoundController, .data = kControllerData});
     tools::ChunkWriter patch;
     patch.U32(row.sizeField);
     std::memcpy(bytes.data() + 4, patch.Data().data(), 4);
@@ -322,9 +330,9 @@ INSTANTIATE_TEST_SUITE_P(Records, EntityFactoryBroken,
 // ---- GUIDs that would collide ----------------------------------------------------------------------------
 
 TEST_F(EntityFactory, TheHighestGuidIsRefusedSoRunTimeGuidsNeverMeetLevelOnes) {
-    ASSERT_TRUE(Load({.guid = 200000, .type = kSoundController, .data = kData}));
+    ASSERT_TRUE(Load({.guid = 200000, .type = kSoundController, .data = kControllerData}));
     const uint32_t counter = Tavik_Entity_System::NextGameCreatedGuid;
-    EXPECT_FALSE(Load({.guid = 0xFFFFFFFFu, .type = kSoundController, .data = kData}));
+    EXPECT_FALSE(Load({.guid = 0xFFFFFFFFu, .type = kSoundController, .data = kControllerData}));
     EXPECT_EQ(Server(0xFFFFFFFFu), nullptr);
     EXPECT_EQ(Tavik_Entity_System::NextGameCreatedGuid, counter) << "the counter does not wrap to 0";
 
@@ -353,7 +361,7 @@ class EntityFactoryCounter : public EntityFactory, public testing::WithParamInte
 TEST_P(EntityFactoryCounter, RunTimeGuidsSkipLiveAndReservedOnes) {
     const CounterRow& row = GetParam();
     ASSERT_TRUE(Load({.guid = row.levelGuid, .type = kSoundController, .flags = row.clientOnly ? 1u : 0u,
-                      .data = kData}));
+                      .data = kControllerData}));
     Tavik_Entity_System::NextGameCreatedGuid = row.counter;
     TestServer* const made = new TestServer(3);
     EXPECT_EQ(made->GetGuid(), row.expected);
@@ -377,9 +385,9 @@ TEST_F(EntityFactory, ALevelEntityFileLoadsThroughTheChunkLoader) {
 
     tools::ChunkWriter chunks;
     EntityFileWriter::ToolsData(chunks, {9, 9, 9, 9, 9, 9});
-    EntityFileWriter::Entity(chunks, {.guid = 10000, .type = kSoundController, .data = kData});
+    EntityFileWriter::Entity(chunks, {.guid = 10000, .type = kSoundController, .data = kControllerData});
     EntityFileWriter::Entity(chunks, {.guid = 10001, .type = 1, .flags = 1, .data = kData});
-    EntityFileWriter::Entity(chunks, {.guid = 210000, .type = 53, .data = {}});
+    EntityFileWriter::Entity(chunks, {.guid = 210000, .type = 53, .data = tools::MediaEntityWriter::Node({})});
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 1, .blocks = {{Message(40, 10000)}}});
     chunks.Terminator();
     disc.WriteFile("level.tvkBE",

@@ -353,8 +353,7 @@ TEST_F(EntitySystem, EntitiesMadeToBeHandedTheMessageAreHandedIt) {
     auto* const trigger =
         dynamic_cast<Tavik_ClientEntity_LookAtTrigger*>(Tavik_Entity_Client::s_xList.FindObject(200603));
     ASSERT_NE(trigger, nullptr);
-    EXPECT_EQ(std::vector<uint8_t>(trigger->GetCreationData().GetData(), trigger->GetCreationData().GetData() + 4),
-              data);
+    EXPECT_TRUE(trigger->IsActive()) << "the update's first byte is its active flag";
 
     message = MessageFrom(200604, 93);
     message.m_uSize = 4;

@@ -16,6 +16,7 @@
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/entities/Tavik_ServerEntity_SoundController.h"
+#include "tools/lib/MediaEntityWriter.h"
 #include "engine/entities/Tavik_ServerEntity_TimeTrigger.h"
 #include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/entities/Tavik_EngineEntity_Factory.h"
@@ -386,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(Types, LevelEntityFactoryLeft,
                          TypeName);
 
 TEST_F(LevelEntityFactory, AnEngineKindStillComesFromTheEngineInALevelFile) {
-    ASSERT_TRUE(LoadLevel({{.guid = 60000, .type = 14, .flags = 0x2, .data = {1, 2, 3, 4}},
+    ASSERT_TRUE(LoadLevel({{.guid = 60000, .type = 14, .flags = 0x2, .data = tools::MediaEntityWriter::SoundController({}, 6001)},
                            {.guid = 60001, .type = 0x8004, .flags = 0x2, .data = {1, 2, 3, 4}}}));
     EXPECT_NE(dynamic_cast<Tavik_ServerEntity_SoundController*>(Server(60000)), nullptr);
     EXPECT_EQ(Server(60001), nullptr) << "the local player's record makes no server half";
