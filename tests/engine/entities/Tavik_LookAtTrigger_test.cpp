@@ -15,6 +15,7 @@
 #include "tools/lib/MediaEntityWriter.h"
 
 namespace {
+namespace Tavik_LookAtTrigger_test_scope {
 
 using trigger_test::SetsFired;
 using door_test::BodyWorld;
@@ -337,4 +338,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ScreenRow{"BehindTheCamera", 0.0f, 0.0f, {0.0f, 0.0f, -10.0f}, false}),
     [](const testing::TestParamInfo<ScreenRow>& info) { return std::string(info.param.label); });
 
+}  // namespace Tavik_LookAtTrigger_test_scope
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tools/lib/MediaEntityWriter.h"
 
 namespace {
+namespace Tavik_MusicTriggers_test_scope {
 
 using tools::MediaEntityWriter;
 
@@ -113,4 +114,5 @@ INSTANTIATE_TEST_SUITE_P(
                     MetaRow{"StateTen", 0, 0x08, false, false, 10}),
     [](const testing::TestParamInfo<MetaRow>& info) { return std::string(info.param.label); });
 
+}  // namespace Tavik_MusicTriggers_test_scope
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tools/lib/MediaEntityWriter.h"
 
 namespace {
+namespace Tavik_Nodes_test_scope {
 
 using tools::MediaEntityWriter;
 using tools::NodePart;
@@ -308,4 +309,5 @@ TEST_F(Splines, PairCountsPastTheRecordAreRefused) {
               nullptr);
 }
 
+}  // namespace Tavik_Nodes_test_scope
 }  // namespace

@@ -18,6 +18,7 @@
 #include "tools/lib/MediaEntityWriter.h"
 
 namespace {
+namespace Tavik_PFX_EffectEntity_test_scope {
 
 using tools::MediaEntityWriter;
 using tools::PFXEffectPart;
@@ -297,4 +298,5 @@ TEST_F(EffectEntities, TheServerHalfSavesTheTimeItHasRunAndTellsItsClients) {
     Tavik_Timers::s_fLocalScaledTime = 0.0f;
 }
 
+}  // namespace Tavik_PFX_EffectEntity_test_scope
 }  // namespace

@@ -14,6 +14,7 @@
 #include "tools/lib/MediaEntityWriter.h"
 
 namespace {
+namespace Tavik_SoundController_test_scope {
 
 using entity_test::Events;
 using entity_test::Record;
@@ -125,4 +126,5 @@ TEST_F(SoundControllers, TheLevelRecordIsWrittenBackAsItWasRead) {
     EXPECT_EQ(written, record);
 }
 
+}  // namespace Tavik_SoundController_test_scope
 }  // namespace

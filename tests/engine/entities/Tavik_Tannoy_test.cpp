@@ -22,6 +22,7 @@
 #include "tools/lib/MediaEntityWriter.h"
 
 namespace {
+namespace Tavik_Tannoy_test_scope {
 
 using tools::MediaEntityWriter;
 using tools::TannoyPart;
@@ -273,4 +274,5 @@ TEST_F(Tannoys, TheRecordIsWrittenBackAsRead) {
     EXPECT_EQ(written, MediaEntityWriter::Tannoy(ThreeLines(Tavik_TannoySettings::kFlagRepeat)));
 }
 
+}  // namespace Tavik_Tannoy_test_scope
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 
 namespace {
+namespace KX_Vehicle_Track_test_scope {
 
 // A straight track along +z with points at the given z values (distances equal the z values when they
 // start at 0 and ascend).
@@ -137,4 +138,5 @@ TEST_F(VehicleTrackTest, NextName) {
     EXPECT_EQ(track.m_uNextNameHash, 0u);
 }
 
+}  // namespace KX_Vehicle_Track_test_scope
 }  // namespace
