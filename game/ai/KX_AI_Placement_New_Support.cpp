@@ -6,7 +6,9 @@
 #include "game/ai/goals/KX_AI_LTG_Divuro.h"
 #include "game/ai/goals/KX_AI_LTG_Duzarer.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
+#include "game/ai/goals/KX_AI_LTG_ArmouredAttack.h"
 #include "game/ai/goals/KX_AI_LTG_Emp.h"
+#include "game/ai/goals/KX_AI_LTG_Mortarman.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
 #include "game/ai/goals/KX_AI_LTG_Sergeant.h"
 #include "game/ai/goals/KX_AI_LTG_Shotgunman.h"
@@ -72,6 +74,8 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_LTG_Shotgunman::RegisterClasses();
     KX_AI_LTG_EliteSkirmer::RegisterClasses();
     KX_AI_LTG_Emp::RegisterClasses();
+    KX_AI_LTG_ArmouredAttack::RegisterClasses();
+    KX_AI_LTG_Mortarman::RegisterClasses();
     KX_AI_LTG_Creature::RegisterClasses();
     KX_AI_LTG_Duzarer::RegisterClasses();
     KX_AI_LTG_Divuro::RegisterClasses();
