@@ -1,8 +1,10 @@
-// The fighting behaviours of the squad kinds and of the creatures and EMP soldiers.
+// The fighting behaviours of the squad kinds, of the creatures and EMP soldiers, and of the armoured suits.
 // BM_AI_SquadBehaviours_32: one frame's behaviour updates of 32 NPCs attacking a player 20 m away, 16
 // elite soldiers (covering-fire cycle in one AI team) and 16 shotgun-men (charging), each with the player
 // in sight. BM_AI_CreatureAndEmpBehaviours_32: the same for 16 creatures (attacking: deciding, strafing,
 // rushing, pounce and bite checks) and 16 EMP soldiers (defending: charging and discharging their pulse).
+// BM_AI_ArmourBehaviours_32: the same for 16 heavy attack suits (defending: turning, bursts and rockets by
+// range) and 16 tactical suits (defending: tracking, closing in and bursts).
 // Each _Ref walks the same 32 NPCs with their behaviour slots emptied, so the ratio is the cost of the
 // behaviours themselves.
 #include <benchmark/benchmark.h>
@@ -49,6 +51,9 @@ const Pairing kSquad{43000,
 const Pairing kCreaturesAndEmp{44000,
                                {{20, KX_AI_LTG_CREATURE, KX_AI_STATE_ATTACK},
                                 {16, KX_AI_LTG_EMP, KX_AI_STATE_DEFENDING}}};
+const Pairing kArmour{45000,
+                      {{24, KX_AI_LTG_ARMOURED_ATTACK, KX_AI_STATE_DEFENDING},
+                       {25, KX_AI_LTG_ARMOURED_TACTICAL, KX_AI_STATE_DEFENDING}}};
 
 // The player as the NPC's senses would have filed a sighting of him.
 void SeePlayer(KX_AI_System& ai) {
@@ -141,9 +146,14 @@ void BM_AI_CreatureAndEmpBehaviours_32_Ref(benchmark::State& state) {
     RunFightingBehaviours(state, kCreaturesAndEmp, true);
 }
 
+void BM_AI_ArmourBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kArmour, false); }
+void BM_AI_ArmourBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kArmour, true); }
+
 BENCHMARK(BM_AI_SquadBehaviours_32);
 BENCHMARK(BM_AI_SquadBehaviours_32_Ref);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32_Ref);
+BENCHMARK(BM_AI_ArmourBehaviours_32);
+BENCHMARK(BM_AI_ArmourBehaviours_32_Ref);
 
 }  // namespace
