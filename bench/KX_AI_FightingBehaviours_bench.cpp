@@ -1,10 +1,12 @@
-// The fighting behaviours of the squad kinds and of the creatures and EMP soldiers.
+// The fighting behaviours of the squad kinds, of the creatures and EMP soldiers, and of the armoured suits.
 // BM_AI_SquadBehaviours_32: one frame's behaviour updates of 32 NPCs attacking a player 20 m away, 16
 // elite soldiers (covering-fire cycle in one AI team) and 16 shotgun-men (charging), each with the player
 // in sight. BM_AI_CreatureAndEmpBehaviours_32: the same for 16 creatures (attacking: deciding, strafing,
 // rushing, pounce and bite checks) and 16 EMP soldiers (defending: charging and discharging their pulse).
 // BM_AI_MarksmenBehaviours_32: 16 snipers (marking and firing at the marked point) and 16 zovadaz-men
 // (rocket bursts), with the player 40 m off, beyond the zovadaz-men's 15 m, all defending.
+// BM_AI_ArmourBehaviours_32: 16 heavy attack suits (defending: turning, bursts and rockets by
+// range) and 16 tactical suits (defending: tracking, closing in and bursts), the player 20 m off.
 // Each _Ref walks the same 32 NPCs with their behaviour slots emptied, so the ratio is the cost of the
 // behaviours themselves.
 #include <benchmark/benchmark.h>
@@ -56,6 +58,10 @@ const Pairing kMarksmen{45000,
                         {{13, KX_AI_LTG_SNIPER, KX_AI_STATE_DEFENDING},
                          {4, KX_AI_LTG_ZOVADAZMAN, KX_AI_STATE_DEFENDING}},
                         40.0f};
+const Pairing kArmour{46000,
+                      {{24, KX_AI_LTG_ARMOURED_ATTACK, KX_AI_STATE_DEFENDING},
+                       {25, KX_AI_LTG_ARMOURED_TACTICAL, KX_AI_STATE_DEFENDING}},
+                      20.0f};
 
 // The player as the NPC's senses would have filed a sighting of him.
 void SeePlayer(KX_AI_System& ai, float distance) {
@@ -151,6 +157,8 @@ void BM_AI_CreatureAndEmpBehaviours_32_Ref(benchmark::State& state) {
 
 void BM_AI_MarksmenBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, false); }
 void BM_AI_MarksmenBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, true); }
+void BM_AI_ArmourBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kArmour, false); }
+void BM_AI_ArmourBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kArmour, true); }
 
 BENCHMARK(BM_AI_SquadBehaviours_32);
 BENCHMARK(BM_AI_SquadBehaviours_32_Ref);
@@ -158,5 +166,7 @@ BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32_Ref);
 BENCHMARK(BM_AI_MarksmenBehaviours_32);
 BENCHMARK(BM_AI_MarksmenBehaviours_32_Ref);
+BENCHMARK(BM_AI_ArmourBehaviours_32);
+BENCHMARK(BM_AI_ArmourBehaviours_32_Ref);
 
 }  // namespace

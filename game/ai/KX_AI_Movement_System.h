@@ -225,9 +225,10 @@ public:
     static int32_t s_iNumberOfDangerousWaypoints;
     static DangerousWaypointEntry s_axDangerousWaypointEntries[kMaxDangerousSets];
     static uint8_t s_ucDangerousWaypointEntryCount;
+    // The owner NPC's character type (0 without an NPC).
+    int32_t GetCharType() const;
 
 private:
-    int32_t GetCharType() const;
     bool IsRestricted() const { return (m_uPathfinderFlags & PATHFINDER_RESTRICTION_MASK) != 0; }
     // The graph's waypoint count: the value meaning no waypoint.
     static unsigned short NoWaypoint();

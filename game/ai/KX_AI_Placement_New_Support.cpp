@@ -7,9 +7,11 @@
 #include "game/ai/goals/KX_AI_LTG_DodezaTurret.h"
 #include "game/ai/goals/KX_AI_LTG_Duzarer.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
+#include "game/ai/goals/KX_AI_LTG_ArmouredAttack.h"
 #include "game/ai/goals/KX_AI_LTG_Emp.h"
 #include "game/ai/goals/KX_AI_LTG_Sniper.h"
 #include "game/ai/goals/KX_AI_LTG_Zovadazman.h"
+#include "game/ai/goals/KX_AI_LTG_Mortarman.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
 #include "game/ai/goals/KX_AI_LTG_LivingGI.h"
 #include "game/ai/goals/KX_AI_LTG_Sergeant.h"
@@ -80,6 +82,8 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_LTG_Zovadazman::RegisterClasses();
     KX_AI_LTG_DodezaTurret::RegisterClasses();
     KX_AI_LTG_DodezaGI::RegisterClasses();
+    KX_AI_LTG_ArmouredAttack::RegisterClasses();
+    KX_AI_LTG_Mortarman::RegisterClasses();
     KX_AI_LTG_Creature::RegisterClasses();
     KX_AI_LTG_Duzarer::RegisterClasses();
     KX_AI_LTG_Divuro::RegisterClasses();

@@ -23,6 +23,7 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
 #include "game/ai/goals/KX_AI_LTG_Divuro.h"
+#include "game/ai/goals/KX_AI_LTG_Mortarman.h"
 #include "game/ai/goals/KX_AI_LTG_EliteSkirmer.h"
 #include "game/ai/goals/KX_AI_LTG_LivingGI.h"
 #include "game/core/KX_Connection.h"
@@ -130,6 +131,8 @@ void KX_AI_System::InitialiseFromTemplate(const KX_AI_NPCTemplate* npcTemplate) 
             }
         }
     }
+    // So is the mortar-man's preset firing position.
+    const uint32_t openpointGuid = GetOpenpointGuid();
     // Behaviours may hold pointers into the goals about to go, so every slot is emptied first, as a
     // respawn and a finished goal do.
     EmptyAllSlots();
@@ -148,6 +151,11 @@ void KX_AI_System::InitialiseFromTemplate(const KX_AI_NPCTemplate* npcTemplate) 
         }
     }
     delete[] divuroCoverpoints;
+    if (KX_AI_LongTermGoal* const active = GetActiveGoal(); active != nullptr && active->GetType() == KX_AI_LTG_MORTARMAN) {
+        if (auto* const mortarman = dynamic_cast<KX_AI_LTG_Mortarman*>(active)) {
+            mortarman->SetOpenpointGuid(openpointGuid);
+        }
+    }
     if (goalCount == 0) {
         AddLongTermGoal(KX_AI_LTG_DEFAULT);
     }
@@ -880,9 +888,14 @@ bool KX_AI_System::CanBeKillMovedBy(uint32_t playerGuid) const {
     return true;
 }
 
-// The mortar-man's openpoint and the elite soldier's move distance belong to goal classes that are not
-// built yet, so no active goal can have them.
-uint32_t KX_AI_System::GetOpenpointGuid() const { return 999; }
+// The mortar-man's preset firing position; 999 for any other goal.
+uint32_t KX_AI_System::GetOpenpointGuid() const {
+    const KX_AI_LongTermGoal* const goal = GetActiveGoal();
+    const auto* const mortarman = goal != nullptr && goal->GetType() == KX_AI_LTG_MORTARMAN
+                                      ? dynamic_cast<const KX_AI_LTG_Mortarman*>(goal)
+                                      : nullptr;
+    return mortarman != nullptr ? mortarman->GetOpenpointGuid() : 999;
+}
 
 float KX_AI_System::GetDesiredMoveDistance() const {
     const KX_AI_LongTermGoal* const goal = GetActiveGoal();

@@ -7,6 +7,8 @@
 #include "game/ai/KX_AI_Behaviour.h"
 
 class KX_AI_System;
+class KX_AI_LongTermGoal;
+class Tavik_Vector_3;
 struct KX_AI_GuardParameters;
 
 class KX_AI_Behaviour_Shared {
@@ -30,6 +32,12 @@ public:
     static void IdleRemark(KX_AI_System& ai);
     // Whether the action of slot 0 has finished (an empty slot counts as finished).
     static bool ActionFinished(const KX_AI_System& ai, KX_AI_ACTION_ID id);
+    // Asks the goal for a state: a request of type 1 from the NPC (nothing without a goal).
+    static void RequestState(const KX_AI_System& ai, KX_AI_LongTermGoal* goal, uint32_t state, uint32_t target,
+                             const Tavik_Vector_3& position, uint32_t alertSource);
+    // The first live scrambler grenade, in list order, that has gone off and whose blast reaches the
+    // position; 999 when none does.
+    static uint32_t FindScramblerReaching(const Tavik_Vector_3& position);
 };
 
 // The idle guarding behaviours (guard area, guard patrol): phases driven over the AI's guard parameters.

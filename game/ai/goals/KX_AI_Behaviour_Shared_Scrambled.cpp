@@ -6,7 +6,6 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
-#include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 
 KX_AI_Behaviour_Shared_Scrambled::KX_AI_Behaviour_Shared_Scrambled(KX_AI_System* owner, void* parameter)
     : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_SHARED_SCRAMBLED) {
@@ -49,31 +48,11 @@ void KX_AI_Behaviour_Shared_Scrambled::Update() {
         return;
     }
     if (KX_ServerEntity_Projectile::s_xList.FindObject(m_uGrenadeGuid) == nullptr) {
-        m_uGrenadeGuid = 999;
-        const Tavik_Vector_3 position = m_pxOwner->GetPosition();
-        for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::s_xList, false);
-             !it.Done(); it.Next(false)) {
-            const KX_ServerEntity_Projectile* const projectile = it.GetCurrent();
-            if (projectile->GetClassification() != KX_ServerEntity_ScramblerGrenade::kClassification) {
-                continue;
-            }
-            const auto* const scrambler = dynamic_cast<const KX_ServerEntity_ScramblerGrenade*>(projectile);
-            const float radius = projectile->GetBlastRadius();
-            if (scrambler != nullptr && scrambler->HasGoneOff() &&
-                projectile->GetPosition().SqdDistanceTo(position) <= radius * radius) {
-                m_uGrenadeGuid = projectile->GetGuid();
-                break;
-            }
-        }
+        m_uGrenadeGuid = KX_AI_Behaviour_Shared::FindScramblerReaching(m_pxOwner->GetPosition());
     }
     if (m_uGrenadeGuid == 999) {
-        KX_AI_TM_StateRequest request;
-        request.m_uSenderGuid = m_pxOwner->GetGuid();
-        request.m_eState = KX_AI_STATE_INVESTIGATE;
-        request.m_uTargetGuid = m_uThrowerGuid;
-        request.m_xPosition = m_xThrowerPosition;
-        request.m_eAlertSource = KX_AI_ALERT_GUNFIRE;
-        m_pxGoal->RequestStateChange(request);
+        KX_AI_Behaviour_Shared::RequestState(*m_pxOwner, m_pxGoal, KX_AI_STATE_INVESTIGATE, m_uThrowerGuid,
+                                             m_xThrowerPosition, KX_AI_ALERT_GUNFIRE);
         m_bFinished = true;
     }
     switch (m_iPhase) {

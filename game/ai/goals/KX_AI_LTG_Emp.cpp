@@ -9,23 +9,10 @@
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_Behaviour_EMP_Defend.h"
-#include "game/ai/goals/KX_AI_LTG_Infantryman.h"
-#include "game/core/KX_Connection.h"
 
 namespace {
 KX_AI_LongTermGoal* MakeEmp(KX_AI_System* owner, KX_AI_LTG_TYPE) { return new (std::nothrow) KX_AI_LTG_Emp(owner); }
 
-// The alert source a guard files for a sound, by the sound's AI type.
-uint32_t SoundAlertSource(uint16_t soundType) {
-    switch (soundType) {
-        case 0: return 5;
-        case 1:
-        case 5: return KX_AI_ALERT_MOVEMENT;
-        case 4: return KX_AI_ALERT_BULLET_IMPACT;
-        case 6: return KX_AI_ALERT_EXPLOSION;
-        default: return KX_AI_ALERT_GUNFIRE;
-    }
-}
 }  // namespace
 
 KX_AI_LTG_Emp::KX_AI_LTG_Emp(KX_AI_System* owner) : KX_AI_LTG_Soldier(owner, KX_AI_LTG_EMP) {}
@@ -61,69 +48,11 @@ void KX_AI_LTG_Emp::CheckForBehaviourChange(KX_AI_TM_BehaviourPollRequest* poll)
     }
 }
 
-bool KX_AI_LTG_Emp::NearestThreatPosition(uint32_t& guid, Tavik_Vector_3& position) const {
-    const KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
-    if (team == nullptr) {
-        return false;
-    }
-    const Tavik_Vector_3 own = m_pxOwner->GetMovementSystem().GetPosition();
-    const KX_ServerEntity_AITeam::ThreatPosition* best = nullptr;
-    float bestDistanceSq = 1.0e30f;
-    const int32_t count = static_cast<int32_t>(team->GetNumTPEntries());
-    for (int32_t index = 0; index < count; ++index) {
-        const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntryByIndex(index);
-        if (entry == nullptr) {
-            continue;
-        }
-        const float distanceSq = own.SqdDistanceTo(entry->m_xPosition);
-        if (distanceSq < bestDistanceSq) {
-            bestDistanceSq = distanceSq;
-            best = entry;
-        }
-    }
-    if (best == nullptr) {
-        return false;
-    }
-    guid = best->m_uThreatGuid;
-    position = best->m_xPosition;
-    return true;
-}
-
-void KX_AI_LTG_Emp::CheckForGuardBehaviourChange(KX_AI_Team_Event event) {
-    const KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
-    if (team == nullptr) {
-        return;
-    }
-    const uint32_t own = m_pxOwner->GetGuid();
-    if (event == KX_AI_TEAM_EVENT_GUARD_NOTICED) {
-        uint32_t guid = 999;
-        Tavik_Vector_3 position;
-        if (NearestThreatPosition(guid, position)) {
-            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, guid, KX_AI_ALERT_GUNFIRE, position);
-        }
-    } else if (event == KX_AI_TEAM_EVENT_THREAT_POSTED && team->GetNumTPEntries() > 0) {
-        // Entry 0 is the newest, the one just posted.
-        if (const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntryByIndex(0)) {
-            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, entry->m_uThreatGuid, KX_AI_ALERT_GUNFIRE, entry->m_xPosition);
-        }
-    }
-}
+void KX_AI_LTG_Emp::CheckForGuardBehaviourChange(KX_AI_Team_Event event) { SuspectTeamThreat(event); }
 
 void KX_AI_LTG_Emp::CheckForSuspiciousBehaviourChange(KX_AI_Team_Event event) {
-    const KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
-    if (event != KX_AI_TEAM_EVENT_THREAT_DROPPED || team == nullptr) {
-        return;
-    }
-    const uint32_t own = m_pxOwner->GetGuid();
-    if (team->GetTPEntry(team->GetMemberThreatGuid(own)) != nullptr) {
-        return;
-    }
-    uint32_t guid = 999;
-    Tavik_Vector_3 position;
-    if (NearestThreatPosition(guid, position)) {
-        SwitchTo(KX_AI_STATE_SUSPICIOUS, own, guid, KX_AI_ALERT_GUNFIRE, position);
-    } else {
-        SwitchTo(KX_AI_STATE_GUARD);
+    if (event == KX_AI_TEAM_EVENT_THREAT_DROPPED) {
+        ReconsiderAfterTeamMateStopped();
     }
 }
 
@@ -141,7 +70,7 @@ void KX_AI_LTG_Emp::UpdateGuardState() {
             SwitchTo(KX_AI_STATE_DEFENDING, own, knowledge->m_uGuid, KX_AI_ALERT_SIGHTING, knowledge->m_xPosition);
             break;
         case KX_AI_KNOWLEDGE_HEARD:
-            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, knowledge->m_uGuid, SoundAlertSource(knowledge->m_usDetail),
+            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, knowledge->m_uGuid, HeardAlertSource(knowledge->m_usDetail),
                      knowledge->m_xPosition);
             break;
         case KX_AI_KNOWLEDGE_FELT:
@@ -155,19 +84,6 @@ void KX_AI_LTG_Emp::UpdateGuardState() {
     }
 }
 
-void KX_AI_LTG_Emp::ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id) {
-    if (m_pxOwner == nullptr) {
-        return;
-    }
-    bool in = false;
-    bool finished = false;
-    m_pxOwner->InBehaviour(in, finished, id, KX_AI_SLOT_0);
-    if (in && !finished) {
-        return;
-    }
-    SwitchTo(KX_AI_STATE_GUARD);
-}
-
 void KX_AI_LTG_Emp::UpdateSuspiciousState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_IM_SUSPICIOUS); }
 void KX_AI_LTG_Emp::UpdateDefendingState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_EMP_DEFEND); }
 void KX_AI_LTG_Emp::UpdateFleeingState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_SHARED_FLEE); }
@@ -178,35 +94,19 @@ void KX_AI_LTG_Emp::SwitchToState(KX_AI_TM_SwitchState* message) {
         return;
     }
     const int32_t previous = m_iState;
-    KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
-    const uint32_t own = m_pxOwner->GetGuid();
-    auto tellTeam = [&](uint32_t state, uint32_t target) {
-        if (team != nullptr) {
-            team->UpdateMemberState(own, state, target);
-        }
-    };
     switch (message->m_eState) {
-        case KX_AI_STATE_GUARD: {
-            KX_AI_GuardParameters& guard = m_pxOwner->GetGuardParameters();
-            if (guard.m_pxPatrolPoints != nullptr) {
-                m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, KX_AI_SLOT_0, &guard);
-                m_iState = STATE_GUARD;
-            } else if (guard.m_uGuardZoneGuid != 999) {
-                m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_0, &guard);
-                m_iState = STATE_GUARD;
-            }
-            tellTeam(KX_AI_STATE_GUARD, 999);
+        case KX_AI_STATE_GUARD:
+            EnterGuardState();
             break;
-        }
         case KX_AI_STATE_SUSPICIOUS:
             m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_IM_SUSPICIOUS, KX_AI_SLOT_0, message);
             m_iState = STATE_SUSPICIOUS;
-            tellTeam(KX_AI_STATE_SUSPICIOUS, message->m_uTargetGuid);
+            TellTeam(KX_AI_STATE_SUSPICIOUS, message->m_uTargetGuid);
             break;
         case KX_AI_STATE_DEFENDING:
             m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_EMP_DEFEND, KX_AI_SLOT_0, message);
             m_iState = STATE_DEFENDING;
-            tellTeam(KX_AI_STATE_DEFENDING, message->m_uTargetGuid);
+            TellTeam(KX_AI_STATE_DEFENDING, message->m_uTargetGuid);
             m_pxOwner->ReactedToPlayerSighting();
             break;
         case KX_AI_STATE_FLEEING:
@@ -217,16 +117,11 @@ void KX_AI_LTG_Emp::SwitchToState(KX_AI_TM_SwitchState* message) {
             break;
         case KX_AI_STATE_SCRIPTED:
             m_iState = STATE_SCRIPTED;
-            tellTeam(KX_AI_STATE_SCRIPTED, 999);
+            TellTeam(KX_AI_STATE_SCRIPTED, 999);
             break;
         default: break;  // investigate, attack and mixed bits: an EMP soldier has no such state
     }
-    m_pxOwner->GetTacticalSystem().SetIsAlerted(m_iState != STATE_GUARD);
-    m_pxOwner->UpdateNPCStatus();
-    if (m_iState != previous) {
-        KX_Connection::Log(2, u"NPC %u: %s -> %s", own, KX_AI_LTG_Infantryman::StateName(previous),
-                           KX_AI_LTG_Infantryman::StateName(m_iState));
-    }
+    FinishSwitch(previous);
 }
 
 bool KX_AI_LTG_Emp::FillInChunkBuffer(Tavik_DataWriter& writer) {

@@ -43,9 +43,5 @@ public:
     float GetFloat(int index) const { return m_afFloats[index]; }
 
 private:
-    // The team's threat position nearest the NPC (the lower index on a tie); false with none or no team.
-    bool NearestThreatPosition(uint32_t& guid, Tavik_Vector_3& position) const;
-    void ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id);
-
     float m_afFloats[3] = {kFirstFloat, kSecondFloat, kThirdFloat};
 };

@@ -9,6 +9,8 @@
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/ai/goals/KX_AI_LTG_Infantryman.h"
+#include "game/core/KX_Connection.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 
@@ -64,6 +66,130 @@ void KX_AI_LTG_Soldier::SwitchTo(uint32_t aiState, uint32_t sender, uint32_t tar
 
 void KX_AI_LTG_Soldier::SwitchTo(uint32_t aiState) {
     SwitchTo(aiState, m_pxOwner != nullptr ? m_pxOwner->GetGuid() : 999, 999, KX_AI_ALERT_NONE, Tavik_Vector_3());
+}
+
+bool KX_AI_LTG_Soldier::NearestThreatPosition(uint32_t& guid, Tavik_Vector_3& position) const {
+    const KX_ServerEntity_AITeam* const team = m_pxOwner != nullptr ? m_pxOwner->GetTeam() : nullptr;
+    if (team == nullptr) {
+        return false;
+    }
+    const Tavik_Vector_3 own = m_pxOwner->GetMovementSystem().GetPosition();
+    const KX_ServerEntity_AITeam::ThreatPosition* best = nullptr;
+    float bestDistanceSq = 1.0e30f;
+    const int32_t count = static_cast<int32_t>(team->GetNumTPEntries());
+    for (int32_t index = 0; index < count; ++index) {
+        const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntryByIndex(index);
+        if (entry == nullptr) {
+            continue;
+        }
+        const float distanceSq = own.SqdDistanceTo(entry->m_xPosition);
+        if (distanceSq < bestDistanceSq) {
+            bestDistanceSq = distanceSq;
+            best = entry;
+        }
+    }
+    if (best == nullptr) {
+        return false;
+    }
+    guid = best->m_uThreatGuid;
+    position = best->m_xPosition;
+    return true;
+}
+
+void KX_AI_LTG_Soldier::SuspectTeamThreat(KX_AI_Team_Event event) {
+    const KX_ServerEntity_AITeam* const team = m_pxOwner != nullptr ? m_pxOwner->GetTeam() : nullptr;
+    if (team == nullptr) {
+        return;
+    }
+    const uint32_t own = m_pxOwner->GetGuid();
+    if (event == KX_AI_TEAM_EVENT_GUARD_NOTICED) {
+        uint32_t guid = 999;
+        Tavik_Vector_3 position;
+        if (NearestThreatPosition(guid, position)) {
+            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, guid, KX_AI_ALERT_GUNFIRE, position);
+        }
+    } else if (event == KX_AI_TEAM_EVENT_THREAT_POSTED && team->GetNumTPEntries() > 0) {
+        // Entry 0 is the newest, the one just posted.
+        if (const KX_ServerEntity_AITeam::ThreatPosition* const entry = team->GetTPEntryByIndex(0)) {
+            SwitchTo(KX_AI_STATE_SUSPICIOUS, own, entry->m_uThreatGuid, KX_AI_ALERT_GUNFIRE, entry->m_xPosition);
+        }
+    }
+}
+
+void KX_AI_LTG_Soldier::ReconsiderAfterTeamMateStopped() {
+    const KX_ServerEntity_AITeam* const team = m_pxOwner != nullptr ? m_pxOwner->GetTeam() : nullptr;
+    if (team == nullptr) {
+        return;
+    }
+    const uint32_t own = m_pxOwner->GetGuid();
+    if (team->GetTPEntry(team->GetMemberThreatGuid(own)) != nullptr) {
+        return;
+    }
+    uint32_t guid = 999;
+    Tavik_Vector_3 position;
+    if (NearestThreatPosition(guid, position)) {
+        SwitchTo(KX_AI_STATE_SUSPICIOUS, own, guid, KX_AI_ALERT_GUNFIRE, position);
+    } else {
+        SwitchTo(KX_AI_STATE_GUARD);
+    }
+}
+
+void KX_AI_LTG_Soldier::ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id) {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    bool in = false;
+    bool finished = false;
+    m_pxOwner->InBehaviour(in, finished, id, KX_AI_SLOT_0);
+    if (in && !finished) {
+        return;
+    }
+    SwitchTo(KX_AI_STATE_GUARD);
+}
+
+uint32_t KX_AI_LTG_Soldier::HeardAlertSource(uint16_t soundType) {
+    switch (soundType) {
+        case 0: return 5;
+        case 1:
+        case 5: return KX_AI_ALERT_MOVEMENT;
+        case 4: return KX_AI_ALERT_BULLET_IMPACT;
+        case 6: return KX_AI_ALERT_EXPLOSION;
+        default: return KX_AI_ALERT_GUNFIRE;
+    }
+}
+
+void KX_AI_LTG_Soldier::LogStateChange(int32_t previous) const {
+    if (m_iState != previous && m_pxOwner != nullptr) {
+        KX_Connection::Log(2, u"NPC %u: %s -> %s", m_pxOwner->GetGuid(), KX_AI_LTG_Infantryman::StateName(previous),
+                           KX_AI_LTG_Infantryman::StateName(m_iState));
+    }
+}
+
+void KX_AI_LTG_Soldier::TellTeam(uint32_t aiState, uint32_t target) {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    if (KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam()) {
+        team->UpdateMemberState(m_pxOwner->GetGuid(), aiState, target);
+    }
+}
+
+void KX_AI_LTG_Soldier::EnterGuardState() {
+    KX_AI_GuardParameters& guard = m_pxOwner->GetGuardParameters();
+    if (guard.m_pxPatrolPoints != nullptr) {
+        m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, KX_AI_SLOT_0, &guard);
+        m_iState = STATE_GUARD;
+    } else if (guard.m_uGuardZoneGuid != 999) {
+        m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_SHARED_GUARD_AREA, KX_AI_SLOT_0, &guard);
+        m_iState = STATE_GUARD;
+    }
+    TellTeam(KX_AI_STATE_GUARD, 999);
+}
+
+void KX_AI_LTG_Soldier::FinishSwitch(int32_t previous) {
+    m_pxOwner->GetTacticalSystem().SetIsAlerted(m_iState != STATE_GUARD);
+    m_pxOwner->UpdateNPCStatus();
+    LogStateChange(previous);
 }
 
 bool KX_AI_LTG_Soldier::Update() {

@@ -111,6 +111,8 @@ public:
 
     // The team's state bit and the clients' status of a soldier state.
     static uint32_t StateToAIState(int32_t state);
+    // The alert source a soldier files for something it heard, by the sound's AI type.
+    static uint32_t HeardAlertSource(uint16_t soundType);
 
 protected:
     // The states every kind of soldier enters alike: fleeing, scrambled, a leaking air tank and a sticky
@@ -121,6 +123,27 @@ protected:
     void SwitchTo(uint32_t aiState, uint32_t sender, uint32_t target, uint32_t alertSource,
                   const Tavik_Vector_3& position);
     void SwitchTo(uint32_t aiState);
+    // The team's threat position nearest the NPC (the first of equally near ones); false with none or
+    // without a team.
+    bool NearestThreatPosition(uint32_t& guid, Tavik_Vector_3& position) const;
+    // A guard told by its team (event 1: a member noticed something; event 5: a threat was posted)
+    // grows suspicious of the nearest, or the newest, threat position.
+    void SuspectTeamThreat(KX_AI_Team_Event event);
+    // A member stopped investigating or attacking: stay while the team still has a position for this
+    // soldier's threat, else grow suspicious of the nearest one, or guard when there is none.
+    void ReconsiderAfterTeamMateStopped();
+    // Back to guard once the behaviour of the current state has finished (or is not in slot 0).
+    void ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id);
+    // Logs a change of state ("NPC n: guard -> suspicious").
+    void LogStateChange(int32_t previous) const;
+    // The team's record of this member's state and target, when it has a team.
+    void TellTeam(uint32_t aiState, uint32_t target);
+    // Guard: the patrol when the AI has one, else the guard area when the guard parameters name a zone,
+    // else no change; the team is told guard in every case.
+    void EnterGuardState();
+    // What every switch ends with: the tactical system's alerted flag (set outside guard), the NPC's
+    // status for the clients, and the log of a change.
+    void FinishSwitch(int32_t previous);
     // The pending request back at "none pending"; its type and sender stay.
     void ClearPendingRequest();
     void SetFlag(uint8_t flag, bool set) {

@@ -42,4 +42,16 @@ inline void LoadGraph(const tools::NavigationGraph& graph) {
     }
 }
 
+// A straight line of waypoints along z from the origin, 5 apart, so that walks and runs have routes.
+inline void LoadLine(int steps = 8) {
+    tools::NavigationGraph graph;
+    for (int step = 0; step <= steps; ++step) {
+        graph.waypoints.push_back(At(0, 0, 5.0f * static_cast<float>(step), 3.0f));
+        if (step > 0) {
+            tools::NavigationWriter::Connect(graph, static_cast<uint16_t>(step - 1), static_cast<uint16_t>(step));
+        }
+    }
+    LoadGraph(graph);
+}
+
 }  // namespace ai_test

@@ -57,17 +57,6 @@ protected:
         KX_AI_Placement_New_Support::UnregisterBehaviour(KX_AI_BEHAVIOUR_EMP_DEFEND);
         KX_AI_System::RegisterGoalClass(KX_AI_LTG_EMP, nullptr);
     }
-    // A straight line of waypoints along z, so that runs have routes.
-    static void LoadLine() {
-        tools::NavigationGraph graph;
-        for (int step = 0; step <= 8; ++step) {
-            graph.waypoints.push_back(ai_test::At(0, 0, 5.0f * static_cast<float>(step), 3.0f));
-            if (step > 0) {
-                tools::NavigationWriter::Connect(graph, static_cast<uint16_t>(step - 1), static_cast<uint16_t>(step));
-            }
-        }
-        ai_test::LoadGraph(graph);
-    }
     KX_ServerActor_Player* MakePlayer(const Tavik_Vector_3& position) {
         KX_ServerActor_Player* const player = KX_ServerActor_Player::Create(kPlayerGuid, position, Tavik_Matrix_3x3(), false);
         player->SetHealth(100.0f);
@@ -280,7 +269,7 @@ TEST_F(EmpWorld, WithoutCoverTheDischargeFriesThePlayersChipsOnceAt675AndCoolsDo
 }
 
 TEST_F(EmpWorld, ItRunsToCoverCrouchedDischargesFromItStepsBackAndFreesTheCoverWhenItGoes) {
-    LoadLine();
+    ai_test::LoadLine();
     KX_AI_Location_System::Shutdown();
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
     ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
@@ -328,7 +317,7 @@ TEST_F(EmpWorld, ANonPlayerThreatIsNeverChipFriedNorFlashed) {
 }
 
 TEST_F(EmpWorld, CloseUpItZapsHalfASecondAfterTheAnimationAndAgainEveryFiveSeconds) {
-    LoadLine();
+    ai_test::LoadLine();
     KX_ServerActor_NPC* const threat = MakeNPC(kNPCThreatGuid, 4, {0, 0, 6}, false);
     threat->SetHealth(100.0f);
     new entity_test::TestClient(16, kGuid, "emp");
@@ -367,7 +356,7 @@ TEST_F(EmpWorld, CloseUpItZapsHalfASecondAfterTheAnimationAndAgainEveryFiveSecon
 }
 
 TEST_F(EmpWorld, ARushThatDoesNotCloseInFiveSecondsBacksOff) {
-    LoadLine();
+    ai_test::LoadLine();
     KX_ServerActor_NPC* const threat = MakeNPC(kNPCThreatGuid, 4, {0, 0, 12}, false);
     threat->SetHealth(100.0f);
     See(kNPCThreatGuid, {0, 0, 12});
