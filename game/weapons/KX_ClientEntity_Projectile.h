@@ -48,14 +48,15 @@ public:
     // The bounce sound of an entity type; 0 for the types that make none.
     static uint32_t GetBounceSound(uint16_t entityType);
 
+    // Starts the moving object from the message and applies it as the first update; false (nothing
+    // done) for a message shorter than the update.
+    bool StartFromMessage(const Tavik_Message& message);
+
     static Tavik_Hashed_List<KX_ClientEntity_Projectile> s_xList;
 
 protected:
     // As above, with the classification to take when the message carries none.
     KX_ClientEntity_Projectile(const Tavik_Message& message, uint16_t classification);
-    // Starts the moving object from the message and applies it as the first update; false (nothing
-    // done) for a message shorter than the update.
-    bool StartFromMessage(const Tavik_Message& message);
 
 private:
     float m_fAge = 0.0f;

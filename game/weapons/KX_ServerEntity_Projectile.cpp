@@ -128,6 +128,8 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
     projectile->UpdateSpinAngle();
     if (auto* const boatShell = dynamic_cast<KX_ServerEntity_BoatMortarShell*>(projectile)) {
         boatShell->SetTargetPosition(targetPosition);
+    } else if (auto* const rocket = dynamic_cast<KX_ServerEntity_SupportArmourRocket*>(projectile)) {
+        rocket->SetTargetPosition(targetPosition);
     }
 
     Tavik_Vector_3 launchVelocity = velocity;
