@@ -18,6 +18,7 @@
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
+#include "tools/lib/DemoRocketWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -92,6 +93,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoLevelLogicWriter::AddEntities(chunks, DemoLevelLogicFirstBlock());
     DemoProps::AddEntities(chunks);
     DemoGrenadeWriter::AddEntities(chunks);
+    DemoRocketWriter::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
     DemoInfantryWriter::AddEntities(chunks);
     DemoSquadWriter::AddEntities(chunks);
@@ -368,6 +370,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddAtmosphere(chunks);
     AddSounds(chunks);
     DemoGrenadeWriter::AddSounds(chunks);
+    DemoRocketWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
     AddDemoTriggerMessages(chunks);
@@ -377,6 +380,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     // shape when it is made.
     DemoProps::AddModels(chunks);
     DemoGrenadeWriter::AddModels(chunks);
+    DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());

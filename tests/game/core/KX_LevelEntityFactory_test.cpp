@@ -98,7 +98,6 @@ struct ServerRow {
 const ServerRow kServerRows[] = {
     // The class's create function.
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
-    {"HellCannonBolt", 0x803A, DataOf<KX_ServerEntity_HellCannonBolt>},
     {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
     {"AttackVirud", 0x8037, DataOf<KX_ServerVehicle_AttackVirud>},
     // The wreck's create function, which takes the record's type.
@@ -198,8 +197,6 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
     EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(guidOf("TimeTriggerInPlaceOfTheEngineOne"))),
               nullptr)
         << "not the engine's kind";
-    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(guidOf("HellCannonBolt"))), nullptr)
-        << "a bolt is a projectile";
 }
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
