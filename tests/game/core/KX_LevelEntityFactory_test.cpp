@@ -52,7 +52,6 @@
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
-#include "game/weapons/KX_ServerEntity_HellCannonBolt.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/PickupRecordWriter.h"
@@ -164,8 +163,8 @@ protected:
 
 TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAndData) {
     std::vector<EntityRecord> records;
-    // From 20001: each record's length follows its GUID, and the combat zone needs its four bytes.
-    uint32_t guid = 20001;
+    // From 20002: each record's length follows its GUID, and the combat zone needs its four bytes.
+    uint32_t guid = 20002;
     for (const ServerRow& row : kServerRows) {
         // Data of varied lengths, not a multiple of 4 for some, different for every record.
         Bytes data;
