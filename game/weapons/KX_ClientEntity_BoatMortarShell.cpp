@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_BoatMortarShell::KX_ClientEntity_BoatMortarShell(const Tavik_Message& message,
@@ -29,4 +30,8 @@ KX_ClientEntity_BoatMortarShell* KX_ClientEntity_BoatMortarShell::Create(const T
 void KX_ClientEntity_BoatMortarShell::Update() {
     KX_ClientEntity_Projectile::Update();
     m_xTrail.Ride(GetCurrentPosition(), GetCurrentOrientation());
+}
+
+const Tavik_Collision_Object* KX_ClientEntity_BoatMortarShell::GetLOSTestBBOverride() const {
+    return KX_BoundingBox_System::GetDynamicBoundingBox(kRayTestBox, 0, 999);
 }

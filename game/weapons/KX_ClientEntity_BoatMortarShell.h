@@ -12,6 +12,7 @@ struct Tavik_Message;
 
 class KX_ClientEntity_BoatMortarShell : public KX_ClientEntity_Projectile {
 public:
+    static constexpr int32_t kRayTestBox = 9;
     static constexpr uint16_t kClassification = 0x803F;
     static constexpr uint32_t kTrailEffect = 0xF6C29ED9u;
     static constexpr uint16_t kTrailFlags = 47;
@@ -27,6 +28,8 @@ public:
 
     // The projectile's update, then the trail.
     void Update() override;
+    // Rays meet the predefined box 9 where the projectile is.
+    const Tavik_Collision_Object* GetLOSTestBBOverride() const override;
 
     uint32_t GetTrailEffect() const { return m_xTrail.GetEffect(); }
 

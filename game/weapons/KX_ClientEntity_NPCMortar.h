@@ -10,6 +10,7 @@ struct Tavik_Message;
 
 class KX_ClientEntity_NPCMortar : public KX_ClientEntity_Projectile {
 public:
+    static constexpr int32_t kRayTestBox = 9;
     static constexpr uint16_t kClassification = 0x8048;
     static constexpr uint32_t kTrailEffect = 0xF6C29ED9u;
     static constexpr uint16_t kTrailFlags = 47;
@@ -22,6 +23,8 @@ public:
 
     // Replaces the projectile's update: the trail rides on the projectile.
     void Update() override;
+    // Rays meet the predefined box 9 where the projectile is.
+    const Tavik_Collision_Object* GetLOSTestBBOverride() const override;
 
     uint32_t GetTrailEffect() const { return m_xTrail.GetEffect(); }
 

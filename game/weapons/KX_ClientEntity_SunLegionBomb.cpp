@@ -1,5 +1,6 @@
 #include "game/weapons/KX_ClientEntity_SunLegionBomb.h"
 
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_SunLegionBomb::KX_ClientEntity_SunLegionBomb(const Tavik_Message& message)
@@ -14,4 +15,8 @@ KX_ClientEntity_SunLegionBomb* KX_ClientEntity_SunLegionBomb::Create(const Tavik
 void KX_ClientEntity_SunLegionBomb::Update() {
     KX_ClientEntity_Projectile::Update();
     m_xTrail.Ride(GetCurrentPosition(), GetCurrentOrientation().Transposed());
+}
+
+const Tavik_Collision_Object* KX_ClientEntity_SunLegionBomb::GetLOSTestBBOverride() const {
+    return KX_BoundingBox_System::GetDynamicBoundingBox(kRayTestBox, 0, 999);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/core/KX_Connection.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_SupportArmourRocket::KX_ClientEntity_SupportArmourRocket(const Tavik_Message& message)
@@ -32,4 +33,8 @@ void KX_ClientEntity_SupportArmourRocket::Update() {
     } else {
         Tavik_Sound_System::SetSoundPosition(m_iFlightSound, position, Tavik_Sound_System::s_b3dSoundEQDefault);
     }
+}
+
+const Tavik_Collision_Object* KX_ClientEntity_SupportArmourRocket::GetLOSTestBBOverride() const {
+    return KX_BoundingBox_System::GetDynamicBoundingBox(kRayTestBox, 0, 999);
 }

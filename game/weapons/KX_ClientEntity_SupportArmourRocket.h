@@ -10,6 +10,7 @@ struct Tavik_Message;
 
 class KX_ClientEntity_SupportArmourRocket : public KX_ClientEntity_Projectile {
 public:
+    static constexpr int32_t kRayTestBox = 12;
     static constexpr uint16_t kClassification = 0x803E;
     static constexpr uint32_t kTrailEffect = 0x15800303u;
     static constexpr uint16_t kTrailFlags = 15;
@@ -24,6 +25,8 @@ public:
 
     // Replaces the projectile's update: the trail, then the flight sound, at the rocket.
     void Update() override;
+    // Rays meet the predefined box 12 where the projectile is.
+    const Tavik_Collision_Object* GetLOSTestBBOverride() const override;
 
     uint32_t GetTrailEffect() const { return m_xTrail.GetEffect(); }
     int32_t GetFlightSound() const { return m_iFlightSound; }

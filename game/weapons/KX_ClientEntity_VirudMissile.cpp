@@ -1,5 +1,6 @@
 #include "game/weapons/KX_ClientEntity_VirudMissile.h"
 
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_VirudMissile::KX_ClientEntity_VirudMissile(const Tavik_Message& message)
@@ -16,4 +17,8 @@ KX_ClientEntity_VirudMissile* KX_ClientEntity_VirudMissile::Create(const Tavik_M
 
 void KX_ClientEntity_VirudMissile::Update() {
     m_xTrail.Ride(GetCurrentPosition(), GetCurrentOrientation().Transposed());
+}
+
+const Tavik_Collision_Object* KX_ClientEntity_VirudMissile::GetLOSTestBBOverride() const {
+    return KX_BoundingBox_System::GetDynamicBoundingBox(kRayTestBox, 0, 999);
 }

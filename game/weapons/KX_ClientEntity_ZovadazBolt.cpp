@@ -6,6 +6,7 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_ZovadazBolt::KX_ClientEntity_ZovadazBolt(const Tavik_Message& message)
@@ -49,4 +50,8 @@ void KX_ClientEntity_ZovadazBolt::Update() {
             trail->SetPosition(position, orientation, false);
         }
     }
+}
+
+const Tavik_Collision_Object* KX_ClientEntity_ZovadazBolt::GetLOSTestBBOverride() const {
+    return KX_BoundingBox_System::GetDynamicBoundingBox(kRayTestBox, 0, 999);
 }

@@ -9,6 +9,7 @@ struct Tavik_Message;
 
 class KX_ClientEntity_ZovadazBolt : public KX_ClientEntity_Projectile {
 public:
+    static constexpr int32_t kRayTestBox = 6;
     static constexpr uint16_t kClassification = 0x8027;
     static constexpr uint32_t kTrailEffect = 0x7B2E3A77u;
     static constexpr uint16_t kTrailFlags = 47;
@@ -26,6 +27,8 @@ public:
 
     // Replaces the projectile's update: the trail and the hum follow the bolt.
     void Update() override;
+    // Rays meet the predefined box 6 where the projectile is.
+    const Tavik_Collision_Object* GetLOSTestBBOverride() const override;
 
     // The hum's pitch at a vertical speed: 0.85 flat, rising to 1.25 at about 53 units a second.
     static float PitchForVerticalSpeed(float verticalSpeed);

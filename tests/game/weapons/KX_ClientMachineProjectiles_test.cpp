@@ -19,6 +19,9 @@
 #include "game/weapons/KX_ClientEntity_SupportArmourRocket.h"
 #include "game/weapons/KX_ClientEntity_VirudMissile.h"
 #include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_Collision_Object.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "tests/engine/fx/PfxTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -104,6 +107,39 @@ TEST_P(Twins, AWholeUpdateMakesTheTwinAndAShortOrForeignOneNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Twins, ::testing::ValuesIn(kKinds),
                          [](const ::testing::TestParamInfo<Kind>& info) { return std::string(info.param.name); });
+
+// A ray along +z from 20 units before the twin meets the predefined box where the twin is; one passing
+// beside it and one that ignores it do not.
+TEST_P(Twins, RaysMeetTheTwinsOwnBoxWhereItIs) {
+    const Kind& kind = GetParam();
+    KX_ClientEntity_Projectile* const twin = kind.make(MakeUpdate(kind.type));
+    ASSERT_NE(twin, nullptr);
+    const Tavik_Collision_Object* const box = twin->GetLOSTestBBOverride();
+    const bool hasBox = box != nullptr;
+    const bool expectsBox = kind.type != 0x803A && kind.type != 0x801F && kind.type != 0x8020;
+    EXPECT_EQ(hasBox, expectsBox);
+    if (box != nullptr) {
+        const Tavik_Vector_3 at = twin->GetCurrentPosition();
+        const float nearFace = at.z + box->GetBoundingBox().minZ;
+        Tavik_LOS_InputData straight;
+        straight.Initialise(at - Tavik_Vector_3(0.0f, 0.0f, 20.0f), {0.0f, 0.0f, 1.0f}, 999, 100.0f, true);
+        Tavik_LOS_OutputData hit;
+        ASSERT_TRUE(twin->LOSTest(&straight, &hit));
+        EXPECT_EQ(hit.m_uEntityGUID, kSource);
+        EXPECT_NEAR(hit.m_fDistance, nearFace - (at.z - 20.0f), 1.0e-3f);
+
+        Tavik_LOS_InputData beside;
+        beside.Initialise(at + Tavik_Vector_3(50.0f, 0.0f, -20.0f), {0.0f, 0.0f, 1.0f}, 999, 100.0f, true);
+        Tavik_LOS_OutputData missed;
+        EXPECT_FALSE(twin->LOSTest(&beside, &missed));
+
+        Tavik_LOS_InputData ignoring;
+        ignoring.Initialise(at - Tavik_Vector_3(0.0f, 0.0f, 20.0f), {0.0f, 0.0f, 1.0f}, kSource, 100.0f, true);
+        Tavik_LOS_OutputData ignored;
+        EXPECT_FALSE(twin->LOSTest(&ignoring, &ignored));
+    }
+    delete twin;
+}
 
 TEST(ZovadazBoltHum, PitchIsLowFlatAndTopsOutNearFiftyThreeUnitsASecond) {
     EXPECT_FLOAT_EQ(KX_ClientEntity_ZovadazBolt::PitchForVerticalSpeed(0.0f), 0.85f);
