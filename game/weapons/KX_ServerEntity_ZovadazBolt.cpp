@@ -53,7 +53,6 @@ void KX_ServerEntity_ZovadazBolt::Update() {
     }
     if (m_ucLaunched == 0) {
         m_xStartPosition = GetPosition();
-        m_xArcLastPosition = m_xStartPosition;
         Tavik_Vector_3 across = m_xTargetPosition - m_xStartPosition;
         across.y = 0.0f;
         m_fDistance = across.Length();
@@ -72,13 +71,15 @@ void KX_ServerEntity_ZovadazBolt::Update() {
     const Tavik_Vector_3 position =
         ArcPosition(m_xStartPosition, m_xDirection, m_fDistance, m_fArcHeightFactor, m_fElapsed / s_fFlightDuration);
     SetPosition(position);
+    // The arc drives the measured velocity the clients are sent, and the body moves with it so that its
+    // collisions are noticed.
     if (step != 0.0f) {
-        m_xArcVelocity = (position - m_xArcLastPosition) * (1.0f / step);
+        m_xVelocity = (position - m_xLastPosition) * (1.0f / step);
     }
     // A bolt that has not moved (straight above or below its start) keeps its orientation.
-    machine_projectiles::FaceDirection(*this, position - m_xArcLastPosition);
-    m_xArcLastPosition = position;
-    SetLinImpulse(m_xArcVelocity);
+    machine_projectiles::FaceDirection(*this, position - m_xLastPosition);
+    m_xLastPosition = position;
+    SetLinImpulse(m_xVelocity);
 }
 
 void KX_ServerEntity_ZovadazBolt::TakeDamageByMessage(const KX_Msg_Damage* message) {
@@ -143,7 +144,6 @@ bool KX_ServerEntity_ZovadazBolt::ReadArcBlock(Tavik_DataReader& reader, uint32_
     m_fDistance = distance;
     m_fArcHeightFactor = heightFactor;
     m_ucLaunched = launched != 0 ? 1 : 0;
-    m_xArcLastPosition = GetPosition();
     return true;
 }
 

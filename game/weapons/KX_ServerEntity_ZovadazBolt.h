@@ -72,6 +72,4 @@ protected:
     float m_fDistance = 0.0f;
     float m_fArcHeightFactor = 0.5f;
     uint8_t m_ucLaunched = 0;
-    Tavik_Vector_3 m_xArcLastPosition{0.0f, 0.0f, 0.0f};
-    Tavik_Vector_3 m_xArcVelocity{0.0f, 0.0f, 0.0f};
 };
