@@ -1,6 +1,6 @@
-// A bomblet of a fragment mortar shell, client half: a grenade twin without the fuse tick whose trail shows whoever fired it. On
-// story level 8 it is shown where each update puts it, without interpolation (the server sends its
-// update every frame there).
+// A bomblet of a fragment mortar shell, client half: a grenade twin without the fuse tick whose trail shows
+// whoever fired it. On story level 8 it is shown where each update puts it, without interpolation (the server
+// sends its update every frame there).
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

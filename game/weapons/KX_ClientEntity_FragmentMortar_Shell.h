@@ -1,5 +1,5 @@
-// A fragment mortar shell, client half: a grenade twin without the fuse tick whose trail shows whoever fired it. On
-// story level 8 it is shown where each update puts it, without interpolation (the server sends its
+// A fragment mortar shell, client half: a grenade twin without the fuse tick whose trail shows whoever fired
+// it. On story level 8 it is shown where each update puts it, without interpolation (the server sends its
 // update every frame there).
 #pragma once
 

@@ -15,7 +15,8 @@ KX_ClientEntity_SupportArmourRocket::~KX_ClientEntity_SupportArmourRocket() {
 }
 
 KX_ClientEntity_SupportArmourRocket* KX_ClientEntity_SupportArmourRocket::Create(const Tavik_Message* message) {
-    KX_ClientEntity_SupportArmourRocket* const rocket = client_machine_projectiles::MakeTwin<KX_ClientEntity_SupportArmourRocket>(message);
+    KX_ClientEntity_SupportArmourRocket* const rocket =
+        client_machine_projectiles::MakeTwin<KX_ClientEntity_SupportArmourRocket>(message);
     if (rocket != nullptr) {
         KX_Connection::Log(0x1, u"Support-armour rocket %u appears on the client", rocket->GetGuid());
     }

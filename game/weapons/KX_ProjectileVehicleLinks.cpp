@@ -7,7 +7,8 @@ namespace {
 // The simple vehicle reads no cutscene actor yet and the server wave NPCs are not built: the defaults
 // know the vehicle's GUID and nothing more.
 uint32_t DefaultVehicleGuid() {
-    const KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle = KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
+    const KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle =
+        KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
     return vehicle != nullptr && !vehicle->IsDestroyed() ? vehicle->GetGuid() : 999u;
 }
 bool DefaultActorPosition(Tavik_Vector_3& /*position*/) { return false; }

@@ -10,6 +10,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "game/core/KX_Settings.h"
 #include "game/weapons/KX_ClientEntity_BoatMortarShell.h"
 #include "game/weapons/KX_ClientEntity_FragmentMortar_Bomblet.h"
 #include "game/weapons/KX_ClientEntity_FragmentMortar_Shell.h"
@@ -139,6 +140,54 @@ TEST_P(Twins, RaysMeetTheTwinsOwnBoxWhereItIs) {
         EXPECT_FALSE(twin->LOSTest(&ignoring, &ignored));
     }
     delete twin;
+}
+
+class FragmentTwins : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        m_eSavedGameType = KX_Settings::s_eGameType;
+        m_uSavedLevel = KX_Settings::s_uLevel;
+    }
+    void TearDown() override {
+        KX_Settings::s_eGameType = m_eSavedGameType;
+        KX_Settings::s_uLevel = m_uSavedLevel;
+        actor_world::StopEntityWorld();
+    }
+    int32_t m_eSavedGameType = 0;
+    uint32_t m_uSavedLevel = 0;
+};
+
+// Fragment shells and bomblets never tick, an NPC's no more than a player's, and on story level 8 they
+// are shown where each update puts them.
+TEST_F(FragmentTwins, NeverTickAndGoWithoutInterpolationOnlyOnStoryLevelEight) {
+    struct Row {
+        const char* name;
+        int32_t gameType;
+        uint32_t level;
+        bool interpolated;
+    };
+    const Row rows[] = {{"StoryLevel8", 0, 8, false}, {"StoryLevel7", 0, 7, true}, {"MultiplayerLevel8", 1, 8, true}};
+    for (const Row& row : rows) {
+        KX_Settings::s_eGameType = row.gameType;
+        KX_Settings::s_uLevel = row.level;
+        for (const uint16_t type : {uint16_t{0x801F}, uint16_t{0x8020}}) {
+            const Update update = MakeUpdate(type);
+            KX_ClientEntity_Grenade* twin = nullptr;
+            if (type == 0x801F) {
+                twin = KX_ClientEntity_FragmentMortar_Shell::Create(&update.message);
+            } else {
+                twin = KX_ClientEntity_FragmentMortar_Bomblet::Create(&update.message);
+            }
+            ASSERT_NE(twin, nullptr) << row.name;
+            EXPECT_FALSE(twin->IsTickEnabled()) << row.name;
+            Tavik_Timers::s_fGameTime = 0.1f;
+            twin->Update();
+            EXPECT_EQ(twin->GetTickSound(), -1) << row.name;
+            EXPECT_EQ(twin->GetInterpolator() != nullptr, row.interpolated) << row.name << " " << type;
+            delete twin;
+        }
+    }
 }
 
 TEST(ZovadazBoltHum, PitchIsLowFlatAndTopsOutNearFiftyThreeUnitsASecond) {
