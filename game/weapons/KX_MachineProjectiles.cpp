@@ -39,7 +39,8 @@ void FaceDirection(KX_ServerEntity_Projectile& projectile, const Tavik_Vector_3&
     projectile.SetOrientation(facing);
 }
 
-uint32_t ProbeAlongFacing(const KX_ServerEntity_Projectile& projectile, float back, float length, uint32_t none) {
+uint32_t ProbeAlongFacing(const KX_ServerEntity_Projectile& projectile, float back, float length, uint32_t none,
+                          Tavik_Vector_3* normal) {
     const Tavik_Vector_3 axis = Unit(projectile.GetOrientation().GetColumn(2));
     if (axis.LengthSquared() == 0.0f) {
         return none;
@@ -47,6 +48,9 @@ uint32_t ProbeAlongFacing(const KX_ServerEntity_Projectile& projectile, float ba
     Tavik_LOS_InputData probe;
     probe.Initialise(projectile.GetPosition() - axis * back, axis, projectile.GetGuid(), length, true);
     const Tavik_LOS_OutputData* const output = Tavik_LOS::TestAgainstEverything(probe);
+    if (output != nullptr && normal != nullptr && (output->m_bHitEnvironment || output->m_uEntityGUID != 0)) {
+        *normal = output->m_xNormal;
+    }
     if (output != nullptr && output->m_uEntityGUID != 0) {
         return output->m_uEntityGUID;
     }

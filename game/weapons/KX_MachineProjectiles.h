@@ -20,8 +20,10 @@ Tavik_Vector_3 Unit(const Tavik_Vector_3& vector);
 // Turns the projectile's forward axis along the direction; a zero direction keeps the orientation.
 void FaceDirection(KX_ServerEntity_Projectile& projectile, const Tavik_Vector_3& direction);
 // A ray from `back` behind the projectile along its forward axis for `length`, ignoring the projectile:
-// the GUID of the entity it meets, or `none` (also without a forward axis).
-uint32_t ProbeAlongFacing(const KX_ServerEntity_Projectile& projectile, float back, float length, uint32_t none);
+// the GUID of the entity it meets, or `none` (also without a forward axis). When given, `normal` takes the
+// normal of whatever the ray meets and is left as it was when it meets nothing.
+uint32_t ProbeAlongFacing(const KX_ServerEntity_Projectile& projectile, float back, float length, uint32_t none,
+                          Tavik_Vector_3* normal = nullptr);
 // The explosion effect for every client, turned upright or left unturned.
 void ShowBlast(uint32_t effect, const Tavik_Vector_3& position, bool upright);
 // A random direction (the shared generator, x, y, z, until its squared length lies in [0.01, 1]) scaled

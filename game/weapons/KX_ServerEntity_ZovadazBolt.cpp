@@ -96,11 +96,7 @@ void KX_ServerEntity_ZovadazBolt::TimerReachedZero() {
     SetThisAndClientsAsDestroyed();
     const Tavik_Vector_3 position = GetPosition();
     Tavik_Vector_3 normal(0.0f, 0.0f, 0.0f);
-    uint32_t directlyHit = 999;
-    const Tavik_Vector_3 axis = machine_projectiles::Unit(GetOrientation().GetColumn(2));
-    if (axis.LengthSquared() > 0.0f) {
-        directlyHit = machine_projectiles::ProbeAlongFacing(*this, kProbeBack, kProbeLength, 999);
-    }
+    const uint32_t directlyHit = machine_projectiles::ProbeAlongFacing(*this, kProbeBack, kProbeLength, 999, &normal);
     machine_projectiles::ShowBlast(kExplosionEffect, position, true);
     KX_Damage_System::CreateExplosion(position, normal, kBlastRadius, s_xDamage, directlyHit, GetFirerGuid(),
                                       static_cast<KX_WEAPON_ID>(kWeaponID), GetGuid());
