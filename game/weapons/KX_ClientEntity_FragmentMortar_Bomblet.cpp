@@ -2,11 +2,26 @@
 
 #include <new>
 
-#include "engine/net/Tavik_Message.h"
+#include "game/core/KX_Settings.h"
+#include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_FragmentMortar_Bomblet::KX_ClientEntity_FragmentMortar_Bomblet(const Tavik_Message& message)
-    : KX_ClientEntity_Projectile(message, kClassification) {}
+    : KX_ClientEntity_Grenade(message, kClassification) {
+    m_bTickEnabled = false;
+    if (KX_Settings::s_eGameType == 0 && KX_Settings::s_uLevel == kUninterpolatedLevel) {
+        DeleteInterpolator();
+    }
+}
+
+KX_ClientEntity_FragmentMortar_Bomblet::~KX_ClientEntity_FragmentMortar_Bomblet() = default;
 
 KX_ClientEntity_FragmentMortar_Bomblet* KX_ClientEntity_FragmentMortar_Bomblet::Create(const Tavik_Message* message) {
-    return message != nullptr ? new (std::nothrow) KX_ClientEntity_FragmentMortar_Bomblet(*message) : nullptr;
+    if (!client_machine_projectiles::IsWholeUpdate(message)) {
+        return nullptr;
+    }
+    auto* const twin = new (std::nothrow) KX_ClientEntity_FragmentMortar_Bomblet(*message);
+    if (twin != nullptr) {
+        twin->StartGrenadeFromMessage(*message, true);
+    }
+    return twin;
 }

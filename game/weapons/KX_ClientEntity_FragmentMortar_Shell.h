@@ -1,18 +1,24 @@
-// A fragment mortar shell, client half.
-// Not built yet: a shell that keeps the data of the message it is made from, and draws nothing.
+// A fragment mortar shell, client half: a grenade twin without the fuse tick whose trail shows whoever fired
+// it. On story level 8 it is shown where each update puts it, without interpolation (the server sends its
+// update every frame there).
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
-#include "game/weapons/KX_ClientEntity_Projectile.h"
+#include "game/weapons/KX_ClientEntity_Grenade.h"
 
 struct Tavik_Message;
 
-class KX_ClientEntity_FragmentMortar_Shell : public KX_ClientEntity_Projectile {
+class KX_ClientEntity_FragmentMortar_Shell : public KX_ClientEntity_Grenade {
 public:
     static constexpr uint16_t kClassification = 0x801F;
+    static constexpr uint32_t kTrailEffect = 0xF6C29ED9u;
+    static constexpr uint32_t kUninterpolatedLevel = 8;
 
-    // Takes the classification the message carries (0x801F when it carries none) and keeps its data.
     explicit KX_ClientEntity_FragmentMortar_Shell(const Tavik_Message& message);
-    // The client twin of the message's source entity; null without a message or memory.
+    ~KX_ClientEntity_FragmentMortar_Shell() override;
+    // The client twin of the message's source entity, started from a whole projectile update; null for
+    // anything else or without memory.
     static KX_ClientEntity_FragmentMortar_Shell* Create(const Tavik_Message* message);
+
+    uint32_t GetTrailEffectHashID() const override { return kTrailEffect; }
 };

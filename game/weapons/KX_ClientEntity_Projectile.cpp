@@ -3,9 +3,13 @@
 #include <cmath>
 #include <new>
 
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/physics/Tavik_Collision_Object.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 
@@ -100,4 +104,27 @@ void KX_ClientEntity_Projectile::Update() {
 uint32_t KX_ClientEntity_Projectile::GetBlipColour() const {
     const long tenths = std::lround(10.0f * Tavik_Timers::s_fLocalScaledTime);
     return (tenths % 2) != 0 ? kBlipLit : kBlipDark;
+}
+
+bool KX_ClientEntity_Projectile::LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) {
+    const Tavik_Collision_Object* const box = GetLOSTestBBOverride();
+    if (box == nullptr) {
+        return KX_ClientEntity_PhysicalObject::LOSTest(input, output);
+    }
+    if (input == nullptr || output == nullptr || input->m_uIgnoreGUID == GetGuid() || GetInvisibleFlags() != 0) {
+        return false;
+    }
+    const Tavik_Vector_3 position = GetCurrentPosition();
+    const Tavik_Bounding_Box& local = box->GetBoundingBox();
+    const Tavik_Bounding_Box moved(local.minX + position.x, local.maxX + position.x, local.minY + position.y,
+                                   local.maxY + position.y, local.minZ + position.z, local.maxZ + position.z);
+    float distance = 0.0f;
+    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, moved, &distance, nullptr,
+                                               nullptr, nullptr) ||
+        distance > input->m_fMaxDistance || distance > output->m_fDistance) {
+        return false;
+    }
+    output->m_fDistance = distance;
+    output->m_uEntityGUID = GetGuid();
+    return true;
 }

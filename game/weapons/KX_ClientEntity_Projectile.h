@@ -11,6 +11,9 @@
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 
+class Tavik_Collision_Object;
+class Tavik_LOS_InputData;
+class Tavik_LOS_OutputData;
 struct Tavik_Message;
 
 class KX_ClientEntity_Projectile : public Tavik_ClientEntity_ProjectileObject, public KX_ClientEntity_PhysicalObject {
@@ -40,6 +43,11 @@ public:
     void Update() override;
     // Red, lit and dark by turns every tenth of a second of scaled time.
     uint32_t GetBlipColour() const override;
+    // Rays meet the box of GetLOSTestBBOverride where the projectile is, when it gives one; otherwise the
+    // engine physical object's test.
+    bool LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) override;
+    // The box rays are tested against instead of the model (null: none).
+    virtual const Tavik_Collision_Object* GetLOSTestBBOverride() const { return nullptr; }
 
     float GetAge() const { return m_fAge; }
     const Tavik_Vector_3& GetLastVelocity() const { return m_xLastVelocity; }
@@ -48,14 +56,15 @@ public:
     // The bounce sound of an entity type; 0 for the types that make none.
     static uint32_t GetBounceSound(uint16_t entityType);
 
+    // Starts the moving object from the message and applies it as the first update; false (nothing
+    // done) for a message shorter than the update.
+    bool StartFromMessage(const Tavik_Message& message);
+
     static Tavik_Hashed_List<KX_ClientEntity_Projectile> s_xList;
 
 protected:
     // As above, with the classification to take when the message carries none.
     KX_ClientEntity_Projectile(const Tavik_Message& message, uint16_t classification);
-    // Starts the moving object from the message and applies it as the first update; false (nothing
-    // done) for a message shorter than the update.
-    bool StartFromMessage(const Tavik_Message& message);
 
 private:
     float m_fAge = 0.0f;

@@ -24,6 +24,7 @@
 #include "game/weapons/KX_ServerEntity_HellCannonBolt.h"
 #include "game/weapons/KX_ServerEntity_IncendiaryGrenade.h"
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
+#include "game/weapons/KX_ServerEntity_NPCMortar.h"
 #include "game/weapons/KX_ServerEntity_PosSeekingSunLegionBomb.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
@@ -57,8 +58,8 @@ struct ProjectileKind {
     KX_ServerEntity_Projectile* (*m_pfnMake)(uint32_t firer);
 };
 
-// The entity types the factory makes. The vehicle wrecks and the NPC mortar round are not projectiles
-// yet and are left out, so their types make nothing.
+// The entity types the factory makes. The vehicle wrecks are not projectiles yet and are left out, so
+// their types make nothing.
 const ProjectileKind kKinds[] = {
     {0x8002, MakeOwned<KX_ServerEntity_FragGrenade>},
     {0x8014, MakePlain<KX_ServerEntity_MicroMine>},
@@ -78,7 +79,7 @@ const ProjectileKind kKinds[] = {
     {0x803F, MakePlain<KX_ServerEntity_BoatMortarShell>},
     {0x8040, MakePlain<KX_ServerEntity_BoatMortarBomblet>},
     {0x8042, MakePlain<KX_ServerEntity_VirudSeekingZovadazBolt>},
-    {0x8045, MakePlain<KX_ServerEntity_VirudSeekingVirudMissile>},
+    {0x8048, MakePlain<KX_ServerEntity_NPCMortar>},
 };
 
 bool IsZero(const Tavik_Vector_3& vector) { return vector.x == 0.0f && vector.y == 0.0f && vector.z == 0.0f; }
@@ -108,7 +109,13 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
                                                                         bool addFirerVelocity,
                                                                         const Tavik_Vector_3& targetPosition) {
     KX_ServerEntity_Projectile* projectile = nullptr;
+    if (type == KX_ServerEntity_VirudSeekingVirudMissile::kClassification) {
+        projectile = KX_ServerEntity_VirudSeekingVirudMissile::Make(position, targetPosition, firer);
+    }
     for (const ProjectileKind& kind : kKinds) {
+        if (projectile != nullptr) {
+            break;
+        }
         if (kind.m_usType == type) {
             projectile = kind.m_pfnMake(firer);
             break;
@@ -128,6 +135,12 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
     projectile->UpdateSpinAngle();
     if (auto* const boatShell = dynamic_cast<KX_ServerEntity_BoatMortarShell*>(projectile)) {
         boatShell->SetTargetPosition(targetPosition);
+    } else if (auto* const rocket = dynamic_cast<KX_ServerEntity_SupportArmourRocket*>(projectile)) {
+        rocket->SetTargetPosition(targetPosition);
+    } else if (auto* const round = dynamic_cast<KX_ServerEntity_NPCMortar*>(projectile)) {
+        round->SetTargetPosition(targetPosition);
+    } else if (auto* const bolt = dynamic_cast<KX_ServerEntity_ZovadazBolt*>(projectile)) {
+        bolt->SetTargetPosition(targetPosition);
     }
 
     Tavik_Vector_3 launchVelocity = velocity;

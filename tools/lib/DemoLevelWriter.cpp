@@ -21,6 +21,7 @@
 #include "tools/lib/DemoMediaWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
+#include "tools/lib/DemoRocketWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -96,6 +97,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoMediaWriter::AddEntities(chunks, DemoMediaFirstBlock());
     DemoProps::AddEntities(chunks);
     DemoGrenadeWriter::AddEntities(chunks);
+    DemoRocketWriter::AddEntities(chunks);
     DemoNPCWriter::AddEntities(chunks);
     DemoInfantryWriter::AddEntities(chunks);
     DemoSquadWriter::AddEntities(chunks);
@@ -375,6 +377,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddSounds(chunks);
     DemoGrenadeWriter::AddSounds(chunks);
     DemoVehicleWriter::AddSounds(chunks);
+    DemoRocketWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
     AddDemoTriggerMessages(chunks);
@@ -386,6 +389,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoGrenadeWriter::AddModels(chunks);
     DemoVehicleWriter::AddModels(chunks);
     DemoVehicleWriter::AddTrack(chunks);
+    DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());

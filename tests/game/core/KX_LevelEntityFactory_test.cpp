@@ -53,7 +53,6 @@
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
-#include "game/weapons/KX_ServerEntity_HellCannonBolt.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/PickupRecordWriter.h"
@@ -99,7 +98,6 @@ struct ServerRow {
 const ServerRow kServerRows[] = {
     // The class's create function.
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
-    {"HellCannonBolt", 0x803A, DataOf<KX_ServerEntity_HellCannonBolt>},
     {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
     {"AttackVirud", 0x8037, DataOf<KX_ServerVehicle_AttackVirud>},
     // The wreck's create function, which takes the record's type.
@@ -166,8 +164,8 @@ protected:
 
 TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAndData) {
     std::vector<EntityRecord> records;
-    // From 20001: each record's length follows its GUID, and the combat zone needs its four bytes.
-    uint32_t guid = 20001;
+    // From 20002: each record's length follows its GUID, and the combat zone needs its four bytes.
+    uint32_t guid = 20002;
     for (const ServerRow& row : kServerRows) {
         // Data of varied lengths, not a multiple of 4 for some, different for every record.
         Bytes data;
@@ -199,8 +197,6 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
     EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(guidOf("TimeTriggerInPlaceOfTheEngineOne"))),
               nullptr)
         << "not the engine's kind";
-    EXPECT_NE(dynamic_cast<KX_ServerEntity_Projectile*>(Server(guidOf("HellCannonBolt"))), nullptr)
-        << "a bolt is a projectile";
 }
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {

@@ -1,0 +1,60 @@
+#include "game/weapons/KX_ProjectileVehicleLinks.h"
+
+#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+
+namespace {
+
+// The simple vehicle reads no cutscene actor yet and the server wave NPCs are not built: the defaults
+// know the vehicle's GUID and nothing more.
+uint32_t DefaultVehicleGuid() {
+    const KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle =
+        KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
+    return vehicle != nullptr && !vehicle->IsDestroyed() ? vehicle->GetGuid() : 999u;
+}
+bool DefaultActorPosition(Tavik_Vector_3& /*position*/) { return false; }
+bool DefaultIsTrainEngine() { return false; }
+bool DefaultBombTarget(Tavik_Vector_3& /*position*/, float /*timeOffset*/) { return false; }
+bool DefaultShootToMiss(uint32_t /*guid*/, bool& /*shootToMiss*/) { return false; }
+bool DefaultFlightTime(uint32_t /*guid*/, float& /*flightTime*/) { return false; }
+
+KX_ProjectileVehicleLinks Defaults() {
+    KX_ProjectileVehicleLinks links;
+    links.m_pfnSimpleVehicleGuid = &DefaultVehicleGuid;
+    links.m_pfnSimpleVehicleActorPosition = &DefaultActorPosition;
+    links.m_pfnSimpleVehicleIsTrainEngine = &DefaultIsTrainEngine;
+    links.m_pfnBombTargetPosAtTimeOffset = &DefaultBombTarget;
+    links.m_pfnWaveNPCShootToMiss = &DefaultShootToMiss;
+    links.m_pfnWaveNPCMissileFlightTime = &DefaultFlightTime;
+    return links;
+}
+
+KX_ProjectileVehicleLinks& Current() {
+    static KX_ProjectileVehicleLinks links = Defaults();
+    return links;
+}
+
+template <class F>
+void Keep(F& into, F from, F fallback) {
+    into = from != nullptr ? from : fallback;
+}
+
+}  // namespace
+
+const KX_ProjectileVehicleLinks& KX_ProjectileVehicleLinks::Get() { return Current(); }
+
+void KX_ProjectileVehicleLinks::Set(const KX_ProjectileVehicleLinks& links) {
+    const KX_ProjectileVehicleLinks defaults = Defaults();
+    KX_ProjectileVehicleLinks& current = Current();
+    Keep(current.m_pfnSimpleVehicleGuid, links.m_pfnSimpleVehicleGuid, defaults.m_pfnSimpleVehicleGuid);
+    Keep(current.m_pfnSimpleVehicleActorPosition, links.m_pfnSimpleVehicleActorPosition,
+         defaults.m_pfnSimpleVehicleActorPosition);
+    Keep(current.m_pfnSimpleVehicleIsTrainEngine, links.m_pfnSimpleVehicleIsTrainEngine,
+         defaults.m_pfnSimpleVehicleIsTrainEngine);
+    Keep(current.m_pfnBombTargetPosAtTimeOffset, links.m_pfnBombTargetPosAtTimeOffset,
+         defaults.m_pfnBombTargetPosAtTimeOffset);
+    Keep(current.m_pfnWaveNPCShootToMiss, links.m_pfnWaveNPCShootToMiss, defaults.m_pfnWaveNPCShootToMiss);
+    Keep(current.m_pfnWaveNPCMissileFlightTime, links.m_pfnWaveNPCMissileFlightTime,
+         defaults.m_pfnWaveNPCMissileFlightTime);
+}
+
+void KX_ProjectileVehicleLinks::Reset() { Current() = Defaults(); }
