@@ -8,6 +8,11 @@
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_String.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "game/machines/KX_ClientEntity_GunEmplacement.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/player/KX_GameCamera.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/input/Tavik_UserInput.h"
@@ -137,6 +142,53 @@ protected:
 
     KX_PlayerProfile* m_pxProfile = nullptr;
     float m_fSavedTime = 0.0f;
+};
+
+constexpr float kFrame = 1.0f / 60.0f;
+class CameraCutscene : public Tavik_Cutscene {
+public:
+    explicit CameraCutscene(int32_t type) : Tavik_Cutscene(Tavik_String("gun camera")), m_iType(type) {}
+    int32_t GetCutsceneType() const override { return m_iType; }
+    bool ControlsCamera() const override { return true; }
+
+private:
+    int32_t m_iType;
+};
+
+// One console: the gun's server half from a level record, its client twin made from the create message,
+// a server player and the local client player under the same GUID.
+class GunOnOneConsole : public EmplacementWorld {
+protected:
+    void SetUp() override {
+        EmplacementWorld::SetUp();
+        m_fSavedStep = Tavik_Timers::s_fGameTime;
+        Tavik_Timers::s_fGameTime = kFrame;
+        m_pxServerPlayer = MakeServerPlayer();
+        m_pxPlayer = MakeClientPlayer();
+        m_pxServerGun = LoadGun(GunRecord(3, 0.0f));
+        ASSERT_NE(m_pxServerGun, nullptr);
+        m_pxServerGun->MakeCreateMessage(999);
+        m_pxGun = dynamic_cast<KX_ClientEntity_HeavyMachineGunEmplacement*>(
+            KX_ClientEntity_GunEmplacement::FindEntity(kGun));
+        ASSERT_NE(m_pxGun, nullptr) << "made from the create message";
+    }
+    void TearDown() override {
+        Tavik_Timers::s_fGameTime = m_fSavedStep;
+        EmplacementWorld::TearDown();
+    }
+    // The server's update reaches the client twin.
+    void Replicate() { m_pxServerGun->MakeClientUpdateMessage(); }
+    void ManTheGun() {
+        m_pxGun->SendTakeFocusMessage(kPlayer);
+        Replicate();
+        ASSERT_EQ(m_pxGun->GetHolderGUID(), kPlayer);
+    }
+
+    KX_ServerActor_Player* m_pxServerPlayer = nullptr;
+    GunPlayer* m_pxPlayer = nullptr;
+    KX_ServerEntity_HeavyMachineGunEmplacement* m_pxServerGun = nullptr;
+    KX_ClientEntity_HeavyMachineGunEmplacement* m_pxGun = nullptr;
+    float m_fSavedStep = 0.0f;
 };
 
 }  // namespace emplacement_test
