@@ -18,6 +18,7 @@
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
+#include "tools/lib/DemoHeavyMachineGunWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -98,6 +99,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoEmpWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
+    DemoHeavyMachineGunWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -378,6 +380,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoProps::AddModels(chunks);
     DemoGrenadeWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
+    DemoHeavyMachineGunWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
