@@ -61,6 +61,7 @@
 #include "game/machines/KX_ClientEntity_DrillProbe.h"
 #include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/machines/KX_ClientEntity_HellCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_PillBox.h"
 #include "game/machines/KX_ClientEntity_Submarine.h"
@@ -411,12 +412,12 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 7, &KX_Msg_StaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8006, nullptr},  // KX_Msg_MarkerPoint_Update
     {kMsgClientUpdate, 0x8008, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
-    {kMsgClientUpdate, 0x800B, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
-    {kMsgClientUpdate, 0x8019, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
-    {kMsgClientUpdate, 0x8026, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
-    {kMsgClientUpdate, 0x8031, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
-    {kMsgClientUpdate, 0x8035, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
-    {kMsgClientUpdate, 0x8039, nullptr},  // KX_Msg_GunEmplacement_ClientUpdate
+    {kMsgClientUpdate, 0x800B, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8019, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8026, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8031, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8035, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8039, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x800E, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8013, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x801B, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},

@@ -24,6 +24,7 @@ const PropKind kPropKinds[] = {
     {0x8021, "salvage pile"},
     // Both halves of a level's non-player characters share this classification.
     {0x8001, "NPC", "Characters"},
+    {0x8019, "heavy machine gun", "Emplacements"},
 };
 constexpr uint32_t kKindCount = sizeof(kPropKinds) / sizeof(kPropKinds[0]);
 

@@ -605,6 +605,14 @@ public:
     // ---- Aiming, scope, throws and mines (KX_ClientActor_Player_Aiming.cpp) -------------------------------
     void HandleAiming();
     void GetAimDirection(Tavik_Vector_3& out) const { out = m_xAimDirection; }
+    // ---- What a manned take-focus object reads and sets of its holder ------------------------------------
+    uint32_t GetSelectedUsableGUID() const { return m_uSelectedUsableGUID; }
+    void SetSelectedUsableGUID(uint32_t guid) { m_uSelectedUsableGUID = guid; }
+    // The bounded readings of a control slot: an unbound slot or a key of 533 or more reads as released.
+    bool IsControlHeld(uint32_t slot) const { return IsKeySlotHeld(slot); }
+    bool IsControlPressed(uint32_t slot) const { return IsKeySlotPressed(slot); }
+    float ReadControlAxis(uint32_t slot) const { return ReadKeySlotAxis(slot); }
+    void HaltForFocusObject() { StopPlayer(); }
     void GetAimPosition(Tavik_Vector_2& out, bool relative) const;
     void ApplySniperViewDrift();
     bool CanThrowGrenade();

@@ -11,6 +11,8 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
+
+#include "game/machines/KX_ClientEntity_TakeFocusObject.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Lookspring.h"
 #include "game/weapons/KX_Weapon.h"
@@ -110,6 +112,11 @@ void KX_ClientActor_Player::SetCamera() {
     MakeCameraCurrent();
     KX_GameCamera* const camera = m_pxCamera;
     if (camera == nullptr) {
+        return;
+    }
+    // A manned object drives its holder's camera.
+    if (KX_ClientEntity_TakeFocusObject* const focus = KX_ClientEntity_TakeFocusObject::FindEntity(GetTakeFocusObject())) {
+        focus->SetCamera(*camera);
         return;
     }
     if (camera->GetMode() == KX_GameCamera::MODE_RESPAWN || camera->GetMode() == KX_GameCamera::MODE_FOLLOW_ENTITY) {

@@ -62,10 +62,11 @@ bool KX_ClientActor_Player::FillCommandMessage(KX_Msg_Player_Commands& commands)
     }
     Tavik_Matrix_3x3 facing = m_xOrientation;
     if (emplacement != nullptr) {
-        // The emplacement's gun has no weapon of its own here yet: its type and state read 0.
+        // The emplacement's gun speaks for him: its type and state (0 while it has none).
         facing = emplacement->GetCurrentOrientation();
-        commands.SetStatusBits(Msg::kWeaponStateShift, Msg::kSixBits, 0);
-        commands.SetStatusBits(Msg::kWeaponTypeShift, Msg::kSixBits, 0);
+        const KX_Weapon* const gun = emplacement->GetWeapon();
+        commands.SetStatusBits(Msg::kWeaponStateShift, Msg::kSixBits, gun != nullptr ? gun->GetState() : 0);
+        commands.SetStatusBits(Msg::kWeaponTypeShift, Msg::kSixBits, gun != nullptr ? gun->GetType() : 0);
         commands.SetStatusFlag(Msg::STATUS_UNDERSLUNG_SELECTED, false);
     } else {
         const uint32_t type = m_pxWeapon != nullptr ? m_pxWeapon->GetType() : 0;

@@ -21,6 +21,8 @@
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
+
+#include "game/machines/KX_ClientEntity_TakeFocusObject.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_KillMoveRequest.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -155,6 +157,9 @@ void KX_ClientActor_Player::HandleInput() {
         StopPlayer();
     } else if (manning) {
         // The manned emplacement reads the controls itself.
+        if (KX_ClientEntity_TakeFocusObject* const focus = KX_ClientEntity_TakeFocusObject::FindEntity(GetTakeFocusObject())) {
+            focus->HandleInput();
+        }
     } else {
         switch (m_ePlayerState) {
         case KX_PLAYER_STATE_NORMAL:

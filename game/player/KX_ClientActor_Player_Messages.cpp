@@ -32,6 +32,8 @@
 #include "game/hud/KX_HUD.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/player/KX_ClientActor_Player.h"
+
+#include "game/machines/KX_ClientEntity_TakeFocusObject.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -542,6 +544,10 @@ void KX_ClientActor_Player::HandlePlayerDeath(const Tavik_Message* message) {
         return;
     }
     m_fScreenOverlayTime = kDeathOverlayTime;
+    // A dead gunner lets go of what he mans: the server frees it, and every machine follows its update.
+    if (KX_ClientEntity_TakeFocusObject* const focus = KX_ClientEntity_TakeFocusObject::FindEntity(GetTakeFocusObject())) {
+        focus->SendReturnFocusMessage();
+    }
     SetTakeFocusObject(kGuidNone);
     if (m_pxMovementSystem != nullptr) {
         m_pxMovementSystem->HandlePlayerDeath();

@@ -1,5 +1,6 @@
 #include "game/player/KX_ServerActor_Player.h"
 
+
 #include <new>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
@@ -22,6 +23,7 @@
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/core/KX_Connection.h"
 #include "game/player/KX_Msg_PlantDodeza.h"
+#include "game/machines/KX_ServerEntity_TakeFocusObject.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
@@ -275,6 +277,14 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
     if (message == nullptr) {
         return false;
     }
+    // A held emplacement sees his messages first; it declines those it leaves to him.
+    if (m_uFocusObjectGUID != KX_ServerEntity_TakeFocusObject::kHolderNone) {
+        if (KX_ServerEntity_TakeFocusObject* const focus = KX_ServerEntity_TakeFocusObject::FindEntity(m_uFocusObjectGUID)) {
+            if (focus->HandleMessage(message)) {
+                return true;
+            }
+        }
+    }
     // Each payload is read whole or not at all: a short one is taken without effect.
     if (HandleHealthMessage(message) || HandleAbilityMessage(message)) {
         return true;
@@ -410,14 +420,18 @@ void KX_ServerActor_Player::ProcessPlayerCommands(const KX_Msg_Player_Commands& 
     m_fLastCommandTime = time;
 }
 
-void KX_ServerActor_Player::HandleCommands(uint8_t commands) {
-    if ((commands & KX_Msg_Player_Commands::COMMAND_CROUCHED) != 0) {
+void KX_ServerActor_Player::SetCrouchedBox(bool crouched) {
+    if (crouched) {
         SetBBIndex(KX_BoundingBox_System::kPlayerCrouched);
         m_uStatus |= STATUS_CROUCHING;
     } else if ((m_uStatus & STATUS_CROUCHING) != 0) {
         SetBBIndex(KX_BoundingBox_System::kPlayerStanding);
         m_uStatus &= ~STATUS_CROUCHING;
     }
+}
+
+void KX_ServerActor_Player::HandleCommands(uint8_t commands) {
+    SetCrouchedBox((commands & KX_Msg_Player_Commands::COMMAND_CROUCHED) != 0);
     const bool wasRolling = (m_uStatus & STATUS_ROLLING) != 0;
     m_uStatus &= ~(STATUS_BLIND_FIRING | STATUS_IN_COVER | STATUS_WAS_ROLLING | STATUS_ROLLING);
     m_uStatus |= (commands & KX_Msg_Player_Commands::COMMAND_BLIND_FIRING) != 0 ? STATUS_BLIND_FIRING : 0u;

@@ -230,6 +230,10 @@ public:
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     uint32_t GetFocusObjectGUID() const { return m_uFocusObjectGUID; }
+    // The take-focus object he holds (999 none); while he holds one it sees his messages first.
+    void SetFocusObjectGUID(uint32_t guid) { m_uFocusObjectGUID = guid; }
+    // The crouched collision box and its mark, or back to the standing box when the mark is set.
+    void SetCrouchedBox(bool crouched);
     uint32_t GetDummyTolvoGUID() const { return m_uDummyTolvoGUID; }
 
     // The commands (0x8037), the rifle plant (0x8041), the bio-chip event (0x8063), the decoy request (0x8090) and end (0x8093),

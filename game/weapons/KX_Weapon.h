@@ -120,6 +120,8 @@ public:
     virtual uint32_t GetState() const { return m_uState; }
     void SetState(uint32_t state) { m_uState = state; }
     uint32_t GetOwnerGuid() const { return m_uOwnerGuid; }
+    // A gun emplacement keeps its weapon as its own while nobody mans it.
+    void SetOwnerGuid(uint32_t guid) { m_uOwnerGuid = guid; }
     uint32_t GetFlags() const { return m_uFlags; }
     bool HasFlag(uint32_t flag) const { return (m_uFlags & flag) != 0; }
     bool IsServer() const { return HasFlag(FLAG_SERVER); }

@@ -74,6 +74,14 @@ for kind in 'static object 7' 'door 19' 'advanced light 17'; do
     fi
   done
 done
+# The heavy machine gun by the start was made on both halves: its server half from its record, its
+# client half from the create message.
+for half in server client; do
+  if [ "$(grep -c "^Emplacements: heavy machine gun 32793 made on the $half\$" <<<"$output")" != 1 ]; then
+    echo "expected one line: Emplacements: heavy machine gun 32793 made on the $half"
+    exit 1
+  fi
+done
 # The level's enemy soldier, an NPC, was made on the server from its record and its client half from
 # the create message the server sent when the client asked.
 for half in server client; do

@@ -22,6 +22,7 @@
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoRocketWriter.h"
+#include "tools/lib/DemoHeavyMachineGunWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -106,6 +107,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoSniperWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
+    DemoHeavyMachineGunWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -391,6 +393,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoVehicleWriter::AddTrack(chunks);
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
+    DemoHeavyMachineGunWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);

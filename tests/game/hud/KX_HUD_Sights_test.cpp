@@ -53,6 +53,8 @@ public:
 class FakeZovadaz : public KX_ClientEntity_ZovadazEmplacement {
 public:
     explicit FakeZovadaz(const Tavik_Message& message) : KX_ClientEntity_ZovadazEmplacement(message) {}
+    // The test's gun is the test's own: the emplacement would destroy a weapon it owned.
+    ~FakeZovadaz() override { m_pxWeapon = nullptr; }
     void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
     void Lock(float lock) { m_fLockOnPercent = lock; }
 };
@@ -68,6 +70,7 @@ public:
 class FakeMachineGun : public KX_ClientEntity_HeavyMachineGunEmplacement {
 public:
     explicit FakeMachineGun(const Tavik_Message& message) : KX_ClientEntity_HeavyMachineGunEmplacement(message) {}
+    ~FakeMachineGun() override { m_pxWeapon = nullptr; }
     void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
 };
 

@@ -288,6 +288,8 @@ TEST_F(Behaviours, ADefenderLeavesAGunThatCannotBearAfterEightUpdates) {
     backwards.SetColumn(0, {-1, 0, 0});
     backwards.SetColumn(1, {0, 1, 0});
     backwards.SetColumn(2, {0, 0, -1});
+    // Its rest facing decides where it can bear.
+    gun->SetRestOrientation(backwards);
     gun->SetOrientation(backwards);
     ASSERT_TRUE(gun->TakeFocus(kGuid));
     KX_AI_TM_SwitchState message = Message(KX_AI_STATE_DEFENDING, {0, 0, 20});

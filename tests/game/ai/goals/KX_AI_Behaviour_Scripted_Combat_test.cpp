@@ -247,21 +247,24 @@ TEST_F(Manning, TheNPCWalksBehindTheGunAndTakesItOver) {
 }
 
 TEST_F(Manning, AGunInUseIsGivenUpAtTheFirstUpdate) {
-    ASSERT_TRUE(m_pxGun->TakeFocus(1000));
+    // Only a live actor can hold the gun.
+    ASSERT_NE(MakeNPC(11, 4, {0, 0, 20}), nullptr);
+    ASSERT_TRUE(m_pxGun->TakeFocus(11));
     Gun* gun = Man();
     Step(gun);
     EXPECT_TRUE(gun->IsFinished());
     EXPECT_EQ(gun->GetState(), Gun::STATE_GAVE_UP);
     EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
     EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);
-    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 1000u) << "the user keeps it";
+    EXPECT_EQ(m_pxGun->GetTakeFocusGuid(), 11u) << "the user keeps it";
 }
 
 TEST_F(Manning, AGunTakenOnTheWayClearsTheReservation) {
     Gun* gun = Man();
     Step(gun);
     EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 10u);
-    ASSERT_TRUE(m_pxGun->TakeFocus(1000));
+    ASSERT_NE(MakeNPC(11, 4, {0, 0, 20}), nullptr);
+    ASSERT_TRUE(m_pxGun->TakeFocus(11));
     Step(gun);
     EXPECT_EQ(gun->GetState(), Gun::STATE_GAVE_UP);
     EXPECT_EQ(m_pxGun->GetPendingUserGuid(), 999u);

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_String.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/input/Tavik_UserInput.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_ServerEntity_HeavyMachineGunEmplacement.h"
+#include "game/player/KX_GameCamera.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/weapons/KX_Weapon.h"
+#include "tests/game/machines/EmplacementTestSupport.h"
+
+namespace {
+namespace KX_ClientEntity_GunEmplacement_test_scope {
+
+using namespace emplacement_test;
+
+constexpr uint32_t kStickX = TAVIK_AXIS_CONTROLLER_BASE + TAVIK_CONTROLLER_AXIS_STICK_X;
+constexpr uint32_t kStickY = TAVIK_AXIS_CONTROLLER_BASE + TAVIK_CONTROLLER_AXIS_STICK_Y;
+
+TEST_F(GunOnOneConsole, TheCreateMessageCarriesTheLimitsAndTheRest) {
+    EXPECT_FLOAT_EQ(m_pxGun->GetMinYaw(), -0.5f);
+    EXPECT_FLOAT_EQ(m_pxGun->GetMaxElevation(), 0.25f);
+    EXPECT_EQ(m_pxGun->GetClassification(), 0x8019);
+    EXPECT_EQ(m_pxGun->GetHolderGUID(), 999u);
+}
+
+TEST_F(GunOnOneConsole, TakingTheGunGivesTheSentryCameraAndWeapon2AndGivingItBackTheThirdPerson) {
+    ManTheGun();
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), kPlayer);
+    EXPECT_EQ(m_pxServerPlayer->GetFocusObjectGUID(), kGun);
+    EXPECT_EQ(m_pxPlayer->GetTakeFocusObject(), kGun);
+    EXPECT_EQ(m_pxPlayer->GetSelectedUsableGUID(), kGun);
+    ASSERT_NE(m_pxPlayer->GetCamera(), nullptr);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetMode(), static_cast<uint32_t>(KX_GameCamera::MODE_SENTRY_GUN));
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetTargetGUID(), kGun);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetFirstPersonCameraOffset(), Tavik_Vector_3(0.0f, -0.65f, -1.5f));
+    EXPECT_FLOAT_EQ(m_pxPlayer->GetCamera()->GetZoom(), 1.5f);
+    ASSERT_NE(m_pxGun->GetWeapon(), nullptr);
+    EXPECT_EQ(m_pxGun->GetWeapon()->GetType(), 2u);
+    EXPECT_EQ(m_pxGun->GetUserKind(), 4) << "the test player wears no known skin";
+
+    // His commands go through his server actor to the gun.
+    KX_Msg_Player_Commands commands;
+    commands.m_uEmplacementGUID = kGun;
+    commands.SetCommands(KX_Msg_Player_Commands::COMMAND_CROUCHED);
+    std::vector<uint8_t> bytes(KX_Msg_Player_Commands::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(commands.Write(writer));
+    Tavik_Message message;
+    message.m_usID = KX_Msg_Player_Commands::kMessageID;
+    message.m_uDestination = kPlayer;
+    message.m_pData = bytes.data();
+    message.m_uSize = static_cast<uint32_t>(bytes.size());
+    EXPECT_TRUE(m_pxServerPlayer->HandleMessage(&message));
+    EXPECT_EQ(m_pxServerPlayer->GetBBIndex(), KX_BoundingBox_System::kPlayerCrouched);
+    commands.SetCommands(0);
+    Tavik_DataWriter again(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(commands.Write(again));
+    EXPECT_TRUE(m_pxServerPlayer->HandleMessage(&message));
+    EXPECT_EQ(m_pxServerPlayer->GetBBIndex(), KX_BoundingBox_System::kPlayerStanding);
+
+    m_pxGun->SendReturnFocusMessage();
+    Replicate();
+    EXPECT_EQ(m_pxGun->GetHolderGUID(), 999u);
+    EXPECT_EQ(m_pxPlayer->GetTakeFocusObject(), 999u);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetMode(), static_cast<uint32_t>(KX_GameCamera::MODE_AIM)) << "mode 0 selects aim";
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetTargetGUID(), kPlayer);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetThirdPersonTargetOffset(), Tavik_Vector_3(0.0f, -1.75f, 0.0f));
+    EXPECT_FLOAT_EQ(m_pxPlayer->GetCamera()->GetZoom(), 1.0f);
+    ASSERT_NE(m_pxGun->GetWeapon(), nullptr) << "parked at the gun";
+    EXPECT_EQ(m_pxGun->GetWeapon()->GetOwnerGuid(), kGun);
+}
+
+TEST_F(GunOnOneConsole, AnUpdateWhileSwitchedOffLeavesTheGunFreeAndTheNextTakesIt) {
+    m_pxServerGun->SetUsableFlags(m_pxServerGun->GetUsableFlags() & ~0x10000000u);
+    Replicate();
+    m_pxServerGun->SetUsableFlags(m_pxServerGun->GetUsableFlags() | 0x10000000u);
+    m_pxGun->SendTakeFocusMessage(kPlayer);
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), kPlayer);
+    // This update is judged on the flags of the one before, which said switched off.
+    Replicate();
+    EXPECT_EQ(m_pxGun->GetHolderGUID(), 999u);
+    EXPECT_EQ(m_pxPlayer->GetTakeFocusObject(), 999u) << "his controls stay his own";
+    Replicate();
+    EXPECT_EQ(m_pxGun->GetHolderGUID(), kPlayer);
+    EXPECT_EQ(m_pxPlayer->GetTakeFocusObject(), kGun);
+}
+
+TEST_F(GunOnOneConsole, TheLocalHoldersAimIsNeverOverwrittenByTheServer) {
+    ManTheGun();
+    m_pxGun->SetAimAngles(Tavik_Euler_3(0.1f, 0.3f, 0.0f));
+    m_pxServerGun->SetOrientation(KX_EmplacementOrientation::BuildEuler(Tavik_Euler_3(0.0f, -0.4f, 0.0f)));
+    Replicate();
+    EXPECT_FLOAT_EQ(m_pxGun->GetAimAngles().y, 0.3f);
+}
+
+TEST_F(GunOnOneConsole, ReleasingNeedsTheGunToBeHisSelectedObject) {
+    ManTheGun();
+    SetKeySlot(KX_ClientEntity_GunEmplacement::kSlotUse, 0, 1);
+    m_pxPlayer->SetSelectedUsableGUID(kGun + 50);
+    m_pxGun->HandleInput();
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), kPlayer) << "another object selected: nothing";
+    m_pxPlayer->SetSelectedUsableGUID(kGun);
+    m_pxGun->HandleInput();
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), 999u);
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagUseRequested));
+}
+
+TEST_F(GunOnOneConsole, AKeyOutsideTheKeyTableNeverCounts) {
+    ManTheGun();
+    m_pxPlayer->SetSelectedUsableGUID(kGun);
+    for (uint32_t key : {533u, 5000u, 0xFFFFFFFFu}) {
+        SetKeySlot(KX_ClientEntity_GunEmplacement::kSlotUse, 0, 1, key);
+        m_pxGun->HandleInput();
+        EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), kPlayer) << "key " << key;
+    }
+}
+
+TEST_F(GunOnOneConsole, ADeadGunnerLetsGo) {
+    ManTheGun();
+    KX_Msg_Actor_Death death;
+    std::vector<uint8_t> bytes(KX_Msg_Actor_Death::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(death.Write(writer));
+    Tavik_Message message;
+    message.m_usID = KX_Msg_Actor_Death::kMessageID;
+    message.m_uDestination = kPlayer;
+    message.m_pData = bytes.data();
+    message.m_uSize = static_cast<uint32_t>(bytes.size());
+    // Addressed to him: the gun declines it, so it reaches his own handling.
+    EXPECT_TRUE(m_pxPlayer->HandleMessage(&message));
+    EXPECT_EQ(m_pxPlayer->GetTakeFocusObject(), 999u);
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), 999u) << "the server was told";
+    Replicate();
+    EXPECT_EQ(m_pxGun->GetHolderGUID(), 999u);
+}
+
+// ---- Look controls --------------------------------------------------------------------------------------
+
+TEST_F(GunOnOneConsole, AFullStickReachesAThirdOfItsRateInTheFirstFrame) {
+    ManTheGun();
+    SetAxisSlot(KX_ClientEntity_GunEmplacement::kSlotLookHorizontal, kStickX, 1.0f);
+    Tavik_Euler_3 aim;
+    m_pxGun->HandleRotation(aim);
+    // 1 -> 1 (curve) x 1.25 (full) x 0.75 (sensitivity) x 1 (profile speed), a third of it at once.
+    const float shaped = 1.25f * 0.75f;
+    EXPECT_NEAR(m_pxGun->GetHorizontalRate(), 0.3125f, 1.0e-5f);
+    EXPECT_NEAR(aim.y, shaped / 3.0f * kFrame, 1.0e-6f);
+}
+
+TEST_F(GunOnOneConsole, AStickOfExactlyZeroFallsBackToTheButtonsAndATinyOneDoesNot) {
+    ManTheGun();
+    SetKeySlot(KX_ClientEntity_GunEmplacement::kSlotLookRight, 1, 1);
+    SetAxisSlot(KX_ClientEntity_GunEmplacement::kSlotLookHorizontal, kStickX, 0.0f);
+    SetAxisSlot(KX_ClientEntity_GunEmplacement::kSlotLookVertical, kStickY, 0.0f);
+    Tavik_Euler_3 aim;
+    m_pxGun->HandleRotation(aim);
+    EXPECT_GT(m_pxGun->GetHorizontalRate(), 0.0f);
+
+    Tavik_UserInput::AxisValue[kStickY] = 0.001f;
+    const float before = m_pxGun->GetHorizontalRate();
+    m_pxGun->HandleRotation(aim);
+    EXPECT_LT(m_pxGun->GetHorizontalRate(), before) << "the button is not read: the rate decays";
+}
+
+// ---- Drawing ----------------------------------------------------------------------------------------------
+
+TEST_F(GunOnOneConsole, NotDrawnUnderACameraCutsceneUnlessItIsAKillMove) {
+    const struct {
+        const char* name;
+        int32_t type;  // 0: none
+        bool drawn;
+    } cases[] = {{"NoCutscene", 0, true}, {"KillMove", 1000, true}, {"OtherCameraCutscene", 1001, false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CameraCutscene cutscene(row.type);
+        if (row.type != 0) {
+            cutscene.Initialise();
+            Tavik_Cutscene_System::Update();
+        }
+        EXPECT_EQ(m_pxGun->ShouldRender(), row.drawn);
+        Tavik_Cutscene_System::Reset();
+    }
+}
+
+}  // namespace KX_ClientEntity_GunEmplacement_test_scope
+}  // namespace
