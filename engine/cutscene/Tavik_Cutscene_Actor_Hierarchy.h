@@ -150,6 +150,13 @@ public:
 
     Tavik_ServerEntity_ServerCutsceneActorHierarchy* GetEntity() const { return m_pxEntity; }
 
+protected:
+    // The entity the actor drives, made at its start when it has none; the game's kinds make their own
+    // (or none at all).
+    virtual Tavik_ServerEntity_ServerCutsceneActorHierarchy* CreateEntity();
+    // Drops the reference to the entity without destroying it (the entity goes by other means).
+    void ForgetEntity() { m_pxEntity = nullptr; }
+
 private:
     bool HasName(int32_t index) const;
 

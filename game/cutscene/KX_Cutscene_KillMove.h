@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_String.h"
+#include "engine/core/Tavik_Vector_3.h"
 #include "game/cutscene/KX_Cutscene.h"
 
 class KX_ServerEntity_PhysicalObject;
@@ -30,6 +32,13 @@ public:
     uint32_t GetVictimGuid() const { return m_uVictimGuid; }
     bool HasParticipant(uint32_t guid) const { return guid == m_uAttackerGuid || guid == m_uVictimGuid; }
     uint32_t GetKillMoveType() const { return m_uKillMoveType; }
+    // The frame the kill move is authored in, placed at the victim.
+    const Tavik_Vector_3& GetFramePosition() const { return m_xFramePosition; }
+    const Tavik_Matrix_3x3& GetFrameOrientation() const { return m_xFrameOrientation; }
+    void SetFrame(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) {
+        m_xFramePosition = position;
+        m_xFrameOrientation = orientation;
+    }
 
     // A kill move of type 4 also serves requests of type 0; any other serves its own type only.
     bool IsCompatibleType(uint32_t requested) const {
@@ -72,6 +81,8 @@ private:
     uint32_t m_uAttackerGuid;
     uint32_t m_uVictimGuid;
     uint32_t m_uKillMoveType = 0;
+    Tavik_Vector_3 m_xFramePosition{0.0f, 0.0f, 0.0f};
+    Tavik_Matrix_3x3 m_xFrameOrientation;
     bool m_bFinished = false;
     bool m_bUseCamera = true;
     static inline bool s_bCameraDisabled = false;
