@@ -55,7 +55,11 @@ void KX_ServerCutscene_Actor_WaveNPC::Finish() {
 }
 
 void KX_ServerCutscene_Actor_WaveNPC::ReleaseEntity() {
-    m_pxWaveEntity = nullptr;
+    // Both let go of each other: an entity that outlives the actor must not call back into it.
+    if (KX_ServerEntity_WaveNPC* const entity = m_pxWaveEntity) {
+        m_pxWaveEntity = nullptr;
+        entity->NotifyActorDestroyed(this);
+    }
     KX_ServerCutscene_Actor_NPC::ReleaseEntity();
 }
 
