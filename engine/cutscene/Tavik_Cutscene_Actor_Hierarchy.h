@@ -114,6 +114,12 @@ public:
 
     float GetLastAdvanceTime() const { return m_fLastAdvanceTime; }
 
+protected:
+    // Plays an animation owned elsewhere (a real character's, in a kill move); it is handed back with
+    // ReturnAnimation before anything here would free it.
+    void BorrowAnimation(Tavik_Animation* animation) { m_pxAnimation = animation; }
+    void ReturnAnimation() { m_pxAnimation = nullptr; }
+
 private:
     float CutsceneTime() const;
     // Scales the primary animation to the track's speed (when it moves).

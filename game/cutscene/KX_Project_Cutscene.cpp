@@ -1,6 +1,6 @@
-// The game's answers when the engine makes cutscenes, their actors, attachments and events. The kill-move
-// and vehicle-route kinds are not built yet: their numbers answer null like unknown ones, and the
-// engine's factory decides.
+// The game's answers when the engine makes cutscenes, their actors, attachments and events. The
+// vehicle-route kinds are not built yet: their numbers answer null like unknown ones, and the engine's
+// factory decides.
 #include <new>
 
 #include "engine/cutscene/Tavik_Cutscene.h"
@@ -11,6 +11,8 @@
 #include "game/cutscene/KX_Cutscene_Attachment_Wave.h"
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
 #include "game/cutscene/KX_Cutscene_GameKinds.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Cutscene_KillMove_Attachment_Hierarchy.h"
 #include "game/cutscene/KX_Cutscene_Wave.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 
@@ -18,6 +20,8 @@ Tavik_Cutscene* Tavik_Cutscene::Project_AllocateCutscene(int32_t type, const Tav
     switch (type) {
         case 0:
             return new (std::nothrow) KX_Cutscene(name);
+        case KX_Cutscene_KillMove::kCutsceneType:
+            return new (std::nothrow) KX_Cutscene_KillMove(name, 0);
         case KX_Cutscene_Wave::kCutsceneType:
             return new (std::nothrow) KX_Cutscene_Wave(name);
         case KX_Cutscene_ShortRenderRange::kCutsceneType:
@@ -35,6 +39,9 @@ float Tavik_Cutscene::Project_GetDefaultInitialFOV() { return 1.3089969f; }
 Tavik_Cutscene_Actor* Tavik_Cutscene_Actor::Project_AllocateActor(int32_t kind, bool /*server*/,
                                                                    Tavik_Cutscene* cutscene) {
     if (kind == kKindHierarchy) {
+        if (cutscene != nullptr && cutscene->GetCutsceneType() == KX_Cutscene_KillMove::kCutsceneType) {
+            return KX_Cutscene_KillMove::AllocateHierActor(cutscene);
+        }
         if (cutscene != nullptr && cutscene->GetCutsceneType() == KX_Cutscene_ShortRenderRange::kCutsceneType) {
             return new (std::nothrow) KX_ClientCutscene_Actor_ShortRangeHierarchy(cutscene);
         }
@@ -57,6 +64,11 @@ Tavik_Cutscene_Attachment* Tavik_Cutscene_Attachment::Project_AllocateAttachment
                                                                                  int32_t type) {
     if (type == KX_Cutscene_Attachment_Wave::kType) {
         return new (std::nothrow) KX_Cutscene_Attachment_Wave(owner);
+    }
+    // The cutscene's type is asked only of an actor that has one.
+    if (type == kTypeHierarchy && owner != nullptr && owner->GetCutscene() != nullptr &&
+        owner->GetCutscene()->GetCutsceneType() == KX_Cutscene_KillMove::kCutsceneType) {
+        return new (std::nothrow) KX_Cutscene_KillMove_Attachment_Hierarchy(owner);
     }
     return nullptr;
 }
