@@ -93,7 +93,7 @@ bool GetAttackerRoot(const KX_Cutscene_KillMove& killMove, const Tavik_Cutscene_
         animation->StartAnim2(animationName, 0, 0.0f, 0.0f);
     }
     animation->Render(position, orientation, kRenderAlwaysUpdateBones | kRenderBonesOnly);
-    const bool posed = animation->GetBoneLocation(0, &root, nullptr, true);
+    const bool posed = animation->GetBoneLocation(0, &root, nullptr, false);
     delete animation;
     return posed;
 }
@@ -376,8 +376,7 @@ bool KX_Cutscene_KillMove::TryAndPlay(const KX_ServerEntity_PhysicalObject* vict
             if (!s_xWorld.pfnGetAttackerRoot(*this, *attacker, victimPosition, start, root)) {
                 return false;
             }
-            const Tavik_Vector_3 local = heading.TransposeTransform(root - victimPosition);
-            Tavik_Vector_3 point = victimPosition + heading * Tavik_Vector_3(local.x, 0.0f, local.z);
+            Tavik_Vector_3 point = victimPosition + heading * Tavik_Vector_3(root.x, 0.0f, root.z);
             bool placed = false;
             for (uint32_t attempt = 0; attempt < kPlacementTries && !placed; ++attempt) {
                 placed = s_xWorld.pfnCanPlaceAttackerBox(point, victimGuid) || s_xWorld.pfnCanPlaceAttackerBox(point, attackerGuid);

@@ -45,8 +45,8 @@ public:
         // Where the victim stands and faces (its client half's kill-move place when it has one).
         void (*pfnGetVictimFrame)(const KX_ServerEntity_PhysicalObject* victim, Tavik_Vector_3& position,
                                   Tavik_Matrix_3x3& orientation);
-        // Where the "player" actor's root (bone 0) stands at the start, posed at the position facing the
-        // orientation; false when it cannot be posed.
+        // Where the "player" actor's root (bone 0) stands at the start relative to its animation, posed at
+        // the position facing the orientation; false when it cannot be posed.
         bool (*pfnGetAttackerRoot)(const KX_Cutscene_KillMove& killMove, const Tavik_Cutscene_Actor& attacker,
                                    const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation,
                                    Tavik_Vector_3& root);
@@ -108,6 +108,11 @@ public:
     // Starts the kill move on a client from the play message's data (its 12-byte head and one index a
     // camera shot); nothing starts without the victim's client half or with data that does not fit.
     bool Initialise(const uint8_t* data, uint32_t size, uint32_t attackerGuid, bool useCamera);
+    // Makes the victim's actor, authored for one skin, fit the real victim's skin: the animation name's
+    // skin prefix (or body-type prefix) becomes the real skin's name, or its body type's when no such
+    // animation is loaded, and the actor's skin entry becomes the real skin. An unknown real skin keeps
+    // the authored names.
+    void AdaptToVictim(Tavik_Cutscene_Actor* victimActor, uint32_t skinHash);
     bool UsesCamera() const { return m_bUseCamera; }
     bool IsFinished() const { return m_bFinished; }
     static void DisableCamera(bool disabled);
@@ -150,7 +155,6 @@ private:
     Tavik_Cutscene_Actor* FindActor(int32_t kind, const char* name) const;
     bool IsLineClear(const Tavik_Vector_3& from, const Tavik_Vector_3& to, uint32_t victimGuid, uint32_t attackerGuid) const;
     bool IsTypeAllowed(uint32_t requested, uint32_t victimGuid) const;
-    void AdaptToVictim(Tavik_Cutscene_Actor* victimActor, uint32_t skinHash);
 
     uint32_t m_uAttackerGuid;
     uint32_t m_uVictimGuid;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/cutscene/Tavik_Chunk_Cutscene.h"
@@ -19,7 +20,10 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
+#include "game/actors/KX_BoundingBox_System.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
+#include "tests/game/entities/GameObjectTestSupport.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/player/ServerPlayerSupport.h"
 #include "tools/lib/CutsceneWriter.h"
@@ -66,9 +70,9 @@ void FakeVictimFrame(const KX_ServerEntity_PhysicalObject* /*victim*/, Tavik_Vec
     position = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
     orientation = Tavik_Matrix_3x3();
 }
-bool FakeRoot(const KX_Cutscene_KillMove&, const Tavik_Cutscene_Actor&, const Tavik_Vector_3& position, const Tavik_Matrix_3x3&,
+bool FakeRoot(const KX_Cutscene_KillMove&, const Tavik_Cutscene_Actor&, const Tavik_Vector_3&, const Tavik_Matrix_3x3&,
               Tavik_Vector_3& root) {
-    root = position + Tavik_Vector_3(1.0f, -0.9f, 0.0f);
+    root = Tavik_Vector_3(1.0f, -0.9f, 0.0f);
     return true;
 }
 bool FakeBox(const Tavik_Vector_3& point, uint32_t /*ignored*/) {
@@ -446,5 +450,96 @@ TEST_F(KillMoves, AFrameTurnedAQuarterTurnsActorsAndExplosionsAlike) {
     EXPECT_FALSE(KillMove::IsCameraDisabled()) << "a kill move's end gives the camera back";
 }
 
+// A soldier whose death by message the test reads.
+class DyingNPC : public KX_ServerActor_NPC {
+public:
+    explicit DyingNPC(uint32_t guid)
+        : Tavik_Entity_Server(guid),
+          Tavik_ServerEntity_PhysicalObject(KX_BoundingBox_System::kHumanoidStanding),
+          KX_ServerActor_NPC(guid) {}
+    void MakeDeadByMessage(const KX_Msg_Damage* message) override {
+        m_uKilledBy = message->m_uAttackerGuid;
+        m_uWeapon = message->m_uWeapon;
+        m_uFlags = message->m_uFlags;
+    }
+    uint32_t m_uKilledBy = 0;
+    uint32_t m_uWeapon = 0;
+    uint32_t m_uFlags = 0;
+};
+
+TEST_F(KillMoves, ItsEndKillsTheVictimForTheAttackerWhoPlayedIt) {
+    auto* const victim = new DyingNPC(kVictim + 1);
+    game_object_test::MakeClientProp(kVictim + 1);
+    // A second player's kill move: the kill is his, not the first player's.
+    KillMove killMove(2000, kVictim + 1);
+    ASSERT_TRUE(killMove.AllocateSlots(1, 0));
+    auto* const actor = new KX_Cutscene_KillMove_HierActor(&killMove);
+    actor->m_xName.Set("victim0");
+    actor->SetRealEntity(kVictim + 1, true);
+    ASSERT_TRUE(killMove.AddActor(actor));
+    killMove.KX_Cutscene::Initialise();
+    ASSERT_NE(actor->GetLinked(), nullptr);
+    killMove.Finish();
+    EXPECT_EQ(victim->m_uKilledBy, 2000u);
+    EXPECT_EQ(victim->m_uWeapon, 0x54u);
+    EXPECT_EQ(victim->m_uFlags, 4u);
+    EXPECT_EQ(actor->GetLinked(), nullptr) << "unlinked at the end";
+}
+
 }  // namespace KX_Cutscene_KillMove_test_scope
+}  // namespace
+
+namespace {
+namespace KX_Cutscene_KillMove_swap_test_scope {
+
+// The victim's actor authored for one soldier and played on another.
+class VictimSwaps : public ::testing::Test {
+protected:
+    void SetUp() override { Tavik_Animation_System::Initialise(); }
+    void TearDown() override { Tavik_Animation_System::Reset(); }
+
+    // The animation name the victim's actor ends with, and its skin entry.
+    static std::pair<std::string, std::string> Swap(const char* authoredSkin, const char* animation, const char* realSkin) {
+        KX_Cutscene_KillMove killMove(Tavik_String("swap"), 0);
+        EXPECT_TRUE(killMove.m_xSkinNames.Resize(2));
+        EXPECT_TRUE(killMove.m_xAnimationNames.Resize(2));
+        killMove.m_xSkinNames.m_pxEntries[1].Set(authoredSkin);
+        killMove.m_xAnimationNames.m_pxEntries[1].Set(animation);
+        KX_Cutscene_KillMove_HierActor victim(&killMove);
+        victim.m_iSkinIndex = 1;
+        victim.m_iAnimationIndex = 1;
+        killMove.AdaptToVictim(&victim, Tavik_GetHashID(realSkin));
+        return {killMove.m_xAnimationNames.Get(1), killMove.m_xSkinNames.Get(1)};
+    }
+};
+
+TEST_F(VictimSwaps, TheAnimationFollowsTheRealSkinOrItsBodyType) {
+    Tavik_Hierarchy_Anim* clip = nullptr;
+    ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation("rivu_sniper_km_neck", clip));
+    const struct {
+        const char* name;
+        const char* authoredSkin;
+        const char* animation;
+        const char* realSkin;
+        const char* expectedAnimation;
+        const char* expectedSkin;
+    } cases[] = {
+        {"the authored skin's prefix, loaded", "rivu_sarge", "rivu_sarge_km_neck", "rivu_sniper", "rivu_sniper_km_neck", "rivu_sniper"},
+        {"the body type's length as the prefix", "rivu_sarge", "athletic_male_km_neck", "rivu_sniper", "rivu_sniper_km_neck",
+         "rivu_sniper"},
+        {"not loaded: the real body type", "rivu_sarge", "rivu_sarge_km_arm", "rivu_sniper", "normal_male_km_arm", "rivu_sniper"},
+        {"a prefix longer than the name", "rivu_sarge", "short", "rivu_sniper", "normal_male", "rivu_sniper"},
+        {"an unknown real skin keeps the names", "rivu_sarge", "rivu_sarge_km_neck", "no_such_skin", "rivu_sarge_km_neck",
+         "rivu_sarge"},
+        {"the same skin keeps the names", "rivu_sniper", "rivu_sniper_km_arm", "rivu_sniper", "rivu_sniper_km_arm", "rivu_sniper"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const auto [animation, skin] = Swap(row.authoredSkin, row.animation, row.realSkin);
+        EXPECT_EQ(animation, row.expectedAnimation);
+        EXPECT_EQ(skin, row.expectedSkin);
+    }
+}
+
+}  // namespace KX_Cutscene_KillMove_swap_test_scope
 }  // namespace
