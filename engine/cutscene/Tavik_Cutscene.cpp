@@ -93,6 +93,14 @@ int32_t Tavik_Cutscene_StringTable::HighestStoredIndex() const {
     return -1;
 }
 
+void Tavik_Cutscene_StringTable::EmptyEntry(int32_t index) {
+    if (m_pxEntries == nullptr || index < 0 || index >= m_iCapacity || m_pxEntries[index].IsNull()) {
+        return;
+    }
+    m_pxEntries[index].Clear();
+    --m_iCount;
+}
+
 namespace {
 
 // count, highest index, then (index, string) pairs. The highest index must lie in -1..1024 and every

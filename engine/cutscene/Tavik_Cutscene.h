@@ -31,6 +31,8 @@ struct Tavik_Cutscene_StringTable {
     int32_t FirstEmptySlot() const;
     // The highest index whose entry has storage, -1 when none.
     int32_t HighestStoredIndex() const;
+    // Frees the entry at an index inside the table that is in use (one fewer in use); nothing otherwise.
+    void EmptyEntry(int32_t index);
 
     Tavik_String* m_pxEntries = nullptr;
     int32_t m_iCount = 0;

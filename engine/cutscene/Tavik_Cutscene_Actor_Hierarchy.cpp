@@ -472,13 +472,17 @@ Tavik_ServerCutscene_Actor_Hierarchy::~Tavik_ServerCutscene_Actor_Hierarchy() {
     }
 }
 
+Tavik_ServerEntity_ServerCutsceneActorHierarchy* Tavik_ServerCutscene_Actor_Hierarchy::CreateEntity() {
+    return new (std::nothrow) Tavik_ServerEntity_ServerCutsceneActorHierarchy(
+        this, m_iSkinIndex, m_iAnimationIndex, m_uAnimationMode & kModeBits, m_fAnimationStart, m_uTwinGuid);
+}
+
 bool Tavik_ServerCutscene_Actor_Hierarchy::HasName(int32_t index) const { return GetAnimationName(index) != nullptr; }
 
 void Tavik_ServerCutscene_Actor_Hierarchy::Initialise() {
     Tavik_Cutscene_Actor_Hierarchy::Initialise();
     if (m_pxEntity == nullptr) {
-        m_pxEntity = new (std::nothrow) Tavik_ServerEntity_ServerCutsceneActorHierarchy(
-            this, m_iSkinIndex, m_iAnimationIndex, m_uAnimationMode & kModeBits, m_fAnimationStart, m_uTwinGuid);
+        m_pxEntity = CreateEntity();
     }
     if (m_pxEntity != nullptr) {
         m_pxEntity->MakeClientUpdateMessage();

@@ -114,6 +114,12 @@ public:
 
     float GetLastAdvanceTime() const { return m_fLastAdvanceTime; }
 
+protected:
+    // Plays an animation owned elsewhere (a real character's, in a kill move); it is handed back with
+    // ReturnAnimation before anything here would free it.
+    void BorrowAnimation(Tavik_Animation* animation) { m_pxAnimation = animation; }
+    void ReturnAnimation() { m_pxAnimation = nullptr; }
+
 private:
     float CutsceneTime() const;
     // Scales the primary animation to the track's speed (when it moves).
@@ -149,6 +155,13 @@ public:
     void RemoveAttachment(uint32_t id) override;
 
     Tavik_ServerEntity_ServerCutsceneActorHierarchy* GetEntity() const { return m_pxEntity; }
+
+protected:
+    // The entity the actor drives, made at its start when it has none; the game's kinds make their own
+    // (or none at all).
+    virtual Tavik_ServerEntity_ServerCutsceneActorHierarchy* CreateEntity();
+    // Drops the reference to the entity without destroying it (the entity goes by other means).
+    void ForgetEntity() { m_pxEntity = nullptr; }
 
 private:
     bool HasName(int32_t index) const;

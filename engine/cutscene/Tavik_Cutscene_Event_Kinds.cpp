@@ -105,13 +105,7 @@ Tavik_String* TableEntry(Tavik_Cutscene_StringTable& table, int32_t index) {
     return &table.m_pxEntries[index >= 0 && index < table.m_iCapacity ? index : 0];
 }
 
-void EmptyTableEntry(Tavik_Cutscene_StringTable& table, int32_t index) {
-    if (table.m_pxEntries == nullptr || index < 0 || index >= table.m_iCapacity || table.m_pxEntries[index].IsNull()) {
-        return;
-    }
-    table.m_pxEntries[index].Clear();
-    --table.m_iCount;
-}
+void EmptyTableEntry(Tavik_Cutscene_StringTable& table, int32_t index) { table.EmptyEntry(index); }
 
 // 0..1 to 0..255, halves away from zero; values outside 0..1 are held at the ends so that they cannot
 // spill into the neighbouring byte of the colour.

@@ -18,6 +18,7 @@ public:
     // After a refused read nothing more is taken from the stream.
     bool ReadU32(uint32_t& value) { return !m_bError && Take(Tavik_ReadChunkU32(m_rxStream, value, m_eOutside)); }
     bool ReadS32(int32_t& value) { return !m_bError && Take(Tavik_ReadChunkS32(m_rxStream, value, m_eOutside)); }
+    bool ReadU16(uint16_t& value);
     bool ReadFloat(float& value) { return !m_bError && Take(Tavik_ReadChunkFloat(m_rxStream, value, m_eOutside)); }
     bool Skip(uint32_t bytes) { return !m_bError && Take(Tavik_SkipChunkBytes(m_rxStream, bytes, m_eOutside)); }
     // A stored string, ending within the chunk and within the longest stored length.

@@ -173,6 +173,7 @@ void CutsceneWriter::WriteEventRecord(ChunkWriter& writer, const Event& event) {
 
 void CutsceneWriter::WriteEvent(ChunkWriter& writer, const Event& event) {
     writer.Begin("CTEV", event.version, 0, {static_cast<uint32_t>(event.type), FloatBits(event.time)});
+    writer.Bytes(event.leadingFields);
     WriteEventRecord(writer, event);
     writer.Bytes(event.kindFields);
     writer.End();

@@ -66,6 +66,8 @@ public:
         std::vector<uint8_t> extraBytes = {};
         // The kind's own fields, written behind the common record as they stand.
         std::vector<uint8_t> kindFields = {};
+        // Fields a kind keeps in front of the common record (a version word of the game's kinds).
+        std::vector<uint8_t> leadingFields = {};
     };
 
     // An actor record: the common part, then the kind's own (camera, hierarchy, shape; none for a camera

@@ -32,6 +32,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
 #include "tools/lib/DemoCutsceneWriter.h"
+#include "tools/lib/DemoWaveWriter.h"
 #include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
@@ -108,6 +109,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
     DemoHeavyMachineGunWriter::AddEntities(chunks);
+    DemoWaveWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -400,6 +402,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoEffectsWriter::Add(chunks);
     DemoMusicWriter::Add(chunks);
     DemoCutsceneWriter::Add(chunks);
+    DemoWaveWriter::Add(chunks);
     chunks.Terminator();
     return chunks.Data();
 }

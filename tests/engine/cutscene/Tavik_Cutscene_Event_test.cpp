@@ -93,6 +93,9 @@ TEST_F(CutsceneEvent, FrameFlagEventWaitsItsTimeBeforeTestingTheFlagsAgain) {
 
 TEST_F(CutsceneEvent, FactoryKnowsTheEngineKindsOnly) {
     TestCutscene* const scene = Make("scene", 0.0f);
+    // The engine's own answers, without the game's kinds.
+    const Tavik_Cutscene_Event::ProjectHooks saved = Tavik_Cutscene_Event::s_xProjectHooks;
+    Tavik_Cutscene_Event::s_xProjectHooks.pfnProject_AllocateEvent = nullptr;
     for (int32_t type : {0, 4, 19}) {
         Tavik_Cutscene_Event* const event = Tavik_Cutscene_Event::AllocateEvent(type, scene);
         ASSERT_NE(event, nullptr) << type;
@@ -102,6 +105,7 @@ TEST_F(CutsceneEvent, FactoryKnowsTheEngineKindsOnly) {
     for (int32_t type : {-1, 20, 999, 1000}) {
         EXPECT_EQ(Tavik_Cutscene_Event::AllocateEvent(type, scene), nullptr) << type;
     }
+    Tavik_Cutscene_Event::s_xProjectHooks = saved;
 }
 
 TEST_F(CutsceneEvent, SendAllMessagesTriggersTheTriggerEventsThatMayRunInCatchUp) {

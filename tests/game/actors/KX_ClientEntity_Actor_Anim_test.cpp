@@ -280,7 +280,7 @@ TEST_F(ActorLayers, SecondaryRefusalsTellTheSpecies) {
 
     // No layers while the actor is in a kill move.
     KX_Cutscene_KillMove killMove(1234, client_actor_test::kGuid);
-    killMove.Initialise();
+    killMove.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
     EXPECT_EQ(m_pxActor->AddSecondaryAnim(1, 0, 1.0f), -1);
     killMove.Finish();

@@ -293,17 +293,17 @@ TEST_F(ActorMessages, DeathEndsTheKillMovesOfTheActorUnlessBySalvage) {
     KX_Cutscene_KillMove asVictim(1234, kGuid);
     KX_Cutscene_KillMove asAttacker(kGuid, 4321);
     KX_Cutscene_KillMove others(1234, 4321);
-    asVictim.Initialise();
+    asVictim.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
-    asAttacker.Initialise();
+    asAttacker.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
-    others.Initialise();
+    others.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
 
     // Killed by the salvage source the kill move plays on (it is the kill move's own blow).
     LayerActor* const salvaged = MakeActor(kGuid + 1);
     KX_Cutscene_KillMove salvageMove(1234, kGuid + 1);
-    salvageMove.Initialise();
+    salvageMove.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
     KX_Msg_Actor_Death bySalvage;
     bySalvage.m_uWeapon = 84;

@@ -339,7 +339,7 @@ TEST_F(ClientActor, KillMoveHidesItsParticipantsOnly) {
     TestActor* const victim = MakeShownActor(Tavik_Vector_3(0.0f, 0.0f, 0.0f));
     TestActor* const bystander = MakeShownActor(Tavik_Vector_3(5.0f, 0.0f, 0.0f), kOtherGuid);
     KX_Cutscene_KillMove killMove(7000, kGuid);
-    killMove.Initialise();
+    killMove.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
     EXPECT_TRUE(victim->ShouldBeInvisibleDueToCutscene());
     EXPECT_TRUE(KX_ClientEntity_Actor::s_bShouldBeInvisible);

@@ -429,14 +429,14 @@ TEST_F(KX_ServerEntity_ActorWorld, FrozenWhileACutsceneHoldsTheCameraOrAKillMove
 
     // As the attacker of a kill move the actor goes on; as its victim it stops.
     KX_Cutscene_KillMove asAttacker(kActorGuid, 777);
-    asAttacker.Initialise();
+    asAttacker.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
     actor->Update();
     EXPECT_TRUE(KX_ServerEntity_Actor::s_bShouldUpdate);
     EXPECT_FLOAT_EQ(actor->GetMovementNoiseTimer(), 0.25f);
 
     KX_Cutscene_KillMove asVictim(777, kActorGuid);
-    asVictim.Initialise();
+    asVictim.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
     actor->Update();
     EXPECT_FALSE(actor->ShouldUpdate());

@@ -27,6 +27,9 @@
 #include "game/core/KX_Core.h"
 #include "game/cutscene/KX_Cutscene_GameKinds.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Cutscene_KillMove_Attachment_Hierarchy.h"
+#include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 #include "game/player/KX_Player_Movement_System.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
@@ -57,7 +60,7 @@ TEST(KX_CutsceneKinds, TheHooksMakeTheGameKindsAndLeaveTheRestToTheEngine) {
     const struct {
         int32_t type;
         int32_t madeType;  // -1: none
-    } cases[] = {{0, 0}, {1004, 1004}, {1005, 1005}, {1000, -1}, {1001, -1}, {1002, -1}, {1003, -1}, {7, -1}};
+    } cases[] = {{0, 0}, {1004, 1004}, {1005, 1005}, {1000, 1000}, {1001, 1001}, {1002, -1}, {1003, -1}, {7, -1}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.type);
         Tavik_Cutscene* const cutscene = Tavik_Cutscene::Project_AllocateCutscene(row.type, name);
@@ -67,8 +70,10 @@ TEST(KX_CutsceneKinds, TheHooksMakeTheGameKindsAndLeaveTheRestToTheEngine) {
         }
         ASSERT_NE(cutscene, nullptr);
         EXPECT_EQ(cutscene->GetCutsceneType(), row.madeType);
-        EXPECT_NE(dynamic_cast<KX_Cutscene*>(cutscene), nullptr);
-        EXPECT_FLOAT_EQ(cutscene->GetVolume(), 0.99f);
+        // The wave is an engine cutscene that plays on the server, not a story cutscene.
+        EXPECT_EQ(dynamic_cast<KX_Cutscene*>(cutscene) != nullptr, row.type != 1001);
+        EXPECT_EQ(cutscene->IsServerCutscene(), row.type == 1001);
+        EXPECT_FLOAT_EQ(cutscene->GetVolume(), row.type == 1001 ? 1.0f : 0.99f);
         delete cutscene;
     }
     EXPECT_FLOAT_EQ(Tavik_Cutscene::Project_GetDefaultInitialFOV(), 1.3089969f);
@@ -86,7 +91,20 @@ TEST(KX_CutsceneKinds, ActorKindsDependOnTheCutscene) {
     ASSERT_NE(dynamic_cast<KX_Cutscene_Actor_DestroyedTrain*>(train), nullptr);
     EXPECT_EQ(train->GetKind(), 1004);
     delete train;
-    for (int32_t kind : {0, 1, 3, 1000, 1001, 1002, 1003}) {
+    KX_Cutscene_KillMove killMove(Tavik_String("km"), 0);
+    Tavik_Cutscene_Actor* const participant = Tavik_Cutscene_Actor::Project_AllocateActor(2, false, &killMove);
+    ASSERT_NE(dynamic_cast<KX_Cutscene_KillMove_HierActor*>(participant), nullptr);
+    Tavik_Cutscene_Attachment* const weapon =
+        Tavik_Cutscene_Attachment::Project_AllocateAttachment(static_cast<Tavik_Cutscene_Actor_Hierarchy*>(participant), 0);
+    EXPECT_NE(dynamic_cast<KX_Cutscene_KillMove_Attachment_Hierarchy*>(weapon), nullptr);
+    delete weapon;
+    delete participant;
+    EXPECT_EQ(Tavik_Cutscene_Attachment::Project_AllocateAttachment(nullptr, 0), nullptr) << "no actor to ask";
+    Tavik_Cutscene_Actor* const npc = Tavik_Cutscene_Actor::Project_AllocateActor(1000, false, &story);
+    ASSERT_NE(dynamic_cast<KX_ServerCutscene_Actor_WaveNPC*>(npc), nullptr);
+    EXPECT_EQ(npc->GetKind(), 1000);
+    delete npc;
+    for (int32_t kind : {0, 1, 3, 1001, 1002, 1003}) {
         EXPECT_EQ(Tavik_Cutscene_Actor::Project_AllocateActor(kind, false, &story), nullptr) << kind;
     }
 }
@@ -320,7 +338,8 @@ TEST_F(StoryCutsceneTest, ASoundTrackPausesTheOtherSoundsOnceAndGivesThemBack) {
     Tavik_Cutscene::ToolsPlayback = false;
     KX_Cutscene_KillMove killMove(1, 2);
     EXPECT_FALSE(killMove.ShouldPauseOtherSounds());
-    EXPECT_FALSE(killMove.ShouldResetPlayerOnInitialise(1));
+    EXPECT_TRUE(killMove.ShouldResetPlayerOnInitialise(1)) << "its attacker is settled";
+    EXPECT_FALSE(killMove.ShouldResetPlayerOnInitialise(3)) << "nobody else: it takes no camera";
 }
 
 TEST_F(StoryCutsceneTest, StoryCameraCutscenesClearTheProjectilesThatAsk) {

@@ -264,7 +264,7 @@ TEST_F(ClientObject, KillMoveParticipantsAreTheAttackerAndTheVictimOfAPlayingKil
     EXPECT_FALSE(m_pxClient->IsKillMoveParticipant());
 
     KX_Cutscene_KillMove asVictim(5000, kProp);
-    asVictim.Initialise();
+    asVictim.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
     EXPECT_TRUE(m_pxClient->IsKillMoveParticipant());
     asVictim.Finish();
@@ -272,7 +272,7 @@ TEST_F(ClientObject, KillMoveParticipantsAreTheAttackerAndTheVictimOfAPlayingKil
     EXPECT_FALSE(m_pxClient->IsKillMoveParticipant());
 
     KX_Cutscene_KillMove asAttacker(kProp, 5000);
-    asAttacker.Initialise();
+    asAttacker.KX_Cutscene::Initialise();  // started as a story scene would be, without its play message
     Tavik_Cutscene_System::Update();
     EXPECT_TRUE(m_pxClient->IsKillMoveParticipant());
     Tavik_Cutscene_System::StopAllCutscenes();

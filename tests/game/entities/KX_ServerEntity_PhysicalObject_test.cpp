@@ -48,7 +48,7 @@ protected:
     // A kill move between the two GUIDs, playing until the test ends.
     void PlayKillMove(uint32_t attacker, uint32_t victim) {
         m_xCutscenes.push_back(std::make_unique<KX_Cutscene_KillMove>(attacker, victim));
-        m_xCutscenes.back()->Initialise();
+        m_xCutscenes.back()->KX_Cutscene::Initialise();  // started without its play message
         Tavik_Cutscene_System::Update();
     }
 

@@ -306,7 +306,7 @@ TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateUntilItEnds) {
     // Registered for the test's length: it leaves the registry again when it goes.
     KX_Cutscene_KillMove killMove(guid, guid + 1);
     ASSERT_TRUE(Tavik_Cutscene_System::s_xHandler.AddCutscene(&killMove));
-    killMove.Initialise();
+    killMove.KX_Cutscene::Initialise();  // started already: the message finds it playing
     char name[32];
     std::snprintf(name, sizeof(name), "killmove_%08x_%08x", guid, guid + 1);
     KX_Msg_KillMove_Play play;

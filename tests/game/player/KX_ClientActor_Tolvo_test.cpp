@@ -519,7 +519,7 @@ TEST_F(TolvoClient, AKillMovePausesTheCharactersOwnUpdateUntilItEnds) {
     // Registered for the test's length: it leaves the registry again when it goes.
     KX_Cutscene_KillMove killMove(kGuid, kGuid + 1);
     ASSERT_TRUE(Tavik_Cutscene_System::s_xHandler.AddCutscene(&killMove));
-    killMove.Initialise();
+    killMove.KX_Cutscene::Initialise();  // started already: the message finds it playing
     Tavik_Cutscene_System::Update();
     char name[32];
     std::snprintf(name, sizeof(name), "killmove_%08x_%08x", kGuid, kGuid + 1);

@@ -1,0 +1,59 @@
+#include "game/cutscene/KX_Cutscene_KillMove_Attachment_Hierarchy.h"
+
+#include <new>
+
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/core/Tavik_StringUtil.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
+
+KX_Cutscene_KillMove_Attachment_Hierarchy::~KX_Cutscene_KillMove_Attachment_Hierarchy() { delete m_pxWeaponCopy; }
+
+bool KX_Cutscene_KillMove_Attachment_Hierarchy::IsWeaponAttachment() const {
+    const char* const name = m_xName.GetText();
+    return name != nullptr && Tavik_StringUtil::StartsWith(name, szWEAPON_ATTACHMENT_NAME, true) &&
+           Tavik_StringUtil::EndsWith(name, szWEAPON_ATTACHMENT_NAME, true);
+}
+
+void KX_Cutscene_KillMove_Attachment_Hierarchy::ShowRealWeapon(bool show) const {
+    KX_ClientEntity_Actor* const actor = KX_ClientEntity_Actor::s_xList.FindObject(m_uOwnerGuid);
+    if (actor != nullptr && actor->GetAttachments() != nullptr) {
+        actor->GetAttachments()->HideAttachment(kWeaponAttachmentHash, !show);
+    }
+}
+
+void KX_Cutscene_KillMove_Attachment_Hierarchy::Initialise() {
+    if (!IsWeaponAttachment()) {
+        Tavik_Cutscene_Attachment_Hierarchy::Initialise();
+        return;
+    }
+    const Tavik_Animation* const carried = m_pxOwner != nullptr ? m_pxOwner->GetAnimation() : nullptr;
+    if (carried != nullptr) {
+        m_uOwnerGuid = carried->m_uOwnerGUID;
+    }
+    KX_ClientEntity_Actor* const actor = KX_ClientEntity_Actor::s_xList.FindObject(m_uOwnerGuid);
+    if (actor != nullptr && actor->GetAttachments() != nullptr) {
+        delete m_pxWeaponCopy;
+        m_pxWeaponCopy = nullptr;
+        if (const Tavik_Animation* const weapon = actor->GetAttachments()->GetAnimAttachment(kWeaponAttachmentHash)) {
+            m_pxWeaponCopy = new (std::nothrow) Tavik_Animation(weapon);
+        }
+        actor->GetAttachments()->HideAttachment(kWeaponAttachmentHash, true);
+        Tavik_Cutscene* const cutscene = GetCutscene();
+        const char* const animation =
+            cutscene != nullptr && m_iAnimationIndex != -1 ? cutscene->m_xAnimationNames.Get(m_iAnimationIndex) : nullptr;
+        if (m_pxWeaponCopy != nullptr && !IsPlayingOnServer() && animation != nullptr && animation[0] != '\0') {
+            m_pxWeaponCopy->StartAnim2(animation, 1, 0.2f, 0.0f);
+        }
+    }
+    Tavik_Cutscene_Attachment::Initialise();
+}
+
+void KX_Cutscene_KillMove_Attachment_Hierarchy::Finish() {
+    if (IsWeaponAttachment()) {
+        ShowRealWeapon(true);
+    }
+    Tavik_Cutscene_Attachment_Hierarchy::Finish();
+}

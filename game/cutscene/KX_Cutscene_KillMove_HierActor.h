@@ -1,0 +1,43 @@
+// A kill move's skinned actor: it stands for a real participant (the attacker or the victim) and plays
+// that character's own animation, borrowed for the scene and never freed here. At its end the victim
+// dies and the attacker is moved to where the animation left him.
+#pragma once
+
+#include "engine/core/Tavik_Base.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
+
+class KX_ClientEntity_PhysicalObject;
+
+class KX_Cutscene_KillMove_HierActor : public Tavik_ClientCutscene_Actor_Hierarchy {
+public:
+    static constexpr uint32_t kNoGuid = 999;
+    static constexpr uint32_t kKillMoveSalvage = 250;
+    static constexpr uint32_t kDamageFlags = 4;
+    static constexpr uint32_t kKillMoveWeapon = 0x54;
+
+    explicit KX_Cutscene_KillMove_HierActor(Tavik_Cutscene* cutscene) : Tavik_ClientCutscene_Actor_Hierarchy(cutscene) {}
+    ~KX_Cutscene_KillMove_HierActor() override;
+
+    void Initialise() override;
+    void Update(float step) override;
+    void Finish() override;
+
+    // The participant this actor stands for (999 for none).
+    void SetRealEntity(uint32_t guid, bool victim) {
+        m_uRealGuid = guid;
+        m_bVictim = victim;
+    }
+    uint32_t GetRealGuid() const { return m_uRealGuid; }
+    bool IsVictim() const { return m_bVictim; }
+    KX_ClientEntity_PhysicalObject* GetLinked() const { return m_pxLinked; }
+
+private:
+    void Unlink();
+    void KillVictim() const;
+    void PlaceAttacker();
+
+    uint32_t m_uRealGuid = kNoGuid;
+    KX_ClientEntity_PhysicalObject* m_pxLinked = nullptr;
+    bool m_bVictim = false;
+    bool m_bBorrowed = false;
+};

@@ -1,0 +1,381 @@
+// The game's cutscene event kinds: their records in every version (read, then written by the chunk-stream
+// and flat-image writers), the explosion's effect and damage, and the wave NPCs' firing commands.
+#include "game/cutscene/KX_Cutscene_Event_Kinds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Chunk_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "game/core/KX_Msg_ClientExplosion.h"
+#include "game/cutscene/KX_Cutscene.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
+#include "game/fx/KX_Msg_GlobalPFX.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tools/lib/CutsceneWriter.h"
+
+namespace {
+namespace KX_Cutscene_Event_Kinds_test_scope {
+
+using tools::ChunkWriter;
+using tools::CutsceneWriter;
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : words) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    return bytes;
+}
+
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+std::vector<uint8_t> Join(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// The common record of a version-11 event with an empty target and flag source.
+std::vector<uint8_t> CommonRecord(uint32_t eventFlags = 0) {
+    return Words({0, 0xFFFFFFFFu, 0, 1, eventFlags, 0, 0});
+}
+
+class GameEventRecords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+    }
+    void TearDown() override { Tavik_Cutscene_System::Reset(); }
+
+    // Reads one cutscene holding the event chunks; the readers' answers for the events.
+    std::vector<bool> Load(const std::vector<CutsceneWriter::Event>& events) {
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        CutsceneWriter::Cutscene description;
+        description.name = "kinds";
+        description.eventCount = static_cast<int32_t>(events.size());
+        m_xWriter = ChunkWriter();
+        CutsceneWriter::WriteCutscene(m_xWriter, description);
+        m_uEventsStart = m_xWriter.Size();
+        for (const auto& event : events) {
+            CutsceneWriter::WriteEvent(m_xWriter, event);
+        }
+        std::vector<bool> results = chunk_test::ReadChunks(m_xWriter);
+        results.erase(results.begin());
+        return results;
+    }
+    static Tavik_Cutscene* Scene() { return Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID("kinds")); }
+
+    // The event's record as both writers give it, compared with the bytes expected behind the header.
+    static void ExpectWritten(const Tavik_Cutscene_Event* event, const std::vector<uint8_t>& expected) {
+        EXPECT_EQ(event->GetChunkSize(), expected.size() + Tavik_Cutscene_Event::kHeaderSize);
+        std::vector<char> image(expected.size() + 8, 0x55);
+        char* cursor = image.data();
+        event->SaveToChunk(cursor);
+        ASSERT_EQ(static_cast<size_t>(cursor - image.data()), expected.size());
+        EXPECT_EQ(std::memcmp(image.data(), expected.data(), expected.size()), 0) << "flat image";
+        Tavik_Chunk_Memory_Stream stream(64);
+        ASSERT_TRUE(event->WriteToChunkStream(stream));
+        ASSERT_EQ(stream.GetPosition(), expected.size());
+        EXPECT_EQ(std::memcmp(stream.GetBuffer(), expected.data(), expected.size()), 0) << "chunk stream";
+    }
+
+    ChunkWriter m_xWriter;
+    size_t m_uEventsStart = 0;
+};
+
+TEST_F(GameEventRecords, NewestRecordsWriteBackTheBytesTheyWereReadFrom) {
+    std::vector<uint8_t> ricochet = Words({0, Bits(1.0f), Bits(2.0f), Bits(3.0f)});
+    for (char c : std::string("gun\0", 4)) ricochet.push_back(static_cast<uint8_t>(c));
+    const struct {
+        const char* name;
+        int32_t type;
+        std::vector<uint8_t> leading;
+        std::vector<uint8_t> fields;
+    } cases[] = {
+        {"Ricochet", 1000, {}, ricochet},
+        {"MuzzleFlash", 1001, {}, Words({3, Bits(0.5f), 0x1234, 0x5678})},
+        {"Explosion", 1002, {}, Words({2, 0, 0, 0, 0, 0, Bits(1.0f), Bits(4.0f), Bits(50.0f), 0xABCD, Bits(1.5f)})},
+        {"EnableFiring", 1003, {}, Words({1})},
+        {"DisableFiring", 1004, {}, Words({1})},
+        {"ShootToMiss", 1005, {}, Words({1})},
+        {"ShootToHit", 1006, {}, Words({1})},
+        {"VehicleAnimation", 1007, Words({0}), Words({1, Bits(0.2f), 2, 0, 0})},
+        {"RouteWait", 1008, {}, {}},
+        {"VehicleSound", 1009, Words({0}), Words({0x77})},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        // The route wait is always marked not to fire in a catch-up, so its record reads back with the mark.
+        const uint32_t flags = row.type == 1008 ? Tavik_Cutscene_Event::kFlagNotDuringCatchUp : 0;
+        ASSERT_EQ(Load({{.type = row.type, .flags = flags, .kindFields = row.fields, .leadingFields = row.leading}}),
+                  std::vector<bool>{true});
+        const Tavik_Cutscene_Event* const event = Scene()->GetEvent(0);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->GetType(), row.type);
+        ExpectWritten(event, Join(Join(row.leading, CommonRecord(flags)), row.fields));
+    }
+}
+
+TEST_F(GameEventRecords, OlderRecordsKeepTheDefaultsOfTheFieldsTheyLack) {
+    ASSERT_EQ(Load({{.type = 1001, .kindFields = Words({1, Bits(0.4f)})},
+                    {.type = 1001, .kindFields = Words({0})},
+                    {.type = 1002, .kindFields = Words({0, 1, 2, 3, 0, 0, Bits(1.0f), Bits(6.0f)})},
+                    {.type = 1002, .kindFields = Words({1, 0, 0, 0, 0, 0, Bits(1.0f), Bits(6.0f), Bits(9.0f), 7})},
+                    {.type = 1003, .kindFields = Words({0})},
+                    {.type = 1003, .kindFields = Words({1})},
+                    {.type = 1008},
+                    {.type = 1009, .leadingFields = Words({1})}}),
+              std::vector<bool>(8, true));
+    const auto* const flashV1 = static_cast<const KX_Cutscene_Event_MuzzleFlash*>(Scene()->GetEvent(0));
+    EXPECT_FLOAT_EQ(flashV1->m_fFlashDuration, 0.4f);
+    EXPECT_EQ(flashV1->m_uEffectHash, KX_Cutscene_Event_MuzzleFlash::kDefaultEffectHash);
+    EXPECT_EQ(flashV1->m_uMarkerHash, KX_Cutscene_Event_MuzzleFlash::kDefaultMarkerHash);
+    EXPECT_FLOAT_EQ(static_cast<const KX_Cutscene_Event_MuzzleFlash*>(Scene()->GetEvent(1))->m_fFlashDuration, 0.2f);
+
+    const auto* const blastV0 = static_cast<const KX_Cutscene_Event_Explosion*>(Scene()->GetEvent(2));
+    EXPECT_FLOAT_EQ(blastV0->m_fRadius, 6.0f);
+    EXPECT_EQ(blastV0->m_fDamage, 0.0f);
+    EXPECT_EQ(blastV0->m_uEffectHash, 0u);
+    const auto* const blastV1 = static_cast<const KX_Cutscene_Event_Explosion*>(Scene()->GetEvent(3));
+    EXPECT_FLOAT_EQ(blastV1->m_fDamage, 9.0f);
+    EXPECT_EQ(blastV1->m_uEffectHash, 7u);
+    EXPECT_EQ(blastV1->m_fEffectDuration, 0.0f);
+
+    // The first firing records never fire in a catch-up, whatever their stored flags say.
+    EXPECT_NE(Scene()->GetEvent(4)->m_uEventFlags & Tavik_Cutscene_Event::kFlagNotDuringCatchUp, 0u);
+    EXPECT_EQ(Scene()->GetEvent(5)->m_uEventFlags & Tavik_Cutscene_Event::kFlagNotDuringCatchUp, 0u);
+    EXPECT_NE(Scene()->GetEvent(6)->m_uEventFlags & Tavik_Cutscene_Event::kFlagNotDuringCatchUp, 0u);
+    EXPECT_EQ(static_cast<const KX_Cutscene_Event_SimpleVehicle_SoundChange*>(Scene()->GetEvent(7))->m_uLoopingSoundId, 0u)
+        << "a later version carries no sound";
+
+    // Read back after the writers, an older record is written in the newest layout.
+    ExpectWritten(flashV1, Join(CommonRecord(), Words({3, Bits(0.4f), KX_Cutscene_Event_MuzzleFlash::kDefaultEffectHash,
+                                                       KX_Cutscene_Event_MuzzleFlash::kDefaultMarkerHash})));
+    ExpectWritten(Scene()->GetEvent(4), Join(CommonRecord(Tavik_Cutscene_Event::kFlagNotDuringCatchUp), Words({1})));
+    ExpectWritten(Scene()->GetEvent(7), Join(Join(Words({0}), CommonRecord()), Words({0})));
+}
+
+TEST_F(GameEventRecords, ARicochetWithoutAMarkerNameWritesAnEmptyOne) {
+    ASSERT_EQ(Load({{.type = 1000, .kindFields = Words({9, 0, 0, 0, 0x00FFFF00u})}}), std::vector<bool>{true});
+    ExpectWritten(Scene()->GetEvent(0), Join(CommonRecord(), Words({0, 0, 0, 0, 0})));
+}
+
+TEST_F(GameEventRecords, ShortRecordsAreRefused) {
+    const struct {
+        const char* name;
+        int32_t type;
+        std::vector<uint8_t> leading;
+        std::vector<uint8_t> fields;
+    } cases[] = {
+        {"flash without its marker", 1001, {}, Words({3, Bits(0.5f), 1})},
+        {"explosion without its duration", 1002, {}, Words({2, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"firing state without its version", 1003, {}, {}},
+        {"vehicle sound without its sound", 1009, Words({0}), {}},
+        {"ricochet without its name", 1000, {}, Words({0, 0, 0, 0})},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Load({{.type = row.type, .kindFields = row.fields, .leadingFields = row.leading}}), std::vector<bool>{false});
+    }
+    // The two kinds with a leading version word read it before the common record.
+    EXPECT_EQ(Load({{.version = 3, .type = 1007}}), std::vector<bool>{false}) << "nothing but a target name";
+}
+
+// ---- What the kinds do ----------------------------------------------------------------------------------
+
+std::vector<Tavik_Message> s_aClientMessages;
+std::vector<std::vector<uint8_t>> s_aClientData;
+
+bool RecordClientMessage(Tavik_Message* message) {
+    s_aClientMessages.push_back(*message);
+    s_aClientData.emplace_back(static_cast<const uint8_t*>(message->m_pData),
+                               static_cast<const uint8_t*>(message->m_pData) + message->m_uSize);
+    return true;
+}
+bool IgnoreMessage(Tavik_Message*) { return true; }
+
+// A scene whose catching up, server flag and flags the test sets.
+class ActionCutscene : public KX_Cutscene {
+public:
+    ActionCutscene() : KX_Cutscene(Tavik_String("scene")) {}
+    void SetCatchingUp(bool catchingUp) { m_bCatchingUp = catchingUp; }
+};
+
+class ActionScene : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        Tavik_Network::Shutdown();
+        Tavik_Network::Initialise(false, true, IgnoreMessage, RecordClientMessage, 1, 1, 1, nullptr);
+        s_aClientMessages.clear();
+        s_aClientData.clear();
+    }
+    void TearDown() override { actor_world::StopEntityWorld(); }
+
+    static std::vector<size_t> Sent(uint16_t id) {
+        std::vector<size_t> found;
+        for (size_t index = 0; index < s_aClientMessages.size(); ++index) {
+            if (s_aClientMessages[index].m_usID == id) {
+                found.push_back(index);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(ActionScene, AnExplosionHarmsOnlyWithDamageAndNeverInACatchUp) {
+    const struct {
+        const char* name;
+        bool catchingUp;
+        float damage;
+        size_t explosions;
+    } cases[] = {
+        {"caught up", true, 50.0f, 0},
+        {"no damage", false, 0.0f, 0},
+        {"damage 50", false, 50.0f, 1},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        s_aClientMessages.clear();
+        s_aClientData.clear();
+        ActionCutscene scene;
+        scene.SetCatchingUp(row.catchingUp);
+        KX_Cutscene_Event_Explosion blast(&scene);
+        blast.m_xPosition = Tavik_Vector_3(1.0f, 2.0f, 3.0f);
+        blast.m_fDamage = row.damage;
+        blast.Trigger(&scene);
+        EXPECT_TRUE(blast.IsTriggered());
+        const std::vector<size_t> announced = Sent(KX_Msg_ClientExplosion::kMessageID);
+        ASSERT_EQ(announced.size(), row.explosions);
+        if (!announced.empty()) {
+            KX_Msg_ClientExplosion payload;
+            Tavik_Message message = s_aClientMessages[announced[0]];
+            message.m_pData = s_aClientData[announced[0]].data();
+            ASSERT_TRUE(Tavik_MessageData::Read(message, payload));
+            EXPECT_FLOAT_EQ(payload.m_fRadius, 5.0f);
+            EXPECT_FLOAT_EQ(payload.m_fTotalDamage, 50.0f);
+            EXPECT_FLOAT_EQ(payload.m_xCentre.y, 2.0f);
+        }
+        EXPECT_TRUE(Sent(KX_Msg_GlobalPFX::kMessageID).empty()) << "a client scene makes its own effect";
+    }
+}
+
+TEST_F(ActionScene, AServerSceneSendsItsExplosionEffectToEveryClient) {
+    for (const uint32_t sceneFlags : {0u, 0x10u}) {
+        SCOPED_TRACE(sceneFlags);
+        s_aClientMessages.clear();
+        s_aClientData.clear();
+        ActionCutscene scene;
+        scene.SetServerFlag(true);
+        scene.SetFlags(sceneFlags);
+        KX_Cutscene_Event_Explosion blast(&scene);
+        blast.m_uEffectHash = 0xFEED;
+        blast.Trigger(&scene);
+        const std::vector<size_t> effects = Sent(KX_Msg_GlobalPFX::kMessageID);
+        ASSERT_EQ(effects.size(), 1u);
+        KX_Msg_GlobalPFX payload;
+        Tavik_Message message = s_aClientMessages[effects[0]];
+        message.m_pData = s_aClientData[effects[0]].data();
+        ASSERT_TRUE(Tavik_MessageData::Read(message, payload));
+        EXPECT_EQ(payload.m_uEffect, 0xFEEDu);
+        EXPECT_EQ(payload.m_usFlags, sceneFlags != 0 ? 0x2F : 0x0F);
+    }
+}
+
+TEST_F(ActionScene, AKillMovesExplosionTurnsWithItsFrame) {
+    KX_Cutscene_KillMove killMove(Tavik_String("km"), 0);
+    // A quarter turn about the vertical axis: local +z goes to world +x.
+    Tavik_Matrix_3x3 turn;
+    turn.SetColumn(0, Tavik_Vector_3(0.0f, 0.0f, -1.0f));
+    turn.SetColumn(1, Tavik_Vector_3(0.0f, 1.0f, 0.0f));
+    turn.SetColumn(2, Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    killMove.SetFrame(Tavik_Vector_3(10.0f, 0.0f, 20.0f), turn);
+    KX_Cutscene_Event_Explosion blast(&killMove);
+    blast.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 2.0f);
+    blast.m_xDirection = Tavik_Vector_3(0.0f, 0.0f, 1.0f);
+    Tavik_Vector_3 position;
+    Tavik_Vector_3 direction;
+    blast.GetWorldPlacement(&killMove, position, direction);
+    EXPECT_NEAR(position.x, 12.0f, 1e-5f);
+    EXPECT_NEAR(position.z, 20.0f, 1e-5f);
+    EXPECT_NEAR(direction.x, 1.0f, 1e-5f);
+    EXPECT_NEAR(direction.z, 0.0f, 1e-5f);
+
+    ActionCutscene story;
+    KX_Cutscene_Event_Explosion unframed(&story);
+    unframed.m_xPosition = blast.m_xPosition;
+    unframed.GetWorldPlacement(&story, position, direction);
+    EXPECT_FLOAT_EQ(position.z, 2.0f) << "other scenes place it as authored";
+}
+
+TEST_F(ActionScene, FiringCommandsReachOnlyAWaveNPC) {
+    ActionCutscene scene;
+    KX_ServerCutscene_Actor_WaveNPC npc(&scene);
+    npc.m_xName.Set("gunner");
+    npc.Initialise();
+    KX_ServerEntity_WaveNPC* const entity = npc.GetWaveEntity();
+    ASSERT_NE(entity, nullptr);
+    const struct {
+        int32_t type;
+        bool firing;
+        bool missing;
+    } steps[] = {{1003, true, false}, {1005, true, true}, {1006, true, false}, {1004, false, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.type);
+        KX_Cutscene_Event_WaveNPCFiringState command(&scene, step.type);
+        command.m_pxTargetActor = &npc;
+        command.Trigger(&scene);
+        EXPECT_EQ(entity->IsFiringEnabled(), step.firing);
+        EXPECT_EQ(entity->IsShootingToMiss(), step.missing);
+    }
+    // Another kind of actor as the target: nothing is done to it.
+    Tavik_ServerCutscene_Actor_Hierarchy plain(&scene);
+    KX_Cutscene_Event_WaveNPCFiringState command(&scene, 1003);
+    command.m_pxTargetActor = &plain;
+    command.Trigger(&scene);
+    EXPECT_TRUE(command.IsTriggered());
+    EXPECT_FALSE(entity->IsFiringEnabled());
+    npc.Finish();
+}
+
+TEST(GameEventFactory, TheHookMakesTypes1000To1009AndNothingElse) {
+    KX_Cutscene scene(Tavik_String("factory"));
+    for (int32_t type = 998; type <= 1011; ++type) {
+        SCOPED_TRACE(type);
+        Tavik_Cutscene_Event* const event = Tavik_Cutscene_Event::Project_AllocateEvent(type, &scene);
+        if (type < 1000 || type > 1009) {
+            EXPECT_EQ(event, nullptr);
+            continue;
+        }
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->GetType(), type);
+        const bool firing = type >= 1003 && type <= 1006;
+        EXPECT_EQ((event->m_uEventFlags & Tavik_Cutscene_Event::kFlagNotDuringCatchUp) != 0, firing);
+        delete event;
+    }
+}
+
+}  // namespace KX_Cutscene_Event_Kinds_test_scope
+}  // namespace
