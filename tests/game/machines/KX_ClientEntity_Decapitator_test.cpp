@@ -10,7 +10,9 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
 #include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
+#include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
 #include "tests/game/machines/DroneTestSupport.h"
 
 namespace {
@@ -105,6 +107,26 @@ TEST_F(ClientDrone, AnUpdateTooShortChangesNothing) {
     EXPECT_EQ(drone->GetTeamState(), 1u);
     EXPECT_FLOAT_EQ(drone->GetAnimationSpeed(), 1.5f);
     delete drone;
+}
+
+TEST_F(ClientDrone, ALeadIsADroneWithoutCoronasThatIgnoresAZapOfNobody) {
+    Tavik_Message* const message = Update(2, 0);
+    KX_ClientEntity_DecapitatorLeader* const leader = KX_ClientEntity_DecapitatorLeader::Create(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetClassification(), KX_ClientEntity_DecapitatorLeader::kClassification);
+    EXPECT_FLOAT_EQ(leader->GetAnimationSpeed(), 2.5f);
+    KX_Msg_DecapitatorLeader_Zap zap;
+    zap.m_uTarget = 4242;
+    Tavik_Message* const zapMessage = Tavik_Network::CreateMessage(zap.kMessageID, zap.kDataSize, 0, nullptr);
+    ASSERT_NE(zapMessage, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(zap, *zapMessage));
+    Deliver(leader, zapMessage);
+    EXPECT_EQ(leader->GetLastArc(), -1);
+    // Without its data the zap is taken and changes nothing.
+    Deliver(leader, Tavik_Network::CreateMessage(zap.kMessageID, 0, 0, nullptr));
+    EXPECT_EQ(leader->GetLastArc(), -1);
+    delete leader;
 }
 
 }  // namespace KX_ClientEntity_Decapitator_test_scope
