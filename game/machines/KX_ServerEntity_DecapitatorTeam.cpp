@@ -21,6 +21,7 @@
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_LOS.h"
 #include "game/machines/KX_Msg_DecapitatorTeam.h"
+#include "game/machines/KX_ServerEntity_DecapLauncher.h"
 #include "game/machines/KX_ServerEntity_Decapitator.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 
@@ -133,6 +134,10 @@ bool KX_ServerEntity_DecapitatorTeam::InitialiseFromChunkBuffer(Tavik_DataReader
     m_fTargetRadius = record.m_fTargetRadius;
     m_ucHidden = record.m_ucHidden != 0 ? 1 : 0;
     CountMembers();
+    // The launcher widens the team's reach too when it loads later, so the load order does not matter.
+    if (const KX_ServerEntity_DecapLauncher* const launcher = KX_ServerEntity_DecapLauncher::FindLauncherForTeam(GetGuid())) {
+        WidenForLauncher(launcher->GetLaunchRange());
+    }
     return true;
 }
 
