@@ -15,6 +15,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "game/machines/KX_Msg_DecapitatorTeam.h"
 #include "game/machines/KX_ServerEntity_Decapitator.h"
+#include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "tests/game/machines/DroneTestSupport.h"
 
@@ -287,6 +288,40 @@ TEST_F(DroneTeam, ATargetThatDiesIsLostAtTheNextCheck) {
     team->Update();
     EXPECT_EQ(team->GetState(), DECAPITATOR_SEARCHING);
     EXPECT_EQ(Drone(0)->GetTargetGuid(), 999u);
+}
+
+TEST_F(DroneTeam, AnActorJustAheadOfALeadCountsOnlyByTheCentroid) {
+    KX_ServerEntity_DecapitatorTeam* const team = MakeTeam(1);
+    // The lead stands far off, facing +z; its forward test uses the offset unnormalised.
+    auto* const leader = new KX_ServerEntity_DecapitatorLeader(6200);
+    leader->SetTeam(kTeam);
+    leader->SetPosition({30.0f, 0.0f, 0.0f});
+    team->SetMember(1, 6200);
+    team->SetTargetRadius(10.0f);
+    Stand(8000, {30.0f, 0.0f, 0.4f}, 0);
+    team->CalculateTeamCentroid();
+    EXPECT_FALSE(team->CalculateNearestTargetGuid());
+    // A little further ahead it counts by its distance to the lead.
+    Stand(8001, {30.0f, 0.0f, 0.6f}, 0);
+    EXPECT_TRUE(team->CalculateNearestTargetGuid());
+    EXPECT_EQ(team->GetTargetGuid(), 8001u);
+}
+
+TEST_F(DroneTeam, TheChainSparesTheLeadAndTheLeadJoinsTheCentroidOnlyAlone) {
+    KX_ServerEntity_DecapitatorTeam* const team = MakeTeam(3);
+    auto* const leader = new KX_ServerEntity_DecapitatorLeader(6200);
+    leader->SetTeam(kTeam);
+    leader->SetPosition({0.0f, 0.0f, 9.0f});
+    team->SetMember(3, 6200);
+    team->CalculateTeamCentroid();
+    EXPECT_EQ(team->GetCentroid(), Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    team->DecapitatorDestroyed(kFirstDrone, {}, true);
+    team->DecapitatorDestroyed(kFirstDrone + 1, {}, true);
+    EXPECT_FLOAT_EQ(leader->GetDeathDelay(), -1.0f);
+    EXPECT_FLOAT_EQ(Drone(2)->GetDeathDelay(), 0.4f);
+    Drone(2)->Detonate(false, true);
+    team->CalculateTeamCentroid();
+    EXPECT_EQ(team->GetCentroid(), Tavik_Vector_3(0.0f, 0.0f, 9.0f));
 }
 
 // ---- Scrambler ----
