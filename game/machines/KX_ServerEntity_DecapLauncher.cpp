@@ -24,6 +24,7 @@
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/machines/KX_ClientEntity_DecapLauncher.h"
 #include "game/machines/KX_ServerEntity_Decapitator.h"
 #include "game/machines/KX_ServerEntity_DecapitatorTeam.h"
 
@@ -228,15 +229,24 @@ void KX_ServerEntity_DecapLauncher::MakeClientUpdateMessage() {
 
 // ---- Update ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// The body of this launcher's client half in this process; null on a server that runs no client.
+Tavik_Animation* ClientBody(uint32_t guid) {
+    const auto* const client =
+        dynamic_cast<const KX_ClientEntity_DecapLauncher*>(KX_ClientEntity_PhysicalObject::s_xList.FindObject(guid));
+    return client != nullptr ? client->GetBaseAnimation() : nullptr;
+}
+
+}  // namespace
+
 bool KX_ServerEntity_DecapLauncher::HasEmergedThisFrame() const {
-    const KX_ClientEntity_PhysicalObject* const client = KX_ClientEntity_PhysicalObject::s_xList.FindObject(GetGuid());
-    const Tavik_Animation* const animation = client != nullptr ? client->GetAnimation() : nullptr;
+    const Tavik_Animation* const animation = ClientBody(GetGuid());
     return animation != nullptr && (animation->GetFlagsForLastFrame(0) & kEmergeEvent) != 0;
 }
 
 bool KX_ServerEntity_DecapLauncher::GetHeadFacing(Tavik_Vector_3& facing) const {
-    const KX_ClientEntity_PhysicalObject* const client = KX_ClientEntity_PhysicalObject::s_xList.FindObject(GetGuid());
-    Tavik_Animation* const animation = client != nullptr ? client->GetAnimation() : nullptr;
+    Tavik_Animation* const animation = ClientBody(GetGuid());
     const Tavik_AnimationAttachment* const head =
         animation != nullptr ? animation->GetAttachmentByID(static_cast<int>(kHeadBone)) : nullptr;
     Tavik_Matrix_3x3 orientation;
