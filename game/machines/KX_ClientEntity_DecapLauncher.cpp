@@ -6,6 +6,7 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment_Animation.h"
 #include "engine/core/Tavik_Bounding_Box.h"
+#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_Beam_System.h"
@@ -13,6 +14,8 @@
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/physics/Tavik_Module_Handler.h"
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/sound/Tavik_Sound_System.h"
@@ -199,6 +202,41 @@ void KX_ClientEntity_DecapLauncher::MakeDead() {
     for (uint32_t effect : kDeathEffects) {
         Tavik_PFX_Entity_Effect::Create(position, Tavik_Vector_3(0.0f, -1.0f, 0.0f), effect, nullptr, 15);
     }
+}
+
+bool KX_ClientEntity_DecapLauncher::LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) {
+    if (input == nullptr || output == nullptr || m_uState == 0) {
+        return false;
+    }
+    const Tavik_Vector_3 position = GetCurrentPosition();
+    Tavik_Bounding_Box box;
+    box.minX = position.x - 1.5f;
+    box.maxX = position.x + 1.5f;
+    box.minY = position.y - 3.0f;
+    box.maxY = position.y;
+    box.minZ = position.z - 1.5f;
+    box.maxZ = position.z + 1.5f;
+    float distance = 0.0f;
+    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
+                                               nullptr) ||
+        distance >= output->m_fDistance) {
+        return false;
+    }
+    if ((input->m_uOptions & Tavik_LOS_InputData::OPTION_COARSE) != 0) {
+        output->m_uEntityGUID = GetGuid();
+        output->m_fDistance = distance;
+        output->m_iPart = 0;
+        output->m_iSubPart = 0;
+        output->m_bHitEnvironment = false;
+        return true;
+    }
+    if (m_pxMainAnimation == nullptr || !m_pxMainAnimation->LOSTest(position, GetCurrentOrientation(), input, output)) {
+        return false;
+    }
+    output->m_uEntityGUID = GetGuid();
+    output->m_iPart = 0;
+    output->m_bHitEnvironment = false;
+    return true;
 }
 
 float KX_ClientEntity_DecapLauncher::Sweep(float angle, uint8_t& towardsNegative, float step) {

@@ -43,6 +43,9 @@ public:
     void GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t index) const override;
     uint32_t GetBlipColour() const override { return kBlipColour; }
     bool ShouldRenderBlip() const override;
+    // Nothing while hidden; a ray must meet the box about the body first, then the model answers (or the
+    // box alone for a request that asks for boxes only).
+    bool LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) override;
     bool IsHostile(uint32_t /*otherGuid*/) const override { return true; }
     bool HandleMessage(const Tavik_Message* message) override;
     void MakeDead() override;

@@ -8,6 +8,8 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ServerEntity_DecapLauncher.h"
 #include "tests/game/machines/DroneTestSupport.h"
@@ -67,6 +69,24 @@ TEST_F(ClientLauncher, AStateOutsideTheThreeIsTakenAsHiddenAndDisablingIsShownOn
     EXPECT_TRUE(launcher->IsDisabledShown());
     EXPECT_FALSE(launcher->HaveBeams());
     EXPECT_GE(launcher->GetHeadPhase(), 0.0f);
+    delete launcher;
+}
+
+TEST_F(ClientLauncher, OnlyAShownLauncherIsHitAndTheBoxAnswersABoxOnlyRequest) {
+    KX_ClientEntity_DecapLauncher* const launcher = Make(0, 0);
+    ASSERT_NE(launcher, nullptr);
+    Tavik_LOS_InputData input({-10.0f, -1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 999, 100.0f, true);
+    Tavik_LOS_OutputData output;
+    output.m_fDistance = 100.0f;
+    EXPECT_FALSE(launcher->LOSTest(&input, &output));
+    Deliver(launcher, Update(1, 0));
+    ASSERT_TRUE(launcher->LOSTest(&input, &output));
+    EXPECT_NEAR(output.m_fDistance, 8.5f, 1.0e-4f);
+    EXPECT_EQ(output.m_uEntityGUID, launcher->GetGuid());
+    // Above the box the ray misses.
+    Tavik_LOS_InputData above({-10.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 999, 100.0f, true);
+    Tavik_LOS_OutputData missed;
+    EXPECT_FALSE(launcher->LOSTest(&above, &missed));
     delete launcher;
 }
 
