@@ -20,6 +20,8 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_LOS.h"
+#include "game/machines/KX_ServerEntity_Decapitator.h"
+#include "game/machines/KX_ServerEntity_DecapitatorTeam.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -307,9 +309,24 @@ void KX_AI_Vision::LookAtDeadTeamMates(const Tavik_Vector_3& facing) {
     }
 }
 
-void KX_AI_Vision::LookAtDrones(const Tavik_Vector_3& /*facing*/) {
-    // Drones and their teams keep no positions yet; every kind of NPC but the drones' targets is
-    // blind to them anyway.
+void KX_AI_Vision::LookAtDrones(const Tavik_Vector_3& facing) {
+    // The drones of every awake team; a dormant team's drones are parked and no threat.
+    for (Tavik_Hashed_List_It<KX_ServerEntity_DecapitatorTeam> teams(KX_ServerEntity_DecapitatorTeam::s_xList, false);
+         !teams.Done(); teams.Next(false)) {
+        const KX_ServerEntity_DecapitatorTeam* const team = teams.GetCurrent();
+        if (team == nullptr || team->GetState() == 0) {
+            continue;
+        }
+        for (Tavik_Hashed_List_It<KX_ServerEntity_Decapitator> drones(KX_ServerEntity_Decapitator::s_xList, false);
+             !drones.Done(); drones.Next(false)) {
+            const KX_ServerEntity_Decapitator* const drone = drones.GetCurrent();
+            if (drone == nullptr || drone->GetTeam() != team->GetGuid()) {
+                continue;
+            }
+            TestAndRecord(drone->GetGuid(), drone->GetClassification(), 0, KX_AI_Knowledge_System::s_fHighThreat,
+                          drone->GetPosition(), m_xEye, true, facing);
+        }
+    }
 }
 
 void KX_AI_Vision::LookAtProjectiles(const Tavik_Vector_3& position, const Tavik_Vector_3& facing) {

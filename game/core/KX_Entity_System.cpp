@@ -58,6 +58,8 @@
 #include "game/machines/KX_ClientEntity_Decapitator.h"
 #include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
 #include "game/machines/KX_ClientEntity_DecapitatorTeam.h"
+#include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
+#include "game/machines/KX_ServerEntity_DecapLauncher.h"
 #include "game/machines/KX_ClientEntity_DrillProbe.h"
 #include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
@@ -422,10 +424,10 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 0x8013, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x801B, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8021, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
-    {kMsgClientUpdate, 0x8016, nullptr},  // KX_Msg_Decapitator_ClientUpdate
-    {kMsgClientUpdate, 0x8033, nullptr},  // KX_Msg_Decapitator_ClientUpdate
+    {kMsgClientUpdate, 0x8016, &KX_Msg_Decapitator_ClientUpdate::RegisterFields},
+    {kMsgClientUpdate, 0x8033, &KX_Msg_Decapitator_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8028, nullptr},  // KX_Msg_PillBox_ClientUpdate
-    {kMsgClientUpdate, 0x803D, nullptr},  // KX_Msg_DecapLauncher_ClientUpdate
+    {kMsgClientUpdate, 0x803D, &KX_Msg_DecapLauncher_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8047, nullptr},  // KX_Msg_Zizadozor_ClientUpdate
     {kMsgClientUpdate, 0x8049, nullptr},  // KX_Msg_DrillProbe_ClientUpdate
     {kMsgActorUpdate, 0x8000, &KX_Message_Tolvo_ClientUpdate::RegisterFields},

@@ -6,6 +6,8 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/ai/KX_AI_Knowledge_System.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/machines/KX_ServerEntity_Decapitator.h"
+#include "game/machines/KX_ServerEntity_DecapitatorTeam.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "tests/game/ai/SensesSupport.h"
@@ -163,6 +165,27 @@ TEST_F(Vision, OwnProjectilesAndMicroMinesAreNeverRecordedAndProjectilesNeedNoSi
     ASSERT_NE(seen.Find(502), nullptr);
     EXPECT_EQ(seen.Find(502)->m_fThreat, KX_AI_Knowledge_System::s_fExtremeThreat);
     EXPECT_EQ(LOSClock::Get().m_iTests, 0);
+}
+
+TEST_F(Vision, TheDronesOfAnAwakeTeamAreSeenAsAHighThreat) {
+    // Most kinds are blind to drones; this one sees them.
+    m_pxAI->GetKnowledgeSystem().InitialiseFromCharType(5);
+    auto* const awake = new KX_ServerEntity_DecapitatorTeam(6000);
+    auto* const dormant = new KX_ServerEntity_DecapitatorTeam(6001);
+    auto* const flying = new KX_ServerEntity_Decapitator(6100);
+    auto* const parked = new KX_ServerEntity_Decapitator(6101);
+    flying->SetTeam(6000);
+    parked->SetTeam(6001);
+    flying->SetPosition({0, 0, 3});
+    parked->SetPosition({0, 0, 3});
+    awake->SetMember(0, 6100);
+    dormant->SetMember(0, 6101);
+    awake->SetState(1);
+    Sees(0);
+    const KX_AI_KnowledgeList& seen = m_pxAI->GetKnowledgeSystem().GetSeenList();
+    ASSERT_NE(seen.Find(6100), nullptr);
+    EXPECT_EQ(seen.Find(6100)->m_fThreat, KX_AI_Knowledge_System::s_fHighThreat);
+    EXPECT_EQ(seen.Find(6101), nullptr);
 }
 
 // A player who has taken a gun's focus.

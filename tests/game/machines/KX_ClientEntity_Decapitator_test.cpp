@@ -1,0 +1,133 @@
+// The drone's client half: what its update shows (hidden, state, spin speed) and the lists it joins.
+#include "game/machines/KX_ClientEntity_Decapitator.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "game/hud/KX_HUD_Radar.h"
+#include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
+#include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
+#include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
+#include "tests/game/machines/DroneTestSupport.h"
+
+namespace {
+namespace KX_ClientEntity_Decapitator_test_scope {
+
+class ClientDrone : public drone_test::DroneWorld {
+protected:
+    static Tavik_Message* Update(uint8_t state, uint8_t hidden, const Tavik_Vector_3& position = {}) {
+        KX_Msg_Decapitator_ClientUpdate update;
+        update.m_ucState = state;
+        update.m_ucHidden = hidden;
+        update.m_xPhysical.m_xPosition = position;
+        update.m_xPhysical.m_fHealth = 25.0f;
+        update.m_xPhysical.m_xOrientation.SetIdentity();
+        Tavik_Message* const message = Tavik_Network::CreateMessage(84, update.kDataSize, 0x8016, nullptr);
+        EXPECT_NE(message, nullptr);
+        if (message != nullptr) {
+            EXPECT_TRUE(Tavik_MessageData::Write(update, *message));
+        }
+        return message;
+    }
+    static void Deliver(KX_ClientEntity_Decapitator* drone, Tavik_Message* message) {
+        ASSERT_NE(message, nullptr);
+        EXPECT_TRUE(drone->HandleMessage(message));
+        Tavik_Network::DestroyMessage(message);
+    }
+};
+
+struct SpeedCase {
+    const char* name;
+    uint32_t state;
+    float speed;
+};
+
+void PrintTo(const SpeedCase& row, std::ostream* out) { *out << row.name; }
+
+class Speeds : public ::testing::TestWithParam<SpeedCase> {};
+
+TEST_P(Speeds, TheSpinQuickensWithTheTeamsAgitation) {
+    EXPECT_FLOAT_EQ(KX_ClientEntity_Decapitator::SpeedForState(GetParam().state), GetParam().speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Speeds,
+                         ::testing::Values(SpeedCase{"Dormant", 0, 1.0f}, SpeedCase{"Searching", 1, 1.5f},
+                                           SpeedCase{"Attacking", 2, 2.5f}, SpeedCase{"Scrambled", 3, 3.0f},
+                                           SpeedCase{"Unknown", 9, 1.0f}),
+                         [](const ::testing::TestParamInfo<SpeedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ClientDrone, TheFirstUpdateMakesAHostileDroneThatTheRadarAndWeaponsSee) {
+    const auto radarBefore = KX_HUD_Radar::s_xRadarList.GetEntryCount();
+    Tavik_Message* const message = Update(2, 0, {1.0f, 2.0f, 3.0f});
+    ASSERT_NE(message, nullptr);
+    KX_ClientEntity_Decapitator* const drone = KX_ClientEntity_Decapitator::Create(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(drone, nullptr);
+    EXPECT_EQ(drone->GetClassification(), KX_ClientEntity_Decapitator::kClassification);
+    EXPECT_EQ(drone->GetTeamState(), 2u);
+    EXPECT_FLOAT_EQ(drone->GetAnimationSpeed(), 2.5f);
+    EXPECT_GE(drone->GetSpeedJitter(), -0.01f);
+    EXPECT_LT(drone->GetSpeedJitter(), 0.01f);
+    EXPECT_TRUE(drone->IsHostile(1000));
+    EXPECT_FLOAT_EQ(drone->GetInaccuracyModifier(), 0.25f);
+    EXPECT_EQ(drone->GetBlipColour(), 0xFFFF4040u);
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.GetEntryCount(), radarBefore + 1);
+    delete drone;
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.GetEntryCount(), radarBefore);
+}
+
+TEST_F(ClientDrone, AHiddenTeamHidesTheDroneUntilItShowsAgain) {
+    Tavik_Message* const message = Update(0, 1);
+    KX_ClientEntity_Decapitator* const drone = KX_ClientEntity_Decapitator::Create(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(drone, nullptr);
+    EXPECT_NE(drone->GetInvisibleFlags(), 0);
+    Deliver(drone, Update(1, 0));
+    EXPECT_EQ(drone->GetInvisibleFlags(), 0);
+    EXPECT_FLOAT_EQ(drone->GetAnimationSpeed(), 1.5f);
+    delete drone;
+}
+
+TEST_F(ClientDrone, AnUpdateTooShortChangesNothing) {
+    Tavik_Message* const message = Update(1, 0);
+    KX_ClientEntity_Decapitator* const drone = KX_ClientEntity_Decapitator::Create(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(drone, nullptr);
+    Tavik_Message* const shorter = Tavik_Network::CreateMessage(84, 64, 0x8016, nullptr);
+    ASSERT_NE(shorter, nullptr);
+    for (uint32_t index = 0; index < 64; ++index) {
+        shorter->m_pData[index] = 0xFF;
+    }
+    Deliver(drone, shorter);
+    EXPECT_EQ(drone->GetTeamState(), 1u);
+    EXPECT_FLOAT_EQ(drone->GetAnimationSpeed(), 1.5f);
+    delete drone;
+}
+
+TEST_F(ClientDrone, ALeadIsADroneWithoutCoronasThatIgnoresAZapOfNobody) {
+    Tavik_Message* const message = Update(2, 0);
+    KX_ClientEntity_DecapitatorLeader* const leader = KX_ClientEntity_DecapitatorLeader::Create(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->GetClassification(), KX_ClientEntity_DecapitatorLeader::kClassification);
+    EXPECT_FLOAT_EQ(leader->GetAnimationSpeed(), 2.5f);
+    KX_Msg_DecapitatorLeader_Zap zap;
+    zap.m_uTarget = 4242;
+    Tavik_Message* const zapMessage = Tavik_Network::CreateMessage(zap.kMessageID, zap.kDataSize, 0, nullptr);
+    ASSERT_NE(zapMessage, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(zap, *zapMessage));
+    Deliver(leader, zapMessage);
+    EXPECT_EQ(leader->GetLastArc(), -1);
+    // Without its data the zap is taken and changes nothing.
+    Deliver(leader, Tavik_Network::CreateMessage(zap.kMessageID, 0, 0, nullptr));
+    EXPECT_EQ(leader->GetLastArc(), -1);
+    delete leader;
+}
+
+}  // namespace KX_ClientEntity_Decapitator_test_scope
+}  // namespace
