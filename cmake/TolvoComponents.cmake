@@ -72,7 +72,7 @@ function(tolvo_test_precompiled_headers)
 endfunction()
 
 option(TOLVO_UNITY_TESTS "Compile the sources of each test program in batches" ON)
-set(TOLVO_UNITY_TEST_BATCH 8 CACHE STRING "Test sources in one compiler run")
+set(TOLVO_UNITY_TEST_BATCH 8 CACHE STRING "Test sources in one compiler run (0: all of a test program's)")
 function(tolvo_test_folder dir)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp)
   if(NOT sources)

@@ -237,7 +237,7 @@ public:
     bool FillInChunkBuffer(Tavik_DataWriter& writer);
     // Reads the data part as far as it is whole (false where it stopped), then plays the crouched rest
     // when crouched and sets up the attachments again, whatever the version.
-    virtual bool InitialiseFromChunkBuffer(Tavik_DataReader& reader);
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     // Hands a checkpoint's player chunk (type 0x8004) to the live local player with that GUID; the data
     // is read to its end whether or not such a player is here; false when none has the GUID.
     static bool InitialiseFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);

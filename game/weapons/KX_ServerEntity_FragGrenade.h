@@ -30,6 +30,9 @@ public:
     // A live player's: 125 (150 from level 2); anyone else's: 50 on normal difficulty, else 75.
     KX_DamageBlock GetDamage() const override;
 
+    // The upgrade levels' own save record (const) stays callable beside the entity's.
+    using KX_Upgradeable_Object::GetChunkBufferSize;
+    using KX_Upgradeable_Object::FillInChunkBuffer;
     uint32_t GetChunkBufferSize() override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;

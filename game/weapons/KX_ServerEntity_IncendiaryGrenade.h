@@ -30,6 +30,9 @@ public:
     // Fire 20 below upgrade level 2, 30 from it.
     KX_DamageBlock GetDamage() const override;
 
+    // The upgrade levels' own save record (const) stays callable beside the entity's.
+    using KX_Upgradeable_Object::GetChunkBufferSize;
+    using KX_Upgradeable_Object::FillInChunkBuffer;
     uint32_t GetChunkBufferSize() override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;

@@ -35,6 +35,9 @@ public:
     // First expiry: starts scrambling; second: the grenade goes, with no blast.
     void TimerReachedZero() override;
 
+    // The upgrade levels' own save record (const) stays callable beside the entity's.
+    using KX_Upgradeable_Object::GetChunkBufferSize;
+    using KX_Upgradeable_Object::FillInChunkBuffer;
     uint32_t GetChunkBufferSize() override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     // Versions 1 and 0; any other refuses the record (reader in error).

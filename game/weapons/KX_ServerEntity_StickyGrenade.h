@@ -59,6 +59,9 @@ public:
     void AttachToEntity(uint32_t guid, const Tavik_Vector_3& point, int32_t bone, uint32_t hitPart);
     float GetSeekingRadius() const;
 
+    // The upgrade levels' own save record (const) stays callable beside the entity's.
+    using KX_Upgradeable_Object::GetChunkBufferSize;
+    using KX_Upgradeable_Object::FillInChunkBuffer;
     uint32_t GetChunkBufferSize() override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     // Version 0 only; any other refuses the record (reader in error).

@@ -220,6 +220,7 @@ public:
     // The underslung weapon the local player has selected (0: the rifle itself, or none fitted).
     uint32_t GetSelectedUnderslungType() const;
     // The search's range by mode and selected underslung weapon.
+    using KX_Weapon::GetAutoAimRange;
     void GetAutoAimRange(float& minimum, float& maximum) const;
     // The score of a point d away and e from the aim position (screen units) for a maximum range and a
     // rectangle of half-diagonal D; the base score is 30, 15 for a new decapitator.

@@ -6,7 +6,7 @@
 #include "game/ai/KX_AI_CodeWidgets.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scripted.h"
 
-class KX_AI_Coverpoint;
+struct KX_AI_Coverpoint;
 
 class KX_AI_Behaviour_Scr_GetToCover : public KX_AI_Behaviour {
 public:
