@@ -93,7 +93,7 @@ done
 # The templates came from the disc's template file; each soldier's AI block gave it its team, guard zone
 # and patrol route: the showcase soldier and the hall's patroller patrol, the hall's two guards hold the
 # guard zone.
-grep -q '^NPC templates: 8 loaded$' <<<"$output"
+grep -q '^NPC templates: 9 loaded$' <<<"$output"
 [ "$(grep -c '^NPC 5300 AI: team 5703, guard zone 5700, 3 patrol points$' <<<"$output")" = 1 ]
 [ "$(grep -c '^NPC 5710 AI: team 5703, guard zone 999, 3 patrol points$' <<<"$output")" = 1 ]
 for guard in 5711 5712; do
