@@ -1,5 +1,7 @@
 #include "game/ai/KX_AI_CodeWidgets.h"
 
+#include "game/actors/KX_ServerEntity_Actor.h"
+
 #include "game/ai/KX_AI_Knowledge.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Team_Message.h"
@@ -36,6 +38,33 @@ uint32_t KX_AI_CodeWidgets::GetAlertSource(const KX_AI_Knowledge& knowledge) {
         default:
             return knowledge.m_usDetail == kMeleeWeapon ? KX_AI_ALERT_MELEE : KX_AI_ALERT_HIT_OR_GRENADE;
     }
+}
+
+bool KX_AI_CodeWidgets::TrackUnseenThreat(KX_AI_System& ai, uint32_t threatGuid, bool& visible,
+                                          Tavik_Vector_3& threatPosition, float& unseenTimer,
+                                          Tavik_Vector_3& lastSeenPosition, float stayedLimit, float movedLimit) {
+    constexpr float kMovedSq = 10.0f;
+    const KX_AI_Knowledge* const best = ai.GetKnowledgeSystem().GetBestKnowledge();
+    bool lost = false;
+    if (best != nullptr && best->m_eOrigin == KX_AI_KNOWLEDGE_SEEN) {
+        unseenTimer = 0.0f;
+    } else {
+        const bool wasSeen = unseenTimer == 0.0f;
+        unseenTimer += ai.GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
+        const KX_ServerEntity_Actor* const actor =
+            threatGuid != 999 ? KX_ServerEntity_Actor::FindEntity(threatGuid) : nullptr;
+        if (actor == nullptr || actor->IsDestroyed() || actor->GetHealth() <= 0.0f) {
+            lost = true;
+        } else {
+            visible = false;
+            threatPosition = actor->GetPosition();
+            if (wasSeen) {
+                lastSeenPosition = threatPosition;
+            }
+        }
+    }
+    const float movedSq = threatPosition.SqdDistanceTo(lastSeenPosition);
+    return lost || unseenTimer > (movedSq < kMovedSq ? stayedLimit : movedLimit);
 }
 
 bool KX_AI_CodeWidgets::GetThreatDetails(KX_AI_System*& ai, unsigned& threatGuid, Tavik_Vector_3& threatPosition,

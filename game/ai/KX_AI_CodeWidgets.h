@@ -47,6 +47,14 @@ public:
                                  unsigned targetGuid, bool mayStart, bool keepFiring, bool fireNow, bool melee);
     // Values above 7 give point 0.
     static Tavik_Vector_3 GetVectorFromCompassPoint(KX_AI_CompassPoints point);
+    // Keeps an unseen threat's trail for the fighting behaviours that give it up by time: while the NPC
+    // sees something the unseen timer is 0; otherwise it grows by the slice, the threat is taken where
+    // its actor now is (not visible), and where it was when first unseen is kept. True when the threat
+    // is lost: its actor is gone or dead, or it has been unseen past stayedLimit (within about 3.2 m of
+    // where it was last seen) or past movedLimit (further away).
+    static bool TrackUnseenThreat(KX_AI_System& ai, uint32_t threatGuid, bool& visible, Tavik_Vector_3& threatPosition,
+                                  float& unseenTimer, Tavik_Vector_3& lastSeenPosition, float stayedLimit,
+                                  float movedLimit);
     // What alerted the NPC, as the team files it, for a knowledge record.
     static uint32_t GetAlertSource(const KX_AI_Knowledge& knowledge);
 

@@ -2,7 +2,6 @@
 
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_CodeWidgets.h"
-#include "game/ai/KX_AI_Knowledge.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Team_Message.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
@@ -53,30 +52,8 @@ void KX_AI_Behaviour_AT_AttackEnemies::UpdateEnemyData() {
     KX_AI_System* ai = m_pxOwner;
     KX_AI_CodeWidgets::UpdateThreatDetails(ai, m_uThreatGuid, m_xThreatPosition, m_fThreatTimeStamp, m_bThreatVisible,
                                            m_fVisibleTime);
-    const KX_AI_Knowledge* const best = m_pxOwner->GetKnowledgeSystem().GetBestKnowledge();
-    bool lost = false;
-    if (best != nullptr && best->m_eOrigin == KX_AI_KNOWLEDGE_SEEN) {
-        m_fUnseenTimer = 0.0f;
-    } else {
-        const bool wasSeen = m_fUnseenTimer == 0.0f;
-        m_fUnseenTimer += m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-        const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid);
-        if (actor == nullptr || actor->GetHealth() <= 0.0f) {
-            lost = true;
-        } else {
-            m_bThreatVisible = false;
-            m_xThreatPosition = actor->GetPosition();
-            if (wasSeen) {
-                m_xLastSeenPosition = m_xThreatPosition;
-            }
-        }
-    }
-    const float movedSq = m_xThreatPosition.SqdDistanceTo(m_xLastSeenPosition);
-    const float limit = movedSq < kMovedSq ? kLostWhenStayed : kLostWhenMoved;
-    if (m_fUnseenTimer > limit) {
-        lost = true;
-    }
-    if (lost) {
+    if (KX_AI_CodeWidgets::TrackUnseenThreat(*m_pxOwner, m_uThreatGuid, m_bThreatVisible, m_xThreatPosition,
+                                             m_fUnseenTimer, m_xLastSeenPosition, kLostWhenStayed, kLostWhenMoved)) {
         KX_AI_Behaviour_Shared::RequestState(*m_pxOwner, m_pxGoal, KX_AI_STATE_INVESTIGATE, m_uThreatGuid,
                                              m_xThreatPosition, KX_AI_ALERT_GUNFIRE);
         m_bFinished = true;

@@ -26,7 +26,6 @@ public:
     static constexpr float kMidRangeTolerance = 2.5f;
     static constexpr float kMoveRefresh = 1.0f;
     static constexpr float kEngagedTurnFactor = 1.5f;
-    static constexpr float kMovedSq = 10.0f;
     static constexpr float kLostWhenStayed = 5.0f;
     static constexpr float kLostWhenMoved = 1.0f;
     static constexpr uint32_t kAnimEngaged = 55;

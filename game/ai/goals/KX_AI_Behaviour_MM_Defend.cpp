@@ -8,7 +8,6 @@
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_CodeWidgets.h"
 #include "game/ai/KX_AI_Constants.h"
-#include "game/ai/KX_AI_Knowledge.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_Team_Message.h"
 #include "game/ai/KX_ServerEntity_AI_Openpoint.h"
@@ -143,28 +142,9 @@ void KX_AI_Behaviour_MM_Defend::UpdateEnemyData() {
     KX_AI_System* ai = m_pxOwner;
     KX_AI_CodeWidgets::UpdateThreatDetails(ai, m_uThreatGuid, m_xThreatPosition, m_fThreatTimeStamp, m_bThreatVisible,
                                            m_fVisibleTime);
-    const KX_AI_Knowledge* const best = m_pxOwner->GetKnowledgeSystem().GetBestKnowledge();
-    bool lost = false;
-    if (best != nullptr && best->m_eOrigin == KX_AI_KNOWLEDGE_SEEN) {
-        m_fUnseenTimer = 0.0f;
-    } else {
-        const bool wasSeen = m_fUnseenTimer == 0.0f;
-        m_fUnseenTimer += m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-        const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid);
-        if (actor == nullptr || actor->GetHealth() <= 0.0f) {
-            lost = true;
-        } else {
-            m_bThreatVisible = false;
-            m_xThreatPosition = actor->GetPosition();
-            if (wasSeen) {
-                m_xLastSeenPosition = m_xThreatPosition;
-            }
-        }
-    }
-    const float movedSq = m_xThreatPosition.SqdDistanceTo(m_xLastSeenPosition);
-    if (m_fUnseenTimer > (movedSq < kMovedSq ? kLostWhenStayed : kLostWhenMoved)) {
-        lost = true;
-    }
+    const bool lost = KX_AI_CodeWidgets::TrackUnseenThreat(*m_pxOwner, m_uThreatGuid, m_bThreatVisible,
+                                                           m_xThreatPosition, m_fUnseenTimer, m_xLastSeenPosition,
+                                                           kLostWhenStayed, kLostWhenMoved);
     // An injured mortar-man goes on shelling where the threat was.
     if (lost && !m_pxOwner->GetTacticalSystem().GetIsInjured()) {
         KX_AI_Behaviour_Shared::RequestState(*m_pxOwner, m_pxGoal, KX_AI_STATE_SUSPICIOUS, m_uThreatGuid,

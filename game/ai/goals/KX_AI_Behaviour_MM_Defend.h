@@ -37,7 +37,6 @@ public:
     static constexpr float kMissScatterMin = 5.0f;
     static constexpr float kLostWhenStayed = 20.0f;
     static constexpr float kLostWhenMoved = 1.0f;
-    static constexpr float kMovedSq = 10.0f;
     static constexpr float kShoutSpacing = 10.0f;
     static constexpr float kShoutAfter = 1.0f;
     static constexpr uint32_t kSpeechFallBackA = 2;

@@ -90,38 +90,7 @@ void KX_AI_LTG_Emp::UpdateFleeingState() { ReturnToGuardWhenFinished(KX_AI_BEHAV
 void KX_AI_LTG_Emp::UpdateScrambledState() { ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_SHARED_SCRAMBLED); }
 
 void KX_AI_LTG_Emp::SwitchToState(KX_AI_TM_SwitchState* message) {
-    if (message == nullptr || m_pxOwner == nullptr) {
-        return;
-    }
-    const int32_t previous = m_iState;
-    switch (message->m_eState) {
-        case KX_AI_STATE_GUARD:
-            EnterGuardState();
-            break;
-        case KX_AI_STATE_SUSPICIOUS:
-            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_IM_SUSPICIOUS, KX_AI_SLOT_0, message);
-            m_iState = STATE_SUSPICIOUS;
-            TellTeam(KX_AI_STATE_SUSPICIOUS, message->m_uTargetGuid);
-            break;
-        case KX_AI_STATE_DEFENDING:
-            m_pxOwner->CreateBehaviour(KX_AI_BEHAVIOUR_EMP_DEFEND, KX_AI_SLOT_0, message);
-            m_iState = STATE_DEFENDING;
-            TellTeam(KX_AI_STATE_DEFENDING, message->m_uTargetGuid);
-            m_pxOwner->ReactedToPlayerSighting();
-            break;
-        case KX_AI_STATE_FLEEING:
-        case KX_AI_STATE_SCRAMBLED:
-        case KX_AI_STATE_LEAKING:
-        case KX_AI_STATE_STICKY:
-            SwitchToSharedState(message);
-            break;
-        case KX_AI_STATE_SCRIPTED:
-            m_iState = STATE_SCRIPTED;
-            TellTeam(KX_AI_STATE_SCRIPTED, 999);
-            break;
-        default: break;  // investigate, attack and mixed bits: an EMP soldier has no such state
-    }
-    FinishSwitch(previous);
+    SwitchToGuardSuspiciousOrDefending(message, KX_AI_BEHAVIOUR_IM_SUSPICIOUS, KX_AI_BEHAVIOUR_EMP_DEFEND);
 }
 
 bool KX_AI_LTG_Emp::FillInChunkBuffer(Tavik_DataWriter& writer) {

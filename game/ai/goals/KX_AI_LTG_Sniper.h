@@ -33,9 +33,6 @@ protected:
     // A kind that fights from the same table with its own defending behaviour, watching for the end
     // of its state behaviours in the given slot.
     KX_AI_LTG_Sniper(KX_AI_System* owner, KX_AI_LTG_TYPE type, KX_AI_BEHAVIOUR_ID defend, KX_AI_Slot_Descriptor slot);
-    // The team's threat position nearest the NPC (the lower index on a tie); false with none or no team.
-    bool NearestThreatPosition(uint32_t& guid, Tavik_Vector_3& position) const;
-    void ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id);
     void SwitchKeepingRequest(uint32_t state);
 
     KX_AI_BEHAVIOUR_ID m_eDefendBehaviour;

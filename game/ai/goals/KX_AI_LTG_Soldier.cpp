@@ -7,6 +7,7 @@
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
+#include "game/ai/KX_AI_Knowledge.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
@@ -134,13 +135,13 @@ void KX_AI_LTG_Soldier::ReconsiderAfterTeamMateStopped() {
     }
 }
 
-void KX_AI_LTG_Soldier::ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id) {
+void KX_AI_LTG_Soldier::ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id, KX_AI_Slot_Descriptor slot) {
     if (m_pxOwner == nullptr) {
         return;
     }
     bool in = false;
     bool finished = false;
-    m_pxOwner->InBehaviour(in, finished, id, KX_AI_SLOT_0);
+    m_pxOwner->InBehaviour(in, finished, id, slot);
     if (in && !finished) {
         return;
     }
@@ -190,6 +191,63 @@ void KX_AI_LTG_Soldier::FinishSwitch(int32_t previous) {
     m_pxOwner->GetTacticalSystem().SetIsAlerted(m_iState != STATE_GUARD);
     m_pxOwner->UpdateNPCStatus();
     LogStateChange(previous);
+}
+
+void KX_AI_LTG_Soldier::SwitchToGuardSuspiciousOrDefending(KX_AI_TM_SwitchState* message,
+                                                           KX_AI_BEHAVIOUR_ID suspicious, KX_AI_BEHAVIOUR_ID defending) {
+    if (message == nullptr || m_pxOwner == nullptr) {
+        return;
+    }
+    const int32_t previous = m_iState;
+    switch (message->m_eState) {
+        case KX_AI_STATE_GUARD:
+            EnterGuardState();
+            break;
+        case KX_AI_STATE_SUSPICIOUS:
+            m_pxOwner->CreateBehaviour(suspicious, KX_AI_SLOT_0, message);
+            m_iState = STATE_SUSPICIOUS;
+            TellTeam(KX_AI_STATE_SUSPICIOUS, message->m_uTargetGuid);
+            break;
+        case KX_AI_STATE_DEFENDING:
+            m_pxOwner->CreateBehaviour(defending, KX_AI_SLOT_0, message);
+            m_iState = STATE_DEFENDING;
+            TellTeam(KX_AI_STATE_DEFENDING, message->m_uTargetGuid);
+            m_pxOwner->ReactedToPlayerSighting();
+            break;
+        case KX_AI_STATE_FLEEING:
+        case KX_AI_STATE_SCRAMBLED:
+        case KX_AI_STATE_LEAKING:
+        case KX_AI_STATE_STICKY:
+            SwitchToSharedState(message);
+            break;
+        case KX_AI_STATE_SCRIPTED:
+            m_iState = STATE_SCRIPTED;
+            TellTeam(KX_AI_STATE_SCRIPTED, 999);
+            break;
+        default: break;  // investigate, attack and mixed bits: these kinds have no such state
+    }
+    FinishSwitch(previous);
+}
+
+void KX_AI_LTG_Soldier::SuspectWhatIsSeenOrFelt() {
+    if (m_pxOwner == nullptr) {
+        return;
+    }
+    const KX_AI_Knowledge* const knowledge = m_pxOwner->GetKnowledgeSystem().GetBestKnowledge();
+    if (knowledge == nullptr) {
+        return;
+    }
+    uint32_t alertSource = KX_AI_ALERT_NONE;
+    switch (knowledge->m_eOrigin) {
+        case KX_AI_KNOWLEDGE_SEEN: alertSource = KX_AI_ALERT_SIGHTING; break;
+        case KX_AI_KNOWLEDGE_FELT: alertSource = KX_AI_ALERT_HIT_OR_GRENADE; break;
+        default: return;
+    }
+    const uint32_t own = m_pxOwner->GetGuid();
+    SwitchTo(KX_AI_STATE_SUSPICIOUS, own, knowledge->m_uGuid, alertSource, knowledge->m_xPosition);
+    if (KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam()) {
+        team->RequestTeamMemberBehaviourPoll(KX_AI_TEAM_EVENT_GUARD_NOTICED, own);
+    }
 }
 
 bool KX_AI_LTG_Soldier::Update() {

@@ -132,8 +132,15 @@ protected:
     // A member stopped investigating or attacking: stay while the team still has a position for this
     // soldier's threat, else grow suspicious of the nearest one, or guard when there is none.
     void ReconsiderAfterTeamMateStopped();
-    // Back to guard once the behaviour of the current state has finished (or is not in slot 0).
-    void ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id);
+    // Back to guard once the behaviour of the current state has finished (or is not in its slot).
+    void ReturnToGuardWhenFinished(KX_AI_BEHAVIOUR_ID id, KX_AI_Slot_Descriptor slot = KX_AI_SLOT_0);
+    // The switch table of the soldiers that neither investigate nor attack: guard, suspicious and
+    // defending with the kind's own behaviours, the shared panics, scripted; the rest is ignored.
+    void SwitchToGuardSuspiciousOrDefending(KX_AI_TM_SwitchState* message, KX_AI_BEHAVIOUR_ID suspicious,
+                                            KX_AI_BEHAVIOUR_ID defending);
+    // A guard that heeds only what it sees (alert source 10) or feels (2) grows suspicious of it and
+    // polls its team; sounds leave it at its post.
+    void SuspectWhatIsSeenOrFelt();
     // Logs a change of state ("NPC n: guard -> suspicious").
     void LogStateChange(int32_t previous) const;
     // The team's record of this member's state and target, when it has a team.
