@@ -61,8 +61,11 @@ KX_ClientEntity_DecapLauncher::KX_ClientEntity_DecapLauncher() {
                 delete head;
             } else {
                 attachment->SetID(static_cast<int>(kHeadAttachment));
-                // A link that fails deletes the attachment and the head it owns.
-                attachment->LinkAttachment(m_pxMainAnimation, kHeadMarker, true);
+                // A link that fails deletes the attachment but not the head it carried (the head would
+                // have died with the body it hung on).
+                if (!attachment->LinkAttachment(m_pxMainAnimation, kHeadMarker, true)) {
+                    delete head;
+                }
             }
         }
     }
