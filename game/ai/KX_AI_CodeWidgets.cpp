@@ -51,9 +51,8 @@ bool KX_AI_CodeWidgets::TrackUnseenThreat(KX_AI_System& ai, uint32_t threatGuid,
     } else {
         const bool wasSeen = unseenTimer == 0.0f;
         unseenTimer += ai.GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-        const KX_ServerEntity_Actor* const actor =
-            threatGuid != 999 ? KX_ServerEntity_Actor::FindEntity(threatGuid) : nullptr;
-        if (actor == nullptr || actor->IsDestroyed() || actor->GetHealth() <= 0.0f) {
+        const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(threatGuid);
+        if (actor == nullptr || actor->GetHealth() <= 0.0f) {
             lost = true;
         } else {
             visible = false;

@@ -16,13 +16,6 @@ float ScatterOffset() {
     return sign * (1.0f + 4.0f * random.GetUniformFloat());
 }
 
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    if (guid == 999) {
-        return nullptr;
-    }
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
 }  // namespace
 
 KX_AI_Behaviour_AN_AttackEnemies::KX_AI_Behaviour_AN_AttackEnemies(KX_AI_System* owner, void* parameter)
@@ -71,7 +64,7 @@ void KX_AI_Behaviour_AN_AttackEnemies::UpdateEnemyData() {
     if (m_pxOwner->GetKnowledgeSystem().GetBestKnowledge() != nullptr) {
         return;
     }
-    const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid);
+    const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     const bool lost = actor == nullptr || actor->GetHealth() <= 0.0f;
     if (!lost) {
         m_bThreatVisible = false;
@@ -102,7 +95,7 @@ void KX_AI_Behaviour_AN_AttackEnemies::Update() {
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
     const float distanceSq = movement.GetPosition().SqdDistanceTo(m_xThreatPosition);
     Tavik_Vector_3 aim = m_xThreatPosition;
-    if (const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid)) {
+    if (const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid)) {
         aim = actor->GetPosition();
         actor->GetHeadPosition(aim);
     }

@@ -6,16 +6,6 @@
 #include "game/ai/KX_AI_Team_Message.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 
-namespace {
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    if (guid == 999) {
-        return nullptr;
-    }
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
-}  // namespace
-
 KX_AI_Behaviour_AT_AttackEnemies::KX_AI_Behaviour_AT_AttackEnemies(KX_AI_System* owner, void* parameter)
     : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_AT_ATTACK_ENEMIES) {
     m_fBurstPause = m_pxOwner->GetWeaponManager().GetBurstPauseTime();
@@ -117,7 +107,7 @@ void KX_AI_Behaviour_AT_AttackEnemies::Update() {
     Tavik_Vector_3 threatPoint = m_xThreatPosition;
     Tavik_Vector_3 head;
     const Tavik_Vector_3* headPoint = nullptr;
-    if (const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid)) {
+    if (const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid)) {
         threatPoint = actor->GetPosition();
         head = threatPoint;
         actor->GetHeadPosition(head);

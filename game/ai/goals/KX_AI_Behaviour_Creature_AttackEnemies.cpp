@@ -17,10 +17,6 @@
 #include "game/core/KX_Msg_Damage.h"
 
 namespace {
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
 const Tavik_Vector_3 kDown(0.0f, -1.0f, 0.0f);
 }  // namespace
 
@@ -129,7 +125,7 @@ bool KX_AI_Behaviour_Creature_AttackEnemies::EnemyData() {
         if (m_iState != STATE_RUNNING_TO_COVER) {
             m_fUnseenTime += Slice();
         }
-        const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid);
+        const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
         if (actor == nullptr || actor->GetHealth() <= 0.0f) {
             return false;
         }
@@ -207,7 +203,7 @@ void KX_AI_Behaviour_Creature_AttackEnemies::Update() {
     }
 
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    KX_ServerEntity_Actor* const threat = LiveActor(m_uThreatGuid);
+    KX_ServerEntity_Actor* const threat = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     const Tavik_Vector_3 aimPoint = threat != nullptr ? threat->GetPosition() : m_xThreatPosition;
     const Tavik_Vector_3 own = movement.GetPosition();
     const float distanceSq = own.SqdDistanceTo(m_xThreatPosition);

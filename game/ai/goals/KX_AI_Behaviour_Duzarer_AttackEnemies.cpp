@@ -7,13 +7,6 @@
 #include "game/ai/KX_AI_System.h"
 #include "game/core/KX_Msg_Damage.h"
 
-namespace {
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
-}  // namespace
-
 KX_AI_Behaviour_Duzarer_AttackEnemies::KX_AI_Behaviour_Duzarer_AttackEnemies(KX_AI_System* owner, void* /*parameter*/)
     : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_DUZARER_ATTACK_ENEMIES) {
     m_pxOwner->GetMovementSystem().SetMovementMode(KX_AI_MOVE_RUN);
@@ -47,7 +40,7 @@ bool KX_AI_Behaviour_Duzarer_AttackEnemies::EnemyData() {
     }
     const bool wasSeen = m_fUnseenTime == 0.0f;
     m_fUnseenTime += m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-    const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid);
+    const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     if (actor == nullptr || actor->GetHealth() <= 0.0f) {
         return false;
     }
@@ -79,7 +72,7 @@ void KX_AI_Behaviour_Duzarer_AttackEnemies::Update() {
     }
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
     KX_AI_Tactical_System& tactics = m_pxOwner->GetTacticalSystem();
-    KX_ServerEntity_Actor* const threat = LiveActor(m_uThreatGuid);
+    KX_ServerEntity_Actor* const threat = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     const Tavik_Vector_3 own = movement.GetPosition();
     const Tavik_Vector_3 aimPoint = threat != nullptr ? threat->GetPosition() : m_xThreatPosition;
     const float aimDistanceSq = own.SqdDistanceTo(aimPoint);

@@ -18,14 +18,6 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/player/KX_ServerActor_Player.h"
 
-namespace {
-// The live server actor with this GUID; destroyed ones count as gone.
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
-}  // namespace
-
 KX_AI_Behaviour_EMP_Defend::KX_AI_Behaviour_EMP_Defend(KX_AI_System* owner, void* parameter)
     : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_EMP_DEFEND) {
     m_pxGoal = m_pxOwner->GetActiveGoal();
@@ -211,7 +203,7 @@ void KX_AI_Behaviour_EMP_Defend::UpdateEnemyData() {
         return;
     }
     // Keeps track of a live threat it no longer sees.
-    if (const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid); actor != nullptr && actor->GetHealth() > 0.0f) {
+    if (const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid); actor != nullptr && actor->GetHealth() > 0.0f) {
         m_bThreatVisible = false;
         m_xThreatPosition = actor->GetPosition();
         return;
@@ -235,7 +227,7 @@ void KX_AI_Behaviour_EMP_Defend::Update() {
     // The update goes on in this frame even when the behaviour has just given up.
     UpdateEnemyData();
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    KX_ServerEntity_Actor* const threat = LiveActor(m_uThreatGuid);
+    KX_ServerEntity_Actor* const threat = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     const Tavik_Vector_3 target = threat != nullptr ? threat->GetPosition() : m_xThreatPosition;
     const Tavik_Vector_3 own = movement.GetPosition();
     const float distanceSq = own.SqdDistanceTo(target);

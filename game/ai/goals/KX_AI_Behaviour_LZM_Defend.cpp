@@ -17,10 +17,6 @@
 const KX_DamageBlock KX_AI_Behaviour_LZM_Defend::s_xSuicideExplosionDamage(5.0f, 150.0f, 0.0f, 0.0f, 0.0f);
 
 namespace {
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
 float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
 float Sign() { return (Tavik_Random::s_xSharedGenerator.Step() >> 1) & 1u ? -1.0f : 1.0f; }
 }  // namespace
@@ -78,7 +74,7 @@ void KX_AI_Behaviour_LZM_Defend::UpdateEnemyData() {
     }
     const bool justLost = m_fUnseenTime == 0.0f;
     m_fUnseenTime += m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-    const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid);
+    const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     bool givenUp = actor == nullptr || actor->GetHealth() <= 0.0f;
     if (!givenUp) {
         // It keeps following where the threat truly is while it is hidden.
@@ -135,7 +131,7 @@ void KX_AI_Behaviour_LZM_Defend::Update() {
     // Even a give-up here lets the rest of this update run.
     UpdateEnemyData();
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    const KX_ServerEntity_Actor* const threat = LiveActor(m_uThreatGuid);
+    const KX_ServerEntity_Actor* const threat = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     const Tavik_Vector_3 target = threat != nullptr ? threat->GetPosition() : m_xThreatPosition;
     const float distanceSq = movement.GetPosition().SqdDistanceTo(target);
     if (m_bThreatVisible) {

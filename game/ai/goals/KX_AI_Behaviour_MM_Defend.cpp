@@ -14,14 +14,6 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 
 namespace {
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    if (guid == 999) {
-        return nullptr;
-    }
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
-
 float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
 
 // A signed amount between min and max: the side first, then the amount.
@@ -261,7 +253,7 @@ void KX_AI_Behaviour_MM_Defend::Update() {
     const float slice = m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
     const Tavik_Vector_3 own = movement.GetPosition();
-    const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid);
+    const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
     const Tavik_Vector_3 threatPoint = actor != nullptr ? actor->GetPosition() : m_xThreatPosition;
     const float distanceSq = own.SqdDistanceTo(threatPoint);
     bool closingIn = false;

@@ -15,13 +15,6 @@
 #include "game/core/KX_Connection.h"
 #include "game/fx/KX_BeamTemplates.h"
 
-namespace {
-KX_ServerEntity_Actor* LiveActor(uint32_t guid) {
-    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
-    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
-}
-}  // namespace
-
 float KX_AI_Behaviour_S_Defend::AimTime() {
     const float rate = KX_BeamTemplates::s_axTemplates[KX_BeamTemplates::RIVU_SNIPER_THICK].m_fFadeRate;
     return rate > 0.0f ? 1.0f / rate : 0.0f;
@@ -106,7 +99,7 @@ void KX_AI_Behaviour_S_Defend::UpdateEnemyData() {
     } else {
         const bool first = m_fLostTimer == 0.0f;
         m_fLostTimer += m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-        if (const KX_ServerEntity_Actor* const actor = LiveActor(m_uThreatGuid)) {
+        if (const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid)) {
             m_bThreatVisible = false;
             m_xThreatPosition = actor->GetPosition();
             if (first) {
