@@ -80,6 +80,7 @@
 #include "game/vehicles/KX_ClientEntity_VirudWreck.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 #include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
+#include "game/vehicles/KX_Msg_AttackVirud.h"
 #include "game/vehicles/KX_ClientVehicle_PatrolBoat.h"
 #include "game/vehicles/KX_ClientVehicle_TraitorVirud.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
@@ -434,7 +435,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgActorUpdate, 0x8024, &KX_Msg_Virud_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x804E, &KX_Msg_Virud_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x8025, &KX_Msg_Vehicle_ClientUpdate::RegisterFields},
-    {kMsgActorUpdate, 0x8037, nullptr},   // KX_Msg_AttackVirud_ClientUpdate
+    {kMsgActorUpdate, 0x8037, &KX_Msg_AttackVirud_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, kAnyClassification, &KX_Message_Actor_ClientUpdate::RegisterFields},
     {kMsgProjectileUpdate, kAnyClassification, &KX_Msg_Projectile_ClientUpdate::RegisterFields},
     {kMsgPlayerCommands, kAnyClassification, &KX_Msg_Player_Commands::RegisterFields},

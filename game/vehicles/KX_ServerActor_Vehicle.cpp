@@ -83,6 +83,12 @@ bool KX_ServerActor_Vehicle::FillInChunkBuffer(Tavik_DataWriter& writer) {
     return !writer.IsInError() && KX_ServerEntity_Actor::FillInChunkBuffer(writer);
 }
 
+bool KX_ServerActor_Vehicle::IsReadableRecord(const Tavik_DataReader& reader) {
+    Tavik_DataReader look = reader;
+    uint32_t version = 0;
+    return look.ReadU32(version) && version >= kOldestChunkVersion && version <= kChunkVersion;
+}
+
 bool KX_ServerActor_Vehicle::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
     if (!reader.ReadU32(version)) {

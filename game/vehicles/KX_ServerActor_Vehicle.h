@@ -68,6 +68,10 @@ public:
     // leaves the vehicle as it was. A record whose static-message count exceeds the words left (or 64),
     // or whose track name has no NUL within 512 bytes, is refused (false).
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    // Whether the vehicle record at the reader's position is of a version this reader takes (looked at,
+    // not read): a subclass whose own fields follow the vehicle's reads them only then, since after a
+    // refused vehicle record the reader is not behind it.
+    static bool IsReadableRecord(const Tavik_DataReader& reader);
 
     bool HandleMessage(const Tavik_Message* message) override;
     void Update() override;

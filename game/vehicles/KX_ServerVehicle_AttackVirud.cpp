@@ -1,5 +1,326 @@
 #include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
 
-KX_ServerVehicle_AttackVirud::KX_ServerVehicle_AttackVirud(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
+#include <cmath>
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Quat.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_LOS.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/ai/KX_AI_Tactical_System.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Connection.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/entities/KX_ServerEntity_VehicleBombTarget.h"
+#include "game/fx/KX_SpecialFX_System.h"
+#include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
+#include "game/vehicles/KX_Msg_AttackVirud.h"
+#include "game/vehicles/KX_Vehicle_Track.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_Weapon.h"
+
+namespace {
+
+constexpr int32_t kAttackVirudCheatIgnorePlayers = 8;
+constexpr uint32_t kAttackVirudCannonFiringFlag = 0x27;
+constexpr uint32_t kAttackVirudLogFlags = 2;
+
+float AttackVirudLength(const Tavik_Vector_3& vector) {
+    return std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
+}
+
+// Whether nothing of the level stands on the ray from the origin along the unit direction up to length.
+bool AttackVirudClearView(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float length, uint32_t ignore) {
+    Tavik_LOS_InputData input;
+    input.m_xOrigin = origin;
+    input.m_xDirection = direction;
+    input.m_uIgnoreGUID = ignore;
+    input.m_fMaxDistance = length;
+    const Tavik_LOS_OutputData* const hit = Tavik_LOS::TestAgainstEnvironment(input);
+    return hit == nullptr || !hit->m_bHitEnvironment || !(hit->m_fDistance <= length);
+}
+
+}  // namespace
+
+const uint32_t KX_ServerVehicle_AttackVirud::s_auRailMarkers[kRailCount] = {0x0D988782u, 0x0D989E08u, 0x0D988783u,
+                                                                             0x0D989E09u};
+Tavik_Hashed_List<KX_ServerVehicle_AttackVirud> KX_ServerVehicle_AttackVirud::s_xList(4);
+
+KX_ServerVehicle_AttackVirud::KX_ServerVehicle_AttackVirud(uint32_t guid)
+    : Tavik_Entity_Server(guid),
+      Tavik_ServerEntity_PhysicalObject(kBoundingBox),
+      KX_ServerActor_Vehicle(guid, kBoundingBox),
+      m_fLastSightCheck(Tavik_Timers::s_fLocalScaledTime) {
     m_usClassification = kClassification;
+    m_fMissileTimer = Tavik_Random::s_xSharedGenerator.GetUniformFloat() * m_fMissileInterval;
+    SetResistance(KX_DamageBlock(-100.0f, 0.0f, -15.0f, 0.0f, 0.0f));
+    SetUp();
+    // It takes its track's orientation exactly every frame.
+    SetTurnGain(0.0f);
+    if (KX_Weapon* const cannon = KX_Weapon::CreateServerWeapon(guid, kCannonWeapon)) {
+        cannon->SetAI(true);
+        SetCurrentWeapon(cannon);
+    }
+    s_xList.AddToList(this);
+}
+
+KX_ServerVehicle_AttackVirud::~KX_ServerVehicle_AttackVirud() { s_xList.Remove(this); }
+
+void KX_ServerVehicle_AttackVirud::SetUp() {
+    SetCharType(kCharType);
+    SetSkin(kSkin);
+    SetHealth(kHealth);
+    SetRespawnHealth(kHealth);
+    SetSkinHash(kSkin);
+    m_uAnimationHash = kRestAnimation;
+    m_uSecondAnimationWord = kSecondAnimationWord;
+    SetShapeHash(kShape);
+    SetBBIndex(kBoundingBox);
+}
+
+KX_ServerVehicle_AttackVirud* KX_ServerVehicle_AttackVirud::CreateFromChunkBuffer(uint32_t guid,
+                                                                                  Tavik_Chunk_Stream& data) {
+    auto* const dropship = new (std::nothrow) KX_ServerVehicle_AttackVirud(guid);
+    if (dropship == nullptr) {
+        return nullptr;
+    }
+    Tavik_EntityCreationData record;
+    if (!record.Keep(data)) {
+        data.SetError();
+        return dropship;
+    }
+    Tavik_DataReader reader(record.GetData(), record.GetSize());
+    if (!dropship->InitialiseFromChunkBuffer(reader)) {
+        data.SetError();
+    }
+    return dropship;
+}
+
+// ---- Record ---------------------------------------------------------------------------------------------
+
+uint32_t KX_ServerVehicle_AttackVirud::GetChunkBufferSize() {
+    return KX_ServerActor_Vehicle::GetChunkBufferSize() + kOwnChunkBytes;
+}
+
+bool KX_ServerVehicle_AttackVirud::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    writer << kChunkVersion;
+    if (writer.IsInError() || !KX_ServerActor_Vehicle::FillInChunkBuffer(writer)) {
+        return false;
+    }
+    writer << m_fMissileTimer << m_fMissileInterval << m_uFlags;
+    return !writer.IsInError();
+}
+
+bool KX_ServerVehicle_AttackVirud::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version)) {
+        return false;
+    }
+    // After a refused vehicle record the reader stands behind its version word only: the three fields
+    // would be read from the middle of it.
+    const bool vehicleReadable = KX_ServerActor_Vehicle::IsReadableRecord(reader);
+    bool read = KX_ServerActor_Vehicle::InitialiseFromChunkBuffer(reader);
+    if (read && vehicleReadable && version == kChunkVersion) {
+        float timer = 0.0f;
+        float interval = 0.0f;
+        uint32_t flags = 0;
+        reader >> timer >> interval >> flags;
+        if (reader.IsInError()) {
+            read = false;
+        } else {
+            m_fMissileTimer = timer;
+            m_fMissileInterval = interval;
+            m_uFlags = flags;
+        }
+    }
+    SetUp();  // a saved health is not restored
+    return read;
+}
+
+// ---- Messages -------------------------------------------------------------------------------------------
+
+void KX_ServerVehicle_AttackVirud::MakeClientUpdateMessage() {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_AttackVirud_ClientUpdate::kMessageID,
+                                                                KX_Msg_AttackVirud_ClientUpdate::kDataSize,
+                                                                GetClassification(), nullptr);
+    if (message != nullptr) {
+        KX_Msg_AttackVirud_ClientUpdate update;
+        update.m_xVehicle.FillVehicle(*this);
+        // The position travels in the dropship's own field only.
+        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        update.m_xPosition = GetPosition();
+        if (Tavik_MessageData::Write(update, *message)) {
+            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+        } else {
+            Tavik_Network::DestroyMessage(message);
+        }
+    }
+    m_xAnimFlags.ClearAll();
+}
+
+void KX_ServerVehicle_AttackVirud::TakeDamageByMessage(const KX_Msg_Damage* message) {
+    if (message == nullptr || message->m_uWeapon == kOwnMissileWeapon) {
+        return;
+    }
+    KX_ServerEntity_Actor::TakeDamageByMessage(message);
+}
+
+void KX_ServerVehicle_AttackVirud::MakeDeadByMessage(const KX_Msg_Damage* message) {
+    if (GetHealth() <= 0.0f) {
+        return;
+    }
+    KX_ServerActor_Vehicle::MakeDeadByMessage(message);
+    const Tavik_Vector_3 position = GetPosition();
+    KX_SpecialFX_System::MakeGlobalPFX(kDeathEffect, position, Tavik_Quat(), 999, 0x2F);
+    KX_ServerEntity_Projectile::CreateAndLaunch(kWreckType, position, Tavik_Vector_3(0.0f, 0.0f, 0.0f), GetGuid(), true,
+                                                Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+}
+
+void KX_ServerVehicle_AttackVirud::Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) {
+    KX_ServerActor_Vehicle::Respawn(position, orientation);
+    m_fMissileTimer = Tavik_Random::s_xSharedGenerator.GetUniformFloat() * m_fMissileInterval;
+    m_fSightHold = 0.0f;
+    m_fLastSightCheck = Tavik_Timers::s_fLocalScaledTime;
+    m_uCannonTarget = 999;
+    m_uFlags &= ~(FLAG_BOMBARDING | FLAG_RAIL_MASK);
+}
+
+void KX_ServerVehicle_AttackVirud::HandleNewPointType(uint32_t type) {
+    KX_ServerActor_Vehicle::HandleNewPointType(type);
+    if (type == KX_TRACKPOINT_ATTACK_START) {
+        m_uFlags |= FLAG_BOMBARDING;
+        m_fMissileTimer = Tavik_Random::s_xSharedGenerator.GetUniformFloat() * m_fMissileInterval;
+        KX_Connection::Log(kAttackVirudLogFlags, u"Attack Virud %u starts its bombardment", GetGuid());
+    } else if (type == KX_TRACKPOINT_ATTACK_END) {
+        m_uFlags &= ~FLAG_BOMBARDING;
+        KX_Connection::Log(kAttackVirudLogFlags, u"Attack Virud %u ends its bombardment", GetGuid());
+    }
+}
+
+// ---- Frame ----------------------------------------------------------------------------------------------
+
+Tavik_Vector_3 KX_ServerVehicle_AttackVirud::GetCannonPosition() const {
+    KX_ClientVehicle_AttackVirud* const twin = KX_ClientVehicle_AttackVirud::FindAttackVirud(GetGuid());
+    if (twin == nullptr) {
+        return GetPosition();
+    }
+    Tavik_Vector_3 position = twin->GetCurrentPosition();
+    twin->GetMarkerPositionAndOrientation(kGunMarker, &position, nullptr, 0);
+    return position;
+}
+
+void KX_ServerVehicle_AttackVirud::UpdateMoving() {
+    KX_ServerActor_Vehicle::UpdateMoving();
+    UpdateSight();
+    KX_Weapon* const cannon = GetCurrentWeapon();
+    const Tavik_Vector_3 muzzle = GetCannonPosition();
+    if (cannon != nullptr) {
+        cannon->SetPosition(muzzle);
+        if (m_uCannonTarget != 999) {
+            const KX_ServerEntity_Actor* const target = KX_ServerEntity_Actor::s_xList.FindObject(m_uCannonTarget);
+            if (target != nullptr) {
+                Tavik_Matrix_3x3 orientation;
+                Tavik_Maths::OrientationFromDirection(orientation, target->GetPosition() - muzzle);
+                cannon->SetOrientation(orientation);
+                cannon->RequestBurstFire();
+            }
+        }
+    }
+    if (IsBombarding()) {
+        m_fMissileTimer -= Tavik_Timers::GetGameTimeSlice();
+        if (m_fMissileTimer <= 0.0f) {
+            FireMissile();
+            m_fMissileTimer = m_fMissileInterval;
+        }
+    }
+    if (cannon != nullptr) {
+        if (cannon->IsFiring()) {
+            m_xAnimFlags.AddFlag(kAttackVirudCannonFiringFlag);
+        }
+        cannon->Update();
+    }
+}
+
+void KX_ServerVehicle_AttackVirud::UpdateSight() {
+    const float frameTime = Tavik_Timers::GetGameTimeSlice();
+    if (m_fSightHold > 0.0f) {
+        m_fSightHold -= frameTime;
+        if (m_fSightHold <= 0.0f) {
+            m_fSightHold = 0.0f;
+            m_uCannonTarget = 999;
+        }
+        return;
+    }
+    const float now = Tavik_Timers::s_fLocalScaledTime;
+    if (now - m_fLastSightCheck < kSightInterval) {
+        return;
+    }
+    m_fLastSightCheck = now;
+    if (KX_CheatSystem::s_abCheatStatus[kAttackVirudCheatIgnorePlayers] || (m_uFlags & FLAG_NO_CANNON_SEARCH) != 0) {
+        return;
+    }
+    const Tavik_Vector_3 muzzle = GetCannonPosition();
+    const Tavik_Matrix_3x3 orientation = GetOrientation();
+    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
+    for (Tavik_Hashed_List_ConstIt<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList); !it.Done(); it.Next()) {
+        const KX_ServerEntity_Actor* const actor = it.GetCurrent();
+        const Tavik_Vector_3 offset = actor->GetPosition() - muzzle;
+        const float distance = AttackVirudLength(offset);
+        if (!(distance <= kSightRange) || KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType()) == 0 ||
+            !actor->IsActive() || !(actor->GetHealth() > 0.0f) || !(distance > 0.0f)) {
+            continue;
+        }
+        const Tavik_Vector_3 direction = offset * (1.0f / distance);
+        if (!(direction.x * forward.x + direction.y * forward.y + direction.z * forward.z > kSightCone)) {
+            continue;
+        }
+        if (!AttackVirudClearView(muzzle, direction, distance < 2.0f ? 0.1f : distance, GetGuid())) {
+            continue;
+        }
+        m_uCannonTarget = actor->GetGuid();
+        m_fSightHold = kSightHold;
+        return;
+    }
+}
+
+void KX_ServerVehicle_AttackVirud::FireMissile() {
+    Tavik_Vector_3 target;
+    if (!KX_ServerEntity_VehicleBombTarget::GetRandomPointInActiveTarget(target)) {
+        return;
+    }
+    KX_ClientVehicle_AttackVirud* const twin = KX_ClientVehicle_AttackVirud::FindAttackVirud(GetGuid());
+    if (twin == nullptr) {
+        return;
+    }
+    const uint32_t rail = GetRail();
+    Tavik_Vector_3 position = twin->GetCurrentPosition();
+    Tavik_Matrix_3x3 orientation = twin->GetBodyOrientation();
+    if (!twin->GetMarkerPositionAndOrientation(s_auRailMarkers[rail], &position, &orientation, 0)) {
+        position = position + orientation * Tavik_Vector_3(0.0f, 0.0f, kMissingMarkerOffset);
+    }
+    KX_SpecialFX_System::MakeGlobalPFX(kLaunchEffect, position, Tavik_Quat::FromRotationMatrix(orientation), 999, 0x20);
+    const Tavik_Vector_3 offset = target - position;
+    const float distance = AttackVirudLength(offset);
+    const Tavik_Vector_3 velocity =
+        distance > 0.0f ? offset * (kMissileSpeed / distance) : Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+    KX_Connection::Log(kAttackVirudLogFlags, u"Attack Virud %u launches a missile from rail %u at (%.2f, %.2f, %.2f)",
+                       GetGuid(), rail, static_cast<double>(target.x), static_cast<double>(target.y),
+                       static_cast<double>(target.z));
+    KX_ServerEntity_Projectile* const missile =
+        KX_ServerEntity_Projectile::CreateAndLaunch(kMissileType, position, velocity, GetGuid(), false, target);
+    if (missile != nullptr && missile->GetDynamicObject() != nullptr && m_pxDynamicObject != nullptr) {
+        missile->GetDynamicObject()->SetHandleToIgnore(m_pxDynamicObject->GetRawHandle());
+    }
+    m_uFlags = (m_uFlags & ~FLAG_RAIL_MASK) | (((rail + 1) % kRailCount) << FLAG_RAIL_SHIFT);
 }

@@ -46,9 +46,9 @@
 #include "game/entities/KX_ServerEntity_TimeTrigger.h"
 #include "game/entities/KX_ServerEntity_UsableStaticObject.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/machines/KX_ServerEntity_Submarine.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
-#include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
 #include "game/weapons/KX_ServerEntity_FragGrenade.h"
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -99,7 +99,7 @@ const ServerRow kServerRows[] = {
     // The class's create function.
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
     {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
-    {"AttackVirud", 0x8037, DataOf<KX_ServerVehicle_AttackVirud>},
+    {"Submarine", 0x8043, DataOf<KX_ServerEntity_Submarine>},
     // The wreck's create function, which takes the record's type.
     {"WreckOf0x8044", 0x8044, DataOf<KX_ServerEntity_VehicleWreck>},
     {"WreckOf0x804C", 0x804C, DataOf<KX_ServerEntity_VehicleWreck>},
