@@ -1,5 +1,319 @@
 #include "game/vehicles/KX_ServerVehicle_TraitorVirud.h"
 
-KX_ServerVehicle_TraitorVirud::KX_ServerVehicle_TraitorVirud(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
+#include <cmath>
+#include <new>
+
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/ai/KX_AI_Tactical_System.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_Msg_Virud.h"
+#include "game/vehicles/KX_Vehicle_Track.h"
+#include "game/weapons/KX_Weapon.h"
+
+namespace {
+
+constexpr int32_t kTraitorCheatIgnorePlayers = 8;
+constexpr uint32_t kTraitorCannonFiringFlag = 0x27;
+
+float TraitorLength(const Tavik_Vector_3& vector) {
+    return std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
+}
+
+bool TraitorClearView(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float length, uint32_t ignore) {
+    Tavik_LOS_InputData input;
+    input.m_xOrigin = origin;
+    input.m_xDirection = direction;
+    input.m_uIgnoreGUID = ignore;
+    input.m_fMaxDistance = length;
+    const Tavik_LOS_OutputData* const hit = Tavik_LOS::TestAgainstEnvironment(input);
+    return hit == nullptr || !hit->m_bHitEnvironment || !(hit->m_fDistance <= length);
+}
+
+// The shorter-way spherical interpolation, linear when the two are nearly the same, normalised.
+Tavik_Quat TraitorSlerp(const Tavik_Quat& from, Tavik_Quat to, float t) {
+    float dot = from.Dot(to);
+    if (dot <= 0.0f) {
+        to = Tavik_Quat(-to.x, -to.y, -to.z, -to.w);
+        dot = -dot;
+    }
+    float a = 1.0f - t;
+    float b = t;
+    if (dot < 0.999451f) {
+        const float angle = std::acos(dot > 1.0f ? 1.0f : dot);
+        const float sine = std::sin(angle);
+        a = std::sin((1.0f - t) * angle) / sine;
+        b = std::sin(t * angle) / sine;
+    }
+    Tavik_Quat result(a * from.x + b * to.x, a * from.y + b * to.y, a * from.z + b * to.z, a * from.w + b * to.w);
+    result.Normalise();
+    return result;
+}
+
+}  // namespace
+
+const Tavik_Vector_3 KX_ServerVehicle_TraitorVirud::xCANNON_POS(0.5f, 0.0f, 3.0f);
+Tavik_Hashed_List<KX_ServerVehicle_TraitorVirud> KX_ServerVehicle_TraitorVirud::s_xList(2);
+
+KX_ServerVehicle_TraitorVirud::KX_ServerVehicle_TraitorVirud(uint32_t guid)
+    : Tavik_Entity_Server(guid),
+      Tavik_ServerEntity_PhysicalObject(kBoundingBox),
+      KX_ServerActor_Vehicle(guid, kBoundingBox),
+      m_fLastSightCheck(Tavik_Timers::s_fLocalScaledTime) {
     m_usClassification = kClassification;
+    SetCharType(kCharType);
+    SetSkin(kSkin);
+    if (KX_Weapon* const cannon = KX_Weapon::CreateServerWeapon(guid, kCannonWeapon)) {
+        cannon->SetAI(true);
+        SetCurrentWeapon(cannon);
+    }
+    SetHealth(kHealth);
+    SetRespawnHealth(kHealth);
+    SetBBIndex(kBoundingBox);
+    SetSkinHash(kSkin);
+    m_uAnimationHash = kRestAnimation;
+    s_xList.AddToList(this);
+}
+
+KX_ServerVehicle_TraitorVirud::~KX_ServerVehicle_TraitorVirud() { s_xList.Remove(this); }
+
+KX_ServerVehicle_TraitorVirud* KX_ServerVehicle_TraitorVirud::CreateFromChunkBuffer(uint32_t guid,
+                                                                                    Tavik_Chunk_Stream& data) {
+    auto* const dropship = new (std::nothrow) KX_ServerVehicle_TraitorVirud(guid);
+    if (dropship == nullptr) {
+        return nullptr;
+    }
+    Tavik_EntityCreationData record;
+    if (!record.Keep(data)) {
+        data.SetError();
+        return dropship;
+    }
+    Tavik_DataReader reader(record.GetData(), record.GetSize());
+    if (!dropship->InitialiseFromChunkBuffer(reader)) {
+        data.SetError();
+    }
+    return dropship;
+}
+
+// ---- Record ---------------------------------------------------------------------------------------------
+
+uint32_t KX_ServerVehicle_TraitorVirud::GetChunkBufferSize() {
+    return KX_ServerActor_Vehicle::GetChunkBufferSize() + kOwnChunkBytes;
+}
+
+bool KX_ServerVehicle_TraitorVirud::FillInChunkBuffer(Tavik_DataWriter& writer) {
+    writer << kChunkVersion;
+    if (writer.IsInError() || !KX_ServerActor_Vehicle::FillInChunkBuffer(writer)) {
+        return false;
+    }
+    writer << m_uFlags;
+    return !writer.IsInError();
+}
+
+bool KX_ServerVehicle_TraitorVirud::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    uint32_t version = 0;
+    if (!reader.ReadU32(version)) {
+        return false;
+    }
+    // After a refused vehicle record the reader is not behind it: the flags would come from its middle.
+    const bool vehicleReadable = KX_ServerActor_Vehicle::IsReadableRecord(reader);
+    if (!KX_ServerActor_Vehicle::InitialiseFromChunkBuffer(reader)) {
+        return false;
+    }
+    if (vehicleReadable && version == kChunkVersion) {
+        uint32_t flags = 0;
+        if (!reader.ReadU32(flags)) {
+            return false;
+        }
+        m_uFlags = flags;
+    }
+    return true;
+}
+
+// ---- Messages -------------------------------------------------------------------------------------------
+
+bool KX_ServerVehicle_TraitorVirud::HandleMessage(const Tavik_Message* message) {
+    if (message == nullptr) {
+        return false;
+    }
+    if (message->m_usID == kMessageActivate) {
+        m_uFlags &= ~FLAG_PLAYER_SEEN;
+        KX_ServerActor_Vehicle::HandleMessage(message);
+        return true;
+    }
+    return KX_ServerActor_Vehicle::HandleMessage(message);
+}
+
+void KX_ServerVehicle_TraitorVirud::MakeClientUpdateMessage() {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(
+        KX_Msg_Virud_ClientUpdate::kMessageID, KX_Msg_Virud_ClientUpdate::kDataSize, GetClassification(), nullptr);
+    if (message != nullptr) {
+        KX_Msg_Virud_ClientUpdate update;
+        update.m_xVehicle.FillVehicle(*this);
+        // The position travels in the dropship's own field only.
+        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        update.m_uGunTarget = m_uGunTarget;
+        update.m_xPosition = GetPosition();
+        if (Tavik_MessageData::Write(update, *message)) {
+            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+        } else {
+            Tavik_Network::DestroyMessage(message);
+        }
+    }
+    m_xAnimFlags.ClearAll();
+}
+
+void KX_ServerVehicle_TraitorVirud::Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) {
+    KX_ServerActor_Vehicle::Respawn(position, orientation);
+    m_uFlags &= ~FLAG_PLAYER_SEEN;
+}
+
+// ---- Frame ----------------------------------------------------------------------------------------------
+
+Tavik_Vector_3 KX_ServerVehicle_TraitorVirud::GetCannonPosition() const {
+    return GetPosition() + GetOrientation() * xCANNON_POS;
+}
+
+void KX_ServerVehicle_TraitorVirud::Update() {
+    KX_ServerActor_Vehicle::Update();
+    if (!IsActive()) {
+        return;
+    }
+    m_fHoverTimer -= Tavik_Timers::GetGameTimeSlice();
+    if (m_uState == STATE_HOVERING) {
+        UpdateHovering();
+    }
+    UpdateSight();
+    KX_Weapon* const cannon = GetCurrentWeapon();
+    if (cannon == nullptr) {
+        return;
+    }
+    const Tavik_Vector_3 muzzle = GetCannonPosition();
+    cannon->SetPosition(muzzle);
+    if (m_uGunTarget != 999) {
+        if (const KX_ServerEntity_Actor* const target = KX_ServerEntity_Actor::s_xList.FindObject(m_uGunTarget)) {
+            Tavik_Matrix_3x3 orientation;
+            Tavik_Maths::OrientationFromDirection(orientation, target->GetPosition() - muzzle);
+            cannon->SetOrientation(orientation);
+            cannon->RequestBurstFire();
+        }
+    }
+    if (cannon->IsFiring()) {
+        m_xAnimFlags.AddFlag(kTraitorCannonFiringFlag);
+    }
+    cannon->Update();
+}
+
+void KX_ServerVehicle_TraitorVirud::UpdateMoving() {
+    KX_ServerActor_Vehicle::UpdateMoving();
+    if (GetTargetPlayer() != nullptr && m_fHoverTimer < 0.0f) {
+        m_uState = STATE_HOVERING;
+        m_fHoverTimer = 1.0f + 2.0f * Tavik_Random::s_xSharedGenerator.GetUniformFloat();
+    }
+}
+
+KX_ServerActor_Player* KX_ServerVehicle_TraitorVirud::GetTargetPlayer() const {
+    if (KX_CheatSystem::s_abCheatStatus[kTraitorCheatIgnorePlayers]) {
+        return nullptr;
+    }
+    const Tavik_Vector_3 position = GetPosition();
+    for (Tavik_Hashed_List_ConstIt<KX_ServerActor_Player> it(KX_ServerActor_Player::s_xList); !it.Done(); it.Next()) {
+        KX_ServerActor_Player* const player = it.GetCurrent();
+        const Tavik_Vector_3 offset = player->GetPosition() - position;
+        const float distance = TraitorLength(offset);
+        if (!(distance < kHoverRange) || !(player->GetHealth() > 0.0f)) {
+            continue;
+        }
+        const Tavik_Vector_3 direction = distance > 0.0f ? offset * (1.0f / distance) : Tavik_Vector_3(0.0f, 1.0f, 0.0f);
+        if (TraitorClearView(position, direction, distance < 2.0f ? 0.1f : distance - 2.0f, GetGuid())) {
+            return player;
+        }
+    }
+    return nullptr;
+}
+
+void KX_ServerVehicle_TraitorVirud::UpdateSight() {
+    if (m_fSightHold > 0.0f) {
+        m_fSightHold -= Tavik_Timers::GetGameTimeSlice();
+        if (m_fSightHold <= 0.0f) {
+            m_fSightHold = 0.0f;
+            m_uGunTarget = 999;
+        }
+        return;
+    }
+    const float now = Tavik_Timers::s_fLocalScaledTime;
+    if (now - m_fLastSightCheck < kSightInterval) {
+        return;
+    }
+    m_fLastSightCheck = now;
+    if (KX_CheatSystem::s_abCheatStatus[kTraitorCheatIgnorePlayers]) {
+        return;
+    }
+    const Tavik_Vector_3 muzzle = GetCannonPosition();
+    const Tavik_Matrix_3x3 orientation = GetOrientation();
+    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
+    for (Tavik_Hashed_List_ConstIt<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList); !it.Done(); it.Next()) {
+        const KX_ServerEntity_Actor* const actor = it.GetCurrent();
+        const Tavik_Vector_3 offset = actor->GetPosition() - muzzle;
+        const float distance = TraitorLength(offset);
+        if (!(distance <= kSightRange) || KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType()) == 0 ||
+            !actor->IsActive() || !(actor->GetHealth() > 0.0f) || !(distance > 0.0f)) {
+            continue;
+        }
+        const Tavik_Vector_3 direction = offset * (1.0f / distance);
+        if (!(direction.x * forward.x + direction.y * forward.y + direction.z * forward.z > kSightCone)) {
+            continue;
+        }
+        if (!TraitorClearView(muzzle, direction, distance < 2.0f ? 0.1f : distance, GetGuid())) {
+            continue;
+        }
+        m_uGunTarget = actor->GetGuid();
+        m_fSightHold = kSightHold;
+        if ((m_uFlags & FLAG_PLAYER_SEEN) == 0 && KX_ServerActor_Player::s_xList.FindObject(m_uGunTarget) != nullptr) {
+            m_uFlags |= FLAG_PLAYER_SEEN;
+            SendStaticMessages(KX_NPCACTOR_STATICMESSAGE_SIGHTING);
+        }
+        return;
+    }
+}
+
+void KX_ServerVehicle_TraitorVirud::UpdateHovering() {
+    const Tavik_Quat current = Tavik_Quat::FromRotationMatrix(GetOrientation());
+    if (m_fHoverTimer <= 0.0f) {
+        const KX_Vehicle_Track* const track = FindCurrentTrack();
+        if (track == nullptr) {
+            return;
+        }
+        Tavik_Matrix_3x3 trackOrientation;
+        track->GetOrientationFromDistance(m_fDistance, &trackOrientation);
+        m_xHoverOrientation = Tavik_Quat::FromRotationMatrix(trackOrientation);
+        if (std::fabs(m_xHoverOrientation.Dot(current)) >= 0.99f) {
+            m_fHoverTimer = kHoverPause;
+            m_uState = STATE_FOLLOWING_TRACK;
+        }
+    } else if (const KX_ServerActor_Player* const player = GetTargetPlayer()) {
+        Tavik_Matrix_3x3 towards;
+        Tavik_Maths::OrientationFromDirection(towards, player->GetPosition() - GetPosition());
+        Tavik_Euler_3 angles;
+        angles.FromMatrix(towards);
+        angles.x = std::fmax(-kMaxHoverPitch, std::fmin(kMaxHoverPitch, angles.x));
+        Tavik_Matrix_3x3 clamped;
+        clamped.FromEuler(angles);
+        m_xHoverOrientation = Tavik_Quat::FromRotationMatrix(clamped);
+    }
+    const Tavik_Quat turned = TraitorSlerp(current, m_xHoverOrientation, Tavik_Timers::GetGameTimeSlice());
+    SetOrientation(turned.ToMatrix());
 }
