@@ -14,11 +14,7 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
-#include "engine/physics/Tavik_LOS.h"
-#include "engine/physics/Tavik_LOS_InputData.h"
-#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
-#include "game/ai/KX_AI_Tactical_System.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -26,6 +22,7 @@
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
 #include "game/vehicles/KX_Msg_AttackVirud.h"
+#include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
@@ -35,21 +32,6 @@ namespace {
 constexpr int32_t kAttackVirudCheatIgnorePlayers = 8;
 constexpr uint32_t kAttackVirudCannonFiringFlag = 0x27;
 constexpr uint32_t kAttackVirudLogFlags = 2;
-
-float AttackVirudLength(const Tavik_Vector_3& vector) {
-    return std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
-}
-
-// Whether nothing of the level stands on the ray from the origin along the unit direction up to length.
-bool AttackVirudClearView(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float length, uint32_t ignore) {
-    Tavik_LOS_InputData input;
-    input.m_xOrigin = origin;
-    input.m_xDirection = direction;
-    input.m_uIgnoreGUID = ignore;
-    input.m_fMaxDistance = length;
-    const Tavik_LOS_OutputData* const hit = Tavik_LOS::TestAgainstEnvironment(input);
-    return hit == nullptr || !hit->m_bHitEnvironment || !(hit->m_fDistance <= length);
-}
 
 }  // namespace
 
@@ -273,24 +255,10 @@ void KX_ServerVehicle_AttackVirud::UpdateSight() {
     const Tavik_Vector_3 muzzle = GetCannonPosition();
     const Tavik_Matrix_3x3 orientation = GetOrientation();
     const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
-    for (Tavik_Hashed_List_ConstIt<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList); !it.Done(); it.Next()) {
-        const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-        const Tavik_Vector_3 offset = actor->GetPosition() - muzzle;
-        const float distance = AttackVirudLength(offset);
-        if (!(distance <= kSightRange) || KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType()) == 0 ||
-            !actor->IsActive() || !(actor->GetHealth() > 0.0f) || !(distance > 0.0f)) {
-            continue;
-        }
-        const Tavik_Vector_3 direction = offset * (1.0f / distance);
-        if (!(direction.x * forward.x + direction.y * forward.y + direction.z * forward.z > kSightCone)) {
-            continue;
-        }
-        if (!AttackVirudClearView(muzzle, direction, distance < 2.0f ? 0.1f : distance, GetGuid())) {
-            continue;
-        }
-        m_uCannonTarget = actor->GetGuid();
+    if (const KX_ServerEntity_Actor* const target =
+            KX_VehicleSight::FindCannonTarget(muzzle, forward, kSightRange, GetGuid())) {
+        m_uCannonTarget = target->GetGuid();
         m_fSightHold = kSightHold;
-        return;
     }
 }
 
@@ -311,7 +279,7 @@ void KX_ServerVehicle_AttackVirud::FireMissile() {
     }
     KX_SpecialFX_System::MakeGlobalPFX(kLaunchEffect, position, Tavik_Quat::FromRotationMatrix(orientation), 999, 0x20);
     const Tavik_Vector_3 offset = target - position;
-    const float distance = AttackVirudLength(offset);
+    const float distance = std::sqrt(offset.x * offset.x + offset.y * offset.y + offset.z * offset.z);
     const Tavik_Vector_3 velocity =
         distance > 0.0f ? offset * (kMissileSpeed / distance) : Tavik_Vector_3(0.0f, 0.0f, 0.0f);
     KX_Connection::Log(kAttackVirudLogFlags, u"Attack Virud %u launches a missile from rail %u at (%.2f, %.2f, %.2f)",

@@ -36,7 +36,6 @@ public:
     static constexpr float kMissileSpeed = 30.0f;
     static constexpr float kMissingMarkerOffset = 5.0f;
     static constexpr float kSightRange = 100.0f;
-    static constexpr float kSightCone = 0.92388f;  // cos 22.5 degrees
     static constexpr float kSightHold = 1.0f;
     static constexpr float kSightInterval = 0.25f;
     static constexpr uint32_t kRailCount = 4;

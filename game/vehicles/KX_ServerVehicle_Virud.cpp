@@ -17,9 +17,6 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
-#include "engine/physics/Tavik_LOS.h"
-#include "engine/physics/Tavik_LOS_InputData.h"
-#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/ai/KX_AI_Tactical_System.h"
@@ -31,6 +28,7 @@
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
 #include "game/vehicles/KX_Msg_Virud.h"
+#include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
@@ -49,42 +47,6 @@ constexpr uint32_t kPFXModeBoost = 2;
 constexpr uint32_t kLogFlags = 2;
 
 bool CheatIgnoresPlayers() { return KX_CheatSystem::s_abCheatStatus[kCheatMachinesIgnorePlayers]; }
-
-float Length(const Tavik_Vector_3& vector) {
-    return std::sqrt(vector.x * vector.x + vector.y * vector.y + vector.z * vector.z);
-}
-
-// Whether the level lets the ray from the origin reach the distance along the unit direction.
-bool ClearLineThroughLevel(const Tavik_Vector_3& origin, const Tavik_Vector_3& direction, float length,
-                           uint32_t ignoreGuid) {
-    Tavik_LOS_InputData input;
-    input.m_xOrigin = origin;
-    input.m_xDirection = direction;
-    input.m_uIgnoreGUID = ignoreGuid;
-    input.m_fMaxDistance = length;
-    const Tavik_LOS_OutputData* const hit = Tavik_LOS::TestAgainstEnvironment(input);
-    return hit == nullptr || !hit->m_bHitEnvironment || !(hit->m_fDistance <= length);
-}
-
-// The shorter-way spherical interpolation, linear when the two are nearly the same, normalised.
-Tavik_Quat Slerp(const Tavik_Quat& from, Tavik_Quat to, float t) {
-    float dot = from.Dot(to);
-    if (dot <= 0.0f) {
-        to = Tavik_Quat(-to.x, -to.y, -to.z, -to.w);
-        dot = -dot;
-    }
-    float a = 1.0f - t;
-    float b = t;
-    if (dot < 0.999451f) {
-        const float angle = std::acos(dot > 1.0f ? 1.0f : dot);
-        const float sine = std::sin(angle);
-        a = std::sin((1.0f - t) * angle) / sine;
-        b = std::sin(t * angle) / sine;
-    }
-    Tavik_Quat result(a * from.x + b * to.x, a * from.y + b * to.y, a * from.z + b * to.z, a * from.w + b * to.w);
-    result.Normalise();
-    return result;
-}
 
 // The quaternion of the Euler angles (pitch x, yaw y, roll z).
 Tavik_Quat QuaternionFromEuler(const Tavik_Euler_3& angles) {
@@ -389,20 +351,7 @@ KX_ServerActor_Player* KX_ServerVehicle_Virud::GetTargetPlayer() const {
     if (CheatIgnoresPlayers() || (m_uFlags & FLAG_IGNORE_PLAYERS) != 0) {
         return nullptr;
     }
-    const Tavik_Vector_3 position = GetPosition();
-    for (Tavik_Hashed_List_ConstIt<KX_ServerActor_Player> it(KX_ServerActor_Player::s_xList); !it.Done(); it.Next()) {
-        KX_ServerActor_Player* const player = it.GetCurrent();
-        const Tavik_Vector_3 offset = player->GetPosition() - position;
-        const float distance = Length(offset);
-        if (!(distance < kHoverRange) || !(player->GetHealth() > 0.0f)) {
-            continue;
-        }
-        const Tavik_Vector_3 direction = distance > 0.0f ? offset * (1.0f / distance) : Tavik_Vector_3(0.0f, 1.0f, 0.0f);
-        if (ClearLineThroughLevel(position, direction, distance < 2.0f ? 0.1f : distance - 2.0f, GetGuid())) {
-            return player;
-        }
-    }
-    return nullptr;
+    return KX_VehicleSight::FindNearPlayer(GetPosition(), kHoverRange, GetGuid());
 }
 
 void KX_ServerVehicle_Virud::UpdateSight() {
@@ -428,32 +377,15 @@ void KX_ServerVehicle_Virud::UpdateSight() {
     const Tavik_Vector_3 muzzle = GetCannonPosition();
     const Tavik_Matrix_3x3 orientation = GetOrientation();
     const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
-    for (Tavik_Hashed_List_ConstIt<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList); !it.Done(); it.Next()) {
-        const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-        if (actor == this) {
-            continue;
-        }
-        const Tavik_Vector_3 offset = actor->GetPosition() - muzzle;
-        const float distance = Length(offset);
-        if (!(distance <= range) || KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType()) == 0 ||
-            !actor->IsActive() || !(actor->GetHealth() > 0.0f) || !(distance > 0.0f)) {
-            continue;
-        }
-        const Tavik_Vector_3 direction = offset * (1.0f / distance);
-        const float dot = direction.x * forward.x + direction.y * forward.y + direction.z * forward.z;
-        if (!(dot > kSightCone)) {
-            continue;
-        }
-        if (!ClearLineThroughLevel(muzzle, direction, distance < 2.0f ? 0.1f : distance, GetGuid())) {
-            continue;
-        }
-        m_uGunTarget = actor->GetGuid();
-        m_fSightHold = kSightHold;
-        if ((m_uFlags & FLAG_PLAYER_SEEN) == 0 && KX_ServerActor_Player::s_xList.FindObject(m_uGunTarget) != nullptr) {
-            m_uFlags |= FLAG_PLAYER_SEEN;
-            SendStaticMessages(KX_NPCACTOR_STATICMESSAGE_SIGHTING);
-        }
+    const KX_ServerEntity_Actor* const target = KX_VehicleSight::FindCannonTarget(muzzle, forward, range, GetGuid());
+    if (target == nullptr) {
         return;
+    }
+    m_uGunTarget = target->GetGuid();
+    m_fSightHold = kSightHold;
+    if ((m_uFlags & FLAG_PLAYER_SEEN) == 0 && KX_ServerActor_Player::s_xList.FindObject(m_uGunTarget) != nullptr) {
+        m_uFlags |= FLAG_PLAYER_SEEN;
+        SendStaticMessages(KX_NPCACTOR_STATICMESSAGE_SIGHTING);
     }
 }
 
@@ -642,7 +574,7 @@ void KX_ServerVehicle_Virud::UpdateHovering() {
         angles.x = angles.x < -kMaxHoverPitch ? -kMaxHoverPitch : (angles.x > kMaxHoverPitch ? kMaxHoverPitch : angles.x);
         m_xHoverOrientation = QuaternionFromEuler(angles);
     }
-    const Tavik_Quat turned = Slerp(current, m_xHoverOrientation, Tavik_Timers::s_fGameTime);
+    const Tavik_Quat turned = KX_VehicleSight::Slerp(current, m_xHoverOrientation, Tavik_Timers::s_fGameTime);
     SetOrientation(turned.ToMatrix());
 }
 

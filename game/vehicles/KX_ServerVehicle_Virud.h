@@ -68,7 +68,6 @@ public:
     static constexpr float kHoverRange = 25.0f;
     static constexpr float kHoverPause = 10.0f;
     static constexpr float kSightRange = 80.0f;
-    static constexpr float kSightCone = 0.92388f;  // cos 22.5 degrees
     static constexpr float kSightHold = 3.0f;
     static constexpr float kSightInterval = 0.5f;
     static constexpr float kMaxHoverPitch = 0.392699f;
