@@ -90,6 +90,14 @@ for half in server client; do
     exit 1
   fi
 done
+# The attack dropship that bombards beyond the hall was made on both halves: its server half from its
+# record, its client half from the actor create message.
+for half in server client; do
+  if [ "$(grep -c "^Vehicles: attack dropship 32823 made on the $half\$" <<<"$output")" != 1 ]; then
+    echo "expected one line: Vehicles: attack dropship 32823 made on the $half"
+    exit 1
+  fi
+done
 # The templates came from the disc's template file; each soldier's AI block gave it its team, guard zone
 # and patrol route: the showcase soldier and the hall's patroller patrol, the hall's two guards hold the
 # guard zone.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/DemoNPCWriter.h"
+#include "tools/lib/DemoBombardmentWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/LevelLogicRecordWriter.h"
@@ -76,9 +77,11 @@ std::vector<std::vector<StaticMessageRecord>> DemoLevelLogicWriter::MessageBlock
         // soldiers' opening bursts on any difficulty: a ceiling of 1000 health, filled (0x802D).
         {{.id = kActivate, .destination = DemoLevelLogicGuids::kTimer},
          {.id = kPlayerMaxHealth, .destination = kDemoPlayerGuid, .data = {0x44, 0x7A, 0x00, 0x00, 1}}},
-        // The timer also wakes the troop dropship, which flies in over the hall.
+        // The timer also wakes the troop dropship, which flies in over the hall, and the attack dropship,
+        // which bombards beyond it (after the opening cutscene, which would clear its missiles).
         {{.id = kTrigger, .destination = DemoLevelLogicGuids::kSpawner},
-         {.id = kActivate, .destination = DemoVehicleNames::kVirudGuid}},
+         {.id = kActivate, .destination = DemoVehicleNames::kVirudGuid},
+         {.id = kActivate, .destination = DemoBombardmentNames::kDropshipGuid}},
     };
 }
 

@@ -14,6 +14,7 @@
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoSniperWriter.h"
+#include "tools/lib/DemoBombardmentWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -105,6 +106,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoSquadWriter::AddEntities(chunks);
     DemoEmpWriter::AddEntities(chunks, DemoEmpFirstBlock());
     DemoVehicleWriter::AddEntities(chunks);
+    DemoBombardmentWriter::AddEntities(chunks);
     DemoSniperWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
@@ -381,6 +383,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddSounds(chunks);
     DemoGrenadeWriter::AddSounds(chunks);
     DemoVehicleWriter::AddSounds(chunks);
+    DemoBombardmentWriter::AddSounds(chunks);
     DemoRocketWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
@@ -393,6 +396,8 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoGrenadeWriter::AddModels(chunks);
     DemoVehicleWriter::AddModels(chunks);
     DemoVehicleWriter::AddTrack(chunks);
+    DemoBombardmentWriter::AddModels(chunks);
+    DemoBombardmentWriter::AddTrack(chunks);
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);
