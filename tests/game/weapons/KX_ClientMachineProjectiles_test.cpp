@@ -25,6 +25,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "tests/engine/fx/PfxTestSupport.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -283,6 +284,54 @@ TEST_P(Trails, ARefusedTrailIsAskedForAgainAndADeadOneReplacedOnlyWhereItShouldB
 
 INSTANTIATE_TEST_SUITE_P(Table, Trails, ::testing::ValuesIn(kTrailKinds),
                          [](const ::testing::TestParamInfo<TrailKind>& info) { return std::string(info.param.name); });
+
+// ---- The boat shell's launch ----
+
+class BoatShellLaunch : public sound_test::SoundSystemTest {
+protected:
+    void SetUp() override {
+        SoundSystemTest::SetUp();
+        actor_world::StartEntityWorld();
+        ASSERT_TRUE(sound_test::LoadSample(KX_ClientEntity_BoatMortarShell::kLaunchSound, "launch.wav"));
+    }
+    void TearDown() override {
+        actor_world::StopEntityWorld();
+        SoundSystemTest::TearDown();
+    }
+    // The sounds of the id in play, by handle.
+    static std::vector<const Tavik_ActiveSoundSample*> Playing(Tavik_Sound_ID id) {
+        std::vector<const Tavik_ActiveSoundSample*> found;
+        for (int32_t handle = 0; handle < sound_test::SS::MAX_ACTIVE_SOUNDS; ++handle) {
+            const Tavik_ActiveSoundSample* const sound = sound_test::SS::GetActiveSound(handle);
+            if (sound != nullptr && sound->m_uSoundID == id) {
+                found.push_back(sound);
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(BoatShellLaunch, IsHeardOnceWithin200UnitsOfWhereTheShellLeft) {
+    const Update update = MakeUpdate(KX_ClientEntity_BoatMortarShell::kClassification);
+    KX_ClientEntity_Projectile* const shell = KX_ClientEntity_BoatMortarShell::Create(&update.message);
+    ASSERT_NE(shell, nullptr);
+    const std::vector<const Tavik_ActiveSoundSample*> launches = Playing(KX_ClientEntity_BoatMortarShell::kLaunchSound);
+    ASSERT_EQ(launches.size(), 1u);
+    EXPECT_EQ(launches[0]->m_xPosition, (Tavik_Vector_3{1.0f, -2.0f, 3.0f})) << "where the update put the shell";
+    EXPECT_EQ(launches[0]->m_fOuterRadius, 200.0f);
+    EXPECT_EQ(launches[0]->m_uFlags & Tavik_ActiveSoundSample::FLAG_LOOPING, 0u) << "a one-shot";
+    // Its flight does not launch it again.
+    shell->HandleMessage(&update.message);
+    shell->Update();
+    EXPECT_EQ(Playing(KX_ClientEntity_BoatMortarShell::kLaunchSound).size(), 1u);
+    // A short update makes no shell and no sound.
+    const size_t before = Playing(KX_ClientEntity_BoatMortarShell::kLaunchSound).size();
+    const Update cut = MakeUpdate(KX_ClientEntity_BoatMortarShell::kClassification, KX_Msg_Projectile_ClientUpdate::kDataSize - 1);
+    Tavik_Entity_System::NextClientGuid = kSource + 1;
+    EXPECT_EQ(KX_ClientEntity_BoatMortarShell::Create(&cut.message), nullptr);
+    EXPECT_EQ(Playing(KX_ClientEntity_BoatMortarShell::kLaunchSound).size(), before);
+    delete shell;
+}
 
 }  // namespace KX_ClientMachineProjectiles_test_scope
 }  // namespace
