@@ -11,8 +11,12 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "game/core/KX_Settings.h"
 #include "game/vehicles/KX_Msg_AttackVirud.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "tests/engine/fx/PfxTestSupport.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_ClientVehicle_AttackVirud_test_scope {
@@ -147,6 +151,51 @@ TEST_F(ClientAttackVirud, TheUpdatePlacesItByItsOwnPositionAndAShortOneIsNone) {
     EXPECT_TRUE(Deliver(*dropship, data, 2.0f));
     EXPECT_EQ(dropship->GetCurrentPosition(), (Tavik_Vector_3{5.0f, -30.0f, 7.0f})) << "not the zero actor position";
     delete dropship;
+}
+
+// ---- Effects ----
+
+class AttackVirudEffects : public PfxTest {
+protected:
+    void SetUp() override {
+        PfxTest::SetUp();
+        actor_world::StartEntityWorld();
+        for (uint32_t hash : {Dropship::kSmokeTemplate, Dropship::kJetTemplate, Dropship::kFanTemplate}) {
+            tools::PfxEffectTemplate effect;
+            effect.name = tools::NameForHash(hash, "fx_", "");
+            ASSERT_FALSE(effect.name.empty());
+            effect.sources = {Entry("source")};
+            RegisterEffect(effect, {Source("source")});
+        }
+    }
+    void TearDown() override {
+        actor_world::StopEntityWorld();
+        PfxTest::TearDown();
+    }
+};
+
+TEST_F(AttackVirudEffects, TheSmokeStartsBelowHalfHealthAndTheEffectsEndWithIt) {
+    Tavik_Entity_System::NextClientGuid = kGuid;
+    Dropship* const dropship = Dropship::Create(Tavik_Vector_3(2.0f, -20.0f, 4.0f), 0.0f, 112.5f, 0x317F2F43u, 0);
+    ASSERT_NE(dropship, nullptr);
+    ASSERT_NE(dropship->GetJetEffect(0), 0u);
+    ASSERT_NE(dropship->GetFanEffect(1), 0u);
+    dropship->Update();
+    EXPECT_EQ(dropship->GetSmokeEffect(), 0u) << "at full health";
+    EXPECT_FALSE(dropship->AreJetsOn()) << "still: the jets go out";
+    dropship->InitialiseHealth(56.0f);
+    dropship->Update();
+    const uint32_t smoke = dropship->GetSmokeEffect();
+    ASSERT_NE(smoke, 0u);
+    Tavik_PFX_Entity_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffect(smoke);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetTemplate(), Tavik_PFX_System::GetEffectTempByHash(Dropship::kSmokeTemplate));
+    dropship->Update();
+    EXPECT_EQ(dropship->GetSmokeEffect(), smoke) << "one smoke, moved with the dropship";
+    const uint32_t fan = dropship->GetFanEffect(0);
+    delete dropship;
+    const Tavik_PFX_Entity_Effect* const ended = Tavik_PFX_System::s_xHandler.GetEffect(fan);
+    EXPECT_TRUE(ended == nullptr || ended->m_uState == Tavik_PFX_Effect::STATE_DEAD) << "its effects end with it";
 }
 
 }  // namespace KX_ClientVehicle_AttackVirud_test_scope
