@@ -34,9 +34,8 @@ void KX_ServerEntity_VirudMissile::TakeDamageByMessage(const KX_Msg_Damage* mess
 }
 
 const KX_DamageBlock& KX_ServerEntity_VirudMissile::GetDamage() const {
-    const uint32_t firer = GetFirerGuid();
-    const Tavik_Entity_Server* const entity = firer != 999 ? Tavik_Entity_Server::s_xList.FindObject(firer) : nullptr;
-    return dynamic_cast<const KX_ServerVehicle_AttackVirud*>(entity) != nullptr ? xNORMAL_DAMAGE : xWAVENPC_DAMAGE;
+    // A live attack dropship's missiles hit for less than the scripted wave dropships' do.
+    return KX_ServerVehicle_AttackVirud::FindAttackVirud(GetFirerGuid()) != nullptr ? xNORMAL_DAMAGE : xWAVENPC_DAMAGE;
 }
 
 void KX_ServerEntity_VirudMissile::TimerReachedZero() {
