@@ -66,8 +66,10 @@ void KX_ServerVehicle_AttackVirud::SetUp() {
     SetRespawnHealth(kHealth);
     SetSkinHash(kSkin);
     m_uAnimationHash = kRestAnimation;
-    m_uSecondAnimationWord = kSecondAnimationWord;
+    ResetCollisionObject();
     SetShapeHash(kShape);
+    m_uSecondAnimationWord = kSecondAnimationWord;
+    ResetCollisionObject();
     SetBBIndex(kBoundingBox);
 }
 

@@ -48,6 +48,7 @@ KX_ServerVehicle_TraitorVirud::KX_ServerVehicle_TraitorVirud(uint32_t guid)
     SetBBIndex(kBoundingBox);
     SetSkinHash(kSkin);
     m_uAnimationHash = kRestAnimation;
+    ResetCollisionObject();
     s_xList.AddToList(this);
 }
 
