@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Random.h"
@@ -11,6 +12,7 @@
 #include "game/core/KX_Damage_System.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/vehicles/KX_ServerActor_Vehicle.h"
+#include "game/weapons/KX_ClientEntity_Projectile.h"
 #include "game/weapons/KX_ProjectileVehicleLinks.h"
 
 namespace {
@@ -139,4 +141,28 @@ void KX_ServerEntity_VehicleWreck::Explode() {
     KX_Damage_System::CreateExplosion(position, Tavik_Vector_3(0.0f, -1.0f, 0.0f), kBlastRadius,
                                       KX_ServerActor_Vehicle::xDEATH_DAMAGE, kNoGuid, GetFirerGuid(),
                                       static_cast<KX_WEAPON_ID>(0), GetGuid());
+}
+
+Tavik_Animation* KX_ServerEntity_VehicleWreck::PoseClientModel(Tavik_Vector_3& position,
+                                                               Tavik_Matrix_3x3& orientation) const {
+    const KX_ClientEntity_Projectile* const client = KX_ClientEntity_Projectile::s_xList.FindObject(GetGuid());
+    Tavik_Animation* const model = client != nullptr ? client->GetAnimation() : nullptr;
+    if (model == nullptr) {
+        return nullptr;
+    }
+    position = client->GetCurrentPosition();
+    orientation = client->GetCurrentOrientation();
+    model->Update(position, orientation, -1.0f, kPoseFlags);
+    return model;
+}
+
+Tavik_Vector_3 KX_ServerEntity_VehicleWreck::PieceStart(const Tavik_Animation& model, uint32_t marker,
+                                                        const Tavik_Vector_3& modelPosition,
+                                                        const Tavik_Matrix_3x3& modelOrientation) const {
+    Tavik_Vector_3 offset;
+    Tavik_Matrix_3x3 markerOrientation;
+    if (!model.GetMarkerLocationFromHash(marker, &offset, &markerOrientation, false)) {
+        return GetPosition();
+    }
+    return modelOrientation * offset + modelPosition;
 }

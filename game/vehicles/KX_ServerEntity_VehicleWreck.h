@@ -7,10 +7,12 @@
 #include <new>
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 
+class Tavik_Animation;
 class Tavik_Chunk_Stream;
 
 class KX_ServerEntity_VehicleWreck : public KX_ServerEntity_Projectile {
@@ -21,6 +23,7 @@ public:
     static constexpr uint32_t kExplosionEffect = 0xE9C0C564u;
     static constexpr uint16_t kExplosionEffectFlags = 15;
     static constexpr uint32_t kSecondAnimationWord = 0x874F6287u;
+    static constexpr uint32_t kPoseFlags = 0x03000000u;
     // Above this dot product the two orientations are so close that linear weights blend them.
     static constexpr float kLinearBlendDot = 0.999451f;
 
@@ -57,6 +60,13 @@ public:
     static Tavik_Quat Blend(const Tavik_Quat& from, const Tavik_Quat& to, float t);
 
 protected:
+    // The model of this wreck's live client half, brought up to date where that half now is (whose
+    // place the arguments receive); null without the half or its model. The loose pieces leave from its markers.
+    Tavik_Animation* PoseClientModel(Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const;
+    // The world position of the posed model's marker, or the server wreck's own without it.
+    Tavik_Vector_3 PieceStart(const Tavik_Animation& model, uint32_t marker, const Tavik_Vector_3& modelPosition,
+                              const Tavik_Matrix_3x3& modelOrientation) const;
+
     // Model set-up shared with the subclasses: the skin with its animation, then the shape with the
     // word after the animation, the collision object rebuilt after each.
     void SetModel(uint32_t skinHash, uint32_t animationHash, uint32_t shapeHash, uint32_t secondAnimationWord);

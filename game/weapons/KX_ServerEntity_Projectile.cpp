@@ -16,6 +16,7 @@
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
+#include "game/vehicles/KX_ServerEntity_VirudWreck.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_BoatMortarBomblet.h"
 #include "game/weapons/KX_ServerEntity_BoatMortarShell.h"
@@ -86,6 +87,7 @@ const ProjectileKind kKinds[] = {
     {0x8042, MakePlain<KX_ServerEntity_VirudSeekingZovadazBolt>},
     {0x8044, MakeWreck<0x8044>},
     {0x8048, MakePlain<KX_ServerEntity_NPCMortar>},
+    {0x804B, MakeOwned<KX_ServerEntity_VirudWreck>},
     {0x804C, MakeWreck<0x804C>},
     {0x804D, MakeWreck<0x804D>},
     {0x8051, MakeWreck<0x8051>},
@@ -168,6 +170,10 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
     }
     projectile->OnLaunch();
     projectile->MakeClientUpdateMessage();
+    // The large wrecks throw their loose pieces once they are placed and announced.
+    if (auto* const virudWreck = dynamic_cast<KX_ServerEntity_VirudWreck*>(projectile)) {
+        virudWreck->CreateGibs();
+    }
     return projectile;
 }
 
