@@ -15,6 +15,7 @@
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_ServerEntity_PatrolBoatWreck.h"
 #include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
 #include "game/vehicles/KX_ServerEntity_VirudWreck.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
@@ -90,6 +91,7 @@ const ProjectileKind kKinds[] = {
     {0x804B, MakeOwned<KX_ServerEntity_VirudWreck>},
     {0x804C, MakeWreck<0x804C>},
     {0x804D, MakeWreck<0x804D>},
+    {0x8050, MakeOwned<KX_ServerEntity_PatrolBoatWreck>},
     {0x8051, MakeWreck<0x8051>},
     {0x8052, MakeWreck<0x8052>},
 };
@@ -173,6 +175,8 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
     // The large wrecks throw their loose pieces once they are placed and announced.
     if (auto* const virudWreck = dynamic_cast<KX_ServerEntity_VirudWreck*>(projectile)) {
         virudWreck->CreateGibs();
+    } else if (auto* const boatWreck = dynamic_cast<KX_ServerEntity_PatrolBoatWreck*>(projectile)) {
+        boatWreck->CreateGibs();
     }
     return projectile;
 }
