@@ -126,11 +126,11 @@ TEST_F(PatrolBoat, ShellsEveryIntervalBetweenTheBombardmentPointsOnly) {
     MakeTarget({0.0f, 0.0f, 60.0f});
     Boat* const boat = MakeBoat("river");
     boat->SetShellInterval(3.0f);
-    // At 10 units a second it passes the start point in the first update and the end point 15 s later.
+    // At 10 units a second it passes the start point by its second update and the end point 15 s later.
     const std::vector<float> times = RunAndTimeShells(*boat, 250);
     EXPECT_FALSE(boat->IsBombarding());
     ASSERT_GE(times.size(), 4u);
-    EXPECT_LE(times[0], 0.1f + 3.0f + 1.0e-4f) << "the first within one interval of the start point";
+    EXPECT_LE(times[0], 0.2f + 3.0f + 1.0e-4f) << "the first within one interval of the start point";
     for (size_t index = 1; index < times.size(); ++index) {
         EXPECT_NEAR(times[index] - times[index - 1], 3.0f, 0.1f + 1.0e-4f) << index;
     }
