@@ -14,6 +14,7 @@
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoSniperWriter.h"
+#include "tools/lib/DemoPatrolBoatWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -105,6 +106,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoSquadWriter::AddEntities(chunks);
     DemoEmpWriter::AddEntities(chunks, DemoEmpFirstBlock());
     DemoVehicleWriter::AddEntities(chunks);
+    DemoPatrolBoatWriter::AddEntities(chunks);
     DemoSniperWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
@@ -381,6 +383,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddSounds(chunks);
     DemoGrenadeWriter::AddSounds(chunks);
     DemoVehicleWriter::AddSounds(chunks);
+    DemoPatrolBoatWriter::AddSounds(chunks);
     DemoRocketWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
@@ -393,6 +396,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoGrenadeWriter::AddModels(chunks);
     DemoVehicleWriter::AddModels(chunks);
     DemoVehicleWriter::AddTrack(chunks);
+    DemoPatrolBoatWriter::AddTrack(chunks);
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);
