@@ -216,6 +216,12 @@ TEST_F(PatrolBoat, DeathThrowsTheWreckOnceAndEndsTheVoyage) {
     EXPECT_NEAR((wrecks[0]->GetPosition() - boat->GetPosition()).Length(), 0.0f, 1.0e-5f);
     EXPECT_EQ(boat->GetBoatFlags() & Boat::FLAG_UNDER_WAY, 0u);
     EXPECT_FALSE(boat->IsActive());
+    // Launched, then announced once more as it looks for its client half to throw its pieces.
+    size_t updates = 0;
+    for (const Sent& sent : Record()) {
+        updates += sent.message.m_usID == 0x8048 && sent.message.m_uSource == wrecks[0]->GetGuid() ? 1 : 0;
+    }
+    EXPECT_EQ(updates, 2u);
     size_t blasts = 0;
     for (const KX_Msg_GlobalPFX& effect : SentPayloads<KX_Msg_GlobalPFX>()) {
         blasts += effect.m_uEffect == Boat::kDeathEffect ? 1 : 0;

@@ -175,6 +175,12 @@ TEST_F(VirudWreck, ADyingTroopDropshipLaunchesItsWreckTurnedAsItFlew) {
     EXPECT_EQ(wreck->GetFirerGuid(), kDropship);
     EXPECT_NEAR((wreck->GetPosition() - kWreckAt).Length(), 0.0f, 1.0e-5f);
     EXPECT_NEAR(wreck->GetOrientation().GetColumn(2).x, 1.0f, 1.0e-5f);
+    // Launched, then announced once more as it looks for its client half to throw its pieces.
+    size_t updates = 0;
+    for (const Sent& sent : Record()) {
+        updates += sent.message.m_usID == 0x8048 && sent.message.m_uSource == wreck->GetGuid() ? 1 : 0;
+    }
+    EXPECT_EQ(updates, 2u);
     delete wreck;
     delete dropship;
 }
