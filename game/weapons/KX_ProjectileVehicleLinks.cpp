@@ -16,6 +16,7 @@ bool DefaultIsTrainEngine() { return false; }
 bool DefaultBombTarget(Tavik_Vector_3& /*position*/, float /*timeOffset*/) { return false; }
 bool DefaultShootToMiss(uint32_t /*guid*/, bool& /*shootToMiss*/) { return false; }
 bool DefaultFlightTime(uint32_t /*guid*/, float& /*flightTime*/) { return false; }
+bool DefaultOrientation(uint32_t /*guid*/, Tavik_Matrix_3x3& /*orientation*/) { return false; }
 
 KX_ProjectileVehicleLinks Defaults() {
     KX_ProjectileVehicleLinks links;
@@ -25,6 +26,7 @@ KX_ProjectileVehicleLinks Defaults() {
     links.m_pfnBombTargetPosAtTimeOffset = &DefaultBombTarget;
     links.m_pfnWaveNPCShootToMiss = &DefaultShootToMiss;
     links.m_pfnWaveNPCMissileFlightTime = &DefaultFlightTime;
+    links.m_pfnWaveNPCOrientation = &DefaultOrientation;
     return links;
 }
 
@@ -55,6 +57,7 @@ void KX_ProjectileVehicleLinks::Set(const KX_ProjectileVehicleLinks& links) {
     Keep(current.m_pfnWaveNPCShootToMiss, links.m_pfnWaveNPCShootToMiss, defaults.m_pfnWaveNPCShootToMiss);
     Keep(current.m_pfnWaveNPCMissileFlightTime, links.m_pfnWaveNPCMissileFlightTime,
          defaults.m_pfnWaveNPCMissileFlightTime);
+    Keep(current.m_pfnWaveNPCOrientation, links.m_pfnWaveNPCOrientation, defaults.m_pfnWaveNPCOrientation);
 }
 
 void KX_ProjectileVehicleLinks::Reset() { Current() = Defaults(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 
 struct KX_ProjectileVehicleLinks {
@@ -21,6 +22,9 @@ struct KX_ProjectileVehicleLinks {
     // The flight time its driving cutscene actor gives the missiles of a live attacking-dropship wave NPC;
     // false when the GUID names none or it has no cutscene actor.
     bool (*m_pfnWaveNPCMissileFlightTime)(uint32_t guid, float& flightTime) = nullptr;
+    // The current orientation of the cutscene actor that drives the live wave NPC of the GUID (a wreck
+    // falls as its owner flew); false when the GUID names none or it has no cutscene actor.
+    bool (*m_pfnWaveNPCOrientation)(uint32_t guid, Tavik_Matrix_3x3& orientation) = nullptr;
 
     // The answers in use; every pointer is set.
     static const KX_ProjectileVehicleLinks& Get();

@@ -15,6 +15,9 @@
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_ServerEntity_PatrolBoatWreck.h"
+#include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
+#include "game/vehicles/KX_ServerEntity_VirudWreck.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_BoatMortarBomblet.h"
 #include "game/weapons/KX_ServerEntity_BoatMortarShell.h"
@@ -53,13 +56,17 @@ KX_ServerEntity_Projectile* MakeOwned(uint32_t firer) {
     return new (std::nothrow) T(firer, kNoGuid);
 }
 
+template <uint16_t Type>
+KX_ServerEntity_Projectile* MakeWreck(uint32_t owner) {
+    return KX_ServerEntity_VehicleWreck::MakeKind(Type, owner);
+}
+
 struct ProjectileKind {
     uint16_t m_usType;
     KX_ServerEntity_Projectile* (*m_pfnMake)(uint32_t firer);
 };
 
-// The entity types the factory makes. The vehicle wrecks are not projectiles yet and are left out, so
-// their types make nothing.
+// The entity types the factory makes; a vehicle wreck is owned by the vehicle that fell.
 const ProjectileKind kKinds[] = {
     {0x8002, MakeOwned<KX_ServerEntity_FragGrenade>},
     {0x8014, MakePlain<KX_ServerEntity_MicroMine>},
@@ -79,7 +86,14 @@ const ProjectileKind kKinds[] = {
     {0x803F, MakePlain<KX_ServerEntity_BoatMortarShell>},
     {0x8040, MakePlain<KX_ServerEntity_BoatMortarBomblet>},
     {0x8042, MakePlain<KX_ServerEntity_VirudSeekingZovadazBolt>},
+    {0x8044, MakeWreck<0x8044>},
     {0x8048, MakePlain<KX_ServerEntity_NPCMortar>},
+    {0x804B, MakeOwned<KX_ServerEntity_VirudWreck>},
+    {0x804C, MakeWreck<0x804C>},
+    {0x804D, MakeWreck<0x804D>},
+    {0x8050, MakeOwned<KX_ServerEntity_PatrolBoatWreck>},
+    {0x8051, MakeWreck<0x8051>},
+    {0x8052, MakeWreck<0x8052>},
 };
 
 bool IsZero(const Tavik_Vector_3& vector) { return vector.x == 0.0f && vector.y == 0.0f && vector.z == 0.0f; }
@@ -158,6 +172,12 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
     }
     projectile->OnLaunch();
     projectile->MakeClientUpdateMessage();
+    // The large wrecks throw their loose pieces once they are placed and announced.
+    if (auto* const virudWreck = dynamic_cast<KX_ServerEntity_VirudWreck*>(projectile)) {
+        virudWreck->CreateGibs();
+    } else if (auto* const boatWreck = dynamic_cast<KX_ServerEntity_PatrolBoatWreck*>(projectile)) {
+        boatWreck->CreateGibs();
+    }
     return projectile;
 }
 

@@ -15,6 +15,7 @@
 #include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoSniperWriter.h"
 #include "tools/lib/DemoBombardmentWriter.h"
+#include "tools/lib/DemoPatrolBoatWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -107,6 +108,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoEmpWriter::AddEntities(chunks, DemoEmpFirstBlock());
     DemoVehicleWriter::AddEntities(chunks);
     DemoBombardmentWriter::AddEntities(chunks);
+    DemoPatrolBoatWriter::AddEntities(chunks);
     DemoSniperWriter::AddEntities(chunks);
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
@@ -384,6 +386,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoGrenadeWriter::AddSounds(chunks);
     DemoVehicleWriter::AddSounds(chunks);
     DemoBombardmentWriter::AddSounds(chunks);
+    DemoPatrolBoatWriter::AddSounds(chunks);
     DemoRocketWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
@@ -398,6 +401,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoVehicleWriter::AddTrack(chunks);
     DemoBombardmentWriter::AddModels(chunks);
     DemoBombardmentWriter::AddTrack(chunks);
+    DemoPatrolBoatWriter::AddTrack(chunks);
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);

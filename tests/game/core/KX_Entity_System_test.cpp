@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageKind{"SeekingBoltUpdate", 0x8048, 0x8030, 80, IsA<KX_ClientEntity_ZovadazBolt>, 0x8030},
         MessageKind{"IncendiaryGrenadeUpdate", 0x8048, 0x802E, 80, IsA<KX_ClientEntity_IncendiaryGrenade>, 0x802E},
         MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, 24, IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
-        MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 80, IsA<KX_ClientEntity_VirudWreck>, 0x804A},
+        MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 80, IsA<KX_ClientEntity_VirudWreck>, 0x804B},
         MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 80, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
         MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 80, IsA<KX_ClientEntity_Projectile>, 0x8099},
         MessageKind{"VirudCreate", 0x807D, 0x8024, 96, IsA<KX_ClientVehicle_Virud>, 0x8024},

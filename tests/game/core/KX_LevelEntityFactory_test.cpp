@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/disc.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/entities/Tavik_ServerEntity_SoundController.h"
 #include "tools/lib/MediaEntityWriter.h"
@@ -100,9 +102,6 @@ const ServerRow kServerRows[] = {
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
     {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
     {"Submarine", 0x8043, DataOf<KX_ServerEntity_Submarine>},
-    // The wreck's create function, which takes the record's type.
-    {"WreckOf0x8044", 0x8044, DataOf<KX_ServerEntity_VehicleWreck>},
-    {"WreckOf0x804C", 0x804C, DataOf<KX_ServerEntity_VehicleWreck>},
     // Constructed, then filled from the chunk buffer.
     {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
 };
@@ -322,6 +321,31 @@ TEST_F(LevelEntityFactory, APropWhoseRecordIsCutShortIsNeitherMadeNorLogged) {
     LoadLevel({{.guid = 46000, .type = 19, .flags = 0x2, .data = data}});
     EXPECT_EQ(Server(46000), nullptr);
     EXPECT_FALSE(KX_PropCensus::WasReported(19, KX_PropCensus::HALF_SERVER));
+}
+
+// A saved wreck is made by the wreck's create function, which takes the record's type as its own and
+// reads the projectile's record; one cut short makes nothing.
+TEST_F(LevelEntityFactory, ASavedWreckComesBackAsAWreckOfTheRecordsType) {
+    Bytes data;
+    {
+        KX_ServerEntity_VehicleWreck saved(0x7CD451D7u, 0, 6, 999, 0x804C, 47500);
+        saved.SetTimer(4.5f);
+        data.resize(saved.GetChunkBufferSize());
+        Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
+        ASSERT_TRUE(saved.FillInChunkBuffer(writer));
+    }
+    const Bytes cut(data.begin(), data.begin() + 24);
+    ASSERT_TRUE(LoadLevel({{.guid = 47000, .type = 0x8044, .flags = 0x2, .data = data},
+                           {.guid = 47001, .type = 0x804D, .flags = 0x2, .data = data},
+                           {.guid = 47002, .type = 0x804C, .flags = 0x2, .data = cut}}));
+    for (const auto& [guid, type] : {std::pair{47000u, 0x8044}, std::pair{47001u, 0x804D}}) {
+        auto* const wreck = dynamic_cast<KX_ServerEntity_VehicleWreck*>(Server(guid));
+        ASSERT_NE(wreck, nullptr) << guid;
+        EXPECT_EQ(wreck->GetClassification(), type);
+        EXPECT_EQ(wreck->GetTimer(), 4.5f);
+        EXPECT_EQ(wreck->GetSkinHash(), 0x7CD451D7u);
+    }
+    EXPECT_EQ(Server(47002), nullptr);
 }
 
 TEST_F(LevelEntityFactory, ASimpleCutsceneVehicleIsMadeFromItsDataWithoutTheRecordsGuid) {
