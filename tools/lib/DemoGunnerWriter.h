@@ -10,7 +10,7 @@
 namespace tools {
 
 struct DemoGunnerNames {
-    static constexpr uint32_t kGuid = 5736;
+    static constexpr uint32_t kGuid = 5759;
     static constexpr uint16_t kGoal = 8;
 };
 
