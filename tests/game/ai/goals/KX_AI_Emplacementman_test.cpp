@@ -15,6 +15,8 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "game/ai/KX_AI_Action_GetToPointOrient.h"
+#include "game/ai/KX_AI_Location_System.h"
+#include "tests/game/ai/AINavigationSupport.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/ai/goals/SquadSupport.h"
@@ -505,6 +507,88 @@ TEST_F(GunnerWorld, ASuspiciousGunnerAtHisGunHandsItBackIfHeHeldIt) {
     }
     EXPECT_EQ(gun->GetPendingUserGuid(), 999u);
     EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+}
+
+// One low coverpoint 5 m up the waypoint line, shielding from a threat down the line behind the gunners.
+class GunnersAndCover : public GunnerWorld {
+protected:
+    void SetUp() override {
+        GunnerWorld::SetUp();
+        ai_test::LoadLine();
+        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(0, 0));
+        ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+        KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+        point.m_iAllegianceGroup = 6;
+        point.m_ucLowCover = 1;
+        point.m_xPosition = {0.0f, 0.0f, 5.0f};
+        point.m_xFacing = {0.0f, 0.0f, -1.0f};
+        m_pxAI->GetGuardParameters().m_fCombatZoneRadius = 100.0f;
+    }
+    void TearDown() override {
+        m_pxAI->DeleteAllBehaviours();
+        KX_AI_Location_System::SetSizeOfCoverpointArray(0, 0);
+        Tavik_AI_Navigation_System::Reset();
+        GunnerWorld::TearDown();
+    }
+    static constexpr Tavik_Vector_3 kThreat{0.0f, 0.0f, -25.0f};
+    // Updates until the state changes (at most a minute of updates).
+    static int32_t UpdateUntilStateChanges(Suspicious& suspicious) {
+        const int32_t state = suspicious.GetState();
+        for (int update = 0; update < 3600 && suspicious.GetState() == state && !suspicious.IsFinished(); ++update) {
+            suspicious.Update();
+        }
+        return suspicious.GetState();
+    }
+};
+
+TEST_F(GunnersAndCover, TwoSuspiciousGunnersNeverClaimTheSameCoverpoint) {
+    KX_AI_System& other = *MakeNPC(kOtherGunnerGuid, 4, {0, 0, 1})->GetAISystem();
+    other.GetGuardParameters().m_fCombatZoneRadius = 100.0f;
+    AddGoal(other);
+    Hear(*m_pxAI, kThreat);
+    Hear(other, kThreat);
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_SUSPICIOUS, kThreat);
+    {
+        Suspicious first(m_pxAI, &message);
+        ASSERT_EQ(first.GetState(), Suspicious::STATE_MOVING_TO_COVER);
+        EXPECT_EQ(first.GetCoverpointIndex(), 0);
+        EXPECT_TRUE(KX_AI_Location_System::s_pxCoverpoints[0].IsOccupied());
+        Suspicious second(&other, &message);
+        EXPECT_EQ(second.GetState(), Suspicious::STATE_CROUCHED_IN_PLACE) << "the only cover is taken";
+        EXPECT_EQ(second.GetCoverpointIndex(), -1);
+    }
+    EXPECT_FALSE(KX_AI_Location_System::s_pxCoverpoints[0].IsOccupied()) << "released when the behaviour goes";
+}
+
+TEST_F(GunnersAndCover, InCoverHeCrouchesFiveSecondsThenStandsFiveAndCrouchesAgain) {
+    Hear(*m_pxAI, kThreat);
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_SUSPICIOUS, kThreat);
+    Suspicious suspicious(m_pxAI, &message);
+    ASSERT_EQ(suspicious.GetState(), Suspicious::STATE_MOVING_TO_COVER);
+    m_pxAI->DeleteAction(KX_AI_SLOT_0);
+    suspicious.Update();
+    ASSERT_EQ(suspicious.GetState(), Suspicious::STATE_IN_COVER_CROUCHED);
+    EXPECT_FLOAT_EQ(suspicious.GetCoverTimer(), Suspicious::kCoverTime);
+    // A low coverpoint without emerge points: he stands up where he is rather than stepping out.
+    EXPECT_EQ(UpdateUntilStateChanges(suspicious), Suspicious::STATE_IN_COVER_STANDING);
+    EXPECT_FALSE(m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_CROUCHED));
+    EXPECT_EQ(UpdateUntilStateChanges(suspicious), Suspicious::STATE_IN_COVER_CROUCHED);
+    EXPECT_TRUE(m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_CROUCHED));
+    EXPECT_FALSE(suspicious.IsFinished());
+}
+
+TEST_F(GunnersAndCover, ACoverpointThatStopsShieldingSendsHimToCrouchWhereHeStands) {
+    Hear(*m_pxAI, kThreat);
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_SUSPICIOUS, kThreat);
+    Suspicious suspicious(m_pxAI, &message);
+    m_pxAI->DeleteAction(KX_AI_SLOT_0);
+    suspicious.Update();
+    ASSERT_EQ(UpdateUntilStateChanges(suspicious), Suspicious::STATE_IN_COVER_STANDING);
+    // The coverpoint turns its back on the threat and there is no other.
+    KX_AI_Location_System::s_pxCoverpoints[0].m_xFacing = {0.0f, 0.0f, 1.0f};
+    EXPECT_EQ(UpdateUntilStateChanges(suspicious), Suspicious::STATE_CROUCHED_IN_PLACE);
+    EXPECT_EQ(suspicious.GetCoverpointIndex(), -1);
+    EXPECT_FALSE(KX_AI_Location_System::s_pxCoverpoints[0].IsOccupied());
 }
 
 }  // namespace KX_AI_Emplacementman_test_scope
