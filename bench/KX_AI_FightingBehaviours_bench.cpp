@@ -7,6 +7,10 @@
 // (rocket bursts), with the player 40 m off, beyond the zovadaz-men's 15 m, all defending.
 // BM_AI_ArmourBehaviours_32: 16 heavy attack suits (defending: turning, bursts and rockets by
 // range) and 16 tactical suits (defending: tracking, closing in and bursts), the player 20 m off.
+// BM_AI_GunnersAndMortarmen_32: 16 emplacement gunners each manning his own heavy machine gun (turning
+// with the player and firing the gun's weapon while it bears) and 16 mortar-men crouched at their firing
+// positions (shelling on their timers), all defending against the player 30 m off (beyond the 15 m
+// within which a gunner that has not yet turned to him would leave his gun).
 // Each _Ref walks the same 32 NPCs with their behaviour slots emptied, so the ratio is the cost of the
 // behaviours themselves.
 #include <benchmark/benchmark.h>
@@ -15,6 +19,7 @@
 #include <vector>
 
 #include "bench/BenchEntityWorld.h"
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "game/actors/KX_ServerActor_NPC.h"
@@ -25,7 +30,10 @@
 #include "game/ai/KX_AI_UpdateScheduler.h"
 #include "game/ai/KX_Conversation_System.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/ai/KX_ServerEntity_AI_Openpoint.h"
+#include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "tools/lib/AIZoneRecordWriter.h"
 
 namespace {
 
@@ -46,6 +54,8 @@ struct Pairing {
     uint32_t firstGuid;
     Kind kinds[2];
     float playerDistance = kPlayerDistance;
+    // Each gunner gets a gun of his own and each mortar-man a firing position, both reached at once.
+    bool heavyPosts = false;
 };
 
 const Pairing kSquad{43000,
@@ -62,6 +72,35 @@ const Pairing kArmour{46000,
                       {{24, KX_AI_LTG_ARMOURED_ATTACK, KX_AI_STATE_DEFENDING},
                        {25, KX_AI_LTG_ARMOURED_TACTICAL, KX_AI_STATE_DEFENDING}},
                       20.0f};
+const Pairing kGunnersAndMortarmen{47000,
+                                   {{4, KX_AI_LTG_EMPLACEMENTMAN, KX_AI_STATE_DEFENDING},
+                                    {4, KX_AI_LTG_MORTARMAN, KX_AI_STATE_DEFENDING}},
+                                   30.0f,
+                                   true};
+
+// A heavy machine gun beside the gunner, facing the player along +x, preset as his post.
+void GiveGun(KX_AI_System& ai, uint32_t guid, const Tavik_Vector_3& position) {
+    auto* const gun = new KX_ServerEntity_GunEmplacement(guid, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    Tavik_Matrix_3x3 towardsPlayer;
+    towardsPlayer.SetColumn(0, {0.0f, 0.0f, -1.0f});
+    towardsPlayer.SetColumn(1, {0.0f, 1.0f, 0.0f});
+    towardsPlayer.SetColumn(2, {1.0f, 0.0f, 0.0f});
+    gun->SetRestOrientation(towardsPlayer);
+    gun->SetOrientation(towardsPlayer);
+    gun->SetPosition(position + Tavik_Vector_3(1.5f, -1.28f, 0.0f));
+    ai.GetGuardParameters().m_uPresetEmplacementGuid = guid;
+}
+
+// A firing position open all round where the mortar-man stands.
+void GiveOpenpoint(uint32_t guid, const Tavik_Vector_3& position) {
+    auto* const openpoint = new KX_ServerEntity_AI_Openpoint(guid);
+    std::vector<uint8_t> data;
+    tools::AIZoneRecordWriter::Openpoint(data, {.position = {position.x, position.y, position.z},
+                                                .facing = {1, 0, 0},
+                                                .arcCosine = -1.0f});
+    Tavik_DataReader reader(data.data(), static_cast<uint32_t>(data.size()));
+    openpoint->InitialiseFromChunkBuffer(reader);
+}
 
 // The player as the NPC's senses would have filed a sighting of him.
 void SeePlayer(KX_AI_System& ai, float distance) {
@@ -98,7 +137,8 @@ void RunFightingBehaviours(benchmark::State& state, const Pairing& pairing, bool
         npc->SetHealth(100.0f);
         bodies.push_back(std::make_unique<Tavik_Dynamic_DynamicObject>());
         bodies.back()->Initialise();
-        bodies.back()->SetPosition(Tavik_Vector_3(static_cast<float>(index % 8), 0.0f, static_cast<float>(index / 8)));
+        const Tavik_Vector_3 position(static_cast<float>(index % 8), 0.0f, static_cast<float>(index / 8));
+        bodies.back()->SetPosition(position);
         npc->SetDynamicObject(bodies.back().get());
         team->AddMember(npc->GetGuid());
         team->SetCharType(npc->GetGuid(), charType);
@@ -106,6 +146,11 @@ void RunFightingBehaviours(benchmark::State& state, const Pairing& pairing, bool
         ai->SetTeamGuid(pairing.firstGuid - 1);
         ai->GetGuardParameters().m_fCombatZoneRadius = 100.0f;
         ai->AddLongTermGoal(kind.goal);
+        if (pairing.heavyPosts && kind.goal == KX_AI_LTG_EMPLACEMENTMAN) {
+            GiveGun(*ai, pairing.firstGuid + 100 + index, position);
+        } else if (pairing.heavyPosts) {
+            GiveOpenpoint(pairing.firstGuid + 100 + index, position);
+        }
         minds.push_back(ai);
     }
     for (KX_AI_System* ai : minds) {
@@ -118,6 +163,10 @@ void RunFightingBehaviours(benchmark::State& state, const Pairing& pairing, bool
         order.m_eAlertSource = KX_AI_ALERT_SIGHTING;
         order.m_xPosition = Tavik_Vector_3(distance, 0.0f, 0.0f);
         ai->HandleMessage(&order);
+        if (pairing.heavyPosts) {
+            // Already at the post: the walk's action is done.
+            ai->DeleteAction(KX_AI_SLOT_0);
+        }
         if (emptySlots) {
             ai->DeleteAllBehaviours();
         }
@@ -159,6 +208,10 @@ void BM_AI_MarksmenBehaviours_32(benchmark::State& state) { RunFightingBehaviour
 void BM_AI_MarksmenBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, true); }
 void BM_AI_ArmourBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kArmour, false); }
 void BM_AI_ArmourBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kArmour, true); }
+void BM_AI_GunnersAndMortarmen_32(benchmark::State& state) { RunFightingBehaviours(state, kGunnersAndMortarmen, false); }
+void BM_AI_GunnersAndMortarmen_32_Ref(benchmark::State& state) {
+    RunFightingBehaviours(state, kGunnersAndMortarmen, true);
+}
 
 BENCHMARK(BM_AI_SquadBehaviours_32);
 BENCHMARK(BM_AI_SquadBehaviours_32_Ref);
@@ -168,5 +221,7 @@ BENCHMARK(BM_AI_MarksmenBehaviours_32);
 BENCHMARK(BM_AI_MarksmenBehaviours_32_Ref);
 BENCHMARK(BM_AI_ArmourBehaviours_32);
 BENCHMARK(BM_AI_ArmourBehaviours_32_Ref);
+BENCHMARK(BM_AI_GunnersAndMortarmen_32);
+BENCHMARK(BM_AI_GunnersAndMortarmen_32_Ref);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/ai/goals/KX_AI_LTG_Sniper.h"
 #include "game/ai/goals/KX_AI_LTG_Zovadazman.h"
 #include "game/ai/goals/KX_AI_LTG_Mortarman.h"
+#include "game/ai/goals/KX_AI_LTG_Emplacementman.h"
 #include "game/ai/goals/KX_AI_LTG_Infantryman.h"
 #include "game/ai/goals/KX_AI_LTG_LivingGI.h"
 #include "game/ai/goals/KX_AI_LTG_Sergeant.h"
@@ -84,6 +85,7 @@ void KX_AI_Placement_New_Support::Initialise() {
     KX_AI_LTG_DodezaGI::RegisterClasses();
     KX_AI_LTG_ArmouredAttack::RegisterClasses();
     KX_AI_LTG_Mortarman::RegisterClasses();
+    KX_AI_LTG_Emplacementman::RegisterClasses();
     KX_AI_LTG_Creature::RegisterClasses();
     KX_AI_LTG_Duzarer::RegisterClasses();
     KX_AI_LTG_Divuro::RegisterClasses();

@@ -21,6 +21,7 @@
 #include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/machines/KX_ClientEntity_GunEmplacement.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
@@ -269,15 +270,23 @@ void KX_AI_Weapon_Manager::AbortAllCommands() {
     EndCommand(STATUS_NONE);
 }
 
+KX_Weapon* KX_AI_Weapon_Manager::EmplacementWeapon() const {
+    const KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(m_uEmplacementGuid);
+    if (gun == nullptr || m_pxOwner == nullptr || gun->GetTakeFocusGuid() != m_pxOwner->GetGuid()) {
+        return nullptr;
+    }
+    return gun->GetWeapon();
+}
+
 void KX_AI_Weapon_Manager::UseGunEmplacement(uint32_t guid) {
     if (m_uEmplacementGuid != kNoGuid || guid == kNoGuid) {
         return;
     }
-    // The emplacement keeps no weapon of its own yet, so the NPC fires its own from the gun's muzzle.
     if (const KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(guid)) {
         m_xEmplacementRest = gun->GetOrientation();
     }
     m_uEmplacementGuid = guid;
+    m_pxWeapon = EmplacementWeapon();
 }
 
 void KX_AI_Weapon_Manager::FinishedWithGunEmplacement(uint32_t guid) {
@@ -421,7 +430,10 @@ void KX_AI_Weapon_Manager::Update() {
     if (m_pxOwner == nullptr) {
         return;
     }
-    if (m_pxWeapon == nullptr && m_uEmplacementGuid == kNoGuid && m_pxOwner->GetOwnerNPC() != nullptr) {
+    if (m_uEmplacementGuid != kNoGuid) {
+        // A gun taken over by someone else, or gone, leaves the NPC with nothing to fire until he lets go.
+        m_pxWeapon = EmplacementWeapon();
+    } else if (m_pxWeapon == nullptr && m_pxOwner->GetOwnerNPC() != nullptr) {
         m_pxWeapon = m_pxOwner->GetOwnerNPC()->GetWeapon();
     }
     const float step = Tavik_Timers::s_fGameTime;
@@ -517,10 +529,14 @@ void KX_AI_Weapon_Manager::UpdateShootAtEntity() {
 
 void KX_AI_Weapon_Manager::CalculateWeaponPosition() {
     m_xWeaponPosition = OwnPosition();
-    const uint32_t guid = m_pxOwner->GetGuid();
-    // The gun emplacement's client half has no muzzle yet; the NPC's own weapon position serves.
-    KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(guid);
-    if (twin != nullptr && twin->GetAnimation() != nullptr && twin->GetWeapon() != nullptr) {
+    if (m_uEmplacementGuid != kNoGuid) {
+        // A manned gun fires from its own first muzzle; without its client half, from the fallback height.
+        if (const KX_ClientEntity_GunEmplacement* const gun = KX_ClientEntity_GunEmplacement::FindEntity(m_uEmplacementGuid)) {
+            gun->GetMuzzleFlashPosition(m_xWeaponPosition, 0, nullptr);
+            return;
+        }
+    } else if (KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(m_pxOwner->GetGuid());
+               twin != nullptr && twin->GetAnimation() != nullptr && twin->GetWeapon() != nullptr) {
         static const uint32_t s_uEyes = Tavik_GetHashID("eyes");
         Tavik_Vector_3 marker;
         const KX_Weapon* const held = twin->GetWeapon();

@@ -70,6 +70,8 @@ public:
     // Stops bursts (a panic burst only when asked); other commands keep running.
     void AbortShootCommands(bool alsoPanic);
     void AbortAllCommands();
+    // Mans a gun emplacement: the weapon its holder gets from it replaces the NPC's own until
+    // FinishedWithGunEmplacement gives that back.
     void UseGunEmplacement(uint32_t guid);
     void FinishedWithGunEmplacement(uint32_t guid);
     void SetWeaponTargetPosition(const Tavik_Vector_3& position);
@@ -95,6 +97,8 @@ public:
     int32_t GetStatus() const { return m_iStatus; }
     int32_t GetCommand() const { return m_iCommand; }
     uint32_t GetTargetGuid() const { return m_uTargetGuid; }
+    // The shot target (999 none), which the weapon and a manned gun aim at.
+    void SetTargetGuid(uint32_t guid) { m_uTargetGuid = guid; }
     uint32_t GetFlags() const { return m_uFlags; }
     uint32_t GetEmplacementGuid() const { return m_uEmplacementGuid; }
     const Tavik_Vector_3& GetAimDirection() const { return m_xAimDirection; }
@@ -119,6 +123,9 @@ private:
     void UpdateReload();
     Tavik_Vector_3 OwnPosition() const;
     Tavik_Vector_3 ForwardAxis() const;
+    // The weapon of the manned emplacement while the NPC holds it (the gun builds a new one for every
+    // holder and destroys it when it goes, so it is looked up each time); null otherwise.
+    KX_Weapon* EmplacementWeapon() const;
 
     KX_AI_System* m_pxOwner = nullptr;
     KX_Weapon* m_pxWeapon = nullptr;

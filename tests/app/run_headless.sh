@@ -109,6 +109,8 @@ for guard in 5711 5712; do
 done
 # The EMP soldier, which its spawner brings in late, is in a team of its own and holds one corner.
 [ "$(grep -c '^NPC 5745 AI: team 5705, guard zone 999, 1 patrol points$' <<<"$output")" = 1 ]
+# The emplacement gunner holds the hall's guard zone, with the heavy machine gun by the start as his post.
+[ "$(grep -c '^NPC 5759 AI: team 5703, guard zone 5700, 0 patrol points$' <<<"$output")" = 1 ]
 # The demo wave made its two soldiers at the level's start and removed each at its track's end.
 [ "$(grep -c '^Wave NPC [0-9]* of kind 0 is made$' <<<"$output")" = 2 ]
 [ "$(grep -c '^Wave NPC [0-9]* is destroyed$' <<<"$output")" = 2 ]

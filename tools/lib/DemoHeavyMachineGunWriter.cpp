@@ -136,8 +136,8 @@ void DemoHeavyMachineGunWriter::AddEntities(ChunkWriter& chunks) {
     usable.engine.position = place;
     usable.engine.rotation = {0.0f, std::sin(0.5f * yaw), 0.0f, std::cos(0.5f * yaw)};
     // The gunner stands 1.5 behind the gun, on the floor; the volume is a box round that place.
-    const float useX = place[0];
-    const float useZ = place[2] + 1.5f;
+    const float useX = place[0] - 1.5f * std::sin(yaw);
+    const float useZ = place[2] - 1.5f * std::cos(yaw);
     usable.usable.box = {useX - 0.8f, useX + 0.8f, -2.0f, 0.0f, useZ - 0.8f, useZ + 0.8f};
     usable.usable.usePosition = {useX, 0.0f, useZ};
     usable.usable.volumeCentre = {useX, -1.0f, useZ};

@@ -1,5 +1,5 @@
-// The demo level's heavy machine gun: an emplacement a few metres ahead and right of the start, facing the back of
-// the hall so that nobody's fight turns towards it, with its two details of base, swivel and gun, their
+// The demo level's heavy machine gun: an emplacement a few metres ahead and right of the start, facing west across
+// the start, where its gunner (the demo's emplacement gunner) fires it at the player, with its two details of base, swivel and gun, their
 // markers (the swivel's and the gun's mounts, the muzzle, the two casing ports), rest and firing clips,
 // and its level record (entity type 0x8019, version 3).
 #pragma once
@@ -15,7 +15,8 @@ struct DemoHeavyMachineGunPlacement {
     static constexpr uint32_t kGuid = 5260;
     // The pivot stands 1.1 above the floor (y grows downwards).
     static constexpr std::array<float, 3> kPosition = {3.0f, -1.1f, 2.0f};
-    static constexpr float kRestYaw = 3.14159265f;
+    // Facing -x (its forward axis is (sin yaw, 0, cos yaw)).
+    static constexpr float kRestYaw = -1.57079633f;
 };
 
 class DemoHeavyMachineGunWriter {

@@ -25,6 +25,7 @@
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoRocketWriter.h"
 #include "tools/lib/DemoHeavyMachineGunWriter.h"
+#include "tools/lib/DemoGunnerWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -113,6 +114,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
     DemoHeavyMachineGunWriter::AddEntities(chunks);
+    DemoGunnerWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
 }
 

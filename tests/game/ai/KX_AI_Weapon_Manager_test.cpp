@@ -12,6 +12,9 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/ai/KX_AI_Weapon_Manager.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/ai/SensesSupport.h"
 
@@ -264,6 +267,29 @@ TEST_F(WeaponManager, TheWeaponSitsAboveTheFeetWithoutATwin) {
     m_pxAI->GetCurrentAnimRequests().AddFlag(KX_AI_Weapon_Manager::ANIM_REQUEST_CROUCHED);
     Manager().CalculateWeaponPosition();
     EXPECT_FLOAT_EQ(Manager().GetWeaponPosition().y, -0.5f);
+}
+
+TEST_F(WeaponManager, AMannedGunFiresFromItsClientHalfsMuzzleOrElseFromTheFallbackHeight) {
+    constexpr uint32_t kGun = 950;
+    Manager().UseGunEmplacement(kGun);
+    Manager().CalculateWeaponPosition();
+    EXPECT_EQ(Manager().GetWeaponPosition(), Tavik_Vector_3(0, -1.5f, 0)) << "no client half: the fallback";
+    const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+    Tavik_Entity_System::NextClientGuid = kGun;
+    Tavik_Message create;
+    create.m_uSource = kGun;
+    auto* const gun = new KX_ClientEntity_HeavyMachineGunEmplacement(create);
+    Tavik_Entity_System::NextClientGuid = waiting;
+    ASSERT_EQ(gun->GetGuid(), kGun);
+    gun->TeleportTo(Tavik_Vector_3(2.0f, -1.0f, 3.0f), Tavik_Matrix_3x3());
+    Tavik_Vector_3 muzzle;
+    gun->GetMuzzleFlashPosition(muzzle, 0, nullptr);
+    Manager().CalculateWeaponPosition();
+    EXPECT_EQ(Manager().GetWeaponPosition(), muzzle);
+    EXPECT_EQ(Manager().GetWeaponPosition(), Tavik_Vector_3(2.0f, -1.0f, 3.0f)) << "a gun without its model: its place";
+    Manager().FinishedWithGunEmplacement(kGun);
+    Manager().CalculateWeaponPosition();
+    EXPECT_EQ(Manager().GetWeaponPosition(), Tavik_Vector_3(0, -1.5f, 0));
 }
 
 TEST_F(WeaponManager, AGrenadeIsReleasedAfterOneSecondAndTheThrowEndsAfterTwo) {

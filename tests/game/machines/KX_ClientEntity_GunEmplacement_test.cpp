@@ -13,6 +13,10 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/player/KX_Player_Dazidi.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_ServerEntity_HeavyMachineGunEmplacement.h"
@@ -145,6 +149,69 @@ TEST_F(GunOnOneConsole, ADeadGunnerLetsGo) {
     EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), 999u) << "the server was told";
     Replicate();
     EXPECT_EQ(m_pxGun->GetHolderGUID(), 999u);
+}
+
+// ---- The holder's other buttons ---------------------------------------------------------------------
+
+struct DigipadRow {
+    const char* name;
+    int32_t gameType;
+    bool allowed;
+    bool opens;
+};
+
+class GunDigipad : public GunOnOneConsole, public testing::WithParamInterface<DigipadRow> {
+protected:
+    void TearDown() override {
+        KX_Settings::s_eGameType = m_iSavedGameType;
+        KX_Game_Core::s_bGamePaused = false;
+        GunOnOneConsole::TearDown();
+    }
+    int32_t m_iSavedGameType = KX_Settings::s_eGameType;
+};
+
+TEST_P(GunDigipad, TheDigipadKeyPausesOnTheDigipadWhenAllowedInAStoryGame) {
+    const DigipadRow& row = GetParam();
+    ManTheGun();
+    KX_Settings::s_eGameType = row.gameType;
+    KX_Game_Core::s_bGamePaused = false;
+    const uint32_t controls = m_pxPlayer->GetAllowedControlsFlags();
+    m_pxPlayer->SetAllowedControlsFlags(row.allowed ? (controls | KX_ClientEntity_GunEmplacement::kAllowDigipad)
+                                                    : (controls & ~KX_ClientEntity_GunEmplacement::kAllowDigipad));
+    SetKeySlot(KX_ClientEntity_GunEmplacement::kSlotDigipad, 0, 1);
+    m_pxGun->HandleInput();
+    EXPECT_EQ(KX_Game_Core::s_bGamePaused, row.opens);
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), kPlayer) << "he keeps the gun";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GunDigipad,
+                         testing::Values(DigipadRow{"StoryAllowed", 0, true, true},
+                                         DigipadRow{"StoryNotAllowed", 0, false, false},
+                                         DigipadRow{"Multiplayer", 1, true, false}),
+                         [](const testing::TestParamInfo<DigipadRow>& info) { return std::string(info.param.name); });
+
+TEST_F(GunOnOneConsole, AHealthPackIsUsedFromTheGunOrItsLackIsHinted) {
+    ManTheGun();
+    KX_Player_Dazidi* const inventory = m_pxPlayer->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    ASSERT_NE(m_pxPlayer->GetHUD(), nullptr);
+    m_pxProfile->m_iHintsShown = 1;
+    m_pxPlayer->GetHUD()->Update();
+    SetKeySlot(KX_ClientEntity_GunEmplacement::kSlotHealthPack, 0, 1);
+    inventory->SetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK, 0, false);
+    m_pxGun->HandleInput();
+    EXPECT_TRUE(m_pxPlayer->GetHUD()->HasSeenHint(KX_ClientEntity_GunEmplacement::kHintNoHealthPack) ||
+                m_pxPlayer->GetHUD()->IsHintShown(KX_ClientEntity_GunEmplacement::kHintNoHealthPack))
+        << "none to use: the hint";
+
+    inventory->SetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK, 2, false);
+    ASSERT_TRUE(m_pxPlayer->CanUseHealthPack());
+    m_pxGun->HandleInput();
+    EXPECT_EQ(inventory->GetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK), 1u) << "one pack spent";
+    EXPECT_FALSE(m_pxPlayer->CanUseHealthPack()) << "the cooldown runs";
+    m_pxGun->HandleInput();
+    EXPECT_EQ(inventory->GetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK), 1u) << "not a second in the cooldown";
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), kPlayer);
 }
 
 // ---- Look controls --------------------------------------------------------------------------------------
