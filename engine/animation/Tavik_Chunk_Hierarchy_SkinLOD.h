@@ -14,5 +14,6 @@ public:
     bool Process(Tavik_Chunk_Stream& xStream);
 
 private:
-    const Tavik_Chunk_Header& m_xHeader;
+    // Held as every chunk reader holds its header; this chunk's layout has a single version.
+    [[maybe_unused]] const Tavik_Chunk_Header& m_xHeader;
 };

@@ -148,6 +148,8 @@ public:
     // Highlights the panel under a pointer offset in pixels from the screen centre.
     void PointAt(const Tavik_Vector_2& offset);
     void PlaySound(uint32_t sound) const;
+    // The name hash the menu was made with.
+    uint32_t GetName() const { return m_uName; }
 
 private:
     void Close();

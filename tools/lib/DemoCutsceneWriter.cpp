@@ -7,7 +7,6 @@
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/LogicBlockWriter.h"
-#include "tools/lib/VideoFileWriter.h"
 
 namespace tools {
 
@@ -131,11 +130,10 @@ std::vector<std::vector<StaticMessageRecord>> DemoCutsceneWriter::MessageBlocks(
     };
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoCutsceneWriter::SoundTrackFiles() {
-    const std::vector<uint8_t> tone = WriteToneStreamFile(Names::kToneHz, Names::kDuration);
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+std::vector<ToneStream> DemoCutsceneWriter::SoundTrackFiles() {
+    std::vector<ToneStream> files;
     for (const char* name : Names::kSoundTrackFiles) {
-        files.emplace_back(name, tone);
+        files.push_back({.discName = name, .hz = Names::kToneHz, .seconds = Names::kDuration});
     }
     return files;
 }

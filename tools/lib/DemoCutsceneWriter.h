@@ -13,6 +13,7 @@
 
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/ToneStream.h"
 
 namespace tools {
 
@@ -44,7 +45,7 @@ public:
     // The cutscene's message blocks, in block order from kEndBlock.
     static std::vector<std::vector<StaticMessageRecord>> MessageBlocks();
     // The sound track's stream files, one for each language on the disc.
-    static std::vector<std::pair<std::string, std::vector<uint8_t>>> SoundTrackFiles();
+    static std::vector<ToneStream> SoundTrackFiles();
 };
 
 }  // namespace tools

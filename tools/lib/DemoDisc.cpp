@@ -74,12 +74,14 @@ bool WriteDemoVideos(const std::string& discFolder) {
 // The demo level's music and ambience streams.
 bool WriteDemoMusic(const std::string& discFolder) {
     bool written = true;
-    for (const auto& [name, bytes] : DemoMusicWriter::Files()) {
-        written = !bytes.empty() && WriteDiscFile(discFolder, name, bytes) && written;
-    }
     // The opening cutscene's sound track, in each language's speech folder.
-    for (const auto& [trackName, trackBytes] : DemoCutsceneWriter::SoundTrackFiles()) {
-        written = !trackBytes.empty() && WriteDiscFile(discFolder, trackName, trackBytes) && written;
+    std::vector<ToneStream> streams = DemoMusicWriter::Files();
+    for (ToneStream& track : DemoCutsceneWriter::SoundTrackFiles()) {
+        streams.push_back(std::move(track));
+    }
+    for (const ToneStream& stream : streams) {
+        const std::vector<uint8_t> bytes = WriteToneStreamFile(stream.hz, stream.seconds, stream.amplitude);
+        written = !bytes.empty() && WriteDiscFile(discFolder, stream.discName, bytes) && written;
     }
     return written;
 }

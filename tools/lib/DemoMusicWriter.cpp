@@ -6,7 +6,6 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/AtmosphereWriter.h"
 #include "tools/lib/MusicZoneWriter.h"
-#include "tools/lib/VideoFileWriter.h"
 
 namespace tools {
 
@@ -46,12 +45,12 @@ void DemoMusicWriter::Add(ChunkWriter& chunks) {
     AtmosphereWriter::BackgroundSounds(chunks, ambience, 4);
 }
 
-std::vector<std::pair<std::string, std::vector<uint8_t>>> DemoMusicWriter::Files() {
+std::vector<ToneStream> DemoMusicWriter::Files() {
     return {
-        {"sounds/music/demo_intro.bik", WriteToneStreamFile(DemoMusicNames::kIntroHz, DemoMusicNames::kIntroSeconds)},
-        {"sounds/music/demo_mood.bik", WriteToneStreamFile(DemoMusicNames::kMoodHz, DemoMusicNames::kMoodSeconds)},
-        {"sounds/ambience/demo_wind.bik", WriteToneStreamFile(DemoMusicNames::kWindHz, 4.0f, 0.3f)},
-        {"sounds/ambience/demo_sideroom.bik", WriteToneStreamFile(DemoMusicNames::kSideRoomHz, 4.0f, 0.3f)},
+        {"sounds/music/demo_intro.bik", DemoMusicNames::kIntroHz, DemoMusicNames::kIntroSeconds},
+        {"sounds/music/demo_mood.bik", DemoMusicNames::kMoodHz, DemoMusicNames::kMoodSeconds},
+        {"sounds/ambience/demo_wind.bik", DemoMusicNames::kWindHz, 4.0f, 0.3f},
+        {"sounds/ambience/demo_sideroom.bik", DemoMusicNames::kSideRoomHz, 4.0f, 0.3f},
     };
 }
 

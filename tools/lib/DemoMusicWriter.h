@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ToneStream.h"
 
 namespace tools {
 
@@ -33,7 +34,7 @@ public:
     // The music chunk (tracks and the hall's zone) and the ambience chunk, appended to a level.
     static void Add(ChunkWriter& chunks);
     // The music files' streams, by their names on the disc.
-    static std::vector<std::pair<std::string, std::vector<uint8_t>>> Files();
+    static std::vector<ToneStream> Files();
 };
 
 }  // namespace tools

@@ -291,8 +291,6 @@ std::vector<uint8_t> WriteToneStreamFile(float toneHz, float seconds, float ampl
 
 // ---- The demo disc's videos --------------------------------------------------------------------------------
 
-const char* DemoLevelOpeningVideoName() { return "demo_intro"; }
-
 namespace {
 
 // A slate: a background colour with a bar that sweeps across, so that moving frames are easy to see.

@@ -61,6 +61,7 @@ struct DemoVideo {
 };
 std::vector<DemoVideo> MakeDemoVideos();
 // The opening video of the demo level (played by its video trigger): its name as the trigger names it.
-const char* DemoLevelOpeningVideoName();
+// Defined here, so that the trigger's writer does not link the video writer (and FFmpeg) for a name.
+inline const char* DemoLevelOpeningVideoName() { return "demo_intro"; }
 
 }  // namespace tools
