@@ -25,6 +25,8 @@ const PropKind kPropKinds[] = {
     // Both halves of a level's non-player characters share this classification.
     {0x8001, "NPC", "Characters"},
     {0x8019, "heavy machine gun", "Emplacements"},
+    {0x800B, "flak cannon", "Emplacements"},
+    {0x8039, "hell cannon", "Emplacements"},
 };
 constexpr uint32_t kKindCount = sizeof(kPropKinds) / sizeof(kPropKinds[0]);
 

@@ -161,6 +161,7 @@ void KX_ClientEntity_HeavyMachineGunEmplacement::Render() {
     if (m_pxLowDetail == nullptr || m_pxHighDetail == nullptr) {
         SetupAnims();
     }
+    MakeHolderCameraCurrent();
     if (UseHighDetailMesh()) {
         if (m_pxLowDetail != nullptr) {
             m_pxLowDetail->m_uOwnerGUID = m_uHolderGUID;
