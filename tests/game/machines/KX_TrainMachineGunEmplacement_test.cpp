@@ -211,6 +211,19 @@ TEST_F(TrainGun, ASwitchedOnGunOffersASecondUseMessage) {
     EXPECT_EQ(m_pxTrain->GetUseMessage(1), Tavik_LocalisedText::GetString(765));
 }
 
+TEST_F(TrainGun, WithoutAModelMuzzleAndCasingsLeaveTheRailPivot) {
+    Tavik_Vector_3 muzzle;
+    m_pxTrain->SetRail(0.5f * 3.14159265f, 0.0f);
+    m_pxTrain->GetMuzzleFlashPosition(muzzle, 0, nullptr);
+    const Tavik_Vector_3 pivot = m_pxTrain->GetRailPivot();
+    EXPECT_NEAR((muzzle - pivot).Length(), 0.0f, 1.0e-5f) << "no model yet: the rail pivot";
+    Tavik_Vector_3 casing;
+    Tavik_Matrix_3x3 turn;
+    Tavik_Vector_3 direction;
+    m_pxTrain->GetShellCasingPosAndOri(casing, turn, direction);
+    EXPECT_NEAR((casing - pivot).Length(), 0.0f, 1.0e-5f) << "not the world's origin";
+}
+
 // ---- The rider's seat -----------------------------------------------------------------------------------
 
 TEST_F(TrainGun, ARiderGoesToTheSeatWithinTheTrainAndBackFacingAsHeCame) {
