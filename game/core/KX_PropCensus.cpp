@@ -26,6 +26,8 @@ const PropKind kPropKinds[] = {
     {0x8001, "NPC", "Characters"},
     {0x8019, "heavy machine gun", "Emplacements"},
     {0x8037, "attack dropship", "Vehicles"},
+    {0x800B, "flak cannon", "Emplacements"},
+    {0x8039, "hell cannon", "Emplacements"},
 };
 constexpr uint32_t kKindCount = sizeof(kPropKinds) / sizeof(kPropKinds[0]);
 

@@ -272,11 +272,16 @@ void KX_ClientEntity_GunEmplacement::ReturnFocus() {
 
 // ---- Frame --------------------------------------------------------------------------------------------
 
+bool KX_ClientEntity_GunEmplacement::LeavesUpdateToHolder() const {
+    const KX_ClientActor_Player* const player = GetHoldingPlayer();
+    return player != nullptr && !player->TestPlayerFlag(KX_ClientActor_Player::kFlagInsideUpdate);
+}
+
 void KX_ClientEntity_GunEmplacement::Update() {
     KX_ClientActor_Player* const player = GetHoldingPlayer();
     // A player's gun runs inside his own update, in place of his own duties; the entity system's pass
     // over it would run them a second time in the frame.
-    if (player != nullptr && !player->TestPlayerFlag(KX_ClientActor_Player::kFlagInsideUpdate)) {
+    if (LeavesUpdateToHolder()) {
         return;
     }
     if (m_pxWeapon != nullptr) {
@@ -306,6 +311,18 @@ bool KX_ClientEntity_GunEmplacement::UseHighDetailMesh() const {
         return false;
     }
     return localIndex >= 0 && Tavik_Camera::s_uCameraIndex == static_cast<uint32_t>(localIndex);
+}
+
+void KX_ClientEntity_GunEmplacement::MakeHolderCameraCurrent() const {
+    const KX_ClientActor_Player* const player = GetHoldingPlayer();
+    int32_t localIndex = -1;
+    if (player == nullptr || player->GetCamera() == nullptr || !KX_Game_Core::IsLocalPlayer(m_uHolderGUID, &localIndex) ||
+        localIndex < 0) {
+        return;
+    }
+    if (Tavik_Camera::s_uCameraIndex != static_cast<uint32_t>(localIndex)) {
+        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(localIndex));
+    }
 }
 
 void KX_ClientEntity_GunEmplacement::Render() {

@@ -114,6 +114,10 @@ public:
     virtual float GetMovementDecayTimeVert() const { return 0.05f; }
     float GetHorizontalRate() const { return m_fHorizontalRate; }
     float GetVerticalRate() const { return m_fVerticalRate; }
+    void SetLookRates(float horizontal, float vertical) {
+        m_fHorizontalRate = horizontal;
+        m_fVerticalRate = vertical;
+    }
 
     // ---- What its gun asks of it (the kinds with a model give their markers) ----------------------------
     virtual void GetMuzzleFlashPosition(Tavik_Vector_3& position, uint32_t /*barrel*/,
@@ -139,6 +143,12 @@ public:
 
 protected:
     KX_ClientEntity_GunEmplacement(const Tavik_Message& message, uint16_t classification);
+    // When a player of this console with a camera holds the gun, his camera becomes the engine's current
+    // one, so that the kinds' high-detail models (drawn for the current camera only) reach his view alone.
+    void MakeHolderCameraCurrent() const;
+    // True when a player holds the gun and this is the entity system's pass over it: the gun's frame runs
+    // inside the player's own update instead, so the kinds skip their frame work as the base does.
+    bool LeavesUpdateToHolder() const;
 
     Tavik_Matrix_3x3 m_xBaseOrientation;
     Tavik_Euler_3 m_xAimAngles;

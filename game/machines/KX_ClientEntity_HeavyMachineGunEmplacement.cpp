@@ -6,6 +6,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
@@ -161,13 +162,21 @@ void KX_ClientEntity_HeavyMachineGunEmplacement::Render() {
     if (m_pxLowDetail == nullptr || m_pxHighDetail == nullptr) {
         SetupAnims();
     }
-    if (UseHighDetailMesh()) {
+    MakeHolderCameraCurrent();
+    const bool highDetail = UseHighDetailMesh();
+    if (highDetail) {
+        // The high detail reaches the holder's view alone; the low detail, owned by him, every other view.
         if (m_pxLowDetail != nullptr) {
             m_pxLowDetail->m_uOwnerGUID = m_uHolderGUID;
         }
+        Tavik_Hierarchy_System::s_bJustRenderForCurCam = true;
         PoseModel(m_pxHighDetail);
-    } else if (m_pxLowDetail != nullptr) {
-        m_pxLowDetail->m_uOwnerGUID = GetGuid();
+        Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
+    }
+    if (m_pxLowDetail != nullptr) {
+        if (!highDetail) {
+            m_pxLowDetail->m_uOwnerGUID = GetGuid();
+        }
         PoseModel(m_pxLowDetail);
     }
     KX_ClientEntity_GunEmplacement::Render();

@@ -60,9 +60,9 @@ public:
     bool LOSTest(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) override;
     void GetUsePosition(Tavik_Vector_3& out, uint32_t userGuid) override;
     // Builds whichever of the two models is missing.
-    void SetupAnims();
+    virtual void SetupAnims();
     // The gun part of the model in use; null when a link is missing.
-    Tavik_Animation* GetGunAnim() const;
+    virtual Tavik_Animation* GetGunAnim() const;
     // Where the gun's yaw lies across its arc, 0 (left) to 1 (right).
     float GetLeftToRightMovementFraction() const;
 
@@ -72,14 +72,15 @@ public:
 
 protected:
     KX_ClientEntity_HeavyMachineGunEmplacement(const Tavik_Message& message, uint16_t classification);
-
-private:
+    // The high-detail model while the gun is drawn for its local holder's own view, else the low-detail one.
     Tavik_Animation* ModelInUse() const;
-    void PoseModel(Tavik_Animation* model) const;
-    void UpdateGunAnims();
-    void UpdateHolderAnims();
 
     Tavik_Animation* m_pxLowDetail = nullptr;
     Tavik_Animation* m_pxHighDetail = nullptr;
     mutable bool m_bShellToggle = false;
+
+private:
+    void PoseModel(Tavik_Animation* model) const;
+    void UpdateGunAnims();
+    void UpdateHolderAnims();
 };

@@ -612,6 +612,10 @@ public:
     bool IsControlHeld(uint32_t slot) const { return IsKeySlotHeld(slot); }
     bool IsControlPressed(uint32_t slot) const { return IsKeySlotPressed(slot); }
     float ReadControlAxis(uint32_t slot) const { return ReadKeySlotAxis(slot); }
+    // The analogue reading of a button slot, 0 to 255 (bounded as above).
+    float ReadControlValue(uint32_t slot) const { return ReadKeySlotValue(slot); }
+    // The master of the independent dynamics system the player rides; 999 on solid ground.
+    uint32_t GetParentDynamicsGUID() const { return m_uParentDynamicsGUID; }
     void HaltForFocusObject() { StopPlayer(); }
     void GetAimPosition(Tavik_Vector_2& out, bool relative) const;
     void ApplySniperViewDrift();

@@ -82,6 +82,15 @@ for half in server client; do
     exit 1
   fi
 done
+# So were the flak cannon in the side room and the hell cannon behind the start.
+for gun in 'flak cannon 32779' 'hell cannon 32825'; do
+  for half in server client; do
+    if [ "$(grep -c "^Emplacements: $gun made on the $half\$" <<<"$output")" != 1 ]; then
+      echo "expected one line: Emplacements: $gun made on the $half"
+      exit 1
+    fi
+  done
+done
 # The level's enemy soldier, an NPC, was made on the server from its record and its client half from
 # the create message the server sent when the client asked.
 for half in server client; do

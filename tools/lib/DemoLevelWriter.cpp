@@ -26,6 +26,7 @@
 #include "tools/lib/DemoRocketWriter.h"
 #include "tools/lib/DemoHeavyMachineGunWriter.h"
 #include "tools/lib/DemoGunnerWriter.h"
+#include "tools/lib/DemoSpecialEmplacementWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -115,6 +116,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoCutsceneWriter::AddEntities(chunks);
     DemoHeavyMachineGunWriter::AddEntities(chunks);
     DemoGunnerWriter::AddEntities(chunks);
+    DemoSpecialEmplacementWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
 }
 
@@ -407,6 +409,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);
+    DemoSpecialEmplacementWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
