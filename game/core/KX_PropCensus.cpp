@@ -25,6 +25,7 @@ const PropKind kPropKinds[] = {
     // Both halves of a level's non-player characters share this classification.
     {0x8001, "NPC", "Characters"},
     {0x8019, "heavy machine gun", "Emplacements"},
+    {0x8035, "Zovadaz launcher", "Emplacements"},
 };
 constexpr uint32_t kKindCount = sizeof(kPropKinds) / sizeof(kPropKinds[0]);
 

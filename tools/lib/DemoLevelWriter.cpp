@@ -23,6 +23,7 @@
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoRocketWriter.h"
 #include "tools/lib/DemoHeavyMachineGunWriter.h"
+#include "tools/lib/DemoZovadazWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -109,6 +110,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     AddAIPlaces(chunks);
     DemoCutsceneWriter::AddEntities(chunks);
     DemoHeavyMachineGunWriter::AddEntities(chunks);
+    DemoZovadazWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
 }
 
@@ -396,6 +398,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);
+    DemoZovadazWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
