@@ -8,7 +8,11 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/machines/ZovadazTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_ClientEntity_ZovadazEmplacement_Use_test_scope {
@@ -57,6 +61,53 @@ TEST_F(UsePlace, TheHolderIsDrawnAndTheCameraPivotIsHalfAUnitUp) {
     m_pxLauncher->GetCameraPivotPosition(pivot);
     EXPECT_EQ(pivot, kStand + Tavik_Vector_3(0.0f, -0.5f, 0.0f));
     EXPECT_EQ(m_pxLauncher->GetWeaponType(), 13u);
+}
+
+// With its model and clips: the launcher's own pick-up and put-down decide when the use move is over.
+class LauncherModel : public LauncherWorld {
+protected:
+    void MakeModels() override {
+        actor_world::MakeOneBoneSkin(tools::NameForHash(Launcher::kLauncherSkin, "zov_", "").c_str());
+        for (const char* clip : {"zovadaz_pick_up", "zovadaz_drop", "zovadaz_shoot", "zovadaz_death"}) {
+            MakeClip(clip, 1.0f);
+        }
+    }
+    static void MakeClip(const char* name, float seconds) {
+        Tavik_Hierarchy_Anim* clip = nullptr;
+        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name, clip) && clip != nullptr);
+        clip->m_xName.Set(name);
+        clip->m_fDuration = seconds;
+        clip->m_iNumBones = 1;
+        ASSERT_TRUE(clip->AllocatePlainTracks(1));
+        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
+    }
+    // The launcher's clips move on by the time.
+    void Advance(float seconds) {
+        ++Tavik_Timers::s_uFrameNumber;
+        m_pxLauncher->GetLauncher()->UpdateTimers(seconds);
+    }
+};
+
+TEST_F(LauncherModel, TheUseIsOverWhenTheLaunchersPickUpHasPlayedOut) {
+    ASSERT_NE(m_pxLauncher->GetLauncher(), nullptr);
+    EXPECT_TRUE(m_pxLauncher->IsFinishedUsing()) << "held at the pick-up's first frame";
+    m_pxLauncher->SetUsableFlags(m_pxLauncher->GetUsableFlags() & ~Launcher::USABLE_FLAG_ON);
+    m_pxLauncher->Use(kPlayer);
+    EXPECT_EQ(m_pxLauncher->GetLauncher()->GetPrimaryAnimHashID(), Tavik_GetHashID("zovadaz_pick_up"));
+    EXPECT_FALSE(m_pxLauncher->IsFinishedUsing());
+    Advance(0.5f);
+    EXPECT_FALSE(m_pxLauncher->IsFinishedUsing());
+    Advance(0.6f);
+    EXPECT_TRUE(m_pxLauncher->IsFinishedUsing());
+}
+
+TEST_F(LauncherModel, PuttingItDownPlaysTheDropAndAnAbortJumpsBackToThePickUp) {
+    m_pxLauncher->Use(kPlayer);
+    EXPECT_EQ(m_pxLauncher->GetLauncher()->GetPrimaryAnimHashID(), Tavik_GetHashID("zovadaz_drop")) << "it is up";
+    Advance(0.3f);
+    m_pxLauncher->AbortUse();
+    EXPECT_EQ(m_pxLauncher->GetLauncher()->GetPrimaryAnimHashID(), Tavik_GetHashID("zovadaz_pick_up"));
+    EXPECT_TRUE(m_pxLauncher->IsFinishedUsing()) << "held at its first frame";
 }
 
 struct SightRow {

@@ -76,6 +76,7 @@ protected:
         Tavik_Entity_System::NextClientGuid = waiting;
         m_pxPlayer->InitialiseClientPlayer();
         m_pxPlayer->PlaceAt(kStand, Tavik_Vector_3(0.0f, 0.0f, 1.0f));
+        MakeModels();
         m_pxServer = Load<KX_ServerEntity_ZovadazEmplacement>(kGun, kZovadazType,
                                                                tools::GunEmplacementRecordWriter::Record(Record()));
         ASSERT_NE(m_pxServer, nullptr);
@@ -96,6 +97,9 @@ protected:
         sound_test::Recorder::Enable(false);
         sound_test::Recorder::Clear();
     }
+
+    // What the launcher's client half finds when it is made (nothing here).
+    virtual void MakeModels() {}
 
     // The launcher's record: its own limits (version 0), standing at the holder's place.
     static tools::GunEmplacementRecord Record() {
