@@ -105,6 +105,12 @@ public:
     // The heading frame: the launcher's orientation turned about the vertical only.
     Tavik_Matrix_3x3 GetHeadingFrame() const;
 
+protected:
+    // The lock's state, for kinds built on the launcher (and the HUD's tests, which set a lock).
+    float m_fLockOn = 0.0f;
+    uint32_t m_uTarget = 999;
+    uint32_t m_uTargetPoint = 0;
+
 private:
     void KeepLock(const KX_ClientActor_Player& player);
     void CountLock(uint32_t previousTarget, uint32_t previousPoint);
@@ -113,9 +119,6 @@ private:
 
     Tavik_Animation* m_pxLauncher = nullptr;
     Tavik_Vector_3 m_xTargetPosition;
-    float m_fLockOn = 0.0f;
-    uint32_t m_uTarget = 999;
-    uint32_t m_uTargetPoint = 0;
     float m_fBeepTimer = 0.0f;
     int32_t m_iLockTone = -1;
     float m_fHoldTimer = 0.0f;

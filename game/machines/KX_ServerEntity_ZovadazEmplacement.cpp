@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 KX_ServerEntity_ZovadazEmplacement::KX_ServerEntity_ZovadazEmplacement(uint32_t guid)
@@ -24,6 +25,11 @@ KX_ServerEntity_ZovadazEmplacement* KX_ServerEntity_ZovadazEmplacement::CreateFr
         delete launcher;
         return nullptr;
     }
-    launcher->SetUseAnims(kPickUpAnim, kPutDownAnim, kRefusedAnim);
     return launcher;
+}
+
+bool KX_ServerEntity_ZovadazEmplacement::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
+    const bool read = KX_ServerEntity_GunEmplacement::InitialiseFromChunkBuffer(reader);
+    SetUseAnims(kPickUpAnim, kPutDownAnim, kRefusedAnim);
+    return read;
 }

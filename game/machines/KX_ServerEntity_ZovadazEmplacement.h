@@ -7,6 +7,7 @@
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 
 class Tavik_Chunk_Stream;
+class Tavik_DataReader;
 
 class KX_ServerEntity_ZovadazEmplacement : public KX_ServerEntity_GunEmplacement {
 public:
@@ -24,4 +25,8 @@ public:
     static KX_ServerEntity_ZovadazEmplacement* CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data);
 
     uint32_t GetWeaponType() const override { return kWeaponType; }
+    // The gun emplacement's record, then the launcher's use animations again: a record read back from
+    // a save keeps them too.
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    using KX_ServerEntity_GunEmplacement::InitialiseFromChunkBuffer;
 };

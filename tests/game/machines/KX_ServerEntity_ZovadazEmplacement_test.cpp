@@ -2,6 +2,8 @@
 // some, its weapon, and the launcher's use animations whatever the record's reading set.
 #include <gtest/gtest.h>
 
+#include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "game/machines/KX_ServerEntity_ZovadazEmplacement.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
@@ -40,6 +42,20 @@ TEST_F(ZovadazRecord, TheRecordsLimitsReplaceThemAndTheUseAnimationsAreTheLaunch
     EXPECT_EQ(launcher->GetUseAnim(), 122u);
     EXPECT_EQ(launcher->GetSwitchOffAnim(), 119u);
     EXPECT_EQ(launcher->GetRefusedAnim(), 104u);
+}
+
+TEST_F(ZovadazRecord, ARecordReadBackFromASaveKeepsTheLaunchersUseAnimations) {
+    Launcher* const launcher = LoadLauncher(3);
+    ASSERT_NE(launcher, nullptr);
+    Bytes saved(launcher->GetChunkBufferSize(), 0);
+    Tavik_DataWriter writer(saved.data(), static_cast<uint32_t>(saved.size()));
+    ASSERT_TRUE(launcher->FillInChunkBuffer(writer));
+    Launcher restored(kGun + 1);
+    Tavik_DataReader reader(saved.data(), static_cast<uint32_t>(saved.size()));
+    ASSERT_TRUE(restored.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(restored.GetUseAnim(), 122u);
+    EXPECT_EQ(restored.GetSwitchOffAnim(), 119u);
+    EXPECT_FLOAT_EQ(restored.GetMaxYaw(), 0.5f);
 }
 
 TEST_F(ZovadazRecord, ItsHolderGetsTheZovadaz) {
