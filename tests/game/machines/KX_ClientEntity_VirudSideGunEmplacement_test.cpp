@@ -250,5 +250,46 @@ TEST_F(SideGunWithArm, TheSpinRisesFromItsStartWhileFiringAndEachRoundSounds) {
     EXPECT_EQ(m_pxGun->GetSpinSound(), -1);
 }
 
+TEST_F(SideGunWithArm, TheWindDownLowersTheSpinAndAResumedFiringRisesFromThere) {
+    ManTheGun();
+    KX_Weapon& weapon = *m_pxGun->GetWeapon();
+    Tavik_Animation& gun = *m_pxGun->GetGunPart();
+    const auto advance = [&gun](float seconds) {
+        ++Tavik_Timers::s_uFrameNumber;
+        gun.UpdateTimers(seconds);
+    };
+    weapon.SetState(KX_Weapon::kStateFiring);
+    for (int frame = 0; frame < 8; ++frame) {
+        m_pxGun->UpdateControllerAnims();
+    }
+    ASSERT_FLOAT_EQ(m_pxGun->GetSpinPitch(), 1.0f);
+    weapon.SetState(KX_Weapon::STATE_IDLE);
+    m_pxGun->UpdateControllerAnims();
+    // The half-second loop plays out, then the one-second wind-down starts.
+    advance(0.6f);
+    m_pxGun->UpdateControllerAnims();
+    EXPECT_EQ(gun.GetPrimaryAnimHashID(), SideGun::kWindDownAnim);
+    EXPECT_FLOAT_EQ(m_pxGun->GetSpinPitch(), 1.0f) << "the wind-down at its start";
+    advance(0.5f);
+    m_pxGun->UpdateControllerAnims();
+    EXPECT_NEAR(m_pxGun->GetSpinPitch(), 0.9f, 1.0e-4f) << "halfway down";
+    EXPECT_NEAR(m_pxGun->GetSpinVolume(), 0.35f, 1.0e-4f);
+    // Firing again rises from there.
+    weapon.SetState(KX_Weapon::kStateFiring);
+    m_pxGun->UpdateControllerAnims();
+    EXPECT_EQ(gun.GetPrimaryAnimHashID(), SideGun::kFiringLoopAnim);
+    EXPECT_NEAR(m_pxGun->GetSpinPitch(), 1.0f, 1.0e-4f) << "0.9 plus a tenth";
+    EXPECT_NEAR(m_pxGun->GetSpinVolume(), 0.45f, 1.0e-4f);
+    // Stopped for good: the wind-down runs to its end and the spin goes.
+    weapon.SetState(KX_Weapon::STATE_IDLE);
+    m_pxGun->UpdateControllerAnims();
+    advance(0.6f);
+    m_pxGun->UpdateControllerAnims();
+    advance(1.1f);
+    m_pxGun->UpdateControllerAnims();
+    EXPECT_EQ(gun.GetPrimaryAnimHashID(), SideGun::kIdleAnim);
+    EXPECT_EQ(m_pxGun->GetSpinSound(), -1);
+}
+
 }  // namespace KX_ClientEntity_VirudSideGunEmplacement_test_scope
 }  // namespace
