@@ -63,6 +63,16 @@ TEST_F(UsePlace, TheHolderIsDrawnAndTheCameraPivotIsHalfAUnitUp) {
     EXPECT_EQ(m_pxLauncher->GetWeaponType(), 13u);
 }
 
+TEST_F(UsePlace, ItsHolderTurnsAtOnceToTheLaunchersHeadingNotItsPitch) {
+    TakeUp();
+    m_pxLauncher->TeleportTo(kStand, KX_EmplacementOrientation::BuildEuler(Tavik_Euler_3(0.3f, 0.7f, 0.0f)));
+    m_pxLauncher->UpdateControllerAnims();
+    const Tavik_Matrix_3x3 body = m_pxPlayer->GetTargetOrientation().ToMatrix();
+    const Tavik_Vector_3 forward = body.GetColumn(2);
+    EXPECT_NEAR(std::atan2(forward.x, forward.z), 0.7f, 1.0e-4f);
+    EXPECT_NEAR(forward.y, 0.0f, 1.0e-5f) << "upright";
+}
+
 // With its model and clips: the launcher's own pick-up and put-down decide when the use move is over.
 class LauncherModel : public LauncherWorld {
 protected:
