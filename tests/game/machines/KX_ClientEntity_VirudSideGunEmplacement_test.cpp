@@ -12,6 +12,7 @@
 #include "game/machines/KX_ClientEntity_VirudSideGunEmplacement.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_ServerEntity_VirudSideGunEmplacement.h"
+#include "game/player/KX_GameCamera.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/machines/ZovadazTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
@@ -54,6 +55,8 @@ protected:
         }
         m_fSavedStep = Tavik_Timers::s_fGameTime;
         Tavik_Timers::s_fGameTime = kStep;
+        // The sentry camera writes the engine's camera, which decides what the next test's arm poses.
+        m_xSavedCamera = Tavik_Camera::s_axCameraStorage[0];
         if (arm) {
             MakeArm();
         }
@@ -68,6 +71,7 @@ protected:
     }
     void TearDown() override {
         Tavik_Timers::s_fGameTime = m_fSavedStep;
+        Tavik_Camera::s_axCameraStorage[0] = m_xSavedCamera;
         EmplacementWorld::TearDown();
         Tavik_Sound_System::Shutdown();
         Tavik_FileAccess::Shutdown();
@@ -101,6 +105,7 @@ protected:
     KX_ServerEntity_VirudSideGunEmplacement* m_pxServer = nullptr;
     SideGun* m_pxGun = nullptr;
     float m_fSavedStep = 0.0f;
+    Tavik_CameraData m_xSavedCamera;
 };
 
 class SideGunAlone : public SideGunWorld {
@@ -143,6 +148,20 @@ TEST_F(SideGunAlone, TheCarriersTurnIsTakenOffTheAimAndHandedToTheCamera) {
     m_pxGun->HandleInput();
     EXPECT_NEAR(m_pxGun->GetAimAngles().y, 0.2f, 1.0e-5f);
     EXPECT_NEAR(m_pxGun->GetAimAngles().x, 0.05f, 1.0e-5f) << "the carrier did not pitch";
+}
+
+TEST_F(SideGunAlone, TheSentryCameraTurnsWithTheCarrier) {
+    ManTheGun();
+    KX_GameCamera& camera = *m_pxPlayer->GetCamera();
+    ASSERT_EQ(camera.GetMode(), KX_GameCamera::MODE_SENTRY_GUN);
+    m_pxPlayer->m_xAimPosition.Set(0.5f, 0.5f);
+    m_pxGun->SetBaseOrientation(Yaw(1.0f));
+    m_pxGun->SetPreviousBaseAngles(Tavik_Euler_3(0.0f, 1.0f, 0.0f));
+    camera.SetEulerAngles(Tavik_Euler_3(0.0f, 1.2f, 0.0f));
+    m_pxGun->SetBaseOrientation(Yaw(1.1f));
+    m_pxGun->UpdatePreviousBaseOrient();
+    camera.Update();
+    EXPECT_NEAR(camera.GetEulerAngles().y, 1.3f, 1.0e-4f);
 }
 
 TEST_F(SideGunAlone, ItsFactoryCountsTheCarriersAnglesAtCreationAsThePreviousOnes) {
