@@ -28,6 +28,7 @@ const PropKind kPropKinds[] = {
     {0x8037, "attack dropship", "Vehicles"},
     {0x800B, "flak cannon", "Emplacements"},
     {0x8039, "hell cannon", "Emplacements"},
+    {0x8035, "Zovadaz launcher", "Emplacements"},
 };
 constexpr uint32_t kKindCount = sizeof(kPropKinds) / sizeof(kPropKinds[0]);
 

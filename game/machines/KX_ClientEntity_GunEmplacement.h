@@ -73,7 +73,8 @@ public:
     void SetCamera(KX_GameCamera& camera) override;
     void HandleInput() override;
     void UpdateControllerAnims() override {}
-    void HandleFiring();
+    // Fires while the holder holds the fire button; the Zovadaz fires on its release instead.
+    virtual void HandleFiring();
     // Turns the aim by the holder's look controls, smoothed by the decay times.
     void HandleRotation(Tavik_Euler_3& angles);
     const char16_t* GetUseMessage(uint32_t index) const override;

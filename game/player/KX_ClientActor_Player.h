@@ -611,6 +611,7 @@ public:
     // The bounded readings of a control slot: an unbound slot or a key of 533 or more reads as released.
     bool IsControlHeld(uint32_t slot) const { return IsKeySlotHeld(slot); }
     bool IsControlPressed(uint32_t slot) const { return IsKeySlotPressed(slot); }
+    bool IsControlReleased(uint32_t slot) const { return IsKeySlotReleased(slot); }
     float ReadControlAxis(uint32_t slot) const { return ReadKeySlotAxis(slot); }
     // The analogue reading of a button slot, 0 to 255 (bounded as above).
     float ReadControlValue(uint32_t slot) const { return ReadKeySlotValue(slot); }

@@ -91,6 +91,13 @@ for gun in 'flak cannon 32779' 'hell cannon 32825'; do
     fi
   done
 done
+# The Zovadaz launcher in the hall's south-east corner likewise.
+for half in server client; do
+  if [ "$(grep -c "^Emplacements: Zovadaz launcher 32821 made on the $half\$" <<<"$output")" != 1 ]; then
+    echo "expected one line: Emplacements: Zovadaz launcher 32821 made on the $half"
+    exit 1
+  fi
+done
 # The level's enemy soldier, an NPC, was made on the server from its record and its client half from
 # the create message the server sent when the client asked.
 for half in server client; do

@@ -27,6 +27,7 @@
 #include "tools/lib/DemoHeavyMachineGunWriter.h"
 #include "tools/lib/DemoGunnerWriter.h"
 #include "tools/lib/DemoSpecialEmplacementWriter.h"
+#include "tools/lib/DemoZovadazWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/DemoTriggerCircuit.h"
@@ -117,6 +118,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoHeavyMachineGunWriter::AddEntities(chunks);
     DemoGunnerWriter::AddEntities(chunks);
     DemoSpecialEmplacementWriter::AddEntities(chunks);
+    DemoZovadazWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
 }
 
@@ -410,6 +412,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);
     DemoSpecialEmplacementWriter::AddModels(chunks);
+    DemoZovadazWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);

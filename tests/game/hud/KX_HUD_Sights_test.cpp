@@ -56,7 +56,7 @@ public:
     // The test's gun is the test's own: the emplacement would destroy a weapon it owned.
     ~FakeZovadaz() override { m_pxWeapon = nullptr; }
     void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
-    void Lock(float lock) { m_fLockOnPercent = lock; }
+    void Lock(float lock) { m_fLockOn = 1.0f - lock; }
 };
 
 // A machine gun running as hot as the test says, on an emplacement the player mans.
@@ -181,6 +181,8 @@ TEST_F(HUDSights, TheZovadazBarFillsWithTheLockAndBlinksOnceLocked) {
         EXPECT_LE(bars.size(), 1u);
         return bars.empty() ? -1.0f : bars[0].m_afX[1] - bars[0].m_afX[0];
     };
+    // A launcher nobody has aimed yet reads as locked; the search begins at no lock.
+    zovadaz->Lock(0.0f);
     EXPECT_NEAR(barWidth(), 0.0f, 0.01f) << "empty at lock 0";
     EXPECT_EQ(OfTile(72).size(), 1u) << "no target: the outer circle at the box centre";
     zovadaz->Lock(0.5f);
