@@ -54,13 +54,13 @@ bool DeniesRenderCallback(uint32_t /*hash*/, Tavik_Cutscene** cutscene, void* us
 uint32_t WeaponOfClass(uint16_t classification) {
     switch (classification) {
         case KX_ClientEntity_GunEmplacement::kClassFlakCannon:
-            return 23;
+            return 12;
         case KX_ClientEntity_GunEmplacement::kClassVirudSideGun:
-            return 26;
+            return 21;
         case KX_ClientEntity_GunEmplacement::kClassZovadaz:
-            return 18;
+            return 13;
         case KX_ClientEntity_GunEmplacement::kClassHellCannon:
-            return 19;
+            return 18;
         default:
             return 2;
     }

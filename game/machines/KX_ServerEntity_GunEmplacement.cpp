@@ -59,13 +59,13 @@ struct HolderCommand : Tavik_FieldRecord<HolderCommand> {
 uint32_t WeaponForClassification(uint16_t classification) {
     switch (classification) {
         case KX_ServerEntity_GunEmplacement::kFlakCannon:
-            return 23;
+            return 12;
         case KX_ServerEntity_GunEmplacement::kSideGun:
-            return 26;
+            return 21;
         case KX_ServerEntity_GunEmplacement::kZovadaz:
-            return 18;
+            return 13;
         case KX_ServerEntity_GunEmplacement::kHellCannon:
-            return 19;
+            return 18;
         default:
             return 2;
     }
