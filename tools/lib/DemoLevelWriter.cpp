@@ -14,6 +14,7 @@
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoSniperWriter.h"
+#include "tools/lib/DemoDroneWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -110,6 +111,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoCutsceneWriter::AddEntities(chunks);
     DemoHeavyMachineGunWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
+    DemoDroneWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -396,6 +398,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);
+    DemoDroneWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
