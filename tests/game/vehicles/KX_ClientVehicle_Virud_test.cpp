@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/vehicles/KX_Msg_Virud.h"
+#include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_ClientVehicle_Virud_test_scope {
@@ -133,6 +140,84 @@ TEST_F(ClientVirud, TrailsRunFromFiveUnitsPerSecond) {
         EXPECT_NEAR(virud->GetCurrentPosition().z, z, 1e-4f) << step.name;
         EXPECT_EQ(virud->AreTrailsRunning(), step.running) << step.name;
     }
+    delete virud;
+}
+
+// The dropship's model with its four seat markers and its centre marker, the riders' skins, the rope
+// and the ropes' clips: what the create message's figures hang on and play.
+class ModelledVirud : public ClientVirud {
+protected:
+    static constexpr uint32_t kRopeSkin = 0xC9B5F217u;
+
+    void SetUp() override {
+        ClientVirud::SetUp();
+        std::vector<actor_world::MarkerPlace> markers;
+        for (uint32_t seat = 0; seat < KX_ClientVehicle_Virud::kSeatCount; ++seat) {
+            markers.push_back({"seat", {static_cast<float>(seat), 0.0f, 0.0f}});
+        }
+        markers.push_back({"centre", {0.0f, 0.5f, 0.0f}});
+        Tavik_Hierarchy_Skin* const hull = actor_world::MakeOneBoneSkin(Named(KX_ServerVehicle_Virud::kSkin).c_str(), markers);
+        ASSERT_NE(hull, nullptr);
+        for (uint32_t seat = 0; seat < KX_ClientVehicle_Virud::kSeatCount; ++seat) {
+            hull->m_pxMarkers[seat].m_uNameHash = KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uMarker;
+        }
+        hull->m_pxMarkers[KX_ClientVehicle_Virud::kSeatCount].m_uNameHash = KX_ClientVehicle_Virud::kCentreMarker;
+        for (uint32_t skin : {0x24725446u, 0x0033AFC3u, kRopeSkin}) {
+            ASSERT_NE(actor_world::MakeOneBoneSkin(Named(skin).c_str()), nullptr);
+        }
+        for (const KX_ClientVehicle_Virud::SeatLook& look : KX_ClientVehicle_Virud::s_axSeatLooks) {
+            MakeClip(Named(look.m_uRopeAnim).c_str());
+        }
+    }
+    static std::string Named(uint32_t hash) { return tools::NameForHash(hash, "virud_", ""); }
+    static Tavik_Animation* Rope(const KX_ClientVehicle_Virud& virud, uint32_t seat) {
+        return virud.GetAttachments() != nullptr
+                   ? virud.GetAttachments()->GetAnimAttachment(KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uRopeId)
+                   : nullptr;
+    }
+};
+
+TEST_F(ModelledVirud, ASeatWithoutASkinBuildsNoFigureAndNoRope) {
+    KX_Msg_Virud_Create create = CreateMessage();
+    create.m_uConfigured = 0xE0000000u;  // seat 2 is configured but has no rider's skin
+    std::vector<uint8_t> bytes = Encode(create);
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    ASSERT_NE(virud->GetAttachments(), nullptr);
+    for (uint32_t seat = 0; seat < KX_ClientVehicle_Virud::kSeatCount; ++seat) {
+        const bool seated = seat < 2;
+        EXPECT_EQ(virud->GetAttachments()->GetAnimAttachment(KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uAttachment) !=
+                      nullptr,
+                  seated)
+            << "figure of seat " << seat;
+        EXPECT_EQ(Rope(*virud, seat) != nullptr, seated) << "rope of seat " << seat;
+    }
+    // The riders are found by their GUIDs through their seats.
+    EXPECT_NE(virud->GetPassengerAttachment(5002), nullptr);
+    delete virud;
+}
+
+TEST_F(ModelledVirud, TheHullCastsNoShadowAndLoweredRopesSkipTheViewTestUntilPlayedOut) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    ASSERT_NE(virud->GetPosableAnimation(), nullptr);
+    EXPECT_NE(virud->GetPosableAnimation()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
+    Tavik_Animation* const rope = Rope(*virud, 0);
+    ASSERT_NE(rope, nullptr);
+    EXPECT_EQ(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "waiting, it is tested";
+
+    std::vector<uint8_t> none;
+    EXPECT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_ABSEIL, none, 1.0f));
+    EXPECT_NE(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "lowered";
+    virud->Update();
+    EXPECT_NE(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "still playing";
+    // The one-second clip played out (timers advance once a frame).
+    ++Tavik_Timers::s_uFrameNumber;
+    rope->UpdateTimers(2.0f);
+    ASSERT_TRUE(rope->HasFinished(0));
+    virud->Update();
+    EXPECT_EQ(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "played out";
     delete virud;
 }
 
