@@ -14,6 +14,7 @@
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
 namespace {
@@ -218,6 +219,41 @@ TEST_F(ModelledVirud, TheHullCastsNoShadowAndLoweredRopesSkipTheViewTestUntilPla
     ASSERT_TRUE(rope->HasFinished(0));
     virud->Update();
     EXPECT_EQ(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "played out";
+    delete virud;
+}
+
+// The dropship's client over a floor at y 0 with a block 2.0 high over x 10..20.
+class DustOverAFloor : public ClientVirud {
+protected:
+    void SetUp() override {
+        ClientVirud::SetUp();
+        vehicle_test::FloorWorld::Start();
+    }
+    void TearDown() override {
+        vehicle_test::FloorWorld::ResetLevel();
+        ClientVirud::TearDown();
+    }
+    static void StandAt(KX_ClientVehicle_Virud& virud, const Tavik_Vector_3& position) {
+        virud.TeleportTo(position, Tavik_Matrix_3x3());
+        vehicle_test::FloorWorld::Pose(virud, position);
+        virud.Update();
+    }
+};
+
+TEST_F(DustOverAFloor, TheDustSitsThreeAboveTheGroundAndFollowsItAtSixUnitsASecond) {
+    KX_ClientVehicle_Virud* const virud = vehicle_test::FloorWorld::MakeClient(6300, Tavik_Vector_3(0.0f, -9.0f, 0.0f));
+    ASSERT_NE(virud, nullptr);
+    ASSERT_NE(virud->GetPosableAnimation(), nullptr);
+    Tavik_Timers::s_fGameTime = 0.1f;
+    StandAt(*virud, Tavik_Vector_3(0.0f, -9.0f, 0.0f));
+    EXPECT_NEAR(virud->GetDustHeight(), -3.0f, 1e-3f) << "9 above the floor: the dust starts 3.0 above it";
+    // Over the block the ground rises by 2.0; the dust follows at 6 a second.
+    StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 0.0f));
+    EXPECT_NEAR(virud->GetDustHeight(), -3.6f, 1e-3f);
+    for (int frame = 0; frame < 5; ++frame) {
+        StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 0.0f));
+    }
+    EXPECT_NEAR(virud->GetDustHeight(), -5.0f, 1e-3f) << "settled 3.0 above the block";
     delete virud;
 }
 

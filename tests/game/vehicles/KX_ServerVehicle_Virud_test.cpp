@@ -263,6 +263,64 @@ TEST_F(ServerVirud, AKilledRiderIsToldByAReliableDeadlyDamageMessage) {
     EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x09000000u);
 }
 
+// A dropship over a floor with its client twin in the same process (a host): the landing measures the
+// ground under the twin's model.
+class VirudOverAFloor : public ServerVirud {
+protected:
+    void SetUp() override {
+        ServerVirud::SetUp();
+        FloorWorld::Start();
+    }
+    void TearDown() override {
+        FloorWorld::Stop();
+        ServerVirud::TearDown();
+    }
+    static KX_ClientVehicle_Virud* MakeTwin(const Virud& virud) { return FloorWorld::MakeClient(virud.GetGuid(), virud.GetPosition()); }
+    static void Follow(KX_ClientVehicle_Virud& twin, const Virud& virud) { FloorWorld::Pose(twin, virud.GetPosition()); }
+};
+
+TEST_F(VirudOverAFloor, ALandingFromTwentyUpTakesAboutSixSecondsAndEndsExactlyOneAndAHalfUp) {
+    tools::VehicleTrack track = StraightTrack("land", {0.0f, 1.0f, 100.0f}, -20.0f);
+    track.points[1].flags |= 0x2000;
+    LoadTrack(track);
+    Virud* virud = MakeVirud("land", 0x80000000u);
+    KX_ClientVehicle_Virud* const twin = MakeTwin(*virud);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twin->GetPosableAnimation(), nullptr);
+    int32_t frames = 0;
+    for (; frames < 200 && virud->GetState() != Virud::STATE_DISEMBARKING; ++frames) {
+        Follow(*twin, *virud);
+        Run(*virud, 1);
+        if (virud->GetState() == Virud::STATE_LANDING_OR_CLIMBING) {
+            break;
+        }
+    }
+    ASSERT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_LANDING_OR_CLIMBING));
+    EXPECT_NEAR(virud->GetPosition().y, -19.7f, 1e-3f) << "the first step down at 3 a second";
+    int32_t landing = 1;
+    for (; landing < 200 && virud->GetState() == Virud::STATE_LANDING_OR_CLIMBING; ++landing) {
+        Follow(*twin, *virud);
+        Run(*virud, 1);
+    }
+    EXPECT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_DISEMBARKING));
+    // 18.5 units at 3 a second, in steps of 0.1 s, then the frame that measures 1.5 or less.
+    EXPECT_NEAR(static_cast<float>(landing) * 0.1f, 6.2f, 0.15f);
+    EXPECT_FLOAT_EQ(virud->GetPosition().y, -1.5f) << "exactly 1.5 above the floor";
+    EXPECT_EQ(SentOf(KX_MSG_VIRUD_LANDED, Route::CLIENT_ENTITY).size(), 1u);
+}
+
+TEST_F(VirudOverAFloor, WithoutATwinALandingWaitsInTheAir) {
+    tools::VehicleTrack track = StraightTrack("land", {0.0f, 1.0f, 100.0f}, -20.0f);
+    track.points[1].flags |= 0x2000;
+    LoadTrack(track);
+    Virud* virud = MakeVirud("land", 0x80000000u);
+    Run(*virud, 10);
+    ASSERT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_LANDING_OR_CLIMBING));
+    const float height = virud->GetPosition().y;
+    Run(*virud, 10);
+    EXPECT_EQ(virud->GetPosition().y, height);
+}
+
 // A rider standing where the test puts it, keeping the respawn requests it is sent.
 class RespawnedRider : public KX_ServerEntity_Actor {
 public:
