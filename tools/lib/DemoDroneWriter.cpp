@@ -6,9 +6,11 @@
 
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Quat.h"
+#include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/DroneRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/HashNameFinder.h"
+#include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
 #include "tools/lib/SkinnedMeshWriter.h"
 
@@ -107,7 +109,41 @@ ClipRecord Clip(uint32_t hash, float duration, float fromY, float toY, float tur
     return clip;
 }
 
+// A tone that warbles at the given rate, looping or not.
+std::vector<uint8_t> Tone(double pitch, double warble, float seconds, bool loop) {
+    constexpr uint32_t kRate = 32000;
+    std::vector<int16_t> pcm(static_cast<size_t>(seconds * kRate), 0);
+    const double turn = 2.0 * std::acos(-1.0);
+    for (size_t i = 0; i < pcm.size(); ++i) {
+        const double time = static_cast<double>(i) / kRate;
+        const double depth = 0.5 + 0.5 * std::sin(turn * warble * time);
+        pcm[i] = static_cast<int16_t>(std::lround(6000.0 * depth * std::sin(turn * pitch * time)));
+    }
+    return AdpcmEncoder::SoundBankEntry(pcm, kRate, loop);
+}
+
 }  // namespace
+
+void DemoDroneWriter::AddSounds(ChunkWriter& chunks) {
+    struct Sample {
+        uint32_t id;
+        double pitch;
+        double warble;
+        float seconds;
+        bool loop;
+    };
+    const Sample samples[] = {{1325, 220.0, 2.0, 0.5f, true},  {1326, 260.0, 4.0, 0.5f, true},
+                              {1327, 320.0, 8.0, 0.5f, true},  {1328, 400.0, 6.0, 0.3f, false},
+                              {1329, 480.0, 10.0, 0.3f, false}, {1368, 70.0, 3.0, 0.5f, true},
+                              {1376, 900.0, 40.0, 0.25f, false}, {1405, 150.0, 1.0, 0.5f, true}};
+    for (const Sample& sample : samples) {
+        ResourceChunkWriter::ResourceFile(
+            chunks, {.kind = ResourceFileRecord::SOUND_BANK,
+                     .parameter = sample.id,
+                     .name = "sounds\\demo\\drone_" + std::to_string(sample.id) + ".dsp",
+                     .data = Tone(sample.pitch, sample.warble, sample.seconds, sample.loop)});
+    }
+}
 
 void DemoDroneWriter::AddModels(ChunkWriter& chunks) {
     // The launcher: a squat drum with a collar, its head on top; the light looks out of the head.

@@ -26,6 +26,8 @@ struct DemoDroneNames {
 class DemoDroneWriter {
 public:
     static void AddModels(ChunkWriter& chunks);
+    // The swarm's loops and calls, the launcher's grind, the lead's zap and hum: plain tones.
+    static void AddSounds(ChunkWriter& chunks);
     // The launcher, its team and the team's five drones (waiting in the launcher, below the floor).
     static void AddEntities(ChunkWriter& chunks);
 };

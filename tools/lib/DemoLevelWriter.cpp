@@ -383,6 +383,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddSounds(chunks);
     DemoGrenadeWriter::AddSounds(chunks);
     DemoVehicleWriter::AddSounds(chunks);
+    DemoDroneWriter::AddSounds(chunks);
     DemoRocketWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
