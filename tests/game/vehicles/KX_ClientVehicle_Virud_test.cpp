@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "engine/animation/Tavik_Animation.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -219,6 +223,67 @@ TEST_F(ModelledVirud, TheHullCastsNoShadowAndLoweredRopesSkipTheViewTestUntilPla
     ASSERT_TRUE(rope->HasFinished(0));
     virud->Update();
     EXPECT_EQ(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "played out";
+    delete virud;
+}
+
+// The turret hangs from a marker rolled a little about the hull's forward axis.
+class TurretedVirud : public ModelledVirud {
+protected:
+    static constexpr float kMarkerRoll = 0.2f;
+
+    void SetUp() override {
+        ModelledVirud::SetUp();
+        Tavik_Hierarchy_Skin* const hull = Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_ServerVehicle_Virud::kSkin);
+        ASSERT_NE(hull, nullptr);
+        // The hull's skin gains the turret marker beside its seat and centre markers.
+        auto* const markers = new Tavik_Hierarchy_Marker_Point[hull->m_iNumMarkers + 1];
+        for (int32_t index = 0; index < hull->m_iNumMarkers; ++index) {
+            markers[index] = hull->m_pxMarkers[index];
+        }
+        Tavik_Hierarchy_Marker_Point& turret = markers[hull->m_iNumMarkers];
+        turret.m_xPos = Tavik_Vector_3(0.0f, 0.6f, 1.5f);
+        turret.m_iBoneIndex = 0;
+        turret.m_uNameHash = KX_ClientVehicle_Virud::kTurretMarker;
+        turret.m_xOri.FromEuler(Tavik_Euler_3(0.0f, 0.0f, kMarkerRoll));
+        delete[] hull->m_pxMarkers;
+        hull->m_pxMarkers = markers;
+        ++hull->m_iNumMarkers;
+        ASSERT_NE(actor_world::MakeOneBoneSkin(Named(0xBDF1BE55u).c_str(), {{"gun", {0.0f, 0.2f, 0.0f}}}), nullptr);
+        Tavik_Hierarchy_Skin* const base = Tavik_Animation_System::s_xHandler.GetSkinByHash(0xBDF1BE55u);
+        ASSERT_NE(base, nullptr);
+        base->m_pxMarkers[0].m_uNameHash = 0xEC24958Du;
+        ASSERT_NE(actor_world::MakeOneBoneSkin(Named(0xBAC0D5A3u).c_str()), nullptr);
+    }
+    static Tavik_Matrix_3x3 Pinned(Tavik_Animation& parent, uint32_t id) {
+        Tavik_Matrix_3x3 orientation;
+        Tavik_AnimationAttachment* const attachment = parent.GetAttachmentByID(static_cast<int>(id));
+        EXPECT_NE(attachment, nullptr);
+        if (attachment != nullptr) {
+            EXPECT_TRUE(attachment->GetWorldRelativePosition(nullptr, &orientation));
+        }
+        return orientation;
+    }
+};
+
+TEST_F(TurretedVirud, TheBaseTakesTheMarkersPitchAndRollAndTheTurretsYaw) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());  // yawed 0.5
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    Tavik_Animation* const model = virud->GetPosableAnimation();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetAttachmentByID(static_cast<int>(KX_ClientVehicle_Virud::kTurretBaseId)), nullptr);
+    const unsigned int pose = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
+    model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    virud->Update();
+    // No target: the goal is the hull's heading, pitched down an eighth of a half turn; one step of 0.05.
+    EXPECT_NEAR(virud->GetTurretAngles().y, 0.05f, 1e-4f);
+    EXPECT_NEAR(virud->GetTurretAngles().x, -0.05f, 1e-4f);
+    model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    Tavik_Euler_3 base;
+    base.FromMatrix(Pinned(*model, KX_ClientVehicle_Virud::kTurretBaseId));
+    EXPECT_NEAR(base.x, 0.0f, 1e-3f) << "the marker's pitch";
+    EXPECT_NEAR(base.y, 0.05f, 1e-3f) << "the turret's yaw, not the hull's";
+    EXPECT_NEAR(base.z, kMarkerRoll, 1e-3f) << "the marker's roll";
     delete virud;
 }
 
