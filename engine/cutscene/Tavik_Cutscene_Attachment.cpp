@@ -181,6 +181,13 @@ void Tavik_Cutscene_Attachment_Hierarchy::Initialise() {
     Tavik_Cutscene_Attachment::Initialise();
 }
 
+void Tavik_Cutscene_Attachment_Hierarchy::SetAnimation(Tavik_Animation* animation) {
+    if (animation != m_pxAnimation) {
+        delete m_pxAnimation;
+        m_pxAnimation = animation;
+    }
+}
+
 void Tavik_Cutscene_Attachment_Hierarchy::Finish() {
     Tavik_Cutscene_Attachment::Finish();
     delete m_pxAnimation;

@@ -29,6 +29,11 @@ public:
     int32_t m_iSkinIndex = -1;
     int32_t m_iAnimationIndex = -1;
 
+protected:
+    // Replaces the owned animation (the old one is deleted), for kinds that make it some other way; it
+    // is linked at the marker and freed like one made from the tables.
+    void SetAnimation(Tavik_Animation* animation);
+
 private:
     Tavik_Animation* m_pxAnimation = nullptr;
 };

@@ -1,6 +1,7 @@
 // The hierarchy attachment of kill moves. The one named "weapon" shows the real character's own weapon
-// in the scene: it plays a copy of that weapon's animation and hides the character's weapon until the
-// attachment finishes. Any other hierarchy attachment behaves as the engine's.
+// in the scene: a copy of that weapon's animation hangs on the weapon marker of the character's body
+// and plays the scene's clip, while the character's own weapon is hidden until the attachment finishes.
+// Any other hierarchy attachment behaves as the engine's.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -24,11 +25,14 @@ public:
 
     bool IsWeaponAttachment() const;
     uint32_t GetOwnerGuid() const { return m_uOwnerGuid; }
-    Tavik_Animation* GetWeaponCopy() const { return m_pxWeaponCopy; }
+    // The weapon attachment's own animation: the copy of the real weapon (null before Initialise and
+    // after Finish, or when the character carries no weapon).
+    Tavik_Animation* GetWeaponCopy() const { return IsWeaponAttachment() ? GetAnimation() : nullptr; }
 
 private:
     void ShowRealWeapon(bool show) const;
+    // Takes the copy off whatever body it hangs on, so that body never keeps a link to a freed copy.
+    void UnhangCopy() const;
 
     uint32_t m_uOwnerGuid = kNoGuid;
-    Tavik_Animation* m_pxWeaponCopy = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "game/actors/KX_BoundingBox_System.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
@@ -33,7 +34,11 @@ void KX_Cutscene_KillMove_HierActor::Initialise() {
         m_pxLinked = KX_ClientEntity_PhysicalObject::s_xList.FindObject(m_uRealGuid);
     }
     if (auto* const actor = dynamic_cast<KX_ClientEntity_Actor*>(m_pxLinked)) {
-        if (Tavik_Animation* const animation = actor->GetAnimation()) {
+        // A character's body is its posable animation, not the physical object's shape instance (which a
+        // character leaves empty): borrowing the latter left the real character out of its own kill move.
+        Tavik_Animation* const animation =
+            actor->GetPosableAnimation() != nullptr ? static_cast<Tavik_Animation*>(actor->GetPosableAnimation()) : actor->GetAnimation();
+        if (animation != nullptr) {
             BorrowAnimation(animation);
             m_bBorrowed = true;
             if (animation->IsPosable()) {

@@ -20,6 +20,7 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_Tactical_System.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -35,6 +36,7 @@ const KX_DamageBlock KX_ServerEntity_DecapLauncher::s_xResistance(-100.0f, 0.0f,
 
 namespace {
 
+constexpr uint32_t kLogFlags = 2;
 constexpr uint16_t kDynamicsInactive = 0x400;
 constexpr float kCrushRadius = 3.0f;
 constexpr float kCrushDamage = 20.0f;
@@ -181,6 +183,7 @@ bool KX_ServerEntity_DecapLauncher::HandleMessage(const Tavik_Message* message) 
             if (m_uState == STATE_HIDDEN) {
                 m_fArmTimer = kArmDelay;
                 m_uState = STATE_ARMED;
+                KX_Connection::Log(kLogFlags, u"Drone launcher %u is armed", GetGuid());
             }
             return true;
         case kMessageSettings: {
@@ -259,6 +262,7 @@ bool KX_ServerEntity_DecapLauncher::GetHeadFacing(Tavik_Vector_3& facing) const 
 
 void KX_ServerEntity_DecapLauncher::Update() {
     if (HasEmergedThisFrame()) {
+        KX_Connection::Log(kLogFlags, u"Drone launcher %u breaks out of the ground", GetGuid());
         KillNearbyEntities();
         if (m_pxDynamicObject != nullptr) {
             m_pxDynamicObject->ClearFlags(kDynamicsInactive);
@@ -320,6 +324,7 @@ void KX_ServerEntity_DecapLauncher::TriggerTest() {
 
 void KX_ServerEntity_DecapLauncher::LaunchDecaps() {
     m_uState = STATE_LAUNCHED;
+    KX_Connection::Log(kLogFlags, u"Drone launcher %u launches team %u", GetGuid(), m_uTeamGuid);
     SendMessagesForEvent(kLaunchEvent);
     KX_ServerEntity_DecapitatorTeam* const team = KX_ServerEntity_DecapitatorTeam::Find(m_uTeamGuid);
     if (team == nullptr) {

@@ -19,6 +19,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_Tactical_System.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/fx/KX_SpecialFX_System.h"
@@ -44,6 +45,7 @@ const KX_DamageBlock KX_ServerEntity_Decapitator::s_xDamage(5.0f, 60.0f, 0.0f, 0
 namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
+constexpr uint32_t kLogFlags = 2;
 constexpr uint16_t kPlainDrone = 0x8016;
 constexpr uint16_t kLeadDrone = 0x8033;
 constexpr uint16_t kTroopDropship = 0x8024;
@@ -188,6 +190,8 @@ void KX_ServerEntity_Decapitator::BeginLaunch(const Tavik_Vector_3& position, fl
 void KX_ServerEntity_Decapitator::Explode(bool chain, const KX_DamageBlock& damage) {
     SetThisAndClientsAsDestroyed();
     const Tavik_Vector_3 position = GetPosition();
+    KX_Connection::Log(kLogFlags, u"Drone %u detonates at (%.2f, %.2f, %.2f)", GetGuid(), position.x, position.y,
+                       position.z);
     if (KX_ServerEntity_DecapitatorTeam* const team = FindTeam()) {
         team->DecapitatorDestroyed(GetGuid(), position, chain);
     }

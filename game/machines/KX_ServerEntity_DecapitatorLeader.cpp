@@ -5,6 +5,7 @@
 
 #include "engine/ai/Tavik_AI_Navigation_Handler.h"
 #include "engine/ai/Tavik_AI_Navigation_System.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Maths.h"
@@ -18,7 +19,9 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
+#include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/machines/KX_ClientEntity_Decapitator.h"
 #include "game/machines/KX_ServerEntity_DecapitatorTeam.h"
 #include "game/player/KX_ServerActor_Player.h"
 
@@ -26,6 +29,7 @@ Tavik_Hashed_List<KX_ServerEntity_DecapitatorLeader> KX_ServerEntity_Decapitator
 
 namespace {
 
+constexpr uint32_t kLogFlags = 2;
 // The last of the float's bits below 1: beyond it the turn is taken as a straight blend.
 constexpr float kSlerpLimit = 0.99945068f;
 constexpr float kTinySquared = 1.0e-15f;
@@ -120,6 +124,9 @@ void KX_ServerEntity_DecapitatorLeader::Update() {
     if (IsDestroyed()) {
         return;
     }
+    if (HasClientFinishedAttack()) {
+        ChangeAnim(kAfterAttackAnimation, 0, 3, 0.2f, 0.0f, 1.0f);
+    }
     const float step = Tavik_Timers::s_fGameTime;
     Tavik_AI_Navigation_Handler& graph = Tavik_AI_Navigation_System::s_xHandler;
     bool reached = false;
@@ -186,6 +193,16 @@ void KX_ServerEntity_DecapitatorLeader::Update() {
     }
 }
 
+bool KX_ServerEntity_DecapitatorLeader::HasClientFinishedAttack() const {
+    const KX_ClientEntity_Decapitator* const client = KX_ClientEntity_Decapitator::s_xList.FindObject(GetGuid());
+    if (client == nullptr || client->IsDestroyed()) {
+        return false;
+    }
+    // Only the client body plays the animation out; a machine without one never hands over.
+    const Tavik_Animation* const animation = client->GetAnimation();
+    return animation != nullptr && animation->GetPrimaryAnimHashID() == kAttackAnimation && animation->HasFinished(0);
+}
+
 void KX_ServerEntity_DecapitatorLeader::Zap() {
     KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::s_xList.FindObject(m_uTargetGuid);
     if (actor == nullptr) {
@@ -206,6 +223,7 @@ void KX_ServerEntity_DecapitatorLeader::Zap() {
     damage.m_uPassedWord = 0;
     damage.m_xPosition = Tavik_Vector_3();
     actor->TakeDamageByMessage(&damage);
+    KX_Connection::Log(kLogFlags, u"Lead drone %u zaps %u", GetGuid(), m_uTargetGuid);
     m_fAttackCooldown = kAttackCooldown;
     KX_Msg_DecapitatorLeader_Zap zap;
     zap.m_uTarget = m_uTargetGuid;

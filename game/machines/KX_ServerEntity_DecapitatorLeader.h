@@ -31,6 +31,7 @@ public:
     static constexpr uint32_t kIdleAnimation = 0x9AF5002Du;
     static constexpr uint32_t kAttackAnimation = 0x9AF7E6A3u;
     static constexpr uint32_t kOldAnimation = 0x7DD1149Bu;
+    static constexpr uint32_t kAfterAttackAnimation = 0xA4048D1Fu;
     static constexpr int32_t kBox = 27;
     static constexpr float kDefaultWanderRadius = 10.0f;
     static constexpr float kAttackCooldown = 3.0f;
@@ -73,6 +74,11 @@ public:
     void SetDesiredOrientation(const Tavik_Quat& orientation) { m_xDesiredOrientation = orientation; }
 
     static Tavik_Hashed_List<KX_ServerEntity_DecapitatorLeader> s_xList;
+
+protected:
+    // Whether this lead's client half lives in this process (a host) and its attack animation has
+    // played out: the server body then follows with the animation after it.
+    virtual bool HasClientFinishedAttack() const;
 
 private:
     void Zap();

@@ -224,6 +224,10 @@ void KX_ClientVehicle_Virud::Build(const KX_Msg_Virud_Create& message) {
         }
     }
     SetPrimaryAnim(kCruiseAnimation, true, 0.0f, 0.0f, false, false, true);
+    // The hull casts no projected shadow.
+    if (m_pxAnimation != nullptr) {
+        m_pxAnimation->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
+    }
     SetCurrentWeapon(kCannonWeapon);
     for (uint32_t& trail : m_auTrailEffects) {
         trail = MakeEffect(kTrailEffect, kEffectFlags);
@@ -557,6 +561,15 @@ void KX_ClientVehicle_Virud::Update() {
             m_xPreviousPosition = position;
         }
     }
+    // Dead or alive, a rope that has played out goes back to the view test.
+    if (m_pxAttachments != nullptr) {
+        for (const SeatLook& look : s_axSeatLooks) {
+            Tavik_Animation* const rope = m_pxAttachments->GetAnimAttachment(look.m_uRopeId);
+            if (rope != nullptr && rope->HasFinished(0)) {
+                rope->m_usInstanceFlags = static_cast<uint16_t>(rope->m_usInstanceFlags & ~Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST);
+            }
+        }
+    }
 }
 
 bool KX_ClientVehicle_Virud::HandleMessage(const Tavik_Message* message) {
@@ -572,6 +585,9 @@ bool KX_ClientVehicle_Virud::HandleMessage(const Tavik_Message* message) {
                     }
                     if (Tavik_Animation* const rope = m_pxAttachments->GetAnimAttachment(s_axSeatLooks[seat].m_uRopeId)) {
                         rope->StartAnim(s_axSeatLooks[seat].m_uRopeAnim, false, false, false);
+                        // A lowered rope reaches far below the hull: it is drawn without its own view
+                        // test until it has played out.
+                        rope->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST;
                     }
                 }
             }

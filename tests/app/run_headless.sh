@@ -2,8 +2,9 @@
 # Runs the game headless on the demo disc four times, each exiting 0: a few frames that end through the
 # power path; the shipped input script through the front end from an empty save folder (the profile
 # "Ann" created on the on-screen keyboard and stored, single player, a difficulty, the map-route loading
-# screen, play, back to the front end, shut down); and the debug start of the demo level, which finds
-# the stored profile and shows the level's props made on both halves and the player placed at its start.
+# screen, play long enough for the drone launcher to launch its team, back to the front end, shut
+# down); and the debug start of the demo level, which finds the stored profile and shows the level's
+# props made on both halves and the player placed at its start.
 # A fourth run walks the extras (demo/extras_input.txt).
 set -euo pipefail
 game="$1"
@@ -36,9 +37,20 @@ grep -q '^Core::EnterState_FrontEnd$' <<<"$output"
 grep -q '^Console: power off$' <<<"$output"
 
 # Through the front end as a player: the script presses the buttons.
-output=$("$game" --disc "$disc" --save-dir "$save" --input "$script" --play-frames 30 --frames 5000 --headless-null)
+output=$("$game" --disc "$disc" --save-dir "$save" --input "$script" --play-frames 1000 --frames 5000 --headless-null)
 echo "$output"
 expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
+# The level logic's timer armed the drone launcher in the hall's floor; it broke out, the player came
+# into its head's sweep and it launched its team: the lead drone zapped him and the drones blew up.
+for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of the ground' \
+  'Drone launcher 5900 launches team 5901'; do
+  if [ "$(grep -c "^$line\$" <<<"$output")" != 1 ]; then
+    echo "expected one line: $line"
+    exit 1
+  fi
+done
+grep -q '^Lead drone 5902 zaps 1000$' <<<"$output"
+grep -qE '^Drone 590[3-6] detonates at ' <<<"$output"
 # The start-up pages in order, then the profile page, the keyboard, the main menu, single player and
 # difficulty before the game starts.
 pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')

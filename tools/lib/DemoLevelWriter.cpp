@@ -16,6 +16,7 @@
 #include "tools/lib/DemoSniperWriter.h"
 #include "tools/lib/DemoBombardmentWriter.h"
 #include "tools/lib/DemoPatrolBoatWriter.h"
+#include "tools/lib/DemoDroneWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -120,6 +121,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoSpecialEmplacementWriter::AddEntities(chunks);
     DemoZovadazWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
+    DemoDroneWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -393,6 +395,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoVehicleWriter::AddSounds(chunks);
     DemoBombardmentWriter::AddSounds(chunks);
     DemoPatrolBoatWriter::AddSounds(chunks);
+    DemoDroneWriter::AddSounds(chunks);
     DemoRocketWriter::AddSounds(chunks);
     AddRifleSounds(chunks);
     AddDemoPlayerSetup(chunks);
@@ -413,6 +416,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoHeavyMachineGunWriter::AddModels(chunks);
     DemoSpecialEmplacementWriter::AddModels(chunks);
     DemoZovadazWriter::AddModels(chunks);
+    DemoDroneWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);

@@ -113,6 +113,42 @@ TEST_F(Leader, WithoutItsTeamTheCooldownStandsStill) {
     EXPECT_FLOAT_EQ(leader->GetAttackCooldown(), 1.0f);
 }
 
+// ---- Animation hand-over on a host ----
+
+// A lead whose client half, as the test says, has played its attack animation out.
+class HostLeader : public KX_ServerEntity_DecapitatorLeader {
+public:
+    explicit HostLeader(uint32_t guid)
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), KX_ServerEntity_DecapitatorLeader(guid) {}
+    bool m_bClientFinished = false;
+
+protected:
+    bool HasClientFinishedAttack() const override { return m_bClientFinished; }
+};
+
+TEST_F(Leader, OnAHostTheBodyFollowsTheClientsFinishedAttackWithTheNextAnimation) {
+    m_pxTeam = new KX_ServerEntity_DecapitatorTeam(kTeam);
+    auto* const leader = new HostLeader(kLeader);
+    leader->SetTeam(kTeam);
+    m_pxTeam->SetMember(0, kLeader);
+    m_pxTeam->SetState(DECAPITATOR_ATTACKING);
+    EXPECT_EQ(leader->GetAnimationHash(), KX_ServerEntity_DecapitatorLeader::kAttackAnimation);
+    leader->Update();
+    EXPECT_EQ(leader->GetAnimationHash(), KX_ServerEntity_DecapitatorLeader::kAttackAnimation)
+        << "still playing on the client";
+    leader->m_bClientFinished = true;
+    leader->Update();
+    EXPECT_EQ(leader->GetAnimationHash(), KX_ServerEntity_DecapitatorLeader::kAfterAttackAnimation);
+}
+
+TEST_F(Leader, WithoutAClientHalfInThisProcessNothingIsHandedOver) {
+    KX_ServerEntity_DecapitatorLeader* const leader = MakeLeader(DECAPITATOR_ATTACKING);
+    for (int frame = 0; frame < 4; ++frame) {
+        leader->Update();
+    }
+    EXPECT_EQ(leader->GetAnimationHash(), KX_ServerEntity_DecapitatorLeader::kAttackAnimation);
+}
+
 // ---- Routes ----
 
 TEST_F(Leader, ALongRouteSkipsItsStartAndAOneWaypointRouteDoesNot) {

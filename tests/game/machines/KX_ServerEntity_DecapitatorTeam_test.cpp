@@ -18,6 +18,7 @@
 #include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "tests/game/machines/DroneTestSupport.h"
+#include "tools/lib/DroneRecordWriter.h"
 
 namespace {
 namespace KX_ServerEntity_DecapitatorTeam_test_scope {
@@ -57,39 +58,12 @@ protected:
 // ---- Record ----
 
 std::vector<uint8_t> TeamRecord(uint32_t version, uint32_t state, uint32_t members, uint8_t hidden) {
-    std::vector<uint8_t> bytes(version == 0 ? 72 : 76, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    writer.WriteU32(version);
-    writer.WriteU32(state);
-    for (uint32_t slot = 0; slot < 12; ++slot) {
-        writer.WriteU32(slot < members ? 7000 + slot : 999);
+    tools::DroneTeamRecord record{.version = version, .state = state, .launchPosition = {1.0f, 2.0f, 3.0f},
+                                  .targetRadius = 4.5f, .hidden = hidden != 0};
+    for (uint32_t slot = 0; slot < members; ++slot) {
+        record.members.push_back(7000 + slot);
     }
-    writer.WriteFloat(1.0f);
-    writer.WriteFloat(2.0f);
-    writer.WriteFloat(3.0f);
-    writer.WriteFloat(4.5f);
-    if (version != 0) {
-        writer.WriteU8(hidden);
-    }
-    return bytes;
-}
-
-TEST_F(DroneTeam, ARecordRoundTripsAndCountsItsMembers) {
-    KX_ServerEntity_DecapitatorTeam team(kTeam);
-    const std::vector<uint8_t> bytes = TeamRecord(1, DECAPITATOR_SEARCHING, 5, 1);
-    Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    ASSERT_TRUE(team.InitialiseFromChunkBuffer(reader));
-    EXPECT_EQ(team.GetState(), DECAPITATOR_SEARCHING);
-    EXPECT_TRUE(team.IsHidden());
-    EXPECT_EQ(team.GetLiveMemberCount(), 5);
-    EXPECT_EQ(team.GetInitialMemberCount(), 5);
-    EXPECT_FLOAT_EQ(team.GetTargetRadius(), 4.5f);
-    EXPECT_EQ(team.GetLaunchPosition(), Tavik_Vector_3(1.0f, 2.0f, 3.0f));
-
-    std::vector<uint8_t> written(team.GetChunkBufferSize(), 0xEE);
-    Tavik_DataWriter writer(written.data(), static_cast<uint32_t>(written.size()));
-    ASSERT_TRUE(team.FillInChunkBuffer(writer));
-    EXPECT_EQ(written, bytes);
+    return tools::DroneRecordWriter::TeamRecord(record);
 }
 
 struct RecordCase {

@@ -4,10 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "game/actors/KX_Actor_Attachment_System.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/vehicles/KX_Msg_Virud.h"
+#include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tests/game/vehicles/VehicleTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_ClientVehicle_Virud_test_scope {
@@ -133,6 +145,180 @@ TEST_F(ClientVirud, TrailsRunFromFiveUnitsPerSecond) {
         EXPECT_NEAR(virud->GetCurrentPosition().z, z, 1e-4f) << step.name;
         EXPECT_EQ(virud->AreTrailsRunning(), step.running) << step.name;
     }
+    delete virud;
+}
+
+// The dropship's model with its four seat markers and its centre marker, the riders' skins, the rope
+// and the ropes' clips: what the create message's figures hang on and play.
+class ModelledVirud : public ClientVirud {
+protected:
+    static constexpr uint32_t kRopeSkin = 0xC9B5F217u;
+
+    void SetUp() override {
+        ClientVirud::SetUp();
+        std::vector<actor_world::MarkerPlace> markers;
+        for (uint32_t seat = 0; seat < KX_ClientVehicle_Virud::kSeatCount; ++seat) {
+            markers.push_back({"seat", {static_cast<float>(seat), 0.0f, 0.0f}});
+        }
+        markers.push_back({"centre", {0.0f, 0.5f, 0.0f}});
+        Tavik_Hierarchy_Skin* const hull = actor_world::MakeOneBoneSkin(Named(KX_ServerVehicle_Virud::kSkin).c_str(), markers);
+        ASSERT_NE(hull, nullptr);
+        for (uint32_t seat = 0; seat < KX_ClientVehicle_Virud::kSeatCount; ++seat) {
+            hull->m_pxMarkers[seat].m_uNameHash = KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uMarker;
+        }
+        hull->m_pxMarkers[KX_ClientVehicle_Virud::kSeatCount].m_uNameHash = KX_ClientVehicle_Virud::kCentreMarker;
+        for (uint32_t skin : {0x24725446u, 0x0033AFC3u, kRopeSkin}) {
+            ASSERT_NE(actor_world::MakeOneBoneSkin(Named(skin).c_str()), nullptr);
+        }
+        for (const KX_ClientVehicle_Virud::SeatLook& look : KX_ClientVehicle_Virud::s_axSeatLooks) {
+            MakeClip(Named(look.m_uRopeAnim).c_str());
+        }
+    }
+    static std::string Named(uint32_t hash) { return tools::NameForHash(hash, "virud_", ""); }
+    static Tavik_Animation* Rope(const KX_ClientVehicle_Virud& virud, uint32_t seat) {
+        return virud.GetAttachments() != nullptr
+                   ? virud.GetAttachments()->GetAnimAttachment(KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uRopeId)
+                   : nullptr;
+    }
+};
+
+TEST_F(ModelledVirud, ASeatWithoutASkinBuildsNoFigureAndNoRope) {
+    KX_Msg_Virud_Create create = CreateMessage();
+    create.m_uConfigured = 0xE0000000u;  // seat 2 is configured but has no rider's skin
+    std::vector<uint8_t> bytes = Encode(create);
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    ASSERT_NE(virud->GetAttachments(), nullptr);
+    for (uint32_t seat = 0; seat < KX_ClientVehicle_Virud::kSeatCount; ++seat) {
+        const bool seated = seat < 2;
+        EXPECT_EQ(virud->GetAttachments()->GetAnimAttachment(KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uAttachment) !=
+                      nullptr,
+                  seated)
+            << "figure of seat " << seat;
+        EXPECT_EQ(Rope(*virud, seat) != nullptr, seated) << "rope of seat " << seat;
+    }
+    // The riders are found by their GUIDs through their seats.
+    EXPECT_NE(virud->GetPassengerAttachment(5002), nullptr);
+    delete virud;
+}
+
+TEST_F(ModelledVirud, TheHullCastsNoShadowAndLoweredRopesSkipTheViewTestUntilPlayedOut) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    ASSERT_NE(virud->GetPosableAnimation(), nullptr);
+    EXPECT_NE(virud->GetPosableAnimation()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
+    Tavik_Animation* const rope = Rope(*virud, 0);
+    ASSERT_NE(rope, nullptr);
+    EXPECT_EQ(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "waiting, it is tested";
+
+    std::vector<uint8_t> none;
+    EXPECT_TRUE(DeliverTo(*virud, KX_MSG_VIRUD_ABSEIL, none, 1.0f));
+    EXPECT_NE(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "lowered";
+    virud->Update();
+    EXPECT_NE(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "still playing";
+    // The one-second clip played out (timers advance once a frame).
+    ++Tavik_Timers::s_uFrameNumber;
+    rope->UpdateTimers(2.0f);
+    ASSERT_TRUE(rope->HasFinished(0));
+    virud->Update();
+    EXPECT_EQ(rope->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_FRUSTUM_TEST, 0) << "played out";
+    delete virud;
+}
+
+// The turret hangs from a marker rolled a little about the hull's forward axis.
+class TurretedVirud : public ModelledVirud {
+protected:
+    static constexpr float kMarkerRoll = 0.2f;
+
+    void SetUp() override {
+        ModelledVirud::SetUp();
+        Tavik_Hierarchy_Skin* const hull = Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_ServerVehicle_Virud::kSkin);
+        ASSERT_NE(hull, nullptr);
+        // The hull's skin gains the turret marker beside its seat and centre markers.
+        auto* const markers = new Tavik_Hierarchy_Marker_Point[hull->m_iNumMarkers + 1];
+        for (int32_t index = 0; index < hull->m_iNumMarkers; ++index) {
+            markers[index] = hull->m_pxMarkers[index];
+        }
+        Tavik_Hierarchy_Marker_Point& turret = markers[hull->m_iNumMarkers];
+        turret.m_xPos = Tavik_Vector_3(0.0f, 0.6f, 1.5f);
+        turret.m_iBoneIndex = 0;
+        turret.m_uNameHash = KX_ClientVehicle_Virud::kTurretMarker;
+        turret.m_xOri.FromEuler(Tavik_Euler_3(0.0f, 0.0f, kMarkerRoll));
+        delete[] hull->m_pxMarkers;
+        hull->m_pxMarkers = markers;
+        ++hull->m_iNumMarkers;
+        ASSERT_NE(actor_world::MakeOneBoneSkin(Named(0xBDF1BE55u).c_str(), {{"gun", {0.0f, 0.2f, 0.0f}}}), nullptr);
+        Tavik_Hierarchy_Skin* const base = Tavik_Animation_System::s_xHandler.GetSkinByHash(0xBDF1BE55u);
+        ASSERT_NE(base, nullptr);
+        base->m_pxMarkers[0].m_uNameHash = 0xEC24958Du;
+        ASSERT_NE(actor_world::MakeOneBoneSkin(Named(0xBAC0D5A3u).c_str()), nullptr);
+    }
+    static Tavik_Matrix_3x3 Pinned(Tavik_Animation& parent, uint32_t id) {
+        Tavik_Matrix_3x3 orientation;
+        Tavik_AnimationAttachment* const attachment = parent.GetAttachmentByID(static_cast<int>(id));
+        EXPECT_NE(attachment, nullptr);
+        if (attachment != nullptr) {
+            EXPECT_TRUE(attachment->GetWorldRelativePosition(nullptr, &orientation));
+        }
+        return orientation;
+    }
+};
+
+TEST_F(TurretedVirud, TheBaseTakesTheMarkersPitchAndRollAndTheTurretsYaw) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());  // yawed 0.5
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    Tavik_Animation* const model = virud->GetPosableAnimation();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetAttachmentByID(static_cast<int>(KX_ClientVehicle_Virud::kTurretBaseId)), nullptr);
+    const unsigned int pose = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
+    model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    virud->Update();
+    // No target: the goal is the hull's heading, pitched down an eighth of a half turn; one step of 0.05.
+    EXPECT_NEAR(virud->GetTurretAngles().y, 0.05f, 1e-4f);
+    EXPECT_NEAR(virud->GetTurretAngles().x, -0.05f, 1e-4f);
+    model->Render(virud->GetCurrentPosition(), virud->GetCurrentOrientation(), pose);
+    Tavik_Euler_3 base;
+    base.FromMatrix(Pinned(*model, KX_ClientVehicle_Virud::kTurretBaseId));
+    EXPECT_NEAR(base.x, 0.0f, 1e-3f) << "the marker's pitch";
+    EXPECT_NEAR(base.y, 0.05f, 1e-3f) << "the turret's yaw, not the hull's";
+    EXPECT_NEAR(base.z, kMarkerRoll, 1e-3f) << "the marker's roll";
+    delete virud;
+}
+
+// The dropship's client over a floor at y 0 with a block 2.0 high over x 10..20.
+class DustOverAFloor : public ClientVirud {
+protected:
+    void SetUp() override {
+        ClientVirud::SetUp();
+        vehicle_test::FloorWorld::Start();
+    }
+    void TearDown() override {
+        vehicle_test::FloorWorld::ResetLevel();
+        ClientVirud::TearDown();
+    }
+    static void StandAt(KX_ClientVehicle_Virud& virud, const Tavik_Vector_3& position) {
+        virud.TeleportTo(position, Tavik_Matrix_3x3());
+        vehicle_test::FloorWorld::Pose(virud, position);
+        virud.Update();
+    }
+};
+
+TEST_F(DustOverAFloor, TheDustSitsThreeAboveTheGroundAndFollowsItAtSixUnitsASecond) {
+    KX_ClientVehicle_Virud* const virud = vehicle_test::FloorWorld::MakeClient(6300, Tavik_Vector_3(0.0f, -9.0f, 0.0f));
+    ASSERT_NE(virud, nullptr);
+    ASSERT_NE(virud->GetPosableAnimation(), nullptr);
+    Tavik_Timers::s_fGameTime = 0.1f;
+    StandAt(*virud, Tavik_Vector_3(0.0f, -9.0f, 0.0f));
+    EXPECT_NEAR(virud->GetDustHeight(), -3.0f, 1e-3f) << "9 above the floor: the dust starts 3.0 above it";
+    // Over the block the ground rises by 2.0; the dust follows at 6 a second.
+    StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 0.0f));
+    EXPECT_NEAR(virud->GetDustHeight(), -3.6f, 1e-3f);
+    for (int frame = 0; frame < 5; ++frame) {
+        StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 0.0f));
+    }
+    EXPECT_NEAR(virud->GetDustHeight(), -5.0f, 1e-3f) << "settled 3.0 above the block";
     delete virud;
 }
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "engine/core/Tavik_DataReader.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
 #include "engine/core/Tavik_Timers.h"
 #include "game/ai/KX_ServerEntity_NPCSpawner.h"
 #include "game/core/KX_Msg_Damage.h"
@@ -170,6 +173,23 @@ TEST_F(ServerVirud, HoversAgainstAPlayerWithin25Units) {
     }
 }
 
+TEST_F(ServerVirud, APlayerStraightBelowTheHoverPitchesItDownOnlyAnEighthOfAHalfTurn) {
+    LoadTrack(StraightTrack("route", {0.0f, 1000.0f}, -20.0f));
+    Virud* virud = MakeVirud("route", 0);
+    virud->SetSpeed(0.0f);
+    virud->SetTargetSpeed(0.0f);
+    Run(*virud, 1);
+    MakeServerPlayer(1000, virud->GetPosition() + Tavik_Vector_3(0.0f, 20.0f, 0.0f));
+    Run(*virud, 1);
+    ASSERT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_HOVERING));
+    Run(*virud, 1);
+    const Tavik_Matrix_3x3 facing = virud->GetHoverOrientation().ToMatrix();
+    Tavik_Euler_3 angles;
+    angles.FromMatrix(facing);
+    EXPECT_NEAR(std::fabs(angles.x), 0.392699f, 1e-3f) << "pitch clamped to 22.5 degrees";
+    EXPECT_NEAR(angles.z, 0.0f, 1e-3f);
+}
+
 TEST_F(ServerVirud, TheCannonSearchesAheadWithinItsRange) {
     struct Case {
         const char* name;
@@ -241,6 +261,124 @@ TEST_F(ServerVirud, AKilledRiderIsToldByAReliableDeadlyDamageMessage) {
     virud->KillPassenger(0xC206D6B5u);
     EXPECT_EQ(SentOf(KX_Msg_Damage::kMessageID).size(), 1u);
     EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x09000000u);
+}
+
+// A dropship over a floor with its client twin in the same process (a host): the landing measures the
+// ground under the twin's model.
+class VirudOverAFloor : public ServerVirud {
+protected:
+    void SetUp() override {
+        ServerVirud::SetUp();
+        FloorWorld::Start();
+    }
+    void TearDown() override {
+        FloorWorld::Stop();
+        ServerVirud::TearDown();
+    }
+    static KX_ClientVehicle_Virud* MakeTwin(const Virud& virud) { return FloorWorld::MakeClient(virud.GetGuid(), virud.GetPosition()); }
+    static void Follow(KX_ClientVehicle_Virud& twin, const Virud& virud) { FloorWorld::Pose(twin, virud.GetPosition()); }
+};
+
+TEST_F(VirudOverAFloor, ALandingFromTwentyUpTakesAboutSixSecondsAndEndsExactlyOneAndAHalfUp) {
+    tools::VehicleTrack track = StraightTrack("land", {0.0f, 1.0f, 100.0f}, -20.0f);
+    track.points[1].flags |= 0x2000;
+    LoadTrack(track);
+    Virud* virud = MakeVirud("land", 0x80000000u);
+    KX_ClientVehicle_Virud* const twin = MakeTwin(*virud);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twin->GetPosableAnimation(), nullptr);
+    int32_t frames = 0;
+    for (; frames < 200 && virud->GetState() != Virud::STATE_DISEMBARKING; ++frames) {
+        Follow(*twin, *virud);
+        Run(*virud, 1);
+        if (virud->GetState() == Virud::STATE_LANDING_OR_CLIMBING) {
+            break;
+        }
+    }
+    ASSERT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_LANDING_OR_CLIMBING));
+    EXPECT_NEAR(virud->GetPosition().y, -19.7f, 1e-3f) << "the first step down at 3 a second";
+    int32_t landing = 1;
+    for (; landing < 200 && virud->GetState() == Virud::STATE_LANDING_OR_CLIMBING; ++landing) {
+        Follow(*twin, *virud);
+        Run(*virud, 1);
+    }
+    EXPECT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_DISEMBARKING));
+    // 18.5 units at 3 a second, in steps of 0.1 s, then the frame that measures 1.5 or less.
+    EXPECT_NEAR(static_cast<float>(landing) * 0.1f, 6.2f, 0.15f);
+    EXPECT_FLOAT_EQ(virud->GetPosition().y, -1.5f) << "exactly 1.5 above the floor";
+    EXPECT_EQ(SentOf(KX_MSG_VIRUD_LANDED, Route::CLIENT_ENTITY).size(), 1u);
+}
+
+TEST_F(VirudOverAFloor, WithoutATwinALandingWaitsInTheAir) {
+    tools::VehicleTrack track = StraightTrack("land", {0.0f, 1.0f, 100.0f}, -20.0f);
+    track.points[1].flags |= 0x2000;
+    LoadTrack(track);
+    Virud* virud = MakeVirud("land", 0x80000000u);
+    Run(*virud, 10);
+    ASSERT_EQ(virud->GetState(), static_cast<uint32_t>(Virud::STATE_LANDING_OR_CLIMBING));
+    const float height = virud->GetPosition().y;
+    Run(*virud, 10);
+    EXPECT_EQ(virud->GetPosition().y, height);
+}
+
+// A rider standing where the test puts it, keeping the respawn requests it is sent.
+class RespawnedRider : public KX_ServerEntity_Actor {
+public:
+    RespawnedRider(uint32_t guid, const Tavik_Vector_3& place)
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), m_xPlace(place) {
+        SetCharType(4);
+        SetBBIndex(-1);
+        SetRespawnHealth(60.0f);
+    }
+    Tavik_Vector_3 GetPosition() const override { return m_xPlace; }
+    bool HandleMessage(const Tavik_Message* message) override {
+        KX_Msg_Actor_Respawn respawn;
+        if (message != nullptr && message->m_usID == KX_Msg_Actor_Respawn::kMessageID &&
+            Tavik_MessageData::Read(*message, respawn)) {
+            m_axRespawns.push_back(respawn);
+            s_auOrder().push_back(GetGuid());
+            return true;
+        }
+        return KX_ServerEntity_Actor::HandleMessage(message);
+    }
+    static std::vector<uint32_t>& s_auOrder() {
+        static std::vector<uint32_t> order;
+        return order;
+    }
+
+    Tavik_Vector_3 m_xPlace;
+    std::vector<KX_Msg_Actor_Respawn> m_axRespawns;
+};
+
+TEST_F(ServerVirud, ARespawnRefillsTheSeatsAndRevivesEachRiderWhereItStandsInactive) {
+    RespawnedRider::s_auOrder().clear();
+    ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6000, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5001}})), nullptr);
+    ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6001, 0x8023, tools::LevelLogicRecordWriter::Spawner({.npcs = {5002}})), nullptr);
+    auto* const first = new RespawnedRider(5001, Tavik_Vector_3(3.0f, 0.0f, 4.0f));
+    auto* const second = new RespawnedRider(5002, Tavik_Vector_3(-2.0f, 0.0f, 7.0f));
+    LoadTrack(StraightTrack("drop", {0.0f, 100.0f}));
+    Virud* virud = MakeVirud("drop", 0xC0000000u);
+    virud->SetSpawner(0, 6000);
+    virud->SetSpawner(1, 6001);
+    // Both riders were put down, and a player was seen.
+    virud->SetVehicleFlags(0xC0000000u | Virud::FLAG_PLAYER_SEEN);
+    virud->Respawn(nullptr, nullptr);
+    EXPECT_EQ(virud->GetVehicleFlags() & 0xFF800000u, 0xCC000000u) << "seats refilled, the sighting forgotten";
+    EXPECT_EQ(virud->GetGunTarget(), 999u);
+    EXPECT_EQ(virud->GetHoverTimer(), 0.0f);
+    EXPECT_EQ(RespawnedRider::s_auOrder(), (std::vector<uint32_t>{5002, 5001})) << "seats 1, 2, 3, then 0";
+    for (const RespawnedRider* rider : {first, second}) {
+        ASSERT_EQ(rider->m_axRespawns.size(), 1u);
+        const KX_Msg_Actor_Respawn& respawn = rider->m_axRespawns[0];
+        EXPECT_EQ(respawn.m_xPosition, rider->m_xPlace);
+        EXPECT_EQ(respawn.m_fHealth, 60.0f);
+        EXPECT_EQ(respawn.m_ucStayInactive, 1u) << "the next drop brings it into play";
+    }
+    for (const Sent& sent : SentOf(KX_Msg_Actor_Respawn::kMessageID)) {
+        EXPECT_EQ(sent.source, kGuid) << "only the dropship's own; the riders' are handed over, never sent";
+        EXPECT_NE(sent.destination, 5001u);
+        EXPECT_NE(sent.destination, 5002u);
+    }
 }
 
 TEST_F(ServerVirud, RecordsOfOtherVersionsReadNothing) {

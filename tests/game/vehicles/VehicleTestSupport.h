@@ -11,7 +11,18 @@
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/vehicles/KX_Chunk_VehicleTrack.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/vehicles/KX_ClientVehicle_Virud.h"
+#include "game/vehicles/KX_Msg_Virud.h"
+#include "game/vehicles/KX_ServerVehicle_Virud.h"
+#include "tests/engine/physics/LevelWorldTestSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/ServerPlayerSupport.h"
+#include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/VehicleRecordWriter.h"
 
@@ -38,5 +49,58 @@ inline KX_Vehicle_Track* LoadTrack(const tools::VehicleTrack& description) {
     EXPECT_TRUE(reader.Process(stream)) << description.name;
     return KX_Vehicle_Track::FindTrack(Tavik_GetHashID(description.name.c_str()));
 }
+
+// A room whose floor lies at y 0 (60 across, so a dropship far above it still stands inside), with a
+// block 2.0 high on the floor over x 10..20, and the dropship's model skin: the ground the dropship's
+// model measures. Start loads it; Stop frees it.
+struct FloorWorld {
+    static void Start() {
+        Tavik_Animation_System::Initialise();
+        Tavik_Module_System::Initialise();
+        Tavik_ModuleReverb_System::Initialise();
+        ResetLevel();
+        tools::LevelWorld world;
+        tools::LevelModule room;
+        room.name = "landing_ground";
+        tools::CollisionMeshData mesh = tools::LevelWorldWriter::BoxRoom(60.0f, 60.0f, 40.0f);
+        tools::LevelWorldWriter::AddBlock(mesh, 10.0f, 20.0f, -5.0f, 5.0f, 2.0f, 0, 0);
+        room.mesh = mesh;
+        world.modules = {room};
+        for (bool result : level_test::ReadChunks(level_test::WorldChunks(world))) {
+            ASSERT_TRUE(result);
+        }
+        ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(KX_ServerVehicle_Virud::kSkin, "virud_", "").c_str()), nullptr);
+    }
+    static void Stop() {
+        ResetLevel();
+        Tavik_Animation_System::Reset();
+    }
+    static void ResetLevel() {
+        Tavik_Environment_System::Reset();
+        Tavik_Module_System::Reset();
+        Tavik_ModuleReverb_System::Reset();
+    }
+    // A client dropship under the GUID at the position, made from its create message (seat 0 configured).
+    static KX_ClientVehicle_Virud* MakeClient(uint32_t guid, const Tavik_Vector_3& position) {
+        KX_Msg_Virud_Create create;
+        create.m_xPosition = position;
+        create.m_fHealth = 200.0f;
+        create.m_uConfigured = 0x80000000u;
+        std::vector<uint8_t> bytes(KX_Msg_Virud_Create::kDataSize, 0);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_TRUE(create.Write(writer));
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = guid;
+        KX_ClientVehicle_Virud* const client = KX_ClientVehicle_Virud::Create(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        Tavik_Entity_System::NextClientGuid = waiting;
+        return client;
+    }
+    // The client's model posed at the position, as its drawing would put it.
+    static void Pose(KX_ClientVehicle_Virud& client, const Tavik_Vector_3& position) {
+        client.GetPosableAnimation()->Render(position, Tavik_Matrix_3x3(),
+                                             Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY |
+                                                 Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES);
+    }
+};
 
 }  // namespace vehicle_test
