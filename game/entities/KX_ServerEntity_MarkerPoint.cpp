@@ -9,9 +9,12 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/core/KX_Connection.h"
 #include "game/entities/KX_Msg_MarkerPoint_Update.h"
 
 namespace {
+
+constexpr uint32_t kLogFlags = 0x1;
 
 // The record behind its version word. Version 1 ends with one word packing the state (bit 31) and two
 // flags; version 2 has no counter.
@@ -143,11 +146,13 @@ bool KX_ServerEntity_MarkerPoint::HandleMessage(const Tavik_Message* message) {
         case kMessageActivate:
             if (m_uState != STATE_COMPLETE) {
                 m_uState = STATE_ACTIVE;
+                KX_Connection::Log(kLogFlags, u"Marker point %u is active: objective %u", GetGuid(), m_uObjectiveNumber);
                 SendText(kTextActive);
             }
             return true;
         case kMessageComplete:
             m_uState = STATE_COMPLETE;
+            KX_Connection::Log(kLogFlags, u"Marker point %u is complete: objective %u", GetGuid(), m_uObjectiveNumber);
             SendText(kTextComplete);
             return true;
         case kMessageDeactivate:

@@ -19,6 +19,7 @@
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoMediaWriter.h"
+#include "tools/lib/DemoPeripheryWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoRocketWriter.h"
@@ -97,6 +98,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     AddDemoTriggerCircuit(chunks);
     DemoLevelLogicWriter::AddEntities(chunks, DemoLevelLogicFirstBlock());
     DemoMediaWriter::AddEntities(chunks, DemoMediaFirstBlock());
+    DemoPeripheryWriter::AddEntities(chunks);
     DemoProps::AddEntities(chunks);
     DemoGrenadeWriter::AddEntities(chunks);
     DemoRocketWriter::AddEntities(chunks);
