@@ -12,13 +12,8 @@
 
 Tavik_Hashed_List<Tavik_ClientEntity_Tannoy> Tavik_ClientEntity_Tannoy::s_xList(4);
 
-namespace {
-
-bool SkipRefusedAnnouncements(uint32_t /*sound*/, uint32_t /*flags*/) { return false; }
-
-}  // namespace
-
-bool (*Tavik_ClientEntity_Tannoy::s_pfnProject_ShouldReattemptPlaying)(uint32_t, uint32_t) = &SkipRefusedAnnouncements;
+bool (*Tavik_ClientEntity_Tannoy::s_pfnProject_ShouldReattemptPlaying)(uint32_t, uint32_t) =
+    &Tavik_ClientEntity_Tannoy::Project_ShouldReattemptPlaying;
 
 Tavik_ClientEntity_Tannoy::Tavik_ClientEntity_Tannoy(uint32_t guid) : Tavik_Entity_Client(guid) {
     m_usClassification = kClassification;

@@ -38,8 +38,10 @@ public:
 
     // Asks the sound system to keep every announcement of every live tannoy that it has loaded.
     static void LoadTannoySounds();
-    // Whether a refused announcement is tried again a second later rather than skipped. The game
-    // decides; until it says otherwise every refused announcement is skipped. Tests set their own.
+    // Whether a refused announcement is tried again a second later rather than skipped: the game's rule,
+    // given the line's sound and its flag byte.
+    static bool Project_ShouldReattemptPlaying(uint32_t sound, uint32_t lineFlags);
+    // The rule the tannoys ask; the game's unless a test installs its own.
     static bool (*s_pfnProject_ShouldReattemptPlaying)(uint32_t sound, uint32_t flags);
 
     int32_t GetState() const { return m_iState; }

@@ -27,6 +27,7 @@
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
 #include "game/ai/KX_AI_System.h"
+#include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
 #include "game/core/KX_ChunkParser.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_DebugShowcase.h"
@@ -259,6 +260,7 @@ bool KX_Core::LoadLevel() {
         TAVIK_TRACED(KX_LoadAndSave::SetDebugLevelSelectWasUsed(false));
     }
     KX_LoadEnvironment::DefaultFileToLoad = g_szBuffer;
+    TAVIK_TRACED(KX_ClientEntity_DistanceFogVolume::ResetLevel());
     TAVIK_TRACED(Tavik_Core::Reset());
     TAVIK_TRACED(KX_PlayerSetupData::Reset());
     KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_eStoredHealthSource = 0;
@@ -281,6 +283,7 @@ bool KX_Core::UnloadLevel() {
     KX_Connection::Log(kLogFlags, u"Core::UnloadLevel");
     TAVIK_TRACED(KX_Vehicle_Track::DeleteAll());
     TAVIK_TRACED(KX_AI_NPCTemplate_System::Shutdown());
+    TAVIK_TRACED(KX_ClientEntity_DistanceFogVolume::ResetLevel());
     TAVIK_TRACED(Tavik_Core::Reset());
     return true;
 }

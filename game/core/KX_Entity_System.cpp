@@ -52,6 +52,7 @@
 #include "game/entities/KX_ClientEntity_Shield.h"
 #include "game/entities/KX_ClientEntity_StaticObject.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
+#include "game/entities/KX_Msg_MarkerPoint_Update.h"
 #include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
 #include "game/entities/KX_Msg_UsableStaticObject_ClientUpdate.h"
 #include "game/machines/KX_ClientEntity_DecapLauncher.h"
@@ -413,7 +414,7 @@ struct UpdateLayout {
 // the others, and every lookup would register another.
 const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 7, &KX_Msg_StaticObject_ClientUpdate::RegisterFields},
-    {kMsgClientUpdate, 0x8006, nullptr},  // KX_Msg_MarkerPoint_Update
+    {kMsgClientUpdate, 0x8006, &KX_Msg_MarkerPoint_Update::RegisterFields},
     {kMsgClientUpdate, 0x8008, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x800B, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8019, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},

@@ -20,6 +20,7 @@
 #include "game/entities/KX_ServerEntity_AdvancedVolumeTrigger.h"
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ServerEntity_Checkpoint.h"
+#include "game/entities/KX_ServerEntity_Corpse.h"
 #include "game/entities/KX_ServerEntity_CountedVolumeTrigger.h"
 #include "game/entities/KX_ServerEntity_DamageVolume.h"
 #include "game/entities/KX_ServerEntity_DestructibleJigsawObject.h"
@@ -33,6 +34,7 @@
 #include "game/entities/KX_ServerEntity_PlayerCountTrigger.h"
 #include "game/entities/KX_ServerEntity_RagdollTrigger.h"
 #include "game/entities/KX_ServerEntity_ScavPile.h"
+#include "game/entities/KX_ServerEntity_Shield.h"
 #include "game/entities/KX_ServerEntity_StartPoint.h"
 #include "game/entities/KX_ServerEntity_StaticObject.h"
 #include "game/entities/KX_ServerEntity_TeleportTrigger.h"
@@ -122,32 +124,9 @@ void MakeSimpleVehicle(uint32_t /*uGuid*/, uint16_t /*usType*/, Tavik_Chunk_Stre
     KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LoadFromChunkBuffer(xData);
 }
 
-// A static object built in place for another kind, filled from the data. One that cannot read its data
-// is refused here, as the engine cannot find one made without the record's GUID.
-void MakeStaticObjectAs(uint32_t uGuid, uint16_t usType, bool bNoCollisions, Tavik_Chunk_Stream& xData) {
-    KX_ServerEntity_StaticObject* const pxObject = new (std::nothrow) KX_ServerEntity_StaticObject(uGuid);
-    if (pxObject == nullptr) {
-        return;
-    }
-    pxObject->SetEntityClassification(usType);
-    if (!pxObject->InitialiseFromChunkBuffer(xData)) {
-        xData.SetError();
-        delete pxObject;
-        return;
-    }
-    // After the record: its flags word would otherwise put the collisions back.
-    if (bNoCollisions) {
-        pxObject->SetNoCollisionsFlag(true);
-    }
-}
-
 // A corpse: no owner (a run-time GUID), nothing collides with it.
-void MakeCorpse(uint32_t /*uGuid*/, uint16_t usType, Tavik_Chunk_Stream& xData) {
-    MakeStaticObjectAs(Tavik_Entity::kGuidNone, usType, true, xData);
-}
-
-void MakeShield(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData) {
-    MakeStaticObjectAs(uGuid, usType, false, xData);
+void MakeCorpse(uint32_t /*uGuid*/, uint16_t /*usType*/, Tavik_Chunk_Stream& xData) {
+    KX_ServerEntity_Corpse::CreateFromChunkBuffer(Tavik_Entity::kGuidNone, xData);
 }
 
 // Taken, nothing made: the data is left to the caller.
@@ -239,7 +218,7 @@ const Row kServerRows[] = {
     {0x804C, MakeVehicleWreck},
     {0x804D, MakeVehicleWreck},
     {0x804E, Make<KX_ServerVehicle_TraitorVirud>},
-    {0x804F, MakeShield},
+    {0x804F, Make<KX_ServerEntity_Shield>},
     {0x8053, Make<KX_ServerEntity_DestructibleJigsawObject>},
 };
 

@@ -16,6 +16,7 @@
 #include "game/core/KX_LoadEnvironment.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_DistanceFogVolume.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -138,6 +139,7 @@ bool KX_LoadAndSave::LoadCheckpoint() {
         return false;
     }
     KX_ClientActor_Player::ResetAllPlayers();
+    KX_ClientEntity_DistanceFogVolume::ResetLevel();
     if (!Tavik_LoadAndSave::LoadFromBuffer(*s_pxCheckpointSaveBlock, true)) {
         return false;
     }
@@ -213,6 +215,7 @@ bool KX_LoadAndSave::LoadLevelEntFile() {
     char name[kEntityFileNameLength];
     GetLevelEntFileName(name, sizeof name);
     KX_ClientActor_Player::ResetAllPlayers();
+    KX_ClientEntity_DistanceFogVolume::ResetLevel();
     if (!Tavik_LoadAndSave::LoadFromDisk(name)) {
         return false;
     }

@@ -4,8 +4,17 @@
 
 #include "engine/net/Tavik_Message.h"
 
-KX_ClientEntity_Corpse::KX_ClientEntity_Corpse(const Tavik_Message& message) : KX_ClientEntity_StaticObject(false) {
-    m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : kClassification;
+Tavik_Hashed_List<KX_ClientEntity_Corpse> KX_ClientEntity_Corpse::s_xList(16);
+
+KX_ClientEntity_Corpse::KX_ClientEntity_Corpse(const Tavik_Message& /*message*/) : KX_ClientEntity_StaticObject(false) {
+    m_usClassification = kClassification;
+    AddToUpdateableList();
+    s_xList.AddToList(this);
+}
+
+KX_ClientEntity_Corpse::~KX_ClientEntity_Corpse() {
+    RemoveFromUpdateableList();
+    s_xList.Remove(this);
 }
 
 KX_ClientEntity_Corpse* KX_ClientEntity_Corpse::Create(const Tavik_Message* message) {
@@ -15,3 +24,8 @@ KX_ClientEntity_Corpse* KX_ClientEntity_Corpse::Create(const Tavik_Message* mess
     }
     return object;
 }
+
+void KX_ClientEntity_Corpse::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& /*hitPosition*/,
+                                              const Tavik_LOS_InputData& /*input*/,
+                                              const Tavik_LOS_OutputData& /*output*/, uint32_t /*value*/,
+                                              bool /*flag*/) {}

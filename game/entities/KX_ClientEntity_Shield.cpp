@@ -2,16 +2,32 @@
 
 #include <new>
 
+#include "engine/entities/Tavik_ClientEntity_PFX_Effect.h"
 #include "engine/net/Tavik_Message.h"
 
-KX_ClientEntity_Shield::KX_ClientEntity_Shield(const Tavik_Message& message) : KX_ClientEntity_StaticObject(false) {
-    m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : kClassification;
+KX_ClientEntity_Shield::KX_ClientEntity_Shield(bool interpolate) : KX_ClientEntity_StaticObject(interpolate) {
+    m_usClassification = kClassification;
 }
 
+KX_ClientEntity_Shield::~KX_ClientEntity_Shield() = default;
+
 KX_ClientEntity_Shield* KX_ClientEntity_Shield::Create(const Tavik_Message* message) {
-    KX_ClientEntity_Shield* const object = message != nullptr ? new (std::nothrow) KX_ClientEntity_Shield(*message) : nullptr;
+    if (message == nullptr) {
+        return nullptr;
+    }
+    KX_ClientEntity_Shield* const object = new (std::nothrow) KX_ClientEntity_Shield(false);
     if (object != nullptr) {
         object->HandleMessage(message);
     }
     return object;
+}
+
+void KX_ClientEntity_Shield::MakeImpactEffect(KX_WEAPON_ID /*weapon*/, const Tavik_Vector_3& /*hitPosition*/,
+                                              const Tavik_LOS_InputData& /*input*/,
+                                              const Tavik_LOS_OutputData& /*output*/, uint32_t /*value*/,
+                                              bool /*flag*/) {
+    // The lookup skips destroyed effects.
+    if (Tavik_ClientEntity_PFX_Effect* const effect = Tavik_ClientEntity_PFX_Effect::s_xList.FindObject(kHitEffectGuid)) {
+        effect->Activate(true);
+    }
 }

@@ -1,3 +1,4 @@
+#include "game/entities/KX_ClientEntity_MarkerPoint.h"
 #include "game/hud/KX_HUD_Radar.h"
 
 #include <algorithm>
@@ -286,8 +287,15 @@ void KX_HUD_Radar::Update() {
 void KX_HUD_Radar::Blip::Update() {
     const float gameStep = Tavik_Timers::s_fGameTime;
     if ((m_uFlags & kFlagMarker) != 0) {
-        // Markers keep no completed state yet: they stay lit in yellow.
-        m_xColour = kMarkerColour;
+        // An objective marker stays lit while it is listed (it leaves the list once complete), in its own
+        // colour when it asks for that, else in the radar's marker yellow.
+        const auto* const point = dynamic_cast<const KX_ClientEntity_MarkerPoint*>(m_pxEntity);
+        if (point != nullptr && (point->GetFlags() & KX_ClientEntity_MarkerPoint::FLAG_OWN_COLOUR) != 0) {
+            const float(&colour)[4] = point->GetColour();
+            m_xColour = Tavik_RGBA(colour[0], colour[1], colour[2], colour[3]);
+        } else {
+            m_xColour = kMarkerColour;
+        }
         m_uFlags |= kFlagSeen;
         m_fBrightness = 1.0f;
     } else {

@@ -15,6 +15,7 @@
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/entities/KX_ClientEntity_MarkerPoint.h"
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/menus/KX_Digipad_Menu.h"
@@ -86,6 +87,24 @@ void KX_Digimap_Menu::SetMarkers(const KX_Digimap_Marker* markers, uint32_t coun
     m_uNumMarkers = markers != nullptr ? count : 0;
 }
 
+bool KX_Digimap_Menu::GatherLevelMarkers() {
+    uint32_t count = 0;
+    for (Tavik_Hashed_List_It<KX_ClientEntity_MarkerPoint> it(KX_ClientEntity_MarkerPoint::s_xList, false);
+         !it.Done() && count < kMaxLevelMarkers; it.Next(false)) {
+        const KX_ClientEntity_MarkerPoint* const point = it.GetCurrent();
+        KX_Digimap_Marker& marker = m_axLevelMarkers[count++];
+        marker.m_uObjectiveIndex = point->GetObjectiveNumber();
+        marker.m_uState = point->GetState();
+        marker.m_xPosition = point->GetCurrentPosition();
+        marker.m_pwszObjectiveText = point->GetObjectiveText();
+    }
+    if (count == 0) {
+        return false;
+    }
+    SetMarkers(m_axLevelMarkers, count);
+    return true;
+}
+
 uint32_t KX_Digimap_Menu::CountObjectives(const KX_Digimap_Marker* markers, uint32_t count) {
     uint32_t objectives = 0;
     for (uint32_t i = 0; i < count && markers != nullptr; ++i) {
@@ -100,6 +119,7 @@ uint32_t KX_Digimap_Menu::CountObjectives(const KX_Digimap_Marker* markers, uint
 }
 
 bool KX_Digimap_Menu::OnActivate() {
+    GatherLevelMarkers();
     uint32_t highestActive = 0;
     uint32_t highestShown = 0;
     m_uHighestObjective = 0;

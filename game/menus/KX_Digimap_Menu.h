@@ -1,6 +1,7 @@
 // The digipad's map tab: the level's map picture with the objective markers, the player and his heading,
-// and the objectives paged one at a time. The marker points do not carry their objective index and state
-// yet, so the tab reads them through KX_Digimap_Marker records handed to it (SetMarkers).
+// and the objectives paged one at a time. Each time it opens it takes the level's objective marker points
+// (their objective number, state, place and text); a level without any keeps the records handed to it
+// (SetMarkers).
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -46,6 +47,9 @@ public:
 
     // The markers the tab shows (not copied; the caller keeps them alive while the tab uses them).
     void SetMarkers(const KX_Digimap_Marker* markers, uint32_t count);
+    // Fills the tab's own records from the level's client marker points (at most kMaxLevelMarkers) and
+    // shows them; false, changing nothing, when the level has none.
+    bool GatherLevelMarkers();
     // The objective count of the markers: the highest shown index, held to kMaxObjectiveBoxes.
     static uint32_t CountObjectives(const KX_Digimap_Marker* markers, uint32_t count);
     // A world position's place on the map picture (screen fractions); (0, 0) while the level has no map.
@@ -53,7 +57,10 @@ public:
     // The yaw of an orientation (its Euler angles' heading), for the player's arrow.
     static float GetHeading(const Tavik_Matrix_3x3& orientation);
 
+    static constexpr uint32_t kMaxLevelMarkers = 64;
+
     const KX_Digimap_Marker* m_paxMarkers = nullptr;
+    KX_Digimap_Marker m_axLevelMarkers[kMaxLevelMarkers];
     uint32_t m_uNumMarkers = 0;
     uint32_t m_uObjectiveCount = 0;
     uint32_t m_uHighestObjective = 0;

@@ -22,6 +22,7 @@
 #include "tools/lib/DemoSquadWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoMediaWriter.h"
+#include "tools/lib/DemoPeripheryWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoRocketWriter.h"
@@ -103,6 +104,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     AddDemoTriggerCircuit(chunks);
     DemoLevelLogicWriter::AddEntities(chunks, DemoLevelLogicFirstBlock());
     DemoMediaWriter::AddEntities(chunks, DemoMediaFirstBlock());
+    DemoPeripheryWriter::AddEntities(chunks);
     DemoProps::AddEntities(chunks);
     DemoGrenadeWriter::AddEntities(chunks);
     DemoRocketWriter::AddEntities(chunks);

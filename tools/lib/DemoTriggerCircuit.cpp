@@ -6,6 +6,7 @@
 #include "tools/lib/DemoEmpWriter.h"
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoMediaWriter.h"
+#include "tools/lib/DemoPeripheryWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -146,7 +147,8 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
         // The count is passed on to the gate and starts again.
         {Message(kResetCount, kCounter), Message(kSetInput, kGate, LogicBlockWriter::MessageWord(1))},
         {Message(kTrigger, kSplitter), Message(kClearInput, kGate, LogicBlockWriter::MessageWord(1))},
-        {Message(kActivate, kTicker), Retime(0.25f)},
+        // The first round also switches the hall's objective marker on.
+        {Message(kActivate, kTicker), Retime(0.25f), Message(kActivate, DemoPeripheryGuids::kMarker)},
         {Retime(0.5f)},
         // The first frame of play also fills the player's rifle reserve, so that the first hint the
         // player sees is the level's own rather than the empty-reserve one.

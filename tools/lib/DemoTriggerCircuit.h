@@ -3,8 +3,9 @@
 // proxy into a counter; at its threshold the counter resets itself and sets an input of an AND gate
 // whose other input is already true; the gate's true set fires a sequential splitter and clears that
 // input again. The splitter's outputs fire once each, in turn: the first starts a looping timeline that
-// ticks every quarter second, each second tick of which runs the circuit again; the second retimes the
-// tick to half a second; the third stops the ticker, opens the props' door and orders the soldier to a point (0x800A). The counter, the gate
+// ticks every quarter second, each second tick of which runs the circuit again, and switches the hall's
+// objective marker on; the second retimes the tick to half a second; the third stops the ticker, opens
+// the props' door and orders the soldier to a point (0x800A). The counter, the gate
 // and the splitter report each set they send in the log: three short rounds, the first on the first
 // frame of play. At 7.5 s, after the opening video and cutscene, the starter sends every player a scripted line of
 // the Dazidi chip (sound 20001), under which the rest of the sound ducks.

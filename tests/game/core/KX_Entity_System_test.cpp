@@ -193,11 +193,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageKind{"DrillProbeCreate", 0x8099, 0x8049, 12, IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
     [](const ::testing::TestParamInfo<MessageKind>& info) { return std::string(info.param.name); });
 
-TEST_F(ClientFactory, TwinsKeepTheDataOfTheirMessage) {
-    const Bytes data = {1, 2, 3, 4, 5, 6, 7, 8};
-    auto* const marker = dynamic_cast<KX_ClientEntity_MarkerPoint*>(Deliver(84, 0x8006, data));
+TEST_F(ClientFactory, AMarkersFirstUpdateMakesItEvenWhenTooShortToTake) {
+    auto* const marker = dynamic_cast<KX_ClientEntity_MarkerPoint*>(Deliver(84, 0x8006, Bytes(8, 0x11)));
     ASSERT_NE(marker, nullptr);
-    EXPECT_EQ(Bytes(marker->GetCreationData().GetData(), marker->GetCreationData().GetData() + 8), data);
+    EXPECT_EQ(marker->GetState(), 0u) << "a short update is no update";
+    EXPECT_EQ(marker->GetFollowedGuid(), 999u);
 }
 
 // ---- Messages that make nothing here ------------------------------------------------------------------

@@ -35,6 +35,8 @@
 #include "game/entities/KX_ClientEntity_RagdollTrigger.h"
 #include "game/core/KX_PropCensus.h"
 #include "game/entities/KX_ServerEntity_AdvancedLight.h"
+#include "game/entities/KX_ServerEntity_Corpse.h"
+#include "game/entities/KX_ServerEntity_Shield.h"
 #include "game/entities/KX_ServerEntity_DestructibleLight.h"
 #include "game/entities/KX_ServerEntity_Door.h"
 #include "game/entities/KX_ServerEntity_MP_Pickup.h"
@@ -57,6 +59,7 @@
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "tools/lib/DoorRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/PeripheryPropWriter.h"
 #include "tools/lib/PickupRecordWriter.h"
 #include "tools/lib/ProjectileRecordWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -100,7 +103,6 @@ struct ServerRow {
 const ServerRow kServerRows[] = {
     // The class's create function.
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
-    {"ServerFogVolume", 0x8015, DataOf<KX_ServerEntity_DistanceFogVolume>},
     {"Submarine", 0x8043, DataOf<KX_ServerEntity_Submarine>},
     // Constructed, then filled from the chunk buffer.
     {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
@@ -163,8 +165,8 @@ protected:
 
 TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAndData) {
     std::vector<EntityRecord> records;
-    // From 20002: each record's length follows its GUID, and the combat zone needs its four bytes.
-    uint32_t guid = 20002;
+    // From 20003: each record's length follows its GUID, and the combat zone needs its four bytes.
+    uint32_t guid = 20003;
     for (const ServerRow& row : kServerRows) {
         // Data of varied lengths, not a multiple of 4 for some, different for every record.
         Bytes data;
@@ -199,7 +201,7 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
 }
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
-    const Bytes fog = {1, 2, 3, 4, 5};
+    const Bytes fog = tools::PeripheryPropWriter::FogVolume({.innerRadius = 3.0f, .outerRadius = 9.0f});
     // The ragdoll trigger's halves read the engine's volume trigger record and the filter part behind it.
     Bytes ragdoll = tools::VolumeTimeTriggerWriter::AdvancedVolumeTriggerRecord(
         {}, {}, {.volumes = {{.box = {0, 1, 0, 1, 0, 1}}}});
@@ -207,13 +209,17 @@ TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
     tools::TriggerRecordWriter::U32(ragdoll, 0x80000000u);
     ASSERT_TRUE(LoadLevel({{.guid = 30000, .type = 0x8015, .data = fog},
                            {.guid = 30001, .type = 0x8046, .data = ragdoll},
-                           {.guid = 30002, .type = 0x8006, .flags = 0x1, .data = {1, 1}}}));
+                           {.guid = 30002, .type = 0x8006, .flags = 0x1, .data = tools::PeripheryPropWriter::MarkerPoint({})}}));
 
-    EXPECT_EQ(Kept(ClientDataOf<KX_ClientEntity_DistanceFogVolume>(Client(30000))), fog);
+    auto* const clientFog = dynamic_cast<KX_ClientEntity_DistanceFogVolume*>(Client(30000));
+    ASSERT_NE(clientFog, nullptr);
+    EXPECT_FLOAT_EQ(clientFog->GetData().m_fOuterRadius, 9.0f);
     auto* const clientRagdollTrigger = dynamic_cast<KX_ClientEntity_RagdollTrigger*>(Client(30001));
     ASSERT_NE(clientRagdollTrigger, nullptr);
     EXPECT_EQ(clientRagdollTrigger->GetRagdollFilter(), 0x80000000u);
-    EXPECT_EQ(Kept(DataOf<KX_ServerEntity_DistanceFogVolume>(Server(30000))), fog) << "the server half reads it too";
+    auto* const serverFog = dynamic_cast<KX_ServerEntity_DistanceFogVolume*>(Server(30000));
+    ASSERT_NE(serverFog, nullptr) << "the server half reads it too";
+    EXPECT_FLOAT_EQ(serverFog->GetData().m_fInnerRadius, 3.0f);
     auto* const serverRagdollTrigger = dynamic_cast<KX_ServerEntity_RagdollTrigger*>(Server(30001));
     ASSERT_NE(serverRagdollTrigger, nullptr);
     EXPECT_EQ(serverRagdollTrigger->GetRagdollFilter(), 0x80000000u);
@@ -224,20 +230,22 @@ TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
 TEST_F(LevelEntityFactory, ACorpseIsAStaticObjectWithoutTheRecordsGuidOrCollisions) {
     tools::StaticObjectRecord record;
     record.physical.health = 35.0f;
-    ASSERT_TRUE(LoadLevel({{.guid = 40000, .type = 0x801A, .data = tools::StaticObjectRecordWriter::Record(record)},
-                           {.guid = 40001, .type = 0x804F, .data = tools::StaticObjectRecordWriter::Record(record)}}));
+    ASSERT_TRUE(LoadLevel({{.guid = 40000, .type = 0x801A, .data = tools::PeripheryPropWriter::CorpseRecord(record)},
+                           {.guid = 40001, .type = 0x804F, .data = tools::PeripheryPropWriter::ShieldRecord(record)}}));
 
     EXPECT_EQ(Server(40000), nullptr);
-    auto* const corpse = dynamic_cast<KX_ServerEntity_StaticObject*>(OnlyServerOfType(0x801A));
+    auto* const corpse = dynamic_cast<KX_ServerEntity_Corpse*>(OnlyServerOfType(0x801A));
     ASSERT_NE(corpse, nullptr);
     EXPECT_TRUE(corpse->GetNoCollisionsFlag());
     EXPECT_FLOAT_EQ(corpse->GetHealth(), 35.0f) << "read from the record";
 
-    // A shield is a static object under the record's GUID that keeps its collisions.
-    auto* const shield = dynamic_cast<KX_ServerEntity_StaticObject*>(Server(40001));
+    // A shield is a static object under the record's GUID that keeps its collisions; its leading word
+    // is not taken for the static object's version.
+    auto* const shield = dynamic_cast<KX_ServerEntity_Shield*>(Server(40001));
     ASSERT_NE(shield, nullptr);
     EXPECT_EQ(shield->GetClassification(), 0x804F);
     EXPECT_FALSE(shield->GetNoCollisionsFlag());
+    EXPECT_FLOAT_EQ(shield->GetHealth(), 35.0f);
 }
 
 // ---- The props -------------------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/menu/Tavik_MenuLayer.h"
 #include "engine/menu/Tavik_MenuSystem.h"
+#include "engine/net/Tavik_Message.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
@@ -21,6 +23,8 @@
 #include "engine/render/Tavik_Viewport.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_MarkerPoint.h"
+#include "game/entities/KX_Msg_MarkerPoint_Update.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
@@ -293,6 +297,51 @@ TEST_F(HUDRadar, AMarkerNeedsNoSweepAndAThirtyThirdEntityGetsNoBlip) {
     }
     Frames(10);
     EXPECT_EQ(m_pxRadar->GetNumBlips(), KX_HUD_Radar::kMaxBlips);
+}
+
+TEST_F(HUDRadar, AnObjectiveMarkerIsListedWhileActiveInItsOwnColourWhenItAsks) {
+    // Objective marker points made by their updates: one active in its own colour, one active in the
+    // radar's, one complete.
+    struct Point {
+        uint32_t guid;
+        uint32_t state;
+        uint8_t ownColour;
+    };
+    const Point points[] = {{7100, 1, 1}, {7101, 1, 0}, {7102, 2, 1}};
+    std::vector<KX_ClientEntity_MarkerPoint*> made;
+    for (const Point& point : points) {
+        KX_Msg_MarkerPoint_Update update;
+        update.m_xPosition = {0.0f, 0.0f, 5.0f};
+        update.m_uPackedColour = 0xFF00FF00u;  // opaque green
+        update.m_uState = point.state;
+        update.m_ucOwnColour = point.ownColour;
+        std::vector<uint8_t> data(KX_Msg_MarkerPoint_Update::kDataSize);
+        Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
+        ASSERT_TRUE(update.Write(writer));
+        Tavik_Message message;
+        message.m_usID = 84;
+        message.m_usClassification = KX_ClientEntity_MarkerPoint::kClassification;
+        message.m_uSize = static_cast<uint32_t>(data.size());
+        message.m_pData = data.data();
+        Tavik_Entity_System::NextClientGuid = point.guid;
+        made.push_back(KX_ClientEntity_MarkerPoint::Create(&message));
+        ASSERT_NE(made.back(), nullptr);
+    }
+    Frames(1);
+    const KX_HUD_Radar::Blip* const own = m_pxRadar->FindBlip(made[0]);
+    const KX_HUD_Radar::Blip* const yellow = m_pxRadar->FindBlip(made[1]);
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(yellow, nullptr);
+    EXPECT_EQ(m_pxRadar->FindBlip(made[2]), nullptr) << "a completed marker is not listed";
+    EXPECT_FLOAT_EQ(own->m_xColour.g, 1.0f);
+    EXPECT_FLOAT_EQ(own->m_xColour.r, 0.0f);
+    EXPECT_FLOAT_EQ(yellow->m_xColour.r, 1.0f);
+    EXPECT_FLOAT_EQ(yellow->m_xColour.g, 1.0f);
+    // Going leaves the radar.
+    for (KX_ClientEntity_MarkerPoint* point : made) {
+        delete point;
+    }
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(7100), nullptr);
 }
 
 TEST_F(HUDRadar, AnEntityLeavingTheListLeavesEveryRadar) {

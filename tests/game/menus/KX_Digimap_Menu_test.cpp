@@ -6,9 +6,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "game/entities/KX_ClientEntity_MarkerPoint.h"
+#include "game/entities/KX_Msg_MarkerPoint_Update.h"
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/menus/KX_MenuElement_Arrow.h"
 #include "tests/game/menus/DigipadTestSupport.h"
@@ -124,6 +131,50 @@ TEST_F(MenusTest, MapPagingWrapsBothWaysAndStartsOnTheHighestActiveObjective) {
     }
     map->OnDeactivate();
     map->SetMarkers(nullptr, 0);
+}
+
+TEST_F(MenusTest, MapTakesTheLevelsMarkerPointsWhenItOpens) {
+    Tavik_ClassifiedList_System::Initialise();
+    Tavik_Entity_System::Initialise();
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Menus::RequestMenuGroups(5);
+    auto* map = static_cast<KX_Digimap_Menu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIMAP));
+    ASSERT_NE(map, nullptr);
+    // Handed records stand while the level has no marker points.
+    const std::vector<KX_Digimap_Marker> handed = {{1, KX_Digimap_Menu::kStateActive, {}}};
+    map->SetMarkers(handed.data(), 1);
+    map->OnActivate();
+    EXPECT_EQ(map->m_paxMarkers, handed.data());
+    map->OnDeactivate();
+
+    // Two marker points of the level, made by their updates: objective 2 active, objective 1 complete.
+    for (const auto& [guid, objective, state] : {std::tuple{8800u, 2u, 1u}, std::tuple{8801u, 1u, 2u}}) {
+        KX_Msg_MarkerPoint_Update update;
+        update.m_xPosition = {static_cast<float>(guid - 8800), 0.0f, 5.0f};
+        update.m_uObjectiveNumber = objective;
+        update.m_uState = state;
+        std::vector<uint8_t> data(KX_Msg_MarkerPoint_Update::kDataSize);
+        Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
+        ASSERT_TRUE(update.Write(writer));
+        Tavik_Message message;
+        message.m_usID = 84;
+        message.m_usClassification = KX_ClientEntity_MarkerPoint::kClassification;
+        message.m_uSize = static_cast<uint32_t>(data.size());
+        message.m_pData = data.data();
+        Tavik_Entity_System::NextClientGuid = guid;
+        ASSERT_NE(KX_ClientEntity_MarkerPoint::Create(&message), nullptr);
+        Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+    }
+    map->OnActivate();
+    ASSERT_EQ(map->m_uNumMarkers, 2u);
+    EXPECT_EQ(map->m_paxMarkers, map->m_axLevelMarkers);
+    EXPECT_EQ(map->m_uObjectiveCount, 2u);
+    EXPECT_EQ(map->m_uCurrentObjective, 2u) << "the highest active objective";
+    map->OnDeactivate();
+    map->SetMarkers(nullptr, 0);
+    Tavik_Entity_System::DestroyAllEntities();
+    Tavik_Entity_System::Reset();
+    Tavik_ClassifiedList_System::Shutdown();
 }
 
 using digipad_test::DigipadTest;

@@ -1,0 +1,26 @@
+// The demo level's dressing: a distance fog volume round the start that tints the hall a warm amber
+// while the camera is near it, and an objective marker by the hall's far end that the trigger circuit's
+// first round switches on.
+#pragma once
+
+#include <cstdint>
+
+#include "tools/lib/ChunkWriter.h"
+
+namespace tools {
+
+struct DemoPeripheryGuids {
+    static constexpr uint32_t kFogVolume = 5790;
+    static constexpr uint32_t kMarker = 5791;
+};
+
+class DemoPeripheryWriter {
+public:
+    static constexpr float kFogInnerRadius = 5.0f;
+    static constexpr float kFogOuterRadius = 10.0f;
+
+    // The fog volume (both halves) and the marker's server half.
+    static void AddEntities(ChunkWriter& chunks);
+};
+
+}  // namespace tools
