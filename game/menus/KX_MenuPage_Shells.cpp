@@ -23,6 +23,8 @@
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ExtrasMenu.h"
 #include "game/menus/KX_MiniCredits_Menu.h"
+#include "game/menus/KX_MP_SS_PlayersMenu.h"
+#include "game/menus/KX_MultiplayerMenu.h"
 #include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
@@ -126,8 +128,6 @@ struct ShellName {
 
 // The pages that are plain shells: a name and a back button.
 constexpr ShellName kShellNames[] = {
-    {KX_MENUPAGE_MULTIPLAYER, "KX_MultiplayerMenu"},
-    {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
     {KX_MENUPAGE_MP_SCORES, "KX_MP_ScoresMenu"},
     {KX_MENUPAGE_MP_GAME_OVER, "KX_MP_GameOverMenu"},
     {KX_MENUPAGE_LOBBY, "KX_LobbyMenu"},
@@ -234,6 +234,10 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
                 KX_GameOverScreen(KX_MENUPAGE_CAMPAIGN_FAILED, KX_GameOverScreen::kFailedTitleString);
         case KX_MENUPAGE_INITIAL:
             return new (std::nothrow) KX_InitialMenu();
+        case KX_MENUPAGE_MULTIPLAYER:
+            return new (std::nothrow) KX_MultiplayerMenu();
+        case KX_MENUPAGE_MP_SS_PLAYERS:
+            return new (std::nothrow) KX_MP_SS_PlayersMenu();
         case KX_MENUPAGE_WII_ERROR_A:
         case KX_MENUPAGE_WII_ERROR_B:
         case KX_MENUPAGE_WII_ERROR_C:
