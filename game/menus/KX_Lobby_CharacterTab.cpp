@@ -156,7 +156,8 @@ void KX_Lobby_CharacterTab::DeleteRows() {
 
 void KX_Lobby_CharacterTab::WriteRowTexts() {
     const KX_PlayerInfo* const record = RecordOf(m_uPlayer);
-    if (record != nullptr) {
+    // A player whose profile has no name yet is shown by his number, as one without a record.
+    if (record != nullptr && record->GetPlayerName()[0] != 0) {
         // A name is printed as text, never used as a format.
         Tavik_PrintfToBfr(m_aawcTexts[ROW_PLAYER], u"%s", KX_PlayerInfo::kNameLength, true, record->GetPlayerName());
     } else {

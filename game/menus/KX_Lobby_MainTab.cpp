@@ -145,8 +145,8 @@ bool KX_Lobby_MainTab::Render() {
         WriteSummaryValue(line, value, kValueLength);
         Tavik_Font_System::Print(kValueX, y, KX_Menus::GetFontScale(), colour, kValueFormat, value);
     }
-    const KX_LobbyMenu* const lobby = GetLobbyPage();
-    if (lobby != nullptr && !HasExtraButtons()) {
+    KX_LobbyMenu* const lobby = GetLobbyPage();
+    if (lobby != nullptr && !lobby->HasExtraButtons()) {
         RenderFooterText(Text(KX_Game_Core::s_bIsInitialised ? kInGamePromptString : kFrontEndPromptString), m_fAlpha,
                          g_xTabbedMenuPromptPosition, kPromptFormat, true);
     }
