@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "console/os.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_PlayerInfo.h"
@@ -237,9 +238,16 @@ TEST_F(LobbyTabs, ScoresOfferOnlyAnotherConsolesPlayerAndRemoveHimOnYes) {
     KX_Game_Core::s_eLevelStatus = 1;
     scores->DoItemAction(2000);
     EXPECT_EQ(KX_WarningMenu::s_uDialogID, 0u) << "not once the level has ended";
-    // The answer for a player who has already gone removes nobody (and does not fail).
+    // Yes removes the player; no, or a player who has already gone, removes nobody.
+    static std::vector<std::string> reports;
+    reports.clear();
+    console::os::SetReportSink([](const char* line) { reports.emplace_back(line); });
     EXPECT_TRUE(scores->DialogReturn(2500, 1));
     EXPECT_TRUE(scores->DialogReturn(2000, 0));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(scores->DialogReturn(2000, 1));
+    console::os::SetReportSink(nullptr);
+    EXPECT_EQ(reports, std::vector<std::string>{"Kicking player 2000\n"});
     KX_Game_Core::s_eLevelStatus = 0;
 }
 
