@@ -23,6 +23,16 @@
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ExtrasMenu.h"
 #include "game/menus/KX_MiniCredits_Menu.h"
+#include "game/menus/KX_LobbyMenu.h"
+#include "game/menus/KX_Lobby_CharacterTab.h"
+#include "game/menus/KX_Lobby_ChatTab.h"
+#include "game/menus/KX_Lobby_MainTab.h"
+#include "game/menus/KX_Lobby_OptionsTab.h"
+#include "game/menus/KX_Lobby_PlayersTab.h"
+#include "game/menus/KX_MP_GameOverMenu.h"
+#include "game/menus/KX_MP_ScoresMenu.h"
+#include "game/menus/KX_MP_SS_PlayersMenu.h"
+#include "game/menus/KX_MultiplayerMenu.h"
 #include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
@@ -124,18 +134,9 @@ struct ShellName {
     const char* m_pszName;
 };
 
-// The pages that are plain shells: a name and a back button.
+// The pages that are plain shells: a name and a back button (every page of the table is built now).
 constexpr ShellName kShellNames[] = {
-    {KX_MENUPAGE_MULTIPLAYER, "KX_MultiplayerMenu"},
-    {KX_MENUPAGE_MP_SS_PLAYERS, "KX_MP_SS_PlayersMenu"},
-    {KX_MENUPAGE_MP_SCORES, "KX_MP_ScoresMenu"},
-    {KX_MENUPAGE_MP_GAME_OVER, "KX_MP_GameOverMenu"},
-    {KX_MENUPAGE_LOBBY, "KX_LobbyMenu"},
-    {KX_MENUPAGE_LOBBY_MAIN_TAB, "KX_Lobby_MainTab"},
-    {KX_MENUPAGE_LOBBY_PLAYERS_TAB, "KX_Lobby_PlayersTab"},
-    {KX_MENUPAGE_LOBBY_CHARACTER_TAB, "KX_Lobby_CharacterTab"},
-    {KX_MENUPAGE_LOBBY_OPTIONS_TAB, "KX_Lobby_OptionsTab"},
-    {KX_MENUPAGE_LOBBY_CHAT_TAB, "KX_Lobby_ChatTab"},
+    {KX_MENUPAGE_NONE, nullptr},
 };
 
 // Page 7: a list page titled "load game" showing at most seven rows.
@@ -234,6 +235,26 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
                 KX_GameOverScreen(KX_MENUPAGE_CAMPAIGN_FAILED, KX_GameOverScreen::kFailedTitleString);
         case KX_MENUPAGE_INITIAL:
             return new (std::nothrow) KX_InitialMenu();
+        case KX_MENUPAGE_MULTIPLAYER:
+            return new (std::nothrow) KX_MultiplayerMenu();
+        case KX_MENUPAGE_MP_SS_PLAYERS:
+            return new (std::nothrow) KX_MP_SS_PlayersMenu();
+        case KX_MENUPAGE_MP_SCORES:
+            return new (std::nothrow) KX_MP_ScoresMenu(KX_MENUPAGE_MP_SCORES);
+        case KX_MENUPAGE_MP_GAME_OVER:
+            return new (std::nothrow) KX_MP_GameOverMenu();
+        case KX_MENUPAGE_LOBBY:
+            return new (std::nothrow) KX_LobbyMenu();
+        case KX_MENUPAGE_LOBBY_MAIN_TAB:
+            return new (std::nothrow) KX_Lobby_MainTab();
+        case KX_MENUPAGE_LOBBY_PLAYERS_TAB:
+            return new (std::nothrow) KX_Lobby_PlayersTab();
+        case KX_MENUPAGE_LOBBY_CHARACTER_TAB:
+            return new (std::nothrow) KX_Lobby_CharacterTab();
+        case KX_MENUPAGE_LOBBY_OPTIONS_TAB:
+            return new (std::nothrow) KX_Lobby_OptionsTab();
+        case KX_MENUPAGE_LOBBY_CHAT_TAB:
+            return new (std::nothrow) KX_Lobby_ChatTab();
         case KX_MENUPAGE_WII_ERROR_A:
         case KX_MENUPAGE_WII_ERROR_B:
         case KX_MENUPAGE_WII_ERROR_C:
@@ -242,7 +263,7 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
             break;
     }
     for (const ShellName& shell : kShellNames) {
-        if (shell.m_iPageID == pageId) {
+        if (shell.m_pszName != nullptr && shell.m_iPageID == pageId) {
             KX_MenuPage_Shell* page = new (std::nothrow) KX_MenuPage_Shell(pageId, shell.m_pszName);
             if (page != nullptr) {
                 page->AddBackButton();

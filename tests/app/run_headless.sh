@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs the game headless on the demo disc four times, each exiting 0: a few frames that end through the
+# Runs the game headless on the demo disc five times, each exiting 0: a few frames that end through the
 # power path; the shipped input script through the front end from an empty save folder (the profile
 # "Ann" created on the on-screen keyboard and stored, single player, a difficulty, the map-route loading
 # screen, play long enough for the drone launcher to launch its team, back to the front end, shut
 # down); and the debug start of the demo level, which finds the stored profile and shows the level's
 # props made on both halves and the player placed at its start.
-# A fourth run walks the extras (demo/extras_input.txt).
+# A fourth run walks the extras (demo/extras_input.txt), a fifth the multiplayer lobby into split-screen
+# play (demo/multiplayer_input.txt).
 set -euo pipefail
 game="$1"
 disc="$2"
@@ -166,3 +167,25 @@ grep -qi '^Opening graphics/pedia/I_BG.tpl' <<<"$output"
 grep -qi '^Opening FMV/ntsc/cutscene/prologue.bik' <<<"$output"
 grep -qi '^Opening misc/Credit.tvkBE' <<<"$output"
 expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
+
+# The multiplayer walk from an empty save folder: the profile "Ann", a second remote joins, multiplayer,
+# two players, the lobby's tabs up to the character tab (its character models loaded), the start box,
+# and the split-screen hall: both players placed, each with a camera.
+multiplayer_save="$save/multiplayer"
+mkdir -p "$multiplayer_save"
+output=$("$game" --disc "$disc" --save-dir "$multiplayer_save" --input "$(dirname "$script")/multiplayer_input.txt" \
+  --play-frames 30 --frames 5000 --headless-null)
+echo "$output"
+pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
+if ! grep -qE '^2 35 19 23 (19 )?4 11 37 38 39 40 25 ' <<<"$pages"; then
+  echo "multiplayer pages: $pages"
+  exit 1
+fi
+grep -qi '^Opening misc/FEChars.tvkBE' <<<"$output"
+grep -qi '^Opening envs/mp_01.wii' <<<"$output"
+grep -q '^Player 1 placed at ' <<<"$output"
+grep -q '^Player 2 placed at ' <<<"$output"
+grep -q '^Camera 1: mode ' <<<"$output"
+expect_states "$output" "Core::EnterState_FrontEnd EnterState_Initialising EnterState_Connecting EnterState_Connected \
+Core::EnterState_InGame EnterState_Loading EnterState_Joining EnterState_Playing EnterState_Unloading \
+EnterState_Disconnecting Core::EnterState_FrontEnd Finished "

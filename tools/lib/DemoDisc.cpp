@@ -6,6 +6,7 @@
 
 #include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/DemoMultiplayerWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoWorldEffectsWriter.h"
@@ -102,7 +103,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     const bool sounds = WriteCoreSoundBanks(discFolder);
     const bool music = WriteDemoMusic(discFolder);
     const bool extras = FrontEndExtras::Write(discFolder);
-    return WriteDemoLevel(discFolder) && pictures && videos && tiles && frontEndPictures && sounds && music && extras;
+    const bool multiplayer = DemoMultiplayerWriter::Write(discFolder);
+    return WriteDemoLevel(discFolder) && multiplayer && pictures && videos && tiles && frontEndPictures && sounds && music && extras;
 }
 
 }  // namespace tools

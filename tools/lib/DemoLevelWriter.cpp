@@ -23,6 +23,7 @@
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoMediaWriter.h"
 #include "tools/lib/DemoPeripheryWriter.h"
+#include "tools/lib/DemoMultiplayerWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoGrenadeWriter.h"
 #include "tools/lib/DemoRocketWriter.h"
@@ -433,6 +434,29 @@ std::vector<uint8_t> DemoLevelChunks() {
 std::vector<uint8_t> DemoLevelEntityChunks() {
     ChunkWriter chunks;
     AddLevelEntities(chunks);
+    chunks.Terminator();
+    return chunks.Data();
+}
+
+std::vector<uint8_t> DemoHallChunks(void (*addEntities)(ChunkWriter&)) {
+    ChunkWriter chunks;
+    chunks.Begin("FNFO").U32(kFileInfoBufferSize).End();
+    LevelWorldWriter::World(chunks, DemoWorld());
+    AddLevelGeometry(chunks);
+    AddAtmosphere(chunks);
+    AddSounds(chunks);
+    DemoGrenadeWriter::AddSounds(chunks);
+    AddRifleSounds(chunks);
+    AddDemoPlayerSetup(chunks);
+    AddNavigation(chunks);
+    DemoProps::AddModels(chunks);
+    DemoGrenadeWriter::AddModels(chunks);
+    if (addEntities != nullptr) {
+        addEntities(chunks);
+    }
+    DemoShowcaseWriter::Add(chunks);
+    DemoMultiplayerWriter::AddCharacterSkins(chunks, false);
+    DemoEffectsWriter::Add(chunks);
     chunks.Terminator();
     return chunks.Data();
 }

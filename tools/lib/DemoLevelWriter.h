@@ -16,9 +16,14 @@
 
 namespace tools {
 
+class ChunkWriter;
+
 // The chunk stream (the bytes after the magic) of the demo level file and of its entity file.
 std::vector<uint8_t> DemoLevelChunks();
 std::vector<uint8_t> DemoLevelEntityChunks();
+// The demo hall without its story: its world, geometry, atmosphere and sounds, the player's set-up and
+// models, and the entities the caller adds (a multiplayer map's start points).
+std::vector<uint8_t> DemoHallChunks(void (*addEntities)(ChunkWriter&));
 
 // Writes both files into the disc folder. Returns false when a file could not be written.
 bool WriteDemoLevel(const std::string& discFolder);

@@ -1,5 +1,7 @@
 #include "tools/lib/TextFileWriter.h"
 
+#include "tools/lib/DemoMultiplayerWriter.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -520,6 +522,7 @@ std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language)
     // 112: the local map opens; 1001: a level loads; 1002: loading has finished; 1016: the picture
     // screens and the pre-logo loading screen. The menu pages' texts join them.
     std::map<uint32_t, std::u16string> strings = MenuStrings(language);
+    strings.merge(DemoMultiplayerWriter::Strings(language));
     switch (language) {
         case kLanguageFrench:
             strings.insert({{0, u"Oui"},

@@ -1,0 +1,121 @@
+// The character preview over real skins: the chosen character's skin, the helmet that only character 1
+// wears (added and removed exactly once, the unlinked helmet freed once), and a drawing that leaves the
+// current camera as it found it.
+#include "game/menus/KX_MenuElement_SkinSelect.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/menu/Tavik_MenuLayer.h"
+#include "engine/render/Tavik_Camera.h"
+#include "game/core/KX_GameRules.h"
+#include "tests/engine/animation/AnimationTestCharacter.h"
+
+namespace {
+namespace KX_MenuElement_SkinSelect_test_scope {
+
+class SkinSelectTest : public AnimationCharacterTest {
+protected:
+    void SetUp() override {
+        AnimationCharacterTest::SetUp();
+        tools::ChunkWriter chunks;
+        for (const char* name : {"tolvo_skirmer", "GI_zoru", "zoru"}) {
+            tools::SkinRecord skin = character_.skin;
+            skin.name = name;
+            tools::SkeletalChunkWriter::Skin(chunks, skin);
+        }
+        tools::SkeletalChunkWriter::MarkerPoints(chunks, "GI_zoru", {{.position = {0.0f, 0.2f, 0.0f}, .bone = 2, .name = "zoru"}});
+        tools::ClipRecord idle = character_.walk;
+        idle.name = "TolvoIdle";
+        tools::SkeletalChunkWriter::Anim(chunks, idle);
+        idle.name = "standard_rest_anim";
+        tools::SkeletalChunkWriter::Anim(chunks, idle);
+        ASSERT_TRUE(Load(chunks, "fechars.tvkBE"));
+        m_pxElement = new KX_MenuElement_SkinSelect(&m_xLayer);
+    }
+    void TearDown() override {
+        delete m_pxElement;
+        AnimationCharacterTest::TearDown();
+    }
+    int Helmets() const {
+        int count = 0;
+        const int id = static_cast<int>(Tavik_GetHashID("zoru"));
+        for (Tavik_AnimationAttachment* a = m_pxElement->GetModel()->GetAttachments(); a != nullptr; a = a->m_pxNext) {
+            count += a->GetID() == id ? 1 : 0;
+        }
+        return count;
+    }
+
+    Tavik_MenuLayer m_xLayer;
+    KX_MenuElement_SkinSelect* m_pxElement = nullptr;
+};
+
+TEST_F(SkinSelectTest, OnlyCharacter1WearsTheHelmetAddedAndRemovedOnce) {
+    const int expected[] = {1, 0, 1, 0};
+    const int32_t characters[] = {1, 0, 1, 2};
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        m_pxElement->SetCharacterType(characters[step], false);
+        ASSERT_NE(m_pxElement->GetModel(), nullptr);
+        EXPECT_EQ(m_pxElement->GetModel()->GetSkin(),
+                  Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_GameRules::GetCharacterSkin(characters[step])));
+        EXPECT_EQ(Helmets(), expected[step]);
+    }
+    // Deactivating frees the model with whatever it carries; activating builds it again.
+    m_pxElement->SetCharacterType(1, false);
+    m_pxElement->OnDeactivate();
+    EXPECT_EQ(m_pxElement->GetModel(), nullptr);
+    m_pxElement->OnActivate();
+    ASSERT_NE(m_pxElement->GetModel(), nullptr);
+    EXPECT_EQ(Helmets(), 1);
+}
+
+TEST_F(SkinSelectTest, TheSameCharacterUnforcedChangesNothing) {
+    m_pxElement->SetCharacterType(1, false);
+    Tavik_Animation* model = m_pxElement->GetModel();
+    Tavik_AnimationAttachment* helmet = model->GetAttachments();
+    m_pxElement->SetCharacterType(1, false);
+    EXPECT_EQ(m_pxElement->GetModel(), model);
+    EXPECT_EQ(model->GetAttachments(), helmet);
+    // Forced, the idle is asked for again, and the helmet still comes only once.
+    m_pxElement->SetCharacterType(1, true);
+    EXPECT_EQ(m_pxElement->GetModel(), model);
+    EXPECT_EQ(Helmets(), 1);
+    EXPECT_NE(model->GetPrimaryStatus(), nullptr);
+}
+
+TEST_F(SkinSelectTest, DrawingLeavesTheCurrentCameraAsItWas) {
+    m_pxElement->SetPositionAndExtent({0.14f, 0.41f}, {0.28f, 0.35f});
+    m_pxElement->SetCharacterType(0, false);
+    Tavik_Camera::SetCurrentCamera(0);
+    Tavik_ViewingArea area;
+    area.m_fX = 0.5f;
+    area.m_fY = 0.0f;
+    area.m_fWidth = 0.5f;
+    area.m_fHeight = 0.5f;
+    Tavik_Camera::SetViewingArea(area);
+    Tavik_Camera::SetPosition({3.0f, -2.0f, 7.0f});
+    Tavik_Matrix_3x3 turned(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f);
+    Tavik_Camera::SetOrientation(turned);
+    Tavik_Camera::SetHorizontalFieldOfView(1.2f, 1.0f);
+    const Tavik_CameraData before = *Tavik_Camera::s_pxCurrentCamera;
+
+    EXPECT_TRUE(m_pxElement->Render());
+    const Tavik_CameraData& after = *Tavik_Camera::s_pxCurrentCamera;
+    EXPECT_EQ(after.m_xViewingArea.m_fX, before.m_xViewingArea.m_fX);
+    EXPECT_EQ(after.m_xViewingArea.m_fY, before.m_xViewingArea.m_fY);
+    EXPECT_EQ(after.m_xViewingArea.m_fWidth, before.m_xViewingArea.m_fWidth);
+    EXPECT_EQ(after.m_xViewingArea.m_fHeight, before.m_xViewingArea.m_fHeight);
+    EXPECT_EQ(after.m_xPosition.x, before.m_xPosition.x);
+    EXPECT_EQ(after.m_xPosition.z, before.m_xPosition.z);
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(after.m_xOrientation.m[row][column], before.m_xOrientation.m[row][column]);
+        }
+    }
+    EXPECT_FLOAT_EQ(after.m_fHalfHorizontalFOV, before.m_fHalfHorizontalFOV);
+}
+
+}  // namespace KX_MenuElement_SkinSelect_test_scope
+}  // namespace

@@ -1,0 +1,94 @@
+// The demo disc's multiplayer content: the front end's character file loads every character's skin (the
+// second with the helmet's marker), the helmet and the preview's clips; the multiplayer map loads
+// without a refused chunk; the pages' texts exist in every language the disc carries.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/platform/Tavik_GX_ShapeRenderer.h"
+#include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
+#include "engine/render/Tavik_ConsoleResource_Store.h"
+#include "engine/render/Tavik_Shape_System.h"
+#include "tests/tools/LevelLoadFixture.h"
+#include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/DemoMultiplayerWriter.h"
+
+namespace {
+namespace DemoMultiplayer_test_scope {
+
+using Names = tools::DemoMultiplayerNames;
+
+class DemoMultiplayer : public LevelLoadTest {
+protected:
+    void SetUp() override {
+        LevelLoadTest::SetUp();
+        Tavik_GX_ShapeRenderer::Reset();
+        Tavik_GX_SmoothSkinRenderer::Reset();
+        Tavik_ConsoleResource_Store::Reset();
+        Tavik_Animation_System::Initialise();
+        Tavik_Shape_System::Initialise();
+        Tavik_GX_SmoothSkinRenderer::Initialise();
+    }
+    void TearDown() override {
+        Tavik_GX_SmoothSkinRenderer::Shutdown();
+        Tavik_GX_ShapeRenderer::Reset();
+        Tavik_Shape_System::Shutdown();
+        Tavik_Animation_System::Reset();
+        Tavik_ConsoleResource_Store::Reset();
+        LevelLoadTest::TearDown();
+    }
+};
+
+TEST_F(DemoMultiplayer, TheCharacterFileHoldsEveryCharacterTheHelmetAndThePreviewsClips) {
+    tools::ChunkWriter chunks;
+    tools::DemoMultiplayerWriter::AddCharacterSkins(chunks, true);
+    chunks.Terminator();
+    ASSERT_TRUE(LoadChunks(chunks.Data(), "misc/FEChars.tvkBE"));
+    EXPECT_TRUE(Refusals().empty());
+    for (const char* name : {Names::kCharacterSkins[0], Names::kCharacterSkins[1], Names::kCharacterSkins[2],
+                             Names::kCharacterSkins[3], Names::kHelmet}) {
+        SCOPED_TRACE(name);
+        const Tavik_Hierarchy_Skin* skin = Tavik_Animation_System::s_xHandler.GetSkinByHash(Tavik_GetHashID(name));
+        ASSERT_NE(skin, nullptr);
+        EXPECT_NE(Tavik_GX_SmoothSkinRenderer::GetSkin(Tavik_GetHashID(name)), nullptr) << "drawn";
+        int32_t marker = -1;
+        EXPECT_EQ(skin->GetMarkerPointIndex(Tavik_GetHashID(Names::kHelmet), marker), name == Names::kCharacterSkins[1])
+            << "only character 1 carries the helmet's marker";
+    }
+    // The lobby's check for the character file finds its skin whatever the case of the name.
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkin("GI_Zoru"), nullptr);
+    for (const char* clip : {Names::kIdle, Names::kHelmetRest}) {
+        EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(clip)), nullptr) << clip;
+    }
+}
+
+TEST_F(DemoMultiplayer, TheMultiplayerMapLoadsWholeWithItsCharacters) {
+    ASSERT_TRUE(LoadChunks(tools::DemoHallChunks(&tools::DemoMultiplayerWriter::AddMapEntities), "envs/mp_01.wii"));
+    EXPECT_TRUE(Refusals().empty());
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(Tavik_GetHashID("tolvo_skirmer")), nullptr);
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(Tavik_GetHashID("GI_zoru")), nullptr);
+}
+
+TEST(DemoMultiplayerTexts, EveryLanguageHasEveryText) {
+    const std::map<uint32_t, std::u16string> american = tools::DemoMultiplayerWriter::Strings(6);
+    EXPECT_GT(american.size(), 70u);
+    for (int32_t language : {1, 4, 6}) {
+        SCOPED_TRACE(language);
+        const std::map<uint32_t, std::u16string> strings = tools::DemoMultiplayerWriter::Strings(language);
+        EXPECT_EQ(strings.size(), american.size());
+        for (const auto& [id, text] : strings) {
+            EXPECT_TRUE(american.count(id) == 1) << id;
+            EXPECT_FALSE(text.empty()) << id;
+        }
+    }
+    // The texts the pages format are plain: no conversion a name or number could be read into.
+    for (const auto& [id, text] : american) {
+        EXPECT_EQ(text.find(u'%'), std::u16string::npos) << id;
+    }
+}
+
+}  // namespace DemoMultiplayer_test_scope
+}  // namespace
