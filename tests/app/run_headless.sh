@@ -146,7 +146,7 @@ done
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 # The trigger circuit's first round switches the hall's objective marker on, once.
-[ "$(grep -c '^Marker point 5791 is active: objective 1$' <<<"$output")" = 1 ]
+[ "$(grep -c '^Marker point 5793 is active: objective 1$' <<<"$output")" = 1 ]
 grep -q '^Core::Shutdown$' <<<"$output"
 
 # The extras walk from an empty save folder: the profile "Ann", the extras page, the encyclopaedia's

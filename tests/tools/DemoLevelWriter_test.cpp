@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
+#include "engine/resource/Tavik_Chunk_Header.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "tools/lib/ChunkWriter.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/sound/Tavik_MetaMusic_System.h"
 #include "engine/sound/Tavik_Phonon_System.h"
@@ -122,6 +127,30 @@ TEST_F(DemoLevelLoad, TheHallsMusicZoneStartsTheThemeAndGivesItBackInTheSideRoom
     Tavik_MetaMusic_System::StopTrack(true);
     Tavik_Camera::SetPosition(Tavik_Vector_3());
     console::os::SetReportSink([](const char*) {});
+}
+
+// Every entity the demo level's writers add has a GUID of its own: two writers choosing one number would
+// leave one of their entities unmade (the entity system keeps the first), and nothing else would say so.
+TEST(DemoLevelEntities, EveryRecordHasAGuidOfItsOwn) {
+    const std::vector<uint8_t> bytes = tools::DemoLevelEntityChunks();
+    Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    Tavik_Chunk_Header header;
+    std::map<uint32_t, uint32_t> typeOfGuid;
+    uint32_t records = 0;
+    while (stream.ReadChunk_GetNextID(header)) {
+        const bool entity = header.GetID() == tools::ChunkWriter::TagID("ENTI");
+        ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, entity ? Tavik_Chunk_Entity::kHeaderSize : 20));
+        if (entity) {
+            ++records;
+            const uint32_t guid = header.GetExtraWord(0);
+            const uint32_t type = header.GetExtraWord(1) >> 16;
+            const auto [it, added] = typeOfGuid.emplace(guid, type);
+            EXPECT_TRUE(added) << "GUID " << guid << " is taken by entity types 0x" << std::hex << it->second
+                               << " and 0x" << type;
+        }
+        ASSERT_TRUE(stream.ReadChunk_End());
+    }
+    EXPECT_GT(records, 50u);
 }
 
 }  // namespace DemoLevelWriter_test_scope

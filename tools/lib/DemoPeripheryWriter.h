@@ -10,8 +10,8 @@
 namespace tools {
 
 struct DemoPeripheryGuids {
-    static constexpr uint32_t kFogVolume = 5790;
-    static constexpr uint32_t kMarker = 5791;
+    static constexpr uint32_t kFogVolume = 5792;
+    static constexpr uint32_t kMarker = 5793;
 };
 
 class DemoPeripheryWriter {
