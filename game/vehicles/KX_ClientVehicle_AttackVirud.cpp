@@ -107,6 +107,10 @@ KX_ClientVehicle_AttackVirud* KX_ClientVehicle_AttackVirud::Create(const Tavik_V
     dropship->m_auJetEffects[1] = MakeAttackVirudEffect(kJetTemplate);
     dropship->m_auFanEffects[0] = MakeAttackVirudEffect(kFanTemplate);
     dropship->m_auFanEffects[1] = MakeAttackVirudEffect(kFanTemplate);
+    // The hull casts no projected shadow.
+    if (Tavik_Animation* const model = dropship->m_pxAnimation) {
+        model->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
+    }
     return dropship;
 }
 

@@ -65,11 +65,14 @@ KX_ClientVehicle_TraitorVirud* KX_ClientVehicle_TraitorVirud::Create(const Tavik
     dropship->SetSkinTexture(textureIndex);
     dropship->SetPrimaryAnim(kHoverAnimation, true, 0.0f, 0.0f, false, false, true);
     if (Tavik_Animation* const model = dropship->m_pxAnimation) {
+        // Neither the hull nor its parts cast a projected shadow.
+        model->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
         for (const auto& attachment : kTraitorAttachments) {
             auto* const part = new (std::nothrow) Tavik_Animation(attachment.skin);
             if (part == nullptr) {
                 continue;
             }
+            part->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
             part->StartAnim(kTraitorRestAnimation, true, false, false);
             if (!model->LinkAnimation(part, attachment.marker, true, static_cast<int>(attachment.marker))) {
                 delete part;

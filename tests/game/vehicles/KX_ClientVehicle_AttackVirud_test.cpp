@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "game/actors/KX_Animation_Posable.h"
+
 #include <vector>
 
 #include "engine/entity/Tavik_Entity_System.h"
@@ -82,6 +85,9 @@ TEST_F(ClientAttackVirud, BuiltWithItsCannonEffectsAndListEntries) {
     EXPECT_EQ(Dropship::FindAttackVirud(kGuid), dropship);
     EXPECT_NE(dropship->GetWeapon(), nullptr);
     EXPECT_TRUE(dropship->AreJetsOn());
+    // The hull casts no projected shadow.
+    ASSERT_NE(dropship->GetPosableAnimation(), nullptr);
+    EXPECT_NE(dropship->GetPosableAnimation()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
     Tavik_Vector_3 aim;
     dropship->GetAutoTargetPosition(aim, 3);
     EXPECT_EQ(aim, dropship->GetCurrentPosition());

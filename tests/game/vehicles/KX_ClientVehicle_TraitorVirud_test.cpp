@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "game/actors/KX_Animation_Posable.h"
+
 #include <cmath>
 #include <vector>
 
@@ -54,6 +57,14 @@ protected:
     }
     float m_fSavedStep = 0.0f;
 };
+
+TEST_F(ClientTraitor, NeitherTheHullNorItsPartsCastAProjectedShadow) {
+    Traitor* const traitor = Make();
+    ASSERT_NE(traitor, nullptr);
+    ASSERT_NE(traitor->GetPosableAnimation(), nullptr);
+    EXPECT_NE(traitor->GetPosableAnimation()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
+    delete traitor;
+}
 
 TEST_F(ClientTraitor, TheTurretSwingsAtTwoRadiansASecondAndStopsWithinATenth) {
     // The target 90 degrees to the right of the turret: 0.2 a step of 0.1 s, until within 0.1.
