@@ -38,11 +38,12 @@ grep -q '^Core::EnterState_FrontEnd$' <<<"$output"
 grep -q '^Console: power off$' <<<"$output"
 
 # Through the front end as a player: the script presses the buttons.
-output=$("$game" --disc "$disc" --save-dir "$save" --input "$script" --play-frames 1000 --frames 5000 --headless-null)
+output=$("$game" --disc "$disc" --save-dir "$save" --input "$script" --play-frames 2000 --frames 5000 --headless-null)
 echo "$output"
 expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
 # The level logic's timer armed the drone launcher in the hall's floor; it broke out, the player came
-# into its head's sweep and it launched its team: the lead drone zapped him and the drones blew up.
+# into its head's sweep by the low wall (after shooting the crate) and it launched its team: the lead
+# drone zapped him and the drones blew up.
 for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of the ground' \
   'Drone launcher 5900 launches team 5901'; do
   if [ "$(grep -c "^$line\$" <<<"$output")" != 1 ]; then
@@ -52,6 +53,13 @@ for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of th
 done
 grep -q '^Lead drone 5902 zaps 1000$' <<<"$output"
 grep -qE '^Drone 590[3-6] detonates at ' <<<"$output"
+# The player's rifle rounds break the explosive crate ahead: nothing has set it off before they reach it.
+first_hit=$(grep -n -m1 '^Round of weapon 3 from 1000 hits entity 5201 at ' <<<"$output" | cut -d: -f1 || true)
+crate_gone=$(grep -n -m1 '^Prop 5201 is destroyed and explodes$' <<<"$output" | cut -d: -f1 || true)
+if [ -z "$first_hit" ] || [ -z "$crate_gone" ] || [ "$first_hit" -gt "$crate_gone" ]; then
+  echo "expected the player's rounds to hit crate 5201 before it explodes"
+  exit 1
+fi
 # The start-up pages in order, then the profile page, the keyboard, the main menu, single player and
 # difficulty before the game starts.
 pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')

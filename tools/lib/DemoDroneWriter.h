@@ -18,9 +18,11 @@ struct DemoDroneNames {
     static constexpr uint32_t kTeamGuid = 5901;
     static constexpr uint32_t kLeadGuid = 5902;
     static constexpr uint32_t kDroneGuids[4] = {5903, 5904, 5905, 5906};
-    // In the hall's south-west quarter, its head first facing the start.
-    static constexpr std::array<float, 3> kLauncherPosition = {-6.0f, 0.0f, -6.0f};
-    static constexpr float kLaunchRange = 10.0f;
+    // In the hall's south-west quarter, its head first facing the start. Its range reaches neither the
+    // start nor where the player shoots the explosive crate, only the low wall he then backs to: the
+    // drones come after his rounds have broken the crate, and their blasts cannot set it off first.
+    static constexpr std::array<float, 3> kLauncherPosition = {-8.0f, 0.0f, -3.0f};
+    static constexpr float kLaunchRange = 8.0f;
 };
 
 class DemoDroneWriter {

@@ -1,6 +1,6 @@
 // Kill moves: which kill move fits a victim where it stands (over a scripted world), the play message it
 // sends, its chunk payload in every version, the play data a client accepts, the frame it is played in,
-// and its actor GUID range.
+// its actor GUID range, and its end: the victim killed for its attacker, the attacker moved and paid.
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +23,15 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/physics/Tavik_Collision_Box.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
+#include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/entities/GameObjectTestSupport.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/player/ServerPlayerSupport.h"
@@ -484,6 +493,125 @@ TEST_F(KillMoves, ItsEndKillsTheVictimForTheAttackerWhoPlayedIt) {
     EXPECT_EQ(victim->m_uWeapon, 0x54u);
     EXPECT_EQ(victim->m_uFlags, 4u);
     EXPECT_EQ(actor->GetLinked(), nullptr) << "unlinked at the end";
+}
+
+// The attacker's end of a kill move: the local player the scene stands for, wearing a one-bone body.
+class KillMoveAttackerEnds : public KillMoves {
+protected:
+    class Attacker : public KX_ClientActor_Player {
+    public:
+        Attacker() : KX_ClientActor_Player(0, Tavik_GetHashID("km_attacker")) {}
+    };
+
+    void SetUp() override {
+        KillMoves::SetUp();
+        Tavik_Animation_System::Initialise();
+        ASSERT_NE(actor_world::MakeOneBoneSkin("km_attacker"), nullptr);
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = kAttacker;
+        m_pxPlayer = new Attacker();
+        Tavik_Entity_System::NextClientGuid = waiting;
+        ASSERT_EQ(m_pxPlayer->GetGuid(), kAttacker);
+        ASSERT_NE(m_pxPlayer->GetInventory(), nullptr);
+    }
+    void TearDown() override {
+        KX_ClientActor_Player::DeleteAll();
+        Tavik_Animation_System::Reset();
+        KillMoves::TearDown();
+    }
+
+    Attacker* m_pxPlayer = nullptr;
+};
+
+TEST_F(KillMoveAttackerEnds, TheServerMovesHimWhereTheSceneLeftHimAndTypeThreePaysSalvage) {
+    // The scene's frame stands at (10, 0, 20), turned a quarter: the actor's authored (2, 0, 3) ends at
+    // (13, 0, 18) in the world, and, his body's root having no heading of its own, he faces as the actor
+    // last faced.
+    const Tavik_Vector_3 framePosition(10.0f, 0.0f, 20.0f);
+    Tavik_Matrix_3x3 turn;
+    turn.SetColumn(0, Tavik_Vector_3(0.0f, 0.0f, -1.0f));
+    turn.SetColumn(2, Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    const Tavik_Vector_3 endPosition(13.0f, 0.0f, 18.0f);
+
+    const struct Case {
+        const char* name;
+        uint32_t type;
+        bool server;
+        bool blocked;
+        bool teleported;
+        uint32_t salvage;
+    } cases[] = {
+        {"an ordinary kill move on the server", 0, true, false, true, 0},
+        {"type 3 pays 250 salvage", 3, true, false, true, 250},
+        {"a machine without the server sends nothing but still pays", 3, false, false, false, 250},
+        {"no room for him at the end: he stays, still paid", 3, true, true, false, 250},
+        {"a type other than 3 pays nothing", 2, true, false, true, 0},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Outbox().clear();
+        const uint32_t salvageBefore = m_pxPlayer->GetInventory()->GetSalvage();
+
+        KillMove killMove(kAttacker, kVictim);
+        killMove.SetKillMoveType(row.type);
+        ASSERT_TRUE(killMove.AllocateSlots(1, 0));
+        auto* const actor = new KX_Cutscene_KillMove_HierActor(&killMove);
+        actor->m_xName.Set("player");
+        actor->SetRealEntity(kAttacker, false);
+        ASSERT_TRUE(actor->AllocateTracks(1));
+        ASSERT_TRUE(actor->AddTrack(Line({2, 0, 3}, {2, 0, 3})));
+        ASSERT_TRUE(killMove.AddActor(actor));
+        killMove.KX_Cutscene::Initialise();
+        ASSERT_EQ(actor->GetLinked(), m_pxPlayer);
+        ASSERT_NE(actor->GetAnimation(), nullptr) << "the scene plays the player's own body";
+        killMove.SetFrame(framePosition, turn);
+        killMove.Update(0.1f);
+
+        // A wall slab where his standing box would end.
+        const Tavik_Collision_Box slab(-0.5f, 0.5f, -1.5f, -0.5f, -0.5f, 0.5f);
+        Tavik_Dynamic_Object* wall = nullptr;
+        if (row.blocked) {
+            Tavik_Dynamics_System::AllocateDynamicsBlock(wall, TAVIK_DYNAMIC_BLOCK_STATIC);
+            ASSERT_NE(wall, nullptr);
+            wall->SetCollisionObject(&slab);
+            wall->SetPosition(endPosition);
+        }
+        const Tavik_ProjectMessageHandler serverHandler = Tavik_Network::s_pfnProject_ServerMessageHandler;
+        if (!row.server) {
+            Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
+        }
+        killMove.Finish();
+        Tavik_Network::s_pfnProject_ServerMessageHandler = serverHandler;
+        if (wall != nullptr) {
+            Tavik_Dynamics_System::ReleaseDynamicsBlock(wall);
+        }
+
+        const std::vector<Sent> teleports = SentOf(KX_Msg_Teleport::kMessageID);
+        if (row.teleported) {
+            ASSERT_EQ(teleports.size(), 1u);
+            const Sent& sent = teleports[0];
+            EXPECT_EQ(sent.destination, kAttacker);
+            EXPECT_EQ(sent.source, 999u);
+            EXPECT_TRUE(sent.reliable);
+            ASSERT_EQ(sent.data.size(), KX_Msg_Teleport::kDataSize);
+            const auto teleport = sent.As<KX_Msg_Teleport>();
+            EXPECT_NEAR(teleport.m_xPosition.x, endPosition.x, 1e-4f);
+            EXPECT_NEAR(teleport.m_xPosition.y, endPosition.y, 1e-4f);
+            EXPECT_NEAR(teleport.m_xPosition.z, endPosition.z, 1e-4f);
+            EXPECT_EQ(teleport.m_ucFlags & 0x80, 0);
+            Tavik_Matrix_3x3 facing;
+            facing.FromEuler(Tavik_Euler_3(teleport.m_xEuler.x, teleport.m_xEuler.y, teleport.m_xEuler.z));
+            for (int column = 0; column < 3; ++column) {
+                EXPECT_NEAR((facing.GetColumn(column) - actor->GetOrientation().GetColumn(column)).Length(), 0.0f, 1e-4f)
+                    << "column " << column;
+            }
+        } else {
+            EXPECT_TRUE(teleports.empty());
+        }
+        EXPECT_EQ(m_pxPlayer->GetInventory()->GetSalvage() - salvageBefore, row.salvage);
+        EXPECT_EQ(actor->GetLinked(), nullptr) << "unlinked at the end";
+        EXPECT_EQ(actor->GetAnimation(), nullptr) << "the player's body is handed back, not freed with the scene";
+    }
 }
 
 }  // namespace KX_Cutscene_KillMove_test_scope
