@@ -13,10 +13,8 @@ namespace tools {
 
 struct DemoBombardmentNames {
     static constexpr const char* kTrack = "demo_raid_route";
-    // Clear of the periphery's fog volume and marker point (5790, 5791): a level refuses a second record
-    // under a GUID it already holds.
-    static constexpr uint32_t kDropshipGuid = 5792;
-    static constexpr uint32_t kTargetGuid = 5793;
+    static constexpr uint32_t kDropshipGuid = 5790;
+    static constexpr uint32_t kTargetGuid = 5791;
     static constexpr uint32_t kSkinHash = 0x317F2F43u;
     static constexpr uint32_t kEngineSounds[2] = {1752, 1753};
     static constexpr float kMissileInterval = 1.5f;
