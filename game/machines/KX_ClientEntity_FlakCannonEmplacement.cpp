@@ -104,11 +104,13 @@ KX_ClientEntity_FlakCannonEmplacement::~KX_ClientEntity_FlakCannonEmplacement() 
     if (m_pxGunnerAttachment != nullptr) {
         m_pxGunnerAttachment->UnlinkAttachment();
     }
+    // The attachment still names the gunner as what it carries: it goes before him, and both before the
+    // parts they hung on.
+    delete m_pxGunnerAttachment;
+    delete m_pxGunner;
     delete m_pxPlatform;
     delete m_pxTripod;
     delete m_pxHighBody;
-    delete m_pxGunner;
-    delete m_pxGunnerAttachment;
     m_pxPlatform = nullptr;
     m_pxTripod = nullptr;
     m_pxHighBody = nullptr;
