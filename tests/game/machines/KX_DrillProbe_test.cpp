@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_DataReader.h"
@@ -517,6 +518,26 @@ TEST_F(DrillProbeWorld, TracerFireOfAnotherWeaponReachesNoGun) {
     std::vector<uint8_t> data(20, 0);
     data[12] = 26;
     EXPECT_FALSE(Send(twin, Probe::kMessageTracerFire, data));
+}
+
+}  // namespace KX_DrillProbe_test_scope
+}  // namespace
+
+namespace {
+namespace KX_DrillProbe_test_scope {
+
+TEST_F(DrillProbeWorld, EachGunsWeaponFindsItsGunModelOnTheProbe) {
+    Twin* const twin = MakeTwin(KX_Msg_DrillProbe_Create{});
+    ASSERT_NE(twin->GetAnimation(), nullptr);
+    for (uint32_t index = 0; index < 2; ++index) {
+        const Twin::Gun& gun = twin->GetGun(index);
+        ASSERT_NE(gun.GetWeapon(), nullptr);
+        const Tavik_AnimationAttachment* const attachment =
+            twin->GetAnimation()->GetAttachmentByID(static_cast<int>(gun.GetMarker()));
+        ASSERT_NE(attachment, nullptr);
+        EXPECT_EQ(gun.GetWeapon()->GetAnimation(), attachment->GetAttachedAnimation());
+        EXPECT_NE(gun.GetWeapon()->GetAnimation(), nullptr);
+    }
 }
 
 }  // namespace KX_DrillProbe_test_scope
