@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <set>
@@ -19,6 +20,10 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/physics/Tavik_Collision_Object.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/render/Tavik_Shape_System.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -30,6 +35,7 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/engine/render/ShapeTestSupport.h"
 #include "tests/game/machines/DroneTestSupport.h"
 #include "tools/lib/DrillProbeRecordWriter.h"
 #include "tools/lib/HashNameFinder.h"
@@ -69,6 +75,7 @@ protected:
     }
     void TearDown() override {
         DroneWorld::TearDown();
+        Tavik_Shape_System::Reset();
         Tavik_Animation_System::Reset();
         KX_Upgradeable_Object::Initialise();
     }
@@ -538,6 +545,59 @@ TEST_F(DrillProbeWorld, EachGunsWeaponFindsItsGunModelOnTheProbe) {
         EXPECT_EQ(gun.GetWeapon()->GetAnimation(), attachment->GetAttachedAnimation());
         EXPECT_NE(gun.GetWeapon()->GetAnimation(), nullptr);
     }
+}
+
+}  // namespace KX_DrillProbe_test_scope
+}  // namespace
+
+namespace {
+namespace KX_DrillProbe_test_scope {
+
+// A standing character that keeps the damage record it was killed with.
+class Victim : public drone_test::StandingActor {
+public:
+    Victim(uint32_t guid, const Tavik_Vector_3& place)
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), StandingActor(guid, place, 0) {
+        SetDamageable(true);
+    }
+    void MakeDeadByMessage(const KX_Msg_Damage* message) override {
+        ++m_iKills;
+        m_xDamage = *message;
+    }
+    // How far the probe moves this character's point in toward its box.
+    float Width() const {
+        const Tavik_Collision_Object* const shape =
+            GetDynamicObject() != nullptr ? GetDynamicObject()->GetCollisionObject() : nullptr;
+        if (shape == nullptr) {
+            return 0.0f;
+        }
+        const Tavik_Bounding_Box& box = shape->GetBoundingBox();
+        return 0.5f * std::max(box.maxX - box.minX, box.maxZ - box.minZ);
+    }
+
+    int m_iKills = 0;
+    KX_Msg_Damage m_xDamage;
+};
+
+TEST_F(DrillProbeWorld, ActorsWhoseNearestPointTouchesTheBodyBoxAreKilled) {
+    ASSERT_NE(shape_test::RegisterBoxShape(Probe::kSecondShape, {-1.0f, 0.0f, -1.0f}, {1.0f, 1.0f, 1.0f}), nullptr);
+    Probe* const probe = Load({});
+    ASSERT_NE(probe->GetSecondCollision(), nullptr);
+    ASSERT_NE(probe->GetDynamicObject()->GetCollisionObject(), nullptr);
+    const Tavik_Bounding_Box boxA = probe->GetDynamicObject()->GetCollisionObject()->GetBoundingBox();
+    // Straight above the box's centre, so the point moves straight down by the character's width.
+    const float centreX = 0.5f * (boxA.minX + boxA.maxX);
+    const float centreZ = 0.5f * (boxA.minZ + boxA.maxZ);
+    auto* const onFace = new Victim(8101, Tavik_Vector_3(centreX, 0.0f, centreZ));
+    onFace->m_xPlace.y = boxA.maxY + onFace->Width();
+    auto* const outside = new Victim(8102, Tavik_Vector_3(centreX, 0.0f, centreZ));
+    outside->m_xPlace.y = boxA.maxY + outside->Width() + 0.01f;
+    probe->DestroyNearbyEntities();
+    EXPECT_EQ(onFace->m_iKills, 1) << "the box's bounds are inside";
+    EXPECT_EQ(outside->m_iKills, 0);
+    EXPECT_FLOAT_EQ(onFace->m_xDamage.m_fTotalDamage, 100.0f);
+    EXPECT_EQ(onFace->m_xDamage.m_uAttackerGuid, kProbe);
+    EXPECT_EQ(onFace->m_xDamage.m_uWeapon, 27u);
 }
 
 }  // namespace KX_DrillProbe_test_scope
