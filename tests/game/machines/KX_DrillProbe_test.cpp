@@ -15,6 +15,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_DataReader.h"
@@ -24,6 +25,7 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "engine/entities/Tavik_Msg_PhysicalObject.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -598,6 +600,42 @@ TEST_F(DrillProbeWorld, ActorsWhoseNearestPointTouchesTheBodyBoxAreKilled) {
     EXPECT_FLOAT_EQ(onFace->m_xDamage.m_fTotalDamage, 100.0f);
     EXPECT_EQ(onFace->m_xDamage.m_uAttackerGuid, kProbe);
     EXPECT_EQ(onFace->m_xDamage.m_uWeapon, 27u);
+}
+
+}  // namespace KX_DrillProbe_test_scope
+}  // namespace
+
+namespace {
+namespace KX_DrillProbe_test_scope {
+
+TEST_F(DrillProbeWorld, AFigureThatHasClimbedOutIsRewoundAndHidden) {
+    KX_Msg_DrillProbe_Create create;
+    create.m_auSkins[0] = Tavik_GetHashID("rivu");
+    Twin* const twin = MakeTwin(create);
+    Send(twin, Probe::kMessageShow);
+    PlayToEnd(twin->GetPassenger(0), Twin::kExitAnims[3]);
+    twin->Render();
+    Tavik_Animation* const figure = twin->GetPassenger(0);
+    EXPECT_TRUE(figure->GetPaused(0));
+    EXPECT_EQ(figure->GetPrimaryAnimHashID(), Twin::kExitAnims[3]);
+    ASSERT_NE(figure->GetPrimaryStatus(), nullptr);
+    EXPECT_FALSE(figure->GetPrimaryStatus()->HasFinished()) << "rewound to its start";
+}
+
+TEST_F(DrillProbeWorld, TheFinalRetreatStartsTheSecondModelsEndAnimationOnce) {
+    Twin* const twin = MakeTwin(KX_Msg_DrillProbe_Create{});
+    Tavik_Msg_ChangeAnimation change;
+    change.m_uAnimationHash = Probe::kFirstRetreatAnim;
+    Tavik_Message* const message = Tavik_Network::CreateMessage(8, change.kDataSize, Probe::kClassification, nullptr);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(change, *message));
+    EXPECT_TRUE(twin->HandleMessage(message));
+    EXPECT_EQ(twin->GetSecondModel()->GetPrimaryAnimHashID(), Twin::kSecondStartAnim);
+    change.m_uAnimationHash = Probe::kFinalRetreatAnim;
+    ASSERT_TRUE(Tavik_MessageData::Write(change, *message));
+    EXPECT_TRUE(twin->HandleMessage(message));
+    EXPECT_EQ(twin->GetSecondModel()->GetPrimaryAnimHashID(), Twin::kSecondEndAnim);
+    Tavik_Network::DestroyMessage(message);
 }
 
 }  // namespace KX_DrillProbe_test_scope
