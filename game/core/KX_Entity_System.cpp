@@ -431,7 +431,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 0x8028, nullptr},  // KX_Msg_PillBox_ClientUpdate
     {kMsgClientUpdate, 0x803D, &KX_Msg_DecapLauncher_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8047, nullptr},  // KX_Msg_Zizadozor_ClientUpdate
-    {kMsgClientUpdate, 0x8049, nullptr},  // KX_Msg_DrillProbe_ClientUpdate
+    {kMsgClientUpdate, 0x8049, &KX_Msg_DrillProbe_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x8000, &KX_Message_Tolvo_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x8024, &KX_Msg_Virud_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x804E, &KX_Msg_Virud_ClientUpdate::RegisterFields},
@@ -600,11 +600,14 @@ bool CreateClientTwin(const Tavik_Message* message) {
         case kMsgWaveNPCUpdate:
             CreateWaveNPC(message);
             return true;
-        case kMsgDrillProbeCreate:
-            if (message->m_pData != nullptr && message->m_uSize > 0) {
-                new (std::nothrow) KX_ClientEntity_DrillProbe(message->m_pData, message->m_uSize, message->m_fTime);
+        case kMsgDrillProbeCreate: {
+            // A create message too short for its layout makes nothing.
+            KX_Msg_DrillProbe_Create create;
+            if (Tavik_MessageData::Read(*message, create)) {
+                new (std::nothrow) KX_ClientEntity_DrillProbe(create, message->m_fTime);
             }
             return true;
+        }
         default:
             break;
     }

@@ -1,5 +1,8 @@
 #include "game/weapons/KX_Weapon_DrillProbeGun.h"
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
 #include "game/weapons/KX_WeaponID.h"
 
 const KX_WeaponStatistics KX_Weapon_DrillProbeGun::s_xStatistics = {
@@ -23,7 +26,14 @@ uint32_t KX_Weapon_DrillProbeGun::GetType() const {
 }
 
 Tavik_Animation* KX_Weapon_DrillProbeGun::GetAnimation() const {
-    // The gun hangs on the probe's animation under kLeftGunAttachment or kRightGunAttachment; the probe's
-    // client half draws no animation yet.
-    return nullptr;
+    // The gun model hangs on the owner probe's model under the gun's marker hash as attachment ID.
+    const Tavik_ClientEntity_PhysicalObject* const probe =
+        Tavik_ClientEntity_PhysicalObject::s_xList.FindObject(GetOwnerGuid());
+    Tavik_Animation* const model = probe != nullptr ? probe->GetAnimation() : nullptr;
+    if (model == nullptr) {
+        return nullptr;
+    }
+    const Tavik_AnimationAttachment* const gun =
+        model->GetAttachmentByID(static_cast<int>(m_bLeftGun ? kLeftGunAttachment : kRightGunAttachment));
+    return gun != nullptr ? gun->GetAttachedAnimation() : nullptr;
 }

@@ -20,7 +20,7 @@ public:
     bool IsLeftGun() const { return m_bLeftGun; }
     uint32_t GetType() const override;
     uint32_t GetAmmoUsagePerShot() const override { return 0; }
-    // The probe's gun model; the probe's client half carries no model yet, so there is none.
+    // The gun model on the owner probe's client model; null without the probe or its model.
     Tavik_Animation* GetAnimation() const override;
 
 private:

@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 80, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
         MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 80, IsA<KX_ClientEntity_Projectile>, 0x8099},
         MessageKind{"VirudCreate", 0x807D, 0x8024, 96, IsA<KX_ClientVehicle_Virud>, 0x8024},
-        MessageKind{"DrillProbeCreate", 0x8099, 0x8049, 12, IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
+        MessageKind{"DrillProbeCreate", 0x8099, 0x8049, 68, IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
     [](const ::testing::TestParamInfo<MessageKind>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientFactory, AMarkersFirstUpdateMakesItEvenWhenTooShortToTake) {
@@ -232,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NothingMade{"ShortProjectileUpdateTaken", 0x8048, 0x8002, 79, true},
                       NothingMade{"ShortStickMessageTaken", 0x808A, 0x802F, 23, true},
                       NothingMade{"VirudCreateWithoutData", 0x807D, 0x8024, 0, true},
-                      NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, 0, true}),
+                      NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, 0, true},
+                      NothingMade{"ShortDrillProbeCreateTaken", 0x8099, 0x8049, 67, true}),
     [](const ::testing::TestParamInfo<NothingMade>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientFactory, TwinsMadeFromTheirCreateMessageAskTheServerForIt) {
