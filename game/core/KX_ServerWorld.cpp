@@ -15,11 +15,10 @@
 
 // The default answers. The hittable objects answer through their registry (their resistance, their
 // classification and the head position their client half gives); the server players that are not yet
-// hittable objects answer as hittables without resistance, their position standing for the head, and a
-// respawn raises a player's health again. Physical objects are walked through their registry, and their
+// hittable objects answer as hittables without resistance, their position standing for the head.
+// Physical objects are walked through their registry, and their
 // collision boxes come from the box system. NPCs answer from their registry and their AI (friend or foe
-// through its tactics). Start points are not known until their class is built; until then the answers
-// are "none".
+// through its tactics). A respawn goes through the server player's own respawn, begun respawn and flare.
 
 namespace {
 
@@ -154,28 +153,42 @@ int32_t KX_ServerWorld::CharTypeToAllegiance(int32_t characterType) {
     return KX_AI_Tactical_System::CharTypeToAllegiance(characterType);
 }
 
+namespace {
+
+const KX_ServerEntity_StartPoint* FindStartPointOrNone(uint32_t guid) {
+    constexpr uint32_t kNoGuid = KX_ServerWorld::kNoGuid;
+    return guid != kNoGuid ? KX_ServerEntity_StartPoint::FindStartPoint(guid) : nullptr;
+}
+
+}  // namespace
+
 bool KX_ServerWorld::RespawnPlayer(uint32_t playerGuid, uint32_t startPointGuid) {
     KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(playerGuid);
     if (player == nullptr) {
         return false;
     }
-    // The player comes back at the start point's place and facing when it names one.
-    const KX_ServerEntity_StartPoint* const startPoint =
-        startPointGuid != kNoGuid ? KX_ServerEntity_StartPoint::FindStartPoint(startPointGuid) : nullptr;
-    if (startPoint != nullptr) {
-        player->SetPosition(startPoint->GetPosition());
-        player->SetOrientation(startPoint->GetOrientation());
-    }
-    player->RestoreHealth();
+    // Without the start point the player comes back at the level's start.
+    player->Respawn(FindStartPointOrNone(startPointGuid));
     return true;
 }
 
-bool KX_ServerWorld::BeginPlayerRespawn(uint32_t playerGuid, uint32_t /*startPointGuid*/, float /*delay*/) {
-    return KX_ServerActor_Player::FindLive(playerGuid) != nullptr;
+bool KX_ServerWorld::BeginPlayerRespawn(uint32_t playerGuid, uint32_t startPointGuid, float delay) {
+    KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(playerGuid);
+    const KX_ServerEntity_StartPoint* const startPoint = FindStartPointOrNone(startPointGuid);
+    if (player == nullptr || startPoint == nullptr) {
+        return false;
+    }
+    player->BeginRespawn(startPoint, delay);
+    return true;
 }
 
-bool KX_ServerWorld::StartPlayerFlare(uint32_t playerGuid, const Tavik_Vector_3& /*position*/) {
-    return KX_ServerActor_Player::FindLive(playerGuid) != nullptr;
+bool KX_ServerWorld::StartPlayerFlare(uint32_t playerGuid, const Tavik_Vector_3& position) {
+    KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(playerGuid);
+    if (player == nullptr) {
+        return false;
+    }
+    player->StartFlare(position);
+    return true;
 }
 
 bool KX_ServerWorld::GetPlayerRespawnPosition(uint32_t playerGuid, Tavik_Vector_3& position) {
@@ -183,7 +196,9 @@ bool KX_ServerWorld::GetPlayerRespawnPosition(uint32_t playerGuid, Tavik_Vector_
     if (player == nullptr) {
         return false;
     }
+    // Where the reserved start point puts the player; a player without one stands where he is.
     position = player->GetPosition();
+    player->GetRespawnPosition(position, KX_ServerEntity_StartPoint::GetStartPointReservedByPlayer(playerGuid));
     return true;
 }
 

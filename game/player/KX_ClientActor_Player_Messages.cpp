@@ -576,6 +576,9 @@ void KX_ClientActor_Player::HandleBeginRespawn(const Tavik_Message* message) {
     }
     m_uSpectatedPlayerGUID = kGuidNone;
     TeleportTo(begin.m_xPosition, begin.m_xOrientation);
+    KX_Connection::Log(kPlacementLogFlags, u"Player %d watches its drop pod come down at (%.2f, %.2f, %.2f)",
+                       static_cast<int>(m_uLocalPlayerIndex + 1), static_cast<double>(begin.m_xStartPosition.x),
+                       static_cast<double>(begin.m_xStartPosition.y), static_cast<double>(begin.m_xStartPosition.z));
     PassMessageOn(message);
 }
 
@@ -607,6 +610,9 @@ void KX_ClientActor_Player::HandlePlayerRespawn(const Tavik_Message* message) {
         SetPrimaryAnim(kAnimCrouchedIdle, true, false, 0.0f);
     }
     m_uPlayerFlags |= kFlagPlaced;
+    KX_Connection::Log(kPlacementLogFlags, u"Player %d arrives at (%.2f, %.2f, %.2f)",
+                       static_cast<int>(m_uLocalPlayerIndex + 1), static_cast<double>(respawn.m_xPosition.x),
+                       static_cast<double>(respawn.m_xPosition.y), static_cast<double>(respawn.m_xPosition.z));
     PassMessageOn(message);
 }
 

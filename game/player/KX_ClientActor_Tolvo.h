@@ -189,6 +189,8 @@ public:
     // of its landing.
     void UpdateDropPod();
     Tavik_Animation* GetDropPodAnimation() const { return m_pxDropPodAnimation; }
+    // Where the pod stands while it comes down (the start point of the last respawn).
+    const Tavik_Vector_3& GetDropPodPosition() const { return m_xDropPodPosition; }
     Tavik_Animation* GetDropPodPassenger() const;
     const Tavik_Dynamic_Object* GetDropPodCollision() const { return m_pxDropPodCollision; }
     uint32_t GetDropPodEffect() const { return m_uDropPodEffect; }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
@@ -844,8 +845,20 @@ void KX_GameCamera::UpdateRespawnCamera() {
     HalfwaySlerp(m_xQuaternion, m_xTargetQuaternion);
     m_xOrientation = QuaternionToMatrix(m_xQuaternion);
     m_xPosition = player->m_xRespawnFocus;
-    // The drop pod's animation (multiplayer) would turn the view to its passenger marker; the player
-    // character carries none yet, so the view keeps the orientation its owner gave it.
+    // In multiplayer the view turns to the pod's passenger, or to the pod itself when it has no such
+    // marker; without a pod it keeps the orientation its owner gave it.
+    const Tavik_Animation* const pod = player->GetDropPodAnimation();
+    if (pod == nullptr) {
+        return;
+    }
+    Tavik_Vector_3 lookAt = player->GetDropPodPosition();
+    Tavik_Vector_3 passenger;
+    if (pod->GetMarkerLocationFromHash(KX_ClientActor_Tolvo::kDropPodPassenger, &passenger, nullptr, false)) {
+        lookAt = passenger + player->GetCurrentPosition();
+    }
+    if ((lookAt - m_xPosition).LengthSquared() > 0.0f) {
+        m_xOrientation = OrientationFromDirection(lookAt - m_xPosition);
+    }
 }
 
 void KX_GameCamera::UpdateFollowEntityCamera() {

@@ -406,6 +406,8 @@ void KX_ServerActor_Player::BeginRespawn(const KX_ServerEntity_StartPoint* start
     }
     message->m_uFlags |= Tavik_Message::kFlagReliable;
     Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+    KX_Connection::Log(kLogFlags, u"Player %u begins its respawn at (%.2f, %.2f, %.2f)", GetGuid(),
+                       static_cast<double>(position.x), static_cast<double>(position.y), static_cast<double>(position.z));
 }
 
 void KX_ServerActor_Player::StartFlare(const Tavik_Vector_3& position) {

@@ -163,7 +163,7 @@ grep -q '^Core::Shutdown$' <<<"$output"
 extras_save="$save/extras"
 mkdir -p "$extras_save"
 output=$("$game" --disc "$disc" --save-dir "$extras_save" --input "$(dirname "$script")/extras_input.txt" \
-  --play-frames 30 --frames 5000 --headless-null)
+  --play-frames 450 --frames 5000 --headless-null)
 echo "$output"
 pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
 if ! grep -qE '^2 35 19 23 (19 )?4 45 55 56 48 47 49 50 51 53 54 48 47 55 56 45 46 45 35 17 35 4 5 6 ' <<<"$pages"; then
@@ -178,11 +178,12 @@ expect_states "$output" "Core::EnterState_FrontEnd ${story_game}Finished "
 
 # The multiplayer walk from an empty save folder: the profile "Ann", a second remote joins, multiplayer,
 # two players, the lobby's tabs up to the character tab (its character models loaded), the start box,
-# and the split-screen hall: both players placed, each with a camera.
+# and the split-screen hall: both players placed, each with a camera; with the first respawn wave each
+# watches his drop pod come down and arrives at one of the hall's two start points.
 multiplayer_save="$save/multiplayer"
 mkdir -p "$multiplayer_save"
 output=$("$game" --disc "$disc" --save-dir "$multiplayer_save" --input "$(dirname "$script")/multiplayer_input.txt" \
-  --play-frames 30 --frames 5000 --headless-null)
+  --play-frames 450 --frames 5000 --headless-null)
 echo "$output"
 pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
 if ! grep -qE '^2 35 19 23 (19 )?4 11 37 38 39 40 25 ' <<<"$pages"; then
@@ -194,6 +195,13 @@ grep -qi '^Opening envs/mp_01.wii' <<<"$output"
 grep -q '^Player 1 placed at ' <<<"$output"
 grep -q '^Player 2 placed at ' <<<"$output"
 grep -q '^Camera 1: mode ' <<<"$output"
+grep -q '^Player 1 watches its drop pod come down at ' <<<"$output"
+grep -q '^Player 2 watches its drop pod come down at ' <<<"$output"
+arrivals=$(grep -E '^Player [12] arrives at \(-?1\.50, ' <<<"$output" | sed 's/^Player [12] //' | sort -u | wc -l)
+if [ "$arrivals" != 2 ]; then
+  echo "multiplayer arrivals at the two start points: $arrivals"
+  exit 1
+fi
 expect_states "$output" "Core::EnterState_FrontEnd EnterState_Initialising EnterState_Connecting EnterState_Connected \
 Core::EnterState_InGame EnterState_Loading EnterState_Joining EnterState_Playing EnterState_Unloading \
 EnterState_Disconnecting Core::EnterState_FrontEnd Finished "

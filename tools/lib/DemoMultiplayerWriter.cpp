@@ -192,10 +192,14 @@ std::map<uint32_t, std::u16string> DemoMultiplayerWriter::Strings(int32_t langua
 
 void DemoMultiplayerWriter::AddMapEntities(ChunkWriter& chunks) {
     const std::array<float, 3> positions[2] = {{-1.5f, -0.2f, 0.0f}, {1.5f, -0.2f, 0.0f}};
+    // Where each player's camera stands while his drop pod comes down: behind the start point, to its
+    // side and 2.5 up, clear of the low wall.
+    const std::array<float, 3> cameras[2] = {{-3.0f, -2.5f, -4.0f}, {3.0f, -2.5f, -4.0f}};
     for (uint32_t point = 0; point < 2; ++point) {
-        EntityFileWriter::Entity(chunks, {.guid = DemoMultiplayerNames::kStartPointGuids[point],
-                                          .type = kStartPointType,
-                                          .data = LevelLogicRecordWriter::StartPoint({.position = positions[point]})});
+        EntityFileWriter::Entity(
+            chunks, {.guid = DemoMultiplayerNames::kStartPointGuids[point],
+                     .type = kStartPointType,
+                     .data = LevelLogicRecordWriter::StartPoint({.position = positions[point], .secondPoint = cameras[point]})});
     }
 }
 

@@ -62,9 +62,7 @@ TEST_F(DefaultServerWorld, LiveServerPlayersAreTheHittablesAndDecoysAreKnown) {
     EXPECT_TRUE(world.AnyLivePlayerWithHealth());
     player->SetHealth(0.0f);
     EXPECT_FALSE(world.AnyLivePlayerWithHealth());
-    // A respawn brings the health back.
-    EXPECT_TRUE(world.RespawnPlayer(1000, 999));
-    EXPECT_GT(player->GetHealth(), 0.0f);
+    // Only a live player is respawned (the respawn itself is the player's test's).
     EXPECT_FALSE(world.RespawnPlayer(1001, 999));
 }
 

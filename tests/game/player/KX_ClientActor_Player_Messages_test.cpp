@@ -3,6 +3,7 @@
 // subtitles by speaker, the decoy mode, script grants, and payloads too short or naming no item.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -223,6 +224,68 @@ TEST_F(PlayerMessages, RespawnResetsRifleChipsAndCameraAndPlacesThePlayer) {
     // Placed by the respawn: the next update does not move the player.
     ASSERT_TRUE(Deliver(Update({9.0f, 0.0f, 9.0f}, 90.0f), 6.0f));
     ExpectAt(m_pxPlayer->GetCurrentPosition(), {3.0f, 0.0f, 4.0f});
+}
+
+TEST_F(PlayerMessages, ADropPodRespawnWatchesFromTheStartPointsCameraPlaceUntilTheArrival) {
+    m_pxPlayer->SetHealth(0.0f);
+    m_pxPlayer->GetCamera()->SetMode(KX_GameCamera::MODE_SPECTATOR);
+    m_pxPlayer->GetCamera()->SetTargetGUID(4242);
+
+    KX_Msg_BeginRespawn begin;
+    begin.m_xPosition = Tavik_Vector_3(1.5f, -0.1f, 0.0f);
+    begin.m_xStartPosition = Tavik_Vector_3(1.5f, -0.2f, 0.0f);
+    begin.m_xFocus = Tavik_Vector_3(1.5f, -3.0f, -5.0f);
+    begin.m_fStartTime = 0.2f;
+    ASSERT_TRUE(Deliver(begin, 5.0f));
+    KX_GameCamera* const camera = m_pxPlayer->GetCamera();
+    EXPECT_EQ(camera->GetMode(), static_cast<uint32_t>(KX_GameCamera::MODE_RESPAWN));
+    EXPECT_EQ(camera->GetTargetGUID(), m_pxPlayer->GetGuid()) << "the camera watches its own player come down";
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), {1.5f, -0.1f, 0.0f});
+    EXPECT_EQ(m_pxPlayer->GetHealth(), 0.0f) << "still in the pod";
+    camera->Update();
+    ExpectAt(camera->GetPosition(), {1.5f, -3.0f, -5.0f});
+
+    // The arrival gives the player his health and the camera back behind him.
+    KX_Msg_Actor_Respawn respawn;
+    respawn.m_xPosition = begin.m_xPosition;
+    respawn.m_fHealth = 100.0f;
+    ASSERT_TRUE(Deliver(respawn, 12.0f));
+    EXPECT_EQ(camera->GetMode(), static_cast<uint32_t>(KX_GameCamera::MODE_AIM));
+    EXPECT_EQ(m_pxPlayer->GetHealth(), 100.0f);
+    ExpectAt(m_pxPlayer->GetCurrentPosition(), {1.5f, -0.1f, 0.0f});
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(Player::kFlagPlaced));
+}
+
+TEST_F(PlayerMessages, InMultiplayerTheRespawnViewTurnsToThePodComingDown) {
+    KX_Settings::s_eGameType = 1;
+    Player* const second = KX_ClientActor_Player::Create(1, 0);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(second->GetDropPodAnimation(), nullptr) << "a multiplayer character has its pod";
+
+    KX_Msg_BeginRespawn begin;
+    begin.m_xPosition = Tavik_Vector_3(1.5f, -0.1f, 0.0f);
+    begin.m_xStartPosition = Tavik_Vector_3(1.5f, -0.2f, 0.0f);
+    begin.m_xFocus = Tavik_Vector_3(1.5f, -3.0f, -5.0f);
+    std::vector<uint8_t> data = Encode(begin);
+    Tavik_Message message;
+    message.m_usID = KX_Msg_BeginRespawn::kMessageID;
+    message.m_uDestination = second->GetGuid();
+    message.m_uSource = second->GetGuid();
+    message.m_fTime = 1.0f;
+    message.m_uSize = static_cast<uint32_t>(data.size());
+    message.m_pData = data.data();
+    ASSERT_TRUE(second->HandleMessage(&message));
+
+    // The pod has no passenger marker here: the view turns to where the pod stands.
+    KX_GameCamera* const camera = second->GetCamera();
+    ASSERT_EQ(camera->GetMode(), static_cast<uint32_t>(KX_GameCamera::MODE_RESPAWN));
+    camera->Update();
+    ExpectAt(camera->GetPosition(), {1.5f, -3.0f, -5.0f});
+    const Tavik_Vector_3 towards = Tavik_Vector_3(0.0f, 2.8f, 5.0f) * (1.0f / std::sqrt(2.8f * 2.8f + 25.0f));
+    const Tavik_Vector_3 forward = camera->GetOrientation().GetColumn(2);
+    EXPECT_NEAR(forward.x, towards.x, 1.0e-4f);
+    EXPECT_NEAR(forward.y, towards.y, 1.0e-4f);
+    EXPECT_NEAR(forward.z, towards.z, 1.0e-4f);
 }
 
 TEST_F(PlayerMessages, TheLastPlacedMineGoneRefillsTheMines) {
@@ -551,6 +614,8 @@ const ShortCase kShortCases[] = {
      [](const Player& p) { return p.GetCamera()->GetMode() == KX_GameCamera::MODE_FOLLOW_ENTITY; }},
     {"DecoyMode", 0x808F, Bytes([] { KX_Msg_DummyTolvo_Mode m; m.m_uMode = 0; return m; }()),
      [](const Player& p) { return p.GetPlayerState() == KX_PLAYER_STATE_HOLO_DECOY; }},
+    {"BeginRespawn", 0x8082, Bytes([] { KX_Msg_BeginRespawn b; b.m_xFocus = Tavik_Vector_3(1, 2, 3); return b; }()),
+     [](const Player& p) { return p.GetCamera()->GetMode() == KX_GameCamera::MODE_RESPAWN; }},
     {"Respawn", 0x804D, Bytes([] { KX_Msg_Actor_Respawn r; r.m_fHealth = 50.0f; return r; }()),
      [](const Player& p) { return p.TestPlayerFlag(Player::kFlagPlaced); }},
     {"RemoveHint", 0x8027, Bytes([] { KX_Msg_RemoveHint r; r.m_uHint = 7; return r; }()),
