@@ -5,11 +5,9 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
-#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
@@ -30,7 +28,6 @@
 namespace {
 
 constexpr int32_t kAttackVirudCheatIgnorePlayers = 8;
-constexpr uint32_t kAttackVirudCannonFiringFlag = 0x27;
 constexpr uint32_t kAttackVirudLogFlags = 2;
 
 }  // namespace
@@ -76,17 +73,8 @@ void KX_ServerVehicle_AttackVirud::SetUp() {
 KX_ServerVehicle_AttackVirud* KX_ServerVehicle_AttackVirud::CreateFromChunkBuffer(uint32_t guid,
                                                                                   Tavik_Chunk_Stream& data) {
     auto* const dropship = new (std::nothrow) KX_ServerVehicle_AttackVirud(guid);
-    if (dropship == nullptr) {
-        return nullptr;
-    }
-    Tavik_EntityCreationData record;
-    if (!record.Keep(data)) {
-        data.SetError();
-        return dropship;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!dropship->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
+    if (dropship != nullptr) {
+        ReadCreationRecord(*dropship, data);
     }
     return dropship;
 }
@@ -214,10 +202,7 @@ void KX_ServerVehicle_AttackVirud::UpdateMoving() {
         if (m_uCannonTarget != 999) {
             const KX_ServerEntity_Actor* const target = KX_ServerEntity_Actor::s_xList.FindObject(m_uCannonTarget);
             if (target != nullptr) {
-                Tavik_Matrix_3x3 orientation;
-                Tavik_Maths::OrientationFromDirection(orientation, target->GetPosition() - muzzle);
-                cannon->SetOrientation(orientation);
-                cannon->RequestBurstFire();
+                KX_VehicleSight::AimCannon(*cannon, target->GetPosition() - muzzle);
             }
         }
     }
@@ -229,36 +214,20 @@ void KX_ServerVehicle_AttackVirud::UpdateMoving() {
         }
     }
     if (cannon != nullptr) {
-        if (cannon->IsFiring()) {
-            m_xAnimFlags.AddFlag(kAttackVirudCannonFiringFlag);
-        }
-        cannon->Update();
+        UpdateCannonWeapon(*cannon);
     }
 }
 
 void KX_ServerVehicle_AttackVirud::UpdateSight() {
-    const float frameTime = Tavik_Timers::GetGameTimeSlice();
-    if (m_fSightHold > 0.0f) {
-        m_fSightHold -= frameTime;
-        if (m_fSightHold <= 0.0f) {
-            m_fSightHold = 0.0f;
-            m_uCannonTarget = 999;
-        }
+    if (!KX_VehicleSight::CannonSearchDue(Tavik_Timers::GetGameTimeSlice(), kSightInterval, m_fSightHold,
+                                          m_fLastSightCheck, m_uCannonTarget)) {
         return;
     }
-    const float now = Tavik_Timers::s_fLocalScaledTime;
-    if (now - m_fLastSightCheck < kSightInterval) {
-        return;
-    }
-    m_fLastSightCheck = now;
     if (KX_CheatSystem::s_abCheatStatus[kAttackVirudCheatIgnorePlayers] || (m_uFlags & FLAG_NO_CANNON_SEARCH) != 0) {
         return;
     }
-    const Tavik_Vector_3 muzzle = GetCannonPosition();
-    const Tavik_Matrix_3x3 orientation = GetOrientation();
-    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
     if (const KX_ServerEntity_Actor* const target =
-            KX_VehicleSight::FindCannonTarget(muzzle, forward, kSightRange, GetGuid())) {
+            KX_VehicleSight::FindCannonTargetAhead(GetCannonPosition(), GetOrientation(), kSightRange, GetGuid())) {
         m_uCannonTarget = target->GetGuid();
         m_fSightHold = kSightHold;
     }

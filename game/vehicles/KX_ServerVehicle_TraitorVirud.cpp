@@ -9,7 +9,6 @@
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
@@ -24,7 +23,6 @@
 namespace {
 
 constexpr int32_t kTraitorCheatIgnorePlayers = 8;
-constexpr uint32_t kTraitorCannonFiringFlag = 0x27;
 
 }  // namespace
 
@@ -57,17 +55,8 @@ KX_ServerVehicle_TraitorVirud::~KX_ServerVehicle_TraitorVirud() { s_xList.Remove
 KX_ServerVehicle_TraitorVirud* KX_ServerVehicle_TraitorVirud::CreateFromChunkBuffer(uint32_t guid,
                                                                                     Tavik_Chunk_Stream& data) {
     auto* const dropship = new (std::nothrow) KX_ServerVehicle_TraitorVirud(guid);
-    if (dropship == nullptr) {
-        return nullptr;
-    }
-    Tavik_EntityCreationData record;
-    if (!record.Keep(data)) {
-        data.SetError();
-        return dropship;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!dropship->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
+    if (dropship != nullptr) {
+        ReadCreationRecord(*dropship, data);
     }
     return dropship;
 }
@@ -169,16 +158,10 @@ void KX_ServerVehicle_TraitorVirud::Update() {
     cannon->SetPosition(muzzle);
     if (m_uGunTarget != 999) {
         if (const KX_ServerEntity_Actor* const target = KX_ServerEntity_Actor::s_xList.FindObject(m_uGunTarget)) {
-            Tavik_Matrix_3x3 orientation;
-            Tavik_Maths::OrientationFromDirection(orientation, target->GetPosition() - muzzle);
-            cannon->SetOrientation(orientation);
-            cannon->RequestBurstFire();
+            KX_VehicleSight::AimCannon(*cannon, target->GetPosition() - muzzle);
         }
     }
-    if (cannon->IsFiring()) {
-        m_xAnimFlags.AddFlag(kTraitorCannonFiringFlag);
-    }
-    cannon->Update();
+    UpdateCannonWeapon(*cannon);
 }
 
 void KX_ServerVehicle_TraitorVirud::UpdateMoving() {
@@ -197,26 +180,15 @@ KX_ServerActor_Player* KX_ServerVehicle_TraitorVirud::GetTargetPlayer() const {
 }
 
 void KX_ServerVehicle_TraitorVirud::UpdateSight() {
-    if (m_fSightHold > 0.0f) {
-        m_fSightHold -= Tavik_Timers::GetGameTimeSlice();
-        if (m_fSightHold <= 0.0f) {
-            m_fSightHold = 0.0f;
-            m_uGunTarget = 999;
-        }
+    if (!KX_VehicleSight::CannonSearchDue(Tavik_Timers::GetGameTimeSlice(), kSightInterval, m_fSightHold,
+                                          m_fLastSightCheck, m_uGunTarget)) {
         return;
     }
-    const float now = Tavik_Timers::s_fLocalScaledTime;
-    if (now - m_fLastSightCheck < kSightInterval) {
-        return;
-    }
-    m_fLastSightCheck = now;
     if (KX_CheatSystem::s_abCheatStatus[kTraitorCheatIgnorePlayers]) {
         return;
     }
-    const Tavik_Vector_3 muzzle = GetCannonPosition();
-    const Tavik_Matrix_3x3 orientation = GetOrientation();
-    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
-    const KX_ServerEntity_Actor* const target = KX_VehicleSight::FindCannonTarget(muzzle, forward, kSightRange, GetGuid());
+    const KX_ServerEntity_Actor* const target =
+        KX_VehicleSight::FindCannonTargetAhead(GetCannonPosition(), GetOrientation(), kSightRange, GetGuid());
     if (target == nullptr) {
         return;
     }

@@ -13,7 +13,6 @@
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
@@ -37,7 +36,6 @@ namespace {
 
 constexpr int32_t kCheatMachinesIgnorePlayers = 8;
 constexpr uint32_t kAnimFlagDropEnded = 0x39;
-constexpr uint32_t kAnimFlagCannonFiring = 0x27;
 constexpr uint32_t kDeathEffect = 0x526175CDu;
 constexpr uint16_t kWreckType = 0x804B;
 constexpr uint32_t kRiderKillWeapon = 91;
@@ -99,18 +97,9 @@ KX_ServerVehicle_Virud::KX_ServerVehicle_Virud(uint32_t guid)
 KX_ServerVehicle_Virud::~KX_ServerVehicle_Virud() { s_xList.Remove(this); }
 
 KX_ServerVehicle_Virud* KX_ServerVehicle_Virud::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ServerVehicle_Virud* const virud = new (std::nothrow) KX_ServerVehicle_Virud(guid);
-    if (virud == nullptr) {
-        return nullptr;
-    }
-    Tavik_EntityCreationData record;
-    if (!record.Keep(data)) {
-        data.SetError();
-        return virud;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!virud->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
+    auto* const virud = new (std::nothrow) KX_ServerVehicle_Virud(guid);
+    if (virud != nullptr) {
+        ReadCreationRecord(*virud, data);
     }
     return virud;
 }
@@ -325,16 +314,10 @@ void KX_ServerVehicle_Virud::Update() {
                 aim.y += AimOffset();
                 aim.z += AimOffset();
             }
-            Tavik_Matrix_3x3 orientation;
-            Tavik_Maths::OrientationFromDirection(orientation, aim);
-            cannon->SetOrientation(orientation);
-            cannon->RequestBurstFire();
+            KX_VehicleSight::AimCannon(*cannon, aim);
         }
     }
-    if (cannon->IsFiring()) {
-        m_xAnimFlags.AddFlag(kAnimFlagCannonFiring);
-    }
-    cannon->Update();
+    UpdateCannonWeapon(*cannon);
 }
 
 void KX_ServerVehicle_Virud::UpdateMoving() {
@@ -355,29 +338,17 @@ KX_ServerActor_Player* KX_ServerVehicle_Virud::GetTargetPlayer() const {
 }
 
 void KX_ServerVehicle_Virud::UpdateSight() {
-    const float frameTime = Tavik_Timers::s_fGameTime;
-    if (m_fSightHold > 0.0f) {
-        m_fSightHold -= frameTime;
-        if (m_fSightHold <= 0.0f) {
-            m_fSightHold = 0.0f;
-            m_uGunTarget = 999;
-        }
+    if (!KX_VehicleSight::CannonSearchDue(Tavik_Timers::s_fGameTime, kSightInterval, m_fSightHold, m_fLastSightCheck,
+                                          m_uGunTarget)) {
         return;
     }
-    const float now = Tavik_Timers::s_fLocalScaledTime;
-    if (now - m_fLastSightCheck < kSightInterval) {
-        return;
-    }
-    m_fLastSightCheck = now;
     if (CheatIgnoresPlayers() || (m_uFlags & FLAG_IGNORE_PLAYERS) != 0) {
         return;
     }
     const KX_Weapon* const cannon = GetCurrentWeapon();
     const float range = (m_uFlags & FLAG_LONG_RANGE) != 0 && cannon != nullptr ? cannon->GetRange() : kSightRange;
-    const Tavik_Vector_3 muzzle = GetCannonPosition();
-    const Tavik_Matrix_3x3 orientation = GetOrientation();
-    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
-    const KX_ServerEntity_Actor* const target = KX_VehicleSight::FindCannonTarget(muzzle, forward, range, GetGuid());
+    const KX_ServerEntity_Actor* const target =
+        KX_VehicleSight::FindCannonTargetAhead(GetCannonPosition(), GetOrientation(), range, GetGuid());
     if (target == nullptr) {
         return;
     }
