@@ -144,6 +144,9 @@ public:
 protected:
     // A frame of the mounted cannon's weapon, its firing shown on the hull's animation flags.
     void UpdateCannonWeapon(KX_Weapon& cannon);
+    // A dropship's death: nothing when it is dead already (false); else the vehicle's death, the death
+    // effect at the hull and the wreck launched from there.
+    bool DieIntoWreck(const KX_Msg_Damage* message, uint32_t deathEffect, uint16_t wreckType);
     uint32_t m_uState = STATE_FOLLOWING_TRACK;
     uint32_t m_uPointType = 0;
     uint32_t m_uLastPoint = 0;

@@ -8,9 +8,6 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_MessageData.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_CheatSystem.h"
@@ -19,6 +16,7 @@
 #include "game/entities/KX_ServerEntity_VehicleBombTarget.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
+#include "game/vehicles/KX_DropshipClientUpdate.h"
 #include "game/vehicles/KX_Msg_AttackVirud.h"
 #include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
@@ -123,22 +121,8 @@ bool KX_ServerVehicle_AttackVirud::InitialiseFromChunkBuffer(Tavik_DataReader& r
 // ---- Messages -------------------------------------------------------------------------------------------
 
 void KX_ServerVehicle_AttackVirud::MakeClientUpdateMessage() {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_AttackVirud_ClientUpdate::kMessageID,
-                                                                KX_Msg_AttackVirud_ClientUpdate::kDataSize,
-                                                                GetClassification(), nullptr);
-    if (message != nullptr) {
-        KX_Msg_AttackVirud_ClientUpdate update;
-        update.m_xVehicle.FillVehicle(*this);
-        // The position travels in the dropship's own field only.
-        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        update.m_xPosition = GetPosition();
-        if (Tavik_MessageData::Write(update, *message)) {
-            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
-        } else {
-            Tavik_Network::DestroyMessage(message);
-        }
-    }
-    m_xAnimFlags.ClearAll();
+    KX_Msg_AttackVirud_ClientUpdate update;
+    KX_DropshipClientUpdate::Send(*this, update);
 }
 
 void KX_ServerVehicle_AttackVirud::TakeDamageByMessage(const KX_Msg_Damage* message) {
@@ -149,14 +133,7 @@ void KX_ServerVehicle_AttackVirud::TakeDamageByMessage(const KX_Msg_Damage* mess
 }
 
 void KX_ServerVehicle_AttackVirud::MakeDeadByMessage(const KX_Msg_Damage* message) {
-    if (GetHealth() <= 0.0f) {
-        return;
-    }
-    KX_ServerActor_Vehicle::MakeDeadByMessage(message);
-    const Tavik_Vector_3 position = GetPosition();
-    KX_SpecialFX_System::MakeGlobalPFX(kDeathEffect, position, Tavik_Quat(), 999, 0x2F);
-    KX_ServerEntity_Projectile::CreateAndLaunch(kWreckType, position, Tavik_Vector_3(0.0f, 0.0f, 0.0f), GetGuid(), true,
-                                                Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+    DieIntoWreck(message, kDeathEffect, kWreckType);
 }
 
 void KX_ServerVehicle_AttackVirud::Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) {

@@ -10,11 +10,10 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_MessageData.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_DropshipClientUpdate.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
@@ -111,22 +110,9 @@ bool KX_ServerVehicle_TraitorVirud::HandleMessage(const Tavik_Message* message) 
 }
 
 void KX_ServerVehicle_TraitorVirud::MakeClientUpdateMessage() {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        KX_Msg_Virud_ClientUpdate::kMessageID, KX_Msg_Virud_ClientUpdate::kDataSize, GetClassification(), nullptr);
-    if (message != nullptr) {
-        KX_Msg_Virud_ClientUpdate update;
-        update.m_xVehicle.FillVehicle(*this);
-        // The position travels in the dropship's own field only.
-        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        update.m_uGunTarget = m_uGunTarget;
-        update.m_xPosition = GetPosition();
-        if (Tavik_MessageData::Write(update, *message)) {
-            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
-        } else {
-            Tavik_Network::DestroyMessage(message);
-        }
-    }
-    m_xAnimFlags.ClearAll();
+    KX_Msg_Virud_ClientUpdate update;
+    update.m_uGunTarget = m_uGunTarget;
+    KX_DropshipClientUpdate::Send(*this, update);
 }
 
 void KX_ServerVehicle_TraitorVirud::Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) {

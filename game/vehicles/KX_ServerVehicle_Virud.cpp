@@ -26,6 +26,7 @@
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
+#include "game/vehicles/KX_DropshipClientUpdate.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
@@ -240,22 +241,9 @@ void KX_ServerVehicle_Virud::MakeCreateMessage() {
 }
 
 void KX_ServerVehicle_Virud::MakeClientUpdateMessage() {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        KX_Msg_Virud_ClientUpdate::kMessageID, KX_Msg_Virud_ClientUpdate::kDataSize, GetClassification(), nullptr);
-    if (message != nullptr) {
-        KX_Msg_Virud_ClientUpdate update;
-        update.m_xVehicle.FillVehicle(*this);
-        // The position travels in the dropship's own field only.
-        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        update.m_uGunTarget = m_uGunTarget;
-        update.m_xPosition = GetPosition();
-        if (Tavik_MessageData::Write(update, *message)) {
-            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
-        } else {
-            Tavik_Network::DestroyMessage(message);
-        }
-    }
-    m_xAnimFlags.ClearAll();
+    KX_Msg_Virud_ClientUpdate update;
+    update.m_uGunTarget = m_uGunTarget;
+    KX_DropshipClientUpdate::Send(*this, update);
 }
 
 // ---- Frame ----------------------------------------------------------------------------------------------
@@ -594,14 +582,9 @@ void KX_ServerVehicle_Virud::KillPassenger(uint32_t seatAttachment) {
 }
 
 void KX_ServerVehicle_Virud::MakeDeadByMessage(const KX_Msg_Damage* message) {
-    if (GetHealth() <= 0.0f) {
+    if (!DieIntoWreck(message, kDeathEffect, kWreckType)) {
         return;
     }
-    KX_ServerActor_Vehicle::MakeDeadByMessage(message);
-    const Tavik_Vector_3 position = GetPosition();
-    KX_SpecialFX_System::MakeGlobalPFX(kDeathEffect, position, Tavik_Quat(), 999, 0x2F);
-    KX_ServerEntity_Projectile::CreateAndLaunch(kWreckType, position, Tavik_Vector_3(0.0f, 0.0f, 0.0f), GetGuid(), true,
-                                                Tavik_Vector_3(0.0f, 0.0f, 0.0f));
     for (uint32_t seat = 0; seat < kSeatCount; ++seat) {
         if ((m_uFlags & OccupiedBit(seat)) != 0) {
             KillPassenger(s_axSeats[seat].m_uAttachment);
