@@ -1,7 +1,5 @@
 #include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 
-#include <algorithm>
-#include <cmath>
 #include <new>
 
 #include "engine/animation/Tavik_Animation.h"
@@ -10,7 +8,6 @@
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Maths.h"
-#include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
@@ -264,17 +261,9 @@ void KX_ClientEntity_FlakCannonEmplacement::Update() {
 }
 
 void KX_ClientEntity_FlakCannonEmplacement::UpdateTurningSounds() {
-    const float step = Tavik_Timers::GetGameTimeSlice();
-    const Tavik_Vector_3 position = GetCurrentPosition();
-    const float yawRate = std::fabs(m_fHorizontalRate);
-    const float pitchRate = std::fabs(m_fVerticalRate);
-    KX_EmplacementTurningSound::Update(m_iYawSound,
-                                       KX_EmplacementTurningSound::IsTurning(m_xPreviousAim.y, m_xAimAngles.y, step),
-                                       kYawSound, position, std::clamp(yawRate, 0.1f, 1.0f), 0.8f + 0.2f * yawRate);
-    KX_EmplacementTurningSound::Update(m_iPitchSound,
-                                       KX_EmplacementTurningSound::IsTurning(m_xPreviousAim.x, m_xAimAngles.x, step),
-                                       kPitchSound, position, std::clamp(pitchRate, 0.1f, 0.5f),
-                                       0.9f + 0.2f * pitchRate);
+    KX_EmplacementTurningSound::UpdateYawAndPitch(m_iYawSound, m_iPitchSound, m_xPreviousAim, m_xAimAngles,
+                                                  m_fHorizontalRate, m_fVerticalRate, GetCurrentPosition(),
+                                                  {kYawSound, 1.0f, 0.8f}, {kPitchSound, 0.5f, 0.9f});
 }
 
 // ---- Drawing ------------------------------------------------------------------------------------------

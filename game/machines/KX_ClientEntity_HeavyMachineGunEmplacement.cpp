@@ -356,8 +356,16 @@ bool KX_ClientEntity_HeavyMachineGunEmplacement::LOSTest(const Tavik_LOS_InputDa
     if (dynamic_cast<KX_ClientActor_Tolvo*>(KX_ClientEntity_Actor::s_xList.FindObject(m_uHolderGUID)) != nullptr) {
         return false;
     }
+    return LOSTestModel(input, output, kBoxHalfSize, GetCurrentPosition(), m_xBaseOrientation);
+}
+
+bool KX_ClientEntity_HeavyMachineGunEmplacement::LOSTestModel(const Tavik_LOS_InputData* input,
+                                                              Tavik_LOS_OutputData* output,
+                                                              const Tavik_Vector_3& boxHalfSize,
+                                                              const Tavik_Vector_3& modelPosition,
+                                                              const Tavik_Matrix_3x3& modelOrientation) {
     const Tavik_Vector_3 centre = GetCurrentPosition();
-    const Tavik_Bounding_Box box(centre - kBoxHalfSize, centre + kBoxHalfSize);
+    const Tavik_Bounding_Box box(centre - boxHalfSize, centre + boxHalfSize);
     float distance = 0.0f;
     if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
                                                nullptr) ||
@@ -376,7 +384,7 @@ bool KX_ClientEntity_HeavyMachineGunEmplacement::LOSTest(const Tavik_LOS_InputDa
         return false;
     }
     PoseModel(m_pxLowDetail);
-    if (!m_pxLowDetail->LOSTest(centre, m_xBaseOrientation, input, output)) {
+    if (!m_pxLowDetail->LOSTest(modelPosition, modelOrientation, input, output)) {
         return false;
     }
     output->m_uEntityGUID = GetGuid();

@@ -74,13 +74,18 @@ protected:
     KX_ClientEntity_HeavyMachineGunEmplacement(const Tavik_Message& message, uint16_t classification);
     // The high-detail model while the gun is drawn for its local holder's own view, else the low-detail one.
     Tavik_Animation* ModelInUse() const;
+    // Poses the model for drawing or for a line-of-sight test.
+    virtual void PoseModel(Tavik_Animation* model) const;
+    // The line-of-sight test past its guards: the box of the half size about the gun's position, then
+    // (unless the test asks for the box only) the low-detail model posed at the position and orientation.
+    bool LOSTestModel(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output, const Tavik_Vector_3& boxHalfSize,
+                      const Tavik_Vector_3& modelPosition, const Tavik_Matrix_3x3& modelOrientation);
 
     Tavik_Animation* m_pxLowDetail = nullptr;
     Tavik_Animation* m_pxHighDetail = nullptr;
     mutable bool m_bShellToggle = false;
 
 private:
-    void PoseModel(Tavik_Animation* model) const;
     void UpdateGunAnims();
     void UpdateHolderAnims();
 };

@@ -269,32 +269,6 @@ void KX_ClientEntity_TrainMachineGunEmplacement::PoseModel(Tavik_Animation* mode
     model->Update(GetRailPivot(), GetSwivelOrientation(), -1.0f, 0);
 }
 
-void KX_ClientEntity_TrainMachineGunEmplacement::Render() {
-    if (!ShouldRender()) {
-        return;
-    }
-    if (m_pxLowDetail == nullptr || m_pxHighDetail == nullptr) {
-        SetupAnims();
-    }
-    MakeHolderCameraCurrent();
-    const bool highDetail = UseHighDetailMesh();
-    if (highDetail) {
-        if (m_pxLowDetail != nullptr) {
-            m_pxLowDetail->m_uOwnerGUID = m_uHolderGUID;
-        }
-        Tavik_Hierarchy_System::s_bJustRenderForCurCam = true;
-        PoseModel(m_pxHighDetail);
-        Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
-    }
-    if (m_pxLowDetail != nullptr) {
-        if (!highDetail) {
-            m_pxLowDetail->m_uOwnerGUID = GetGuid();
-        }
-        PoseModel(m_pxLowDetail);
-    }
-    KX_ClientEntity_GunEmplacement::Render();
-}
-
 // ---- Points the weapon uses ---------------------------------------------------------------------------
 
 void KX_ClientEntity_TrainMachineGunEmplacement::GetMuzzleFlashPosition(Tavik_Vector_3& position, uint32_t /*barrel*/,
@@ -347,30 +321,5 @@ bool KX_ClientEntity_TrainMachineGunEmplacement::LOSTest(const Tavik_LOS_InputDa
     if (input == nullptr || output == nullptr) {
         return false;
     }
-    const Tavik_Vector_3 centre = GetCurrentPosition();
-    const Tavik_Bounding_Box box(centre - kTrainBoxHalfSize, centre + kTrainBoxHalfSize);
-    float distance = 0.0f;
-    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
-                                               nullptr) ||
-        distance >= output->m_fDistance) {
-        return false;
-    }
-    if ((input->m_uOptions & kLOSBoxOnly) != 0) {
-        output->m_uEntityGUID = GetGuid();
-        output->m_fDistance = distance;
-        output->m_iPart = -1;
-        output->m_iSubPart = 0;
-        output->m_bHitEnvironment = false;
-        return true;
-    }
-    if (m_pxLowDetail == nullptr) {
-        return false;
-    }
-    PoseModel(m_pxLowDetail);
-    if (!m_pxLowDetail->LOSTest(GetRailPivot(), GetSwivelOrientation(), input, output)) {
-        return false;
-    }
-    output->m_uEntityGUID = GetGuid();
-    output->m_bHitEnvironment = false;
-    return true;
+    return LOSTestModel(input, output, kTrainBoxHalfSize, GetRailPivot(), GetSwivelOrientation());
 }

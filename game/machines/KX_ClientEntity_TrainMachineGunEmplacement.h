@@ -25,7 +25,6 @@ public:
     // The client twin of the message's source entity; null without a message or memory.
     static KX_ClientEntity_TrainMachineGunEmplacement* Create(const Tavik_Message* message);
 
-    void Render() override;
     void Update() override;
     void GetCameraPivotPosition(Tavik_Vector_3& out) const override;
     void HandleInput() override;
@@ -65,7 +64,7 @@ public:
     float GetSeatReturnYaw() const { return m_fSeatReturnYaw; }
 
 private:
-    void PoseModel(Tavik_Animation* model) const;
+    void PoseModel(Tavik_Animation* model) const override;
     // The frame the gun's parts turn in on the rail: rest x matrix(0, yaw + rail, 0).
     Tavik_Matrix_3x3 GetRailAimFrame() const;
 

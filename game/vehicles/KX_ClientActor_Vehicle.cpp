@@ -6,6 +6,8 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
 #include "game/vehicles/KX_Msg_Vehicle_ClientUpdate.h"
 #include "game/weapons/KX_Weapon_HellCannon.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
@@ -78,4 +80,18 @@ void KX_ClientActor_Vehicle::AllocateAnimation() {
 void KX_ClientActor_Vehicle::UpdateAnimation() {
     KX_ClientEntity_Actor::UpdateAnimation();
     m_xBodyOrientation = GetCurrentOrientation();
+}
+
+void KX_ClientActor_Vehicle::ShakeCameras(bool start) {
+    for (Tavik_Hashed_List_ConstIt<KX_ClientActor_Player> it(KX_ClientActor_Player::s_xList); !it.Done(); it.Next()) {
+        KX_GameCamera* const camera = it.GetCurrent()->GetCamera();
+        if (camera == nullptr) {
+            continue;
+        }
+        if (start) {
+            camera->StartShake(0.01f, 100.0f, 0.0f, GetGuid(), 30.0f);
+        } else {
+            camera->StopShake(GetGuid());
+        }
+    }
 }

@@ -34,4 +34,6 @@ protected:
     explicit KX_ClientActor_Vehicle(uint16_t classification);
     // Feeds one pose sample to the interpolator.
     void ProcessPose(const Tavik_Vector_3& position, float pitch, float yaw, float roll, float time);
+    // Starts (or stops) the shake this vehicle gives every player's camera.
+    void ShakeCameras(bool start);
 };

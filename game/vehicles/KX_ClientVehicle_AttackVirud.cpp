@@ -19,7 +19,6 @@
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/player/KX_ClientActor_Player.h"
-#include "game/player/KX_GameCamera.h"
 #include "game/vehicles/KX_Msg_AttackVirud.h"
 #include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
 #include "game/weapons/KX_Weapon.h"
@@ -159,20 +158,6 @@ float KX_ClientVehicle_AttackVirud::DopplerPitch(float c) {
 }
 
 // ---- Effects and sounds -----------------------------------------------------------------------------
-
-void KX_ClientVehicle_AttackVirud::ShakeCameras(bool start) {
-    for (Tavik_Hashed_List_ConstIt<KX_ClientActor_Player> it(KX_ClientActor_Player::s_xList); !it.Done(); it.Next()) {
-        KX_GameCamera* const camera = it.GetCurrent()->GetCamera();
-        if (camera == nullptr) {
-            continue;
-        }
-        if (start) {
-            camera->StartShake(0.01f, 100.0f, 0.0f, GetGuid(), 30.0f);
-        } else {
-            camera->StopShake(GetGuid());
-        }
-    }
-}
 
 void KX_ClientVehicle_AttackVirud::StopSoundsAndEffects() {
     for (int32_t& handle : m_aiEngineSounds) {

@@ -63,7 +63,6 @@ public:
 
 protected:
     explicit KX_ClientVehicle_AttackVirud(uint16_t classification);
-    void ShakeCameras(bool start);
     // Hidden by a cutscene or by its physical state (its own choice of drawing does not count).
     bool IsHidden() const { return (GetInvisibleFlags() & (kInvisiblePhysical | kInvisibleCutscene)) != 0; }
     // The velocity the dropship is drawn moving at.

@@ -17,7 +17,6 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
-#include "game/player/KX_GameCamera.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 
 namespace {
@@ -122,20 +121,6 @@ float KX_ClientVehicle_TraitorVirud::TurnTurret(float current, float wanted, flo
         current += 2.0f * kTraitorPi;
     }
     return current;
-}
-
-void KX_ClientVehicle_TraitorVirud::ShakeCameras(bool start) {
-    for (Tavik_Hashed_List_ConstIt<KX_ClientActor_Player> it(KX_ClientActor_Player::s_xList); !it.Done(); it.Next()) {
-        KX_GameCamera* const camera = it.GetCurrent()->GetCamera();
-        if (camera == nullptr) {
-            continue;
-        }
-        if (start) {
-            camera->StartShake(0.01f, 100.0f, 0.0f, GetGuid(), 30.0f);
-        } else {
-            camera->StopShake(GetGuid());
-        }
-    }
 }
 
 void KX_ClientVehicle_TraitorVirud::UpdateEffects() {

@@ -48,7 +48,6 @@ public:
 protected:
     explicit KX_ClientVehicle_TraitorVirud(uint16_t classification);
     bool IsHidden() const { return (GetInvisibleFlags() & (kInvisiblePhysical | kInvisibleCutscene)) != 0; }
-    void ShakeCameras(bool start);
     void UpdateTurret();
 
     int32_t m_aiEngineSounds[2] = {-1, -1};

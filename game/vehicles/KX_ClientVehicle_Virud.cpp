@@ -24,7 +24,6 @@
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/player/KX_ClientActor_Player.h"
-#include "game/player/KX_GameCamera.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "game/weapons/KX_Weapon.h"
@@ -342,20 +341,6 @@ void KX_ClientVehicle_Virud::StartEngineAndDamageEffects() {
     StartEffect(m_uDamageEffect);
     m_fSoundVolume = 0.0f;
     m_fShakeTimer = 0.0f;
-}
-
-void KX_ClientVehicle_Virud::ShakeCameras(bool start) {
-    for (Tavik_Hashed_List_ConstIt<KX_ClientActor_Player> it(KX_ClientActor_Player::s_xList); !it.Done(); it.Next()) {
-        KX_GameCamera* const camera = it.GetCurrent()->GetCamera();
-        if (camera == nullptr) {
-            continue;
-        }
-        if (start) {
-            camera->StartShake(0.01f, 100.0f, 0.0f, GetGuid(), 30.0f);
-        } else {
-            camera->StopShake(GetGuid());
-        }
-    }
 }
 
 void KX_ClientVehicle_Virud::UpdateSounds(const Tavik_Vector_3& soundPosition) {

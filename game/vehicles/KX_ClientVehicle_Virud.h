@@ -109,7 +109,6 @@ protected:
     void UpdateTurret();
     void UpdateSounds(const Tavik_Vector_3& soundPosition);
     void StartEngineAndDamageEffects();
-    void ShakeCameras(bool start);
     // A marker's world position and orientation on the dropship's model; false without it.
     bool GetMarkerWorld(uint32_t marker, Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const;
     // The seat whose rider has the GUID, tested 1, 2, 3, 0; kSeatCount when none.

@@ -5,15 +5,21 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_StoredString.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "game/fx/KX_SpecialFX_System.h"
 #include "game/vehicles/KX_Msg_Vehicle_ClientUpdate.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_Weapon.h"
 
 namespace {
 
@@ -81,6 +87,39 @@ bool KX_ServerActor_Vehicle::FillInChunkBuffer(Tavik_DataWriter& writer) {
         writer << static_cast<uint32_t>(set);
     }
     return !writer.IsInError() && KX_ServerEntity_Actor::FillInChunkBuffer(writer);
+}
+
+void KX_ServerActor_Vehicle::ReadCreationRecord(KX_ServerActor_Vehicle& vehicle, Tavik_Chunk_Stream& data) {
+    Tavik_EntityCreationData record;
+    if (!record.Keep(data)) {
+        data.SetError();
+        return;
+    }
+    Tavik_DataReader reader(record.GetData(), record.GetSize());
+    if (!vehicle.InitialiseFromChunkBuffer(reader)) {
+        data.SetError();
+    }
+}
+
+void KX_ServerActor_Vehicle::UpdateCannonWeapon(KX_Weapon& cannon) {
+    // The armed dropships all show a firing cannon with this flag.
+    constexpr uint32_t kCannonFiringFlag = 0x27;
+    if (cannon.IsFiring()) {
+        m_xAnimFlags.AddFlag(kCannonFiringFlag);
+    }
+    cannon.Update();
+}
+
+bool KX_ServerActor_Vehicle::DieIntoWreck(const KX_Msg_Damage* message, uint32_t deathEffect, uint16_t wreckType) {
+    if (GetHealth() <= 0.0f) {
+        return false;
+    }
+    KX_ServerActor_Vehicle::MakeDeadByMessage(message);
+    const Tavik_Vector_3 position = GetPosition();
+    KX_SpecialFX_System::MakeGlobalPFX(deathEffect, position, Tavik_Quat(), 999, 0x2F);
+    KX_ServerEntity_Projectile::CreateAndLaunch(wreckType, position, Tavik_Vector_3(0.0f, 0.0f, 0.0f), GetGuid(), true,
+                                                Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+    return true;
 }
 
 bool KX_ServerActor_Vehicle::IsReadableRecord(const Tavik_DataReader& reader) {

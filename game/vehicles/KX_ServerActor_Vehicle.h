@@ -16,6 +16,8 @@
 #include "game/core/KX_DamageBlock.h"
 
 class KX_Vehicle_Track;
+class KX_Weapon;
+class Tavik_Chunk_Stream;
 class Tavik_DataReader;
 class Tavik_DataWriter;
 struct KX_Msg_Damage;
@@ -72,6 +74,9 @@ public:
     // not read): a subclass whose own fields follow the vehicle's reads them only then, since after a
     // refused vehicle record the reader is not behind it.
     static bool IsReadableRecord(const Tavik_DataReader& reader);
+    // Keeps a level's creation record and initialises the new vehicle from it; a record it cannot keep
+    // or read leaves the stream in error (the vehicle stays, as made).
+    static void ReadCreationRecord(KX_ServerActor_Vehicle& vehicle, Tavik_Chunk_Stream& data);
 
     bool HandleMessage(const Tavik_Message* message) override;
     void Update() override;
@@ -137,6 +142,11 @@ public:
     static Tavik_Hashed_List<KX_ServerActor_Vehicle> s_xList;
 
 protected:
+    // A frame of the mounted cannon's weapon, its firing shown on the hull's animation flags.
+    void UpdateCannonWeapon(KX_Weapon& cannon);
+    // A dropship's death: nothing when it is dead already (false); else the vehicle's death, the death
+    // effect at the hull and the wreck launched from there.
+    bool DieIntoWreck(const KX_Msg_Damage* message, uint32_t deathEffect, uint16_t wreckType);
     uint32_t m_uState = STATE_FOLLOWING_TRACK;
     uint32_t m_uPointType = 0;
     uint32_t m_uLastPoint = 0;

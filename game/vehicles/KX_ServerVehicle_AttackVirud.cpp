@@ -5,14 +5,9 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
-#include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
-#include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_MessageData.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_CheatSystem.h"
@@ -21,6 +16,7 @@
 #include "game/entities/KX_ServerEntity_VehicleBombTarget.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
+#include "game/vehicles/KX_DropshipClientUpdate.h"
 #include "game/vehicles/KX_Msg_AttackVirud.h"
 #include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
@@ -30,7 +26,6 @@
 namespace {
 
 constexpr int32_t kAttackVirudCheatIgnorePlayers = 8;
-constexpr uint32_t kAttackVirudCannonFiringFlag = 0x27;
 constexpr uint32_t kAttackVirudLogFlags = 2;
 
 }  // namespace
@@ -76,17 +71,8 @@ void KX_ServerVehicle_AttackVirud::SetUp() {
 KX_ServerVehicle_AttackVirud* KX_ServerVehicle_AttackVirud::CreateFromChunkBuffer(uint32_t guid,
                                                                                   Tavik_Chunk_Stream& data) {
     auto* const dropship = new (std::nothrow) KX_ServerVehicle_AttackVirud(guid);
-    if (dropship == nullptr) {
-        return nullptr;
-    }
-    Tavik_EntityCreationData record;
-    if (!record.Keep(data)) {
-        data.SetError();
-        return dropship;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!dropship->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
+    if (dropship != nullptr) {
+        ReadCreationRecord(*dropship, data);
     }
     return dropship;
 }
@@ -135,22 +121,8 @@ bool KX_ServerVehicle_AttackVirud::InitialiseFromChunkBuffer(Tavik_DataReader& r
 // ---- Messages -------------------------------------------------------------------------------------------
 
 void KX_ServerVehicle_AttackVirud::MakeClientUpdateMessage() {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_AttackVirud_ClientUpdate::kMessageID,
-                                                                KX_Msg_AttackVirud_ClientUpdate::kDataSize,
-                                                                GetClassification(), nullptr);
-    if (message != nullptr) {
-        KX_Msg_AttackVirud_ClientUpdate update;
-        update.m_xVehicle.FillVehicle(*this);
-        // The position travels in the dropship's own field only.
-        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        update.m_xPosition = GetPosition();
-        if (Tavik_MessageData::Write(update, *message)) {
-            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
-        } else {
-            Tavik_Network::DestroyMessage(message);
-        }
-    }
-    m_xAnimFlags.ClearAll();
+    KX_Msg_AttackVirud_ClientUpdate update;
+    KX_DropshipClientUpdate::Send(*this, update);
 }
 
 void KX_ServerVehicle_AttackVirud::TakeDamageByMessage(const KX_Msg_Damage* message) {
@@ -161,14 +133,7 @@ void KX_ServerVehicle_AttackVirud::TakeDamageByMessage(const KX_Msg_Damage* mess
 }
 
 void KX_ServerVehicle_AttackVirud::MakeDeadByMessage(const KX_Msg_Damage* message) {
-    if (GetHealth() <= 0.0f) {
-        return;
-    }
-    KX_ServerActor_Vehicle::MakeDeadByMessage(message);
-    const Tavik_Vector_3 position = GetPosition();
-    KX_SpecialFX_System::MakeGlobalPFX(kDeathEffect, position, Tavik_Quat(), 999, 0x2F);
-    KX_ServerEntity_Projectile::CreateAndLaunch(kWreckType, position, Tavik_Vector_3(0.0f, 0.0f, 0.0f), GetGuid(), true,
-                                                Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+    DieIntoWreck(message, kDeathEffect, kWreckType);
 }
 
 void KX_ServerVehicle_AttackVirud::Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) {
@@ -214,10 +179,7 @@ void KX_ServerVehicle_AttackVirud::UpdateMoving() {
         if (m_uCannonTarget != 999) {
             const KX_ServerEntity_Actor* const target = KX_ServerEntity_Actor::s_xList.FindObject(m_uCannonTarget);
             if (target != nullptr) {
-                Tavik_Matrix_3x3 orientation;
-                Tavik_Maths::OrientationFromDirection(orientation, target->GetPosition() - muzzle);
-                cannon->SetOrientation(orientation);
-                cannon->RequestBurstFire();
+                KX_VehicleSight::AimCannon(*cannon, target->GetPosition() - muzzle);
             }
         }
     }
@@ -229,36 +191,20 @@ void KX_ServerVehicle_AttackVirud::UpdateMoving() {
         }
     }
     if (cannon != nullptr) {
-        if (cannon->IsFiring()) {
-            m_xAnimFlags.AddFlag(kAttackVirudCannonFiringFlag);
-        }
-        cannon->Update();
+        UpdateCannonWeapon(*cannon);
     }
 }
 
 void KX_ServerVehicle_AttackVirud::UpdateSight() {
-    const float frameTime = Tavik_Timers::GetGameTimeSlice();
-    if (m_fSightHold > 0.0f) {
-        m_fSightHold -= frameTime;
-        if (m_fSightHold <= 0.0f) {
-            m_fSightHold = 0.0f;
-            m_uCannonTarget = 999;
-        }
+    if (!KX_VehicleSight::CannonSearchDue(Tavik_Timers::GetGameTimeSlice(), kSightInterval, m_fSightHold,
+                                          m_fLastSightCheck, m_uCannonTarget)) {
         return;
     }
-    const float now = Tavik_Timers::s_fLocalScaledTime;
-    if (now - m_fLastSightCheck < kSightInterval) {
-        return;
-    }
-    m_fLastSightCheck = now;
     if (KX_CheatSystem::s_abCheatStatus[kAttackVirudCheatIgnorePlayers] || (m_uFlags & FLAG_NO_CANNON_SEARCH) != 0) {
         return;
     }
-    const Tavik_Vector_3 muzzle = GetCannonPosition();
-    const Tavik_Matrix_3x3 orientation = GetOrientation();
-    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
     if (const KX_ServerEntity_Actor* const target =
-            KX_VehicleSight::FindCannonTarget(muzzle, forward, kSightRange, GetGuid())) {
+            KX_VehicleSight::FindCannonTargetAhead(GetCannonPosition(), GetOrientation(), kSightRange, GetGuid())) {
         m_uCannonTarget = target->GetGuid();
         m_fSightHold = kSightHold;
     }

@@ -7,7 +7,6 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_Connection.h"
 #include "game/entities/KX_ServerEntity_VehicleBombTarget.h"
@@ -54,18 +53,9 @@ KX_ServerVehicle_PatrolBoat::KX_ServerVehicle_PatrolBoat(uint32_t guid)
 KX_ServerVehicle_PatrolBoat::~KX_ServerVehicle_PatrolBoat() { s_xList.Remove(this); }
 
 KX_ServerVehicle_PatrolBoat* KX_ServerVehicle_PatrolBoat::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ServerVehicle_PatrolBoat* const boat = new (std::nothrow) KX_ServerVehicle_PatrolBoat(guid);
-    if (boat == nullptr) {
-        return nullptr;
-    }
-    Tavik_EntityCreationData record;
-    if (!record.Keep(data)) {
-        data.SetError();
-        return boat;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!boat->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
+    auto* const boat = new (std::nothrow) KX_ServerVehicle_PatrolBoat(guid);
+    if (boat != nullptr) {
+        ReadCreationRecord(*boat, data);
     }
     return boat;
 }

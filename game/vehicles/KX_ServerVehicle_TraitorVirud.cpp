@@ -9,13 +9,11 @@
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/net/Tavik_Message.h"
-#include "engine/net/Tavik_MessageData.h"
-#include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_DropshipClientUpdate.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
@@ -24,7 +22,6 @@
 namespace {
 
 constexpr int32_t kTraitorCheatIgnorePlayers = 8;
-constexpr uint32_t kTraitorCannonFiringFlag = 0x27;
 
 }  // namespace
 
@@ -57,17 +54,8 @@ KX_ServerVehicle_TraitorVirud::~KX_ServerVehicle_TraitorVirud() { s_xList.Remove
 KX_ServerVehicle_TraitorVirud* KX_ServerVehicle_TraitorVirud::CreateFromChunkBuffer(uint32_t guid,
                                                                                     Tavik_Chunk_Stream& data) {
     auto* const dropship = new (std::nothrow) KX_ServerVehicle_TraitorVirud(guid);
-    if (dropship == nullptr) {
-        return nullptr;
-    }
-    Tavik_EntityCreationData record;
-    if (!record.Keep(data)) {
-        data.SetError();
-        return dropship;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!dropship->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
+    if (dropship != nullptr) {
+        ReadCreationRecord(*dropship, data);
     }
     return dropship;
 }
@@ -122,22 +110,9 @@ bool KX_ServerVehicle_TraitorVirud::HandleMessage(const Tavik_Message* message) 
 }
 
 void KX_ServerVehicle_TraitorVirud::MakeClientUpdateMessage() {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        KX_Msg_Virud_ClientUpdate::kMessageID, KX_Msg_Virud_ClientUpdate::kDataSize, GetClassification(), nullptr);
-    if (message != nullptr) {
-        KX_Msg_Virud_ClientUpdate update;
-        update.m_xVehicle.FillVehicle(*this);
-        // The position travels in the dropship's own field only.
-        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        update.m_uGunTarget = m_uGunTarget;
-        update.m_xPosition = GetPosition();
-        if (Tavik_MessageData::Write(update, *message)) {
-            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
-        } else {
-            Tavik_Network::DestroyMessage(message);
-        }
-    }
-    m_xAnimFlags.ClearAll();
+    KX_Msg_Virud_ClientUpdate update;
+    update.m_uGunTarget = m_uGunTarget;
+    KX_DropshipClientUpdate::Send(*this, update);
 }
 
 void KX_ServerVehicle_TraitorVirud::Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) {
@@ -169,16 +144,10 @@ void KX_ServerVehicle_TraitorVirud::Update() {
     cannon->SetPosition(muzzle);
     if (m_uGunTarget != 999) {
         if (const KX_ServerEntity_Actor* const target = KX_ServerEntity_Actor::s_xList.FindObject(m_uGunTarget)) {
-            Tavik_Matrix_3x3 orientation;
-            Tavik_Maths::OrientationFromDirection(orientation, target->GetPosition() - muzzle);
-            cannon->SetOrientation(orientation);
-            cannon->RequestBurstFire();
+            KX_VehicleSight::AimCannon(*cannon, target->GetPosition() - muzzle);
         }
     }
-    if (cannon->IsFiring()) {
-        m_xAnimFlags.AddFlag(kTraitorCannonFiringFlag);
-    }
-    cannon->Update();
+    UpdateCannonWeapon(*cannon);
 }
 
 void KX_ServerVehicle_TraitorVirud::UpdateMoving() {
@@ -197,26 +166,15 @@ KX_ServerActor_Player* KX_ServerVehicle_TraitorVirud::GetTargetPlayer() const {
 }
 
 void KX_ServerVehicle_TraitorVirud::UpdateSight() {
-    if (m_fSightHold > 0.0f) {
-        m_fSightHold -= Tavik_Timers::GetGameTimeSlice();
-        if (m_fSightHold <= 0.0f) {
-            m_fSightHold = 0.0f;
-            m_uGunTarget = 999;
-        }
+    if (!KX_VehicleSight::CannonSearchDue(Tavik_Timers::GetGameTimeSlice(), kSightInterval, m_fSightHold,
+                                          m_fLastSightCheck, m_uGunTarget)) {
         return;
     }
-    const float now = Tavik_Timers::s_fLocalScaledTime;
-    if (now - m_fLastSightCheck < kSightInterval) {
-        return;
-    }
-    m_fLastSightCheck = now;
     if (KX_CheatSystem::s_abCheatStatus[kTraitorCheatIgnorePlayers]) {
         return;
     }
-    const Tavik_Vector_3 muzzle = GetCannonPosition();
-    const Tavik_Matrix_3x3 orientation = GetOrientation();
-    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
-    const KX_ServerEntity_Actor* const target = KX_VehicleSight::FindCannonTarget(muzzle, forward, kSightRange, GetGuid());
+    const KX_ServerEntity_Actor* const target =
+        KX_VehicleSight::FindCannonTargetAhead(GetCannonPosition(), GetOrientation(), kSightRange, GetGuid());
     if (target == nullptr) {
         return;
     }

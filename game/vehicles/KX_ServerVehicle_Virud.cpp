@@ -13,7 +13,6 @@
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
-#include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
@@ -27,6 +26,7 @@
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
+#include "game/vehicles/KX_DropshipClientUpdate.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_VehicleSight.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
@@ -37,7 +37,6 @@ namespace {
 
 constexpr int32_t kCheatMachinesIgnorePlayers = 8;
 constexpr uint32_t kAnimFlagDropEnded = 0x39;
-constexpr uint32_t kAnimFlagCannonFiring = 0x27;
 constexpr uint32_t kDeathEffect = 0x526175CDu;
 constexpr uint16_t kWreckType = 0x804B;
 constexpr uint32_t kRiderKillWeapon = 91;
@@ -99,18 +98,9 @@ KX_ServerVehicle_Virud::KX_ServerVehicle_Virud(uint32_t guid)
 KX_ServerVehicle_Virud::~KX_ServerVehicle_Virud() { s_xList.Remove(this); }
 
 KX_ServerVehicle_Virud* KX_ServerVehicle_Virud::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ServerVehicle_Virud* const virud = new (std::nothrow) KX_ServerVehicle_Virud(guid);
-    if (virud == nullptr) {
-        return nullptr;
-    }
-    Tavik_EntityCreationData record;
-    if (!record.Keep(data)) {
-        data.SetError();
-        return virud;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!virud->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
+    auto* const virud = new (std::nothrow) KX_ServerVehicle_Virud(guid);
+    if (virud != nullptr) {
+        ReadCreationRecord(*virud, data);
     }
     return virud;
 }
@@ -251,22 +241,9 @@ void KX_ServerVehicle_Virud::MakeCreateMessage() {
 }
 
 void KX_ServerVehicle_Virud::MakeClientUpdateMessage() {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(
-        KX_Msg_Virud_ClientUpdate::kMessageID, KX_Msg_Virud_ClientUpdate::kDataSize, GetClassification(), nullptr);
-    if (message != nullptr) {
-        KX_Msg_Virud_ClientUpdate update;
-        update.m_xVehicle.FillVehicle(*this);
-        // The position travels in the dropship's own field only.
-        update.m_xVehicle.m_xActor.m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        update.m_uGunTarget = m_uGunTarget;
-        update.m_xPosition = GetPosition();
-        if (Tavik_MessageData::Write(update, *message)) {
-            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
-        } else {
-            Tavik_Network::DestroyMessage(message);
-        }
-    }
-    m_xAnimFlags.ClearAll();
+    KX_Msg_Virud_ClientUpdate update;
+    update.m_uGunTarget = m_uGunTarget;
+    KX_DropshipClientUpdate::Send(*this, update);
 }
 
 // ---- Frame ----------------------------------------------------------------------------------------------
@@ -325,16 +302,10 @@ void KX_ServerVehicle_Virud::Update() {
                 aim.y += AimOffset();
                 aim.z += AimOffset();
             }
-            Tavik_Matrix_3x3 orientation;
-            Tavik_Maths::OrientationFromDirection(orientation, aim);
-            cannon->SetOrientation(orientation);
-            cannon->RequestBurstFire();
+            KX_VehicleSight::AimCannon(*cannon, aim);
         }
     }
-    if (cannon->IsFiring()) {
-        m_xAnimFlags.AddFlag(kAnimFlagCannonFiring);
-    }
-    cannon->Update();
+    UpdateCannonWeapon(*cannon);
 }
 
 void KX_ServerVehicle_Virud::UpdateMoving() {
@@ -355,29 +326,17 @@ KX_ServerActor_Player* KX_ServerVehicle_Virud::GetTargetPlayer() const {
 }
 
 void KX_ServerVehicle_Virud::UpdateSight() {
-    const float frameTime = Tavik_Timers::s_fGameTime;
-    if (m_fSightHold > 0.0f) {
-        m_fSightHold -= frameTime;
-        if (m_fSightHold <= 0.0f) {
-            m_fSightHold = 0.0f;
-            m_uGunTarget = 999;
-        }
+    if (!KX_VehicleSight::CannonSearchDue(Tavik_Timers::s_fGameTime, kSightInterval, m_fSightHold, m_fLastSightCheck,
+                                          m_uGunTarget)) {
         return;
     }
-    const float now = Tavik_Timers::s_fLocalScaledTime;
-    if (now - m_fLastSightCheck < kSightInterval) {
-        return;
-    }
-    m_fLastSightCheck = now;
     if (CheatIgnoresPlayers() || (m_uFlags & FLAG_IGNORE_PLAYERS) != 0) {
         return;
     }
     const KX_Weapon* const cannon = GetCurrentWeapon();
     const float range = (m_uFlags & FLAG_LONG_RANGE) != 0 && cannon != nullptr ? cannon->GetRange() : kSightRange;
-    const Tavik_Vector_3 muzzle = GetCannonPosition();
-    const Tavik_Matrix_3x3 orientation = GetOrientation();
-    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
-    const KX_ServerEntity_Actor* const target = KX_VehicleSight::FindCannonTarget(muzzle, forward, range, GetGuid());
+    const KX_ServerEntity_Actor* const target =
+        KX_VehicleSight::FindCannonTargetAhead(GetCannonPosition(), GetOrientation(), range, GetGuid());
     if (target == nullptr) {
         return;
     }
@@ -623,14 +582,9 @@ void KX_ServerVehicle_Virud::KillPassenger(uint32_t seatAttachment) {
 }
 
 void KX_ServerVehicle_Virud::MakeDeadByMessage(const KX_Msg_Damage* message) {
-    if (GetHealth() <= 0.0f) {
+    if (!DieIntoWreck(message, kDeathEffect, kWreckType)) {
         return;
     }
-    KX_ServerActor_Vehicle::MakeDeadByMessage(message);
-    const Tavik_Vector_3 position = GetPosition();
-    KX_SpecialFX_System::MakeGlobalPFX(kDeathEffect, position, Tavik_Quat(), 999, 0x2F);
-    KX_ServerEntity_Projectile::CreateAndLaunch(kWreckType, position, Tavik_Vector_3(0.0f, 0.0f, 0.0f), GetGuid(), true,
-                                                Tavik_Vector_3(0.0f, 0.0f, 0.0f));
     for (uint32_t seat = 0; seat < kSeatCount; ++seat) {
         if ((m_uFlags & OccupiedBit(seat)) != 0) {
             KillPassenger(s_axSeats[seat].m_uAttachment);

@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_Tactical_System.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "game/weapons/KX_Weapon.h"
 
 namespace {
 
@@ -87,4 +91,35 @@ Tavik_Quat KX_VehicleSight::Slerp(const Tavik_Quat& from, Tavik_Quat to, float t
     Tavik_Quat result(a * from.x + b * to.x, a * from.y + b * to.y, a * from.z + b * to.z, a * from.w + b * to.w);
     result.Normalise();
     return result;
+}
+
+const KX_ServerEntity_Actor* KX_VehicleSight::FindCannonTargetAhead(const Tavik_Vector_3& muzzle,
+                                                                    const Tavik_Matrix_3x3& orientation, float range,
+                                                                    uint32_t lookerGuid) {
+    const Tavik_Vector_3 forward(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
+    return FindCannonTarget(muzzle, forward, range, lookerGuid);
+}
+
+bool KX_VehicleSight::CannonSearchDue(float slice, float interval, float& hold, float& lastCheck, uint32_t& target) {
+    if (hold > 0.0f) {
+        hold -= slice;
+        if (hold <= 0.0f) {
+            hold = 0.0f;
+            target = 999;
+        }
+        return false;
+    }
+    const float now = Tavik_Timers::s_fLocalScaledTime;
+    if (now - lastCheck < interval) {
+        return false;
+    }
+    lastCheck = now;
+    return true;
+}
+
+void KX_VehicleSight::AimCannon(KX_Weapon& cannon, const Tavik_Vector_3& aim) {
+    Tavik_Matrix_3x3 orientation;
+    Tavik_Maths::OrientationFromDirection(orientation, aim);
+    cannon.SetOrientation(orientation);
+    cannon.RequestBurstFire();
 }

@@ -9,6 +9,8 @@
 
 class KX_ServerActor_Player;
 class KX_ServerEntity_Actor;
+class KX_Weapon;
+class Tavik_Matrix_3x3;
 
 class KX_VehicleSight {
 public:
@@ -24,6 +26,16 @@ public:
     // none is.
     static const KX_ServerEntity_Actor* FindCannonTarget(const Tavik_Vector_3& muzzle, const Tavik_Vector_3& forward,
                                                          float range, uint32_t lookerGuid);
+    // The cannon target search ahead of the hull: the cone about the orientation's third axis.
+    static const KX_ServerEntity_Actor* FindCannonTargetAhead(const Tavik_Vector_3& muzzle,
+                                                              const Tavik_Matrix_3x3& orientation, float range,
+                                                              uint32_t lookerGuid);
+    // The pacing of a cannon's target search: while a target is held the hold runs down by the slice
+    // (letting the target go, 999, at its end); otherwise a search is due once the interval has passed
+    // since the last, which the call then marks as now. True when a search is due.
+    static bool CannonSearchDue(float slice, float interval, float& hold, float& lastCheck, uint32_t& target);
+    // Turns the cannon along the aim and asks it for a burst.
+    static void AimCannon(KX_Weapon& cannon, const Tavik_Vector_3& aim);
     // The first server player in list order nearer than range, alive and in clear view from the position
     // (the length the distance less 2, 0.1 below 2); null when none is.
     static KX_ServerActor_Player* FindNearPlayer(const Tavik_Vector_3& position, float range, uint32_t lookerGuid);

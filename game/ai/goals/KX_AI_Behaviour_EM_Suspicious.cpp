@@ -1,34 +1,15 @@
 #include "game/ai/goals/KX_AI_Behaviour_EM_Suspicious.h"
 
-#include "engine/core/Tavik_Random.h"
-#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_Action_GetToPointOrient.h"
-#include "game/ai/KX_AI_CodeWidgets.h"
 #include "game/ai/KX_AI_Constants.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_AI_System.h"
-#include "game/ai/KX_AI_Team_Message.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/ai/goals/KX_AI_LTG_Emplacementman.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 
-namespace {
-float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
-
-float LookPeriod() {
-    using Behaviour = KX_AI_Behaviour_EM_Suspicious;
-    return Behaviour::kLookPeriodMin + (Behaviour::kLookPeriodMax - Behaviour::kLookPeriodMin) * Draw();
-}
-
-void SpeakAs(KX_AI_System& ai, uint32_t category) {
-    if (KX_ServerActor_NPC* const npc = ai.GetOwnerNPC()) {
-        npc->Speak(category);
-    }
-}
-}  // namespace
-
 KX_AI_Behaviour_EM_Suspicious::KX_AI_Behaviour_EM_Suspicious(KX_AI_System* owner, void* parameter)
-    : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_EM_SUSPICIOUS) {
+    : KX_AI_Behaviour_CoverWatch(owner, KX_AI_BEHAVIOUR_EM_SUSPICIOUS) {
     Startup(parameter);
 }
 
@@ -37,14 +18,6 @@ KX_AI_Behaviour_EM_Suspicious::~KX_AI_Behaviour_EM_Suspicious() { CleanUp(); }
 void KX_AI_Behaviour_EM_Suspicious::Restart(void* parameter) {
     CleanUp();
     Startup(parameter);
-}
-
-void KX_AI_Behaviour_EM_Suspicious::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
-    if (m_uThreatGuid == a) {
-        m_uThreatGuid = b;
-    } else if (m_uThreatGuid == b) {
-        m_uThreatGuid = a;
-    }
 }
 
 void KX_AI_Behaviour_EM_Suspicious::CleanUp() {
@@ -65,22 +38,6 @@ void KX_AI_Behaviour_EM_Suspicious::CleanUp() {
     ai.DeleteAllActions();
 }
 
-void KX_AI_Behaviour_EM_Suspicious::ReleaseCoverpoint() {
-    if (KX_AI_Coverpoint* const coverpoint = KX_AI_Location_System::GetCoverpointByIndex(m_iCoverpointIndex)) {
-        coverpoint->SetOccupied(false);
-    }
-    m_iCoverpointIndex = -1;
-    m_xMoveTarget = Tavik_Vector_3();
-    m_bMoved = false;
-}
-
-void KX_AI_Behaviour_EM_Suspicious::AimAtThreat() {
-    m_xThreatDirection = m_xThreatPosition - m_pxOwner->GetMovementSystem().GetPosition();
-    m_xThreatDirection.Normalise();
-    m_xLookDirection = m_xThreatDirection;
-    m_fLookTimer = LookPeriod();
-}
-
 void KX_AI_Behaviour_EM_Suspicious::Startup(void* parameter) {
     m_pxGoal = m_pxOwner->GetActiveGoal();
     if (m_pxGoal == nullptr) {
@@ -90,10 +47,7 @@ void KX_AI_Behaviour_EM_Suspicious::Startup(void* parameter) {
     if (const auto* const goal = dynamic_cast<const KX_AI_LTG_Emplacementman*>(m_pxGoal)) {
         m_bCameFromDefending = goal->GetCameFromDefending();
     }
-    KX_AI_System* ai = m_pxOwner;
-    if (!KX_AI_CodeWidgets::GetThreatDetails(ai, m_uThreatGuid, m_xThreatPosition, m_fThreatTimeStamp,
-                                             m_bThreatVisible, m_fSeenTime,
-                                             static_cast<KX_AI_TM_SwitchState*>(parameter))) {
+    if (!TakeThreat(parameter)) {
         m_bFinished = true;
         return;
     }
@@ -122,50 +76,16 @@ bool KX_AI_Behaviour_EM_Suspicious::MoveToNearestCover() {
 }
 
 bool KX_AI_Behaviour_EM_Suspicious::SwitchToMovingToCover(int32_t index, bool testRoute) {
-    KX_AI_Coverpoint* const coverpoint = KX_AI_Location_System::GetCoverpointByIndex(index);
-    if (coverpoint == nullptr) {
-        return false;
-    }
-    ReleaseCoverpoint();
-    m_iCoverpointIndex = index;
-    coverpoint->SetOccupied(true);
-    KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    movement.SetMovementMode(coverpoint->IsLowCover() ? KX_AI_MOVE_CROUCH_RUN : KX_AI_MOVE_RUN);
-    Tavik_Vector_3 target = coverpoint->GetPosition();
-    m_pxOwner->CreateAction(KX_AI_ACTION_GET_TO_POINT, KX_AI_SLOT_0, &target);
-    if (testRoute && !movement.GetIsRouteGoodQuality(m_xThreatPosition, true)) {
-        m_pxOwner->DeleteAction(KX_AI_ACTION_GET_TO_POINT, KX_AI_SLOT_0);
-        ReleaseCoverpoint();
+    if (!ClaimCover(index, testRoute)) {
         return false;
     }
     m_iState = STATE_MOVING_TO_COVER;
     return true;
 }
 
-void KX_AI_Behaviour_EM_Suspicious::LookAbout(float slice) {
-    if (m_fLookTimer > 0.0f) {
-        m_fLookTimer -= slice;
-    } else {
-        m_fLookTimer += LookPeriod();
-        m_xLookDirection = m_xThreatDirection.ChooseRandomDirectionInCone(kLookArcMax, 0.0f);
-    }
+void KX_AI_Behaviour_EM_Suspicious::WatchThreat(float slice) {
+    LookAbout(slice);
     m_pxOwner->GetMovementSystem().RotateToDirection(m_xLookDirection, false);
-}
-
-void KX_AI_Behaviour_EM_Suspicious::Request(uint32_t state, uint32_t alertSource) {
-    KX_AI_Behaviour_Shared::RequestState(*m_pxOwner, m_pxGoal, state, m_uThreatGuid, m_xThreatPosition, alertSource);
-    m_bFinished = true;
-}
-
-bool KX_AI_Behaviour_EM_Suspicious::StepToMoveTarget() {
-    KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    const Tavik_Vector_3 own = movement.GetPosition();
-    const int result = movement.MoveInDirection(m_xMoveTarget - own, true);
-    if (result != KX_AI_MOVE_MOVING || own.SqdDistanceTo(m_xMoveTarget) < KX_AI_Constants::fCLOSE_ENOUGH_DIST_SQ) {
-        movement.StandStill();
-        return true;
-    }
-    return false;
 }
 
 void KX_AI_Behaviour_EM_Suspicious::Update() {
@@ -174,26 +94,13 @@ void KX_AI_Behaviour_EM_Suspicious::Update() {
     }
     const float slice = m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    if (m_fShoutTimer > 0.0f) {
-        m_fShoutTimer -= slice;
-    }
+    CountDownShout(slice);
     // While on the move the threat details stand as last refreshed.
     const bool watching = m_iState == STATE_IN_COVER_CROUCHED || m_iState == STATE_IN_COVER_STANDING ||
                           m_iState == STATE_AT_GUN || m_iState == STATE_CROUCHED_IN_PLACE;
     bool news = false;
     if (watching) {
-        KX_AI_System* ai = m_pxOwner;
-        news = KX_AI_CodeWidgets::UpdateThreatDetails(ai, m_uThreatGuid, m_xThreatPosition, m_fThreatTimeStamp,
-                                                      m_bThreatVisible, m_fSeenTime);
-        if (news) {
-            if (m_fShoutTimer <= 0.0f) {
-                m_fShoutTimer = KX_AI_Constants::fINVESTIGATING_SHOUT_PAUSE_MIN +
-                                (KX_AI_Constants::fINVESTIGATING_SHOUT_PAUSE_MAX -
-                                 KX_AI_Constants::fINVESTIGATING_SHOUT_PAUSE_MIN) * Draw();
-                SpeakAs(*m_pxOwner, kSpeechShout);
-            }
-            AimAtThreat();
-        }
+        news = RefreshThreat(kSpeechShout);
     }
     const Tavik_Vector_3 own = movement.GetPosition();
     const Tavik_Vector_3 toThreat = m_xThreatPosition - own;
@@ -206,10 +113,10 @@ void KX_AI_Behaviour_EM_Suspicious::Update() {
     }
     if (m_bThreatVisible && !m_bFinished) {
         if (m_bCameFromDefending) {
-            SpeakAs(*m_pxOwner, Draw() < 0.5f ? kSpeechTargetCall : kSpeechSeen);
+            Speak(Draw() < 0.5f ? kSpeechTargetCall : kSpeechSeen);
             Request(KX_AI_STATE_DEFENDING, KX_AI_ALERT_SIGHTING);
         } else if (m_fSeenTime > m_pxOwner->GetTacticalSystem().GetVisionDelayTime(distance)) {
-            SpeakAs(*m_pxOwner, Draw() < 0.5f ? kSpeechTargetCall : kSpeechSeen);
+            Speak(Draw() < 0.5f ? kSpeechTargetCall : kSpeechSeen);
             Request(m_iState == STATE_AT_GUN ? KX_AI_STATE_DEFENDING : KX_AI_STATE_ATTACK, KX_AI_ALERT_SIGHTING);
         }
     }
@@ -231,7 +138,7 @@ void KX_AI_Behaviour_EM_Suspicious::Update() {
             }
             break;
         case STATE_IN_COVER_CROUCHED:
-            LookAbout(slice);
+            WatchThreat(slice);
             m_fCoverTimer -= slice;
             if (m_fCoverTimer > 0.0f) {
                 break;
@@ -249,7 +156,7 @@ void KX_AI_Behaviour_EM_Suspicious::Update() {
             }
             break;
         case STATE_IN_COVER_STANDING:
-            LookAbout(slice);
+            WatchThreat(slice);
             m_fCoverTimer -= slice;
             if (m_fCoverTimer > 0.0f) {
                 break;
@@ -258,15 +165,15 @@ void KX_AI_Behaviour_EM_Suspicious::Update() {
                 ReleaseCoverpoint();
                 m_iState = STATE_CROUCHED_IN_PLACE;
             } else if (!coverpoint->ProvidesCoverFrom(m_xThreatPosition)) {
-                m_bMoved = false;
+                m_bSteppedOut = false;
                 const int index = m_pxOwner->GetTacticalSystem().GetNearestCoverFrom(m_xThreatPosition,
                                                                                      kCoverSearchRange, true, true);
                 if (index < 0 || !SwitchToMovingToCover(index, true)) {
                     ReleaseCoverpoint();
                     m_iState = STATE_CROUCHED_IN_PLACE;
                 }
-            } else if (m_bMoved) {
-                m_bMoved = false;
+            } else if (m_bSteppedOut) {
+                m_bSteppedOut = false;
                 m_xMoveTarget = coverpoint->GetPosition();
                 m_iState = STATE_GOING_BACK;
             } else {
@@ -277,21 +184,21 @@ void KX_AI_Behaviour_EM_Suspicious::Update() {
             break;
         case STATE_STEPPING_OUT:
             if (StepToMoveTarget()) {
-                m_bMoved = true;
+                m_bSteppedOut = true;
                 m_fCoverTimer = kCoverTime;
                 m_iState = STATE_IN_COVER_STANDING;
             }
             break;
         case STATE_GOING_BACK:
             if (StepToMoveTarget()) {
-                m_bMoved = true;
+                m_bSteppedOut = true;
                 m_fCoverTimer = kCoverTime;
                 m_iState = STATE_IN_COVER_CROUCHED;
             }
             break;
-        case STATE_AT_GUN: LookAbout(slice); break;
+        case STATE_AT_GUN: WatchThreat(slice); break;
         case STATE_CROUCHED_IN_PLACE:
-            LookAbout(slice);
+            WatchThreat(slice);
             if (news) {
                 const int index =
                     m_pxOwner->GetTacticalSystem().GetNearestCoverFrom(m_xThreatPosition, kCoverSearchRange, true, true);

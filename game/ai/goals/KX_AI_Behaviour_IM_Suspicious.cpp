@@ -1,26 +1,12 @@
 #include "game/ai/goals/KX_AI_Behaviour_IM_Suspicious.h"
 
-#include "engine/core/Tavik_Random.h"
-#include "game/actors/KX_ServerActor_NPC.h"
-#include "game/ai/KX_AI_CodeWidgets.h"
 #include "game/ai/KX_AI_Constants.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_AI_System.h"
-#include "game/ai/KX_AI_Team_Message.h"
 #include "game/ai/goals/KX_AI_LTG_Soldier.h"
 
-namespace {
-float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
-
-void SpeakAs(KX_AI_System& ai, uint32_t category) {
-    if (KX_ServerActor_NPC* const npc = ai.GetOwnerNPC()) {
-        npc->Speak(category);
-    }
-}
-}  // namespace
-
 KX_AI_Behaviour_IM_Suspicious::KX_AI_Behaviour_IM_Suspicious(KX_AI_System* owner, void* parameter)
-    : KX_AI_Behaviour(owner, KX_AI_BEHAVIOUR_IM_SUSPICIOUS) {
+    : KX_AI_Behaviour_CoverWatch(owner, KX_AI_BEHAVIOUR_IM_SUSPICIOUS) {
     Startup(parameter);
 }
 
@@ -40,49 +26,12 @@ void KX_AI_Behaviour_IM_Suspicious::Restart(void* parameter) {
     Startup(parameter);
 }
 
-void KX_AI_Behaviour_IM_Suspicious::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
-    if (m_uThreatGuid == a) {
-        m_uThreatGuid = b;
-    } else if (m_uThreatGuid == b) {
-        m_uThreatGuid = a;
-    }
-}
-
-void KX_AI_Behaviour_IM_Suspicious::ReleaseCoverpoint() {
-    if (KX_AI_Coverpoint* const coverpoint = KX_AI_Location_System::GetCoverpointByIndex(m_iCoverpointIndex)) {
-        coverpoint->SetOccupied(false);
-    }
-    m_iCoverpointIndex = -1;
-    m_xMoveTarget = Tavik_Vector_3();
-    m_bExposed = false;
-}
-
 bool KX_AI_Behaviour_IM_Suspicious::SwitchToMovingToCover(int32_t index, bool checkRoute) {
-    KX_AI_Coverpoint* const coverpoint = KX_AI_Location_System::GetCoverpointByIndex(index);
-    if (coverpoint == nullptr) {
+    if (!ClaimCover(index, checkRoute)) {
         return false;
     }
-    ReleaseCoverpoint();
-    m_iCoverpointIndex = index;
-    coverpoint->SetOccupied(true);
-    KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    movement.SetMovementMode(coverpoint->IsLowCover() ? KX_AI_MOVE_CROUCH_RUN : KX_AI_MOVE_RUN);
-    Tavik_Vector_3 target = coverpoint->GetPosition();
-    m_pxOwner->CreateAction(KX_AI_ACTION_GET_TO_POINT, KX_AI_SLOT_0, &target);
-    if (!checkRoute || movement.GetIsRouteGoodQuality(m_xThreatPosition, true)) {
-        m_iState = STATE_RUNNING_TO_COVER;
-        return true;
-    }
-    m_pxOwner->DeleteAction(KX_AI_ACTION_GET_TO_POINT, KX_AI_SLOT_0);
-    ReleaseCoverpoint();
-    return false;
-}
-
-void KX_AI_Behaviour_IM_Suspicious::AimAtThreat() {
-    m_xThreatDirection = m_xThreatPosition - m_pxOwner->GetMovementSystem().GetPosition();
-    m_xThreatDirection.Normalise();
-    m_xLookDirection = m_xThreatDirection;
-    m_fLookTimer = 2.0f + 2.0f * Draw();
+    m_iState = STATE_RUNNING_TO_COVER;
+    return true;
 }
 
 void KX_AI_Behaviour_IM_Suspicious::Startup(void* parameter) {
@@ -95,10 +44,7 @@ void KX_AI_Behaviour_IM_Suspicious::Startup(void* parameter) {
     if (const auto* const soldier = dynamic_cast<const KX_AI_LTG_Soldier*>(m_pxGoal)) {
         m_bCameFromAttack = (soldier->GetFlags() & KX_AI_LTG_Soldier::FLAG_CAME_FROM_ATTACK) != 0;
     }
-    KX_AI_System* ai = m_pxOwner;
-    if (!KX_AI_CodeWidgets::GetThreatDetails(ai, m_uThreatGuid, m_xThreatPosition, m_fThreatTimeStamp,
-                                             m_bThreatVisible, m_fVisibleTime,
-                                             static_cast<KX_AI_TM_SwitchState*>(parameter))) {
+    if (!TakeThreat(parameter)) {
         m_bFinished = true;
         return;
     }
@@ -111,39 +57,12 @@ void KX_AI_Behaviour_IM_Suspicious::Startup(void* parameter) {
     }
 }
 
-void KX_AI_Behaviour_IM_Suspicious::Look() {
-    const float slice = m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-    if (m_fLookTimer > 0.0f) {
-        m_fLookTimer -= slice;
-    } else {
-        m_fLookTimer += 2.0f + 2.0f * Draw();
-        m_xLookDirection = m_xThreatDirection.ChooseRandomDirectionInCone(0.7853982f, 0.0f);
-    }
-}
-
-void KX_AI_Behaviour_IM_Suspicious::AskToDefend() {
-    if (m_pxGoal != nullptr) {
-        KX_AI_TM_StateRequest request;
-        request.m_uSenderGuid = m_pxOwner->GetGuid();
-        request.m_eState = KX_AI_STATE_DEFENDING;
-        request.m_uTargetGuid = m_uThreatGuid;
-        request.m_xPosition = m_xThreatPosition;
-        request.m_eAlertSource = KX_AI_ALERT_SIGHTING;
-        m_pxGoal->RequestStateChange(request);
-    }
-    m_bFinished = true;
-}
-
 bool KX_AI_Behaviour_IM_Suspicious::Walk() {
-    KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    const Tavik_Vector_3 own = movement.GetPosition();
-    const int result = movement.MoveInDirection(m_xMoveTarget - own, true);
-    if (result != KX_AI_MOVE_MOVING || own.SqdDistanceTo(m_xMoveTarget) < KX_AI_Constants::fCLOSE_ENOUGH_DIST_SQ) {
-        movement.StandStill();
-        movement.SetFlag(KX_AI_Movement_System::FLAG_DIRECTIONAL_ANIMS, false);
-        return true;
+    if (!StepToMoveTarget()) {
+        return false;
     }
-    return false;
+    m_pxOwner->GetMovementSystem().SetFlag(KX_AI_Movement_System::FLAG_DIRECTIONAL_ANIMS, false);
+    return true;
 }
 
 void KX_AI_Behaviour_IM_Suspicious::Update() {
@@ -152,31 +71,19 @@ void KX_AI_Behaviour_IM_Suspicious::Update() {
     }
     const float slice = m_pxOwner->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
-    if (m_fShoutPause > 0.0f) {
-        m_fShoutPause -= slice;
-    }
+    CountDownShout(slice);
     if (m_iState == STATE_CROUCHED_IN_COVER || m_iState == STATE_STANDING || m_iState == STATE_CROUCHED_IN_OPEN) {
-        KX_AI_System* ai = m_pxOwner;
-        if (KX_AI_CodeWidgets::UpdateThreatDetails(ai, m_uThreatGuid, m_xThreatPosition, m_fThreatTimeStamp,
-                                                   m_bThreatVisible, m_fVisibleTime)) {
-            if (m_fShoutPause <= 0.0f) {
-                m_fShoutPause = KX_AI_Constants::fINVESTIGATING_SHOUT_PAUSE_MIN +
-                                (KX_AI_Constants::fINVESTIGATING_SHOUT_PAUSE_MAX -
-                                 KX_AI_Constants::fINVESTIGATING_SHOUT_PAUSE_MIN) * Draw();
-                SpeakAs(*m_pxOwner, kLineShout);
-            }
-            AimAtThreat();
-        }
+        RefreshThreat(kLineShout);
         if (m_bThreatVisible) {
             if (m_bCameFromAttack) {
-                SpeakAs(*m_pxOwner, kLineSeen);
-                AskToDefend();
+                Speak(kLineSeen);
+                Request(KX_AI_STATE_DEFENDING, KX_AI_ALERT_SIGHTING);
                 return;
             }
             const float distance = movement.GetPosition().DistanceTo(m_xThreatPosition);
-            if (m_fVisibleTime > m_pxOwner->GetTacticalSystem().GetVisionDelayTime(distance)) {
-                SpeakAs(*m_pxOwner, Draw() < 0.5f ? kLineTargetCall : kLineSeen);
-                AskToDefend();
+            if (m_fSeenTime > m_pxOwner->GetTacticalSystem().GetVisionDelayTime(distance)) {
+                Speak(Draw() < 0.5f ? kLineTargetCall : kLineSeen);
+                Request(KX_AI_STATE_DEFENDING, KX_AI_ALERT_SIGHTING);
                 return;
             }
         }
@@ -195,7 +102,7 @@ void KX_AI_Behaviour_IM_Suspicious::Update() {
             break;
         }
         case STATE_CROUCHED_IN_COVER:
-            Look();
+            LookAbout(slice);
             m_fStateTimer -= slice;
             if (m_fStateTimer > 0.0f) {
                 break;
@@ -214,7 +121,7 @@ void KX_AI_Behaviour_IM_Suspicious::Update() {
             }
             break;
         case STATE_STANDING:
-            Look();
+            LookAbout(slice);
             m_fStateTimer -= slice;
             if (m_fStateTimer > 0.0f) {
                 break;
@@ -223,17 +130,17 @@ void KX_AI_Behaviour_IM_Suspicious::Update() {
                 ReleaseCoverpoint();
                 m_iState = STATE_CROUCHED_IN_OPEN;
             } else if (!coverpoint->ProvidesCoverFrom(m_xThreatPosition)) {
-                m_bExposed = false;
+                m_bSteppedOut = false;
                 const int index = m_pxOwner->GetTacticalSystem().GetNearestCoverFrom(
                     m_xThreatPosition, KX_AI_Constants::fCOVER_SEARCH_DISTANCE, true, true);
                 if (index < 0 || !SwitchToMovingToCover(index, true)) {
                     ReleaseCoverpoint();
                     m_iState = STATE_CROUCHED_IN_OPEN;
                 }
-            } else if (m_bExposed) {
+            } else if (m_bSteppedOut) {
                 movement.SetFlag(KX_AI_Movement_System::FLAG_DIRECTIONAL_ANIMS, true);
                 m_xMoveTarget = coverpoint->GetPosition();
-                m_bExposed = false;
+                m_bSteppedOut = false;
                 m_iState = STATE_STEPPING_BACK;
             } else {
                 movement.SetCrouched(true);
@@ -243,19 +150,19 @@ void KX_AI_Behaviour_IM_Suspicious::Update() {
             break;
         case STATE_STEPPING_OUT:
             if (Walk()) {
-                m_bExposed = true;
+                m_bSteppedOut = true;
                 m_fStateTimer = kWatchTime;
                 m_iState = STATE_STANDING;
             }
             break;
         case STATE_STEPPING_BACK:
             if (Walk()) {
-                m_bExposed = false;
+                m_bSteppedOut = false;
                 m_fStateTimer = kWatchTime;
                 m_iState = STATE_CROUCHED_IN_COVER;
             }
             break;
-        case STATE_CROUCHED_IN_OPEN: Look(); break;
+        case STATE_CROUCHED_IN_OPEN: LookAbout(slice); break;
         default: m_iState = STATE_CROUCHED_IN_OPEN; break;
     }
     if (m_iState == STATE_CROUCHED_IN_COVER || m_iState == STATE_STANDING || m_iState == STATE_CROUCHED_IN_OPEN) {

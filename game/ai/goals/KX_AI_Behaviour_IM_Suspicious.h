@@ -3,12 +3,9 @@
 // asks its goal for the defending state once it has seen the threat long enough.
 #pragma once
 
-#include "engine/core/Tavik_Vector_3.h"
-#include "game/ai/KX_AI_Behaviour.h"
+#include "game/ai/goals/KX_AI_Behaviour_CoverWatch.h"
 
-class KX_AI_LongTermGoal;
-
-class KX_AI_Behaviour_IM_Suspicious : public KX_AI_Behaviour {
+class KX_AI_Behaviour_IM_Suspicious : public KX_AI_Behaviour_CoverWatch {
 public:
     enum State : int32_t {
         STATE_NOT_STARTED = 0,
@@ -29,37 +26,17 @@ public:
 
     void Restart(void* parameter) override;
     void Update() override;
-    void SwitchAllGuidKnowledge(uint32_t a, uint32_t b) override;
 
     int32_t GetState() const { return m_iState; }
-    uint32_t GetThreatGuid() const { return m_uThreatGuid; }
-    int32_t GetCoverpointIndex() const { return m_iCoverpointIndex; }
 
 protected:
     void Startup(void* parameter);
     void CleanUp();
-    void ReleaseCoverpoint();
     bool SwitchToMovingToCover(int32_t index, bool checkRoute);
-    void Look();
-    void AimAtThreat();
-    void AskToDefend();
     // One step to the move target; true on arrival.
     bool Walk();
 
     int32_t m_iState = STATE_NOT_STARTED;
     float m_fStateTimer = 0.0f;
-    KX_AI_LongTermGoal* m_pxGoal = nullptr;
     bool m_bCameFromAttack = false;
-    float m_fLookTimer = 0.0f;
-    uint32_t m_uThreatGuid = 999;
-    Tavik_Vector_3 m_xThreatPosition;
-    float m_fThreatTimeStamp = 0.0f;
-    bool m_bThreatVisible = false;
-    float m_fVisibleTime = 0.0f;
-    float m_fShoutPause = 0.0f;
-    int32_t m_iCoverpointIndex = -1;
-    Tavik_Vector_3 m_xMoveTarget;
-    bool m_bExposed = false;
-    Tavik_Vector_3 m_xThreatDirection;
-    Tavik_Vector_3 m_xLookDirection;
 };
