@@ -23,6 +23,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/fx/KX_SpecialFX_System.h"
+#include "game/machines/KX_ClientEntity_PillBox.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -260,8 +261,9 @@ void KX_ServerEntity_PillBox::KillNearbyEntities() {
 // ---- Update -----------------------------------------------------------------------------------------
 
 bool KX_ServerEntity_PillBox::HasEmergedThisFrame() const {
-    const auto* const client = KX_ClientEntity_PhysicalObject::s_xList.FindObject(GetGuid());
-    const Tavik_Animation* const body = client != nullptr ? client->GetAnimation() : nullptr;
+    const auto* const client =
+        dynamic_cast<const KX_ClientEntity_PillBox*>(KX_ClientEntity_PhysicalObject::s_xList.FindObject(GetGuid()));
+    const Tavik_Animation* const body = client != nullptr ? client->GetBodyAnim() : nullptr;
     return body != nullptr && (body->GetFlagsForLastFrame(0) & kEmergeEvent) != 0;
 }
 
