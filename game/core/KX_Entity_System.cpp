@@ -67,6 +67,7 @@
 #include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/machines/KX_ClientEntity_HellCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_PillBox.h"
+#include "game/machines/KX_ServerEntity_PillBox.h"
 #include "game/machines/KX_ClientEntity_Submarine.h"
 #include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_VirudSideGunEmplacement.h"
@@ -428,7 +429,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 0x8021, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8016, &KX_Msg_Decapitator_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8033, &KX_Msg_Decapitator_ClientUpdate::RegisterFields},
-    {kMsgClientUpdate, 0x8028, nullptr},  // KX_Msg_PillBox_ClientUpdate
+    {kMsgClientUpdate, 0x8028, &KX_Msg_PillBox_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x803D, &KX_Msg_DecapLauncher_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8047, nullptr},  // KX_Msg_Zizadozor_ClientUpdate
     {kMsgClientUpdate, 0x8049, &KX_Msg_DrillProbe_ClientUpdate::RegisterFields},

@@ -404,7 +404,7 @@ TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UpdateLayouts,
-                         ::testing::Values(LayoutPair{"PillBox", 84, 0x8028}),
+                         ::testing::Values(LayoutPair{"Zizadozor", 84, 0x8047}),
                          [](const ::testing::TestParamInfo<LayoutPair>& info) { return std::string(info.param.name); });
 
 // The projectile update: the physical-object record, the velocity and the entity type over 80 bytes, for
