@@ -292,6 +292,24 @@ TEST_F(Submarine, TheClientIsAHostileRedBlipTheViduRazizaCanLockOn) {
     EXPECT_EQ(KX_Weapon_HellCannon::s_xHellCannonTargetList.FindObject(guid), nullptr);
 }
 
+TEST_F(Submarine, TheClientIsMadeFromTheServersFirstUpdate) {
+    EXPECT_EQ(ClientSub::Create(nullptr), nullptr);
+    Sub submarine(kSubGuid);
+    submarine.SetPosition(Tavik_Vector_3(4.0f, 5.0f, 6.0f));
+    Record().clear();
+    submarine.MakeClientUpdateMessage();
+    ASSERT_EQ(Record().size(), 1u);
+    Tavik_Message message = Record()[0].message;
+    message.m_pData = Record()[0].data.data();
+    Tavik_Entity_System::NextClientGuid = kClientGuid;
+    ClientSub* const client = ClientSub::Create(&message);
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(client->GetClassification(), 0x8043);
+    EXPECT_EQ(client->GetCurrentPosition(), Tavik_Vector_3(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(client->GetSinkEffectsTimer(), 0.0f);
+    delete client;
+}
+
 TEST_F(Submarine, OnlyTheSinkingAnimationStartsTheExplosions) {
     ClientSub* const client = MakeClient();
     EXPECT_TRUE(ChangeAnimation(*client, 0x12345678u));
