@@ -44,6 +44,9 @@ public:
 
     void SetTargetPosition(const Tavik_Vector_3& position) { m_xTargetPosition = position; }
     const Tavik_Vector_3& GetTargetPosition() const { return m_xTargetPosition; }
+    // How high the arc rises over the distance flown (0.5 unless the launcher wants a flatter arc).
+    void SetArcHeightFactor(float factor) { m_fArcHeightFactor = factor; }
+    float GetArcHeightFactor() const { return m_fArcHeightFactor; }
     const Tavik_Vector_3& GetStartPosition() const { return m_xStartPosition; }
     const Tavik_Vector_3& GetDirection() const { return m_xDirection; }
     float GetElapsed() const { return m_fElapsed; }

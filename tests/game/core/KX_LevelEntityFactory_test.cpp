@@ -50,7 +50,7 @@
 #include "game/entities/KX_ServerEntity_TimeTrigger.h"
 #include "game/entities/KX_ServerEntity_UsableStaticObject.h"
 #include "game/player/KX_ServerActor_Player.h"
-#include "game/machines/KX_ServerEntity_Submarine.h"
+#include "game/machines/KX_ServerEntity_Zizadozor.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
 #include "game/weapons/KX_ServerEntity_FragGrenade.h"
@@ -103,7 +103,7 @@ struct ServerRow {
 const ServerRow kServerRows[] = {
     // The class's create function.
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
-    {"Submarine", 0x8043, DataOf<KX_ServerEntity_Submarine>},
+    {"Zizadozor", 0x8047, DataOf<KX_ServerEntity_Zizadozor>},
     // Constructed, then filled from the chunk buffer.
     {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
 };
