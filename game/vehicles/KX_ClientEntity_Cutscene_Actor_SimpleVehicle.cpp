@@ -25,3 +25,8 @@ KX_ClientEntity_Cutscene_Actor_SimpleVehicle* KX_ClientEntity_Cutscene_Actor_Sim
 }
 
 void KX_ClientEntity_Cutscene_Actor_SimpleVehicle::Render() {}
+
+bool KX_ClientEntity_Cutscene_Actor_SimpleVehicle::GetRootBoneLocation(Tavik_Vector_3& /*position*/,
+                                                                       Tavik_Matrix_3x3& /*orientation*/) const {
+    return false;
+}

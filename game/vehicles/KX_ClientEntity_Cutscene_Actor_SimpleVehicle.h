@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
+#include "engine/core/Tavik_Vector_3.h"
 #include "engine/entities/Tavik_EntityCreationData.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 
@@ -20,6 +22,9 @@ public:
     static KX_ClientEntity_Cutscene_Actor_SimpleVehicle* Create(const Tavik_Message* message);
 
     void Render() override;
+
+    // The location of bone 0 of part 0's animation when that part is skinned; false otherwise.
+    bool GetRootBoneLocation(Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const;
 
     const Tavik_EntityCreationData& GetCreationData() const { return m_xCreationData; }
 
