@@ -66,7 +66,7 @@ public:
     float GetMaxHealth() const;
     float GetHealth() const { return m_fHealth; }
     void SetHealth(float health) { m_fHealth = health; }
-    bool IsDestroyed() const { return m_bDestroyed; }
+    bool IsWrecked() const { return m_bDestroyed; }
 
     const KX_DamageBlock* GetResistance() const override;
     bool HandleMessage(const Tavik_Message* message) override;

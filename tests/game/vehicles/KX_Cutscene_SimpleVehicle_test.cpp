@@ -24,6 +24,7 @@
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/weapons/KX_ProjectileVehicleLinks.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
@@ -247,7 +248,7 @@ TEST_F(SimpleVehicles, StagesAreReportedAtEightyAndFortyPercentAndTheVehicleIsDe
     Hit(entity, 800.0f);
     EXPECT_EQ(Count(kDestroyedId), 1u);
     EXPECT_EQ(entity->GetHealth(), 0.0f);
-    EXPECT_TRUE(entity->IsDestroyed());
+    EXPECT_TRUE(entity->IsWrecked());
     const size_t hurts = Count(KX_Msg_Damage::kMessageID);
     Hit(entity, 100.0f);
     Hit(entity, 100.0f);
@@ -373,6 +374,21 @@ TEST_F(SimpleVehicles, TheClientUpdateCarriesPoseAndHealth) {
     EXPECT_EQ(update.m_fHealth, 2000.0f);
     EXPECT_EQ(update.m_fMaxHealth, 2000.0f);
     EXPECT_EQ(updates[0].classification, Entity::kClassification);
+}
+
+TEST_F(SimpleVehicles, BombsAimFortyFiveUnitsAheadOnTheTrackAndFifteenLower) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    Tavik_Vector_3 aim;
+    ASSERT_TRUE(entity->GetBombTargetPosAtTimeOffset(&aim, 1.0f));
+    EXPECT_NEAR(aim.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(aim.y, -15.0f, 1e-3f);
+    EXPECT_NEAR(aim.z, 55.0f, 1e-2f) << "10 units reached a second on, 45 ahead";
+    Tavik_Vector_3 linked;
+    ASSERT_TRUE(KX_ProjectileVehicleLinks::Get().m_pfnBombTargetPosAtTimeOffset(linked, 1.0f));
+    EXPECT_EQ(linked.z, aim.z);
+    EXPECT_EQ(KX_ProjectileVehicleLinks::SimpleVehicleGuid(), kVehicleGuid);
+    EXPECT_FALSE(KX_ProjectileVehicleLinks::Get().m_pfnSimpleVehicleIsTrainEngine()) << "the route is not the train";
 }
 
 }  // namespace KX_Cutscene_SimpleVehicle_test_scope
