@@ -23,7 +23,10 @@
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/weapons/KX_ProjectileVehicleLinks.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -389,6 +392,52 @@ TEST_F(SimpleVehicles, BombsAimFortyFiveUnitsAheadOnTheTrackAndFifteenLower) {
     EXPECT_EQ(linked.z, aim.z);
     EXPECT_EQ(KX_ProjectileVehicleLinks::SimpleVehicleGuid(), kVehicleGuid);
     EXPECT_FALSE(KX_ProjectileVehicleLinks::Get().m_pfnSimpleVehicleIsTrainEngine()) << "the route is not the train";
+}
+
+TEST_F(SimpleVehicles, TheClientTwinTakesHealthFromItsUpdatesAndHitsOnlyWhileTheActorAndItsMeshStand) {
+    CutsceneWriter::SimpleVehicle fields = Dropship();
+    // A 4 x 4 floor at the vehicle's feet (y = 0) with walls rising above it.
+    fields.mesh = tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(4, 4, 2));
+    ASSERT_EQ(LoadRoute(CutsceneWriter::SimpleVehicleFields(fields)), std::vector<bool>{true});
+    FindRoute()->Initialise();
+    ASSERT_NE(Entity::s_pxThis, nullptr);
+
+    Tavik_Entity_System::NextClientGuid = kVehicleGuid;
+    Tavik_Message create{};
+    KX_ClientEntity_Cutscene_Actor_SimpleVehicle twin(create);
+    ASSERT_EQ(twin.GetGuid(), kVehicleGuid);
+    KX_Msg_SimpleVehicle_ClientUpdate update;
+    update.m_uGuid = kVehicleGuid;
+    update.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f);
+    update.m_fHealth = 500.0f;
+    update.m_fMaxHealth = 2000.0f;
+    std::vector<uint8_t> bytes = player_sent_test::EncodeOver(update, 0);
+    Tavik_Message message{};
+    message.m_usID = KX_Msg_SimpleVehicle_ClientUpdate::kMessageID;
+    message.m_pData = bytes.data();
+    message.m_uSize = 39;
+    EXPECT_TRUE(twin.HandleMessage(&message));
+    EXPECT_EQ(twin.GetHealth(), 0.0f) << "a short update is not read";
+    message.m_uSize = 40;
+    EXPECT_TRUE(twin.HandleMessage(&message));
+    EXPECT_EQ(twin.GetHealth(), 500.0f);
+    EXPECT_FLOAT_EQ(twin.GetHealthPercent(), 0.25f);
+    EXPECT_EQ(twin.GetShapeOrSkinHashID(), Actor::kDropshipModel) << "the dropship's skin names it";
+    message.m_pData = nullptr;
+    message.m_uSize = 0;
+
+    Tavik_LOS_InputData ray;
+    ray.m_xOrigin = Tavik_Vector_3(0.5f, -5.0f, 0.5f);
+    ray.m_xDirection = Tavik_Vector_3(0.0f, 1.0f, 0.0f);
+    ray.m_fMaxDistance = 20.0f;
+    Tavik_LOS_OutputData hit;
+    ASSERT_TRUE(twin.LOSTest(&ray, &hit));
+    EXPECT_EQ(hit.m_uEntityGUID, kVehicleGuid);
+    EXPECT_FALSE(hit.m_bHitEnvironment);
+    // The scene goes, and the actor's mesh with it: the twin no longer hits anything.
+    Tavik_Cutscene_System::Reset();
+    Tavik_LOS_OutputData none;
+    EXPECT_FALSE(twin.LOSTest(&ray, &none));
 }
 
 }  // namespace KX_Cutscene_SimpleVehicle_test_scope
