@@ -28,6 +28,7 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/weapons/KX_ProjectileVehicleLinks.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
@@ -438,6 +439,19 @@ TEST_F(SimpleVehicles, TheClientTwinTakesHealthFromItsUpdatesAndHitsOnlyWhileThe
     Tavik_Cutscene_System::Reset();
     Tavik_LOS_OutputData none;
     EXPECT_FALSE(twin.LOSTest(&ray, &none));
+}
+
+TEST_F(SimpleVehicles, ABigHitCostsTwoHundredAndFiftyAndADestructionWithoutItsCutsceneLeavesAWreck) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    Tavik_Message* const big = Tavik_Network::CreateMessage(Entity::kMessageBigHit, 0, 0, nullptr);
+    EXPECT_TRUE(entity->HandleMessage(big));
+    Tavik_Network::DestroyMessage(big);
+    EXPECT_EQ(entity->GetHealth(), 1750.0f);
+    Hit(entity, 1750.0f);
+    Hit(entity, 1.0f);
+    ASSERT_TRUE(entity->IsWrecked());
+    EXPECT_GT(KX_ServerEntity_Projectile::s_xList.GetEntryCount(), 0) << "no destruction cutscene: the wreck is launched";
 }
 
 }  // namespace KX_Cutscene_SimpleVehicle_test_scope
