@@ -119,7 +119,7 @@ void MakeVehicleWreck(uint32_t uGuid, uint16_t usType, Tavik_Chunk_Stream& xData
     KX_ServerEntity_VehicleWreck::CreateFromChunkBuffer(uGuid, usType, xData);
 }
 
-// The data carries what the vehicle needs; the record's GUID is not used.
+// The saved vehicle's health and route flags, kept for the entity its route makes; nothing is built here.
 void MakeSimpleVehicle(uint32_t /*uGuid*/, uint16_t /*usType*/, Tavik_Chunk_Stream& xData) {
     KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LoadFromChunkBuffer(xData);
 }

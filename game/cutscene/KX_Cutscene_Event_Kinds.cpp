@@ -15,6 +15,7 @@
 #include "game/core/KX_DamageBlock.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 #include "game/fx/KX_SpecialFX_System.h"
 
@@ -219,9 +220,19 @@ void KX_Cutscene_Event_WaveNPCFiringState::Trigger(Tavik_Cutscene* cutscene) {
 // ---- Simple vehicles ------------------------------------------------------------------------------------
 
 void KX_Cutscene_Event_SimpleVehicle_AnimationChange::Trigger(Tavik_Cutscene* cutscene) {
-    // The animation change reaches the vehicle actor through its hierarchy operations, which the vehicle
-    // actor passes on to its driven entity.
-    Tavik_Cutscene_Event_AnimationChange::Trigger(cutscene);
+    Tavik_Cutscene_Event::Trigger(cutscene);
+    if (m_pxTargetActor == nullptr || m_pxTargetActor->GetKind() != KX_ServerCutscene_Actor_SimpleVehicle::kKind ||
+        m_iAnimationIndex == -1) {
+        return;
+    }
+    const auto* const vehicle = static_cast<const KX_ServerCutscene_Actor_SimpleVehicle*>(m_pxTargetActor);
+    if ((m_uAnimationMode & kModeToPosition) != 0) {
+        vehicle->PlayAnimationToPos(m_iAnimationIndex, m_fTriggerTime, m_fStartPosition, m_fEndPosition,
+                                    static_cast<int32_t>(m_uAnimationMode & 0x3FFFFFFEu), m_fTweenTime);
+    } else {
+        vehicle->ChangeAnimation(m_iAnimationIndex, m_fTriggerTime, static_cast<int32_t>(m_uAnimationMode & 0x3FFFFFFFu),
+                                 m_fTweenTime);
+    }
 }
 
 uint32_t KX_Cutscene_Event_SimpleVehicle_AnimationChange::GetChunkSize() const {
@@ -245,8 +256,11 @@ bool KX_Cutscene_Event_SimpleVehicle_AnimationChange::WriteToChunkStream(Tavik_C
 }
 
 void KX_Cutscene_Event_SimpleVehicleRoute_Wait::Trigger(Tavik_Cutscene* cutscene) {
-    // Holding the route is the vehicle route's own part: until its class is built nothing waits.
     Tavik_Cutscene_Event::Trigger(cutscene);
+    // The route stands until its vehicle is told to go on.
+    if (cutscene != nullptr && cutscene->GetCutsceneType() == KX_ServerCutscene_SimpleVehicleRoute::kCutsceneType) {
+        static_cast<KX_ServerCutscene_SimpleVehicleRoute*>(cutscene)->SetHeld(true);
+    }
 }
 
 bool KX_Cutscene_Event_SimpleVehicleRoute_Wait::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
@@ -259,8 +273,10 @@ bool KX_Cutscene_Event_SimpleVehicleRoute_Wait::LoadFromChunk(const Tavik_Chunk_
 }
 
 void KX_Cutscene_Event_SimpleVehicle_SoundChange::Trigger(Tavik_Cutscene* cutscene) {
-    // The looping sound belongs to the vehicle route's actor: until its class is built nothing changes.
     Tavik_Cutscene_Event::Trigger(cutscene);
+    if (m_pxTargetActor != nullptr && m_pxTargetActor->GetKind() == KX_ServerCutscene_Actor_SimpleVehicle::kKind) {
+        static_cast<KX_ServerCutscene_Actor_SimpleVehicle*>(m_pxTargetActor)->SetEngineSound(m_uLoopingSoundId);
+    }
 }
 
 uint32_t KX_Cutscene_Event_SimpleVehicle_SoundChange::GetChunkSize() const { return 8 + Tavik_Cutscene_Event::GetChunkSize(); }

@@ -1,6 +1,5 @@
-// The game's answers when the engine makes cutscenes, their actors, attachments and events. The
-// vehicle-route kinds are not built yet: their numbers answer null like unknown ones, and the engine's
-// factory decides.
+// The game's answers when the engine makes cutscenes, their actors, attachments and events; unknown
+// numbers answer null and the engine's factory decides.
 #include <new>
 
 #include "engine/cutscene/Tavik_Cutscene.h"
@@ -14,6 +13,7 @@
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/cutscene/KX_Cutscene_KillMove_Attachment_Hierarchy.h"
 #include "game/cutscene/KX_Cutscene_Wave.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 
 Tavik_Cutscene* Tavik_Cutscene::Project_AllocateCutscene(int32_t type, const Tavik_String& name) {
@@ -28,6 +28,8 @@ Tavik_Cutscene* Tavik_Cutscene::Project_AllocateCutscene(int32_t type, const Tav
             return new (std::nothrow) KX_Cutscene_ShortRenderRange(name);
         case KX_Cutscene_TrainDestruction::kCutsceneType:
             return new (std::nothrow) KX_Cutscene_TrainDestruction(name);
+        case KX_ServerCutscene_SimpleVehicleRoute::kCutsceneType:
+            return new (std::nothrow) KX_ServerCutscene_SimpleVehicleRoute(name);
         default:
             return nullptr;
     }
@@ -49,6 +51,12 @@ Tavik_Cutscene_Actor* Tavik_Cutscene_Actor::Project_AllocateActor(int32_t kind, 
     }
     if (kind == KX_ServerCutscene_Actor_WaveNPC::kKind) {
         return new (std::nothrow) KX_ServerCutscene_Actor_WaveNPC(cutscene);
+    }
+    if (kind == KX_ServerCutscene_Actor_SimpleVehicle::kKind) {
+        return new (std::nothrow) KX_ServerCutscene_Actor_SimpleVehicle(cutscene);
+    }
+    if (kind == KX_ServerCutscene_Actor_SimpleVehicleTarget::kKind) {
+        return new (std::nothrow) KX_ServerCutscene_Actor_SimpleVehicleTarget(cutscene);
     }
     if (kind == KX_Cutscene_Actor_DestroyedTrain::kKind) {
         return new (std::nothrow) KX_Cutscene_Actor_DestroyedTrain(cutscene);

@@ -1,19 +1,45 @@
 #include "game/weapons/KX_ProjectileVehicleLinks.h"
 
+#include <strings.h>
+
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 
 namespace {
 
-// The simple vehicle reads no cutscene actor yet and the server wave NPCs are not built: the defaults
-// know the vehicle's GUID and nothing more.
+// The simple vehicle answers from its entity and cutscene actor; the server wave NPCs are not built, so
+// their questions answer nothing.
 uint32_t DefaultVehicleGuid() {
     const KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle =
         KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
     return vehicle != nullptr && !vehicle->IsDestroyed() ? vehicle->GetGuid() : 999u;
 }
-bool DefaultActorPosition(Tavik_Vector_3& /*position*/) { return false; }
-bool DefaultIsTrainEngine() { return false; }
-bool DefaultBombTarget(Tavik_Vector_3& /*position*/, float /*timeOffset*/) { return false; }
+const KX_ServerCutscene_Actor_SimpleVehicle* VehicleActor() {
+    const KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle =
+        KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
+    return vehicle != nullptr ? vehicle->GetActor() : nullptr;
+}
+bool DefaultActorPosition(Tavik_Vector_3& position) {
+    const KX_ServerCutscene_Actor_SimpleVehicle* const actor = VehicleActor();
+    if (actor == nullptr) {
+        return false;
+    }
+    position = actor->GetPosition();
+    return true;
+}
+bool DefaultIsTrainEngine() {
+    const KX_ServerCutscene_Actor_SimpleVehicle* const actor = VehicleActor();
+    const Tavik_Cutscene* const cutscene = actor != nullptr ? actor->GetCutscene() : nullptr;
+    return cutscene != nullptr && cutscene->GetName().GetText() != nullptr &&
+           strcasecmp(cutscene->GetName().GetText(), "train") == 0 &&
+           cutscene->GetActorByNameIgnoringCase("engine") != nullptr;
+}
+bool DefaultBombTarget(Tavik_Vector_3& position, float timeOffset) {
+    const KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle =
+        KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
+    return vehicle != nullptr && vehicle->GetBombTargetPosAtTimeOffset(&position, timeOffset);
+}
 bool DefaultShootToMiss(uint32_t /*guid*/, bool& /*shootToMiss*/) { return false; }
 bool DefaultFlightTime(uint32_t /*guid*/, float& /*flightTime*/) { return false; }
 bool DefaultOrientation(uint32_t /*guid*/, Tavik_Matrix_3x3& /*orientation*/) { return false; }

@@ -60,7 +60,66 @@ void CutsceneWriter::WriteCutscene(ChunkWriter& writer, const Cutscene& cutscene
     if (cutscene.version >= 15) {
         writer.Float(cutscene.startTime);
     }
+    for (uint32_t word : cutscene.kindWords) {
+        writer.U32(word);
+    }
     writer.End();
+}
+
+std::vector<uint8_t> CutsceneWriter::SimpleVehicleFields(const SimpleVehicle& vehicle) {
+    std::vector<uint8_t> bytes;
+    auto u16 = [&bytes](uint16_t value) {
+        bytes.push_back(static_cast<uint8_t>(value >> 8));
+        bytes.push_back(static_cast<uint8_t>(value));
+    };
+    auto u32 = [&bytes](uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(value >> shift));
+        }
+    };
+    const size_t parts = vehicle.shapes.size();
+    u32(vehicle.version);
+    u32(vehicle.partCountField >= 0 ? static_cast<uint32_t>(vehicle.partCountField) : static_cast<uint32_t>(parts));
+    for (uint32_t shape : vehicle.shapes) {
+        u32(shape);
+    }
+    if (vehicle.version >= 4) {
+        for (size_t index = 0; index < parts; ++index) {
+            u32(index < vehicle.skins.size() ? vehicle.skins[index] : 0);
+        }
+    }
+    u32(vehicle.meshSizeField >= 0 ? static_cast<uint32_t>(vehicle.meshSizeField)
+                                   : static_cast<uint32_t>(vehicle.mesh.size()));
+    bytes.insert(bytes.end(), vehicle.mesh.begin(), vehicle.mesh.end());
+    u32(0);
+    u32(vehicle.slaveCountField >= 0 ? static_cast<uint32_t>(vehicle.slaveCountField)
+                                     : static_cast<uint32_t>(vehicle.slaves.size()));
+    for (const SimpleVehicleSlave& slave : vehicle.slaves) {
+        u32(slave.guid);
+        for (float value : slave.orientation) {
+            u32(FloatBits(value));
+        }
+        for (float value : slave.offset) {
+            u32(FloatBits(value));
+        }
+        if (vehicle.version >= 3) {
+            bytes.push_back(slave.takeFocus);
+            bytes.push_back(slave.unused);
+            u16(0);
+        }
+    }
+    u16(vehicle.destroyed);
+    u16(vehicle.damaged);
+    if (vehicle.version >= 2) {
+        u16(vehicle.badlyDamaged);
+    }
+    if (vehicle.version >= 5) {
+        u32(vehicle.smooth);
+    }
+    if (vehicle.version >= 6) {
+        u32(vehicle.sound);
+    }
+    return bytes;
 }
 
 void CutsceneWriter::WriteActor(ChunkWriter& writer, int32_t kind, int32_t trackCount, uint32_t version) {

@@ -51,7 +51,32 @@ public:
         int32_t actorCount = 0;
         int32_t eventCount = 0;
         float vector[3] = {0.0f, 0.0f, 0.0f};
+        // A game kind's own words behind the scene's (a vehicle route's sub-version and flags).
+        std::vector<uint32_t> kindWords = {};
     };
+
+    // A cutscene simple vehicle's own record (behind the common actor part), as kindFields.
+    struct SimpleVehicleSlave {
+        uint32_t guid = 999;
+        std::array<float, 9> orientation = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::array<float, 3> offset = {0, 0, 0};
+        uint8_t takeFocus = 0;
+        uint8_t unused = 0;
+    };
+    struct SimpleVehicle {
+        uint32_t version = 6;
+        std::vector<uint32_t> shapes;
+        std::vector<uint32_t> skins;          // from version 4; 0 where missing
+        std::vector<uint8_t> mesh = {};       // a collision mesh record (empty: size 0)
+        int64_t partCountField = -1;          // overrides the count written (malformed fixtures)
+        int64_t meshSizeField = -1;
+        int64_t slaveCountField = -1;
+        std::vector<SimpleVehicleSlave> slaves = {};
+        uint16_t destroyed = 0xFFFF, damaged = 0xFFFF, badlyDamaged = 0xFFFF;
+        uint32_t smooth = 0;                  // from version 5
+        uint32_t sound = 0;                   // from version 6
+    };
+    static std::vector<uint8_t> SimpleVehicleFields(const SimpleVehicle& vehicle);
 
     struct Event {
         uint32_t version = 11;

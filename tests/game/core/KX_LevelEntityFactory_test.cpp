@@ -356,13 +356,18 @@ TEST_F(LevelEntityFactory, ASavedWreckComesBackAsAWreckOfTheRecordsType) {
     EXPECT_EQ(Server(47002), nullptr);
 }
 
-TEST_F(LevelEntityFactory, ASimpleCutsceneVehicleIsMadeFromItsDataWithoutTheRecordsGuid) {
-    const Bytes data = {0, 0, 0x9C, 0x40, 7, 7};
+TEST_F(LevelEntityFactory, ASimpleCutsceneVehicleRecordCarriesItsHealthAndRouteFlagsAndMakesNoEntity) {
+    KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_eStoredHealthSource = 0;
+    // Version 1, 1250.0, route flags 0x40000000.
+    const Bytes data = {0, 0, 0, 1, 0x44, 0x9C, 0x40, 0x00, 0x40, 0, 0, 0};
     ASSERT_TRUE(LoadLevel({{.guid = 41000, .type = 0x801D, .flags = 0x2, .data = data}}));
-
     EXPECT_EQ(Server(41000), nullptr);
-    Tavik_Entity_Server* const vehicle = OnlyServerOfType(0x801D);
-    EXPECT_EQ(Kept(DataOf<KX_ServerEntity_Cutscene_Actor_SimpleVehicle>(vehicle)), data);
+    EXPECT_EQ(OnlyServerOfType(0x801D), nullptr);
+    EXPECT_EQ(KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_eStoredHealthSource, 1);
+    EXPECT_EQ(KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_fStoredVehicleHealth, 1250.0f);
+    EXPECT_EQ(KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_uCutsceneFlags, 0x40000000u);
+    KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_eStoredHealthSource = 0;
+    KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_uCutsceneFlags = 0;
 }
 
 // ---- Taken without making, and left to the engine -------------------------------------------------------

@@ -60,7 +60,7 @@ TEST(KX_CutsceneKinds, TheHooksMakeTheGameKindsAndLeaveTheRestToTheEngine) {
     const struct {
         int32_t type;
         int32_t madeType;  // -1: none
-    } cases[] = {{0, 0}, {1004, 1004}, {1005, 1005}, {1000, 1000}, {1001, 1001}, {1002, -1}, {1003, -1}, {7, -1}};
+    } cases[] = {{0, 0}, {1004, 1004}, {1005, 1005}, {1000, 1000}, {1001, 1001}, {1002, -1}, {1003, 1003}, {7, -1}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.type);
         Tavik_Cutscene* const cutscene = Tavik_Cutscene::Project_AllocateCutscene(row.type, name);
@@ -104,7 +104,13 @@ TEST(KX_CutsceneKinds, ActorKindsDependOnTheCutscene) {
     ASSERT_NE(dynamic_cast<KX_ServerCutscene_Actor_WaveNPC*>(npc), nullptr);
     EXPECT_EQ(npc->GetKind(), 1000);
     delete npc;
-    for (int32_t kind : {0, 1, 3, 1001, 1002, 1003}) {
+    for (int32_t kind : {1002, 1003}) {
+        Tavik_Cutscene_Actor* const vehicle = Tavik_Cutscene_Actor::Project_AllocateActor(kind, true, &story);
+        ASSERT_NE(vehicle, nullptr) << kind;
+        EXPECT_EQ(vehicle->GetKind(), kind);
+        delete vehicle;
+    }
+    for (int32_t kind : {0, 1, 3, 1001}) {
         EXPECT_EQ(Tavik_Cutscene_Actor::Project_AllocateActor(kind, false, &story), nullptr) << kind;
     }
 }

@@ -13,6 +13,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/resource/Tavik_Chunk_Dummy_Stream.h"
 #include "game/machines/KX_ClientEntity_GunEmplacement.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/weapons/KX_Msg_WeaponLaunch.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -107,13 +108,15 @@ TEST_F(Launchers, EveryZovadazBoltLeavesAlongTheAimAtFifteenUnitsASecond) {
 
 TEST_F(Launchers, AWaveNPCsBoltSeeksTheDropshipOnlyWhileTheLevelsVehicleIsOne) {
     EXPECT_EQ(KX_Weapon_Zovadaz::GetWaveNPCBoltType(), KX_Weapon_Zovadaz::kTrainSeekingBolt) << "no vehicle";
-    Tavik_Chunk_Dummy_Stream nothing;
-    KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle =
-        KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LoadFromChunkBuffer(nothing);
+    KX_ServerCutscene_Actor_SimpleVehicle actor(nullptr);
+    const uint32_t shapes[] = {0};
+    const uint32_t train[] = {0x12345678u};
+    const uint32_t dropship[] = {KX_Weapon_Zovadaz::kDropshipSkin};
+    ASSERT_TRUE(actor.SetParts(shapes, train, 1));
+    KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle = KX_ServerEntity_Cutscene_Actor_SimpleVehicle::Create(&actor);
     ASSERT_NE(vehicle, nullptr);
-    vehicle->SetFirstSkin(0x12345678u);
     EXPECT_EQ(KX_Weapon_Zovadaz::GetWaveNPCBoltType(), KX_Weapon_Zovadaz::kTrainSeekingBolt) << "the train";
-    vehicle->SetFirstSkin(KX_Weapon_Zovadaz::kDropshipSkin);
+    ASSERT_TRUE(actor.SetParts(shapes, dropship, 1));
     EXPECT_EQ(KX_Weapon_Zovadaz::GetWaveNPCBoltType(), KX_Weapon_Zovadaz::kVirudSeekingBolt) << "the dropship";
     delete vehicle;
     EXPECT_EQ(KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis, nullptr);

@@ -1,0 +1,458 @@
+// The simple vehicle a cutscene drives: its actor record in every version and the records that must be
+// refused, its health by kind and difficulty, the damage stages and a destruction that happens once,
+// the save record and the health carried between entities, the engine pitch, the held route, and the
+// update its client twin gets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/cutscene/Tavik_Chunk_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/entity/Tavik_Chunk_StaticMessages.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/entity/Tavik_StaticMessage_System.h"
+#include "engine/physics/Tavik_CollisionMesh.h"
+#include "engine/resource/Tavik_Chunk_Header.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/cutscene/KX_Cutscene_Event_Kinds.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/weapons/KX_ProjectileVehicleLinks.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerSentMessageSupport.h"
+#include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/LevelWorldWriter.h"
+
+namespace {
+namespace KX_Cutscene_SimpleVehicle_test_scope {
+
+using tools::ChunkWriter;
+using tools::CutsceneWriter;
+using Actor = KX_ServerCutscene_Actor_SimpleVehicle;
+using Entity = KX_ServerEntity_Cutscene_Actor_SimpleVehicle;
+using Route = KX_ServerCutscene_SimpleVehicleRoute;
+using player_sent_test::SentWithId;
+
+constexpr uint32_t kVehicleGuid = 7100;
+constexpr uint32_t kWatcher = 7200;
+constexpr uint16_t kDestroyedId = 0x7301, kDamagedId = 0x7302, kBadlyDamagedId = 0x7303;
+
+class SimpleVehicles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        Tavik_Network_EntityDelivery delivery;
+        delivery.m_pfnDeliverToServerEntity = &player_sent_test::RecordServerEntityMessage;
+        delivery.m_pfnDeliverToClientEntity = &player_sent_test::RecordServerEntityMessage;
+        Tavik_Network::SetEntityDelivery(delivery);
+        player_sent_test::SentMessages().clear();
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        Tavik_StaticMessage_System::Initialise();
+        m_pxProfile = new KX_PlayerProfile(0, true);
+        KX_Settings::SetPlayerProfile(m_pxProfile, 0);
+        m_pxProfile->SetDifficultyLevel(1);
+        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
+        Entity::s_uCutsceneFlags = 0;
+        LoadSets();
+    }
+    void TearDown() override {
+        Tavik_Cutscene_System::Reset();
+        Tavik_Entity_System::DestroyAllEntities();
+        KX_CheatSystem::s_abCheatStatus[Entity::kCheatInvulnerableVehicle] = false;
+        // The settings own the profile and free it as it is replaced.
+        KX_Settings::SetPlayerProfile(nullptr, 0);
+        Tavik_StaticMessage_System::Shutdown();
+        actor_world::StopEntityWorld();
+        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
+        Entity::s_uCutsceneFlags = 0;
+    }
+
+    // Blocks 0, 1 and 2 each send one message to the watcher: destroyed, damaged, badly damaged.
+    static void LoadSets() {
+        tools::StaticMessageChunk chunk;
+        chunk.blocks = {{{.id = kDestroyedId, .destination = kWatcher}},
+                        {{.id = kDamagedId, .destination = kWatcher}},
+                        {{.id = kBadlyDamagedId, .destination = kWatcher}}};
+        ChunkWriter writer;
+        tools::EntityFileWriter::StaticMessages(writer, chunk);
+        Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
+        Tavik_Chunk_Header header;
+        ASSERT_TRUE(stream.ReadChunk_GetNextID(header) && stream.ReadChunk_GetNextHeader(header, 20));
+        ASSERT_TRUE(Tavik_Chunk_StaticMessages(header).Process(stream));
+    }
+
+    static CutsceneWriter::SimpleVehicle Dropship() {
+        CutsceneWriter::SimpleVehicle vehicle;
+        vehicle.shapes = {0, 0x1234};
+        vehicle.skins = {Actor::kDropshipModel, 0};
+        vehicle.destroyed = 0;
+        vehicle.damaged = 1;
+        vehicle.badlyDamaged = 2;
+        return vehicle;
+    }
+
+    // A route holding the vehicle (with a straight 100-unit track over 10 s) and, when asked, a target;
+    // the reader's answer for the vehicle's chunk.
+    static std::vector<bool> LoadRoute(const std::vector<uint8_t>& fields, uint32_t routeFlags = 0, bool target = false,
+                                       const char* name = "route") {
+        ChunkWriter writer;
+        CutsceneWriter::Cutscene scene;
+        scene.version = 16;
+        scene.writeReserved = true;
+        scene.name = name;
+        scene.type = Route::kCutsceneType;
+        scene.serverFlag = 1;
+        scene.duration = 10.0f;
+        scene.actorCount = target ? 2 : 1;
+        scene.kindWords = {0, routeFlags};
+        CutsceneWriter::WriteCutscene(writer, scene);
+        CutsceneWriter::WriteActorChunk(writer, {.kind = Actor::kKind, .trackCount = 1, .name = "vehicle",
+                                                 .boundGuid = kVehicleGuid, .kindFields = fields});
+        CutsceneWriter::Track track;
+        track.points = {{0, 0, 0}, {0, 0, 100}};
+        track.times = {0.0f, 10.0f};
+        CutsceneWriter::WriteTrack(writer, track);
+        if (target) {
+            CutsceneWriter::WriteActorChunk(writer, {.kind = KX_ServerCutscene_Actor_SimpleVehicleTarget::kKind,
+                                                     .trackCount = 0, .name = "target"});
+        }
+        writer.Terminator();
+        // The scene, the vehicle, its track (and the target): the vehicle's answer.
+        const std::vector<bool> results = chunk_test::ReadChunks(writer);
+        return {results.size() > 1 && results[1]};
+    }
+    static Route* FindRoute(const char* name = "route") {
+        Tavik_Cutscene* const cutscene = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID(name));
+        return cutscene != nullptr && cutscene->GetCutsceneType() == Route::kCutsceneType ? static_cast<Route*>(cutscene)
+                                                                                          : nullptr;
+    }
+    static Actor* VehicleOf(Route* route) { return route != nullptr ? static_cast<Actor*>(route->GetActor(0)) : nullptr; }
+
+    // A started dropship route; its entity.
+    Entity* StartDropship(uint32_t routeFlags = 0) {
+        EXPECT_EQ(LoadRoute(CutsceneWriter::SimpleVehicleFields(Dropship()), routeFlags), std::vector<bool>{true});
+        Route* const route = FindRoute();
+        if (route == nullptr) {
+            return nullptr;
+        }
+        route->Initialise();
+        return VehicleOf(route)->GetEntity();
+    }
+    static size_t Count(uint16_t id) { return SentWithId(id).size(); }
+    static void Hit(Entity* entity, float amount) {
+        Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Damage::kMessageID, KX_Msg_Damage::kDataSize, 0, nullptr);
+        KX_Msg_Damage damage;
+        damage.m_fTotalDamage = amount;
+        ASSERT_TRUE(Tavik_MessageData::Write(damage, *message));
+        entity->HandleMessage(message);
+        Tavik_Network::DestroyMessage(message);
+    }
+
+    KX_PlayerProfile* m_pxProfile = nullptr;
+};
+
+TEST_F(SimpleVehicles, ActorRecordsOfEveryVersionRead) {
+    const std::vector<uint8_t> mesh = tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(4, 4, 2));
+    for (uint32_t version = 1; version <= 6; ++version) {
+        SCOPED_TRACE(version);
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        CutsceneWriter::SimpleVehicle vehicle = Dropship();
+        vehicle.version = version;
+        vehicle.mesh = mesh;
+        vehicle.slaves = {{.guid = 55, .offset = {1, 2, 3}, .takeFocus = 1, .unused = 9}, {.guid = 56}};
+        vehicle.smooth = 1;
+        vehicle.sound = 77;
+        ASSERT_EQ(LoadRoute(CutsceneWriter::SimpleVehicleFields(vehicle)), std::vector<bool>{true});
+        const Actor* const actor = VehicleOf(FindRoute());
+        ASSERT_NE(actor, nullptr);
+        EXPECT_EQ(actor->GetKind(), Actor::kKind);
+        ASSERT_EQ(actor->GetPartCount(), 2u);
+        EXPECT_EQ(actor->GetPartShape(1), 0x1234u);
+        EXPECT_EQ(actor->GetPartSkin(0), version >= 4 ? Actor::kDropshipModel : 0u);
+        EXPECT_EQ(actor->GetVehicleKind(), version >= 4 ? 0u : 1u);
+        ASSERT_NE(actor->GetCollisionMesh(), nullptr);
+        EXPECT_GT(actor->GetCollisionMesh()->GetNumPolys(), 0u);
+        ASSERT_EQ(actor->GetSlaveCount(), 2u);
+        EXPECT_EQ(actor->GetSlave(0).m_uGuid, 55u);
+        EXPECT_EQ(actor->GetSlave(0).m_xOffset.z, 3.0f);
+        EXPECT_EQ(actor->GetSlave(0).m_ucTakeFocus, version >= 3 ? 1 : 0);
+        EXPECT_EQ(actor->m_usDestroyedMessages, 0);
+        EXPECT_EQ(actor->m_usDamagedMessages, 1);
+        EXPECT_EQ(actor->m_usBadlyDamagedMessages, version >= 2 ? 2 : 0xFFFF);
+        EXPECT_EQ(actor->IsSmoothTurning(), version >= 5);
+        EXPECT_EQ(actor->GetEngineSound(), version >= 6 ? 77u : 0u);
+    }
+}
+
+TEST_F(SimpleVehicles, ActorRecordsWithCountsPastTheirBytesOrABrokenMeshAreRefused) {
+    std::vector<uint8_t> mesh = tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(4, 4, 2));
+    std::vector<uint8_t> cutMesh(mesh.begin(), mesh.end() - 8);
+    const struct {
+        const char* name;
+        CutsceneWriter::SimpleVehicle vehicle;
+    } cases[] = {
+        {"part count past the record", [] { auto v = Dropship(); v.partCountField = 0x40000001; return v; }()},
+        {"mesh size past the record", [] { auto v = Dropship(); v.meshSizeField = 0x7FFFFFF0; return v; }()},
+        {"slave count past the record", [] { auto v = Dropship(); v.slaveCountField = 1000; return v; }()},
+        {"mesh data longer than its size", [&] { auto v = Dropship(); v.mesh = cutMesh; return v; }()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        EXPECT_EQ(LoadRoute(CutsceneWriter::SimpleVehicleFields(row.vehicle)), std::vector<bool>{false});
+    }
+    // No parts at all: the other kind, without a part 0 to read.
+    Tavik_Cutscene_System::Reset();
+    Tavik_Chunk_Cutscene::RegisterReaders();
+    CutsceneWriter::SimpleVehicle bare;
+    ASSERT_EQ(LoadRoute(CutsceneWriter::SimpleVehicleFields(bare)), std::vector<bool>{true});
+    EXPECT_EQ(VehicleOf(FindRoute())->GetVehicleKind(), 1u);
+    EXPECT_EQ(VehicleOf(FindRoute())->GetPartSkin(0), 0u);
+}
+
+TEST_F(SimpleVehicles, HealthFollowsTheKindAndTheDifficulty) {
+    EXPECT_EQ(Entity::GetMaxVehicleHealth(0, 0), 2500.0f);
+    EXPECT_EQ(Entity::GetMaxVehicleHealth(0, 2), 1500.0f);
+    EXPECT_EQ(Entity::GetMaxVehicleHealth(1, 0), 4000.0f);
+    EXPECT_EQ(Entity::GetMaxVehicleHealth(1, 1), 3500.0f);
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    EXPECT_EQ(Entity::s_pxThis, entity);
+    EXPECT_EQ(entity->GetGuid(), kVehicleGuid);
+    EXPECT_EQ(entity->GetHealth(), 2000.0f);
+}
+
+TEST_F(SimpleVehicles, StagesAreReportedAtEightyAndFortyPercentAndTheVehicleIsDestroyedOnce) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    Hit(entity, 399.0f);
+    EXPECT_EQ(Count(kDamagedId), 0u) << "1601 left";
+    Hit(entity, 1.0f);
+    EXPECT_EQ(Count(kDamagedId), 1u) << "1600 left";
+    Hit(entity, 799.0f);
+    EXPECT_EQ(Count(kBadlyDamagedId), 0u) << "801 left";
+    Hit(entity, 1.0f);
+    EXPECT_EQ(Count(kBadlyDamagedId), 1u) << "800 left";
+    Hit(entity, 800.0f);
+    EXPECT_EQ(Count(kDestroyedId), 1u);
+    EXPECT_EQ(entity->GetHealth(), 0.0f);
+    EXPECT_TRUE(entity->IsWrecked());
+    const size_t hurts = Count(KX_Msg_Damage::kMessageID);
+    Hit(entity, 100.0f);
+    Hit(entity, 100.0f);
+    EXPECT_EQ(Count(kDestroyedId), 1u) << "later hits destroy nothing again";
+    EXPECT_EQ(Count(KX_Msg_Damage::kMessageID), hurts) << "nor hurt anyone";
+    EXPECT_EQ(Count(kDamagedId) + Count(kBadlyDamagedId), 2u);
+}
+
+TEST_F(SimpleVehicles, ABigHitOnFullHealthReportsOnlyTheFirstStageAndTheNextHitDestroys) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    Hit(entity, 5000.0f);
+    EXPECT_EQ(Count(kDamagedId), 1u);
+    EXPECT_EQ(Count(kBadlyDamagedId), 0u);
+    EXPECT_EQ(Count(kDestroyedId), 0u);
+    EXPECT_EQ(entity->GetHealth(), -3000.0f);
+    Hit(entity, 1.0f);
+    EXPECT_EQ(Count(kDestroyedId), 1u);
+    Hit(entity, 1.0f);
+    EXPECT_EQ(Count(kDestroyedId), 1u);
+}
+
+TEST_F(SimpleVehicles, TheCheatKeepsTheVehicleWhole) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    KX_CheatSystem::s_abCheatStatus[Entity::kCheatInvulnerableVehicle] = true;
+    Hit(entity, 5000.0f);
+    EXPECT_EQ(entity->GetHealth(), 2000.0f);
+    EXPECT_EQ(Count(kDamagedId), 0u);
+}
+
+TEST_F(SimpleVehicles, TheSaveRecordKeepsHalfHealthAtLeastAndBuildsNoEntity) {
+    m_pxProfile->SetDifficultyLevel(0);
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    entity->SetHealth(300.0f);
+    ASSERT_EQ(entity->GetChunkBufferSize(), 12u);
+    std::vector<uint8_t> saved(12);
+    Tavik_DataWriter writer(saved.data(), 12);
+    ASSERT_TRUE(entity->FillInChunkBuffer(writer));
+    const std::vector<uint8_t> expected = {0, 0, 0, 1, 0x44, 0x9C, 0x40, 0x00, 0, 0, 0, 0};  // 1250.0
+    EXPECT_EQ(saved, expected);
+
+    Tavik_Chunk_Memory_Stream stream(saved.data(), 12);
+    EXPECT_EQ(Entity::LoadFromChunkBuffer(stream), nullptr);
+    EXPECT_FALSE(stream.IsInError());
+    EXPECT_EQ(Entity::s_eStoredHealthSource, Entity::HEALTH_FROM_SAVE);
+    EXPECT_EQ(Entity::s_fStoredVehicleHealth, 1250.0f);
+
+    std::vector<uint8_t> other = saved;
+    other[3] = 2;
+    Tavik_Chunk_Memory_Stream refused(other.data(), 12);
+    EXPECT_EQ(Entity::LoadFromChunkBuffer(refused), nullptr);
+    EXPECT_TRUE(refused.IsInError()) << "only version 1 is read";
+}
+
+TEST_F(SimpleVehicles, HealthCarriesToTheNextEntityAndTheFullHealthBitResetsItUnlessASaveGaveIt) {
+    {
+        Entity* const entity = StartDropship();
+        ASSERT_NE(entity, nullptr);
+        entity->SetHealth(700.0f);
+        FindRoute()->Finish();
+        EXPECT_EQ(Entity::s_pxThis, nullptr);
+        EXPECT_EQ(Entity::s_eStoredHealthSource, Entity::HEALTH_FROM_ENTITY);
+        FindRoute()->Initialise();
+        ASSERT_NE(Entity::s_pxThis, nullptr);
+        EXPECT_EQ(Entity::s_pxThis->GetHealth(), 700.0f) << "a restarted route resumes";
+    }
+    Tavik_Cutscene_System::Reset();
+    Tavik_Chunk_Cutscene::RegisterReaders();
+    Entity* const full = StartDropship(Route::FLAG_FULL_HEALTH);
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->GetHealth(), 2000.0f) << "bit 30: full health";
+    EXPECT_EQ(Entity::s_eStoredHealthSource, Entity::HEALTH_RESET);
+
+    Tavik_Cutscene_System::Reset();
+    Tavik_Chunk_Cutscene::RegisterReaders();
+    Entity::s_eStoredHealthSource = Entity::HEALTH_FROM_SAVE;
+    Entity::s_fStoredVehicleHealth = 1234.0f;
+    Entity* const saved = StartDropship(Route::FLAG_FULL_HEALTH);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->GetHealth(), 1234.0f) << "a save's health stands";
+}
+
+TEST_F(SimpleVehicles, TheEnginePitchFollowsTheSpeedWithinItsRange) {
+    EXPECT_EQ(Actor::EnginePitch(0.0f, 30.0f), 0.8f) << "standing still";
+    EXPECT_EQ(Actor::EnginePitch(0.1f, 0.0f), 0.8f);
+    EXPECT_FLOAT_EQ(Actor::EnginePitch(0.1f, 20.0f), 1.0f);
+    EXPECT_FLOAT_EQ(Actor::EnginePitch(0.1f, 10.0f), 0.8f);
+    EXPECT_FLOAT_EQ(Actor::EnginePitch(0.1f, 30.0f), 1.2f);
+    EXPECT_FLOAT_EQ(Actor::EnginePitch(0.1f, 500.0f), 1.2f);
+}
+
+TEST_F(SimpleVehicles, AHeldRouteStandsUntilTheEntityIsToldToGoOn) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    Route* const route = FindRoute();
+    KX_Cutscene_Event_SimpleVehicleRoute_Wait wait(route);
+    wait.Trigger(route);
+    EXPECT_TRUE(route->IsHeld());
+    const float before = route->GetCurrentTime();
+    route->Update(1.0f);
+    EXPECT_EQ(route->GetCurrentTime(), before);
+    Tavik_Message* const go = Tavik_Network::CreateMessage(Entity::kMessageGoOn, 0, 0, nullptr);
+    EXPECT_TRUE(entity->HandleMessage(go));
+    Tavik_Network::DestroyMessage(go);
+    EXPECT_FALSE(route->IsHeld());
+    route->Update(1.0f);
+    EXPECT_GT(route->GetCurrentTime(), before);
+}
+
+TEST_F(SimpleVehicles, TheClientUpdateCarriesPoseAndHealth) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    player_sent_test::SentMessages().clear();
+    entity->MakeClientUpdateMessage();
+    const auto updates = SentWithId(KX_Msg_SimpleVehicle_ClientUpdate::kMessageID);
+    ASSERT_EQ(updates.size(), 1u);
+    ASSERT_EQ(updates[0].data.size(), 40u);
+    KX_Msg_SimpleVehicle_ClientUpdate update;
+    ASSERT_TRUE(updates[0].Read(update));
+    EXPECT_EQ(update.m_uGuid, kVehicleGuid);
+    EXPECT_EQ(update.m_fHealth, 2000.0f);
+    EXPECT_EQ(update.m_fMaxHealth, 2000.0f);
+    EXPECT_EQ(updates[0].classification, Entity::kClassification);
+}
+
+TEST_F(SimpleVehicles, BombsAimFortyFiveUnitsAheadOnTheTrackAndFifteenLower) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    Tavik_Vector_3 aim;
+    ASSERT_TRUE(entity->GetBombTargetPosAtTimeOffset(&aim, 1.0f));
+    EXPECT_NEAR(aim.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(aim.y, -15.0f, 1e-3f);
+    EXPECT_NEAR(aim.z, 55.0f, 1e-2f) << "10 units reached a second on, 45 ahead";
+    Tavik_Vector_3 linked;
+    ASSERT_TRUE(KX_ProjectileVehicleLinks::Get().m_pfnBombTargetPosAtTimeOffset(linked, 1.0f));
+    EXPECT_EQ(linked.z, aim.z);
+    EXPECT_EQ(KX_ProjectileVehicleLinks::SimpleVehicleGuid(), kVehicleGuid);
+    EXPECT_FALSE(KX_ProjectileVehicleLinks::Get().m_pfnSimpleVehicleIsTrainEngine()) << "the route is not the train";
+}
+
+TEST_F(SimpleVehicles, TheClientTwinTakesHealthFromItsUpdatesAndHitsOnlyWhileTheActorAndItsMeshStand) {
+    CutsceneWriter::SimpleVehicle fields = Dropship();
+    // A 4 x 4 floor at the vehicle's feet (y = 0) with walls rising above it.
+    fields.mesh = tools::LevelWorldWriter::CollisionMeshBytes(tools::LevelWorldWriter::BoxRoom(4, 4, 2));
+    ASSERT_EQ(LoadRoute(CutsceneWriter::SimpleVehicleFields(fields)), std::vector<bool>{true});
+    FindRoute()->Initialise();
+    ASSERT_NE(Entity::s_pxThis, nullptr);
+
+    Tavik_Entity_System::NextClientGuid = kVehicleGuid;
+    Tavik_Message create{};
+    KX_ClientEntity_Cutscene_Actor_SimpleVehicle twin(create);
+    ASSERT_EQ(twin.GetGuid(), kVehicleGuid);
+    KX_Msg_SimpleVehicle_ClientUpdate update;
+    update.m_uGuid = kVehicleGuid;
+    update.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f);
+    update.m_fHealth = 500.0f;
+    update.m_fMaxHealth = 2000.0f;
+    std::vector<uint8_t> bytes = player_sent_test::EncodeOver(update, 0);
+    Tavik_Message message{};
+    message.m_usID = KX_Msg_SimpleVehicle_ClientUpdate::kMessageID;
+    message.m_pData = bytes.data();
+    message.m_uSize = 39;
+    EXPECT_TRUE(twin.HandleMessage(&message));
+    EXPECT_EQ(twin.GetHealth(), 0.0f) << "a short update is not read";
+    message.m_uSize = 40;
+    EXPECT_TRUE(twin.HandleMessage(&message));
+    EXPECT_EQ(twin.GetHealth(), 500.0f);
+    EXPECT_FLOAT_EQ(twin.GetHealthPercent(), 0.25f);
+    EXPECT_EQ(twin.GetShapeOrSkinHashID(), Actor::kDropshipModel) << "the dropship's skin names it";
+    message.m_pData = nullptr;
+    message.m_uSize = 0;
+
+    Tavik_LOS_InputData ray;
+    ray.m_xOrigin = Tavik_Vector_3(0.5f, -5.0f, 0.5f);
+    ray.m_xDirection = Tavik_Vector_3(0.0f, 1.0f, 0.0f);
+    ray.m_fMaxDistance = 20.0f;
+    Tavik_LOS_OutputData hit;
+    ASSERT_TRUE(twin.LOSTest(&ray, &hit));
+    EXPECT_EQ(hit.m_uEntityGUID, kVehicleGuid);
+    EXPECT_FALSE(hit.m_bHitEnvironment);
+    // The scene goes, and the actor's mesh with it: the twin no longer hits anything.
+    Tavik_Cutscene_System::Reset();
+    Tavik_LOS_OutputData none;
+    EXPECT_FALSE(twin.LOSTest(&ray, &none));
+}
+
+TEST_F(SimpleVehicles, ABigHitCostsTwoHundredAndFiftyAndADestructionWithoutItsCutsceneLeavesAWreck) {
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    Tavik_Message* const big = Tavik_Network::CreateMessage(Entity::kMessageBigHit, 0, 0, nullptr);
+    EXPECT_TRUE(entity->HandleMessage(big));
+    Tavik_Network::DestroyMessage(big);
+    EXPECT_EQ(entity->GetHealth(), 1750.0f);
+    Hit(entity, 1750.0f);
+    Hit(entity, 1.0f);
+    ASSERT_TRUE(entity->IsWrecked());
+    EXPECT_GT(KX_ServerEntity_Projectile::s_xList.GetEntryCount(), 0) << "no destruction cutscene: the wreck is launched";
+}
+
+}  // namespace KX_Cutscene_SimpleVehicle_test_scope
+}  // namespace
