@@ -53,8 +53,12 @@ KX_ClientEntity_PillBox::KX_ClientEntity_PillBox() {
         Tavik_Animation* const part = new (std::nothrow) Tavik_Animation(kPartSkin);
         if (part != nullptr) {
             part->StartAnim(kPartIdle, true, false, false);
-            // The gun owns the part from here; a failed link has deleted it.
-            m_pxPart = m_pxGun->LinkAnimation(part, kPartBone, true, static_cast<int>(kPartAttachment)) ? part : nullptr;
+            // The gun owns the part once it is linked; a failed link leaves it to us.
+            if (m_pxGun->LinkAnimation(part, kPartBone, true, static_cast<int>(kPartAttachment))) {
+                m_pxPart = part;
+            } else {
+                delete part;
+            }
         }
     }
     m_pxCover = new (std::nothrow) Tavik_Animation(kCoverSkin);
