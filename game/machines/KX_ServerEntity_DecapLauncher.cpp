@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/entities/Tavik_CreateFromRecord.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
 #include "engine/core/Tavik_DataReader.h"
@@ -92,22 +93,8 @@ KX_ServerEntity_DecapLauncher::KX_ServerEntity_DecapLauncher(uint32_t guid)
 
 KX_ServerEntity_DecapLauncher::~KX_ServerEntity_DecapLauncher() { s_xList.Remove(this); }
 
-KX_ServerEntity_DecapLauncher* KX_ServerEntity_DecapLauncher::CreateFromChunkBuffer(uint32_t guid,
-                                                                                    Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_DecapLauncher* const launcher = new (std::nothrow) KX_ServerEntity_DecapLauncher(guid);
-    Tavik_EntityCreationData record;
-    if (launcher == nullptr || !record.Keep(data)) {
-        data.SetError();
-        delete launcher;
-        return nullptr;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!launcher->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        delete launcher;
-        return nullptr;
-    }
-    return launcher;
+KX_ServerEntity_DecapLauncher* KX_ServerEntity_DecapLauncher::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+    return Tavik_CreateFromRecord<KX_ServerEntity_DecapLauncher>(guid, data);
 }
 
 KX_ServerEntity_DecapLauncher* KX_ServerEntity_DecapLauncher::FindLauncherForTeam(uint32_t teamGuid) {

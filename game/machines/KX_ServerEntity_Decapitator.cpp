@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/entities/Tavik_CreateFromRecord.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Quat.h"
@@ -103,20 +104,7 @@ KX_ServerEntity_Decapitator::KX_ServerEntity_Decapitator(uint32_t guid)
 KX_ServerEntity_Decapitator::~KX_ServerEntity_Decapitator() { s_xList.Remove(this); }
 
 KX_ServerEntity_Decapitator* KX_ServerEntity_Decapitator::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_Decapitator* const drone = new (std::nothrow) KX_ServerEntity_Decapitator(guid);
-    Tavik_EntityCreationData record;
-    if (drone == nullptr || !record.Keep(data)) {
-        data.SetError();
-        delete drone;
-        return nullptr;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!drone->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        delete drone;
-        return nullptr;
-    }
-    return drone;
+    return Tavik_CreateFromRecord<KX_ServerEntity_Decapitator>(guid, data);
 }
 
 KX_ServerEntity_DecapitatorTeam* KX_ServerEntity_Decapitator::FindTeam() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/entities/Tavik_CreateFromRecord.h"
 #include "engine/ai/Tavik_AI_Navigation_Handler.h"
 #include "engine/ai/Tavik_AI_Navigation_System.h"
 #include "engine/animation/Tavik_Animation.h"
@@ -56,22 +57,8 @@ KX_ServerEntity_DecapitatorLeader::KX_ServerEntity_DecapitatorLeader(uint32_t gu
 
 KX_ServerEntity_DecapitatorLeader::~KX_ServerEntity_DecapitatorLeader() { s_xList.Remove(this); }
 
-KX_ServerEntity_DecapitatorLeader* KX_ServerEntity_DecapitatorLeader::CreateFromChunkBuffer(uint32_t guid,
-                                                                                            Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_DecapitatorLeader* const leader = new (std::nothrow) KX_ServerEntity_DecapitatorLeader(guid);
-    Tavik_EntityCreationData record;
-    if (leader == nullptr || !record.Keep(data)) {
-        data.SetError();
-        delete leader;
-        return nullptr;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!leader->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        delete leader;
-        return nullptr;
-    }
-    return leader;
+KX_ServerEntity_DecapitatorLeader* KX_ServerEntity_DecapitatorLeader::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+    return Tavik_CreateFromRecord<KX_ServerEntity_DecapitatorLeader>(guid, data);
 }
 
 // ---- Record ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/entities/Tavik_CreateFromRecord.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_FieldList.h"
@@ -78,22 +79,8 @@ KX_ServerEntity_DecapitatorTeam::KX_ServerEntity_DecapitatorTeam(uint32_t guid) 
 
 KX_ServerEntity_DecapitatorTeam::~KX_ServerEntity_DecapitatorTeam() { s_xList.Remove(this); }
 
-KX_ServerEntity_DecapitatorTeam* KX_ServerEntity_DecapitatorTeam::CreateFromChunkBuffer(uint32_t guid,
-                                                                                        Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_DecapitatorTeam* const team = new (std::nothrow) KX_ServerEntity_DecapitatorTeam(guid);
-    Tavik_EntityCreationData record;
-    if (team == nullptr || !record.Keep(data)) {
-        data.SetError();
-        delete team;
-        return nullptr;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!team->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        delete team;
-        return nullptr;
-    }
-    return team;
+KX_ServerEntity_DecapitatorTeam* KX_ServerEntity_DecapitatorTeam::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
+    return Tavik_CreateFromRecord<KX_ServerEntity_DecapitatorTeam>(guid, data);
 }
 
 // ---- Record ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/entities/Tavik_CreateFromRecord.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_DataReader.h"
@@ -224,20 +225,7 @@ KX_ServerEntity_DrillProbe::~KX_ServerEntity_DrillProbe() {
 }
 
 KX_ServerEntity_DrillProbe* KX_ServerEntity_DrillProbe::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_DrillProbe* const probe = new (std::nothrow) KX_ServerEntity_DrillProbe(guid);
-    Tavik_EntityCreationData record;
-    if (probe == nullptr || !record.Keep(data)) {
-        data.SetError();
-        delete probe;
-        return nullptr;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!probe->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        delete probe;
-        return nullptr;
-    }
-    return probe;
+    return Tavik_CreateFromRecord<KX_ServerEntity_DrillProbe>(guid, data);
 }
 
 KX_ClientEntity_DrillProbe* KX_ServerEntity_DrillProbe::FindClientTwin() const {

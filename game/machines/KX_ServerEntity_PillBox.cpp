@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/entities/Tavik_CreateFromRecord.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
@@ -80,20 +81,7 @@ KX_ServerEntity_PillBox::~KX_ServerEntity_PillBox() {
 }
 
 KX_ServerEntity_PillBox* KX_ServerEntity_PillBox::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_PillBox* const pillBox = new (std::nothrow) KX_ServerEntity_PillBox(guid);
-    Tavik_EntityCreationData record;
-    if (pillBox == nullptr || !record.Keep(data)) {
-        data.SetError();
-        delete pillBox;
-        return nullptr;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!pillBox->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        delete pillBox;
-        return nullptr;
-    }
-    return pillBox;
+    return Tavik_CreateFromRecord<KX_ServerEntity_PillBox>(guid, data);
 }
 
 void KX_ServerEntity_PillBox::GetGunPosition(Tavik_Vector_3& out) const {

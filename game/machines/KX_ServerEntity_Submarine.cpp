@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/entities/Tavik_CreateFromRecord.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
@@ -54,20 +55,7 @@ void KX_ServerEntity_Submarine::SetModel() {
 }
 
 KX_ServerEntity_Submarine* KX_ServerEntity_Submarine::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
-    KX_ServerEntity_Submarine* const submarine = new (std::nothrow) KX_ServerEntity_Submarine(guid);
-    Tavik_EntityCreationData record;
-    if (submarine == nullptr || !record.Keep(data)) {
-        data.SetError();
-        delete submarine;
-        return nullptr;
-    }
-    Tavik_DataReader reader(record.GetData(), record.GetSize());
-    if (!submarine->InitialiseFromChunkBuffer(reader)) {
-        data.SetError();
-        delete submarine;
-        return nullptr;
-    }
-    return submarine;
+    return Tavik_CreateFromRecord<KX_ServerEntity_Submarine>(guid, data);
 }
 
 // ---- Record ---------------------------------------------------------------------------------------------
