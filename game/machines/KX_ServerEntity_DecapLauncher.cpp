@@ -26,6 +26,7 @@
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/machines/KX_MachineCrush.h"
 #include "game/machines/KX_ClientEntity_DecapLauncher.h"
 #include "game/machines/KX_ServerEntity_Decapitator.h"
 #include "game/machines/KX_ServerEntity_DecapitatorTeam.h"
@@ -376,44 +377,5 @@ void KX_ServerEntity_DecapLauncher::MakeDeadByMessage(const KX_Msg_Damage* messa
 }
 
 void KX_ServerEntity_DecapLauncher::KillNearbyEntities() {
-    const Tavik_Vector_3 own = GetPosition();
-    KX_Msg_Damage damage;
-    damage.m_xDirection = Tavik_Vector_3(0.0f, 1.0f, 0.0f);
-    damage.m_uFlags = 8;
-    damage.m_fTotalDamage = 1.0e30f;
-    damage.m_uAttackerGuid = GetGuid();
-    damage.m_uWeapon = kCrushWeapon;
-    damage.m_iBoneId = 0;
-    damage.m_uPassedWord = 0;
-    damage.m_xPosition = own;
-    for (Tavik_Hashed_List_It<KX_ServerEntity_PhysicalObject> it(KX_ServerEntity_PhysicalObject::s_xList, false);
-         !it.Done(); it.Next(false)) {
-        KX_ServerEntity_PhysicalObject* const object = it.GetCurrent();
-        if (object == nullptr || object == this || !object->IsDamageable() || object->GetHealth() <= 0.0f ||
-            object->IsDestroyed()) {
-            continue;
-        }
-        Tavik_Vector_3 offset = object->GetPosition() - own;
-        if (offset.LengthSquared() < kCrushSquared) {
-            offset.Normalise();
-            damage.m_xDirection = offset;
-            object->MakeDeadByMessage(&damage);
-        }
-    }
-    KX_Msg_ClientExplosion explosion;
-    explosion.m_xCentre = own;
-    explosion.m_fRadius = kCrushRadius;
-    explosion.m_fTotalDamage = kCrushDamage;
-    explosion.m_ucBurning = 0;
-    Tavik_Message* const message =
-        Tavik_Network::CreateMessage(explosion.kMessageID, explosion.kDataSize, kClassification, nullptr);
-    if (message == nullptr) {
-        return;
-    }
-    if (!Tavik_MessageData::Write(explosion, *message)) {
-        Tavik_Network::DestroyMessage(message);
-        return;
-    }
-    message->m_uFlags |= Tavik_Message::kFlagReliable;
-    Send(message, Tavik_Network::ROUTE_ALL_CLIENTS);
+    KX_MachineCrush(*this, kClassification, kCrushWeapon, kCrushSquared, kCrushRadius, kCrushDamage);
 }
