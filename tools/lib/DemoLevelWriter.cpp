@@ -29,7 +29,7 @@
 #include "tools/lib/DemoRocketWriter.h"
 #include "tools/lib/DemoHeavyMachineGunWriter.h"
 #include "tools/lib/DemoGunnerWriter.h"
-#include "tools/lib/DemoSpecialEmplacementWriter.h"
+#include "tools/lib/DemoCannonEmplacementWriter.h"
 #include "tools/lib/DemoZovadazWriter.h"
 #include "tools/lib/DemoPlayerSetupWriter.h"
 #include "tools/lib/DemoProps.h"
@@ -121,7 +121,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoCutsceneWriter::AddEntities(chunks);
     DemoHeavyMachineGunWriter::AddEntities(chunks);
     DemoGunnerWriter::AddEntities(chunks);
-    DemoSpecialEmplacementWriter::AddEntities(chunks);
+    DemoCannonEmplacementWriter::AddEntities(chunks);
     DemoZovadazWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
     DemoDroneWriter::AddEntities(chunks);
@@ -417,7 +417,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoRocketWriter::AddModels(chunks);
     DemoNPCWriter::AddTemplates(chunks);
     DemoHeavyMachineGunWriter::AddModels(chunks);
-    DemoSpecialEmplacementWriter::AddModels(chunks);
+    DemoCannonEmplacementWriter::AddModels(chunks);
     DemoZovadazWriter::AddModels(chunks);
     DemoDroneWriter::AddModels(chunks);
     AddLevelEntities(chunks);

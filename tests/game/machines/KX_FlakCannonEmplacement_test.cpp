@@ -19,12 +19,12 @@
 #include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/machines/KX_ServerEntity_FlakCannonEmplacement.h"
 #include "game/weapons/KX_Weapon.h"
-#include "tests/game/machines/SpecialEmplacementTestSupport.h"
+#include "tests/game/machines/TurningGunTestSupport.h"
 
 namespace {
 namespace KX_FlakCannonEmplacement_test_scope {
 
-using namespace special_emplacement_test;
+using namespace turning_gun_test;
 using Flak = KX_ClientEntity_FlakCannonEmplacement;
 using ServerFlak = KX_ServerEntity_FlakCannonEmplacement;
 
@@ -48,10 +48,10 @@ Bytes UsablePartWithFlags(uint32_t physicalFlags) {
     return tools::UsableStaticObjectRecordWriter::Record(record);
 }
 
-class FlakCannon : public SpecialGunWorld {
+class FlakCannon : public TurningGunWorld {
 protected:
     void SetUp() override {
-        SpecialGunWorld::SetUp();
+        TurningGunWorld::SetUp();
         Skin(Flak::kPlatformSkin);
         Skin(Flak::kTripodSkin, {{Flak::kTripodTop, kTripodTop}});
         Skin(Flak::kBodySkin, {{Flak::kBarrelMount, {0.0f, 0.0f, 0.5f}}, {Flak::kGunnerAttachment, {0.0f, 0.0f, -1.0f}}});

@@ -15,22 +15,22 @@
 #include "game/machines/KX_ServerEntity_HellCannonEmplacement.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_HellCannon.h"
-#include "tests/game/machines/SpecialEmplacementTestSupport.h"
+#include "tests/game/machines/TurningGunTestSupport.h"
 
 namespace {
 namespace KX_HellCannonEmplacement_test_scope {
 
-using namespace special_emplacement_test;
+using namespace turning_gun_test;
 using Cannon = KX_ClientEntity_HellCannonEmplacement;
 using ServerCannon = KX_ServerEntity_HellCannonEmplacement;
 using Angles = KX_EmplacementOrientation;
 
 constexpr uint16_t kType = 0x8039;
 
-class HellCannon : public SpecialGunWorld {
+class HellCannon : public TurningGunWorld {
 protected:
     void SetUp() override {
-        SpecialGunWorld::SetUp();
+        TurningGunWorld::SetUp();
         Skin(Cannon::kSkinName, {{Cannon::kMuzzleMarkerBarrel1, {1.0f, -2.0f, 5.0f}},
                                  {Cannon::kMuzzleMarkerBarrel0, {-1.0f, -2.0f, 5.0f}}});
         Clip(Tavik_GetHashID(Cannon::kRestAnimName));

@@ -18,12 +18,12 @@
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_ServerEntity_TrainMachineGunEmplacement.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
-#include "tests/game/machines/SpecialEmplacementTestSupport.h"
+#include "tests/game/machines/TurningGunTestSupport.h"
 
 namespace {
 namespace KX_TrainMachineGunEmplacement_test_scope {
 
-using namespace special_emplacement_test;
+using namespace turning_gun_test;
 using Train = KX_ClientEntity_TrainMachineGunEmplacement;
 using ServerTrain = KX_ServerEntity_TrainMachineGunEmplacement;
 using Angles = KX_EmplacementOrientation;
@@ -32,10 +32,10 @@ constexpr uint16_t kType = 0x8026;
 constexpr uint32_t kMaster = 7700;
 constexpr uint32_t kStickX = TAVIK_AXIS_CONTROLLER_BASE + TAVIK_CONTROLLER_AXIS_STICK_X;
 
-class TrainGun : public SpecialGunWorld {
+class TrainGun : public TurningGunWorld {
 protected:
     void SetUp() override {
-        SpecialGunWorld::SetUp();
+        TurningGunWorld::SetUp();
         ASSERT_TRUE(MakeGun(kType, GunRecord(3, 0.0f), m_pxServer, m_pxTrain));
     }
     void TearDown() override {
@@ -43,7 +43,7 @@ protected:
         for (Tavik_Dynamic_Object* object : m_apxObjects) {
             Tavik_Dynamics_System::ReleaseDynamicsBlock(object);
         }
-        SpecialGunWorld::TearDown();
+        TurningGunWorld::TearDown();
     }
 
     // The local player holding the gun, his look stick at the value.

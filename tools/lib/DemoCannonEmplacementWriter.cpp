@@ -1,4 +1,4 @@
-#include "tools/lib/DemoSpecialEmplacementWriter.h"
+#include "tools/lib/DemoCannonEmplacementWriter.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +32,7 @@ constexpr uint32_t kHellRecoil0 = 0xD9122470u;
 
 std::string HashedName(uint32_t hash) { return NameForHash(hash, "gun_", ""); }
 
-MarkerRecord SpecialGunMarker(uint32_t hash, const Tavik_Vector_3& position) {
+MarkerRecord CannonMarker(uint32_t hash, const Tavik_Vector_3& position) {
     return DemoGunParts::Marker(hash == kGunnerPlace ? NameForHash(hash, "", "") : HashedName(hash), position);
 }
 
@@ -42,17 +42,17 @@ DemoGunPart Barrels(const std::string& skin, float half) {
             {{{0.12f, -0.1f - half, 0.0f}, {0.12f + 2.0f * half, -0.1f + half, 2.0f}},
              {{-0.12f - 2.0f * half, -0.1f - half, 0.0f}, {-0.12f, -0.1f + half, 2.0f}},
              {{-0.3f, -0.25f, -0.2f}, {0.3f, 0.05f, 0.3f}}},
-            {SpecialGunMarker(kFlakMuzzle0, {0.12f + half, -0.1f, 2.0f}),
-             SpecialGunMarker(kFlakMuzzle1, {-0.12f - half, -0.1f, 2.0f})}};
+            {CannonMarker(kFlakMuzzle0, {0.12f + half, -0.1f, 2.0f}),
+             CannonMarker(kFlakMuzzle1, {-0.12f - half, -0.1f, 2.0f})}};
 }
 
 DemoGunPart Body(const std::string& skin, bool withGunnerPlace) {
     DemoGunPart body{skin,
                      {{{-0.45f, -0.5f, -0.5f}, {0.45f, 0.0f, 0.5f}}, {{-0.55f, -0.7f, -0.1f}, {-0.45f, -0.3f, 0.3f}}},
-                     {SpecialGunMarker(kBarrelMount, {0.0f, -0.35f, 0.3f})}};
+                     {CannonMarker(kBarrelMount, {0.0f, -0.35f, 0.3f})}};
     if (withGunnerPlace) {
         // The gunner sits behind the body, on the tripod's height.
-        body.markers.push_back(SpecialGunMarker(kGunnerPlace, {0.0f, 1.0f, -0.9f}));
+        body.markers.push_back(CannonMarker(kGunnerPlace, {0.0f, 1.0f, -0.9f}));
     }
     return body;
 }
@@ -63,7 +63,7 @@ void AddFlakModels(ChunkWriter& chunks) {
                                    {{{-0.08f, -1.0f, -0.08f}, {0.08f, 0.0f, 0.08f}},
                                     {{-0.9f, -0.08f, -0.08f}, {0.9f, 0.0f, 0.08f}},
                                     {{-0.08f, -0.08f, -0.9f}, {0.08f, 0.0f, 0.9f}}},
-                                   {SpecialGunMarker(kTripodTop, {0.0f, -1.0f, 0.0f})}});
+                                   {CannonMarker(kTripodTop, {0.0f, -1.0f, 0.0f})}});
     DemoGunParts::AddPart(chunks, Body("AAGun_Body", true));
     DemoGunParts::AddPart(chunks, Barrels("AAGun_Barrel_Base", 0.06f));
     DemoGunParts::AddPart(chunks, Body("AAGun_Body_High", false));
@@ -80,8 +80,8 @@ void AddHellCannonModels(ChunkWriter& chunks) {
                                     {{-0.9f, -2.2f, -1.0f}, {0.9f, -0.4f, 1.0f}},
                                     {{0.45f, -1.8f, 1.0f}, {0.75f, -1.5f, 4.0f}},
                                     {{-0.75f, -1.8f, 1.0f}, {-0.45f, -1.5f, 4.0f}}},
-                                   {SpecialGunMarker(kHellMuzzle1, {0.6f, -1.65f, 4.0f}),
-                                    SpecialGunMarker(kHellMuzzle0, {-0.6f, -1.65f, 4.0f})}});
+                                   {CannonMarker(kHellMuzzle1, {0.6f, -1.65f, 4.0f}),
+                                    CannonMarker(kHellMuzzle0, {-0.6f, -1.65f, 4.0f})}});
     SkeletalChunkWriter::Anim(chunks, DemoGunParts::Clip("hell_cannon_rest", 1.0f, 0.0f));
     SkeletalChunkWriter::Anim(chunks, DemoGunParts::Clip(HashedName(kHellElevation), 1.0f, 0.0f));
     SkeletalChunkWriter::Anim(chunks, DemoGunParts::Clip(HashedName(kHellRecoil1), 0.3f, 0.3f));
@@ -89,7 +89,7 @@ void AddHellCannonModels(ChunkWriter& chunks) {
 }
 
 // The gun's record: its usable part with a use place 1.5 behind it, switched on; its own limits kept.
-std::vector<uint8_t> SpecialGunRecord(const std::array<float, 3>& place, float yaw, float minPitch, float maxPitch) {
+std::vector<uint8_t> CannonRecord(const std::array<float, 3>& place, float yaw, float minPitch, float maxPitch) {
     GunEmplacementRecord gun;
     gun.version = 3;
     gun.minYaw = -3.14159265f;
@@ -103,20 +103,20 @@ std::vector<uint8_t> SpecialGunRecord(const std::array<float, 3>& place, float y
 
 }  // namespace
 
-void DemoSpecialEmplacementWriter::AddModels(ChunkWriter& chunks) {
+void DemoCannonEmplacementWriter::AddModels(ChunkWriter& chunks) {
     AddFlakModels(chunks);
     AddHellCannonModels(chunks);
 }
 
-void DemoSpecialEmplacementWriter::AddEntities(ChunkWriter& chunks) {
+void DemoCannonEmplacementWriter::AddEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = DemoFlakCannonPlacement::kGuid,
                                       .type = kFlakCannonType,
-                                      .data = SpecialGunRecord(DemoFlakCannonPlacement::kPosition,
+                                      .data = CannonRecord(DemoFlakCannonPlacement::kPosition,
                                                                DemoFlakCannonPlacement::kRestYaw, 0.2268928f,
                                                                1.4137167f)});
     EntityFileWriter::Entity(chunks, {.guid = DemoHellCannonPlacement::kGuid,
                                       .type = kHellCannonType,
-                                      .data = SpecialGunRecord(DemoHellCannonPlacement::kPosition,
+                                      .data = CannonRecord(DemoHellCannonPlacement::kPosition,
                                                                DemoHellCannonPlacement::kRestYaw, -0.1f, 0.5235988f)});
 }
 

@@ -22,7 +22,7 @@
 #include "tests/game/machines/EmplacementTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
-namespace special_emplacement_test {
+namespace turning_gun_test {
 
 using namespace emplacement_test;
 using SS = Tavik_Sound_System;
@@ -35,7 +35,7 @@ struct MarkerAt {
     Tavik_Vector_3 position;
 };
 
-class SpecialGunWorld : public EmplacementWorld {
+class TurningGunWorld : public EmplacementWorld {
 protected:
     void SetUp() override {
         EmplacementWorld::SetUp();
@@ -126,4 +126,4 @@ protected:
     float m_fSavedStep = 0.0f;
 };
 
-}  // namespace special_emplacement_test
+}  // namespace turning_gun_test

@@ -26,7 +26,7 @@ struct DemoHellCannonPlacement {
     static constexpr float kRestYaw = 3.14159265f;
 };
 
-class DemoSpecialEmplacementWriter {
+class DemoCannonEmplacementWriter {
 public:
     // Skins, meshes, markers and clips of both guns.
     static void AddModels(ChunkWriter& chunks);
