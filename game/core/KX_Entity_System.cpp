@@ -72,6 +72,7 @@
 #include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_VirudSideGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_Zizadozor.h"
+#include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Message_Tolvo_ClientUpdate.h"
@@ -431,7 +432,7 @@ const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 0x8033, &KX_Msg_Decapitator_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8028, &KX_Msg_PillBox_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x803D, &KX_Msg_DecapLauncher_ClientUpdate::RegisterFields},
-    {kMsgClientUpdate, 0x8047, nullptr},  // KX_Msg_Zizadozor_ClientUpdate
+    {kMsgClientUpdate, 0x8047, &KX_Msg_Zizadozor_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8049, &KX_Msg_DrillProbe_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x8000, &KX_Message_Tolvo_ClientUpdate::RegisterFields},
     {kMsgActorUpdate, 0x8024, &KX_Msg_Virud_ClientUpdate::RegisterFields},

@@ -1,5 +1,8 @@
 #include "game/weapons/KX_Weapon_ZizadozorTurret.h"
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
 #include "game/weapons/KX_WeaponID.h"
 
 const KX_WeaponStatistics KX_Weapon_ZizadozorTurret::s_xStatistics = {
@@ -23,7 +26,14 @@ uint32_t KX_Weapon_ZizadozorTurret::GetType() const {
 }
 
 Tavik_Animation* KX_Weapon_ZizadozorTurret::GetAnimation() const {
-    // The turret hangs on the walker's animation under kLeftTurretAttachment or kRightTurretAttachment;
-    // the walker's client half draws no animation yet.
-    return nullptr;
+    // The turret model hangs on the owner machine's body under the turret's bone hash as attachment ID.
+    const Tavik_ClientEntity_PhysicalObject* const machine =
+        Tavik_ClientEntity_PhysicalObject::s_xList.FindObject(GetOwnerGuid());
+    Tavik_Animation* const body = machine != nullptr ? machine->GetAnimation() : nullptr;
+    if (body == nullptr) {
+        return nullptr;
+    }
+    const Tavik_AnimationAttachment* const turret =
+        body->GetAttachmentByID(static_cast<int>(m_bLeftGun ? kLeftTurretAttachment : kRightTurretAttachment));
+    return turret != nullptr ? turret->GetAttachedAnimation() : nullptr;
 }

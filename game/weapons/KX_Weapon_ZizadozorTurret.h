@@ -1,5 +1,5 @@
-// One of the Zizadozor walker's two turrets (weapon ids 25 left, 26 right): long bursts of hitscan rounds
-// that never empty the clip. Its model is the walker's own turret, not a weapon model.
+// One of the Zizadozor machine's two turrets (weapon ids 25 left, 26 right): long bursts of hitscan rounds
+// that never empty the clip. Its model is the machine's own turret, not a weapon model.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -20,7 +20,7 @@ public:
     bool IsLeftGun() const { return m_bLeftGun; }
     uint32_t GetType() const override;
     uint32_t GetAmmoUsagePerShot() const override { return 0; }
-    // The walker's turret model; the walker's client half carries no model yet, so there is none.
+    // The turret model on the owner machine's client body; null without one.
     Tavik_Animation* GetAnimation() const override;
     void UpdateAnimation() override {}
 

@@ -378,34 +378,18 @@ TEST_F(ClientFactory, AWaveNPCOfKindFourOrACutUpdateMakesNothing) {
 
 // ---- Update layouts ------------------------------------------------------------------------------------
 
-struct LayoutPair {
-    const char* name;
-    uint16_t id;
-    uint16_t classification;
-};
-
-void PrintTo(const LayoutPair& row, std::ostream* out) { *out << row.name; }
-
-class UpdateLayouts : public ::testing::TestWithParam<LayoutPair> {
-protected:
-    void SetUp() override { Tavik_NetMsg::DestroyAll(); }
-    void TearDown() override { Tavik_NetMsg::DestroyAll(); }
-};
-
-// A pair whose layout is not built yet is still the game's (the engine does not give it one of its own
-// layouts): registration fails and leaves no descriptor, so updates are refused, not sent empty.
-TEST_P(UpdateLayouts, WithoutItsLayoutAPairGetsNoDescriptor) {
-    const LayoutPair& pair = GetParam();
-    EXPECT_TRUE(KX_Entity_System::HasUpdateLayout(pair.id, pair.classification));
-    EXPECT_TRUE(Tavik_Entity_System::Project_RegisterUpdateMessage(pair.id, pair.classification));
-    EXPECT_FALSE(KX_Entity_System::RegisterUpdateMessage(pair.id, pair.classification));
-    EXPECT_FALSE(Tavik_Entity_System::RegisterUpdateMessage(pair.id, pair.classification));
-    EXPECT_EQ(Tavik_NetMsg::Find(pair.id, pair.classification), nullptr);
+// The twin-turret machine's update: the physical-object record, both turrets' health and yaw and their
+// firing bytes, 17 fields over 84 bytes.
+TEST(ZizadozorUpdateLayout, IsThePhysicalRecordAndSixTurretFields) {
+    Tavik_NetMsg::DestroyAll();
+    EXPECT_TRUE(KX_Entity_System::HasUpdateLayout(84, 0x8047));
+    EXPECT_TRUE(KX_Entity_System::RegisterUpdateMessage(84, 0x8047));
+    const Tavik_NetMsg* const descriptor = Tavik_NetMsg::Find(84, 0x8047);
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->GetDataSize(), 84u);
+    EXPECT_EQ(descriptor->GetNumFields(), 17u);
+    Tavik_NetMsg::DestroyAll();
 }
-
-INSTANTIATE_TEST_SUITE_P(Table, UpdateLayouts,
-                         ::testing::Values(LayoutPair{"Zizadozor", 84, 0x8047}),
-                         [](const ::testing::TestParamInfo<LayoutPair>& info) { return std::string(info.param.name); });
 
 // The projectile update: the physical-object record, the velocity and the entity type over 80 bytes, for
 // any classification.

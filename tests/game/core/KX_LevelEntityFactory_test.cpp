@@ -67,6 +67,7 @@
 #include "tools/lib/StaticObjectRecordWriter.h"
 #include "tools/lib/UsableStaticObjectRecordWriter.h"
 #include "tools/lib/VolumeTimeTriggerWriter.h"
+#include "tools/lib/ZizadozorRecordWriter.h"
 
 namespace {
 namespace KX_LevelEntityFactory_test_scope {
@@ -103,7 +104,6 @@ struct ServerRow {
 const ServerRow kServerRows[] = {
     // The class's create function.
     {"Player", 0x8000, DataOf<KX_ServerActor_Player>},
-    {"Zizadozor", 0x8047, DataOf<KX_ServerEntity_Zizadozor>},
     // Constructed, then filled from the chunk buffer.
     {"CombatZone", 0x8029, DataOf<KX_ServerEntity_AI_CombatZone>},
 };
@@ -198,6 +198,16 @@ TEST_F(LevelEntityFactory, EachWayOfMakingMakesTheGameClassWithTheRecordsTypeAnd
     EXPECT_EQ(dynamic_cast<Tavik_ServerEntity_TimeTrigger*>(Server(guidOf("TimeTriggerInPlaceOfTheEngineOne"))),
               nullptr)
         << "not the engine's kind";
+}
+
+TEST_F(LevelEntityFactory, ATwinTurretMachineIsMadeFromItsRecord) {
+    ASSERT_TRUE(LoadLevel({{.guid = 20100, .type = 0x8047, .flags = 0x2,
+                            .data = tools::ZizadozorRecordWriter::Record({.turrets = {{{.health = 45.0f}, {}}}})}}));
+    auto* const machine = dynamic_cast<KX_ServerEntity_Zizadozor*>(Server(20100));
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(machine->GetClassification(), 0x8047);
+    EXPECT_FLOAT_EQ(machine->GetTurret(0).GetHealth(), 45.0f);
+    EXPECT_FLOAT_EQ(machine->GetTurret(1).GetHealth(), 90.0f);
 }
 
 TEST_F(LevelEntityFactory, ClientHalvesOfTheGameKindsAreMadeFromTheSameData) {
