@@ -24,6 +24,8 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "game/core/KX_CheatSystem.h"
@@ -590,6 +592,32 @@ TEST_F(ZizadozorWorld, ALateClientShowsTheFinalCollapsePoseAndALiveOneThePlayedC
     ASSERT_NE(turret0, nullptr);
     EXPECT_EQ(turret0->GetAttachedAnimation()->GetPrimaryAnimHashID(), Twin::kTurret0DestroyAnim);
     EXPECT_FLOAT_EQ(turret0->GetAttachedAnimation()->GetPrimaryStatus()->GetTime(), 0.0f);
+}
+
+TEST_F(ZizadozorWorld, AChangeOfAnimationNeedsItsWholePayload) {
+    Twin* const twin = MakeTwin();
+    std::vector<uint8_t> change(24, 0);
+    const uint32_t collapse = Twin::kCollapseAnim;
+    for (int byte = 0; byte < 4; ++byte) {
+        change[byte] = static_cast<uint8_t>(collapse >> (24 - 8 * byte));
+    }
+    const std::vector<uint8_t> cut(change.begin(), change.end() - 1);
+    Send(twin, 8, cut);
+    EXPECT_EQ(twin->GetAnimation()->GetPrimaryAnimHashID(), Twin::kAnimation) << "23 bytes are no change";
+    Send(twin, 8, change);
+    EXPECT_EQ(twin->GetAnimation()->GetPrimaryAnimHashID(), Twin::kCollapseAnim);
+}
+
+TEST_F(ZizadozorWorld, NoLineOfSightWithoutArgumentsWhileHiddenOrForTheMachineItself) {
+    Twin* const twin = MakeTwin();
+    Tavik_LOS_InputData input;
+    Tavik_LOS_OutputData output;
+    EXPECT_FALSE(twin->LOSTest(nullptr, &output));
+    EXPECT_FALSE(twin->LOSTest(&input, nullptr));
+    input.m_uIgnoreGUID = twin->GetGuid();
+    output.m_uEntityGUID = 77;
+    EXPECT_FALSE(twin->LOSTest(&input, &output));
+    EXPECT_EQ(output.m_uEntityGUID, 77u) << "an ignored machine reports nothing";
 }
 
 TEST_F(ZizadozorWorld, EachTurretsWeaponFindsItsTurretModelOnTheBody) {
