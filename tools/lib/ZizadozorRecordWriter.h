@@ -26,7 +26,7 @@ struct ZizadozorRecord {
     GameObjectPart game = {};
     PhysicalObjectPart engine = {.health = 100.0f, .shapeHash = 0xDE910C03u, .skinHash = 0x6D5F0EFBu,
                                  .animationHash = 0x581FF49Au, .secondAnimationWord = 0x874F6287u, .bbIndex = 17,
-                                 .flags = 0x400};
+                                 .damageableWord = 0x80000000u, .flags = 0x400};
     std::array<ZizadozorTurretRecord, 2> turrets = {};
 };
 

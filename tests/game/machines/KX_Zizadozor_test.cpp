@@ -24,10 +24,13 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Extents.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Shape_System.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
@@ -269,6 +272,18 @@ TEST_F(ZizadozorWorld, NoCollapseWhileACutsceneHoldsTheCamera) {
     Tavik_Render::s_bCutsceneHasCameraControl = false;
     machine->Update();
     EXPECT_EQ(machine->GetAnimationHash(), Machine::kCollapseAnim);
+}
+
+TEST_F(ZizadozorWorld, TheSecondVolumeFollowsTheBody) {
+    const Tavik_ExtentsHandler saved = Tavik_Dynamic_Extents::s_pfnProjectHandler;
+    Tavik_Dynamic_Extents::SetExtentsHandler(KX_BoundingBox_System::GetDynamicBoundingBox);
+    Machine* const machine = Load({});
+    ASSERT_NE(machine->GetSecondCollision(), nullptr);
+    machine->SetPosition(Tavik_Vector_3(3.0f, 0.0f, -4.0f));
+    machine->Update();
+    EXPECT_EQ(machine->GetSecondCollision()->GetPosition(), Tavik_Vector_3(3.0f, 0.0f, -4.0f));
+    delete machine;
+    Tavik_Dynamic_Extents::SetExtentsHandler(saved);
 }
 
 // ---- Targets ----
