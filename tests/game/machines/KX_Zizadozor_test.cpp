@@ -19,6 +19,9 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_String.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
@@ -633,6 +636,41 @@ TEST_F(ZizadozorWorld, NoLineOfSightWithoutArgumentsWhileHiddenOrForTheMachineIt
     output.m_uEntityGUID = 77;
     EXPECT_FALSE(twin->LOSTest(&input, &output));
     EXPECT_EQ(output.m_uEntityGUID, 77u) << "an ignored machine reports nothing";
+}
+
+// A running cutscene of the given type that holds the camera.
+class CameraCutscene : public Tavik_Cutscene {
+public:
+    explicit CameraCutscene(int32_t type) : Tavik_Cutscene(Tavik_String("machine camera")), m_iType(type) {}
+    int32_t GetCutsceneType() const override { return m_iType; }
+    bool ControlsCamera() const override { return true; }
+
+private:
+    int32_t m_iType;
+};
+
+TEST_F(ZizadozorWorld, NothingIsDrawnWhileAKillMoveHoldsTheCamera) {
+    Twin* const twin = MakeTwin();
+    Tavik_Timers::s_fGameTime = 0.25f;
+    const struct {
+        const char* name;
+        int32_t type;  // 0: none
+        bool drawn;
+    } cases[] = {{"NoCutscene", 0, true}, {"KillMove", 1000, false}, {"OtherCameraCutscene", 1001, true}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        CameraCutscene cutscene(row.type);
+        if (row.type != 0) {
+            cutscene.Initialise();
+            Tavik_Cutscene_System::Update();
+        }
+        // The second model runs on by the frame's step only when it is drawn.
+        const float before = twin->GetExtraAnimation()->GetPrimaryStatus()->GetTime();
+        ++Tavik_Timers::s_uFrameNumber;
+        twin->Render();
+        EXPECT_EQ(twin->GetExtraAnimation()->GetPrimaryStatus()->GetTime() != before, row.drawn);
+        Tavik_Cutscene_System::Reset();
+    }
 }
 
 TEST_F(ZizadozorWorld, EachTurretsWeaponFindsItsTurretModelOnTheBody) {
