@@ -433,7 +433,7 @@ void KX_ServerEntity_DrillProbe::UpdateEmerging() {
             m_pxSecondCollision->ClearFlags(kDynamicsInactive);
             destroy = true;
         }
-        KX_Connection::Log(kLogFlags, u"Drill probe %u has surfaced", GetGuid());
+        KX_Connection::Log(kLogFlags, u"Drill probe %u surfaces", GetGuid());
     }
     const float before = m_fTimer;
     m_fTimer += Tavik_Timers::s_fGameTime;
@@ -474,12 +474,17 @@ void KX_ServerEntity_DrillProbe::UpdateDeploying() {
         if (KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::s_xList.FindObject(guid)) {
             const Tavik_Euler_3 angles = AnglesFromQuat(rotation);
             npc->Respawn(&position, &angles);
-            KX_Connection::Log(kLogFlags, u"Drill probe %u releases NPC %u", GetGuid(), guid);
+            KX_Connection::Log(kLogFlags, u"Drill probe %u releases passenger %u of slot %u at (%.2f, %.2f, %.2f)",
+                               GetGuid(), guid, slot, position.x, position.y, position.z);
         } else if (KX_ServerEntity_NPCSpawner* const spawner = KX_ServerEntity_NPCSpawner::s_xList.FindObject(guid)) {
             spawner->SetPosition(position);
             spawner->SetOrientation(MatrixFromQuat(rotation));
             spawner->SpawnNPC();
-            KX_Connection::Log(kLogFlags, u"Drill probe %u releases spawner %u", GetGuid(), guid);
+            KX_Connection::Log(kLogFlags,
+                               u"Drill probe %u releases the passenger of slot %u through spawner %u at (%.2f, %.2f, %.2f)",
+                               GetGuid(), slot, guid, position.x, position.y, position.z);
+        } else {
+            KX_Connection::Log(kLogFlags, u"Drill probe %u has no passenger %u for slot %u", GetGuid(), guid, slot);
         }
     }
     if (allOut && (m_uFlags & FLAG_RETREAT_WHEN_EMPTY) != 0) {

@@ -53,6 +53,22 @@ for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of th
 done
 grep -q '^Lead drone 5902 zaps 1000$' <<<"$output"
 grep -qE '^Drone 590[3-6] detonates at ' <<<"$output"
+# The same timer switched on the drill probe under the hall's north-west corner: it surfaced, let its
+# two soldiers climb out (each spawned where its figure ended its climb), sank back and hid again, once.
+for line in 'Drill probe 6020 is switched on' 'Drill probe 6020 surfaces' 'Spawner 6021: NPC 6023 respawned' \
+  'Spawner 6022: NPC 6024 respawned' 'Drill probe 6020 retreats' 'Drill probe 6020 is dormant again'; do
+  if [ "$(grep -c "^$line\$" <<<"$output")" != 1 ]; then
+    echo "expected one line: $line"
+    exit 1
+  fi
+done
+for slot in 0 1; do
+  if [ "$(grep -cE "^Drill probe 6020 releases the passenger of slot $slot through spawner 602$((slot + 1)) at " \
+    <<<"$output")" != 1 ]; then
+    echo "expected the drill probe to release the passenger of slot $slot once"
+    exit 1
+  fi
+done
 # The player's rifle rounds break the explosive crate ahead: nothing has set it off before they reach it.
 first_hit=$(grep -n -m1 '^Round of weapon 3 from 1000 hits entity 5201 at ' <<<"$output" | cut -d: -f1 || true)
 crate_gone=$(grep -n -m1 '^Prop 5201 is destroyed and explodes$' <<<"$output" | cut -d: -f1 || true)

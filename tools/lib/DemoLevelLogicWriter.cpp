@@ -1,6 +1,7 @@
 #include "tools/lib/DemoLevelLogicWriter.h"
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "tools/lib/DemoDrillProbeWriter.h"
 #include "tools/lib/DemoDroneWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoBombardmentWriter.h"
@@ -80,11 +81,13 @@ std::vector<std::vector<StaticMessageRecord>> DemoLevelLogicWriter::MessageBlock
          {.id = kPlayerMaxHealth, .destination = kDemoPlayerGuid, .data = {0x44, 0x7A, 0x00, 0x00, 1}}},
         // The timer also wakes the troop dropship, which flies in over the hall, and the attack dropship,
         // which bombards beyond it (after the opening cutscene, which would clear its missiles). It arms
-        // the drone launcher in the hall's floor too.
+        // the drone launcher in the hall's floor too, and switches on the drill probe under its north-west
+        // corner.
         {{.id = kTrigger, .destination = DemoLevelLogicGuids::kSpawner},
          {.id = kActivate, .destination = DemoVehicleNames::kVirudGuid},
          {.id = kActivate, .destination = DemoBombardmentNames::kDropshipGuid},
-         {.id = kActivate, .destination = DemoDroneNames::kLauncherGuid}},
+         {.id = kActivate, .destination = DemoDroneNames::kLauncherGuid},
+         {.id = kActivate, .destination = DemoDrillProbeNames::kProbeGuid}},
     };
 }
 

@@ -30,6 +30,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_ServerEntity_NPCSpawner.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/machines/KX_EmplacementOrientation.h"
@@ -296,6 +297,61 @@ TEST_F(DrillProbeWorld, APassengerIsReleasedOnceAtItsFiguresLastPose) {
     spawner->SetPosition(Tavik_Vector_3(100.0f, 0.0f, 0.0f));
     probe->Update();
     EXPECT_FLOAT_EQ(spawner->GetPosition().x, 100.0f) << "released once";
+}
+
+// An NPC already in the level takes the place and the facing of its figure's last drawn pose: the figure
+// climbs along the clip's movement track, turned by the probe's own turn and the track's.
+TEST_F(DrillProbeWorld, AnNPCPassengerIsRespawnedWhereItsFigureStoodFacingAsItFaced) {
+    constexpr uint32_t kNPC = 8300;
+    constexpr float kProbeYaw = 0.5f;
+    constexpr float kTrackYaw = 0.4f;
+    Tavik_Hierarchy_Anim* const exit = Tavik_Animation_System::s_xHandler.GetAnimationByHash(Twin::kExitAnims[2]);
+    ASSERT_NE(exit, nullptr);
+    exit->m_bMovementTrack = true;
+    ASSERT_TRUE(exit->AllocatePlainTracks(2));
+    ASSERT_TRUE(exit->m_pxBoneAnims[0].Allocate(1, true));
+    ASSERT_TRUE(exit->m_pxBoneAnims[1].Allocate(2, false));
+    Tavik_Quat turned;
+    turned.FromAxisAngle(Tavik_Vector_3(0.0f, 1.0f, 0.0f), kTrackYaw);
+    exit->m_pxBoneAnims[1].m_pxKeys[0] = {turned, 0.0f};
+    exit->m_pxBoneAnims[1].m_pxKeys[1] = {turned, 1.0f};
+    exit->m_pxBoneAnims[1].m_pxPositions[0] = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+    exit->m_pxBoneAnims[1].m_pxPositions[1] = Tavik_Vector_3(2.0f, 0.0f, 3.0f);
+
+    auto* const npc = new KX_ServerActor_NPC(kNPC);
+    tools::DrillProbeRecord record{.state = 2, .passengers = {kNPC, 999, 999, 999}, .flags = Probe::FLAG_SURFACED};
+    record.engine.position = {10.0f, 0.0f, 20.0f};
+    record.engine.rotation = {0.0f, std::sin(0.5f * kProbeYaw), 0.0f, std::cos(0.5f * kProbeYaw)};
+    Probe* const probe = Load(record);
+    KX_Msg_DrillProbe_Create create;
+    probe->FillCreate(create);
+    create.m_auSkins[0] = Tavik_GetHashID("rivu");
+    Twin* const twin = MakeTwin(create);
+    Send(twin, Probe::kMessageShow);
+    Tavik_Animation* const figure = twin->GetPassenger(0);
+    ASSERT_NE(figure, nullptr);
+    // Halfway up its climb when it is last drawn.
+    figure->StartAnim(Twin::kExitAnims[2], false, false, false);
+    figure->SetPaused(false, 0);
+    ++Tavik_Timers::s_uFrameNumber;
+    figure->UpdateTimers(0.5f);
+    twin->Render();
+    PlayToEnd(figure, Twin::kExitAnims[2]);
+    probe->Update();
+    ASSERT_TRUE(probe->IsDeployed(0));
+
+    // (1, 0, 1.5) in the probe's frame, turned by its yaw. The twin's turn comes through the create
+    // message's packed orientation, ten bits a component.
+    constexpr float kPacked = 2e-3f;
+    const Tavik_Vector_3 expected(10.0f + std::cos(kProbeYaw) + 1.5f * std::sin(kProbeYaw), 0.0f,
+                                  20.0f - std::sin(kProbeYaw) + 1.5f * std::cos(kProbeYaw));
+    EXPECT_NEAR(npc->GetPosition().x, expected.x, kPacked);
+    EXPECT_NEAR(npc->GetPosition().y, expected.y, kPacked);
+    EXPECT_NEAR(npc->GetPosition().z, expected.z, kPacked);
+    const Tavik_Vector_3 forward = npc->GetOrientation().GetColumn(2);
+    EXPECT_NEAR(forward.x, std::sin(kProbeYaw + kTrackYaw), kPacked);
+    EXPECT_NEAR(forward.y, 0.0f, kPacked);
+    EXPECT_NEAR(forward.z, std::cos(kProbeYaw + kTrackYaw), kPacked);
 }
 
 struct SaveCase {
