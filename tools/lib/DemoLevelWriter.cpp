@@ -17,6 +17,7 @@
 #include "tools/lib/DemoBombardmentWriter.h"
 #include "tools/lib/DemoPatrolBoatWriter.h"
 #include "tools/lib/DemoDroneWriter.h"
+#include "tools/lib/DemoPillBoxWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -125,6 +126,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoZovadazWriter::AddEntities(chunks);
     DemoWaveWriter::AddEntities(chunks);
     DemoDroneWriter::AddEntities(chunks);
+    DemoPillBoxWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -420,6 +422,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoCannonEmplacementWriter::AddModels(chunks);
     DemoZovadazWriter::AddModels(chunks);
     DemoDroneWriter::AddModels(chunks);
+    DemoPillBoxWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);
