@@ -12,6 +12,9 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_Collision_Object.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -47,12 +50,15 @@ KX_ClientEntity_PillBox::KX_ClientEntity_PillBox() {
     if (m_pxBody != nullptr) {
         m_pxBody->StartAnim(kBodyIdle, true, false, false);
     }
+    // The gun and its exposed part turn above the body: their shadows would sweep over it.
     m_pxGun = new (std::nothrow) Tavik_Animation(kGunSkin);
     if (m_pxGun != nullptr) {
         m_pxGun->StartAnim(kGunIdle, true, false, false);
+        m_pxGun->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
         Tavik_Animation* const part = new (std::nothrow) Tavik_Animation(kPartSkin);
         if (part != nullptr) {
             part->StartAnim(kPartIdle, true, false, false);
+            part->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
             // The gun owns the part once it is linked; a failed link leaves it to us.
             if (m_pxGun->LinkAnimation(part, kPartBone, true, static_cast<int>(kPartAttachment))) {
                 m_pxPart = part;
@@ -63,6 +69,15 @@ KX_ClientEntity_PillBox::KX_ClientEntity_PillBox() {
     }
     m_pxCover = new (std::nothrow) Tavik_Animation(kCoverSkin);
     m_pxWeapon = KX_Weapon::CreateClientWeapon(kWeapon, GetGuid());
+    // With a server on this machine the server's body already collides; a client-only machine needs a
+    // body of its own, which blocks nothing until the pill box is up.
+    if (Tavik_Network::s_pfnProject_ServerMessageHandler == nullptr) {
+        Tavik_Dynamics_System::AllocateDynamicsBlock(m_pxClientBody, TAVIK_DYNAMIC_BLOCK_EXTERNAL_CONTROL);
+        if (m_pxClientBody != nullptr) {
+            m_pxClientBody->SetCollisionObject(KX_BoundingBox_System::GetDynamicBoundingBox(kBox, 0, 999));
+            m_pxClientBody->AddFlags(Tavik_Dynamic_Object::FLAG_IGNORE_OBJECTS);
+        }
+    }
 }
 
 KX_ClientEntity_PillBox::~KX_ClientEntity_PillBox() {
@@ -185,7 +200,10 @@ bool KX_ClientEntity_PillBox::HandleMessage(const Tavik_Message* message) {
         }
         m_ucBroken = 1;
     }
-    if (update.m_ucActive != 0 && m_ucActive == 0 && m_ucFirstUpdate == 0) {
+    if (update.m_ucActive != 0 && m_ucActive == 0 && m_ucFirstUpdate != 0) {
+        // Already up when first heard of: no rise, it simply blocks.
+        SetClientBodyBlocks();
+    } else if (update.m_ucActive != 0 && m_ucActive == 0) {
         // Woken live: the pill box rises out of the ground.
         if (m_pxBody != nullptr) {
             m_pxBody->StartAnim(kBodyRise, false, 0.0f, false, 0.0f);
@@ -220,8 +238,17 @@ void KX_ClientEntity_PillBox::GetKillMovePositionAndOrientation(Tavik_Vector_3& 
     orientation = KX_EmplacementOrientation::BuildEuler(Tavik_Euler_3(0.0f, yaw, 0.0f));
 }
 
+void KX_ClientEntity_PillBox::SetClientBodyBlocks() {
+    if (m_pxClientBody != nullptr) {
+        m_pxClientBody->ClearFlags(Tavik_Dynamic_Object::FLAG_IGNORE_OBJECTS);
+    }
+}
+
 void KX_ClientEntity_PillBox::Update() {
     const float step = Tavik_Timers::s_fGameTime;
+    if (m_pxClientBody != nullptr) {
+        m_pxClientBody->SetPosition(GetCurrentPosition());
+    }
     if (IsRising()) {
         if (m_pxBody->HasFinished(0)) {
             m_pxBody->StartAnim(kBodyIdle, true, false, false);
@@ -255,6 +282,7 @@ void KX_ClientEntity_PillBox::Update() {
             Tavik_Sound_System::DestroySound(m_iRiseSound);
             m_iRiseSound = -1;
         }
+        SetClientBodyBlocks();
     }
     if (m_ucActive != 0 && !IsRising() && m_pxWeapon != nullptr) {
         m_pxWeapon->Update();

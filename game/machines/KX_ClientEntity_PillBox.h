@@ -70,6 +70,8 @@ private:
     // The red lens flare at the muzzle, refreshed each frame it is drawn.
     void UpdateCorona(const Tavik_Vector_3& start, const Tavik_Vector_3& direction);
     void StopDust();
+    // The client-only body starts blocking other bodies once the pill box is up.
+    void SetClientBodyBlocks();
 
     uint8_t m_ucFirstUpdate = 1;
     uint8_t m_ucBroken = 0;

@@ -52,6 +52,13 @@ for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of th
   fi
 done
 grep -q '^Lead drone 5902 zaps 1000$' <<<"$output"
+# The trigger circuit's starter woke the pill box by the north wall; it rose and broke through once.
+for line in 'Pill box 6010 wakes' 'Pill box 6010 emerges'; do
+  if [ "$(grep -c "^$line\$" <<<"$output")" != 1 ]; then
+    echo "expected one line: $line"
+    exit 1
+  fi
+done
 grep -qE '^Drone 590[3-6] detonates at ' <<<"$output"
 # The same timer switched on the drill probe under the hall's north-west corner: it surfaced, let its
 # two soldiers climb out (each spawned where its figure ended its climb), sank back and hid again, once.

@@ -18,6 +18,7 @@
 #include "tools/lib/DemoPatrolBoatWriter.h"
 #include "tools/lib/DemoDroneWriter.h"
 #include "tools/lib/DemoDrillProbeWriter.h"
+#include "tools/lib/DemoPillBoxWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoInfantryWriter.h"
 #include "tools/lib/DemoSquadWriter.h"
@@ -127,6 +128,7 @@ void AddLevelEntities(ChunkWriter& chunks) {
     DemoWaveWriter::AddEntities(chunks);
     DemoDroneWriter::AddEntities(chunks);
     DemoDrillProbeWriter::AddEntities(chunks);
+    DemoPillBoxWriter::AddEntities(chunks);
 }
 
 // Reverb types of the two rooms: a large hall and a small side room.
@@ -423,6 +425,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     DemoZovadazWriter::AddModels(chunks);
     DemoDroneWriter::AddModels(chunks);
     DemoDrillProbeWriter::AddModels(chunks);
+    DemoPillBoxWriter::AddModels(chunks);
     AddLevelEntities(chunks);
     SkeletalChunkWriter::Character(chunks, SkeletalChunkWriter::MakeCharacter());
     DemoShowcaseWriter::Add(chunks);

@@ -7,6 +7,7 @@
 #include "tools/lib/DemoLevelLogicWriter.h"
 #include "tools/lib/DemoMediaWriter.h"
 #include "tools/lib/DemoPeripheryWriter.h"
+#include "tools/lib/DemoPillBoxWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -107,7 +108,10 @@ void AddDemoTriggerCircuit(ChunkWriter& chunks) {
                                           {}, {.entries = {{.id = 1, .time = 0.0f, .messageSet = kStartSet},
                                                            {.id = 2, .time = 0.5f, .messageSet = kChipSet},
                                                            {.id = 3, .time = 1.0f, .messageSet = kHintSet},
-                                                           {.id = 4, .time = kSpeechTime, .messageSet = kSpeechSet}}})});
+                                                           {.id = 4, .time = kSpeechTime, .messageSet = kSpeechSet},
+                                                           {.id = 5,
+                                                            .time = DemoPillBoxNames::kWakeTime,
+                                                            .messageSet = DemoPillBoxWakeBlock()}}})});
     EntityFileWriter::Entity(
         chunks, {.guid = kProxy,
                  .type = W::kProxyTriggerType,
@@ -176,6 +180,8 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
     for (auto& block : DemoMediaWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
+    // The starter wakes the pill box by the north wall.
+    blocks.push_back({Message(kActivate, DemoPillBoxNames::kGuid)});
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
 }
 
@@ -189,6 +195,10 @@ uint16_t DemoEmpFirstBlock() {
 
 uint16_t DemoMediaFirstBlock() {
     return static_cast<uint16_t>(DemoEmpFirstBlock() + DemoEmpWriter::MessageBlocks().size());
+}
+
+uint16_t DemoPillBoxWakeBlock() {
+    return static_cast<uint16_t>(DemoMediaFirstBlock() + DemoMediaWriter::MessageBlocks().size());
 }
 
 }  // namespace tools

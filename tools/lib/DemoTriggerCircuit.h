@@ -8,7 +8,7 @@
 // the props' door and orders the soldier to a point (0x800A). The counter, the gate
 // and the splitter report each set they send in the log: three short rounds, the first on the first
 // frame of play. At 7.5 s, after the opening video and cutscene, the starter sends every player a scripted line of
-// the Dazidi chip (sound 20001), under which the rest of the sound ducks.
+// the Dazidi chip (sound 20001), under which the rest of the sound ducks; at 41 s it wakes the pill box.
 #pragma once
 
 #include "tools/lib/ChunkWriter.h"
@@ -26,5 +26,7 @@ uint16_t DemoLevelLogicFirstBlock();
 uint16_t DemoEmpFirstBlock();
 // Where the media entities' blocks start in set 0 (after the EMP soldier's).
 uint16_t DemoMediaFirstBlock();
+// The block that wakes the pill box (after the media entities').
+uint16_t DemoPillBoxWakeBlock();
 
 }  // namespace tools

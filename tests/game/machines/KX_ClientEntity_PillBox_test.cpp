@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ServerEntity_PillBox.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -102,6 +105,68 @@ TEST_F(ClientPillBox, ABuriedPillBoxCannotBeHitAndARisenOneAnswersABoxOnlyReques
     Tavik_LOS_InputData wide({-10.0f, -1.0f, 2.0f}, {1.0f, 0.0f, 0.0f}, 999, 100.0f, true);
     Tavik_LOS_OutputData missed;
     EXPECT_FALSE(pillBox->LOSTest(&wide, &missed));
+    delete pillBox;
+}
+
+TEST_F(ClientPillBox, TheTurningGunCastsNoProjectedShadowButTheBodyDoes) {
+    KX_ClientEntity_PillBox* const pillBox = Make(1, 0);
+    ASSERT_NE(pillBox, nullptr);
+    ASSERT_NE(pillBox->GetGunAnim(), nullptr);
+    ASSERT_NE(pillBox->GetBodyAnim(), nullptr);
+    EXPECT_NE(pillBox->GetGunAnim()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
+    EXPECT_EQ(pillBox->GetBodyAnim()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
+    delete pillBox;
+}
+
+// A machine that runs no server half: the client pill box needs a body of its own.
+class ClientOnlyPillBox : public ClientPillBox {
+protected:
+    void SetUp() override {
+        ClientPillBox::SetUp();
+        m_pfnSavedServerHandler = Tavik_Network::s_pfnProject_ServerMessageHandler;
+        Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
+    }
+    void TearDown() override {
+        Tavik_Network::s_pfnProject_ServerMessageHandler = m_pfnSavedServerHandler;
+        ClientPillBox::TearDown();
+    }
+    static bool Blocks(const KX_ClientEntity_PillBox& pillBox) {
+        return (pillBox.GetClientBody()->GetFlags() & Tavik_Dynamic_Object::FLAG_IGNORE_OBJECTS) == 0;
+    }
+
+    Tavik_ProjectMessageHandler m_pfnSavedServerHandler = nullptr;
+};
+
+TEST_F(ClientPillBox, WithAServerHalfInTheProcessItMakesNoBodyOfItsOwn) {
+    KX_ClientEntity_PillBox* const pillBox = Make(1, 0);
+    ASSERT_NE(pillBox, nullptr);
+    EXPECT_EQ(pillBox->GetClientBody(), nullptr);
+    delete pillBox;
+}
+
+TEST_F(ClientOnlyPillBox, ItsOwnBodyIsBox9AndBlocksNothingWhileBuried) {
+    KX_ClientEntity_PillBox* const pillBox = Make(0, 0);
+    ASSERT_NE(pillBox, nullptr);
+    ASSERT_NE(pillBox->GetClientBody(), nullptr);
+    EXPECT_EQ(pillBox->GetClientBody()->GetCollisionObject(), KX_BoundingBox_System::GetDynamicBoundingBox(9, 0, 999));
+    EXPECT_FALSE(Blocks(*pillBox));
+    // Woken live it rises first: still nothing is blocked until it breaks through.
+    Deliver(pillBox, Update(1, 0));
+    EXPECT_FALSE(Blocks(*pillBox));
+    delete pillBox;
+}
+
+TEST_F(ClientOnlyPillBox, OneAlreadyUpWhenFirstHeardOfBlocksAtOnceAndFollowsItsPosition) {
+    KX_ClientEntity_PillBox* const pillBox = Make(1, 0);
+    ASSERT_NE(pillBox, nullptr);
+    ASSERT_NE(pillBox->GetClientBody(), nullptr);
+    EXPECT_TRUE(Blocks(*pillBox));
+    pillBox->Update();
+    const Tavik_Vector_3 body = pillBox->GetClientBody()->GetPosition();
+    const Tavik_Vector_3 position = pillBox->GetCurrentPosition();
+    EXPECT_FLOAT_EQ(body.x, position.x);
+    EXPECT_FLOAT_EQ(body.y, position.y);
+    EXPECT_FLOAT_EQ(body.z, position.z);
     delete pillBox;
 }
 
