@@ -59,6 +59,7 @@ protected:
         PfxTest::SetUp();
         actor_world::StartEntityWorld();
         game_object_test::UseTheGamesFactories();
+        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
         Tavik_Animation_System::Initialise();
         Tavik_Cutscene_System::Reset();
         Tavik_Chunk_Cutscene::RegisterReaders();
@@ -86,6 +87,7 @@ protected:
         Tavik_Cutscene_System::Reset();
         Tavik_Entity_System::DestroyAllEntities();
         KX_ClientActor_Player::DeleteAll();
+        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
         actor_world::StopEntityWorld();
         Tavik_Shape_System::Reset();
         Tavik_Animation_System::Reset();
@@ -115,11 +117,12 @@ protected:
     // A started route whose vehicle has these parts (and the scene these flags); the client twin that
     // the game's factory made from the vehicle's first update, at the start of the track.
     static Twin* StartRoute(const std::vector<uint32_t>& shapes, const std::vector<uint32_t>& skins,
-                            uint32_t sceneFlags = 0x204) {
+                            uint32_t sceneFlags = 0x204, const CutsceneWriter::Table& animations = {}) {
         CutsceneWriter::SimpleVehicle vehicle;
         vehicle.shapes = shapes;
         vehicle.skins = skins;
-        EXPECT_TRUE(LoadRoute(CutsceneWriter::SimpleVehicleFields(vehicle), {.sceneFlags = sceneFlags}));
+        EXPECT_TRUE(LoadRoute(CutsceneWriter::SimpleVehicleFields(vehicle),
+                              {.sceneFlags = sceneFlags, .animations = animations}));
         if (FindRoute() == nullptr) {
             ADD_FAILURE() << "no route";
             return nullptr;
@@ -230,11 +233,21 @@ TEST_F(SimpleVehicleTwin, AnUpdateNamingNoActorBuildsNothingUntilOneDoes) {
 
 TEST_F(SimpleVehicleTwin, AnAnimationChangeReachesOnlyASkinnedFirstPart) {
     const uint32_t clip = Tavik_GetHashID("clip_wings_fold");
+    const uint32_t other = Tavik_GetHashID("clip_wings_open");
     Clip(clip);
-    Twin* const skinned = StartRoute({0}, {Twin::kDropshipModel});
+    Clip(other);
+    CutsceneWriter::Table names;
+    names.entries = {{0, "clip_wings_open"}, {1, "clip_wings_fold"}};
+    Twin* const skinned = StartRoute({0}, {Twin::kDropshipModel}, 0x204, names);
     ASSERT_NE(skinned, nullptr);
-    Deliver(*skinned, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, AnimationChange(clip));
+    // The actor's change, by the scene's animation index, reaches the twin through the entity.
+    VehicleOf(FindRoute())->ChangeAnimation(1, 0.0f, 0, 0.0f);
     EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), clip);
+    Deliver(*skinned, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, AnimationChange(other));
+    EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), other);
+    Deliver(*skinned, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, {0, 0, 0});
+    EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), other) << "a short change is not read";
+    Deliver(*skinned, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, AnimationChange(clip));
     Deliver(*skinned, Entity::kMessagePlayAnimationToPos, std::vector<uint8_t>(20, 0));
     EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), clip) << "99 is only taken";
     delete skinned;
@@ -264,13 +277,15 @@ TEST_F(SimpleVehicleTwin, AHurtVehicleFlashesTheBarOfItsRidersOnly) {
     ASSERT_NE(walker->GetHUD(), nullptr);
     rider->m_uParentDynamicsGUID = kVehicle;
 
-    Deliver(*twin, {.health = 2000.0f});
+    const float full = twin->GetHealth();
+    ASSERT_GT(full, 0.0f) << "the first update carried the vehicle's health";
+    Deliver(*twin, {.health = full, .maxHealth = full});
     EXPECT_EQ(rider->GetHUD()->GetVehicleBarFlash(), 0.0f) << "unhurt";
-    Deliver(*twin, {.health = 1500.0f});
+    Deliver(*twin, {.health = 0.75f * full, .maxHealth = full});
     EXPECT_GT(rider->GetHUD()->GetVehicleBarFlash(), 0.0f);
     EXPECT_EQ(walker->GetHUD()->GetVehicleBarFlash(), 0.0f) << "he does not ride it";
     EXPECT_FLOAT_EQ(twin->GetHealthPercent(), 0.75f);
-    Deliver(*twin, {.health = 1500.0f, .maxHealth = 0.0f});
+    Deliver(*twin, {.health = 0.75f * full, .maxHealth = 0.0f});
     EXPECT_EQ(twin->GetHealthPercent(), 0.0f) << "no maximum";
     delete twin;
 }

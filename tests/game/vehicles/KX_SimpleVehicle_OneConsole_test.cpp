@@ -39,6 +39,7 @@ protected:
         TurningGunWorld::SetUp();
         Tavik_Cutscene_System::Reset();
         Tavik_Chunk_Cutscene::RegisterReaders();
+        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
         ASSERT_TRUE(MakeGun(kTrainGunType, GunRecord(3, 0.0f), m_pxServerGun, m_pxGun));
         m_pxServerPlayer = MakeServerPlayer();
         m_pxPlayer = MakeClientPlayer();
@@ -46,6 +47,7 @@ protected:
     }
     void TearDown() override {
         Tavik_Cutscene_System::Reset();
+        Entity::s_eStoredHealthSource = Entity::HEALTH_NONE;
         TurningGunWorld::TearDown();
     }
 

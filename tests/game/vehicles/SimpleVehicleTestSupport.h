@@ -24,6 +24,8 @@ struct RouteDescription {
     bool target = false;
     uint32_t sceneFlags = 0x204;
     uint32_t vehicleGuid = 7100;
+    // The scene's animation names (which the vehicle's animation changes index).
+    tools::CutsceneWriter::Table animations = {};
 };
 
 // The reader's answer for the vehicle's chunk.
@@ -38,6 +40,7 @@ inline bool LoadRoute(const std::vector<uint8_t>& fields, const RouteDescription
     scene.serverFlag = 1;
     scene.duration = 10.0f;
     scene.flags = description.sceneFlags;
+    scene.animations = description.animations;
     scene.actorCount = description.target ? 2 : 1;
     scene.kindWords = {0, description.routeFlags};
     CutsceneWriter::WriteCutscene(writer, scene);
