@@ -191,6 +191,7 @@ public:
         m_fHealthBarFlash = 0.5f;
     }
     void StartVehicleHealthBarFlash() { m_fVehicleBarFlash = 0.5f; }
+    float GetVehicleBarFlash() const { return m_fVehicleBarFlash; }
     uint32_t GetHealthBarFlashes() const { return m_uHealthBarFlashes; }
     // A timed action's display: its value and maximum, counting down (or up) by the game step; a new
     // random number seeds the code read-out's digits.

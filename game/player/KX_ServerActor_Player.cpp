@@ -337,6 +337,10 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             }
             return true;
         }
+        case KX_Msg_WatchVehicle::kMessageID:
+            // The camera that is to watch the wrecked vehicle belongs to the player's own machine.
+            Tavik_Network::Forward(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER, GetGuid(), true);
+            return true;
         case kMessageRegenerationOff:
             m_uStatus &= ~STATUS_REGENERATION;
             return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <strings.h>
 
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
@@ -11,6 +12,7 @@
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
+#include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -27,6 +29,7 @@
 #include "game/cutscene/KX_Cutscene_GameKinds.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
 #include "game/fx/KX_SpecialFX_System.h"
+#include "game/machines/KX_ServerEntity_TakeFocusObject.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 
 float KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_fStoredVehicleHealth = 0.0f;
@@ -271,9 +274,12 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::Destroy() {
 }
 
 void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LaunchWreck() {
-    Tavik_Cutscene* const route = m_pxActor != nullptr ? m_pxActor->GetCutscene() : nullptr;
-    Tavik_Cutscene_Track* const track = m_pxActor != nullptr ? m_pxActor->GetTrack(m_pxActor->GetCurrentTrackIndex()) : nullptr;
-    Tavik_Vector_3 position = m_pxActor != nullptr ? m_pxActor->GetPosition() : Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+    // Stopping the route finishes the actor, which lets this entity go: everything the wreck needs is
+    // taken from the actor first.
+    KX_ServerCutscene_Actor_SimpleVehicle* const actor = m_pxActor;
+    Tavik_Cutscene* const route = actor != nullptr ? actor->GetCutscene() : nullptr;
+    Tavik_Cutscene_Track* const track = actor != nullptr ? actor->GetTrack(actor->GetCurrentTrackIndex()) : nullptr;
+    Tavik_Vector_3 position = actor != nullptr ? actor->GetPosition() : Tavik_Vector_3(0.0f, 0.0f, 0.0f);
     Tavik_Vector_3 direction(0.0f, 0.0f, 1.0f);
     float speed = 0.0f;
     if (route != nullptr && track != nullptr) {
@@ -283,6 +289,15 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LaunchWreck() {
         track->GetOrientationFromTime(now, &orientation, nullptr);
         direction = Tavik_Vector_3(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
         speed = track->GetSpeedFromTime(now);
+    }
+    if (route != nullptr) {
+        StopRouteControllers(route->GetName().GetTextOrEmpty());
+    }
+    // The guns it carried go down with it.
+    for (uint32_t index = 0; actor != nullptr && index < actor->GetSlaveCount(); ++index) {
+        if (KX_ServerEntity_TakeFocusObject* const object = KX_ServerEntity_TakeFocusObject::FindEntity(actor->GetSlave(index).m_uGuid)) {
+            object->SetThisAndClientsAsDestroyed();
+        }
     }
     const KX_ServerEntity_Projectile* const wreck = KX_ServerEntity_Projectile::CreateAndLaunch(
         kWreckType, position, direction * speed, GetGuid(), false, position);
@@ -320,6 +335,24 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LaunchWreck() {
     }
 }
 
+void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::StopRouteControllers(const char* routeName) {
+    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Server> it(Tavik_Entity_Server::s_xList.GetHashed()); !it.Done();
+         it.Next()) {
+        Tavik_Entity_Server* const entity = it.GetCurrent();
+        if (entity == nullptr || entity->GetClassification() != Tavik_ServerEntity_CutsceneController::kClassification) {
+            continue;
+        }
+        const auto* const controller = static_cast<const Tavik_ServerEntity_CutsceneController*>(entity);
+        if (strcasecmp(controller->GetCutsceneName().GetTextOrEmpty(), routeName) != 0) {
+            continue;
+        }
+        if (Tavik_Message* const stop = Tavik_Network::CreateMessage(kMessageStop, 0, 0, nullptr)) {
+            Send(stop, entity->GetGuid());
+        }
+        return;
+    }
+}
+
 bool KX_ServerEntity_Cutscene_Actor_SimpleVehicle::GetBombTargetPosAtTimeOffset(Tavik_Vector_3* position, float offset) const {
     const Tavik_Cutscene* const route = m_pxActor != nullptr ? m_pxActor->GetCutscene() : nullptr;
     const Tavik_Cutscene_Track* const track =
@@ -347,15 +380,22 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::ChangeAnimation(int32_t index
     }
     const bool inRange = index >= 0 && index < cutscene->m_xAnimationNames.m_iCount;
     const char* const name = cutscene->m_xAnimationNames.Get(inRange ? index : 0);
-    uint8_t bytes[16];
-    PutU32(bytes, Tavik_GetHashID(name != nullptr ? name : ""));
-    PutU32(bytes + 4, static_cast<uint32_t>(flags));
-    uint32_t word = 0;
-    std::memcpy(&word, &b, 4);
-    PutU32(bytes + 8, word);
-    std::memcpy(&word, &a, 4);
-    PutU32(bytes + 12, word);
-    SendToTwin(kMessageChangeAnimation, bytes, sizeof(bytes));
+    KX_Msg_SimpleVehicle_ChangeAnimation change;
+    change.m_uAnimation = Tavik_GetHashID(name != nullptr ? name : "");
+    change.m_iFlags = flags;
+    change.m_fTween = b;
+    change.m_fTime = a;
+    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID,
+                                                                KX_Msg_SimpleVehicle_ChangeAnimation::kDataSize,
+                                                                GetClassification(), nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    if (Tavik_MessageData::Write(change, *message)) {
+        const_cast<KX_ServerEntity_Cutscene_Actor_SimpleVehicle*>(this)->Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+    } else {
+        Tavik_Network::DestroyMessage(message);
+    }
 }
 
 void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::PlayAnimationToPos(int32_t index, float /*a*/, float b, float c,

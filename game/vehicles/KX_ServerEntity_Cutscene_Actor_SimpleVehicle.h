@@ -28,6 +28,19 @@ struct KX_Msg_SimpleVehicle_ClientUpdate : Tavik_Payload<KX_Msg_SimpleVehicle_Cl
     float m_fMaxHealth = 0.0f;
 };
 
+// Message 97's data for the client twin: the animation by name hash, its flags, the tween time and the
+// time it was asked at.
+struct KX_Msg_SimpleVehicle_ChangeAnimation : Tavik_Payload<KX_Msg_SimpleVehicle_ChangeAnimation, 97, 16> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        archive(m_uAnimation, m_iFlags, m_fTween, m_fTime);
+    }
+    uint32_t m_uAnimation = 0;
+    int32_t m_iFlags = 0;
+    float m_fTween = 0.0f;
+    float m_fTime = 0.0f;
+};
+
 class KX_ServerEntity_Cutscene_Actor_SimpleVehicle : public KX_ServerEntity_HittableObject {
 public:
     static constexpr uint16_t kClassification = 0x801D;
@@ -105,6 +118,8 @@ private:
     explicit KX_ServerEntity_Cutscene_Actor_SimpleVehicle(KX_ServerCutscene_Actor_SimpleVehicle* actor);
     void Destroy();
     void LaunchWreck();
+    // Message 4 to the level's cutscene controller of the named cutscene (names compared without case).
+    void StopRouteControllers(const char* routeName);
     void SendToTwin(uint16_t id, const uint8_t* data, uint32_t size) const;
     void SendSet(uint16_t set) const;
 

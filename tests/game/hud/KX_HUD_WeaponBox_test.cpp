@@ -326,6 +326,7 @@ TEST_F(HUDWeaponBox, TheRiddenVehiclesBarFollowsItsHealth) {
     FakeVehicle vehicle(create);
     ASSERT_EQ(KX_ClientEntity_Cutscene_Actor_SimpleVehicle::s_pxThis, &vehicle);
     vehicle.SetShape(0xE589C0E1u);
+    vehicle.SetHealth(1.0f);
     auto draw = [this] {
         g_xDrawn.clear();
         m_pxHUD->RenderVehicleHealth();

@@ -32,6 +32,7 @@
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
+#include "tests/game/vehicles/SimpleVehicleTestSupport.h"
 #include "tools/lib/CutsceneWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
@@ -105,42 +106,12 @@ protected:
         return vehicle;
     }
 
-    // A route holding the vehicle (with a straight 100-unit track over 10 s) and, when asked, a target;
-    // the reader's answer for the vehicle's chunk.
-    static std::vector<bool> LoadRoute(const std::vector<uint8_t>& fields, uint32_t routeFlags = 0, bool target = false,
-                                       const char* name = "route") {
-        ChunkWriter writer;
-        CutsceneWriter::Cutscene scene;
-        scene.version = 16;
-        scene.writeReserved = true;
-        scene.name = name;
-        scene.type = Route::kCutsceneType;
-        scene.serverFlag = 1;
-        scene.duration = 10.0f;
-        scene.actorCount = target ? 2 : 1;
-        scene.kindWords = {0, routeFlags};
-        CutsceneWriter::WriteCutscene(writer, scene);
-        CutsceneWriter::WriteActorChunk(writer, {.kind = Actor::kKind, .trackCount = 1, .name = "vehicle",
-                                                 .boundGuid = kVehicleGuid, .kindFields = fields});
-        CutsceneWriter::Track track;
-        track.points = {{0, 0, 0}, {0, 0, 100}};
-        track.times = {0.0f, 10.0f};
-        CutsceneWriter::WriteTrack(writer, track);
-        if (target) {
-            CutsceneWriter::WriteActorChunk(writer, {.kind = KX_ServerCutscene_Actor_SimpleVehicleTarget::kKind,
-                                                     .trackCount = 0, .name = "target"});
-        }
-        writer.Terminator();
-        // The scene, the vehicle, its track (and the target): the vehicle's answer.
-        const std::vector<bool> results = chunk_test::ReadChunks(writer);
-        return {results.size() > 1 && results[1]};
+    // The reader's answer for the vehicle's chunk of a route holding it (and, when asked, a target).
+    static std::vector<bool> LoadRoute(const std::vector<uint8_t>& fields, uint32_t routeFlags = 0, bool target = false) {
+        return {simple_vehicle_test::LoadRoute(fields, {.routeFlags = routeFlags, .target = target, .vehicleGuid = kVehicleGuid})};
     }
-    static Route* FindRoute(const char* name = "route") {
-        Tavik_Cutscene* const cutscene = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID(name));
-        return cutscene != nullptr && cutscene->GetCutsceneType() == Route::kCutsceneType ? static_cast<Route*>(cutscene)
-                                                                                          : nullptr;
-    }
-    static Actor* VehicleOf(Route* route) { return route != nullptr ? static_cast<Actor*>(route->GetActor(0)) : nullptr; }
+    static Route* FindRoute() { return simple_vehicle_test::FindRoute(); }
+    static Actor* VehicleOf(Route* route) { return simple_vehicle_test::VehicleOf(route); }
 
     // A started dropship route; its entity.
     Entity* StartDropship(uint32_t routeFlags = 0) {
