@@ -20,6 +20,10 @@
 #include "game/entities/KX_ClientEntity_Ragdoll.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_AttackVirud.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_FlakCannon.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_HeavyArmouredRivu.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_TraitorGeneralVirud.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -90,12 +94,12 @@ KX_ClientEntity_WaveNPC* KX_ClientEntity_WaveNPC::Create(const KX_Msg_WaveNPC_Cl
         case kKindZovadazMan:
         case kKindSunLegion:
         case kKindDuzarerRiderDismounted:
-        case kKindFlakCannon:
-        case kKindHeavyArmouredRivu:
-        case kKindAttackVirud:
-        case kKindTraitorGeneralVirud:
             npc = new (std::nothrow) KX_ClientEntity_WaveNPC(*update);
             break;
+        case kKindFlakCannon: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_FlakCannon(*update); break;
+        case kKindHeavyArmouredRivu: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_HeavyArmouredRivu(*update); break;
+        case kKindAttackVirud: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_AttackVirud(*update); break;
+        case kKindTraitorGeneralVirud: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_TraitorGeneralVirud(*update); break;
         default:
             break;
     }
