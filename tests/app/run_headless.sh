@@ -149,8 +149,8 @@ done
 # The emplacement gunner holds the hall's guard zone, with the heavy machine gun by the start as his post.
 [ "$(grep -c '^NPC 5759 AI: team 5703, guard zone 5700, 0 patrol points$' <<<"$output")" = 1 ]
 # The demo wave made its two soldiers at the level's start and removed each at its track's end.
-[ "$(grep -c '^Wave NPC [0-9]* of kind 0 is made$' <<<"$output")" = 2 ]
-[ "$(grep -c '^Wave NPC [0-9]* is destroyed$' <<<"$output")" = 2 ]
+[ "$(grep -c '^Wave NPC [0-9]* (SandR) is made$' <<<"$output")" = 2 ]
+[ "$(grep -c '^Wave NPC [0-9]* (SandR) is destroyed$' <<<"$output")" = 2 ]
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 # The trigger circuit's first round switches the hall's objective marker on, once.
