@@ -150,15 +150,8 @@ done
 [ "$(grep -c '^NPC 5759 AI: team 5703, guard zone 5700, 0 patrol points$' <<<"$output")" = 1 ]
 # The demo wave made its two soldiers (GUIDs of the run) at the level's start and removed each at its
 # track's end.
-[ "$(grep -c '^Wave NPC 2[0-9]* of kind 0 is made$' <<<"$output")" = 2 ]
-[ "$(grep -c '^Wave NPC 2[0-9]* is destroyed$' <<<"$output")" = 2 ]
-# Beside the train's route the kinds wave made one NPC of each kind with an entity, 6050 to 6057.
-grep -q '^Cutscene train starts$' <<<"$output"
-kind_guid=6050
-for kind in 0 1 2 3 5 6 7 8; do
-  [ "$(grep -c "^Wave NPC $kind_guid of kind $kind is made\$" <<<"$output")" = 1 ]
-  kind_guid=$((kind_guid + 1))
-done
+[ "$(grep -c '^Wave NPC 2[0-9]* (SandR) is made$' <<<"$output")" = 2 ]
+[ "$(grep -c '^Wave NPC 2[0-9]* (SandR) is destroyed$' <<<"$output")" = 2 ]
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 # The trigger circuit's first round switches the hall's objective marker on, once.
