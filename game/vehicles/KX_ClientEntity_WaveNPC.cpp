@@ -5,6 +5,7 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Maths.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_ClientEntity_Ragdoll.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -21,10 +22,16 @@
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_AttackVirud.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_DuzarerRiderDismounted.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_FlakCannon.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_HeavyArmouredRivu.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_SandR.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_SunLegion.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_TraitorGeneralVirud.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_ZovadazMan.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Ragdoll.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ClientEntity_WaveNPC> KX_ClientEntity_WaveNPC::s_xWaveNPCClientList(1);
@@ -88,18 +95,32 @@ KX_ClientEntity_WaveNPC* KX_ClientEntity_WaveNPC::Create(const KX_Msg_WaveNPC_Cl
         return nullptr;
     }
     KX_ClientEntity_WaveNPC* npc = nullptr;
-    // One line per kind; a kind whose class is not built yet is the base class itself.
+    // Each kind has its class; kind 4 and numbers that name no kind make nothing.
     switch (update->m_iKind) {
         case kKindSandR:
-        case kKindZovadazMan:
-        case kKindSunLegion:
-        case kKindDuzarerRiderDismounted:
-            npc = new (std::nothrow) KX_ClientEntity_WaveNPC(*update);
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_SandR(*update);
             break;
-        case kKindFlakCannon: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_FlakCannon(*update); break;
-        case kKindHeavyArmouredRivu: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_HeavyArmouredRivu(*update); break;
-        case kKindAttackVirud: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_AttackVirud(*update); break;
-        case kKindTraitorGeneralVirud: npc = new (std::nothrow) KX_ClientEntity_WaveNPC_TraitorGeneralVirud(*update); break;
+        case kKindZovadazMan:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_ZovadazMan(*update);
+            break;
+        case kKindSunLegion:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_SunLegion(*update);
+            break;
+        case kKindDuzarerRiderDismounted:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_DuzarerRiderDismounted(*update);
+            break;
+        case kKindFlakCannon:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_FlakCannon(*update);
+            break;
+        case kKindHeavyArmouredRivu:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_HeavyArmouredRivu(*update);
+            break;
+        case kKindAttackVirud:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_AttackVirud(*update);
+            break;
+        case kKindTraitorGeneralVirud:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_TraitorGeneralVirud(*update);
+            break;
         default:
             break;
     }
@@ -275,13 +296,11 @@ bool KX_ClientEntity_WaveNPC::HandleMessage(const Tavik_Message* message) {
             ChangeStateTo(KX_CLIENTNPC_STATE_HIT);
             return true;
         case kMessageDead: {
-            Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-            float deadTime = 0.0f;
-            reader >> deadTime;
             // A short message is no death: the server sends its dead time with every one.
-            if (!reader.IsInError()) {
+            KX_Msg_WaveNPC_Dead dead;
+            if (Tavik_MessageData::Read(*message, dead)) {
                 ChangeStateTo(KX_CLIENTNPC_STATE_DEAD);
-                m_fStateTimer = deadTime;
+                m_fStateTimer = dead.m_fDeadTime;
             }
             return true;
         }
@@ -319,13 +338,13 @@ bool KX_ClientEntity_WaveNPC::HandleUpdateMessage(const Tavik_Message& message) 
 }
 
 void KX_ClientEntity_WaveNPC::HandleRagdollMessage(const Tavik_Message& message) {
-    Tavik_DataReader reader = Tavik_MessageData::GetReader(message);
-    Tavik_Vector_3 impulse;
-    int32_t hitLocation = -1;
-    reader >> impulse.x >> impulse.y >> impulse.z >> hitLocation;
-    if (reader.IsInError()) {
+    KX_Msg_WaveNPC_Ragdoll ragdollMessage;
+    if (!Tavik_MessageData::Read(message, ragdollMessage)) {
         return;
     }
+    const Tavik_Vector_3& impulse = ragdollMessage.m_xImpulse;
+    // The word is the bone hit; as a signed bone index, the death message's "none" (-1) pushes every node.
+    const int32_t hitLocation = static_cast<int32_t>(ragdollMessage.m_uHitLocation);
     if (m_eState != KX_CLIENTNPC_STATE_RAGDOLL) {
         const Tavik_Vector_3 position = GetCurrentPosition();
         const Tavik_Matrix_3x3 orientation = GetCurrentOrientation();
@@ -409,6 +428,31 @@ void KX_ClientEntity_WaveNPC::MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_
 
 uint32_t KX_ClientEntity_WaveNPC::GetHitEffectHashID(KX_WEAPON_ID /*weapon*/, int32_t /*hitLocation*/) const {
     return KX_ClientActor_Human::GetStandardHitPFXHashID(false);
+}
+
+float KX_ClientEntity_WaveNPC::RandomFraction() {
+    return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) * (1.0f / 2147483648.0f);
+}
+
+uint32_t KX_ClientEntity_WaveNPC::RandomBelow(uint32_t count) {
+    const uint32_t draw = Tavik_Random::s_xSharedGenerator.Step() >> 1;
+    return count != 0 ? draw % count : 0;
+}
+
+void KX_ClientEntity_WaveNPC::UpdateHandHeldGun(uint32_t gunSkinHash) {
+    Tavik_Animation* const model = GetAnimation();
+    if (model == nullptr || model->GetAttachmentByID(static_cast<int>(kHandHeldGunAttachment)) != nullptr) {
+        return;
+    }
+    auto* const gun = new (std::nothrow) Tavik_Animation(gunSkinHash);
+    if (gun == nullptr) {
+        return;
+    }
+    gun->StartAnim(kStandardRestAnim, true, 0.0f, false, 0.0f);
+    // A link that fails leaves the gun to us.
+    if (!model->LinkAnimation(gun, kRightHandMarker, true, static_cast<int>(kHandHeldGunAttachment))) {
+        delete gun;
+    }
 }
 
 void KX_ClientEntity_WaveNPC::GetMuzzlePositionAndOrientation(Tavik_Vector_3& position,

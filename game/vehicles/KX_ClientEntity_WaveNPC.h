@@ -12,6 +12,7 @@
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/vehicles/KX_WAVENPC_TYPE.h"
 #include "game/weapons/KX_WeaponID.h"
 
 class KX_ClientActor_Sounds;
@@ -51,16 +52,19 @@ public:
     static constexpr float kDeadFadeTime = 0.75f;
     static constexpr uint8_t kSoundSlots = 3;
     static constexpr int32_t kAnimLayerCount = 4;
+    static constexpr uint32_t kHandHeldGunAttachment = 0xD0CDC21Cu;
+    static constexpr uint32_t kRightHandMarker = 0x6108964Cu;    // "hand_right"
+    static constexpr uint32_t kStandardRestAnim = 0x581FF49Au;  // "standard_rest_anim"
     // The kind numbers (KX_WAVENPC_TYPE, carried in every update). Kind 4 has no entity on either side.
-    static constexpr int32_t kKindSandR = 0;
-    static constexpr int32_t kKindZovadazMan = 1;
-    static constexpr int32_t kKindSunLegion = 2;
-    static constexpr int32_t kKindDuzarerRiderDismounted = 3;
-    static constexpr int32_t kKindNone = 4;
-    static constexpr int32_t kKindFlakCannon = 5;
-    static constexpr int32_t kKindHeavyArmouredRivu = 6;
-    static constexpr int32_t kKindAttackVirud = 7;
-    static constexpr int32_t kKindTraitorGeneralVirud = 8;
+    static constexpr int32_t kKindSandR = KX_WAVENPC_SANDR;
+    static constexpr int32_t kKindZovadazMan = KX_WAVENPC_ZOVADAZMAN;
+    static constexpr int32_t kKindSunLegion = KX_WAVENPC_SUNLEGION;
+    static constexpr int32_t kKindDuzarerRiderDismounted = KX_WAVENPC_DUZARER_RIDER_DISMOUNTED;
+    static constexpr int32_t kKindNone = KX_WAVENPC_NO_ENTITY;
+    static constexpr int32_t kKindFlakCannon = KX_WAVENPC_FLAK_CANNON;
+    static constexpr int32_t kKindHeavyArmouredRivu = KX_WAVENPC_HEAVY_ARMOURED_RIVU;
+    static constexpr int32_t kKindAttackVirud = KX_WAVENPC_ATTACK_VIRUD;
+    static constexpr int32_t kKindTraitorGeneralVirud = KX_WAVENPC_TRAITOR_GENERAL_VIRUD;
 
     // Builds the hierarchy from the update (the skin and animation named by index in the cutscene's
     // name tables, no texture), keeps the kind and joins the four lists under the GUID the entity system
@@ -140,6 +144,14 @@ public:
     static Tavik_Hashed_List<KX_ClientEntity_WaveNPC> s_xWaveNPCClientList;
 
 protected:
+    // The shared generator's draws: a fraction in [0, 1), and a whole number below count (0 for a count
+    // of 0, after the draw all the same).
+    static float RandomFraction();
+    static uint32_t RandomBelow(uint32_t count);
+    // The soldier kinds' hand-held gun: made of the skin, at rest and hung on the right hand, whenever
+    // the model does not carry it (a gun that cannot be hung is freed and tried again next frame).
+    void UpdateHandHeldGun(uint32_t gunSkinHash);
+
     int32_t m_iKind;
     KX_ClientNPC_State m_eState = KX_CLIENTNPC_STATE_DEFAULT;
     float m_fStateTimer = 0.0f;
