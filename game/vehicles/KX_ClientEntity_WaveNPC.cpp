@@ -18,6 +18,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_ClientActor_Human.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
+#include "game/core/KX_Connection.h"
 #include "game/entities/KX_ClientEntity_Ragdoll.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -32,6 +33,7 @@
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 #include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
 #include "game/vehicles/KX_Msg_WaveNPC_Ragdoll.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ClientEntity_WaveNPC> KX_ClientEntity_WaveNPC::s_xWaveNPCClientList(1);
@@ -45,6 +47,8 @@ constexpr float kDefaultRadius = -1.0f;
 // Footsteps sound only while the model stands this close above the ground.
 constexpr float kFootstepGroundDistance = 0.15f;
 constexpr float kNoGround = 1.0e30f;
+// The log's game-flow channel, where the server half reports its NPCs too.
+constexpr uint32_t kMadeLogFlags = 2;
 // Without its muzzle marker the gun fires from 3.0 above the origin (y points down).
 constexpr float kMuzzleFallbackHeight = 3.0f;
 constexpr float kAutoTargetHeight = 1.0f;
@@ -126,6 +130,9 @@ KX_ClientEntity_WaveNPC* KX_ClientEntity_WaveNPC::Create(const KX_Msg_WaveNPC_Cl
     }
     if (npc != nullptr) {
         npc->SetupSound();
+        // The server half names itself as it is made; this is its twin's line.
+        KX_Connection::Log(kMadeLogFlags, u"Wave NPC %u (%s) is made on the client", npc->GetGuid(),
+                           KX_ServerEntity_WaveNPC::GetKindName(npc->GetKind()));
     }
     return npc;
 }
