@@ -53,6 +53,25 @@ for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of th
 done
 grep -q '^Lead drone 5902 zaps 1000$' <<<"$output"
 grep -qE '^Drone 590[3-6] detonates at ' <<<"$output"
+# Beside the train's route the kinds wave made one NPC of each kind with an entity (6050 to 6057) on
+# both halves, and a blow killed each: the soldiers into their 2-s death animation, the rest at once.
+grep -q '^Cutscene train starts$' <<<"$output"
+kind_guid=6050
+for kind in 'SandR' 'Zovadaz soldier' 'Daz Ezidiv' 'dismounted rider' 'flak cannon' 'heavy armoured Rivu' \
+  'attack Virud' "traitor general's Virud"; do
+  case "$kind" in
+    'Daz Ezidiv' | 'flak cannon' | *Virud) death='dies' ;;
+    *) death='dies, gone in 2.00 s' ;;
+  esac
+  for line in "Wave NPC $kind_guid ($kind) is made" "Wave NPC $kind_guid ($kind) is made on the client" \
+    "Wave NPC $kind_guid ($kind) $death" "Wave NPC $kind_guid ($kind) is destroyed"; do
+    if [ "$(grep -cxF "$line" <<<"$output")" != 1 ]; then
+      echo "expected one line: $line"
+      exit 1
+    fi
+  done
+  kind_guid=$((kind_guid + 1))
+done
 # The player's rifle rounds break the explosive crate ahead: nothing has set it off before they reach it.
 first_hit=$(grep -n -m1 '^Round of weapon 3 from 1000 hits entity 5201 at ' <<<"$output" | cut -d: -f1 || true)
 crate_gone=$(grep -n -m1 '^Prop 5201 is destroyed and explodes$' <<<"$output" | cut -d: -f1 || true)

@@ -1,12 +1,11 @@
 // The demo level's enemy waves. "demo_wave" starts with the level: two soldiers run across the hall on
 // four-second tracks, a trigger event marks 3.0 s, and each soldier is removed at the end of its track
 // (flag 0x1000); the log shows each one made and then destroyed.
-// "demo_wave_kinds" also starts with the level, far south of the hall (beyond the reach of every NPC's
-// gun), beside the route "train" whose actor "engine" runs east: one NPC of each of the eight kinds
-// with an entity. The flak cannon, the Zovadaz soldier and both dropships are told to fire (the last
-// three at the train), the traitor general's dropship loses its three plates, and from 6.0 s a blow
-// each half second kills them one after the other: the soldiers play their death animation and fade,
-// the others go at once, the dropships throwing their wrecks.
+// "demo_wave_kinds" also starts with the level, far south of the hall (beyond the reach of the NPCs'
+// guns), beside the route "train" whose actor "engine" runs east: one NPC of each of the eight kinds
+// with an entity. The flak cannon and the Zovadaz soldier are told to fire, the traitor general's
+// dropship loses its three plates, and from 6.0 s a blow each half second kills them one after the
+// other: the soldiers play their death animation and fade, the others go at once.
 #pragma once
 
 #include <cstdint>
