@@ -5,7 +5,8 @@
 
 Tavik_Hashed_List<KX_ClientEntity_WaveNPC_AttackVirud> KX_ClientEntity_WaveNPC_AttackVirud::s_xList(2);
 
-KX_ClientEntity_WaveNPC_AttackVirud::KX_ClientEntity_WaveNPC_AttackVirud(const KX_Msg_WaveNPC_ClientUpdateStandard& update)
+KX_ClientEntity_WaveNPC_AttackVirud::KX_ClientEntity_WaveNPC_AttackVirud(
+    const KX_Msg_WaveNPC_ClientUpdateStandard& update)
     : KX_ClientEntity_WaveNPC(update) {
     s_xList.AddToList(this);
     KX_HUD_Radar::s_xFlakCannonRadarList.AddToList(this);
@@ -18,6 +19,7 @@ KX_ClientEntity_WaveNPC_AttackVirud::~KX_ClientEntity_WaveNPC_AttackVirud() {
     KX_Weapon_VizazLauncher::RemoveFromVizazTargetList(this);
 }
 
-uint32_t KX_ClientEntity_WaveNPC_AttackVirud::GetHitEffectHashID(KX_WEAPON_ID /*weapon*/, int32_t /*hitLocation*/) const {
+uint32_t KX_ClientEntity_WaveNPC_AttackVirud::GetHitEffectHashID(KX_WEAPON_ID /*weapon*/,
+                                                                 int32_t /*hitLocation*/) const {
     return kHitEffect;
 }

@@ -25,7 +25,8 @@ Tavik_Matrix_3x3 FlakFrame(float pitch, float yaw) {
 
 }  // namespace
 
-KX_ClientEntity_WaveNPC_FlakCannon::KX_ClientEntity_WaveNPC_FlakCannon(const KX_Msg_WaveNPC_ClientUpdateStandard& update)
+KX_ClientEntity_WaveNPC_FlakCannon::KX_ClientEntity_WaveNPC_FlakCannon(
+    const KX_Msg_WaveNPC_ClientUpdateStandard& update)
     : KX_ClientEntity_WaveNPC(update) {
     // Without its turret the gun has nowhere to hang its barrels, so neither is there.
     Tavik_Animation* const turret =
@@ -52,7 +53,8 @@ void KX_ClientEntity_WaveNPC_FlakCannon::SetupSound() {
     m_pxSoundSet = new (std::nothrow) KX_ClientActor_Sounds(1);
 }
 
-uint32_t KX_ClientEntity_WaveNPC_FlakCannon::GetHitEffectHashID(KX_WEAPON_ID /*weapon*/, int32_t /*hitLocation*/) const {
+uint32_t KX_ClientEntity_WaveNPC_FlakCannon::GetHitEffectHashID(KX_WEAPON_ID /*weapon*/,
+                                                                int32_t /*hitLocation*/) const {
     return kHitEffect;
 }
 
@@ -79,7 +81,8 @@ void KX_ClientEntity_WaveNPC_FlakCannon::StateDefault() {
     if (Tavik_AnimationAttachment* const turret = GetTurretAttachment()) {
         turret->SetWorldRelativeOrientation(FlakFrame(0.0f, m_fYaw));
         if (Tavik_AnimationAttachment* const barrels = GetBarrelsAttachment();
-            barrels != nullptr && barrels->GetAttachedAnimation() != nullptr && turret->GetAttachedAnimation() != nullptr) {
+            barrels != nullptr && barrels->GetAttachedAnimation() != nullptr &&
+            turret->GetAttachedAnimation() != nullptr) {
             barrels->SetWorldRelativeOrientation(FlakFrame(m_fPitch, m_fYaw));
         }
     }
@@ -132,7 +135,8 @@ void KX_ClientEntity_WaveNPC_FlakCannon::FireFlash() {
     Tavik_Matrix_3x3 orientation;
     GetMuzzlePositionAndOrientation(position, orientation);
     if (m_uMuzzleEffect == 0) {
-        m_uMuzzleEffect = Tavik_PFX_Entity_Effect::Create(position, orientation, kFlashEffect, nullptr, kFlashEffectParameter);
+        m_uMuzzleEffect =
+            Tavik_PFX_Entity_Effect::Create(position, orientation, kFlashEffect, nullptr, kFlashEffectParameter);
         return;
     }
     if (Tavik_PFX_Entity_Effect* const flash = Tavik_PFX_System::s_xHandler.GetEffect(m_uMuzzleEffect)) {

@@ -25,17 +25,17 @@ constexpr float kHalfPi = 1.57079633f;
 
 // Entry i of the armour table is the clip of its i-th row; rows the table does not hold read as its
 // outside value, as a missing table's do.
-uint32_t ArmourEntry(const Tavik_AnimTable* table, uint32_t index) {
+uint32_t HeavyArmourEntry(const Tavik_AnimTable* table, uint32_t index) {
     return table != nullptr ? table->GetEntry(0, index, 0) : Tavik_AnimTable::OUTSIDE_ENTRY;
 }
 
 // A model without a primary clip has nothing left to play: it counts as finished.
-bool HasFinished(const Tavik_Animation* model) {
+bool HeavyClipFinished(const Tavik_Animation* model) {
     const Tavik_AnimationStatus* const primary = model->GetPrimaryStatus();
     return primary == nullptr || primary->HasFinished();
 }
 
-Tavik_Matrix_3x3 Frame(float pitch, float yaw, float roll) {
+Tavik_Matrix_3x3 HeavyGunFrame(float pitch, float yaw, float roll) {
     Tavik_Matrix_3x3 frame;
     frame.FromEuler(Tavik_Euler_3(pitch, yaw, roll));
     return frame;
@@ -57,7 +57,7 @@ KX_ClientEntity_WaveNPC_HeavyArmouredRivu::~KX_ClientEntity_WaveNPC_HeavyArmoure
 }
 
 uint32_t KX_ClientEntity_WaveNPC_HeavyArmouredRivu::GetHitEffectHashID(KX_WEAPON_ID /*weapon*/,
-                                                                        int32_t /*hitLocation*/) const {
+                                                                       int32_t /*hitLocation*/) const {
     return kHitEffect;
 }
 
@@ -75,7 +75,8 @@ void KX_ClientEntity_WaveNPC_HeavyArmouredRivu::GetMuzzlePositionAndOrientation(
     Tavik_Vector_3 markerPosition;
     Tavik_Matrix_3x3 markerOrientation;
     const Tavik_Matrix_3x3 body = GetCurrentOrientation();
-    if (model != nullptr && model->GetMarkerLocationFromHash(kMuzzleMarker, &markerPosition, &markerOrientation, false)) {
+    if (model != nullptr &&
+        model->GetMarkerLocationFromHash(kMuzzleMarker, &markerPosition, &markerOrientation, false)) {
         position = body * markerPosition + GetCurrentPosition();
         orientation = body * markerOrientation;
         return;
@@ -91,17 +92,17 @@ void KX_ClientEntity_WaveNPC_HeavyArmouredRivu::StateDefault() {
     if (table != nullptr && model != nullptr) {
         const uint32_t playing = model->GetPrimaryAnimHashID();
         for (uint32_t entry = 0; entry < kArmourAnimCount; ++entry) {
-            if (ArmourEntry(table, entry) == playing) {
+            if (HeavyArmourEntry(table, entry) == playing) {
                 index = entry;
                 break;
             }
         }
     }
     m_uArmourAnimIndex = index;
-    if (index == kArmourOneOffIndex && model != nullptr && HasFinished(model)) {
+    if (index == kArmourOneOffIndex && model != nullptr && HeavyClipFinished(model)) {
         m_uArmourAnimIndex = 0;
         if (table != nullptr) {
-            model->StartAnim(ArmourEntry(table, 0), true, 0.0f, false, 0.0f);
+            model->StartAnim(HeavyArmourEntry(table, 0), true, 0.0f, false, 0.0f);
         }
     }
     KX_ClientEntity_WaveNPC::StateDefault();
@@ -119,7 +120,7 @@ void KX_ClientEntity_WaveNPC_HeavyArmouredRivu::UpdateGun(uint32_t attachmentID,
             return;
         }
         attachment->SetWorldRelativeOrientation(frame);
-        if (gun->GetPrimaryAnimHashID() != clip || HasFinished(gun)) {
+        if (gun->GetPrimaryAnimHashID() != clip || HeavyClipFinished(gun)) {
             gun->StartAnim(clip, false, 0.0f, false, 0.0f);
         }
         return;
@@ -142,14 +143,16 @@ void KX_ClientEntity_WaveNPC_HeavyArmouredRivu::UpdateWeaponAnims() {
     const Tavik_Quat& aim = m_xWeaponOrientation;
     const float sinePitch = 2.0f * (aim.w * aim.x - aim.y * aim.z);
     const float aimPitch = sinePitch <= -1.0f ? -kHalfPi : sinePitch >= 1.0f ? kHalfPi : std::asin(sinePitch);
-    const float aimYaw = std::atan2(2.0f * (aim.x * aim.z + aim.w * aim.y), 1.0f - 2.0f * (aim.x * aim.x + aim.y * aim.y));
+    const float aimYaw =
+        std::atan2(2.0f * (aim.x * aim.z + aim.w * aim.y), 1.0f - 2.0f * (aim.x * aim.x + aim.y * aim.y));
     Tavik_Euler_3 body;
     body.FromMatrix(GetCurrentOrientation());
 
     const uint32_t index = m_uArmourAnimIndex < kArmourAnimCount ? m_uArmourAnimIndex : 0;
-    UpdateGun(kLeftGunAttachment, Frame(body.x + kLeftGunPitch, body.y, body.z), Support::s_auLeftGunAnimHashTable[index],
-              Support::s_uLeftGunSkinHash, Support::s_uLeftGunMarkerPointHash);
-    UpdateGun(kRightGunAttachment, Frame(aimPitch, aimYaw, body.z),
+    UpdateGun(kLeftGunAttachment, HeavyGunFrame(body.x + kLeftGunPitch, body.y, body.z),
+              Support::s_auLeftGunAnimHashTable[index], Support::s_uLeftGunSkinHash,
+              Support::s_uLeftGunMarkerPointHash);
+    UpdateGun(kRightGunAttachment, HeavyGunFrame(aimPitch, aimYaw, body.z),
               m_bFiring ? Support::kRightGunFireAnim : Support::s_auRightGunAnimHashTable[index],
               Support::s_uRightGunSkinHash, Support::s_uRightGunMarkerPointHash);
 
@@ -174,7 +177,8 @@ void KX_ClientEntity_WaveNPC_HeavyArmouredRivu::UpdateFiring() {
         Tavik_Vector_3 position;
         Tavik_Matrix_3x3 orientation;
         GetMuzzlePositionAndOrientation(position, orientation);
-        m_uMuzzleEffect = Tavik_PFX_Entity_Effect::Create(position, orientation, kFlashEffect, nullptr, kFlashEffectParameter);
+        m_uMuzzleEffect =
+            Tavik_PFX_Entity_Effect::Create(position, orientation, kFlashEffect, nullptr, kFlashEffectParameter);
     }
     if (m_fFireTimer <= 0.0f) {
         // A flash the effect system has let go is made again on the next firing frame.
@@ -194,7 +198,8 @@ void KX_ClientEntity_WaveNPC_HeavyArmouredRivu::UpdateFiring() {
         const Tavik_Vector_3 position = GetCurrentPosition();
         m_iFireSound = Tavik_Sound_System::Create3dSound(kShotSound, &position, -1.0f, -1.0f);
         if (m_iFireSound != -1) {
-            Tavik_Sound_System::SetSoundPitch(m_iFireSound, 0.95f + 0.05f * Tavik_Random::s_xSharedGenerator.GetUniformFloat());
+            Tavik_Sound_System::SetSoundPitch(m_iFireSound,
+                                              0.95f + 0.05f * Tavik_Random::s_xSharedGenerator.GetUniformFloat());
             Tavik_Sound_System::PlaySound(m_iFireSound, false);
         }
     }

@@ -16,7 +16,7 @@ namespace {
 using General = KX_ClientEntity_WaveNPC_TraitorGeneralVirud;
 
 // A direction drawn evenly from the ball (three draws a try), away from its centre, made unit length.
-Tavik_Vector_3 RandomDirection() {
+Tavik_Vector_3 PlateThrowDirection() {
     Tavik_RandomGenerator& random = Tavik_Random::s_xSharedGenerator;
     Tavik_Vector_3 direction;
     float lengthSquared = 0.0f;
@@ -78,21 +78,22 @@ void KX_ClientEntity_WaveNPC_TraitorGeneralVirud::KnockPlateOff(const KX_Msg_Wav
 
     Tavik_Vector_3 markerPosition;
     Tavik_Matrix_3x3 markerOrientation;
-    if (plate.m_uThrow != 0 && model->GetMarkerLocation(attachment->m_iMarker, &markerPosition, &markerOrientation, false)) {
+    if (plate.m_uThrow != 0 &&
+        model->GetMarkerLocation(attachment->m_iMarker, &markerPosition, &markerOrientation, false)) {
         const Tavik_Matrix_3x3 body = GetCurrentOrientation();
         const Tavik_Vector_3 position = body * markerPosition + GetCurrentPosition();
         const Tavik_Matrix_3x3 orientation = body * markerOrientation;
         // The plate leaves along its marker's own facing (not turned by the hull), jittered, at the
         // dropship's speed.
-        Tavik_Vector_3 velocity = RandomDirection() * 0.5f + markerOrientation.GetColumn(2);
+        Tavik_Vector_3 velocity = PlateThrowDirection() * 0.5f + markerOrientation.GetColumn(2);
         velocity.Normalise();
         Tavik_Vector_3 carried;
         GetCurrentVelocity(carried);
         velocity += carried;
         const Tavik_Animation* const plateModel = attachment->GetAttachedAnimation();
         const Tavik_Hierarchy_Skin* const skin = plateModel != nullptr ? plateModel->GetSkin() : nullptr;
-        KX_ClientEntity_Ephemeron::Create(skin != nullptr ? skin->m_uNameHash : 0u, orientation, position, velocity, false,
-                                          kPlateLifetime, kPlateSpin, KX_ClientEntity_Ephemeron::kDefaultBounce);
+        KX_ClientEntity_Ephemeron::Create(skin != nullptr ? skin->m_uNameHash : 0u, orientation, position, velocity,
+                                          false, kPlateLifetime, kPlateSpin, KX_ClientEntity_Ephemeron::kDefaultBounce);
         Tavik_PFX_Entity_Effect::Create(position, orientation, kPlateBurstEffect, nullptr, kPlateBurstParameter);
     }
     // The plate's attachment owns its model: unlinking deletes both.

@@ -46,9 +46,10 @@ constexpr float kDropshipHeight = -12.0f;
 // dropships' missile lead time.
 std::vector<uint8_t> NpcFields(int32_t kind, uint32_t flags, int32_t deathAnimation) {
     ChunkWriter fields;
-    fields.S32(0).S32(0).U32(1).Float(0.0f).S32(0).U32(1).U32(0);  // skin, animation, mode, start, attachments, render, texture
-    fields.U32(6).U32(static_cast<uint32_t>(kind)).U32(flags);      // version, NPC kind, flags
-    fields.U32(6);                                                  // six message blocks, none used
+    // Skin, animation, mode, start, attachments, render flags, texture.
+    fields.S32(0).S32(0).U32(1).Float(0.0f).S32(0).U32(1).U32(0);
+    fields.U32(6).U32(static_cast<uint32_t>(kind)).U32(flags);  // version, NPC kind, flags
+    fields.U32(6);                                              // six message blocks, none used
     for (int block = 0; block < 3; ++block) {
         fields.U32(kNoBlock);
     }
@@ -65,7 +66,6 @@ bool Fires(int32_t kind) { return kind == 1 || kind == 5; }
 
 std::string KindActorName(uint32_t index) { return "wave_kind_" + std::to_string(Names::kKinds[index]); }
 
-
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     ChunkWriter data;
     for (uint32_t word : words) {
@@ -77,10 +77,10 @@ std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
 // A damage message as the damage service sends one: from the north, the whole blow at the NPC's place.
 std::vector<uint8_t> KillingBlow(float x, float y, float z) {
     ChunkWriter data;
-    data.Float(0.0f).Float(0.0f).Float(-1.0f);   // direction
-    data.U32(0).Float(kKillingBlow).U32(999);    // flags, total, attacker
-    data.U32(3).S32(2).U32(0);                   // weapon, bone, passed word
-    data.Float(x).Float(y).Float(z);             // position
+    data.Float(0.0f).Float(0.0f).Float(-1.0f);  // direction
+    data.U32(0).Float(kKillingBlow).U32(999);   // flags, total, attacker
+    data.U32(3).S32(2).U32(0);                  // weapon, bone, passed word
+    data.Float(x).Float(y).Float(z);            // position
     return data.Data();
 }
 
@@ -104,7 +104,10 @@ void AddKindsWave(ChunkWriter& chunks) {
         const int32_t kind = Names::kKinds[index];
         const std::string name = KindActorName(index);
         CutsceneWriter::WriteActorChunk(
-            chunks, {.kind = kWaveNpcKind, .trackCount = 1, .name = name, .twinGuid = Names::kFirstKindGuid + index,
+            chunks, {.kind = kWaveNpcKind,
+                     .trackCount = 1,
+                     .name = name,
+                     .twinGuid = Names::kFirstKindGuid + index,
                      .kindFields = NpcFields(kind, kDestroyAtTrackEnd, DiesAnimated(kind) ? 0 : -1)});
         const float x = kKindsX0 + kKindsSpacing * static_cast<float>(index);
         const float y = IsDropship(kind) ? kDropshipHeight : 0.0f;
@@ -117,12 +120,15 @@ void AddKindsWave(ChunkWriter& chunks) {
     }
     for (uint32_t index = 0; index < Names::kKindCount; ++index) {
         if (Fires(Names::kKinds[index])) {
-            CutsceneWriter::WriteEvent(chunks, {.type = kEnableFiring, .time = Names::kFiringTime,
-                                                .target = KindActorName(index), .kindFields = Words({1})});
+            CutsceneWriter::WriteEvent(chunks, {.type = kEnableFiring,
+                                                .time = Names::kFiringTime,
+                                                .target = KindActorName(index),
+                                                .kindFields = Words({1})});
         }
     }
     // The plates and the blows go out from one trigger, each message at its own delay.
-    CutsceneWriter::WriteEvent(chunks, {.type = kTrigger, .time = Names::kFiringTime,
+    CutsceneWriter::WriteEvent(chunks, {.type = kTrigger,
+                                        .time = Names::kFiringTime,
                                         .kindFields = Words({static_cast<uint32_t>(DemoWaveFirstBlock()) << 16})});
 }
 
@@ -139,7 +145,9 @@ void AddTrainRoute(ChunkWriter& chunks) {
     route.kindWords = {0, 0};
     CutsceneWriter::WriteCutscene(chunks, route);
     CutsceneWriter::SimpleVehicle engine;
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kVehicleKind, .trackCount = 1, .name = Names::kTrainEngine,
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = kVehicleKind,
+                                             .trackCount = 1,
+                                             .name = Names::kTrainEngine,
                                              .boundGuid = Names::kTrainGuid,
                                              .kindFields = CutsceneWriter::SimpleVehicleFields(engine)});
     CutsceneWriter::Track track;
@@ -177,8 +185,8 @@ void DemoWaveWriter::Add(ChunkWriter& chunks) {
     const float lanes[] = {4.0f, 5.5f};
     for (int index = 0; index < 2; ++index) {
         const std::string name = "wave_soldier_" + std::to_string(index);
-        CutsceneWriter::WriteActorChunk(chunks, {.kind = kWaveNpcKind, .trackCount = 1, .name = name,
-                                                 .kindFields = SoldierFields()});
+        CutsceneWriter::WriteActorChunk(
+            chunks, {.kind = kWaveNpcKind, .trackCount = 1, .name = name, .kindFields = SoldierFields()});
         CutsceneWriter::Track track;
         track.name = name + "_run";
         track.points = {{-4.0f, 0.0f, lanes[index]}, {4.0f, 0.0f, lanes[index]}};
@@ -186,7 +194,8 @@ void DemoWaveWriter::Add(ChunkWriter& chunks) {
         CutsceneWriter::WriteTrack(chunks, track);
     }
     // A trigger with no message block: it marks the wave's last point of completion.
-    CutsceneWriter::WriteEvent(chunks, {.type = kTrigger, .time = Names::kTriggerTime, .kindFields = {0xFF, 0xFF, 0, 0}});
+    CutsceneWriter::WriteEvent(chunks,
+                               {.type = kTrigger, .time = Names::kTriggerTime, .kindFields = {0xFF, 0xFF, 0, 0}});
 
     AddTrainRoute(chunks);
     AddKindsWave(chunks);
@@ -203,15 +212,20 @@ std::vector<std::vector<StaticMessageRecord>> DemoWaveWriter::MessageBlocks() {
     // The traitor general's dropship: the next plate thrown off each second from the trigger on.
     const uint32_t general = Names::kFirstKindGuid + Names::kKindCount - 1;
     for (int plate = 0; plate < 3; ++plate) {
-        block.push_back({.id = kArmourPlateOff, .destination = general, .delay = 1.0f + static_cast<float>(plate),
+        block.push_back({.id = kArmourPlateOff,
+                         .destination = general,
+                         .delay = 1.0f + static_cast<float>(plate),
                          .data = Words({0, 1})});
     }
     // Then a killing blow each half second, in kind order.
     for (uint32_t index = 0; index < Names::kKindCount; ++index) {
         const int32_t kind = Names::kKinds[index];
         const float x = kKindsX0 + kKindsSpacing * static_cast<float>(index);
-        const float delay = Names::kFirstBlowTime - Names::kFiringTime + Names::kBlowInterval * static_cast<float>(index);
-        block.push_back({.id = kDamage, .destination = Names::kFirstKindGuid + index, .delay = delay,
+        const float delay =
+            Names::kFirstBlowTime - Names::kFiringTime + Names::kBlowInterval * static_cast<float>(index);
+        block.push_back({.id = kDamage,
+                         .destination = Names::kFirstKindGuid + index,
+                         .delay = delay,
                          .data = KillingBlow(x, IsDropship(kind) ? kDropshipHeight : 0.0f, kKindsZ)});
     }
     return {block};

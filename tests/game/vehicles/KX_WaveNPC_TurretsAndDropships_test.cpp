@@ -123,11 +123,13 @@ protected:
                                       {Support::s_uLeftGunMarkerPointHash, {-1.0f, -2.0f, 0.0f}},
                                       {Support::s_uRightGunMarkerPointHash, {1.0f, -2.0f, 0.0f}}};
         for (uint32_t plate = 0; plate < General::kPlateCount; ++plate) {
-            body.push_back({General::auTRAITOR_GENERAL_VIRUD_ARMOUR_MARKERS[plate], {static_cast<float>(plate), -1.0f, 0.0f}});
+            body.push_back(
+                {General::auTRAITOR_GENERAL_VIRUD_ARMOUR_MARKERS[plate], {static_cast<float>(plate), -1.0f, 0.0f}});
         }
         SkinByName(kBodySkin, body);
         SkinByHash(Flak::kTurretSkin, {{Flak::kBarrelsMarker, {0.0f, -0.5f, 0.0f}}});
-        SkinByHash(Flak::kBarrelsSkin, {{Flak::kMuzzleMarkers[0], {0.5f, 0.0f, 3.0f}}, {Flak::kMuzzleMarkers[1], {-0.5f, 0.0f, 3.0f}}});
+        SkinByHash(Flak::kBarrelsSkin,
+                   {{Flak::kMuzzleMarkers[0], {0.5f, 0.0f, 3.0f}}, {Flak::kMuzzleMarkers[1], {-0.5f, 0.0f, 3.0f}}});
         SkinByHash(Support::s_uLeftGunSkinHash);
         SkinByHash(Support::s_uRightGunSkinHash);
         for (uint32_t skin : General::auTRAITOR_GENERAL_VIRUD_ARMOUR_SKINS) {
@@ -440,7 +442,8 @@ protected:
     // The debris pieces flying about.
     static int Debris() {
         int count = 0;
-        for (Tavik_Hashed_List_It<Tavik_Entity_Client> it(Tavik_Entity_Client::s_xList.GetHashed(), false); !it.Done(); it.Next(false)) {
+        for (Tavik_Hashed_List_It<Tavik_Entity_Client> it(Tavik_Entity_Client::s_xList.GetHashed(), false); !it.Done();
+             it.Next(false)) {
             count += dynamic_cast<Tavik_Entity_Ephemeron*>(it.GetCurrent()) != nullptr ? 1 : 0;
         }
         return count;
@@ -452,8 +455,8 @@ TEST_F(TraitorGeneral, IdZeroTakesTheLeftTheRightAndTheBackPlateAndThenNothing) 
     ASSERT_NE(general, nullptr);
     general->Render();
     EXPECT_EQ(Plates(*general), (std::vector<bool>{true, true, true}));
-    const std::vector<std::vector<bool>> after = {{false, true, true}, {false, false, true}, {false, false, false},
-                                                  {false, false, false}};
+    const std::vector<std::vector<bool>> after = {
+        {false, true, true}, {false, false, true}, {false, false, false}, {false, false, false}};
     for (size_t knock = 0; knock < after.size(); ++knock) {
         SCOPED_TRACE(knock);
         KnockOff(*general, 0, 1);
