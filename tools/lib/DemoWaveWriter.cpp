@@ -60,8 +60,8 @@ std::vector<uint8_t> NpcFields(int32_t kind, uint32_t flags, int32_t deathAnimat
 bool IsDropship(int32_t kind) { return kind == 7 || kind == 8; }
 // The soldiers die into their death animation and fade; the bomber, the gun and the dropships go at once.
 bool DiesAnimated(int32_t kind) { return kind == 0 || kind == 1 || kind == 3 || kind == 6; }
-// The dropships hold their fire: out here, beyond the level's rooms, their missiles stay where they are
-// launched and blow up at the dropships' noses.
+// The dropships hold their fire: here their train-seeking missiles stay where they are launched and
+// blow up at the dropships' noses.
 bool Fires(int32_t kind) { return kind == 1 || kind == 5; }
 
 std::string KindActorName(uint32_t index) { return "wave_kind_" + std::to_string(Names::kKinds[index]); }
