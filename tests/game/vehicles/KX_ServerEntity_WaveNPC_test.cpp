@@ -34,6 +34,8 @@
 #include "game/vehicles/KX_ServerEntity_WaveNPC_HeavyArmouredRivu.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC_SunLegion.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC_Zovadazman.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_DuzarerRiderDismounted.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/cutscene/KX_Cutscene_Wave.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
@@ -685,6 +687,49 @@ TEST_F(WaveNPCTrainShooters, TheAttackDropshipFiresFromItsFourRailsInTurnEveryTw
     }
     EXPECT_EQ(npc->GetRocketMarkerIndex(), 1u) << "then left 1 again";
     EXPECT_EQ(KX_ServerEntity_WaveNPC_AttackVirud::s_xList.FindObject(npc->GetGuid()), npc);
+}
+
+TEST_F(WaveNPCTrainShooters, ADismountedRiderFallsSidewaysOffTheTrain) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_DuzarerRiderDismounted*>(LoadOne({.kind = 3}));
+    ASSERT_NE(npc, nullptr);
+    const Tavik_Vector_3 push(0.0f, 0.0f, 1.0f);
+    Tavik_Vector_3 out;
+    npc->SetRagdollInitialImpulse(out, push);
+    EXPECT_FLOAT_EQ(out.x, 0.0f) << "no train: the hit's push alone";
+    EXPECT_FLOAT_EQ(out.z, 1.0f);
+    ASSERT_TRUE(StartTrain());
+    // No client model to place him: he stands at the train's centre and goes off its right-hand side.
+    npc->SetRagdollInitialImpulse(out, push);
+    EXPECT_NEAR(out.x, 1.25f, 1e-5f);
+    EXPECT_NEAR(out.y, -0.00275f, 1e-6f) << "a little upwards";
+    EXPECT_NEAR(out.z, 1.0f, 1e-5f);
+}
+
+TEST_F(WaveNPCTrainShooters, ABomberOnATrainLevelDropsOneBombEachTimeItsFiringIsEnabled) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_SunLegion*>(LoadOne({.kind = 2, .flags = 0x2000}));
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(npc->IsTrainMode());
+    ASSERT_TRUE(StartTrain());
+    const auto bombs = [&] {
+        int count = 0;
+        for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::s_xList, false); !it.Done();
+             it.Next(false)) {
+            count += it.GetCurrent()->GetFirerGuid() == npc->GetGuid() ? 1 : 0;
+        }
+        return count;
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        Step(*npc, 0.125f);
+    }
+    EXPECT_EQ(bombs(), 0) << "no firing, no bomb, and no re-arming by itself on a train level";
+    npc->EnableFiring(true);
+    for (int frame = 0; frame < 60; ++frame) {
+        Step(*npc, 0.125f);
+    }
+    EXPECT_EQ(bombs(), 1);
+    npc->EnableFiring(true);
+    Step(*npc, 0.125f);
+    EXPECT_EQ(bombs(), 2);
 }
 
 // ---- The bomber -----------------------------------------------------------------------------------------------
