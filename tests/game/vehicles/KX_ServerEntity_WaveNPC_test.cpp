@@ -759,6 +759,26 @@ TEST_F(WaveNPCBomber, TheBomberSeesOnlyALivingPlayerWithinItsSightRadius) {
         ASSERT_NE(player, nullptr);
         npc->UpdateVision();
         EXPECT_EQ(npc->GetTargetGuid(), row.seen ? 1000u : 999u);
+        const auto bombs = [&] {
+            int count = 0;
+            for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::s_xList, false);
+                 !it.Done(); it.Next(false)) {
+                count += it.GetCurrent()->GetFirerGuid() == npc->GetGuid() ? 1 : 0;
+            }
+            return count;
+        };
+        // Firing is never enabled by the cutscene here: the bomber re-arms by itself after 5 s.
+        for (int frame = 0; frame < 39; ++frame) {
+            Step(*npc, 0.125f);
+        }
+        EXPECT_EQ(bombs(), 0) << "not yet re-armed";
+        Step(*npc, 0.125f);
+        Step(*npc, 0.125f);
+        EXPECT_EQ(bombs(), row.seen ? 1 : 0);
+        for (int frame = 0; frame < 10; ++frame) {
+            Step(*npc, 0.125f);
+        }
+        EXPECT_EQ(bombs(), row.seen ? 1 : 0) << "one bomb per re-arming";
         player->SetAsDestroyed();
         Tavik_Entity_System::DestroyAllEntities();
     }
