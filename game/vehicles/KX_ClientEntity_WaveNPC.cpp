@@ -18,6 +18,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_ClientActor_Human.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
+#include "game/core/KX_Connection.h"
 #include "game/entities/KX_ClientEntity_Ragdoll.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -34,6 +35,7 @@ Tavik_Hashed_List<KX_ClientEntity_WaveNPC> KX_ClientEntity_WaveNPC::s_xWaveNPCCl
 
 namespace {
 
+constexpr uint32_t kLogFlags = 2;
 // The death sound of a wave NPC is chosen as for a rifle shot to the body.
 constexpr KX_WEAPON_ID kDeathSoundWeapon = KX_WEAPON_DODEZA;
 // Hurt and death sounds at the sound set's own radius.
@@ -116,6 +118,8 @@ KX_ClientEntity_WaveNPC* KX_ClientEntity_WaveNPC::Create(const KX_Msg_WaveNPC_Cl
     }
     if (npc != nullptr) {
         npc->SetupSound();
+        KX_Connection::Log(kLogFlags, u"Wave NPC %d of kind %d appears on the client", static_cast<int>(npc->GetGuid()),
+                           static_cast<int>(npc->GetKind()));
     }
     return npc;
 }
@@ -238,6 +242,10 @@ void KX_ClientEntity_WaveNPC::ChangeStateTo(KX_ClientNPC_State state) {
             break;
         case KX_CLIENTNPC_STATE_RAGDOLL:
         case KX_CLIENTNPC_STATE_DEAD:
+            KX_Connection::Log(kLogFlags, state == KX_CLIENTNPC_STATE_RAGDOLL
+                                              ? u"Wave NPC %d falls as a ragdoll on the client"
+                                              : u"Wave NPC %d plays its death on the client",
+                               static_cast<int>(GetGuid()));
             if (m_pxSoundSet != nullptr) {
                 m_pxSoundSet->PlayDeathSound(kDeathSoundWeapon, false, kDefaultRadius);
             }
