@@ -4,6 +4,7 @@
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
 
 Tavik_Hashed_List<KX_ClientEntity_WaveNPC_SunLegion> KX_ClientEntity_WaveNPC_SunLegion::s_xList(4);
 
@@ -34,7 +35,8 @@ void KX_ClientEntity_WaveNPC_SunLegion::PlaceSmokeAtEngine() {
 }
 
 bool KX_ClientEntity_WaveNPC_SunLegion::HandleMessage(const Tavik_Message* message) {
-    if (message != nullptr && message->m_usID == kMessageDead) {
+    // Only a whole death message kills the bomber (the base ignores a cut one), so only that one smokes.
+    if (message != nullptr && message->m_usID == kMessageDead && message->HasData(KX_Msg_WaveNPC_Dead::kDataSize)) {
         m_uSmokeEffect = Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Matrix_3x3(),
                                                          kSmokeEffect, nullptr, kEffectFlags);
         PlaceSmokeAtEngine();

@@ -54,17 +54,20 @@ done
 grep -q '^Lead drone 5902 zaps 1000$' <<<"$output"
 grep -qE '^Drone 590[3-6] detonates at ' <<<"$output"
 # Beside the train's route the kinds wave made one NPC of each kind with an entity (6050 to 6057) on
-# both halves, and a blow killed each: the soldiers into their 2-s death animation, the rest at once.
+# both halves, and a blow killed each: the soldiers into their 2-s death animation, which their client
+# halves play, the rest at once.
 grep -q '^Cutscene train starts$' <<<"$output"
 kind_guid=6050
-for kind in 'SandR' 'Zovadaz soldier' 'Daz Ezidiv' 'dismounted rider' 'flak cannon' 'heavy armoured Rivu' \
-  'attack Virud' "traitor general's Virud"; do
-  case "$kind" in
-    'Daz Ezidiv' | 'flak cannon' | *Virud) death='dies' ;;
-    *) death='dies, gone in 2.00 s' ;;
+for kind in 'SandR:0' 'Zovadaz soldier:1' 'Daz Ezidiv:2' 'dismounted rider:3' 'flak cannon:5' \
+  'heavy armoured Rivu:6' 'attack Virud:7' "traitor general's Virud:8"; do
+  name="${kind%:*}"
+  lines=("Wave NPC $kind_guid ($name) is made" "Wave NPC $kind_guid of kind ${kind##*:} appears on the client")
+  case "$name" in
+    'Daz Ezidiv' | 'flak cannon' | *Virud) lines+=("Wave NPC $kind_guid ($name) dies") ;;
+    *) lines+=("Wave NPC $kind_guid ($name) dies, gone in 2.00 s" "Wave NPC $kind_guid plays its death on the client") ;;
   esac
-  for line in "Wave NPC $kind_guid ($kind) is made" "Wave NPC $kind_guid ($kind) is made on the client" \
-    "Wave NPC $kind_guid ($kind) $death" "Wave NPC $kind_guid ($kind) is destroyed"; do
+  lines+=("Wave NPC $kind_guid ($name) is destroyed")
+  for line in "${lines[@]}"; do
     if [ "$(grep -cxF "$line" <<<"$output")" != 1 ]; then
       echo "expected one line: $line"
       exit 1
