@@ -365,6 +365,7 @@ TEST_F(HeavySoldier, AFinishedPoseThreeGivesWayToTheFirstPoseLooped) {
 TEST_F(HeavySoldier, TheArmGunsPlayThePosesTwinsAndTheRightOneFires) {
     Heavy* const heavy = Make<Heavy>(6);
     ASSERT_NE(heavy, nullptr);
+    EXPECT_NE(KX_Weapon_VizazLauncher::s_xVizazTargetList.FindObject(kNpc), nullptr) << "a Vizaz target";
     Pose(*heavy, 3, false);
     heavy->ClientPerFrameUpdate();
     ASSERT_NE(heavy->GetLeftGun(), nullptr) << "made on the first frame";
