@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
+#include "game/vehicles/KX_WAVENPC_TYPE.h"
 
 struct KX_Msg_WaveNPC_ClientUpdateStandard : Tavik_Msg_ServerCutsceneActorHierarchy,
                                              Tavik_FieldRecord<KX_Msg_WaveNPC_ClientUpdateStandard> {
@@ -25,7 +26,15 @@ struct KX_Msg_WaveNPC_ClientUpdateStandard : Tavik_Msg_ServerCutsceneActorHierar
     static constexpr uint16_t kMessageID = 0x806E;
     static constexpr uint32_t kDataSize = 84;
 
+    // Where the firing byte lies in the data, for the guns that read only that byte of the update.
+    static uint32_t GetWeaponFiringOffset() {
+        const KX_Msg_WaveNPC_ClientUpdateStandard update;
+        return Tavik_FieldList::GetOffset(update, update.m_ucWeaponFiring);
+    }
+
+    // The server weapon's orientation; the identity without a weapon.
     Tavik_Quat m_xWeaponOrientation;
+    // The server weapon is firing (the flak cannon sends its firing-enabled flag here instead).
     uint8_t m_ucWeaponFiring = 0;
-    int32_t m_iKind = 0;  // KX_WAVENPC_TYPE
+    int32_t m_iKind = KX_WAVENPC_BASE;  // KX_WAVENPC_TYPE
 };

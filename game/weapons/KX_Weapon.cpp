@@ -46,6 +46,7 @@
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_AssaultRifle.h"
@@ -94,8 +95,6 @@ constexpr uint32_t kUpdateBitFiring = 0x2u;
 constexpr uint32_t kUpdateBitReloading = 0x8u;
 constexpr uint32_t kUpdateBitHolstering = 0x08000000u;
 constexpr uint32_t kUpdateBitDrawing = 0x10000000u;
-// The wave NPC update's firing byte.
-constexpr uint32_t kWaveNPCFiringOffset = 0;
 // Requested states that a message can name: six bits.
 constexpr uint32_t kMessageStateMask = 0x3f;
 
@@ -1041,7 +1040,7 @@ bool KX_Weapon::HandleActorUpdateMsg(const Tavik_Message* message) {
 bool KX_Weapon::HandleWaveNPCUpdateMsg(const Tavik_Message* message) {
     Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
     uint8_t firing = 0;
-    reader.Skip(kWaveNPCFiringOffset);
+    reader.Skip(KX_Msg_WaveNPC_ClientUpdateStandard::GetWeaponFiringOffset());
     reader >> firing;
     m_iRequestedState = (!reader.IsInError() && firing != 0) ? static_cast<int32_t>(STATE_FIRING) : -1;
     return true;

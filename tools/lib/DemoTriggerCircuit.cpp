@@ -10,6 +10,7 @@
 #include "tools/lib/DemoPillBoxWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
+#include "tools/lib/DemoWaveWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/LogicBlockWriter.h"
@@ -182,6 +183,9 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
     }
     // The starter wakes the pill box by the north wall.
     blocks.push_back({Message(kActivate, DemoPillBoxNames::kGuid)});
+    for (auto& block : DemoWaveWriter::MessageBlocks()) {
+        blocks.push_back(std::move(block));
+    }
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
 }
 
@@ -199,6 +203,10 @@ uint16_t DemoMediaFirstBlock() {
 
 uint16_t DemoPillBoxWakeBlock() {
     return static_cast<uint16_t>(DemoMediaFirstBlock() + DemoMediaWriter::MessageBlocks().size());
+}
+
+uint16_t DemoWaveFirstBlock() {
+    return static_cast<uint16_t>(DemoPillBoxWakeBlock() + 1);
 }
 
 }  // namespace tools

@@ -28,5 +28,7 @@ uint16_t DemoEmpFirstBlock();
 uint16_t DemoMediaFirstBlock();
 // The block that wakes the pill box (after the media entities').
 uint16_t DemoPillBoxWakeBlock();
+// Where the demo waves' blocks start in set 0 (after the pill box's).
+uint16_t DemoWaveFirstBlock();
 
 }  // namespace tools

@@ -27,7 +27,11 @@
 #include "game/core/KX_Msg_RulesNotice.h"
 #include "game/core/KX_Msg_Termination.h"
 #include "game/player/KX_Msg_RespawnFlare.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ArmourPlateOff.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Hit.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Ragdoll.h"
 
 namespace {
 namespace KX_Msg_Payloads_test_scope {
@@ -119,6 +123,26 @@ KX_Msg_WaveNPC_ClientUpdateStandard WaveNPC() {
     update.m_ucWeaponFiring = 1;
     update.m_iKind = 7;
     return update;
+}
+
+KX_Msg_WaveNPC_Dead WaveNPCDead() {
+    KX_Msg_WaveNPC_Dead dead;
+    dead.m_fDeadTime = 0.5f;
+    return dead;
+}
+
+KX_Msg_WaveNPC_Ragdoll WaveNPCRagdoll() {
+    KX_Msg_WaveNPC_Ragdoll ragdoll;
+    ragdoll.m_xImpulse = Tavik_Vector_3(0.6f, -2.4f, 1.8f);
+    ragdoll.m_uHitLocation = 17;
+    return ragdoll;
+}
+
+KX_Msg_WaveNPC_ArmourPlateOff WaveNPCPlate() {
+    KX_Msg_WaveNPC_ArmourPlateOff plate;
+    plate.m_uAttachmentID = 0x9A0B1C2Du;
+    plate.m_uThrow = 1;
+    return plate;
 }
 
 KX_Msg_JoinResponse JoinResponse() {
@@ -284,6 +308,9 @@ INSTANTIATE_TEST_SUITE_P(
                     PayloadRow{"RespawnAnswer", 8, &Check<KX_Msg_RespawnAnswer, RespawnAnswer>},
                     PayloadRow{"ActorCreate", 48, &Check<KX_Msg_Actor_Create, ActorCreate>},
                     PayloadRow{"WaveNPCUpdate", 84, &Check<KX_Msg_WaveNPC_ClientUpdateStandard, WaveNPC>},
+                    PayloadRow{"WaveNPCDead", 4, &Check<KX_Msg_WaveNPC_Dead, WaveNPCDead>},
+                    PayloadRow{"WaveNPCRagdoll", 16, &Check<KX_Msg_WaveNPC_Ragdoll, WaveNPCRagdoll>},
+                    PayloadRow{"WaveNPCArmourPlateOff", 8, &Check<KX_Msg_WaveNPC_ArmourPlateOff, WaveNPCPlate>},
                     PayloadRow{"JoinResponse", 1, &Check<KX_Msg_JoinResponse, JoinResponse>},
                     PayloadRow{"Termination", 2, &Check<KX_Msg_Termination, Termination>},
                     PayloadRow{"RulesNotice", 8, &Check<KX_Msg_RulesNotice, RulesNotice>},
@@ -301,6 +328,29 @@ TEST(MessagePayloadLayout, FieldsSitWhereTheMessagesPutThem) {
     EXPECT_EQ(Written(RespawnFlare(), 12), (Bytes{0xC1, 0x00, 0, 0, 0x3F, 0xA0, 0, 0, 0x41, 0xF0, 0, 0}));
     // Level, players, lives, friendly fire, time limit, lobby state, mirrored world, padding, time taken.
     EXPECT_EQ(Written(LobbyStatus(), 12), (Bytes{3, 4, 16, 1, 2, 5, 1, 0, 0x42, 0x76, 0, 0}));
+}
+
+// The wave NPC messages: where the update's weapon fields and kind sit (the first 60 bytes are the
+// engine's hierarchy update, the client hands them on as they are), the fields of the death and plate
+// messages on the wire, and the hit reaction, which carries nothing and is taken from any data.
+TEST(MessagePayloadLayout, WaveNPCMessagesPutTheirFieldsWhereTheClientsReadThem) {
+    const Bytes update = Written(WaveNPC(), 84);
+    ASSERT_EQ(update.size(), 84u);
+    EXPECT_EQ(Bytes(update.begin() + 60, update.begin() + 64), (Bytes{0x3E, 0x80, 0, 0}));  // weapon quaternion x
+    EXPECT_EQ(update[76], 1);                                                             // firing
+    EXPECT_EQ(Bytes(update.begin() + 77, update.end()), (Bytes{0, 0, 0, 0, 0, 0, 7}));    // padding, kind
+    EXPECT_EQ(KX_Msg_WaveNPC_ClientUpdateStandard::GetWeaponFiringOffset(), 76u);
+    EXPECT_EQ(KX_Msg_WaveNPC_ClientUpdateStandard{}.m_iKind, KX_WAVENPC_BASE);
+
+    EXPECT_EQ(Written(WaveNPCDead(), 4), (Bytes{0x3F, 0x00, 0, 0}));
+    EXPECT_EQ(Written(WaveNPCPlate(), 8), (Bytes{0x9A, 0x0B, 0x1C, 0x2D, 0, 0, 0, 1}));
+    const Bytes ragdoll = Written(WaveNPCRagdoll(), 16);
+    EXPECT_EQ(Bytes(ragdoll.begin() + 12, ragdoll.end()), (Bytes{0, 0, 0, 17}));
+
+    EXPECT_EQ(KX_Msg_WaveNPC_Hit::kDataSize, 0u);
+    KX_Msg_WaveNPC_Hit hit;
+    Tavik_Message empty;
+    EXPECT_TRUE(Tavik_MessageData::Read(empty, hit));
 }
 
 }  // namespace KX_Msg_Payloads_test_scope

@@ -14,6 +14,7 @@
 #include "engine/entity/Tavik_Chunk_StaticMessages.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_CollisionMesh.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
