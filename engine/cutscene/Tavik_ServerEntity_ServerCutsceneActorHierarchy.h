@@ -9,7 +9,8 @@
 class Tavik_Cutscene;
 class Tavik_Cutscene_Actor;
 
-class Tavik_ServerEntity_ServerCutsceneActorHierarchy : public Tavik_Entity_Server {
+// The entity-server part is a virtual base, so that a game class can also be a hittable object.
+class Tavik_ServerEntity_ServerCutsceneActorHierarchy : public virtual Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 5;
     // Flag bit 0: the twin applies the animation's root motion; bit 1: it poses without drawing.
@@ -47,8 +48,16 @@ public:
     int32_t GetAnimationIndex() const { return m_iAnimationIndex; }
     uint32_t GetCutsceneHash() const { return m_uCutsceneHash; }
     uint32_t GetFlags() const { return m_uFlags; }
+    uint32_t GetAnimationMode() const { return m_uAnimationMode; }
+    float GetAnimationStart() const { return m_fAnimationStart; }
+    // The actor the entity reports; null once the actor has gone or let go.
+    Tavik_Cutscene_Actor* GetActor() const { return m_pxActor; }
     // The commands handed to the entity so far (sent or not).
     int32_t GetCommandCount() const { return m_iCommands; }
+
+protected:
+    // A subclass that keeps flags of its own in the word the twins receive.
+    void SetFlags(uint32_t flags) { m_uFlags = flags; }
 
 private:
     // The animation name's hash at an index of the cutscene's table; 0 when the cutscene is gone.

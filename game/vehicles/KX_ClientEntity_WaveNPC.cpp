@@ -22,20 +22,24 @@
 #include "game/entities/KX_ClientEntity_Ragdoll.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_AttackVirud.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_DuzarerRiderDismounted.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_FlakCannon.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_HeavyArmouredRivu.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_SandR.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_SunLegion.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_TraitorGeneralVirud.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC_ZovadazMan.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 #include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
 #include "game/vehicles/KX_Msg_WaveNPC_Ragdoll.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ClientEntity_WaveNPC> KX_ClientEntity_WaveNPC::s_xWaveNPCClientList(1);
 
 namespace {
 
-constexpr uint32_t kLogFlags = 2;
 // The death sound of a wave NPC is chosen as for a rifle shot to the body.
 constexpr KX_WEAPON_ID kDeathSoundWeapon = KX_WEAPON_DODEZA;
 // Hurt and death sounds at the sound set's own radius.
@@ -43,6 +47,8 @@ constexpr float kDefaultRadius = -1.0f;
 // Footsteps sound only while the model stands this close above the ground.
 constexpr float kFootstepGroundDistance = 0.15f;
 constexpr float kNoGround = 1.0e30f;
+// The log's game-flow channel, where the server half reports its NPCs too.
+constexpr uint32_t kMadeLogFlags = 2;
 // Without its muzzle marker the gun fires from 3.0 above the origin (y points down).
 constexpr float kMuzzleFallbackHeight = 3.0f;
 constexpr float kAutoTargetHeight = 1.0f;
@@ -93,7 +99,7 @@ KX_ClientEntity_WaveNPC* KX_ClientEntity_WaveNPC::Create(const KX_Msg_WaveNPC_Cl
         return nullptr;
     }
     KX_ClientEntity_WaveNPC* npc = nullptr;
-    // One line per kind; a kind whose class is not built yet is the base class itself.
+    // Each kind has its class; kind 4 and numbers that name no kind make nothing.
     switch (update->m_iKind) {
         case kKindSandR:
             npc = new (std::nothrow) KX_ClientEntity_WaveNPC_SandR(*update);
@@ -108,18 +114,25 @@ KX_ClientEntity_WaveNPC* KX_ClientEntity_WaveNPC::Create(const KX_Msg_WaveNPC_Cl
             npc = new (std::nothrow) KX_ClientEntity_WaveNPC_DuzarerRiderDismounted(*update);
             break;
         case kKindFlakCannon:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_FlakCannon(*update);
+            break;
         case kKindHeavyArmouredRivu:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_HeavyArmouredRivu(*update);
+            break;
         case kKindAttackVirud:
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_AttackVirud(*update);
+            break;
         case kKindTraitorGeneralVirud:
-            npc = new (std::nothrow) KX_ClientEntity_WaveNPC(*update);
+            npc = new (std::nothrow) KX_ClientEntity_WaveNPC_TraitorGeneralVirud(*update);
             break;
         default:
             break;
     }
     if (npc != nullptr) {
         npc->SetupSound();
-        KX_Connection::Log(kLogFlags, u"Wave NPC %d of kind %d appears on the client", static_cast<int>(npc->GetGuid()),
-                           static_cast<int>(npc->GetKind()));
+        // The server half names itself as it is made; this is its twin's line.
+        KX_Connection::Log(kMadeLogFlags, u"Wave NPC %u (%s) is made on the client", npc->GetGuid(),
+                           KX_ServerEntity_WaveNPC::GetKindName(npc->GetKind()));
     }
     return npc;
 }
@@ -242,10 +255,10 @@ void KX_ClientEntity_WaveNPC::ChangeStateTo(KX_ClientNPC_State state) {
             break;
         case KX_CLIENTNPC_STATE_RAGDOLL:
         case KX_CLIENTNPC_STATE_DEAD:
-            KX_Connection::Log(kLogFlags, state == KX_CLIENTNPC_STATE_RAGDOLL
-                                              ? u"Wave NPC %d falls as a ragdoll on the client"
-                                              : u"Wave NPC %d plays its death on the client",
-                               static_cast<int>(GetGuid()));
+            KX_Connection::Log(kMadeLogFlags, state == KX_CLIENTNPC_STATE_RAGDOLL
+                                                  ? u"Wave NPC %u (%s) falls as a ragdoll on the client"
+                                                  : u"Wave NPC %u (%s) plays its death on the client",
+                               GetGuid(), KX_ServerEntity_WaveNPC::GetKindName(m_iKind));
             if (m_pxSoundSet != nullptr) {
                 m_pxSoundSet->PlayDeathSound(kDeathSoundWeapon, false, kDefaultRadius);
             }

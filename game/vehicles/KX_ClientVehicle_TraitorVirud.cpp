@@ -17,6 +17,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/vehicles/KX_AttachedModel.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 
 namespace {
@@ -67,15 +68,11 @@ KX_ClientVehicle_TraitorVirud* KX_ClientVehicle_TraitorVirud::Create(const Tavik
         // Neither the hull nor its parts cast a projected shadow.
         model->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
         for (const auto& attachment : kTraitorAttachments) {
-            auto* const part = new (std::nothrow) Tavik_Animation(attachment.skin);
-            if (part == nullptr) {
-                continue;
+            Tavik_Animation* const part = KX_AttachedModel::Make(attachment.skin, kTraitorRestAnimation, true);
+            if (part != nullptr) {
+                part->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
             }
-            part->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
-            part->StartAnim(kTraitorRestAnimation, true, false, false);
-            if (!model->LinkAnimation(part, attachment.marker, true, static_cast<int>(attachment.marker))) {
-                delete part;
-            }
+            KX_AttachedModel::Hang(model, part, attachment.marker, attachment.marker);
         }
     }
     for (uint32_t& fan : dropship->m_auFanEffects) {

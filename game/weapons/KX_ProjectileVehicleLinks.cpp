@@ -4,12 +4,14 @@
 
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC.h"
 
 namespace {
 
-// The simple vehicle answers from its entity and cutscene actor; the server wave NPCs are not built, so
-// their questions answer nothing.
+// The simple vehicle answers from its entity and cutscene actor, the wave NPCs from their server halves
+// and the cutscene actors that drive them.
 uint32_t DefaultVehicleGuid() {
     const KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const vehicle =
         KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
@@ -40,9 +42,31 @@ bool DefaultBombTarget(Tavik_Vector_3& position, float timeOffset) {
         KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
     return vehicle != nullptr && vehicle->GetBombTargetPosAtTimeOffset(&position, timeOffset);
 }
-bool DefaultShootToMiss(uint32_t /*guid*/, bool& /*shootToMiss*/) { return false; }
-bool DefaultFlightTime(uint32_t /*guid*/, float& /*flightTime*/) { return false; }
-bool DefaultOrientation(uint32_t /*guid*/, Tavik_Matrix_3x3& /*orientation*/) { return false; }
+bool DefaultShootToMiss(uint32_t guid, bool& shootToMiss) {
+    const KX_ServerEntity_WaveNPC* const npc = KX_ServerEntity_WaveNPC::FindWaveNPC(guid);
+    if (npc == nullptr) {
+        return false;
+    }
+    shootToMiss = npc->IsShootingToMiss();
+    return true;
+}
+bool DefaultFlightTime(uint32_t guid, float& flightTime) {
+    const KX_ServerEntity_WaveNPC* const npc = KX_ServerEntity_WaveNPC::FindWaveNPC(guid);
+    if (npc == nullptr || npc->GetWaveActor() == nullptr ||
+        (npc->GetKind() != KX_WAVENPC_ATTACK_VIRUD && npc->GetKind() != KX_WAVENPC_TRAITOR_GENERAL_VIRUD)) {
+        return false;
+    }
+    flightTime = npc->GetMissileLeadTime();
+    return true;
+}
+bool DefaultOrientation(uint32_t guid, Tavik_Matrix_3x3& orientation) {
+    const KX_ServerEntity_WaveNPC* const npc = KX_ServerEntity_WaveNPC::FindWaveNPC(guid);
+    if (npc == nullptr || npc->GetWaveActor() == nullptr) {
+        return false;
+    }
+    orientation = npc->GetWaveActor()->GetOrientation();
+    return true;
+}
 
 KX_ProjectileVehicleLinks Defaults() {
     KX_ProjectileVehicleLinks links;

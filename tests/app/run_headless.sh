@@ -53,6 +53,25 @@ for line in 'Drone launcher 5900 is armed' 'Drone launcher 5900 breaks out of th
 done
 grep -q '^Lead drone 5902 zaps 1000$' <<<"$output"
 grep -qE '^Drone 590[3-6] detonates at ' <<<"$output"
+# Beside the train's route the kinds wave made one NPC of each kind with an entity (6050 to 6057) on
+# both halves, and a blow killed each: the soldiers into their 2-s death animation, the rest at once.
+grep -q '^Cutscene train starts$' <<<"$output"
+kind_guid=6050
+for kind in 'SandR' 'Zovadaz soldier' 'Daz Ezidiv' 'dismounted rider' 'flak cannon' 'heavy armoured Rivu' \
+  'attack Virud' "traitor general's Virud"; do
+  case "$kind" in
+    'Daz Ezidiv' | 'flak cannon' | *Virud) death='dies' ;;
+    *) death='dies, gone in 2.00 s' ;;
+  esac
+  for line in "Wave NPC $kind_guid ($kind) is made" "Wave NPC $kind_guid ($kind) is made on the client" \
+    "Wave NPC $kind_guid ($kind) $death" "Wave NPC $kind_guid ($kind) is destroyed"; do
+    if [ "$(grep -cxF "$line" <<<"$output")" != 1 ]; then
+      echo "expected one line: $line"
+      exit 1
+    fi
+  done
+  kind_guid=$((kind_guid + 1))
+done
 # The player's rifle rounds break the explosive crate ahead: nothing has set it off before they reach it.
 first_hit=$(grep -n -m1 '^Round of weapon 3 from 1000 hits entity 5201 at ' <<<"$output" | cut -d: -f1 || true)
 crate_gone=$(grep -n -m1 '^Prop 5201 is destroyed and explodes$' <<<"$output" | cut -d: -f1 || true)
@@ -148,9 +167,10 @@ done
 [ "$(grep -c '^NPC 5745 AI: team 5705, guard zone 999, 1 patrol points$' <<<"$output")" = 1 ]
 # The emplacement gunner holds the hall's guard zone, with the heavy machine gun by the start as his post.
 [ "$(grep -c '^NPC 5759 AI: team 5703, guard zone 5700, 0 patrol points$' <<<"$output")" = 1 ]
-# The demo wave made its two soldiers at the level's start and removed each at its track's end.
-[ "$(grep -c '^Wave NPC [0-9]* of kind 0 is made$' <<<"$output")" = 2 ]
-[ "$(grep -c '^Wave NPC [0-9]* is destroyed$' <<<"$output")" = 2 ]
+# The demo wave made its two soldiers (GUIDs of the run) at the level's start and removed each at its
+# track's end.
+[ "$(grep -c '^Wave NPC 2[0-9]* (SandR) is made$' <<<"$output")" = 2 ]
+[ "$(grep -c '^Wave NPC 2[0-9]* (SandR) is destroyed$' <<<"$output")" = 2 ]
 # The server player's first update placed the local player at the level's start position, once.
 [ "$(grep -c '^Player 1 placed at (0.00, -0.20, 0.00)$' <<<"$output")" = 1 ]
 # The trigger circuit's first round switches the hall's objective marker on, once.

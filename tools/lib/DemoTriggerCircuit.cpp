@@ -9,6 +9,7 @@
 #include "tools/lib/DemoPeripheryWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/DemoProps.h"
+#include "tools/lib/DemoWaveWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/FrontEndSoundWriter.h"
 #include "tools/lib/LogicBlockWriter.h"
@@ -176,6 +177,9 @@ void AddDemoTriggerMessages(ChunkWriter& chunks) {
     for (auto& block : DemoMediaWriter::MessageBlocks()) {
         blocks.push_back(std::move(block));
     }
+    for (auto& block : DemoWaveWriter::MessageBlocks()) {
+        blocks.push_back(std::move(block));
+    }
     EntityFileWriter::StaticMessages(chunks, {.version = 5, .set = 0, .blocks = std::move(blocks)});
 }
 
@@ -189,6 +193,10 @@ uint16_t DemoEmpFirstBlock() {
 
 uint16_t DemoMediaFirstBlock() {
     return static_cast<uint16_t>(DemoEmpFirstBlock() + DemoEmpWriter::MessageBlocks().size());
+}
+
+uint16_t DemoWaveFirstBlock() {
+    return static_cast<uint16_t>(DemoMediaFirstBlock() + DemoMediaWriter::MessageBlocks().size());
 }
 
 }  // namespace tools

@@ -26,5 +26,7 @@ uint16_t DemoLevelLogicFirstBlock();
 uint16_t DemoEmpFirstBlock();
 // Where the media entities' blocks start in set 0 (after the EMP soldier's).
 uint16_t DemoMediaFirstBlock();
+// Where the demo waves' blocks start in set 0 (after the media entities').
+uint16_t DemoWaveFirstBlock();
 
 }  // namespace tools

@@ -17,7 +17,9 @@
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/cutscene/KX_Cutscene_Attachment_Wave.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_HeavyArmouredRivu.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
@@ -29,6 +31,13 @@ namespace KX_Cutscene_Wave_test_scope {
 using tools::ChunkWriter;
 using tools::CutsceneWriter;
 using Npc = KX_ServerCutscene_Actor_WaveNPC;
+
+// A hit no wave NPC survives.
+KX_Msg_Damage Lethal() {
+    KX_Msg_Damage damage;
+    damage.m_fTotalDamage = 1.0e6f;
+    return damage;
+}
 
 std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
     std::vector<uint8_t> bytes;
@@ -212,8 +221,8 @@ TEST_F(Waves, TheNpcKindDecidesTheEntityAndItsHealth) {
     }
     const KX_ServerEntity_WaveNPC* const craft = wave->GetWaveActor(3)->GetWaveEntity();
     ASSERT_NE(craft, nullptr);
-    EXPECT_FLOAT_EQ(craft->GetAttackCraftParameter(), 2.5f);
-    EXPECT_FALSE(craft->IsDamageable()) << "flag 0x10";
+    EXPECT_FLOAT_EQ(craft->GetMissileLeadTime(), 2.5f);
+    EXPECT_TRUE(craft->IsDamageable()) << "an NPC without a skin takes none of its actor's flags (0x10 here)";
     wave->Finish();
 }
 
@@ -223,7 +232,7 @@ TEST_F(Waves, AWaveIsCompleteOnlyAfterItsLastTriggerAndWhenNoneFights) {
     KX_Cutscene_Wave* const wave = Wave("late");
     wave->Initialise();
     EXPECT_FLOAT_EQ(wave->GetCompletionTime(), 30.0f);
-    wave->GetWaveActor(1)->GetWaveEntity()->SetState(KX_ServerEntity_WaveNPC::STATE_DEAD);
+    wave->GetWaveActor(1)->GetWaveEntity()->ProcessDamageMessage(Lethal());
     wave->Update(29.0f);
     EXPECT_FALSE(wave->IsComplete()) << "before the last trigger";
     wave->Update(1.0f);
@@ -238,7 +247,7 @@ TEST_F(Waves, AWaveWhoseNpcsAllDiedEndsOnItsFirstUpdatePastTwentySeconds) {
     KX_Cutscene_Wave* const wave = Wave("short-lived");
     wave->Initialise();
     wave->Update(10.0f);
-    wave->GetWaveActor(0)->GetWaveEntity()->SetState(KX_ServerEntity_WaveNPC::STATE_DEAD);
+    wave->GetWaveActor(0)->GetWaveEntity()->ProcessDamageMessage(Lethal());
     EXPECT_EQ(wave->GetWaveActor(1), nullptr) << "a camera in a wave is no NPC";
     wave->Update(10.0f);
     EXPECT_TRUE(wave->IsPlaying()) << "at 20 s exactly";

@@ -1,0 +1,486 @@
+// The wave NPC's server half: its health thresholds, hit reaction, ragdoll and death timing, the messages
+// its client halves receive, and what each kind aims at and fires.
+#include "game/vehicles/KX_ServerEntity_WaveNPC.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Chunk_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/entity/Tavik_Chunk_StaticMessages.h"
+#include "engine/entity/Tavik_Entity.h"
+#include "engine/entity/Tavik_StaticMessage_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/cutscene/KX_Cutscene_Wave.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ArmourPlateOff.h"
+#include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Ragdoll.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_FlakCannon.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_SandR.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerSentMessageSupport.h"
+#include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/EntityFileWriter.h"
+
+namespace {
+namespace KX_ServerEntity_WaveNPC_test_scope {
+
+using player_sent_test::SentMessages;
+using player_sent_test::SentWithId;
+using tools::ChunkWriter;
+using tools::CutsceneWriter;
+using Npc = KX_ServerCutscene_Actor_WaveNPC;
+
+constexpr uint16_t kFirstBlockMessage = 0x7100;  // block i sends message 0x7100 + i
+constexpr uint32_t kBlockDestination = 5000;
+constexpr const char* kDeathAnimation = "wave_death";
+
+std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
+    std::vector<uint8_t> bytes;
+    for (uint32_t word : words) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<uint8_t>(word >> shift));
+        }
+    }
+    return bytes;
+}
+
+uint32_t Bits(float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, 4);
+    return bits;
+}
+
+// One wave NPC's record: the hierarchy actor's fields, then the NPC's newest payload.
+struct NpcRecord {
+    uint32_t kind = 0;
+    uint32_t flags = 0;
+    int32_t skin = 0;                       // into the scene's skin table; -1 none
+    uint32_t useDeathAnimation = 1;
+    int32_t deathAnimation = -1;            // into the scene's animation table
+    float earliestDeathAnimation = 0.0f;
+    float health = 100.0f;
+    float leadTime = 3.0f;
+    bool blocks = true;                     // blocks 0-4 are the five sets
+};
+
+std::vector<uint8_t> Payload(const NpcRecord& npc) {
+    std::vector<uint8_t> bytes = Words({static_cast<uint32_t>(npc.skin), 0xFFFFFFFFu, 0, 0, 0, 1, 0});
+    const uint32_t pair01 = npc.blocks ? 0x00000001u : 0xFFFFFFFFu;
+    const uint32_t pair23 = npc.blocks ? 0x00020003u : 0xFFFFFFFFu;
+    const uint32_t pair45 = npc.blocks ? 0x0004FFFFu : 0xFFFFFFFFu;
+    const std::vector<uint8_t> own =
+        Words({6, npc.kind, npc.flags, 6, pair01, pair23, pair45, npc.useDeathAnimation,
+               static_cast<uint32_t>(npc.deathAnimation), Bits(npc.earliestDeathAnimation), Bits(npc.health),
+               Bits(npc.leadTime)});
+    bytes.insert(bytes.end(), own.begin(), own.end());
+    return bytes;
+}
+
+// A kind whose death the test chooses: a ragdoll or not, whatever its skin.
+class RagdollingNPC : public KX_ServerEntity_WaveNPC {
+public:
+    RagdollingNPC(Npc* actor, uint32_t guid)
+        : Tavik_Entity_Server(guid), KX_ServerEntity_WaveNPC(actor, 0, -1, 0, 0.0f, guid) {
+        m_iKind = KX_WAVENPC_SANDR;
+    }
+    bool ShouldRagdoll() const override { return true; }
+};
+
+class WaveNPCServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Tavik_Animation_System::Initialise();
+        actor_world::StartEntityWorld();
+        Tavik_Network_EntityDelivery delivery;
+        delivery.m_pfnDeliverToServerEntity = &player_sent_test::RecordServerEntityMessage;
+        delivery.m_pfnDeliverToClientEntity = &player_sent_test::RecordServerEntityMessage;
+        Tavik_Network::SetEntityDelivery(delivery);
+        SentMessages().clear();
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        Tavik_StaticMessage_System::s_xHandler.Shutdown();
+        Tavik_Random::Initialise();
+        m_fSavedStep = Tavik_Timers::s_fGameTime;
+        ASSERT_TRUE(LoadBlocks());
+    }
+    void TearDown() override {
+        Tavik_Cutscene_System::Reset();
+        Tavik_StaticMessage_System::s_xHandler.Shutdown();
+        actor_world::StopEntityWorld();
+        Tavik_Animation_System::Reset();
+        Tavik_Timers::s_fGameTime = m_fSavedStep;
+    }
+
+    // Five blocks, each sending one message of its own to a level entity.
+    static bool LoadBlocks() {
+        std::vector<std::vector<tools::StaticMessageRecord>> blocks;
+        for (uint16_t block = 0; block < 5; ++block) {
+            blocks.push_back({{.id = static_cast<uint16_t>(kFirstBlockMessage + block), .destination = kBlockDestination}});
+        }
+        ChunkWriter writer;
+        tools::EntityFileWriter::StaticMessages(writer, {.version = 5, .set = 0, .blocks = blocks});
+        Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
+        Tavik_Chunk_Header header;
+        return stream.ReadChunk_GetNextID(header) && stream.ReadChunk_GetNextHeader(header, 20) &&
+               Tavik_Chunk_StaticMessages(header).Process(stream);
+    }
+
+    // A one-bone clip of the given length under the name.
+    static void MakeClip(const char* name, float seconds) {
+        Tavik_Hierarchy_Anim* clip = nullptr;
+        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name, clip));
+        clip->m_xName.Set(name);
+        clip->m_fDuration = seconds;
+    }
+
+    // A wave of the NPCs, initialised (their entities made); the animation table holds the death animation
+    // and a name no clip has.
+    KX_Cutscene_Wave* LoadWave(const std::vector<NpcRecord>& npcs, const char* name = "wave") {
+        ChunkWriter writer;
+        CutsceneWriter::Cutscene scene;
+        scene.name = name;
+        scene.type = KX_Cutscene_Wave::kCutsceneType;
+        scene.actorCount = static_cast<int32_t>(npcs.size());
+        scene.skins.entries = {{0, "wave_soldier"}};
+        scene.animations.entries = {{0, kDeathAnimation}, {1, "no_such_clip"}};
+        CutsceneWriter::WriteCutscene(writer, scene);
+        int32_t index = 0;
+        for (const NpcRecord& npc : npcs) {
+            CutsceneWriter::Actor actor{.kind = Npc::kKind, .name = "npc" + std::to_string(index++)};
+            actor.kindFields = Payload(npc);
+            CutsceneWriter::WriteActorChunk(writer, actor);
+        }
+        writer.Terminator();
+        for (bool result : chunk_test::ReadChunks(writer)) {
+            EXPECT_TRUE(result);
+        }
+        Tavik_Cutscene* const cutscene = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID(name));
+        if (cutscene == nullptr || cutscene->GetCutsceneType() != KX_Cutscene_Wave::kCutsceneType) {
+            ADD_FAILURE() << "no wave";
+            return nullptr;
+        }
+        auto* const wave = static_cast<KX_Cutscene_Wave*>(cutscene);
+        wave->Initialise();
+        return wave;
+    }
+    KX_ServerEntity_WaveNPC* LoadOne(const NpcRecord& npc) {
+        KX_Cutscene_Wave* const wave = LoadWave({npc});
+        return wave != nullptr && wave->GetWaveActor(0) != nullptr ? wave->GetWaveActor(0)->GetWaveEntity() : nullptr;
+    }
+
+    static void Step(KX_ServerEntity_WaveNPC& npc, float seconds) {
+        Tavik_Timers::s_fGameTime = seconds;
+        npc.Update();
+    }
+    static KX_Msg_Damage Damage(float total, int32_t location = 0, uint32_t flags = 0,
+                                const Tavik_Vector_3& direction = Tavik_Vector_3(0.0f, 0.0f, 1.0f)) {
+        KX_Msg_Damage damage;
+        damage.m_fTotalDamage = total;
+        damage.m_iBoneId = location;
+        damage.m_uFlags = flags;
+        damage.m_xDirection = direction;
+        return damage;
+    }
+    // The blocks sent so far, by number, in order.
+    static std::vector<int> BlocksSent() {
+        std::vector<int> blocks;
+        for (const auto& sent : SentMessages()) {
+            if (sent.id >= kFirstBlockMessage && sent.id < kFirstBlockMessage + 5) {
+                blocks.push_back(sent.id - kFirstBlockMessage);
+            }
+        }
+        return blocks;
+    }
+    static size_t CountToClients(uint16_t id, uint32_t guid) {
+        size_t count = 0;
+        for (const auto& sent : SentWithId(id)) {
+            count += sent.source == guid ? 1 : 0;
+        }
+        return count;
+    }
+
+    float m_fSavedStep = 0.0f;
+};
+
+// ---- Health ------------------------------------------------------------------------------------------------
+
+TEST_F(WaveNPCServer, OneThresholdSetPerHitThenTheDamagedSetOrTheDeathSet) {
+    // Blocks: 0 damaged, 1 death, 2 at 75 %, 3 at 50 %, 4 at 25 %.
+    const struct {
+        const char* name;
+        std::vector<float> hits;
+        std::vector<int> blocks;
+        float health;
+    } cases[] = {
+        {"80 to 20: the 75 % set only", {20.0f, 60.0f}, {0, 2, 0}, 20.0f},
+        {"60 to 45: the 50 % set", {40.0f, 15.0f}, {2, 0, 3, 0}, 45.0f},
+        {"90 to 10: no set crossed twice", {10.0f, 80.0f, 1.0f}, {0, 2, 0, 0}, 9.0f},
+        {"a killing hit: the 75 % and the death sets", {100.0f}, {2, 1}, 0.0f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        SentMessages().clear();
+        KX_ServerEntity_WaveNPC* const npc = LoadOne({.health = 100.0f});
+        ASSERT_NE(npc, nullptr);
+        for (float hit : row.hits) {
+            npc->ProcessDamageMessage(Damage(hit));
+        }
+        EXPECT_EQ(BlocksSent(), row.blocks);
+        EXPECT_FLOAT_EQ(npc->GetHealth(), row.health);
+    }
+}
+
+TEST_F(WaveNPCServer, AnNPCAlreadyAtNoHealthDiesAtTheNextHitWithoutChange) {
+    KX_ServerEntity_WaveNPC* const npc = LoadOne({.health = 100.0f});
+    ASSERT_NE(npc, nullptr);
+    npc->SetHealth(0.0f);
+    npc->ProcessDamageMessage(Damage(5.0f));
+    EXPECT_FLOAT_EQ(npc->GetHealth(), 0.0f);
+    EXPECT_TRUE(npc->IsDestroyed()) << "no death animation: gone with its clients at once";
+    EXPECT_EQ(CountToClients(Tavik_Entity::kMessageDestroy, npc->GetGuid()), 1u);
+    EXPECT_EQ(BlocksSent(), std::vector<int>{1});
+}
+
+TEST_F(WaveNPCServer, TheActorsFlagsDecideWhatHarmsIt) {
+    const struct {
+        const char* name;
+        uint32_t actorFlags;
+        int32_t skin;
+        uint32_t entityFlags;
+        bool damageable;
+        float healthAfterHit;
+    } cases[] = {
+        {"none", 0, 0, 0, true, 90.0f},
+        {"0x10: not damageable but hurt", 0x10, 0, 0x10000, false, 90.0f},
+        {"0x08: ignores damage", 0x08, 0, 0x20000, false, 100.0f},
+        {"0x40 carried, 0x200 large, 0x800 root motion", 0x40 | 0x200 | 0x800, 0, 0x40000 | 0x80000 | 0x1, true, 90.0f},
+        {"no skin: no flags taken", 0x08, -1, 0, true, 90.0f},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        KX_ServerEntity_WaveNPC* const npc = LoadOne({.kind = 1, .flags = row.actorFlags, .skin = row.skin});
+        ASSERT_NE(npc, nullptr);
+        EXPECT_EQ(npc->GetEntityFlags() & ~0x2u, row.entityFlags);
+        EXPECT_EQ(npc->IsDamageable(), row.damageable);
+        npc->ProcessDamageMessage(Damage(10.0f));
+        EXPECT_FLOAT_EQ(npc->GetHealth(), row.healthAfterHit);
+    }
+}
+
+// ---- Hit, ragdoll and death ---------------------------------------------------------------------------------
+
+TEST_F(WaveNPCServer, TwoHitsHalfASecondApartGiveOneHitReactionEndingASecondAfterTheFirst) {
+    KX_ServerEntity_WaveNPC* const npc = LoadOne({.health = 100.0f});
+    ASSERT_NE(npc, nullptr);
+    npc->ProcessDamageMessage(Damage(5.0f));
+    EXPECT_EQ(npc->GetState(), KX_ServerEntity_WaveNPC::STATE_HIT);
+    Step(*npc, 0.5f);
+    npc->ProcessDamageMessage(Damage(5.0f));
+    EXPECT_EQ(CountToClients(0x804C, npc->GetGuid()), 1u);
+    Step(*npc, 0.49f);
+    EXPECT_EQ(npc->GetState(), KX_ServerEntity_WaveNPC::STATE_HIT);
+    Step(*npc, 0.02f);
+    EXPECT_EQ(npc->GetState(), KX_ServerEntity_WaveNPC::STATE_DEFAULT);
+    npc->ProcessDamageMessage(Damage(5.0f));
+    EXPECT_EQ(CountToClients(0x804C, npc->GetGuid()), 2u) << "a new hit after the reaction ended";
+    EXPECT_FLOAT_EQ(npc->GetHealth(), 85.0f);
+}
+
+TEST_F(WaveNPCServer, ARagdollCarriesTheHitsPushAndGoesWithItsClientsAfterFiveAndAHalfSeconds) {
+    const struct {
+        const char* name;
+        Tavik_Vector_3 direction;
+        uint32_t flags;
+        float length;
+    } cases[] = {
+        {"explosive", Tavik_Vector_3(0.0f, 0.0f, 4.0f), 0x8, 3.0f},
+        {"any other", Tavik_Vector_3(2.0f, 0.0f, 0.0f), 0x2, 1.0f},
+        {"from nowhere", Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0x8, 0.0f},
+    };
+    uint32_t guid = 7000;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        SentMessages().clear();
+        // Kind 4 has no entity of its own: the test's NPC stands on its actor.
+        KX_Cutscene_Wave* const wave = LoadWave({{.kind = 4, .deathAnimation = -1}});
+        ASSERT_NE(wave, nullptr);
+        auto* const npc = new RagdollingNPC(wave->GetWaveActor(0), guid++);
+        npc->SetHealth(10.0f);
+        npc->SetMaxHealth(100.0f);
+        npc->ProcessDamageMessage(Damage(20.0f, 17, row.flags, row.direction));
+        EXPECT_EQ(npc->GetState(), KX_ServerEntity_WaveNPC::STATE_RAGDOLL);
+        EXPECT_FALSE(npc->ShouldAnimChange());
+        const auto ragdolls = SentWithId(KX_Msg_WaveNPC_Ragdoll::kMessageID);
+        ASSERT_EQ(ragdolls.size(), 1u);
+        KX_Msg_WaveNPC_Ragdoll ragdoll;
+        ASSERT_TRUE(ragdolls[0].Read(ragdoll));
+        EXPECT_NEAR(ragdoll.m_xImpulse.Length(), row.length, 1e-5f);
+        EXPECT_EQ(ragdoll.m_uHitLocation, 17u);
+        npc->ProcessDamageMessage(Damage(20.0f));
+        EXPECT_EQ(SentWithId(KX_Msg_WaveNPC_Ragdoll::kMessageID).size(), 1u) << "a ragdoll takes no more damage";
+        Step(*npc, 5.4f);
+        EXPECT_FALSE(npc->IsDestroyed());
+        Step(*npc, 0.1f);
+        EXPECT_TRUE(npc->IsDestroyed());
+        EXPECT_EQ(CountToClients(Tavik_Entity::kMessageDestroy, npc->GetGuid()), 1u);
+        // The actor never held the test's NPC, so it cannot tell it that it goes.
+        npc->NotifyActorDestroyed(wave->GetWaveActor(0));
+    }
+}
+
+TEST_F(WaveNPCServer, ADeathAnimationSetsTheDeadTimeAndIsStartedOnlyFromItsEarliestTime) {
+    MakeClip(kDeathAnimation, 0.5f);
+    const struct {
+        const char* name;
+        int32_t animation;
+        float earliest;
+        float deadTime;
+        int32_t commands;  // animation changes sent
+    } cases[] = {
+        {"a known 0.5 s animation", 0, 0.0f, 0.5f, 1},
+        {"an animation no clip has", 1, 0.0f, 10.0f, 1},
+        {"before its earliest time", 0, 5.0f, 0.5f, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        SentMessages().clear();
+        KX_ServerEntity_WaveNPC* const npc =
+            LoadOne({.kind = 1, .deathAnimation = row.animation, .earliestDeathAnimation = row.earliest});
+        ASSERT_NE(npc, nullptr);
+        Npc* const actor = npc->GetWaveActor();
+        const int32_t before = npc->GetCommandCount();
+        npc->ProcessDamageMessage(Damage(500.0f));
+        EXPECT_TRUE(npc->IsDead());
+        EXPECT_EQ(npc->GetCommandCount() - before, row.commands);
+        const auto dead = SentWithId(KX_Msg_WaveNPC_Dead::kMessageID);
+        ASSERT_EQ(dead.size(), 1u);
+        KX_Msg_WaveNPC_Dead payload;
+        ASSERT_TRUE(dead[0].Read(payload));
+        EXPECT_FLOAT_EQ(payload.m_fDeadTime, row.deadTime);
+        EXPECT_EQ(npc->GetWaveActor(), nullptr) << "the actor lets it go";
+        EXPECT_TRUE(actor->IsDead());
+        Step(*npc, row.deadTime - 0.01f);
+        EXPECT_FALSE(npc->IsDestroyed());
+        Step(*npc, 0.02f);
+        EXPECT_TRUE(npc->IsDestroyed());
+        EXPECT_EQ(CountToClients(Tavik_Entity::kMessageDestroy, npc->GetGuid()), 0u)
+            << "the finished client goes by itself once the server half is gone";
+    }
+}
+
+// ---- Messages --------------------------------------------------------------------------------------------------
+
+TEST_F(WaveNPCServer, TheStandardUpdateCarriesTheActorTheGunAndTheKind) {
+    KX_Cutscene_Wave* const wave = LoadWave({{.kind = 0, .flags = 0x800}, {.kind = 5}});
+    ASSERT_NE(wave, nullptr);
+    KX_ServerEntity_WaveNPC* const sandr = wave->GetWaveActor(0)->GetWaveEntity();
+    KX_ServerEntity_WaveNPC* const flak = wave->GetWaveActor(1)->GetWaveEntity();
+    ASSERT_NE(sandr, nullptr);
+    ASSERT_NE(flak, nullptr);
+    SentMessages().clear();
+    flak->EnableFiring(true);
+    sandr->MakeClientUpdateMessage();
+    flak->MakeClientUpdateMessage();
+    const auto updates = SentWithId(KX_Msg_WaveNPC_ClientUpdateStandard::kMessageID);
+    ASSERT_EQ(updates.size(), 2u);
+    KX_Msg_WaveNPC_ClientUpdateStandard first;
+    KX_Msg_WaveNPC_ClientUpdateStandard second;
+    ASSERT_EQ(updates[0].data.size(), 84u);
+    ASSERT_TRUE(updates[0].Read(first));
+    ASSERT_TRUE(updates[1].Read(second));
+    EXPECT_EQ(first.m_iKind, KX_WAVENPC_SANDR);
+    EXPECT_EQ(first.m_uCutsceneHash, Tavik_GetHashID("wave"));
+    EXPECT_EQ(first.m_uFlags & 0x80001u, 0x80001u) << "root motion from the actor, the large box by kind";
+    EXPECT_EQ(first.m_uTextureHash, 0u);
+    EXPECT_EQ(updates[0].data[76], 0) << "the rifle is not firing";
+    EXPECT_EQ(second.m_iKind, KX_WAVENPC_FLAK_CANNON);
+    EXPECT_EQ(second.m_ucWeaponFiring, 1) << "the flak cannon's firing-enabled flag";
+    EXPECT_FLOAT_EQ(second.m_xWeaponOrientation.w, 1.0f) << "no gun: the identity";
+
+    // Deactivation is relayed; the armour plate message goes on unchanged to the clients.
+    SentMessages().clear();
+    Tavik_Message deactivate;
+    deactivate.m_usID = 4;
+    EXPECT_TRUE(sandr->HandleMessage(&deactivate));
+    EXPECT_EQ(CountToClients(4, sandr->GetGuid()), 1u);
+    std::vector<uint8_t> plate = player_sent_test::EncodeOver(KX_Msg_WaveNPC_ArmourPlateOff{}, 0);
+    plate[3] = 2;
+    Tavik_Message knock;
+    knock.m_usID = KX_Msg_WaveNPC_ArmourPlateOff::kMessageID;
+    knock.m_pData = plate.data();
+    knock.m_uSize = static_cast<uint32_t>(plate.size());
+    EXPECT_TRUE(flak->HandleMessage(&knock));
+    const auto forwarded = SentWithId(KX_Msg_WaveNPC_ArmourPlateOff::kMessageID);
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(forwarded[0].data, plate);
+    EXPECT_EQ(forwarded[0].destination, flak->GetGuid());
+
+    // A damage message cut short is no hit.
+    std::vector<uint8_t> damage = player_sent_test::EncodeOver(Damage(30.0f), 0);
+    Tavik_Message shortHit;
+    shortHit.m_usID = KX_Msg_Damage::kMessageID;
+    shortHit.m_pData = damage.data();
+    shortHit.m_uSize = 47;
+    EXPECT_TRUE(sandr->HandleMessage(&shortHit));
+    EXPECT_FLOAT_EQ(sandr->GetHealth(), 100.0f);
+    shortHit.m_uSize = 48;
+    EXPECT_TRUE(sandr->HandleMessage(&shortHit));
+    EXPECT_FLOAT_EQ(sandr->GetHealth(), 70.0f);
+
+    // Once released by its actor the NPC sends no more updates.
+    wave->GetWaveActor(0)->ReleaseEntity();
+    SentMessages().clear();
+    sandr->MakeClientUpdateMessage();
+    EXPECT_TRUE(SentWithId(KX_Msg_WaveNPC_ClientUpdateStandard::kMessageID).empty());
+}
+
+TEST_F(WaveNPCServer, WaveNPCsAreFoundByGuidWhileTheyLive) {
+    KX_ServerEntity_WaveNPC* const npc = LoadOne({.kind = 7, .leadTime = 2.5f});
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(KX_ServerEntity_WaveNPC::FindWaveNPC(npc->GetGuid()), npc);
+    EXPECT_FLOAT_EQ(npc->GetMissileLeadTime(), 2.5f);
+    EXPECT_FALSE(npc->CanBeSavedToChunk());
+    EXPECT_EQ(npc->GetResistance(), nullptr);
+    npc->ProcessDamageMessage(Damage(1000.0f));
+    EXPECT_EQ(KX_ServerEntity_WaveNPC::FindWaveNPC(npc->GetGuid()), nullptr);
+}
+
+// ---- The SandR ------------------------------------------------------------------------------------------------
+
+TEST_F(WaveNPCServer, TheSandRsMountTakesHalfDamage) {
+    const struct {
+        int32_t location;
+        float health;
+    } cases[] = {{14, 70.0f}, {15, 85.0f}, {29, 85.0f}, {30, 70.0f}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.location);
+        Tavik_Cutscene_System::Reset();
+        KX_ServerEntity_WaveNPC* const npc = LoadOne({.kind = 0, .health = 100.0f});
+        ASSERT_NE(npc, nullptr);
+        npc->ProcessDamageMessage(Damage(30.0f, row.location));
+        EXPECT_FLOAT_EQ(npc->GetHealth(), row.health);
+    }
+}
+
+}  // namespace KX_ServerEntity_WaveNPC_test_scope
+}  // namespace
