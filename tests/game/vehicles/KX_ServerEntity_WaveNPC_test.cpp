@@ -22,7 +22,21 @@
 #include "engine/entity/Tavik_Entity.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_AttackVirud.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_HeavyArmouredRivu.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_SunLegion.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_Zovadazman.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC_DuzarerRiderDismounted.h"
+#include "game/weapons/KX_ServerEntity_Projectile.h"
+#include "game/weapons/KX_Weapon.h"
 #include "game/cutscene/KX_Cutscene_Wave.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ArmourPlateOff.h"
@@ -177,6 +191,12 @@ protected:
         }
         auto* const wave = static_cast<KX_Cutscene_Wave*>(cutscene);
         wave->Initialise();
+        // Without tracks the actors stand at the origin, facing +z.
+        for (int32_t actor = 0; actor < static_cast<int32_t>(npcs.size()); ++actor) {
+            if (Npc* const npc = wave->GetWaveActor(actor)) {
+                npc->SetPositionAndOrientation(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Matrix_3x3());
+            }
+        }
         return wave;
     }
     KX_ServerEntity_WaveNPC* LoadOne(const NpcRecord& npc) {
@@ -479,6 +499,288 @@ TEST_F(WaveNPCServer, TheSandRsMountTakesHalfDamage) {
         ASSERT_NE(npc, nullptr);
         npc->ProcessDamageMessage(Damage(30.0f, row.location));
         EXPECT_FLOAT_EQ(npc->GetHealth(), row.health);
+    }
+}
+
+// ---- The kinds that shoot at the player ---------------------------------------------------------------------
+
+// The local player of this console stands at a place; the soldiers aim at his chest.
+class WaveNPCShooters : public WaveNPCServer {
+protected:
+    void TearDown() override {
+        KX_ClientActor_Player::DeleteAll();
+        WaveNPCServer::TearDown();
+    }
+    static KX_ClientActor_Player* MakeLocalPlayer(const Tavik_Vector_3& position) {
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = 1000;
+        auto* const player = new KX_ClientActor_Player(0, 0);
+        Tavik_Entity_System::NextClientGuid = waiting;
+        player->TeleportTo(position, Tavik_Matrix_3x3());
+        return player;
+    }
+};
+
+TEST_F(WaveNPCShooters, ASandRFiresOneBurstAtANearPlayerBeforeItsFiringIsEnabledAndNoMore) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_SandR*>(LoadOne({.kind = 0}));
+    ASSERT_NE(npc, nullptr);
+    ASSERT_NE(npc->GetServerWeapon(), nullptr);
+    Step(*npc, 0.1f);
+    EXPECT_FLOAT_EQ(npc->GetFireTimer(), 0.0f) << "no player: nothing";
+    KX_ClientActor_Player* const player = MakeLocalPlayer(Tavik_Vector_3(0.0f, 0.0f, 30.0f));
+    ASSERT_EQ(player->GetGuid(), 1000u);
+    ASSERT_TRUE(npc->GetServerWeapon()->IsReadyToFire()) << npc->GetServerWeapon()->GetState();
+    Tavik_Vector_3 chest;
+    player->GetAutoTargetPosition(chest, 0);
+    ASSERT_NEAR(chest.z, 30.0f, 0.01f);
+    Step(*npc, 0.1f);
+    const float pause = npc->GetFireTimer();
+    EXPECT_GE(pause, 2.0f) << "one burst, then a pause of 2 to 10 s";
+    EXPECT_LT(pause, 10.0f);
+    for (int frame = 0; frame < 200; ++frame) {
+        Step(*npc, 0.1f);
+    }
+    EXPECT_FLOAT_EQ(npc->GetFireTimer(), pause) << "the pause runs only while firing is enabled";
+    npc->EnableFiring(true);
+    for (int frame = 0; frame < 200 && npc->GetFireTimer() > 0.0f; ++frame) {
+        Step(*npc, 0.1f);
+    }
+    EXPECT_LE(npc->GetFireTimer(), 0.0f);
+}
+
+TEST_F(WaveNPCShooters, ASandRDoesNotFireAtAPlayerBeyondFortyUnits) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_SandR*>(LoadOne({.kind = 0}));
+    ASSERT_NE(npc, nullptr);
+    MakeLocalPlayer(Tavik_Vector_3(0.0f, -2.0f, 45.0f));
+    npc->EnableFiring(true);
+    Step(*npc, 0.1f);
+    EXPECT_FLOAT_EQ(npc->GetFireTimer(), 0.0f);
+    // The gun still follows him.
+    EXPECT_GT(npc->GetServerWeapon()->GetOrientation().GetColumn(2).z, 0.9f);
+}
+
+TEST_F(WaveNPCShooters, TheHeavySoldierAimsOnlyWithinSixtyDegreesAndRocketsEveryTwoSeconds) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_HeavyArmouredRivu*>(LoadOne({.kind = 6}));
+    ASSERT_NE(npc, nullptr);
+    KX_Weapon* const gun = npc->GetServerWeapon();
+    ASSERT_NE(gun, nullptr);
+    // He faces +z; the player stands behind him.
+    KX_ClientActor_Player* const player = MakeLocalPlayer(Tavik_Vector_3(0.0f, 0.0f, -30.0f));
+    npc->EnableFiring(true);
+    for (int frame = 0; frame < 40; ++frame) {
+        Step(*npc, 0.125f);
+    }
+    EXPECT_GT(gun->GetOrientation().GetColumn(2).z, 0.999f) << "turned back to his own facing";
+    EXPECT_LE(npc->GetRocketTimer(), 0.0f) << "ready, but the player is out of his arc";
+    // In front of him (30 degrees aside): the first frame fires and the gun swings to the player.
+    player->TeleportTo(Tavik_Vector_3(17.32f, -2.5f + 1.0f, 30.0f), Tavik_Matrix_3x3());
+    Step(*npc, 0.125f);
+    EXPECT_FLOAT_EQ(npc->GetRocketTimer(), 2.0f - 0.125f);
+    EXPECT_GT(gun->GetOrientation().GetColumn(2).x, 0.3f);
+    float fired = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        const float before = npc->GetRocketTimer();
+        Step(*npc, 0.125f);
+        fired += 0.125f;
+        if (npc->GetRocketTimer() > before) {
+            break;
+        }
+    }
+    EXPECT_FLOAT_EQ(fired, 2.0f) << "the next rocket two seconds later";
+}
+
+// ---- The kinds that shoot at the train -----------------------------------------------------------------------
+
+// A train: a route named "train" whose vehicle runs 100 units along +z in 10 s.
+class WaveNPCTrainShooters : public WaveNPCServer {
+protected:
+    void SetUp() override {
+        WaveNPCServer::SetUp();
+        m_pxProfile = new KX_PlayerProfile(0, true);
+        KX_Settings::SetPlayerProfile(m_pxProfile, 0);
+    }
+    void TearDown() override {
+        Tavik_Cutscene_System::Reset();
+        KX_Settings::SetPlayerProfile(nullptr, 0);
+        WaveNPCServer::TearDown();
+    }
+    static bool StartTrain() {
+        ChunkWriter writer;
+        CutsceneWriter::Cutscene scene;
+        scene.version = 16;
+        scene.writeReserved = true;
+        scene.name = "train";
+        scene.type = KX_ServerCutscene_SimpleVehicleRoute::kCutsceneType;
+        scene.serverFlag = 1;
+        scene.duration = 10.0f;
+        scene.actorCount = 1;
+        scene.kindWords = {0, 0};
+        CutsceneWriter::WriteCutscene(writer, scene);
+        CutsceneWriter::SimpleVehicle vehicle;
+        vehicle.shapes = {0, 0x1234};
+        vehicle.skins = {0x1111, 0};
+        CutsceneWriter::WriteActorChunk(writer, {.kind = KX_ServerCutscene_Actor_SimpleVehicle::kKind, .trackCount = 1,
+                                                 .name = "vehicle", .boundGuid = 7100,
+                                                 .kindFields = CutsceneWriter::SimpleVehicleFields(vehicle)});
+        CutsceneWriter::Track track;
+        track.points = {{0, 0, 0}, {0, 0, 100}};
+        track.times = {0.0f, 10.0f};
+        CutsceneWriter::WriteTrack(writer, track);
+        writer.Terminator();
+        chunk_test::ReadChunks(writer);
+        Tavik_Cutscene* const route = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID("train"));
+        if (route == nullptr) {
+            return false;
+        }
+        route->Initialise();
+        return KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis != nullptr;
+    }
+
+    KX_PlayerProfile* m_pxProfile = nullptr;
+};
+
+TEST_F(WaveNPCTrainShooters, TheZovadazSoldierAimsWhereTheTrainWillBeOrTwentyToFortyWide) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_Zovadazman*>(LoadOne({.kind = 1}));
+    ASSERT_NE(npc, nullptr);
+    npc->EnableFiring(true);
+    Step(*npc, 0.1f);
+    EXPECT_FLOAT_EQ(npc->GetLastAimPoint().z, 0.0f) << "no train: nothing at all";
+    ASSERT_TRUE(StartTrain());
+    // The route's clock stands at 0: the bolt, 5 s in flight, is led to 50 units down the track.
+    Step(*npc, 0.1f);
+    EXPECT_NEAR(npc->GetLastAimPoint().z, 50.0f, 1e-3f);
+    EXPECT_GT(npc->GetWaveActor()->GetOrientation().GetColumn(2).z, 0.99f) << "he turns to face it";
+    npc->ShootToMiss(true);
+    float nearest = 1.0e9f;
+    float farthest = 0.0f;
+    for (int shot = 0; shot < 60; ++shot) {
+        npc->GetServerWeapon()->ResetToIdle();
+        Step(*npc, 0.1f);
+        const float off = (npc->GetLastAimPoint() - Tavik_Vector_3(0.0f, 0.0f, 50.0f)).Length();
+        nearest = std::min(nearest, off);
+        farthest = std::max(farthest, off);
+    }
+    EXPECT_GE(nearest, 20.0f);
+    EXPECT_LT(farthest, 40.0f);
+    EXPECT_GT(farthest - nearest, 5.0f) << "the miss varies";
+}
+
+TEST_F(WaveNPCTrainShooters, TheAttackDropshipFiresFromItsFourRailsInTurnEveryTwoSeconds) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_AttackVirud*>(LoadOne({.kind = 7}));
+    ASSERT_NE(npc, nullptr);
+    npc->EnableFiring(true);
+    Step(*npc, 0.1f);
+    EXPECT_EQ(npc->GetRocketMarkerIndex(), 0u) << "no train, no missile: the rail stays";
+    ASSERT_TRUE(StartTrain());
+    std::vector<uint32_t> rails;
+    uint32_t last = npc->GetRocketMarkerIndex();
+    for (int frame = 0; frame < 64; ++frame) {  // 8 s
+        Step(*npc, 0.125f);
+        if (npc->GetRocketMarkerIndex() != last) {
+            rails.push_back(last);
+            last = npc->GetRocketMarkerIndex();
+        }
+    }
+    EXPECT_EQ(rails, (std::vector<uint32_t>{0, 1, 2, 3})) << "left 1, right 1, left 2, right 2";
+    for (int frame = 0; frame < 16; ++frame) {
+        Step(*npc, 0.125f);
+    }
+    EXPECT_EQ(npc->GetRocketMarkerIndex(), 1u) << "then left 1 again";
+    EXPECT_EQ(KX_ServerEntity_WaveNPC_AttackVirud::s_xList.FindObject(npc->GetGuid()), npc);
+}
+
+TEST_F(WaveNPCTrainShooters, ADismountedRiderFallsSidewaysOffTheTrain) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_DuzarerRiderDismounted*>(LoadOne({.kind = 3}));
+    ASSERT_NE(npc, nullptr);
+    const Tavik_Vector_3 push(0.0f, 0.0f, 1.0f);
+    Tavik_Vector_3 out;
+    npc->SetRagdollInitialImpulse(out, push);
+    EXPECT_FLOAT_EQ(out.x, 0.0f) << "no train: the hit's push alone";
+    EXPECT_FLOAT_EQ(out.z, 1.0f);
+    ASSERT_TRUE(StartTrain());
+    // No client model to place him: he stands at the train's centre and goes off its right-hand side.
+    npc->SetRagdollInitialImpulse(out, push);
+    EXPECT_NEAR(out.x, 1.25f, 1e-5f);
+    EXPECT_NEAR(out.y, -0.00275f, 1e-6f) << "a little upwards";
+    EXPECT_NEAR(out.z, 1.0f, 1e-5f);
+}
+
+TEST_F(WaveNPCTrainShooters, ABomberOnATrainLevelDropsOneBombEachTimeItsFiringIsEnabled) {
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_SunLegion*>(LoadOne({.kind = 2, .flags = 0x2000}));
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(npc->IsTrainMode());
+    ASSERT_TRUE(StartTrain());
+    const auto bombs = [&] {
+        int count = 0;
+        for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::s_xList, false); !it.Done();
+             it.Next(false)) {
+            count += it.GetCurrent()->GetFirerGuid() == npc->GetGuid() ? 1 : 0;
+        }
+        return count;
+    };
+    for (int frame = 0; frame < 60; ++frame) {
+        Step(*npc, 0.125f);
+    }
+    EXPECT_EQ(bombs(), 0) << "no firing, no bomb, and no re-arming by itself on a train level";
+    npc->EnableFiring(true);
+    for (int frame = 0; frame < 60; ++frame) {
+        Step(*npc, 0.125f);
+    }
+    EXPECT_EQ(bombs(), 1);
+    npc->EnableFiring(true);
+    Step(*npc, 0.125f);
+    EXPECT_EQ(bombs(), 2);
+}
+
+// ---- The bomber -----------------------------------------------------------------------------------------------
+
+class WaveNPCBomber : public WaveNPCServer {
+protected:
+    void TearDown() override {
+        Tavik_Entity_System::DestroyAllEntities();
+        WaveNPCServer::TearDown();
+    }
+};
+
+TEST_F(WaveNPCBomber, TheBomberSeesOnlyALivingPlayerWithinItsSightRadius) {
+    const struct {
+        const char* name;
+        float squaredDistance;
+        bool seen;
+    } cases[] = {{"1499 (squared, flat)", 1499.0f, true}, {"1501", 1501.0f, false}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Cutscene_System::Reset();
+        auto* const npc = static_cast<KX_ServerEntity_WaveNPC_SunLegion*>(LoadOne({.kind = 2}));
+        ASSERT_NE(npc, nullptr);
+        ASSERT_FALSE(npc->IsTrainMode());
+        KX_ServerActor_Player* const player = KX_ServerActor_Player::Create(
+            1000, Tavik_Vector_3(std::sqrt(row.squaredDistance), -50.0f, 0.0f), Tavik_Matrix_3x3(), false);
+        ASSERT_NE(player, nullptr);
+        npc->UpdateVision();
+        EXPECT_EQ(npc->GetTargetGuid(), row.seen ? 1000u : 999u);
+        const auto bombs = [&] {
+            int count = 0;
+            for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::s_xList, false);
+                 !it.Done(); it.Next(false)) {
+                count += it.GetCurrent()->GetFirerGuid() == npc->GetGuid() ? 1 : 0;
+            }
+            return count;
+        };
+        // Firing is never enabled by the cutscene here: the bomber re-arms by itself after 5 s.
+        for (int frame = 0; frame < 39; ++frame) {
+            Step(*npc, 0.125f);
+        }
+        EXPECT_EQ(bombs(), 0) << "not yet re-armed";
+        Step(*npc, 0.125f);
+        Step(*npc, 0.125f);
+        EXPECT_EQ(bombs(), row.seen ? 1 : 0);
+        for (int frame = 0; frame < 10; ++frame) {
+            Step(*npc, 0.125f);
+        }
+        EXPECT_EQ(bombs(), row.seen ? 1 : 0) << "one bomb per re-arming";
+        player->SetAsDestroyed();
+        Tavik_Entity_System::DestroyAllEntities();
     }
 }
 
