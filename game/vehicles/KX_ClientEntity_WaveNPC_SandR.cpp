@@ -9,6 +9,7 @@
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "game/actors/KX_ClientActor_Human.h"
 #include "game/actors/KX_ClientActor_Sounds_SandR.h"
+#include "game/vehicles/KX_WaveNPC_RandomPick.h"
 #include "game/weapons/KX_Weapon.h"
 
 float KX_ClientEntity_WaveNPC_SandR::s_fNextBattleCryTime = 0.0f;
@@ -48,23 +49,22 @@ KX_ClientEntity_WaveNPC_SandR* KX_ClientEntity_WaveNPC_SandR::GetRandomSAndR() {
             ++s_uNumSAndRs;
         }
     }
-    // The draw is made even with no SandR, so that the generator moves on the same either way; the
-    // count is never a divisor then.
-    uint32_t chosen = RandomBelow(s_uNumSAndRs);
-    if (s_uNumSAndRs == 0) {
-        return nullptr;
-    }
-    for (Tavik_Hashed_List_It<KX_ClientEntity_WaveNPC> it(s_xWaveNPCClientList, false); !it.Done(); it.Next(false)) {
-        KX_ClientEntity_WaveNPC* const npc = it.GetCurrent();
-        if (npc->GetKind() != kKindSandR || !IsAliveState(npc->GetState())) {
-            continue;
+    // The living SandRs in list order. Without room for them the pick still takes its draw and finds none.
+    KX_ClientEntity_WaveNPC_SandR** const living =
+        s_uNumSAndRs != 0 ? new (std::nothrow) KX_ClientEntity_WaveNPC_SandR*[s_uNumSAndRs] : nullptr;
+    uint32_t count = 0;
+    if (living != nullptr) {
+        for (Tavik_Hashed_List_It<KX_ClientEntity_WaveNPC> it(s_xWaveNPCClientList, false);
+             !it.Done() && count < s_uNumSAndRs; it.Next(false)) {
+            auto* const sandr = dynamic_cast<KX_ClientEntity_WaveNPC_SandR*>(it.GetCurrent());
+            if (sandr != nullptr && sandr->GetKind() == kKindSandR && IsAliveState(sandr->GetState())) {
+                living[count++] = sandr;
+            }
         }
-        if (chosen == 0) {
-            return dynamic_cast<KX_ClientEntity_WaveNPC_SandR*>(npc);
-        }
-        --chosen;
     }
-    return nullptr;
+    KX_ClientEntity_WaveNPC_SandR* const chosen = KX_WaveNPC_RandomPick::Pick(living, count);
+    delete[] living;
+    return chosen;
 }
 
 void KX_ClientEntity_WaveNPC_SandR::ShoutFromGroup(uint32_t first, uint32_t count, float& nextTime, float now) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "engine/animation/Tavik_Animation.h"
@@ -84,6 +85,9 @@ struct AimCase {
     float left;
     float right;
 };
+
+// Rows print by name (their padding bytes are never set).
+void PrintTo(const AimCase& row, std::ostream* out) { *out << row.name; }
 
 class SandRAim : public SandRClient, public ::testing::WithParamInterface<AimCase> {};
 

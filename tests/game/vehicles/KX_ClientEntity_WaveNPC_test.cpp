@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
@@ -327,6 +328,9 @@ struct BoxCase {
     float y;
     bool hit;
 };
+
+// Rows print by name (their padding bytes are never set).
+void PrintTo(const BoxCase& row, std::ostream* out) { *out << row.name; }
 
 class WaveNPCHitBox : public WaveNPCClient, public ::testing::WithParamInterface<BoxCase> {};
 
