@@ -16,7 +16,7 @@
 
 class KX_ServerEntity_PhysicalObject;
 class Tavik_Cutscene_Actor;
-class Tavik_LOS_OutputData;
+struct Tavik_LOS_OutputData;
 
 class KX_Cutscene_KillMove : public KX_Cutscene {
 public:

@@ -76,6 +76,7 @@ public:
     virtual void HidePassengerAttachment(uint32_t passengerGuid);
     // The centre marker's world position, or the position.
     Tavik_Vector_3 GetAutoTargetPosition() const;
+    using KX_ClientActor_Vehicle::GetAutoTargetPosition;
 
     void SetPFXState(KX_Virud_PFXState state);
     void StopSoundsAndEffects();

@@ -85,7 +85,7 @@ public:
     bool IsActive() const override { return m_bActive; }
     void Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) override;
 
-    virtual Tavik_Vector_3 GetVelocity() const { return m_xVelocity; }
+    Tavik_Vector_3 GetVelocity() const override { return m_xVelocity; }
     // Called with the track position before it is applied; the base keeps it.
     virtual void AdjustPosition(Tavik_Vector_3& /*position*/) const {}
     // The base branches at a branch point when asked to; subclasses call it first.

@@ -12,8 +12,8 @@
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 
 class Tavik_Collision_Object;
-class Tavik_LOS_InputData;
-class Tavik_LOS_OutputData;
+struct Tavik_LOS_InputData;
+struct Tavik_LOS_OutputData;
 struct Tavik_Message;
 
 class KX_ClientEntity_Projectile : public Tavik_ClientEntity_ProjectileObject, public KX_ClientEntity_PhysicalObject {

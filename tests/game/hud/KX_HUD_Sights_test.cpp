@@ -416,7 +416,7 @@ TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
         m_pxHUD->RenderWeapon();
         return g_xDrawn;
     };
-    auto barHeight = [this, &draw] {
+    auto barHeight = [&draw] {
         draw();
         EXPECT_EQ(OfTile(117).size(), 1u);
         return OfTile(117).empty() ? -1.0f : OfTile(117)[0].m_afY[3] - OfTile(117)[0].m_afY[0];
