@@ -96,6 +96,8 @@ void KX_ClientEntity_WaveNPC_TraitorGeneralVirud::KnockPlateOff(const KX_Msg_Wav
                                           false, kPlateLifetime, kPlateSpin, KX_ClientEntity_Ephemeron::kDefaultBounce);
         Tavik_PFX_Entity_Effect::Create(position, orientation, kPlateBurstEffect, nullptr, kPlateBurstParameter);
     }
-    // The plate's attachment owns its model: unlinking deletes both.
+    // Unlinking deletes the attachment but leaves the model it carried to us.
+    Tavik_Animation* const plateModel = attachment->GetAttachedAnimation();
     attachment->UnlinkAttachment(true);
+    delete plateModel;
 }
