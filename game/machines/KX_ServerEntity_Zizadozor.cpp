@@ -27,6 +27,7 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/machines/KX_ClientEntity_Zizadozor.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_MachineRecordHead.h"
 #include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -212,15 +213,7 @@ bool KX_ServerEntity_Zizadozor::FillInChunkBuffer(Tavik_DataWriter& writer) {
 
 bool KX_ServerEntity_Zizadozor::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
-    if (!reader.ReadU32(version)) {
-        reader.SetError();
-        return false;
-    }
-    const uint16_t classification = m_usClassification;
-    const bool baseRead = KX_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(reader);
-    m_usClassification = classification;
-    if (!baseRead) {
-        reader.SetError();
+    if (!KX_ReadMachineRecordHead(*this, m_usClassification, reader, version)) {
         return false;
     }
     if (version == kRecordVersion) {
