@@ -16,6 +16,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
+#include "game/machines/KX_PassToNamedGun.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 
@@ -217,14 +218,8 @@ bool KX_ClientEntity_Zizadozor::HandleMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageTracerFire: {
-            if (!message->HasData(13)) {
-                return false;
-            }
-            const uint8_t weaponId = message->m_pData[12];
-            KX_Weapon* const weapon = weaponId == kTurret0Weapon   ? m_xTurret0.GetWeapon()
-                                      : weaponId == kTurret1Weapon ? m_xTurret1.GetWeapon()
-                                                                   : nullptr;
-            return weapon != nullptr && weapon->HandleMessage(message);
+            return KX_PassToNamedGun(*message, kTurret0Weapon, m_xTurret0.GetWeapon(), kTurret1Weapon,
+                                     m_xTurret1.GetWeapon());
         }
         default:
             return KX_ClientEntity_PhysicalObject::HandleMessage(message);

@@ -33,6 +33,7 @@
 #include "game/machines/KX_ClientEntity_DrillProbe.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_MachineRecordHead.h"
+#include "game/machines/KX_PassToNamedGun.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -344,14 +345,7 @@ bool KX_ServerEntity_DrillProbe::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageWeaponHit:
         case kMessageTracerFire: {
-            // The weapon id byte comes from outside: only a message long enough to carry it is looked at.
-            if (message->m_pData == nullptr || message->m_uSize <= 12) {
-                return false;
-            }
-            const uint8_t weaponId = message->m_pData[12];
-            KX_Weapon* const weapon =
-                weaponId == kGun1Weapon ? m_xGun1.GetWeapon() : (weaponId == kGun2Weapon ? m_xGun2.GetWeapon() : nullptr);
-            return weapon != nullptr && weapon->HandleMessage(message);
+            return KX_PassToNamedGun(*message, kGun1Weapon, m_xGun1.GetWeapon(), kGun2Weapon, m_xGun2.GetWeapon());
         }
         default:
             return false;

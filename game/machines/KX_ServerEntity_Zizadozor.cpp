@@ -29,6 +29,7 @@
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_MachineRecordHead.h"
 #include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
+#include "game/machines/KX_PassToNamedGun.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ServerEntity_Zizadozor> KX_ServerEntity_Zizadozor::s_xList(1);
@@ -246,15 +247,8 @@ bool KX_ServerEntity_Zizadozor::HandleMessage(const Tavik_Message* message) {
     switch (message->m_usID) {
         case kMessageWeaponHit:
         case kMessageTracerFire: {
-            // The weapon id byte comes from outside: only a message long enough to carry it is looked at.
-            if (!message->HasData(13)) {
-                return false;
-            }
-            const uint8_t weaponId = message->m_pData[12];
-            KX_Weapon* const weapon = weaponId == kTurret0Weapon   ? m_xTurret0.GetWeapon()
-                                      : weaponId == kTurret1Weapon ? m_xTurret1.GetWeapon()
-                                                                   : nullptr;
-            return weapon != nullptr && weapon->HandleMessage(message);
+            return KX_PassToNamedGun(*message, kTurret0Weapon, m_xTurret0.GetWeapon(), kTurret1Weapon,
+                                     m_xTurret1.GetWeapon());
         }
         case kMessageSweepFireOn:
         case kMessageSweepFireOff: {
