@@ -25,13 +25,14 @@
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
-#include "game/ai/KX_AI_Tactical_System.h"
 #include "game/ai/KX_ServerEntity_NPCSpawner.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/machines/KX_ClientEntity_DrillProbe.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_FindLiveTwin.h"
+#include "game/machines/KX_IsLivePlayerSideActor.h"
 #include "game/machines/KX_MachineRecordHead.h"
 #include "game/machines/KX_PassToNamedGun.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -150,11 +151,7 @@ void KX_ServerEntity_DrillProbe::Gun::Update() {
         for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, false); !it.Done();
              it.Next(false)) {
             const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-            if (actor == nullptr || !actor->IsActive() || actor->GetHealth() <= 0.0f) {
-                continue;
-            }
-            const int32_t group = KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType());
-            if (group != 1 && group != 2) {
+            if (!KX_IsLivePlayerSideActor(actor)) {
                 continue;
             }
             Tavik_Vector_3 point = actor->GetPosition();
@@ -231,8 +228,7 @@ KX_ServerEntity_DrillProbe* KX_ServerEntity_DrillProbe::CreateFromChunkBuffer(ui
 }
 
 KX_ClientEntity_DrillProbe* KX_ServerEntity_DrillProbe::FindClientTwin() const {
-    KX_ClientEntity_DrillProbe* const twin = KX_ClientEntity_DrillProbe::s_xList.FindObject(GetGuid());
-    return twin != nullptr && !twin->IsDestroyed() ? twin : nullptr;
+    return KX_FindLiveTwin<KX_ClientEntity_DrillProbe>(GetGuid());
 }
 
 // ---- Record ---------------------------------------------------------------------------------------------

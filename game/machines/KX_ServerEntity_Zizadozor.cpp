@@ -21,12 +21,13 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
-#include "game/ai/KX_AI_Tactical_System.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/machines/KX_ClientEntity_Zizadozor.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_FindLiveTwin.h"
+#include "game/machines/KX_IsLivePlayerSideActor.h"
 #include "game/machines/KX_MachineRecordHead.h"
 #include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
 #include "game/machines/KX_PassToNamedGun.h"
@@ -109,11 +110,7 @@ void KX_ServerEntity_Zizadozor::Turret::Update() {
     for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, false); !it.Done();
          it.Next(false)) {
         const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-        if (actor == nullptr || !actor->IsActive() || actor->GetHealth() <= 0.0f) {
-            continue;
-        }
-        const int32_t group = KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType());
-        if (group != 1 && group != 2) {
+        if (!KX_IsLivePlayerSideActor(actor)) {
             continue;
         }
         const Tavik_Vector_3 offset = actor->GetPosition() - muzzle;
@@ -186,8 +183,7 @@ KX_ServerEntity_Zizadozor* KX_ServerEntity_Zizadozor::CreateFromChunkBuffer(uint
 }
 
 KX_ClientEntity_Zizadozor* KX_ServerEntity_Zizadozor::FindClientTwin() const {
-    KX_ClientEntity_Zizadozor* const twin = KX_ClientEntity_Zizadozor::s_xList.FindObject(GetGuid());
-    return twin != nullptr && !twin->IsDestroyed() ? twin : nullptr;
+    return KX_FindLiveTwin<KX_ClientEntity_Zizadozor>(GetGuid());
 }
 
 // ---- Record ---------------------------------------------------------------------------------------------
