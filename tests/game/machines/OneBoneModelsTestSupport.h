@@ -1,5 +1,5 @@
 // The models the machines' tests draw with: one-bone skins with their markers named by hash, and
-// one-second, one-bone clips that hash to the value the machine plays.
+// one-bone clips under a name or a hash the machine plays.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,19 +32,23 @@ inline Tavik_Hierarchy_Skin* Skin(const std::string& name, const std::vector<act
     return skin;
 }
 
-// A one-second, one-bone clip that hashes to the value ("standard_rest_anim" under its own name).
-inline void Clip(uint32_t hash) {
-    const std::string name = hash == Tavik_GetHashID("standard_rest_anim") ? std::string("standard_rest_anim")
-                                                                           : tools::NameForHash(hash, "clip_", "");
+// A one-bone clip of the length under the name, its one key at the start.
+inline void ClipNamed(const std::string& name, float seconds = 1.0f) {
     Tavik_Hierarchy_Anim* clip = nullptr;
     ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
     ASSERT_NE(clip, nullptr);
     clip->m_xName.Set(name.c_str());
-    clip->m_fDuration = 1.0f;
+    clip->m_fDuration = seconds;
     clip->m_iNumBones = 1;
     ASSERT_TRUE(clip->AllocatePlainTracks(1));
     ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
     clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
+}
+
+// A one-second, one-bone clip that hashes to the value ("standard_rest_anim" under its own name).
+inline void Clip(uint32_t hash) {
+    ClipNamed(hash == Tavik_GetHashID("standard_rest_anim") ? std::string("standard_rest_anim")
+                                                            : tools::NameForHash(hash, "clip_", ""));
 }
 
 }  // namespace one_bone_models
