@@ -23,7 +23,7 @@
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Weapon.h"
-#include "tests/game/machines/CameraCutsceneTestSupport.h"
+#include "tests/engine/cutscene/CameraCutsceneTestSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
 
 namespace {

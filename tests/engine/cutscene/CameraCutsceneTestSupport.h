@@ -1,5 +1,5 @@
-// What the machines' drawing tests run under: a cutscene of a given type that holds the camera, running
-// while a check is made.
+// What drawing tests run under: a cutscene of a given type that holds the camera, running while a check
+// is made.
 #pragma once
 
 #include <gtest/gtest.h>
