@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/animation/Tavik_AnimationAttachment.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
@@ -17,6 +16,7 @@
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/vehicles/KX_AttachedModel.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 
 namespace {
@@ -84,23 +84,12 @@ void KX_ClientActor_ArmouredSupport::Initialise(const Tavik_Vector_3& position, 
     } guns[] = {{s_uLeftGunSkinHash, s_auLeftGunAnimHashTable[0], s_uLeftGunMarkerPointHash},
                 {s_uRightGunSkinHash, s_auRightGunAnimHashTable[0], s_uRightGunMarkerPointHash}};
     for (const auto& gun : guns) {
-        Tavik_Animation* const model = new (std::nothrow) Tavik_Animation(gun.skin);
-        if (model == nullptr) {
-            continue;
-        }
-        model->StartAnim(gun.anim, true, false, false);
-        if (!m_pxAnimation->LinkAnimation(model, gun.marker, true, static_cast<int>(gun.marker))) {
-            delete model;
-        }
+        KX_AttachedModel::MakeAndHang(m_pxAnimation, gun.skin, gun.anim, true, gun.marker, gun.marker);
     }
 }
 
 Tavik_Animation* KX_ClientActor_ArmouredSupport::GunModel(uint32_t marker) const {
-    if (m_pxAnimation == nullptr) {
-        return nullptr;
-    }
-    const Tavik_AnimationAttachment* const attachment = m_pxAnimation->GetAttachmentByID(static_cast<int>(marker));
-    return attachment != nullptr ? attachment->GetAttachedAnimation() : nullptr;
+    return KX_AttachedModel::FindModel(m_pxAnimation, marker);
 }
 
 void KX_ClientActor_ArmouredSupport::SetBodyAndArmAnims(uint32_t index, bool looped, bool blend, float start) {
@@ -341,7 +330,7 @@ void KX_ClientActor_ArmouredSupport::UpdateFade() {
 // ---- Drawing ------------------------------------------------------------------------------------------------
 
 void KX_ClientActor_ArmouredSupport::PlaceGun(uint32_t marker, const Tavik_Vector_3& offset) {
-    Tavik_AnimationAttachment* const attachment = m_pxAnimation->GetAttachmentByID(static_cast<int>(marker));
+    Tavik_AnimationAttachment* const attachment = KX_AttachedModel::Find(m_pxAnimation, marker);
     Tavik_Vector_3 position;
     Tavik_Matrix_3x3 orientation;
     if (attachment == nullptr || !m_pxAnimation->GetMarkerLocationFromHash(marker, &position, &orientation, false)) {

@@ -26,6 +26,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_PassToNamedGun.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon.h"
@@ -318,13 +319,7 @@ bool KX_ClientEntity_DrillProbe::HandleMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageTracerFire: {
-            if (message->m_pData == nullptr || message->m_uSize <= 12) {
-                return false;
-            }
-            const uint8_t weaponId = message->m_pData[12];
-            KX_Weapon* const weapon =
-                weaponId == kGun1Weapon ? m_xGun1.GetWeapon() : (weaponId == kGun2Weapon ? m_xGun2.GetWeapon() : nullptr);
-            return weapon != nullptr && weapon->HandleMessage(message);
+            return KX_PassToNamedGun(*message, kGun1Weapon, m_xGun1.GetWeapon(), kGun2Weapon, m_xGun2.GetWeapon());
         }
         case KX_Msg_DrillProbe_Create::kMessageID:
             return true;

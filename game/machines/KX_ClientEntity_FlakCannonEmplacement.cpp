@@ -19,6 +19,7 @@
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_EmplacementTurningSound.h"
 #include "game/machines/KX_Msg_GunEmplacement.h"
+#include "game/vehicles/KX_AttachedModel.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ClientEntity_FlakCannonEmplacement> KX_ClientEntity_FlakCannonEmplacement::s_xList(4);
@@ -43,25 +44,6 @@ Tavik_Animation* MakeFlakPart(const char* skin) {
     return part;
 }
 
-// Hangs the child on the parent's marker; a child that cannot hang is deleted, so the part is absent.
-void LinkFlakPartOrDrop(Tavik_Animation* parent, Tavik_Animation* child, uint32_t marker) {
-    if (child == nullptr) {
-        return;
-    }
-    if (parent == nullptr || !parent->LinkAnimation(child, marker, true, static_cast<int>(marker))) {
-        delete child;
-    }
-}
-
-Tavik_AnimationAttachment* FlakAttachment(Tavik_Animation* parent, uint32_t id) {
-    return parent != nullptr ? parent->GetAttachmentByID(static_cast<int>(id)) : nullptr;
-}
-
-Tavik_Animation* FlakAttached(Tavik_Animation* parent, uint32_t id) {
-    const Tavik_AnimationAttachment* const attachment = FlakAttachment(parent, id);
-    return attachment != nullptr ? attachment->GetAttachedAnimation() : nullptr;
-}
-
 void OrientFlakPart(Tavik_AnimationAttachment* attachment, const Tavik_Matrix_3x3& orientation) {
     if (attachment != nullptr) {
         attachment->SetWorldRelativeOrientation(orientation);
@@ -75,8 +57,8 @@ KX_ClientEntity_FlakCannonEmplacement::KX_ClientEntity_FlakCannonEmplacement(con
     m_pxPlatform = MakeFlakPart(kPlatformSkin);
     m_pxTripod = MakeFlakPart(kTripodSkin);
     Tavik_Animation* const body = MakeFlakPart(kBodySkin);
-    LinkFlakPartOrDrop(body, MakeFlakPart(kBarrelsSkin), kBarrelMount);
-    LinkFlakPartOrDrop(m_pxTripod, body, kTripodTop);
+    KX_AttachedModel::Hang(body, MakeFlakPart(kBarrelsSkin), kBarrelMount, kBarrelMount);
+    KX_AttachedModel::Hang(m_pxTripod, body, kTripodTop, kTripodTop);
 
     m_pxGunner = new (std::nothrow) Tavik_Animation(kGunnerSkin);
     if (m_pxGunner != nullptr) {
@@ -88,7 +70,7 @@ KX_ClientEntity_FlakCannonEmplacement::KX_ClientEntity_FlakCannonEmplacement(con
     }
 
     m_pxHighBody = MakeFlakPart(kHighBodySkin);
-    LinkFlakPartOrDrop(m_pxHighBody, MakeFlakPart(kHighBarrelsSkin), kBarrelMount);
+    KX_AttachedModel::Hang(m_pxHighBody, MakeFlakPart(kHighBarrelsSkin), kBarrelMount, kBarrelMount);
 
     s_xList.AddToList(this);
     // The create message clamped the aim: that is where it rests, not a turn.
@@ -123,14 +105,16 @@ KX_ClientEntity_FlakCannonEmplacement* KX_ClientEntity_FlakCannonEmplacement::Cr
 
 // ---- Parts and frames ---------------------------------------------------------------------------------
 
-Tavik_Animation* KX_ClientEntity_FlakCannonEmplacement::GetBody() const { return FlakAttached(m_pxTripod, kTripodTop); }
+Tavik_Animation* KX_ClientEntity_FlakCannonEmplacement::GetBody() const {
+    return KX_AttachedModel::FindModel(m_pxTripod, kTripodTop);
+}
 
 Tavik_Animation* KX_ClientEntity_FlakCannonEmplacement::GetBarrels() const {
-    return FlakAttached(m_pxTripod, kBarrelMount);
+    return KX_AttachedModel::FindModel(m_pxTripod, kBarrelMount);
 }
 
 Tavik_Animation* KX_ClientEntity_FlakCannonEmplacement::GetHighDetailBarrels() const {
-    return FlakAttached(m_pxHighBody, kBarrelMount);
+    return KX_AttachedModel::FindModel(m_pxHighBody, kBarrelMount);
 }
 
 bool KX_ClientEntity_FlakCannonEmplacement::IsGunnerLinked() const {
@@ -280,8 +264,8 @@ void KX_ClientEntity_FlakCannonEmplacement::Render() {
         if (!highDetail) {
             m_pxTripod->m_uOwnerGUID = GetGuid();
         }
-        Tavik_AnimationAttachment* const body = FlakAttachment(m_pxTripod, kTripodTop);
-        Tavik_AnimationAttachment* const barrels = FlakAttachment(m_pxTripod, kBarrelMount);
+        Tavik_AnimationAttachment* const body = KX_AttachedModel::Find(m_pxTripod, kTripodTop);
+        Tavik_AnimationAttachment* const barrels = KX_AttachedModel::Find(m_pxTripod, kBarrelMount);
         const Tavik_Vector_3 position = GetCurrentPosition();
         if (RidesParent()) {
             const Tavik_Matrix_3x3 yawFrame = GetYawFrame();
@@ -319,7 +303,7 @@ void KX_ClientEntity_FlakCannonEmplacement::RenderLate() {
         m_pxTripod->m_uOwnerGUID = m_uHolderGUID;
     }
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = true;
-    OrientFlakPart(FlakAttachment(m_pxHighBody, kBarrelMount), GetCurrentOrientation());
+    OrientFlakPart(KX_AttachedModel::Find(m_pxHighBody, kBarrelMount), GetCurrentOrientation());
     Tavik_SortedRender::Start();
     m_pxHighBody->Update(seat, yawFrame, -1.0f, 0);
     Tavik_SortedRender::End();

@@ -23,6 +23,7 @@
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/vehicles/KX_AttachedModel.h"
 #include "game/weapons/KX_Weapon.h"
 
 // Words 0, 1 and 3 of each row belong to other kinds of gun.
@@ -43,26 +44,12 @@ constexpr uint16_t kNoProjectedShadow = Tavik_Animation::INSTANCE_NO_PROJECTED_S
 const Tavik_Vector_3 kBoxHalfSize(4.0f, 3.0f, 4.0f);
 const Tavik_Vector_3 kOperatorOffset(0.0f, 1.28f, -1.5f);
 
-Tavik_Animation* AttachedAnimation(const Tavik_Animation* parent, uint32_t id) {
-    if (parent == nullptr) {
-        return nullptr;
-    }
-    const Tavik_AnimationAttachment* const attachment = parent->GetAttachmentByID(static_cast<int>(id));
-    return attachment != nullptr ? attachment->GetAttachedAnimation() : nullptr;
-}
-
-Tavik_AnimationAttachment* Attachment(Tavik_Animation* parent, uint32_t id) {
-    return parent != nullptr ? parent->GetAttachmentByID(static_cast<int>(id)) : nullptr;
-}
-
 // A part of the model: made by skin, its first animation looping, no projected shadow.
 Tavik_Animation* MakePart(uint32_t skin, uint32_t animation) {
-    Tavik_Animation* const part = new (std::nothrow) Tavik_Animation(skin);
-    if (part == nullptr) {
-        return nullptr;
+    Tavik_Animation* const part = KX_AttachedModel::Make(skin, animation, true);
+    if (part != nullptr) {
+        part->m_usInstanceFlags |= kNoProjectedShadow;
     }
-    part->StartAnim(animation, true, false, false);
-    part->m_usInstanceFlags |= kNoProjectedShadow;
     return part;
 }
 
@@ -78,14 +65,10 @@ Tavik_Animation* MakeModel(uint32_t baseSkin, uint32_t swivelSkin, uint32_t gunS
         delete gun;
         return nullptr;
     }
-    if (!swivel->LinkAnimation(gun, KX_ClientEntity_HeavyMachineGunEmplacement::kGunAttachment, true,
-                               static_cast<int>(KX_ClientEntity_HeavyMachineGunEmplacement::kGunAttachment))) {
-        delete gun;
-    }
-    if (!base->LinkAnimation(swivel, KX_ClientEntity_HeavyMachineGunEmplacement::kSwivelAttachment, true,
-                             static_cast<int>(KX_ClientEntity_HeavyMachineGunEmplacement::kSwivelAttachment))) {
-        delete swivel;
-    }
+    constexpr uint32_t kGun = KX_ClientEntity_HeavyMachineGunEmplacement::kGunAttachment;
+    constexpr uint32_t kSwivel = KX_ClientEntity_HeavyMachineGunEmplacement::kSwivelAttachment;
+    KX_AttachedModel::Hang(swivel, gun, kGun, kGun);
+    KX_AttachedModel::Hang(base, swivel, kSwivel, kSwivel);
     return base;
 }
 
@@ -136,7 +119,7 @@ Tavik_Animation* KX_ClientEntity_HeavyMachineGunEmplacement::ModelInUse() const 
 }
 
 Tavik_Animation* KX_ClientEntity_HeavyMachineGunEmplacement::GetGunAnim() const {
-    return AttachedAnimation(AttachedAnimation(ModelInUse(), kSwivelAttachment), kGunAttachment);
+    return KX_AttachedModel::FindModel(KX_AttachedModel::FindModel(ModelInUse(), kSwivelAttachment), kGunAttachment);
 }
 
 void KX_ClientEntity_HeavyMachineGunEmplacement::PoseModel(Tavik_Animation* model) const {
@@ -146,9 +129,10 @@ void KX_ClientEntity_HeavyMachineGunEmplacement::PoseModel(Tavik_Animation* mode
     // The swivel turns with the aim's yaw and roll; the gun takes the whole aim.
     const Tavik_Matrix_3x3 swivelTurn =
         m_xBaseOrientation * MachineGunAngles::BuildEuler(Tavik_Euler_3(0.0f, m_xAimAngles.y, m_xAimAngles.z));
-    if (Tavik_AnimationAttachment* const swivel = Attachment(model, kSwivelAttachment)) {
+    if (Tavik_AnimationAttachment* const swivel = KX_AttachedModel::Find(model, kSwivelAttachment)) {
         swivel->SetWorldRelativeOrientation(swivelTurn);
-        if (Tavik_AnimationAttachment* const gun = Attachment(swivel->GetAttachedAnimation(), kGunAttachment)) {
+        if (Tavik_AnimationAttachment* const gun =
+                KX_AttachedModel::Find(swivel->GetAttachedAnimation(), kGunAttachment)) {
             gun->SetWorldRelativeOrientation(GetCurrentOrientation());
         }
     }

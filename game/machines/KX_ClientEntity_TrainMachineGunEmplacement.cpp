@@ -21,6 +21,7 @@
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_EmplacementTurningSound.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/vehicles/KX_AttachedModel.h"
 
 namespace {
 
@@ -38,12 +39,10 @@ constexpr float kRailRateResponse = 4.0f;
 constexpr float kRailMinTurningVolume = 0.25f;
 
 Tavik_Animation* MakeTrainPart(uint32_t skin, uint32_t animation) {
-    Tavik_Animation* const part = new (std::nothrow) Tavik_Animation(skin);
-    if (part == nullptr) {
-        return nullptr;
+    Tavik_Animation* const part = KX_AttachedModel::Make(skin, animation, true);
+    if (part != nullptr) {
+        part->m_usInstanceFlags |= kTrainPartNoShadow;
     }
-    part->StartAnim(animation, true, false, false);
-    part->m_usInstanceFlags |= kTrainPartNoShadow;
     return part;
 }
 
@@ -57,16 +56,12 @@ Tavik_Animation* MakeTrainModel(uint32_t swivelSkin, uint32_t gunSkin, uint32_t 
         return nullptr;
     }
     constexpr uint32_t kGun = KX_ClientEntity_HeavyMachineGunEmplacement::kGunAttachment;
-    if (!swivel->LinkAnimation(gun, kGun, true, static_cast<int>(kGun))) {
-        delete gun;
-    }
+    KX_AttachedModel::Hang(swivel, gun, kGun, kGun);
     return swivel;
 }
 
 Tavik_AnimationAttachment* TrainGunAttachment(Tavik_Animation* model) {
-    return model != nullptr
-               ? model->GetAttachmentByID(static_cast<int>(KX_ClientEntity_HeavyMachineGunEmplacement::kGunAttachment))
-               : nullptr;
+    return KX_AttachedModel::Find(model, KX_ClientEntity_HeavyMachineGunEmplacement::kGunAttachment);
 }
 
 }  // namespace

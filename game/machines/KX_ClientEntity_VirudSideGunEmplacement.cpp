@@ -11,6 +11,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/vehicles/KX_AttachedModel.h"
 #include "game/weapons/KX_Weapon.h"
 
 namespace {
@@ -23,15 +24,6 @@ const uint32_t kBaseMarker = Tavik_GetHashID("gun_base");
 const uint32_t kYawArmMarker = Tavik_GetHashID("gun_yaw_arm");
 const uint32_t kSpindleMarker = Tavik_GetHashID("gun_pitch_spindle");
 
-Tavik_AnimationAttachment* Attachment(Tavik_Animation* parent, uint32_t id) {
-    return parent != nullptr ? parent->GetAttachmentByID(static_cast<int>(id)) : nullptr;
-}
-
-Tavik_Animation* AttachedAnimation(Tavik_Animation* parent, uint32_t id) {
-    const Tavik_AnimationAttachment* const attachment = Attachment(parent, id);
-    return attachment != nullptr ? attachment->GetAttachedAnimation() : nullptr;
-}
-
 // A part of the arm: its skin by name, its clip looping, no projected shadow.
 Tavik_Animation* MakePart(const char* skin, uint32_t clip) {
     Tavik_Animation* const part = new (std::nothrow) Tavik_Animation(skin);
@@ -41,16 +33,6 @@ Tavik_Animation* MakePart(const char* skin, uint32_t clip) {
     part->StartAnim(clip, true, false, false);
     part->m_usInstanceFlags |= SideGun::kNoProjectedShadow;
     return part;
-}
-
-// Hangs the child on the parent at the marker; a child that cannot hang is deleted.
-void Hang(Tavik_Animation* parent, Tavik_Animation* child, uint32_t marker) {
-    if (child == nullptr) {
-        return;
-    }
-    if (parent == nullptr || !parent->LinkAnimation(child, marker, true, static_cast<int>(marker))) {
-        delete child;
-    }
 }
 
 // The marker's offset in its part's own frame; zero when it cannot be found.
@@ -125,23 +107,23 @@ void KX_ClientEntity_VirudSideGunEmplacement::BuildArm() {
     Tavik_Animation* const spindle = MakePart("gun_pitch_spindle", rest);
     Tavik_Animation* const gun = MakePart("virud_side_gun", kIdleAnim);
     // From the tip down, so that a part that cannot hang takes nothing of the chain with it unseen.
-    Hang(spindle, gun, kGunMarker);
-    Hang(yawArm, spindle, kSpindleMarker);
-    Hang(base, yawArm, kYawArmMarker);
-    Hang(m_pxArm, base, kBaseMarker);
+    KX_AttachedModel::Hang(spindle, gun, kGunMarker, kGunMarker);
+    KX_AttachedModel::Hang(yawArm, spindle, kSpindleMarker, kSpindleMarker);
+    KX_AttachedModel::Hang(base, yawArm, kYawArmMarker, kYawArmMarker);
+    KX_AttachedModel::Hang(m_pxArm, base, kBaseMarker, kBaseMarker);
 }
 
 Tavik_Animation* KX_ClientEntity_VirudSideGunEmplacement::GetBasePart() const {
-    return AttachedAnimation(m_pxArm, kBaseMarker);
+    return KX_AttachedModel::FindModel(m_pxArm, kBaseMarker);
 }
 Tavik_Animation* KX_ClientEntity_VirudSideGunEmplacement::GetYawArmPart() const {
-    return AttachedAnimation(GetBasePart(), kYawArmMarker);
+    return KX_AttachedModel::FindModel(GetBasePart(), kYawArmMarker);
 }
 Tavik_Animation* KX_ClientEntity_VirudSideGunEmplacement::GetSpindlePart() const {
-    return AttachedAnimation(GetYawArmPart(), kSpindleMarker);
+    return KX_AttachedModel::FindModel(GetYawArmPart(), kSpindleMarker);
 }
 Tavik_Animation* KX_ClientEntity_VirudSideGunEmplacement::GetGunPart() const {
-    return AttachedAnimation(GetSpindlePart(), kGunMarker);
+    return KX_AttachedModel::FindModel(GetSpindlePart(), kGunMarker);
 }
 
 Tavik_Matrix_3x3 KX_ClientEntity_VirudSideGunEmplacement::GetYawFrame() const {
@@ -256,14 +238,16 @@ void KX_ClientEntity_VirudSideGunEmplacement::Render() {
     if (m_pxArm != nullptr) {
         const Tavik_Matrix_3x3 aimed = GetCurrentOrientation();
         // Each part's orientation is set until one is missing.
-        if (Tavik_AnimationAttachment* const base = Attachment(m_pxArm, kBaseMarker)) {
+        if (Tavik_AnimationAttachment* const base = KX_AttachedModel::Find(m_pxArm, kBaseMarker)) {
             base->SetWorldRelativeOrientation(m_xBaseOrientation);
-            if (Tavik_AnimationAttachment* const yawArm = Attachment(base->GetAttachedAnimation(), kYawArmMarker)) {
+            if (Tavik_AnimationAttachment* const yawArm =
+                    KX_AttachedModel::Find(base->GetAttachedAnimation(), kYawArmMarker)) {
                 yawArm->SetWorldRelativeOrientation(GetYawFrame());
                 if (Tavik_AnimationAttachment* const spindle =
-                        Attachment(yawArm->GetAttachedAnimation(), kSpindleMarker)) {
+                        KX_AttachedModel::Find(yawArm->GetAttachedAnimation(), kSpindleMarker)) {
                     spindle->SetWorldRelativeOrientation(aimed);
-                    if (Tavik_AnimationAttachment* const gun = Attachment(spindle->GetAttachedAnimation(), kGunMarker)) {
+                    if (Tavik_AnimationAttachment* const gun =
+                            KX_AttachedModel::Find(spindle->GetAttachedAnimation(), kGunMarker)) {
                         gun->SetWorldRelativeOrientation(aimed);
                     }
                 }

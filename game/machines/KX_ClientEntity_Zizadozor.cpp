@@ -16,6 +16,8 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
+#include "game/machines/KX_PassToNamedGun.h"
+#include "game/vehicles/KX_AttachedModel.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 
@@ -29,10 +31,7 @@ constexpr float kTwoPi = KX_EmplacementOrientation::kTwoPi;
 
 // The model hung on the machine's body under the turret's bone, or null.
 Tavik_Animation* TurretModel(const KX_ClientEntity_Zizadozor* machine, uint32_t boneHash) {
-    Tavik_Animation* const body = machine != nullptr ? machine->GetAnimation() : nullptr;
-    const Tavik_AnimationAttachment* const attachment =
-        body != nullptr ? body->GetAttachmentByID(static_cast<int>(boneHash)) : nullptr;
-    return attachment != nullptr ? attachment->GetAttachedAnimation() : nullptr;
+    return KX_AttachedModel::FindModel(machine != nullptr ? machine->GetAnimation() : nullptr, boneHash);
 }
 
 }  // namespace zizadozor_client
@@ -91,7 +90,7 @@ void KX_ClientEntity_Zizadozor::Turret::Update() {
     angles.y = m_fYaw;
     const Tavik_Matrix_3x3 orientation = KX_EmplacementOrientation::BuildEuler(angles);
     if (Tavik_Animation* const body = machine->GetAnimation()) {
-        if (Tavik_AnimationAttachment* const attachment = body->GetAttachmentByID(static_cast<int>(m_uBoneHash))) {
+        if (Tavik_AnimationAttachment* const attachment = KX_AttachedModel::Find(body, m_uBoneHash)) {
             attachment->SetWorldRelativeOrientation(orientation);
         }
     }
@@ -116,15 +115,7 @@ KX_ClientEntity_Zizadozor::KX_ClientEntity_Zizadozor()
     s_xList.AddToList(this);
     if (Tavik_Animation* const body = GetAnimation()) {
         for (const uint32_t bone : {kTurret0Bone, kTurret1Bone}) {
-            Tavik_Animation* const model = new (std::nothrow) Tavik_Animation(kTurretSkin);
-            if (model == nullptr) {
-                continue;
-            }
-            model->StartAnim(kAnimation, true, false, false);
-            // A failed link leaves the model to us.
-            if (!body->LinkAnimation(model, bone, true, static_cast<int>(bone))) {
-                delete model;
-            }
+            KX_AttachedModel::MakeAndHang(body, kTurretSkin, kAnimation, true, bone, bone);
         }
     }
 }
@@ -151,10 +142,9 @@ KX_ClientEntity_Zizadozor* KX_ClientEntity_Zizadozor::Create(const Tavik_Message
 // ---- Targets --------------------------------------------------------------------------------------------
 
 void KX_ClientEntity_Zizadozor::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t index) const {
-    const Tavik_Animation* const body = GetAnimation();
+    Tavik_Animation* const body = GetAnimation();
     const uint32_t bone = index == 0 ? kTurret0Bone : kTurret1Bone;
-    const Tavik_AnimationAttachment* const attachment =
-        body != nullptr ? body->GetAttachmentByID(static_cast<int>(bone)) : nullptr;
+    const Tavik_AnimationAttachment* const attachment = KX_AttachedModel::Find(body, bone);
     Tavik_Vector_3 place;
     if (attachment == nullptr || attachment->GetAttachedAnimation() == nullptr || !attachment->GetPosition(&place, nullptr)) {
         return;
@@ -217,14 +207,8 @@ bool KX_ClientEntity_Zizadozor::HandleMessage(const Tavik_Message* message) {
             return true;
         }
         case kMessageTracerFire: {
-            if (!message->HasData(13)) {
-                return false;
-            }
-            const uint8_t weaponId = message->m_pData[12];
-            KX_Weapon* const weapon = weaponId == kTurret0Weapon   ? m_xTurret0.GetWeapon()
-                                      : weaponId == kTurret1Weapon ? m_xTurret1.GetWeapon()
-                                                                   : nullptr;
-            return weapon != nullptr && weapon->HandleMessage(message);
+            return KX_PassToNamedGun(*message, kTurret0Weapon, m_xTurret0.GetWeapon(), kTurret1Weapon,
+                                     m_xTurret1.GetWeapon());
         }
         default:
             return KX_ClientEntity_PhysicalObject::HandleMessage(message);

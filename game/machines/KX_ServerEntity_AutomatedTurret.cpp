@@ -26,6 +26,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_MachineRecordHead.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_Weapon.h"
@@ -278,11 +279,7 @@ bool KX_ServerEntity_AutomatedTurret::InitialiseFromChunkBuffer(Tavik_DataReader
             first = index;
         }
     }
-    const uint16_t classification = m_usClassification;
-    const bool baseRead = KX_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(reader);
-    m_usClassification = classification;
-    if (!baseRead) {
-        reader.SetError();
+    if (!KX_ReadPhysicalPartKeepingClass(*this, m_usClassification, reader)) {
         return false;
     }
     m_uFlags = flags & kFlagBits;

@@ -28,6 +28,7 @@
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/machines/KX_MachineCrush.h"
 #include "game/machines/KX_ClientEntity_DecapLauncher.h"
+#include "game/machines/KX_MachineRecordHead.h"
 #include "game/machines/KX_ServerEntity_Decapitator.h"
 #include "game/machines/KX_ServerEntity_DecapitatorTeam.h"
 
@@ -126,15 +127,7 @@ bool KX_ServerEntity_DecapLauncher::FillInChunkBuffer(Tavik_DataWriter& writer) 
 
 bool KX_ServerEntity_DecapLauncher::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
-    if (!reader.ReadU32(version)) {
-        reader.SetError();
-        return false;
-    }
-    const uint16_t classification = m_usClassification;
-    const bool baseRead = KX_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(reader);
-    m_usClassification = classification;
-    if (!baseRead) {
-        reader.SetError();
+    if (!KX_ReadMachineRecordHead(*this, m_usClassification, reader, version)) {
         return false;
     }
     if (version == kRecordVersion || version == kOldRecordVersion) {

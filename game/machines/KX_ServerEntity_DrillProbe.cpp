@@ -25,13 +25,16 @@
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
-#include "game/ai/KX_AI_Tactical_System.h"
 #include "game/ai/KX_ServerEntity_NPCSpawner.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/machines/KX_ClientEntity_DrillProbe.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_FindLiveTwin.h"
+#include "game/machines/KX_IsLivePlayerSideActor.h"
+#include "game/machines/KX_MachineRecordHead.h"
+#include "game/machines/KX_PassToNamedGun.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -148,11 +151,7 @@ void KX_ServerEntity_DrillProbe::Gun::Update() {
         for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, false); !it.Done();
              it.Next(false)) {
             const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-            if (actor == nullptr || !actor->IsActive() || actor->GetHealth() <= 0.0f) {
-                continue;
-            }
-            const int32_t group = KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType());
-            if (group != 1 && group != 2) {
+            if (!KX_IsLivePlayerSideActor(actor)) {
                 continue;
             }
             Tavik_Vector_3 point = actor->GetPosition();
@@ -229,8 +228,7 @@ KX_ServerEntity_DrillProbe* KX_ServerEntity_DrillProbe::CreateFromChunkBuffer(ui
 }
 
 KX_ClientEntity_DrillProbe* KX_ServerEntity_DrillProbe::FindClientTwin() const {
-    KX_ClientEntity_DrillProbe* const twin = KX_ClientEntity_DrillProbe::s_xList.FindObject(GetGuid());
-    return twin != nullptr && !twin->IsDestroyed() ? twin : nullptr;
+    return KX_FindLiveTwin<KX_ClientEntity_DrillProbe>(GetGuid());
 }
 
 // ---- Record ---------------------------------------------------------------------------------------------
@@ -254,15 +252,7 @@ bool KX_ServerEntity_DrillProbe::FillInChunkBuffer(Tavik_DataWriter& writer) {
 
 bool KX_ServerEntity_DrillProbe::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
-    if (!reader.ReadU32(version)) {
-        reader.SetError();
-        return false;
-    }
-    const uint16_t classification = m_usClassification;
-    const bool baseRead = KX_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(reader);
-    m_usClassification = classification;
-    if (!baseRead) {
-        reader.SetError();
+    if (!KX_ReadMachineRecordHead(*this, m_usClassification, reader, version)) {
         return false;
     }
     if (version <= kRecordVersion) {
@@ -351,14 +341,7 @@ bool KX_ServerEntity_DrillProbe::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageWeaponHit:
         case kMessageTracerFire: {
-            // The weapon id byte comes from outside: only a message long enough to carry it is looked at.
-            if (message->m_pData == nullptr || message->m_uSize <= 12) {
-                return false;
-            }
-            const uint8_t weaponId = message->m_pData[12];
-            KX_Weapon* const weapon =
-                weaponId == kGun1Weapon ? m_xGun1.GetWeapon() : (weaponId == kGun2Weapon ? m_xGun2.GetWeapon() : nullptr);
-            return weapon != nullptr && weapon->HandleMessage(message);
+            return KX_PassToNamedGun(*message, kGun1Weapon, m_xGun1.GetWeapon(), kGun2Weapon, m_xGun2.GetWeapon());
         }
         default:
             return false;

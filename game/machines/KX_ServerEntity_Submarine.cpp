@@ -18,6 +18,7 @@
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/entities/KX_ServerEntity_VehicleBombTarget.h"
+#include "game/machines/KX_MachineRecordHead.h"
 #include "game/weapons/KX_ServerEntity_ZovadazBolt.h"
 
 Tavik_Hashed_List<KX_ServerEntity_Submarine> KX_ServerEntity_Submarine::s_xList(2);
@@ -71,15 +72,7 @@ bool KX_ServerEntity_Submarine::FillInChunkBuffer(Tavik_DataWriter& writer) {
 
 bool KX_ServerEntity_Submarine::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
-    if (!reader.ReadU32(version)) {
-        reader.SetError();
-        return false;
-    }
-    const uint16_t classification = m_usClassification;
-    const bool baseRead = KX_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(reader);
-    m_usClassification = classification;
-    if (!baseRead) {
-        reader.SetError();
+    if (!KX_ReadMachineRecordHead(*this, m_usClassification, reader, version)) {
         return false;
     }
     if (version == kRecordVersion) {

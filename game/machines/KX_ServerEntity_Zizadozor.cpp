@@ -21,13 +21,16 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
-#include "game/ai/KX_AI_Tactical_System.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/machines/KX_ClientEntity_Zizadozor.h"
 #include "game/machines/KX_EmplacementOrientation.h"
+#include "game/machines/KX_FindLiveTwin.h"
+#include "game/machines/KX_IsLivePlayerSideActor.h"
+#include "game/machines/KX_MachineRecordHead.h"
 #include "game/machines/KX_Msg_Zizadozor_ClientUpdate.h"
+#include "game/machines/KX_PassToNamedGun.h"
 #include "game/weapons/KX_Weapon.h"
 
 Tavik_Hashed_List<KX_ServerEntity_Zizadozor> KX_ServerEntity_Zizadozor::s_xList(1);
@@ -107,11 +110,7 @@ void KX_ServerEntity_Zizadozor::Turret::Update() {
     for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, false); !it.Done();
          it.Next(false)) {
         const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-        if (actor == nullptr || !actor->IsActive() || actor->GetHealth() <= 0.0f) {
-            continue;
-        }
-        const int32_t group = KX_AI_Tactical_System::CharTypeToAllegiance(actor->GetCharType());
-        if (group != 1 && group != 2) {
+        if (!KX_IsLivePlayerSideActor(actor)) {
             continue;
         }
         const Tavik_Vector_3 offset = actor->GetPosition() - muzzle;
@@ -184,8 +183,7 @@ KX_ServerEntity_Zizadozor* KX_ServerEntity_Zizadozor::CreateFromChunkBuffer(uint
 }
 
 KX_ClientEntity_Zizadozor* KX_ServerEntity_Zizadozor::FindClientTwin() const {
-    KX_ClientEntity_Zizadozor* const twin = KX_ClientEntity_Zizadozor::s_xList.FindObject(GetGuid());
-    return twin != nullptr && !twin->IsDestroyed() ? twin : nullptr;
+    return KX_FindLiveTwin<KX_ClientEntity_Zizadozor>(GetGuid());
 }
 
 // ---- Record ---------------------------------------------------------------------------------------------
@@ -212,15 +210,7 @@ bool KX_ServerEntity_Zizadozor::FillInChunkBuffer(Tavik_DataWriter& writer) {
 
 bool KX_ServerEntity_Zizadozor::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
-    if (!reader.ReadU32(version)) {
-        reader.SetError();
-        return false;
-    }
-    const uint16_t classification = m_usClassification;
-    const bool baseRead = KX_ServerEntity_PhysicalObject::InitialiseFromChunkBuffer(reader);
-    m_usClassification = classification;
-    if (!baseRead) {
-        reader.SetError();
+    if (!KX_ReadMachineRecordHead(*this, m_usClassification, reader, version)) {
         return false;
     }
     if (version == kRecordVersion) {
@@ -253,15 +243,8 @@ bool KX_ServerEntity_Zizadozor::HandleMessage(const Tavik_Message* message) {
     switch (message->m_usID) {
         case kMessageWeaponHit:
         case kMessageTracerFire: {
-            // The weapon id byte comes from outside: only a message long enough to carry it is looked at.
-            if (!message->HasData(13)) {
-                return false;
-            }
-            const uint8_t weaponId = message->m_pData[12];
-            KX_Weapon* const weapon = weaponId == kTurret0Weapon   ? m_xTurret0.GetWeapon()
-                                      : weaponId == kTurret1Weapon ? m_xTurret1.GetWeapon()
-                                                                   : nullptr;
-            return weapon != nullptr && weapon->HandleMessage(message);
+            return KX_PassToNamedGun(*message, kTurret0Weapon, m_xTurret0.GetWeapon(), kTurret1Weapon,
+                                     m_xTurret1.GetWeapon());
         }
         case kMessageSweepFireOn:
         case kMessageSweepFireOff: {

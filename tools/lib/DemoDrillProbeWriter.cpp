@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_Quat.h"
 #include "tools/lib/DemoGunParts.h"
 #include "tools/lib/DemoNPCWriter.h"
+#include "tools/lib/DemoOneBoneClip.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/DrillProbeRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
@@ -63,22 +64,8 @@ std::string Name(uint32_t hash) { return NameForHash(hash, "probe_", ""); }
 // by the given angle over its length; events are flagged at fractions of the clip.
 ClipRecord BodyClip(uint32_t hash, float duration, float fromY, float toY, float spin,
                     std::vector<EventFlagRecord> events = {}) {
-    ClipRecord clip;
-    clip.name = Name(hash);
-    clip.bones = 1;
-    clip.duration = duration;
-    ClipTrackRecord track;
-    constexpr int kKeys = 9;
-    for (int key = 0; key < kKeys; ++key) {
-        const float time = static_cast<float>(key) / (kKeys - 1);
-        Tavik_Quat turn;
-        turn.FromAxisAngle(Tavik_Vector_3(0.0f, 0.0f, 1.0f), spin * time);
-        track.keys.push_back({turn, time});
-        track.positions.push_back({0.0f, fromY + (toY - fromY) * time, 0.0f});
-    }
-    clip.tracks.push_back(track);
-    clip.eventFlags = std::move(events);
-    return clip;
+    return DemoOneBoneClip::Rise(Name(hash), duration, 9, fromY, toY, Tavik_Vector_3(0.0f, 0.0f, 1.0f), spin,
+                                 std::move(events));
 }
 
 // A soldier's climb out of the probe: the idle's limbs, carried along the path (in the probe's frame,

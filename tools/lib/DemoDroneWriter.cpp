@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Quat.h"
 #include "tools/lib/AdpcmEncoder.h"
+#include "tools/lib/DemoOneBoneClip.h"
 #include "tools/lib/DroneRecordWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/HashNameFinder.h"
@@ -91,22 +92,8 @@ void AddPart(ChunkWriter& chunks, uint32_t skinHash, const std::vector<std::pair
 // by the given angle over its length; events are flagged over the given span.
 ClipRecord Clip(uint32_t hash, float duration, float fromY, float toY, float turn,
                 std::vector<EventFlagRecord> events = {}) {
-    ClipRecord clip;
-    clip.name = Name(hash);
-    clip.bones = 1;
-    clip.duration = duration;
-    ClipTrackRecord track;
-    constexpr int kKeys = 5;
-    for (int key = 0; key < kKeys; ++key) {
-        const float time = static_cast<float>(key) / (kKeys - 1);
-        Tavik_Quat yaw;
-        yaw.FromAxisAngle(Tavik_Vector_3(0.0f, 1.0f, 0.0f), turn * time);
-        track.keys.push_back({yaw, time});
-        track.positions.push_back({0.0f, fromY + (toY - fromY) * time, 0.0f});
-    }
-    clip.tracks.push_back(track);
-    clip.eventFlags = std::move(events);
-    return clip;
+    return DemoOneBoneClip::Rise(Name(hash), duration, 5, fromY, toY, Tavik_Vector_3(0.0f, 1.0f, 0.0f), turn,
+                                 std::move(events));
 }
 
 // A tone that warbles at the given rate, looping or not.

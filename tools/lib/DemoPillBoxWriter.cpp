@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_Quat.h"
 #include "tools/lib/DemoGunParts.h"
+#include "tools/lib/DemoOneBoneClip.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/SkeletalChunkWriter.h"
@@ -44,20 +45,8 @@ MarkerRecord Marker(uint32_t hash, const Tavik_Vector_3& position) {
 // A one-bone clip that moves the bone from one height to another over its length (y points down);
 // events are flagged over the given span (fractions of the clip).
 ClipRecord Clip(uint32_t hash, float duration, float fromY, float toY, std::vector<EventFlagRecord> events = {}) {
-    ClipRecord clip;
-    clip.name = Name(hash);
-    clip.bones = 1;
-    clip.duration = duration;
-    ClipTrackRecord track;
-    constexpr int kKeys = 5;
-    for (int key = 0; key < kKeys; ++key) {
-        const float time = static_cast<float>(key) / (kKeys - 1);
-        track.keys.push_back({Tavik_Quat(), time});
-        track.positions.push_back({0.0f, fromY + (toY - fromY) * time, 0.0f});
-    }
-    clip.tracks.push_back(track);
-    clip.eventFlags = std::move(events);
-    return clip;
+    return DemoOneBoneClip::Rise(Name(hash), duration, 5, fromY, toY, Tavik_Vector_3(0.0f, 1.0f, 0.0f), 0.0f,
+                                 std::move(events));
 }
 
 }  // namespace

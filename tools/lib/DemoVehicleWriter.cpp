@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "tools/lib/AdpcmEncoder.h"
 #include "tools/lib/DemoNPCWriter.h"
+#include "tools/lib/DemoOneBoneClip.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/HashNameFinder.h"
@@ -43,21 +44,9 @@ std::string Named(uint32_t hash) { return NameForHash(hash, "demo_", ""); }
 
 // A one-bone clip that sways the hull a little.
 ClipRecord HullClip(uint32_t hash, float duration, float sway) {
-    ClipRecord clip;
-    clip.name = Named(hash);
-    clip.bones = 1;
-    clip.duration = duration;
-    ClipTrackRecord track;
-    constexpr int kKeys = 5;
-    for (int key = 0; key < kKeys; ++key) {
-        const float time = static_cast<float>(key) / (kKeys - 1);
-        Tavik_Quat roll;
+    return DemoOneBoneClip::Sampled(Named(hash), duration, 5, [sway](float time, Tavik_Quat& roll, Tavik_Vector_3&) {
         roll.FromAxisAngle(Tavik_Vector_3(0.0f, 0.0f, 1.0f), sway * std::sin(6.2831853f * time));
-        track.keys.push_back({roll, time});
-        track.positions.push_back({0.0f, 0.0f, 0.0f});
-    }
-    clip.tracks.push_back(track);
-    return clip;
+    });
 }
 
 // The soldier's idle under another name and length: what a seated or roping rider plays.

@@ -34,6 +34,7 @@
 #include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/core/KX_Settings.h"
+#include "tests/engine/cutscene/CameraCutsceneTestSupport.h"
 #include "tests/engine/physics/PhysicsLevelTestSupport.h"
 #include "tests/engine/physics/RagdollTestSupport.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
@@ -502,16 +503,6 @@ TEST_F(GameRagdoll, AFireWhoseTimeRunsOutExactlyStillEnds) {
     EXPECT_EQ(ragdoll->GetBeamEffect(), 0u);
 }
 
-class CameraCutscene : public Tavik_Cutscene {
-public:
-    explicit CameraCutscene(int32_t type) : Tavik_Cutscene(Tavik_String("camera")), m_iType(type) {}
-    int32_t GetCutsceneType() const override { return m_iType; }
-    bool ControlsCamera() const override { return true; }
-
-private:
-    int32_t m_iType;
-};
-
 // A burning body publishes its bones for the flames only when it is drawn.
 TEST_F(GameRagdoll, NotDrawnWhileAnotherKindOfCutsceneHoldsTheCamera) {
     KX_ClientEntity_Ragdoll* const ragdoll = Make();
@@ -528,15 +519,11 @@ TEST_F(GameRagdoll, NotDrawnWhileAnotherKindOfCutsceneHoldsTheCamera) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        CameraCutscene cutscene(row.cutsceneType);
-        if (row.cutsceneType != 0) {
-            cutscene.Initialise();
-            Tavik_Cutscene_System::Update();
-        }
-        Tavik_Hierarchy_System::s_pxSkin = nullptr;
-        ragdoll->Render();
-        EXPECT_EQ(Tavik_Hierarchy_System::s_pxSkin != nullptr, row.drawn);
-        Tavik_Cutscene_System::Reset();
+        camera_cutscene_test::WhileCameraCutsceneRuns(row.cutsceneType, [&] {
+            Tavik_Hierarchy_System::s_pxSkin = nullptr;
+            ragdoll->Render();
+            EXPECT_EQ(Tavik_Hierarchy_System::s_pxSkin != nullptr, row.drawn);
+        });
     }
     Tavik_Hierarchy_System::s_pxSkin = nullptr;
 }

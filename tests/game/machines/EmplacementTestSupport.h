@@ -145,15 +145,6 @@ protected:
 };
 
 constexpr float kFrame = 1.0f / 60.0f;
-class CameraCutscene : public Tavik_Cutscene {
-public:
-    explicit CameraCutscene(int32_t type) : Tavik_Cutscene(Tavik_String("gun camera")), m_iType(type) {}
-    int32_t GetCutsceneType() const override { return m_iType; }
-    bool ControlsCamera() const override { return true; }
-
-private:
-    int32_t m_iType;
-};
 
 // One console: the gun's server half from a level record, its client twin made from the create message,
 // a server player and the local client player under the same GUID.

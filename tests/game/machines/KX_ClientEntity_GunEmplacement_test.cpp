@@ -23,6 +23,7 @@
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Weapon.h"
+#include "tests/engine/cutscene/CameraCutsceneTestSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
 
 namespace {
@@ -252,13 +253,8 @@ TEST_F(GunOnOneConsole, NotDrawnUnderACameraCutsceneUnlessItIsAKillMove) {
     } cases[] = {{"NoCutscene", 0, true}, {"KillMove", 1000, true}, {"OtherCameraCutscene", 1001, false}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        CameraCutscene cutscene(row.type);
-        if (row.type != 0) {
-            cutscene.Initialise();
-            Tavik_Cutscene_System::Update();
-        }
-        EXPECT_EQ(m_pxGun->ShouldRender(), row.drawn);
-        Tavik_Cutscene_System::Reset();
+        camera_cutscene_test::WhileCameraCutsceneRuns(row.type,
+                                                      [&] { EXPECT_EQ(m_pxGun->ShouldRender(), row.drawn); });
     }
 }
 

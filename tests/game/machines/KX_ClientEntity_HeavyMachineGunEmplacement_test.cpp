@@ -17,6 +17,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
+#include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
 namespace {
@@ -157,20 +158,9 @@ protected:
         base->m_pxMarkers[0].m_uNameHash = Gun::kSwivelAttachment;
         ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(Gun::kHighGunSkin, "hmg_", "").c_str()), nullptr);
         for (uint32_t hash : {Gun::kIdleAnim, Gun::kOverheatAnim, Gun::kFireAnim, Gun::kFireAnimToggled}) {
-            MakeClip(tools::NameForHash(hash, "hmg_", ""));
+            one_bone_models::ClipNamed(tools::NameForHash(hash, "hmg_", ""));
         }
-        MakeClip("standard_rest_anim");
-    }
-    static void MakeClip(const std::string& name) {
-        Tavik_Hierarchy_Anim* clip = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
-        ASSERT_NE(clip, nullptr);
-        clip->m_xName.Set(name.c_str());
-        clip->m_fDuration = 1.0f;
-        clip->m_iNumBones = 1;
-        ASSERT_TRUE(clip->AllocatePlainTracks(1));
-        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
-        clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
+        one_bone_models::ClipNamed("standard_rest_anim");
     }
 };
 

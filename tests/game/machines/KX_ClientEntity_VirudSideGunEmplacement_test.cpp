@@ -14,6 +14,7 @@
 #include "game/machines/KX_ServerEntity_VirudSideGunEmplacement.h"
 #include "game/player/KX_GameCamera.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tests/game/machines/ZovadazTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -30,18 +31,7 @@ constexpr float kStep = 0.1f;
 std::string HashName(uint32_t hash) { return tools::NameForHash(hash, "sidegun_", ""); }
 
 // A one-bone clip of the length, registered under the hash's name.
-void MakeClip(uint32_t hash, float seconds) {
-    const std::string name = HashName(hash);
-    Tavik_Hierarchy_Anim* clip = nullptr;
-    ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip) && clip != nullptr);
-    clip->m_xName.Set(name.c_str());
-    clip->m_fDuration = seconds;
-    clip->m_iNumBones = 1;
-    ASSERT_TRUE(clip->AllocatePlainTracks(1));
-    Tavik_Hierarchy_Bone_Anim& track = clip->m_pxBoneAnims[0];
-    ASSERT_TRUE(track.Allocate(1, true));
-    track.m_pxKeys[0].m_fTime = 0.0f;
-}
+void MakeClip(uint32_t hash, float seconds) { one_bone_models::ClipNamed(HashName(hash), seconds); }
 
 // The side gun's two halves, its holder the local player; with `arm` the five parts of its model exist
 // (each a bone with the marker the next part hangs on) and so do the gun part's clips.

@@ -11,6 +11,7 @@
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tests/game/machines/ZovadazTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -79,17 +80,8 @@ protected:
     void MakeModels() override {
         actor_world::MakeOneBoneSkin(tools::NameForHash(Launcher::kLauncherSkin, "zov_", "").c_str());
         for (const char* clip : {"zovadaz_pick_up", "zovadaz_drop", "zovadaz_shoot", "zovadaz_death"}) {
-            MakeClip(clip, 1.0f);
+            one_bone_models::ClipNamed(clip);
         }
-    }
-    static void MakeClip(const char* name, float seconds) {
-        Tavik_Hierarchy_Anim* clip = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name, clip) && clip != nullptr);
-        clip->m_xName.Set(name);
-        clip->m_fDuration = seconds;
-        clip->m_iNumBones = 1;
-        ASSERT_TRUE(clip->AllocatePlainTracks(1));
-        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
     }
     // The launcher's clips move on by the time.
     void Advance(float seconds) {

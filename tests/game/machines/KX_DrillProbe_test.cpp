@@ -40,6 +40,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/engine/render/ShapeTestSupport.h"
 #include "tests/game/machines/DroneTestSupport.h"
+#include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tools/lib/DrillProbeRecordWriter.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -50,6 +51,8 @@ using drone_test::CountId;
 using drone_test::SentMessages;
 using Probe = KX_ServerEntity_DrillProbe;
 using Twin = KX_ClientEntity_DrillProbe;
+using one_bone_models::Clip;
+using one_bone_models::Skin;
 
 constexpr uint32_t kProbe = 5790;
 constexpr uint32_t kSpawner = 5791;
@@ -81,29 +84,6 @@ protected:
         Tavik_Shape_System::Reset();
         Tavik_Animation_System::Reset();
         KX_Upgradeable_Object::Initialise();
-    }
-
-    static void Skin(const std::string& name, const std::vector<actor_world::MarkerPlace>& markers = {},
-                     const std::vector<uint32_t>& hashes = {}) {
-        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name.c_str(), markers);
-        ASSERT_NE(skin, nullptr);
-        skin->m_fRadius = 1.0f;
-        for (size_t index = 0; index < hashes.size(); ++index) {
-            skin->m_pxMarkers[index].m_uNameHash = hashes[index];
-        }
-    }
-    // A one-second, one-bone clip that hashes to the value.
-    static void Clip(uint32_t hash) {
-        const std::string name = hash == Tavik_GetHashID("standard_rest_anim") ? std::string("standard_rest_anim")
-                                                                               : tools::NameForHash(hash, "clip_", "");
-        Tavik_Hierarchy_Anim* clip = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
-        clip->m_xName.Set(name.c_str());
-        clip->m_fDuration = 1.0f;
-        clip->m_iNumBones = 1;
-        ASSERT_TRUE(clip->AllocatePlainTracks(1));
-        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
-        clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
     }
 
     // A probe from the record's description.

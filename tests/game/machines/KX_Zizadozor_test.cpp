@@ -40,9 +40,11 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
+#include "tests/engine/cutscene/CameraCutsceneTestSupport.h"
 #include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/machines/DroneTestSupport.h"
+#include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ZizadozorRecordWriter.h"
 
@@ -53,6 +55,8 @@ using drone_test::CountId;
 using drone_test::SentMessages;
 using Machine = KX_ServerEntity_Zizadozor;
 using Twin = KX_ClientEntity_Zizadozor;
+using one_bone_models::Clip;
+using one_bone_models::Skin;
 
 constexpr uint32_t kMachine = 6100;
 constexpr float kPi = 3.14159265358979f;
@@ -85,28 +89,6 @@ public:
         Tavik_Shape_System::Reset();
         Tavik_Animation_System::Reset();
         KX_Upgradeable_Object::Initialise();
-    }
-
-    static void Skin(const std::string& name, const std::vector<actor_world::MarkerPlace>& markers = {},
-                     const std::vector<uint32_t>& hashes = {}) {
-        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name.c_str(), markers);
-        ASSERT_NE(skin, nullptr);
-        skin->m_fRadius = 1.0f;
-        for (size_t index = 0; index < hashes.size(); ++index) {
-            skin->m_pxMarkers[index].m_uNameHash = hashes[index];
-        }
-    }
-    // A one-second, one-bone clip that hashes to the value.
-    static void Clip(uint32_t hash) {
-        const std::string name = tools::NameForHash(hash, "clip_", "");
-        Tavik_Hierarchy_Anim* clip = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
-        clip->m_xName.Set(name.c_str());
-        clip->m_fDuration = 1.0f;
-        clip->m_iNumBones = 1;
-        ASSERT_TRUE(clip->AllocatePlainTracks(1));
-        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
-        clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
     }
 
     static Machine* Load(const tools::ZizadozorRecord& record) {
@@ -638,17 +620,6 @@ TEST_F(ZizadozorWorld, NoLineOfSightWithoutArgumentsWhileHiddenOrForTheMachineIt
     EXPECT_EQ(output.m_uEntityGUID, 77u) << "an ignored machine reports nothing";
 }
 
-// A running cutscene of the given type that holds the camera.
-class CameraCutscene : public Tavik_Cutscene {
-public:
-    explicit CameraCutscene(int32_t type) : Tavik_Cutscene(Tavik_String("machine camera")), m_iType(type) {}
-    int32_t GetCutsceneType() const override { return m_iType; }
-    bool ControlsCamera() const override { return true; }
-
-private:
-    int32_t m_iType;
-};
-
 TEST_F(ZizadozorWorld, NothingIsDrawnWhileAKillMoveHoldsTheCamera) {
     Twin* const twin = MakeTwin();
     Tavik_Timers::s_fGameTime = 0.25f;
@@ -659,17 +630,13 @@ TEST_F(ZizadozorWorld, NothingIsDrawnWhileAKillMoveHoldsTheCamera) {
     } cases[] = {{"NoCutscene", 0, true}, {"KillMove", 1000, false}, {"OtherCameraCutscene", 1001, true}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        CameraCutscene cutscene(row.type);
-        if (row.type != 0) {
-            cutscene.Initialise();
-            Tavik_Cutscene_System::Update();
-        }
-        // The second model runs on by the frame's step only when it is drawn.
-        const float before = twin->GetExtraAnimation()->GetPrimaryStatus()->GetTime();
-        ++Tavik_Timers::s_uFrameNumber;
-        twin->Render();
-        EXPECT_EQ(twin->GetExtraAnimation()->GetPrimaryStatus()->GetTime() != before, row.drawn);
-        Tavik_Cutscene_System::Reset();
+        camera_cutscene_test::WhileCameraCutsceneRuns(row.type, [&] {
+            // The second model runs on by the frame's step only when it is drawn.
+            const float before = twin->GetExtraAnimation()->GetPrimaryStatus()->GetTime();
+            ++Tavik_Timers::s_uFrameNumber;
+            twin->Render();
+            EXPECT_EQ(twin->GetExtraAnimation()->GetPrimaryStatus()->GetTime() != before, row.drawn);
+        });
     }
 }
 
