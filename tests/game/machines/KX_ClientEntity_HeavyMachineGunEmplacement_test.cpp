@@ -16,6 +16,7 @@
 #include "game/weapons/KX_Weapon_SentryGun_Cannon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -161,17 +162,7 @@ protected:
         }
         MakeClip("standard_rest_anim");
     }
-    static void MakeClip(const std::string& name) {
-        Tavik_Hierarchy_Anim* clip = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
-        ASSERT_NE(clip, nullptr);
-        clip->m_xName.Set(name.c_str());
-        clip->m_fDuration = 1.0f;
-        clip->m_iNumBones = 1;
-        ASSERT_TRUE(clip->AllocatePlainTracks(1));
-        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
-        clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
-    }
+    static void MakeClip(const std::string& name) { actor_world::ClipByName(name); }
 };
 
 TEST_F(MachineGunModel, AnOverheatedGunHoldsItsOverheatAnimationUntilItCools) {

@@ -19,6 +19,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -30,10 +31,7 @@ using SS = Tavik_Sound_System;
 constexpr uint32_t kGunner = 4200;
 constexpr float kTwoPi = 6.2831853f;
 
-struct MarkerAt {
-    uint32_t hash;
-    Tavik_Vector_3 position;
-};
+using actor_world::MarkerAt;
 
 class TurningGunWorld : public EmplacementWorld {
 protected:
@@ -79,36 +77,13 @@ protected:
 
     // A one-bone skin under the name with markers placed by hash.
     static Tavik_Hierarchy_Skin* Skin(const std::string& name, const std::vector<MarkerAt>& markers = {}) {
-        std::vector<actor_world::MarkerPlace> places;
-        for (const MarkerAt& marker : markers) {
-            places.push_back({"marker", marker.position});
-        }
-        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name.c_str(), places);
-        if (skin != nullptr) {
-            skin->m_fRadius = 1.0f;
-            for (size_t index = 0; index < markers.size(); ++index) {
-                skin->m_pxMarkers[index].m_uNameHash = markers[index].hash;
-            }
-        }
-        return skin;
+        return actor_world::SkinByName(name, markers);
     }
     static Tavik_Hierarchy_Skin* SkinByHash(uint32_t hash, const std::vector<MarkerAt>& markers = {}) {
-        return Skin(tools::NameForHash(hash, "skin_", ""), markers);
+        return actor_world::SkinByHash(hash, markers);
     }
     // A one-second, one-bone clip that hashes to the value.
-    static void Clip(uint32_t hash) {
-        const std::string name = hash == Tavik_GetHashID("standard_rest_anim") ? std::string("standard_rest_anim")
-                                                                               : tools::NameForHash(hash, "clip_", "");
-        Tavik_Hierarchy_Anim* clip = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
-        ASSERT_NE(clip, nullptr);
-        clip->m_xName.Set(name.c_str());
-        clip->m_fDuration = 1.0f;
-        clip->m_iNumBones = 1;
-        ASSERT_TRUE(clip->AllocatePlainTracks(1));
-        ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
-        clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
-    }
+    static void Clip(uint32_t hash) { actor_world::ClipByHash(hash); }
 
     // An NPC figure of its own skin to hold a gun.
     static client_actor_test::LayerActor* MakeGunner(const char* skin = "gi_grunt") {
