@@ -20,6 +20,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "tools/lib/OneBoneSkin.h"
 
 namespace {
 
@@ -30,15 +31,7 @@ constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 constexpr const char* kSkin = "bench_update_skin";
 
 void MakeSkinAndTable() {
-    Tavik_Hierarchy_Skin* skin = nullptr;
-    if (Tavik_Animation_System::s_xHandler.NewSkin(kSkin, skin) && skin != nullptr) {
-        skin->m_iNumBones = 1;
-        skin->m_piParentIndices = new int32_t[1]{-1};
-        skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-        skin->m_pxRestPos = new Tavik_Vector_3[1];
-        skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-        skin->CalculateRestPose();
-    }
+    tools::NewOneBoneSkin(kSkin);
     if (Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(Tavik_GetHashID(kSkin), 4, 3)) {
         table->EnsureStateGrid(0);
     }

@@ -8,13 +8,13 @@
 
 #include <vector>
 
+#include "bench/BenchCutsceneLanes.h"
 #include "bench/BenchEntityWorld.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Camera.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
-#include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
 #include "game/cutscene/KX_Cutscene_Wave.h"
@@ -24,30 +24,6 @@ namespace {
 
 constexpr int kNPCs = 50;
 constexpr float kFrameStep = 1.0f / 30.0f;
-
-// A long run across the hall, so the measured frames never reach its end.
-Tavik_Cutscene_Track* Run(int lane) {
-    auto* const track = new Tavik_Cutscene_Track();
-    const float z = static_cast<float>(lane);
-    const Tavik_Vector_3 points[] = {{-50.0f, 0.0f, z}, {0.0f, 0.0f, z + 1.0f}, {50.0f, 0.0f, z}};
-    track->SetPoints(3, points);
-    for (int point = 0; point < 3; ++point) {
-        track->m_pfTimes[point] = 5000.0f * static_cast<float>(point);
-    }
-    track->CalculateLengths();
-    return track;
-}
-
-template <class Actor, class Scene>
-void FillScene(Scene* scene) {
-    scene->AllocateSlots(kNPCs, 0);
-    for (int index = 0; index < kNPCs; ++index) {
-        auto* const actor = new Actor(scene);
-        actor->AllocateTracks(1);
-        actor->AddTrack(Run(index));
-        scene->AddActor(actor);
-    }
-}
 
 template <class Scene>
 void RunFrames(benchmark::State& state, Scene* scene) {
@@ -65,7 +41,7 @@ void BM_Wave_Update(benchmark::State& state) {
     BenchEntityWorld world;
     Tavik_CutsceneEntity_Factory::Register();
     auto* const wave = new KX_Cutscene_Wave(Tavik_String("bench_wave"));
-    FillScene<KX_ServerCutscene_Actor_WaveNPC>(wave);
+    bench_lanes::FillScene<KX_ServerCutscene_Actor_WaveNPC>(wave, kNPCs);
     Tavik_Cutscene_System::s_xHandler.AddCutscene(wave);
     wave->Initialise();
     if (wave->GetWaveActor(kNPCs - 1)->IsDead()) {
@@ -83,7 +59,7 @@ void BM_Wave_Update_Ref(benchmark::State& state) {
     Tavik_CutsceneEntity_Factory::Register();
     auto* const scene = new Tavik_Cutscene(Tavik_String("bench_plain"));
     scene->SetServerFlag(true);
-    FillScene<Tavik_ServerCutscene_Actor_Hierarchy>(scene);
+    bench_lanes::FillScene<Tavik_ServerCutscene_Actor_Hierarchy>(scene, kNPCs);
     Tavik_Cutscene_System::s_xHandler.AddCutscene(scene);
     scene->Initialise();
     RunFrames(state, scene);
@@ -102,17 +78,17 @@ void BM_KillMove_Update(benchmark::State& state) {
         auto* const actor = new KX_Cutscene_KillMove_HierActor(killMove);
         actor->m_xName.Set(names[index]);
         actor->AllocateTracks(1);
-        actor->AddTrack(Run(index));
+        actor->AddTrack(bench_lanes::Run(index));
         killMove->AddActor(actor);
     }
     auto* const camera = new Tavik_ClientCutscene_Actor_Camera(killMove);
     camera->m_xTargetName.Set("look");
     camera->AllocateTracks(1);
-    camera->AddTrack(Run(4));
+    camera->AddTrack(bench_lanes::Run(4));
     auto* const target = new Tavik_Cutscene_Actor_CameraTarget(killMove);
     target->m_xName.Set("look");
     target->AllocateTracks(1);
-    target->AddTrack(Run(1));
+    target->AddTrack(bench_lanes::Run(1));
     killMove->AddActor(camera);
     killMove->AddActor(target);
     Tavik_Cutscene_System::s_xHandler.AddCutscene(killMove);

@@ -25,6 +25,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
 #include "tools/lib/HashNameFinder.h"
+#include "tools/lib/OneBoneSkin.h"
 
 namespace {
 
@@ -40,16 +41,10 @@ const Tavik_Vector_3 kBoxHalfSize(4.0f, 3.0f, 4.0f);
 // One bone whose section box is the part's body.
 void MakeOneBoneSkin(uint32_t hash, const Tavik_Bounding_Box& body) {
     const std::string name = tools::NameForHash(hash, "hmg_", "");
-    Tavik_Hierarchy_Skin* skin = nullptr;
-    if (!Tavik_Animation_System::s_xHandler.NewSkin(name.c_str(), skin) || skin == nullptr) {
+    Tavik_Hierarchy_Skin* const skin = tools::NewOneBoneSkin(name.c_str());
+    if (skin == nullptr) {
         return;
     }
-    skin->m_iNumBones = 1;
-    skin->m_piParentIndices = new int32_t[1]{-1};
-    skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-    skin->m_pxRestPos = new Tavik_Vector_3[1];
-    skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-    skin->CalculateRestPose();
     skin->m_pxSectionBBs = new Tavik_Hierarchy_SectionBoundingBox[1];
     skin->m_pxSectionBBs[0].m_xBB = body;
     skin->m_pxSectionBBs[0].m_uFlags = Tavik_Hierarchy_SectionBoundingBox::FLAG_VALID;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/BenchEntityWorld.h"
+#include "bench/BenchStandingActor.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
@@ -31,6 +32,7 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tools/lib/HashNameFinder.h"
+#include "tools/lib/OneBoneSkin.h"
 
 namespace {
 
@@ -42,16 +44,6 @@ constexpr double kFrameBudgetSeconds = 1.0 / 30.0;
 constexpr uint32_t kFirstActor = 49000;
 constexpr uint32_t kFirstPillBox = 49200;
 constexpr uint32_t kMachine = 49300;
-
-class StandingActor : public KX_ServerEntity_Actor {
-public:
-    StandingActor(uint32_t guid, const Tavik_Vector_3& place, int32_t charType)
-        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1) {
-        SetCharType(charType);
-        SetHealth(100.0f);
-        SetPosition(place);
-    }
-};
 
 // A pill box whose sight lines are clear: the bench has no level to block them, and the line-of-sight
 // test proper needs the actors' client halves. So each search ends on a target and the pill boxes fire.
@@ -70,16 +62,10 @@ protected:
 // A one-bone skin with the given markers on its bone.
 void MakeSkin(uint32_t hash, const std::vector<std::pair<uint32_t, Tavik_Vector_3>>& markers = {}) {
     const std::string name = tools::NameForHash(hash, "machine_", "");
-    Tavik_Hierarchy_Skin* skin = nullptr;
-    if (!Tavik_Animation_System::s_xHandler.NewSkin(name.c_str(), skin) || skin == nullptr) {
+    Tavik_Hierarchy_Skin* const skin = tools::NewOneBoneSkin(name.c_str());
+    if (skin == nullptr) {
         return;
     }
-    skin->m_iNumBones = 1;
-    skin->m_piParentIndices = new int32_t[1]{-1};
-    skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-    skin->m_pxRestPos = new Tavik_Vector_3[1];
-    skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-    skin->CalculateRestPose();
     skin->m_fRadius = 6.0f;
     skin->m_iNumMarkers = static_cast<int32_t>(markers.size());
     skin->m_pxMarkers = markers.empty() ? nullptr : new Tavik_Hierarchy_Marker_Point[markers.size()];
@@ -126,7 +112,8 @@ void BM_Machines_WorstFrame(benchmark::State& state) {
         const bool playerSide = index % 2 == 0;
         const Tavik_Vector_3 place = playerSide ? Tavik_Vector_3(column * 4.0f - 18.0f, 0.0f, -10.0f - row * 3.0f)
                                                 : Tavik_Vector_3(column * 6.0f - 27.0f, 0.0f, 20.0f + row * 4.0f);
-        actors.push_back(new StandingActor(kFirstActor + static_cast<uint32_t>(index), place, playerSide ? 0 : 4));
+        const uint32_t guid = kFirstActor + static_cast<uint32_t>(index);
+        actors.push_back(new BenchStandingActor(guid, place, playerSide ? 0 : 4));
     }
     std::vector<KX_ServerEntity_PillBox*> pillBoxes;
     for (int index = 0; index < kPillBoxes; ++index) {

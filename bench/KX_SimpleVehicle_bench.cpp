@@ -36,6 +36,7 @@
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/CutsceneWriter.h"
 #include "tools/lib/LevelWorldWriter.h"
+#include "tools/lib/SimpleVehicleRouteWriter.h"
 
 namespace {
 
@@ -63,30 +64,16 @@ std::vector<uint8_t> CarriageMesh() {
 
 // Its route read through the cutscene chunk readers, started; the route's name is "bench_carriage".
 bool LoadCarriageRoute() {
-    using tools::CutsceneWriter;
-    tools::ChunkWriter writer;
-    CutsceneWriter::Cutscene scene;
-    scene.version = 16;
-    scene.writeReserved = true;
-    scene.name = "bench_carriage";
-    scene.type = KX_ServerCutscene_SimpleVehicleRoute::kCutsceneType;
-    scene.serverFlag = 1;
-    scene.duration = 10.0f;
-    scene.actorCount = 1;
-    scene.kindWords = {0, 0};
-    CutsceneWriter::WriteCutscene(writer, scene);
-    CutsceneWriter::SimpleVehicle vehicle;
+    tools::CutsceneWriter::SimpleVehicle vehicle;
     vehicle.shapes = {0};
     vehicle.skins = {0x1234u};
     vehicle.mesh = CarriageMesh();
-    CutsceneWriter::WriteActorChunk(writer, {.kind = KX_ServerCutscene_Actor_SimpleVehicle::kKind, .trackCount = 1,
-                                             .name = "carriage", .boundGuid = kCarriageGuid,
-                                             .kindFields = CutsceneWriter::SimpleVehicleFields(vehicle)});
-    CutsceneWriter::Track track;
-    track.points = {{0, 0, 0}, {0, 0, 100}};
-    track.times = {0.0f, 10.0f};
-    CutsceneWriter::WriteTrack(writer, track);
-    writer.Terminator();
+    tools::ChunkWriter writer;
+    const tools::SimpleVehicleRoute carriageRoute{.name = "bench_carriage",
+                                                  .vehicleName = "carriage",
+                                                  .vehicleGuid = kCarriageGuid,
+                                                  .vehicleFields = tools::CutsceneWriter::SimpleVehicleFields(vehicle)};
+    tools::SimpleVehicleRouteWriter::Write(writer, carriageRoute);
     const std::vector<uint8_t>& bytes = writer.Data();
     Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
     Tavik_Chunk_Header header;
@@ -172,11 +159,24 @@ public:
     const Tavik_CollisionMesh* m_pxMesh = nullptr;
 };
 
-void ReportCarriage(benchmark::State& state, int hits, double cpuSeconds, uint32_t polygons) {
+// The frames' rays through the test (true on a hit), timed on the process clock, then the counters.
+template <class RayTest>
+void MeasureRays(benchmark::State& state, const CarriageWorld& world, const std::vector<Tavik_LOS_InputData>& rays,
+                 RayTest test) {
+    int hits = 0;
+    const double start = CarriageCpuSeconds();
+    for (auto _ : state) {
+        for (const Tavik_LOS_InputData& ray : rays) {
+            Tavik_LOS_OutputData output;
+            hits += test(ray, output) ? 1 : 0;
+            benchmark::DoNotOptimize(output);
+        }
+    }
+    const double cpuSeconds = CarriageCpuSeconds() - start;
     const double frames = static_cast<double>(state.iterations());
     state.counters["hits"] = static_cast<double>(hits) / (frames * kRaysPerFrame);
     state.counters["of_frame_budget"] = cpuSeconds / frames / kFrameBudgetSeconds;
-    state.counters["polygons"] = polygons;
+    state.counters["polygons"] = world.m_pxMesh->GetNumPolys();
 }
 
 void BM_SimpleVehicle_MeshRays_60(benchmark::State& state) {
@@ -185,17 +185,9 @@ void BM_SimpleVehicle_MeshRays_60(benchmark::State& state) {
         state.SkipWithError("the carriage could not be built");
         return;
     }
-    const std::vector<Tavik_LOS_InputData> rays = FrameRays();
-    int hits = 0;
-    const double start = CarriageCpuSeconds();
-    for (auto _ : state) {
-        for (const Tavik_LOS_InputData& ray : rays) {
-            Tavik_LOS_OutputData output;
-            hits += world.m_pxTwin->LOSTest(&ray, &output) ? 1 : 0;
-            benchmark::DoNotOptimize(output);
-        }
-    }
-    ReportCarriage(state, hits, CarriageCpuSeconds() - start, world.m_pxMesh->GetNumPolys());
+    MeasureRays(state, world, FrameRays(), [&world](const Tavik_LOS_InputData& ray, Tavik_LOS_OutputData& output) {
+        return world.m_pxTwin->LOSTest(&ray, &output);
+    });
 }
 BENCHMARK(BM_SimpleVehicle_MeshRays_60);
 
@@ -211,16 +203,9 @@ void BM_SimpleVehicle_MeshRays_60_Ref(benchmark::State& state) {
     }
     const Tavik_Vector_3 position = world.m_pxTwin->GetCurrentPosition();
     const Tavik_Matrix_3x3 orientation = world.m_pxTwin->GetCurrentOrientation();
-    int hits = 0;
-    const double start = CarriageCpuSeconds();
-    for (auto _ : state) {
-        for (const Tavik_LOS_InputData& ray : rays) {
-            Tavik_LOS_OutputData output;
-            hits += world.m_pxMesh->LOSTest(position, orientation, ray, output) ? 1 : 0;
-            benchmark::DoNotOptimize(output);
-        }
-    }
-    ReportCarriage(state, hits, CarriageCpuSeconds() - start, world.m_pxMesh->GetNumPolys());
+    MeasureRays(state, world, rays, [&](const Tavik_LOS_InputData& ray, Tavik_LOS_OutputData& output) {
+        return world.m_pxMesh->LOSTest(position, orientation, ray, output);
+    });
 }
 BENCHMARK(BM_SimpleVehicle_MeshRays_60_Ref);
 
@@ -231,19 +216,11 @@ void BM_SimpleVehicle_MeshRaysDirect_60(benchmark::State& state) {
         return;
     }
     state.SetLabel("ref=BM_SimpleVehicle_MeshRays_60_Ref");
-    const std::vector<Tavik_LOS_InputData> rays = FrameRays();
     const Tavik_Vector_3 position = world.m_pxTwin->GetCurrentPosition();
     const Tavik_Matrix_3x3 orientation = world.m_pxTwin->GetCurrentOrientation();
-    int hits = 0;
-    const double start = CarriageCpuSeconds();
-    for (auto _ : state) {
-        for (const Tavik_LOS_InputData& ray : rays) {
-            Tavik_LOS_OutputData output;
-            hits += world.m_pxMesh->LOSTestPolygons(position, orientation, ray, output) ? 1 : 0;
-            benchmark::DoNotOptimize(output);
-        }
-    }
-    ReportCarriage(state, hits, CarriageCpuSeconds() - start, world.m_pxMesh->GetNumPolys());
+    MeasureRays(state, world, FrameRays(), [&](const Tavik_LOS_InputData& ray, Tavik_LOS_OutputData& output) {
+        return world.m_pxMesh->LOSTestPolygons(position, orientation, ray, output);
+    });
 }
 BENCHMARK(BM_SimpleVehicle_MeshRaysDirect_60);
 

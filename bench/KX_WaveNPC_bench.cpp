@@ -10,13 +10,13 @@
 
 #include <vector>
 
+#include "bench/BenchCutsceneLanes.h"
 #include "bench/BenchEntityWorld.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
-#include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/cutscene/Tavik_ServerEntity_ServerCutsceneActorHierarchy.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/cutscene/KX_Cutscene_Wave.h"
@@ -28,33 +28,6 @@ namespace {
 constexpr int kNPCs = 40;
 constexpr float kFrameStep = 1.0f / 30.0f;
 constexpr uint32_t kKinds[] = {0, 1, 3, 5, 6, 7};
-
-// A long run across the hall, so the measured frames never reach its end.
-Tavik_Cutscene_Track* Run(int lane) {
-    auto* const track = new Tavik_Cutscene_Track();
-    const float z = static_cast<float>(lane);
-    const Tavik_Vector_3 points[] = {{-50.0f, 0.0f, z}, {0.0f, 0.0f, z + 1.0f}, {50.0f, 0.0f, z}};
-    track->SetPoints(3, points);
-    for (int point = 0; point < 3; ++point) {
-        track->m_pfTimes[point] = 5000.0f * static_cast<float>(point);
-    }
-    track->CalculateLengths();
-    return track;
-}
-
-template <class Actor, class Scene>
-std::vector<Actor*> FillScene(Scene* scene) {
-    std::vector<Actor*> actors;
-    scene->AllocateSlots(kNPCs, 0);
-    for (int index = 0; index < kNPCs; ++index) {
-        auto* const actor = new Actor(scene);
-        actor->AllocateTracks(1);
-        actor->AddTrack(Run(index));
-        scene->AddActor(actor);
-        actors.push_back(actor);
-    }
-    return actors;
-}
 
 // The frame: the scene, then each entity's update and client update, then the flush.
 template <class Scene>
@@ -85,7 +58,8 @@ void BM_WaveNPC_Frame(benchmark::State& state) {
     BenchEntityWorld world;
     Tavik_CutsceneEntity_Factory::Register();
     auto* const wave = new KX_Cutscene_Wave(Tavik_String("bench_wave"));
-    const std::vector<KX_ServerCutscene_Actor_WaveNPC*> actors = FillScene<KX_ServerCutscene_Actor_WaveNPC>(wave);
+    const std::vector<KX_ServerCutscene_Actor_WaveNPC*> actors =
+        bench_lanes::FillScene<KX_ServerCutscene_Actor_WaveNPC>(wave, kNPCs);
     for (size_t index = 0; index < actors.size(); ++index) {
         actors[index]->m_uNPCKind = kKinds[index % (sizeof(kKinds) / sizeof(kKinds[0]))];
     }
@@ -114,7 +88,7 @@ void BM_WaveNPC_Frame_Ref(benchmark::State& state) {
     auto* const scene = new Tavik_Cutscene(Tavik_String("bench_plain"));
     scene->SetServerFlag(true);
     const std::vector<Tavik_ServerCutscene_Actor_Hierarchy*> actors =
-        FillScene<Tavik_ServerCutscene_Actor_Hierarchy>(scene);
+        bench_lanes::FillScene<Tavik_ServerCutscene_Actor_Hierarchy>(scene, kNPCs);
     Tavik_Cutscene_System::s_xHandler.AddCutscene(scene);
     scene->Initialise();
     std::vector<Tavik_Entity_Server*> entities;

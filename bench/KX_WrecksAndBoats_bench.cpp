@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchEntityWorld.h"
+#include "bench/BenchStandingActor.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -40,15 +41,8 @@ constexpr uint32_t kFirstActorGuid = 80000;
 constexpr uint32_t kFirstBoatGuid = 81000;
 constexpr uint32_t kTargetGuid = 81900;
 
-// A soldier standing about the bombarded ground.
-class StandingActor : public KX_ServerEntity_Actor {
-public:
-    StandingActor(uint32_t guid, const Tavik_Vector_3& place) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1) {
-        SetCharType(4);
-        SetHealth(100.0f);
-        SetPosition(place);
-    }
-};
+// A soldier standing about the bombarded ground: character type 4.
+constexpr int32_t kSoldierCharType = 4;
 
 std::string TrackName(int index) { return "bench_river_" + std::to_string(index); }
 
@@ -106,7 +100,7 @@ void BM_WrecksAndBoats_Frame(benchmark::State& state) {
     std::vector<KX_ServerEntity_Actor*> actors;
     for (int index = 0; index < kActors; ++index) {
         const Tavik_Vector_3 place(static_cast<float>(index % 10) * 8.0f, 0.0f, 150.0f + static_cast<float>(index / 10) * 8.0f);
-        actors.push_back(new StandingActor(kFirstActorGuid + static_cast<uint32_t>(index), place));
+        actors.push_back(new BenchStandingActor(kFirstActorGuid + static_cast<uint32_t>(index), place, kSoldierCharType));
     }
     auto* const target = new KX_ServerEntity_VehicleBombTarget(kTargetGuid);
     target->SetBox(Tavik_Bounding_Box(0.0f, 80.0f, -1.0f, 0.0f, 150.0f, 230.0f));

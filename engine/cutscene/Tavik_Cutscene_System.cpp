@@ -1,7 +1,5 @@
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 
-#include <strings.h>
-
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Chunk_Cutscene.h"
@@ -174,25 +172,17 @@ void Tavik_Cutscene_Handler::CutsceneProfileRequestedByClient(uint32_t hash) {
     if (cutscene == nullptr) {
         return;
     }
-    const char* const wanted = cutscene->GetName().GetTextOrEmpty();
-    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Server> it(Tavik_Entity_Server::s_xList.GetHashed()); !it.Done();
-         it.Next()) {
-        Tavik_Entity_Server* const entity = it.GetCurrent();
-        if (entity == nullptr || entity->GetClassification() != Tavik_ServerEntity_CutsceneController::kClassification) {
-            continue;
-        }
-        const auto* const controller = static_cast<const Tavik_ServerEntity_CutsceneController*>(entity);
-        if (strcasecmp(controller->GetCutsceneName().GetTextOrEmpty(), wanted) != 0) {
-            continue;
-        }
-        Tavik_Message* const message = Tavik_Network::CreateMessage(
-            Tavik_ServerEntity_CutsceneController::kMessageProfile, 0, entity->GetClassification(), nullptr);
-        if (message != nullptr) {
-            message->m_uDestination = entity->GetGuid();
-            message->m_uSource = 0;
-            Tavik_Network::Send(message, true, true);
-        }
+    const Tavik_ServerEntity_CutsceneController* const controller =
+        Tavik_ServerEntity_CutsceneController::FindByCutsceneName(cutscene->GetName().GetTextOrEmpty());
+    if (controller == nullptr) {
         return;
+    }
+    Tavik_Message* const message = Tavik_Network::CreateMessage(Tavik_ServerEntity_CutsceneController::kMessageProfile,
+                                                                0, controller->GetClassification(), nullptr);
+    if (message != nullptr) {
+        message->m_uDestination = controller->GetGuid();
+        message->m_uSource = 0;
+        Tavik_Network::Send(message, true, true);
     }
 }
 

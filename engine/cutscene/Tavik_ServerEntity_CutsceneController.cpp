@@ -1,5 +1,7 @@
 #include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
 
+#include <strings.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -81,6 +83,23 @@ Tavik_ServerEntity_CutsceneController::~Tavik_ServerEntity_CutsceneController() 
 
 Tavik_Cutscene* Tavik_ServerEntity_CutsceneController::FindCutscene() const {
     return Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID(m_xCutsceneName.GetTextOrEmpty()));
+}
+
+Tavik_ServerEntity_CutsceneController* Tavik_ServerEntity_CutsceneController::FindByCutsceneName(
+    const char* cutsceneName) {
+    const char* const wanted = cutsceneName != nullptr ? cutsceneName : "";
+    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Server> it(Tavik_Entity_Server::s_xList.GetHashed()); !it.Done();
+         it.Next()) {
+        Tavik_Entity_Server* const entity = it.GetCurrent();
+        if (entity == nullptr || entity->GetClassification() != kClassification) {
+            continue;
+        }
+        auto* const controller = static_cast<Tavik_ServerEntity_CutsceneController*>(entity);
+        if (strcasecmp(controller->GetCutsceneName().GetTextOrEmpty(), wanted) == 0) {
+            return controller;
+        }
+    }
+    return nullptr;
 }
 
 void Tavik_ServerEntity_CutsceneController::SendToClient(uint16_t id, const void* payload, uint32_t size) {

@@ -55,6 +55,9 @@ public:
     float GetElapsedTime() const { return m_fElapsedTime; }
     // The cutscene, looked up again by name every time (the controller keeps no pointer to it).
     Tavik_Cutscene* FindCutscene() const;
+    // The first server controller (in the server list's order) that names the cutscene, case aside;
+    // null when none does.
+    static Tavik_ServerEntity_CutsceneController* FindByCutsceneName(const char* cutsceneName);
 
 private:
     void SendToClient(uint16_t id, const void* payload, uint32_t size);

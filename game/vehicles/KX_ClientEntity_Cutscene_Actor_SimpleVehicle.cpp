@@ -191,11 +191,11 @@ bool KX_ClientEntity_Cutscene_Actor_SimpleVehicle::HandleMessage(const Tavik_Mes
             m_fHealthPercent = m_fMaxHealth > 0.0f ? m_fHealth / m_fMaxHealth : 0.0f;
             return true;
         }
-        case KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID: {
-            KX_Msg_SimpleVehicle_ChangeAnimation change;
+        case Tavik_Msg_CutsceneTwinChangeAnimation::kMessageID: {
+            Tavik_Msg_CutsceneTwinChangeAnimation change;
             Tavik_Shape_Instance* const part = GetShapeInstance(0);
             if (part != nullptr && part->GetAnimation() != nullptr && Tavik_MessageData::Read(*message, change)) {
-                part->ChangeAnimation(change.m_uAnimation, static_cast<int>(change.m_iFlags), change.m_fTween);
+                part->ChangeAnimation(change.m_uNameHash, static_cast<int>(change.m_iMode), change.m_fTween);
             }
             return true;
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
@@ -336,20 +335,13 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LaunchWreck() {
 }
 
 void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::StopRouteControllers(const char* routeName) {
-    for (Tavik_Hashed_List_ConstIt<Tavik_Entity_Server> it(Tavik_Entity_Server::s_xList.GetHashed()); !it.Done();
-         it.Next()) {
-        Tavik_Entity_Server* const entity = it.GetCurrent();
-        if (entity == nullptr || entity->GetClassification() != Tavik_ServerEntity_CutsceneController::kClassification) {
-            continue;
-        }
-        const auto* const controller = static_cast<const Tavik_ServerEntity_CutsceneController*>(entity);
-        if (strcasecmp(controller->GetCutsceneName().GetTextOrEmpty(), routeName) != 0) {
-            continue;
-        }
-        if (Tavik_Message* const stop = Tavik_Network::CreateMessage(kMessageStop, 0, 0, nullptr)) {
-            Send(stop, entity->GetGuid());
-        }
+    const Tavik_ServerEntity_CutsceneController* const controller =
+        Tavik_ServerEntity_CutsceneController::FindByCutsceneName(routeName);
+    if (controller == nullptr) {
         return;
+    }
+    if (Tavik_Message* const stop = Tavik_Network::CreateMessage(kMessageStop, 0, 0, nullptr)) {
+        Send(stop, controller->GetGuid());
     }
 }
 
@@ -380,13 +372,13 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::ChangeAnimation(int32_t index
     }
     const bool inRange = index >= 0 && index < cutscene->m_xAnimationNames.m_iCount;
     const char* const name = cutscene->m_xAnimationNames.Get(inRange ? index : 0);
-    KX_Msg_SimpleVehicle_ChangeAnimation change;
-    change.m_uAnimation = Tavik_GetHashID(name != nullptr ? name : "");
-    change.m_iFlags = flags;
+    Tavik_Msg_CutsceneTwinChangeAnimation change;
+    change.m_uNameHash = Tavik_GetHashID(name != nullptr ? name : "");
+    change.m_iMode = flags;
     change.m_fTween = b;
     change.m_fTime = a;
-    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID,
-                                                                KX_Msg_SimpleVehicle_ChangeAnimation::kDataSize,
+    Tavik_Message* const message = Tavik_Network::CreateMessage(Tavik_Msg_CutsceneTwinChangeAnimation::kMessageID,
+                                                                Tavik_Msg_CutsceneTwinChangeAnimation::kDataSize,
                                                                 GetClassification(), nullptr);
     if (message == nullptr) {
         return;

@@ -8,6 +8,8 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Vector_3.h"
+// Its animation changes reach the client twin as the engine's cutscene twins' message 97.
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorCommands.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 
@@ -26,19 +28,6 @@ struct KX_Msg_SimpleVehicle_ClientUpdate : Tavik_Payload<KX_Msg_SimpleVehicle_Cl
     Tavik_Vector_3 m_xPosition;
     float m_fHealth = 0.0f;
     float m_fMaxHealth = 0.0f;
-};
-
-// Message 97's data for the client twin: the animation by name hash, its flags, the tween time and the
-// time it was asked at.
-struct KX_Msg_SimpleVehicle_ChangeAnimation : Tavik_Payload<KX_Msg_SimpleVehicle_ChangeAnimation, 97, 16> {
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uAnimation, m_iFlags, m_fTween, m_fTime);
-    }
-    uint32_t m_uAnimation = 0;
-    int32_t m_iFlags = 0;
-    float m_fTween = 0.0f;
-    float m_fTime = 0.0f;
 };
 
 class KX_ServerEntity_Cutscene_Actor_SimpleVehicle : public KX_ServerEntity_HittableObject {

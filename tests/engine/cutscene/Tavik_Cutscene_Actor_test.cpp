@@ -20,6 +20,7 @@
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/WordBytes.h"
 
 namespace {
 namespace Tavik_Cutscene_Actor_test_scope {
@@ -28,14 +29,6 @@ using namespace cutscene_test;
 using chunk_test::ReadChunks;
 using tools::ChunkWriter;
 using tools::CutsceneWriter;
-
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
-    ChunkWriter writer;
-    for (uint32_t word : words) {
-        writer.U32(word);
-    }
-    return writer.Data();
-}
 
 class CutsceneActors : public CutsceneTest {
 protected:
@@ -181,14 +174,14 @@ TEST_F(CutsceneActors, AttachmentRecordsByKindAndVersion) {
     ChunkWriter writer;
     BeginScene(writer, "attached", 2);
     CutsceneWriter::WriteActorChunk(writer, {.kind = 2, .name = "soldier", .skin = 0, .attachmentCount = 6});
-    CutsceneWriter::WriteAttachment(writer, {.version = 0, .kind = 1, .name = "hand", .kindFields = Words({42})});
-    CutsceneWriter::WriteAttachment(writer, {.kind = 0, .name = "back", .id = 2, .kindFields = Words({0, 0})});
+    CutsceneWriter::WriteAttachment(writer, {.version = 0, .kind = 1, .name = "hand", .kindFields = tools::WordBytes({42})});
+    CutsceneWriter::WriteAttachment(writer, {.kind = 0, .name = "back", .id = 2, .kindFields = tools::WordBytes({0, 0})});
     ChunkWriter actorName;
     actorName.String("crate");
     CutsceneWriter::WriteAttachment(writer, {.kind = 2, .name = "hand", .id = 3, .kindFields = actorName.Data()});
-    CutsceneWriter::WriteAttachment(writer, {.kind = 3, .name = "hand", .id = 4, .kindFields = Words({5000})});
-    CutsceneWriter::WriteAttachment(writer, {.kind = 4, .name = "eye", .id = 5, .kindFields = Words({0, 0, 0, 0, 1, 2})});
-    CutsceneWriter::WriteAttachment(writer, {.kind = 5, .name = "hand", .id = 6, .kindFields = Words({0xABC})});
+    CutsceneWriter::WriteAttachment(writer, {.kind = 3, .name = "hand", .id = 4, .kindFields = tools::WordBytes({5000})});
+    CutsceneWriter::WriteAttachment(writer, {.kind = 4, .name = "eye", .id = 5, .kindFields = tools::WordBytes({0, 0, 0, 0, 1, 2})});
+    CutsceneWriter::WriteAttachment(writer, {.kind = 5, .name = "hand", .id = 6, .kindFields = tools::WordBytes({0xABC})});
     CutsceneWriter::WriteAttachment(writer, {.kind = 5, .name = "full"});  // past the announced count
     CutsceneWriter::WriteActorChunk(writer, {.kind = 3, .name = "crate"});
     CutsceneWriter::WriteAttachment(writer, {.kind = 1, .name = "shape actors carry nothing"});
@@ -320,9 +313,9 @@ TEST_F(CutsceneActors, ServerActorsMakeEntitiesOnlyForTheActiveCameraAndForwardA
     CutsceneWriter::WriteTrack(writer, Line(0, 1, 0, 1));
     CutsceneWriter::WriteActorChunk(writer, {.kind = 2, .trackCount = 1, .name = "soldier", .skin = 0, .attachmentCount = 2});
     CutsceneWriter::WriteTrack(writer, Line(0, 1, 0, 1));
-    CutsceneWriter::WriteAttachment(writer, {.kind = 1, .name = "hand", .id = 1, .kindFields = Words({42})});
+    CutsceneWriter::WriteAttachment(writer, {.kind = 1, .name = "hand", .id = 1, .kindFields = tools::WordBytes({42})});
     // A particle effect on a server actor has no marker to stand on: it makes nothing.
-    CutsceneWriter::WriteAttachment(writer, {.kind = 5, .name = "hand", .id = 2, .kindFields = Words({0xABC})});
+    CutsceneWriter::WriteAttachment(writer, {.kind = 5, .name = "hand", .id = 2, .kindFields = tools::WordBytes({0xABC})});
     writer.Terminator();
     // The base kind never plays on the server: a kind that does, as the game's would.
     const auto savedHooks = Tavik_Cutscene::s_xProjectHooks;

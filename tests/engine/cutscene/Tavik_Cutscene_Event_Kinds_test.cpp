@@ -11,6 +11,7 @@
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/WordBytes.h"
 
 namespace {
 namespace Tavik_Cutscene_Event_Kinds_test_scope {
@@ -18,16 +19,6 @@ namespace Tavik_Cutscene_Event_Kinds_test_scope {
 using namespace cutscene_test;
 using tools::ChunkWriter;
 using tools::CutsceneWriter;
-
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : words) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(word >> shift));
-        }
-    }
-    return bytes;
-}
 
 std::vector<uint8_t> Text(const std::string& text) {
     std::vector<uint8_t> bytes(text.begin(), text.end());
@@ -76,24 +67,24 @@ TEST_F(EventKinds, NewestRecordsReadBackAndWriteTheSameBytes) {
         int32_t type;
         std::vector<uint8_t> fields;
     } cases[] = {
-        {"AnimationChange", 0, Words({1, 0x3F000000, 2, 0x3F800000, 0x40000000})},
-        {"TimeScale", 1, Words({0x3F000000})},
-        {"FieldOfView", 2, Words({0x3F800000, 0x42200000})},
-        {"SecondaryAnimation", 3, Words({1, 0, 2, 0, 0, 0x3F000000, 0x40000000})},
-        {"Trigger", 4, Words({0x12340000})},
-        {"LoopBack", 5, Words({0x40000000, 3})},
-        {"AttachmentShow", 6, Words({77})},
+        {"AnimationChange", 0, tools::WordBytes({1, 0x3F000000, 2, 0x3F800000, 0x40000000})},
+        {"TimeScale", 1, tools::WordBytes({0x3F000000})},
+        {"FieldOfView", 2, tools::WordBytes({0x3F800000, 0x42200000})},
+        {"SecondaryAnimation", 3, tools::WordBytes({1, 0, 2, 0, 0, 0x3F000000, 0x40000000})},
+        {"Trigger", 4, tools::WordBytes({0x12340000})},
+        {"LoopBack", 5, tools::WordBytes({0x40000000, 3})},
+        {"AttachmentShow", 6, tools::WordBytes({77})},
         {"NextScriptLine", 8, {}},
         {"Beam", 9, std::vector<uint8_t>(112, 0)},
-        {"Fade", 10, Words({0, 0, 0, 0x3F800000, 1})},
-        {"AttachmentRestart", 11, Words({78})},
-        {"DepthOfField", 12, Words({0x40000000, 0x41000000})},
-        {"TextureAnimation", 14, Words({3, 0x3F800000, 5})},
-        {"Subtitle", 15, Words({0xABCD, 0x40400000})},
+        {"Fade", 10, tools::WordBytes({0, 0, 0, 0x3F800000, 1})},
+        {"AttachmentRestart", 11, tools::WordBytes({78})},
+        {"DepthOfField", 12, tools::WordBytes({0x40000000, 0x41000000})},
+        {"TextureAnimation", 14, tools::WordBytes({3, 0x3F800000, 5})},
+        {"Subtitle", 15, tools::WordBytes({0xABCD, 0x40400000})},
         {"Sound", 16, Text("sfx_boom")},
         {"ChangeCamera", 17, {}},
         {"ChangeCameraTarget", 18, Text("target")},
-        {"AttachmentControl", 19, Words({2, 5, 1, 7, 3})},
+        {"AttachmentControl", 19, tools::WordBytes({2, 5, 1, 7, 3})},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -121,9 +112,9 @@ TEST_F(EventKinds, NewestRecordsReadBackAndWriteTheSameBytes) {
 }
 
 TEST_F(EventKinds, OlderRecordsLeaveTheirLaterFieldsAtTheirDefaults) {
-    CutsceneWriter::Event v6{.version = 6, .type = 0, .kindFields = Words({1, 0, 2})};
-    CutsceneWriter::Event v7{.version = 7, .type = 0, .kindFields = Words({1, 0, 2, 0x3F800000, 0x40000000})};
-    CutsceneWriter::Event loop5{.version = 5, .type = 5, .kindFields = Words({0x40000000})};
+    CutsceneWriter::Event v6{.version = 6, .type = 0, .kindFields = tools::WordBytes({1, 0, 2})};
+    CutsceneWriter::Event v7{.version = 7, .type = 0, .kindFields = tools::WordBytes({1, 0, 2, 0x3F800000, 0x40000000})};
+    CutsceneWriter::Event loop5{.version = 5, .type = 5, .kindFields = tools::WordBytes({0x40000000})};
     ASSERT_EQ(Load({v6, v7, loop5}), (std::vector<bool>{true, true, true}));
     auto* const old = static_cast<Tavik_Cutscene_Event_AnimationChange*>(Scene()->GetEvent(0));
     auto* const newer = static_cast<Tavik_Cutscene_Event_AnimationChange*>(Scene()->GetEvent(1));
@@ -136,13 +127,13 @@ TEST_F(EventKinds, OlderRecordsLeaveTheirLaterFieldsAtTheirDefaults) {
 }
 
 TEST_F(EventKinds, NamedAnimationsTakeTheFirstFreeSlots) {
-    std::vector<uint8_t> fields = Words({1});
+    std::vector<uint8_t> fields = tools::WordBytes({1});
     for (uint8_t byte : Text("wave")) fields.push_back(byte);
-    for (uint8_t byte : Words({0x3F000000})) fields.push_back(byte);
+    for (uint8_t byte : tools::WordBytes({0x3F000000})) fields.push_back(byte);
     for (uint8_t byte : Text("")) fields.push_back(byte);
-    std::vector<uint8_t> unnamed = Words({1});
+    std::vector<uint8_t> unnamed = tools::WordBytes({1});
     for (uint8_t byte : Text("")) unnamed.push_back(byte);
-    for (uint8_t byte : Words({0})) unnamed.push_back(byte);
+    for (uint8_t byte : tools::WordBytes({0})) unnamed.push_back(byte);
     for (uint8_t byte : Text("")) unnamed.push_back(byte);
     ASSERT_EQ(Load({{.version = 4, .type = 0, .kindFields = fields}, {.version = 4, .type = 0, .kindFields = unnamed}}),
               (std::vector<bool>{true, true}));
@@ -155,14 +146,14 @@ TEST_F(EventKinds, NamedAnimationsTakeTheFirstFreeSlots) {
 }
 
 TEST_F(EventKinds, AttachmentControlWritesOnlyRecordsWithAnAction) {
-    ASSERT_EQ(Load({{.type = 19, .kindFields = Words({3, 5, 1, 6, 0, 7, 3})}}), std::vector<bool>{true});
+    ASSERT_EQ(Load({{.type = 19, .kindFields = tools::WordBytes({3, 5, 1, 6, 0, 7, 3})}}), std::vector<bool>{true});
     Tavik_Cutscene_Event* const event = Scene()->GetEvent(0);
     Tavik_Chunk_Memory_Stream stream(1024);
     ASSERT_TRUE(event->WriteToChunkStream(stream));
     const uint32_t common = 4 + 4 + 4 + 4 + 4 + 4 + 4;  // empty names, reserved, mask, flags, condition, extra
     ASSERT_EQ(stream.GetPosition(), common + 20);
     std::vector<uint8_t> written(stream.GetPosition());
-    const std::vector<uint8_t> expected = Words({2, 5, 1, 7, 3});
+    const std::vector<uint8_t> expected = tools::WordBytes({2, 5, 1, 7, 3});
     char* cursor = nullptr;
     std::vector<char> image(event->GetChunkSize() - 24);
     cursor = image.data();
@@ -170,7 +161,7 @@ TEST_F(EventKinds, AttachmentControlWritesOnlyRecordsWithAnAction) {
     EXPECT_EQ(std::memcmp(image.data() + common, expected.data(), expected.size()), 0);
 
     // A count the chunk cannot hold is refused before anything is allocated.
-    EXPECT_EQ(Load({{.type = 19, .kindFields = Words({0x10000000, 5, 1})}}), std::vector<bool>{false});
+    EXPECT_EQ(Load({{.type = 19, .kindFields = tools::WordBytes({0x10000000, 5, 1})}}), std::vector<bool>{false});
     EXPECT_EQ(Load({{.type = 4, .kindFields = {}}}), std::vector<bool>{false}) << "a trigger without its block";
 }
 

@@ -20,6 +20,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "tools/lib/OneBoneSkin.h"
 
 namespace actor_world {
 
@@ -49,17 +50,11 @@ struct MarkerPlace {
 
 // One bone at the origin, at rest, with the markers on it; null (and a failure) when the name is taken.
 inline Tavik_Hierarchy_Skin* MakeOneBoneSkin(const char* name, const std::vector<MarkerPlace>& markers = {}) {
-    Tavik_Hierarchy_Skin* skin = nullptr;
-    if (!Tavik_Animation_System::s_xHandler.NewSkin(name, skin) || skin == nullptr) {
+    Tavik_Hierarchy_Skin* const skin = tools::NewOneBoneSkin(name);
+    if (skin == nullptr) {
         ADD_FAILURE() << "skin " << name << " not registered";
         return nullptr;
     }
-    skin->m_iNumBones = 1;
-    skin->m_piParentIndices = new int32_t[1]{-1};
-    skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-    skin->m_pxRestPos = new Tavik_Vector_3[1];
-    skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-    skin->CalculateRestPose();
     skin->m_iNumMarkers = static_cast<int32_t>(markers.size());
     skin->m_pxMarkers = markers.empty() ? nullptr : new Tavik_Hierarchy_Marker_Point[markers.size()];
     for (size_t index = 0; index < markers.size(); ++index) {

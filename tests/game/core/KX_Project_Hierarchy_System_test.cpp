@@ -14,6 +14,7 @@
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/platform/Tavik_GX_RecordedDraws.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
+#include "tools/lib/OneBoneSkin.h"
 
 namespace {
 namespace KX_Project_Hierarchy_System_test_scope {
@@ -30,14 +31,8 @@ protected:
         KX_Special_Skin_Renderer::Initialise();
         Tavik_GX_RecordedDraws::Enable(true);
         Tavik_GX_RecordedDraws::Clear();
-        Tavik_Hierarchy_Skin* skin = nullptr;
-        ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewSkin("hooked", skin));
-        skin->m_iNumBones = 1;
-        skin->m_piParentIndices = new int32_t[1]{-1};
-        skin->m_pxRestFrames = new Tavik_Hierarchy_Bone_RestFrame[1];
-        skin->m_pxRestPos = new Tavik_Vector_3[1];
-        skin->m_pxRestOri = new Tavik_Matrix_3x3[1];
-        skin->CalculateRestPose();
+        const Tavik_Hierarchy_Skin* const skin = tools::NewOneBoneSkin("hooked");
+        ASSERT_NE(skin, nullptr);
         skinHash_ = skin->m_uNameHash;
         holder_ = std::make_unique<Tavik_Animation>(skinHash_);
         held_ = std::make_unique<Tavik_Animation>(skinHash_);

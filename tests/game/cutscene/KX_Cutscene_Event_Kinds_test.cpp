@@ -27,28 +27,13 @@
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/WordBytes.h"
 
 namespace {
 namespace KX_Cutscene_Event_Kinds_test_scope {
 
 using tools::ChunkWriter;
 using tools::CutsceneWriter;
-
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : words) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(word >> shift));
-        }
-    }
-    return bytes;
-}
-
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    return bits;
-}
 
 std::vector<uint8_t> Join(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
     first.insert(first.end(), second.begin(), second.end());
@@ -57,7 +42,7 @@ std::vector<uint8_t> Join(std::vector<uint8_t> first, const std::vector<uint8_t>
 
 // The common record of a version-11 event with an empty target and flag source.
 std::vector<uint8_t> CommonRecord(uint32_t eventFlags = 0) {
-    return Words({0, 0xFFFFFFFFu, 0, 1, eventFlags, 0, 0});
+    return tools::WordBytes({0, 0xFFFFFFFFu, 0, 1, eventFlags, 0, 0});
 }
 
 class GameEventRecords : public ::testing::Test {
@@ -106,7 +91,7 @@ protected:
 };
 
 TEST_F(GameEventRecords, NewestRecordsWriteBackTheBytesTheyWereReadFrom) {
-    std::vector<uint8_t> ricochet = Words({0, Bits(1.0f), Bits(2.0f), Bits(3.0f)});
+    std::vector<uint8_t> ricochet = tools::WordBytes({0, tools::FloatWord(1.0f), tools::FloatWord(2.0f), tools::FloatWord(3.0f)});
     for (char c : std::string("gun\0", 4)) ricochet.push_back(static_cast<uint8_t>(c));
     const struct {
         const char* name;
@@ -115,15 +100,15 @@ TEST_F(GameEventRecords, NewestRecordsWriteBackTheBytesTheyWereReadFrom) {
         std::vector<uint8_t> fields;
     } cases[] = {
         {"Ricochet", 1000, {}, ricochet},
-        {"MuzzleFlash", 1001, {}, Words({3, Bits(0.5f), 0x1234, 0x5678})},
-        {"Explosion", 1002, {}, Words({2, 0, 0, 0, 0, 0, Bits(1.0f), Bits(4.0f), Bits(50.0f), 0xABCD, Bits(1.5f)})},
-        {"EnableFiring", 1003, {}, Words({1})},
-        {"DisableFiring", 1004, {}, Words({1})},
-        {"ShootToMiss", 1005, {}, Words({1})},
-        {"ShootToHit", 1006, {}, Words({1})},
-        {"VehicleAnimation", 1007, Words({0}), Words({1, Bits(0.2f), 2, 0, 0})},
+        {"MuzzleFlash", 1001, {}, tools::WordBytes({3, tools::FloatWord(0.5f), 0x1234, 0x5678})},
+        {"Explosion", 1002, {}, tools::WordBytes({2, 0, 0, 0, 0, 0, tools::FloatWord(1.0f), tools::FloatWord(4.0f), tools::FloatWord(50.0f), 0xABCD, tools::FloatWord(1.5f)})},
+        {"EnableFiring", 1003, {}, tools::WordBytes({1})},
+        {"DisableFiring", 1004, {}, tools::WordBytes({1})},
+        {"ShootToMiss", 1005, {}, tools::WordBytes({1})},
+        {"ShootToHit", 1006, {}, tools::WordBytes({1})},
+        {"VehicleAnimation", 1007, tools::WordBytes({0}), tools::WordBytes({1, tools::FloatWord(0.2f), 2, 0, 0})},
         {"RouteWait", 1008, {}, {}},
-        {"VehicleSound", 1009, Words({0}), Words({0x77})},
+        {"VehicleSound", 1009, tools::WordBytes({0}), tools::WordBytes({0x77})},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -139,14 +124,14 @@ TEST_F(GameEventRecords, NewestRecordsWriteBackTheBytesTheyWereReadFrom) {
 }
 
 TEST_F(GameEventRecords, OlderRecordsKeepTheDefaultsOfTheFieldsTheyLack) {
-    ASSERT_EQ(Load({{.type = 1001, .kindFields = Words({1, Bits(0.4f)})},
-                    {.type = 1001, .kindFields = Words({0})},
-                    {.type = 1002, .kindFields = Words({0, 1, 2, 3, 0, 0, Bits(1.0f), Bits(6.0f)})},
-                    {.type = 1002, .kindFields = Words({1, 0, 0, 0, 0, 0, Bits(1.0f), Bits(6.0f), Bits(9.0f), 7})},
-                    {.type = 1003, .kindFields = Words({0})},
-                    {.type = 1003, .kindFields = Words({1})},
+    ASSERT_EQ(Load({{.type = 1001, .kindFields = tools::WordBytes({1, tools::FloatWord(0.4f)})},
+                    {.type = 1001, .kindFields = tools::WordBytes({0})},
+                    {.type = 1002, .kindFields = tools::WordBytes({0, 1, 2, 3, 0, 0, tools::FloatWord(1.0f), tools::FloatWord(6.0f)})},
+                    {.type = 1002, .kindFields = tools::WordBytes({1, 0, 0, 0, 0, 0, tools::FloatWord(1.0f), tools::FloatWord(6.0f), tools::FloatWord(9.0f), 7})},
+                    {.type = 1003, .kindFields = tools::WordBytes({0})},
+                    {.type = 1003, .kindFields = tools::WordBytes({1})},
                     {.type = 1008},
-                    {.type = 1009, .leadingFields = Words({1})}}),
+                    {.type = 1009, .leadingFields = tools::WordBytes({1})}}),
               std::vector<bool>(8, true));
     const auto* const flashV1 = static_cast<const KX_Cutscene_Event_MuzzleFlash*>(Scene()->GetEvent(0));
     EXPECT_FLOAT_EQ(flashV1->m_fFlashDuration, 0.4f);
@@ -171,15 +156,15 @@ TEST_F(GameEventRecords, OlderRecordsKeepTheDefaultsOfTheFieldsTheyLack) {
         << "a later version carries no sound";
 
     // Read back after the writers, an older record is written in the newest layout.
-    ExpectWritten(flashV1, Join(CommonRecord(), Words({3, Bits(0.4f), KX_Cutscene_Event_MuzzleFlash::kDefaultEffectHash,
+    ExpectWritten(flashV1, Join(CommonRecord(), tools::WordBytes({3, tools::FloatWord(0.4f), KX_Cutscene_Event_MuzzleFlash::kDefaultEffectHash,
                                                        KX_Cutscene_Event_MuzzleFlash::kDefaultMarkerHash})));
-    ExpectWritten(Scene()->GetEvent(4), Join(CommonRecord(Tavik_Cutscene_Event::kFlagNotDuringCatchUp), Words({1})));
-    ExpectWritten(Scene()->GetEvent(7), Join(Join(Words({0}), CommonRecord()), Words({0})));
+    ExpectWritten(Scene()->GetEvent(4), Join(CommonRecord(Tavik_Cutscene_Event::kFlagNotDuringCatchUp), tools::WordBytes({1})));
+    ExpectWritten(Scene()->GetEvent(7), Join(Join(tools::WordBytes({0}), CommonRecord()), tools::WordBytes({0})));
 }
 
 TEST_F(GameEventRecords, ARicochetWithoutAMarkerNameWritesAnEmptyOne) {
-    ASSERT_EQ(Load({{.type = 1000, .kindFields = Words({9, 0, 0, 0, 0x00FFFF00u})}}), std::vector<bool>{true});
-    ExpectWritten(Scene()->GetEvent(0), Join(CommonRecord(), Words({0, 0, 0, 0, 0})));
+    ASSERT_EQ(Load({{.type = 1000, .kindFields = tools::WordBytes({9, 0, 0, 0, 0x00FFFF00u})}}), std::vector<bool>{true});
+    ExpectWritten(Scene()->GetEvent(0), Join(CommonRecord(), tools::WordBytes({0, 0, 0, 0, 0})));
 }
 
 TEST_F(GameEventRecords, ShortRecordsAreRefused) {
@@ -189,11 +174,11 @@ TEST_F(GameEventRecords, ShortRecordsAreRefused) {
         std::vector<uint8_t> leading;
         std::vector<uint8_t> fields;
     } cases[] = {
-        {"flash without its marker", 1001, {}, Words({3, Bits(0.5f), 1})},
-        {"explosion without its duration", 1002, {}, Words({2, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
+        {"flash without its marker", 1001, {}, tools::WordBytes({3, tools::FloatWord(0.5f), 1})},
+        {"explosion without its duration", 1002, {}, tools::WordBytes({2, 0, 0, 0, 0, 0, 0, 0, 0, 0})},
         {"firing state without its version", 1003, {}, {}},
-        {"vehicle sound without its sound", 1009, Words({0}), {}},
-        {"ricochet without its name", 1000, {}, Words({0, 0, 0, 0})},
+        {"vehicle sound without its sound", 1009, tools::WordBytes({0}), {}},
+        {"ricochet without its name", 1000, {}, tools::WordBytes({0, 0, 0, 0})},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

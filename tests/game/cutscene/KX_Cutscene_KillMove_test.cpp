@@ -36,6 +36,7 @@
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/player/ServerPlayerSupport.h"
 #include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/WordBytes.h"
 
 namespace {
 namespace KX_Cutscene_KillMove_test_scope {
@@ -304,14 +305,6 @@ TEST(KillMoveTypes, CompatibilityAndTheActorGuidRange) {
 
 // ---- The chunk payload ----------------------------------------------------------------------------------
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
-    ChunkWriter writer;
-    for (uint32_t word : words) {
-        writer.U32(word);
-    }
-    return writer.Data();
-}
-
 class KillMoveChunks : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -354,9 +347,9 @@ protected:
     }
     static std::vector<uint8_t> Shots() {
         // Two shots of 1 and 2 candidates, then three points.
-        std::vector<uint8_t> bytes = Words({2});
+        std::vector<uint8_t> bytes = tools::WordBytes({2});
         for (uint8_t byte : {0, 1, 0, 2}) bytes.push_back(byte);
-        for (uint8_t byte : Words({0x3F800000u, 0, 0, 0x40000000u, 0, 0, 0x40400000u, 0, 0})) bytes.push_back(byte);
+        for (uint8_t byte : tools::WordBytes({0x3F800000u, 0, 0, 0x40000000u, 0, 0, 0x40400000u, 0, 0})) bytes.push_back(byte);
         return bytes;
     }
 };
@@ -369,8 +362,8 @@ TEST_F(KillMoveChunks, EveryVersionReadsAndWritesBackTheNewestLayout) {
         uint32_t type;
     } cases[] = {
         {"cutscene version 12: no version word, no type", 12, Shots(), 0},
-        {"cutscene version 13, kill move 1: no type", 13, [] { auto b = Words({1}); auto s = Shots(); b.insert(b.end(), s.begin(), s.end()); return b; }(), 0},
-        {"cutscene version 15, kill move 2", 15, [] { auto b = Words({2}); auto s = Shots(); b.insert(b.end(), s.begin(), s.end()); auto t = Words({3}); b.insert(b.end(), t.begin(), t.end()); return b; }(), 3},
+        {"cutscene version 13, kill move 1: no type", 13, [] { auto b = tools::WordBytes({1}); auto s = Shots(); b.insert(b.end(), s.begin(), s.end()); return b; }(), 0},
+        {"cutscene version 15, kill move 2", 15, [] { auto b = tools::WordBytes({2}); auto s = Shots(); b.insert(b.end(), s.begin(), s.end()); auto t = tools::WordBytes({3}); b.insert(b.end(), t.begin(), t.end()); return b; }(), 3},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -385,10 +378,10 @@ TEST_F(KillMoveChunks, EveryVersionReadsAndWritesBackTheNewestLayout) {
         ASSERT_TRUE(killMove->WriteToChunkStream(stream));
         const uint32_t payload = 4 + 4 + 4 + 36 + 4;
         ASSERT_GE(stream.GetPosition(), payload);
-        std::vector<uint8_t> expected = Words({2});
+        std::vector<uint8_t> expected = tools::WordBytes({2});
         const std::vector<uint8_t> shots = Shots();
         expected.insert(expected.end(), shots.begin(), shots.end());
-        const std::vector<uint8_t> type = Words({row.type});
+        const std::vector<uint8_t> type = tools::WordBytes({row.type});
         expected.insert(expected.end(), type.begin(), type.end());
         EXPECT_EQ(std::memcmp(stream.GetBuffer() + stream.GetPosition() - payload, expected.data(), payload), 0);
         std::vector<char> image(killMove->GetChunkSize() + 64);
@@ -399,11 +392,11 @@ TEST_F(KillMoveChunks, EveryVersionReadsAndWritesBackTheNewestLayout) {
 }
 
 TEST_F(KillMoveChunks, CountsTheChunkCannotHoldAreRefused) {
-    EXPECT_FALSE(Load(12, Words({0x40000000u}))) << "shots past the chunk";
-    std::vector<uint8_t> huge = Words({2});
+    EXPECT_FALSE(Load(12, tools::WordBytes({0x40000000u}))) << "shots past the chunk";
+    std::vector<uint8_t> huge = tools::WordBytes({2});
     for (uint8_t byte : {0xFF, 0xFF, 0xFF, 0xFF}) huge.push_back(byte);
     EXPECT_FALSE(Load(12, huge)) << "candidates past the chunk";
-    std::vector<uint8_t> noType = Words({2});
+    std::vector<uint8_t> noType = tools::WordBytes({2});
     const std::vector<uint8_t> shots = Shots();
     noType.insert(noType.end(), shots.begin(), shots.end());
     EXPECT_FALSE(Load(15, noType)) << "version 2 without its type";

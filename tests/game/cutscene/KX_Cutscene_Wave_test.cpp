@@ -24,6 +24,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
 #include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/WordBytes.h"
 
 namespace {
 namespace KX_Cutscene_Wave_test_scope {
@@ -39,29 +40,13 @@ KX_Msg_Damage Lethal() {
     return damage;
 }
 
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : words) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(word >> shift));
-        }
-    }
-    return bytes;
-}
-
 std::vector<uint8_t> Join(std::vector<uint8_t> first, const std::vector<uint8_t>& second) {
     first.insert(first.end(), second.begin(), second.end());
     return first;
 }
 
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    return bits;
-}
-
 // The hierarchy actor's own fields (skin, animation, mode, start, no attachments, render flags, texture).
-const std::vector<uint8_t> kHierarchyFields = Words({0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, 1, 0});
+const std::vector<uint8_t> kHierarchyFields = tools::WordBytes({0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0, 1, 0});
 
 class Waves : public ::testing::Test {
 protected:
@@ -111,7 +96,7 @@ protected:
             }
         }
         for (float time : triggers) {
-            CutsceneWriter::WriteEvent(writer, {.type = 4, .time = time, .kindFields = Words({0xFFFF0000u})});
+            CutsceneWriter::WriteEvent(writer, {.type = 4, .time = time, .kindFields = tools::WordBytes({0xFFFF0000u})});
         }
         writer.Terminator();
         std::vector<bool> results = chunk_test::ReadChunks(writer);
@@ -132,8 +117,8 @@ protected:
                                        float health, float craft = 3.0f) {
         std::vector<uint16_t> all(blocks);
         all.resize(6, 0xFFFF);
-        return Words({6, kind, flags, 6, (uint32_t{all[0]} << 16) | all[1], (uint32_t{all[2]} << 16) | all[3],
-                      (uint32_t{all[4]} << 16) | all[5], 1, 0xFFFFFFFFu, 0, Bits(health), Bits(craft)});
+        return tools::WordBytes({6, kind, flags, 6, (uint32_t{all[0]} << 16) | all[1], (uint32_t{all[2]} << 16) | all[3],
+                      (uint32_t{all[4]} << 16) | all[5], 1, 0xFFFFFFFFu, 0, tools::FloatWord(health), tools::FloatWord(craft)});
     }
     static void ExpectWrittenPayload(const Npc* npc, const std::vector<uint8_t>& expected) {
         ASSERT_EQ(expected.size(), 48u);
@@ -155,21 +140,21 @@ TEST_F(Waves, NpcRecordsOfEveryVersionReadAndWriteBackInTheNewestLayout) {
         std::vector<uint8_t> payload;
         std::vector<uint8_t> written;
     } cases[] = {
-        {"version 1: kind 0, 48 old bytes", Join(Join(Words({1, 0x40}), old48), Words({0x00050004u, 1, 0xFFFFFFFFu, 0})),
+        {"version 1: kind 0, 48 old bytes", Join(Join(tools::WordBytes({1, 0x40}), old48), tools::WordBytes({0x00050004u, 1, 0xFFFFFFFFu, 0})),
          Join(Newest(0, 0x40, {4, 5}, 40.0f), {})},
-        {"version 2: a Sun Legion gains its old flag", Words({2, 2, 0x1, 0x00050004u, 0, 0xFFFFFFFFu, 0}),
-         Words({6, 2, 0x2001, 6, 0x0004'0005u, 0xFFFF'FFFFu, 0xFFFF'FFFFu, 0, 0xFFFFFFFFu, 0, Bits(40.0f), Bits(3.0f)})},
-        {"version 3: kept as stored", Words({3, 2, 0x1, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}),
+        {"version 2: a Sun Legion gains its old flag", tools::WordBytes({2, 2, 0x1, 0x00050004u, 0, 0xFFFFFFFFu, 0}),
+         tools::WordBytes({6, 2, 0x2001, 6, 0x0004'0005u, 0xFFFF'FFFFu, 0xFFFF'FFFFu, 0, 0xFFFFFFFFu, 0, tools::FloatWord(40.0f), tools::FloatWord(3.0f)})},
+        {"version 3: kept as stored", tools::WordBytes({3, 2, 0x1, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}),
          Newest(2, 0x1, {}, 40.0f)},
-        {"version 4: block 1 then block 0, health", Words({4, 6, 0, 0x00070008u, 1, 0xFFFFFFFFu, 0, Bits(75.0f)}),
+        {"version 4: block 1 then block 0, health", tools::WordBytes({4, 6, 0, 0x00070008u, 1, 0xFFFFFFFFu, 0, tools::FloatWord(75.0f)}),
          Newest(6, 0, {8, 7}, 75.0f)},
         {"version 5: seven blocks, five kept",
-         Join(Join(Words({5, 0, 0, 7}), {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7}), Words({1, 0xFFFFFFFFu, 0, Bits(60.0f)})),
+         Join(Join(tools::WordBytes({5, 0, 0, 7}), {0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7}), tools::WordBytes({1, 0xFFFFFFFFu, 0, tools::FloatWord(60.0f)})),
          Newest(0, 0, {1, 2, 3, 4, 5}, 60.0f)},
         {"version 6: the craft parameter", Newest(7, 0x4000, {9}, 150.0f, 2.5f), Newest(7, 0x4000, {9}, 150.0f, 2.5f)},
-        {"version 3: the heavy armour's own health", Words({3, 6, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}),
+        {"version 3: the heavy armour's own health", tools::WordBytes({3, 6, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}),
          Newest(6, 0, {}, 100.0f)},
-        {"kind 9: no table entry", Words({3, 9, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}), Newest(9, 0, {}, 40.0f)},
+        {"kind 9: no table entry", tools::WordBytes({3, 9, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}), Newest(9, 0, {}, 40.0f)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -188,9 +173,9 @@ TEST_F(Waves, NpcRecordsThatRunShortOrCountTooManyBlocksAreRefused) {
         const char* name;
         std::vector<uint8_t> payload;
     } cases[] = {
-        {"no health", Words({4, 0, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0})},
-        {"a block count past the chunk", Words({5, 0, 0, 0x10000000u, 1, 0xFFFFFFFFu, 0, 0})},
-        {"no craft parameter", Words({6, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0})},
+        {"no health", tools::WordBytes({4, 0, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0})},
+        {"a block count past the chunk", tools::WordBytes({5, 0, 0, 0x10000000u, 1, 0xFFFFFFFFu, 0, 0})},
+        {"no craft parameter", tools::WordBytes({6, 0, 0, 0, 1, 0xFFFFFFFFu, 0, 0})},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -336,9 +321,9 @@ TEST_F(Waves, TheAttachmentRecordReadsAndWritesTheWavesName) {
     scene.actorCount = 1;
     CutsceneWriter::WriteCutscene(writer, scene);
     CutsceneWriter::WriteActorChunk(writer, {.kind = 2, .name = "ship", .attachmentCount = 2});
-    const std::vector<uint8_t> named = Join(Words({0}), Words({0x64726F70u, 0x73686970u, 0}));  // "dropship"
+    const std::vector<uint8_t> named = Join(tools::WordBytes({0}), tools::WordBytes({0x64726F70u, 0x73686970u, 0}));  // "dropship"
     CutsceneWriter::WriteAttachment(writer, {.kind = 1000, .name = "seat", .kindFields = named});
-    CutsceneWriter::WriteAttachment(writer, {.kind = 1000, .name = "seat2", .kindFields = Words({0, 0x00FFFF00u})});
+    CutsceneWriter::WriteAttachment(writer, {.kind = 1000, .name = "seat2", .kindFields = tools::WordBytes({0, 0x00FFFF00u})});
     writer.Terminator();
     EXPECT_EQ(chunk_test::ReadChunks(writer), (std::vector<bool>{true, true, true, true}));
     const auto* const ship = static_cast<const Tavik_Cutscene_Actor_Hierarchy*>(

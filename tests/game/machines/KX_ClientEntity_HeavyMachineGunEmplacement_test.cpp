@@ -16,6 +16,7 @@
 #include "game/weapons/KX_Weapon_SentryGun_Cannon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
 #include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tools/lib/HashNameFinder.h"

@@ -19,6 +19,7 @@
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
 #include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
@@ -31,10 +32,7 @@ using SS = Tavik_Sound_System;
 constexpr uint32_t kGunner = 4200;
 constexpr float kTwoPi = 6.2831853f;
 
-struct MarkerAt {
-    uint32_t hash;
-    Tavik_Vector_3 position;
-};
+using actor_world::MarkerAt;
 
 class TurningGunWorld : public EmplacementWorld {
 protected:
@@ -89,7 +87,7 @@ protected:
         return one_bone_models::Skin(name, places, hashes);
     }
     static Tavik_Hierarchy_Skin* SkinByHash(uint32_t hash, const std::vector<MarkerAt>& markers = {}) {
-        return Skin(tools::NameForHash(hash, "skin_", ""), markers);
+        return actor_world::SkinByHash(hash, markers);
     }
     // A one-second, one-bone clip that hashes to the value.
     static void Clip(uint32_t hash) { one_bone_models::Clip(hash); }

@@ -170,9 +170,9 @@ protected:
         Deliver(twin, KX_Msg_SimpleVehicle_ClientUpdate::kMessageID, Bytes(update));
     }
     static std::vector<uint8_t> AnimationChange(uint32_t clip) {
-        KX_Msg_SimpleVehicle_ChangeAnimation change;
-        change.m_uAnimation = clip;
-        std::vector<uint8_t> bytes(KX_Msg_SimpleVehicle_ChangeAnimation::kDataSize);
+        Tavik_Msg_CutsceneTwinChangeAnimation change;
+        change.m_uNameHash = clip;
+        std::vector<uint8_t> bytes(Tavik_Msg_CutsceneTwinChangeAnimation::kDataSize);
         Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
         EXPECT_TRUE(change.Write(writer));
         return bytes;
@@ -243,11 +243,11 @@ TEST_F(SimpleVehicleTwin, AnAnimationChangeReachesOnlyASkinnedFirstPart) {
     // The actor's change, by the scene's animation index, reaches the twin through the entity.
     VehicleOf(FindRoute())->ChangeAnimation(1, 0.0f, 0, 0.0f);
     EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), clip);
-    Deliver(*skinned, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, AnimationChange(other));
+    Deliver(*skinned, Tavik_Msg_CutsceneTwinChangeAnimation::kMessageID, AnimationChange(other));
     EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), other);
-    Deliver(*skinned, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, {0, 0, 0});
+    Deliver(*skinned, Tavik_Msg_CutsceneTwinChangeAnimation::kMessageID, {0, 0, 0});
     EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), other) << "a short change is not read";
-    Deliver(*skinned, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, AnimationChange(clip));
+    Deliver(*skinned, Tavik_Msg_CutsceneTwinChangeAnimation::kMessageID, AnimationChange(clip));
     Deliver(*skinned, Entity::kMessagePlayAnimationToPos, std::vector<uint8_t>(20, 0));
     EXPECT_EQ(skinned->GetShapeInstance(0)->GetAnimation()->GetPrimaryAnimHashID(), clip) << "99 is only taken";
     delete skinned;
@@ -256,7 +256,7 @@ TEST_F(SimpleVehicleTwin, AnAnimationChangeReachesOnlyASkinnedFirstPart) {
     Tavik_Chunk_Cutscene::RegisterReaders();
     Twin* const plain = StartRoute({kHull}, {0});
     ASSERT_NE(plain, nullptr);
-    Deliver(*plain, KX_Msg_SimpleVehicle_ChangeAnimation::kMessageID, AnimationChange(clip));
+    Deliver(*plain, Tavik_Msg_CutsceneTwinChangeAnimation::kMessageID, AnimationChange(clip));
     EXPECT_TRUE(plain->GetShapeInstance(0)->IsShape());
     EXPECT_EQ(plain->GetShapeInstance(0)->GetAnimation(), nullptr) << "a plain shape stays as it is";
     delete plain;

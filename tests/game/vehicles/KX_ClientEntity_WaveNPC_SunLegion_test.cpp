@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "game/hud/KX_HUD_Radar.h"
-#include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
 #include "tests/game/vehicles/WaveNPCClientSupport.h"
 
 namespace {
@@ -17,11 +16,6 @@ constexpr uint32_t kGuid = 6800;
 
 class SunLegionClient : public WaveNPCClientTest {
 protected:
-    static void Dead(uint32_t guid, float deadTime) {
-        KX_Msg_WaveNPC_Dead dead;
-        dead.m_fDeadTime = deadTime;
-        Send(guid, KX_Msg_WaveNPC_Dead::kMessageID, Encode(dead));
-    }
     static KX_ClientEntity_WaveNPC_SunLegion* Bomber(KX_ClientEntity_WaveNPC* npc) {
         return dynamic_cast<KX_ClientEntity_WaveNPC_SunLegion*>(npc);
     }

@@ -34,11 +34,6 @@ constexpr uint32_t kGuid = 6500;
 
 class WaveNPCClient : public WaveNPCClientTest {
 protected:
-    static void Dead(uint32_t guid, float deadTime) {
-        KX_Msg_WaveNPC_Dead dead;
-        dead.m_fDeadTime = deadTime;
-        Send(guid, KX_Msg_WaveNPC_Dead::kMessageID, Encode(dead));
-    }
     static void Ragdoll(uint32_t guid, const Tavik_Vector_3& impulse, uint32_t hitLocation) {
         KX_Msg_WaveNPC_Ragdoll ragdoll;
         ragdoll.m_xImpulse = impulse;

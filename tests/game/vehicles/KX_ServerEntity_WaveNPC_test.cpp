@@ -48,8 +48,10 @@
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerSentMessageSupport.h"
+#include "tests/game/vehicles/SimpleVehicleTestSupport.h"
 #include "tools/lib/CutsceneWriter.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/WordBytes.h"
 
 namespace {
 namespace KX_ServerEntity_WaveNPC_test_scope {
@@ -63,22 +65,6 @@ using Npc = KX_ServerCutscene_Actor_WaveNPC;
 constexpr uint16_t kFirstBlockMessage = 0x7100;  // block i sends message 0x7100 + i
 constexpr uint32_t kBlockDestination = 5000;
 constexpr const char* kDeathAnimation = "wave_death";
-
-std::vector<uint8_t> Words(std::initializer_list<uint32_t> words) {
-    std::vector<uint8_t> bytes;
-    for (uint32_t word : words) {
-        for (int shift = 24; shift >= 0; shift -= 8) {
-            bytes.push_back(static_cast<uint8_t>(word >> shift));
-        }
-    }
-    return bytes;
-}
-
-uint32_t Bits(float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    return bits;
-}
 
 // One wave NPC's record: the hierarchy actor's fields, then the NPC's newest payload.
 struct NpcRecord {
@@ -94,14 +80,14 @@ struct NpcRecord {
 };
 
 std::vector<uint8_t> Payload(const NpcRecord& npc) {
-    std::vector<uint8_t> bytes = Words({static_cast<uint32_t>(npc.skin), 0xFFFFFFFFu, 0, 0, 0, 1, 0});
+    std::vector<uint8_t> bytes = tools::WordBytes({static_cast<uint32_t>(npc.skin), 0xFFFFFFFFu, 0, 0, 0, 1, 0});
     const uint32_t pair01 = npc.blocks ? 0x00000001u : 0xFFFFFFFFu;
     const uint32_t pair23 = npc.blocks ? 0x00020003u : 0xFFFFFFFFu;
     const uint32_t pair45 = npc.blocks ? 0x0004FFFFu : 0xFFFFFFFFu;
     const std::vector<uint8_t> own =
-        Words({6, npc.kind, npc.flags, 6, pair01, pair23, pair45, npc.useDeathAnimation,
-               static_cast<uint32_t>(npc.deathAnimation), Bits(npc.earliestDeathAnimation), Bits(npc.health),
-               Bits(npc.leadTime)});
+        tools::WordBytes({6, npc.kind, npc.flags, 6, pair01, pair23, pair45, npc.useDeathAnimation,
+               static_cast<uint32_t>(npc.deathAnimation), tools::FloatWord(npc.earliestDeathAnimation), tools::FloatWord(npc.health),
+               tools::FloatWord(npc.leadTime)});
     bytes.insert(bytes.end(), own.begin(), own.end());
     return bytes;
 }
@@ -605,30 +591,13 @@ protected:
         WaveNPCServer::TearDown();
     }
     static bool StartTrain() {
-        ChunkWriter writer;
-        CutsceneWriter::Cutscene scene;
-        scene.version = 16;
-        scene.writeReserved = true;
-        scene.name = "train";
-        scene.type = KX_ServerCutscene_SimpleVehicleRoute::kCutsceneType;
-        scene.serverFlag = 1;
-        scene.duration = 10.0f;
-        scene.actorCount = 1;
-        scene.kindWords = {0, 0};
-        CutsceneWriter::WriteCutscene(writer, scene);
         CutsceneWriter::SimpleVehicle vehicle;
         vehicle.shapes = {0, 0x1234};
         vehicle.skins = {0x1111, 0};
-        CutsceneWriter::WriteActorChunk(writer, {.kind = KX_ServerCutscene_Actor_SimpleVehicle::kKind, .trackCount = 1,
-                                                 .name = "vehicle", .boundGuid = 7100,
-                                                 .kindFields = CutsceneWriter::SimpleVehicleFields(vehicle)});
-        CutsceneWriter::Track track;
-        track.points = {{0, 0, 0}, {0, 0, 100}};
-        track.times = {0.0f, 10.0f};
-        CutsceneWriter::WriteTrack(writer, track);
-        writer.Terminator();
-        chunk_test::ReadChunks(writer);
-        Tavik_Cutscene* const route = Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID("train"));
+        if (!simple_vehicle_test::LoadRoute(CutsceneWriter::SimpleVehicleFields(vehicle), {.name = "train"})) {
+            return false;
+        }
+        Tavik_Cutscene* const route = simple_vehicle_test::FindRoute("train");
         if (route == nullptr) {
             return false;
         }

@@ -38,6 +38,7 @@
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
 namespace {
@@ -57,46 +58,11 @@ constexpr const char* kBodySkin = "wave_body";
 constexpr const char* kIdle = "wave_idle";
 constexpr float kDegree = 0.01745329f;
 
-struct MarkerAt {
-    uint32_t hash;
-    Tavik_Vector_3 position;
-};
-
-// A one-bone skin whose name hashes to the value, with markers placed by hash.
-Tavik_Hierarchy_Skin* SkinByName(const std::string& name, const std::vector<MarkerAt>& markers = {}) {
-    std::vector<actor_world::MarkerPlace> places;
-    for (const MarkerAt& marker : markers) {
-        places.push_back({"marker", marker.position});
-    }
-    Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(name.c_str(), places);
-    if (skin != nullptr) {
-        skin->m_fRadius = 1.0f;
-        for (size_t index = 0; index < markers.size(); ++index) {
-            skin->m_pxMarkers[index].m_uNameHash = markers[index].hash;
-        }
-    }
-    return skin;
-}
-Tavik_Hierarchy_Skin* SkinByHash(uint32_t hash, const std::vector<MarkerAt>& markers = {}) {
-    return SkinByName(tools::NameForHash(hash, "skin_", ""), markers);
-}
-
-// A one-second clip under the name.
-void ClipNamed(const std::string& name) {
-    Tavik_Hierarchy_Anim* clip = nullptr;
-    ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name.c_str(), clip));
-    ASSERT_NE(clip, nullptr);
-    clip->m_xName.Set(name.c_str());
-    clip->m_fDuration = 1.0f;
-    clip->m_iNumBones = 1;
-    ASSERT_TRUE(clip->AllocatePlainTracks(1));
-    ASSERT_TRUE(clip->m_pxBoneAnims[0].Allocate(1, true));
-    clip->m_pxBoneAnims[0].m_pxKeys[0].m_fTime = 0.0f;
-}
-void Clip(uint32_t hash) {
-    ClipNamed(hash == Tavik_GetHashID("standard_rest_anim") ? std::string("standard_rest_anim")
-                                                            : tools::NameForHash(hash, "clip_", ""));
-}
+using actor_world::ClipByHash;
+using actor_world::ClipByName;
+using actor_world::MarkerAt;
+using actor_world::SkinByHash;
+using actor_world::SkinByName;
 
 std::string ArmourClip(uint32_t index) { return "armour_pose_" + std::to_string(index); }
 
@@ -135,11 +101,11 @@ protected:
         for (uint32_t skin : General::auTRAITOR_GENERAL_VIRUD_ARMOUR_SKINS) {
             SkinByHash(skin);
         }
-        ClipNamed(kIdle);
+        ClipByName(kIdle);
         for (uint32_t clip : {Flak::kRestAnim, Flak::kShotAnims[0], Flak::kShotAnims[1], Support::kRightGunFireAnim,
                               Support::s_auLeftGunAnimHashTable[0], Support::s_auRightGunAnimHashTable[0],
                               Support::s_auLeftGunAnimHashTable[3], Support::s_auRightGunAnimHashTable[3]}) {
-            Clip(clip);
+            ClipByHash(clip);
         }
     }
     void TearDown() override {
@@ -296,7 +262,7 @@ TEST_F(WaveKinds, AFlakCannonWithoutItsTurretNeitherAimsItsPartsNorFires) {
     Tavik_Animation_System::Reset();
     Tavik_Animation_System::Initialise();
     SkinByName(kBodySkin);
-    ClipNamed(kIdle);
+    ClipByName(kIdle);
     Flak* const flak = Make<Flak>(5);
     ASSERT_NE(flak, nullptr);
     EXPECT_EQ(flak->GetTurretAttachment(), nullptr);
@@ -321,7 +287,7 @@ protected:
             Tavik_AnimTable_System::s_xHandler.AddNewTable(Heavy::kArmourAnimTable, Heavy::kArmourAnimCount, 1);
         ASSERT_NE(table, nullptr);
         for (uint32_t index = 0; index < Heavy::kArmourAnimCount; ++index) {
-            ClipNamed(ArmourClip(index));
+            ClipByName(ArmourClip(index));
             ASSERT_TRUE(table->SetEntry(0, index, 0, Tavik_GetHashID(ArmourClip(index).c_str())));
         }
     }

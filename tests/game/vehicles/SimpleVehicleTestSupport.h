@@ -12,6 +12,7 @@
 #include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tools/lib/CutsceneWriter.h"
+#include "tools/lib/SimpleVehicleRouteWriter.h"
 
 namespace simple_vehicle_test {
 
@@ -28,33 +29,21 @@ struct RouteDescription {
     tools::CutsceneWriter::Table animations = {};
 };
 
+// The writer's kinds are the game's.
+static_assert(tools::SimpleVehicleRouteWriter::kRouteType == Route::kCutsceneType);
+static_assert(tools::SimpleVehicleRouteWriter::kVehicleKind == VehicleActor::kKind);
+static_assert(tools::SimpleVehicleRouteWriter::kTargetKind == KX_ServerCutscene_Actor_SimpleVehicleTarget::kKind);
+
 // The reader's answer for the vehicle's chunk.
 inline bool LoadRoute(const std::vector<uint8_t>& fields, const RouteDescription& description = {}) {
-    using tools::CutsceneWriter;
     tools::ChunkWriter writer;
-    CutsceneWriter::Cutscene scene;
-    scene.version = 16;
-    scene.writeReserved = true;
-    scene.name = description.name;
-    scene.type = Route::kCutsceneType;
-    scene.serverFlag = 1;
-    scene.duration = 10.0f;
-    scene.flags = description.sceneFlags;
-    scene.animations = description.animations;
-    scene.actorCount = description.target ? 2 : 1;
-    scene.kindWords = {0, description.routeFlags};
-    CutsceneWriter::WriteCutscene(writer, scene);
-    CutsceneWriter::WriteActorChunk(writer, {.kind = VehicleActor::kKind, .trackCount = 1, .name = "vehicle",
-                                             .boundGuid = description.vehicleGuid, .kindFields = fields});
-    CutsceneWriter::Track track;
-    track.points = {{0, 0, 0}, {0, 0, 100}};
-    track.times = {0.0f, 10.0f};
-    CutsceneWriter::WriteTrack(writer, track);
-    if (description.target) {
-        CutsceneWriter::WriteActorChunk(writer, {.kind = KX_ServerCutscene_Actor_SimpleVehicleTarget::kKind,
-                                                 .trackCount = 0, .name = "target"});
-    }
-    writer.Terminator();
+    tools::SimpleVehicleRouteWriter::Write(writer, {.name = description.name,
+                                                    .sceneFlags = description.sceneFlags,
+                                                    .routeFlags = description.routeFlags,
+                                                    .animations = description.animations,
+                                                    .vehicleGuid = description.vehicleGuid,
+                                                    .vehicleFields = fields,
+                                                    .target = description.target});
     // The scene, the vehicle, its track (and the target).
     const std::vector<bool> results = chunk_test::ReadChunks(writer);
     return results.size() > 1 && results[1];

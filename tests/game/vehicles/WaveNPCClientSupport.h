@@ -23,6 +23,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
+#include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
@@ -127,6 +128,12 @@ protected:
         message.m_uSize = static_cast<uint32_t>(data.size());
         message.m_pData = data.empty() ? nullptr : data.data();
         return Tavik_Entity_System::DeliverMessageToClientEntity(&message);
+    }
+    // The server half's word that the NPC died, with the time it has been dead.
+    static void Dead(uint32_t guid, float deadTime) {
+        KX_Msg_WaveNPC_Dead dead;
+        dead.m_fDeadTime = deadTime;
+        Send(guid, KX_Msg_WaveNPC_Dead::kMessageID, Encode(dead));
     }
     static KX_ClientEntity_WaveNPC* Find(uint32_t guid) {
         return dynamic_cast<KX_ClientEntity_WaveNPC*>(Tavik_Entity_Client::s_xList.FindObject(guid, true));

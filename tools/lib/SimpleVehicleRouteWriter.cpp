@@ -1,0 +1,30 @@
+#include "tools/lib/SimpleVehicleRouteWriter.h"
+
+namespace tools {
+
+void SimpleVehicleRouteWriter::Write(ChunkWriter& writer, const SimpleVehicleRoute& route) {
+    CutsceneWriter::Cutscene scene;
+    scene.version = 16;
+    scene.writeReserved = true;
+    scene.name = route.name;
+    scene.type = kRouteType;
+    scene.serverFlag = 1;
+    scene.duration = 10.0f;
+    scene.flags = route.sceneFlags;
+    scene.animations = route.animations;
+    scene.actorCount = route.target ? 2 : 1;
+    scene.kindWords = {0, route.routeFlags};
+    CutsceneWriter::WriteCutscene(writer, scene);
+    CutsceneWriter::WriteActorChunk(writer, {.kind = kVehicleKind, .trackCount = 1, .name = route.vehicleName,
+                                             .boundGuid = route.vehicleGuid, .kindFields = route.vehicleFields});
+    CutsceneWriter::Track track;
+    track.points = {{0, 0, 0}, {0, 0, 100}};
+    track.times = {0.0f, 10.0f};
+    CutsceneWriter::WriteTrack(writer, track);
+    if (route.target) {
+        CutsceneWriter::WriteActorChunk(writer, {.kind = kTargetKind, .trackCount = 0, .name = "target"});
+    }
+    writer.Terminator();
+}
+
+}  // namespace tools
