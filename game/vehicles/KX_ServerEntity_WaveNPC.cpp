@@ -225,6 +225,30 @@ void KX_ServerEntity_WaveNPC::CreateServerWeapon(uint32_t weaponId) {
     }
 }
 
+void KX_ServerEntity_WaveNPC::SetUpArmedKind(int32_t kind, bool large, uint32_t weaponId) {
+    m_iKind = kind;
+    if (large) {
+        SetFlags(GetFlags() | FLAG_LARGE);
+    }
+    CreateServerWeapon(weaponId);
+}
+
+void KX_ServerEntity_WaveNPC::CountDownWhileGunIsQuiet(float& timer) const {
+    if (m_bFiringEnabled && m_pxServerWeapon != nullptr && !m_pxServerWeapon->IsFiring() && timer > 0.0f) {
+        timer -= Tavik_Timers::s_fGameTime;
+    }
+}
+
+bool KX_ServerEntity_WaveNPC::FindPlayerTargetFromBelow(float muzzleHeight, Tavik_Vector_3& muzzle, uint32_t& guid,
+                                                        Tavik_Vector_3& aimPoint) const {
+    if (!FindPlayerTarget(guid, aimPoint)) {
+        return false;
+    }
+    muzzle = GetPosition();
+    muzzle.y -= muzzleHeight;
+    return true;
+}
+
 Tavik_Cutscene* KX_ServerEntity_WaveNPC::GetCutscene() const {
     return Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(GetCutsceneHash());
 }

@@ -130,6 +130,14 @@ public:
 protected:
     // The kind's gun: made for the owner's GUID in AI mode; the entity owns it.
     void CreateServerWeapon(uint32_t weaponId);
+    // A soldier kind's set-up: its kind number, the large hit box when asked, and its gun.
+    void SetUpArmedKind(int32_t kind, bool large, uint32_t weaponId);
+    // A pause between shots runs down only while the cutscene lets the NPC fire and its gun is quiet.
+    void CountDownWhileGunIsQuiet(float& timer) const;
+    // The player target seen from a muzzle the given height above the NPC's position; false without
+    // the player.
+    bool FindPlayerTargetFromBelow(float muzzleHeight, Tavik_Vector_3& muzzle, uint32_t& guid,
+                                   Tavik_Vector_3& aimPoint) const;
     // The cutscene the actor plays in, found by the entity's cutscene hash; null when it has gone.
     Tavik_Cutscene* GetCutscene() const;
     // Sends one of the actor's static-message sets (damaged, death, 75, 50 or 25 %) to everyone.

@@ -3,6 +3,7 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Render.h"
 #include "game/core/KX_Connection.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 #include "game/fx/KX_SpecialFX_System.h"
@@ -34,7 +35,10 @@ KX_ServerEntity_WaveNPC_AttackVirud::~KX_ServerEntity_WaveNPC_AttackVirud() { s_
 
 void KX_ServerEntity_WaveNPC_AttackVirud::StateDefault() {
     KX_ServerEntity_WaveNPC::StateDefault();
-    if (!m_bFiringEnabled) {
+    // While a cutscene holds the camera the world's bodies stand still: a missile launched then would hang
+    // at its rail, meet the next ones there when play resumes and blow up the dropship that fired it. The
+    // dropship holds its fire (and its timer) until the camera is back.
+    if (!m_bFiringEnabled || Tavik_Render::s_bCutsceneHasCameraControl) {
         return;
     }
     m_fMissileTimer -= Tavik_Timers::s_fGameTime;

@@ -1,6 +1,7 @@
 // The attack dropship of a wave: while firing is enabled it launches a Virud-seeking missile every two
 // seconds from its four rocket rails in turn, aimed where the train's engine will be after the missile's
-// lead time; it dies in a blast and falls as a wreck. The traitor general's dropship is the same craft.
+// lead time (never while a cutscene holds the camera and the world stands still); it dies in a blast and
+// falls as a wreck. The traitor general's dropship is the same craft.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -13,8 +13,7 @@ KX_ServerEntity_WaveNPC_DuzarerRiderDismounted::KX_ServerEntity_WaveNPC_DuzarerR
     float animationStart, uint32_t guid)
     : Tavik_Entity_Server(guid),
       KX_ServerEntity_WaveNPC(actor, skinIndex, animationIndex, animationMode, animationStart, guid) {
-    m_iKind = kKind;
-    CreateServerWeapon(kWeaponID);
+    SetUpArmedKind(kKind, false, kWeaponID);
 }
 
 void KX_ServerEntity_WaveNPC_DuzarerRiderDismounted::StateDefault() {
@@ -22,10 +21,9 @@ void KX_ServerEntity_WaveNPC_DuzarerRiderDismounted::StateDefault() {
         return;
     }
     uint32_t playerGuid = 0;
+    Tavik_Vector_3 muzzle;
     Tavik_Vector_3 aimPoint;
-    if (FindPlayerTarget(playerGuid, aimPoint)) {
-        Tavik_Vector_3 muzzle = GetPosition();
-        muzzle.y -= kMuzzleHeight;
+    if (FindPlayerTargetFromBelow(kMuzzleHeight, muzzle, playerGuid, aimPoint)) {
         m_pxServerWeapon->SetPositionAndOrientation(muzzle, FacingDirection(aimPoint - muzzle));
         if (m_bFiringEnabled && m_pxServerWeapon->IsReadyToFire()) {
             m_pxServerWeapon->RequestPrimaryFire();

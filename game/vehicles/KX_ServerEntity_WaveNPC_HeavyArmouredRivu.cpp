@@ -20,16 +20,12 @@ KX_ServerEntity_WaveNPC_HeavyArmouredRivu::KX_ServerEntity_WaveNPC_HeavyArmoured
     float animationStart, uint32_t guid)
     : Tavik_Entity_Server(guid),
       KX_ServerEntity_WaveNPC(actor, skinIndex, animationIndex, animationMode, animationStart, guid) {
-    m_iKind = kKind;
-    SetFlags(GetFlags() | FLAG_LARGE);
-    CreateServerWeapon(kWeaponID);
+    SetUpArmedKind(kKind, true, kWeaponID);
 }
 
 void KX_ServerEntity_WaveNPC_HeavyArmouredRivu::Update() {
     KX_ServerEntity_WaveNPC::Update();
-    if (m_bFiringEnabled && m_pxServerWeapon != nullptr && !m_pxServerWeapon->IsFiring() && m_fRocketTimer > 0.0f) {
-        m_fRocketTimer -= Tavik_Timers::s_fGameTime;
-    }
+    CountDownWhileGunIsQuiet(m_fRocketTimer);
 }
 
 void KX_ServerEntity_WaveNPC_HeavyArmouredRivu::StateDefault() {

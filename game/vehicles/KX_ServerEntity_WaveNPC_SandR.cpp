@@ -1,6 +1,5 @@
 #include "game/vehicles/KX_ServerEntity_WaveNPC_SandR.h"
 
-#include "engine/core/Tavik_Timers.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/weapons/KX_Weapon.h"
 
@@ -9,17 +8,12 @@ KX_ServerEntity_WaveNPC_SandR::KX_ServerEntity_WaveNPC_SandR(KX_ServerCutscene_A
                                                              float animationStart, uint32_t guid)
     : Tavik_Entity_Server(guid),
       KX_ServerEntity_WaveNPC(actor, skinIndex, animationIndex, animationMode, animationStart, guid) {
-    m_iKind = kKind;
-    SetFlags(GetFlags() | FLAG_LARGE);
-    CreateServerWeapon(kWeaponID);
+    SetUpArmedKind(kKind, true, kWeaponID);
 }
 
 void KX_ServerEntity_WaveNPC_SandR::Update() {
     KX_ServerEntity_WaveNPC::Update();
-    // The pause between bursts runs only while the cutscene lets the SandR fire and its gun is quiet.
-    if (m_bFiringEnabled && m_pxServerWeapon != nullptr && !m_pxServerWeapon->IsFiring() && m_fFireTimer > 0.0f) {
-        m_fFireTimer -= Tavik_Timers::s_fGameTime;
-    }
+    CountDownWhileGunIsQuiet(m_fFireTimer);
 }
 
 void KX_ServerEntity_WaveNPC_SandR::ProcessDamageMessage(const KX_Msg_Damage& damage) {
@@ -35,10 +29,9 @@ void KX_ServerEntity_WaveNPC_SandR::StateDefault() {
         return;
     }
     uint32_t playerGuid = 0;
+    Tavik_Vector_3 muzzle;
     Tavik_Vector_3 aimPoint;
-    if (FindPlayerTarget(playerGuid, aimPoint)) {
-        Tavik_Vector_3 muzzle = GetPosition();
-        muzzle.y -= kMuzzleHeight;
+    if (FindPlayerTargetFromBelow(kMuzzleHeight, muzzle, playerGuid, aimPoint)) {
         Tavik_Vector_3 direction = aimPoint - muzzle;
         const float distance = direction.Normalise();
         // The timer is not tied to the firing flag here: a SandR whose timer has never run fires one burst at

@@ -10,8 +10,7 @@ KX_ServerEntity_WaveNPC_Zovadazman::KX_ServerEntity_WaveNPC_Zovadazman(KX_Server
                                                                        uint32_t guid)
     : Tavik_Entity_Server(guid),
       KX_ServerEntity_WaveNPC(actor, skinIndex, animationIndex, animationMode, animationStart, guid) {
-    m_iKind = kKind;
-    CreateServerWeapon(kWeaponID);
+    SetUpArmedKind(kKind, false, kWeaponID);
 }
 
 void KX_ServerEntity_WaveNPC_Zovadazman::StateDefault() {

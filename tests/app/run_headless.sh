@@ -98,6 +98,23 @@ for kind in 'SandR:0' 'Zovadaz soldier:1' 'Daz Ezidiv:2' 'dismounted rider:3' 'f
   done
   kind_guid=$((kind_guid + 1))
 done
+# Both dropships fire at the train once the opening cutscene has given the camera back: a missile from
+# the first rail and one from the second before the blows kill them, and their missiles reach the track
+# (z = -80) rather than blowing up at the dropships (z = -70).
+for npc in '6056 (attack Virud)' "6057 (traitor general's Virud)"; do
+  for rail in 0 1; do
+    line="Wave NPC $npc launches a missile from rail $rail at the train"
+    if [ "$(grep -cxF "$line" <<<"$output")" != 1 ]; then
+      echo "expected one line: $line"
+      exit 1
+    fi
+  done
+  if [ "$(grep -cE "^Virud missile [0-9]+ from ${npc%% *} explodes at \([-0-9.]+, [-0-9.]+, -(79|80|81)\.[0-9]+\)\$" \
+    <<<"$output")" != 2 ]; then
+    echo "expected two missiles of ${npc%% *} to blow up at the track"
+    exit 1
+  fi
+done
 # The player's rifle rounds break the explosive crate ahead: nothing has set it off before they reach it.
 first_hit=$(grep -n -m1 '^Round of weapon 3 from 1000 hits entity 5201 at ' <<<"$output" | cut -d: -f1 || true)
 crate_gone=$(grep -n -m1 '^Prop 5201 is destroyed and explodes$' <<<"$output" | cut -d: -f1 || true)

@@ -60,9 +60,10 @@ std::vector<uint8_t> NpcFields(int32_t kind, uint32_t flags, int32_t deathAnimat
 bool IsDropship(int32_t kind) { return kind == 7 || kind == 8; }
 // The soldiers die into their death animation and fade; the bomber, the gun and the dropships go at once.
 bool DiesAnimated(int32_t kind) { return kind == 0 || kind == 1 || kind == 3 || kind == 6; }
-// The dropships hold their fire: here their train-seeking missiles stay where they are launched and
-// blow up at the dropships' noses.
-bool Fires(int32_t kind) { return kind == 1 || kind == 5; }
+// The Zovadaz soldier, the flak cannon and both dropships are told to fire; the dropships' missiles fly
+// at the train's engine.
+bool Fires(int32_t kind) { return kind == 1 || kind == 5 || IsDropship(kind); }
+bool FiresLate(int32_t kind) { return kind == 8; }
 
 std::string KindActorName(uint32_t index) { return "wave_kind_" + std::to_string(Names::kKinds[index]); }
 
@@ -118,18 +119,23 @@ void AddKindsWave(ChunkWriter& chunks) {
         track.times = {0.0f, kKindsTrackSeconds};
         CutsceneWriter::WriteTrack(chunks, track);
     }
-    for (uint32_t index = 0; index < Names::kKindCount; ++index) {
-        if (Fires(Names::kKinds[index])) {
-            CutsceneWriter::WriteEvent(chunks, {.type = kEnableFiring,
-                                                .time = Names::kFiringTime,
-                                                .target = KindActorName(index),
-                                                .kindFields = Words({1})});
+    const auto enableFiring = [&chunks](bool late) {
+        for (uint32_t index = 0; index < Names::kKindCount; ++index) {
+            if (Fires(Names::kKinds[index]) && FiresLate(Names::kKinds[index]) == late) {
+                CutsceneWriter::WriteEvent(chunks, {.type = kEnableFiring,
+                                                    .time = late ? Names::kLateFiringTime : Names::kFiringTime,
+                                                    .target = KindActorName(index),
+                                                    .kindFields = Words({1})});
+            }
         }
-    }
+    };
+    // The events in the order of their times.
+    enableFiring(false);
     // The plates and the blows go out from one trigger, each message at its own delay.
     CutsceneWriter::WriteEvent(chunks, {.type = kTrigger,
                                         .time = Names::kFiringTime,
                                         .kindFields = Words({static_cast<uint32_t>(DemoWaveFirstBlock()) << 16})});
+    enableFiring(true);
 }
 
 void AddTrainRoute(ChunkWriter& chunks) {

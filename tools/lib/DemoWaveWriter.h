@@ -3,9 +3,10 @@
 // (flag 0x1000); the log shows each one made and then destroyed.
 // "demo_wave_kinds" also starts with the level, far south of the hall (beyond the reach of the NPCs'
 // guns), beside the route "train" whose actor "engine" runs east: one NPC of each of the eight kinds
-// with an entity. The flak cannon and the Zovadaz soldier are told to fire, the traitor general's
-// dropship loses its three plates, and from 6.0 s a blow each half second kills them one after the
-// other: the soldiers play their death animation and fade, the others go at once.
+// with an entity. The flak cannon, the Zovadaz soldier and both dropships are told to fire (the dropships'
+// missiles fly at the engine), the traitor general's dropship loses its three plates, and from 6.0 s a
+// blow each half second kills them one after the other: the soldiers play their death animation and
+// fade, the others go at once.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,10 @@ struct DemoWaveNames {
     static constexpr uint32_t kKindCount = 8;
     static constexpr int32_t kKinds[kKindCount] = {0, 1, 2, 3, 5, 6, 7, 8};
     static constexpr float kFiringTime = 1.0f;
+    // The traitor general's dropship is told to fire later, a second after the level's opening cutscene
+    // gives the camera back (the attack dropship holds its fire until then), so that the two craft's
+    // missiles, both aimed at the engine, do not meet on their way.
+    static constexpr float kLateFiringTime = 7.0f;
     static constexpr float kFirstBlowTime = 6.0f;
     static constexpr float kBlowInterval = 0.5f;
 };

@@ -42,6 +42,12 @@ float Difference(const Tavik_Matrix_3x3& a, const Tavik_Matrix_3x3& b) {
 
 class VehicleWrecks : public World {
 protected:
+    // Each wreck draws its roll speed from the shared generator, and the roll bends the nose's turn: every
+    // test starts from the generator's first state, whatever ran before it.
+    void SetUp() override {
+        World::SetUp();
+        Tavik_Random::Initialise();
+    }
     static Wreck* LaunchWreck(uint16_t type, uint32_t owner, const Tavik_Vector_3& velocity = {0.0f, 0.0f, 0.0f}) {
         return Launch<Wreck>(type, Tavik_Vector_3(1.0f, -30.0f, 2.0f), velocity, owner, Tavik_Vector_3());
     }

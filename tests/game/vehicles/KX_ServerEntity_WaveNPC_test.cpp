@@ -23,6 +23,7 @@
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/render/Tavik_Render.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
@@ -656,6 +657,34 @@ TEST_F(WaveNPCTrainShooters, TheAttackDropshipFiresFromItsFourRailsInTurnEveryTw
     }
     EXPECT_EQ(npc->GetRocketMarkerIndex(), 1u) << "then left 1 again";
     EXPECT_EQ(KX_ServerEntity_WaveNPC_AttackVirud::s_xList.FindObject(npc->GetGuid()), npc);
+}
+
+TEST_F(WaveNPCTrainShooters, TheAttackDropshipHoldsItsFireWhileACutsceneHoldsTheCamera) {
+    // The world's bodies stand still then: a missile would hang at its rail and blow up its own dropship.
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_AttackVirud*>(LoadOne({.kind = 7}));
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(StartTrain());
+    const auto missiles = [&] {
+        int count = 0;
+        for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::s_xList, false); !it.Done();
+             it.Next(false)) {
+            count += it.GetCurrent()->GetFirerGuid() == npc->GetGuid() ? 1 : 0;
+        }
+        return count;
+    };
+    npc->EnableFiring(true);
+    Tavik_Render::s_bCutsceneHasCameraControl = true;
+    for (int frame = 0; frame < 40; ++frame) {  // 5 s
+        Step(*npc, 0.125f);
+    }
+    const int heldMissiles = missiles();
+    const uint32_t heldRail = npc->GetRocketMarkerIndex();
+    Tavik_Render::s_bCutsceneHasCameraControl = false;
+    EXPECT_EQ(heldMissiles, 0);
+    EXPECT_EQ(heldRail, 0u);
+    Step(*npc, 0.125f);
+    EXPECT_EQ(missiles(), 1) << "the first missile leaves on the first frame the camera is back";
+    EXPECT_EQ(npc->GetRocketMarkerIndex(), 1u);
 }
 
 TEST_F(WaveNPCTrainShooters, ADismountedRiderFallsSidewaysOffTheTrain) {
