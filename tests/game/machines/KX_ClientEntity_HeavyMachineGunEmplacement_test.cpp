@@ -18,7 +18,6 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
-#include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
 namespace {
@@ -159,9 +158,9 @@ protected:
         base->m_pxMarkers[0].m_uNameHash = Gun::kSwivelAttachment;
         ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(Gun::kHighGunSkin, "hmg_", "").c_str()), nullptr);
         for (uint32_t hash : {Gun::kIdleAnim, Gun::kOverheatAnim, Gun::kFireAnim, Gun::kFireAnimToggled}) {
-            one_bone_models::ClipNamed(tools::NameForHash(hash, "hmg_", ""));
+            actor_world::ClipByName(tools::NameForHash(hash, "hmg_", ""));
         }
-        one_bone_models::ClipNamed("standard_rest_anim");
+        actor_world::ClipByName("standard_rest_anim");
     }
 };
 

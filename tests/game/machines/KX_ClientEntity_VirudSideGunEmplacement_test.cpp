@@ -14,7 +14,7 @@
 #include "game/machines/KX_ServerEntity_VirudSideGunEmplacement.h"
 #include "game/player/KX_GameCamera.h"
 #include "tests/game/actors/ActorWorldSupport.h"
-#include "tests/game/machines/OneBoneModelsTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/ZovadazTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -31,7 +31,7 @@ constexpr float kStep = 0.1f;
 std::string HashName(uint32_t hash) { return tools::NameForHash(hash, "sidegun_", ""); }
 
 // A one-bone clip of the length, registered under the hash's name.
-void MakeClip(uint32_t hash, float seconds) { one_bone_models::ClipNamed(HashName(hash), seconds); }
+void MakeClip(uint32_t hash, float seconds) { actor_world::ClipByName(HashName(hash), seconds); }
 
 // The side gun's two halves, its holder the local player; with `arm` the five parts of its model exist
 // (each a bone with the marker the next part hangs on) and so do the gun part's clips.

@@ -11,7 +11,7 @@
 #include "engine/animation/Tavik_Hierarchy_Anim.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "tests/game/actors/ActorWorldSupport.h"
-#include "tests/game/machines/OneBoneModelsTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/ZovadazTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -80,7 +80,7 @@ protected:
     void MakeModels() override {
         actor_world::MakeOneBoneSkin(tools::NameForHash(Launcher::kLauncherSkin, "zov_", "").c_str());
         for (const char* clip : {"zovadaz_pick_up", "zovadaz_drop", "zovadaz_shoot", "zovadaz_death"}) {
-            one_bone_models::ClipNamed(clip);
+            actor_world::ClipByName(clip);
         }
     }
     // The launcher's clips move on by the time.

@@ -40,7 +40,7 @@
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/engine/render/ShapeTestSupport.h"
 #include "tests/game/machines/DroneTestSupport.h"
-#include "tests/game/machines/OneBoneModelsTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tools/lib/DrillProbeRecordWriter.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -51,8 +51,8 @@ using drone_test::CountId;
 using drone_test::SentMessages;
 using Probe = KX_ServerEntity_DrillProbe;
 using Twin = KX_ClientEntity_DrillProbe;
-using one_bone_models::Clip;
-using one_bone_models::Skin;
+using actor_world::ClipByHash;
+using actor_world::OneBoneSkin;
 
 constexpr uint32_t kProbe = 5790;
 constexpr uint32_t kSpawner = 5791;
@@ -66,18 +66,18 @@ protected:
         for (uint32_t clip : {Probe::kEmergeAnim, Probe::kSurfacedAnim, Probe::kFirstRetreatAnim, Probe::kFinalRetreatAnim,
                               Twin::kSecondStartAnim, Twin::kSecondEndAnim, Twin::kAthleticExit,
                               Tavik_GetHashID("standard_rest_anim")}) {
-            Clip(clip);
+            ClipByHash(clip);
         }
         for (uint32_t clip : Twin::kExitAnims) {
-            Clip(clip);
+            ClipByHash(clip);
         }
-        Skin(tools::NameForHash(Probe::kSkin, "skin_", ""),
+        OneBoneSkin(tools::NameForHash(Probe::kSkin, "skin_", ""),
              {{"gun1", Tavik_Vector_3(1.0f, 2.0f, 0.0f)}, {"gun2", Tavik_Vector_3(-1.0f, 2.0f, 0.0f)}},
              {Probe::kGun1Marker, Probe::kGun2Marker});
-        Skin(tools::NameForHash(Twin::kSecondSkin, "skin_", ""));
-        Skin(tools::NameForHash(Twin::kGunSkin, "skin_", ""));
-        Skin("rivu");
-        Skin("rivu_sarge");
+        OneBoneSkin(tools::NameForHash(Twin::kSecondSkin, "skin_", ""));
+        OneBoneSkin(tools::NameForHash(Twin::kGunSkin, "skin_", ""));
+        OneBoneSkin("rivu");
+        OneBoneSkin("rivu_sarge");
     }
     void TearDown() override {
         DroneWorld::TearDown();

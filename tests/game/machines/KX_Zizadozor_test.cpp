@@ -44,7 +44,7 @@
 #include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/machines/DroneTestSupport.h"
-#include "tests/game/machines/OneBoneModelsTestSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ZizadozorRecordWriter.h"
 
@@ -55,8 +55,8 @@ using drone_test::CountId;
 using drone_test::SentMessages;
 using Machine = KX_ServerEntity_Zizadozor;
 using Twin = KX_ClientEntity_Zizadozor;
-using one_bone_models::Clip;
-using one_bone_models::Skin;
+using actor_world::ClipByHash;
+using actor_world::OneBoneSkin;
 
 constexpr uint32_t kMachine = 6100;
 constexpr float kPi = 3.14159265358979f;
@@ -75,12 +75,12 @@ public:
         Tavik_Render::s_bCutsceneHasCameraControl = false;
         for (uint32_t clip : {Twin::kAnimation, Twin::kCollapseAnim, Twin::kExtraCollapseAnim, Twin::kTurret0DestroyAnim,
                               Twin::kTurret1DestroyAnim}) {
-            Clip(clip);
+            ClipByHash(clip);
         }
-        Skin(tools::NameForHash(Twin::kSkin, "skin_", ""), {{"left", kMarker0}, {"right", kMarker1}},
+        OneBoneSkin(tools::NameForHash(Twin::kSkin, "skin_", ""), {{"left", kMarker0}, {"right", kMarker1}},
              {Twin::kTurret0Bone, Twin::kTurret1Bone});
-        Skin(tools::NameForHash(Twin::kExtraSkin, "skin_", ""));
-        Skin(tools::NameForHash(Twin::kTurretSkin, "skin_", ""));
+        OneBoneSkin(tools::NameForHash(Twin::kExtraSkin, "skin_", ""));
+        OneBoneSkin(tools::NameForHash(Twin::kTurretSkin, "skin_", ""));
     }
     void TearDown() override {
         Tavik_Render::s_bCutsceneHasCameraControl = m_bSavedCameraControl;

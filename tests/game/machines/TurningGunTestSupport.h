@@ -21,7 +21,6 @@
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/EmplacementTestSupport.h"
-#include "tests/game/machines/OneBoneModelsTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
 namespace turning_gun_test {
@@ -78,19 +77,13 @@ protected:
 
     // A one-bone skin under the name with markers placed by hash.
     static Tavik_Hierarchy_Skin* Skin(const std::string& name, const std::vector<MarkerAt>& markers = {}) {
-        std::vector<actor_world::MarkerPlace> places;
-        std::vector<uint32_t> hashes;
-        for (const MarkerAt& marker : markers) {
-            places.push_back({"marker", marker.position});
-            hashes.push_back(marker.hash);
-        }
-        return one_bone_models::Skin(name, places, hashes);
+        return actor_world::SkinByName(name, markers);
     }
     static Tavik_Hierarchy_Skin* SkinByHash(uint32_t hash, const std::vector<MarkerAt>& markers = {}) {
         return actor_world::SkinByHash(hash, markers);
     }
     // A one-second, one-bone clip that hashes to the value.
-    static void Clip(uint32_t hash) { one_bone_models::Clip(hash); }
+    static void Clip(uint32_t hash) { actor_world::ClipByHash(hash); }
 
     // An NPC figure of its own skin to hold a gun.
     static client_actor_test::LayerActor* MakeGunner(const char* skin = "gi_grunt") {
