@@ -365,34 +365,17 @@ bool KX_ClientEntity_FlakCannonEmplacement::LOSTest(const Tavik_LOS_InputData* i
         return false;
     }
     const Tavik_Vector_3 centre = GetCurrentPosition();
-    const Tavik_Bounding_Box box(centre + kFlakBoxLow, centre + kFlakBoxHigh);
-    float distance = 0.0f;
-    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
-                                               nullptr) ||
-        distance >= output->m_fDistance) {
-        return false;
+    const LOSBoxStep step =
+        LOSTestBox(input, output, Tavik_Bounding_Box(centre + kFlakBoxLow, centre + kFlakBoxHigh), 0);
+    if (step != LOSBoxStep::TestModel) {
+        return step == LOSBoxStep::Answered;
     }
-    if ((input->m_uOptions & kLOSBoxOnly) != 0) {
-        output->m_uEntityGUID = GetGuid();
-        output->m_fDistance = distance;
-        output->m_iPart = 0;
-        output->m_bHitEnvironment = false;
-        return true;
-    }
-    bool hit = false;
-    const auto test = [&](Tavik_Animation* part, const Tavik_Vector_3& at, const Tavik_Matrix_3x3& facing) {
-        if (part != nullptr && part->LOSTest(at, facing, input, output)) {
-            output->m_uEntityGUID = GetGuid();
-            output->m_bHitEnvironment = false;
-            hit = true;
-        }
-    };
     if (RidesParent()) {
         const Tavik_Matrix_3x3 yawFrame = GetYawFrame();
-        test(m_pxPlatform, centre + yawFrame * kFlakPlatformOffset, yawFrame);
-        test(m_pxTripod, centre, yawFrame);
-    } else {
-        test(m_pxTripod, centre, m_xBaseOrientation);
+        // Both parts are tested: the tripod may lie nearer than the platform.
+        const bool platform = LOSTestPart(m_pxPlatform, centre + yawFrame * kFlakPlatformOffset, yawFrame, input, output);
+        const bool tripod = LOSTestPart(m_pxTripod, centre, yawFrame, input, output);
+        return platform || tripod;
     }
-    return hit;
+    return LOSTestPart(m_pxTripod, centre, m_xBaseOrientation, input, output);
 }

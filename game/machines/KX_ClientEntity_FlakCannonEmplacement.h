@@ -42,7 +42,6 @@ public:
     static constexpr uint32_t kMuzzleBarrel1 = 0x3F323E14u;
     static constexpr uint32_t kYawSound = 1344;
     static constexpr uint32_t kPitchSound = 1343;
-    static constexpr uint32_t kLOSBoxOnly = 0x80000000u;
     static constexpr uint32_t kNoShadowRenderFlags = 0x40000000u;
     // Bones evaluated even where no camera sees the part, nothing drawn.
     static constexpr uint32_t kPoseOnlyRenderFlags = 0x03000000u;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
@@ -275,6 +277,37 @@ void KX_ClientEntity_GunEmplacement::ReturnFocus() {
 bool KX_ClientEntity_GunEmplacement::LeavesUpdateToHolder() const {
     const KX_ClientActor_Player* const player = GetHoldingPlayer();
     return player != nullptr && !player->TestPlayerFlag(KX_ClientActor_Player::kFlagInsideUpdate);
+}
+
+KX_ClientEntity_GunEmplacement::LOSBoxStep KX_ClientEntity_GunEmplacement::LOSTestBox(const Tavik_LOS_InputData* input,
+                                                                                 Tavik_LOS_OutputData* output,
+                                                                                 const Tavik_Bounding_Box& box,
+                                                                                 int32_t part) const {
+    float distance = 0.0f;
+    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
+                                               nullptr) ||
+        distance >= output->m_fDistance) {
+        return LOSBoxStep::Missed;
+    }
+    if ((input->m_uOptions & kLOSBoxOnly) == 0) {
+        return LOSBoxStep::TestModel;
+    }
+    output->m_uEntityGUID = GetGuid();
+    output->m_fDistance = distance;
+    output->m_iPart = part;
+    output->m_bHitEnvironment = false;
+    return LOSBoxStep::Answered;
+}
+
+bool KX_ClientEntity_GunEmplacement::LOSTestPart(Tavik_Animation* model, const Tavik_Vector_3& position,
+                                                 const Tavik_Matrix_3x3& orientation, const Tavik_LOS_InputData* input,
+                                                 Tavik_LOS_OutputData* output) const {
+    if (model == nullptr || !model->LOSTest(position, orientation, input, output)) {
+        return false;
+    }
+    output->m_uEntityGUID = GetGuid();
+    output->m_bHitEnvironment = false;
+    return true;
 }
 
 void KX_ClientEntity_GunEmplacement::Update() {

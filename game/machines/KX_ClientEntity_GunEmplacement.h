@@ -10,9 +10,13 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
 #include "game/machines/KX_ClientEntity_TakeFocusObject.h"
 
 struct Tavik_Message;
+struct Tavik_LOS_OutputData;
+class Tavik_Animation;
+class Tavik_Bounding_Box;
 class KX_Weapon;
 class KX_GameCamera;
 
@@ -28,6 +32,8 @@ public:
     static constexpr uint16_t kMessageCreate = 0x805A;
     static constexpr uint16_t kMessageActorUpdate = 0x8043;
     static constexpr uint16_t kMessageTracerFire = 0x804B;
+    // A line-of-sight request for the emplacement's box alone.
+    static constexpr uint32_t kLOSBoxOnly = Tavik_LOS_InputData::OPTION_COARSE;
     static constexpr uint32_t kTextSwitchedOff = 765;
     static constexpr uint32_t kTextSwitchedOn = 766;
     static constexpr uint32_t kSoundNoHealthPack = 1704;
@@ -150,6 +156,17 @@ protected:
     // True when a player holds the gun and this is the entity system's pass over it: the gun's frame runs
     // inside the player's own update instead, so the kinds skip their frame work as the base does.
     bool LeavesUpdateToHolder() const;
+
+    // How the box step of an emplacement's line-of-sight test ended.
+    enum class LOSBoxStep { Missed, Answered, TestModel };
+    // The box step: the ray misses the box or meets it beyond the nearest hit so far (Missed); a box-only
+    // request takes the box hit, written on the part given (Answered); else the model is to be tested.
+    LOSBoxStep LOSTestBox(const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output,
+                          const Tavik_Bounding_Box& box, int32_t part) const;
+    // The model step: true when the model (none: false) posed at the place is hit, the hit then claimed
+    // for this emplacement.
+    bool LOSTestPart(Tavik_Animation* model, const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation,
+                     const Tavik_LOS_InputData* input, Tavik_LOS_OutputData* output) const;
 
     Tavik_Matrix_3x3 m_xBaseOrientation;
     Tavik_Euler_3 m_xAimAngles;

@@ -349,29 +349,16 @@ bool KX_ClientEntity_HeavyMachineGunEmplacement::LOSTestModel(const Tavik_LOS_In
                                                               const Tavik_Vector_3& modelPosition,
                                                               const Tavik_Matrix_3x3& modelOrientation) {
     const Tavik_Vector_3 centre = GetCurrentPosition();
-    const Tavik_Bounding_Box box(centre - boxHalfSize, centre + boxHalfSize);
-    float distance = 0.0f;
-    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
-                                               nullptr) ||
-        distance >= output->m_fDistance) {
-        return false;
-    }
-    if ((input->m_uOptions & kLOSBoxOnly) != 0) {
-        output->m_uEntityGUID = GetGuid();
-        output->m_fDistance = distance;
-        output->m_iPart = -1;
+    const LOSBoxStep step = LOSTestBox(input, output, Tavik_Bounding_Box(centre - boxHalfSize, centre + boxHalfSize), -1);
+    if (step == LOSBoxStep::Answered) {
         output->m_iSubPart = 0;
-        output->m_bHitEnvironment = false;
-        return true;
+    }
+    if (step != LOSBoxStep::TestModel) {
+        return step == LOSBoxStep::Answered;
     }
     if (m_pxLowDetail == nullptr) {
         return false;
     }
     PoseModel(m_pxLowDetail);
-    if (!m_pxLowDetail->LOSTest(modelPosition, modelOrientation, input, output)) {
-        return false;
-    }
-    output->m_uEntityGUID = GetGuid();
-    output->m_bHitEnvironment = false;
-    return true;
+    return LOSTestPart(m_pxLowDetail, modelPosition, modelOrientation, input, output);
 }

@@ -34,7 +34,6 @@ public:
     static constexpr uint32_t kMuzzleMarker = 0xC0AA4661u;
     static constexpr uint32_t kCasingMarkerToggled = 0x9975187Eu;
     static constexpr uint32_t kCasingMarker = 0x99751884u;
-    static constexpr uint32_t kLOSBoxOnly = 0x80000000u;
     static constexpr float kGunnerZoom = 1.5f;
     // The holder's animations by user kind; words 2 (the sweep) and 4 (leaving) are played here.
     static const uint32_t s_aauAnims[4][5];

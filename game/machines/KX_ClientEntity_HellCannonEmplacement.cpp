@@ -171,24 +171,10 @@ bool KX_ClientEntity_HellCannonEmplacement::LOSTest(const Tavik_LOS_InputData* i
         return false;
     }
     const Tavik_Vector_3 centre = GetCurrentPosition();
-    const Tavik_Bounding_Box box(centre + kCannonBoxLow, centre + kCannonBoxHigh);
-    float distance = 0.0f;
-    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
-                                               nullptr) ||
-        distance >= output->m_fDistance) {
-        return false;
+    const LOSBoxStep step =
+        LOSTestBox(input, output, Tavik_Bounding_Box(centre + kCannonBoxLow, centre + kCannonBoxHigh), 0);
+    if (step != LOSBoxStep::TestModel) {
+        return step == LOSBoxStep::Answered;
     }
-    if ((input->m_uOptions & kLOSBoxOnly) != 0) {
-        output->m_uEntityGUID = GetGuid();
-        output->m_fDistance = distance;
-        output->m_iPart = 0;
-        output->m_bHitEnvironment = false;
-        return true;
-    }
-    if (m_pxCannon == nullptr || !m_pxCannon->LOSTest(centre, GetHeadingFrame(), input, output)) {
-        return false;
-    }
-    output->m_uEntityGUID = GetGuid();
-    output->m_bHitEnvironment = false;
-    return true;
+    return LOSTestPart(m_pxCannon, centre, GetHeadingFrame(), input, output);
 }

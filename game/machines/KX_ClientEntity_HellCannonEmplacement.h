@@ -26,7 +26,6 @@ public:
     static constexpr int kRecoilPriority = 8;
     static constexpr uint32_t kYawSound = 1393;
     static constexpr uint32_t kPitchSound = 1343;
-    static constexpr uint32_t kLOSBoxOnly = 0x80000000u;
     // Render flags that keep the model from being culled while its own gunner looks through it.
     static constexpr uint32_t kHolderRenderFlags = 0x30000000u;
 

@@ -414,24 +414,9 @@ bool KX_ClientEntity_ZovadazEmplacement::LOSTest(const Tavik_LOS_InputData* inpu
     }
     Tavik_Vector_3 place;
     GetUsePosition(place, kHolderNone);
-    const Tavik_Bounding_Box box(place + kBoxLow, place + kBoxHigh);
-    float distance = 0.0f;
-    if (!Tavik_Maths::RayIntersectsBoundingBox(input->m_xOrigin, input->m_xDirection, box, &distance, nullptr, nullptr,
-                                               nullptr) ||
-        distance >= output->m_fDistance) {
-        return false;
+    const LOSBoxStep step = LOSTestBox(input, output, Tavik_Bounding_Box(place + kBoxLow, place + kBoxHigh), 0);
+    if (step != LOSBoxStep::TestModel) {
+        return step == LOSBoxStep::Answered;
     }
-    if ((input->m_uOptions & kLOSBoxOnly) != 0) {
-        output->m_uEntityGUID = GetGuid();
-        output->m_bHitEnvironment = false;
-        output->m_iPart = 0;
-        output->m_fDistance = distance;
-        return true;
-    }
-    if (m_pxLauncher == nullptr || !m_pxLauncher->LOSTest(place, GetHeadingFrame(), input, output)) {
-        return false;
-    }
-    output->m_uEntityGUID = GetGuid();
-    output->m_bHitEnvironment = false;
-    return true;
+    return LOSTestPart(m_pxLauncher, place, GetHeadingFrame(), input, output);
 }

@@ -30,7 +30,6 @@ public:
     static constexpr uint32_t kHolderAimAnim = 120;
     static constexpr uint32_t kHolderShootAnim = 121;
     static constexpr int32_t kHolderStandMode = 0x41;
-    static constexpr uint32_t kLOSBoxOnly = 0x80000000u;
     // The screen rectangle (x1, y1, x2, y2) around the aim in which targets are taken; screen
     // coordinates run from 0 to 1.
     static constexpr float xAUTOAIM_RECTANGLE[4] = {-1.0f / 6.0f, -1.0f / 6.0f, 1.0f / 6.0f, 1.0f / 6.0f};
