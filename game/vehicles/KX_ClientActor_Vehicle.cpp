@@ -3,8 +3,11 @@
 #include <cmath>
 #include <new>
 
+#include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/physics/Tavik_Collision_Object.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
@@ -93,5 +96,27 @@ void KX_ClientActor_Vehicle::ShakeCameras(bool start) {
         } else {
             camera->StopShake(GetGuid());
         }
+    }
+}
+
+float KX_ClientActor_Vehicle::DopplerPitch(float v) {
+    if (v < -150.0f) {
+        return 0.5f;
+    }
+    if (v > 150.0f) {
+        return 2.0f;
+    }
+    return 300.0f / (300.0f - v);
+}
+
+void KX_ClientActor_Vehicle::GetPredefinedBB(uint32_t index, Tavik_Bounding_Box& box, bool world, float below) const {
+    const Tavik_Collision_Object* const extents = KX_BoundingBox_System::GetDynamicBoundingBox(index, 0, 999);
+    if (extents == nullptr) {
+        return;
+    }
+    box = extents->GetBoundingBox();
+    box.maxY += below;
+    if (world) {
+        box.Translate(GetCurrentPosition());
     }
 }

@@ -8,6 +8,8 @@
 #include "engine/core/Tavik_Quat.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 
+class Tavik_Bounding_Box;
+
 class KX_ClientActor_Vehicle : public KX_ClientEntity_Actor {
 public:
     static constexpr uint32_t kBlipColour = 0xFFFF4040u;
@@ -29,6 +31,9 @@ public:
 
     // The orientation of pitch x, yaw y and roll z (the matrix Ry Rx Rz) as a quaternion.
     static Tavik_Quat QuaternionFromEuler(float pitch, float yaw, float roll);
+    // The engine pitch for a radial speed v (twice the approach speed): 300 / (300 - v), 0.5 below -150
+    // and 2.0 above 150.
+    static float DopplerPitch(float v);
 
 protected:
     explicit KX_ClientActor_Vehicle(uint16_t classification);
@@ -36,4 +41,7 @@ protected:
     void ProcessPose(const Tavik_Vector_3& position, float pitch, float yaw, float roll, float time);
     // Starts (or stops) the shake this vehicle gives every player's camera.
     void ShakeCameras(bool start);
+    // The predefined box of the index (unchanged when there is none), reaching the given length further
+    // below the hull (y points down), in the world at the vehicle's place when asked.
+    void GetPredefinedBB(uint32_t index, Tavik_Bounding_Box& box, bool world, float below = 0.0f) const;
 };

@@ -1,3 +1,4 @@
+#include "game/vehicles/KX_AttachedModel.h"
 #include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
 
 #include <cmath>
@@ -93,15 +94,7 @@ KX_ClientVehicle_AttackVirud* KX_ClientVehicle_AttackVirud::Create(const Tavik_V
     dropship->SetSkinTexture(textureIndex);
     dropship->SetPrimaryAnim(kAttackVirudRestAnimation, true, 0.0f, 0.0f, false, false, true);
     dropship->SetCurrentWeapon(kAttackVirudCannon);
-    if (Tavik_Animation* const model = dropship->m_pxAnimation) {
-        auto* const gun = new (std::nothrow) Tavik_Animation(kGunSkin);
-        if (gun != nullptr) {
-            gun->StartAnim(kAttackVirudRestAnimation, true, false, false);
-            if (!model->LinkAnimation(gun, kGunMarker, true, 0)) {
-                delete gun;
-            }
-        }
-    }
+    KX_AttachedModel::MakeAndHang(dropship->m_pxAnimation, kGunSkin, kAttackVirudRestAnimation, true, kGunMarker, 0);
     dropship->m_auJetEffects[0] = MakeAttackVirudEffect(kJetTemplate);
     dropship->m_auJetEffects[1] = MakeAttackVirudEffect(kJetTemplate);
     dropship->m_auFanEffects[0] = MakeAttackVirudEffect(kFanTemplate);
@@ -116,14 +109,7 @@ KX_ClientVehicle_AttackVirud* KX_ClientVehicle_AttackVirud::Create(const Tavik_V
 // ---- Queries ----------------------------------------------------------------------------------------
 
 void KX_ClientVehicle_AttackVirud::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    const Tavik_Collision_Object* const extents = KX_BoundingBox_System::GetDynamicBoundingBox(15, 0, 999);
-    if (extents == nullptr) {
-        return;
-    }
-    box = extents->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    GetPredefinedBB(15, box, world);
 }
 
 void KX_ClientVehicle_AttackVirud::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
@@ -147,15 +133,6 @@ Tavik_Vector_3 KX_ClientVehicle_AttackVirud::GetVelocity() const {
     return velocity;
 }
 
-float KX_ClientVehicle_AttackVirud::DopplerPitch(float c) {
-    if (c < -150.0f) {
-        return 0.5f;
-    }
-    if (c > 150.0f) {
-        return 2.0f;
-    }
-    return 300.0f / (300.0f - c);
-}
 
 // ---- Effects and sounds -----------------------------------------------------------------------------
 

@@ -45,8 +45,6 @@ public:
     void UpdateEffects();
     void StopSoundsAndEffects();
 
-    // The engine pitch for c (twice the approach speed): 300 / (300 - c), 0.5 below -150, 2.0 above 150.
-    static float DopplerPitch(float c);
 
     float GetEnginePitch() const { return m_fEnginePitch; }
     float GetEngineVolume() const { return m_fEngineVolume; }

@@ -185,14 +185,7 @@ bool KX_ClientVehicle_PatrolBoat::HandleMessage(const Tavik_Message* message) {
 }
 
 void KX_ClientVehicle_PatrolBoat::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    const Tavik_Collision_Object* const extents = KX_BoundingBox_System::GetDynamicBoundingBox(kBoundingBox, 0, 999);
-    if (extents == nullptr) {
-        return;
-    }
-    box = extents->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    GetPredefinedBB(kBoundingBox, box, world);
 }
 
 void KX_ClientVehicle_PatrolBoat::MakeImpactEffect(KX_WEAPON_ID weapon, const Tavik_Vector_3& hitPosition,

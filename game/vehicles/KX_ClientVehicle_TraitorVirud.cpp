@@ -84,25 +84,9 @@ KX_ClientVehicle_TraitorVirud* KX_ClientVehicle_TraitorVirud::Create(const Tavik
 }
 
 void KX_ClientVehicle_TraitorVirud::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    const Tavik_Collision_Object* const extents = KX_BoundingBox_System::GetDynamicBoundingBox(7, 0, 999);
-    if (extents == nullptr) {
-        return;
-    }
-    box = extents->GetBoundingBox();
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    GetPredefinedBB(7, box, world);
 }
 
-float KX_ClientVehicle_TraitorVirud::DopplerPitch(float c) {
-    if (c < -150.0f) {
-        return 0.5f;
-    }
-    if (c > 150.0f) {
-        return 2.0f;
-    }
-    return 300.0f / (300.0f - c);
-}
 
 float KX_ClientVehicle_TraitorVirud::TurnTurret(float current, float wanted, float step) {
     const float difference = wanted - current;

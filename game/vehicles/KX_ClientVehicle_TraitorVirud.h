@@ -37,7 +37,6 @@ public:
     // One step of the turret's yaw towards the wanted yaw, the shorter way; it stays within 0.1 of it
     // (or exactly opposite), and the result is wrapped into [-pi, pi].
     static float TurnTurret(float current, float wanted, float step);
-    static float DopplerPitch(float c);
 
     uint32_t GetGunTarget() const { return m_uGunTarget; }
     float GetTurretYaw() const { return m_fTurretYaw; }

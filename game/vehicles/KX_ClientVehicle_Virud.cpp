@@ -276,28 +276,11 @@ Tavik_Vector_3 KX_ClientVehicle_Virud::GetAutoTargetPosition() const {
 }
 
 void KX_ClientVehicle_Virud::GetBB(Tavik_Bounding_Box& box, bool world) const {
-    const Tavik_Collision_Object* const extents = KX_BoundingBox_System::GetDynamicBoundingBox(7, 0, 999);
-    if (extents == nullptr) {
-        return;
-    }
-    box = extents->GetBoundingBox();
-    box.maxY += 20.0f;  // y points down: the box reaches below the hull
-    if (world) {
-        box.Translate(GetCurrentPosition());
-    }
+    GetPredefinedBB(7, box, world, 20.0f);  // the box reaches below the hull
 }
 
 // ---- Effects and sounds -------------------------------------------------------------------------------
 
-float KX_ClientVehicle_Virud::DopplerPitch(float v) {
-    if (v < -150.0f) {
-        return 0.5f;
-    }
-    if (v > 150.0f) {
-        return 2.0f;
-    }
-    return 300.0f / (300.0f - v);
-}
 
 void KX_ClientVehicle_Virud::SetPFXState(KX_Virud_PFXState state) {
     m_fEffectBlendTime = 0.0f;

@@ -81,9 +81,6 @@ public:
     void SetPFXState(KX_Virud_PFXState state);
     void StopSoundsAndEffects();
 
-    // The engine pitch for a radial speed v (twice the approach speed): 300 / (300 - v), 0.5 below -150
-    // and 2.0 above 150.
-    static float DopplerPitch(float v);
 
     uint32_t GetGunTarget() const { return m_uGunTarget; }
     uint32_t GetRider(uint32_t seat) const { return seat < kSeatCount ? m_auRiders[seat] : 999; }
