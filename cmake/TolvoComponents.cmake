@@ -99,6 +99,7 @@ function(tolvo_test_folder dir)
   endif()
   # Registered case by case for running one case through CTest; ./test runs each program's whole suite
   # in one process instead (scripts/run-test-programs) and CTest only for what is labelled otherwise.
+  math(EXPR case_limit "120 * ${TOLVO_TEST_TIME_FACTOR}")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-    PROPERTIES TIMEOUT 120 LABELS gtest)
+    PROPERTIES TIMEOUT ${case_limit} LABELS gtest)
 endfunction()
