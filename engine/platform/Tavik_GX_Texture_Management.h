@@ -31,6 +31,9 @@ public:
     static void LoadAlphaMap(int32_t iStage, int32_t iIndex);
     // Reads the alpha-mapping table from an open file; false when the table is cut short.
     static bool InitialiseAlphaMapping(int32_t iFileHandle);
+    // The same table as a resource file embeds it; false when it is cut short or its count claims more
+    // entries than the bytes can hold (the entries read before stay).
+    static bool InitialiseAlphaMapping(const uint8_t* pucBytes, uint32_t uSize);
 
     static console::gfx::TexObj* s_apxTextureStorage[Tavik_Texture_Management::MAX_TEXTURES];
     static Tavik_GX_AlphaMapping s_axAlphaStorage[Tavik_Texture_Management::MAX_TEXTURES];

@@ -92,8 +92,11 @@ void Tavik_Chunk_ResourceFile::HandMeshToRenderer(uint32_t uKind, const char* ps
         case Store::KIND_SMOOTH_SKIN_RENDER_DATA:
             pfnLoad = Platform_LoadSmoothSkinMesh;
             break;
+        case Store::KIND_TEXTURE_ALPHA_MAPPING:
+            pfnLoad = Platform_LoadTextureAlphaMapping;
+            break;
         default:
-            return;  // the texture alpha mapping stays for texture management
+            return;
     }
     const Store::Resource* const pxMesh = Store::GetLast(uKind);
     if (pxMesh == nullptr) {
@@ -103,7 +106,7 @@ void Tavik_Chunk_ResourceFile::HandMeshToRenderer(uint32_t uKind, const char* ps
         // The renderer holds its own copy; a refused mesh stays with the store, as a refused geometry does.
         Store::ReleaseLast(uKind);
     } else {
-        Tavik_Report("Mesh resource \"%s\" (kind %u) refused\n", pszName, uKind);
+        Tavik_Report("Console resource \"%s\" (kind %u) refused\n", pszName, uKind);
     }
 }
 

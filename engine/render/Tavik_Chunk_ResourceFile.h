@@ -1,8 +1,8 @@
 // RSCF, one embedded resource (header words 16: kind, 20: parameter, 24: data size), behind its name:
 //   0 console resource, by the parameter: 0 level geometry, 1 a shape's render data, 2 a hierarchy's,
-//     3 a smooth skin's (each handed to its renderer at once; the kept bytes are released once it has
-//     them), 4 the texture alpha mapping (kept), 5 the streamed-sound table; any other parameter skips
-//     the data size;
+//     3 a smooth skin's, 4 the texture alpha mapping (each handed to its reader at once; the kept bytes
+//     are released once it has taken them), 5 the streamed-sound table; any other parameter skips the
+//     data size;
 //   1 nothing (refused); 2 a texture; 3 a sound bank sample; 4 sound properties; 5 sound id mappings;
 //   6 a further resource file to load; any other kind is refused.
 #pragma once
@@ -49,10 +49,15 @@ public:
                                            const uint8_t* pucBytes, uint32_t uSize);
     static bool Platform_LoadSmoothSkinMesh(const char* pszName, uint32_t uVersion, uint32_t uFlags,
                                             const uint8_t* pucBytes, uint32_t uSize);
+    // The console half of the texture alpha mapping: gives the textures it names their alpha partners.
+    // False when the table is cut short (the entries before stay mapped; the bytes stay with the store).
+    static bool Platform_LoadTextureAlphaMapping(const char* pszName, uint32_t uVersion, uint32_t uFlags,
+                                                 const uint8_t* pucBytes, uint32_t uSize);
 
 private:
     bool ProcessConsoleResource(Tavik_Chunk_Stream& xStream, const char* pszName);
-    // Shape, hierarchy and smooth-skin meshes go to their renderer's loader as soon as they are kept.
+    // Shape, hierarchy and smooth-skin meshes go to their renderer's loader, and the alpha mapping to the
+    // texture slots, as soon as they are kept.
     static void HandMeshToRenderer(uint32_t uKind, const char* pszName);
     bool ProcessTexture(Tavik_Chunk_Stream& xStream, const char* pszName);
     bool ProcessFurtherFile(const char* pszName);

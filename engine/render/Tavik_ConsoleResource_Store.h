@@ -1,9 +1,8 @@
 // Keeps the console resources that resource-file chunks embed for the renderer (level geometry, the
 // render data of shapes, hierarchies and smooth skins, and the texture alpha-mapping table) as the bytes
-// the chunk held; the renderers read their meshes at once and the bytes are released then (a refused
-// one stays). A new level
-// geometry replaces the old one; the other kinds accumulate. Texture management frees them with its own
-// reset, since its resource-file reader is the one that fills them.
+// the chunk held; their readers take them at once and the bytes are released then (a refused one
+// stays). A new level geometry replaces the old one; the other kinds accumulate. Texture management
+// frees them with its own reset, since its resource-file reader is the one that fills them.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -39,6 +39,16 @@ std::vector<uint8_t> ResourceChunkWriter::SoundIDMappingData(uint32_t version,
     return writer.Data();
 }
 
+std::vector<uint8_t> ResourceChunkWriter::AlphaMappingData(const std::vector<AlphaMappingRecord>& entries,
+                                                           std::optional<uint32_t> count) {
+    ChunkWriter writer;
+    writer.U32(count.value_or(static_cast<uint32_t>(entries.size())));
+    for (const AlphaMappingRecord& entry : entries) {
+        writer.String(entry.colour).String(entry.alpha).U32(entry.channel);
+    }
+    return writer.Data();
+}
+
 std::vector<uint8_t> ResourceChunkWriter::StreamedSoundsData(const std::vector<StreamedSoundRecord>& entries) {
     ChunkWriter writer;
     writer.S32(0).S32(static_cast<int32_t>(entries.size()));

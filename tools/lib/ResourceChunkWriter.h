@@ -42,6 +42,15 @@ struct ResourceFileRecord {
     std::optional<uint32_t> dataSizeField{};  // nothing: the data's size
 };
 
+// One entry of the texture alpha mapping (console resource 4): the stored names of the colour texture
+// and of the texture whose channel (0 blue, 1 green, 2 red) serves as its alpha, each behind a
+// 9-character folder prefix.
+struct AlphaMappingRecord {
+    std::string colour{};
+    std::string alpha{};
+    uint32_t channel = 0;
+};
+
 struct SoundPropertyRecord {
     uint32_t soundID = 0;
     std::array<float, 4> values = {0, 0, 0, 0};
@@ -118,6 +127,9 @@ public:
     // The data of the structured kinds.
     static std::vector<uint8_t> SoundPropertiesData(const std::vector<SoundPropertyRecord>& entries);
     static std::vector<uint8_t> SoundIDMappingData(uint32_t version, const std::vector<SoundIDMappingRecord>& entries);
+    // The texture alpha mapping (console resource 4); the count written is the entries' unless given.
+    static std::vector<uint8_t> AlphaMappingData(const std::vector<AlphaMappingRecord>& entries,
+                                                 std::optional<uint32_t> count = std::nullopt);
     // The streamed-sound table (console resource 5).
     static std::vector<uint8_t> StreamedSoundsData(const std::vector<StreamedSoundRecord>& entries);
     static void ResourceFileList(ChunkWriter& writer, uint32_t headerWord, const std::vector<uint8_t>& body);

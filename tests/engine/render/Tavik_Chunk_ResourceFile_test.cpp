@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/graphics.h"
@@ -154,6 +155,79 @@ TEST_F(ResourceFileChunk, ConsoleResourcesAreKeptForTheRenderersAndOtherParamete
     }
     TM::Reset();
     EXPECT_EQ(Store::GetFirst(Store::KIND_SHAPE_RENDER_DATA), nullptr) << "they go with the level";
+}
+
+// The alpha mapping a resource file embeds reaches the texture slots as the file loads, whether the file
+// is stored plain or compressed, and leaves nothing behind in the store once it is read.
+TEST_F(ResourceFileChunk, AnEmbeddedAlphaMappingGivesTheTexturesItNamesTheirPartners) {
+    using Store = Tavik_ConsoleResource_Store;
+    using Storage = tools::ResourceFileWriter::Storage;
+    const std::pair<Storage, const char*> storages[] = {
+        {Storage::Plain, "plain"}, {Storage::Zlib, "zlib"}, {Storage::Huffman, "huffman"}};
+    for (const auto& [storage, label] : storages) {
+        TM::Shutdown();
+        TM::Initialise();
+        ChunkWriter writer;
+        ResourceChunkWriter::ResourceFile(writer, Texture("textures\\leaf.tga", Picture(8)));
+        ResourceChunkWriter::ResourceFile(writer, Texture("textures\\mask.tga", Picture(4)));
+        ResourceFileRecord table;
+        table.kind = ResourceFileRecord::CONSOLE_RESOURCE;
+        table.parameter = Store::KIND_TEXTURE_ALPHA_MAPPING;
+        table.name = "alphamap";
+        table.data = ResourceChunkWriter::AlphaMappingData({{"textures\\leaf.tga", "textures\\mask.tga", 1},
+                                                            {"textures\\leaf.tga", "textures\\other.tga", 2},
+                                                            {"textures\\bark.tga", "textures\\mask.tga", 2}});
+        ResourceChunkWriter::ResourceFile(writer, table);
+        writer.Terminator();
+        disc_.WriteFile("alpha.tvkBE", tools::ResourceFileWriter::Store(writer.Data(), storage));
+        ASSERT_TRUE(LoadTavikFile("alpha.tvkBE")) << label;
+
+        const int32_t leaf = TextureIndex("leaf");
+        const int32_t mask = TextureIndex("mask");
+        const int32_t bark = TextureIndex("bark");
+        ASSERT_GE(leaf, 0) << label;
+        ASSERT_GE(bark, 0) << label << ": a name the table brings is registered under the current group";
+        EXPECT_EQ(GXTM::s_axAlphaStorage[leaf].m_iPartnerIndex, mask) << label << ": the first mapping wins";
+        EXPECT_EQ(GXTM::s_axAlphaStorage[leaf].m_uColourChannel, 1u) << label;
+        EXPECT_EQ(GXTM::s_axAlphaStorage[bark].m_iPartnerIndex, mask) << label;
+        EXPECT_EQ(GXTM::s_axAlphaStorage[bark].m_uColourChannel, 2u) << label;
+        EXPECT_EQ(Store::GetFirst(Store::KIND_TEXTURE_ALPHA_MAPPING), nullptr) << label << ": read, then released";
+    }
+}
+
+TEST_F(ResourceFileChunk, AnAlphaMappingCutShortMapsWhatCameBeforeAndStaysWithTheStore) {
+    using Store = Tavik_ConsoleResource_Store;
+    struct Case {
+        const char* label;
+        std::vector<uint8_t> data;
+        bool firstEntryMapped;
+    };
+    const tools::AlphaMappingRecord entry{"textures\\leaf.tga", "textures\\mask.tga", 0};
+    const Case cases[] = {
+        // The count promises a second entry the table does not hold.
+        {"cut short", ResourceChunkWriter::AlphaMappingData({entry}, 2), true},
+        // A count that could never fit the bytes is refused before any entry is read.
+        {"count too large", ResourceChunkWriter::AlphaMappingData({entry}, 0x10000000u), false},
+    };
+    for (const Case& c : cases) {
+        TM::Shutdown();
+        TM::Initialise();
+        Store::Reset();
+        ChunkWriter writer;
+        ResourceChunkWriter::ResourceFile(writer, Texture("textures\\leaf.tga", Picture(8)));
+        ResourceFileRecord table;
+        table.kind = ResourceFileRecord::CONSOLE_RESOURCE;
+        table.parameter = Store::KIND_TEXTURE_ALPHA_MAPPING;
+        table.data = c.data;
+        ResourceChunkWriter::ResourceFile(writer, table);
+        ResourceChunkWriter::ResourceFile(writer, Texture("textures\\after.tga", Picture(8)));
+        ASSERT_TRUE(Load(writer)) << c.label;
+        const int32_t leaf = TextureIndex("leaf");
+        ASSERT_GE(leaf, 0) << c.label;
+        EXPECT_EQ(GXTM::s_axAlphaStorage[leaf].m_iPartnerIndex != -1, c.firstEntryMapped) << c.label;
+        EXPECT_NE(Store::GetFirst(Store::KIND_TEXTURE_ALPHA_MAPPING), nullptr) << c.label;
+        EXPECT_GE(TextureIndex("after"), 0) << c.label << ": loading goes on";
+    }
 }
 
 // A reader that counts how often the chunk after an RSCF is reached, to see the loader go on.
