@@ -61,10 +61,10 @@ TEST_F(DemoShowcase, TheSoldierAndThePropsLoadReadyToDraw) {
         Tavik_Material_System::GetTextureID(Tavik_GX_SmoothSkinRenderer::GetFirstMaterialIndex(soldier), 0);
     EXPECT_NE(fabric, -1);
     // The second fabric a soldier of the level wears in place of his material's.
-    const int32_t desert =
-        Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension(Names::kSoldierDesertTexture));
-    EXPECT_NE(desert, -1);
-    EXPECT_NE(desert, fabric);
+    const int32_t second =
+        Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension(Names::kSoldierSecondTexture));
+    EXPECT_NE(second, -1);
+    EXPECT_NE(second, fabric);
     const Tavik_Hierarchy_Anim* idle = Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(Names::kSoldierIdle));
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->m_iNumBones, skin->GetNumBones());

@@ -88,7 +88,7 @@ void DemoNPCWriter::AddEntities(ChunkWriter& chunks) {
     NPCRecord soldier;
     soldier.actor.charType = kRivuInfantrymanType;
     soldier.actor.skin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
-    soldier.actor.texture = Tavik_GetHashID_IgnoreExtension(DemoShowcaseNames::kSoldierDesertTexture);
+    soldier.actor.texture = Tavik_GetHashID_IgnoreExtension(DemoShowcaseNames::kSoldierSecondTexture);
     soldier.actor.salvage = 10;
     soldier.actor.engine.position = {0.0f, 0.0f, 4.0f};
     soldier.actor.engine.rotation = {0.0f, 1.0f, 0.0f, 0.0f};  // half a turn about y
