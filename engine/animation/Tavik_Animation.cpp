@@ -124,7 +124,7 @@ void Tavik_Animation::Initialise() {
     m_uBonesFrameStamp = 0xFFFFFFFFu;
     m_uOwnerGUID = NO_OWNER_GUID;
     m_fAlpha = 1.0f;
-    m_iOwnerWord = -1;
+    m_iSkinTexture = -1;
     m_xPosition.Set(0.0f, 0.0f, 0.0f);
     m_xOrientation.SetIdentity();
     m_fGroundOffset = 0.0f;
@@ -247,7 +247,7 @@ void Tavik_Animation::Copy(const Tavik_Animation* other, bool copySkin, bool cop
     m_afRGB[1] = other->m_afRGB[1];
     m_afRGB[2] = other->m_afRGB[2];
     m_fAlpha = other->m_fAlpha;
-    m_iOwnerWord = other->m_iOwnerWord;
+    m_iSkinTexture = other->m_iSkinTexture;
     m_xTextureAnimation = other->m_xTextureAnimation;
     m_xPosition = other->m_xPosition;
     m_xOrientation = other->m_xOrientation;

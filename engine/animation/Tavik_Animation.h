@@ -95,6 +95,10 @@ public:
     void SetAlpha(float alpha, bool toAttachments);
     void SetRGB(float red, float green, float blue, bool toAttachments);
     float GetAlpha() const { return m_fAlpha; }
+    // A texture index that takes the place of the skin's first material texture when the instance is drawn
+    // as a smooth skin (a soldier in another uniform); -1 keeps the skin's own. Rigid skins ignore it.
+    void SetSkinTexture(int32_t textureIndex) { m_iSkinTexture = textureIndex; }
+    int32_t GetSkinTexture() const { return m_iSkinTexture; }
 
     // ---- Playing the primary ----------------------------------------------------------------------------------
     void StartAnim(const char* name, bool looped, bool tween, bool reverse);
@@ -236,7 +240,7 @@ public:
     uint32_t m_uOwnerGUID = NO_OWNER_GUID;
     float m_afRGB[3] = {1.0f, 1.0f, 1.0f};
     float m_fAlpha = 1.0f;
-    int32_t m_iOwnerWord = -1;
+    int32_t m_iSkinTexture = -1;  // -1 none; copied with the instance
     Tavik_TextureAnimationController m_xTextureAnimation;
     Tavik_Vector_3 m_xPosition;
     Tavik_Quat m_xOrientation;

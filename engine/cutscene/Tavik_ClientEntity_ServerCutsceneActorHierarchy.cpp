@@ -11,6 +11,7 @@
 #include "engine/cutscene/Tavik_ServerCutscene_ClientAttachment.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/render/Tavik_Texture_Management.h"
 
 namespace {
 
@@ -49,6 +50,9 @@ Tavik_ClientEntity_ServerCutsceneActorHierarchy::Tavik_ClientEntity_ServerCutsce
         return;
     }
     m_pxAnimation->m_bTimersBeforeRender = true;
+    if (textureHash != 0) {
+        m_pxAnimation->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(textureHash));
+    }
     if (const char* const animation = AnimationName(animationIndex)) {
         m_pxAnimation->StartAnim2(animation, animationMode, 0.0f, animationStart);
     }

@@ -14,6 +14,7 @@
 #include "engine/cutscene/Tavik_Cutscene_ChunkStrings.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/cutscene/Tavik_ServerEntity_ServerCutsceneActorHierarchy.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
@@ -299,6 +300,9 @@ void Tavik_ClientCutscene_Actor_Hierarchy::Initialise() {
     }
     if (m_pxAnimation == nullptr) {
         return;
+    }
+    if (m_uTextureHash != 0) {
+        m_pxAnimation->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(m_uTextureHash));
     }
     m_fLastAdvanceTime = 0.0f;
     m_pxAnimation->m_bTimersBeforeRender = true;

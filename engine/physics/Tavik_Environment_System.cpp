@@ -113,15 +113,24 @@ void Tavik_Environment_System::Update() {
     s_pxCurrentEnvironment->m_uLinkedGroupMask = 0;
 }
 
-void Tavik_Environment_System::Reset() {
-    Platform_Reset();
-    s_xEnvironmentTree.Clear([](Tavik_Environment& xEnvironment) { xEnvironment.Free(); });
-    s_pxCurrentEnvironment = nullptr;
+namespace {
+
+void FreeEnvironments() {
+    Tavik_Environment_System::s_xEnvironmentTree.Clear([](Tavik_Environment& xEnvironment) { xEnvironment.Free(); });
+    Tavik_Environment_System::s_pxCurrentEnvironment = nullptr;
 }
 
+}  // namespace
+
+void Tavik_Environment_System::Reset() {
+    Platform_Reset();
+    FreeEnvironments();
+}
+
+// The console half's shutdown alone frees the level geometry: its reset is not run on top of it.
 void Tavik_Environment_System::Shutdown() {
     Platform_Shutdown();
-    Reset();
+    FreeEnvironments();
 }
 
 Tavik_Environment* Tavik_Environment_System::CreateEnvironment(const char* pszName) {

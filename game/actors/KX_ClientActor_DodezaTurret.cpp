@@ -65,6 +65,7 @@ void KX_ClientActor_DodezaTurret::SetSkin(uint32_t skin) {
         }
         m_pxAnimation->m_uOwnerGUID = GetGuid();
         m_pxAnimation->m_usInstanceFlags |= Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW;
+        m_pxAnimation->SetSkinTexture(GetSkinTexture());
     }
     m_pxAnimation->StartAnim(skin == kSkinTripod ? kAnimFoldedTripod : kAnimFoldedOther, true, 0.0f, false, 0.0f);
 }

@@ -180,6 +180,13 @@ void KX_ClientEntity_Actor::AllocateAnimation() {
     m_pxAnimation = new (std::nothrow) KX_Animation_Posable(m_uSkinInUse);
 }
 
+void KX_ClientEntity_Actor::SetSkinTexture(int32_t textureIndex) {
+    m_iSkinTexture = textureIndex;
+    if (m_pxAnimation != nullptr) {
+        m_pxAnimation->SetSkinTexture(textureIndex);
+    }
+}
+
 void KX_ClientEntity_Actor::SetSkin(uint32_t skin) {
     // A speaker's lines load with the first character that wears its skin.
     KX_Sound_DialogueController::LoadDialogue(skin);
@@ -194,6 +201,7 @@ void KX_ClientEntity_Actor::SetSkin(uint32_t skin) {
         AllocateAnimation();
         if (m_pxAnimation != nullptr) {
             m_pxAnimation->m_uOwnerGUID = GetGuid();
+            m_pxAnimation->SetSkinTexture(m_iSkinTexture);
         }
     }
     if (m_pxAnimTable == nullptr) {

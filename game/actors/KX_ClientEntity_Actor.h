@@ -310,7 +310,8 @@ public:
     int32_t GetDialogueHandle() const { return m_iDialogueHandle; }
 
     // What the actor was made from (the factory's fields, kept for the species built later).
-    void SetSkinTexture(int32_t textureIndex) { m_iSkinTexture = textureIndex; }
+    // The skin texture is drawn: it goes to the actor's animation now and to any animation made later.
+    void SetSkinTexture(int32_t textureIndex);
     void SetPaused(bool paused) { SetActorFlag(kFlagPaused, paused); }
     bool IsPaused() const { return TestActorFlag(kFlagPaused); }
     const Tavik_Vector_3& GetInitialPosition() const { return m_xInitialPosition; }

@@ -15,13 +15,6 @@
 
 #include <new>
 
-namespace {
-
-// The instance's texture in place of its material's first; instances carry none on this console.
-constexpr int32_t kNoTextureOverride = -1;
-
-}  // namespace
-
 void Tavik_Hierarchy_System::Project_Initialise() {}
 void Tavik_Hierarchy_System::Project_Reset() {}
 void Tavik_Hierarchy_System::Project_Shutdown() {}
@@ -45,17 +38,19 @@ void Tavik_Hierarchy_System::Project_RenderSkin(const Tavik_Animation* instance,
         }
     }
     const float alpha = instance->GetAlpha();
+    // The instance's skin texture replaces its material's first texture in whichever draw is chosen.
+    const int32_t textureOverride = instance->GetSkinTexture();
     if (KX_Special_Skin_Renderer::s_bRenderDepthOnly) {
-        KX_Special_Skin_Renderer::Platform_RenderDepthOnlySkin(instance, alpha, kNoTextureOverride, cameraMask, flags,
+        KX_Special_Skin_Renderer::Platform_RenderDepthOnlySkin(instance, alpha, textureOverride, cameraMask, flags,
                                                                centre, radius, s_bJustRenderForCurCam);
     } else if (KX_Special_Skin_Renderer::IsEntityHolographic(instance->GetRootParentEntityGUID())) {
-        KX_Special_Skin_Renderer::Platform_RenderHologramSkin(instance, alpha, kNoTextureOverride, cameraMask, flags,
+        KX_Special_Skin_Renderer::Platform_RenderHologramSkin(instance, alpha, textureOverride, cameraMask, flags,
                                                               centre, radius, s_bJustRenderForCurCam);
     } else if (alpha < 1.0f) {
-        KX_Special_Skin_Renderer::Platform_RenderTranslucentSkin(instance, alpha, kNoTextureOverride, cameraMask,
+        KX_Special_Skin_Renderer::Platform_RenderTranslucentSkin(instance, alpha, textureOverride, cameraMask,
                                                                  flags, centre, radius, s_bJustRenderForCurCam);
     } else {
-        Platform_RenderSkin(instance, 1.0f, kNoTextureOverride, cameraMask, flags, centre, radius);
+        Platform_RenderSkin(instance, 1.0f, textureOverride, cameraMask, flags, centre, radius);
     }
 }
 

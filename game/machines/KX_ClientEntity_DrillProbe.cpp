@@ -240,8 +240,7 @@ void KX_ClientEntity_DrillProbe::MakePassenger(uint32_t slot, const KX_Msg_Drill
     if (passenger == nullptr) {
         return;
     }
-    // The figure has no texture slot of its own: the index is kept for its drawing.
-    m_aiPassengerTextures[slot] = Tavik_Texture_Management::GetIndexFromHashID(create.m_auSkinTextures[slot]);
+    passenger->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(create.m_auSkinTextures[slot]));
     passenger->SetPaused(true, 0);
     AttachModel(passenger, create.m_auWeaponSkins[slot], Tavik_GetHashID("hand_right"));
     AttachModel(passenger, skin == kSergeantSkin ? kSergeantAccessorySkin : kAccessorySkin, kAccessoryBone);

@@ -77,7 +77,6 @@ public:
 
     Tavik_Animation* GetSecondModel() const { return m_pxSecondModel; }
     Tavik_Animation* GetPassenger(uint32_t slot) const { return slot < kSlots ? m_apxPassengers[slot] : nullptr; }
-    int32_t GetPassengerTexture(uint32_t slot) const { return slot < kSlots ? m_aiPassengerTextures[slot] : -1; }
     // Where the passenger's figure was last drawn (the origin and identity before it was ever drawn).
     Tavik_Vector_3 GetPassengerPosition(uint32_t slot) const {
         return slot < kSlots ? m_axPassengerPositions[slot] : Tavik_Vector_3();
@@ -104,7 +103,6 @@ private:
     Gun m_xGun2;
     Tavik_Animation* m_pxSecondModel = nullptr;
     Tavik_Animation* m_apxPassengers[kSlots] = {};
-    int32_t m_aiPassengerTextures[kSlots] = {-1, -1, -1, -1};
     Tavik_Vector_3 m_axPassengerPositions[kSlots];
     Tavik_Quat m_axPassengerRotations[kSlots];
     uint32_t m_uEffect = 0;

@@ -17,6 +17,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_Collision_Object.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -181,6 +182,9 @@ void KX_ClientVehicle_Virud::Build(const KX_Msg_Virud_Create& message) {
             Tavik_Animation* const figure = MakeFigure(skin, look.m_uSeatedAnim, true);
             if (figure == nullptr) {
                 continue;
+            }
+            if (message.m_auRiderTextures[seat] != 0) {
+                figure->SetSkinTexture(Tavik_Texture_Management::GetIndexFromHashID(message.m_auRiderTextures[seat]));
             }
             if (!m_pxAttachments->AddAttachment(model, look.m_uAttachment, look.m_uMarker, figure)) {
                 delete figure;

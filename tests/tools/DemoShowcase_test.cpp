@@ -14,6 +14,7 @@
 #include "engine/render/Tavik_ConsoleResource_Store.h"
 #include "engine/render/Tavik_Material_System.h"
 #include "engine/render/Tavik_Shape_System.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "tests/tools/LevelLoadFixture.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
@@ -56,7 +57,14 @@ TEST_F(DemoShowcase, TheSoldierAndThePropsLoadReadyToDraw) {
     const Tavik_GX_SmoothSkin* mesh = Tavik_GX_SmoothSkinRenderer::GetSkin(soldier);
     ASSERT_NE(mesh, nullptr);
     EXPECT_LT(mesh->GetMaxBone(), static_cast<uint32_t>(skin->GetNumBones()));
-    EXPECT_NE(Tavik_Material_System::GetTextureID(Tavik_GX_SmoothSkinRenderer::GetFirstMaterialIndex(soldier), 0), -1);
+    const int32_t fabric =
+        Tavik_Material_System::GetTextureID(Tavik_GX_SmoothSkinRenderer::GetFirstMaterialIndex(soldier), 0);
+    EXPECT_NE(fabric, -1);
+    // The second fabric a soldier of the level wears in place of his material's.
+    const int32_t second =
+        Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension(Names::kSoldierSecondTexture));
+    EXPECT_NE(second, -1);
+    EXPECT_NE(second, fabric);
     const Tavik_Hierarchy_Anim* idle = Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(Names::kSoldierIdle));
     ASSERT_NE(idle, nullptr);
     EXPECT_EQ(idle->m_iNumBones, skin->GetNumBones());

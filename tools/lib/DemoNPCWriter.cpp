@@ -83,10 +83,12 @@ void DemoNPCWriter::AddTemplates(ChunkWriter& chunks) {
 }
 
 void DemoNPCWriter::AddEntities(ChunkWriter& chunks) {
-    // Where the showcase soldier stood: a few units along +z from the start, turned to face it.
+    // Where the showcase soldier stood: a few units along +z from the start, turned to face it. He wears
+    // the soldier's second fabric, so the level shows the skin in both.
     NPCRecord soldier;
     soldier.actor.charType = kRivuInfantrymanType;
     soldier.actor.skin = Tavik_GetHashID(DemoShowcaseNames::kSoldierSkin);
+    soldier.actor.texture = Tavik_GetHashID_IgnoreExtension(DemoShowcaseNames::kSoldierSecondTexture);
     soldier.actor.salvage = 10;
     soldier.actor.engine.position = {0.0f, 0.0f, 4.0f};
     soldier.actor.engine.rotation = {0.0f, 1.0f, 0.0f, 0.0f};  // half a turn about y

@@ -64,6 +64,19 @@ TplImage Fabric() {
     return image;
 }
 
+// The soldier's second fabric: dark red with a darker weave, worn by the models that name it as their
+// skin texture (red, so it stands apart from the olive under any light).
+TplImage RedFabric() {
+    TplImage image = TplImage::Filled(16, 16, console::gfx::TexelFormat::RGBA8, {150, 30, 30, 255});
+    for (uint32_t y = 0; y < 16; ++y) {
+        for (uint32_t x = 0; x < 16; ++x) {
+            if ((x + y) % 4 == 0) image.Set(x, y, {115, 20, 20, 255});
+        }
+    }
+    image.wrapS = image.wrapT = 1;
+    return image;
+}
+
 // The player's armour: slate blue with a lighter weave.
 TplImage Armour() {
     TplImage image = TplImage::Filled(16, 16, console::gfx::TexelFormat::RGBA8, {55, 70, 110, 255});
@@ -473,7 +486,9 @@ SmoothSkinMesh DemoShowcaseWriter::SoldierMesh(int32_t material, const char* ski
 
 void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     // A file-local texture and material numbering of the showcase's own, read after the level's.
-    ResourceChunkWriter::TextureNames(chunks, {"demo_fabric.tga", "demo_planks.tga", "demo_stone.tga", "demo_armour.tga"});
+    // The red fabric is in no material: only the models that name it wear it.
+    ResourceChunkWriter::TextureNames(chunks, {"demo_fabric.tga", "demo_planks.tga", "demo_stone.tga", "demo_armour.tga",
+                                               DemoShowcaseNames::kSoldierSecondTexture});
     MaterialRecord fabric;
     fabric.layers[0].textureA = 0;
     MaterialRecord planks;
@@ -485,7 +500,7 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     ResourceChunkWriter::Materials(chunks, {fabric, planks, stone, armour});
     const std::pair<const char*, TplImage> textures[] = {
         {"textures\\demo_fabric.tga", Fabric()}, {"textures\\demo_planks.tga", Planks()}, {"textures\\demo_stone.tga", Stone()},
-        {"textures\\demo_armour.tga", Armour()}};
+        {"textures\\demo_armour.tga", Armour()}, {"textures\\demo_fabric_red.tga", RedFabric()}};
     for (const auto& [name, image] : textures) {
         ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::TEXTURE, .name = name, .data = WriteTpl({image})});
     }

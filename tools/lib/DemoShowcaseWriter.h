@@ -14,6 +14,8 @@ namespace tools {
 struct DemoShowcaseNames {
     static constexpr const char* kSoldierSkin = "demo_soldier";
     static constexpr const char* kSoldierIdle = "demo_soldier_idle";
+    // A second fabric for the soldier's skin: a model given this texture wears dark red in place of olive.
+    static constexpr const char* kSoldierSecondTexture = "demo_fabric_red.tga";
     static constexpr const char* kCrate = "demo_crate";
     static constexpr const char* kSmallCrate = "demo_crate_small";
     static constexpr const char* kPillar = "demo_pillar";

@@ -279,7 +279,7 @@ TEST_F(AnimationInstanceTest, CopyTakesThePrimaryOrEveryStatus) {
     const int wave = source.AddOneShotAnim2("wave", 0.5f, 0, 0.0f);
     ASSERT_GT(wave, 0);
     source.SetAlpha(0.25f, false);
-    source.m_iOwnerWord = 12;
+    source.m_iSkinTexture = 12;
 
     struct Case {
         const char* name;
@@ -303,7 +303,7 @@ TEST_F(AnimationInstanceTest, CopyTakesThePrimaryOrEveryStatus) {
         EXPECT_EQ(target.GetPrimaryStatus(), target.GetStatusList()) << c.name;
         EXPECT_NEAR(target.GetTimer(0), 0.5f, 1e-6f) << c.name;
         EXPECT_FLOAT_EQ(target.GetAlpha(), 0.25f) << c.name;
-        EXPECT_EQ(target.m_iOwnerWord, 12) << c.name;
+        EXPECT_EQ(target.m_iSkinTexture, 12) << c.name;
         if (c.copyAll) {
             EXPECT_EQ(Handles(target), Handles(source)) << c.name;
             EXPECT_FLOAT_EQ(target.FindStatus(wave)->m_fWeight, 0.5f);

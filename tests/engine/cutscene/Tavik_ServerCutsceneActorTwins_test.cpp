@@ -23,6 +23,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
@@ -435,6 +436,51 @@ TEST_F(Twins, CommandsPlayOnTheTwinsAnimation) {
     entity->ForgetActor();
     Tavik_Entity_System::DestroyAllEntities();
     Tavik_Animation_System::s_xHandler.ReleaseAll();
+}
+
+// The server actor's texture hash reaches the twin in its first update; the twin's model draws with that
+// texture, the cutscene's own client actor likewise, and a hash of 0 or of no loaded texture keeps the
+// skin's own.
+TEST_F(Twins, TwinsAndClientActorsWearTheTextureOfANonZeroHash) {
+    Tavik_Texture_Management::Initialise();
+    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+    ASSERT_TRUE(m_pxScene->m_xSkinNames.Resize(1));
+    m_pxScene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+    Tavik_Texture_Management::AddTextureWithResetGroup("soldier_plain.tpl", 3, nullptr);
+    const int32_t blue = Tavik_Texture_Management::AddTextureWithResetGroup("soldier_blue.tpl", 3, nullptr);
+    ASSERT_GT(blue, 0);
+    const struct {
+        const char* name;
+        uint32_t textureHash;
+        int32_t expected;
+    } rows[] = {
+        {"a loaded texture", Tavik_Texture_Management::GetHashIDFromIndex(blue), blue},
+        {"no texture", 0u, -1},
+        {"a texture not loaded", Tavik_GetHashID("soldier_red"), -1},
+    };
+    uint32_t guid = 5020;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxActor->m_uTextureHash = row.textureHash;
+        auto* const entity = new Tavik_ServerEntity_ServerCutsceneActorHierarchy(m_pxActor, 0, -1, 1, 0.0f, guid);
+        entity->MakeClientUpdateMessage();
+        Tavik_ClientEntity_ServerCutsceneActorHierarchy* const twin = Twin(guid);
+        ASSERT_NE(twin, nullptr);
+        ASSERT_NE(twin->GetAnimation(), nullptr);
+        EXPECT_EQ(twin->GetAnimation()->GetSkinTexture(), row.expected);
+        entity->ForgetActor();
+        ++guid;
+
+        Tavik_ClientCutscene_Actor_Hierarchy local(m_pxScene);
+        local.m_iSkinIndex = 0;
+        local.m_uTextureHash = row.textureHash;
+        local.Initialise();
+        ASSERT_NE(local.GetAnimation(), nullptr);
+        EXPECT_EQ(local.GetAnimation()->GetSkinTexture(), row.expected);
+    }
+    Tavik_Entity_System::DestroyAllEntities();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
+    Tavik_Texture_Management::Shutdown();
 }
 
 }  // namespace Tavik_ServerCutsceneActorTwins_test_scope

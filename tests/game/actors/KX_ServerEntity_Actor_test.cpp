@@ -12,6 +12,14 @@
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/platform/Tavik_GX_RecordedDraws.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "tests/game/entities/GameFactoryTestSupport.h"
+#include "tools/lib/OneBoneSkin.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
@@ -345,6 +353,42 @@ TEST_F(KX_ServerEntity_ActorWorld, CreateMessageDescribesTheActor) {
     Tavik_DataReader again(twin->m_xLastData.data(), static_cast<uint32_t>(twin->m_xLastData.size()));
     ASSERT_TRUE(create.Read(again));
     EXPECT_EQ(create.m_ucFlags, KX_Msg_Actor_Create::kFlagActive | KX_Msg_Actor_Create::kFlagDead);
+}
+
+// The skin texture the server actor names reaches its client twin through the game's factory, and the
+// twin's model is drawn wearing it.
+TEST_F(KX_ServerEntity_ActorWorld, TheTwinMadeFromTheCreateMessageDrawsInItsSkinTexture) {
+    game_object_test::UseTheGamesFactories();
+    Tavik_Texture_Management::Initialise();
+    Tavik_Animation_System::Initialise();
+    ASSERT_NE(tools::NewOneBoneSkin("rivu"), nullptr);
+    Tavik_Texture_Management::AddTextureWithResetGroup("rivu_plain.tpl", 3, nullptr);
+    const int32_t texture = Tavik_Texture_Management::AddTextureWithResetGroup("rivu_blue.tpl", 3, nullptr);
+    ASSERT_GT(texture, 0);
+
+    TestActor* actor = MakeActor();
+    actor->SetSkin(Tavik_GetHashID("rivu"));
+    actor->SetCharType(22);
+    actor->SetTextureHash(Tavik_Texture_Management::GetHashIDFromIndex(texture));
+    actor->MakeCreateMessage();
+    KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(kActorGuid);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->GetSkinTexture(), texture);
+    ASSERT_NE(twin->GetPosableAnimation(), nullptr);
+
+    Tavik_GX_RecordedDraws::Enable(true);
+    Tavik_GX_RecordedDraws::Clear();
+    Tavik_Hierarchy_System::Project_RenderSkin(twin->GetPosableAnimation(), 0x1,
+                                               Tavik_Hierarchy_System::RENDERFLAG_NO_SHADOW, {}, 1.0f);
+    ASSERT_EQ(Tavik_GX_RecordedDraws::GetCount(), 1u);
+    EXPECT_EQ(Tavik_GX_RecordedDraws::Get(0).m_eKind, Tavik_GX_RecordedDraw::SMOOTH_SKIN);
+    EXPECT_EQ(Tavik_GX_RecordedDraws::Get(0).m_iTextureOverride, texture);
+    Tavik_GX_RecordedDraws::Clear();
+    Tavik_GX_RecordedDraws::Enable(false);
+
+    Tavik_Entity_System::DestroyAllEntities();
+    Tavik_Animation_System::Reset();
+    Tavik_Texture_Management::Shutdown();
 }
 
 TEST_F(KX_ServerEntity_ActorWorld, SpeechModes) {

@@ -1,7 +1,8 @@
 // The game's skin and hierarchy draw hooks choose one draw per instance: nothing of their own while the
 // late pass lays down depth, a hologram for an entity in the holographic set (judged by the root of the
 // chain of parents), the normal draw with the alpha below full alpha, else the opaque draw, and for an
-// opaque rigid hierarchy that asks for it the destructible draw (empty on this console).
+// opaque rigid hierarchy that asks for it the destructible draw (empty on this console). Skin draws wear the
+// instance's skin texture.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,6 +25,7 @@ using System = Tavik_Hierarchy_System;
 
 constexpr uint32_t kHologramGuid = 4100;
 constexpr uint32_t kSolidGuid = 4200;
+constexpr int32_t kSkinTexture = 7;
 
 class DrawHooks : public ::testing::Test {
 protected:
@@ -87,6 +89,7 @@ TEST_F(DrawHooks, EachInstanceGetsExactlyTheDrawItsStateChooses) {
         holder_->SetAlpha(0.8f, false);
         held_->m_uOwnerGUID = kHologramGuid + 1;  // the held instance's own entity is not what counts
         held_->SetAlpha(row.alpha, false);
+        held_->SetSkinTexture(kSkinTexture);
         if (row.skin) {
             System::Project_RenderSkin(held_.get(), 0x1, row.flags, {}, 1.0f);
         } else {
@@ -103,6 +106,8 @@ TEST_F(DrawHooks, EachInstanceGetsExactlyTheDrawItsStateChooses) {
         EXPECT_EQ(draw.m_uSkinHash, skinHash_);
         EXPECT_EQ(draw.m_uCameraMask, 0x1u);
         EXPECT_FLOAT_EQ(draw.m_fAlpha, row.expectedAlpha);
+        // Every skin draw wears the instance's texture; a rigid hierarchy takes no override.
+        EXPECT_EQ(draw.m_iTextureOverride, row.skin ? kSkinTexture : -1);
     }
 }
 

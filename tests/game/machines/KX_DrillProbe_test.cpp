@@ -24,6 +24,7 @@
 #include "engine/physics/Tavik_Collision_Object.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/render/Tavik_Shape_System.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "engine/entities/Tavik_Msg_PhysicalObject.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -332,6 +333,26 @@ TEST_F(DrillProbeWorld, AnNPCPassengerIsRespawnedWhereItsFigureStoodFacingAsItFa
     EXPECT_NEAR(forward.x, std::sin(kProbeYaw + kTrackYaw), kPacked);
     EXPECT_NEAR(forward.y, 0.0f, kPacked);
     EXPECT_NEAR(forward.z, std::cos(kProbeYaw + kTrackYaw), kPacked);
+}
+
+// A passenger's figure wears the skin texture of the NPC that rides in that slot.
+TEST_F(DrillProbeWorld, PassengerFiguresWearTheirNPCsSkinTexture) {
+    Tavik_Texture_Management::Initialise();
+    Tavik_Texture_Management::AddTextureWithResetGroup("rivu_plain.tpl", 3, nullptr);
+    const int32_t texture = Tavik_Texture_Management::AddTextureWithResetGroup("rivu_blue.tpl", 3, nullptr);
+    ASSERT_GT(texture, 0);
+    auto* const dressed = new KX_ServerActor_NPC(8301);
+    dressed->SetSkin(Tavik_GetHashID("rivu"));
+    dressed->SetTextureHash(Tavik_Texture_Management::GetHashIDFromIndex(texture));
+    auto* const plain = new KX_ServerActor_NPC(8302);
+    plain->SetSkin(Tavik_GetHashID("rivu"));
+    Probe* const probe = Load({.state = 2, .passengers = {8301, 8302, 999, 999}, .flags = Probe::FLAG_SURFACED});
+    Twin* const twin = MakeTwin(*probe);
+    ASSERT_NE(twin->GetPassenger(0), nullptr);
+    ASSERT_NE(twin->GetPassenger(1), nullptr);
+    EXPECT_EQ(twin->GetPassenger(0)->GetSkinTexture(), texture);
+    EXPECT_EQ(twin->GetPassenger(1)->GetSkinTexture(), -1) << "no texture named: the skin's own";
+    Tavik_Texture_Management::Shutdown();
 }
 
 struct SaveCase {

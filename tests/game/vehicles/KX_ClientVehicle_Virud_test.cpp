@@ -13,6 +13,7 @@
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/vehicles/KX_Msg_Virud.h"
@@ -200,6 +201,29 @@ TEST_F(ModelledVirud, ASeatWithoutASkinBuildsNoFigureAndNoRope) {
     // The riders are found by their GUIDs through their seats.
     EXPECT_NE(virud->GetPassengerAttachment(5002), nullptr);
     delete virud;
+}
+
+TEST_F(ModelledVirud, ARiderFigureWearsItsRidersSkinTexture) {
+    Tavik_Texture_Management::Initialise();
+    Tavik_Texture_Management::AddTextureWithResetGroup("rider_plain.tpl", 3, nullptr);
+    const int32_t texture = Tavik_Texture_Management::AddTextureWithResetGroup("rider_blue.tpl", 3, nullptr);
+    ASSERT_GT(texture, 0);
+    KX_Msg_Virud_Create create = CreateMessage();
+    create.m_auRiderTextures[0] = Tavik_Texture_Management::GetHashIDFromIndex(texture);
+    std::vector<uint8_t> bytes = Encode(create);
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    ASSERT_NE(virud->GetAttachments(), nullptr);
+    const auto figure = [&](uint32_t seat) {
+        return virud->GetAttachments()->GetAnimAttachment(KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uAttachment);
+    };
+    ASSERT_NE(figure(0), nullptr);
+    ASSERT_NE(figure(1), nullptr);
+    EXPECT_EQ(figure(0)->GetSkinTexture(), texture);
+    EXPECT_EQ(figure(1)->GetSkinTexture(), -1) << "texture hash 0: the skin's own";
+    EXPECT_EQ(Rope(*virud, 0)->GetSkinTexture(), -1) << "the rope is not the rider";
+    delete virud;
+    Tavik_Texture_Management::Shutdown();
 }
 
 TEST_F(ModelledVirud, TheHullCastsNoShadowAndLoweredRopesSkipTheViewTestUntilPlayedOut) {
