@@ -25,3 +25,15 @@ inline int32_t Tavik_RoundHalfAwayFromZero(float fValue) {
     // Every float is exactly representable as a double, so the float form shares the double's rule.
     return Tavik_RoundHalfAwayFromZero(static_cast<double>(fValue));
 }
+
+// A fraction from 0 to 1 as a colour byte: clamped, times 255, truncated. A NaN (a corrupt light or fog
+// value read from a level) gives 0, where a plain conversion would be undefined.
+inline uint8_t Tavik_UnitToByteTruncated(float fValue) {
+    if (!(fValue > 0.0f)) {
+        return 0;
+    }
+    if (fValue >= 1.0f) {
+        return 255;
+    }
+    return static_cast<uint8_t>(fValue * 255.0f);
+}

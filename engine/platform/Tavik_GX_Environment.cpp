@@ -48,6 +48,7 @@ constexpr uint32_t kNormalSize = 12;
 constexpr uint32_t kMeshRecordMinimum = 12 + 24;
 constexpr uint32_t kStripRecordMinimum = 16;
 constexpr uint32_t kMaxLocalPhotons = 3;
+constexpr uint32_t kTriangleCounter = 0;
 // The fall-off texture's stage.
 constexpr uint8_t kAttenuationMapStage = 3;
 
@@ -88,11 +89,6 @@ Tavik_Vector_3 ViewTransform(const Tavik_Vector_3& xVector, bool bTranslate) {
 
 // Triangles a strip of this many vertices draws (none for fewer than three).
 uint32_t StripTriangles(uint32_t uVertexCount) { return uVertexCount > 2 ? uVertexCount - 2 : 0; }
-
-void CountTriangles(uint32_t uTriangles) {
-    Tavik_Render::s_aiNumberOfTrianglesRendered[0] += static_cast<int32_t>(uTriangles);
-    Tavik_Render::s_iNumTriPassesRendered += static_cast<int32_t>(uTriangles);
-}
 
 // Meshes and modules pair by index; only the indices both have are drawn.
 int32_t DrawableModuleCount() {
@@ -429,9 +425,9 @@ uint32_t Tavik_GX_Env_Mesh::SetupLighting() const {
 
         const float fShadow = (xPhoton.m_uFlags & Tavik_Photon::FLAG_STATIC) != 0 ? Tavik_Photon_System::s_fShadowVolumeScale
                                                                                   : 1.0f;
-        const gfx::Colour xKonst{static_cast<uint8_t>(Clamp01(xPhoton.m_fRed * fShadow) * 255.0f),
-                                 static_cast<uint8_t>(Clamp01(xPhoton.m_fGreen * fShadow) * 255.0f),
-                                 static_cast<uint8_t>(Clamp01(xPhoton.m_fBlue * fShadow) * 255.0f), 255};
+        const gfx::Colour xKonst{Tavik_UnitToByteTruncated(xPhoton.m_fRed * fShadow),
+                                 Tavik_UnitToByteTruncated(xPhoton.m_fGreen * fShadow),
+                                 Tavik_UnitToByteTruncated(xPhoton.m_fBlue * fShadow), 255};
         gfx::SetTevKColour(static_cast<uint8_t>(uPhoton + 1), xKonst);
 
         // The light's own component carries 128: with the channel's ambient of 64 each component of the
@@ -541,7 +537,7 @@ void Tavik_GX_Environment::RenderMeshStrips(const Tavik_GX_Env_Mesh& xMesh, uint
         if (xStrip.m_pucDisplayList != nullptr) {
             gfx::CallDisplayList(xStrip.m_pucDisplayList, xStrip.m_uDisplayListLength);
         }
-        CountTriangles(StripTriangles(xStrip.m_uVertexCount));
+        Tavik_Render::AddTrianglesRendered(kTriangleCounter, StripTriangles(xStrip.m_uVertexCount));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Tavik_GX_Fog.h"
 
+#include "engine/core/Tavik_Round.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 #include "engine/render/Tavik_Fog.h"
 #include "engine/render/Tavik_Render.h"
@@ -25,10 +26,7 @@ uint32_t TiledOffset(uint32_t uRow, uint32_t uColumn) {
     return uTile * kTileWidth * kTileHeight + (uRow % kTileHeight) * kTileWidth + uColumn % kTileWidth;
 }
 
-uint8_t ToByte(float fValue) {
-    const float fClamped = fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
-    return static_cast<uint8_t>(fClamped * 255.0f);
-}
+uint8_t ToByte(float fValue) { return Tavik_UnitToByteTruncated(fValue); }
 
 }  // namespace
 

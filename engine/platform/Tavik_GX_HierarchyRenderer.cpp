@@ -239,8 +239,7 @@ void Tavik_GX_Hierarchy::Render(uint32_t uCameraMask, bool bDepthOnly, float fAl
             if (xStrip.m_pucList != nullptr) {
                 gfx::CallDisplayList(xStrip.m_pucList, xStrip.m_uListLength);
             }
-            Tavik_Render::s_aiNumberOfTrianglesRendered[kTriangleCounter] += static_cast<int32_t>(xStrip.m_uNumTriangles);
-            Tavik_Render::s_iNumTriPassesRendered += static_cast<int32_t>(xStrip.m_uNumTriangles);
+            Tavik_Render::AddTrianglesRendered(kTriangleCounter, xStrip.m_uNumTriangles);
         }
         // Whatever draws next for this camera expects the plain view as position matrix 0.
         gfx::LoadPositionMatrix(Tavik_GX::s_xViewMatrix, 0);

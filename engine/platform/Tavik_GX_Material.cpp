@@ -4,6 +4,7 @@
 #include "engine/platform/Tavik_GX.h"
 
 #include "console/graphics.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_SphericalHarmonics_Order2_RGB.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_GI_Solution.h"
@@ -28,10 +29,7 @@ constexpr uint8_t kSecondMap = 1;
 constexpr uint8_t kFadeConstant = 0;
 constexpr int32_t kMaterialAlphaReference = Tavik_Render_States::kDefaultAlphaReference;
 
-uint8_t ToByte(float fValue) {
-    const float fClamped = fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
-    return static_cast<uint8_t>(fClamped * 255.0f);
-}
+uint8_t ToByte(float fValue) { return Tavik_UnitToByteTruncated(fValue); }
 
 // Binds a texture stage as materials do: -2 only marks the cache, so the next real index binds again.
 void BindStage(int32_t iStage, int32_t iIndex) { Tavik_Render::CurrentStates.SetTextureIndexOrMark(iStage, iIndex); }

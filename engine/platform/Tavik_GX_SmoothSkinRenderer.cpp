@@ -437,8 +437,7 @@ void Tavik_GX_SmoothSkin::Render(uint32_t uCameraMask, int32_t iTextureOverride,
             if (xMaterial.m_xDisplayList.GetData() != nullptr) {
                 gfx::CallDisplayList(xMaterial.m_xDisplayList.GetData(), xMaterial.m_xDisplayList.GetSize());
             }
-            Tavik_Render::s_aiNumberOfTrianglesRendered[kTriangleCounter] += static_cast<int32_t>(xMaterial.m_uNumTriangles);
-            Tavik_Render::s_iNumTriPassesRendered += static_cast<int32_t>(xMaterial.m_uNumTriangles);
+            Tavik_Render::AddTrianglesRendered(kTriangleCounter, xMaterial.m_uNumTriangles);
         }
     }
 }

@@ -103,7 +103,8 @@ void Tavik_Fog::SetFogValueAtFarPlane(float fValue) {
 }
 
 void Tavik_Fog::SetSkyboxFogBlendFactor(float fFactor) {
-    s_fSkyboxFogBlendFactor = fFactor < 0.0f ? 0.0f : (fFactor > 1.0f ? 1.0f : fFactor);
+    // A NaN from a corrupt level counts as no fog on the sky, so the factor always lies in 0..1.
+    s_fSkyboxFogBlendFactor = !(fFactor > 0.0f) ? 0.0f : (fFactor > 1.0f ? 1.0f : fFactor);
     Platform_UpdateForNewParameters();
 }
 

@@ -63,6 +63,21 @@ void Tavik_Render::EndFrame() {
 
 void Tavik_Render::FlushDisplay() { Platform_FlushDisplay(); }
 
+namespace {
+
+int32_t WrappingSum(int32_t iCount, uint32_t uAdded) {
+    return static_cast<int32_t>(static_cast<uint32_t>(iCount) + uAdded);
+}
+
+}  // namespace
+
+void Tavik_Render::AddTrianglesRendered(uint32_t uCounter, uint32_t uTriangles) {
+    if (uCounter < kNumTriangleCounters) {
+        s_aiNumberOfTrianglesRendered[uCounter] = WrappingSum(s_aiNumberOfTrianglesRendered[uCounter], uTriangles);
+    }
+    s_iNumTriPassesRendered = WrappingSum(s_iNumTriPassesRendered, uTriangles);
+}
+
 void Tavik_Render::Render2DLine(const Tavik_Vector_2& xFrom, const Tavik_Vector_2& xTo, uint32_t uARGB) {
     Platform_Render2DLine(xFrom, xTo, uARGB);
 }

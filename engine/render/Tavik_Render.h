@@ -50,6 +50,11 @@ public:
     static Tavik_Render_States CurrentStates;
     static Tavik_Overlay_Quad Overlay;
 
+    // Adds a draw's triangles to one of the triangle counters and to the pass count. The counts come
+    // from mesh files, so the sums wrap round as the console's 32-bit adds do instead of overflowing;
+    // a counter past the table is left alone.
+    static void AddTrianglesRendered(uint32_t uCounter, uint32_t uTriangles);
+
     // Per-frame statistics the renderers add to; zeroed by BeginFrame.
     static int32_t s_aiNumberOfTrianglesRendered[kNumTriangleCounters];
     static int32_t s_iNumTriPassesRendered;

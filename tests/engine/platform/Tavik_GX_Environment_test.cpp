@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,12 @@ TEST_F(EnvironmentDrawing, APhotonsFallOffMatricesAndConstantColourFollowItsPlac
          {0.5f, 0, 0, 1.0f, 0, 0, 0.5f, 0.0f},
          {0, 0.5f, 0, 0.75f, 0, 0, 0, 0.5f},
          {127, 127, 63}},
+        // A light of a corrupt level: no red rather than an undefined colour byte.
+        {"a red that is not a number", {1.0f, -1.0f, 0.5f}, 4.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f,
+         0.25f, false,
+         {0.125f, 0, 0, 0.375f, 0, 0, 0.125f, 0.4375f},
+         {0, 0.125f, 0, 0.625f, 0, 0, 0, 0.5f},
+         {0, 127, 63}},
     };
     const float savedScale = Tavik_Photon_System::s_fShadowVolumeScale;
     Tavik_Photon_System::s_fShadowVolumeScale = 0.5f;

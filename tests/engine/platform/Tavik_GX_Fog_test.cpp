@@ -7,12 +7,16 @@
 
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "console/graphics_recorder.h"
+#include "engine/render/Tavik_Chunk_Fog.h"
 #include "engine/render/Tavik_Fog.h"
 #include "tests/engine/render/BackEndFixture.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
+#include "tools/lib/AtmosphereWriter.h"
 
 namespace gfx = console::gfx;
 
@@ -71,6 +75,72 @@ TEST_F(FogPass, TheTableHoldsTheDensityOfEachDepthsDistanceAndTheSkyItsOwnFactor
                              Tavik_GX_Fog::GetZMappingEntry(static_cast<uint16_t>((row - 1) * 256));
     }
     EXPECT_TRUE(rises) << "deeper is never less fogged";
+}
+
+// A level's fog chunk whose values are not numbers, read by the fog's own chunk reader: each such value
+// counts as no fog where it enters the table or the pass's colour, never as an undefined conversion.
+TEST_F(FogPass, FogValuesThatAreNotNumbersGiveNoFogWhereTheyEnter) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    // Depth 65524 lies about 497 units away (inside the fog's ramp), 65534 about 2058 (beyond its far
+    // plane), 65535 is the sky.
+    constexpr uint16_t kInside = 65524;
+    constexpr uint16_t kBeyond = 65534;
+    constexpr uint16_t kSky = 65535;
+    const tools::FogRecord valid{.distanceFog = true,
+                                 .colour = {0.0f, 0.0f, 1.0f, 0.0f},
+                                 .nearPlane = 100.0f,
+                                 .farPlane = 1000.0f,
+                                 .valueAtFarPlane = 1.0f,
+                                 .skyboxBlend = 0.25f,
+                                 .graphPoint = {0.5f, 0.5f}};
+    struct Case {
+        const char* name;
+        void (*spoil)(tools::FogRecord&);
+        bool graphFog;
+        int inside;
+        int beyond;
+        int sky;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {"all numbers", [](tools::FogRecord&) {}, false, 112, 255, 63, "SetTevKColour(0,0,0,255,255)"},
+        {"near plane", [](tools::FogRecord& f) { f.nearPlane = kNaN; }, false, 0, 255, 63,
+         "SetTevKColour(0,0,0,255,255)"},
+        {"far value", [](tools::FogRecord& f) { f.valueAtFarPlane = kNaN; }, false, 0, 0, 63,
+         "SetTevKColour(0,0,0,255,255)"},
+        {"far value with the curve", [](tools::FogRecord& f) { f.valueAtFarPlane = kNaN; }, true, 0, 0, 63,
+         "SetTevKColour(0,0,0,255,255)"},
+        // Placed before every point of the curve, where the walk passes it by.
+        {"shaping point", [](tools::FogRecord& f) { f.graphPoint = {kNaN, kNaN}; }, true, 112, 255, 63,
+         "SetTevKColour(0,0,0,255,255)"},
+        {"sky blend", [](tools::FogRecord& f) { f.skyboxBlend = kNaN; }, false, 112, 255, 0,
+         "SetTevKColour(0,0,0,255,255)"},
+        {"colour", [](tools::FogRecord& f) { f.colour = {kNaN, 1.0f, kNaN, 0.0f}; }, false, 112, 255, 63,
+         "SetTevKColour(0,0,255,0,255)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tools::FogRecord fog = valid;
+        fog.graphFog = c.graphFog;
+        c.spoil(fog);
+        tools::ChunkWriter chunk;
+        tools::AtmosphereWriter::Fog(chunk, fog);
+        ASSERT_EQ(chunk_test::ReadEachChunk(chunk, &Tavik_RunChunkReader<Tavik_Chunk_Fog>), std::vector<bool>{true});
+        EXPECT_GE(Tavik_Fog::s_fSkyboxFogBlendFactor, 0.0f) << "the sky's factor stays within 0..1";
+
+        Tavik_GX_Fog::UpdateForNewParameters();
+        EXPECT_EQ(Tavik_GX_Fog::GetZMappingEntry(kInside), c.inside);
+        EXPECT_EQ(Tavik_GX_Fog::GetZMappingEntry(kBeyond), c.beyond);
+        EXPECT_EQ(Tavik_GX_Fog::GetZMappingEntry(kSky), c.sky);
+
+        Tavik_Render::BeginFrame();
+        gfx::ClearLog();
+        Tavik_GX_Fog::Render();
+        const std::vector<std::string> colours = gfx::DescribeLog({"SetTevKColour("});
+        Tavik_Render::EndFrame();
+        ASSERT_EQ(colours.size(), 1u);
+        EXPECT_EQ(colours[0], c.colour);
+    }
 }
 
 TEST_F(FogPass, WithFogOffNeitherTheTableNorThePassRuns) {

@@ -411,5 +411,20 @@ TEST_F(HierarchyDrawing, AStripWithoutAListStillCountsItsTriangles) {
     EXPECT_EQ(Tavik_Render::s_aiNumberOfTrianglesRendered[3] - before, 12);
 }
 
+// The triangle counts come from the mesh file: their sum wraps round in the frame's statistics as the
+// console's 32-bit adds do, rather than overflowing a signed counter.
+TEST_F(HierarchyDrawing, TriangleCountsFromTheFileWrapTheFrameStatisticsRound) {
+    RigidMesh mesh = TwoBoxes();
+    mesh.strips[0].triangleCountField = 0x7FFFFFFFu;
+    mesh.strips[1].triangleCountField = 3;
+    ASSERT_TRUE(LoadMesh(mesh));
+    skinned_mesh_test::CurrentSkeleton skeleton({{0, 0, 5}, {0, -1, 5}}, {0, 0, 0});
+    Tavik_Render::s_aiNumberOfTrianglesRendered[3] = 0;
+    Tavik_Render::s_iNumTriPassesRendered = 0;
+    Renderer::RenderHierarchy(kCrate, 0x1, 1.0f);
+    EXPECT_EQ(Tavik_Render::s_aiNumberOfTrianglesRendered[3], INT32_MIN + 2);
+    EXPECT_EQ(Tavik_Render::s_iNumTriPassesRendered, INT32_MIN + 2);
+}
+
 }  // namespace Tavik_GX_HierarchyRenderer_test_scope
 }  // namespace

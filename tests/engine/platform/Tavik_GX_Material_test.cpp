@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -398,6 +399,25 @@ TEST_F(MaterialSetup, SpecularNeedsAFlagAndAColour) {
         EXPECT_EQ(controls[0], "SetChanCtrl(2,1,0,0,8,2,0)") << c.name << ": light 3, clamped, specular";
         EXPECT_EQ(gfx::DescribeLog({"SetChanMatColour"}).back(), "SetChanMatColour(5,32,64,96,255)") << c.name;
     }
+}
+
+// Lighting built from a corrupt level (a light or lighting value that is not a number) loads black
+// lights and no ambient light, never an undefined colour byte.
+TEST_F(MaterialSetup, LightingThatIsNotANumberLoadsBlackLights) {
+    std::fill_n(Tavik_GI_Solution::s_xSHForCurrentRender.m_afCoefficients, 12,
+                std::numeric_limits<float>::quiet_NaN());
+    gfx::ClearLog();
+    Tavik_GX::SetUpEntityLights(Tavik_Vector_3(1, 2, 3), false);
+    Tavik_GX::SetUpEntitySpecular(Tavik_Vector_3(1, 2, 3), Material(MS::FLAG_SPECULAR_BRIGHT, kColour, -1, 0xFF204060u));
+    const std::vector<gfx::Command> lights = gfx::GetLogged(gfx::Op::LoadLightObj);
+    ASSERT_EQ(lights.size(), 4u) << "three entity lights and the specular light";
+    for (const gfx::Command& light : lights) {
+        EXPECT_EQ(light.i[1], 0) << "light " << light.i[0];
+        EXPECT_EQ(light.i[2], 0) << "light " << light.i[0];
+        EXPECT_EQ(light.i[3], 0) << "light " << light.i[0];
+        EXPECT_EQ(light.i[4], 255) << "light " << light.i[0];
+    }
+    EXPECT_EQ(gfx::DescribeLog({"SetChanAmbColour(4"}), std::vector<std::string>{"SetChanAmbColour(4,0,0,0,255)"});
 }
 
 TEST_F(MaterialSetup, DepthOnlyWritesDepthAndNoColour) {

@@ -525,6 +525,21 @@ TEST_F(SmoothSkinDrawing, AMeshOnBonesTheDrawnSkeletonLacksOrAnAbsentMeshDrawsNo
     EXPECT_TRUE(gfx::GetLogged(gfx::Op::SetDrawSync).empty()) << "no ring entry was used";
 }
 
+// The triangle counts come from the mesh file: their sum wraps round in the frame's statistics as the
+// console's 32-bit adds do, rather than overflowing a signed counter.
+TEST_F(SmoothSkinDrawing, TriangleCountsFromTheFileWrapTheFrameStatisticsRound) {
+    SmoothSkinMesh mesh = TwoBoxes();
+    mesh.materials[0].triangleCountField = 0x7FFFFFFFu;
+    mesh.materials[1].triangleCountField = 3;
+    ASSERT_TRUE(LoadMesh(mesh));
+    skinned_mesh_test::CurrentSkeleton skeleton({{0, 0, 0}, {0, 1, 0}, {0, 1, 0}}, {0, 0, 5});
+    Tavik_Render::s_aiNumberOfTrianglesRendered[4] = 0;
+    Tavik_Render::s_iNumTriPassesRendered = 0;
+    Renderer::RenderSmoothSkin(kGuard, 0x1, -1, 1.0f);
+    EXPECT_EQ(Tavik_Render::s_aiNumberOfTrianglesRendered[4], INT32_MIN + 2);
+    EXPECT_EQ(Tavik_Render::s_iNumTriPassesRendered, INT32_MIN + 2);
+}
+
 // ---- One picture -------------------------------------------------------------------------------------------------
 
 class SmoothSkinPicture : public TexturedPictureTest<SmoothSkinDrawing> {
