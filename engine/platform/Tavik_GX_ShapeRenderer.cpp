@@ -167,7 +167,7 @@ void Tavik_GX_ShapeRenderer::RenderShape(unsigned int uHash, unsigned int uCamer
 
     float afModel[3][4];
     Tavik_GX_MeshSupport::ComposeMatrix34(xOrientation, xPosition, afModel);
-    const int32_t iTriangles = pxShape->m_uIndexCount > 2 ? static_cast<int32_t>(pxShape->m_uIndexCount - 2) : 0;
+    const uint32_t uTriangles = pxShape->m_uIndexCount > 2 ? pxShape->m_uIndexCount - 2 : 0;
 
     int32_t iCameras = Tavik_Camera::s_iNumberOfCameras;
     if (iCameras > static_cast<int32_t>(Tavik_Camera::kNumCameras)) {
@@ -186,8 +186,7 @@ void Tavik_GX_ShapeRenderer::RenderShape(unsigned int uHash, unsigned int uCamer
         if (pxShape->m_pucDisplayList != nullptr) {
             gfx::CallDisplayList(pxShape->m_pucDisplayList, pxShape->m_uDisplayListSize);
         }
-        Tavik_Render::s_aiNumberOfTrianglesRendered[kTriangleCounter] += iTriangles;
-        Tavik_Render::s_iNumTriPassesRendered += iTriangles;
+        Tavik_Render::AddTrianglesRendered(kTriangleCounter, uTriangles);
     }
 }
 

@@ -98,10 +98,7 @@ void LoadPartMatrix(int32_t bone, const Tavik_Vector_3& centre) {
     }
 }
 
-void CountTriangles(uint32_t counter, uint32_t triangles) {
-    Tavik_Render::s_aiNumberOfTrianglesRendered[counter] += static_cast<int32_t>(triangles);
-    Tavik_Render::s_iNumTriPassesRendered += static_cast<int32_t>(triangles);
-}
+void CountTriangles(uint32_t counter, uint32_t triangles) { Tavik_Render::AddTrianglesRendered(counter, triangles); }
 
 void RecordHologram(Tavik_GX_RecordedDraw::Kind kind, const Tavik_Animation* instance, uint32_t mask, float alpha,
                     int32_t textureOverride) {
