@@ -309,7 +309,7 @@ public:
     void SetSalvage(uint32_t salvage) { m_uSalvage = salvage; }
     int32_t GetDialogueHandle() const { return m_iDialogueHandle; }
 
-    // What the actor was made from (the factory's fields, kept for the species built later).
+    // What the actor was made from: the factory's fields as the create message gave them.
     void SetSkinTexture(int32_t textureIndex) { m_iSkinTexture = textureIndex; }
     void SetPaused(bool paused) { SetActorFlag(kFlagPaused, paused); }
     bool IsPaused() const { return TestActorFlag(kFlagPaused); }
