@@ -1,10 +1,10 @@
-// The server halves of the machines a player uses, taking what the clients send them: the first input byte
-// picks the machine (the gun emplacements, the troop dropship, the drill probe, the submarine, the twin
-// turret and the pill box), made by the game's level factory from a record the tools' writers make; the
-// rest is a run of messages to it, each one byte choosing the id (take focus, the holder's commands, use,
-// a create request, switching, hits and tracers, the settings messages, or any id), one byte giving the
-// payload's length and then the payload, with an update of the machine after each. A live server player
-// stands by to be named as its user.
+// The server halves of the machines a player uses, taking what the clients send them: the first input
+// byte picks the machine (the gun emplacements, the troop dropship, the patrol boat, the drill probe, the
+// submarine, the twin turret and the pill box), made by the game's level factory from a record the tools'
+// writers make; the rest is a run of messages to it, each one byte choosing the id (take focus, the
+// holder's commands, use, a create request, switching, hits and tracers, the settings messages, or any
+// id), one byte giving the payload's length and then the payload, with an update of the machine after
+// each. A live server player stands by to be named as its user.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -25,10 +25,12 @@
 #include "tools/lib/DemoCannonEmplacementWriter.h"
 #include "tools/lib/DemoDrillProbeWriter.h"
 #include "tools/lib/DemoHeavyMachineGunWriter.h"
+#include "tools/lib/DemoPatrolBoatWriter.h"
 #include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/DemoZovadazWriter.h"
 #include "tools/lib/DrillProbeRecordWriter.h"
 #include "tools/lib/GunEmplacementRecordWriter.h"
+#include "tools/lib/PatrolBoatRecordWriter.h"
 #include "tools/lib/StaticObjectRecordWriter.h"
 #include "tools/lib/SubmarineRecordWriter.h"
 #include "tools/lib/TurretRecordWriter.h"
@@ -95,6 +97,11 @@ const std::vector<Machine>& Machines() {
         virud.vehicle.trackName = tools::DemoVehicleNames::kTrack;
         virud.vehicle.active = true;
         made.push_back({0x8024, tools::VehicleRecordWriter::VirudRecord(virud)});
+        tools::PatrolBoatPart boat;
+        boat.shellInterval = tools::DemoPatrolBoatNames::kShellInterval;
+        boat.vehicle.trackName = tools::DemoPatrolBoatNames::kTrack;
+        boat.vehicle.active = true;
+        made.push_back({0x8025, tools::PatrolBoatRecordWriter::Record(boat)});
         tools::DrillProbeRecord probe;
         probe.engine.position = tools::DemoDrillProbeNames::kPosition;
         probe.passengers = {kPlayerGuid, 999, 999, 999};

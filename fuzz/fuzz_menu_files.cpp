@@ -1,9 +1,10 @@
 // The front end's data files, each loaded under its own name as its page loads it: the first input byte
 // picks the file, the rest is its bytes. The encyclopaedia's and the credits' text pages and the closing
-// video's subtitles go through the chunk loader with the readers their pages install (the language's text
-// pages, the subtitle table), then every string the page shows is asked for; the lobby's character file
-// goes through the loader with the animation stores; the home menu's icon and configuration files are
-// read whole by the menu's start-up, which binds the icon. Every input starts from empty stores.
+// video's subtitles go through the chunk loader with the readers the game installs (the language's text
+// pages, the hashed texts, the subtitle table), then every string the page shows is asked for; the
+// lobby's character file goes through the loader with the animation stores; the home menu's icon and
+// configuration files are read whole by the menu's start-up, which binds the icon. Every input starts
+// from empty stores.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/platform/Tavik_Wii_HomeButtonMenu.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_FMVSubtitles.h"
+#include "engine/text/Tavik_HashedLocalisedText.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "fuzz/FuzzSupport.h"
 #include "game/core/KX_ChunkParser.h"
@@ -83,6 +85,8 @@ void Credits(const uint8_t* data, size_t size) {
 }
 
 void Subtitles(const uint8_t* data, size_t size) {
+    // The hashed texts' reader runs from the game's start-up; the subtitle table's from the page.
+    Tavik_HashedLocalisedText::Initialise();
     Tavik_FMVSubtitles::Initialise();
     LoadAs(KX_MiniCredits_Menu::kSubtitleFile, data, size);
     float alpha = 0.0f;
@@ -90,6 +94,7 @@ void Subtitles(const uint8_t* data, size_t size) {
         Tavik_FMVSubtitles::GetSubtitleByTime(time, &alpha);
     }
     Tavik_FMVSubtitles::Shutdown();
+    Tavik_HashedLocalisedText::Shutdown();
 }
 
 void Characters(const uint8_t* data, size_t size) {
