@@ -1,6 +1,6 @@
 // A client-only pane of glass, made from message 110 when the game's client factory does not take the
-// message. Which object the message makes is the game's choice (Project_Create); this game makes none.
-// Not built yet: a shell that keeps the data of the messages it is handed.
+// message. Which object the message makes is the game's choice (Project_Create); this game makes none, so
+// the engine's kind only keeps the data of the messages it is handed for a game that would.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -1,6 +1,6 @@
-// The creation data of an entity kind whose own reading is not written yet: the bytes of its level
-// record, read through the record's bounded stream, or the data of the message it was made from, kept
-// as they are, so that the contents survive until the class reads them field by field.
+// A copy of an entity's creation data: the bytes of its level record to the record's end, read through
+// the record's bounded stream, or the data of the message it was made from. A class keeps it where it
+// reads the record after construction, keeps it for a save, or reads it again from the start.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -73,9 +73,8 @@ enum : uint16_t {
 };
 
 // The engine's update layouts: which message class registers the fields of each (message id,
-// classification) pair. A row whose function is null names a layout whose class is not built yet;
-// such a pair has no descriptor, so its updates are refused rather than sent as empty records. A
-// layout is added by naming its RegisterFields here.
+// classification) pair. Any other pair has no descriptor, so its updates are refused rather than sent as
+// empty records. A layout is added by naming its RegisterFields here.
 using RegisterFieldsFunction = bool (*)(uint16_t id, uint16_t classification);
 constexpr uint32_t kAnyClassification = 0x10000;
 
@@ -451,7 +450,7 @@ bool Tavik_Entity_System::RegisterUpdateMessage(uint16_t id, uint16_t classifica
             (layout.uClassification != kAnyClassification && layout.uClassification != classification)) {
             continue;
         }
-        return layout.pfnRegisterFields != nullptr && layout.pfnRegisterFields(id, classification) &&
+        return layout.pfnRegisterFields(id, classification) &&
                Tavik_NetMsg::Find(id, classification) != nullptr;
     }
     return false;

@@ -1,8 +1,8 @@
 // The support armour (character type 27), client half: a slow walking suit with two gun arms, each its
 // own model on a marker of the body. Its server half steers it through anim flags; this class turns them
 // into body animations with a small state machine, keeps the body level while aiming the guns with the
-// actor's pitch, shakes the local cameras with its footsteps, crackles while scrambled, plays its death
-// and fades away once scavenged. The scrambled body effect itself is not built yet.
+// actor's pitch, shakes the local cameras with its footsteps, crackles and shows the scrambled body effect
+// while scrambled, plays its death and fades away once scavenged.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -81,6 +81,7 @@ public:
         return gun == GUN_RIGHT ? m_xRightGunOffset : m_xLeftGunOffset;
     }
     bool IsScrambled() const { return m_bScrambled; }
+    uint32_t GetScrambledEffect() const { return m_uScrambledEffect; }
     float GetFadeAlpha() const { return m_fFadeAlpha; }
     bool IsFadedOut() const { return m_bFadedOut; }
 

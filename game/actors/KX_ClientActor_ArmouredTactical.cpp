@@ -17,6 +17,7 @@
 #include "game/actors/KX_ClientActor_Shape.h"
 #include "game/actors/KX_ClientActor_Sounds_TAN.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/fx/KX_PFX_BodyEffect_Scrambled.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
@@ -52,7 +53,10 @@ KX_ClientActor_ArmouredTactical::KX_ClientActor_ArmouredTactical(uint16_t classi
     KX_Weapon_VizazLauncher::AddToVizazTargetList(this);
 }
 
-KX_ClientActor_ArmouredTactical::~KX_ClientActor_ArmouredTactical() { KX_Weapon_VizazLauncher::RemoveFromVizazTargetList(this); }
+KX_ClientActor_ArmouredTactical::~KX_ClientActor_ArmouredTactical() {
+    KX_PFX_BodyEffect_Scrambled::End(m_uScrambledEffect);
+    KX_Weapon_VizazLauncher::RemoveFromVizazTargetList(this);
+}
 
 void KX_ClientActor_ArmouredTactical::Initialise(const Tavik_Vector_3& position, float yaw, float health,
                                                  uint32_t skin) {
@@ -335,7 +339,9 @@ void KX_ClientActor_ArmouredTactical::AddFootstepCameraShake() {
 
 void KX_ClientActor_ArmouredTactical::Render() {
     KX_ClientEntity_Actor::Render();
-    // The crackle goes on while hidden; the body effect that goes with it is not built yet.
+    // The scrambled effect and its crackle go on while hidden.
+    m_uScrambledEffect = KX_PFX_BodyEffect_Scrambled::Keep(m_uScrambledEffect, m_bScrambled, m_pxAnimation,
+                                                           GetCurrentPosition());
     if (m_bScrambled) {
         m_fCrackleTimer -= Tavik_Timers::s_fGameTime;
         if (m_fCrackleTimer <= 0.0f) {

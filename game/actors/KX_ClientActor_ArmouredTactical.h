@@ -2,8 +2,7 @@
 // runs, turns on the spot, raises and fires its gun, strikes in melee and powers down when scrambled. Its
 // server half steers it through anim flags; this class keeps the body level, leans the hips with the aim
 // pitch, runs a seven-state animation machine, shakes the local cameras with its footsteps, sags and
-// restores the power-down sound's pitch and fades away once scavenged. The scrambled body effect itself
-// is not built yet.
+// restores the power-down sound's pitch and fades away once scavenged.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -77,6 +76,7 @@ public:
     uint32_t GetState() const { return m_uState; }
     float GetPowerDownPitch() const { return m_fPowerDownPitch; }
     bool IsScrambled() const { return m_bScrambled; }
+    uint32_t GetScrambledEffect() const { return m_uScrambledEffect; }
     float GetFadeAlpha() const { return m_fFadeAlpha; }
     bool IsFadedOut() const { return m_bFadedOut; }
 

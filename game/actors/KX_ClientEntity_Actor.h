@@ -309,8 +309,8 @@ public:
     void SetSalvage(uint32_t salvage) { m_uSalvage = salvage; }
     int32_t GetDialogueHandle() const { return m_iDialogueHandle; }
 
-    // What the actor was made from (the factory's fields, kept for the species built later).
-    // The skin texture is drawn: it goes to the actor's animation now and to any animation made later.
+    // What the actor was made from: the factory's fields as the create message gave them. The skin
+    // texture is drawn: it goes to the actor's animation now and to any animation made later.
     void SetSkinTexture(int32_t textureIndex);
     void SetPaused(bool paused) { SetActorFlag(kFlagPaused, paused); }
     bool IsPaused() const { return TestActorFlag(kFlagPaused); }

@@ -407,9 +407,9 @@ struct UpdateLayout {
     RegisterFieldsFunction pfnRegisterFields;
 };
 
-// Which message class registers the fields of each pair. A row whose function is null names a layout
-// whose class is not built yet: its pair gets no descriptor, so its updates are refused instead of
-// travelling as empty records. A layout is added by naming its class's RegisterFields in its row.
+// Which message class registers the fields of each pair. A pair without a row gets no descriptor from the
+// game, so its updates are refused instead of travelling as empty records (unless the engine has a layout
+// of its own for it). A layout is added by naming its class's RegisterFields in its row.
 //
 // Each layout is registered under the pair asked for. The player commands are asked for under each
 // player's classification; a descriptor filed under one fixed classification would never be found for
@@ -640,7 +640,7 @@ bool KX_Entity_System::HasUpdateLayout(uint16_t id, uint16_t classification) {
 
 bool KX_Entity_System::RegisterUpdateMessage(uint16_t id, uint16_t classification) {
     const UpdateLayout* const layout = FindUpdateLayout(id, classification);
-    if (layout == nullptr || layout->pfnRegisterFields == nullptr) {
+    if (layout == nullptr) {
         return false;
     }
     const Tavik_NetMsg* const existing = Tavik_NetMsg::Find(id, classification);

@@ -46,11 +46,10 @@ public:
     static bool ClientCreateEntity(const Tavik_Message* message);
 
     // ---- Update layouts -------------------------------------------------------------------------------
-    // Whether the game has a layout for the pair, built or not. Such a pair is the game's: it never
-    // takes one of the engine's layouts.
+    // Whether the game has a layout for the pair. Such a pair is the game's: it never takes one of the
+    // engine's layouts.
     static bool HasUpdateLayout(uint16_t id, uint16_t classification);
     // Registers the pair's layout under exactly the pair asked for. True when a descriptor now serves
-    // the pair; false, registering nothing, when the game has no layout for it or its message class is
-    // not built yet.
+    // the pair; false, registering nothing, when the game has no layout for it.
     static bool RegisterUpdateMessage(uint16_t id, uint16_t classification);
 };

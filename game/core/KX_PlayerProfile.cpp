@@ -19,7 +19,7 @@
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
-#include "game/menus/KX_MenuPage_Shells.h"
+#include "game/menus/KX_Menu_DbgSkipProfile.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"

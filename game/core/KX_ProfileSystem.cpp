@@ -6,8 +6,8 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Settings.h"
-#include "game/menus/KX_MenuPage_Shells.h"
 #include "game/menus/KX_Menus.h"
+#include "game/menus/KX_ProfilePage.h"
 
 KX_ProfileHeader KX_ProfileSystem::s_axProfiles[KX_ProfileSystem::kMaxProfiles] = {};
 uint32_t KX_ProfileSystem::s_uNumProfiles = 0;

@@ -19,7 +19,8 @@ KX_ClientEntity_UsableStaticObject::KX_ClientEntity_UsableStaticObject(const Tav
     : KX_ClientEntity_StaticObject(false), KX_ClientEntity_UsableObject() {
     m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : classification;
     s_xList.AddToList(this);
-    // Called by name: a subclass is not built yet here, and the create message is this class's to read.
+    // Called by name: a constructor reaches only its own class's handler, and the create message is this
+    // class's to read.
     KX_ClientEntity_UsableStaticObject::HandleMessage(&message);
 }
 

@@ -1,9 +1,53 @@
 #include "game/fx/KX_PFX_BodyEffect_Scrambled.h"
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/fx/Tavik_PFX_System.h"
+
 uint32_t KX_PFX_BodyEffect_Scrambled::Create(const Tavik_Vector_3& position) {
     return CreateEffect<KX_PFX_BodyEffect_Scrambled>(position);
 }
 
 void KX_PFX_BodyEffect_Scrambled::CreatePFXSource(const Tavik_Vector_3& position) {
     MakeSource(position, kSourceTemplateHash);
+}
+
+uint32_t KX_PFX_BodyEffect_Scrambled::Keep(uint32_t effect, bool scrambled, const Tavik_Animation* body,
+                                           const Tavik_Vector_3& position) {
+    if (!scrambled) {
+        End(effect);
+        return 0;
+    }
+    if (effect == 0) {
+        return Create(position);
+    }
+    // An id is only a number: the effect behind it is checked to be of this kind before use.
+    auto* const running = dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(effect));
+    if (running == nullptr || body == nullptr || body->GetSkin() == nullptr) {
+        return effect;
+    }
+    // The effect reads the body's bones from the hierarchy system, as they stand for this draw.
+    Tavik_Hierarchy_Skin* const skin = body->GetSkin();
+    const int32_t boneCount =
+        skin->GetNumBones() < Tavik_Hierarchy_System::kMaxBones ? skin->GetNumBones() : Tavik_Hierarchy_System::kMaxBones;
+    Tavik_Hierarchy_System::s_pxSkin = skin;
+    for (int32_t bone = 0; bone < boneCount; ++bone) {
+        if (!body->GetBoneLocation(bone, &Tavik_Hierarchy_System::s_axBonePos[bone],
+                                   &Tavik_Hierarchy_System::s_axBoneOri[bone], true)) {
+            Tavik_Hierarchy_System::s_axBonePos[bone] = Tavik_Vector_3();
+        }
+    }
+    Tavik_Hierarchy_System::s_bBonesInWorldspace = true;
+    running->UpdatePosition(body);
+    return effect;
+}
+
+void KX_PFX_BodyEffect_Scrambled::End(uint32_t effect) {
+    if (effect == 0) {
+        return;
+    }
+    if (Tavik_PFX_Effect* const running = Tavik_PFX_System::s_xHandler.GetAnyEffect(effect)) {
+        running->m_uState = Tavik_PFX_Effect::STATE_ENDING;
+    }
 }

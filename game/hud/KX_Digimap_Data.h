@@ -1,5 +1,5 @@
-// The HUD map of the level: where the map lies in the world and which texture shows it.
-// Not built yet beyond the values the level file sets: the map display comes later.
+// The level's map as its HUD-map chunk sets it: where the map picture lies in the world, which texture
+// shows it, and where north is. The digimap page, the radar and the sights read it.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

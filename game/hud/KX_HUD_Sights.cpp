@@ -26,6 +26,7 @@
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_HellCannon.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 
 const Tavik_Vector_2 KX_HUD::g_axTickPositions[kNumScopeTicks] = {
@@ -49,6 +50,7 @@ constexpr uint32_t kScopeMaskColour = 0xFF101210u;
 // Centre-relative placements: without and with the widescreen squash of the position.
 constexpr uint32_t kSightFlags = 0x1030000;
 constexpr uint32_t kCentreFlags = 0x30000;
+constexpr KX_HUD_TILE kHellCannonCircleTile = 62;
 
 Tavik_RGBA WithAlpha(const Tavik_RGBA& colour, float alpha) { return Tavik_RGBA(colour.r, colour.g, colour.b, alpha); }
 
@@ -287,8 +289,28 @@ void KX_HUD::RenderScope() {
 
 void KX_HUD::RenderHellCannonReticle() {
     const Tavik_RGBA outline = m_xOutlineColour;
-    // The target circles wait for the Vidu Raziza's target list to be filled (the vehicles' and the
-    // submarine's client halves that join it are shells).
+    // A circle on every suitable point of the Vidu Raziza's targets (the vehicles and the submarine join
+    // its list), placed on the whole screen's scale whatever the viewing area.
+    for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(KX_Weapon_HellCannon::s_xHellCannonTargetList);
+         !it.Done(); it.Next()) {
+        const KX_ClientEntity_HittableObject* const target = it.GetCurrent();
+        if (target->IsDestroyed()) {
+            continue;
+        }
+        const uint32_t points = target->GetNumAutoTargetPositions();
+        for (uint32_t index = 0; index < points; ++index) {
+            if (!target->IsCurrentlySuitableForAutoaim(index)) {
+                continue;
+            }
+            Tavik_Vector_3 point;
+            target->GetAutoTargetPosition(point, index);
+            if (!Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, false) || point.z <= 0.0f) {
+                continue;
+            }
+            KX_HUD_System::RenderHUDTile(Tavik_Vector_2((point.x - 0.5f) * 640.0f, (point.y - 0.5f) * 480.0f),
+                                         kHellCannonCircleTile, kCentreFlags | 0x9, outline);
+        }
+    }
     float width = 0.0f;
     float height = 0.0f;
     float w2 = 0.0f;

@@ -3,7 +3,6 @@
 #include "game/core/KX_Core.h"
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_Settings.h"
-#include "game/menus/KX_MenuPage_Shells.h"
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_WarningMenu.h"
 

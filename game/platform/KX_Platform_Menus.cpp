@@ -19,7 +19,8 @@
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Settings.h"
-#include "game/menus/KX_MenuPage_Shells.h"
+#include "game/menus/KX_LogoLayer.h"
+#include "game/menus/KX_Menu_Wii_Error.h"
 #include "game/platform/KX_MenuWiiInput.h"
 
 namespace {

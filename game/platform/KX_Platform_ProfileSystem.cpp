@@ -17,7 +17,7 @@
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Settings.h"
-#include "game/menus/KX_MenuPage_Shells.h"
+#include "game/menus/KX_ProfilePage.h"
 
 namespace {
 

@@ -217,8 +217,9 @@ public:
     void MakeCommandMessageForServer() override;
     bool AllowOverwriteOnLoad() const override;
 
-    // The input step of the frame: the aim first, the mine controls, and the commands message last (the
-    // rest of the controls come later). KX_ClientActor_Player_Commands.cpp.
+    // The input step of the frame: the aim first, then the controls of the player's state (or the manned
+    // emplacement's own), the score and time-freeze keys, and the commands message last.
+    // KX_ClientActor_Player_Input.cpp.
     void HandleInput();
 
     // ---- Save chunk (KX_ClientActor_Player_Save.cpp) ---------------------------------------------------

@@ -1,7 +1,7 @@
 // A sticky grenade, client half: it follows the server like any grenade and takes the stick message
 // (0x808A), keeping what it stuck to only when that is a client actor with a skeleton that has the bone.
-// Loose it leaves its trail; stuck it ticks down its last four seconds. Riding the bone (and the
-// ragdoll), its light and its hum are not built yet.
+// Loose it leaves its trail; stuck it ticks down its last four seconds. It does not ride the victim's bone
+// or ragdoll (a stuck grenade stays where it stuck) and has no light or hum.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

@@ -365,9 +365,10 @@ TEST_F(EntitySystem, EntitiesMadeToBeHandedTheMessageAreHandedIt) {
     EXPECT_FALSE(controller->IsBound()) << "a start of 4 bytes is short of its 16 and binds nothing";
 }
 
-// The engine's update layouts that are not built yet (and pairs that have none): none gets a
-// descriptor, so their updates are refused rather than sent as empty records.
-TEST_F(EntitySystem, UpdateLayoutsThatAreNotBuiltRegisterNothing) {
+// Pairs the engine has no layout for (the physical-object update under another classification, another
+// id under the physical object's): none gets a descriptor, so their updates are refused rather than sent
+// as empty records.
+TEST_F(EntitySystem, PairsWithoutAnEngineLayoutRegisterNothing) {
     Tavik_NetMsg::DestroyAll();
     const std::pair<uint16_t, uint16_t> pairs[] = {{84, 8}, {85, 7}};
     for (const auto& [id, classification] : pairs) {

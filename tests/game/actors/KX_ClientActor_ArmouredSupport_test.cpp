@@ -7,8 +7,10 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/fx/KX_PFX_BodyEffect_Scrambled.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
@@ -116,6 +118,20 @@ TEST_F(SupportWorld, ScrambledPowersDownThenUpAndStandsAgain) {
     EXPECT_EQ(suit->GetState(), Suit::STATE_STANDING);
     EXPECT_EQ(suit->GetPrimaryAnim(), Suit::kAnimStand);
     delete suit;
+}
+
+TEST_F(SupportWorld, TheScrambledBodyEffectRunsWhileScrambledAndEndsWithTheSuit) {
+    Suit* const suit = MakeSuit();
+    Flag(*suit, 48, true);
+    Frame(*suit);
+    ASSERT_TRUE(suit->IsScrambled());
+    suit->Render();
+    const uint32_t effect = suit->GetScrambledEffect();
+    ASSERT_NE(effect, 0u);
+    EXPECT_NE(dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(effect)), nullptr);
+    delete suit;
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetAnyEffect(effect)->m_uState, Tavik_PFX_Effect::STATE_ENDING)
+        << "a suit gone ends its effect";
 }
 
 TEST_F(SupportWorld, AScrambleWhileAlreadyPoweringDownStaysStanding) {

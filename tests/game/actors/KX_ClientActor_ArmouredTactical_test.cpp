@@ -6,8 +6,10 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/fx/KX_PFX_BodyEffect_Scrambled.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
@@ -86,6 +88,26 @@ TEST_F(TacticalWorld, PowerDownPitchSagsToItsFloorAndRecoversAtTheSameRate) {
     EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_STANDING);
     EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimStand);
     EXPECT_EQ(m_pxSuit->GetPowerDownPitch(), 1.0f);
+}
+
+TEST_F(TacticalWorld, TheScrambledBodyEffectRunsWhileScrambledEvenHiddenAndEndsAfter) {
+    m_pxSuit->Render();
+    EXPECT_EQ(m_pxSuit->GetScrambledEffect(), 0u);
+    Flag(47, true);
+    Frames(1);
+    m_pxSuit->SetInvisibleFlag(true);
+    m_pxSuit->Render();
+    const uint32_t effect = m_pxSuit->GetScrambledEffect();
+    ASSERT_NE(effect, 0u);
+    EXPECT_NE(dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(effect)), nullptr);
+    m_pxSuit->Render();
+    EXPECT_EQ(m_pxSuit->GetScrambledEffect(), effect) << "one effect for the whole scramble";
+    Flag(47, false);
+    Frames(20);
+    ASSERT_FALSE(m_pxSuit->IsScrambled());
+    m_pxSuit->Render();
+    EXPECT_EQ(m_pxSuit->GetScrambledEffect(), 0u);
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetAnyEffect(effect)->m_uState, Tavik_PFX_Effect::STATE_ENDING);
 }
 
 TEST_F(TacticalWorld, AWalkRequestWaitsForATurnToFinish) {

@@ -17,7 +17,7 @@
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
-#include "game/menus/KX_MenuPage_Shells.h"
+#include "game/menus/KX_ProfilePage.h"
 #include "tools/lib/ScratchDisc.h"
 
 namespace flash = console::flash;

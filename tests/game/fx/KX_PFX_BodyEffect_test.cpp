@@ -139,6 +139,33 @@ TEST_F(BodyEffect, BothKindsStartOnBoneOneWithTheirOwnSource) {
     }
 }
 
+// A suit keeps its scrambled effect through Keep each draw: made while scrambled, refitted to the body's
+// skeleton while it runs, ended once the suit recovers, and never made for a suit that is not scrambled.
+TEST_F(BodyEffect, ASuitsScrambledEffectIsMadeRefittedAndEnded) {
+    Tavik_Animation* const body = Skeleton("suit", 8, {});
+    EXPECT_EQ(KX_PFX_BodyEffect_Scrambled::Keep(0, false, body, {}), 0u);
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetAnyEffect(1), nullptr) << "nothing made while not scrambled";
+
+    const uint32_t id = KX_PFX_BodyEffect_Scrambled::Keep(0, true, body, {1.0f, 2.0f, 3.0f});
+    KX_PFX_BodyEffect_BeamRifle* const effect = Find(id);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(effect), nullptr);
+    EXPECT_EQ(effect->GetBoneCount(), 0u) << "not fitted before the next draw";
+
+    EXPECT_EQ(KX_PFX_BodyEffect_Scrambled::Keep(id, true, body, {}), id);
+    EXPECT_EQ(effect->GetBoneCount(), 8u) << "the next draw fits it to the body's skeleton";
+    EXPECT_EQ(effect->m_uState, Tavik_PFX_Effect::STATE_RUNNING);
+
+    EXPECT_EQ(KX_PFX_BodyEffect_Scrambled::Keep(id, false, body, {}), 0u);
+    EXPECT_EQ(effect->m_uState, Tavik_PFX_Effect::STATE_ENDING);
+
+    // An id whose effect is of another kind is neither refitted nor taken for the suit's.
+    const uint32_t glow = KX_PFX_BodyEffect_BeamRifle::Create({});
+    ASSERT_NE(Find(glow), nullptr);
+    EXPECT_EQ(KX_PFX_BodyEffect_Scrambled::Keep(glow, true, body, {}), glow);
+    EXPECT_EQ(Find(glow)->GetBoneCount(), 0u);
+}
+
 TEST_F(BodyEffect, AFullRegistryGivesNoEffect) {
     std::vector<uint32_t> ids;
     while (Tavik_PFX_System::CanCreateEffect()) {

@@ -28,6 +28,10 @@
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
+#include "game/vehicles/KX_ClientActor_Vehicle.h"
+#include "game/vehicles/KX_Msg_Vehicle_ClientUpdate.h"
+#include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -333,6 +337,59 @@ TEST_F(HUDSights, AZeroSizeFrameTileStopsTheViduRazizaSight) {
     g_xDrawn.clear();
     m_pxHUD->RenderHellCannonReticle();
     EXPECT_TRUE(OfTile(61).empty());
+}
+
+// The Vidu Raziza rings every vehicle in view with a circle, at the point's place on the whole screen; one
+// behind the camera and one destroyed get none.
+TEST_F(HUDSights, TheViduRazizaCirclesTheVehiclesInView) {
+    struct Placed {
+        const char* name;
+        Tavik_Vector_3 position;
+        bool destroyed;
+    };
+    const Placed placed[] = {
+        {"ahead", Tavik_Vector_3(0.0f, 0.0f, 10.0f), false},
+        {"behind", Tavik_Vector_3(0.0f, 0.0f, -10.0f), false},
+        {"destroyed", Tavik_Vector_3(0.0f, 0.0f, 20.0f), true},
+    };
+    std::vector<std::unique_ptr<KX_ClientActor_Vehicle>> vehicles;
+    const float savedServerTime = Tavik_Timers::s_fServerAbsoluteTime;
+    for (const Placed& place : placed) {
+        vehicles.emplace_back(new KX_ClientActor_Vehicle());
+        vehicles.back()->Initialise(place.position, 0.0f, 100.0f, 0);
+        // The server's update shows it there, as the vehicle's server half sends it.
+        KX_Msg_Vehicle_ClientUpdate update;
+        update.m_xActor.m_xPosition = place.position;
+        update.m_xActor.m_fHealth = 100.0f;
+        update.m_xActor.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
+        std::vector<uint8_t> bytes(KX_Msg_Vehicle_ClientUpdate::kDataSize);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(update.Write(writer));
+        Tavik_Message message;
+        message.m_usID = KX_Msg_Vehicle_ClientUpdate::kMessageID;
+        message.m_fTime = 1.0f;
+        message.m_uSize = static_cast<uint32_t>(bytes.size());
+        message.m_pData = bytes.data();
+        vehicles.back()->HandleMessage(&message);
+        Tavik_Timers::s_fServerAbsoluteTime = 10.0f;
+        ++Tavik_Timers::s_uFrameNumber;
+        Tavik_Vector_3 point;
+        vehicles.back()->GetAutoTargetPosition(point, 0);
+        ASSERT_EQ(point, place.position) << place.name;
+        ASSERT_TRUE(vehicles.back()->IsCurrentlySuitableForAutoaim(0)) << place.name;
+        if (place.destroyed) {
+            vehicles.back()->SetAsDestroyed();
+        }
+    }
+    g_xDrawn.clear();
+    m_pxHUD->RenderHellCannonReticle();
+    const std::vector<Tavik_Overlay_Quad> circles = OfTile(62);
+    ASSERT_EQ(circles.size(), 1u);
+    const Tavik_Vector_2 at = Centre(circles[0]);
+    EXPECT_NEAR(at.x, 320.0f, 0.01f);
+    EXPECT_NEAR(at.y, 240.0f, 0.01f);
+    EXPECT_EQ(OfTile(61).size(), 1u) << "the frame follows";
+    Tavik_Timers::s_fServerAbsoluteTime = savedServerTime;
 }
 
 // A tile whose size serves as a loop step or divisor and is not both finite and above 0 counts as missing:

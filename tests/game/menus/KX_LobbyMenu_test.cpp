@@ -24,7 +24,6 @@ TEST_F(LobbyPages, TheMultiplayerPagesAreBuiltPages) {
                        KX_MENUPAGE_LOBBY_CHAT_TAB}) {
         Tavik_MenuLayer* page = KX_Menus::GetPage(id);
         ASSERT_NE(page, nullptr) << id;
-        EXPECT_EQ(dynamic_cast<KX_MenuPage_Shell*>(page), nullptr) << id;
         EXPECT_NE(dynamic_cast<KX_StdMenuBase*>(page), nullptr) << id;
     }
     // The chat tab is no tab of the lobby.

@@ -16,6 +16,7 @@
 #include "game/menus/KX_MP_GameOverMenu.h"
 #include "game/menus/KX_MP_ScoresMenu.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
+#include "game/menus/KX_WarningMenu.h"
 #include "tests/game/menus/LobbyTestSupport.h"
 
 namespace {

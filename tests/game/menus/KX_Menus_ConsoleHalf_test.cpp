@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/menus/KX_Menu_Wii_Error.h"
 #include "tests/game/menus/MenusTestSupport.h"
 
 namespace {

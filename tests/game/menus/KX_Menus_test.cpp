@@ -9,6 +9,11 @@
 
 #include "console/flash.h"
 #include "game/core/KX_ProfileSystem.h"
+#include "game/menus/KX_CheatMenu.h"
+#include "game/menus/KX_GameOverScreen.h"
+#include "game/menus/KX_MessageBoxMenu.h"
+#include "game/menus/KX_MenuBackLayer.h"
+#include "game/menus/KX_PauseMenu.h"
 #include "game/menus/KX_StdMenu.h"
 #include "game/menus/KX_WarningMenu.h"
 #include "tests/engine/text/TextTestSupport.h"
@@ -93,22 +98,32 @@ TEST_F(MenusTest, RequestingTheSameGroupsKeepsThePages) {
     EXPECT_EQ(KX_Menus::GetPage(KX_MENUPAGE_MAIN), mainMenu);
 }
 
-TEST_F(MenusTest, BuiltPagesAreNoLongerShells) {
+TEST_F(MenusTest, EachGroupMakesThePageClassOfEveryId) {
     KX_Menus::RequestMenuGroups(3);
     for (int32_t id : {KX_MENUPAGE_LOAD_GAME, KX_MENUPAGE_OPTIONS, KX_MENUPAGE_AUDIO, KX_MENUPAGE_VIDEO_SETTINGS,
                        KX_MENUPAGE_CONFIRM, KX_MENUPAGE_PLAYER_SETTINGS, KX_MENUPAGE_TEXT_ENTRY, KX_MENUPAGE_WARNING}) {
         Tavik_MenuLayer* page = KX_Menus::GetPage(id);
         ASSERT_NE(page, nullptr) << id;
-        EXPECT_EQ(dynamic_cast<KX_MenuPage_Shell*>(page), nullptr) << id;
         EXPECT_NE(dynamic_cast<KX_StdMenuBase*>(page), nullptr) << id;
     }
     EXPECT_EQ(KX_Menus::GetPage(KX_MENUPAGE_MESSAGE_BOX), &KX_Menus::s_xMessageBoxMenu);
     KX_Menus::RequestMenuGroups(5);
-    for (int32_t id : {KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_PAUSE, KX_MENUPAGE_CAMPAIGN_DEATH,
-                       KX_MENUPAGE_CAMPAIGN_FAILED, KX_MENUPAGE_CHEATS}) {
-        Tavik_MenuLayer* page = KX_Menus::GetPage(id);
-        ASSERT_NE(page, nullptr) << id;
-        EXPECT_EQ(dynamic_cast<KX_MenuPage_Shell*>(page), nullptr) << id;
+    const struct {
+        int32_t id;
+        bool (*isItsClass)(Tavik_MenuLayer*);
+    } inGame[] = {
+        {KX_MENUPAGE_MENU_BACK, [](Tavik_MenuLayer* page) { return dynamic_cast<KX_MenuBackLayer*>(page) != nullptr; }},
+        {KX_MENUPAGE_PAUSE, [](Tavik_MenuLayer* page) { return dynamic_cast<KX_PauseMenu*>(page) != nullptr; }},
+        {KX_MENUPAGE_CAMPAIGN_DEATH,
+         [](Tavik_MenuLayer* page) { return dynamic_cast<KX_GameOverScreen*>(page) != nullptr; }},
+        {KX_MENUPAGE_CAMPAIGN_FAILED,
+         [](Tavik_MenuLayer* page) { return dynamic_cast<KX_GameOverScreen*>(page) != nullptr; }},
+        {KX_MENUPAGE_CHEATS, [](Tavik_MenuLayer* page) { return dynamic_cast<KX_CheatMenu*>(page) != nullptr; }},
+    };
+    for (const auto& row : inGame) {
+        Tavik_MenuLayer* page = KX_Menus::GetPage(row.id);
+        ASSERT_NE(page, nullptr) << row.id;
+        EXPECT_TRUE(row.isItsClass(page)) << row.id;
     }
 }
 

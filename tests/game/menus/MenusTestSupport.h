@@ -19,8 +19,9 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
-#include "game/menus/KX_MenuPage_Shells.h"
+#include "game/menus/KX_InitialMenu.h"
 #include "game/menus/KX_Menus.h"
+#include "game/menus/KX_ProfilePage.h"
 #include "game/menus/KX_StdMenuBase.h"
 #include "tests/engine/menu/MenuTestSupport.h"
 

@@ -39,7 +39,7 @@ using Player = KX_ClientActor_Player;
 
 constexpr float kStep = 0.1f;
 
-// A player whose dynamics object the test hands it (the moves that make one are not built).
+// A player with a dynamics object the test hands it: the game makes none for the client player.
 class BodyPlayer : public KX_ClientActor_Player {
 public:
     explicit BodyPlayer(uint32_t localIndex) : KX_ClientActor_Player(localIndex, 0) {}

@@ -1,145 +1,61 @@
-#include "game/menus/KX_MenuPage_Shells.h"
+#include "game/menus/KX_MenuPages.h"
 
-#include <cstdio>
 #include <new>
 
-#include "engine/core/Tavik_Timers.h"
-#include "engine/input/Tavik_UserInput.h"
-#include "engine/menu/Tavik_MenuSystem.h"
-#include "engine/render/Tavik_Render.h"
-#include "engine/render/Tavik_Viewport.h"
-#include "engine/text/Tavik_Font_System.h"
-#include "game/core/KX_Connection.h"
-#include "game/core/KX_Core.h"
-#include "game/core/KX_ProfileSystem.h"
-#include "game/core/KX_Settings.h"
 #include "game/menus/KX_AudioMenu.h"
 #include "game/menus/KX_CheatMenu.h"
-#include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_CinematicsMenu.h"
+#include "game/menus/KX_ConfirmMenu.h"
+#include "game/menus/KX_ConsoleTextEntry.h"
 #include "game/menus/KX_Credits_Menu.h"
 #include "game/menus/KX_DebriefMenu.h"
 #include "game/menus/KX_DebriefMenu_Base.h"
+#include "game/menus/KX_DifficultyMenu.h"
+#include "game/menus/KX_Digimap_Menu.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ExtrasMenu.h"
-#include "game/menus/KX_MiniCredits_Menu.h"
+#include "game/menus/KX_GameOverScreen.h"
+#include "game/menus/KX_InitialMenu.h"
 #include "game/menus/KX_LobbyMenu.h"
 #include "game/menus/KX_Lobby_CharacterTab.h"
 #include "game/menus/KX_Lobby_ChatTab.h"
 #include "game/menus/KX_Lobby_MainTab.h"
 #include "game/menus/KX_Lobby_OptionsTab.h"
 #include "game/menus/KX_Lobby_PlayersTab.h"
+#include "game/menus/KX_LogoLayer.h"
 #include "game/menus/KX_MP_GameOverMenu.h"
-#include "game/menus/KX_MP_ScoresMenu.h"
 #include "game/menus/KX_MP_SS_PlayersMenu.h"
-#include "game/menus/KX_MultiplayerMenu.h"
+#include "game/menus/KX_MP_ScoresMenu.h"
 #include "game/menus/KX_ManufactureMenu.h"
-#include "game/menus/KX_UpgradeMenu.h"
-#include "game/menus/KX_ConfirmMenu.h"
-#include "game/menus/KX_ConsoleTextEntry.h"
-#include "game/menus/KX_DifficultyMenu.h"
+#include "game/menus/KX_MenuBackLayer.h"
+#include "game/menus/KX_MenuPageID.h"
+#include "game/menus/KX_Menu_DbgSkipProfile.h"
+#include "game/menus/KX_Menu_Main.h"
 #include "game/menus/KX_Menu_PediaEntry_InfoTab.h"
 #include "game/menus/KX_Menu_PediaEntry_Tab.h"
 #include "game/menus/KX_Menu_PediaIndex.h"
 #include "game/menus/KX_Menu_Pedia_IndexTab.h"
 #include "game/menus/KX_Menu_Pedia_Sections.h"
 #include "game/menus/KX_Menu_Pedia_SectionsTab.h"
-#include "game/menus/KX_Menus.h"
+#include "game/menus/KX_Menu_Wii_Error.h"
+#include "game/menus/KX_MiniCredits_Menu.h"
+#include "game/menus/KX_MultiplayerMenu.h"
 #include "game/menus/KX_OptionsMenu.h"
-#include "game/menus/KX_TabbedMenu.h"
+#include "game/menus/KX_PauseMenu.h"
 #include "game/menus/KX_PlayerSettingsMenu.h"
 #include "game/menus/KX_ProfileMenu.h"
+#include "game/menus/KX_ProfilePage.h"
 #include "game/menus/KX_SP_LevelMenu.h"
+#include "game/menus/KX_SinglePlayerMenu.h"
 #include "game/menus/KX_StdMenu.h"
+#include "game/menus/KX_TabbedMenu.h"
+#include "game/menus/KX_UpgradeMenu.h"
 #include "game/menus/KX_VideoSettingsMenu.h"
 #include "game/menus/KX_WarningMenu.h"
 
 namespace {
 
-constexpr uint32_t kTitleColour = 0xFFFFFFFFu;
-constexpr uint32_t kTextColour = 0xFFCCCCCCu;
-// Screen fractions, centred on x.
-constexpr uint32_t kCentredFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS | Tavik_Font_System::FORMAT_CENTRE_X;
-constexpr float kTitleY = 0.12f;
-constexpr float kFirstButtonY = 0.35f;
-constexpr float kButtonStep = 0.08f;
-constexpr float kBackButtonY = 0.85f;
-
-uint32_t WithLayerAlpha(uint32_t colour, float alpha) { return Tavik_MultiplyAlphaValue(colour, alpha); }
-
-// Pages' own titles (narrow) and localised texts (wide) alike, in the menu font.
-template <typename Character>
-void PrintCentred(const Character* text, float y, uint32_t colour) {
-    if (text == nullptr) {
-        return;
-    }
-    Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
-    // Localised texts are printed as they stand, never as formats.
-    Tavik_Font_System::Print(0.5f, y, KX_Menus::GetFontScale(), colour, kCentredFormat, text);
-}
-
-}  // namespace
-
-// ---- KX_MenuPage_Shell ---------------------------------------------------------------------------------
-
-KX_MenuPage_Shell::KX_MenuPage_Shell(int32_t pageId, const char* name) : m_iPageID(pageId), m_pszName(name) {
-    std::snprintf(m_szTitle, sizeof m_szTitle, "%s (page %d)", name, static_cast<int>(pageId));
-    KX_Menus::RegisterPage(pageId, this);
-}
-
-KX_MenuPage_Shell::~KX_MenuPage_Shell() {
-    for (Tavik_MenuElement_Text*& button : m_apxButtons) {
-        delete button;
-        button = nullptr;
-    }
-    KX_Menus::UnregisterPage(this);
-}
-
-bool KX_MenuPage_Shell::Render() {
-    PrintCentred(m_szTitle, kTitleY, WithLayerAlpha(kTitleColour, m_fAlpha));
-    return Tavik_MenuLayer::Render();
-}
-
-bool KX_MenuPage_Shell::AddButton(const char* label, const Tavik_MenuAction* action) {
-    if (m_uNumButtons >= kMaxButtons) {
-        return false;
-    }
-    Tavik_MenuElement_Text* button = new (std::nothrow) Tavik_MenuElement_Text(this);
-    if (button == nullptr) {
-        return false;
-    }
-    button->SetText(label);
-    button->SetCentrePos(Tavik_Vector_2(0.5f, kFirstButtonY + kButtonStep * static_cast<float>(m_uNumButtons)));
-    button->SetClickAction(action);
-    m_apxButtons[m_uNumButtons++] = button;
-    return true;
-}
-
-void KX_MenuPage_Shell::AddBackButton() {
-    if (AddButton("Back", &KX_Menus::s_xBackAction)) {
-        m_apxButtons[m_uNumButtons - 1]->SetCentrePos(Tavik_Vector_2(0.5f, kBackButtonY));
-    }
-}
-
-Tavik_MenuElement_Text* KX_MenuPage_Shell::GetButton(uint32_t index) {
-    return index < m_uNumButtons ? m_apxButtons[index] : nullptr;
-}
-
-// ---- The page table's classes ---------------------------------------------------------------------------------------
-
-namespace {
-
-struct ShellName {
-    int32_t m_iPageID;
-    const char* m_pszName;
-};
-
-// The pages that are plain shells: a name and a back button (every page of the table is built now).
-constexpr ShellName kShellNames[] = {
-    {KX_MENUPAGE_NONE, nullptr},
-};
-
-// Page 7: a list page titled "load game" showing at most seven rows.
+// Page 7: a list page with no options under title string 106, showing at most seven rows.
 constexpr int32_t kLoadGameTitleString = 106;
 constexpr uint32_t kLoadGameVisibleRows = 7;
 
@@ -166,7 +82,6 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
         case KX_MENUPAGE_PROFILE:
             return new (std::nothrow) KX_ProfilePage();
         case KX_MENUPAGE_LOAD_GAME:
-            // A list page without options of its own yet.
             return new (std::nothrow) KX_StdMenu(KX_MENUPAGE_LOAD_GAME, nullptr, 0, kLoadGameTitleString, 0,
                                                  kLoadGameVisibleRows);
         case KX_MENUPAGE_OPTIONS:
@@ -260,16 +175,6 @@ Tavik_MenuLayer* KX_CreateMenuPage(int32_t pageId) {
         case KX_MENUPAGE_WII_ERROR_C:
             return new (std::nothrow) KX_Menu_Wii_Error(pageId);
         default:
-            break;
+            return nullptr;
     }
-    for (const ShellName& shell : kShellNames) {
-        if (shell.m_pszName != nullptr && shell.m_iPageID == pageId) {
-            KX_MenuPage_Shell* page = new (std::nothrow) KX_MenuPage_Shell(pageId, shell.m_pszName);
-            if (page != nullptr) {
-                page->AddBackButton();
-            }
-            return page;
-        }
-    }
-    return nullptr;
 }
