@@ -162,6 +162,7 @@ KX_Weapon_Dodeza::KX_Weapon_Dodeza(uint32_t ownerGuid, uint32_t mode)
     m_auClip[MODE_NORMAL] = s_auClipSize[MODE_NORMAL][LevelIndex(GetUpgradeLevel(FEATURE_NORMAL))];
     m_auClip[MODE_SNIPER] = s_auClipSize[MODE_SNIPER][LevelIndex(GetUpgradeLevel(FEATURE_SNIPER))];
     m_pxSoundTable = s_axNormalSounds;
+    SetAnimTables(nullptr, 0, s_auDodezaAnims, NUM_RIFLE_STATES);
     m_uMode = mode & 1u;
     if (m_uMode == MODE_SNIPER) {
         m_pxSoundTable = GetActiveSoundTable();

@@ -15,6 +15,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
@@ -135,7 +136,7 @@ TEST_F(PlayerWeapon, TheMineInHandIsLaidAtTheChosenVolumeOnce) {
 TEST_F(PlayerWeapon, AQuickThrowAtAHigherTargetFollowsTheAim) {
     TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon();
     Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, -6.0f, 10.0f), true);
-    weapon->m_uTarget = 5000;
+    weapon->SetAutoAimTarget(5000);
     m_pxPlayer->m_uSelectedGrenadeType = kFragGrenade;
     m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
     Events(kGrenadeRelease);
@@ -153,7 +154,7 @@ TEST_F(PlayerWeapon, ALobAtATargetFortyMetresOffAndBelowIsCappedAt35) {
     TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon();
     // The throw starts 1.5 above the feet; the target stands 1 below that.
     Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, -0.5f, 40.0f), true);
-    weapon->m_uTarget = 5000;
+    weapon->SetAutoAimTarget(5000);
     m_pxPlayer->m_uSelectedGrenadeType = kFragGrenade;
     Events(kGrenadeRelease);
     const KX_Msg_Actor_ThrownGrenade grenade = Thrown();
@@ -259,7 +260,7 @@ TEST_F(PlayerWeapon, WithNothingAlongTheAimTheAimPointIs10000Away) {
 TEST_F(PlayerWeapon, AWeakPointHitOnceHoldsTheAimForAQuarterSecond) {
     TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon();
     Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
-    weapon->m_uTarget = 5000;
+    weapon->SetAutoAimTarget(5000);
     if (KX_GameCamera* const camera = m_pxPlayer->GetCamera()) {
         camera->SetPosition(Tavik_Vector_3(0.0f, -1.75f, 0.0f));
     }
@@ -394,6 +395,30 @@ TEST_F(PlayerWeapon, AHologramDecoyFiresWithoutAmmunitionTracersOrImpacts) {
     EXPECT_EQ(weapon->GetAmmoUsagePerShot(), 1u);
     EXPECT_TRUE(weapon->FireRound());
     EXPECT_EQ(weapon->GetAmmoInWeapon(), 29u);
+}
+
+TEST_F(PlayerWeapon, AnEntityHitConfirmsOnTheFirersHudButALevelHitDoesNot) {
+    m_pxPlayer->HoldWeapon(3);
+    KX_Weapon* const weapon = m_pxPlayer->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_TRUE(weapon->IsPlayer());
+    KX_HUD* const hud = m_pxPlayer->GetHUD();
+    ASSERT_NE(hud, nullptr);
+    const float idle = hud->GetHitConfirmation();
+    ASSERT_NE(idle, 0.5f);
+    Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
+    const Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), m_pxPlayer->GetGuid(), 80.0f,
+                                    false);
+    Tavik_LOS_OutputData answer;
+    answer.Reset(10.0f);
+    answer.m_bHitEnvironment = true;
+    Tavik_Network::DestroyMessage(weapon->ProcessHit(3, Tavik_Vector_3(0.0f, 0.0f, 10.0f), input, answer, false));
+    EXPECT_EQ(hud->GetHitConfirmation(), idle) << "the level";
+    answer.m_bHitEnvironment = false;
+    answer.m_uEntityGUID = 5000;
+    Tavik_Network::DestroyMessage(weapon->ProcessHit(3, Tavik_Vector_3(0.0f, 0.0f, 10.0f), input, answer, false));
+    EXPECT_EQ(hud->GetHitConfirmation(), 0.5f) << "the hit shows at once";
+    delete target;
 }
 
 TEST_F(PlayerWeapon, OnlyAStoryGameCountsTheShots) {
