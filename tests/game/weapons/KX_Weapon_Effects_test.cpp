@@ -21,6 +21,7 @@ namespace KX_Weapon_Effects_test_scope {
 
 constexpr uint32_t kFlashTemplate = 0x284f2c70u;
 constexpr uint32_t kSmokeTemplate = 0xe07521a4u;
+constexpr uint32_t kBeamGlowTemplate = 0xB355E6FEu;
 
 // The player's world, driven from the particle fixture.
 class PlayerWorld : public player_body_test::BodyTest {
@@ -43,7 +44,7 @@ class MuzzleEffects : public PfxTest {
 protected:
     void SetUp() override {
         PfxTest::SetUp();
-        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate}) {
+        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate, kBeamGlowTemplate}) {
             tools::PfxEffectTemplate effect;
             effect.name = tools::NameForHash(hash, "muzzle_", "");
             ASSERT_FALSE(effect.name.empty());
@@ -125,6 +126,41 @@ TEST_F(MuzzleEffects, AreHiddenFromTheCamerasThatIgnoreTheOwner) {
 
     Tavik_Camera::s_axCameraStorage[0].m_uEntityToIgnore = 0;
     EXPECT_EQ(m_pxRifle->CalculatePFXVisibilityFlags(), 0xFu) << "nobody ignores the owner";
+}
+
+TEST_F(MuzzleEffects, MountedGunsShowTheirFlashEvenToTheGunnersOwnCamera) {
+    Tavik_Camera::SetNumberOfCameras(2);
+    Tavik_Camera::s_axCameraStorage[0].m_uEntityToIgnore = Player()->GetGuid();
+    struct Row {
+        const char* name;
+        uint32_t id;
+        uint32_t flags;
+    } rows[] = {{"sentry gun", 2, 0xF}, {"flak cannon", 12, 0xF}, {"hell cannon", 18, 0xF},
+                {"Virud side gun", 21, 0xF}, {"pistol", 8, 0xE}};
+    for (const Row& row : rows) {
+        std::unique_ptr<KX_Weapon> weapon(KX_Weapon::CreateWeapon(Player()->GetGuid(), row.id));
+        ASSERT_NE(weapon, nullptr) << row.name;
+        EXPECT_EQ(weapon->CalculatePFXVisibilityFlags(), row.flags) << row.name;
+    }
+    Tavik_Camera::s_axCameraStorage[0].m_uEntityToIgnore = 0;
+}
+
+TEST_F(MuzzleEffects, TheBeamRiflesGlowIsMadeAsleepRunsAtTheMuzzleWhileItFiresAndStops) {
+    std::unique_ptr<KX_Weapon> beam(KX_Weapon::CreateClientWeapon(KX_WEAPON_BEAM_RIFLE, Player()->GetGuid()));
+    ASSERT_NE(beam, nullptr);
+    Tavik_PFX_Entity_Effect* const glow = Effect(beam->GetMuzzleFlashEffect());
+    ASSERT_NE(glow, nullptr) << "made with the weapon";
+    EXPECT_EQ(glow->GetTemplate(), Tavik_PFX_System::GetEffectTempByHash(kBeamGlowTemplate));
+    EXPECT_FALSE(Running(glow));
+    beam->SetMuzzlePosition(Tavik_Vector_3(1.0f, 2.0f, 3.0f));
+    beam->SetRequestedState(KX_Weapon::STATE_FIRING);
+    beam->Update();
+    ASSERT_TRUE(beam->IsFiring());
+    EXPECT_TRUE(Running(glow));
+    beam->SetRequestedState(KX_Weapon::STATE_IDLE);
+    beam->Update();
+    ASSERT_FALSE(beam->IsFiring());
+    EXPECT_FALSE(Running(glow));
 }
 
 TEST_F(MuzzleEffects, WithoutAMuzzleMarkerTheyStopAtTheWeapon) {
