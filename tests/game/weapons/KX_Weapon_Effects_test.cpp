@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Camera.h"
@@ -22,6 +23,7 @@ namespace KX_Weapon_Effects_test_scope {
 constexpr uint32_t kFlashTemplate = 0x284f2c70u;
 constexpr uint32_t kSmokeTemplate = 0xe07521a4u;
 constexpr uint32_t kBeamGlowTemplate = 0xB355E6FEu;
+constexpr uint32_t kLauncherFlashTemplate = 0x14C0B138u;
 
 // The player's world, driven from the particle fixture.
 class PlayerWorld : public player_body_test::BodyTest {
@@ -30,6 +32,13 @@ public:
     void Start() { SetUp(); }
     void Stop() { TearDown(); }
     player_body_test::BodyPlayer* Player() const { return m_pxPlayer; }
+};
+
+// The frame step as it was, put back when the scope ends.
+struct SavedStep {
+    SavedStep() : m_fStep(Tavik_Timers::s_fGameTime) {}
+    ~SavedStep() { Tavik_Timers::s_fGameTime = m_fStep; }
+    float m_fStep;
 };
 
 // A rifle that counts the casings it is asked to eject.
@@ -44,7 +53,7 @@ class MuzzleEffects : public PfxTest {
 protected:
     void SetUp() override {
         PfxTest::SetUp();
-        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate, kBeamGlowTemplate}) {
+        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate, kBeamGlowTemplate, kLauncherFlashTemplate}) {
             tools::PfxEffectTemplate effect;
             effect.name = tools::NameForHash(hash, "muzzle_", "");
             ASSERT_FALSE(effect.name.empty());
@@ -161,6 +170,33 @@ TEST_F(MuzzleEffects, TheBeamRiflesGlowIsMadeAsleepRunsAtTheMuzzleWhileItFiresAn
     beam->Update();
     ASSERT_FALSE(beam->IsFiring());
     EXPECT_FALSE(Running(glow));
+}
+
+TEST_F(MuzzleEffects, TheSoldiersLaunchersRestartTheirFlashForEveryRound) {
+    for (const uint32_t id : {static_cast<uint32_t>(KX_WEAPON_ZOVADAZ), static_cast<uint32_t>(KX_WEAPON_MORTAR)}) {
+        // A copy driven by messages, as the other machines show a soldier's launcher.
+        std::unique_ptr<KX_Weapon> launcher(KX_Weapon::CreateWeapon(Player()->GetGuid(), id));
+        ASSERT_NE(launcher, nullptr) << id;
+        launcher->SetupSFX();
+        const SavedStep step;
+        uint32_t previous = launcher->GetMuzzleFlashEffect();
+        for (int round = 0; round < 2; ++round) {
+            launcher->SetRequestedState(KX_Weapon::STATE_FIRING);
+            launcher->Update();
+            ASSERT_TRUE(launcher->IsFiring()) << id << " round " << round;
+            const uint32_t flash = launcher->GetMuzzleFlashEffect();
+            EXPECT_NE(flash, previous) << id << ": a fresh flash for round " << round;
+            EXPECT_TRUE(Running(Effect(flash))) << id;
+            if (const Tavik_PFX_Entity_Effect* const old = Effect(previous)) {
+                EXPECT_EQ(old->m_uState, Tavik_PFX_Effect::STATE_ENDING) << id << ": the last one is finished";
+            }
+            previous = flash;
+            // The launcher's pause between rounds runs out.
+            Tavik_Timers::s_fGameTime = 6.0f;
+            launcher->Update();
+            Tavik_Timers::s_fGameTime = step.m_fStep;
+        }
+    }
 }
 
 TEST_F(MuzzleEffects, WithoutAMuzzleMarkerTheyStopAtTheWeapon) {
