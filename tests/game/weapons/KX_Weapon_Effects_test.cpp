@@ -24,6 +24,7 @@ constexpr uint32_t kFlashTemplate = 0x284f2c70u;
 constexpr uint32_t kSmokeTemplate = 0xe07521a4u;
 constexpr uint32_t kBeamGlowTemplate = 0xB355E6FEu;
 constexpr uint32_t kLauncherFlashTemplate = 0x14C0B138u;
+constexpr uint32_t kSuitCannonFlashTemplate = 0xF8E74051u;
 
 // The player's world, driven from the particle fixture.
 class PlayerWorld : public player_body_test::BodyTest {
@@ -53,7 +54,8 @@ class MuzzleEffects : public PfxTest {
 protected:
     void SetUp() override {
         PfxTest::SetUp();
-        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate, kBeamGlowTemplate, kLauncherFlashTemplate}) {
+        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate, kBeamGlowTemplate, kLauncherFlashTemplate,
+                                    kSuitCannonFlashTemplate}) {
             tools::PfxEffectTemplate effect;
             effect.name = tools::NameForHash(hash, "muzzle_", "");
             ASSERT_FALSE(effect.name.empty());
@@ -197,6 +199,17 @@ TEST_F(MuzzleEffects, TheSoldiersLaunchersRestartTheirFlashForEveryRound) {
             Tavik_Timers::s_fGameTime = step.m_fStep;
         }
     }
+}
+
+TEST_F(MuzzleEffects, ASupportCannonAnywhereButOnTheSuitPutsItsFlashOut) {
+    std::unique_ptr<KX_Weapon> cannon(KX_Weapon::CreateClientWeapon(KX_WEAPON_SUPPORT_ARMOUR_CANNON, Player()->GetGuid()));
+    ASSERT_NE(cannon, nullptr);
+    cannon->SetRequestedState(KX_Weapon::STATE_FIRING);
+    cannon->Update();
+    ASSERT_TRUE(cannon->IsFiring());
+    ASSERT_TRUE(Running(Effect(cannon->GetMuzzleFlashEffect())));
+    cannon->Render();
+    EXPECT_FALSE(Running(Effect(cannon->GetMuzzleFlashEffect()))) << "a player is no armoured suit";
 }
 
 TEST_F(MuzzleEffects, WithoutAMuzzleMarkerTheyStopAtTheWeapon) {
