@@ -19,6 +19,9 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/animation/Tavik_Animation.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/animation/Tavik_Animation_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "game/fx/KX_BeamTemplates.h"
@@ -692,6 +695,81 @@ TEST_F(WeaponModel, AHitOnSomethingCarriedThatIsAnEntityOfItsOwnIsCreditedToIt) 
         EXPECT_EQ(hit.m_uEntityGUID, row.credited) << row.name;
         Tavik_Network::DestroyMessage(message);
     }
+}
+
+// A weapon with a model of its own in its owner's hand, taking the player character's layers.
+class ModelWeapon : public TestWeapon {
+public:
+    static constexpr const char* kSkinName = "model_weapon_skin";
+    ModelWeapon() : TestWeapon(0.125f, 40) { SetAnimTables(kPlayerLayers, NUM_BASE_STATES, nullptr, 0); }
+    uint32_t GetSkinHash() const override { return Tavik_GetHashID(kSkinName); }
+    static constexpr uint32_t kPlayerLayers[NUM_BASE_STATES] = {0, 1, 2, 0, 19, 20, 0};
+};
+
+class WeaponLayers : public WeaponModel {
+protected:
+    void SetUp() override {
+        WeaponModel::SetUp();
+        ASSERT_NE(actor_world::MakeOneBoneSkin(ModelWeapon::kSkinName), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("standard_rest_anim_owner"), nullptr);
+        m_uFiring = MakeClip("weapon_layer_fire");
+        m_uDraw = MakeClip("weapon_layer_draw");
+        MakeClip("standard_rest_anim");
+        MakeTable(1, 1, 21, {{0, 0, 1, m_uFiring}, {0, 0, 19, m_uDraw}});
+        m_pxOwner = MakeActor(kOwner);
+        ASSERT_NE(m_pxOwner, nullptr);
+        m_pxWeapon.reset(new ModelWeapon());
+        m_pxWeapon->SetupAttachment();
+        ASSERT_NE(m_pxWeapon->GetAnimation(), nullptr);
+    }
+    void TearDown() override {
+        m_pxWeapon.reset();
+        WeaponModel::TearDown();
+    }
+    // The owner's animations move on by the time and its finished layers go, as a frame of the game does.
+    void OwnerFrame(float seconds) {
+        ++Tavik_Timers::s_uFrameNumber;
+        m_pxOwner->GetPosableAnimation()->UpdateTimers(seconds);
+        m_pxOwner->UpdateSecondaryAnimStatus();
+    }
+    bool Hidden() const { return m_pxOwner->GetAttachments()->IsAttachmentHidden(m_pxWeapon->GetAttachmentID()); }
+
+    uint32_t m_uFiring = 0;
+    uint32_t m_uDraw = 0;
+    client_actor_test::LayerActor* m_pxOwner = nullptr;
+    std::unique_ptr<ModelWeapon> m_pxWeapon;
+};
+
+TEST_F(WeaponLayers, HeldAutomaticFirePlaysTheOwnersFiringLayerAgainOnceItHasEnded) {
+    m_pxWeapon->SetRequestedState(KX_Weapon::STATE_FIRING);
+    m_pxWeapon->Update();
+    ASSERT_TRUE(m_pxWeapon->IsFiring());
+    EXPECT_TRUE(m_pxOwner->IsSecondaryPlaying(1));
+    OwnerFrame(1.5f);
+    ASSERT_FALSE(m_pxOwner->IsSecondaryPlaying(1)) << "the one-second layer has played out";
+    // The trigger stays down: the next round's frame starts the layer again.
+    m_pxWeapon->Update();
+    m_pxWeapon->Update();
+    ASSERT_TRUE(m_pxWeapon->IsFiring());
+    EXPECT_TRUE(m_pxOwner->IsSecondaryPlaying(1));
+}
+
+TEST_F(WeaponLayers, ADrawShowsTheModelAtTheOwnersShowEventNotBefore) {
+    Tavik_Hierarchy_Anim* const draw = Tavik_Animation_System::s_xHandler.GetAnimationByHash(m_uDraw);
+    ASSERT_NE(draw, nullptr);
+    ASSERT_TRUE(draw->AllocateEventFlags(1));
+    draw->m_pxEventFlags[0] = Tavik_Hierarchy_Anim_EventFlag{0x800, 0.5f, 1.0f};
+    m_pxWeapon->RequestDraw();
+    m_pxWeapon->Update();
+    ASSERT_TRUE(m_pxWeapon->IsDrawing());
+    EXPECT_TRUE(Hidden()) << "out of sight while the hand reaches for it";
+    EXPECT_TRUE(m_pxOwner->IsSecondaryPlaying(19));
+    OwnerFrame(0.25f);
+    m_pxWeapon->Update();
+    EXPECT_TRUE(Hidden());
+    OwnerFrame(0.5f);
+    m_pxWeapon->Update();
+    EXPECT_FALSE(Hidden()) << "in the hand at the show event";
 }
 
 std::vector<uint8_t> HitBytes(const Tavik_Vector_3& point, uint32_t entity, uint32_t attachment, bool tracer) {
