@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/Tavik_Collision_Box.h"
+#include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_Msg_MicroMines.h"
@@ -419,6 +420,53 @@ TEST_F(PlayerWeapon, AnEntityHitConfirmsOnTheFirersHudButALevelHitDoesNot) {
     Tavik_Network::DestroyMessage(weapon->ProcessHit(3, Tavik_Vector_3(0.0f, 0.0f, 10.0f), input, answer, false));
     EXPECT_EQ(hud->GetHitConfirmation(), 0.5f) << "the hit shows at once";
     delete target;
+}
+
+// The rifle's auto-reload after its 1.5 s wait, with an enemy soldier 10 m off.
+TEST_F(PlayerWeapon, AutoReloadWaitsForAnEnemyNearbyUnlessInCoverItIsHiddenOrAPackIsBeingUsed) {
+    struct Row {
+        const char* name;
+        bool hugging;
+        bool invisible;
+        bool healthPack;
+        bool reloads;
+    } rows[] = {{"in the open", false, false, false, false},
+                {"in cover the danger is a quarter as near", true, false, false, true},
+                {"a hidden enemy is no danger", false, true, false, true},
+                {"not while a health pack is used", true, false, true, false}};
+    // The character can play the reload layer in its stances.
+    Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(0x4323u, 1, 4);
+    ASSERT_NE(table, nullptr);
+    for (uint32_t state = 0; state < 4; ++state) {
+        ASSERT_TRUE(table->EnsureStateGrid(state));
+        table->SetEntry(state, 0, 2, 0x2002u);
+    }
+    table->m_uNumStates = 4;
+    m_pxPlayer->UseAnimTable(table);
+    m_pxPlayer->SetPrimaryAnimNumber(0);
+    for (const Row& row : rows) {
+        m_pxPlayer->HoldWeapon(3);
+        KX_Weapon* const rifle = m_pxPlayer->GetWeapon();
+        ASSERT_NE(rifle, nullptr) << row.name;
+        ASSERT_TRUE(rifle->IsPlayer());
+        m_pxPlayer->m_pxInventory->SetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO, 100, false);
+        rifle->SetAmmoInWeapon(rifle->GetClipSize() / 2);
+        ASSERT_TRUE(rifle->CanReload()) << row.name;
+        Character* const enemy = MakeCharacter(5000, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
+        enemy->SetInvisibleFlag(row.invisible);
+        m_pxPlayer->SetHugging(row.hugging);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning, row.healthPack);
+        Tavik_Timers::s_fGameTime = 1.0f;
+        for (int frame = 0; frame < 3 && !rifle->IsReloading(); ++frame) {
+            rifle->Update();
+        }
+        EXPECT_EQ(rifle->IsReloading(), row.reloads) << row.name;
+        m_pxPlayer->SetHugging(false);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning, false);
+        delete enemy;
+    }
+    m_pxPlayer->UseAnimTable(nullptr);
+    Tavik_AnimTable_System::s_xHandler.ReleaseAll();
 }
 
 TEST_F(PlayerWeapon, OnlyAStoryGameCountsTheShots) {
