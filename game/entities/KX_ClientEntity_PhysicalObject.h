@@ -52,6 +52,8 @@ public:
     static Tavik_Hashed_List<KX_ClientEntity_HittableObject> s_xList;
 };
 
+class Tavik_Animation;
+
 class KX_ClientEntity_PhysicalObject : public KX_ClientEntity_HittableObject,
                                        public virtual Tavik_ClientEntity_PhysicalObject {
 public:
@@ -96,6 +98,8 @@ public:
     void MakeImpactEffectInternal(uint32_t effect, const Tavik_Vector_3& position, const Tavik_Vector_3& direction,
                                   const Tavik_Vector_3& normal, bool report);
     bool IsKillMoveParticipant() const;
+    // The animation of the gun an emplacement carries (its weapon's model); none for other objects.
+    virtual Tavik_Animation* GetGunAnim() const { return nullptr; }
 
     // The teleport message's angles as the orientation they stand for.
     static Tavik_Matrix_3x3 OrientationFromEuler(const Tavik_Vector_3& euler);

@@ -466,14 +466,15 @@ void KX_HUD::RenderReticle() {
     KX_ClientEntity_HittableObject* const target = FindTarget(targetGuid);
     if (target != nullptr && weapon->GetType() == kRifleType && m_pxOwner->HasChipBeenInstalled(KX_BIOCHIP_DODEZA)) {
         Tavik_Vector_3 targetPoint;
+        bool pointed = true;
         if (m_pxOwner->m_uWeakPointIndex != 0) {
             m_pxOwner->GetWeakpointTargetPosition(targetPoint);
         } else {
-            weapon->GetAutoAimTargetPosition(targetPoint);
+            pointed = weapon->GetAutoAimTargetPosition(targetPoint);
         }
         Tavik_Vector_2 projected;
         Tavik_Vector_3 screen;
-        if (ProjectToHUD(targetPoint, projected, &screen)) {
+        if (pointed && ProjectToHUD(targetPoint, projected, &screen)) {
             if (kind == kRifleType) {
                 RenderReticleTriangles(screen.x - 0.5f, spread, projected);
             }

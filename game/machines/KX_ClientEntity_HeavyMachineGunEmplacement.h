@@ -61,7 +61,7 @@ public:
     // Builds whichever of the two models is missing.
     virtual void SetupAnims();
     // The gun part of the model in use; null when a link is missing.
-    virtual Tavik_Animation* GetGunAnim() const;
+    Tavik_Animation* GetGunAnim() const override;
     // Where the gun's yaw lies across its arc, 0 (left) to 1 (right).
     float GetLeftToRightMovementFraction() const;
 

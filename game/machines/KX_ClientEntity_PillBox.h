@@ -53,7 +53,7 @@ public:
     void Render() override;
 
     Tavik_Animation* GetBodyAnim() const { return m_pxBody; }
-    Tavik_Animation* GetGunAnim() const { return m_pxGun; }
+    Tavik_Animation* GetGunAnim() const override { return m_pxGun; }
     Tavik_Animation* GetCover() const { return m_pxCover; }
     bool IsBrokenShown() const { return m_ucBroken != 0; }
     bool IsRising() const;

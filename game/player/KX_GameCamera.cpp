@@ -635,12 +635,11 @@ void KX_GameCamera::UpdateLockedCamera() {
     }
     KX_ClientActor_Player* const player = FindFollowedPlayer();
     const KX_Weapon* const weapon = player->GetWeapon();
+    Tavik_Vector_3 target;
     if (weapon != nullptr && weapon->GetType() == kRifleNormalType && player->HasChipBeenInstalled(KX_BIOCHIP_DODEZA) &&
-        weapon->GetAutoAimTarget() != kGuidNone) {
+        weapon->GetAutoAimTargetPosition(target)) {
         // The view slides towards the target, faster the farther it is from the centre of the picture.
         const float rate = 4.0f * Tavik_Timers::s_fGameTime;
-        Tavik_Vector_3 target;
-        weapon->GetAutoAimTargetPosition(target);
         Tavik_Camera::ProjectWorldCoordsToScreenSpace(target, false);
         m_xEuler.x -= (target.y - 0.5f) * rate;
         const float turn = (target.x - 0.5f) * rate;

@@ -11,6 +11,7 @@
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/hud/KX_HUD_Radar.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 
 Tavik_Hashed_List<KX_ClientEntity_Projectile> KX_ClientEntity_Projectile::s_xList(32);
@@ -22,11 +23,16 @@ KX_ClientEntity_Projectile::KX_ClientEntity_Projectile(const Tavik_Message& mess
     m_usClassification = message.m_usClassification != 0 ? message.m_usClassification : classification;
     m_xCreationData.Keep(&message);
     AddToUpdateableList();
+    // A flashing blip on the radar, and a target the flak cannon's radar tracks.
+    KX_HUD_Radar::s_xRadarList.AddToList(this);
+    KX_HUD_Radar::s_xFlakCannonRadarList.AddToList(this);
     s_xList.AddToList(this);
 }
 
 KX_ClientEntity_Projectile::~KX_ClientEntity_Projectile() {
     s_xList.Remove(this);
+    KX_HUD_Radar::RemoveFromFlakCannonRadarList(this);
+    KX_HUD_Radar::RemoveFromRadarList(this);
     RemoveFromUpdateableList();
 }
 

@@ -18,6 +18,7 @@
 #include "game/vehicles/KX_ServerEntity_PatrolBoatWreck.h"
 #include "game/vehicles/KX_ServerEntity_VehicleWreck.h"
 #include "game/vehicles/KX_ServerEntity_VirudWreck.h"
+#include "game/vehicles/KX_ServerEntity_WaveNPC.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_BoatMortarBomblet.h"
 #include "game/weapons/KX_ServerEntity_BoatMortarShell.h"
@@ -163,6 +164,12 @@ KX_ServerEntity_Projectile* KX_ServerEntity_Projectile::CreateAndLaunch(uint16_t
             KX_ServerEntity_PhysicalObject::s_xList.FindObject(firer, false);
         if (firerObject != nullptr) {
             launchVelocity = launchVelocity + firerObject->GetVelocity();
+        } else if (const KX_ServerEntity_WaveNPC* const carrier = KX_ServerEntity_WaveNPC::FindWaveNPC(firer)) {
+            // A wave NPC's bombs and missiles leave with the carrier's own speed.
+            Tavik_Vector_3 carried;
+            if (!carrier->IsDestroyed() && carrier->GetActorVelocity(carried)) {
+                launchVelocity = launchVelocity + carried;
+            }
         }
     }
     if (projectile->m_pxDynamicObject != nullptr) {

@@ -6,12 +6,23 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_Collision_Object.h"
+#include "engine/physics/Tavik_LOS.h"
 #include "game/actors/KX_ServerActor_NPC.h"
+#include "game/actors/KX_ServerEntity_Actor.h"
+#include "game/core/KX_Entity_System.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/weapons/KX_ClientEntity_StickyGrenade.h"
 #include "game/weapons/KX_ServerEntity_FragGrenade.h"
 
 namespace {
 constexpr uint32_t kHighLevel = 2;
 constexpr uint32_t kNoGuid = 999;
+// The look-ahead of a flying grenade: from just in front of it, a short way along its flight.
+constexpr float kProbeStart = 0.1f;
+constexpr float kProbeLength = 0.25f;
+// The weapon a sticky grenade's outright kill is credited to.
+constexpr uint32_t kStickyGrenadeWeapon = 82;
 }
 
 KX_ServerEntity_StickyGrenade::KX_ServerEntity_StickyGrenade(uint32_t ownerGuid, uint32_t guid)
@@ -68,6 +79,17 @@ void KX_ServerEntity_StickyGrenade::SetImpulseTowards(const Tavik_Vector_3& targ
     SetLinImpulse(length > 0.0f ? offset * (speed / length) : Tavik_Vector_3(0.0f, 0.0f, 0.0f));
 }
 
+namespace {
+
+// The middle of an actor's body: its collision box moved to where it stands (its position without a body).
+Tavik_Vector_3 BodyCentre(const KX_ServerEntity_Actor& actor) {
+    const Tavik_Dynamic_Object* const body = actor.GetDynamicObject();
+    const Tavik_Collision_Object* const shape = body != nullptr ? body->GetCollisionObject() : nullptr;
+    return shape != nullptr ? actor.GetPosition() + shape->GetBoundingBox().GetCentre() : actor.GetPosition();
+}
+
+}  // namespace
+
 void KX_ServerEntity_StickyGrenade::LookForSeekTarget() {
     const float radius = GetSeekingRadius();
     const Tavik_Vector_3 position = GetPosition();
@@ -76,7 +98,7 @@ void KX_ServerEntity_StickyGrenade::LookForSeekTarget() {
         if (npc->GetHealth() <= 0.0f || !npc->IsActive()) {
             continue;
         }
-        const Tavik_Vector_3 centre = npc->GetPosition();
+        const Tavik_Vector_3 centre = BodyCentre(*npc);
         if ((centre - position).LengthSquared() <= radius * radius) {
             m_pxDynamicObject->ClearFlags(Tavik_Dynamic_Object::FLAG_INACTIVE);
             SetImpulseTowards(centre, kHopEdgeSpeed);
@@ -87,12 +109,12 @@ void KX_ServerEntity_StickyGrenade::LookForSeekTarget() {
 }
 
 void KX_ServerEntity_StickyGrenade::HopTowardsSeekTarget() {
-    const KX_ServerActor_NPC* const target = KX_ServerActor_NPC::FindEntity(m_uSeekTarget);
+    const KX_ServerEntity_Actor* const target = KX_ServerEntity_Actor::FindEntity(m_uSeekTarget);
     if (target == nullptr) {
         return;  // kept until it reappears or another is chosen
     }
     const float radius = GetSeekingRadius();
-    const Tavik_Vector_3 centre = target->GetPosition();
+    const Tavik_Vector_3 centre = BodyCentre(*target);
     const float distance = (centre - GetPosition()).Length();
     if (distance >= radius) {
         m_uSeekTarget = kNoGuid;
@@ -102,17 +124,68 @@ void KX_ServerEntity_StickyGrenade::HopTowardsSeekTarget() {
     SetImpulseTowards(centre, kHopEdgeSpeed + kHopCentreExtra * closeness * closeness);
 }
 
-void KX_ServerEntity_StickyGrenade::Update() {
-    KX_ServerEntity_Grenade::Update();
-    if (IsDestroyed() || m_pxDynamicObject == nullptr || m_uStuckTo != kNoGuid) {
+void KX_ServerEntity_StickyGrenade::FollowWhatItStuckTo() {
+    // Its client twin rides the victim's skeleton; the server half goes where that puts it.
+    const KX_ClientEntity_Projectile* const twin = KX_ClientEntity_Projectile::s_xList.FindObject(GetGuid());
+    const auto* const sticky = dynamic_cast<const KX_ClientEntity_StickyGrenade*>(twin);
+    Tavik_Vector_3 position;
+    if (sticky != nullptr && sticky->GetAttachmentPosition(position)) {
+        SetPosition(position);
+    }
+}
+
+void KX_ServerEntity_StickyGrenade::ProbeAhead() {
+    const float speed = m_xVelocity.Length();
+    if (speed <= 0.0f) {
         return;
     }
-    if (m_xVelocity.LengthSquared() == 0.0f && m_pxDynamicObject->HasFlags(Tavik_Dynamic_Object::FLAG_INACTIVE)) {
+    const Tavik_Vector_3 direction = m_xVelocity * (1.0f / speed);
+    const Tavik_Vector_3 origin = GetPosition() + direction * kProbeStart;
+    Tavik_LOS_InputData input;
+    input.Initialise(origin, direction, GetFirerGuid(), kProbeLength);
+    const Tavik_LOS_OutputData output = *Tavik_LOS::TestAgainstEverything(input);
+    if (output.m_uEntityGUID != 0 && output.m_iPart < 128) {
+        AttachToEntity(output.m_uEntityGUID, origin + direction * output.m_fDistance, output.m_iPart,
+                       output.m_iSubPart == -1 ? 0u : static_cast<uint32_t>(output.m_iSubPart));
+    }
+}
+
+void KX_ServerEntity_StickyGrenade::Update() {
+    KX_ServerEntity_Grenade::Update();
+    if (IsDestroyed() || m_pxDynamicObject == nullptr) {
+        return;
+    }
+    if (m_uStuckTo != kNoGuid) {
+        FollowWhatItStuckTo();
+        return;
+    }
+    if (m_xVelocity.LengthSquared() > 0.0f) {
+        ProbeAhead();
+    } else if (m_pxDynamicObject->HasFlags(Tavik_Dynamic_Object::FLAG_INACTIVE)) {
         LookForSeekTarget();
     }
     if (m_uSeekTarget != kNoGuid) {
         HopTowardsSeekTarget();
     }
+}
+
+void KX_ServerEntity_StickyGrenade::TimerReachedZero() {
+    const bool wasDestroyed = IsDestroyed();
+    KX_ServerEntity_Grenade::TimerReachedZero();
+    if (wasDestroyed || m_uStuckTo == kNoGuid) {
+        return;
+    }
+    // An unarmoured soldier carrying it does not survive it, whatever the blast leaves.
+    KX_ServerActor_NPC* const victim = KX_ServerActor_NPC::FindEntity(m_uStuckTo);
+    if (victim == nullptr || victim->IsDestroyed() || victim->GetHealth() <= 0.0f || !victim->IsDamageable() ||
+        KX_Entity_System::IsArmoured(victim->GetCharType())) {
+        return;
+    }
+    KX_Msg_Damage death;
+    death.m_uAttackerGuid = GetGuid();
+    death.m_uWeapon = kStickyGrenadeWeapon;
+    death.m_xDirection = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+    victim->MakeDeadByMessage(&death);
 }
 
 void KX_ServerEntity_StickyGrenade::AttachToEntity(uint32_t guid, const Tavik_Vector_3& point, int32_t bone,

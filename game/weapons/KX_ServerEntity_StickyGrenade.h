@@ -1,8 +1,8 @@
 // The sticky grenade (entity type 0x802F): it stays where it first strikes for up to 120 s (3 s for an
 // NPC's throw) and a thrower has at most four out; a fifth sets off the one with the least time left.
-// Loose and at rest, it hops after an active NPC within its seeking radius (3, 6 from upgrade level 2);
-// stuck to something, it goes off within 4 s and the clients are told where (0x808A). Upgradeable
-// (object type 9).
+// In flight it sticks to the first entity just ahead of it; loose and at rest, it hops after an active NPC
+// within its seeking radius (3, 6 from upgrade level 2); stuck to something, it goes off within 4 s and the
+// clients are told where (0x808A). Upgradeable (object type 9).
 #pragma once
 
 #include <new>
@@ -52,9 +52,12 @@ public:
     void ProcessImpact() override;
     // Keeps at most four of its thrower's out.
     void OnLaunch() override;
-    // The grenade's update, then: loose and at rest it looks for an NPC to hop after, and while it has
-    // one it hops faster the nearer it is to it.
+    // The grenade's update, then: stuck, it goes where its client twin rides the victim; flying, it sticks
+    // to whatever entity lies just ahead; loose and at rest it looks for an NPC to hop after, and while it
+    // has one it hops faster the nearer it is to it.
     void Update() override;
+    // The blast; an unarmoured living NPC it is stuck to dies outright.
+    void TimerReachedZero() override;
     // Sticks it: frozen, at most 4 s left, the clients and the victim told.
     void AttachToEntity(uint32_t guid, const Tavik_Vector_3& point, int32_t bone, uint32_t hitPart);
     float GetSeekingRadius() const;
@@ -73,6 +76,8 @@ public:
 
 private:
     void LookForSeekTarget();
+    void FollowWhatItStuckTo();
+    void ProbeAhead();
     void HopTowardsSeekTarget();
     void SetImpulseTowards(const Tavik_Vector_3& target, float speed);
 

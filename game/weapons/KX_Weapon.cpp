@@ -23,6 +23,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/actors/KX_Actor_Attachment_Anim.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
@@ -38,7 +39,9 @@
 #include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/fx/KX_BeamTemplates.h"
 #include "game/fx/KX_SpecialFX_System.h"
+#include "game/hud/KX_HUD.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_GameCamera.h"
@@ -71,6 +74,7 @@
 #include "game/weapons/KX_Weapon_TacticalArmourCannon.h"
 #include "game/weapons/KX_Weapon_VirudCannon.h"
 #include "game/weapons/KX_Weapon_VirudSideCannon.h"
+#include "game/weapons/KX_Weapon_VizazLauncher.h"
 #include "game/weapons/KX_Weapon_VozizozRifle.h"
 #include "game/weapons/KX_Weapon_ZizadozorTurret.h"
 #include "game/weapons/KX_Weapon_Zovadaz.h"
@@ -112,6 +116,10 @@ constexpr float kSecondsBetweenRoundsThatConsume = 0.5f;
 constexpr int32_t kNoiseGunshot = 2;
 constexpr int32_t kNoiseImpact = 4;
 constexpr int32_t kImpactFlags = 0xF;
+constexpr float kStateAnimBlend = 0.2f;
+// Events of the owner's draw and holster animations: where the weapon leaves and reaches the hand.
+constexpr uint32_t kFrameFlagHideWeapon = 0x100;
+constexpr uint32_t kFrameFlagShowWeapon = 0x800;
 
 bool IsRifle(uint32_t weaponId) { return weaponId == KX_WEAPON_DODEZA || weaponId == KX_WEAPON_DODEZA_SNIPER; }
 
@@ -212,9 +220,11 @@ KX_Weapon* KX_Weapon::CreateWeapon(uint32_t ownerGuid, uint32_t weaponId) {
             return new (std::nothrow) KX_Weapon_DuzarerRiderPistol(ownerGuid);
         case KX_WEAPON_GRENADE_LAUNCHER:
             return new (std::nothrow) KX_Weapon_GrenadeLauncher(ownerGuid);
+        case KX_WEAPON_VIZAZ_LAUNCHER:
+            // Made on its own (a copy driven by messages, an owner's spare) it hangs under no rifle.
+            return new (std::nothrow) KX_Weapon_VizazLauncher(ownerGuid, nullptr);
         default:
-            // The classes still to come answer their own id as plain weapons.
-            return new (std::nothrow) KX_Weapon(ownerGuid, weaponId);
+            return nullptr;
     }
 }
 
@@ -521,8 +531,14 @@ void KX_Weapon::RequestDraw() {
     m_uFlags |= FLAG_DRAW;
 }
 
-void KX_Weapon::SetAnim(uint32_t /*animation*/, uint32_t /*flags*/, float /*blend*/) {
-    // The weapon model's one-shots wait for the model on the owner's skeleton.
+void KX_Weapon::SetAnim(uint32_t animation, uint32_t flags, float blend) {
+    Tavik_Animation* const model = GetAnimation();
+    if (model == nullptr) {
+        return;
+    }
+    model->StartAnim2(animation, static_cast<int>(flags), blend, 0.0f);
+    // The state animations hold back until the one-shot has played.
+    m_uFlags |= FLAG_WAITING_FOR_ONE_SHOT;
 }
 
 // ---- Frame ----------------------------------------------------------------------------------------------
@@ -556,8 +572,8 @@ void KX_Weapon::Update() {
         m_fRecoil = GetMaxRecoil();
     }
 
-    UpdateAutoReload();
     UpdateAutoAim();
+    UpdateAutoReload();
 
     const uint32_t next = UpdateCurrentState();
     if (next != m_uState) {
@@ -599,6 +615,10 @@ void KX_Weapon::Reset() {
 
 void KX_Weapon::ResetToIdle() {
     m_uState = STATE_IDLE;
+    const uint32_t idleAnim = GetWeaponAnimForState(STATE_IDLE);
+    if (Tavik_Animation* const model = idleAnim != 0 ? GetAnimation() : nullptr) {
+        model->StartAnim(idleAnim, GetLoopAnim(true), 0.0f, false, 0.0f);
+    }
     m_iRequestedState = -1;
     m_uRoundsLeftInBurst = 0;
     m_uFlags &= ~(FLAG_PRIMARY_FIRE | FLAG_SECONDARY_FIRE | FLAG_RELOAD | FLAG_ROUND_FIRED | FLAG_ABORT_RELOAD |
@@ -633,7 +653,8 @@ void KX_Weapon::UpdateAutoReload() {
     if (m_fAutoReloadDelay > 0.0f) {
         return;
     }
-    bool reload = !owner->IsSniping() && !owner->IsAimingGrenade() && !owner->IsAimingMines() && CanReload();
+    bool reload = !owner->IsSniping() && !owner->IsAimingGrenade() && !owner->IsAimingMines() &&
+                  !owner->TestPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning) && CanReload();
     if (reload && fraction > GetAutoReloadCriticalAmmoPercent()) {
         // Not with an enemy near, unless the clip is nearly dry.
         for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(s_xAutoAimTargetList); !it.Done() && reload;
@@ -641,14 +662,15 @@ void KX_Weapon::UpdateAutoReload() {
             const KX_ClientEntity_PhysicalObject* const object =
                 dynamic_cast<const KX_ClientEntity_PhysicalObject*>(it.GetCurrent());
             if (object == nullptr || object->GetGuid() == m_uOwnerGuid || object->GetHealth() <= 0.0f ||
-                !object->IsHostile(m_uOwnerGuid)) {
+                object->IsDestroyed() || object->GetInvisibleFlags() != 0 || !object->IsHostile(m_uOwnerGuid)) {
                 continue;
             }
             const int32_t status = object->GetStatus();
             if (status == 1 || status > 5) {
                 continue;
             }
-            float radius = 20.0f;
+            // Behind cover an enemy must come much closer before it holds the reload back.
+            float radius = owner->IsHugging() ? 20.0f * 0.25f : 20.0f;
             if (status == 2 || status == 3) {
                 radius *= 0.5f;
             }
@@ -665,9 +687,28 @@ void KX_Weapon::UpdateAutoReload() {
     }
 }
 
+uint32_t KX_Weapon::GetOwnerAnimForState(uint32_t state) const {
+    return m_puOwnerAnims != nullptr && state < m_uNumOwnerAnims ? m_puOwnerAnims[state] : 0u;
+}
+
+uint32_t KX_Weapon::GetWeaponAnimForState(uint32_t state) const {
+    return m_puWeaponAnims != nullptr && state < m_uNumWeaponAnims ? m_puWeaponAnims[state] : 0u;
+}
+
+void KX_Weapon::SetAnimTables(const uint32_t* ownerAnims, uint32_t ownerStates, const uint32_t* weaponAnims,
+                              uint32_t weaponStates) {
+    if (ownerAnims != nullptr) {
+        m_puOwnerAnims = ownerAnims;
+        m_uNumOwnerAnims = ownerStates;
+    }
+    if (weaponAnims != nullptr) {
+        m_puWeaponAnims = weaponAnims;
+        m_uNumWeaponAnims = weaponStates;
+    }
+}
+
 void KX_Weapon::UpdateAnimation() {
-    if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) != 0 || IsDisabled() || m_uState >= NUM_BASE_STATES ||
-        m_puOwnerAnims == nullptr) {
+    if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) != 0 || IsDisabled()) {
         return;
     }
     KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
@@ -676,15 +717,37 @@ void KX_Weapon::UpdateAnimation() {
         !owner->GetAttachments()->AttachmentExists(GetAttachmentID())) {
         SetupAttachment();
     }
-    const uint32_t ownerAnim = m_puOwnerAnims[m_uState];
-    if (owner == nullptr || ownerAnim == 0 || m_fFrameStartTimer > 0.0f) {
+    Tavik_Animation* const model = GetAnimation();
+    if (model == nullptr) {
         return;
     }
+    if (HasFlag(FLAG_WAITING_FOR_ONE_SHOT)) {
+        const Tavik_AnimationStatus* const oneShot = model->GetPrimaryStatus();
+        if (oneShot != nullptr && !oneShot->HasFinished()) {
+            return;
+        }
+        m_uFlags &= ~FLAG_WAITING_FOR_ONE_SHOT;
+    }
     const bool plainState = m_uState != STATE_FIRING && m_uState != STATE_DRAWING;
-    const int32_t mode = (plainState ? 2 : 0) | (m_uState != STATE_HOLSTERING ? 0x20 : 0);
-    if ((m_uFlags & FLAG_STATE_ANIM_STARTED) == 0) {
+    const uint32_t weaponAnim = GetWeaponAnimForState(m_uState);
+    if (weaponAnim != 0 && m_fFrameStartTimer <= 0.0f && model->GetPrimaryAnimHashID() != weaponAnim) {
+        model->StartAnim(weaponAnim, GetLoopAnim(true), plainState ? kStateAnimBlend : 0.0f, false, 0.0f);
+    }
+    if (owner == nullptr) {
+        return;
+    }
+    const uint32_t ownerAnim = GetOwnerAnimForState(m_uState);
+    if (ownerAnim != 0 && m_fFrameStartTimer <= 0.0f && !owner->IsSecondaryPlaying(ownerAnim)) {
+        // Played again whenever it has ended: held automatic fire shows every round.
+        const int32_t mode = (plainState ? 2 : 0) | (m_uState != STATE_HOLSTERING ? 0x20 : 0);
         owner->AddSecondaryAnim(ownerAnim, mode, 1.0f);
-        m_uFlags |= FLAG_STATE_ANIM_STARTED;
+    }
+    const KX_Animation_Posable* const body = owner->GetPosableAnimation();
+    const uint32_t frameFlags = body != nullptr ? body->GetFlagsForAllAnimsLastFrame(false) : 0u;
+    if (m_uState == STATE_HOLSTERING && (frameFlags & kFrameFlagHideWeapon) != 0) {
+        HideAttachment(true);
+    } else if (m_uState == STATE_DRAWING && (frameFlags & kFrameFlagShowWeapon) != 0) {
+        HideAttachment(false);
     }
 }
 
@@ -818,7 +881,7 @@ uint32_t KX_Weapon::UpdateState_OutOfAmmo() {
 bool KX_Weapon::HasDrawOrHolsterEnded() const {
     KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
     const Tavik_Animation* const model = GetAnimation();
-    const uint32_t ownerAnim = m_puOwnerAnims != nullptr ? m_puOwnerAnims[m_uState] : 0;
+    const uint32_t ownerAnim = GetOwnerAnimForState(m_uState);
     // An owner whose animations have no such layer never reports an end: the change is over at once.
     if (ownerAnim == 0 || !owner->IsAnimApplicableInCurrentState(ownerAnim, true)) {
         return true;
@@ -836,7 +899,7 @@ bool KX_Weapon::HasDrawOrHolsterEnded() const {
     if (primary == nullptr || primary->GetLooped()) {
         return true;
     }
-    const uint32_t weaponAnim = m_puWeaponAnims != nullptr ? m_puWeaponAnims[m_uState] : 0;
+    const uint32_t weaponAnim = GetWeaponAnimForState(m_uState);
     return primary->GetAnim() != nullptr && primary->GetAnim()->m_uNameHash == weaponAnim && primary->HasFinished();
 }
 
@@ -849,7 +912,7 @@ uint32_t KX_Weapon::UpdateState_Drawing() {
     if (owner == nullptr) {
         return STATE_IDLE;
     }
-    const uint32_t ownerAnim = m_puOwnerAnims != nullptr ? m_puOwnerAnims[STATE_DRAWING] : 0;
+    const uint32_t ownerAnim = GetOwnerAnimForState(STATE_DRAWING);
     if (GetAnimation() == nullptr || ownerAnim == 0 || !owner->IsAnimApplicableInCurrentState(ownerAnim, true)) {
         HideAttachment(false);
         return STATE_IDLE;
@@ -1143,8 +1206,18 @@ void KX_Weapon::GetRoundTrajectory(Tavik_Vector_3& direction) {
 Tavik_Message* KX_Weapon::ProcessHit(uint32_t identifier, const Tavik_Vector_3& hitPoint,
                                      const Tavik_LOS_InputData& input, const Tavik_LOS_OutputData& output,
                                      bool tracer) {
-    const uint32_t entityGuid = output.m_uEntityGUID;
+    uint32_t entityGuid = output.m_uEntityGUID;
     KX_ClientEntity_Actor* const actor = entityGuid != 0 ? FindClientActor(entityGuid) : nullptr;
+    if (actor != nullptr && actor->GetPosableAnimation() != nullptr && output.m_iSubPart != -1 &&
+        actor->GetAttachments() != nullptr) {
+        // Something an actor carries that is an entity of its own (a shield, a rider) takes the hit itself.
+        const auto* const carried = dynamic_cast<const KX_Actor_Attachment_Anim*>(
+            actor->GetAttachments()->FindAttachment(static_cast<uint32_t>(output.m_iSubPart)));
+        const Tavik_Animation* const model = carried != nullptr ? carried->GetAnimation() : nullptr;
+        if (model != nullptr && model->m_uOwnerGUID != Tavik_Animation::NO_OWNER_GUID) {
+            entityGuid = model->m_uOwnerGUID;
+        }
+    }
     int32_t bone = output.m_iPart;
     if (actor != nullptr && !CanGetHeadshot()) {
         // A shot that may not count as a headshot is reported as a body hit.
@@ -1163,6 +1236,13 @@ Tavik_Message* KX_Weapon::ProcessHit(uint32_t identifier, const Tavik_Vector_3& 
                                                  KX_Msg_WeaponHit::kNoExtra);
     if (OwnerIsHoloDecoyPlayer()) {
         return message;
+    }
+    if (entityGuid != 0 && IsPlayer()) {
+        // The firer's hit confirmation.
+        const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+        if (owner != nullptr && owner->GetHUD() != nullptr) {
+            owner->GetHUD()->RegisterHit();
+        }
     }
     if (entityGuid == 0) {
         if (IsPlayer()) {
@@ -1207,9 +1287,8 @@ bool KX_Weapon::HandleHitMessage(const Tavik_Message* message) {
                            hit.m_xHitPoint.y, hit.m_xHitPoint.z);
     }
     if (hit.m_uEntityGUID == 0) {
-        KX_SpecialFX_System::MakeGlobalPFX(KX_Material_System::GetImpactEffectFromMaterialID(hit.m_sMaterial),
-                                           hit.m_xHitPoint, KX_SpecialFX_System::s_xEffectOriUp, m_uOwnerGuid,
-                                           kImpactFlags);
+        KX_SpecialFX_System::MakeGlobalImpactPFX(KX_Material_System::GetImpactEffectFromMaterialID(hit.m_sMaterial),
+                                                 hit.m_xHitPoint, direction, normal, m_uOwnerGuid, 0, kImpactFlags);
         Tavik_AI_Sound_System::TriggerSoundForAI(hit.m_xHitPoint, kImpactNoiseRange, m_uOwnerGuid, 0,
                                                  static_cast<Tavik_AI_Sound_Type>(kNoiseImpact), true, 1.0f);
     } else {
@@ -1267,6 +1346,15 @@ void KX_Weapon::HandleTracerMessage(const Tavik_Message* message) {
     float streak = 10.0f;
     GetTracerFireParams(distance, beamTemplate, speed, streak);
     DrawTracer(beamTemplate, direction, streak, distance, speed);
+}
+
+void KX_Weapon::DrawTracer(uint32_t beamTemplate, const Tavik_Vector_3& direction, float streak, float distance,
+                           float speed) {
+    if (beamTemplate >= KX_BeamTemplates::kNumTemplates) {
+        return;
+    }
+    KX_SpecialFX_System::MakeTracer(&KX_BeamTemplates::s_axTemplates[beamTemplate], m_xMuzzlePosition, direction,
+                                    streak, distance, speed);
 }
 
 // ---- Save block -----------------------------------------------------------------------------------------
@@ -1329,6 +1417,19 @@ bool KX_Weapon::UseAutoAim() const {
     const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
     // The profile keeps no auto-aim switch yet, so auto-aim is on for every profile.
     return owner != nullptr && owner->GetHealth() > 0.0f && !owner->IsAimingGrenade();
+}
+
+bool KX_Weapon::GetAutoAimTargetPosition(Tavik_Vector_3& position) const {
+    if (m_uAutoAimTarget == kGuidNone) {
+        return false;
+    }
+    const KX_ClientEntity_HittableObject* const target =
+        KX_ClientEntity_HittableObject::s_xList.FindObject(m_uAutoAimTarget);
+    if (target == nullptr || target->IsDestroyed()) {
+        return false;
+    }
+    target->GetAutoTargetPosition(position, m_uAutoAimIndex);
+    return true;
 }
 
 void KX_Weapon::UpdateAutoAim() {

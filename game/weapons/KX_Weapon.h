@@ -260,8 +260,9 @@ public:
     // The target auto-aim has chosen; 999 for none.
     virtual uint32_t GetAutoAimTarget() const { return m_uAutoAimTarget; }
     uint32_t GetAutoAimIndex() const { return m_uAutoAimIndex; }
-    // Where auto-aim points on its target; the held position when there is none.
-    virtual void GetAutoAimTargetPosition(Tavik_Vector_3& out) const { out = m_xPosition; }
+    // Where auto-aim points on its target: the target's auto-target point of the chosen index. False (and the
+    // position untouched) when there is no target or it no longer exists.
+    virtual bool GetAutoAimTargetPosition(Tavik_Vector_3& position) const;
     virtual float GetAutoAimRange() const { return 30.0f; }
     virtual float GetAutoAimRadius() const { return 0.07f; }
     // Picks the auto-aim target of the frame (a local player's weapon only; see the source).
@@ -282,7 +283,7 @@ public:
     void SetSoundTable(const StateSoundData* table) { m_pxSoundTable = table; }
     const StateSoundData* GetSoundTable() const { return m_pxSoundTable; }
     // Whether a ray that meets the auto-aim target itself may override the target's aim point.
-    virtual bool UseOverridableAutoAim() const { return false; }
+    virtual bool UseOverridableAutoAim() const { return true; }
     virtual uint32_t GetAmmoUsagePerShot() const;
     virtual bool IsSilenced() const { return false; }
     virtual bool CanReload() const;
@@ -338,10 +339,10 @@ protected:
     // The clip under the endless-clip cheat: a local player's empty clip refills. True when refilled.
     bool RefillUnderCheat();
     void HandleTracerMessage(const Tavik_Message* message);
-    // Draws a tracer from the muzzle along the unit direction (the effects system has no tracer beams
-    // yet, so the base draws nothing).
-    virtual void DrawTracer(uint32_t /*beamTemplate*/, const Tavik_Vector_3& /*direction*/, float /*streak*/,
-                            float /*distance*/, float /*speed*/) {}
+    // Draws a tracer of the game's beam template from the muzzle along the unit direction; an unknown
+    // template draws nothing.
+    virtual void DrawTracer(uint32_t beamTemplate, const Tavik_Vector_3& direction, float streak, float distance,
+                            float speed);
     void SendMessageFromOwner(Tavik_Message* message, uint32_t destination) const;
 
     virtual bool EnterState_Idle();
@@ -363,6 +364,12 @@ protected:
     virtual uint32_t UpdateState_Holstered();
     virtual void UpdateAutoReload();
     virtual void UpdateAnimation();
+    // The owner's secondary and the model's own animation for a state (0: none).
+    uint32_t GetOwnerAnimForState(uint32_t state) const;
+    uint32_t GetWeaponAnimForState(uint32_t state) const;
+    // Installs a class's own tables (a null table keeps the one in place) with the number of states each covers.
+    void SetAnimTables(const uint32_t* ownerAnims, uint32_t ownerStates, const uint32_t* weaponAnims,
+                       uint32_t weaponStates);
     // Whether the owner's draw or holster layer and the model's animation have both run out.
     bool HasDrawOrHolsterEnded() const;
     virtual void AddRecoilFX(bool flag);
@@ -401,6 +408,9 @@ protected:
     float m_fDisableFiringTimer = 0.0f;
     const uint32_t* m_puOwnerAnims = nullptr;
     const uint32_t* m_puWeaponAnims = nullptr;
+    // How many states each table covers; a state past the end has no animation.
+    uint32_t m_uNumOwnerAnims = NUM_BASE_STATES;
+    uint32_t m_uNumWeaponAnims = NUM_BASE_STATES;
     uint32_t m_uFlags = 0;
     const StateSoundData* m_pxSoundTable = nullptr;
     int32_t m_iSoundHandle = -1;

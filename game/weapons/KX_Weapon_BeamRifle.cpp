@@ -305,8 +305,40 @@ uint32_t KX_Weapon_BeamRifle::GetNumArcsInUse() const {
 }
 
 void KX_Weapon_BeamRifle::SetupSFX() {
+    if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) == 0) {
+        // The old glow at the muzzle is stopped and a new one made, asleep until the beam fires.
+        if (Tavik_PFX_Entity_Effect* const old = FindMuzzleEffect()) {
+            old->Stop(true);
+        }
+        m_uMuzzleFlashEffect = Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f),
+                                                               GetMuzzleFlashEffectHash(), nullptr,
+                                                               static_cast<uint16_t>(kMuzzleEffectFlags));
+        if (Tavik_PFX_Entity_Effect* const made = FindMuzzleEffect()) {
+            made->Stop(true);
+        }
+    }
     DestroyAllArcs();
     StopAllImpactEffects();
+}
+
+Tavik_PFX_Entity_Effect* KX_Weapon_BeamRifle::FindMuzzleEffect() const {
+    return m_uMuzzleFlashEffect != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(m_uMuzzleFlashEffect) : nullptr;
+}
+
+void KX_Weapon_BeamRifle::UpdateMuzzleEffect() {
+    Tavik_PFX_Entity_Effect* const muzzle = FindMuzzleEffect();
+    if (muzzle == nullptr) {
+        return;
+    }
+    const bool running = muzzle->m_uState == Tavik_PFX_Effect::STATE_RUNNING;
+    if (m_uState == STATE_FIRING) {
+        muzzle->SetPosition(m_xMuzzlePosition, false);
+        if (!running) {
+            muzzle->Start();
+        }
+    } else if (running) {
+        muzzle->Stop(true);
+    }
 }
 
 void KX_Weapon_BeamRifle::UpdateSFX() {
@@ -314,6 +346,7 @@ void KX_Weapon_BeamRifle::UpdateSFX() {
         KX_Weapon::UpdateSFX();
         return;
     }
+    UpdateMuzzleEffect();
     if (m_uState != STATE_FIRING) {
         DestroyAllArcs();
         StopAllImpactEffects();

@@ -5,6 +5,8 @@
 // shares it through the virtual weapon base.
 #pragma once
 
+class Tavik_PFX_Entity_Effect;
+
 #include "engine/core/Tavik_Base.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/core/KX_DamageBlock.h"
@@ -66,6 +68,7 @@ public:
     uint32_t GetAmmoInInventory() const override;
     void SetAmmoInInventory(uint32_t rounds) override;
     bool FireRound() override;
+    // Client copies: the muzzle glow (made asleep, running while the beam fires), the arcs and impacts.
     void SetupSFX() override;
     void UpdateSFX() override;
     void UpdateSound() override;
@@ -86,6 +89,9 @@ protected:
     virtual void AddScorchMark(const Tavik_Vector_3& position, const Tavik_Vector_3& normal);
 
 private:
+    static constexpr uint32_t kMuzzleEffectFlags = 0x30F;
+    Tavik_PFX_Entity_Effect* FindMuzzleEffect() const;
+    void UpdateMuzzleEffect();
     void DestroyAllArcs();
     void StopImpactEffect(uint32_t link);
     void StopAllImpactEffects();

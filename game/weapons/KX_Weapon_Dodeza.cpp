@@ -14,12 +14,15 @@
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/physics/Tavik_LOS_Penetration.h"
 #include "engine/physics/Tavik_Penetration.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/actors/KX_Actor_Attachment.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
@@ -162,6 +165,7 @@ KX_Weapon_Dodeza::KX_Weapon_Dodeza(uint32_t ownerGuid, uint32_t mode)
     m_auClip[MODE_NORMAL] = s_auClipSize[MODE_NORMAL][LevelIndex(GetUpgradeLevel(FEATURE_NORMAL))];
     m_auClip[MODE_SNIPER] = s_auClipSize[MODE_SNIPER][LevelIndex(GetUpgradeLevel(FEATURE_SNIPER))];
     m_pxSoundTable = s_axNormalSounds;
+    SetAnimTables(nullptr, 0, s_auDodezaAnims, NUM_RIFLE_STATES);
     m_uMode = mode & 1u;
     if (m_uMode == MODE_SNIPER) {
         m_pxSoundTable = GetActiveSoundTable();
@@ -483,16 +487,52 @@ bool KX_Weapon_Dodeza::AttachUnderslungWeapon(uint32_t type) {
     return m_pxUnderslung != nullptr;
 }
 
+Tavik_Animation* KX_Weapon_Dodeza::MakeBarrelModel() const {
+    // Only the silencer has a model; it is shown screwed on, at the end of its fitting animation.
+    const uint32_t skin = m_uBarrelAttachment <= BARREL_SILENCER ? kSilencerSkin : 0u;
+    if (skin == 0 || Tavik_Animation_System::s_xHandler.GetSkinByHash(skin) == nullptr) {
+        return nullptr;
+    }
+    Tavik_Animation* const model = new (std::nothrow) Tavik_Animation(skin);
+    if (model != nullptr) {
+        model->PlayAnimToPos(kSilencerPose, 1.0f, 1.0f, 0, 0.2f);
+    }
+    return model;
+}
+
 void KX_Weapon_Dodeza::SetupBarrelAttachment() {
     m_pxSoundTable = GetActiveSoundTable();
     if (IsServer() || IsAI()) {
         return;
     }
-    if (KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid)) {
-        if (KX_Actor_Attachment_System* const attachments = owner->GetAttachments()) {
-            attachments->HideAttachment(kBarrelAttachmentModel, m_uBarrelAttachment != BARREL_SILENCER);
-        }
+    KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
+    KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
+    Tavik_Animation* const parent = owner != nullptr ? owner->GetPosableAnimation() : nullptr;
+    if (attachments == nullptr || parent == nullptr) {
+        return;
     }
+    if (!attachments->AttachmentExists(kBarrelAttachmentModel)) {
+        Tavik_Animation* const model = MakeBarrelModel();
+        if (model == nullptr) {
+            return;
+        }
+        if (!attachments->AddAttachment(parent, kBarrelAttachmentModel, kBarrelMarker, model)) {
+            delete model;
+            return;
+        }
+        attachments->HideAttachment(kBarrelAttachmentModel, m_uBarrelAttachment == BARREL_NONE);
+        return;
+    }
+    if (m_uBarrelAttachment == BARREL_NONE) {
+        attachments->HideAttachment(kBarrelAttachmentModel, true);
+        return;
+    }
+    if (Tavik_Animation* const model = attachments->GetAnimAttachment(kBarrelAttachmentModel)) {
+        model->SetSkin(m_uBarrelAttachment == BARREL_SILENCER ? kSilencerSkin : 0u);
+        model->PlayAnimToPos(kSilencerPose, 1.0f, 1.0f, 0, 0.2f);
+    }
+    attachments->MoveAttachment(parent, kBarrelAttachmentModel, kBarrelMarker);
+    attachments->HideAttachment(kBarrelAttachmentModel, false);
 }
 
 void KX_Weapon_Dodeza::AttachSilencer() {
@@ -1478,9 +1518,15 @@ void KX_Weapon_Dodeza::UpdateAnimation() {
     }
     KX_ClientEntity_Actor* const owner = FindClientActor(m_uOwnerGuid);
     KX_Actor_Attachment_System* const attachments = owner != nullptr ? owner->GetAttachments() : nullptr;
-    if (IsServer() || IsAI() || attachments == nullptr || m_uState == STATE_VIZAZ_AIMING ||
-        m_uState == STATE_LOADING_ATTACHMENT || m_uState == STATE_UNLOADING_ATTACHMENT) {
+    if (IsServer() || IsAI() || attachments == nullptr || m_uState == STATE_VIZAZ_AIMING) {
         KX_Weapon::UpdateAnimation();
+        return;
+    }
+    if (m_uState == STATE_LOADING_ATTACHMENT || m_uState == STATE_UNLOADING_ATTACHMENT) {
+        // Underslung changes are animated by the underslung weapon; the rifle animates barrel changes.
+        if (m_uRequestedBarrelAttach != kNoRequest) {
+            UpdateBarrelChangeAnimation(*owner, *attachments);
+        }
         return;
     }
     if (m_uState == STATE_RELOADING) {
@@ -1491,6 +1537,30 @@ void KX_Weapon_Dodeza::UpdateAnimation() {
         attachments->HideAttachment(kStowedAttachment, true);
     }
     KX_Weapon::UpdateAnimation();
+}
+
+void KX_Weapon_Dodeza::UpdateBarrelChangeAnimation(KX_ClientEntity_Actor& owner, KX_Actor_Attachment_System& attachments) {
+    attachments.HideAttachment(kSpareMagazineAttachment, true);
+    const bool fitting = m_uState == STATE_LOADING_ATTACHMENT;
+    const bool silencer = fitting ? m_uRequestedBarrelAttach == BARREL_SILENCER : m_uBarrelAttachment == BARREL_SILENCER;
+    const uint32_t rifleAnim = silencer ? (fitting ? kFitSilencerRifleAnim : kRemoveSilencerRifleAnim) : 0u;
+    const uint32_t ownerState = silencer ? (fitting ? kFitSilencerOwnerState : kRemoveSilencerOwnerState) : 0u;
+    const uint32_t barrelAnim = silencer ? (fitting ? kSilencerPose : kRemoveSilencerBarrelAnim) : 0u;
+    const uint32_t backpackAnim = silencer ? (fitting ? kFitSilencerBackpackAnim : kRemoveSilencerBackpackAnim) : 0u;
+    Tavik_Animation* const rifle = GetAnimation();
+    if (rifle == nullptr || attachments.IsAttachmentHidden(GetAttachmentID()) || rifle->GetPrimaryAnimHashID() == rifleAnim) {
+        return;
+    }
+    rifle->StartAnim(rifleAnim, false, kChangeBlend, false, 0.0f);
+    owner.AddSecondaryAnim(ownerState, kChangeLayerMode, 1.0f);
+    if (Tavik_Animation* const barrel = attachments.GetAnimAttachment(kBarrelAttachmentModel)) {
+        barrel->StartAnim(barrelAnim, false, kChangeBlend, false, 0.0f);
+    }
+    if (auto* const tolvo = dynamic_cast<KX_ClientActor_Tolvo*>(&owner)) {
+        tolvo->StartDazidiAnim(backpackAnim, false, true);
+    } else if (Tavik_Animation* const backpack = attachments.GetAnimAttachment(KX_Weapon_Underslung::kBackpackAttachment)) {
+        backpack->StartAnim(backpackAnim, false, kChangeBlend, false, 0.0f);
+    }
 }
 
 uint32_t KX_Weapon_Dodeza::GetOwnerAnimFlags() const {
@@ -1577,6 +1647,10 @@ void KX_Weapon_Dodeza::SetupAttachment() {
     const KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
     attachments->HideAttachment(kChipAttachment, player == nullptr || !player->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
     KX_Weapon_Tabled::AttachOwnerModel(m_uOwnerGuid, kMagazineAttachment, kMagazineSkin, kMagazineMarker);
+    if (KX_Actor_Attachment* const magazine = attachments->FindAttachment(kMagazineAttachment)) {
+        // Inside the rifle's own shadow: a second one would only darken it.
+        magazine->SetHasShadow(false);
+    }
     SetupBarrelAttachment();
     if (m_pxUnderslung != nullptr) {
         m_pxUnderslung->SetupAttachment();
@@ -1629,9 +1703,67 @@ void KX_Weapon_Dodeza::SetupStowedAttachment() {
         return;
     }
     attachments->HideAttachment(kStowedAttachment, false);
-    if (Tavik_Animation* const stowed = attachments->GetAnimAttachment(kStowedAttachment)) {
-        stowed->SetSkin(kSkin);
+    Tavik_Animation* const stowed = attachments->GetAnimAttachment(kStowedAttachment);
+    if (stowed == nullptr) {
+        return;
     }
+    // Dressed afresh each time: whatever it carried last time is let go.
+    while (Tavik_AnimationAttachment* const linked = stowed->GetAttachments()) {
+        linked->m_uFlags |= Tavik_AnimationAttachment::FLAG_DELETE_ON_UNLINK;
+        linked->UnlinkAttachment(true);
+    }
+    stowed->SetSkin(kSkin);
+    LinkStowedPart(stowed, MakeRestingModel(kMagazineSkin), kMagazineMarker);
+    if (m_uBarrelAttachment != BARREL_NONE) {
+        LinkStowedPart(stowed, MakeBarrelModel(), kBarrelMarker);
+    }
+    if (m_pxUnderslung == nullptr) {
+        return;
+    }
+    Tavik_Animation* const underslung = MakeRestingModel(m_pxUnderslung->GetSkinHash());
+    if (underslung == nullptr) {
+        return;
+    }
+    uint32_t loadAnim = 0;
+    uint32_t rifleAnim = 0;
+    uint32_t ownerState = 0;
+    uint32_t backpackAnim = 0;
+    m_pxUnderslung->GetLoadAnims(loadAnim, rifleAnim, ownerState, backpackAnim);
+    if (loadAnim != 0) {
+        underslung->PlayAnimToPos(loadAnim, 1.0f, 1.0f, 0, 0.2f);
+    }
+    if (!LinkStowedPart(stowed, underslung, m_pxUnderslung->GetAttachmentMarker())) {
+        return;
+    }
+    if (m_pxUnderslung->GetType() == KX_WEAPON_VIZAZ_LAUNCHER && m_pxUnderslung->GetAmmoInWeapon() > 0) {
+        LinkStowedPart(underslung, MakeRestingModel(KX_Weapon_VizazLauncher::kCreatureAttachment),
+                       KX_Weapon_VizazLauncher::kCreatureMarker);
+    }
+}
+
+Tavik_Animation* KX_Weapon_Dodeza::MakeRestingModel(uint32_t skin) {
+    if (skin == 0 || Tavik_Animation_System::s_xHandler.GetSkinByHash(skin) == nullptr) {
+        return nullptr;
+    }
+    Tavik_Animation* const model = new (std::nothrow) Tavik_Animation(skin);
+    if (model != nullptr) {
+        model->StartAnim(kStandardRestAnim, true, false, false);
+    }
+    return model;
+}
+
+bool KX_Weapon_Dodeza::LinkStowedPart(Tavik_Animation* parent, Tavik_Animation* part, uint32_t marker) {
+    if (part == nullptr) {
+        return false;
+    }
+    auto* const link = new (std::nothrow) Tavik_AnimationAttachment_Animation(part, false);
+    if (link == nullptr) {
+        delete part;
+        return false;
+    }
+    link->SetDeleteAnimOnUnlink(true);
+    // A link that cannot take its marker has deleted itself (and the part with it).
+    return link->LinkAttachment(parent, marker, true);
 }
 
 void KX_Weapon_Dodeza::UpdatePlantingAnimation() {

@@ -12,6 +12,10 @@
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_Underslung.h"
 
+class KX_Actor_Attachment_System;
+class KX_ClientEntity_Actor;
+class Tavik_Animation;
+
 class KX_Weapon_Dodeza : public KX_Weapon, public KX_Upgradeable_Object {
 public:
     enum WEAPON_MODES : uint32_t {
@@ -46,6 +50,20 @@ public:
     static constexpr uint32_t kTankBone = 0xC4E5F934u;
     static constexpr uint32_t kBarrelAttachmentModel = 0xACC75FA6u;
     static constexpr uint32_t kBarrelRestAnim = 0x0677C362u;
+    static constexpr uint32_t kSilencerSkin = 0x1AA39FF1u;
+    static constexpr uint32_t kSilencerPose = 0x06752C74u;
+    static constexpr uint32_t kBarrelMarker = 0xC0AA4661u;
+    // Fitting (state 7) and removing (state 8) the silencer: the rifle's, the owner's layer, the barrel's
+    // and the backpack's animations.
+    static constexpr uint32_t kFitSilencerRifleAnim = 0xA465DC14u;
+    static constexpr uint32_t kRemoveSilencerRifleAnim = 0x569062A5u;
+    static constexpr uint32_t kFitSilencerOwnerState = 9;
+    static constexpr uint32_t kRemoveSilencerOwnerState = 10;
+    static constexpr uint32_t kRemoveSilencerBarrelAnim = 0xAAAAB645u;
+    static constexpr uint32_t kFitSilencerBackpackAnim = 0xF4D85347u;
+    static constexpr uint32_t kRemoveSilencerBackpackAnim = 0x0F0DBA92u;
+    static constexpr float kChangeBlend = 0.2f;
+    static constexpr int32_t kChangeLayerMode = 0x22;
     static constexpr uint32_t kSaveVersion = 2;
     static constexpr uint32_t kSavedClipCount = 2;
     static constexpr uint16_t kMessageChipEvent = 0x8063;
@@ -313,6 +331,14 @@ private:
     void ReturnUnderslungClip();
     void DestroyUnderslungWeapon();
     void SetupBarrelAttachment();
+    // The barrel change's animations on rifle, owner, barrel and backpack, started once.
+    void UpdateBarrelChangeAnimation(KX_ClientEntity_Actor& owner, KX_Actor_Attachment_System& attachments);
+    // The silencer's model posed as fitted; null without a silencer or its skin.
+    Tavik_Animation* MakeBarrelModel() const;
+    // A model of the skin on its looping rest animation; null when the skin is not loaded.
+    static Tavik_Animation* MakeRestingModel(uint32_t skin);
+    // Hangs the part at the marker of the stowed rifle (or of a part of it); false when it could not.
+    static bool LinkStowedPart(Tavik_Animation* parent, Tavik_Animation* part, uint32_t marker);
     bool IsVizazWithRounds() const;
     bool IsAttachmentChangeRefused(uint32_t ownerState) const;
     uint32_t GetAttachmentOwnerState(bool loading) const;

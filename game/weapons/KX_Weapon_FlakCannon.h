@@ -21,6 +21,8 @@ public:
     explicit KX_Weapon_FlakCannon(uint32_t ownerGuid);
 
     bool CanReload() const override { return true; }
+    // Mounted guns: the gunner sees his own muzzle flash too.
+    uint32_t CalculatePFXVisibilityFlags() const override { return 0xFu; }
     void GetRecoilCameraParams(float& amplitude, float& frequency, float& duration, bool reduced) const override;
     int32_t GetRecoilRumbleTemplate() const override { return kRumbleTemplate; }
     void SetupAttachment() override {}

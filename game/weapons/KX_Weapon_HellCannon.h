@@ -23,6 +23,8 @@ public:
 
     uint32_t GetAmmoUsagePerShot() const override { return 0; }
     float GetMuzzleFlashDisplayTime() const override { return 0.166f; }
+    // Mounted guns: the gunner sees his own muzzle flash too.
+    uint32_t CalculatePFXVisibilityFlags() const override { return 0xFu; }
     // Draws one number of the shared generator and answers 1.
     int32_t GetNPCBurstLength() const override;
     void GetRecoilCameraParams(float& amplitude, float& frequency, float& duration, bool reduced) const override;

@@ -19,8 +19,6 @@ public:
     bool FireRound() override;
     bool HandleHitMessage(const Tavik_Message* message) override;
     bool PlaySound(const StateSoundData& record) override;
-    // Carried, never mounted: its muzzle is its bearer's.
-    void UpdateMuzzleFlashPosition() override {}
     // Whether a listener range value calls for the wider radius: heard, but below half level.
     static bool ShouldWidenSound(float rangeValue) { return rangeValue > 0.0f && rangeValue < 0.5f; }
 };

@@ -26,6 +26,11 @@ KX_Weapon_PillBox_Cannon::KX_Weapon_PillBox_Cannon(uint32_t ownerGuid)
     m_puWeaponAnims = s_auWeaponAnims;
 }
 
+Tavik_Animation* KX_Weapon_PillBox_Cannon::GetAnimation() const {
+    const KX_ClientEntity_PhysicalObject* const pillBox = KX_ClientEntity_PhysicalObject::s_xList.FindObject(m_uOwnerGuid);
+    return pillBox != nullptr ? pillBox->GetGunAnim() : nullptr;
+}
+
 bool KX_Weapon_PillBox_Cannon::HandleMessage(const Tavik_Message* message) {
     if (message == nullptr || message->m_usID != kMessagePillBoxUpdate) {
         return KX_Weapon_Tabled::HandleMessage(message);

@@ -21,8 +21,8 @@ public:
     void SetupAttachment() override {}
     void RemoveAttachment() override {}
     void HideAttachment(bool /*hide*/) override {}
-    // The pill box's gun animation; the pill box's client half carries no model yet, so there is none.
-    Tavik_Animation* GetAnimation() const override { return nullptr; }
+    // The owning pill box's gun: its animations are this weapon's model animations.
+    Tavik_Animation* GetAnimation() const override;
     bool GetLoopAnim(bool /*flag*/) const override { return GetState() == STATE_FIRING; }
     // The pill box's update sets the requested state; anything else goes to the base.
     bool HandleMessage(const Tavik_Message* message) override;

@@ -41,6 +41,8 @@ public:
 
     float GetAutoAimRange() const override { return GetRange(); }
     float GetAutoAimRadius() const override { return 0.05f; }
+    // Mounted guns: the gunner sees his own muzzle flash too.
+    uint32_t CalculatePFXVisibilityFlags() const override { return 0xFu; }
     // Only copies that are not the local player's draw tracers (a player sees the rounds land).
     bool ShouldGenerateTracer() const override { return !IsPlayer(); }
     void GetRecoilCameraParams(float& amplitude, float& frequency, float& duration, bool reduced) const override;

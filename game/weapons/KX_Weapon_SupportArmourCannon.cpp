@@ -1,7 +1,11 @@
 #include "game/weapons/KX_Weapon_SupportArmourCannon.h"
 
+#include <initializer_list>
+
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Random.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/entities/KX_ClientEntity_ShellCasing.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
@@ -36,11 +40,26 @@ void KX_Weapon_SupportArmourCannon::UpdateMuzzleFlashPosition() {
     if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) != 0) {
         return;
     }
+    Tavik_PFX_Entity_Effect* const flash =
+        m_uMuzzleFlashEffect != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(m_uMuzzleFlashEffect) : nullptr;
+    Tavik_PFX_Entity_Effect* const smoke =
+        m_uMuzzleSmokeEffect != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(m_uMuzzleSmokeEffect) : nullptr;
+    if (flash == nullptr && smoke == nullptr) {
+        return;
+    }
     KX_ClientEntity_Actor* const owner = KX_ClientEntity_Actor::s_xList.FindObject(m_uOwnerGuid);
     if (owner != nullptr && owner->GetCharacterType() == kSupportArmourCharacterType) {
         Tavik_Vector_3 position;
         owner->GetWeaponMuzzlePosition(position);
-        PlaceMuzzleEffects(position, owner->GetCurrentOrientation());
+        // The cannon's own aim, not the suit's facing: the arm swings the barrel.
+        PlaceMuzzleEffects(position, m_xOrientation);
+        return;
+    }
+    // Only the suit knows where its arm's muzzle is: anywhere else the flash and smoke go out.
+    for (Tavik_PFX_Entity_Effect* const effect : {flash, smoke}) {
+        if (effect != nullptr) {
+            effect->Stop(true);
+        }
     }
 }
 

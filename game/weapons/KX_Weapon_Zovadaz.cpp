@@ -1,5 +1,8 @@
 #include "game/weapons/KX_Weapon_Zovadaz.h"
 
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
+
 #include "engine/core/Tavik_Random.h"
 #include "engine/net/Tavik_Message.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
@@ -118,5 +121,27 @@ void KX_Weapon_Zovadaz::UpdateMuzzleFlashPosition() {
         Tavik_Matrix_3x3 orientation;
         gun->GetMuzzleFlashPosition(position, 0, &orientation);
         PlaceMuzzleEffects(position, orientation);
+        return;
+    }
+    // Carried by a soldier (or a wave NPC): the bearer's own muzzle marker.
+    KX_Weapon_Tabled::UpdateMuzzleFlashPosition();
+}
+
+void KX_Weapon_Zovadaz::UpdateSFX() {
+    KX_Weapon_Tabled::UpdateSFX();
+    if ((m_uFlags & (FLAG_SERVER | FLAG_AI)) != 0 || !HasFlag(FLAG_ROUND_FIRED)) {
+        return;
+    }
+    // Every shot restarts the flash rather than stretching the last one.
+    if (m_uMuzzleFlashEffect != 0) {
+        if (Tavik_PFX_Entity_Effect* const old = Tavik_PFX_System::s_xHandler.GetEffect(m_uMuzzleFlashEffect)) {
+            old->m_uState = Tavik_PFX_Effect::STATE_ENDING;
+            m_uMuzzleFlashEffect = 0;
+        }
+    }
+    if (m_uMuzzleFlashEffect == 0) {
+        m_uMuzzleFlashEffect = Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3(0.0f, 0.0f, 0.0f),
+                                                               Tavik_Vector_3(0.0f, 0.0f, 1.0f),
+                                                               GetMuzzleFlashEffectHash(), nullptr, kRestartedFlashFlags);
     }
 }

@@ -32,8 +32,11 @@ public:
     int32_t GetNPCBurstLength() const override;
     bool FireRound() override;
     bool HandleHitMessage(const Tavik_Message* message) override;
-    // The muzzle of the emplacement its owner mans, if any.
+    // The muzzle of the emplacement its owner mans; otherwise the bearer's muzzle marker.
     void UpdateMuzzleFlashPosition() override;
+    // The base's effects, then a fresh flash for every round of a client copy.
+    void UpdateSFX() override;
+    static constexpr uint16_t kRestartedFlashFlags = 399;
     // A bolt's launch velocity: along the weapon's aim at 15 units a second, whatever the distance.
     Tavik_Vector_3 GetBoltVelocity() const;
     // The bolt a wave NPC's launch makes: Virud-seeking while the level's simple vehicle is the dropship.

@@ -226,6 +226,37 @@ TEST_F(HUDReticle, WithoutTheRifleChipOnlyAnOverridableAimReadsTheLineFromTheCam
     EXPECT_EQ(m_pxHUD->GetReticleMarker(), KX_HUD::kMarkerBlocked) << "a listed entity between muzzle and aim";
 }
 
+TEST_F(HUDReticle, WithTheRifleChipTheTrianglesMarkTheTargetsOwnPoint) {
+    ASSERT_TRUE(m_pxPlayer->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
+    // The camera at the origin looking down +z with a right-angled field of view.
+    Tavik_CameraData& camera = Tavik_Camera::s_axCameraStorage[0];
+    camera.m_xPosition = Tavik_Vector_3();
+    camera.m_xOrientation = Tavik_Matrix_3x3();
+    camera.m_fOneOverTanHalfHorizontalFOV = 1.0f;
+    camera.m_fAspectRatio = 1.0f;
+    // The middle of the target triangles across the screen, for a target at this place.
+    auto trianglesAt = [this](float across) {
+        player_target_test::Character* const target = AddTarget(kTargetGuid + static_cast<uint32_t>(g_xDrawn.size()), true);
+        target->m_xPlace = Tavik_Vector_3(across, 0.0f, 10.0f);
+        m_xRifle.Target(target->GetGuid());
+        g_xDrawn.clear();
+        m_pxHUD->RenderReticle();
+        float sum = 0.0f;
+        int count = 0;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            if (quad.m_iTextureIndex == KX_HUD::kReticleTriangleTile) {
+                sum += 0.25f * (quad.m_afX[0] + quad.m_afX[1] + quad.m_afX[2] + quad.m_afX[3]);
+                ++count;
+            }
+        }
+        EXPECT_EQ(count, 4) << "target at " << across;
+        return count != 0 ? sum / static_cast<float>(count) : 0.0f;
+    };
+    const float right = trianglesAt(3.0f);
+    const float left = trianglesAt(-3.0f);
+    EXPECT_GT(std::fabs(right - left), 10.0f) << "the triangles follow the target, not the weapon";
+}
+
 TEST_F(HUDReticle, AConfirmedHitFlashesTheTrianglesRedAndFadesToTheTextColour) {
     m_pxHUD->RegisterHit();
     g_xDrawn.clear();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/physics/Tavik_Collision_Box.h"
+#include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/player/KX_Msg_MicroMines.h"
@@ -15,6 +16,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
@@ -135,7 +137,7 @@ TEST_F(PlayerWeapon, TheMineInHandIsLaidAtTheChosenVolumeOnce) {
 TEST_F(PlayerWeapon, AQuickThrowAtAHigherTargetFollowsTheAim) {
     TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon();
     Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, -6.0f, 10.0f), true);
-    weapon->m_uTarget = 5000;
+    weapon->SetAutoAimTarget(5000);
     m_pxPlayer->m_uSelectedGrenadeType = kFragGrenade;
     m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
     Events(kGrenadeRelease);
@@ -153,7 +155,7 @@ TEST_F(PlayerWeapon, ALobAtATargetFortyMetresOffAndBelowIsCappedAt35) {
     TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon();
     // The throw starts 1.5 above the feet; the target stands 1 below that.
     Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, -0.5f, 40.0f), true);
-    weapon->m_uTarget = 5000;
+    weapon->SetAutoAimTarget(5000);
     m_pxPlayer->m_uSelectedGrenadeType = kFragGrenade;
     Events(kGrenadeRelease);
     const KX_Msg_Actor_ThrownGrenade grenade = Thrown();
@@ -259,7 +261,7 @@ TEST_F(PlayerWeapon, WithNothingAlongTheAimTheAimPointIs10000Away) {
 TEST_F(PlayerWeapon, AWeakPointHitOnceHoldsTheAimForAQuarterSecond) {
     TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon();
     Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
-    weapon->m_uTarget = 5000;
+    weapon->SetAutoAimTarget(5000);
     if (KX_GameCamera* const camera = m_pxPlayer->GetCamera()) {
         camera->SetPosition(Tavik_Vector_3(0.0f, -1.75f, 0.0f));
     }
@@ -394,6 +396,77 @@ TEST_F(PlayerWeapon, AHologramDecoyFiresWithoutAmmunitionTracersOrImpacts) {
     EXPECT_EQ(weapon->GetAmmoUsagePerShot(), 1u);
     EXPECT_TRUE(weapon->FireRound());
     EXPECT_EQ(weapon->GetAmmoInWeapon(), 29u);
+}
+
+TEST_F(PlayerWeapon, AnEntityHitConfirmsOnTheFirersHudButALevelHitDoesNot) {
+    m_pxPlayer->HoldWeapon(3);
+    KX_Weapon* const weapon = m_pxPlayer->GetWeapon();
+    ASSERT_NE(weapon, nullptr);
+    ASSERT_TRUE(weapon->IsPlayer());
+    KX_HUD* const hud = m_pxPlayer->GetHUD();
+    ASSERT_NE(hud, nullptr);
+    const float idle = hud->GetHitConfirmation();
+    ASSERT_NE(idle, 0.5f);
+    Character* const target = MakeCharacter(5000, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
+    const Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), m_pxPlayer->GetGuid(), 80.0f,
+                                    false);
+    Tavik_LOS_OutputData answer;
+    answer.Reset(10.0f);
+    answer.m_bHitEnvironment = true;
+    Tavik_Network::DestroyMessage(weapon->ProcessHit(3, Tavik_Vector_3(0.0f, 0.0f, 10.0f), input, answer, false));
+    EXPECT_EQ(hud->GetHitConfirmation(), idle) << "the level";
+    answer.m_bHitEnvironment = false;
+    answer.m_uEntityGUID = 5000;
+    Tavik_Network::DestroyMessage(weapon->ProcessHit(3, Tavik_Vector_3(0.0f, 0.0f, 10.0f), input, answer, false));
+    EXPECT_EQ(hud->GetHitConfirmation(), 0.5f) << "the hit shows at once";
+    delete target;
+}
+
+// The rifle's auto-reload after its 1.5 s wait, with an enemy soldier 10 m off.
+TEST_F(PlayerWeapon, AutoReloadWaitsForAnEnemyNearbyUnlessInCoverItIsHiddenOrAPackIsBeingUsed) {
+    struct Row {
+        const char* name;
+        bool hugging;
+        bool invisible;
+        bool healthPack;
+        bool reloads;
+    } rows[] = {{"in the open", false, false, false, false},
+                {"in cover the danger is a quarter as near", true, false, false, true},
+                {"a hidden enemy is no danger", false, true, false, true},
+                {"not while a health pack is used", true, false, true, false}};
+    // The character can play the reload layer in its stances.
+    Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(0x4323u, 1, 4);
+    ASSERT_NE(table, nullptr);
+    for (uint32_t state = 0; state < 4; ++state) {
+        ASSERT_TRUE(table->EnsureStateGrid(state));
+        table->SetEntry(state, 0, 2, 0x2002u);
+    }
+    table->m_uNumStates = 4;
+    m_pxPlayer->UseAnimTable(table);
+    m_pxPlayer->SetPrimaryAnimNumber(0);
+    for (const Row& row : rows) {
+        m_pxPlayer->HoldWeapon(3);
+        KX_Weapon* const rifle = m_pxPlayer->GetWeapon();
+        ASSERT_NE(rifle, nullptr) << row.name;
+        ASSERT_TRUE(rifle->IsPlayer());
+        m_pxPlayer->m_pxInventory->SetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO, 100, false);
+        rifle->SetAmmoInWeapon(rifle->GetClipSize() / 2);
+        ASSERT_TRUE(rifle->CanReload()) << row.name;
+        Character* const enemy = MakeCharacter(5000, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
+        enemy->SetInvisibleFlag(row.invisible);
+        m_pxPlayer->SetHugging(row.hugging);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning, row.healthPack);
+        Tavik_Timers::s_fGameTime = 1.0f;
+        for (int frame = 0; frame < 3 && !rifle->IsReloading(); ++frame) {
+            rifle->Update();
+        }
+        EXPECT_EQ(rifle->IsReloading(), row.reloads) << row.name;
+        m_pxPlayer->SetHugging(false);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagHealthPackAnimRunning, false);
+        delete enemy;
+    }
+    m_pxPlayer->UseAnimTable(nullptr);
+    Tavik_AnimTable_System::s_xHandler.ReleaseAll();
 }
 
 TEST_F(PlayerWeapon, OnlyAStoryGameCountsTheShots) {

@@ -16,6 +16,7 @@
 #include "game/machines/KX_ClientEntity_GunEmplacement.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "tests/game/player/PlayerBodySupport.h"
+#include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
 namespace KX_GameCamera_test_scope {
@@ -227,8 +228,9 @@ TEST_F(GameCameraTest, StandardFieldOfViewByScreenAndViewportShape) {
 
 TEST_F(GameCameraTest, ZoomLocksInWithTheRifleChipAndTargetAndFallsBackElsewhere) {
     player_body_test::TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon(3);
-    weapon->m_uTarget = 4242;
-    weapon->m_xTargetPosition = Tavik_Vector_3(0.0f, -1.5f, 10.0f);
+    std::unique_ptr<player_target_test::Character> target(
+        player_target_test::MakeCharacter(4242, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true));
+    weapon->SetAutoAimTarget(4242);
     KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, m_pxPlayer->GetGuid());
     ASSERT_TRUE(m_pxPlayer->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
     KX_GameCamera* const camera = Camera();
@@ -246,7 +248,7 @@ TEST_F(GameCameraTest, ZoomLocksInWithTheRifleChipAndTargetAndFallsBackElsewhere
 
     // Without a target the locked view holds its zoom; the first-person view leaves it to the owner.
     camera->SetZoom(1.3f);
-    weapon->m_uTarget = 999;
+    weapon->SetAutoAimTarget(999);
     camera->SetMode(KX_GameCamera::MODE_LOCKED);
     camera->Update();
     EXPECT_FLOAT_EQ(camera->GetZoom(), 1.3f);
@@ -254,6 +256,43 @@ TEST_F(GameCameraTest, ZoomLocksInWithTheRifleChipAndTargetAndFallsBackElsewhere
     camera->SetMode(KX_GameCamera::MODE_FIRST_PERSON);
     camera->Update();
     EXPECT_FLOAT_EQ(camera->GetZoom(), 4.0f);
+}
+
+// How far the weapon's own target point lies from the middle of camera 0's picture, across.
+float TargetOffCentre(const KX_Weapon& weapon) {
+    Tavik_Vector_3 point;
+    if (!weapon.GetAutoAimTargetPosition(point)) {
+        ADD_FAILURE() << "no target point";
+        return 0.0f;
+    }
+    Tavik_Camera::SetCurrentCamera(0);
+    Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, false);
+    return point.x - 0.5f;
+}
+
+TEST_F(GameCameraTest, TheLockedViewTurnsTowardsTheTargetsRealPointAndHoldsOnceItIsGone) {
+    player_body_test::TestWeapon* const weapon = m_pxPlayer->HoldTestWeapon(3);
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, m_pxPlayer->GetGuid());
+    // Off to one side of the view and well ahead; the weapon itself is held at the player.
+    auto* const target = player_target_test::MakeCharacter(4242, Tavik_Vector_3(3.0f, 0.0f, 12.0f), true);
+    weapon->SetAutoAimTarget(4242);
+    KX_GameCamera* const camera = Camera();
+    camera->SetMode(KX_GameCamera::MODE_LOCKED);
+    Tavik_Timers::s_fGameTime = 0.05f;
+    camera->Update();
+    const float first = TargetOffCentre(*weapon);
+    ASSERT_GT(std::fabs(first), 0.02f);
+    Frames(camera, 30);
+    const float later = TargetOffCentre(*weapon);
+    EXPECT_LT(std::fabs(later), 0.5f * std::fabs(first)) << "the view has swung onto the target";
+
+    // The target leaves the world while the weapon still names it: the view stops steering.
+    delete target;
+    const float yaw = camera->GetEulerAngles().y;
+    const float pitch = camera->GetEulerAngles().x;
+    Frames(camera, 3);
+    EXPECT_FLOAT_EQ(camera->GetEulerAngles().y, yaw);
+    EXPECT_FLOAT_EQ(camera->GetEulerAngles().x, pitch);
 }
 
 TEST_F(GameCameraTest, AViewportOfNoHeightLeavesTheFieldOfViewAsItWas) {

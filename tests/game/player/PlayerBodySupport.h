@@ -60,19 +60,17 @@ struct Surface {
     int16_t material = -1;
 };
 
-// A weapon whose auto-aim, range and target position the test sets.
+// A weapon whose auto-aim target and range the test sets; where the target lies the weapon's own
+// GetAutoAimTargetPosition answers from the real entity.
 class TestWeapon : public KX_Weapon {
 public:
     TestWeapon(uint32_t owner, uint32_t type) : KX_Weapon(owner, type) {}
-    uint32_t GetAutoAimTarget() const override { return m_uTarget; }
     float GetRange() const override { return m_fRange; }
-    void GetAutoAimTargetPosition(Tavik_Vector_3& out) const override { out = m_xTargetPosition; }
     bool UseOverridableAutoAim() const override { return m_bOverridable; }
     void SetAutoAimIndex(uint32_t index) { m_uAutoAimIndex = index; }
+    void SetAutoAimTarget(uint32_t guid) { m_uAutoAimTarget = guid; }
 
-    uint32_t m_uTarget = 999;
     float m_fRange = 100.0f;
-    Tavik_Vector_3 m_xTargetPosition;
     bool m_bOverridable = true;
 };
 

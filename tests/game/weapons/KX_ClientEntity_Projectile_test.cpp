@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/hud/KX_HUD_Radar.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -75,6 +77,20 @@ TEST_F(ClientProjectileWorld, AWholeUpdatePlacesTheTwinAndAShortOneChangesNothin
     EXPECT_TRUE(projectile->HandleMessage(shortUpdate));
     Tavik_Network::DestroyMessage(shortUpdate);
     EXPECT_EQ(projectile->GetLastReportedPosition(), Tavik_Vector_3(1.0f, 2.0f, 3.0f));
+}
+
+TEST_F(ClientProjectileWorld, ATwinIsOnBothRadarListsUntilItGoes) {
+    Tavik_Entity_System::NextClientGuid = kSource;
+    Tavik_Message* const create = MakeUpdate(0x8040, 80, {1.0f, 2.0f, 3.0f});
+    ASSERT_NE(create, nullptr);
+    KX_ClientEntity_Projectile* const projectile = KX_ClientEntity_Projectile::Create(create);
+    Tavik_Network::DestroyMessage(create);
+    ASSERT_NE(projectile, nullptr);
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(kSource), projectile);
+    EXPECT_EQ(KX_HUD_Radar::s_xFlakCannonRadarList.FindObject(kSource), projectile) << "the flak cannon tracks it";
+    delete projectile;
+    EXPECT_EQ(KX_HUD_Radar::s_xRadarList.FindObject(kSource), nullptr);
+    EXPECT_EQ(KX_HUD_Radar::s_xFlakCannonRadarList.FindObject(kSource), nullptr);
 }
 
 TEST_F(ClientProjectileWorld, AgeCountsTheGameSteps) {

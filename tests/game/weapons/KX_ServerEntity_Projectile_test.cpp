@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/Tavik_Collision_Object.h"
+
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -34,6 +36,13 @@
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerTargetSupport.h"
+#include "tests/game/actors/ClientActorTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
+#include "game/weapons/KX_ClientEntity_StickyGrenade.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 
 namespace {
 namespace KX_ServerEntity_Projectile_test_scope {
@@ -568,7 +577,8 @@ TEST_F(ProjectileWorld, ThePlayersDetonateOrderReachesOnlyHisMines) {
 
 class StickyWorld : public ProjectileWorld {
 protected:
-    // A loose level-`level` grenade at rest at the origin and an active NPC at `distance` along x.
+    // A loose level-`level` grenade at rest at the origin and an active NPC whose body's centre (its
+    // collision box where it stands) lies `distance` along x.
     KX_ServerEntity_StickyGrenade* Prepare(uint32_t level, float distance) {
         auto* const grenade = static_cast<KX_ServerEntity_StickyGrenade*>(
             KX_ServerEntity_Projectile::CreateAndLaunch(0x802F, {}, {}, 4321, false, {}));
@@ -578,7 +588,10 @@ protected:
         m_pxNPC = new KX_ServerActor_NPC(6200);
         m_pxNPC->SetNPCFlag(KX_ServerActor_NPC::NPC_FLAG_ACTIVE, true);
         m_pxNPC->SetHealth(100.0f);
-        m_pxNPC->SetPosition({distance, 0.0f, 0.0f});
+        const Tavik_Dynamic_Object* const body = m_pxNPC->GetDynamicObject();
+        const Tavik_Collision_Object* const shape = body != nullptr ? body->GetCollisionObject() : nullptr;
+        const Tavik_Vector_3 centre = shape != nullptr ? shape->GetBoundingBox().GetCentre() : Tavik_Vector_3();
+        m_pxNPC->SetPosition(Tavik_Vector_3(distance, 0.0f, 0.0f) - centre);
         return grenade;
     }
     void TearDown() override {
@@ -649,6 +662,109 @@ TEST_F(StickyWorld, StuckLongAfterLandingItStillGoesWithinFourSecondsAndEveryone
     EXPECT_EQ(loaded.GetBone(), 5);
     EXPECT_LE(loaded.GetTimer(), 4.0f);
     EXPECT_EQ(CountSent(KX_Msg_StickyGrenade_Attach::kMessageID), 1) << "a reloaded stuck grenade sticks again";
+}
+
+// A thrown sticky grenade a short way from a soldier's client body, flying straight at it or past it.
+TEST_F(StickyWorld, InFlightItSticksToTheEntityJustAheadAndNothingElse) {
+    struct Row {
+        const char* name;
+        float bodyX;  // the body's centre, across the flight
+        bool sticks;
+    } rows[] = {{"straight ahead", 0.0f, true}, {"beside the flight", 2.0f, false}};
+    for (const Row& row : rows) {
+        auto* const grenade = static_cast<KX_ServerEntity_StickyGrenade*>(
+            KX_ServerEntity_Projectile::CreateAndLaunch(0x802F, {}, {}, 4321, false, {0.0f, 0.0f, 4.0f}));
+        ASSERT_NE(grenade, nullptr) << row.name;
+        // The body's rays meet a ball of 0.25 whose front lies 0.25 ahead of where the grenade will be,
+        // inside the look-ahead of 0.1 to 0.35.
+        Tavik_Entity_System::NextClientGuid = 6300;
+        player_target_test::Character body;
+        body.m_xPlace = Tavik_Vector_3(row.bodyX, player_target_test::kChestHeight, 1.0f);
+        body.m_bAnswersRays = true;
+        SentMessages().clear();
+        // One frame of flight: half a metre along z at 4 m/s.
+        grenade->Update();
+        grenade->SetPosition(Tavik_Vector_3(0.0f, 0.0f, 0.5f));
+        grenade->Update();
+        EXPECT_EQ(grenade->GetStuckTo(), row.sticks ? 6300u : 999u) << row.name;
+        EXPECT_EQ(CountSent(KX_Msg_StickyGrenade_Attach::kMessageID), row.sticks ? 1 : 0) << row.name;
+        if (row.sticks) {
+            EXPECT_LE(grenade->GetTimer(), 4.0f) << row.name;
+        }
+    }
+}
+
+TEST_F(StickyWorld, ItsBlastKillsTheUnarmouredSoldierItIsStuckToOutrightButNotAnArmouredOne) {
+    struct Row {
+        const char* name;
+        int32_t charType;
+        bool dies;
+    } rows[] = {{"a soldier", 3, true}, {"an armoured suit", 10, false}};
+    for (const Row& row : rows) {
+        KX_ServerEntity_StickyGrenade* const grenade = Prepare(0, 50.0f);
+        ASSERT_NE(grenade, nullptr) << row.name;
+        m_pxNPC->SetCharType(row.charType);
+        m_pxNPC->SetDamageable(true);
+        m_pxNPC->SetHealth(1000.0f);
+        grenade->AttachToEntity(6200, m_pxNPC->GetPosition(), 0, 0);
+        grenade->TimerReachedZero();
+        EXPECT_EQ(m_pxNPC->GetHealth() <= 0.0f, row.dies) << row.name;
+        delete m_pxNPC;
+        m_pxNPC = nullptr;
+    }
+}
+
+// The server grenade's own stick message reaches a machine that has not met the grenade: the client
+// factory makes the twin stuck to the soldier's bone, and the server half then goes where the twin rides.
+TEST_F(StickyWorld, TheStickMessageMakesATwinOnTheBoneThatTheServerHalfFollows) {
+    Tavik_Animation_System::Initialise();
+    ASSERT_NE(actor_world::MakeOneBoneSkin(client_actor_test::kSkinName), nullptr);
+    const std::string model = tools::NameForHash(KX_ClientEntity_StickyGrenade::kStuckModel, "sticky_", "");
+    ASSERT_FALSE(model.empty());
+    ASSERT_NE(actor_world::MakeOneBoneSkin(model.c_str()), nullptr);
+    Tavik_Entity_System::NextClientGuid = 6400;
+    auto* const soldier = new client_actor_test::LayerActor();
+    soldier->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f, Tavik_GetHashID(client_actor_test::kSkinName));
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_NE(soldier->GetPosableAnimation(), nullptr);
+
+    KX_ServerEntity_StickyGrenade* const grenade = Prepare(0, 50.0f);
+    ASSERT_NE(grenade, nullptr);
+    SentMessages().clear();
+    grenade->AttachToEntity(6400, Tavik_Vector_3(0.0f, -1.0f, 0.3f), 0, 0);
+    std::vector<uint8_t> bytes;
+    for (const Sent& sent : SentMessages()) {
+        if (sent.id == KX_Msg_StickyGrenade_Attach::kMessageID) {
+            bytes = sent.data;
+        }
+    }
+    ASSERT_EQ(bytes.size(), KX_Msg_StickyGrenade_Attach::kDataSize);
+    Tavik_Message stick;
+    stick.m_usID = KX_Msg_StickyGrenade_Attach::kMessageID;
+    stick.m_uSource = grenade->GetGuid();
+    stick.m_uSize = static_cast<uint32_t>(bytes.size());
+    stick.m_pData = bytes.data();
+    Tavik_Entity_System::NextClientGuid = grenade->GetGuid();
+    KX_ClientEntity_StickyGrenade* const twin = KX_ClientEntity_StickyGrenade::Create(&stick);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_TRUE(twin->IsStuck());
+    EXPECT_EQ(twin->GetStuckTo(), 6400u);
+    EXPECT_FLOAT_EQ(twin->GetMaxLifeTime(), 4.0f);
+    Tavik_LOS_InputData ray;
+    ray.Initialise(Tavik_Vector_3(0.0f, -1.0f, -5.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 999, 20.0f);
+    Tavik_LOS_OutputData answer;
+    answer.Reset(20.0f);
+    EXPECT_FALSE(twin->LOSTest(&ray, &answer)) << "rays pass a grenade on a body by";
+
+    Tavik_Vector_3 ridden(99.0f, 99.0f, 99.0f);
+    ASSERT_TRUE(twin->GetAttachmentPosition(ridden)) << "the attachment is placed on the bone";
+    grenade->Update();
+    EXPECT_EQ(grenade->GetPosition(), ridden) << "the server half goes where the twin rides";
+    // The victim's skeleton goes: the twin is loose again.
+    delete soldier;
+    twin->Update();
+    EXPECT_FALSE(twin->IsStuck());
+    Tavik_Animation_System::Reset();
 }
 
 }  // namespace KX_ServerEntity_Projectile_test_scope

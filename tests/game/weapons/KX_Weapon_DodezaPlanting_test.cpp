@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_Message.h"
@@ -295,6 +297,43 @@ TEST_F(RifleParts, TheStowedCopyShowsAtTheHolsterEventAndGoesAtTheDrawEvent) {
     m_pxParts->RequestDraw();
     m_pxParts->Update();
     EXPECT_FALSE(Shown(Rifle::kStowedAttachment));
+}
+
+TEST_F(RifleParts, TheSilencerModelSitsOnTheBarrelAndShowsOnlyWhileFitted) {
+    ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(Rifle::kSilencerSkin, "silencer_", "").c_str()), nullptr);
+    m_pxParts->SetupAttachment();
+    ASSERT_TRUE(m_pxPlayer->Attachments()->AttachmentExists(Rifle::kBarrelAttachmentModel)) << "made with the rifle";
+    EXPECT_EQ(m_pxPlayer->Attachments()->GetCurrentMarkerPointForAttachment(Rifle::kBarrelAttachmentModel),
+              Rifle::kBarrelMarker);
+    EXPECT_FALSE(Shown(Rifle::kBarrelAttachmentModel)) << "no silencer fitted";
+    m_pxParts->HideAttachment(false);
+    EXPECT_FALSE(Shown(Rifle::kBarrelAttachmentModel)) << "showing the rifle shows no silencer it has not got";
+    m_pxParts->AttachSilencer();
+    EXPECT_TRUE(Shown(Rifle::kBarrelAttachmentModel));
+    m_pxParts->HideAttachment(true);
+    EXPECT_FALSE(Shown(Rifle::kBarrelAttachmentModel));
+    m_pxParts->HideAttachment(false);
+    EXPECT_TRUE(Shown(Rifle::kBarrelAttachmentModel));
+}
+
+TEST_F(RifleParts, TheStowedRifleCarriesItsMagazineAndSilencerOnceHoweverOftenItIsPutAway) {
+    // The rifle's model with the magazine's and the muzzle's markers, and the silencer's model.
+    ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(Rifle::kSkin, "rifle_", "").c_str(),
+                                           {{tools::NameForHash(Rifle::kMagazineMarker, "mag_", "").c_str(), {}},
+                                            {tools::NameForHash(Rifle::kBarrelMarker, "muzzle_", "").c_str(), {}}}),
+              nullptr);
+    ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(Rifle::kSilencerSkin, "silencer_", "").c_str()), nullptr);
+    m_pxParts->AttachSilencer();
+    for (int holster = 0; holster < 2; ++holster) {
+        m_pxParts->SetupStowedAttachment();
+        const Tavik_Animation* const stowed = m_pxPlayer->Attachments()->GetAnimAttachment(Rifle::kStowedAttachment);
+        ASSERT_NE(stowed, nullptr);
+        int parts = 0;
+        for (const Tavik_AnimationAttachment* part = stowed->GetAttachments(); part != nullptr; part = part->m_pxNext) {
+            ++parts;
+        }
+        EXPECT_EQ(parts, 2) << "magazine and silencer, holster " << holster;
+    }
 }
 
 TEST_F(RifleParts, AServerRifleBuildsNoParts) {

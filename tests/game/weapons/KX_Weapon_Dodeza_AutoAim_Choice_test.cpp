@@ -94,6 +94,23 @@ TEST_F(RifleChoice, AHostileAheadIsChosenButNotOneBehindAFriendOrOnePastTheRange
     EXPECT_GT(m_pxRifle->GetInaccuracy(), 0.0f) << "the aim line passes it by";
 }
 
+TEST_F(RifleChoice, TheChosenTargetsOwnPointIsWhereTheAimGoesUntilTheTargetIsGone) {
+    const Tavik_Vector_3 untouched(7.0f, 7.0f, 7.0f);
+    Tavik_Vector_3 point = untouched;
+    EXPECT_FALSE(m_pxRifle->GetAutoAimTargetPosition(point)) << "nothing chosen";
+    EXPECT_EQ(point, untouched);
+    Character* const enemy = Place(0, {0.5f, 0.0f, 15.0f}, true);
+    ASSERT_EQ(Choose(), kFirstGuid);
+    ASSERT_TRUE(m_pxRifle->GetAutoAimTargetPosition(point));
+    Tavik_Vector_3 expected;
+    enemy->GetAutoTargetPosition(expected, m_pxRifle->GetAutoAimIndex());
+    EXPECT_EQ(point, expected) << "the target's point, not the weapon's own place";
+    delete enemy;
+    point = untouched;
+    EXPECT_FALSE(m_pxRifle->GetAutoAimTargetPosition(point)) << "the target has left the world";
+    EXPECT_EQ(point, untouched);
+}
+
 TEST_F(RifleChoice, SnipingReachesThreeHundredAndNinety) {
     Place(0, {0.0f, 0.0f, 390.0f}, true);
     EXPECT_EQ(Choose(), KX_Weapon::kGuidNone);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Camera.h"
@@ -21,6 +22,9 @@ namespace KX_Weapon_Effects_test_scope {
 
 constexpr uint32_t kFlashTemplate = 0x284f2c70u;
 constexpr uint32_t kSmokeTemplate = 0xe07521a4u;
+constexpr uint32_t kBeamGlowTemplate = 0xB355E6FEu;
+constexpr uint32_t kLauncherFlashTemplate = 0x14C0B138u;
+constexpr uint32_t kSuitCannonFlashTemplate = 0xF8E74051u;
 
 // The player's world, driven from the particle fixture.
 class PlayerWorld : public player_body_test::BodyTest {
@@ -29,6 +33,13 @@ public:
     void Start() { SetUp(); }
     void Stop() { TearDown(); }
     player_body_test::BodyPlayer* Player() const { return m_pxPlayer; }
+};
+
+// The frame step as it was, put back when the scope ends.
+struct SavedStep {
+    SavedStep() : m_fStep(Tavik_Timers::s_fGameTime) {}
+    ~SavedStep() { Tavik_Timers::s_fGameTime = m_fStep; }
+    float m_fStep;
 };
 
 // A rifle that counts the casings it is asked to eject.
@@ -43,7 +54,8 @@ class MuzzleEffects : public PfxTest {
 protected:
     void SetUp() override {
         PfxTest::SetUp();
-        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate}) {
+        for (const uint32_t hash : {kFlashTemplate, kSmokeTemplate, kBeamGlowTemplate, kLauncherFlashTemplate,
+                                    kSuitCannonFlashTemplate}) {
             tools::PfxEffectTemplate effect;
             effect.name = tools::NameForHash(hash, "muzzle_", "");
             ASSERT_FALSE(effect.name.empty());
@@ -125,6 +137,79 @@ TEST_F(MuzzleEffects, AreHiddenFromTheCamerasThatIgnoreTheOwner) {
 
     Tavik_Camera::s_axCameraStorage[0].m_uEntityToIgnore = 0;
     EXPECT_EQ(m_pxRifle->CalculatePFXVisibilityFlags(), 0xFu) << "nobody ignores the owner";
+}
+
+TEST_F(MuzzleEffects, MountedGunsShowTheirFlashEvenToTheGunnersOwnCamera) {
+    Tavik_Camera::SetNumberOfCameras(2);
+    Tavik_Camera::s_axCameraStorage[0].m_uEntityToIgnore = Player()->GetGuid();
+    struct Row {
+        const char* name;
+        uint32_t id;
+        uint32_t flags;
+    } rows[] = {{"sentry gun", 2, 0xF}, {"flak cannon", 12, 0xF}, {"hell cannon", 18, 0xF},
+                {"Virud side gun", 21, 0xF}, {"pistol", 8, 0xE}};
+    for (const Row& row : rows) {
+        std::unique_ptr<KX_Weapon> weapon(KX_Weapon::CreateWeapon(Player()->GetGuid(), row.id));
+        ASSERT_NE(weapon, nullptr) << row.name;
+        EXPECT_EQ(weapon->CalculatePFXVisibilityFlags(), row.flags) << row.name;
+    }
+    Tavik_Camera::s_axCameraStorage[0].m_uEntityToIgnore = 0;
+}
+
+TEST_F(MuzzleEffects, TheBeamRiflesGlowIsMadeAsleepRunsAtTheMuzzleWhileItFiresAndStops) {
+    std::unique_ptr<KX_Weapon> beam(KX_Weapon::CreateClientWeapon(KX_WEAPON_BEAM_RIFLE, Player()->GetGuid()));
+    ASSERT_NE(beam, nullptr);
+    Tavik_PFX_Entity_Effect* const glow = Effect(beam->GetMuzzleFlashEffect());
+    ASSERT_NE(glow, nullptr) << "made with the weapon";
+    EXPECT_EQ(glow->GetTemplate(), Tavik_PFX_System::GetEffectTempByHash(kBeamGlowTemplate));
+    EXPECT_FALSE(Running(glow));
+    beam->SetMuzzlePosition(Tavik_Vector_3(1.0f, 2.0f, 3.0f));
+    beam->SetRequestedState(KX_Weapon::STATE_FIRING);
+    beam->Update();
+    ASSERT_TRUE(beam->IsFiring());
+    EXPECT_TRUE(Running(glow));
+    beam->SetRequestedState(KX_Weapon::STATE_IDLE);
+    beam->Update();
+    ASSERT_FALSE(beam->IsFiring());
+    EXPECT_FALSE(Running(glow));
+}
+
+TEST_F(MuzzleEffects, TheSoldiersLaunchersRestartTheirFlashForEveryRound) {
+    for (const uint32_t id : {static_cast<uint32_t>(KX_WEAPON_ZOVADAZ), static_cast<uint32_t>(KX_WEAPON_MORTAR)}) {
+        // A copy driven by messages, as the other machines show a soldier's launcher.
+        std::unique_ptr<KX_Weapon> launcher(KX_Weapon::CreateWeapon(Player()->GetGuid(), id));
+        ASSERT_NE(launcher, nullptr) << id;
+        launcher->SetupSFX();
+        const SavedStep step;
+        uint32_t previous = launcher->GetMuzzleFlashEffect();
+        for (int round = 0; round < 2; ++round) {
+            launcher->SetRequestedState(KX_Weapon::STATE_FIRING);
+            launcher->Update();
+            ASSERT_TRUE(launcher->IsFiring()) << id << " round " << round;
+            const uint32_t flash = launcher->GetMuzzleFlashEffect();
+            EXPECT_NE(flash, previous) << id << ": a fresh flash for round " << round;
+            EXPECT_TRUE(Running(Effect(flash))) << id;
+            if (const Tavik_PFX_Entity_Effect* const old = Effect(previous)) {
+                EXPECT_EQ(old->m_uState, Tavik_PFX_Effect::STATE_ENDING) << id << ": the last one is finished";
+            }
+            previous = flash;
+            // The launcher's pause between rounds runs out.
+            Tavik_Timers::s_fGameTime = 6.0f;
+            launcher->Update();
+            Tavik_Timers::s_fGameTime = step.m_fStep;
+        }
+    }
+}
+
+TEST_F(MuzzleEffects, ASupportCannonAnywhereButOnTheSuitPutsItsFlashOut) {
+    std::unique_ptr<KX_Weapon> cannon(KX_Weapon::CreateClientWeapon(KX_WEAPON_SUPPORT_ARMOUR_CANNON, Player()->GetGuid()));
+    ASSERT_NE(cannon, nullptr);
+    cannon->SetRequestedState(KX_Weapon::STATE_FIRING);
+    cannon->Update();
+    ASSERT_TRUE(cannon->IsFiring());
+    ASSERT_TRUE(Running(Effect(cannon->GetMuzzleFlashEffect())));
+    cannon->Render();
+    EXPECT_FALSE(Running(Effect(cannon->GetMuzzleFlashEffect()))) << "a player is no armoured suit";
 }
 
 TEST_F(MuzzleEffects, WithoutAMuzzleMarkerTheyStopAtTheWeapon) {

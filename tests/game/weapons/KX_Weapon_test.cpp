@@ -18,6 +18,15 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/animation/Tavik_Hierarchy_Anim.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "engine/fx/Tavik_Beam_System.h"
+#include "game/fx/KX_BeamTemplates.h"
+#include "game/fx/KX_Msg_GlobalPFX.h"
+#include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/player/KX_Msg_Player_Commands.h"
@@ -73,7 +82,7 @@ std::vector<KX_Msg_Damage> DamageTo(uint32_t victim) {
     return damage;
 }
 
-// A weapon with statistics of its own choosing, counting the rounds it fires and the tracers it draws.
+// A weapon with statistics of its own choosing, counting the rounds it fires.
 class TestWeapon : public KX_Weapon {
 public:
     TestWeapon(float rateOfFire, uint32_t clip) : KX_Weapon(kOwner, 17), m_fRate(rateOfFire), m_uClip(clip) {
@@ -89,16 +98,12 @@ public:
         ++m_uRounds;
         return KX_Weapon::FireRound();
     }
-    void DrawTracer(uint32_t, const Tavik_Vector_3&, float, float distance, float) override {
-        m_afTracers.push_back(distance);
-    }
     using KX_Weapon::HasFlag;
 
     float m_fRate;
     uint32_t m_uClip;
     uint32_t m_uReserve = 100;
     uint32_t m_uRounds = 0;
-    std::vector<float> m_afTracers;
 };
 
 // A message of the given id with the bytes as its data (the router's pool is not needed to receive).
@@ -152,6 +157,7 @@ const MadeWeapon kMadeWeapons[] = {
     {"RivuRifle", 1, true, 1, false},
     {"Rifle", KX_WEAPON_DODEZA, true, KX_WEAPON_DODEZA, true},
     {"RifleInSniperMode", KX_WEAPON_DODEZA_SNIPER, true, KX_WEAPON_DODEZA_SNIPER, true},
+    {"VizazLauncherOnItsOwn", KX_WEAPON_VIZAZ_LAUNCHER, true, KX_WEAPON_VIZAZ_LAUNCHER, false},
     {"Pistol", KX_WEAPON_PISTOL, true, KX_WEAPON_PISTOL, false},
     {"NumberFifteenNamesNone", 15, false, 0, false},
     {"LeftTurret", 25, true, 25, false},
@@ -180,6 +186,7 @@ TEST_P(WeaponCreation, ByIdWithAFullClipAndNoRoleForAnOwnerThatIsNobody) {
     EXPECT_EQ(client->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
     EXPECT_EQ(client->GetAmmoInWeapon(), client->GetClipSize());
     EXPECT_EQ(server->GetAmmoInWeapon(), server->GetClipSize());
+    EXPECT_GT(client->GetClipSize(), 0u) << "a weapon of its own class, not an empty stand-in";
     EXPECT_EQ(client->GetFlags() & KX_Weapon::FLAGS_ROLES, 0u) << "no live owner, no role";
     EXPECT_EQ(server->GetFlags() & KX_Weapon::FLAGS_ROLES, 0u);
     EXPECT_EQ(dynamic_cast<KX_Weapon_Dodeza*>(client.get()) != nullptr, row.rifle);
@@ -653,6 +660,118 @@ TEST_F(WeaponModel, ServerAndAIWeaponsAndWeaponsWithoutALoadedSkinHangNothing) {
     }
 }
 
+TEST_F(WeaponModel, AHitOnSomethingCarriedThatIsAnEntityOfItsOwnIsCreditedToIt) {
+    client_actor_test::LayerActor* const carrier = MakeActor();
+    ASSERT_NE(carrier, nullptr);
+    ASSERT_NE(carrier->GetPosableAnimation(), nullptr);
+    KX_Actor_Attachment_System* const attachments = carrier->GetAttachments();
+    ASSERT_NE(attachments, nullptr);
+    constexpr uint32_t kCarriedEntity = 4321;
+    constexpr uint32_t kCarried = 0x0C0FFEE0u;
+    constexpr uint32_t kPlain = 0x0BADF00Du;
+    auto* const carriedModel = new Tavik_Animation(client_actor_test::kSkinName);
+    carriedModel->m_uOwnerGUID = kCarriedEntity;
+    ASSERT_TRUE(attachments->AddAttachment(carrier->GetPosableAnimation(), kCarried, 0, carriedModel));
+    ASSERT_TRUE(attachments->AddAttachment(carrier->GetPosableAnimation(), kPlain, 0,
+                                           new Tavik_Animation(client_actor_test::kSkinName)));
+    struct Row {
+        const char* name;
+        int32_t attachment;
+        uint32_t credited;
+    } rows[] = {{"the body", -1, carrier->GetGuid()},
+                {"a carried entity", static_cast<int32_t>(kCarried), kCarriedEntity},
+                {"a plain model", static_cast<int32_t>(kPlain), carrier->GetGuid()},
+                {"an attachment it does not have", 0x777, carrier->GetGuid()}};
+    TestWeapon weapon(0.125f, 40);
+    weapon.SetPlayer(true);
+    const Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(1.0f, 0.0f, 0.0f), kOwner, 80.0f, false);
+    for (const Row& row : rows) {
+        Tavik_LOS_OutputData output = EntityHit(row.attachment);
+        output.m_uEntityGUID = carrier->GetGuid();
+        Tavik_Message* const message = weapon.ProcessHit(KX_WEAPON_DODEZA, Tavik_Vector_3(), input, output, false);
+        ASSERT_NE(message, nullptr) << row.name;
+        KX_Msg_WeaponHit hit;
+        EXPECT_TRUE(Tavik_MessageData::Read(*message, hit)) << row.name;
+        EXPECT_EQ(hit.m_uEntityGUID, row.credited) << row.name;
+        Tavik_Network::DestroyMessage(message);
+    }
+}
+
+// A weapon with a model of its own in its owner's hand, taking the player character's layers.
+class ModelWeapon : public TestWeapon {
+public:
+    static constexpr const char* kSkinName = "model_weapon_skin";
+    ModelWeapon() : TestWeapon(0.125f, 40) { SetAnimTables(kPlayerLayers, NUM_BASE_STATES, nullptr, 0); }
+    uint32_t GetSkinHash() const override { return Tavik_GetHashID(kSkinName); }
+    static constexpr uint32_t kPlayerLayers[NUM_BASE_STATES] = {0, 1, 2, 0, 19, 20, 0};
+};
+
+class WeaponLayers : public WeaponModel {
+protected:
+    void SetUp() override {
+        WeaponModel::SetUp();
+        ASSERT_NE(actor_world::MakeOneBoneSkin(ModelWeapon::kSkinName), nullptr);
+        ASSERT_NE(actor_world::MakeOneBoneSkin("standard_rest_anim_owner"), nullptr);
+        m_uFiring = MakeClip("weapon_layer_fire");
+        m_uDraw = MakeClip("weapon_layer_draw");
+        MakeClip("standard_rest_anim");
+        MakeTable(1, 1, 21, {{0, 0, 1, m_uFiring}, {0, 0, 19, m_uDraw}});
+        m_pxOwner = MakeActor(kOwner);
+        ASSERT_NE(m_pxOwner, nullptr);
+        m_pxWeapon.reset(new ModelWeapon());
+        m_pxWeapon->SetupAttachment();
+        ASSERT_NE(m_pxWeapon->GetAnimation(), nullptr);
+    }
+    void TearDown() override {
+        m_pxWeapon.reset();
+        WeaponModel::TearDown();
+    }
+    // The owner's animations move on by the time and its finished layers go, as a frame of the game does.
+    void OwnerFrame(float seconds) {
+        ++Tavik_Timers::s_uFrameNumber;
+        m_pxOwner->GetPosableAnimation()->UpdateTimers(seconds);
+        m_pxOwner->UpdateSecondaryAnimStatus();
+    }
+    bool Hidden() const { return m_pxOwner->GetAttachments()->IsAttachmentHidden(m_pxWeapon->GetAttachmentID()); }
+
+    uint32_t m_uFiring = 0;
+    uint32_t m_uDraw = 0;
+    client_actor_test::LayerActor* m_pxOwner = nullptr;
+    std::unique_ptr<ModelWeapon> m_pxWeapon;
+};
+
+TEST_F(WeaponLayers, HeldAutomaticFirePlaysTheOwnersFiringLayerAgainOnceItHasEnded) {
+    m_pxWeapon->SetRequestedState(KX_Weapon::STATE_FIRING);
+    m_pxWeapon->Update();
+    ASSERT_TRUE(m_pxWeapon->IsFiring());
+    EXPECT_TRUE(m_pxOwner->IsSecondaryPlaying(1));
+    OwnerFrame(1.5f);
+    ASSERT_FALSE(m_pxOwner->IsSecondaryPlaying(1)) << "the one-second layer has played out";
+    // The trigger stays down: the next round's frame starts the layer again.
+    m_pxWeapon->Update();
+    m_pxWeapon->Update();
+    ASSERT_TRUE(m_pxWeapon->IsFiring());
+    EXPECT_TRUE(m_pxOwner->IsSecondaryPlaying(1));
+}
+
+TEST_F(WeaponLayers, ADrawShowsTheModelAtTheOwnersShowEventNotBefore) {
+    Tavik_Hierarchy_Anim* const draw = Tavik_Animation_System::s_xHandler.GetAnimationByHash(m_uDraw);
+    ASSERT_NE(draw, nullptr);
+    ASSERT_TRUE(draw->AllocateEventFlags(1));
+    draw->m_pxEventFlags[0] = Tavik_Hierarchy_Anim_EventFlag{0x800, 0.5f, 1.0f};
+    m_pxWeapon->RequestDraw();
+    m_pxWeapon->Update();
+    ASSERT_TRUE(m_pxWeapon->IsDrawing());
+    EXPECT_TRUE(Hidden()) << "out of sight while the hand reaches for it";
+    EXPECT_TRUE(m_pxOwner->IsSecondaryPlaying(19));
+    OwnerFrame(0.25f);
+    m_pxWeapon->Update();
+    EXPECT_TRUE(Hidden());
+    OwnerFrame(0.5f);
+    m_pxWeapon->Update();
+    EXPECT_FALSE(Hidden()) << "in the hand at the show event";
+}
+
 std::vector<uint8_t> HitBytes(const Tavik_Vector_3& point, uint32_t entity, uint32_t attachment, bool tracer) {
     KX_Msg_WeaponHit hit;
     hit.m_xHitPoint = point;
@@ -745,6 +864,61 @@ TEST_F(ServerHalf, ALevelHitDealsNothingAndATracerGoesToTheClientHalves) {
     EXPECT_EQ(tracer.m_ucWeapon, KX_WEAPON_DODEZA);
 }
 
+std::vector<std::vector<uint8_t>>& ClientImpacts() {
+    static std::vector<std::vector<uint8_t>> impacts;
+    return impacts;
+}
+
+bool RecordClientImpact(Tavik_Message* message) {
+    if (message->m_usID == KX_Msg_GlobalImpactPFX::kMessageID && message->m_pData != nullptr) {
+        ClientImpacts().emplace_back(message->m_pData, message->m_pData + message->m_uSize);
+    }
+    return true;
+}
+
+TEST_F(WeaponWorld, ALevelHitReportShowsTheOtherMachinesTheImpactFacingTheShotOnTheSurface) {
+    // The client machine records the effect messages that reach it.
+    Tavik_Network::Shutdown();
+    Tavik_Network::Initialise(false, true, actor_world::IgnoreMessage, RecordClientImpact, 1, 1, 1, nullptr);
+    Tavik_Network_EntityDelivery delivery;
+    delivery.m_pfnDeliverToServerEntity = &Record;
+    delivery.m_pfnDeliverToClientEntity = &Record;
+    Tavik_Network::SetEntityDelivery(delivery);
+    ClientImpacts().clear();
+
+    // The server half of a soldier's rifle (no machine owns the soldier, so every client sees the impact).
+    constexpr uint32_t kSoldier = 3000;
+    std::unique_ptr<KX_Weapon> server(KX_Weapon::CreateServerWeapon(kSoldier, KX_WEAPON_DODEZA));
+    ASSERT_NE(server, nullptr);
+    server->SetAI(true);
+    server->SetPosition(Tavik_Vector_3());
+    TestWeapon shooter(0.125f, 40);
+    shooter.SetAI(true);
+    Tavik_LOS_OutputData wall = LevelHit();
+    wall.m_xNormal = Tavik_Vector_3(0.0f, 0.0f, -1.0f);
+    const Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), kOwner, 80.0f, false);
+    Tavik_Message* const report =
+        shooter.ProcessHit(KX_WEAPON_DODEZA, Tavik_Vector_3(0.0f, 0.0f, 10.0f), input, wall, false);
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(server->HandleMessage(report));
+    Tavik_Network::DestroyMessage(report);
+
+    ASSERT_EQ(ClientImpacts().size(), 1u) << "an impact with its direction and surface, not a plain effect";
+    KX_Msg_GlobalImpactPFX impact;
+    Tavik_DataReader reader(ClientImpacts()[0].data(), static_cast<uint32_t>(ClientImpacts()[0].size()));
+    ASSERT_TRUE(impact.Read(reader));
+    EXPECT_EQ(impact.m_xPosition, Tavik_Vector_3(0.0f, 0.0f, 10.0f));
+    Tavik_Vector_3 direction;
+    Tavik_Vector_3 normal;
+    Tavik_NetMsg_Data_CompressedNormal::From16Bits(impact.m_usDirection, &direction);
+    Tavik_NetMsg_Data_CompressedNormal::From24Bits(impact.m_aucNormal, &normal);
+    // (Compressed normals keep about a sixteenth.)
+    EXPECT_GT(direction.z, 0.9f) << "along the shot";
+    EXPECT_LT(normal.z, -0.9f) << "off the wall";
+    EXPECT_EQ(impact.m_usDecalType, 0u);
+    EXPECT_EQ(impact.m_usFlags, 0xFu);
+}
+
 TEST_F(ServerHalf, AHologramDecoysHitsDealNothing) {
     // The player is projected as a hologram: his double holds his body.
     KX_ServerActor_DummyTolvo* const dummy = m_pxPlayer->GetDummyTolvo();
@@ -768,6 +942,60 @@ TEST_F(ServerHalf, ShortOrOddReportsHaveNoEffect) {
     TestWeapon copy(0.125f, 40);
     OwnedMessage whole(KX_Msg_WeaponHit::kMessageID, HitBytes(Tavik_Vector_3(), kVictim, 0, false));
     EXPECT_FALSE(copy.HandleMessage(&whole.m_xMessage)) << "a copy deals no damage";
+}
+
+// The beam system with the game's tracer templates drawable (their tiles stand in as loaded).
+class TracerRoad : public ServerHalf {
+protected:
+    void SetUp() override {
+        ServerHalf::SetUp();
+        Tavik_Beam_System::Initialise();
+        for (uint32_t index = 0; index < KX_BeamTemplates::kNumTemplates; ++index) {
+            m_aiSavedTiles[index] = KX_BeamTemplates::s_axTemplates[index].m_iTileHandle;
+            KX_BeamTemplates::s_axTemplates[index].m_iTileHandle = 0;
+        }
+    }
+    void TearDown() override {
+        for (uint32_t index = 0; index < KX_BeamTemplates::kNumTemplates; ++index) {
+            KX_BeamTemplates::s_axTemplates[index].m_iTileHandle = m_aiSavedTiles[index];
+        }
+        Tavik_Beam_System::Shutdown();
+        ServerHalf::TearDown();
+    }
+    int32_t m_aiSavedTiles[KX_BeamTemplates::kNumTemplates] = {};
+};
+
+TEST_F(TracerRoad, ACopyDrawsTheRelayedTracerFromItsMuzzleFromTwoMetresOn) {
+    TestWeapon shooter(0.125f, 40);
+    shooter.SetPlayer(true);
+    TestWeapon copy(0.125f, 40);
+    copy.SetMuzzlePosition(Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    const Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), kOwner, 80.0f, false);
+    for (const float distance : {1.5f, 3.0f}) {
+        // The player's report of a round into the level with a tracer, through the server half's relay.
+        Tavik_Message* const report =
+            shooter.ProcessHit(KX_WEAPON_DODEZA, Tavik_Vector_3(1.0f, 0.0f, distance), input, LevelHit(), true);
+        ASSERT_NE(report, nullptr);
+        SentMessages().clear();
+        EXPECT_TRUE(m_pxWeapon->HandleMessage(report));
+        Tavik_Network::DestroyMessage(report);
+        std::vector<uint8_t> bytes;
+        for (const Sent& sent : SentMessages()) {
+            if (sent.id == KX_Msg_CreateTracerFire::kMessageID) {
+                bytes = sent.data;
+            }
+        }
+        ASSERT_EQ(bytes.size(), KX_Msg_CreateTracerFire::kDataSize);
+        OwnedMessage message(KX_Msg_CreateTracerFire::kMessageID, bytes);
+        EXPECT_TRUE(copy.HandleMessage(&message.m_xMessage));
+        EXPECT_EQ(Tavik_Beam_System::GetNumActiveBeams(), distance < 2.0f ? 0u : 1u) << distance;
+    }
+    const Tavik_Beam* const beam = Tavik_Beam_System::GetActiveBeam(0);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->m_pxTemplate, &KX_BeamTemplates::s_axTemplates[KX_BeamTemplates::DEFAULT_TRACER]);
+    EXPECT_EQ(beam->m_xStart, Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(beam->m_xDirection.z, 1.0f, 1.0e-6f);
+    EXPECT_NEAR(beam->m_fLength, 3.0f, 1.0e-5f) << "a streak of 10 is longer than the way: drawn whole";
 }
 
 TEST_F(WeaponWorld, AnAIRoundIntoNothingSpendsAmmunitionAddsRecoilAndSendsATracerToItsOwner) {
@@ -794,21 +1022,7 @@ TEST_F(WeaponWorld, AnAIRoundIntoNothingSpendsAmmunitionAddsRecoilAndSendsATrace
     EXPECT_TRUE(copy.FireRound()) << "a copy only shows the round";
 }
 
-TEST_F(WeaponWorld, ACopyDrawsTracersFromTwoMetresOn) {
-    TestWeapon copy(0.125f, 40);
-    KX_Msg_CreateTracerFire tracer;
-    tracer.m_ucWeapon = KX_WEAPON_DODEZA;
-    for (const float distance : {1.5f, 3.0f}) {
-        tracer.m_xEndPoint = Tavik_Vector_3(0.0f, 0.0f, distance);
-        std::vector<uint8_t> bytes(KX_Msg_CreateTracerFire::kDataSize, 0);
-        Tavik_DataWriter writer(bytes.data(), KX_Msg_CreateTracerFire::kDataSize);
-        ASSERT_TRUE(tracer.Write(writer));
-        OwnedMessage message(KX_Msg_CreateTracerFire::kMessageID, bytes);
-        EXPECT_TRUE(copy.HandleMessage(&message.m_xMessage));
-    }
-    ASSERT_EQ(copy.m_afTracers.size(), 1u);
-    EXPECT_EQ(copy.m_afTracers[0], 3.0f);
-}
+
 
 // ---- Save block ----
 
