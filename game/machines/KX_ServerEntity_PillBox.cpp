@@ -164,7 +164,7 @@ void KX_ServerEntity_PillBox::TakeDamageByMessage(const KX_Msg_Damage* message) 
     if (message == nullptr || !IsTurretActive()) {
         return;
     }
-    if (message->m_uWeapon == kSabotageWeapon && static_cast<uint32_t>(message->m_iBoneId) == kExposedPart &&
+    if (message->m_uWeapon == kSabotageWeapon && message->m_uPassedWord == kExposedPart &&
         m_ucBroken == 0) {
         m_ucBroken = 1;
         if (GetHealth() > 0.0f) {

@@ -49,7 +49,7 @@ protected:
     static KX_Msg_Damage Damage(uint32_t weapon, uint32_t part, float amount) {
         KX_Msg_Damage damage;
         damage.m_uWeapon = weapon;
-        damage.m_iBoneId = static_cast<int32_t>(part);
+        damage.m_uPassedWord = part;
         damage.m_fTotalDamage = amount;
         damage.m_uAttackerGuid = kPlayer;
         return damage;
@@ -89,6 +89,32 @@ TEST_F(PillBox, ARifleShotOnTheExposedPartBreaksItOnceAndTellsTheClientAtOnce) {
     EXPECT_EQ(SentMessages().back().data[65], 1);
     pillBox->TakeDamageByMessage(&rifle);
     EXPECT_EQ(drone_test::CountSent(84, kPillBox), 1);
+}
+
+// The real rifle's report of a hit on the exposed part: the part's attachment id rides in the damage
+// record's passed word, a small bone number in the bone word.
+TEST_F(PillBox, ARealRifleHitOnTheExposedPartSabotagesItAndOneElsewhereDoesNot) {
+    const struct {
+        const char* name;
+        uint32_t weapon;
+        uint32_t attachment;
+        bool broken;
+    } cases[] = {
+        {"the rifle on the exposed part", 4, KX_ServerEntity_PillBox::kExposedPart, true},
+        {"the rifle on the body", 4, 0, false},
+        {"another weapon on the exposed part", 5, KX_ServerEntity_PillBox::kExposedPart, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TestPillBox* const pillBox = MakeUp();
+        KX_Msg_Damage damage;
+        ASSERT_TRUE(drone_test::RealWeaponHitDamage(row.weapon, kPlayer, kPillBox, row.attachment, 7,
+                                                    Tavik_Vector_3(0.0f, 1.0f, 0.0f), damage));
+        EXPECT_EQ(damage.m_iBoneId, 7);
+        pillBox->TakeDamageByMessage(&damage);
+        EXPECT_EQ(pillBox->IsBroken(), row.broken);
+        delete pillBox;
+    }
 }
 
 TEST_F(PillBox, OtherHitsDoNotBreakIt) {
