@@ -154,7 +154,10 @@ bool KX_ClientEntity_DecapLauncher::HandleMessage(const Tavik_Message* message) 
         if (m_pxMainAnimation != nullptr) {
             if (Tavik_AnimationAttachment* const head =
                     m_pxMainAnimation->GetAttachmentByID(static_cast<int>(kHeadAttachment))) {
+                // Unlinking deletes the attachment but leaves the head model it carried to us.
+                Tavik_Animation* const headModel = head->GetAttachedAnimation();
                 head->UnlinkAttachment(true);
+                delete headModel;
             }
         }
         FreeBeams();
