@@ -150,7 +150,7 @@ void KX_ServerEntity_PillBox::MakeClientUpdateMessage() {
     KX_Msg_AutomatedTurret_ClientUpdate update;
     FillAutomatedTurret(update);
     update.m_aucDerived[0] = m_ucBroken;
-    if (!update.Write(*message)) {
+    if (!Tavik_MessageData::Write(update, *message)) {
         Tavik_Network::DestroyMessage(message);
         return;
     }
