@@ -15,10 +15,16 @@ struct Tavik_Message_PhysicalObject_ClientUpdate
     : Tavik_FieldRecord<Tavik_Message_PhysicalObject_ClientUpdate, Tavik_ShortRead::KEEP> {
     template <class Archive>
     void Fields(Archive& archive) {
+        FieldsBeforeLastByte(archive);
+        archive.Pad(1);
+    }
+    // The fields over bytes 0 to 62: a longer update that keeps a byte of its own in the last one (the
+    // record's padding) states these and then its own.
+    template <class Archive>
+    void FieldsBeforeLastByte(Archive& archive) {
         archive(m_xOrientation, m_xPosition, m_fHealth, m_uModelHash, m_uAnimationHash, m_iAnimationFlags);
         archive(m_fAnimationTime, m_fAnimationEnd, m_uPhysicalObjectFlags, m_uParentGuid);
         archive(m_sTextureAnimationSpeed, m_ucTextureAnimationSequence);
-        archive.Pad(1);
     }
 
     static constexpr uint8_t kDataSize = 64;

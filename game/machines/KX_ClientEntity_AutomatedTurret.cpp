@@ -1,6 +1,7 @@
 #include "game/machines/KX_ClientEntity_AutomatedTurret.h"
 
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ServerEntity_AutomatedTurret.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -51,7 +52,7 @@ bool KX_ClientEntity_AutomatedTurret::HandleMessage(const Tavik_Message* message
         m_pxWeapon->HandleMessage(message);
     }
     KX_Msg_AutomatedTurret_ClientUpdate update;
-    if (!update.Read(*message)) {
+    if (!Tavik_MessageData::Read(*message, update)) {
         return true;
     }
     const uint8_t active = update.m_ucActive != 0 ? 1 : 0;

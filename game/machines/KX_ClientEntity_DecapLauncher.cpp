@@ -5,20 +5,27 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationAttachment_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment_Corona.h"
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_Beam_System.h"
+#include "engine/fx/Tavik_Corona_System.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/physics/Tavik_Module_Handler.h"
 #include "engine/physics/Tavik_Module_System.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/fx/KX_BeamTemplates.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ServerEntity_DecapLauncher.h"
@@ -37,6 +44,9 @@ constexpr uint32_t kDeathEffects[2] = {0x88519D58u, 0xB62712B9u};
 constexpr float kFanStep = 0.00578947f;
 constexpr float kSweepSpeed = 0.1f;
 constexpr float kOverlayFade = 0.5f;
+constexpr const char* kLightTexture = "\\SpecialFX\\corona_brightspot.bmp";
+constexpr float kLightSize = 0.4f;
+constexpr uint32_t kBox = 9;
 
 Tavik_Matrix_3x3 AboutY(float angle) {
     const float c = std::cos(angle);
@@ -65,11 +75,74 @@ KX_ClientEntity_DecapLauncher::KX_ClientEntity_DecapLauncher() {
                 // have died with the body it hung on).
                 if (!attachment->LinkAttachment(m_pxMainAnimation, kHeadMarker, true)) {
                     delete head;
+                } else {
+                    MakeHeadLight(*head);
                 }
             }
         }
     }
     m_pxOverlay = new (std::nothrow) Tavik_Animation(kOverlaySkin);
+    // With a server on this machine its body already collides; a client-only machine needs one of its own,
+    // inert until the launcher has burst out of the ground.
+    if (Tavik_Network::s_pfnProject_ServerMessageHandler == nullptr) {
+        Tavik_Dynamics_System::AllocateDynamicsBlock(m_pxClientBody, TAVIK_DYNAMIC_BLOCK_EXTERNAL_CONTROL);
+        if (m_pxClientBody != nullptr) {
+            m_pxClientBody->SetCollisionObject(KX_BoundingBox_System::GetDynamicBoundingBox(kBox, 0, 999));
+            m_pxClientBody->AddFlags(Tavik_Dynamic_Object::FLAG_INACTIVE);
+        }
+    }
+}
+
+void KX_ClientEntity_DecapLauncher::MakeHeadLight(Tavik_Animation& head) {
+    if (!head.HasMarker(kLightMarker)) {
+        return;
+    }
+    int handle = Tavik_Corona_System::s_xHandler.CreateCorona();
+    Tavik_Corona* const corona = Tavik_Corona_System::s_xHandler.GetCorona(handle);
+    if (corona == nullptr) {
+        return;
+    }
+    corona->m_iTextureIndex = Tavik_Texture_Management::AddTextureWithResetGroup(kLightTexture, 1, nullptr);
+    corona->m_fSize = kLightSize;
+    corona->m_afColour[0] = 0.0f;
+    corona->m_afColour[1] = 0.5f;
+    corona->m_afColour[2] = 1.0f;
+    corona->m_uFlags &= ~Tavik_Corona::FLAG_IGNORES_DISTANCE;
+    // Hidden until the launcher is armed.
+    corona->m_uFlags |= Tavik_Corona::FLAG_PLACED_BY_ATTACHMENT | Tavik_Corona::FLAG_HIDDEN;
+    auto* const attachment = new (std::nothrow) Tavik_AnimationAttachment_Corona(handle, true);
+    if (attachment == nullptr) {
+        Tavik_Corona_System::s_xHandler.DestroyCorona(handle);
+        return;
+    }
+    attachment->SetID(static_cast<int>(kLightAttachment));
+    if (!attachment->LinkAttachment(&head, kLightMarker, true)) {
+        // A link that fails deletes the attachment, which would leave its corona behind.
+        Tavik_Corona_System::s_xHandler.DestroyCorona(handle);
+    }
+}
+
+Tavik_Corona* KX_ClientEntity_DecapLauncher::GetHeadLight() const {
+    Tavik_AnimationAttachment* const head =
+        m_pxMainAnimation != nullptr ? m_pxMainAnimation->GetAttachmentByID(static_cast<int>(kHeadAttachment))
+                                     : nullptr;
+    Tavik_Animation* const headModel = head != nullptr ? head->GetAttachedAnimation() : nullptr;
+    auto* const light = headModel != nullptr ? dynamic_cast<Tavik_AnimationAttachment_Corona*>(
+                                                   headModel->GetAttachmentByID(static_cast<int>(kLightAttachment)))
+                                             : nullptr;
+    return light != nullptr ? Tavik_Corona_System::s_xHandler.GetCorona(light->m_iCoronaHandle) : nullptr;
+}
+
+void KX_ClientEntity_DecapLauncher::ShowHeadLight() {
+    if (Tavik_Corona* const light = GetHeadLight()) {
+        light->m_uFlags &= ~Tavik_Corona::FLAG_HIDDEN;
+    }
+}
+
+void KX_ClientEntity_DecapLauncher::MakeBodySolid() {
+    if (m_pxClientBody != nullptr) {
+        m_pxClientBody->ClearFlags(Tavik_Dynamic_Object::FLAG_INACTIVE);
+    }
 }
 
 KX_ClientEntity_DecapLauncher::~KX_ClientEntity_DecapLauncher() {
@@ -154,7 +227,10 @@ bool KX_ClientEntity_DecapLauncher::HandleMessage(const Tavik_Message* message) 
         if (m_pxMainAnimation != nullptr) {
             if (Tavik_AnimationAttachment* const head =
                     m_pxMainAnimation->GetAttachmentByID(static_cast<int>(kHeadAttachment))) {
+                // Unlinking deletes the attachment but leaves the head model it carried to us.
+                Tavik_Animation* const headModel = head->GetAttachedAnimation();
                 head->UnlinkAttachment(true);
+                delete headModel;
             }
         }
         FreeBeams();
@@ -169,7 +245,11 @@ bool KX_ClientEntity_DecapLauncher::HandleMessage(const Tavik_Message* message) 
     // A state from outside that names none of the three is taken as hidden.
     const uint32_t state = update.m_uState <= 2 ? update.m_uState : 0;
     if (m_uState == 0 && state != 0) {
-        if (m_ucFirstUpdate == 0) {
+        if (m_ucFirstUpdate != 0) {
+            // Already armed when this client first heard of it: up, lit and solid at once.
+            ShowHeadLight();
+            MakeBodySolid();
+        } else {
             // Arming seen live: the machine bursts out of the ground.
             if (m_pxOverlay != nullptr) {
                 m_pxOverlay->StartAnim(kOverlayAnimation, false, false, false);
@@ -192,6 +272,8 @@ bool KX_ClientEntity_DecapLauncher::HandleMessage(const Tavik_Message* message) 
         m_ucFirstUpdate = 0;
         m_fHeadPhase = kTwoPi * Tavik_Random::s_xSharedGenerator.GetUniformFloat();
     }
+    // The physical object's own handling sees the update too, as it sees every message.
+    KX_ClientEntity_PhysicalObject::HandleMessage(message);
     return true;
 }
 
@@ -314,12 +396,16 @@ void KX_ClientEntity_DecapLauncher::UpdateBeams() {
 
 void KX_ClientEntity_DecapLauncher::Update() {
     Tavik_Entity::Update();
+    if (m_pxClientBody != nullptr) {
+        m_pxClientBody->SetPosition(GetCurrentPosition());
+    }
     const float step = Tavik_Timers::s_fGameTime;
     if (m_pxMainAnimation != nullptr) {
         const uint32_t playing = m_pxMainAnimation->GetPrimaryAnimHashID();
         if (playing == kEmergeAnimation) {
             if (HasFinished(*m_pxMainAnimation)) {
                 m_pxMainAnimation->StartAnim(kIdleAnimation, true, false, false);
+                ShowHeadLight();
                 if (m_pxOverlay != nullptr) {
                     m_ucOverlayFading = 1;
                 }
@@ -359,6 +445,7 @@ void KX_ClientEntity_DecapLauncher::Update() {
             Tavik_Sound_System::DestroySound(m_iEmergeSound);
             m_iEmergeSound = -1;
         }
+        MakeBodySolid();
     }
 }
 

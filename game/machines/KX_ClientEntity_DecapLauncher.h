@@ -8,6 +8,7 @@
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 
 class Tavik_Animation;
+class Tavik_Corona;
 struct Tavik_Message;
 
 class KX_ClientEntity_DecapLauncher : public KX_ClientEntity_PhysicalObject {
@@ -26,6 +27,7 @@ public:
     static constexpr uint32_t kHeadAttachment = 0x0685D99Du;
     static constexpr uint32_t kHeadMarker = 0xE5A85DFEu;
     static constexpr uint32_t kLightMarker = 0x061FBECBu;
+    static constexpr uint32_t kLightAttachment = 0xAF41771Cu;
     static constexpr uint32_t kEmergeSoundMarker = 0x06891006u;
     static constexpr uint32_t kEmergeSound = 1368;
     static constexpr uint32_t kEmergeEvent = 0x80;
@@ -55,6 +57,8 @@ public:
 
     // The sweeping fan of beams from the head's light.
     void UpdateBeams();
+    // The blue light on the head's marker (hidden until the launcher is armed); null without a head or a light.
+    Tavik_Corona* GetHeadLight() const;
 
     uint32_t GetState() const { return m_uState; }
     bool IsDisabledShown() const { return m_ucDisabled != 0; }
@@ -69,6 +73,10 @@ public:
     static float Sweep(float angle, uint8_t& towardsNegative, float step);
 
 private:
+    void MakeHeadLight(Tavik_Animation& head);
+    void ShowHeadLight();
+    // The client-only body starts blocking once the launcher is up.
+    void MakeBodySolid();
     Tavik_Vector_3 EmergeSoundPosition() const;
     void FreeBeams();
     void JoinLists();

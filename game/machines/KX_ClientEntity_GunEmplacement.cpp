@@ -40,6 +40,7 @@ constexpr int32_t kKillMoveCutscene = 1000;
 constexpr float kWeaponLead = 2.5f;
 constexpr float kNoHitDistance = 10000.0f;
 const Tavik_Vector_3 kGunnerEyeOffset(0.0f, -0.65f, -1.5f);
+const Tavik_Vector_3 kSplitScreenGunnerEyeOffset(0.0f, -0.65f, -0.5f);
 const Tavik_Vector_3 kThirdPersonTargetOffset(0.0f, -1.75f, 0.0f);
 
 bool DeniesRenderCallback(uint32_t /*hash*/, Tavik_Cutscene** cutscene, void* user) {
@@ -228,7 +229,11 @@ bool KX_ClientEntity_GunEmplacement::TakeFocus(uint32_t userGuid) {
         KX_GameCamera& camera = *player->GetCamera();
         camera.SetTargetGUID(GetGuid());
         camera.SetMode(KX_GameCamera::MODE_SENTRY_GUN);
-        camera.SetFirstPersonCameraOffset(kGunnerEyeOffset);
+        // In a split-screen multiplayer game with the side-by-side option the eye sits nearer the gun.
+        const KX_PlayerProfile* const profile = player->GetProfile();
+        const bool sideBySide = KX_Settings::s_eGameType == 1 && profile != nullptr &&
+                                profile->m_ucSplitScreenLayout != 0;
+        camera.SetFirstPersonCameraOffset(sideBySide ? kSplitScreenGunnerEyeOffset : kGunnerEyeOffset);
     }
     KX_Weapon::DestroyWeapon(m_pxWeapon);
     m_pxWeapon = nullptr;
@@ -326,8 +331,10 @@ void KX_ClientEntity_GunEmplacement::Update() {
     if (player != nullptr && player->GetHUD() != nullptr && player->GetInventory() != nullptr) {
         // The holder's own update stops at his gun: the duties it would have done run here.
         player->UpdateChipDialogue();
+        player->UpdatePositionAndOrientation();
         player->UpdateHealthPackTimer();
         player->GetHUD()->Update();
+        player->GetInventory()->Update();
     }
     KX_ClientEntity_TakeFocusObject::Update();
 }
@@ -410,7 +417,9 @@ void KX_ClientEntity_GunEmplacement::HandleInput() {
             player->ApplyHealthPack();
         } else {
             Tavik_Sound_System::PlayOneShotSound(kSoundNoHealthPack, nullptr, -1.0f, -1.0f, 1.0f, 1.0f);
-            if (player->GetHUD() != nullptr && player->GetInventory() != nullptr) {
+            // The hint says he has none: a pack held back by its cooldown gets only the refusal.
+            if (player->GetHUD() != nullptr && player->GetInventory() != nullptr &&
+                player->GetInventory()->GetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK) == 0) {
                 player->GetHUD()->ShowHintMessage(kHintNoHealthPack);
             }
         }

@@ -12,6 +12,7 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
@@ -186,7 +187,7 @@ bool KX_ClientEntity_PillBox::HandleMessage(const Tavik_Message* message) {
         return KX_ClientEntity_AutomatedTurret::HandleMessage(message);
     }
     KX_Msg_AutomatedTurret_ClientUpdate update;
-    if (!update.Read(*message)) {
+    if (!Tavik_MessageData::Read(*message, update)) {
         return true;
     }
     if (update.m_aucDerived[0] != 0 && m_ucBroken == 0) {

@@ -72,12 +72,9 @@ void KX_ClientEntity_Zizadozor::Turret::Update() {
     } else {
         // The short way round crosses pi: turn the other way and wrap.
         m_fYaw -= step;
-        while (m_fYaw > zizadozor_client::kPi) {
-            m_fYaw -= zizadozor_client::kTwoPi;
-        }
-        while (m_fYaw < -zizadozor_client::kPi) {
-            m_fYaw += zizadozor_client::kTwoPi;
-        }
+        // One step back into (-pi, pi], however far out the yaw has come (a loop of 2 pi steps never ends
+        // for a huge one).
+        m_fYaw = std::remainder(m_fYaw, zizadozor_client::kTwoPi);
     }
     const KX_ClientEntity_Zizadozor* const machine = s_xList.FindObject(m_uOwner);
     Tavik_Vector_3 position;
@@ -188,6 +185,10 @@ bool KX_ClientEntity_Zizadozor::HandleMessage(const Tavik_Message* message) {
             // A short update carries no turret fields.
             KX_Msg_Zizadozor_ClientUpdate update;
             if (!message->HasData(KX_Msg_Zizadozor_ClientUpdate::kDataSize) || !Tavik_MessageData::Read(*message, update)) {
+                return true;
+            }
+            // Nor does one whose turret angles are not numbers.
+            if (!std::isfinite(update.m_afTurretYaw[0]) || !std::isfinite(update.m_afTurretYaw[1])) {
                 return true;
             }
             const bool wreckedBefore = m_xTurret0.GetHealth() == 0.0f && m_xTurret1.GetHealth() == 0.0f;

@@ -72,32 +72,6 @@ bool KX_Msg_AutomatedTurret_ClientUpdate::RegisterFields(Tavik_NetMsg* descripto
                                             TAVIK_NETMSG_THRESHOLD_ANY_CHANGE);
 }
 
-bool KX_Msg_AutomatedTurret_ClientUpdate::Read(const Tavik_Message& message) {
-    // A short update is treated as none: nothing of it is taken.
-    if (!message.HasData(kDataSize) || !Tavik_MessageData::Read(message, m_xPhysical)) {
-        *this = KX_Msg_AutomatedTurret_ClientUpdate();
-        return false;
-    }
-    m_ucFiring = message.m_pData[kOffsetFiring];
-    m_ucActive = message.m_pData[kOffsetActive];
-    for (uint32_t i = 0; i < 3; ++i) {
-        m_aucDerived[i] = message.m_pData[kOffsetDerived + i];
-    }
-    return true;
-}
-
-bool KX_Msg_AutomatedTurret_ClientUpdate::Write(Tavik_Message& message) const {
-    if (!message.HasData(kDataSize) || !Tavik_MessageData::Write(m_xPhysical, message)) {
-        return false;
-    }
-    message.m_pData[kOffsetFiring] = m_ucFiring;
-    message.m_pData[kOffsetActive] = m_ucActive;
-    for (uint32_t i = 0; i < 3; ++i) {
-        message.m_pData[kOffsetDerived + i] = m_aucDerived[i];
-    }
-    return true;
-}
-
 // ---- Construction -----------------------------------------------------------------------------------
 
 KX_ServerEntity_AutomatedTurret::KX_ServerEntity_AutomatedTurret(uint32_t guid)
@@ -230,7 +204,7 @@ void KX_ServerEntity_AutomatedTurret::MakeClientUpdateMessage() {
     }
     KX_Msg_AutomatedTurret_ClientUpdate update;
     FillAutomatedTurret(update);
-    if (!update.Write(*message)) {
+    if (!Tavik_MessageData::Write(update, *message)) {
         Tavik_Network::DestroyMessage(message);
         return;
     }

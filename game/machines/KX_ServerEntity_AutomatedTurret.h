@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
@@ -19,11 +20,15 @@ class Tavik_NetMsg;
 struct KX_Msg_Damage;
 struct Tavik_Message;
 
-// The 68-byte update (message 84) of every turret: the physical record, then the firing byte (63) and
-// the active byte (64); bytes 65 to 67 belong to the derived class.
-struct KX_Msg_AutomatedTurret_ClientUpdate {
-    static constexpr uint16_t kMessageID = 84;
-    static constexpr uint32_t kDataSize = 68;
+// The 68-byte update (message 84) of every turret: the physical record, then the firing byte (63, in the
+// record's last byte) and the active byte (64); bytes 65 to 67 belong to the derived class.
+struct KX_Msg_AutomatedTurret_ClientUpdate : Tavik_Payload<KX_Msg_AutomatedTurret_ClientUpdate, 84, 68> {
+    template <class Archive>
+    void Fields(Archive& archive) {
+        m_xPhysical.FieldsBeforeLastByte(archive);
+        archive(m_ucFiring, m_ucActive, m_aucDerived);
+    }
+
     static constexpr uint8_t kOffsetFiring = 63;
     static constexpr uint8_t kOffsetActive = 64;
     static constexpr uint8_t kOffsetDerived = 65;
@@ -35,9 +40,6 @@ struct KX_Msg_AutomatedTurret_ClientUpdate {
 
     // The physical-object fields, then the active byte and the firing byte (one sent bit each).
     static bool RegisterFields(Tavik_NetMsg* descriptor);
-    // Bytes 0 to 67 of a message's data; false when the data is short.
-    bool Read(const Tavik_Message& message);
-    bool Write(Tavik_Message& message) const;
 };
 
 class KX_ServerEntity_AutomatedTurret : public KX_ServerEntity_PhysicalObject {

@@ -342,7 +342,7 @@ void KX_ServerEntity_DecapLauncher::TakeDamageByMessage(const KX_Msg_Damage* mes
     if (message == nullptr || m_uState == STATE_HIDDEN) {
         return;
     }
-    if (static_cast<uint32_t>(message->m_iBoneId) == kHeadBone) {
+    if (message->m_uPassedWord == kHeadBone) {
         if (message->m_uWeapon == kDisablingWeapon) {
             Disable();
         } else {

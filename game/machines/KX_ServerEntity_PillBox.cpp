@@ -150,7 +150,7 @@ void KX_ServerEntity_PillBox::MakeClientUpdateMessage() {
     KX_Msg_AutomatedTurret_ClientUpdate update;
     FillAutomatedTurret(update);
     update.m_aucDerived[0] = m_ucBroken;
-    if (!update.Write(*message)) {
+    if (!Tavik_MessageData::Write(update, *message)) {
         Tavik_Network::DestroyMessage(message);
         return;
     }
@@ -164,7 +164,7 @@ void KX_ServerEntity_PillBox::TakeDamageByMessage(const KX_Msg_Damage* message) 
     if (message == nullptr || !IsTurretActive()) {
         return;
     }
-    if (message->m_uWeapon == kSabotageWeapon && static_cast<uint32_t>(message->m_iBoneId) == kExposedPart &&
+    if (message->m_uWeapon == kSabotageWeapon && message->m_uPassedWord == kExposedPart &&
         m_ucBroken == 0) {
         m_ucBroken = 1;
         if (GetHealth() > 0.0f) {

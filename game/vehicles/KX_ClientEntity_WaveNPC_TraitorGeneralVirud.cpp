@@ -7,6 +7,7 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "game/core/KX_Connection.h"
 #include "game/entities/KX_ClientEntity_Ephemeron.h"
 #include "game/vehicles/KX_AttachedModel.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ArmourPlateOff.h"
@@ -75,6 +76,7 @@ void KX_ClientEntity_WaveNPC_TraitorGeneralVirud::KnockPlateOff(const KX_Msg_Wav
     if (attachment == nullptr) {
         return;
     }
+    KX_Connection::Log(2, u"Wave NPC %d loses an armour plate", static_cast<int>(GetGuid()));
 
     Tavik_Vector_3 markerPosition;
     Tavik_Matrix_3x3 markerOrientation;

@@ -456,7 +456,9 @@ bool KX_ServerEntity_WaveNPC::HandleMessage(const Tavik_Message* message) {
             }
             return true;
         case kMessageArmourPlateOff:
-            Tavik_Network::Forward(message, GetGuid(), message->m_uSource, true);
+            // To the NPC's client halves, from the NPC: sent to its own GUID the copy would come straight
+            // back into this handler on the server.
+            Tavik_Network::Forward(message, Tavik_Network::ROUTE_CLIENT_ENTITY, GetGuid(), true);
             return true;
         default: return Tavik_ServerEntity_ServerCutsceneActorHierarchy::HandleMessage(message);
     }

@@ -42,9 +42,9 @@ void KX_ServerEntity_WaveNPC_DuzarerRiderDismounted::SetRagdollInitialImpulse(Ta
     }
     const Tavik_Dynamic_Object* const body = train->GetDynamicObject();
     const Tavik_Bounding_Box& box = body->GetBoundingBox();
-    const Tavik_Vector_3 centre = body->GetPosition() + Tavik_Vector_3(0.5f * (box.minX + box.maxX),
-                                                                       0.5f * (box.minY + box.maxY),
-                                                                       0.5f * (box.minZ + box.maxZ));
+    // The body's box already sits where the body is: its middle is the train's centre.
+    const Tavik_Vector_3 centre(0.5f * (box.minX + box.maxX), 0.5f * (box.minY + box.maxY),
+                                0.5f * (box.minZ + box.maxZ));
     Tavik_Vector_3 rider = centre;
     if (const KX_ClientEntity_WaveNPC* const client = KX_ClientEntity_WaveNPC::FindEntity(GetGuid())) {
         Tavik_Vector_3 bone;

@@ -7,14 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Msg_Damage.h"
+#include "game/player/KX_ServerActor_Player.h"
+#include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 
 namespace drone_test {
@@ -62,6 +68,45 @@ inline int CountFrom(uint32_t source) {
         count += sent.source == source ? 1 : 0;
     }
     return count;
+}
+
+// The damage record a real shot makes: a client weapon reports a hit on the victim's attached part the way
+// its line-of-sight result names it (the part's attachment id, the bone it hangs on), a server weapon of the
+// same kind takes that report and deals the damage. Nothing in between is built by hand, so the test sees
+// the words where the weapons really put them. False when no damage message to the victim came out.
+inline bool RealWeaponHitDamage(uint32_t weapon, uint32_t shooter, uint32_t victim, uint32_t attachment,
+                                int32_t bone, const Tavik_Vector_3& point, KX_Msg_Damage& damage) {
+    // The server's weapon deals damage for a live player that holds it.
+    KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(shooter) == nullptr
+                                              ? KX_ServerActor_Player::Create(shooter, {}, Tavik_Matrix_3x3(), false)
+                                              : nullptr;
+    KX_Weapon* const client = KX_Weapon::CreateClientWeapon(weapon, shooter);
+    KX_Weapon* const server = KX_Weapon::CreateServerWeapon(shooter, weapon);
+    bool dealt = false;
+    if (client != nullptr && server != nullptr) {
+        Tavik_LOS_InputData input;
+        Tavik_LOS_OutputData output;
+        output.m_uEntityGUID = victim;
+        output.m_iPart = bone;
+        output.m_iSubPart = static_cast<int32_t>(attachment);
+        output.m_xNormal = Tavik_Vector_3(0.0f, 1.0f, 0.0f);
+        if (Tavik_Message* const hit = client->ProcessHit(weapon, point, input, output, false)) {
+            const size_t before = SentMessages().size();
+            server->HandleMessage(hit);
+            Tavik_Network::DestroyMessage(hit);
+            for (size_t index = before; index < SentMessages().size(); ++index) {
+                const Sent& sent = SentMessages()[index];
+                if (sent.id == KX_Msg_Damage::kMessageID && sent.destination == victim) {
+                    Tavik_DataReader reader(sent.data.data(), static_cast<uint32_t>(sent.data.size()));
+                    dealt = damage.Read(reader);
+                }
+            }
+        }
+    }
+    KX_Weapon::DestroyWeapon(client);
+    KX_Weapon::DestroyWeapon(server);
+    delete player;
+    return dealt;
 }
 
 // A character of the given type standing where the test puts it.

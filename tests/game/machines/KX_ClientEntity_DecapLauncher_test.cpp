@@ -5,13 +5,18 @@
 
 #include <cmath>
 
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/fx/Tavik_Corona_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
+#include "game/actors/KX_BoundingBox_System.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ServerEntity_DecapLauncher.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/DroneTestSupport.h"
 
 namespace {
@@ -109,6 +114,98 @@ TEST(LauncherSweep, TheFirstBeamSweepsBackAndForthWithinAnEighthOfARadian) {
     EXPECT_LT(lowest, -0.12f);
     EXPECT_GT(highest, 0.12f);
     EXPECT_GE(turns, 4);
+}
+
+// The launcher's models with the markers its head and light hang on, so the light is really made.
+class LitLauncher : public ClientLauncher {
+protected:
+    void SetUp() override {
+        ClientLauncher::SetUp();
+        Tavik_Animation_System::Initialise();
+        using Launcher = KX_ClientEntity_DecapLauncher;
+        ASSERT_NE(actor_world::SkinByHash(Launcher::kMainSkin, {{Launcher::kHeadMarker, {0.0f, -1.0f, 0.0f}}}), nullptr);
+        ASSERT_NE(actor_world::SkinByHash(Launcher::kHeadSkin, {{Launcher::kLightMarker, {0.0f, 0.0f, 0.5f}}}), nullptr);
+        for (const uint32_t clip : {Launcher::kIdleAnimation, Launcher::kEmergeAnimation, Launcher::kHeadAnimation}) {
+            actor_world::ClipByHash(clip);
+        }
+    }
+    void TearDown() override {
+        ClientLauncher::TearDown();
+        Tavik_Animation_System::Reset();
+    }
+    static bool LightShows(const KX_ClientEntity_DecapLauncher& launcher) {
+        const Tavik_Corona* const light = launcher.GetHeadLight();
+        return light != nullptr && (light->m_uFlags & Tavik_Corona::FLAG_HIDDEN) == 0;
+    }
+};
+
+TEST_F(LitLauncher, TheHeadLightIsMadeHiddenAndShowsOnceTheLauncherIsFoundArmed) {
+    KX_ClientEntity_DecapLauncher* const hidden = Make(0, 0);
+    ASSERT_NE(hidden, nullptr);
+    const Tavik_Corona* const light = hidden->GetHeadLight();
+    ASSERT_NE(light, nullptr);
+    EXPECT_FLOAT_EQ(light->m_fSize, 0.4f);
+    EXPECT_FLOAT_EQ(light->m_afColour[2], 1.0f);
+    EXPECT_FALSE(LightShows(*hidden)) << "buried: dark";
+    Deliver(hidden, Update(1, 0));
+    EXPECT_FALSE(LightShows(*hidden)) << "armed live: dark until it is out of the ground";
+    delete hidden;
+
+    KX_ClientEntity_DecapLauncher* const armed = Make(1, 0);
+    ASSERT_NE(armed, nullptr);
+    EXPECT_TRUE(LightShows(*armed)) << "already armed when first heard of";
+    Deliver(armed, Update(1, 1));
+    EXPECT_EQ(armed->GetHeadLight(), nullptr) << "the light goes with the head";
+    delete armed;
+}
+
+// A machine that runs no server half: the client launcher needs a body of its own.
+class ClientOnlyLauncher : public LitLauncher {
+protected:
+    void SetUp() override {
+        LitLauncher::SetUp();
+        m_pfnSavedServerHandler = Tavik_Network::s_pfnProject_ServerMessageHandler;
+        Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
+    }
+    void TearDown() override {
+        Tavik_Network::s_pfnProject_ServerMessageHandler = m_pfnSavedServerHandler;
+        LitLauncher::TearDown();
+    }
+    static bool Inert(const KX_ClientEntity_DecapLauncher& launcher) {
+        return (launcher.GetClientBody()->GetFlags() & Tavik_Dynamic_Object::FLAG_INACTIVE) != 0;
+    }
+
+    Tavik_ProjectMessageHandler m_pfnSavedServerHandler = nullptr;
+};
+
+TEST_F(LitLauncher, WithAServerHalfInTheProcessItMakesNoBodyOfItsOwn) {
+    KX_ClientEntity_DecapLauncher* const launcher = Make(1, 0);
+    ASSERT_NE(launcher, nullptr);
+    EXPECT_EQ(launcher->GetClientBody(), nullptr);
+    delete launcher;
+}
+
+TEST_F(ClientOnlyLauncher, ItsOwnBodyIsBox9InertWhileBuriedAndSolidAndFollowingOnceFoundArmed) {
+    KX_ClientEntity_DecapLauncher* const buried = Make(0, 0);
+    ASSERT_NE(buried, nullptr);
+    ASSERT_NE(buried->GetClientBody(), nullptr);
+    EXPECT_EQ(buried->GetClientBody()->GetCollisionObject(), KX_BoundingBox_System::GetDynamicBoundingBox(9, 0, 999));
+    EXPECT_TRUE(Inert(*buried));
+    Deliver(buried, Update(1, 0));
+    EXPECT_TRUE(Inert(*buried)) << "armed live: inert until the crush";
+    delete buried;
+
+    KX_ClientEntity_DecapLauncher* const armed = Make(1, 0);
+    ASSERT_NE(armed, nullptr);
+    ASSERT_NE(armed->GetClientBody(), nullptr);
+    EXPECT_FALSE(Inert(*armed));
+    armed->Update();
+    const Tavik_Vector_3 body = armed->GetClientBody()->GetPosition();
+    const Tavik_Vector_3 position = armed->GetCurrentPosition();
+    EXPECT_FLOAT_EQ(body.x, position.x);
+    EXPECT_FLOAT_EQ(body.y, position.y);
+    EXPECT_FLOAT_EQ(body.z, position.z);
+    delete armed;
 }
 
 }  // namespace KX_ClientEntity_DecapLauncher_test_scope

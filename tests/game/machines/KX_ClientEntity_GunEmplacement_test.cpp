@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Table, GunDigipad,
                                          DigipadRow{"Multiplayer", 1, true, false}),
                          [](const testing::TestParamInfo<DigipadRow>& info) { return std::string(info.param.name); });
 
-TEST_F(GunOnOneConsole, AHealthPackIsUsedFromTheGunOrItsLackIsHinted) {
+TEST_F(GunOnOneConsole, AHealthPackIsUsedFromTheGunOrItsLackIsHintedButNotItsCooldown) {
     ManTheGun();
     KX_Player_Dazidi* const inventory = m_pxPlayer->GetInventory();
     ASSERT_NE(inventory, nullptr);
@@ -199,11 +199,10 @@ TEST_F(GunOnOneConsole, AHealthPackIsUsedFromTheGunOrItsLackIsHinted) {
     m_pxProfile->m_iHintsShown = 1;
     m_pxPlayer->GetHUD()->Update();
     SetKeySlot(KX_ClientEntity_GunEmplacement::kSlotHealthPack, 0, 1);
-    inventory->SetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK, 0, false);
-    m_pxGun->HandleInput();
-    EXPECT_TRUE(m_pxPlayer->GetHUD()->HasSeenHint(KX_ClientEntity_GunEmplacement::kHintNoHealthPack) ||
-                m_pxPlayer->GetHUD()->IsHintShown(KX_ClientEntity_GunEmplacement::kHintNoHealthPack))
-        << "none to use: the hint";
+    const auto hinted = [&] {
+        return m_pxPlayer->GetHUD()->HasSeenHint(KX_ClientEntity_GunEmplacement::kHintNoHealthPack) ||
+               m_pxPlayer->GetHUD()->IsHintShown(KX_ClientEntity_GunEmplacement::kHintNoHealthPack);
+    };
 
     inventory->SetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK, 2, false);
     ASSERT_TRUE(m_pxPlayer->CanUseHealthPack());
@@ -212,7 +211,42 @@ TEST_F(GunOnOneConsole, AHealthPackIsUsedFromTheGunOrItsLackIsHinted) {
     EXPECT_FALSE(m_pxPlayer->CanUseHealthPack()) << "the cooldown runs";
     m_pxGun->HandleInput();
     EXPECT_EQ(inventory->GetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK), 1u) << "not a second in the cooldown";
+    EXPECT_FALSE(hinted()) << "a pack held back by the cooldown is no lack of packs";
+
+    inventory->SetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK, 0, false);
+    m_pxGun->HandleInput();
+    EXPECT_TRUE(hinted()) << "none to use: the hint";
     EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), kPlayer);
+}
+
+TEST_F(GunOnOneConsole, WhileHeHoldsTheGunHisBackpackGoesOnMakingWhatHeQueued) {
+    ManTheGun();
+    KX_Player_Dazidi* const inventory = m_pxPlayer->GetInventory();
+    ASSERT_NE(inventory, nullptr);
+    inventory->SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+    inventory->SetAvailableForManufacture(KX_Player_Dazidi::INV_FRAG_GRENADE, true);
+    inventory->AddSalvage(1000, false, nullptr);
+    ASSERT_NE(inventory->AddManufactureItem(KX_Player_Dazidi::INV_FRAG_GRENADE, 1), KX_Player_Dazidi::kNoEntry);
+    const float savedFrameTime = Tavik_Timers::s_fFrameTime;
+    Tavik_Timers::s_fFrameTime = 0.25f;
+    // His own update hands the frame to the gun he holds, which does his duties.
+    for (int frame = 0; frame < 4; ++frame) {
+        m_pxPlayer->Update();
+    }
+    Tavik_Timers::s_fFrameTime = savedFrameTime;
+    EXPECT_EQ(inventory->GetCurrentEntry(), nullptr) << "the queue was worked through";
+    EXPECT_GT(inventory->GetNumInInventory(KX_Player_Dazidi::INV_FRAG_GRENADE), 0u);
+}
+
+TEST_F(GunOnOneConsole, InASideBySideMultiplayerGameTheGunnersEyeSitsNearer) {
+    const int32_t savedType = KX_Settings::s_eGameType;
+    KX_Settings::s_eGameType = 1;
+    m_pxProfile->m_ucSplitScreenLayout = 1;
+    ManTheGun();
+    ASSERT_NE(m_pxPlayer->GetCamera(), nullptr);
+    EXPECT_EQ(m_pxPlayer->GetCamera()->GetFirstPersonCameraOffset(), Tavik_Vector_3(0.0f, -0.65f, -0.5f));
+    KX_Settings::s_eGameType = savedType;
+    m_pxProfile->m_ucSplitScreenLayout = 0;
 }
 
 // ---- Look controls --------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
@@ -67,7 +68,7 @@ protected:
         Tavik_Message* const message = Tavik_Network::CreateMessage(84, 68, 0x8028, nullptr);
         EXPECT_NE(message, nullptr);
         if (message != nullptr) {
-            EXPECT_TRUE(update.Write(*message));
+            EXPECT_TRUE(Tavik_MessageData::Write(update, *message));
         }
         return message;
     }

@@ -6,6 +6,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
@@ -30,7 +31,7 @@ protected:
         Tavik_Message* const message = Tavik_Network::CreateMessage(84, 68, 0x8028, nullptr);
         EXPECT_NE(message, nullptr);
         if (message != nullptr) {
-            EXPECT_TRUE(update.Write(*message));
+            EXPECT_TRUE(Tavik_MessageData::Write(update, *message));
             message->m_uSize = size;
         }
         return message;

@@ -28,6 +28,7 @@ using drone_test::SentMessages;
 constexpr uint32_t kLauncher = 6300;
 constexpr uint32_t kTeam = 6000;
 constexpr uint32_t kDrone = 6100;
+constexpr uint32_t kShooter = 50;  // a player holding the rifle
 constexpr float kDegrees = 3.14159265f / 180.0f;
 
 // A launcher whose head faces where the test says and whose emerge event the test sets off.
@@ -68,7 +69,7 @@ protected:
     }
     static KX_Msg_Damage HeadHit(uint32_t weapon) {
         KX_Msg_Damage damage;
-        damage.m_iBoneId = static_cast<int32_t>(KX_ServerEntity_DecapLauncher::kHeadBone);
+        damage.m_uPassedWord = KX_ServerEntity_DecapLauncher::kHeadBone;
         damage.m_uWeapon = weapon;
         damage.m_fTotalDamage = 1.0f;
         damage.m_uAttackerGuid = 999;
@@ -193,6 +194,21 @@ TEST_F(Launcher, TenHeadHitsOrOneOfWeaponFourDisableItAndLaunch) {
     const KX_Msg_Damage sniper = HeadHit(4);
     other->TakeDamageByMessage(&sniper);
     EXPECT_TRUE(other->IsDisabled());
+}
+
+// What a real rifle shot reports: the head's attachment id in the passed word, a small bone number in
+// the bone word.
+TEST_F(Launcher, ARealRifleHitOnTheBodyLeavesItAndOneOnTheHeadDisablesIt) {
+    TestLauncher* const launcher = MakeArmed();
+    for (const bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head" : "body");
+        KX_Msg_Damage damage;
+        ASSERT_TRUE(drone_test::RealWeaponHitDamage(4, kShooter, kLauncher,
+                                                    head ? KX_ServerEntity_DecapLauncher::kHeadBone : 0u, 5,
+                                                    Tavik_Vector_3(0.0f, 1.0f, 0.0f), damage));
+        launcher->TakeDamageByMessage(&damage);
+        EXPECT_EQ(launcher->IsDisabled(), head);
+    }
 }
 
 TEST_F(Launcher, AHeadHitOnADisabledLauncherLaunchesNothingAgain) {

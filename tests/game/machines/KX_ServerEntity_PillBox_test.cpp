@@ -9,6 +9,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FieldList.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_NetMsg.h"
 #include "game/core/KX_Entity_System.h"
@@ -49,7 +50,7 @@ protected:
     static KX_Msg_Damage Damage(uint32_t weapon, uint32_t part, float amount) {
         KX_Msg_Damage damage;
         damage.m_uWeapon = weapon;
-        damage.m_iBoneId = static_cast<int32_t>(part);
+        damage.m_uPassedWord = part;
         damage.m_fTotalDamage = amount;
         damage.m_uAttackerGuid = kPlayer;
         return damage;
@@ -89,6 +90,32 @@ TEST_F(PillBox, ARifleShotOnTheExposedPartBreaksItOnceAndTellsTheClientAtOnce) {
     EXPECT_EQ(SentMessages().back().data[65], 1);
     pillBox->TakeDamageByMessage(&rifle);
     EXPECT_EQ(drone_test::CountSent(84, kPillBox), 1);
+}
+
+// The real rifle's report of a hit on the exposed part: the part's attachment id rides in the damage
+// record's passed word, a small bone number in the bone word.
+TEST_F(PillBox, ARealRifleHitOnTheExposedPartSabotagesItAndOneElsewhereDoesNot) {
+    const struct {
+        const char* name;
+        uint32_t weapon;
+        uint32_t attachment;
+        bool broken;
+    } cases[] = {
+        {"the rifle on the exposed part", 4, KX_ServerEntity_PillBox::kExposedPart, true},
+        {"the rifle on the body", 4, 0, false},
+        {"another weapon on the exposed part", 5, KX_ServerEntity_PillBox::kExposedPart, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        TestPillBox* const pillBox = MakeUp();
+        KX_Msg_Damage damage;
+        ASSERT_TRUE(drone_test::RealWeaponHitDamage(row.weapon, kPlayer, kPillBox, row.attachment, 7,
+                                                    Tavik_Vector_3(0.0f, 1.0f, 0.0f), damage));
+        EXPECT_EQ(damage.m_iBoneId, 7);
+        pillBox->TakeDamageByMessage(&damage);
+        EXPECT_EQ(pillBox->IsBroken(), row.broken);
+        delete pillBox;
+    }
 }
 
 TEST_F(PillBox, OtherHitsDoNotBreakIt) {
@@ -211,6 +238,32 @@ TEST_F(PillBox, ItsUpdateLayoutHasFourteenFieldsOverSixtyEightBytes) {
     EXPECT_EQ(layout->GetNumFields(), 14);
     EXPECT_EQ(layout->GetDataSize(), 68);
     Tavik_NetMsg::DestroyAll();
+}
+
+TEST_F(PillBox, TheTurretUpdateKeepsItsFiringByteInTheRecordsLastByteAndItsOwnAfterIt) {
+    KX_Msg_AutomatedTurret_ClientUpdate update;
+    update.m_xPhysical.m_ucTextureAnimationSequence = 0x11;
+    update.m_ucFiring = 0x22;
+    update.m_ucActive = 0x33;
+    update.m_aucDerived[0] = 0x44;
+    update.m_aucDerived[2] = 0x55;
+    EXPECT_EQ(Tavik_FieldList::GetSize(update), KX_Msg_AutomatedTurret_ClientUpdate::kDataSize);
+    std::vector<uint8_t> bytes(KX_Msg_AutomatedTurret_ClientUpdate::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(update.Write(writer));
+    EXPECT_EQ(bytes[62], 0x11);
+    EXPECT_EQ(bytes[KX_Msg_AutomatedTurret_ClientUpdate::kOffsetFiring], 0x22);
+    EXPECT_EQ(bytes[KX_Msg_AutomatedTurret_ClientUpdate::kOffsetActive], 0x33);
+    EXPECT_EQ(bytes[KX_Msg_AutomatedTurret_ClientUpdate::kOffsetDerived], 0x44);
+    EXPECT_EQ(bytes[67], 0x55);
+    KX_Msg_AutomatedTurret_ClientUpdate back;
+    Tavik_DataReader whole(bytes.data(), 68);
+    ASSERT_TRUE(back.Read(whole));
+    EXPECT_EQ(back.m_ucFiring, 0x22);
+    EXPECT_EQ(back.m_aucDerived[2], 0x55);
+    Tavik_DataReader cut(bytes.data(), 67);
+    EXPECT_FALSE(back.Read(cut)) << "one byte short is no update";
+    EXPECT_EQ(back.m_ucActive, 0) << "and leaves nothing of it";
 }
 
 TEST_F(PillBox, AnotherRecordVersionKeepsTheDefaults) {

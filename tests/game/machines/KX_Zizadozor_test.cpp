@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -540,6 +541,27 @@ TEST_F(ZizadozorWorld, LaterUpdatesSetOnlyTheTargetYawAndAShortOrForeignOneNoTur
     EXPECT_FALSE(twin->HandleMessage(message)) << "another kind's update is not the machine's";
     Tavik_Network::DestroyMessage(message);
     EXPECT_FLOAT_EQ(twin->GetTurret(1).GetHealth(), 80.0f);
+}
+
+TEST_F(ZizadozorWorld, AnUpdateWithAnAngleThatIsNoNumberMovesNoTurretAndAHugeOneStillEnds) {
+    Twin* const twin = MakeTwin();
+    SendUpdate(twin, UpdateOf(90.0f, 80.0f, 1.0f, 2.0f));
+    const float bad[] = {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+    for (const float yaw : bad) {
+        SendUpdate(twin, UpdateOf(50.0f, 50.0f, 0.5f, yaw));
+        EXPECT_FLOAT_EQ(twin->GetTurret(0).GetTargetYaw(), 1.0f);
+        EXPECT_FLOAT_EQ(twin->GetTurret(1).GetTargetYaw(), 2.0f);
+        EXPECT_FLOAT_EQ(twin->GetTurret(1).GetHealth(), 80.0f) << "the whole update is refused";
+    }
+    // A finite but huge angle is wrapped in one step: the drawn yaw comes back into the circle.
+    Twin::Turret& turret = twin->GetTurret(0);
+    turret.SetYaw(3.1f);
+    turret.SetTargetYaw(1.0e38f);
+    Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
+    twin->Update();
+    EXPECT_TRUE(std::isfinite(turret.GetYaw()));
+    EXPECT_LE(std::fabs(turret.GetYaw()), kPi + 1e-5f);
 }
 
 TEST_F(ZizadozorWorld, TheDrawnYawTurnsTheShortWayAcrossPiAndWraps) {

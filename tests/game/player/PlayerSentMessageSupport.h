@@ -21,6 +21,7 @@ struct Sent {
     uint32_t source;
     bool reliable;
     std::vector<uint8_t> data;
+    bool toClient = false;  // delivered to a client entity rather than a server one
 
     template <class Payload>
     bool Read(Payload& payload) const {
@@ -41,6 +42,13 @@ inline bool RecordServerEntityMessage(Tavik_Message* message) {
         sent.data.assign(message->m_pData, message->m_pData + message->m_uSize);
     }
     SentMessages().push_back(sent);
+    return true;
+}
+
+// The same record for the client-entity delivery, so a test can tell the two halves apart.
+inline bool RecordClientEntityMessage(Tavik_Message* message) {
+    RecordServerEntityMessage(message);
+    SentMessages().back().toClient = true;
     return true;
 }
 

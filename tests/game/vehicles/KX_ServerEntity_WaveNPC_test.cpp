@@ -110,7 +110,7 @@ protected:
         actor_world::StartEntityWorld();
         Tavik_Network_EntityDelivery delivery;
         delivery.m_pfnDeliverToServerEntity = &player_sent_test::RecordServerEntityMessage;
-        delivery.m_pfnDeliverToClientEntity = &player_sent_test::RecordServerEntityMessage;
+        delivery.m_pfnDeliverToClientEntity = &player_sent_test::RecordClientEntityMessage;
         Tavik_Network::SetEntityDelivery(delivery);
         SentMessages().clear();
         Tavik_Cutscene_System::Reset();
@@ -217,7 +217,7 @@ protected:
     static size_t CountToClients(uint16_t id, uint32_t guid) {
         size_t count = 0;
         for (const auto& sent : SentWithId(id)) {
-            count += sent.source == guid ? 1 : 0;
+            count += sent.toClient && sent.source == guid ? 1 : 0;
         }
         return count;
     }
@@ -440,7 +440,9 @@ TEST_F(WaveNPCServer, TheStandardUpdateCarriesTheActorTheGunAndTheKind) {
     const auto forwarded = SentWithId(KX_Msg_WaveNPC_ArmourPlateOff::kMessageID);
     ASSERT_EQ(forwarded.size(), 1u);
     EXPECT_EQ(forwarded[0].data, plate);
-    EXPECT_EQ(forwarded[0].destination, flak->GetGuid());
+    EXPECT_TRUE(forwarded[0].toClient) << "the plate message goes to the client halves, not back to the server";
+    EXPECT_EQ(forwarded[0].source, flak->GetGuid());
+    EXPECT_TRUE(forwarded[0].reliable);
 
     // A damage message cut short is no hit.
     std::vector<uint8_t> damage = player_sent_test::EncodeOver(Damage(30.0f), 0);
