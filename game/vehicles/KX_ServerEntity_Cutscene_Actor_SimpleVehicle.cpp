@@ -311,7 +311,8 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LaunchWreck() {
     unit = length > 0.0f ? unit * (1.0f / length) : Tavik_Vector_3(0.0f, 0.0f, 1.0f);
     if (Tavik_Message* const view = Tavik_Network::CreateMessage(kMessageWreckView, 16, 0, nullptr)) {
         Tavik_DataWriter writer = Tavik_MessageData::GetWriter(*view);
-        const Tavik_Vector_3 eye = position + Tavik_Vector_3(0.0f, 10.0f, 0.0f) - unit * 5.0f;
+        // Above is -y: the camera looks down on the wreck from behind it.
+        const Tavik_Vector_3 eye = position + Tavik_Vector_3(0.0f, -10.0f, 0.0f) - unit * 5.0f;
         writer << eye.x << eye.y << eye.z << (wreck != nullptr ? wreck->GetGuid() : 999u);
         Send(view, player);
     }

@@ -24,6 +24,8 @@
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_SimpleVehicle.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/vehicles/KX_ClientEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
@@ -424,6 +426,43 @@ TEST_F(SimpleVehicles, ABigHitCostsTwoHundredAndFiftyAndADestructionWithoutItsCu
     Hit(entity, 1.0f);
     ASSERT_TRUE(entity->IsWrecked());
     EXPECT_GT(KX_ServerEntity_Projectile::s_xList.GetEntryCount(), 0) << "no destruction cutscene: the wreck is launched";
+}
+
+// The wreck's fall is watched by local player 0's camera from above and behind it, and he takes the blow.
+TEST_F(SimpleVehicles, AWreckedVehicleShowsLocalPlayerItsFallFromAboveAndBehindAndHurtsHim) {
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(player, nullptr);
+    struct Leave {
+        ~Leave() { KX_ClientActor_Player::DeleteAll(); }
+    } leave;
+    Entity* const entity = StartDropship();
+    ASSERT_NE(entity, nullptr);
+    const Tavik_Vector_3 at = entity->GetActor()->GetPosition();
+    const Tavik_Vector_3 ahead = entity->GetActor()->GetOrientation().GetColumn(2);
+    // Both stages are reported on their own hits; the third hit destroys it.
+    Hit(entity, 1000.0f);
+    Hit(entity, 1000.0f);
+    Hit(entity, 1.0f);
+    EXPECT_TRUE(entity->IsWrecked());
+    const std::vector<player_sent_test::Sent> views = SentWithId(KX_Msg_WatchVehicle::kMessageID);
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].destination, player->GetGUID());
+    KX_Msg_WatchVehicle view;
+    EXPECT_TRUE(views[0].Read(view));
+    // The world's y points down: above the wreck is a smaller y.
+    EXPECT_NEAR(view.m_xCameraPosition.y, at.y - 10.0f - 5.0f * ahead.y, 1e-3f);
+    EXPECT_NEAR(view.m_xCameraPosition.x, at.x - 5.0f * ahead.x, 1e-3f);
+    EXPECT_NEAR(view.m_xCameraPosition.z, at.z - 5.0f * ahead.z, 1e-3f);
+    EXPECT_NE(KX_ServerEntity_Projectile::s_xList.FindObject(view.m_uGuid), nullptr) << "the camera follows the wreck";
+    const std::vector<player_sent_test::Sent> blows = SentWithId(KX_Msg_Damage::kMessageID);
+    ASSERT_FALSE(blows.empty());
+    KX_Msg_Damage blow;
+    EXPECT_TRUE(blows.back().Read(blow));
+    EXPECT_EQ(blows.back().destination, player->GetGUID());
+    EXPECT_EQ(blow.m_fTotalDamage, 250.0f);
+    EXPECT_EQ(blow.m_uFlags, 0x10u);
+    EXPECT_EQ(blow.m_uAttackerGuid, kVehicleGuid);
+    EXPECT_EQ(static_cast<uint32_t>(blow.m_uWeapon), 82u);
 }
 
 }  // namespace KX_Cutscene_SimpleVehicle_test_scope

@@ -23,6 +23,7 @@
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -35,6 +36,7 @@
 #include "game/vehicles/KX_ServerEntity_WaveNPC_HeavyArmouredRivu.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC_SunLegion.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC_Zovadazman.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC_DuzarerRiderDismounted.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_Weapon.h"
@@ -703,6 +705,66 @@ TEST_F(WaveNPCTrainShooters, ADismountedRiderFallsSidewaysOffTheTrain) {
     EXPECT_NEAR(out.x, 1.25f, 1e-5f);
     EXPECT_NEAR(out.y, -0.00275f, 1e-6f) << "a little upwards";
     EXPECT_NEAR(out.z, 1.0f, 1e-5f);
+}
+
+// With his client half drawn beside a train that runs far from the origin, the rider goes off the side he
+// stands on: the train's centre is where its body is, not that place counted twice.
+TEST_F(WaveNPCTrainShooters, ADismountedRiderBesideATrainFarFromTheOriginFallsOffHisOwnSide) {
+    const struct {
+        const char* name;
+        float side;  // where he stands, along the train's right-hand axis from its centre
+    } cases[] = {{"on the right", 2.0f}, {"on the left", -2.0f}};
+    ASSERT_NE(actor_world::MakeOneBoneSkin("wave_soldier"), nullptr);
+    auto* const npc = static_cast<KX_ServerEntity_WaveNPC_DuzarerRiderDismounted*>(LoadOne({.kind = 3}));
+    ASSERT_NE(npc, nullptr);
+    ASSERT_TRUE(StartTrain());
+    KX_ServerEntity_Cutscene_Actor_SimpleVehicle* const train = KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_pxThis;
+    Tavik_Dynamic_Object* const body = train->GetDynamicObject();
+    const Tavik_Vector_3 right = train->GetActor()->GetOrientation().GetColumn(0);
+    // A carriage three wide and twenty long about its body (the route's own train has no collision mesh),
+    // then the whole train moved a hundred units out to its right.
+    const Tavik_Vector_3 at = body->GetPosition();
+    body->SetBoundingBox(Tavik_Bounding_Box(at.x - 1.5f, at.x + 1.5f, at.y - 1.0f, at.y + 1.0f, at.z - 10.0f, at.z + 10.0f));
+    body->SetPosition(at + right * 100.0f);
+    const Tavik_Bounding_Box& box = body->GetBoundingBox();
+    const Tavik_Vector_3 centre(0.5f * (box.minX + box.maxX), 0.5f * (box.minY + box.maxY), 0.5f * (box.minZ + box.maxZ));
+    ASSERT_GT(centre.Dot(right), 99.0f) << "the train stands far out along its own side";
+    const uint32_t guid = npc->GetGuid();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        // The rider's client half, made by his server half's own update, as the router makes it.
+        delete KX_ClientEntity_WaveNPC::FindEntity(guid);
+        npc->GetWaveActor()->SetPositionAndOrientation(centre + right * row.side, Tavik_Matrix_3x3());
+        SentMessages().clear();
+        npc->MakeClientUpdateMessage();
+        const std::vector<player_sent_test::Sent> updates = SentWithId(KX_Msg_WaveNPC_ClientUpdateStandard::kMessageID);
+        ASSERT_EQ(updates.size(), 1u);
+        std::vector<uint8_t> data = updates[0].data;
+        Tavik_Message message{};
+        message.m_uSource = guid;
+        message.m_uDestination = guid;
+        message.m_usID = updates[0].id;
+        message.m_usClassification = updates[0].classification;
+        message.m_uSize = static_cast<uint32_t>(data.size());
+        message.m_pData = data.data();
+        Tavik_Entity_System::DeliverMessageToClientEntity(&message);
+        KX_ClientEntity_WaveNPC* const client = KX_ClientEntity_WaveNPC::FindEntity(guid);
+        ASSERT_NE(client, nullptr);
+        ASSERT_NE(client->GetAnimation(), nullptr);
+        client->Render();  // one drawn frame poses his bones
+        Tavik_Vector_3 bone;
+        ASSERT_TRUE(client->GetAnimation()->GetBoneLocation(0, &bone, nullptr, false));
+        EXPECT_NEAR((client->GetCurrentPosition() - centre).Dot(right), row.side, 1e-3f);
+
+        const Tavik_Vector_3 push(0.0f, 0.0f, 1.0f);
+        Tavik_Vector_3 out;
+        npc->SetRagdollInitialImpulse(out, push);
+        const float sign = row.side > 0.0f ? 1.0f : -1.0f;
+        const Tavik_Vector_3 expected = right * (1.25f * sign) + Tavik_Vector_3(0.0f, -0.00275f, 0.0f) + push;
+        EXPECT_NEAR(out.x, expected.x, 1e-4f);
+        EXPECT_NEAR(out.y, expected.y, 1e-4f);
+        EXPECT_NEAR(out.z, expected.z, 1e-4f);
+    }
 }
 
 TEST_F(WaveNPCTrainShooters, ABomberOnATrainLevelDropsOneBombEachTimeItsFiringIsEnabled) {

@@ -18,6 +18,7 @@
 #include "game/vehicles/KX_ClientVehicle_AttackVirud.h"
 #include "game/vehicles/KX_Msg_AttackVirud.h"
 #include "game/weapons/KX_ServerEntity_VirudMissile.h"
+#include "tests/game/player/PlayerSentMessageSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 #include "tools/lib/BombardmentRecordWriter.h"
 
@@ -190,6 +191,40 @@ TEST_F(ServerAttackVirud, ItsOwnMissilesBlastsLeaveItsHealthARifleHitDoesNot) {
     const KX_Msg_Damage rifle = Hit(3);
     dropship->TakeDamageByMessage(&rifle);
     EXPECT_LT(dropship->GetHealth(), 112.5f);
+}
+
+// The real missile's blast beside the dropship, as the damage system addresses it: the dropship knows the
+// blast by the weapon word the explosion writes, and keeps its health.
+TEST_F(ServerAttackVirud, ABlastOfItsOwnMissileBesideItLeavesItsHealth) {
+    AttackVirud* const dropship = MakeDropship("none");
+    dropship->SetPosition({0.0f, -10.0f, 0.0f});
+    KX_ServerEntity_Projectile* const missile = KX_ServerEntity_Projectile::CreateAndLaunch(
+        KX_ServerEntity_VirudMissile::kClassification, {0.0f, -10.0f, 2.0f}, {0.0f, 0.0f, 30.0f}, kGuid, false,
+        {0.0f, -10.0f, 40.0f});
+    ASSERT_NE(missile, nullptr);
+    Tavik_Network_EntityDelivery delivery;
+    delivery.m_pfnDeliverToServerEntity = &player_sent_test::RecordServerEntityMessage;
+    delivery.m_pfnDeliverToClientEntity = &player_sent_test::RecordClientEntityMessage;
+    Tavik_Network::SetEntityDelivery(delivery);
+    player_sent_test::SentMessages().clear();
+    missile->ProcessImpact();
+    size_t blows = 0;
+    for (const player_sent_test::Sent& sent : player_sent_test::SentWithId(KX_Msg_Damage::kMessageID)) {
+        if (sent.destination != kGuid) {
+            continue;
+        }
+        ++blows;
+        std::vector<uint8_t> data = sent.data;
+        Tavik_Message message{};
+        message.m_usID = sent.id;
+        message.m_uSource = sent.source;
+        message.m_uDestination = sent.destination;
+        message.m_uSize = static_cast<uint32_t>(data.size());
+        message.m_pData = data.data();
+        EXPECT_TRUE(dropship->HandleMessage(&message));
+    }
+    EXPECT_EQ(blows, 1u) << "the blast reaches the dropship";
+    EXPECT_FLOAT_EQ(dropship->GetHealth(), 112.5f);
 }
 
 TEST_F(ServerAttackVirud, TheCannonTakesOnlyEnemiesWithinAHundredAndItsConeAndHoldsThemASecond) {
