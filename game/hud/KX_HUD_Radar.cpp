@@ -12,6 +12,7 @@
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_ClientEntity_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 
@@ -86,6 +87,22 @@ void KX_HUD_Radar::Reset() {
     m_fSweep = 0.0f;
     ResetUpgradeLevels();
     m_bFullScan = true;
+}
+
+KX_HUD_Radar::MODE KX_HUD_Radar::ModeForEmplacement(uint32_t emplacementGuid) {
+    const KX_ClientEntity_GunEmplacement* const gun =
+        emplacementGuid != kNoGuid ? KX_ClientEntity_GunEmplacement::FindEntity(emplacementGuid) : nullptr;
+    if (gun == nullptr) {
+        return MODE_NORMAL;
+    }
+    switch (gun->GetClassification()) {
+        case KX_ClientEntity_GunEmplacement::kClassFlakCannon:
+            return MODE_FLAK_CANNON;
+        case KX_ClientEntity_GunEmplacement::kClassTrainMachineGun:
+            return MODE_TRAIN_GUN;
+        default:
+            return MODE_MACHINE_GUN;
+    }
 }
 
 void KX_HUD_Radar::SetMode(MODE mode) {
@@ -201,8 +218,10 @@ void KX_HUD_Radar::Update() {
             m_axBlips[index].m_uFlags &= ~kFlagSwept;
         }
     }
-    // The mode follows the emplacement the owner mans; the emplacements' client list is not kept yet,
-    // so SetMode is the way in.
+    // The mode follows the gun emplacement the owner mans (none without an owner to ask).
+    if (owner != nullptr) {
+        SetMode(ModeForEmplacement(owner->GetTakeFocusObject()));
+    }
 
     Tavik_Hashed_List<Tavik_Entity_Renderable>& list =
         m_eMode == MODE_FLAK_CANNON ? s_xFlakCannonRadarList : s_xRadarList;

@@ -57,6 +57,9 @@ public:
     bool AddBlip(const Tavik_Entity_Renderable* entity, const KX_ClientEntity_HittableObject* hittable, bool marker);
     // A change of mode empties the radar and scans the whole list again.
     void SetMode(MODE mode);
+    // The mode of a player manning the gun emplacement of that GUID: the flak cannon watches the air, the
+    // train gun and every other gun the ground further out; no gun (999 or none found) is the normal mode.
+    static MODE ModeForEmplacement(uint32_t emplacementGuid);
     MODE GetMode() const { return m_eMode; }
     float GetRange() const;
     float GetSweep() const { return m_fSweep; }

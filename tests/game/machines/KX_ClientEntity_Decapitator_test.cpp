@@ -6,9 +6,11 @@
 #include <ostream>
 #include <string>
 
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "game/fx/KX_ElectricArc_System.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
 #include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
@@ -126,6 +128,56 @@ TEST_F(ClientDrone, ALeadIsADroneWithoutCoronasThatIgnoresAZapOfNobody) {
     // Without its data the zap is taken and changes nothing.
     Deliver(leader, Tavik_Network::CreateMessage(zap.kMessageID, 0, 0, nullptr));
     EXPECT_EQ(leader->GetLastArc(), -1);
+    delete leader;
+}
+
+TEST_F(ClientDrone, ALeadsZapArcsToItsLiveTargetsAimPointAndNotToOneOnItsWayOut) {
+    Tavik_Message* const message = Update(2, 0);
+    KX_ClientEntity_DecapitatorLeader* const leader = KX_ClientEntity_DecapitatorLeader::Create(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(leader, nullptr);
+    constexpr uint32_t kVictim = 4343;
+    const auto makeVictim = [](const Tavik_Vector_3& place) {
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = kVictim;
+        Tavik_Message* const update = Update(2, 0, place);
+        KX_ClientEntity_Decapitator* const victim = KX_ClientEntity_Decapitator::Create(update);
+        Tavik_Network::DestroyMessage(update);
+        Tavik_Entity_System::NextClientGuid = waiting;
+        return victim;
+    };
+    const auto zapOf = [](uint32_t target) {
+        KX_Msg_DecapitatorLeader_Zap zap;
+        zap.m_uTarget = target;
+        Tavik_Message* const zapMessage = Tavik_Network::CreateMessage(zap.kMessageID, zap.kDataSize, 0, nullptr);
+        EXPECT_NE(zapMessage, nullptr);
+        if (zapMessage != nullptr) {
+            EXPECT_TRUE(Tavik_MessageData::Write(zap, *zapMessage));
+        }
+        return zapMessage;
+    };
+
+    KX_ClientEntity_Decapitator* const live = makeVictim({0.0f, 0.0f, 4.0f});
+    ASSERT_NE(live, nullptr);
+    ASSERT_EQ(live->GetGuid(), kVictim);
+    Deliver(leader, zapOf(kVictim));
+    const KX_SFX_ElectricArc* const arc = KX_ElectricArc_System::GetArc(leader->GetLastArc());
+    ASSERT_NE(arc, nullptr);
+    Tavik_Vector_3 aim;
+    live->GetAutoTargetPosition(aim, 0);
+    EXPECT_FLOAT_EQ(arc->m_xEnd.z, aim.z);
+    EXPECT_FLOAT_EQ(arc->m_xEnd.x, aim.x);
+    KX_ElectricArc_System::DestroyArc(leader->GetLastArc());
+    delete live;
+
+    // The server sends the zap as it kills: a target already flagged destroyed gets no arc.
+    KX_ClientEntity_Decapitator* const dying = makeVictim({0.0f, 0.0f, 4.0f});
+    ASSERT_NE(dying, nullptr);
+    dying->SetAsDestroyed();
+    const int32_t before = leader->GetLastArc();
+    Deliver(leader, zapOf(kVictim));
+    EXPECT_EQ(leader->GetLastArc(), before);
+    delete dying;
     delete leader;
 }
 

@@ -11,13 +11,19 @@
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_Radar.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/player/KX_Player_Dazidi.h"
+#include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_ClientEntity_HellCannonEmplacement.h"
+#include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
 #include "game/machines/KX_EmplacementOrientation.h"
 #include "game/machines/KX_ServerEntity_HeavyMachineGunEmplacement.h"
 #include "game/player/KX_GameCamera.h"
@@ -190,6 +196,77 @@ INSTANTIATE_TEST_SUITE_P(Table, GunDigipad,
                                          DigipadRow{"StoryNotAllowed", 0, false, false},
                                          DigipadRow{"Multiplayer", 1, true, false}),
                          [](const testing::TestParamInfo<DigipadRow>& info) { return std::string(info.param.name); });
+
+TEST_F(GunOnOneConsole, TheGunnersRadarWatchesFurtherWhileHeMansTheGunAndComesBackWhenHeLeavesIt) {
+    ASSERT_NE(m_pxPlayer->GetHUD(), nullptr);
+    KX_HUD_Radar* const radar = m_pxPlayer->GetHUD()->GetRadar();
+    ASSERT_NE(radar, nullptr);
+    m_pxPlayer->GetHUD()->Update();
+    EXPECT_EQ(radar->GetMode(), KX_HUD_Radar::MODE_NORMAL);
+    EXPECT_FLOAT_EQ(radar->GetRange(), 40.0f);
+    // The holder reaches his client actor through the server's update, as in play.
+    ManTheGun();
+    m_pxPlayer->GetHUD()->Update();
+    EXPECT_EQ(radar->GetMode(), KX_HUD_Radar::MODE_MACHINE_GUN);
+    EXPECT_FLOAT_EQ(radar->GetRange(), 60.0f);
+    EXPECT_EQ(&radar->GetColour(), &KX_HUD_Radar::dbg_xMachineGunColour);
+    m_pxGun->SendReturnFocusMessage();
+    Replicate();
+    ASSERT_EQ(m_pxPlayer->GetTakeFocusObject(), 999u);
+    m_pxPlayer->GetHUD()->Update();
+    EXPECT_EQ(radar->GetMode(), KX_HUD_Radar::MODE_NORMAL);
+}
+
+struct RadarModeRow {
+    const char* name;
+    uint16_t classification;
+    KX_ClientEntity_GunEmplacement* (*create)(const Tavik_Message* message);
+    KX_HUD_Radar::MODE mode;
+};
+
+template <class Gun>
+KX_ClientEntity_GunEmplacement* MakeGun(const Tavik_Message* message) {
+    return Gun::Create(message);
+}
+
+class RadarModes : public GunOnOneConsole, public ::testing::WithParamInterface<RadarModeRow> {};
+
+// A gun of each kind on the client's list (made by its own create message) gives its own mode.
+TEST_P(RadarModes, EachGunKindHasItsRadarMode) {
+    constexpr uint32_t kOtherGun = 5301;
+    KX_Msg_GunEmplacement_Create create;
+    create.m_fMinYaw = -0.5f;
+    create.m_fMaxYaw = 0.5f;
+    Tavik_Message* const message =
+        Tavik_Network::CreateMessage(create.kMessageID, create.kDataSize, GetParam().classification, nullptr);
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(create, *message));
+    const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+    Tavik_Entity_System::NextClientGuid = kOtherGun;
+    KX_ClientEntity_GunEmplacement* const gun = GetParam().create(message);
+    Tavik_Entity_System::NextClientGuid = waiting;
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(gun, nullptr);
+    ASSERT_EQ(gun->GetGuid(), kOtherGun);
+    ASSERT_EQ(gun->GetClassification(), GetParam().classification);
+    EXPECT_EQ(KX_HUD_Radar::ModeForEmplacement(kOtherGun), GetParam().mode);
+    delete gun;
+    EXPECT_EQ(KX_HUD_Radar::ModeForEmplacement(kOtherGun), KX_HUD_Radar::MODE_NORMAL) << "a gun gone is no gun";
+    EXPECT_EQ(KX_HUD_Radar::ModeForEmplacement(999), KX_HUD_Radar::MODE_NORMAL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RadarModes,
+                         testing::Values(RadarModeRow{"FlakCannon", 0x800B, &MakeGun<KX_ClientEntity_FlakCannonEmplacement>,
+                                                      KX_HUD_Radar::MODE_FLAK_CANNON},
+                                         RadarModeRow{"TrainMachineGun", 0x8026,
+                                                      &MakeGun<KX_ClientEntity_TrainMachineGunEmplacement>,
+                                                      KX_HUD_Radar::MODE_TRAIN_GUN},
+                                         RadarModeRow{"HeavyMachineGun", 0x8019,
+                                                      &MakeGun<KX_ClientEntity_HeavyMachineGunEmplacement>,
+                                                      KX_HUD_Radar::MODE_MACHINE_GUN},
+                                         RadarModeRow{"HellCannon", 0x8039, &MakeGun<KX_ClientEntity_HellCannonEmplacement>,
+                                                      KX_HUD_Radar::MODE_MACHINE_GUN}),
+                         [](const testing::TestParamInfo<RadarModeRow>& info) { return std::string(info.param.name); });
 
 TEST_F(GunOnOneConsole, AHealthPackIsUsedFromTheGunOrItsLackIsHintedButNotItsCooldown) {
     ManTheGun();
