@@ -9,8 +9,9 @@ bench="$1"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 # --benchmark_min_time as a plain number of seconds, which every version of the library reads.
+# Every repetition is reported, so that an error in any of them shows.
 "$bench" --benchmark_min_time=0.0005 --benchmark_repetitions=2 --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true >"$out" 2>&1
+    >"$out" 2>&1
 status=$?
 if [ "$status" -ne 0 ]; then
     tail -n 30 "$out"
