@@ -194,6 +194,10 @@ void BM_PFX_Render(benchmark::State& state) {
     SetUpRecorder();
     ++Tavik_Timers::s_uFrameNumber;
     Tavik_PFX_System::Update();
+    // One frame first: the recorder's memory grows to a frame's worth once, whichever benchmark ran
+    // before, so the figure alone and in a full run is the same.
+    Tavik_PFX_System::Render(TAVIK_PFX_RENDER_WORLD);
+    gfx::ClearLog();
     for (auto _ : state) {
         gfx::ClearLog();
         Tavik_PFX_System::Render(TAVIK_PFX_RENDER_WORLD);
@@ -215,7 +219,7 @@ void BM_PFX_Render_Ref(benchmark::State& state) {
     const console::BootOptions saved = console::GetBootOptions();
     SetUpRecorder();
     const std::vector<Tavik_PFX_Particle> particles = CopyParticles();
-    for (auto _ : state) {
+    auto recordFrame = [&particles]() {
         gfx::ClearLog();
         for (const Tavik_PFX_Particle& particle : particles) {
             const Tavik_Vector_3& p = particle.m_xPosition;
@@ -234,6 +238,11 @@ void BM_PFX_Render_Ref(benchmark::State& state) {
             gfx::TexCoord2f(0.0f, 1.0f);
             gfx::End();
         }
+    };
+    // The first frame grows the recorder's memory (see BM_PFX_Render); the timed ones find it.
+    recordFrame();
+    for (auto _ : state) {
+        recordFrame();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
     gfx::ClearLog();
