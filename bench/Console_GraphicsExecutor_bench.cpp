@@ -84,12 +84,11 @@ void RecordFrame(const gfx::TexObj& texture, void* displayBuffer) {
     gfx::CopyDisp(displayBuffer, true);
 }
 
-// The recorder alone: the same frame with nothing drawn, as --headless-null records it. Registered
-// first, since once the executor has started in this process every frame is drawn.
+// The recorder alone: the same frame with nothing drawn, as --headless-null records it.
 void BM_GraphicsRecorder_FrameWithoutExecutor(benchmark::State& state) {
     console::BootOptions saved = console::GetBootOptions();
     if (gfx::IsExecutorRunning()) {
-        state.SkipWithError("the executor already runs in this process; run this case on its own");
+        state.SkipWithError("an executor was left running in this process");
         return;
     }
     console::MutableBootOptions().headlessNull = true;
@@ -117,6 +116,7 @@ void BM_GraphicsExecutor_FullScreenQuadFrame(benchmark::State& state) {
     console::MutableBootOptions().headlessNull = false;
     console::MutableBootOptions().framesOutFolder.clear();
     if (!gfx::StartExecutor()) {
+        console::MutableBootOptions() = saved;
         state.SkipWithError("EGL or OpenGL 3.3 cannot be set up on this machine");
         return;
     }
@@ -143,6 +143,8 @@ void BM_GraphicsExecutor_FullScreenQuadFrame(benchmark::State& state) {
     state.counters["frame_ms"] = perFrame * 1e3;
     state.counters["of_frame_budget"] = perFrame / kFrameBudgetSeconds;
     gfx::ResetHardware();
+    // The executor goes with the run: left running, it would draw every later benchmark's frames too.
+    gfx::StopExecutor();
     console::MutableBootOptions() = saved;
 }
 BENCHMARK(BM_GraphicsExecutor_FullScreenQuadFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -11,8 +11,8 @@
 // with the player and firing the gun's weapon while it bears) and 16 mortar-men crouched at their firing
 // positions (shelling on their timers), all defending against the player 30 m off (beyond the 15 m
 // within which a gunner that has not yet turned to him would leave his gun).
-// Each _Ref walks the same 32 NPCs with their behaviour slots emptied, so the ratio is the cost of the
-// behaviours themselves.
+// Each _Floor walks the same 32 NPCs with their behaviour slots emptied: a lower bound, not a peer (the
+// difference is the cost of the behaviours themselves).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -196,32 +196,32 @@ void RunFightingBehaviours(benchmark::State& state, const Pairing& pairing, bool
 }
 
 void BM_AI_SquadBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kSquad, false); }
-void BM_AI_SquadBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kSquad, true); }
+void BM_AI_SquadBehaviours_32_Floor(benchmark::State& state) { RunFightingBehaviours(state, kSquad, true); }
 void BM_AI_CreatureAndEmpBehaviours_32(benchmark::State& state) {
     RunFightingBehaviours(state, kCreaturesAndEmp, false);
 }
-void BM_AI_CreatureAndEmpBehaviours_32_Ref(benchmark::State& state) {
+void BM_AI_CreatureAndEmpBehaviours_32_Floor(benchmark::State& state) {
     RunFightingBehaviours(state, kCreaturesAndEmp, true);
 }
 
 void BM_AI_MarksmenBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, false); }
-void BM_AI_MarksmenBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, true); }
+void BM_AI_MarksmenBehaviours_32_Floor(benchmark::State& state) { RunFightingBehaviours(state, kMarksmen, true); }
 void BM_AI_ArmourBehaviours_32(benchmark::State& state) { RunFightingBehaviours(state, kArmour, false); }
-void BM_AI_ArmourBehaviours_32_Ref(benchmark::State& state) { RunFightingBehaviours(state, kArmour, true); }
+void BM_AI_ArmourBehaviours_32_Floor(benchmark::State& state) { RunFightingBehaviours(state, kArmour, true); }
 void BM_AI_GunnersAndMortarmen_32(benchmark::State& state) { RunFightingBehaviours(state, kGunnersAndMortarmen, false); }
-void BM_AI_GunnersAndMortarmen_32_Ref(benchmark::State& state) {
+void BM_AI_GunnersAndMortarmen_32_Floor(benchmark::State& state) {
     RunFightingBehaviours(state, kGunnersAndMortarmen, true);
 }
 
 BENCHMARK(BM_AI_SquadBehaviours_32);
-BENCHMARK(BM_AI_SquadBehaviours_32_Ref);
+BENCHMARK(BM_AI_SquadBehaviours_32_Floor);
 BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32);
-BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32_Ref);
+BENCHMARK(BM_AI_CreatureAndEmpBehaviours_32_Floor);
 BENCHMARK(BM_AI_MarksmenBehaviours_32);
-BENCHMARK(BM_AI_MarksmenBehaviours_32_Ref);
+BENCHMARK(BM_AI_MarksmenBehaviours_32_Floor);
 BENCHMARK(BM_AI_ArmourBehaviours_32);
-BENCHMARK(BM_AI_ArmourBehaviours_32_Ref);
+BENCHMARK(BM_AI_ArmourBehaviours_32_Floor);
 BENCHMARK(BM_AI_GunnersAndMortarmen_32);
-BENCHMARK(BM_AI_GunnersAndMortarmen_32_Ref);
+BENCHMARK(BM_AI_GunnersAndMortarmen_32_Floor);
 
 }  // namespace

@@ -108,6 +108,7 @@ void BM_AI_SetRoute_Straightened(benchmark::State& state) {
     state.counters["failures"] = static_cast<double>(failures);
     state.counters["meanLength"] = routes > 0 ? static_cast<double>(length) / static_cast<double>(routes) : 0.0;
     state.SetItemsProcessed(routes);
+    state.SetLabel("ref=BM_AI_SetRoute_Ref");
     Tavik_AI_Navigation_System::Reset();
 }
 

@@ -2,7 +2,7 @@
 // BM_AI_ScriptedBehaviours_64: one behaviour pass over 64 NPCs under orders, half staying put with
 // shooting allowed (a target refresh, the look-about and the shoot state) and half holding a point they
 // were sent to (a target refresh for stop-on-combat, the hold distance and the shoot state). Its
-// reference BM_AI_ScriptedBehaviours_64_Ref is the same pass over the same NPCs with empty slots.
+// lower bound BM_AI_ScriptedBehaviours_64_Floor is the same pass over the same NPCs with empty slots.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -93,9 +93,9 @@ void RunBehaviourPasses(benchmark::State& state, bool ordered) {
 }
 
 void BM_AI_ScriptedBehaviours_64(benchmark::State& state) { RunBehaviourPasses(state, true); }
-void BM_AI_ScriptedBehaviours_64_Ref(benchmark::State& state) { RunBehaviourPasses(state, false); }
+void BM_AI_ScriptedBehaviours_64_Floor(benchmark::State& state) { RunBehaviourPasses(state, false); }
 
 BENCHMARK(BM_AI_ScriptedBehaviours_64);
-BENCHMARK(BM_AI_ScriptedBehaviours_64_Ref);
+BENCHMARK(BM_AI_ScriptedBehaviours_64_Floor);
 
 }  // namespace

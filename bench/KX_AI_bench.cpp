@@ -1,7 +1,7 @@
 // The AI's per-frame cost and its sense queue.
 // BM_AI_Update_32NPCs: one frame of 32 NPCs' AI updates at importance 1 (a player within 50 m, outside
 // the linked-in modules): timers, a sense pass each second, tactics, the default goal, an empty behaviour
-// and action pass, movement and weapon handling. Its reference BM_AI_Update_32NPCs_Ref is the same 32
+// and action pass, movement and weapon handling. Its lower bound BM_AI_Update_32NPCs_Floor is the same 32
 // NPCs dormant (the player beyond 50 m): the importance test and the replayed pose alone.
 // BM_AI_SenseQueue_96: with 96 NPCs waiting and the budget spent, the last asks again (refused), the
 // first is served and leaves, and it queues again at the back. Its reference BM_AI_SenseQueue_96_Ref
@@ -71,7 +71,7 @@ void RunAIFrames(benchmark::State& state, float playerDistance) {
 }
 
 void BM_AI_Update_32NPCs(benchmark::State& state) { RunAIFrames(state, 20.0f); }
-void BM_AI_Update_32NPCs_Ref(benchmark::State& state) { RunAIFrames(state, 500.0f); }
+void BM_AI_Update_32NPCs_Floor(benchmark::State& state) { RunAIFrames(state, 500.0f); }
 
 void BM_AI_SenseQueue_96(benchmark::State& state) {
     KX_AI_UpdateScheduler::PrePlayInitialise();
@@ -108,7 +108,7 @@ void BM_AI_SenseQueue_96_Ref(benchmark::State& state) {
 }
 
 BENCHMARK(BM_AI_Update_32NPCs);
-BENCHMARK(BM_AI_Update_32NPCs_Ref);
+BENCHMARK(BM_AI_Update_32NPCs_Floor);
 BENCHMARK(BM_AI_SenseQueue_96);
 BENCHMARK(BM_AI_SenseQueue_96_Ref);
 

@@ -5,7 +5,7 @@
 // peek's start is tried; the system is then reset for the next frame.
 // BM_MantleStart_VaultableWall: the run-up's start test at a wall to vault 1.0 high: the vault and its
 // landing are chosen, the landing ground probed and the end place tested.
-// BM_CoverMoves_CanPlaceBoxAt_Ref: one CanPlaceBoxAt of the standing box.
+// BM_CoverMoves_CanPlaceBoxAt_Floor: one CanPlaceBoxAt of the standing box.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchEntityWorld.h"
@@ -131,7 +131,7 @@ void BM_CoverPoll_EdgeAimFire(benchmark::State& state) {
         state.SkipWithError("the player could not be made whole");
         return;
     }
-    state.SetLabel("ref=BM_CoverMoves_CanPlaceBoxAt_Ref");
+    state.SetLabel("floor=BM_CoverMoves_CanPlaceBoxAt_Floor");
     KX_Player_Movement_System* const system = player->GetMovementSystem();
     for (auto _ : state) {
         player->HugEastWall();
@@ -162,14 +162,14 @@ void BM_MantleStart_VaultableWall(benchmark::State& state) {
         state.SkipWithError("the run-up does not start");
         return;
     }
-    state.SetLabel("ref=BM_CoverMoves_CanPlaceBoxAt_Ref");
+    state.SetLabel("floor=BM_CoverMoves_CanPlaceBoxAt_Floor");
     for (auto _ : state) {
         benchmark::DoNotOptimize(start->ShouldStart());
     }
 }
 BENCHMARK(BM_MantleStart_VaultableWall);
 
-void BM_CoverMoves_CanPlaceBoxAt_Ref(benchmark::State& state) {
+void BM_CoverMoves_CanPlaceBoxAt_Floor(benchmark::State& state) {
     if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
@@ -186,6 +186,6 @@ void BM_CoverMoves_CanPlaceBoxAt_Ref(benchmark::State& state) {
         benchmark::DoNotOptimize(Tavik_Dynamics_System::CanPlaceBoxAt(Tavik_Vector_3(1.0f, 0.0f, 0.0f), *box, handle));
     }
 }
-BENCHMARK(BM_CoverMoves_CanPlaceBoxAt_Ref);
+BENCHMARK(BM_CoverMoves_CanPlaceBoxAt_Floor);
 
 }  // namespace

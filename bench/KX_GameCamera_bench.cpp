@@ -3,7 +3,7 @@
 // BM_GameCamera_Update: one frame of four local players' cameras in the aim view, each with eight
 // shakes running: tracking, edge pushing, the collision sweep of the camera box against the rooms,
 // the shakes, the engine camera, the viewing area and the field of view.
-// BM_GameCamera_Update_Ref: one MoveObject of the camera box (0.3 across) towards the hall's wall 2 units
+// BM_GameCamera_Update_Floor: one MoveObject of the camera box (0.3 across) towards the hall's wall 2 units
 // behind it, the path's polygons (the wall's) gathered once: a camera's update is given as a number of
 // such moves.
 #include <benchmark/benchmark.h>
@@ -138,7 +138,7 @@ void BM_GameCamera_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_GameCamera_Update);
 
-void BM_GameCamera_Update_Ref(benchmark::State& state) {
+void BM_GameCamera_Update_Floor(benchmark::State& state) {
     if (!DemoRooms().Loaded()) {
         state.SkipWithError("the demo rooms did not build");
         return;
@@ -169,6 +169,6 @@ void BM_GameCamera_Update_Ref(benchmark::State& state) {
     Tavik_Dynamics_System::s_pxCurrentlyUpdatingObject = nullptr;
     Tavik_Dynamics_System::ReleaseDynamicsBlock(box);
 }
-BENCHMARK(BM_GameCamera_Update_Ref);
+BENCHMARK(BM_GameCamera_Update_Floor);
 
 }  // namespace

@@ -72,7 +72,7 @@ void BM_PlayerList_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerList_Update);
 
-void BM_PlayerList_Update_Ref(benchmark::State& state) {
+void BM_PlayerList_Update_Floor(benchmark::State& state) {
     Tavik_MenuLayer layer;
     KX_MenuElement_ListBox list(&layer);
     float widths[kColumns];
@@ -93,6 +93,6 @@ void BM_PlayerList_Update_Ref(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(list.GetNumberOfItems());
 }
-BENCHMARK(BM_PlayerList_Update_Ref);
+BENCHMARK(BM_PlayerList_Update_Floor);
 
 }  // namespace

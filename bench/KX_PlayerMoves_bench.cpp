@@ -3,9 +3,9 @@
 // BM_DetectWalls_Eight: eight player characters probe for walls (four near the east wall, four in the
 // open); BM_DetectWalls_Eight_Ref: the same number of bare rays, three per character, against the hall.
 // BM_MovePoll_NoKey: one frame of a local player's move system with no key down (every registered move
-// is asked and none starts); BM_MovePoll_NoKey_Ref: one line-of-sight test against the hall.
+// is asked and none starts); BM_MovePoll_NoKey_Floor: one line-of-sight test against the hall.
 // BM_FixPlayerPosition_Worst: the placement search that never finds room (a thin post through the body,
-// a thousand tries); BM_FixPlayerPosition_Worst_Ref: one placement test.
+// a thousand tries); BM_FixPlayerPosition_Worst_Floor: one placement test.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -159,7 +159,7 @@ void BM_MovePoll_NoKey(benchmark::State& state) {
 }
 BENCHMARK(BM_MovePoll_NoKey);
 
-void BM_MovePoll_NoKey_Ref(benchmark::State& state) {
+void BM_MovePoll_NoKey_Floor(benchmark::State& state) {
     if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
@@ -171,7 +171,7 @@ void BM_MovePoll_NoKey_Ref(benchmark::State& state) {
         benchmark::DoNotOptimize(bench_level::BoxHallOnly(ray));
     }
 }
-BENCHMARK(BM_MovePoll_NoKey_Ref);
+BENCHMARK(BM_MovePoll_NoKey_Floor);
 
 // A post 0.1 across and 12 high through the player's body: no place within a thousand tries fits.
 void BM_FixPlayerPosition_Worst(benchmark::State& state) {
@@ -199,7 +199,7 @@ void BM_FixPlayerPosition_Worst(benchmark::State& state) {
 }
 BENCHMARK(BM_FixPlayerPosition_Worst);
 
-void BM_FixPlayerPosition_Worst_Ref(benchmark::State& state) {
+void BM_FixPlayerPosition_Worst_Floor(benchmark::State& state) {
     MovesWorld world;
     HallPlayer* const player = world.MakePlayer(Tavik_Vector_3(0.0f, 0.0f, 0.0f));
     const Tavik_Collision_Box post(-0.05f, 0.05f, -12.5f, 0.05f, -0.05f, 0.05f);
@@ -218,6 +218,6 @@ void BM_FixPlayerPosition_Worst_Ref(benchmark::State& state) {
     }
     Tavik_Dynamics_System::ReleaseDynamicsBlock(block);
 }
-BENCHMARK(BM_FixPlayerPosition_Worst_Ref);
+BENCHMARK(BM_FixPlayerPosition_Worst_Floor);
 
 }  // namespace

@@ -298,6 +298,7 @@ void BM_Species_Frame_150(benchmark::State& state) {
                      MakerOf<KX_ClientActor_Divuro>(), MakerOf<KX_ClientActor_Dovure>(), MakerOf<KX_ClientActor_EMP>(),
                      MakerOf<KX_ClientActor_ArmouredSupport>(), MakerOf<KX_ClientActor_ArmouredTactical>(),
                      MakerOf<KX_ClientActor_Rat>(), MakerOf<KX_ClientActor_Spider>(), MakerOf<KX_ClientActor_Duzarer>()});
+    state.SetLabel("ref=BM_Species_Frame_150_Humanoids");
 }
 BENCHMARK(BM_Species_Frame_150)->Unit(benchmark::kMicrosecond);
 

@@ -6,7 +6,7 @@
 // scaled and dealt (the damage message made and sent).
 // BM_ServerPlayer_Commands: the server player's commands message: read, stance bits, velocity, place,
 // orientation and the weapon's requested state.
-// BM_Weapon_Ref: one line-of-sight test against everything in the same world; the paths above are given
+// BM_Weapon_Floor: one line-of-sight test against everything in the same world; the paths above are given
 // as a number of such tests.
 #include <benchmark/benchmark.h>
 
@@ -71,7 +71,7 @@ void BM_Weapon_Update_100(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetLabel("ref=BM_Weapon_Ref");
+    state.SetLabel("floor=BM_Weapon_Floor");
 }
 BENCHMARK(BM_Weapon_Update_100);
 
@@ -101,7 +101,7 @@ void BM_Weapon_RoundToDamage(benchmark::State& state) {
         benchmark::DoNotOptimize(shooter.FireRound());
         benchmark::DoNotOptimize(receiver.HandleMessage(&report.m_xMessage));
     }
-    state.SetLabel("ref=BM_Weapon_Ref");
+    state.SetLabel("floor=BM_Weapon_Floor");
 }
 BENCHMARK(BM_Weapon_RoundToDamage);
 
@@ -125,18 +125,18 @@ void BM_ServerPlayer_Commands(benchmark::State& state) {
         message.m_xMessage.m_fTime = time;
         benchmark::DoNotOptimize(player->HandleMessage(&message.m_xMessage));
     }
-    state.SetLabel("ref=BM_Weapon_Ref");
+    state.SetLabel("floor=BM_Weapon_Floor");
     delete player;
 }
 BENCHMARK(BM_ServerPlayer_Commands);
 
-void BM_Weapon_Ref(benchmark::State& state) {
+void BM_Weapon_Floor(benchmark::State& state) {
     BenchEntityWorld world;
     Tavik_LOS_InputData input(Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), kOwner, 80.0f, false);
     for (auto _ : state) {
         benchmark::DoNotOptimize(Tavik_LOS::TestAgainstEverything(input));
     }
 }
-BENCHMARK(BM_Weapon_Ref);
+BENCHMARK(BM_Weapon_Floor);
 
 }  // namespace

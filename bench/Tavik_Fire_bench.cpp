@@ -59,6 +59,16 @@ void BM_Fire_Update(benchmark::State& state) {
         fires.push_back(dynamic_cast<Tavik_PFX_Entity_Fire*>(
             Tavik_PFX_System::s_xHandler.GetAnyEffect(Tavik_PFX_Entity_Fire::Create({}, 0u))));
     }
+    for (Tavik_PFX_Entity_Fire* fire : fires) {
+        if (fire == nullptr) {
+            Tavik_PFX_System::Shutdown();
+            Tavik_Photon_System::Shutdown();
+            bodies.clear();
+            Tavik_Animation_System::s_xHandler.ReleaseAll();
+            state.SkipWithError("a fire could not be made");
+            return;
+        }
+    }
     const bool savedWorldspace = Tavik_Hierarchy_System::s_bBonesInWorldspace;
     Tavik_Hierarchy_System::s_bBonesInWorldspace = true;
     for (int bone = 0; bone < kBones; ++bone) {
@@ -70,9 +80,7 @@ void BM_Fire_Update(benchmark::State& state) {
     auto frame = [&]() {
         ++Tavik_Timers::s_uFrameNumber;
         for (int fire = 0; fire < kFires; ++fire) {
-            if (fires[fire] != nullptr) {
-                fires[fire]->UpdatePosition(bodies[fire].get(), Tavik_Vector_3(0.01f * static_cast<float>(fire), 0.0f, 0.0f));
-            }
+            fires[fire]->UpdatePosition(bodies[fire].get(), Tavik_Vector_3(0.01f * static_cast<float>(fire), 0.0f, 0.0f));
         }
         Tavik_PFX_System::Update();
     };

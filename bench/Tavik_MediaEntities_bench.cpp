@@ -4,13 +4,13 @@
 //   viewer test run for it (distance band, cone, facing and the line of sight to the point), as the
 //   client halves do every 0.2 s. The world has no level modules, so each sight line is the bare cost of
 //   a level cast.
-// BM_LookAt_Poll_Ref: one level line-of-sight cast over the same distance.
+// BM_LookAt_Poll_Floor: one level line-of-sight cast over the same distance.
 // BM_PFX_EffectEntities_Frame_200: the frame of 200 particle-effect entities (their render calls) with
 //   their effects playing.
 // BM_PFX_EffectEntities_Frame_Ref: the 200 look-ups of their effects by id, the least a frame does.
 // BM_Spline_Position/1000: the position and orientation at a proportion of a 1000-point spline (the
 //   segment search walks the distances).
-// BM_Spline_Position_Ref: the same on a 4-point spline (one segment).
+// BM_Spline_Position_Floor: the same on a 4-point spline (one segment).
 #include <benchmark/benchmark.h>
 
 #include <new>
@@ -78,18 +78,18 @@ void BM_LookAt_Poll_50x4(benchmark::State& state) {
     Tavik_Camera::SetCurrentCamera(0);
     Tavik_Camera::s_iNumberOfCameras = savedCount;
     state.SetItemsProcessed(state.iterations() * kTriggers * kCameras);
-    state.SetLabel("ref=BM_LookAt_Poll_Ref");
+    state.SetLabel("floor=BM_LookAt_Poll_Floor");
 }
 BENCHMARK(BM_LookAt_Poll_50x4);
 
-void BM_LookAt_Poll_Ref(benchmark::State& state) {
+void BM_LookAt_Poll_Floor(benchmark::State& state) {
     Tavik_LOS_InputData input;
     input.Initialise({0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, Tavik_LOS_InputData::NO_GUID, kSightDistance);
     for (auto _ : state) {
         benchmark::DoNotOptimize(Tavik_LOS::TestAgainstEnvironment(input));
     }
 }
-BENCHMARK(BM_LookAt_Poll_Ref);
+BENCHMARK(BM_LookAt_Poll_Floor);
 
 // ---- Particle-effect entities ----------------------------------------------------------------------------
 
@@ -243,11 +243,11 @@ void SplinePosition(benchmark::State& state, int points) {
 
 void BM_Spline_Position(benchmark::State& state) {
     SplinePosition(state, static_cast<int>(state.range(0)));
-    state.SetLabel("ref=BM_Spline_Position_Ref");
+    state.SetLabel("floor=BM_Spline_Position_Floor");
 }
 BENCHMARK(BM_Spline_Position)->Arg(1000);
 
-void BM_Spline_Position_Ref(benchmark::State& state) { SplinePosition(state, 4); }
-BENCHMARK(BM_Spline_Position_Ref);
+void BM_Spline_Position_Floor(benchmark::State& state) { SplinePosition(state, 4); }
+BENCHMARK(BM_Spline_Position_Floor);
 
 }  // namespace

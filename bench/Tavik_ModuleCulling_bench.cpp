@@ -62,7 +62,9 @@ tools::LevelWorld GeneratedWorld() {
     return world;
 }
 
-// The generated level, loaded once for every benchmark of this file.
+// The generated level, loaded into the module system for one benchmark's run and unloaded again when
+// it ends, so that the other benchmarks of the binary find the system empty and can load levels of
+// their own (a repeated run loads it again).
 class GeneratedLevel {
 public:
     GeneratedLevel() {
@@ -87,6 +89,15 @@ public:
             Tavik_Camera::SetOrientation(Tavik_Euler_3(0.1f, 0.8f + 1.6f * static_cast<float>(camera), 0.0f));
         }
     }
+    ~GeneratedLevel() {
+        Tavik_Environment_System::Reset();
+        Tavik_Module_System::Reset();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+    }
+    GeneratedLevel(const GeneratedLevel&) = delete;
+    GeneratedLevel& operator=(const GeneratedLevel&) = delete;
+
     bool Loaded() const { return loaded_; }
 
 private:
@@ -94,13 +105,9 @@ private:
     bool loaded_ = false;
 };
 
-GeneratedLevel& Level() {
-    static GeneratedLevel* level = new GeneratedLevel();
-    return *level;
-}
-
 void BM_ModuleCulling(benchmark::State& state) {
-    if (!Level().Loaded()) {
+    const GeneratedLevel level;
+    if (!level.Loaded()) {
         state.SkipWithError("the generated level did not load");
         return;
     }
@@ -144,7 +151,8 @@ void GatherModule(uint32_t module) {
 
 // Box queries through the module tree, each touched module handled by moduleCallback.
 void RunLevelBoxQueries(benchmark::State& state, void (*moduleCallback)(uint32_t)) {
-    if (!Level().Loaded()) {
+    const GeneratedLevel level;
+    if (!level.Loaded()) {
         state.SkipWithError("the generated level did not load");
         return;
     }

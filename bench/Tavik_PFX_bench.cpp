@@ -46,9 +46,21 @@ void OneSample(Tavik_Graph<T>& graph, const T& value) {
     graph.SetSample(0, value);
 }
 
-// The templates and the 100 effects, made once for the whole binary.
-bool SetUpEffects() {
-    static const bool ready = [] {
+// The templates and the 100 effects, made for one benchmark's run; the particle system is shut down
+// again when it ends, so that no effect outlives the run into another benchmark's frames.
+class EffectWorld {
+public:
+    EffectWorld() { ready_ = SetUp(); }
+    ~EffectWorld() {
+        Tavik_PFX_System::Shutdown();
+        Tavik_Timers::s_fGameTime = savedStep_;
+    }
+    EffectWorld(const EffectWorld&) = delete;
+    EffectWorld& operator=(const EffectWorld&) = delete;
+    bool Ready() const { return ready_; }
+
+private:
+    bool SetUp() {
         Tavik_Random::Initialise();
         Tavik_PFX_System::Initialise();
         Tavik_PerlinNoise_System::Initialise();
@@ -111,9 +123,11 @@ bool SetUpEffects() {
         }
         Tavik_Timers::s_fGameTime = kStep;
         return true;
-    }();
-    return ready;
-}
+    }
+
+    const float savedStep_ = Tavik_Timers::s_fGameTime;
+    bool ready_ = false;
+};
 
 void SetUpRecorder() {
     console::MutableBootOptions().headlessNull = true;
@@ -135,7 +149,8 @@ std::vector<Tavik_PFX_Particle> CopyParticles() {
 }
 
 void BM_PFX_Update(benchmark::State& state) {
-    if (!SetUpEffects()) {
+    const EffectWorld world;
+    if (!world.Ready()) {
         state.SkipWithError("the effects could not be made");
         return;
     }
@@ -148,7 +163,8 @@ void BM_PFX_Update(benchmark::State& state) {
 BENCHMARK(BM_PFX_Update);
 
 void BM_PFX_Update_Ref(benchmark::State& state) {
-    if (!SetUpEffects()) {
+    const EffectWorld world;
+    if (!world.Ready()) {
         state.SkipWithError("the effects could not be made");
         return;
     }
@@ -169,7 +185,8 @@ void BM_PFX_Update_Ref(benchmark::State& state) {
 BENCHMARK(BM_PFX_Update_Ref);
 
 void BM_PFX_Render(benchmark::State& state) {
-    if (!SetUpEffects()) {
+    const EffectWorld world;
+    if (!world.Ready()) {
         state.SkipWithError("the effects could not be made");
         return;
     }
@@ -177,6 +194,10 @@ void BM_PFX_Render(benchmark::State& state) {
     SetUpRecorder();
     ++Tavik_Timers::s_uFrameNumber;
     Tavik_PFX_System::Update();
+    // One frame first: the recorder's memory grows to a frame's worth once, whichever benchmark ran
+    // before, so the figure alone and in a full run is the same.
+    Tavik_PFX_System::Render(TAVIK_PFX_RENDER_WORLD);
+    gfx::ClearLog();
     for (auto _ : state) {
         gfx::ClearLog();
         Tavik_PFX_System::Render(TAVIK_PFX_RENDER_WORLD);
@@ -190,14 +211,15 @@ void BM_PFX_Render(benchmark::State& state) {
 BENCHMARK(BM_PFX_Render)->Unit(benchmark::kMicrosecond);
 
 void BM_PFX_Render_Ref(benchmark::State& state) {
-    if (!SetUpEffects()) {
+    const EffectWorld world;
+    if (!world.Ready()) {
         state.SkipWithError("the effects could not be made");
         return;
     }
     const console::BootOptions saved = console::GetBootOptions();
     SetUpRecorder();
     const std::vector<Tavik_PFX_Particle> particles = CopyParticles();
-    for (auto _ : state) {
+    auto recordFrame = [&particles]() {
         gfx::ClearLog();
         for (const Tavik_PFX_Particle& particle : particles) {
             const Tavik_Vector_3& p = particle.m_xPosition;
@@ -216,6 +238,11 @@ void BM_PFX_Render_Ref(benchmark::State& state) {
             gfx::TexCoord2f(0.0f, 1.0f);
             gfx::End();
         }
+    };
+    // The first frame grows the recorder's memory (see BM_PFX_Render); the timed ones find it.
+    recordFrame();
+    for (auto _ : state) {
+        recordFrame();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
     gfx::ClearLog();

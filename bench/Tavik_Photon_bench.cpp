@@ -16,6 +16,7 @@ constexpr int kLights = 2048;
 constexpr float kLevelSize = 1000.0f;
 constexpr int kQueries = 256;
 
+// The lights and the photon systems for one benchmark's run, shut down again when it ends.
 struct LitLevel {
     std::vector<Tavik_Bounding_Box> queries;
 
@@ -44,15 +45,17 @@ struct LitLevel {
             queries.emplace_back(x - half, x + half, -20.0f, 0.0f, z - half, z + half);
         }
     }
+    ~LitLevel() {
+        Tavik_Photon_System::s_pxProximityTestCentre = nullptr;
+        Tavik_Photon_System::s_pxProximityTestBoundingBox = nullptr;
+        Tavik_Lighting_System::Shutdown();
+    }
+    LitLevel(const LitLevel&) = delete;
+    LitLevel& operator=(const LitLevel&) = delete;
 };
 
-LitLevel& Level() {
-    static LitLevel level;
-    return level;
-}
-
 void BM_PhotonQuery_Static(benchmark::State& state) {
-    LitLevel& level = Level();
+    const LitLevel level;
     size_t next = 0;
     for (auto _ : state) {
         const Tavik_Bounding_Box& box = level.queries[next++ % level.queries.size()];
@@ -65,7 +68,7 @@ BENCHMARK(BM_PhotonQuery_Static);
 
 // Every static photon's reach tested against the box, the same fall-off and the same kept list.
 void BM_PhotonQuery_Static_Ref(benchmark::State& state) {
-    LitLevel& level = Level();
+    const LitLevel level;
     size_t next = 0;
     for (auto _ : state) {
         const Tavik_Bounding_Box& box = level.queries[next++ % level.queries.size()];
@@ -83,20 +86,21 @@ void BM_PhotonQuery_Static_Ref(benchmark::State& state) {
                    sizeof(Tavik_LocalPhoton), &Tavik_Photon_System::PhotonSortSub);
         benchmark::DoNotOptimize(Tavik_Photon_System::NumberOfLocalPhotons);
     }
-    Tavik_Photon_System::s_pxProximityTestCentre = nullptr;
-    Tavik_Photon_System::s_pxProximityTestBoundingBox = nullptr;
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhotonQuery_Static_Ref);
 
 // The level-geometry query (at most three photons) over this many live dynamic photons.
 void BM_PhotonQuery_Dynamic(benchmark::State& state) {
-    LitLevel& level = Level();
-    Tavik_Photon_System::Reset();
+    const LitLevel level;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> across(0.0f, kLevelSize);
     for (int64_t index = 0; index < state.range(0); ++index) {
         Tavik_Photon* const photon = Tavik_Photon_System::CreatePhoton();
+        if (photon == nullptr) {
+            state.SkipWithError("the photon pool is full");
+            return;
+        }
         photon->m_xPosition = Tavik_Vector_3(across(random), -5.0f, across(random));
         photon->m_fRange = 20.0f;
         photon->m_fRed = photon->m_fGreen = photon->m_fBlue = 1.0f;
@@ -107,7 +111,6 @@ void BM_PhotonQuery_Dynamic(benchmark::State& state) {
         Tavik_Photon_System::MakePhotonListForBoundingBox(box, box.GetCentre(), false, true, 3, true);
         benchmark::DoNotOptimize(Tavik_Photon_System::NumberOfLocalPhotons);
     }
-    Tavik_Photon_System::Reset();
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_PhotonQuery_Dynamic)->Arg(16)->Arg(256);

@@ -140,11 +140,7 @@ struct Hardware {
     BreakPointCallback breakPoint = nullptr;
     bool lazy = false;
 
-    // Vertices being built between Begin and End
-    bool building = false;
-    Command draw;
-    uint32_t colourIndex = 0;
-    uint32_t texCoordIndex = 0;
+    // Vertex formats as the processor has been told them
     AttributeFormat formats[kVertexFormatCount][static_cast<int>(Attribute::Count)];
     // The vertex description and the arrays indexed attributes are fetched from (display lists).
     InputType description[static_cast<int>(Attribute::Count)] = {};
@@ -494,6 +490,116 @@ Command Make(Op op, std::initializer_list<int32_t> ints = {}, std::initializer_l
     return command;
 }
 
+// ---- Recording without the lock ----------------------------------------------------------------------
+// A thread's state changes and draws, which only the processor reads, wait in the thread's own batch
+// and take no lock. Every other call (a copy, a sync, a display call, any query) hands the batch over
+// first, under the lock once for all of it, so the hardware sees each thread's calls in the order they
+// were made; a frame's commands reach it at the latest with its copy to the display. Another thread's
+// batch is its own: two threads drawing at once interleave by batches rather than by commands.
+constexpr size_t kMaxBatchedCommands = 8192;
+
+struct Recording {
+    // Kept between frames, so that a steady frame allocates nothing; off the game's heap.
+    std::vector<Command, detail::MallocAllocator<Command>> batch;
+    // The draw being built between Begin and End.
+    bool building = false;
+    Command draw;
+    uint32_t colourIndex = 0;
+    uint32_t texCoordIndex = 0;
+
+    Recording() { batch.reserve(256); }
+    ~Recording();
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+};
+
+Recording& ThisThread() {
+    thread_local Recording recording;
+    return recording;
+}
+
+// What the vertex-description commands change at the hardware, applied as the processor gets them
+// (display lists and fixed-point vertices read it).
+void ApplyVertexState(Hardware& hw, const Command& command) {
+    const auto attribute = static_cast<Attribute>(command.i[command.op == Op::SetVertexAttributeFormat ? 1 : 0]);
+    const bool known = attribute < Attribute::Count;
+    switch (command.op) {
+        case Op::ClearVertexDescription:
+            for (InputType& type : hw.description) {
+                type = InputType::None;
+            }
+            break;
+        case Op::SetVertexDescription:
+            if (known) {
+                hw.description[static_cast<int>(attribute)] = static_cast<InputType>(command.i[1]);
+            }
+            break;
+        case Op::SetArray:
+            if (known) {
+                Hardware::Array& array = hw.arrays[static_cast<int>(attribute)];
+                array.base = static_cast<const uint8_t*>(command.pointer);
+                array.stride = static_cast<uint32_t>(command.i[1]);
+                array.size = command.pointer != nullptr ? static_cast<uint32_t>(command.i[2]) : 0;
+            }
+            break;
+        case Op::SetVertexAttributeFormat: {
+            const auto format = static_cast<uint32_t>(command.i[0]);
+            if (format < kVertexFormatCount && known) {
+                hw.formats[format][static_cast<int>(attribute)] = {static_cast<ComponentCount>(command.i[2]),
+                                                                   static_cast<ComponentType>(command.i[3]),
+                                                                   static_cast<uint8_t>(command.i[4])};
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+// Hands the calling thread's batch to the processor; the lock is held.
+void FlushRecording(Hardware& hw) {
+    Recording& recording = ThisThread();
+    if (recording.batch.empty()) {
+        return;
+    }
+    // A callback run by the processor may record again: that goes into a fresh batch, after this one.
+    std::vector<Command, detail::MallocAllocator<Command>> batch;
+    batch.swap(recording.batch);
+    for (Command& command : batch) {
+        ApplyVertexState(hw, command);
+        Issue(std::move(command));
+    }
+    batch.clear();
+    if (recording.batch.empty()) {
+        recording.batch.swap(batch);
+    }
+}
+
+Recording::~Recording() {
+    if (!batch.empty()) {
+        std::lock_guard<std::recursive_mutex> guard(Lock());
+        FlushRecording(Hw());
+    }
+}
+
+void Record(Command&& command) {
+    Recording& recording = ThisThread();
+    recording.batch.push_back(std::move(command));
+    if (recording.batch.size() >= kMaxBatchedCommands) {
+        Guard guard(Lock());
+        FlushRecording(Hw());
+    }
+}
+
+// The lock, with the calling thread's batch handed over first: for every call that is not recorded.
+class Synced {
+public:
+    Synced() : guard_(Lock()) { FlushRecording(Hw()); }
+
+private:
+    Guard guard_;
+};
+
 void FireRetrace(Hardware& hw) {
     ++hw.retraces;
     const uint32_t count = static_cast<uint32_t>(hw.retraces);
@@ -545,6 +651,7 @@ uint32_t CatchUpRetraces(Hardware& hw) {
 void WaitOneRetrace() {
     std::unique_lock<std::recursive_mutex> lock(Lock());
     Hardware& hw = Hw();
+    FlushRecording(hw);
     StartRetraceClock(hw);
     if (CatchUpRetraces(hw) > 0) {
         // A retrace had already come while the caller was busy; the wait is for the next one.
@@ -707,21 +814,24 @@ std::string Command::Describe() const {
     return text;
 }
 
-const std::vector<Command>& GetLog() { return Hw().log; }
+const std::vector<Command>& GetLog() {
+    Synced guard;
+    return Hw().log;
+}
 
 void ClearLog() {
-    Guard guard(Lock());
+    Synced guard;
     Hw().log.clear();
     Hw().frameEnded = false;
 }
 
 void KeepLogAcrossFrames(bool keep) {
-    Guard guard(Lock());
+    Synced guard;
     Hw().keepLog = keep;
 }
 
 std::vector<Command> GetLogged(Op op) {
-    Guard guard(Lock());
+    Synced guard;
     std::vector<Command> found;
     for (const Command& command : Hw().log) {
         if (command.op == op) {
@@ -732,7 +842,7 @@ std::vector<Command> GetLogged(Op op) {
 }
 
 std::vector<std::string> DescribeLog(const std::vector<std::string>& prefixes) {
-    Guard guard(Lock());
+    Synced guard;
     std::vector<std::string> lines;
     for (const Command& command : Hw().log) {
         std::string line = command.Describe();
@@ -748,7 +858,7 @@ std::vector<std::string> DescribeLog(const std::vector<std::string>& prefixes) {
 }
 
 void SetLazyGpu(bool lazy) {
-    Guard guard(Lock());
+    Synced guard;
     Hw().lazy = lazy;
     if (!lazy) {
         RunGpu(Hw(), UINT32_MAX);
@@ -756,33 +866,36 @@ void SetLazyGpu(bool lazy) {
 }
 
 void StepGpu(uint32_t count) {
-    Guard guard(Lock());
+    Synced guard;
     RunGpu(Hw(), count);
 }
 
 void StepRetrace() {
-    Guard guard(Lock());
+    Synced guard;
     FireRetrace(Hw());
 }
 
 uint32_t GetPendingFifoBytes() {
-    Guard guard(Lock());
+    Synced guard;
     return static_cast<uint32_t>(Hw().writePosition - Hw().readPosition);
 }
 
 const void* GetDisplayedBuffer() {
-    Guard guard(Lock());
+    Synced guard;
     return Hw().shownBuffer;
 }
 
 uint64_t GetDisplayedFrameCount() {
-    Guard guard(Lock());
+    Synced guard;
     return Hw().displayedFrames;
 }
 
 void ResetHardware() {
-    Guard guard(Lock());
+    Synced guard;
     Hardware& hw = Hw();
+    Recording& recording = ThisThread();
+    recording.building = false;
+    recording.draw = Command();
     DropTexturesIn(hw, nullptr, 0, true);
     ReleaseFrameItems(hw, false);
     std::vector<Command> log = std::move(hw.log);
@@ -800,7 +913,7 @@ void ResetHardware() {
 }
 
 bool StartExecutor() {
-    Guard guard(Lock());
+    Synced guard;
     return detail::Executor::Start();
 }
 
@@ -809,7 +922,7 @@ bool IsExecutorRunning() { return detail::Executor::IsRunning(); }
 bool ReadDisplayBuffer(const void* buffer, std::vector<uint8_t>* rgba, uint32_t* width, uint32_t* height) {
     int32_t slot = -1;
     {
-        Guard guard(Lock());
+        Synced guard;
         auto found = Hw().slots.find(buffer);
         if (found == Hw().slots.end()) {
             return false;
@@ -824,10 +937,25 @@ bool ReadDisplayBuffer(const void* buffer, std::vector<uint8_t>* rgba, uint32_t*
     return true;
 }
 
-void FinishExecutor() { detail::Executor::Finish(); }
+void FinishExecutor() {
+    {
+        Synced guard;
+    }
+    detail::Executor::Finish();
+}
+
+void StopExecutor() {
+    Synced guard;
+    Hardware& hw = Hw();
+    // Whatever the executor knows goes with it: textures and frame copies are made again for the next.
+    ReleaseFrameItems(hw, true);
+    DropTexturesIn(hw, nullptr, 0, true);
+    hw.slotDrawn.clear();
+    detail::Executor::Stop();
+}
 
 void UseSpecialisedShaders(bool use) {
-    Guard guard(Lock());
+    Synced guard;
     if (!detail::Executor::IsRunning()) {
         return;
     }
@@ -840,7 +968,7 @@ void UseSpecialisedShaders(bool use) {
 uint32_t GetSpecialisedShaderCount() { return detail::Executor::SpecialisedShaderCount(); }
 
 uint64_t GetRecorderHostBlocks() {
-    Guard guard(Lock());
+    Synced guard;
     return Hw().pending.ArenaBlocks() + detail::VertexPool::HostBlockCount();
 }
 
@@ -889,12 +1017,12 @@ void AdjustForOverscan(const DisplayMode& source, DisplayMode* out, uint16_t hor
 }
 
 void InitDisplay() {
-    Guard guard(Lock());
+    Synced guard;
     StartRetraceClock(Hw());
 }
 
 void ConfigureDisplay(const DisplayMode& mode) {
-    Guard guard(Lock());
+    Synced guard;
     Hw().mode = mode;
     LogDisplay(Make(Op::ConfigureDisplay, {mode.fbWidth, mode.efbHeight, mode.xfbHeight, mode.viXOrigin,
                                            mode.viWidth, mode.progressive ? 1 : 0}));
@@ -906,7 +1034,7 @@ void EnableDimming(bool /*enable*/) {}
 void SetGamma(float /*gamma*/) {}
 
 void SetNextFrameBuffer(const void* buffer) {
-    Guard guard(Lock());
+    Synced guard;
     Hw().nextBuffer = buffer;
     Command command = Make(Op::SetNextFrameBuffer);
     command.pointer = buffer;
@@ -914,18 +1042,18 @@ void SetNextFrameBuffer(const void* buffer) {
 }
 
 void SetBlack(bool black) {
-    Guard guard(Lock());
+    Synced guard;
     Hw().black = black;
     LogDisplay(Make(Op::SetBlack, {black ? 1 : 0}));
 }
 
 bool IsBlack() {
-    Guard guard(Lock());
+    Synced guard;
     return Hw().black;
 }
 
 void Flush() {
-    Guard guard(Lock());
+    Synced guard;
     Hardware& hw = Hw();
     if (hw.nextBuffer != nullptr) {
         hw.committedBuffer = hw.nextBuffer;
@@ -938,20 +1066,20 @@ void Flush() {
 void WaitForRetrace() { WaitOneRetrace(); }
 
 uint64_t GetRetraceCount() {
-    Guard guard(Lock());
+    Synced guard;
     CatchUpRetraces(Hw());
     return Hw().retraces;
 }
 
 RetraceCallback SetPreRetraceCallback(RetraceCallback callback) {
-    Guard guard(Lock());
+    Synced guard;
     RetraceCallback old = Hw().preRetrace;
     Hw().preRetrace = callback;
     return old;
 }
 
 RetraceCallback SetPostRetraceCallback(RetraceCallback callback) {
-    Guard guard(Lock());
+    Synced guard;
     RetraceCallback old = Hw().postRetrace;
     Hw().postRetrace = callback;
     return old;
@@ -959,7 +1087,7 @@ RetraceCallback SetPostRetraceCallback(RetraceCallback callback) {
 
 void Idle() {
     {
-        Guard guard(Lock());
+        Synced guard;
         RunGpu(Hw(), UINT32_MAX);
     }
     WaitOneRetrace();
@@ -983,7 +1111,7 @@ uint32_t GetQuantisationRegister(int index) { return index >= 0 && index < 8 ? H
 // ==== Processor =============================================================================================
 
 void InitGpu(void* /*temporaryFifo*/, uint32_t size) {
-    Guard guard(Lock());
+    Synced guard;
     Hardware& hw = Hw();
     hw.pending.clear();
     hw.readPosition = hw.writePosition = 0;
@@ -1010,7 +1138,7 @@ void InitFifoBase(FifoObject* fifo, void* base, uint32_t size) {
 }
 
 void SetCpuFifo(FifoObject* fifo) {
-    Guard guard(Lock());
+    Synced guard;
     Hardware& hw = Hw();
     // The processor has nothing left over from the temporary FIFO: the positions start afresh.
     RunGpu(hw, UINT32_MAX);
@@ -1019,22 +1147,22 @@ void SetCpuFifo(FifoObject* fifo) {
 }
 
 void SetGpuFifo(FifoObject* fifo) {
-    Guard guard(Lock());
+    Synced guard;
     Hw().gpuFifo = fifo;
 }
 
 FifoObject* GetCpuFifo() {
-    Guard guard(Lock());
+    Synced guard;
     return Hw().cpuFifo;
 }
 
 FifoObject* GetGpuFifo() {
-    Guard guard(Lock());
+    Synced guard;
     return Hw().gpuFifo;
 }
 
 void GetFifoPointers(const FifoObject* fifo, void** readPointer, void** writePointer) {
-    Guard guard(Lock());
+    Synced guard;
     const Hardware& hw = Hw();
     if (fifo == nullptr || fifo->base == nullptr || fifo->size == 0) {
         *readPointer = *writePointer = nullptr;
@@ -1045,7 +1173,7 @@ void GetFifoPointers(const FifoObject* fifo, void** readPointer, void** writePoi
 }
 
 void EnableBreakPoint(void* address) {
-    Guard guard(Lock());
+    Synced guard;
     Hardware& hw = Hw();
     Command command = Make(Op::EnableBreakPoint);
     command.pointer = address;
@@ -1062,7 +1190,7 @@ void EnableBreakPoint(void* address) {
 }
 
 void DisableBreakPoint() {
-    Guard guard(Lock());
+    Synced guard;
     Hardware& hw = Hw();
     AppendToLog(hw, Make(Op::DisableBreakPoint));
     hw.breakPointArmed = false;
@@ -1072,47 +1200,49 @@ void DisableBreakPoint() {
 }
 
 DrawSyncCallback SetDrawSyncCallback(DrawSyncCallback callback) {
-    Guard guard(Lock());
+    Synced guard;
     DrawSyncCallback old = Hw().drawSync;
     Hw().drawSync = callback;
     return old;
 }
 
 DrawDoneCallback SetDrawDoneCallback(DrawDoneCallback callback) {
-    Guard guard(Lock());
+    Synced guard;
     DrawDoneCallback old = Hw().drawDone;
     Hw().drawDone = callback;
     return old;
 }
 
 BreakPointCallback SetBreakPointCallback(BreakPointCallback callback) {
-    Guard guard(Lock());
+    Synced guard;
     BreakPointCallback old = Hw().breakPoint;
     Hw().breakPoint = callback;
     return old;
 }
 
 void SetDrawSync(uint16_t token) {
-    Guard guard(Lock());
+    Synced guard;
     Issue(Make(Op::SetDrawSync, {token}));
 }
 
 void FlushCommands() {
-    Guard guard(Lock());
+    Synced guard;
     CatchUpRetraces(Hw());
+    // What a retrace callback recorded comes before the command.
+    FlushRecording(Hw());
     Issue(Make(Op::FlushCommands));
 }
 
 void DrawDone() {
     {
-        Guard guard(Lock());
+        Synced guard;
         Issue(Make(Op::DrawDone));
         RunGpu(Hw(), UINT32_MAX);
     }
     // A breakpoint may hold the processor until a retrace lifts it.
     for (uint32_t waited = 0;; ++waited) {
         {
-            Guard guard(Lock());
+            Synced guard;
             Hardware& hw = Hw();
             RunGpu(hw, UINT32_MAX);
             if (hw.pending.empty()) {
@@ -1129,96 +1259,81 @@ void DrawDone() {
 }
 
 void SetCurrentThread() {
-    Guard guard(Lock());
+    Synced guard;
     Issue(Make(Op::SetCurrentThread));
 }
 
 void FlushDataRange(const void* start, size_t size) {
-    Guard guard(Lock());
+    Synced guard;
     DropTexturesIn(Hw(), static_cast<const uint8_t*>(start), size, false);
 }
 
 // ==== State ======================================================================================================
 
 void SetViewport(float x, float y, float width, float height, float nearZ, float farZ) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetViewport, {}, {x, y, width, height, nearZ, farZ}));
+    Record(Make(Op::SetViewport, {}, {x, y, width, height, nearZ, farZ}));
 }
 
 void SetScissor(uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetScissor, {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(width),
+    Record(Make(Op::SetScissor, {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(width),
                                 static_cast<int32_t>(height)}));
 }
 
 void SetZMode(bool enable, CompareFn compare, bool write) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetZMode, {enable ? 1 : 0, static_cast<int32_t>(compare), write ? 1 : 0}));
+    Record(Make(Op::SetZMode, {enable ? 1 : 0, static_cast<int32_t>(compare), write ? 1 : 0}));
 }
 
 void SetZCompareLocation(bool beforeTexture) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetZCompareLocation, {beforeTexture ? 1 : 0}));
+    Record(Make(Op::SetZCompareLocation, {beforeTexture ? 1 : 0}));
 }
 
 void SetZScaleOffset(float scale, float offset) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetZScaleOffset, {}, {scale, offset}));
+    Record(Make(Op::SetZScaleOffset, {}, {scale, offset}));
 }
 
 void SetBlendMode(BlendType type, BlendFactor source, BlendFactor destination, LogicOp logicOp) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetBlendMode, {static_cast<int32_t>(type), static_cast<int32_t>(source),
+    Record(Make(Op::SetBlendMode, {static_cast<int32_t>(type), static_cast<int32_t>(source),
                                   static_cast<int32_t>(destination), static_cast<int32_t>(logicOp)}));
 }
 
 void SetAlphaCompare(CompareFn compare0, uint8_t reference0, AlphaOp op, CompareFn compare1, uint8_t reference1) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetAlphaCompare, {static_cast<int32_t>(compare0), reference0, static_cast<int32_t>(op),
+    Record(Make(Op::SetAlphaCompare, {static_cast<int32_t>(compare0), reference0, static_cast<int32_t>(op),
                                      static_cast<int32_t>(compare1), reference1}));
 }
 
 void SetCullMode(CullMode mode) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetCullMode, {static_cast<int32_t>(mode)}));
+    Record(Make(Op::SetCullMode, {static_cast<int32_t>(mode)}));
 }
 
 void SetDither(bool enable) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetDither, {enable ? 1 : 0}));
+    Record(Make(Op::SetDither, {enable ? 1 : 0}));
 }
 
 void SetColourUpdate(bool enable) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetColourUpdate, {enable ? 1 : 0}));
+    Record(Make(Op::SetColourUpdate, {enable ? 1 : 0}));
 }
 
 void SetAlphaUpdate(bool enable) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetAlphaUpdate, {enable ? 1 : 0}));
+    Record(Make(Op::SetAlphaUpdate, {enable ? 1 : 0}));
 }
 
 void SetPixelFormat(PixelFormat format) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetPixelFormat, {static_cast<int32_t>(format)}));
+    Record(Make(Op::SetPixelFormat, {static_cast<int32_t>(format)}));
 }
 
 void SetLineWidth(uint8_t widthInSixths) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetLineWidth, {widthInSixths}));
+    Record(Make(Op::SetLineWidth, {widthInSixths}));
 }
 
 // ==== Copies ========================================================================================================
 
 void SetCopyClear(Colour colour, uint32_t depth) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetCopyClear, {colour.r, colour.g, colour.b, colour.a, static_cast<int32_t>(depth)}));
+    Record(Make(Op::SetCopyClear, {colour.r, colour.g, colour.b, colour.a, static_cast<int32_t>(depth)}));
 }
 
 void SetCopyFilter(bool antiAliasing, const uint8_t /*samplePattern*/[12][2], bool verticalFilter,
                    const uint8_t /*filter*/[7]) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetCopyFilter, {antiAliasing ? 1 : 0, verticalFilter ? 1 : 0}));
+    Record(Make(Op::SetCopyFilter, {antiAliasing ? 1 : 0, verticalFilter ? 1 : 0}));
 }
 
 float GetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
@@ -1226,51 +1341,46 @@ float GetYScaleFactor(uint16_t efbHeight, uint16_t xfbHeight) {
 }
 
 uint32_t SetDispCopyYScale(float scale) {
-    Guard guard(Lock());
+    Synced guard;
     Issue(Make(Op::SetDispCopyYScale, {}, {scale}));
     return static_cast<uint32_t>(std::lround(static_cast<double>(Hw().mode.efbHeight) * scale));
 }
 
 void SetDispCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetDispCopySrc, {left, top, width, height}));
+    Record(Make(Op::SetDispCopySrc, {left, top, width, height}));
 }
 
 void SetDispCopyDst(uint16_t width, uint16_t height) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetDispCopyDst, {width, height}));
+    Record(Make(Op::SetDispCopyDst, {width, height}));
 }
 
 void SetTexCopySrc(uint16_t left, uint16_t top, uint16_t width, uint16_t height) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTexCopySrc, {left, top, width, height}));
+    Record(Make(Op::SetTexCopySrc, {left, top, width, height}));
 }
 
 void SetTexCopyDst(uint16_t width, uint16_t height, TexCopyFormat format, bool mipmap) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTexCopyDst, {width, height, static_cast<int32_t>(format), mipmap ? 1 : 0}));
+    Record(Make(Op::SetTexCopyDst, {width, height, static_cast<int32_t>(format), mipmap ? 1 : 0}));
 }
 
 void CopyTex(void* destination, bool clear) {
-    Guard guard(Lock());
+    Synced guard;
     Command command = Make(Op::CopyTex, {clear ? 1 : 0});
     command.pointer = destination;
     Issue(std::move(command));
 }
 
 void PixModeSync() {
-    Guard guard(Lock());
-    Issue(Make(Op::PixModeSync));
+    Record(Make(Op::PixModeSync));
 }
 
 void SetDispCopyGamma(float gamma) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetDispCopyGamma, {}, {gamma}));
+    Record(Make(Op::SetDispCopyGamma, {}, {gamma}));
 }
 
 void CopyDisp(void* destination, bool clear) {
-    Guard guard(Lock());
+    Synced guard;
     CatchUpRetraces(Hw());
+    FlushRecording(Hw());
     Command command = Make(Op::CopyDisp, {clear ? 1 : 0});
     command.pointer = destination;
     Issue(std::move(command));
@@ -1279,136 +1389,102 @@ void CopyDisp(void* destination, bool clear) {
 // ==== Matrices ======================================================================================================
 
 void LoadProjection(const float matrix[4][4], ProjectionType type) {
-    Guard guard(Lock());
     Command command = Make(Op::LoadProjection, {static_cast<int32_t>(type)});
     std::memcpy(command.f, matrix, sizeof(float) * 16);
-    Issue(std::move(command));
+    Record(std::move(command));
 }
 
 void LoadPositionMatrix(const float matrix[3][4], uint32_t slot) {
-    Guard guard(Lock());
     Command command = Make(Op::LoadPositionMatrix, {static_cast<int32_t>(slot)});
     std::memcpy(command.f, matrix, sizeof(float) * 12);
-    Issue(std::move(command));
+    Record(std::move(command));
 }
 
 void LoadNormalMatrix(const float matrix[3][3], uint32_t slot) {
-    Guard guard(Lock());
     Command command = Make(Op::LoadNormalMatrix, {static_cast<int32_t>(slot)});
     std::memcpy(command.f, matrix, sizeof(float) * 9);
-    Issue(std::move(command));
+    Record(std::move(command));
 }
 
 void SetCurrentMatrix(uint32_t slot) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetCurrentMatrix, {static_cast<int32_t>(slot)}));
+    Record(Make(Op::SetCurrentMatrix, {static_cast<int32_t>(slot)}));
 }
 
 // ==== Vertices =====================================================================================================
 
-void ClearVertexDescription() {
-    Guard guard(Lock());
-    for (InputType& type : Hw().description) {
-        type = InputType::None;
-    }
-    Issue(Make(Op::ClearVertexDescription));
-}
+void ClearVertexDescription() { Record(Make(Op::ClearVertexDescription)); }
 
 void SetVertexDescription(Attribute attribute, InputType type) {
-    Guard guard(Lock());
-    if (attribute < Attribute::Count) {
-        Hw().description[static_cast<int>(attribute)] = type;
-    }
-    Issue(Make(Op::SetVertexDescription, {static_cast<int32_t>(attribute), static_cast<int32_t>(type)}));
+    Record(Make(Op::SetVertexDescription, {static_cast<int32_t>(attribute), static_cast<int32_t>(type)}));
 }
 
 void SetArray(Attribute attribute, const void* base, uint8_t stride, uint32_t size) {
-    Guard guard(Lock());
-    if (attribute < Attribute::Count) {
-        Hardware::Array& array = Hw().arrays[static_cast<int>(attribute)];
-        array.base = static_cast<const uint8_t*>(base);
-        array.stride = stride;
-        array.size = base != nullptr ? size : 0;
-    }
     Command command = Make(Op::SetArray, {static_cast<int32_t>(attribute), stride, static_cast<int32_t>(size)});
     command.pointer = base;
-    Issue(std::move(command));
+    Record(std::move(command));
 }
 
 void SetVertexAttributeFormat(uint8_t format, Attribute attribute, ComponentCount count, ComponentType type,
                               uint8_t fractionBits) {
-    Guard guard(Lock());
-    if (format < kVertexFormatCount && attribute < Attribute::Count) {
-        Hw().formats[format][static_cast<int>(attribute)] = {count, type, fractionBits};
-    }
-    Issue(Make(Op::SetVertexAttributeFormat, {format, static_cast<int32_t>(attribute), static_cast<int32_t>(count),
-                                              static_cast<int32_t>(type), fractionBits}));
+    Record(Make(Op::SetVertexAttributeFormat, {format, static_cast<int32_t>(attribute), static_cast<int32_t>(count),
+                                               static_cast<int32_t>(type), fractionBits}));
 }
 
 void InvalidateVertexCache() {
-    Guard guard(Lock());
-    Issue(Make(Op::InvalidateVertexCache));
+    Record(Make(Op::InvalidateVertexCache));
 }
 
 void Begin(Primitive primitive, uint8_t format, uint16_t vertexCount) {
-    Guard guard(Lock());
-    Hardware& hw = Hw();
-    hw.building = true;
-    hw.draw = Make(Op::Draw, {static_cast<int32_t>(primitive), format, vertexCount});
-    hw.draw.vertices.reserve(vertexCount);
+    Recording& recording = ThisThread();
+    recording.building = true;
+    recording.draw = Make(Op::Draw, {static_cast<int32_t>(primitive), format, vertexCount});
+    recording.draw.vertices.reserve(vertexCount);
 }
 
 namespace {
 
-Vertex* CurrentVertex() {
-    Hardware& hw = Hw();
-    if (!hw.building || hw.draw.vertices.empty()) {
+Vertex* CurrentVertex(Recording& recording) {
+    if (!recording.building || recording.draw.vertices.empty()) {
         return nullptr;
     }
-    return &hw.draw.vertices.back();
+    return &recording.draw.vertices.back();
 }
 
 void NewVertex(float x, float y, float z) {
-    Hardware& hw = Hw();
-    if (!hw.building) {
+    Recording& recording = ThisThread();
+    if (!recording.building) {
         return;
     }
-    Vertex vertex;
+    Vertex& vertex = recording.draw.vertices.emplace_back();
     vertex.position[0] = x;
     vertex.position[1] = y;
     vertex.position[2] = z;
-    hw.draw.vertices.push_back(vertex);
-    hw.colourIndex = 0;
-    hw.texCoordIndex = 0;
+    recording.colourIndex = 0;
+    recording.texCoordIndex = 0;
 }
 
+// A fixed-point component by the fraction bits its vertex format has at the hardware, which the
+// recorded format changes reach once the batch before the draw has been handed over.
 float FromFixed(int16_t value, Attribute attribute) {
+    Synced guard;
     const Hardware& hw = Hw();
-    const uint8_t format = static_cast<uint8_t>(hw.draw.i[1]);
+    const uint8_t format = static_cast<uint8_t>(ThisThread().draw.i[1]);
     const uint8_t bits = format < kVertexFormatCount ? hw.formats[format][static_cast<int>(attribute)].fractionBits : 0;
     return std::ldexp(static_cast<float>(value), -static_cast<int>(bits));
 }
 
 }  // namespace
 
-void Position2f(float x, float y) {
-    Guard guard(Lock());
-    NewVertex(x, y, 0.0f);
-}
+void Position2f(float x, float y) { NewVertex(x, y, 0.0f); }
 
-void Position3f(float x, float y, float z) {
-    Guard guard(Lock());
-    NewVertex(x, y, z);
-}
+void Position3f(float x, float y, float z) { NewVertex(x, y, z); }
 
 void Position3s16(int16_t x, int16_t y, int16_t z) {
-    Guard guard(Lock());
     NewVertex(FromFixed(x, Attribute::Position), FromFixed(y, Attribute::Position), FromFixed(z, Attribute::Position));
 }
 
 void Normal3f(float x, float y, float z) {
-    Guard guard(Lock());
-    if (Vertex* vertex = CurrentVertex()) {
+    if (Vertex* vertex = CurrentVertex(ThisThread())) {
         vertex->normal[0] = x;
         vertex->normal[1] = y;
         vertex->normal[2] = z;
@@ -1416,10 +1492,10 @@ void Normal3f(float x, float y, float z) {
 }
 
 void Colour4u8(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
-    Guard guard(Lock());
-    Vertex* vertex = CurrentVertex();
-    if (vertex != nullptr && Hw().colourIndex < 2) {
-        uint8_t* colour = vertex->colour[Hw().colourIndex++];
+    Recording& recording = ThisThread();
+    Vertex* vertex = CurrentVertex(recording);
+    if (vertex != nullptr && recording.colourIndex < 2) {
+        uint8_t* colour = vertex->colour[recording.colourIndex++];
         colour[0] = r;
         colour[1] = g;
         colour[2] = b;
@@ -1433,33 +1509,32 @@ void Colour1u32(uint32_t rgba) {
 }
 
 void TexCoord2f(float s, float t) {
-    Guard guard(Lock());
-    Vertex* vertex = CurrentVertex();
-    if (vertex != nullptr && Hw().texCoordIndex < 2) {
-        float* texCoord = vertex->texCoord[Hw().texCoordIndex++];
+    Recording& recording = ThisThread();
+    Vertex* vertex = CurrentVertex(recording);
+    if (vertex != nullptr && recording.texCoordIndex < 2) {
+        float* texCoord = vertex->texCoord[recording.texCoordIndex++];
         texCoord[0] = s;
         texCoord[1] = t;
     }
 }
 
 void TexCoord2s16(int16_t s, int16_t t) {
-    Guard guard(Lock());
-    const Attribute attribute = Hw().texCoordIndex == 0 ? Attribute::TexCoord0 : Attribute::TexCoord1;
+    const Attribute attribute = ThisThread().texCoordIndex == 0 ? Attribute::TexCoord0 : Attribute::TexCoord1;
     TexCoord2f(FromFixed(s, attribute), FromFixed(t, attribute));
 }
 
 void End() {
-    Guard guard(Lock());
-    Hardware& hw = Hw();
-    if (!hw.building) {
+    Recording& recording = ThisThread();
+    if (!recording.building) {
         return;
     }
-    hw.building = false;
-    if (hw.draw.vertices.size() != static_cast<size_t>(hw.draw.i[2])) {
-        os::Report("Graphics: a draw announced %d vertices and sent %zu\n", hw.draw.i[2], hw.draw.vertices.size());
+    recording.building = false;
+    if (recording.draw.vertices.size() != static_cast<size_t>(recording.draw.i[2])) {
+        os::Report("Graphics: a draw announced %d vertices and sent %zu\n", recording.draw.i[2],
+                   recording.draw.vertices.size());
     }
-    Issue(std::move(hw.draw));
-    hw.draw = Command();
+    Record(std::move(recording.draw));
+    recording.draw = Command();
 }
 
 // ==== Display lists ==================================================================================================
@@ -1683,7 +1758,7 @@ DisplayListResult DecodeDraw(Hardware& hw, const uint8_t* list, uint32_t size, u
 }  // namespace
 
 DisplayListResult CallDisplayList(const void* listMemory, uint32_t size) {
-    Guard guard(Lock());
+    Synced guard;
     Hardware& hw = Hw();
     const auto* list = static_cast<const uint8_t*>(listMemory);
     if (list == nullptr) {
@@ -1740,14 +1815,12 @@ DisplayListResult CallDisplayList(const void* listMemory, uint32_t size) {
 // ==== Channels, coordinates and combiner =============================================================================
 
 void SetNumChans(uint8_t count) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetNumChans, {count}));
+    Record(Make(Op::SetNumChans, {count}));
 }
 
 void SetChanCtrl(uint8_t channel, bool lighting, ColourSource ambientSource, ColourSource materialSource,
                  uint32_t lightMask, DiffuseFn diffuse, AttnFn attenuation) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetChanCtrl, {channel, lighting ? 1 : 0, static_cast<int32_t>(ambientSource),
+    Record(Make(Op::SetChanCtrl, {channel, lighting ? 1 : 0, static_cast<int32_t>(ambientSource),
                                  static_cast<int32_t>(materialSource), static_cast<int32_t>(lightMask & 0xFFu),
                                  static_cast<int32_t>(diffuse), static_cast<int32_t>(attenuation)}));
 }
@@ -1820,156 +1893,130 @@ void LoadLightObj(const LightObj* light, uint32_t lightBit) {
         os::Report("Graphics: a light is loaded under mask 0x%x, which names no single light\n", lightBit);
         return;
     }
-    Guard guard(Lock());
     Command command = Make(Op::LoadLightObj, {index, light->colour.r, light->colour.g, light->colour.b,
                                               light->colour.a});
     std::memcpy(command.f, light->position, sizeof(float) * 3);
     std::memcpy(command.f + 3, light->direction, sizeof(float) * 3);
     std::memcpy(command.f + 6, light->angleAttenuation, sizeof(float) * 3);
     std::memcpy(command.f + 9, light->distanceAttenuation, sizeof(float) * 3);
-    Issue(std::move(command));
+    Record(std::move(command));
 }
 
 void SetChanAmbColour(uint8_t channel, Colour colour) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetChanAmbColour, {channel, colour.r, colour.g, colour.b, colour.a}));
+    Record(Make(Op::SetChanAmbColour, {channel, colour.r, colour.g, colour.b, colour.a}));
 }
 
 void SetChanMatColour(uint8_t channel, Colour colour) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetChanMatColour, {channel, colour.r, colour.g, colour.b, colour.a}));
+    Record(Make(Op::SetChanMatColour, {channel, colour.r, colour.g, colour.b, colour.a}));
 }
 
 void SetNumTexGens(uint8_t count) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetNumTexGens, {count}));
+    Record(Make(Op::SetNumTexGens, {count}));
 }
 
 void SetTexCoordGen(uint8_t texCoord, TexGenSource source, uint8_t matrix, TexMtxType type) {
-    Guard guard(Lock());
     const int32_t slot = matrix < kTexMtxCount ? matrix : kTexMtxIdentity;
-    Issue(Make(Op::SetTexCoordGen, {texCoord, static_cast<int32_t>(source), slot, static_cast<int32_t>(type)}));
+    Record(Make(Op::SetTexCoordGen, {texCoord, static_cast<int32_t>(source), slot, static_cast<int32_t>(type)}));
 }
 
 void LoadTexMtx(const float matrix[3][4], uint32_t slot, TexMtxType type) {
     if (matrix == nullptr || slot >= kTexMtxCount) {
         return;
     }
-    Guard guard(Lock());
     Command command = Make(Op::LoadTexMtx, {static_cast<int32_t>(slot), static_cast<int32_t>(type)});
     std::memcpy(command.f, matrix, sizeof(float) * (type == TexMtxType::Mtx2x4 ? 8 : 12));
-    Issue(std::move(command));
+    Record(std::move(command));
 }
 
 void SetNumIndStages(uint8_t count) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetNumIndStages, {count}));
+    Record(Make(Op::SetNumIndStages, {count}));
 }
 
 void SetIndTexOrder(uint8_t indStage, uint8_t texCoord, uint8_t texMap) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetIndTexOrder, {indStage, texCoord, texMap}));
+    Record(Make(Op::SetIndTexOrder, {indStage, texCoord, texMap}));
 }
 
 void SetIndTexMtx(uint8_t matrix, const float offsets[2][3], int8_t scaleExponent) {
     if (offsets == nullptr) {
         return;
     }
-    Guard guard(Lock());
     Command command = Make(Op::SetIndTexMtx, {matrix, scaleExponent});
     std::memcpy(command.f, offsets, sizeof(float) * 6);
-    Issue(std::move(command));
+    Record(std::move(command));
 }
 
 void SetTevIndirect(uint8_t stage, uint8_t indStage, uint8_t matrix) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevIndirect, {stage, indStage, matrix}));
+    Record(Make(Op::SetTevIndirect, {stage, indStage, matrix}));
 }
 
 void SetTevIndirectOffset(uint8_t stage, uint8_t indStage, uint8_t matrix, bool biased, bool addPrevious) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevIndirectOffset, {stage, indStage, matrix, biased ? 1 : 0, addPrevious ? 1 : 0}));
+    Record(Make(Op::SetTevIndirectOffset, {stage, indStage, matrix, biased ? 1 : 0, addPrevious ? 1 : 0}));
 }
 
 void SetTevDirect(uint8_t stage) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevDirect, {stage}));
+    Record(Make(Op::SetTevDirect, {stage}));
 }
 
 void SetFog(FogType type, float startZ, float endZ, float nearZ, float farZ, Colour colour) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetFog, {static_cast<int32_t>(type), colour.r, colour.g, colour.b, colour.a},
+    Record(Make(Op::SetFog, {static_cast<int32_t>(type), colour.r, colour.g, colour.b, colour.a},
                {startZ, endZ, nearZ, farZ}));
 }
 
 void SetNumTevStages(uint8_t count) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetNumTevStages, {count}));
+    Record(Make(Op::SetNumTevStages, {count}));
 }
 
 void SetTevOrder(uint8_t stage, uint8_t texCoord, uint8_t texMap, uint8_t colourChannel) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevOrder, {stage, texCoord, texMap, colourChannel}));
+    Record(Make(Op::SetTevOrder, {stage, texCoord, texMap, colourChannel}));
 }
 
 void SetTevOp(uint8_t stage, TevMode mode) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevOp, {stage, static_cast<int32_t>(mode)}));
+    Record(Make(Op::SetTevOp, {stage, static_cast<int32_t>(mode)}));
 }
 
 void SetTevColourIn(uint8_t stage, TevColourArg a, TevColourArg b, TevColourArg c, TevColourArg d) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevColourIn, {stage, static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+    Record(Make(Op::SetTevColourIn, {stage, static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
                                     static_cast<int32_t>(d)}));
 }
 
 void SetTevAlphaIn(uint8_t stage, TevAlphaArg a, TevAlphaArg b, TevAlphaArg c, TevAlphaArg d) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevAlphaIn, {stage, static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
+    Record(Make(Op::SetTevAlphaIn, {stage, static_cast<int32_t>(a), static_cast<int32_t>(b), static_cast<int32_t>(c),
                                    static_cast<int32_t>(d)}));
 }
 
 void SetTevColourOp(uint8_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevColourOp, {stage, static_cast<int32_t>(op), static_cast<int32_t>(bias),
+    Record(Make(Op::SetTevColourOp, {stage, static_cast<int32_t>(op), static_cast<int32_t>(bias),
                                     static_cast<int32_t>(scale), clamp ? 1 : 0, static_cast<int32_t>(out)}));
 }
 
 void SetTevAlphaOp(uint8_t stage, TevOp op, TevBias bias, TevScale scale, bool clamp, TevRegister out) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevAlphaOp, {stage, static_cast<int32_t>(op), static_cast<int32_t>(bias),
+    Record(Make(Op::SetTevAlphaOp, {stage, static_cast<int32_t>(op), static_cast<int32_t>(bias),
                                    static_cast<int32_t>(scale), clamp ? 1 : 0, static_cast<int32_t>(out)}));
 }
 
 void SetTevColour(TevRegister reg, Colour colour) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevColour, {static_cast<int32_t>(reg), colour.r, colour.g, colour.b, colour.a}));
+    Record(Make(Op::SetTevColour, {static_cast<int32_t>(reg), colour.r, colour.g, colour.b, colour.a}));
 }
 
 void SetTevKColour(uint8_t index, Colour colour) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevKColour, {index, colour.r, colour.g, colour.b, colour.a}));
+    Record(Make(Op::SetTevKColour, {index, colour.r, colour.g, colour.b, colour.a}));
 }
 
 void SetTevKColourSel(uint8_t stage, KonstSel selection) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevKColourSel, {stage, static_cast<int32_t>(selection)}));
+    Record(Make(Op::SetTevKColourSel, {stage, static_cast<int32_t>(selection)}));
 }
 
 void SetTevKAlphaSel(uint8_t stage, KonstSel selection) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevKAlphaSel, {stage, static_cast<int32_t>(selection)}));
+    Record(Make(Op::SetTevKAlphaSel, {stage, static_cast<int32_t>(selection)}));
 }
 
 void SetTevSwapMode(uint8_t stage, uint8_t rasterTable, uint8_t textureTable) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevSwapMode, {stage, rasterTable, textureTable}));
+    Record(Make(Op::SetTevSwapMode, {stage, rasterTable, textureTable}));
 }
 
 void SetTevSwapModeTable(uint8_t table, ColourComponent red, ColourComponent green, ColourComponent blue,
                          ColourComponent alpha) {
-    Guard guard(Lock());
-    Issue(Make(Op::SetTevSwapModeTable, {table, static_cast<int32_t>(red), static_cast<int32_t>(green),
+    Record(Make(Op::SetTevSwapModeTable, {table, static_cast<int32_t>(red), static_cast<int32_t>(green),
                                          static_cast<int32_t>(blue), static_cast<int32_t>(alpha)}));
 }
 
@@ -2006,7 +2053,6 @@ void LoadTexObj(const TexObj* object, uint8_t map) {
     if (object == nullptr) {
         return;
     }
-    Guard guard(Lock());
     Command command = Make(Op::LoadTexObj, {map, object->width, object->height, static_cast<int32_t>(object->format),
                                             static_cast<int32_t>(object->wrapS), static_cast<int32_t>(object->wrapT),
                                             static_cast<int32_t>(object->minFilter),
@@ -2014,12 +2060,17 @@ void LoadTexObj(const TexObj* object, uint8_t map) {
                                             static_cast<int32_t>(object->imageSize)});
     command.f[0] = object->lodBias;
     command.pointer = object->image;
+    if (!detail::Executor::IsRunning()) {
+        Record(std::move(command));
+        return;
+    }
+    // The executor reads the texels when the command runs: it runs now, while they are the ones bound.
+    Synced guard;
     Issue(std::move(command));
 }
 
 void InvalidateTextureCache() {
-    Guard guard(Lock());
-    Issue(Make(Op::InvalidateTextureCache));
+    Record(Make(Op::InvalidateTextureCache));
 }
 
 }  // namespace console::gfx

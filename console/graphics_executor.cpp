@@ -462,6 +462,7 @@ struct State {
     bool stopping = false;
     bool started = false;
     bool running = false;
+    bool exitStepsAdded = false;
     // running && !stopping, read without the mutex: the recorder asks at every command.
     std::atomic<bool> accepting{false};
     // Specialised programs built so far (tests read it).
@@ -1515,6 +1516,18 @@ void ThreadMain(std::promise<bool>* ready) {
     // then count as lost.
     state.display = EGL_NO_DISPLAY;
     eglReleaseThread();
+    // Every GL name went with the context: a later start begins from nothing.
+    state.framebuffer = 0;
+    state.general = Program();
+    state.programs = ShaderCache<Program>(kMaxSpecialisedPrograms);
+    state.useSpecialised = true;
+    state.currentProgram = 0;
+    state.vertexArray = 0;
+    state.vertexBuffer = 0;
+    state.draw = DrawState();
+    state.textures.clear();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.slotImages.clear();
 }
 
 }  // namespace
@@ -1568,13 +1581,15 @@ bool Executor::Start() {
         state.running = ok;
         state.accepting.store(ok, std::memory_order_release);
     }
-    if (ok) {
+    if (ok && !state.exitStepsAdded) {
         // Frames still queued are drawn and written before the process ends, and the thread is joined
         // before any exit clean-up: the driver's shader compiler registers its own clean-up as it first
         // needs each part, well after this point, so an atexit handler of ours would run after some of
         // it, and a frame still drawing would compile with a torn-down compiler. Halt, the game's
         // ordinary end, stops the executor before the exit handlers; the atexit handler covers any
-        // other exit (it does nothing once the executor has stopped).
+        // other exit (it does nothing once the executor has stopped). Once is enough for any number
+        // of starts.
+        state.exitStepsAdded = true;
         os::AddHaltStep(&Executor::Stop);
         std::atexit(&Executor::Stop);
     }
@@ -1651,6 +1666,16 @@ void Executor::Stop() {
         state.wake.notify_one();
     }
     state.thread.join();
+    // The queue has drained and the thread has let its context go: the executor may be started again.
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.queue.clear();
+    state.queuedCopies = 0;
+    state.busy = false;
+    state.stopping = false;
+    state.running = false;
+    state.started = false;
+    state.specialisedBuilt.store(0, std::memory_order_relaxed);
+    state.idle.notify_all();
 }
 
 }  // namespace console::gfx::detail

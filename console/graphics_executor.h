@@ -71,7 +71,8 @@ public:
     static bool ReadSlot(int32_t slot, std::vector<uint8_t>* rgba);
     // Specialised combiner programs built so far (waits for the executor first).
     static uint32_t SpecialisedShaderCount();
-    // Ends the thread after the queue has drained (called at exit).
+    // Ends the thread after the queue has drained (called at exit, and by StopExecutor); a later Start
+    // begins again from nothing.
     static void Stop();
 };
 

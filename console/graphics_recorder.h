@@ -66,6 +66,8 @@ struct Command {
 };
 
 // ---- The log -----------------------------------------------------------------------------------------
+// State changes and draws are recorded by each thread without a lock and reach the processor (and the
+// log) in one go when the thread next makes any other call, these included, or copies its frame.
 // Holds the calls since ClearLog. Unless kept across frames, each copy to a display buffer ends the
 // frame and the log starts again, so it never grows past one frame.
 const std::vector<Command>& GetLog();
@@ -97,6 +99,9 @@ void ResetHardware();
 // test. Returns whether it runs; false when EGL or OpenGL cannot be set up.
 bool StartExecutor();
 bool IsExecutorRunning();
+// Draws what is queued, ends the executor's thread and forgets its textures and pictures; a later
+// StartExecutor begins again from nothing (benchmarks and tests that draw leave no executor behind).
+void StopExecutor();
 // The last image copied into a display buffer, RGBA8 rows top to bottom (waits for the executor).
 // False when the executor is not running or nothing was copied there. While frames are written with
 // --frame-every above 1, only the frames written are drawn and copied: a buffer keeps the last of those.

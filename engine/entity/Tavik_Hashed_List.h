@@ -2,6 +2,11 @@
 // iterators that let the walker's code add and remove objects during a walk: while any iterator is open
 // a removal only marks the node, and the last iterator to close purges the marked nodes.
 //
+// The buckets fix the order of a walk, which the game's frames follow, so their count never changes.
+// Look-ups by GUID go through a second index over the same nodes whose table doubles as the registry
+// grows (about two nodes a slot at most), so that finding an object does not slow down with the number
+// of objects listed. A node is found under the GUID it was filed with, when it was added or re-keyed.
+//
 // T needs GetGuid() and IsDestroyed(). The list holds pointers only; it never deletes an object.
 #pragma once
 
@@ -24,24 +29,32 @@ public:
 
     struct Node {
         T* m_pxEntity;
-        Node* m_pxNext;
+        Node* m_pxNext;        // in its bucket, the walk's order
+        Node* m_pxLookupNext;  // in its slot of the look-up index
+        uint32_t m_uFiledGuid;
         uint8_t m_uRemoved;
     };
 
     // The bucket count is a power of two.
     explicit Tavik_Hashed_List(uint32_t bucketCount) {
         assert(bucketCount != 0 && (bucketCount & (bucketCount - 1)) == 0);
-        m_apxBuckets = new (std::nothrow) Node*[bucketCount];
-        if (m_apxBuckets != nullptr) {
+        uint32_t lookupBits = kMinLookupBits;
+        while ((1u << lookupBits) < bucketCount) {
+            ++lookupBits;
+        }
+        m_apxBuckets = new (std::nothrow) Node*[bucketCount]();
+        m_apxLookup = new (std::nothrow) Node*[size_t{1} << lookupBits]();
+        if (m_apxBuckets != nullptr && m_apxLookup != nullptr) {
             m_uBucketCount = bucketCount;
-            for (uint32_t bucket = 0; bucket < bucketCount; ++bucket) {
-                m_apxBuckets[bucket] = nullptr;
-            }
+            m_uLookupBits = lookupBits;
         }
     }
 
-    // Frees the bucket array only; nodes still listed are the owner's mistake, as are open iterators.
-    ~Tavik_Hashed_List() { delete[] m_apxBuckets; }
+    // Frees the tables only; nodes still listed are the owner's mistake, as are open iterators.
+    ~Tavik_Hashed_List() {
+        delete[] m_apxBuckets;
+        delete[] m_apxLookup;
+    }
 
     Tavik_Hashed_List(const Tavik_Hashed_List&) = delete;
     Tavik_Hashed_List& operator=(const Tavik_Hashed_List&) = delete;
@@ -51,14 +64,19 @@ public:
         if (m_uBucketCount == 0 || entity == nullptr) {
             return false;
         }
-        Node* const node = new (std::nothrow) Node{entity, nullptr, 0};
+        const uint32_t guid = entity->GetGuid();
+        Node* const node = new (std::nothrow) Node{entity, nullptr, nullptr, guid, 0};
         if (node == nullptr) {
             return false;
         }
-        Node*& head = m_apxBuckets[BucketOf(entity->GetGuid())];
+        Node*& head = m_apxBuckets[BucketOf(guid)];
         node->m_pxNext = head;
         head = node;
+        FileForLookup(node);
         ++m_iEntryCount;
+        if (static_cast<uint32_t>(m_iEntryCount) > (2u << m_uLookupBits) && m_uLookupBits < kMaxLookupBits) {
+            GrowLookup();
+        }
         return true;
     }
 
@@ -68,13 +86,18 @@ public:
         if (guid == kGuidNone || m_uBucketCount == 0) {
             return nullptr;
         }
-        for (Node* node = m_apxBuckets[BucketOf(guid)]; node != nullptr; node = node->m_pxNext) {
+        T* found = nullptr;
+        for (Node* node = m_apxLookup[LookupOf(guid)]; node != nullptr; node = node->m_pxLookupNext) {
             if (node->m_uRemoved == 0 && node->m_pxEntity->GetGuid() == guid &&
                 (includeDestroyed || !node->m_pxEntity->IsDestroyed())) {
-                return node->m_pxEntity;
+                if (found != nullptr) {
+                    // Two entries answer to the GUID: the first one a walk meets is the answer.
+                    return FirstInWalkOrder(guid, includeDestroyed);
+                }
+                found = node->m_pxEntity;
             }
         }
-        return nullptr;
+        return found;
     }
 
     // Finds the entity's node by pointer in the bucket of its GUID: marks it while a walk is open,
@@ -110,7 +133,11 @@ public:
             if (!same) {
                 continue;
             }
-            const uint32_t newBucket = BucketOf(node->m_pxEntity->GetGuid());
+            const uint32_t newGuid = node->m_pxEntity->GetGuid();
+            UnfileForLookup(node);
+            node->m_uFiledGuid = newGuid;
+            FileForLookup(node);
+            const uint32_t newBucket = BucketOf(newGuid);
             if (newBucket == oldBucket) {
                 return;
             }
@@ -137,9 +164,16 @@ public:
                 --m_iEntryCount;
             }
         }
+        if (m_iIteratorCount == 0 && m_uBucketCount != 0) {
+            for (uint32_t slot = 0; slot < (1u << m_uLookupBits); ++slot) {
+                m_apxLookup[slot] = nullptr;
+            }
+        }
     }
 
     uint32_t GetBucketCount() const { return m_uBucketCount; }
+    // Slots of the look-up index (it grows with the registry; the buckets do not).
+    uint32_t GetLookupSlotCount() const { return m_uBucketCount != 0 ? 1u << m_uLookupBits : 0; }
     int32_t GetIteratorCount() const { return m_iIteratorCount; }
     // Nodes, removed ones included until they are purged.
     int32_t GetEntryCount() const { return m_iEntryCount; }
@@ -148,7 +182,59 @@ private:
     friend class Tavik_Hashed_List_It<T>;
     friend class Tavik_Hashed_List_ConstIt<T>;
 
+    static constexpr uint32_t kMinLookupBits = 3;
+    static constexpr uint32_t kMaxLookupBits = 20;
+
     uint32_t BucketOf(uint32_t guid) const { return guid & (m_uBucketCount - 1); }
+    // Fibonacci hashing: GUIDs handed out in sequence, or with flags in their high bits, still spread.
+    uint32_t LookupOf(uint32_t guid) const { return (guid * 0x9E3779B1u) >> (32 - m_uLookupBits); }
+
+    T* FirstInWalkOrder(uint32_t guid, bool includeDestroyed) const {
+        for (Node* node = m_apxBuckets[BucketOf(guid)]; node != nullptr; node = node->m_pxNext) {
+            if (node->m_uRemoved == 0 && node->m_pxEntity->GetGuid() == guid &&
+                (includeDestroyed || !node->m_pxEntity->IsDestroyed())) {
+                return node->m_pxEntity;
+            }
+        }
+        return nullptr;
+    }
+
+    void FileForLookup(Node* node) {
+        Node*& head = m_apxLookup[LookupOf(node->m_uFiledGuid)];
+        node->m_pxLookupNext = head;
+        head = node;
+    }
+
+    void UnfileForLookup(Node* node) {
+        for (Node** link = &m_apxLookup[LookupOf(node->m_uFiledGuid)]; *link != nullptr;
+             link = &(*link)->m_pxLookupNext) {
+            if (*link == node) {
+                *link = node->m_pxLookupNext;
+                return;
+            }
+        }
+    }
+
+    // Twice the slots, every node filed again; with no memory for it the index stays as it is. A walk
+    // follows the buckets only, so this may happen while one is open.
+    void GrowLookup() {
+        const uint32_t oldSlots = 1u << m_uLookupBits;
+        Node** const table = new (std::nothrow) Node*[size_t{oldSlots} * 2]();
+        if (table == nullptr) {
+            return;
+        }
+        Node** const old = m_apxLookup;
+        m_apxLookup = table;
+        ++m_uLookupBits;
+        for (uint32_t slot = 0; slot < oldSlots; ++slot) {
+            for (Node* node = old[slot]; node != nullptr;) {
+                Node* const next = node->m_pxLookupNext;
+                FileForLookup(node);
+                node = next;
+            }
+        }
+        delete[] old;
+    }
 
     void RemoveFromBucket(T* entity, uint32_t bucket) {
         Node* previous = nullptr;
@@ -161,6 +247,7 @@ private:
                 return;
             }
             (previous != nullptr ? previous->m_pxNext : m_apxBuckets[bucket]) = node->m_pxNext;
+            UnfileForLookup(node);
             delete node;
             --m_iEntryCount;
             return;
@@ -188,6 +275,15 @@ private:
         if (--m_iIteratorCount > 0) {
             return;
         }
+        for (uint32_t slot = 0; m_uBucketCount != 0 && slot < (1u << m_uLookupBits); ++slot) {
+            for (Node** link = &m_apxLookup[slot]; *link != nullptr;) {
+                if ((*link)->m_uRemoved != 0) {
+                    *link = (*link)->m_pxLookupNext;
+                } else {
+                    link = &(*link)->m_pxLookupNext;
+                }
+            }
+        }
         for (uint32_t bucket = 0; bucket < m_uBucketCount; ++bucket) {
             Node** link = &m_apxBuckets[bucket];
             while (*link != nullptr) {
@@ -204,7 +300,9 @@ private:
     }
 
     Node** m_apxBuckets = nullptr;
+    Node** m_apxLookup = nullptr;
     uint32_t m_uBucketCount = 0;
+    uint32_t m_uLookupBits = kMinLookupBits;
     int32_t m_iIteratorCount = 0;
     int32_t m_iEntryCount = 0;
 };

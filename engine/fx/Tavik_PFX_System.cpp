@@ -145,7 +145,10 @@ void Tavik_PFX_Handler::DeleteAllEffects() {
 void Tavik_PFX_System::Initialise() {
     s_uNextEffectID = 1;
     s_bIsRenderingHeatHazeSources = false;
-    // Templates left from an earlier start are freed, not forgotten.
+    // Templates left from an earlier start are freed, not forgotten, and so are the effects still
+    // playing from them: an effect outliving its templates would read freed memory at its next update.
+    s_xHandler.DeleteAllEffects();
+    s_xHandler.m_uNumHeatHazeSources = 0;
     ClearAllTemplates();
     if (s_ppxParticleTempStorage == nullptr) {
         s_ppxParticleTempStorage = new (std::nothrow) Tavik_PFX_Particle_Template*[kMaxParticleTemplates]();

@@ -261,10 +261,46 @@ void Tavik_Render_States::SetCullMode(TAVIK_CULLMODE_ID eMode) {
 
 // ==== Overlay quad ================================================================================================
 
-void Tavik_Overlay_Quad::Platform_Render() {
-    if (!Tavik_GX::ReadyToDraw()) {
-        return;
+namespace {
+
+struct OverlayVertex {
+    float x;
+    float y;
+    float u;
+    float v;
+    uint8_t colour[4];
+};
+
+// The quads gathered by an open batch: those since the last draw, all with one texture and blend mode.
+constexpr uint32_t kMaxBatchedOverlayQuads = 256;
+struct OverlayBatch {
+    int32_t iTextureIndex = -1;
+    int32_t eBlendMode = 0;
+    uint32_t uQuads = 0;
+    OverlayVertex axVertices[kMaxBatchedOverlayQuads * 4];
+};
+OverlayBatch g_xOverlayBatch;
+
+// The quad's corners as drawn: a quad not exactly full width is squeezed for a 16:9 display.
+void OverlayCorners(const Tavik_Overlay_Quad& xQuad, OverlayVertex* pxOut) {
+    uint8_t r, g, b, a;
+    ColourFromARGB(xQuad.m_uColour, r, g, b, a);
+    const bool bSqueeze = Tavik_Render::s_bRenderForWidescreen && (xQuad.m_afX[1] - xQuad.m_afX[0]) != 640.0f;
+    for (int iCorner = 0; iCorner < 4; ++iCorner) {
+        OverlayVertex& xVertex = pxOut[iCorner];
+        xVertex.x = bSqueeze ? SqueezeForWidescreen(xQuad.m_afX[iCorner]) : xQuad.m_afX[iCorner];
+        xVertex.y = xQuad.m_afY[iCorner];
+        xVertex.u = xQuad.m_afU[iCorner];
+        xVertex.v = xQuad.m_afV[iCorner];
+        xVertex.colour[0] = r;
+        xVertex.colour[1] = g;
+        xVertex.colour[2] = b;
+        xVertex.colour[3] = a;
     }
+}
+
+// Draws quads of one texture and blend mode as one draw, with the overlay's whole set-up around it.
+void DrawOverlayQuads(int32_t iTextureIndex, int32_t eBlendMode, const OverlayVertex* pxVertices, uint32_t uQuads) {
     Tavik_Render_States& xStates = Tavik_Render::CurrentStates;
 
     // 1 and 2: depth off, set directly (the cache is not told), and the 2D projection.
@@ -275,7 +311,7 @@ void Tavik_Overlay_Quad::Platform_Render() {
     gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0);
 
     // 4: the quad's texture, or white when that leaves nothing bound.
-    BindOverlayTexture(m_iTextureIndex);
+    BindOverlayTexture(iTextureIndex);
     if (Tavik_GX_Texture_Management::s_aucTextureChannelsLoaded[0] == 0) {
         BindOverlayTexture(Tavik_GX::s_iWhiteTextureIndex);
     }
@@ -323,34 +359,70 @@ void Tavik_Overlay_Quad::Platform_Render() {
         }
 
         // 8.
-        if (xStates.m_eTranslucencyMode != m_eBlendMode) {
-            xStates.SetTranslucencyMode(static_cast<TAVIK_TRANSLUCENCY_MODE>(m_eBlendMode));
+        if (xStates.m_eTranslucencyMode != eBlendMode) {
+            xStates.SetTranslucencyMode(static_cast<TAVIK_TRANSLUCENCY_MODE>(eBlendMode));
         }
         if (xStates.m_eCullMode != TAVIK_CULLMODE_NONE) {
             xStates.SetCullMode(TAVIK_CULLMODE_NONE);
         }
-        const bool bAlphaTest = m_eBlendMode == TAVIK_TRANSLUCENCY_ALPHA_BLEND;
+        const bool bAlphaTest = eBlendMode == TAVIK_TRANSLUCENCY_ALPHA_BLEND;
         if (xStates.m_bAlphaTest != bAlphaTest ||
             xStates.m_iAlphaReference != Tavik_Render_States::kDefaultAlphaReference) {
             xStates.SetAlphaReference(Tavik_Render_States::kDefaultAlphaReference);
             xStates.SetAlphaTest(bAlphaTest);
         }
 
-        // 9: a quad not exactly full width is squeezed for a 16:9 display.
-        uint8_t r, g, b, a;
-        ColourFromARGB(m_uColour, r, g, b, a);
-        const bool bSqueeze = Tavik_Render::s_bRenderForWidescreen && (m_afX[1] - m_afX[0]) != 640.0f;
-        gfx::Begin(gfx::Primitive::Quads, 2, 4);
-        for (int iCorner = 0; iCorner < 4; ++iCorner) {
-            gfx::Position2f(bSqueeze ? SqueezeForWidescreen(m_afX[iCorner]) : m_afX[iCorner], m_afY[iCorner]);
-            gfx::Colour4u8(r, g, b, a);
-            gfx::TexCoord2f(m_afU[iCorner], m_afV[iCorner]);
+        // 9.
+        gfx::Begin(gfx::Primitive::Quads, 2, static_cast<uint16_t>(uQuads * 4));
+        for (uint32_t uVertex = 0; uVertex < uQuads * 4; ++uVertex) {
+            const OverlayVertex& xVertex = pxVertices[uVertex];
+            gfx::Position2f(xVertex.x, xVertex.y);
+            gfx::Colour4u8(xVertex.colour[0], xVertex.colour[1], xVertex.colour[2], xVertex.colour[3]);
+            gfx::TexCoord2f(xVertex.u, xVertex.v);
         }
         gfx::End();
     }
 
     // 10.
     Tavik_GX::SetZBufferMode(true, TAVIK_ZBUFFERCMP_LESSEQUAL, true);
+}
+
+}  // namespace
+
+void Tavik_Overlay_Quad::Platform_Render() {
+    if (!Tavik_GX::ReadyToDraw()) {
+        return;
+    }
+    OverlayVertex axCorners[4];
+    OverlayCorners(*this, axCorners);
+    DrawOverlayQuads(m_iTextureIndex, m_eBlendMode, axCorners, 1);
+}
+
+void Tavik_Overlay_Quad::Platform_Gather() {
+    if (!Tavik_GX::ReadyToDraw()) {
+        return;
+    }
+    OverlayBatch& xBatch = g_xOverlayBatch;
+    if (xBatch.uQuads > 0 && (xBatch.iTextureIndex != m_iTextureIndex || xBatch.eBlendMode != m_eBlendMode ||
+                              xBatch.uQuads == kMaxBatchedOverlayQuads)) {
+        Platform_DrawBatch();
+    }
+    xBatch.iTextureIndex = m_iTextureIndex;
+    xBatch.eBlendMode = m_eBlendMode;
+    OverlayCorners(*this, &xBatch.axVertices[xBatch.uQuads * 4]);
+    ++xBatch.uQuads;
+}
+
+void Tavik_Overlay_Quad::Platform_DrawBatch() {
+    OverlayBatch& xBatch = g_xOverlayBatch;
+    if (xBatch.uQuads == 0) {
+        return;
+    }
+    const uint32_t uQuads = xBatch.uQuads;
+    xBatch.uQuads = 0;
+    if (Tavik_GX::ReadyToDraw()) {
+        DrawOverlayQuads(xBatch.iTextureIndex, xBatch.eBlendMode, xBatch.axVertices, uQuads);
+    }
 }
 
 // ==== Display limits ============================================================================================

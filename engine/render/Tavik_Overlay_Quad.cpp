@@ -91,8 +91,33 @@ void Tavik_Overlay_Quad::Render(bool clearFlags) {
     if (s_pfnRenderObserver != nullptr) {
         s_pfnRenderObserver(*this, clearFlags);
     }
-    Platform_Render();
+    if (s_iBatchDepth > 0) {
+        Platform_Gather();
+    } else {
+        Platform_Render();
+    }
     if (clearFlags) {
         m_bAxisAligned = false;
     }
 }
+
+int32_t Tavik_Overlay_Quad::s_iBatchDepth = 0;
+
+void Tavik_Overlay_Quad::BeginBatch() { ++s_iBatchDepth; }
+
+void Tavik_Overlay_Quad::EndBatch() {
+    if (s_iBatchDepth > 0 && --s_iBatchDepth == 0) {
+        Platform_DrawBatch();
+    }
+}
+
+int32_t Tavik_Overlay_Quad::SuspendBatch() {
+    const int32_t depth = s_iBatchDepth;
+    if (depth > 0) {
+        Platform_DrawBatch();
+        s_iBatchDepth = 0;
+    }
+    return depth;
+}
+
+void Tavik_Overlay_Quad::ResumeBatch(int32_t depth) { s_iBatchDepth = depth; }

@@ -31,7 +31,24 @@ public:
     // Console half: the drawing itself.
     void Platform_Render();
 
+    // Between BeginBatch and EndBatch (which may nest) the quads rendered are gathered and drawn
+    // together: those in a row with the same texture and blend mode as one draw, in the order they were
+    // rendered, so the picture is the one drawing them one at a time gives. A text's glyphs take one
+    // draw instead of one each. Nothing else may draw while a batch is open: SuspendBatch draws what has
+    // gathered and closes it until ResumeBatch.
+    static void BeginBatch();
+    static void EndBatch();
+    static int32_t SuspendBatch();
+    static void ResumeBatch(int32_t depth);
+    static bool IsBatching() { return s_iBatchDepth > 0; }
+    // Console half: one quad gathered, and what has gathered drawn.
+    void Platform_Gather();
+    static void Platform_DrawBatch();
+
     // Tests of the code that draws with quads watch every Render call through this (null: nobody).
     using RenderObserver = void (*)(const Tavik_Overlay_Quad& xQuad, bool bClearFlags);
     static RenderObserver s_pfnRenderObserver;
+
+private:
+    static int32_t s_iBatchDepth;
 };

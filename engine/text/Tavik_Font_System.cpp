@@ -6,6 +6,7 @@
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_StringUtil.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
@@ -603,15 +604,21 @@ bool Tavik_Font_System::PrintLongString(const char16_t* pwszText, const Tavik_Bo
     // Draws one character at the rounded x and returns where the next one starts.
     auto DrawCharacter = [&](char16_t wc, const Tavik_Font_Glyph* pxGlyph, bool bProjectRender, float fAtX) {
         const float fDrawX = RoundPixel(fAtX);
-        if (bDraw) {
-            const bool bDrew = bProjectRender
-                                   ? Project_PrintChar(&xClip, fDrawX, fY, fUnfontedScale, s_uCharacterColour, wc)
-                                   : PrintChar(&xClip, fDrawX, fY, fTextScale, s_uCharacterColour, pxGlyph, pxPage);
-            bDrewAny = bDrewAny || bDrew;
+        if (bDraw && bProjectRender) {
+            // The game draws its own characters as it likes: what the batch holds goes first.
+            const int32_t iBatch = Tavik_Overlay_Quad::SuspendBatch();
+            bDrewAny = Project_PrintChar(&xClip, fDrawX, fY, fUnfontedScale, s_uCharacterColour, wc) || bDrewAny;
+            Tavik_Overlay_Quad::ResumeBatch(iBatch);
+        } else if (bDraw) {
+            bDrewAny = PrintChar(&xClip, fDrawX, fY, fTextScale, s_uCharacterColour, pxGlyph, pxPage) || bDrewAny;
         }
         return fDrawX + GetWidthOfCharUnscaled(wc, fTextScale);
     };
 
+    // The text's glyphs (and their shadows) go to the console as one draw rather than one each.
+    if (bDraw) {
+        Tavik_Overlay_Quad::BeginBatch();
+    }
     const char16_t* pwszLine = pwszText;
     for (;;) {
         const LineSplit xSplit = FindLineSplit(pwszLine, fMaxWidth, fTextScale);
@@ -680,6 +687,9 @@ bool Tavik_Font_System::PrintLongString(const char16_t* pwszText, const Tavik_Bo
             break;
         }
         pwszLine = xSplit.m_pwszNext;
+    }
+    if (bDraw) {
+        Tavik_Overlay_Quad::EndBatch();
     }
     if ((uFormat & FORMAT_BOTTOM_ALIGN) == 0) {
         s_fLastPrintedYHeight = fY;

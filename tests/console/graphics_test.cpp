@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "console/graphics_recorder.h"
@@ -184,6 +185,64 @@ TEST_F(GraphicsHardware, FixedPointPositionsUseTheFormatsFractionBits) {
     EXPECT_FLOAT_EQ(draws[0].vertices[0].position[0], 1.0f);
     EXPECT_FLOAT_EQ(draws[0].vertices[0].position[1], -0.5f);
     EXPECT_FLOAT_EQ(draws[0].vertices[0].position[2], 3.0f);
+}
+
+// State changes and draws wait in the recording thread's batch; every other call hands it over first, so
+// the processor, its FIFO and the log see the calls in the order they were made.
+TEST_F(GraphicsHardware, RecordedCommandsReachTheProcessorBeforeAnyOtherCallInCallOrder) {
+    gfx::SetLazyGpu(true);
+    gfx::SetCullMode(gfx::CullMode::Back);
+    EXPECT_EQ(gfx::GetPendingFifoBytes(), 8u) << "a query sees what was recorded before it";
+    gfx::SetZMode(true, gfx::CompareFn::LessEqual, true);
+    gfx::SetBlack(false);
+    gfx::SetVertexAttributeFormat(5, gfx::Attribute::Position, gfx::ComponentCount::XYZ, gfx::ComponentType::S16, 8);
+    gfx::SetDrawSync(7);
+    EXPECT_TRUE(g_tokens.empty()) << "the lazy processor has not run";
+    gfx::StepGpu(10);
+    EXPECT_EQ(g_tokens, (std::vector<uint16_t>{7}));
+    EXPECT_EQ(gfx::DescribeLog({"SetCullMode", "SetZMode", "SetBlack", "SetVertexAttributeFormat", "SetDrawSync"}),
+              (std::vector<std::string>{"SetCullMode(2)", "SetZMode(1,3,1)", "SetBlack(0)",
+                                        "SetVertexAttributeFormat(5,0,1,3,8)", "SetDrawSync(7)"}));
+}
+
+void RecordCullMode(uint32_t /*count*/) { gfx::SetCullMode(gfx::CullMode::Front); }
+
+TEST_F(GraphicsHardware, WhatARetraceCallbackRecordsComesBeforeTheCopyThatDeliveredTheRetrace) {
+    uint8_t buffer[16];
+    gfx::SetPreRetraceCallback(RecordCullMode);
+    gfx::SetZMode(false, gfx::CompareFn::Always, false);
+    console::os::AdvanceVirtualClock(console::os::kTicksPerFrame);
+    gfx::CopyDisp(buffer, false);
+    gfx::SetPreRetraceCallback(nullptr);
+    EXPECT_EQ(gfx::DescribeLog({"SetZMode", "SetCullMode", "CopyDisp"}),
+              (std::vector<std::string>{"SetZMode(0,7,0)", "SetCullMode(1)", "CopyDisp(0)"}));
+}
+
+// Each thread builds its own draws: a second thread drawing while the first is between Begin and End
+// leaves the first one's vertices alone, and its commands reach the log when it ends, whether or not
+// it made any other call.
+TEST_F(GraphicsHardware, ThreadsBuildTheirDrawsApartAndAThreadsLastCommandsAreNotLost) {
+    gfx::Begin(gfx::Primitive::Lines, 1, 2);
+    gfx::Position3f(1, 2, 3);
+    std::thread other([] {
+        gfx::Begin(gfx::Primitive::Points, 3, 1);
+        gfx::Position3f(7, 8, 9);
+        gfx::End();
+        gfx::SetCullMode(gfx::CullMode::All);
+    });
+    other.join();
+    gfx::Position3f(4, 5, 6);
+    gfx::End();
+    const std::vector<gfx::Command> draws = gfx::GetLogged(gfx::Op::Draw);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].i[0], static_cast<int32_t>(gfx::Primitive::Points)) << "the other thread's, handed over as it ended";
+    ASSERT_EQ(draws[0].vertices.size(), 1u);
+    EXPECT_FLOAT_EQ(draws[0].vertices[0].position[0], 7.0f);
+    EXPECT_EQ(draws[1].i[0], static_cast<int32_t>(gfx::Primitive::Lines));
+    ASSERT_EQ(draws[1].vertices.size(), 2u);
+    EXPECT_FLOAT_EQ(draws[1].vertices[0].position[2], 3.0f);
+    EXPECT_FLOAT_EQ(draws[1].vertices[1].position[0], 4.0f);
+    EXPECT_EQ(LastLogged("SetCullMode"), "SetCullMode(3)");
 }
 
 TEST(GraphicsMatrices, TheConsolesProjectionsPutNearAtMinusOneAndFarAtZero) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -94,6 +96,90 @@ TEST(Tavik_Hashed_List, RekeyRefilesAnEntryWhoseGuidChanged) {
     list.Rekey(&item, 999);
     EXPECT_EQ(list.FindObject(1000), &item);
     list.Remove(&item);
+    EXPECT_EQ(list.GetEntryCount(), 0);
+}
+
+// The walk order a 32-bucket registry has always had: buckets by GUID AND 31, newest first in each.
+std::vector<uint32_t> WalkOrderOf(const std::deque<Item>& added, const std::vector<bool>& listed) {
+    std::vector<uint32_t> order;
+    for (uint32_t bucket = 0; bucket < 32; ++bucket) {
+        for (size_t index = added.size(); index-- > 0;) {
+            if (listed[index] && (added[index].guid & 31u) == bucket) {
+                order.push_back(added[index].guid);
+            }
+        }
+    }
+    return order;
+}
+
+// Thousands of entries, GUIDs in sequence and with high flag bits: the look-up index grows, the walk
+// keeps the buckets' order, and every entry is still found, also after removals made during a walk and
+// entries added (growing the index) while a walk is open.
+TEST(Tavik_Hashed_List, AGrowingRegistryKeepsItsWalkOrderAndFindsEveryEntry) {
+    Tavik_Hashed_List<Item> list(32);
+    std::deque<Item> items;
+    std::vector<bool> listed;
+    auto add = [&](uint32_t guid) {
+        items.push_back(Item{guid});
+        listed.push_back(true);
+        ASSERT_TRUE(list.AddToList(&items.back()));
+    };
+    for (uint32_t index = 0; index < 1500; ++index) {
+        add(index % 3 == 0 ? (0x40000000u | index * 7) : 5000 + index);
+    }
+    EXPECT_EQ(list.GetBucketCount(), 32u);
+    EXPECT_GE(list.GetLookupSlotCount(), 512u);
+    EXPECT_EQ(Walk(list, false), WalkOrderOf(items, listed));
+    for (const Item& item : items) {
+        ASSERT_EQ(list.FindObject(item.guid), &item) << item.guid;
+    }
+    EXPECT_EQ(list.FindObject(4999), nullptr);
+
+    {
+        Tavik_Hashed_List_It<Item> walk(list, false);
+        for (size_t index = 0; index < items.size(); index += 3) {
+            list.Remove(&items[index]);
+            listed[index] = false;
+        }
+        // Enough new entries to grow the index while the walk stands on its first entry.
+        const uint32_t slots = list.GetLookupSlotCount();
+        for (uint32_t index = 0; index < 1500; ++index) {
+            add(90000 + index);
+        }
+        EXPECT_GT(list.GetLookupSlotCount(), slots);
+        size_t walked = 0;
+        for (; !walk.Done(); walk.Next(false)) {
+            ++walked;
+        }
+        EXPECT_GT(walked, 1000u);
+        EXPECT_EQ(list.FindObject(items[0].guid), nullptr) << "marked, not yet purged";
+    }
+    EXPECT_EQ(list.GetEntryCount(), static_cast<int32_t>(std::count(listed.begin(), listed.end(), true)));
+    EXPECT_EQ(Walk(list, false), WalkOrderOf(items, listed));
+    for (size_t index = 0; index < items.size(); ++index) {
+        ASSERT_EQ(list.FindObject(items[index].guid), listed[index] ? &items[index] : nullptr) << items[index].guid;
+    }
+    list.Clear();
+    EXPECT_EQ(list.GetEntryCount(), 0);
+    EXPECT_EQ(list.FindObject(items[1].guid), nullptr);
+}
+
+// Two entries under one GUID (the registry makes no duplicate check): the answer is the one a walk meets
+// first, the newer, and after it goes the older one answers.
+TEST(Tavik_Hashed_List, OfTwoEntriesWithOneGuidTheFirstInWalkOrderIsFound) {
+    Tavik_Hashed_List<Item> list(4);
+    Item older{77}, newer{77}, other{81};
+    for (Item* item : {&older, &other, &newer}) {
+        list.AddToList(item);
+    }
+    EXPECT_EQ(list.FindObject(77), &newer);
+    newer.destroyed = true;
+    EXPECT_EQ(list.FindObject(77), &older);
+    EXPECT_EQ(list.FindObject(77, true), &newer);
+    list.Remove(&newer);
+    EXPECT_EQ(list.FindObject(77, true), &older);
+    list.Remove(&older);
+    list.Remove(&other);
     EXPECT_EQ(list.GetEntryCount(), 0);
 }
 

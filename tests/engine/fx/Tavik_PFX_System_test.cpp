@@ -101,6 +101,19 @@ TEST_F(PfxRegistry, AnIdFromBeforeResetFindsNothing) {
     EXPECT_NE(Tavik_PFX_System::GetEffectTempByHash(Hash("effect")), nullptr);
 }
 
+// A second start frees the templates of the first, so the effects still playing from them end too: left
+// in the registry, the next update would read the freed templates.
+TEST_F(PfxRegistry, AStartAgainEndsTheEffectsOfTheTemplatesItFrees) {
+    const uint32_t old = Make();
+    ASSERT_NE(Tavik_PFX_System::s_xHandler.GetEffect(old), nullptr);
+    Tavik_PFX_System::Initialise();
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetNumEffects(), 0u);
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetEffect(old), nullptr);
+    Tavik_PFX_System::Update();
+    RegisterSimpleEffect();
+    EXPECT_NE(Tavik_PFX_System::s_xHandler.GetEffect(Make()), nullptr);
+}
+
 TEST_F(PfxRegistry, The129thBatchFlushesTheFirst128) {
     const uint32_t id = Make();
     Tavik_PFX_Effect* effect = Tavik_PFX_System::s_xHandler.GetAnyEffect(id);

@@ -65,5 +65,60 @@ TEST_F(OverlayPicture, ATexturedQuadAndATranslucentQuadGiveTheExpectedPixels) {
                  3);
 }
 
+// Overlapping quads, half of them translucent, in runs that share a texture and blend mode and runs that
+// change them (glyphs with their shadows, then a bar of another kind, then glyphs again).
+void DrawOverlappingQuads(int32_t texture) {
+    Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
+    for (int index = 0; index < 12; ++index) {
+        const bool shadow = index % 2 == 0;
+        quad.m_iTextureIndex = index >= 6 && index < 8 ? -1 : texture;
+        quad.m_eBlendMode = index == 7 ? TAVIK_TRANSLUCENCY_OPAQUE : TAVIK_TRANSLUCENCY_ALPHA_BLEND;
+        quad.m_uColour = shadow ? 0xA0000000u : 0xC0FFC080u - static_cast<uint32_t>(index) * 0x00100010u;
+        quad.SetRectUV(0.1f * static_cast<float>(index % 3), 0.0f, 0.6f, 0.9f);
+        const float x = 60.0f + 25.0f * static_cast<float>(index) + (shadow ? 2.0f : 0.0f);
+        quad.SetRectXY(x, 80.0f + 10.0f * static_cast<float>(index % 4) + (shadow ? 2.0f : 0.0f), 70.0f, 90.0f);
+        quad.Render(!shadow);
+    }
+}
+
+std::vector<uint8_t> LastPicture() {
+    std::vector<uint8_t> image;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    const void* buffer = Tavik_GX::s_pvFrameBuffer[(Tavik_GX::s_uFramesQueued - 1) & 1];
+    EXPECT_TRUE(gfx::ReadDisplayBuffer(buffer, &image, &width, &height));
+    return image;
+}
+
+// A batch draws each run of quads with one texture and blend mode as one draw, and the picture is the
+// one drawing them one at a time gives, to the last bit.
+TEST_F(OverlayPicture, QuadsGatheredInABatchGiveThePictureTheyGiveOneAtATime) {
+    ASSERT_NE(texture_, -1);
+    Tavik_Render::BeginFrame();
+    gfx::ClearLog();
+    DrawOverlappingQuads(texture_);
+    const size_t drawsOneAtATime = gfx::GetLogged(gfx::Op::Draw).size();
+    Tavik_Render::EndFrame();
+    const std::vector<uint8_t> oneAtATime = LastPicture();
+
+    Tavik_Render::BeginFrame();
+    gfx::ClearLog();
+    Tavik_Overlay_Quad::BeginBatch();
+    DrawOverlappingQuads(texture_);
+    EXPECT_EQ(gfx::GetLogged(gfx::Op::Draw).size(), 3u) << "a run is drawn when the next one starts, the last at the end";
+    Tavik_Overlay_Quad::EndBatch();
+    const std::vector<gfx::Command> batchedDraws = gfx::GetLogged(gfx::Op::Draw);
+    Tavik_Render::EndFrame();
+    const std::vector<uint8_t> batched = LastPicture();
+
+    EXPECT_EQ(drawsOneAtATime, 12u);
+    ASSERT_EQ(batchedDraws.size(), 4u) << "six glyph quads, the untextured pair's two blend modes, four more";
+    EXPECT_EQ(batchedDraws[0].vertices.size(), 24u);
+    EXPECT_EQ(batchedDraws[3].vertices.size(), 16u);
+    ASSERT_EQ(batched.size(), oneAtATime.size());
+    EXPECT_TRUE(batched == oneAtATime) << "the batched picture differs";
+    EXPECT_FALSE(Tavik_Overlay_Quad::IsBatching());
+}
+
 }  // namespace Tavik_Overlay_Quad_test_scope
 }  // namespace
