@@ -31,7 +31,7 @@ bool Tavik_Chunk_ModuleReverb::ReadTypes(Tavik_Chunk_Stream& xStream) const {
     const int32_t iLoaded = Tavik_Module_System::s_xHandler.GetNumModules();
     Tavik_ModuleIndex_Conversion::CheckNumberOfModules(uCount, static_cast<uint32_t>(iLoaded));
     // Rebuilding a table that exists resets the default to 0 after the header set it: a second table in
-    // one level stands with default 0, as levels were authored against.
+    // one level stands with default 0.
     bool bOk = xHandler.AllocateModuleData(iLoaded);
     for (uint32_t uModule = 0; bOk && uModule < uCount; ++uModule) {
         uint32_t uType = 0;
