@@ -18,7 +18,7 @@ public:
     bool Process(Tavik_Chunk_Stream& xStream) const;
 
 private:
-    bool ReadTypes(Tavik_Chunk_Stream& xStream, uint32_t uDefault) const;
+    bool ReadTypes(Tavik_Chunk_Stream& xStream) const;
 
     Tavik_Chunk_Header m_xHeader;
 };

@@ -29,9 +29,10 @@ int32_t Tavik_MetaMusic_Zone::GetTriggerLevel(int32_t iNPCs, int32_t iCurrentLev
         if ((xLevel.m_uActionFlags & ACTION_ANY) == 0) {
             continue;
         }
-        // A hold time that is negative or not a number holds nothing.
+        // A hold time that is negative or not a number holds nothing, so a zone leaving level 2 falls
+        // past a level 1 with such a time as it does past one whose time is 0.
         if (iNPCs >= xLevel.m_iThreshold || (iCurrentLevel == iLevel && fTimer < xLevel.m_fHoldTime) ||
-            (iCurrentLevel > iLevel && xLevel.m_fHoldTime != 0.0f)) {
+            (iCurrentLevel > iLevel && xLevel.m_fHoldTime > 0.0f)) {
             return iLevel;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/Tavik_Core.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/physics/Tavik_AABB_Tree.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
@@ -246,7 +247,8 @@ void Tavik_StreamingBackgroundSound_System::Update() {
     if (s_xDefaultFilename.GetLength() == 0 && s_iNumberOfSounds == 0) {
         return;
     }
-    if (Tavik_Phonon_System::s_bDisablePhonons) {
+    // A cutscene's sound track owns the streaming channels (and the scene's sound) while it plays.
+    if (Tavik_Phonon_System::s_bDisablePhonons || Tavik_Cutscene_System::s_bPlayingSoundTrack) {
         StopAll();
         return;
     }

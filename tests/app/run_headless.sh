@@ -115,6 +115,14 @@ front_end_story() {
     done
     kind_guid=$((kind_guid + 1))
   done
+  # The opening cutscene's sound track holds the streaming channels: the level's ambience starts only
+  # once the cutscene has ended.
+  intro_end=$(grep -nx 'Cutscene demo_intro ends at [0-9.]* s' <<<"$output" | head -n 1 | cut -d: -f1)
+  ambience_start=$(grep -n '^Ambience ".*" starts$' <<<"$output" | head -n 1 | cut -d: -f1)
+  if [ -z "$intro_end" ] || [ -z "$ambience_start" ] || [ "$ambience_start" -lt "$intro_end" ]; then
+    echo "expected the ambience to start after the opening cutscene (lines ${ambience_start:-none}, ${intro_end:-none})"
+    exit 1
+  fi
   # Both dropships fire at the train once the opening cutscene has given the camera back: a missile from
   # the first rail and one from the second before the blows kill them, and their missiles reach the track
   # (z = -80) rather than blowing up at the dropships (z = -70).

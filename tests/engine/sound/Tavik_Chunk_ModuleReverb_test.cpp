@@ -136,26 +136,29 @@ TEST_F(ModuleReverbStore, StoringOutsideTheTableChangesNothing) {
     EXPECT_EQ(Store().GetNumModules(), 0);
 }
 
-TEST_F(ModuleReverbStore, EveryChunkKeepsTheDefaultItCarries) {
+TEST_F(ModuleReverbStore, ASecondTableInALevelResetsTheDefault) {
     LoadLevel();
     struct Step {
         const char* name;
         std::vector<uint32_t> types;
+        uint32_t carriedDefault;
         uint32_t defaultType;
         uint32_t inHall;
         uint32_t inCorridor;
     };
     const Step steps[] = {
         // Only the default changes; the table stays.
-        {"a chunk without entries", {}, 5, 7, 5},
-        // A second table replaces the first, and its own default stands.
-        {"a second chunk", {1, 2, kDefault}, 6, 1, 2},
-        {"a chunk for other modules", {1, 2}, 8, 8, 8},
+        {"a chunk without entries", {}, 5, 5, 7, 5},
+        // A second table replaces the first; rebuilding it sets the default back to 0 after the
+        // header gave it.
+        {"a second chunk", {1, 2, kDefault}, 6, 0, 1, 2},
+        {"a second chunk whose corridor takes the default", {1, kDefault, 2}, 6, 0, 1, 0},
+        {"a chunk for other modules", {1, 2}, 8, 0, 0, 0},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         ChunkWriter writer;
-        LevelWorldWriter::ModuleReverb(writer, step.types, step.defaultType);
+        LevelWorldWriter::ModuleReverb(writer, step.types, step.carriedDefault);
         ASSERT_EQ(ReadChunks(writer), std::vector<bool>{true});
         EXPECT_EQ(Store().m_eDefaultReverbType, step.defaultType);
         EXPECT_EQ(At({0.0f, -1.0f, 0.0f}), step.inHall);

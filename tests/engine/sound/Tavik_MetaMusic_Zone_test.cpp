@@ -2,6 +2,8 @@
 // is in, and the engine's two trigger levels taking over and giving back the music.
 #include "tests/engine/sound/MetaMusicFixture.h"
 
+#include <cmath>
+
 #include "engine/core/Tavik_ProjectHooks.h"
 
 namespace sound_test {
@@ -144,6 +146,31 @@ TEST_F(MusicZones, TriggerLevels) {
     }
     zone.m_axLevels[1].m_uActionFlags = 0x01;  // no action of the engine's: the level takes no part
     EXPECT_EQ(zone.GetTriggerLevel(5, 0, 0.0f), 1);
+}
+
+TEST_F(MusicZones, LeavingLevelTwoStopsAtLevelOneOnlyForAPositiveHoldTime) {
+    Tavik_MetaMusic_Zone zone(true);
+    zone.m_axLevels[0] = {.m_iThreshold = 1, .m_fHoldTime = 0.0f, .m_uActionFlags = 0x02, .m_uTrackID = 0};
+    zone.m_axLevels[1] = {.m_iThreshold = 3, .m_fHoldTime = 3.0f, .m_uActionFlags = 0x04, .m_uTrackID = 0};
+    struct Case {
+        const char* name;
+        float levelOneHold;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {"a hold time", 2.0f, 1},
+        {"no hold time", 0.0f, 0},
+        {"a negative hold time", -1.0f, 0},
+        {"a hold time that is not a number", std::nanf(""), 0},
+        {"negative zero", -0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zone.m_axLevels[0].m_fHoldTime = c.levelOneHold;
+        // Nobody attacks and level 2's hold is over.
+        EXPECT_EQ(zone.GetTriggerLevel(0, 2, 3.0f), c.level);
+        EXPECT_EQ(zone.GetTriggerLevel(0, 1, 0.0f), c.level) << "held on level 1 itself likewise";
+    }
 }
 
 TEST_F(MusicZones, AZoneTakesOverTheMusicOnceAndGivesItBackOnLeaving) {

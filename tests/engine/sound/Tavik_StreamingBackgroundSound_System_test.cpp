@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/cutscene/Tavik_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/platform/Tavik_Wii_Bink.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/sound/Tavik_Music_System.h"
@@ -39,6 +41,7 @@ protected:
             for (const char* name : {"wind", "a", "b", "c"}) {
                 SampleDisc().WriteFile(std::string("amb/") + name + ".bik", tools::WriteToneStreamFile(300.0f, 4.0f));
             }
+            SampleDisc().WriteFile("score.bik", tools::WriteToneStreamFile(440.0f, 4.0f));
             return true;
         }();
         (void)written;
@@ -47,6 +50,7 @@ protected:
         Tavik_Timers::s_fFrameTime = 0.1f;
     }
     void TearDown() override {
+        Tavik_Cutscene_System::Reset();
         Tavik_Timers::s_fFrameTime = m_fSavedFrameTime;
         Tavik_Wii_Bink::WaitUntilOpensDone();
         SoundSystemTest::TearDown();
@@ -177,6 +181,32 @@ TEST_F(Ambience, WithFlagBitZeroMusicFadesTheAmbienceOutAndKeepsItOff) {
     Music::Stop(0.0f);
     StandAt({0, 0, 0}, 4);
     EXPECT_NE(SlotOf(SBS::DEFAULT_INDEX), nullptr);
+}
+
+TEST_F(Ambience, ACutscenesSoundTrackSilencesTheAmbienceUntilItEnds) {
+    Load({Volume(0, 0, "a")}, "wind");
+    StandAt({1, 0, 0});
+    ASSERT_EQ(PlayingIndices(), (std::vector<int32_t>{SBS::DEFAULT_INDEX, 0}));
+
+    Tavik_Cutscene_System::Reset();
+    auto* const scene = new Tavik_Cutscene(Tavik_String("scored"));
+    ASSERT_TRUE(scene->AllocateSlots(0, 0));
+    ASSERT_TRUE(scene->SetSoundTrack("score.wav"));
+    ASSERT_TRUE(Tavik_Cutscene_System::s_xHandler.AddCutscene(scene));
+    scene->Initialise();
+    ASSERT_NE(scene->GetSoundTrackHandle(), -1);
+
+    // Retests fall due while the track plays; none may take the channel the track left free.
+    StandAt({1, 0, 0});
+    EXPECT_TRUE(PlayingIndices().empty());
+    EXPECT_EQ(SS::GetNumStreamingSoundsInUse(), 1) << "the sound track's stream alone";
+    StandAt({20, 0, 0}, 2);
+    EXPECT_TRUE(PlayingIndices().empty()) << "moving does not bring it back";
+
+    scene->Finish();
+    StandAt({1, 0, 0});
+    EXPECT_EQ(PlayingIndices(), (std::vector<int32_t>{SBS::DEFAULT_INDEX, 0}));
+    EXPECT_EQ(SS::GetNumStreamingSoundsInUse(), 2);
 }
 
 }  // namespace
