@@ -108,11 +108,12 @@ bool KX_ClientActor_ArmouredTactical::HandleMessage(const Tavik_Message* message
                 return true;
             }
             KX_Msg_Actor_Death death;
-            const bool withData = Tavik_MessageData::Read(*message, death);
-            HandleDeath(message);
-            if (!withData) {
+            if (!Tavik_MessageData::Read(*message, death)) {
+                // A death without its record only takes the health away.
+                UpdateHealth(0.0f, message->m_fTime);
                 return true;
             }
+            HandleDeath(message);
             // A kill move shows the end pose at once.
             if (death.m_uWeapon == kDamageSourceKillMove) {
                 SetPrimaryAnim(kAnimDie, false, false, 1.0f, false, false, false);
@@ -177,7 +178,7 @@ void KX_ClientActor_ArmouredTactical::UpdateStanding() {
         if (m_uPrimaryAnim != kAnimRaiseGun) {
             Play(kAnimRaiseGun, false, true);
         } else if (BodyFinished()) {
-            Play(kAnimAim, true, true);
+            Play(kAnimAim, true, false);
             m_uState = STATE_AIMING;
         }
     } else if (Flag(kAnimFlagMelee)) {
@@ -255,8 +256,11 @@ void KX_ClientActor_ArmouredTactical::UpdateAiming() {
 void KX_ClientActor_ArmouredTactical::UpdateRunning() {
     InterpolateMainOrientationWithoutX();
     if (Flag(kAnimFlagRun)) {
-        if (m_uPrimaryAnim != kAnimRun || BodyFinished()) {
+        // Into the run cycle blended; each repeat follows on at once.
+        if (m_uPrimaryAnim != kAnimRun) {
             Play(kAnimRun, false, true);
+        } else if (BodyFinished()) {
+            Play(kAnimRun, false, false);
         }
     } else if (m_uPrimaryAnim != kAnimRun || BodyFinished()) {
         if (m_uPrimaryAnim != kAnimStopRunning) {

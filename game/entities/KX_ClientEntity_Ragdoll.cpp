@@ -197,18 +197,7 @@ void KX_ClientEntity_Ragdoll::Render() {
         return;
     }
     // The effects spread over the skeleton read the bones from the hierarchy system.
-    Tavik_Hierarchy_Skin* const skin = m_pxAnimation->GetSkin();
-    const int32_t boneCount = skin->GetNumBones() < Tavik_Hierarchy_System::kMaxBones
-                                  ? skin->GetNumBones()
-                                  : Tavik_Hierarchy_System::kMaxBones;
-    Tavik_Hierarchy_System::s_pxSkin = skin;
-    for (int32_t bone = 0; bone < boneCount; ++bone) {
-        if (!m_pxAnimation->GetBoneLocation(bone, &Tavik_Hierarchy_System::s_axBonePos[bone],
-                                            &Tavik_Hierarchy_System::s_axBoneOri[bone], true)) {
-            Tavik_Hierarchy_System::s_axBonePos[bone] = Tavik_Vector_3();
-        }
-    }
-    Tavik_Hierarchy_System::s_bBonesInWorldspace = true;
+    KX_PFX_BodyEffect_BeamRifle::PoseBonesInWorld(m_pxAnimation);
 
     // An id is only a number: the effect behind it is checked to be of the kind expected before use.
     if (m_uFireEffect != 0) {

@@ -27,6 +27,25 @@ KX_PFX_BodyEffect_BeamRifle::KX_PFX_BodyEffect_BeamRifle() : Tavik_PFX_Effect(kE
 
 KX_PFX_BodyEffect_BeamRifle::~KX_PFX_BodyEffect_BeamRifle() { delete m_pxSource; }
 
+bool KX_PFX_BodyEffect_BeamRifle::PoseBonesInWorld(const Tavik_Animation* animation) {
+    Tavik_Hierarchy_Skin* const skin = animation != nullptr ? animation->GetSkin() : nullptr;
+    if (skin == nullptr) {
+        return false;
+    }
+    const int32_t boneCount = skin->GetNumBones() < Tavik_Hierarchy_System::kMaxBones
+                                  ? skin->GetNumBones()
+                                  : Tavik_Hierarchy_System::kMaxBones;
+    Tavik_Hierarchy_System::s_pxSkin = skin;
+    for (int32_t bone = 0; bone < boneCount; ++bone) {
+        if (!animation->GetBoneLocation(bone, &Tavik_Hierarchy_System::s_axBonePos[bone],
+                                        &Tavik_Hierarchy_System::s_axBoneOri[bone], true)) {
+            Tavik_Hierarchy_System::s_axBonePos[bone] = Tavik_Vector_3();
+        }
+    }
+    Tavik_Hierarchy_System::s_bBonesInWorldspace = true;
+    return true;
+}
+
 void KX_PFX_BodyEffect_BeamRifle::CreatePFXSource(const Tavik_Vector_3& position) {
     MakeSource(position, kSourceTemplateHash);
 }

@@ -43,6 +43,9 @@ public:
     // Follows the animation's bones as the hierarchy system holds them for this draw. Nothing happens for
     // an animation without a skin.
     void UpdatePosition(const Tavik_Animation* animation);
+    // Puts the animation's posed bones, in world space, where the hierarchy system holds a draw's pose, for
+    // the effects spread over a skeleton outside a skin draw; false for an animation without a skin.
+    static bool PoseBonesInWorld(const Tavik_Animation* animation);
 
     Tavik_PFX_Source* GetBodySource() const { return m_pxSource; }
     float GetHopTimer() const { return m_fHopTimer; }

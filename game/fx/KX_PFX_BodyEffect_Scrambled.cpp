@@ -24,22 +24,10 @@ uint32_t KX_PFX_BodyEffect_Scrambled::Keep(uint32_t effect, bool scrambled, cons
     }
     // An id is only a number: the effect behind it is checked to be of this kind before use.
     auto* const running = dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(effect));
-    if (running == nullptr || body == nullptr || body->GetSkin() == nullptr) {
-        return effect;
-    }
     // The effect reads the body's bones from the hierarchy system, as they stand for this draw.
-    Tavik_Hierarchy_Skin* const skin = body->GetSkin();
-    const int32_t boneCount =
-        skin->GetNumBones() < Tavik_Hierarchy_System::kMaxBones ? skin->GetNumBones() : Tavik_Hierarchy_System::kMaxBones;
-    Tavik_Hierarchy_System::s_pxSkin = skin;
-    for (int32_t bone = 0; bone < boneCount; ++bone) {
-        if (!body->GetBoneLocation(bone, &Tavik_Hierarchy_System::s_axBonePos[bone],
-                                   &Tavik_Hierarchy_System::s_axBoneOri[bone], true)) {
-            Tavik_Hierarchy_System::s_axBonePos[bone] = Tavik_Vector_3();
-        }
+    if (running != nullptr && PoseBonesInWorld(body)) {
+        running->UpdatePosition(body);
     }
-    Tavik_Hierarchy_System::s_bBonesInWorldspace = true;
-    running->UpdatePosition(body);
     return effect;
 }
 

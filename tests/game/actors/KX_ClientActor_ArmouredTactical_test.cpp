@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_System.h"
@@ -20,6 +22,23 @@ using Suit = KX_ClientActor_ArmouredTactical;
 
 constexpr uint32_t kNumAnims = 19;
 
+// Keeps how each body animation was started: looped, and whether it was blended in.
+class RecordingSuit : public Suit {
+public:
+    struct Started {
+        uint32_t anim;
+        bool looped;
+        bool blend;
+    };
+    bool SetPrimaryAnim(uint32_t anim, bool looped, bool blend, float startTime, bool resetOrientation = false,
+                        bool reverse = false, bool direct = false) override {
+        m_xStarted.push_back({anim, looped, blend});
+        return Suit::SetPrimaryAnim(anim, looped, blend, startTime, resetOrientation, reverse, direct);
+    }
+    using Suit::SetPrimaryAnim;
+    std::vector<Started> m_xStarted;
+};
+
 class TacticalWorld : public ClientActorWorld {
 protected:
     void SetUp() override {
@@ -31,7 +50,7 @@ protected:
             const uint32_t clip = MakeClip(("tactical_body_" + std::to_string(anim)).c_str());
             ASSERT_TRUE(table->SetEntry(0, anim, 0, clip));
         }
-        m_pxSuit = new Suit();
+        m_pxSuit = new RecordingSuit();
         Tavik_Entity_System::NextClientGuid = 6600;
         m_pxSuit->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 800.0f,
                              Tavik_GetHashID(client_actor_test::kSkinName));
@@ -63,7 +82,18 @@ protected:
         EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxSuit, KX_Msg_Actor_Death::kMessageID, data, 1.0f));
     }
 
-    Suit* m_pxSuit = nullptr;
+    // The last start of the animation, which must have been started.
+    RecordingSuit::Started LastStart(uint32_t anim) const {
+        for (auto it = m_pxSuit->m_xStarted.rbegin(); it != m_pxSuit->m_xStarted.rend(); ++it) {
+            if (it->anim == anim) {
+                return *it;
+            }
+        }
+        ADD_FAILURE() << "animation " << anim << " never started";
+        return {anim, false, false};
+    }
+
+    RecordingSuit* m_pxSuit = nullptr;
 };
 
 TEST_F(TacticalWorld, PowerDownPitchSagsToItsFloorAndRecoversAtTheSameRate) {
@@ -141,6 +171,35 @@ TEST_F(TacticalWorld, AimingAndFiringThenTheGunIsLowered) {
     EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimLowerGun);
     Frames(12);
     EXPECT_EQ(m_pxSuit->GetState(), Suit::STATE_STANDING);
+}
+
+TEST_F(TacticalWorld, TheAimLoopFollowsTheRaisedGunWithoutABlend) {
+    Flag(55, true);
+    Frames(13);
+    ASSERT_EQ(m_pxSuit->GetState(), Suit::STATE_AIMING);
+    EXPECT_TRUE(LastStart(Suit::kAnimRaiseGun).blend);
+    EXPECT_TRUE(LastStart(Suit::kAnimAim).looped);
+    EXPECT_FALSE(LastStart(Suit::kAnimAim).blend) << "the loop takes over from the raised gun at once";
+}
+
+TEST_F(TacticalWorld, TheRunCycleRepeatsWithoutABlend) {
+    Flag(17, true);
+    Frames(12);
+    ASSERT_EQ(m_pxSuit->GetState(), Suit::STATE_RUNNING);
+    ASSERT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimRun);
+    m_pxSuit->m_xStarted.clear();
+    Frames(11);
+    ASSERT_FALSE(m_pxSuit->m_xStarted.empty());
+    EXPECT_EQ(m_pxSuit->m_xStarted[0].anim, Suit::kAnimRun);
+    EXPECT_FALSE(m_pxSuit->m_xStarted[0].blend) << "each repeat follows on at once";
+}
+
+TEST_F(TacticalWorld, ADeathWithoutItsRecordOnlyTakesTheHealth) {
+    std::vector<uint8_t> none;
+    EXPECT_TRUE(client_actor_test::DeliverTo(*m_pxSuit, KX_Msg_Actor_Death::kMessageID, none, 1.0f));
+    EXPECT_EQ(m_pxSuit->GetHealth(), 0.0f);
+    EXPECT_FALSE(m_pxSuit->IsActorDead());
+    EXPECT_NE(m_pxSuit->GetState(), Suit::STATE_DEAD);
 }
 
 TEST_F(TacticalWorld, DeathPosesAndTheBodyStaysVisible) {
