@@ -1,10 +1,9 @@
-// A debug stand-in that puts the demo disc's showcase props into a level: two crates and a pillar, placed
-// in the hall in front of the player's start around the level's enemy soldier (an NPC of the level) and drawn
-// in the entity render pass like any other client renderable. Switched on by
-// the --showcase boot option; the game's actor and prop classes replace it once they exist. Until the
-// level's effect entities exist it also starts the demo disc's three looping particle effects: dust at
-// the soldier's feet, sparks spurting from a crate and a fire by the pillar; and it holds an electric arc
-// over its two crates.
+// A debug aid that puts the demo disc's showcase props into a level: two crates and a pillar, placed in the
+// hall in front of the player's start around the level's enemy soldier (an NPC of the level) and drawn in
+// the entity render pass like any other client renderable. Switched on by the --showcase boot option; the
+// level's own records place no such props. It also starts the demo disc's three looping particle effects
+// (dust at the soldier's feet, sparks spurting from a crate and a fire by the pillar) and holds an electric
+// arc over its two crates.
 #pragma once
 
 #include "engine/entity/Tavik_Entity_Renderable.h"

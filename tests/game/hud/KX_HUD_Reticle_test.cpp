@@ -21,6 +21,7 @@
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
@@ -32,10 +33,11 @@ void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
 
 const Tavik_Vector_3 kMuzzle(0.0f, -1.0f, 0.5f);
 
-// A rifle held by a local player, with a muzzle where the test's line of sight tells it apart.
-class FakeRifle : public KX_Weapon {
+// A rifle held by a local player, with a muzzle where the test's line of sight tells it apart. It is the
+// real rifle class: the player reads a rifle's underslung weapon through it.
+class FakeRifle : public KX_Weapon_Dodeza {
 public:
-    FakeRifle() : KX_Weapon(0, 3) {
+    FakeRifle() : KX_Weapon_Dodeza(0) {
         m_xMuzzlePosition = kMuzzle;
         SetPlayer(true);
     }
