@@ -14,6 +14,7 @@
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ServerEntity_PillBox.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/weapons/KX_Weapon.h"
 #include "tests/game/machines/DroneTestSupport.h"
 
 namespace {
@@ -115,6 +116,17 @@ TEST_F(ClientPillBox, TheTurningGunCastsNoProjectedShadowButTheBodyDoes) {
     ASSERT_NE(pillBox->GetBodyAnim(), nullptr);
     EXPECT_NE(pillBox->GetGunAnim()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
     EXPECT_EQ(pillBox->GetBodyAnim()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
+    delete pillBox;
+}
+
+TEST_F(ClientPillBox, ItsCannonTakesTheTurningGunAsItsModel) {
+    KX_ClientEntity_PillBox* const pillBox = Make(1, 0);
+    ASSERT_NE(pillBox, nullptr);
+    const KX_Weapon* const cannon = pillBox->GetWeapon();
+    ASSERT_NE(cannon, nullptr);
+    ASSERT_NE(pillBox->GetGunAnim(), nullptr);
+    // The cannon has no model of its own: the pill box's gun is its model.
+    EXPECT_EQ(cannon->GetAnimation(), pillBox->GetGunAnim());
     delete pillBox;
 }
 
