@@ -6,6 +6,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
@@ -120,10 +121,16 @@ TEST_F(ClientPillBox, TheTurningGunCastsNoProjectedShadowButTheBodyDoes) {
 }
 
 TEST_F(ClientPillBox, ItsCannonTakesTheTurningGunAsItsModel) {
+    // As when the server half's first update arrives: the twin is made under the sender's GUID.
+    constexpr uint32_t kPillBoxGuid = 4321;
+    Tavik_Entity_System::NextClientGuid = kPillBoxGuid;
     KX_ClientEntity_PillBox* const pillBox = Make(1, 0);
+    Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
     ASSERT_NE(pillBox, nullptr);
+    ASSERT_EQ(pillBox->GetGuid(), kPillBoxGuid);
     const KX_Weapon* const cannon = pillBox->GetWeapon();
     ASSERT_NE(cannon, nullptr);
+    EXPECT_EQ(cannon->GetOwnerGuid(), kPillBoxGuid);
     ASSERT_NE(pillBox->GetGunAnim(), nullptr);
     // The cannon has no model of its own: the pill box's gun is its model.
     EXPECT_EQ(cannon->GetAnimation(), pillBox->GetGunAnim());
