@@ -31,6 +31,11 @@ void KX_Weapon_DodezaGrunt::SetupAttachment() {
         return;
     }
     AttachOwnerModel(m_uOwnerGuid, kMagazineAttachment, kMagazineSkin, kMagazineMarker);
+    KX_ClientEntity_Actor* const owner = KX_ClientEntity_Actor::s_xList.FindObject(m_uOwnerGuid);
+    if (owner != nullptr && owner->GetAttachments() != nullptr) {
+        // The magazine sits inside the rifle's own shadow: a second one would only darken it.
+        owner->GetAttachments()->SetAttachmentHasShadow(kMagazineAttachment, false);
+    }
 }
 
 void KX_Weapon_DodezaGrunt::HideAttachment(bool hide) {

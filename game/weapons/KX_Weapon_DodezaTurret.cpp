@@ -49,6 +49,10 @@ void KX_Weapon_DodezaTurret::SetupAttachment() {
         return;
     }
     AttachOwnerModel(m_uOwnerGuid, kMagazineAttachment, kMagazineSkin, kMagazineMarker);
+    if (KX_Actor_Attachment_System* const attachments = OwnerAttachments(m_uOwnerGuid)) {
+        // The magazine sits inside the gun's own shadow: a second one would only darken it.
+        attachments->SetAttachmentHasShadow(kMagazineAttachment, false);
+    }
     SetupBarrelAttachment();
 }
 

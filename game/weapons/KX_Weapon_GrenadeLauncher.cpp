@@ -11,6 +11,7 @@
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_ServerEntity_FragmentMortarShell.h"
@@ -55,6 +56,25 @@ bool LocalMuzzle(uint32_t ownerGuid, Tavik_Vector_3& position) {
 KX_Weapon_GrenadeLauncher::KX_Weapon_GrenadeLauncher(uint32_t ownerGuid) : KX_Weapon(ownerGuid, KX_WEAPON_GRENADE_LAUNCHER) {
     m_pxSoundTable = s_axWeaponSounds;
     m_puWeaponAnims = KX_Weapon_VizazLauncher::s_auVizazWeaponAnims;
+}
+
+uint32_t KX_Weapon_GrenadeLauncher::GetAmmoInInventory() const {
+    if (!IsPlayer()) {
+        return kNoInventoryAmmo;
+    }
+    const KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    const KX_Player_Dazidi* const inventory = owner != nullptr ? owner->GetInventory() : nullptr;
+    return inventory != nullptr ? inventory->GetNumInInventory(KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO) : 0u;
+}
+
+void KX_Weapon_GrenadeLauncher::SetAmmoInInventory(uint32_t rounds) {
+    if (!IsPlayer()) {
+        return;
+    }
+    KX_ClientActor_Player* const owner = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (KX_Player_Dazidi* const inventory = owner != nullptr ? owner->GetInventory() : nullptr) {
+        inventory->SetNumInInventory(KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO, rounds, false);
+    }
 }
 
 int32_t KX_Weapon_GrenadeLauncher::GetNPCBurstLength() const {

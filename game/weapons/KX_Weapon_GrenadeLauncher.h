@@ -53,6 +53,10 @@ public:
     ~KX_Weapon_GrenadeLauncher() override = default;
 
     uint32_t GetAnimState(bool alternative) const override { return alternative ? 2u : 1u; }
+    // The local player's reserve is his pack's launcher shells (0 without a pack); every other copy,
+    // the server's included, has an endless one and never touches a pack of the same GUID.
+    uint32_t GetAmmoInInventory() const override;
+    void SetAmmoInInventory(uint32_t rounds) override;
     uint32_t GetClipSize() const override { return s_uClipSize; }
     float GetRange() const override { return s_fRange; }
     float GetReloadTime() const override { return s_fReloadTime; }

@@ -87,7 +87,12 @@ void KX_Weapon_Underslung::UpdateAutoAim() {
 }
 
 uint32_t KX_Weapon_Underslung::GetAmmoInInventory() const {
-    return IsPlayer() ? KX_Weapon::GetAmmoInInventory() : kNoInventoryAmmo;
+    if (!IsPlayer()) {
+        return kNoInventoryAmmo;
+    }
+    // A player's weapon without a pack has nothing behind its clip, not an endless reserve.
+    const uint32_t reserve = KX_Weapon::GetAmmoInInventory();
+    return reserve == kNoInventoryAmmo ? 0u : reserve;
 }
 
 void KX_Weapon_Underslung::SetAmmoInInventory(uint32_t rounds) {

@@ -35,9 +35,9 @@ public:
         FillUnloadRow(0xD5880AE8u, weapon, rifle, ownerState, backpack);
     }
 
-    // The underslung base's answers where both bases have one.
-    uint32_t GetAmmoInInventory() const override { return KX_Weapon_Underslung::GetAmmoInInventory(); }
-    void SetAmmoInInventory(uint32_t rounds) override { KX_Weapon_Underslung::SetAmmoInInventory(rounds); }
+    // The launcher's own answers where both bases have one.
+    uint32_t GetAmmoInInventory() const override { return KX_Weapon_GrenadeLauncher::GetAmmoInInventory(); }
+    void SetAmmoInInventory(uint32_t rounds) override { KX_Weapon_GrenadeLauncher::SetAmmoInInventory(rounds); }
 
     // The weapon's part, a version word (0) and the upgrade levels. The version word is read past
     // whatever it holds.

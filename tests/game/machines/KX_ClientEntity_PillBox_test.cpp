@@ -7,6 +7,7 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
@@ -15,6 +16,7 @@
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/machines/KX_ServerEntity_PillBox.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/weapons/KX_Weapon.h"
 #include "tests/game/machines/DroneTestSupport.h"
 
 namespace {
@@ -116,6 +118,23 @@ TEST_F(ClientPillBox, TheTurningGunCastsNoProjectedShadowButTheBodyDoes) {
     ASSERT_NE(pillBox->GetBodyAnim(), nullptr);
     EXPECT_NE(pillBox->GetGunAnim()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
     EXPECT_EQ(pillBox->GetBodyAnim()->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0);
+    delete pillBox;
+}
+
+TEST_F(ClientPillBox, ItsCannonTakesTheTurningGunAsItsModel) {
+    // As when the server half's first update arrives: the twin is made under the sender's GUID.
+    constexpr uint32_t kPillBoxGuid = 4321;
+    Tavik_Entity_System::NextClientGuid = kPillBoxGuid;
+    KX_ClientEntity_PillBox* const pillBox = Make(1, 0);
+    Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+    ASSERT_NE(pillBox, nullptr);
+    ASSERT_EQ(pillBox->GetGuid(), kPillBoxGuid);
+    const KX_Weapon* const cannon = pillBox->GetWeapon();
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_EQ(cannon->GetOwnerGuid(), kPillBoxGuid);
+    ASSERT_NE(pillBox->GetGunAnim(), nullptr);
+    // The cannon has no model of its own: the pill box's gun is its model.
+    EXPECT_EQ(cannon->GetAnimation(), pillBox->GetGunAnim());
     delete pillBox;
 }
 

@@ -154,7 +154,8 @@ protected:
 
     // A wave of the NPCs, initialised (their entities made); the animation table holds the death animation
     // and a name no clip has.
-    KX_Cutscene_Wave* LoadWave(const std::vector<NpcRecord>& npcs, const char* name = "wave") {
+    KX_Cutscene_Wave* LoadWave(const std::vector<NpcRecord>& npcs, const char* name = "wave",
+                               const CutsceneWriter::Track* firstTrack = nullptr) {
         ChunkWriter writer;
         CutsceneWriter::Cutscene scene;
         scene.name = name;
@@ -165,9 +166,14 @@ protected:
         CutsceneWriter::WriteCutscene(writer, scene);
         int32_t index = 0;
         for (const NpcRecord& npc : npcs) {
-            CutsceneWriter::Actor actor{.kind = Npc::kKind, .name = "npc" + std::to_string(index++)};
+            const bool driven = firstTrack != nullptr && index == 0;
+            CutsceneWriter::Actor actor{.kind = Npc::kKind, .trackCount = driven ? 1 : 0,
+                                        .name = "npc" + std::to_string(index++)};
             actor.kindFields = Payload(npc);
             CutsceneWriter::WriteActorChunk(writer, actor);
+            if (driven) {
+                CutsceneWriter::WriteTrack(writer, *firstTrack);
+            }
         }
         writer.Terminator();
         for (bool result : chunk_test::ReadChunks(writer)) {
@@ -477,6 +483,44 @@ TEST_F(WaveNPCServer, WaveNPCsAreFoundByGuidWhileTheyLive) {
 }
 
 // ---- The SandR ------------------------------------------------------------------------------------------------
+
+TEST_F(WaveNPCServer, WhatItLaunchesWithTheCarriersSpeedLeavesWithItsTrackSpeed) {
+    // Ten units along x in four seconds, facing +z all the way: the carrier moves at 2.5 along +z.
+    CutsceneWriter::Track track;
+    track.points = {{0.0f, 0.0f, 0.0f}, {10.0f, 0.0f, 0.0f}};
+    track.times = {0.0f, 4.0f};
+    KX_Cutscene_Wave* const wave = LoadWave({{.kind = 2}}, "carrier", &track);
+    ASSERT_NE(wave, nullptr);
+    ASSERT_NE(wave->GetWaveActor(0), nullptr);
+    KX_ServerEntity_WaveNPC* const carrier = wave->GetWaveActor(0)->GetWaveEntity();
+    ASSERT_NE(carrier, nullptr);
+    Tavik_Vector_3 carried;
+    ASSERT_TRUE(carrier->GetActorVelocity(carried));
+    ASSERT_GT(carried.Length(), 1.0f) << "the track moves the carrier";
+
+    const Tavik_Vector_3 launch(0.0f, 3.0f, 0.0f);
+    const struct {
+        const char* name;
+        uint16_t type;
+        bool addFirerVelocity;
+    } cases[] = {
+        {"bomb, carried", 0x802D, true},
+        {"missile, carried", 0x8038, true},
+        {"bomb, not carried", 0x802D, false},
+    };
+    for (const auto& c : cases) {
+        KX_ServerEntity_Projectile* const projectile = KX_ServerEntity_Projectile::CreateAndLaunch(
+            c.type, Tavik_Vector_3(0.0f, -20.0f, 0.0f), launch, carrier->GetGuid(), c.addFirerVelocity,
+            Tavik_Vector_3());
+        ASSERT_NE(projectile, nullptr) << c.name;
+        const Tavik_Vector_3 expected = c.addFirerVelocity ? launch + carried : launch;
+        const Tavik_Vector_3 velocity = projectile->GetVelocity();
+        EXPECT_NEAR(velocity.x, expected.x, 1e-4f) << c.name;
+        EXPECT_NEAR(velocity.y, expected.y, 1e-4f) << c.name;
+        EXPECT_NEAR(velocity.z, expected.z, 1e-4f) << c.name;
+        projectile->SetThisAndClientsAsDestroyed();
+    }
+}
 
 TEST_F(WaveNPCServer, TheSandRsMountTakesHalfDamage) {
     const struct {

@@ -20,6 +20,7 @@
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/weapons/KX_Weapon_DodezaGrunt.h"
 #include "game/weapons/KX_Weapon_DodezaTurret.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tests/game/player/PlayerBodySupport.h"
@@ -188,6 +189,46 @@ TEST_F(TurretWeapon, ASilencedTurretShowsTheSilencerAndFiresQuietly) {
     EXPECT_FALSE(attachments->AttachmentExists(KX_Weapon_DodezaTurret::kBarrelAttachment));
     EXPECT_FALSE(attachments->AttachmentExists(KX_Weapon_DodezaTurret::kMagazineAttachment));
 }
+
+// The rifles that hang the rifle's magazine model on their owner beside the gun.
+struct MagazineRow {
+    const char* m_pszName;
+    uint32_t m_uWeaponId;
+};
+
+class MagazineModel : public client_actor_test::ClientActorWorld, public ::testing::WithParamInterface<MagazineRow> {};
+
+TEST_P(MagazineModel, HangsOnTheOwnerCastingNoShadowAndGoesWithTheGun) {
+    static_assert(KX_Weapon_DodezaTurret::kMagazineSkin == KX_Weapon_DodezaGrunt::kMagazineSkin);
+    static_assert(KX_Weapon_DodezaTurret::kMagazineAttachment == KX_Weapon_DodezaGrunt::kMagazineAttachment);
+    ASSERT_NE(actor_world::MakeOneBoneSkin(
+                  tools::NameForHash(KX_Weapon_DodezaTurret::kMagazineSkin, "mag_", "").c_str()),
+              nullptr);
+    client_actor_test::LayerActor* const owner = MakeActor();
+    ASSERT_NE(owner, nullptr);
+    KX_Actor_Attachment_System* const attachments = owner->GetAttachments();
+    ASSERT_NE(attachments, nullptr);
+    KX_Weapon* const weapon = KX_Weapon::CreateClientWeapon(GetParam().m_uWeaponId, owner->GetGuid());
+    ASSERT_NE(weapon, nullptr);
+    const uint32_t id = KX_Weapon_DodezaTurret::kMagazineAttachment;
+    const Tavik_Animation* const magazine = attachments->GetAnimAttachment(id);
+    ASSERT_NE(magazine, nullptr);
+    EXPECT_NE(magazine->m_usInstanceFlags & Tavik_Animation::INSTANCE_NO_PROJECTED_SHADOW, 0)
+        << "inside the gun's own shadow it casts none";
+    EXPECT_FALSE(attachments->IsAttachmentHidden(id));
+    weapon->HideAttachment(true);
+    EXPECT_TRUE(attachments->IsAttachmentHidden(id));
+    weapon->HideAttachment(false);
+    EXPECT_FALSE(attachments->IsAttachmentHidden(id));
+    weapon->RemoveAttachment();
+    EXPECT_FALSE(attachments->AttachmentExists(id));
+    KX_Weapon::DestroyWeapon(weapon);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rifles, MagazineModel,
+                         ::testing::Values(MagazineRow{"Turret", KX_WEAPON_DODEZA_TURRET},
+                                           MagazineRow{"Grunt", KX_WEAPON_DODEZA_GRUNT}),
+                         [](const ::testing::TestParamInfo<MagazineRow>& info) { return info.param.m_pszName; });
 
 TEST_F(TurretWeapon, TheSaveBlockKeepsTheClipAndTheSilencerAndRefusesAShortOne) {
     KX_Weapon_DodezaTurret saved(client_actor_test::kGuid);

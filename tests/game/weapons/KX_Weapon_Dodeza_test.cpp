@@ -25,6 +25,7 @@
 #include "game/weapons/KX_Msg_WeaponHit.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_WeaponID.h"
+#include "game/weapons/KX_Weapon_GrenadeLauncher.h"
 #include "game/weapons/KX_Weapon_Underslung.h"
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 #include "tests/game/player/PlayerBodySupport.h"
@@ -275,6 +276,29 @@ TEST_F(PlayerRifle, AnEndlessReserveFillsTheClipAndStaysEndless) {
     EXPECT_EQ(shotgun->GetAmmoInWeapon(), 12u) << "not the endless reserve's -1";
     EXPECT_EQ(shotgun->GetAmmoInInventory(), KX_Weapon::kNoInventoryAmmo);
     KX_Weapon::DestroyWeapon(shotgun);
+}
+
+TEST_F(PlayerRifle, OnlyThePlayersOwnLauncherDrawsOnHisPack) {
+    // In one process the server's copy carries the same owner GUID as the local player's.
+    Inventory().SetNumInInventory(KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO, 7, false);
+    KX_Weapon_GrenadeLauncher server(m_pxPlayer->GetGuid());
+    server.SetServer(true);
+    EXPECT_EQ(server.GetAmmoInInventory(), KX_Weapon::kNoInventoryAmmo) << "the server's reserve is endless";
+    server.SetAmmoInInventory(1);
+    EXPECT_EQ(Inventory().GetNumInInventory(KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO), 7u) << "the pack untouched";
+
+    KX_Weapon_GrenadeLauncher own(m_pxPlayer->GetGuid());
+    own.SetPlayer(true);
+    EXPECT_EQ(own.GetAmmoInInventory(), 7u);
+    own.SetAmmoInInventory(3);
+    EXPECT_EQ(Inventory().GetNumInInventory(KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO), 3u);
+
+    KX_Weapon_GrenadeLauncher packless(m_pxPlayer->GetGuid() + 7);
+    packless.SetPlayer(true);
+    EXPECT_EQ(packless.GetAmmoInInventory(), 0u) << "a player's launcher without a pack has nothing in reserve";
+    KX_Weapon_VizazLauncher packlessVizaz(m_pxPlayer->GetGuid() + 7, nullptr);
+    packlessVizaz.SetPlayer(true);
+    EXPECT_EQ(packlessVizaz.GetAmmoInInventory(), 0u);
 }
 
 TEST_F(PlayerRifle, ASwapInIdleDropsReturnsAndLoads) {
