@@ -224,6 +224,13 @@ TEST_F(ScriptedOrders, AStayingNPCWalksBackOnlyWhenShovedMoreThanAMetre) {
     Step(stay);
     EXPECT_EQ(stay->GetState(), KX_AI_Behaviour_Scr_StayPut::STATE_STANDING);
     EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+    // Replaced while walking back, it takes the walk with it.
+    MoveNPCTo({2.0f, 0, 0});
+    Step(stay);
+    ASSERT_EQ(stay->GetState(), KX_AI_Behaviour_Scr_StayPut::STATE_RETURNING);
+    ASSERT_NE(m_pxAI->GetAction(0), nullptr);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
 }
 
 TEST_F(ScriptedOrders, AStayingNPCWithoutTheShootingFlagLearnsNoTarget) {
