@@ -294,5 +294,28 @@ TEST_F(ScriptedOrders, ALineToNobodyFailsAtOnce) {
     EXPECT_TRUE(line->HasFailed());
 }
 
+// A dead addressee is nobody too, at the start and when it dies during the walk up.
+TEST_F(ScriptedOrders, ALineToTheDeadFails) {
+    using Line = KX_AI_Behaviour_Scr_DeliverDialogue;
+    KX_ServerActor_NPC* const addressee = MakeNPC(20, 4, {10, 0, 0}, false);
+    addressee->SetHealth(0.0f);
+    auto* line = static_cast<Line*>(Order(m_pxNPC, KX_AI_BEHAVIOUR_SCR_DELIVER_DIALOGUE, 0x801B,
+                                          tools::AIOrderWriter::DeliverDialogue(
+                                              {.sound = 1, .addresseeGuid = 20, .flags = 0x1, .talkDistanceSq = 9.0f})));
+    EXPECT_TRUE(line->HasFailed());
+    EXPECT_EQ(m_pxNPC->GetSpeechCount(), 0u);
+
+    m_pxAI->DeleteAllBehaviours();
+    addressee->SetHealth(100.0f);
+    line = static_cast<Line*>(Order(m_pxNPC, KX_AI_BEHAVIOUR_SCR_DELIVER_DIALOGUE, 0x801B,
+                                    tools::AIOrderWriter::DeliverDialogue(
+                                        {.sound = 1, .addresseeGuid = 20, .flags = 0x1, .talkDistanceSq = 9.0f})));
+    ASSERT_EQ(line->GetState(), Line::STATE_WALKING);
+    addressee->SetHealth(0.0f);
+    Step(line);
+    EXPECT_EQ(line->GetState(), Line::STATE_FAILED);
+    EXPECT_TRUE(line->HasFailed());
+}
+
 }  // namespace KX_AI_Behaviour_Scripted_test_scope
 }  // namespace
