@@ -17,8 +17,9 @@ Tavik_Vector_3 Rotated(const Tavik_Vector_3& v, const Tavik_Vector_3& axis, floa
 KX_AI_Action_RandomMovement::KX_AI_Action_RandomMovement(KX_AI_System* owner, void* /*parameters*/)
     : KX_AI_Action(owner, KX_AI_ACTION_RANDOM_MOVEMENT, "Random Movement") {
     Tavik_RandomGenerator& random = Tavik_Random::s_xSharedGenerator;
-    m_bTurnSide = (random.Step() & 1u) != 0;
-    if (random.Step() % 3u != 0) {
+    // A random bit is bit 1 of the new state word, a random integer its top 31 bits.
+    m_bTurnSide = (random.Step() & 2u) != 0;
+    if ((random.Step() >> 1) % 3u != 0) {
         StartRoutePhase();
     } else {
         StartWanderPhase();
@@ -36,7 +37,7 @@ void KX_AI_Action_RandomMovement::StartRoutePhase() {
 void KX_AI_Action_RandomMovement::StartWanderPhase() {
     m_xWanderDirection = Facing();
     m_iPhase = 2;
-    m_bTurnSide = (Tavik_Random::s_xSharedGenerator.Step() & 1u) != 0;
+    m_bTurnSide = (Tavik_Random::s_xSharedGenerator.Step() & 2u) != 0;
     m_fPhaseTimer = 1.5f + 1.5f * Tavik_Random::s_xSharedGenerator.GetUniformFloat();
 }
 

@@ -48,7 +48,8 @@ void KX_AI_Action_WalkToNewGuardPoint::GetNewWalkPosition(Tavik_Vector_3& destin
     if (nearest != nullptr && nearestDistance <= 1.0f) {
         chosen = nearest;
     } else if (freeCount > 0) {
-        uint32_t pick = Tavik_Random::s_xSharedGenerator.Step() % freeCount;
+        // A random integer is the top 31 bits of the new state word.
+        uint32_t pick = (Tavik_Random::s_xSharedGenerator.Step() >> 1) % freeCount;
         for (KX_AI_GuardPoint* point = zone->GetFirstPoint(); point != nullptr; point = point->m_pxNext) {
             if (!point->m_bOccupied && pick-- == 0) {
                 chosen = point;

@@ -169,14 +169,16 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
     }
     KX_AI_Weapon_Manager& weapons = ai->GetWeaponManager();
     const float slice = ai->GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-    const float meleePause = ai->GetTacticalSystem().GetMeleePauseTime();
+    // Each pause that is set draws its own length from the shared generator, and only then: the draws
+    // of every NPC share one sequence, so a draw made and thrown away shifts everyone's later choices.
+    KX_AI_Tactical_System& tactics = ai->GetTacticalSystem();
     switch (state) {
         case SHOOTING_PAUSING:
             if (meleeTimer > 0.0f) {
                 meleeTimer -= slice;
             } else if (melee) {
                 weapons.MeleeAttack();
-                meleeTimer += meleePause;
+                meleeTimer += tactics.GetMeleePauseTime();
             }
             if (fireNow && !melee) {
                 StartBurst(*ai, targetGuid);
@@ -188,7 +190,7 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
                 return false;
             }
             if (melee) {
-                burstTimer = meleePause;
+                burstTimer = tactics.GetMeleePauseTime();
                 return false;
             }
             burstTimer -= slice;
@@ -208,7 +210,7 @@ bool KX_AI_CodeWidgets::UpdateShootState(KX_AI_System*& ai, ShootingState& state
             if (melee) {
                 weapons.AbortAllCommands();
                 weapons.MeleeAttack();
-                meleeTimer = meleePause;
+                meleeTimer = tactics.GetMeleePauseTime();
                 state = SHOOTING_PAUSING;
             }
             return false;

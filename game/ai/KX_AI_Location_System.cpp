@@ -27,7 +27,8 @@ namespace {
 constexpr int32_t kMaxLocations = 65536;
 constexpr float kEmergeEyeHeight = 1.5f;
 
-uint32_t Draw31() { return Tavik_Random::s_xSharedGenerator.Step() & 0x7FFFFFFFu; }
+// A random integer is the new state word's top 31 bits.
+uint32_t Draw31() { return Tavik_Random::s_xSharedGenerator.Step() >> 1; }
 }  // namespace
 
 bool KX_AI_EmergePoint::Read(Tavik_Chunk_Stream& stream) {

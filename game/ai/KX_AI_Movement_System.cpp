@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_Constants.h"
@@ -994,9 +995,20 @@ float KX_AI_Movement_System::GetSpeedFromMovementMode(bool backwards, bool useTh
 }
 
 float KX_AI_Movement_System::GetAnimationSpeed() const {
-    // The client half of the NPC plays its animation; its root motion is not exposed to the server yet,
-    // so an animation-driven NPC without it stands still.
-    return 0.0f;
+    // The client half of the NPC plays its animation; an animation-driven NPC moves at the speed of that
+    // animation's root motion so that its feet do not slide.
+    if (m_pxOwner == nullptr) {
+        return 0.0f;
+    }
+    const KX_ClientEntity_Actor* const client = KX_ClientEntity_Actor::s_xList.FindObject(m_pxOwner->GetGuid());
+    if (client == nullptr || client->GetPosableAnimation() == nullptr) {
+        return 0.0f;
+    }
+    Tavik_Vector_3 velocity;
+    if (!client->GetPosableAnimation()->GetVelocity(&velocity)) {
+        return 0.0f;
+    }
+    return velocity.Length();
 }
 
 // ---- Following, free movement, turning and avoidance ------------------------------------------------------

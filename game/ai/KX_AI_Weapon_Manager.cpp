@@ -580,7 +580,8 @@ void KX_AI_Weapon_Manager::AimWeaponToMiss(const KX_ServerEntity_PhysicalObject*
         side.Normalise();
         miss = 2.0f * (extents.maxX - extents.minX);
     }
-    const bool left = (Tavik_Random::s_xSharedGenerator.Step() & 1u) != 0;
+    // A coin toss is bit 1 of the new state word.
+    const bool left = (Tavik_Random::s_xSharedGenerator.Step() & 2u) != 0;
     const float offset = miss * (1.0f + 0.125f * Random());
     aim = aim + side * (left ? offset : -offset);
     m_xAimDirection = aim - m_xWeaponPosition;

@@ -2,14 +2,19 @@
 
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 
 namespace {
-bool NotSpeaking(uint32_t /*speakerGuid*/) { return false; }
+// The speaker's client half holds a dialogue handle while its line plays; a speaker without a client half
+// has nothing left to say.
+bool IsSpeaking(uint32_t speakerGuid) {
+    const KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(speakerGuid);
+    return twin != nullptr && twin->GetDialogueHandle() != -1;
+}
 }  // namespace
 
-KX_Conversation_System::Hooks KX_Conversation_System::s_xHooks = {&NotSpeaking};
 KX_Conversation_System::Conversation KX_Conversation_System::s_axConversations[kNumConversations];
 KX_Conversation_System::Piece KX_Conversation_System::s_axPieces[kNumPieces];
 KX_Conversation_System::Piece* KX_Conversation_System::s_pxFreePieces = nullptr;
@@ -151,7 +156,7 @@ void KX_Conversation_System::Update() {
         }
         switch (first->m_eState) {
             case PIECE_SPEAKING:
-                if (s_xHooks.pfnIsSpeaking != nullptr && s_xHooks.pfnIsSpeaking(first->m_uSpeakerGuid)) {
+                if (IsSpeaking(first->m_uSpeakerGuid)) {
                     break;
                 }
                 first->m_eState = PIECE_FINISHED;

@@ -29,13 +29,6 @@ public:
         float m_fTime = 0.0f;
     };
 
-    // Whether the speaker's client half is still saying its line. The client actor keeps no speech
-    // handle yet, so by default a line is over at once (and the half-second pause follows).
-    struct Hooks {
-        bool (*pfnIsSpeaking)(uint32_t speakerGuid);
-    };
-    static Hooks s_xHooks;
-
     static void Initialise();
     static void Shutdown();
     static void Reset();

@@ -549,8 +549,9 @@ void KX_ServerEntity_AITeam::SetMemberEngaged(uint32_t guid, bool engaged) {
 }
 
 bool KX_ServerEntity_AITeam::MemberIsEngagedWith(uint32_t guid, uint32_t targetGuid) const {
+    // A member counts as engaged with whatever it has taken as its target, whether or not it has fired yet.
     const AIState* const member = FindMember(guid);
-    return member != nullptr && member->m_bEngaged && member->m_uTargetGuid == targetGuid;
+    return member != nullptr && member->m_uTargetGuid == targetGuid;
 }
 
 uint32_t KX_ServerEntity_AITeam::GetNumEngagedMembers() const { return m_uEngagedCount; }
@@ -661,6 +662,15 @@ void KX_ServerEntity_AITeam::MemberIsDead(uint32_t guid, bool /*alert*/, bool /*
 }
 
 void KX_ServerEntity_AITeam::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
+    // The team's own records of a threat follow it to its new GUID too, or the members would keep hunting
+    // the old one's last known position.
+    const auto swapped = [a, b](uint32_t guid) { return guid == a ? b : guid == b ? a : guid; };
+    for (ThreatPosition* entry = m_pxThreatPositions; entry != nullptr; entry = entry->m_pxNext) {
+        entry->m_uThreatGuid = swapped(entry->m_uThreatGuid);
+    }
+    for (STEntry* entry = m_pxSTEntries; entry != nullptr; entry = entry->m_pxNext) {
+        entry->m_uGuid = swapped(entry->m_uGuid);
+    }
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
         const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(m_pxMembers[index].m_uGuid);
         if (npc != nullptr && npc->GetAISystem() != nullptr) {
@@ -674,8 +684,12 @@ uint32_t KX_ServerEntity_AITeam::GetClosestAliveMemberGuid(const Tavik_Vector_3&
     float closestDistanceSq = 0.0f;
     for (uint32_t index = 0; index < m_uNumMembers; ++index) {
         const uint32_t guid = m_pxMembers[index].m_uGuid;
-        const KX_ServerActor_NPC* const npc = guid != ownGuid ? KX_ServerActor_NPC::FindEntity(guid) : nullptr;
-        if (npc == nullptr || npc->GetHealth() <= 0.0f) {
+        const uint32_t state = m_pxMembers[index].m_eState;
+        if (guid == ownGuid || state == KX_AI_STATE_DEAD || state == KX_AI_STATE_NONE) {
+            continue;
+        }
+        const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(guid);
+        if (npc == nullptr) {
             continue;
         }
         const float distanceSq = npc->GetPosition().SqdDistanceTo(position);
@@ -697,7 +711,7 @@ bool KX_ServerEntity_AITeam::GetIsRTCEntry(uint32_t guid) const {
 }
 
 bool KX_ServerEntity_AITeam::AddRTCEntry(uint32_t guid) {
-    if (m_uNumRTCEntries >= kMaxMembers) {
+    if (m_uNumRTCEntries >= kMaxRTCEntries) {
         return false;
     }
     m_auRTCEntries[m_uNumRTCEntries++] = guid;

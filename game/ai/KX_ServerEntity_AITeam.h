@@ -19,8 +19,8 @@ struct Tavik_Message;
 class KX_ServerEntity_AITeam : public Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 0x8003;
-    // The RTC list's size; the member array itself is as long as the team's record says.
-    static constexpr uint32_t kMaxMembers = 32;
+    // How many dead team-mates' ragdolls the team remembers having seen.
+    static constexpr uint32_t kMaxRTCEntries = 10;
     // The elite soldiers, who share covering fire and compass points.
     static constexpr int32_t kEliteCharType = 18;
     static constexpr uint32_t kChunkVersion = 8;
@@ -306,7 +306,7 @@ private:
     uint32_t m_uLeaderGuid = 999;
     int32_t m_aiTeamParameters[kNumTeamParameters] = {2, 2, 2, 2, 2};
     uint32_t m_uTeamFlags = FLAG_NEVER_ALERTED;
-    uint32_t m_auRTCEntries[kMaxMembers] = {};
+    uint32_t m_auRTCEntries[kMaxRTCEntries] = {};
     uint32_t m_uNumRTCEntries = 0;
     uint32_t m_auShootSlots[kNumShootSlots] = {999, 999, 999, 999};
     OOTWEntry m_axOOTWEntries[kMaxOOTWEntries];

@@ -569,6 +569,8 @@ bool KX_AI_Behaviour_IM_AttackEnemies::StateStep(Need need, bool blindFired) {
                 movement.RotateToPosition(m_bThreatVisible ? ThreatHead() : m_xThreatPosition, false);
             } else {
                 if (gun != nullptr) {
+                    // The gun cannot bear: its target is dropped so it does not strain after it.
+                    m_pxOwner->GetWeaponManager().SetTargetGuid(999);
                     movement.RotateToDirection(EmplacementForward(), false);
                 }
                 m_fStateTimer += slice;

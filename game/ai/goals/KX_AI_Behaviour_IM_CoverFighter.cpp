@@ -1,5 +1,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_IM_CoverFighter.h"
 
+#include <cmath>
+
 #include "engine/core/Tavik_Random.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
@@ -220,11 +222,17 @@ bool KX_AI_Behaviour_IM_CoverFighter::ChooseEmplacement(bool fromDecidingState, 
     m_iState = goingState;
     m_bMayShoot = false;
     m_pxOwner->GetMovementSystem().SetMovementMode(KX_AI_MOVE_RUN);
-    // The gun's operator place and its forward axis; guns keep no usable part of their own here, so
-    // both forms of the walk use the gun's frame.
+    // Deciding afresh, the NPC walks to the operator place behind the gun along its forward axis; after
+    // cover it walks to the place and yaw the gun offers its users.
     KX_AI_PointAndFacing walk;
-    walk.m_xPosition = gun->GetPosition() + gun->GetOrientation() * kEmplacementOffset;
-    walk.m_xFacing = gun->GetOrientation().GetColumn(2);
+    if (fromDecidingState) {
+        walk.m_xPosition = gun->GetPosition() + gun->GetOrientation() * kEmplacementOffset;
+        walk.m_xFacing = gun->GetOrientation().GetColumn(2);
+    } else {
+        const float yaw = gun->GetUseOrientY(999);
+        walk.m_xPosition = gun->GetUsePosition(999u);
+        walk.m_xFacing = Tavik_Vector_3(std::sin(yaw), 0.0f, std::cos(yaw));
+    }
     walk.m_bPreciseArrival = fromDecidingState;
     m_pxOwner->CreateAction(KX_AI_ACTION_GET_TO_POINT_ORIENT, KX_AI_SLOT_0, &walk);
     ReleaseCoverpoint();

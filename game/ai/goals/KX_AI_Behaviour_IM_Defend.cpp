@@ -375,6 +375,8 @@ void KX_AI_Behaviour_IM_Defend::StateStep(bool fight, bool blindFired) {
                                                                                          : m_xThreatPosition,
                                           false);
             } else {
+                // The gun cannot bear: its target is dropped so it does not strain after it.
+                m_pxOwner->GetWeaponManager().SetTargetGuid(999);
                 movement.RotateToDirection(EmplacementForward(), false);
             }
             if (leave || Tactics().ShouldGetOffEmplacement(m_xThreatPosition)) {

@@ -29,6 +29,11 @@ KX_AI_Behaviour_Scr_DeliverDialogue::KX_AI_Behaviour_Scr_DeliverDialogue(KX_AI_S
     StartDeliverDialogue();
 }
 
+namespace {
+// A body left lying where the addressee fell is no one to talk to.
+bool IsAlive(const KX_ServerEntity_Actor* actor) { return actor != nullptr && actor->GetHealth() > 0.0f; }
+}  // namespace
+
 KX_AI_Behaviour_Scr_DeliverDialogue::~KX_AI_Behaviour_Scr_DeliverDialogue() {
     if (m_pxOwner == nullptr) {
         return;
@@ -59,7 +64,7 @@ void KX_AI_Behaviour_Scr_DeliverDialogue::StartDeliverDialogue() {
         return;
     }
     const KX_ServerEntity_Actor* const addressee = KX_ServerEntity_Actor::FindEntity(m_uAddresseeGuid);
-    if (addressee == nullptr) {
+    if (!IsAlive(addressee)) {
         Fail();
         return;
     }
@@ -88,7 +93,7 @@ void KX_AI_Behaviour_Scr_DeliverDialogue::Update() {
         m_fRepathTimer -= slice;
     }
     const KX_ServerEntity_Actor* const addressee = KX_ServerEntity_Actor::FindEntity(m_uAddresseeGuid);
-    if (addressee == nullptr) {
+    if (!IsAlive(addressee)) {
         Fail();
         return;
     }

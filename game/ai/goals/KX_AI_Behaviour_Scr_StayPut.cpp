@@ -32,6 +32,12 @@ KX_AI_Behaviour_Scr_StayPut::KX_AI_Behaviour_Scr_StayPut(KX_AI_System* owner, vo
     m_iState = STATE_STANDING;
 }
 
+KX_AI_Behaviour_Scr_StayPut::~KX_AI_Behaviour_Scr_StayPut() {
+    if (m_pxOwner != nullptr) {
+        m_pxOwner->DeleteAllActions();
+    }
+}
+
 // One time in five the NPC looks at the nearest other live actor; otherwise into a random direction of
 // the quarter with non-negative x and z.
 void KX_AI_Behaviour_Scr_StayPut::ChooseLookDirection() {
@@ -43,7 +49,7 @@ void KX_AI_Behaviour_Scr_StayPut::ChooseLookDirection() {
         for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, false); !it.Done();
              it.Next(false)) {
             const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-            if (actor->GetGuid() == ai.GetGuid()) {
+            if (actor->GetGuid() == ai.GetGuid() || actor->GetHealth() <= 0.0f) {
                 continue;
             }
             const float distanceSq = (actor->GetPosition() - position).LengthSquared();

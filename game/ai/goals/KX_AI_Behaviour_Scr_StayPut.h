@@ -18,7 +18,8 @@ public:
     static constexpr float kStayDistanceSq = 1.0f;
 
     KX_AI_Behaviour_Scr_StayPut(KX_AI_System* owner, void* parameter);
-    ~KX_AI_Behaviour_Scr_StayPut() override = default;
+    // Its walk back to the stay point must not outlive it.
+    ~KX_AI_Behaviour_Scr_StayPut() override;
 
     void Update() override;
     void SwitchAllGuidKnowledge(uint32_t a, uint32_t b) override { m_xTarget.SwitchGuid(a, b); }

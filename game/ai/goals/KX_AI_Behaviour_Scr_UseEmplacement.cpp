@@ -125,7 +125,9 @@ void KX_AI_Behaviour_Scr_UseEmplacement::Update() {
             if (m_bCanAim) {
                 ai.GetMovementSystem().RotateToPosition(m_bSighted ? target.GetAimPosition() : m_xTargetPosition, false);
             } else if (gun != nullptr) {
-                // The gun cannot bear: the NPC turns to the gun's facing, laid flat.
+                // The gun cannot bear: the weapon manager drops its target so the gun does not strain
+                // after it, and the NPC turns to the gun's facing, laid flat.
+                ai.GetWeaponManager().SetTargetGuid(999);
                 const Tavik_Matrix_3x3& orientation = gun->GetOrientation();
                 ai.GetMovementSystem().RotateToDirection(Tavik_Vector_3(orientation.m[0][2], 0.0f, orientation.m[2][2]),
                                                          false);

@@ -12,6 +12,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardPatrol.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_Leak_Panic.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_Scrambled.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_StaticSuspicious.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_StickyPanic.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
@@ -23,6 +24,8 @@ void KX_AI_Behaviour_Shared::RegisterClasses() {
         KX_AI_BEHAVIOUR_SHARED_GUARD_PATROL, "Shared Guard Patrol");
     KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Shared_Leak_Panic>(KX_AI_BEHAVIOUR_SHARED_LEAK_PANIC,
                                                                                      "Shared Leak Panic");
+    KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Shared_StaticSuspicious>(
+        KX_AI_BEHAVIOUR_SHARED_STATIC_SUSPICIOUS, "Shared Static Suspicious");
     KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Shared_StickyPanic>(
         KX_AI_BEHAVIOUR_SHARED_STICKY_PANIC, "Shared Sticky Panic");
     KX_AI_Placement_New_Support::RegisterBehaviour<KX_AI_Behaviour_Shared_Flee>(KX_AI_BEHAVIOUR_SHARED_FLEE,

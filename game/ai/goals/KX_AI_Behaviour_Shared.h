@@ -21,7 +21,7 @@ public:
     static constexpr uint32_t kSpeechSergeantGrenade = 22;
     static constexpr uint32_t kAnimPanic = 53;
 
-    // Behaviours 6, 7, 8, 10, 11 and 12.
+    // Behaviours 6 to 12.
     static void RegisterClasses();
 
     // The next value of the shared generator, shifted right by one, divisible by 3.

@@ -17,7 +17,9 @@ KX_AI_Behaviour_Shared_StickyPanic::KX_AI_Behaviour_Shared_StickyPanic(KX_AI_Sys
         m_pxOwner->GetMovementSystem().SetMovementMode(KX_AI_MOVE_SPRINT);
         m_uTeamMateGuid = team != nullptr ? team->GetClosestAliveMemberGuid(m_pxOwner->GetPosition(), m_pxOwner->GetGuid())
                                           : 999;
-        if (const KX_ServerActor_NPC* const mate = KX_ServerActor_NPC::FindEntity(m_uTeamMateGuid)) {
+        // The team picks by its members' states; only a team-mate still alive is worth running to.
+        const KX_ServerActor_NPC* const mate = KX_ServerActor_NPC::FindEntity(m_uTeamMateGuid);
+        if (mate != nullptr && mate->GetHealth() > 0.0f) {
             ChaseTeamMate(mate->GetPosition());
             chasing = true;
         } else {

@@ -13,6 +13,7 @@
 #include "game/ai/KX_AI_Action_GetToPointUsingCover.h"
 #include "game/ai/KX_AI_Action_LookAround.h"
 #include "game/ai/KX_AI_Action_StandGuardDiscreet.h"
+#include "game/ai/KX_AI_Action_RandomMovement.h"
 #include "game/ai/KX_AI_Action_WalkToNewGuardPoint.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
@@ -113,6 +114,41 @@ TEST_F(AIActions, FarFreeGuardPointsAreChosenAtRandom) {
     }
     EXPECT_GT(chosen[0], 0);
     EXPECT_GT(chosen[1], 0);
+}
+
+// The random integer is the new state word's top 31 bits: from a known state the choice is known, the
+// k-th free point in list order.
+TEST_F(AIActions, TheFarGuardPointIsTheDrawnIntegerModuloTheFreeCount) {
+    KX_AI_GuardPoint* const third = AddPoint({0, 0, 20});
+    KX_AI_GuardPoint* const second = AddPoint({20, 0, 0});
+    AddPoint({-20, 0, 0})->m_bOccupied = true;
+    KX_AI_GuardPoint* const first = AddPoint({0, 0, -20});
+    KX_AI_GuardPoint* const freePoints[] = {first, second, third};
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Tavik_Random::s_xSharedGenerator.Seed(seed * 0x9E3779B9u, seed * 12345u);
+        Tavik_RandomGenerator copy = Tavik_Random::s_xSharedGenerator;
+        KX_AI_GuardPoint* const expected = freePoints[(copy.Step() >> 1) % 3u];
+        Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
+        EXPECT_EQ(m_xGuard.m_pxOccupiedGuardPoint, expected) << "seed " << seed;
+        m_pxZone->SetPointUnoccupied(m_xGuard.m_pxOccupiedGuardPoint);
+        m_xGuard.m_pxOccupiedGuardPoint = nullptr;
+        m_pxAI->DeleteAllActions();
+    }
+}
+
+// Wandering about draws its turn side first (a bit, unused) and then the route-or-wander integer: the route
+// phase when that integer is not a multiple of three.
+TEST_F(AIActions, RandomMovementChoosesItsPhaseFromTheSecondDrawsInteger) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Tavik_Random::s_xSharedGenerator.Seed(seed * 0x9E3779B9u, seed * 12345u);
+        Tavik_RandomGenerator copy = Tavik_Random::s_xSharedGenerator;
+        copy.Step();
+        const int32_t expected = (copy.Step() >> 1) % 3u != 0 ? 1 : 2;
+        auto* const action =
+            static_cast<KX_AI_Action_RandomMovement*>(Create(KX_AI_ACTION_RANDOM_MOVEMENT, nullptr));
+        EXPECT_EQ(action->GetPhase(), expected) << "seed " << seed;
+        m_pxAI->DeleteAllActions();
+    }
 }
 
 TEST_F(AIActions, NoFreeGuardPointFailsKeepingTheHeldOne) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/render/Tavik_Camera.h"
 #include "game/ai/KX_AI_Knowledge.h"
 #include "game/ai/KX_AI_Knowledge_System.h"
@@ -283,6 +285,57 @@ TEST_F(ThreatWidgets, PausingWithoutBothPermissionsHoldsThePauseAtZero) {
     EXPECT_EQ(burstPause, 0.0f);
     EXPECT_EQ(state, KX_AI_CodeWidgets::SHOOTING_PAUSING);
 }
+
+// Pausing draws a melee pause only where one is set, and a fresh one for each: the melee timer and the
+// burst timer of one update differ, and an update that sets neither leaves the shared generator alone.
+struct MeleeDrawCase {
+    const char* name;
+    float meleeTimer;
+    bool melee;
+    bool keepFiring;
+    int draws;
+};
+
+class MeleePauseDraws : public ThreatWidgets, public ::testing::WithParamInterface<MeleeDrawCase> {};
+
+TEST_P(MeleePauseDraws, OneDrawForEachPauseSet) {
+    const MeleeDrawCase& row = GetParam();
+    // The lengths the next draws give, taken from a copy of the generator's state.
+    const Tavik_RandomGenerator before = Tavik_Random::s_xSharedGenerator;
+    const float first = m_pxAI->GetTacticalSystem().GetMeleePauseTime();
+    const float second = m_pxAI->GetTacticalSystem().GetMeleePauseTime();
+    ASSERT_NE(first, second);
+    Tavik_Random::s_xSharedGenerator = before;
+
+    KX_AI_CodeWidgets::ShootingState state = KX_AI_CodeWidgets::SHOOTING_PAUSING;
+    float burstPause = 2.0f;
+    float meleePause = row.meleeTimer;
+    KX_AI_CodeWidgets::UpdateShootState(m_pxAI, state, burstPause, meleePause, kThreat, true, row.keepFiring, false,
+                                        row.melee);
+    Tavik_RandomGenerator expected = before;
+    for (int draw = 0; draw < row.draws; ++draw) {
+        expected.Step();
+    }
+    EXPECT_EQ(Tavik_Random::s_xSharedGenerator.m_uA, expected.m_uA);
+    EXPECT_EQ(Tavik_Random::s_xSharedGenerator.m_uB, expected.m_uB);
+    if (row.melee && row.meleeTimer <= 0.0f) {
+        EXPECT_EQ(meleePause, first);
+        if (row.keepFiring) {
+            EXPECT_EQ(burstPause, second);
+        }
+    } else if (row.melee && row.keepFiring) {
+        EXPECT_EQ(burstPause, first);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Widgets, MeleePauseDraws,
+    ::testing::Values(MeleeDrawCase{"NoMelee", 0.0f, false, true, 0},
+                      MeleeDrawCase{"NoMeleeNotFiring", 0.0f, false, false, 0},
+                      MeleeDrawCase{"BlowAndHold", 0.0f, true, true, 2},
+                      MeleeDrawCase{"BlowWithoutPermission", 0.0f, true, false, 1},
+                      MeleeDrawCase{"MeleeTimerRunning", 1.0f, true, true, 1}),
+    [](const ::testing::TestParamInfo<MeleeDrawCase>& info) { return std::string(info.param.name); });
 
 }  // namespace KX_AI_CodeWidgets_test_scope
 }  // namespace

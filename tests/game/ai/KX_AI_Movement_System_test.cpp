@@ -22,6 +22,7 @@
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/AIWorldSupport.h"
+#include "tests/game/ai/ClientTwinSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/NavigationWriter.h"
 
@@ -524,6 +525,69 @@ TEST_F(MovementArmour, ArmourTurnsOnTheSpotAndPausesWhenTurningStartsAndEnds) {
     EXPECT_GE(movement.GetImmobilisedTimer(), 0.5f);
     EXPECT_EQ(npc->GetDynamicObject()->GetLinVelocity(), Tavik_Vector_3());
     Tavik_AI_Navigation_System::Reset();
+}
+
+// An animation-driven suit walks its route at the speed of the walk its client half plays; without a
+// client half it has no speed and stands.
+class MovementAnimationDriven : public ai_test::AIWorld {
+protected:
+    void SetUp() override {
+        AIWorld::SetUp();
+        ai_test::StartTwins();
+        NavigationGraph graph;
+        graph.waypoints = {At(0, 0, 0, 4.0f), At(0, 0, 6, 4.0f), At(0, 0, 12, 4.0f)};
+        NavigationWriter::Connect(graph, 0, 1);
+        NavigationWriter::Connect(graph, 1, 2);
+        LoadGraph(graph);
+        m_pxNPC = MakeNPC(10, 26, {0, 0, 0});
+        m_pxNPC->GetAISystem()->GetMovementSystem().InitialiseFromCharType(26);
+    }
+    void TearDown() override {
+        Tavik_AI_Navigation_System::Reset();
+        AIWorld::TearDown();
+        ai_test::StopTwins();
+    }
+    // Follows the route for up to the frames, stepping the body by its commanded velocity; the last result.
+    int Walk(int frames) {
+        KX_AI_Movement_System& movement = m_pxNPC->GetAISystem()->GetMovementSystem();
+        Tavik_Dynamic_Object* const body = m_pxNPC->GetDynamicObject();
+        int result = KX_AI_MOVE_MOVING;
+        for (int frame = 0; frame < frames && movement.GetFollowState() != 5 &&
+                            (result == KX_AI_MOVE_MOVING || result == KX_AI_MOVE_REACHED_ROUTE_POINT);
+             ++frame) {
+            result = movement.MoveAlongRoute();
+            movement.Update();
+            body->SetPosition(body->GetPosition() + body->GetLinVelocity() * Tavik_Timers::s_fGameTime);
+        }
+        return result;
+    }
+
+    KX_ServerActor_NPC* m_pxNPC = nullptr;
+};
+
+TEST_F(MovementAnimationDriven, WalksTheRouteAtTheRootMotionSpeed) {
+    ai_test::TwinActor* const twin = ai_test::MakeTwin(10);
+    ASSERT_TRUE(twin->SetPrimaryAnim(ai_test::MakeMovingClip("suit_walk", 2.0f), true, 0.0f, 0.0f, false, false,
+                                     true));
+    KX_AI_Movement_System& movement = m_pxNPC->GetAISystem()->GetMovementSystem();
+    ASSERT_TRUE(movement.HasFlag(KX_AI_Movement_System::FLAG_ANIMATION_DRIVEN));
+    ASSERT_TRUE(movement.SetRoute({0.0f, 0.0f, 12.0f}, true));
+    EXPECT_EQ(movement.MoveAlongRoute(), KX_AI_MOVE_MOVING);
+    EXPECT_NEAR(m_pxNPC->GetDynamicObject()->GetLinVelocity().Length(), 2.0f, 1e-4f);
+    // Twelve metres at two metres a second take about six seconds of sixtieths.
+    EXPECT_EQ(Walk(600), KX_AI_MOVE_MOVING);
+    EXPECT_EQ(movement.GetFollowState(), 5);
+    EXPECT_NEAR(m_pxNPC->GetDynamicObject()->GetPosition().z, 12.0f, 0.5f);
+    // At the end it keeps the walk's speed until its rest animation plays.
+    EXPECT_EQ(movement.MoveAlongRoute(), KX_AI_MOVE_MOVING);
+    EXPECT_NEAR(m_pxNPC->GetDynamicObject()->GetLinVelocity().Length(), 2.0f, 1e-4f);
+}
+
+TEST_F(MovementAnimationDriven, WithoutAClientHalfItHasNoSpeed) {
+    KX_AI_Movement_System& movement = m_pxNPC->GetAISystem()->GetMovementSystem();
+    ASSERT_TRUE(movement.SetRoute({0.0f, 0.0f, 12.0f}, true));
+    EXPECT_EQ(movement.MoveAlongRoute(), KX_AI_MOVE_MOVING);
+    EXPECT_EQ(m_pxNPC->GetDynamicObject()->GetLinVelocity(), Tavik_Vector_3());
 }
 
 class MovementNearby : public ai_test::AIWorld {};

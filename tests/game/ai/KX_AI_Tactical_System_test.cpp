@@ -213,6 +213,27 @@ TEST_F(Cover, LowCoverWithEmergePointsEmergesAboutHalfTheTime) {
     EXPECT_TRUE(point.ShouldEmerge());
 }
 
+// With every emerge point in clear sight the first one tried is taken: the one at the drawn integer (the
+// new state word's top 31 bits) modulo the count.
+TEST_F(Cover, TheFirstEmergePointTriedIsTheDrawnIntegerModuloTheCount) {
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(3, 3));
+    for (int32_t index = 0; index < 3; ++index) {
+        KX_AI_Location_System::s_pxEmergePoints[index].m_xPosition = {static_cast<float>(index), 0, 1};
+    }
+    // A new emerge array drops the coverpoints that referred into the old one.
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    point.m_xPosition = {0, 0, 0};
+    point.m_iFirstEmergePoint = 0;
+    point.m_iNumEmergePoints = 3;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Tavik_Random::s_xSharedGenerator.Seed(seed * 0x9E3779B9u, seed * 12345u);
+        Tavik_RandomGenerator copy = Tavik_Random::s_xSharedGenerator;
+        const float expected = static_cast<float>((copy.Step() >> 1) % 3u);
+        EXPECT_EQ(point.GetBestEmergePointPosition({0, 0, 30}).x, expected) << "seed " << seed;
+    }
+}
+
 TEST_F(Cover, ANinthMicromineAreaMarksNothingAndAnAreaEndsAfterTwentySeconds) {
     KX_AI_Movement_System::ResetDangerousWaypoints();
     for (int i = 0; i < 9; ++i) {

@@ -122,6 +122,23 @@ TEST_F(WeaponManager, ABurstHoldsASlotUntilTheWeaponHasFiredIt) {
     EXPECT_EQ(m_pxTeam->GetNumShootSlotsTaken(), 0u);
 }
 
+// A shot meant to miss a given point passes a tenth of the distance beside it (up to an eighth more), on
+// the side a coin toss picks: bit 1 of the first draw, the extra from the second.
+TEST_F(WeaponManager, TheMissSideIsTheDrawsSecondBit) {
+    const Tavik_Vector_3 point(0.0f, 0.0f, 10.0f);
+    Manager().ShootBurst(kPlayer, &point);
+    ASSERT_EQ(Manager().GetGivenPosition(), point);
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        Tavik_Random::s_xSharedGenerator.Seed(seed * 0x9E3779B9u, seed * 12345u);
+        Tavik_RandomGenerator copy = Tavik_Random::s_xSharedGenerator;
+        const bool positive = (copy.Step() & 2u) != 0;
+        const float offset = 1.0f + 0.125f * copy.GetUniformFloat();
+        Manager().AimWeaponToMiss(m_pxPlayer);
+        EXPECT_FLOAT_EQ(Manager().GetAimDirection().x, positive ? offset : -offset) << "seed " << seed;
+        EXPECT_EQ(Tavik_Random::s_xSharedGenerator.m_uA, copy.m_uA);
+    }
+}
+
 TEST_F(WeaponManager, BurstsFailWithoutSlotTargetOrWeapon) {
     for (uint32_t guid = 1; guid <= KX_ServerEntity_AITeam::kNumShootSlots; ++guid) {
         ASSERT_TRUE(m_pxTeam->RequestShootSlot(guid));

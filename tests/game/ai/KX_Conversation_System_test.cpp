@@ -3,6 +3,7 @@
 
 #include "game/ai/KX_Conversation_System.h"
 #include "tests/game/ai/AIWorldSupport.h"
+#include "tests/game/ai/ClientTwinSupport.h"
 
 namespace ai_test {
 namespace KX_Conversation_System_test_scope {
@@ -12,6 +13,7 @@ class Conversations : public AIWorld {
 protected:
     void SetUp() override {
         AIWorld::SetUp();
+        StartTwins();
         KX_Conversation_System::Initialise();
         Tavik_Timers::s_fLocalScaledTime = 10.0f;
         m_pxFirst = MakeNPC(51);
@@ -20,6 +22,7 @@ protected:
     void TearDown() override {
         KX_Conversation_System::Shutdown();
         AIWorld::TearDown();
+        StopTwins();
     }
     // Advances the clock by the step and runs the system once.
     static void Step(float seconds) {
@@ -44,12 +47,32 @@ TEST_F(Conversations, APauseLineHoldsTheNextSpeakerForOneSecond) {
     Step(0.02f);
     EXPECT_EQ(m_pxSecond->GetSpeechCount(), 1u);
     EXPECT_EQ(m_pxSecond->GetLastSpeechCategory(), 28u);
-    // The line is over at once, then half a second's pause, then the slot is free.
+    // Without a client half the speaker has nothing left to say: half a second's pause, then the slot is free.
     Step(0.01f);
     EXPECT_EQ(KX_Conversation_System::GetConversation(0).m_iHandle, handle);
     Step(0.51f);
     EXPECT_EQ(KX_Conversation_System::GetConversation(0).m_iHandle, -1);
     EXPECT_EQ(KX_Conversation_System::GetNumPiecesUsed(), 0u);
+}
+
+TEST_F(Conversations, TheNextLineWaitsUntilTheSpeakerHasFinished) {
+    TwinActor* const twin = MakeTwin(51);
+    KX_Conversation_System::AddToConversation(700, 51, 5);
+    KX_Conversation_System::AddToConversation(700, 52, 6);
+    EXPECT_EQ(m_pxFirst->GetSpeechCount(), 1u);
+    twin->SetDialogueHandle(4);
+    // A long line: five seconds on, the second speaker still waits.
+    for (int frame = 0; frame < 50; ++frame) {
+        Step(0.1f);
+    }
+    EXPECT_EQ(m_pxSecond->GetSpeechCount(), 0u);
+    twin->SetDialogueHandle(-1);
+    Step(0.1f);
+    Step(0.45f);
+    EXPECT_EQ(m_pxSecond->GetSpeechCount(), 0u);
+    Step(0.1f);
+    EXPECT_EQ(m_pxSecond->GetSpeechCount(), 1u);
+    EXPECT_EQ(m_pxSecond->GetLastSpeechCategory(), 6u);
 }
 
 TEST_F(Conversations, AThirdHandleAndATwentyFirstPieceAreDropped) {

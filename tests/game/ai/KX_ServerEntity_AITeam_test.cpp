@@ -168,6 +168,33 @@ TEST_F(AITeamPolls, AttackingClearsNeverAlertedForGoodAndCountsEngagement) {
     EXPECT_FALSE(m_pxTeam->IsNeverAlerted());
 }
 
+// The player trading places with his double: the team's threat positions and announced targets follow the
+// swap along with every member's own knowledge, while the team is alert.
+TEST_F(AITeamPolls, ADoubleSwapSwapsTheTeamsThreatPositionsAndAnnouncedTargets) {
+    Tavik_Timers::s_fLocalScaledTime = 20.0f;
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_ATTACK, 1000);
+    m_pxTeam->AddTPEntry(1000, {1, 0, 0}, 7);
+    m_pxTeam->AddTPEntry(2000, {2, 0, 0}, 7);
+    m_pxTeam->AddSTEntry(1000);
+    KX_AI_System::SwitchAllGuidKnowledge(1000, 2000);
+    ASSERT_NE(m_pxTeam->GetTPEntry(2000), nullptr);
+    ASSERT_NE(m_pxTeam->GetTPEntry(1000), nullptr);
+    EXPECT_EQ(m_pxTeam->GetTPEntry(2000)->m_xPosition, Tavik_Vector_3(1, 0, 0));
+    EXPECT_EQ(m_pxTeam->GetTPEntry(1000)->m_xPosition, Tavik_Vector_3(2, 0, 0));
+    EXPECT_TRUE(m_pxTeam->GetIsSTEntry(2000));
+    EXPECT_FALSE(m_pxTeam->GetIsSTEntry(1000));
+}
+
+// Engaged with a target means having it as the target, in whatever state.
+TEST_F(AITeamPolls, AMemberIsEngagedWithItsTargetInAnyState) {
+    m_pxTeam->UpdateMemberState(61, KX_AI_STATE_INVESTIGATE, 1000);
+    m_pxTeam->UpdateMemberState(63, KX_AI_STATE_ATTACK, 1000);
+    EXPECT_TRUE(m_pxTeam->MemberIsEngagedWith(61, 1000));
+    EXPECT_TRUE(m_pxTeam->MemberIsEngagedWith(63, 1000));
+    EXPECT_FALSE(m_pxTeam->MemberIsEngagedWith(63, 2000));
+    EXPECT_FALSE(m_pxTeam->MemberIsEngagedWith(64, 1000));
+}
+
 std::vector<uint32_t>& Forwarded() {
     static std::vector<uint32_t> forwarded;
     return forwarded;
@@ -307,6 +334,14 @@ TEST(AITeamBlackboard, ReservationsAndSingleEntries) {
     team.AddRCPEntry(6, 0);
     EXPECT_EQ(team.GetRCPEntry(6), 0u);
 
+    // Ten dead team-mates' ragdolls are remembered; an eleventh is not.
+    for (uint32_t guid = 1; guid <= 10; ++guid) {
+        EXPECT_TRUE(team.AddRTCEntry(100 + guid));
+    }
+    EXPECT_FALSE(team.AddRTCEntry(111));
+    EXPECT_TRUE(team.GetIsRTCEntry(110));
+    EXPECT_FALSE(team.GetIsRTCEntry(111));
+
     team.AddPCFEntry(3);
     team.AddPCFEntry(4);
     EXPECT_EQ(team.GetPCFGuid(), 3u);
@@ -425,6 +460,20 @@ TEST_F(TeamQueries, NearMembersCentroidAndNearestAttacker) {
     EXPECT_EQ(m_pxTeam->GetNearestAttackingMemberGuid({0, 0, 0}, 999), 7003u);
     EXPECT_TRUE(m_pxTeam->IsMemberWithinRangeOf({0, 0, 0}, 0.5f));
     EXPECT_FALSE(m_pxTeam->IsMemberWithinRangeOf({3, 0, 0}, 0.5f));
+}
+
+// The closest team-mate to run to is taken by the member's state: neither dead nor not yet active, and not
+// the asker.
+TEST_F(TeamQueries, TheClosestAliveMemberGoesByState) {
+    EXPECT_EQ(m_pxTeam->GetClosestAliveMemberGuid({0, 0, 0}, 7000), 999u) << "nobody active yet";
+    for (uint32_t guid = 7000; guid <= 7003; ++guid) {
+        m_pxTeam->UpdateMemberState(guid, KX_AI_STATE_GUARD, 999);
+    }
+    EXPECT_EQ(m_pxTeam->GetClosestAliveMemberGuid({0, 0, 0}, 7000), 7001u);
+    m_pxTeam->UpdateMemberState(7001, KX_AI_STATE_DEAD, 999);
+    EXPECT_EQ(m_pxTeam->GetClosestAliveMemberGuid({0, 0, 0}, 7000), 7002u);
+    m_pxTeam->UpdateMemberState(7002, KX_AI_STATE_NONE, 999);
+    EXPECT_EQ(m_pxTeam->GetClosestAliveMemberGuid({0, 0, 0}, 7000), 7003u);
 }
 
 }  // namespace KX_ServerEntity_AITeam_queries_test_scope

@@ -9,6 +9,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_IM_Investigate.h"
 #include "game/ai/goals/KX_AI_Behaviour_IM_Suspicious.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/ai/KX_AI_Action_GetToPointOrient.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/goals/InfantrySupport.h"
@@ -43,6 +44,21 @@ public:
         m_iState = state;
         m_fUnseenTime = unseen;
         m_xLastSeenPosition = lastSeen;
+    }
+    void Man(uint32_t gun) { m_uEmplacementGuid = gun; }
+};
+
+// Keeps the place and facing it was sent to.
+class RecordedOrientedWalk : public KX_AI_Action {
+public:
+    RecordedOrientedWalk(KX_AI_System* owner, void* parameters)
+        : KX_AI_Action(owner, KX_AI_ACTION_GET_TO_POINT_ORIENT, "recorded walk") {
+        Last() = *static_cast<const KX_AI_PointAndFacing*>(parameters);
+    }
+    void Update() override {}
+    static KX_AI_PointAndFacing& Last() {
+        static KX_AI_PointAndFacing last;
+        return last;
     }
 };
 
@@ -248,6 +264,60 @@ TEST_F(Behaviours, NoEmplacementAgainstAThreatWithin15MetresEvenAPresetOne) {
     EXPECT_EQ(gun->GetPendingUserGuid(), kGuid);
 }
 
+// Deciding afresh the NPC walks to the operator place behind the gun; deciding after cover it walks to
+// the place and yaw the gun offers its users.
+TEST_F(Behaviours, TheWalkToAGunGoesBehindItOrToItsUsePlace) {
+    auto* const gun = new KX_ServerEntity_GunEmplacement(kGunGuid, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    gun->SetPosition({0, 0, 30});
+    gun->SetUsePosition({1, 0, 28});
+    gun->SetUseOrientY(1.5707964f);
+    m_pxAI->GetGuardParameters().m_uPresetEmplacementGuid = kGunGuid;
+    KX_AI_Placement_New_Support::RegisterAction<RecordedOrientedWalk>(KX_AI_ACTION_GET_TO_POINT_ORIENT,
+                                                                      "recorded walk");
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
+    Attack attack(m_pxAI, &message);
+    attack.MeasureThreat();
+
+    ASSERT_TRUE(attack.ChooseEmplacement(true, false, KX_AI_Behaviour_IM_AttackEnemies::STATE_GOING_TO_EMPLACEMENT));
+    const KX_AI_PointAndFacing behind = RecordedOrientedWalk::Last();
+    EXPECT_NEAR(behind.m_xPosition.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(behind.m_xPosition.y, 1.28f, 1e-5f);
+    EXPECT_NEAR(behind.m_xPosition.z, 28.5f, 1e-5f);
+    EXPECT_EQ(behind.m_xFacing, Tavik_Vector_3(0, 0, 1));
+    EXPECT_TRUE(behind.m_bPreciseArrival);
+
+    gun->SetPendingUserGuid(999);
+    m_pxAI->DeleteAllActions();
+    ASSERT_TRUE(attack.ChooseEmplacement(false, false, KX_AI_Behaviour_IM_AttackEnemies::STATE_GOING_TO_EMPLACEMENT));
+    const KX_AI_PointAndFacing usePlace = RecordedOrientedWalk::Last();
+    EXPECT_EQ(usePlace.m_xPosition, Tavik_Vector_3(1, 0, 28));
+    EXPECT_NEAR(usePlace.m_xFacing.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(usePlace.m_xFacing.z, 0.0f, 1e-6f);
+    EXPECT_FALSE(usePlace.m_bPreciseArrival);
+    m_pxAI->DeleteAllActions();
+}
+
+// Manning a gun that cannot bear on the threat, the attacker drops the weapon manager's target.
+TEST_F(Behaviours, AnAttackerOnAGunThatCannotBearDropsItsTarget) {
+    auto* const gun = new KX_ServerEntity_GunEmplacement(kGunGuid, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    gun->SetPosition({0, 0, 0});
+    Tavik_Matrix_3x3 backwards;
+    backwards.SetColumn(0, {-1, 0, 0});
+    backwards.SetColumn(1, {0, 1, 0});
+    backwards.SetColumn(2, {0, 0, -1});
+    gun->SetRestOrientation(backwards);
+    gun->SetOrientation(backwards);
+    ASSERT_TRUE(gun->TakeFocus(kGuid));
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
+    Attack attack(m_pxAI, &message);
+    attack.Set(KX_AI_Behaviour_IM_AttackEnemies::STATE_ON_EMPLACEMENT, 0.0f, {0, 0, 20});
+    attack.Man(kGunGuid);
+    m_pxAI->GetWeaponManager().SetTargetGuid(kThreatGuid);
+    attack.Update();
+    ASSERT_EQ(attack.GetState(), KX_AI_Behaviour_IM_AttackEnemies::STATE_ON_EMPLACEMENT);
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetTargetGuid(), 999u);
+}
+
 // ---- Defend.
 
 struct DefendGiveUpCase {
@@ -297,9 +367,11 @@ TEST_F(Behaviours, ADefenderLeavesAGunThatCannotBearAfterEightUpdates) {
     defend.Set(KX_AI_Behaviour_IM_Defend::STATE_ON_EMPLACEMENT, 0.0f, {0, 0, 20});
     defend.Man(kGunGuid);
     for (int update = 0; update < 7; ++update) {
+        m_pxAI->GetWeaponManager().SetTargetGuid(kThreatGuid);
         defend.Update();
         ASSERT_EQ(defend.GetState(), KX_AI_Behaviour_IM_Defend::STATE_ON_EMPLACEMENT) << "update " << update;
         EXPECT_FALSE(defend.GetMayShoot());
+        EXPECT_EQ(m_pxAI->GetWeaponManager().GetTargetGuid(), 999u) << "the gun's target is dropped";
     }
     defend.Update();
     EXPECT_EQ(defend.GetState(), KX_AI_Behaviour_IM_Defend::STATE_DECIDING);

@@ -282,10 +282,13 @@ TEST_F(Manning, AGunThatCannotBearTurnsTheNPCToItsFacingLaidFlat) {
     Step(gun);
     ASSERT_EQ(gun->GetState(), Gun::STATE_MANNING);
     KnowEnemy(1000, {-20, 0, 0});
+    // A target left over from a burst before the enemy moved out of the gun's arc is dropped.
+    m_pxAI->GetWeaponManager().SetTargetGuid(1000);
     for (int step = 0; step < 200; ++step) {
         Step(gun);
     }
     EXPECT_FALSE(gun->CanAim());
+    EXPECT_EQ(m_pxAI->GetWeaponManager().GetTargetGuid(), 999u);
     const Tavik_Vector_3 facing = m_pxAI->GetMovementSystem().GetOrientation().GetColumn(2);
     EXPECT_NEAR(facing.x, 1.0f, 0.01f);
     EXPECT_NEAR(facing.y, 0.0f, 0.01f);

@@ -224,6 +224,13 @@ TEST_F(ScriptedOrders, AStayingNPCWalksBackOnlyWhenShovedMoreThanAMetre) {
     Step(stay);
     EXPECT_EQ(stay->GetState(), KX_AI_Behaviour_Scr_StayPut::STATE_STANDING);
     EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+    // Replaced while walking back, it takes the walk with it.
+    MoveNPCTo({2.0f, 0, 0});
+    Step(stay);
+    ASSERT_EQ(stay->GetState(), KX_AI_Behaviour_Scr_StayPut::STATE_RETURNING);
+    ASSERT_NE(m_pxAI->GetAction(0), nullptr);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
 }
 
 TEST_F(ScriptedOrders, AStayingNPCWithoutTheShootingFlagLearnsNoTarget) {
@@ -284,6 +291,29 @@ TEST_F(ScriptedOrders, ALineToNobodyFailsAtOnce) {
     auto* line = Order(m_pxNPC, KX_AI_BEHAVIOUR_SCR_DELIVER_DIALOGUE, 0x801B,
                        tools::AIOrderWriter::DeliverDialogue({.sound = 1, .addresseeGuid = 4242}));
     EXPECT_TRUE(line->IsFinished());
+    EXPECT_TRUE(line->HasFailed());
+}
+
+// A dead addressee is nobody too, at the start and when it dies during the walk up.
+TEST_F(ScriptedOrders, ALineToTheDeadFails) {
+    using Line = KX_AI_Behaviour_Scr_DeliverDialogue;
+    KX_ServerActor_NPC* const addressee = MakeNPC(20, 4, {10, 0, 0}, false);
+    addressee->SetHealth(0.0f);
+    auto* line = static_cast<Line*>(Order(m_pxNPC, KX_AI_BEHAVIOUR_SCR_DELIVER_DIALOGUE, 0x801B,
+                                          tools::AIOrderWriter::DeliverDialogue(
+                                              {.sound = 1, .addresseeGuid = 20, .flags = 0x1, .talkDistanceSq = 9.0f})));
+    EXPECT_TRUE(line->HasFailed());
+    EXPECT_EQ(m_pxNPC->GetSpeechCount(), 0u);
+
+    m_pxAI->DeleteAllBehaviours();
+    addressee->SetHealth(100.0f);
+    line = static_cast<Line*>(Order(m_pxNPC, KX_AI_BEHAVIOUR_SCR_DELIVER_DIALOGUE, 0x801B,
+                                    tools::AIOrderWriter::DeliverDialogue(
+                                        {.sound = 1, .addresseeGuid = 20, .flags = 0x1, .talkDistanceSq = 9.0f})));
+    ASSERT_EQ(line->GetState(), Line::STATE_WALKING);
+    addressee->SetHealth(0.0f);
+    Step(line);
+    EXPECT_EQ(line->GetState(), Line::STATE_FAILED);
     EXPECT_TRUE(line->HasFailed());
 }
 

@@ -15,6 +15,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardArea.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_GuardPatrol.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_Scrambled.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared_StaticSuspicious.h"
 #include "game/ai/goals/KX_AI_Behaviour_Shared_StickyPanic.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
 #include "game/weapons/KX_ServerEntity_ScramblerGrenade.h"
@@ -182,6 +183,79 @@ TEST_F(SharedBehaviours, FleeFromAGrenadeWaitsHalfThenAQuarterSecond) {
     EXPECT_EQ(m_pxGoal->m_axRequests[0].m_uTargetGuid, 77u);
     EXPECT_EQ(m_pxGoal->m_axRequests[0].m_eAlertSource, static_cast<uint32_t>(KX_AI_ALERT_GUNFIRE));
     EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+}
+
+// Standing suspicious: the NPC faces the threat, glances within a quarter turn of it, looks for eight
+// to twelve seconds, and news of the threat makes it call out, at most once per pause.
+TEST_F(SharedBehaviours, StaticSuspiciousLooksAtTheThreatAndCallsOutOnNews) {
+    Tavik_Timers::s_fLocalScaledTime = 30.0f;
+    KX_AI_TM_SwitchState order;
+    order.m_eState = KX_AI_STATE_SUSPICIOUS;
+    order.m_uTargetGuid = 1000;
+    order.m_eAlertSource = KX_AI_ALERT_SIGHTING;
+    order.m_xPosition = {0, 0, 20};
+    // The look period is drawn before the total.
+    Tavik_RandomGenerator copy = Tavik_Random::s_xSharedGenerator;
+    const float period = 2.0f + 2.0f * copy.GetUniformFloat();
+    const float total = 8.0f + 4.0f * copy.GetUniformFloat();
+    KX_AI_Behaviour* const created = Create(KX_AI_BEHAVIOUR_SHARED_STATIC_SUSPICIOUS, &order);
+    ASSERT_NE(created, nullptr);
+    ASSERT_EQ(created->GetId(), KX_AI_BEHAVIOUR_SHARED_STATIC_SUSPICIOUS);
+    auto* const suspicious = static_cast<KX_AI_Behaviour_Shared_StaticSuspicious*>(created);
+    EXPECT_FALSE(suspicious->IsFinished());
+    EXPECT_EQ(suspicious->GetThreatGuid(), 1000u);
+    EXPECT_EQ(suspicious->GetThreatDirection(), Tavik_Vector_3(0, 0, 1));
+    EXPECT_EQ(suspicious->GetLookDirection(), Tavik_Vector_3(0, 0, 1));
+    EXPECT_FLOAT_EQ(suspicious->GetLookPeriodTimer(), period);
+    EXPECT_FLOAT_EQ(suspicious->GetTotalLookTimer(), total);
+
+    // Glances stay within a quarter turn of the threat.
+    const float quarterTurnCosine = std::cos(0.7853982f);
+    for (int update = 0; update < 150; ++update) {
+        suspicious->Update();
+        EXPECT_GE(suspicious->GetLookDirection().Dot(suspicious->GetThreatDirection()), quarterTurnCosine - 1e-4f);
+    }
+    EXPECT_EQ(m_pxNPC->GetSpeechCount(), 0u);
+
+    // A team-mate's newer sighting 10 m to the side is news: a call, and the looking starts over.
+    Tavik_Timers::s_fLocalScaledTime = 40.0f;
+    m_pxTeam->AddTPEntry(1000, {20, 0, 0}, KX_AI_ALERT_SIGHTING);
+    suspicious->Update();
+    EXPECT_EQ(m_pxNPC->GetSpeechCount(), 1u);
+    EXPECT_EQ(m_pxNPC->GetLastSpeechCategory(), KX_AI_Behaviour_Shared_StaticSuspicious::kSpeechSuspicious);
+    EXPECT_EQ(suspicious->GetThreatDirection(), Tavik_Vector_3(1, 0, 0));
+    EXPECT_GE(suspicious->GetShoutTimer(), 6.0f);
+    EXPECT_LE(suspicious->GetShoutTimer(), 9.0f);
+    EXPECT_GE(suspicious->GetTotalLookTimer(), 8.0f);
+    // More news within the pause: no second call.
+    Tavik_Timers::s_fLocalScaledTime = 41.0f;
+    m_pxTeam->AddTPEntry(1000, {0, 0, -20}, KX_AI_ALERT_GUNFIRE);
+    suspicious->Update();
+    EXPECT_EQ(suspicious->GetThreatDirection(), Tavik_Vector_3(0, 0, -1));
+    EXPECT_EQ(m_pxNPC->GetSpeechCount(), 1u);
+
+    // Without further news it finishes after its total look time.
+    int updates = 0;
+    while (!suspicious->IsFinished() && updates < 1000) {
+        suspicious->Update();
+        ++updates;
+    }
+    EXPECT_TRUE(suspicious->IsFinished());
+    EXPECT_GE(static_cast<float>(updates) * Slice(), 8.0f);
+    EXPECT_LE(static_cast<float>(updates) * Slice(), 12.0f + 2.0f * Slice());
+
+    suspicious->SwitchAllGuidKnowledge(1000, 2000);
+    EXPECT_EQ(suspicious->GetThreatGuid(), 2000u);
+    // Its end takes any action in the slot with it.
+    m_pxAI->CreateAction(KX_AI_ACTION_RANDOM_MOVEMENT, KX_AI_SLOT_0, nullptr);
+    m_pxAI->DeleteAllBehaviours();
+    EXPECT_EQ(m_pxAI->GetAction(0), nullptr);
+}
+
+TEST_F(SharedBehaviours, StaticSuspiciousWithoutAThreatEndsAtOnce) {
+    KX_AI_Behaviour* const created = Create(KX_AI_BEHAVIOUR_SHARED_STATIC_SUSPICIOUS, nullptr);
+    ASSERT_NE(created, nullptr);
+    EXPECT_TRUE(created->IsFinished());
 }
 
 TEST_F(SharedBehaviours, BurningStickyPanicAddsNoLine) {
