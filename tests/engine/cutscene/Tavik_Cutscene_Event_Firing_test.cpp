@@ -469,6 +469,53 @@ TEST_F(EventFiring, ASecondaryAnimationWithoutADurationRemovesItselfFromAClientA
     Tavik_Animation_System::s_xHandler.ReleaseAll();
 }
 
+// A client actor's animation runs on the cutscene's clock: it advances by the cutscene's step, not the
+// game's, once per step however often it is asked; a change fired late starts on schedule (a negative
+// delay), and a standing track leaves the clip's own speed alone.
+TEST_F(EventFiring, AClientActorsAnimationAdvancesByCutsceneTimeOncePerStep) {
+    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("idle", 4.0f, 0.0f, 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("walk", 4.0f, 0.0f, 2);
+    TestCutscene* const scene = Make("timing", 10.0f);
+    ASSERT_TRUE(scene->m_xSkinNames.Resize(1));
+    scene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+    ASSERT_TRUE(scene->m_xAnimationNames.Resize(2));
+    scene->m_xAnimationNames.m_pxEntries[0].Set("idle");
+    scene->m_xAnimationNames.m_pxEntries[1].Set("walk");
+    auto* const actor = new Tavik_ClientCutscene_Actor_Hierarchy(scene);
+    actor->m_iSkinIndex = 0;
+    actor->m_iAnimationIndex = 0;
+    actor->m_uAnimationMode = 1;
+    ASSERT_TRUE(actor->AllocateTracks(1));
+    ASSERT_TRUE(actor->AddTrack(StandingTrack()));
+    ASSERT_TRUE(scene->AddActor(actor));
+    Tavik_Timers::s_fGameTime = 0.5f;  // the game's step differs from the cutscene's
+    scene->Initialise();
+    Tavik_Animation* const animation = actor->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    const float clipDuration = animation->GetPrimaryStatus()->GetDuration();
+
+    // The status keeps its time as a share of the four-second clip.
+    ++Tavik_Timers::s_uFrameNumber;
+    scene->Update(0.25f);
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTime(), 0.25f / 4.0f);
+    ++Tavik_Timers::s_uFrameNumber;
+    actor->UpdateAnimTimers();
+    actor->Render();
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTime(), 0.25f / 4.0f) << "asked again in the same cutscene step";
+    ++Tavik_Timers::s_uFrameNumber;
+    scene->Update(0.25f);
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTime(), 0.5f / 4.0f);
+    EXPECT_EQ(animation->GetPrimaryStatus()->GetDuration(), clipDuration);
+
+    actor->ChangeAnimation(1, 0.4f, 1, 0.0f);
+    ASSERT_NE(animation->GetPrimaryStatus(), nullptr);
+    EXPECT_EQ(animation->GetPrimaryStatus()->GetAnim()->m_xName.GetTextOrEmpty(), std::string("walk"));
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTimeDelay(), -0.1f);
+    scene->Finish();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
+}
+
 TEST_F(EventFiring, AttachmentKindsSwitchTheirAttachmentOnTheirActor) {
     TestCutscene* const scene = Make("attach", 10.0f);
     auto* const actor = new RecordingHierarchy(scene);
