@@ -14,6 +14,7 @@
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Render.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tools/lib/ChunkWriter.h"
@@ -342,6 +343,20 @@ TEST_F(CutsceneControllerRelay, AProfilingRequestReplaysTheClientCutsceneWithPro
     ASSERT_NE(scene->GetProfile(), nullptr);
     EXPECT_TRUE(scene->GetProfile()->m_bEnabled);
     EXPECT_EQ(controller->GetFlags() & Controller::kFlagPlaying, 0u) << "a replay is not the controller's start";
+    // The twin drives the replay; each of its frames is counted with the renderer's triangles.
+    int32_t savedCounters[Tavik_Render::kNumTriangleCounters];
+    std::memcpy(savedCounters, Tavik_Render::s_aiNumberOfTrianglesRendered, sizeof(savedCounters));
+    const float savedRate = Tavik_Timers::s_fFrameRate;
+    for (uint32_t counter = 0; counter < Tavik_Render::kNumTriangleCounters; ++counter) {
+        Tavik_Render::s_aiNumberOfTrianglesRendered[counter] = static_cast<int32_t>(counter);
+    }
+    Tavik_Timers::s_fFrameRate = 25.0f;
+    twin->Update();
+    std::memcpy(Tavik_Render::s_aiNumberOfTrianglesRendered, savedCounters, sizeof(savedCounters));
+    Tavik_Timers::s_fFrameRate = savedRate;
+    EXPECT_EQ(scene->GetProfile()->m_uFrames, 1u);
+    EXPECT_EQ(scene->GetProfile()->m_uTotalTriangles, 55u);
+    EXPECT_EQ(scene->GetProfile()->m_fLowestFrameRate, 25.0f);
 
     TestMessage stop(Controller::kMessageStop);
     EXPECT_TRUE(controller->HandleMessage(&stop.message));
