@@ -97,18 +97,13 @@ void Tavik_Cutscene_Actor::BindEntity(bool hide) {
     if (m_uEntityGuid == kNoGuid) {
         return;
     }
-    // An entity marked destroyed is on its way out of the lists: it is not the one to hide or show.
     if (m_pxCutscene != nullptr && m_pxCutscene->IsServerCutscene()) {
-        Tavik_ServerEntity_PhysicalObject* const entity = Tavik_ServerEntity_PhysicalObject::s_xList.FindObject(m_uEntityGuid);
-        if (entity != nullptr && !entity->IsDestroyed()) {
+        if (Tavik_ServerEntity_PhysicalObject* const entity = Tavik_ServerEntity_PhysicalObject::s_xList.FindObject(m_uEntityGuid)) {
             entity->HideForCutscene(hide);
         }
         return;
     }
-    Tavik_ClientEntity_PhysicalObject* entity = Tavik_ClientEntity_PhysicalObject::s_xList.FindObject(m_uEntityGuid);
-    if (entity != nullptr && entity->IsDestroyed()) {
-        entity = nullptr;
-    }
+    Tavik_ClientEntity_PhysicalObject* const entity = Tavik_ClientEntity_PhysicalObject::s_xList.FindObject(m_uEntityGuid);
     if (entity != nullptr) {
         entity->HideForCutscene(hide);
     }

@@ -244,7 +244,7 @@ TEST_F(CutsceneActors, TheBoundLevelEntityIsHiddenWhileTheActorPlays) {
     scene->Finish();
     EXPECT_FALSE(HiddenByCutscene(present));
 
-    // Marked destroyed: as good as gone, the actor keeps looking.
+    // Marked destroyed: as good as gone (the lists pass over it), the actor keeps looking.
     present->SetAsDestroyed();
     scene->Initialise();
     EXPECT_FALSE(HiddenByCutscene(present));
