@@ -110,6 +110,9 @@ constexpr uint32_t kTrackBytesPerPoint = 36;
 // Reads one track payload into a new track; null on anything malformed.
 Tavik_Cutscene_Track* ReadTrack(Tavik_Chunk_Stream& stream, int32_t pointCount, int32_t version, uint32_t chunkFlags,
                                 uint32_t defaultFlags) {
+    // The record's own version (from version 7 a word of the payload) shapes its fields; whether the
+    // actor's default flags apply is the chunk's version, which a later record's own word cannot change.
+    const int32_t chunkVersion = version;
     if (version >= 7 && (!Tavik_ReadChunkS32(stream, version, Strings::kBounds) || !Tavik_ReadChunkS32(stream, pointCount, Strings::kBounds))) {
         return nullptr;
     }
@@ -170,7 +173,7 @@ Tavik_Cutscene_Track* ReadTrack(Tavik_Chunk_Stream& stream, int32_t pointCount, 
         delete track;
         return nullptr;
     }
-    if (version < 6) {
+    if (chunkVersion < 6) {
         track->m_uTrackFlags |= defaultFlags;
     }
     track->CalculateLengths();

@@ -89,7 +89,8 @@ bool Tavik_ClientEntity_CutsceneController::HandleMessage(const Tavik_Message* m
             return true;
         }
         default:
-            return Tavik_Entity_Renderable::HandleMessage(message);
+            // Any other id, a destroy message among them, is not the controller's: it changes nothing.
+            return false;
     }
 }
 

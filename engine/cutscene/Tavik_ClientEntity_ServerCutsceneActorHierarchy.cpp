@@ -311,9 +311,12 @@ void Tavik_ClientEntity_ServerCutsceneActorHierarchy::Render(const Tavik_Vector_
 Tavik_Vector_3 Tavik_ClientEntity_ServerCutsceneActorHierarchy::GetCurrentPosition() const {
     if (m_uRootMotionFrame != Tavik_Timers::s_uFrameNumber) {
         m_uRootMotionFrame = Tavik_Timers::s_uFrameNumber;
+        // The primary animation's movement-track offset, as a client-only actor adds it; the posed root
+        // bone is not the clip's movement and would move twins that a client-only actor leaves in place.
         Tavik_Vector_3 offset;
-        if ((m_uFlags & kFlagRootMotion) != 0 && m_pxAnimation != nullptr &&
-            m_pxAnimation->GetOffsetFromCompassPoint(offset)) {
+        const Tavik_AnimationStatus* const primary = m_pxAnimation != nullptr ? m_pxAnimation->GetPrimaryStatus() : nullptr;
+        if ((m_uFlags & kFlagRootMotion) != 0 && primary != nullptr &&
+            primary->GetMovementOffset(m_pxAnimation->GetSkin(), &offset, nullptr)) {
             m_xRootMotion = m_xRootMotion + GetCurrentOrientation() * offset;
         }
     }

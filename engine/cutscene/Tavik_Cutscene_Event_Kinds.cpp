@@ -180,17 +180,19 @@ void Tavik_Cutscene_Event_SecondaryAnimation::Trigger(Tavik_Cutscene* cutscene) 
     if (hierarchy == nullptr || m_iAnimationIndex == -1) {
         return;
     }
+    // Without a duration of its own nothing here removes the secondary animation: it must remove itself
+    // when it ends, or it would stay on the actor until the actor finishes.
+    const bool removesItself = m_fDuration == 0.0f;
     if ((m_uAnimationMode & kModeToPosition) != 0) {
         m_iSecondaryHandle = hierarchy->PlaySecondaryAnimationToPos(
             m_iAnimationIndex, m_fTriggerTime, m_fStartPosition, m_fEndPosition,
-            static_cast<int32_t>(m_uAnimationMode & 0x3FFFFFFEu), m_fWeight, m_fTweenTime, false);
+            static_cast<int32_t>(m_uAnimationMode & 0x3FFFFFFEu), m_fWeight, m_fTweenTime, removesItself);
     } else {
         m_iSecondaryHandle = hierarchy->PlaySecondaryAnimation(m_iAnimationIndex, m_fTriggerTime,
                                                                static_cast<int32_t>(m_uAnimationMode & 0x3FFFFFFFu),
-                                                               m_fWeight, m_fTweenTime, false);
+                                                               m_fWeight, m_fTweenTime, removesItself);
     }
-    // Without a duration the secondary animation runs on by itself.
-    if (m_fDuration == 0.0f) {
+    if (removesItself) {
         m_iSecondaryHandle = -1;
     }
 }

@@ -198,9 +198,9 @@ void Tavik_ServerEntity_CutsceneController::Update() {
     }
     if ((m_uFlags & kFlagResumePending) != 0) {
         m_uFlags &= ~kFlagResumePending;
+        // The playing bit stays: a disabled controller, or one whose cutscene is missing, starts nothing
+        // here and must still save that its cutscene was playing.
         if ((m_uFlags & kFlagPlaying) != 0) {
-            // Activate runs only when the controller is idle in its own eyes: restart from the save.
-            m_uFlags &= ~kFlagPlaying;
             Activate(false, m_fElapsedTime);
         }
         m_uFlags &= ~kFlagReserved;
@@ -287,7 +287,9 @@ bool Tavik_ServerEntity_CutsceneController::HandleMessage(const Tavik_Message* m
             return true;
         }
         default:
-            return Tavik_Entity_Server::HandleMessage(message);
+            // The controller lives as long as its level: a stray destroy message from a script must not take
+            // it, and its playing cutscene, away.
+            return false;
     }
 }
 

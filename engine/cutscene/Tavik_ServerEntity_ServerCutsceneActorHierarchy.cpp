@@ -50,8 +50,11 @@ void Tavik_ServerEntity_ServerCutsceneActorHierarchy::MakeClientUpdateMessage() 
     if (m_pxActor == nullptr) {
         return;
     }
+    // The twin's clock is the cutscene's: the speed it scales its animation by is read at that time too.
+    const Tavik_Cutscene* const cutscene = m_pxActor->GetCutscene();
+    const float cutsceneTime = cutscene != nullptr ? cutscene->GetCurrentTime() : m_pxActor->GetTime();
     const Tavik_Cutscene_Track* const track = m_pxActor->GetTrack(m_pxActor->GetCurrentTrackIndex());
-    const float speed = track != nullptr ? track->GetSpeedFromTime(m_pxActor->GetTime()) : 0.0f;
+    const float speed = track != nullptr ? track->GetSpeedFromTime(cutsceneTime) : 0.0f;
     // The twin adds the animation's own movement while the track stands still.
     const bool rootMotionOff =
         m_pxActor->IsHierarchyActor() && static_cast<const Tavik_Cutscene_Actor_Hierarchy*>(m_pxActor)->IsRootMotionOff();
@@ -70,8 +73,7 @@ void Tavik_ServerEntity_ServerCutsceneActorHierarchy::MakeClientUpdateMessage() 
     update.m_xPosition = m_pxActor->GetPosition();
     update.m_xOrientation = Tavik_Quat::FromRotationMatrix(m_pxActor->GetOrientation());
     update.m_fTrackSpeed = speed;
-    const Tavik_Cutscene* const cutscene = m_pxActor->GetCutscene();
-    update.m_fCutsceneTime = cutscene != nullptr ? cutscene->GetCurrentTime() : m_pxActor->GetTime();
+    update.m_fCutsceneTime = cutsceneTime;
     update.m_uTextureHash = m_uTextureHash;
     Tavik_CutsceneTwin_Send(*this, update);
 }

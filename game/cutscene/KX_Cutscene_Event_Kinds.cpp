@@ -220,7 +220,8 @@ void KX_Cutscene_Event_WaveNPCFiringState::Trigger(Tavik_Cutscene* cutscene) {
 // ---- Simple vehicles ------------------------------------------------------------------------------------
 
 void KX_Cutscene_Event_SimpleVehicle_AnimationChange::Trigger(Tavik_Cutscene* cutscene) {
-    Tavik_Cutscene_Event::Trigger(cutscene);
+    // The plain animation change first: the same event also drives a skinned actor or a camera.
+    Tavik_Cutscene_Event_AnimationChange::Trigger(cutscene);
     if (m_pxTargetActor == nullptr || m_pxTargetActor->GetKind() != KX_ServerCutscene_Actor_SimpleVehicle::kKind ||
         m_iAnimationIndex == -1) {
         return;
@@ -274,7 +275,9 @@ bool KX_Cutscene_Event_SimpleVehicleRoute_Wait::LoadFromChunk(const Tavik_Chunk_
 
 void KX_Cutscene_Event_SimpleVehicle_SoundChange::Trigger(Tavik_Cutscene* cutscene) {
     Tavik_Cutscene_Event::Trigger(cutscene);
-    if (m_pxTargetActor != nullptr && m_pxTargetActor->GetKind() == KX_ServerCutscene_Actor_SimpleVehicle::kKind) {
+    // Only a vehicle route owns the looping sound of its vehicle.
+    if (cutscene != nullptr && cutscene->GetCutsceneType() == KX_ServerCutscene_SimpleVehicleRoute::kCutsceneType &&
+        m_pxTargetActor != nullptr && m_pxTargetActor->GetKind() == KX_ServerCutscene_Actor_SimpleVehicle::kKind) {
         static_cast<KX_ServerCutscene_Actor_SimpleVehicle*>(m_pxTargetActor)->SetEngineSound(m_uLoopingSoundId);
     }
 }

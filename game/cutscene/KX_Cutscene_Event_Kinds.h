@@ -97,7 +97,12 @@ public:
     template <class Archive>
     void Fields(Archive& archive) {
         uint32_t version = kWrittenVersion;
-        archive(version, m_xPosition, m_xDirection, m_fRadius);
+        archive(version);
+        // A later layout is not this build's to guess at: its explosion keeps every default.
+        if (version > kWrittenVersion) {
+            return;
+        }
+        archive(m_xPosition, m_xDirection, m_fRadius);
         if (version >= 1) {
             archive(m_fDamage, m_uEffectHash);
         }

@@ -8,10 +8,13 @@
 
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/cutscene/Tavik_ClientEntity_CutsceneController.h"
+#include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/cutscene/Tavik_Msg_CutsceneController.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_Network.h"
+#include "engine/render/Tavik_Render.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tools/lib/ChunkWriter.h"
@@ -267,6 +270,141 @@ TEST_F(CutsceneController, ClientTwinStartsJoinsAndStops) {
     EXPECT_FALSE(twin->HandleMessage(&stop.message));
     twin->Update();
     twin->Render();
+}
+
+// A save made while playing keeps its playing bit through the first update even when that update can
+// start nothing: a controller disabled by its level data, or one whose cutscene is not loaded.
+TEST_F(CutsceneController, AResumeThatStartsNothingKeepsThePlayingBit) {
+    MakeServerScene("scene", 100.0f);
+    const struct {
+        const char* name;
+        const char* cutscene;
+        uint32_t flags;
+    } rows[] = {
+        {"disabled", "scene", Controller::kFlagPlaying | Controller::kFlagDisabled},
+        {"cutscene missing", "elsewhere", Controller::kFlagPlaying},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto controller = MakeController(Record(7, row.cutscene, row.flags, 40.0f, 0xFFFFFFFFu));
+        EXPECT_NE(controller->GetFlags() & Controller::kFlagResumePending, 0u);
+        controller->Update();
+        EXPECT_EQ(controller->GetFlags() & Controller::kFlagResumePending, 0u);
+        EXPECT_NE(controller->GetFlags() & Controller::kFlagPlaying, 0u);
+    }
+    // Without its cutscene the controller cannot tell that it ended: the save still says playing at 40.
+    auto missing = MakeController(Record(7, "elsewhere", Controller::kFlagPlaying, 40.0f, 0xFFFFFFFFu));
+    Tavik_Timers::s_fGameTime = 0.0f;
+    missing->Update();
+    std::vector<uint8_t> save(missing->GetChunkBufferSize());
+    Tavik_DataWriter writer(save.data(), static_cast<uint32_t>(save.size()));
+    ASSERT_TRUE(missing->FillInChunkBuffer(writer));
+    auto loaded = MakeController(save);
+    EXPECT_NE(loaded->GetFlags() & Controller::kFlagResumePending, 0u);
+    EXPECT_FLOAT_EQ(loaded->GetElapsedTime(), 40.0f);
+}
+
+bool IgnoreMessage(Tavik_Message*) { return true; }
+
+// Both twins on one machine: what the server twin sends reaches the client twin through the network and
+// the cutscene entity factory, as in the game.
+class CutsceneControllerRelay : public CutsceneController {
+protected:
+    void SetUp() override {
+        CutsceneController::SetUp();
+        Tavik_CutsceneEntity_Factory::Register();
+        Tavik_Network::Initialise(false, true, &IgnoreMessage, &IgnoreMessage, 1, 1, 1, nullptr);
+    }
+    void TearDown() override {
+        Tavik_Entity_System::DestroyAllEntities();
+        EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+        Tavik_Network::Shutdown();
+        CutsceneController::TearDown();
+    }
+    static Tavik_ClientEntity_CutsceneController* ClientTwin(uint32_t guid) {
+        return dynamic_cast<Tavik_ClientEntity_CutsceneController*>(Tavik_Entity_Client::s_xList.FindObject(guid));
+    }
+};
+
+// A profiling request replays a client cutscene from its start on the client twin with profiling on; an
+// ordinary start after it plays without. A server cutscene is not profiled, a missing one is refused.
+TEST_F(CutsceneControllerRelay, AProfilingRequestReplaysTheClientCutsceneWithProfilingOn) {
+    TestCutscene* const scene = Make("client", 30.0f);
+    auto controller = MakeController(Record(7, "client", 0, 0.0f, 0xFFFFFFFFu), 4100);
+    scene->SetConditionMask(0x6);
+    TestMessage profile(Controller::kMessageProfile);
+    EXPECT_TRUE(controller->HandleMessage(&profile.message));
+    Tavik_ClientEntity_CutsceneController* const twin = ClientTwin(4100);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_TRUE(twin->IsDriving());
+    EXPECT_TRUE(scene->IsPlaying());
+    EXPECT_EQ(scene->GetCurrentTime(), 0.0f);
+    EXPECT_EQ(scene->GetConditionMask(), 0x6u) << "the cutscene's own mask, not the controller's";
+    ASSERT_NE(scene->GetProfile(), nullptr);
+    EXPECT_TRUE(scene->GetProfile()->m_bEnabled);
+    EXPECT_EQ(controller->GetFlags() & Controller::kFlagPlaying, 0u) << "a replay is not the controller's start";
+    // The twin drives the replay; each of its frames is counted with the renderer's triangles.
+    int32_t savedCounters[Tavik_Render::kNumTriangleCounters];
+    std::memcpy(savedCounters, Tavik_Render::s_aiNumberOfTrianglesRendered, sizeof(savedCounters));
+    const float savedRate = Tavik_Timers::s_fFrameRate;
+    for (uint32_t counter = 0; counter < Tavik_Render::kNumTriangleCounters; ++counter) {
+        Tavik_Render::s_aiNumberOfTrianglesRendered[counter] = static_cast<int32_t>(counter);
+    }
+    Tavik_Timers::s_fFrameRate = 25.0f;
+    twin->Update();
+    std::memcpy(Tavik_Render::s_aiNumberOfTrianglesRendered, savedCounters, sizeof(savedCounters));
+    Tavik_Timers::s_fFrameRate = savedRate;
+    EXPECT_EQ(scene->GetProfile()->m_uFrames, 1u);
+    EXPECT_EQ(scene->GetProfile()->m_uTotalTriangles, 55u);
+    EXPECT_EQ(scene->GetProfile()->m_fLowestFrameRate, 25.0f);
+
+    TestMessage stop(Controller::kMessageStop);
+    EXPECT_TRUE(controller->HandleMessage(&stop.message));
+    EXPECT_FALSE(scene->IsPlaying());
+    TestMessage start(Controller::kMessageStart);
+    EXPECT_TRUE(controller->HandleMessage(&start.message));
+    EXPECT_TRUE(scene->IsPlaying());
+    EXPECT_FALSE(scene->GetProfile()->m_bEnabled);
+    scene->Finish();
+
+    TestCutscene* const server = MakeServerScene("server", 30.0f);
+    auto serverController = MakeController(Record(7, "server", 0, 0.0f, 0xFFFFFFFFu), 4101);
+    EXPECT_TRUE(serverController->HandleMessage(&profile.message));
+    EXPECT_EQ(ClientTwin(4101), nullptr);
+    EXPECT_FALSE(server->IsPlaying());
+    auto missing = MakeController(Record(7, "nowhere", 0, 0.0f, 0xFFFFFFFFu), 4102);
+    EXPECT_FALSE(missing->HandleMessage(&profile.message));
+    EXPECT_EQ(ClientTwin(4102), nullptr);
+}
+
+// Ids the controllers do not handle are answered false and change nothing: a destroy message leaves
+// both twins, and the cutscene each one plays, running.
+TEST_F(CutsceneControllerRelay, MessagesOfOtherIdsChangeNeitherTwin) {
+    TestCutscene* const server = MakeServerScene("server", 30.0f);
+    TestCutscene* const client = Make("client", 30.0f);
+    auto serverController = MakeController(Record(7, "server", 0, 0.0f, 0xFFFFFFFFu), 4200);
+    auto clientController = MakeController(Record(7, "client", 0, 0.0f, 0xFFFFFFFFu), 4201);
+    TestMessage start(Controller::kMessageStart);
+    ASSERT_TRUE(serverController->HandleMessage(&start.message));
+    ASSERT_TRUE(clientController->HandleMessage(&start.message));
+    Tavik_ClientEntity_CutsceneController* const twin = ClientTwin(4201);
+    ASSERT_NE(twin, nullptr);
+    for (uint16_t id : {uint16_t(2), uint16_t(0), uint16_t(5), uint16_t(92 + 4), uint16_t(1000)}) {
+        SCOPED_TRACE(id);
+        TestMessage other(id, std::vector<uint8_t>(16, 0));
+        EXPECT_FALSE(serverController->HandleMessage(&other.message));
+        EXPECT_FALSE(clientController->HandleMessage(&other.message));
+        EXPECT_FALSE(twin->HandleMessage(&other.message));
+        EXPECT_FALSE(serverController->IsDestroyed());
+        EXPECT_FALSE(clientController->IsDestroyed());
+        EXPECT_FALSE(twin->IsDestroyed());
+        EXPECT_NE(serverController->GetFlags() & Controller::kFlagPlaying, 0u);
+        EXPECT_TRUE(twin->IsDriving());
+        EXPECT_TRUE(server->IsPlaying());
+        EXPECT_TRUE(client->IsPlaying());
+    }
+    server->Finish();
+    client->Finish();
 }
 
 }  // namespace Tavik_CutsceneController_test_scope

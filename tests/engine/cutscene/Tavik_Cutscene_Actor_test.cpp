@@ -13,8 +13,11 @@
 #include "engine/cutscene/Tavik_Cutscene_Attachment_Kinds.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/cutscene/Tavik_ServerEntity_ServerCutsceneActorHierarchy.h"
+#include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
+#include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_DepthOfField_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
@@ -124,7 +127,7 @@ TEST_F(CutsceneActors, ACameraWithoutATargetActorLooksAtTheDefaultName) {
 TEST_F(CutsceneActors, TrackRecordsByVersionAndTheMalformedOnes) {
     ChunkWriter writer;
     BeginScene(writer, "tracks", 1);
-    CutsceneWriter::WriteActorChunk(writer, {.kind = 0, .trackCount = 8, .name = "cam"});
+    CutsceneWriter::WriteActorChunk(writer, {.kind = 0, .trackCount = 9, .name = "cam"});
     auto v6WithPauses = Line(0, 10, 0, 4);
     v6WithPauses.version = 6;
     v6WithPauses.chunkFlags = 1;
@@ -153,12 +156,17 @@ TEST_F(CutsceneActors, TrackRecordsByVersionAndTheMalformedOnes) {
     auto v5 = Line(0, 10, 0, 4);
     v5.version = 5;
     CutsceneWriter::WriteTrack(writer, v5);
+    // An older embedded version in a version 7 chunk: the chunk's version says no default flags.
+    auto v7AsV5 = Line(0, 10, 0, 4);
+    v7AsV5.trackVersion = 5;
+    CutsceneWriter::WriteTrack(writer, v7AsV5);
     writer.Terminator();
-    EXPECT_EQ(ReadChunks(writer), (std::vector<bool>{true, true, true, true, true, false, false, false, true, true}));
+    EXPECT_EQ(ReadChunks(writer), (std::vector<bool>{true, true, true, true, true, false, false, false, true, true, true}));
     const Tavik_Cutscene_Actor* const camera = Scene("tracks")->GetActor(0);
-    ASSERT_EQ(camera->GetTrackCount(), 5);
-    // Camera tracks older than version 6 keep their vertical direction.
+    ASSERT_EQ(camera->GetTrackCount(), 6);
+    // Camera tracks of chunks older than version 6 keep their vertical direction.
     EXPECT_EQ(camera->GetTrack(4)->m_uTrackFlags, 0x8u);
+    EXPECT_EQ(camera->GetTrack(5)->m_uTrackFlags, 0u);
     const Tavik_Cutscene_Track* const first = camera->GetTrack(0);
     ASSERT_NE(first->m_pfPauses, nullptr);
     EXPECT_FLOAT_EQ(first->m_pfPauses[0], 2.0f);
@@ -201,6 +209,72 @@ TEST_F(CutsceneActors, AttachmentRecordsByKindAndVersion) {
     }
     EXPECT_EQ(static_cast<const Tavik_Cutscene_Attachment_Entity*>(soldier->GetAttachment(3))->m_uEntityGuid, 5000u);
     EXPECT_EQ(static_cast<const Tavik_Cutscene_Attachment_PFX*>(soldier->GetAttachment(5))->m_uTemplateHash, 0xABCu);
+}
+
+// A level object on the server that notes each time a cutscene hides or shows it.
+class HideableBody : public Tavik_ServerEntity_PhysicalObject {
+public:
+    explicit HideableBody(uint32_t guid) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1) {}
+    void HandleHideForCutscene(bool hide) override { m_xCalls.push_back(hide); }
+    std::vector<bool> m_xCalls;
+};
+
+bool IgnoreMessage(Tavik_Message*) { return true; }
+
+bool HiddenByCutscene(const Tavik_ClientEntity_PhysicalObject* entity) {
+    return (entity->GetInvisibleFlags() & Tavik_Entity_Renderable::kInvisibleCutscene) != 0;
+}
+
+// An actor hides the level object it stands in for while it plays and shows it at its end. A client
+// object made after the cutscene started is hidden on the first update that finds it; one marked
+// destroyed is not the actor's to hide. A server cutscene hides the server object.
+TEST_F(CutsceneActors, TheBoundLevelEntityIsHiddenWhileTheActorPlays) {
+    Tavik_Network::Initialise(false, true, &IgnoreMessage, &IgnoreMessage, 1, 1, 1, nullptr);
+    Tavik_Cutscene* const scene = Make("binding", 10.0f, 1);
+    auto* const actor = new Tavik_Cutscene_Actor_CameraTarget(scene);
+    actor->m_uEntityGuid = 6100;
+    ASSERT_TRUE(scene->AddActor(actor));
+
+    Tavik_Entity_System::NextClientGuid = 6100;
+    auto* const present = new Tavik_ClientEntity_PhysicalObject();
+    ASSERT_EQ(present->GetGuid(), 6100u);
+    scene->Initialise();
+    EXPECT_TRUE(HiddenByCutscene(present));
+    EXPECT_FALSE(actor->IsHidePending());
+    scene->Finish();
+    EXPECT_FALSE(HiddenByCutscene(present));
+
+    // Marked destroyed: as good as gone (the lists pass over it), the actor keeps looking.
+    present->SetAsDestroyed();
+    scene->Initialise();
+    EXPECT_FALSE(HiddenByCutscene(present));
+    EXPECT_TRUE(actor->IsHidePending());
+    scene->Finish();
+    Tavik_Entity_System::DestroyAllEntities();
+
+    actor->m_uEntityGuid = 6101;
+    scene->Initialise();
+    EXPECT_TRUE(actor->IsHidePending());
+    scene->Update(0.1f);
+    EXPECT_TRUE(actor->IsHidePending()) << "still not made";
+    Tavik_Entity_System::NextClientGuid = 6101;
+    auto* const late = new Tavik_ClientEntity_PhysicalObject();
+    EXPECT_FALSE(HiddenByCutscene(late));
+    scene->Update(0.1f);
+    EXPECT_TRUE(HiddenByCutscene(late));
+    EXPECT_FALSE(actor->IsHidePending());
+    scene->Finish();
+    EXPECT_FALSE(HiddenByCutscene(late));
+
+    auto* const body = new HideableBody(6102);
+    actor->m_uEntityGuid = 6102;
+    scene->SetServerFlag(true);
+    scene->Initialise();
+    scene->Finish();
+    EXPECT_EQ(body->m_xCalls, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(actor->IsHidePending());
+    Tavik_Entity_System::DestroyAllEntities();
+    Tavik_Network::Shutdown();
 }
 
 TEST_F(CutsceneActors, TrackedActorsStepBackFreezeAndStayUnplacedWithoutTracks) {

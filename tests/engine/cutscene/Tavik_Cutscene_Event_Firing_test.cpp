@@ -9,10 +9,12 @@
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_Attachment.h"
 #include "engine/cutscene/Tavik_Cutscene_Event_Kinds.h"
+#include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_DepthOfField_System.h"
 #include "engine/render/Tavik_FullScreenSFX_System.h"
+#include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 
@@ -32,13 +34,14 @@ public:
     void PlayAnimationToPos(int32_t index, float time, float from, float to, int32_t mode, float tween) override {
         Record("to position", index, time, mode, tween, " " + Number(from) + ".." + Number(to));
     }
-    int32_t PlaySecondaryAnimation(int32_t index, float time, int32_t mode, float weight, float tween, bool) override {
-        Record("secondary", index, time, mode, tween, " weight " + Number(weight));
+    int32_t PlaySecondaryAnimation(int32_t index, float time, int32_t mode, float weight, float tween,
+                                   bool extraMode) override {
+        Record("secondary", index, time, mode, tween, " weight " + Number(weight) + Removes(extraMode));
         return 7;
     }
     int32_t PlaySecondaryAnimationToPos(int32_t index, float time, float, float, int32_t mode, float, float tween,
-                                        bool) override {
-        Record("secondary to position", index, time, mode, tween);
+                                        bool extraMode) override {
+        Record("secondary to position", index, time, mode, tween, Removes(extraMode));
         return 8;
     }
     void RemoveSecondaryAnimation(int32_t handle) override { Log().push_back("remove " + std::to_string(handle)); }
@@ -48,6 +51,7 @@ public:
     bool MakeAttachmentSlots(int32_t count) { return AllocateAttachments(count); }
 
 private:
+    static std::string Removes(bool extraMode) { return extraMode ? " removes itself" : ""; }
     static std::string Number(float value) {
         char text[32];
         std::snprintf(text, sizeof text, "%g", value);
@@ -74,6 +78,16 @@ public:
 };
 
 bool ServerHandler(Tavik_Message*) { return true; }
+
+// A track that holds its actor at the origin for ten seconds.
+Tavik_Cutscene_Track* StandingTrack() {
+    auto* const track = new Tavik_Cutscene_Track();
+    const Tavik_Vector_3 points[] = {{0, 0, 0}, {0, 0, 0}};
+    track->SetPoints(2, points);
+    track->m_pfTimes[1] = 10.0f;
+    track->CalculateLengths();
+    return track;
+}
 
 class EventFiring : public CutsceneTest {
 protected:
@@ -387,7 +401,119 @@ TEST_F(EventFiring, SecondaryAnimationIsRemovedAfterItsDurationOnly) {
     scene->Update(1.0f);
     scene->Finish();
     EXPECT_EQ(Log(), (std::vector<std::string>{"secondary 1 at 1 mode 00000001 tween 0 weight 1",
-                                               "secondary 3 at 1 mode 00000001 tween 0 weight 0.5", "remove 7"}));
+                                               "secondary 3 at 1 mode 00000001 tween 0 weight 0.5 removes itself",
+                                               "remove 7"}));
+}
+
+// The same two events on a real client actor: the one without a duration plays with the animation's
+// auto-remove mode and leaves the actor once its clip ends; the timed one plays without it and goes when
+// the event removes it.
+TEST_F(EventFiring, ASecondaryAnimationWithoutADurationRemovesItselfFromAClientActor) {
+    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("idle", 4.0f, 0.0f, 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("wave", 1.0f, 0.0f, 2);
+    TestCutscene* const scene = Make("anim", 10.0f);
+    ASSERT_TRUE(scene->m_xSkinNames.Resize(1));
+    scene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+    ASSERT_TRUE(scene->m_xAnimationNames.Resize(2));
+    scene->m_xAnimationNames.m_pxEntries[0].Set("idle");
+    scene->m_xAnimationNames.m_pxEntries[1].Set("wave");
+    auto* const actor = new Tavik_ClientCutscene_Actor_Hierarchy(scene);
+    actor->m_iSkinIndex = 0;
+    actor->m_iAnimationIndex = 0;
+    actor->m_uAnimationMode = 1;
+    ASSERT_TRUE(actor->AllocateTracks(1));
+    ASSERT_TRUE(actor->AddTrack(StandingTrack()));
+    ASSERT_TRUE(scene->AddActor(actor));
+    const struct {
+        const char* name;
+        float duration;
+        bool autoRemove;
+    } rows[] = {{"no duration", 0.0f, true}, {"timed", 3.0f, false}};
+    std::vector<Tavik_Cutscene_Event_SecondaryAnimation*> events;
+    for (const auto& row : rows) {
+        auto* const event = Add<Tavik_Cutscene_Event_SecondaryAnimation>(scene, 0.5f);
+        event->m_pxTargetActor = actor;
+        event->m_iAnimationIndex = 1;
+        event->m_uAnimationMode = 0;
+        event->m_fDuration = row.duration;
+        events.push_back(event);
+    }
+    scene->Initialise();
+    scene->Update(0.5f);
+    Tavik_Animation* const animation = actor->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    std::vector<uint32_t> flags;
+    for (const Tavik_AnimationStatus* status = animation->GetStatusList(); status != nullptr; status = status->m_pxNext) {
+        if (!status->IsPrimary()) {
+            flags.push_back(status->m_uFlags & Tavik_AnimationStatus::FLAG_AUTO_REMOVE);
+        }
+    }
+    ASSERT_EQ(flags.size(), 2u);
+    int32_t autoRemoving = 0;
+    for (uint32_t flag : flags) {
+        autoRemoving += flag != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(autoRemoving, 1);
+    // Past the one-second clip the self-removing one is gone; the timed one stays until 3.5.
+    for (int32_t step = 0; step < 8; ++step) {
+        ++Tavik_Timers::s_uFrameNumber;  // an animation advances once a frame
+        scene->Update(0.25f);
+    }
+    int32_t remaining = 0;
+    for (const Tavik_AnimationStatus* status = animation->GetStatusList(); status != nullptr; status = status->m_pxNext) {
+        remaining += status->IsPrimary() ? 0 : 1;
+    }
+    EXPECT_EQ(remaining, 1);
+    scene->Finish();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
+}
+
+// A client actor's animation runs on the cutscene's clock: it advances by the cutscene's step, not the
+// game's, once per step however often it is asked; a change fired late starts on schedule (a negative
+// delay), and a standing track leaves the clip's own speed alone.
+TEST_F(EventFiring, AClientActorsAnimationAdvancesByCutsceneTimeOncePerStep) {
+    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("idle", 4.0f, 0.0f, 2);
+    animation_play_test::AnimationRegistryTest::MakeClip("walk", 4.0f, 0.0f, 2);
+    TestCutscene* const scene = Make("timing", 10.0f);
+    ASSERT_TRUE(scene->m_xSkinNames.Resize(1));
+    scene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+    ASSERT_TRUE(scene->m_xAnimationNames.Resize(2));
+    scene->m_xAnimationNames.m_pxEntries[0].Set("idle");
+    scene->m_xAnimationNames.m_pxEntries[1].Set("walk");
+    auto* const actor = new Tavik_ClientCutscene_Actor_Hierarchy(scene);
+    actor->m_iSkinIndex = 0;
+    actor->m_iAnimationIndex = 0;
+    actor->m_uAnimationMode = 1;
+    ASSERT_TRUE(actor->AllocateTracks(1));
+    ASSERT_TRUE(actor->AddTrack(StandingTrack()));
+    ASSERT_TRUE(scene->AddActor(actor));
+    Tavik_Timers::s_fGameTime = 0.5f;  // the game's step differs from the cutscene's
+    scene->Initialise();
+    Tavik_Animation* const animation = actor->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    const float clipDuration = animation->GetPrimaryStatus()->GetDuration();
+
+    // The status keeps its time as a share of the four-second clip.
+    ++Tavik_Timers::s_uFrameNumber;
+    scene->Update(0.25f);
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTime(), 0.25f / 4.0f);
+    ++Tavik_Timers::s_uFrameNumber;
+    actor->UpdateAnimTimers();
+    actor->Render();
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTime(), 0.25f / 4.0f) << "asked again in the same cutscene step";
+    ++Tavik_Timers::s_uFrameNumber;
+    scene->Update(0.25f);
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTime(), 0.5f / 4.0f);
+    EXPECT_EQ(animation->GetPrimaryStatus()->GetDuration(), clipDuration);
+
+    actor->ChangeAnimation(1, 0.4f, 1, 0.0f);
+    ASSERT_NE(animation->GetPrimaryStatus(), nullptr);
+    EXPECT_EQ(animation->GetPrimaryStatus()->GetAnim()->m_xName.GetTextOrEmpty(), std::string("walk"));
+    EXPECT_FLOAT_EQ(animation->GetPrimaryStatus()->GetTimeDelay(), -0.1f);
+    scene->Finish();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
 }
 
 TEST_F(EventFiring, AttachmentKindsSwitchTheirAttachmentOnTheirActor) {

@@ -14,6 +14,7 @@
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Camera.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
+#include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/cutscene/Tavik_ServerCutscene_ClientAttachment.h"
 #include "engine/cutscene/Tavik_ServerEntity_ServerCutsceneActorCamera.h"
 #include "engine/cutscene/Tavik_ServerEntity_ServerCutsceneActorHierarchy.h"
@@ -436,6 +437,97 @@ TEST_F(Twins, CommandsPlayOnTheTwinsAnimation) {
     entity->ForgetActor();
     Tavik_Entity_System::DestroyAllEntities();
     Tavik_Animation_System::s_xHandler.ReleaseAll();
+}
+
+// A clip whose two bones stand still and whose movement track carries the actor (0, 0, 2) from its start.
+void MakeWalkingClip(const char* name) {
+    Tavik_Hierarchy_Anim* clip = nullptr;
+    ASSERT_TRUE(Tavik_Animation_System::s_xHandler.NewAnimation(name, clip));
+    ASSERT_NE(clip, nullptr);
+    clip->m_xName.Set(name);
+    clip->m_fDuration = 1.0f;
+    clip->m_iNumBones = 2;
+    clip->m_bMovementTrack = true;
+    ASSERT_TRUE(clip->AllocatePlainTracks(3));
+    const Tavik_Vector_3 positions[3] = {{0.5f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 2.0f}};
+    for (int32_t track = 0; track < 3; ++track) {
+        ASSERT_TRUE(clip->m_pxBoneAnims[track].Allocate(1, true));
+        clip->m_pxBoneAnims[track].m_pxKeys[0].m_fTime = 0.0f;
+        clip->m_pxBoneAnims[track].m_pxPositions[0] = positions[track];
+    }
+}
+
+// While the server's track stands still the twin adds its primary animation's movement, turned by its
+// orientation, once a frame: the same offset a client-only actor adds, not the posed root bone's place.
+TEST_F(Twins, AStandingTwinAddsItsAnimationsMovementOnceAFrame) {
+    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+    MakeWalkingClip("idle");
+    ASSERT_TRUE(m_pxScene->m_xSkinNames.Resize(1));
+    m_pxScene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+    auto* const entity = new Tavik_ServerEntity_ServerCutsceneActorHierarchy(m_pxActor, 0, 0, 1, 0.0f, 5030);
+    entity->MakeClientUpdateMessage();
+    Tavik_ClientEntity_ServerCutsceneActorHierarchy* const twin = Twin(5030);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twin->GetAnimation(), nullptr);
+    ++Tavik_Timers::s_uFrameNumber;
+    // The quarter turn takes the clip's (0, 0, 2) to (2, 0, 0).
+    const Tavik_Vector_3 moved(3.0f, 2.0f, 3.0f);
+    EXPECT_EQ(twin->GetCurrentPosition(), moved);
+    EXPECT_EQ(twin->GetCurrentPosition(), moved);  // asked again in the same frame: added once
+    // The next pose from the server starts again from the server's position.
+    entity->MakeClientUpdateMessage();
+    ++Tavik_Timers::s_uFrameNumber;
+    EXPECT_EQ(twin->GetCurrentPosition(), moved);
+
+    // A twin made while the track moved (or with root motion off) keeps the server's position alone.
+    m_pxActor->SetRootMotionOff(true);
+    auto* const still = new Tavik_ServerEntity_ServerCutsceneActorHierarchy(m_pxActor, 0, 0, 1, 0.0f, 5032);
+    still->MakeClientUpdateMessage();
+    ASSERT_NE(Twin(5032), nullptr);
+    ++Tavik_Timers::s_uFrameNumber;
+    EXPECT_EQ(Twin(5032)->GetCurrentPosition(), Tavik_Vector_3(1.0f, 2.0f, 3.0f));
+    still->ForgetActor();
+    entity->ForgetActor();
+    Tavik_Entity_System::DestroyAllEntities();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
+}
+
+// The track speed and the root-motion flag are read at the cutscene's time, the clock the twin runs on,
+// even when the actor's own time stands still.
+TEST_F(Twins, TheTrackSpeedIsReadAtTheCutscenesTime) {
+    auto* const track = new Tavik_Cutscene_Track();
+    const Tavik_Vector_3 points[] = {{0, 0, 0}, {12, 0, 0}};
+    ASSERT_TRUE(track->SetPoints(2, points));
+    track->m_pfTimes[1] = 10.0f;
+    ASSERT_TRUE(track->AllocatePauses());
+    track->m_pfPauses[0] = 4.0f;  // waits at the start for four seconds, then covers 12 in 6
+    track->CalculateLengths();
+    ASSERT_TRUE(m_pxActor->AllocateTracks(1));
+    ASSERT_TRUE(m_pxActor->AddTrack(track));
+    Recorder* const recorder = new Recorder(5031);
+    m_pxScene->Initialise();
+    const struct {
+        const char* name;
+        float cutsceneTime;
+        float speed;
+        uint32_t flags;
+    } rows[] = {{"waiting", 1.0f, 0.0f, 0x3u}, {"moving", 5.0f, 2.0f, 0x2u}};
+    float now = 0.0f;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxScene->Update(row.cutsceneTime - now);
+        now = row.cutsceneTime;
+        ASSERT_EQ(m_pxActor->GetTime(), 0.0f);
+        Tavik_ServerEntity_ServerCutsceneActorHierarchy* const entity = Reporting(5031);
+        entity->MakeClientUpdateMessage();
+        entity->ForgetActor();
+        ASSERT_FALSE(recorder->m_xReceived.empty());
+        const Bytes& update = recorder->m_xReceived.back().data;
+        EXPECT_NEAR(F32(update, 48), row.speed, 1e-4f);
+        EXPECT_EQ(F32(update, 52), row.cutsceneTime);
+        EXPECT_EQ(U32(update, 16), row.flags);
+    }
+    m_pxScene->Finish();
 }
 
 // The server actor's texture hash reaches the twin in its first update; the twin's model draws with that

@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Chunk_Cutscene.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -165,6 +166,22 @@ TEST_F(GameEventRecords, OlderRecordsKeepTheDefaultsOfTheFieldsTheyLack) {
 TEST_F(GameEventRecords, ARicochetWithoutAMarkerNameWritesAnEmptyOne) {
     ASSERT_EQ(Load({{.type = 1000, .kindFields = tools::WordBytes({9, 0, 0, 0, 0x00FFFF00u})}}), std::vector<bool>{true});
     ExpectWritten(Scene()->GetEvent(0), Join(CommonRecord(), tools::WordBytes({0, 0, 0, 0, 0})));
+}
+
+// An explosion record of a later layout than this build writes reads its version word and nothing more:
+// the explosion keeps every default rather than taking a guess at the later words.
+TEST_F(GameEventRecords, AnExplosionOfALaterVersionReadsNothingAfterItsVersion) {
+    ASSERT_EQ(Load({{.type = 1002, .kindFields = tools::WordBytes({3, tools::FloatWord(1.0f), tools::FloatWord(2.0f),
+                                                                    tools::FloatWord(3.0f), 0, 0, 0, tools::FloatWord(9.0f),
+                                                                    tools::FloatWord(50.0f), 0xABCD, tools::FloatWord(1.5f)})}}),
+              std::vector<bool>{true});
+    const auto* const blast = static_cast<const KX_Cutscene_Event_Explosion*>(Scene()->GetEvent(0));
+    EXPECT_EQ(blast->m_xPosition, Tavik_Vector_3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(blast->m_xDirection, Tavik_Vector_3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(blast->m_fRadius, 5.0f);
+    EXPECT_EQ(blast->m_fDamage, 0.0f);
+    EXPECT_EQ(blast->m_uEffectHash, 0u);
+    EXPECT_EQ(blast->m_fEffectDuration, 0.0f);
 }
 
 TEST_F(GameEventRecords, ShortRecordsAreRefused) {
@@ -343,6 +360,53 @@ TEST_F(ActionScene, FiringCommandsReachOnlyAWaveNPC) {
     EXPECT_TRUE(command.IsTriggered());
     EXPECT_FALSE(entity->IsFiringEnabled());
     npc.Finish();
+}
+
+// A skinned actor that records the animation it is told to play.
+class RecordingHierarchy : public Tavik_Cutscene_Actor_Hierarchy {
+public:
+    explicit RecordingHierarchy(Tavik_Cutscene* cutscene) : Tavik_Cutscene_Actor_Hierarchy(cutscene) {}
+    void ChangeAnimation(int32_t index, float time, int32_t mode, float) override {
+        m_xCalls.push_back("change " + std::to_string(index) + " at " + std::to_string(time) + " mode " + std::to_string(mode));
+    }
+    void ChangeAnimation(uint32_t, float, int32_t, float) override { m_xCalls.push_back("change by hash"); }
+    void PlayAnimationToPos(int32_t index, float, float, float, int32_t mode, float) override {
+        m_xCalls.push_back("to position " + std::to_string(index) + " mode " + std::to_string(mode));
+    }
+    int32_t PlaySecondaryAnimation(int32_t, float, int32_t, float, float, bool) override { return -1; }
+    int32_t PlaySecondaryAnimationToPos(int32_t, float, float, float, int32_t, float, float, bool) override { return -1; }
+    void RemoveSecondaryAnimation(int32_t) override {}
+    void ChangeTextureAnimation(int32_t, float, uint32_t) override {}
+    std::vector<std::string> m_xCalls;
+};
+
+// The vehicle's animation change is an animation change first: aimed at a skinned actor it plays the
+// animation there as the engine's own kind does, with the root-motion bit taken from its mode.
+TEST_F(ActionScene, AVehicleAnimationChangeAlsoDrivesASkinnedActor) {
+    ActionCutscene scene;
+    const struct {
+        const char* name;
+        uint32_t mode;
+        const char* call;
+        bool rootMotionOff;
+    } rows[] = {
+        {"change", 0x40000005u, "change 2 at 1.500000 mode 5", true},
+        {"to position", 0x80000003u, "to position 2 mode 2", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RecordingHierarchy actor(&scene);
+        KX_Cutscene_Event_SimpleVehicle_AnimationChange change(&scene);
+        change.m_fTime = 1.5f;
+        change.m_pxTargetActor = &actor;
+        change.m_iAnimationIndex = 2;
+        change.m_uAnimationMode = row.mode;
+        change.Initialise();
+        change.Trigger(&scene);
+        EXPECT_TRUE(change.IsTriggered());
+        EXPECT_EQ(actor.m_xCalls, std::vector<std::string>{row.call});
+        EXPECT_EQ(actor.IsRootMotionOff(), row.rootMotionOff);
+    }
 }
 
 TEST(GameEventFactory, TheHookMakesTypes1000To1009AndNothingElse) {

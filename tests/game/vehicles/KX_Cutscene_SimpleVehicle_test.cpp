@@ -338,6 +338,36 @@ TEST_F(SimpleVehicles, AHeldRouteStandsUntilTheEntityIsToldToGoOn) {
     EXPECT_GT(route->GetCurrentTime(), before);
 }
 
+// A sound change reaches the vehicle only from its route: the same event in another kind of cutscene
+// leaves the vehicle's looping sound alone, as it does for an actor that is not a vehicle.
+TEST_F(SimpleVehicles, ASoundChangeActsOnlyInAVehicleRoute) {
+    ASSERT_NE(StartDropship(), nullptr);
+    Route* const route = FindRoute();
+    Actor* const vehicle = VehicleOf(route);
+    ASSERT_NE(vehicle, nullptr);
+    const uint32_t before = vehicle->GetEngineSound();
+    KX_Cutscene story(Tavik_String("story"));
+    KX_Cutscene_Event_SimpleVehicle_SoundChange elsewhere(&story);
+    elsewhere.m_pxTargetActor = vehicle;
+    elsewhere.m_uLoopingSoundId = before + 0x51;
+    elsewhere.Trigger(&story);
+    EXPECT_TRUE(elsewhere.IsTriggered());
+    EXPECT_EQ(vehicle->GetEngineSound(), before);
+
+    KX_ServerCutscene_Actor_SimpleVehicleTarget target(route);
+    KX_Cutscene_Event_SimpleVehicle_SoundChange notAVehicle(route);
+    notAVehicle.m_pxTargetActor = &target;
+    notAVehicle.m_uLoopingSoundId = before + 0x52;
+    notAVehicle.Trigger(route);
+    EXPECT_EQ(vehicle->GetEngineSound(), before);
+
+    KX_Cutscene_Event_SimpleVehicle_SoundChange onRoute(route);
+    onRoute.m_pxTargetActor = vehicle;
+    onRoute.m_uLoopingSoundId = before + 0x51;
+    onRoute.Trigger(route);
+    EXPECT_EQ(vehicle->GetEngineSound(), before + 0x51);
+}
+
 TEST_F(SimpleVehicles, TheClientUpdateCarriesPoseAndHealth) {
     Entity* const entity = StartDropship();
     ASSERT_NE(entity, nullptr);
