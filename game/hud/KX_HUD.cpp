@@ -176,6 +176,8 @@ const Tavik_Vector_2 KX_HUD::g_xHealthBarPos(69.0f, 39.0f);
 const Tavik_Vector_2 KX_HUD::g_xHealthCrossPos(147.0f, 37.0f);
 const Tavik_RGBA KX_HUD::g_xHealthBarColour(246.0f / 255.0f, 253.0f / 255.0f, 114.0f / 255.0f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xReticleInfoOffset(19.0f, -23.0f);
+const Tavik_RGBA KX_HUD::g_xBeamRifleReticleColour(0.411765f, 0.341176f, 0.831373f, 0.75f);
+const Tavik_RGBA KX_HUD::g_xBeamRifleReticleColourTargeting(0.27451f, 0.6f, 0.886275f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xProgressDisplayPos(0.0f, 100.0f);
 const Tavik_Vector_2 KX_HUD::g_xVehicleHealthPos(0.0f, 64.0f);
 const Tavik_Vector_2 KX_HUD::g_xVehicleHealthIconPos(0.0f, 72.0f);
@@ -270,6 +272,10 @@ KX_HUD::~KX_HUD() {
     delete m_pxGrenadeSelector;
     delete m_pxWeaponSelector;
     delete m_pxSecondMessageBox;
+    // A progress display still counting leaves its loop playing; the HUD going must not.
+    if (m_iLoopingSound >= 0) {
+        Tavik_Sound_System::DestroySound(m_iLoopingSound);
+    }
     m_iLoopingSound = -1;
 }
 

@@ -12,6 +12,7 @@
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_ClientEntity_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 
@@ -28,6 +29,8 @@ constexpr float kPi = 3.14159265f;
 constexpr uint32_t kFeatureCount = 2;
 constexpr uint32_t kNoGuid = 999;
 constexpr uint32_t kMinimumFeatureOneLevel = 3;
+constexpr uint16_t kFlakCannonClass = 0x800B;
+constexpr uint16_t kTrainMachineGunClass = 0x8026;
 const Tavik_RGBA kMarkerColour(1.0f, 1.0f, 0.2f, 1.0f);
 
 float HorizontalSquaredDistance(const Tavik_Vector_3& from, const Tavik_Vector_3& to) {
@@ -97,6 +100,24 @@ void KX_HUD_Radar::SetMode(MODE mode) {
     m_fSweep = 0.0f;
     ResetUpgradeLevels();
     m_bFullScan = true;
+}
+
+KX_HUD_Radar::MODE KX_HUD_Radar::ModeForEmplacement(uint32_t emplacementGuid) {
+    if (emplacementGuid == kNoGuid) {
+        return MODE_NORMAL;
+    }
+    const KX_ClientEntity_GunEmplacement* const emplacement = KX_ClientEntity_GunEmplacement::FindEntity(emplacementGuid);
+    if (emplacement == nullptr) {
+        return MODE_NORMAL;
+    }
+    switch (emplacement->GetClassification()) {
+        case kFlakCannonClass:
+            return MODE_FLAK_CANNON;
+        case kTrainMachineGunClass:
+            return MODE_TRAIN_GUN;
+        default:
+            return MODE_MACHINE_GUN;
+    }
 }
 
 const Tavik_RGBA& KX_HUD_Radar::GetColour() const {
@@ -201,8 +222,9 @@ void KX_HUD_Radar::Update() {
             m_axBlips[index].m_uFlags &= ~kFlagSwept;
         }
     }
-    // The mode follows the emplacement the owner mans; the emplacements' client list is not kept yet,
-    // so SetMode is the way in.
+    if (owner != nullptr) {
+        SetMode(ModeForEmplacement(owner->GetTurretGUID()));
+    }
 
     Tavik_Hashed_List<Tavik_Entity_Renderable>& list =
         m_eMode == MODE_FLAK_CANNON ? s_xFlakCannonRadarList : s_xRadarList;

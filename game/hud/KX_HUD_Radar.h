@@ -55,8 +55,12 @@ public:
     void Reset();
     const Tavik_RGBA& GetColour() const;
     bool AddBlip(const Tavik_Entity_Renderable* entity, const KX_ClientEntity_HittableObject* hittable, bool marker);
-    // A change of mode empties the radar and scans the whole list again.
+    // A change of mode empties the radar and scans the whole list again. Update sets the mode from the
+    // emplacement the owner mans; a radar without an owner keeps the mode it is given.
     void SetMode(MODE mode);
+    // The mode for manning the gun emplacement with the GUID (999: none; a GUID that is no live
+    // emplacement is none).
+    static MODE ModeForEmplacement(uint32_t emplacementGuid);
     MODE GetMode() const { return m_eMode; }
     float GetRange() const;
     float GetSweep() const { return m_fSweep; }
