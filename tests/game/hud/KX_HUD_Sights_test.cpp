@@ -16,12 +16,14 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -54,6 +56,7 @@ public:
 class HoldingPlayer : public player_target_test::TargetPlayer {
 public:
     void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
+    void UseProfile(KX_PlayerProfile* profile) { m_pxProfile = profile; }
 };
 
 // A Zovadaz whose lock the test sets, holding the test's gun.
@@ -353,6 +356,41 @@ TEST_F(HUDSights, TheScopesLensPiecesTurnOnceRoundAsTheZoomRuns) {
     g_xDrawn.clear();
     m_pxHUD->RenderScope();
     EXPECT_TRUE(g_xDrawn.empty()) << "nothing outside the scope";
+}
+
+// The third of the small zoom marks stands at the angle of the analogue zoom control the profile
+// assigns (slot 27), half a turn per unit and held within the two fixed marks.
+TEST_F(HUDSights, TheScopesThirdZoomMarkFollowsTheZoomAxis) {
+    constexpr uint32_t kZoomAxis = 3;
+    KX_PlayerProfile profile(0, false);
+    profile.GetKeyConfig().m_auKeys[27] = kZoomAxis;
+    m_pxPlayer->UseProfile(&profile);
+    FakeWeapon scope(4);
+    m_pxPlayer->Hold(&scope);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+    m_pxPlayer->GetCamera()->SetZoom(3.0f);
+    auto thirdMarkAngle = [this](float axis) {
+        Tavik_UserInput::AxisValue[kZoomAxis] = axis;
+        g_xDrawn.clear();
+        m_pxHUD->RenderScope();
+        const std::vector<Tavik_Overlay_Quad> marks = OfTile(130);
+        EXPECT_EQ(marks.size(), 3u);
+        const Tavik_Vector_2 offset =
+            marks.size() < 3 ? Tavik_Vector_2(0.0f, 0.0f) : Centre(marks[2]) - Tavik_Vector_2(320.0f, 240.0f);
+        return std::atan2(offset.y, offset.x);
+    };
+    const struct {
+        float axis;
+        float angle;
+    } rows[] = {{0.0f, 0.0f}, {0.1f, 0.1f * Tavik_Maths::PI}, {-0.1f, -0.1f * Tavik_Maths::PI},
+                {1.0f, 0.4712389f}, {-1.0f, -0.4712389f}};
+    for (const auto& row : rows) {
+        EXPECT_NEAR(thirdMarkAngle(row.axis), row.angle, 2.0e-3f) << "axis " << row.axis;
+    }
+    Tavik_UserInput::AxisValue[kZoomAxis] = 0.0f;
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    m_pxPlayer->UseProfile(nullptr);
 }
 
 TEST(HUDScopeRange, ReadsInMetresUpTo999Point9) {
