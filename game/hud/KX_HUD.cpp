@@ -193,6 +193,8 @@ namespace {
 constexpr float kHintBoxWidth = 425.0f;
 constexpr uint32_t kHintBoxFlags = 0x30000;
 constexpr int32_t kNoPage = -1;
+constexpr int32_t kHintLowHealth = 18;
+constexpr uint32_t kPistolType = 8;
 constexpr int32_t kHintChipMenu = 88;
 // Ids 91 to 96: the chain that teaches the controls; never counted as seen, shown with hints off too.
 constexpr int32_t kFirstControlsHint = 91;
@@ -925,6 +927,8 @@ void KX_HUD::UpdateAutomaticHintTriggers() {
     } else if ((m_pxWeaponSelector != nullptr && m_pxWeaponSelector->IsFullyOpen()) ||
                (m_pxGrenadeSelector != nullptr && m_pxGrenadeSelector->IsFullyOpen())) {
         request(752);
+    } else if (m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_PLANTING_DODEZA) {
+        request(736);
     }
     if (KX_Settings::s_eGameType == 0) {
         if (m_pxOwner->IsAimingMines()) {
@@ -933,6 +937,30 @@ void KX_HUD::UpdateAutomaticHintTriggers() {
         } else if (m_pxOwner->IsAimingGrenade()) {
             request(758);
             request(760);
+        }
+    }
+    // Low on health with a pack to hand: the table hint first, then the short reminder when it is worse.
+    const KX_Player_Dazidi* const inventory = m_pxOwner->GetInventory();
+    if (m_pxOwner->HasReceivedServerState() && m_pxOwner->CanUseHealthPack() && inventory != nullptr &&
+        inventory->GetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK) > 0 && m_pxOwner->GetMaxHealth() > 0.0f) {
+        const float health = std::clamp(m_pxOwner->GetHealth() / m_pxOwner->GetMaxHealth(), 0.0f, 1.0f);
+        if (health > 0.0f && health < 0.5f) {
+            ShowHintMessage(kHintLowHealth);
+            if (health < 0.3f) {
+                request(764);
+            }
+        }
+    }
+    // Out of ammunition for what fires now (the pistol never runs dry).
+    const KX_Weapon* weapon = m_pxOwner->GetWeapon();
+    if (weapon != nullptr && weapon->GetType() != kPistolType) {
+        if (!m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected)) {
+            if (const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon()) {
+                weapon = underslung;
+            }
+        }
+        if (weapon->GetAmmoInWeapon() == 0 && weapon->GetAmmoInInventory() == 0) {
+            request(927);
         }
     }
 }
