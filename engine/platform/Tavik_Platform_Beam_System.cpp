@@ -6,6 +6,7 @@
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_GX_ImmediateDraw.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Texture_Management.h"
@@ -18,6 +19,8 @@ namespace {
 constexpr uint8_t kBeamVertexFormat = 3;
 constexpr const char* kBeamTexture = "beams.tpl";
 constexpr uint32_t kBeamTextureGroup = 1;
+// Beams are counted with the other effects' triangles.
+constexpr uint32_t kBeamTriangleCounter = 9;
 // Closer to the beam's own line than this, a beam is drawn end-on.
 constexpr float kEndOnLimit = 1.0f - 0.0002f;
 
@@ -95,7 +98,7 @@ void DrawBeam(const Tavik_Beam& beam, const Tavik_CameraData& camera) {
         Vertex(far - across * farRadius, farPacked, uMax, vMax);
         gfx::End();
     }
-    Tavik_Render::s_iNumTriPassesRendered += 4;
+    Tavik_Render::AddTrianglesRendered(kBeamTriangleCounter, 4);
 }
 
 }  // namespace
@@ -122,6 +125,19 @@ void Tavik_Beam_System::Platform_RenderStart() {
     Tavik_GX_ImmediateDraw::SetOneStageOnMap0();
     Tavik_GX_ImmediateDraw::SetStage0TextureTimesVertexColour(gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::Zero,
                                                               gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::RasAlpha);
+    // A texture whose alpha is kept in a map of its own: a second stage takes the colour through and
+    // multiplies the vertex alpha by the map's.
+    if (s_iBeamTexture >= 0 && Tavik_GX_Texture_Management::s_aucTextureChannelsLoaded[0] > 1) {
+        gfx::SetNumTevStages(2);
+        gfx::SetTevDirect(1);
+        gfx::SetTevSwapMode(1, 0, 1);
+        gfx::SetTevOrder(1, 0, Tavik_GX_Texture_Management::kAlphaMapOffset, gfx::kColourChannel0);
+        gfx::SetTevColourIn(1, gfx::TevColourArg::Zero, gfx::TevColourArg::Zero, gfx::TevColourArg::Zero,
+                            gfx::TevColourArg::PrevColour);
+        gfx::SetTevAlphaIn(1, gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::TexAlpha, gfx::TevAlphaArg::PrevAlpha,
+                           gfx::TevAlphaArg::Zero);
+        Tavik_GX_ImmediateDraw::SetAddOps(1);
+    }
 }
 
 void Tavik_Beam_System::Platform_Render() {

@@ -253,7 +253,9 @@ void Tavik_PFX_Effect::Platform_RenderParticles(const Tavik_PFX_Particle* pxPart
             }
 
             Tavik_Vector_3 axCorners[4];
-            if (bStretched && !bTumble) {
+            // A stretched particle runs head to tail and is never turned in its plane, tumbling or not
+            // (tumbling only chose its right and up vectors).
+            if (bStretched) {
                 Tavik_Vector_3 xM = xCentre - xTail;
                 if (xM.LengthSquared() > 0.01f) {
                     xM.Normalise();

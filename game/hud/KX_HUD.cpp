@@ -176,6 +176,8 @@ const Tavik_Vector_2 KX_HUD::g_xHealthBarPos(69.0f, 39.0f);
 const Tavik_Vector_2 KX_HUD::g_xHealthCrossPos(147.0f, 37.0f);
 const Tavik_RGBA KX_HUD::g_xHealthBarColour(246.0f / 255.0f, 253.0f / 255.0f, 114.0f / 255.0f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xReticleInfoOffset(19.0f, -23.0f);
+const Tavik_RGBA KX_HUD::g_xBeamRifleReticleColour(0.411765f, 0.341176f, 0.831373f, 0.75f);
+const Tavik_RGBA KX_HUD::g_xBeamRifleReticleColourTargeting(0.27451f, 0.6f, 0.886275f, 1.0f);
 const Tavik_Vector_2 KX_HUD::g_xProgressDisplayPos(0.0f, 100.0f);
 const Tavik_Vector_2 KX_HUD::g_xVehicleHealthPos(0.0f, 64.0f);
 const Tavik_Vector_2 KX_HUD::g_xVehicleHealthIconPos(0.0f, 72.0f);
@@ -191,6 +193,8 @@ namespace {
 constexpr float kHintBoxWidth = 425.0f;
 constexpr uint32_t kHintBoxFlags = 0x30000;
 constexpr int32_t kNoPage = -1;
+constexpr int32_t kHintLowHealth = 18;
+constexpr uint32_t kPistolType = 8;
 constexpr int32_t kHintChipMenu = 88;
 // Ids 91 to 96: the chain that teaches the controls; never counted as seen, shown with hints off too.
 constexpr int32_t kFirstControlsHint = 91;
@@ -270,6 +274,10 @@ KX_HUD::~KX_HUD() {
     delete m_pxGrenadeSelector;
     delete m_pxWeaponSelector;
     delete m_pxSecondMessageBox;
+    // A progress display still counting leaves its loop playing; the HUD going must not.
+    if (m_iLoopingSound >= 0) {
+        Tavik_Sound_System::DestroySound(m_iLoopingSound);
+    }
     m_iLoopingSound = -1;
 }
 
@@ -919,6 +927,8 @@ void KX_HUD::UpdateAutomaticHintTriggers() {
     } else if ((m_pxWeaponSelector != nullptr && m_pxWeaponSelector->IsFullyOpen()) ||
                (m_pxGrenadeSelector != nullptr && m_pxGrenadeSelector->IsFullyOpen())) {
         request(752);
+    } else if (m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_PLANTING_DODEZA) {
+        request(736);
     }
     if (KX_Settings::s_eGameType == 0) {
         if (m_pxOwner->IsAimingMines()) {
@@ -927,6 +937,30 @@ void KX_HUD::UpdateAutomaticHintTriggers() {
         } else if (m_pxOwner->IsAimingGrenade()) {
             request(758);
             request(760);
+        }
+    }
+    // Low on health with a pack to hand: the table hint first, then the short reminder when it is worse.
+    const KX_Player_Dazidi* const inventory = m_pxOwner->GetInventory();
+    if (m_pxOwner->HasReceivedServerState() && m_pxOwner->CanUseHealthPack() && inventory != nullptr &&
+        inventory->GetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK) > 0 && m_pxOwner->GetMaxHealth() > 0.0f) {
+        const float health = std::clamp(m_pxOwner->GetHealth() / m_pxOwner->GetMaxHealth(), 0.0f, 1.0f);
+        if (health > 0.0f && health < 0.5f) {
+            ShowHintMessage(kHintLowHealth);
+            if (health < 0.3f) {
+                request(764);
+            }
+        }
+    }
+    // Out of ammunition for what fires now (the pistol never runs dry).
+    const KX_Weapon* weapon = m_pxOwner->GetWeapon();
+    if (weapon != nullptr && weapon->GetType() != kPistolType) {
+        if (!m_pxOwner->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected)) {
+            if (const KX_Weapon* const underslung = m_pxOwner->GetUnderslungWeapon()) {
+                weapon = underslung;
+            }
+        }
+        if (weapon->GetAmmoInWeapon() == 0 && weapon->GetAmmoInInventory() == 0) {
+            request(927);
         }
     }
 }

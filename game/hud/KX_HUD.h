@@ -275,6 +275,8 @@ public:
     static constexpr KX_HUD_TILE kReticleCrossTile = 41;
     static constexpr uint32_t kReticleFlags = 0x1030009;  // centred on a point from the screen centre
     static const Tavik_Vector_2 g_xReticleInfoOffset;
+    static const Tavik_RGBA g_xBeamRifleReticleColour;
+    static const Tavik_RGBA g_xBeamRifleReticleColourTargeting;
     float GetReticleAlpha() const { return m_fReticleAlpha; }
     const Tavik_RGBA& GetReticleColour() const { return m_xReticleColour; }
     KX_HUD_TILE GetReticleMarker() const { return m_iReticleMarker; }

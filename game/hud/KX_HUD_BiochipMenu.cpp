@@ -32,6 +32,7 @@ namespace {
 
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kHalfPi = 1.5707964f;
+constexpr uint32_t kNoGuid = 999;
 constexpr uint32_t kSoundRefused = 1700;
 constexpr uint32_t kSoundConfirm = 1701;
 constexpr uint32_t kSoundMove = 1702;
@@ -698,7 +699,8 @@ bool KX_HUD_BiochipMenu_PlantDodezaPanel::ShouldDisable() {
     if (owner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {
         const KX_Player_Movement_System* const movement = owner->GetMovementSystem();
         const bool noMove = movement == nullptr || movement->GetCurrentMove() == nullptr;
-        return !(owner->IsInContactWithFloor() && noMove && WeaponType(owner) == kRifle);
+        return !(owner->IsInContactWithFloor() && noMove && WeaponType(owner) == kRifle &&
+                 owner->GetParentDynamicsGUID() == kNoGuid);
     }
     // Without the chip the petal pauses the planted turret, if there is one.
     return KX_ClientActor_DodezaTurret::s_xList.GetEntryCount() == 0;
@@ -712,6 +714,13 @@ void KX_HUD_BiochipMenu_PlantDodezaPanel::Select() {
     // With the rifle planted the petal pauses or resumes its turret.
     if (!owner->IsCarryingChip(KX_BIOCHIP_DODEZA)) {
         KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0);
+        return;
+    }
+    // Beside a placement volume for the rifle chip the player's own update places it there.
+    const KX_ClientEntity_BiochipPlacementVolume* const volume =
+        KX_ClientEntity_BiochipPlacementVolume::s_xList.FindObject(owner->GetSelectedUsableGUID());
+    if (volume != nullptr && volume->GetChipType() == KX_BIOCHIP_DODEZA) {
+        owner->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, true);
         return;
     }
     if (owner->GetPlayerState() != KX_PLAYER_STATE_PLANTING_DODEZA) {

@@ -9,6 +9,8 @@
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
@@ -39,6 +41,9 @@ constexpr uint32_t kNoGuid = 999;
 constexpr uint32_t kRifle = 3;
 constexpr uint32_t kRifleSniper = 4;
 constexpr uint32_t kPistol = 8;
+// The rifle's states while it changes the attachment below its barrel.
+constexpr uint32_t kRifleStateSwapping = 7;
+constexpr uint32_t kRifleStateSwapped = 8;
 
 void PlaySound(uint32_t sound) { Tavik_Sound_System::PlayOneShotSound(sound, nullptr, -1.0f, -1.0f, 1.0f, 1.0f); }
 
@@ -165,11 +170,8 @@ void KX_HUD_PullOutSelector::Update() {
     if (IsInGamePageOpen() || Tavik_Render::s_bCutsceneHasCameraControl) {
         return;
     }
-    const KX_ClientActor_Player* const owner = Owner();
-    // The selectors stay shut while the HUD breaks up under an EMP.
-    const bool hudBusy =
-        m_pxHUD != nullptr && (m_pxHUD->IsBiochipMenuActive() || m_pxHUD->GetEMPOnsetTimer() > 0.0f);
-    const bool blocked = hudBusy ||
+    KX_ClientActor_Player* const owner = Owner();
+    const bool blocked = (m_pxHUD != nullptr && m_pxHUD->IsBiochipMenuActive()) ||
                          (owner != nullptr && (owner->IsDead() || owner->GetTakeFocusObject() != kNoGuid));
     if (blocked) {
         if (!IsOpen()) {
@@ -183,6 +185,13 @@ void KX_HUD_PullOutSelector::Update() {
     if (IsOpen() && m_fTargetSize != m_fCurrentSize && m_fSizeSpeed == 0.0f) {
         // Items that appear or vanish while open make the bar grow or shrink.
         m_fSizeSpeed = kSizeSpeedFactor * m_fTargetSize * (m_fTargetSize > m_fCurrentSize ? 1.0f : -1.0f);
+    }
+    // The HUD breaking up under an EMP snaps the bar shut at once, without the closing slide or sound.
+    if (m_pxHUD != nullptr && m_pxHUD->GetEMPOnsetTimer() > 0.0f) {
+        m_fCurrentSize = s_fMinSize;
+        m_fSizeSpeed = 0.0f;
+        m_bClosing = false;
+        return;
     }
     if (!blocked) {
         if (GetNextItemPressed()) {
@@ -206,6 +215,10 @@ void KX_HUD_PullOutSelector::Update() {
                 Close();
                 if (choose) {
                     SelectItem(m_iHighlighted);
+                    // Chosen with the fire key: that press must not also fire.
+                    if (owner != nullptr && EntryPressed(kEntryAltSelect)) {
+                        owner->SetPlayerFlag(KX_ClientActor_Player::kFlagFireSuppressedUntilRelease, true);
+                    }
                 }
                 // The press is consumed, so nothing else acts on it this frame.
                 std::memcpy(Tavik_UserInput::PreviousInput, Tavik_UserInput::CurrentInput,
@@ -374,7 +387,8 @@ void KX_HUD_GrenadeSelector::SelectItem(int32_t item) {
 void KX_HUD_GrenadeSelector::Open() {
     KX_HUD_PullOutSelector::Open();
     const KX_ClientActor_Player* const owner = Owner();
-    if (owner == nullptr || owner->IsSniping() || owner->IsAimingGrenade() || owner->IsAimingMines()) {
+    if (owner == nullptr || owner->IsSniping() || owner->IsAimingGrenade() || owner->IsAimingMines() ||
+        owner->TestPlayerFlag(KX_ClientActor_Player::kFlagUseRequested)) {
         return;
     }
     for (int32_t item = 0; item < m_iItemCount; ++item) {
@@ -430,9 +444,17 @@ bool KX_HUD_WeaponSelector::ShouldHideItem(int32_t item) {
         return true;
     }
     const int32_t type = s_iItemList[item];
-    // In multiplayer a character's record allows one attachment; the record's choice is not kept yet, so
-    // every attachment is allowed.
     const KX_ClientActor_Player* const owner = Owner();
+    // In multiplayer the character comes with one attachment, chosen in the lobby.
+    if (owner != nullptr && KX_Settings::IsMultiplayerGameType() && type != static_cast<int32_t>(kRifle) &&
+        type != static_cast<int32_t>(kPistol)) {
+        const KX_PlayerInfo* const record = KX_MP_Scoring::GetPlayerInfo(owner->GetGuid());
+        static const int32_t kAllowedByChoice[4] = {5, 9, 7, 6};
+        const int32_t choice = record != nullptr ? record->m_eUnderslungType : -1;
+        if (choice < 0 || choice > 3 || kAllowedByChoice[choice] != type) {
+            return true;
+        }
+    }
     const KX_Weapon* const weapon = owner != nullptr ? owner->GetWeapon() : nullptr;
     const uint32_t current = weapon != nullptr ? weapon->GetType() : 0u;
     if (current != kRifle && current != kRifleSniper && static_cast<uint32_t>(type) != kPistol &&
@@ -484,7 +506,29 @@ void KX_HUD_WeaponSelector::SelectItem(int32_t item) {
     owner->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, false);
 }
 
+bool KX_HUD_WeaponSelector::MayOpen() const {
+    const KX_ClientActor_Player* const owner = Owner();
+    if (owner == nullptr) {
+        return true;
+    }
+    if (const KX_Weapon* const weapon = owner->GetWeapon()) {
+        if (weapon->IsDrawing() || weapon->IsHolstering() || weapon->IsHolstered()) {
+            return false;
+        }
+        const uint32_t type = weapon->GetType();
+        const uint32_t state = weapon->GetState();
+        if ((type == kRifle || type == kRifleSniper) && (state == kRifleStateSwapping || state == kRifleStateSwapped)) {
+            return false;
+        }
+    }
+    return !owner->IsSniping() && !owner->IsAimingGrenade() && !owner->IsAimingMines() &&
+           !owner->TestPlayerFlag(KX_ClientActor_Player::kFlagUseRequested) && owner->GetTakeFocusObject() == kNoGuid;
+}
+
 void KX_HUD_WeaponSelector::Open() {
+    if (!MayOpen()) {
+        return;
+    }
     KX_HUD_PullOutSelector::Open();
     const KX_ClientActor_Player* const owner = Owner();
     if (owner == nullptr) {

@@ -115,5 +115,10 @@ public:
     bool GetNextItemPressed() override;
     bool GetPrevItemPressed() override;
     KX_HUD_TILE GetItemIcon(int32_t item) const override;
+    // Refused while the weapon in hand is being drawn or put away, the rifle changes its attachment, the
+    // owner snipes or aims, a use is pending or the owner mans an emplacement.
     void Open() override;
+
+private:
+    bool MayOpen() const;
 };

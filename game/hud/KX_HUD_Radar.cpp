@@ -218,9 +218,11 @@ void KX_HUD_Radar::Update() {
             m_axBlips[index].m_uFlags &= ~kFlagSwept;
         }
     }
-    // The mode follows the gun emplacement the owner mans (none without an owner to ask).
+    // The mode follows the gun emplacement the owner mans: the gun he holds, or the one the server named
+    // to him (none without an owner to ask).
     if (owner != nullptr) {
-        SetMode(ModeForEmplacement(owner->GetTakeFocusObject()));
+        const uint32_t held = owner->GetTakeFocusObject();
+        SetMode(ModeForEmplacement(held != KX_ClientActor_Player::kGuidNone ? held : owner->GetTurretGUID()));
     }
 
     Tavik_Hashed_List<Tavik_Entity_Renderable>& list =

@@ -55,7 +55,8 @@ public:
     void Reset();
     const Tavik_RGBA& GetColour() const;
     bool AddBlip(const Tavik_Entity_Renderable* entity, const KX_ClientEntity_HittableObject* hittable, bool marker);
-    // A change of mode empties the radar and scans the whole list again.
+    // A change of mode empties the radar and scans the whole list again. Update sets the mode from the
+    // emplacement the owner mans; a radar without an owner keeps the mode it is given.
     void SetMode(MODE mode);
     // The mode of a player manning the gun emplacement of that GUID: the flak cannon watches the air, the
     // train gun and every other gun the ground further out; no gun (999 or none found) is the normal mode.

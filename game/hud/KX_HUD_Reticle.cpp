@@ -26,6 +26,7 @@
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
 
 const Tavik_RGBA KX_HUD::g_xHitFlashColour(230.0f / 255.0f, 62.0f / 255.0f, 62.0f / 255.0f, 1.0f);
 const Tavik_RGBA KX_HUD::g_xHostileReticleColour(1.0f, 0.25f, 0.25f, 1.0f);
@@ -448,8 +449,12 @@ void KX_HUD::RenderReticle() {
     const uint32_t kind = !mainBarrel && underslung != nullptr ? underslung->GetType() : weapon->GetType();
     if (weapon->GetType() == kRifleType && underslung != nullptr && underslung->GetType() == kVizazType &&
         !mainBarrel) {
-        // The launcher reports no lock through the weapon interface yet, so the rings show none.
-        RenderVizazReticle(targetGuid, weapon->GetAutoAimIndex(), 0.0f);
+        // The rifle keeps the launcher's lock; a full lock shows as 1 whatever the percentage says.
+        float lock = 0.0f;
+        if (const auto* const rifle = dynamic_cast<const KX_Weapon_Dodeza*>(weapon)) {
+            lock = rifle->IsVizazLockedOn() ? 1.0f : rifle->GetVizazLockOnPercent();
+        }
+        RenderVizazReticle(targetGuid, weapon->GetAutoAimIndex(), lock);
         return;
     }
 
@@ -487,8 +492,13 @@ void KX_HUD::RenderReticle() {
     }
     KX_HUD_TILE mainTile = kReticleCircleTile;
     KX_HUD_TILE centreTile = KX_HUD_System::kNoTile;
+    Tavik_RGBA mainColour = m_xReticleColour;
     if (kind == kBeamRifleType) {
         mainTile = 44;
+        // The beam rifle has its own colours: brighter with a target, half as opaque without one.
+        const bool targeting = targetGuid != kNoGuid && targetGuid != 0;
+        mainColour = targeting ? g_xBeamRifleReticleColourTargeting : g_xBeamRifleReticleColour;
+        mainColour.a *= m_xOutlineColour.a * (targeting ? 1.0f : 0.5f);
     } else if (kind == kGrenadeLauncherType) {
         // The spread mark: five bomblets from the launcher's second level on, three before.
         const KX_HUD_TILE spreadMark =
@@ -501,7 +511,7 @@ void KX_HUD::RenderReticle() {
         mainTile = 42;
         centreTile = 43;
     }
-    KX_HUD_System::RenderHUDTile(reticlePoint, mainTile, kReticleFlags, m_xReticleColour);
+    KX_HUD_System::RenderHUDTile(reticlePoint, mainTile, kReticleFlags, mainColour);
     if (centreTile == KX_HUD_System::kNoTile) {
         RenderCentreReticle(RecoilSpread(*weapon, 7.5f));
     } else {

@@ -43,6 +43,8 @@ constexpr uint32_t kNoGuid = 999;
 constexpr uint32_t kSniperModeType = 4;
 constexpr float kTwoPi = 2.0f * Tavik_Maths::PI;
 constexpr float kZoomAngle = 0.4712389f;
+// The key-configuration entry holding the analogue axis that zooms the scope.
+constexpr uint32_t kZoomAxisSlot = 27;
 // One compass tile stands for this much of a turn.
 constexpr float kCompassStep = 0.15708f;
 constexpr float kCompassHalfWidth = 21.0f;
@@ -216,12 +218,9 @@ void KX_HUD::RenderScope() {
                                             colour, 1.0f);
     }
 
-    float axis = 0.0f;
-    if (m_pxOwner->IsZoomingIn()) {
-        axis = 1.0f;
-    } else if (m_pxOwner->IsZoomingOut()) {
-        axis = -1.0f;
-    }
+    // The third mark follows the analogue zoom control the profile assigns, so the player sees how far
+    // the stick is pushed.
+    const float axis = m_pxOwner->ReadControlAxis(kZoomAxisSlot);
     const float inputAngle = std::clamp(Tavik_Maths::PI * axis, -kZoomAngle, kZoomAngle);
     for (float angle : {kZoomAngle, -kZoomAngle, inputAngle}) {
         KX_HUD_System::RenderRotatedHUDTile(

@@ -7,6 +7,7 @@
 #include "console/graphics_recorder.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 
@@ -90,6 +91,29 @@ TEST_F(BeamDrawingTest, ABeamSeenEndOnIsTwoSquaresAroundItsEnds) {
 }
 
 TEST_F(BeamDrawingTest, NothingIsDrawnWithoutALiveBeam) { EXPECT_TRUE(Draws().empty()); }
+
+// Each beam drawn counts its four triangles in the frame's statistics: the effects' triangle counter and
+// the pass counter both.
+TEST_F(BeamDrawingTest, EachBeamDrawnCountsFourTriangles) {
+    ASSERT_NE(Tavik_Beam_System::CreateBeam(Tavik_Vector_3(-2.0f, 0.0f, 10.0f), Tavik_Vector_3(2.0f, 0.0f, 10.0f), &beam_),
+              nullptr);
+    ASSERT_NE(Tavik_Beam_System::CreateBeam(Tavik_Vector_3(0.0f, 0.0f, 5.0f), Tavik_Vector_3(0.0f, 0.0f, 9.0f), &beam_),
+              nullptr);
+    const int32_t effectsBefore = Tavik_Render::s_aiNumberOfTrianglesRendered[9];
+    const int32_t passesBefore = Tavik_Render::s_iNumTriPassesRendered;
+    int32_t othersBefore = 0;
+    for (uint32_t counter = 0; counter < Tavik_Render::kNumTriangleCounters; ++counter) {
+        othersBefore += counter == 9 ? 0 : Tavik_Render::s_aiNumberOfTrianglesRendered[counter];
+    }
+    ASSERT_EQ(Draws().size(), 2u);
+    EXPECT_EQ(Tavik_Render::s_aiNumberOfTrianglesRendered[9] - effectsBefore, 8);
+    EXPECT_EQ(Tavik_Render::s_iNumTriPassesRendered - passesBefore, 8);
+    int32_t othersAfter = 0;
+    for (uint32_t counter = 0; counter < Tavik_Render::kNumTriangleCounters; ++counter) {
+        othersAfter += counter == 9 ? 0 : Tavik_Render::s_aiNumberOfTrianglesRendered[counter];
+    }
+    EXPECT_EQ(othersAfter, othersBefore);
+}
 
 }  // namespace Tavik_Platform_Beam_test_scope
 }  // namespace

@@ -149,6 +149,33 @@ TEST_F(ParticleDrawing, AStretchedParticleAtRestIsAnUnrotatedSquare) {
     EXPECT_NEAR(streak[0].vertices[0].position[0], -2.0f - 0.1f - 0.5f, 1e-5f) << "tail side: 0.2 s behind";
 }
 
+// Tumbling picks the right and up vectors from the angle; a tumbling streak still runs from tail to
+// head and is not turned in its plane on top of that.
+TEST_F(ParticleDrawing, AStretchedTumblingParticleRunsHeadToTailUnrotated) {
+    particleTemplate_.m_uFlags = Tavik_PFX_Particle_Template::FLAG_STRETCHED | Tavik_PFX_Particle_Template::FLAG_TUMBLE |
+                                 Tavik_PFX_Particle_Template::FLAG_FIXED_ANGLE;
+    particleTemplate_.m_fFixedAngle = 90.0f;  // R = S (0, 0, -1), U = S (1, 0, 0)
+    particleTemplate_.m_fStretchTime = 0.2f;
+    Tavik_PFX_Particle moving = At({0.0f, 0.0f, 10.0f});
+    moving.m_fAge = 0.5f;
+    moving.m_xVelocity = Tavik_Vector_3(10.0f, 0.0f, 0.0f);
+    const std::vector<gfx::Command> draws = Draw({moving});
+    ASSERT_EQ(draws.size(), 1u);
+    ASSERT_EQ(draws[0].vertices.size(), 4u);
+    // Along U: the +U corners take the head P + 0.1 x, the -U corners the tail end 2.1 behind.
+    const Tavik_Vector_3 head(0.1f, 0.0f, 10.0f);
+    const Tavik_Vector_3 tail(-2.1f, 0.0f, 10.0f);
+    const Tavik_Vector_3 right(0.0f, 0.0f, -0.5f);
+    const Tavik_Vector_3 up(0.5f, 0.0f, 0.0f);
+    const Tavik_Vector_3 expected[4] = {tail - right - up, tail + right - up, head + right + up, head - right + up};
+    for (uint32_t corner = 0; corner < 4; ++corner) {
+        for (uint32_t axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(draws[0].vertices[corner].position[axis], (&expected[corner].x)[axis], 1e-4f)
+                << "corner " << corner << " axis " << axis;
+        }
+    }
+}
+
 TEST_F(ParticleDrawing, RandomMirroringAtPointFiveFiveMirrorsBothDirections) {
     particleTemplate_.m_uFlags = Tavik_PFX_Particle_Template::FLAG_RANDOM_MIRROR;
     const std::vector<gfx::Command> draws = Draw({At({0.0f, 0.0f, 10.0f}, 0.55f)});

@@ -6,7 +6,13 @@
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
+#include <memory>
+#include <vector>
+
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_Message.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_Msg_BiochipVolume_Create.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_BiochipMenu.h"
@@ -101,6 +107,32 @@ TEST_F(BiochipPanels, TheRiflePetalIsOffUntilTheRifleChipIsInstalled) {
     EXPECT_TRUE(plant->ShouldDisable());
     plant->Update();
     EXPECT_EQ(plant->GetTextID(), 258u);
+}
+
+// Beside a placement volume made for the rifle chip, choosing the petal asks the player's own update to
+// place the chip there instead of planting it where he stands.
+TEST_F(BiochipPanels, TheRiflePetalBesideARifleVolumeAsksForTheChipToBePlaced) {
+    KX_HUD_BiochipMenu_Panel* const plant = m_pxMenu->FindPanel(KX_HUD::uPLANTDODEZA_PANEL_HASH_ID);
+    ASSERT_NE(plant, nullptr);
+    ASSERT_TRUE(m_pxPlayer->IsCarryingChip(KX_BIOCHIP_DODEZA));
+    KX_Msg_BiochipVolume_Create create;
+    create.m_uChipType = 2;
+    std::vector<uint8_t> bytes(KX_Msg_BiochipVolume_Create::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(create.Write(writer));
+    Tavik_Message message;
+    message.m_usID = KX_ClientEntity_BiochipPlacementVolume::kMessageCreate;
+    message.m_uSize = static_cast<uint32_t>(bytes.size());
+    message.m_pData = bytes.data();
+    Tavik_Entity_System::NextClientGuid = 6400;
+    auto volume = std::make_unique<KX_ClientEntity_BiochipPlacementVolume>(message);
+    ASSERT_EQ(volume->GetChipType(), 2u);
+    m_pxPlayer->SetSelectedUsableGUID(volume->GetGuid());
+    plant->Select();
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagUseRequested));
+    EXPECT_NE(m_pxPlayer->GetPlayerState(), KX_PLAYER_STATE_PLANTING_DODEZA) << "no planting where he stands";
+    m_pxPlayer->SetSelectedUsableGUID(KX_ClientActor_Player::kGuidNone);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, false);
 }
 
 }  // namespace KX_HUD_BiochipPanels_test_scope

@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/text/Tavik_Font_System.h"
@@ -19,6 +20,13 @@
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_MessageBox.h"
 #include "tests/engine/text/TextTestSupport.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "game/weapons/KX_Weapon.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
 namespace KX_HUD_Hints_test_scope {
@@ -339,6 +347,129 @@ TEST_P(HUDSaveData, IsRefusedAndLeavesTheHintsAsReset) {
 
 INSTANTIATE_TEST_SUITE_P(Bad, HUDSaveData, ::testing::ValuesIn(kBadSaves),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Automatic hints raised by the player's own situation -----------------------------------------------
+
+class SituatedPlayer : public player_target_test::TargetPlayer {
+public:
+    void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
+    void SetState(KX_PLAYER_STATE state) { m_ePlayerState = state; }
+};
+
+// A weapon whose clip and reserve the test sets.
+class LoadedWeapon : public KX_Weapon {
+public:
+    explicit LoadedWeapon(uint32_t type) : KX_Weapon(0, type) {}
+    uint32_t GetAmmoInInventory() const override { return m_uReserve; }
+    uint32_t m_uReserve = 0;
+};
+
+class HUDHintTriggers : public ::testing::Test {
+protected:
+    void SetUp() override {
+        actor_world::StartEntityWorld();
+        Tavik_Animation_System::Initialise();
+        KX_Upgradeable_Object::Initialise();
+        KX_Settings::s_uLevel = 0;
+        KX_Settings::s_eGameType = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        Tavik_Timers::s_fFrameTime = kFrame;
+        Tavik_Timers::s_fGameTime = kFrame;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        Tavik_LocalisedText::AllocateStringPtrArray(1000);
+        for (int32_t id : {736, 764, 927}) {
+            Tavik_LocalisedText::AddString(id, m_awcTexts[Slot(id)]);
+        }
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
+        m_pxPlayer = new SituatedPlayer();
+        Tavik_Entity_System::NextClientGuid = waiting;
+        m_pxPlayer->InitialiseClientPlayer();
+        m_pxHUD = m_pxPlayer->GetHUD();
+        ASSERT_NE(m_pxHUD, nullptr);
+        m_pxHUD->Update();  // the first frame after Reset defers every request
+    }
+    void TearDown() override {
+        m_pxPlayer->Hold(nullptr);
+        KX_ClientActor_Player::DeleteAll();
+        actor_world::StopEntityWorld();
+        Tavik_Animation_System::Reset();
+        KX_Upgradeable_Object::Initialise();
+        Tavik_LocalisedText::Shutdown();
+    }
+    static int Slot(int32_t id) { return id == 736 ? 0 : id == 764 ? 1 : 2; }
+    // The automatic hints up after 0.4 s of the situation, by text id.
+    std::vector<int32_t> Shown() {
+        for (int frame = 0; frame < 24; ++frame) {
+            m_pxHUD->Update();
+        }
+        std::vector<int32_t> shown;
+        for (uint32_t slot = 0; slot < KX_HUD::kNumAutomaticHints; ++slot) {
+            const char16_t* const text = m_pxHUD->GetShownAutomaticHint(slot).m_pwszText;
+            for (int32_t id : {736, 764, 927}) {
+                if (text != nullptr && text == m_awcTexts[Slot(id)]) {
+                    shown.push_back(id);
+                }
+            }
+        }
+        return shown;
+    }
+
+    char16_t m_awcTexts[3][8] = {u"plant", u"heal", u"no ammo"};
+    SituatedPlayer* m_pxPlayer = nullptr;
+    KX_HUD* m_pxHUD = nullptr;
+};
+
+TEST_F(HUDHintTriggers, PlantingTheRifleExplainsHow) {
+    EXPECT_TRUE(Shown().empty());
+    m_pxPlayer->SetState(KX_PLAYER_STATE_PLANTING_DODEZA);
+    EXPECT_EQ(Shown(), std::vector<int32_t>{736});
+    m_pxPlayer->SetState(KX_PLAYER_STATE_NORMAL);
+}
+
+TEST_F(HUDHintTriggers, AWeaponWithNothingLeftToFireSaysSo) {
+    const struct {
+        uint32_t type;
+        uint32_t clip;
+        uint32_t reserve;
+        bool told;
+    } rows[] = {
+        {6, 0, 0, true},         // an empty shotgun
+        {6, 1, 0, false},        // a round left in it
+        {6, 0, 10, false},       // rounds to reload from
+        {6, 0, 0xFFFFFFFFu, false},  // an endless reserve
+        {8, 0, 0, false},        // the pistol never tells
+    };
+    for (const auto& row : rows) {
+        LoadedWeapon weapon(row.type);
+        weapon.SetAmmoInWeapon(row.clip);
+        weapon.m_uReserve = row.reserve;
+        m_pxPlayer->Hold(&weapon);
+        const std::vector<int32_t> shown = Shown();
+        EXPECT_EQ(shown == std::vector<int32_t>{927}, row.told) << "type " << row.type << " clip " << row.clip
+                                                                << " reserve " << row.reserve;
+        m_pxPlayer->Hold(nullptr);
+        Shown();  // let it go
+    }
+}
+
+TEST_F(HUDHintTriggers, LowHealthWithAPackToHandAsksForIt) {
+    ASSERT_NE(m_pxPlayer->GetInventory(), nullptr);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagPlaced, true);
+    const struct {
+        float health;
+        uint32_t packs;
+        bool reminder;
+    } rows[] = {{25.0f, 1, true}, {40.0f, 1, false}, {25.0f, 0, false}, {0.0f, 1, false}, {80.0f, 1, false}};
+    for (const auto& row : rows) {
+        m_pxPlayer->GetInventory()->SetNumInInventory(KX_Player_Dazidi::INV_MEDIPAK, row.packs, false);
+        m_pxPlayer->SetHealth(row.health);
+        const std::vector<int32_t> shown = Shown();
+        EXPECT_EQ(shown == std::vector<int32_t>{764}, row.reminder) << row.health << " with " << row.packs;
+    }
+}
 
 }  // namespace KX_HUD_Hints_test_scope
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 
 namespace {
 namespace KX_HUD_Progress_test_scope {
@@ -114,6 +115,24 @@ TEST_F(HUDProgress, ACountdownFixesItsDigitsOneByOneThenPlaysTheEndSound) {
     m_pxHUD->Update();
     EXPECT_EQ(Digits(), fixedValues) << "and on again with the same digits";
     EXPECT_EQ(std::count(g_auSounds.begin(), g_auSounds.end(), KX_HUD::kSoundProgressEnd), 1) << "the end sound once";
+}
+
+// Over the real sound system: a HUD that goes while its progress display counts stops the loop it
+// started, and the loop plays until then.
+class HUDProgressLoop : public sound_test::SoundSystemTest {};
+
+TEST_F(HUDProgressLoop, TheHUDGoingStopsTheProgressLoop) {
+    ASSERT_TRUE(sound_test::LoadSample(KX_HUD::kSoundProgressLoop, "progress_loop.wav"));
+    KX_Settings::s_eGameType = 0;
+    Tavik_Timers::s_fGameTime = 0.5f;
+    auto hud = std::make_unique<KX_HUD>();
+    hud->SetTimerProgressDisplay(10.0f, 10.0f, true);
+    hud->Update();
+    hud->Update();
+    EXPECT_EQ(sound_test::SS::GetNumActiveSounds(), 1) << "one loop while counting";
+    hud.reset();
+    EXPECT_EQ(sound_test::SS::GetNumActiveSounds(), 0);
+    Tavik_Timers::s_fGameTime = 0.0f;
 }
 
 }  // namespace KX_HUD_Progress_test_scope

@@ -343,5 +343,49 @@ TEST_F(HUDReticle, ATrailNotDrawnLastFrameStartsAgainFromThePointer) {
     EXPECT_EQ(m_pxHUD->GetTrailIndex(), 1u);
 }
 
+class FakeBeamRifle : public KX_Weapon {
+public:
+    FakeBeamRifle() : KX_Weapon(0, 7) { SetPlayer(true); }
+    void Target(uint32_t guid) { m_uAutoAimTarget = guid; }
+};
+
+// The beam rifle draws its circle in its own colours: the targeting one over a target, the other at half
+// its alpha without one, both faded with the HUD.
+TEST_F(HUDReticle, TheBeamRifleDrawsItsCircleInItsOwnColours) {
+    constexpr KX_HUD_TILE kBeamTile = 44;
+    Tavik_TiledTextureInfo info;
+    info.m_fRight = 0.25f;
+    info.m_fBottom = 0.25f;
+    info.m_fWidth = 16.0f;
+    info.m_fHeight = 16.0f;
+    const int32_t handle =
+        Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(kBeamTile)), info);
+    Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = kBeamTile;
+    KX_HUD_System::BindTileHandles();
+    AddTarget(kTargetGuid, true);
+    FakeBeamRifle beam;
+    m_pxPlayer->Hold(&beam);
+    auto drawnColour = [this]() -> uint32_t {
+        g_xDrawn.clear();
+        m_pxHUD->RenderReticle();
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            if (quad.m_iTextureIndex == kBeamTile) {
+                return quad.m_uColour;
+            }
+        }
+        ADD_FAILURE() << "no beam rifle circle drawn";
+        return 0;
+    };
+    const float outline = m_pxHUD->GetOutlineColour().a;
+    Tavik_RGBA idle = KX_HUD::g_xBeamRifleReticleColour;
+    idle.a *= 0.5f * outline;
+    EXPECT_EQ(drawnColour(), Packed(idle));
+    beam.Target(kTargetGuid);
+    Tavik_RGBA targeting = KX_HUD::g_xBeamRifleReticleColourTargeting;
+    targeting.a *= outline;
+    EXPECT_EQ(drawnColour(), Packed(targeting));
+    m_pxPlayer->Hold(&m_xRifle);
+}
+
 }  // namespace KX_HUD_Reticle_test_scope
 }  // namespace

@@ -16,15 +16,21 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
@@ -32,8 +38,11 @@
 #include "game/vehicles/KX_Msg_Vehicle_ClientUpdate.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
+#include "game/weapons/KX_Weapon_Dodeza.h"
+#include "game/player/KX_Player_Dazidi.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
@@ -51,6 +60,7 @@ public:
 class HoldingPlayer : public player_target_test::TargetPlayer {
 public:
     void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
+    void UseProfile(KX_PlayerProfile* profile) { m_pxProfile = profile; }
 };
 
 // A Zovadaz whose lock the test sets, holding the test's gun.
@@ -253,6 +263,51 @@ TEST_F(HUDSights, TheVizazBracketsCloseFromOneHundredAndTwentyToTwentyUnits) {
     }
 }
 
+// The player's own rifle with the Vizaz launcher fitted, aiming at the test's target: the rings show the
+// lock the rifle keeps.
+class AimedRifle : public KX_Weapon_Dodeza {
+public:
+    explicit AimedRifle(uint32_t owner) : KX_Weapon_Dodeza(owner) {}
+    void Target(uint32_t guid) { m_uAutoAimTarget = guid; }
+};
+
+TEST_F(HUDSights, TheVizazRingsShowTheRiflesOwnLock) {
+    m_pxTarget = player_target_test::MakeCharacter(6200, Tavik_Vector_3(0.0f, 0.0f, 10.0f), true);
+    ASSERT_NE(m_pxPlayer->GetInventory(), nullptr);
+    m_pxPlayer->GetInventory()->SetNumInInventory(KX_Player_Dazidi::INV_VIZAZ_AMMO, 1, false);
+    AimedRifle rifle(m_pxPlayer->GetGuid());
+    ASSERT_TRUE(rifle.AttachUnderslungWeapon(KX_WEAPON_VIZAZ_LAUNCHER));
+    rifle.Target(6200);
+    rifle.SetState(KX_Weapon_Dodeza::STATE_VIZAZ_AIMING);
+    m_pxPlayer->Hold(&rifle);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, false);
+    auto brackets = [this](bool throughTheRifle, float lock) {
+        g_xDrawn.clear();
+        if (throughTheRifle) {
+            m_pxHUD->RenderReticle();
+        } else {
+            m_pxHUD->RenderVizazReticle(6200, 0, lock);
+        }
+        std::vector<float> distances;
+        for (const Tavik_Overlay_Quad& bracket : OfTile(152)) {
+            const Tavik_Vector_2 centre = Centre(bracket);
+            distances.push_back(std::hypot(centre.x - 320.0f, centre.y - 240.0f));
+        }
+        return distances;
+    };
+    rifle.SetVizazLockTimer(0.5f * rifle.GetVizazLockTime());
+    ASSERT_FLOAT_EQ(rifle.GetVizazLockOnPercent(), 0.5f);
+    const std::vector<float> halfWay = brackets(true, 0.0f);
+    ASSERT_EQ(halfWay.size(), 4u) << "a lock under way shows its brackets";
+    const std::vector<float> expected = brackets(false, 0.5f);
+    ASSERT_EQ(expected.size(), 4u);
+    for (size_t bracket = 0; bracket < 4; ++bracket) {
+        EXPECT_NEAR(halfWay[bracket], expected[bracket], 0.01f);
+    }
+    m_pxPlayer->Hold(nullptr);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, true);
+}
+
 struct HeadingCase {
     const char* name;
     float degrees;
@@ -305,6 +360,41 @@ TEST_F(HUDSights, TheScopesLensPiecesTurnOnceRoundAsTheZoomRuns) {
     g_xDrawn.clear();
     m_pxHUD->RenderScope();
     EXPECT_TRUE(g_xDrawn.empty()) << "nothing outside the scope";
+}
+
+// The third of the small zoom marks stands at the angle of the analogue zoom control the profile
+// assigns (slot 27), half a turn per unit and held within the two fixed marks.
+TEST_F(HUDSights, TheScopesThirdZoomMarkFollowsTheZoomAxis) {
+    constexpr uint32_t kZoomAxis = 3;
+    KX_PlayerProfile profile(0, false);
+    profile.GetKeyConfig().m_auKeys[27] = kZoomAxis;
+    m_pxPlayer->UseProfile(&profile);
+    FakeWeapon scope(4);
+    m_pxPlayer->Hold(&scope);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+    m_pxPlayer->GetCamera()->SetZoom(3.0f);
+    auto thirdMarkAngle = [this](float axis) {
+        Tavik_UserInput::AxisValue[kZoomAxis] = axis;
+        g_xDrawn.clear();
+        m_pxHUD->RenderScope();
+        const std::vector<Tavik_Overlay_Quad> marks = OfTile(130);
+        EXPECT_EQ(marks.size(), 3u);
+        const Tavik_Vector_2 offset =
+            marks.size() < 3 ? Tavik_Vector_2(0.0f, 0.0f) : Centre(marks[2]) - Tavik_Vector_2(320.0f, 240.0f);
+        return std::atan2(offset.y, offset.x);
+    };
+    const struct {
+        float axis;
+        float angle;
+    } rows[] = {{0.0f, 0.0f}, {0.1f, 0.1f * Tavik_Maths::PI}, {-0.1f, -0.1f * Tavik_Maths::PI},
+                {1.0f, 0.4712389f}, {-1.0f, -0.4712389f}};
+    for (const auto& row : rows) {
+        EXPECT_NEAR(thirdMarkAngle(row.axis), row.angle, 2.0e-3f) << "axis " << row.axis;
+    }
+    Tavik_UserInput::AxisValue[kZoomAxis] = 0.0f;
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+    m_pxPlayer->UseProfile(nullptr);
 }
 
 TEST(HUDScopeRange, ReadsInMetresUpTo999Point9) {
@@ -506,6 +596,72 @@ TEST_F(HUDSights, OnlyTheOperatedObjectIsTheMannedEmplacement) {
     EXPECT_EQ(m_pxHUD->GetMannedEmplacement(), zovadaz);
     m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
     m_pxPlayer->m_uTurretGUID = KX_ClientActor_Player::kGuidNone;
+}
+
+// The server tells the player which emplacement it mans (0x8040); the radar takes its mode from the
+// emplacement's kind, and leaving the gun empties the radar back to its own range.
+TEST_F(HUDSights, TheRadarFollowsTheEmplacementThePlayerMans) {
+    Tavik_Message create{};
+    Tavik_Entity_System::NextClientGuid = 7320;
+    create.m_usClassification = KX_HUD::kHeavyMachineGunClass;
+    KX_ClientEntity_HeavyMachineGunEmplacement machineGun(create);
+    Tavik_Entity_System::NextClientGuid = 7321;
+    create.m_usClassification = 0;
+    KX_ClientEntity_TrainMachineGunEmplacement train(create);
+    Tavik_Entity_System::NextClientGuid = 7322;
+    KX_ClientEntity_FlakCannonEmplacement flak(create);
+    auto man = [this](uint32_t guid) {
+        KX_Msg_PlayerTurret turret;
+        turret.m_xValue = guid;
+        uint8_t bytes[4] = {};
+        Tavik_Message message{};
+        message.m_usID = KX_Msg_PlayerTurret::kMessageID;
+        message.m_uDestination = m_pxPlayer->GetGuid();
+        message.m_uSize = sizeof(bytes);
+        message.m_pData = bytes;
+        ASSERT_TRUE(Tavik_MessageData::Write(turret, message));
+        m_pxPlayer->HandleMessage(&message);
+    };
+    KX_HUD_Radar* const radar = m_pxHUD->GetRadar();
+    ASSERT_NE(radar, nullptr);
+    struct Row {
+        uint32_t guid;
+        KX_HUD_Radar::MODE mode;
+        float range;
+        Tavik_RGBA colour;
+    };
+    const Tavik_RGBA normal(165.0f / 255.0f, 243.0f / 255.0f, 215.0f / 255.0f, 1.0f);
+    const Tavik_RGBA machine(243.0f / 255.0f, 179.0f / 255.0f, 165.0f / 255.0f, 1.0f);
+    const Tavik_RGBA blue(165.0f / 255.0f, 191.0f / 255.0f, 243.0f / 255.0f, 1.0f);
+    const Row rows[] = {
+        {machineGun.GetGuid(), KX_HUD_Radar::MODE_MACHINE_GUN, 60.0f, machine},
+        {train.GetGuid(), KX_HUD_Radar::MODE_TRAIN_GUN, 100.0f, machine},
+        {flak.GetGuid(), KX_HUD_Radar::MODE_FLAK_CANNON, 150.0f, blue},
+        {4999, KX_HUD_Radar::MODE_NORMAL, 40.0f, normal},  // no such emplacement
+        {KX_ClientActor_Player::kGuidNone, KX_HUD_Radar::MODE_NORMAL, 40.0f, normal},
+    };
+    Tavik_Timers::s_fGameTime = 0.1f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.guid);
+        man(row.guid);
+        radar->Update();
+        EXPECT_EQ(radar->GetMode(), row.mode);
+        EXPECT_EQ(radar->GetRange(), row.range);
+        EXPECT_NEAR(radar->GetColour().r, row.colour.r, 1e-5f);
+        EXPECT_NEAR(radar->GetColour().g, row.colour.g, 1e-5f);
+        EXPECT_NEAR(radar->GetColour().b, row.colour.b, 1e-5f);
+    }
+    // A change of mode starts the ring again; staying on the same gun lets it grow.
+    man(flak.GetGuid());
+    radar->Update();
+    EXPECT_EQ(radar->GetSweep(), 0.0f);
+    radar->Update();
+    EXPECT_NEAR(radar->GetSweep(), 0.5f * 150.0f * 0.1f, 1e-4f);
+    man(KX_ClientActor_Player::kGuidNone);
+    radar->Update();
+    EXPECT_EQ(radar->GetMode(), KX_HUD_Radar::MODE_NORMAL);
+    EXPECT_EQ(radar->GetSweep(), 0.0f);
+    Tavik_Timers::s_fGameTime = 0.0f;
 }
 
 }  // namespace KX_HUD_Sights_test_scope
