@@ -103,7 +103,7 @@ TEST_F(PillBox, ARealRifleHitOnTheExposedPartSabotagesItAndOneElsewhereDoesNot) 
     } cases[] = {
         {"the rifle on the exposed part", 4, KX_ServerEntity_PillBox::kExposedPart, true},
         {"the rifle on the body", 4, 0, false},
-        {"another weapon on the exposed part", 1, KX_ServerEntity_PillBox::kExposedPart, false},
+        {"another weapon on the exposed part", 8, KX_ServerEntity_PillBox::kExposedPart, false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

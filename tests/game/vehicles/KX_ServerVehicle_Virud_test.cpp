@@ -17,6 +17,10 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "tools/lib/LevelLogicRecordWriter.h"
 #include "game/vehicles/KX_Msg_Virud.h"
+#include "game/weapons/KX_Weapon.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
+#include "engine/net/Tavik_Network.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
 
 namespace {
@@ -261,6 +265,65 @@ TEST_F(ServerVirud, AKilledRiderIsToldByAReliableDeadlyDamageMessage) {
     virud->KillPassenger(0xC206D6B5u);
     EXPECT_EQ(SentOf(KX_Msg_Damage::kMessageID).size(), 1u);
     EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, 0x09000000u);
+}
+
+// A real rifle's hit, reported by the client weapon the way its line of sight names the part (the seat's
+// attachment id, the small bone number it hangs on) and dealt by the server weapon, reaches the dropship
+// through the entity system: a shot at a seat kills that seat's rider, a shot at the hull kills nobody.
+TEST_F(ServerVirud, ARealRifleHitOnASeatKillsThatRiderAndOneOnTheHullKillsNone) {
+    constexpr uint32_t kRifle = 4;
+    constexpr uint32_t kShooter = 1000;
+    constexpr uint32_t kRider = 5001;
+    const struct {
+        const char* name;
+        uint32_t part;
+        uint32_t occupiedAfter;
+        size_t riderKills;
+    } cases[] = {
+        {"seat 2", 0xC206D6B6u, 0x0D000000u, 1},
+        {"seat 0", 0x06825FC2u, 0x07000000u, 0},  // its spawner is not linked: only emptied
+        {"the hull", 0, 0x0F000000u, 0},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::vector<uint8_t> record = tools::LevelLogicRecordWriter::Spawner({.npcs = {kRider}});
+        ASSERT_NE(Load<KX_ServerEntity_NPCSpawner>(6000, 0x8023, record), nullptr);
+        Virud* virud = MakeVirud("none", 0xF0000000u);
+        virud->SetSpawner(2, 6000);
+        MakeServerPlayer(kShooter, Tavik_Vector_3(0.0f, 0.0f, -30.0f));
+        KX_Weapon* const client = KX_Weapon::CreateClientWeapon(kRifle, kShooter);
+        KX_Weapon* const server = KX_Weapon::CreateServerWeapon(kShooter, kRifle);
+        ASSERT_NE(client, nullptr);
+        ASSERT_NE(server, nullptr);
+        Tavik_LOS_InputData input;
+        Tavik_LOS_OutputData output;
+        output.m_uEntityGUID = kGuid;
+        output.m_iPart = 7;
+        output.m_iSubPart = static_cast<int32_t>(row.part);
+        output.m_xNormal = Tavik_Vector_3(0.0f, 1.0f, 0.0f);
+        Tavik_Message* const hit = client->ProcessHit(kRifle, virud->GetPosition(), input, output, false);
+        ASSERT_NE(hit, nullptr);
+        Outbox().clear();
+        server->HandleMessage(hit);
+        Tavik_Network::DestroyMessage(hit);
+        Tavik_Entity_System::DeliverDeferredMessages();
+        std::vector<Sent> toHull;
+        std::vector<Sent> toRider;
+        for (const Sent& sent : SentOf(KX_Msg_Damage::kMessageID)) {
+            (sent.destination == kGuid ? toHull : toRider).push_back(sent);
+        }
+        ASSERT_EQ(toHull.size(), 1u) << "the rifle's own damage to the dropship";
+        EXPECT_EQ(virud->GetVehicleFlags() & Virud::FLAG_SEATS_OCCUPIED, row.occupiedAfter);
+        ASSERT_EQ(toRider.size(), row.riderKills);
+        if (row.riderKills != 0) {
+            EXPECT_EQ(toRider[0].destination, kRider);
+            EXPECT_EQ(toRider[0].As<KX_Msg_Damage>().m_fTotalDamage, 1.0e30f);
+        }
+        KX_Weapon::DestroyWeapon(client);
+        KX_Weapon::DestroyWeapon(server);
+        Tavik_Entity_System::DestroyAllEntities();
+        Outbox().clear();
+    }
 }
 
 // A dropship over a floor with its client twin in the same process (a host): the landing measures the
