@@ -130,8 +130,15 @@ bool KX_ServerEntity_StartPoint::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& s
 }
 
 uint32_t KX_ServerEntity_StartPoint::IsStartPointOccupied(uint32_t playerGuid, bool playersOnly) const {
-    // The player appears on the start point itself, so that is where his way must be clear.
-    const Tavik_Vector_3 testPosition = m_xPosition;
+    // A known player does not appear on the start point itself but where his respawn puts him (on the
+    // ground, or beside the drop pod in multiplayer): that is where his way must be clear.
+    Tavik_Vector_3 testPosition = m_xPosition;
+    if (playerGuid != kNone) {
+        const KX_ServerActor_Player* const player = KX_ServerActor_Player::s_xList.FindObject(playerGuid);
+        if (player != nullptr) {
+            player->GetRespawnPosition(testPosition, this);
+        }
+    }
     if (playersOnly) {
         return FirstOccupant(KX_ServerActor_Player::s_xList, testPosition, playerGuid);
     }

@@ -1,20 +1,37 @@
 // The bio-chip placement volume: its record behind the usable static object's, the chip placed and
 // taken by 0x801F and 0x8020 only from the state that allows it, the rifle's turret (a failed spawn keeps
 // "none"), turret commands without a turret, and the client half's create message, prompts and use test.
+// With the disc's turret templates loaded: the turret spawned and destroyed, the commands reaching its AI
+// from the server and client halves, and its turn back while the player takes the rifle.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
+#include "console/disc.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/ai/KX_AI_System.h"
+#include "game/core/KX_ChunkParser.h"
+#include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_Msg_BiochipVolume_Create.h"
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/game/entities/PickupTestSupport.h"
+#include "tools/lib/DemoNPCWriter.h"
+#include "tools/lib/ScratchDisc.h"
 #include "tools/lib/TriggerRecordWriter.h"
 
 namespace {
@@ -203,6 +220,166 @@ TEST_F(BiochipVolume, AnEmptyZoruVolumeNeedsThePlayerToCarryTheChip) {
     EXPECT_TRUE(client->CanUse(player));
     EXPECT_EQ(client->GetUseMessage(0), Tavik_LocalisedText::GetString(735));
     EXPECT_FALSE(client->CanUse(kVolumeGuid)) << "only a player uses it";
+}
+
+// ---- The planted rifle's turret ----
+
+// A disc holding the demo's NPC template file, loaded as the game loads it, so the turret templates
+// "Dodeza" and "Dodeza_Tripod" are there to spawn from.
+class PlantedTurret : public BiochipVolume {
+protected:
+    void SetUp() override {
+        BiochipVolume::SetUp();
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        SetProjectSpecificChunkParser(KX_ChunkParser);
+        m_xDisc.WriteFile(tools::DemoNPCNames::kTemplateFile, tools::DemoNPCWriter::TemplateFile());
+        KX_AI_NPCTemplate_System::Shutdown();
+        KX_AI_NPCTemplate_System::Initialise();
+        ASSERT_NE(KX_AI_NPCTemplate_System::GetTemplateByName(tools::DemoNPCNames::kTripodTemplate), nullptr);
+        m_fSavedGameTime = Tavik_Timers::s_fGameTime;
+    }
+    void TearDown() override {
+        Tavik_Timers::s_fGameTime = m_fSavedGameTime;
+        KX_AI_NPCTemplate_System::Shutdown();
+        SetProjectSpecificChunkParser(nullptr);
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        BiochipVolume::TearDown();
+    }
+    // A rifle volume planted with this use animation, turned by this yaw, with its client half.
+    Volume* RifleVolume(uint32_t useAnim, float yaw, uint32_t guid = kVolumeGuid) {
+        Volume* const volume = LoadVolume(2, guid);
+        if (volume == nullptr) {
+            return nullptr;
+        }
+        volume->SetUseAnims(useAnim, 92, 0);
+        volume->SetUseOrientY(yaw);
+        m_pxClient = ClientOf(*volume);
+        return volume;
+    }
+    static KX_ServerActor_NPC* Turret(const Volume& volume) {
+        return KX_ServerActor_NPC::s_xList.FindObject(volume.GetTurretGuid());
+    }
+    static float Yaw(const Tavik_Matrix_3x3& orientation) { return std::atan2(orientation.m[0][2], orientation.m[2][2]); }
+    static bool Paused(const KX_ServerActor_NPC& npc) { return npc.GetAISystem() != nullptr && npc.GetAISystem()->IsPaused(); }
+
+    tools::ScratchDisc m_xDisc;
+    KX_ClientEntity_BiochipPlacementVolume* m_pxClient = nullptr;
+    float m_fSavedGameTime = 0.0f;
+};
+
+TEST_F(PlantedTurret, PlacingTheRifleSpawnsTheTurretOfTheUseAnimationTurnedByTheUseYaw) {
+    struct Case {
+        uint32_t useAnim;
+        const char* templateName;
+    };
+    const Case cases[] = {{91, tools::DemoNPCNames::kTripodTemplate}, {90, tools::DemoNPCNames::kTurretTemplate}};
+    uint32_t guid = kVolumeGuid;
+    for (const Case& c : cases) {
+        Volume* const volume = RifleVolume(c.useAnim, 1.0f, guid++);
+        ASSERT_NE(volume, nullptr);
+        Tell(*volume, 0x801F);
+        ASSERT_TRUE(volume->IsOn());
+        KX_ServerActor_NPC* const turret = Turret(*volume);
+        ASSERT_NE(turret, nullptr) << c.templateName;
+        EXPECT_EQ(turret->GetTemplateHash(), Tavik_GetHashID(c.templateName));
+        EXPECT_NEAR(Yaw(turret->GetOrientation()), 1.0f, 1e-4f);
+        EXPECT_NEAR(turret->GetPosition().x, kPlace[0], 1e-5f);
+        EXPECT_NEAR(turret->GetPosition().z, kPlace[2], 1e-5f);
+        ASSERT_NE(turret->GetDynamicObject(), nullptr);
+        EXPECT_EQ(turret->GetDynamicObject()->GetFlags() & 0x100u, 0u) << "pushers no longer pass over it";
+        EXPECT_NE(KX_ClientActor_DodezaTurret::s_xList.FindObject(volume->GetTurretGuid()), nullptr)
+            << "its create message reached the clients";
+
+        const uint32_t turretGuid = volume->GetTurretGuid();
+        Tell(*volume, 0x8020);
+        EXPECT_FALSE(volume->IsOn());
+        EXPECT_EQ(KX_ServerActor_NPC::s_xList.FindObject(turretGuid), nullptr) << "taking the chip destroys the turret";
+    }
+}
+
+TEST_F(PlantedTurret, TurretCommandsReachTheTurretsAI) {
+    Volume* const volume = RifleVolume(91, 0.0f);
+    ASSERT_NE(volume, nullptr);
+    Tell(*volume, 0x801F);
+    KX_ServerActor_NPC* const turret = Turret(*volume);
+    ASSERT_NE(turret, nullptr);
+    struct Step {
+        uint16_t id;
+        bool paused;
+    };
+    const Step steps[] = {{0x8069, true}, {0x806A, false}, {0x806B, true}};
+    for (const Step& step : steps) {
+        Tavik_Message message;
+        message.m_usID = step.id;
+        EXPECT_TRUE(volume->HandleMessage(&message)) << std::hex << step.id;
+        EXPECT_EQ(Paused(*turret), step.paused) << std::hex << step.id;
+    }
+    Tell(*volume, 0x806A);
+    ASSERT_FALSE(Paused(*turret));
+    Tell(*volume, 0x809E);
+    EXPECT_TRUE(volume->IsFollowing());
+    EXPECT_TRUE(Paused(*turret)) << "taking the rifle back folds the turret";
+    EXPECT_NE(turret->GetDynamicObject()->GetFlags() & 0x100u, 0u);
+}
+
+TEST_F(PlantedTurret, WhileTheRifleIsTakenTheTurretTurnsBackToWhereItWasPlanted) {
+    Volume* const volume = RifleVolume(91, 1.0f);
+    ASSERT_NE(volume, nullptr);
+    Tell(*volume, 0x801F);
+    KX_ServerActor_NPC* const turret = Turret(*volume);
+    ASSERT_NE(turret, nullptr);
+    Tavik_Matrix_3x3 away;
+    away.FromEuler(Tavik_Euler_3{0.0f, -0.5f, 0.0f});
+    turret->SetOrientation(away);
+    Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
+
+    volume->Update();
+    EXPECT_NEAR(Yaw(turret->GetOrientation()), -0.5f, 1e-4f) << "no turn before the player starts to take it";
+
+    Tell(*volume, 0x809E);
+    float before = Yaw(turret->GetOrientation());
+    for (int frame = 0; frame < 3; ++frame) {
+        volume->Update();
+        const float now = Yaw(turret->GetOrientation());
+        EXPECT_GT(now, before) << "frame " << frame;
+        EXPECT_LE(now, 1.0f + 1e-4f);
+        before = now;
+    }
+    for (int frame = 0; frame < 300; ++frame) {
+        volume->Update();
+    }
+    EXPECT_NEAR(Yaw(turret->GetOrientation()), 1.0f, 0.01f) << "the client turret's facing";
+}
+
+TEST_F(PlantedTurret, TheClientsUseAndPauseToggleCommandThePlantedTurret) {
+    Volume* const volume = RifleVolume(91, 0.0f);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(m_pxClient, nullptr);
+    const uint32_t player = m_pxLocalPlayer->GetGUID();
+    EXPECT_TRUE(KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0)) << "no rifle placed: nothing to do";
+
+    EXPECT_EQ(m_pxClient->Use(player), 91u) << "placing plays the use animation";
+    Tell(*volume, 0x801F);
+    volume->MakeCreateMessage(999);
+    ASSERT_TRUE(m_pxClient->IsOn());
+    KX_ServerActor_NPC* const turret = Turret(*volume);
+    ASSERT_NE(turret, nullptr);
+    ASSERT_FALSE(Paused(*turret));
+
+    EXPECT_TRUE(KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0));
+    EXPECT_TRUE(Paused(*turret));
+    EXPECT_TRUE(KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0));
+    EXPECT_FALSE(Paused(*turret));
+
+    // The planted-rifle hint belongs to the level where the tripod is first met.
+    const uint32_t savedLevel = KX_Settings::s_uLevel;
+    KX_Settings::s_uLevel = 2;
+    EXPECT_EQ(m_pxClient->Use(player), 92u) << "taking plays the switch-off animation";
+    KX_Settings::s_uLevel = savedLevel;
+    EXPECT_TRUE(Paused(*turret)) << "the tripod's turret is paused as the player takes it";
+    EXPECT_TRUE(m_pxHUD->IsHintShown(64));
 }
 
 }  // namespace KX_BiochipPlacementVolume_test_scope

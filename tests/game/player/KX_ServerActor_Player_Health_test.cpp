@@ -496,5 +496,59 @@ TEST_F(RespawnMarkers, InMultiplayerThePassengerStepsOutHalfwayBetweenThePodsMar
     EXPECT_NEAR(place.z, 2.0f, 1e-5f);
 }
 
+// Whether a start point is taken is asked where the asking player will appear, not at the start point.
+TEST_F(RespawnMarkers, AStartPointIsTakenWhenSomeoneStandsWhereTheAskingPlayerWillStepOut) {
+    MakePlayerSkin({3, 0, 0}, {5, 0, 0});
+    auto* const start = level_logic_test::LevelWorld::Load<KX_ServerEntity_StartPoint>(
+        5000, 41, tools::LevelLogicRecordWriter::StartPoint({.position = {0, 0, 0}}));
+    ASSERT_NE(start, nullptr);
+    Player* const asker = MakeServerPlayer(1000, {50, 0, 0});
+    Tavik_Entity_System::NextClientGuid = asker->GetGuid();
+    new KX_ClientActor_Tolvo();
+    Player* const other = MakeServerPlayer(1001, {100, 0, 0});
+    ASSERT_NE(other, nullptr);
+    other->SetHealth(100.0f);  // a multiplayer player is made waiting for his first spawn
+    struct Case {
+        Tavik_Vector_3 standing;
+        uint32_t asker;
+        uint32_t occupant;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{4, 0, 0}, 1000, 1001, "on the asker's place beside the pod, the start point's own spot free"},
+        {{0, 0, 0}, 1000, 999, "on the start point's own spot, the asker's place free"},
+        {{0, 0, 0}, 999, 1001, "nobody asking: the start point's own spot"},
+        {{4, 0, 0}, 999, 999, "nobody asking: the asker's place is nobody's"},
+        {{4, 0, 0}, 1002, 999, "an unknown asker: the start point's own spot"},
+    };
+    for (const Case& c : cases) {
+        other->SetPosition(c.standing);
+        EXPECT_EQ(start->IsStartPointOccupied(c.asker, true), c.occupant) << c.what;
+        EXPECT_EQ(start->IsStartPointOccupied(c.asker, false), c.occupant) << c.what;
+    }
+    // The choice follows: with the only start point taken where the asker steps out, nothing free remains and
+    // the draw is among all candidates, which still gives the one start point.
+    other->SetPosition({4, 0, 0});
+    EXPECT_EQ(KX_ServerEntity_StartPoint::GetValidStartPoint(1000), start);
+}
+
+TEST_F(RespawnGround, AStoryStartPointIsTakenWhereTheGroundSnapPutsThePlayer) {
+    auto* const start = level_logic_test::LevelWorld::Load<KX_ServerEntity_StartPoint>(
+        5000, 41, tools::LevelLogicRecordWriter::StartPoint({.position = {1, 0, 1}}));
+    ASSERT_NE(start, nullptr);
+    Player* const asker = MakeServerPlayer(1000, {50, 0, 0});
+    Player* const other = MakeServerPlayer(1001, {100, 0, 0});
+    ASSERT_NE(other, nullptr);
+    Floor(0.95f);  // the asker lands at y 0.85
+    other->SetPosition({1, 1.7f, 1});
+    EXPECT_EQ(start->IsStartPointOccupied(asker->GetGuid(), false), 1001u) << "0.85 below where he lands";
+    EXPECT_EQ(start->IsStartPointOccupied(999, false), 999u) << "1.7 below the start point";
+    EXPECT_EQ(KX_ServerEntity_StartPoint::GetValidStartPoint(asker->GetGuid()), nullptr);
+    other->SetPosition({1, -0.3f, 1});
+    EXPECT_EQ(start->IsStartPointOccupied(asker->GetGuid(), false), 999u) << "1.15 above where he lands";
+    EXPECT_EQ(start->IsStartPointOccupied(999, false), 1001u) << "0.3 above the start point";
+    EXPECT_EQ(KX_ServerEntity_StartPoint::GetValidStartPoint(asker->GetGuid()), start);
+}
+
 }  // namespace KX_ServerActor_Player_Health_test_scope
 }  // namespace
