@@ -76,6 +76,29 @@ void CameraAngles(const Tavik_Matrix_3x3& orientation, float& yaw, float& pitch)
     yaw = std::atan2(forward.x, forward.z);
 }
 
+// Each live target of the list, at each of its points that suits auto-aim and lies in front of the camera:
+// the visit gets the target, the point's index and its place on screen (0 to 1 across and down).
+template <class Visit>
+void ForEachTargetPointOnScreen(Tavik_Hashed_List<KX_ClientEntity_HittableObject>& list, Visit visit) {
+    for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(list); !it.Done(); it.Next()) {
+        const KX_ClientEntity_HittableObject* const target = it.GetCurrent();
+        if (target->IsDestroyed()) {
+            continue;
+        }
+        const uint32_t points = target->GetNumAutoTargetPositions();
+        for (uint32_t index = 0; index < points; ++index) {
+            if (!target->IsCurrentlySuitableForAutoaim(index)) {
+                continue;
+            }
+            Tavik_Vector_3 point;
+            target->GetAutoTargetPosition(point, index);
+            if (Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, false) && point.z > 0.0f) {
+                visit(*target, index, point);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 bool KX_HUD::GetUsableTileSize(KX_HUD_TILE tile, float& width, float& height, bool divideByGraphicScale) {
@@ -290,26 +313,12 @@ void KX_HUD::RenderHellCannonReticle() {
     const Tavik_RGBA outline = m_xOutlineColour;
     // A circle on every suitable point of the Vidu Raziza's targets (the vehicles and the submarine join
     // its list), placed on the whole screen's scale whatever the viewing area.
-    for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(KX_Weapon_HellCannon::s_xHellCannonTargetList);
-         !it.Done(); it.Next()) {
-        const KX_ClientEntity_HittableObject* const target = it.GetCurrent();
-        if (target->IsDestroyed()) {
-            continue;
-        }
-        const uint32_t points = target->GetNumAutoTargetPositions();
-        for (uint32_t index = 0; index < points; ++index) {
-            if (!target->IsCurrentlySuitableForAutoaim(index)) {
-                continue;
-            }
-            Tavik_Vector_3 point;
-            target->GetAutoTargetPosition(point, index);
-            if (!Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, false) || point.z <= 0.0f) {
-                continue;
-            }
-            KX_HUD_System::RenderHUDTile(Tavik_Vector_2((point.x - 0.5f) * 640.0f, (point.y - 0.5f) * 480.0f),
-                                         kHellCannonCircleTile, kCentreFlags | 0x9, outline);
-        }
-    }
+    ForEachTargetPointOnScreen(KX_Weapon_HellCannon::s_xHellCannonTargetList,
+                               [&](const KX_ClientEntity_HittableObject&, uint32_t, const Tavik_Vector_3& point) {
+                                   KX_HUD_System::RenderHUDTile(
+                                       Tavik_Vector_2((point.x - 0.5f) * 640.0f, (point.y - 0.5f) * 480.0f),
+                                       kHellCannonCircleTile, kCentreFlags | 0x9, outline);
+                               });
     float width = 0.0f;
     float height = 0.0f;
     float w2 = 0.0f;
@@ -447,34 +456,23 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
     // Every suitable point of the Vizaz list is marked; the locked one turns and wears the outer ring.
     const Tavik_ViewingArea* const area =
         Tavik_Camera::s_pxCurrentCamera != nullptr ? &Tavik_Camera::s_pxCurrentCamera->m_xViewingArea : nullptr;
-    for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(KX_Weapon_VizazLauncher::s_xVizazTargetList);
-         area != nullptr && !it.Done(); it.Next()) {
-        const KX_ClientEntity_HittableObject* const target = it.GetCurrent();
-        if (target->IsDestroyed()) {
-            continue;
-        }
-        const uint32_t points = target->GetNumAutoTargetPositions();
-        for (uint32_t index = 0; index < points; ++index) {
-            if (!target->IsCurrentlySuitableForAutoaim(index)) {
-                continue;
-            }
-            Tavik_Vector_3 point;
-            target->GetAutoTargetPosition(point, index);
-            if (!Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, false) || point.z <= 0.0f) {
-                continue;
-            }
-            const Tavik_Vector_2 at((point.x - 0.5f) * 640.0f * area->m_fWidth, (point.y - 0.5f) * 480.0f * area->m_fHeight);
-            if (target->GetGuid() != lockedTarget || index != lockedPoint) {
-                KX_HUD_System::RenderHUDTile(at, 71, kReticleFlags, outline);
-                continue;
-            }
-            const float spin = complete ? 4.0f * Tavik_Maths::PI * Tavik_Timers::s_fLocalScaledTime
-                                        : 8.0f * Tavik_Maths::PI * lock * lock;
-            KX_HUD_System::RenderRotatedHUDTile(at, 71, kReticleFlags, spin, outline, 1.0f);
-            if (!blinkedOff) {
-                KX_HUD_System::RenderHUDTile(at, 72, kReticleFlags, outline);
-            }
-        }
+    if (area != nullptr) {
+        ForEachTargetPointOnScreen(
+            KX_Weapon_VizazLauncher::s_xVizazTargetList,
+            [&](const KX_ClientEntity_HittableObject& target, uint32_t index, const Tavik_Vector_3& point) {
+                const Tavik_Vector_2 at((point.x - 0.5f) * 640.0f * area->m_fWidth,
+                                        (point.y - 0.5f) * 480.0f * area->m_fHeight);
+                if (target.GetGuid() != lockedTarget || index != lockedPoint) {
+                    KX_HUD_System::RenderHUDTile(at, 71, kReticleFlags, outline);
+                    return;
+                }
+                const float spin = complete ? 4.0f * Tavik_Maths::PI * Tavik_Timers::s_fLocalScaledTime
+                                            : 8.0f * Tavik_Maths::PI * lock * lock;
+                KX_HUD_System::RenderRotatedHUDTile(at, 71, kReticleFlags, spin, outline, 1.0f);
+                if (!blinkedOff) {
+                    KX_HUD_System::RenderHUDTile(at, 72, kReticleFlags, outline);
+                }
+            });
     }
     if (lockedTarget == kNoGuid) {
         KX_HUD_System::RenderHUDTile(centre, 72, kReticleFlags, outline);
