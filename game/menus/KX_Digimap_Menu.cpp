@@ -80,6 +80,13 @@ KX_Digimap_Menu::~KX_Digimap_Menu() {
     m_pxLeftArrow = nullptr;
     delete m_pxRightArrow;
     m_pxRightArrow = nullptr;
+    if (m_paxMarkers == m_paxLevelMarkers) {
+        m_paxMarkers = nullptr;
+        m_uNumMarkers = 0;
+    }
+    delete[] m_paxLevelMarkers;
+    m_paxLevelMarkers = nullptr;
+    m_uLevelMarkerCapacity = 0;
 }
 
 void KX_Digimap_Menu::SetMarkers(const KX_Digimap_Marker* markers, uint32_t count) {
@@ -88,11 +95,29 @@ void KX_Digimap_Menu::SetMarkers(const KX_Digimap_Marker* markers, uint32_t coun
 }
 
 bool KX_Digimap_Menu::GatherLevelMarkers() {
+    uint32_t needed = 0;
+    for (Tavik_Hashed_List_It<KX_ClientEntity_MarkerPoint> it(KX_ClientEntity_MarkerPoint::s_xList, false); !it.Done();
+         it.Next(false)) {
+        ++needed;
+    }
+    if (needed > m_uLevelMarkerCapacity) {
+        KX_Digimap_Marker* const grown = new (std::nothrow) KX_Digimap_Marker[needed];
+        // Without the room the old records still serve, for as many points as they hold.
+        if (grown != nullptr) {
+            if (m_paxMarkers == m_paxLevelMarkers) {
+                m_paxMarkers = nullptr;
+                m_uNumMarkers = 0;
+            }
+            delete[] m_paxLevelMarkers;
+            m_paxLevelMarkers = grown;
+            m_uLevelMarkerCapacity = needed;
+        }
+    }
     uint32_t count = 0;
     for (Tavik_Hashed_List_It<KX_ClientEntity_MarkerPoint> it(KX_ClientEntity_MarkerPoint::s_xList, false);
-         !it.Done() && count < kMaxLevelMarkers; it.Next(false)) {
+         !it.Done() && count < m_uLevelMarkerCapacity; it.Next(false)) {
         const KX_ClientEntity_MarkerPoint* const point = it.GetCurrent();
-        KX_Digimap_Marker& marker = m_axLevelMarkers[count++];
+        KX_Digimap_Marker& marker = m_paxLevelMarkers[count++];
         marker.m_uObjectiveIndex = point->GetObjectiveNumber();
         marker.m_uState = point->GetState();
         marker.m_xPosition = point->GetCurrentPosition();
@@ -101,7 +126,7 @@ bool KX_Digimap_Menu::GatherLevelMarkers() {
     if (count == 0) {
         return false;
     }
-    SetMarkers(m_axLevelMarkers, count);
+    SetMarkers(m_paxLevelMarkers, count);
     return true;
 }
 

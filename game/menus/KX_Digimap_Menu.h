@@ -47,8 +47,9 @@ public:
 
     // The markers the tab shows (not copied; the caller keeps them alive while the tab uses them).
     void SetMarkers(const KX_Digimap_Marker* markers, uint32_t count);
-    // Fills the tab's own records from the level's client marker points (at most kMaxLevelMarkers) and
-    // shows them; false, changing nothing, when the level has none.
+    // Fills the tab's own records from all the level's client marker points and shows them; false,
+    // changing nothing, when the level has none. The records grow to the level's count and are kept
+    // for the next opening; should they not grow, the points that fit are shown.
     bool GatherLevelMarkers();
     // The objective count of the markers: the highest shown index, held to kMaxObjectiveBoxes.
     static uint32_t CountObjectives(const KX_Digimap_Marker* markers, uint32_t count);
@@ -57,10 +58,10 @@ public:
     // The yaw of an orientation (its Euler angles' heading), for the player's arrow.
     static float GetHeading(const Tavik_Matrix_3x3& orientation);
 
-    static constexpr uint32_t kMaxLevelMarkers = 64;
-
     const KX_Digimap_Marker* m_paxMarkers = nullptr;
-    KX_Digimap_Marker m_axLevelMarkers[kMaxLevelMarkers];
+    // The tab's own records of the level's marker points (owned) and how many they hold room for.
+    KX_Digimap_Marker* m_paxLevelMarkers = nullptr;
+    uint32_t m_uLevelMarkerCapacity = 0;
     uint32_t m_uNumMarkers = 0;
     uint32_t m_uObjectiveCount = 0;
     uint32_t m_uHighestObjective = 0;

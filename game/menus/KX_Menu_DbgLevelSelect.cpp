@@ -167,13 +167,14 @@ bool KX_Menu_DbgLevelSelect::HandleControllerInput(int32_t deviceIndex) {
     }
     int32_t move = 0;
     if (device->GetIsPointerMode()) {
+        // A pointer's vector is where it points on the screen, not a push: only its scroll keys move
+        // the list, and a held key moves it once.
         const int32_t scroll = device->GetScrollDir();
         if (scroll != m_iLastScrollDir) {
             move = scroll == Tavik_MenuInputDevice::SCROLL_UP ? -1 : (scroll == Tavik_MenuInputDevice::SCROLL_DOWN ? 1 : 0);
         }
         m_iLastScrollDir = scroll;
-    }
-    if (move == 0) {
+    } else {
         const Tavik_Vector_2 push = device->GetCurrentVector(Tavik_MenuInputDevice::PRESS_REPEAT);
         move = push.y < 0.0f ? -1 : (push.y > 0.0f ? 1 : 0);
     }

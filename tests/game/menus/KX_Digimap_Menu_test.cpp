@@ -147,29 +147,47 @@ TEST_F(MenusTest, MapTakesTheLevelsMarkerPointsWhenItOpens) {
     EXPECT_EQ(map->m_paxMarkers, handed.data());
     map->OnDeactivate();
 
-    // Two marker points of the level, made by their updates: objective 2 active, objective 1 complete.
-    for (const auto& [guid, objective, state] : {std::tuple{8800u, 2u, 1u}, std::tuple{8801u, 1u, 2u}}) {
+    // Marker points of the level, made by their updates: objective 2 active, objective 1 complete, then
+    // (second opening) many more than a level usually holds, the last of them the highest active one.
+    const auto makePoint = [](uint32_t guid, uint32_t objective, uint32_t state) {
         KX_Msg_MarkerPoint_Update update;
         update.m_xPosition = {static_cast<float>(guid - 8800), 0.0f, 5.0f};
         update.m_uObjectiveNumber = objective;
         update.m_uState = state;
         std::vector<uint8_t> data(KX_Msg_MarkerPoint_Update::kDataSize);
         Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
-        ASSERT_TRUE(update.Write(writer));
+        if (!update.Write(writer)) {
+            return false;
+        }
         Tavik_Message message;
         message.m_usID = 84;
         message.m_usClassification = KX_ClientEntity_MarkerPoint::kClassification;
         message.m_uSize = static_cast<uint32_t>(data.size());
         message.m_pData = data.data();
         Tavik_Entity_System::NextClientGuid = guid;
-        ASSERT_NE(KX_ClientEntity_MarkerPoint::Create(&message), nullptr);
+        const bool made = KX_ClientEntity_MarkerPoint::Create(&message) != nullptr;
         Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
-    }
+        return made;
+    };
+    ASSERT_TRUE(makePoint(8800, 2, KX_Digimap_Menu::kStateActive));
+    ASSERT_TRUE(makePoint(8801, 1, KX_Digimap_Menu::kStateCompleted));
     map->OnActivate();
     ASSERT_EQ(map->m_uNumMarkers, 2u);
-    EXPECT_EQ(map->m_paxMarkers, map->m_axLevelMarkers);
+    EXPECT_EQ(map->m_paxMarkers, map->m_paxLevelMarkers);
     EXPECT_EQ(map->m_uObjectiveCount, 2u);
     EXPECT_EQ(map->m_uCurrentObjective, 2u) << "the highest active objective";
+    map->OnDeactivate();
+
+    // 100 points in all: every one is taken, wherever the walk meets the active objective 9.
+    constexpr uint32_t kPoints = 100;
+    for (uint32_t guid = 8802; guid < 8800 + kPoints - 1; ++guid) {
+        ASSERT_TRUE(makePoint(guid, 1, KX_Digimap_Menu::kStateCompleted));
+    }
+    ASSERT_TRUE(makePoint(8800 + kPoints - 1, 9, KX_Digimap_Menu::kStateActive));
+    map->OnActivate();
+    ASSERT_EQ(map->m_uNumMarkers, kPoints);
+    EXPECT_EQ(map->m_uCurrentObjective, 9u);
+    EXPECT_EQ(map->m_uObjectiveCount, 9u);
     map->OnDeactivate();
     map->SetMarkers(nullptr, 0);
     Tavik_Entity_System::DestroyAllEntities();

@@ -9,10 +9,14 @@
 #include <string>
 
 #include "console/disc.h"
+#include "engine/input/Tavik_Cursor.h"
+#include "engine/input/Tavik_Input.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuElement_Text.h"
 #include "game/core/KX_Core.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
+#include "game/platform/KX_MenuWiiInput.h"
 #include "tests/game/menus/WidgetTestSupport.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -103,6 +107,67 @@ TEST_F(LevelSelect, AHeldScrollMovesOneEntryAtATime) {
     }
     Tavik_MenuInputDevice* const restored[] = {&m_xDevice};
     Tavik_MenuSystem::SetInputDevices(restored, 1);
+}
+
+// The console's own menu device: its vector is where the pointer sits on the screen. A pointer resting
+// anywhere (here below the middle) must not walk the list; only the pad's scroll keys do, once per
+// press, and A starts the entry the list shows.
+TEST_F(LevelSelect, TheConsolePointerMovesTheListOnlyWithItsScrollKeys) {
+    struct Frame {
+        bool down, up, a;
+        uint32_t expected;
+    };
+    const Frame frames[] = {
+        {false, false, false, 0}, {false, false, false, 0}, {false, false, false, 0},  // resting
+        {true, false, false, 1},  {true, false, false, 1},  {true, false, false, 1},   // held down
+        {false, false, false, 1}, {true, false, false, 2},  {false, false, false, 2},  // pressed again
+        {false, true, false, 1},  {false, false, false, 1}, {false, false, true, 1},   // up, then A
+    };
+    // What the test changes is put back however it ends.
+    struct Restore {
+        Tavik_MenuInputDevice* device;
+        uint32_t player = KX_Menus::s_uPlayerInControl;
+        Tavik_Cursor_PosInfo cursor = Tavik_Cursor::s_axCursorPosInfo[0];
+        float frameTime = Tavik_Timers::s_fFrameTime;
+        ~Restore() {
+            std::memset(Tavik_UserInput::CurrentInput, 0, sizeof(Tavik_UserInput::CurrentInput));
+            std::memset(Tavik_UserInput::PreviousInput, 0, sizeof(Tavik_UserInput::PreviousInput));
+            Tavik_MenuInputDevice::ResetKeyTimers();
+            Tavik_Timers::s_fFrameTime = frameTime;
+            Tavik_Cursor::s_axCursorPosInfo[0] = cursor;
+            KX_Menus::s_uPlayerInControl = player;
+            Tavik_MenuInputDevice* const restored[] = {device};
+            Tavik_MenuSystem::SetInputDevices(restored, 1);
+        }
+    } restore{&m_xDevice};
+    Tavik_MenuInputDevice* const devices[] = {&g_xWiiMenuController};
+    Tavik_MenuSystem::SetInputDevices(devices, 1);
+    ASSERT_TRUE(g_xWiiMenuController.Initialise());
+    KX_Menus::s_uPlayerInControl = 0;
+    Tavik_Cursor::s_axCursorPosInfo[0].m_fX = 0.5f;
+    Tavik_Cursor::s_axCursorPosInfo[0].m_fY = 0.7f;
+    Tavik_Timers::s_fFrameTime = 1.0f / 60.0f;
+    std::memset(Tavik_UserInput::CurrentInput, 0, sizeof(Tavik_UserInput::CurrentInput));
+    std::memset(Tavik_UserInput::PreviousInput, 0, sizeof(Tavik_UserInput::PreviousInput));
+    Tavik_MenuInputDevice::ResetKeyTimers();
+
+    m_xDisc.WriteFile("envs/level_03.wii", std::string("level"));
+    ASSERT_TRUE(m_xPage.OnActivate());
+    ASSERT_EQ(m_xPage.m_uNumEntries, 3u);
+    const uint32_t down = Tavik_ControllerKeyID(0, TAVIK_CONTROLLER_KEY_DOWN);
+    const uint32_t up = Tavik_ControllerKeyID(0, TAVIK_CONTROLLER_KEY_UP);
+    const uint32_t a = Tavik_ControllerKeyID(0, TAVIK_CONTROLLER_KEY_A);
+    for (size_t frame = 0; frame < std::size(frames); ++frame) {
+        std::memcpy(Tavik_UserInput::PreviousInput, Tavik_UserInput::CurrentInput, sizeof(Tavik_UserInput::CurrentInput));
+        Tavik_UserInput::CurrentInput[down] = frames[frame].down ? 1 : 0;
+        Tavik_UserInput::CurrentInput[up] = frames[frame].up ? 1 : 0;
+        Tavik_UserInput::CurrentInput[a] = frames[frame].a ? 1 : 0;
+        g_xWiiMenuController.Update();
+        m_xPage.HandleControllerInput(0);
+        EXPECT_EQ(m_xPage.m_uCurrentEntry, frames[frame].expected) << "frame " << frame;
+    }
+    EXPECT_STREQ(g_szLevelFilePathForDbgLevelSelect, "envs\\level_03.wii") << "the entry shown, not the last";
+    EXPECT_EQ(s_axGameActions.size(), 1u);
 }
 
 TEST_F(LevelSelect, WithoutLevelFilesEveryLineSaysSoAndNothingStarts) {
