@@ -10,6 +10,7 @@
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Camera.h"
+#include "game/fx/KX_ElectricArc_System.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
@@ -71,6 +72,8 @@ protected:
     }
     void TearDown() override {
         m_xWorld.Stop();
+        // The beam rifle's links are arcs of the arc system, which the game empties between levels.
+        KX_ElectricArc_System::Reset();
         PfxTest::TearDown();
     }
     player_body_test::BodyPlayer* Player() const { return m_xWorld.Player(); }
