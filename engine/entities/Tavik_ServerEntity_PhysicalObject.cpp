@@ -629,7 +629,6 @@ void Tavik_ServerEntity_PhysicalObject::ApplyRecord(const Tavik_PhysicalObject_R
     m_iAnimationFlags = record.m_iAnimationFlags;
     m_iBBIndex = record.m_iBBIndex;
     m_uPhysicalObjectFlags = record.m_uPhysicalObjectFlags;
-    ResetCollisionObject();
     m_uDamageable = record.m_uDamageable;
     m_fAnimationTime = record.m_fAnimationTime;
     m_fAnimationEndPosition = record.m_fAnimationEndPosition;
@@ -654,6 +653,9 @@ bool Tavik_ServerEntity_PhysicalObject::ReadPart(Cursor& cursor) {
                 record.m_fAnimationEndPosition = m_fAnimationEndPosition;
             }
             ApplyRecord(record);
+            // Level data sets the collision object up from the model just read; a save stream leaves the
+            // body's collision object as it stands.
+            ResetCollisionObject();
             if (version < 15) {
                 read = ReadOldEventTable(cursor, *this);
             }

@@ -306,6 +306,49 @@ TEST_F(ServerPhysicalObject, ASavedStreamRebuildsThroughTheLevelDataPath) {
     ExpectSameState(reread, *original);
 }
 
+// Level data sets the collision object up from the model it reads; the save-stream reader takes the
+// values over a live body and leaves its collision object as it stands.
+TEST_F(ServerPhysicalObject, OnlyLevelDataSetsUpTheCollisionObject) {
+    AddShape(0x5A5A, 0);
+    tools::PhysicalObjectPart part = Sample(15);
+    part.bbIndex = 4;
+    part.flags |= Body::FLAG_NO_COLLISION_OBJECT;
+    GameBody* const original = Load(kGuid, Part(part));
+    ASSERT_NE(original, nullptr);
+    ASSERT_TRUE(original->GetDynamicObject()->HasFlags(Tavik_Dynamic_Object::FLAG_INACTIVE));
+    Tavik_Chunk_Memory_Stream stream(64);
+    ASSERT_TRUE(original->WriteToChunkStream(stream));
+    const Bytes saved(stream.GetBuffer(), stream.GetBuffer() + stream.GetPosition());
+
+    GameBody& reread = *new GameBody(kOtherGuid);
+    Take();
+    Tavik_Chunk_Memory_Stream input(saved.data(), static_cast<uint32_t>(saved.size()));
+    ASSERT_TRUE(reread.ReadFromChunkStream(input));
+    EXPECT_EQ(reread.GetPhysicalObjectFlags() & Body::FLAG_NO_COLLISION_OBJECT, Body::FLAG_NO_COLLISION_OBJECT);
+    EXPECT_EQ(Take("extents"), Strings{});
+    EXPECT_FALSE(reread.GetDynamicObject()->HasFlags(Tavik_Dynamic_Object::FLAG_INACTIVE));
+
+    // The same record through the level-data path: the collision set-up runs and finds the bit.
+    Bytes data = saved;
+    tools::TriggerRecordWriter::U32(data, kTailMarker);
+    GameBody* const rebuilt = Load(kThirdGuid, data);
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_TRUE(rebuilt->GetDynamicObject()->HasFlags(Tavik_Dynamic_Object::FLAG_INACTIVE));
+
+    // Without the bit the level-data path asks for the shape's collision object, the stream reader not.
+    part.flags &= ~Body::FLAG_NO_COLLISION_OBJECT;
+    GameBody* const plain = Load(kGuid + 10, Part(part));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Take("extents"), Strings{"extents 4 23130 5010"});
+    Tavik_Chunk_Memory_Stream plainStream(64);
+    ASSERT_TRUE(plain->WriteToChunkStream(plainStream));
+    GameBody& plainCopy = *new GameBody(kGuid + 11);
+    Take();
+    Tavik_Chunk_Memory_Stream plainInput(plainStream.GetBuffer(), plainStream.GetPosition());
+    ASSERT_TRUE(plainCopy.ReadFromChunkStream(plainInput));
+    EXPECT_EQ(Take("extents"), Strings{});
+}
+
 TEST_F(ServerPhysicalObject, ASavedStreamPadsBeforeTheLinks) {
     GameBody* const original = LoadSample(kGuid);
     ASSERT_NE(original, nullptr);
