@@ -317,6 +317,7 @@ TEST_F(LevelTriggers, ACheckpointIsReachedOnceAndSavesTheGame) {
     const KX_Msg_CheckpointText text = Decode<KX_Msg_CheckpointText>(texts[0].data);
     EXPECT_EQ(text.m_uTextId, 421u);
     EXPECT_EQ(text.m_fTime, 3.0f);
+    EXPECT_EQ(Decode<KX_Msg_PlayerHUDText>(texts[0].data).m_xValue, 421u) << "as the player's client actor reads it";
     EXPECT_TRUE(checkpoint->IsReached());
     EXPECT_FALSE(checkpoint->IsActive());
     EXPECT_EQ(KX_ServerEntity_Checkpoint::s_uLastTriggeredCheckpoint, kTriggerGuid);
