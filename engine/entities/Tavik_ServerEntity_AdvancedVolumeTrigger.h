@@ -78,7 +78,9 @@ public:
     static bool AnyVolumeContains(const Tavik_OrientedVolume* volumes, int32_t count, const Tavik_Vector_3& point);
     // One edge of the triggered latch held in flags: rising (towards triggered) or falling. occupied()
     // is asked only while that edge is the one that can come next; the latch moves and true comes back
-    // when the occupancy, read through the inverted flag, has reached the edge's side.
+    // when the occupancy, read through the inverted flag, has reached the edge's side. The latch is set
+    // or cleared, never flipped: an occupancy test may mark the trigger itself (a checkpoint marks itself
+    // reached before the save it asks for is written).
     template <typename OccupancyTest>
     static bool TakeOccupancyEdge(uint32_t& flags, bool rising, OccupancyTest occupied) {
         if (((flags & kFlagTriggered) != 0) == rising) {
@@ -88,7 +90,7 @@ public:
         if ((occupied() != inverted) != rising) {
             return false;
         }
-        flags ^= kFlagTriggered;
+        flags = rising ? (flags | kFlagTriggered) : (flags & ~kFlagTriggered);
         return true;
     }
 

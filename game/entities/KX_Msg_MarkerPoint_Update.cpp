@@ -7,6 +7,8 @@
 
 namespace {
 
+// A component outside 0.0 to 1.0 is held to one byte: carried into the next byte it would change the
+// neighbouring component (an over-bright red would turn the alpha).
 uint32_t PackComponent(float component) {
     const float scaled = 255.0f * component;
     const int32_t rounded = static_cast<int32_t>(scaled > 0.0f ? scaled + 0.5f : scaled - 0.5f);

@@ -90,11 +90,13 @@ bool KX_ServerEntity_Checkpoint::IsVolumeOccupied() {
         return false;
     }
     SwitchOffForGood();
+    // Marked reached before 0x8007 goes: the server writes the save as it hears it, and a checkpoint
+    // saved unmarked would come back from that save ready to fire again.
+    m_uFlags |= kFlagTriggered;
     s_uLastTriggeredCheckpoint = GetGuid();
     KX_Connection::Log(kLogFlags, u"Checkpoint %d reached by player %d", static_cast<int>(GetGuid()),
                        static_cast<int>(reacher->GetGuid()));
     Send(saveMessage, Tavik_Network::ROUTE_SERVER);
     Send(textMessage, Tavik_Network::ROUTE_ALL_PLAYERS);
-    // The occupancy edge marks the checkpoint triggered (reached), which its saved record keeps.
     return true;
 }

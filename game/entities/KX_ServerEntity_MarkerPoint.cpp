@@ -11,6 +11,7 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_Connection.h"
 #include "game/entities/KX_Msg_MarkerPoint_Update.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 
 namespace {
 
@@ -170,14 +171,15 @@ bool KX_ServerEntity_MarkerPoint::HandleMessage(const Tavik_Message* message) {
 }
 
 void KX_ServerEntity_MarkerPoint::SendText(uint32_t textId) const {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_MarkerPoint_Text::kMessageID,
-                                                                KX_Msg_MarkerPoint_Text::kDataSize, 0, nullptr);
+    // The HUD text is the players' own message: the payload is the one their client actor reads.
+    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_PlayerHUDText::kMessageID,
+                                                                KX_Msg_PlayerHUDText::kDataSize, 0, nullptr);
     if (message == nullptr) {
         // The state change stands without its text.
         return;
     }
-    KX_Msg_MarkerPoint_Text text;
-    text.m_uTextId = textId;
+    KX_Msg_PlayerHUDText text;
+    text.m_xValue = textId;
     if (!Tavik_MessageData::Write(text, *message)) {
         Tavik_Network::DestroyMessage(message);
         return;

@@ -22,14 +22,6 @@ struct KX_Msg_MarkerPoint_Counter : Tavik_Payload<KX_Msg_MarkerPoint_Counter, 0x
     int32_t m_iAmount = 0;
 };
 
-// 0x8004 to every player: the HUD text of an objective's change. The second word is not filled.
-struct KX_Msg_MarkerPoint_Text : Tavik_Payload<KX_Msg_MarkerPoint_Text, 0x8004, 8> {
-    template <class Archive> void Fields(Archive& archive) { archive(m_uTextId, m_uUnused); }
-
-    uint32_t m_uTextId = 0;
-    uint32_t m_uUnused = 0;
-};
-
 class KX_ServerEntity_MarkerPoint : public Tavik_Entity_Server {
 public:
     static constexpr uint16_t kClassification = 0x8006;

@@ -317,6 +317,7 @@ TEST_F(LevelTriggers, ACheckpointIsReachedOnceAndSavesTheGame) {
     const KX_Msg_CheckpointText text = Decode<KX_Msg_CheckpointText>(texts[0].data);
     EXPECT_EQ(text.m_uTextId, 421u);
     EXPECT_EQ(text.m_fTime, 3.0f);
+    EXPECT_EQ(Decode<KX_Msg_PlayerHUDText>(texts[0].data).m_xValue, 421u) << "as the player's client actor reads it";
     EXPECT_TRUE(checkpoint->IsReached());
     EXPECT_FALSE(checkpoint->IsActive());
     EXPECT_EQ(KX_ServerEntity_Checkpoint::s_uLastTriggeredCheckpoint, kTriggerGuid);
@@ -376,6 +377,38 @@ TEST_F(LevelTriggers, ACheckpointSavedAsReachedStaysOffAfterLoading) {
     MakePlayer(1000, kInside);
     checkpoint->Update();
     EXPECT_TRUE(Of(ServerHeard(), 0x8007).empty());
+}
+
+// The checkpoint's record as the server's save finds it: the save is written when 0x8007 arrives.
+KX_ServerEntity_Checkpoint* g_pxSavedCheckpoint = nullptr;
+Bytes g_xCheckpointAtSave;
+bool RecordCheckpointAtSave(Tavik_Message* message) {
+    if (message->m_usID == KX_Msg_CheckpointReached::kMessageID && g_pxSavedCheckpoint != nullptr) {
+        g_xCheckpointAtSave.assign(g_pxSavedCheckpoint->GetChunkBufferSize(), 0);
+        Tavik_DataWriter writer(g_xCheckpointAtSave.data(), static_cast<uint32_t>(g_xCheckpointAtSave.size()));
+        EXPECT_TRUE(g_pxSavedCheckpoint->FillInChunkBuffer(writer));
+    }
+    return KeepServerMessage(message);
+}
+
+TEST_F(LevelTriggers, TheSaveACheckpointAsksForLoadsItBackReached) {
+    auto* checkpoint = Load<KX_ServerEntity_Checkpoint>(kTriggerGuid, 0x8010, CheckpointRecord());
+    ASSERT_NE(checkpoint, nullptr);
+    g_pxSavedCheckpoint = checkpoint;
+    g_xCheckpointAtSave.clear();
+    Tavik_Network::s_pfnProject_ServerMessageHandler = &RecordCheckpointAtSave;
+    MakePlayer(1000, kInside);
+    checkpoint->Update();
+    g_pxSavedCheckpoint = nullptr;
+    ASSERT_EQ(Of(ServerHeard(), 0x8007).size(), 1u);
+    ASSERT_FALSE(g_xCheckpointAtSave.empty());
+    auto* reloaded = Load<KX_ServerEntity_Checkpoint>(kTriggerGuid + 1, 0x8010, g_xCheckpointAtSave);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_TRUE(reloaded->IsReached()) << "marked before the save was written";
+    EXPECT_FALSE(reloaded->IsActive());
+    ServerHeard().clear();
+    reloaded->Update();
+    EXPECT_TRUE(Of(ServerHeard(), 0x8007).empty()) << "a reloaded checkpoint never saves again";
 }
 
 // ---- Teleport and explosion ----

@@ -16,6 +16,7 @@
 #include "game/entities/KX_Msg_MarkerPoint_Update.h"
 #include "game/entities/KX_ServerEntity_MarkerPoint.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 #include "tests/game/entities/LevelLogicTestSupport.h"
 #include "tools/lib/PeripheryPropWriter.h"
 
@@ -59,7 +60,8 @@ protected:
         for (const Heard& heard : Of(listener.m_axHeard, 0x8004)) {
             EXPECT_EQ(heard.source, kMarker);
             EXPECT_NE(heard.flags & Tavik_Message::kFlagReliable, 0u) << "HUD texts are reliable";
-            ids.push_back(Decode<KX_Msg_MarkerPoint_Text>(heard.data).m_uTextId);
+            EXPECT_EQ(heard.data.size(), 8u);
+            ids.push_back(Decode<KX_Msg_PlayerHUDText>(heard.data).m_xValue);
         }
         return ids;
     }
