@@ -190,21 +190,23 @@ void Tavik_Cutscene_Actor_Hierarchy::LoadFiles() {
         return;
     }
     if (Tavik_Animation_System::s_xHandler.GetSkin(skin) == nullptr) {
-        Tavik_String& file = m_pxCutscene->m_xSkinFileNames.m_pxEntries[m_iSkinIndex < m_pxCutscene->m_xSkinFileNames.m_iCapacity &&
-                                                                                  m_iSkinIndex >= 0
-                                                                              ? m_iSkinIndex
-                                                                              : 0];
+        // The skin-file table is read with its own count: a record may name a skin it has no file entry
+        // for, which is an empty entry, not a place to write.
+        Tavik_Cutscene_StringTable& files = m_pxCutscene->m_xSkinFileNames;
+        Tavik_String* const file =
+            files.m_iCapacity > 0 ? &files.m_pxEntries[m_iSkinIndex >= 0 && m_iSkinIndex < files.m_iCapacity ? m_iSkinIndex : 0]
+                                  : nullptr;
         char path[kPathCapacity] = {};
-        if (file.GetLength() > 0) {
-            LoadPath(file.GetText());
+        if (file != nullptr && file->GetLength() > 0) {
+            LoadPath(file->GetText());
         } else {
             bool loaded = FormatPath(path, "Characters\\%s\\%s.tvk", skin, skin) && LoadPath(path);
             if (!loaded && m_pxCutscene->m_xFolderName.GetLength() > 0) {
                 loaded = FormatPath(path, "Cutscenes\\%s\\Props\\%s.tvk", m_pxCutscene->m_xFolderName.GetText(), skin) &&
                          LoadPath(path);
             }
-            if (loaded && Tavik_Animation_System::s_xHandler.GetSkin(skin) != nullptr) {
-                file.Set(path);
+            if (loaded && file != nullptr && Tavik_Animation_System::s_xHandler.GetSkin(skin) != nullptr) {
+                file->Set(path);
             }
         }
     }

@@ -1,9 +1,9 @@
 #include "game/cutscene/KX_Cutscene_KillMove_Attachment_Hierarchy.h"
 
 #include <new>
+#include <strings.h>
 
 #include "engine/animation/Tavik_Animation.h"
-#include "engine/core/Tavik_StringUtil.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
@@ -19,9 +19,10 @@ void KX_Cutscene_KillMove_Attachment_Hierarchy::UnhangCopy() const {
 }
 
 bool KX_Cutscene_KillMove_Attachment_Hierarchy::IsWeaponAttachment() const {
+    // The whole name, in any case: a name that only begins and ends with it (e.g. "weapon_weapon") is
+    // another attachment.
     const char* const name = m_xName.GetText();
-    return name != nullptr && Tavik_StringUtil::StartsWith(name, szWEAPON_ATTACHMENT_NAME, true) &&
-           Tavik_StringUtil::EndsWith(name, szWEAPON_ATTACHMENT_NAME, true);
+    return name != nullptr && strcasecmp(name, szWEAPON_ATTACHMENT_NAME) == 0;
 }
 
 void KX_Cutscene_KillMove_Attachment_Hierarchy::ShowRealWeapon(bool show) const {

@@ -86,12 +86,16 @@ TEST_F(KillMoveWeapon, TheCopyHangsOnTheBodysWeaponMarkerUntilTheEnd) {
 }
 
 TEST_F(KillMoveWeapon, AnotherAttachmentLeavesTheRealWeaponAlone) {
-    KX_Cutscene_KillMove killMove(Tavik_String("km"), 0);
-    Weapon* const other = Stage(killMove, "left_hand");
-    killMove.KX_Cutscene::Initialise();
-    EXPECT_EQ(other->GetWeaponCopy(), nullptr);
-    EXPECT_FALSE(RealWeaponHidden());
-    killMove.Finish();
+    // Only the whole name counts: one that merely begins and ends with it is another attachment.
+    for (const char* name : {"left_hand", "weapon_weapon", "weapons"}) {
+        SCOPED_TRACE(name);
+        KX_Cutscene_KillMove killMove(Tavik_String("km"), 0);
+        Weapon* const other = Stage(killMove, name);
+        killMove.KX_Cutscene::Initialise();
+        EXPECT_EQ(other->GetWeaponCopy(), nullptr);
+        EXPECT_FALSE(RealWeaponHidden());
+        killMove.Finish();
+    }
 }
 
 }  // namespace KX_Cutscene_KillMove_Attachment_test_scope
