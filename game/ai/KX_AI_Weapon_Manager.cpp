@@ -416,8 +416,10 @@ void KX_AI_Weapon_Manager::UpdateMelee() {
 void KX_AI_Weapon_Manager::UpdateReload() {
     if (m_fReloadCheckTimer <= 0.0f) {
         m_fReloadCheckTimer = kReloadCheckPeriod;
-        if (m_pxWeapon->GetAmmoInWeapon() < m_pxWeapon->GetClipSize() && m_pxWeapon->GetAmmoInInventory() != 0 &&
-            m_pxOwner->GetKnowledgeSystem().GetClosestActorThreat(KX_AI_KNOWLEDGE_ANY, 1.0e30f) == nullptr) {
+        // The threat question comes first: its answer is cached for the rest of the sense interval whether
+        // or not the clip is short.
+        if (m_pxOwner->GetKnowledgeSystem().GetClosestActorThreat(KX_AI_KNOWLEDGE_ANY, 1.0e30f) == nullptr &&
+            m_pxWeapon->GetAmmoInWeapon() < m_pxWeapon->GetClipSize() && m_pxWeapon->GetAmmoInInventory() != 0) {
             m_pxWeapon->RequestReload();
         }
     }
