@@ -105,6 +105,16 @@ void KX_AI_Location_System::Initialise() {
 }
 
 void KX_AI_Location_System::DestroyCoverpoints() {
+    // A coverpoint that goes takes its emerge points' flags with it.
+    for (int32_t index = 0; s_pxCoverpoints != nullptr && index < s_iMaxCoverpoints; ++index) {
+        const KX_AI_Coverpoint& coverpoint = s_pxCoverpoints[index];
+        for (int32_t point = 0; s_pxEmergePoints != nullptr && coverpoint.m_iFirstEmergePoint >= 0 &&
+                                point < coverpoint.m_iNumEmergePoints &&
+                                coverpoint.m_iFirstEmergePoint + point < s_iMaxEmergePoints;
+             ++point) {
+            s_pxEmergePoints[coverpoint.m_iFirstEmergePoint + point].SetInUse(false);
+        }
+    }
     delete[] s_pxCoverpoints;
     s_pxCoverpoints = nullptr;
     s_iMaxCoverpoints = 0;

@@ -749,14 +749,12 @@ const Tavik_AI_NavVertex* KX_AI_Movement_System::GetRandomWaypointInCone(const T
             inCone[coneCount++] = linked;
         }
     }
-    Tavik_RandomGenerator& random = Tavik_Random::s_xSharedGenerator;
+    // One draw picks the entry: the 31-bit integer of the shared generator modulo the list's length.
     if (coneCount > 0) {
-        const int pick = static_cast<int>(random.GetUniformFloat() * static_cast<float>(coneCount));
-        return inCone[pick < coneCount ? pick : coneCount - 1];
+        return inCone[(Tavik_Random::s_xSharedGenerator.Step() >> 1) % static_cast<uint32_t>(coneCount)];
     }
     if (usableCount > 0) {
-        const int pick = static_cast<int>(random.GetUniformFloat() * static_cast<float>(usableCount));
-        return usable[pick < usableCount ? pick : usableCount - 1];
+        return usable[(Tavik_Random::s_xSharedGenerator.Step() >> 1) % static_cast<uint32_t>(usableCount)];
     }
     return nullptr;
 }

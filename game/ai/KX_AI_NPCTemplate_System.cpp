@@ -10,6 +10,30 @@
 KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::s_pxTemplates = nullptr;
 uint32_t KX_AI_NPCTemplate_System::s_uNumTemplates = 0;
 
+namespace {
+constexpr uint32_t kDefaultSkin = 0x0033AFC3;
+constexpr int32_t kDefaultCharType = 4;
+constexpr float kDefaultHealth = 100.0f;
+constexpr float kDefaultMinSpeed = 1.0f;
+constexpr float kDefaultMaxSpeed = 4.0f;
+constexpr float kDefaultHearingRange = 15.0f;
+constexpr float kDefaultSightRange = 30.0f;
+constexpr float kDefaultVisionFOV = 110.0f;
+constexpr uint32_t kDefaultWeapon = 1;
+}  // namespace
+
+KX_AI_NPCTemplate::KX_AI_NPCTemplate() {
+    Tavik_BigEndian::WriteU32(m_aucRecord + kSkinOffset, kDefaultSkin);
+    SetCharType(kDefaultCharType);
+    Tavik_BigEndian::WriteFloat(m_aucRecord + kHealthOffset, kDefaultHealth);
+    Tavik_BigEndian::WriteFloat(m_aucRecord + kMinSpeedOffset, kDefaultMinSpeed);
+    Tavik_BigEndian::WriteFloat(m_aucRecord + kMaxSpeedOffset, kDefaultMaxSpeed);
+    SetHearingRange(kDefaultHearingRange);
+    SetSightRange(kDefaultSightRange);
+    SetVisionFOV(kDefaultVisionFOV);
+    Tavik_BigEndian::WriteU32(m_aucRecord + kWeaponOffset, kDefaultWeapon);
+}
+
 uint32_t KX_AI_NPCTemplate::GetNameHash() const { return Tavik_BigEndian::ReadU32(m_aucRecord + kHashOffset); }
 int32_t KX_AI_NPCTemplate::GetCharType() const {
     return static_cast<int32_t>(Tavik_BigEndian::ReadU32(m_aucRecord + kCharTypeOffset));

@@ -27,6 +27,11 @@ struct KX_AI_NPCTemplate {
     static constexpr uint32_t kGoalTypesOffset = 92;
     static constexpr uint32_t kMaxGoals = 8;
 
+    // A record made in memory (before the file's bytes are read over it) is an ordinary infantryman:
+    // default skin, character type 4, 100 health, speeds 1 to 4, 15 m hearing, 30 m sight over 110
+    // degrees, weapon 1, no goals.
+    KX_AI_NPCTemplate();
+
     uint8_t m_aucRecord[kRecordSize] = {};
     const char* GetName() const { return reinterpret_cast<const char*>(m_aucRecord); }
     uint32_t GetNameHash() const;

@@ -282,9 +282,6 @@ void KX_AI_Weapon_Manager::UseGunEmplacement(uint32_t guid) {
     if (m_uEmplacementGuid != kNoGuid || guid == kNoGuid) {
         return;
     }
-    if (const KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(guid)) {
-        m_xEmplacementRest = gun->GetOrientation();
-    }
     m_uEmplacementGuid = guid;
     m_pxWeapon = EmplacementWeapon();
 }
@@ -416,8 +413,10 @@ void KX_AI_Weapon_Manager::UpdateMelee() {
 void KX_AI_Weapon_Manager::UpdateReload() {
     if (m_fReloadCheckTimer <= 0.0f) {
         m_fReloadCheckTimer = kReloadCheckPeriod;
-        if (m_pxWeapon->GetAmmoInWeapon() < m_pxWeapon->GetClipSize() && m_pxWeapon->GetAmmoInInventory() != 0 &&
-            m_pxOwner->GetKnowledgeSystem().GetClosestActorThreat(KX_AI_KNOWLEDGE_ANY, 1.0e30f) == nullptr) {
+        // The threat question comes first: its answer is cached for the rest of the sense interval whether
+        // or not the clip is short.
+        if (m_pxOwner->GetKnowledgeSystem().GetClosestActorThreat(KX_AI_KNOWLEDGE_ANY, 1.0e30f) == nullptr &&
+            m_pxWeapon->GetAmmoInWeapon() < m_pxWeapon->GetClipSize() && m_pxWeapon->GetAmmoInInventory() != 0) {
             m_pxWeapon->RequestReload();
         }
     }
@@ -653,18 +652,6 @@ void KX_AI_Weapon_Manager::SetLaunchVelocityAndPositionForGrenade(const Tavik_Ve
     }
 }
 
-Tavik_Matrix_3x3 KX_AI_Weapon_Manager::ClampOrientation(const Tavik_Matrix_3x3& wanted, const Tavik_Matrix_3x3& rest,
-                                                        float minYaw, float maxYaw, float minPitch, float maxPitch) {
-    // The wanted forward axis in the rest frame (x side, y down, z forward).
-    const Tavik_Vector_3 local = rest.TransposeTransform(wanted.GetColumn(2));
-    float yaw = std::atan2(local.x, local.z);
-    float pitch = std::atan2(-local.y, std::sqrt(local.x * local.x + local.z * local.z));
-    yaw = std::fmin(std::fmax(yaw, minYaw), maxYaw);
-    pitch = std::fmin(std::fmax(pitch, minPitch), maxPitch);
-    const Tavik_Vector_3 clamped(std::cos(pitch) * std::sin(yaw), -std::sin(pitch), std::cos(pitch) * std::cos(yaw));
-    return FromDirection(rest.Transform(clamped));
-}
-
 void KX_AI_Weapon_Manager::SetEmplacementOrientation() {
     KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(m_uEmplacementGuid);
     if (gun == nullptr) {
@@ -675,6 +662,6 @@ void KX_AI_Weapon_Manager::SetEmplacementOrientation() {
     if (body != nullptr && dynamic_cast<const KX_ServerEntity_Actor*>(body) != nullptr) {
         orientation = FromDirection(AimPointOf(*body) - gun->GetPosition());
     }
-    gun->SetOrientation(ClampOrientation(orientation, m_xEmplacementRest, -kEmplacementYaw, kEmplacementYaw,
-                                         -kEmplacementPitch, kEmplacementPitch));
+    // The gun keeps its own rest orientation: the limits hold whichever way the last user left it.
+    gun->ClampAndSetOrientation(orientation, -kEmplacementYaw, kEmplacementYaw, -kEmplacementPitch, kEmplacementPitch);
 }

@@ -90,9 +90,6 @@ public:
     void SetLaunchVelocityAndPositionForGrenade(const Tavik_Vector_3& target, Tavik_Vector_3& velocity,
                                                 Tavik_Vector_3& position);
     void SetEmplacementOrientation();
-    // Limits an orientation to the yaw and pitch ranges about a rest orientation (y down, z forward).
-    static Tavik_Matrix_3x3 ClampOrientation(const Tavik_Matrix_3x3& wanted, const Tavik_Matrix_3x3& rest, float minYaw,
-                                             float maxYaw, float minPitch, float maxPitch);
 
     int32_t GetStatus() const { return m_iStatus; }
     int32_t GetCommand() const { return m_iCommand; }
@@ -136,7 +133,6 @@ private:
     Tavik_Vector_3 m_xAimDirection;
     Tavik_Vector_3 m_xWeaponPosition;
     uint32_t m_uEmplacementGuid = 999;
-    Tavik_Matrix_3x3 m_xEmplacementRest;
     float m_fReloadCheckTimer = 0.0f;
     float m_fGrenadeTime = 0.0f;
     float m_fMeleeHitTimer = 0.0f;

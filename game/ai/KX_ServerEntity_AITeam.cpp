@@ -22,6 +22,8 @@ Tavik_Hashed_List<KX_ServerEntity_AITeam> KX_ServerEntity_AITeam::s_xList(16);
 
 KX_ServerEntity_AITeam::KX_ServerEntity_AITeam(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
+    // Server-only: nothing of it ever goes to the clients.
+    SetNeverUpdateClient();
     s_xList.AddToList(this);
 }
 

@@ -9,6 +9,8 @@ Tavik_Hashed_List<KX_ServerEntity_AI_CombatZone> KX_ServerEntity_AI_CombatZone::
 
 KX_ServerEntity_AI_CombatZone::KX_ServerEntity_AI_CombatZone(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
+    // Server-only: nothing of it ever goes to the clients.
+    SetNeverUpdateClient();
     s_xList.AddToList(this);
 }
 

@@ -12,6 +12,8 @@ Tavik_Hashed_List<KX_ServerEntity_AI_Openpoint> KX_ServerEntity_AI_Openpoint::s_
 
 KX_ServerEntity_AI_Openpoint::KX_ServerEntity_AI_Openpoint(uint32_t uGuid) : Tavik_Entity_Server(uGuid) {
     m_usClassification = kClassification;
+    // Server-only: nothing of it ever goes to the clients.
+    SetNeverUpdateClient();
     s_xList.AddToList(this);
 }
 

@@ -160,6 +160,30 @@ TEST_F(Movement, NoGraphAndStaleWaypointsGiveNoRoute) {
     EXPECT_EQ(m_pxMovement->GetRandomWaypointInCone({1, 0, 0}, 0.5f), nullptr);
 }
 
+// A waypoint with four neighbours: three ahead (+x) and one behind. The pick among the candidates is one
+// 31-bit integer of the shared generator modulo their count, in link order.
+TEST_F(Movement, ARandomWaypointInTheConeIsOneDrawModuloTheCandidates) {
+    NavigationGraph graph;
+    graph.waypoints = {At(0, 0, 0, 2.0f), At(4, 0, -2, 2.0f), At(4, 0, 0, 2.0f), At(4, 0, 2, 2.0f),
+                       At(-4, 0, 0, 2.0f)};
+    for (uint16_t neighbour = 1; neighbour <= 4; ++neighbour) {
+        NavigationWriter::Connect(graph, 0, neighbour);
+    }
+    LoadGraph(graph);
+    PlaceAt({0, 0, 0});
+    const Tavik_AI_Navigation_Handler& handler = Tavik_AI_Navigation_System::s_xHandler;
+    for (int draw = 0; draw < 6; ++draw) {
+        Tavik_RandomGenerator expected = Tavik_Random::s_xSharedGenerator;
+        const uint32_t pick = (expected.Step() >> 1) % 3u;
+        EXPECT_EQ(m_pxMovement->GetRandomWaypointInCone({1, 0, 0}, 0.5f), handler.GetWaypoint(1 + pick));
+        EXPECT_EQ(Tavik_Random::s_xSharedGenerator.m_uA, expected.m_uA) << "one draw per choice";
+    }
+    // Nothing in the cone: any usable neighbour, drawn the same way among all four.
+    Tavik_RandomGenerator expected = Tavik_Random::s_xSharedGenerator;
+    const uint32_t pick = (expected.Step() >> 1) % 4u;
+    EXPECT_EQ(m_pxMovement->GetRandomWaypointInCone({0, 1, 0}, 0.5f), handler.GetWaypoint(1 + pick));
+}
+
 struct LinkCase {
     const char* name;
     int32_t charType;

@@ -86,5 +86,27 @@ TEST_F(NPCTemplates, WithoutTheFileThereAreNoTemplates) {
     EXPECT_EQ(KX_AI_NPCTemplate_System::GetTemplateByIndex(0), nullptr);
 }
 
+TEST_F(NPCTemplates, ARecordMadeInMemoryIsAnOrdinaryInfantryman) {
+    ASSERT_TRUE(KX_AI_NPCTemplate_System::AllocateSpace(2));
+    const KX_AI_NPCTemplate& made = KX_AI_NPCTemplate_System::s_pxTemplates[1];
+    EXPECT_EQ(made.GetName()[0], '\0');
+    EXPECT_EQ(made.GetNameHash(), 0u);
+    EXPECT_EQ(made.GetSkinHash(), 0x0033AFC3u);
+    EXPECT_EQ(made.GetCharType(), 4);
+    EXPECT_EQ(made.GetFirstActorWord(), 0u);
+    EXPECT_EQ(made.GetSecondActorWord(), 0u);
+    EXPECT_EQ(made.GetHealth(), 100.0f);
+    EXPECT_EQ(made.GetMinSpeed(), 1.0f);
+    EXPECT_EQ(made.GetMaxSpeed(), 4.0f);
+    EXPECT_EQ(made.GetHearingRange(), 15.0f);
+    EXPECT_EQ(made.GetSightRange(), 30.0f);
+    EXPECT_EQ(made.GetVisionFOV(), 110.0f);
+    EXPECT_FALSE(made.GetTouchIgnoresDamage());
+    EXPECT_EQ(made.GetWeapon(), 1u);
+    EXPECT_EQ(made.GetReserved(), 0u);
+    EXPECT_EQ(made.GetGoalCount(), 0u);
+    EXPECT_EQ(made.GetGoalType(0), 0);
+}
+
 }  // namespace KX_AI_NPCTemplate_System_test_scope
 }  // namespace

@@ -234,6 +234,22 @@ TEST_F(Cover, TheFirstEmergePointTriedIsTheDrawnIntegerModuloTheCount) {
     }
 }
 
+// Replaced coverpoints clear the flags of the emerge points they owned, and only those.
+TEST_F(Cover, CoverpointsThatGoClearTheirEmergePointsFlags) {
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(3, 3));
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    point.m_iFirstEmergePoint = 0;
+    point.m_iNumEmergePoints = 2;
+    for (int32_t index = 0; index < 3; ++index) {
+        KX_AI_Location_System::s_pxEmergePoints[index].SetInUse(true);
+    }
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    EXPECT_FALSE(KX_AI_Location_System::s_pxEmergePoints[0].IsInUse());
+    EXPECT_FALSE(KX_AI_Location_System::s_pxEmergePoints[1].IsInUse());
+    EXPECT_TRUE(KX_AI_Location_System::s_pxEmergePoints[2].IsInUse());
+}
+
 TEST_F(Cover, ANinthMicromineAreaMarksNothingAndAnAreaEndsAfterTwentySeconds) {
     KX_AI_Movement_System::ResetDangerousWaypoints();
     for (int i = 0; i < 9; ++i) {

@@ -1,5 +1,5 @@
 // The NPC's trigger finger: bursts through the team's shoot slots, the line-of-fire check, melee
-// blows, reloads, aborts, weapon position, grenade launches and the emplacement clamp.
+// blows, reloads, aborts, weapon position, grenade launches and the manned gun's turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "game/ai/KX_AI_Weapon_Manager.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
+#include "game/machines/KX_ServerEntity_GunEmplacement.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "game/weapons/KX_Weapon.h"
@@ -341,20 +342,30 @@ TEST_F(WeaponManager, AGrenadeIsReleasedAfterOneSecondAndTheThrowEndsAfterTwo) {
     EXPECT_EQ(Manager().GetCommand(), KX_AI_Weapon_Manager::COMMAND_NONE);
 }
 
-TEST(WeaponManagerClamp, AGunAskedToTurnSixtyDegreesTurnsFortyFive) {
+// The manned gun turns towards the target within 45 degrees of its own rest orientation, whichever way
+// the last user left it.
+TEST_F(WeaponManager, AMannedGunTurnsTowardsTheTargetWithinItsLimits) {
+    constexpr uint32_t kGun = 951;
+    auto* const gun = new KX_ServerEntity_GunEmplacement(kGun, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    gun->SetRestOrientation(Tavik_Matrix_3x3());
+    Tavik_Matrix_3x3 leftTurned;
+    Tavik_Maths::OrientationFromDirection(leftTurned, {std::sin(0.7f), 0.0f, std::cos(0.7f)});
+    gun->SetOrientation(leftTurned);
+    const auto yaw = [gun] {
+        const Tavik_Vector_3 forward = gun->GetOrientation().GetColumn(2);
+        return std::atan2(forward.x, forward.z);
+    };
+    Manager().UseGunEmplacement(kGun);
+    Manager().SetTargetGuid(kPlayer);
     const float sixty = 1.0471976f;
-    Tavik_Matrix_3x3 wanted;
-    Tavik_Maths::OrientationFromDirection(wanted, {std::sin(sixty), 0.0f, std::cos(sixty)});
-    const Tavik_Matrix_3x3 clamped =
-        KX_AI_Weapon_Manager::ClampOrientation(wanted, Tavik_Matrix_3x3(), -0.7853982f, 0.7853982f, -0.3926991f, 0.3926991f);
-    const Tavik_Vector_3 forward = clamped.GetColumn(2);
-    EXPECT_NEAR(std::atan2(forward.x, forward.z), 0.7853982f, 1e-4f);
-    // Within the limits nothing changes.
-    Tavik_Maths::OrientationFromDirection(wanted, {std::sin(0.3f), 0.0f, std::cos(0.3f)});
-    const Tavik_Vector_3 kept =
-        KX_AI_Weapon_Manager::ClampOrientation(wanted, Tavik_Matrix_3x3(), -0.7853982f, 0.7853982f, -0.3926991f, 0.3926991f)
-            .GetColumn(2);
-    EXPECT_NEAR(std::atan2(kept.x, kept.z), 0.3f, 1e-4f);
+    m_pxPlayer->SetPosition({10.0f * std::sin(sixty), 0.0f, 10.0f * std::cos(sixty)});
+    Manager().SetEmplacementOrientation();
+    EXPECT_NEAR(yaw(), 0.7853982f, 1e-4f) << "sixty degrees asked, forty-five given";
+    // Within the limits the gun points straight at the target.
+    m_pxPlayer->SetPosition({10.0f * std::sin(-0.3f), 0.0f, 10.0f * std::cos(-0.3f)});
+    Manager().SetEmplacementOrientation();
+    EXPECT_NEAR(yaw(), -0.3f, 1e-4f);
+    Manager().FinishedWithGunEmplacement(kGun);
 }
 
 TEST(AITeamSlots, ShootSlotsAndOutOfTheWayEntries) {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "game/ai/KX_ServerEntity_AITeam.h"
 #include "game/ai/KX_ServerEntity_AI_CombatZone.h"
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
 #include "game/ai/KX_ServerEntity_AI_Openpoint.h"
@@ -147,6 +149,19 @@ TEST_F(AIZones, CombatZoneAndOpenpointRecords) {
     Tavik_DataWriter writer(saved.data(), static_cast<uint32_t>(saved.size()));
     ASSERT_TRUE(openpoint->FillInChunkBuffer(writer));
     EXPECT_NEAR(openpoint->GetArcCosine(), std::cos(1.0f), 1e-6f);
+}
+
+// Teams, zones and openpoints are server-only: none of them takes a place in the client update cycle.
+TEST_F(AIZones, TeamsZonesAndOpenpointsNeverUpdateClients) {
+    auto* team = new KX_ServerEntity_AITeam(920);
+    auto* combat = new KX_ServerEntity_AI_CombatZone(921);
+    auto* guard = new KX_ServerEntity_AI_GuardZone(922);
+    auto* openpoint = new KX_ServerEntity_AI_Openpoint(923);
+    Tavik_Entity_PeriodicClientUpdateList& periodic = Tavik_Entity_System::s_xPeriodicClientUpdateList;
+    EXPECT_EQ(periodic.FindEntry(team), nullptr);
+    EXPECT_EQ(periodic.FindEntry(combat), nullptr);
+    EXPECT_EQ(periodic.FindEntry(guard), nullptr);
+    EXPECT_EQ(periodic.FindEntry(openpoint), nullptr);
 }
 
 TEST_F(AIZones, OpenpointArc) {
