@@ -467,7 +467,7 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
     }
 
     KX_AI_System* owner = m_pxOwner;
-    const bool melee = m_bEngage && m_xTarget.IsKnown() && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
+    const bool melee = m_bEngage && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
     if (KX_AI_CodeWidgets::UpdateShootState(owner, m_eShootingState, m_fBurstTimer, m_fMeleeTimer, m_xTarget.m_uGuid,
                                             m_xTarget.m_bSighted, m_bEngage && m_bShootingAllowed, false, melee)) {
         // The bark's creature test is on the leader here.

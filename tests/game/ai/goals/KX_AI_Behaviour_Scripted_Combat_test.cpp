@@ -95,6 +95,38 @@ TEST_F(ScriptedCombat, FightingFromACoverWithoutEmergePointsFiresFiveSecondsEver
     }
 }
 
+TEST_F(ScriptedCombat, ACoverDroppedWhileSteppingBackStillTakesTheNPCBackToItsSpot) {
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {2, 0, 3};
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    point.m_iAllegianceGroup = 6;
+    point.m_xPosition = {2, 0, 0};
+    point.m_ucLowCover = 0;
+    point.m_iFirstEmergePoint = 0;
+    point.m_iNumEmergePoints = 1;
+    Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
+    MoveNPCTo({2, 0, 0});
+    Arrive();
+    Step(cover);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_WAITING);
+    TimeInState(cover, CoverState);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_EMERGING_TO_FIRE);
+    MoveNPCTo({2, 0, 3});
+    Step(cover);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_FIRING);
+    TimeInState(cover, CoverState);
+    Step(cover);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_RETURNING);
+
+    // The level's coverpoints go while the NPC walks back: it still makes for where its cover stood and
+    // gets there, rather than walking on for ever.
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(0, 0));
+    MoveNPCTo({2, 0, 0.2f});
+    Step(cover);
+    EXPECT_EQ(cover->GetState(), Cover::STATE_WAITING);
+}
+
 TEST_F(ScriptedCombat, ACoverOrderWithoutACoverNearbyEndsAtOnce) {
     KX_AI_Location_System::s_pxCoverpoints[0].m_xPosition = {40, 0, 0};
     Cover* cover = TakeCover({.coverpointIndex = -1});
