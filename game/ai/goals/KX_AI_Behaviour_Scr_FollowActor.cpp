@@ -412,9 +412,9 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
             }
             break;
         case STATE_RETURNING:
-            if (held == nullptr) {
-                TryNewCoverOrBand();
-            } else if (MoveTo(held->GetPosition())) {
+            // Back to the cover's position kept on the way out; a coverpoint dropped meanwhile is noticed in
+            // cover, as any other.
+            if (MoveTo(m_xEmergePoint)) {
                 movement.StandStill();
                 movement.SetFlag(KX_AI_Movement_System::FLAG_DIRECTIONAL_ANIMS, false);
                 if (!m_bEngage) {
