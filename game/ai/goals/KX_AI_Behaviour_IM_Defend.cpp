@@ -86,6 +86,12 @@ void KX_AI_Behaviour_IM_Defend::GoBackToCover() {
     SetDirectionAnimated(false);
     KX_AI_Coverpoint* const coverpoint = KX_AI_Location_System::GetCoverpointByIndex(m_iCoverpointIndex);
     if (coverpoint == nullptr) {
+        // The cover went while the NPC stood out of it: nothing to return to, so it decides afresh.
+        ReleaseCoverAndEmplacement();
+        m_bMayShoot = true;
+        m_bKeepFiring = false;
+        m_fStateTimer = 0.0f;
+        m_iState = STATE_DECIDING;
         return;
     }
     m_pxOwner->GetMovementSystem().SetMovementMode(coverpoint->IsLowCover() ? KX_AI_MOVE_CROUCH_RUN : KX_AI_MOVE_RUN);

@@ -412,9 +412,9 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
             }
             break;
         case STATE_RETURNING:
-            if (held == nullptr) {
-                TryNewCoverOrBand();
-            } else if (MoveTo(held->GetPosition())) {
+            // Back to the cover's position kept on the way out; a coverpoint dropped meanwhile is noticed in
+            // cover, as any other.
+            if (MoveTo(m_xEmergePoint)) {
                 movement.StandStill();
                 movement.SetFlag(KX_AI_Movement_System::FLAG_DIRECTIONAL_ANIMS, false);
                 if (!m_bEngage) {
@@ -467,7 +467,7 @@ void KX_AI_Behaviour_Scr_FollowActor::Update() {
     }
 
     KX_AI_System* owner = m_pxOwner;
-    const bool melee = m_bEngage && m_xTarget.IsKnown() && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
+    const bool melee = m_bEngage && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
     if (KX_AI_CodeWidgets::UpdateShootState(owner, m_eShootingState, m_fBurstTimer, m_fMeleeTimer, m_xTarget.m_uGuid,
                                             m_xTarget.m_bSighted, m_bEngage && m_bShootingAllowed, false, melee)) {
         // The bark's creature test is on the leader here.

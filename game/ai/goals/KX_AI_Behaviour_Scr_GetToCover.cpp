@@ -245,7 +245,8 @@ void KX_AI_Behaviour_Scr_GetToCover::Update() {
             }
             break;
         case STATE_RETURNING:
-            if (cover != nullptr && MoveTo(cover->GetPosition())) {
+            // The cover's position was kept on the way out: a coverpoint dropped meanwhile still has a spot.
+            if (MoveTo(m_xEmergePoint)) {
                 movement.StandStill();
                 m_fCoverTimer = kWaitInCover;
                 m_bEmerged = false;
@@ -261,7 +262,7 @@ void KX_AI_Behaviour_Scr_GetToCover::Update() {
     }
     KX_AI_System* owner = m_pxOwner;
     const bool shooting = m_bShootingAllowed && m_bFiringNow;
-    const bool melee = m_bShootingAllowed && m_xTarget.IsKnown() && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
+    const bool melee = m_bShootingAllowed && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
     if (KX_AI_CodeWidgets::UpdateShootState(owner, m_eShootingState, m_fBurstTimer, m_fMeleeTimer, m_xTarget.m_uGuid,
                                             m_xTarget.m_bSighted, shooting, false, melee)) {
         KX_AI_Behaviour_Scripted::BarkAfterBurst(ai, m_xTarget.m_uGuid);

@@ -7,6 +7,9 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
+#include "engine/animation/Tavik_AnimationStatus.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/ai/KX_AI_Action_GetToPointOrient.h"
@@ -24,6 +27,24 @@ constexpr float kGuardStandTime = 5.0f;
 constexpr int32_t kCharTypesFiringAtPosition[] = {17, 22};
 
 bool RandomBit() { return (Tavik_Random::s_xSharedGenerator.Step() & 2u) != 0; }
+
+// Whether the NPC's client half has played out the first one-shot on its body's animation: the arrival
+// animation the last request started. No client half, no animation or no one-shot counts as played out,
+// so an NPC shown nowhere never waits.
+bool TwinOneShotFinished(uint32_t guid) {
+    const KX_ClientEntity_Actor* const twin = KX_ClientEntity_Actor::s_xList.FindObject(guid);
+    const Tavik_Animation* const animation = twin != nullptr ? twin->GetPosableAnimation() : nullptr;
+    if (animation == nullptr) {
+        return true;
+    }
+    // One-shots carry handles from 1 up; the primary and the primaries fading out carry none.
+    for (const Tavik_AnimationStatus* status = animation->GetStatusList(); status != nullptr; status = status->m_pxNext) {
+        if (status->GetHandle() != 0) {
+            return status->HasFinished();
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -296,8 +317,8 @@ void KX_AI_Behaviour_Scr_GetToPosition::Update() {
             break;
         case STATE_ANIMATING:
             m_fAnimationTimer -= ai.GetAITimeSlice(KX_AI_TIMESCALE_BEHAVIOURS);
-            // The client twin's one-shot is not tracked here: the pause alone spaces the animations.
-            if (m_fAnimationTimer < 0.0f) {
+            // The next one waits for the pause and for the last to have played out on the client half.
+            if (m_fAnimationTimer < 0.0f && TwinOneShotFinished(ai.GetGuid())) {
                 if (m_xOrder.m_uRepeatCount != 0 && m_uAnimationsPlayed >= m_xOrder.m_uRepeatCount) {
                     m_iState = STATE_DONE;
                     m_bFinished = true;
@@ -328,7 +349,7 @@ void KX_AI_Behaviour_Scr_GetToPosition::Update() {
         KX_AI_System* owner = m_pxOwner;
         KX_AI_CodeWidgets::UpdateShootState(owner, m_eShootingState, m_fBurstTimer, m_fMeleeTimer, m_xTarget.m_uGuid,
                                             m_xTarget.m_bSighted, m_bShootWhileMoving, false,
-                                            m_xTarget.IsKnown() && m_bShootWhileMoving &&
+                                            m_bShootWhileMoving &&
                                                 KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget));
     }
 }

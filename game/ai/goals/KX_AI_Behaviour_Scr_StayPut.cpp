@@ -122,7 +122,7 @@ void KX_AI_Behaviour_Scr_StayPut::Update() {
             break;
     }
     KX_AI_System* owner = m_pxOwner;
-    const bool melee = m_bShootingAllowed && m_xTarget.IsKnown() && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
+    const bool melee = m_bShootingAllowed && KX_AI_Behaviour_Scripted::IsInMeleeRange(ai, m_xTarget);
     if (KX_AI_CodeWidgets::UpdateShootState(owner, m_eShootingState, m_fBurstTimer, m_fMeleeTimer, m_xTarget.m_uGuid,
                                             m_xTarget.m_bSighted, m_bShootingAllowed, false, melee)) {
         KX_AI_Behaviour_Scripted::BarkAfterBurst(ai, m_xTarget.m_uGuid);

@@ -115,7 +115,9 @@ void KX_AI_Behaviour_Scripted::FaceTravelDirection(KX_AI_System& ai) {
 }
 
 bool KX_AI_Behaviour_Scripted::IsInMeleeRange(KX_AI_System& ai, const KX_AI_ScriptedTarget& target) {
-    return (target.GetCurrentPosition() - ai.GetPosition()).LengthSquared() < ai.GetTacticalSystem().GetMaxMeleeRangeSq();
+    // A forgotten target leaves its last position behind: nobody stands there to be struck.
+    return target.IsKnown() &&
+           (target.GetCurrentPosition() - ai.GetPosition()).LengthSquared() < ai.GetTacticalSystem().GetMaxMeleeRangeSq();
 }
 
 void KX_AI_Behaviour_Scripted::BarkAfterBurst(KX_AI_System& ai, uint32_t actorGuid) {

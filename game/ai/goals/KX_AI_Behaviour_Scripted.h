@@ -41,7 +41,7 @@ public:
     static void StopScripting(KX_AI_System& ai, KX_AI_LongTermGoal* goal, const KX_AI_ScriptedTarget& target);
     static void FaceTarget(KX_AI_System& ai, const KX_AI_ScriptedTarget& target);
     static void FaceTravelDirection(KX_AI_System& ai);
-    // Melee is allowed within the NPC's reach of the target.
+    // Melee is allowed within the NPC's reach of a known target.
     static bool IsInMeleeRange(KX_AI_System& ai, const KX_AI_ScriptedTarget& target);
     // One time in ten after a burst, a bark, unless the actor (if live) is a creature.
     static void BarkAfterBurst(KX_AI_System& ai, uint32_t actorGuid);

@@ -65,6 +65,7 @@ public:
 class Defend : public KX_AI_Behaviour_IM_Defend {
 public:
     using KX_AI_Behaviour_IM_Defend::KX_AI_Behaviour_IM_Defend;
+    using KX_AI_Behaviour_IM_Defend::GoBackToCover;
     void Set(int32_t state, float unseen, const Tavik_Vector_3& lastSeen) {
         m_iState = state;
         m_fUnseenTime = unseen;
@@ -377,6 +378,20 @@ TEST_F(Behaviours, ADefenderLeavesAGunThatCannotBearAfterEightUpdates) {
     EXPECT_EQ(defend.GetState(), KX_AI_Behaviour_IM_Defend::STATE_DECIDING);
     EXPECT_EQ(defend.GetEmplacementGuid(), 999u);
     EXPECT_EQ(gun->GetTakeFocusGuid(), 999u);
+}
+
+TEST_F(Behaviours, ADefenderOutOfACoverThatWentDecidesAfreshInsteadOfStandingThere) {
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_DEFENDING, {0, 0, 20});
+    Defend defend(m_pxAI, &message);
+    // Stepping out to shoot when blind fire sends it back, but its coverpoint is no more.
+    defend.Set(KX_AI_Behaviour_IM_Defend::STATE_STEPPING_OUT_TO_SHOOT, 0.0f, {0, 0, 20});
+    ASSERT_EQ(defend.GetCoverpointIndex(), -1);
+    defend.GoBackToCover();
+    EXPECT_EQ(defend.GetState(), KX_AI_Behaviour_IM_Defend::STATE_DECIDING);
+    EXPECT_EQ(defend.GetStateTimer(), 0.0f);
+    EXPECT_TRUE(defend.GetMayShoot());
+    EXPECT_FALSE(defend.GetKeepFiring());
+    EXPECT_FALSE(defend.GetExposed());
 }
 
 // ---- Investigate.

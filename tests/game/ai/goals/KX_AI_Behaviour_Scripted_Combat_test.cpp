@@ -11,6 +11,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_Scr_GetToCover.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_UseEmplacement.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
+#include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/ScriptedSupport.h"
 #include "tools/lib/AIOrderWriter.h"
 
@@ -93,6 +94,38 @@ TEST_F(ScriptedCombat, FightingFromACoverWithoutEmergePointsFiresFiveSecondsEver
         EXPECT_EQ(cover->GetState(), Cover::STATE_WAITING) << "never emerged: straight back to waiting";
         EXPECT_FALSE(cover->IsFiringNow());
     }
+}
+
+TEST_F(ScriptedCombat, ACoverDroppedWhileSteppingBackStillTakesTheNPCBackToItsSpot) {
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {2, 0, 3};
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    point.m_iAllegianceGroup = 6;
+    point.m_xPosition = {2, 0, 0};
+    point.m_ucLowCover = 0;
+    point.m_iFirstEmergePoint = 0;
+    point.m_iNumEmergePoints = 1;
+    Cover* cover = TakeCover({.coverpointIndex = 0, .fightMode = 1});
+    MoveNPCTo({2, 0, 0});
+    Arrive();
+    Step(cover);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_WAITING);
+    TimeInState(cover, CoverState);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_EMERGING_TO_FIRE);
+    MoveNPCTo({2, 0, 3});
+    Step(cover);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_FIRING);
+    TimeInState(cover, CoverState);
+    Step(cover);
+    ASSERT_EQ(cover->GetState(), Cover::STATE_RETURNING);
+
+    // The level's coverpoints go while the NPC walks back: it still makes for where its cover stood and
+    // gets there, rather than walking on for ever.
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(0, 0));
+    MoveNPCTo({2, 0, 0.2f});
+    Step(cover);
+    EXPECT_EQ(cover->GetState(), Cover::STATE_WAITING);
 }
 
 TEST_F(ScriptedCombat, ACoverOrderWithoutACoverNearbyEndsAtOnce) {
@@ -202,6 +235,52 @@ TEST_F(Following, TheMoveIsReplannedOnlyAfterASecondAndAMetre) {
         Step(follow);
     }
     EXPECT_EQ(MoveRecord::Get().m_iStarts, afterSecond) << "0.9 m is not enough";
+}
+
+TEST_F(Following, AFollowerSteppingBackIntoACoverThatWentStillReachesItsSpot) {
+    tools::NavigationGraph graph;
+    graph.waypoints = {ai_test::At(0, 0, 0, 2.0f), ai_test::At(2, 0, 0, 2.0f), ai_test::At(2, 0, 3, 2.0f)};
+    tools::NavigationWriter::Connect(graph, 0, 1);
+    tools::NavigationWriter::Connect(graph, 1, 2);
+    ai_test::LoadGraph(graph);
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfEmergePointArray(1, 1));
+    KX_AI_Location_System::s_pxEmergePoints[0].m_xPosition = {2, 0, 3};
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(1, 1));
+    KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[0];
+    point.m_iAllegianceGroup = 6;
+    point.m_xPosition = {2, 0, 0};
+    point.m_iFirstEmergePoint = 0;
+    point.m_iNumEmergePoints = 1;
+    m_pxAI->GetTacticalSystem().SetGrenadeProbability(0.0f);
+
+    MoveLeaderTo({6, 0, 0});
+    auto* follow = static_cast<Follow*>(Order(m_pxNPC, KX_AI_BEHAVIOUR_SCR_FOLLOW_ACTOR, 0x800C,
+                                              tools::AIOrderWriter::FollowActor({.flags = 1, .leaderGuid = 20})));
+    KnowEnemy(1000, {0, 0, 30});
+    // The walk to the cover is a recorded one: the route the cover check weighs is laid here.
+    ASSERT_TRUE(m_pxAI->GetMovementSystem().SetRoute({2, 0, 0}, true));
+    Step(follow);
+    ASSERT_EQ(follow->GetState(), Follow::STATE_TO_COVER);
+    MoveNPCTo({2, 0, 0});
+    Arrive();
+    Step(follow);
+    ASSERT_EQ(follow->GetState(), Follow::STATE_IN_COVER);
+    TimeInState(follow, [](KX_AI_Behaviour* b) { return static_cast<Follow*>(b)->GetState(); });
+    ASSERT_EQ(follow->GetState(), Follow::STATE_EMERGING_TO_FIRE);
+    MoveNPCTo({2, 0, 3});
+    Step(follow);
+    ASSERT_EQ(follow->GetState(), Follow::STATE_FIRING);
+    TimeInState(follow, [](KX_AI_Behaviour* b) { return static_cast<Follow*>(b)->GetState(); });
+    Step(follow);
+    ASSERT_EQ(follow->GetState(), Follow::STATE_RETURNING);
+
+    // The level's coverpoints go on the way back: the follower still gets to where its cover stood,
+    // and only in cover finds it gone.
+    ASSERT_TRUE(KX_AI_Location_System::SetSizeOfCoverpointArray(0, 0));
+    MoveNPCTo({2, 0, 0.2f});
+    Step(follow);
+    EXPECT_EQ(follow->GetState(), Follow::STATE_IN_COVER);
+    Tavik_AI_Navigation_System::Reset();
 }
 
 TEST_F(Following, ALeaderThatIsGoneFailsTheOrder) {

@@ -15,6 +15,9 @@
 #include "game/ai/goals/KX_AI_Behaviour_Scr_FightInCombatZone.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_GetToPosition.h"
 #include "game/ai/goals/KX_AI_Behaviour_Scr_StayPut.h"
+#include "engine/animation/Tavik_AnimationStatus.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "tests/game/ai/ClientTwinSupport.h"
 #include "tests/game/ai/ScriptedSupport.h"
 #include "tools/lib/AIOrderWriter.h"
 
@@ -162,6 +165,43 @@ TEST_F(ScriptedOrders, ThreeRepeatsOfKindOneRequestSixtyTwoThreeTimesHalfASecond
     ASSERT_EQ(requestTimes.size(), 3u);
     EXPECT_GE(requestTimes[1] - requestTimes[0], 0.5f);
     EXPECT_GE(requestTimes[2] - requestTimes[1], 0.5f);
+}
+
+// The NPC's client half shows the arrival animation as a one-shot: the next is asked for only once it
+// has played out, however long it runs past the half-second pause.
+class ScriptedOrdersShown : public ScriptedOrders {
+protected:
+    void SetUp() override {
+        ScriptedOrders::SetUp();
+        ai_test::StartTwins();
+    }
+    void TearDown() override {
+        ScriptedOrders::TearDown();
+        ai_test::StopTwins();
+    }
+};
+
+TEST_F(ScriptedOrdersShown, ARepeatWaitsForTheClientHalfsOneShotToPlayOut) {
+    ai_test::TwinActor* const twin = ai_test::MakeTwin(10);
+    ASSERT_NE(twin->GetPosableAnimation(), nullptr);
+    GetTo* order = GoTo({.flags = 0x1, .arrivalAction = 2, .repeatCount = 2, .animationKind = 1});
+    Arrive();
+    Step(order);
+    ASSERT_EQ(order->GetState(), GetTo::STATE_ANIMATING);
+    ASSERT_EQ(order->GetAnimationsPlayed(), 1u);
+    // The client half starts the clip the request asked for.
+    const int handle = twin->GetPosableAnimation()->AddOneShotAnim2(ai_test::MakeMovingClip("arrival_wave", 0.0f),
+                                                                    1.0f, 0, 0.0f);
+    ASSERT_GT(handle, 0);
+    for (float time = 0.0f; time < 2.0f; time += Slice()) {
+        Step(order);
+    }
+    EXPECT_EQ(order->GetAnimationsPlayed(), 1u) << "the one-shot still plays";
+    EXPECT_FALSE(order->IsFinished());
+    twin->GetPosableAnimation()->FindStatus(handle)->m_uFlags |= Tavik_AnimationStatus::FLAG_FINISHED;
+    Step(order);
+    EXPECT_EQ(order->GetAnimationsPlayed(), 2u);
+    EXPECT_TRUE(m_pxAI->GetCurrentAnimRequests().CheckFlag(62));
 }
 
 TEST_F(ScriptedOrders, AHoldingNPCShovedMoreThanAMetreWalksBack) {
