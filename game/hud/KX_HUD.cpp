@@ -367,6 +367,7 @@ void KX_HUD::Reset() {
         std::fill(std::begin(bars), std::end(bars), 0.0f);
     }
     m_iReticleMarker = -1;
+    m_xReticleColour = m_xOutlineColour;
     m_bAutoAimOverride = false;
     m_fHexagonAngle = 0.0f;
     m_fHexagonSpeed = 0.0f;
@@ -379,7 +380,7 @@ void KX_HUD::Reset() {
     m_fZovadazLockBlink = kSightBlinkHalfPeriod;
     RestartTrail();
     m_fLowAmmoBlink = kBlinkHalfPeriod;
-    m_fNoGrenadeBlink = kBlinkHalfPeriod;
+    m_fNoGrenadeBlink = 0.0f;
     m_fMineBlinkPhase = 0.0f;
     m_fMineBlinkHalfPeriod = kMineBlinkHalfPeriod;
     m_fMineCountdown = 0.0f;
@@ -420,7 +421,7 @@ void KX_HUD::Update() {
             m_afMenuMovement[0] = 0.0f;
             m_afMenuMovement[1] = 0.0f;
         }
-    } else if (m_afMenuMovement[0] == 0.0f && m_afMenuMovement[1] == 0.0f) {
+    } else {
         m_fLastMoveTime = -0.4f;
     }
 
