@@ -1914,7 +1914,11 @@ void KX_HUD::RenderSpeechIcons() {
         const uint32_t chip = chipSpeaker ? g_auSpeakerChips[speaker] : 0;
         Tavik_Vector_2 position = g_xChipIconPos;
         if (multiplayer) {
-            // No faces in a multiplayer game: only the chips' extras, one row higher.
+            // No faces in a multiplayer game: only the chips' extras, one row higher, and nothing while
+            // an EMP breaks the HUD.
+            if (m_bEMPActive) {
+                continue;
+            }
             position.y += 70.0f * (static_cast<float>(speaker) - 1.0f);
             if (chipSpeaker) {
                 RenderChipExtras(chip, Tavik_Vector_2(position.x - 28.0f, position.y), m_xOutlineColour.a);
