@@ -21,6 +21,7 @@
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_MessageBox.h"
+#include "game/hud/KX_HUD_PullOutSelector.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -472,6 +473,12 @@ void HostileFromBehind(SituatedPlayer& player) {
     player.UpdateMeleeAttackTarget();
 }
 
+// The grenade selector pulled out, with a second kind of grenade to choose so that it has a bar to open.
+void OpenGrenadeSelector(SituatedPlayer& player) {
+    player.GetInventory()->SetNumInInventory(29, 1, false);
+    player.GetHUD()->GetGrenadeSelector()->Open();
+}
+
 const TriggerCase kTriggerCases[] = {
     {"NothingGoingOnRaisesNothing", [](SituatedPlayer&) {}, {}},
     {"ScopeWithTheGyroReady", [](SituatedPlayer& p) { p.SetState(KX_PLAYER_STATE_SNIPING); }, {753, 754, 757}},
@@ -564,6 +571,19 @@ const TriggerCase kTriggerCases[] = {
          HostileFacingInReach(p);
      },
      {744}},
+    // The open selector is itself what the player is about: no cover or climbing hint beside it.
+    {"GrenadeSelectorOpenInCover",
+     [](SituatedPlayer& p) {
+         HugLowWall(p);
+         OpenGrenadeSelector(p);
+     },
+     {752}},
+    {"GrenadeSelectorOpenBeforeAnObstacle",
+     [](SituatedPlayer& p) {
+         p.SetClimbHeights(1.0f, 0.0f, 0.0f);
+         OpenGrenadeSelector(p);
+     },
+     {752}},
     {"PeekingOutOfCover", [](SituatedPlayer& p) { p.SetPrimaryAnimNumber(15); }, {750}},
     {"ObstacleToClimbOnto", [](SituatedPlayer& p) { p.SetClimbHeights(1.0f, 0.0f, 0.0f); }, {741}},
     {"ObstacleToVaultFromAfar", [](SituatedPlayer& p) { p.SetClimbHeights(0.0f, 1.0f, 0.0f); }, {742}},
