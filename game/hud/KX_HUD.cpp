@@ -26,6 +26,8 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ClientEntity_MicroMinePlacementVolume.h"
+#include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/hud/KX_HUD_BiochipMenu.h"
 #include "game/hud/KX_HUD_MessageBox.h"
 #include "game/hud/KX_HUD_PullOutSelector.h"
@@ -39,6 +41,7 @@
 #include "game/player/KX_GameCamera.h"
 #include "game/sound/KX_Sound_DialogueController.h"
 #include "game/player/KX_Player_Dazidi.h"
+#include "game/player/KX_Player_Move_Hang.h"
 #include "game/weapons/KX_Weapon.h"
 
 const KX_HUD::HintData KX_HUD::g_axHintData[kNumHints] = {
@@ -195,6 +198,21 @@ constexpr uint32_t kHintBoxFlags = 0x30000;
 constexpr int32_t kNoPage = -1;
 constexpr int32_t kHintLowHealth = 18;
 constexpr uint32_t kPistolType = 8;
+// Automatic hint texts raised by the player's situation.
+constexpr int32_t kTextGyroReady = 753;
+constexpr int32_t kTextHanging = 740;
+constexpr int32_t kTextReleaseDecoy = 746;
+constexpr int32_t kTextEndDecoy = 747;
+constexpr int32_t kTextKillMove = 744;
+constexpr int32_t kTextMelee = 745;
+constexpr int32_t kTextDetonateMines = 761;
+constexpr int32_t kTextBlindFire = 748;
+constexpr int32_t kTextPeekingInCover = 767;
+constexpr int32_t kTextPeeking = 750;
+constexpr int32_t kTextClimb = 741;
+constexpr int32_t kTextVault = 742;
+// The allowed-controls bit of climbing and mantling.
+constexpr uint32_t kAllowClimbing = 0x100;
 constexpr int32_t kHintChipMenu = 88;
 // Ids 91 to 96: the chain that teaches the controls; never counted as seen, shown with hints off too.
 constexpr int32_t kFirstControlsHint = 91;
@@ -349,6 +367,7 @@ void KX_HUD::Reset() {
         std::fill(std::begin(bars), std::end(bars), 0.0f);
     }
     m_iReticleMarker = -1;
+    m_xReticleColour = m_xOutlineColour;
     m_bAutoAimOverride = false;
     m_fHexagonAngle = 0.0f;
     m_fHexagonSpeed = 0.0f;
@@ -361,7 +380,7 @@ void KX_HUD::Reset() {
     m_fZovadazLockBlink = kSightBlinkHalfPeriod;
     RestartTrail();
     m_fLowAmmoBlink = kBlinkHalfPeriod;
-    m_fNoGrenadeBlink = kBlinkHalfPeriod;
+    m_fNoGrenadeBlink = 0.0f;
     m_fMineBlinkPhase = 0.0f;
     m_fMineBlinkHalfPeriod = kMineBlinkHalfPeriod;
     m_fMineCountdown = 0.0f;
@@ -402,7 +421,7 @@ void KX_HUD::Update() {
             m_afMenuMovement[0] = 0.0f;
             m_afMenuMovement[1] = 0.0f;
         }
-    } else if (m_afMenuMovement[0] == 0.0f && m_afMenuMovement[1] == 0.0f) {
+    } else {
         m_fLastMoveTime = -0.4f;
     }
 
@@ -919,24 +938,69 @@ void KX_HUD::UpdateAutomaticHintTriggers() {
     if (m_pxOwner == nullptr) {
         return;
     }
+    KX_ClientActor_Player& player = *m_pxOwner;
     auto request = [this](int32_t text) { AddAutomaticHintMessage(Tavik_LocalisedText::GetString(text)); };
-    // The situations the player's own state reports; the rest wait for the player's flags and contexts.
-    if (m_pxOwner->IsSniping()) {
+    const bool sniping = player.IsSniping();
+    const bool manning = player.GetTakeFocusObject() != KX_ClientActor_Player::kGuidNone;
+    const bool selectorOpen = (m_pxWeaponSelector != nullptr && m_pxWeaponSelector->IsFullyOpen()) ||
+                              (m_pxGrenadeSelector != nullptr && m_pxGrenadeSelector->IsFullyOpen());
+    const bool hanging = player.GetPrimaryAnim() == KX_Player_Move_Hang::kSlot;
+    // A hint about what the action key would do here (or the open selector) keeps the cover and climbing
+    // hints away this frame.
+    bool contextHint = false;
+
+    // What the player is doing or could do right now: the first situation that applies.
+    if (sniping) {
+        if (!player.TestPlayerFlag(KX_ClientActor_Player::kFlagGyroActive) && player.m_fGyroCooldown <= 0.0f) {
+            request(kTextGyroReady);
+        }
         request(757);
         request(754);
-    } else if ((m_pxWeaponSelector != nullptr && m_pxWeaponSelector->IsFullyOpen()) ||
-               (m_pxGrenadeSelector != nullptr && m_pxGrenadeSelector->IsFullyOpen())) {
+    } else if (hanging) {
+        request(kTextHanging);
+    } else if (player.IsHoloDecoy()) {
+        if (player.TestPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning)) {
+            request(kTextReleaseDecoy);
+        } else if (player.GetHoloDecoyMode() == KX_ClientActor_Player::kDecoyModePlayerIsHologram) {
+            request(kTextEndDecoy);
+        }
+    } else if (selectorOpen) {
         request(752);
-    } else if (m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_PLANTING_DODEZA) {
+        contextHint = true;
+    } else if (player.m_uKillMoveTargetGUID != KX_ClientActor_Player::kGuidNone) {
+        request(kTextKillMove);
+        contextHint = true;
+    } else if (player.GetMeleeTargetGUID() != KX_ClientActor_Player::kGuidNone) {
+        request(kTextMelee);
+        contextHint = true;
+    } else if (player.GetSelectedUsableGUID() != KX_ClientActor_Player::kGuidNone && !player.CanBlindFire()) {
+        const KX_ClientEntity_UsableObject* const usable =
+            KX_ClientEntity_UsableObject::s_xList.FindObject(player.GetSelectedUsableGUID());
+        if (usable != nullptr && usable->CanUse(player.GetGUID())) {
+            const uint32_t count = usable->GetNumUseMessages();
+            for (uint32_t index = 0; index < count; ++index) {
+                AddAutomaticHintMessage(usable->GetUseMessage(index));
+            }
+            contextHint = true;
+        }
+    } else if (player.GetPlayerState() == KX_PLAYER_STATE_PLANTING_DODEZA) {
         request(736);
     }
+
     if (KX_Settings::s_eGameType == 0) {
-        if (m_pxOwner->IsAimingMines()) {
+        if (player.IsAimingMines()) {
             request(759);
             request(760);
-        } else if (m_pxOwner->IsAimingGrenade()) {
-            request(758);
-            request(760);
+        } else {
+            // Mines are down and may be set off, unless a placement volume is running the mines itself.
+            if (player.TestPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced) && !sniping &&
+                !player.IsAimingGrenade() && !manning && !KX_ClientEntity_MicroMinePlacementVolume::AnyVolumesOn()) {
+                request(kTextDetonateMines);
+            }
+            if (player.IsAimingGrenade()) {
+                request(758);
+                request(760);
+            }
         }
     }
     // Low on health with a pack to hand: the table hint first, then the short reminder when it is worse.
@@ -951,6 +1015,30 @@ void KX_HUD::UpdateAutomaticHintTriggers() {
             }
         }
     }
+    // Cover and climbing, never from the scope or an emplacement.
+    if (!sniping && !manning) {
+        if (player.IsHugging()) {
+            if (!selectorOpen && !contextHint) {
+                if (player.CanBlindFire() && !player.TestPlayerFlag(KX_ClientActor_Player::kFlagLookKeyHeld)) {
+                    request(kTextBlindFire);
+                }
+                if (player.IsPeeking()) {
+                    request(kTextPeekingInCover);
+                }
+            }
+        } else if (player.IsPeeking()) {
+            request(kTextPeeking);
+        }
+        if ((player.GetAllowedControlsFlags() & kAllowClimbing) != 0 && !contextHint) {
+            const KX_ClientActor_Tolvo::WallData& wall = player.GetWallData();
+            if (wall.m_fMantleHeight > 0.0f || hanging) {
+                request(kTextClimb);
+            } else if (wall.m_fFarVaultHeight > 0.0f || wall.m_fNearVaultHeight > 0.0f) {
+                request(kTextVault);
+            }
+        }
+    }
+
     // Out of ammunition for what fires now (the pistol never runs dry).
     const KX_Weapon* weapon = m_pxOwner->GetWeapon();
     if (weapon != nullptr && weapon->GetType() != kPistolType) {
@@ -1826,7 +1914,11 @@ void KX_HUD::RenderSpeechIcons() {
         const uint32_t chip = chipSpeaker ? g_auSpeakerChips[speaker] : 0;
         Tavik_Vector_2 position = g_xChipIconPos;
         if (multiplayer) {
-            // No faces in a multiplayer game: only the chips' extras, one row higher.
+            // No faces in a multiplayer game: only the chips' extras, one row higher, and nothing while
+            // an EMP breaks the HUD.
+            if (m_bEMPActive) {
+                continue;
+            }
             position.y += 70.0f * (static_cast<float>(speaker) - 1.0f);
             if (chipSpeaker) {
                 RenderChipExtras(chip, Tavik_Vector_2(position.x - 28.0f, position.y), m_xOutlineColour.a);

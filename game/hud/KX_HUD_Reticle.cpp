@@ -304,7 +304,9 @@ void KX_HUD::UpdatePointerTrail() {
         return;
     }
     Tavik_Cursor::SetCursorIndex(m_pxOwner->GetLocalPlayerIndex());
-    if (Tavik_Cursor::IsCursorOffscreen()) {
+    // Off the screen, or back on it this very sample before the pointer's new place arrived: no streak
+    // from where it left.
+    if (Tavik_Cursor::IsCursorOffscreen() || Tavik_Cursor::HasReturnedOnScreen()) {
         RestartTrail();
         m_uTrailStamp = 0;
         return;

@@ -48,6 +48,7 @@ constexpr uint32_t kZoomAxisSlot = 27;
 // One compass tile stands for this much of a turn.
 constexpr float kCompassStep = 0.15708f;
 constexpr float kCompassHalfWidth = 21.0f;
+constexpr float kCompassLetterInset = 6.0f;
 constexpr uint32_t kScopeMaskColour = 0xFF101210u;
 // Centre-relative placements: without and with the widescreen squash of the position.
 constexpr uint32_t kSightFlags = 0x1030000;
@@ -220,6 +221,9 @@ void KX_HUD::RenderScope() {
                                                 colour, 1.0f);
         }
     }
+    // The letters stop short of the band's window, a little way in from its edges.
+    const float letterLeft = bandLeft + kCompassLetterInset;
+    const float letterRight = bandRight - kCompassLetterInset;
     for (uint32_t letter = 0; letter < 4; ++letter) {
         const float bearing = Wrap(KX_Digimap_Data::s_fNorthAngle + static_cast<float>(letter) * (Tavik_Maths::PI / 2.0f), 0.0f);
         const float offset = Wrap(bearing - heading, -Tavik_Maths::PI) * 20.0f * compassWidth / Tavik_Maths::PI;
@@ -231,12 +235,12 @@ void KX_HUD::RenderScope() {
         }
         const float left = band.x + offset - 0.5f * letterWidth;
         const float right = band.x + offset + 0.5f * letterWidth;
-        if (right <= bandLeft || left >= bandRight) {
+        if (right <= letterLeft || left >= letterRight) {
             continue;
         }
         // Clipped at the band's edges, so a letter slides out rather than popping.
-        const Tavik_Bounding_Rectangle cut{std::max(0.0f, (bandLeft - left) / letterWidth), 0.0f,
-                                           1.0f - std::max(0.0f, (right - bandRight) / letterWidth), 1.0f};
+        const Tavik_Bounding_Rectangle cut{std::max(0.0f, (letterLeft - left) / letterWidth), 0.0f,
+                                           1.0f - std::max(0.0f, (right - letterRight) / letterWidth), 1.0f};
         KX_HUD_System::RenderClippedHUDTile(Tavik_Vector_2(band.x + offset, aim.y + 42.0f), tile, cut, 0x1030009,
                                             colour, 1.0f);
     }

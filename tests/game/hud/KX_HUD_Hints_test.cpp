@@ -3,6 +3,7 @@
 // the hint save data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -17,8 +18,10 @@
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_MessageBox.h"
+#include "game/hud/KX_HUD_PullOutSelector.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -354,6 +357,14 @@ class SituatedPlayer : public player_target_test::TargetPlayer {
 public:
     void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
     void SetState(KX_PLAYER_STATE state) { m_ePlayerState = state; }
+    // What the last wall probe found above the obstacle in front.
+    void SetClimbHeights(float mantle, float farVault, float nearVault) {
+        m_xWallData.m_fMantleHeight = mantle;
+        m_xWallData.m_fFarVaultHeight = farVault;
+        m_xWallData.m_fNearVaultHeight = nearVault;
+    }
+    void SetDecoyMode(uint32_t mode) { m_uHoloDecoyMode = mode; }
+    void SetTakeFocus(uint32_t guid) { SetTakeFocusObject(guid); }
 };
 
 // A weapon whose clip and reserve the test sets.
@@ -363,6 +374,11 @@ public:
     uint32_t GetAmmoInInventory() const override { return m_uReserve; }
     uint32_t m_uReserve = 0;
 };
+
+// Every automatic hint text the player's situations raise, the usable object's prompt (738) among them.
+constexpr int32_t kTextIds[] = {736, 738, 740, 741, 742, 744, 745, 746, 747, 748, 750, 752,
+                                753, 754, 757, 758, 759, 760, 761, 764, 767, 927};
+constexpr size_t kNumTexts = sizeof kTextIds / sizeof kTextIds[0];
 
 class HUDHintTriggers : public ::testing::Test {
 protected:
@@ -379,14 +395,16 @@ protected:
         Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         Tavik_LocalisedText::AllocateStringPtrArray(1000);
-        for (int32_t id : {736, 764, 927}) {
-            Tavik_LocalisedText::AddString(id, m_awcTexts[Slot(id)]);
+        for (size_t slot = 0; slot < kNumTexts; ++slot) {
+            m_awcTexts[slot][0] = u'a' + static_cast<char16_t>(slot);
+            Tavik_LocalisedText::AddString(kTextIds[slot], m_awcTexts[slot]);
         }
         const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
         Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
         m_pxPlayer = new SituatedPlayer();
         Tavik_Entity_System::NextClientGuid = waiting;
         m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer->PlaceAt(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f));
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);
         m_pxHUD->Update();  // the first frame after Reset defers every request
@@ -398,29 +416,223 @@ protected:
         Tavik_Animation_System::Reset();
         KX_Upgradeable_Object::Initialise();
         Tavik_LocalisedText::Shutdown();
+        KX_Settings::s_eGameType = 0;
     }
-    static int Slot(int32_t id) { return id == 736 ? 0 : id == 764 ? 1 : 2; }
-    // The automatic hints up after 0.4 s of the situation, by text id.
+    // The automatic hints up after 0.4 s of the situation, by text id, in the order they came up.
     std::vector<int32_t> Shown() {
         for (int frame = 0; frame < 24; ++frame) {
+            player_target_test::NextFrame();
             m_pxHUD->Update();
         }
         std::vector<int32_t> shown;
         for (uint32_t slot = 0; slot < KX_HUD::kNumAutomaticHints; ++slot) {
             const char16_t* const text = m_pxHUD->GetShownAutomaticHint(slot).m_pwszText;
-            for (int32_t id : {736, 764, 927}) {
-                if (text != nullptr && text == m_awcTexts[Slot(id)]) {
-                    shown.push_back(id);
+            for (size_t id = 0; id < kNumTexts; ++id) {
+                if (text != nullptr && text == m_awcTexts[id]) {
+                    shown.push_back(kTextIds[id]);
                 }
             }
         }
+        std::sort(shown.begin(), shown.end());
         return shown;
     }
 
-    char16_t m_awcTexts[3][8] = {u"plant", u"heal", u"no ammo"};
+public:
+    char16_t m_awcTexts[kNumTexts][2] = {};
     SituatedPlayer* m_pxPlayer = nullptr;
     KX_HUD* m_pxHUD = nullptr;
 };
+
+// The situation each row sets up through the player's own state and choices, and the hints it raises.
+struct TriggerCase {
+    const char* name;
+    std::function<void(SituatedPlayer&)> situate;
+    std::vector<int32_t> shown;  // sorted
+};
+
+// A wall in front that the player hugs; at 1.0 high it is low enough to fire over blind.
+void HugLowWall(SituatedPlayer& player) {
+    player.SetWall(Tavik_Vector_3(0.0f, 0.0f, 0.5f), Tavik_Vector_3(0.0f, 0.0f, -1.0f), 1.0f, 0.5f, true);
+}
+// A character the player may stand at and use (its prompt is text 738).
+void UsableBeside(SituatedPlayer& player) {
+    player_target_test::MakeCharacter(7001, Tavik_Vector_3(1.0f, 0.0f, 0.0f), false)->m_bUsable = true;
+    player.UpdateUsableObjects();
+}
+// A hostile in front, turned towards the player: no kill move from behind, but in reach of a blow.
+void HostileFacingInReach(SituatedPlayer& player) {
+    player_target_test::MakeCharacter(7400, Tavik_Vector_3(0.0f, 0.0f, 1.5f), true)->m_xFacing =
+        Tavik_Vector_3(0.0f, 0.0f, -1.0f);
+    player.UpdateKillMoveVictims();
+    player.UpdateMeleeAttackTarget();
+}
+// A hostile in front with its back turned: a kill move.
+void HostileFromBehind(SituatedPlayer& player) {
+    player_target_test::MakeCharacter(7200, Tavik_Vector_3(0.0f, 0.0f, 1.5f), true);
+    player.UpdateKillMoveVictims();
+    player.UpdateMeleeAttackTarget();
+}
+
+// The grenade selector pulled out, with a second kind of grenade to choose so that it has a bar to open.
+void OpenGrenadeSelector(SituatedPlayer& player) {
+    player.GetInventory()->SetNumInInventory(29, 1, false);
+    player.GetHUD()->GetGrenadeSelector()->Open();
+}
+
+const TriggerCase kTriggerCases[] = {
+    {"NothingGoingOnRaisesNothing", [](SituatedPlayer&) {}, {}},
+    {"ScopeWithTheGyroReady", [](SituatedPlayer& p) { p.SetState(KX_PLAYER_STATE_SNIPING); }, {753, 754, 757}},
+    {"ScopeWithTheGyroCoolingDown",
+     [](SituatedPlayer& p) {
+         p.SetState(KX_PLAYER_STATE_SNIPING);
+         p.m_fGyroCooldown = 3.0f;
+     },
+     {754, 757}},
+    {"ScopeWithTheGyroRunning",
+     [](SituatedPlayer& p) {
+         p.SetState(KX_PLAYER_STATE_SNIPING);
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagGyroActive, true);
+     },
+     {754, 757}},
+    {"ScopeKeepsTheMineAndClimbHintsAway",
+     [](SituatedPlayer& p) {
+         p.SetState(KX_PLAYER_STATE_SNIPING);
+         p.m_fGyroCooldown = 3.0f;
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+         p.SetClimbHeights(1.0f, 0.0f, 0.0f);
+     },
+     {754, 757}},
+    {"HangingFromALedge", [](SituatedPlayer& p) { p.SetPrimaryAnimNumber(36); }, {740, 741}},
+    {"HangingWithClimbingBarred",
+     [](SituatedPlayer& p) {
+         p.SetPrimaryAnimNumber(36);
+         p.SetAllowedControlsFlags(0xFFFFFu & ~0x100u);
+     },
+     {740}},
+    {"DecoyNotYetReleased", [](SituatedPlayer& p) { p.SetState(KX_PLAYER_STATE_HOLO_DECOY); }, {746}},
+    {"DecoyReleasedAndOut",
+     [](SituatedPlayer& p) {
+         p.SetState(KX_PLAYER_STATE_HOLO_DECOY);
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning, false);
+         p.SetDecoyMode(KX_ClientActor_Player::kDecoyModePlayerIsHologram);
+     },
+     {747}},
+    {"DecoyReleasedAndReturning",
+     [](SituatedPlayer& p) {
+         p.SetState(KX_PLAYER_STATE_HOLO_DECOY);
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagDecoyTimerRunning, false);
+         p.SetDecoyMode(KX_ClientActor_Player::kDecoyModeReturning);
+     },
+     {}},
+    {"KillMoveOffered", HostileFromBehind, {744}},
+    {"MeleeOffered", HostileFacingInReach, {745}},
+    {"KillMoveKeepsTheClimbHintAway",
+     [](SituatedPlayer& p) {
+         p.SetClimbHeights(1.0f, 0.0f, 0.0f);
+         HostileFromBehind(p);
+     },
+     {744}},
+    {"UsableObjectShowsItsPrompt", UsableBeside, {738}},
+    {"UsableObjectThatRefusesShowsNothing",
+     [](SituatedPlayer& p) {
+         UsableBeside(p);
+         static_cast<player_target_test::Character*>(KX_ClientEntity_UsableObject::s_xList.FindObject(7001))
+             ->m_bUsable = false;
+     },
+     {}},
+    {"UsableObjectGivesWayToBlindFireInCover",
+     [](SituatedPlayer& p) {
+         UsableBeside(p);
+         HugLowWall(p);
+     },
+     {748}},
+    {"CoverLowEnoughToFireOver", HugLowWall, {748}},
+    {"CoverWhileLookingAround",
+     [](SituatedPlayer& p) {
+         HugLowWall(p);
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagLookKeyHeld, true);
+     },
+     {}},
+    {"PeekingFromCover",
+     [](SituatedPlayer& p) {
+         HugLowWall(p);
+         p.SetPrimaryAnimNumber(15);
+     },
+     {748, 767}},
+    {"CoverTooHighToFireOver",
+     [](SituatedPlayer& p) {
+         p.SetWall(Tavik_Vector_3(0.0f, 0.0f, 0.5f), Tavik_Vector_3(0.0f, 0.0f, -1.0f), 3.0f, 0.5f, true);
+     },
+     {}},
+    // Across the low wall the foe is a kill move over cover: that hint alone, no blind fire.
+    {"CoverWithAFoeAcrossTheWallShowsOnlyTheKillMove",
+     [](SituatedPlayer& p) {
+         HugLowWall(p);
+         HostileFacingInReach(p);
+     },
+     {744}},
+    // The open selector is itself what the player is about: no cover or climbing hint beside it.
+    {"GrenadeSelectorOpenInCover",
+     [](SituatedPlayer& p) {
+         HugLowWall(p);
+         OpenGrenadeSelector(p);
+     },
+     {752}},
+    {"GrenadeSelectorOpenBeforeAnObstacle",
+     [](SituatedPlayer& p) {
+         p.SetClimbHeights(1.0f, 0.0f, 0.0f);
+         OpenGrenadeSelector(p);
+     },
+     {752}},
+    {"PeekingOutOfCover", [](SituatedPlayer& p) { p.SetPrimaryAnimNumber(15); }, {750}},
+    {"ObstacleToClimbOnto", [](SituatedPlayer& p) { p.SetClimbHeights(1.0f, 0.0f, 0.0f); }, {741}},
+    {"ObstacleToVaultFromAfar", [](SituatedPlayer& p) { p.SetClimbHeights(0.0f, 1.0f, 0.0f); }, {742}},
+    {"ObstacleToVaultFromNear", [](SituatedPlayer& p) { p.SetClimbHeights(0.0f, 0.0f, 1.0f); }, {742}},
+    {"ObstacleWithClimbingBarred",
+     [](SituatedPlayer& p) {
+         p.SetClimbHeights(1.0f, 1.0f, 0.0f);
+         p.SetAllowedControlsFlags(0xFFFFFu & ~0x100u);
+     },
+     {}},
+    {"ObstacleWhileManningAnEmplacement",
+     [](SituatedPlayer& p) {
+         p.SetClimbHeights(1.0f, 0.0f, 0.0f);
+         p.SetTakeFocus(7500);
+     },
+     {}},
+    {"MinesDownToSetOff",
+     [](SituatedPlayer& p) { p.SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true); },
+     {761}},
+    {"MinesDownWhileAimingAGrenade",
+     [](SituatedPlayer& p) {
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+         p.SetState(KX_PLAYER_STATE_AIMING_GRENADE);
+     },
+     {758, 760}},
+    {"MinesDownWhileManningAnEmplacement",
+     [](SituatedPlayer& p) {
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+         p.SetTakeFocus(7500);
+     },
+     {}},
+    {"MinesDownInMultiplayer",
+     [](SituatedPlayer& p) {
+         p.SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+         KX_Settings::s_eGameType = 1;
+     },
+     {}},
+};
+
+class HUDHintTriggerTable : public HUDHintTriggers, public ::testing::WithParamInterface<TriggerCase> {};
+
+TEST_P(HUDHintTriggerTable, Case) {
+    const TriggerCase& row = GetParam();
+    row.situate(*m_pxPlayer);
+    EXPECT_EQ(Shown(), row.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, HUDHintTriggerTable, ::testing::ValuesIn(kTriggerCases),
+                         [](const ::testing::TestParamInfo<TriggerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HUDHintTriggers, PlantingTheRifleExplainsHow) {
     EXPECT_TRUE(Shown().empty());

@@ -11,6 +11,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_Cursor.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
@@ -341,6 +342,25 @@ TEST_F(HUDReticle, ATrailNotDrawnLastFrameStartsAgainFromThePointer) {
     m_pxHUD->RenderTrail();
     EXPECT_FLOAT_EQ(m_pxHUD->GetTrailPoint(0).x, 320.0f);
     EXPECT_EQ(m_pxHUD->GetTrailIndex(), 1u);
+}
+
+TEST_F(HUDReticle, APointerBackOnTheScreenStartsTheTrailWhereItReturned) {
+    m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.25f, 0.5f);
+    for (int frame = 0; frame < 4; ++frame) {
+        m_pxHUD->UpdatePointerTrail();
+    }
+    Tavik_Cursor::SetCursorIndex(m_pxPlayer->GetLocalPlayerIndex());
+    Tavik_Cursor::SetCursorOffscreen(true);
+    m_pxHUD->UpdatePointerTrail();
+    // The remote's sample that brings the pointer back: its new place, then the flag.
+    Tavik_Cursor::UpdateAbs(480.0f, 240.0f);
+    Tavik_Cursor::SetCursorOffscreen(false);
+    m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.75f, 0.5f);
+    m_pxHUD->UpdatePointerTrail();
+    for (uint32_t point = 0; point < KX_HUD::kNumTrailPoints; ++point) {
+        EXPECT_FLOAT_EQ(m_pxHUD->GetTrailPoint(point).x, 480.0f) << point;
+    }
+    Tavik_Cursor::s_axCursorPosInfo[m_pxPlayer->GetLocalPlayerIndex()] = Tavik_Cursor_PosInfo{};
 }
 
 class FakeBeamRifle : public KX_Weapon {

@@ -27,6 +27,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "game/hud/KX_Digimap_Data.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
@@ -395,6 +396,54 @@ TEST_F(HUDSights, TheScopesThirdZoomMarkFollowsTheZoomAxis) {
     Tavik_UserInput::AxisValue[kZoomAxis] = 0.0f;
     m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
     m_pxPlayer->UseProfile(nullptr);
+}
+
+// Turning through north slides the N across the compass band; it is cut six units inside the band's
+// 21-unit window rather than popping in or out.
+TEST_F(HUDSights, TheCompassLettersAreCutSixUnitsInsideTheBand) {
+    FakeWeapon scope(4);
+    m_pxPlayer->Hold(&scope);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+    m_pxPlayer->GetCamera()->SetZoom(3.0f);
+    float bandTile = 0.0f;
+    float letter = 0.0f;
+    float unused = 0.0f;
+    ASSERT_TRUE(KX_HUD::GetUsableTileSize(KX_HUD::kScopeCompassTile, bandTile, unused, false));
+    ASSERT_TRUE(KX_HUD::GetUsableTileSize(147, letter, unused, false));
+    const float savedNorth = KX_Digimap_Data::s_fNorthAngle;
+    // The N's horizontal reach from the aim point with north this far along the band; empty when hidden.
+    auto north = [&](float offset) {
+        KX_Digimap_Data::s_fNorthAngle = offset * Tavik_Maths::PI / (20.0f * bandTile);
+        g_xDrawn.clear();
+        m_pxHUD->RenderScope();
+        std::vector<float> reach;
+        for (const Tavik_Overlay_Quad& quad : OfTile(147)) {
+            reach.push_back(std::min(quad.m_afX[0], quad.m_afX[3]) - 320.0f);
+            reach.push_back(std::max(quad.m_afX[1], quad.m_afX[2]) - 320.0f);
+        }
+        return reach;
+    };
+    const float half = 0.5f * letter;
+    const struct {
+        float offset;
+        std::vector<float> reach;
+    } rows[] = {
+        {0.0f, {-half, half}},                  // whole in the middle
+        {15.0f - half, {15.0f - 2.0f * half, 15.0f}},  // its right edge just at the cut
+        {15.0f, {15.0f - half, 15.0f}},          // half of it cut away
+        {15.0f + half + 0.5f, {}},              // wholly past the cut, though still inside the window
+        {-15.0f, {-15.0f, -15.0f + half}},      // the same on the left
+    };
+    for (const auto& row : rows) {
+        const std::vector<float> reach = north(row.offset);
+        ASSERT_EQ(reach.size(), row.reach.size()) << "offset " << row.offset;
+        for (size_t edge = 0; edge < reach.size(); ++edge) {
+            EXPECT_NEAR(reach[edge], row.reach[edge], 0.01f) << "offset " << row.offset << " edge " << edge;
+        }
+    }
+    KX_Digimap_Data::s_fNorthAngle = savedNorth;
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
 }
 
 TEST(HUDScopeRange, ReadsInMetresUpTo999Point9) {

@@ -317,5 +317,58 @@ TEST_F(HUDSpeechIcons, PlacedMinesShowThePlaceTileAndTheDetonateTileBlinksWhileA
     KX_HUD_System::BindTileHandles();
 }
 
+TEST_F(HUDSpeechIcons, InMultiplayerTheChipExtrasShowOnlyWhileNoEMPBreaksTheHUD) {
+    actor_world::StartEntityWorld();
+    Tavik_Animation_System::Initialise();
+    KX_Upgradeable_Object::Initialise();
+    Tavik_TiledTextureManagement::Initialise();
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    Tavik_Camera::s_iNumberOfCameras = 1;
+    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+    KX_HUD_System::Platform_Initialise();
+    for (KX_HUD_TILE tile : {0, 1, 2, 14, 19}) {
+        Tavik_TiledTextureInfo info;
+        info.m_fRight = 0.125f;
+        info.m_fBottom = 0.125f;
+        info.m_fWidth = 32.0f;
+        info.m_fHeight = 32.0f;
+        const int32_t handle =
+            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    KX_HUD* const hud = player->GetHUD();
+    player->SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
+    hud->UpdateMineBlink();
+    KX_Settings::s_eGameType = 1;
+    Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    auto drawn = [hud] {
+        g_xDrawn.clear();
+        hud->RenderSpeechIcons();
+        std::vector<int32_t> tiles;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            tiles.push_back(quad.m_iTextureIndex);
+        }
+        return tiles;
+    };
+    EXPECT_EQ(drawn(), (std::vector<int32_t>{14, 19})) << "the placed mines, no faces";
+    player->m_axBiochips[KX_BIOCHIP_ZORU].m_fDisabledTime = 5.0f;
+    hud->UpdateEMPDistortion();
+    ASSERT_TRUE(hud->IsEMPActive());
+    EXPECT_TRUE(drawn().empty()) << "nothing, not even a broken face";
+
+    KX_Settings::s_eGameType = 0;
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    KX_ClientActor_Player::DeleteAll();
+    actor_world::StopEntityWorld();
+    Tavik_Animation_System::Reset();
+    KX_Upgradeable_Object::Initialise();
+    Tavik_TiledTextureManagement::Shutdown();
+    KX_HUD_System::BindTileHandles();
+}
+
 }  // namespace KX_HUD_SpeechIcons_test_scope
 }  // namespace
