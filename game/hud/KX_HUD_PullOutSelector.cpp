@@ -467,12 +467,15 @@ void KX_HUD_GrenadeSelector::Update() {
     const bool browsing = owner != nullptr && (owner->IsSniping() || owner->IsAimingGrenade() || owner->IsAimingMines() ||
                                                (owner->GetAllowedControlsFlags() & kActionGrenadeBrowse) != 0);
     if (!browsing) {
-        if (IsOpen() && !IsClosing()) {
-            Close();
-        } else if (!IsOpen()) {
-            return;
+        if (!IsOpen()) {
+            return;  // not even the bar's own update
         }
-    } else if (Profile() != nullptr) {
+        if (!IsClosing()) {
+            Close();
+        }
+    }
+    // The direct keys choose at once, also while a bar that lost its browsing closes.
+    if (Profile() != nullptr) {
         int32_t chosen = -1;
         const uint32_t entries[4] = {55, 56, 58, 57};
         for (int32_t item = 0; item < 4; ++item) {
@@ -643,12 +646,15 @@ void KX_HUD_WeaponSelector::Update() {
     const bool browsing = owner != nullptr && (owner->IsSniping() || owner->IsAimingGrenade() || owner->IsAimingMines() ||
                                                (owner->GetAllowedControlsFlags() & kActionWeaponBrowse) != 0);
     if (!browsing) {
-        if (IsOpen() && !IsClosing()) {
-            Close();
-        } else if (!IsOpen()) {
-            return;
+        if (!IsOpen()) {
+            return;  // not even the bar's own update
         }
-    } else if (Profile() != nullptr) {
+        if (!IsClosing()) {
+            Close();
+        }
+    }
+    // The direct keys choose at once, also while a bar that lost its browsing closes.
+    if (Profile() != nullptr) {
         int32_t chosen = -1;
         const uint32_t entries[6] = {50, 51, 53, 52, 54, 49};
         for (int32_t item = 0; item < 6; ++item) {
