@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint32_t kStateActive = 1;
 constexpr uint32_t kNoEntity = 999;
 
 }  // namespace

@@ -17,6 +17,10 @@ public:
     // The localised text page of the objective texts.
     static constexpr uint32_t kObjectiveTextPage = 109815;
 
+    // Objective states: active markers are on the radar; other states are not shown.
+    static constexpr uint32_t kStateActive = 1;
+    static constexpr uint32_t kStateCompleted = 2;
+
     static constexpr uint32_t FLAG_TURN_WITH_ENTITY = 0x80000000u;
     static constexpr uint32_t FLAG_OWN_COLOUR = 0x40000000u;
     static constexpr uint32_t FLAG_CARRIED = 0x20000000u;

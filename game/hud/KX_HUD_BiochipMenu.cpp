@@ -279,9 +279,10 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
         return;
     }
     if (index >= 0 && m_pxMenu != nullptr) {
-        // The highlight: a confirmed petal blinks every 1/15 s; otherwise it fades out after the pointer.
+        // The highlight: a confirmed petal blinks every 1/15 s (with it any petal still fading out);
+        // otherwise it fades out after the pointer. Its alpha keeps every other petal unseen.
         const float delay = m_pxMenu->GetSelectDelay();
-        const bool draw = delay > 0.0f ? (IsHighlighted() && RoundAway(15.0f * delay) % 2 == 0) : m_fHighlightTime > 0.0f;
+        const bool draw = delay > 0.0f ? RoundAway(15.0f * delay) % 2 == 0 : m_fHighlightTime > 0.0f;
         if (draw) {
             const Tavik_RGBA colour(std::clamp(m_xColour.r, 0.0f, 1.0f), std::clamp(m_xColour.g, 0.0f, 1.0f),
                                     std::clamp(m_xColour.b, 0.0f, 1.0f),
@@ -298,9 +299,12 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
             KX_HUD_System::RenderRotatedHUDTile(point, kTileHighlight, 0x4500C, angle, colour, 1.375f);
         }
 
+        // A missing icon tile counts as one of no size: the label still sits below where it would be.
         float iconWidth = 0.0f, iconHeight = 0.0f, du = 0.0f, dv = 0.0f;
-        const bool hasIcon = m_iIcon != KX_HUD_System::kNoTile &&
-                             KX_HUD_System::GetTileDimensions(m_iIcon, iconWidth, iconHeight, du, dv, true);
+        const bool hasIcon = m_iIcon != KX_HUD_System::kNoTile;
+        if (hasIcon && !KX_HUD_System::GetTileDimensions(m_iIcon, iconWidth, iconHeight, du, dv, true)) {
+            iconHeight = 0.0f;
+        }
         Tavik_Vector_2 iconPoint(position.x, position.y - 0.2f * iconHeight);
         Tavik_Vector_2 labelPoint = hasIcon ? Tavik_Vector_2(position.x, position.y + 2.0f + 0.3f * iconHeight) : position;
 
@@ -702,8 +706,10 @@ bool KX_HUD_BiochipMenu_PlantDodezaPanel::ShouldDisable() {
         return !(owner->IsInContactWithFloor() && noMove && WeaponType(owner) == kRifle &&
                  owner->GetParentDynamicsGUID() == kNoGuid);
     }
-    // Without the chip the petal pauses the planted turret, if there is one.
-    return KX_ClientActor_DodezaTurret::s_xList.GetEntryCount() == 0;
+    // Without the chip the petal pauses the planted turret, if one still stands (a turret being
+    // destroyed stays listed until the list is purged).
+    Tavik_Hashed_List_It<KX_ClientActor_DodezaTurret> it(KX_ClientActor_DodezaTurret::s_xList, false);
+    return it.Done();
 }
 
 void KX_HUD_BiochipMenu_PlantDodezaPanel::Select() {

@@ -26,6 +26,7 @@
 #include "game/hud/KX_HUD_System.h"
 #include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_GameCamera.h"
 
 const Tavik_Vector_2 KX_HUD::dbg_xTimerPos(100.0f, 60.0f);
@@ -85,8 +86,8 @@ void KX_HUD::UpdateMultiplayerPlayerInfo() {
     if (guid == kNoGuid) {
         return;
     }
-    // Every player character on this console is a local player.
-    if (KX_ClientActor_Player::s_xList.FindObject(guid) != nullptr) {
+    // Any player character, this console's or another machine's.
+    if (KX_ClientActor_Tolvo::s_xList.FindObject(guid) != nullptr) {
         m_uMultiplayerInfoPlayer = guid;
         m_fMultiplayerInfoTimer = 1.0f;
         return;
@@ -106,9 +107,10 @@ void KX_HUD::RenderMultiplayerPlayerInfo() {
             Tavik_Camera::SetCurrentCamera(ownCamera);
         }
         Tavik_Render::Platform_ApplyCameraSettings();
-        for (Tavik_Hashed_List_It<KX_ClientActor_Player> it(KX_ClientActor_Player::s_xList, false); !it.Done();
+        // Every other player character gets a marker, those of other machines as well as the local ones.
+        for (Tavik_Hashed_List_It<KX_ClientActor_Tolvo> it(KX_ClientActor_Tolvo::s_xList, false); !it.Done();
              it.Next(false)) {
-            const KX_ClientActor_Player* const player = it.GetCurrent();
+            const KX_ClientActor_Tolvo* const player = it.GetCurrent();
             if (player == m_pxOwner || player->GetPosableAnimation() == nullptr || player->IsDestroyed()) {
                 continue;
             }

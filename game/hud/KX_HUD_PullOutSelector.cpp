@@ -9,11 +9,14 @@
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "engine/text/Tavik_Font_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Weapon.h"
@@ -35,6 +38,11 @@ constexpr KX_HUD_TILE kTileLeftArc = 109;
 constexpr KX_HUD_TILE kTileTopArc = 107;
 constexpr KX_HUD_TILE kTileMiddleHorizontal = 112;
 constexpr KX_HUD_TILE kTileMiddleVertical = 111;
+// The name plate is 1.25 lines of the menu font high; its text is right-aligned and centred on the
+// label point.
+constexpr float kLabelLines = 1.25f;
+constexpr uint32_t kLabelPlacement = KX_HUD_System::ABSOLUTE | KX_HUD_System::NO_SCALE;
+constexpr uint32_t kLabelTextFormat = Tavik_Font_System::FORMAT_RIGHT_ALIGN | Tavik_Font_System::FORMAT_CENTRE_Y;
 constexpr uint32_t kActionGrenadeBrowse = 0x10 | 0x2000;
 constexpr uint32_t kActionWeaponBrowse = 0x4000;
 constexpr uint32_t kNoGuid = 999;
@@ -91,7 +99,7 @@ float KX_HUD_PullOutSelector::ItemLength(int32_t item) const {
 }
 
 bool KX_HUD_PullOutSelector::GetSelectPressed() {
-    if (Owner() == nullptr && Profile() == nullptr) {
+    if (Owner() == nullptr || Profile() == nullptr) {
         return false;
     }
     return EntryPressed(kEntrySelect) || EntryPressed(kEntryAltSelect);
@@ -193,37 +201,36 @@ void KX_HUD_PullOutSelector::Update() {
         m_bClosing = false;
         return;
     }
-    if (!blocked) {
-        if (GetNextItemPressed()) {
-            m_fIdleTime = 0.0f;
-            if (m_fSizeSpeed == 0.0f && m_fCurrentSize < m_fTargetSize) {
-                Open();
-            } else if (m_fCurrentSize > s_fMinSize) {
-                HighlightNextItem();
-            }
+    // A blocked bar is closing by now: a browse press may still move its highlight, but nothing chooses.
+    if (GetNextItemPressed()) {
+        m_fIdleTime = 0.0f;
+        if (m_fSizeSpeed == 0.0f && m_fCurrentSize < m_fTargetSize) {
+            Open();
+        } else if (m_fCurrentSize > s_fMinSize) {
+            HighlightNextItem();
         }
-        if (GetPrevItemPressed()) {
-            m_fIdleTime = 0.0f;
-            if (m_fCurrentSize > s_fMinSize) {
-                HighlightPrevItem();
-            }
+    }
+    if (GetPrevItemPressed()) {
+        m_fIdleTime = 0.0f;
+        if (m_fCurrentSize > s_fMinSize) {
+            HighlightPrevItem();
         }
-        if (IsOpen() && !IsClosing() && Profile() != nullptr) {
-            const bool choose = GetSelectPressed() || m_fIdleTime > kIdleSelectTime;
-            const bool cancel = EntryPressed(kEntryCancel);
-            if (choose || cancel) {
-                Close();
-                if (choose) {
-                    SelectItem(m_iHighlighted);
-                    // Chosen with the fire key: that press must not also fire.
-                    if (owner != nullptr && EntryPressed(kEntryAltSelect)) {
-                        owner->SetPlayerFlag(KX_ClientActor_Player::kFlagFireSuppressedUntilRelease, true);
-                    }
+    }
+    if (IsOpen() && !IsClosing() && Profile() != nullptr) {
+        const bool choose = GetSelectPressed() || m_fIdleTime > kIdleSelectTime;
+        const bool cancel = EntryPressed(kEntryCancel);
+        if (choose || cancel) {
+            Close();
+            if (choose) {
+                SelectItem(m_iHighlighted);
+                // Chosen with the fire key: that press must not also fire.
+                if (owner != nullptr && EntryPressed(kEntryAltSelect)) {
+                    owner->SetPlayerFlag(KX_ClientActor_Player::kFlagFireSuppressedUntilRelease, true);
                 }
-                // The press is consumed, so nothing else acts on it this frame.
-                std::memcpy(Tavik_UserInput::PreviousInput, Tavik_UserInput::CurrentInput,
-                            sizeof Tavik_UserInput::PreviousInput);
             }
+            // The press is consumed, so nothing else acts on it this frame.
+            std::memcpy(Tavik_UserInput::PreviousInput, Tavik_UserInput::CurrentInput,
+                        sizeof Tavik_UserInput::PreviousInput);
         }
     }
     m_fIdleTime += Tavik_Timers::s_fGameTime;
@@ -293,6 +300,58 @@ void KX_HUD_PullOutSelector::RenderItem(int32_t item, Tavik_Vector_2& cursor, ui
     }
 }
 
+bool KX_HUD_PullOutSelector::ShowsLabel(int32_t item) {
+    return IsFullyOpen() && item == m_iHighlighted && !ShouldHideItem(item);
+}
+
+bool KX_HUD_PullOutSelector::GetLabelScale(float& scale, float& capWidth, float& capHeight) {
+    float du = 0.0f, dv = 0.0f;
+    if (KX_HUD_System::GetTileInfo(kTileRightPiece) == nullptr ||
+        !KX_HUD_System::GetTileDimensions(kTileRightPiece, capWidth, capHeight, du, dv, false) || !(capHeight > 0.0f)) {
+        return false;
+    }
+    Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
+    const float lineHeight = Tavik_Font_System::GetFontHeight() * KX_Menus::s_fFontScale;
+    scale = kLabelLines * lineHeight / capHeight;
+    return true;
+}
+
+void KX_HUD_PullOutSelector::RenderTextBG(float textWidth, const Tavik_Vector_2& point, bool horizontal) {
+    if (!horizontal) {
+        return;  // every label lies along x
+    }
+    float middleWidth = 0.0f, middleHeight = 0.0f, du = 0.0f, dv = 0.0f;
+    if (KX_HUD_System::GetTileInfo(kTileMiddleHorizontal) == nullptr ||
+        !KX_HUD_System::GetTileDimensions(kTileMiddleHorizontal, middleWidth, middleHeight, du, dv, false) ||
+        !(middleWidth > 0.0f) || !(middleHeight > 0.0f)) {
+        return;
+    }
+    const float lineHeight = Tavik_Font_System::GetFontHeight() * KX_Menus::s_fFontScale;
+    const float scaleY = kLabelLines * lineHeight / middleHeight;
+    const Tavik_RGBA colour = m_pxHUD != nullptr ? m_pxHUD->GetOutlineColour() : Tavik_RGBA(1, 1, 1, 1);
+    KX_HUD_System::RenderHUDTile(point, kTileMiddleHorizontal,
+                                 kLabelPlacement | KX_HUD_System::RIGHT_EDGE | KX_HUD_System::CENTRE_Y, colour,
+                                 Tavik_Vector_2(textWidth / middleWidth, scaleY));
+    KX_HUD_System::RenderHUDTile(point, kTileRightPiece,
+                                 kLabelPlacement | KX_HUD_System::LEFT_EDGE | KX_HUD_System::CENTRE_Y, colour, scaleY);
+    KX_HUD_System::RenderHUDTile(Tavik_Vector_2(point.x - textWidth, point.y), kTileLeftArc,
+                                 kLabelPlacement | KX_HUD_System::RIGHT_EDGE | KX_HUD_System::CENTRE_Y, colour, scaleY);
+}
+
+void KX_HUD_PullOutSelector::RenderNameLabel(int32_t nameId, const Tavik_Vector_2& point, float textDrop) {
+    const char16_t* const name = Tavik_LocalisedText::GetString(nameId);
+    if (name == nullptr) {
+        return;
+    }
+    Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);
+    const float fontScale = KX_Menus::s_fFontScale;
+    RenderTextBG(Tavik_Font_System::GetWidthOfString(name, fontScale), point, true);
+    Tavik_Render::Platform_FlushDisplay();
+    const Tavik_RGBA colour = m_pxHUD != nullptr ? m_pxHUD->GetTextColour() : Tavik_RGBA(1, 1, 1, 1);
+    Tavik_Font_System::Print(point.x, point.y + textDrop, fontScale, KX_HUD_System::PackColour(colour),
+                             kLabelTextFormat, name);
+}
+
 void KX_HUD_PullOutSelector::Render() {
     if (m_fCurrentSize <= s_fMinSize && m_fSizeSpeed == 0.0f) {
         return;
@@ -341,6 +400,7 @@ void KX_HUD_PullOutSelector::Render() {
 
 const int32_t KX_HUD_GrenadeSelector::s_iItemList[5] = {0x8002, 0x801E, 0x802F, 0x802E, 0x8014};
 const KX_HUD_TILE KX_HUD_GrenadeSelector::s_xIconList[5] = {77, 82, 86, 78, 89};
+const int32_t KX_HUD_GrenadeSelector::s_iNameList[5] = {230, 231, 262, 261, 251};
 
 KX_HUD_GrenadeSelector::KX_HUD_GrenadeSelector(KX_HUD* hud) : KX_HUD_PullOutSelector(hud, s_iItemList, 5) {}
 
@@ -407,12 +467,15 @@ void KX_HUD_GrenadeSelector::Update() {
     const bool browsing = owner != nullptr && (owner->IsSniping() || owner->IsAimingGrenade() || owner->IsAimingMines() ||
                                                (owner->GetAllowedControlsFlags() & kActionGrenadeBrowse) != 0);
     if (!browsing) {
-        if (IsOpen() && !IsClosing()) {
-            Close();
-        } else if (!IsOpen()) {
-            return;
+        if (!IsOpen()) {
+            return;  // not even the bar's own update
         }
-    } else if (Profile() != nullptr) {
+        if (!IsClosing()) {
+            Close();
+        }
+    }
+    // The direct keys choose at once, also while a bar that lost its browsing closes.
+    if (Profile() != nullptr) {
         int32_t chosen = -1;
         const uint32_t entries[4] = {55, 56, 58, 57};
         for (int32_t item = 0; item < 4; ++item) {
@@ -428,10 +491,24 @@ void KX_HUD_GrenadeSelector::Update() {
     KX_HUD_PullOutSelector::Update();
 }
 
+void KX_HUD_GrenadeSelector::RenderItem(int32_t item, Tavik_Vector_2& cursor, uint32_t flags) {
+    float scale = 0.0f, capWidth = 0.0f, capHeight = 0.0f;
+    if (item >= 0 && item < 5 && ShowsLabel(item) && GetLabelScale(scale, capWidth, capHeight)) {
+        // The plate sits above the bar's right end, its right cap ending over the bar's corner.
+        Tavik_Vector_2 point = m_xOrigin;
+        KX_HUD_System::ConvertRelativeCoordinates(point, m_uFlags);
+        point.x -= capWidth * scale;
+        point.y -= 0.5f * capHeight * KX_HUD_System::s_xScale.y + 0.5f * capHeight * scale;
+        RenderNameLabel(s_iNameList[item], point, 1.0f);
+    }
+    KX_HUD_PullOutSelector::RenderItem(item, cursor, flags);
+}
+
 // ---- Weapons -----------------------------------------------------------------------------------------
 
 const int32_t KX_HUD_WeaponSelector::s_iItemList[6] = {3, 6, 7, 9, 5, 8};
 const KX_HUD_TILE KX_HUD_WeaponSelector::s_xIconList[6] = {85, 83, 76, 79, 81, 87};
+const int32_t KX_HUD_WeaponSelector::s_iNameList[6] = {677, 679, 681, 680, 682, 678};
 
 KX_HUD_WeaponSelector::KX_HUD_WeaponSelector(KX_HUD* hud) : KX_HUD_PullOutSelector(hud, s_iItemList, 6) {}
 
@@ -494,16 +571,31 @@ void KX_HUD_WeaponSelector::SelectItem(int32_t item) {
     if (weapon->GetType() != kRifle) {
         weapon->RequestHolster();
         rifle = owner->GetStowedWeapon();
-        if (rifle == nullptr || rifle->GetType() != kRifle) {
-            return;
-        }
     }
-    auto* const dodeza = static_cast<KX_Weapon_Dodeza*>(rifle);
-    if (dodeza->GetUnderslungWeaponType() != type) {
-        dodeza->SetRequestedUnderslung(type);
+    if (rifle != nullptr && rifle->GetType() == kRifle) {
+        auto* const dodeza = static_cast<KX_Weapon_Dodeza*>(rifle);
+        if (dodeza->GetUnderslungWeaponType() != type) {
+            dodeza->SetRequestedUnderslung(type);
+        }
     }
     // Picking the weapon below the rifle makes the fire key fire it.
     owner->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, false);
+}
+
+void KX_HUD_WeaponSelector::RenderItem(int32_t item, Tavik_Vector_2& cursor, uint32_t flags) {
+    float scale = 0.0f, capWidth = 0.0f, capHeight = 0.0f;
+    if (item >= 0 && item < 6 && ShowsLabel(item) && GetLabelScale(scale, capWidth, capHeight)) {
+        // The plate sits left of the bar, level with the item's icon.
+        Tavik_Vector_2 point = cursor;
+        uint32_t centredFlags = flags;
+        KX_HUD_System::ConvertToCentreAlignedCoords(point, GetItemIcon(item), centredFlags, Tavik_Vector_2(1.0f, 1.0f));
+        KX_HUD_System::ConvertRelativeCoordinates(point, centredFlags);
+        float barWidth = 0.0f, barHeight = 0.0f, du = 0.0f, dv = 0.0f;
+        KX_HUD_System::GetTileDimensions(kTileMiddleVertical, barWidth, barHeight, du, dv, false);
+        point.x -= 0.5f * barWidth * KX_HUD_System::s_xScale.x + capWidth * scale;
+        RenderNameLabel(s_iNameList[item], point, 0.0f);
+    }
+    KX_HUD_PullOutSelector::RenderItem(item, cursor, flags);
 }
 
 bool KX_HUD_WeaponSelector::MayOpen() const {
@@ -535,13 +627,8 @@ void KX_HUD_WeaponSelector::Open() {
         return;
     }
     const KX_Weapon* const weapon = owner->GetWeapon();
-    uint32_t wanted = weapon != nullptr ? weapon->GetType() : 0u;
-    if (weapon != nullptr && weapon->GetType() == kRifle) {
-        const uint32_t fitted = static_cast<const KX_Weapon_Dodeza*>(weapon)->GetUnderslungWeaponType();
-        if (fitted != 0) {
-            wanted = fitted;
-        }
-    }
+    const uint32_t fitted = owner->GetUnderslungWeaponType();
+    const uint32_t wanted = fitted != 0 ? fitted : (weapon != nullptr ? weapon->GetType() : 0u);
     for (int32_t item = 0; item < m_iItemCount; ++item) {
         if (static_cast<uint32_t>(s_iItemList[item]) == wanted) {
             m_iHighlighted = item;
@@ -559,12 +646,15 @@ void KX_HUD_WeaponSelector::Update() {
     const bool browsing = owner != nullptr && (owner->IsSniping() || owner->IsAimingGrenade() || owner->IsAimingMines() ||
                                                (owner->GetAllowedControlsFlags() & kActionWeaponBrowse) != 0);
     if (!browsing) {
-        if (IsOpen() && !IsClosing()) {
-            Close();
-        } else if (!IsOpen()) {
-            return;
+        if (!IsOpen()) {
+            return;  // not even the bar's own update
         }
-    } else if (Profile() != nullptr) {
+        if (!IsClosing()) {
+            Close();
+        }
+    }
+    // The direct keys choose at once, also while a bar that lost its browsing closes.
+    if (Profile() != nullptr) {
         int32_t chosen = -1;
         const uint32_t entries[6] = {50, 51, 53, 52, 54, 49};
         for (int32_t item = 0; item < 6; ++item) {

@@ -3,7 +3,8 @@
 // (or waits 1.5 s of game time and takes the highlighted one), and slides shut. The grenade selector
 // runs along x over the five grenade kinds; the weapon selector along y over the rifle, its four
 // attachments and the pistol. An item the player cannot use is hidden, and the bar grows or shrinks
-// while open as items appear or vanish.
+// while open as items appear or vanish. While the bar stands fully open the highlighted item's name shows
+// beside it on a small capped plate.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -49,6 +50,9 @@ public:
     virtual void HighlightPrevItem();
     virtual float CalculateMaxSize();
     virtual void RenderItem(int32_t item, Tavik_Vector_2& cursor, uint32_t flags);
+    // The plate behind a name label: a stretched middle piece ending at the point, right cap at the point,
+    // left cap at the text's start, in pixels. Only the horizontal plate exists; no label stands upright.
+    virtual void RenderTextBG(float textWidth, const Tavik_Vector_2& point, bool horizontal);
 
     const Tavik_Vector_2& GetOrigin() const { return m_xOrigin; }
     bool IsHorizontal() const { return m_bHorizontal; }
@@ -70,6 +74,13 @@ protected:
     bool EntryPressed(uint32_t entry) const;
     // The item's icon length along the bar.
     float ItemLength(int32_t item) const;
+    // The label's scale k (1.25 lines over the right cap's height) and the cap's size in texels; false
+    // when the cap is missing or has no height.
+    static bool GetLabelScale(float& scale, float& capWidth, float& capHeight);
+    // The plate and the localised name at the pixel point, the text moved down by textDrop.
+    void RenderNameLabel(int32_t nameId, const Tavik_Vector_2& point, float textDrop);
+    // The name label shows only on a fully open bar, for the highlighted item when it is shown.
+    bool ShowsLabel(int32_t item);
 
     KX_HUD* m_pxHUD = nullptr;
     float m_fCurrentSize = s_fMinSize;
@@ -91,6 +102,7 @@ class KX_HUD_GrenadeSelector : public KX_HUD_PullOutSelector {
 public:
     static const int32_t s_iItemList[5];
     static const KX_HUD_TILE s_xIconList[5];
+    static const int32_t s_iNameList[5];
 
     explicit KX_HUD_GrenadeSelector(KX_HUD* hud);
     void Update() override;
@@ -101,12 +113,14 @@ public:
     bool GetPrevItemPressed() override;
     KX_HUD_TILE GetItemIcon(int32_t item) const override;
     void Open() override;
+    void RenderItem(int32_t item, Tavik_Vector_2& cursor, uint32_t flags) override;
 };
 
 class KX_HUD_WeaponSelector : public KX_HUD_PullOutSelector {
 public:
     static const int32_t s_iItemList[6];
     static const KX_HUD_TILE s_xIconList[6];
+    static const int32_t s_iNameList[6];
 
     explicit KX_HUD_WeaponSelector(KX_HUD* hud);
     void Update() override;
@@ -118,6 +132,7 @@ public:
     // Refused while the weapon in hand is being drawn or put away, the rifle changes its attachment, the
     // owner snipes or aims, a use is pending or the owner mans an emplacement.
     void Open() override;
+    void RenderItem(int32_t item, Tavik_Vector_2& cursor, uint32_t flags) override;
 
 private:
     bool MayOpen() const;

@@ -253,7 +253,7 @@ void KX_HUD_Radar::Update() {
             if (hittable != nullptr && !hittable->ShouldRenderBlip()) {
                 continue;
             }
-            const bool marker = entity->GetClassification() == kMarkerClassification;
+            const bool marker = KX_ClientEntity_MarkerPoint::s_xList.FindObject(entity->GetGuid()) != nullptr;
             if (!marker) {
                 const float distance = HorizontalSquaredDistance(m_xCentre, entity->GetCurrentPosition());
                 if (distance > rangeSquared || distance >= sweepSquared) {
@@ -308,17 +308,23 @@ void KX_HUD_Radar::Update() {
 void KX_HUD_Radar::Blip::Update() {
     const float gameStep = Tavik_Timers::s_fGameTime;
     if ((m_uFlags & kFlagMarker) != 0) {
-        // An objective marker stays lit while it is listed (it leaves the list once complete), in its own
-        // colour when it asks for that, else in the radar's marker yellow.
-        const auto* const point = dynamic_cast<const KX_ClientEntity_MarkerPoint*>(m_pxEntity);
+        // An objective marker stays lit until it is completed, in its own colour when it asks for that,
+        // else in the radar's marker yellow.
+        const KX_ClientEntity_MarkerPoint* const point =
+            KX_ClientEntity_MarkerPoint::s_xList.FindObject(m_pxEntity->GetGuid());
         if (point != nullptr && (point->GetFlags() & KX_ClientEntity_MarkerPoint::FLAG_OWN_COLOUR) != 0) {
             const float(&colour)[4] = point->GetColour();
             m_xColour = Tavik_RGBA(colour[0], colour[1], colour[2], colour[3]);
         } else {
             m_xColour = kMarkerColour;
         }
-        m_uFlags |= kFlagSeen;
-        m_fBrightness = 1.0f;
+        if (point != nullptr && point->GetState() == KX_ClientEntity_MarkerPoint::kStateCompleted) {
+            m_uFlags &= ~kFlagSeen;
+            m_fBrightness = 0.0f;
+        } else {
+            m_uFlags |= kFlagSeen;
+            m_fBrightness = 1.0f;
+        }
     } else {
         m_fBrightness = std::clamp(m_fBrightness - kFadePerSecond * gameStep, 0.0f, 1.0f);
         m_uFlags &= ~kFlagSeen;

@@ -29,7 +29,6 @@ public:
     static constexpr float kFadePerSecond = 0.4f;
     static constexpr float kStatusBlinkTime = 5.0f;
     static constexpr uint32_t kPlacement = 0x9009;
-    static constexpr uint16_t kMarkerClassification = 0x8006;
 
     enum MODE : int32_t { MODE_NORMAL = 0, MODE_MACHINE_GUN = 1, MODE_TRAIN_GUN = 2, MODE_FLAK_CANNON = 3 };
 

@@ -1,13 +1,18 @@
 // The bio-chip radial menu: petal places for four and three children, the pointer's ring and sectors,
-// the half-second blink before a petal's action, the frozen game time while open, going back, and the
-// HUD's refusal while a chip is disabled.
+// the half-second blink before a petal's action (a petal the pointer just left fading out beside it), the
+// frozen game time while open, going back, and the HUD's refusal while a chip is disabled.
 #include "game/hud/KX_HUD_BiochipMenu.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
@@ -104,6 +109,54 @@ TEST_F(ChipMenu, AConfirmedPetalBlinksHalfASecondThenActsOnceAndTheMenuCloses) {
         m_xMenu.Update();
     }
     EXPECT_EQ(m_iActions, 1) << "the action runs once";
+}
+
+std::vector<uint32_t> g_auHighlightColours;
+
+// While a confirmed petal blinks, a petal the pointer left just before still shows its fading highlight.
+TEST_F(ChipMenu, APetalFadingOutBlinksAlongWithTheConfirmedOne) {
+    Tavik_TiledTextureManagement::Initialise();
+    Tavik_TiledTextureInfo info;
+    info.m_fRight = 1.0f;
+    info.m_fBottom = 1.0f;
+    info.m_fWidth = 16.0f;
+    info.m_fHeight = 16.0f;
+    const int32_t handle = Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(125)), info);
+    Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = 125;
+    KX_HUD_System::BindTileHandles();
+    Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
+        if (quad.m_iTextureIndex == 125) {
+            g_auHighlightColours.push_back(quad.m_uColour);
+        }
+    };
+    AddPetals(4);
+    m_xMenu.OpenMenu();
+    m_xMenu.PointAt(Tavik_Vector_2(0.0f, -100.0f));  // the top petal
+    m_xMenu.PointAt(Tavik_Vector_2(100.0f, 0.0f));   // then the right one
+    ASSERT_TRUE(m_xMenu.GetCurrentPanel()->OnSelect());
+    for (int frame = 0; frame < 5; ++frame) {
+        m_xMenu.Update();  // 0.42 s of blinking left: 15 x 0.42 rounds to 6, a lit phase
+    }
+    g_auHighlightColours.clear();
+    m_xMenu.Render();
+    // Two halves each: the confirmed petal at full alpha, the one left behind two thirds faded in; the
+    // two petals never pointed at have no highlight to show (alpha 0).
+    std::vector<uint32_t> alphas;
+    for (uint32_t colour : g_auHighlightColours) {
+        if ((colour >> 24) != 0) {
+            alphas.push_back(colour >> 24);
+        }
+    }
+    ASSERT_EQ(alphas.size(), 4u);
+    std::sort(alphas.begin(), alphas.end());
+    EXPECT_NEAR(static_cast<float>(alphas[0]), 170.0f, 2.0f);
+    EXPECT_EQ(alphas[1], alphas[0]);
+    EXPECT_EQ(alphas[2], 255u);
+    EXPECT_EQ(alphas[3], 255u);
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    m_xMenu.ExitMenu();
+    Tavik_TiledTextureManagement::Shutdown();
+    KX_HUD_System::BindTileHandles();
 }
 
 TEST_F(ChipMenu, ConfirmingTheRootOrADisabledPetalDoesNothingAndBackAtTheRootCloses) {

@@ -1,6 +1,7 @@
 // The bio-chip menu's petals with a real player: the silencer petal is disabled with the pistol out and
 // fits or takes off the rifle's silencer; the attract petal waits 5 s between uses and needs the radar
-// chip; the rifle petal needs the rifle chip installed.
+// chip; the rifle petal needs the rifle chip installed and, once the rifle is planted, a turret that still
+// stands.
 #include <gtest/gtest.h>
 
 #include "engine/animation/Tavik_Animation_System.h"
@@ -11,6 +12,7 @@
 
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_Message.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_Msg_BiochipVolume_Create.h"
 #include "game/core/KX_Settings.h"
@@ -107,6 +109,28 @@ TEST_F(BiochipPanels, TheRiflePetalIsOffUntilTheRifleChipIsInstalled) {
     EXPECT_TRUE(plant->ShouldDisable());
     plant->Update();
     EXPECT_EQ(plant->GetTextID(), 258u);
+}
+
+// With the rifle planted the petal pauses its turret: enabled while a turret stands, named by its state; a
+// turret being destroyed (listed until the list is purged) no longer counts.
+TEST_F(BiochipPanels, ThePlantedRiflesPetalNeedsAStandingTurret) {
+    KX_HUD_BiochipMenu_Panel* const plant = m_pxMenu->FindPanel(KX_HUD::uPLANTDODEZA_PANEL_HASH_ID);
+    ASSERT_NE(plant, nullptr);
+    KX_Upgradeable_Object::SetUpgradeLevel(KX_Upgradeable_Object::UPGRADEABLE_DODEZA, 1, 1, m_pxPlayer->GetGUID());
+    ASSERT_TRUE(m_pxPlayer->HasChipBeenInstalled(KX_BIOCHIP_DODEZA));
+    Tavik_Message lose{};
+    lose.m_usID = 0x8033;  // the script takes the rifle chip: planted
+    m_pxPlayer->HandleMessage(&lose);
+    ASSERT_FALSE(m_pxPlayer->IsCarryingChip(KX_BIOCHIP_DODEZA));
+    EXPECT_TRUE(plant->ShouldDisable()) << "no turret stands";
+    Tavik_Entity_System::NextClientGuid = 240000;
+    auto turret = std::make_unique<KX_ClientActor_DodezaTurret>();
+    EXPECT_FALSE(plant->ShouldDisable());
+    plant->Update();
+    EXPECT_EQ(plant->GetTextID(), 272u) << "still folded: deploying";
+    turret->SetAsDestroyed();
+    ASSERT_EQ(KX_ClientActor_DodezaTurret::s_xList.GetEntryCount(), 1);
+    EXPECT_TRUE(plant->ShouldDisable()) << "a destroyed turret is listed but gone";
 }
 
 // Beside a placement volume made for the rifle chip, choosing the petal asks the player's own update to

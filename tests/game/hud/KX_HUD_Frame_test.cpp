@@ -121,8 +121,30 @@ TEST_F(HUDFrame, FadeHidesInAThirdOfASecondAndSnapsBackWhenStopped) {
 class Blipped : public Tavik_Entity_Renderable {
 public:
     void Render() override {}
-    void SetClassification(uint16_t classification) { m_usClassification = classification; }
 };
+
+// An objective marker point as its update message makes it (the real sender's record); null when the
+// message could not be written.
+KX_ClientEntity_MarkerPoint* MakeMarker(uint32_t guid, const Tavik_Vector_3& position, uint32_t state,
+                                        uint8_t ownColour) {
+    KX_Msg_MarkerPoint_Update update;
+    update.m_xPosition = position;
+    update.m_uPackedColour = 0xFF00FF00u;  // opaque green
+    update.m_uState = state;
+    update.m_ucOwnColour = ownColour;
+    std::vector<uint8_t> data(KX_Msg_MarkerPoint_Update::kDataSize);
+    Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
+    if (!update.Write(writer)) {
+        return nullptr;
+    }
+    Tavik_Message message;
+    message.m_usID = 84;
+    message.m_usClassification = KX_ClientEntity_MarkerPoint::kClassification;
+    message.m_uSize = static_cast<uint32_t>(data.size());
+    message.m_pData = data.data();
+    Tavik_Entity_System::NextClientGuid = guid;
+    return KX_ClientEntity_MarkerPoint::Create(&message);
+}
 
 class HUDRadar : public HUDFrame {
 protected:
@@ -267,8 +289,9 @@ TEST_F(HUDRadarDrawing, AnEntityFiveUnitsAboveIsAnArrowExceptForTheFlakCannon) {
 }
 
 TEST_F(HUDRadarDrawing, AMarkerFiveHundredUnitsAwaySitsOnTheRimPointingAtIt) {
-    Blipped* const marker = Add(Tavik_Vector_3(500.0f, 0.0f, 0.0f));
-    marker->SetClassification(KX_HUD_Radar::kMarkerClassification);
+    std::unique_ptr<KX_ClientEntity_MarkerPoint> marker(
+        MakeMarker(7200, Tavik_Vector_3(500.0f, 0.0f, 0.0f), KX_ClientEntity_MarkerPoint::kStateActive, 0));
+    ASSERT_NE(marker, nullptr);
     Frames(1);  // markers need no sweep
     ASSERT_EQ(m_pxRadar->GetNumBlips(), 1u);
     const BlipDrawing drawing = DrawRadar(*m_pxRadar);
@@ -310,21 +333,7 @@ TEST_F(HUDRadar, AnObjectiveMarkerIsListedWhileActiveInItsOwnColourWhenItAsks) {
     const Point points[] = {{7100, 1, 1}, {7101, 1, 0}, {7102, 2, 1}};
     std::vector<KX_ClientEntity_MarkerPoint*> made;
     for (const Point& point : points) {
-        KX_Msg_MarkerPoint_Update update;
-        update.m_xPosition = {0.0f, 0.0f, 5.0f};
-        update.m_uPackedColour = 0xFF00FF00u;  // opaque green
-        update.m_uState = point.state;
-        update.m_ucOwnColour = point.ownColour;
-        std::vector<uint8_t> data(KX_Msg_MarkerPoint_Update::kDataSize);
-        Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
-        ASSERT_TRUE(update.Write(writer));
-        Tavik_Message message;
-        message.m_usID = 84;
-        message.m_usClassification = KX_ClientEntity_MarkerPoint::kClassification;
-        message.m_uSize = static_cast<uint32_t>(data.size());
-        message.m_pData = data.data();
-        Tavik_Entity_System::NextClientGuid = point.guid;
-        made.push_back(KX_ClientEntity_MarkerPoint::Create(&message));
+        made.push_back(MakeMarker(point.guid, Tavik_Vector_3(0.0f, 0.0f, 5.0f), point.state, point.ownColour));
         ASSERT_NE(made.back(), nullptr);
     }
     Frames(1);

@@ -3,6 +3,7 @@
 // local player draws it, and no clock on a map without a time limit.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
@@ -20,6 +21,7 @@
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
@@ -145,6 +147,18 @@ TEST_F(HUDMultiplayer, ADecoyShowsItsOwnersName) {
     KX_HUD* const hud = m_pxOwner->GetHUD();
     hud->UpdateMultiplayerPlayerInfo();
     EXPECT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
+}
+
+// A player of another machine is a player character but no local player: aiming at it names it too.
+TEST_F(HUDMultiplayer, APlayerOfAnotherMachineIsNamed) {
+    Tavik_Entity_System::NextClientGuid = 240000;
+    std::unique_ptr<KX_ClientActor_Tolvo> remote(new KX_ClientActor_Tolvo());
+    ASSERT_EQ(KX_ClientActor_Player::s_xList.FindObject(remote->GetGuid()), nullptr);
+    m_pxOwner->m_uHitGuid = remote->GetGuid();
+    m_pxOwner->m_fHitDistance = 12.0f;
+    KX_HUD* const hud = m_pxOwner->GetHUD();
+    hud->UpdateMultiplayerPlayerInfo();
+    EXPECT_EQ(hud->GetNameTagPlayer(), remote->GetGuid());
 }
 
 TEST(HUDPlayerMarkers, FadeByDistance) {

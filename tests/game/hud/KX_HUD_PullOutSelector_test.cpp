@@ -1,6 +1,7 @@
 // The pull-out selectors: next opens a shut bar without moving the highlight and moves it once open, 1.5 s
 // of game time without a press takes the highlighted item (never while paused), the bar's size follows
-// the items that can be shown, and the render flags follow the reference corner.
+// the items that can be shown, the render flags follow the reference corner, and a fully open bar names
+// its highlighted item on a capped plate beside the bar.
 #include "game/hud/KX_HUD_PullOutSelector.h"
 
 #include <gtest/gtest.h>
@@ -8,19 +9,28 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "engine/text/Tavik_Font_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
@@ -281,6 +291,21 @@ TEST_F(OwnedSelectors, AChoiceMadeWithTheFireKeyHoldsTheNextShotBack) {
     }
 }
 
+// Choosing an attachment with the pistol out puts the pistol away and makes the fire key the attachment's,
+// even when no rifle is stowed to take the request.
+TEST_F(OwnedSelectors, AnAttachmentChosenWithoutARifleStillLeavesTheMainBarrel) {
+    HandWeapon pistol(8);
+    m_pxPlayer->Hold(&pistol);
+    ASSERT_EQ(m_pxPlayer->GetStowedWeapon(), nullptr);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected, true);
+    m_pxSelector->SelectItem(1);  // the shotgun attachment
+    EXPECT_NE(pistol.GetFlags() & KX_Weapon::FLAG_HOLSTER, 0u);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected));
+    m_pxSelector->SelectItem(5);  // the pistol again: the main barrel
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected));
+    m_pxPlayer->Hold(nullptr);
+}
+
 // In multiplayer the lobby's attachment choice (stored in the player's score record) is the one
 // attachment offered; the rifle and the pistol always are.
 TEST_F(OwnedSelectors, MultiplayerOffersOnlyTheChosenAttachment) {
@@ -315,6 +340,151 @@ TEST_F(OwnedSelectors, MultiplayerOffersOnlyTheChosenAttachment) {
     KX_Settings::s_eGameType = 0;
     KX_MP_Scoring::Shutdown();
     m_pxPlayer->Hold(nullptr);
+}
+
+// ---- Name labels ---------------------------------------------------------------------------------------
+
+// Every tile 16 by 16 pixels in a texture numbered after it; the test font's lines are 16 high and its
+// letters 10 wide, so a plate is 1.25 lines = 20 pixels high and its caps 20 wide.
+class SelectorLabels : public OwnedSelectors {
+protected:
+    void SetUp() override {
+        OwnedSelectors::SetUp();
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_HUD_System::Platform_Initialise();
+        for (KX_HUD_TILE tile = 76; tile <= 112; ++tile) {
+            Tavik_TiledTextureInfo info;
+            info.m_fRight = 1.0f;
+            info.m_fBottom = 1.0f;
+            info.m_fWidth = 16.0f;
+            info.m_fHeight = 16.0f;
+            const int32_t handle =
+                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+        }
+        KX_HUD_System::BindTileHandles();
+        Tavik_Font_System::Shutdown();
+        Tavik_Font_System::s_fPixelSpacing = 0.0f;
+        ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+        KX_Menus::s_auFontHandles[0] = 0;
+        KX_Menus::s_fFontScale = 1.0f;
+        static char16_t pistol[] = u"Pistol";
+        static char16_t frag[] = u"Frag";
+        Tavik_LocalisedText::AllocateStringPtrArray(1000);
+        Tavik_LocalisedText::AddString(678, pistol);
+        Tavik_LocalisedText::AddString(230, frag);
+        m_pxHUD->Update();  // the colours take their alpha
+    }
+    void TearDown() override {
+        Tavik_LocalisedText::Shutdown();
+        Tavik_Font_System::Shutdown();
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        OwnedSelectors::TearDown();
+    }
+    void Draw(KX_HUD_PullOutSelector& selector) {
+        m_xRecorder.m_axQuads.clear();
+        selector.Render();
+    }
+    std::vector<text_test::Quad> OfTexture(int32_t texture) const {
+        std::vector<text_test::Quad> found;
+        for (const text_test::Quad& quad : m_xRecorder.m_axQuads) {
+            if (quad.m_iTexture == texture) {
+                found.push_back(quad);
+            }
+        }
+        return found;
+    }
+    std::u16string Printed() const {
+        std::u16string text;
+        for (const text_test::Quad& quad : OfTexture(text_test::kDenseTexture)) {
+            text.push_back(quad.Character());
+        }
+        return text;
+    }
+    static float MiddleY(const text_test::Quad& quad) { return 0.5f * (quad.m_fTop + quad.m_fBottom); }
+
+    text_test::QuadRecorder m_xRecorder;
+};
+
+TEST_F(SelectorLabels, AFullyOpenWeaponBarNamesTheHighlightedItemLeftOfTheBar) {
+    HandWeapon pistol(8);
+    m_pxPlayer->Hold(&pistol);
+    m_pxPlayer->SetAllowedControlsFlags(kBrowseWeapons);
+    m_pxSelector->Open();
+    m_pxSelector->Update();
+    ASSERT_TRUE(m_pxSelector->IsOpen());
+    ASSERT_FALSE(m_pxSelector->IsFullyOpen());
+    Draw(*m_pxSelector);
+    EXPECT_EQ(Printed(), u"") << "no name while the bar slides open";
+    EXPECT_TRUE(OfTexture(112).empty());
+
+    OpenFully();
+    ASSERT_EQ(m_pxSelector->GetHighlightedItem(), 5) << "the pistol in hand is highlighted";
+    Draw(*m_pxSelector);
+    EXPECT_EQ(Printed(), u"Pistol");
+    const std::vector<text_test::Quad> icons = OfTexture(87);
+    const std::vector<text_test::Quad> middles = OfTexture(112);
+    const std::vector<text_test::Quad> rightCaps = OfTexture(110);
+    const std::vector<text_test::Quad> leftCaps = OfTexture(109);
+    ASSERT_EQ(icons.size(), 1u);
+    ASSERT_EQ(middles.size(), 1u);
+    ASSERT_EQ(rightCaps.size(), 1u);
+    ASSERT_EQ(leftCaps.size(), 1u);
+    const text_test::Quad& middle = middles[0];
+    // The plate spans the text exactly, its caps on either side, all 1.25 lines high.
+    EXPECT_FLOAT_EQ(middle.m_fRight - middle.m_fLeft, 60.0f);
+    EXPECT_FLOAT_EQ(middle.m_fBottom - middle.m_fTop, 20.0f);
+    EXPECT_FLOAT_EQ(rightCaps[0].m_fLeft, middle.m_fRight);
+    EXPECT_FLOAT_EQ(rightCaps[0].m_fRight - rightCaps[0].m_fLeft, 20.0f);
+    EXPECT_FLOAT_EQ(leftCaps[0].m_fRight, middle.m_fLeft);
+    EXPECT_FLOAT_EQ(MiddleY(rightCaps[0]), MiddleY(middle));
+    EXPECT_FLOAT_EQ(MiddleY(leftCaps[0]), MiddleY(middle));
+    // The text is right-aligned on the plate, level with the item's icon; the plate ends where the bar's
+    // half width begins, left of the icon's centre.
+    const std::vector<text_test::Quad> glyphs = OfTexture(text_test::kDenseTexture);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_NEAR(glyphs.front().m_fLeft, middle.m_fLeft, 0.5f);
+    const float iconCentreX = 0.5f * (icons[0].m_fLeft + icons[0].m_fRight);
+    EXPECT_FLOAT_EQ(rightCaps[0].m_fRight, iconCentreX - 8.0f);
+    EXPECT_FLOAT_EQ(MiddleY(middle), MiddleY(icons[0]));
+    m_pxPlayer->Hold(nullptr);
+}
+
+TEST_F(SelectorLabels, TheGrenadeNameSitsAboveTheBarsRightEnd) {
+    KX_HUD_PullOutSelector* const grenades = m_pxHUD->GetGrenadeSelector();
+    ASSERT_NE(grenades, nullptr);
+    m_pxPlayer->SetAllowedControlsFlags(0x10);
+    grenades->Open();
+    for (int frame = 0; frame < 10 && !grenades->IsFullyOpen(); ++frame) {
+        grenades->Update();
+    }
+    ASSERT_TRUE(grenades->IsFullyOpen());
+    ASSERT_EQ(grenades->GetHighlightedItem(), 0);
+    Draw(*grenades);
+    EXPECT_EQ(Printed(), u"Frag");
+    // The bar's own pieces are one line (16) high; the plate's are 20.
+    std::vector<text_test::Quad> plate;
+    for (const text_test::Quad& quad : OfTexture(112)) {
+        if (quad.m_fBottom - quad.m_fTop > 18.0f) {
+            plate.push_back(quad);
+        }
+    }
+    ASSERT_EQ(plate.size(), 1u);
+    EXPECT_FLOAT_EQ(plate[0].m_fRight - plate[0].m_fLeft, 40.0f);
+    // The bar starts 171 left of and 73 above the bottom-right corner: (469, 407). The plate's right cap
+    // ends at that x; its middle lies half the bar's height plus half its own above that y.
+    EXPECT_FLOAT_EQ(plate[0].m_fRight, 469.0f - 20.0f);
+    EXPECT_FLOAT_EQ(MiddleY(plate[0]), 407.0f - 8.0f - 10.0f);
+    const std::vector<text_test::Quad> glyphs = OfTexture(text_test::kDenseTexture);
+    ASSERT_FALSE(glyphs.empty());
+    EXPECT_NEAR(MiddleY(glyphs[0]), MiddleY(plate[0]) + 1.0f, 0.5f) << "the grenade name sits one pixel lower";
 }
 
 }  // namespace KX_HUD_PullOutSelector_test_scope
