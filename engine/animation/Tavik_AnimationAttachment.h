@@ -44,6 +44,8 @@ public:
     virtual bool LinkAttachment(Tavik_Animation* parent, unsigned int markerHash, bool deleteOnUnlink);
     // Leaves the parent's list; deletes itself when it was linked to be deleted on unlinking.
     virtual void UnlinkAttachment();
+    // What it carries is no longer its own: deleting the attachment leaves it running.
+    void ReleaseCarried() { m_uFlags &= ~FLAG_OWNS_CARRIED; }
     // The base class has no bone placement: false.
     virtual bool LinkAttachment_BoneRelative(Tavik_Animation* parent, const Tavik_Vector_3& position,
                                              const Tavik_Quat& rotation, int bone, bool deleteOnUnlink);

@@ -173,9 +173,14 @@ void KX_ClientActor_Rivu::StopHiss() {
 }
 
 void KX_ClientActor_Rivu::CreateGasLeakEffect() {
+    // Without a body to hang it on (its animation could not be made) there is no leak to show or hear:
+    // an effect would stand at the world's origin and the hiss would start again every frame.
+    if (m_pxAnimation == nullptr) {
+        return;
+    }
     const uint32_t effect =
         Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3{}, Tavik_Matrix_3x3(), kGasLeakTemplate, nullptr, 0x8F);
-    if (effect != 0 && m_pxAnimation != nullptr) {
+    if (effect != 0) {
         auto* const leak = new (std::nothrow) Tavik_AnimationAttachment_BoneRelativePFX(effect, true);
         if (leak == nullptr) {
             if (Tavik_PFX_Entity_Effect* const made = Tavik_PFX_System::s_xHandler.GetEffect(effect)) {
@@ -229,12 +234,20 @@ bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
                     tank->SetSkin(GetExplodedAirTankSkinHash());
                 }
                 StopHiss();
+                // The burst tank leaks no more.
+                if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
+                    leak->UnlinkAttachment();
+                }
             }
             if (Tavik_PFX_Entity_Effect* const breath = FindEffect(m_uBreathEffect)) {
                 breath->Stop(false);
             }
             const bool handled = KX_ClientActor_Human::HandleMessage(message);
             if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
+                // The ragdoll carries on the body's leak: the effect outlives the attachment.
+                if (GetRagdollID() != -1) {
+                    leak->ReleaseCarried();
+                }
                 leak->UnlinkAttachment();
             }
             return handled;

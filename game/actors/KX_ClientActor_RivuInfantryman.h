@@ -16,6 +16,8 @@ public:
 
     static constexpr uint32_t kIntactTank = 0xAD913FBB;
     static constexpr uint32_t kBurstTank = 0x39C8D3B7;
+    // The texture that makes a plain Rivu skin the kind with class text 373.
+    static constexpr uint32_t kSecondKindTexture = 0x7C92C843;
     uint32_t GetIntactAirTankSkinHash() const override { return kIntactTank; }
     uint32_t GetExplodedAirTankSkinHash() const override { return kBurstTank; }
     int32_t GetClassNameTextID() const override;

@@ -754,6 +754,11 @@ bool KX_ServerActor_NPC::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
         if (m_pxAISystem != nullptr) {
             m_pxAISystem->GetWeaponManager().SetWeapon(nullptr);
         }
+        // The flags already read stand whatever follows: an NPC stored inactive stays so.
+        m_uNPCFlags = ((flags & RECORD_FLAG_ACTIVE) != 0 ? NPC_FLAG_ACTIVE : 0u) |
+                      ((flags & RECORD_FLAG_RECORD_ONLY) != 0 ? NPC_FLAG_RECORD_ONLY : 0u) |
+                      ((flags & RECORD_FLAG_STICKY_GRENADE) != 0 ? NPC_FLAG_STICKY_GRENADE_ATTACHED : 0u) |
+                      ((flags & RECORD_FLAG_DAMAGE_ONLY_FROM_PLAYERS) != 0 ? NPC_FLAG_DAMAGE_ONLY_FROM_PLAYERS : 0u);
         if (weaponType != 0) {
             KX_Weapon* const weapon = KX_Weapon::CreateServerWeapon(GetGuid(), weaponType);
             // A weapon this build cannot make has a record of unknown length: the rest cannot be found.
@@ -769,10 +774,6 @@ bool KX_ServerActor_NPC::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
                 return false;
             }
         }
-        m_uNPCFlags = ((flags & RECORD_FLAG_ACTIVE) != 0 ? NPC_FLAG_ACTIVE : 0u) |
-                      ((flags & RECORD_FLAG_RECORD_ONLY) != 0 ? NPC_FLAG_RECORD_ONLY : 0u) |
-                      ((flags & RECORD_FLAG_STICKY_GRENADE) != 0 ? NPC_FLAG_STICKY_GRENADE_ATTACHED : 0u) |
-                      ((flags & RECORD_FLAG_DAMAGE_ONLY_FROM_PLAYERS) != 0 ? NPC_FLAG_DAMAGE_ONLY_FROM_PLAYERS : 0u);
         // The record holds the stored count of ids; the NPC keeps six and passes over the rest.
         if (!reader.HasRoomFor(staticCount, 4)) {
             reader.SetError();

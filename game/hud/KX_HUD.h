@@ -392,6 +392,8 @@ public:
     float GetMineBlinkPhase() const { return m_fMineBlinkPhase; }
     float GetMineBlinkHalfPeriod() const { return m_fMineBlinkHalfPeriod; }
     float GetMineCountdown() const { return m_fMineCountdown; }
+    // The inventory starts it (1 s) when it asks for the player's mines to go off.
+    void SetMineCountdown(float seconds) { m_fMineCountdown = seconds; }
 
     // ---- Element masks, fade and colours ------------------------------------------------------------------
     // Mask 0 is the element mask, mask 1 the flash mask; any other index is ignored (and reads as 0).

@@ -559,7 +559,10 @@ void KX_Player_Dazidi::DetonateMines() {
     message->m_uSource = m_uOwnerGuid;
     message->m_uFlags |= Tavik_Message::kFlagReliable;
     Tavik_Network::Send(message, true, true);
-    // The HUD's mine-detonation countdown belongs to the HUD's elements, which keep no such timer yet.
+    KX_ClientActor_Player* const player = KX_ClientActor_Player::GetPlayerByGUID(m_uOwnerGuid);
+    if (player != nullptr && player->GetHUD() != nullptr) {
+        player->GetHUD()->SetMineCountdown(kMineDetonationTime);
+    }
 }
 
 // ---- Save block -----------------------------------------------------------------------------------------

@@ -74,6 +74,8 @@ public:
     static constexpr uint32_t kNoEntry = 0xFFFFFFFFu;
     static constexpr int32_t kCheatFreeManufacture = 21;
     static constexpr uint16_t kMessageDetonateMines = 0x8060;
+    // How long the HUD counts down after a detonation request.
+    static constexpr float kMineDetonationTime = 1.0f;
     // Text ids: the salvage label, its alternate, and the notices of a new upgrade and of new items.
     static constexpr int32_t kTextSalvage = 607;
     static constexpr int32_t kTextSalvageAlternate = 945;

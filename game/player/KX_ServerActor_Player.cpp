@@ -1,6 +1,7 @@
 #include "game/player/KX_ServerActor_Player.h"
 
 
+#include <cmath>
 #include <new>
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
@@ -21,6 +22,7 @@
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ServerEntity_StartPoint.h"
 #include "game/core/KX_Connection.h"
 #include "game/player/KX_Msg_PlantDodeza.h"
 #include "game/machines/KX_ServerEntity_TakeFocusObject.h"
@@ -39,6 +41,33 @@ const float KX_ServerActor_Player::s_fHoloDecoyFadeOutTime = 0.75f;
 namespace {
 
 constexpr int32_t kFootstepNoiseType = 5;
+constexpr int32_t kRidingNoiseType = 2;
+
+// The messages meant for the player's own machine: camera shakes, HUD texts and fields, hints, chip and
+// helmet news, items and the rifle swap. The server half passes them on as they came.
+bool IsForOwnersMachine(uint16_t id) {
+    switch (id) {
+        case 0x8002:
+        case 0x8003:
+        case 0x8004:
+        case 0x8008:
+        case 0x8017:
+        case 0x801D:
+        case 0x8021:
+        case 0x8022:
+        case 0x8027:
+        case 0x8028:
+        case 0x8029:
+        case 0x802C:
+        case 0x8032:
+        case 0x8033:
+        case 0x8034:
+        case KX_Msg_WatchVehicle::kMessageID:
+            return true;
+        default:
+            return false;
+    }
+}
 constexpr uint32_t kLogFlags = 0x1;
 
 // A teleport of the player: its angles, its place and whether it lands crouched (flag bit 7).
@@ -92,6 +121,12 @@ KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid)
 
 KX_ServerActor_Player::~KX_ServerActor_Player() {
     s_xList.Remove(this);
+    // A multiplayer player gone frees the start point he had reserved.
+    if (KX_Settings::s_eGameType != 0) {
+        if (KX_ServerEntity_StartPoint* const start = KX_ServerEntity_StartPoint::GetStartPointReservedByPlayer(GetGuid())) {
+            start->SetReservedBy(999);
+        }
+    }
     if (KX_Settings::s_eGameType == 0 && KX_AI_ChipBuddies::s_pxThis != nullptr &&
         KX_AI_ChipBuddies::s_pxThis->GetPlayerGuid() == GetGuid()) {
         KX_AI_ChipBuddies::Destroy();
@@ -155,11 +190,7 @@ void KX_ServerActor_Player::TakeRifleVolume() {
     volume->SetChipType(KX_ServerEntity_BiochipPlacementVolume::kChipDodeza);
     volume->SetUsableActive(false);
     volume->SetUseAnims(kRifleUseAnim, kRifleSwitchOffAnim, 0);
-    if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageRifleVolume, 4, GetClassification(), nullptr)) {
-        Tavik_DataWriter writer(message->m_pData, message->m_uSize);
-        writer << m_uDodezaVolumeGUID;
-        Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
-    }
+    TellOwnerRifleVolume();
 }
 
 KX_ServerActor_Player* KX_ServerActor_Player::CreateFromChunkBuffer(uint32_t guid, Tavik_Chunk_Stream& data) {
@@ -181,7 +212,14 @@ void KX_ServerActor_Player::RestoreHealth() {
 // ---- Save record ----------------------------------------------------------------------------------------
 
 uint32_t KX_ServerActor_Player::GetChunkBufferSize() {
-    return 4 + KX_ServerEntity_Actor::GetChunkBufferSize() + kChunkBytesAfterActor;
+    // The record is written without the fire, which adds to the actor's part while it burns.
+    const float spread = m_fFireSpreadTimer;
+    const float burn = m_fBurnTimeLeft;
+    const uint32_t instigator = m_uFireInstigator;
+    SetFireState(0.0f, 0.0f, 999);
+    const uint32_t size = 4 + KX_ServerEntity_Actor::GetChunkBufferSize() + kChunkBytesAfterActor;
+    SetFireState(spread, burn, instigator);
+    return size;
 }
 
 bool KX_ServerActor_Player::FillInChunkBuffer(Tavik_DataWriter& writer) {
@@ -192,7 +230,13 @@ bool KX_ServerActor_Player::FillInChunkBuffer(Tavik_DataWriter& writer) {
     const float twoThirds = GetRespawnHealth() * (2.0f / 3.0f);
     const float saved = health + m_fRegenerationReserve;
     SetHealth(saved > twoThirds ? saved : twoThirds);
+    // A restored player does not burn on.
+    const float spread = m_fFireSpreadTimer;
+    const float burn = m_fBurnTimeLeft;
+    const uint32_t instigator = m_uFireInstigator;
+    SetFireState(0.0f, 0.0f, 999);
     const bool actorWritten = !writer.IsInError() && KX_ServerEntity_Actor::FillInChunkBuffer(writer);
+    SetFireState(spread, burn, instigator);
     SetHealth(health);
     if (!actorWritten) {
         return false;
@@ -212,8 +256,10 @@ bool KX_ServerActor_Player::InitialiseFromChunkBuffer(Tavik_DataReader& reader) 
     }
     m_fRegenerationReserve = 0.0f;
     m_uStatus &= ~STATUS_UNDERSLUNG_FIRE;
-    // An unknown version is not read on inside: its layout is not this one.
-    if (version < kOldestChunkVersion || version > kChunkVersion) {
+    // Records older than the first with the player's own fields hold the actor's part alone; a later
+    // version is read for the fields this one knows.
+    if (version < kOldestChunkVersion) {
+        TellOwnerRifleVolume();
         return true;
     }
     uint32_t volume = 0;
@@ -242,13 +288,16 @@ bool KX_ServerActor_Player::InitialiseFromChunkBuffer(Tavik_DataReader& reader) 
     if (version >= 13 && (flags & SAVE_REGENERATION) != 0) {
         m_uStatus |= STATUS_REGENERATION;
     }
-    // The owner's machine learns the rifle volume it has again.
+    TellOwnerRifleVolume();
+    return true;
+}
+
+void KX_ServerActor_Player::TellOwnerRifleVolume() {
     if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageRifleVolume, 4, GetClassification(), nullptr)) {
         Tavik_DataWriter writer(message->m_pData, message->m_uSize);
         writer << m_uDodezaVolumeGUID;
         Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
     }
-    return true;
 }
 
 // ---- Place ----------------------------------------------------------------------------------------------
@@ -289,10 +338,31 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
     if (HandleHealthMessage(message) || HandleAbilityMessage(message)) {
         return true;
     }
+    if (IsForOwnersMachine(message->m_usID)) {
+        Tavik_Network::Forward(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER, GetGuid(), false);
+        return true;
+    }
     switch (message->m_usID) {
+        case kMessageDestroy:
+            if (!Tavik_Network::IsExternalNetworkActive()) {
+                SetThisAndClientsAsDestroyed();
+            } else if (!m_bDestroyPending) {
+                // The far machines are given time to hear of it first.
+                m_bDestroyPending = true;
+                m_fDestroyDelay = kDeferredDestroyTime;
+            }
+            return true;
+        case kMessageCreateRequest:
+            MakeCreateMessage();
+            return true;
+        case 0x8015:
+        case 0x808B:
+            // Meant for other kinds of actor: a player takes them without effect.
+            return true;
         case kMessagePlantDodeza: {
             KX_Msg_PlantDodeza plant;
-            if (Tavik_MessageData::Read(*message, plant)) {
+            // A spot or yaw that is not a number would teleport the volume nowhere: refused.
+            if (Tavik_MessageData::Read(*message, plant) && plant.m_xSpot.IsFinite() && std::isfinite(plant.m_fYaw)) {
                 PlantDodezaAtPosition(plant.m_xSpot, plant.m_fYaw);
             }
             return true;
@@ -312,7 +382,10 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
         }
         case kMessageDecoyRequest: {
             KX_Msg_HoloDecoyRequest request;
-            if (Tavik_MessageData::Read(*message, request)) {
+            // Places or angles that are not numbers would teleport the player or his double nowhere.
+            if (Tavik_MessageData::Read(*message, request) && request.m_xFirstPosition.IsFinite() &&
+                request.m_xFirstEuler.IsFinite() && request.m_xSecondPosition.IsFinite() &&
+                request.m_xSecondEuler.IsFinite() && std::isfinite(request.m_fRange)) {
                 ProcessDummyTolvoMode(request);
             }
             return true;
@@ -331,16 +404,14 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             KX_Msg_Player_Commands commands;
             if (Tavik_MessageData::Read(*message, commands)) {
                 ProcessPlayerCommands(commands, message->m_fTime);
-                if (KX_Weapon* const weapon = GetCurrentWeapon()) {
+                // While he works an emplacement its weapon fires, not the one he carries.
+                KX_Weapon* const weapon = GetCurrentWeapon();
+                if (weapon != nullptr && m_uFocusObjectGUID == KX_ServerEntity_TakeFocusObject::kHolderNone) {
                     weapon->HandleMessage(message);
                 }
             }
             return true;
         }
-        case KX_Msg_WatchVehicle::kMessageID:
-            // The camera that is to watch the wrecked vehicle belongs to the player's own machine.
-            Tavik_Network::Forward(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER, GetGuid(), true);
-            return true;
         case kMessageRegenerationOff:
             m_uStatus &= ~STATUS_REGENERATION;
             return true;
@@ -406,6 +477,10 @@ void KX_ServerActor_Player::ProcessPlayerCommands(const KX_Msg_Player_Commands& 
             if (elapsed > 0.0f) {
                 m_xVelocity = (commands.m_xPosition - GetPosition()) * (1.0f / elapsed);
             }
+            // The dynamics leave the body where the client put it.
+            if (m_pxDynamicObject != nullptr) {
+                m_pxDynamicObject->AddFlags(Tavik_Dynamic_Object::FLAG_INACTIVE);
+            }
             SetPosition(commands.m_xPosition);
             SetOrientation(OrientationFromAngles(commands.m_fPitch, commands.m_fYaw, 0.0f));
         }
@@ -462,18 +537,55 @@ bool KX_ServerActor_Player::ShouldMakeMovementNoiseForAI() const {
 }
 
 void KX_ServerActor_Player::CreateMovementNoiseForAI() {
-    Tavik_AI_Sound_System::TriggerSoundForAI(GetPosition(), kFootstepRange, GetGuid(), kFootstepSound,
-                                             static_cast<Tavik_AI_Sound_Type>(kFootstepNoiseType), true, 1.0f);
+    const bool riding = (GetPhysicalObjectFlags() & FLAG_PARENT_RELATIVE) != 0 && m_uParentEntity != 999;
+    Tavik_AI_Sound_System::TriggerSoundForAI(GetPosition(), riding ? kRidingNoiseRange : kFootstepRange, GetGuid(),
+                                             kFootstepSound,
+                                             static_cast<Tavik_AI_Sound_Type>(riding ? kRidingNoiseType : kFootstepNoiseType),
+                                             true, 1.0f);
+}
+
+void KX_ServerActor_Player::MakeCreateMessage() {
+    KX_ServerEntity_Actor::MakeCreateMessage();
+    m_bUpdateDue = true;
+}
+
+void KX_ServerActor_Player::UseParentRelativeDynamics(uint32_t parentGuid, const Tavik_Matrix_3x3& relativeOrientation,
+                                                      const Tavik_Vector_3& relativePosition) {
+    m_uParentEntity = parentGuid;
+    SetPhysicalObjectFlags(GetPhysicalObjectFlags() | FLAG_PARENT_RELATIVE);
+    KX_Msg_RideParent ride;
+    ride.m_uParentGuid = parentGuid;
+    ride.m_xOrientation = relativeOrientation;
+    ride.m_xPosition = relativePosition;
+    if (Tavik_Message* const message =
+            Tavik_Network::CreateMessage(KX_Msg_RideParent::kMessageID, KX_Msg_RideParent::kDataSize, GetClassification(), nullptr)) {
+        if (Tavik_MessageData::Write(ride, *message)) {
+            Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+        } else {
+            Tavik_Network::DestroyMessage(message);
+        }
+    }
+}
+
+void KX_ServerActor_Player::StopUsingParentRelativeDynamics() {
+    m_uParentEntity = 999;
+    SetPhysicalObjectFlags(GetPhysicalObjectFlags() & ~FLAG_PARENT_RELATIVE);
+    if (Tavik_Message* const message = Tavik_Network::CreateMessage(kMessageStopRiding, 0, GetClassification(), nullptr)) {
+        Send(message, Tavik_Network::ROUTE_CLIENT_ENTITY);
+    }
 }
 
 void KX_ServerActor_Player::Update() {
     m_bUpdateDue = true;
-    if (KX_Settings::s_eGameType == 0 && KX_AI_ChipBuddies::s_pxThis != nullptr &&
-        KX_AI_ChipBuddies::s_pxThis->GetPlayerGuid() == GetGuid()) {
-        KX_AI_ChipBuddies::Update();
-    }
     if (GetHealth() <= 0.0f && KX_Settings::s_eGameType != 0) {
         KX_GameRules::RequestRespawn(GetGuid());
+    }
+    if (m_bDestroyPending) {
+        m_fDestroyDelay -= Tavik_Timers::s_fGameTime;
+        if (m_fDestroyDelay <= 0.0f) {
+            m_bDestroyPending = false;
+            SetThisAndClientsAsDestroyed();
+        }
     }
     if (KX_Weapon* const weapon = GetCurrentWeapon()) {
         // The weapon is held at the hands: y points down, so raising subtracts.
@@ -482,6 +594,10 @@ void KX_ServerActor_Player::Update() {
         weapon->Update();
     }
     HandleMicromines();
+    if (KX_Settings::s_eGameType == 0 && KX_AI_ChipBuddies::s_pxThis != nullptr &&
+        KX_AI_ChipBuddies::s_pxThis->GetPlayerGuid() == GetGuid()) {
+        KX_AI_ChipBuddies::Update();
+    }
     UpdateRegeneration();
     UpdateDecoyFlicker();
     if (m_fHitMessageDelay > 0.0f) {
@@ -511,6 +627,9 @@ void KX_ServerActor_Player::MakeClientUpdateMessage() {
         update.FillTolvo(*this);
         if ((m_uStatus & STATUS_IN_COVER) != 0) {
             update.m_usFlags |= KX_Message_Tolvo_ClientUpdate::FLAG_IN_COVER;
+        }
+        if (m_bDestroyPending) {
+            update.m_usFlags |= KX_Message_Tolvo_ClientUpdate::FLAG_DESTROY_PENDING;
         }
         update.m_ucPrimaryAnim = GetPrimaryAnimByte();
         if (GetHealth() <= 0.0f) {

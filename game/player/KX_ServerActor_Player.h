@@ -111,6 +111,12 @@ public:
     static constexpr float kCrouchedWeaponHeight = 0.75f;
     static constexpr float kFootstepRange = 15.0f;
     static constexpr uint32_t kFootstepSound = 1004;
+    // Riding a parent's dynamics, his steps carry as the parent's noise does.
+    static constexpr float kRidingNoiseRange = 100.0f;
+    static constexpr float kDeferredDestroyTime = 3.0f;
+    static constexpr uint16_t kMessageCreateRequest = 87;
+    // The ride on a parent's dynamics and its end, told to the client twins.
+    static constexpr uint16_t kMessageStopRiding = 0x803D;
 
     static const float s_fHoloDecoyLifetime;
     static const float s_fHoloDecoyCooldownTime;
@@ -266,6 +272,14 @@ public:
     // Footsteps for the AI while alive.
     bool ShouldMakeMovementNoiseForAI() const override;
     void CreateMovementNoiseForAI() override;
+    // The actor's create message; the next client update is then due.
+    void MakeCreateMessage() override;
+    // The client half moves the player: the server only records the parent and its flag and tells the
+    // client twins (0x803C), which put the player into the parent's dynamics; 0x803D ends the ride.
+    void UseParentRelativeDynamics(uint32_t parentGuid, const Tavik_Matrix_3x3& relativeOrientation,
+                                   const Tavik_Vector_3& relativePosition) override;
+    void StopUsingParentRelativeDynamics() override;
+    bool IsDestroyPending() const { return m_bDestroyPending; }
     // The player's update (56 bytes) for every client half, then the player-only update for the owner's
     // machine.
     void MakeClientUpdateMessage() override;
@@ -322,6 +336,8 @@ protected:
     void LaunchMine(bool spread);
     // A story player's rifle volume: the level's rifle-chip volume, or a new one; the owner is told.
     void TakeRifleVolume();
+    // 0x8040 to the owner's machine: the rifle volume's GUID.
+    void TellOwnerRifleVolume();
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Matrix_3x3 m_xOrientation;
@@ -355,4 +371,7 @@ protected:
     bool m_bMineSpreadPending = false;
     Tavik_Vector_3 m_xMineLaunchVelocity;
     bool m_bUpdateDue = false;
+    // A destroy while an external network runs waits this long, so the far machines hear of it first.
+    float m_fDestroyDelay = kDeferredDestroyTime;
+    bool m_bDestroyPending = false;
 };

@@ -482,7 +482,9 @@ bool KX_ServerActor_Player::HandleHealthMessage(const Tavik_Message* message) {
                 return true;
             }
             RespawnPlacePayload place;
-            if (message->HasData(RespawnPlacePayload::kDataSize) && Tavik_MessageData::Read(*message, place)) {
+            // A place or angles that are not numbers would put the player nowhere: refused.
+            if (message->HasData(RespawnPlacePayload::kDataSize) && Tavik_MessageData::Read(*message, place) &&
+                place.m_xPosition.IsFinite() && place.m_xEuler.IsFinite()) {
                 const Tavik_Euler_3 angles(place.m_xEuler.x, place.m_xEuler.y, place.m_xEuler.z);
                 Respawn(&place.m_xPosition, &angles);
             }

@@ -9,10 +9,10 @@
 #include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 
 namespace {
-// A signed offset of 1 to 5: the sign first, then the fraction.
+// A signed offset of 1 to 5: the sign first (the draw's random bit), then the fraction.
 float ScatterOffset() {
     Tavik_RandomGenerator& random = Tavik_Random::s_xSharedGenerator;
-    const float sign = random.GetUniformFloat() < 0.5f ? -1.0f : 1.0f;
+    const float sign = (random.Step() & 2u) != 0 ? -1.0f : 1.0f;
     return sign * (1.0f + 4.0f * random.GetUniformFloat());
 }
 

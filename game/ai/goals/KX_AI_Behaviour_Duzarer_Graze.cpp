@@ -23,6 +23,7 @@ KX_AI_Behaviour_Duzarer_Graze::~KX_AI_Behaviour_Duzarer_Graze() {
 
 uint32_t KX_AI_Behaviour_Duzarer_Graze::DrawInteger() { return Tavik_Random::s_xSharedGenerator.Step() >> 1; }
 float KX_AI_Behaviour_Duzarer_Graze::Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
+bool KX_AI_Behaviour_Duzarer_Graze::RandomBit() { return (Tavik_Random::s_xSharedGenerator.Step() & 2u) != 0; }
 
 KX_ServerEntity_AI_GuardZone* KX_AI_Behaviour_Duzarer_Graze::Zone() const {
     return KX_ServerEntity_AI_GuardZone::FindEntity(m_pxOwner->GetGuardParameters().m_uGuardZoneGuid);
@@ -107,7 +108,10 @@ void KX_AI_Behaviour_Duzarer_Graze::Update() {
                 m_fTimer -= step;
             } else if (DrawInteger() % 7 == 0) {
                 m_fTimer = 3.0f + 7.0f * Draw();
-                if ((Tavik_Random::s_xSharedGenerator.Step() & 3u) == 0) {
+                // One in four: two random bits, both clear (each draw's bit 1).
+                const bool first = RandomBit();
+                const bool second = RandomBit();
+                if (!first && !second) {
                     m_pxOwner->GetCurrentAnimRequests().AddFlag(kAnimIdle);
                 }
             } else if (DrawInteger() % 6 == 0) {
@@ -140,9 +144,7 @@ void KX_AI_Behaviour_Duzarer_Graze::Update() {
                 if (DrawInteger() % 3 == 0) {
                     SwitchToState(STATE_WANDERING);
                 } else {
-                    m_pxOwner->GetCurrentAnimRequests().AddFlag((Tavik_Random::s_xSharedGenerator.Step() & 1u) != 0
-                                                                    ? kAnimOtherIdle
-                                                                    : kAnimIdle);
+                    m_pxOwner->GetCurrentAnimRequests().AddFlag(RandomBit() ? kAnimOtherIdle : kAnimIdle);
                     m_fTimer = 10.0f + 5.0f * Draw();
                 }
             }

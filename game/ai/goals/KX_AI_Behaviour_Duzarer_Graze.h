@@ -30,6 +30,8 @@ private:
     void ReleasePoint();
     static uint32_t DrawInteger();
     static float Draw();
+    // A random bit: bit 1 of a fresh draw.
+    static bool RandomBit();
 
     KX_AI_GuardPoint* m_pxOccupiedPoint = nullptr;
     int32_t m_iState = STATE_WANDERING;

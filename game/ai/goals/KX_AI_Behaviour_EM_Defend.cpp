@@ -94,7 +94,8 @@ void KX_AI_Behaviour_EM_Defend::Update() {
         const KX_ServerEntity_Actor* const threat =
             m_bThreatVisible ? KX_ServerEntity_Actor::FindEntity(m_uThreatGuid) : nullptr;
         if (threat != nullptr) {
-            Tavik_Vector_3 head;
+            // Without a client twin to pose a head, the actor's own position stands for it.
+            Tavik_Vector_3 head = threat->GetPosition();
             threat->GetHeadPosition(head);
             movement.RotateToPosition(head, false);
         } else {

@@ -16,9 +16,9 @@
 namespace {
 float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
 
-// A signed amount between min and max: the side first, then the amount.
+// A signed amount between min and max: the side first (the draw's random bit), then the amount.
 float Scatter(float min, float max) {
-    const float sign = Draw() < 0.5f ? -1.0f : 1.0f;
+    const float sign = (Tavik_Random::s_xSharedGenerator.Step() & 2u) != 0 ? -1.0f : 1.0f;
     return sign * (min + (max - min) * Draw());
 }
 }  // namespace
@@ -145,7 +145,7 @@ void KX_AI_Behaviour_MM_Defend::UpdateEnemyData() {
     }
 }
 
-void KX_AI_Behaviour_MM_Defend::MoveStep(float distanceSq, float slice) {
+void KX_AI_Behaviour_MM_Defend::MoveStep(float distanceSq, const Tavik_Vector_3& threatPoint, float slice) {
     KX_AI_Movement_System& movement = m_pxOwner->GetMovementSystem();
     switch (m_iMoveState) {
         case MOVE_TO_POSITION:
@@ -175,7 +175,8 @@ void KX_AI_Behaviour_MM_Defend::MoveStep(float distanceSq, float slice) {
                 break;
             }
             const Tavik_Vector_3 own = movement.GetPosition();
-            movement.MoveInDirection(own - m_xThreatPosition, true);
+            // Straight away from where the threat stands now.
+            movement.MoveInDirection(own - threatPoint, true);
             m_fStateTimer += slice;
             const float now = Tavik_Timers::s_fLocalScaledTime;
             KX_ServerActor_NPC* const npc = m_pxOwner->GetOwnerNPC();
@@ -286,6 +287,6 @@ void KX_AI_Behaviour_MM_Defend::Update() {
         actor->GetHeadPosition(aim);
     }
     movement.RotateToPosition(aim, false);
-    MoveStep(distanceSq, slice);
+    MoveStep(distanceSq, threatPoint, slice);
     FireStep(distanceSq, slice);
 }

@@ -70,7 +70,7 @@ private:
     void WalkTo(KX_ServerEntity_AI_Openpoint* openpoint);
     void Settle(float fireDelay);
     void UpdateEnemyData();
-    void MoveStep(float distanceSq, float slice);
+    void MoveStep(float distanceSq, const Tavik_Vector_3& threatPoint, float slice);
     void FireStep(float distanceSq, float slice);
 
     int32_t m_iMoveState = MOVE_NONE;

@@ -255,8 +255,9 @@ bool KX_AI_LTG_Creature::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     }
     uint32_t version = 0;
     uint32_t flags = 0;
-    // The creature part has no length of its own: one of an unknown version cannot be passed over.
-    if (!reader.ReadU32(version) || version != kCreatureChunkVersion || !reader.ReadU32(flags)) {
+    // Every version of the creature part starts with the first one's flags word; a later version is
+    // read for that.
+    if (!reader.ReadU32(version) || !reader.ReadU32(flags)) {
         return false;
     }
     SetFlag(FLAG_SAVED_80, (flags & kChunkFlag80) != 0);

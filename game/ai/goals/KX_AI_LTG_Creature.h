@@ -37,8 +37,8 @@ public:
     void NPCHasDied(bool alertsTeam, uint32_t killerGuid) override;
     void SwitchAllGuidKnowledge(uint32_t a, uint32_t b) override;
     KX_OBJ_STATUS GetStatus() const override { return m_iState == STATE_ATTACK ? 5 : 1; }
-    // The base's version word, then (from base version 2 on) the creature's version 0 and its flags; a
-    // creature part of another version fails the read.
+    // The base's version word, then (from base version 2 on) the creature's version and its flags (a
+    // later creature version is read for the flags word it begins with).
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     uint32_t GetChunkBufferSize() override { return 12; }

@@ -64,12 +64,12 @@ bool KX_AI_LTG_Divuro::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     }
     uint32_t version = 0;
     int32_t count = 0;
-    // Divuro's part has no length of its own: one of an unknown version cannot be passed over.
-    if (!reader.ReadU32(version) || version > kDivuroChunkVersion || !reader.ReadS32(count)) {
+    if (!reader.ReadU32(version) || !reader.ReadS32(count)) {
         return false;
     }
     float times[3] = {m_fExposureTime, m_fHideTime, m_fAimTime};
-    if (version == 1) {
+    // The times came with version 1; a later version is read for the fields this one knows.
+    if (version >= 1) {
         for (float& time : times) {
             if (!reader.ReadFloat(time)) {
                 return false;

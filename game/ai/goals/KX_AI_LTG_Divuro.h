@@ -21,9 +21,9 @@ public:
 
     // Starts the behaviour the first time; never finishes.
     bool Update() override;
-    // Version 1: the count, the three times and the indices; version 0: the count and the indices. The
-    // count is checked against the bytes left before anything changes; a negative count, a count past
-    // the data or another version fails the read.
+    // Version 1 (and any later one, read for these fields): the count, the three times and the indices;
+    // version 0: the count and the indices. The count is checked against the bytes left before anything
+    // changes; a negative count or a count past the data fails the read.
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     uint32_t GetChunkBufferSize() override { return 24 + 4 * static_cast<uint32_t>(m_iCoverpointCount); }

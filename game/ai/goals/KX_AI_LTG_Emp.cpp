@@ -104,10 +104,11 @@ bool KX_AI_LTG_Emp::FillInChunkBuffer(Tavik_DataWriter& writer) {
 
 bool KX_AI_LTG_Emp::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
-    if (!reader.ReadU32(version) || version > kEmpChunkVersion) {
+    if (!reader.ReadU32(version)) {
         return false;
     }
-    if (version == 1 && !KX_AI_LTG_Soldier::InitialiseFromChunkBuffer(reader)) {
+    // Version 0 had no soldier block; version 1, and a later one read for the fields it knows, has.
+    if (version >= 1 && !KX_AI_LTG_Soldier::InitialiseFromChunkBuffer(reader)) {
         return false;
     }
     float values[3] = {};

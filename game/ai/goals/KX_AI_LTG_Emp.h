@@ -34,8 +34,8 @@ public:
     void UpdateScriptedState() override {}
     void SwitchToState(KX_AI_TM_SwitchState* message) override;
 
-    // Version 1 (the soldier's block and the floats) and version 0 (the floats alone) are read; any
-    // other version fails the read, since what follows it cannot be known.
+    // Version 1 (the soldier's block and the floats) and version 0 (the floats alone) are read; a later
+    // version is read for what version 1 holds.
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     uint32_t GetChunkBufferSize() override { return KX_AI_LTG_Soldier::kChunkBytes + 16; }

@@ -142,10 +142,8 @@ void KX_AI_LTG_DodezaGI::RegisterClasses() {
         KX_AI_BEHAVIOUR_DAZIDI_TOP_UP_PLAYER, "Dazidi Top Up Player");
 }
 
-bool KX_AI_LTG_DodezaGI::RestoreKindFlags(uint32_t version, uint32_t flags) {
-    if (version != 0) {
-        return false;
-    }
+bool KX_AI_LTG_DodezaGI::RestoreKindFlags(uint32_t /*version*/, uint32_t flags) {
+    // Every version holds the first one's fields; a later one is read for those.
     m_bDialogueRunning = (flags & SAVE_DIALOGUE_RUNNING) != 0;
     return true;
 }
@@ -188,11 +186,9 @@ uint32_t KX_AI_LTG_DazidiGI::KindFlags() const {
 }
 
 bool KX_AI_LTG_DazidiGI::RestoreKindFlags(uint32_t version, uint32_t flags) {
-    if (version > 1) {
-        return false;
-    }
+    // Version 0 kept no enabled bit; version 1, and any later one read for its fields, does.
     uint32_t restored = m_uFlags & FLAG_TOP_UP_ENABLED;
-    if (version == 1) {
+    if (version >= 1) {
         restored = (flags & SAVE_TOP_UP_ENABLED) != 0 ? FLAG_TOP_UP_ENABLED : 0u;
     }
     restored |= (flags & SAVE_TOP_UP_RUNNING) != 0 ? FLAG_TOP_UP_RUNNING : 0u;

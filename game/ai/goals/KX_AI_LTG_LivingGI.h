@@ -25,9 +25,9 @@ public:
     bool GetStopScriptingOnCombat() const override { return m_bStopScriptingOnCombat; }
 
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
-    // The base goal's word, then (from its version 3 on) the kind's part. A version the kind does not
-    // know, a remembered id that names no movement or fighting order, or a message longer than what
-    // is left fails the read.
+    // The base goal's word, then (from its version 3 on) the kind's part; a later kind version is read
+    // for the fields the kind knows. A remembered id that names no movement or fighting order, or a
+    // message longer than what is left, fails the read.
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     uint32_t GetChunkBufferSize() override;
 
@@ -38,7 +38,7 @@ protected:
     // The version the kind writes and its flags word (the two scripting bits are added here).
     virtual uint32_t SaveVersion() const = 0;
     virtual uint32_t KindFlags() const = 0;
-    // False for a version the kind does not read; otherwise takes its flags.
+    // Takes the kind's flags as the version lays them out; false refuses the read.
     virtual bool RestoreKindFlags(uint32_t version, uint32_t flags) = 0;
 
     // The order is remembered as a copy of its message (not sharing its data).

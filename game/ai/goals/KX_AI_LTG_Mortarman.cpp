@@ -63,10 +63,11 @@ bool KX_AI_LTG_Mortarman::FillInChunkBuffer(Tavik_DataWriter& writer) {
 
 bool KX_AI_LTG_Mortarman::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
-    if (!reader.ReadU32(version) || version > kMortarChunkVersion) {
+    if (!reader.ReadU32(version)) {
         return false;
     }
-    if (version == 1 && !KX_AI_LTG_Soldier::InitialiseFromChunkBuffer(reader)) {
+    // A later version is read for the fields this one knows: the soldier's block, then the word.
+    if (version >= 1 && !KX_AI_LTG_Soldier::InitialiseFromChunkBuffer(reader)) {
         return false;
     }
     uint32_t guid = 999;

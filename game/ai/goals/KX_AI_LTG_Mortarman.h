@@ -36,8 +36,8 @@ public:
     void UpdateScriptedState() override {}
     void SwitchToState(KX_AI_TM_SwitchState* message) override;
 
-    // Version 1 (the soldier's block, then the word) and version 0 (the word alone) are read; any
-    // other version fails the read, since what follows it cannot be known.
+    // Version 0 holds the word alone; version 1 and any later one the soldier's block, then the word
+    // (a later version is read for the fields this one knows).
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     uint32_t GetChunkBufferSize() override { return KX_AI_LTG_Soldier::kChunkBytes + 8; }

@@ -213,6 +213,9 @@ protected:
         breath.sources = {entry};
         breath.flags = 0x40000000u;  // looping
         tools::ParticleTemplateWriter::Effect(chunks, breath, KX_ClientActor_Rivu::kBreathTemplate);
+        tools::PfxEffectTemplate leak = breath;
+        leak.name = "gas_leak";
+        tools::ParticleTemplateWriter::Effect(chunks, leak, KX_ClientActor_Rivu::kGasLeakTemplate);
         chunks.Terminator();
         m_xDisc.WriteFile("breath.tvkBE",
                           tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
@@ -275,6 +278,39 @@ TEST_F(RivuBreath, ItBreathesAtTheMouthWhileShownAndAgainWhenShownAfterHiding) {
     KX_Msg_Actor_Death death;
     Deliver(*soldier, KX_Msg_Actor_Death::kMessageID, Encode(death));
     EXPECT_EQ(breath->m_uState, Tavik_PFX_Effect::STATE_STOPPING);
+    delete soldier;
+}
+
+// A soldier whose body could not be made.
+class BodilessRivu : public KX_ClientActor_RivuInfantryman {
+public:
+    void DropBody() {
+        delete m_pxAnimation;
+        m_pxAnimation = nullptr;
+    }
+};
+
+TEST_F(RivuBreath, APunctureHangsTheLeakOnTheBodyAndABodilessSoldierLeaksNothing) {
+    auto* const soldier = MakeAt<KX_ClientActor_RivuInfantryman>(Tavik_Vector_3(3.0f, 0.0f, 0.0f), kGuid);
+    const uint32_t before = Tavik_PFX_System::s_xHandler.GetNumEffects();
+    KX_Msg_NPC_AirTankPunctured puncture;
+    puncture.m_xHitPosition = Tavik_Vector_3{3.2f, -1.2f, 0.1f};
+    EXPECT_TRUE(Deliver(*soldier, KX_Msg_NPC_AirTankPunctured::kMessageID, Encode(puncture)));
+    EXPECT_NE(soldier->GetPosableAnimation()->GetAttachmentByID(static_cast<int>(KX_ClientActor_Rivu::kGasLeakAttachment)),
+              nullptr);
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetNumEffects(), before + 1);
+
+    auto* const bodiless = MakeAt<BodilessRivu>(Tavik_Vector_3(-3.0f, 0.0f, 0.0f), kGuid + 1);
+    bodiless->DropBody();
+    const uint32_t withoutBody = Tavik_PFX_System::s_xHandler.GetNumEffects();
+    EXPECT_TRUE(Deliver(*bodiless, KX_Msg_NPC_AirTankPunctured::kMessageID, Encode(puncture)));
+    EXPECT_TRUE(bodiless->IsGasLeaking());
+    // Neither at the puncture nor frame after frame is an effect made at the world's origin.
+    for (int frame = 0; frame < 3; ++frame) {
+        bodiless->Render();
+    }
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetNumEffects(), withoutBody);
+    delete bodiless;
     delete soldier;
 }
 

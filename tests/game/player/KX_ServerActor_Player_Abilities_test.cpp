@@ -3,6 +3,7 @@
 // teleports, its range and its flicker), and the rifle's placement volume.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "game/player/KX_Msg_MicroMines.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
+#include "game/player/KX_Msg_PlantDodeza.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
 #include "tests/game/player/ServerPlayerSupport.h"
 
@@ -535,6 +538,110 @@ TEST_F(Decoy, AStoryPlayerHasARifleVolumeThatThePlantMovesAndOpens) {
     const std::vector<Sent> fried = SentOf(Player::kMessageChipsFried, Route::CLIENT_ENTITY);
     ASSERT_EQ(fried.size(), 1u);
     EXPECT_EQ(fried[0].Word(0), 1u);
+}
+
+// ---- What passes through the server half ----
+
+class Relays : public ServerPlayerWorld {};
+
+TEST_F(Relays, OwnerBoundMessagesGoOnToHisMachineAsTheyCameAndOthersKindsNewsIsSwallowed) {
+    Player* const player = MakeServerPlayer(1000);
+    const std::vector<uint8_t> payload = {1, 2, 3, 4, 5, 6, 7, 8};
+    for (const uint16_t id : {0x8002, 0x8003, 0x8004, 0x8008, 0x8017, 0x801D, 0x8021, 0x8022, 0x8027, 0x8028, 0x8029,
+                              0x802C, 0x8032, 0x8033, 0x8034, 0x8096}) {
+        SCOPED_TRACE(id);
+        Outbox().clear();
+        EXPECT_TRUE(Deliver(*player, id, payload, 8, 77));
+        const std::vector<Sent> passed = SentOf(id, Route::PLAYER_MACHINE);
+        ASSERT_EQ(passed.size(), 1u);
+        EXPECT_EQ(passed[0].data, payload);
+        EXPECT_FALSE(passed[0].reliable);
+    }
+    for (const uint16_t id : {0x8015, 0x808B}) {
+        SCOPED_TRACE(id);
+        Outbox().clear();
+        EXPECT_TRUE(Deliver(*player, id, payload, 8, 77));
+        EXPECT_TRUE(Outbox().empty());
+    }
+}
+
+TEST_F(Relays, ADestroyWaitsThreeSecondsWhileAFarMachineListensAndTheUpdateSaysSo) {
+    Player* const near = MakeServerPlayer(1000);
+    EXPECT_TRUE(Deliver(*near, Tavik_Entity::kMessageDestroy, {}, 0));
+    EXPECT_TRUE(near->IsDestroyed()) << "with no external network, at once";
+
+    const bool saved = Tavik_Network::s_bExternalNetworkActive;
+    Tavik_Network::s_bExternalNetworkActive = true;
+    Player* const far = MakeServerPlayer(1001);
+    EXPECT_TRUE(Deliver(*far, Tavik_Entity::kMessageDestroy, {}, 0));
+    EXPECT_FALSE(far->IsDestroyed());
+    EXPECT_TRUE(far->IsDestroyPending());
+    Outbox().clear();
+    far->MakeClientUpdateMessage();
+    const std::vector<Sent> updates = SentOf(KX_Message_Tolvo_ClientUpdate::kMessageID, Route::CLIENT_ENTITY);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_NE(updates[0].As<KX_Message_Tolvo_ClientUpdate>().m_usFlags & KX_Message_Tolvo_ClientUpdate::FLAG_DESTROY_PENDING, 0u);
+    Step(*far, 2.9f);
+    EXPECT_FALSE(far->IsDestroyed());
+    Step(*far, 0.2f);
+    EXPECT_TRUE(far->IsDestroyed());
+    Tavik_Network::s_bExternalNetworkActive = saved;
+}
+
+TEST_F(Relays, RidingAParentIsLeftToTheClientTwinsWhichAreToldWhereAndWhenItEnds) {
+    Player* const player = MakeServerPlayer(1000, {1, 2, 3});
+    Tavik_Matrix_3x3 turned;
+    turned.FromEuler(Tavik_Euler_3(0.0f, 0.5f, 0.0f));
+    Outbox().clear();
+    player->UseParentRelativeDynamics(4242, turned, Tavik_Vector_3(0.5f, -1.0f, 2.0f));
+    EXPECT_NE(player->GetPhysicalObjectFlags() & KX_ServerEntity_PhysicalObject::FLAG_PARENT_RELATIVE, 0u);
+    EXPECT_EQ(player->GetPosition(), (Tavik_Vector_3{1, 2, 3})) << "the server does not move him into the ride";
+    const std::vector<Sent> rides = SentOf(KX_Msg_RideParent::kMessageID, Route::CLIENT_ENTITY);
+    ASSERT_EQ(rides.size(), 1u);
+    const KX_Msg_RideParent ride = rides[0].As<KX_Msg_RideParent>();
+    EXPECT_EQ(ride.m_uParentGuid, 4242u);
+    EXPECT_EQ(ride.m_xPosition, (Tavik_Vector_3{0.5f, -1.0f, 2.0f}));
+    EXPECT_EQ(rides[0].data.size(), 52u);
+    player->StopUsingParentRelativeDynamics();
+    EXPECT_EQ(player->GetPhysicalObjectFlags() & KX_ServerEntity_PhysicalObject::FLAG_PARENT_RELATIVE, 0u);
+    EXPECT_EQ(SentOf(Player::kMessageStopRiding, Route::CLIENT_ENTITY).size(), 1u);
+}
+
+TEST_F(Relays, MessagesThatAreNotNumbersMoveNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Player* const player = MakeServerPlayer(1000, {0, 0, 0});
+    auto* const volume = KX_ServerEntity_BiochipPlacementVolume::s_xList.FindObject(player->GetDodezaVolumeGUID(), false);
+    ASSERT_NE(volume, nullptr);
+    const Tavik_Vector_3 volumeBefore = volume->GetPosition();
+    KX_Msg_PlantDodeza plant;
+    plant.m_xSpot = Tavik_Vector_3(nan, 0.0f, 1.0f);
+    EXPECT_TRUE(Deliver(*player, KX_Msg_PlantDodeza::kMessageID, Encode(plant), KX_Msg_PlantDodeza::kDataSize));
+    plant.m_xSpot = Tavik_Vector_3(0.0f, 0.0f, 1.0f);
+    plant.m_fYaw = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(Deliver(*player, KX_Msg_PlantDodeza::kMessageID, Encode(plant), KX_Msg_PlantDodeza::kDataSize));
+    EXPECT_EQ(volume->GetPosition(), volumeBefore);
+
+    KX_Msg_MineLaunch spread;
+    spread.m_xVelocity = Tavik_Vector_3(0.0f, nan, 1.0f);
+    spread.m_uMineCount = 3;
+    EXPECT_TRUE(Deliver(*player, KX_Msg_MineLaunch::kMessageID, Encode(spread), KX_Msg_MineLaunch::kDataSize));
+    EXPECT_FALSE(player->IsMineSpreadPending());
+
+    Outbox().clear();
+    KX_Msg_HoloDecoyRequest decoy;
+    decoy.m_uCode = 1;
+    decoy.m_fRange = 20.0f;
+    decoy.m_xSecondPosition = Tavik_Vector_3(nan, 0.0f, 0.0f);
+    EXPECT_TRUE(Deliver(*player, KX_Msg_HoloDecoyRequest::kMessageID, Encode(decoy), KX_Msg_HoloDecoyRequest::kDataSize));
+    EXPECT_TRUE(SentOf(KX_Msg_DummyTolvo_Mode::kMessageID).empty());
+
+    const Tavik_Vector_3 before = player->GetPosition();
+    std::vector<uint8_t> respawn(24, 0);
+    Tavik_DataWriter writer(respawn.data(), 24);
+    writer.WriteFloat(nan);
+    EXPECT_TRUE(Deliver(*player, Player::kMessageRespawn, respawn, 24));
+    EXPECT_EQ(player->GetPosition(), before);
+    EXPECT_TRUE(SentOf(Player::kMessageRespawn).empty());
 }
 
 }  // namespace KX_ServerActor_Player_Abilities_test_scope

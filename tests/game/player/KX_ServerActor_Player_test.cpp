@@ -26,6 +26,7 @@
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerSentMessageSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/NavigationWriter.h"
 
@@ -567,16 +568,30 @@ TEST_F(ServerPlayer, OlderRecordsReadTheFlagsTheirVersionHad) {
         EXPECT_EQ((restored->GetStatus() & Server::STATUS_HIDDEN_AS_HOLOGRAM) != 0, row.hologram) << row.version;
         EXPECT_EQ((restored->GetStatus() & Server::STATUS_REGENERATION) != 0, row.regeneration) << row.version;
     }
-    // Below 11 and above 14 nothing past the actor's record is read.
-    for (const uint32_t version : {10u, 15u}) {
-        Server* const restored = Server::Create(1100 + version, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    // Below 11 nothing past the actor's record is read; the owner still hears of the volume it keeps.
+    {
+        Server* const restored = Server::Create(1110, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
         ASSERT_NE(restored, nullptr);
         const uint32_t volumeBefore = restored->GetDodezaVolumeGUID();
-        const std::vector<uint8_t> bytes = OldRecord(*source, version, allFlags);
+        const std::vector<uint8_t> bytes = OldRecord(*source, 10, allFlags);
         Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader)) << version;
-        EXPECT_EQ(reader.BytesLeft(), 16u) << version;
-        EXPECT_EQ(restored->GetDodezaVolumeGUID(), volumeBefore) << version;
+        player_sent_test::SentMessages().clear();
+        ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader));
+        EXPECT_EQ(reader.BytesLeft(), 16u);
+        EXPECT_EQ(restored->GetDodezaVolumeGUID(), volumeBefore);
+    }
+    // A later version is read for the fields version 14 has.
+    {
+        Server* const restored = Server::Create(1115, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+        ASSERT_NE(restored, nullptr);
+        std::vector<uint8_t> bytes(source->GetChunkBufferSize(), 0);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(source->FillInChunkBuffer(writer));
+        bytes[3] = 15;
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(restored->InitialiseFromChunkBuffer(reader));
+        EXPECT_EQ(reader.BytesLeft(), 0u);
+        EXPECT_EQ(restored->GetMaxHealth(), source->GetMaxHealth());
     }
     // A record cut inside the GUIDs fails.
     std::vector<uint8_t> cut = OldRecord(*source, 13, allFlags);

@@ -412,7 +412,7 @@ struct BadSaveCase {
 
 class LivingSaveRefused : public CompanionWorld, public ::testing::WithParamInterface<BadSaveCase> {};
 
-TEST_P(LivingSaveRefused, AnUnknownVersionANonOrderIdOrAnOversizedMessageFailsTheRead) {
+TEST_P(LivingSaveRefused, ANonOrderIdOrAnOversizedMessageFailsTheRead) {
     const BadSaveCase& row = GetParam();
     std::vector<uint8_t> bytes(32);
     Tavik_DataWriter writer(bytes.data(), 32);
@@ -430,11 +430,29 @@ TEST_P(LivingSaveRefused, AnUnknownVersionANonOrderIdOrAnOversizedMessageFailsTh
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LivingSaveRefused,
-                         ::testing::Values(BadSaveCase{"Version1ForDodeza", 1, 39, 8},
-                                           BadSaveCase{"RememberedId14", 0, 14, 8},
+                         ::testing::Values(BadSaveCase{"RememberedId14", 0, 14, 8},
                                            BadSaveCase{"RememberedDialogue", 0, 45, 8},
                                            BadSaveCase{"MessageLongerThanTheBlock", 0, 39, 9}),
                          [](const ::testing::TestParamInfo<BadSaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(CompanionWorld, ALaterKindVersionIsReadForTheFieldsItKnows) {
+    std::vector<uint8_t> bytes(32);
+    Tavik_DataWriter writer(bytes.data(), 32);
+    writer.WriteU32(4);
+    writer.WriteU32(1);
+    writer.WriteS32(KX_AI_BEHAVIOUR_SCR_STAY_PUT);
+    writer.WriteU32(KX_AI_LTG_LivingGI::SAVE_BEING_SCRIPTED);
+    writer.WriteU32(0x800D);
+    writer.WriteU32(8);
+    writer.WriteU32(4242);
+    KX_AI_LTG_DodezaGI restored(m_pxAI);
+    Tavik_DataReader reader(bytes.data(), 32);
+    ASSERT_TRUE(restored.InitialiseFromChunkBuffer(reader));
+    EXPECT_EQ(restored.GetRememberedBehaviour(), KX_AI_BEHAVIOUR_SCR_STAY_PUT);
+    ASSERT_NE(restored.GetRememberedMessage(), nullptr);
+    EXPECT_EQ(FirstWord(restored.GetRememberedMessage()), 4242u);
+    EXPECT_TRUE(restored.GetIsBeingScripted());
+}
 
 }  // namespace KX_AI_Companions_test_scope
 }  // namespace

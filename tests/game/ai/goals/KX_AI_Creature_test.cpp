@@ -181,7 +181,7 @@ TEST_F(CreatureWorld, AScriptedCreatureIgnoresPollsAndAnOrderNeedsATeam) {
     EXPECT_EQ(loner->GetAISystem()->GetBehaviour(0), nullptr);
 }
 
-TEST_F(CreatureWorld, TheSavePartFollowsOnlyABaseOfVersionTwoOrMoreAndOnlyVersionZeroIsRead) {
+TEST_F(CreatureWorld, TheSavePartFollowsOnlyABaseOfVersionTwoOrMoreAndALaterPartIsReadForItsFlags) {
     MakeCreature(20);
     m_pxGoal->SetIsBeingScripted(true);
     m_pxGoal->SetStopScriptingOnCombat(true);
@@ -205,11 +205,13 @@ TEST_F(CreatureWorld, TheSavePartFollowsOnlyABaseOfVersionTwoOrMoreAndOnlyVersio
     EXPECT_EQ(oldReader.BytesLeft(), 8u);
     EXPECT_FALSE(fromOld.GetIsBeingScripted());
 
+    // A later creature version is read for the flags word it begins with.
     std::vector<uint8_t> future = {0, 0, 0, 4, 0, 0, 0, 1, 0x20, 0, 0, 0};
     KX_AI_LTG_Creature fromFuture(m_pxAI);
     Tavik_DataReader futureReader(future.data(), 12);
-    EXPECT_FALSE(fromFuture.InitialiseFromChunkBuffer(futureReader));
-    EXPECT_FALSE(fromFuture.GetIsBeingScripted());
+    ASSERT_TRUE(fromFuture.InitialiseFromChunkBuffer(futureReader));
+    EXPECT_TRUE(fromFuture.GetIsBeingScripted());
+    EXPECT_EQ(fromFuture.GetState(), KX_AI_LTG_Creature::STATE_SCRIPTED);
 }
 
 // ---- The behaviour ----

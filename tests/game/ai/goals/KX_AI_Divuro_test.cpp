@@ -137,7 +137,7 @@ TEST_F(DivuroWorld, WithOneCoverpointHeWalksBackToItAndWithNoneHeIsDone) {
     EXPECT_EQ(divuro.GetCurrentIndex(), 0);
 }
 
-TEST_F(DivuroWorld, TheSavePartReadsVersionsOneAndZeroAndRefusesCountsTheDataCannotHold) {
+TEST_F(DivuroWorld, TheSavePartReadsVersionsZeroOneAndLaterAndRefusesCountsTheDataCannotHold) {
     m_pxGoal->AddSpecificCoverpoint(7);
     m_pxGoal->AddSpecificCoverpoint(9);
     std::vector<uint8_t> bytes(m_pxGoal->GetChunkBufferSize());
@@ -152,6 +152,16 @@ TEST_F(DivuroWorld, TheSavePartReadsVersionsOneAndZeroAndRefusesCountsTheDataCan
     EXPECT_FLOAT_EQ(restored.GetExposureTime(), 6.0f);
     EXPECT_FLOAT_EQ(restored.GetAimTime(), 2.0f);
 
+    // A later version is read as the first one with the times.
+    std::vector<uint8_t> later = bytes;
+    later[7] = 2;
+    KX_AI_LTG_Divuro fromLater(m_pxAI);
+    Tavik_DataReader laterReader(later.data(), static_cast<uint32_t>(later.size()));
+    ASSERT_TRUE(fromLater.InitialiseFromChunkBuffer(laterReader));
+    ASSERT_EQ(fromLater.GetCoverpointCount(), 2);
+    EXPECT_EQ(fromLater.GetCoverpoint(1), 9u);
+    EXPECT_FLOAT_EQ(fromLater.GetExposureTime(), 6.0f);
+
     struct Case {
         const char* name;
         uint32_t version;
@@ -160,7 +170,7 @@ TEST_F(DivuroWorld, TheSavePartReadsVersionsOneAndZeroAndRefusesCountsTheDataCan
         bool accepted;
     };
     for (const Case& row : {Case{"version 0", 0, 1, 1, true}, Case{"count past the data", 0, 3, 1, false},
-                            Case{"negative count", 0, -1, 1, false}, Case{"version 2", 2, 1, 1, false}}) {
+                            Case{"negative count", 0, -1, 1, false}}) {
         SCOPED_TRACE(row.name);
         std::vector<uint8_t> block(12 + 4 * row.indices);
         Tavik_DataWriter blockWriter(block.data(), static_cast<uint32_t>(block.size()));

@@ -182,7 +182,7 @@ TEST_F(EmpWorld, DefendingReturnsToGuardWhenItsBehaviourHasFinished) {
     EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Soldier::STATE_GUARD);
 }
 
-TEST_F(EmpWorld, SaveBlockIsVersionOneOf28BytesAndVersionZeroIsReadButNoOther) {
+TEST_F(EmpWorld, SaveBlockIsVersionOneOf28BytesVersionZeroAndLaterOnesAreRead) {
     std::vector<uint8_t> bytes(m_pxGoal->GetChunkBufferSize(), 0xEE);
     ASSERT_EQ(bytes.size(), 28u);
     m_pxGoal->SetIsBeingScripted(true);
@@ -214,13 +214,14 @@ TEST_F(EmpWorld, SaveBlockIsVersionOneOf28BytesAndVersionZeroIsReadButNoOther) {
     EXPECT_FLOAT_EQ(fromOld.GetFloat(2), 0.125f);
     EXPECT_FALSE(fromOld.GetIsBeingScripted());
 
-    std::vector<uint8_t> future(28, 0);
-    Tavik_DataWriter futureWriter(future.data(), 28);
-    futureWriter.WriteU32(2);
+    // A later version is read for what version 1 holds.
+    std::vector<uint8_t> future = bytes;
+    future[3] = 2;
     Goal fromFuture(m_pxAI);
     Tavik_DataReader futureReader(future.data(), 28);
-    EXPECT_FALSE(fromFuture.InitialiseFromChunkBuffer(futureReader));
-    EXPECT_FLOAT_EQ(fromFuture.GetFloat(0), 0.33f);
+    ASSERT_TRUE(fromFuture.InitialiseFromChunkBuffer(futureReader));
+    EXPECT_TRUE(fromFuture.GetIsBeingScripted());
+    EXPECT_FLOAT_EQ(fromFuture.GetFloat(2), 0.34f);
 
     Goal fromShort(m_pxAI);
     Tavik_DataReader shortReader(old.data(), 12);

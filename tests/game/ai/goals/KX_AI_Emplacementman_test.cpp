@@ -319,6 +319,25 @@ TEST_F(GunnerWorld, HeMansTheGunFiresItsWeaponAndGivesItBackWhenDone) {
     EXPECT_TRUE(m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_AVOIDANCE));
 }
 
+TEST_F(GunnerWorld, OnTheGunHeTurnsToASeenThreatWhoseBodyHasNoPosedHead) {
+    MakeGun({0, -1.28f, 2}, *m_pxAI);
+    See(*m_pxAI, {6, 0, 30});
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_DEFENDING, {6, 0, 30});
+    Defend defend(m_pxAI, &message);
+    m_pxAI->DeleteAction(KX_AI_SLOT_0);
+    defend.Update();
+    ASSERT_EQ(defend.GetState(), Defend::STATE_ON_GUN);
+    defend.Update();
+    ASSERT_TRUE(defend.GetCanShoot());
+    // The threat stands ahead and to the right: he turns that way, not towards the world's origin
+    // (where he himself stands) for want of a head position.
+    for (int step = 0; step < 20; ++step) {
+        defend.Update();
+    }
+    const Tavik_Vector_3 forward = m_pxAI->GetMovementSystem().GetOrientation().GetColumn(2);
+    EXPECT_GT(forward.x, 0.05f);
+}
+
 TEST_F(GunnerWorld, AGunTakenOverByAnotherLeavesTheManagerWithoutItsWeapon) {
     KX_ServerEntity_GunEmplacement* const gun = MakeGun({0, -1.28f, 2}, *m_pxAI);
     ASSERT_TRUE(gun->TakeFocus(kGuid));

@@ -149,7 +149,7 @@ TEST_F(MortarWorld, AGuardGrowsSuspiciousOfWhatItSeesOrFeelsButNotOfWhatItHears)
     }
 }
 
-TEST_F(MortarWorld, SaveBlockIsVersionOneWithItsWordVersionZeroHoldsTheWordAloneAndNoOtherIsRead) {
+TEST_F(MortarWorld, SaveBlockIsVersionOneWithItsWordVersionZeroHoldsTheWordAloneALaterOneReadsWhatItKnows) {
     m_pxGoal->SetOpenpointGuid(kOpenpointGuid);
     m_pxGoal->SetIsBeingScripted(true);
     std::vector<uint8_t> bytes(m_pxGoal->GetChunkBufferSize(), 0xEE);
@@ -170,11 +170,14 @@ TEST_F(MortarWorld, SaveBlockIsVersionOneWithItsWordVersionZeroHoldsTheWordAlone
     EXPECT_EQ(fromOld.GetOpenpointGuid(), 0x1AC2u);
     EXPECT_FALSE(fromOld.GetIsBeingScripted());
 
-    const uint8_t future[20] = {0, 0, 0, 2};
+    // A later version is read for what this one knows of it.
+    std::vector<uint8_t> future = bytes;
+    future[3] = 2;
     Goal fromFuture(m_pxAI);
-    Tavik_DataReader futureReader(future, 20);
-    EXPECT_FALSE(fromFuture.InitialiseFromChunkBuffer(futureReader));
-    EXPECT_EQ(fromFuture.GetOpenpointGuid(), 999u);
+    Tavik_DataReader futureReader(future.data(), 20);
+    ASSERT_TRUE(fromFuture.InitialiseFromChunkBuffer(futureReader));
+    EXPECT_EQ(fromFuture.GetOpenpointGuid(), kOpenpointGuid);
+    EXPECT_TRUE(fromFuture.GetIsBeingScripted());
 }
 
 TEST_F(MortarWorld, ATemplateChangeKeepsThePresetFiringPositionWhichTheTacticsOffer) {
