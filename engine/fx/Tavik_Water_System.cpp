@@ -194,8 +194,10 @@ void Tavik_Water_System::Render() {
     Platform_EndRender();
 }
 
+// Packets are looked at in the order the water pass draws them, the last read first: of two visible
+// surfaces, the one read later gives the height.
 float Tavik_Water_System::GetVisibleWaterYPosition() {
-    for (uint32_t uPacket = 0; uPacket < s_uNumberOfWaterPackets; ++uPacket) {
+    for (uint32_t uPacket = s_uNumberOfWaterPackets; uPacket-- > 0;) {
         const Tavik_Water_Packet* const pxPacket = s_ppxWaterPackets[uPacket];
         if (pxPacket != nullptr && IsPacketVisible(*pxPacket)) {
             return pxPacket->m_fSurfaceHeight;

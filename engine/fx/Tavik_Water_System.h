@@ -115,8 +115,8 @@ public:
     static void FreeWaterPacket(Tavik_Water_Packet* pxPacket);
     static uint32_t GetNumberOfWaterPackets() { return s_uNumberOfWaterPackets; }
     static Tavik_Water_Packet* GetWaterPacket(uint32_t uIndex);
-    // The height of the water plane that reflections mirror in: the surface of the first packet whose
-    // module the current camera sees, 0 when there is none.
+    // The height of the water plane that reflections mirror in: the surface of the first packet, in the
+    // draw order (the last read first), whose module the current camera sees; 0 when there is none.
     static float GetVisibleWaterYPosition();
 
     static Env_Water_Controls s_xEnvController;

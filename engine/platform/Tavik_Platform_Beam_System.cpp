@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "console/graphics.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_GX_ImmediateDraw.h"
@@ -24,8 +25,6 @@ constexpr uint32_t kBeamTriangleCounter = 9;
 // Closer to the beam's own line than this, a beam is drawn end-on.
 constexpr float kEndOnLimit = 1.0f - 0.0002f;
 
-int32_t s_iBeamTexture = -1;
-bool s_bBeamTextureAdded = false;
 
 uint32_t PackColour(const float colour[4]) {
     uint32_t packed = 0;
@@ -39,6 +38,21 @@ uint32_t PackColour(const float colour[4]) {
 Tavik_Vector_3 Normalised(const Tavik_Vector_3& vector) {
     const float length = std::sqrt(vector.Dot(vector));
     return length > 0.0f ? vector * (1.0f / length) : vector;
+}
+
+// The beam texture's index: added and loaded the first time beams are drawn. It is looked up by name each
+// time, so a texture system started afresh since (which forgets every index) gets it added again; a file
+// that failed to load stays registered and is not looked for again.
+int32_t BeamTexture() {
+    const int32_t index = Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension(kBeamTexture));
+    if (index >= 0) {
+        return index;
+    }
+    const int32_t added = Tavik_Texture_Management::AddTextureWithResetGroup(kBeamTexture, kBeamTextureGroup, nullptr);
+    if (added >= 0) {
+        Tavik_Texture_Management::LoadTextures();
+    }
+    return added;
 }
 
 void Vertex(const Tavik_Vector_3& position, uint32_t colour, float u, float v) {
@@ -104,17 +118,16 @@ void DrawBeam(const Tavik_Beam& beam, const Tavik_CameraData& camera) {
 }  // namespace
 
 void Tavik_Beam_System::Platform_RenderStart() {
-    if (!s_bBeamTextureAdded) {
-        s_bBeamTextureAdded = true;
-        s_iBeamTexture = Tavik_Texture_Management::AddTextureWithResetGroup(kBeamTexture, kBeamTextureGroup, nullptr);
-        Tavik_Texture_Management::LoadTextures();
-    }
+    const int32_t beamTexture = BeamTexture();
     Tavik_Render_States& states = Tavik_Render::CurrentStates;
     states.SetZBufferWriteEnabled(false);
     states.SetTranslucencyMode(TAVIK_TRANSLUCENCY_ADDITIVE);
     states.SetCullMode(TAVIK_CULLMODE_NONE);
-    if (s_iBeamTexture >= 0) {
-        states.SetTextureIndex(0, s_iBeamTexture);
+    if (beamTexture >= 0) {
+        // Bound afresh each pass: other drawing binds maps and swap tables of its own in between, and the
+        // alpha map's stage below follows what this bind loaded.
+        states.SetTextureIndexOrMark(0, Tavik_Render_States::kTextureIndexUnknown);
+        states.SetTextureIndex(0, beamTexture);
     }
     gfx::SetNumChans(1);
     gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0, gfx::DiffuseFn::None,
@@ -127,7 +140,7 @@ void Tavik_Beam_System::Platform_RenderStart() {
                                                               gfx::TevAlphaArg::Zero, gfx::TevAlphaArg::RasAlpha);
     // A texture whose alpha is kept in a map of its own: a second stage takes the colour through and
     // multiplies the vertex alpha by the map's.
-    if (s_iBeamTexture >= 0 && Tavik_GX_Texture_Management::s_aucTextureChannelsLoaded[0] > 1) {
+    if (beamTexture >= 0 && Tavik_GX_Texture_Management::s_aucTextureChannelsLoaded[0] > 1) {
         gfx::SetNumTevStages(2);
         gfx::SetTevDirect(1);
         gfx::SetTevSwapMode(1, 0, 1);

@@ -16,6 +16,8 @@ namespace gfx = console::gfx;
 namespace {
 
 constexpr uint8_t kCoronaVertexFormat = 3;
+// Coronas are counted with the other effects' triangles.
+constexpr uint32_t kCoronaTriangleCounter = 9;
 
 uint32_t ToByte(float value) {
     const float clamped = value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value);
@@ -26,6 +28,7 @@ uint32_t ToByte(float value) {
 
 void Tavik_Corona_System::Platform_RenderStart() {
     Tavik_Render_States& states = Tavik_Render::CurrentStates;
+    states.SetTextureOpMode(0);
     states.SetCullMode(TAVIK_CULLMODE_NONE);
     states.SetZBufferEnabled(true);
     states.SetZBufferWriteEnabled(false);
@@ -79,7 +82,7 @@ void Tavik_Corona_System::Platform_RenderCorona(const Tavik_Corona& corona, uint
             gfx::TexCoord2f(u[corner], v[corner]);
         }
         gfx::End();
-        Tavik_Render::s_iNumTriPassesRendered += 2;
+        Tavik_Render::AddTrianglesRendered(kCoronaTriangleCounter, 2);
     }
     Tavik_Camera::SetCurrentCamera(savedCamera);
 }

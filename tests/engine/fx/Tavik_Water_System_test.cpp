@@ -59,7 +59,7 @@ protected:
     }
 };
 
-TEST_F(WaterVisibilityTest, TheHeightIsThatOfTheFirstSeenPacketAndZeroWithNone) {
+TEST_F(WaterVisibilityTest, TheHeightIsThatOfTheLastReadSeenPacketAndZeroWithNone) {
     EXPECT_FALSE(Tavik_Water_System::IsAnyWaterVisible());
     EXPECT_EQ(Tavik_Water_System::GetVisibleWaterYPosition(), 0.0f);
     ASSERT_TRUE(Handler().IsModuleVisibleForCurrentCamera(0));
@@ -70,6 +70,11 @@ TEST_F(WaterVisibilityTest, TheHeightIsThatOfTheFirstSeenPacketAndZeroWithNone) 
     AddPacket(0, -3.0f);
     EXPECT_TRUE(Tavik_Water_System::IsAnyWaterVisible());
     EXPECT_EQ(Tavik_Water_System::GetVisibleWaterYPosition(), -3.0f);
+    // Of two seen surfaces the one read later is taken: packets are walked as the water pass draws them.
+    AddPacket(0, -4.0f);
+    EXPECT_EQ(Tavik_Water_System::GetVisibleWaterYPosition(), -4.0f);
+    AddPacket(1, -9.0f);
+    EXPECT_EQ(Tavik_Water_System::GetVisibleWaterYPosition(), -4.0f) << "an unseen packet read later changes nothing";
 }
 
 TEST_F(WaterVisibilityTest, AModuleIndexPastTheLevelsModulesIsNeverSeen) {

@@ -2,14 +2,17 @@
 // squares around the ends, each textured from its tile and coloured by its life.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "console/graphics_recorder.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+#include "tests/engine/render/BackEndFixture.h"
 
 namespace gfx = console::gfx;
 
@@ -113,6 +116,93 @@ TEST_F(BeamDrawingTest, EachBeamDrawnCountsFourTriangles) {
         othersAfter += counter == 9 ? 0 : Tavik_Render::s_aiNumberOfTrianglesRendered[counter];
     }
     EXPECT_EQ(othersAfter, othersBefore);
+}
+
+// The beam texture's alpha, as the combiner is set up for a beam pass: with the texture's alpha kept in a
+// map of its own, a second stage multiplies the vertex alpha by the map's (read on map 4 through swap
+// table 1); without one, a single stage takes the vertex alpha alone.
+class BeamTextureTest : public BackEndTest {
+protected:
+    void SetUp() override {
+        BackEndTest::SetUp();
+        Tavik_Beam_System::Reset();
+        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
+        saved_ = Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::SetNumberOfCameras(1);
+        Tavik_Camera::SetCurrentCamera(0);
+        Tavik_Camera::SetToDefaults();
+        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        tile_ = Tavik_TiledTextureManagement::AddTile(0x3BD1EFE4u, Tavik_TiledTextureInfo());
+        ASSERT_GE(tile_, 0);
+        beam_.m_fRadiusBirth = beam_.m_fRadiusDeath = 0.5f;
+        beam_.m_iTileHandle = tile_;
+        ASSERT_NE(Tavik_Beam_System::CreateBeam(Tavik_Vector_3(-2.0f, 0.0f, 10.0f), Tavik_Vector_3(2.0f, 0.0f, 10.0f),
+                                                &beam_),
+                  nullptr);
+    }
+    void TearDown() override {
+        Tavik_Beam_System::Reset();
+        Tavik_TiledTextureManagement::g_axTiles[tile_].m_bInUse = false;
+        Tavik_Camera::s_axCameraStorage[0] = saved_;
+        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+        BackEndTest::TearDown();
+    }
+    struct Stage1 {
+        int numStages = -1;
+        int map = -1;
+        int textureSwap = -1;
+        int alphaIn[4] = {-1, -1, -1, -1};
+    };
+    // The pass's stage count and what it set for stage 1.
+    static Stage1 RenderAndRead() {
+        gfx::ClearLog();
+        Tavik_Beam_System::Render();
+        Stage1 stage;
+        for (const gfx::Command& c : gfx::GetLog()) {
+            if (c.op == gfx::Op::SetNumTevStages) {
+                stage.numStages = c.i[0];
+            } else if (c.op == gfx::Op::SetTevOrder && c.i[0] == 1) {
+                stage.map = c.i[2];
+            } else if (c.op == gfx::Op::SetTevSwapMode && c.i[0] == 1) {
+                stage.textureSwap = c.i[2];
+            } else if (c.op == gfx::Op::SetTevAlphaIn && c.i[0] == 1) {
+                std::copy(c.i + 1, c.i + 5, stage.alphaIn);
+            }
+        }
+        return stage;
+    }
+    int32_t savedCameras_ = 0;
+    Tavik_CameraData saved_;
+    Tavik_Beam_Template beam_;
+    int32_t tile_ = -1;
+};
+
+TEST_F(BeamTextureTest, ASeparateAlphaMapAddsAStageThatMultipliesTheAlphaByIt) {
+    // The first pass registers the beam texture; without a file it has no picture and one stage.
+    EXPECT_EQ(RenderAndRead().numStages, 1);
+    const int32_t texture =
+        Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension("beams.tpl"));
+    ASSERT_GE(texture, 0);
+
+    FakeTexture(texture, 8, false);
+    const Stage1 plain = RenderAndRead();
+    EXPECT_EQ(plain.numStages, 1) << "a texture with its alpha in its own texels";
+    EXPECT_EQ(plain.map, -1);
+
+    Tavik_GX_Texture_Management::s_axAlphaStorage[texture].m_pxAlphaObject =
+        Tavik_GX_Texture_Management::s_apxTextureStorage[texture];
+    const Stage1 mapped = RenderAndRead();
+    Tavik_GX_Texture_Management::s_axAlphaStorage[texture].m_pxAlphaObject = nullptr;
+    EXPECT_EQ(mapped.numStages, 2);
+    EXPECT_EQ(mapped.map, Tavik_GX_Texture_Management::kAlphaMapOffset);
+    EXPECT_EQ(mapped.textureSwap, 1);
+    const int expected[4] = {static_cast<int>(gfx::TevAlphaArg::Zero), static_cast<int>(gfx::TevAlphaArg::TexAlpha),
+                             static_cast<int>(gfx::TevAlphaArg::PrevAlpha), static_cast<int>(gfx::TevAlphaArg::Zero)};
+    for (int arg = 0; arg < 4; ++arg) {
+        EXPECT_EQ(mapped.alphaIn[arg], expected[arg]) << "alpha input " << arg;
+    }
+    EXPECT_EQ(RenderAndRead().numStages, 1) << "the map gone, the next pass is back to one stage";
 }
 
 }  // namespace Tavik_Platform_Beam_test_scope

@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_ClassifiedList_System.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/net/Tavik_Message.h"
@@ -18,6 +22,7 @@
 #include "engine/render/Tavik_Decal_System.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Settings.h"
+#include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/fx/KX_Msg_GlobalPFX.h"
 #include "game/fx/KX_SFX_Blur.h"
@@ -311,6 +316,87 @@ TEST_F(EffectMessageTest, AnImpactOnNoObjectOrAnUnknownOneIsSwallowed) {
         EXPECT_TRUE(Deliver(KX_Msg_ImpactRelay::kMessageID, bytes)) << guid;
     }
     EXPECT_EQ(LiveEffects(), 0u);
+}
+
+// The server half of an object as the game's objects derive it: it relays the impacts reported on it.
+// Here the one machine plays both sides, so a report is taken as coming from a player of another machine
+// (the owner's own machine made the effect already and is left out of the relay).
+class RelayingObject : public KX_ServerEntity_PhysicalObject {
+public:
+    static constexpr uint32_t kRemoteShooter = 5000;
+    explicit RelayingObject(uint32_t guid) : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1) {}
+    const KX_DamageBlock* GetResistance() const override { return nullptr; }
+    bool HandleMessage(const Tavik_Message* message) override {
+        if (message == nullptr || message->m_usID != KX_Msg_ImpactReport::kMessageID) {
+            return KX_ServerEntity_PhysicalObject::HandleMessage(message);
+        }
+        ++m_iReports;
+        Tavik_Message fromElsewhere = *message;
+        fromElsewhere.m_uSource = kRemoteShooter;
+        return KX_ServerEntity_PhysicalObject::HandleMessage(&fromElsewhere);
+    }
+    int m_iReports = 0;
+};
+
+// The object's two halves, as the entity system lists them: entity messages reach the entities through
+// its delivery and its lists.
+class ImpactRelayTest : public EffectMessageTest {
+protected:
+    static constexpr uint32_t kObject = 4321;
+    void SetUp() override {
+        EffectMessageTest::SetUp();
+        Tavik_ClassifiedList_System::Initialise();
+        Tavik_Entity_System::Initialise();
+        server_ = std::make_unique<RelayingObject>(kObject);
+        Tavik_Entity_System::NextClientGuid = kObject;
+        client_ = std::make_unique<KX_ClientEntity_PhysicalObject>();
+    }
+    void TearDown() override {
+        client_.reset();
+        server_.reset();
+        Tavik_ClassifiedList_System::Shutdown();
+        EffectMessageTest::TearDown();
+    }
+    std::unique_ptr<RelayingObject> server_;
+    std::unique_ptr<KX_ClientEntity_PhysicalObject> client_;
+};
+
+// An impact on an object, reported by the shooter's client half of it, relayed by its server half and
+// handled by the other clients' effect service: the effect appears at the same point of the object,
+// wherever the object stands when the relay arrives, and leaves no decal.
+TEST_F(ImpactRelayTest, AnImpactReportedOnAnObjectAppearsAtThatPointOfTheObjectWhereverItIsNow) {
+    ASSERT_EQ(client_->GetGuid(), kObject);
+    const Tavik_Matrix_3x3 quarterTurn(0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.0f);
+    const Tavik_Vector_3 placed(10.0f, 0.0f, -4.0f);
+    client_->TeleportTo(placed, quarterTurn);
+    const Tavik_Vector_3 hit(11.0f, -0.5f, -2.0f);
+
+    const bool externalWas = Tavik_Network::s_bExternalNetworkActive;
+    Tavik_Network::s_bExternalNetworkActive = true;
+    client_->MakeImpactEffectInternal(Hash("impact"), hit, Tavik_Vector_3(0.0f, 0.0f, 1.0f),
+                                      Tavik_Vector_3(0.0f, -1.0f, 0.0f), true);
+    Tavik_Network::s_bExternalNetworkActive = externalWas;
+    ASSERT_EQ(LiveEffects(), 1u) << "the shooter's own effect";
+    ASSERT_EQ(server_->m_iReports, 1) << "reported to the server half";
+    ASSERT_EQ(g_ausClientIDs, std::vector<uint16_t>{KX_Msg_ImpactRelay::kMessageID}) << "relayed by the server half";
+    ASSERT_EQ(g_axClientMessages[0].size(), KX_Msg_ImpactRelay::kDataSize);
+
+    // On another machine the object has moved on by the time the relay arrives.
+    const Tavik_Vector_3 moved(0.0f, 0.0f, 5.0f);
+    client_->TeleportTo(placed + moved, quarterTurn);
+    const size_t decalsBefore = g_auDecalTypes.size();
+    EXPECT_TRUE(Deliver(KX_Msg_ImpactRelay::kMessageID, g_axClientMessages[0]));
+    ASSERT_EQ(LiveEffects(), 2u);
+    bool found = false;
+    for (uint32_t slot = 0; slot < Tavik_PFX_System::s_xHandler.GetNumEffects(); ++slot) {
+        Tavik_PFX_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffectInSlot(slot);
+        Tavik_PFX_Entity_Effect* const made = effect != nullptr ? effect->AsEntityEffect() : nullptr;
+        if (made != nullptr && (made->m_xPosition - (hit + moved)).Length() < 1e-4f) {
+            found = true;
+        }
+    }
+    EXPECT_TRUE(found) << "an effect at the hit point, carried with the object";
+    EXPECT_EQ(g_auDecalTypes.size(), decalsBefore) << "the relayed impact adds no decal";
 }
 
 TEST_F(EffectMessageTest, TheEMPMessageStartsNoBlurWhileAScopeBlurHoldsSlotZero) {
