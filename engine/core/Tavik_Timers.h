@@ -26,6 +26,8 @@ public:
     static float GetTimeInFrame();
     // The game's time step of the current frame.
     static float GetGameTimeSlice() { return s_fGameTime; }
+    // The frame's real time step, not scaled by the game time scale nor stopped by a pause.
+    static float GetFrameTime() { return s_fFrameTime; }
 
     // Server time synchronisation. With one machine there is nothing to synchronise: the first two do
     // nothing and the question is always answered no.

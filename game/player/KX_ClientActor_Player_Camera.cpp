@@ -205,7 +205,7 @@ void KX_ClientActor_Player::SetCamera() {
         }
         if (autoCamera) {
             // Real time: the auto camera keeps its pace through slowed game time.
-            m_fAutoCameraTime += Tavik_Timers::s_fFrameTime;
+            m_fAutoCameraTime += Tavik_Timers::GetFrameTime();
             const float t = m_fAutoCameraDuration > 0.0f
                                 ? std::clamp(m_fAutoCameraTime / m_fAutoCameraDuration, 0.0f, 1.0f)
                                 : 1.0f;
