@@ -22,7 +22,6 @@
 #include "engine/entities/Tavik_ServerEntity_ProxyTrigger.h"
 #include "engine/entities/Tavik_ServerEntity_SoundController.h"
 #include "engine/entities/Tavik_ServerEntity_SplitterBlock.h"
-#include "engine/entities/Tavik_ServerEntity_DamageVolume.h"
 #include "engine/entities/Tavik_ServerEntity_StartPoint.h"
 #include "engine/entities/Tavik_ServerEntity_Tannoy.h"
 #include "engine/entities/Tavik_ServerEntity_Template.h"
@@ -112,8 +111,6 @@ Tavik_Entity_Server* Tavik_EngineEntity_Factory::MakeServerEntity(uint32_t guid,
             return Construct<Tavik_ServerEntity_CountedTrigger>(guid, data);
         case 14:
             return Construct<Tavik_ServerEntity_SoundController>(guid, data);
-        case 22:
-            return ConstructAndInitialise<Tavik_ServerEntity_DamageVolume>(guid, data);
         case 24:
             return Construct<Tavik_ServerEntity_MusicTrigger>(guid, data);
         case 28:
