@@ -22,7 +22,6 @@
 #include "engine/entities/Tavik_ServerEntity_ProxyTrigger.h"
 #include "engine/entities/Tavik_ServerEntity_SoundController.h"
 #include "engine/entities/Tavik_ServerEntity_SplitterBlock.h"
-#include "engine/entities/Tavik_ServerEntity_DamageVolume.h"
 #include "engine/entities/Tavik_ServerEntity_StartPoint.h"
 #include "engine/entities/Tavik_ServerEntity_Tannoy.h"
 #include "engine/entities/Tavik_ServerEntity_Template.h"
@@ -34,6 +33,9 @@
 #include "engine/entities/Tavik_ServerNode_Spline.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_NetMsg_System.h"
+#include "engine/physics/Tavik_Module_System.h"
+#include "engine/entities/Tavik_ServerEntity_PhysicalObject.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
 namespace {
@@ -71,9 +73,33 @@ Tavik_EntityKindTable MakeTable() {
 
 const Tavik_EntityKindTable g_xKinds = MakeTable();
 
+// What the update packages' distance level of detail asks of the world: the server bodies are the
+// physical objects, and the level's modules say where a point is and what can be seen from where.
+bool GetServerObjectPosition(uint32_t guid, bool requireAlive, Tavik_Vector_3& position) {
+    const Tavik_ServerEntity_PhysicalObject* const object = Tavik_ServerEntity_PhysicalObject::s_xList.FindObject(guid);
+    if (object == nullptr || (requireAlive && !(object->GetHealth() > 0.0f))) {
+        return false;
+    }
+    position = object->GetPosition();
+    return true;
+}
+
+int32_t FindModule(const Tavik_Vector_3& position, int32_t hint) {
+    return Tavik_Module_System::s_xHandler.GetModuleIndexFromPosition(position, hint, false);
+}
+
+bool AreModulesLinked(int32_t fromModule, int32_t toModule) {
+    return Tavik_Module_System::s_xHandler.IsModuleLinked(fromModule, toModule);
+}
+
+constexpr Tavik_NetMsg_WorldQueries kUpdateWorldQueries = {&GetServerObjectPosition, &FindModule, &AreModulesLinked};
+
 }  // namespace
 
-void Tavik_EngineEntity_Factory::Register() { Tavik_Entity_System::RegisterEntityKinds(&g_xKinds); }
+void Tavik_EngineEntity_Factory::Register() {
+    Tavik_Entity_System::RegisterEntityKinds(&g_xKinds);
+    Tavik_NetMsg_System::SetWorldQueries(&kUpdateWorldQueries);
+}
 
 Tavik_Entity_Server* Tavik_EngineEntity_Factory::MakeServerEntity(uint32_t guid, uint16_t type, Tavik_Chunk_Stream& data) {
     switch (type) {
@@ -85,8 +111,6 @@ Tavik_Entity_Server* Tavik_EngineEntity_Factory::MakeServerEntity(uint32_t guid,
             return Construct<Tavik_ServerEntity_CountedTrigger>(guid, data);
         case 14:
             return Construct<Tavik_ServerEntity_SoundController>(guid, data);
-        case 22:
-            return ConstructAndInitialise<Tavik_ServerEntity_DamageVolume>(guid, data);
         case 24:
             return Construct<Tavik_ServerEntity_MusicTrigger>(guid, data);
         case 28:

@@ -11,7 +11,8 @@ struct Tavik_Message;
 
 class Tavik_EngineEntity_Factory {
 public:
-    // Start-up installs the table once; registering again changes nothing.
+    // Start-up installs the table once (registering again changes nothing), and lets the update
+    // packages' level of detail find the server bodies and the level's modules.
     static void Register();
 
     // Null when the type is not one of these kinds. The record's creation data is read from the stream.

@@ -12,7 +12,6 @@
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Message_AdvancedLight_ClientUpdate.h"
-#include "engine/entity/Tavik_Message_DestructibleLight_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_Door_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/entity/Tavik_Message_PickupObject_ClientUpdate.h"
@@ -66,7 +65,6 @@ enum : uint16_t {
 
 enum : uint16_t {
     CLASSIFICATION_PHYSICAL_OBJECT = 7,
-    CLASSIFICATION_DESTRUCTIBLE_LIGHT = 9,
     CLASSIFICATION_ADVANCED_LIGHT = 17,
     CLASSIFICATION_DOOR = 19,
     CLASSIFICATION_SWITCH = 23,
@@ -74,7 +72,9 @@ enum : uint16_t {
 
 // The engine's update layouts: which message class registers the fields of each (message id,
 // classification) pair. Any other pair has no descriptor, so its updates are refused rather than sent as
-// empty records. A layout is added by naming its RegisterFields here.
+// empty records. The set is part of the wire format: a receiver that meets an entry of a pair it has
+// no layout for stops reading the whole package, so every machine must agree on it (the plain
+// destructible light, classification 9, travels whole for that reason).
 using RegisterFieldsFunction = bool (*)(uint16_t id, uint16_t classification);
 constexpr uint32_t kAnyClassification = 0x10000;
 
@@ -87,7 +87,6 @@ struct UpdateLayout {
 const UpdateLayout kEngineUpdateLayouts[] = {
     {MSG_PICKUP_OBJECT_UPDATE, kAnyClassification, &Tavik_Message_PickupObject_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_PHYSICAL_OBJECT, &Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields},
-    {MSG_CLIENT_UPDATE, CLASSIFICATION_DESTRUCTIBLE_LIGHT, &Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_ADVANCED_LIGHT, &Tavik_Message_AdvancedLight_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_DOOR, &Tavik_Message_Door_ClientUpdate::RegisterFields},
     {MSG_CLIENT_UPDATE, CLASSIFICATION_SWITCH, &Tavik_Message_Switch_ClientUpdate::RegisterFields},

@@ -5,6 +5,7 @@
 
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/physics/Tavik_Dynamics_System.h"
 
 Tavik_PosAndOriInterpolator::~Tavik_PosAndOriInterpolator() { delete m_pxSpline; }
 
@@ -139,9 +140,17 @@ void Tavik_PosAndOriInterpolator::GetPosAndVel(Tavik_Vector_3& xPosition, Tavik_
     if (fScale > kMinimumTimeScale) {
         xVelocity /= fScale;
     }
-    // Sweeping extrapolated motion through the world needs a collision object, which nothing attaches
-    // yet: the offset is applied directly.
-    xPosition = xNewer.m_xPosition + xDelta * (fPast / fGap);
+    const Tavik_Vector_3 xOffset = xDelta * (fPast / fGap);
+    if (fPast > 0.0f && m_pxCollisionObject != nullptr) {
+        // Extrapolated motion is swept through the world, so that a guessed position never ends inside
+        // a wall; the object stops where the sweep does. With no offset nothing moves.
+        if (xOffset.x != 0.0f || xOffset.y != 0.0f || xOffset.z != 0.0f) {
+            Tavik_Dynamics_System::MoveCollisionObject(*m_pxCollisionObject, xNewer.m_xPosition, xOffset, xPosition,
+                                                       m_iCollisionFlags);
+        }
+        return;
+    }
+    xPosition = xNewer.m_xPosition + xOffset;
 }
 
 void Tavik_PosAndOriInterpolator::GetCurrentOrientation(Tavik_Matrix_3x3& xMatrix) const {

@@ -69,6 +69,13 @@ public:
     // Makes the position follow a cubic segment towards each new sample in internet games. False when
     // the block cannot be had.
     bool EnableSpline();
+    // Sweeps the motion extrapolated past the newest sample with this object (null: no sweep); the
+    // flags go to the sweep. The object is not owned.
+    void SetCollisionObject(Tavik_Collision_Object* pxObject, int32_t iFlags = -1) {
+        m_pxCollisionObject = pxObject;
+        m_iCollisionFlags = iFlags;
+    }
+    Tavik_Collision_Object* GetCollisionObject() const { return m_pxCollisionObject; }
 
 private:
     struct SplineBlock {
@@ -89,5 +96,5 @@ private:
     float m_fSplineStartTime = 0.0f;
     float m_fSplineEndTime = 0.0f;
     Tavik_Collision_Object* m_pxCollisionObject = nullptr;
-    [[maybe_unused]] int32_t m_iCollisionFlags = -1;  // used by the collision sweep once physics exists
+    int32_t m_iCollisionFlags = -1;  // passed to the sweep
 };

@@ -1,6 +1,7 @@
 #include "engine/entity/Tavik_StaticMessage_Handler.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
@@ -27,10 +28,15 @@ const Tavik_StaticMessage* Tavik_StaticMessage_Handler::FindMessage(uint32_t uBl
 }
 
 void Tavik_StaticMessage_Handler::SendNow(const Tavik_StaticMessage& xMessage, uint32_t uSourceGuid) {
-    Tavik_Message* const pxMessage =
-        Tavik_Network::CreateMessage(xMessage.m_usMessageID, xMessage.m_usDataSize, 0, xMessage.m_pData);
+    // The message gets its own copy of the data: a receiver may delete the very block the bytes live in
+    // (a cutscene going away) while the message is still being delivered to others.
+    const uint32_t uSize = xMessage.m_pData != nullptr ? xMessage.m_usDataSize : 0u;
+    Tavik_Message* const pxMessage = Tavik_Network::CreateMessage(xMessage.m_usMessageID, uSize, 0, nullptr);
     if (pxMessage == nullptr) {
         return;
+    }
+    if (uSize > 0) {
+        std::memcpy(pxMessage->m_pData, xMessage.m_pData, uSize);
     }
     pxMessage->m_uDestination = xMessage.m_uDestination;
     pxMessage->m_uSource = uSourceGuid;

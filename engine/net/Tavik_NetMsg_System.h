@@ -23,8 +23,9 @@ struct Tavik_Message;
 class Tavik_NetMsg_UpdateData;
 
 // What the level-of-detail choice asks of the world: where a live server object is, which level
-// module holds a point and whether two modules are linked. Until the physical-object registry and the
-// level modules answer here, nothing has a position and level of detail sends every update.
+// module holds a point and whether two modules are linked. The engine's entity classes install the
+// answers at start-up (the physical objects and the level's modules); until then nothing has a
+// position and level of detail sends every update.
 struct Tavik_NetMsg_WorldQueries {
     // The current position of the live server physical object with this GUID; with bRequireAlive
     // only when it is not destroyed and its health is above 0. False when there is none.

@@ -10,6 +10,8 @@
 #include "engine/entities/Tavik_ServerEntity_StartPoint.h"
 #include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/resource/Tavik_Chunk_Stream.h"
+#include "tests/engine/entity/Tavik_ChunkEntityTestHooks.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tools/lib/EntityFileWriter.h"
 #include "tools/lib/TriggerRecordWriter.h"
@@ -50,8 +52,29 @@ Bytes StartPart(uint32_t version, std::array<float, 3> position, uint32_t flags,
     return data;
 }
 
+// The engine's factory makes no damage volume (type 22 is the game's to make): records of that type
+// are built here the way the game's factory builds its own, constructed and then filled.
+bool MakeDamageVolume(const Tavik_Chunk_Entity& record, Tavik_Chunk_Stream& data) {
+    if (record.GetType() != 22) {
+        return false;
+    }
+    auto* const volume = new Tavik_ServerEntity_DamageVolume(record.GetGuid());
+    if (!volume->InitialiseFromChunkBuffer(data)) {
+        data.SetError();
+    }
+    return true;
+}
+
 class EngineVolumes : public entity_test::EntityWorld {
 protected:
+    void SetUp() override {
+        EntityWorld::SetUp();
+        entity_test::ServerChunkHook() = &MakeDamageVolume;
+    }
+    void TearDown() override {
+        entity_test::ServerChunkHook() = nullptr;
+        EntityWorld::TearDown();
+    }
     template <class T>
     static T* Load(uint16_t type, const Bytes& data, uint32_t guid = kGuid) {
         const Bytes record = tools::EntityFileWriter::EntityBytes({.guid = guid, .type = type, .flags = 0x2, .data = data});

@@ -15,6 +15,7 @@
 #include "engine/entity/Tavik_Fragment_System.h"
 #include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/net/Tavik_NetMsg.h"
+#include "engine/net/Tavik_NetMsg_System.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
@@ -852,6 +853,51 @@ TEST_F(ServerPhysicalObject, WithoutADynamicObjectNothingIsHitAndNothingMoves) {
     input.Initialise({-5.0f, -0.9f, 0.0f}, {1.0f, 0.0f, 0.0f}, 999, 20.0f);
     Tavik_LOS_OutputData output;
     EXPECT_FALSE(body.LOSTest(&input, &output));
+}
+
+// ---- Update packages' level of detail ------------------------------------------------------------------------------
+
+// The level of detail of update packages finds a player's or an entity's body among the live physical
+// objects, as start-up wires it: a dead player has no position, a destroyed body none at all.
+TEST_F(ServerPhysicalObject, TheUpdatePackagesFindLiveBodiesByGuid) {
+    GameBody* const living = new GameBody(kGuid);
+    living->SetPosition({1.0f, -2.0f, 3.0f});
+    living->SetHealth(10.0f);
+    GameBody* const dead = new GameBody(kOtherGuid);
+    dead->SetPosition({4.0f, 5.0f, 6.0f});
+    dead->SetHealth(0.0f);
+    GameBody* const destroyed = new GameBody(kThirdGuid);
+    destroyed->SetHealth(10.0f);
+    destroyed->SetAsDestroyed();
+
+    struct Case {
+        const char* name;
+        uint32_t guid;
+        bool requireAlive;
+        bool found;
+        Tavik_Vector_3 position;
+    };
+    const Case cases[] = {
+        {"LivingPlayer", kGuid, true, true, {1.0f, -2.0f, 3.0f}},
+        {"LivingEntity", kGuid, false, true, {1.0f, -2.0f, 3.0f}},
+        {"DeadPlayer", kOtherGuid, true, false, {}},
+        {"DeadEntityStillHasABody", kOtherGuid, false, true, {4.0f, 5.0f, 6.0f}},
+        {"Destroyed", kThirdGuid, false, false, {}},
+        {"Unknown", 7777, false, false, {}},
+    };
+    const Tavik_NetMsg_WorldQueries& world = Tavik_NetMsg_System::GetWorldQueries();
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_Vector_3 position(-9.0f, -9.0f, -9.0f);
+        EXPECT_EQ(world.m_pfnGetServerObjectPosition(row.guid, row.requireAlive, position), row.found);
+        if (row.found) {
+            EXPECT_EQ(position, row.position);
+        }
+    }
+    // No level is loaded: no module holds a point, and a module is linked with itself only.
+    EXPECT_EQ(world.m_pfnFindModule({1.0f, -2.0f, 3.0f}, -1), -1);
+    EXPECT_TRUE(world.m_pfnAreModulesLinked(2, 2));
+    EXPECT_FALSE(world.m_pfnAreModulesLinked(2, 3));
 }
 
 // ---- Parent links ----------------------------------------------------------------------------------------------------

@@ -209,6 +209,10 @@ TEST_F(EntityFactory, EngineKindsOfEveryConstructionAreMade) {
     EXPECT_EQ(spline->GetClassification(), 64);
     EXPECT_EQ(spline->GetPointCount(), 4);
     EXPECT_EQ(Client(7001), nullptr) << "nodes have no client half";
+    // Types outside the engine's table make nothing when the game does not take them: the damage
+    // volume (22) is the game's own class on the engine's base.
+    ASSERT_TRUE(Load({.guid = 7002, .type = 22, .data = {0, 0, 0, 4}}));
+    EXPECT_EQ(Server(7002), nullptr);
 }
 
 // ---- Existing entities ----------------------------------------------------------------------------------

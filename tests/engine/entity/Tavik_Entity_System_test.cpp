@@ -370,7 +370,7 @@ TEST_F(EntitySystem, EntitiesMadeToBeHandedTheMessageAreHandedIt) {
 // as empty records.
 TEST_F(EntitySystem, PairsWithoutAnEngineLayoutRegisterNothing) {
     Tavik_NetMsg::DestroyAll();
-    const std::pair<uint16_t, uint16_t> pairs[] = {{84, 8}, {85, 7}};
+    const std::pair<uint16_t, uint16_t> pairs[] = {{84, 8}, {84, 9}, {85, 7}};
     for (const auto& [id, classification] : pairs) {
         EXPECT_FALSE(Tavik_Entity_System::RegisterUpdateMessage(id, classification)) << id << "/" << classification;
         EXPECT_EQ(Tavik_NetMsg::Find(id, classification), nullptr) << id << "/" << classification;

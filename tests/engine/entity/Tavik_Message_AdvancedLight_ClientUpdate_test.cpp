@@ -59,8 +59,13 @@ TEST_F(LightRecords, TheEntitySystemRegistersTheAdvancedLightsTwentySixFields) {
     EXPECT_EQ(Tavik_NetMsg::Find(84, 9), nullptr) << "no other classification takes the layout";
 }
 
-TEST_F(LightRecords, TheEntitySystemRegistersThePlainDestructibleLightsLayoutUnderItsOwnPair) {
-    ASSERT_TRUE(Tavik_Entity_System::RegisterUpdateMessage(84, 9));
+// The plain destructible light has no engine layout: every machine must agree on the pairs that
+// packages carry, and its updates travel whole. Its record's layout is still there for a caller that
+// asks for it by name.
+TEST_F(LightRecords, ThePlainDestructibleLightHasNoEngineLayoutButItsRecordCanBeRegistered) {
+    EXPECT_FALSE(Tavik_Entity_System::RegisterUpdateMessage(84, 9));
+    EXPECT_EQ(Tavik_NetMsg::Find(84, 9), nullptr);
+    ASSERT_TRUE(Tavik_Message_DestructibleLight_ClientUpdate::RegisterFields(84, 9));
     const Tavik_NetMsg* const layout = Tavik_NetMsg::Find(84, 9);
     ASSERT_NE(layout, nullptr);
     EXPECT_EQ(layout->GetDataSize(), 120);

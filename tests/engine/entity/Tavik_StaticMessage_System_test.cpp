@@ -311,6 +311,33 @@ TEST_F(StaticMessages, QueuedMessagesOfADeletedBlockAreDroppedWhenDue) {
     EXPECT_EQ(Events(), (Strings{"got 82 from 1"}));
 }
 
+// A receiver that deletes the block its message came from (a cutscene going away) leaves the message's
+// data whole: the message carries its own copy, not a pointer into the block.
+TEST_F(StaticMessages, AMessageKeepsItsDataWhenAReceiverDeletesItsBlock) {
+    StaticMessageRecord record = To(83);
+    record.destination = kTarget + 1;
+    record.data = {5, 6, 7};
+    ASSERT_TRUE(Read({.version = 5, .set = 0, .blocks = {{record}}}));
+    class Deleter : public TestServer {
+    public:
+        Deleter() : TestServer(9, kTarget + 1, "deleter") {}
+        bool HandleMessage(const Tavik_Message* message) override {
+            const uint8_t* const blockData = Handler().GetSet(0).GetMessage(0, 0)->m_pData;
+            m_bOwnCopy = message->m_pData != blockData && (message->m_uFlags & Tavik_Message::kFlagOwnsData) != 0;
+            Handler().DeleteMessageBlock(0);
+            m_aBytes.assign(message->m_pData, message->m_pData + message->m_uSize);
+            return true;
+        }
+        bool m_bOwnCopy = false;
+        std::vector<uint8_t> m_aBytes;
+    };
+    Deleter* const deleter = new Deleter();
+    Handler().SendMessages(0, 1, 0.0f);
+    EXPECT_TRUE(deleter->m_bOwnCopy);
+    EXPECT_EQ(deleter->m_aBytes, (std::vector<uint8_t>{5, 6, 7}));
+    EXPECT_EQ(Handler().GetSet(0).GetMessageCount(0), 0);
+}
+
 TEST_F(StaticMessages, EntityEventsFireTheirBoundBlocks) {
     ASSERT_TRUE(Read({.version = 5, .set = 0, .blocks = {{To(90)}, {To(91)}}}));
     class Eventful : public TestServer {

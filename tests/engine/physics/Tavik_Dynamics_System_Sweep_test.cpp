@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/entity/Tavik_PosAndOriInterpolator.h"
 #include "tests/engine/physics/SweepTestSupport.h"
 
 namespace {
@@ -316,6 +317,48 @@ TEST_F(SweepTest, ABareShapeStopsAtAWallAndPassesThroughObjects) {
     EXPECT_LE(result.x, 1.7f - 0.012f);
     EXPECT_GE(result.x, 1.7f - 0.013f - 0.0016f);
     EXPECT_NEAR(result.y, 0.0f, kContact);
+}
+
+// A client entity's interpolator sweeps the motion it guesses past the newest sample with its collision
+// object: the guessed position stops at the wall instead of passing through it.
+TEST_F(SweepTest, AnInterpolatorsExtrapolationStopsAtAWall) {
+    LoadLevel(MeshBuilder().Floor(0.0f, 20.0f).WallFacingMinusX(2.0f, 3.0f, 20.0f));
+    static const Tavik_Collision_Box shape(-0.3f, 0.3f, -1.0f, 0.0f, -0.3f, 0.3f);
+    struct Case {
+        const char* name;
+        bool withObject;
+        float now;
+        float expectedX;
+    };
+    // Samples at x = 0.5 (time 1.0) and x = 1.5 (time 1.1), shown 0.1 s later: 10 units a second.
+    const Case cases[] = {
+        {"BetweenTheSamplesNoSweep", true, 1.15f, 1.0f},
+        {"PastTheNewerWithoutObject", false, 1.25f, 2.0f},
+        {"PastTheNewerSwept", true, 1.25f, 1.7f},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        Tavik_PosAndOriInterpolator interpolator;
+        if (row.withObject) {
+            interpolator.SetCollisionObject(const_cast<Tavik_Collision_Box*>(&shape));
+        }
+        Tavik_Timers::s_fServerAbsoluteTime = 0.0f;
+        interpolator.ProcessNewData({0.5f, 0.0f, 0.0f}, Tavik_Quat(), 1.0f, nullptr);
+        interpolator.ProcessNewData({1.5f, 0.0f, 0.0f}, Tavik_Quat(), 1.1f, nullptr);
+        Tavik_Timers::s_fServerAbsoluteTime = row.now;
+        Tavik_Vector_3 position;
+        Tavik_Vector_3 velocity;
+        interpolator.GetCurrentPosition(position, velocity);
+        if (row.withObject && row.now > 1.2f) {
+            // At the wall (x = 2 less the box's 0.3), pushed back out a little.
+            EXPECT_LE(position.x, row.expectedX);
+            EXPECT_GE(position.x, row.expectedX - 0.02f);
+        } else {
+            EXPECT_NEAR(position.x, row.expectedX, 1e-4f);
+        }
+        EXPECT_NEAR(velocity.x, 10.0f, 1e-3f);
+    }
+    Tavik_Timers::s_fServerAbsoluteTime = 0.0f;
 }
 
 // ---- Particles and shards --------------------------------------------------------------------------------
