@@ -676,6 +676,8 @@ public:
     void HandleInput_Normal();
     void HandleInput_Sniping();
     void HandleInput_HoloDecoy();
+    // The body posing towards the aim, with no move running or one that lets the body turn.
+    void UpdatePosing();
     // Turns the movement keys into the motion the animations move the body by.
     void HandleMovementAxes();
     // The raw stick (digital keys only while the axis reads exactly 0); turned by the camera's heading
