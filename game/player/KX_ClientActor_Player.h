@@ -590,6 +590,8 @@ public:
     static const KX_DamageBlock s_xMeleeDamage;
     void UpdateWeaponPosAndOri() override;
     void UpdateAnimFlagEvents();
+    // The use animation's flags that take a chip from, or set it into, the selected placement volume.
+    void UpdateBiochipVolumeEvents(uint32_t flags);
     KX_Weapon* GetUnderslungWeapon() const;
     uint32_t GetUnderslungWeaponType() const;
     bool IsLoadingDodezaAttachment() const;
