@@ -590,6 +590,8 @@ public:
     static const KX_DamageBlock s_xMeleeDamage;
     void UpdateWeaponPosAndOri() override;
     void UpdateAnimFlagEvents();
+    // The use animation's flags that take a chip from, or set it into, the selected placement volume.
+    void UpdateBiochipVolumeEvents(uint32_t flags);
     KX_Weapon* GetUnderslungWeapon() const;
     uint32_t GetUnderslungWeaponType() const;
     bool IsLoadingDodezaAttachment() const;
@@ -676,6 +678,8 @@ public:
     void HandleInput_Normal();
     void HandleInput_Sniping();
     void HandleInput_HoloDecoy();
+    // The body posing towards the aim, with no move running or one that lets the body turn.
+    void UpdatePosing();
     // Turns the movement keys into the motion the animations move the body by.
     void HandleMovementAxes();
     // The raw stick (digital keys only while the axis reads exactly 0); turned by the camera's heading

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/input/Tavik_Rumble_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/render/Tavik_Render.h"
@@ -166,8 +167,14 @@ void KX_ClientActor_Player::HandleInput() {
             HandleInput_Normal();
             break;
         case KX_PLAYER_STATE_DEAD:
-            if (GetHealth() <= 0.0f && KX_Settings::IsMultiplayerGameType()) {
-                m_usPendingCommandBits |= kCommandRespawn;
+            if (GetHealth() <= 0.0f) {
+                if (KX_Settings::IsMultiplayerGameType()) {
+                    m_usPendingCommandBits |= kCommandRespawn;
+                }
+                // A lone player's controller rests while he is dead.
+                if (KX_Settings::s_uNumberOfLocalPlayers == 1) {
+                    Tavik_Rumble_System::s_bPaused = true;
+                }
             }
             break;
         case KX_PLAYER_STATE_SNIPING:
@@ -184,6 +191,7 @@ void KX_ClientActor_Player::HandleInput() {
             if (!IsMoveRunning()) {
                 HandleMovementAxes();
             }
+            UpdatePosing();
             HandleCrouching();
             if (!IsMoveRunning()) {
                 HandleAction();
@@ -208,10 +216,20 @@ void KX_ClientActor_Player::HandleInput() {
     SendCommandMessage();
 }
 
+void KX_ClientActor_Player::UpdatePosing() {
+    // The hips and head turn towards the aim, and the body once the aim passes a quarter turn, unless a
+    // move that does not allow turning holds the body.
+    if (!IsMoveRunning() || (m_pxMovementSystem != nullptr &&
+                             (m_pxMovementSystem->GetRunningMoveFlags() & KX_Player_Movement_System::kMoveAllowsTurning) != 0)) {
+        UpdateDynamicOrientations();
+    }
+}
+
 void KX_ClientActor_Player::HandleInput_Normal() {
     if (!IsMoveRunning()) {
         HandleMovementAxes();
     }
+    UpdatePosing();
 
     const bool lookHeld = IsKeySlotHeld(kSlotLookKey);
     if (lookHeld != TestPlayerFlag(kFlagLookKeyHeld)) {
@@ -702,6 +720,7 @@ void KX_ClientActor_Player::HandleInput_Sniping() {
     if (!IsMoveRunning()) {
         HandleMovementAxes();
     }
+    UpdatePosing();
     HandleCrouching();
     HandleAction();
     HandleFiring();
@@ -764,6 +783,7 @@ void KX_ClientActor_Player::HandleInput_HoloDecoy() {
     if (!IsMoveRunning()) {
         HandleMovementAxes();
     }
+    UpdatePosing();
     HandleCrouching();
     HandleFiring();
 

@@ -23,6 +23,9 @@
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Damage_System.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/core/KX_MessageSender.h"
 #include "game/core/KX_Rumble_System.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
@@ -56,6 +59,15 @@ constexpr uint32_t kEventToggleMoveFlag = 0x1000000;
 // Of the mine-in-hand and Dazidi animation attachments.
 constexpr uint32_t kEventMinePlaced = 0x8000;
 constexpr uint32_t kEventHealthPack = 0x100000;
+// The rifle taken from or set into its placement volume by the use animation.
+constexpr uint32_t kEventTakeRifle = 0x800;
+constexpr uint32_t kEventPlaceRifle = 0x100;
+// The use animations of the rifle's tripod that take no chip back.
+constexpr uint32_t kPrimaryTripodUse = 91;
+constexpr uint32_t kPrimaryTripodOther = 66;
+constexpr uint32_t kAttachmentWeaponAnim = 0xD0CDC21Cu;
+constexpr uint32_t kAnimRifleTaken = 0x4374AEDCu;
+constexpr uint16_t kMessageActivate = 4;
 
 // Attachments and markers.
 constexpr uint32_t kAttachmentGrenade = 0x10ED0D4Eu;
@@ -204,6 +216,53 @@ void KX_ClientActor_Player::UpdateAnimFlagEvents() {
     }
     if ((flags & kEventToggleMoveFlag) != 0 && m_pxMovementSystem != nullptr) {
         m_pxMovementSystem->ToggleRunningMoveFlags(KX_Player_Movement_System::kMoveToggledByAnimFlag);
+    }
+    UpdateBiochipVolumeEvents(flags);
+}
+
+void KX_ClientActor_Player::UpdateBiochipVolumeEvents(uint32_t flags) {
+    // Only the use of an enabled placement volume moves a chip between the player and the volume.
+    if (!TestPlayerFlag(kFlagUseRequested)) {
+        return;
+    }
+    KX_ClientEntity_BiochipPlacementVolume* const volume =
+        KX_ClientEntity_BiochipPlacementVolume::s_xList.FindObject(m_uSelectedUsableGUID);
+    if (volume == nullptr || !volume->IsUsableActive()) {
+        return;
+    }
+    const uint32_t volumeGuid = volume->GetGuid();
+    const uint32_t own = GetGuid();
+    if (volume->GetChipType() == KX_BIOCHIP_DODEZA) {
+        if ((flags & kEventTakeRifle) != 0 && m_uPrimaryAnim != kPrimaryTripodUse && m_uPrimaryAnim != kPrimaryTripodOther) {
+            KX_MessageSender::SendEmpty(KX_ServerEntity_BiochipPlacementVolume::kMessageTakeChip, volumeGuid, own, true);
+            if (m_pxAttachments != nullptr) {
+                if (Tavik_Animation* const weaponAnim = m_pxAttachments->GetAnimAttachment(kAttachmentWeaponAnim)) {
+                    weaponAnim->StartAnim(kAnimRifleTaken, false, false, false);
+                }
+            }
+            if (m_uTurretGUID == volumeGuid) {
+                KX_MessageSender::SendEmpty(kMessageActivate, m_uTurretGUID, own, false);
+            }
+            m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord |= kChipCarried;
+        } else if ((flags & kEventPlaceRifle) != 0) {
+            // The planted turret fires as quietly as the rifle did.
+            const auto* const rifle = dynamic_cast<const KX_Weapon_Dodeza*>(m_pxWeapon);
+            KX_ClientActor_DodezaTurret::s_bSilenced =
+                rifle != nullptr && rifle->GetBarrelAttachment() == KX_Weapon_Dodeza::BARREL_SILENCER;
+            if (m_pxWeapon != nullptr) {
+                m_pxWeapon->HideAttachment(true);
+            }
+            KX_MessageSender::SendEmpty(KX_ServerEntity_BiochipPlacementVolume::kMessagePlaceChip, volumeGuid, own, false);
+            m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord &= ~kChipCarried;
+        }
+        return;
+    }
+    if ((flags & (kEventShowZoru | kEventShowDazidi)) != 0) {
+        KX_MessageSender::SendEmpty(KX_ServerEntity_BiochipPlacementVolume::kMessageTakeChip, volumeGuid, own, false);
+        m_axBiochips[(flags & kEventShowZoru) != 0 ? KX_BIOCHIP_ZORU : KX_BIOCHIP_DAZIDI].m_uWord |= kChipCarried;
+    } else if ((flags & (kEventHideZoru | kEventHideDazidi)) != 0) {
+        KX_MessageSender::SendEmpty(KX_ServerEntity_BiochipPlacementVolume::kMessagePlaceChip, volumeGuid, own, false);
+        m_axBiochips[(flags & kEventHideZoru) != 0 ? KX_BIOCHIP_ZORU : KX_BIOCHIP_DAZIDI].m_uWord &= ~kChipCarried;
     }
 }
 

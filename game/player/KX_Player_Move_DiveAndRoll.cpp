@@ -147,7 +147,8 @@ bool KX_Player_Move_DiveAndRoll::Start() {
             } else {
                 m_uAnimation = crouched ? kSlotRollRightCrouched : kSlotRollRight;
             }
-            player->ResetAnimOrientation(KX_ClientEntity_Actor::YawOnly(player->GetBodyOrientation()), 0.0f);
+            // Sideways of the camera: the body turns to where the player aims first.
+            player->ResetAnimOrientation(KX_ClientEntity_Actor::YawOnly(player->GetCurrentOrientation()), 0.0f);
         }
         if (crouched) {
             player->SetCrouched(false);

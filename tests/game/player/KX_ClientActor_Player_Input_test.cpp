@@ -8,6 +8,10 @@
 #include <cmath>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_Rumble_System.h"
+#include "game/actors/KX_Animation_Posable.h"
+#include "game/core/KX_Settings.h"
 #include "game/player/KX_Lookspring.h"
 #include "game/player/KX_Msg_KillMoveRequest.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -51,6 +55,43 @@ protected:
 };
 
 // ---- Movement --------------------------------------------------------------------------------------------
+
+TEST_F(PlayerInput, InEveryStateThatMovesThePlayerTheHeadAndHipsTurnTowardsTheAim) {
+    KX_Animation_Posable* const posable = m_pxPlayer->GetPosableAnimation();
+    ASSERT_NE(posable, nullptr);
+    posable->m_bPosable = true;
+    const float savedStep = Tavik_Timers::s_fGameTime;
+    Tavik_Timers::s_fGameTime = 0.1f;
+    for (const KX_PLAYER_STATE state : {KX_PLAYER_STATE_NORMAL, KX_PLAYER_STATE_SNIPING, KX_PLAYER_STATE_HOLO_DECOY,
+                                        KX_PLAYER_STATE_PLANTING_DODEZA}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        m_pxPlayer->m_ePlayerState = state;
+        posable->GetHeadOrient() = Tavik_Vector_3();
+        posable->GetHipOrient() = Tavik_Vector_3();
+        // The body turned a little away from where the player aims.
+        Tavik_Matrix_3x3 body;
+        body.FromEuler(Tavik_Euler_3(0.0f, -0.5f, 0.0f));
+        m_pxPlayer->SetBodyFacing(body);
+        m_pxPlayer->HandleInput();
+        EXPECT_GT(posable->GetHeadOrient().y, 0.0f);
+        EXPECT_GT(posable->GetHipOrient().y, 0.0f);
+    }
+    Tavik_Timers::s_fGameTime = savedStep;
+}
+
+TEST_F(PlayerInput, ADeadLonePlayersControllerStopsRumbling) {
+    const uint32_t savedPlayers = KX_Settings::s_uNumberOfLocalPlayers;
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_DEAD;
+    m_pxPlayer->SetHealth(0.0f);
+    for (const uint32_t players : {2u, 1u}) {
+        KX_Settings::s_uNumberOfLocalPlayers = players;
+        Tavik_Rumble_System::s_bPaused = false;
+        m_pxPlayer->HandleInput();
+        EXPECT_EQ(Tavik_Rumble_System::s_bPaused, players == 1) << players;
+    }
+    Tavik_Rumble_System::s_bPaused = false;
+    KX_Settings::s_uNumberOfLocalPlayers = savedPlayers;
+}
 
 TEST_F(PlayerInput, DigitalMovementKeysCountOnlyWhileTheStickIsExactlyCentred) {
     SetKeySlot(kSlotForward, 255, 255);

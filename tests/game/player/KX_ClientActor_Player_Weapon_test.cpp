@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/animation/Tavik_Animation.h"
+#include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_Msg_BiochipVolume_Create.h"
+#include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/player/KX_Msg_MicroMines.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_GameStats.h"
@@ -543,6 +548,83 @@ TEST_F(RifleChipLost, APistolAlreadyInHandIsKeptAndItsModelShownAgain) {
     EXPECT_FALSE(attachments->IsAttachmentHidden(pistol->GetAttachmentID())) << "its model shows in the hand";
     attachments->DeleteAttachment(pistol->GetAttachmentID());
     delete parent;
+}
+
+// ---- Chips taken from and set into placement volumes --------------------------------------------------------
+
+class PlayerChipVolume : public PlayerWeapon {
+protected:
+    // An enabled volume for this chip the player has chosen to use.
+    KX_ClientEntity_BiochipPlacementVolume* UseVolume(uint32_t chip, uint32_t guid) {
+        KX_Msg_BiochipVolume_Create create;
+        create.m_uChipType = chip;
+        std::vector<uint8_t> bytes(KX_Msg_BiochipVolume_Create::kDataSize, 0);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        EXPECT_TRUE(create.Write(writer));
+        Tavik_Message message;
+        message.m_usID = KX_ClientEntity_BiochipPlacementVolume::kMessageCreate;
+        message.m_uSize = static_cast<uint32_t>(bytes.size());
+        message.m_pData = bytes.data();
+        Tavik_Entity_System::NextClientGuid = guid;
+        m_pxVolume.reset(new KX_ClientEntity_BiochipPlacementVolume(message));
+        m_pxVolume->SetUsableFlags(KX_ClientEntity_UsableObject::USABLE_FLAG_ENABLED);
+        m_pxPlayer->m_uSelectedUsableGUID = guid;
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, true);
+        return m_pxVolume.get();
+    }
+    void TearDown() override {
+        m_pxVolume.reset();
+        KX_ClientActor_DodezaTurret::s_bSilenced = false;
+        PlayerWeapon::TearDown();
+    }
+    bool Carried(KX_BIOCHIP chip) const { return m_pxPlayer->IsCarryingChip(chip); }
+    std::unique_ptr<KX_ClientEntity_BiochipPlacementVolume> m_pxVolume;
+};
+
+TEST_F(PlayerChipVolume, TheUseAnimationSetsTheZoruChipDownAndTakesItUpAgain) {
+    constexpr uint32_t kVolume = 7100;
+    UseVolume(KX_BIOCHIP_ZORU, kVolume);
+    ASSERT_TRUE(Carried(KX_BIOCHIP_ZORU));
+    Events(0x200);
+    std::vector<Sent> placed = SentWithId(KX_ServerEntity_BiochipPlacementVolume::kMessagePlaceChip);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].destination, kVolume);
+    EXPECT_EQ(placed[0].source, m_pxPlayer->GetGuid());
+    EXPECT_FALSE(Carried(KX_BIOCHIP_ZORU));
+    Events(0x1000);
+    std::vector<Sent> taken = SentWithId(KX_ServerEntity_BiochipPlacementVolume::kMessageTakeChip);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].destination, kVolume);
+    EXPECT_TRUE(Carried(KX_BIOCHIP_ZORU));
+}
+
+TEST_F(PlayerChipVolume, NothingMovesWithoutAUseRequestOrAnEnabledVolume) {
+    KX_ClientEntity_BiochipPlacementVolume* const volume = UseVolume(KX_BIOCHIP_DAZIDI, 7101);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, false);
+    Events(0x400);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, true);
+    volume->SetUsableFlags(0);
+    Events(0x400);
+    EXPECT_TRUE(SentWithId(KX_ServerEntity_BiochipPlacementVolume::kMessagePlaceChip).empty());
+    EXPECT_TRUE(Carried(KX_BIOCHIP_DAZIDI));
+}
+
+TEST_F(PlayerChipVolume, TheRifleIsTakenBackReliablyAndSetDownWithItsSilencerState) {
+    constexpr uint32_t kVolume = 7102;
+    UseVolume(KX_BIOCHIP_DODEZA, kVolume);
+    KX_ClientActor_DodezaTurret::s_bSilenced = true;
+    Events(0x100);
+    ASSERT_EQ(SentWithId(KX_ServerEntity_BiochipPlacementVolume::kMessagePlaceChip).size(), 1u);
+    EXPECT_FALSE(KX_ClientActor_DodezaTurret::s_bSilenced) << "no silencer on what he held";
+    EXPECT_FALSE(Carried(KX_BIOCHIP_DODEZA));
+    Events(0x800);
+    std::vector<Sent> taken = SentWithId(KX_ServerEntity_BiochipPlacementVolume::kMessageTakeChip);
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_TRUE(taken[0].reliable);
+    EXPECT_TRUE(Carried(KX_BIOCHIP_DODEZA));
+    // The Zoru and Dazidi flags mean nothing at a rifle volume.
+    Events(0x1000 | 0x200);
+    EXPECT_EQ(SentWithId(KX_ServerEntity_BiochipPlacementVolume::kMessageTakeChip).size(), 1u);
 }
 
 }  // namespace KX_ClientActor_Player_Weapon_test_scope

@@ -3,6 +3,11 @@
 // ends in.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "engine/core/Tavik_Timers.h"
+#include "engine/entity/Tavik_PosAndOriInterpolator.h"
+
 #include <vector>
 
 #include "engine/animation/Tavik_AnimTable_System.h"
@@ -161,6 +166,26 @@ TEST_F(PlayerMoves, TheDiveSlotFollowsTheStickAgainstTheCameraTheAimAndTheStance
                 << "a roll while aiming stands the player up";
         }
     }
+}
+
+TEST_F(PlayerMoves, ASidewaysRollWhileAimingFirstTurnsTheBodyToTheAimsYaw) {
+    PlayableSlots({94, 95});
+    auto* const dive = Make<KX_Player_Move_DiveAndRoll>();
+    Aim(true);
+    Tavik_Matrix_3x3 aim;
+    aim.FromEuler(Tavik_Euler_3(0.3f, 1.0f, 0.0f));
+    m_pxPlayer->SetFacing(aim);
+    // The next frame's place and facing, as the player's own update hands them to the entity.
+    ++Tavik_Timers::s_uFrameNumber;
+    ASSERT_NE(m_pxPlayer->GetInterpolator(), nullptr);
+    m_pxPlayer->GetInterpolator()->TeleportTo(m_pxPlayer->GetCurrentPosition(), aim);
+    m_pxPlayer->SetBodyFacing(Tavik_Matrix_3x3());
+    SetStick(-1.0f, 0.0f);
+    dive->Start();
+    EXPECT_EQ(dive->GetAnimation(), 94u);
+    const Tavik_Vector_3 facing = m_pxPlayer->GetBodyOrientation().GetColumn(2);
+    EXPECT_NEAR(std::atan2(facing.x, facing.z), 1.0f, 1.0e-4f) << "the yaw of where he aims, pitch dropped";
+    EXPECT_NEAR(facing.y, 0.0f, 1.0e-5f);
 }
 
 TEST_F(PlayerMoves, ADodgeInPlaceNeedsRoomHalfAMetreUpAndIsRefusedInTheScope) {

@@ -125,6 +125,7 @@ public:
     uint32_t AnimState() const { return m_uAnimState; }
     KX_Actor_Attachment_System* Attachments() const { return m_pxAttachments; }
     void SetFacing(const Tavik_Matrix_3x3& orientation) { m_xOrientation = orientation; }
+    void SetBodyFacing(const Tavik_Matrix_3x3& orientation) { m_xBodyOrientation = orientation; }
     const Tavik_Matrix_3x3& Facing() const { return m_xOrientation; }
     float AimHoldTime() const { return m_fAimHoldTime; }
     const WallData& Wall() const { return m_xWallData; }
