@@ -26,8 +26,10 @@ public:
     static float GetTimeInFrame();
     // The game's time step of the current frame.
     static float GetGameTimeSlice() { return s_fGameTime; }
-    // The frame's real time step, not scaled by the game time scale nor stopped by a pause.
+    // The real time of the frame that just ended, unscaled and never paused (at most 0.2 seconds).
     static float GetFrameTime() { return s_fFrameTime; }
+    // The frame counter, counting since start-up.
+    static uint32_t GetFrameNumber() { return s_uFrameNumber; }
 
     // Server time synchronisation. With one machine there is nothing to synchronise: the first two do
     // nothing and the question is always answered no.

@@ -1,5 +1,6 @@
 #include "engine/entity/Tavik_Chunk_Fragment.h"
 
+#include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/entity/Tavik_Fragment_System.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
@@ -16,7 +17,9 @@ bool Tavik_Chunk_Fragment::Process(Tavik_Chunk_Stream& xStream) {
     }
     Tavik_Fragment* pxPieces = nullptr;
     if (iCount > 0) {
+        Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_FRAGMENT);
         pxPieces = static_cast<Tavik_Fragment*>(Tavik_Malloc(sizeof(Tavik_Fragment) * static_cast<size_t>(iCount)));
+        Tavik_ResourceAllocator::PopResource();
         if (pxPieces == nullptr) {
             return false;
         }

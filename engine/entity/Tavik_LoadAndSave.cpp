@@ -8,7 +8,9 @@
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/render/Tavik_Decal_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
 #include "engine/resource/Tavik_Chunk_MetaMusic_Ingame_State.h"
@@ -123,7 +125,9 @@ bool Tavik_LoadAndSave::SaveLevelEntities(Tavik_ProtoSaveBlock& xBlock) {
 void Tavik_LoadAndSave::ResetLevelBeforeRestore() {
     Tavik_Entity_System::Reset();
     Tavik_StaticMessage_System::ResetDelayedMessages();
-    // The decals and the particle effects are reset here, in that order, once those systems exist.
+    // The marks and effects of the moment being left would otherwise stay in the restored level.
+    Tavik_Decal_System::Reset();
+    Tavik_PFX_System::ClearAllEffects();
     Tavik_Dynamics_System::Reset();
 }
 

@@ -1,5 +1,7 @@
 #include "engine/input/Tavik_Cursor.h"
 
+#include "engine/core/Tavik_Bounding_Rectangle.h"
+#include "engine/render/Tavik_DisplayLimits.h"
 #include "engine/render/Tavik_Viewport.h"
 
 Tavik_Cursor_PosInfo Tavik_Cursor::s_axCursorPosInfo[Tavik_Cursor::MAX_CURSORS];
@@ -36,11 +38,13 @@ void Tavik_Cursor::UpdateAbs(float fX, float fY) {
     if (fWidth == 0.0f || fHeight == 0.0f) {
         return;
     }
-    // The safe display area is the whole viewport on this console.
-    const float fLeft = 0.0f;
-    const float fTop = 0.0f;
-    const float fRight = fWidth;
-    const float fBottom = fHeight;
+    // The cursor never leaves the part of the screen that is safe to draw into.
+    Tavik_Bounding_Rectangle xLimits;
+    Tavik_DisplayLimits::Platform_GetBoundingRectangle(xLimits);
+    const float fLeft = xLimits.m_fLeft;
+    const float fTop = xLimits.m_fTop;
+    const float fRight = xLimits.m_fRight;
+    const float fBottom = xLimits.m_fBottom;
     Tavik_Cursor_PosInfo& xInfo = Current();
     xInfo.m_fX = ClampToRange(fX / fWidth, fLeft / fWidth, fRight / fWidth);
     xInfo.m_fY = ClampToRange(fY / fHeight, fTop / fHeight, fBottom / fHeight);

@@ -34,8 +34,10 @@ bool Tavik_Chunk_StartPosition::Process(Tavik_Chunk_Stream& xStream) const {
     }
     const int32_t iSlot = static_cast<int32_t>(uSlot);
     if (iSlot >= pxEnvironment->GetNumStartPositions()) {
-        // Growing keeps the slots already read: levels store their start positions one chunk each, so
-        // starting over would lose every slot but the highest.
+        // A slot beyond the array starts a new array of defaults: the slots read so far are dropped.
+        // Levels store their start positions highest slot first, so the first chunk makes the array
+        // whole and the others fill it.
+        pxEnvironment->ResizeStartPositions(0);
         if (!pxEnvironment->ResizeStartPositions(iSlot + 1)) {
             return false;
         }

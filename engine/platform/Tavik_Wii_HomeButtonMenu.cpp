@@ -60,6 +60,7 @@ constexpr uint8_t kScreenQuadVertexFormat = 2;
 
 constexpr float kMenuWidthWide = 832.0f;
 constexpr float kMenuWidthNormal = 608.0f;
+constexpr float kMenuHeight = 446.0f;
 // The host's display runs at 60 frames a second, never in the PAL format.
 constexpr bool kVideoFormatIsPal = false;
 
@@ -364,10 +365,42 @@ void Tavik_Wii_HomeButtonMenu::Render() {
 // The host's menu library draws nothing, so the menu's own orthographic view (832 units wide on a
 // 16:9 display, 608 otherwise, 446 high) is not set up for it.
 void Tavik_Wii_HomeButtonMenu::RenderMenu() {
+    namespace gfx = console::gfx;
     ClearScreen();
+
+    // The menu library draws coloured vertices in a view of its own: the menu's width across (wider on
+    // a 16:9 display), its height of 446 scaled to the 528-line picture it was laid out for, seen from
+    // a camera 800 units in front.
+    static const float s_fMenuWidth = IsWideScreen() ? kMenuWidthWide : kMenuWidthNormal;
+    const float fScreenWidth = static_cast<float>(Tavik_GX::GetScreenWidth());
+    const float fScreenHeight = static_cast<float>(Tavik_GX::GetScreenHeight());
+    gfx::ClearVertexDescription();
+    gfx::SetVertexDescription(gfx::Attribute::Position, gfx::InputType::Direct);
+    gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Direct);
+    gfx::SetNumChans(1);
+    gfx::SetChanCtrl(4, false, gfx::ColourSource::Register, gfx::ColourSource::Vertex, 0);
+    gfx::SetNumTexGens(0);
+    gfx::SetNumTevStages(1);
+    gfx::SetTevOrder(0, gfx::kTexCoordNull, gfx::kTexMapNull, gfx::kColourChannel0);
+    gfx::SetTevOp(0, gfx::TevMode::PassColour);
+    gfx::SetViewport(0.0f, 0.0f, fScreenWidth, fScreenHeight, 0.0f, 1.0f);
+    gfx::SetScissor(0, 0, Tavik_GX::GetScreenWidth(), Tavik_GX::GetScreenHeight());
+    const float fHalfHeight = kMenuHeight / 2.0f * (528.0f / fScreenHeight);
+    float afProjection[4][4];
+    gfx::MakeOrtho(afProjection, fHalfHeight, -fHalfHeight, -s_fMenuWidth / 2.0f, s_fMenuWidth / 2.0f, 0.0f, 500.0f);
+    gfx::LoadProjection(afProjection, gfx::ProjectionType::Orthographic);
+    const float afCamera[3] = {0.0f, 0.0f, 800.0f};
+    const float afUp[3] = {0.0f, 1.0f, 0.0f};
+    const float afTarget[3] = {0.0f, 0.0f, -100.0f};
+    float afView[3][4];
+    gfx::MakeLookAt(afView, afCamera, afUp, afTarget);
+    gfx::LoadPositionMatrix(afView, 0);
+
     console::homemenu::UpdateSound();
     console::homemenu::Draw();
     Tavik_GX::InitVertexFormats();
+    // The engine's own screen view comes back, whatever it believed was loaded.
+    Tavik_GX::Set3DProjection(false, true);
 }
 
 void Tavik_Wii_HomeButtonMenu::ClearScreen() {

@@ -1,6 +1,7 @@
 #include "engine/render/Tavik_Chunk_Shape.h"
 
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_ResourceAllocator.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
@@ -13,7 +14,9 @@ bool Tavik_Chunk_Shape::Process(Tavik_Chunk_Stream& xStream) {
     if (uSize < 4 || uSize > xStream.GetChunkBytesLeft()) {
         return false;
     }
+    Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_TEMPORARY);
     auto* pBlock = static_cast<uint8_t*>(Tavik_ChunkLoading_System::Platform_GetTempChunkMemory((uSize + 3u) & ~3u));
+    Tavik_ResourceAllocator::PopResource();
     if (pBlock == nullptr) {
         return false;
     }

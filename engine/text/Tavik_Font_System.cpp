@@ -6,6 +6,7 @@
 #include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_StringUtil.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_DisplayLimits.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_Viewport.h"
@@ -52,10 +53,10 @@ bool GetCurrentCameraViewport(float* pfWidth, float* pfHeight, float* pfLeft, fl
     return true;
 }
 
+// Text without a rectangle of its own keeps to the part of the screen that is safe to draw into.
 Tavik_Bounding_Rectangle GetDisplayRectangle() {
     Tavik_Bounding_Rectangle xRect;
-    xRect.m_fRight = static_cast<float>(Tavik_Viewport::Width);
-    xRect.m_fBottom = static_cast<float>(Tavik_Viewport::Height);
+    Tavik_DisplayLimits::Platform_GetBoundingRectangle(xRect);
     return xRect;
 }
 

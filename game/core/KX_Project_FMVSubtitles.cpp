@@ -4,6 +4,7 @@
 #include "engine/text/Tavik_FMVSubtitles.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/menus/KX_Menus.h"
 
 void Tavik_FMVSubtitles::PlatformProject_GetBoundingRect(Tavik_Bounding_Rectangle* pxRect, bool bRaised) {
     if (pxRect == nullptr) {
@@ -18,8 +19,8 @@ void Tavik_FMVSubtitles::PlatformProject_GetBoundingRect(Tavik_Bounding_Rectangl
 
 float Tavik_FMVSubtitles::PlatformProject_GetFontScale() { return 1.0f; }
 
-// The menus' first font; the font store has a single slot, so that is font 0.
-int32_t Tavik_FMVSubtitles::PlatformProject_GetFontHandleForSubtitles() { return 0; }
+// The menus' first font, so subtitles read like the menus' own text.
+int32_t Tavik_FMVSubtitles::PlatformProject_GetFontHandleForSubtitles() { return KX_Menus::s_auFontHandles[0]; }
 
 uint32_t Tavik_FMVSubtitles::Project_GetTextARGB() { return 0xFFCCCCCCu; }
 

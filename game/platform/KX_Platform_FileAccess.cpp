@@ -37,10 +37,6 @@ const char* PlatformProject_GetDiscErrorString(int32_t iError) {
     if (iLanguage >= 1 && iLanguage <= kColumnCount) {
         iColumn = iLanguage - 1;
     }
-    const char* pszText = s_aszDiscErrorTexts[iColumn][iRow];
-    // A language without its own text shows the English one rather than a blank screen.
-    if (pszText[0] == '\0') {
-        pszText = s_aszDiscErrorTexts[0][iRow];
-    }
-    return pszText;
+    // German and Italian consoles get their own (empty) column: their screen shows no message.
+    return s_aszDiscErrorTexts[iColumn][iRow];
 }

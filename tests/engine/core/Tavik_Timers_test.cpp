@@ -76,6 +76,7 @@ TEST_F(Tavik_TimersTest, PauseStopsGameTimeButNotRealTime) {
     Frame(kTicksPerFrame);
     Frame(kTicksPerFrame);
     EXPECT_EQ(Tavik_Timers::GetGameTimeSlice(), 0.0f);
+    EXPECT_EQ(Tavik_Timers::GetFrameTime(), 1.0f / 60.0f) << "the real frame time goes on while paused";
     EXPECT_EQ(Tavik_Timers::s_fLocalScaledTime, fScaledBefore);
     EXPECT_FLOAT_EQ(Tavik_Timers::s_fLocalUnscaledTime, 3.0f / 60.0f);
     EXPECT_FLOAT_EQ(Tavik_Timers::s_fServerAbsoluteTime, 3.0f / 60.0f);

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_Vector_3.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
 #include "tools/lib/ChunkWriter.h"
 
@@ -137,6 +140,23 @@ TEST(LevelQuickSave, AChunkTheGameDoesNotKnowEndsTheRestore) {
     chunks.Terminator();
     Fill(block, chunks);
     EXPECT_FALSE(Tavik_LoadAndSave::LoadFromBuffer(block, false));
+}
+
+// A restore that resets the level also ends the particle effects running at the moment it leaves;
+// one that adds to the level keeps them.
+TEST(LevelQuickSave, ARestoreWithResetEndsTheRunningEffects) {
+    Tavik_PFX_System::Reset();
+    Tavik_StaticSaveBlock block(1024);
+    ASSERT_TRUE(Tavik_LoadAndSave::SaveToBuffer(block));
+    // An effect whose template is unknown still holds its slot until the effects' next pass.
+    Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 0xBADu, nullptr, 0x0F);
+    ASSERT_EQ(Tavik_PFX_System::s_xHandler.GetNumEffects(), 1u);
+
+    EXPECT_TRUE(Tavik_LoadAndSave::LoadFromBuffer(block, false));
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetNumEffects(), 1u);
+    EXPECT_TRUE(Tavik_LoadAndSave::LoadFromBuffer(block, true));
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetNumEffects(), 0u);
+    Tavik_PFX_System::Reset();
 }
 
 }  // namespace Tavik_LoadAndSave_test_scope

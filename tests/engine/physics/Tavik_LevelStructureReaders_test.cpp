@@ -83,7 +83,7 @@ TEST_F(LevelStructureReaders, GeneratedLevelLoadsThroughTheLoaderFromTheDisc) {
     EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.GetModuleReverbType(2), 11u);
     EXPECT_EQ(Tavik_ModuleReverb_System::s_xHandler.m_eDefaultReverbType, 0x55u);
 
-    // Start positions (both slots, whatever order the chunks came in).
+    // Start positions: both slots, the writer storing the highest slot first.
     ASSERT_EQ(environment->GetNumStartPositions(), 2);
     EXPECT_EQ(*environment->GetStartPosition(0), Tavik_Vector_3(1.0f, -0.5f, 2.0f));
     EXPECT_EQ(*environment->GetStartOrientation(0), Tavik_Matrix_3x3(0, 0, 1, 0, 1, 0, -1, 0, 0));
@@ -394,7 +394,7 @@ const StartCase kStartCases[] = {
 
 class StartPositionChunkTest : public LevelWorldTest, public testing::WithParamInterface<StartCase> {};
 
-TEST_P(StartPositionChunkTest, FillsItsSlotAndKeepsTheOthers) {
+TEST_P(StartPositionChunkTest, FillsItsSlotAndAGrownArrayStartsFromDefaults) {
     ASSERT_NE(Tavik_Environment_System::CreateEnvironment("level"), nullptr);
     ChunkWriter first;
     LevelWorldWriter::StartPosition(first, Start(1.0f, 0, 5), 3);
@@ -409,8 +409,13 @@ TEST_P(StartPositionChunkTest, FillsItsSlotAndKeepsTheOthers) {
     EXPECT_EQ(environment.GetStartPosition(slot)->x, GetParam().accepted ? 9.0f : 1.0f);
     EXPECT_EQ(*environment.GetStartOrientation(slot), Tavik_Matrix_3x3(0, 0, -1, 0, 1, 0, 1, 0, 0));
     EXPECT_EQ(environment.GetStartPositionRecord(slot)->m_uValue, GetParam().value);
-    // Growing keeps slot 0; slots between stay at their defaults.
-    EXPECT_EQ(environment.GetStartPosition(0)->x, slot == 0 && GetParam().accepted ? 9.0f : 1.0f);
+    // A slot beyond the array makes a new array of defaults: slot 0, read before, is dropped with it.
+    const bool grew = GetParam().accepted && GetParam().count > 1;
+    const float slot0X = slot == 0 && GetParam().accepted ? 9.0f : (grew ? 0.0f : 1.0f);
+    EXPECT_EQ(environment.GetStartPosition(0)->x, slot0X);
+    if (grew) {
+        EXPECT_EQ(environment.GetStartPositionRecord(0)->m_uValue, 0u);
+    }
     if (GetParam().count > 2) {
         EXPECT_EQ(*environment.GetStartPosition(1), Tavik_Vector_3(0.0f, -0.2f, 0.0f));
         EXPECT_EQ(*environment.GetStartOrientation(1), Tavik_Matrix_3x3());
