@@ -139,6 +139,11 @@ public:
     void SetRespawnHealth(float health) { m_fRespawnHealth = health; }
     uint32_t GetSalvage() const { return m_uSalvage; }
     void SetSalvage(uint32_t salvage) { m_uSalvage = salvage; }
+    // What a kill of this actor adds to the killer's points (four times as much by a kill move).
+    // Negative: the actor has no value of its own, and its kind's value by classification counts.
+    float GetScoreValue() const { return m_fScoreValue; }
+    void SetScoreValue(float value) { m_fScoreValue = value; }
+    static constexpr float kNoScoreValue = -1.0f;
     uint32_t GetActorFlags() const { return m_uActorFlags; }
     void SetActorFlags(uint32_t flags) { m_uActorFlags = flags; }
     float GetMovementNoiseTimer() const { return m_fMovementNoiseTimer; }
@@ -164,6 +169,7 @@ protected:
     KX_DamageBlock m_xResistance;
     float m_fRespawnHealth = kDefaultRespawnHealth;
     uint32_t m_uSalvage = 0;
+    float m_fScoreValue = kNoScoreValue;
     float m_fMovementNoiseTimer = 0.0f;
     KX_Weapon* m_pxCurrentWeapon = nullptr;
     KX_AnimFlag m_xAnimFlags;

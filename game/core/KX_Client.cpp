@@ -114,11 +114,11 @@ float KX_Client::GetExplosionBlurStrength(float distance) {
 }
 
 void KX_Client::HandleExplosion(const KX_Msg_ClientExplosion& explosion) {
+    KX_ClientEntity_Ragdoll::CreateExplosionForRagdolls(&explosion);
+    KX_Sound_EQ::BeginEQEffect(KX_EQ_EFFECT_EXPLOSION, explosion.m_xCentre);
     // Every local player's view shakes, fading out at five times the blast's reach.
     KX_CameraShake::StartForAllPlayers(kExplosionShakeAmplitude, kExplosionShakeFrequency, kExplosionShakeDuration,
                                        explosion.m_xCentre, kExplosionShakeReach * explosion.m_fRadius);
-    KX_ClientEntity_Ragdoll::CreateExplosionForRagdolls(&explosion);
-    KX_Sound_EQ::BeginEQEffect(KX_EQ_EFFECT_EXPLOSION, explosion.m_xCentre);
     const Tavik_WorldRumble_Template* const rumble =
         KX_Rumble_System::GetWorldRumbleTemplate(KX_Rumble_System::BRASK_RUMBLE_EXPLOSION);
     Tavik_Rumble_System::AddWorldRumble(explosion.m_xCentre, *rumble, false);

@@ -391,8 +391,10 @@ void KX_Connection::RenderLoadingFrame(bool withConnectingText) {
     Tavik_Render::BeginFrame();
     KX_LoadingScreen::Render();
     if (withConnectingText) {
+        // The menus' own font and scale: the loading screen may have left another font current.
+        Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
         Tavik_Font_System::PrintLongString(Tavik_LocalisedText::GetString(kStringLoading), nullptr, 0.97f, 0.82f, 1.0f,
-                                           1.0f, 0xFFFFFFFFu, 0x49u);
+                                           KX_Menus::GetFontScale(), 0xFFFFFFFFu, 0x49u);
     }
     Tavik_Render::EndFrame();
 }
@@ -698,9 +700,11 @@ void KX_Connection::RenderConnectingScreen(bool animate) {
     const uint32_t alpha = static_cast<uint32_t>(std::lround(opacity * 255.0f)) & 0xFFu;
     const uint32_t colour = (alpha << 24) | 0xCCCCCCu;
     const char16_t* const text = Tavik_LocalisedText::GetString(kStringConnecting);
-    Tavik_Font_System::PrintLongString(text, nullptr, 0.5f, 0.5f, 1.0f, 1.0f, colour, 0x45u);
-    const float width = text != nullptr ? Tavik_Font_System::GetWidthOfString(text, 1.0f) : 0.0f;
+    const float fontScale = KX_Menus::GetFontScale();
+    Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
+    Tavik_Font_System::PrintLongString(text, nullptr, 0.5f, 0.5f, 1.0f, fontScale, colour, 0x45u);
+    const float width = text != nullptr ? Tavik_Font_System::GetWidthOfString(text, fontScale) : 0.0f;
     const float viewportWidth = Tavik_Viewport::Width > 0 ? static_cast<float>(Tavik_Viewport::Width) : 1.0f;
     Tavik_Font_System::PrintLongString(GetConnectingDots(Tavik_Timers::s_fLocalUnscaledTime), nullptr,
-                                       0.5f + 0.5f * width / viewportWidth, 0.5f, 1.0f, 1.0f, colour, 0x43u);
+                                       0.5f + 0.5f * width / viewportWidth, 0.5f, 1.0f, fontScale, colour, 0x43u);
 }

@@ -61,6 +61,11 @@ public:
 
     // The longest line of the log, in characters.
     static constexpr uint32_t kLogLength = 256;
+    // Log flags: a line is made only with one of the three output flags (the game passes 0x2); 0x4 asks
+    // for the log file, 0x8 puts the calendar date and time in front of the line.
+    static constexpr uint32_t kLogOutputFlags = 0x7;
+    static constexpr uint32_t kLogFlagFile = 0x4;
+    static constexpr uint32_t kLogFlagTimeStamp = 0x8;
     // Level indices a message may name (story levels and multiplayer maps are numbered from file 01).
     static constexpr uint32_t kNumberOfLevels = 13;
 
@@ -84,6 +89,8 @@ public:
     // never as the format.
     static void Log(uint32_t flags, const char16_t* format, ...);
     static void Platform_OutputLog(const char16_t* line);
+    // Set by the first line logged with the file flag: the log file has been started afresh.
+    static bool s_bLogfileCleared;
 
     // Console half.
     static bool Platform_SetPlayerName(uint32_t playerIndex, char16_t* buffer, uint32_t capacity);

@@ -111,6 +111,7 @@ void KX_Core::EarlyInitialise() {
                                         static_cast<float>(Tavik_Viewport::Height));
         Tavik_Render::Overlay.Render(true);
         TAVIK_TRACED(Tavik_Render::Platform_FlushDisplay());
+        Tavik_Font_System::SetFont(0);
         Tavik_Font_System::Print(0.0f, 0.0f, 0xFFCCCCCCu, 0x144u, Tavik_LocalisedText::GetString(1016));
         TAVIK_TRACED(Tavik_Render::EndFrame());
     }

@@ -89,7 +89,16 @@ void KX_ServerWorld::WalkHittables(HittableVisitor& visitor) {
     }
 }
 
-bool KX_ServerWorld::GetScoreValue(uint32_t /*guid*/, float& /*value*/) { return false; }
+bool KX_ServerWorld::GetScoreValue(uint32_t guid, float& value) {
+    // Only an actor that was given a value answers; the others (the vehicles among them) are scored by
+    // their kind.
+    const KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(guid);
+    if (actor == nullptr || actor->GetScoreValue() < 0.0f) {
+        return false;
+    }
+    value = actor->GetScoreValue();
+    return true;
+}
 
 bool KX_ServerWorld::GetDynamicBoundingBox(uint32_t guid, Tavik_Vector_3& boxMin, Tavik_Vector_3& boxMax) {
     const KX_ServerEntity_PhysicalObject* const object =

@@ -1,7 +1,6 @@
-// What the damage service and the game rules ask of server entities: hittable objects and their
-// resistance, players, their decoys and NPCs, start points and physical objects. Those classes are built
-// by later work; until then this one seam answers for them. The default answers use what exists (the
-// server player list and the entity registry); a test installs its own world through Install.
+// What the damage service, the statistics and the game rules ask of server entities: hittable objects
+// and their resistance, players, their decoys, actors and NPCs, start points and physical objects. The
+// default answers ask the entities' own registries; a test installs its own world through Install.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -51,7 +50,7 @@ public:
     // Every live hittable object, under the registry's iteration guard, so that objects destroyed by the
     // visitor are unlinked only when the walk ends.
     virtual void WalkHittables(HittableVisitor& visitor);
-    // The score value of a live server actor (what killing it is worth); false when there is none.
+    // The score value of a live server actor that was given one (what killing it is worth); false otherwise.
     virtual bool GetScoreValue(uint32_t guid, float& value);
     // The dynamic collision box of a live physical object, relative to its position; false when it has none.
     virtual bool GetDynamicBoundingBox(uint32_t guid, Tavik_Vector_3& boxMin, Tavik_Vector_3& boxMax);

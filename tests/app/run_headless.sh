@@ -148,8 +148,8 @@ front_end_story() {
     exit 1
   fi
   # The start-up pages in order, then the profile page, the keyboard, the main menu, single player and
-  # difficulty before the game starts.
-  pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
+  # difficulty before the game starts. The menus' log lines carry the calendar stamp "[date | time]   ".
+  pages=$(grep -E '^(\[[^]]*\]   )?top menu layer change: ' <<<"$output" | sed -E 's/^(\[[^]]*\]   )?top menu layer change: //' | tr '\n' ' ')
   if ! grep -qE '^2 35 19 23 (19 )?4 5 6 ' <<<"$pages"; then
     echo "pages: $pages"
     exit 1
@@ -263,7 +263,7 @@ extras() {
   output=$("$game" --disc "$disc" --save-dir "$extras_save" --input "$(dirname "$script")/extras_input.txt" \
     --play-frames 450 --frames 5000 --headless-null)
   echo "$output"
-  pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
+  pages=$(grep -E '^(\[[^]]*\]   )?top menu layer change: ' <<<"$output" | sed -E 's/^(\[[^]]*\]   )?top menu layer change: //' | tr '\n' ' ')
   if ! grep -qE '^2 35 19 23 (19 )?4 45 55 56 48 47 49 50 51 53 54 48 47 55 56 45 46 45 35 17 35 4 5 6 ' <<<"$pages"; then
     echo "extras pages: $pages"
     exit 1
@@ -285,7 +285,7 @@ multiplayer() {
   output=$("$game" --disc "$disc" --save-dir "$multiplayer_save" --input "$(dirname "$script")/multiplayer_input.txt" \
     --play-frames 450 --frames 5000 --headless-null)
   echo "$output"
-  pages=$(grep -E '^top menu layer change: ' <<<"$output" | sed 's/^top menu layer change: //' | tr '\n' ' ')
+  pages=$(grep -E '^(\[[^]]*\]   )?top menu layer change: ' <<<"$output" | sed -E 's/^(\[[^]]*\]   )?top menu layer change: //' | tr '\n' ' ')
   if ! grep -qE '^2 35 19 23 (19 )?4 11 37 38 39 40 25 ' <<<"$pages"; then
     echo "multiplayer pages: $pages"
     exit 1

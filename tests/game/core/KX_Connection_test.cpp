@@ -12,6 +12,7 @@
 #include "console/os.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_Time_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
@@ -746,6 +747,55 @@ TEST(KXConnectionScreen, TheDotsChangeOncePerSecondThroughFourPatterns) {
         EXPECT_EQ(std::u16string(KX_Connection::GetConnectingDots(entry.time)), std::u16string(entry.dots))
             << "at " << entry.time;
     }
+}
+
+// The log line by flags: nothing without an output flag, the text alone with flag 2, the calendar date
+// and time in front with flag 8; the file flag marks the log file as started afresh.
+TEST(KXConnectionLog, TheFlagsChooseWhetherAndHowALineIsMade) {
+    console::os::CalendarTime fixed{2009, 2, 14, 6, 9, 5, 7};
+    console::os::SetFixedCalendarTime(&fixed);
+    const std::u16string date(Tavik_Time_System::GetCurrentDateString(TAVIK_DATE_STRING_FORMAT_NUMERIC));
+    const std::u16string time(Tavik_Time_System::GetCurrentTimeString());
+    std::string stamp = "[";
+    for (const char16_t character : date + u" | " + time) {
+        stamp.push_back(static_cast<char>(character));
+    }
+    stamp += ":07]   ";
+
+    const struct {
+        uint32_t flags;
+        bool made;
+        bool stamped;
+    } cases[] = {{0x0, false, false}, {0x8, false, false}, {0x2, true, false},
+                 {0x1, true, false},  {0xA, true, true},   {0xC, true, true}};
+    console::os::SetReportSink(&CaptureReport);
+    for (const auto& entry : cases) {
+        g_log.clear();
+        KX_Connection::Log(entry.flags, u"Level %d of %s", 3, u"thirteen");
+        if (!entry.made) {
+            EXPECT_TRUE(g_log.empty()) << "flags " << entry.flags;
+            continue;
+        }
+        ASSERT_EQ(g_log.size(), 1u) << "flags " << entry.flags;
+        EXPECT_EQ(g_log[0], (entry.stamped ? stamp : std::string()) + "Level 3 of thirteen") << "flags " << entry.flags;
+    }
+
+    KX_Connection::s_bLogfileCleared = false;
+    KX_Connection::Log(0x2, u"not for the file");
+    EXPECT_FALSE(KX_Connection::s_bLogfileCleared);
+    KX_Connection::Log(0x4, u"the first line of the file");
+    EXPECT_TRUE(KX_Connection::s_bLogfileCleared);
+
+    // A long text is cut to the line's room behind the stamp, never past it.
+    std::u16string longText(400, u'x');
+    g_log.clear();
+    KX_Connection::Log(0xA, u"%s", longText.c_str());
+    ASSERT_EQ(g_log.size(), 1u);
+    EXPECT_EQ(g_log[0].size(), KX_Connection::kLogLength - 1);
+    EXPECT_EQ(g_log[0].rfind(stamp, 0), 0u);
+
+    console::os::SetReportSink(nullptr);
+    console::os::SetFixedCalendarTime(nullptr);
 }
 
 }  // namespace KX_Connection_test_scope

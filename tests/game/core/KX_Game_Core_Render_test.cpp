@@ -18,6 +18,8 @@
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Client.h"
+#include "game/core/KX_Connection.h"
+#include "game/menus/KX_Menus.h"
 #include "tests/engine/render/BackEndFixture.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tools/lib/ScratchDisc.h"
@@ -205,6 +207,66 @@ TEST_F(CameraPositionDisplay, CheatFivePrintsTheCurrentCamerasPositionAndOrienta
     EXPECT_FLOAT_EQ(secondLine.m_fLeft, 40.0f);
     EXPECT_FLOAT_EQ(secondLine.m_fTop - firstLine.m_fTop, 20.0f);
     EXPECT_EQ(firstLine.m_uColour, 0xFFFFFFFFu);
+}
+
+// The connecting screen that a pure client draws in place of the level: its texts are printed at the
+// menus' font scale, as the menus' own texts are.
+class ConnectingScreen : public CameraPositionDisplay {
+protected:
+    void SetUp() override {
+        CameraPositionDisplay::SetUp();
+        savedScale_ = KX_Menus::s_fFontScale;
+    }
+    void TearDown() override {
+        KX_Menus::s_fFontScale = savedScale_;
+        CameraPositionDisplay::TearDown();
+    }
+
+    static std::vector<text_test::Quad> Glyphs(const text_test::QuadRecorder& recorder) {
+        std::vector<text_test::Quad> glyphs;
+        for (const text_test::Quad& quad : recorder.m_axQuads) {
+            if (quad.m_iTexture == text_test::kDenseTexture) {
+                glyphs.push_back(quad);
+            }
+        }
+        return glyphs;
+    }
+    // The glyph quads of the dots printed directly at a scale.
+    static std::vector<text_test::Quad> DotsAt(float scale, uint32_t colour) {
+        text_test::QuadRecorder recorder;
+        Tavik_Font_System::PrintLongString(KX_Connection::GetConnectingDots(Tavik_Timers::s_fLocalUnscaledTime),
+                                           nullptr, 0.5f, 0.5f, 1.0f, scale, colour, 0x43u);
+        return Glyphs(recorder);
+    }
+
+    float savedScale_ = 1.0f;
+};
+
+TEST_F(ConnectingScreen, TheDotsArePrintedAtTheMenusFontScale) {
+    KX_Menus::s_fFontScale = 3.0f;
+    Tavik_Timers::s_fLocalUnscaledTime = 3.0f;  // "..."
+    const uint32_t colour = 0xFFCCCCCCu;        // not joining: fully opaque
+
+    std::vector<text_test::Quad> drawn;
+    {
+        text_test::QuadRecorder recorder;
+        KX_Connection::RenderConnectingScreen(true);
+        drawn = Glyphs(recorder);
+    }
+    const std::vector<text_test::Quad> expected = DotsAt(3.0f, colour);
+    ASSERT_EQ(drawn.size(), 3u);
+    ASSERT_EQ(expected.size(), drawn.size());
+    for (size_t index = 0; index < drawn.size(); ++index) {
+        EXPECT_FLOAT_EQ(drawn[index].m_fLeft, expected[index].m_fLeft) << index;
+        EXPECT_FLOAT_EQ(drawn[index].m_fTop, expected[index].m_fTop) << index;
+        EXPECT_FLOAT_EQ(drawn[index].m_fRight, expected[index].m_fRight) << index;
+        EXPECT_FLOAT_EQ(drawn[index].m_fBottom, expected[index].m_fBottom) << index;
+        EXPECT_EQ(drawn[index].m_uColour, colour) << index;
+    }
+    // At scale 1 the dots would be a third of the size.
+    const std::vector<text_test::Quad> plain = DotsAt(1.0f, colour);
+    ASSERT_EQ(plain.size(), drawn.size());
+    EXPECT_FLOAT_EQ(3.0f * (plain.back().m_fBottom - plain.back().m_fTop), drawn.back().m_fBottom - drawn.back().m_fTop);
 }
 
 }  // namespace KX_Game_Core_Render_test_scope

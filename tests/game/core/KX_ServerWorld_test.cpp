@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_DamageBlock.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_GameStats.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
@@ -64,6 +69,41 @@ TEST_F(DefaultServerWorld, LiveServerPlayersAreTheHittablesAndDecoysAreKnown) {
     EXPECT_FALSE(world.AnyLivePlayerWithHealth());
     // Only a live player is respawned (the respawn itself is the player's test's).
     EXPECT_FALSE(world.RespawnPlayer(1001, 999));
+}
+
+// A kill is worth the victim actor's own score value when it was given one; an actor without one
+// (the default) is scored by its kind, as every other hittable object is.
+TEST_F(DefaultServerWorld, AnActorIsWorthTheScoreValueItWasGiven) {
+    KX_ServerWorld& world = KX_ServerWorld::Get();
+    ASSERT_NE(KX_PlayerActors::CreateServerPlayer(1000), nullptr);
+    auto* const npc = new KX_ServerActor_NPC(5000);
+    npc->SetCharType(4);  // a Rivu infantryman: an enemy of the players
+
+    float value = 0.0f;
+    EXPECT_FALSE(world.GetScoreValue(5000, value)) << "no value of its own";
+    EXPECT_FLOAT_EQ(KX_GameStats::GetVictimScoreValue(5000), -1.0f);
+    npc->SetScoreValue(12.5f);
+    ASSERT_TRUE(world.GetScoreValue(5000, value));
+    EXPECT_FLOAT_EQ(value, 12.5f);
+
+    // The killer's points through the statistics, as the dying NPC reports its kill.
+    const bool wasLogging = KX_GameStats::IsLogging();
+    KX_GameStats::StartLogging();
+    KX_MP_Scoring::Shutdown();
+    KX_PlayerInfo* const killer = KX_MP_Scoring::Server_AddPlayer(1000, u"Tolvo", nullptr);
+    ASSERT_NE(killer, nullptr);
+    ASSERT_EQ(KX_GameRules::GetEntityRelationship(1000, 5000), KX_GameRules::RELATIONSHIP_ENEMY);
+    KX_GameStats::RegisterKill(1000, 5000, false);
+    EXPECT_EQ(killer->m_uPoints, 13u) << "12.5 rounds half up";
+    KX_GameStats::RegisterKillMove(1000, 5000);
+    EXPECT_EQ(killer->m_uPoints, 13u + 52u) << "a kill move is worth four times the rounded value";
+
+    npc->SetAsDestroyed();
+    EXPECT_FALSE(world.GetScoreValue(5000, value)) << "only a live actor answers";
+    KX_MP_Scoring::Shutdown();
+    if (!wasLogging) {
+        KX_GameStats::StopLogging();
+    }
 }
 
 }  // namespace KX_ServerWorld_test_scope
