@@ -133,12 +133,15 @@ void PlayLevelVideo(uint32_t level, char kind) {
     KX_Menus::PlayFMV(name, "cutscene", true, true);
 }
 
+// The music stops at once only when the pages vanish at once (no transition); otherwise it fades out
+// with the last page.
 void StopMusic(bool release) {
     Tavik_Phonon_System::s_bDisablePhonons = true;
+    const bool immediately = Tavik_MenuLayer::s_fTransitionTime == 0.0f;
     if (release) {
-        Tavik_MetaMusic_System::PauseAndReleaseSound(false);
+        Tavik_MetaMusic_System::PauseAndReleaseSound(immediately);
     } else {
-        Tavik_MetaMusic_System::Pause(false);
+        Tavik_MetaMusic_System::Pause(immediately);
     }
 }
 

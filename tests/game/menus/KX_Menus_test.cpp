@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "console/flash.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "engine/sound/Tavik_MetaMusic_System.h"
+#include "engine/sound/Tavik_Phonon_System.h"
 #include "game/core/KX_ProfileSystem.h"
 #include "game/menus/KX_CheatMenu.h"
 #include "game/menus/KX_GameOverScreen.h"
@@ -324,6 +327,80 @@ TEST_F(MenusTest, StartGameClosesThePagesThenAsksTheCoreToStart) {
     KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
     EXPECT_FALSE(KX_Menus::s_bShouldStartGame);
     EXPECT_EQ(Stack(), std::vector<int32_t>({KX_MENUPAGE_MENU_BACK, KX_MENUPAGE_INITIAL}));
+}
+
+TEST_F(MenusTest, TheScreenFadesToBlackAsTheLastPageLeavesAfterStartGame) {
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    ReachMainMenu();
+    RunAction(KX_MENUACTION_START_GAME, KX_Menus::GetPage(KX_MENUPAGE_MAIN));
+    uint32_t lastAlpha = 0;
+    int fadingFrames = 0;
+    while (Tavik_MenuSystem::IsAnyCurrentLayers() && fadingFrames < 100) {
+        Frame();
+        if (KX_Menus::s_uDelayedRequest != KX_Menus::kRequestStartGame) {
+            break;
+        }
+        text_test::QuadRecorder recorder;
+        KX_Menus::Render();
+        ASSERT_FALSE(recorder.m_axQuads.empty());
+        // The black screen is drawn over every page, as dark as the top page is faint.
+        const text_test::Quad& black = recorder.m_axQuads.back();
+        const Tavik_MenuLayer* top = Tavik_MenuSystem::GetLayer(0);
+        const float expectedShade = top != nullptr ? 1.0f - top->m_fAlpha : 1.0f;
+        EXPECT_EQ(black.m_uColour, Tavik_MultiplyAlphaValue(0xFF000000u, expectedShade));
+        EXPECT_EQ(black.m_iTexture, -1);
+        EXPECT_GE(black.m_uColour >> 24, lastAlpha);
+        lastAlpha = black.m_uColour >> 24;
+        ++fadingFrames;
+    }
+    EXPECT_GT(fadingFrames, 1);
+    EXPECT_GE(lastAlpha, 128u);
+    // Once the game is asked to start, the request is gone and no black screen is laid over the next frame.
+    ASSERT_TRUE(FramesUntil([] { return KX_Menus::s_bShouldStartGame; }));
+    text_test::QuadRecorder recorder;
+    KX_Menus::Render();
+    EXPECT_TRUE(recorder.m_axQuads.empty());
+}
+
+// What the game's menu actions do to the positioned sound and the music: leaving the menus for the game or
+// the front end, quitting and the attract video silence them (one music pause level each, released), a
+// restart gives one level back, and resuming or closing the menus leaves both alone.
+TEST_F(MenusTest, GameActionsSilenceOrRestoreTheMusicOneLevelAtATime) {
+    struct Case {
+        const char* m_pszName;
+        uint32_t m_uAction;
+        int m_iPhononsDisabledAfter;  // 1 off, 0 on, -1 unchanged
+        int32_t m_iPauseLevels;
+    };
+    const Case cases[] = {
+        {"start game", KX_MENUACTION_START_GAME, 1, 1},
+        {"quit to front end", KX_MENUACTION_QUIT_TO_FRONTEND, 1, 1},
+        {"end level", KX_MENUACTION_END_LEVEL, 1, 1},
+        {"quit", KX_MENUACTION_QUIT, 1, 1},
+        {"quit now", KX_MENUACTION_QUIT_NOW, 1, 1},
+        {"attract", KX_MENUACTION_ATTRACT, 1, 1},
+        {"restart level", KX_MENUACTION_RESTART_LEVEL, 0, -1},
+        {"resume", KX_MENUACTION_RESUME, -1, 0},
+        {"close menus", KX_MENUACTION_CLOSE_MENUS, -1, 0},
+    };
+    const int32_t savedPauses = Tavik_MetaMusic_System::s_iPauseCount;
+    const bool savedPhonons = Tavik_Phonon_System::s_bDisablePhonons;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.m_pszName);
+        // Paused levels stay above 0 throughout, so no music starts in the test.
+        Tavik_MetaMusic_System::s_iPauseCount = 5;
+        const bool before = c.m_iPhononsDisabledAfter != 1;
+        Tavik_Phonon_System::s_bDisablePhonons = before;
+        ASSERT_TRUE(RunAction(c.m_uAction));
+        EXPECT_EQ(Tavik_MetaMusic_System::s_iPauseCount, 5 + c.m_iPauseLevels);
+        EXPECT_EQ(Tavik_Phonon_System::s_bDisablePhonons,
+                  c.m_iPhononsDisabledAfter < 0 ? before : c.m_iPhononsDisabledAfter == 1);
+        menu_test::CloseEverything();
+        ResetDriver();
+    }
+    Tavik_MetaMusic_System::s_iPauseCount = savedPauses;
+    Tavik_Phonon_System::s_bDisablePhonons = savedPhonons;
 }
 
 TEST_F(MenusTest, BackOutsideAStartingGameGoesBack) {
