@@ -35,6 +35,8 @@ constexpr float kLineStep = 0.041f;
 constexpr uint32_t kLabelFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS;
 constexpr uint32_t kValueFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS | Tavik_Font_System::FORMAT_RIGHT_ALIGN;
 constexpr uint32_t kPromptFormat = 0x43;
+// The summary is kept inside its box: a long map name or description is cut at the box's edges.
+const Tavik_Bounding_Rectangle kSummaryBox{0.13f, 0.48f, 0.87f, 0.8f};
 
 const char16_t* Text(int32_t stringId) {
     const char16_t* const text = Tavik_LocalisedText::GetString(stringId);
@@ -141,9 +143,10 @@ bool KX_Lobby_MainTab::Render() {
     char16_t value[kValueLength];
     for (uint32_t line = 0; line < kSummaryLines; ++line) {
         const float y = kFirstLineY + kLineStep * static_cast<float>(line);
-        Tavik_Font_System::Print(kLabelX, y, KX_Menus::GetFontScale(), colour, kLabelFormat, Text(kSummaryLabels[line]));
+        Tavik_Font_System::Print(&kSummaryBox, kLabelX, y, 1.0f, KX_Menus::GetFontScale(), colour, kLabelFormat,
+                                 Text(kSummaryLabels[line]));
         WriteSummaryValue(line, value, kValueLength);
-        Tavik_Font_System::Print(kValueX, y, KX_Menus::GetFontScale(), colour, kValueFormat, value);
+        Tavik_Font_System::Print(&kSummaryBox, kValueX, y, 1.0f, KX_Menus::GetFontScale(), colour, kValueFormat, value);
     }
     KX_LobbyMenu* const lobby = GetLobbyPage();
     if (lobby != nullptr && !lobby->HasExtraButtons()) {

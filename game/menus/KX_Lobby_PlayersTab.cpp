@@ -23,6 +23,8 @@ constexpr float kLeftValueX = 0.48f;
 constexpr float kRightValueX = 0.85f;
 constexpr float kFirstLineY = 0.51f;
 constexpr float kLineGap = 1.1f;
+// The details are kept inside their box, whatever the length of a name.
+const Tavik_Bounding_Rectangle kDetailsBox{0.13f, 0.51f, 0.87f, 0.76f};
 constexpr uint32_t kValueLength = 32;
 constexpr uint32_t kLabelFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS;
 constexpr uint32_t kValueFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS | Tavik_Font_System::FORMAT_RIGHT_ALIGN;
@@ -150,12 +152,14 @@ bool KX_Lobby_PlayersTab::Render() {
         char16_t value[kValueLength];
         for (uint32_t line = 0; line < kDetailLines; ++line) {
             const float y = kFirstLineY + step * static_cast<float>(line);
-            Tavik_Font_System::Print(kLeftLabelX, y, scale, colour, kLabelFormat, Text(kDetails[line].m_iLeftLabel));
+            Tavik_Font_System::Print(&kDetailsBox, kLeftLabelX, y, 1.0f, scale, colour, kLabelFormat,
+                                     Text(kDetails[line].m_iLeftLabel));
             WriteDetail(*record, line, false, value, kValueLength);
-            Tavik_Font_System::Print(kLeftValueX, y, scale, colour, kValueFormat, value);
-            Tavik_Font_System::Print(kRightLabelX, y, scale, colour, kLabelFormat, Text(kDetails[line].m_iRightLabel));
+            Tavik_Font_System::Print(&kDetailsBox, kLeftValueX, y, 1.0f, scale, colour, kValueFormat, value);
+            Tavik_Font_System::Print(&kDetailsBox, kRightLabelX, y, 1.0f, scale, colour, kLabelFormat,
+                                     Text(kDetails[line].m_iRightLabel));
             WriteDetail(*record, line, true, value, kValueLength);
-            Tavik_Font_System::Print(kRightValueX, y, scale, colour, kValueFormat, value);
+            Tavik_Font_System::Print(&kDetailsBox, kRightValueX, y, 1.0f, scale, colour, kValueFormat, value);
         }
     }
     Platform_RenderLobbyFooter();

@@ -25,6 +25,8 @@ constexpr float kTimeY = 0.7f;
 constexpr uint32_t kResultColour = 0xFFCCCCCCu;
 constexpr uint32_t kBonusColour = 0xFFFFFFFFu;
 constexpr uint32_t kCentredFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS | Tavik_Font_System::FORMAT_CENTRE_X;
+// The result and bonus lines stay inside their box below the list, however long a translation is.
+const Tavik_Bounding_Rectangle kTextBox{0.3f, 0.5f, 0.7f, 0.9f};
 
 bool IsHost() { return Tavik_Network::s_pfnProject_ServerMessageHandler != nullptr; }
 
@@ -148,15 +150,15 @@ bool KX_MP_GameOverMenu::Render() {
     Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
     const float scale = KX_Menus::GetFontScale();
     const uint32_t colour = WithAlpha(m_eState == STATE_BONUS ? kBonusColour : kResultColour, m_fAlpha);
-    Tavik_Font_System::Print(0.5f, kHeadlineY, scale, colour, kCentredFormat, Text(lines.m_iHeadline));
+    Tavik_Font_System::Print(&kTextBox, 0.5f, kHeadlineY, 1.0f, scale, colour, kCentredFormat, Text(lines.m_iHeadline));
     if (lines.m_iReason >= 0) {
-        Tavik_Font_System::Print(0.5f, kReasonY, scale, colour, kCentredFormat, Text(lines.m_iReason));
+        Tavik_Font_System::Print(&kTextBox, 0.5f, kReasonY, 1.0f, scale, colour, kCentredFormat, Text(lines.m_iReason));
     }
     if (lines.m_awcLives[0] != 0) {
-        Tavik_Font_System::Print(0.5f, kLivesY, scale, colour, kCentredFormat, lines.m_awcLives);
+        Tavik_Font_System::Print(&kTextBox, 0.5f, kLivesY, 1.0f, scale, colour, kCentredFormat, lines.m_awcLives);
     }
     if (lines.m_awcTime[0] != 0) {
-        Tavik_Font_System::Print(0.5f, kTimeY, scale, colour, kCentredFormat, lines.m_awcTime);
+        Tavik_Font_System::Print(&kTextBox, 0.5f, kTimeY, 1.0f, scale, colour, kCentredFormat, lines.m_awcTime);
     }
     return result;
 }

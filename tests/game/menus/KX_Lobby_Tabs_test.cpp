@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "console/os.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "engine/text/Tavik_Font_System.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_PlayerInfo.h"
@@ -17,6 +19,7 @@
 #include "game/menus/KX_MP_ScoresMenu.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 #include "game/menus/KX_WarningMenu.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/menus/LobbyTestSupport.h"
 
 namespace {
@@ -332,6 +335,90 @@ TEST_F(LobbyTabs, GameOverTextsByStateAndReason) {
     EXPECT_EQ(std::u16string(lines.m_awcTime), u"Time 21x10 = 210");
     KX_GameRules::s_uLivesUsed = 0;
     KX_Game_Core::s_eLevelStatus = 0;
+}
+
+// ---- Texts kept in their boxes ------------------------------------------------------------------------------
+
+TEST_F(LobbyTabs, SummariesAndResultsAreCutAtTheirBoxes) {
+    // The small test font on a 640 x 480 screen: an 80-letter text is 800 pixels wide, wider than any box.
+    Tavik_Font_System::Shutdown();
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    const int32_t savedWidth = Tavik_Viewport::Width;
+    const int32_t savedHeight = Tavik_Viewport::Height;
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    struct Restore {
+        int32_t width, height;
+        ~Restore() {
+            Tavik_Font_System::Shutdown();
+            Tavik_Viewport::Width = width;
+            Tavik_Viewport::Height = height;
+            KX_Game_Core::s_eLevelStatus = 0;
+        }
+    } const restore{savedWidth, savedHeight};
+    static const char16_t kLong[] = u"ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ";
+    KX_Settings::s_uLevel = 0;
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(618, kLong));                                // the map's label
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(619, kLong));                                // the first map's name
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(KX_GameRules::GetCharacterName(0), kLong));  // a character's name
+    Tavik_LocalisedText::g_pwszLocalisedText[635] = kLong;                                // the won round's headline
+    KX_MP_Scoring::GetPlayerInfo(1000)->m_eCharacter = 0;
+    KX_MP_Scoring::GetPlayerInfo(1001)->m_eCharacter = 0;
+
+    struct Case {
+        const char* name;
+        float left, right;  // the box's edges, screen fractions
+    };
+    auto check = [](const Case& c, const std::vector<text_test::Quad>& drawn) {
+        SCOPED_TRACE(c.name);
+        uint32_t glyphs = 0;
+        bool longTextDrawn = false;
+        for (const text_test::Quad& quad : drawn) {
+            if (quad.m_iTexture != text_test::kDenseTexture && quad.m_iTexture != text_test::kSparseTexture) {
+                continue;
+            }
+            ++glyphs;
+            EXPECT_GE(quad.m_fLeft, c.left * 640.0f - 0.5f);
+            EXPECT_LE(quad.m_fRight, c.right * 640.0f + 0.5f);
+            // The long text reaches an edge of the box: it is cut there, not moved inside.
+            longTextDrawn = longTextDrawn || quad.m_fLeft <= c.left * 640.0f + 10.0f ||
+                            quad.m_fRight >= c.right * 640.0f - 10.0f;
+        }
+        EXPECT_GT(glyphs, 0u);
+        EXPECT_TRUE(longTextDrawn);
+    };
+
+    OpenLobby(false);
+    {
+        text_test::QuadRecorder drawn;
+        KX_Menus::GetPage(KX_MENUPAGE_LOBBY_MAIN_TAB)->Render();
+        check({"main tab summary", 0.13f, 0.87f}, drawn.m_axQuads);
+    }
+    ShowTab(1);
+    {
+        text_test::QuadRecorder drawn;
+        KX_Menus::GetPage(KX_MENUPAGE_LOBBY_PLAYERS_TAB)->Render();
+        check({"players tab details", 0.13f, 0.87f}, drawn.m_axQuads);
+    }
+    menu_test::CloseEverything();
+    Frames(2);
+
+    KX_Game_Core::s_eLevelStatus = 1;
+    KX_Menus::LoadPage(KX_MENUPAGE_MP_GAME_OVER);
+    auto* page = static_cast<KX_MP_GameOverMenu*>(KX_Menus::GetPage(KX_MENUPAGE_MP_GAME_OVER));
+    ASSERT_TRUE(FramesUntil([page] { return page->m_eState == KX_MP_GameOverMenu::STATE_RESULT; }));
+    {
+        text_test::QuadRecorder drawn;
+        page->Render();
+        // Only the headline's glyphs: the list above it keeps to its own rectangle.
+        std::vector<text_test::Quad> headline;
+        for (const text_test::Quad& quad : drawn.m_axQuads) {
+            if (quad.m_fTop >= 0.5f * 480.0f) {
+                headline.push_back(quad);
+            }
+        }
+        check({"game-over result", 0.3f, 0.7f}, headline);
+    }
 }
 
 }  // namespace KX_Lobby_Tabs_test_scope
