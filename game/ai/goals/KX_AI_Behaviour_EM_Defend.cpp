@@ -94,7 +94,8 @@ void KX_AI_Behaviour_EM_Defend::Update() {
         const KX_ServerEntity_Actor* const threat =
             m_bThreatVisible ? KX_ServerEntity_Actor::FindEntity(m_uThreatGuid) : nullptr;
         if (threat != nullptr) {
-            Tavik_Vector_3 head;
+            // Without a client twin there is no head to read: the threat's own position stands in.
+            Tavik_Vector_3 head = threat->GetPosition();
             threat->GetHeadPosition(head);
             movement.RotateToPosition(head, false);
         } else {

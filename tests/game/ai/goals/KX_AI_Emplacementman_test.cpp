@@ -319,6 +319,24 @@ TEST_F(GunnerWorld, HeMansTheGunFiresItsWeaponAndGivesItBackWhenDone) {
     EXPECT_TRUE(m_pxAI->GetMovementSystem().HasFlag(KX_AI_Movement_System::FLAG_AVOIDANCE));
 }
 
+TEST_F(GunnerWorld, OnTheGunHeTurnsTowardsAThreatThatHasNoClientHalf) {
+    MakeGun({0, -1.28f, 2}, *m_pxAI);
+    // Ahead and to the right, within the gun's bearing; the threat NPC has no client twin to read a head from.
+    const Tavik_Vector_3 threat(10.0f, 0.0f, 30.0f);
+    See(*m_pxAI, threat);
+    KX_AI_TM_SwitchState message = Message(KX_AI_STATE_DEFENDING, threat);
+    Defend defend(m_pxAI, &message);
+    m_pxAI->DeleteAction(KX_AI_SLOT_0);
+    defend.Update();
+    ASSERT_EQ(defend.GetState(), Defend::STATE_ON_GUN);
+    defend.Update();
+    ASSERT_TRUE(defend.GetCanShoot());
+    defend.Update();  // the first update that may shoot turns him
+    const Tavik_Vector_3 forward = m_pxAI->GetMovementSystem().GetOrientation().GetColumn(2);
+    EXPECT_GT(forward.x, 0.0f) << "turned towards the threat, not towards the world origin";
+    EXPECT_GT(forward.z, 0.0f);
+}
+
 TEST_F(GunnerWorld, AGunTakenOverByAnotherLeavesTheManagerWithoutItsWeapon) {
     KX_ServerEntity_GunEmplacement* const gun = MakeGun({0, -1.28f, 2}, *m_pxAI);
     ASSERT_TRUE(gun->TakeFocus(kGuid));
