@@ -16,7 +16,7 @@
 #include "game/vehicles/KX_ServerEntity_WaveNPC.h"
 
 const float KX_ServerCutscene_Actor_WaveNPC::s_fWaveNPCDefaultHealth[kKindCount] = {40.0f, 40.0f,  40.0f,  40.0f, 200.0f,
-                                                                                     40.0f, 100.0f, 150.0f, 40.0f};
+                                                                                     40.0f, 100.0f, 150.0f, 40.0f, 0.0f};
 
 float KX_ServerCutscene_Actor_WaveNPC::GetDefaultHealth(uint32_t kind) {
     // A kind number from the file indexes the table only when the table has it.

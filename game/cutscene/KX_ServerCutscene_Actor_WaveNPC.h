@@ -13,7 +13,7 @@ class KX_ServerCutscene_Actor_WaveNPC : public KX_ServerCutscene_Actor_NPC {
 public:
     static constexpr int32_t kKind = 1000;
     static constexpr uint32_t kWrittenVersion = 6;
-    static constexpr uint32_t kKindCount = 9;
+    static constexpr uint32_t kKindCount = 10;
     static constexpr uint32_t kBlockCount = 5;
     // Blocks written from version 5 on: the five and one empty.
     static constexpr uint32_t kWrittenBlockCount = 6;
@@ -27,7 +27,7 @@ public:
     static constexpr uint32_t FLAG_LEGACY_SUN_LEGION = 0x2000;
     static constexpr uint32_t FLAG_SMOOTH_TURNING = 0x4000;
 
-    // By NPC kind 0-8.
+    // By NPC kind 0-9; kind 9 is the wave NPC base, which is never made alone.
     static const float s_fWaveNPCDefaultHealth[kKindCount];
     // The health a kind starts with: its table entry, or the fallback for a number that names no kind.
     static float GetDefaultHealth(uint32_t kind);

@@ -1550,8 +1550,9 @@ void KX_Weapon::AddRecoilFX(bool flag) {
     float frequency = 0.0f;
     float duration = 0.0f;
     GetRecoilCameraParams(amplitude, frequency, duration, flag);
+    // A plain shake: the anchored form with no anchor and no reach would shake with amplitude 0.
     if (amplitude > 0.0f && owner->GetCamera() != nullptr) {
-        owner->GetCamera()->StartShake(amplitude, frequency, duration, kGuidNone, 0.0f);
+        owner->GetCamera()->StartShake(amplitude, frequency, duration);
     }
     const int32_t rumble = GetRecoilRumbleTemplate();
     if (rumble >= 0 && static_cast<uint32_t>(rumble) < KX_Rumble_System::BRASK_RUMBLE_EFFECT_COUNT) {

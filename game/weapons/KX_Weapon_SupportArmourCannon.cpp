@@ -127,7 +127,12 @@ void KX_Weapon_SupportArmourCannon::FireRocketAtTarget(uint32_t targetGuid) {
     if (target == nullptr) {
         return;
     }
+    // Without a client twin there is no head to read: the target's own position, when it has a body,
+    // stands in.
     Tavik_Vector_3 head;
+    if (const auto* const body = dynamic_cast<const Tavik_ServerEntity_PhysicalObject*>(target)) {
+        head = body->GetPosition();
+    }
     target->GetHeadPosition(head);
     if (auto* const rocket = dynamic_cast<KX_ServerEntity_SupportArmourRocket*>(FireRocket(head))) {
         rocket->SetTargetGuid(targetGuid);

@@ -154,7 +154,9 @@ TEST_F(Waves, NpcRecordsOfEveryVersionReadAndWriteBackInTheNewestLayout) {
         {"version 6: the craft parameter", Newest(7, 0x4000, {9}, 150.0f, 2.5f), Newest(7, 0x4000, {9}, 150.0f, 2.5f)},
         {"version 3: the heavy armour's own health", tools::WordBytes({3, 6, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}),
          Newest(6, 0, {}, 100.0f)},
-        {"kind 9: no table entry", tools::WordBytes({3, 9, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}), Newest(9, 0, {}, 40.0f)},
+        {"kind 9: the base kind's entry, no health", tools::WordBytes({3, 9, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}),
+         Newest(9, 0, {}, 0.0f)},
+        {"kind 10: no table entry", tools::WordBytes({3, 10, 0, 0xFFFFFFFFu, 1, 0xFFFFFFFFu, 0}), Newest(10, 0, {}, 40.0f)},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

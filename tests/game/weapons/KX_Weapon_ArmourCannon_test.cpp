@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "engine/core/Tavik_Random.h"
+#include "game/actors/KX_ServerActor_NPC.h"
+#include "game/weapons/KX_ServerEntity_SupportArmourRocket.h"
 #include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_SupportArmourCannon.h"
@@ -45,6 +47,28 @@ TEST_F(ArmourCannon, NoRocketAndNoTubeSpentWithoutABodyOrALiveTarget) {
     cannon.FireRocketAtTarget(999);
     cannon.FireRocketAtTarget(424242);
     EXPECT_EQ(cannon.GetRocketTube(), 0u);
+}
+
+TEST_F(ArmourCannon, ARocketAtATargetWithoutAClientHalfFliesAtTheTargetsPosition) {
+    ASSERT_NE(MakeActor(kOwner), nullptr);
+    KX_Weapon_SupportArmourCannon cannon(kOwner);
+    // A server NPC with no client twin: it has no head to read.
+    constexpr uint32_t kTarget = 6210;
+    auto* const target = new KX_ServerActor_NPC(kTarget);
+    const Tavik_Vector_3 where(12.0f, -1.0f, 40.0f);
+    target->SetPosition(where);
+    ASSERT_EQ(KX_ServerEntity_HittableObject::s_xList.FindObject(kTarget), target);
+    cannon.FireRocketAtTarget(kTarget);
+    const KX_ServerEntity_SupportArmourRocket* rocket = nullptr;
+    for (Tavik_Hashed_List_It<KX_ServerEntity_Projectile> it(KX_ServerEntity_Projectile::GetList(), false); !it.Done();
+         it.Next(false)) {
+        if (const auto* const found = dynamic_cast<const KX_ServerEntity_SupportArmourRocket*>(it.GetCurrent())) {
+            rocket = found;
+        }
+    }
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_EQ(rocket->GetTargetGuid(), kTarget);
+    EXPECT_EQ(rocket->GetTargetPosition(), where) << "not the world origin";
 }
 
 TEST_F(ArmourCannon, TheCannonsNeverSpendARound) {

@@ -525,6 +525,35 @@ TEST_F(PlayerRifle, OnlyTheSniperShotRumblesTheOwnersController) {
     Tavik_Rumble_System::Shutdown();
 }
 
+TEST_F(PlayerRifle, TheOwnersCameraRecoilsWithEveryPlayerShot) {
+    KX_GameCamera* const camera = m_pxPlayer->GetCamera();
+    ASSERT_NE(camera, nullptr);
+    camera->StopShake(KX_GameCamera::kAllShakes);
+    ScriptedSniper rifle(m_pxPlayer->GetGuid());
+    rifle.SetPlayer(true);
+    rifle.SetMode(Rifle::MODE_NORMAL);
+    rifle.SetAmmoInWeapon(30);
+    ASSERT_TRUE(rifle.FireRound());
+    ASSERT_EQ(camera->GetNumActiveShakes(), 1u);
+    for (uint32_t slot = 0; slot < KX_GameCamera::kMaxShakes; ++slot) {
+        KX_CameraShake shake = camera->GetShake(slot);
+        if (!shake.m_bActive) {
+            continue;
+        }
+        EXPECT_TRUE(shake.m_bUnanchored) << "recoil follows the camera, not a place";
+        const Tavik_Vector_3 far(500.0f, 0.0f, 500.0f);
+        shake.Update(&far);
+        EXPECT_GT(shake.m_fAmplitude, 0.0f) << "the shake is felt wherever the camera is";
+    }
+    // An NPC's shot leaves the camera alone.
+    camera->StopShake(KX_GameCamera::kAllShakes);
+    ScriptedSniper npcs(m_pxPlayer->GetGuid());
+    npcs.SetAI(true);
+    npcs.SetAmmoInWeapon(30);
+    ASSERT_TRUE(npcs.FireRound());
+    EXPECT_EQ(camera->GetNumActiveShakes(), 0u);
+}
+
 TEST(SniperPenetration, ABoneStopsTheShotAnythingElseAThird) {
     Tavik_LOS_OutputData bone;
     bone.m_iPart = 4;
