@@ -43,3 +43,6 @@ private:
 
 // A level path forced by the debug level select page; empty when none is pending.
 extern char g_szLevelFilePathForDbgLevelSelect[64];
+// The path of the environment file to load (a level, or the front end's menu environment):
+// KX_LoadEnvironment::DefaultFileToLoad points at it.
+extern char g_szFileToLoad[64];
