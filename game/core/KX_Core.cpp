@@ -58,6 +58,8 @@ char g_szFileToLoad[64] = {};
 
 namespace {
 
+char16_t g_wszLastLevelLoadFailure[320] = {};
+
 constexpr uint32_t kLogFlags = 2;
 constexpr uint32_t kTitleSafeBorderColour = 0x88FF0000u;
 constexpr uint32_t kLevelSelectCount = 13;
@@ -248,6 +250,7 @@ void KX_Core::ShutdownNetwork() {
 
 bool KX_Core::LoadLevel() {
     KX_Connection::Log(kLogFlags, u"Core::LoadLevel");
+    g_wszLastLevelLoadFailure[0] = 0;
     if (g_szLevelFilePathForDbgLevelSelect[0] != '\0') {
         SelectLevelFromDebugPath(g_szLevelFilePathForDbgLevelSelect);
         Tavik_PrintfToBfr(g_szFileToLoad, "%s", sizeof g_szFileToLoad, true, g_szLevelFilePathForDbgLevelSelect);
@@ -267,6 +270,9 @@ bool KX_Core::LoadLevel() {
     TAVIK_TRACED(KX_AI_System::PreLoadInitialise());
     TAVIK_TRACED(KX_AI_NPCTemplate_System::Initialise());
     if (!KX_LoadEnvironment::Load()) {
+        Tavik_PrintfToBfr(g_wszLastLevelLoadFailure, u"%s",
+                          sizeof g_wszLastLevelLoadFailure / sizeof g_wszLastLevelLoadFailure[0], true,
+                          KX_LoadEnvironment::GetLastFailure());
         KX_Connection::Shutdown(KX_Connection::TERMINATION_LEVEL_LOAD_FAILED);
         return false;
     }
@@ -276,6 +282,8 @@ bool KX_Core::LoadLevel() {
     TAVIK_TRACED(KX_DebugShowcase::StartLevel());
     return true;
 }
+
+const char16_t* KX_Core::GetLastLevelLoadFailure() { return g_wszLastLevelLoadFailure; }
 
 bool KX_Core::UnloadLevel() {
     KX_Connection::Log(kLogFlags, u"Core::UnloadLevel");

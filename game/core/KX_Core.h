@@ -17,6 +17,10 @@ public:
     static void InitialiseNetwork();
     static void ShutdownNetwork();
     static bool LoadLevel();
+    // Why the last LoadLevel failed, as the log said it; empty after one that succeeded and before any.
+    // Kept apart from the environment loader's own last failure, which the front end's menu world
+    // (loaded right after a failed level, on the way back) overwrites.
+    static const char16_t* GetLastLevelLoadFailure();
     static bool UnloadLevel();
     static void RestoreAllPlayerSettings();
     static void ForceNextLevelForDbgLevelSelect(const char* levelPath);
