@@ -54,15 +54,15 @@ bool KX_Core::s_bReadyToQuit = false;
 bool KX_Core::s_bSoundSystemUpdatesEnabled = true;
 
 char g_szLevelFilePathForDbgLevelSelect[64] = {};
+char g_szFileToLoad[64] = {};
 
 namespace {
+
+char16_t g_wszLastLevelLoadFailure[320] = {};
 
 constexpr uint32_t kLogFlags = 2;
 constexpr uint32_t kTitleSafeBorderColour = 0x88FF0000u;
 constexpr uint32_t kLevelSelectCount = 13;
-
-// The level buffer of LoadLevel: DefaultFileToLoad points at it.
-char g_szBuffer[64];
 
 // Reads the level number of a debug level path and selects that level when it is one of the story
 // levels 1 to 13. Read as decimal: a base-detecting read would take "08" and "09" for bad octal and
@@ -251,16 +251,17 @@ void KX_Core::ShutdownNetwork() {
 
 bool KX_Core::LoadLevel() {
     KX_Connection::Log(kLogFlags, u"Core::LoadLevel");
+    g_wszLastLevelLoadFailure[0] = 0;
     if (g_szLevelFilePathForDbgLevelSelect[0] != '\0') {
         SelectLevelFromDebugPath(g_szLevelFilePathForDbgLevelSelect);
-        Tavik_PrintfToBfr(g_szBuffer, "%s", sizeof g_szBuffer, true, g_szLevelFilePathForDbgLevelSelect);
+        Tavik_PrintfToBfr(g_szFileToLoad, "%s", sizeof g_szFileToLoad, true, g_szLevelFilePathForDbgLevelSelect);
         g_szLevelFilePathForDbgLevelSelect[0] = '\0';
         TAVIK_TRACED(KX_LoadAndSave::SetDebugLevelSelectWasUsed(true));
     } else {
-        Tavik_PrintfToBfr(g_szBuffer, "%S", sizeof g_szBuffer, true, PlatformGetLevelFileName());
+        Tavik_PrintfToBfr(g_szFileToLoad, "%S", sizeof g_szFileToLoad, true, PlatformGetLevelFileName());
         TAVIK_TRACED(KX_LoadAndSave::SetDebugLevelSelectWasUsed(false));
     }
-    KX_LoadEnvironment::DefaultFileToLoad = g_szBuffer;
+    KX_LoadEnvironment::DefaultFileToLoad = g_szFileToLoad;
     TAVIK_TRACED(KX_ClientEntity_DistanceFogVolume::ResetLevel());
     TAVIK_TRACED(Tavik_Core::Reset());
     TAVIK_TRACED(KX_PlayerSetupData::Reset());
@@ -270,6 +271,9 @@ bool KX_Core::LoadLevel() {
     TAVIK_TRACED(KX_AI_System::PreLoadInitialise());
     TAVIK_TRACED(KX_AI_NPCTemplate_System::Initialise());
     if (!KX_LoadEnvironment::Load()) {
+        Tavik_PrintfToBfr(g_wszLastLevelLoadFailure, u"%s",
+                          sizeof g_wszLastLevelLoadFailure / sizeof g_wszLastLevelLoadFailure[0], true,
+                          KX_LoadEnvironment::GetLastFailure());
         KX_Connection::Shutdown(KX_Connection::TERMINATION_LEVEL_LOAD_FAILED);
         return false;
     }
@@ -279,6 +283,8 @@ bool KX_Core::LoadLevel() {
     TAVIK_TRACED(KX_DebugShowcase::StartLevel());
     return true;
 }
+
+const char16_t* KX_Core::GetLastLevelLoadFailure() { return g_wszLastLevelLoadFailure; }
 
 bool KX_Core::UnloadLevel() {
     KX_Connection::Log(kLogFlags, u"Core::UnloadLevel");

@@ -17,6 +17,10 @@ public:
     static void InitialiseNetwork();
     static void ShutdownNetwork();
     static bool LoadLevel();
+    // Why the last LoadLevel failed, as the log said it; empty after one that succeeded and before any.
+    // Kept apart from the environment loader's own last failure, which the front end's menu world
+    // (loaded right after a failed level, on the way back) overwrites.
+    static const char16_t* GetLastLevelLoadFailure();
     static bool UnloadLevel();
     static void RestoreAllPlayerSettings();
     static void ForceNextLevelForDbgLevelSelect(const char* levelPath);
@@ -43,3 +47,6 @@ private:
 
 // A level path forced by the debug level select page; empty when none is pending.
 extern char g_szLevelFilePathForDbgLevelSelect[64];
+// The path of the environment file to load (a level, or the front end's menu environment):
+// KX_LoadEnvironment::DefaultFileToLoad points at it.
+extern char g_szFileToLoad[64];

@@ -1,7 +1,7 @@
-// The bottom layer under every menu page. In the front end it stands behind the pages (black: the menu
-// environment and its cutscene are not run yet); in play, under the pause pages, it darkens the game
-// picture to half brightness and blurs it as the pages fade in. It also gives the standard pages the
-// rectangle of their back panel.
+// The bottom layer under every menu page. In the front end it loads a small 3-D environment, runs its
+// menu cutscene and draws it as a live background behind the pages; in play, under the pause pages, it
+// darkens the game picture to half brightness and blurs it as the pages fade in. It also gives the
+// standard pages the rectangle of their back panel.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -13,10 +13,23 @@ public:
     // The engine message that asks the server to start a cutscene, by its name hash.
     static constexpr uint16_t kStartCutsceneMessage = 91;
     static constexpr uint32_t kMessageSource = 1;
+    // The one camera the menu world is seen through: 75 degrees across, on the whole screen.
+    static constexpr float kCameraFieldOfView = 1.3089969f;
+    static constexpr float kCameraAreaAspect = 1.0f;
+    // The local messaging the menu world runs on: players, machines and client machines.
+    static constexpr uint32_t kLocalPlayers = 4;
+    static constexpr uint32_t kMaxPlayers = 32;
+    static constexpr uint32_t kMaxMachines = 32;
 
     KX_MenuBackLayer();
     ~KX_MenuBackLayer() override;
 
+    // In the front end: starts local messaging when none runs, loads the menu environment (the credits'
+    // one while the credits load), starts the animation system and sets up the one camera. False when
+    // the environment could not be loaded; the page then draws black.
+    bool OnActivate() override;
+    // One frame of the menu world (while it is shown and loaded), then the layer's own update.
+    bool Update() override;
     bool Render() override;
     bool OnDeactivate() override;
 

@@ -9,7 +9,6 @@
 #include "engine/platform/Tavik_GX.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
-#include "game/core/KX_LoadEnvironment.h"
 #include "game/menus/KX_Menus.h"
 
 namespace {
@@ -84,7 +83,7 @@ void Quit(bool bLevelFailed) {
     g_bGameEnded = true;
     if (bLevelFailed) {
         if (g_szFailure[0] == '\0') {
-            const char16_t* const reason = KX_LoadEnvironment::GetLastFailure();
+            const char16_t* const reason = KX_Core::GetLastLevelLoadFailure();
             if (reason != nullptr && reason[0] != 0) {
                 SetFailure("Level load failed: ", reason);
             } else {

@@ -6,6 +6,7 @@
 
 #include "tools/lib/DemoCutsceneWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/DemoMenuWriter.h"
 #include "tools/lib/DemoMultiplayerWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
 #include "tools/lib/DemoNPCWriter.h"
@@ -104,7 +105,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     const bool music = WriteDemoMusic(discFolder);
     const bool extras = FrontEndExtras::Write(discFolder);
     const bool multiplayer = DemoMultiplayerWriter::Write(discFolder);
-    return WriteDemoLevel(discFolder) && multiplayer && pictures && videos && tiles && frontEndPictures && sounds && music && extras;
+    const bool menuWorld = DemoMenuWriter::Write(discFolder);
+    return WriteDemoLevel(discFolder) && multiplayer && menuWorld && pictures && videos && tiles && frontEndPictures && sounds && music && extras;
 }
 
 }  // namespace tools

@@ -131,6 +131,9 @@ TEST_F(MenusTest, EachGroupMakesThePageClassOfEveryId) {
 }
 
 TEST_F(MenusTest, DeletingAGroupTakesItsPagesOffTheLayerStack) {
+    // The pause pages' group, in play (where the bottom layer loads no menu world).
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
     KX_Menus::RequestMenuGroups(5);
     ASSERT_TRUE(KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK));
     ASSERT_TRUE(KX_Menus::LoadPage(KX_MENUPAGE_PAUSE));
