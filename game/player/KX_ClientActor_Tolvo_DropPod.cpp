@@ -96,7 +96,8 @@ void KX_ClientActor_Tolvo::PlaceDropPodEffect(const Tavik_Vector_3& podPosition,
     if (!m_pxDropPodAnimation->GetMarkerLocationFromHash(PodRootMarker(), &marker, &markerOrientation, false)) {
         return;
     }
-    const Tavik_Matrix_3x3 orientation = GetCurrentOrientation();
+    // The pod stands the way the character's body faces, not the way it aims.
+    const Tavik_Matrix_3x3& orientation = GetBodyOrientation();
     const Tavik_Vector_3 position = podPosition + orientation.Transform(marker);
     const Tavik_Matrix_3x3 turned = orientation * markerOrientation;
     if (create) {
@@ -133,7 +134,7 @@ void KX_ClientActor_Tolvo::HandleDropPodRespawn(const Tavik_Message* message) {
         // A pod still marked from an earlier respawn lets its effect finish first; the new pose gives the
         // root marker for the new one.
         FinishDropPodEffect();
-        m_pxDropPodAnimation->Update(m_xDropPodPosition, GetCurrentOrientation(), 0.0f, kPodPoseFlags);
+        m_pxDropPodAnimation->Update(m_xDropPodPosition, GetBodyOrientation(), 0.0f, kPodPoseFlags);
         PlaceDropPodEffect(GetCurrentPosition(), true);
     }
     m_ucLandingShakeDone = 0;
@@ -190,7 +191,7 @@ void KX_ClientActor_Tolvo::RenderDropPod() {
     if (info->GetPlayerStatus() != kStatusArriving) {
         return;
     }
-    const Tavik_Matrix_3x3 orientation = GetCurrentOrientation();
+    const Tavik_Matrix_3x3 orientation = GetBodyOrientation();
     m_pxDropPodAnimation->Update(m_xDropPodPosition, orientation, -1.0f, kPodPoseFlags);
 
     Tavik_Vector_3 marker;

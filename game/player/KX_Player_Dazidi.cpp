@@ -454,8 +454,10 @@ uint32_t KX_Player_Dazidi::AddManufactureItem(uint32_t item, uint32_t batches) {
 }
 
 bool KX_Player_Dazidi::GetUpgradeAvailableForInventoryItem(uint32_t item) const {
-    // Each step moves to a higher item number, so the walk ends.
-    for (uint32_t current = item; current < INV_NUM_ITEMS;) {
+    // The chips lead to lower item numbers (the zoru chip to radar 2), so the walk follows the chain
+    // whichever way it runs; it is bounded by the number of records, which no chain can outlast.
+    uint32_t current = item;
+    for (uint32_t step = 0; step < INV_NUM_ITEMS - INV_FIRST_UPGRADE && current < INV_NUM_ITEMS; ++step) {
         uint32_t upgrade = INV_NUM_ITEMS;
         for (uint32_t candidate = INV_FIRST_UPGRADE; candidate < INV_NUM_ITEMS; ++candidate) {
             if (s_axOnCreateData[candidate - INV_FIRST_UPGRADE].m_iParent == static_cast<int32_t>(current)) {
@@ -463,7 +465,7 @@ bool KX_Player_Dazidi::GetUpgradeAvailableForInventoryItem(uint32_t item) const 
                 break;
             }
         }
-        if (upgrade == INV_NUM_ITEMS || upgrade <= current) {
+        if (upgrade == INV_NUM_ITEMS) {
             return false;
         }
         if (CanManufactureItem(upgrade)) {

@@ -6,20 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "console/disc.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/entity/Tavik_Entity_System.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/fx/Tavik_PFX_Record.h"
+#include "engine/fx/Tavik_PFX_System.h"
+#include "engine/fx/Tavik_PerlinNoise_System.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tools/lib/ChunkWriter.h"
 #include "tools/lib/HashNameFinder.h"
+#include "tools/lib/ParticleTemplateWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 namespace KX_ClientActor_Tolvo_DropPod_test_scope {
@@ -50,7 +60,7 @@ protected:
         Tavik_PFX_Record::Reset();
         MakeSkin("tolvo_skirmer");
         Tavik_Hierarchy_Skin* const pod = actor_world::MakeOneBoneSkin(
-            "drop_pod", {{"drop_pod_passenger", {0.0f, -0.5f, 0.0f}}, {"drop_pod_root", {0.0f, -1.0f, 0.0f}}});
+            "drop_pod", {{"drop_pod_passenger", {0.0f, -0.5f, 0.0f}}, {"drop_pod_root", {0.5f, -1.0f, 0.0f}}});
         ASSERT_NE(pod, nullptr);
         pod->m_fRadius = 2.0f;
         static const std::string landing = tools::NameForHash(Tolvo::kDropPodLandingAnim, "pod_", "");
@@ -157,6 +167,75 @@ TEST_F(DropPod, AnArrivingPlayersPodShakesOnceAndTheLivingDrawNone) {
     m_pxTolvo->RenderDropPod();
     EXPECT_FALSE(m_pxTolvo->IsDropPodLandingShakeDone()) << "in play again: ready for the next landing";
     EXPECT_EQ(m_pxTolvo->GetDropPodEffect(), 0u);
+}
+
+// The pod's effect template on a scratch disc, so that the effect is made and can be looked at.
+class DropPodEffect : public DropPod {
+protected:
+    void SetUp() override {
+        DropPod::SetUp();
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_PFX_System::ClearAllEffects();
+        Tavik_PFX_System::Initialise();
+        Tavik_PerlinNoise_System::Initialise();
+        tools::ChunkWriter chunks;
+        tools::ParticleTemplateWriter::Particle(chunks, tools::PfxParticleTemplate{});
+        tools::PfxSourceTemplate source;
+        source.name = "pod_source";
+        source.particleTemplate = tools::ParticleTemplateWriter::Hash("particle");
+        tools::ParticleTemplateWriter::Source(chunks, source);
+        tools::PfxEffectTemplate effect;
+        effect.name = "pod_effect";
+        tools::PfxEffectSource entry;
+        entry.sourceTemplate = tools::ParticleTemplateWriter::Hash("pod_source");
+        effect.sources = {entry};
+        effect.flags = 0x40000000u;  // looping
+        tools::ParticleTemplateWriter::Effect(chunks, effect, Tolvo::kDropPodEffectTemplate);
+        chunks.Terminator();
+        m_xDisc.WriteFile("pod.tvkBE",
+                          tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
+        ASSERT_TRUE(LoadTavikFile("pod.tvkBE"));
+        ASSERT_NE(Tavik_PFX_System::GetEffectTempByHash(Tolvo::kDropPodEffectTemplate), nullptr);
+    }
+    void TearDown() override {
+        DropPod::TearDown();
+        Tavik_PFX_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+    }
+
+    const Tavik_PFX_Entity_Effect* Effect() const {
+        const uint32_t id = m_pxTolvo->GetDropPodEffect();
+        return id != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(id) : nullptr;
+    }
+
+    tools::ScratchDisc m_xDisc;
+};
+
+TEST_F(DropPodEffect, ThePodsEffectStandsTheWayTheBodyFacesNotTheWayItAims) {
+    Make();
+    KX_PlayerInfo* const info = KX_MP_Scoring::Server_AddPlayer(kGuid, u"player", nullptr);
+    ASSERT_NE(info, nullptr);
+    info->SetPlayerStatus(Tolvo::kStatusArriving);
+    ASSERT_TRUE(Respawn(0.0f, Tavik_Vector_3(3, 0, 4)));
+    const Tavik_PFX_Entity_Effect* effect = Effect();
+    ASSERT_NE(effect, nullptr) << "the respawn marks the pod";
+    // The root marker lies half a unit along the pod's x axis and a unit up.
+    EXPECT_NEAR(effect->m_xPosition.x, 3.5f, 1e-4f);
+    EXPECT_NEAR(effect->m_xPosition.y, -1.1f, 1e-4f) << "from the character's place";
+    EXPECT_NEAR(effect->m_xPosition.z, 4.0f, 1e-4f);
+
+    // The body turns a quarter while the aim (the fixture's current orientation) stays ahead: the drawn
+    // pod follows the body, and so does its effect.
+    m_pxTolvo->ResetAnimOrientation(Tolvo::FromEuler(Tavik_Euler_3(0.0f, 1.5707964f, 0.0f)), 0.0f);
+    m_pxTolvo->SetHealth(0.0f);
+    m_pxTolvo->RenderDropPod();
+    effect = Effect();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NEAR(effect->m_xPosition.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(effect->m_xPosition.y, -1.0f, 1e-4f) << "from the pod's place";
+    EXPECT_NEAR(effect->m_xPosition.z, 3.5f, 1e-4f);
 }
 
 }  // namespace KX_ClientActor_Tolvo_DropPod_test_scope

@@ -304,6 +304,17 @@ TEST_F(Inventory, GetUpgradeAvailableFollowsTheChain) {
     EXPECT_TRUE(inventory.GetUpgradeAvailableForInventoryItem(Item::INV_SHOTGUN_AMMO)) << "item 22 past item 21";
 }
 
+TEST_F(Inventory, GetUpgradeAvailableFollowsAChipsChainDownToLowerItems) {
+    // The zoru chip (38) leads to radar 2 (12), then radar 3 (13): chains may run to lower numbers.
+    KX_Player_Dazidi inventory(kOwner, 2500);
+    inventory.SetUpgradeLevel(KX_Player_Dazidi::FEATURE_CAPACITY, 1);
+    EXPECT_FALSE(inventory.GetUpgradeAvailableForInventoryItem(Item::INV_ZORU_CHIP));
+    inventory.SetAvailableForManufacture(13, true);
+    inventory.SetNumInInventory(12, 1, true);
+    EXPECT_TRUE(inventory.GetUpgradeAvailableForInventoryItem(Item::INV_ZORU_CHIP)) << "radar 3 past radar 2";
+    EXPECT_FALSE(inventory.GetUpgradeAvailableForInventoryItem(14)) << "radar 4 ends its chain";
+}
+
 // ---- Save block ----
 
 TEST_F(Inventory, AnEmptyBlockIs376BytesAndStoresAtLeast800Salvage) {
