@@ -9,6 +9,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Hashed_List.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Shape.h"
@@ -159,7 +160,12 @@ bool KX_ClientActor_ArmouredSupport::HandleMessage(const Tavik_Message* message)
             if (IsActorDead()) {
                 return true;
             }
-            HandleDeath(message);
+            UpdateHealth(0.0f, message->m_fTime);
+            m_xAnimFlags.ClearAll();
+            SetActorFlag(kFlagDead, true);
+            if (KX_Msg_Actor_Death death; Tavik_MessageData::Read(*message, death)) {
+                PlayArmourDeathSound(death);
+            }
             SetBodyAndArmAnims(kAnimDie, false, true, 0.0f);
             m_uState = STATE_DEAD;
             m_bScrambled = false;
@@ -387,7 +393,8 @@ void KX_ClientActor_ArmouredSupport::GetWeaponMuzzlePosition(Tavik_Vector_3& out
 }
 
 void KX_ClientActor_ArmouredSupport::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
-    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), GetCurrentOrientation(),
+    // The chest marker is turned by the body the suit is drawn with, as the guns are.
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), m_xBodyOrientation,
                                          kAutoTargetHeight, out);
 }
 

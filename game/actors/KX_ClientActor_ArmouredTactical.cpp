@@ -113,7 +113,10 @@ bool KX_ClientActor_ArmouredTactical::HandleMessage(const Tavik_Message* message
                 UpdateHealth(0.0f, message->m_fTime);
                 return true;
             }
-            HandleDeath(message);
+            UpdateHealth(0.0f, message->m_fTime);
+            PlayArmourDeathSound(death);
+            m_xAnimFlags.ClearAll();
+            SetActorFlag(kFlagDead, true);
             // A kill move shows the end pose at once.
             if (death.m_uWeapon == kDamageSourceKillMove) {
                 SetPrimaryAnim(kAnimDie, false, false, 1.0f, false, false, false);

@@ -24,6 +24,7 @@
 
 class KX_Actor_Attachment_System;
 class KX_Animation_Posable;
+struct KX_Msg_Actor_Death;
 class KX_ClientActor_Sounds;
 class KX_Weapon;
 class Tavik_Cutscene;
@@ -390,6 +391,10 @@ protected:
     void HandleClientUpdate(const Tavik_Message* message);
     void HandleRespawn(const Tavik_Message* message);
     void HandleDeath(const Tavik_Message* message);
+    // The armour suits' death: the health goes with the message's time and, for a record, the death sound
+    // plays unless a kill move did it; neither a kill move is ended nor the salvage bonus marked, which only
+    // the soldiers' bodies give. The caller clears the anim flags and marks the body dead in its own order.
+    void PlayArmourDeathSound(const KX_Msg_Actor_Death& death);
     void HandleSpeech(const Tavik_Message* message);
     // The outer radius at which the listener hears a sound at the actor at least half as loud: the
     // given one when he already does, a larger one otherwise.

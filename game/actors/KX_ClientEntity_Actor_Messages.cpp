@@ -263,6 +263,26 @@ void KX_ClientEntity_Actor::HandleDeath(const Tavik_Message* message) {
     }
 }
 
+void KX_ClientEntity_Actor::PlayArmourDeathSound(const KX_Msg_Actor_Death& death) {
+    const uint32_t weapon = death.m_uWeapon;
+    if (m_pxSounds == nullptr || weapon == kDamageSourceSalvage) {
+        return;
+    }
+    const int32_t location = KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(m_uSkinInUse, death.m_iBone);
+    const bool headShot = location == KX_ServerEntity_Actor::HIT_HEAD || location == KX_ServerEntity_Actor::HIT_NECK;
+    float radius = -1.0f;
+    if (weapon == kWeaponSniperRifle) {
+        // A rifle kill is heard at the sound's own reach, and by a far killer at half volume at least.
+        radius = Tavik_Sound_System::GetDefaultOuterRadius(m_pxSounds->GetDeathSID(static_cast<KX_WEAPON_ID>(weapon), headShot));
+        if (KX_ClientActor_Player::GetPlayerByGUID(death.m_uKillerGuid) != nullptr) {
+            const float inner = Tavik_Sound_System::GetDefaultInnerRadius(
+                m_pxSounds->GetDeathSID(static_cast<KX_WEAPON_ID>(weapon), headShot));
+            radius = RadiusHeardAtHalfVolume(radius, inner);
+        }
+    }
+    m_pxSounds->PlayDeathSound(static_cast<KX_WEAPON_ID>(weapon), headShot, radius);
+}
+
 // ---- Speech ---------------------------------------------------------------------------------------------
 
 void KX_ClientEntity_Actor::HandleSpeech(const Tavik_Message* message) {

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/fx/KX_PFX_BodyEffect_Scrambled.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
@@ -185,6 +188,55 @@ TEST_F(SupportWorld, DeathPlaysTheDyingAnimationAndLeavesTheBodyVisible) {
     Frame(*suit);
     EXPECT_EQ(suit->GetPrimaryAnim(), Suit::kAnimDie);
     delete suit;
+}
+
+// Notes the weapons of the death sounds the suit asks for.
+class DeathNotingSounds : public KX_ClientActor_Sounds {
+public:
+    DeathNotingSounds() : KX_ClientActor_Sounds(kDefaultSlotCount) {}
+    Tavik_Sound_ID GetDeathSID(KX_WEAPON_ID weapon, bool /*headHit*/) override {
+        m_xAsked.push_back(weapon);
+        return 0;
+    }
+    std::vector<uint32_t> m_xAsked;
+};
+
+class ListeningSuit : public Suit {
+public:
+    DeathNotingSounds* Listen() {
+        auto* const sounds = new DeathNotingSounds();
+        delete GetSounds();
+        SetSounds(sounds);
+        return sounds;
+    }
+};
+
+// A suit's death is its own: only a kill move is silent, and no death marks the salvage bonus that the
+// soldiers' bodies give.
+TEST_F(SupportWorld, OnlyAKillMoveDeathIsSilentAndNoneMarksTheSalvageBonus) {
+    const struct {
+        const char* name;
+        uint32_t weapon;
+        size_t sounds;
+    } cases[] = {{"a rifle", 3, 1}, {"the silent source", 90, 1}, {"a kill move", 84, 0}};
+    uint32_t guid = 6450;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavik_Entity_System::NextClientGuid = guid++;
+        auto* const suit = new ListeningSuit();
+        suit->Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 500.0f, Tavik_GetHashID(client_actor_test::kSkinName));
+        DeathNotingSounds* const sounds = suit->Listen();
+        KX_Msg_Actor_Death death;
+        death.m_uWeapon = c.weapon;
+        std::vector<uint8_t> data = client_actor_test::Encode(death);
+        EXPECT_TRUE(client_actor_test::DeliverTo(*suit, KX_Msg_Actor_Death::kMessageID, data, 1.0f));
+        EXPECT_EQ(sounds->m_xAsked.size(), c.sounds);
+        EXPECT_TRUE(suit->IsActorDead());
+        EXPECT_FLOAT_EQ(suit->GetHealth(), 0.0f);
+        EXPECT_FALSE(suit->TestActorFlag(KX_ClientEntity_Actor::kFlagKilledBySalvageSource));
+        EXPECT_EQ(suit->GetPrimaryAnim(), Suit::kAnimDie);
+        delete suit;
+    }
 }
 
 TEST_F(SupportWorld, TheUsePositionLiesOnTheLineToTheUserAtMostFourAway) {

@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/fx/KX_PFX_BodyEffect_Scrambled.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
@@ -22,9 +23,26 @@ using Suit = KX_ClientActor_ArmouredTactical;
 
 constexpr uint32_t kNumAnims = 19;
 
+// Notes the weapons of the death sounds the suit asks for.
+class DeathNotingSounds : public KX_ClientActor_Sounds {
+public:
+    DeathNotingSounds() : KX_ClientActor_Sounds(kDefaultSlotCount) {}
+    Tavik_Sound_ID GetDeathSID(KX_WEAPON_ID weapon, bool /*headHit*/) override {
+        m_xAsked.push_back(weapon);
+        return 0;
+    }
+    std::vector<uint32_t> m_xAsked;
+};
+
 // Keeps how each body animation was started: looped, and whether it was blended in.
 class RecordingSuit : public Suit {
 public:
+    DeathNotingSounds* Listen() {
+        auto* const sounds = new DeathNotingSounds();
+        delete GetSounds();
+        SetSounds(sounds);
+        return sounds;
+    }
     struct Started {
         uint32_t anim;
         bool looped;
@@ -213,6 +231,23 @@ TEST_F(TacticalWorld, DeathPosesAndTheBodyStaysVisible) {
     Flag(16, true);
     Frames(2);
     EXPECT_EQ(m_pxSuit->GetPrimaryAnim(), Suit::kAnimDie);
+}
+
+// The suit's death is its own: the silent source still has a death sound, and no death marks the salvage
+// bonus that the soldiers' bodies give.
+TEST_F(TacticalWorld, TheSilentSourceStillSoundsAndNoDeathMarksTheSalvageBonus) {
+    DeathNotingSounds* const sounds = m_pxSuit->Listen();
+    Die(90);
+    EXPECT_EQ(sounds->m_xAsked, (std::vector<uint32_t>{90}));
+    EXPECT_TRUE(m_pxSuit->IsActorDead());
+    EXPECT_FALSE(m_pxSuit->TestActorFlag(KX_ClientEntity_Actor::kFlagKilledBySalvageSource));
+}
+
+TEST_F(TacticalWorld, AKillMoveDeathIsSilentAndMarksNoSalvageBonus) {
+    DeathNotingSounds* const sounds = m_pxSuit->Listen();
+    Die(84);
+    EXPECT_TRUE(sounds->m_xAsked.empty());
+    EXPECT_FALSE(m_pxSuit->TestActorFlag(KX_ClientEntity_Actor::kFlagKilledBySalvageSource));
 }
 
 TEST_F(TacticalWorld, AnswersAsAHostileSuit) {
