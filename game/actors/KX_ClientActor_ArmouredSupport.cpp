@@ -387,8 +387,7 @@ void KX_ClientActor_ArmouredSupport::GetWeaponMuzzlePosition(Tavik_Vector_3& out
 }
 
 void KX_ClientActor_ArmouredSupport::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
-    // The marker turns with the level body, as it is drawn, not with the pitch the server gives the suit.
-    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), m_xBodyOrientation,
+    KX_ClientActor_Shape::MarkerOrHeight(m_pxAnimation, kAutoTargetMarker, GetCurrentPosition(), GetCurrentOrientation(),
                                          kAutoTargetHeight, out);
 }
 

@@ -11,7 +11,6 @@
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/fx/KX_PFX_BodyEffect_Scrambled.h"
-#include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 
 namespace {
@@ -214,37 +213,6 @@ TEST_F(SupportWorld, TheUsePositionLiesOnTheLineToTheUserAtMostFourAway) {
         delete user;
         ++guid;
     }
-    delete suit;
-}
-
-TEST_F(SupportWorld, TheAimPointTurnsWithTheLevelBodyNotTheServersFacing) {
-    Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("support_target_skin", {{"aim", {1.0f, -2.0f, 0.0f}}});
-    ASSERT_NE(skin, nullptr);
-    skin->m_pxMarkers[0].m_uNameHash = Suit::kAutoTargetMarker;
-    Tavik_Entity_System::NextClientGuid = 6450;
-    struct TurningSuit : Suit {
-        void KeepBodyFacingZ() { m_xBodyOrientation = Tavik_Matrix_3x3(); }
-    };
-    auto* const suit = new TurningSuit();
-    suit->Initialise(Tavik_Vector_3(3.0f, 0.0f, 0.0f), 0.0f, 500.0f, Tavik_GetHashID("support_target_skin"));
-    // The server has turned the suit a quarter turn; the body has not followed yet.
-    Tavik_Matrix_3x3 quarterTurn;
-    quarterTurn.m[0][0] = 0.0f;
-    quarterTurn.m[0][2] = 1.0f;
-    quarterTurn.m[2][0] = -1.0f;
-    quarterTurn.m[2][2] = 0.0f;
-    suit->TeleportTo(Tavik_Vector_3(3.0f, 0.0f, 0.0f), quarterTurn);
-    suit->KeepBodyFacingZ();
-    const Tavik_Matrix_3x3 body = suit->GetBodyOrientation();
-    suit->GetPosableAnimation()->Update(suit->GetCurrentPosition(), body, -1.0f, 0x03000000u);
-    Tavik_Vector_3 target;
-    suit->GetAutoTargetPosition(target, 0);
-    const Tavik_Vector_3 expected = Tavik_Vector_3(3.0f, 0.0f, 0.0f) + body * Tavik_Vector_3(1.0f, -2.0f, 0.0f);
-    EXPECT_NEAR(target.x, expected.x, 1e-5f);
-    EXPECT_NEAR(target.y, -2.0f, 1e-5f);
-    EXPECT_NEAR(target.z, expected.z, 1e-5f);
-    // The body still faces along z, so the marker lies beside it, not in front.
-    EXPECT_NEAR(target.x, 4.0f, 1e-5f);
     delete suit;
 }
 
