@@ -73,6 +73,9 @@ void KX_ClientActor_DodezaTurret::SetSkin(uint32_t skin) {
 void KX_ClientActor_DodezaTurret::SetCurrentWeapon(uint32_t weaponId) {
     KX_ClientEntity_Actor::SetCurrentWeapon(weaponId);
     // The planted rifle's silencer goes on the turret's own weapon.
+    if (weaponId != kWeaponTurret) {
+        return;
+    }
     if (auto* const turretWeapon = dynamic_cast<KX_Weapon_DodezaTurret*>(m_pxWeapon)) {
         turretWeapon->SetHasSilencer(s_bSilenced);
     }

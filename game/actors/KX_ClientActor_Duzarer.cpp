@@ -25,7 +25,8 @@ constexpr float kHeadHeight = 1.8f;
 constexpr float kAutoTargetHeight = 1.5f;
 constexpr uint32_t kAutoTargetMarker = 0x05A3E701u;
 
-uint32_t Draw() { return Tavik_Random::s_xSharedGenerator.Step(); }
+// A draw is the step's value shifted down to 31 bits, as every caller of the shared generator takes it.
+uint32_t Draw() { return Tavik_Random::s_xSharedGenerator.Step() >> 1; }
 using KX_ClientActor_Shape::Fraction;
 
 }  // namespace

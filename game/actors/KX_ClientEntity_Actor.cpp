@@ -337,7 +337,13 @@ void KX_ClientEntity_Actor::SetupSound() {
 }
 
 void KX_ClientEntity_Actor::ResetSFX(bool keep) {
-    if (keep || m_uFireEffect == 0) {
+    if (!keep) {
+        StopFireEffect();
+    }
+}
+
+void KX_ClientEntity_Actor::StopFireEffect() {
+    if (m_uFireEffect == 0) {
         return;
     }
     // The flames die out by themselves once stopped.

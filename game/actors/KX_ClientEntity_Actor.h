@@ -269,6 +269,10 @@ public:
     virtual void SetupSound();
     // Unless `keep`, stops the burning effect and forgets it.
     virtual void ResetSFX(bool keep);
+    // Stops the burning effect (its flames die out by themselves) and forgets it; nothing without one.
+    // An update that says the actor burns no more calls this, not ResetSFX, whose species overrides
+    // reset effects of their own or leave the fire alone.
+    void StopFireEffect();
     void UpdateClientSounds();
     // The client body of actors that collide on the client: box, velocity, on while alive and active.
     void UpdateClientSideDynamics();

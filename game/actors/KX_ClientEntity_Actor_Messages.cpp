@@ -140,7 +140,7 @@ void KX_ClientEntity_Actor::HandleClientUpdate(const Tavik_Message* message) {
         const uint32_t fire = Tavik_PFX_Entity_Fire::Create(GetCurrentPosition(), GetGuid());
         m_uFireEffect = fire == Tavik_PFX_Entity_Fire::CREATE_REFUSED ? 0u : fire;
     } else if (!burning && m_uFireEffect != 0) {
-        ResetSFX(false);
+        StopFireEffect();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
@@ -149,6 +150,22 @@ TEST_F(DuzarerWorld, DiesOpaqueThenFadesAndARespawnRestoresIt) {
     m_pxBeast->ResetSFX(false);
     EXPECT_EQ(m_pxBeast->GetFadeAmount(), 0.0f);
     EXPECT_EQ(m_pxBeast->GetPosableAnimation()->GetAlpha(), 1.0f);
+}
+
+TEST_F(DuzarerWorld, TheDeathIsADrawBelowThreeOfTheShiftedValue) {
+    // For several of these generator states the raw value and the 31-bit value pick different deaths, so
+    // a draw that skips the shift plays another one.
+    for (uint32_t seed : {1u, 2u, 5u, 0x12345u, 0xBEEF01u}) {
+        Tavik_Random::s_xSharedGenerator.Seed(seed, seed * 7u);
+        Tavik_RandomGenerator copy = Tavik_Random::s_xSharedGenerator;
+        const uint32_t expected = D::s_auDieAnims[(copy.Step() >> 1) % 3u];
+        SteeredDuzarer beast;
+        beast.Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 300.0f, Tavik_GetHashID(client_actor_test::kSkinName));
+        beast.Kill();
+        beast.UpdateAnimation();
+        EXPECT_EQ(beast.GetPosableAnimation()->GetPrimaryAnimHashID(), expected) << seed;
+    }
+    Tavik_Random::Initialise();
 }
 
 TEST_F(DuzarerWorld, MadeFromItsCreateMessageIdling) {

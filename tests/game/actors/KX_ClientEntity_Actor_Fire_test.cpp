@@ -11,6 +11,7 @@
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/render/Tavik_Photon_System.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/actors/KX_ClientActor_Duzarer.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 
@@ -82,6 +83,28 @@ TEST_F(ActorFire, TheFireStopsWhenTheActorNoLongerBurns) {
     EXPECT_TRUE(fire->IsStopped());
     Tavik_PFX_System::Update();
     EXPECT_EQ(fire->m_uState, Tavik_PFX_Effect::STATE_DEAD) << "no flames left: dead";
+}
+
+TEST_F(ActorFire, ASpeciesWhoseEffectsResetLeavesTheFireAloneStillStopsBurning) {
+    // The Duzarer's own reset only makes it opaque again; the update that ends the burning puts the fire
+    // out itself.
+    Tavik_Entity_System::NextClientGuid = client_actor_test::kGuid + 50;
+    KX_ClientActor_Duzarer beast;
+    beast.Initialise(Tavik_Vector_3(0.0f, 0.0f, 0.0f), 0.0f, 100.0f, Tavik_GetHashID(client_actor_test::kSkinName));
+    KX_Message_Actor_ClientUpdate update;
+    update.m_fHealth = 100.0f;
+    update.m_uSkin = Tavik_GetHashID(client_actor_test::kSkinName);
+    update.m_usFlags = kActive | kBurning;
+    std::vector<uint8_t> burning = Encode(update);
+    ASSERT_TRUE(client_actor_test::DeliverTo(beast, KX_Message_Actor_ClientUpdate::kMessageID, burning, 1.0f));
+    const uint32_t id = beast.GetFireEffect();
+    auto* const fire = dynamic_cast<Tavik_PFX_Entity_Fire*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(id));
+    ASSERT_NE(fire, nullptr);
+    update.m_usFlags = kActive;
+    std::vector<uint8_t> out = Encode(update);
+    ASSERT_TRUE(client_actor_test::DeliverTo(beast, KX_Message_Actor_ClientUpdate::kMessageID, out, 2.0f));
+    EXPECT_EQ(beast.GetFireEffect(), 0u);
+    EXPECT_TRUE(fire->IsStopped());
 }
 
 TEST_F(ActorFire, TheSkinDrawMovesTheFlamesWithTheBones) {
