@@ -832,6 +832,8 @@ bool KX_ClientActor_Player::SetAutoCameraOrient(const Tavik_Quat& orientation, c
     m_xSavedCameraTargetOffset = s_xDefaultCameraTargetOffset;
     m_xAutoCameraTargetOffset = targetOffset;
     m_xAutoCameraPositionOffset = positionOffset;
+    // Starts from its beginning even when a reset cleared a running one without stopping its clock.
+    m_fAutoCameraTime = 0.0f;
     return true;
 }
 
