@@ -428,6 +428,11 @@ void KX_ClientActor_Player::SetupAttachments() {
             m_pxAttachments->HideAttachment(kAttachmentDazidi, true);
         }
     }
+    // A rifle carried on the back is dressed again on the fresh attachments.
+    if (m_pxStowedWeapon != nullptr &&
+        (m_pxStowedWeapon->GetType() == kRifleWeaponId || m_pxStowedWeapon->GetType() == kRifleSniperWeaponId)) {
+        static_cast<KX_Weapon_Dodeza*>(m_pxStowedWeapon)->SetupStowedAttachment();
+    }
     const uint32_t guid = GetGuid();
     m_pxAttachments->HideAttachment(kAttachmentInventoryUpgrade,
                                     KX_Upgradeable_Object::GetUpgradeLevelFromStaticData(2, 0, guid) < 1);
@@ -544,7 +549,6 @@ void KX_ClientActor_Player::Update() {
     }
 
     KX_ClientEntity_Actor::Update();
-    UpdateAnimFlagEvents();
     ApplySniperViewDrift();
     if (m_pxHUD != nullptr) {
         m_pxHUD->Update();
@@ -755,6 +759,8 @@ uint32_t KX_ClientActor_Player::FormatRespawnCountdown(const char16_t* pattern, 
 void KX_ClientActor_Player::RenderPlayer() {
     MakeCameraCurrent();
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = true;
+    Tavik_Hierarchy_System::s_bNoCulling = true;
+    Tavik_Render::Platform_ApplyCameraSettings();
     const bool menuOpen = IsMenuLayerOpen();
     if (!menuOpen && !KX_CheatSystem::IsCheatActive(kCheatHideHUD) && m_pxHUD != nullptr) {
         if (GetHealth() > 0.0f && !IsTakingPartInKillMove()) {
@@ -786,6 +792,7 @@ void KX_ClientActor_Player::RenderPlayer() {
         }
         Tavik_Render::Platform_FlushDisplay();
     }
+    Tavik_Hierarchy_System::s_bNoCulling = false;
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
     if (GetHealth() <= 0.0f && !menuOpen) {
         const char16_t* text = nullptr;

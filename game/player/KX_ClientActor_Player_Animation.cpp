@@ -99,6 +99,8 @@ void KX_ClientActor_Player::UpdateAnimation() {
         m_xAnimFlags.AddFlag(kAnimFlagLayerOne);
     }
     MakeFootstepDust();
+    // The frame's animation events act before the aiming stance and the pistol swap are looked at.
+    UpdateAnimFlagEvents();
 
     // The aiming stance drops once nothing has renewed it for its hold time.
     if (m_fAimHoldTime > 0.0f && m_ePlayerState != KX_PLAYER_STATE_SNIPING && !IsSecondaryPlaying(kLayerHoldsAimA) &&

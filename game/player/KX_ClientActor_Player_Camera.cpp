@@ -114,11 +114,6 @@ void KX_ClientActor_Player::SetCamera() {
     if (camera == nullptr) {
         return;
     }
-    // A manned object drives its holder's camera.
-    if (KX_ClientEntity_TakeFocusObject* const focus = KX_ClientEntity_TakeFocusObject::FindEntity(GetTakeFocusObject())) {
-        focus->SetCamera(*camera);
-        return;
-    }
     if (camera->GetMode() == KX_GameCamera::MODE_RESPAWN || camera->GetMode() == KX_GameCamera::MODE_FOLLOW_ENTITY) {
         camera->Update();
         return;
@@ -136,6 +131,11 @@ void KX_ClientActor_Player::SetCamera() {
         // alone would be overwritten before the camera ever turned to it.
         camera->SetQuaternion(QuaternionOf(start), true);
         camera->RegenerateOrientationMatrix();
+    }
+    // A manned object drives its holder's camera.
+    if (KX_ClientEntity_TakeFocusObject* const focus = KX_ClientEntity_TakeFocusObject::FindEntity(GetTakeFocusObject())) {
+        focus->SetCamera(*camera);
+        return;
     }
 
     const float timeStep = Tavik_Timers::GetGameTimeSlice();

@@ -57,8 +57,8 @@ bool KX_ClientActor_Player::FillCommandMessage(KX_Msg_Player_Commands& commands)
     using Msg = KX_Msg_Player_Commands;
     const KX_ClientEntity_GunEmplacement* emplacement = nullptr;
     if (emplacementGuid != kGuidNone) {
-        emplacement = dynamic_cast<const KX_ClientEntity_GunEmplacement*>(
-            KX_ClientEntity_UsableObject::s_xList.FindObject(emplacementGuid));
+        // Only a live emplacement speaks for its gunner.
+        emplacement = KX_ClientEntity_GunEmplacement::FindEntity(emplacementGuid);
     }
     Tavik_Matrix_3x3 facing = m_xOrientation;
     if (emplacement != nullptr) {

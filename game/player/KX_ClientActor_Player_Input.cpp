@@ -11,6 +11,7 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MessageSender.h"
@@ -241,6 +242,10 @@ void KX_ClientActor_Player::HandleInput_Normal() {
 
     HandleCrouching();
     HandleAction();
+    // The player's own cutscene (a kill move) holds every other control while it plays.
+    if (m_pxKillMove != nullptr && m_pxKillMove->IsPlaying()) {
+        return;
+    }
 
     const bool requestPending = TestPlayerFlag(kFlagMeleeRequested) || TestPlayerFlag(kFlagUseRequested);
     SetPlayerFlag(kFlagActionPressed, IsKeySlotPressed(kSlotAction) && !requestPending);
@@ -612,11 +617,11 @@ void KX_ClientActor_Player::HandleFiring() {
                 }
             }
         }
-        // Without the rifle in hand the key pauses or resumes the rifle planted in a bio-chip volume.
-        if (type != kRifleWeaponId) {
+        // Without the rifle in hand, or without its chip, the key pauses or resumes the rifle planted in a
+        // bio-chip volume.
+        if (!rifleChip || type != kRifleWeaponId) {
             KX_ClientEntity_BiochipPlacementVolume::ToggleDodezaPauseState(0);
         }
-
     }
 
     const bool fireHeld = IsKeySlotHeld(kSlotFire);
@@ -827,6 +832,8 @@ bool KX_ClientActor_Player::SetAutoCameraOrient(const Tavik_Quat& orientation, c
     m_xSavedCameraTargetOffset = s_xDefaultCameraTargetOffset;
     m_xAutoCameraTargetOffset = targetOffset;
     m_xAutoCameraPositionOffset = positionOffset;
+    // Starts from its beginning even when a reset cleared a running one without stopping its clock.
+    m_fAutoCameraTime = 0.0f;
     return true;
 }
 

@@ -299,7 +299,7 @@ TEST_F(PlayerBody, PressingInTheMovementDirectionComparesTheStickWithTheHorizont
     EXPECT_FALSE(m_pxPlayer->IsPressingInMovementDirection(-0.5f));
 }
 
-TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateUntilItEnds) {
+TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateAndInputUntilItEnds) {
     m_pxPlayer->GiveBody({0.0f, -1.0f, 0.0f});
     m_pxPlayer->SetOnFloor(false);
     const uint32_t guid = m_pxPlayer->GetGuid();
@@ -328,11 +328,17 @@ TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateUntilItEnds) {
         m_pxPlayer->Update();
     }
     EXPECT_EQ(m_pxPlayer->GetAirborneTime(), 0.0f) << "nothing of the player's own frame ran";
+    // Its input stops after the action too: the action press is not handed on to the contextual moves.
+    SetKeySlot(18, 0, 255);
+    m_pxPlayer->HandleInput();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagActionPressed));
 
     killMove.Finish();
     m_pxPlayer->Update();
     EXPECT_EQ(m_pxPlayer->GetKillMove(), nullptr) << "an ended kill move is dropped";
     EXPECT_GT(m_pxPlayer->GetAirborneTime(), 0.0f);
+    m_pxPlayer->HandleInput();
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagActionPressed));
 }
 
 // A flak cannon that counts its late passes.

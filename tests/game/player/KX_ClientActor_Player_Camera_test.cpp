@@ -7,6 +7,9 @@
 
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_Message.h"
+#include "game/machines/KX_ClientEntity_TakeFocusObject.h"
 #include "game/player/KX_Lookspring.h"
 #include "tests/game/player/PlayerBodySupport.h"
 
@@ -194,6 +197,40 @@ TEST_F(PlayerCamera, RespawnAndFollowCamerasOnlyUpdate) {
         EXPECT_NEAR(Angles().y, 0.0f, 1.0e-6f) << "no look processing";
         EXPECT_NEAR(Angles().x, -1.5f, 1.0e-5f) << "no pitch limit";
     }
+}
+
+// A manned object that counts the frames in which it placed its holder's camera.
+class CountingFocus : public KX_ClientEntity_TakeFocusObject {
+public:
+    explicit CountingFocus(const Tavik_Message& message) : KX_ClientEntity_TakeFocusObject(message, 0x8019) {}
+    void SetCamera(KX_GameCamera& /*camera*/) override { ++m_iPlacements; }
+    void HandleInput() override {}
+    void UpdateControllerAnims() override {}
+    int m_iPlacements = 0;
+};
+
+TEST_F(PlayerCamera, AMannedObjectPlacesTheCameraOnlyAfterTheRespawnModesAndTheFirstPlacement) {
+    const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+    Tavik_Entity_System::NextClientGuid = 4321;
+    Tavik_Message create;
+    CountingFocus* const focus = new CountingFocus(create);
+    Tavik_Entity_System::NextClientGuid = waiting;
+    ASSERT_EQ(KX_ClientEntity_TakeFocusObject::FindEntity(focus->GetGuid()), focus);
+    m_pxPlayer->SetTakeFocusObject(focus->GetGuid());
+
+    m_pxCamera->SetMode(KX_GameCamera::MODE_RESPAWN);
+    m_pxPlayer->SetCamera();
+    EXPECT_EQ(focus->m_iPlacements, 0) << "the respawn camera only updates itself";
+
+    m_pxCamera->SetMode(KX_GameCamera::MODE_AIM);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagCameraPlaced, false);
+    m_pxPlayer->SetCamera();
+    EXPECT_EQ(focus->m_iPlacements, 1);
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagCameraPlaced))
+        << "the first placement is done before the manned object takes the camera";
+
+    m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
+    delete focus;
 }
 
 TEST_F(PlayerCamera, ThePitchStaysWithinTheLimitsOfEachSituation) {

@@ -438,6 +438,13 @@ TEST_F(PlayerInput, ASecondAutoCameraWhileOneRunsIsRefusedAndChangesNothing) {
     EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraActive));
     EXPECT_EQ(m_pxPlayer->m_fAutoCameraTime, 0.0f);
     EXPECT_TRUE(m_pxPlayer->SetAutoCameraOrient(Tavik_Quat(), Tavik_Vector_3(), Tavik_Vector_3(), 5.0f, true));
+
+    // A reset ends a running auto camera without stopping it: the next one still starts at its beginning.
+    m_pxPlayer->m_fAutoCameraTime = 0.75f;
+    m_pxPlayer->Reset();
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagAutoCameraActive));
+    ASSERT_TRUE(m_pxPlayer->SetAutoCameraOrient(first, Tavik_Vector_3(), Tavik_Vector_3(), 2.0f, true));
+    EXPECT_EQ(m_pxPlayer->m_fAutoCameraTime, 0.0f);
 }
 
 }  // namespace KX_ClientActor_Player_Input_test_scope

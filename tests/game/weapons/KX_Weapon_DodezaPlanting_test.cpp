@@ -377,6 +377,30 @@ TEST_F(RifleParts, TheStowedRifleCarriesItsMagazineAndSilencerOnceHoweverOftenIt
     }
 }
 
+// The player's attachments set up again (a checkpoint restore) hide every back model; a rifle carried on
+// the back is dressed and shown again, another weapon there is not.
+TEST_F(RifleParts, ARifleOnTheBackIsShownAgainWhenThePlayersAttachmentsAreSetUpAgain) {
+    ASSERT_NE(actor_world::MakeOneBoneSkin(tools::NameForHash(Rifle::kSkin, "rifle_", "").c_str()), nullptr);
+    struct Row {
+        const char* name;
+        uint32_t onBack;
+        bool shown;
+    };
+    const Row rows[] = {{"the rifle", 3, true}, {"the sniping rifle", 4, true}, {"the pistol", 8, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_Weapon::DestroyWeapon(m_pxPlayer->m_pxStowedWeapon);
+        m_pxPlayer->m_pxStowedWeapon = KX_Weapon::CreateClientWeapon(row.onBack, m_pxPlayer->GetGuid());
+        ASSERT_NE(m_pxPlayer->m_pxStowedWeapon, nullptr);
+        m_pxPlayer->Attachments()->HideAttachment(Rifle::kStowedAttachment, false);
+        m_pxPlayer->SetupAttachments();
+        ASSERT_TRUE(m_pxPlayer->Attachments()->AttachmentExists(Rifle::kStowedAttachment));
+        EXPECT_EQ(Shown(Rifle::kStowedAttachment), row.shown);
+    }
+    KX_Weapon::DestroyWeapon(m_pxPlayer->m_pxStowedWeapon);
+    m_pxPlayer->m_pxStowedWeapon = nullptr;
+}
+
 TEST_F(RifleParts, AServerRifleBuildsNoParts) {
     m_pxParts->RemoveAttachment();
     const int32_t before = m_pxPlayer->Attachments()->GetAttachmentCount();
