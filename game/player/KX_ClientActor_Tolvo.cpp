@@ -303,10 +303,6 @@ void KX_ClientActor_Tolvo::HandlePlayerUpdate(const Tavik_Message* message) {
 
     if (update.m_uSkin != m_uRequestedSkin) {
         SetSkin(update.m_uSkin);
-        // The copy of the player in the drop pod wears what the player wears.
-        if (Tavik_Animation* const passenger = GetDropPodPassenger()) {
-            passenger->SetSkin(m_uSkinInUse);
-        }
         if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {
             m_pxAttachments->HideAttachment(kAttachmentZoru, m_uSkinInUse != kSkinZoru);
         }

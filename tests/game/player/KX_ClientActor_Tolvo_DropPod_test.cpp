@@ -17,8 +17,6 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
-#include "game/actors/KX_Message_Actor_ClientUpdate.h"
-#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
@@ -159,25 +157,6 @@ TEST_F(DropPod, AnArrivingPlayersPodShakesOnceAndTheLivingDrawNone) {
     m_pxTolvo->RenderDropPod();
     EXPECT_FALSE(m_pxTolvo->IsDropPodLandingShakeDone()) << "in play again: ready for the next landing";
     EXPECT_EQ(m_pxTolvo->GetDropPodEffect(), 0u);
-}
-
-TEST_F(DropPod, ThePassengerTakesTheSkinTheUpdateGivesThePlayer) {
-    Make();
-    Tavik_Animation* const passenger = m_pxTolvo->GetDropPodPassenger();
-    ASSERT_NE(passenger, nullptr);
-    ASSERT_NE(passenger->GetSkin(), nullptr);
-    EXPECT_EQ(passenger->GetSkin()->m_uNameHash, Tavik_GetHashID("tolvo_skirmer"));
-    MakeSkin("pod_other_character");
-    KX_Message_Tolvo_ClientUpdate update;
-    update.m_fHealth = 0.0f;
-    update.m_uSkin = Tavik_GetHashID("pod_other_character");
-    update.m_usFlags = KX_Message_Actor_ClientUpdate::FLAG_ACTIVE;
-    update.m_ucCharacterType = 3;
-    std::vector<uint8_t> data = client_actor_test::Encode(update);
-    ASSERT_TRUE(client_actor_test::DeliverTo(*m_pxTolvo, KX_Message_Tolvo_ClientUpdate::kMessageID, data, 1.0f));
-    ASSERT_EQ(m_pxTolvo->GetDropPodPassenger(), passenger) << "the same passenger, re-dressed";
-    ASSERT_NE(passenger->GetSkin(), nullptr);
-    EXPECT_EQ(passenger->GetSkin()->m_uNameHash, Tavik_GetHashID("pod_other_character"));
 }
 
 }  // namespace KX_ClientActor_Tolvo_DropPod_test_scope
