@@ -430,6 +430,12 @@ public:
     uint32_t m_uAllowedControls = kAllControls;
     // -1 to 1: 1 for a peek or step-out to the left.
     float m_fPeekSideBlend = 0.0f;
+    // How far along the wall a full peek moves the eye the weapon aims from.
+    static constexpr float kPeekSideDistance = 0.75f;
+    // The signed sideways distance the lean out of cover puts between the player and its eye, along
+    // cross(wall normal, up): the camera moves its pivot (and the sniper view) by it, so the view looks
+    // round the cover from where the shots are traced.
+    float GetPeekOffset() const { return kPeekSideDistance * m_fPeekSideBlend; }
     float m_fYaw = 0.0f;
     float m_fAutoCameraDuration = 1.0f;
     float m_fForwardSpeed = 0.0f;

@@ -573,6 +573,13 @@ bool KX_GameCamera::UpdatePlayerPosition(Tavik_Vector_3& pivot, Tavik_Vector_3& 
         pivot.x += eyes.x;
         pivot.z += eyes.z;
     }
+    const float peek = player->GetPeekOffset();
+    if (peek != 0.0f) {
+        // Leaning out of cover: orbit the point the player looks round the wall from.
+        Tavik_Matrix_3x3 wall;
+        Tavik_Maths::OrientationFromDirection(wall, player->GetWallNormal());
+        pivot += wall.GetColumn(0) * peek;
+    }
     offset = m_xPlayerOffset;
 
     float speed = 0.0f;
@@ -619,7 +626,7 @@ void KX_GameCamera::UpdateAimCamera() {
         return;
     }
     KX_ClientActor_Player* const player = FindFollowedPlayer();
-    if (player->GetHealth() > 0.0f) {
+    if (player->GetHealth() > 0.0f && !IsHoldingZovadaz(*player)) {
         UpdateEdgePushing();
     }
     m_xEuler.x = std::min(std::max(m_xEuler.x, -kQuarterPi), kQuarterPi);
@@ -662,6 +669,21 @@ void KX_GameCamera::UpdateFirstPersonCamera() {
     m_xPosition = position + m_xEyeOffset;
     m_xPosition.y += m_fVerticalOffset;
     m_xTrackedPosition = position;
+    if (player->IsSniping() && player->IsHugging()) {
+        // Sniping from cover: the scope sits where the lean out puts the eye.
+        m_xPosition += player->GetWallNormal().Cross(Tavik_Vector_3(0.0f, -1.0f, 0.0f)) * player->GetPeekOffset();
+    }
+}
+
+bool KX_GameCamera::IsHoldingZovadaz(const KX_ClientActor_Player& player) {
+    // A player using a Zovadaz emplacement aims it through the launcher's own lock-on, not by pushing the
+    // view at the edges of the screen.
+    if ((player.m_uPlayerFlags & KX_ClientActor_Player::kFlagUseRequested) == 0) {
+        return false;
+    }
+    const KX_ClientEntity_GunEmplacement* const emplacement =
+        KX_ClientEntity_GunEmplacement::FindEntity(player.GetBiochipVolumeGUID());
+    return emplacement != nullptr && emplacement->GetClassification() == KX_ClientEntity_GunEmplacement::kClassZovadaz;
 }
 
 void KX_GameCamera::UpdateEdgePushing() {

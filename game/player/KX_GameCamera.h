@@ -172,6 +172,9 @@ public:
     bool UpdatePlayerPosition(Tavik_Vector_3& pivot, Tavik_Vector_3& offset);
     // Turns the Euler angles while the aim cursor is pushed against the edge of the profile's aim box.
     void UpdateEdgePushing();
+    // Whether the player, using an object, holds a Zovadaz emplacement through the placement-volume slot:
+    // the aim view then leaves the edge push to the launcher.
+    static bool IsHoldingZovadaz(const KX_ClientActor_Player& player);
     // Clamps yaw and pitch to the emplacement's arcs (narrowed by half the view when `keepViewInside`)
     // and rebuilds the matrix.
     void ClampToEmplacementLimits(const KX_ClientEntity_GunEmplacement* emplacement, bool keepViewInside);

@@ -641,7 +641,9 @@ bool KX_Player_Dazidi::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
         ManufactureQueueEntry* const entry = new (memory) ManufactureQueueEntry;
         entry->m_eItem = item;
         entry->m_uID = record.m_uID;
-        entry->m_fTimeLeft = record.m_fTimeLeft;
+        // A time that is no number would never count down to the end, holding up the whole queue: such an
+        // entry starts its batch again.
+        entry->m_fTimeLeft = std::isfinite(record.m_fTimeLeft) ? record.m_fTimeLeft : kManufactureTime;
         entry->m_pxInventory = this;
         entry->m_uBatches = record.m_uBatches;
         AppendEntry(entry);

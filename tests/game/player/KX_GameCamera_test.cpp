@@ -747,5 +747,95 @@ TEST_F(GameCameraTest, MachineGunViewsOrbitWithLagAndOnlyTheZovadazViewIsSwept) 
     ExpectNear(unswept.GetPosition(), Tavik_Vector_3(0.0f, -3.8f, -2.5f), "flak");
 }
 
+TEST_F(GameCameraTest, AManZovadazInTheVolumeSlotIsSparedTheEdgePush) {
+    std::unique_ptr<TestGun> zovadaz(TestGun::Make(7010, KX_ClientEntity_GunEmplacement::kClassZovadaz));
+    std::unique_ptr<TestGun> flak(TestGun::Make(7011, KX_ClientEntity_GunEmplacement::kClassFlakCannon));
+    KX_GameCamera* const camera = Camera();
+    camera->SetMode(KX_GameCamera::MODE_AIM);
+    Tavik_Timers::s_fGameTime = 0.1f;
+    m_pxPlayer->m_xAimPosition.Set(1.0f, 0.5f);
+    struct Row {
+        const char* name;
+        bool usingObject;
+        uint32_t slot;
+        bool pushed;
+    };
+    const Row rows[] = {
+        {"using the Zovadaz", true, 7010, false},
+        {"the Zovadaz without the use bit", false, 7010, true},
+        {"using another gun", true, 7011, true},
+        {"using nothing in the slot", true, 999, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagUseRequested, row.usingObject);
+        m_pxPlayer->SetBiochipVolumeGUID(row.slot);
+        camera->SetEulerAngles(Tavik_Euler_3());
+        camera->Update();
+        // Pushed: at least the plain 2 radians per second (a held edge speeds it up).
+        if (row.pushed) {
+            EXPECT_GE(camera->GetEulerAngles().y, 0.2f - 1.0e-5f);
+        } else {
+            EXPECT_FLOAT_EQ(camera->GetEulerAngles().y, 0.0f);
+        }
+    }
+}
+
+TEST_F(GameCameraTest, LeaningOutOfCoverMovesThePivotAndTheSniperViewAlongTheWall) {
+    // A wall ahead (+z) facing the player; a left peek leans towards -x, where the weapon's eye goes too.
+    m_pxPlayer->SetWall(Tavik_Vector_3(0.0f, 0.0f, 1.0f), Tavik_Vector_3(0.0f, 0.0f, -1.0f), 2.0f, 1.0f);
+    m_pxPlayer->SetHugging(true);
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagCameraPlaced, true);
+    KX_GameCamera* const camera = Camera();
+    camera->SetMode(KX_GameCamera::MODE_AIM);
+    Tavik_Vector_3 offset;
+    Tavik_Vector_3 still;
+    ASSERT_TRUE(camera->UpdatePlayerPosition(still, offset));
+    EXPECT_EQ(m_pxPlayer->GetPeekOffset(), 0.0f);
+
+    // The player's own camera control leans the blend out while the peek plays.
+    m_pxPlayer->SetPrimaryAnimNumber(15);
+    for (int frame = 0; frame < 20; ++frame) {
+        m_pxPlayer->SetCamera();
+    }
+    ASSERT_FLOAT_EQ(m_pxPlayer->GetPeekOffset(), 0.75f);
+    Tavik_Vector_3 leaning;
+    ASSERT_TRUE(camera->UpdatePlayerPosition(leaning, offset));
+    EXPECT_NEAR(leaning.x - still.x, -0.75f, 1.0e-5f);
+    EXPECT_NEAR(leaning.z - still.z, 0.0f, 1.0e-5f);
+
+    // The right peek leans the other way.
+    m_pxPlayer->SetPrimaryAnimNumber(13);
+    for (int frame = 0; frame < 40; ++frame) {
+        m_pxPlayer->SetCamera();
+    }
+    ASSERT_FLOAT_EQ(m_pxPlayer->GetPeekOffset(), -0.75f);
+    ASSERT_TRUE(camera->UpdatePlayerPosition(leaning, offset));
+    EXPECT_NEAR(leaning.x - still.x, 0.75f, 1.0e-5f);
+
+    // The sniper view moves the same way, only while sniping in cover.
+    camera->SetMode(KX_GameCamera::MODE_FIRST_PERSON);
+    struct Row {
+        const char* name;
+        KX_PLAYER_STATE state;
+        bool hugging;
+        float x;
+    };
+    const Row rows[] = {
+        {"sniping in cover", KX_PLAYER_STATE_SNIPING, true, 0.75f},
+        {"sniping away from cover", KX_PLAYER_STATE_SNIPING, false, 0.0f},
+        {"not sniping", KX_PLAYER_STATE_NORMAL, true, 0.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxPlayer->m_ePlayerState = row.state;
+        m_pxPlayer->SetHugging(row.hugging);
+        camera->Update();
+        EXPECT_NEAR(camera->GetPosition().x, row.x, 1.0e-5f);
+        EXPECT_NEAR(camera->GetPosition().z, 0.0f, 1.0e-5f);
+    }
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+}
+
 }  // namespace KX_GameCamera_test_scope
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -465,6 +466,18 @@ TEST_F(Inventory, HostileBlocksAreReadSafely) {
         EXPECT_EQ(inventory.GetQueueHead()->m_eItem, 8u);
         EXPECT_EQ(inventory.GetQueueHead()->m_pxNext, nullptr);
         EXPECT_EQ(reader.BytesLeft(), 0u);
+    }
+    // A queued time that is no number starts the batch again, so the queue does not stall.
+    for (const float time : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                             -std::numeric_limits<float>::infinity()}) {
+        KX_Player_Dazidi inventory(kOwner, 0);
+        std::vector<uint8_t> bytes(20 + 24);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        writer << 0u << 900u << 0u << 0.0f << 1u << 6u << 9u << time << 0u << 0u << 1u;
+        Tavik_DataReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(inventory.InitialiseFromChunkBuffer(reader)) << time;
+        ASSERT_NE(inventory.GetQueueHead(), nullptr) << time;
+        EXPECT_EQ(inventory.GetQueueHead()->m_fTimeLeft, 0.5f) << time;
     }
     // Longer lists are read for forty items and the rest passed over; a length past the data fails.
     {
