@@ -424,7 +424,6 @@ void KX_ClientActor_Player::HandleMineAiming() {
     m_fThrowSpeed = std::clamp(m_fThrowSpeed + stick * kMineSpeedRate * slice, kMineSpeedMin, kMineSpeedMax);
 
     const bool allowed = (m_uAllowedControls & kAllowMines) != 0;
-    bool launched = false;
     if (!allowed || IsKeySlotPressed(kSlotCancel) || IsKeySlotPressed(kSlotSniping)) {
         m_uPlayerFlags |= kFlagMineAimingToEnd;
     } else if (IsKeySlotReleased(kSlotFire) || IsKeySlotPressed(kSlotThrow)) {
@@ -437,9 +436,10 @@ void KX_ClientActor_Player::HandleMineAiming() {
         KX_MessageSender::Send(launch, GetGuid(), GetGuid(), false);
         m_uPlayerFlags |= kFlagMineLaunched;
         m_fThrowSpeed = kMineSpeedReset;
-        launched = true;
     }
-    if (!launched && ReadKeySlotValue(kSlotGrenadeHold) < kSlotHoldReading) {
+    // Once the mines are thrown the aiming waits for the server: its last "mine placed" answer ends it,
+    // however the grenade key is held meanwhile.
+    if (!TestPlayerFlag(kFlagMineLaunched) && ReadKeySlotValue(kSlotGrenadeHold) < kSlotHoldReading) {
         m_fThrowHoldTime += slice;
         if (m_fThrowHoldTime > kMineHoldTime) {
             m_uPlayerFlags |= kFlagMineAimingToEnd;

@@ -279,7 +279,9 @@ void KX_ClientActor_Player::UseHealthPack() {
         KX_Msg_BiochipEvent event;
         event.m_uCode = KX_Msg_BiochipEvent::kCodeHealthPack;
         event.m_uPlayerGuid = GetGuid();
-        KX_MessageSender::Send(event, kGuidNone, GetGuid(), false);
+        // To this player's own server half, which hands it to the companions: GUID 999 names no entity,
+        // and the event would be lost on the way.
+        KX_MessageSender::Send(event, GetGuid(), GetGuid(), false);
     }
     m_uPlayerFlags |= kFlagHealthPackAnimRunning;
 }

@@ -67,17 +67,6 @@ constexpr ChipFeature kChipFeatures[KX_BIOCHIP_COUNT] = {
 };
 constexpr uint32_t kBiochipEventAttract = 5;
 
-// The primary animations in which the player peeks round, or over, his cover.
-bool IsPeekingAnim(uint32_t anim) {
-    switch (anim) {
-        case 13: case 14: case 15: case 16: case 22: case 23: case 24: case 25: case 26: case 27:
-        case 115: case 116: case 117: case 118:
-            return true;
-        default:
-            return false;
-    }
-}
-
 uint32_t ChipUpgradeLevel(KX_BIOCHIP chip, uint32_t playerGuid) {
     return KX_Upgradeable_Object::GetUpgradeLevelFromStaticData(kChipFeatures[chip].object,
                                                                 kChipFeatures[chip].feature, playerGuid);
@@ -232,7 +221,7 @@ float KX_ClientActor_Player::GetHoloDecoyMaxRange() const {
 
 bool KX_ClientActor_Player::CanUseHoloDecoy() const {
     return IsCarryingChip(KX_BIOCHIP_ZORU) && HasChipBeenInstalled(KX_BIOCHIP_ZORU) &&
-           !IsChipDisabled(KX_BIOCHIP_ZORU) && !IsPeekingAnim(GetPrimaryAnim()) &&
+           !IsChipDisabled(KX_BIOCHIP_ZORU) && !IsPeeking() &&
            (m_pxMovementSystem == nullptr || !m_pxMovementSystem->IsMoveInProgress()) && m_fHoloDecoyCooldown <= 0.0f &&
            m_uParentDynamicsGUID == kGuidNone;
 }

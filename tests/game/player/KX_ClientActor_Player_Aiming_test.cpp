@@ -9,6 +9,7 @@
 #include "game/entities/KX_ClientEntity_MicroMinePlacementVolume.h"
 #include "game/entities/KX_Msg_UsableStaticObject_Create.h"
 #include "game/player/KX_Msg_MicroMines.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "tests/game/player/PlayerBodySupport.h"
@@ -186,6 +187,43 @@ TEST_F(PlayerMines, LettingGoOfTheThrowKeyForMoreThan0_35EndsTheAiming) {
     m_pxPlayer->HandleMines();
     m_pxPlayer->HandleMines();
     EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_NORMAL);
+}
+
+TEST_F(PlayerMines, AfterAThrowTheAimingWaitsForTheServersLastMinePlacedAnswer) {
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_AIMING_MINES;
+    m_pxPlayer->SetPrimaryAnimNumber(81);
+    m_pxPlayer->m_fPrimaryTimer = 1.0f;
+    m_pxPlayer->SetCrouched(true);  // a crouched player leaves at once
+    SetKeySlot(19, 0, 255);         // thrown
+    m_pxPlayer->HandleMines();
+    ASSERT_EQ(SentWithId(KX_Msg_MineLaunch::kMessageID).size(), 1u);
+    ASSERT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMineLaunched));
+
+    // The grenade key is let go, well past the hold time: the mines are still being laid.
+    SetKeySlot(19, 255, 255);
+    for (int frame = 0; frame < 60; ++frame) {
+        m_pxPlayer->HandleMines();
+    }
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_MINES);
+    EXPECT_EQ(m_pxPlayer->m_fThrowHoldTime, 0.0f);
+
+    // The server's answers: mines left, then none.
+    KX_Msg_MicroMinePlaced placed;
+    for (uint32_t left : {2u, 1u, 0u}) {
+        EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_MINES) << left;
+        placed.m_xValue = left;
+        std::vector<uint8_t> bytes = Encode(placed);
+        Tavik_Message message;
+        message.m_usID = KX_Msg_MicroMinePlaced::kMessageID;
+        message.m_uDestination = m_pxPlayer->GetGuid();
+        message.m_uSource = m_pxPlayer->GetGuid();
+        message.m_uSize = static_cast<uint32_t>(bytes.size());
+        message.m_pData = bytes.data();
+        EXPECT_TRUE(m_pxPlayer->HandleMessage(&message));
+        m_pxPlayer->HandleMines();
+    }
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_NORMAL);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMineLaunched));
 }
 
 TEST_F(PlayerMines, HoldingSlot21ForAThirdOfASecondSetsThePlacedMinesOffASecondAndAHalfLater) {

@@ -21,6 +21,7 @@
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/actors/KX_ClientActor_DummyTolvo.h"
+#include "game/core/KX_Settings.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Msg_PlantDodeza.h"
@@ -450,6 +451,17 @@ TEST_F(PlayerBiochips, AttractReachesThePlayersOwnServerHalf) {
     m_pxPlayer->DoZoruAttract();
     EXPECT_EQ(server->GetBiochipEventCount(), 1u);
     EXPECT_EQ(server->GetLastBiochipEvent(), 5u);
+}
+
+TEST_F(PlayerBiochips, TheHealthPackEventReachesThePlayersOwnServerHalf) {
+    KX_ServerActor_Player* const server = KX_ServerActor_Player::Create(m_uGuid, Tavik_Vector_3(), Tavik_Matrix_3x3(), false);
+    ASSERT_NE(server, nullptr);
+    const int32_t gameType = KX_Settings::s_eGameType;
+    KX_Settings::s_eGameType = 0;
+    m_pxPlayer->UseHealthPack();
+    KX_Settings::s_eGameType = gameType;
+    EXPECT_EQ(server->GetBiochipEventCount(), 1u);
+    EXPECT_EQ(server->GetLastBiochipEvent(), KX_Msg_BiochipEvent::kCodeHealthPack);
 }
 
 }  // namespace KX_ClientActor_Player_Biochips_test_scope
