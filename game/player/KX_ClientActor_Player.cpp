@@ -549,7 +549,6 @@ void KX_ClientActor_Player::Update() {
     }
 
     KX_ClientEntity_Actor::Update();
-    ApplySniperViewDrift();
     if (m_pxHUD != nullptr) {
         m_pxHUD->Update();
     }

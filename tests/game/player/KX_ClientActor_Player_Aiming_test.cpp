@@ -109,6 +109,20 @@ INSTANTIATE_TEST_SUITE_P(Table, SniperGyro,
                                            GyroRow{"Level9ReadsTheLastEntry", 9, 6.0f}),
                          [](const ::testing::TestParamInfo<GyroRow>& info) { return std::string(info.param.name); });
 
+TEST_F(PlayerAiming, AFrameOfUpdateAndCameraRunsTheScopeDriftOnce) {
+    // The drift belongs to the camera step; the frame's update must not run it a second time, or the
+    // gyro would last half its time and its cooldown run down twice as fast.
+    m_pxPlayer->HoldWeapon(4);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->SetPlayerFlag(KX_ClientActor_Player::kFlagGyroActive, true);
+    m_pxPlayer->m_fSniperDriftAmount = 0.0f;
+    Tavik_Timers::s_fGameTime = 0.05f;
+    m_pxPlayer->Update();
+    m_pxPlayer->SetCamera();
+    Tavik_Timers::s_fGameTime = kFrame;
+    EXPECT_NEAR(m_pxPlayer->m_fSniperDriftAmount, 0.05f, 1.0e-6f);
+}
+
 TEST_F(PlayerAiming, ASettledScopeDriftsBackTowardWhereItCameToRestWithoutTheSwayLimit) {
     m_pxPlayer->HoldWeapon(4);
     KX_GameCamera* const camera = m_pxPlayer->GetCamera();
