@@ -167,6 +167,16 @@ void CutsceneWriter::WriteActorChunk(ChunkWriter& writer, const Actor& actor) {
     writer.End();
 }
 
+CutsceneWriter::Track CutsceneWriter::PathTrack(const char* name, std::vector<std::array<float, 3>> points,
+                                                std::vector<float> times, uint32_t flags) {
+    Track track;
+    track.name = name;
+    track.points = std::move(points);
+    track.times = std::move(times);
+    track.flags = flags;
+    return track;
+}
+
 void CutsceneWriter::WriteTrack(ChunkWriter& writer, const Track& track) {
     const auto points = static_cast<int32_t>(track.points.size());
     const int32_t headerCount = track.headerPointCount != kFromEntries ? track.headerPointCount : points;

@@ -23,6 +23,15 @@ class CutsceneWriter {
 public:
     static constexpr int32_t kFromEntries = INT32_MIN;
 
+    // Actor kinds.
+    static constexpr int32_t kCameraActor = 0;
+    static constexpr int32_t kCameraTargetActor = 1;
+    static constexpr int32_t kHierarchyActor = 2;
+    static constexpr int32_t kShapeActor = 3;
+    // Track flags: the camera stays upright; it moves at an even speed along its path.
+    static constexpr uint32_t kTrackKeepVertical = 0x8;
+    static constexpr uint32_t kTrackArcLengths = 0x40;
+
     // A sparse name table: the entries by index, and the stored count and highest index (by default the
     // number of entries and the highest index given, -1 for none).
     struct Table {
@@ -150,6 +159,9 @@ public:
 
     static void WriteCutscene(ChunkWriter& writer, const Cutscene& cutscene);
     static void WriteActorChunk(ChunkWriter& writer, const Actor& actor);
+    // A path: named points at their times, with the track flags given.
+    static Track PathTrack(const char* name, std::vector<std::array<float, 3>> points, std::vector<float> times,
+                           uint32_t flags = 0);
     static void WriteTrack(ChunkWriter& writer, const Track& track);
     static void WriteAttachment(ChunkWriter& writer, const Attachment& attachment);
     static void WriteTable(ChunkWriter& writer, const Table& table);

@@ -14,15 +14,9 @@ namespace {
 
 using Names = DemoCutsceneNames;
 
-constexpr int32_t kCamera = 0;
-constexpr int32_t kCameraTarget = 1;
-constexpr int32_t kHierarchy = 2;
-constexpr int32_t kShape = 3;
 constexpr int32_t kShapeAttachment = 1;
 
 constexpr uint32_t kBlendIntoNext = 0x1;
-constexpr uint32_t kKeepVertical = 0x8;
-constexpr uint32_t kArcLengths = 0x40;
 
 constexpr uint16_t kControllerType = 3;
 constexpr uint32_t kStartCheck = 0x80000000u;
@@ -42,15 +36,6 @@ std::vector<uint8_t> Fields(const std::vector<uint32_t>& words) {
 
 uint32_t Bits(float value) { return std::bit_cast<uint32_t>(value); }
 
-CutsceneWriter::Track Track(const char* name, std::vector<std::array<float, 3>> points, std::vector<float> times,
-                            uint32_t flags = 0) {
-    CutsceneWriter::Track track;
-    track.name = name;
-    track.points = std::move(points);
-    track.times = std::move(times);
-    track.flags = flags;
-    return track;
-}
 
 void Event(ChunkWriter& chunks, int32_t type, float time, const char* target, std::vector<uint8_t> fields) {
     CutsceneWriter::WriteEvent(chunks, {.type = type, .time = time, .target = target, .kindFields = std::move(fields)});
@@ -73,31 +58,31 @@ void DemoCutsceneWriter::Add(ChunkWriter& chunks) {
 
     // The first camera sweeps from the left to the right of the hall at head height, looking at a
     // point that walks with the soldier. y points down.
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kCamera, .trackCount = 1, .name = "cam_a", .target = "look"});
-    CutsceneWriter::WriteTrack(chunks, Track("cam_a_sweep", {{-4.5f, -2.4f, -1.0f}, {0.0f, -2.9f, -1.8f}, {4.0f, -2.2f, -0.5f}},
-                                             {0.0f, 3.0f, 6.0f}, kKeepVertical | kArcLengths));
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kCameraTarget, .trackCount = 1, .name = "look"});
-    CutsceneWriter::WriteTrack(chunks, Track("look_follow", {{-3.0f, -1.0f, 2.5f}, {3.0f, -1.0f, 2.5f}}, {0.0f, 6.0f}));
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kCamera, .trackCount = 1, .name = "cam_b", .target = "look"});
-    CutsceneWriter::WriteTrack(chunks, Track("cam_b_hold", {{4.5f, -2.0f, 6.5f}, {3.5f, -2.0f, 5.5f}}, {0.0f, 6.0f},
-                                             kKeepVertical));
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kCameraActor, .trackCount = 1, .name = "cam_a", .target = "look"});
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("cam_a_sweep", {{-4.5f, -2.4f, -1.0f}, {0.0f, -2.9f, -1.8f}, {4.0f, -2.2f, -0.5f}},
+                                             {0.0f, 3.0f, 6.0f}, CutsceneWriter::kTrackKeepVertical | CutsceneWriter::kTrackArcLengths));
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kCameraTargetActor, .trackCount = 1, .name = "look"});
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("look_follow", {{-3.0f, -1.0f, 2.5f}, {3.0f, -1.0f, 2.5f}}, {0.0f, 6.0f}));
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kCameraActor, .trackCount = 1, .name = "cam_b", .target = "look"});
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("cam_b_hold", {{4.5f, -2.0f, 6.5f}, {3.5f, -2.0f, 5.5f}}, {0.0f, 6.0f},
+                                             CutsceneWriter::kTrackKeepVertical));
 
     // The soldier walks across in front of the showcase on two tracks; the first blends into the second
     // through the half second between them.
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kHierarchy, .trackCount = 2, .name = "soldier", .skin = 0,
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kHierarchyActor, .trackCount = 2, .name = "soldier", .skin = 0,
                                              .animation = 0, .mode = 1, .attachmentCount = 1});
-    CutsceneWriter::WriteTrack(chunks, Track("soldier_in", {{-3.0f, 0.0f, 2.5f}, {-0.5f, 0.0f, 2.5f}}, {0.0f, 2.5f},
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("soldier_in", {{-3.0f, 0.0f, 2.5f}, {-0.5f, 0.0f, 2.5f}}, {0.0f, 2.5f},
                                              kBlendIntoNext));
-    CutsceneWriter::WriteTrack(chunks, Track("soldier_out", {{0.5f, 0.0f, 2.5f}, {3.0f, 0.0f, 2.5f}}, {3.0f, 6.0f}));
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("soldier_out", {{0.5f, 0.0f, 2.5f}, {3.0f, 0.0f, 2.5f}}, {3.0f, 6.0f}));
     CutsceneWriter::WriteAttachment(chunks, {.kind = kShapeAttachment, .name = Names::kMarker, .id = 1,
                                              .kindFields = Fields({Tavik_GetHashID(DemoShowcaseNames::kSmallCrate)})});
 
     // A crate stands where the level's plain prop stands, and slides a little.
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kShape, .trackCount = 1, .name = "crate",
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kShapeActor, .trackCount = 1, .name = "crate",
                                              .boundGuid = DemoPropGuids::kProp,
                                              .shapeHash = Tavik_GetHashID(DemoShowcaseNames::kCrate), .shapeFlags = 0});
-    CutsceneWriter::WriteTrack(chunks, Track("crate_slide", {{-3.0f, 0.0f, 7.0f}, {-2.4f, 0.0f, 6.6f}}, {0.0f, 6.0f}));
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kCameraTarget, .name = "unused_target"});
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("crate_slide", {{-3.0f, 0.0f, 7.0f}, {-2.4f, 0.0f, 6.6f}}, {0.0f, 6.0f}));
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kCameraTargetActor, .name = "unused_target"});
 
     // Fade in from black over a second; a subtitle for three seconds; the view widens; the second
     // camera takes over; the trigger block goes out.

@@ -233,13 +233,7 @@ void AddAtmosphere(ChunkWriter& chunks) {
                                    .farPlane = 200.0f,
                                    .valueAtFarPlane = 1.0f,
                                    .skyboxBlend = 0.5f});
-    DemoWorldEffectsWriter::SkyTextures(chunks);
-    SkyBoxRecord sky;
-    sky.colour = {255.0f, 250.0f, 240.0f};
-    for (uint32_t face = 0; face < 6; ++face) {
-        sky.slots[face] = DemoWorldEffectNames::kSkyFaces[face];
-    }
-    AtmosphereWriter::SkyBox(chunks, sky);
+    DemoWorldEffectsWriter::SkyBox(chunks);
     LightsRecord lights;
     lights.ambient = {0.2f, 0.2f, 0.2f};
     lights.entityAmbient = {0.3f, 0.3f, 0.3f};

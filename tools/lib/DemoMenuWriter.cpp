@@ -26,14 +26,6 @@ using Names = DemoMenuNames;
 
 constexpr uint32_t kFileInfoBufferSize = 4096;
 
-// Cutscene actor kinds.
-constexpr int32_t kCamera = 0;
-constexpr int32_t kCameraTarget = 1;
-constexpr int32_t kHierarchy = 2;
-constexpr int32_t kShape = 3;
-// Track flags: the camera stays upright and moves at an even speed along its path.
-constexpr uint32_t kKeepVertical = 0x8;
-constexpr uint32_t kArcLengths = 0x40;
 // The scene loops and shows no letterbox bars; it cannot be skipped (there is nothing to skip to).
 constexpr uint32_t kLoop = 0x2;
 constexpr uint16_t kControllerType = 3;
@@ -90,13 +82,7 @@ void AddGeometry(ChunkWriter& chunks) {
 // The demo level's sky over the open room, a soft ambient light and one lamp hanging over the middle,
 // and the light the soldier is lit by: the same everywhere, brighter from above.
 void AddAtmosphere(ChunkWriter& chunks) {
-    DemoWorldEffectsWriter::SkyTextures(chunks);
-    SkyBoxRecord sky;
-    sky.colour = {255.0f, 250.0f, 240.0f};
-    for (uint32_t face = 0; face < 6; ++face) {
-        sky.slots[face] = DemoWorldEffectNames::kSkyFaces[face];
-    }
-    AtmosphereWriter::SkyBox(chunks, sky);
+    DemoWorldEffectsWriter::SkyBox(chunks);
     LightsRecord lights;
     lights.ambient = {0.25f, 0.27f, 0.3f};
     lights.entityAmbient = {0.35f, 0.35f, 0.35f};
@@ -115,15 +101,6 @@ void AddAtmosphere(ChunkWriter& chunks) {
     AtmosphereWriter::GISolution(chunks, solution);
 }
 
-CutsceneWriter::Track Track(const char* name, std::vector<std::array<float, 3>> points, std::vector<float> times,
-                            uint32_t flags = 0) {
-    CutsceneWriter::Track track;
-    track.name = name;
-    track.points = std::move(points);
-    track.times = std::move(times);
-    track.flags = flags;
-    return track;
-}
 
 }  // namespace
 
@@ -149,22 +126,22 @@ void DemoMenuWriter::AddCutscene(ChunkWriter& chunks) {
         circle.push_back({kRadius * std::sin(angle), kHeight, kRadius * std::cos(angle)});
         times.push_back(Names::kDuration * static_cast<float>(step) / kSteps);
     }
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kCamera, .trackCount = 1, .name = "menu_cam", .target = "menu_look"});
-    CutsceneWriter::WriteTrack(chunks, Track("menu_cam_orbit", circle, times, kKeepVertical | kArcLengths));
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kCameraTarget, .trackCount = 1, .name = "menu_look"});
-    CutsceneWriter::WriteTrack(chunks, Track("menu_look_hold", {{0.0f, -1.1f, 0.0f}, {0.0f, -1.1f, 0.0f}},
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kCameraActor, .trackCount = 1, .name = "menu_cam", .target = "menu_look"});
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("menu_cam_orbit", circle, times, CutsceneWriter::kTrackKeepVertical | CutsceneWriter::kTrackArcLengths));
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kCameraTargetActor, .trackCount = 1, .name = "menu_look"});
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("menu_look_hold", {{0.0f, -1.1f, 0.0f}, {0.0f, -1.1f, 0.0f}},
                                              {0.0f, Names::kDuration}));
 
     // The soldier stands in the middle, breathing through his idle loop.
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kHierarchy, .trackCount = 1, .name = "menu_soldier", .skin = 0,
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kHierarchyActor, .trackCount = 1, .name = "menu_soldier", .skin = 0,
                                              .animation = 0, .mode = 1});
-    CutsceneWriter::WriteTrack(chunks, Track("menu_soldier_stand", {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("menu_soldier_stand", {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
                                              {0.0f, Names::kDuration}));
 
     // A crate beside him slides out and back once per loop.
-    CutsceneWriter::WriteActorChunk(chunks, {.kind = kShape, .trackCount = 1, .name = "menu_crate",
+    CutsceneWriter::WriteActorChunk(chunks, {.kind = CutsceneWriter::kShapeActor, .trackCount = 1, .name = "menu_crate",
                                              .shapeHash = Tavik_GetHashID(DemoShowcaseNames::kCrate), .shapeFlags = 0});
-    CutsceneWriter::WriteTrack(chunks, Track("menu_crate_slide", {{1.8f, 0.0f, 1.5f}, {1.8f, 0.0f, -1.5f}, {1.8f, 0.0f, 1.5f}},
+    CutsceneWriter::WriteTrack(chunks, CutsceneWriter::PathTrack("menu_crate_slide", {{1.8f, 0.0f, 1.5f}, {1.8f, 0.0f, -1.5f}, {1.8f, 0.0f, 1.5f}},
                                              {0.0f, Names::kDuration / 2.0f, Names::kDuration}));
 }
 

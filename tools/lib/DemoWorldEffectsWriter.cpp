@@ -109,6 +109,16 @@ void DemoWorldEffectsWriter::SkyTextures(ChunkWriter& chunks) {
     }
 }
 
+void DemoWorldEffectsWriter::SkyBox(ChunkWriter& chunks) {
+    SkyTextures(chunks);
+    SkyBoxRecord sky;
+    sky.colour = {255.0f, 250.0f, 240.0f};
+    for (uint32_t face = 0; face < 6; ++face) {
+        sky.slots[face] = DemoWorldEffectNames::kSkyFaces[face];
+    }
+    AtmosphereWriter::SkyBox(chunks, sky);
+}
+
 void DemoWorldEffectsWriter::Water(ChunkWriter& chunks) {
     // The water's own colour: deep green-blue with faint bands, seen when looking straight down.
     constexpr uint16_t kSize = 32;

@@ -39,6 +39,8 @@ class DemoWorldEffectsWriter {
 public:
     // The sky faces' textures (as level resources); the sky chunk names them.
     static void SkyTextures(ChunkWriter& chunks);
+    // The six sky textures and the sky box that shows them, in a warm white.
+    static void SkyBox(ChunkWriter& chunks);
     static TplImage SkyFace(uint32_t face);
     // The water's controls (naming the water texture), its texture and the pool's packet.
     static void Water(ChunkWriter& chunks);
