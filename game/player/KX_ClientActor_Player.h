@@ -436,6 +436,10 @@ public:
     // cross(wall normal, up): the camera moves its pivot (and the sniper view) by it, so the view looks
     // round the cover from where the shots are traced.
     float GetPeekOffset() const { return kPeekSideDistance * m_fPeekSideBlend; }
+    // The lean out along the wall: the peek offset towards the side the player looks round.
+    Tavik_Vector_3 GetPeekShift() const {
+        return m_xWallData.m_xNormal.Cross(Tavik_Vector_3(0.0f, -1.0f, 0.0f)) * GetPeekOffset();
+    }
     float m_fYaw = 0.0f;
     float m_fAutoCameraDuration = 1.0f;
     float m_fForwardSpeed = 0.0f;

@@ -108,7 +108,6 @@ constexpr float kStepOutEyeStanding = 1.55f;
 constexpr float kStepOutRightOffset = 0.2f;
 constexpr float kStepOutLeftOffset = 0.1f;
 constexpr float kEyeSideOffset = 0.2f;
-constexpr float kPeekEyeOffset = KX_ClientActor_Player::kPeekSideDistance;
 constexpr float kEyeCrouched = 1.0f;
 constexpr float kEyeStanding = 1.65f;
 constexpr float kFarAimDistance = 10000.0f;
@@ -413,8 +412,7 @@ Tavik_Vector_3 KX_ClientActor_Player::GetWeaponEyePoint() {
     }
     Tavik_Vector_3 eye = position + m_xOrientation.GetColumn(0) * kEyeSideOffset;
     if (m_fPeekSideBlend != 0.0f) {
-        eye = m_xWallData.m_xPoint +
-              m_xWallData.m_xNormal.Cross(Tavik_Vector_3(0.0f, -1.0f, 0.0f)) * (kPeekEyeOffset * m_fPeekSideBlend);
+        eye = m_xWallData.m_xPoint + GetPeekShift();
     }
     const bool lowEye = IsCrouched() && anim != 26 && anim != 27 && anim != 89 && anim != 90;
     eye.y = position.y - (lowEye ? kEyeCrouched : kEyeStanding);

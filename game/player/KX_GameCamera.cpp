@@ -573,13 +573,8 @@ bool KX_GameCamera::UpdatePlayerPosition(Tavik_Vector_3& pivot, Tavik_Vector_3& 
         pivot.x += eyes.x;
         pivot.z += eyes.z;
     }
-    const float peek = player->GetPeekOffset();
-    if (peek != 0.0f) {
-        // Leaning out of cover: orbit the point the player looks round the wall from.
-        Tavik_Matrix_3x3 wall;
-        Tavik_Maths::OrientationFromDirection(wall, player->GetWallNormal());
-        pivot += wall.GetColumn(0) * peek;
-    }
+    // Leaning out of cover: orbit the point the player looks round the wall from.
+    pivot += player->GetPeekShift();
     offset = m_xPlayerOffset;
 
     float speed = 0.0f;
@@ -671,7 +666,7 @@ void KX_GameCamera::UpdateFirstPersonCamera() {
     m_xTrackedPosition = position;
     if (player->IsSniping() && player->IsHugging()) {
         // Sniping from cover: the scope sits where the lean out puts the eye.
-        m_xPosition += player->GetWallNormal().Cross(Tavik_Vector_3(0.0f, -1.0f, 0.0f)) * player->GetPeekOffset();
+        m_xPosition += player->GetPeekShift();
     }
 }
 

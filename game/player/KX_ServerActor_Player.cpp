@@ -211,15 +211,21 @@ void KX_ServerActor_Player::RestoreHealth() {
 
 // ---- Save record ----------------------------------------------------------------------------------------
 
-uint32_t KX_ServerActor_Player::GetChunkBufferSize() {
-    // The record is written without the fire, which adds to the actor's part while it burns.
+template <typename Work>
+auto KX_ServerActor_Player::WithoutFire(Work work) {
     const float spread = m_fFireSpreadTimer;
     const float burn = m_fBurnTimeLeft;
     const uint32_t instigator = m_uFireInstigator;
     SetFireState(0.0f, 0.0f, 999);
-    const uint32_t size = 4 + KX_ServerEntity_Actor::GetChunkBufferSize() + kChunkBytesAfterActor;
+    const auto result = work();
     SetFireState(spread, burn, instigator);
-    return size;
+    return result;
+}
+
+uint32_t KX_ServerActor_Player::GetChunkBufferSize() {
+    // The record is written without the fire (a restored player does not burn on), and the fire adds to
+    // the actor's part while it burns.
+    return WithoutFire([this] { return 4 + KX_ServerEntity_Actor::GetChunkBufferSize() + kChunkBytesAfterActor; });
 }
 
 bool KX_ServerActor_Player::FillInChunkBuffer(Tavik_DataWriter& writer) {
@@ -230,13 +236,8 @@ bool KX_ServerActor_Player::FillInChunkBuffer(Tavik_DataWriter& writer) {
     const float twoThirds = GetRespawnHealth() * (2.0f / 3.0f);
     const float saved = health + m_fRegenerationReserve;
     SetHealth(saved > twoThirds ? saved : twoThirds);
-    // A restored player does not burn on.
-    const float spread = m_fFireSpreadTimer;
-    const float burn = m_fBurnTimeLeft;
-    const uint32_t instigator = m_uFireInstigator;
-    SetFireState(0.0f, 0.0f, 999);
-    const bool actorWritten = !writer.IsInError() && KX_ServerEntity_Actor::FillInChunkBuffer(writer);
-    SetFireState(spread, burn, instigator);
+    const bool actorWritten =
+        !writer.IsInError() && WithoutFire([this, &writer] { return KX_ServerEntity_Actor::FillInChunkBuffer(writer); });
     SetHealth(health);
     if (!actorWritten) {
         return false;

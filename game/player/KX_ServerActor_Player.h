@@ -338,6 +338,9 @@ protected:
     void TakeRifleVolume();
     // 0x8040 to the owner's machine: the rifle volume's GUID.
     void TellOwnerRifleVolume();
+    // Runs work with the fire put aside (the record is sized and written without it), then restores it.
+    template <typename Work>
+    auto WithoutFire(Work work);
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Matrix_3x3 m_xOrientation;

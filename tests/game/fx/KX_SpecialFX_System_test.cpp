@@ -318,9 +318,9 @@ TEST_F(EffectMessageTest, AnImpactOnNoObjectOrAnUnknownOneIsSwallowed) {
     EXPECT_EQ(LiveEffects(), 0u);
 }
 
-// The server half of an object as the game's objects derive it: it relays the impacts reported on it.
-// Here the one machine plays both sides, so a report is taken as coming from a player of another machine
-// (the owner's own machine made the effect already and is left out of the relay).
+// A physical object's server half that relays the impacts reported on it. This test's one machine plays
+// both sides, so each report is treated as coming from a player on another machine (the shooter's own
+// machine made its effect already and is left out of the relay).
 class RelayingObject : public KX_ServerEntity_PhysicalObject {
 public:
     static constexpr uint32_t kRemoteShooter = 5000;
@@ -338,8 +338,8 @@ public:
     int m_iReports = 0;
 };
 
-// The object's two halves, as the entity system lists them: entity messages reach the entities through
-// its delivery and its lists.
+// The object's two halves, registered with the entity system so that messages reach them through its
+// delivery.
 class ImpactRelayTest : public EffectMessageTest {
 protected:
     static constexpr uint32_t kObject = 4321;
