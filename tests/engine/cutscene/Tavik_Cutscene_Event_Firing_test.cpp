@@ -117,6 +117,28 @@ protected:
         return camera;
     }
 
+    // A soldier standing through the scene, playing "idle" with a second clip beside it; both clips four
+    // seconds long unless given.
+    static Tavik_ClientCutscene_Actor_Hierarchy* AddSoldier(TestCutscene* scene, const char* second,
+                                                            float secondLength) {
+        animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+        animation_play_test::AnimationRegistryTest::MakeClip("idle", 4.0f, 0.0f, 2);
+        animation_play_test::AnimationRegistryTest::MakeClip(second, secondLength, 0.0f, 2);
+        EXPECT_TRUE(scene->m_xSkinNames.Resize(1));
+        scene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+        EXPECT_TRUE(scene->m_xAnimationNames.Resize(2));
+        scene->m_xAnimationNames.m_pxEntries[0].Set("idle");
+        scene->m_xAnimationNames.m_pxEntries[1].Set(second);
+        auto* const actor = new Tavik_ClientCutscene_Actor_Hierarchy(scene);
+        actor->m_iSkinIndex = 0;
+        actor->m_iAnimationIndex = 0;
+        actor->m_uAnimationMode = 1;
+        EXPECT_TRUE(actor->AllocateTracks(1));
+        EXPECT_TRUE(actor->AddTrack(StandingTrack()));
+        EXPECT_TRUE(scene->AddActor(actor));
+        return actor;
+    }
+
     float m_fSavedScale = 1.0f;
 };
 
@@ -409,22 +431,8 @@ TEST_F(EventFiring, SecondaryAnimationIsRemovedAfterItsDurationOnly) {
 // auto-remove mode and leaves the actor once its clip ends; the timed one plays without it and goes when
 // the event removes it.
 TEST_F(EventFiring, ASecondaryAnimationWithoutADurationRemovesItselfFromAClientActor) {
-    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
-    animation_play_test::AnimationRegistryTest::MakeClip("idle", 4.0f, 0.0f, 2);
-    animation_play_test::AnimationRegistryTest::MakeClip("wave", 1.0f, 0.0f, 2);
     TestCutscene* const scene = Make("anim", 10.0f);
-    ASSERT_TRUE(scene->m_xSkinNames.Resize(1));
-    scene->m_xSkinNames.m_pxEntries[0].Set("soldier");
-    ASSERT_TRUE(scene->m_xAnimationNames.Resize(2));
-    scene->m_xAnimationNames.m_pxEntries[0].Set("idle");
-    scene->m_xAnimationNames.m_pxEntries[1].Set("wave");
-    auto* const actor = new Tavik_ClientCutscene_Actor_Hierarchy(scene);
-    actor->m_iSkinIndex = 0;
-    actor->m_iAnimationIndex = 0;
-    actor->m_uAnimationMode = 1;
-    ASSERT_TRUE(actor->AllocateTracks(1));
-    ASSERT_TRUE(actor->AddTrack(StandingTrack()));
-    ASSERT_TRUE(scene->AddActor(actor));
+    Tavik_ClientCutscene_Actor_Hierarchy* const actor = AddSoldier(scene, "wave", 1.0f);
     const struct {
         const char* name;
         float duration;
@@ -473,22 +481,8 @@ TEST_F(EventFiring, ASecondaryAnimationWithoutADurationRemovesItselfFromAClientA
 // game's, once per step however often it is asked; a change fired late starts on schedule (a negative
 // delay), and a standing track leaves the clip's own speed alone.
 TEST_F(EventFiring, AClientActorsAnimationAdvancesByCutsceneTimeOncePerStep) {
-    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
-    animation_play_test::AnimationRegistryTest::MakeClip("idle", 4.0f, 0.0f, 2);
-    animation_play_test::AnimationRegistryTest::MakeClip("walk", 4.0f, 0.0f, 2);
     TestCutscene* const scene = Make("timing", 10.0f);
-    ASSERT_TRUE(scene->m_xSkinNames.Resize(1));
-    scene->m_xSkinNames.m_pxEntries[0].Set("soldier");
-    ASSERT_TRUE(scene->m_xAnimationNames.Resize(2));
-    scene->m_xAnimationNames.m_pxEntries[0].Set("idle");
-    scene->m_xAnimationNames.m_pxEntries[1].Set("walk");
-    auto* const actor = new Tavik_ClientCutscene_Actor_Hierarchy(scene);
-    actor->m_iSkinIndex = 0;
-    actor->m_iAnimationIndex = 0;
-    actor->m_uAnimationMode = 1;
-    ASSERT_TRUE(actor->AllocateTracks(1));
-    ASSERT_TRUE(actor->AddTrack(StandingTrack()));
-    ASSERT_TRUE(scene->AddActor(actor));
+    Tavik_ClientCutscene_Actor_Hierarchy* const actor = AddSoldier(scene, "walk", 4.0f);
     Tavik_Timers::s_fGameTime = 0.5f;  // the game's step differs from the cutscene's
     scene->Initialise();
     Tavik_Animation* const animation = actor->GetAnimation();

@@ -18,6 +18,7 @@
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 
@@ -133,6 +134,29 @@ protected:
     }
 
     float m_fSavedStep = 0.0f;
+};
+
+// Notes the weapons of the death sounds an actor asks for.
+class DeathNotingSounds : public KX_ClientActor_Sounds {
+public:
+    DeathNotingSounds() : KX_ClientActor_Sounds(kDefaultSlotCount) {}
+    Tavik_Sound_ID GetDeathSID(KX_WEAPON_ID weapon, bool /*headHit*/) override {
+        m_xAsked.push_back(weapon);
+        return 0;
+    }
+    std::vector<uint32_t> m_xAsked;
+};
+
+// An actor kind whose sound set can be swapped for one that notes its death sounds.
+template <class Actor>
+class DeathListening : public Actor {
+public:
+    DeathNotingSounds* Listen() {
+        auto* const sounds = new DeathNotingSounds();
+        delete Actor::GetSounds();
+        Actor::SetSounds(sounds);
+        return sounds;
+    }
 };
 
 }  // namespace client_actor_test

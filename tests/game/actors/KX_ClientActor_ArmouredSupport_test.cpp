@@ -190,26 +190,8 @@ TEST_F(SupportWorld, DeathPlaysTheDyingAnimationAndLeavesTheBodyVisible) {
     delete suit;
 }
 
-// Notes the weapons of the death sounds the suit asks for.
-class DeathNotingSounds : public KX_ClientActor_Sounds {
-public:
-    DeathNotingSounds() : KX_ClientActor_Sounds(kDefaultSlotCount) {}
-    Tavik_Sound_ID GetDeathSID(KX_WEAPON_ID weapon, bool /*headHit*/) override {
-        m_xAsked.push_back(weapon);
-        return 0;
-    }
-    std::vector<uint32_t> m_xAsked;
-};
-
-class ListeningSuit : public Suit {
-public:
-    DeathNotingSounds* Listen() {
-        auto* const sounds = new DeathNotingSounds();
-        delete GetSounds();
-        SetSounds(sounds);
-        return sounds;
-    }
-};
+using client_actor_test::DeathNotingSounds;
+using ListeningSuit = client_actor_test::DeathListening<Suit>;
 
 // A suit's death is its own: only a kill move is silent, and no death marks the salvage bonus that the
 // soldiers' bodies give.

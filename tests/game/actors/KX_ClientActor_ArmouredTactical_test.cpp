@@ -23,26 +23,11 @@ using Suit = KX_ClientActor_ArmouredTactical;
 
 constexpr uint32_t kNumAnims = 19;
 
-// Notes the weapons of the death sounds the suit asks for.
-class DeathNotingSounds : public KX_ClientActor_Sounds {
-public:
-    DeathNotingSounds() : KX_ClientActor_Sounds(kDefaultSlotCount) {}
-    Tavik_Sound_ID GetDeathSID(KX_WEAPON_ID weapon, bool /*headHit*/) override {
-        m_xAsked.push_back(weapon);
-        return 0;
-    }
-    std::vector<uint32_t> m_xAsked;
-};
+using client_actor_test::DeathNotingSounds;
 
 // Keeps how each body animation was started: looped, and whether it was blended in.
-class RecordingSuit : public Suit {
+class RecordingSuit : public client_actor_test::DeathListening<Suit> {
 public:
-    DeathNotingSounds* Listen() {
-        auto* const sounds = new DeathNotingSounds();
-        delete GetSounds();
-        SetSounds(sounds);
-        return sounds;
-    }
     struct Started {
         uint32_t anim;
         bool looped;

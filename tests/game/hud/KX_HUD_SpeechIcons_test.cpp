@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,14 @@ namespace KX_HUD_SpeechIcons_test_scope {
 
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
 void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
+// The textures of the quads recorded, in the order drawn.
+std::vector<int32_t> DrawnTiles() {
+    std::vector<int32_t> tiles;
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        tiles.push_back(quad.m_iTextureIndex);
+    }
+    return tiles;
+}
 
 class HUDSpeechIcons : public ::testing::Test {
 protected:
@@ -38,6 +47,42 @@ protected:
         KX_Settings::s_eGameType = 0;
         Tavik_Timers::s_fFrameTime = 0.25f;
         Tavik_Timers::s_fGameTime = 0.25f;
+    }
+
+    // A player in a world of entities on a 640 x 480 view, the given HUD tiles loaded (each as the
+    // texture of its own number) and every drawn quad recorded.
+    static player_target_test::TargetPlayer* StartPlayerWithTiles(std::initializer_list<KX_HUD_TILE> tiles) {
+        actor_world::StartEntityWorld();
+        Tavik_Animation_System::Initialise();
+        KX_Upgradeable_Object::Initialise();
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_HUD_System::Platform_Initialise();
+        for (KX_HUD_TILE tile : tiles) {
+            Tavik_TiledTextureInfo info;
+            info.m_fRight = 0.125f;
+            info.m_fBottom = 0.125f;
+            info.m_fWidth = 32.0f;
+            info.m_fHeight = 32.0f;
+            const int32_t handle =
+                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
+            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+        }
+        KX_HUD_System::BindTileHandles();
+        return player_target_test::MakePlayer();
+    }
+    static void StopPlayerWithTiles() {
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        KX_ClientActor_Player::DeleteAll();
+        actor_world::StopEntityWorld();
+        Tavik_Animation_System::Reset();
+        KX_Upgradeable_Object::Initialise();
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
     }
 };
 
@@ -100,10 +145,7 @@ TEST_F(HUDSpeechIcons, AShownFaceDrawsItsBackgroundFaceEyesMouthPlateAndNineBars
     g_xDrawn.clear();
     Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
     hud.RenderSpeechIcons();
-    std::vector<int32_t> tiles;
-    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-        tiles.push_back(quad.m_iTextureIndex);
-    }
+    const std::vector<int32_t> tiles = DrawnTiles();
     // Chip 0 (Zoru) and chip 1 (Dazidi): no extras without a player.
     const std::vector<int32_t> expected = {0, 6, 3, 7, 12, 9, 9, 9, 9, 9, 9, 9, 9, 9,
                                            0, 4, 3, 7, 10, 9, 9, 9, 9, 9, 9, 9, 9, 9};
@@ -157,38 +199,13 @@ TEST_F(HUDSpeechIcons, WhileAChipSpeaksItsBarsMoveAndAfterwardsTheyFall) {
 }
 
 TEST_F(HUDSpeechIcons, ThePlantedRiflesChipShowsItsTurretFoldedOrUp) {
-    actor_world::StartEntityWorld();
-    Tavik_Animation_System::Initialise();
-    KX_Upgradeable_Object::Initialise();
-    Tavik_TiledTextureManagement::Initialise();
-    Tavik_Viewport::Width = 640;
-    Tavik_Viewport::Height = 480;
-    Tavik_Camera::s_iNumberOfCameras = 1;
-    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
-    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
-    KX_HUD_System::Platform_Initialise();
-    for (KX_HUD_TILE tile : {14, 15, 16}) {
-        Tavik_TiledTextureInfo info;
-        info.m_fRight = 0.125f;
-        info.m_fBottom = 0.125f;
-        info.m_fWidth = 32.0f;
-        info.m_fHeight = 32.0f;
-        const int32_t handle =
-            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
-    }
-    KX_HUD_System::BindTileHandles();
-    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    player_target_test::TargetPlayer* const player = StartPlayerWithTiles({14, 15, 16});
     KX_HUD* const hud = player->GetHUD();
     Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
     auto extras = [hud] {
         g_xDrawn.clear();
         hud->RenderChipExtras(KX_BIOCHIP_DODEZA, Tavik_Vector_2(100.0f, 100.0f), 1.0f);
-        std::vector<int32_t> tiles;
-        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-            tiles.push_back(quad.m_iTextureIndex);
-        }
-        return tiles;
+        return DrawnTiles();
     };
     player->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord &= ~KX_ClientActor_Player::kChipCarried;
     EXPECT_TRUE(extras().empty()) << "no turret stands";
@@ -198,13 +215,7 @@ TEST_F(HUDSpeechIcons, ThePlantedRiflesChipShowsItsTurretFoldedOrUp) {
     player->m_axBiochips[KX_BIOCHIP_DODEZA].m_uWord |= KX_ClientActor_Player::kChipCarried;
     EXPECT_TRUE(extras().empty()) << "the chip is back with the player";
     delete turret;
-    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-    KX_ClientActor_Player::DeleteAll();
-    actor_world::StopEntityWorld();
-    Tavik_Animation_System::Reset();
-    KX_Upgradeable_Object::Initialise();
-    Tavik_TiledTextureManagement::Shutdown();
-    KX_HUD_System::BindTileHandles();
+    StopPlayerWithTiles();
 }
 
 // The placed mines' blink, one step at a time: at rest it shows for 0.15 s and the mine countdown runs
@@ -247,39 +258,14 @@ INSTANTIATE_TEST_SUITE_P(Table, HUDMineBlink, ::testing::ValuesIn(kMineBlinkCase
                          [](const ::testing::TestParamInfo<MineBlinkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HUDSpeechIcons, PlacedMinesShowThePlaceTileAndTheDetonateTileBlinksWhileARemoteDetonationRuns) {
-    actor_world::StartEntityWorld();
-    Tavik_Animation_System::Initialise();
-    KX_Upgradeable_Object::Initialise();
-    Tavik_TiledTextureManagement::Initialise();
-    Tavik_Viewport::Width = 640;
-    Tavik_Viewport::Height = 480;
-    Tavik_Camera::s_iNumberOfCameras = 1;
-    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
-    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
-    KX_HUD_System::Platform_Initialise();
-    for (KX_HUD_TILE tile : {14, 19, 20}) {
-        Tavik_TiledTextureInfo info;
-        info.m_fRight = 0.125f;
-        info.m_fBottom = 0.125f;
-        info.m_fWidth = 32.0f;
-        info.m_fHeight = 32.0f;
-        const int32_t handle =
-            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
-    }
-    KX_HUD_System::BindTileHandles();
-    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    player_target_test::TargetPlayer* const player = StartPlayerWithTiles({14, 19, 20});
     KX_HUD* const hud = player->GetHUD();
     Tavik_Timers::s_fGameTime = 0.08f;
     Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
     auto extras = [hud] {
         g_xDrawn.clear();
         hud->RenderChipExtras(KX_BIOCHIP_DAZIDI, Tavik_Vector_2(100.0f, 100.0f), 1.0f);
-        std::vector<int32_t> tiles;
-        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-            tiles.push_back(quad.m_iTextureIndex);
-        }
-        return tiles;
+        return DrawnTiles();
     };
     hud->UpdateMineBlink();
     EXPECT_TRUE(extras().empty()) << "no mines placed";
@@ -308,38 +294,11 @@ TEST_F(HUDSpeechIcons, PlacedMinesShowThePlaceTileAndTheDetonateTileBlinksWhileA
     EXPECT_FLOAT_EQ(hud->GetMineBlinkHalfPeriod(), KX_HUD::kMineBlinkHalfPeriod);
     EXPECT_FLOAT_EQ(hud->GetMineCountdown(), 0.0f);
 
-    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-    KX_ClientActor_Player::DeleteAll();
-    actor_world::StopEntityWorld();
-    Tavik_Animation_System::Reset();
-    KX_Upgradeable_Object::Initialise();
-    Tavik_TiledTextureManagement::Shutdown();
-    KX_HUD_System::BindTileHandles();
+    StopPlayerWithTiles();
 }
 
 TEST_F(HUDSpeechIcons, InMultiplayerTheChipExtrasShowOnlyWhileNoEMPBreaksTheHUD) {
-    actor_world::StartEntityWorld();
-    Tavik_Animation_System::Initialise();
-    KX_Upgradeable_Object::Initialise();
-    Tavik_TiledTextureManagement::Initialise();
-    Tavik_Viewport::Width = 640;
-    Tavik_Viewport::Height = 480;
-    Tavik_Camera::s_iNumberOfCameras = 1;
-    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
-    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
-    KX_HUD_System::Platform_Initialise();
-    for (KX_HUD_TILE tile : {0, 1, 2, 14, 19}) {
-        Tavik_TiledTextureInfo info;
-        info.m_fRight = 0.125f;
-        info.m_fBottom = 0.125f;
-        info.m_fWidth = 32.0f;
-        info.m_fHeight = 32.0f;
-        const int32_t handle =
-            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
-    }
-    KX_HUD_System::BindTileHandles();
-    player_target_test::TargetPlayer* const player = player_target_test::MakePlayer();
+    player_target_test::TargetPlayer* const player = StartPlayerWithTiles({0, 1, 2, 14, 19});
     KX_HUD* const hud = player->GetHUD();
     player->SetPlayerFlag(KX_ClientActor_Player::kFlagMicroMinesPlaced, true);
     hud->UpdateMineBlink();
@@ -348,11 +307,7 @@ TEST_F(HUDSpeechIcons, InMultiplayerTheChipExtrasShowOnlyWhileNoEMPBreaksTheHUD)
     auto drawn = [hud] {
         g_xDrawn.clear();
         hud->RenderSpeechIcons();
-        std::vector<int32_t> tiles;
-        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-            tiles.push_back(quad.m_iTextureIndex);
-        }
-        return tiles;
+        return DrawnTiles();
     };
     EXPECT_EQ(drawn(), (std::vector<int32_t>{14, 19})) << "the placed mines, no faces";
     player->m_axBiochips[KX_BIOCHIP_ZORU].m_fDisabledTime = 5.0f;
@@ -361,13 +316,7 @@ TEST_F(HUDSpeechIcons, InMultiplayerTheChipExtrasShowOnlyWhileNoEMPBreaksTheHUD)
     EXPECT_TRUE(drawn().empty()) << "nothing, not even a broken face";
 
     KX_Settings::s_eGameType = 0;
-    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-    KX_ClientActor_Player::DeleteAll();
-    actor_world::StopEntityWorld();
-    Tavik_Animation_System::Reset();
-    KX_Upgradeable_Object::Initialise();
-    Tavik_TiledTextureManagement::Shutdown();
-    KX_HUD_System::BindTileHandles();
+    StopPlayerWithTiles();
 }
 
 }  // namespace KX_HUD_SpeechIcons_test_scope

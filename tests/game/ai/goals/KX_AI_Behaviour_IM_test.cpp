@@ -298,8 +298,9 @@ TEST_F(Behaviours, TheWalkToAGunGoesBehindItOrToItsUsePlace) {
     m_pxAI->DeleteAllActions();
 }
 
-// Manning a gun that cannot bear on the threat, the attacker drops the weapon manager's target.
-TEST_F(Behaviours, AnAttackerOnAGunThatCannotBearDropsItsTarget) {
+// A heavy machine gun at the origin resting turned away from the threats ahead (its rest facing decides
+// where it can bear).
+KX_ServerEntity_GunEmplacement* GunFacingAway() {
     auto* const gun = new KX_ServerEntity_GunEmplacement(kGunGuid, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
     gun->SetPosition({0, 0, 0});
     Tavik_Matrix_3x3 backwards;
@@ -308,6 +309,12 @@ TEST_F(Behaviours, AnAttackerOnAGunThatCannotBearDropsItsTarget) {
     backwards.SetColumn(2, {0, 0, -1});
     gun->SetRestOrientation(backwards);
     gun->SetOrientation(backwards);
+    return gun;
+}
+
+// Manning a gun that cannot bear on the threat, the attacker drops the weapon manager's target.
+TEST_F(Behaviours, AnAttackerOnAGunThatCannotBearDropsItsTarget) {
+    KX_ServerEntity_GunEmplacement* const gun = GunFacingAway();
     ASSERT_TRUE(gun->TakeFocus(kGuid));
     KX_AI_TM_SwitchState message = Message(KX_AI_STATE_ATTACK, {0, 0, 20});
     Attack attack(m_pxAI, &message);
@@ -353,15 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DefendGiveUp,
                          });
 
 TEST_F(Behaviours, ADefenderLeavesAGunThatCannotBearAfterEightUpdates) {
-    auto* const gun = new KX_ServerEntity_GunEmplacement(kGunGuid, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
-    gun->SetPosition({0, 0, 0});
-    Tavik_Matrix_3x3 backwards;
-    backwards.SetColumn(0, {-1, 0, 0});
-    backwards.SetColumn(1, {0, 1, 0});
-    backwards.SetColumn(2, {0, 0, -1});
-    // Its rest facing decides where it can bear.
-    gun->SetRestOrientation(backwards);
-    gun->SetOrientation(backwards);
+    KX_ServerEntity_GunEmplacement* const gun = GunFacingAway();
     ASSERT_TRUE(gun->TakeFocus(kGuid));
     KX_AI_TM_SwitchState message = Message(KX_AI_STATE_DEFENDING, {0, 0, 20});
     Defend defend(m_pxAI, &message);
