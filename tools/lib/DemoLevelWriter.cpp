@@ -201,16 +201,7 @@ TplImage DemoTexture(bool wall) {
 void AddLevelGeometry(ChunkWriter& chunks) {
     // The third is the lamp glow's texture, which the glow names by its place in this list.
     ResourceChunkWriter::TextureNames(chunks, {"demo_floor.tga", "demo_wall.tga", DemoWorldEffectNames::kGlowTexture});
-    MaterialRecord floor;
-    floor.layers[0].textureA = 0;
-    MaterialRecord wall;
-    wall.layers[0].textureA = 1;
-    ResourceChunkWriter::Materials(chunks, {floor, wall});
-    for (const bool isWall : {false, true}) {
-        ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::TEXTURE,
-                                                   .name = isWall ? "textures\\demo_wall.tga" : "textures\\demo_floor.tga",
-                                                   .data = WriteTpl({DemoTexture(isWall)})});
-    }
+    DemoWorldEffectsWriter::FloorAndWall(chunks, "demo_floor.tga", DemoTexture(false), "demo_wall.tga", DemoTexture(true));
     LevelGeometry geometry;
     geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({0.0f, 0.0f, 0.0f}, 20.0f, 20.0f, 5.0f, 0, 1));
     LevelGeometryWriter::AddBlock(geometry.meshes.back(), kCoverWallX0, kCoverWallX1, kCoverWallZ0, kCoverWallZ1,

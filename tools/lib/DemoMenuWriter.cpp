@@ -63,16 +63,8 @@ void AddWorld(ChunkWriter& chunks) {
 
 void AddGeometry(ChunkWriter& chunks) {
     ResourceChunkWriter::TextureNames(chunks, {"menu_lab_floor.tga", "menu_lab_wall.tga"});
-    MaterialRecord floor;
-    floor.layers[0].textureA = 0;
-    MaterialRecord wall;
-    wall.layers[0].textureA = 1;
-    ResourceChunkWriter::Materials(chunks, {floor, wall});
-    for (const bool isWall : {false, true}) {
-        ResourceChunkWriter::ResourceFile(chunks, {.kind = ResourceFileRecord::TEXTURE,
-                                                   .name = isWall ? "textures\\menu_lab_wall.tga" : "textures\\menu_lab_floor.tga",
-                                                   .data = WriteTpl({LabTexture(isWall)})});
-    }
+    DemoWorldEffectsWriter::FloorAndWall(chunks, "menu_lab_floor.tga", LabTexture(false), "menu_lab_wall.tga",
+                                         LabTexture(true));
     LevelGeometry geometry;
     geometry.meshes.push_back(
         LevelGeometryWriter::BoxRoom({0.0f, 0.0f, 0.0f}, Names::kRoomWidth, Names::kRoomWidth, Names::kRoomHeight, 0, 1));

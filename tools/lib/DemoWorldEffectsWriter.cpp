@@ -119,6 +119,19 @@ void DemoWorldEffectsWriter::SkyBox(ChunkWriter& chunks) {
     AtmosphereWriter::SkyBox(chunks, sky);
 }
 
+void DemoWorldEffectsWriter::FloorAndWall(ChunkWriter& chunks, const std::string& floorFile, const TplImage& floor,
+                                          const std::string& wallFile, const TplImage& wall) {
+    MaterialRecord floorMaterial;
+    floorMaterial.layers[0].textureA = 0;
+    MaterialRecord wallMaterial;
+    wallMaterial.layers[0].textureA = 1;
+    ResourceChunkWriter::Materials(chunks, {floorMaterial, wallMaterial});
+    ResourceChunkWriter::ResourceFile(
+        chunks, {.kind = ResourceFileRecord::TEXTURE, .name = "textures\\" + floorFile, .data = WriteTpl({floor})});
+    ResourceChunkWriter::ResourceFile(
+        chunks, {.kind = ResourceFileRecord::TEXTURE, .name = "textures\\" + wallFile, .data = WriteTpl({wall})});
+}
+
 void DemoWorldEffectsWriter::Water(ChunkWriter& chunks) {
     // The water's own colour: deep green-blue with faint bands, seen when looking straight down.
     constexpr uint16_t kSize = 32;

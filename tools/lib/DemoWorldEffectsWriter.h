@@ -41,6 +41,10 @@ public:
     static void SkyTextures(ChunkWriter& chunks);
     // The six sky textures and the sky box that shows them, in a warm white.
     static void SkyBox(ChunkWriter& chunks);
+    // A room's two materials, the floor on texture slot 0 and the walls on slot 1, and their textures
+    // (file names under textures\\).
+    static void FloorAndWall(ChunkWriter& chunks, const std::string& floorFile, const TplImage& floor,
+                             const std::string& wallFile, const TplImage& wall);
     static TplImage SkyFace(uint32_t face);
     // The water's controls (naming the water texture), its texture and the pool's packet.
     static void Water(ChunkWriter& chunks);
