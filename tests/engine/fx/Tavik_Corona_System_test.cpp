@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/fx/Tavik_StaticCorona_System.h"
 #include "engine/render/Tavik_Camera.h"
 #include "tests/engine/physics/LevelWorldTestSupport.h"
+#include "tests/engine/render/CameraAtOrigin.h"
 
 namespace {
 namespace Tavik_Corona_System_test_scope {
@@ -83,23 +85,15 @@ TEST_F(CoronaPoolTest, TheSeventeenthCoronaMakesANodeWithBaseSixteenAndFreedSlot
 class CoronaCullTest : public testing::Test {
 protected:
     void SetUp() override {
-        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
-        saved_ = Tavik_Camera::s_axCameraStorage[0];
-        Tavik_Camera::SetNumberOfCameras(1);
-        Tavik_Camera::SetCurrentCamera(0);
-        Tavik_Camera::SetToDefaults();
-        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        camera_.emplace();
         corona_.m_fSize = 1.0f;
     }
     void TearDown() override {
-        Tavik_Camera::s_axCameraStorage[0] = saved_;
-        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+        camera_.reset();
     }
     static const Tavik_CameraData& Camera() { return Tavik_Camera::s_axCameraStorage[0]; }
     Tavik_Corona corona_;
-    int32_t savedCameras_ = 0;
-    Tavik_CameraData saved_;
+    std::optional<OneCameraAtOrigin> camera_;
 };
 
 TEST_F(CoronaCullTest, SeventyFiveUnitsAwayNothingShowsAndAtSixtySevenAndAHalfItGlowsAtHalf) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "console/graphics_recorder.h"
 #include "engine/core/Tavik_GetHashID.h"
@@ -13,6 +14,7 @@
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 #include "tests/engine/render/BackEndFixture.h"
+#include "tests/engine/render/CameraAtOrigin.h"
 
 namespace gfx = console::gfx;
 
@@ -23,13 +25,7 @@ class BeamDrawingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Tavik_Beam_System::Reset();
-        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
-        saved_ = Tavik_Camera::s_axCameraStorage[0];
-        Tavik_Camera::SetNumberOfCameras(1);
-        Tavik_Camera::SetCurrentCamera(0);
-        Tavik_Camera::SetToDefaults();
-        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        camera_.emplace();
         Tavik_TiledTextureInfo tile;
         tile.m_fLeft = 0.0f;
         tile.m_fTop = 0.5f;
@@ -47,8 +43,7 @@ protected:
     void TearDown() override {
         Tavik_Beam_System::Reset();
         Tavik_TiledTextureManagement::g_axTiles[tile_].m_bInUse = false;
-        Tavik_Camera::s_axCameraStorage[0] = saved_;
-        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+        camera_.reset();
     }
     static std::vector<gfx::Command> Draws() {
         gfx::ClearLog();
@@ -58,8 +53,7 @@ protected:
     Tavik_Wii_DisplayUp display_;
     Tavik_Beam_Template beam_;
     int32_t tile_ = -1;
-    int32_t savedCameras_ = 0;
-    Tavik_CameraData saved_;
+    std::optional<OneCameraAtOrigin> camera_;
 };
 
 TEST_F(BeamDrawingTest, ASideOnBeamIsOneStripFromEndToEnd) {
@@ -126,13 +120,7 @@ protected:
     void SetUp() override {
         BackEndTest::SetUp();
         Tavik_Beam_System::Reset();
-        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
-        saved_ = Tavik_Camera::s_axCameraStorage[0];
-        Tavik_Camera::SetNumberOfCameras(1);
-        Tavik_Camera::SetCurrentCamera(0);
-        Tavik_Camera::SetToDefaults();
-        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        camera_.emplace();
         tile_ = Tavik_TiledTextureManagement::AddTile(0x3BD1EFE4u, Tavik_TiledTextureInfo());
         ASSERT_GE(tile_, 0);
         beam_.m_fRadiusBirth = beam_.m_fRadiusDeath = 0.5f;
@@ -144,8 +132,7 @@ protected:
     void TearDown() override {
         Tavik_Beam_System::Reset();
         Tavik_TiledTextureManagement::g_axTiles[tile_].m_bInUse = false;
-        Tavik_Camera::s_axCameraStorage[0] = saved_;
-        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+        camera_.reset();
         BackEndTest::TearDown();
     }
     struct Stage1 {
@@ -172,8 +159,7 @@ protected:
         }
         return stage;
     }
-    int32_t savedCameras_ = 0;
-    Tavik_CameraData saved_;
+    std::optional<OneCameraAtOrigin> camera_;
     Tavik_Beam_Template beam_;
     int32_t tile_ = -1;
 };

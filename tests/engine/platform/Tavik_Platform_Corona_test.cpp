@@ -2,6 +2,7 @@
 // colour the corona's times its brightness, its two triangles counted with the effects'.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "console/graphics_recorder.h"
@@ -9,6 +10,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "tests/engine/render/BackEndFixture.h"
+#include "tests/engine/render/CameraAtOrigin.h"
 
 namespace gfx = console::gfx;
 
@@ -20,18 +22,11 @@ protected:
     void SetUp() override {
         BackEndTest::SetUp();
         Tavik_Corona_System::Reset();
-        savedCameras_ = Tavik_Camera::s_iNumberOfCameras;
-        saved_ = Tavik_Camera::s_axCameraStorage[0];
-        Tavik_Camera::SetNumberOfCameras(1);
-        Tavik_Camera::SetCurrentCamera(0);
-        Tavik_Camera::SetToDefaults();
-        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        camera_.emplace();
     }
     void TearDown() override {
         Tavik_Corona_System::Reset();
-        Tavik_Camera::s_axCameraStorage[0] = saved_;
-        Tavik_Camera::s_iNumberOfCameras = savedCameras_;
+        camera_.reset();
         BackEndTest::TearDown();
     }
     // A corona ten units ahead, half red, with the texture given.
@@ -44,8 +39,7 @@ protected:
         corona->m_iTextureIndex = texture;
         corona->m_afColour[0] = 0.5f;
     }
-    int32_t savedCameras_ = 0;
-    Tavik_CameraData saved_;
+    std::optional<OneCameraAtOrigin> camera_;
 };
 
 TEST_F(CoronaDrawingTest, ADrawnCoronaIsOneQuadWhoseTwoTrianglesCountWithTheEffects) {
