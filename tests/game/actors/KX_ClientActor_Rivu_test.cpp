@@ -16,6 +16,7 @@
 #include "game/fx/KX_BeamTemplates.h"
 #include "engine/fx/Tavik_PFX_System.h"
 #include "engine/fx/Tavik_PerlinNoise_System.h"
+#include "tests/engine/fx/LoopingEffectsOnDisc.h"
 #include "tests/engine/resource/LevelFileFixture.h"
 #include "tools/lib/ParticleTemplateWriter.h"
 #include "engine/net/Tavik_Message.h"
@@ -195,31 +196,9 @@ class RivuBreath : public RivuWorld {
 protected:
     void SetUp() override {
         RivuWorld::SetUp();
-        console::disc::SetFolder(m_xDisc.Path());
-        Tavik_FileAccess::Initialise();
-        Tavik_PFX_System::ClearAllEffects();
-        Tavik_PFX_System::Initialise();
-        Tavik_PerlinNoise_System::Initialise();
-        tools::ChunkWriter chunks;
-        tools::ParticleTemplateWriter::Particle(chunks, tools::PfxParticleTemplate{});
-        tools::PfxSourceTemplate source;
-        source.name = "breath_source";
-        source.particleTemplate = tools::ParticleTemplateWriter::Hash("particle");
-        tools::ParticleTemplateWriter::Source(chunks, source);
-        tools::PfxEffectTemplate breath;
-        breath.name = "breath";
-        tools::PfxEffectSource entry;
-        entry.sourceTemplate = tools::ParticleTemplateWriter::Hash("breath_source");
-        breath.sources = {entry};
-        breath.flags = 0x40000000u;  // looping
-        tools::ParticleTemplateWriter::Effect(chunks, breath, KX_ClientActor_Rivu::kBreathTemplate);
-        tools::PfxEffectTemplate leak = breath;
-        leak.name = "gas_leak";
-        tools::ParticleTemplateWriter::Effect(chunks, leak, KX_ClientActor_Rivu::kGasLeakTemplate);
-        chunks.Terminator();
-        m_xDisc.WriteFile("breath.tvkBE",
-                          tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
-        ASSERT_TRUE(LoadTavikFile("breath.tvkBE"));
+        LoadLoopingEffects(m_xDisc, "breath.tvkBE", "breath_source",
+                           {{"breath", KX_ClientActor_Rivu::kBreathTemplate},
+                            {"gas_leak", KX_ClientActor_Rivu::kGasLeakTemplate}});
         ASSERT_NE(Tavik_PFX_System::GetEffectTempByHash(KX_ClientActor_Rivu::kBreathTemplate), nullptr);
 
         Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin("rivu_mouth", {{"mouth", {0.1f, -1.6f, 0.2f}}});

@@ -24,6 +24,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
+#include "tests/engine/fx/LoopingEffectsOnDisc.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/HashNameFinder.h"
@@ -174,28 +175,7 @@ class DropPodEffect : public DropPod {
 protected:
     void SetUp() override {
         DropPod::SetUp();
-        console::disc::SetFolder(m_xDisc.Path());
-        Tavik_FileAccess::Initialise();
-        Tavik_PFX_System::ClearAllEffects();
-        Tavik_PFX_System::Initialise();
-        Tavik_PerlinNoise_System::Initialise();
-        tools::ChunkWriter chunks;
-        tools::ParticleTemplateWriter::Particle(chunks, tools::PfxParticleTemplate{});
-        tools::PfxSourceTemplate source;
-        source.name = "pod_source";
-        source.particleTemplate = tools::ParticleTemplateWriter::Hash("particle");
-        tools::ParticleTemplateWriter::Source(chunks, source);
-        tools::PfxEffectTemplate effect;
-        effect.name = "pod_effect";
-        tools::PfxEffectSource entry;
-        entry.sourceTemplate = tools::ParticleTemplateWriter::Hash("pod_source");
-        effect.sources = {entry};
-        effect.flags = 0x40000000u;  // looping
-        tools::ParticleTemplateWriter::Effect(chunks, effect, Tolvo::kDropPodEffectTemplate);
-        chunks.Terminator();
-        m_xDisc.WriteFile("pod.tvkBE",
-                          tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
-        ASSERT_TRUE(LoadTavikFile("pod.tvkBE"));
+        LoadLoopingEffects(m_xDisc, "pod.tvkBE", "pod_source", {{"pod_effect", Tolvo::kDropPodEffectTemplate}});
         ASSERT_NE(Tavik_PFX_System::GetEffectTempByHash(Tolvo::kDropPodEffectTemplate), nullptr);
     }
     void TearDown() override {
