@@ -23,6 +23,7 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudTileSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
@@ -59,14 +60,7 @@ protected:
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_HUD_System::Platform_Initialise();
         for (KX_HUD_TILE tile : {33, 34, 35, 36, 41, 87, 90, 91, 92, 93, 98, 103, 104, 105}) {
-            Tavik_TiledTextureInfo info;
-            info.m_fRight = 1.0f;
-            info.m_fBottom = 1.0f;
-            info.m_fWidth = 64.0f;
-            info.m_fHeight = 32.0f;
-            const int32_t handle =
-                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+            AddNumberedHUDTile(tile, 1.0f, 1.0f, 64.0f, 32.0f);
         }
         KX_HUD_System::BindTileHandles();
         const uint32_t waiting = Tavik_Entity_System::NextClientGuid;

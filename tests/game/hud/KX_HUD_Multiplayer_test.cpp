@@ -25,6 +25,7 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudTileSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
@@ -84,14 +85,7 @@ protected:
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_HUD_System::Platform_Initialise();
         for (KX_HUD_TILE tile : {104, 157}) {
-            Tavik_TiledTextureInfo info;
-            info.m_fRight = 1.0f;
-            info.m_fBottom = 1.0f;
-            info.m_fWidth = 40.0f;
-            info.m_fHeight = 20.0f;
-            const int32_t handle =
-                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+            AddNumberedHUDTile(tile, 1.0f, 1.0f, 40.0f, 20.0f);
         }
         KX_HUD_System::BindTileHandles();
         m_pxOwner = MakeSightedPlayer(0);

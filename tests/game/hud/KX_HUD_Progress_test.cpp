@@ -18,6 +18,7 @@
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
+#include "tests/game/hud/HudTileSupport.h"
 
 namespace {
 namespace KX_HUD_Progress_test_scope {
@@ -40,14 +41,7 @@ protected:
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_HUD_System::Platform_Initialise();
         for (KX_HUD_TILE tile : {113, 114, 115}) {
-            Tavik_TiledTextureInfo info;
-            info.m_fRight = 1.0f;
-            info.m_fBottom = 1.0f;
-            info.m_fWidth = 100.0f;
-            info.m_fHeight = 10.0f;
-            const int32_t handle =
-                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+            AddNumberedHUDTile(tile, 1.0f, 1.0f, 100.0f, 10.0f);
         }
         KX_HUD_System::BindTileHandles();
         m_pxHUD = std::make_unique<KX_HUD>();

@@ -32,6 +32,7 @@
 #include "game/weapons/KX_Weapon.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudTileSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
@@ -359,14 +360,7 @@ protected:
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_HUD_System::Platform_Initialise();
         for (KX_HUD_TILE tile = 76; tile <= 112; ++tile) {
-            Tavik_TiledTextureInfo info;
-            info.m_fRight = 1.0f;
-            info.m_fBottom = 1.0f;
-            info.m_fWidth = 16.0f;
-            info.m_fHeight = 16.0f;
-            const int32_t handle =
-                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+            AddNumberedHUDTile(tile, 1.0f, 1.0f, 16.0f, 16.0f);
         }
         KX_HUD_System::BindTileHandles();
         Tavik_Font_System::Shutdown();

@@ -25,6 +25,7 @@
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudTileSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
@@ -63,14 +64,7 @@ protected:
         Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
         KX_HUD_System::Platform_Initialise();
         for (KX_HUD_TILE tile : tiles) {
-            Tavik_TiledTextureInfo info;
-            info.m_fRight = 0.125f;
-            info.m_fBottom = 0.125f;
-            info.m_fWidth = 32.0f;
-            info.m_fHeight = 32.0f;
-            const int32_t handle =
-                Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-            Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+            AddNumberedHUDTile(tile, 0.125f, 0.125f, 32.0f, 32.0f);
         }
         KX_HUD_System::BindTileHandles();
         return player_target_test::MakePlayer();
@@ -128,14 +122,7 @@ TEST_F(HUDSpeechIcons, AShownFaceDrawsItsBackgroundFaceEyesMouthPlateAndNineBars
     Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
     KX_HUD_System::Platform_Initialise();
     for (KX_HUD_TILE tile = 0; tile <= 13; ++tile) {
-        Tavik_TiledTextureInfo info;
-        info.m_fRight = 0.125f;
-        info.m_fBottom = 0.125f;
-        info.m_fWidth = 32.0f;
-        info.m_fHeight = 32.0f;
-        const int32_t handle =
-            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+        AddNumberedHUDTile(tile, 0.125f, 0.125f, 32.0f, 32.0f);
     }
     KX_HUD_System::BindTileHandles();
     Tavik_Timers::s_fGameTime = 0.0f;

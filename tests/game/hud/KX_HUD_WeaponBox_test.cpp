@@ -25,6 +25,7 @@
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudTileSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
@@ -132,14 +133,7 @@ protected:
         KX_HUD_System::BindTileHandles();
     }
     static void AddTile(KX_HUD_TILE tile) {
-        Tavik_TiledTextureInfo info;
-        info.m_fRight = 0.25f;
-        info.m_fBottom = 0.25f;
-        info.m_fWidth = 40.0f;
-        info.m_fHeight = 20.0f;
-        const int32_t handle =
-            Tavik_TiledTextureManagement::AddTile(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)), info);
-        Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = tile;
+        AddNumberedHUDTile(tile, 0.25f, 0.25f, 40.0f, 20.0f);
         KX_HUD_System::BindTileHandles();
     }
     std::vector<Tavik_Overlay_Quad> Draw() {
