@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/entities/Tavik_LevelDataCursor.h"
 #include "engine/entity/Tavik_StaticMessage_System.h"
@@ -9,7 +10,8 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_Chunk_Stream.h"
 
-bool Tavik_TannoySettings::Read(Tavik_Chunk_Stream& stream, Tavik_Entity_Server* entity) {
+template <class Cursor>
+bool Tavik_TannoySettings::Read(Cursor& stream, Tavik_Entity_Server* entity) {
     uint32_t version = 0;
     if (stream.IsInError() || !stream.ReadU32(version)) {
         return false;
@@ -136,3 +138,8 @@ uint32_t Tavik_ServerEntity_Tannoy::GetChunkBufferSize() {
 bool Tavik_ServerEntity_Tannoy::FillInChunkBuffer(Tavik_DataWriter& writer) { return m_xSettings.Write(writer, *this); }
 
 bool Tavik_ServerEntity_Tannoy::InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data) { return m_xSettings.Read(data, this); }
+
+bool Tavik_ServerEntity_Tannoy::InitialiseFromChunkBuffer(Tavik_DataReader& reader) { return m_xSettings.Read(reader, this); }
+
+template bool Tavik_TannoySettings::Read(Tavik_Chunk_Stream& stream, Tavik_Entity_Server* entity);
+template bool Tavik_TannoySettings::Read(Tavik_DataReader& stream, Tavik_Entity_Server* entity);

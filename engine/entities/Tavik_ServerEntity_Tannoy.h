@@ -42,7 +42,9 @@ struct Tavik_TannoySettings {
     // Reads the version word, the event table (into the entity, or skipped without one) and, for
     // versions 2 to 4, the settings and the announcements (replacing those held). A negative count, or
     // one past the record, fails the read (stream in error) and keeps what was held.
-    bool Read(Tavik_Chunk_Stream& stream, Tavik_Entity_Server* entity);
+    // One template reads the level data (a chunk stream) and the saved form (a buffer reader).
+    template <class Cursor>
+    bool Read(Cursor& cursor, Tavik_Entity_Server* entity);
     bool Write(Tavik_DataWriter& writer, Tavik_Entity_Server& entity) const;
 
     Tavik_Vector_3 m_xPosition;
@@ -71,8 +73,11 @@ public:
     bool CanBeSavedToChunk() const override;
     uint32_t GetChunkBufferSize() override;
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
-    using Tavik_Entity_Server::InitialiseFromChunkBuffer;
-    // The level record from the loader's stream; false (stream in error) when malformed.
+    // The saved form, as FillInChunkBuffer writes it (the level record's layout): a quick load or a
+    // checkpoint gives the tannoy back its announcements and flags.
+    bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
+    // The level record from the loader's stream; false (stream in error) when malformed. An overload,
+    // not an override: the loader's stream is not the save buffer the base reads.
     bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& data);
 
     bool IsActive() const { return (m_xSettings.m_uFlags & Tavik_TannoySettings::kFlagActive) != 0; }

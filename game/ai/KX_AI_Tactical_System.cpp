@@ -441,7 +441,7 @@ KX_ServerEntity_GunEmplacement* KX_AI_Tactical_System::GetNearestEmplacementFrom
             where.SqdDistanceTo(threat) < kMinThreatDistanceSq || !gun->CanShootAt(threat) || distanceSq >= bestSq) {
             continue;
         }
-        if (m_pxOwner == nullptr || !m_pxOwner->GetMovementSystem().InSameWaypointZoneAs(gun->GetUsePosition())) {
+        if (m_pxOwner == nullptr || !m_pxOwner->GetMovementSystem().InSameWaypointZoneAs(gun->GetUsePosition(999))) {
             continue;
         }
         best = gun;

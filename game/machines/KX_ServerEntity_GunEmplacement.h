@@ -53,8 +53,6 @@ public:
     bool CanShootAt(const Tavik_Vector_3& position) const;
     // Where an operator stands: the position + rest x (0, 1.28, -1.5).
     Tavik_Vector_3 GetOperatorPosition() const;
-    using KX_ServerEntity_TakeFocusObject::GetUsePosition;
-    Tavik_Vector_3 GetUsePosition() const { return GetOperatorPosition(); }
 
     // ---- Aim --------------------------------------------------------------------------------------------
     virtual uint32_t GetWeaponType() const;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_ProjectHooks.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/entities/Tavik_ClientEntity_Tannoy.h"
@@ -272,6 +273,33 @@ TEST_F(Tannoys, TheRecordIsWrittenBackAsRead) {
     Tavik_DataWriter writer(written.data(), static_cast<uint32_t>(written.size()));
     ASSERT_TRUE(Server()->FillInChunkBuffer(writer));
     EXPECT_EQ(written, MediaEntityWriter::Tannoy(ThreeLines(Tavik_TannoySettings::kFlagRepeat)));
+}
+
+// A quick load or checkpoint hands the saved bytes to the entity through the server base's reader: the
+// tannoy's own reading must be the one reached, or a restored tannoy has no announcements.
+TEST_F(Tannoys, TheSavedFormIsReadBackThroughTheServerBase) {
+    Load(ThreeLines(Tavik_TannoySettings::kFlagRepeat | Tavik_TannoySettings::kFlagActive));
+    std::vector<uint8_t> written(Server()->GetChunkBufferSize());
+    Tavik_DataWriter writer(written.data(), static_cast<uint32_t>(written.size()));
+    ASSERT_TRUE(Server()->FillInChunkBuffer(writer));
+
+    Tavik_ServerEntity_Tannoy restored(kTannoyGuid + 1);
+    Tavik_Entity_Server& base = restored;
+    Tavik_DataReader reader(written.data(), static_cast<uint32_t>(written.size()));
+    ASSERT_TRUE(base.InitialiseFromChunkBuffer(reader));
+    const Tavik_TannoySettings& settings = restored.GetSettings();
+    ASSERT_EQ(settings.m_iCount, 3);
+    EXPECT_EQ(settings.m_pxAnnouncements[1].m_uSound, kLineB);
+    EXPECT_FLOAT_EQ(settings.m_pxAnnouncements[1].m_fGap, 1.0f);
+    EXPECT_EQ(settings.m_usFinishedSet, kFinishedSet);
+    EXPECT_TRUE(restored.IsActive());
+    EXPECT_NE(settings.m_uFlags & Tavik_TannoySettings::kFlagRepeat, 0u);
+
+    // A count past the saved bytes is refused, and what the tannoy held stays.
+    written[written.size() - 1 - 12 * 3 - 4] = 9;
+    Tavik_DataReader truncated(written.data(), static_cast<uint32_t>(written.size()));
+    EXPECT_FALSE(base.InitialiseFromChunkBuffer(truncated));
+    EXPECT_EQ(restored.GetSettings().m_iCount, 3);
 }
 
 }  // namespace Tavik_Tannoy_test_scope
