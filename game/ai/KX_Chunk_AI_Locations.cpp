@@ -53,7 +53,8 @@ bool KX_Chunk_AI_Locations::Process(Tavik_Chunk_Stream& xStream) {
             coverpoint.m_iFirstEmergePoint = next;
             next += count;
         } else {
-            coverpoint.m_iNumEmergePoints = 0;
+            // The stored count stays as stored (every reader takes a count of 0 or below as none); only
+            // the pointer, which would name nothing, is cleared.
             coverpoint.m_iFirstEmergePoint = -1;
         }
     }

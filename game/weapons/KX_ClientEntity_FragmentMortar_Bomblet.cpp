@@ -2,15 +2,14 @@
 
 #include <new>
 
-#include "game/core/KX_Settings.h"
 #include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_FragmentMortar_Bomblet::KX_ClientEntity_FragmentMortar_Bomblet(const Tavik_Message& message)
-    : KX_ClientEntity_Grenade(message, kClassification) {
+    : KX_ClientEntity_Grenade(message) {
+    // Shown as a grenade whatever entity type its updates carry; interpolated on every level, since only
+    // the shell is updated every frame on the level where the shell goes without.
+    m_usClassification = KX_ClientEntity_Grenade::kClassification;
     m_bTickEnabled = false;
-    if (KX_Settings::s_eGameType == 0 && KX_Settings::s_uLevel == kUninterpolatedLevel) {
-        DeleteInterpolator();
-    }
 }
 
 KX_ClientEntity_FragmentMortar_Bomblet::~KX_ClientEntity_FragmentMortar_Bomblet() = default;

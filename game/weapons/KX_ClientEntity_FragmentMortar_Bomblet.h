@@ -1,6 +1,5 @@
-// A bomblet of a fragment mortar shell, client half: a grenade twin without the fuse tick whose trail shows
-// whoever fired it. On story level 8 it is shown where each update puts it, without interpolation (the server
-// sends its update every frame there).
+// A bomblet of a fragment mortar shell, client half: a grenade twin (classification 0x8002 whatever its
+// entity type) without the fuse tick whose trail shows whoever fired it.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
@@ -10,9 +9,8 @@ struct Tavik_Message;
 
 class KX_ClientEntity_FragmentMortar_Bomblet : public KX_ClientEntity_Grenade {
 public:
-    static constexpr uint16_t kClassification = 0x8020;
+    static constexpr uint16_t kEntityType = 0x8020;
     static constexpr uint32_t kTrailEffect = 0x7C9B35A5u;
-    static constexpr uint32_t kUninterpolatedLevel = 8;
 
     explicit KX_ClientEntity_FragmentMortar_Bomblet(const Tavik_Message& message);
     ~KX_ClientEntity_FragmentMortar_Bomblet() override;

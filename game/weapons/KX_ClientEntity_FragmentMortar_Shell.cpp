@@ -6,7 +6,9 @@
 #include "game/weapons/KX_ClientMachineProjectile.h"
 
 KX_ClientEntity_FragmentMortar_Shell::KX_ClientEntity_FragmentMortar_Shell(const Tavik_Message& message)
-    : KX_ClientEntity_Grenade(message, kClassification) {
+    : KX_ClientEntity_Grenade(message) {
+    // Shown as a grenade whatever entity type its updates carry.
+    m_usClassification = KX_ClientEntity_Grenade::kClassification;
     m_bTickEnabled = false;
     if (KX_Settings::s_eGameType == 0 && KX_Settings::s_uLevel == kUninterpolatedLevel) {
         DeleteInterpolator();

@@ -1,5 +1,5 @@
-// A fragment mortar shell, client half: a grenade twin without the fuse tick whose trail shows whoever fired
-// it. On story level 8 it is shown where each update puts it, without interpolation (the server sends its
+// A fragment mortar shell, client half: a grenade twin (classification 0x8002 whatever its entity type)
+// without the fuse tick whose trail shows whoever fired it. On story level 8 it is shown where each update puts it, without interpolation (the server sends its
 // update every frame there).
 #pragma once
 
@@ -10,7 +10,7 @@ struct Tavik_Message;
 
 class KX_ClientEntity_FragmentMortar_Shell : public KX_ClientEntity_Grenade {
 public:
-    static constexpr uint16_t kClassification = 0x801F;
+    static constexpr uint16_t kEntityType = 0x801F;
     static constexpr uint32_t kTrailEffect = 0xF6C29ED9u;
     static constexpr uint32_t kUninterpolatedLevel = 8;
 

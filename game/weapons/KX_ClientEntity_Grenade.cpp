@@ -75,9 +75,11 @@ void KX_ClientEntity_Grenade::UpdateTick() {
     }
     const Tavik_Vector_3 position = GetCurrentPosition();
     if (!Tavik_Sound_System::SoundHandleIsInUse(m_iTickSound)) {
-        // A failed start (-1) is tried again next frame.
         m_iTickSound = Tavik_Sound_System::PlayLoopingSound(kTickSound, &position, -1.0f, -1.0f);
-        return;
+        if (!Tavik_Sound_System::SoundHandleIsInUse(m_iTickSound)) {
+            return;  // a failed start (-1) is tried again next frame
+        }
+        // The frame that starts the tick counts the fuse too, so the tick ends with the fuse.
     }
     // A negative step (time running back) never winds the fuse up again.
     m_fFuseLeft = std::min(m_fFuseLeft, std::max(m_fFuseLeft - Tavik_Timers::GetGameTimeSlice(), 0.0f));
@@ -96,7 +98,10 @@ void KX_ClientEntity_Grenade::UpdateTrail() {
                                                              trailTemplate, nullptr, kTrailCameras);
             m_bTrailRefused = m_uTrailEffect == 0;
         }
-        return;
+        if (m_uTrailEffect == 0) {
+            return;
+        }
+        // Made at the origin: moved onto the grenade in the same frame, never drawn a frame at the origin.
     }
     Tavik_PFX_Entity_Effect* const trail = Tavik_PFX_System::s_xHandler.GetEffect(m_uTrailEffect);
     if (trail == nullptr) {

@@ -13,6 +13,7 @@
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/fx/KX_SpecialFX_System.h"
+#include "game/player/KX_ServerActor_Player.h"
 
 const KX_DamageBlock KX_ServerEntity_MicroMine::s_xDamage(5.0f, 60.0f, 0.0f, 0.0f, 0.0f);
 Tavik_Hashed_List<KX_ServerEntity_MicroMine> KX_ServerEntity_MicroMine::s_xList(4);
@@ -61,11 +62,17 @@ void KX_ServerEntity_MicroMine::CheckProximity() {
             continue;
         }
         if (actor->GetClassification() == kClassificationNPC) {
-            // Only NPCs can be Vozizoz; one without an NPC record is passed over.
+            // An NPC without an NPC record is passed over.
             const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(actor->GetGuid());
-            if (npc == nullptr || !npc->IsActive() || KX_Entity_System::IsVozizoz(npc->GetCharType())) {
+            if (npc == nullptr || !npc->IsActive()) {
                 continue;
             }
+        }
+        // Vozizoz characters (the hologram decoy among them) walk past mines; a player's own character
+        // type is on that list too, yet another player must still set a mine off.
+        if (KX_Entity_System::IsVozizoz(actor->GetCharType()) &&
+            KX_ServerActor_Player::s_xList.FindObject(actor->GetGuid(), true) == nullptr) {
+            continue;
         }
         m_fTimer = kDetonateDelay * Uniform();
         return;

@@ -22,6 +22,7 @@
 #include "engine/physics/Tavik_Penetration.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/sound/Tavik_Sound_System.h"
+#include "engine/text/Tavik_Font_System.h"
 #include "game/actors/KX_Actor_Attachment.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -708,11 +709,14 @@ uint32_t KX_Weapon_Dodeza::UpdateState_OutOfAmmo() {
                                                                           : STATE_UNLOADING_ATTACHMENT;
     }
     if ((m_uRequests & (kRequestPlant | kRequestUnplant)) != 0) {
-        // From an empty clip the underslung weapon stays on.
+        // From an empty clip the underslung weapon stays on. A request that
+        // cannot be honoured yet stays pending without freezing the empty
+        // rifle: the trigger event and the reload and holster rules still run.
         const uint32_t next = GetPlantRequestState();
-        return next != 0 ? next : static_cast<uint32_t>(STATE_OUT_OF_AMMO);
-    }
-    if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
+        if (next != 0) {
+            return next;
+        }
+    } else if (m_pxUnderslung != nullptr && HasFlag(FLAG_SECONDARY_FIRE)) {
         return IsVizazWithRounds() ? STATE_VIZAZ_AIMING : STATE_OUT_OF_AMMO;
     }
     if (IsPlayer() && ((HasFlag(FLAG_PRIMARY_FIRE) && !HasFlag(FLAG_PRIMARY_FIRE_LAST)) ||
@@ -1217,6 +1221,33 @@ constexpr float kVizazLockSquaredRange = 90000.0f;
 
 const float KX_Weapon_Dodeza::fAUTOAIM_MAX_2D_DIST = HalfDiagonal(KX_Weapon_Dodeza::s_afAutoAimRectangle);
 const float KX_Weapon_Dodeza::fSNIPER_AUTOAIM_MAX_2D_DIST = HalfDiagonal(KX_Weapon_Dodeza::s_afSniperAutoAimRectangle);
+bool KX_Weapon_Dodeza::g_bRenderAutoAimInfo = false;
+
+namespace {
+
+constexpr float kAutoAimInfoRaise = 2.5f;
+constexpr float kAutoAimInfoScale = 0.4f;
+constexpr float kAutoAimInfoLineStep = 0.01f;
+constexpr uint32_t kAutoAimInfoColour = 0xFFFFFFFFu;
+
+// The entity's GUID and the score with the two offsets it came from, over the entity's head.
+void PrintAutoAimInfo(const KX_ClientEntity_HittableObject& entity, float score, float offset, float distance) {
+    Tavik_Vector_3 where = entity.GetCurrentPosition();
+    where.y -= kAutoAimInfoRaise;  // y points down
+    Tavik_Camera::ProjectWorldCoordsToScreenSpace(where, false);
+    constexpr uint32_t format = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS | Tavik_Font_System::FORMAT_CAMERA_RELATIVE |
+                                Tavik_Font_System::FORMAT_FORMAT_STRING;
+    Tavik_Font_System::Print(where.x, where.y, kAutoAimInfoScale, kAutoAimInfoColour, format, "Guid: %d",
+                             static_cast<int>(entity.GetGuid()));
+    Tavik_Font_System::Print(where.x, where.y + kAutoAimInfoLineStep, kAutoAimInfoScale, kAutoAimInfoColour, format,
+                             "%.2f", static_cast<double>(score));
+    Tavik_Font_System::Print(where.x, where.y + 2.0f * kAutoAimInfoLineStep, kAutoAimInfoScale, kAutoAimInfoColour,
+                             format, "%.3f", static_cast<double>(offset));
+    Tavik_Font_System::Print(where.x, where.y + 3.0f * kAutoAimInfoLineStep, kAutoAimInfoScale, kAutoAimInfoColour,
+                             format, "%.2f", static_cast<double>(distance));
+}
+
+}  // namespace
 
 float KX_Weapon_Dodeza::ScoreAutoAimPoint(float baseScore, float distance, float maximum, float offset,
                                           float halfDiagonal) {
@@ -1377,6 +1408,9 @@ void KX_Weapon_Dodeza::UpdateAutoAim() {
                 const float squared = dx * dx + dy * dy;
                 const float offset = squared > 1.0e-15f ? std::sqrt(squared) : 0.0f;
                 const float score = ScoreAutoAimPoint(base, distance, maximum, offset, halfDiagonal);
+                if (g_bRenderAutoAimInfo) {
+                    PrintAutoAimInfo(*entity, score, offset, distance);
+                }
                 if (score <= best) {
                     continue;
                 }

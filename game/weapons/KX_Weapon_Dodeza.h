@@ -249,6 +249,8 @@ public:
     static const float s_afSniperAutoAimRectangle[4];
     static const float fAUTOAIM_MAX_2D_DIST;
     static const float fSNIPER_AUTOAIM_MAX_2D_DIST;
+    // Debug switch (off): print each scored point's entity and its score terms over the entity.
+    static bool g_bRenderAutoAimInfo;
 
     // ---- The rifle's parts (client rifles with an owner's body) ----
     // The rifle, then its spare magazine (hidden), chip (shown while installed), magazine, barrel,

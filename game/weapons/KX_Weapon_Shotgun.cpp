@@ -94,18 +94,21 @@ bool KX_Weapon_Shotgun::FireRound() {
     const uint32_t usage = GetAmmoUsagePerShot();
     m_uAmmoInWeapon = usage < m_uAmmoInWeapon ? m_uAmmoInWeapon - usage : 0u;
     bool anyHit = false;
+    // The local player's copy knows where its muzzle is (its render pass keeps it); an NPC's copy on the
+    // server is never rendered, so nothing keeps a muzzle for it and its pellets leave from the gun.
+    const Tavik_Vector_3 origin = IsPlayer() ? m_xMuzzlePosition : m_xPosition;
     const uint32_t pellets = GetNumPelletsInBlast();
     for (uint32_t pellet = 0; pellet < pellets; ++pellet) {
         Tavik_Vector_3 direction;
         GetRoundTrajectory(direction);
         Tavik_LOS_InputData input;
-        input.Initialise(m_xPosition, direction, m_uOwnerGuid, GetRange());
+        input.Initialise(origin, direction, m_uOwnerGuid, GetRange());
         const Tavik_LOS_OutputData output = CastPellet(input);
         const uint32_t entity = output.m_uEntityGUID;
         if (entity == 0 && !output.m_bHitEnvironment) {
             continue;
         }
-        const Tavik_Vector_3 point = m_xPosition + direction * output.m_fDistance;
+        const Tavik_Vector_3 point = origin + direction * output.m_fDistance;
         if (entity == 0) {
             if (IsPlayer()) {
                 KX_SpecialFX_System::MakeLocalImpactPFX(KX_Material_System::GetImpactEffectFromMaterialID(output.m_sMaterial),

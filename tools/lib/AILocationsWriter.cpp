@@ -33,7 +33,7 @@ void AILocationsWriter::Write(ChunkWriter& chunks, const AILocations& locations)
         chunks.Float(coverpoint.arc);
         chunks.Float(coverpoint.arcCosine >= 0.0f ? coverpoint.arcCosine : std::cos(0.5f * coverpoint.arc));
         chunks.Float(coverpoint.range);
-        chunks.U32(static_cast<uint32_t>(coverpoint.emergeCount >= 0
+        chunks.U32(static_cast<uint32_t>(coverpoint.emergeCount != -1
                                              ? coverpoint.emergeCount
                                              : static_cast<int32_t>(coverpoint.emergePoints.size())));
         chunks.U32(0);  // the emerge pointer's word means nothing in the file

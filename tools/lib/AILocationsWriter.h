@@ -25,7 +25,7 @@ struct AICoverpointRecord {
     float range = 40.0f;
     std::vector<std::array<float, 3>> emergePoints = {};
     bool lowCover = false;
-    // -1: the number of emerge points.
+    // -1: the number of emerge points; any other value is written as it is (other negatives too).
     int32_t emergeCount = -1;
 };
 

@@ -44,8 +44,10 @@ void KX_AI_LTG_ArmouredAttack::HandleStateRequestMessage() {
     const uint32_t state =
         m_iState == STATE_FLEEING || m_iState == STATE_SCRAMBLED ? static_cast<uint32_t>(KX_AI_STATE_SUSPICIOUS)
                                                                  : request.m_eState;
-    SwitchTo(state, 999, request.m_uTargetGuid, request.m_eAlertSource, request.m_xPosition);
+    // Cleared before the switch: a behaviour built by it may file a request of its own at once (an
+    // investigation with no way there asks to defend), which must survive to the next goal update.
     ClearPendingRequest();
+    SwitchTo(state, 999, request.m_uTargetGuid, request.m_eAlertSource, request.m_xPosition);
 }
 
 void KX_AI_LTG_ArmouredAttack::CheckForBehaviourChange(KX_AI_TM_BehaviourPollRequest* poll) {
@@ -157,8 +159,9 @@ void KX_AI_LTG_ArmouredTactical::HandleStateRequestMessage() {
     } else if (m_iState == STATE_DEFENDING) {
         state = NobodyOnTarget(request.m_uTargetGuid) ? KX_AI_STATE_INVESTIGATE : KX_AI_STATE_SUSPICIOUS;
     }
-    SwitchTo(state, 999, request.m_uTargetGuid, request.m_eAlertSource, request.m_xPosition);
+    // Cleared before the switch, for the same reason as the attack suit's.
     ClearPendingRequest();
+    SwitchTo(state, 999, request.m_uTargetGuid, request.m_eAlertSource, request.m_xPosition);
 }
 
 void KX_AI_LTG_ArmouredTactical::CheckForSuspiciousBehaviourChange(KX_AI_Team_Event event) {

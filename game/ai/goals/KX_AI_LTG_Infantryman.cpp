@@ -286,8 +286,8 @@ void KX_AI_LTG_Infantryman::SwitchToGuardAsLastResort() {
         const KX_ServerActor_NPC* const npc = m_pxOwner->GetOwnerNPC();
         if (npc != nullptr && KX_Entity_System::IsNorther(npc->GetCharType())) {
             team->AddFIEntry();
-            // After a fight: the investigation that followed the attack, or the attack itself ending.
-            const bool afterAttack = (m_ucFlags & FLAG_CAME_FROM_ATTACK) != 0 || m_iState == STATE_ATTACK;
+            // The line follows the flag alone: it is set by a switch made out of the attack state.
+            const bool afterAttack = (m_ucFlags & FLAG_CAME_FROM_ATTACK) != 0;
             Speak(afterAttack ? kLineNothingAfterAttack : kLineNothingAfterInvestigate);
         }
     }

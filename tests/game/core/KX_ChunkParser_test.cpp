@@ -160,6 +160,24 @@ TEST_F(KXChunkParserTest, CoverpointsTakeTheirEmergePointsInOrder) {
     EXPECT_EQ(KX_AI_Location_System::GetCoverpointByIndex(4), nullptr) << "spare";
 }
 
+// A stored count of 0 or below owns no emerge points and is kept as stored, a negative one too; only the
+// pointer is left naming nothing, and such a coverpoint never emerges.
+TEST_F(KXChunkParserTest, ACoverpointsStoredEmergeCountIsKeptEvenWhenItOwnsNone) {
+    ChunkWriter writer;
+    AILocations(writer, {2, -3, 0, 1}, 4, 3);
+    ASSERT_TRUE(Load(writer));
+    const int32_t expectedCount[] = {2, -3, 0, 1};
+    const int32_t expectedFirst[] = {0, -1, -1, 2};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const KX_AI_Coverpoint& point = KX_AI_Location_System::s_pxCoverpoints[i];
+        EXPECT_EQ(point.m_iNumEmergePoints, expectedCount[i]) << i;
+        EXPECT_EQ(point.m_iFirstEmergePoint, expectedFirst[i]) << i;
+    }
+    const KX_AI_Coverpoint& negative = KX_AI_Location_System::s_pxCoverpoints[1];
+    EXPECT_FALSE(negative.ShouldEmerge());
+    EXPECT_EQ(KX_AI_Location_System::GetCoverpointByIndex(1), nullptr) << "no emerge points and not low";
+}
+
 TEST_F(KXChunkParserTest, AILocationsLinkingPastTheEmergePointsOrOverrunningAreRefused) {
     {
         ChunkWriter writer;

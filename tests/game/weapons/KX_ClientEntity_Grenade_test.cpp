@@ -95,15 +95,19 @@ TEST_F(GrenadeTick, RisesOverTwoSecondsThenFallsSilent) {
     ASSERT_NE(tick, -1);
     EXPECT_EQ(SS::GetSoundID(tick), KX_ClientEntity_Grenade::kTickSound);
     EXPECT_TRUE(SS::SoundIsLooping(tick));
-    EXPECT_FLOAT_EQ(grenade->GetFuseLeft(), 2.0f) << "the frame that starts the tick does not count down";
 
+    // The frame that starts the tick counts the fuse down too: four half-second frames spend it.
     struct Step {
         float fuse;
         float pitch;
         float volume;
     } const steps[] = {{1.5f, 1.125f, 0.625f}, {1.0f, 1.25f, 0.75f}, {0.5f, 1.375f, 0.875f}, {0.0f, 1.5f, 1.0f}};
+    bool first = true;
     for (const Step& step : steps) {
-        grenade->Update();
+        if (!first) {
+            grenade->Update();
+        }
+        first = false;
         ASSERT_EQ(grenade->GetTickSound(), tick);
         const Tavik_ActiveSoundSample* const sample = SS::GetActiveSound(tick);
         ASSERT_NE(sample, nullptr);
@@ -124,10 +128,10 @@ TEST_F(GrenadeTick, FollowsTheGrenadeNeverWindsBackAndGoesWithIt) {
     Tavik_Timers::s_fGameTime = 0.25f;
     grenade->Update();
     grenade->Update();
-    EXPECT_FLOAT_EQ(grenade->GetFuseLeft(), 1.75f);
+    EXPECT_FLOAT_EQ(grenade->GetFuseLeft(), 1.5f);
     Tavik_Timers::s_fGameTime = -0.5f;
     grenade->Update();
-    EXPECT_FLOAT_EQ(grenade->GetFuseLeft(), 1.75f) << "time running back does not wind the fuse up";
+    EXPECT_FLOAT_EQ(grenade->GetFuseLeft(), 1.5f) << "time running back does not wind the fuse up";
 
     Tavik_Timers::s_fGameTime = 0.0f;
     Move(*grenade, {4.0f, -1.0f, 6.0f});
@@ -220,6 +224,7 @@ TEST_F(GrenadeTrail, OnlyAGrenadeNoPlayerThrewLeavesTheNPCTrail) {
     Tavik_PFX_Entity_Effect* trail = Trail(*npcs);
     ASSERT_NE(trail, nullptr);
     EXPECT_EQ(trail->GetTemplate(), Tavik_PFX_System::GetEffectTempByHash(KX_ClientEntity_Grenade::kNPCTrailEffect));
+    EXPECT_EQ(trail->m_xPosition, npcs->GetCurrentPosition()) << "on the grenade from its first frame, not the origin";
 
     Move(*npcs, {5.0f, -2.0f, 8.0f});
     npcs->Update();

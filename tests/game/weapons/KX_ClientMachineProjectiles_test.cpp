@@ -85,8 +85,9 @@ const Kind kKinds[] = {
     {"PositionBomb", 0x802D, Make<KX_ClientEntity_SunLegionBomb>, 0x802D},
     {"TrainBomb", 0x803C, Make<KX_ClientEntity_SunLegionBomb>, 0x803C},
     {"Rocket", 0x803E, Make<KX_ClientEntity_SupportArmourRocket>, 0x803E},
-    {"FragmentShell", 0x801F, Make<KX_ClientEntity_FragmentMortar_Shell>, 0x801F},
-    {"FragmentBomblet", 0x8020, Make<KX_ClientEntity_FragmentMortar_Bomblet>, 0x8020},
+    // The fragment shell and bomblet are grenades to everybody else, whatever type made them.
+    {"FragmentShell", 0x801F, Make<KX_ClientEntity_FragmentMortar_Shell>, 0x8002},
+    {"FragmentBomblet", 0x8020, Make<KX_ClientEntity_FragmentMortar_Bomblet>, 0x8002},
 };
 
 class Twins : public ::testing::TestWithParam<Kind> {
@@ -159,14 +160,15 @@ protected:
     uint32_t m_uSavedLevel = 0;
 };
 
-// Fragment shells and bomblets never tick, an NPC's no more than a player's, and on story level 8 they
-// are shown where each update puts them.
-TEST_F(FragmentTwins, NeverTickAndGoWithoutInterpolationOnlyOnStoryLevelEight) {
+// Fragment shells and bomblets never tick, an NPC's no more than a player's. On story level 8 the shell,
+// which the server updates every frame there, is shown where each update puts it; the bomblet keeps its
+// interpolation everywhere.
+TEST_F(FragmentTwins, NeverTickAndOnlyTheShellGoesWithoutInterpolationOnStoryLevelEight) {
     struct Row {
         const char* name;
         int32_t gameType;
         uint32_t level;
-        bool interpolated;
+        bool shellInterpolated;
     };
     const Row rows[] = {{"StoryLevel8", 0, 8, false}, {"StoryLevel7", 0, 7, true}, {"MultiplayerLevel8", 1, 8, true}};
     for (const Row& row : rows) {
@@ -185,7 +187,8 @@ TEST_F(FragmentTwins, NeverTickAndGoWithoutInterpolationOnlyOnStoryLevelEight) {
             Tavik_Timers::s_fGameTime = 0.1f;
             twin->Update();
             EXPECT_EQ(twin->GetTickSound(), -1) << row.name;
-            EXPECT_EQ(twin->GetInterpolator() != nullptr, row.interpolated) << row.name << " " << type;
+            const bool interpolated = type == 0x8020 || row.shellInterpolated;
+            EXPECT_EQ(twin->GetInterpolator() != nullptr, interpolated) << row.name << " " << type;
             delete twin;
         }
     }

@@ -26,6 +26,7 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
+#include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
@@ -493,6 +494,64 @@ TEST_F(ProjectileWorld, AMineIsLaunchedWithoutAFuseAndTurnsOnlyAboutTheVertical)
     EXPECT_EQ(mine->GetSpinVelocity().x, 0.0f);
     EXPECT_EQ(mine->GetSpinVelocity().z, 0.0f);
     EXPECT_FALSE(mine->IsResting()) << "a flying mine never arms";
+}
+
+// Who sets off a resting mine: not its owner, nor his hologram decoy (a Vozizoz character left standing
+// beside it), but another player, whose character type is on the Vozizoz list too.
+TEST_F(ProjectileWorld, ARestingMineIgnoresItsOwnerAndTheDecoyButNotAnotherPlayer) {
+    KX_ServerActor_Player* const owner = MakePlayer();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(owner->GetDummyTolvo(), nullptr);
+    KX_ServerActor_Player* const other = KX_ServerActor_Player::Create(kPlayer + 1, {}, Tavik_Matrix_3x3(), false);
+    ASSERT_NE(other, nullptr);
+    const Tavik_Vector_3 away(-500.0f, 0.0f, -500.0f);
+    struct Row {
+        const char* name;
+        bool setsOff;
+        void (*stand)(KX_ServerActor_Player& owner, KX_ServerActor_Player& other, const Tavik_Vector_3& where);
+    };
+    const Row rows[] = {
+        {"the owner", false,
+         [](KX_ServerActor_Player& owner, KX_ServerActor_Player&, const Tavik_Vector_3& where) {
+             owner.TeleportTo(where, Tavik_Matrix_3x3());
+         }},
+        {"the owner's decoy", false,
+         [](KX_ServerActor_Player& owner, KX_ServerActor_Player&, const Tavik_Vector_3& where) {
+             owner.GetDummyTolvo()->ApplyState(DECOY_MODE_HOLOGRAM, where, Tavik_Vector_3());
+         }},
+        {"another player", true,
+         [](KX_ServerActor_Player&, KX_ServerActor_Player& other, const Tavik_Vector_3& where) {
+             other.TeleportTo(where, Tavik_Matrix_3x3());
+         }},
+    };
+    float x = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        owner->TeleportTo(away, Tavik_Matrix_3x3());
+        other->TeleportTo(away, Tavik_Matrix_3x3());
+        owner->GetDummyTolvo()->ApplyState(DECOY_MODE_NONE, away, Tavik_Vector_3());
+        // Laid as at a volume: no gravity, no speed, so it comes to rest by itself.
+        x += 20.0f;
+        auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(
+            KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, {x, 0.0f, 0.0f}, {}, kPlayer, false, {}));
+        ASSERT_NE(mine, nullptr);
+        ASSERT_NE(mine->GetDynamicObject(), nullptr);
+        mine->GetDynamicObject()->ClearFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
+        for (int frame = 0; frame < 3 && !mine->IsResting(); ++frame) {
+            mine->Update();
+        }
+        ASSERT_TRUE(mine->IsResting());
+        ASSERT_GT(mine->GetTimer(), 1.0f);
+
+        const Tavik_Vector_3 beside = mine->GetPosition() + Tavik_Vector_3(1.0f, 0.0f, 0.0f);
+        row.stand(*owner, *other, beside);
+        mine->Update();
+        const bool setOff = mine->IsDestroyed() || mine->GetTimer() < 0.25f;
+        EXPECT_EQ(setOff, row.setsOff);
+    }
+    owner->GetDummyTolvo()->ApplyState(DECOY_MODE_NONE, away, Tavik_Vector_3());
+    delete other;
+    delete owner;
 }
 
 TEST_F(ProjectileWorld, TheDetonateOrderSetsAMineOffWithinAQuarterSecond) {

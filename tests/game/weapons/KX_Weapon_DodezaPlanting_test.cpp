@@ -140,6 +140,49 @@ TEST_F(Planting, WithoutARifleChipVolumeInUseTheRequestWaits) {
     EXPECT_EQ(m_pxRifle->GetState(), Rifle::STATE_PLANTING) << "honoured once the volume is in use";
 }
 
+// A plant request waiting for a volume must not freeze an empty rifle: the player can still reload it,
+// put it away, and the chip still hears a fresh pull of the trigger.
+TEST_F(Planting, AnEmptyRifleWaitingToPlantStillReloadsHolstersAndTellsTheChip) {
+    struct Row {
+        const char* name;
+        uint32_t reserve;
+        void (*request)(Rifle&);
+        uint32_t state;
+        size_t emptyEvents;
+    };
+    const Row rows[] = {
+        {"fresh pull", 0, [](Rifle& rifle) { rifle.RequestPrimaryFire(); }, KX_Weapon::STATE_OUT_OF_AMMO, 1},
+        {"reload", 60, [](Rifle& rifle) { rifle.RequestReload(); }, KX_Weapon::STATE_RELOADING, 0},
+        {"holster", 0, [](Rifle& rifle) { rifle.RequestHolster(); }, KX_Weapon::STATE_HOLSTERING, 0},
+    };
+    const auto emptyEvents = [] {
+        size_t count = 0;
+        for (const player_sent_test::Sent& sent : player_sent_test::SentWithId(Rifle::kMessageChipEvent)) {
+            count += sent.data.size() >= 4 && sent.data[0] == 0 && sent.data[1] == 0 && sent.data[2] == 0 &&
+                     sent.data[3] == 1;
+        }
+        return count;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxPlayer->GetInventory()->SetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO, 0, false);
+        m_pxRifle->SetAmmoInWeapon(0);
+        m_pxRifle->SetState(KX_Weapon::STATE_OUT_OF_AMMO);
+        m_pxRifle->RequestPlant();
+        m_pxRifle->Update();
+        ASSERT_EQ(m_pxRifle->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_OUT_OF_AMMO));
+        player_sent_test::SentMessages().clear();
+
+        m_pxPlayer->GetInventory()->SetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO, row.reserve, false);
+        m_pxRifle->RequestPlant();
+        row.request(*m_pxRifle);
+        m_pxRifle->Update();
+        EXPECT_EQ(m_pxRifle->GetState(), row.state);
+        EXPECT_EQ(emptyEvents(), row.emptyEvents);
+        EXPECT_EQ(m_pxRifle->GetRequests(), Rifle::kRequestPlant) << "still waiting for a volume";
+    }
+}
+
 TEST_F(Planting, APlantRequestWinsOverAnUnplantOne) {
     UseRifleVolume();
     m_pxRifle->RequestUnplant();

@@ -14,6 +14,7 @@
 #include "game/weapons/KX_Weapon_VizazLauncher.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
+#include "tests/engine/text/TextTestSupport.h"
 
 namespace {
 namespace KX_Weapon_Dodeza_AutoAim_Choice_test_scope {
@@ -152,6 +153,35 @@ TEST_F(RifleChoice, TheVizazLockCountsOnOneTargetAndANewTargetRestartsIt) {
     EXPECT_LT(m_pxRifle->GetVizazLockTimer(), 0.0f);
     KX_Weapon_VizazLauncher::RemoveFromVizazTargetList(suit);
     KX_Weapon_VizazLauncher::RemoveFromVizazTargetList(other);
+}
+
+// The debug printout of the scores: nothing while the switch is off (its default); with it on, each
+// scored point prints its entity's GUID over the entity, followed by the numbers of its score.
+TEST_F(RifleChoice, TheScoreDebugTextShowsEachScoredEntityOnlyWhileItsSwitchIsOn) {
+    ASSERT_FALSE(Rifle::g_bRenderAutoAimInfo) << "off by default";
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    Tavik_Font_System::Shutdown();
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    Place(0, {0.0f, 0.0f, 15.0f}, true);
+    Place(1, {0.0f, 0.0f, 40.0f}, true);  // past the range: never scored, never printed
+    {
+        text_test::QuadRecorder recorder;
+        EXPECT_EQ(Choose(), kFirstGuid);
+        EXPECT_TRUE(recorder.m_axQuads.empty());
+    }
+    Rifle::g_bRenderAutoAimInfo = true;
+    std::u16string printed;
+    {
+        text_test::QuadRecorder recorder;
+        EXPECT_EQ(Choose(), kFirstGuid);
+        printed = recorder.Characters();
+    }
+    Rifle::g_bRenderAutoAimInfo = false;
+    Tavik_Font_System::Shutdown();
+    EXPECT_NE(printed.find(u"Guid: 7300"), std::u16string::npos);
+    EXPECT_GT(printed.size(), std::u16string(u"Guid: 7300").size()) << "and the numbers below it";
+    EXPECT_EQ(printed.find(u"Guid: 7301"), std::u16string::npos);
 }
 
 }  // namespace KX_Weapon_Dodeza_AutoAim_Choice_test_scope

@@ -51,6 +51,7 @@ public:
     }
     Tavik_LOS_OutputData CastPellet(const Tavik_LOS_InputData& input) override {
         m_axDirections.push_back(input.m_xDirection);
+        m_axOrigins.push_back(input.m_xOrigin);
         Tavik_LOS_OutputData output;
         if (m_bSoldier) {
             output.m_fDistance = 0.5f;
@@ -64,6 +65,7 @@ public:
     }
     bool m_bSoldier;
     std::vector<Tavik_Vector_3> m_axDirections;
+    std::vector<Tavik_Vector_3> m_axOrigins;
 };
 
 class ShotgunWorld : public ::testing::Test {
@@ -155,6 +157,39 @@ TEST_F(ShotgunWorld, TheUnderslungShotgunsBlastGrowsAtLevelTwoInAWiderCone) {
         const Tavik_Vector_3 ahead = shotgun.GetOrientation().GetColumn(2);
         for (const Tavik_Vector_3& direction : shotgun.m_axDirections) {
             EXPECT_LE(Degrees(direction, ahead), 5.4f + 1e-3f);
+        }
+    }
+}
+
+// The local player's copy fires from the muzzle its render pass keeps, and its reports place each hit
+// along the pellet from there; an NPC's copy, whose muzzle nothing keeps, fires from the gun itself.
+TEST_F(ShotgunWorld, PelletsLeaveFromThePlayersMuzzleAndFromAnNPCsGun) {
+    KX_Weapon_Dodeza rifle(kOwner);
+    const Tavik_Vector_3 gun(1.0f, -1.2f, 3.0f);
+    const Tavik_Vector_3 muzzle(1.0f, -1.3f, 3.8f);
+    struct Case {
+        const char* name;
+        bool player;
+        Tavik_Vector_3 origin;
+    } cases[] = {{"the player's copy", true, muzzle}, {"an NPC's copy", false, gun}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Reports().clear();
+        Scripted<KX_Weapon_UnderslungShotgun> shotgun(true, kOwner, &rifle);
+        shotgun.SetAI(!test.player);
+        shotgun.SetPlayer(test.player);
+        shotgun.SetPositionAndOrientation(gun, Tavik_Matrix_3x3());
+        shotgun.SetMuzzlePosition(muzzle);
+        ASSERT_TRUE(shotgun.FireRound());
+        ASSERT_FALSE(shotgun.m_axOrigins.empty());
+        EXPECT_EQ(shotgun.m_axOrigins.front(), test.origin) << "the first pellet";
+        for (const Tavik_Vector_3& origin : shotgun.m_axOrigins) {
+            EXPECT_EQ(origin, test.origin);
+        }
+        ASSERT_EQ(Reports().size(), shotgun.m_axDirections.size());
+        for (size_t pellet = 0; pellet < Reports().size(); ++pellet) {
+            const Tavik_Vector_3 expected = test.origin + shotgun.m_axDirections[pellet] * 0.5f;
+            EXPECT_NEAR((Reports()[pellet].m_xHitPoint - expected).Length(), 0.0f, 1.0e-4f) << "pellet " << pellet;
         }
     }
 }

@@ -511,6 +511,26 @@ TEST_F(ArmourWorld, AnInvestigationWithNoRouteAsksToDefendWhereTheSuitStands) {
     EXPECT_EQ(goal->m_axRequests[0].m_eState, static_cast<uint32_t>(KX_AI_STATE_DEFENDING));
 }
 
+// Sent to investigate a spot it cannot reach, the tactical suit's investigation asks, while the goal is
+// still building it, to defend where the suit stands. That request must outlive the one it answers: the
+// suit defends at its next goal update instead of settling back on guard.
+TEST_F(ArmourWorld, ATacticalSuitSentWhereNoRouteLeadsDefendsWhereItStands) {
+    TacticalGoal* const goal = AddGoal<TacticalGoal>();
+    goal->Update();
+    ASSERT_EQ(goal->GetState(), KX_AI_LTG_Soldier::STATE_GUARD);
+    // No navigation graph: no route anywhere.
+    Request(*goal, KX_AI_STATE_INVESTIGATE);
+    goal->Update();
+    ASSERT_EQ(goal->m_axRequests.size(), 2u) << "the investigation asked for more";
+    EXPECT_EQ(goal->m_axRequests[1].m_eState, static_cast<uint32_t>(KX_AI_STATE_DEFENDING));
+    EXPECT_TRUE(goal->IsRequestPending()) << "the investigation's own request is kept";
+    goal->Update();
+    EXPECT_EQ(goal->GetState(), KX_AI_LTG_Soldier::STATE_DEFENDING);
+    ASSERT_NE(m_pxAI->GetBehaviour(0), nullptr);
+    EXPECT_EQ(m_pxAI->GetBehaviour(0)->GetId(), KX_AI_BEHAVIOUR_AT_ATTACK_ENEMIES);
+    EXPECT_EQ(m_pxTeam->GetMemberState(kGuid), static_cast<uint32_t>(KX_AI_STATE_DEFENDING));
+}
+
 TEST_F(ArmourWorld, ASecondScramblerKeepsTheSuitScrambledThenItRecoversForTwoSecondsAndInvestigates) {
     AttackGoal* const goal = AddGoal<AttackGoal>();
     auto* const first = new KX_ServerEntity_ScramblerGrenade(611);

@@ -267,14 +267,38 @@ TEST_F(InfantryGoal, ASuspiciousNpcReturnsToGuardWhenTheTeamDroppedEveryThreat) 
 
 // ---- Stand-down and attack lines.
 
+// The stand-down line follows "came from attack" alone, which only a switch made out of the attack state
+// sets: an attack entered from guard ends with 13, one entered from an earlier attack with 20.
 TEST_F(InfantryGoal, StandingDownSaysTheLineOfWhereItCameFromOncePerMarker) {
-    SwitchTo(KX_AI_STATE_ATTACK, kPlayerGuid, {30, 0, 0});
-    Behaviour()->SetFinished();
-    m_pxGoal->UpdateAttackState();
-    EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Soldier::STATE_GUARD);
-    EXPECT_EQ(m_pxNPC->GetLastSpeechCategory(), KX_AI_LTG_Infantryman::kLineNothingAfterAttack);
-    EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_FI));
-    EXPECT_FALSE(m_pxAI->GetTacticalSystem().GetIsAlerted());
+    struct Row {
+        const char* name;
+        std::vector<uint32_t> route;
+        uint32_t line;
+    };
+    const Row rows[] = {
+        {"attack entered from guard", {KX_AI_STATE_ATTACK}, KX_AI_LTG_Infantryman::kLineNothingAfterInvestigate},
+        {"attack entered from an attack", {KX_AI_STATE_ATTACK, KX_AI_STATE_ATTACK},
+         KX_AI_LTG_Infantryman::kLineNothingAfterAttack},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxTeam->Update();
+        Tavik_Timers::s_fLocalScaledTime += 20.0f;
+        m_pxTeam->Update();
+        ASSERT_FALSE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_FI));
+        m_pxGoal->SetState(KX_AI_LTG_Soldier::STATE_GUARD);
+        m_pxGoal->SetFlags(0);
+        for (const uint32_t state : row.route) {
+            SwitchTo(state, kPlayerGuid, {30, 0, 0});
+        }
+        ASSERT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Soldier::STATE_ATTACK);
+        Behaviour()->SetFinished();
+        m_pxGoal->Update();  // the goal's own update finds the attack over
+        EXPECT_EQ(m_pxGoal->GetState(), KX_AI_LTG_Soldier::STATE_GUARD);
+        EXPECT_EQ(m_pxNPC->GetLastSpeechCategory(), row.line);
+        EXPECT_TRUE(m_pxTeam->IsMarkerActive(KX_ServerEntity_AITeam::MARKER_FI));
+        EXPECT_FALSE(m_pxAI->GetTacticalSystem().GetIsAlerted());
+    }
     // A second stand-down within the marker's period only returns to guard.
     const uint32_t spoken = m_pxNPC->GetSpeechCount();
     SwitchTo(KX_AI_STATE_INVESTIGATE, kPlayerGuid, {30, 0, 0});
