@@ -145,8 +145,9 @@ bool Tavik_Cutscene_Attachment::LoadFromChunk(const Tavik_Chunk_Header& header, 
 }
 
 bool Tavik_Cutscene_Attachment::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {
-    return stream.WriteString(m_xName) && stream.WriteString(m_xSecondName) && stream.WriteU32(m_uId) &&
-           stream.WriteU32(m_uFlags);
+    // A name without storage is written as the empty string, as in the stored image.
+    return stream.WriteString(m_xName.GetTextOrEmpty()) && stream.WriteString(m_xSecondName.GetTextOrEmpty()) &&
+           stream.WriteU32(m_uId) && stream.WriteU32(m_uFlags);
 }
 
 uint32_t Tavik_Cutscene_Attachment::GetChunkSize() const { return 8 + StoredSize(m_xName) + StoredSize(m_xSecondName); }
@@ -613,20 +614,25 @@ void Tavik_Cutscene_Attachment_PFX::HandleActiveStatusChange() {
         return;
     }
     StopEffect(true);
-    Tavik_Vector_3 position;
-    Tavik_Matrix_3x3 orientation;
-    // Made only where it can be placed: a server actor has no animation and would leave a stray effect
-    // at the world origin for good.
-    if (m_uTemplateHash == 0 || !GetMarkerPlacement(position, orientation)) {
+    m_bPlaced = false;
+    // A server actor has no animation to carry the effect: it would stand at the world origin for good.
+    if (m_uTemplateHash == 0 || IsPlayingOnServer()) {
         return;
     }
-    m_uEffectId = Tavik_PFX_Entity_Effect::Create(position, orientation, m_uTemplateHash, nullptr, 15);
+    // Made whether or not the marker can be found yet: an actor activates its attachments before its
+    // animation is first posed, and Update places the effect once it is.
+    m_uEffectId = Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Matrix_3x3(), m_uTemplateHash,
+                                                  nullptr, 15);
     Tavik_PFX_Entity_Effect* const effect = m_uEffectId != 0 ? Tavik_PFX_System::s_xHandler.GetEffect(m_uEffectId) : nullptr;
-    m_bPlaced = false;
-    if (effect != nullptr) {
-        if (IgnoresModuleLinking()) {
-            effect->SetIgnoreModuleLinking(true);
-        }
+    if (effect == nullptr) {
+        return;
+    }
+    if (IgnoresModuleLinking()) {
+        effect->SetIgnoreModuleLinking(true);
+    }
+    Tavik_Vector_3 position;
+    Tavik_Matrix_3x3 orientation;
+    if (GetMarkerPlacement(position, orientation)) {
         effect->SetPosition(position, orientation, true);
         m_bPlaced = true;
     }

@@ -26,6 +26,7 @@ Tavik_LoadedSound* Tavik_Sound_System::s_pxLoadedSounds = nullptr;
 uint32_t Tavik_Sound_System::s_uNextDynamicSIDIndex = 1;
 Tavik_StreamedSoundFile Tavik_Sound_System::s_axStreamedSoundFiles[MAX_STREAMED_SOUND_FILES];
 uint32_t Tavik_Sound_System::s_uNumStreamedSoundFiles = 0;
+uint32_t Tavik_Sound_System::s_uPermanentStreamedSoundFiles = 0;
 
 Tavik_ActiveSoundSample* Tavik_Sound_System::s_pxActiveSoundList = nullptr;
 Tavik_Handle_List* Tavik_Sound_System::s_pxActiveSoundHandleList = nullptr;
@@ -324,11 +325,15 @@ void DestroyRecordsPlaying(int32_t iLoadedIndex) {
     });
 }
 
-void ForgetStreamedSoundFiles() {
-    for (Tavik_StreamedSoundFile& xFile : SS::s_axStreamedSoundFiles) {
-        xFile.m_xPath.Clear();
+// Forgets the files registered after the first uKeep; the console's registry keeps as many, so that an
+// index means the same file to both.
+void ForgetStreamedSoundFiles(uint32_t uKeep) {
+    for (uint32_t uFile = uKeep; uFile < SS::MAX_STREAMED_SOUND_FILES; ++uFile) {
+        SS::s_axStreamedSoundFiles[uFile].m_xPath.Clear();
     }
-    SS::s_uNumStreamedSoundFiles = 0;
+    if (SS::s_uNumStreamedSoundFiles > uKeep) {
+        SS::s_uNumStreamedSoundFiles = uKeep;
+    }
 }
 
 template <typename T>
@@ -442,6 +447,7 @@ void Tavik_Sound_System::Initialise() {
 
     s_pxCurrentHandler = &s_xResettableHandler;
     PlatformSetResetPoint();
+    s_uPermanentStreamedSoundFiles = s_uNumStreamedSoundFiles;
     for (int32_t iGroup = 0; iGroup < NUM_SOUND_GROUPS; ++iGroup) {
         s_fSoundGroupVolume[iGroup] = Platform_GetSoundGroupVolume(static_cast<SoundGroup>(iGroup));
     }
@@ -459,7 +465,7 @@ void Tavik_Sound_System::Reset() {
         s_xResettableHandler.Reset();
         s_pxCurrentHandler = pxPrevious;
     }
-    ForgetStreamedSoundFiles();
+    ForgetStreamedSoundFiles(s_uPermanentStreamedSoundFiles);
     if (IsInitialised()) {
         PlatformReset();
     }
@@ -484,7 +490,8 @@ void Tavik_Sound_System::Shutdown() {
     }
     s_pxCurrentHandler = nullptr;
     EnsureAllStreamingSoundsAreStopped();
-    ForgetStreamedSoundFiles();
+    ForgetStreamedSoundFiles(0);
+    s_uPermanentStreamedSoundFiles = 0;
 
     DeleteObject(s_pxStreamingSoundList);
     DeleteArray(s_pxActiveSoundList);

@@ -369,6 +369,8 @@ public:
     static uint32_t s_uNextDynamicSIDIndex;
     static Tavik_StreamedSoundFile s_axStreamedSoundFiles[MAX_STREAMED_SOUND_FILES];
     static uint32_t s_uNumStreamedSoundFiles;
+    // The files registered while the core bank loaded: kept across level resets, as the console keeps them.
+    static uint32_t s_uPermanentStreamedSoundFiles;
 
     static Tavik_ActiveSoundSample* s_pxActiveSoundList;
     static Tavik_Handle_List* s_pxActiveSoundHandleList;

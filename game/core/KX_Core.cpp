@@ -44,6 +44,7 @@
 #include "game/menus/KX_Menus.h"
 #include "game/menus/KX_OptionsMenu.h"
 #include "game/menus/KX_SpecialCharSystem.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_SandR.h"
 #include "game/vehicles/KX_ServerEntity_Cutscene_Actor_SimpleVehicle.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
@@ -263,6 +264,7 @@ bool KX_Core::LoadLevel() {
     }
     KX_LoadEnvironment::DefaultFileToLoad = g_szFileToLoad;
     TAVIK_TRACED(KX_ClientEntity_DistanceFogVolume::ResetLevel());
+    TAVIK_TRACED(KX_ClientEntity_WaveNPC_SandR::ResetLevel());
     TAVIK_TRACED(Tavik_Core::Reset());
     TAVIK_TRACED(KX_PlayerSetupData::Reset());
     KX_ServerEntity_Cutscene_Actor_SimpleVehicle::s_eStoredHealthSource = 0;
@@ -291,6 +293,7 @@ bool KX_Core::UnloadLevel() {
     TAVIK_TRACED(KX_Vehicle_Track::DeleteAll());
     TAVIK_TRACED(KX_AI_NPCTemplate_System::Shutdown());
     TAVIK_TRACED(KX_ClientEntity_DistanceFogVolume::ResetLevel());
+    TAVIK_TRACED(KX_ClientEntity_WaveNPC_SandR::ResetLevel());
     TAVIK_TRACED(Tavik_Core::Reset());
     return true;
 }

@@ -184,15 +184,16 @@ void KX_Cutscene_Event_Explosion::Trigger(Tavik_Cutscene* cutscene) {
 void KX_Cutscene_Event_Explosion::StopEffect() {
     if (Tavik_PFX_Entity_Effect* const effect = FindEffect(m_uEffectId)) {
         effect->Stop(false);
-        m_uEffectId = 0;
     }
+    m_uEffectId = 0;
 }
 
 void KX_Cutscene_Event_Explosion::UpdateAfterTrigger(Tavik_Cutscene* cutscene) {
+    // Timed from this firing: an explosion a loop-back re-armed, or one set off by an animation flag,
+    // fires long after its authored time, which would end its effect at once.
     if (m_fEffectDuration != 0.0f && m_uEffectId != 0 && cutscene != nullptr &&
         cutscene->GetCurrentTime() > m_fTriggerTime + m_fEffectDuration) {
         StopEffect();
-        m_uEffectId = 0;
     }
     Tavik_Cutscene_Event::UpdateAfterTrigger(cutscene);
 }

@@ -178,6 +178,8 @@ void KX_ClientEntity_Decapitator::Render() {
     if (heldByCutscene || animation == nullptr) {
         return;
     }
+    // The drone draws through its own animation, not its shape: a fade of the body shows only this way.
+    animation->SetAlpha(m_xShapeInstance.GetAlpha(), false);
     animation->Update(GetCurrentPosition(), GetCurrentOrientation(),
                       (m_fAnimationSpeed + m_fSpeedJitter) * Tavik_Timers::s_fGameTime, kAnimationRenderFlags);
 }

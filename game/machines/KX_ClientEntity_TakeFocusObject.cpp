@@ -158,8 +158,16 @@ bool KX_ClientEntity_TakeFocusObject::HandleMessage(const Tavik_Message* message
         }
         return KX_ClientEntity_UsableStaticObject::HandleMessage(message);
     }
-    if (m_uHolderGUID != kHolderNone && message->m_uDestination == m_uHolderGUID) {
+    if (m_uHolderGUID != kHolderNone && IsForHolder(*message)) {
         return false;
     }
     return KX_ClientEntity_UsableStaticObject::HandleMessage(message);
+}
+
+bool KX_ClientEntity_TakeFocusObject::IsForHolder(const Tavik_Message& message) const {
+    // A message to a client half carries a routing code as its destination and names the half by its
+    // source, the server twin that sent it; one sent to an entity by GUID names it as the destination.
+    const uint32_t addressee =
+        message.m_uDestination < Tavik_Network::ROUTE_COUNT ? message.m_uSource : message.m_uDestination;
+    return addressee == m_uHolderGUID;
 }

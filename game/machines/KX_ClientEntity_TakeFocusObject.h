@@ -65,6 +65,8 @@ protected:
 
     // The hand-over an update's holder field asks for, judged on the flags held before the update.
     void FollowHolder(uint32_t holder);
+    // Whether the delivery is meant for the holder: such a message goes back to his own handling.
+    bool IsForHolder(const Tavik_Message& message) const;
 
     uint32_t m_uHolderGUID = kHolderNone;
     int32_t m_iUserKind = kUserKindNone;

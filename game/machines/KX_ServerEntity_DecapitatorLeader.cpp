@@ -107,10 +107,9 @@ bool KX_ServerEntity_DecapitatorLeader::InitialiseFromChunkBuffer(Tavik_DataRead
 // ---- Update ---------------------------------------------------------------------------------------------
 
 void KX_ServerEntity_DecapitatorLeader::Update() {
+    // What follows runs even when the drone's own update set it off: the zap and the cooldown of that
+    // frame still count.
     KX_ServerEntity_Decapitator::Update();
-    if (IsDestroyed()) {
-        return;
-    }
     if (HasClientFinishedAttack()) {
         ChangeAnim(kAfterAttackAnimation, 0, 3, 0.2f, 0.0f, 1.0f);
     }

@@ -542,7 +542,7 @@ void KX_ServerEntity_DrillProbe::DestroyNearbyEntities() {
         const Tavik_Dynamic_Object* const body = actor->GetDynamicObject();
         if (const Tavik_Collision_Object* const shape = body != nullptr ? body->GetCollisionObject() : nullptr) {
             const Tavik_Bounding_Box& box = shape->GetBoundingBox();
-            width = 0.5f * std::max(box.maxX - box.minX, box.maxZ - box.minZ);
+            width = std::max(box.maxX - box.minX, box.maxZ - box.minZ);
         }
         const Tavik_Vector_3 tested = local + towardCentre * std::min(distance, width);
         if (!Inside(boxA, tested) && !(secondSolid && Inside(boxB, tested))) {

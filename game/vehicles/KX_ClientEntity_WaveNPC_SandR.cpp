@@ -41,6 +41,12 @@ KX_ClientEntity_WaveNPC_SandR::KX_ClientEntity_WaveNPC_SandR(const KX_Msg_WaveNP
     }
 }
 
+void KX_ClientEntity_WaveNPC_SandR::ResetLevel() {
+    s_fNextBattleCryTime = 0.0f;
+    s_fNextGruntTime = 0.0f;
+    s_uNumSAndRs = 0;
+}
+
 KX_ClientEntity_WaveNPC_SandR* KX_ClientEntity_WaveNPC_SandR::GetRandomSAndR() {
     s_uNumSAndRs = 0;
     for (Tavik_Hashed_List_It<KX_ClientEntity_WaveNPC> it(s_xWaveNPCClientList, false); !it.Done(); it.Next(false)) {

@@ -40,6 +40,10 @@ public:
     // A living SandR (state 0 or 1) chosen at random, or null. The draw is made even when none lives.
     static KX_ClientEntity_WaveNPC_SandR* GetRandomSAndR();
 
+    // The clock starts again at 0 with each level: the group's shout times go with the old level, or
+    // every SandR of the next one would stay silent until the clock caught up with them.
+    static void ResetLevel();
+
     static float s_fNextBattleCryTime;
     static float s_fNextGruntTime;
     static uint32_t s_uNumSAndRs;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -20,6 +21,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_DepthOfField_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tools/lib/CutsceneWriter.h"
@@ -209,6 +211,32 @@ TEST_F(CutsceneActors, AttachmentRecordsByKindAndVersion) {
     }
     EXPECT_EQ(static_cast<const Tavik_Cutscene_Attachment_Entity*>(soldier->GetAttachment(3))->m_uEntityGuid, 5000u);
     EXPECT_EQ(static_cast<const Tavik_Cutscene_Attachment_PFX*>(soldier->GetAttachment(5))->m_uTemplateHash, 0xABCu);
+}
+
+// A fresh attachment's names have no storage: both written forms hold empty strings there, word for
+// word the same, and the size they are measured at.
+TEST_F(CutsceneActors, NamesWithoutStorageAreWrittenAsEmptyStrings) {
+    for (const int32_t type : {Tavik_Cutscene_Attachment::kTypeHierarchy, Tavik_Cutscene_Attachment::kTypeShape,
+                               Tavik_Cutscene_Attachment::kTypeEntity, Tavik_Cutscene_Attachment::kTypeCorona,
+                               Tavik_Cutscene_Attachment::kTypePFX}) {
+        SCOPED_TRACE(type);
+        Tavik_Cutscene_Attachment* const attachment = Tavik_Cutscene_Attachment::AllocateAttachment(nullptr, type);
+        ASSERT_NE(attachment, nullptr);
+        const uint32_t size = attachment->GetChunkSize();
+        std::vector<char> image(size + 8, 0x55);
+        char* cursor = image.data();
+        attachment->SaveToChunk(cursor);
+        ASSERT_EQ(static_cast<uint32_t>(cursor - image.data()), size);
+        Tavik_Chunk_Memory_Stream stream(1024);
+        ASSERT_TRUE(attachment->WriteToChunkStream(stream));
+        ASSERT_EQ(stream.GetPosition(), size);
+        EXPECT_EQ(std::memcmp(stream.GetBuffer(), image.data(), size), 0);
+        const uint8_t* const words = stream.GetBuffer();
+        for (int32_t byte = 0; byte < 8; ++byte) {
+            EXPECT_EQ(words[byte], 0) << "byte " << byte << ": an empty string, not the null marker";
+        }
+        delete attachment;
+    }
 }
 
 // A level object on the server that notes each time a cutscene hides or shows it.

@@ -2,7 +2,9 @@
 // what the twins do with them on a machine that runs both halves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
@@ -435,6 +438,56 @@ TEST_F(Twins, CommandsPlayOnTheTwinsAnimation) {
     EXPECT_EQ(animation->GetPrimaryStatus()->GetAnim()->m_xName.GetTextOrEmpty(), std::string("walk"));
     EXPECT_EQ(animation->GetPrimaryStatus()->GetTimeDelay(), 2.0f);
     entity->ForgetActor();
+    Tavik_Entity_System::DestroyAllEntities();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
+}
+
+// The track speed comes from another machine: a finite one sets the animation's pace, one that is no
+// number is refused while the rest of the update still applies.
+TEST_F(Twins, ATrackSpeedThatIsNoNumberLeavesThePaceAsItWas) {
+    animation_play_test::AnimationRegistryTest::MakeSkin("soldier", 2);
+    Tavik_Hierarchy_Anim* const clip = animation_play_test::AnimationRegistryTest::MakeClip("idle", 1.0f, 0.0f, 2);
+    ASSERT_NE(clip, nullptr);
+    clip->m_fSpeed = 2.0f;
+    ASSERT_TRUE(m_pxScene->m_xSkinNames.Resize(1));
+    m_pxScene->m_xSkinNames.m_pxEntries[0].Set("soldier");
+    auto* const entity = new Tavik_ServerEntity_ServerCutsceneActorHierarchy(m_pxActor, 0, 0, 1, 0.0f, 5040);
+    entity->MakeClientUpdateMessage();
+    entity->ForgetActor();
+    Tavik_ClientEntity_ServerCutsceneActorHierarchy* const twin = Twin(5040);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twin->GetAnimation(), nullptr);
+    const Tavik_AnimationStatus* const status = twin->GetAnimation()->GetPrimaryStatus();
+    ASSERT_NE(status, nullptr);
+
+    Tavik_Msg_ServerCutsceneActorHierarchy update;
+    update.m_uCutsceneHash = Tavik_GetHashID("twins");
+    update.m_xOrientation = Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f);
+    update.m_fTrackSpeed = 4.0f;
+    const auto send = [&](float speed, float time) {
+        update.m_fTrackSpeed = speed;
+        update.m_fCutsceneTime = time;
+        Bytes data(Tavik_Msg_ServerCutsceneActorHierarchy::kDataSize);
+        Tavik_Message message{};
+        message.m_usID = Tavik_Msg_ServerCutsceneActorHierarchy::kMessageID;
+        message.m_pData = data.data();
+        message.m_uSize = static_cast<uint32_t>(data.size());
+        ASSERT_TRUE(Tavik_MessageData::Write(update, message));
+        EXPECT_TRUE(twin->HandleMessage(&message));
+    };
+    send(4.0f, 1.0f);
+    const float paced = status->GetDuration();
+    EXPECT_GT(paced, 0.0f);
+    EXPECT_TRUE(std::isfinite(paced));
+    for (const float speed : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(speed);
+        send(speed, 2.0f);
+        EXPECT_EQ(status->GetDuration(), paced);
+        EXPECT_EQ(twin->GetLastServerTime(), 2.0f) << "the rest of the update is taken";
+    }
+    send(8.0f, 3.0f);
+    EXPECT_FLOAT_EQ(status->GetDuration(), paced * 0.5f);
     Tavik_Entity_System::DestroyAllEntities();
     Tavik_Animation_System::s_xHandler.ReleaseAll();
 }

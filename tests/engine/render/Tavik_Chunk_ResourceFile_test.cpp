@@ -11,6 +11,7 @@
 #include "console/graphics.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "engine/platform/Tavik_Wii_Sound.h"
 #include "engine/render/Tavik_ConsoleResource_Store.h"
 #include "tests/engine/render/ResourceChunkFixture.h"
 #include "tools/lib/AdpcmEncoder.h"
@@ -358,6 +359,49 @@ TEST_F(ResourceFileChunk, TheStreamedSoundTableRegistersTheOpenFile) {
     EXPECT_EQ(second->m_uStreamOffset, 48u);
     EXPECT_EQ(second->m_uStreamSize, 24u);
     EXPECT_EQ(second->m_uStreamFile, 0u);
+}
+
+// The files registered while the core bank loads outlive a level reset on the console; the core keeps
+// them too, so that a file index means the same file to both after the reset.
+TEST_F(ResourceFileChunk, ALevelResetKeepsTheCoresStreamedFilesInStepWithTheConsole) {
+    const auto table = [](int32_t id) {
+        ChunkWriter writer;
+        ResourceFileRecord record;
+        record.kind = ResourceFileRecord::CONSOLE_RESOURCE;
+        record.parameter = Tavik_Chunk_ResourceFile::CONSOLE_STREAMED_SOUNDS;
+        record.data = ResourceChunkWriter::StreamedSoundsData({{id, 16, 16}});
+        ResourceChunkWriter::ResourceFile(writer, record);
+        return writer;
+    };
+    Write("core.tvkBE", table(0x900));
+    Write("level.tvkBE", table(0x901));
+    Write("next.tvkBE", table(0x902));
+    Tavik_Sound_System::Shutdown();
+    const auto savedHooks = Tavik_Sound_System::s_xProjectHooks;
+    Tavik_Sound_System::s_xProjectHooks.pfnLoadCoreProjectSounds = []() -> int32_t {
+        return LoadTavikFile("core.tvkBE") ? 1 : 0;
+    };
+    Tavik_Sound_System::Initialise();
+    Tavik_Sound_System::s_xProjectHooks = savedHooks;
+    ASSERT_EQ(Tavik_Sound_System::GetNumStreamedSoundFiles(), 1u);
+    ASSERT_TRUE(LoadTavikFile("level.tvkBE"));
+    ASSERT_EQ(Tavik_Sound_System::GetNumStreamedSoundFiles(), 2u);
+
+    Tavik_Sound_System::Reset();
+    ASSERT_EQ(Tavik_Sound_System::GetNumStreamedSoundFiles(), 1u) << "the level's file goes, the core's stays";
+    EXPECT_STREQ(Tavik_Sound_System::GetStreamedSoundFile(0)->m_xPath.GetText(), "core.tvkBE");
+    const Tavik_LoadedSound* const core = Tavik_Sound_System::GetLoadedSound(Tavik_Sound_System::GetLoadedIndex(0x900));
+    ASSERT_NE(core, nullptr);
+    EXPECT_NE(Tavik_Sound_System::GetStreamedSoundFile(core->m_uStreamFile), nullptr) << "its file is still known";
+
+    ASSERT_TRUE(LoadTavikFile("next.tvkBE"));
+    const int32_t index = Tavik_Sound_System::GetLoadedIndex(0x902);
+    const Tavik_LoadedSound* const next = Tavik_Sound_System::GetLoadedSound(index);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->m_uStreamFile, 1u);
+    ASSERT_NE(Tavik_Sound_System::GetStreamedSoundFile(1), nullptr);
+    EXPECT_STREQ(Tavik_Sound_System::GetStreamedSoundFile(1)->m_xPath.GetText(), "next.tvkBE");
+    EXPECT_EQ(Tavik_Wii_Sound::s_axSoundFileData[index].m_iFilenameIndex, 1) << "the console names the same file";
 }
 
 TEST_F(ResourceFileChunk, AFifthStreamedSoundFileIsRefused) {

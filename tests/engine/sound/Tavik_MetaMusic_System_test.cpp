@@ -148,8 +148,18 @@ TEST_F(AdaptiveMusic, PausesNestAndAReleasedPauseStartsTheMoodAgain) {
     EXPECT_EQ(Music::GetPrimary().m_uState, Music::STATE_FADING_OUT_TO_PAUSE);
     MM::Unpause();
     EXPECT_EQ(Music::GetPrimary().m_uState, Music::STATE_FADING_IN);
+    // One more, with nothing paused: the count stays at 0 and, the music player not being paused, the
+    // unpause rebuilds as after a release: the current mood starts again from a new file.
+    Tavik_Platform_SoundRecorder::Clear();
     MM::Unpause();
-    EXPECT_EQ(MM::s_iPauseCount, 0) << "an unmatched unpause is ignored";
+    EXPECT_EQ(MM::s_iPauseCount, 0) << "the count never goes below 0";
+    EXPECT_EQ(Tavik_Platform_SoundRecorder::CountOf(Tavik_Platform_SoundCall::CREATE_STREAM), 1u);
+    EXPECT_EQ(Tavik_Platform_SoundRecorder::CountOf(Tavik_Platform_SoundCall::PLAY_STREAM), 1u);
+    EXPECT_EQ(Tavik_Platform_SoundRecorder::CountOf(Tavik_Platform_SoundCall::RESUME_STREAM), 0u);
+    EXPECT_EQ(MM::s_xCurrentTrack, kAlphaIndex);
+    EXPECT_EQ(MM::s_eCurrentState, 4);
+    EXPECT_EQ(Music::GetCurrentTrackHash(), Tavik_GetHashID("m\\a_m4.wav"));
+    EXPECT_EQ(Music::GetPrimary().m_uState, Music::STATE_FADING_IN);
 
     MM::PauseAndReleaseSound(true);
     EXPECT_EQ(Music::GetCurrentTrackHash(), 0u);

@@ -14,6 +14,7 @@
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Settings.h"
 #include "game/menus/KX_Menus.h"
+#include "game/vehicles/KX_ClientEntity_WaveNPC_SandR.h"
 
 namespace {
 namespace KX_Core_test_scope {
@@ -186,6 +187,17 @@ TEST(KXCoreLevels, LevelFileNamesNumberFromOne) {
     }
     KX_Settings::s_eGameType = 0;
     KX_Settings::s_uLevel = 0;
+}
+
+// Leaving a level puts the clock back at 0: the wave SandRs' shared shout times must go with it.
+TEST(KXCoreLevels, LeavingALevelForgetsTheSAndRsShoutTimes) {
+    KX_ClientEntity_WaveNPC_SandR::s_fNextBattleCryTime = 150.0f;
+    KX_ClientEntity_WaveNPC_SandR::s_fNextGruntTime = 151.0f;
+    Tavik_Timers::s_fLocalScaledTime = 149.0f;
+    EXPECT_TRUE(KX_Core::UnloadLevel());
+    EXPECT_EQ(Tavik_Timers::s_fLocalScaledTime, 0.0f);
+    EXPECT_EQ(KX_ClientEntity_WaveNPC_SandR::s_fNextBattleCryTime, 0.0f);
+    EXPECT_EQ(KX_ClientEntity_WaveNPC_SandR::s_fNextGruntTime, 0.0f);
 }
 
 TEST(KXCoreLevels, DebugLevelSelectSetsOnlyStoryLevelsOneToThirteen) {

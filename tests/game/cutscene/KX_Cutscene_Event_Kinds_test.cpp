@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Chunk_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
+#include "engine/cutscene/Tavik_Cutscene_Event_Kinds.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -25,6 +26,7 @@
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 #include "game/fx/KX_Msg_GlobalPFX.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC.h"
+#include "tests/engine/fx/PfxTestSupport.h"
 #include "tests/engine/resource/ChunkReadingSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tools/lib/CutsceneWriter.h"
@@ -330,6 +332,99 @@ TEST_F(ActionScene, AKillMovesExplosionTurnsWithItsFrame) {
     unframed.m_xPosition = blast.m_xPosition;
     unframed.GetWorldPlacement(&story, position, direction);
     EXPECT_FLOAT_EQ(position.z, 2.0f) << "other scenes place it as authored";
+}
+
+// A client scene's explosion effect, played through the cutscene's own updates: it is let run out once
+// the scene passes the moment it fired plus its duration, and the scene's end lets it run out early.
+class ExplosionEffects : public PfxTest {
+protected:
+    void SetUp() override {
+        PfxTest::SetUp();
+        Tavik_Cutscene_System::Reset();
+        tools::PfxSourceTemplate source = Source("source");
+        source.duration = 100.0f;
+        tools::PfxEffectTemplate effect;
+        effect.duration = 100.0f;
+        effect.flags = 0x40000000u;
+        effect.sources = {Entry("source")};
+        RegisterEffect(effect, {source});
+    }
+    void TearDown() override {
+        Tavik_Cutscene_System::Reset();
+        PfxTest::TearDown();
+    }
+    // An explosion at 1.0 s whose effect lasts half a second, first in a scene of ten seconds.
+    static KX_Cutscene_Event_Explosion* AddBlast(ActionCutscene& scene) {
+        EXPECT_TRUE(scene.AllocateSlots(0, 2));
+        scene.SetDuration(10.0f);
+        auto* const blast = new KX_Cutscene_Event_Explosion(&scene);
+        blast->m_fTime = 1.0f;
+        blast->m_uEffectHash = Hash("effect");
+        blast->m_fEffectDuration = 0.5f;
+        EXPECT_TRUE(scene.AddEvent(blast));
+        return blast;
+    }
+    static uint32_t State(uint32_t id) {
+        const Tavik_PFX_Entity_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffect(id);
+        return effect != nullptr ? effect->m_uState : Tavik_PFX_Effect::STATE_DEAD;
+    }
+    // Runs the scene on to the time in steps of a tenth of a second.
+    static void RunTo(ActionCutscene& scene, float time) {
+        while (scene.GetCurrentTime() < time - 1e-4f) {
+            scene.Update(0.1f);
+        }
+    }
+};
+
+TEST_F(ExplosionEffects, TheEffectRunsForItsDurationFromTheFiring) {
+    ActionCutscene scene;
+    KX_Cutscene_Event_Explosion* const blast = AddBlast(scene);
+    scene.Initialise();
+    RunTo(scene, 1.05f);
+    const uint32_t id = blast->GetEffectId();
+    ASSERT_NE(id, 0u);
+    RunTo(scene, 1.35f);
+    EXPECT_EQ(State(id), Tavik_PFX_Effect::STATE_RUNNING);
+    RunTo(scene, 1.75f);
+    EXPECT_EQ(State(id), Tavik_PFX_Effect::STATE_STOPPING) << "let run out";
+    EXPECT_EQ(blast->GetEffectId(), 0u);
+    scene.Finish();
+}
+
+TEST_F(ExplosionEffects, ARearmedExplosionTimesItsEffectFromItsLaterFiring) {
+    ActionCutscene scene;
+    KX_Cutscene_Event_Explosion* const blast = AddBlast(scene);
+    // At 2.0 s the scene loops back to the explosion, which fires again at once.
+    auto* const loop = new Tavik_Cutscene_Event_LoopBack(&scene);
+    loop->m_fTime = 2.0f;
+    loop->m_iLoopStartEvent = 0;
+    ASSERT_TRUE(scene.AddEvent(loop));
+    scene.Initialise();
+    RunTo(scene, 1.05f);
+    const uint32_t first = blast->GetEffectId();
+    ASSERT_NE(first, 0u);
+    RunTo(scene, 2.25f);
+    const uint32_t second = blast->GetEffectId();
+    ASSERT_NE(second, 0u) << "fired again after the loop-back";
+    EXPECT_NE(State(first), Tavik_PFX_Effect::STATE_RUNNING);
+    EXPECT_EQ(State(second), Tavik_PFX_Effect::STATE_RUNNING) << "not ended by the authored time";
+    RunTo(scene, 2.85f);
+    EXPECT_EQ(State(second), Tavik_PFX_Effect::STATE_STOPPING);
+    scene.Finish();
+}
+
+TEST_F(ExplosionEffects, TheScenesEndLetsTheEffectRunOut) {
+    ActionCutscene scene;
+    KX_Cutscene_Event_Explosion* const blast = AddBlast(scene);
+    blast->m_fEffectDuration = 0.0f;  // no end of its own
+    scene.Initialise();
+    RunTo(scene, 3.0f);
+    const uint32_t id = blast->GetEffectId();
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(State(id), Tavik_PFX_Effect::STATE_RUNNING);
+    scene.Finish();
+    EXPECT_EQ(State(id), Tavik_PFX_Effect::STATE_STOPPING);
+    EXPECT_EQ(blast->GetEffectId(), 0u);
 }
 
 TEST_F(ActionScene, FiringCommandsReachOnlyAWaveNPC) {

@@ -6,6 +6,9 @@
 #include <ostream>
 #include <string>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
@@ -15,6 +18,7 @@
 #include "game/machines/KX_ClientEntity_DecapitatorLeader.h"
 #include "game/machines/KX_Msg_Decapitator_ClientUpdate.h"
 #include "game/machines/KX_ServerEntity_DecapitatorLeader.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/machines/DroneTestSupport.h"
 
 namespace {
@@ -81,6 +85,30 @@ TEST_F(ClientDrone, TheFirstUpdateMakesAHostileDroneThatTheRadarAndWeaponsSee) {
     EXPECT_EQ(KX_HUD_Radar::s_xRadarList.GetEntryCount(), radarBefore + 1);
     delete drone;
     EXPECT_EQ(KX_HUD_Radar::s_xRadarList.GetEntryCount(), radarBefore);
+}
+
+// The drone draws through its animation: a fade given to its body reaches the animation on each render.
+TEST_F(ClientDrone, AFadingDroneDrawsItsAnimationAtTheBodysAlpha) {
+    Tavik_Animation_System::Initialise();
+    actor_world::OneBoneSkin("drone_body_for_fading");
+    Tavik_Message* const message = Update(1, 0);
+    ASSERT_NE(message, nullptr);
+    KX_Msg_Decapitator_ClientUpdate update;
+    ASSERT_TRUE(Tavik_MessageData::Read(*message, update));
+    update.m_xPhysical.m_uModelHash = Tavik_GetHashID("drone_body_for_fading");
+    update.m_xPhysical.m_uPhysicalObjectFlags = 0x400;  // a skinned body, as the server says of its drones
+    ASSERT_TRUE(Tavik_MessageData::Write(update, *message));
+    KX_ClientEntity_Decapitator* const drone = KX_ClientEntity_Decapitator::Create(message);
+    Tavik_Network::DestroyMessage(message);
+    ASSERT_NE(drone, nullptr);
+    ASSERT_NE(drone->GetAnimation(), nullptr);
+    for (const float alpha : {0.25f, 0.0f, 1.0f}) {
+        drone->GetShapeInstance().SetAlpha(alpha);
+        drone->Render();
+        EXPECT_FLOAT_EQ(drone->GetAnimation()->GetAlpha(), alpha);
+    }
+    delete drone;
+    Tavik_Animation_System::Reset();
 }
 
 TEST_F(ClientDrone, AHiddenTeamHidesTheDroneUntilItShowsAgain) {

@@ -15,6 +15,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -156,6 +157,29 @@ TEST_F(GunOnOneConsole, ADeadGunnerLetsGo) {
     EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), 999u) << "the server was told";
     Replicate();
     EXPECT_EQ(m_pxGun->GetHolderGUID(), 999u);
+}
+
+// What the server sends for the gunner reaches his client half through the real send and relay: such
+// a message names him as its source, not as its destination, and the gun must hand it on to him.
+TEST_F(GunOnOneConsole, TheServersMessagesForTheGunnerReachHimAndNotTheGun) {
+    ManTheGun();
+    KX_Msg_Damage damage;
+    damage.m_fTotalDamage = 1000.0f;
+    m_pxServerPlayer->MakeDeadByMessage(&damage);
+    EXPECT_EQ(m_pxPlayer->GetTakeFocusObject(), 999u) << "his death reached him";
+    EXPECT_EQ(m_pxServerGun->GetTakeFocusGuid(), 999u) << "and he gave the gun back";
+    Replicate();
+    EXPECT_EQ(m_pxGun->GetHolderGUID(), 999u);
+}
+
+TEST_F(GunOnOneConsole, DestroyingTheGunnerLeavesTheGunStanding) {
+    ManTheGun();
+    m_pxServerPlayer->SetThisAndClientsAsDestroyed();
+    EXPECT_TRUE(m_pxPlayer->IsDestroyed()) << "the gunner's client half goes";
+    EXPECT_FALSE(m_pxGun->IsDestroyed()) << "the gun he manned stays";
+    // The gun's own messages are still its own.
+    m_pxServerGun->SetThisAndClientsAsDestroyed();
+    EXPECT_TRUE(m_pxGun->IsDestroyed());
 }
 
 // ---- The holder's other buttons ---------------------------------------------------------------------

@@ -623,7 +623,7 @@ public:
         ++m_iKills;
         m_xDamage = *message;
     }
-    // How far the probe moves this character's point in toward its box.
+    // The character's own width: the larger side of its collision box across the ground.
     float Width() const {
         const Tavik_Collision_Object* const shape =
             GetDynamicObject() != nullptr ? GetDynamicObject()->GetCollisionObject() : nullptr;
@@ -631,7 +631,7 @@ public:
             return 0.0f;
         }
         const Tavik_Bounding_Box& box = shape->GetBoundingBox();
-        return 0.5f * std::max(box.maxX - box.minX, box.maxZ - box.minZ);
+        return std::max(box.maxX - box.minX, box.maxZ - box.minZ);
     }
 
     int m_iKills = 0;
@@ -647,12 +647,18 @@ TEST_F(DrillProbeWorld, ActorsWhoseNearestPointTouchesTheBodyBoxAreKilled) {
     // Straight above the box's centre, so the point moves straight down by the character's width.
     const float centreX = 0.5f * (boxA.minX + boxA.maxX);
     const float centreZ = 0.5f * (boxA.minZ + boxA.maxZ);
+    // The point moves in by up to the character's whole width: one standing more than half his width
+    // off the box is still caught.
     auto* const onFace = new Victim(8101, Tavik_Vector_3(centreX, 0.0f, centreZ));
     onFace->m_xPlace.y = boxA.maxY + onFace->Width();
+    auto* const pastHalf = new Victim(8103, Tavik_Vector_3(centreX, 0.0f, centreZ));
+    ASSERT_GT(pastHalf->Width(), 0.1f);
+    pastHalf->m_xPlace.y = boxA.maxY + 0.75f * pastHalf->Width();
     auto* const outside = new Victim(8102, Tavik_Vector_3(centreX, 0.0f, centreZ));
     outside->m_xPlace.y = boxA.maxY + outside->Width() + 0.01f;
     probe->DestroyNearbyEntities();
     EXPECT_EQ(onFace->m_iKills, 1) << "the box's bounds are inside";
+    EXPECT_EQ(pastHalf->m_iKills, 1);
     EXPECT_EQ(outside->m_iKills, 0);
     EXPECT_FLOAT_EQ(onFace->m_xDamage.m_fTotalDamage, 100.0f);
     EXPECT_EQ(onFace->m_xDamage.m_uAttackerGuid, kProbe);

@@ -98,6 +98,21 @@ TEST_F(Leader, TheFirstZapComesThreeSecondsIntoTheAttackAndTheNextThreeLater) {
     EXPECT_EQ(CountSent(KX_Msg_DecapitatorLeader_Zap::kMessageID, kLeader), 2);
 }
 
+// The frame in which the drone's own update blows it up still runs the lead's steps: its zap goes out
+// and its cooldown is set, as in any other frame.
+TEST_F(Leader, TheFrameItBlowsUpInStillZapsAndSetsItsCooldown) {
+    KX_ServerEntity_DecapitatorLeader* const leader = MakeLeader(DECAPITATOR_ATTACKING);
+    drone_test::StandingActor* const actor = Stand(kTarget, {0.0f, 0.0f, 4.0f}, 0);
+    leader->SetTargetGuid(kTarget);
+    leader->SetAttackCooldown(0.0f);
+    leader->MakeDeadWithDelay(0.01f);
+    leader->Update();
+    ASSERT_TRUE(leader->IsDestroyed()) << "its delayed death came in this frame";
+    EXPECT_EQ(CountSent(KX_Msg_DecapitatorLeader_Zap::kMessageID, kLeader), 1);
+    EXPECT_FLOAT_EQ(actor->GetHealth(), 80.0f);
+    EXPECT_FLOAT_EQ(leader->GetAttackCooldown(), 3.0f - Tavik_Timers::s_fGameTime);
+}
+
 TEST_F(Leader, OutsideAnAttackTheCooldownIsHeldAtThreeSeconds) {
     KX_ServerEntity_DecapitatorLeader* const leader = MakeLeader(DECAPITATOR_SEARCHING);
     leader->SetAttackCooldown(0.5f);

@@ -12,6 +12,7 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_AnimationStatus.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorCommands.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "game/actors/KX_ClientActor_Human.h"
 #include "game/actors/KX_ClientActor_Sounds_SandR.h"
 #include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
@@ -218,6 +219,34 @@ TEST_F(SandRClient, TheFirstSAndRSetsTheGroupsShoutTimesAndTheyMoveOnOncePassed)
     }
     EXPECT_GE(cries, 1);
     EXPECT_LE(cries, 4);
+}
+
+// The clock starts again at 0 on the next level: the group's shout times of the last one go with the
+// level reset, and the next level's SandRs shout within their first seconds.
+TEST_F(SandRClient, ASAndROnASecondLevelShoutsWithinItsFirstSeconds) {
+    Tavik_Timers::s_fLocalScaledTime = 200.0f;
+    KX_ClientEntity_WaveNPC* const first = MakeNPC(KX_WAVENPC_SANDR, kGuid);
+    ASSERT_NE(first, nullptr);
+    Frame(first);
+    ASSERT_GT(SandR::s_fNextBattleCryTime, 200.0f);
+    Tavik_Entity_System::DestroyAllEntities();
+
+    // The level changes: the reset the game makes between levels, and the clock back at 0.
+    SandR::ResetLevel();
+    Tavik_Timers::s_fLocalScaledTime = 0.0f;
+    KX_ClientEntity_WaveNPC* const second = MakeNPC(KX_WAVENPC_SANDR, kGuid + 1);
+    ASSERT_NE(second, nullptr);
+    int cries = 0;
+    int grunts = 0;
+    for (int frame = 0; frame < 32; ++frame) {
+        const float cry = SandR::s_fNextBattleCryTime;
+        const float grunt = SandR::s_fNextGruntTime;
+        Frame(second);
+        cries += SandR::s_fNextBattleCryTime != cry ? 1 : 0;
+        grunts += SandR::s_fNextGruntTime != grunt ? 1 : 0;
+    }
+    EXPECT_GE(cries, 1) << "within " << Tavik_Timers::s_fLocalScaledTime << " s";
+    EXPECT_GE(grunts, 1);
 }
 
 TEST_F(SandRClient, ADeathWithItsAnimationDropsWhatTheSAndRCarriesButARagdollDoesNot) {

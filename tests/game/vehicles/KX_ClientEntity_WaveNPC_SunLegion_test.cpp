@@ -4,7 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/fx/Tavik_PFX_Effect_Template.h"
+#include "engine/fx/Tavik_PFX_Entity_Effect.h"
+#include "engine/fx/Tavik_PFX_System.h"
 #include "game/hud/KX_HUD_Radar.h"
+#include "tests/engine/resource/ChunkReadingSupport.h"
+#include "tools/lib/ParticleTemplateWriter.h"
 #include "tests/game/vehicles/WaveNPCClientSupport.h"
 
 namespace {
@@ -59,6 +66,63 @@ TEST_F(SunLegionClient, TheEngineBurstsAQuarterSecondBeforeTheDeadTimeEnds) {
         Tavik_Entity_System::DestroyAllEntities();
         m_xServers.clear();
     }
+}
+
+// The burst is the effect of its own key, made once at the engine's marker.
+TEST_F(SunLegionClient, TheBurstMakesItsEffectAtTheEngine) {
+    Tavik_PFX_System::ClearAllEffects();
+    Tavik_PFX_System::Initialise();
+    tools::ChunkWriter chunks;
+    tools::PfxParticleTemplate particle;
+    tools::ParticleTemplateWriter::Particle(chunks, particle);
+    tools::PfxSourceTemplate source;
+    source.name = "burst source";
+    source.particleTemplate = tools::ParticleTemplateWriter::Hash("particle");
+    tools::ParticleTemplateWriter::Source(chunks, source);
+    tools::PfxEffectTemplate burst;
+    tools::PfxEffectSource entry;
+    entry.sourceTemplate = tools::ParticleTemplateWriter::Hash("burst source");
+    burst.sources = {entry};
+    burst.duration = 5.0f;
+    tools::ParticleTemplateWriter::Effect(chunks, burst, KX_ClientEntity_WaveNPC_SunLegion::kBurstEffect);
+    chunk_test::ReadChunks(chunks);
+    const Tavik_PFX_Effect_Template* const burstTemplate =
+        Tavik_PFX_System::GetEffectTempByHash(KX_ClientEntity_WaveNPC_SunLegion::kBurstEffect);
+    ASSERT_NE(burstTemplate, nullptr);
+    const auto bursts = [&] {
+        std::vector<const Tavik_PFX_Entity_Effect*> found;
+        for (uint32_t slot = 0; slot < Tavik_PFX_System::s_xHandler.GetNumEffects(); ++slot) {
+            Tavik_PFX_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffectInSlot(slot);
+            const Tavik_PFX_Entity_Effect* const entity = effect != nullptr ? effect->AsEntityEffect() : nullptr;
+            if (entity != nullptr && entity->GetTemplate() == burstTemplate) {
+                found.push_back(entity);
+            }
+        }
+        return found;
+    };
+
+    AddMarker("engine", Tavik_Vector_3(0.0f, -1.0f, -2.0f));
+    m_pxSkin->m_pxMarkers[m_pxSkin->m_iNumMarkers - 1].m_uNameHash = KX_ClientEntity_WaveNPC_SunLegion::kEngineMarker;
+    KeepServerHalf(kGuid);
+    KX_ClientEntity_WaveNPC_SunLegion* const bomber = Bomber(MakeNPC(KX_WAVENPC_SUNLEGION, kGuid));
+    ASSERT_NE(bomber, nullptr);
+    Tavik_Timers::s_fGameTime = 0.05f;
+    Frame(bomber);
+    Dead(kGuid, 0.2f);
+    EXPECT_TRUE(bursts().empty());
+    Frame(bomber);
+    ASSERT_TRUE(bomber->HasExploded());
+    const std::vector<const Tavik_PFX_Entity_Effect*> made = bursts();
+    ASSERT_EQ(made.size(), 1u);
+    Tavik_Vector_3 engine;
+    Tavik_Matrix_3x3 orientation;
+    ASSERT_TRUE(bomber->GetMarkerPosAndOri(KX_ClientEntity_WaveNPC_SunLegion::kEngineMarker, &engine, &orientation));
+    EXPECT_NEAR((made[0]->m_xPosition - engine).Length(), 0.0f, 1e-3f);
+    Frame(bomber);
+    EXPECT_EQ(bursts().size(), 1u) << "once";
+    Tavik_Entity_System::DestroyAllEntities();
+    m_xServers.clear();
+    Tavik_PFX_System::Shutdown();
 }
 
 TEST_F(SunLegionClient, AShortDeadTimeBurstsAtOnceAndOnlyOnce) {
