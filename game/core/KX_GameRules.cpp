@@ -8,6 +8,7 @@
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_MessageSender.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Msg_LevelFailed.h"
 #include "game/core/KX_Msg_RespawnAnswer.h"
 #include "game/core/KX_Msg_RulesNotice.h"
@@ -188,7 +189,7 @@ int32_t KX_GameRules::s_eGameFailReason = KX_GameRules::FAIL_NONE;
 
 const KX_GameRules::CharacterData KX_GameRules::s_axCharacterData[KX_MP_CHARACTER_COUNT] = {
     {0, Tavik_GetHashID("tolvo_skirmer"), 2, 2, 4, 1, 1.0f, 434},
-    {1, Tavik_GetHashID("GI_zoru"), 2, 2, 4, 2, 1.25f, 435},
+    {1, KX_NameID::kGIZoru, 2, 2, 4, 2, 1.25f, 435},
     {2, Tavik_GetHashID("GI_Dodeza"), 2, 2, 4, 3, 1.25f, 436},
     {3, Tavik_GetHashID("GI_Dazidi"), 2, 2, 4, 4, 1.25f, 437},
 };

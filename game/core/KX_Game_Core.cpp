@@ -49,6 +49,7 @@
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerSetupData.h"
@@ -209,7 +210,7 @@ void KX_Game_Core::CreateLocalPlayers() {
             const KX_PlayerInfo* info = KX_MP_Scoring::GetPlayerInfo(Tavik_Network::GetClientID() + index);
             if (info != nullptr) {
                 switch (info->m_eCharacter) {
-                    case 1: skinHash = Tavik_GetHashID("GI_Zoru"); break;
+                    case 1: skinHash = KX_NameID::kGIZoru; break;
                     case 2: skinHash = Tavik_GetHashID("GI_Dodeza"); break;
                     case 3: skinHash = Tavik_GetHashID("GI_Dazidi"); break;
                     default: break;

@@ -36,6 +36,7 @@
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_GameStats.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
@@ -49,8 +50,10 @@ constexpr const char* kAttackerName = "player";
 constexpr uint32_t kRenderAlwaysUpdateBones = 0x01000000u;
 constexpr uint32_t kRenderBonesOnly = 0x02000000u;
 constexpr const char* kVictimName = "victim0";
-// Soldiers whose type-4 kill moves do not fit their bodies.
-constexpr const char* kRefusedSkins[] = {"Rivu_Sailor", "rivu_marine", "rivu_sarge", "Base_Commander_Ingame"};
+// Soldiers whose type-4 kill moves do not fit their bodies, by the hash of their skin's name; the
+// sergeant's skin is keyed by its fixed id, which is not its name's hash.
+constexpr const char* kRefusedSkins[] = {"Rivu_Sailor", "rivu_marine", "Base_Commander_Ingame"};
+constexpr uint32_t kRefusedSergeantSkin = KX_NameID::kRivuSarge;
 
 bool IsLivePlayerCharacter(uint32_t guid) {
     if (guid == KX_Cutscene_KillMove::kNoGuid) {
@@ -313,7 +316,7 @@ bool KX_Cutscene_KillMove::IsTypeAllowed(uint32_t requested, uint32_t victimGuid
         return false;
     }
     uint32_t skinHash = 0;
-    if (!s_xWorld.pfnGetLiveNPCSkin(victimGuid, skinHash)) {
+    if (!s_xWorld.pfnGetLiveNPCSkin(victimGuid, skinHash) || skinHash == kRefusedSergeantSkin) {
         return false;
     }
     for (const char* refused : kRefusedSkins) {

@@ -174,7 +174,7 @@ void KX_Lobby_CharacterTab::WriteRowTexts() {
 
 bool KX_Lobby_CharacterTab::OnActivate() {
     if (!KX_Game_Core::s_bIsInitialised && KX_Menu_DbgSkipProfile::s_eSkipSetting != 1 &&
-        Tavik_Animation_System::s_xHandler.GetSkin(kCheckSkin) == nullptr) {
+        Tavik_Animation_System::s_xHandler.GetSkinByHash(kCheckSkin) == nullptr) {
         Tavik_ChunkLoading_System::LoadTavikFile(kCharacterFile, nullptr);
     }
     // Both the edited player and the one seen at the last update start at the first player: otherwise
@@ -188,7 +188,7 @@ bool KX_Lobby_CharacterTab::OnActivate() {
             m_pxInnerFrame->SetPositionAndExtent(kInnerFramePosition, kInnerFrameExtent);
         }
     }
-    if (m_pxSkinSelect == nullptr && Tavik_Animation_System::s_xHandler.GetSkin(kCheckSkin) != nullptr) {
+    if (m_pxSkinSelect == nullptr && Tavik_Animation_System::s_xHandler.GetSkinByHash(kCheckSkin) != nullptr) {
         m_pxSkinSelect = new (std::nothrow) KX_MenuElement_SkinSelect(this);
         if (m_pxSkinSelect != nullptr) {
             m_pxSkinSelect->SetPositionAndExtent(kSkinSelectPosition, kSkinSelectExtent);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Bounding_Rectangle.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/menus/KX_LobbyTab.h"
 #include "game/menus/KX_MenuOption.h"
 
@@ -16,7 +17,8 @@ class KX_Lobby_CharacterTab : public KX_LobbyTab {
 public:
     static constexpr int32_t kTitleString = 463;
     static constexpr const char* kCharacterFile = "misc\\FEChars.tvkBE";
-    static constexpr const char* kCheckSkin = "GI_Zoru";
+    // The character file is loaded when this skin (character 1's) is not.
+    static constexpr uint32_t kCheckSkin = KX_NameID::kGIZoru;
     enum Row : uint32_t { ROW_PLAYER = 0, ROW_CHARACTER = 1, ROW_UNDERSLUNG = 2, kNumRows = 3 };
     static constexpr int32_t kRowLabels[kNumRows] = {306, 208, 443};
     static constexpr float kRowX = 0.18f;

@@ -63,15 +63,15 @@ void KX_MenuElement_SkinSelect::SetCharacterType(int32_t character, bool force) 
     }
     m_pxModel->PlayAnimToPos(Tavik_GetHashID(kIdleAnimation), m_pxModel->GetTimer(0), 1.0f, kIdleMode, kIdleTween);
 
-    const int helmetId = static_cast<int>(Tavik_GetHashID(kHelmet));
+    const int helmetId = static_cast<int>(kHelmet);
     Tavik_AnimationAttachment* const helmet = m_pxModel->GetAttachmentByID(helmetId);
     if (character == kHelmetCharacter) {
         if (helmet == nullptr) {
-            Tavik_Animation* const child = new (std::nothrow) Tavik_Animation(Tavik_GetHashID(kHelmet));
+            Tavik_Animation* const child = new (std::nothrow) Tavik_Animation(kHelmet);
             if (child != nullptr) {
                 child->StartAnim(Tavik_GetHashID(kHelmetAnimation), true, false, false);
                 // A failed link leaves the child to us.
-                if (!m_pxModel->LinkAnimation(child, Tavik_GetHashID(kHelmet), true, helmetId)) {
+                if (!m_pxModel->LinkAnimation(child, kHelmet, true, helmetId)) {
                     delete child;
                 }
             }

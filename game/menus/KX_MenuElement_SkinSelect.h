@@ -6,6 +6,7 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_2.h"
 #include "engine/menu/Tavik_MenuElement.h"
+#include "game/core/KX_NameIDs.h"
 
 class Tavik_Animation;
 struct Tavik_Photon;
@@ -25,7 +26,8 @@ public:
     static constexpr float kWidescreenCentreScale = 1.18f;
     static constexpr int32_t kHelmetCharacter = 1;
     static constexpr const char* kIdleAnimation = "TolvoIdle";
-    static constexpr const char* kHelmet = "zoru";
+    // The helmet's model, its marker on the character and its attachment share one id.
+    static constexpr uint32_t kHelmet = KX_NameID::kZoru;
     static constexpr const char* kHelmetAnimation = "standard_rest_anim";
 
     explicit KX_MenuElement_SkinSelect(Tavik_MenuLayer* layer);

@@ -62,7 +62,8 @@ constexpr float kTextWidth = 0.5f;
 constexpr int32_t kLowestTop = -1;
 constexpr int32_t kHighestTop = 11;
 
-uint32_t TileHash(const char* name) { return Tavik_GetHashID_IgnoreExtension(name); }
+// Tiles are registered under the hash of their whole name, extension included.
+uint32_t TileHash(const char* name) { return Tavik_GetHashID(name); }
 
 Tavik_Vector_2 MapToScreen(const Tavik_Vector_2& position) {
     return {KX_SP_LevelMenu::kMapLeft + KX_SP_LevelMenu::kMapWidth * position.x,

@@ -3,6 +3,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -167,27 +168,32 @@ void ClearAll() {
     }
 }
 
+// A skin is named by the hash of its name, except the few whose key is a fixed id: an actor is given
+// that id, so hashing their names would never match it.
 struct SkinSpeaker {
-    const char* pszSkin;
+    const char* pszSkin;  // the skin's name, hashed when it has no fixed id
+    uint32_t uSkinKey;    // the fixed id, or 0
     const KX_DialogueSpeaker* pxSpeaker;
     uint32_t uLoadedBit;
+
+    uint32_t Key() const { return pszSkin != nullptr ? Tavik_GetHashID(pszSkin) : uSkinKey; }
 };
 
 const SkinSpeaker kSkins[] = {
-    {"rivu", &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
-    {"Rivu_Shotgun_Skirmer", &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
-    {"rivu_emp", &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
-    {"rivu_sniper", &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
-    {"Rivu_Sailor", &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
-    {"Vozizoz_S3_Agent", &VozizozInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedVozizozInfantryman},
-    {"vozizoz_infantry", &VozizozInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedVozizozInfantryman},
-    {"rivu_sarge", &RivuSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuSergeant},
-    {"Base_Commander_Ingame", &RivuSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuSergeant},
-    {"rivu_marine", &RivuSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuSergeant},
-    {"vozizoz_sarge", &VozizozSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedVozizozSergeant},
-    {"dovure", &DovureDialogueMemory::s_xSpeaker, KX_DC::kLoadedDovure},
-    {"gi_grunt", &GIDialogueMemory::s_xSpeaker, KX_DC::kLoadedGI},
-    {"Zozir_ingame", &ZozirDialogueMemory::s_xSpeaker, KX_DC::kLoadedVedaz},
+    {nullptr, KX_NameID::kRivu, &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
+    {"Rivu_Shotgun_Skirmer", 0, &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
+    {"rivu_emp", 0, &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
+    {"rivu_sniper", 0, &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
+    {"Rivu_Sailor", 0, &RivuInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuInfantryman},
+    {"Vozizoz_S3_Agent", 0, &VozizozInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedVozizozInfantryman},
+    {"vozizoz_infantry", 0, &VozizozInfantrymanDialogueMemory::s_xSpeaker, KX_DC::kLoadedVozizozInfantryman},
+    {nullptr, KX_NameID::kRivuSarge, &RivuSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuSergeant},
+    {"Base_Commander_Ingame", 0, &RivuSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuSergeant},
+    {"rivu_marine", 0, &RivuSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedRivuSergeant},
+    {"vozizoz_sarge", 0, &VozizozSergeantDialogueMemory::s_xSpeaker, KX_DC::kLoadedVozizozSergeant},
+    {nullptr, KX_NameID::kDovure, &DovureDialogueMemory::s_xSpeaker, KX_DC::kLoadedDovure},
+    {"gi_grunt", 0, &GIDialogueMemory::s_xSpeaker, KX_DC::kLoadedGI},
+    {"Zozir_ingame", 0, &ZozirDialogueMemory::s_xSpeaker, KX_DC::kLoadedVedaz},
 };
 
 }  // namespace
@@ -232,7 +238,7 @@ void KX_Sound_DialogueController::LoadChipSounds() {
 
 void KX_Sound_DialogueController::LoadDialogue(const uint32_t& skin) {
     for (const SkinSpeaker& entry : kSkins) {
-        if (Tavik_GetHashID(entry.pszSkin) != skin) {
+        if (entry.Key() != skin) {
             continue;
         }
         if ((s_xFlags & entry.uLoadedBit) == 0) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Random.h"
+#include "game/core/KX_NameIDs.h"
 
 namespace {
 
@@ -16,12 +17,13 @@ StandardDialogueMemory* MemoryOf(uint32_t index) {
 // Offsets are cumulative variant counts; the last entry of each table is the none id. Rivu infantryman
 // lines 16 and 17 overlap as recorded: line 16 plays offsets 198 to 205 and line 17 204 to 211.
 
-#define KX_DIALOGUE_SPEAKER(Name, Base, Page, Creation, NearText, Chatter, Offsets)                             \
+#define KX_DIALOGUE_SPEAKER(Name, Base, Page, PageKey, Creation, NearText, Chatter, Offsets)                    \
     Name Name::s_axDialogueMemory[kNumMemories];                                                            \
     KX_DialogueData Name::s_axDialogueData[kNoneID + 1];                                                    \
     const KX_DialogueSpeaker Name::s_xSpeaker = {Base,                                                      \
                                                  kNoneID,                                                   \
                                                  Page,                                                      \
+                                                 PageKey,                                                   \
                                                  KX_DialogueSpeaker::Creation,                              \
                                                  NearText,                                                  \
                                                  Chatter,                                                   \
@@ -37,19 +39,19 @@ StandardDialogueMemory* MemoryOf(uint32_t index) {
 const uint8_t DodezaDialogueMemory::s_aucVariants[] = {5, 16, 4, 24, 6, 8, 4, 7, 6, 4, 2, 1};
 const uint8_t DodezaDialogueMemory::s_aucDIDToSoundOffset[] = {0, 5, 21, 25, 49, 55, 63, 67, 74, 80, 84, 0};
 const int32_t DodezaDialogueMemory::s_aeDIDToPriority[] = {0};
-KX_DIALOGUE_SPEAKER(DodezaDialogueMemory, 1000000, "dodeza", CREATION_COMPANION, false, false,
+KX_DIALOGUE_SPEAKER(DodezaDialogueMemory, 1000000, "dodeza", 0, CREATION_COMPANION, false, false,
                     KX_OFFSETS8(DodezaDialogueMemory));
 
 const uint8_t ZoruDialogueMemory::s_aucVariants[] = {7, 18, 4, 8, 6, 6, 8, 8, 4, 7, 6, 3, 3, 1};
 const uint8_t ZoruDialogueMemory::s_aucDIDToSoundOffset[] = {0, 7, 25, 29, 37, 43, 49, 57, 65, 69, 76, 82, 85, 0};
 const int32_t ZoruDialogueMemory::s_aeDIDToPriority[] = {0};
-KX_DIALOGUE_SPEAKER(ZoruDialogueMemory, 1001000, "zoru", CREATION_COMPANION, false, false,
+KX_DIALOGUE_SPEAKER(ZoruDialogueMemory, 1001000, "zoru", KX_NameID::kZoru, CREATION_COMPANION, false, false,
                     KX_OFFSETS8(ZoruDialogueMemory));
 
 const uint8_t DazidiDialogueMemory::s_aucVariants[] = {5, 9, 5, 12, 16, 6, 4, 3, 3, 6, 8, 6, 2, 1};
 const uint8_t DazidiDialogueMemory::s_aucDIDToSoundOffset[] = {0, 5, 14, 19, 31, 47, 53, 57, 60, 63, 69, 77, 83, 0};
 const int32_t DazidiDialogueMemory::s_aeDIDToPriority[] = {0};
-KX_DIALOGUE_SPEAKER(DazidiDialogueMemory, 1002000, "dazidi", CREATION_COMPANION, false, false,
+KX_DIALOGUE_SPEAKER(DazidiDialogueMemory, 1002000, "dazidi", KX_NameID::kDazidi, CREATION_COMPANION, false, false,
                     KX_OFFSETS8(DazidiDialogueMemory));
 
 const uint8_t RivuInfantrymanDialogueMemory::s_aucVariants[] = {16, 16, 16, 15, 16, 12, 12, 12, 15, 12,
@@ -60,26 +62,26 @@ const uint16_t RivuInfantrymanDialogueMemory::s_ausDIDToSoundOffset[] = {
     247, 251, 255, 259, 0};
 const int32_t RivuInfantrymanDialogueMemory::s_aeDIDToPriority[] = {1, 1, 0, 0, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1,
                                                                     0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0};
-KX_DIALOGUE_SPEAKER(RivuInfantrymanDialogueMemory, 1003000, "rivu", CREATION_WIDENED, true, true,
+KX_DIALOGUE_SPEAKER(RivuInfantrymanDialogueMemory, 1003000, "rivu", KX_NameID::kRivu, CREATION_WIDENED, true, true,
                     KX_OFFSETS16(RivuInfantrymanDialogueMemory));
 
 const uint8_t VozizozInfantrymanDialogueMemory::s_aucVariants[] = {10, 10, 10, 10, 10, 10, 10, 10, 1};
 const uint8_t VozizozInfantrymanDialogueMemory::s_aucDIDToSoundOffset[] = {0, 10, 20, 30, 40, 50, 60, 70, 0};
 const int32_t VozizozInfantrymanDialogueMemory::s_aeDIDToPriority[] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-KX_DIALOGUE_SPEAKER(VozizozInfantrymanDialogueMemory, 1004000, "Vozizoz", CREATION_PLAIN, false, true,
+KX_DIALOGUE_SPEAKER(VozizozInfantrymanDialogueMemory, 1004000, "Vozizoz", 0, CREATION_PLAIN, false, true,
                     KX_OFFSETS8(VozizozInfantrymanDialogueMemory));
 
 const uint8_t RivuSergeantDialogueMemory::s_aucVariants[] = {8, 12, 18, 12, 12, 10, 10, 10, 10, 8, 8, 8, 6, 1};
 const uint8_t RivuSergeantDialogueMemory::s_aucDIDToSoundOffset[] = {0,  8,  20, 38,  50,  62,  72,
                                                                      82, 92, 102, 110, 118, 126, 0};
 const int32_t RivuSergeantDialogueMemory::s_aeDIDToPriority[] = {1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 0, 0, 1, 0};
-KX_DIALOGUE_SPEAKER(RivuSergeantDialogueMemory, 1005000, "rivu_sarge", CREATION_WIDENED, false, true,
+KX_DIALOGUE_SPEAKER(RivuSergeantDialogueMemory, 1005000, "rivu_sarge", KX_NameID::kRivuSarge, CREATION_WIDENED, false, true,
                     KX_OFFSETS8(RivuSergeantDialogueMemory));
 
 const uint8_t VozizozSergeantDialogueMemory::s_aucVariants[] = {8, 8, 8, 8, 8, 8, 8, 8, 8, 1};
 const uint8_t VozizozSergeantDialogueMemory::s_aucDIDToSoundOffset[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 0};
 const int32_t VozizozSergeantDialogueMemory::s_aeDIDToPriority[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-KX_DIALOGUE_SPEAKER(VozizozSergeantDialogueMemory, 1006000, "vozizoz_sarge", CREATION_PLAIN, false, true,
+KX_DIALOGUE_SPEAKER(VozizozSergeantDialogueMemory, 1006000, "vozizoz_sarge", 0, CREATION_PLAIN, false, true,
                     KX_OFFSETS8(VozizozSergeantDialogueMemory));
 
 const uint8_t DovureDialogueMemory::s_aucVariants[] = {16, 16, 16, 16, 16, 12, 12, 12, 12, 12, 8,
@@ -88,20 +90,20 @@ const uint8_t DovureDialogueMemory::s_aucDIDToSoundOffset[] = {0,   16,  32,  48
                                                                148, 156, 164, 172, 180, 188, 192, 196, 200, 0};
 const int32_t DovureDialogueMemory::s_aeDIDToPriority[] = {1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0,
                                                            0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
-KX_DIALOGUE_SPEAKER(DovureDialogueMemory, 1007000, "dovure", CREATION_WIDENED, false, true,
+KX_DIALOGUE_SPEAKER(DovureDialogueMemory, 1007000, "dovure", KX_NameID::kDovure, CREATION_WIDENED, false, true,
                     KX_OFFSETS8(DovureDialogueMemory));
 
 const uint8_t GIDialogueMemory::s_aucVariants[] = {10, 10, 8, 10, 8, 8, 10, 1};
 const uint8_t GIDialogueMemory::s_aucDIDToSoundOffset[] = {0, 10, 20, 28, 38, 46, 54, 0};
 const int32_t GIDialogueMemory::s_aeDIDToPriority[] = {0, 1, 1, 1, 0, 0, 1, 0};
-KX_DIALOGUE_SPEAKER(GIDialogueMemory, 1007204, "gi_grunt", CREATION_WIDENED, false, true,
+KX_DIALOGUE_SPEAKER(GIDialogueMemory, 1007204, "gi_grunt", 0, CREATION_WIDENED, false, true,
                     KX_OFFSETS8(GIDialogueMemory));
 
 // Vedaz's none id has no variants at all.
 const uint8_t ZozirDialogueMemory::s_aucVariants[] = {3, 6, 4, 3, 0};
 const uint8_t ZozirDialogueMemory::s_aucDIDToSoundOffset[] = {0, 3, 9, 13, 0};
 const int32_t ZozirDialogueMemory::s_aeDIDToPriority[] = {0, 1, 1, 1, 0};
-KX_DIALOGUE_SPEAKER(ZozirDialogueMemory, 1007268, "venus", CREATION_WIDENED, false, true,
+KX_DIALOGUE_SPEAKER(ZozirDialogueMemory, 1007268, "venus", 0, CREATION_WIDENED, false, true,
                     KX_OFFSETS8(ZozirDialogueMemory));
 
 #undef KX_OFFSETS8
@@ -229,7 +231,10 @@ uint32_t StandardDialogueMemory::GetTextIdToShow(bool& show) const {
     return speaker.GetOffset(m_iDialogueID) + (data != nullptr ? data->m_ucPlayVariant : 0u);
 }
 
-uint32_t StandardDialogueMemory::GetTextPageHashId() const { return Tavik_GetHashID(GetSpeaker().pszPage); }
+uint32_t StandardDialogueMemory::GetTextPageHashId() const {
+    const KX_DialogueSpeaker& speaker = GetSpeaker();
+    return speaker.uPageKey != 0 ? speaker.uPageKey : Tavik_GetHashID(speaker.pszPage);
+}
 
 int32_t StandardDialogueMemory::CreateWidened(Tavik_Sound_ID sound) const {
     const float heard = Tavik_Sound_System::IsPositionInRange(m_xPosition, m_fOuterRadius, m_fInnerRadius);

@@ -28,6 +28,9 @@ struct KX_DialogueSpeaker {
     // The number of real lines, which is also the id that means none.
     int32_t iNoneID;
     const char* pszPage;
+    // The page's key when it is a fixed id rather than the hash of its name (the names shared with the
+    // skins and companions whose ids are fixed); 0 for the others.
+    uint32_t uPageKey;
     CREATION eCreation;
     // The text shows only when a listener is well inside the line's range.
     bool bTextOnlyWhenNear;

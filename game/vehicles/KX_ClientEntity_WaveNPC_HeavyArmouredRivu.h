@@ -5,13 +5,14 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 
 class Tavik_Animation;
 
 class KX_ClientEntity_WaveNPC_HeavyArmouredRivu : public KX_ClientEntity_WaveNPC {
 public:
-    static constexpr uint32_t kArmourAnimTable = 0xE6DC9754u;  // "Rivu_Heavy_Support_Armour"
+    static constexpr uint32_t kArmourAnimTable = KX_NameID::kRivuHeavySupportArmour;
     static constexpr uint32_t kArmourAnimCount = 15;
     // The pose that runs once and then gives way to the table's first, looped.
     static constexpr uint32_t kArmourOneOffIndex = 3;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/vehicles/KX_ClientActor_Vehicle.h"
 
 class KX_ClientVehicle_PatrolBoat : public KX_ClientActor_Vehicle {
@@ -13,7 +14,7 @@ public:
     static constexpr uint16_t kClassification = 0x8025;
     static constexpr uint32_t kSkin = 0xD2B25F53u;  // "patrol_boat"
     static constexpr uint32_t kDriverAttachment = 0x065BA6B8u;
-    static constexpr uint32_t kDriverSkin = 0x0033AFC3u;  // "rivu"
+    static constexpr uint32_t kDriverSkin = KX_NameID::kRivu;
     static constexpr uint32_t kDriverAnimation = 0xCA3B6490u;
     static constexpr uint32_t kHeldSkin = 0xAD913FBBu;
     static constexpr uint32_t kHeldMarker = 0xC4E5F934u;

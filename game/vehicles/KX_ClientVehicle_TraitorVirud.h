@@ -7,12 +7,13 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/vehicles/KX_ClientActor_Vehicle.h"
 
 class KX_ClientVehicle_TraitorVirud : public KX_ClientActor_Vehicle {
 public:
     static constexpr uint16_t kClassification = 0x804E;
-    static constexpr uint32_t kSkin = 0x8D76F2ACu;
+    static constexpr uint32_t kSkin = KX_NameID::kTraitorVirud;
     static constexpr uint32_t kHoverAnimation = 0x6C7B7CB7u;
     static constexpr uint32_t kGunMarker = 0x00019140u;
     static constexpr uint32_t kFanTemplate = 0x901F1CACu;

@@ -22,6 +22,7 @@
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_BoundingBox_System.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -190,7 +191,7 @@ void KX_ClientVehicle_Virud::Build(const KX_Msg_Virud_Create& message) {
                 delete figure;
                 continue;
             }
-            const bool sergeantHead = skin == Tavik_GetHashID("rivu_sarge") || skin == Tavik_GetHashID("rivu_marine");
+            const bool sergeantHead = skin == KX_NameID::kRivuSarge || skin == Tavik_GetHashID("rivu_marine");
             Tavik_Animation* const head =
                 MakeFigure(sergeantHead ? kSergeantHead : kSoldierHead, Tavik_GetHashID("standard_rest_anim"), true);
             if (head != nullptr && !figure->LinkAnimation(head, kHeadBone, true, 0)) {
@@ -273,10 +274,10 @@ bool KX_ClientVehicle_Virud::GetMarkerWorld(uint32_t marker, Tavik_Vector_3& pos
     return m_pxAnimation != nullptr && m_pxAnimation->GetMarkerLocationFromHash(marker, &position, &orientation, true);
 }
 
-Tavik_Vector_3 KX_ClientVehicle_Virud::GetAutoTargetPosition() const {
+void KX_ClientVehicle_Virud::GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t /*index*/) const {
     Tavik_Vector_3 position;
     Tavik_Matrix_3x3 orientation;
-    return GetMarkerWorld(kCentreMarker, position, orientation) ? position : GetCurrentPosition();
+    out = GetMarkerWorld(kCentreMarker, position, orientation) ? position : GetCurrentPosition();
 }
 
 void KX_ClientVehicle_Virud::GetBB(Tavik_Bounding_Box& box, bool world) const {

@@ -74,9 +74,9 @@ public:
     virtual Tavik_AnimationAttachment* GetPassengerAttachment(uint32_t passengerGuid) const;
     // Stops drawing the passenger with the GUID in its seat (its ragdoll takes over).
     virtual void HidePassengerAttachment(uint32_t passengerGuid);
-    // The centre marker's world position, or the position.
-    Tavik_Vector_3 GetAutoTargetPosition() const;
-    using KX_ClientActor_Vehicle::GetAutoTargetPosition;
+    // The centre marker's world position, or the position without the marker; every aim point is the
+    // same, so the index is not used.
+    void GetAutoTargetPosition(Tavik_Vector_3& out, uint32_t index) const override;
 
     void SetPFXState(KX_Virud_PFXState state);
     void StopSoundsAndEffects();

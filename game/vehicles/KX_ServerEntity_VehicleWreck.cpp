@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "game/core/KX_Damage_System.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/fx/KX_SpecialFX_System.h"
 #include "game/vehicles/KX_ServerActor_Vehicle.h"
 #include "game/weapons/KX_ClientEntity_Projectile.h"
@@ -31,7 +32,7 @@ struct WreckKind {
 // The plain wrecks: the attack dropship's hull and the loose pieces of the troop dropship and the
 // patrol boat. The troop dropship and the boat themselves fall as wrecks of their own classes.
 const WreckKind kKinds[] = {
-    {0x8044, 0x317F2F43u, 0x7D40AEB4u, 15},  // "Attack_Virud"
+    {0x8044, KX_NameID::kAttackVirud, 0x7D40AEB4u, 15},
     {0x804C, 0x7CD451D7u, 0x052D9CABu, 6},
     {0x804D, 0xC203EDAEu, 0x1C7D3D82u, 6},
     {0x8051, 0x7A74F33Cu, 0x212E1797u, 6},

@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/vehicles/KX_ServerActor_Vehicle.h"
 
 class Tavik_Chunk_Stream;
@@ -20,7 +21,7 @@ public:
     static constexpr uint32_t kChunkVersion = 2;
     static constexpr uint32_t kOwnChunkBytes = 16;
     static constexpr int32_t kCharType = 28;
-    static constexpr uint32_t kSkin = 0x317F2F43u;  // "Attack_Virud"
+    static constexpr uint32_t kSkin = KX_NameID::kAttackVirud;
     static constexpr uint32_t kRestAnimation = 0x581FF49Au;  // "standard_rest_anim"
     static constexpr uint32_t kShape = 0x7D40AEB4u;
     static constexpr uint32_t kSecondAnimationWord = 0x874F6287u;

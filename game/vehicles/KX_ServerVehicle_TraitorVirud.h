@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/vehicles/KX_ServerActor_Vehicle.h"
 
 class KX_ServerActor_Player;
@@ -21,7 +22,7 @@ public:
     static constexpr uint32_t kChunkVersion = 1;
     static constexpr uint32_t kOwnChunkBytes = 8;
     static constexpr int32_t kCharType = 37;
-    static constexpr uint32_t kSkin = 0x8D76F2ACu;  // "Traitor_Virud"
+    static constexpr uint32_t kSkin = KX_NameID::kTraitorVirud;
     static constexpr uint32_t kRestAnimation = 0x581FF49Au;
     static constexpr float kHealth = 100.0f;
     static constexpr int32_t kBoundingBox = 7;

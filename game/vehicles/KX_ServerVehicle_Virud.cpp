@@ -64,10 +64,10 @@ float AimOffset() {
 }  // namespace
 
 const KX_ServerVehicle_Virud::Seat KX_ServerVehicle_Virud::s_axSeats[kSeatCount] = {
-    {0x06825FC2u, 0xEE2A50AFu, 0x81CF309Cu, 0x24725446u},
-    {0xC206D6B5u, 0x3D4A2DC4u, 0x1537DB8Bu, 0x0033AFC3u},
-    {0xC206D6B6u, 0x3D4A2DC5u, 0x1537DB8Cu, 0x0033AFC3u},
-    {0xC206D6B7u, 0x3D4A2DC6u, 0x1537DB8Du, 0x0033AFC3u},
+    {0x06825FC2u, 0xEE2A50AFu, 0x81CF309Cu, KX_NameID::kRivuSarge},
+    {0xC206D6B5u, 0x3D4A2DC4u, 0x1537DB8Bu, KX_NameID::kRivu},
+    {0xC206D6B6u, 0x3D4A2DC5u, 0x1537DB8Cu, KX_NameID::kRivu},
+    {0xC206D6B7u, 0x3D4A2DC6u, 0x1537DB8Du, KX_NameID::kRivu},
 };
 const Tavik_Vector_3 KX_ServerVehicle_Virud::xKX_VIRUD_CANNON_POS(0.5f, 0.0f, 3.0f);
 Tavik_Hashed_List<KX_ServerVehicle_Virud> KX_ServerVehicle_Virud::s_xList(4);

@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/vehicles/KX_ServerActor_Vehicle.h"
 
 class KX_ServerActor_Player;
@@ -23,7 +24,7 @@ public:
     static constexpr uint32_t kChunkVersion = 7;
     static constexpr uint32_t kOwnChunkBytes = 48;
     static constexpr int32_t kCharType = 14;
-    static constexpr uint32_t kSkin = 0x05EDB3FAu;  // "virud"
+    static constexpr uint32_t kSkin = KX_NameID::kVirud;
     static constexpr float kHealth = 200.0f;
     static constexpr int32_t kBoundingBox = 7;
     static constexpr uint32_t kDropAnimation = 0x35F68A53u;

@@ -12,6 +12,9 @@
 #include "engine/platform/Tavik_GX_SmoothSkinRenderer.h"
 #include "engine/render/Tavik_ConsoleResource_Store.h"
 #include "engine/render/Tavik_Shape_System.h"
+#include "game/core/KX_GameRules.h"
+#include "game/menus/KX_Lobby_CharacterTab.h"
+#include "game/menus/KX_MenuElement_SkinSelect.h"
 #include "tests/tools/LevelLoadFixture.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoMultiplayerWriter.h"
@@ -48,18 +51,29 @@ TEST_F(DemoMultiplayer, TheCharacterFileHoldsEveryCharacterTheHelmetAndThePrevie
     chunks.Terminator();
     ASSERT_TRUE(LoadChunks(chunks.Data(), "misc/FEChars.tvkBE"));
     EXPECT_TRUE(Refusals().empty());
-    for (const char* name : {Names::kCharacterSkins[0], Names::kCharacterSkins[1], Names::kCharacterSkins[2],
-                             Names::kCharacterSkins[3], Names::kHelmet}) {
-        SCOPED_TRACE(name);
-        const Tavik_Hierarchy_Skin* skin = Tavik_Animation_System::s_xHandler.GetSkinByHash(Tavik_GetHashID(name));
+    // Every character's skin as the game rules name it, and the helmet as the preview asks for it.
+    const struct {
+        const char* name;
+        uint32_t skinId;
+        bool helmeted;
+    } skins[] = {
+        {"character 0", KX_GameRules::GetCharacterSkin(0), false},
+        {"character 1", KX_GameRules::GetCharacterSkin(1), true},
+        {"character 2", KX_GameRules::GetCharacterSkin(2), false},
+        {"character 3", KX_GameRules::GetCharacterSkin(3), false},
+        {"the helmet", KX_MenuElement_SkinSelect::kHelmet, false},
+    };
+    for (const auto& entry : skins) {
+        SCOPED_TRACE(entry.name);
+        const Tavik_Hierarchy_Skin* skin = Tavik_Animation_System::s_xHandler.GetSkinByHash(entry.skinId);
         ASSERT_NE(skin, nullptr);
-        EXPECT_NE(Tavik_GX_SmoothSkinRenderer::GetSkin(Tavik_GetHashID(name)), nullptr) << "drawn";
+        EXPECT_NE(Tavik_GX_SmoothSkinRenderer::GetSkin(entry.skinId), nullptr) << "drawn";
         int32_t marker = -1;
-        EXPECT_EQ(skin->GetMarkerPointIndex(Tavik_GetHashID(Names::kHelmet), marker), name == Names::kCharacterSkins[1])
+        EXPECT_EQ(skin->GetMarkerPointIndex(KX_MenuElement_SkinSelect::kHelmet, marker), entry.helmeted)
             << "only character 1 carries the helmet's marker";
     }
-    // The lobby's check for the character file finds its skin whatever the case of the name.
-    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkin("GI_Zoru"), nullptr);
+    // The lobby's check for the character file finds it.
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_Lobby_CharacterTab::kCheckSkin), nullptr);
     for (const char* clip : {Names::kIdle, Names::kHelmetRest}) {
         EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(clip)), nullptr) << clip;
     }
@@ -69,7 +83,7 @@ TEST_F(DemoMultiplayer, TheMultiplayerMapLoadsWholeWithItsCharacters) {
     ASSERT_TRUE(LoadChunks(tools::DemoHallChunks(&tools::DemoMultiplayerWriter::AddMapEntities), "envs/mp_01.wii"));
     EXPECT_TRUE(Refusals().empty());
     EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(Tavik_GetHashID("tolvo_skirmer")), nullptr);
-    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(Tavik_GetHashID("GI_zoru")), nullptr);
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_GameRules::GetCharacterSkin(1)), nullptr);
 }
 
 TEST(DemoMultiplayerTexts, EveryLanguageHasEveryText) {

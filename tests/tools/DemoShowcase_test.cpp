@@ -15,6 +15,7 @@
 #include "engine/render/Tavik_Material_System.h"
 #include "engine/render/Tavik_Shape_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
+#include "game/core/KX_NameIDs.h"
 #include "tests/tools/LevelLoadFixture.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
@@ -117,12 +118,13 @@ TEST_F(DemoShowcase, ThePlayersTableGivesGaitsThatMoveTheBodyLoweredAndAimed) {
 
 TEST_F(DemoShowcase, ThePlayerCarriesTheBackpackAndTwoBeltGrenades) {
     ASSERT_TRUE(LoadChunks(tools::DemoLevelChunks(), "envs/level_01.wii"));
-    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(Tavik_GetHashID(Names::kBackpackRest)), nullptr);
-    Tavik_Animation backpack(Tavik_GetHashID(Names::kBackpack));
+    // The backpack's model, marker and rest clip are reached by the fixed ids the game asks for.
+    EXPECT_NE(Tavik_Animation_System::s_xHandler.GetAnimationByHash(KX_NameID::kDazidiRest), nullptr);
+    Tavik_Animation backpack(KX_NameID::kDazidi);
     EXPECT_NE(backpack.GetSkin(), nullptr) << "a model of its own";
     EXPECT_NE(Tavik_Shape_System::s_xHandler.GetDataByHash(Names::kBeltGrenadeModelHash), nullptr);
     Tavik_Animation player(Tavik_GetHashID(Names::kPlayerSkin));
-    for (const uint32_t marker : {Tavik_GetHashID(Names::kBackpack), Names::kBeltGrenadeLeftMarkerHash,
+    for (const uint32_t marker : {KX_NameID::kDazidi, Names::kBeltGrenadeLeftMarkerHash,
                                   Names::kBeltGrenadeRightMarkerHash, Tavik_GetHashID("hand_right")}) {
         EXPECT_TRUE(player.HasMarker(marker)) << std::hex << marker;
     }

@@ -43,7 +43,7 @@ protected:
 
 TEST_F(FrontEndTilesTest, EveryTileThePagesAskForIsLoadedWithItsTexture) {
     // The hashes the frames, inner frames, scroll bars, message box and list pages ask for, and the
-    // names the tab strip, keyboard, map arrow, loading screen and digipad ask for.
+    // names the tab strip, keyboard, map arrow, loading screen, digipad and level page ask for.
     const uint32_t hashes[] = {0x67C6D900u, 0x67D4F081u, 0x67E30802u, 0x67F11F83u, 0x67FF3704u,
                                0x680D4E85u, 0x681B6606u, 0xBDA0472Au, 0xBD922FA9u, 0xBDBC762Cu,
                                0xCD347F0Bu, 0x91661833u, 0x91742FB4u, 0x58731DB0u, 0x2FFC1ABAu,
@@ -58,7 +58,8 @@ TEST_F(FrontEndTilesTest, EveryTileThePagesAskForIsLoadedWithItsTexture) {
                              "digimap_frame_8.tga", "digimap_frame_9.tga", "digimap_frame_10.tga",
                              "digimap_tab_1.tga", "digimap_tab_2.tga", "digimap_tab_3.tga",
                              "digimap_objective_icon.tga", "digimap_objective_complete_icon.tga",
-                             "digimap_player_icon.tga", "digimap_arrow_icon.tga"}) {
+                             "digimap_player_icon.tga", "digimap_arrow_icon.tga", "level_marker_gi.tga",
+                             "level_marker_1.tga", "arrow_textscroll.tga"}) {
         wanted.insert(Tavik_GetHashID(name));
     }
     const int32_t texture = Tavik_Texture_Management::GetIndexFromHashID(

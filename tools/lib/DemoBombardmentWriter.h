@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/core/KX_NameIDs.h"
 #include "tools/lib/ChunkWriter.h"
 
 namespace tools {
@@ -15,7 +16,7 @@ struct DemoBombardmentNames {
     static constexpr const char* kTrack = "demo_raid_route";
     static constexpr uint32_t kDropshipGuid = 5790;
     static constexpr uint32_t kTargetGuid = 5791;
-    static constexpr uint32_t kSkinHash = 0x317F2F43u;
+    static constexpr uint32_t kSkinHash = KX_NameID::kAttackVirud;
     static constexpr uint32_t kEngineSounds[2] = {1752, 1753};
     static constexpr float kMissileInterval = 1.5f;
 };

@@ -6,6 +6,7 @@
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoShowcaseWriter.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/HashNameFinder.h"
 #include "tools/lib/LevelLogicRecordWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -119,7 +120,7 @@ constexpr MultiplayerString kStrings[] = {
 
 SmoothSkinMesh HelmetMesh(int32_t material) {
     SmoothSkinMesh mesh;
-    mesh.skinName = DemoMultiplayerNames::kHelmet;
+    mesh.skinName = DemoMultiplayerNames::Helmet();
     SkinnedMeshWriter::AddSmoothBox(mesh, {-0.15f, -0.29f, -0.15f}, {0.15f, -0.08f, 0.15f}, {{0, 255}}, 0);
     mesh.materials[0].material = material;
     return mesh;
@@ -127,7 +128,7 @@ SmoothSkinMesh HelmetMesh(int32_t material) {
 
 SkinRecord HelmetSkin() {
     SkinRecord skin;
-    skin.name = DemoMultiplayerNames::kHelmet;
+    skin.name = DemoMultiplayerNames::Helmet();
     skin.smoothSkinRecords = 1;
     skin.parents = {-1};
     skin.restFrames = {{{0.0f, 0.0f, 0.0f}, {}}};
@@ -180,6 +181,19 @@ TplImage MapPicture() {
 
 }  // namespace
 
+std::string DemoMultiplayerNames::CharacterSkin(uint32_t character) {
+    if (character == 1) {
+        static const std::string zoru = NameForHash(kZoruSkinHash, "gi_", "");
+        return zoru;
+    }
+    return character < 4 ? kCharacterSkins[character] : "";
+}
+
+std::string DemoMultiplayerNames::Helmet() {
+    static const std::string helmet = NameForHash(kHelmetHash, "helmet_", "");
+    return helmet;
+}
+
 std::map<uint32_t, std::u16string> DemoMultiplayerWriter::Strings(int32_t language) {
     std::map<uint32_t, std::u16string> strings;
     for (const MultiplayerString& entry : kStrings) {
@@ -222,19 +236,20 @@ void DemoMultiplayerWriter::AddCharacterSkins(ChunkWriter& chunks, bool withFron
     }
     // The player's skin is the showcase's on a map; the front end brings its own.
     for (uint32_t character = withFrontEndClips ? 0 : 1; character < 4; ++character) {
-        const char* const skin = DemoMultiplayerNames::kCharacterSkins[character];
+        const std::string name = DemoMultiplayerNames::CharacterSkin(character);
+        const char* const skin = name.c_str();
         SkeletalChunkWriter::Skin(chunks, DemoShowcaseWriter::SoldierSkin(skin));
         SkeletalChunkWriter::SectionBoxes(chunks, skin, DemoShowcaseWriter::SoldierSectionBoxes());
         SkinnedMeshWriter::SmoothSkinResource(chunks, skin,
                                               DemoShowcaseWriter::SoldierMesh(static_cast<int32_t>(character), skin));
         std::vector<MarkerRecord> markers = DemoShowcaseWriter::PlayerMarkers();
         if (character == 1) {
-            markers.push_back(MarkerRecord{{0.0f, 0.0f, 0.0f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, DemoMultiplayerNames::kHelmet});
+            markers.push_back(MarkerRecord{{0.0f, 0.0f, 0.0f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 2, DemoMultiplayerNames::Helmet()});
         }
         SkeletalChunkWriter::MarkerPoints(chunks, skin, markers);
     }
     SkeletalChunkWriter::Skin(chunks, HelmetSkin());
-    SkinnedMeshWriter::SmoothSkinResource(chunks, DemoMultiplayerNames::kHelmet, HelmetMesh(4));
+    SkinnedMeshWriter::SmoothSkinResource(chunks, DemoMultiplayerNames::Helmet(), HelmetMesh(4));
     SkeletalChunkWriter::Anim(chunks, HoldClip(DemoMultiplayerNames::kHelmetRest, 1));
     if (withFrontEndClips) {
         SkeletalChunkWriter::Anim(chunks, HoldClip(DemoMultiplayerNames::kIdle, 0));

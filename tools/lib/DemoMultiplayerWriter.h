@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/KX_NameIDs.h"
 #include "tools/lib/ChunkWriter.h"
 
 namespace tools {
@@ -19,9 +20,15 @@ struct DemoMultiplayerNames {
     static constexpr const char* kMapPicture = "\\levelshots\\mp01.bmp";
     static constexpr const char* kMapPictureTpl = "graphics/levelshots/mp01.tpl";
     static constexpr const char* kCharacterFile = "misc/FEChars.tvkBE";
-    // The four characters' skins, the helmet character 1 wears, and the preview's clips.
-    static constexpr const char* kCharacterSkins[4] = {"tolvo_skirmer", "GI_zoru", "GI_Dodeza", "GI_Dazidi"};
-    static constexpr const char* kHelmet = "zoru";
+    // The four characters' skins, the helmet character 1 wears (its model and its marker on the
+    // character), and the preview's clips. Character 1's skin and the helmet are looked up by fixed ids
+    // that are not the hashes of their names: they are written under found names with those hashes.
+    static constexpr const char* kCharacterSkins[4] = {"tolvo_skirmer", nullptr, "GI_Dodeza", "GI_Dazidi"};
+    static constexpr uint32_t kZoruSkinHash = KX_NameID::kGIZoru;
+    static constexpr uint32_t kHelmetHash = KX_NameID::kZoru;
+    // The name a character's skin is written under, and the helmet's.
+    static std::string CharacterSkin(uint32_t character);
+    static std::string Helmet();
     static constexpr const char* kIdle = "TolvoIdle";
     static constexpr const char* kHelmetRest = "standard_rest_anim";
     // The map's two start points: either side of the hall's middle, facing along it.

@@ -16,6 +16,17 @@ namespace tools {
 
 namespace {
 
+// The backpack's model and marker, and its rest clip: names whose hashes are the fixed ids the game
+// looks them up by.
+const std::string& BackpackName() {
+    static const std::string name = NameForHash(DemoShowcaseNames::kBackpackHash, "demo_", "");
+    return name;
+}
+const std::string& BackpackRestName() {
+    static const std::string name = NameForHash(DemoShowcaseNames::kBackpackRestHash, "demo_", "");
+    return name;
+}
+
 constexpr int kSoldierBones = 9;
 // The bones' frames relative to their parents (unrotated at rest): root (pelvis), spine, head, left
 // arm, right arm, left leg, right leg, left foot, right foot. The feet carry no vertices; they mark
@@ -352,7 +363,7 @@ std::vector<ClipRecord> DemoShowcaseWriter::PlayerMoveClips() {
 
 SkinRecord DemoShowcaseWriter::BackpackSkin() {
     SkinRecord skin;
-    skin.name = DemoShowcaseNames::kBackpack;
+    skin.name = BackpackName();
     skin.smoothSkinRecords = 1;
     skin.parents = {-1};
     skin.restFrames = {{{0.0f, 0.0f, 0.0f}, {}}};
@@ -362,7 +373,7 @@ SkinRecord DemoShowcaseWriter::BackpackSkin() {
 
 ClipRecord DemoShowcaseWriter::BackpackRest() {
     ClipRecord clip;
-    clip.name = DemoShowcaseNames::kBackpackRest;
+    clip.name = BackpackRestName();
     clip.bones = 1;
     clip.duration = 3.0f;
     constexpr int kKeys = 5;
@@ -385,7 +396,7 @@ std::vector<MarkerRecord> DemoShowcaseWriter::PlayerMarkers() {
     static const std::string right = NameForHash(DemoShowcaseNames::kBeltGrenadeRightMarkerHash, "", "");
     return {
         MarkerRecord{{0.13f, 0.62f, 0.1f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 3, "hand_right"},
-        MarkerRecord{{0.0f, -0.38f, -0.15f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, DemoShowcaseNames::kBackpack},
+        MarkerRecord{{0.0f, -0.38f, -0.15f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1, BackpackName()},
         MarkerRecord{{0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, left},
         MarkerRecord{{-0.23f, 0.0f, 0.04f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, right},
     };
@@ -538,10 +549,10 @@ void DemoShowcaseWriter::Add(ChunkWriter& chunks) {
     // The backpack: a box pack in field cloth, bobbing on its rest clip.
     SkeletalChunkWriter::Skin(chunks, BackpackSkin());
     SmoothSkinMesh backpack;
-    backpack.skinName = DemoShowcaseNames::kBackpack;
+    backpack.skinName = BackpackName();
     SkinnedMeshWriter::AddSmoothBox(backpack, {-0.18f, -0.25f, -0.22f}, {0.18f, 0.25f, 0.0f}, Weights{{0, 255}}, 0);
     backpack.materials[0].material = kSoldierMaterial;
-    SkinnedMeshWriter::SmoothSkinResource(chunks, DemoShowcaseNames::kBackpack, backpack);
+    SkinnedMeshWriter::SmoothSkinResource(chunks, BackpackName(), backpack);
     SkeletalChunkWriter::Anim(chunks, BackpackRest());
     // The belt grenades: small boxes under the model hash the character's table names.
     static const std::string beltGrenade = NameForHash(DemoShowcaseNames::kBeltGrenadeModelHash, "demo_", "");

@@ -5,6 +5,7 @@
 // level places it.
 #pragma once
 
+#include "game/core/KX_NameIDs.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/SkeletalChunkWriter.h"
 #include "tools/lib/SkinnedMeshWriter.h"
@@ -40,10 +41,11 @@ struct DemoShowcaseNames {
     static constexpr const char* kPlayerMovePrefix = "tolvo_move_";
     // The player's rifle model, named by the skin hash the rifle answers.
     static constexpr uint32_t kRifleSkinHash = 0xB6678FDFu;
-    // The backpack companion the player carries (its own one-bone model and looping rest clip) and the
-    // two belt grenades' model and markers, known to the game by these hashes.
-    static constexpr const char* kBackpack = "dazidi";
-    static constexpr const char* kBackpackRest = "dazidi_rest";
+    // The backpack companion the player carries (its own one-bone model, the player's marker it hangs
+    // from, and its looping rest clip) and the two belt grenades' model and markers, known to the game by
+    // these hashes. The backpack's ids are fixed ids, not the hashes of its names.
+    static constexpr uint32_t kBackpackHash = KX_NameID::kDazidi;
+    static constexpr uint32_t kBackpackRestHash = KX_NameID::kDazidiRest;
     static constexpr uint32_t kBeltGrenadeModelHash = 0x56B18C74u;
     static constexpr uint32_t kBeltGrenadeLeftMarkerHash = 0x34BA6C58u;
     static constexpr uint32_t kBeltGrenadeRightMarkerHash = 0x62E97FEBu;

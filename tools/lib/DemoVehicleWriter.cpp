@@ -83,21 +83,22 @@ void DemoVehicleWriter::AddTrack(ChunkWriter& chunks) {
 }
 
 void DemoVehicleWriter::AddModels(ChunkWriter& chunks) {
+    const std::string skinName = Named(DemoVehicleNames::kSkinHash);
     SkinRecord skin;
-    skin.name = DemoVehicleNames::kSkin;
+    skin.name = skinName;
     skin.smoothSkinRecords = 1;
     skin.parents = {-1};
     skin.restFrames = {{{0.0f, 0.0f, 0.0f}, {}}};
     skin.collisionBox = Tavik_Bounding_Box(-1.5f, 1.5f, -1.0f, 0.6f, -2.5f, 2.5f);
     SkeletalChunkWriter::Skin(chunks, skin);
     SmoothSkinMesh hull;
-    hull.skinName = DemoVehicleNames::kSkin;
+    hull.skinName = skinName;
     SkinnedMeshWriter::AddSmoothBox(hull, {-1.2f, -0.8f, -2.5f}, {1.2f, 0.5f, 2.5f}, {{0, 255}}, 0);
     SkinnedMeshWriter::AddSmoothBox(hull, {-2.2f, -0.6f, -0.6f}, {2.2f, -0.4f, 0.6f}, {{0, 255}}, 0);
     hull.materials[0].material = kHullMaterial;
-    SkinnedMeshWriter::SmoothSkinResource(chunks, DemoVehicleNames::kSkin, hull);
+    SkinnedMeshWriter::SmoothSkinResource(chunks, skinName, hull);
     // The riders sit on the hull's sides; the ropes hang from its middle.
-    SkeletalChunkWriter::MarkerPoints(chunks, DemoVehicleNames::kSkin,
+    SkeletalChunkWriter::MarkerPoints(chunks, skinName,
                                       {MarkerRecord{{-1.6f, 0.4f, 0.5f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, Named(kSeatMarkers[0])},
                                        MarkerRecord{{1.6f, 0.4f, -0.5f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, Named(kSeatMarkers[1])},
                                        MarkerRecord{{0.0f, 0.5f, 0.0f}, {1, 0, 0, 0, 1, 0, 0, 0, 1}, 0, Named(kCentreMarker)}});
@@ -130,7 +131,7 @@ void DemoVehicleWriter::AddEntities(ChunkWriter& chunks) {
     virud.vehicle.startSpeed = 6.0f;
     virud.vehicle.trackName = DemoVehicleNames::kTrack;
     virud.vehicle.actor.charType = 14;
-    virud.vehicle.actor.skin = Tavik_GetHashID(DemoVehicleNames::kSkin);
+    virud.vehicle.actor.skin = DemoVehicleNames::kSkinHash;
     virud.vehicle.actor.respawnHealth = 200.0f;
     virud.vehicle.actor.engine.health = 200.0f;
     virud.vehicle.actor.engine.position = {-11.0f, kFlightHeight, 9.0f};

@@ -6,13 +6,16 @@
 
 #include <cstdint>
 
+#include "game/core/KX_NameIDs.h"
 #include "tools/lib/ChunkWriter.h"
 
 namespace tools {
 
 struct DemoVehicleNames {
     static constexpr const char* kTrack = "demo_drop_route";
-    static constexpr const char* kSkin = "virud";
+    // The dropship's skin: a fixed id, not the hash of its name, so it is written under a found name
+    // with that hash.
+    static constexpr uint32_t kSkinHash = KX_NameID::kVirud;
     static constexpr uint32_t kVirudGuid = 5760;
     static constexpr uint32_t kSpawnerGuids[2] = {5761, 5762};
     static constexpr uint32_t kRiderGuids[2] = {5763, 5764};

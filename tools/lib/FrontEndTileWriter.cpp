@@ -52,7 +52,8 @@ struct NamedTile {
 };
 
 // The tiles the pages find by name: the tab strip, the on-screen keyboard's keys, the map arrow, the
-// loading screen's cursor pieces and the digipad's frame, tabs and map icons.
+// loading screen's cursor pieces, the digipad's frame, tabs and map icons, and the level page's markers,
+// highlight corners and scroll arrows.
 constexpr NamedTile kNamedTiles[] = {
     {"tab_1.tga", CELL_TAB},
     {"tab_2.tga", CELL_TAB},
@@ -87,6 +88,9 @@ constexpr NamedTile kNamedTiles[] = {
     {"digimap_objective_complete_icon.tga", CELL_SOLID},
     {"digimap_player_icon.tga", CELL_ORNAMENT},
     {"digimap_arrow_icon.tga", CELL_ARROW},
+    {"level_marker_gi.tga", CELL_ORNAMENT},
+    {"level_marker_1.tga", CELL_CORNER},
+    {"arrow_textscroll.tga", CELL_ARROW},
 };
 
 std::array<uint8_t, 4> CellTexel(Cell cell, uint32_t x, uint32_t y) {

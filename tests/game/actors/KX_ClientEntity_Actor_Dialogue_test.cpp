@@ -5,6 +5,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/sound/KX_Sound_DialogueController.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 
@@ -71,12 +72,32 @@ protected:
 };
 
 TEST_F(ActorDialogue, ASkinLoadsItsSpeakersLines) {
-    KX_Sound_DialogueController::s_xFlags = 0;
-    m_pxActor->SetSkin(Tavik_GetHashID("dovure"));
-    EXPECT_EQ(KX_Sound_DialogueController::s_xFlags, KX_Sound_DialogueController::kLoadedDovure);
-    m_pxActor->SetSkin(Tavik_GetHashID("gi_grunt"));
-    EXPECT_EQ(KX_Sound_DialogueController::s_xFlags,
-              KX_Sound_DialogueController::kLoadedDovure | KX_Sound_DialogueController::kLoadedGI);
+    using KX_DC = KX_Sound_DialogueController;
+    // The soldiers' skins are keyed by fixed ids, not by their names' hashes: an actor given the id
+    // loads the speaker, and the name's own hash is no skin at all.
+    const struct Case {
+        const char* name;
+        uint32_t skin;
+        uint32_t loaded;
+    } cases[] = {
+        {"rivu", KX_NameID::kRivu, KX_DC::kLoadedRivuInfantryman},
+        {"rivu_sarge", KX_NameID::kRivuSarge, KX_DC::kLoadedRivuSergeant},
+        {"dovure", KX_NameID::kDovure, KX_DC::kLoadedDovure},
+        {"gi_grunt, by its name's hash", Tavik_GetHashID("gi_grunt"), KX_DC::kLoadedGI},
+        {"the hash of the text rivu", Tavik_GetHashID("rivu"), 0},
+        {"the hash of the text rivu_sarge", Tavik_GetHashID("rivu_sarge"), 0},
+        {"the hash of the text dovure", Tavik_GetHashID("dovure"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KX_DC::s_xFlags = 0;
+        m_pxActor->SetSkin(c.skin);
+        EXPECT_EQ(KX_DC::s_xFlags, c.loaded);
+    }
+    KX_DC::s_xFlags = 0;
+    m_pxActor->SetSkin(KX_NameID::kDovure);
+    m_pxActor->SetSkin(KX_NameID::kRivu);
+    EXPECT_EQ(KX_DC::s_xFlags, KX_DC::kLoadedDovure | KX_DC::kLoadedRivuInfantryman) << "each skin adds its speaker";
 }
 
 TEST_F(ActorDialogue, APlayingLineFollowsTheActorAndAnEndedOneIsLetGo) {

@@ -28,6 +28,7 @@
 #include "game/actors/KX_ClientActor_Zoru.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_Actor_Create.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/entities/KX_ClientEntity_AdvancedLight.h"
 #include "game/entities/KX_ClientEntity_Corpse.h"
 #include "game/entities/KX_ClientEntity_DestructibleJigsawObject.h"
@@ -489,8 +490,33 @@ TEST(KXEntitySystemCharacterTypes, GroupsAsTheTableGivesThem) {
 TEST(KXEntitySystemSkins, TheTripodIsFoundByItsShortName) {
     EXPECT_STREQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID("tripod"), false), "dodeza_tripod");
     EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID("dodeza_tripod"), false), nullptr);
-    EXPECT_STREQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID("GI_zoru"), false), "GI_zoru");
     EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(12345u, false), nullptr);
+}
+
+// The skins keyed by fixed ids are found by those ids; the hashes of their names find nothing.
+TEST(KXEntitySystemSkins, FixedIdSkinsAreFoundByTheirIdsNotTheirNames) {
+    const struct {
+        uint32_t key;
+        const char* name;
+    } cases[] = {
+        {KX_NameID::kRivuSarge, "rivu_sarge"},
+        {KX_NameID::kRivuHeavySupportArmour, "Rivu_Heavy_Support_Armour"},
+        {KX_NameID::kAttackVirud, "Attack_Virud"},
+        {KX_NameID::kTraitorVirud, "Traitor_Virud"},
+        {KX_NameID::kGIZoru, "GI_zoru"},
+        {KX_NameID::kZoru, "zoru"},
+        {KX_NameID::kDazidi, "dazidi"},
+        {KX_NameID::kDovure, "dovure"},
+        {KX_NameID::kRivu, "rivu"},
+        {KX_NameID::kVirud, "virud"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_STREQ(KX_Entity_System::GetSkinNameFromHash(c.key, false), c.name);
+        EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID(c.name), false), nullptr);
+    }
+    EXPECT_STREQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID("rivu_sniper"), false), "rivu_sniper")
+        << "the others by their names' hashes";
 }
 
 }  // namespace KX_Entity_System_test_scope

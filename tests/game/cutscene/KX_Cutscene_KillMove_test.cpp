@@ -22,6 +22,7 @@
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -192,7 +193,10 @@ TEST_F(KillMoves, TryAndPlayOverAScriptedWorld) {
         {"requested 0, type 0", {}, 0, true, nullptr},
         {"requested 0, type 3", {.type = 3}, 0, false, nullptr},
         {"requested 0, type 4 on a soldier", {.type = 4}, 0, true, nullptr},
-        {"requested 0, type 4 on the sergeant", {.type = 4}, 0, false, [](Script& s) { s.npcSkin = Tavik_GetHashID("rivu_sarge"); }},
+        {"requested 0, type 4 on the sergeant", {.type = 4}, 0, false, [](Script& s) { s.npcSkin = KX_NameID::kRivuSarge; }},
+        {"requested 0, type 4 on a sailor", {.type = 4}, 0, false, [](Script& s) { s.npcSkin = Tavik_GetHashID("Rivu_Sailor"); }},
+        {"requested 0, type 4 on the text rivu_sarge's hash, no skin", {.type = 4}, 0, true,
+         [](Script& s) { s.npcSkin = Tavik_GetHashID("rivu_sarge"); }},
         {"requested 0, type 4 on no NPC", {.type = 4}, 0, false, [](Script& s) { s.victimIsNPC = false; }},
         {"requested 3, type 3", {.type = 3}, 3, true, nullptr},
         {"the attacker is no player", {}, 0, false, [](Script& s) { s.attackerIsPlayer = false; }},

@@ -10,7 +10,9 @@
 #include "engine/menu/Tavik_MenuLayer.h"
 #include "engine/render/Tavik_Camera.h"
 #include "game/core/KX_GameRules.h"
+#include "game/core/KX_NameIDs.h"
 #include "tests/engine/animation/AnimationTestCharacter.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_MenuElement_SkinSelect_test_scope {
@@ -19,13 +21,17 @@ class SkinSelectTest : public AnimationCharacterTest {
 protected:
     void SetUp() override {
         AnimationCharacterTest::SetUp();
+        // Character 1's skin and the helmet are keyed by fixed ids, not their names' hashes: they are
+        // written under names with those hashes.
+        const std::string zoru = tools::NameForHash(KX_NameID::kGIZoru, "gi_", "");
+        const std::string helmet = tools::NameForHash(KX_NameID::kZoru, "helmet_", "");
         tools::ChunkWriter chunks;
-        for (const char* name : {"tolvo_skirmer", "GI_zoru", "zoru"}) {
+        for (const std::string& name : {std::string("tolvo_skirmer"), zoru, helmet}) {
             tools::SkinRecord skin = character_.skin;
             skin.name = name;
             tools::SkeletalChunkWriter::Skin(chunks, skin);
         }
-        tools::SkeletalChunkWriter::MarkerPoints(chunks, "GI_zoru", {{.position = {0.0f, 0.2f, 0.0f}, .bone = 2, .name = "zoru"}});
+        tools::SkeletalChunkWriter::MarkerPoints(chunks, zoru, {{.position = {0.0f, 0.2f, 0.0f}, .bone = 2, .name = helmet}});
         tools::ClipRecord idle = character_.walk;
         idle.name = "TolvoIdle";
         tools::SkeletalChunkWriter::Anim(chunks, idle);
@@ -40,7 +46,7 @@ protected:
     }
     int Helmets() const {
         int count = 0;
-        const int id = static_cast<int>(Tavik_GetHashID("zoru"));
+        const int id = static_cast<int>(KX_NameID::kZoru);
         for (Tavik_AnimationAttachment* a = m_pxElement->GetModel()->GetAttachments(); a != nullptr; a = a->m_pxNext) {
             count += a->GetID() == id ? 1 : 0;
         }

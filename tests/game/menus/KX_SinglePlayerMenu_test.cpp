@@ -1,12 +1,19 @@
 // The story entry pages: the single-player page (continue, new game over a campaign, the pending start),
-// the difficulty page, the level-select page's unlocked levels and its timed start, and the guards on
-// games loaded from a stored profile.
+// the difficulty page, the level-select page's unlocked levels, its timed start and the markers and
+// arrows it draws from the front end's tiles, and the guards on games loaded from a stored profile.
 #include "game/menus/KX_SinglePlayerMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "console/disc.h"
+#include "console/os.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_GetHashID.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
 #include "game/core/KX_LoadAndSave.h"
 #include "game/menus/KX_DifficultyMenu.h"
@@ -14,6 +21,9 @@
 #include "game/menus/KX_SP_LevelMenu.h"
 #include "game/menus/KX_WarningMenu.h"
 #include "tests/game/menus/MenusTestSupport.h"
+#include "tests/game/menus/WidgetTestSupport.h"
+#include "tools/lib/FrontEndTileWriter.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 namespace KX_SinglePlayerMenu_test_scope {
@@ -292,6 +302,104 @@ TEST_F(StoryPages, AChosenLevelStartsAfterItsPictureGrowsAndHolds) {
         }
         EXPECT_TRUE(StartRequested());
         EXPECT_NEAR(elapsed, 1.2f, 0.11f);
+        menu_test::CloseEverything();
+    }
+}
+
+// The level page over the demo disc's front-end tile set, loaded as the game loads it at start-up: the
+// page finds its marker, highlight and arrow tiles by the names they are registered under.
+class LevelPageTiles : public StoryPages {
+protected:
+    void SetUp() override {
+        StoryPages::SetUp();
+        m_iSavedWidth = Tavik_Viewport::Width;
+        m_iSavedHeight = Tavik_Viewport::Height;
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        console::os::SetReportSink([](const char*) {});
+        ASSERT_TRUE(tools::WriteFrontEndTiles(m_xDisc.Path()));
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_Texture_Management::Initialise();
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_TiledTextureManagement::SetTextureHandlesFromNames();
+    }
+    void TearDown() override {
+        menu_test::CloseEverything();
+        Tavik_TiledTextureManagement::Shutdown();
+        Tavik_Texture_Management::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+        Tavik_Viewport::Width = m_iSavedWidth;
+        Tavik_Viewport::Height = m_iSavedHeight;
+        StoryPages::TearDown();
+    }
+    // The quads drawn from the tile of that name at that size (screen fractions), either way up.
+    static int Count(const widget_test::QuadLog& quads, const char* tileName, float width, float height) {
+        const Tavik_TiledTextureInfo* const tile = Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID(tileName));
+        EXPECT_NE(tile, nullptr) << tileName;
+        if (tile == nullptr) {
+            return 0;
+        }
+        int count = 0;
+        for (const widget_test::Drawn& quad : quads.m_axQuads) {
+            const bool sameTile = quad.texture == tile->m_iTextureIndex &&
+                                  std::fabs(std::min(quad.u0, quad.u1) - tile->m_fLeft) < 1e-4f &&
+                                  std::fabs(std::min(quad.v0, quad.v1) - tile->m_fTop) < 1e-4f &&
+                                  std::fabs(std::max(quad.u0, quad.u1) - tile->m_fRight) < 1e-4f &&
+                                  std::fabs(std::max(quad.v0, quad.v1) - tile->m_fBottom) < 1e-4f;
+            const bool sameSize = std::fabs((quad.right - quad.left) / 640.0f - width) < 1e-3f &&
+                                  std::fabs((quad.bottom - quad.top) / 480.0f - height) < 1e-3f;
+            count += sameTile && sameSize ? 1 : 0;
+        }
+        return count;
+    }
+    tools::ScratchDisc m_xDisc;
+    int32_t m_iSavedWidth = 0;
+    int32_t m_iSavedHeight = 0;
+};
+
+TEST_F(LevelPageTiles, TheMarkersHighlightCornersAndScrollArrowsAreDrawn) {
+    const struct Case {
+        const char* name;
+        int32_t highestCompleted;
+        int32_t topLevel;
+        int markers;
+        int upArrows;
+        int downArrows;
+    } cases[] = {
+        {"nothing finished", -1, -1, 0, 0, 0},
+        {"level 4 finished, at the top", 4, -1, 5, 0, 1},
+        {"level 4 finished, scrolled to its end", 4, 4, 5, 1, 0},
+        {"all reached, part way down", 12, 5, 12, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KX_Settings::DeleteAllPlayerProfiles();
+        MakeMainProfile()->m_iHighestLevelCompleted = c.highestCompleted;
+        auto* page = Open<KX_SP_LevelMenu>(KX_MENUPAGE_SP_LEVEL);
+        ASSERT_NE(page, nullptr);
+        page->m_iTopLevel = c.topLevel;
+        page->m_fHighlightFadeTimer = 0.0f;  // the corners have closed on the highlighted level
+        widget_test::QuadLog quads;
+        page->Render();
+        EXPECT_EQ(Count(quads, "level_marker_gi.tga", 0.022f, 0.03f), c.markers);
+        EXPECT_EQ(Count(quads, "level_marker_1.tga", 0.015f, 0.019f), 4) << "the highlight's corners";
+        int up = 0;
+        int down = 0;
+        const int arrows = Count(quads, "arrow_textscroll.tga", 0.05f, 0.02f);
+        for (const widget_test::Drawn& quad : quads.m_axQuads) {
+            if (std::fabs((quad.right - quad.left) / 640.0f - 0.05f) < 1e-3f &&
+                std::fabs((quad.bottom - quad.top) / 480.0f - 0.02f) < 1e-3f) {
+                const float top = quad.top / 480.0f;
+                up += std::fabs(top - 0.53f) < 1e-3f ? 1 : 0;
+                down += std::fabs(top - 0.71f) < 1e-3f && quad.v0 > quad.v1 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(arrows, c.upArrows + c.downArrows);
+        EXPECT_EQ(up, c.upArrows);
+        EXPECT_EQ(down, c.downArrows) << "the down arrow is the up arrow turned over";
         menu_test::CloseEverything();
     }
 }

@@ -4,6 +4,7 @@
 #include "game/sound/KX_Sound_DialogueController.h"
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "game/core/KX_NameIDs.h"
 #include "tests/game/sound/GameDialogueSupport.h"
 
 namespace dialogue_test {
@@ -122,7 +123,7 @@ TEST_F(DialogueFrontEnd, AtTheVoiceLimitChatterExpelsAWorseLineAndScriptedLinesA
 
 TEST_F(DialogueFrontEnd, ASpeakerLoadsWithItsFirstSkinOnly) {
     EXPECT_EQ(KX_DC::s_xFlags & KX_DC::kLoadedBits, 0u) << "cleared when dialogue starts";
-    KX_DC::LoadDialogue(Tavik_GetHashID("rivu"));
+    KX_DC::LoadDialogue(KX_NameID::kRivu);
     EXPECT_EQ(KX_DC::s_xFlags & KX_DC::kLoadedBits, KX_DC::kLoadedRivuInfantryman);
     KX_DC::LoadDialogue(Tavik_GetHashID("rivu_sniper"));
     KX_DC::LoadDialogue(Tavik_GetHashID("not_a_speaker"));

@@ -4,6 +4,7 @@
 #include "game/sound/KX_Sound_DialogueMemories.h"
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "game/core/KX_NameIDs.h"
 #include "tests/game/sound/GameDialogueSupport.h"
 
 namespace dialogue_test {
@@ -41,6 +42,28 @@ TEST_F(DialogueMemories, VariantsAreDrawnFromTheSharedGeneratorAndNeverRepeatBac
     }
     EXPECT_EQ(ZozirDialogueMemory::s_axDialogueData[ZozirDialogueMemory::kNoneID].m_ucVariantCount, 0)
         << "Vedaz's none id has no variants";
+}
+
+// A line's text page shares its speaker's id: the fixed id where the speaker's name has one (the
+// companions and the soldiers whose skins are keyed so), else the hash of the name.
+TEST_F(DialogueMemories, EachSpeakersTextPageIsTheIdItsNameIsKeyedBy) {
+    const struct Case {
+        const char* name;
+        const StandardDialogueMemory* memory;
+        uint32_t page;
+    } cases[] = {
+        {"Zoru", &ZoruDialogueMemory::s_axDialogueMemory[0], KX_NameID::kZoru},
+        {"Dazidi", &DazidiDialogueMemory::s_axDialogueMemory[0], KX_NameID::kDazidi},
+        {"Rivu infantryman", &RivuInfantrymanDialogueMemory::s_axDialogueMemory[0], KX_NameID::kRivu},
+        {"Rivu sergeant", &RivuSergeantDialogueMemory::s_axDialogueMemory[0], KX_NameID::kRivuSarge},
+        {"Dovure", &DovureDialogueMemory::s_axDialogueMemory[0], KX_NameID::kDovure},
+        {"Dodeza", &DodezaDialogueMemory::s_axDialogueMemory[0], Tavik_GetHashID("dodeza")},
+        {"GI", &GIDialogueMemory::s_axDialogueMemory[0], Tavik_GetHashID("gi_grunt")},
+        {"Vedaz", &ZozirDialogueMemory::s_axDialogueMemory[0], Tavik_GetHashID("venus")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.memory->GetTextPageHashId(), c.page) << c.name;
+    }
 }
 
 TEST_F(DialogueMemories, ShufflingAlternatesTwoVariantsAndLeavesOneOrNoneAlone) {

@@ -1,5 +1,5 @@
 // The troop dropship's client half: its create message, the engine-effect states, the Doppler pitch of
-// its engines and the messages of a drop.
+// its engines, the messages of a drop, and its auto-aim point on the demo disc's hull.
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +7,29 @@
 #include <string>
 #include <vector>
 
+#include "console/disc.h"
+#include "console/os.h"
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Euler_3.h"
 #include "engine/animation/Tavik_Hierarchy_System.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_AnimationAttachment.h"
+#include "engine/core/Tavik_FileAccess.h"
 #include "engine/render/Tavik_Texture_Management.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tests/game/vehicles/VehicleTestSupport.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoVehicleWriter.h"
 #include "tools/lib/HashNameFinder.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 namespace KX_ClientVehicle_Virud_test_scope {
@@ -343,6 +352,74 @@ TEST_F(DustOverAFloor, TheDustSitsThreeAboveTheGroundAndFollowsItAtSixUnitsASeco
         StandAt(*virud, Tavik_Vector_3(15.0f, -9.0f, 0.0f));
     }
     EXPECT_NEAR(virud->GetDustHeight(), -5.0f, 1e-3f) << "settled 3.0 above the block";
+    delete virud;
+}
+
+// The dropship as the demo disc carries it: the disc writer's hull, seat and centre markers loaded
+// through the real loader, reached by the skin id the dropship asks for.
+class DemoDiscVirud : public ClientVirud {
+protected:
+    void SetUp() override {
+        ClientVirud::SetUp();
+        console::os::SetReportSink([](const char*) {});
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        tools::ChunkWriter chunks;
+        tools::DemoVehicleWriter::AddModels(chunks);
+        chunks.Terminator();
+        m_xDisc.WriteFile("virud.tvkBE",
+                          tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
+        ASSERT_TRUE(Tavik_ChunkLoading_System::LoadTavikFile("virud.tvkBE", nullptr));
+    }
+    void TearDown() override {
+        delete m_pxVirud;
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+        ClientVirud::TearDown();
+    }
+    tools::ScratchDisc m_xDisc;
+    KX_ClientVehicle_Virud* m_pxVirud = nullptr;
+};
+
+TEST_F(DemoDiscVirud, TheDropshipFindsItsHullAndMarkersAndIsAimedAtItsCentre) {
+    ASSERT_NE(Tavik_Animation_System::s_xHandler.GetSkinByHash(KX_ServerVehicle_Virud::kSkin), nullptr)
+        << "the hull is written under the dropship's skin id";
+    std::vector<uint8_t> bytes = Encode(CreateMessage());  // at (1, -20, 3), yawed 0.5
+    m_pxVirud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(m_pxVirud, nullptr);
+    Tavik_Animation* const model = m_pxVirud->GetPosableAnimation();
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetSkin(), nullptr) << "a hull to draw";
+    for (uint32_t seat = 0; seat < 2; ++seat) {
+        EXPECT_TRUE(model->HasMarker(KX_ClientVehicle_Virud::s_axSeatLooks[seat].m_uMarker)) << "seat " << seat;
+    }
+    ASSERT_TRUE(model->HasMarker(KX_ClientVehicle_Virud::kCentreMarker));
+
+    const unsigned int pose = Tavik_Hierarchy_System::RENDERFLAG_BONES_ONLY | Tavik_Hierarchy_System::RENDERFLAG_ALWAYS_UPDATE_BONES;
+    model->Render(m_pxVirud->GetCurrentPosition(), m_pxVirud->GetCurrentOrientation(), pose);
+    // Auto-aim asks through the base: the centre marker, half a unit below the hull's origin (y points
+    // down, and the yaw leaves a vertical offset alone; the cruise clip sways it a little), not the
+    // origin itself.
+    const KX_ClientEntity_HittableObject& target = *m_pxVirud;
+    Tavik_Vector_3 aim;
+    target.GetAutoTargetPosition(aim, 0);
+    EXPECT_NEAR(aim.x, 1.0f, 0.05f);
+    EXPECT_NEAR(aim.y, -19.5f, 0.05f);
+    EXPECT_NEAR(aim.z, 3.0f, 0.05f);
+    Tavik_Vector_3 again;
+    target.GetAutoTargetPosition(again, 3);
+    EXPECT_EQ(again, aim) << "one aim point whatever the index";
+}
+
+TEST_F(ClientVirud, WithoutACentreMarkerAutoAimTakesTheDropshipsPosition) {
+    std::vector<uint8_t> bytes = Encode(CreateMessage());
+    KX_ClientVehicle_Virud* const virud = KX_ClientVehicle_Virud::Create(bytes.data(), 96);
+    ASSERT_NE(virud, nullptr);
+    const KX_ClientEntity_HittableObject& target = *virud;
+    Tavik_Vector_3 aim;
+    target.GetAutoTargetPosition(aim, 0);
+    EXPECT_EQ(aim, virud->GetCurrentPosition());
     delete virud;
 }
 
