@@ -22,7 +22,8 @@ public:
     // defaults.
     using Tavik_Entity_Server::InitialiseFromChunkBuffer;
     bool InitialiseFromChunkBuffer(Tavik_DataReader& reader) override;
-    // The level record through the level's stream; logs the zone made.
+    // The level record through the level's stream; logs the zone made. An overload beside the base's
+    // buffer reader, not its override: the loader hands a stream, a saved game the buffer above.
     virtual bool InitialiseFromChunkBuffer(Tavik_Chunk_Stream& xData);
     bool FillInChunkBuffer(Tavik_DataWriter& writer) override;
     uint32_t GetChunkBufferSize() override { return 20; }

@@ -237,7 +237,9 @@ public:
     bool UseOverridableAutoAim() const override;
     // The underslung weapon the local player has selected (0: the rifle itself, or none fitted).
     uint32_t GetSelectedUnderslungType() const;
-    // The search's range by mode and selected underslung weapon.
+    // The search's range by mode and selected underslung weapon. An overload, not the override: the
+    // rifle's own search needs a minimum beside the maximum; the base's single range still serves the
+    // base search, which an unupgraded rifle in a story game runs.
     using KX_Weapon::GetAutoAimRange;
     void GetAutoAimRange(float& minimum, float& maximum) const;
     // The score of a point d away and e from the aim position (screen units) for a maximum range and a
