@@ -341,16 +341,20 @@ void Tavik_Font_System::GetPixelClipRectAndScaleOffsets(Tavik_Bounding_Rectangle
     float fCamTop = 0.0f;
     if ((uFormat & FORMAT_CAMERA_RELATIVE) != 0 &&
         GetCurrentCameraViewport(&fCamWidth, &fCamHeight, &fCamLeft, &fCamTop)) {
-        // Positions in pixels of the whole display are squeezed into the camera's viewing area, so a
-        // fraction of the display becomes that fraction of the viewing area.
+        // Camera-relative values are fractions of the camera's viewing area. With screen fractions they
+        // were already scaled to the display's pixels above; without, the display's size is applied here,
+        // so both forms land on the same pixels.
+        const bool bAlreadyInPixels = (uFormat & FORMAT_SCREEN_FRACTIONS) != 0;
+        const float fAreaWidth = fCamWidth * (bAlreadyInPixels ? 1.0f : fW);
+        const float fAreaHeight = fCamHeight * (bAlreadyInPixels ? 1.0f : fH);
         if (pxRect != nullptr) {
-            pxClip->m_fLeft = fCamLeft * fW + pxClip->m_fLeft * fCamWidth;
-            pxClip->m_fRight = fCamLeft * fW + pxClip->m_fRight * fCamWidth;
-            pxClip->m_fTop = fCamTop * fH + pxClip->m_fTop * fCamHeight;
-            pxClip->m_fBottom = fCamTop * fH + pxClip->m_fBottom * fCamHeight;
+            pxClip->m_fLeft = fCamLeft * fW + pxClip->m_fLeft * fAreaWidth;
+            pxClip->m_fRight = fCamLeft * fW + pxClip->m_fRight * fAreaWidth;
+            pxClip->m_fTop = fCamTop * fH + pxClip->m_fTop * fAreaHeight;
+            pxClip->m_fBottom = fCamTop * fH + pxClip->m_fBottom * fAreaHeight;
         } else {
-            *pfX = fCamLeft * fW + *pfX * fCamWidth;
-            *pfY = fCamTop * fH + *pfY * fCamHeight;
+            *pfX = fCamLeft * fW + *pfX * fAreaWidth;
+            *pfY = fCamTop * fH + *pfY * fAreaHeight;
         }
     }
 }
@@ -533,7 +537,8 @@ float Tavik_Font_System::GetHeightOfText(const char16_t* pwszText, const Tavik_B
     float fCamTop = 0.0f;
     if ((uFormat & FORMAT_CAMERA_RELATIVE) != 0 &&
         GetCurrentCameraViewport(&fCamWidth, &fCamHeight, &fCamLeft, &fCamTop)) {
-        fHeight /= fCamHeight;
+        // A fraction of the camera's viewing area, as the position was given.
+        return fHeight / (fCamHeight * static_cast<float>(Tavik_Viewport::Height));
     }
     if ((uFormat & FORMAT_SCREEN_FRACTIONS) != 0) {
         fHeight /= static_cast<float>(Tavik_Viewport::Height);
@@ -704,11 +709,11 @@ bool Tavik_Font_System::PrintLongString(const char16_t* pwszText, const Tavik_Bo
     float fCamTop = 0.0f;
     if ((uFormat & FORMAT_CAMERA_RELATIVE) != 0 &&
         GetCurrentCameraViewport(&fCamWidth, &fCamHeight, &fCamLeft, &fCamTop)) {
-        s_fLastPrintedYHeight = (s_fLastPrintedYHeight - fCamTop * fH) / fCamHeight;
-        s_fLastPrintedXCoord = (s_fLastPrintedXCoord - fCamLeft * fW) / fCamWidth;
-        s_fMaxPrintedXCoord = (s_fMaxPrintedXCoord - fCamLeft * fW) / fCamWidth;
-    }
-    if ((uFormat & FORMAT_SCREEN_FRACTIONS) != 0) {
+        // Back into fractions of the camera's viewing area, the units the position came in.
+        s_fLastPrintedYHeight = (s_fLastPrintedYHeight - fCamTop * fH) / (fCamHeight * fH);
+        s_fLastPrintedXCoord = (s_fLastPrintedXCoord - fCamLeft * fW) / (fCamWidth * fW);
+        s_fMaxPrintedXCoord = (s_fMaxPrintedXCoord - fCamLeft * fW) / (fCamWidth * fW);
+    } else if ((uFormat & FORMAT_SCREEN_FRACTIONS) != 0) {
         s_fLastPrintedYHeight /= fH;
         s_fLastPrintedXCoord /= fW;
         s_fMaxPrintedXCoord /= fW;

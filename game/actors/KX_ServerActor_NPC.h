@@ -113,6 +113,9 @@ public:
     virtual void Initialise() {}
     // Null does nothing.
     void InitialiseFromTemplate(const KX_AI_NPCTemplate* npcTemplate);
+    // Where a spawned NPC was put into the level: kept with it from its spawning on.
+    void SetSpawnPosition(const Tavik_Vector_3& position) { m_xSpawnPosition = position; }
+    const Tavik_Vector_3& GetSpawnPosition() const { return m_xSpawnPosition; }
     void SetCharType(int32_t charType) override;
     // Gives it a body (kept alive by the caller); its AI's movement moves it.
     void SetDynamicObject(Tavik_Dynamic_Object* dynamicObject);
@@ -221,4 +224,5 @@ private:
     uint32_t m_uLastSpeechCategory = 0;
     uint32_t m_uSpeechCount = 0;
     uint32_t m_uLastSoundId = 0;
+    Tavik_Vector_3 m_xSpawnPosition{0.0f, 0.0f, 0.0f};
 };

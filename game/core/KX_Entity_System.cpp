@@ -418,6 +418,9 @@ struct UpdateLayout {
 const UpdateLayout kUpdateLayouts[] = {
     {kMsgClientUpdate, 7, &KX_Msg_StaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8006, &KX_Msg_MarkerPoint_Update::RegisterFields},
+    // A usable static object sends the 68-byte usable-object update (the physical object's 64 bytes and
+    // its usable flags); under the physical object's own 64-byte layout every one of its updates would be
+    // refused as the wrong size.
     {kMsgClientUpdate, 0x8008, &KX_Msg_UsableStaticObject_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x800B, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
     {kMsgClientUpdate, 0x8019, &KX_Msg_GunEmplacement_ClientUpdate::RegisterFields},
@@ -541,6 +544,7 @@ uint32_t KX_Entity_System::SpawnNPC(const char* templateName, const Tavik_Vector
     }
     npc->InitialiseFromTemplate(npcTemplate);
     npc->SetPosition(position);
+    npc->SetSpawnPosition(position);
     npc->SetOrientation(orientation);
     if (npc->GetAISystem() != nullptr) {
         npc->GetAISystem()->SetTeamGuid(kGuidNone);

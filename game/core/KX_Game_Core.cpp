@@ -48,6 +48,7 @@
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_LoadAndSave.h"
+#include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
@@ -366,7 +367,10 @@ bool KX_Game_Core::Update() {
         ownPlayer != nullptr && !ownPlayer->HasReceivedServerState()) {
         TAVIK_TRACED(Tavik_Render::BeginFrame());
         TAVIK_TRACED(Tavik_Render::Platform_AllowFullScreenRendering());
-        TAVIK_TRACED(KX_Connection::RenderConnectingScreen(true));
+        // A lobby resting after a round keeps the screen still: no dots counting up.
+        const KX_Lobby* const lobby = KX_Lobby::Platform_GetLobby();
+        const bool animate = lobby == nullptr || lobby->GetState() != KX_Lobby::LOBBY_STATE_ROUND_OVER;
+        TAVIK_TRACED(KX_Connection::RenderConnectingScreen(animate));
         if (IsMenuLayerOpen()) {
             TAVIK_TRACED(KX_Menus::Render());
         }
@@ -819,6 +823,10 @@ void KX_Game_Core::RenderDisconnectionWarning() {
 
 void KX_Game_Core::RenderCameraPosition() {
     Tavik_Render::Platform_AllowFullScreenRendering();
+    // Between levels, or before the first camera is set up, there is no camera to describe.
+    if (Tavik_Camera::s_pxCurrentCamera == nullptr) {
+        return;
+    }
     Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(0));
     const Tavik_CameraData& camera = *Tavik_Camera::s_pxCurrentCamera;
     const float scale = KX_Menus::GetFontScale();
@@ -832,6 +840,32 @@ void KX_Game_Core::RenderCameraPosition() {
 }
 
 // ---- The free debug camera ----------------------------------------------------------------------------------
+
+namespace {
+
+// Turns and moves the current camera by the held keys over one frame's step.
+void FlyCurrentCamera(const uint32_t* keys, float step) {
+    auto held = [keys](uint32_t slot) { return IsKeyHeld(keys[slot]) ? 1.0f : 0.0f; };
+    const Tavik_CameraData& camera = *Tavik_Camera::s_pxCurrentCamera;
+    float pitch = camera.m_xAngles.x + (held(kFlyCamSlotLookUp) - held(kFlyCamSlotLookDown)) * kFlyCamTurnRate * step;
+    pitch = pitch < -kFlyCamPitchLimit ? -kFlyCamPitchLimit : (pitch > kFlyCamPitchLimit ? kFlyCamPitchLimit : pitch);
+    const float yaw =
+        camera.m_xAngles.y + (held(kFlyCamSlotTurnRight) - held(kFlyCamSlotTurnLeft)) * kFlyCamTurnRate * step;
+    Tavik_Camera::SetOrientation(Tavik_Euler_3(pitch, yaw, 0.0f));
+
+    // The orientation's columns are the camera's right, down and forward axes; the world's up is -y.
+    const Tavik_Matrix_3x3& axes = camera.m_xOrientation;
+    const Tavik_Vector_3 right(axes.m[0][0], axes.m[1][0], axes.m[2][0]);
+    const Tavik_Vector_3 forward(axes.m[0][2], axes.m[1][2], axes.m[2][2]);
+    const Tavik_Vector_3 up(0.0f, -1.0f, 0.0f);
+    const float distance = (IsKeyHeld(keys[kFlyCamSlotFast]) ? kFlyCamFastSpeed : kFlyCamSpeed) * step;
+    const Tavik_Vector_3 movement = right * Tavik_UserInput::GetAxisValue(keys[kFlyCamSlotStrafe]) +
+                                    forward * Tavik_UserInput::GetAxisValue(keys[kFlyCamSlotForward]) +
+                                    up * (held(kFlyCamSlotRise) - held(kFlyCamSlotSink));
+    Tavik_Camera::SetPosition(camera.m_xPosition + movement * distance);
+}
+
+}  // namespace
 
 void KX_Game_Core::UpdateFlyCam() {
     const KX_ClientActor_Player* player = GetLocalPlayerByIdx(0);
@@ -850,27 +884,13 @@ void KX_Game_Core::UpdateFlyCam() {
         Platform_FillOutDefaultKeyConfig(config, 0, player->GetLocalPlayerIndex());
     }
     const uint32_t* keys = config.m_auKeys;
-    auto held = [keys](uint32_t slot) { return IsKeyHeld(keys[slot]) ? 1.0f : 0.0f; };
 
     // Real frame time: the camera flies on while the game is paused or its time stands still.
     const float step = Tavik_Timers::s_fFrameTime;
-    const Tavik_CameraData& camera = *Tavik_Camera::s_pxCurrentCamera;
-    float pitch = camera.m_xAngles.x + (held(kFlyCamSlotLookUp) - held(kFlyCamSlotLookDown)) * kFlyCamTurnRate * step;
-    pitch = pitch < -kFlyCamPitchLimit ? -kFlyCamPitchLimit : (pitch > kFlyCamPitchLimit ? kFlyCamPitchLimit : pitch);
-    const float yaw =
-        camera.m_xAngles.y + (held(kFlyCamSlotTurnRight) - held(kFlyCamSlotTurnLeft)) * kFlyCamTurnRate * step;
-    Tavik_Camera::SetOrientation(Tavik_Euler_3(pitch, yaw, 0.0f));
-
-    // The orientation's columns are the camera's right, down and forward axes; the world's up is -y.
-    const Tavik_Matrix_3x3& axes = camera.m_xOrientation;
-    const Tavik_Vector_3 right(axes.m[0][0], axes.m[1][0], axes.m[2][0]);
-    const Tavik_Vector_3 forward(axes.m[0][2], axes.m[1][2], axes.m[2][2]);
-    const Tavik_Vector_3 up(0.0f, -1.0f, 0.0f);
-    const float distance = (IsKeyHeld(keys[kFlyCamSlotFast]) ? kFlyCamFastSpeed : kFlyCamSpeed) * step;
-    const Tavik_Vector_3 movement = right * Tavik_UserInput::GetAxisValue(keys[kFlyCamSlotStrafe]) +
-                                    forward * Tavik_UserInput::GetAxisValue(keys[kFlyCamSlotForward]) +
-                                    up * (held(kFlyCamSlotRise) - held(kFlyCamSlotSink));
-    Tavik_Camera::SetPosition(camera.m_xPosition + movement * distance);
+    // Without a current camera there is nothing to fly; the keys below still act.
+    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        FlyCurrentCamera(keys, step);
+    }
 
     if (IsKeyPressedThisFrame(keys[kFlyCamSlotPause])) {
         s_uPauser = player->GetGUID();

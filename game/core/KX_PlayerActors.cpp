@@ -50,14 +50,14 @@ float KX_PlayerActors::GetMaximumHealth() {
 }
 
 KX_ServerActor_Player* KX_PlayerActors::CreateServerPlayer(uint32_t guid) {
-    // In a story game the start point chosen for the player comes first (a multiplayer player enters
-    // through the respawn, which chooses his start point then); then the environment's start position 0;
-    // a level with neither starts the player at the origin, facing along the identity orientation.
+    // The start point chosen for the player comes first, in every kind of game: a multiplayer player who
+    // joins or is rebuilt after a restart waits for his respawn where the level lets players start, not at
+    // the level's first start position. Then the environment's start position 0; a level with neither
+    // starts the player at the origin, facing along the identity orientation.
     Tavik_Vector_3 position;
     Tavik_Matrix_3x3 orientation;
     const Tavik_Environment* const environment = Tavik_Environment_System::s_pxCurrentEnvironment;
-    const KX_ServerEntity_StartPoint* const startPoint =
-        KX_Settings::s_eGameType == 0 ? KX_ServerEntity_StartPoint::GetValidStartPoint(guid) : nullptr;
+    const KX_ServerEntity_StartPoint* const startPoint = KX_ServerEntity_StartPoint::GetValidStartPoint(guid);
     bool crouched = false;
     if (startPoint != nullptr) {
         position = startPoint->GetPosition();

@@ -14,6 +14,7 @@
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/weapons/KX_WeaponID.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_ProfileSystem.h"
@@ -277,8 +278,9 @@ void KX_PlayerProfile::StartNewGame() {
     if (!m_bUnlocked) {
         m_uCarriedSalvage = 0;
         m_iNextLevel = 0;
-        // No level of the new game is completed yet: -1, not level 0.
-        m_iHighestLevelThisGame = -1;
+        // A new game stores 0 here, as the next level does; a level's completion only ever raises it,
+        // so 0 and "none" (-1) behave alike in play.
+        m_iHighestLevelThisGame = 0;
     }
     m_fMaxHealth = kDefaultMaxHealth;
     for (uint32_t& count : m_auInventory) {
@@ -470,7 +472,9 @@ KX_PlayerProfile::KX_PROFILE_READ_RESULT KX_PlayerProfile::ReadRecord(const uint
     repair(IsFiniteFloat(read.m_fMaxHealth) && read.m_fMaxHealth > 0.0f, read.m_fMaxHealth, defaults.m_fMaxHealth);
     repair(InRange(read.m_iHighestCompletedDifficulty, -1, kNumDifficultyLevels - 1),
            read.m_iHighestCompletedDifficulty, defaults.m_iHighestCompletedDifficulty);
-    repair(InRange(read.m_iUnderslungType, 0, kNumUnderslungTypes - 1), read.m_iUnderslungType,
+    // The rifle's attachment is stored as its weapon id (the grenade launcher is 9), not as a lobby
+    // choice; only a value that names no weapon at all is reset.
+    repair(InRange(read.m_iUnderslungType, 0, static_cast<int32_t>(kWeaponIdCount) - 1), read.m_iUnderslungType,
            defaults.m_iUnderslungType);
     repair(InRange(read.m_iNextLevel, 0, kLastStoryLevel), read.m_iNextLevel, defaults.m_iNextLevel);
     repair(InRange(read.m_iHighestLevelThisGame, -1, kLastStoryLevel), read.m_iHighestLevelThisGame,

@@ -140,36 +140,6 @@ uint32_t KX_PlayerSetupData::GetUnderslungWeaponId(int32_t underslungType) {
     }
 }
 
-void KX_PlayerSetupData::FitSetUpUnderslungWeapon(const KX_PlayerSetupData& record, KX_ClientActor_Player& player) {
-    KX_Weapon* const weapon = player.GetWeapon();
-    if (weapon == nullptr || weapon->GetType() != kRifleWeaponId) {
-        return;
-    }
-    auto* const rifle = static_cast<KX_Weapon_Dodeza*>(weapon);
-    if (rifle->GetUnderslungWeapon() != nullptr) {
-        return;
-    }
-    // A level that hands the player an underslung weapon starts with it under the rifle; the rifle itself
-    // stays selected until the player picks the weapon below it.
-    struct Fitting {
-        uint32_t m_uItem;
-        uint32_t m_uWeapon;
-    };
-    static constexpr Fitting kFittings[] = {
-        {KX_Player_Dazidi::INV_UNDERSLUNG_SHOTGUN_1, 6},
-        {KX_Player_Dazidi::INV_UNDERSLUNG_GRENADE_LAUNCHER_1, 9},
-        {KX_Player_Dazidi::INV_BEAM_RIFLE, 7},
-        {KX_Player_Dazidi::INV_VIZAZ_LAUNCHER_1, 5},
-    };
-    for (const Fitting& fitting : kFittings) {
-        if (record.m_auItemCounts[fitting.m_uItem] != 0) {
-            rifle->AttachUnderslungWeapon(fitting.m_uWeapon);
-            KX_Connection::Log(kLogFlags, u"Set-up fits underslung weapon %u", fitting.m_uWeapon);
-            return;
-        }
-    }
-}
-
 void KX_PlayerSetupData::InitialiseFromSetupData(KX_ClientActor_Player* player) {
     if (player == nullptr) {
         return;
@@ -201,7 +171,6 @@ void KX_PlayerSetupData::InitialiseFromSetupData(KX_ClientActor_Player* player) 
                 rifle->AttachSilencer();
             }
         }
-        FitSetUpUnderslungWeapon(*record, *player);
         return;
     }
     int32_t character = 0;

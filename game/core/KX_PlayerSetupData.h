@@ -32,9 +32,6 @@ public:
     // for no player.
     static void InitialiseFromSetupData(KX_ClientActor_Player* player);
 
-    // In a story game, a rifle without an underslung weapon takes the first one the record hands out
-    // (shotgun, grenade launcher, beam rifle, Vizaz launcher).
-    static void FitSetUpUnderslungWeapon(const KX_PlayerSetupData& record, KX_ClientActor_Player& player);
     // The multiplayer character and underslung type of a player: from his score record; without one,
     // for a local player whose slot holds a profile, the profile's choice; otherwise 0 and 5 (none).
     static void GetMultiplayerCharacter(uint32_t playerGuid, int32_t& character, int32_t& underslungType);

@@ -1,11 +1,13 @@
 // The game's side of the engine's level quick save: the game's own chunks of a checkpoint (the game
-// state and statistics ahead of the engine's chunks, the game's music state after them), reading them
+// state and statistics ahead of the engine's chunks; the players, the engine's music state once more and
+// the game's music state after them), reading them
 // back, and the game's resets before a restore.
 #include "engine/entity/Tavik_LoadAndSave.h"
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/render/Tavik_FullScreenSFX_System.h"
 #include "engine/resource/Tavik_Chunk_Header.h"
+#include "engine/resource/Tavik_Chunk_MetaMusic_Ingame_State.h"
 #include "engine/resource/Tavik_ProtoSaveBlock.h"
 #include "engine/sound/Tavik_MetaMusic_System.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
@@ -27,7 +29,10 @@ bool AddHeaderChunks(Tavik_ProtoSaveBlock& block) {
 
 bool AddBodyChunks(Tavik_ProtoSaveBlock& block) {
     // Each local player keeps its client-side state (inventory, weapons, HUD, chips) in an entity chunk.
-    return KX_ClientActor_Player::CreateChunksForAllPlayers(block) && KX_Chunk_MetaMusic_InGameState::Create(block);
+    // A checkpoint's chunk order holds the engine's music state a second time, between the players and
+    // the game's music chunk, so a restore reads the game's music state over the engine's.
+    return KX_ClientActor_Player::CreateChunksForAllPlayers(block) && Tavik_Chunk_MetaMusic_Ingame_State::Create(block) &&
+           KX_Chunk_MetaMusic_InGameState::Create(block);
 }
 
 // A game chunk of a checkpoint (stored tags "tsmg", "stsg" and "mmxk"): the reader holds the chunk's own

@@ -215,24 +215,32 @@ TEST_F(FontTest, LastPrintedResultsFollowTheLastLineInTheFormatsUnits) {
     EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedYHeight, (240.0f + kHeight) / 480.0f);
 }
 
+// Camera-relative values are fractions of the camera's viewing area whether or not the screen-fraction
+// flag comes with them: both forms land on the same pixels and give the same results back.
 TEST_F(FontTest, CameraRelativeFractionsAreFractionsOfTheCamerasViewingArea) {
     // The right half of the top half of the display.
     Tavik_CameraData* pxCamera = Tavik_Camera::s_pxCurrentCamera;
     const Tavik_ViewingArea xSaved = pxCamera->m_xViewingArea;
     pxCamera->m_xViewingArea = Tavik_ViewingArea{0.5f, 0.5f, 0.5f, 0.0f};
-    Tavik_Font_System::Print(0.5f, 0.5f, 0xFFFFFFFFu, 0x0011, u"AB");
-    EXPECT_EQ(Collect(m_xRecorder).m_afLefts, (std::vector<float>{480, 490}));
-    EXPECT_EQ(Collect(m_xRecorder).m_afTops, (std::vector<float>{120, 120}));
-    EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedXCoord, 0.5f + 20.0f / 320.0f);
-    EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedYHeight, 0.5f + kHeight / 240.0f);
-    EXPECT_FLOAT_EQ(Tavik_Font_System::GetHeightOfText(u"A\nB", nullptr, 1.0f, 1.0f, 0x0011), 32.0f / 240.0f);
+    for (const uint32_t uFractions : {0x0000u, 0x0001u}) {
+        SCOPED_TRACE(uFractions);
+        const uint32_t uFormat = 0x0010u | uFractions;
+        m_xRecorder.m_axQuads.clear();
+        Tavik_Font_System::Print(0.5f, 0.5f, 0xFFFFFFFFu, uFormat, u"AB");
+        EXPECT_EQ(Collect(m_xRecorder).m_afLefts, (std::vector<float>{480, 490}));
+        EXPECT_EQ(Collect(m_xRecorder).m_afTops, (std::vector<float>{120, 120}));
+        EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedXCoord, 0.5f + 20.0f / 320.0f);
+        EXPECT_FLOAT_EQ(Tavik_Font_System::s_fMaxPrintedXCoord, 0.5f + 20.0f / 320.0f);
+        EXPECT_FLOAT_EQ(Tavik_Font_System::s_fLastPrintedYHeight, 0.5f + kHeight / 240.0f);
+        EXPECT_FLOAT_EQ(Tavik_Font_System::GetHeightOfText(u"A\nB", nullptr, 1.0f, 1.0f, uFormat), 32.0f / 240.0f);
 
-    // A rectangle is placed the same way.
-    m_xRecorder.m_axQuads.clear();
-    const Tavik_Bounding_Rectangle xRect{0.0f, 0.0f, 1.0f, 1.0f};
-    Tavik_Font_System::PrintLongString(u"AB", &xRect, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x0155);
-    EXPECT_EQ(Collect(m_xRecorder).m_afLefts, (std::vector<float>{470, 480}));
-    EXPECT_EQ(Collect(m_xRecorder).m_afTops, (std::vector<float>{112, 112}));
+        // A rectangle is placed the same way.
+        m_xRecorder.m_axQuads.clear();
+        const Tavik_Bounding_Rectangle xRect{0.0f, 0.0f, 1.0f, 1.0f};
+        Tavik_Font_System::PrintLongString(u"AB", &xRect, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0x0144 | uFormat);
+        EXPECT_EQ(Collect(m_xRecorder).m_afLefts, (std::vector<float>{470, 480}));
+        EXPECT_EQ(Collect(m_xRecorder).m_afTops, (std::vector<float>{112, 112}));
+    }
     pxCamera->m_xViewingArea = xSaved;
 }
 

@@ -583,6 +583,7 @@ TEST_F(NPCWorld, SpawnedFromATemplateAndDestroyedByMessage) {
     EXPECT_EQ(npc->GetHealth(), 50.0f);
     EXPECT_EQ(npc->GetRespawnHealth(), 50.0f);
     EXPECT_EQ(npc->GetPosition().z, 2.0f);
+    EXPECT_EQ(npc->GetSpawnPosition(), (Tavik_Vector_3{1.0f, 0.0f, 2.0f})) << "kept where it was spawned";
     EXPECT_EQ(npc->GetTemplateHash(), Tavik_GetHashID("Spawned"));
     ASSERT_NE(npc->GetAISystem(), nullptr);
     EXPECT_EQ(npc->GetAISystem()->GetTeamGuid(), 999u);

@@ -15,6 +15,7 @@
 #include "engine/core/Tavik_Time_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
+#include "engine/entity/Tavik_Chunk_Entity.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/entity/Tavik_Hashed_List.h"
@@ -38,6 +39,8 @@
 #include "game/player/KX_ServerActor_Player.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/LevelLogicRecordWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -578,6 +581,37 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"AGuidOfNoMachineIsRefused", JoinData(0, {{2000, 80.0f}}), 0, false, 0.0f},
         JoinCase{"TheNoneGuidIsRefused", JoinData(0, {{999, 80.0f}}), 0, false, 0.0f}),
     [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
+
+// A multiplayer player joins at a start point the level lets him use, as a story player does: the local
+// player's join request, made by the Joining step, reaches this console's server handler.
+TEST_F(GameFlowTest, AMultiplayerJoinPlacesTheNewPlayerAtAValidStartPoint) {
+    MakeNetwork();
+    KX_Settings::s_eGameType = 1;
+    KX_MP_Scoring::Shutdown();
+    const std::vector<uint8_t> start = tools::EntityFileWriter::EntityBytes(
+        {.guid = 5000,
+         .type = 41,
+         .flags = 0x2,
+         .data = tools::LevelLogicRecordWriter::StartPoint(
+             {.position = {12.0f, -0.5f, 30.0f}, .orientation = {0, 0, 1, 0, 1, 0, -1, 0, 0}})});
+    ASSERT_TRUE(Tavik_Chunk_Entity::Process(start.data(), static_cast<uint32_t>(start.size())));
+    KX_ClientActor_Player* const client = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(client, nullptr);
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Connection::s_eGameflowState = KX_GAMEFLOW_JOINING;
+    KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_JOINING;
+    KX_Connection::s_eConnectionState = KX_Connection::CONNECTION_START;
+    KX_Connection::UpdateCurrentState();
+
+    EXPECT_TRUE(KX_Connection::s_bJoinTheGameAccepted);
+    const KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(client->GetGUID());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPosition(), Tavik_Vector_3(12.0f, -0.5f, 30.0f));
+    EXPECT_EQ(player->GetOrientation(), Tavik_Matrix_3x3(0, 0, 1, 0, 1, 0, -1, 0, 0));
+    EXPECT_FLOAT_EQ(player->GetHealth(), 0.0f) << "he waits for his respawn";
+    KX_MP_Scoring::Shutdown();
+    KX_Settings::s_eGameType = 0;
+}
 
 TEST_F(GameFlowTest, AJoinRequestFromAClientMachineCannotClaimThisConsolesPlayers) {
     MakeNetwork();

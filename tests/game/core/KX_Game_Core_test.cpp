@@ -591,6 +591,20 @@ TEST_F(KXFlyCamTest, ItsButtonsPauseStopTimeAndSwitchTheDebugDrawing) {
     EXPECT_TRUE(Tavik_Module_System::UseModLinks);
 }
 
+// Between levels there may be no current camera: there is then nothing to fly, and nothing is read.
+TEST_F(KXFlyCamTest, WithoutACurrentCameraNothingFlies) {
+    KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_FREE_CAMERA] = true;
+    Frame();
+    Hold(0, 0, 0.0f, 1.0f);
+    Tavik_CameraData* const camera = Tavik_Camera::s_pxCurrentCamera;
+    Place({}, Tavik_Euler_3());
+    Tavik_Camera::s_pxCurrentCamera = nullptr;
+    KX_Game_Core::UpdateFlyCam();
+    Tavik_Camera::s_pxCurrentCamera = camera;
+    EXPECT_EQ(camera->m_xPosition, Tavik_Vector_3());
+    Hold(0, 0);
+}
+
 TEST_F(KXFlyCamTest, WithCheatSixteenThePauseHoldsWhenTheMenusClose) {
     KX_CheatSystem::s_abCheatStatus[KX_CheatSystem::CHEAT_FREE_CAMERA] = true;
     KX_CheatSystem::s_abCheatStatus[16] = true;

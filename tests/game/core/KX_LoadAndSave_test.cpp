@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/os.h"
+#include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -94,6 +95,38 @@ TEST_F(CheckpointTest, ASavedCheckpointLoadsAndTheLevelStartSaveIsMarked) {
     // The in-game core empties the block when it shuts down.
     KX_LoadAndSave::ClearSaveBlocks();
     EXPECT_FALSE(KX_LoadAndSave::Load(KX_QUEUED_LOAD_CHECKPOINT));
+}
+
+// The tags of a block's chunks as stored (each id's characters reversed), in file order, up to the
+// terminator (an id of 0).
+std::vector<std::string> StoredTags(const Tavik_ProtoSaveBlock& block) {
+    std::vector<std::string> tags;
+    const uint8_t* const data = block.GetData();
+    const uint32_t used = static_cast<uint32_t>(block.GetBytesUsed());
+    uint32_t offset = Tavik_ProtoSaveBlock::MAGIC_SIZE;
+    while (offset + 8 <= used) {
+        const uint32_t id = Tavik_BigEndian::ReadU32(data + offset);
+        const uint32_t size = Tavik_BigEndian::ReadU32(data + offset + 4);
+        if (id == 0 || size < 8) {
+            break;
+        }
+        tags.emplace_back(reinterpret_cast<const char*>(data + offset), 4);
+        offset += size;
+    }
+    return tags;
+}
+
+// The engine's music state is written again between the players' chunks and the game's music chunk.
+TEST_F(CheckpointTest, ACheckpointHoldsTheGameAndEngineChunksInTheirOrder) {
+    ASSERT_TRUE(KX_LoadAndSave::Save(1));
+    EXPECT_EQ(StoredTags(*KX_LoadAndSave::s_pxCheckpointSaveBlock),
+              (std::vector<std::string>{"tsmg", "stsg", "GUMM", "GUMM", "mmxk"}));
+    KX_Game_Core::s_eLevelStatus = -1;
+    ASSERT_TRUE(KX_LoadAndSave::Save(1));
+    KX_Game_Core::s_eLevelStatus = 0;
+    EXPECT_TRUE(KX_LoadAndSave::Load(KX_QUEUED_LOAD_CHECKPOINT)) << "the second music chunk is read too";
+    EXPECT_EQ(KX_Game_Core::s_eLevelStatus, -1);
+    KX_Game_Core::s_eLevelStatus = 0;
 }
 
 TEST_F(CheckpointTest, ACheckpointThatDoesNotFitIsRefusedAndThePreviousOneKept) {

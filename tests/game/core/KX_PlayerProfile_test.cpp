@@ -251,11 +251,13 @@ TEST_F(KXPlayerProfile, ANewGameKeepsAnUnlockedProfilesProgress) {
         bool unlocked;
         uint32_t carried;
         int32_t nextLevel;
+        int32_t highestThisGame;
     };
-    for (const Case test : {Case{false, 0, 0}, Case{true, 777, 9}}) {
+    for (const Case test : {Case{false, 0, 0, 0}, Case{true, 777, 9, 8}}) {
         KX_PlayerProfile profile(0, test.unlocked);
         profile.m_uCarriedSalvage = 777;
         profile.m_iNextLevel = 9;
+        profile.m_iHighestLevelThisGame = 8;
         profile.m_bLevelInProgressFlag = true;
         profile.m_iSavedGameLevel = 4;
         profile.m_fMaxHealth = 150.0f;
@@ -264,6 +266,7 @@ TEST_F(KXPlayerProfile, ANewGameKeepsAnUnlockedProfilesProgress) {
         profile.StartNewGame();
         EXPECT_EQ(profile.m_uCarriedSalvage, test.carried) << test.unlocked;
         EXPECT_EQ(profile.m_iNextLevel, test.nextLevel) << test.unlocked;
+        EXPECT_EQ(profile.m_iHighestLevelThisGame, test.highestThisGame) << test.unlocked;
         EXPECT_FALSE(profile.m_bLevelInProgressFlag);
         EXPECT_EQ(profile.m_iSavedGameLevel, -1);
         EXPECT_EQ(profile.m_fMaxHealth, 100.0f);

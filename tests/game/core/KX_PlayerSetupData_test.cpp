@@ -174,6 +174,20 @@ TEST_F(SetupPlayerTest, AStoryPlayerGetsTheProfilesCountsAndTheLevelsItems) {
     EXPECT_TRUE(rifle->IsSilenced());
 }
 
+// Underslung weapons the level hands out go into the inventory; only the profile's attachment is fitted.
+TEST_F(SetupPlayerTest, AStoryRifleTakesNoUnderslungWeaponFromTheLevelsItems) {
+    GiveProfile(100.0f, 0, 0);
+    for (const uint32_t item : {KX_Player_Dazidi::INV_UNDERSLUNG_SHOTGUN_1, KX_Player_Dazidi::INV_UNDERSLUNG_GRENADE_LAUNCHER_1,
+                                KX_Player_Dazidi::INV_BEAM_RIFLE, KX_Player_Dazidi::INV_VIZAZ_LAUNCHER_1}) {
+        record_->m_abItemFlags[item] = true;
+        record_->m_auItemCounts[item] = 1;
+    }
+    player_->SetupWeapon(KX_WEAPON_DODEZA);
+    KX_PlayerSetupData::InitialiseFromSetupData(player_);
+    EXPECT_EQ(static_cast<KX_Weapon_Dodeza*>(player_->GetWeapon())->GetUnderslungWeaponType(), 0u);
+    EXPECT_NE(player_->GetInventory()->GetNumInInventory(KX_Player_Dazidi::INV_UNDERSLUNG_GRENADE_LAUNCHER_1), 0u);
+}
+
 TEST_F(SetupPlayerTest, AMultiplayerCharacterGetsItsLevelsLoadoutAndUnderslungWeapon) {
     KX_Settings::s_eGameType = 1;
     KX_Upgradeable_Object::Initialise();

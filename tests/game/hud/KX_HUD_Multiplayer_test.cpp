@@ -16,16 +16,19 @@
 #include "game/actors/KX_ClientActor_DummyTolvo.h"
 #include "game/core/KX_GameRules.h"
 #include "game/core/KX_GameStats.h"
+#include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/hud/HudTileSupport.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
@@ -153,6 +156,43 @@ TEST_F(HUDMultiplayer, APlayerOfAnotherMachineIsNamed) {
     KX_HUD* const hud = m_pxOwner->GetHUD();
     hud->UpdateMultiplayerPlayerInfo();
     EXPECT_EQ(hud->GetNameTagPlayer(), remote->GetGuid());
+}
+
+// The name tag goes through the HUD's own print: camera-relative fractions of the owner's viewing area,
+// centred on the reticle and standing on the line just below it. The owner plays in the bottom half of a
+// split screen, so a tag mapped without the display's size would land in the top-left corner.
+TEST_F(HUDMultiplayer, TheNameTagIsPrintedUnderTheReticleInsideTheOwnersView) {
+    Tavik_Font_System::Shutdown();
+    Tavik_Font_System::s_fPixelSpacing = 0.0f;
+    Tavik_Font_System::s_uCharacterFormat = 0;
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    KX_Menus::s_auFontHandles[0] = 0;
+    KX_Menus::s_fFontScale = 1.0f;
+    KX_MP_Scoring::Initialise();
+    ASSERT_NE(KX_MP_Scoring::Server_AddPlayer(m_pxOther->GetGUID(), u"Rex", nullptr), nullptr);
+    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{1.0f, 0.5f, 0.0f, 0.5f};
+    m_pxOwner->m_xAimPosition.Set(0.5f, 0.75f);  // the centre of the bottom half
+    KX_HUD* const hud = m_pxOwner->GetHUD();
+    hud->Update();  // the reticle's alpha
+    m_pxOwner->m_uHitGuid = m_pxOther->GetGUID();
+    m_pxOwner->m_fHitDistance = 10.0f;
+    hud->UpdateMultiplayerPlayerInfo();
+    ASSERT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
+
+    text_test::QuadRecorder recorder;
+    hud->RenderMultiplayerPlayerInfo();
+    // x: 0.5 of the 640-pixel-wide view, less half of the three 10-pixel letters.
+    // y: the view starts at 240; the tag's bottom is 0.575 of its 240 pixels below that, one 16-pixel line up.
+    EXPECT_EQ(recorder.Characters(), u"Rex");
+    EXPECT_EQ(recorder.Lefts(), (std::vector<float>{305.0f, 315.0f, 325.0f}));
+    for (const text_test::Quad& quad : recorder.m_axQuads) {
+        if (quad.m_bClearFlags) {
+            EXPECT_FLOAT_EQ(quad.m_fTop, 362.0f);
+        }
+    }
+    KX_MP_Scoring::Shutdown();
+    Tavik_Font_System::Shutdown();
+    Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
 }
 
 TEST(HUDPlayerMarkers, FadeByDistance) {
