@@ -10,6 +10,7 @@ namespace {
 constexpr uint32_t kCodedLengthOffset = 0;
 constexpr uint32_t kCountsOffset = 8;
 constexpr uint32_t kSymbolsOffset = kCountsOffset + 4 * Tavik_Huffman_Decoder::MAX_CODE_LENGTH;
+constexpr uint32_t kLargestWordAlignedLength = 0xFFFFFFFCu;
 
 uint32_t ReverseBits(uint32_t uCode, uint32_t uLength) {
     uint32_t uReversed = 0;
@@ -27,40 +28,34 @@ bool Tavik_Huffman_Decoder::BuildTable(const uint8_t* pHeader) {
     if (pHeader == nullptr) {
         return false;
     }
-    const uint32_t uCodedLength = Tavik_BigEndian::ReadU32(pHeader + kCodedLengthOffset);
-    if ((uCodedLength & 3u) != 0) {
-        return false;
-    }
 
-    int32_t aiCounts[MAX_CODE_LENGTH];
-    uint32_t uTotalCodes = 0;
-    uint32_t uCodeSpaceUsed = 0;  // in units of 1/2048 of the code space
+    // Canonical assignment; the first code takes the list's last symbol and so on backwards. A header
+    // the encoder would never write is still read the way the coder's own tables read it: a negative
+    // count gives no codes, the assignment stops once the code space is full (later codes would
+    // collide with earlier ones), and codes beyond the 256 listed symbols get an entry no stream bits
+    // can satisfy, so that a stream reaching one ends there.
+    uint32_t uCode = 0;
+    uint32_t uCodesAssigned = 0;
     for (uint32_t uLength = 1; uLength <= MAX_CODE_LENGTH; ++uLength) {
         const int32_t iCount = Tavik_BigEndian::ReadS32(pHeader + kCountsOffset + 4 * (uLength - 1));
-        if (iCount < 0 || iCount > static_cast<int32_t>(SYMBOL_COUNT)) {
-            return false;
-        }
-        aiCounts[uLength - 1] = iCount;
-        uTotalCodes += static_cast<uint32_t>(iCount);
-        uCodeSpaceUsed += static_cast<uint32_t>(iCount) << (MAX_CODE_LENGTH - uLength);
-    }
-    if (uTotalCodes > SYMBOL_COUNT || uCodeSpaceUsed > TABLE_SIZE) {
-        return false;
-    }
-
-    // Canonical assignment; the first code takes the list's last symbol and so on backwards.
-    uint32_t uCode = 0;
-    uint32_t uSymbolIndex = SYMBOL_COUNT;
-    for (uint32_t uLength = 1; uLength <= MAX_CODE_LENGTH; ++uLength) {
-        for (int32_t i = 0; i < aiCounts[uLength - 1]; ++i) {
-            --uSymbolIndex;
-            const uint8_t ucSymbol = pHeader[kSymbolsOffset + uSymbolIndex];
+        for (int32_t i = 0; i < iCount; ++i) {
+            if ((uCode >> uLength) != 0) {
+                return true;  // the code space is full
+            }
+            uint8_t ucLength = static_cast<uint8_t>(uLength);
+            uint8_t ucSymbol = 0;
+            if (uCodesAssigned < SYMBOL_COUNT) {
+                ucSymbol = pHeader[kSymbolsOffset + SYMBOL_COUNT - 1 - uCodesAssigned];
+            } else {
+                ucLength = UNDECODABLE_LENGTH;
+            }
             const uint32_t uStep = 1u << uLength;
             for (uint32_t uIndex = ReverseBits(uCode, uLength); uIndex < TABLE_SIZE; uIndex += uStep) {
-                m_aucLength[uIndex] = static_cast<uint8_t>(uLength);
+                m_aucLength[uIndex] = ucLength;
                 m_aucSymbol[uIndex] = ucSymbol;
             }
             ++uCode;
+            ++uCodesAssigned;
         }
         uCode <<= 1;
     }
@@ -79,7 +74,11 @@ bool Tavik_Huffman_Decoder::Start(const uint8_t* pHeader) {
         m_bFailed = true;
         return false;
     }
-    m_uCodedLength = Tavik_BigEndian::ReadU32(pHeader + kCodedLengthOffset);
+    // The coded stream is fetched a whole word at a time, so a length between words reaches the end of
+    // the word it falls in.
+    const uint32_t uCodedLength = Tavik_BigEndian::ReadU32(pHeader + kCodedLengthOffset);
+    m_uCodedLength = uCodedLength > kLargestWordAlignedLength ? kLargestWordAlignedLength
+                                                              : (uCodedLength + 3u) & ~3u;
     m_bActive = true;
     return true;
 }

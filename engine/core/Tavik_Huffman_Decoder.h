@@ -18,18 +18,22 @@ public:
     static constexpr uint32_t MAX_CODE_LENGTH = 11;
     static constexpr uint32_t TABLE_SIZE = 1u << MAX_CODE_LENGTH;
     static constexpr uint32_t SYMBOL_COUNT = 256;
+    // The length given to codes that have no symbol: longer than any window, so never decoded.
+    static constexpr uint8_t UNDECODABLE_LENGTH = 255;
 
     // Reads the header from an open file (through the file layer's console half) and builds the
-    // table. False when the header cannot be read or is refused (see BuildTable); the decoder is then
+    // table. False when the header cannot be read; the decoder is then
     // idle and every Decompress delivers nothing.
     bool Begin(int32_t iFileHandle);
     // The same over memory: pData holds the header followed by the coded stream, uSize bytes in all.
     bool BeginFromMemory(const uint8_t* pData, uint32_t uSize);
 
-    // Builds the decode table from a 308-byte header. Refuses (false) a negative count, more codes than
-    // the 256 listed symbols, an over-full code space (the lengths' Kraft sum above 1), and a coded
-    // length that is not a multiple of 4. Table entries no code reaches stay empty and are a decode
-    // error when the stream leads to them.
+    // Builds the decode table from a 308-byte header; false only for a null header. Every header is
+    // taken as the coder's own tables take it: a negative count gives no codes, the assignment stops
+    // as soon as the code space is full (the rest of the counts are ignored), and a code beyond the
+    // 256 listed symbols gets length UNDECODABLE_LENGTH and symbol 0, which ends decoding when the
+    // stream reaches it. Table entries no code reaches stay empty and are a decode error too. A coded
+    // length between words is read to the end of its word.
     bool BuildTable(const uint8_t* pHeader);
 
     // Delivers up to uCount decoded bytes and returns how many arrived. Fewer than asked means the

@@ -502,15 +502,18 @@ void Tavik_NetMsg_Field::ExtractFieldData(uint8_t* pucRecord, Tavik_BitUnpacker&
             break;
         }
         case TAVIK_NETMSG_FIELD_WIDE_STRING: {
-            uint32_t uLength = xUnpacker.Unpack(STRING_COUNT_BITS);
+            const uint32_t uCount = xUnpacker.Unpack(STRING_COUNT_BITS);
             const uint32_t uWidthCode = xUnpacker.Unpack(STRING_WIDTH_CODE_BITS);
             const uint32_t uRoom = WideStringRoom(m_ucDataBits);
-            if (uLength > uRoom) {
-                uLength = uRoom;
-            }
+            const uint32_t uLength = uCount < uRoom ? uCount : uRoom;
             const uint32_t uWidth = uWidthCode == 2 ? 16 : (uWidthCode == 1 ? 8 : 7);
             for (uint32_t uIndex = 0; uIndex < uLength; ++uIndex) {
                 BE::WriteU16(pucValue + uIndex * 2, static_cast<uint16_t>(xUnpacker.Unpack(uWidth)));
+            }
+            // Characters counted beyond the buffer are still on the wire: read past them, so that the
+            // fields behind the string are read from their own bits.
+            for (uint32_t uIndex = uLength; uIndex < uCount; ++uIndex) {
+                xUnpacker.Unpack(uWidth);
             }
             if (m_ucDataBits >= 2) {
                 BE::WriteU16(pucValue + uLength * 2, 0);

@@ -370,10 +370,7 @@ bool Tavik_Dynamics_System::TraverseObstacleDynamic(Tavik_Dynamic_Object* pxMove
         if (pxMover->GetRawHandle() != -1 && pxOther->GetHandleToIgnore() == pxMover->GetRawHandle()) {
             return true;
         }
-        // What ignores an object ignores its pair too: a character's two bodies (its client's and its
-        // server's, each ignoring the other) stand in one place on a console that runs both halves, so a
-        // placement probe or a thrown grenade that ignores the one must not meet the other.
-        if (pxMover->GetHandleToIgnore() != -1 && pxOther->GetHandleToIgnore() == pxMover->GetHandleToIgnore()) {
+        if (IsOtherBodyOfIgnoredObject(pxMover, *pxOther)) {
             return true;
         }
         return pfnCallback(pxMover, pxOther);

@@ -203,6 +203,11 @@ public:
     static void FindStaticObjectPolygonsInObjectsPath(const Tavik_Dynamic_Object* pxMover);
     static void FindExternalControlObjectPolygonsInObjectsPath(const Tavik_Dynamic_Object* pxMover);
     static void FindDynamicObjectPolygonsInObjectsPath(const Tavik_Dynamic_Object* pxMover);
+    // Whether xOther is the other body of the object the mover ignores: a character's client and
+    // server bodies ignore each other and stand in one place, so what ignores the one (a placement
+    // probe, the character's own grenade) must not meet the other. Two objects that merely ignore the
+    // same third one (two grenades of one thrower) are no such pair and still block each other.
+    static bool IsOtherBodyOfIgnoredObject(const Tavik_Dynamic_Object* pxMover, const Tavik_Dynamic_Object& xOther);
     // Every pusher in use whose box overlaps, whatever its flags: its box faces, unrotated.
     static void FindPusherObjectPolygonsInObjectsPath();
 

@@ -336,13 +336,22 @@ void Tavik_Dynamics_System::FindDynamicObjectPolygonsInObjectsPath(const Tavik_D
         if (iMoverHandle != -1 && xOther.GetHandleToIgnore() == iMoverHandle) {
             return true;
         }
-        // The pair of the ignored object (the other body of the same character) is ignored with it.
-        if (iMoverIgnores != -1 && xOther.GetHandleToIgnore() == iMoverIgnores) {
+        if (IsOtherBodyOfIgnoredObject(pxMover, xOther)) {
             return true;
         }
         AppendObjectPolygons(xOther, false, false);
         return SpaceLeft() > 0;
     });
+}
+
+bool Tavik_Dynamics_System::IsOtherBodyOfIgnoredObject(const Tavik_Dynamic_Object* pxMover,
+                                                       const Tavik_Dynamic_Object& xOther) {
+    const int32_t iIgnored = pxMover != nullptr ? pxMover->GetHandleToIgnore() : -1;
+    if (iIgnored == -1 || xOther.GetHandleToIgnore() != iIgnored) {
+        return false;
+    }
+    const Tavik_Dynamic_Object* const pxIgnored = GetObjectFromRawHandle(iIgnored);
+    return pxIgnored != nullptr && xOther.GetRawHandle() != -1 && pxIgnored->GetHandleToIgnore() == xOther.GetRawHandle();
 }
 
 // ---- Interference and box-triangle tests -------------------------------------------------------------------

@@ -32,10 +32,17 @@ constexpr uint32_t kAlphaEntrySize = 4;
 // A position component is a signed 16-bit value: more fraction bits than that leave no integer part.
 constexpr uint32_t kMaxPositionFractionBits = 15;
 
-// The arrays' lengths go to the GPU as they are, so an index in a list never reads past the mesh.
+// The arrays' lengths go to the GPU as they are, so an index in a list never reads past the mesh. A
+// mesh may have no vertices at all: its arrays are then empty rather than reaching below their base.
 uint32_t ArrayBytes(const Tavik_GX_Hierarchy& xMesh, int32_t iOffset) {
     const uint64_t uTotal = static_cast<uint64_t>(xMesh.m_uNumVertices) * static_cast<uint32_t>(xMesh.m_iStride);
-    return static_cast<uint32_t>(uTotal - static_cast<uint32_t>(iOffset));
+    const uint64_t uOffset = static_cast<uint32_t>(iOffset);
+    return uTotal > uOffset ? static_cast<uint32_t>(uTotal - uOffset) : 0u;
+}
+
+// The array of the component at iOffset inside each vertex; null with no vertices.
+const uint8_t* ArrayBase(const Tavik_GX_Hierarchy& xMesh, int32_t iOffset) {
+    return xMesh.m_pucVertices != nullptr ? xMesh.m_pucVertices + iOffset : nullptr;
 }
 
 // [R | t] of the bone in world space, put behind the view.
@@ -185,7 +192,7 @@ void Tavik_GX_Hierarchy::BeginRender() {
     gfx::SetArray(gfx::Attribute::Position, m_pucVertices, uStride, ArrayBytes(*this, 0));
     if ((m_uFlags & FLAG_NORMALS) != 0) {
         gfx::SetVertexDescription(gfx::Attribute::Normal, gfx::InputType::Index16);
-        gfx::SetArray(gfx::Attribute::Normal, m_pucVertices + m_iNormalOffset, uStride,
+        gfx::SetArray(gfx::Attribute::Normal, ArrayBase(*this, m_iNormalOffset), uStride,
                       ArrayBytes(*this, m_iNormalOffset));
     }
     if ((m_uFlags & FLAG_ALPHA_INDEX) != 0) {
@@ -196,12 +203,12 @@ void Tavik_GX_Hierarchy::BeginRender() {
                           : 0u);
     } else if ((m_uFlags & FLAG_COLOURS) != 0) {
         gfx::SetVertexDescription(gfx::Attribute::Colour0, gfx::InputType::Index16);
-        gfx::SetArray(gfx::Attribute::Colour0, m_pucVertices + m_iColourOffset, uStride,
+        gfx::SetArray(gfx::Attribute::Colour0, ArrayBase(*this, m_iColourOffset), uStride,
                       ArrayBytes(*this, m_iColourOffset));
     }
     if ((m_uFlags & FLAG_TEXCOORDS) != 0) {
         gfx::SetVertexDescription(gfx::Attribute::TexCoord0, gfx::InputType::Index16);
-        gfx::SetArray(gfx::Attribute::TexCoord0, m_pucVertices + m_iTextureOffset, uStride,
+        gfx::SetArray(gfx::Attribute::TexCoord0, ArrayBase(*this, m_iTextureOffset), uStride,
                       ArrayBytes(*this, m_iTextureOffset));
     }
     gfx::InvalidateVertexCache();

@@ -41,8 +41,6 @@ constexpr uint32_t kNormalOffset = 12;
 constexpr float kPositionScale = 1.0f / 1024.0f;  // 10 fraction bits
 constexpr float kNormalScale = 1.0f / 64.0f;      // 6 fraction bits
 constexpr float kWeightScale = 1.0f / 255.0f;
-// The colour array's stride reaches the GPU as one byte.
-constexpr uint32_t kMaxColourStride = 255;
 
 // Let the GPU and the display move on: the draw-sync callback releases ring entries meanwhile.
 void WaitForGPU() {
@@ -113,18 +111,21 @@ Tavik_GX_SmoothSkin_Output_Vertex* Tavik_GX_SmoothSkin_RenderBuffer::AllocateRen
         bWrapped = true;
     }
     // The vertices in flight run from the oldest entry's start round to this entry's unwrapped start.
+    // Once the CPU has had to wait, an oldest entry that begins right at this range's end still holds
+    // it back: the wait goes on until the GPU has moved past the range's end as well.
+    bool bWaited = false;
     for (;;) {
         const uint32_t uGPU = s_pxRenderVertexGPUIndex;
         if (uGPU == uCPU) {
             break;  // idle: nothing in flight
         }
         const uint32_t uOldest = s_auRenderVertexPtr[uGPU];
-        const bool bCollides =
-            (uOldest >= uStart && uOldest < uStart + uCount) || (bWrapped && uOldest >= uUnwrappedStart);
-        if (!bCollides) {
+        const bool bInRange = uOldest >= uStart && (bWaited ? uOldest <= uStart + uCount : uOldest < uStart + uCount);
+        if (!bInRange && !(bWrapped && uOldest >= uUnwrappedStart)) {
             break;
         }
         pfnWait();
+        bWaited = true;
     }
     s_auRenderVertexPtr[uNext] = uStart + uCount;
     return s_pxRenderVertices + uStart;
@@ -220,7 +221,7 @@ bool Tavik_GX_SmoothSkin::LoadFromStream(Tavik_DataReader& xReader, uint32_t /*u
     }
 
     uint32_t uColourStride = 0;
-    if (!xReader.ReadU32(uColourStride) || uColourStride > kMaxColourStride) {
+    if (!xReader.ReadU32(uColourStride)) {
         Release();
         return false;
     }
@@ -402,6 +403,8 @@ bool Tavik_GX_SmoothSkin::BeginRender(uint32_t uCameraMask) {
     }
     gfx::SetArray(gfx::Attribute::TexCoord0, m_pucTexCoords, TEXCOORD_SIZE, m_uNumVertices * TEXCOORD_SIZE);
     if (m_pucColours != nullptr) {
+        // The GPU takes an array's stride as one byte: a wider stride is bound as its low 8 bits, the
+        // way the console binds it, rather than the mesh being refused at load.
         gfx::SetArray(gfx::Attribute::Colour0, m_pucColours, static_cast<uint8_t>(m_uColourStride & 0xFFu),
                       m_uNumVertices * m_uColourStride);
     }

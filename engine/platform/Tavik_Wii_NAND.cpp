@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "console/disc.h"
 #include "console/flash.h"
 #include "engine/core/Tavik_BigEndian.h"
+#include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_MemoryManagement_System.h"
 
 std::atomic<int32_t> Tavik_Wii_NAND::s_eState{Tavik_Wii_NAND::eNAND_STATE_IDLE};
@@ -393,17 +393,6 @@ constexpr uint32_t kFileHeaderSize = 12;
 constexpr uint32_t kImageTableEntrySize = 8;
 constexpr uint32_t kImageHeaderDataOffset = 8;
 constexpr uint32_t kImageHeaderSize = 12;
-// Polls of the drive while a read waits for it; the drive answers long before this.
-constexpr uint32_t kMaxDrivePolls = 1000000;
-
-std::atomic<bool> s_bDiscReadDone{false};
-std::atomic<int32_t> s_iDiscReadResult{0};
-
-void OnDiscRead(int32_t result, console::disc::FileInfo*) {
-    s_iDiscReadResult = result;
-    s_bDiscReadDone = true;
-}
-
 // Finds the first image's texel data: true with its offset when `needed` bytes of it lie in the file.
 bool FindFirstImageData(const uint8_t* file, uint32_t fileSize, uint32_t needed, uint32_t* dataOffset) {
     if (fileSize < kFileHeaderSize || Tavik_BigEndian::ReadU32(file) != kTexturePaletteVersion) {
@@ -426,45 +415,39 @@ bool FindFirstImageData(const uint8_t* file, uint32_t fileSize, uint32_t needed,
     return true;
 }
 
-// Reads a whole disc file into a 32-byte-aligned block of its length rounded up to 32. False when the
-// file cannot be opened; otherwise true, with a null block when it could not be read.
+// Reads a whole disc file into a 32-byte-aligned block of its length rounded up to 32, through the
+// file layer, so that a disc taken out or unreadable meanwhile holds the game at the disc-error screen
+// until the read can finish. False when the file cannot be opened or read (nothing is then written);
+// an empty file gives true with a null block.
 bool LoadDiscFile(const char* path, uint8_t** block, uint32_t* length) {
     *block = nullptr;
     *length = 0;
-    console::disc::FileInfo file;
-    if (path == nullptr || !console::disc::Open(path, &file)) {
+    const int32_t handle = path != nullptr ? Tavik_FileAccess::Open(path) : -1;
+    if (handle < 0) {
         return false;
     }
-    const uint32_t rounded = RoundUpTo32(file.length);
-    if (file.length == 0 || rounded < file.length || rounded > static_cast<uint32_t>(INT32_MAX)) {
-        console::disc::Close(&file);
-        return true;
-    }
-    uint8_t* const memory = static_cast<uint8_t*>(Tavik_Memalign(kAlignment, rounded));
-    if (memory == nullptr) {
-        console::disc::Close(&file);
-        return true;
-    }
-    s_bDiscReadDone = false;
-    s_iDiscReadResult = 0;
-    if (console::disc::ReadAsyncPrio(&file, memory, static_cast<int32_t>(rounded), 0, OnDiscRead, 2)) {
-        for (uint32_t poll = 0; !s_bDiscReadDone && poll < kMaxDrivePolls; ++poll) {
-            console::disc::GetDriveStatus();
+    const uint32_t fileLength = Tavik_FileAccess::Platform_GetFileSize(handle);
+    const uint32_t rounded = RoundUpTo32(fileLength);
+    bool read = true;
+    if (fileLength != 0 && rounded >= fileLength && rounded <= static_cast<uint32_t>(INT32_MAX)) {
+        uint8_t* const memory = static_cast<uint8_t*>(Tavik_Memalign(kAlignment, rounded));
+        if (memory == nullptr) {
+            read = false;
+        } else if (!Tavik_FileAccess::ReadData(handle, memory, fileLength)) {
+            Tavik_Free(memory);
+            read = false;
+        } else {
+            std::memset(memory + fileLength, 0, rounded - fileLength);
+            *block = memory;
+            *length = fileLength;
         }
     }
-    // Closing completes a read still waiting, so the block is never written after it is freed.
-    console::disc::Close(&file);
-    if (!s_bDiscReadDone || s_iDiscReadResult < static_cast<int32_t>(file.length)) {
-        Tavik_Free(memory);
-        return true;
-    }
-    *block = memory;
-    *length = file.length;
-    return true;
+    Tavik_FileAccess::Close(handle);
+    return read;
 }
 
 // Copies `size` bytes of the first image of a texture palette file into the banner. False when the
-// file cannot be opened; a file that cannot be read or holds no image that large leaves the field blank.
+// file cannot be opened or read; a file that holds no image that large leaves the field blank.
 bool LoadBannerImage(const char* path, uint8_t* destination, uint32_t size) {
     uint8_t* file = nullptr;
     uint32_t length = 0;

@@ -50,8 +50,10 @@ public:
     static int32_t GetFileSize(const char* name);
 
     // Builds the save banner from the UTF-16 title and subtitle and the two texture files on the disc,
-    // and writes "banner.bin". False when an image file cannot be opened (nothing is written) or the
-    // write fails; an image file that opens but holds no usable image leaves that image blank.
+    // and writes "banner.bin". The images are read through the file layer (Tavik_FileAccess must be
+    // started, with a handle free), so a disc error meanwhile shows the disc-error screen until the
+    // disc is back. False when an image file cannot be opened or read (nothing is written) or the
+    // write fails; an image file that holds no usable image leaves that image blank.
     static bool WriteBanner(const char16_t* title, const char16_t* subtitle, const char* bannerImagePath,
                             const char* iconImagePath, bool asynchronous);
     // Refused while busy; otherwise whether "banner.bin" was deleted.

@@ -11,26 +11,36 @@ bool Tavik_Chunk_FMVSubtitles::Process(Tavik_Chunk_Stream& xStream) {
     }
     Tavik_FMVSubtitles::Shutdown();
     int32_t iCount = 0;
-    if (!xStream.ReadS32(iCount)) {
-        return false;
+    if (xStream.GetChunkBytesLeft() < sizeof iCount || !xStream.ReadS32(iCount)) {
+        return true;  // ended before its count: an empty table
     }
     if (iCount == 0) {
         return true;
     }
-    if (iCount < 0 || static_cast<uint32_t>(iCount) > xStream.GetChunkBytesLeft() / LINE_SIZE) {
+    if (iCount < 0) {
         return false;
     }
-    // The records are read before the table is allocated: in a compressed file the chunk's size does
-    // not vouch for the count, and a failing file keeps no line.
+    // A chunk that ends early is still taken: the lines read before its end stay. The count claims
+    // more than it may hold (in a compressed file the chunk's size does not vouch for it), so the lines
+    // are read one at a time before the table is allocated, and never past the chunk's end.
+    const uint32_t uHeld = xStream.GetChunkBytesLeft() / LINE_SIZE;
+    const uint32_t uWanted = static_cast<uint32_t>(iCount) < uHeld ? static_cast<uint32_t>(iCount) : uHeld;
     Tavik_Chunk_GrowingBuffer xRecords;
-    if (!xRecords.Append(xStream, static_cast<uint32_t>(iCount) * LINE_SIZE)) {
-        return false;
+    for (uint32_t i = 0; i < uWanted; ++i) {
+        uint8_t aucRecord[LINE_SIZE];
+        if (!xStream.ReadData(aucRecord, LINE_SIZE) || !xRecords.Append(aucRecord, LINE_SIZE)) {
+            break;
+        }
     }
-    Tavik_FMVSubtitle* pxTable = Tavik_FMVSubtitles::AllocateTable(iCount);
+    const int32_t iRead = static_cast<int32_t>(xRecords.GetSize() / LINE_SIZE);
+    if (iRead == 0) {
+        return true;
+    }
+    Tavik_FMVSubtitle* pxTable = Tavik_FMVSubtitles::AllocateTable(iRead);
     if (pxTable == nullptr) {
         return false;
     }
-    for (int32_t i = 0; i < iCount; ++i) {
+    for (int32_t i = 0; i < iRead; ++i) {
         const uint8_t* const pRecord = xRecords.GetData() + static_cast<uint32_t>(i) * LINE_SIZE;
         Tavik_FMVSubtitle& xLine = pxTable[i];
         xLine.m_fStart = Tavik_BigEndian::ReadFloat(pRecord);

@@ -14,7 +14,8 @@ public:
     explicit Tavik_Chunk_FMVSubtitles(const Tavik_Chunk_Header& xHeader) : m_xHeader(xHeader) {}
 
     // Version 0; the chunk replaces the table. A count of 0 leaves an empty table and is accepted; a
-    // negative count or one the chunk cannot hold leaves an empty table and is refused.
+    // negative count leaves an empty table and is refused. A chunk that ends before its count of lines
+    // is accepted with the whole lines read before its end (the table holds only those).
     bool Process(Tavik_Chunk_Stream& xStream);
 
 private:

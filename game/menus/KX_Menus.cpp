@@ -1,6 +1,7 @@
 #include "game/menus/KX_Menus.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/core/Tavik_Bounding_Rectangle.h"
@@ -96,7 +97,9 @@ constexpr int32_t kMenuRumblePlayer = 1;
 constexpr float kPi = 3.14159265358979323846f;
 // Room for a video's name ("cs_01_i" and the like).
 constexpr uint32_t kVideoNameSize = 16;
-constexpr uint32_t kSubtitlePathSize = 64;
+// Room for "subtitle\", a name of up to 16 characters, ".tvkBE" and the terminator.
+constexpr uint32_t kSubtitlePathSize = 32;
+constexpr size_t kSubtitlePathFixedLength = sizeof "subtitle\\.tvkBE" - 1;
 
 float g_fTimeOfLastRumble = 0.0f;
 
@@ -743,9 +746,13 @@ int32_t KX_Menus::GetFontHandle(uint32_t fontId) { return fontId < KX_NUM_FONTS 
 void KX_Menus::PlayFMV(const char* name, const char* folder, bool languageTrackAndSubtitles, bool skippable) {
     if (languageTrackAndSubtitles) {
         Tavik_FMVSubtitles::Initialise();
+        // A name too long for the path plays without subtitles: cut short it would name another file.
         char path[kSubtitlePathSize] = {};
-        Tavik_PrintfToBfrArgs(path, kSubtitlePathSize, true, "subtitle\\%s.tvkBE", name);
-        if (Tavik_FileAccess::Platform_FileExists(path)) {
+        const bool fits = name != nullptr && std::strlen(name) + kSubtitlePathFixedLength < kSubtitlePathSize;
+        if (fits) {
+            Tavik_PrintfToBfrArgs(path, kSubtitlePathSize, true, "subtitle\\%s.tvkBE", name);
+        }
+        if (fits && Tavik_FileAccess::Platform_FileExists(path)) {
             Tavik_ChunkLoading_System::LoadTavikFile(path, nullptr);
         }
     }

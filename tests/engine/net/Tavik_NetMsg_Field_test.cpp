@@ -341,6 +341,56 @@ TEST_F(FieldFixture, WideStringCountIsCappedOnReceipt) {
     EXPECT_EQ(m_aucReceived[16], 0xFF) << "wrote past the buffer";
 }
 
+// A sender whose string buffer is larger than the receiver's sends a count the receiver cannot keep:
+// the receiver keeps what fits and reads past the rest, so the field behind the string still reads
+// its own value. The package is made by the sender's own field encoding.
+TEST(WideStringOverlongCount, TheFieldBehindTheStringReadsRight) {
+    Tavik_NetMsg xSender(0x8001, 0x8003, 2, 80);
+    ASSERT_TRUE(xSender.RegisterField("name", TAVIK_NETMSG_FIELD_WIDE_STRING, 0, 64, 1, 1, 0.0f));
+    ASSERT_TRUE(xSender.RegisterField("score", TAVIK_NETMSG_FIELD_UINT32, 64, 32, 1, 1, 0.0f));
+    Tavik_NetMsg xReceiver(0x8001, 0x8004, 2, 24);
+    ASSERT_TRUE(xReceiver.RegisterField("name", TAVIK_NETMSG_FIELD_WIDE_STRING, 0, 16, 1, 1, 0.0f));
+    ASSERT_TRUE(xReceiver.RegisterField("score", TAVIK_NETMSG_FIELD_UINT32, 16, 32, 1, 1, 0.0f));
+
+    struct Row {
+        std::u16string text;
+        std::u16string kept;
+    };
+    const Row rows[] = {{u"short", u"short"},
+                        {u"exactly", u"exactly"},
+                        {u"one too many", u"one too"},
+                        {u"\u0416ide characters, far too many", u"\u0416ide ch"},
+                        {u"thirty-one characters of name!!", u"thirty-"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text.size());
+        uint8_t aucSent[80] = {};
+        for (size_t i = 0; i < row.text.size(); ++i) {
+            BE::WriteU16(aucSent + 2 * i, row.text[i]);
+        }
+        BE::WriteU32(aucSent + 64, 0xC0FFEE42u);
+        Tavik_BitPacker xPacker(128);
+        xSender.GetField(0).PackValue(aucSent, xPacker);
+        xSender.GetField(1).PackValue(aucSent, xPacker);
+        const uint8_t* pData = nullptr;
+        uint32_t uSize = 0;
+        xPacker.GetResult(pData, uSize);
+
+        uint8_t aucReceived[24];
+        std::memset(aucReceived, 0xFF, sizeof aucReceived);
+        Tavik_BitUnpacker xUnpacker(pData, uSize);
+        xReceiver.GetField(0).ExtractFieldData(aucReceived, xUnpacker);
+        xReceiver.GetField(1).ExtractFieldData(aucReceived, xUnpacker);
+        std::u16string xKept;
+        for (uint32_t i = 0; i < 8 && BE::ReadU16(aucReceived + 2 * i) != 0; ++i) {
+            xKept.push_back(static_cast<char16_t>(BE::ReadU16(aucReceived + 2 * i)));
+        }
+        EXPECT_EQ(xKept, row.kept);
+        EXPECT_EQ(BE::ReadU32(aucReceived + 16), 0xC0FFEE42u);
+        EXPECT_EQ(xUnpacker.GetReadPosition(), xPacker.GetBitPosition()) << "the whole package was read";
+        EXPECT_FALSE(xUnpacker.HasReadPastEnd());
+    }
+}
+
 // ---- Change tests ---------------------------------------------------------------------------------
 
 TEST_F(FieldFixture, VectorThresholdIsADistance) {

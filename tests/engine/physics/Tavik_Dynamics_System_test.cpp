@@ -424,5 +424,41 @@ TEST_F(DynamicsSystemTest, AnObjectOnAnotherObjectRestsButOneLeftHangingFalls) {
     EXPECT_GT(hanging->GetLinImpulse().y, 0.0f);
 }
 
+// Every grenade passes through its thrower: it ignores the thrower's body, and the thrower's other
+// body (client and server in one place, each ignoring the other) with it. Grenades of one thrower all
+// ignore the same body, yet they are no pair: a grenade falling onto another lands on it.
+TEST_F(DynamicsSystemTest, GrenadesOfOneThrowerMeetEachOtherButPassThroughBothOfItsBodies) {
+    LoadRoom();
+    const Tavik_Collision_Box grenadeShape(-0.1f, 0.1f, -0.2f, 0, -0.1f, 0.1f);
+    Tavik_Dynamic_DynamicObject* clientBody = AllocateDynamic({-2, -0.0005f, 0}, &kActor);
+    Tavik_Dynamic_DynamicObject* serverBody = AllocateDynamic({-2, -0.0005f, 0}, &kActor);
+    clientBody->SetHandleToIgnore(serverBody->GetRawHandle());
+    serverBody->SetHandleToIgnore(clientBody->GetRawHandle());
+    clientBody->AddFlags(Obj::FLAG_EXCLUDED_FROM_MAIN_UPDATE);  // the thrower stands still
+    serverBody->AddFlags(Obj::FLAG_EXCLUDED_FROM_MAIN_UPDATE);
+
+    Tavik_Dynamic_DynamicObject* landed = AllocateDynamic({2, -0.0005f, 0}, &grenadeShape);
+    landed->AddFlags(Obj::FLAG_EXCLUDED_FROM_MAIN_UPDATE);  // resting on the floor, top at -0.2
+    Tavik_Dynamic_DynamicObject* second = AllocateDynamic({2, -1.0f, 0}, &grenadeShape);
+    Tavik_Dynamic_DynamicObject* overThrower = AllocateDynamic({-2, -3.0f, 0}, &grenadeShape);
+    for (Tavik_Dynamic_DynamicObject* grenade : {landed, second, overThrower}) {
+        grenade->SetHandleToIgnore(clientBody->GetRawHandle());
+    }
+
+    for (int frame = 0; frame < 120; ++frame) {
+        Sys::Update();
+    }
+    EXPECT_NEAR(second->GetPosition().y, -0.2f, 0.01f) << "the second grenade lands on the first";
+    EXPECT_TRUE(second->HasFlags(Obj::FLAG_FLOOR_CONTACT));
+    EXPECT_NEAR(overThrower->GetPosition().y, 0.0f, 0.01f) << "through both of the thrower's bodies to the floor";
+
+    // A grenade of someone else lands on the thrower's head.
+    Tavik_Dynamic_DynamicObject* stranger = AllocateDynamic({-2, -3.0f, 0}, &grenadeShape);
+    for (int frame = 0; frame < 120; ++frame) {
+        Sys::Update();
+    }
+    EXPECT_NEAR(stranger->GetPosition().y, -1.8f, 0.01f);
+}
+
 }  // namespace Tavik_Dynamics_System_test_scope
 }  // namespace

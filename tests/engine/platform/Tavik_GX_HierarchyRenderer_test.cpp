@@ -411,6 +411,31 @@ TEST_F(HierarchyDrawing, AStripWithoutAListStillCountsItsTriangles) {
     EXPECT_EQ(Tavik_Render::s_aiNumberOfTrianglesRendered[3] - before, 12);
 }
 
+// The loader takes a mesh with no vertices; its arrays reach the GPU empty, never as lengths wrapped
+// below zero by the component offsets.
+TEST_F(HierarchyDrawing, AMeshWithoutVerticesBindsEmptyArrays) {
+    for (const uint32_t flags : {RigidMesh::kNormals | RigidMesh::kColours | RigidMesh::kTexCoords,
+                                 RigidMesh::kTexCoords, RigidMesh::kColours | RigidMesh::kAlphaIndex}) {
+        SCOPED_TRACE(flags);
+        RigidMesh mesh = TwoBoxes();
+        mesh.flags = flags;
+        mesh.vertices.clear();
+        for (RigidMeshStrip& strip : mesh.strips) strip.displayList = std::vector<uint8_t>{};
+        ASSERT_TRUE(LoadMesh(mesh));
+        skinned_mesh_test::CurrentSkeleton skeleton({{0, 0, 5}, {0, -1, 5}}, {0, 0, 0});
+        gfx::ClearLog();
+        Renderer::RenderHierarchy(kCrate, 0x1, 1.0f);
+        const std::vector<gfx::Command> arrays = gfx::GetLogged(gfx::Op::SetArray);
+        EXPECT_FALSE(arrays.empty());
+        for (const gfx::Command& array : arrays) {
+            const bool alphaTable = (flags & RigidMesh::kAlphaIndex) != 0 &&
+                                    array.i[0] == static_cast<int32_t>(gfx::Attribute::Colour0);
+            EXPECT_EQ(array.i[2], alphaTable ? 1024 : 0) << "attribute " << array.i[0];
+        }
+        Renderer::Reset();
+    }
+}
+
 // The triangle counts come from the mesh file: their sum wraps round in the frame's statistics as the
 // console's 32-bit adds do, rather than overflowing a signed counter.
 TEST_F(HierarchyDrawing, TriangleCountsFromTheFileWrapTheFrameStatisticsRound) {

@@ -130,10 +130,6 @@ TEST_F(SmoothSkinReading, MalformedMeshesAreRefusedWithNothingKept) {
     add("a bone the skinning matrices cannot hold", [](SmoothSkinMesh& m) { m.vertices[40].weights = {{80, 255}}; });
     add("more vertices than the data holds", [](SmoothSkinMesh& m) { m.vertexCountField = 49; });
     add("more materials than the data holds", [](SmoothSkinMesh& m) { m.materialCountField = 0x01000000; });
-    add("a colour stride the GPU cannot take", [](SmoothSkinMesh& m) {
-        m.colourStride = 256;
-        m.colours.assign(m.vertices.size() * 256, 0);
-    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(LoadMesh(c.mesh));
@@ -452,6 +448,26 @@ TEST_F(SkinRing, AnEntryThatWouldRunPastTheEndWrapsAndWaitsForTheVerticesItWould
     EXPECT_EQ(s_waits, 2) << "the wrapped entry at 0 had to be released first";
 }
 
+TEST_F(SkinRing, AfterAWaitAnOldestEntryStartingRightAtTheRangesEndStillHoldsItBack) {
+    // Two entries in flight, [0, 100) and [100, 39950). 100 more wrap to the start: the first is in the
+    // way, and once it is released the second begins exactly at the new range's end, which still counts.
+    ASSERT_EQ(Draw(100, 1.0f), Ring::s_pxRenderVertices);
+    ASSERT_EQ(Draw(39850, 2.0f), Ring::s_pxRenderVertices + 100);
+    ASSERT_EQ(Ring::GetNumEntriesInFlight(), 2u);
+    EXPECT_EQ(Ring::AllocateRenderVertices(100), Ring::s_pxRenderVertices);
+    EXPECT_EQ(s_waits, 2);
+    EXPECT_EQ(Ring::GetNumEntriesInFlight(), 0u);
+    Ring::PostRenderVerts();
+
+    // Without a wait, an oldest entry that begins at the range's end is no collision.
+    ASSERT_EQ(Draw(100, 3.0f), Ring::s_pxRenderVertices + 100);  // [100, 200) in flight with [0, 100)
+    ReleaseOneToken();  // the GPU passes [0, 100): [100, 200) is the oldest
+    s_waits = 0;
+    ASSERT_EQ(Draw(39750, 4.0f), Ring::s_pxRenderVertices + 200);
+    EXPECT_EQ(Ring::AllocateRenderVertices(100), Ring::s_pxRenderVertices) << "wrapped";
+    EXPECT_EQ(s_waits, 0) << "[0, 100) ends where the oldest entry begins";
+}
+
 TEST_F(SkinRing, MoreVerticesThanTheRingHoldsAreNeverReserved) {
     EXPECT_EQ(Ring::AllocateRenderVertices(Ring::MAX_VERTICES + 1), nullptr);
     EXPECT_EQ(Ring::AllocateRenderVertices(Ring::MAX_VERTICES), Ring::s_pxRenderVertices);
@@ -523,6 +539,32 @@ TEST_F(SmoothSkinDrawing, AMeshOnBonesTheDrawnSkeletonLacksOrAnAbsentMeshDrawsNo
     Renderer::RenderSmoothSkin(Tavik_GetHashID("absent"), 0x1, -1, 1.0f);
     EXPECT_TRUE(gfx::GetLogged(gfx::Op::CallDisplayList).empty());
     EXPECT_TRUE(gfx::GetLogged(gfx::Op::SetDrawSync).empty()) << "no ring entry was used";
+}
+
+// The GPU takes the colour array's stride as one byte: a mesh with a wider stride loads and is bound
+// with the stride's low 8 bits.
+TEST_F(SmoothSkinDrawing, AColourStrideAbove255IsBoundWithItsLowEightBits) {
+    for (const uint32_t stride : {4u, 255u, 260u}) {
+        SCOPED_TRACE(stride);
+        SmoothSkinMesh mesh = TwoBoxes();
+        mesh.colourStride = stride;
+        mesh.colours.assign(mesh.vertices.size() * stride, 0x7F);
+        ASSERT_TRUE(LoadMesh(mesh));
+        skinned_mesh_test::CurrentSkeleton skeleton({{0, 0, 0}, {0, 1, 0}, {0, 1, 0}}, {0, 0, 5});
+        gfx::ClearLog();
+        Renderer::RenderSmoothSkin(kGuard, 0x1, -1, 1.0f);
+        int bound = 0;
+        for (const gfx::Command& command : gfx::GetLogged(gfx::Op::SetArray)) {
+            if (command.i[0] == static_cast<int32_t>(gfx::Attribute::Colour0)) {
+                ++bound;
+                EXPECT_EQ(command.i[1], static_cast<int32_t>(stride & 0xFFu));
+                EXPECT_EQ(command.i[2], static_cast<int32_t>(mesh.vertices.size() * stride));
+            }
+        }
+        EXPECT_EQ(bound, 1);
+        EXPECT_FALSE(gfx::GetLogged(gfx::Op::CallDisplayList).empty()) << "the mesh is drawn";
+        Renderer::Reset();
+    }
 }
 
 // The triangle counts come from the mesh file: their sum wraps round in the frame's statistics as the

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "console/flash.h"
 #include "console/os.h"
 #include "engine/core/Tavik_Core.h"
+#include "engine/core/Tavik_FileAccess.h"
 #include "engine/platform/Tavik_GX.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -114,13 +116,20 @@ protected:
         fs::create_directories(m_home);
         fs::create_directories(m_disc);
         flash::SetFolder(m_home);
+        if (!console::disc::IsInitialised()) {
+            console::disc::Init();
+        }
+        console::disc::ClearDriveStatusScript();
         console::disc::SetFolder(m_disc);
+        Tavik_FileAccess::Initialise();  // the banner's images are read through it
         Tavik_Wii_NAND::s_eState = Tavik_Wii_NAND::eNAND_STATE_IDLE;
         Tavik_Wii_NAND::s_pfnNANDCorruptCallback = RecordCorrupt;
         g_corruptResults.clear();
     }
     void TearDown() override {
         flash::ResetForTests();
+        Tavik_FileAccess::Shutdown();
+        console::disc::ClearDriveStatusScript();
         console::disc::SetFolder("");
         Tavik_Wii_NAND::s_eState = Tavik_Wii_NAND::eNAND_STATE_IDLE;
         Tavik_Wii_NAND::s_pfnNANDCorruptCallback = nullptr;
@@ -476,6 +485,50 @@ TEST_F(TavikWiiNAND, TheBannerCanBeWrittenAsynchronously) {
     ASSERT_TRUE(flash::WaitUntilIdle());
     EXPECT_EQ(Tavik_Wii_NAND::s_eState, Tavik_Wii_NAND::eNAND_STATE_IDLE);
     EXPECT_EQ(fs::file_size(Home("banner.bin")), 29344u);
+}
+
+std::vector<std::string> g_reports;
+void RecordReport(const char* text) { g_reports.emplace_back(text); }
+
+// The disc goes missing while the images are read: the game waits at the disc-error screen and the
+// banner is saved with its real pictures once the disc is back.
+TEST_F(TavikWiiNAND, ADiscErrorWhileTheImagesAreReadShowsTheDiscErrorScreen) {
+    const std::vector<uint8_t> bannerTexels = Pattern(flash::kBannerImageSize, 5);
+    const std::vector<uint8_t> iconTexels = Pattern(flash::kBannerIconSize, 9);
+    PutDiscImages(TexturePalette(bannerTexels), TexturePalette(iconTexels));
+    g_reports.clear();
+    console::os::SetReportSink(RecordReport);
+    console::disc::ScriptDriveStatus({console::disc::kStatusNoDisc, console::disc::kStatusNoDisc,
+                                      console::disc::kStatusRetry});
+
+    const bool written = WriteTheGamesBanner();
+    console::os::SetReportSink(nullptr);
+
+    ASSERT_TRUE(written);
+    EXPECT_EQ(console::disc::GetScriptedStatusCount(), 0u);
+    EXPECT_EQ(std::count(g_reports.begin(), g_reports.end(), "Disc error detected.\n"), 1);
+    EXPECT_EQ(std::count(g_reports.begin(), g_reports.end(), "Disc error resolved.\n"), 1);
+    const std::vector<uint8_t> banner = Slurp(Home("banner.bin"));
+    ASSERT_EQ(banner.size(), 29344u);
+    EXPECT_EQ(std::vector<uint8_t>(banner.begin() + flash::kBannerImageOffset,
+                                   banner.begin() + flash::kBannerImageOffset + flash::kBannerImageSize),
+              bannerTexels);
+    EXPECT_EQ(std::vector<uint8_t>(banner.begin() + flash::kBannerIconOffset, banner.end()), iconTexels);
+}
+
+// The file layer has two handles; with both taken the images cannot be read, and no banner with
+// blank pictures is saved in their place.
+TEST_F(TavikWiiNAND, ImagesThatCannotBeReadWriteNoBanner) {
+    PutDiscImages(TexturePalette(Pattern(flash::kBannerImageSize)), TexturePalette(Pattern(flash::kBannerIconSize)));
+    const int32_t first = Tavik_FileAccess::Open("/graphics/nand_icon.tpl");
+    const int32_t second = Tavik_FileAccess::Open("/graphics/nand_icon.tpl");
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_FALSE(WriteTheGamesBanner());
+    EXPECT_FALSE(fs::exists(Home("banner.bin")));
+    Tavik_FileAccess::Close(first);
+    Tavik_FileAccess::Close(second);
+    EXPECT_TRUE(WriteTheGamesBanner()) << "the handles are free again";
 }
 
 TEST_F(TavikWiiNAND, AMissingImageWritesNoBanner) {

@@ -112,8 +112,13 @@ const ClaimRow kClaimRows[] = {
      [] { return !Tavik_Font_System::s_bAnyFontHasLoaded; }},
     {"FontKerning", [](ChunkWriter& writer) { writer.Begin("FNTK", 0, 0).U32(90000000u).U16(1).U16(2); },
      [] { return true; }},
+    // A subtitle chunk that ends early keeps the lines that are there: the float and the terminator's
+    // zeros make the first (the Huffman coder's last word may decode a few zero bytes more).
     {"Subtitles", [](ChunkWriter& writer) { writer.Begin("SUBT", 0, 0).S32(15000000).Float(1.0f); },
-     [] { return Tavik_FMVSubtitles::s_iNumSubtitles == 0; }},
+     [] {
+         return Tavik_FMVSubtitles::s_iNumSubtitles >= 1 && Tavik_FMVSubtitles::s_iNumSubtitles < 8 &&
+                Tavik_FMVSubtitles::s_pxSubtitles[0].m_fStart == 1.0f;
+     }},
     {"Entity", [](ChunkWriter& writer) { writer.Begin("ENTI", 0, 0, {250000u, 14u << 16}).U32(1).U32(2); },
      [] { return Tavik_Entity_Server::s_xList.FindObject(250000u, true) == nullptr; }},
 };
