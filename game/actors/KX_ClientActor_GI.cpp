@@ -13,14 +13,15 @@
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Sounds_GIGrunt.h"
+#include "game/core/KX_NameIDs.h"
 
 const int aiKX_TOLVO_LEG_BONES_L[4] = {19, 20, 21, -1};
 const int aiKX_TOLVO_LEG_BONES_R[4] = {24, 25, 26, -1};
 
 const KX_ClientActor_GI::AttachData KX_ClientActor_GI::s_xDazidiAttachData = {
-    Tavik_GetHashID("dazidi"), Tavik_GetHashID("dazidi"), Tavik_GetHashID("dazidi"), Tavik_GetHashID("dazidi_rest")};
+    KX_NameID::kDazidi, KX_NameID::kDazidi, KX_NameID::kDazidi, KX_NameID::kDazidiRest};
 const KX_ClientActor_GI::AttachData KX_ClientActor_GI::s_xZoruAttachData = {
-    Tavik_GetHashID("zoru"), Tavik_GetHashID("zoru"), Tavik_GetHashID("zoru"), Tavik_GetHashID("zoru_rest")};
+    KX_NameID::kZoru, KX_NameID::kZoru, KX_NameID::kZoru, Tavik_GetHashID("zoru_rest")};
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/core/KX_NameIDs.h"
 
 KX_ClientActor_RivuInfantryman::KX_ClientActor_RivuInfantryman() : KX_ClientActor_RivuInfantryman(kClassification) {}
 
@@ -42,9 +43,8 @@ int32_t KX_ClientActor_RivuInfantryman::GetClassNameTextID() const {
     if (GetCharacterType() == 22) {
         return 382;
     }
-    static const uint32_t s_uRivu = Tavik_GetHashID("rivu");
     const uint32_t skin = GetSkinInUse();
-    if (skin == s_uRivu) {
+    if (skin == KX_NameID::kRivu) {
         // The plain Rivu skin wears a second texture for a kind of its own.
         const int32_t texture = m_pxAnimation != nullptr ? m_pxAnimation->GetSkinTexture() : -1;
         return texture >= 0 && Tavik_Texture_Management::GetHashIDFromIndex(texture) == kSecondKindTexture ? 373 : 372;

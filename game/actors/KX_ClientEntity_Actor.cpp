@@ -29,6 +29,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/hud/KX_HUD_Radar.h"
@@ -55,17 +56,27 @@ constexpr uint32_t kWeaponStateFiringAiming = 4;
 
 struct BodyTypeSkins {
     KX_ClientEntity_Actor::BodyType eType;
-    const char* const* apszSkins;
+    const uint32_t* auSkins;
     uint32_t uCount;
 };
 
-constexpr const char* kSkirmerSkins[] = {"Zozir_ingame", "tolvo_skirmer", "GI_Dodeza", "GI_Dazidi", "GI_Zoru", "GI_Grunt"};
-constexpr const char* kAthleticMaleSkins[] = {"Base_Commander_Ingame", "rivu_sarge", "rivu_marine"};
-constexpr const char* kNormalMaleSkins[] = {"dovure",           "rivu",     "vozizoz_infantry", "Vozizoz_S3_Agent",
-                                            "Rivu_Shotgun_Skirmer", "rivu_emp", "rivu_sniper",      "Rivu_Sailor"};
+// Skin ids as the data keys them: a few skins are known by an id that is not their name's hash.
+const uint32_t kSkirmerSkins[] = {Tavik_GetHashID("Zozir_ingame"), Tavik_GetHashID("tolvo_skirmer"),
+                                  Tavik_GetHashID("GI_Dodeza"),    Tavik_GetHashID("GI_Dazidi"),
+                                  KX_NameID::kGIZoru,              Tavik_GetHashID("GI_Grunt")};
+const uint32_t kAthleticMaleSkins[] = {Tavik_GetHashID("Base_Commander_Ingame"), KX_NameID::kRivuSarge,
+                                       Tavik_GetHashID("rivu_marine")};
+const uint32_t kNormalMaleSkins[] = {KX_NameID::kDovure,
+                                     KX_NameID::kRivu,
+                                     Tavik_GetHashID("vozizoz_infantry"),
+                                     Tavik_GetHashID("Vozizoz_S3_Agent"),
+                                     Tavik_GetHashID("Rivu_Shotgun_Skirmer"),
+                                     Tavik_GetHashID("rivu_emp"),
+                                     Tavik_GetHashID("rivu_sniper"),
+                                     Tavik_GetHashID("Rivu_Sailor")};
 
 // Skins of no row have no named body.
-constexpr BodyTypeSkins kBodyTypeSkins[] = {
+const BodyTypeSkins kBodyTypeSkins[] = {
     {KX_ClientEntity_Actor::BODY_TYPE_TOLVO_SKIRMER, kSkirmerSkins, std::size(kSkirmerSkins)},
     {KX_ClientEntity_Actor::BODY_TYPE_ATHLETIC_MALE, kAthleticMaleSkins, std::size(kAthleticMaleSkins)},
     {KX_ClientEntity_Actor::BODY_TYPE_NORMAL_MALE, kNormalMaleSkins, std::size(kNormalMaleSkins)},
@@ -509,7 +520,7 @@ void KX_ClientEntity_Actor::UpdateWeaponPosAndOri() {
 KX_ClientEntity_Actor::BodyType KX_ClientEntity_Actor::GetBodyType(uint32_t skinHash) {
     for (const BodyTypeSkins& row : kBodyTypeSkins) {
         for (uint32_t skin = 0; skin < row.uCount; ++skin) {
-            if (Tavik_GetHashID(row.apszSkins[skin]) == skinHash) {
+            if (row.auSkins[skin] == skinHash) {
                 return row.eType;
             }
         }

@@ -12,6 +12,7 @@
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
@@ -30,8 +31,7 @@ constexpr float kMaxUseDistance = 1.5f;
 // A live enemy this near (squared) keeps the body from being scavenged.
 constexpr float kHostileBlockDistanceSquared = 900.0f;
 
-// The player's backpack attachment and the clip it plays when salvage goes in.
-constexpr uint32_t kDazidiAttachmentID = 0xACC24C52u;  // "dazidi"
+// The clip the player's backpack plays when salvage goes in.
 constexpr uint32_t kDazidiCollectAnim = 0xCA594DEAu;
 constexpr uint32_t kMuzzleMarker = 0xC0AA4661u;  // "muzzle"
 // y grows downwards: the fallback muzzle is this far above the feet.
@@ -97,7 +97,7 @@ uint32_t KX_ClientEntity_Actor::Use(uint32_t userGuid) {
             m_uSalvage = 0;
         }
         if (const KX_Actor_Attachment_System* const attachments = player->GetAttachments()) {
-            if (Tavik_Animation* const dazidi = attachments->GetAnimAttachment(kDazidiAttachmentID)) {
+            if (Tavik_Animation* const dazidi = attachments->GetAnimAttachment(KX_NameID::kDazidi)) {
                 dazidi->StartAnim(kDazidiCollectAnim, false, false, false);
             }
         }

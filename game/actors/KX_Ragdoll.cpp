@@ -4,6 +4,7 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "game/core/KX_NameIDs.h"
 
 namespace {
 
@@ -126,11 +127,19 @@ constexpr auto kDuzarerRiderNodes = MakeNodes(kDuzarerRiderNodeBones);
 constexpr auto kDuzarerRiderLinear = MakeLinear(kDuzarerRiderNodeBones);
 constexpr auto kDuzarerRiderAngular = MakeAngular(kDuzarerRiderNodeBones);
 
+// The player characters' skins that no other entry names: "tolvo_skirmer", "GI_Dodeza" and "GI_Dazidi"
+// (name hashes). The fourth, "GI_Zoru", is KX_NameID::kGIZoru and already listed.
+constexpr uint32_t kSkinTolvoSkirmer = 0x29F74144u;
+constexpr uint32_t kSkinGIDodeza = 0x9543DC70u;
+constexpr uint32_t kSkinGIDazidi = 0x94889FEEu;
+
 }  // namespace
 
 const uint32_t KX_Ragdoll::g_auSupportedHashIDs[NUM_SUPPORTED_SKINS] = {
-    0x0033AFC3, 0x24725446, 0xBC234B98, 0x6A8B70EB, 0x5BACCE4C, 0x69D43190, 0x5F9B29BE, 0xE6AF521A, 0x4EC6F292,
-    0x013A387B, 0x2604CA93, 0x9ABB9DDC, 0x91165A4F, 0x25F6D0A2, 0xCF2BDF2C, 0x09F47A99, 0x172C23CA, 0x208DB78B,
+    KX_NameID::kRivu, KX_NameID::kRivuSarge, KX_NameID::kDovure, 0x6A8B70EB, 0x5BACCE4C, 0x69D43190,
+    0x5F9B29BE, 0xE6AF521A, 0x4EC6F292, KX_NameID::kGIZoru, 0x2604CA93, 0x9ABB9DDC,
+    0x91165A4F, 0x25F6D0A2, 0xCF2BDF2C, 0x09F47A99, 0x172C23CA, 0x208DB78B,
+    kSkinTolvoSkirmer, kSkinGIDodeza, kSkinGIDazidi,
 };
 
 const Tavik_Physics_Ragdoll_Description KX_Ragdoll::g_xRagdollDesc_Tolvo(
@@ -160,11 +169,14 @@ const Tavik_Physics_Ragdoll_Description& KX_Ragdoll::GetRagdollDescriptionForAni
     const uint32_t skinHash = skin != nullptr ? skin->m_uNameHash : 0;
     switch (skinHash) {
         case 0xE6AF521A:
-        case 0x013A387B:
+        case KX_NameID::kGIZoru:
         case 0x9ABB9DDC:
         case 0x91165A4F:
         case 0x2604CA93:
         case 0x09F47A99:
+        case kSkinTolvoSkirmer:
+        case kSkinGIDodeza:
+        case kSkinGIDazidi:
             return g_xRagdollDesc_Tolvo;
         case 0x25F6D0A2:
             return g_xRagdollDesc_DuzarerRider;

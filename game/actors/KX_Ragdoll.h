@@ -10,9 +10,10 @@ class Tavik_Animation;
 
 class KX_Ragdoll {
 public:
-    static constexpr unsigned int NUM_SUPPORTED_SKINS = 18;
+    static constexpr unsigned int NUM_SUPPORTED_SKINS = 21;
 
-    // Name hashes of the skins that support a ragdoll.
+    // Ids of the skins that support a ragdoll: the enemies and GIs of the data, then the player
+    // characters' own skins, so that a dead player falls as a ragdoll too.
     static const uint32_t g_auSupportedHashIDs[NUM_SUPPORTED_SKINS];
 
     static const Tavik_Physics_Ragdoll_Description g_xRagdollDesc_Tolvo;

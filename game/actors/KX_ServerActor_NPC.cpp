@@ -28,6 +28,7 @@
 #include "game/core/KX_Entity_System.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
@@ -41,9 +42,9 @@ Tavik_Hashed_List<KX_ServerActor_NPC> KX_ServerActor_NPC::s_xList(32);
 
 namespace {
 
-constexpr uint32_t kRivuSkin = 0x0033AFC3;
-constexpr uint32_t kRivuSergeantSkin = 0x24725446;
-constexpr uint32_t kDovureSkin = 0xBC234B98;
+constexpr uint32_t kRivuSkin = KX_NameID::kRivu;
+constexpr uint32_t kRivuSergeantSkin = KX_NameID::kRivuSarge;
+constexpr uint32_t kDovureSkin = KX_NameID::kDovure;
 
 // Where the tank's blast comes from (on the back, above the waist) and which way the air-tank death
 // throws the body, both in the NPC's frame.

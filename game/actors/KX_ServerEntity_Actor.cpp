@@ -21,6 +21,7 @@
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -315,9 +316,6 @@ int32_t KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(uint32_t skinHash, int
     static const uint32_t s_uDuzarer = Tavik_GetHashID("Duzarer");
     static const uint32_t s_uTactical = Tavik_GetHashID("Rivu_Tactical_Armour");
     static const uint32_t s_uHeavyAttack = Tavik_GetHashID("Rivu_Heavy_Attack_Armour");
-    static const uint32_t s_uHeavySupport = Tavik_GetHashID("Rivu_Heavy_Support_Armour");
-    static const uint32_t s_uRivu = Tavik_GetHashID("rivu");
-    static const uint32_t s_uRivuSarge = Tavik_GetHashID("rivu_sarge");
 
     if (skinHash == s_uTolvo) {
         return Lookup(kTolvoBones, bone);
@@ -328,10 +326,10 @@ int32_t KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(uint32_t skinHash, int
     if (skinHash == s_uTactical) {
         return Lookup(kTacticalArmourBones, bone);
     }
-    if (skinHash == s_uHeavyAttack || skinHash == s_uHeavySupport) {
+    if (skinHash == s_uHeavyAttack || skinHash == KX_NameID::kRivuHeavySupportArmour) {
         return Lookup(kHeavyArmourBones, bone);
     }
-    if (skinHash == s_uRivu || skinHash == s_uRivuSarge) {
+    if (skinHash == KX_NameID::kRivu || skinHash == KX_NameID::kRivuSarge) {
         return Lookup(kRivuBones, bone);
     }
     return Lookup(kDefaultBones, bone);

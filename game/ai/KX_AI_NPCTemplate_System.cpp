@@ -6,12 +6,13 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/core/KX_Connection.h"
+#include "game/core/KX_NameIDs.h"
 
 KX_AI_NPCTemplate* KX_AI_NPCTemplate_System::s_pxTemplates = nullptr;
 uint32_t KX_AI_NPCTemplate_System::s_uNumTemplates = 0;
 
 namespace {
-constexpr uint32_t kDefaultSkin = 0x0033AFC3;
+constexpr uint32_t kDefaultSkin = KX_NameID::kRivu;
 constexpr int32_t kDefaultCharType = 4;
 constexpr float kDefaultHealth = 100.0f;
 constexpr float kDefaultMinSpeed = 1.0f;

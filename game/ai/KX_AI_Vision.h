@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "game/core/KX_NameIDs.h"
 
 class KX_AI_Knowledge_System;
 struct KX_AI_Knowledge;
@@ -39,7 +40,7 @@ public:
     static constexpr uint32_t kMarkerPeekLeft = 0xD919E138u;
     static constexpr uint32_t kMarkerPeekRight = 0x4A78A70Bu;
     static constexpr uint32_t kMarkerHead = 0x05A3E701u;
-    static constexpr uint32_t kMarkerInCover = 0xACC24C52u;
+    static constexpr uint32_t kMarkerInCover = KX_NameID::kDazidi;
 
     KX_AI_Vision();
 

@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
 
 struct Tavik_Message;
@@ -26,7 +27,7 @@ public:
     static constexpr uint32_t kPanelTextPlant = 272;
     // The Zoru chip's model on the player, and its animations and the held weapon's while it is set down
     // (off) or picked up (on).
-    static constexpr uint32_t kZoruAttachment = 0x0030CF3E;
+    static constexpr uint32_t kZoruAttachment = KX_NameID::kZoru;
     static constexpr uint32_t kZoruPlaceAnim = 0xB48C6F17;
     static constexpr uint32_t kZoruTakeAnim = 0xD29FEBA0;
     static constexpr uint32_t kWeaponPlaceAnim = 0x3356AFD6;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
 
 class KX_HUD;
@@ -29,7 +30,7 @@ public:
     static constexpr int32_t kNoWeaponText = 1012;
     static constexpr int32_t kInventoryFullText = 1010;
     // The backpack on the player's model and the animation it plays on a pickup.
-    static constexpr uint32_t kBackpackAttachment = 0xACC24C52u;
+    static constexpr uint32_t kBackpackAttachment = KX_NameID::kDazidi;
     static constexpr uint32_t kBackpackPickupAnim = 0xCA594DEAu;
     static constexpr float kUseDistance = 1.5f;
 

@@ -7,6 +7,7 @@
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
 
 class Tavik_Animation;
@@ -38,7 +39,7 @@ public:
     static constexpr uint32_t kBuzzSound = 1706;
     static constexpr uint32_t kSearchSound = 1707;
     static constexpr int32_t kUsePromptText = 739;
-    static constexpr uint32_t kBackpackAttachment = 0xACC24C52u;
+    static constexpr uint32_t kBackpackAttachment = KX_NameID::kDazidi;
     static constexpr uint32_t kBackpackSalvageAnim = 0x79CD1B1Bu;
     // The Dazidi chip: the inventory feature a player needs to search a pile.
     static constexpr uint32_t kDazidiFeature = 0;

@@ -13,6 +13,7 @@
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/core/KX_Entity_System.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/entities/KX_Msg_BiochipVolume_Create.h"
 #include "game/ai/goals/KX_AI_ChipBuddies.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -114,11 +115,11 @@ void KX_ServerEntity_BiochipPlacementVolume::SetChipType(uint32_t chip) {
     uint32_t skin = 0;
     uint32_t animation = 0;
     if (chip == kChipZoru) {
-        skin = Tavik_GetHashID("zoru");
+        skin = KX_NameID::kZoru;
         animation = Tavik_GetHashID("zoru_rest");
     } else if (chip == kChipDazidi) {
-        skin = Tavik_GetHashID("Dazidi");
-        animation = Tavik_GetHashID("dazidi_rest");
+        skin = KX_NameID::kDazidi;
+        animation = KX_NameID::kDazidiRest;
     }
     SetSkinHash(skin);
     m_uAnimationHash = animation;

@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/machines/KX_Msg_DrillProbe.h"
 
@@ -29,7 +30,7 @@ public:
     static constexpr uint32_t kAccessoryBone = 0xC4E5F934u;
     static constexpr uint32_t kAccessorySkin = 0xAD913FBBu;
     static constexpr uint32_t kSergeantAccessorySkin = 0x687F1E9Cu;
-    static constexpr uint32_t kSergeantSkin = 0x24725446u;
+    static constexpr uint32_t kSergeantSkin = KX_NameID::kRivuSarge;
     static constexpr uint32_t kAthleticExit = 0xBF9F86A4u;
     static constexpr uint32_t kExitEvent = 0x02000000u;
     static constexpr uint32_t kExitAnims[5] = {0x4D415D4Bu, 0x025F423Eu, 0x025F423Fu, 0x025F4240u, 0x025F4241u};

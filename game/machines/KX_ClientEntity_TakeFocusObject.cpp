@@ -5,6 +5,7 @@
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/machines/KX_Msg_TakeFocus.h"
 #include "game/machines/KX_Msg_TakeFocusObject_ClientUpdate.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -38,14 +39,14 @@ KX_ClientEntity_TakeFocusObject* KX_ClientEntity_TakeFocusObject::FindEntity(uin
 }
 
 int32_t KX_ClientEntity_TakeFocusObject::UserKindOfSkin(uint32_t skinHash) {
-    if (skinHash == Tavik_GetHashID("tolvo_skirmer") || skinHash == Tavik_GetHashID("GI_Zoru") ||
+    if (skinHash == Tavik_GetHashID("tolvo_skirmer") || skinHash == KX_NameID::kGIZoru ||
         skinHash == Tavik_GetHashID("GI_Dodeza") || skinHash == Tavik_GetHashID("GI_Dazidi")) {
         return 0;
     }
-    if (skinHash == kSkinRivu) {
+    if (skinHash == KX_NameID::kRivu) {
         return 1;
     }
-    if (skinHash == kSkinRivuSarge) {
+    if (skinHash == KX_NameID::kRivuSarge) {
         return 2;
     }
     if (skinHash == Tavik_GetHashID("gi_grunt")) {

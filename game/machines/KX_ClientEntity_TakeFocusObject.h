@@ -19,8 +19,6 @@ public:
     // Which holder animations fit: the player's and the GIs' (0), the two Rivu soldier skins (1, 2), the
     // GI grunt (3), none (4).
     static constexpr int32_t kUserKindNone = 4;
-    static constexpr uint32_t kSkinRivu = 0x0033AFC3u;
-    static constexpr uint32_t kSkinRivuSarge = 0x24725446u;
 
     ~KX_ClientEntity_TakeFocusObject() override;
 

@@ -4,7 +4,6 @@
 #include <new>
 
 #include "engine/animation/Tavik_Hierarchy_System.h"
-#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_ClientEntity_PhysicalObject.h"
 #include "engine/entity/Tavik_Entity_Client.h"
@@ -31,6 +30,7 @@
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Dynamics.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerSetupData.h"
@@ -83,8 +83,6 @@ constexpr float kBreathInEnd = 3.5f;
 constexpr float kBreathPeriod = 6.0f;
 constexpr Tavik_Sound_ID kSoundBreathIn = 1506;
 constexpr Tavik_Sound_ID kSoundBreathOut = 1507;
-const uint32_t kAttachmentZoru = Tavik_GetHashID("zoru");
-const uint32_t kAttachmentDazidi = Tavik_GetHashID("dazidi");
 // The camera's offsets: eye height in first person, and the spectator's view from behind and above.
 const Tavik_Vector_3 kFirstPersonOffset(0.0f, -1.75f, 0.0f);
 const Tavik_Vector_3 kSpectatorOffset(0.0f, -2.5f, -1.5f);
@@ -338,8 +336,8 @@ void KX_ClientActor_Player::Reset() {
     m_uSpectatedPlayerGUID = kGuidNone;
 
     if (m_pxAttachments != nullptr) {
-        m_pxAttachments->HideAttachment(kAttachmentZoru, false);
-        m_pxAttachments->HideAttachment(kAttachmentDazidi, false);
+        m_pxAttachments->HideAttachment(KX_NameID::kZoru, false);
+        m_pxAttachments->HideAttachment(KX_NameID::kDazidi, false);
     }
     SetupAttachments();
     SetPrimaryAnim(IsCrouched() ? kAnimCrouchedIdle : kAnimStandingIdle, true, false, 0.0f);
@@ -422,10 +420,10 @@ void KX_ClientActor_Player::SetupAttachments() {
     }
     if (!KX_Settings::IsMultiplayerGameType()) {
         if (!IsCarryingChip(KX_BIOCHIP_ZORU)) {
-            m_pxAttachments->HideAttachment(kAttachmentZoru, true);
+            m_pxAttachments->HideAttachment(KX_NameID::kZoru, true);
         }
         if (!IsCarryingChip(KX_BIOCHIP_DAZIDI)) {
-            m_pxAttachments->HideAttachment(kAttachmentDazidi, true);
+            m_pxAttachments->HideAttachment(KX_NameID::kDazidi, true);
         }
     }
     // A rifle carried on the back is dressed again on the fresh attachments.

@@ -13,6 +13,7 @@
 #include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/core/KX_MessageSender.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
@@ -55,7 +56,6 @@ constexpr float kGaitTween = 0.1f;
 constexpr uint32_t kDazidiHealthPackAnim = 0x2C4906EEu;
 constexpr uint32_t kAttachmentSyringe = 0x985EDD8Fu;
 const uint32_t kSyringeJab = Tavik_GetHashID("Syringe_Jab");
-constexpr uint32_t kAttachmentDazidiBackpack = 0xACC24C52u;
 
 // Primary animations whose footsteps follow the speed: the gaits, crouched gaits and first steps.
 constexpr uint32_t kFootstepAnims[] = {1, 2, 3, 4, 7, 8, 9, 11, 12, 20, 21, 40, 43, 44};
@@ -287,7 +287,7 @@ void KX_ClientActor_Player::UseHealthPack() {
 }
 
 void KX_ClientActor_Player::UpdateDazidiAnims() {
-    if (m_pxAttachments != nullptr && m_pxAttachments->FindAttachment(kAttachmentDazidiBackpack) != nullptr &&
+    if (m_pxAttachments != nullptr && m_pxAttachments->FindAttachment(KX_NameID::kDazidi) != nullptr &&
         TestPlayerFlag(kFlagHealthPackAnimRunning) && GetDazidiAnim() != kDazidiHealthPackAnim) {
         m_uPlayerFlags &= ~kFlagHealthPackAnimRunning;
         ShowAttachment(kAttachmentSyringe, false);
@@ -296,7 +296,7 @@ void KX_ClientActor_Player::UpdateDazidiAnims() {
 }
 
 void KX_ClientActor_Player::FinishDazidiAnim() {
-    if (m_pxAttachments != nullptr && m_pxAttachments->FindAttachment(kAttachmentDazidiBackpack) != nullptr &&
+    if (m_pxAttachments != nullptr && m_pxAttachments->FindAttachment(KX_NameID::kDazidi) != nullptr &&
         GetDazidiAnim() == kDazidiHealthPackAnim) {
         m_uPlayerFlags &= ~kFlagHealthPackAnimRunning;
     }

@@ -24,6 +24,7 @@
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Dynamics.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Rumble_System.h"
 #include "game/core/KX_Settings.h"
@@ -291,7 +292,7 @@ bool KX_ClientActor_Player::HandleMessage(const Tavik_Message* message) {
         case kMessageGainRadarChip: {
             const bool gained = message->m_usID == kMessageGainRadarChip;
             if (m_pxAttachments != nullptr) {
-                m_pxAttachments->HideAttachment(Tavik_GetHashID("zoru"), !gained);
+                m_pxAttachments->HideAttachment(KX_NameID::kZoru, !gained);
             }
             BiochipRecord& chip = m_axBiochips[KX_BIOCHIP_ZORU];
             chip.m_uWord = gained ? (chip.m_uWord | kChipCarried) : (chip.m_uWord & ~kChipCarried);
@@ -500,8 +501,9 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
             }
         }
     }
+    // The helmet belongs to the skin worn, not to the one-byte character type.
     if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {
-        m_pxAttachments->HideAttachment(Tavik_GetHashID("zoru"), m_uCharacterType != Tavik_GetHashID("GI_zoru"));
+        m_pxAttachments->HideAttachment(KX_NameID::kZoru, m_uSkinInUse != KX_NameID::kGIZoru);
     }
 
     // Hidden out of play, while dead (the death message hid the body: an update must not bring it back)

@@ -27,6 +27,7 @@
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/core/KX_MessageSender.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Rumble_System.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/hud/KX_HUD.h"
@@ -75,8 +76,6 @@ constexpr uint32_t kAttachmentSalvage = 0x6F1BB9A7u;
 constexpr uint32_t kAttachmentMine = 0x50C938EEu;
 constexpr uint32_t kMarkerHand = 0x031E85D7u;
 constexpr uint32_t kMarkerWeapon = 0xC0AA4661u;
-const uint32_t kAttachmentZoruChip = Tavik_GetHashID("zoru");
-const uint32_t kAttachmentDazidiChip = Tavik_GetHashID("dazidi");
 const uint32_t kMarkerSalvageBack = Tavik_GetHashID("vorlet");
 constexpr uint32_t kAnimMineInHand = 0x09838A76u;
 constexpr uint32_t kAnimDazidiMine = 0x3E29B3DEu;
@@ -158,7 +157,7 @@ void KX_ClientActor_Player::ShowAttachment(uint32_t attachment, bool show) {
 
 void KX_ClientActor_Player::UpdateAnimFlagEvents() {
     const uint32_t flags = GetAnimEventFlags();
-    const uint32_t dazidiFlags = GetAttachmentAnimEventFlags(kAttachmentDazidiChip);
+    const uint32_t dazidiFlags = GetAttachmentAnimEventFlags(KX_NameID::kDazidi);
 
     if ((flags & kEventMeleeBlow) != 0) {
         DoMeleeBlow();
@@ -170,10 +169,10 @@ void KX_ClientActor_Player::UpdateAnimFlagEvents() {
         ReleaseGrenade();
     }
     if ((flags & kEventShowZoru) != 0) {
-        ShowAttachment(kAttachmentZoruChip, true);
+        ShowAttachment(KX_NameID::kZoru, true);
     }
     if ((flags & kEventShowDazidi) != 0) {
-        ShowAttachment(kAttachmentDazidiChip, true);
+        ShowAttachment(KX_NameID::kDazidi, true);
     }
     if ((flags & kEventSalvageSwap) != 0 && m_pxAttachments != nullptr && m_pxAnimation != nullptr) {
         const uint32_t marker = m_pxAttachments->GetCurrentMarkerPointForAttachment(kAttachmentSalvage);
@@ -196,10 +195,10 @@ void KX_ClientActor_Player::UpdateAnimFlagEvents() {
         StartDazidiAnim(kAnimDazidiMine, false, true);
     }
     if ((flags & kEventHideZoru) != 0) {
-        ShowAttachment(kAttachmentZoruChip, false);
+        ShowAttachment(KX_NameID::kZoru, false);
     }
     if ((flags & kEventHideDazidi) != 0) {
-        ShowAttachment(kAttachmentDazidiChip, false);
+        ShowAttachment(KX_NameID::kDazidi, false);
     }
     if ((GetAttachmentAnimEventFlags(kAttachmentMine) & kEventMinePlaced) != 0 && IsAttachmentShown(kAttachmentMine)) {
         ShowAttachment(kAttachmentMine, false);

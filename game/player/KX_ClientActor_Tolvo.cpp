@@ -31,6 +31,7 @@
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
@@ -304,7 +305,7 @@ void KX_ClientActor_Tolvo::HandlePlayerUpdate(const Tavik_Message* message) {
     if (update.m_uSkin != m_uRequestedSkin) {
         SetSkin(update.m_uSkin);
         if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {
-            m_pxAttachments->HideAttachment(kAttachmentZoru, m_uSkinInUse != kSkinZoru);
+            m_pxAttachments->HideAttachment(KX_NameID::kZoru, m_uSkinInUse != KX_NameID::kGIZoru);
         }
     }
 
@@ -447,7 +448,7 @@ void KX_ClientActor_Tolvo::SetupAttachments() {
         m_pxAttachments->HideAttachment(id, true);
     }
     if (KX_Settings::IsMultiplayerGameType()) {
-        m_pxAttachments->HideAttachment(kAttachmentZoru, m_uSkinInUse != kSkinZoru);
+        m_pxAttachments->HideAttachment(KX_NameID::kZoru, m_uSkinInUse != KX_NameID::kGIZoru);
     }
     for (const uint32_t id : {kAttachmentGrenade, kAttachmentHandItem, kAttachmentBackpackChip, kAttachmentZoruChip,
                               kAttachmentBeltGrenadeLeft, kAttachmentBeltGrenadeRight}) {
@@ -485,7 +486,7 @@ void KX_ClientActor_Tolvo::UpdateDazidiAnims() {
     }
     FinishDazidiAnim();
     if (Tavik_Animation* const model = AttachmentModel(m_pxAttachments, s_xDazidiAttachData.uID)) {
-        model->StartAnim(kDazidiRest, true, true, false);
+        model->StartAnim(KX_NameID::kDazidiRest, true, true, false);
     }
 }
 
@@ -495,7 +496,7 @@ void KX_ClientActor_Tolvo::ResetDazidiAnim() {
     }
     FinishDazidiAnim();
     if (Tavik_Animation* const model = AttachmentModel(m_pxAttachments, s_xDazidiAttachData.uID)) {
-        model->StartAnim(kDazidiRest, true, false, false);
+        model->StartAnim(KX_NameID::kDazidiRest, true, false, false);
     }
 }
 

@@ -48,7 +48,7 @@ public:
     // The clothes scraping along a wall.
     static constexpr uint32_t kSoundClothesScrape = 1205;
 
-    // Attachments (ids are name hashes).
+    // Attachments (ids are name hashes; the helmet and the backpack are KX_NameID::kZoru and kDazidi).
     static constexpr uint32_t kAttachmentMicroMine = 0x50C938EEu;
     static constexpr uint32_t kAttachmentGrenade = 0x10ED0D4Eu;
     static constexpr uint32_t kAttachmentSyringe = 0x985EDD8Fu;
@@ -59,16 +59,13 @@ public:
     static constexpr uint32_t kAttachmentBackpackChip = 0x3E23E419u;
     static constexpr uint32_t kAttachmentZoruChip = 0x482E54ADu;
     static constexpr uint32_t kAttachmentRifleChip = 0xB8EBD0ACu;
-    static constexpr uint32_t kAttachmentZoru = 0x0030CF3Eu;
     static constexpr uint32_t kAttachmentPlantStand = 0xCC6A0CBAu;
     static constexpr uint32_t kAttachmentSpareMagazine = 0x9B6E4CE1u;
     static constexpr uint32_t kAttachmentVizazCreature = 0x06824DCBu;
-    static constexpr uint32_t kSkinZoru = 0x013A387Bu;  // "GI_Zoru"
     static constexpr uint32_t kNumTolvoAttachments = 9;
     static const AttachData s_axTolvoAttachments[kNumTolvoAttachments];
 
-    // Backpack animations.
-    static constexpr uint32_t kDazidiRest = 0x3E2AABA1u;  // "dazidi_rest"
+    // Backpack animations (its resting clip is KX_NameID::kDazidiRest).
     static constexpr uint32_t kDazidiPlant = 0x5D01FD9Bu;
     static constexpr uint32_t kDazidiSearchCorpse = 0xCA594DEAu;
     static constexpr uint32_t kDazidiSearchPile = 0x79CD1B1Bu;
@@ -171,7 +168,6 @@ public:
     static constexpr uint32_t kDropPodPassenger = 0xEBCC61D0u;  // "drop_pod_passenger"
     static constexpr uint32_t kDropPodEffectTemplate = 0xB609234Fu;
     static constexpr uint32_t kDropPodRifleModel = 0xB6678FDFu;
-    static constexpr uint32_t kDropPodBackpack = 0xACC24C52u;  // "Dazidi"
     static constexpr uint16_t kDropPodEffectFlags = 0x2F;
     static constexpr int32_t kDropPodCollisionBox = 23;
     static constexpr float kDropPodCollisionStart = 0.7f;

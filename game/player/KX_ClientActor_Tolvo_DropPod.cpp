@@ -17,6 +17,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
@@ -72,9 +73,9 @@ void KX_ClientActor_Tolvo::CreateDropPodPassenger() {
         return;
     }
     passenger->PlayAnimToPos(kDropPodPassengerAnim, 0.0f, 0.0f, 0, kPassengerBlend);
-    LinkPassengerModel(*passenger, kAttachmentZoru, kAttachmentZoru);
+    LinkPassengerModel(*passenger, KX_NameID::kZoru, KX_NameID::kZoru);
     LinkPassengerModel(*passenger, kDropPodRifleModel, Tavik_GetHashID("hand_right"));
-    LinkPassengerModel(*passenger, kDropPodBackpack, kDropPodBackpack);
+    LinkPassengerModel(*passenger, KX_NameID::kDazidi, KX_NameID::kDazidi);
     if (!m_pxDropPodAnimation->LinkAnimation(passenger, kDropPodPassenger, true, static_cast<int>(kDropPodPassenger))) {
         delete passenger;
     }
@@ -121,10 +122,11 @@ void KX_ClientActor_Tolvo::HandleDropPodRespawn(const Tavik_Message* message) {
         m_pxDropPodAnimation->PlayAnimToPos(kDropPodLandingAnim, begin.m_fStartTime, 1.0f, 0, 0.0f);
         if (Tavik_Animation* const passenger = GetDropPodPassenger()) {
             passenger->PlayAnimToPos(kDropPodPassengerAnim, 0.0f, 0.0f, 0, kPassengerBlend);
-            const Tavik_AnimationAttachment* const helmet = passenger->GetAttachmentByID(static_cast<int>(kAttachmentZoru));
-            if (SkinOf(*passenger) == kSkinZoru && helmet == nullptr) {
-                LinkPassengerModel(*passenger, kAttachmentZoru, kAttachmentZoru);
-            } else if (SkinOf(*passenger) != kSkinZoru && helmet != nullptr) {
+            const Tavik_AnimationAttachment* const helmet =
+                passenger->GetAttachmentByID(static_cast<int>(KX_NameID::kZoru));
+            if (SkinOf(*passenger) == KX_NameID::kGIZoru && helmet == nullptr) {
+                LinkPassengerModel(*passenger, KX_NameID::kZoru, KX_NameID::kZoru);
+            } else if (SkinOf(*passenger) != KX_NameID::kGIZoru && helmet != nullptr) {
                 Tavik_Animation* const model = helmet->GetAttachedAnimation();
                 if (model != nullptr && passenger->UnlinkAnimation(model)) {
                     delete model;

@@ -22,6 +22,7 @@
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/core/KX_GameStats.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ServerEntity_MicroMinePlacementVolume.h"
@@ -264,7 +265,7 @@ void KX_ServerActor_Player::LaunchMine(bool spread) {
         Tavik_Vector_3 marker;
         const Tavik_Animation* const animation = twin->GetAnimation();
         if (animation != nullptr &&
-            animation->GetMarkerLocationFromHash(Tavik_GetHashID("dazidi"), &marker, nullptr, false)) {
+            animation->GetMarkerLocationFromHash(KX_NameID::kDazidi, &marker, nullptr, false)) {
             point = twin->GetCurrentPosition() + frame.Transform(marker);
         } else {
             point = twin->GetCurrentPosition();

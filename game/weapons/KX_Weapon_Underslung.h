@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/weapons/KX_Weapon.h"
 
 class KX_Weapon_Dodeza;
@@ -15,7 +16,7 @@ public:
     static constexpr uint32_t STATE_UNLOADING = 8;
     static constexpr uint32_t kUnderslungAttachmentID = 0x85EC52B6u;
     static constexpr uint32_t kUnderslungMarker = 0xCC9870F0u;
-    static constexpr uint32_t kBackpackAttachment = 0xACC24C52u;
+    static constexpr uint32_t kBackpackAttachment = KX_NameID::kDazidi;
 
     // The four animation values of a load or unload: the underslung model's, the rifle's, the owner's
     // animation state (played as a secondary animation) and the owner's backpack's.

@@ -31,12 +31,14 @@
 #include "game/actors/KX_ClientActor_Zoru.h"
 #include "game/actors/KX_ClientActor_Zozir.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/render/MarkSurfaceTestSupport.h"
 #include "tests/engine/render/ShapeTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/actors/HashNamedModelSupport.h"
 #include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
@@ -117,18 +119,20 @@ protected:
     static std::string PrimaryClip(uint32_t anim) { return "gi_p" + std::to_string(anim); }
 
     static void MakeCharacter() {
-        Tavik_Hierarchy_Skin* const skin = actor_world::MakeOneBoneSkin(
-            kSkinName, {{"dazidi", {0.0f, -1.5f, 0.3f}}, {"zoru", {0.0f, -1.9f, 0.0f}}, {"hand_left", {0.3f, -1.0f, 0.0f}}});
+        // The bag's and helmet's markers and models are keyed by their fixed ids, as the data has them.
+        Tavik_Hierarchy_Skin* const skin = actor_world::OneBoneSkin(
+            kSkinName, {{"dazidi", {0.0f, -1.5f, 0.3f}}, {"zoru", {0.0f, -1.9f, 0.0f}}, {"hand_left", {0.3f, -1.0f, 0.0f}}},
+            {KX_NameID::kDazidi, KX_NameID::kZoru});
         ASSERT_NE(skin, nullptr);
-        skin->m_fRadius = 1.0f;
         skin->m_pxSectionBBs = new Tavik_Hierarchy_SectionBoundingBox[1];
         skin->m_pxSectionBBs[0].m_xBB =
             Tavik_Bounding_Box(-kBodyHalfWidth, kBodyHalfWidth, -2.0f, 0.0f, -kBodyHalfWidth, kBodyHalfWidth);
         skin->m_pxSectionBBs[0].m_uFlags = Tavik_Hierarchy_SectionBoundingBox::FLAG_VALID;
         // The models the attachments draw.
-        for (const char* model : {"dazidi", "zoru"}) {
-            ASSERT_NE(actor_world::MakeOneBoneSkin(model), nullptr);
+        for (const uint32_t model : {KX_NameID::kDazidi, KX_NameID::kZoru}) {
+            ASSERT_NE(actor_world::SkinByHash(model), nullptr);
         }
+        actor_world::ClipByHash(KX_NameID::kDazidiRest);
 
         Tavik_AnimTable* const table =
             Tavik_AnimTable_System::s_xHandler.AddNewTable(Hash(kSkinName), kPrimaries, kLayers);
@@ -329,9 +333,11 @@ TEST_F(GISoldierWorld, EachClassCarriesItsBagAndHelmet) {
         EXPECT_EQ(attachments->AttachmentExists(bag), row.bag);
         EXPECT_EQ(attachments->AttachmentExists(helmet), row.helmet);
         if (row.bag) {
-            EXPECT_EQ(attachments->GetCurrentMarkerPointForAttachment(bag), Hash("dazidi"));
-            // No shape is called "dazidi": the skin of that name, looping its rest clip.
-            EXPECT_NE(attachments->GetAnimAttachment(bag), nullptr);
+            EXPECT_EQ(attachments->GetCurrentMarkerPointForAttachment(bag), KX_NameID::kDazidi);
+            // No shape has the bag's id: the skin of that id, looping its rest clip.
+            const Tavik_Animation* const model = attachments->GetAnimAttachment(bag);
+            ASSERT_NE(model, nullptr);
+            EXPECT_EQ(model->GetPrimaryAnimHashID(), KX_NameID::kDazidiRest);
             EXPECT_FALSE(attachments->IsAttachmentHidden(bag));
         }
         delete row.actor;
@@ -365,8 +371,8 @@ TEST_F(GISoldierWorld, RefreshingAnAttachmentKeepsItHiddenOrShownAsItWas) {
 }
 
 TEST_F(GISoldierWorld, AModelThatIsALoadedShapeHangsAsTheShape) {
-    // A shape called "zoru" wins over the skin of that name; the bag stays an animated model.
-    ASSERT_NE(shape_test::RegisterBoxShape(Hash("zoru"), {-0.2f, -0.2f, -0.2f}, {0.2f, 0.2f, 0.2f}), nullptr);
+    // A shape of the helmet's id wins over the skin of that id; the bag stays an animated model.
+    ASSERT_NE(shape_test::RegisterBoxShape(KX_NameID::kZoru, {-0.2f, -0.2f, -0.2f}, {0.2f, 0.2f, 0.2f}), nullptr);
     auto* const zoru = Make<KX_ClientActor_Zoru>();
     KX_Actor_Attachment_System* const attachments = zoru->GetAttachments();
     ASSERT_NE(attachments, nullptr);
@@ -381,7 +387,7 @@ TEST_F(GISoldierWorld, AModelThatIsALoadedShapeHangsAsTheShape) {
     zoru->SetupAttachments();
     EXPECT_EQ(attachments->GetAttachmentCount(), count);
     EXPECT_NE(attachments->GetShapeAttachment(helmet), nullptr);
-    EXPECT_EQ(attachments->GetCurrentMarkerPointForAttachment(helmet), Hash("zoru"));
+    EXPECT_EQ(attachments->GetCurrentMarkerPointForAttachment(helmet), KX_NameID::kZoru);
     delete zoru;
 }
 

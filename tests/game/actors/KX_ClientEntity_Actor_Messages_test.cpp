@@ -9,10 +9,12 @@
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/sound/KX_Sound_DialogueController.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
+#include "tools/lib/HashNameFinder.h"
 
 namespace {
 namespace KX_ClientEntity_Actor_Messages_test_scope {
@@ -271,8 +273,11 @@ TEST_F(ActorMessages, DeathOnceClearsAndHides) {
 }
 
 TEST_F(ActorMessages, AHeadShotIsTheHeadOrNeckBoneOfTheSkin) {
-    MakeSkin("rivu");
-    LayerActor* const actor = MakeActor(6400, "rivu");
+    // The rivu skin as the data registers it: under a name whose hash is the skin's fixed id.
+    const std::string rivu = tools::NameForHash(KX_NameID::kRivu, "skin_", "");
+    ASSERT_FALSE(rivu.empty());
+    MakeSkin(rivu.c_str());
+    LayerActor* const actor = MakeActor(6400, rivu.c_str());
     delete actor->GetSounds();
     auto* const sounds = new NotingSounds();
     actor->SetSoundSet(sounds);

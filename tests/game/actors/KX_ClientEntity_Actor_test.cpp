@@ -17,6 +17,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_ClientActor_Sounds.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/weapons/KX_Weapon.h"
@@ -401,7 +402,8 @@ TEST_F(ClientActor, WeaponIdOfTheSameTypeKeepsTheWeapon) {
 // ---- Body types ---------------------------------------------------------------------------------------------
 
 struct BodyTypeCase {
-    const char* skin;
+    const char* skin;  // also the test's name
+    uint32_t id;       // the skin's id in the data
     KX_ClientEntity_Actor::BodyType type;
     const char* name;  // null: no named body
 };
@@ -412,7 +414,7 @@ class BodyTypes : public ::testing::TestWithParam<BodyTypeCase> {};
 
 TEST_P(BodyTypes, SkinNamesItsBody) {
     const BodyTypeCase& row = GetParam();
-    const uint32_t skin = Tavik_GetHashID(row.skin);
+    const uint32_t skin = row.id;
     EXPECT_EQ(KX_ClientEntity_Actor::GetBodyType(skin), row.type);
     const char* const name = KX_ClientEntity_Actor::GetBodyTypeNameForSkin(skin);
     if (row.name == nullptr) {
@@ -425,13 +427,23 @@ TEST_P(BodyTypes, SkinNamesItsBody) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BodyTypes,
-    ::testing::Values(BodyTypeCase{"GI_Dodeza", KX_ClientEntity_Actor::BODY_TYPE_TOLVO_SKIRMER, "tolvo_skirmer"},
-                      BodyTypeCase{"Zozir_ingame", KX_ClientEntity_Actor::BODY_TYPE_TOLVO_SKIRMER, "tolvo_skirmer"},
-                      BodyTypeCase{"rivu_sarge", KX_ClientEntity_Actor::BODY_TYPE_ATHLETIC_MALE, "athletic_male"},
-                      BodyTypeCase{"Rivu_Sailor", KX_ClientEntity_Actor::BODY_TYPE_NORMAL_MALE, "normal_male"},
-                      BodyTypeCase{"rivu", KX_ClientEntity_Actor::BODY_TYPE_NORMAL_MALE, "normal_male"},
-                      BodyTypeCase{"Duzarer", KX_ClientEntity_Actor::BODY_TYPE_NONE, nullptr},
-                      BodyTypeCase{"no_such_skin", KX_ClientEntity_Actor::BODY_TYPE_NONE, nullptr}),
+    ::testing::Values(
+        BodyTypeCase{"GI_Dodeza", Tavik_GetHashID("GI_Dodeza"), KX_ClientEntity_Actor::BODY_TYPE_TOLVO_SKIRMER,
+                     "tolvo_skirmer"},
+        BodyTypeCase{"Zozir_ingame", Tavik_GetHashID("Zozir_ingame"), KX_ClientEntity_Actor::BODY_TYPE_TOLVO_SKIRMER,
+                     "tolvo_skirmer"},
+        BodyTypeCase{"GI_Zoru", KX_NameID::kGIZoru, KX_ClientEntity_Actor::BODY_TYPE_TOLVO_SKIRMER, "tolvo_skirmer"},
+        BodyTypeCase{"rivu_sarge", KX_NameID::kRivuSarge, KX_ClientEntity_Actor::BODY_TYPE_ATHLETIC_MALE,
+                     "athletic_male"},
+        BodyTypeCase{"Rivu_Sailor", Tavik_GetHashID("Rivu_Sailor"), KX_ClientEntity_Actor::BODY_TYPE_NORMAL_MALE,
+                     "normal_male"},
+        BodyTypeCase{"rivu", KX_NameID::kRivu, KX_ClientEntity_Actor::BODY_TYPE_NORMAL_MALE, "normal_male"},
+        BodyTypeCase{"dovure", KX_NameID::kDovure, KX_ClientEntity_Actor::BODY_TYPE_NORMAL_MALE, "normal_male"},
+        // The hash of a keyed skin's text is no skin of the data.
+        BodyTypeCase{"hash_of_rivu", Tavik_GetHashID("rivu"), KX_ClientEntity_Actor::BODY_TYPE_NONE, nullptr},
+        BodyTypeCase{"hash_of_GI_Zoru", Tavik_GetHashID("GI_Zoru"), KX_ClientEntity_Actor::BODY_TYPE_NONE, nullptr},
+        BodyTypeCase{"Duzarer", Tavik_GetHashID("Duzarer"), KX_ClientEntity_Actor::BODY_TYPE_NONE, nullptr},
+        BodyTypeCase{"no_such_skin", Tavik_GetHashID("no_such_skin"), KX_ClientEntity_Actor::BODY_TYPE_NONE, nullptr}),
     [](const ::testing::TestParamInfo<BodyTypeCase>& info) { return std::string(info.param.skin); });
 
 }  // namespace KX_ClientEntity_Actor_test_scope

@@ -7,8 +7,10 @@
 
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
+#include "engine/core/Tavik_GetHashID.h"
 #include "engine/physics/Tavik_Physics_Ragdoll.h"
 #include "game/actors/KX_Ragdoll.h"
+#include "game/core/KX_NameIDs.h"
 #include "tests/engine/physics/RagdollTestSupport.h"
 
 namespace {
@@ -129,15 +131,23 @@ TEST(KXRagdollDescriptions, LookUpsByBone) {
     EXPECT_EQ(KX_Ragdoll::g_xRagdollDesc_DuzarerRider.GetRequiredBoneCount(), 25u);
 }
 
-TEST(KXRagdollSkins, SupportedListIsTheEighteenSkinsInOrder) {
-    const uint32_t supported[18] = {0x0033AFC3, 0x24725446, 0xBC234B98, 0x6A8B70EB, 0x5BACCE4C, 0x69D43190,
+TEST(KXRagdollSkins, SupportedListIsTheDataSkinsThenThePlayerSkinsInOrder) {
+    const uint32_t supported[21] = {0x0033AFC3, 0x24725446, 0xBC234B98, 0x6A8B70EB, 0x5BACCE4C, 0x69D43190,
                                     0x5F9B29BE, 0xE6AF521A, 0x4EC6F292, 0x013A387B, 0x2604CA93, 0x9ABB9DDC,
-                                    0x91165A4F, 0x25F6D0A2, 0xCF2BDF2C, 0x09F47A99, 0x172C23CA, 0x208DB78B};
-    for (unsigned int index = 0; index < 18; ++index) {
+                                    0x91165A4F, 0x25F6D0A2, 0xCF2BDF2C, 0x09F47A99, 0x172C23CA, 0x208DB78B,
+                                    Tavik_GetHashID("tolvo_skirmer"), Tavik_GetHashID("GI_Dodeza"),
+                                    Tavik_GetHashID("GI_Dazidi")};
+    ASSERT_EQ(KX_Ragdoll::NUM_SUPPORTED_SKINS, 21u);
+    for (unsigned int index = 0; index < 21; ++index) {
         EXPECT_EQ(KX_Ragdoll::g_auSupportedHashIDs[index], supported[index]) << index;
         EXPECT_TRUE(KX_Ragdoll::DoesSkinSupportRagdoll(supported[index])) << std::hex << supported[index];
     }
-    for (const uint32_t other : {0u, 0x12345678u, 0xFFFFFFFFu, 0x0033AFC2u}) {
+    // Every skin a player character wears falls as a ragdoll; the hash of "GI_Zoru"'s text is no skin.
+    for (const uint32_t player : {Tavik_GetHashID("tolvo_skirmer"), KX_NameID::kGIZoru, Tavik_GetHashID("GI_Dodeza"),
+                                  Tavik_GetHashID("GI_Dazidi")}) {
+        EXPECT_TRUE(KX_Ragdoll::DoesSkinSupportRagdoll(player)) << std::hex << player;
+    }
+    for (const uint32_t other : {0u, 0x12345678u, 0xFFFFFFFFu, 0x0033AFC2u, Tavik_GetHashID("GI_Zoru")}) {
         EXPECT_FALSE(KX_Ragdoll::DoesSkinSupportRagdoll(other)) << std::hex << other;
     }
 }
@@ -153,6 +163,10 @@ TEST(KXRagdollSkins, DescriptionChosenBySkinHashFallsBackToTheHuman) {
         {0x2604CA93, &KX_Ragdoll::g_xRagdollDesc_Tolvo},        {0x09F47A99, &KX_Ragdoll::g_xRagdollDesc_Tolvo},
         {0x25F6D0A2, &KX_Ragdoll::g_xRagdollDesc_DuzarerRider}, {0x0033AFC3, &KX_Ragdoll::g_xRagdollDesc_DefaultHuman},
         {0x208DB78B, &KX_Ragdoll::g_xRagdollDesc_DefaultHuman}, {0x12345678, &KX_Ragdoll::g_xRagdollDesc_DefaultHuman},
+        // The player characters' own skins take the player's skeleton.
+        {Tavik_GetHashID("tolvo_skirmer"), &KX_Ragdoll::g_xRagdollDesc_Tolvo},
+        {Tavik_GetHashID("GI_Dodeza"), &KX_Ragdoll::g_xRagdollDesc_Tolvo},
+        {Tavik_GetHashID("GI_Dazidi"), &KX_Ragdoll::g_xRagdollDesc_Tolvo},
     };
     Tavik_Animation animation(static_cast<const char*>(nullptr));
     ASSERT_EQ(animation.GetSkin(), nullptr);

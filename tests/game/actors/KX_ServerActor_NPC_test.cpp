@@ -24,6 +24,7 @@
 #include "game/core/KX_LevelEntityFactory.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/weapons/KX_Weapon.h"
 #include "tests/engine/entities/Tavik_PhysicalObjectTestSupport.h"
@@ -41,10 +42,10 @@ using physical_object_test::Encode;
 constexpr uint32_t kNPCGuid = 700;
 constexpr uint32_t kWitnessGuid = 710;
 constexpr uint32_t kShooter = 8000;
-// The skins that carry an air tank, by their name hashes ("rivu", "rivu_sarge", "dovure").
-constexpr uint32_t kRivu = 0x0033AFC3;
-constexpr uint32_t kRivuSarge = 0x24725446;
-constexpr uint32_t kDovure = 0xBC234B98;
+// The skins that carry an air tank ("rivu", "rivu_sarge", "dovure"), by the ids the data keys them by.
+constexpr uint32_t kRivu = KX_NameID::kRivu;
+constexpr uint32_t kRivuSarge = KX_NameID::kRivuSarge;
+constexpr uint32_t kDovure = KX_NameID::kDovure;
 const uint32_t kGrunt = Tavik_GetHashID("rivu_grunt");
 
 // The NPC's client half: keeps every message it is sent.
@@ -296,6 +297,42 @@ TEST_F(NPCWorld, RecordCutShortFailsAndTheLevelRecordMakesTheNPC) {
 }
 
 // ---- Damage ----
+
+// Soldiers made from their level records, as the level writer writes the skin, take a shot in the head
+// bone of their skeleton at the head multiplier; the same bone on a skin of the default table is none.
+TEST_F(NPCWorld, ARivuSoldierFromItsLevelRecordTakesHeadShotsAtTheHeadMultiplier) {
+    entity_test::ServerChunkHook() = [](const Tavik_Chunk_Entity& entity, Tavik_Chunk_Stream& data) {
+        return KX_LevelEntityFactory::MakeServerEntity(entity.GetGuid(), entity.GetType(), data);
+    };
+    struct Row {
+        const char* name;
+        uint32_t skin;
+        int32_t bone;
+        float multiplier;
+    };
+    const Row rows[] = {
+        {"rivu, head bone 23", kRivu, 23, 10.0f},
+        {"rivu, head bone 24", kRivu, 24, 10.0f},
+        {"rivu_sarge, head bone 24", kRivuSarge, 24, 10.0f},
+        {"rivu, upper body", kRivu, 2, 1.0f},
+        {"the hash of \"rivu\"'s text, bone 23", Tavik_GetHashID("rivu"), 23, 1.0f},
+    };
+    uint32_t guid = 5200;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes record = tools::EntityFileWriter::EntityBytes(
+            {.guid = guid, .type = 0x8001,
+             .data = tools::NPCRecordWriter::Record({.actor = {.charType = 4, .skin = row.skin}, .templateHash = 3})});
+        ASSERT_TRUE(Tavik_Chunk_Entity::Process(record.data(), static_cast<uint32_t>(record.size())));
+        KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(guid);
+        ASSERT_NE(npc, nullptr);
+        ASSERT_EQ(npc->GetSkin(), row.skin);
+        const float before = npc->GetHealth();
+        Send(guid, KX_Msg_Damage::kMessageID, Encode(Damage(3, 2.0f, row.bone)));
+        EXPECT_FLOAT_EQ(before - npc->GetHealth(), 2.0f * row.multiplier);
+        ++guid;
+    }
+}
 
 TEST_F(NPCWorld, DamageRulesThatIgnoreAHit) {
     const struct {

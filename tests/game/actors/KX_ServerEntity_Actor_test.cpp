@@ -25,6 +25,7 @@
 #include "game/actors/KX_Msg_Actor_Create.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/weapons/KX_ServerEntity_Projectile.h"
@@ -101,47 +102,59 @@ protected:
 // ---- Hit locations ----
 
 TEST(KX_ServerEntity_ActorHitLocation, BoneTablesPerSkin) {
+    // Skins as the data keys them: the rivu skins and the support armour by their fixed ids, the rest by
+    // their names' hashes.
+    const uint32_t tolvo = Tavik_GetHashID("tolvo_skirmer");
+    const uint32_t grunt = Tavik_GetHashID("rivu_grunt");
+    const uint32_t tactical = Tavik_GetHashID("Rivu_Tactical_Armour");
+    const uint32_t duzarer = Tavik_GetHashID("Duzarer");
+    const uint32_t heavyAttack = Tavik_GetHashID("Rivu_Heavy_Attack_Armour");
     const struct {
         const char* skin;
+        uint32_t id;
         int32_t bone;
         int32_t location;
     } cases[] = {
         // The same bone lands on different body parts on different skeletons.
-        {"tolvo_skirmer", 12, 4},
-        {"rivu_grunt", 12, 2},
-        {"Rivu_Tactical_Armour", 12, 5},
+        {"tolvo_skirmer", tolvo, 12, 4},
+        {"rivu_grunt", grunt, 12, 2},
+        {"Rivu_Tactical_Armour", tactical, 12, 5},
         // Bones 23 and 24 are heads only on the two rivu skins.
-        {"rivu", 23, 0},
-        {"rivu", 24, 0},
-        {"rivu_sarge", 24, 0},
-        {"RIVU_SARGE", 23, 0},
-        {"rivu_grunt", 23, -1},
-        {"rivu", 25, -1},
+        {"rivu", KX_NameID::kRivu, 23, 0},
+        {"rivu", KX_NameID::kRivu, 24, 0},
+        {"rivu_sarge", KX_NameID::kRivuSarge, 24, 0},
+        {"rivu_sarge", KX_NameID::kRivuSarge, 23, 0},
+        {"rivu_grunt", grunt, 23, -1},
+        {"rivu", KX_NameID::kRivu, 25, -1},
+        // The hash of the text is not the skin's id: no data wears it, and it gets the default table.
+        {"hash of \"rivu\"", Tavik_GetHashID("rivu"), 23, -1},
+        {"hash of \"rivu_sarge\"", Tavik_GetHashID("rivu_sarge"), 24, -1},
+        {"hash of \"Rivu_Heavy_Support_Armour\"", Tavik_GetHashID("Rivu_Heavy_Support_Armour"), 17, 8},
         // Ends and starts of tables.
-        {"tolvo_skirmer", 0, -1},
-        {"tolvo_skirmer", 6, 0},
-        {"tolvo_skirmer", 35, 0},
-        {"tolvo_skirmer", 36, -1},
-        {"Tolvo_Skirmer", 19, 8},
-        {"Duzarer", 5, 0},
-        {"Duzarer", 16, 3},
-        {"Duzarer", 17, -1},
-        {"Rivu_Tactical_Armour", 0, 2},
-        {"Rivu_Tactical_Armour", 28, 11},
-        {"Rivu_Tactical_Armour", 29, -1},
-        {"Rivu_Heavy_Attack_Armour", 16, 9},
-        {"Rivu_Heavy_Support_Armour", 17, 10},
-        {"Rivu_Heavy_Support_Armour", 31, 2},
-        {"Rivu_Heavy_Attack_Armour", 32, -1},
-        {"rivu_grunt", 22, 11},
+        {"tolvo_skirmer", tolvo, 0, -1},
+        {"tolvo_skirmer", tolvo, 6, 0},
+        {"tolvo_skirmer", tolvo, 35, 0},
+        {"tolvo_skirmer", tolvo, 36, -1},
+        {"Tolvo_Skirmer", Tavik_GetHashID("Tolvo_Skirmer"), 19, 8},
+        {"Duzarer", duzarer, 5, 0},
+        {"Duzarer", duzarer, 16, 3},
+        {"Duzarer", duzarer, 17, -1},
+        {"Rivu_Tactical_Armour", tactical, 0, 2},
+        {"Rivu_Tactical_Armour", tactical, 28, 11},
+        {"Rivu_Tactical_Armour", tactical, 29, -1},
+        {"Rivu_Heavy_Attack_Armour", heavyAttack, 16, 9},
+        {"Rivu_Heavy_Support_Armour", KX_NameID::kRivuHeavySupportArmour, 17, 10},
+        {"Rivu_Heavy_Support_Armour", KX_NameID::kRivuHeavySupportArmour, 31, 2},
+        {"Rivu_Heavy_Attack_Armour", heavyAttack, 32, -1},
+        {"rivu_grunt", grunt, 22, 11},
         // Negative bones give nothing anywhere.
-        {"tolvo_skirmer", -1, -1},
-        {"rivu", -5, -1},
-        {"Duzarer", -1, -1},
+        {"tolvo_skirmer", tolvo, -1, -1},
+        {"rivu", KX_NameID::kRivu, -5, -1},
+        {"Duzarer", duzarer, -1, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.skin) + " bone " + std::to_string(c.bone));
-        EXPECT_EQ(KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(Tavik_GetHashID(c.skin), c.bone), c.location);
+        EXPECT_EQ(KX_ServerEntity_Actor::ConvertBoneIDToHitLocation(c.id, c.bone), c.location);
     }
 }
 

@@ -649,13 +649,16 @@ TEST_F(VictimSwaps, TheAnimationFollowsTheRealSkinOrItsBodyType) {
         const char* expectedAnimation;
         const char* expectedSkin;
     } cases[] = {
-        {"the authored skin's prefix, loaded", "rivu_sarge", "rivu_sarge_km_neck", "rivu_sniper", "rivu_sniper_km_neck", "rivu_sniper"},
-        {"the body type's length as the prefix", "rivu_sarge", "athletic_male_km_neck", "rivu_sniper", "rivu_sniper_km_neck",
+        // Authored for an athletic skin known by its name's hash (the sergeant's skin is keyed by a fixed id).
+        {"the authored skin's prefix, loaded", "rivu_marine", "rivu_marine_km_neck", "rivu_sniper", "rivu_sniper_km_neck",
          "rivu_sniper"},
-        {"not loaded: the real body type", "rivu_sarge", "rivu_sarge_km_arm", "rivu_sniper", "normal_male_km_arm", "rivu_sniper"},
-        {"a prefix longer than the name", "rivu_sarge", "short", "rivu_sniper", "normal_male", "rivu_sniper"},
-        {"an unknown real skin keeps the names", "rivu_sarge", "rivu_sarge_km_neck", "no_such_skin", "rivu_sarge_km_neck",
-         "rivu_sarge"},
+        {"the body type's length as the prefix", "rivu_marine", "athletic_male_km_neck", "rivu_sniper", "rivu_sniper_km_neck",
+         "rivu_sniper"},
+        {"not loaded: the real body type", "rivu_marine", "rivu_marine_km_arm", "rivu_sniper", "normal_male_km_arm",
+         "rivu_sniper"},
+        {"a prefix longer than the name", "rivu_marine", "short", "rivu_sniper", "normal_male", "rivu_sniper"},
+        {"an unknown real skin keeps the names", "rivu_marine", "rivu_marine_km_neck", "no_such_skin", "rivu_marine_km_neck",
+         "rivu_marine"},
         {"the same skin keeps the names", "rivu_sniper", "rivu_sniper_km_arm", "rivu_sniper", "rivu_sniper_km_arm", "rivu_sniper"},
     };
     for (const auto& row : cases) {

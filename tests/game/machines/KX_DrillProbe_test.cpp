@@ -26,6 +26,7 @@
 #include "engine/render/Tavik_Shape_System.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "game/core/KX_Msg_Damage.h"
+#include "game/core/KX_NameIDs.h"
 #include "engine/entities/Tavik_Msg_PhysicalObject.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
@@ -77,8 +78,9 @@ protected:
              {Probe::kGun1Marker, Probe::kGun2Marker});
         OneBoneSkin(tools::NameForHash(Twin::kSecondSkin, "skin_", ""));
         OneBoneSkin(tools::NameForHash(Twin::kGunSkin, "skin_", ""));
-        OneBoneSkin("rivu");
-        OneBoneSkin("rivu_sarge");
+        // The soldiers' skins under the ids the data keys them by.
+        OneBoneSkin(tools::NameForHash(KX_NameID::kRivu, "skin_", ""));
+        OneBoneSkin(tools::NameForHash(KX_NameID::kRivuSarge, "skin_", ""));
     }
     void TearDown() override {
         DroneWorld::TearDown();
@@ -254,8 +256,8 @@ TEST_F(DrillProbeWorld, APassengerIsReleasedOnceAtItsFiguresLastPose) {
     Probe* const probe = Load({.state = 2, .passengers = {999, kSpawner, 4242, 999}, .flags = Probe::FLAG_SURFACED});
     KX_Msg_DrillProbe_Create create;
     probe->FillCreate(create);
-    create.m_auSkins[1] = Tavik_GetHashID("rivu");
-    create.m_auSkins[2] = Tavik_GetHashID("rivu");
+    create.m_auSkins[1] = KX_NameID::kRivu;
+    create.m_auSkins[2] = KX_NameID::kRivu;
     Twin* const twin = MakeTwin(create);
     Send(twin, Probe::kMessageShow);
     ASSERT_NE(twin->GetPassenger(1), nullptr);
@@ -306,7 +308,7 @@ TEST_F(DrillProbeWorld, AnNPCPassengerIsRespawnedWhereItsFigureStoodFacingAsItFa
     Probe* const probe = Load(record);
     KX_Msg_DrillProbe_Create create;
     probe->FillCreate(create);
-    create.m_auSkins[0] = Tavik_GetHashID("rivu");
+    create.m_auSkins[0] = KX_NameID::kRivu;
     Twin* const twin = MakeTwin(create);
     Send(twin, Probe::kMessageShow);
     Tavik_Animation* const figure = twin->GetPassenger(0);
@@ -342,10 +344,10 @@ TEST_F(DrillProbeWorld, PassengerFiguresWearTheirNPCsSkinTexture) {
     const int32_t texture = Tavik_Texture_Management::AddTextureWithResetGroup("rivu_blue.tpl", 3, nullptr);
     ASSERT_GT(texture, 0);
     auto* const dressed = new KX_ServerActor_NPC(8301);
-    dressed->SetSkin(Tavik_GetHashID("rivu"));
+    dressed->SetSkin(KX_NameID::kRivu);
     dressed->SetTextureHash(Tavik_Texture_Management::GetHashIDFromIndex(texture));
     auto* const plain = new KX_ServerActor_NPC(8302);
-    plain->SetSkin(Tavik_GetHashID("rivu"));
+    plain->SetSkin(KX_NameID::kRivu);
     Probe* const probe = Load({.state = 2, .passengers = {8301, 8302, 999, 999}, .flags = Probe::FLAG_SURFACED});
     Twin* const twin = MakeTwin(*probe);
     ASSERT_NE(twin->GetPassenger(0), nullptr);
@@ -516,11 +518,11 @@ class Exits : public DrillProbeWorld {
 protected:
     // A twin with four passengers of the skins whose exit event has just played, drawn from a generator
     // seeded as given.
-    Twin* Burst(bool ordered, const std::vector<const char*>& skins, uint32_t seed = 12345) {
+    Twin* Burst(bool ordered, const std::vector<uint32_t>& skins, uint32_t seed = 12345) {
         KX_Msg_DrillProbe_Create create;
         create.m_ucOrderedExits = ordered ? 1 : 0;
         for (size_t slot = 0; slot < skins.size(); ++slot) {
-            create.m_auSkins[slot] = skins[slot][0] != '\0' ? Tavik_GetHashID(skins[slot]) : 0u;
+            create.m_auSkins[slot] = skins[slot];
         }
         Twin* const twin = MakeTwin(create);
         Tavik_Random::s_xSharedGenerator.Seed(seed, 678);
@@ -530,7 +532,7 @@ protected:
 };
 
 TEST_F(Exits, OrderedExitsFollowTheSlots) {
-    Twin* const twin = Burst(true, {"rivu", "rivu", "rivu", "rivu"});
+    Twin* const twin = Burst(true, {KX_NameID::kRivu, KX_NameID::kRivu, KX_NameID::kRivu, KX_NameID::kRivu});
     for (uint32_t slot = 0; slot < 4; ++slot) {
         ASSERT_NE(twin->GetPassenger(slot), nullptr);
         EXPECT_EQ(twin->GetPassenger(slot)->GetPrimaryAnimHashID(), Twin::kExitAnims[slot]);
@@ -539,21 +541,21 @@ TEST_F(Exits, OrderedExitsFollowTheSlots) {
 }
 
 TEST_F(Exits, RandomExitsAreDistinctAndDrawnFromTheSharedGenerator) {
-    Twin* const twin = Burst(false, {"rivu", "rivu", "rivu", "rivu"});
+    Twin* const twin = Burst(false, {KX_NameID::kRivu, KX_NameID::kRivu, KX_NameID::kRivu, KX_NameID::kRivu});
     std::vector<uint32_t> exits;
     for (uint32_t slot = 0; slot < 4; ++slot) {
         exits.push_back(twin->GetPassenger(slot)->GetPrimaryAnimHashID());
     }
     EXPECT_EQ(std::set<uint32_t>(exits.begin(), exits.end()).size(), 4u);
     delete twin;
-    Twin* const again = Burst(false, {"rivu", "rivu", "rivu", "rivu"});
+    Twin* const again = Burst(false, {KX_NameID::kRivu, KX_NameID::kRivu, KX_NameID::kRivu, KX_NameID::kRivu});
     for (uint32_t slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(again->GetPassenger(slot)->GetPrimaryAnimHashID(), exits[slot]) << "the same seed, the same exits";
     }
 }
 
 TEST_F(Exits, AnAthleticFigureTakesItsOwnExitAndNoTableEntry) {
-    Twin* const twin = Burst(true, {"rivu_sarge", "rivu", "", ""});
+    Twin* const twin = Burst(true, {KX_NameID::kRivuSarge, KX_NameID::kRivu, 0, 0});
     EXPECT_EQ(twin->GetPassenger(0)->GetPrimaryAnimHashID(), Twin::kAthleticExit);
     EXPECT_EQ(twin->GetPassenger(1)->GetPrimaryAnimHashID(), Twin::kExitAnims[1]);
     EXPECT_EQ(twin->GetPassenger(2), nullptr) << "a slot with skin 0 has no figure";
@@ -673,7 +675,7 @@ namespace KX_DrillProbe_test_scope {
 
 TEST_F(DrillProbeWorld, AFigureThatHasClimbedOutIsRewoundAndHidden) {
     KX_Msg_DrillProbe_Create create;
-    create.m_auSkins[0] = Tavik_GetHashID("rivu");
+    create.m_auSkins[0] = KX_NameID::kRivu;
     Twin* const twin = MakeTwin(create);
     Send(twin, Probe::kMessageShow);
     PlayToEnd(twin->GetPassenger(0), Twin::kExitAnims[3]);
