@@ -474,59 +474,80 @@ bool KX_Entity_System::IsCreature(int32_t type) { return InList(type, {19, 20, 2
 
 // ---- Skins ------------------------------------------------------------------------------------------------
 
+namespace {
+// A skin is found by the hash of its own name, except the few whose key is a fixed id that is not
+// their name's hash: those are keyed by that id, as the level data and every other lookup use it.
+struct SkinEntry {
+    const char* pszKeyName;  // the name whose hash finds the skin, when no fixed id does
+    uint32_t uKey;           // the fixed id, or 0
+    const char* pszSkin;
+};
+constexpr SkinEntry kSkins[] = {
+    {"tolvo_skirmer", 0, "tolvo_skirmer"},
+    {"tolvo_high", 0, "tolvo_high"},
+    {"zoru_high", 0, "zoru_high"},
+    {"dazidi_high", 0, "dazidi_high"},
+    {"vozizoz_infantry", 0, "vozizoz_infantry"},
+    {nullptr, KX_NameID::kRivuSarge, "rivu_sarge"},
+    {"rivu_heavy", 0, "rivu_heavy"},
+    {"rivu_sniper", 0, "rivu_sniper"},
+    // The tripod's skin is asked for by its short name.
+    {"tripod", 0, "dodeza_tripod"},
+    {"patrol_boat", 0, "patrol_boat"},
+    {"rivu_emp", 0, "rivu_emp"},
+    {"Chem_Spider", 0, "Chem_Spider"},
+    {"Chem_Rat", 0, "Chem_Rat"},
+    {"GI_Dodeza", 0, "GI_Dodeza"},
+    {"GI_Dazidi", 0, "GI_Dazidi"},
+    {"Rivu_Tactical_Armour", 0, "Rivu_Tactical_Armour"},
+    {"Rivu_Heavy_Attack_Armour", 0, "Rivu_Heavy_Attack_Armour"},
+    {nullptr, KX_NameID::kRivuHeavySupportArmour, "Rivu_Heavy_Support_Armour"},
+    {nullptr, KX_NameID::kAttackVirud, "Attack_Virud"},
+    {"GI_Grunt", 0, "GI_Grunt"},
+    {"Rivu_Sailor", 0, "Rivu_Sailor"},
+    {"rivu_marine", 0, "rivu_marine"},
+    {"Base_Commander_Ingame", 0, "Base_Commander_Ingame"},
+    {"Zozir_ingame", 0, "Zozir_ingame"},
+    {nullptr, KX_NameID::kTraitorVirud, "Traitor_Virud"},
+    {"Rivu_Shotgun_Skirmer", 0, "Rivu_Shotgun_Skirmer"},
+    {"Vozizoz_S3_Agent", 0, "Vozizoz_S3_Agent"},
+    {nullptr, KX_NameID::kGIZoru, "GI_zoru"},
+    {nullptr, KX_NameID::kZoru, "zoru"},
+    {nullptr, KX_NameID::kDazidi, "dazidi"},
+    {nullptr, KX_NameID::kDovure, "dovure"},
+    {"Duzarer", 0, "Duzarer"},
+    {nullptr, KX_NameID::kRivu, "rivu"},
+    {nullptr, KX_NameID::kVirud, "virud"},
+    {"turret", 0, "turret"},
+};
+
+// The key a skin's name stands for: the fixed id where it has one, else the name's own hash.
+uint32_t SkinKey(const SkinEntry& entry) {
+    return entry.pszKeyName != nullptr ? Tavik_GetHashID(entry.pszKeyName) : entry.uKey;
+}
+}  // namespace
+
 const char* KX_Entity_System::GetSkinNameFromHash(uint32_t hash, bool /*flag*/) {
-    // A skin is found by the hash of its own name, except the few whose key is a fixed id that is not
-    // their name's hash: those are keyed by that id, as the level data and every other lookup use it.
-    struct SkinEntry {
-        const char* pszKeyName;  // the name whose hash finds the skin, when no fixed id does
-        uint32_t uKey;           // the fixed id, or 0
-        const char* pszSkin;
-    };
-    static const SkinEntry kSkins[] = {
-        {"tolvo_skirmer", 0, "tolvo_skirmer"},
-        {"tolvo_high", 0, "tolvo_high"},
-        {"zoru_high", 0, "zoru_high"},
-        {"dazidi_high", 0, "dazidi_high"},
-        {"vozizoz_infantry", 0, "vozizoz_infantry"},
-        {nullptr, KX_NameID::kRivuSarge, "rivu_sarge"},
-        {"rivu_heavy", 0, "rivu_heavy"},
-        {"rivu_sniper", 0, "rivu_sniper"},
-        // The tripod's skin is asked for by its short name.
-        {"tripod", 0, "dodeza_tripod"},
-        {"patrol_boat", 0, "patrol_boat"},
-        {"rivu_emp", 0, "rivu_emp"},
-        {"Chem_Spider", 0, "Chem_Spider"},
-        {"Chem_Rat", 0, "Chem_Rat"},
-        {"GI_Dodeza", 0, "GI_Dodeza"},
-        {"GI_Dazidi", 0, "GI_Dazidi"},
-        {"Rivu_Tactical_Armour", 0, "Rivu_Tactical_Armour"},
-        {"Rivu_Heavy_Attack_Armour", 0, "Rivu_Heavy_Attack_Armour"},
-        {nullptr, KX_NameID::kRivuHeavySupportArmour, "Rivu_Heavy_Support_Armour"},
-        {nullptr, KX_NameID::kAttackVirud, "Attack_Virud"},
-        {"GI_Grunt", 0, "GI_Grunt"},
-        {"Rivu_Sailor", 0, "Rivu_Sailor"},
-        {"rivu_marine", 0, "rivu_marine"},
-        {"Base_Commander_Ingame", 0, "Base_Commander_Ingame"},
-        {"Zozir_ingame", 0, "Zozir_ingame"},
-        {nullptr, KX_NameID::kTraitorVirud, "Traitor_Virud"},
-        {"Rivu_Shotgun_Skirmer", 0, "Rivu_Shotgun_Skirmer"},
-        {"Vozizoz_S3_Agent", 0, "Vozizoz_S3_Agent"},
-        {nullptr, KX_NameID::kGIZoru, "GI_zoru"},
-        {nullptr, KX_NameID::kZoru, "zoru"},
-        {nullptr, KX_NameID::kDazidi, "dazidi"},
-        {nullptr, KX_NameID::kDovure, "dovure"},
-        {"Duzarer", 0, "Duzarer"},
-        {nullptr, KX_NameID::kRivu, "rivu"},
-        {nullptr, KX_NameID::kVirud, "virud"},
-        {"turret", 0, "turret"},
-    };
     for (const SkinEntry& entry : kSkins) {
-        const uint32_t key = entry.pszKeyName != nullptr ? Tavik_GetHashID(entry.pszKeyName) : entry.uKey;
-        if (key == hash) {
+        if (SkinKey(entry) == hash) {
             return entry.pszSkin;
         }
     }
     return nullptr;
+}
+
+uint32_t KX_Entity_System::GetSkinHashFromName(const char* name) {
+    if (name == nullptr) {
+        return 0;
+    }
+    // Names compare as their hashes do: case and the slash's direction aside.
+    const uint32_t hash = Tavik_GetHashID(name);
+    for (const SkinEntry& entry : kSkins) {
+        if (entry.pszKeyName == nullptr && Tavik_GetHashID(entry.pszSkin) == hash) {
+            return entry.uKey;
+        }
+    }
+    return hash;
 }
 
 // ---- NPCs ---------------------------------------------------------------------------------------------------

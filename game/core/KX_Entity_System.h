@@ -31,6 +31,9 @@ public:
 
     // Null for an unknown hash; the flag is not used.
     static const char* GetSkinNameFromHash(uint32_t hash, bool flag);
+    // The key a skin name read from data stands for: a fixed id for the few skins keyed by one, else
+    // the hash of the name.
+    static uint32_t GetSkinHashFromName(const char* name);
 
     // The new NPC's GUID, 999 when the template is unknown or the NPC cannot be made. The pool is not used.
     static uint32_t SpawnNPC(const char* templateName, const Tavik_Vector_3& position, void* pool,

@@ -488,7 +488,8 @@ void KX_Cutscene_KillMove::AdaptToVictim(Tavik_Cutscene_Actor* victimActor, uint
             if (Tavik_StringUtil::StartsWith(name, authoredSkin, true)) {
                 prefix = static_cast<uint32_t>(std::strlen(authoredSkin));
             } else if (const char* const bodyType =
-                           KX_ClientEntity_Actor::GetBodyTypeNameForSkin(Tavik_GetHashID(authoredSkin))) {
+                           KX_ClientEntity_Actor::GetBodyTypeNameForSkin(
+                               KX_Entity_System::GetSkinHashFromName(authoredSkin))) {
                 prefix = static_cast<uint32_t>(std::strlen(bodyType));
             }
             // Never past the name's own end.

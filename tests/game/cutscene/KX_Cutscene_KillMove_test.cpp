@@ -660,6 +660,9 @@ TEST_F(VictimSwaps, TheAnimationFollowsTheRealSkinOrItsBodyType) {
         {"an unknown real skin keeps the names", "rivu_marine", "rivu_marine_km_neck", "no_such_skin", "rivu_marine_km_neck",
          "rivu_marine"},
         {"the same skin keeps the names", "rivu_sniper", "rivu_sniper_km_arm", "rivu_sniper", "rivu_sniper_km_arm", "rivu_sniper"},
+        // The sergeant's skin, keyed by a fixed id and not its name's hash, still finds its body type.
+        {"a fixed-id skin's body type as the prefix", "rivu_sarge", "athletic_male_km_neck", "rivu_sniper",
+         "rivu_sniper_km_neck", "rivu_sniper"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
