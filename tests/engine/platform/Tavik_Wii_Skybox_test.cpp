@@ -92,7 +92,7 @@ TEST_F(SkyboxTest, ObjectColoursAreHalvedAndHeldToAByte) {
     Tavik_Skybox::Render();
     const Tavik_Shape_Instance* const instance = Tavik_Skybox::GetSkyboxObject(0)->m_pxInstance;
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->GetAmbientRGB(), 0xFF7F7F7Fu) << "255 each by default: 127.5 rounds up";
+    EXPECT_EQ(instance->GetAmbientRGB(), 0xFF808080u) << "255 each by default: 127.5 rounds up";
 
     struct Case {
         float value;

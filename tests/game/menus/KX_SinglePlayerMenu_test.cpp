@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_StaticSaveBlock.h"
 #include "game/core/KX_LoadAndSave.h"
 #include "game/menus/KX_DifficultyMenu.h"
@@ -31,6 +32,8 @@ protected:
     void TearDown() override {
         KX_WarningMenu::s_bActive = false;
         KX_Settings::s_bLoadGameAtLevelStart = false;
+        // Starting a level brings the network up; the next test finds it down again.
+        Tavik_Network::Shutdown();
         MenusTest::TearDown();
     }
 
