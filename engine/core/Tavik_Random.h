@@ -18,6 +18,11 @@ public:
         m_uA = uA;
         m_uB = uB;
     }
+    // Seeding with one word: B takes the word and A, the word each step returns, its complement.
+    constexpr void Seed(uint32_t uSeed) {
+        m_uA = ~uSeed;
+        m_uB = uSeed;
+    }
 
     // One step; returns the new A. The right shift copies the sign bit (arithmetic shift of A taken
     // as a signed word); everything else wraps modulo 2^32.

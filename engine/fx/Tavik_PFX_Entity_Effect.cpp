@@ -18,7 +18,7 @@
 
 namespace {
 
-float Draw() { return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) / 2147483648.0f; }
+float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
 
 Tavik_Bounding_Box PointBox(const Tavik_Vector_3& xPoint) { return {xPoint, xPoint}; }
 

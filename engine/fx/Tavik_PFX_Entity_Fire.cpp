@@ -14,7 +14,7 @@
 
 namespace {
 
-float Draw() { return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) / 2147483648.0f; }
+float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
 
 constexpr float kLightRed = 1.5f;
 constexpr float kLightGreen = 0.75f;

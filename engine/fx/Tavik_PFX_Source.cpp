@@ -22,7 +22,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 
 uint32_t RawDraw() { return Tavik_Random::s_xSharedGenerator.Step() >> 1; }
-float Draw() { return static_cast<float>(RawDraw()) / 2147483648.0f; }
+float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
 
 Tavik_Vector_3 RotateXYZ(const Tavik_Vector_3& xV, float fX, float fY, float fZ) {
     const float fCX = std::cos(fX);

@@ -12,9 +12,8 @@ namespace {
 
 constexpr uint32_t kShapeFloats[Tavik_PFX_Volume::KIND_COUNT] = {0, 6, 1, 3};
 
-float Draw(Tavik_RandomGenerator& xGenerator) {
-    return static_cast<float>(xGenerator.Step() >> 1) / 2147483648.0f;
-}
+// The generator's own fraction, which stays below 1 where the plain quotient would round up to it.
+float Draw(Tavik_RandomGenerator& xGenerator) { return xGenerator.GetUniformFloat(); }
 
 // Three draws of 2u - 1 until the point lies in the unit ball (and, for a surface, not too near its
 // centre to be turned into a direction), then normalised for a surface.

@@ -11,7 +11,7 @@ bool Tavik_PerlinNoise_System::s_bNoiseInitialised = false;
 
 namespace {
 
-float Draw() { return static_cast<float>(Tavik_Random::s_xSharedGenerator.Step() >> 1) / 2147483648.0f; }
+float Draw() { return Tavik_Random::s_xSharedGenerator.GetUniformFloat(); }
 
 float Smooth(float fR) { return fR * fR * (3.0f - 2.0f * fR); }
 float Lerp(float fT, float fA, float fB) { return fA + fT * (fB - fA); }

@@ -14,7 +14,15 @@ namespace {
 constexpr uint32_t kObjectRenderFlags = 0x43;
 constexpr uint32_t kExtraObjectRenderFlag = 0x80;
 
-uint8_t ColourByte(float value) { return static_cast<uint8_t>(std::lround(value * 0.5f)); }
+// Half the 0-255 colour, held to a byte: the sky chunk's values are not checked, and a negative one, one
+// of 511 or more or a NaN would otherwise wrap to an arbitrary shade (NaN gives black).
+uint8_t ColourByte(float value) {
+    const float half = value * 0.5f;
+    if (!(half > 0.0f)) {
+        return 0;
+    }
+    return half >= 255.0f ? 255 : static_cast<uint8_t>(std::lround(half));
+}
 
 void ApplyObjectColours(Tavik_Shape_Instance& instance) {
     instance.Platform_SetAmbientRGB(ColourByte(Tavik_Skybox::s_fObjectRed), ColourByte(Tavik_Skybox::s_fObjectGreen),

@@ -19,11 +19,14 @@ uint32_t KX_PFX_BodyEffect_Scrambled::Keep(uint32_t effect, bool scrambled, cons
         End(effect);
         return 0;
     }
-    if (effect == 0) {
+    // An id that names no live effect is stale (the registry is cleared at a level reset, and the suit
+    // outlives it): a new effect is asked for, or the suit would never show it again.
+    Tavik_PFX_Effect* const named = effect != 0 ? Tavik_PFX_System::s_xHandler.GetAnyEffect(effect) : nullptr;
+    if (named == nullptr) {
         return Create(position);
     }
     // An id is only a number: the effect behind it is checked to be of this kind before use.
-    auto* const running = dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(Tavik_PFX_System::s_xHandler.GetAnyEffect(effect));
+    auto* const running = dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(named);
     // The effect reads the body's bones from the hierarchy system, as they stand for this draw.
     if (running != nullptr && PoseBonesInWorld(body)) {
         running->UpdatePosition(body);

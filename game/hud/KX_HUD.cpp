@@ -520,7 +520,7 @@ void KX_HUD::Render() {
         Step("EMPSeed");
         if (m_bEMPActive) {
             // Every broken element of the frame draws from one sequence, which changes with the seed.
-            Tavik_Random::s_xSeededGenerator.Seed(m_uEMPSeed, ~m_uEMPSeed);
+            Tavik_Random::s_xSeededGenerator.Seed(m_uEMPSeed);
         }
         if (multiplayer) {
             Step("MultiplayerPlayerInfo");
@@ -560,7 +560,7 @@ void KX_HUD::Render() {
         Step("EMPReseed");
         if (m_bEMPActive) {
             const uint32_t now = Tavik_Timers::s_uMilliSecondsSinceStart;
-            Tavik_Random::s_xSeededGenerator.Seed(now, ~now);
+            Tavik_Random::s_xSeededGenerator.Seed(now);
         }
     }
     if (multiplayer) {
@@ -1276,12 +1276,15 @@ void KX_HUD::RenderMessages() {
                                 static_cast<float>((message.m_uColour >> 16) & 0xFF) / 255.0f,
                                 static_cast<float>((message.m_uColour >> 8) & 0xFF) / 255.0f, alpha);
         const float height = Tavik_Font_System::GetHeightOfText(shown, &area, 1.0f, fontScale, kPrintFlags);
-        if (area.m_fBottom - height < topLimit - 0.5f) {
-            break;
-        }
+        // Each message is printed whole, even one that wraps past the limit (the newest must show in a
+        // two-line split-screen view); the list stops once the lines are used up. Half a pixel absorbs
+        // rounding in the summed line heights.
         Tavik_Font_System::PrintLongString(shown, &area, 0.0f, 0.0f, 1.0f, fontScale, KX_HUD_System::PackColour(colour),
                                            kPrintFlags);
         area.m_fBottom -= height;
+        if (area.m_fBottom < topLimit + 0.5f) {
+            break;
+        }
     }
 }
 
@@ -1499,7 +1502,7 @@ void KX_HUD::RenderProgressDisplay() {
             const float digitWidth = width / 10.0f;
             // Digits before the reached one keep their value; the rest roll ten times a second.
             Tavik_RandomGenerator& random = Tavik_Random::s_xSeededGenerator;
-            random.Seed(m_uProgressRandom, ~m_uProgressRandom);
+            random.Seed(m_uProgressRandom);
             const uint32_t fixed = static_cast<uint32_t>(7.0f * remaining);
             float blink = m_fProgressFinishTimer - std::floor(m_fProgressFinishTimer);
             if (blink > 0.5f) {
@@ -1508,11 +1511,11 @@ void KX_HUD::RenderProgressDisplay() {
             const bool shown = blink <= 0.25f;
             for (uint32_t digit = 0; digit < kNumProgressDigits; ++digit) {
                 if (digit == fixed) {
-                    const bool running = Tavik_Timers::s_fGameTimeScale != 0.0f && !KX_Game_Core::s_bGamePaused;
+                    const bool running = Tavik_Timers::s_fGameTimeScale != 0.0f && !Tavik_Timers::s_bSystemPause;
                     const uint32_t reseed =
                         running ? static_cast<uint32_t>(10.0f * Tavik_Timers::s_fLocalScaledTime)
                                 : Tavik_Timers::s_uMilliSecondsSinceStart;
-                    random.Seed(reseed, ~reseed);
+                    random.Seed(reseed);
                 }
                 const uint32_t value = (random.Step() >> 1) % 10u;
                 if (shown) {
@@ -1522,7 +1525,7 @@ void KX_HUD::RenderProgressDisplay() {
                 }
             }
             const uint32_t now = Tavik_Timers::s_uMilliSecondsSinceStart;
-            random.Seed(now, ~now);
+            random.Seed(now);
         }
         return;
     }

@@ -100,45 +100,47 @@ void KX_HUD::UpdateMultiplayerPlayerInfo() {
 
 void KX_HUD::RenderMultiplayerPlayerInfo() {
     const InternalTiledTextureInfo* const marker = Tavik_TiledTextureManagement::GetTileInfoByHash(kMarkerTileHash);
-    if (marker != nullptr && m_pxOwner != nullptr && m_pxOwner->GetCamera() != nullptr) {
-        const uint32_t rememberedCamera = Tavik_Camera::s_uCameraIndex;
-        const uint32_t ownCamera = m_pxOwner->GetLocalPlayerIndex();
-        if (rememberedCamera != ownCamera) {
-            Tavik_Camera::SetCurrentCamera(ownCamera);
-        }
-        Tavik_Render::Platform_ApplyCameraSettings();
-        // Every other player character gets a marker, those of other machines as well as the local ones.
-        for (Tavik_Hashed_List_It<KX_ClientActor_Tolvo> it(KX_ClientActor_Tolvo::s_xList, false); !it.Done();
-             it.Next(false)) {
-            const KX_ClientActor_Tolvo* const player = it.GetCurrent();
-            if (player == m_pxOwner || player->GetPosableAnimation() == nullptr || player->IsDestroyed()) {
-                continue;
-            }
-            Tavik_Vector_3 eyes;
-            if (!player->GetPosableAnimation()->GetMarkerLocationFromHash(kEyesMarkerHash, &eyes, nullptr, true)) {
-                continue;
-            }
-            Tavik_Vector_3 point = player->GetCurrentPosition();
-            point.y = eyes.y - 0.5f;
-            const bool inside = Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, true);
-            if (!inside || point.z <= 1.0f) {
-                continue;
-            }
-            const Tavik_Vector_3 cameraPosition = Tavik_Camera::s_pxCurrentCamera != nullptr
-                                                      ? Tavik_Camera::s_pxCurrentCamera->m_xPosition
-                                                      : Tavik_Vector_3();
-            Tavik_RGBA colour = KX_HUD_System::s_xHUDColour;
-            colour.a = GetPlayerMarkerAlpha((eyes - cameraPosition).Length());
-            KX_HUD_System::RenderHUDTile(Tavik_Vector_2(point.x, point.y), marker, 0x1000121, colour,
-                                         Tavik_Vector_2(0.35f, 0.35f));
-        }
-        if (Tavik_Camera::s_uCameraIndex != rememberedCamera) {
-            Tavik_Camera::SetCurrentCamera(rememberedCamera);
-        }
-        Tavik_Render::Platform_ApplyCameraSettings();
+    // Without the marker tile or a camera of its own the owner draws nothing here, name tag included.
+    if (marker == nullptr || m_pxOwner == nullptr || m_pxOwner->GetCamera() == nullptr) {
+        return;
     }
+    const uint32_t rememberedCamera = Tavik_Camera::s_uCameraIndex;
+    const uint32_t ownCamera = m_pxOwner->GetLocalPlayerIndex();
+    if (rememberedCamera != ownCamera) {
+        Tavik_Camera::SetCurrentCamera(ownCamera);
+    }
+    Tavik_Render::Platform_ApplyCameraSettings();
+    // Every other player character gets a marker, those of other machines as well as the local ones.
+    for (Tavik_Hashed_List_It<KX_ClientActor_Tolvo> it(KX_ClientActor_Tolvo::s_xList, false); !it.Done();
+         it.Next(false)) {
+        const KX_ClientActor_Tolvo* const player = it.GetCurrent();
+        if (player == m_pxOwner || player->GetPosableAnimation() == nullptr || player->IsDestroyed()) {
+            continue;
+        }
+        Tavik_Vector_3 eyes;
+        if (!player->GetPosableAnimation()->GetMarkerLocationFromHash(kEyesMarkerHash, &eyes, nullptr, true)) {
+            continue;
+        }
+        Tavik_Vector_3 point = player->GetCurrentPosition();
+        point.y = eyes.y - 0.5f;
+        const bool inside = Tavik_Camera::ProjectWorldCoordsToScreenSpace(point, true);
+        if (!inside || point.z <= 1.0f) {
+            continue;
+        }
+        const Tavik_Vector_3 cameraPosition = Tavik_Camera::s_pxCurrentCamera != nullptr
+                                                  ? Tavik_Camera::s_pxCurrentCamera->m_xPosition
+                                                  : Tavik_Vector_3();
+        Tavik_RGBA colour = KX_HUD_System::s_xHUDColour;
+        colour.a = GetPlayerMarkerAlpha((eyes - cameraPosition).Length());
+        KX_HUD_System::RenderHUDTile(Tavik_Vector_2(point.x, point.y), marker, 0x1000121, colour,
+                                     Tavik_Vector_2(0.35f, 0.35f));
+    }
+    if (Tavik_Camera::s_uCameraIndex != rememberedCamera) {
+        Tavik_Camera::SetCurrentCamera(rememberedCamera);
+    }
+    Tavik_Render::Platform_ApplyCameraSettings();
 
-    if (m_uMultiplayerInfoPlayer == kNoGuid || m_pxOwner == nullptr) {
+    if (m_uMultiplayerInfoPlayer == kNoGuid) {
         return;
     }
     Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);

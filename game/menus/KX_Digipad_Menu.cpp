@@ -467,10 +467,8 @@ void KX_Digipad_Menu::RenderTabStrip(float alpha) {
     // The pointer finds the tabs on a strip of equal parts.
     m_xTabStripOrigin = {kLeft + kTabCapWidth, kTop + 0.01f};
     m_fTabHeight = kTabHeight;
-    if (m_pafTabWidths != nullptr) {
-        for (uint32_t tab = 0; tab < m_uNumTabs; ++tab) {
-            m_pafTabWidths[tab] = (kRight - kLeft - 2.0f * kTabCapWidth) / 3.0f;
-        }
+    for (uint32_t tab = 0; tab < m_uNumTabs; ++tab) {
+        SetTabWidth(tab, (kRight - kLeft - 2.0f * kTabCapWidth) / 3.0f);
     }
 
     // The exit tab.

@@ -28,8 +28,10 @@ public:
     static bool Platform_CheckContinueKey(int32_t device);
     static bool Platform_OnFinishStartScreen(int32_t /*device*/) { return false; }
     static const char16_t* Platform_GetServerFullMessage();
-    static const char16_t* Platform_GetTimeoutMessage() { return nullptr; }
-    static const char16_t* Platform_GetNetCableDisconnectMessage() { return nullptr; }
+    // This console has no text for these two, but they still have a message: an empty one, which
+    // still shows its dialog (null would mean no message at all).
+    static const char16_t* Platform_GetTimeoutMessage() { return u""; }
+    static const char16_t* Platform_GetNetCableDisconnectMessage() { return u""; }
 
     // The page the press-start page hands over to (the main menu unless a level just ended).
     static int32_t s_eNextPage;

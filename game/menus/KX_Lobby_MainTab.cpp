@@ -167,8 +167,8 @@ bool KX_Lobby_MainTab::HandleControllerInput(int32_t deviceIndex) {
         KX_LobbyMenu* const lobby = GetLobbyPage();
         if (lobby != nullptr) {
             lobby->DoItemAction(KX_LobbyMenu::kItemStart);
-            return true;
         }
     }
+    // The start press does not end the input: the tab input (tab switching, back) still runs.
     return KX_LobbyTab::HandleControllerInput(deviceIndex);
 }

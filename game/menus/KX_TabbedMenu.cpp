@@ -44,6 +44,7 @@ KX_TabbedMenu::~KX_TabbedMenu() {
     m_pxInnerFrame = nullptr;
     delete[] m_pafTabWidths;
     m_pafTabWidths = nullptr;
+    m_uNumTabWidths = 0;
     delete[] m_paeTabPageIDs;
     m_paeTabPageIDs = nullptr;
     m_uNumTabs = 0;
@@ -57,6 +58,7 @@ bool KX_TabbedMenu::SetupTabs(const KX_MenuPageID* pageIds, uint32_t count) {
     m_paeTabPageIDs = nullptr;
     delete[] m_pafTabWidths;
     m_pafTabWidths = nullptr;
+    m_uNumTabWidths = 0;
     m_uNumTabs = 0;
     if (count == 0) {
         return true;
@@ -142,6 +144,7 @@ bool KX_TabbedMenu::OnActivate() {
     const uint32_t entries = m_uNumTabs + m_uNumExtraButtons;
     if (m_pafTabWidths == nullptr && entries != 0) {
         m_pafTabWidths = new (std::nothrow) float[entries]();
+        m_uNumTabWidths = m_pafTabWidths != nullptr ? entries : 0;
         m_xTabStripOrigin = {};
         m_xExtraButtonStripOrigin = {};
         m_fTabHeight = 0.0f;
@@ -172,6 +175,7 @@ bool KX_TabbedMenu::OnDeactivate() {
     m_pxInnerFrame = nullptr;
     delete[] m_pafTabWidths;
     m_pafTabWidths = nullptr;
+    m_uNumTabWidths = 0;
     return KX_StdMenuBase::OnDeactivate();
 }
 
@@ -243,15 +247,13 @@ bool KX_TabbedMenu::Render() {
         KX_MenuTiles::RenderTileByHash(s_uRightCapHash, tileColour, alpha, left + x, top, left + x + kRightCapWidth,
                                        bottom);
 
-        if (m_pafTabWidths != nullptr) {
-            float hitWidth = kLeftCapWidth + titleWidth;
-            if (i == 0) {
-                hitWidth = 0.045f + titleWidth;
-            } else if (m_uNumTabs >= 2 && i + 1 == m_uNumTabs) {
-                hitWidth = 0.055f + titleWidth;
-            }
-            m_pafTabWidths[i] = hitWidth;
+        float hitWidth = kLeftCapWidth + titleWidth;
+        if (i == 0) {
+            hitWidth = 0.045f + titleWidth;
+        } else if (m_uNumTabs >= 2 && i + 1 == m_uNumTabs) {
+            hitWidth = 0.055f + titleWidth;
         }
+        SetTabWidth(i, hitWidth);
     }
 
     m_xTabStripOrigin = {left, top};
@@ -285,7 +287,7 @@ bool KX_TabbedMenu::Platform_HandleControllerInput(int32_t deviceIndex) {
         float x = m_xTabStripOrigin.x;
         float y = m_xTabStripOrigin.y;
         for (uint32_t entry = 0; entry < entries; ++entry) {
-            const float width = m_pafTabWidths[entry];
+            const float width = GetTabWidth(entry);
             if (entry == m_uNumTabs) {
                 x = m_xExtraButtonStripOrigin.x;
                 y = m_xExtraButtonStripOrigin.y;

@@ -46,8 +46,16 @@ public:
 
     KX_MenuPageID* m_paeTabPageIDs = nullptr;
     uint32_t m_uNumTabs = 0;
-    // One per tab and per extra button; exists only while the page is active.
+    // One per tab and per extra button counted at activation; exists only while the page is active.
+    // Tabs or extra buttons added later have no entry (width 0: nothing to hit).
     float* m_pafTabWidths = nullptr;
+    uint32_t m_uNumTabWidths = 0;
+    float GetTabWidth(uint32_t entry) const { return entry < m_uNumTabWidths ? m_pafTabWidths[entry] : 0.0f; }
+    void SetTabWidth(uint32_t entry, float width) {
+        if (entry < m_uNumTabWidths) {
+            m_pafTabWidths[entry] = width;
+        }
+    }
     Tavik_Vector_2 m_xTabStripOrigin;
     Tavik_Vector_2 m_xExtraButtonStripOrigin;
     float m_fTabHeight = 0.0f;

@@ -29,7 +29,6 @@ namespace {
 constexpr uint32_t kConsoleTextPage = 117719;
 constexpr int32_t kRemoteMissingText = 4;
 constexpr int32_t kFlashCorruptText = 14;
-constexpr int32_t kSaveDataTitleText = 16;
 constexpr int32_t kNothingMissing = -1;
 // A dropout shorter than this is not reported; once reported, the text stays this long after the
 // remote is back.
@@ -131,9 +130,6 @@ void KX_Menus::Platform_RequestMenuGroups(uint32_t flags) {
             if (page != nullptr && textsLoaded) {
                 page->SetTexts(ConsoleText(entry.m_aiStrings[0]), ConsoleText(entry.m_aiStrings[1]),
                                ConsoleText(entry.m_aiStrings[2]));
-                // A page about the save data names whose save data it is: the title the console's data
-                // screen shows for it. Without it the frame's title bar stands empty over the message.
-                page->m_xTitle.SetText(ConsoleText(kSaveDataTitleText));
             }
         }
         return;

@@ -1,7 +1,7 @@
 // The damaged-profile page as a player meets it: the built game starts on a save folder whose
 // "profiles.bin" is damaged, the front end opens the flash-memory error page, and the frame the game
-// writes shows the page's title, its message and both buttons' labels. The same run on a disc whose
-// console texts lack their text page draws the page without them, so each part of the picture is
+// writes shows the page's message and both buttons' labels under an empty title. The same run on a disc
+// whose console texts lack their text page draws the page without them, so each part of the picture is
 // compared between the two frames.
 #include <gtest/gtest.h>
 #include <png.h>
@@ -101,7 +101,7 @@ bool FrameOfTheErrorPage(const tools::ScratchDisc& scratch, const std::string& d
     return ReadPng(frames + "/frame_000700.png", picture);
 }
 
-TEST(FlashErrorPageRun, TheDamagedProfilePageShowsItsTitleMessageAndBothButtonLabels) {
+TEST(FlashErrorPageRun, TheDamagedProfilePageShowsItsMessageAndBothButtonLabelsUnderNoTitle) {
     tools::ScratchDisc scratch;
     ASSERT_TRUE(tools::WriteDemoDisc(scratch.HostPath("disc")));
     // The same disc whose console texts hold only their hashed line, not the console's text page.
@@ -125,24 +125,30 @@ TEST(FlashErrorPageRun, TheDamagedProfilePageShowsItsTitleMessageAndBothButtonLa
     ASSERT_EQ(page.width, bare.width);
     ASSERT_EQ(page.height, bare.height);
 
-    // Where the page puts its parts: the title centred at y 0.24, the message in the middle of the
-    // page, the upper button's label at y 0.625 and the lower one's at 0.725.
+    // Where the page puts its parts: the title centred at y 0.24 (the page is built with an empty one,
+    // so nothing of the console's texts shows there), the message in the middle of the page, the upper
+    // button's label at y 0.625 and the lower one's at 0.725.
     struct Band {
         const char* part;
         float left, top, right, bottom;
+        bool text;
     };
     const Band bands[] = {
-        {"title", 0.3f, 0.225f, 0.7f, 0.26f},
-        {"message", 0.2f, 0.38f, 0.8f, 0.52f},
-        {"upper button label", 0.36f, 0.6f, 0.64f, 0.65f},
-        {"lower button label", 0.34f, 0.7f, 0.66f, 0.75f},
+        {"title", 0.3f, 0.225f, 0.7f, 0.26f, false},
+        {"message", 0.2f, 0.38f, 0.8f, 0.52f, true},
+        {"upper button label", 0.36f, 0.6f, 0.64f, 0.65f, true},
+        {"lower button label", 0.34f, 0.7f, 0.66f, 0.75f, true},
     };
     for (const Band& band : bands) {
         // The texts are there, and they are what makes the two pictures differ.
         const uint32_t light = LightPixels(page, band.left, band.top, band.right, band.bottom);
         const uint32_t differing = DifferingPixels(page, bare, band.left, band.top, band.right, band.bottom);
-        EXPECT_GT(light, 40u) << band.part;
-        EXPECT_GT(differing, 40u) << band.part << ": the same picture without the console's texts";
+        if (band.text) {
+            EXPECT_GT(light, 40u) << band.part;
+            EXPECT_GT(differing, 40u) << band.part << ": the same picture without the console's texts";
+        } else {
+            EXPECT_LT(differing, 10u) << band.part << ": no console text in it";
+        }
     }
 }
 

@@ -92,6 +92,21 @@ TEST_F(Tavik_RandomTest, FixedSequenceFromTheStartState) {
     EXPECT_EQ(Tavik_Random::s_xSharedGenerator.Step(), 0xFFFEFFFFu);
 }
 
+// Seeding with one word: the returned word starts as its complement and the other as the word, so
+// seeding with 0 is the start state.
+TEST_F(Tavik_RandomTest, SeedingWithOneWord) {
+    Tavik_RandomGenerator xZero;
+    xZero.Seed(0u);
+    Tavik_RandomGenerator xFresh;
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(xZero.Step(), xFresh.Step());
+    }
+    Tavik_RandomGenerator xSeeded;
+    xSeeded.Seed(0x00010002u);
+    EXPECT_EQ(xSeeded.m_uA, 0xFFFEFFFDu);
+    EXPECT_EQ(xSeeded.m_uB, 0x00010002u);
+}
+
 TEST_F(Tavik_RandomTest, UniformFloats) {
     Tavik_RandomGenerator xGenerator;
     EXPECT_FLOAT_EQ(xGenerator.GetUniformFloat(), 0.99998474f);

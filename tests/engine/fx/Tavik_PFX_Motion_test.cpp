@@ -230,6 +230,18 @@ TEST_F(PfxMotion, VolumesPlacePointsInsideOrOnTheirShape) {
     }
 }
 
+// The largest draws would round to a fraction of exactly 1 in single precision: a filled box keeps
+// its points short of its maximum all the same.
+TEST_F(PfxMotion, AFilledBoxNeverPlacesAPointOnItsMaximumFace) {
+    Tavik_RandomGenerator generator;
+    generator.Seed(0u, 0xFFFFFFFFu);  // the first step yields 0 + 0 + 0xFFFFFFFF
+    Tavik_PFX_Volume box;
+    box.SetBox(Tavik_Bounding_Box(0.0f, 1.0f, 0.0f, 1.0f, 0.0f, 1.0f));
+    const Tavik_Vector_3 point = box.GeneratePointInVolume(generator);
+    EXPECT_GE(point.x, 0.0f);
+    EXPECT_LT(point.x, 1.0f);
+}
+
 TEST_F(PfxMotion, VolumesReadAndWriteTheirFormsByKind) {
     const struct {
         uint32_t kind;

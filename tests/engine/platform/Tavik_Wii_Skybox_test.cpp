@@ -12,6 +12,7 @@
 #include "engine/fx/Tavik_Skybox.h"
 #include "engine/platform/Tavik_GX.h"
 #include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Shape_Instance.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
 
 namespace {
@@ -82,6 +83,31 @@ TEST_F(SkyboxTest, AFaceWithoutALoadedTextureIsSkipped) {
 
 // The water's reflection draws the cube upside down: the view that follows the camera (no translation)
 // with its y column negated, and the depth range put back afterwards either way.
+// A sky object's ambient colour is half the object colour, held to a byte whatever the sky chunk held.
+TEST_F(SkyboxTest, ObjectColoursAreHalvedAndHeldToAByte) {
+    Tavik_Skybox::s_bShouldRenderSkyboxObjects = true;
+    Tavik_CameraData* const savedCamera = Tavik_Camera::s_pxCurrentCamera;
+    Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+    ASSERT_TRUE(Tavik_Skybox::AddSkyboxObject(Tavik_Skybox::SkyboxObject{}));
+    Tavik_Skybox::Render();
+    const Tavik_Shape_Instance* const instance = Tavik_Skybox::GetSkyboxObject(0)->m_pxInstance;
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetAmbientRGB(), 0xFF808080u) << "255 each by default: 127.5 rounds up";
+
+    struct Case {
+        float value;
+        uint32_t byte;
+    } const cases[] = {{81.0f, 41}, {509.0f, 255}, {511.0f, 255}, {1.0e6f, 255},
+                       {-2.0f, 0},  {-600.0f, 0},  {std::nanf(""), 0}, {0.5f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        Tavik_Skybox::SetObjectColours(c.value, 100.0f, c.value);
+        EXPECT_EQ(instance->GetAmbientRGB(), 0xFF000000u | (c.byte << 16) | (50u << 8) | c.byte);
+    }
+    Tavik_Skybox::ClearSkyboxObjectList();
+    Tavik_Camera::s_pxCurrentCamera = savedCamera;
+}
+
 TEST_F(SkyboxTest, TheMirroredCubeTurnsTheCamerasViewUpsideDownAroundTheCamera) {
     namespace gfx = console::gfx;
     Tavik_Camera::SetPosition(Tavik_Vector_3(5.0f, -6.0f, 7.0f));

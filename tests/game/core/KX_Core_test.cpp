@@ -56,6 +56,8 @@ protected:
         KX_Menus::s_bShouldStartGame = false;
         KX_Menus::s_bDisplayingLogoFMVs = false;
         KX_Menus::s_bReadyToQuit = false;
+        // A request another test left waiting (a quit among them) would be carried out in the pass.
+        KX_Menus::s_uDelayedRequest = 0;
         KX_CheatSystem::Reset(true);
         // The game flow rests idle without a network between cases.
         KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;

@@ -569,6 +569,8 @@ protected:
     void SetUp() override {
         savedMilliseconds_ = Tavik_Timers::s_uMilliSecondsSinceStart;
         Tavik_Timers::s_uMilliSecondsSinceStart = kStartTime;
+        // A sort made by an earlier test in this same millisecond would hold this test's first sort back.
+        KX_MP_Scoring::s_uTimeLastSorted = kStartTime - 1;
         KX_Settings::s_eGameType = 1;
         KX_MP_Scoring::Shutdown();
         for (uint32_t id : {1003u, 1001u, 1002u}) {

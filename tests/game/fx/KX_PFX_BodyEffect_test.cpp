@@ -166,6 +166,29 @@ TEST_F(BodyEffect, ASuitsScrambledEffectIsMadeRefittedAndEnded) {
     EXPECT_EQ(Find(glow)->GetBoneCount(), 0u);
 }
 
+// A level reset clears the effect registry under a suit that stays scrambled: its next draw finds the
+// id naming nothing and asks for a new effect, which the draw after fits to the body.
+TEST_F(BodyEffect, AScrambledSuitGetsItsEffectBackAfterTheRegistryIsCleared) {
+    Tavik_Animation* const body = Skeleton("suit", 8, {});
+    const uint32_t before = KX_PFX_BodyEffect_Scrambled::Keep(0, true, body, {});
+    ASSERT_NE(Find(before), nullptr);
+    Tavik_PFX_System::ClearAllEffects();
+    ASSERT_EQ(Tavik_PFX_System::s_xHandler.GetAnyEffect(before), nullptr);
+
+    const uint32_t after = KX_PFX_BodyEffect_Scrambled::Keep(before, true, body, {4.0f, 5.0f, 6.0f});
+    EXPECT_NE(after, before) << "ids are never reused";
+    KX_PFX_BodyEffect_BeamRifle* const effect = Find(after);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(dynamic_cast<KX_PFX_BodyEffect_Scrambled*>(effect), nullptr);
+    EXPECT_EQ(KX_PFX_BodyEffect_Scrambled::Keep(after, true, body, {}), after);
+    EXPECT_EQ(effect->GetBoneCount(), 8u);
+
+    // A suit that recovered meanwhile asks for nothing.
+    Tavik_PFX_System::ClearAllEffects();
+    EXPECT_EQ(KX_PFX_BodyEffect_Scrambled::Keep(after, false, body, {}), 0u);
+    EXPECT_EQ(Tavik_PFX_System::s_xHandler.GetNumEffects(), 0u);
+}
+
 TEST_F(BodyEffect, AFullRegistryGivesNoEffect) {
     std::vector<uint32_t> ids;
     while (Tavik_PFX_System::CanCreateEffect()) {

@@ -258,6 +258,7 @@ protected:
         Tavik_TiledTextureManagement::Initialise();
         Tavik_Viewport::Width = 640;
         Tavik_Viewport::Height = 480;
+        m_pxSavedCamera = Tavik_Camera::s_pxCurrentCamera;
         Tavik_Camera::s_pxCurrentCamera = nullptr;
         KX_HUD_System::Platform_Initialise();
         AddRadarTile(28, 0.25f);  // dot
@@ -265,10 +266,13 @@ protected:
         KX_HUD_System::BindTileHandles();
     }
     void TearDown() override {
+        // Later tests make players, which need the current camera back.
+        Tavik_Camera::s_pxCurrentCamera = m_pxSavedCamera;
         Tavik_TiledTextureManagement::Shutdown();
         KX_HUD_System::BindTileHandles();
         HUDRadar::TearDown();
     }
+    Tavik_CameraData* m_pxSavedCamera = nullptr;
 };
 
 TEST_F(HUDRadarDrawing, AnEntityFiveUnitsAboveIsAnArrowExceptForTheFlakCannon) {

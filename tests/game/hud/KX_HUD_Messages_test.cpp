@@ -2,7 +2,9 @@
 // how many lines the list prints in a full and a split-screen view.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/core/Tavik_Timers.h"
 #include "engine/render/Tavik_Camera.h"
@@ -140,6 +142,47 @@ TEST_F(HUDMessagePrinting, AFullViewPrintsEveryMessageNewestLowest) {
 TEST_F(HUDMessagePrinting, AHalfHeightViewPrintsTwoLines) {
     Tavik_Camera::s_axCameraStorage[0].m_xViewingArea.m_fHeight = 0.5f;
     EXPECT_EQ(Printed(), u"fivefour");
+}
+
+// A message that wraps over more lines than are left is still printed whole; the list stops after it.
+// In a split-screen view (two lines) a newest message of three lines is all that shows.
+TEST_F(HUDMessagePrinting, AMessageThatWrapsPastTheLimitIsPrintedWholeAndEndsTheList) {
+    std::u16string wrapping;
+    for (int word = 0; word < 20; ++word) {
+        wrapping += u"word ";
+    }
+    wrapping.pop_back();
+    m_xHUD.AddMessage(wrapping.c_str(), nullptr, nullptr, 0);
+    ASSERT_EQ(Text(m_xHUD.GetMessage(KX_HUD::kMaxMessages - 1)), wrapping);
+    auto withoutSpaces = [](std::u16string text) {
+        std::erase(text, u' ');
+        return text;
+    };
+    auto linesUsed = [this] {
+        std::vector<float> tops;
+        for (const text_test::Quad& quad : m_xRecorder.m_axQuads) {
+            if (quad.m_bClearFlags && std::find(tops.begin(), tops.end(), quad.m_fTop) == tops.end()) {
+                tops.push_back(quad.m_fTop);
+            }
+        }
+        return tops.size();
+    };
+
+    struct Case {
+        const char* name;
+        float viewHeight;
+        uint32_t olderShown;  // one-line messages printed above it
+    } const cases[] = {{"split screen: two lines", 0.5f, 0}, {"full view: six lines", 1.0f, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea.m_fHeight = c.viewHeight;
+        std::u16string expected = withoutSpaces(wrapping);
+        for (uint32_t older = 0; older < c.olderShown; ++older) {
+            expected += Text(m_xHUD.GetMessage(KX_HUD::kMaxMessages - 2 - older));
+        }
+        EXPECT_EQ(withoutSpaces(Printed()), expected);
+        EXPECT_EQ(linesUsed(), 3u + c.olderShown);
+    }
 }
 
 }  // namespace KX_HUD_Messages_test_scope

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
@@ -26,13 +27,16 @@
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/hud/HudTileSupport.h"
-#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 
 namespace {
 namespace KX_HUD_Multiplayer_test_scope {
+
+// The tile the markers are drawn with, known only by its name's hash.
+constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
 
 std::vector<Tavik_Overlay_Quad> g_xDrawn;
 void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
@@ -108,6 +112,8 @@ protected:
         KX_Settings::s_uLevel = 0;
         KX_GameRules::s_uProgressiveTimeLimit = 0;
         KX_GameStats::s_fTimeTaken = 0.0f;
+        KX_MP_Scoring::Shutdown();
+        Tavik_Font_System::Shutdown();
     }
 
     SightedPlayer* m_pxOwner = nullptr;
@@ -178,6 +184,10 @@ TEST_F(HUDMultiplayer, TheNameTagIsPrintedUnderTheReticleInsideTheOwnersView) {
     m_pxOwner->m_fHitDistance = 10.0f;
     hud->UpdateMultiplayerPlayerInfo();
     ASSERT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
+    // The name tag is drawn with the player markers, which need their tile.
+    Tavik_TiledTextureManagement::Shutdown();
+    Tavik_TiledTextureManagement::Initialise();
+    Tavik_TiledTextureManagement::AddTile(kMarkerTileHash, Tavik_TiledTextureInfo{});
 
     text_test::QuadRecorder recorder;
     hud->RenderMultiplayerPlayerInfo();
@@ -193,6 +203,35 @@ TEST_F(HUDMultiplayer, TheNameTagIsPrintedUnderTheReticleInsideTheOwnersView) {
     KX_MP_Scoring::Shutdown();
     Tavik_Font_System::Shutdown();
     Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+}
+
+// The player markers and the name tag are one step: without the marker tile in the tile set the owner
+// draws neither, however long the name tag has to go.
+TEST_F(HUDMultiplayer, WithoutTheMarkerTileNoNameTagIsPrinted) {
+    Tavik_Font_System::Shutdown();
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    KX_Menus::s_auFontHandles[0] = 0;
+    KX_Menus::s_fFontScale = 1.0f;
+    ASSERT_NE(KX_MP_Scoring::Server_AddPlayer(m_pxOther->GetGUID(), u"Zed", nullptr), nullptr);
+    KX_HUD* const hud = m_pxOwner->GetHUD();
+    m_pxOwner->m_uHitGuid = m_pxOther->GetGUID();
+    m_pxOwner->m_fHitDistance = 10.0f;
+    hud->UpdateMultiplayerPlayerInfo();
+    ASSERT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
+    ASSERT_NE(m_pxOwner->GetCamera(), nullptr);
+
+    for (bool markerTile : {true, false}) {
+        SCOPED_TRACE(markerTile ? "marker tile present" : "marker tile absent");
+        Tavik_TiledTextureManagement::Shutdown();
+        Tavik_TiledTextureManagement::Initialise();
+        if (markerTile) {
+            Tavik_TiledTextureManagement::AddTile(kMarkerTileHash, Tavik_TiledTextureInfo{});
+        }
+        text_test::QuadRecorder recorder;
+        hud->RenderMultiplayerPlayerInfo();
+        // Where the name lands is the font system's; here only whether it is printed counts.
+        EXPECT_EQ(recorder.Characters().empty(), !markerTile) << std::string(recorder.Characters().size(), '*');
+    }
 }
 
 TEST(HUDPlayerMarkers, FadeByDistance) {

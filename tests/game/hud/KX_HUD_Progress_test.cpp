@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
+#include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
 #include "game/hud/KX_HUD_System.h"
@@ -109,6 +111,61 @@ TEST_F(HUDProgress, ACountdownFixesItsDigitsOneByOneThenPlaysTheEndSound) {
     m_pxHUD->Update();
     EXPECT_EQ(Digits(), fixedValues) << "and on again with the same digits";
     EXPECT_EQ(std::count(g_auSounds.begin(), g_auSounds.end(), KX_HUD::kSoundProgressEnd), 1) << "the end sound once";
+}
+
+// Digit values: the seeded generator seeded with s starts from the words x = ~s (the word each draw
+// returns) and y = s; a digit is the draw shifted right by one, modulo 10.
+std::vector<int> DigitsFromSeed(uint32_t seed, size_t count) {
+    Tavik_RandomGenerator generator;
+    generator.m_uA = ~seed;
+    generator.m_uB = seed;
+    std::vector<int> digits;
+    for (size_t digit = 0; digit < count; ++digit) {
+        digits.push_back(static_cast<int>((generator.Step() >> 1) % 10u));
+    }
+    return digits;
+}
+
+// Halfway through, three digits are fixed from the HUD's random number and four roll: from the scaled
+// clock while game time runs, and from the milliseconds since start while the whole system is paused
+// (the in-game pause alone does not stop them).
+TEST_F(HUDProgress, FixedDigitsFollowTheRandomNumberAndRollingOnesTheClockThatRuns) {
+    constexpr uint32_t kRandomNumber = 123;
+    Tavik_Random::s_xSharedGenerator.Seed(0, kRandomNumber);  // the next draw yields it
+    m_pxHUD->SetTimerProgressDisplay(5.0f, 10.0f, true);
+    std::vector<int> expectedFixed = DigitsFromSeed(kRandomNumber, 3);
+
+    struct Case {
+        const char* name;
+        bool systemPause;
+        bool gamePaused;
+        float timeScale;
+        bool rollWithScaledClock;
+    } const cases[] = {
+        {"running", false, false, 1.0f, true},
+        {"in-game pause only", false, true, 1.0f, true},
+        {"system pause", true, false, 1.0f, false},
+        {"time stopped", false, false, 0.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Tavik_Timers::s_bSystemPause = c.systemPause;
+        KX_Game_Core::s_bGamePaused = c.gamePaused;
+        Tavik_Timers::s_fGameTimeScale = c.timeScale;
+        Tavik_Timers::s_fLocalScaledTime = 4.25f;
+        Tavik_Timers::s_uMilliSecondsSinceStart = 98765;
+        const uint32_t rollSeed = c.rollWithScaledClock ? 42u : 98765u;
+        std::vector<int> expected = expectedFixed;
+        for (int digit : DigitsFromSeed(rollSeed, KX_HUD::kNumProgressDigits - 3)) {
+            expected.push_back(digit);
+        }
+        EXPECT_EQ(Digits(), expected);
+    }
+    Tavik_Timers::s_bSystemPause = false;
+    KX_Game_Core::s_bGamePaused = false;
+    Tavik_Timers::s_fLocalScaledTime = 0.0f;
+    Tavik_Timers::s_uMilliSecondsSinceStart = 0;
+    Tavik_Random::Initialise();
 }
 
 // Over the real sound system: a HUD that goes while its progress display counts stops the loop it

@@ -190,7 +190,10 @@ TEST_F(FrontEndStartPagesTest, AMultiplayerGameThatEndedWithAReasonShowsItsMessa
         {"server shut down", 2, true},
         {"join without data", 105, true},
         {"level failed to load", 102, true},
-        {"timed out: no text on this console", 11, false},
+        // This console has no text for a time-out or a pulled cable, but still shows their dialog.
+        {"timed out: an empty text", 11, true},
+        {"timed out while joining: an empty text", 103, true},
+        {"network cable pulled: an empty text", 114, true},
         {"a reason without a message", 107, false},
     };
     for (const Case& c : cases) {
@@ -208,7 +211,9 @@ TEST_F(FrontEndStartPagesTest, AMultiplayerGameThatEndedWithAReasonShowsItsMessa
             EXPECT_EQ(TopPage(), KX_MENUPAGE_WARNING);
             EXPECT_EQ(KX_WarningMenu::s_eDialogType, KX_DIALOG_OK);
             EXPECT_EQ(KX_WarningMenu::s_pxCallingMenu, KX_Menus::GetPage(KX_MENUPAGE_INITIAL));
-            EXPECT_EQ(KX_WarningMenu::s_wszMessage, KX_InitialMenu::GetMultiplayerMessage(c.reason));
+            ASSERT_NE(KX_WarningMenu::s_wszMessage, nullptr);
+            EXPECT_EQ(std::u16string(KX_WarningMenu::s_wszMessage),
+                      std::u16string(KX_InitialMenu::GetMultiplayerMessage(c.reason)));
             Frames(2);
             EXPECT_EQ(TopPage(), KX_MENUPAGE_WARNING) << "waits for the answer";
             ASSERT_TRUE(FramesUntil([] { return KX_Menus::GetPage(KX_MENUPAGE_WARNING)->m_ePhase ==

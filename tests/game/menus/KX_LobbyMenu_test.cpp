@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/Tavik_UserInput.h"
 #include "game/menus/KX_LobbyTab.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 #include "tests/game/menus/LobbyTestSupport.h"
@@ -98,6 +99,24 @@ TEST_F(LobbyPages, BackLeavesFromTheMainTabAndFromOtherTabsOnlyInState1) {
         Lobby().Shutdown();
         Frames(2);
     }
+}
+
+// On the main tab a press of the primary key from a controller starts the game and the press still
+// reaches the tab input: the plus button held down in the same frame moves on to the next tab.
+TEST_F(LobbyPages, TheMainTabsStartPressGoesOnToTheTabInput) {
+    Lobby().m_eState = KX_Lobby::LOBBY_STATE_HOSTING;
+    OpenLobby(false);
+    Lobby().m_eState = KX_Lobby::LOBBY_STATE_IN_LOBBY;
+    Frame();
+    ASSERT_EQ(LobbyPage()->m_iRequestedTab, 0);
+    m_xDevice.m_bPrimary = true;
+    Tavik_UserInput::CurrentInput[KX_TabbedMenu::kPlusKey] = 1;
+    Tavik_UserInput::PreviousInput[KX_TabbedMenu::kPlusKey] = 0;
+    Frame();
+    m_xDevice.m_bPrimary = false;
+    Tavik_UserInput::CurrentInput[KX_TabbedMenu::kPlusKey] = 0;
+    EXPECT_EQ(Lobby().GetState(), KX_Lobby::LOBBY_STATE_STARTING) << "the start press";
+    EXPECT_EQ(LobbyPage()->m_iRequestedTab, 1) << "the tab input's plus button";
 }
 
 TEST_F(LobbyPages, TheLeaveButtonSaysQuitWhileAGameRuns) {

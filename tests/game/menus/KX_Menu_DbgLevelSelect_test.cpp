@@ -34,9 +34,11 @@ protected:
         m_xDisc.WriteFile("envs/notes.txt", std::string("not a level"));
         console::disc::SetFolder(m_xDisc.Path());
         KX_Settings::s_eGameType = 1;
+        m_bSavedIsServer = KX_Settings::s_bIsServer;
         KX_Settings::s_bIsServer = false;
     }
     void TearDown() override {
+        KX_Settings::s_bIsServer = m_bSavedIsServer;
         m_xPage.OnDeactivate();
         KX_Menu_DbgLevelSelect::s_pfnBetweenWalks = nullptr;
         console::disc::SetFolder("");
@@ -45,6 +47,7 @@ protected:
         g_szLevelFilePathForDbgLevelSelect[0] = '\0';
         WidgetTest::TearDown();
     }
+    bool m_bSavedIsServer = true;
     std::u16string Line(uint32_t line) const {
         const Tavik_MenuElement_Text& text = m_xPage.m_paxLines[line];
         return text.m_pText != nullptr ? std::u16string(static_cast<const char16_t*>(text.m_pText)) : u"(none)";

@@ -36,6 +36,14 @@ class InGamePages : public MenusTest {
 protected:
     void SetUp() override {
         MenusTest::SetUp();
+        // What the pages are opened under; TearDown puts each back as it was found.
+        m_eSavedGameState = KX_Core::s_eGameState;
+        m_eSavedPendingGameState = KX_Core::s_ePendingGameState;
+        m_bSavedCheckPointIsLevelStart = KX_LoadAndSave::s_bCheckPointIsLevelStart;
+        m_uSavedPauser = KX_Game_Core::s_uPauser;
+        m_eSavedFadeType = KX_Game_Core::s_eCurrentFadeType;
+        m_bSavedIsServer = KX_Settings::s_bIsServer;
+        m_bSavedUseExternalNetwork = KX_Settings::s_bUseExternalNetwork;
         KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
         KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
         KX_LoadAndSave::s_bCheckPointIsLevelStart = true;
@@ -52,14 +60,25 @@ protected:
     void TearDown() override {
         Tavik_Network::Shutdown();
         Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
-        KX_Game_Core::s_eCurrentFadeType = KX_FADE_NONE;
-        KX_Game_Core::s_uPauser = 999;
-        KX_LoadAndSave::s_bCheckPointIsLevelStart = true;
-        KX_Settings::s_bUseExternalNetwork = false;
+        KX_Game_Core::s_eCurrentFadeType = m_eSavedFadeType;
+        KX_Game_Core::s_uPauser = m_uSavedPauser;
+        KX_LoadAndSave::s_bCheckPointIsLevelStart = m_bSavedCheckPointIsLevelStart;
+        KX_Settings::s_bUseExternalNetwork = m_bSavedUseExternalNetwork;
+        KX_Settings::s_bIsServer = m_bSavedIsServer;
+        KX_Core::s_eGameState = m_eSavedGameState;
+        KX_Core::s_ePendingGameState = m_eSavedPendingGameState;
         KX_Settings::s_uNumberOfLocalPlayers = 1;
         KX_WarningMenu::s_bActive = false;
         MenusTest::TearDown();
     }
+
+    decltype(KX_Core::s_eGameState) m_eSavedGameState{};
+    decltype(KX_Core::s_ePendingGameState) m_eSavedPendingGameState{};
+    bool m_bSavedCheckPointIsLevelStart = true;
+    decltype(KX_Game_Core::s_uPauser) m_uSavedPauser{};
+    decltype(KX_Game_Core::s_eCurrentFadeType) m_eSavedFadeType{};
+    bool m_bSavedIsServer = false;
+    bool m_bSavedUseExternalNetwork = false;
 
     template <typename Page>
     static Page* Open(int32_t pageId) {

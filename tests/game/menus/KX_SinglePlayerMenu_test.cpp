@@ -11,6 +11,7 @@
 #include "console/os.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/render/Tavik_Texture_Management.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
@@ -41,6 +42,8 @@ protected:
     void TearDown() override {
         KX_WarningMenu::s_bActive = false;
         KX_Settings::s_bLoadGameAtLevelStart = false;
+        // Starting a level brings the network up; the next test finds it down again.
+        Tavik_Network::Shutdown();
         MenusTest::TearDown();
     }
 

@@ -202,5 +202,51 @@ TEST_F(TabbedMenuTest, PointerPicksATabOnTheStrip) {
     Tavik_MenuSystem::SetInputDevices(scripted, 1);
 }
 
+// The hit widths are counted when the page activates. Extra buttons made while it is active have no
+// box (and the pointer walk reads no further than the widths counted) until the page comes in again.
+TEST_F(TabbedMenuTest, ButtonsMadeWhileActiveGetABoxOnlyFromTheNextActivation) {
+    menu_test::ScriptedDevice pointer(true);
+    Tavik_MenuInputDevice* const devices[] = {&pointer};
+    Tavik_MenuSystem::SetInputDevices(devices, 1);
+    Tavik_MenuAction item{};
+    item.m_uType = TAVIK_MENUACTION_ITEM_ACTION;
+    item.m_uParameter = 77;
+    OpenTabbedFromLower();
+    ASSERT_EQ(m_xTabbed.m_uNumTabWidths, 3u);
+    ASSERT_TRUE(m_xTabbed.CreateExtraButtons(2));
+    m_xTabbed.SetupExtraButton(1, u"extra", &item, {0.8f, 0.5f}, false);
+    // A page places its extra buttons' boxes leftwards from their strip's origin.
+    m_xTabbed.m_xExtraButtonStripOrigin = {0.9f, 0.5f};
+    m_xTabbed.m_fTabHeight = 0.06f;
+    pointer.m_xVector = {0.85f, 0.52f};
+    pointer.m_bPrimary = true;
+
+    struct Stage {
+        const char* name;
+        bool reopen;
+        bool hit;
+    } const stages[] = {{"made while active", false, false}, {"after the page came in again", true, true}};
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        if (stage.reopen) {
+            menu_test::CloseEverything();
+            OpenTabbedFromLower();
+            EXPECT_EQ(m_xTabbed.m_uNumTabWidths, 5u);
+            m_xTabbed.m_xExtraButtonStripOrigin = {0.9f, 0.5f};
+            m_xTabbed.m_fTabHeight = 0.06f;
+        }
+        m_xTabbed.SetTabWidth(3, 0.0f);
+        m_xTabbed.SetTabWidth(4, 0.1f);
+        EXPECT_FLOAT_EQ(m_xTabbed.GetTabWidth(4), stage.hit ? 0.1f : 0.0f);
+        m_xTabbed.m_auItems.clear();
+        EXPECT_EQ(m_xTabbed.Platform_HandleControllerInput(0), stage.hit);
+        EXPECT_EQ(m_xTabbed.m_iHoveredTab, stage.hit ? 4 : -1);
+        EXPECT_EQ(m_xTabbed.m_auItems, stage.hit ? std::vector<uint32_t>{77} : std::vector<uint32_t>{});
+    }
+    menu_test::CloseEverything();
+    Tavik_MenuInputDevice* const scripted[] = {&m_xDevice};
+    Tavik_MenuSystem::SetInputDevices(scripted, 1);
+}
+
 }  // namespace KX_TabbedMenu_test_scope
 }  // namespace

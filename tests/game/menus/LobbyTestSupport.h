@@ -41,6 +41,9 @@ protected:
         m_bSavedReady = Tavik_Network::s_bReadyForMessages;
         m_eSavedRequestedState = KX_Connection::s_eGameFlowRequestedState;
         m_eSavedConnectionState = KX_Connection::s_eConnectionState;
+        m_bSavedIsServer = KX_Settings::s_bIsServer;
+        // This console hosts the lobby, whatever an earlier test left.
+        KX_Settings::s_bIsServer = true;
         Tavik_Network::s_bServer = true;
         KX_WarningMenu::s_bActive = false;
         KX_LobbyMenu::s_xFlags = 0;
@@ -59,6 +62,7 @@ protected:
         KX_WarningMenu::s_bActive = false;
         KX_Game_Core::s_bIsInitialised = false;
         Tavik_Network::s_bServer = m_bSavedServer;
+        KX_Settings::s_bIsServer = m_bSavedIsServer;
         Tavik_Network::s_bReadyForMessages = m_bSavedReady;
         KX_Connection::s_eGameFlowRequestedState = m_eSavedRequestedState;
         KX_Connection::s_eConnectionState = m_eSavedConnectionState;
@@ -107,6 +111,7 @@ protected:
 
     Tavik_Wii_Controller* m_pxSecondRemote = nullptr;
     bool m_bSavedServer = false;
+    bool m_bSavedIsServer = true;
     bool m_bSavedReady = false;
     decltype(KX_Connection::s_eGameFlowRequestedState) m_eSavedRequestedState{};
     decltype(KX_Connection::s_eConnectionState) m_eSavedConnectionState{};
