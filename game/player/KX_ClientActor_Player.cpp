@@ -536,7 +536,7 @@ void KX_ClientActor_Player::Update() {
         }
     }
 
-    m_fAirborneTime = IsInContactWithFloor() ? 0.0f : m_fAirborneTime + timeStep;
+    UpdateTimeOffFloor();
 
     if (m_fWeakPointLockTime > 0.0f) {
         m_fWeakPointLockTime -= timeStep;

@@ -282,8 +282,6 @@ public:
     void SetMeleeTargetGUID(uint32_t guid) { m_uMeleeTargetGUID = guid; }
     bool IsWeakPointAimRunning() const { return m_fWeakPointLockTime > 0.0f; }
     float GetMaxHealth() const { return m_fMaxHealth; }
-    // Seconds since the feet left the floor.
-    float GetAirborneTime() const { return m_fAirborneTime; }
     // The server's state arrives with the placing actor update (or a respawn).
     bool HasReceivedServerState() const { return TestPlayerFlag(kFlagPlaced); }
     void SetHealth(float health) { m_fHealth = health; }
@@ -541,8 +539,6 @@ private:
     void RefileUnderGuid(uint32_t previousGuid);
     // Makes the engine camera slot of the local index current.
     void MakeCameraCurrent() const;
-    // The airborne timer (seconds since the feet left the floor).
-    float m_fAirborneTime = 0.0f;
     bool ReadSavedState(Tavik_DataReader& reader);
 
     static KX_ClientActor_Player* s_apxPlayers[kMaxLocalPlayers];

@@ -401,9 +401,14 @@ void KX_ClientActor_Tolvo::Update() {
         }
         m_pxKillMove = nullptr;
     }
-    KX_ClientActor_GI::Update();
-    m_fTimeOffFloor = IsInContactWithFloor() ? 0.0f : m_fTimeOffFloor + Tavik_Timers::GetGameTimeSlice();
+    // The pod's collision is placed before the body moves, so the character stands on it this frame.
     UpdateDropPod();
+    KX_ClientActor_GI::Update();
+    UpdateTimeOffFloor();
+}
+
+void KX_ClientActor_Tolvo::UpdateTimeOffFloor() {
+    m_fTimeOffFloor = IsInContactWithFloor() ? 0.0f : m_fTimeOffFloor + Tavik_Timers::GetGameTimeSlice();
 }
 
 void KX_ClientActor_Tolvo::Render() {
