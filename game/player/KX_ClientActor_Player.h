@@ -387,6 +387,8 @@ public:
     void SetRenderAlpha(float alpha);
     float GetHoloDecoyMaxRange() const;
     bool CanUseHoloDecoy() const;
+    // Whether this player's multiplayer character has the hologram decoy as its special ability.
+    bool HasHoloDecoyAbility() const;
     Tavik_Vector_3 GetDummyTolvoPosition() const;
     bool IsCarryingChip(KX_BIOCHIP chip) const;
     bool IsChipDisabled(KX_BIOCHIP chip) const;
