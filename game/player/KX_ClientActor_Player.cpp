@@ -235,7 +235,7 @@ void KX_ClientActor_Player::InitialiseClientPlayer() {
     if (multiplayer) {
         EnterState(KX_PLAYER_STATE_DEAD);
         SetInvisibleFlag(true);
-        m_bOutOfPlay = true;
+        SetActorFlag(kFlagDead, true);
         m_fMaxHealth = kMultiplayerMaxHealth;
         m_fHealth = 0.0f;
         m_fPreviousHealth = 0.0f;
@@ -299,7 +299,7 @@ void KX_ClientActor_Player::Reset() {
     SetInvisibleFlag(false);
 
     SetHumanFlag(kHumanFlagCrouched, false);
-    m_bOutOfPlay = false;
+    SetActorFlag(kFlagDead, false);
     m_uWallFlags &= ~(kWallFlagHugging | kWallFlagFound);
     SetTakeFocusObject(kGuidNone);
     m_uMeleeTargetGUID = kGuidNone;

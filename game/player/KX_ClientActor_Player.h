@@ -524,9 +524,6 @@ public:
     uint32_t m_uInputSteps = 0;
     uint32_t m_uStops = 0;
 
-    // Set while a multiplayer player waits to enter play: deaths are ignored and the body is hidden.
-    bool m_bOutOfPlay = false;
-
 private:
     // Entry 18 of the key configuration both dismisses (hints, the multiplayer objective) and moves a
     // dead player's view on to the next player.

@@ -213,7 +213,9 @@ KX_ClientActor_Tolvo* KX_ClientActor_Tolvo::Create(const Tavik_Vector_3& positio
     }
     actor->SetupAttachments();
     if (KX_Settings::IsMultiplayerGameType()) {
-        // Hidden until an update says the player is in play (the drop pod is what shows him otherwise).
+        // Out of play until the server respawns him: hidden (the drop pod is what shows him meanwhile), and
+        // marked dead so that a death message before then is not taken for a new death.
+        actor->SetActorFlag(kFlagDead, true);
         actor->SetInvisibleFlag(true);
     }
     return actor;
@@ -324,7 +326,9 @@ void KX_ClientActor_Tolvo::HandlePlayerUpdate(const Tavik_Message* message) {
     }
 
     SetActorFlag(kFlagActive, (update.m_usFlags & KX_Message_Actor_ClientUpdate::FLAG_ACTIVE) != 0);
-    SetInvisibleFlag(!IsActive() || (IsDead() && ShouldBeInvisibleWhenDead()));
+    // Shown exactly while the character is in play: the dead flag is set by a death or a forced death and
+    // by a multiplayer arrival, and cleared only by the respawn.
+    SetInvisibleFlag(IsActorDead());
     if (m_uTakeFocusObject != kGuidNone) {
         const Tavik_Entity_Client* const focus = Tavik_Entity_Client::s_xList.FindObject(m_uTakeFocusObject);
         if (focus != nullptr && focus->GetClassification() == kFlakEmplacementType) {
@@ -554,7 +558,11 @@ const char16_t* KX_ClientActor_Tolvo::GetClassName() const {
     return Tavik_LocalisedText::GetString(kTextPlayerCharacter);
 }
 
-void KX_ClientActor_Tolvo::ForceDeadForMultiplayer() { SetInvisibleFlag(true); }
+void KX_ClientActor_Tolvo::ForceDeadForMultiplayer() {
+    // Dead as far as this machine is concerned: the server's death message that may follow is ignored.
+    SetActorFlag(kFlagDead, true);
+    SetInvisibleFlag(true);
+}
 
 int32_t KX_ClientActor_Tolvo::GetClientSideDynamicsBBIndex() const { return IsCrouched() ? 3 : 2; }
 
