@@ -300,7 +300,9 @@ void KX_ClientActor_Player::Reset() {
 
     SetHumanFlag(kHumanFlagCrouched, false);
     SetActorFlag(kFlagDead, false);
+    // No wall found: the record says so too, not the all-zero record of a character that never probed.
     m_uWallFlags &= ~(kWallFlagHugging | kWallFlagFound);
+    m_xWallData = WallData();
     SetTakeFocusObject(kGuidNone);
     m_uMeleeTargetGUID = kGuidNone;
     m_uTurretGUID = kGuidNone;

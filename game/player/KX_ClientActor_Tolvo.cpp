@@ -180,6 +180,9 @@ KX_ClientActor_Tolvo::KX_ClientActor_Tolvo() : KX_ClientActor_Tolvo(kClassificat
 
 KX_ClientActor_Tolvo::KX_ClientActor_Tolvo(uint16_t classification) : KX_ClientActor_GI(classification) {
     m_pxAnimTable = Tavik_AnimTable_System::s_xHandler.GetDataByHash(Tavik_GetHashID("tolvo_skirmer"));
+    // A new character has probed nothing yet: every field of its wall record starts at zero, the distance
+    // too (only a reset of the detection means "no wall").
+    m_xWallData.m_fDistance = 0.0f;
     // The humanoid's motion slots, but the player character jogs on 40 and starts walking and running
     // on their own first steps.
     m_uJogAnim = 40;
@@ -777,7 +780,8 @@ void KX_ClientActor_Tolvo::DetectWalls(const Tavik_Vector_3* direction) {
     if (!IsHugging()) {
         wall.m_xNormal = normal;
     } else {
-        // A hugging character follows a turning wall over several frames.
+        // A hugging character follows a turning wall over several frames. The step is capped at the whole
+        // way: a long frame (a hitch, a slowed clock) must land on the wall's normal, not overshoot it.
         const float step = std::min(kNormalFollowRate * Tavik_Timers::GetGameTimeSlice(), 1.0f);
         wall.m_xNormal = previousNormal + (normal - previousNormal) * step;
     }

@@ -272,6 +272,17 @@ TEST_F(TolvoClient, InsideAFlakCannonTheCharacterIsHidden) {
     m_pxTolvo->SetTakeFocusObject(999);
 }
 
+// Nothing probed yet is a wall at distance 0 in every field; only a reset of the detection means no wall.
+TEST_F(TolvoClient, ANewCharactersWallRecordIsAllZeroAndAResetMeansNoWall) {
+    Tavik_Entity_System::NextClientGuid = kGuid + 2;
+    TestTolvo fresh;
+    EXPECT_EQ(fresh.GetWallDistance(), 0.0f);
+    EXPECT_EQ(fresh.GetWallData().m_fHeight, 0.0f);
+    EXPECT_EQ(fresh.GetWallData().m_xNormal, Tavik_Vector_3());
+    fresh.ResetWallDetection();
+    EXPECT_EQ(fresh.GetWallDistance(), 1.0e30f);
+}
+
 // ---- Out of play ---------------------------------------------------------------------------------------------
 
 // A character is out of play from a multiplayer forced death, or from its arrival in a multiplayer game,
