@@ -84,10 +84,13 @@ void RunCompanions(benchmark::State& state, uint32_t projectiles) {
     KX_Upgradeable_Object::Initialise();
 }
 
-void BM_AI_ChipBuddies_200Projectiles(benchmark::State& state) { RunCompanions(state, 200); }
-void BM_AI_ChipBuddies_200Projectiles_Ref(benchmark::State& state) { RunCompanions(state, 0); }
+void BM_AI_ChipBuddies_200Projectiles(benchmark::State& state) {
+    RunCompanions(state, 200);
+    state.SetLabel("floor=BM_AI_ChipBuddies_200Projectiles_Floor");
+}
+void BM_AI_ChipBuddies_200Projectiles_Floor(benchmark::State& state) { RunCompanions(state, 0); }
 
 BENCHMARK(BM_AI_ChipBuddies_200Projectiles);
-BENCHMARK(BM_AI_ChipBuddies_200Projectiles_Ref);
+BENCHMARK(BM_AI_ChipBuddies_200Projectiles_Floor);
 
 }  // namespace

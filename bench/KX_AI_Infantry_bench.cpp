@@ -1,7 +1,7 @@
 // The infantry's whole AI frame.
 // BM_AI_Infantry_32: one frame of 32 infantrymen on the infantryman goal, a third guarding a guard zone,
 // a third investigating and a third attacking the player 20 m away (senses within the frame's budget,
-// their goal, behaviours, actions, movement and weapon handling). Its reference BM_AI_Infantry_32_Ref is
+// their goal, behaviours, actions, movement and weapon handling). Its lower bound BM_AI_Infantry_32_Floor is
 // the same 32 made dormant by putting the player 500 m away.
 #include <benchmark/benchmark.h>
 
@@ -95,10 +95,13 @@ void RunInfantryFrames(benchmark::State& state, float playerDistance) {
     KX_Conversation_System::Shutdown();
 }
 
-void BM_AI_Infantry_32(benchmark::State& state) { RunInfantryFrames(state, 20.0f); }
-void BM_AI_Infantry_32_Ref(benchmark::State& state) { RunInfantryFrames(state, 500.0f); }
+void BM_AI_Infantry_32(benchmark::State& state) {
+    RunInfantryFrames(state, 20.0f);
+    state.SetLabel("floor=BM_AI_Infantry_32_Floor");
+}
+void BM_AI_Infantry_32_Floor(benchmark::State& state) { RunInfantryFrames(state, 500.0f); }
 
 BENCHMARK(BM_AI_Infantry_32);
-BENCHMARK(BM_AI_Infantry_32_Ref);
+BENCHMARK(BM_AI_Infantry_32_Floor);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The NPC movement system's costs.
 // BM_AI_SetRoute_Straightened: SetRoute with straightening between fixed random pairs over a 2000-waypoint
-// grid (50 x 40, overlapping discs 1 unit apart); its reference BM_AI_SetRoute_Ref is the engine's bare
+// grid (50 x 40, overlapping discs 1 unit apart); its lower bound BM_AI_SetRoute_Floor is the engine's bare
 // search (FindRoute) between the same waypoints. The ratio of the two is the cost of the AI's callbacks,
 // end-point handling and string pulling.
 // BM_AI_MovementUpdate_32NPCs: 32 NPCs standing close together each take a movement update with
@@ -108,11 +108,11 @@ void BM_AI_SetRoute_Straightened(benchmark::State& state) {
     state.counters["failures"] = static_cast<double>(failures);
     state.counters["meanLength"] = routes > 0 ? static_cast<double>(length) / static_cast<double>(routes) : 0.0;
     state.SetItemsProcessed(routes);
-    state.SetLabel("ref=BM_AI_SetRoute_Ref");
+    state.SetLabel("floor=BM_AI_SetRoute_Floor");
     Tavik_AI_Navigation_System::Reset();
 }
 
-void BM_AI_SetRoute_Ref(benchmark::State& state) {
+void BM_AI_SetRoute_Floor(benchmark::State& state) {
     LoadGrid();
     const auto pairs = Pairs();
     Tavik_AI_Navigation_Handler& handler = Tavik_AI_Navigation_System::s_xHandler;
@@ -187,6 +187,6 @@ void BM_AI_CacheClosestGuids_200NPCs(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AI_SetRoute_Straightened);
-BENCHMARK(BM_AI_SetRoute_Ref);
+BENCHMARK(BM_AI_SetRoute_Floor);
 BENCHMARK(BM_AI_MovementUpdate_32NPCs);
 BENCHMARK(BM_AI_CacheClosestGuids_200NPCs);

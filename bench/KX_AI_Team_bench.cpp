@@ -6,7 +6,7 @@
 // line (none in the way); its reference BM_AI_LineOfFire_32Mates_Ref is the same point-to-line test
 // over 32 plain positions.
 // BM_AI_WeaponManager_32Updates: the weapon-manager updates of 32 NPCs firing bursts at a player;
-// its reference BM_AI_WeaponManager_32Updates_Ref computes 32 aim directions and orientations.
+// its lower bound BM_AI_WeaponManager_32Updates_Floor computes 32 aim directions and orientations.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -170,9 +170,10 @@ void BM_AI_WeaponManager_32Updates(benchmark::State& state) {
     }
     Tavik_Entity_System::DestroyAllEntities();
     squad.bodies.clear();
+    state.SetLabel("floor=BM_AI_WeaponManager_32Updates_Floor");
 }
 
-void BM_AI_WeaponManager_32Updates_Ref(benchmark::State& state) {
+void BM_AI_WeaponManager_32Updates_Floor(benchmark::State& state) {
     std::vector<Tavik_Vector_3> positions;
     for (uint32_t index = 0; index < 32; ++index) {
         positions.emplace_back(static_cast<float>(index) - 16.0f, -1.5f, 0.0f);
@@ -194,4 +195,4 @@ BENCHMARK(BM_AI_TeamUpdate_20Teams_Ref);
 BENCHMARK(BM_AI_LineOfFire_32Mates);
 BENCHMARK(BM_AI_LineOfFire_32Mates_Ref);
 BENCHMARK(BM_AI_WeaponManager_32Updates);
-BENCHMARK(BM_AI_WeaponManager_32Updates_Ref);
+BENCHMARK(BM_AI_WeaponManager_32Updates_Floor);

@@ -5,7 +5,7 @@
 // the track following, the cannon's search and placement, the missile timer (its interval longer than
 // the run, so that no missile piles up) and the cannon's update. "of_frame_budget" is the frame's CPU
 // time as a share of the console's 33.3 ms frame.
-// Its reference BM_AttackVirud_Frame_10of100_Ref only moves the same dropships along their tracks (the
+// Its lower bound BM_AttackVirud_Frame_10of100_Floor only moves the same dropships along their tracks (the
 // vehicle's move alone): the difference is what the dropship's cannon and missiles add.
 #include <benchmark/benchmark.h>
 
@@ -100,10 +100,11 @@ void BM_AttackVirud_Frame_10of100(benchmark::State& state) {
     const double perFrame = (RaidCpuSeconds() - start) / static_cast<double>(frames == 0 ? 1 : frames);
     state.counters["of_frame_budget"] = perFrame / kRaidFrameBudgetSeconds;
     KX_Vehicle_Track::DeleteAll();
+    state.SetLabel("floor=BM_AttackVirud_Frame_10of100_Floor");
 }
 BENCHMARK(BM_AttackVirud_Frame_10of100);
 
-void BM_AttackVirud_Frame_10of100_Ref(benchmark::State& state) {
+void BM_AttackVirud_Frame_10of100_Floor(benchmark::State& state) {
     const BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = kRaidFrameStep;
     const std::vector<KX_ServerVehicle_AttackVirud*> dropships = MakeRaid();
@@ -116,6 +117,6 @@ void BM_AttackVirud_Frame_10of100_Ref(benchmark::State& state) {
     }
     KX_Vehicle_Track::DeleteAll();
 }
-BENCHMARK(BM_AttackVirud_Frame_10of100_Ref);
+BENCHMARK(BM_AttackVirud_Frame_10of100_Floor);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Enemy waves and kill moves.
 // BM_Wave_Update: one frame of a wave of 50 living wave NPCs on their tracks (each actor's update, the
-// wave's count of the living); reference BM_Wave_Update_Ref, a plain server cutscene with 50 engine
+// wave's count of the living); lower bound BM_Wave_Update_Floor, a plain server cutscene with 50 engine
 // hierarchy actors (with their entities) on the same tracks.
 // BM_KillMove_Update: one frame of a playing kill move (two participants, a camera and its target, each
 // on a track), with its actors turned into the victim's frame and the camera aimed at its target.
@@ -50,10 +50,11 @@ void BM_Wave_Update(benchmark::State& state) {
     RunFrames(state, wave);
     wave->Finish();
     Tavik_Cutscene_System::Reset();
+    state.SetLabel("floor=BM_Wave_Update_Floor");
 }
 BENCHMARK(BM_Wave_Update);
 
-void BM_Wave_Update_Ref(benchmark::State& state) {
+void BM_Wave_Update_Floor(benchmark::State& state) {
     Tavik_Cutscene_System::Reset();
     BenchEntityWorld world;
     Tavik_CutsceneEntity_Factory::Register();
@@ -66,7 +67,7 @@ void BM_Wave_Update_Ref(benchmark::State& state) {
     scene->Finish();
     Tavik_Cutscene_System::Reset();
 }
-BENCHMARK(BM_Wave_Update_Ref);
+BENCHMARK(BM_Wave_Update_Floor);
 
 void BM_KillMove_Update(benchmark::State& state) {
     Tavik_Cutscene_System::Reset();

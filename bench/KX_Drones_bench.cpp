@@ -4,7 +4,7 @@
 // probe, scrambler test), every drone's steering (its six terms, the proximity check) and every
 // launcher's trigger test. The actors stand 12 or more from every team and launcher, so nothing is
 // launched, targeted or blown up and every frame is alike.
-// Its reference BM_Drones_Frame_4x12_3Launchers_Ref walks the same entities through plain arrays: each
+// Its lower bound BM_Drones_Frame_4x12_3Launchers_Floor walks the same entities through plain arrays: each
 // team's centroid, each drone's nearest actor and each launcher's nearest actor, and nothing else.
 #include <benchmark/benchmark.h>
 
@@ -124,6 +124,7 @@ void BM_Drones_Frame_4x12_3Launchers(benchmark::State& state) {
     state.counters["drones_alive"] = static_cast<double>(alive);
     state.counters["launched"] = static_cast<double>(field.m_axLaunchers.front()->GetState() ==
                                                      KX_ServerEntity_DecapLauncher::STATE_LAUNCHED);
+    state.SetLabel("floor=BM_Drones_Frame_4x12_3Launchers_Floor");
 }
 BENCHMARK(BM_Drones_Frame_4x12_3Launchers)->Unit(benchmark::kMicrosecond);
 
@@ -135,7 +136,7 @@ float NearestSquared(const Tavik_Vector_3& from, const std::vector<Tavik_Vector_
     return nearest;
 }
 
-void BM_Drones_Frame_4x12_3Launchers_Ref(benchmark::State& state) {
+void BM_Drones_Frame_4x12_3Launchers_Floor(benchmark::State& state) {
     DroneField field;
     std::vector<Tavik_Vector_3> actors;
     for (const StandingActor* actor : field.m_axActors) {
@@ -167,6 +168,6 @@ void BM_Drones_Frame_4x12_3Launchers_Ref(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_Drones_Frame_4x12_3Launchers_Ref)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Drones_Frame_4x12_3Launchers_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -77,10 +77,13 @@ void RunUpdates(benchmark::State& state, bool companion) {
     StopSounds();
 }
 
-void BM_SoundUpdate128_Ducked(benchmark::State& state) { RunUpdates(state, true); }
+void BM_SoundUpdate128_Ducked(benchmark::State& state) {
+    RunUpdates(state, true);
+    state.SetLabel("floor=BM_SoundUpdate128_Ducked_Floor");
+}
 BENCHMARK(BM_SoundUpdate128_Ducked);
 
-void BM_SoundUpdate128_Ducked_Ref(benchmark::State& state) { RunUpdates(state, false); }
-BENCHMARK(BM_SoundUpdate128_Ducked_Ref);
+void BM_SoundUpdate128_Ducked_Floor(benchmark::State& state) { RunUpdates(state, false); }
+BENCHMARK(BM_SoundUpdate128_Ducked_Floor);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The throw's aim arc over one generated module 40 units across (a floor of 100 quads far below the throw,
 // so nothing stops it). BM_AimArc_Simulate: one whole simulation of a throw whose limit is 3 s, stepped at
-// 60 frames a second (180 moves of the grenade's body with their bookkeeping); BM_AimArc_Simulate_Ref:
+// 60 frames a second (180 moves of the grenade's body with their bookkeeping); BM_AimArc_Simulate_Floor:
 // the same number of bare Tavik_Dynamics_System::MoveExternalObject calls of the same body and steps.
 #include <benchmark/benchmark.h>
 
@@ -57,10 +57,11 @@ void BM_AimArc_Simulate(benchmark::State& state) {
     Tavik_Timers::s_fSmoothedFrameRate = savedRate;
     state.counters["moves"] = static_cast<double>(moves);
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel("floor=BM_AimArc_Simulate_Floor");
 }
 BENCHMARK(BM_AimArc_Simulate);
 
-void BM_AimArc_Simulate_Ref(benchmark::State& state) {
+void BM_AimArc_Simulate_Floor(benchmark::State& state) {
     if (!Level().Loaded()) {
         state.SkipWithError("the generated level did not build");
         return;
@@ -89,6 +90,6 @@ void BM_AimArc_Simulate_Ref(benchmark::State& state) {
     Tavik_Dynamics_System::ReleaseDynamicsBlock(body);
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_AimArc_Simulate_Ref);
+BENCHMARK(BM_AimArc_Simulate_Floor);
 
 }  // namespace

@@ -4,7 +4,7 @@
 // the nearest hit kept per ray. The bare one-bone skins here pose with a bounding sphere that rejects the
 // rays, so the first benchmark measures the box pass and each crossed gun posing and rejecting its model.
 // BM_HeavyMachineGun_LOS_BoxThenModel: each gun's own test (its box, then its posed model).
-// BM_HeavyMachineGun_LOS_BoxesOnly: the reference, the same rays against the same boxes alone.
+// BM_HeavyMachineGun_LOS_BoxesOnly_Floor: the lower bound, the same rays against the same boxes alone.
 // Counters: hits (rays that hit a gun, per iteration; 0 for the models here).
 #include <benchmark/benchmark.h>
 
@@ -119,7 +119,7 @@ void BM_HeavyMachineGun_LOS_BoxThenModel(benchmark::State& state) {
 }
 BENCHMARK(BM_HeavyMachineGun_LOS_BoxThenModel)->Unit(benchmark::kMicrosecond);
 
-void BM_HeavyMachineGun_LOS_BoxesOnly(benchmark::State& state) {
+void BM_HeavyMachineGun_LOS_BoxesOnly_Floor(benchmark::State& state) {
     GunField field;
     std::vector<Tavik_Bounding_Box> boxes;
     for (Gun* gun : field.m_axGuns) {
@@ -145,6 +145,6 @@ void BM_HeavyMachineGun_LOS_BoxesOnly(benchmark::State& state) {
     }
     state.counters["hits"] = static_cast<double>(hits);
 }
-BENCHMARK(BM_HeavyMachineGun_LOS_BoxesOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeavyMachineGun_LOS_BoxesOnly_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -5,7 +5,7 @@
 // stretch when one is on), or the normal draw's lit pass.
 //
 // BM_Hologram_Draw: KX_Special_Skin_Renderer::Platform_RenderHologramSkin, a flicker on.
-// BM_Hologram_Draw_Ref: Tavik_GX_SmoothSkinRenderer::RenderSmoothSkin of the same skin, opaque.
+// BM_Hologram_Draw_Floor: Tavik_GX_SmoothSkinRenderer::RenderSmoothSkin of the same skin, opaque.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -157,9 +157,10 @@ void BM_Hologram_Draw(benchmark::State& state) {
         Tavik_Render::EndFrame();
     }
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel("floor=BM_Hologram_Draw_Floor");
 }
 
-void BM_Hologram_Draw_Ref(benchmark::State& state) {
+void BM_Hologram_Draw_Floor(benchmark::State& state) {
     const HologramScene scene;
     if (!scene.Ready()) {
         state.SkipWithError("the hologram scene did not load");
@@ -174,6 +175,6 @@ void BM_Hologram_Draw_Ref(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Hologram_Draw);
-BENCHMARK(BM_Hologram_Draw_Ref);
+BENCHMARK(BM_Hologram_Draw_Floor);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The launchers' projectiles.
 // BM_VizazAndShells_Flight_300: one frame of 150 homing Vizaz (steering at a far target every frame) and
-// 150 fragment mortar shells (half gravity by hand, the grenade base, the burst check); its reference
-// BM_VizazAndShells_Flight_300_Ref is the game's plain projectile base update of as many.
+// 150 fragment mortar shells (half gravity by hand, the grenade base, the burst check); its lower bound
+// BM_VizazAndShells_Flight_300_Floor is the game's plain projectile base update of as many.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -69,11 +69,11 @@ void BM_VizazAndShells_Flight_300(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(flying.front()->GetVelocity());
-    state.SetLabel("ref=BM_VizazAndShells_Flight_300_Ref");
+    state.SetLabel("floor=BM_VizazAndShells_Flight_300_Floor");
 }
 BENCHMARK(BM_VizazAndShells_Flight_300)->Unit(benchmark::kMicrosecond);
 
-void BM_VizazAndShells_Flight_300_Ref(benchmark::State& state) {
+void BM_VizazAndShells_Flight_300_Floor(benchmark::State& state) {
     const BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = kFrameStep;
     std::vector<KX_ServerEntity_Projectile*> flying;
@@ -91,6 +91,6 @@ void BM_VizazAndShells_Flight_300_Ref(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(flying.front()->GetVelocity());
 }
-BENCHMARK(BM_VizazAndShells_Flight_300_Ref)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VizazAndShells_Flight_300_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -2,7 +2,7 @@
 // BM_MachineProjectiles_Frame_300: one frame of 300 of them in flight, 50 of each of six kinds (homing
 // rockets, arc bolts, homing dropship bolts, missiles, seeking missiles and falling bombs), every server
 // half moved and updated and every client twin updated with its trail (no templates on the bench, so
-// each trail is asked for every frame); its reference BM_MachineProjectiles_Frame_300_Ref is the game's
+// each trail is asked for every frame); its lower bound BM_MachineProjectiles_Frame_300_Floor is the game's
 // plain projectile base update of as many, with as many plain client projectile updates. Both run 300
 // frames (ten seconds of flight): the bolts spend a second frozen, four on their arc and five in free
 // flight; the seeking missiles reach their aim points after their four seconds and explode there, the
@@ -118,11 +118,11 @@ void BM_MachineProjectiles_Frame_300(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(flying.front()->GetVelocity());
-    state.SetLabel("ref=BM_MachineProjectiles_Frame_300_Ref");
+    state.SetLabel("floor=BM_MachineProjectiles_Frame_300_Floor");
 }
 BENCHMARK(BM_MachineProjectiles_Frame_300)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-void BM_MachineProjectiles_Frame_300_Ref(benchmark::State& state) {
+void BM_MachineProjectiles_Frame_300_Floor(benchmark::State& state) {
     const BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = kFrameStep;
     std::vector<KX_ServerEntity_Projectile*> flying;
@@ -146,6 +146,6 @@ void BM_MachineProjectiles_Frame_300_Ref(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(flying.front()->GetVelocity());
 }
-BENCHMARK(BM_MachineProjectiles_Frame_300_Ref)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MachineProjectiles_Frame_300_Floor)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The level dressing on a console that runs both halves.
 // BM_FogVolumes_Frame_64: 64 distance fog volumes round a camera that walks through them: each frame
 // every volume reports its blend at the camera and the strongest is applied to the fog (the camera moves
-// every frame, so the apply changes the fog every frame). Reference BM_FogVolumes_Frame_64_Ref: the
+// every frame, so the apply changes the fog every frame). lower bound BM_FogVolumes_Frame_64_Floor: the
 // client frame of as many static props.
 // BM_Jigsaw_Heartbeat_50x20: 50 jigsaw objects of 20 pieces at a heartbeat: every server half updates
 // and sends its 104-byte update (they send at every heartbeat), every client half takes it and updates.
@@ -168,16 +168,17 @@ void BM_FogVolumes_Frame_64(benchmark::State& state) {
     for (auto _ : state) {
         world.Frame();
     }
+    state.SetLabel("floor=BM_FogVolumes_Frame_64_Floor");
 }
 BENCHMARK(BM_FogVolumes_Frame_64)->Unit(benchmark::kMicrosecond);
 
-void BM_FogVolumes_Frame_64_Ref(benchmark::State& state) {
+void BM_FogVolumes_Frame_64_Floor(benchmark::State& state) {
     PropWorld world(kFogVolumes, false);
     for (auto _ : state) {
         world.Frame();
     }
 }
-BENCHMARK(BM_FogVolumes_Frame_64_Ref)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FogVolumes_Frame_64_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_Jigsaw_Heartbeat_50x20(benchmark::State& state) {
     PropWorld world(kJigsaws, true);

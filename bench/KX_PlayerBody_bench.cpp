@@ -5,7 +5,7 @@
 // east wall and look for its edges, two stand in the open and look for cliffs), the weapon pose with its
 // aim ray and muzzle test, the crouch step and the commands message. Each frame starts with empty
 // line-of-sight caches, as in the game.
-// BM_PlayerBody_Frame_Ref: one line-of-sight test against everything (the level's rooms and the
+// BM_PlayerBody_Frame_Floor: one line-of-sight test against everything (the level's rooms and the
 // entities) in the same world: the frame is given as a number of such tests.
 #include <benchmark/benchmark.h>
 
@@ -173,10 +173,11 @@ void BM_PlayerBody_Frame(benchmark::State& state) {
     Tavik_Timers::s_fGameTime = savedSlice;
     state.counters["rays_per_frame"] = benchmark::Counter(
         static_cast<double>(Tavik_LOS::s_uLOSTestCount - testsBefore), benchmark::Counter::kAvgIterations);
+    state.SetLabel("floor=BM_PlayerBody_Frame_Floor");
 }
 BENCHMARK(BM_PlayerBody_Frame);
 
-void BM_PlayerBody_Frame_Ref(benchmark::State& state) {
+void BM_PlayerBody_Frame_Floor(benchmark::State& state) {
     if (!DemoRooms().Loaded()) {
         state.SkipWithError("the demo rooms did not build");
         return;
@@ -188,6 +189,6 @@ void BM_PlayerBody_Frame_Ref(benchmark::State& state) {
         benchmark::DoNotOptimize(RoomsAndEntities(ray));
     }
 }
-BENCHMARK(BM_PlayerBody_Frame_Ref);
+BENCHMARK(BM_PlayerBody_Frame_Floor);
 
 }  // namespace

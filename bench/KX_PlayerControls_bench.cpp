@@ -1,7 +1,7 @@
 // One frame of four local players, as the game core runs it: the input step (stick held forward and a
 // little to the side, every handler of the normal state), the player's update and the camera steering.
 // BM_PlayerControls_Frame: the four players' frame.
-// BM_PlayerControls_Frame_Ref: the actor base's update of the same four bodies in the same world, so the
+// BM_PlayerControls_Frame_Floor: the actor base's update of the same four bodies in the same world, so the
 // player's frame can be given as a ratio of a plain actor's.
 #include <benchmark/benchmark.h>
 
@@ -118,10 +118,11 @@ void BM_PlayerControls_Frame(benchmark::State& state) {
         }
     }
     Tavik_Timers::s_fGameTime = savedSlice;
+    state.SetLabel("floor=BM_PlayerControls_Frame_Floor");
 }
 BENCHMARK(BM_PlayerControls_Frame);
 
-void BM_PlayerControls_Frame_Ref(benchmark::State& state) {
+void BM_PlayerControls_Frame_Floor(benchmark::State& state) {
     const ControlsWorld world;
     if (!world.Valid()) {
         state.SkipWithError("a local player could not be made whole");
@@ -137,6 +138,6 @@ void BM_PlayerControls_Frame_Ref(benchmark::State& state) {
     }
     Tavik_Timers::s_fGameTime = savedSlice;
 }
-BENCHMARK(BM_PlayerControls_Frame_Ref);
+BENCHMARK(BM_PlayerControls_Frame_Floor);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The player characters' wall probe and the local player's move system, in the demo level's hall (20
 // across, walls 5 high).
 // BM_DetectWalls_Eight: eight player characters probe for walls (four near the east wall, four in the
-// open); BM_DetectWalls_Eight_Ref: the same number of bare rays, three per character, against the hall.
+// open); BM_DetectWalls_Eight_Floor: the same number of bare rays, three per character, against the hall.
 // BM_MovePoll_NoKey: one frame of a local player's move system with no key down (every registered move
 // is asked and none starts); BM_MovePoll_NoKey_Floor: one line-of-sight test against the hall.
 // BM_FixPlayerPosition_Worst: the placement search that never finds room (a thin post through the body,
@@ -117,10 +117,11 @@ void BM_DetectWalls_Eight(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(characters.front()->GetWallData());
     }
+    state.SetLabel("floor=BM_DetectWalls_Eight_Floor");
 }
 BENCHMARK(BM_DetectWalls_Eight);
 
-void BM_DetectWalls_Eight_Ref(benchmark::State& state) {
+void BM_DetectWalls_Eight_Floor(benchmark::State& state) {
     if (!bench_level::BoxHall().Loaded()) {
         state.SkipWithError("the hall did not build");
         return;
@@ -138,7 +139,7 @@ void BM_DetectWalls_Eight_Ref(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_DetectWalls_Eight_Ref);
+BENCHMARK(BM_DetectWalls_Eight_Floor);
 
 void BM_MovePoll_NoKey(benchmark::State& state) {
     if (!bench_level::BoxHall().Loaded()) {

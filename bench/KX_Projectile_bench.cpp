@@ -1,7 +1,7 @@
 // Projectiles.
 // BM_Projectile_Frame_300: one frame of 300 server frag grenades in flight (velocity measurement, rest
 // check, spin, timer, ground rule) each sending its 80-byte update to its client twin, and the 300 twins'
-// updates; its reference BM_Projectile_Frame_300_Ref is the engine's plain projectile update of as many.
+// updates; its lower bound BM_Projectile_Frame_300_Floor is the engine's plain projectile update of as many.
 // BM_MicroMine_Proximity_60x120: one update of 60 resting mines among 120 living actors, none in range
 // (the whole proximity walk every time); its reference BM_MicroMine_Proximity_60x120_Ref is a plain
 // squared-distance loop over the same 7,200 pairs.
@@ -45,14 +45,13 @@ void BM_Projectile_Frame_300(benchmark::State& state) {
             KX_ServerEntity_Projectile::CreateAndLaunch(0x8002, PlaceOf(index), {1.0f, -2.0f, 3.0f}, 999, false, {});
         projectile->SetTimer(1.0e30f);
         projectiles.push_back(projectile);
-        Tavik_Message* const create = Tavik_Network::CreateMessage(
-            KX_Msg_Projectile_ClientUpdate::kMessageID, KX_Msg_Projectile_ClientUpdate::kDataSize, 0x8002, nullptr);
-        KX_Msg_Projectile_ClientUpdate update;
-        update.FillProjectile(*projectile);
-        Tavik_MessageData::Write(update, *create);
-        Tavik_Entity_System::NextClientGuid = projectile->GetGuid();
-        twins.push_back(KX_ClientEntity_Projectile::Create(create));
-        Tavik_Network::DestroyMessage(create);
+        // The launch's own update made the client twin, as in the game: one twin per projectile.
+        KX_ClientEntity_Projectile* const twin = KX_ClientEntity_Projectile::s_xList.FindObject(projectile->GetGuid());
+        if (twin == nullptr) {
+            state.SkipWithError("a launch made no client twin");
+            return;
+        }
+        twins.push_back(twin);
     }
     for (auto _ : state) {
         ++Tavik_Timers::s_uFrameNumber;
@@ -66,6 +65,7 @@ void BM_Projectile_Frame_300(benchmark::State& state) {
         }
     }
     benchmark::DoNotOptimize(projectiles.front()->GetVelocity());
+    state.SetLabel("floor=BM_Projectile_Frame_300_Floor");
 }
 BENCHMARK(BM_Projectile_Frame_300)->Unit(benchmark::kMicrosecond);
 
@@ -77,7 +77,7 @@ public:
     }
 };
 
-void BM_Projectile_Frame_300_Ref(benchmark::State& state) {
+void BM_Projectile_Frame_300_Floor(benchmark::State& state) {
     const BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = kFrameStep;
     std::vector<Tavik_ServerEntity_ProjectileObject*> projectiles;
@@ -97,7 +97,7 @@ void BM_Projectile_Frame_300_Ref(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(projectiles.front()->GetSpinAngles());
 }
-BENCHMARK(BM_Projectile_Frame_300_Ref)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Projectile_Frame_300_Floor)->Unit(benchmark::kMicrosecond);
 
 class BenchActor : public KX_ServerEntity_Actor {
 public:

@@ -1,7 +1,7 @@
 // The NPC server actor's frame against the plain server actor's.
 // BM_NPC_ServerUpdate_200: one server update of 200 active, living NPCs (their AI asked to think, the
 // stagger and air-tank timers stepped, the crouch box and the weapon updated), each with a client half.
-// BM_NPC_PlainActorUpdate_200: the same frame for 200 plain server actors. The ratio of the two is the
+// BM_NPC_PlainActorUpdate_200_Floor: the same frame for 200 plain server actors. The ratio of the two is the
 // NPC's own cost. Counter `of_frame_budget`: the share of a 33.3 ms frame.
 #include <benchmark/benchmark.h>
 
@@ -57,7 +57,7 @@ void RunFrames(benchmark::State& state) {
 void BM_NPC_ServerUpdate_200(benchmark::State& state) { RunFrames<KX_ServerActor_NPC>(state); }
 BENCHMARK(BM_NPC_ServerUpdate_200)->Unit(benchmark::kMicrosecond);
 
-void BM_NPC_PlainActorUpdate_200(benchmark::State& state) { RunFrames<PlainActor>(state); }
-BENCHMARK(BM_NPC_PlainActorUpdate_200)->Unit(benchmark::kMicrosecond);
+void BM_NPC_PlainActorUpdate_200_Floor(benchmark::State& state) { RunFrames<PlainActor>(state); }
+BENCHMARK(BM_NPC_PlainActorUpdate_200_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

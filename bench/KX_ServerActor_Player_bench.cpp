@@ -1,9 +1,9 @@
 // The server player's frame and its damage road against the plain server actor's.
 // BM_ServerPlayer_Update_4: one server update of four players, each regenerating its reserve and with a
 // mine spread running between launches (the weapon-less player's whole frame: mines, regeneration, the
-// decoy checks and the actor's update). BM_ServerPlayer_PlainActorUpdate_4: the same frame for four
+// decoy checks and the actor's update). BM_ServerPlayer_PlainActorUpdate_4_Floor: the same frame for four
 // plain server actors. BM_ServerPlayer_DamageMessage: one damage message (0x804C) through the player's
-// handler (filters, reserve, location scaling, the hit direction); BM_ServerPlayer_PlainActorDamageMessage:
+// handler (filters, reserve, location scaling, the hit direction); BM_ServerPlayer_PlainActorDamageMessage_Floor:
 // the same message through a plain actor's.
 #include <benchmark/benchmark.h>
 
@@ -118,13 +118,13 @@ void RunDamage(benchmark::State& state) {
 void BM_ServerPlayer_Update_4(benchmark::State& state) { RunFrames<KX_ServerActor_Player>(state); }
 BENCHMARK(BM_ServerPlayer_Update_4)->Unit(benchmark::kNanosecond);
 
-void BM_ServerPlayer_PlainActorUpdate_4(benchmark::State& state) { RunFrames<PlainActor>(state); }
-BENCHMARK(BM_ServerPlayer_PlainActorUpdate_4)->Unit(benchmark::kNanosecond);
+void BM_ServerPlayer_PlainActorUpdate_4_Floor(benchmark::State& state) { RunFrames<PlainActor>(state); }
+BENCHMARK(BM_ServerPlayer_PlainActorUpdate_4_Floor)->Unit(benchmark::kNanosecond);
 
 void BM_ServerPlayer_DamageMessage(benchmark::State& state) { RunDamage<KX_ServerActor_Player>(state); }
 BENCHMARK(BM_ServerPlayer_DamageMessage)->Unit(benchmark::kNanosecond);
 
-void BM_ServerPlayer_PlainActorDamageMessage(benchmark::State& state) { RunDamage<PlainActor>(state); }
-BENCHMARK(BM_ServerPlayer_PlainActorDamageMessage)->Unit(benchmark::kNanosecond);
+void BM_ServerPlayer_PlainActorDamageMessage_Floor(benchmark::State& state) { RunDamage<PlainActor>(state); }
+BENCHMARK(BM_ServerPlayer_PlainActorDamageMessage_Floor)->Unit(benchmark::kNanosecond);
 
 }  // namespace

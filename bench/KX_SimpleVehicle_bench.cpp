@@ -5,7 +5,7 @@
 // pose (a 4 x 24 x 4 carriage with ten seat blocks, 55 polygons). The rays come from a ring of 40 units
 // around the carriage towards points of a box half as large again as the carriage's, so that about half
 // of them hit. "hits" is the share of rays that hit; "of_frame_budget" the frame's CPU share of 33.3 ms.
-// Its reference BM_SimpleVehicle_MeshRays_60_Ref tests the same rays against the mesh's own box at the
+// Its lower bound BM_SimpleVehicle_MeshRays_60_Floor tests the same rays against the mesh's own box at the
 // same pose (the coarse test), without the lookup. BM_SimpleVehicle_MeshRaysDirect_60 tests the mesh's
 // polygons at that pose without the lookup, against the same reference: the difference from the first is
 // what finding the actor again at every test costs.
@@ -188,10 +188,11 @@ void BM_SimpleVehicle_MeshRays_60(benchmark::State& state) {
     MeasureRays(state, world, FrameRays(), [&world](const Tavik_LOS_InputData& ray, Tavik_LOS_OutputData& output) {
         return world.m_pxTwin->LOSTest(&ray, &output);
     });
+    state.SetLabel("floor=BM_SimpleVehicle_MeshRays_60_Floor");
 }
 BENCHMARK(BM_SimpleVehicle_MeshRays_60);
 
-void BM_SimpleVehicle_MeshRays_60_Ref(benchmark::State& state) {
+void BM_SimpleVehicle_MeshRays_60_Floor(benchmark::State& state) {
     CarriageWorld world;
     if (!world.m_bReady) {
         state.SkipWithError("the carriage could not be built");
@@ -207,7 +208,7 @@ void BM_SimpleVehicle_MeshRays_60_Ref(benchmark::State& state) {
         return world.m_pxMesh->LOSTest(position, orientation, ray, output);
     });
 }
-BENCHMARK(BM_SimpleVehicle_MeshRays_60_Ref);
+BENCHMARK(BM_SimpleVehicle_MeshRays_60_Floor);
 
 void BM_SimpleVehicle_MeshRaysDirect_60(benchmark::State& state) {
     CarriageWorld world;
@@ -215,7 +216,7 @@ void BM_SimpleVehicle_MeshRaysDirect_60(benchmark::State& state) {
         state.SkipWithError("the carriage could not be built");
         return;
     }
-    state.SetLabel("ref=BM_SimpleVehicle_MeshRays_60_Ref");
+    state.SetLabel("floor=BM_SimpleVehicle_MeshRays_60_Floor");
     const Tavik_Vector_3 position = world.m_pxTwin->GetCurrentPosition();
     const Tavik_Matrix_3x3 orientation = world.m_pxTwin->GetCurrentOrientation();
     MeasureRays(state, world, FrameRays(), [&](const Tavik_LOS_InputData& ray, Tavik_LOS_OutputData& output) {

@@ -4,7 +4,7 @@
 // or train to shoot at): the wave moves its actors, each NPC's update and its 84-byte standard update, then
 // the network's flush. Counter messages_in_flight: the pool messages held when the flush starts (on this
 // single-console network each update is handed to its client twin and released as it is sent). The first
-// frame's updates make the client twins. Reference BM_WaveNPC_Frame_Ref: the same frame of 40 bare engine
+// frame's updates make the client twins. lower bound BM_WaveNPC_Frame_Floor: the same frame of 40 bare engine
 // hierarchy actors with their entities (the engine's 60-byte update and its twins).
 #include <benchmark/benchmark.h>
 
@@ -78,10 +78,11 @@ void BM_WaveNPC_Frame(benchmark::State& state) {
     RunFrames(state, wave, entities);
     wave->Finish();
     Tavik_Cutscene_System::Reset();
+    state.SetLabel("floor=BM_WaveNPC_Frame_Floor");
 }
 BENCHMARK(BM_WaveNPC_Frame);
 
-void BM_WaveNPC_Frame_Ref(benchmark::State& state) {
+void BM_WaveNPC_Frame_Floor(benchmark::State& state) {
     Tavik_Cutscene_System::Reset();
     BenchEntityWorld world;
     Tavik_CutsceneEntity_Factory::Register();
@@ -104,6 +105,6 @@ void BM_WaveNPC_Frame_Ref(benchmark::State& state) {
     scene->Finish();
     Tavik_Cutscene_System::Reset();
 }
-BENCHMARK(BM_WaveNPC_Frame_Ref);
+BENCHMARK(BM_WaveNPC_Frame_Floor);
 
 }  // namespace

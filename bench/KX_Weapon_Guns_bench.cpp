@@ -1,11 +1,11 @@
 // The guns that walk every hittable body, in an entity world with no level and 200 bodies on a grid.
 // BM_BeamChain_200: one beam round of an NPC's beam rifle that strikes the first of four hostiles 4 units
 // apart and chains them all (a walk over the 200 bodies with a ray per candidate in reach, per link); its
-// reference BM_BeamChain_200_Ref is a plain squared-distance loop over the 200 bodies, once per link.
+// lower bound BM_BeamChain_200_Floor is a plain squared-distance loop over the 200 bodies, once per link.
 // BM_FlakFuse_200: the flak shell's proximity fuse over the 200 bodies (one ray-sphere entry each); its
 // reference BM_FlakFuse_200_Ref is the plain distance loop over them.
 // BM_ShotgunBlast_9: one blast of nine pellets of a levelled underslung shotgun (trajectory, ray and hit
-// report each); its reference BM_ShotgunBlast_9_Ref is nine plain rays against everything.
+// report each); its lower bound BM_ShotgunBlast_9_Floor is nine plain rays against everything.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -97,10 +97,11 @@ void BM_BeamChain_200(benchmark::State& state) {
     if (beam.GetTarget(3) != kFirstBody + 3) {
         state.SkipWithError("the chain did not reach the fourth body");
     }
+    state.SetLabel("floor=BM_BeamChain_200_Floor");
 }
 BENCHMARK(BM_BeamChain_200);
 
-void BM_BeamChain_200_Ref(benchmark::State& state) {
+void BM_BeamChain_200_Floor(benchmark::State& state) {
     const BenchEntityWorld world;
     const Bodies bodies;
     for (auto _ : state) {
@@ -109,7 +110,7 @@ void BM_BeamChain_200_Ref(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_BeamChain_200_Ref);
+BENCHMARK(BM_BeamChain_200_Floor);
 
 void BM_FlakFuse_200(benchmark::State& state) {
     const BenchEntityWorld world;
@@ -141,10 +142,11 @@ void BM_ShotgunBlast_9(benchmark::State& state) {
         shotgun.SetAmmoInWeapon(12);
         benchmark::DoNotOptimize(shotgun.FireRound());
     }
+    state.SetLabel("floor=BM_ShotgunBlast_9_Floor");
 }
 BENCHMARK(BM_ShotgunBlast_9);
 
-void BM_ShotgunBlast_9_Ref(benchmark::State& state) {
+void BM_ShotgunBlast_9_Floor(benchmark::State& state) {
     const BenchEntityWorld world;
     for (auto _ : state) {
         for (int pellet = 0; pellet < 9; ++pellet) {
@@ -154,6 +156,6 @@ void BM_ShotgunBlast_9_Ref(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_ShotgunBlast_9_Ref);
+BENCHMARK(BM_ShotgunBlast_9_Floor);
 
 }  // namespace

@@ -1,12 +1,12 @@
 // The player's rifle and the weapon base's auto-aim, in an entity world with no level.
 // BM_AutoAim_Frame: one frame of the local player's auto-aim over 200 hostile characters with three
 // auto-target points each, in a grid 5 to 24 m ahead (some inside the aim radius, so rays are cast on
-// improvements); its reference BM_AutoAim_ProjectionRef projects the same 600 points to the screen.
+// improvements); its lower bound BM_AutoAim_Projection_Floor projects the same 600 points to the screen.
 // BM_RifleAutoAim_Frame: the same with the rifle chip fitted, so the rifle aims by its own rules over the
 // general target list, none answering rays (the worst case: every improvement casts a ray and none is
-// kept); its reference BM_RifleAutoAim_ProjectionRef projects the same 600 points.
+// kept); its lower bound BM_RifleAutoAim_Projection_Floor projects the same 600 points.
 // BM_Rifle_Update_4Underslung: one frame of four client rifles, each carrying an underslung shotgun;
-// its reference BM_Weapon_Update_4Base updates four base weapons.
+// its lower bound BM_Weapon_Update_4Base_Floor updates four base weapons.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -52,6 +52,7 @@ public:
         }
         m_iSavedGameType = KX_Settings::s_eGameType;
         KX_Settings::s_eGameType = 0;
+        UseOwnCamera();
         for (uint32_t index = 0; index < kHostiles; ++index) {
             const Tavik_Vector_3 place(static_cast<float>(index % 20) * 1.0f - 10.0f, 0.0f,
                                        5.0f + static_cast<float>(index / 20) * 2.0f);
@@ -78,6 +79,9 @@ public:
         if (m_bRifleChip) {
             KX_Upgradeable_Object::Initialise();
         }
+        Tavik_Camera::s_axCameraStorage[0] = m_xSavedCamera;
+        Tavik_Camera::SetNumberOfCameras(m_iSavedCameraCount);
+        Tavik_Camera::SetCurrentCamera(m_uSavedCameraIndex);
     }
     AimWorld(const AimWorld&) = delete;
     AimWorld& operator=(const AimWorld&) = delete;
@@ -85,8 +89,25 @@ public:
     KX_ClientActor_Player* m_pxPlayer = nullptr;
 
 private:
+    // The local player's camera (the first) looks straight down the grid from the origin, whatever an
+    // earlier benchmark left in it: the aim's cost depends on how many hostiles the view holds.
+    void UseOwnCamera() {
+        m_xSavedCamera = Tavik_Camera::s_axCameraStorage[0];
+        m_iSavedCameraCount = Tavik_Camera::s_iNumberOfCameras;
+        m_uSavedCameraIndex = Tavik_Camera::s_uCameraIndex;
+        Tavik_Camera::SetNumberOfCameras(1);
+        Tavik_Camera::SetCurrentCamera(0);
+        Tavik_Camera::s_axCameraStorage[0] = Tavik_CameraData{};
+        Tavik_Camera::SetToDefaults();
+        Tavik_Camera::SetPosition(Tavik_Vector_3(0.0f, -1.5f, 0.0f));
+        Tavik_Camera::SetOrientation(Tavik_Matrix_3x3());
+    }
+
     bool m_bRifleChip = false;
     int32_t m_iSavedGameType = 0;
+    Tavik_CameraData m_xSavedCamera;
+    int32_t m_iSavedCameraCount = 0;
+    uint32_t m_uSavedCameraIndex = 0;
 };
 
 void RunAutoAimFrame(benchmark::State& state, bool rifleChip, const char* reference) {
@@ -104,7 +125,7 @@ void RunAutoAimFrame(benchmark::State& state, bool rifleChip, const char* refere
     state.counters["target_found"] = weapon->GetAutoAimTarget() != KX_Weapon::kGuidNone ? 1.0 : 0.0;
     state.SetLabel(reference);
 }
-void BM_AutoAim_Frame(benchmark::State& state) { RunAutoAimFrame(state, false, "ref=BM_AutoAim_ProjectionRef"); }
+void BM_AutoAim_Frame(benchmark::State& state) { RunAutoAimFrame(state, false, "floor=BM_AutoAim_Projection_Floor"); }
 BENCHMARK(BM_AutoAim_Frame)->Unit(benchmark::kMicrosecond);
 
 void RunProjectionRef(benchmark::State& state, bool rifleChip) {
@@ -126,16 +147,16 @@ void RunProjectionRef(benchmark::State& state, bool rifleChip) {
         benchmark::DoNotOptimize(sum);
     }
 }
-void BM_AutoAim_ProjectionRef(benchmark::State& state) { RunProjectionRef(state, false); }
-BENCHMARK(BM_AutoAim_ProjectionRef)->Unit(benchmark::kMicrosecond);
+void BM_AutoAim_Projection_Floor(benchmark::State& state) { RunProjectionRef(state, false); }
+BENCHMARK(BM_AutoAim_Projection_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_RifleAutoAim_Frame(benchmark::State& state) {
-    RunAutoAimFrame(state, true, "ref=BM_RifleAutoAim_ProjectionRef");
+    RunAutoAimFrame(state, true, "floor=BM_RifleAutoAim_Projection_Floor");
 }
 BENCHMARK(BM_RifleAutoAim_Frame)->Unit(benchmark::kMicrosecond);
 
-void BM_RifleAutoAim_ProjectionRef(benchmark::State& state) { RunProjectionRef(state, true); }
-BENCHMARK(BM_RifleAutoAim_ProjectionRef)->Unit(benchmark::kMicrosecond);
+void BM_RifleAutoAim_Projection_Floor(benchmark::State& state) { RunProjectionRef(state, true); }
+BENCHMARK(BM_RifleAutoAim_Projection_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_Rifle_Update_4Underslung(benchmark::State& state) {
     BenchEntityWorld world;
@@ -153,11 +174,11 @@ void BM_Rifle_Update_4Underslung(benchmark::State& state) {
         }
         benchmark::ClobberMemory();
     }
-    state.SetLabel("ref=BM_Weapon_Update_4Base");
+    state.SetLabel("floor=BM_Weapon_Update_4Base_Floor");
 }
 BENCHMARK(BM_Rifle_Update_4Underslung);
 
-void BM_Weapon_Update_4Base(benchmark::State& state) {
+void BM_Weapon_Update_4Base_Floor(benchmark::State& state) {
     BenchEntityWorld world;
     Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
     std::vector<std::unique_ptr<KX_Weapon>> weapons;
@@ -173,6 +194,6 @@ void BM_Weapon_Update_4Base(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Weapon_Update_4Base);
+BENCHMARK(BM_Weapon_Update_4Base_Floor);
 
 }  // namespace

@@ -4,7 +4,7 @@
 // itself costs its walk through no geometry). The frame number moves on every iteration, so the
 // player's line-of-sight cache starts empty as it does each frame of play.
 // BM_ZovadazSearch_30: one search (FindTarget) over the list.
-// BM_ZovadazSearch_30_ProjectOnly: the reference, the same points projected to the screen and nothing
+// BM_ZovadazSearch_30_ProjectOnly_Floor: the lower bound, the same points projected to the screen and nothing
 // else.
 // Counter `chosen`: whether the search found a target (1 expected).
 #include <benchmark/benchmark.h>
@@ -110,7 +110,7 @@ void BM_ZovadazSearch_30(benchmark::State& state) {
 }
 BENCHMARK(BM_ZovadazSearch_30)->Unit(benchmark::kMicrosecond);
 
-void BM_ZovadazSearch_30_ProjectOnly(benchmark::State& state) {
+void BM_ZovadazSearch_30_ProjectOnly_Floor(benchmark::State& state) {
     LauncherWorld world;
     if (world.m_pxLauncher == nullptr) {
         state.SkipWithError("the holder could not be made");
@@ -134,6 +134,6 @@ void BM_ZovadazSearch_30_ProjectOnly(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_ZovadazSearch_30_ProjectOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ZovadazSearch_30_ProjectOnly_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

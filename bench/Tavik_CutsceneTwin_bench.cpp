@@ -1,7 +1,7 @@
 // Server-driven cutscene actors.
 // BM_CutsceneTwin_Frame: one frame of 50 skinned actors of a server cutscene: each entity's update
 // (message 96) made from its actor, sent and handled by its client twin on the same machine; reference
-// BM_CutsceneTwin_Frame_Ref, the same 50 messages of 60 bytes made, sent and released to client entities
+// BM_CutsceneTwin_Frame_Floor, the same 50 messages of 60 bytes made, sent and released to client entities
 // whose handlers do nothing. Both stop with an error if the message pool ever runs dry or keeps one.
 #include <benchmark/benchmark.h>
 
@@ -82,10 +82,11 @@ void BM_CutsceneTwin_Frame(benchmark::State& state) {
     }
     Tavik_Entity_System::DestroyAllEntities();
     Tavik_Cutscene_System::Reset();
+    state.SetLabel("floor=BM_CutsceneTwin_Frame_Floor");
 }
 BENCHMARK(BM_CutsceneTwin_Frame);
 
-void BM_CutsceneTwin_Frame_Ref(benchmark::State& state) {
+void BM_CutsceneTwin_Frame_Floor(benchmark::State& state) {
     BenchEntityWorld world;
     for (int index = 0; index < kActors; ++index) {
         new EmptyClient(kFirstGuid + static_cast<uint32_t>(index));
@@ -112,6 +113,6 @@ void BM_CutsceneTwin_Frame_Ref(benchmark::State& state) {
     }
     Tavik_Entity_System::DestroyAllEntities();
 }
-BENCHMARK(BM_CutsceneTwin_Frame_Ref);
+BENCHMARK(BM_CutsceneTwin_Frame_Floor);
 
 }  // namespace

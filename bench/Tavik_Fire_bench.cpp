@@ -1,6 +1,6 @@
 // Bone fires per frame. BM_Fire_Update: one steady 60 Hz frame of 50 burning bodies of 20 bones each (the
 // owner's pose of every fire, then the particle system's update: about 125 flames a fire moved, aged and
-// boxed, new ones emitted from the bones, the light's flicker); BM_Fire_Update_Ref: the same number of
+// boxed, new ones emitted from the bones, the light's flicker); BM_Fire_Update_Floor: the same number of
 // flames aged and moved in a plain array, with nothing emitted.
 #include <benchmark/benchmark.h>
 
@@ -98,10 +98,11 @@ void BM_Fire_Update(benchmark::State& state) {
     bodies.clear();
     Tavik_Animation_System::s_xHandler.ReleaseAll();
     state.SetItemsProcessed(state.iterations() * kFires * kFlamesPerFire);
+    state.SetLabel("floor=BM_Fire_Update_Floor");
 }
 BENCHMARK(BM_Fire_Update);
 
-void BM_Fire_Update_Ref(benchmark::State& state) {
+void BM_Fire_Update_Floor(benchmark::State& state) {
     std::vector<Tavik_PFX_Particle> flames(kFires * kFlamesPerFire);
     for (Tavik_PFX_Particle& flame : flames) {
         flame.m_xPosition = Tavik_Vector_3();
@@ -122,6 +123,6 @@ void BM_Fire_Update_Ref(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kFires * kFlamesPerFire);
 }
-BENCHMARK(BM_Fire_Update_Ref);
+BENCHMARK(BM_Fire_Update_Floor);
 
 }  // namespace

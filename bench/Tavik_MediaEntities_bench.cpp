@@ -7,7 +7,7 @@
 // BM_LookAt_Poll_Floor: one level line-of-sight cast over the same distance.
 // BM_PFX_EffectEntities_Frame_200: the frame of 200 particle-effect entities (their render calls) with
 //   their effects playing.
-// BM_PFX_EffectEntities_Frame_Ref: the 200 look-ups of their effects by id, the least a frame does.
+// BM_PFX_EffectEntities_Frame_Floor: the 200 look-ups of their effects by id, the least a frame does.
 // BM_Spline_Position/1000: the position and orientation at a proportion of a 1000-point spline (the
 //   segment search walks the distances).
 // BM_Spline_Position_Floor: the same on a 4-point spline (one segment).
@@ -104,22 +104,20 @@ void OneSample(Tavik_Graph<T>& graph, const T& value) {
     graph.SetSample(0, value);
 }
 
-// A looping effect of one quiet source (it emits nothing), registered once for the binary beside the
-// other benchmarks' templates.
-void RegisterQuietEffect() {
-    static const bool registered = [] {
+// A looping effect of one quiet source (it emits nothing), registered for one benchmark's run into a
+// particle system started for it; the system is shut down again when the run ends (its templates and
+// effects with it), so no earlier benchmark's shutdown can leave this one without its template.
+class QuietEffects {
+public:
+    QuietEffects() {
+        Tavik_PFX_System::Initialise();
         auto* particle = new (std::nothrow) Tavik_PFX_Particle_Template;
         OneSample(particle->m_xColourCurve, Tavik_RGBA(1.0f, 1.0f, 1.0f, 1.0f));
         OneSample(particle->m_xSizeCurve, 0.2f);
         OneSample(particle->m_xRotationCurve, 0.0f);
         OneSample(particle->m_xSizeVarianceCurve, 0.0f);
         particle->m_fLife = 1.0f;
-        // The first to use the particle system starts it (starting it again would free the templates of
-        // the benchmarks that ran before).
-        if (Tavik_PFX_System::AddParticleTemplate(kParticleHash, particle) < 0) {
-            Tavik_PFX_System::Initialise();
-            Tavik_PFX_System::AddParticleTemplate(kParticleHash, particle);
-        }
+        Tavik_PFX_System::AddParticleTemplate(kParticleHash, particle);
         auto* source = new (std::nothrow) Tavik_PFX_Source_Template;
         OneSample(source->m_xSpeedCurve, 0.0f);
         OneSample(source->m_xDirectionCurve, Tavik_Vector_3(0.0f, 0.0f, 0.0f));
@@ -140,16 +138,17 @@ void RegisterQuietEffect() {
         effect->m_fDuration = 10.0f;
         effect->m_uFlags = Tavik_PFX_Effect_Template::FLAG_LOOPING;
         Tavik_PFX_System::AddEffectTemplate(kEffectHash, effect);
-        return true;
-    }();
-    (void)registered;
-}
+    }
+    ~QuietEffects() { Tavik_PFX_System::Shutdown(); }
+    QuietEffects(const QuietEffects&) = delete;
+    QuietEffects& operator=(const QuietEffects&) = delete;
+};
 
 void BM_PFX_EffectEntities_Frame_200(benchmark::State& state) {
+    QuietEffects effects;
     BenchEntityWorld world;
     // Each start is reported: not in the benchmark's output.
     console::os::SetReportSink([](const char*) {});
-    RegisterQuietEffect();
     std::vector<Tavik_ClientEntity_PFX_Effect*> entities;
     for (int index = 0; index < kEffectEntities; ++index) {
         tools::ChunkWriter writer;
@@ -171,27 +170,32 @@ void BM_PFX_EffectEntities_Frame_200(benchmark::State& state) {
         playing += entity->GetEffectID() != 0 ? 1 : 0;
     }
     state.counters["playing"] = static_cast<double>(playing);
+    if (playing != kEffectEntities) {
+        console::os::SetReportSink(nullptr);
+        state.SkipWithError("not every entity's effect started");
+        return;
+    }
     for (auto _ : state) {
         for (Tavik_ClientEntity_PFX_Effect* entity : entities) {
             entity->Render();
         }
     }
     state.SetItemsProcessed(state.iterations() * kEffectEntities);
-    state.SetLabel("ref=BM_PFX_EffectEntities_Frame_Ref");
-    // The entities end their effects at once; a render pass of the effects takes the dead ones away,
-    // so the next run of the benchmark finds the room it had.
-    Tavik_Entity_System::DestroyAllEntities();
-    Tavik_PFX_System::s_xHandler.Render(TAVIK_PFX_RENDER_WORLD);
+    state.SetLabel("floor=BM_PFX_EffectEntities_Frame_Floor");
     console::os::SetReportSink(nullptr);
 }
 BENCHMARK(BM_PFX_EffectEntities_Frame_200);
 
-void BM_PFX_EffectEntities_Frame_Ref(benchmark::State& state) {
-    RegisterQuietEffect();
+void BM_PFX_EffectEntities_Frame_Floor(benchmark::State& state) {
+    QuietEffects effects;
     std::vector<uint32_t> ids;
     for (int index = 0; index < kEffectEntities; ++index) {
         ids.push_back(Tavik_PFX_Entity_Effect::Create({static_cast<float>(index), 0.0f, 10.0f}, Tavik_Matrix_3x3(),
                                                       kEffectHash, nullptr, 15));
+        if (Tavik_PFX_System::s_xHandler.GetEffect(ids.back()) == nullptr) {
+            state.SkipWithError("an effect could not be made");
+            return;
+        }
     }
     for (auto _ : state) {
         for (const uint32_t id : ids) {
@@ -199,14 +203,8 @@ void BM_PFX_EffectEntities_Frame_Ref(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kEffectEntities);
-    for (const uint32_t id : ids) {
-        if (Tavik_PFX_Entity_Effect* const effect = Tavik_PFX_System::s_xHandler.GetEffect(id)) {
-            effect->Stop(true);
-        }
-    }
-    Tavik_PFX_System::s_xHandler.Render(TAVIK_PFX_RENDER_WORLD);
 }
-BENCHMARK(BM_PFX_EffectEntities_Frame_Ref);
+BENCHMARK(BM_PFX_EffectEntities_Frame_Floor);
 
 // ---- Splines ---------------------------------------------------------------------------------------------
 

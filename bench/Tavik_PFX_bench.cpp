@@ -4,7 +4,7 @@
 // level modules.
 //
 // BM_PFX_Update: the particle system's update (visibility, ageing, move, turbulence or drag).
-// BM_PFX_Update_Ref: a plain loop over the same 10,000 particles in one array: move, drag, age.
+// BM_PFX_Update_Floor: a plain loop over the same 10,000 particles in one array: move, drag, age.
 // BM_PFX_Render: the world pass recording its draws (one four-vertex fan per particle) into the
 //   graphics stand-in's recorder, with no executor.
 // BM_PFX_Render_Ref: the same 40,000 vertices written straight into the recorder.
@@ -159,10 +159,11 @@ void BM_PFX_Update(benchmark::State& state) {
         Tavik_PFX_System::Update();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
+    state.SetLabel("floor=BM_PFX_Update_Floor");
 }
 BENCHMARK(BM_PFX_Update);
 
-void BM_PFX_Update_Ref(benchmark::State& state) {
+void BM_PFX_Update_Floor(benchmark::State& state) {
     const EffectWorld world;
     if (!world.Ready()) {
         state.SkipWithError("the effects could not be made");
@@ -182,7 +183,7 @@ void BM_PFX_Update_Ref(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
 }
-BENCHMARK(BM_PFX_Update_Ref);
+BENCHMARK(BM_PFX_Update_Floor);
 
 void BM_PFX_Render(benchmark::State& state) {
     const EffectWorld world;

@@ -1,6 +1,6 @@
 // Glass shards per step. BM_Shard_Step: one simulation step of 8 effects of 64 flying shards (corner
 // moves, edge springs, damping, the speed limit between corners, gravity, the box and the lives);
-// BM_Shard_Step_Ref: the same number of bare corner moves (three corners and six spring moves a shard)
+// BM_Shard_Step_Floor: the same number of bare corner moves (three corners and six spring moves a shard)
 // over a plain array. Both move corners in free flight, so no shard ever comes to rest.
 #include <benchmark/benchmark.h>
 
@@ -46,10 +46,11 @@ void BM_Shard_Step(benchmark::State& state) {
     Tavik_Shard_System::Shutdown();
     Tavik_Shard_System::s_pfnMoveShard = saved;
     state.SetItemsProcessed(state.iterations() * kEffects * kShardsPerEffect);
+    state.SetLabel("floor=BM_Shard_Step_Floor");
 }
 BENCHMARK(BM_Shard_Step);
 
-void BM_Shard_Step_Ref(benchmark::State& state) {
+void BM_Shard_Step_Floor(benchmark::State& state) {
     constexpr int kCorners = kEffects * kShardsPerEffect * 3;
     std::vector<Tavik_Vector_3> positions(kCorners, Tavik_Vector_3(0.0f, -50.0f, 0.0f));
     std::vector<Tavik_Vector_3> velocities(kCorners, Tavik_Vector_3(1.0f, -2.0f, 0.5f));
@@ -65,6 +66,6 @@ void BM_Shard_Step_Ref(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kEffects * kShardsPerEffect);
 }
-BENCHMARK(BM_Shard_Step_Ref);
+BENCHMARK(BM_Shard_Step_Floor);
 
 }  // namespace

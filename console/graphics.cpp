@@ -234,12 +234,25 @@ uint32_t FrameEvery() {
 // frames are not written. Without --frames-out every frame is drawn (tests read any display buffer).
 bool DrawsOnlyWrittenFrames() { return WantsFrames() && FrameEvery() > 1 && detail::Executor::IsRunning(); }
 
-// Hands the held work of the frame over. A frame that is not drawn keeps everything but its draws:
-// state, textures and matrices carry over into the frames after it.
+// Hands the held work of the frame over. A frame that is not drawn keeps everything but its draws and
+// its copies of the colour or depth buffer into textures (nothing was drawn to copy; a copy that also
+// clears the frame keeps its clear): state, textures and matrices carry over into the frames after it.
 void ReleaseFrameItems(Hardware& hw, bool draw) {
     for (detail::ExecItem& item : hw.frameItems) {
-        if (!draw && item.kind == detail::ExecItem::Kind::Command && item.command.op == Op::Draw) {
-            continue;
+        if (!draw && item.kind == detail::ExecItem::Kind::Command) {
+            if (item.command.op == Op::Draw) {
+                continue;
+            }
+            if (item.command.op == Op::CopyTex) {
+                if (item.command.i[0] == 0) {
+                    continue;
+                }
+                detail::ExecItem clear;
+                clear.kind = detail::ExecItem::Kind::ClearFrame;
+                clear.clear = true;
+                detail::Executor::Submit(std::move(clear));
+                continue;
+            }
         }
         detail::Executor::Submit(std::move(item));
     }

@@ -36,10 +36,13 @@ constexpr uint32_t kMaxFrameHeight = 1024;
 // Full volume on the kit's scale.
 constexpr int32_t kFullVolume = 32768;
 
-// Open flags: accepted and kept for the record; the host back end needs none of them.
+// Open flags: accepted and kept for the record; the host back end needs none of them but the last.
 constexpr uint32_t kOpenFromRegion = 0x00A00000u;
 constexpr uint32_t kOpenFmv = 0x4400u;
 constexpr uint32_t kReopenFmv = 0x4000u;
+// Only the sound is wanted (a music stream): the picture track paces the frames but is never decoded,
+// and GetPicture has nothing to give.
+constexpr uint32_t kOpenSoundOnly = 0x00010000u;
 
 // A decoded picture: Width x Height RGBA pixels, rows top to bottom, stride bytes apart. Valid until the
 // next DoFrame, Goto or Close of that video.

@@ -238,6 +238,9 @@ public:
     Demuxer demuxer;
     int videoStream = -1;
     int audioStream = -1;
+    // Opened for its sound alone: picture packets are dropped as they are read, nothing is decoded or
+    // scaled for them.
+    bool soundOnly = false;
     AVCodecContext* videoDecoder = nullptr;
     AVCodecContext* audioDecoder = nullptr;
     SwsContext* scaler = nullptr;
@@ -342,6 +345,12 @@ public:
             SetError("streams changed");
             return false;
         }
+        if (soundOnly) {
+            if (audioStream >= 0) {
+                audioDecoder = OpenDecoder(demuxer.format->streams[audioStream]);
+            }
+            return true;
+        }
         videoDecoder = OpenDecoder(demuxer.format->streams[videoStream]);
         if (videoDecoder == nullptr) {
             SetError("no picture decoder");
@@ -413,7 +422,7 @@ public:
             }
             return nullptr;
         }
-        if (packet->stream_index == videoStream) {
+        if (packet->stream_index == videoStream && !soundOnly) {
             AVPacket* picturePacket = av_packet_alloc();
             if (picturePacket != nullptr) {
                 av_packet_move_ref(picturePacket, packet);
@@ -639,27 +648,27 @@ class FFmpegKit final : public Kit {
 public:
     FFmpegKit() { av_log_set_level(AV_LOG_QUIET); }
 
-    BINK* Open(const char* name, uint32_t /*flags*/) override {
+    BINK* Open(const char* name, uint32_t flags) override {
         disc::FileInfo file;
         if (!disc::Open(name, &file)) {
             SetError("file not found");
             Count(&Statistics::failedOpens);
             return nullptr;
         }
-        BINK* video = OpenSource(file, 0, file.length, true);
+        BINK* video = OpenSource(file, 0, file.length, true, flags);
         if (video == nullptr) {
             disc::Close(&file);
         }
         return video;
     }
 
-    BINK* OpenRegion(const disc::FileInfo& file, uint32_t offset, uint32_t size, uint32_t /*flags*/) override {
+    BINK* OpenRegion(const disc::FileInfo& file, uint32_t offset, uint32_t size, uint32_t flags) override {
         if (offset > file.length || (size != 0 && static_cast<uint64_t>(offset) + size > file.length)) {
             SetError("region outside the file");
             Count(&Statistics::failedOpens);
             return nullptr;
         }
-        return OpenSource(file, offset, size != 0 ? size : file.length - offset, false);
+        return OpenSource(file, offset, size != 0 ? size : file.length - offset, false, flags);
     }
 
     const char* GetError() override { return t_lastError.c_str(); }
@@ -684,6 +693,10 @@ public:
         Video* video = AsVideo(handle);
         if (video == nullptr) {
             return false;
+        }
+        if (video->soundOnly) {
+            video->QueueSound();
+            return true;
         }
         bool decoded = video->havePicture && video->decodedFrame == video->FrameNum;
         while (!decoded && video->decodedFrame < video->FrameNum) {
@@ -789,8 +802,9 @@ public:
     }
 
 private:
-    BINK* OpenSource(const disc::FileInfo& file, uint32_t offset, uint32_t size, bool ownsFile) {
+    BINK* OpenSource(const disc::FileInfo& file, uint32_t offset, uint32_t size, bool ownsFile, uint32_t flags) {
         auto* video = new Video;
+        video->soundOnly = (flags & kOpenSoundOnly) != 0;
         video->source.file = file;
         video->source.base = offset;
         video->source.size = size;

@@ -330,8 +330,9 @@ void* Tavik_Wii_Bink::OpenThreadFunc(void* /*pvArgument*/) {
         // The task's descriptor and region were written before it was queued and stay as they are.
         BINK* pxHandle = nullptr;
         for (;;) {
+            // A stream is heard, never seen: its picture track is left undecoded.
             pxHandle = Kit().OpenRegion(pxTask->m_xFileInfo, pxTask->m_uOffset, pxTask->m_uSize,
-                                        console::video::kOpenFromRegion);
+                                        console::video::kOpenFromRegion | console::video::kOpenSoundOnly);
             if (pxHandle != nullptr) {
                 break;
             }

@@ -232,6 +232,9 @@ bool KX_HUD_MessageBox::DrawFrame(Tavik_Vector_2& origin) const {
     const float right = left + m_fCurrentWidth;
     const float bottom = top + m_fCurrentHeight;
 
+    // The background and the frame's tiles (a hundred or so along a long box's edges) go out as one
+    // batch: a draw for each run of the same texture, as the box's text does, not one for each tile.
+    Tavik_Overlay_Quad::BeginBatch();
     Tavik_Overlay_Quad& quad = Tavik_Render::Overlay;
     quad.SetRectXY(left, top, m_fCurrentWidth, m_fCurrentHeight);
     quad.SetRectUV(0.0f, 0.0f, 1.0f, 1.0f);
@@ -275,6 +278,7 @@ bool KX_HUD_MessageBox::DrawFrame(Tavik_Vector_2& origin) const {
                                                 frameColour, 1.0f);
         }
     }
+    Tavik_Overlay_Quad::EndBatch();
     Tavik_Render::Platform_FlushDisplay();
     return true;
 }

@@ -294,5 +294,33 @@ TEST_F(VideoKit, ItsSoundPlaysThroughAPcmVoiceAtTheVideosVolume) {
     EXPECT_EQ(console::audio::GetVoicesInUse(), 0u) << "closing frees the voice";
 }
 
+TEST_F(VideoKit, ASoundOnlyOpenPlaysTheSoundAndDecodesNoPicture) {
+    console::audio::Init();
+    tools::VideoDescription description = CountingVideo(30, 30);
+    description.tones = {1000.0f};
+    scratch_.WriteFile("FMV/tone.bik", tools::WriteVideoFile(description));
+    BINK* handle = kit_.Open("FMV/tone.bik", video::kOpenFromRegion | video::kOpenSoundOnly);
+    ASSERT_NE(handle, nullptr) << kit_.GetError();
+    EXPECT_EQ(handle->Frames, 30u) << "the picture track still paces the frames";
+
+    std::vector<float> mono;
+    std::vector<int16_t> mixed(2 * (console::audio::kOutputRate / 30));
+    // Past the last frame and round again: the restart opens no picture decoder either.
+    for (uint32_t frame = 0; frame < 40; ++frame) {
+        EXPECT_TRUE(kit_.DoFrame(handle)) << frame;
+        kit_.NextFrame(handle);
+        console::audio::Mix(mixed.data(), static_cast<uint32_t>(mixed.size() / 2));
+        for (size_t i = 0; i < mixed.size(); i += 2) {
+            mono.push_back((mixed[i] + mixed[i + 1]) / 65536.0f);
+        }
+    }
+    EXPECT_GT(PowerAt(mono, 1000.0), 100.0 * PowerAt(mono, 1700.0)) << "the tone is there";
+    EXPECT_GE(video::GetStatistics().samplesQueued, 40u * console::audio::kOutputRate / 30);
+    EXPECT_EQ(video::GetStatistics().framesDecoded, 0u);
+    video::Picture picture;
+    EXPECT_FALSE(kit_.GetPicture(handle, &picture));
+    kit_.Close(handle);
+}
+
 }  // namespace video_test_scope
 }  // namespace

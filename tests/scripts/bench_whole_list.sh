@@ -29,4 +29,17 @@ if [ "$runs" -eq 0 ]; then
     echo "no benchmark ran"
     exit 1
 fi
+# A benchmark that finds it did not do its work says so with an error (caught above); one that ends
+# without any figure at all is as silent a failure. Every listed benchmark shows its median, bar the
+# executor's on a machine without EGL.
+missing=""
+while IFS= read -r name; do
+    if ! grep -qF -- "${name}_median " "$out" && ! grep -F -- "$name" "$out" | grep -q 'EGL or OpenGL'; then
+        missing+="$name"$'\n'
+    fi
+done < <("$bench" --benchmark_list_tests 2>/dev/null | grep '^BM_')
+if [ -n "$missing" ]; then
+    printf 'these benchmarks gave no figure:\n%s' "$missing"
+    exit 1
+fi
 echo "$runs benchmarks ran twice over in a random order"
