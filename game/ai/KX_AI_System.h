@@ -102,6 +102,14 @@ public:
     void RespawnAI();
     void MakeDead(bool alertsTeam, uint32_t killerGuid);
     void SetTeamGuid(uint32_t guid);
+    // The team is being deleted (level data or a script destroyed it): an AI that kept it lets go and
+    // from then on acts as one without a team. Its team GUID stays, so a later link by GUID finds a team
+    // of that GUID again.
+    void ForgetTeam(const KX_ServerEntity_AITeam* team) {
+        if (m_pxTeam == team) {
+            m_pxTeam = nullptr;
+        }
+    }
     void SetImmobilisedDuration(float seconds);
 
     // Every frame while the NPC is alive and active; with true once when it is activated.

@@ -29,6 +29,13 @@ KX_ServerEntity_AITeam::KX_ServerEntity_AITeam(uint32_t uGuid) : Tavik_Entity_Se
 
 KX_ServerEntity_AITeam::~KX_ServerEntity_AITeam() {
     s_xList.Remove(this);
+    // Every AI linked to the team keeps a pointer to it; a team deleted under living members must not
+    // leave them one to a freed team. Destroyed NPCs too: their AI lives until the NPC is deleted.
+    for (Tavik_Hashed_List_It<KX_ServerActor_NPC> it(KX_ServerActor_NPC::s_xList, true); !it.Done(); it.Next(true)) {
+        if (KX_AI_System* const ai = it.GetCurrent()->GetAISystem()) {
+            ai->ForgetTeam(this);
+        }
+    }
     FreeMembers();
     FreeThreatPositions();
 }

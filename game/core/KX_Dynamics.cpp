@@ -242,6 +242,30 @@ void KX_Dynamics::RemoveFromIndependentDynamicsSystem(uint32_t uMasterGUID, uint
     pxSlot->m_pxObject = nullptr;
 }
 
+void KX_Dynamics::ForgetDynamicObject(const Tavik_Dynamic_Object* pxObject) {
+    KX_Dynamics_IndependentSystem& xSystem = g_axIndependentSystems[0];
+    if (pxObject == nullptr || !xSystem.IsInUse()) {
+        return;
+    }
+    if (xSystem.m_pxMaster == pxObject) {
+        for (KX_Dynamics_IndependentSystem::Slave& xSlave : xSystem.m_axSlaves) {
+            if (xSlave.m_pxObject != nullptr) {
+                xSlave.m_pxObject->ClearFlags(Tavik_Dynamic_Object::FLAG_EXCLUDED_FROM_MAIN_UPDATE);
+            }
+            xSlave.m_uGUID = KX_Dynamics_IndependentSystem::NO_GUID;
+            xSlave.m_pxObject = nullptr;
+        }
+        xSystem.Free();
+        return;
+    }
+    for (KX_Dynamics_IndependentSystem::Slave& xSlave : xSystem.m_axSlaves) {
+        if (xSlave.m_pxObject == pxObject) {
+            xSlave.m_uGUID = KX_Dynamics_IndependentSystem::NO_GUID;
+            xSlave.m_pxObject = nullptr;
+        }
+    }
+}
+
 void KX_Dynamics::TeleportRelativeToIndependentDynamicsSystem(uint32_t uMasterGUID, uint32_t uSlaveGUID,
                                                               const Tavik_Matrix_3x3& xRelativeOrientation,
                                                               const Tavik_Vector_3& xRelativePosition) {

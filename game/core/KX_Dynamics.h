@@ -82,6 +82,11 @@ public:
                                                     const Tavik_Vector_3& xRelativePosition);
     // Gives the slave back to the main update and frees its slot.
     static void RemoveFromIndependentDynamicsSystem(uint32_t uMasterGUID, uint32_t uSlaveGUID);
+    // An object is going with its entity (a script or level data may delete a vehicle or a rider at
+    // any time): the system keeps no pointer to it. As its master the system is freed and the riders go
+    // back to the main update; as a slave its slot is freed. The object itself is never touched: it may
+    // already be gone.
+    static void ForgetDynamicObject(const Tavik_Dynamic_Object* pxObject);
     // A new relative placement for a slave of the system, applied at once; nothing for any other GUID.
     static void TeleportRelativeToIndependentDynamicsSystem(uint32_t uMasterGUID, uint32_t uSlaveGUID,
                                                             const Tavik_Matrix_3x3& xRelativeOrientation,

@@ -8,11 +8,18 @@
 namespace {
 
 // A component outside 0.0 to 1.0 is held to one byte: carried into the next byte it would change the
-// neighbouring component (an over-bright red would turn the alpha).
+// neighbouring component (an over-bright red would turn the alpha). The colour comes from the level
+// record, so it is held before the conversion: a float past the integer's range (or NaN) has no integer
+// value. NaN packs as 0.
 uint32_t PackComponent(float component) {
     const float scaled = 255.0f * component;
-    const int32_t rounded = static_cast<int32_t>(scaled > 0.0f ? scaled + 0.5f : scaled - 0.5f);
-    return static_cast<uint32_t>(rounded < 0 ? 0 : (rounded > 255 ? 255 : rounded));
+    if (!(scaled > 0.0f)) {
+        return 0;
+    }
+    if (scaled >= 254.5f) {
+        return 255;
+    }
+    return static_cast<uint32_t>(scaled + 0.5f);
 }
 
 }  // namespace

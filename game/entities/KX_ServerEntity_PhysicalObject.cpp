@@ -85,7 +85,12 @@ KX_ServerEntity_PhysicalObject::KX_ServerEntity_PhysicalObject()
     s_xList.AddToList(this);
 }
 
-KX_ServerEntity_PhysicalObject::~KX_ServerEntity_PhysicalObject() { s_xList.Remove(this); }
+KX_ServerEntity_PhysicalObject::~KX_ServerEntity_PhysicalObject() {
+    s_xList.Remove(this);
+    // A rider or a carrier deleted while the independent dynamics hold its body (by a script's destroy,
+    // say) must not stay in that system.
+    KX_Dynamics::ForgetDynamicObject(m_pxDynamicObject);
+}
 
 const KX_DamageBlock* KX_ServerEntity_PhysicalObject::GetResistance() const { return nullptr; }
 

@@ -66,6 +66,8 @@ constexpr int32_t kTextRespawnReady = 901;
 constexpr int32_t kTextRespawnCamera = 902;
 constexpr uint32_t kRespawnTextFormat = 0x2045;
 constexpr uint32_t kMaxRespawnText = 128;
+// The largest whole count of seconds a respawn countdown shows (the largest float below 2^32).
+constexpr float kMaxCountdownSeconds = 4294967040.0f;
 int32_t s_iDeathOverlayTexture = -1;
 // The sound set the player character speaks and steps with.
 constexpr uint8_t kSoundVoices = 10;
@@ -799,8 +801,12 @@ void KX_ClientActor_Player::RenderPlayer() {
         if (m_uRespawnMode == 2 && m_fRespawnWait > 0.0f) {
             const float left = m_fRespawnWait - Tavik_Timers::GetGameTimeSlice();
             m_fRespawnWait = left > 0.0f ? left : 0.0f;
+            // The wait comes in the server's offer: a float past the counter's range has no integer value,
+            // so the seconds shown are held to it before the conversion.
+            const float shown = m_fRespawnWait + 1.0f;
             FormatRespawnCountdown(Tavik_LocalisedText::GetString(kTextRespawnCountdown),
-                                   static_cast<uint32_t>(m_fRespawnWait + 1.0f), countdown, kMaxRespawnText);
+                                   static_cast<uint32_t>(shown < kMaxCountdownSeconds ? shown : kMaxCountdownSeconds),
+                                   countdown, kMaxRespawnText);
             text = countdown;
         } else if (m_uRespawnMode == 1) {
             text = Tavik_LocalisedText::GetString(kTextRespawnReady);

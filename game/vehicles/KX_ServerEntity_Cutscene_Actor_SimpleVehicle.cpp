@@ -21,6 +21,7 @@
 #include "engine/resource/Tavik_Chunk_Stream.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_DamageBlock.h"
+#include "game/core/KX_Dynamics.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -103,6 +104,9 @@ KX_ServerEntity_Cutscene_Actor_SimpleVehicle::KX_ServerEntity_Cutscene_Actor_Sim
 
 KX_ServerEntity_Cutscene_Actor_SimpleVehicle::~KX_ServerEntity_Cutscene_Actor_SimpleVehicle() {
     Retire();
+    // The route's independent dynamics carry the riders on this entity's own body: a vehicle deleted
+    // before its route ends (a script's destroy) takes the system down with it.
+    KX_Dynamics::ForgetDynamicObject(&m_xDynamicObject);
     if (m_pxActor != nullptr) {
         m_pxActor->NotifyEntityDestroyed(this);
     }

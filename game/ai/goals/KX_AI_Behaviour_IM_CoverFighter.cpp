@@ -60,22 +60,28 @@ bool KX_AI_Behaviour_IM_CoverFighter::RefreshThreatDetails() {
                                                   m_bThreatVisible, m_fVisibleTime);
 }
 
+KX_ServerEntity_Actor* KX_AI_Behaviour_IM_CoverFighter::ThreatActor() const {
+    if (m_uThreatActorGuid == 999) {
+        return nullptr;
+    }
+    KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatActorGuid);
+    return actor != nullptr && !actor->IsDestroyed() ? actor : nullptr;
+}
+
 void KX_AI_Behaviour_IM_CoverFighter::MeasureThreat() {
-    m_pxThreatActor = nullptr;
-    if (m_uThreatGuid != 999) {
-        KX_ServerEntity_Actor* const actor = KX_ServerEntity_Actor::FindEntity(m_uThreatGuid);
-        if (actor != nullptr && !actor->IsDestroyed()) {
-            m_pxThreatActor = actor;
-        }
+    m_uThreatActorGuid = m_uThreatGuid;
+    const KX_ServerEntity_Actor* const threatActor = ThreatActor();
+    if (threatActor == nullptr) {
+        m_uThreatActorGuid = 999;
     }
     const Tavik_Vector_3 own = OwnPosition();
-    m_xAimPoint = m_pxThreatActor != nullptr ? m_pxThreatActor->GetPosition() : m_xThreatPosition;
+    m_xAimPoint = threatActor != nullptr ? threatActor->GetPosition() : m_xThreatPosition;
     m_fDistanceSq = own.SqdDistanceTo(m_xThreatPosition);
     m_fAimDistanceSq = own.SqdDistanceTo(m_xAimPoint);
     m_bApproaching = false;
     m_bRetreating = false;
-    if (m_pxThreatActor != nullptr) {
-        const Tavik_Vector_3 velocity = m_pxThreatActor->GetVelocity();
+    if (threatActor != nullptr) {
+        const Tavik_Vector_3 velocity = threatActor->GetVelocity();
         if (velocity.LengthSquared() > 1.0f) {
             const float along = velocity.Dot(own - m_xThreatPosition);
             m_bApproaching = along > 0.0f;
@@ -87,9 +93,9 @@ void KX_AI_Behaviour_IM_CoverFighter::MeasureThreat() {
 
 Tavik_Vector_3 KX_AI_Behaviour_IM_CoverFighter::ThreatHead() const {
     Tavik_Vector_3 head = m_xThreatPosition;
-    if (m_pxThreatActor != nullptr) {
-        head = m_pxThreatActor->GetPosition();
-        m_pxThreatActor->GetHeadPosition(head);
+    if (KX_ServerEntity_Actor* const threatActor = ThreatActor()) {
+        head = threatActor->GetPosition();
+        threatActor->GetHeadPosition(head);
     }
     return head;
 }
@@ -278,8 +284,8 @@ void KX_AI_Behaviour_IM_CoverFighter::ShootingStep() {
     KX_AI_System* ai = m_pxOwner;
     if (KX_AI_CodeWidgets::UpdateShootState(ai, m_eShootingState, m_fBurstPauseTimer, m_fMeleePauseTimer,
                                             m_uThreatGuid, m_bThreatVisible, m_bMayShoot, m_bKeepFiring, inMelee)) {
-        const bool creature =
-            m_pxThreatActor != nullptr && KX_Entity_System::IsCreature(m_pxThreatActor->GetCharType());
+        const KX_ServerEntity_Actor* const threatActor = ThreatActor();
+        const bool creature = threatActor != nullptr && KX_Entity_System::IsCreature(threatActor->GetCharType());
         if (Draw() < 0.1f && !creature) {
             Speak(kLineAfterBurst);
         }

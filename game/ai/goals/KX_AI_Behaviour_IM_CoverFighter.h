@@ -70,6 +70,8 @@ protected:
     void MeasureThreat();
     // The threat actor's head, else the threat position.
     Tavik_Vector_3 ThreatHead() const;
+    // The measured threat actor while it lives; null when none was measured or it has gone since.
+    KX_ServerEntity_Actor* ThreatActor() const;
     void FaceThreat();
     void SetFaceMovement(bool on) const;
     void SetDirectionAnimated(bool on) const;
@@ -120,8 +122,9 @@ protected:
     bool m_bMayShoot = false;
     bool m_bKeepFiring = false;
 
-    // Measured at the start of each update.
-    KX_ServerEntity_Actor* m_pxThreatActor = nullptr;
+    // Measured at the start of each update. The threat actor is kept by GUID and found again at each
+    // use: a level script or a death may delete it between updates, and a stale pointer would be read.
+    uint32_t m_uThreatActorGuid = 999;
     Tavik_Vector_3 m_xAimPoint;
     float m_fDistanceSq = 0.0f;
     float m_fAimDistanceSq = 0.0f;

@@ -377,7 +377,7 @@ void KX_AI_Behaviour_IM_Defend::StateStep(bool fight, bool blindFired) {
                 leave = true;
             }
             if (m_bMayShoot) {
-                movement.RotateToPosition(m_bThreatVisible && m_pxThreatActor != nullptr ? ThreatHead()
+                movement.RotateToPosition(m_bThreatVisible && ThreatActor() != nullptr ? ThreatHead()
                                                                                          : m_xThreatPosition,
                                           false);
             } else {

@@ -2,6 +2,7 @@
 // death, the never-alerted flag and the counts, and the script messages it relays or keeps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,12 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
+#include "engine/entity/Tavik_Chunk_Entity.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "game/core/KX_LevelEntityFactory.h"
 #include "tests/game/ai/AIWorldSupport.h"
 #include "tools/lib/AIZoneRecordWriter.h"
+#include "tools/lib/EntityFileWriter.h"
 
 namespace ai_test {
 namespace KX_ServerEntity_AITeam_test_scope {
@@ -378,6 +383,111 @@ TEST_F(AITeamPolls, AFalseSightingPostsAThreatAndPollsWithEventFive) {
     Tavik_Network::DestroyMessage(shortPost);
     EXPECT_TRUE(Polls().empty());
     EXPECT_EQ(m_pxTeam->GetNumTPEntries(), 1u);
+}
+
+// A team deleted under living members, as level data or a script's destroy message does it: the team
+// is made from its level record through the game's factory, its members link to it as play starts, and
+// frames run through the entity system after the destroy. The members forget the team; the infantryman
+// thinks no more (nothing thinks without a team) while the rifle turret goes on thinking alone.
+class AITeamDeleted : public AIWorld {
+protected:
+    static constexpr uint32_t kLevelTeamGuid = 5704;
+    static constexpr uint32_t kSoldierGuid = 5720;
+    static constexpr uint32_t kTurretGuid = 5721;
+
+    void SetUp() override {
+        AIWorld::SetUp();
+        entity_test::ServerChunkHook() = [](const Tavik_Chunk_Entity& entity, Tavik_Chunk_Stream& data) {
+            return KX_LevelEntityFactory::MakeServerEntity(entity.GetGuid(), entity.GetType(), data);
+        };
+        tools::AITeamRecord record;
+        record.members = {{.guid = kSoldierGuid}, {.guid = kTurretGuid}};
+        std::vector<uint8_t> data;
+        tools::AIZoneRecordWriter::Team(data, record);
+        const std::vector<uint8_t> entity = tools::EntityFileWriter::EntityBytes(
+            {.guid = kLevelTeamGuid, .type = KX_ServerEntity_AITeam::kClassification, .flags = 0x2, .data = data});
+        ASSERT_TRUE(Tavik_Chunk_Entity::Process(entity.data(), static_cast<uint32_t>(entity.size())));
+        ASSERT_NE(KX_ServerEntity_AITeam::FindEntity(kLevelTeamGuid), nullptr);
+
+        // Members that name no team of their own: the team whose record lists them takes them.
+        m_pxSoldier = MakeNPC(kSoldierGuid, kInfantryType, {}, false);
+        m_pxTurret = MakeNPC(kTurretGuid, KX_AI_System::kCharTypeRifleTurret, {4, 0, 0}, false);
+        PushGoal(*m_pxSoldier->GetAISystem(), "soldier");
+        PushGoal(*m_pxTurret->GetAISystem(), "turret");
+        KX_AI_System::PrePlayInitialise();
+    }
+    void TearDown() override {
+        entity_test::ServerChunkHook() = nullptr;
+        AIWorld::TearDown();
+    }
+
+    // The destroy message a level script sends, delivered as the router hands it over.
+    static void Destroy(uint32_t guid) {
+        Tavik_Message* const message = Tavik_Network::CreateMessage(Tavik_Entity::kMessageDestroy, 0, 0, nullptr);
+        ASSERT_NE(message, nullptr);
+        message->m_uDestination = guid;
+        EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(message));
+        Tavik_Network::DestroyMessage(message);
+    }
+    static void RunFrames(int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            ++Tavik_Timers::s_uFrameNumber;
+            Tavik_Timers::s_fLocalScaledTime += Tavik_Timers::s_fGameTime;
+            KX_AI_UpdateScheduler::BeginFrame();
+            Tavik_Entity_System::Update();
+            KX_AI_UpdateScheduler::EndFrame();
+        }
+    }
+    static int Updates(const std::string& name) {
+        return static_cast<int>(std::count(Log().begin(), Log().end(), name + " update"));
+    }
+
+    KX_ServerActor_NPC* m_pxSoldier = nullptr;
+    KX_ServerActor_NPC* m_pxTurret = nullptr;
+};
+
+TEST_F(AITeamDeleted, MembersForgetTheTeamAndThinkAsOnesWithoutATeam) {
+    const KX_ServerEntity_AITeam* const team = KX_ServerEntity_AITeam::FindEntity(kLevelTeamGuid);
+    ASSERT_EQ(m_pxSoldier->GetAISystem()->GetTeam(), team);
+    ASSERT_EQ(m_pxTurret->GetAISystem()->GetTeam(), team);
+    // A second while the team lives: both minds run their goals.
+    RunFrames(60);
+    EXPECT_GT(Updates("soldier"), 0);
+    EXPECT_GT(Updates("turret"), 0);
+
+    Destroy(kLevelTeamGuid);
+    RunFrames(1);
+    EXPECT_EQ(KX_ServerEntity_AITeam::FindEntity(kLevelTeamGuid), nullptr) << "deleted at the frame's end";
+    EXPECT_EQ(Tavik_Entity_Server::s_xList.FindObject(kLevelTeamGuid), nullptr);
+    for (KX_ServerActor_NPC* npc : {m_pxSoldier, m_pxTurret}) {
+        EXPECT_EQ(npc->GetAISystem()->GetTeam(), nullptr);
+        EXPECT_EQ(npc->GetAISystem()->GetTeamGuid(), kLevelTeamGuid) << "the record's team GUID stays";
+    }
+
+    Log().clear();
+    RunFrames(120);
+    EXPECT_EQ(Updates("soldier"), 0);
+    EXPECT_GT(Updates("turret"), 0);
+    // A hit and a death reach the members' team-asking paths with no team behind them.
+    m_pxSoldier->GetAISystem()->MakeDead(true, 999);
+    m_pxTurret->GetAISystem()->MakeDead(true, 999);
+    EXPECT_EQ(std::count(Log().begin(), Log().end(), "soldier died 1 999"), 1);
+
+    // A team of the same GUID made again (a reloaded level) is found by the next link as play starts.
+    auto* const again = new KX_ServerEntity_AITeam(kLevelTeamGuid);
+    again->AddMember(kSoldierGuid);
+    KX_AI_System::PrePlayInitialise();
+    EXPECT_EQ(m_pxSoldier->GetAISystem()->GetTeam(), again);
+}
+
+TEST_F(AITeamDeleted, ATeamDeletedWithItsMembersInOneSweepLeavesNothingBehind) {
+    // The level's end destroys everything at once, in whatever order the lists give.
+    Destroy(kSoldierGuid);
+    Destroy(kLevelTeamGuid);
+    RunFrames(2);
+    EXPECT_EQ(KX_ServerActor_NPC::FindEntity(kSoldierGuid), nullptr);
+    EXPECT_EQ(m_pxTurret->GetAISystem()->GetTeam(), nullptr);
+    RunFrames(10);
 }
 
 }  // namespace

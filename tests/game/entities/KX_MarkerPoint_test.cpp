@@ -4,6 +4,8 @@
 // following an entity (turned with it on request) and staying put once that entity is gone.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,6 +232,35 @@ TEST_F(Markers, ColoursPackAlphaRedGreenBlueHeldToABytePerComponent) {
                         {"BelowZeroHeld", {-0.2f, 0.0f, 1.0f, 1.0f}, 0xFF0000FFu}};
     for (const Row& row : rows) {
         EXPECT_EQ(KX_Msg_MarkerPoint_Update::PackColour(row.colour), row.packed) << row.name;
+    }
+}
+
+// The colour is the level record's: any float may stand there, and one past an integer's range or NaN
+// must still pack to a byte (NaN to 0) with its neighbours untouched.
+TEST_F(Markers, ARecordsColourBeyondAnyIntegerOrNaNPacksHeldToAByte) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Row {
+        const char* name;
+        std::array<float, 4> colour;
+        uint32_t packed;
+    };
+    const Row rows[] = {{"HugeRed", {1e20f, 0.0f, 0.0f, 0.0f}, 0x00FF0000u},
+                        {"HugeNegativeAlpha", {0.0f, 0.0f, 1.0f, -1e20f}, 0x000000FFu},
+                        {"NaNGreenBesideWhite", {1.0f, nan, 1.0f, 1.0f}, 0xFFFF00FFu},
+                        {"Infinities", {infinity, -infinity, infinity, 0.5f}, 0x80FF00FFu},
+                        {"JustUnderTheTopRoundsUp", {254.6f / 255.0f, 0.0f, 0.0f, 1.0f}, 0xFFFF0000u}};
+    uint32_t guid = kMarker + 10;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MarkerPointRecord record = Record(3);
+        record.colour = row.colour;
+        Server* const marker =
+            Load<Server>(guid++, PeripheryPropWriter::kMarkerPointType, PeripheryPropWriter::MarkerPoint(record));
+        ASSERT_NE(marker, nullptr);
+        KX_Msg_MarkerPoint_Update update;
+        marker->FillUpdate(update);
+        EXPECT_EQ(update.m_uPackedColour, row.packed);
     }
 }
 

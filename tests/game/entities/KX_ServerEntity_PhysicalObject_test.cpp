@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Tavik_DataReader.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "game/core/KX_Damage_System.h"
 #include "game/core/KX_Dynamics.h"
@@ -343,6 +344,45 @@ TEST_F(ServerObject, ARiderOfTheIndependentDynamicsIsNotPulledToItsParentsOrigin
     rider->StopUsingParentRelativeDynamics();
     EXPECT_EQ(rider->GetParentEntity(), kNoGuid);
     EXPECT_EQ(rider->GetPhysicalObjectFlags() & KX_ServerEntity_PhysicalObject::FLAG_PARENT_RELATIVE, 0u);
+    KX_Dynamics::Shutdown();
+}
+
+// Riders and their vehicle deleted by a script's destroy message while the independent system carries
+// them: the system keeps no pointer to a deleted body, and the riders left go back to the main update.
+TEST_F(ServerObject, ARiderOrVehicleDestroyedByMessageLeavesTheIndependentDynamics) {
+    constexpr uint32_t kSecondRider = 200102;
+    ServerProp* const vehicle = MakeProp(kParent, {10.0f, 0.0f, 0.0f});
+    ServerProp* const rider = MakeProp(kProp, {0.0f, 0.0f, 0.0f});
+    ServerProp* const second = MakeProp(kSecondRider, {0.0f, 0.0f, 0.0f});
+    KX_Dynamics::Initialise();
+    KX_Dynamics::AddIndependentDynamicsSystem(kParent, vehicle->GetDynamicObject());
+    rider->UseParentRelativeDynamics(kParent, Tavik_Matrix_3x3(), {0.0f, -1.0f, 3.0f});
+    second->UseParentRelativeDynamics(kParent, Tavik_Matrix_3x3(), {1.0f, -1.0f, 3.0f});
+    const KX_Dynamics_IndependentSystem& system = KX_Dynamics::g_axIndependentSystems[0];
+    const auto riding = [](uint32_t guid) {
+        const Tavik_Matrix_3x3* orientation = nullptr;
+        const Tavik_Vector_3* position = nullptr;
+        return KX_Dynamics::GetPosAndOriRelativeToIndependentDynamicsSystem(kParent, guid, &orientation,
+                                                                            &position) != nullptr;
+    };
+    ASSERT_TRUE(riding(kProp));
+    ASSERT_TRUE(riding(kSecondRider));
+
+    Send(kProp, Tavik_Entity::kMessageDestroy);
+    Tavik_Entity_System::FlushDestroyList();
+    ASSERT_EQ(Tavik_Entity_Server::s_xList.FindObject(kProp), nullptr);
+    EXPECT_FALSE(riding(kProp));
+    EXPECT_TRUE(riding(kSecondRider));
+    KX_Dynamics::g_axIndependentSystems[0].Update();
+
+    Tavik_Dynamic_Object* const secondBody = second->GetDynamicObject();
+    ASSERT_TRUE(secondBody->IsExcludedFromMainUpdate());
+    Send(kParent, Tavik_Entity::kMessageDestroy);
+    Tavik_Entity_System::FlushDestroyList();
+    EXPECT_FALSE(system.IsInUse());
+    EXPECT_EQ(system.m_pxMaster, nullptr);
+    EXPECT_FALSE(secondBody->IsExcludedFromMainUpdate()) << "simulated by the main update again";
+    KX_Dynamics::Update();
     KX_Dynamics::Shutdown();
 }
 

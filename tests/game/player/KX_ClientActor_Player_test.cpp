@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -560,6 +561,21 @@ TEST_F(PlayerCoreTest, ADeadPlayersRespawnWaitCountsDownWhileItsTextIsShown) {
     dead->SetHealth(10.0f);
     Player::RenderAllPlayers();
     EXPECT_NEAR(dead->m_fRespawnWait, 1.9f, 1.0e-5f) << "a living player's wait stands";
+}
+
+// The wait is the server's offer as it came: one too large for any count of seconds is still shown,
+// held to the counter's range, and keeps counting down.
+TEST_F(PlayerCoreTest, ARespawnWaitPastAnyCountOfSecondsIsShownHeld) {
+    Player* const dead = MakePlayer(0);
+    ASSERT_NE(dead, nullptr);
+    dead->SetHealth(0.0f);
+    dead->m_uRespawnMode = 2;
+    for (const float wait : {1e20f, std::numeric_limits<float>::infinity(), 4294967296.0f}) {
+        SCOPED_TRACE(wait);
+        dead->m_fRespawnWait = wait;
+        Player::RenderAllPlayers();
+        EXPECT_GT(dead->m_fRespawnWait, 4.0e9f);
+    }
 }
 
 // ---- The floor test ------------------------------------------------------------------------------------------------
