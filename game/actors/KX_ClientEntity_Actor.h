@@ -175,6 +175,9 @@ public:
     // Whether the table has the cell: a primary number in the current state, or a layer of the current
     // primary animation.
     bool IsAnimApplicableInCurrentState(uint32_t anim, bool secondary) const;
+    // Whether the table has the cell in any state (a layer: under any primary animation), so that waiting
+    // for the current state or primary animation to change can ever make it applicable.
+    bool IsAnimApplicableInAnyState(uint32_t anim, bool secondary) const;
 
     // Secondary layers: up to four tracked by layer number; a fifth plays untracked. The handle, -1 when
     // refused, 0 when the cell has no clip.

@@ -64,6 +64,26 @@ bool KX_ClientEntity_Actor::IsAnimApplicableInCurrentState(uint32_t anim, bool s
     return entry != kAnimEntryNone;
 }
 
+bool KX_ClientEntity_Actor::IsAnimApplicableInAnyState(uint32_t anim, bool secondary) const {
+    if (m_pxAnimTable == nullptr) {
+        return false;
+    }
+    for (uint32_t state = 0; state < m_pxAnimTable->m_uNumStates; ++state) {
+        if (!secondary) {
+            if (Entry(state, anim, 0) != kAnimEntryNone) {
+                return true;
+            }
+            continue;
+        }
+        for (uint32_t primary = 0; primary < m_pxAnimTable->m_uNumRows; ++primary) {
+            if (Entry(state, primary, anim) != kAnimEntryNone) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // ---- Primary animation ----------------------------------------------------------------------------------
 
 bool KX_ClientEntity_Actor::SetPrimaryAnim(uint32_t anim, int32_t mode, float tween, float startTime,

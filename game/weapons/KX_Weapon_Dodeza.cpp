@@ -774,7 +774,14 @@ bool KX_Weapon_Dodeza::IsAttachmentChangeRefused(uint32_t ownerState) const {
     if (moves != nullptr && moves->IsMoveInProgress() && !owner->IsPeeking()) {
         return true;
     }
-    return !owner->IsAnimApplicableInCurrentState(ownerState, true);
+    if (owner->IsAnimApplicableInCurrentState(ownerState, true)) {
+        return false;
+    }
+    // Waiting is only worth it while another stance or animation of the owner could play the change. A
+    // table without the change in any state would keep the request pending for good, and with it the
+    // rifle (its Idle asks for the change every frame instead of firing): the change goes ahead without
+    // the owner's animation.
+    return owner->IsAnimApplicableInAnyState(ownerState, true);
 }
 
 bool KX_Weapon_Dodeza::EnterState_LoadingAttachment() {

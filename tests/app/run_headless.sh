@@ -147,6 +147,13 @@ front_end_story() {
     echo "expected the player's rounds to hit crate 5201 before it explodes"
     exit 1
   fi
+  # The grenade launcher picked in the weapon selector lobs one shell, and that shell bursts into bomblets.
+  shell=$(grep -m1 -oE '^Grenade launcher of 1000 lobs shell [0-9]+ ' <<<"$output" | grep -oE '[0-9]+ $' | tr -d ' ' || true)
+  if [ -z "$shell" ] || [ "$(grep -c '^Grenade launcher of 1000 lobs shell ' <<<"$output")" != 1 ] ||
+    ! grep -qE "^Shell $shell from 1000 bursts into 3 bomblets at " <<<"$output"; then
+    echo "expected the player's grenade launcher to lob one shell that bursts into three bomblets"
+    exit 1
+  fi
   # The start-up pages in order, then the profile page, the keyboard, the main menu, single player and
   # difficulty before the game starts. The menus' log lines carry the calendar stamp "[date | time]   ".
   pages=$(grep -E '^(\[[^]]*\]   )?top menu layer change: ' <<<"$output" | sed -E 's/^(\[[^]]*\]   )?top menu layer change: //' | tr '\n' ' ')

@@ -69,7 +69,7 @@ void PlayerSetupWriter::Write(ChunkWriter& chunks, const PlayerSetupRecord& reco
 PlayerSetupRecord DemoPlayerSetup() {
     PlayerSetupRecord record;
     record.availableItems = {0, 1, 5, 6, 10, 23};
-    // One launcher below the rifle and a clip of shells for it.
+    // The grenade launcher as an item for the weapon selector, and a clip of shells for it.
     record.batches = {{0, 4}, {5, 1}, {6, 2}, {23, 1}};
     return record;
 }

@@ -1,7 +1,8 @@
 // The player's rifle: its tables by mode, level and silencer, clips kept per mode, NPC bursts, refused
 // states, the save block and hostile records, the server's reading of the player commands, and the
 // underslung weapons: creation from the inventory or an endless reserve, swaps in Idle and OutOfAmmo,
-// refused attachment changes, aborted reloads and the Vizaz lock-on beeps.
+// refused attachment changes and those no owner animation will ever play, the grenade launcher picked in
+// the weapon selector and fired before the rifle fires again, aborted reloads and the Vizaz lock-on beeps.
 #include "game/weapons/KX_Weapon_Dodeza.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +17,12 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_UserInput.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/input/Tavik_Rumble_System.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_PullOutSelector.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
@@ -341,18 +345,181 @@ TEST_F(PlayerRifle, ASwapWhileOutOfAmmoUnloadsFirstThenLoads) {
 }
 
 TEST_F(PlayerRifle, ARefusedChangeKeepsItsRequest) {
-    // Without an animation for the owner's change the rifle stays Idle and asks again next frame.
+    // The owner has the silencer's animation only when aiming: lowered, the rifle stays Idle and asks again
+    // next frame.
+    Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(0x4321u, 2, 12);
+    ASSERT_NE(table, nullptr);
+    for (uint32_t state = 0; state < 2; ++state) {
+        for (uint32_t column = 0; column < 12; ++column) {
+            table->SetEntry(state, 0, column, Tavik_AnimTable::OUTSIDE_ENTRY);
+        }
+    }
+    table->SetEntry(1, 0, 9, 0x1009u);
+    m_pxPlayer->UseAnimTable(table);
+    m_pxPlayer->SetPrimaryAnimNumber(0);
+    m_pxPlayer->ChangeAnimState(0);
     m_pxRifle->SetRequestedBarrelAttach(Rifle::BARREL_SILENCER);
     m_pxRifle->Update();
     m_pxRifle->Update();
     EXPECT_EQ(m_pxRifle->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
     EXPECT_EQ(m_pxRifle->GetRequestedBarrelAttach(), static_cast<uint32_t>(Rifle::BARREL_SILENCER));
     EXPECT_FALSE(m_pxRifle->IsSilenced());
-    AllowAttachmentChanges();
+    m_pxPlayer->ChangeAnimState(1);
     m_pxRifle->Update();
     EXPECT_TRUE(m_pxRifle->IsSilenced());
     EXPECT_EQ(m_pxRifle->GetActiveSoundTable(), Rifle::s_axSilencedSounds);
     ASSERT_EQ(SentWithId(Rifle::kMessageChipEvent).size(), 1u) << "the chip hears of the silencer";
+}
+
+// A table that has the owner's animation for a change in no state at all will never have it: the change
+// goes ahead unanimated rather than holding the rifle, which asks for it instead of firing, for good.
+TEST_F(PlayerRifle, AChangeTheOwnerHasNoAnimationForAnywhereStillHappens) {
+    struct Row {
+        const char* name;
+        uint32_t barrel;
+        uint32_t underslung;
+    };
+    const Row rows[] = {
+        {"silencer", Rifle::BARREL_SILENCER, Rifle::kNoRequest},
+        {"grenade launcher", Rifle::kNoRequest, KX_WEAPON_GRENADE_LAUNCHER},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Without a table at all, and with one whose attachment layers are absent in every state.
+        for (const bool withTable : {false, true}) {
+            SCOPED_TRACE(withTable);
+            m_pxPlayer->UseAnimTable(nullptr);
+            Tavik_AnimTable_System::s_xHandler.ReleaseAll();
+            if (withTable) {
+                Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(0x4321u, 2, 12);
+                ASSERT_NE(table, nullptr);
+                for (uint32_t state = 0; state < 2; ++state) {
+                    for (uint32_t primary = 0; primary < 2; ++primary) {
+                        for (uint32_t column = 1; column < 12; ++column) {
+                            table->SetEntry(state, primary, column, Tavik_AnimTable::OUTSIDE_ENTRY);
+                        }
+                    }
+                }
+                m_pxPlayer->UseAnimTable(table);
+            }
+            m_pxPlayer->HoldWeapon(KX_WEAPON_DODEZA);
+            m_pxRifle = static_cast<Rifle*>(m_pxPlayer->GetWeapon());
+            m_pxRifle->SetPlayer(true);
+            Inventory().SetNumInInventory(KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO, 6, false);
+            m_pxRifle->SetRequestedBarrelAttach(row.barrel);
+            m_pxRifle->SetRequestedUnderslung(row.underslung);
+            m_pxRifle->Update();
+            EXPECT_EQ(m_pxRifle->GetState(), Rifle::STATE_LOADING_ATTACHMENT);
+            m_pxRifle->Update();
+            EXPECT_EQ(m_pxRifle->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+            EXPECT_EQ(m_pxRifle->IsSilenced(), row.barrel == Rifle::BARREL_SILENCER);
+            EXPECT_EQ(m_pxRifle->GetUnderslungWeapon() != nullptr, row.underslung != Rifle::kNoRequest);
+            EXPECT_EQ(m_pxRifle->GetRequestedUnderslung(), Rifle::kNoRequest);
+            EXPECT_EQ(m_pxRifle->GetRequestedBarrelAttach(), Rifle::kNoRequest);
+        }
+    }
+}
+
+// The player picks the grenade launcher the level hands out in the HUD's weapon selector, with an animation
+// table like the demo disc's (no layer for fitting it, in any state): the rifle fits it, the fire key lobs a
+// shell, and once the selector picks the rifle again the fire key fires the rifle.
+class SelectorPick : public PlayerRifle {
+protected:
+    static constexpr uint32_t kKeyNext = 40;
+    static constexpr uint32_t kKeyPrevious = 41;
+    static constexpr uint32_t kSlotFire = 9;
+
+    void SetUp() override {
+        PlayerRifle::SetUp();
+        m_fSavedFrameTime = Tavik_Timers::s_fFrameTime;
+        Tavik_Timers::s_fFrameTime = Tavik_Timers::s_fGameTime;
+        m_pxProfile->GetKeyConfig().m_auKeys[45] = kKeyNext;
+        m_pxProfile->GetKeyConfig().m_auKeys[46] = kKeyPrevious;
+        // Rest and aiming rows only; every attachment layer reads as absent.
+        Tavik_AnimTable* const table = Tavik_AnimTable_System::s_xHandler.AddNewTable(0x4321u, 2, 18);
+        ASSERT_NE(table, nullptr);
+        for (uint32_t state = 0; state < 2; ++state) {
+            for (uint32_t row = 0; row < 2; ++row) {
+                for (uint32_t column = 1; column < 18; ++column) {
+                    table->SetEntry(state, row, column, Tavik_AnimTable::OUTSIDE_ENTRY);
+                }
+            }
+        }
+        m_pxPlayer->UseAnimTable(table);
+        Inventory().SetNumInInventory(KX_Player_Dazidi::INV_UNDERSLUNG_GRENADE_LAUNCHER_1, 1, false);
+        Inventory().SetNumInInventory(KX_Player_Dazidi::INV_GRENADE_LAUNCHER_AMMO, 6, false);
+        Inventory().SetNumInInventory(KX_Player_Dazidi::INV_DODEZA_AMMO, 120, false);
+        m_pxRifle->SetAmmoInWeapon(30);
+        ASSERT_NE(m_pxPlayer->GetHUD(), nullptr);
+        m_pxSelector = m_pxPlayer->GetHUD()->GetWeaponSelector();
+        ASSERT_NE(m_pxSelector, nullptr);
+    }
+    void TearDown() override {
+        Tavik_Timers::s_fFrameTime = m_fSavedFrameTime;
+        PlayerRifle::TearDown();
+    }
+    // One pass of the player's update with the key pressed in it (0: none).
+    void Frame(uint32_t key = 0) {
+        if (key != 0) {
+            Tavik_UserInput::CurrentInput[key] = 1;
+        }
+        m_pxPlayer->Update();
+        ClearInput();
+    }
+    // Opens the selector, moves the highlight by the presses and leaves it alone until it picks.
+    void Pick(std::initializer_list<uint32_t> browse) {
+        Frame(kKeyNext);
+        ASSERT_TRUE(m_pxSelector->IsOpen() || m_pxSelector->GetSizeSpeed() > 0.0f) << "the selector opens";
+        for (const uint32_t key : browse) {
+            Frame(key);
+        }
+        for (int frame = 0; frame < 200 && m_pxSelector->IsOpen(); ++frame) {
+            Frame();
+        }
+        ASSERT_FALSE(m_pxSelector->IsOpen()) << "the idle selector picked and closed";
+    }
+    // Holds fire for a few passes (the first raises the rifle, the shot follows).
+    void HoldFire() {
+        for (int frame = 0; frame < 20; ++frame) {
+            SetKeySlot(kSlotFire, frame == 0 ? 0 : 255, 255);
+            m_pxPlayer->HandleFiring();
+            m_pxPlayer->Update();
+        }
+        ClearInput();
+        for (int frame = 0; frame < 30; ++frame) {
+            m_pxPlayer->Update();
+        }
+    }
+
+    KX_HUD_PullOutSelector* m_pxSelector = nullptr;
+    float m_fSavedFrameTime = 0.0f;
+};
+
+TEST_F(SelectorPick, TheLauncherPickedInTheSelectorFiresAndTheRifleFiresAgainAfterwards) {
+    Pick({kKeyNext});  // from the rifle past the attachments not carried to the launcher
+    for (int frame = 0; frame < 10 && m_pxRifle->GetState() != KX_Weapon::STATE_IDLE; ++frame) {
+        Frame();
+    }
+    Frame();
+    ASSERT_NE(m_pxRifle->GetUnderslungWeapon(), nullptr) << "the rifle fitted the launcher";
+    EXPECT_EQ(m_pxRifle->GetUnderslungWeaponType(), static_cast<uint32_t>(KX_WEAPON_GRENADE_LAUNCHER));
+    EXPECT_EQ(m_pxRifle->GetState(), static_cast<uint32_t>(KX_Weapon::STATE_IDLE));
+    EXPECT_EQ(m_pxRifle->GetRequestedUnderslung(), Rifle::kNoRequest);
+    EXPECT_FALSE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected));
+    const uint32_t shells = m_pxRifle->GetUnderslungWeapon()->GetAmmoInWeapon();
+    ASSERT_GT(shells, 0u);
+
+    SentMessages().clear();
+    HoldFire();
+    EXPECT_EQ(m_pxRifle->GetUnderslungWeapon()->GetAmmoInWeapon(), shells - 1) << "one shell lobbed";
+    EXPECT_EQ(SentWithId(KX_Msg_WeaponHit::kMessageID).size(), 1u) << "the shell's launch goes to the server";
+    EXPECT_EQ(m_pxRifle->GetAmmoInWeapon(), 30u) << "the rifle itself did not fire";
+
+    Pick({kKeyPrevious});  // opens on the launcher; back to the rifle
+    EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagMainBarrelSelected));
+    HoldFire();
+    EXPECT_LT(m_pxRifle->GetAmmoInWeapon(), 30u) << "the rifle fires again";
+    EXPECT_EQ(m_pxRifle->GetUnderslungWeapon()->GetAmmoInWeapon(), shells - 1);
 }
 
 TEST_F(PlayerRifle, FiringTheUnderslungWeaponAbortsTheRifleReload) {
