@@ -180,6 +180,9 @@ void KX_ClientActor_Rivu::CreateGasLeakEffect() {
     }
     const uint32_t effect =
         Tavik_PFX_Entity_Effect::Create(Tavik_Vector_3{}, Tavik_Matrix_3x3(), kGasLeakTemplate, nullptr, 0x8F);
+    // A leak that cannot be shown (no template, no room) is not tried again every frame, and its hiss is
+    // not restarted each time: the next puncture tries once more.
+    m_bGasLeakUnavailable = true;
     if (effect != 0) {
         auto* const leak = new (std::nothrow) Tavik_AnimationAttachment_BoneRelativePFX(effect, true);
         if (leak == nullptr) {
@@ -187,6 +190,7 @@ void KX_ClientActor_Rivu::CreateGasLeakEffect() {
                 made->Stop(true);
             }
         } else {
+            m_bGasLeakUnavailable = false;
             leak->SetID(static_cast<int>(kGasLeakAttachment));
             // The hole in the bone's frame, so the leak rides on the body wherever it goes.
             Tavik_Vector_3 bonePosition;
@@ -214,7 +218,7 @@ void KX_ClientActor_Rivu::Render() {
         if (IsInvisible() || ShouldBeInvisibleDueToCutscene()) {
             leak->UnlinkAttachment();
         }
-    } else if (m_bGasLeaking && !IsInvisible() && !ShouldBeInvisibleDueToCutscene()) {
+    } else if (m_bGasLeaking && !m_bGasLeakUnavailable && !IsInvisible() && !ShouldBeInvisibleDueToCutscene()) {
         CreateGasLeakEffect();
     }
     KX_ClientActor_Human::Render();
@@ -274,6 +278,7 @@ bool KX_ClientActor_Rivu::HandleMessage(const Tavik_Message* message) {
             // A respawned soldier's tank is whole: the leak and its hiss end with the old body, as they do
             // on the server half.
             m_bGasLeaking = false;
+            m_bGasLeakUnavailable = false;
             StopHiss();
             if (Tavik_AnimationAttachment* const leak = FindGasLeak()) {
                 leak->UnlinkAttachment();

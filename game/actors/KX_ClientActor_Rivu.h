@@ -83,5 +83,7 @@ private:
 
     uint32_t m_uBreathEffect = 0;
     bool m_bGasLeaking = false;
+    // The last try at the leak effect failed: drawing does not retry it before the next puncture.
+    bool m_bGasLeakUnavailable = false;
     Tavik_Vector_3 m_xLeakPosition;
 };

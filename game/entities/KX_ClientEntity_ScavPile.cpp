@@ -154,6 +154,10 @@ bool KX_ClientEntity_ScavPile::HandleMessage(const Tavik_Message* message) {
     if (Tavik_MessageData::Read(*message, create)) {
         ProcessPileCreateMessage(create, message->m_fTime);
     }
+    // Emptied on the server (by this machine's use or another's): the flies' buzz ends with the salvage.
+    if (m_uSalvage == 0) {
+        Tavik_Sound_System::DestroySound(m_iBuzzSound);
+    }
     if (m_uSalvage != 0) {
         SetRenderFlies(true, false);
     } else if (!m_bCreateMessageSeen) {
@@ -207,7 +211,8 @@ void KX_ClientEntity_ScavPile::SetFlyAlpha(uint32_t fly, float alpha) {
 void KX_ClientEntity_ScavPile::Update() {
     KX_ClientEntity_StaticObject::Update();
     const Tavik_Vector_3 position = GetCurrentPosition();
-    if (IsUsableActive() && m_uSalvage != 0 && m_iBuzzSound == -1) {
+    // Once searched here the buzz is not started again while the server's emptying is on its way.
+    if (IsUsableActive() && m_uSalvage != 0 && m_iBuzzSound == -1 && !m_bSearched) {
         m_iBuzzSound = Tavik_Sound_System::PlayLoopingSound(kBuzzSound, &position, -1.0f, -1.0f);
     }
     const float distanceSquared = position.SqdDistanceTo(Tavik_Camera::s_axCameraStorage[0].m_xPosition);
@@ -280,6 +285,7 @@ uint32_t KX_ClientEntity_ScavPile::Use(uint32_t userGuid) {
         }
     }
     Tavik_Sound_System::DestroySound(m_iBuzzSound);
+    m_bSearched = true;
     const Tavik_Vector_3 position = GetCurrentPosition();
     Tavik_Sound_System::PlayOneShotSound(kSearchSound, &position, -1.0f, -1.0f, 1.0f, 1.0f);
     return KX_ClientEntity_UsableStaticObject::Use(userGuid);

@@ -99,4 +99,6 @@ private:
     bool m_bFliesShown = true;
     bool m_bFliesHiddenByDistance = false;
     bool m_bCreateMessageSeen = false;
+    // This machine's player has searched the pile; the server's answer may still be on its way.
+    bool m_bSearched = false;
 };

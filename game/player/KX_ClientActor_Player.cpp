@@ -235,7 +235,7 @@ void KX_ClientActor_Player::InitialiseClientPlayer() {
     if (multiplayer) {
         EnterState(KX_PLAYER_STATE_DEAD);
         SetInvisibleFlag(true);
-        m_bOutOfPlay = true;
+        SetActorFlag(kFlagDead, true);
         m_fMaxHealth = kMultiplayerMaxHealth;
         m_fHealth = 0.0f;
         m_fPreviousHealth = 0.0f;
@@ -299,8 +299,10 @@ void KX_ClientActor_Player::Reset() {
     SetInvisibleFlag(false);
 
     SetHumanFlag(kHumanFlagCrouched, false);
-    m_bOutOfPlay = false;
+    SetActorFlag(kFlagDead, false);
+    // No wall found: the record says so too, not the all-zero record of a character that never probed.
     m_uWallFlags &= ~(kWallFlagHugging | kWallFlagFound);
+    m_xWallData = WallData();
     SetTakeFocusObject(kGuidNone);
     m_uMeleeTargetGUID = kGuidNone;
     m_uTurretGUID = kGuidNone;
@@ -536,7 +538,7 @@ void KX_ClientActor_Player::Update() {
         }
     }
 
-    m_fAirborneTime = IsInContactWithFloor() ? 0.0f : m_fAirborneTime + timeStep;
+    UpdateTimeOffFloor();
 
     if (m_fWeakPointLockTime > 0.0f) {
         m_fWeakPointLockTime -= timeStep;

@@ -282,8 +282,6 @@ public:
     void SetMeleeTargetGUID(uint32_t guid) { m_uMeleeTargetGUID = guid; }
     bool IsWeakPointAimRunning() const { return m_fWeakPointLockTime > 0.0f; }
     float GetMaxHealth() const { return m_fMaxHealth; }
-    // Seconds since the feet left the floor.
-    float GetAirborneTime() const { return m_fAirborneTime; }
     // The server's state arrives with the placing actor update (or a respawn).
     bool HasReceivedServerState() const { return TestPlayerFlag(kFlagPlaced); }
     void SetHealth(float health) { m_fHealth = health; }
@@ -389,6 +387,8 @@ public:
     void SetRenderAlpha(float alpha);
     float GetHoloDecoyMaxRange() const;
     bool CanUseHoloDecoy() const;
+    // Whether this player's multiplayer character has the hologram decoy as its special ability.
+    bool HasHoloDecoyAbility() const;
     Tavik_Vector_3 GetDummyTolvoPosition() const;
     bool IsCarryingChip(KX_BIOCHIP chip) const;
     bool IsChipDisabled(KX_BIOCHIP chip) const;
@@ -524,9 +524,6 @@ public:
     uint32_t m_uInputSteps = 0;
     uint32_t m_uStops = 0;
 
-    // Set while a multiplayer player waits to enter play: deaths are ignored and the body is hidden.
-    bool m_bOutOfPlay = false;
-
 private:
     // Entry 18 of the key configuration both dismisses (hints, the multiplayer objective) and moves a
     // dead player's view on to the next player.
@@ -541,8 +538,6 @@ private:
     void RefileUnderGuid(uint32_t previousGuid);
     // Makes the engine camera slot of the local index current.
     void MakeCameraCurrent() const;
-    // The airborne timer (seconds since the feet left the floor).
-    float m_fAirborneTime = 0.0f;
     bool ReadSavedState(Tavik_DataReader& reader);
 
     static KX_ClientActor_Player* s_apxPlayers[kMaxLocalPlayers];

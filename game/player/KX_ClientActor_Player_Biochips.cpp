@@ -223,7 +223,7 @@ bool KX_ClientActor_Player::CanUseHoloDecoy() const {
     return IsCarryingChip(KX_BIOCHIP_ZORU) && HasChipBeenInstalled(KX_BIOCHIP_ZORU) &&
            !IsChipDisabled(KX_BIOCHIP_ZORU) && !IsPeeking() &&
            (m_pxMovementSystem == nullptr || !m_pxMovementSystem->IsMoveInProgress()) && m_fHoloDecoyCooldown <= 0.0f &&
-           m_uParentDynamicsGUID == kGuidNone;
+           m_uParentDynamicsGUID == kGuidNone && !IsHoloDecoy();
 }
 
 Tavik_Vector_3 KX_ClientActor_Player::GetDummyTolvoPosition() const {

@@ -11,6 +11,9 @@
 #include "engine/render/Tavik_Render.h"
 #include "engine/sound/Tavik_Sound_System.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_GameRules.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
 #include "game/core/KX_Game_Core.h"
@@ -122,6 +125,9 @@ constexpr int32_t kHintNoHealthPack = 99;
 constexpr int32_t kInventoryHintsRemoved[] = {32, 33, 5, 98, 100};
 
 constexpr Tavik_Sound_ID kSoundRefused = 1704;
+// The multiplayer character whose special ability is the hologram decoy; for every other character the
+// bio-chip key does nothing.
+constexpr int32_t kAbilityHoloDecoy = 2;
 constexpr Tavik_Sound_ID kSoundBarrelSwitch = 1372;
 constexpr Tavik_Sound_ID kSoundGyroLoop = 1522;
 constexpr Tavik_Sound_ID kSoundPlantAccepted = 1523;
@@ -143,6 +149,11 @@ void PlaySound2D(Tavik_Sound_ID sound) {
 }  // namespace
 
 // ---- Key readings ------------------------------------------------------------------------------------------------
+
+bool KX_ClientActor_Player::HasHoloDecoyAbility() const {
+    const KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfo(GetGuid());
+    return info != nullptr && KX_GameRules::GetCharacterSpecialAbility(info->m_eCharacter) == kAbilityHoloDecoy;
+}
 
 bool KX_ClientActor_Player::IsKeySlotHeld(uint32_t slot) const { return ReadKeySlotValue(slot) != 0.0f; }
 
@@ -274,10 +285,12 @@ void KX_ClientActor_Player::HandleInput_Normal() {
             if (m_pxHUD != nullptr) {
                 m_pxHUD->OpenBiochipMenu();
             }
-        } else if (CanUseHoloDecoy()) {
-            RequestChangeHoloDecoyMode();
-        } else {
-            PlaySound2D(kSoundRefused);
+        } else if (HasHoloDecoyAbility()) {
+            if (CanUseHoloDecoy()) {
+                RequestChangeHoloDecoyMode();
+            } else {
+                PlaySound2D(kSoundRefused);
+            }
         }
     } else if (IsKeySlotPressed(kSlotScope) && !(m_pxHUD != nullptr && m_pxHUD->IsWeaponMenuActive()) &&
                (m_uAllowedControls & kAllowScope) != 0 &&

@@ -506,7 +506,7 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
 
     // Hidden out of play, while dead (the death message hid the body: an update must not bring it back)
     // and inside a flak cannon.
-    bool invisible = m_bOutOfPlay || IsDead();
+    bool invisible = IsActorDead() || IsDead();
     if (m_uTakeFocusObject != kGuidNone) {
         const Tavik_Entity_Client* const focus = Tavik_Entity_Client::s_xList.FindObject(m_uTakeFocusObject);
         invisible = invisible || (focus != nullptr && focus->GetClassification() == kTakeFocusFlakCannon);
@@ -539,8 +539,8 @@ void KX_ClientActor_Player::HandlePlayerOnlyUpdate(const Tavik_Message* message)
 // ---- Death and respawn ---------------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::HandlePlayerDeath(const Tavik_Message* message) {
-    // A multiplayer player waiting to spawn is not in play and cannot die.
-    if (m_bOutOfPlay) {
+    // A player out of play (waiting to spawn, forced dead, or dead already) cannot die again.
+    if (IsActorDead()) {
         return;
     }
     m_fScreenOverlayTime = kDeathOverlayTime;

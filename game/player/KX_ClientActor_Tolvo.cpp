@@ -180,6 +180,9 @@ KX_ClientActor_Tolvo::KX_ClientActor_Tolvo() : KX_ClientActor_Tolvo(kClassificat
 
 KX_ClientActor_Tolvo::KX_ClientActor_Tolvo(uint16_t classification) : KX_ClientActor_GI(classification) {
     m_pxAnimTable = Tavik_AnimTable_System::s_xHandler.GetDataByHash(Tavik_GetHashID("tolvo_skirmer"));
+    // A new character has probed nothing yet: every field of its wall record starts at zero, the distance
+    // too (only a reset of the detection means "no wall").
+    m_xWallData.m_fDistance = 0.0f;
     // The humanoid's motion slots, but the player character jogs on 40 and starts walking and running
     // on their own first steps.
     m_uJogAnim = 40;
@@ -213,7 +216,9 @@ KX_ClientActor_Tolvo* KX_ClientActor_Tolvo::Create(const Tavik_Vector_3& positio
     }
     actor->SetupAttachments();
     if (KX_Settings::IsMultiplayerGameType()) {
-        // Hidden until an update says the player is in play (the drop pod is what shows him otherwise).
+        // Out of play until the server respawns him: hidden (the drop pod is what shows him meanwhile), and
+        // marked dead so that a death message before then is not taken for a new death.
+        actor->SetActorFlag(kFlagDead, true);
         actor->SetInvisibleFlag(true);
     }
     return actor;
@@ -324,7 +329,9 @@ void KX_ClientActor_Tolvo::HandlePlayerUpdate(const Tavik_Message* message) {
     }
 
     SetActorFlag(kFlagActive, (update.m_usFlags & KX_Message_Actor_ClientUpdate::FLAG_ACTIVE) != 0);
-    SetInvisibleFlag(!IsActive() || (IsDead() && ShouldBeInvisibleWhenDead()));
+    // Shown exactly while the character is in play: the dead flag is set by a death or a forced death and
+    // by a multiplayer arrival, and cleared only by the respawn.
+    SetInvisibleFlag(IsActorDead());
     if (m_uTakeFocusObject != kGuidNone) {
         const Tavik_Entity_Client* const focus = Tavik_Entity_Client::s_xList.FindObject(m_uTakeFocusObject);
         if (focus != nullptr && focus->GetClassification() == kFlakEmplacementType) {
@@ -401,9 +408,14 @@ void KX_ClientActor_Tolvo::Update() {
         }
         m_pxKillMove = nullptr;
     }
-    KX_ClientActor_GI::Update();
-    m_fTimeOffFloor = IsInContactWithFloor() ? 0.0f : m_fTimeOffFloor + Tavik_Timers::GetGameTimeSlice();
+    // The pod's collision is placed before the body moves, so the character stands on it this frame.
     UpdateDropPod();
+    KX_ClientActor_GI::Update();
+    UpdateTimeOffFloor();
+}
+
+void KX_ClientActor_Tolvo::UpdateTimeOffFloor() {
+    m_fTimeOffFloor = IsInContactWithFloor() ? 0.0f : m_fTimeOffFloor + Tavik_Timers::GetGameTimeSlice();
 }
 
 void KX_ClientActor_Tolvo::Render() {
@@ -549,7 +561,11 @@ const char16_t* KX_ClientActor_Tolvo::GetClassName() const {
     return Tavik_LocalisedText::GetString(kTextPlayerCharacter);
 }
 
-void KX_ClientActor_Tolvo::ForceDeadForMultiplayer() { SetInvisibleFlag(true); }
+void KX_ClientActor_Tolvo::ForceDeadForMultiplayer() {
+    // Dead as far as this machine is concerned: the server's death message that may follow is ignored.
+    SetActorFlag(kFlagDead, true);
+    SetInvisibleFlag(true);
+}
 
 int32_t KX_ClientActor_Tolvo::GetClientSideDynamicsBBIndex() const { return IsCrouched() ? 3 : 2; }
 
@@ -764,7 +780,8 @@ void KX_ClientActor_Tolvo::DetectWalls(const Tavik_Vector_3* direction) {
     if (!IsHugging()) {
         wall.m_xNormal = normal;
     } else {
-        // A hugging character follows a turning wall over several frames.
+        // A hugging character follows a turning wall over several frames. The step is capped at the whole
+        // way: a long frame (a hitch, a slowed clock) must land on the wall's normal, not overshoot it.
         const float step = std::min(kNormalFollowRate * Tavik_Timers::GetGameTimeSlice(), 1.0f);
         wall.m_xNormal = previousNormal + (normal - previousNormal) * step;
     }

@@ -155,6 +155,7 @@ public:
     // derives from the motion itself).
     virtual bool NeedToSendAnimToActors(uint32_t primary) const;
     uint32_t GetNetworkSlot() const { return m_uNetworkSlot; }
+    // Seconds since the feet left the floor: the motion choice and the local player's camera read it.
     float GetTimeOffFloor() const { return m_fTimeOffFloor; }
     // A move that lets the character fall on sets how long it has been falling already.
     void SetTimeOffFloor(float seconds) { m_fTimeOffFloor = seconds; }
@@ -212,6 +213,9 @@ protected:
     void HandlePlayerUpdate(const Tavik_Message* message);
     void HandleKillMove(const Tavik_Message* message);
     void HandleHologramState(const Tavik_Message* message);
+    // 0 while touching the floor, else grows by the frame's step. Every character's own frame runs it once,
+    // the local player's included, so the one timer is never left at a move's value.
+    void UpdateTimeOffFloor();
     // The pod's passenger with its three models, hung in the pod.
     void CreateDropPodPassenger();
     // The pod's effect at its root marker: a new one, or the live one moved there.

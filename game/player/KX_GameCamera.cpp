@@ -519,7 +519,7 @@ bool KX_GameCamera::UpdatePlayerPosition(Tavik_Vector_3& pivot, Tavik_Vector_3& 
         } else {
             m_xTrackedPosition.x = position.x;
             m_xTrackedPosition.z = position.z;
-            if (player->m_uParentDynamicsGUID == kGuidNone || player->GetAirborneTime() > kAirborneTrackingDelay) {
+            if (player->m_uParentDynamicsGUID == kGuidNone || player->GetTimeOffFloor() > kAirborneTrackingDelay) {
                 // Height follows at a limited pace, so steps and small jumps do not jolt the view.
                 const float gap = position.y - m_xTrackedPosition.y;
                 const float most = kTrackingClimbRate * dt;

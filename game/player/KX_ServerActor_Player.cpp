@@ -69,6 +69,8 @@ bool IsForOwnersMachine(uint16_t id) {
     }
 }
 constexpr uint32_t kLogFlags = 0x1;
+// A polygon flag that the default ignored set holds and the players' bodies must collide with.
+constexpr uint16_t kBodyUnignoredPolyFlag = 0x1000;
 
 // A teleport of the player: its angles, its place and whether it lands crouched (flag bit 7).
 struct TeleportPayload {
@@ -112,6 +114,12 @@ KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid)
     m_usClassification = kClassification;
     SetBBIndex(KX_BoundingBox_System::kPlayerStanding);
     SetHealth(kStartHealth);
+    // Marked as the client's twin of this body is: it steps up, and it collides with the polygons flagged
+    // 0x1000 that other bodies pass through (the body keeps that second flag word as its ignored polygon flags).
+    if (Tavik_Dynamic_Object* const body = GetDynamicObject()) {
+        body->AddFlags(Tavik_Dynamic_Object::FLAG_STEPPER);
+        body->SetIgnorePolyFlags(static_cast<uint16_t>(body->GetIgnorePolyFlags() & ~kBodyUnignoredPolyFlag));
+    }
     s_xList.AddToList(this);
     // In a story game the one player's chip companions speak; they live as long as he does.
     if (KX_Settings::s_eGameType == 0) {
@@ -668,8 +676,12 @@ void KX_ServerActor_Player::MakeClientUpdateMessageForPlayer() {
         Tavik_Network::DestroyMessage(message);
         return;
     }
-    // The router finds the owner's machine by the source, the player's GUID.
-    Send(message, Tavik_Network::ROUTE_MACHINE_OF_PLAYER);
+    // The router finds the owner's machine by the source, the player's GUID. The status carries this
+    // machine's scaled clock rather than the network's stamp.
+    message->m_uDestination = Tavik_Network::ROUTE_MACHINE_OF_PLAYER;
+    message->m_uSource = GetGuid();
+    message->m_fTime = Tavik_Timers::s_fLocalScaledTime;
+    Tavik_Network::Send(message, true, false);
     if (m_uPrivateStatusResendsLeft > 0) {
         --m_uPrivateStatusResendsLeft;
     }

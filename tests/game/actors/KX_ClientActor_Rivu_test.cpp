@@ -32,6 +32,7 @@
 #include "game/actors/KX_ClientActor_RivuSniper.h"
 #include "game/actors/KX_ClientActor_RivuZovadazman.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/actors/HumanWorldSupport.h"
 
 namespace {
@@ -162,6 +163,65 @@ TEST_F(RivuWorld, APunctureLeaksUntilTheSoldierRespawns) {
     EXPECT_TRUE(Deliver(*actor, KX_Msg_NPC_AirTankExplosion::kMessageID, std::vector<uint8_t>(15, 0)));
     delete actor;
     delete sniper;
+}
+
+// A level without the leak's effect template (as on the demo disc), with the hiss loaded for real.
+class RivuLeakWithoutTemplate : public RivuWorld {
+protected:
+    void SetUp() override {
+        RivuWorld::SetUp();
+        Tavik_FileAccess::Initialise();
+        sound_test::Recorder::Clear();
+        sound_test::Recorder::Enable(true);
+        Tavik_Sound_System::Initialise();
+        ASSERT_TRUE(sound_test::LoadSample(KX_ClientActor_Rivu::kHissSound, "hiss.wav"));
+        Tavik_Sound_Properties* const hiss = Tavik_Sound_System::GetSoundPropertiesByID(KX_ClientActor_Rivu::kHissSound);
+        ASSERT_NE(hiss, nullptr);
+        hiss->m_fOuterRadius = 21.0f;
+        hiss->m_fInnerRadius = 1.0f;
+        // One listener at the soldier's place, so the hiss is heard and played.
+        m_iSavedCameras = Tavik_Camera::s_iNumberOfCameras;
+        m_xSavedCamera = Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xPosition = Tavik_Vector_3();
+        Tavik_Camera::s_axCameraStorage[0].m_xOrientation = Tavik_Matrix_3x3();
+        Tavik_Camera::SetNumberOfCameras(1);
+        Tavik_Sound_System::RefreshListeners();
+    }
+    void TearDown() override {
+        Tavik_Camera::SetNumberOfCameras(m_iSavedCameras);
+        Tavik_Camera::s_axCameraStorage[0] = m_xSavedCamera;
+        Tavik_Sound_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        sound_test::Recorder::Enable(false);
+        sound_test::Recorder::Clear();
+        RivuWorld::TearDown();
+    }
+    static uint32_t Hisses() { return sound_test::Recorder::CountOf(sound_test::Call::PLAY_SOUND); }
+    int32_t m_iSavedCameras = 1;
+    Tavik_CameraData m_xSavedCamera;
+};
+
+TEST_F(RivuLeakWithoutTemplate, ALeakThatCannotBeShownHissesOnceAndIsNotRetriedUntilTheNextPuncture) {
+    KX_ClientActor_RivuInfantryman* const actor = Make<KX_ClientActor_RivuInfantryman>(Tavik_GetHashID(kSkinName));
+    ASSERT_NE(actor->GetPosableAnimation(), nullptr);
+    actor->SetInvisibleFlag(false);
+    KX_Msg_NPC_AirTankPunctured puncture;
+    puncture.m_xHitPosition = Tavik_Vector_3{0.5f, -1.5f, -0.2f};
+    sound_test::Recorder::Clear();
+    EXPECT_TRUE(Deliver(*actor, KX_Msg_NPC_AirTankPunctured::kMessageID, Encode(puncture)));
+    EXPECT_TRUE(actor->IsGasLeaking());
+    EXPECT_EQ(Hisses(), 1u);
+    for (int frame = 0; frame < 5; ++frame) {
+        actor->Render();
+    }
+    EXPECT_EQ(Hisses(), 1u) << "no retry and no restarted hiss while drawn";
+
+    // The next puncture tries once more.
+    EXPECT_TRUE(Deliver(*actor, KX_Msg_NPC_AirTankPunctured::kMessageID, Encode(puncture)));
+    EXPECT_EQ(Hisses(), 2u);
+    actor->Render();
+    EXPECT_EQ(Hisses(), 2u);
+    delete actor;
 }
 
 TEST_F(RivuWorld, TheZovadazMansAlarmBeepsEachSecondOverARisingTone) {

@@ -15,6 +15,7 @@
 #include "game/entities/KX_ServerEntity_ScavPile.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/entities/PickupTestSupport.h"
 #include "tools/lib/HashNameFinder.h"
 
@@ -195,6 +196,71 @@ TEST_F(ScavPileTest, OnlyALocalPlayerNeedsTheDazidiChip) {
     pickup_test::MakeClientUser(kUserGuid + 1, {kPilePlace[0] + 5.0f, -1.0f, kPilePlace[2]});
     EXPECT_FALSE(client->CanUse(kUserGuid + 1)) << "outside the use volume";
     EXPECT_EQ(client->GetUseMessage(0), Text(739));
+}
+
+// ---- The buzz --------------------------------------------------------------------------------------------------
+
+// Messages for the server that have not arrived yet, as when the server runs on another machine.
+bool HoldForTheServer(Tavik_Message* /*message*/) { return true; }
+
+class ScavPileBuzz : public ScavPileTest {
+protected:
+    static constexpr Tavik_Sound_ID kBuzz = 1706;
+    void SetUp() override {
+        ScavPileTest::SetUp();
+        Tavik_FileAccess::Initialise();
+        Tavik_Sound_System::Initialise();
+        ASSERT_TRUE(sound_test::LoadSample(kBuzz, "buzz.wav"));
+        m_xSavedDelivery = Tavik_Network::s_xEntityDelivery;
+    }
+    void TearDown() override {
+        Tavik_Network::SetEntityDelivery(m_xSavedDelivery);
+        ScavPileTest::TearDown();
+        Tavik_Sound_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+    }
+    void ServerFarAway(bool far) {
+        Tavik_Network_EntityDelivery delivery = m_xSavedDelivery;
+        if (far) {
+            delivery.m_pfnDeliverToServerEntity = &HoldForTheServer;
+        }
+        Tavik_Network::SetEntityDelivery(delivery);
+    }
+    Tavik_Network_EntityDelivery m_xSavedDelivery;
+};
+
+TEST_F(ScavPileBuzz, ASearchOverTheNetworkStopsTheBuzzForGoodAndTheEmptyingEndsItOnEveryMachine) {
+    KX_ClientEntity_ScavPile* const client = MakeBothHalves(40);
+    ASSERT_NE(client, nullptr);
+    client->Update();
+    ASSERT_NE(client->GetBuzzSound(), -1);
+
+    // This machine's player searches it; the server has not answered yet.
+    ServerFarAway(true);
+    EXPECT_EQ(client->Use(m_pxLocalPlayer->GetGUID()), 93u);
+    EXPECT_EQ(client->GetSalvage(), 40u) << "the server's emptying is on its way";
+    for (int frame = 0; frame < 3; ++frame) {
+        client->Update();
+        EXPECT_EQ(client->GetBuzzSound(), -1) << "frame " << frame;
+    }
+    ServerFarAway(false);
+    Send(kPileGuid, KX_ServerEntity_UsableObject::kMessageUse);
+    EXPECT_EQ(client->GetSalvage(), 0u);
+    client->Update();
+    EXPECT_EQ(client->GetBuzzSound(), -1);
+}
+
+TEST_F(ScavPileBuzz, APileEmptiedByAnotherMachinesPlayerFallsSilentHere) {
+    KX_ClientEntity_ScavPile* const client = MakeBothHalves(40);
+    ASSERT_NE(client, nullptr);
+    client->Update();
+    ASSERT_NE(client->GetBuzzSound(), -1);
+    // The use comes from elsewhere; only the server's create message says the pile is empty.
+    Send(kPileGuid, KX_ServerEntity_UsableObject::kMessageUse);
+    EXPECT_EQ(client->GetSalvage(), 0u);
+    EXPECT_EQ(client->GetBuzzSound(), -1);
+    client->Update();
+    EXPECT_EQ(client->GetBuzzSound(), -1);
 }
 
 // ---- Flies -------------------------------------------------------------------------------------------------

@@ -166,6 +166,8 @@ class PlantSpotInARoom : public PlayerBiochips {
 protected:
     void SetUp() override {
         PlayerBiochips::SetUp();
+        // No wall ahead, as the frame's probe would find in the open room.
+        m_pxPlayer->ResetWallDetection();
         Tavik_Module_System::Initialise();
         Tavik_ModuleReverb_System::Initialise();
         ResetLevel();

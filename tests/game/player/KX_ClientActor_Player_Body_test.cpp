@@ -327,7 +327,7 @@ TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateAndInputUntilItEnds) 
     for (int frame = 0; frame < 3; ++frame) {
         m_pxPlayer->Update();
     }
-    EXPECT_EQ(m_pxPlayer->GetAirborneTime(), 0.0f) << "nothing of the player's own frame ran";
+    EXPECT_EQ(m_pxPlayer->GetTimeOffFloor(), 0.0f) << "nothing of the player's own frame ran";
     // Its input stops after the action too: the action press is not handed on to the contextual moves.
     SetKeySlot(18, 0, 255);
     m_pxPlayer->HandleInput();
@@ -336,7 +336,7 @@ TEST_F(PlayerBody, ItsOwnKillMoveHoldsThePlayersWholeUpdateAndInputUntilItEnds) 
     killMove.Finish();
     m_pxPlayer->Update();
     EXPECT_EQ(m_pxPlayer->GetKillMove(), nullptr) << "an ended kill move is dropped";
-    EXPECT_GT(m_pxPlayer->GetAirborneTime(), 0.0f);
+    EXPECT_GT(m_pxPlayer->GetTimeOffFloor(), 0.0f);
     m_pxPlayer->HandleInput();
     EXPECT_TRUE(m_pxPlayer->TestPlayerFlag(KX_ClientActor_Player::kFlagActionPressed));
 }

@@ -11,11 +11,15 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_Rumble_System.h"
 #include "game/actors/KX_Animation_Posable.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_Lookspring.h"
 #include "game/player/KX_Msg_KillMoveRequest.h"
+#include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/game/player/PlayerBodySupport.h"
 
 namespace {
@@ -352,6 +356,74 @@ TEST_F(PlayerInput, EndingTheDecoyEarlyGivesACooldownByTheTimeItHadLeft) {
     EXPECT_TRUE(ends[0].reliable);
     EXPECT_TRUE(ends[0].data.empty());
     EXPECT_EQ(ends[0].destination, m_pxPlayer->GetGuid());
+}
+
+// A multiplayer game whose sound system plays the refusal sound for real, so a test can count it.
+class MultiplayerDecoyKey : public PlayerInput {
+protected:
+    static constexpr Tavik_Sound_ID kRefused = 1704;
+    static constexpr uint32_t kSlotDecoy = 36;
+
+    void SetUp() override {
+        PlayerInput::SetUp();
+        Tavik_FileAccess::Initialise();
+        sound_test::Recorder::Clear();
+        sound_test::Recorder::Enable(true);
+        Tavik_Sound_System::Initialise();
+        ASSERT_TRUE(sound_test::LoadSample(kRefused, "refused.wav"));
+        KX_MP_Scoring::Shutdown();
+        m_pxInfo = KX_MP_Scoring::Client_CreatePlayer(m_pxPlayer->GetGuid());
+        ASSERT_NE(m_pxInfo, nullptr);
+        KX_Settings::s_eGameType = 1;
+        // The radar chip carried and fitted: every other condition of the decoy holds.
+        KX_Upgradeable_Object::SetUpgradeLevel(0, 1, 0, m_pxPlayer->GetGuid());
+        ASSERT_TRUE(m_pxPlayer->CanUseHoloDecoy());
+    }
+    void TearDown() override {
+        KX_Settings::s_eGameType = 0;
+        KX_MP_Scoring::Shutdown();
+        Tavik_Sound_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        sound_test::Recorder::Enable(false);
+        sound_test::Recorder::Clear();
+        PlayerInput::TearDown();
+    }
+    // Presses the key once and reports what came of it.
+    struct Outcome {
+        size_t requests;
+        uint32_t refusals;
+    };
+    Outcome PressDecoyKey() {
+        SentMessages().clear();
+        sound_test::Recorder::Clear();
+        SetKeySlot(kSlotDecoy, 0, 255);
+        m_pxPlayer->HandleInput_Normal();
+        return {SentWithId(KX_Msg_HoloDecoyRequest::kMessageID).size(),
+                sound_test::Recorder::CountOf(sound_test::Call::PLAY_SOUND)};
+    }
+    KX_PlayerInfo* m_pxInfo = nullptr;
+};
+
+TEST_F(MultiplayerDecoyKey, OnlyTheCharacterWithTheDecoyAbilityAsksForItOrHearsTheRefusal) {
+    struct Row {
+        int32_t character;
+        bool decoy;
+    };
+    const Row rows[] = {{0, false}, {1, true}, {2, false}, {3, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "character " << row.character);
+        m_pxInfo->m_eCharacter = row.character;
+        m_pxPlayer->m_fHoloDecoyCooldown = 0.0f;
+        const Outcome ready = PressDecoyKey();
+        EXPECT_EQ(ready.requests, row.decoy ? 1u : 0u);
+        EXPECT_EQ(ready.refusals, 0u);
+
+        // Still cooling down: the decoy character hears the refusal, the others nothing at all.
+        m_pxPlayer->m_fHoloDecoyCooldown = 5.0f;
+        const Outcome cooling = PressDecoyKey();
+        EXPECT_EQ(cooling.requests, 0u);
+        EXPECT_EQ(cooling.refusals, row.decoy ? 1u : 0u);
+    }
 }
 
 TEST_F(PlayerInput, TheActionButtonAsksTheServerForAKillMoveWithThePlaceToTake) {

@@ -177,13 +177,13 @@ TEST_F(PlayerMessages, ARideRequestedBeforePlacementWaitsForTheBody) {
 
 TEST_F(PlayerMessages, DeathIsIgnoredOutOfPlayAndOtherwiseKillsThePlayer) {
     ASSERT_TRUE(Deliver(Update({0.0f, 0.0f, 0.0f}, 100.0f), 1.0f));
-    m_pxPlayer->m_bOutOfPlay = true;
+    m_pxPlayer->SetActorFlag(KX_ClientEntity_Actor::kFlagDead, true);  // out of play
     ASSERT_TRUE(Deliver(KX_Msg_Actor_Death{}, 2.0f));
     EXPECT_EQ(m_pxPlayer->GetPlayerState(), KX_PLAYER_STATE_NORMAL);
     EXPECT_EQ(m_pxPlayer->GetHealth(), 100.0f);
     EXPECT_EQ(m_pxPlayer->m_fScreenOverlayTime, 0.0f);
 
-    m_pxPlayer->m_bOutOfPlay = false;
+    m_pxPlayer->SetActorFlag(KX_ClientEntity_Actor::kFlagDead, false);
     m_pxPlayer->GetHUD()->OpenBiochipMenu();
     ASSERT_TRUE(Deliver(KX_Msg_Actor_Death{}, 3.0f));
     EXPECT_EQ(m_pxPlayer->GetPlayerState(), KX_PLAYER_STATE_DEAD);

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/physics/Tavik_LOS.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/fx/KX_Special_Skin_Renderer.h"
@@ -353,6 +355,20 @@ TEST_F(PlayerServices, ForcedDeathTurnsTheCameraIntoASpectator) {
     EXPECT_EQ(camera->GetMode(), static_cast<uint32_t>(KX_GameCamera::MODE_SPECTATOR));
     EXPECT_EQ(camera->GetPosition(), Tavik_Vector_3(3.0f, -1.0f, 7.0f));
     EXPECT_EQ(camera->GetFirstPersonCameraOffset(), Tavik_Vector_3(0.0f, -2.5f, -1.5f));
+
+    // The server's own death message that follows finds the player dead already: no second death.
+    EXPECT_TRUE(m_pxPlayer->IsActorDead());
+    std::vector<uint8_t> bytes(KX_Msg_Actor_Death::kDataSize);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(KX_Msg_Actor_Death{}.Write(writer));
+    Tavik_Message death;
+    death.m_usID = KX_Msg_Actor_Death::kMessageID;
+    death.m_uSize = static_cast<uint32_t>(bytes.size());
+    death.m_pData = bytes.data();
+    death.m_fTime = 1.0f;
+    EXPECT_TRUE(m_pxPlayer->HandleMessage(&death));
+    EXPECT_EQ(m_pxPlayer->m_fScreenOverlayTime, 0.0f) << "no death overlay";
+    EXPECT_TRUE(m_pxPlayer->IsInvisible());
 }
 
 TEST_F(PlayerServices, NoAnimationHasAName) {

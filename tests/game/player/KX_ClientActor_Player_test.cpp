@@ -160,7 +160,7 @@ TEST_F(PlayerCoreTest, AMultiplayerPlayerStartsDeadAndOutOfPlayWatchingAsSpectat
     KX_Settings::s_eGameType = 0;
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPlayerState(), KX_PLAYER_STATE_DEAD);
-    EXPECT_TRUE(player->m_bOutOfPlay);
+    EXPECT_TRUE(player->IsActorDead()) << "out of play";
     EXPECT_TRUE(player->IsInvisible());
     EXPECT_EQ(player->GetHealth(), 0.0f);
     EXPECT_EQ(player->GetMaxHealth(), Player::kMultiplayerMaxHealth);
@@ -225,7 +225,7 @@ TEST_F(PlayerCoreTest, ResetReturnsThePlayerToItsStartingCondition) {
     player->m_xAimNormal = Tavik_Vector_3(1.0f, 0.0f, 0.0f);
     player->m_fWeakPointLockTime = 2.0f;
     player->m_uWeakPointTargetGUID = 1237;
-    player->m_bOutOfPlay = true;
+    player->SetActorFlag(KX_ClientEntity_Actor::kFlagDead, true);
     player->SetInvisibleFlag(true);
 
     player->Reset();
@@ -261,7 +261,7 @@ TEST_F(PlayerCoreTest, ResetReturnsThePlayerToItsStartingCondition) {
     EXPECT_EQ(player->m_xAimNormal.y, 1.0f);
     EXPECT_EQ(player->m_fWeakPointLockTime, 0.0f);
     EXPECT_EQ(player->m_uWeakPointTargetGUID, 999u);
-    EXPECT_FALSE(player->m_bOutOfPlay);
+    EXPECT_FALSE(player->IsActorDead());
     EXPECT_FALSE(player->IsInvisible());
 }
 

@@ -20,6 +20,9 @@
 #include "game/actors/KX_Actor_Attachment_System.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
+#include "game/actors/KX_Msg_ActorEvents.h"
+#include "game/core/KX_PlayerActors.h"
+#include "game/core/KX_Settings.h"
 #include "game/entities/KX_ClientEntity_WeaponEphemeron.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/cutscene/KX_Msg_KillMove_Play.h"
@@ -267,6 +270,67 @@ TEST_F(TolvoClient, InsideAFlakCannonTheCharacterIsHidden) {
     Send(Update(), 2.0f);
     EXPECT_TRUE(m_pxTolvo->IsInvisible());
     m_pxTolvo->SetTakeFocusObject(999);
+}
+
+// Nothing probed yet is a wall at distance 0 in every field; only a reset of the detection means no wall.
+TEST_F(TolvoClient, ANewCharactersWallRecordIsAllZeroAndAResetMeansNoWall) {
+    Tavik_Entity_System::NextClientGuid = kGuid + 2;
+    TestTolvo fresh;
+    EXPECT_EQ(fresh.GetWallDistance(), 0.0f);
+    EXPECT_EQ(fresh.GetWallData().m_fHeight, 0.0f);
+    EXPECT_EQ(fresh.GetWallData().m_xNormal, Tavik_Vector_3());
+    fresh.ResetWallDetection();
+    EXPECT_EQ(fresh.GetWallDistance(), 1.0e30f);
+}
+
+// ---- Out of play ---------------------------------------------------------------------------------------------
+
+// A character is out of play from a multiplayer forced death, or from its arrival in a multiplayer game,
+// until the server respawns it: hidden whatever the updates say, and a death message then is no new death.
+TEST_F(TolvoClient, OutOfPlayTheCharacterStaysHiddenAndADeathMessageIsNoNewDeathUntilTheRespawn) {
+    struct Row {
+        const char* name;
+        bool created;  // arrives by the multiplayer create instead of being forced dead
+    };
+    const Row rows[] = {{"forced dead", false}, {"arriving", true}};
+    float time = 1.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ClientActor_Tolvo* character = m_pxTolvo;
+        if (row.created) {
+            KX_Settings::s_eGameType = 1;
+            Tavik_Entity_System::NextClientGuid = kGuid + 1;
+            character = KX_ClientActor_Tolvo::Create(Tavik_Vector_3(), 0.0f, 100.0f, Tavik_GetHashID(kSkin), 0);
+            KX_Settings::s_eGameType = 0;
+            ASSERT_NE(character, nullptr);
+        } else {
+            Send(Update(), time += 1.0f);
+            ASSERT_FALSE(character->IsInvisible());
+            KX_PlayerActors::MakeAllPlayersDeadForMultiplayer(false);
+        }
+        EXPECT_TRUE(character->IsActorDead());
+        EXPECT_TRUE(character->IsInvisible());
+
+        std::vector<uint8_t> death = client_actor_test::Encode(KX_Msg_Actor_Death{});
+        EXPECT_TRUE(client_actor_test::DeliverTo(*character, KX_Msg_Actor_Death::kMessageID, death, time += 1.0f));
+        EXPECT_EQ(character->GetHealth(), 100.0f) << "the death message is not handled as a new death";
+        std::vector<uint8_t> update = client_actor_test::Encode(Update());
+        EXPECT_TRUE(client_actor_test::DeliverTo(*character, KX_Message_Tolvo_ClientUpdate::kMessageID, update,
+                                                 time += 1.0f));
+        EXPECT_TRUE(character->IsInvisible()) << "an update of a live character does not show it";
+
+        KX_Msg_Actor_Respawn respawn;
+        respawn.m_fHealth = 100.0f;
+        std::vector<uint8_t> respawnData = client_actor_test::Encode(respawn);
+        EXPECT_TRUE(client_actor_test::DeliverTo(*character, KX_Msg_Actor_Respawn::kMessageID, respawnData, time += 1.0f));
+        EXPECT_TRUE(client_actor_test::DeliverTo(*character, KX_Message_Tolvo_ClientUpdate::kMessageID, update,
+                                                 time += 1.0f));
+        EXPECT_FALSE(character->IsActorDead());
+        EXPECT_FALSE(character->IsInvisible()) << "in play again";
+        if (row.created) {
+            delete character;
+        }
+    }
 }
 
 TEST_F(TolvoClient, TheBurningBitStartsOneFireAndEndsIt) {

@@ -219,6 +219,91 @@ TEST_F(ClimbMoves, ALongDropLandingIsCutAt80PercentAndFallsOn) {
     EXPECT_FLOAT_EQ(m_pxPlayer->GetTimeOffFloor(), 1.0f);
 }
 
+// The local player's own frames over a fall: the body is moved down by hand (as the dynamics would) and the
+// player runs its update and then its input, in the order of a game frame.
+class FallingPlayer : public MoveTest {
+protected:
+    void SetUp() override {
+        MoveTest::SetUp();
+        m_fSavedServerTime = Tavik_Timers::s_fServerAbsoluteTime;
+        m_uSavedFrame = Tavik_Timers::s_uFrameNumber;
+    }
+    void TearDown() override {
+        Tavik_Timers::s_fServerAbsoluteTime = m_fSavedServerTime;
+        Tavik_Timers::s_uFrameNumber = m_uSavedFrame;
+        MoveTest::TearDown();
+    }
+    // One frame: the body drops by the speed (y points down), then the update and the input run.
+    void Frame(float fallSpeed) {
+        Tavik_Dynamic_Object* const body = m_pxPlayer->Body();
+        body->SetLinVelocity(Tavik_Vector_3(0.0f, fallSpeed, 0.0f));
+        body->SetPosition(body->GetPosition() + Tavik_Vector_3(0.0f, fallSpeed * kFrame, 0.0f));
+        Tavik_Timers::s_fServerAbsoluteTime += kFrame;
+        ++Tavik_Timers::s_uFrameNumber;
+        m_pxPlayer->Update();
+        m_pxPlayer->HandleInput();
+    }
+    bool Walking() const {
+        const uint32_t slot = m_pxPlayer->GetPrimaryAnim();
+        // The gaits and the first steps from standing.
+        return slot == 1 || slot == 3 || slot == 40 || slot == 43 || slot == 44;
+    }
+    float m_fSavedServerTime = 0.0f;
+    uint32_t m_uSavedFrame = 0;
+};
+
+TEST_F(FallingPlayer, AFallTakesTheFallingSlotOnceAQuarterSecondHasPassedOffTheFloor) {
+    Play(0);
+    m_pxPlayer->SetOnFloor(false);
+    const float fallSpeed = 6.0f;
+    int frame = 0;
+    for (; frame < 14; ++frame) {
+        Frame(fallSpeed);
+        ASSERT_NE(m_pxPlayer->GetPrimaryAnim(), 38u) << "frame " << frame;
+    }
+    EXPECT_NEAR(m_pxPlayer->GetTimeOffFloor(), 14 * kFrame, 1.0e-4f) << "the player's own update keeps the timer";
+    for (; frame < 20; ++frame) {
+        Frame(fallSpeed);
+    }
+    EXPECT_EQ(m_pxPlayer->GetPrimaryAnim(), 38u) << "falling";
+
+    // Back on the floor the timer is 0 at once, and the stick walks again.
+    m_pxPlayer->SetOnFloor(true);
+    SetStick(0.0f, 0.6f);
+    for (int step = 0; step < 3; ++step) {
+        Frame(0.0f);
+    }
+    EXPECT_EQ(m_pxPlayer->GetTimeOffFloor(), 0.0f);
+    EXPECT_TRUE(Walking()) << "slot " << m_pxPlayer->GetPrimaryAnim();
+}
+
+TEST_F(FallingPlayer, AfterAVaultOffAHighLedgeThePlayerFallsLandsAndWalksAgain) {
+    auto* const land = Find<KX_Player_Move_VaultLand>("VaultLand");
+    Play(30);
+    m_pxPlayer->m_axSurfaces.clear();
+    ASSERT_TRUE(land->ShouldStart());
+    ASSERT_TRUE(land->Start());
+    ASSERT_TRUE(land->IsLongDrop());
+    Primary()->m_fTime = 0.81f;
+    land->Finish();
+    ASSERT_EQ(m_pxPlayer->GetPrimaryAnim(), 38u);
+
+    // Still in the air the fall goes on from where the landing left it.
+    m_pxPlayer->SetOnFloor(false);
+    Frame(6.0f);
+    EXPECT_NEAR(m_pxPlayer->GetTimeOffFloor(), 1.0f + kFrame, 1.0e-4f);
+    EXPECT_EQ(m_pxPlayer->GetPrimaryAnim(), 38u);
+
+    // On the ground the time off the floor ends, and moving the stick walks instead of sliding in the fall.
+    m_pxPlayer->SetOnFloor(true);
+    SetStick(0.0f, 0.6f);
+    for (int step = 0; step < 3; ++step) {
+        Frame(0.0f);
+    }
+    EXPECT_EQ(m_pxPlayer->GetTimeOffFloor(), 0.0f);
+    EXPECT_TRUE(Walking()) << "slot " << m_pxPlayer->GetPrimaryAnim();
+}
+
 // ---- Hanging ------------------------------------------------------------------------------------------------
 
 TEST_F(ClimbMoves, TheDropFromTheHangIsCutAt40PercentWithoutGroundWithinAUnit) {

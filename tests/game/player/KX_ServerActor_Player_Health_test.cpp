@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/net/Tavik_NetMsg_Data_CompressedNormal.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/core/KX_GameRules.h"
@@ -79,6 +80,33 @@ bool Deliver(Player& player, uint16_t id, std::vector<uint8_t> payload, uint32_t
 }
 
 class PlayerHealth : public ServerPlayerWorld {};
+
+// ---- The body and the private status ----
+
+TEST_F(PlayerHealth, TheBodyStepsAndMeetsThePlayersPolygonsAndThePrivateStatusCarriesTheScaledClock) {
+    Player* const player = MakeServerPlayer();
+    ASSERT_NE(player, nullptr);
+    const Tavik_Dynamic_Object* const body = player->GetDynamicObject();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->HasFlags(Tavik_Dynamic_Object::FLAG_STEPPER));
+    EXPECT_EQ(body->GetIgnorePolyFlags() & 0x1000u, 0u) << "the players' own polygons are met";
+    EXPECT_EQ(body->GetIgnorePolyFlags(), Tavik_Dynamic_Object::Project_GetDefaultIgnorePolyFlags() & ~0x1000u)
+        << "the other ignored polygons stay ignored";
+
+    const float savedScaled = Tavik_Timers::s_fLocalScaledTime;
+    const float savedServer = Tavik_Timers::s_fServerAbsoluteTime;
+    Tavik_Timers::s_fLocalScaledTime = 12.5f;
+    Tavik_Timers::s_fServerAbsoluteTime = 40.0f;
+    Outbox().clear();
+    player->MakeClientUpdateMessageForPlayer();
+    Tavik_Timers::s_fLocalScaledTime = savedScaled;
+    Tavik_Timers::s_fServerAbsoluteTime = savedServer;
+    const std::vector<Sent> status = SentOf(KX_Msg_PlayerOnlyUpdate::kMessageID, Route::PLAYER_MACHINE);
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_EQ(status[0].source, player->GetGuid());
+    EXPECT_FLOAT_EQ(status[0].time, 12.5f);
+    EXPECT_EQ(status[0].As<KX_Msg_PlayerOnlyUpdate>().m_uWord >> 23, 100u) << "full health";
+}
 
 // ---- Regeneration ----
 

@@ -28,6 +28,7 @@ struct Sent {
     uint32_t source;
     bool reliable;
     std::vector<uint8_t> data;
+    float time = 0.0f;
 
     template <class Payload>
     Payload As() const {
@@ -55,6 +56,7 @@ inline void Record(Route route, const Tavik_Message* message) {
     if (message->m_pData != nullptr) {
         sent.data.assign(message->m_pData, message->m_pData + message->m_uSize);
     }
+    sent.time = message->m_fTime;
     Outbox().push_back(sent);
 }
 
