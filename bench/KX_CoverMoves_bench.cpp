@@ -39,14 +39,14 @@ public:
             m_pxClientBody->SetPosition(position);
             m_pxClientBody->AddFlags(Tavik_Dynamic_Object::FLAG_FLOOR_CONTACT);
         }
-        m_xPosition = position;
+        m_xPlayerPosition = position;
     }
     bool Valid() const { return m_pxClientBody != nullptr && GetMovementSystem() != nullptr; }
     // Hugging the east wall (x = 10), its face towards -x.
     void HugEastWall() {
         m_xWallData = WallData();
         m_xWallData.m_xNormal = Tavik_Vector_3(-1.0f, 0.0f, 0.0f);
-        m_xWallData.m_xPoint = Tavik_Vector_3(10.0f, 0.0f, m_xPosition.z);
+        m_xWallData.m_xPoint = Tavik_Vector_3(10.0f, 0.0f, m_xPlayerPosition.z);
         m_xWallData.m_fDistance = 0.4f;
         m_xWallData.m_fHeight = 5.0f;
         m_uWallFlags |= kWallFlagHugging | kWallFlagFound;
@@ -56,11 +56,11 @@ public:
     void FaceVault() {
         m_xWallData = WallData();
         m_xWallData.m_xNormal = Tavik_Vector_3(-1.0f, 0.0f, 0.0f);
-        m_xWallData.m_xPoint = m_xPosition + Tavik_Vector_3(0.4f, 0.0f, 0.0f);
+        m_xWallData.m_xPoint = m_xPlayerPosition + Tavik_Vector_3(0.4f, 0.0f, 0.0f);
         m_xWallData.m_fDistance = 0.4f;
         m_xWallData.m_fHeight = 1.0f;
         m_xWallData.m_fNearVaultHeight = 1.0f;
-        m_xWallData.m_xLedgeTarget = m_xPosition + Tavik_Vector_3(0.1f, 0.0f, 0.0f);
+        m_xWallData.m_xLedgeTarget = m_xPlayerPosition + Tavik_Vector_3(0.1f, 0.0f, 0.0f);
         m_uWallFlags |= kWallFlagFound;
     }
     const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override {

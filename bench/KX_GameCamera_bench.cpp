@@ -55,7 +55,7 @@ public:
             m_pxClientBody->SetPosition(position);
             m_pxClientBody->SetLinVelocity(Tavik_Vector_3(3.0f, 0.0f, 0.0f));
         }
-        m_xPosition = position;
+        m_xPlayerPosition = position;
         SetHealth(100.0f);
         m_xAimPosition.Set(0.95f, 0.5f);
     }

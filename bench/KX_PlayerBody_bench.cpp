@@ -76,7 +76,7 @@ public:
             m_pxClientBody->SetPosition(position);
             m_pxClientBody->AddFlags(Tavik_Dynamic_Object::FLAG_FLOOR_CONTACT);
         }
-        m_xPosition = position;
+        m_xPlayerPosition = position;
         m_uPlayerFlags |= kFlagPlaced;
         if (hugging) {
             // The hall's east wall, 0.4 ahead, 5 high.

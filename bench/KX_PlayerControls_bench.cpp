@@ -37,7 +37,7 @@ public:
             m_pxClientBody->SetPosition(position);
             m_pxClientBody->AddFlags(Tavik_Dynamic_Object::FLAG_FLOOR_CONTACT);
         }
-        m_xPosition = position;
+        m_xPlayerPosition = position;
         m_uPlayerFlags |= kFlagPlaced;
     }
     bool Valid() const { return m_pxClientBody != nullptr && m_pxCamera != nullptr && m_pxWeapon != nullptr; }

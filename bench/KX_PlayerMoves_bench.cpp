@@ -49,7 +49,7 @@ public:
             m_pxClientBody->SetPosition(position);
             m_pxClientBody->AddFlags(Tavik_Dynamic_Object::FLAG_FLOOR_CONTACT);
         }
-        m_xPosition = position;
+        m_xPlayerPosition = position;
     }
     bool Valid() const { return m_pxClientBody != nullptr && GetMovementSystem() != nullptr; }
     const Tavik_LOS_OutputData* LOSTestAgainstEnvironment(const Tavik_LOS_InputData* input) override {

@@ -84,7 +84,7 @@ public:
                 continue;
             }
             // Two players among the hostiles, two among friends and usable objects.
-            player->m_xPosition = Tavik_Vector_3(kPlayerPlacesX[index], 0.0f, 0.35f);
+            player->m_xPlayerPosition = Tavik_Vector_3(kPlayerPlacesX[index], 0.0f, 0.35f);
             m_xPlayers.push_back(player);
         }
     }
@@ -178,7 +178,7 @@ BENCHMARK(BM_PlayerLOSCache_Miss);
 // A ray from the first player's chest forward through the crowd.
 Tavik_LOS_InputData CrowdRay(const KX_ClientActor_Player& player) {
     Tavik_LOS_InputData ray;
-    Tavik_Vector_3 origin = player.m_xPosition;
+    Tavik_Vector_3 origin = player.m_xPlayerPosition;
     origin.y -= 1.5f;
     ray.Initialise(origin, Tavik_Vector_3(0.0f, 0.0f, 1.0f), player.GetGuid(), 10.0f);
     return ray;

@@ -48,7 +48,7 @@ public:
             return;
         }
         const Tavik_Vector_3 eye(0.0f, -1.5f, 0.0f);
-        m_pxPlayer->m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
         m_pxPlayer->m_xAimPosition.Set(0.5f, 0.5f);
         m_pxPlayer->GetCamera()->SetPosition(eye);
         Tavik_CameraData& camera = Tavik_Camera::s_axCameraStorage[0];

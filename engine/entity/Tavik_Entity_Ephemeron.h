@@ -38,6 +38,9 @@ public:
     // Makes the impact sound, then brings the piece to rest unless it bounced upward fast.
     virtual void DealWithImpact();
 
+    // The piece moves by its own velocity, not by an interpolator: whoever asks any entity for its
+    // velocity gets this one.
+    void GetCurrentVelocity(Tavik_Vector_3& xVelocity) const override { xVelocity = m_xVelocity; }
     const Tavik_Vector_3& GetVelocity() const { return m_xVelocity; }
     const Tavik_Vector_3& GetAngles() const { return m_xAngles; }
     const Tavik_Vector_3& GetAngularRates() const { return m_xAngularRates; }

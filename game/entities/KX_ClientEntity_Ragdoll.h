@@ -77,6 +77,8 @@ public:
     float GetBeamTime() const { return m_fBeamTime; }
     bool IsBurning() const { return m_uFireEffect != 0; }
 
+    // The body's velocity is measured from its own move each frame; any entity's velocity query answers it.
+    void GetCurrentVelocity(Tavik_Vector_3& velocity) const override { velocity = m_xVelocity; }
     const Tavik_Vector_3& GetVelocity() const { return m_xVelocity; }
     const Tavik_Vector_3& GetPreviousVelocity() const { return m_xPreviousVelocity; }
     const Tavik_Vector_3& GetImpulseThisFrame() const { return m_xImpulseThisFrame; }

@@ -375,8 +375,8 @@ void KX_ClientActor_Player::TeleportTo(const Tavik_Vector_3& position, const Tav
         m_pxClientBody->SetLinImpulse(Tavik_Vector_3());
         m_pxClientBody->ResetMovement();
     }
-    m_xPosition = position;
-    m_xOrientation = orientation;
+    m_xPlayerPosition = position;
+    m_xPlayerOrientation = orientation;
     m_fForwardSpeed = 0.0f;
     UpdatePositionAndOrientation();
     m_uPlayerFlags |= kFlagCameraPlaced;
@@ -394,7 +394,7 @@ void KX_ClientActor_Player::TeleportTo(const Tavik_Vector_3& position, const Tav
 
 Tavik_Vector_3 KX_ClientActor_Player::GetCurrentPosition() const {
     if (m_uParentDynamicsGUID == kGuidNone) {
-        return m_xPosition;
+        return m_xPlayerPosition;
     }
     if (m_pxClientBody != nullptr) {
         return m_pxClientBody->GetPosition();
@@ -473,6 +473,9 @@ void KX_ClientActor_Player::Update() {
         }
         m_pxKillMove = nullptr;
     }
+    // The local player's frame replaces the player character's, so it runs that frame's drop pod step
+    // itself: the pod's collision is placed before the body moves and the passenger wears the skin in use.
+    UpdateDropPod();
 
     for (BiochipRecord& chip : m_axBiochips) {
         chip.m_fDisabledTime = chip.m_fDisabledTime - timeStep > 0.0f ? chip.m_fDisabledTime - timeStep : 0.0f;

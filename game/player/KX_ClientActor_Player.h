@@ -173,7 +173,10 @@ public:
     // Back to the starting condition: at creation, on respawn and before a checkpoint is restored.
     void Reset();
     void TeleportTo(const Tavik_Vector_3& position, const Tavik_Matrix_3x3& orientation) override;
+    // The local player keeps its own pose (drawn position and facing) and answers with it; the renderable's
+    // smoothed pose only follows it for the other views.
     Tavik_Vector_3 GetCurrentPosition() const override;
+    Tavik_Matrix_3x3 GetCurrentOrientation() const override { return m_xPlayerOrientation; }
     void SetupSound() override;
     void SetupAttachments() override;
     uint32_t GetAllowedControlsFlags() const { return m_uAllowedControls; }
@@ -454,8 +457,10 @@ public:
     Tavik_Vector_3 m_xSavedCameraPositionOffset;
     Tavik_Vector_3 m_xSavedCameraTargetOffset;
     Tavik_Vector_3 m_xDodezaPlantSpot;
-    Tavik_Vector_3 m_xPosition;
-    Tavik_Matrix_3x3 m_xOrientation;
+    // The player's pose, set by the body's update and by teleports: what GetCurrentPosition (off a moving
+    // parent) and GetCurrentOrientation answer.
+    Tavik_Vector_3 m_xPlayerPosition;
+    Tavik_Matrix_3x3 m_xPlayerOrientation;
     uint32_t m_uHoloDecoyMode = kDecoyModeNone;
     uint32_t m_uSavedWord = 0;
     uint32_t m_uKillMoveKind = 0;

@@ -174,7 +174,9 @@ void KX_ClientActor_Player::HandleAiming() {
     }
 
     if (area.m_fWidth == 0.0f || area.m_fHeight == 0.0f) {
+        // Without a viewing area there is no reticle to aim with: nothing for the body to turn onto.
         m_xAimDirection = Tavik_Vector_3(0.0f, 0.0f, 1.0f);
+        m_bAimDirectionStored = false;
         return;
     }
     const bool mirrored = KX_Settings::IsMultiplayerGameType()
@@ -190,6 +192,8 @@ void KX_ClientActor_Player::HandleAiming() {
     Tavik_Vector_3 direction(x, y, z);
     direction.Normalise();
     m_xAimDirection = m_pxCamera != nullptr ? m_pxCamera->GetOrientation() * direction : direction;
+    // From now on leaving the scope turns the body onto where the reticle pointed.
+    m_bAimDirectionStored = true;
 }
 
 void KX_ClientActor_Player::GetAimPosition(Tavik_Vector_2& out, bool relative) const {
@@ -340,7 +344,7 @@ bool KX_ClientActor_Player::CanThrowGrenade() {
     }
     Tavik_Vector_3 head;
     GetHeadPosition(head);
-    const Tavik_Matrix_3x3 view = m_pxCamera != nullptr ? m_pxCamera->GetOrientation() : m_xOrientation;
+    const Tavik_Matrix_3x3 view = m_pxCamera != nullptr ? m_pxCamera->GetOrientation() : m_xPlayerOrientation;
     const Tavik_Vector_3 target = head + view * kThrowProbeOffset;
     Tavik_Vector_3 along = target - head;
     const float length = along.Normalise();

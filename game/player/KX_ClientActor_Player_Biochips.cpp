@@ -87,7 +87,7 @@ void SendToOwnServerHalf(Tavik_Message* message, uint32_t playerGuid, bool relia
 // ---- Rifle planting -----------------------------------------------------------------------------------
 
 void KX_ClientActor_Player::GetDodezaPlantPos(Tavik_Vector_3& spot, bool* valid) const {
-    Tavik_Vector_3 forward = m_xOrientation.GetColumn(2);
+    Tavik_Vector_3 forward = m_xPlayerOrientation.GetColumn(2);
     forward.y = 0.0f;
     forward.Normalise();
     const float reach = std::min(kPlantMaxReach, GetWallDistance() - kPlantWallClearance);

@@ -177,7 +177,7 @@ void KX_ClientActor_Player::UpdatePositionAndOrientation() {
     const float slice = Tavik_Timers::GetGameTimeSlice();
     const bool moving = IsMoveRunning();
     KX_Player_Move* const move = moving ? m_pxMovementSystem->GetCurrentMove() : nullptr;
-    Tavik_Matrix_3x3 facing = m_xOrientation;
+    Tavik_Matrix_3x3 facing = m_xPlayerOrientation;
 
     // Velocity.
     if (GetHealth() <= 0.0f) {
@@ -190,7 +190,7 @@ void KX_ClientActor_Player::UpdatePositionAndOrientation() {
         if (move != nullptr) {
             velocity = m_pxMovementSystem->GetMovementVel();
         } else if (Tavik_Vector_3 own; GetPrimaryAnimVelocity(own)) {
-            velocity = m_xOrientation * own;
+            velocity = m_xPlayerOrientation * own;
         }
         body->SetLinVelocity(velocity);
     }
@@ -211,13 +211,13 @@ void KX_ClientActor_Player::UpdatePositionAndOrientation() {
     }
     if (TestPlayerFlag(kFlagPlaced)) {
         Tavik_Quat from;
-        from.FromMatrix(m_xOrientation);
+        from.FromMatrix(m_xPlayerOrientation);
         Tavik_Quat to;
         to.FromMatrix(facing);
         facing = Slerp(from, to, kOrientationSmoothing * slice).ToMatrix();
     }
     body->SetOrientation(facing);
-    m_xOrientation = facing;
+    m_xPlayerOrientation = facing;
 
     // Position: on the floor the drawn height climbs a step at a rate that grows with the speed. The
     // update that lands takes the body's height: the dynamics may settle a body onto the floor in one
@@ -230,11 +230,11 @@ void KX_ClientActor_Player::UpdatePositionAndOrientation() {
         Tavik_Vector_3 horizontal = body->GetLinVelocity();
         horizontal.y = 0.0f;
         const float allowed = std::min(horizontal.Length() / kStepSpeedForFullRise, 1.0f) * kStepRiseRate * slice;
-        const float change = bodyPosition.y - m_xPosition.y;
-        const float height = m_xPosition.y + std::clamp(change, -allowed, allowed);
-        m_xPosition = Tavik_Vector_3(bodyPosition.x, height, bodyPosition.z);
+        const float change = bodyPosition.y - m_xPlayerPosition.y;
+        const float height = m_xPlayerPosition.y + std::clamp(change, -allowed, allowed);
+        m_xPlayerPosition = Tavik_Vector_3(bodyPosition.x, height, bodyPosition.z);
     } else {
-        m_xPosition = bodyPosition;
+        m_xPlayerPosition = bodyPosition;
     }
 
     if (Tavik_PosAndOriInterpolator* const interpolator = GetInterpolator()) {
@@ -306,7 +306,7 @@ void KX_ClientActor_Player::SetPosition(const Tavik_Vector_3& position) {
     if (m_pxClientBody != nullptr) {
         m_pxClientBody->SetPosition(position);
     }
-    m_xPosition = position;
+    m_xPlayerPosition = position;
 }
 
 void KX_ClientActor_Player::SetIgnoreDynamics(bool ignore) {
@@ -343,7 +343,7 @@ void KX_ClientActor_Player::StopPlayer() {
 
 void KX_ClientActor_Player::SnapInterpolator() {
     if (Tavik_PosAndOriInterpolator* const interpolator = GetInterpolator()) {
-        interpolator->TeleportTo(GetCurrentPosition(), m_xOrientation);
+        interpolator->TeleportTo(GetCurrentPosition(), m_xPlayerOrientation);
     }
 }
 

@@ -125,7 +125,7 @@ void KX_ClientActor_Player::SetCamera() {
         // Behind the player, looking down a little.
         m_uPlayerFlags |= kFlagCameraPlaced;
         camera->Restart();
-        Tavik_Euler_3 start = ToEuler(m_xOrientation);
+        Tavik_Euler_3 start = ToEuler(m_xPlayerOrientation);
         start.x = std::clamp(start.x, dbg_fMinViewAngleDead, dbg_fMaxViewAngleDead);
         // At once: the steering below starts from the camera's current orientation, so a desired one
         // alone would be overwritten before the camera ever turned to it.
@@ -217,7 +217,7 @@ void KX_ClientActor_Player::SetCamera() {
             const Tavik_Vector_3 velocity =
                 m_pxClientBody != nullptr ? m_pxClientBody->GetLinVelocity() : Tavik_Vector_3();
             if (enabled && m_pxLookspring != nullptr && m_pxLookspring->IsActive(velocity, angles, timeStep)) {
-                m_pxLookspring->GetLookspringEuler(angles, ToEuler(m_xOrientation));
+                m_pxLookspring->GetLookspringEuler(angles, ToEuler(m_xPlayerOrientation));
             }
         } else if (m_pxLookspring != nullptr) {
             m_pxLookspring->Reset();

@@ -60,7 +60,7 @@ bool KX_ClientActor_Player::FillCommandMessage(KX_Msg_Player_Commands& commands)
         // Only a live emplacement speaks for its gunner.
         emplacement = KX_ClientEntity_GunEmplacement::FindEntity(emplacementGuid);
     }
-    Tavik_Matrix_3x3 facing = m_xOrientation;
+    Tavik_Matrix_3x3 facing = m_xPlayerOrientation;
     if (emplacement != nullptr) {
         // The emplacement's gun speaks for him: its type and state (0 while it has none).
         facing = emplacement->GetCurrentOrientation();

@@ -78,7 +78,7 @@ void KX_ClientActor_Player::DetectWalls(const Tavik_Vector_3* direction) {
     } else {
         probe = GetStickDirection(false);
         if (probe.x == 0.0f && probe.z == 0.0f) {
-            const Tavik_Vector_3 forward = m_xOrientation.GetColumn(2);
+            const Tavik_Vector_3 forward = m_xPlayerOrientation.GetColumn(2);
             probe = Tavik_Vector_3(forward.x, 0.0f, forward.z);
         }
     }

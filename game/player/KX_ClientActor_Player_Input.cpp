@@ -350,7 +350,7 @@ void KX_ClientActor_Player::HandleMovementAxes() {
     if (magnitude > 0.0f) {
         direction.Normalise();
     } else {
-        direction = m_xOrientation.GetColumn(2);
+        direction = m_xPlayerOrientation.GetColumn(2);
         const bool backing = m_uPrimaryAnim == 2 || m_uPrimaryAnim == 4 || m_uPrimaryAnim == 8;
         if (IsInAimingAnimState() && backing) {
             direction = -direction;

@@ -105,7 +105,7 @@ bool KX_ClientActor_Player::EnterState(KX_PLAYER_STATE state) {
             break;
         case KX_PLAYER_STATE_AIMING_GRENADE: {
             m_fThrowSpeed = kGrenadeThrowSpeed;
-            Tavik_Vector_3 aim = m_xOrientation.GetColumn(2);
+            Tavik_Vector_3 aim = m_xPlayerOrientation.GetColumn(2);
             aim.y -= kThrowAimRaise;
             aim.Normalise();
             m_xThrowVelocity = aim * kGrenadeThrowSpeed;
@@ -309,7 +309,7 @@ void KX_ClientActor_Player::ExitState_HoloDecoy() {
     if (GetHealth() <= 0.0f) {
         if (KX_ClientActor_DummyTolvo* const body = KX_ClientActor_DummyTolvo::FindByOwner(GetGuid())) {
             const Tavik_Vector_3 hologramPosition = GetCurrentPosition();
-            const Tavik_Matrix_3x3 hologramOrientation = m_xOrientation;
+            const Tavik_Matrix_3x3 hologramOrientation = m_xPlayerOrientation;
             const Tavik_Vector_3 bodyPosition = body->GetCurrentPosition();
             const Tavik_Matrix_3x3 bodyOrientation = body->GetBodyOrientation();
 
@@ -332,10 +332,10 @@ void KX_ClientActor_Player::ExitState_HoloDecoy() {
 void KX_ClientActor_Player::RequestChangeHoloDecoyMode() {
     const Tavik_Vector_3 position = GetCurrentPosition();
     Tavik_Vector_3 place = position;
-    Tavik_Matrix_3x3 placeOrientation = m_xOrientation;
+    Tavik_Matrix_3x3 placeOrientation = m_xPlayerOrientation;
 
     if (m_uHoloDecoyMode == kDecoyModeNone) {
-        place = position + m_xOrientation * Tavik_Vector_3(0.0f, 0.0f, kDecoyPlaceDistance);
+        place = position + m_xPlayerOrientation * Tavik_Vector_3(0.0f, 0.0f, kDecoyPlaceDistance);
         const Tavik_Collision_Object* const standing = Tavik_Dynamic_Extents::GetCollisionObject(kStandingBox, 0, 999);
         if (standing != nullptr) {
             const int32_t ignored = m_pxClientBody != nullptr ? m_pxClientBody->GetRawHandle() : -1;
@@ -371,6 +371,6 @@ void KX_ClientActor_Player::RequestChangeHoloDecoyMode() {
     request.m_xFirstPosition = place;
     request.m_xFirstEuler = EulerOf(placeOrientation);
     request.m_xSecondPosition = position;
-    request.m_xSecondEuler = EulerOf(m_xOrientation);
+    request.m_xSecondEuler = EulerOf(m_xPlayerOrientation);
     KX_MessageSender::Send(request, GetGuid(), GetGuid(), true);
 }

@@ -120,7 +120,7 @@ void KX_ClientActor_Player::UpdateKillMoveVictims() {
 
     const uint32_t guid = GetGuid();
     const Tavik_Vector_3 position = GetCurrentPosition();
-    const Tavik_Vector_3 forward = m_xOrientation.GetColumn(2);
+    const Tavik_Vector_3 forward = m_xPlayerOrientation.GetColumn(2);
     const int32_t scoreIndex = ScoreIndexOf(guid);
     const WallData& wall = GetWallData();
     const bool wallNearby = wall.m_fDistance < kAcrossCoverWallRange;
@@ -231,7 +231,7 @@ void KX_ClientActor_Player::UpdateMeleeAttackTarget() {
     }
 
     const uint32_t guid = GetGuid();
-    Tavik_Vector_3 forward = Horizontal(m_xOrientation.GetColumn(2));
+    Tavik_Vector_3 forward = Horizontal(m_xPlayerOrientation.GetColumn(2));
     forward.Normalise();
     Tavik_Vector_3 source;
     GetAutoTargetPosition(source, 0);

@@ -406,10 +406,10 @@ Tavik_Vector_3 KX_ClientActor_Player::GetWeaponEyePoint() {
         eye.y -= IsCrouched() ? kStepOutEyeCrouched : kStepOutEyeStanding;
         const bool rightSide = anim == 47 || anim == 49 || anim == 51 || anim == 53 || anim == 111 || anim == 113;
         const Tavik_Vector_3 right = m_pxCamera != nullptr ? m_pxCamera->GetOrientation().GetColumn(0)
-                                                           : m_xOrientation.GetColumn(0);
+                                                           : m_xPlayerOrientation.GetColumn(0);
         return eye + right * (rightSide ? kStepOutRightOffset : kStepOutLeftOffset);
     }
-    Tavik_Vector_3 eye = position + m_xOrientation.GetColumn(0) * kEyeSideOffset;
+    Tavik_Vector_3 eye = position + m_xPlayerOrientation.GetColumn(0) * kEyeSideOffset;
     if (m_fPeekSideBlend != 0.0f) {
         eye = m_xWallData.m_xPoint + GetPeekShift();
     }
@@ -426,7 +426,7 @@ void KX_ClientActor_Player::UpdateWeaponPosAndOri() {
     const bool aiming = IsInAimingAnimState();
     const Tavik_Vector_3 cameraPosition = m_pxCamera != nullptr ? m_pxCamera->GetPosition() : GetCurrentPosition();
     Tavik_Vector_3 posePosition = cameraPosition;
-    Tavik_Matrix_3x3 poseOrientation = m_pxCamera != nullptr ? m_pxCamera->GetOrientation() : m_xOrientation;
+    Tavik_Matrix_3x3 poseOrientation = m_pxCamera != nullptr ? m_pxCamera->GetOrientation() : m_xPlayerOrientation;
 
     if (m_ePlayerState == KX_PLAYER_STATE_SNIPING) {
         Tavik_Matrix_3x3 scope;

@@ -537,7 +537,7 @@ bool KX_GameCamera::UpdatePlayerPosition(Tavik_Vector_3& pivot, Tavik_Vector_3& 
         Tavik_Vector_3 marker;
         if (animation->GetMarkerLocation(kEyesMarker, &marker, nullptr, false)) {
             eyesFound = true;
-            eyes = player->m_xOrientation * marker;
+            eyes = player->GetCurrentOrientation() * marker;
             m_xFocus = m_xTrackedPosition + eyes;
             m_xFocus.x = m_xTrackedPosition.x;
             m_xFocus.z = m_xTrackedPosition.z;

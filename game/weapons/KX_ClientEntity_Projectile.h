@@ -67,6 +67,8 @@ protected:
     KX_ClientEntity_Projectile(const Tavik_Message& message, uint16_t classification);
 
 private:
+    // Seconds counted by Update. Only the bounce sound reads it, and only grenades and mines bounce with
+    // one: the trail riders whose own Update leaves this step out never need it.
     float m_fAge = 0.0f;
     Tavik_Vector_3 m_xLastVelocity{0.0f, 0.0f, 0.0f};
     Tavik_EntityCreationData m_xCreationData;

@@ -184,6 +184,10 @@ TEST_P(Resting, ComesToRestOnTheFloor) {
             EXPECT_GE(-piece->GetVelocity().y, 0.1f) << "bounce " << bounces;
         }
         lastVertical = piece->GetVelocity().y;
+        // Asked as any entity, the piece answers the velocity it flies with.
+        Tavik_Vector_3 asked;
+        static_cast<const Tavik_Entity_Renderable&>(*piece).GetCurrentVelocity(asked);
+        EXPECT_EQ(asked, piece->GetVelocity());
     }
     ASSERT_FALSE(piece->IsMoving()) << "still moving after " << frame << " frames";
     EXPECT_EQ(piece->m_iRests, 1);

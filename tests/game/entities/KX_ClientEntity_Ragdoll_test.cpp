@@ -420,6 +420,10 @@ TEST_F(GameRagdoll, VelocityIsMeasuredFromTheBodysMoveAndZeroWithoutTime) {
     ragdoll->Update();
     ExpectNear(ragdoll->GetVelocity(), {2.0f, 0.0f, 0.0f});
     ExpectNear(ragdoll->GetPreviousVelocity(), {2.0f, 0.0f, 0.0f});
+    // Asked as any entity, the body answers the same velocity.
+    Tavik_Vector_3 asked;
+    static_cast<const Tavik_Entity_Renderable&>(*ragdoll).GetCurrentVelocity(asked);
+    ExpectNear(asked, {2.0f, 0.0f, 0.0f});
     Tavik_Timers::s_fGameTime = 0.0f;
     ragdoll->Update();
     ExpectNear(ragdoll->GetVelocity(), {});

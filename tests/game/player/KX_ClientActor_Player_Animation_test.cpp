@@ -228,6 +228,33 @@ TEST_F(PlayerAnimation, ThePlayerHasASecondPoseOfItsOwn) {
 // ---- Layers that reach their end ---------------------------------------------------------------------------
 
 // Layers whose clips exist, so that they play and can be seen to finish.
+// A hugging player turns its body onto the wall unless the player already faces along the wall's normal. Its
+// facing is the player's own pose; the smoothed pose the other views follow may still lag behind it.
+TEST_F(PlayerAnimation, AHuggingPlayerTurnsOntoTheWallByItsOwnFacingNotTheLaggingOne) {
+    const Tavik_Matrix_3x3 alongWall = KX_ClientActor_Player::FromEuler(Tavik_Euler_3(0.0f, 1.5707964f, 0.0f));
+    const Tavik_Matrix_3x3 ahead;
+    struct Row {
+        const char* name;
+        Tavik_Matrix_3x3 facing;
+        Tavik_Matrix_3x3 lagging;
+        bool turns;
+    } rows[] = {
+        {"already facing along the wall", alongWall, ahead, false},
+        {"facing away while the smoothed pose has got there", ahead, alongWall, true},
+    };
+    m_pxPlayer->SetWall(Tavik_Vector_3(-0.4f, 0.0f, 0.0f), Tavik_Vector_3(1.0f, 0.0f, 0.0f), 1.0f, 0.4f);
+    m_pxPlayer->SetHugging(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxPlayer->Tavik_Entity_Renderable::TeleportTo(m_pxPlayer->GetCurrentPosition(), row.lagging);
+        m_pxPlayer->SetFacing(row.facing);
+        m_pxPlayer->ResetAnimOrientation(ahead, 0.0f);
+        m_pxPlayer->UpdateAnimation();
+        const Tavik_Vector_3 body = m_pxPlayer->GetBodyOrientation().GetColumn(2);
+        EXPECT_EQ(body.x > 0.01f, row.turns) << body.x;
+    }
+}
+
 class PlayerLayerEnds : public PlayerAnimation {
 protected:
     void SetUp() override {

@@ -92,8 +92,8 @@ protected:
         Tavik_Entity_System::NextClientGuid = Player::kGuidNone;
         m_pxPlayer = new TestPlayer();
         m_uGuid = m_pxPlayer->GetGuid();
-        m_pxPlayer->m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
-        m_pxPlayer->m_xOrientation = Tavik_Matrix_3x3();
+        m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+        m_pxPlayer->m_xPlayerOrientation = Tavik_Matrix_3x3();
     }
     void TearDown() override {
         Tavik_Entity_System::Reset();
@@ -148,8 +148,8 @@ TEST_F(PlayerBiochips, ThePlantSpotStandsShortOfTheWallAlongTheLevelForward) {
         m_pxPlayer->SetWallDistance(row.wallDistance);
         Tavik_Matrix_3x3 orientation;
         orientation.SetColumn(2, row.forward);
-        m_pxPlayer->m_xOrientation = orientation;
-        m_pxPlayer->m_xPosition = Tavik_Vector_3(0.0f, -0.1f, 0.0f);
+        m_pxPlayer->m_xPlayerOrientation = orientation;
+        m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(0.0f, -0.1f, 0.0f);
         Tavik_Vector_3 spot;
         bool valid = true;
         m_pxPlayer->GetDodezaPlantPos(spot, &valid);
@@ -229,9 +229,9 @@ TEST_P(PlantSpotCases, TheSpotIsValidOnAWaypointOverFloorWhereTheTurretFitsWithi
     if (row.stepHeight > 0.0f) {
         PlaceStep(row.stepHeight);
     }
-    m_pxPlayer->m_xOrientation =
+    m_pxPlayer->m_xPlayerOrientation =
         row.facingAway ? Tavik_Matrix_3x3(-1, 0, 0, 0, 1, 0, 0, 0, -1) : Tavik_Matrix_3x3();
-    m_pxPlayer->m_xPosition = row.playerPosition;
+    m_pxPlayer->m_xPlayerPosition = row.playerPosition;
     Tavik_Vector_3 spot;
     bool valid = !row.valid;
     m_pxPlayer->GetDodezaPlantPos(spot, &valid);
@@ -308,7 +308,7 @@ TEST_F(PlayerBiochips, BeyondHalfItsRangeTheHologramFadesAndIsGoneAtItsRange) {
     };
     for (const Case& row : cases) {
         Skin::ResetFlickerRate();
-        m_pxPlayer->m_xPosition = Tavik_Vector_3(row.distance, 0.0f, 0.0f);
+        m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(row.distance, 0.0f, 0.0f);
         m_pxPlayer->UpdateHoloDecoy();
         EXPECT_NEAR(m_pxPlayer->m_fRenderAlpha, row.alpha, 1e-5f) << row.distance;
         EXPECT_NEAR(Skin::s_fFlickerRate, row.flickerRate, 1e-5f) << row.distance;
@@ -317,7 +317,7 @@ TEST_F(PlayerBiochips, BeyondHalfItsRangeTheHologramFadesAndIsGoneAtItsRange) {
     }
     // While the decoy timer runs the hologram is faint and may not fire.
     m_pxPlayer->SetPlayerFlag(Player::kFlagDecoyTimerRunning, true);
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(45.0f, 0.0f, 0.0f);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(45.0f, 0.0f, 0.0f);
     m_pxPlayer->UpdateHoloDecoy();
     EXPECT_NEAR(m_pxPlayer->m_fRenderAlpha, 0.3f * 0.25f, 1e-5f);
     EXPECT_TRUE(m_pxPlayer->GetWeapon()->IsFiringDisabled());
@@ -378,7 +378,7 @@ TEST_F(PlayerBiochips, TheCooldownRunsOnlyWhileNoDecoyIsActive) {
 }
 
 TEST_F(PlayerBiochips, TheRadarShowsTheDoubleOrThePlayerHimself) {
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(3.0f, 0.0f, 0.0f);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(3.0f, 0.0f, 0.0f);
     EXPECT_EQ(m_pxPlayer->GetDummyTolvoPosition(), Tavik_Vector_3(3.0f, 0.0f, 0.0f));
     ASSERT_NE(MakeDouble(Tavik_Vector_3(-2.0f, 0.0f, 5.0f)), nullptr);
     EXPECT_EQ(m_pxPlayer->GetDummyTolvoPosition(), Tavik_Vector_3(-2.0f, 0.0f, 5.0f));

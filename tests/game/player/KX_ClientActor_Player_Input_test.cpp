@@ -9,7 +9,9 @@
 
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/input/Tavik_Cursor.h"
 #include "engine/input/Tavik_Rumble_System.h"
+#include "engine/render/Tavik_Camera.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
@@ -33,6 +35,7 @@ constexpr uint32_t kSlotFire = 9;
 constexpr uint32_t kSlotCrouch = 16;
 constexpr uint32_t kSlotAction = 18;
 constexpr uint32_t kSlotGrenadeAim = 20;
+constexpr uint32_t kSlotScope = 12;
 constexpr uint32_t kSlotCancel = 37;
 
 class PlayerInput : public BodyTest {
@@ -294,6 +297,35 @@ TEST_F(PlayerInput, TheGrenadeThrowStrengthStaysWithinItsBounds) {
         EXPECT_FLOAT_EQ(m_pxPlayer->m_fThrowSpeed, stick > 0.0f ? 35.0f : 10.0f);
     }
     EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_AIMING_GRENADE);
+}
+
+TEST_F(PlayerInput, LeavingTheScopeTurnsTheBodyOntoWhereTheReticlePointed) {
+    const Tavik_CameraData* const camera = Tavik_Camera::s_pxCurrentCamera;
+    ASSERT_NE(camera, nullptr);
+    const Tavik_ViewingArea area = camera->m_xViewingArea;
+    Tavik_Cursor::SetCursorIndex(0);
+    Tavik_Cursor::s_axCursorPosInfo[0] = Tavik_Cursor_PosInfo();
+    Tavik_Cursor::s_axCursorPosInfo[0].m_fX = area.m_fX + 0.95f * area.m_fWidth;
+    Tavik_Cursor::s_axCursorPosInfo[0].m_fY = area.m_fY + 0.5f * area.m_fHeight;
+    m_pxPlayer->HoldWeapon(4);
+    m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+    m_pxPlayer->ResetAnimOrientation(Tavik_Matrix_3x3(), 0.0f);
+
+    // A pass through the scope aims at the reticle, far to the right of the view.
+    m_pxPlayer->HandleInput();
+    ASSERT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_SNIPING);
+    const Tavik_Vector_3 aim = m_pxPlayer->m_xAimDirection;
+    ASSERT_GT(aim.x, 0.1f);
+
+    // The scope button leaves the scope: the body comes out facing that aim, not the way it faced before.
+    SetKeySlot(kSlotScope, 0, 255);
+    m_pxPlayer->HandleInput();
+    EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_NORMAL);
+    const Tavik_Vector_3 facing = m_pxPlayer->GetBodyOrientation().GetColumn(2);
+    EXPECT_NEAR(facing.x, aim.x, 1.0e-4f);
+    EXPECT_NEAR(facing.y, aim.y, 1.0e-4f);
+    EXPECT_NEAR(facing.z, aim.z, 1.0e-4f);
+    Tavik_Cursor::s_axCursorPosInfo[0] = Tavik_Cursor_PosInfo();
 }
 
 TEST_F(PlayerInput, TheZoomAxisStepsOncePerHalfSecondAndAtOnceAfterComingBackToRest) {

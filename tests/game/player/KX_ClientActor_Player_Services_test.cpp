@@ -347,7 +347,7 @@ TEST_F(PlayerServices, MovementNoise) {
 }
 
 TEST_F(PlayerServices, ForcedDeathTurnsTheCameraIntoASpectator) {
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(3.0f, -1.0f, 7.0f);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(3.0f, -1.0f, 7.0f);
     m_pxPlayer->ForceDeadForMultiplayer();
     EXPECT_EQ(m_pxPlayer->m_ePlayerState, KX_PLAYER_STATE_DEAD);
     KX_GameCamera* const camera = m_pxPlayer->GetCamera();

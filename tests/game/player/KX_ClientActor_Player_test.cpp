@@ -299,7 +299,7 @@ TEST_F(PlayerCoreTest, TeleportPlacesThePlayerAndSettlesTheCameraOnItsFacing) {
 
     EXPECT_EQ(player->GetCurrentPosition().x, 4.0f);
     EXPECT_EQ(player->GetCurrentPosition().z, 9.0f);
-    EXPECT_EQ(player->m_xOrientation.GetColumn(2).x, 1.0f);
+    EXPECT_EQ(player->m_xPlayerOrientation.GetColumn(2).x, 1.0f);
     EXPECT_EQ(player->m_fForwardSpeed, 0.0f);
     EXPECT_EQ(player->m_uSelectedUsableGUID, 999u);
     EXPECT_TRUE(player->TestPlayerFlag(Player::kFlagCameraPlaced));
@@ -632,7 +632,7 @@ TEST_F(PlayerFloorTest, AnInactiveBodyIsOnTheFloorOnlyWhenABoxJustBelowWouldNotF
         ASSERT_NE(body, nullptr);
         body->SetFlags(row.flags);
         player->GiveBody(body);
-        player->m_xPosition = Tavik_Vector_3(0.0f, row.height, 0.0f);
+        player->m_xPlayerPosition = Tavik_Vector_3(0.0f, row.height, 0.0f);
         EXPECT_EQ(player->IsInContactWithFloor(), row.onFloor) << row.name;
         if ((row.flags & Obj::FLAG_INACTIVE) != 0) {
             EXPECT_FALSE(body->HasFlags(Obj::FLAG_FLOOR_CONTACT)) << row.name << ": stale contact flags are cleared";

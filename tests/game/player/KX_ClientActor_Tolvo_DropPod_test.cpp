@@ -22,7 +22,9 @@
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
+#include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
+#include "game/player/KX_Message_Tolvo_ClientUpdate.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "tests/engine/fx/LoopingEffectsOnDisc.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
@@ -216,6 +218,69 @@ TEST_F(DropPodEffect, ThePodsEffectStandsTheWayTheBodyFacesNotTheWayItAims) {
     EXPECT_NEAR(effect->m_xPosition.x, 3.0f, 1e-4f);
     EXPECT_NEAR(effect->m_xPosition.y, -1.0f, 1e-4f) << "from the pod's place";
     EXPECT_NEAR(effect->m_xPosition.z, 3.5f, 1e-4f);
+}
+
+
+// The local player runs its own frame in place of the player character's: its pod must still land and its
+// passenger still be dressed, through that frame.
+class LocalPlayerDropPod : public DropPod {
+protected:
+    void SetUp() override {
+        DropPod::SetUp();
+        static const std::string zoru = tools::NameForHash(Tolvo::kSkinZoru, "skin_", "");
+        MakeSkin(zoru.c_str());
+        m_pxPlayer = KX_ClientActor_Player::Create(0, Tavik_GetHashID("tolvo_skirmer"));
+        ASSERT_NE(m_pxPlayer, nullptr);
+    }
+    void TearDown() override {
+        KX_ClientActor_Player::DeleteAll();
+        DropPod::TearDown();
+    }
+    bool Deliver(uint16_t id, std::vector<uint8_t> data, float time) {
+        return client_actor_test::DeliverTo(*m_pxPlayer, id, data, time);
+    }
+    uint32_t PassengerSkin() const {
+        const Tavik_Animation* const passenger = m_pxPlayer->GetDropPodPassenger();
+        return passenger != nullptr && passenger->GetSkin() != nullptr ? passenger->GetSkin()->m_uNameHash : 0u;
+    }
+    void SetLandingTime(float time) {
+        Tavik_AnimationStatus* const primary = m_pxPlayer->GetDropPodAnimation()->GetPrimaryStatus();
+        primary->m_fTime = time;
+        primary->m_uFlags &= ~Tavik_AnimationStatus::FLAG_FINISHED;
+    }
+
+    KX_ClientActor_Player* m_pxPlayer = nullptr;
+};
+
+TEST_F(LocalPlayerDropPod, TheRespawnedLocalPlayersPodLandsUnderHimWithHisSkinInside) {
+    ASSERT_NE(m_pxPlayer->GetDropPodAnimation(), nullptr);
+    ASSERT_NE(m_pxPlayer->GetDropPodPassenger(), nullptr);
+    EXPECT_EQ(PassengerSkin(), Tavik_GetHashID("tolvo_skirmer"));
+
+    // The server's first update names the character the player chose in the lobby.
+    KX_Message_Tolvo_ClientUpdate update;
+    update.m_uSkin = Tolvo::kSkinZoru;
+    update.m_ucCharacterType = 3;
+    ASSERT_TRUE(Deliver(KX_Message_Tolvo_ClientUpdate::kMessageID, client_actor_test::Encode(update), 1.0f));
+    ASSERT_EQ(m_pxPlayer->GetSkinInUse(), Tolvo::kSkinZoru);
+    m_pxPlayer->Update();
+    EXPECT_EQ(PassengerSkin(), Tolvo::kSkinZoru) << "the passenger wears the player's own skin";
+
+    // The respawn drops the pod at the start point; its collision stands while it lands, and goes after.
+    KX_Msg_BeginRespawn begin;
+    begin.m_xPosition = Tavik_Vector_3(3.0f, -0.1f, 4.0f);
+    begin.m_xStartPosition = Tavik_Vector_3(3.0f, 0.0f, 4.0f);
+    begin.m_fStartTime = 0.5f;
+    ASSERT_TRUE(Deliver(KX_Msg_BeginRespawn::kMessageID, client_actor_test::Encode(begin), 2.0f));
+    m_pxPlayer->Update();
+    EXPECT_EQ(m_pxPlayer->GetDropPodCollision(), nullptr) << "still falling";
+    SetLandingTime(0.8f);
+    m_pxPlayer->Update();
+    ASSERT_NE(m_pxPlayer->GetDropPodCollision(), nullptr) << "the pod lands";
+    EXPECT_EQ(m_pxPlayer->GetDropPodCollision()->GetPosition(), m_pxPlayer->GetCurrentPosition());
+    SetLandingTime(1.0f);
+    m_pxPlayer->Update();
+    EXPECT_EQ(m_pxPlayer->GetDropPodCollision(), nullptr) << "landed: the passenger climbs out";
 }
 
 }  // namespace KX_ClientActor_Tolvo_DropPod_test_scope

@@ -509,8 +509,8 @@ TEST_F(GameCameraTest, TheDamageVolumesFreezeHoldsTheViewUntilAModeChangeOrResta
     freeze.m_uSource = m_pxPlayer->GetGuid();
     EXPECT_TRUE(m_pxPlayer->HandleMessage(&freeze));
     ASSERT_TRUE(camera->IsHoldingPosition());
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(0.0f, 6.0f, 0.0f);
-    m_pxPlayer->Body()->SetPosition(m_pxPlayer->m_xPosition);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(0.0f, 6.0f, 0.0f);
+    m_pxPlayer->Body()->SetPosition(m_pxPlayer->m_xPlayerPosition);
     Frames(camera, 3);
     ExpectNear(camera->GetPosition(), held, "frozen in place");
     camera->Restart();
@@ -551,17 +551,17 @@ TEST_F(GameCameraTest, PivotHeightFrozenSlotsAndTheDeadPlayersOrbit) {
     const Tavik_Vector_3 tracked = camera->GetTrackedPosition();
     const Tavik_Vector_3 focus = camera->GetFocus();
     m_pxPlayer->SetPrimaryAnimNumber(50);
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(3.0f, 0.0f, 0.0f);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(3.0f, 0.0f, 0.0f);
     camera->UpdatePlayerPosition(pivot, offset);
     ExpectNear(camera->GetTrackedPosition(), tracked, "frozen tracking");
     ExpectNear(camera->GetFocus(), focus, "frozen focus");
 
     // Height follows at 6 units per second when the player rides nothing.
     m_pxPlayer->SetPrimaryAnimNumber(0);
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(0.0f, 0.0f, 0.0f);
     camera->Restart();
     camera->Update();
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(0.0f, -2.0f, 0.0f);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(0.0f, -2.0f, 0.0f);
     Tavik_Timers::s_fGameTime = 0.1f;
     camera->UpdatePlayerPosition(pivot, offset);
     EXPECT_NEAR(camera->GetTrackedPosition().y, -0.6f, 1.0e-5f);

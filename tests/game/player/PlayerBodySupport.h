@@ -87,7 +87,7 @@ public:
         m_pxClientBody->SetCollisionObject(Tavik_Dynamic_Extents::GetCollisionObject(2, 0, GetGuid()));
         m_pxClientBody->SetPosition(place);
         m_pxClientBody->AddFlags(Tavik_Dynamic_Object::FLAG_FLOOR_CONTACT);
-        m_xPosition = place;
+        m_xPlayerPosition = place;
     }
     Tavik_Dynamic_Object* Body() const { return m_pxClientBody; }
     void SetOnFloor(bool onFloor) {
@@ -124,9 +124,9 @@ public:
     void UseAnimTable(Tavik_AnimTable* table) { m_pxAnimTable = table; }
     uint32_t AnimState() const { return m_uAnimState; }
     KX_Actor_Attachment_System* Attachments() const { return m_pxAttachments; }
-    void SetFacing(const Tavik_Matrix_3x3& orientation) { m_xOrientation = orientation; }
+    void SetFacing(const Tavik_Matrix_3x3& orientation) { m_xPlayerOrientation = orientation; }
     void SetBodyFacing(const Tavik_Matrix_3x3& orientation) { m_xBodyOrientation = orientation; }
-    const Tavik_Matrix_3x3& Facing() const { return m_xOrientation; }
+    const Tavik_Matrix_3x3& Facing() const { return m_xPlayerOrientation; }
     float AimHoldTime() const { return m_fAimHoldTime; }
     const WallData& Wall() const { return m_xWallData; }
     WallData& EditWall() { return m_xWallData; }

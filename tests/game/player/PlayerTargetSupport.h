@@ -25,8 +25,8 @@ public:
     explicit TargetPlayer(uint32_t localIndex = 0) : KX_ClientActor_Player(localIndex, 0) {}
 
     void PlaceAt(const Tavik_Vector_3& position, const Tavik_Vector_3& forward) {
-        m_xPosition = position;
-        Tavik_Maths::OrientationFromDirection(m_xOrientation, forward);
+        m_xPlayerPosition = position;
+        Tavik_Maths::OrientationFromDirection(m_xPlayerOrientation, forward);
     }
     // A wall in front of the player: its point, its normal (towards the player), its height; the player's
     // wall detection reports it at the distance given.

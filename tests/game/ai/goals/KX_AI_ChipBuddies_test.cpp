@@ -361,7 +361,7 @@ TEST_P(ZoruGrenades, AnEnemyGrenadeWarnsWithin10MFlyingAwayElseWithin20M) {
     const GrenadeCase& row = GetParam();
     KX_ServerActor_NPC* const thrower = MakeNPC(6601, 4, {0, 0, 50}, false);
     thrower->SetHealth(100.0f);
-    m_pxPlayer->m_xPosition = Tavik_Vector_3(0, 0, 0);
+    m_pxPlayer->m_xPlayerPosition = Tavik_Vector_3(0, 0, 0);
     new TestGrenade(6602, {0, 0, row.distance}, {0, 0, row.away ? 5.0f : -5.0f});
     KX_ServerEntity_Projectile::s_xList.FindObject(6602)->SetFirerGuid(6601);
     Frame();

@@ -128,7 +128,7 @@ protected:
         m_pxServerPlayer->SetPosition(at);
         Tavik_Entity_System::NextClientGuid = kPlayerGuid;
         auto* const player = new HoldingPlayer();
-        player->m_xPosition = at;
+        player->m_xPlayerPosition = at;
         player->GetInventory()->SetNumInInventory(TopUp::kItemHealthPack, healthPacks, false);
         player->GetInventory()->SetNumInInventory(TopUp::kItemFragGrenade, grenades, false);
         return player;
