@@ -207,15 +207,16 @@ uint32_t CommandBytes(const Command& command) {
     }
 }
 
-void AppendToLog(Hardware& hw, const Command& command) {
+void AppendToLog(Hardware& hw, Command&& command) {
     if (hw.frameEnded) {
         hw.frameEnded = false;
         if (!hw.keepLog) {
             hw.log.clear();
         }
     }
-    hw.log.push_back(command);
-    if (command.op == Op::CopyDisp) {
+    const bool endsFrame = command.op == Op::CopyDisp;
+    hw.log.push_back(std::move(command));
+    if (endsFrame) {
         hw.frameEnded = true;
     }
 }
@@ -385,26 +386,31 @@ void WriteDisplayedFrame(Hardware& hw) {
     }
 }
 
-// The processor carries out one command.
-void Execute(Hardware& hw, Command& command) {
-    switch (command.op) {
+// What the processor does with a command apart from drawing: the callbacks of the sync tokens. Returns
+// whether the command has nothing for the executor either way.
+bool RunCallbacks(Hardware& hw, Op op, int32_t token) {
+    switch (op) {
         case Op::SetDrawSync:
             if (hw.drawSync != nullptr) {
-                hw.drawSync(static_cast<uint16_t>(command.i[0]));
+                hw.drawSync(static_cast<uint16_t>(token));
             }
-            return;
+            return true;
         case Op::DrawDone:
             if (hw.drawDone != nullptr) {
                 hw.drawDone();
             }
-            return;
+            return true;
         case Op::FlushCommands:
         case Op::SetCurrentThread:
-            return;
+            return true;
         default:
-            break;
+            return false;
     }
-    if (!detail::Executor::IsRunning()) {
+}
+
+// The processor carries out one command.
+void Execute(Hardware& hw, Command& command) {
+    if (RunCallbacks(hw, command.op, command.i[0]) || !detail::Executor::IsRunning()) {
         return;
     }
     detail::ExecItem item;
@@ -472,10 +478,23 @@ uint32_t RunGpu(Hardware& hw, uint32_t limit) {
 // The processor gets a command: logged, put in the FIFO, and run at once unless it is held.
 void Issue(Command&& command) {
     Hardware& hw = Hw();
-    AppendToLog(hw, command);
+    const uint32_t fifoBytes = CommandBytes(command);
+    if (!hw.lazy && !hw.breakPointArmed && hw.pending.empty() && !detail::Executor::IsRunning()) {
+        // Nothing draws and nothing holds the processor back: it would take the command out of the FIFO
+        // at once and do no more than its callbacks, so the command goes straight into the log (moved,
+        // not copied) and only the FIFO's positions move on.
+        const Op op = command.op;
+        const int32_t token = command.i[0];
+        hw.writePosition += fifoBytes;
+        hw.readPosition = hw.writePosition;
+        AppendToLog(hw, std::move(command));
+        RunCallbacks(hw, op, token);
+        return;
+    }
+    AppendToLog(hw, Command(command));
     PendingCommand pending;
     pending.fifoStart = hw.writePosition;
-    pending.fifoBytes = CommandBytes(command);
+    pending.fifoBytes = fifoBytes;
     pending.command = std::move(command);
     hw.writePosition += pending.fifoBytes;
     if (!hw.pending.push_back(std::move(pending))) {
@@ -487,7 +506,7 @@ void Issue(Command&& command) {
 }
 
 // Display calls are logged but do not go through the FIFO.
-void LogDisplay(Command&& command) { AppendToLog(Hw(), command); }
+void LogDisplay(Command&& command) { AppendToLog(Hw(), std::move(command)); }
 
 Command Make(Op op, std::initializer_list<int32_t> ints = {}, std::initializer_list<float> floats = {}) {
     Command command;
@@ -1190,7 +1209,7 @@ void EnableBreakPoint(void* address) {
     Hardware& hw = Hw();
     Command command = Make(Op::EnableBreakPoint);
     command.pointer = address;
-    AppendToLog(hw, command);
+    AppendToLog(hw, std::move(command));
     const uint32_t fifoSize = FifoSize(hw);
     const uint8_t* base = hw.cpuFifo != nullptr ? hw.cpuFifo->base : nullptr;
     const auto* point = static_cast<const uint8_t*>(address);
@@ -1610,7 +1629,8 @@ float ReadComponent(const uint8_t* bytes, const AttributeFormat& format) {
         }
         default: return 0.0f;
     }
-    return std::ldexp(value, -static_cast<int>(format.fractionBits));
+    // Most formats have no fraction bits; the scaling call is a fair part of decoding a list.
+    return format.fractionBits == 0 ? value : std::ldexp(value, -static_cast<int>(format.fractionBits));
 }
 
 void ReadColour(const uint8_t* bytes, const AttributeFormat& format, uint8_t out[4]) {
