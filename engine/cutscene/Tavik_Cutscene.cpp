@@ -239,6 +239,8 @@ bool Tavik_Cutscene::AddActor(Tavik_Cutscene_Actor* actor) {
     }
     m_ppxActors[m_iActorCount++] = actor;
     m_iCameraActorCount = -1;
+    // A new actor may answer a GUID lookup.
+    ++Tavik_Cutscene_EntityGuid::s_uGeneration;
     return true;
 }
 

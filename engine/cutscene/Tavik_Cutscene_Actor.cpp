@@ -19,6 +19,8 @@
 
 namespace Strings = Tavik_Cutscene_ChunkStrings;
 
+uint32_t Tavik_Cutscene_EntityGuid::s_uGeneration = 0;
+
 Tavik_Cutscene_Actor::ProjectHooks Tavik_Cutscene_Actor::s_xProjectHooks = {&Tavik_Cutscene_Actor::Project_AllocateActor};
 
 Tavik_Cutscene_Actor* Tavik_Cutscene_Actor::AllocateActor(int32_t kind, bool server, Tavik_Cutscene* cutscene) {
@@ -195,8 +197,12 @@ bool Tavik_Cutscene_Actor::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik
     m_uTwinGuid = kNoGuid;
     m_uEntityGuid = kNoGuid;
     m_uFlags = 0;
-    return (version < 5 || Tavik_ReadChunkU32(stream, m_uTwinGuid, Strings::kBounds)) &&
-           (version < 14 || Tavik_ReadChunkU32(stream, m_uEntityGuid, Strings::kBounds)) && (version < 12 || Tavik_ReadChunkU32(stream, m_uFlags, Strings::kBounds));
+    uint32_t entityGuid = kNoGuid;
+    const bool read = (version < 5 || Tavik_ReadChunkU32(stream, m_uTwinGuid, Strings::kBounds)) &&
+                      (version < 14 || Tavik_ReadChunkU32(stream, entityGuid, Strings::kBounds)) &&
+                      (version < 12 || Tavik_ReadChunkU32(stream, m_uFlags, Strings::kBounds));
+    m_uEntityGuid = entityGuid;
+    return read;
 }
 
 bool Tavik_Cutscene_Actor::WriteToChunkStream(Tavik_Chunk_Stream& stream) const {

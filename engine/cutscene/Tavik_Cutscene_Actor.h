@@ -15,6 +15,27 @@ class Tavik_Cutscene;
 class Tavik_Cutscene_Track;
 class Tavik_Entity_Server;
 
+// The entity GUID an actor is bound to. It reads as a plain number; every change of any actor's binding
+// moves one generation on, so that a lookup indexed by GUID knows when its index is out of date.
+class Tavik_Cutscene_EntityGuid {
+public:
+    Tavik_Cutscene_EntityGuid(uint32_t guid) : m_uGuid(guid) { ++s_uGeneration; }
+    Tavik_Cutscene_EntityGuid(const Tavik_Cutscene_EntityGuid& other) : m_uGuid(other.m_uGuid) { ++s_uGeneration; }
+    ~Tavik_Cutscene_EntityGuid() { ++s_uGeneration; }
+    Tavik_Cutscene_EntityGuid& operator=(uint32_t guid) {
+        m_uGuid = guid;
+        ++s_uGeneration;
+        return *this;
+    }
+    Tavik_Cutscene_EntityGuid& operator=(const Tavik_Cutscene_EntityGuid& other) { return *this = other.m_uGuid; }
+    operator uint32_t() const { return m_uGuid; }
+
+    static uint32_t s_uGeneration;
+
+private:
+    uint32_t m_uGuid;
+};
+
 class Tavik_Cutscene_Actor {
 public:
     static constexpr int32_t kKindCamera = 0;
@@ -98,7 +119,7 @@ public:
     uint32_t m_uFlags = 0;
     uint32_t m_uTwinGuid = kNoGuid;
     // The level entity this actor stands in for.
-    uint32_t m_uEntityGuid = kNoGuid;
+    Tavik_Cutscene_EntityGuid m_uEntityGuid = kNoGuid;
 
 protected:
     // Hides (or shows) the bound entity; a client entity not made yet is looked for again every Update.

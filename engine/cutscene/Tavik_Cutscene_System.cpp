@@ -1,5 +1,7 @@
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 
+#include <new>
+
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/cutscene/Tavik_Chunk_Cutscene.h"
@@ -30,6 +32,7 @@ bool Tavik_Cutscene_Registry::Add(uint32_t hash, Tavik_Cutscene* cutscene) {
         return false;
     }
     *slot = cutscene;
+    ++m_uChangeCount;
     return true;
 }
 
@@ -40,7 +43,9 @@ void Tavik_Cutscene_Registry::Remove(uint32_t hash) {
         }
         return;
     }
-    m_xTree.RemoveNode(hash);
+    if (m_xTree.RemoveNode(hash)) {
+        ++m_uChangeCount;
+    }
 }
 
 void Tavik_Cutscene_Registry::RemoveCutscene(const Tavik_Cutscene* cutscene) {
@@ -63,6 +68,7 @@ void Tavik_Cutscene_Registry::RemoveCutscene(const Tavik_Cutscene* cutscene) {
                 if (Tavik_Cutscene** const slot = m_xTree.GetOwnDataByHash(keys[index])) {
                     if (*slot == cutscene) {
                         *slot = nullptr;
+                        ++m_uChangeCount;
                     }
                 }
             }
@@ -83,16 +89,28 @@ bool Tavik_Cutscene_Registry::Walk(Visitor visitor, void* user) {
     bool carryOn = true;
     ++m_uWalkDepth;
     m_xTree.ForEachChildrenFirst([&](uint32_t hash, Tavik_Cutscene*& cutscene) {
-        if (carryOn && !visitor(hash, &cutscene, user)) {
-            carryOn = false;
+        if (carryOn) {
+            // A visitor may rewrite its entry (the destroying one empties it).
+            const Tavik_Cutscene* const before = cutscene;
+            if (!visitor(hash, &cutscene, user)) {
+                carryOn = false;
+            }
+            if (cutscene != before) {
+                ++m_uChangeCount;
+            }
         }
     });
     if (--m_uWalkDepth == 0) {
         if (m_bClearDeferred) {
             m_bClearDeferred = false;
             m_xTree.Clear();
+            ++m_uChangeCount;
         }
-        m_xDeferredRemovals.ForEach([&](uint32_t hash, uint8_t&) { m_xTree.RemoveNode(hash); });
+        m_xDeferredRemovals.ForEach([&](uint32_t hash, uint8_t&) {
+            if (m_xTree.RemoveNode(hash)) {
+                ++m_uChangeCount;
+            }
+        });
         m_xDeferredRemovals.Clear();
     }
     return carryOn;
@@ -104,6 +122,98 @@ void Tavik_Cutscene_Registry::Clear() {
         return;
     }
     m_xTree.Clear();
+    ++m_uChangeCount;
+}
+
+// ---- Actor index ----------------------------------------------------------------------------------------
+
+namespace {
+
+struct ActorIndexCount {
+    uint32_t m_uActors = 0;
+};
+
+}  // namespace
+
+bool Tavik_Cutscene_ActorIndex::IsCurrentFor(const Tavik_Cutscene_Registry& registry) const {
+    return m_bBuilt && m_pxBuiltFor == &registry && m_uRegistryChanges == registry.GetChangeCount() &&
+           m_uBindings == Tavik_Cutscene_EntityGuid::s_uGeneration;
+}
+
+bool Tavik_Cutscene_ActorIndex::Count_Callback(uint32_t, Tavik_Cutscene** cutscene, void* user) {
+    if (*cutscene != nullptr) {
+        static_cast<ActorIndexCount*>(user)->m_uActors += static_cast<uint32_t>((*cutscene)->GetActorCount());
+    }
+    return true;
+}
+
+bool Tavik_Cutscene_ActorIndex::Insert_Callback(uint32_t, Tavik_Cutscene** cutscene, void* user) {
+    if (*cutscene == nullptr) {
+        return true;
+    }
+    auto* const index = static_cast<Tavik_Cutscene_ActorIndex*>(user);
+    const int32_t count = (*cutscene)->GetActorCount();
+    for (int32_t actor = 0; actor < count; ++actor) {
+        Tavik_Cutscene_Actor* const entry = (*cutscene)->GetActor(actor);
+        if (entry != nullptr && entry->m_uEntityGuid != Tavik_Cutscene_Actor::kNoGuid) {
+            index->Insert(entry->m_uEntityGuid, entry);
+        }
+    }
+    return true;
+}
+
+void Tavik_Cutscene_ActorIndex::Insert(uint32_t guid, Tavik_Cutscene_Actor* actor) {
+    for (uint32_t slot = SlotOf(guid);; slot = (slot + 1) & m_uMask) {
+        if (m_pxSlots[slot].m_uGuid == guid) {
+            return;  // the walk meets the earlier one first
+        }
+        if (m_pxSlots[slot].m_uGuid == Tavik_Cutscene_Actor::kNoGuid) {
+            m_pxSlots[slot] = {guid, actor};
+            return;
+        }
+    }
+}
+
+bool Tavik_Cutscene_ActorIndex::Rebuild(Tavik_Cutscene_Registry& registry) {
+    m_bBuilt = false;
+    ActorIndexCount count;
+    registry.Walk(&Count_Callback, &count);
+    // At most half full, so that a probe ends soon, hit or miss.
+    uint32_t bits = 4;
+    while (bits < 31 && (1u << bits) < count.m_uActors * 2u) {
+        ++bits;
+    }
+    const uint32_t capacity = 1u << bits;
+    if (m_pxSlots == nullptr || m_uMask + 1 != capacity) {
+        delete[] m_pxSlots;
+        m_pxSlots = new (std::nothrow) Slot[capacity];
+        m_uMask = 0;
+        if (m_pxSlots == nullptr) {
+            return false;
+        }
+        m_uMask = capacity - 1;
+        m_uShift = 32 - bits;
+    }
+    for (uint32_t slot = 0; slot <= m_uMask; ++slot) {
+        m_pxSlots[slot] = {Tavik_Cutscene_Actor::kNoGuid, nullptr};
+    }
+    registry.Walk(&Insert_Callback, this);
+    m_bBuilt = true;
+    m_pxBuiltFor = &registry;
+    m_uRegistryChanges = registry.GetChangeCount();
+    m_uBindings = Tavik_Cutscene_EntityGuid::s_uGeneration;
+    return true;
+}
+
+Tavik_Cutscene_Actor* Tavik_Cutscene_ActorIndex::Find(uint32_t guid) const {
+    for (uint32_t slot = SlotOf(guid);; slot = (slot + 1) & m_uMask) {
+        if (m_pxSlots[slot].m_uGuid == guid) {
+            return m_pxSlots[slot].m_pxActor;
+        }
+        if (m_pxSlots[slot].m_uGuid == Tavik_Cutscene_Actor::kNoGuid) {
+            return nullptr;
+        }
+    }
 }
 
 // ---- Handler --------------------------------------------------------------------------------------------
@@ -159,6 +269,13 @@ void Tavik_Cutscene_Handler::ForgetCutscene(const Tavik_Cutscene* cutscene) {
 
 Tavik_Cutscene_Actor* Tavik_Cutscene_Handler::FindCutsceneActor(uint32_t guid) {
     s_uFindCutsceneActorGuid = guid;
+    // 999 is "no entity": no actor is found by it.
+    if (guid == Tavik_Cutscene_Actor::kNoGuid) {
+        return nullptr;
+    }
+    if (m_xActorIndex.IsCurrentFor(m_xAllCutscenes) || m_xActorIndex.Rebuild(m_xAllCutscenes)) {
+        return m_xActorIndex.Find(guid);
+    }
     FindActorSearch search;
     m_xAllCutscenes.Walk(&FindCutsceneActor_Callback, &search);
     return search.m_pxFound;

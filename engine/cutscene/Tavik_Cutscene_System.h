@@ -28,12 +28,50 @@ public:
     void Clear();
     uint32_t GetCount() const { return m_xTree.GetNumNodes(); }
     bool IsBeingTraversed() const { return m_uWalkDepth > 0; }
+    // Moves on whenever an entry is added, removed or rewritten, so that an index of the entries knows
+    // when it is out of date.
+    uint32_t GetChangeCount() const { return m_uChangeCount; }
 
 private:
     Tavik_TemplateHashTree<Tavik_Cutscene*> m_xTree;
     Tavik_TemplateHashTree<uint8_t> m_xDeferredRemovals;
     bool m_bClearDeferred = false;
     uint32_t m_uWalkDepth = 0;
+    uint32_t m_uChangeCount = 0;
+};
+
+// The actors of a registry's cutscenes by entity GUID: for each GUID the actor a walk of the registry
+// would meet first, so that a look-up answers as the walk does without visiting every actor. It is
+// current while neither the registry nor any actor's binding has changed since it was built.
+class Tavik_Cutscene_ActorIndex {
+public:
+    Tavik_Cutscene_ActorIndex() = default;
+    ~Tavik_Cutscene_ActorIndex() { delete[] m_pxSlots; }
+    Tavik_Cutscene_ActorIndex(const Tavik_Cutscene_ActorIndex&) = delete;
+    Tavik_Cutscene_ActorIndex& operator=(const Tavik_Cutscene_ActorIndex&) = delete;
+
+    bool IsCurrentFor(const Tavik_Cutscene_Registry& registry) const;
+    // False when the table could not be allocated: the caller walks instead.
+    bool Rebuild(Tavik_Cutscene_Registry& registry);
+    Tavik_Cutscene_Actor* Find(uint32_t guid) const;
+
+private:
+    struct Slot {
+        uint32_t m_uGuid;
+        Tavik_Cutscene_Actor* m_pxActor;
+    };
+    static bool Count_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    static bool Insert_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+    void Insert(uint32_t guid, Tavik_Cutscene_Actor* actor);
+    uint32_t SlotOf(uint32_t guid) const { return (guid * 0x9E3779B1u) >> m_uShift; }
+
+    Slot* m_pxSlots = nullptr;
+    uint32_t m_uMask = 0;
+    uint32_t m_uShift = 0;
+    bool m_bBuilt = false;
+    const Tavik_Cutscene_Registry* m_pxBuiltFor = nullptr;
+    uint32_t m_uRegistryChanges = 0;
+    uint32_t m_uBindings = 0;
 };
 
 class Tavik_Cutscene_Handler {
@@ -72,6 +110,7 @@ public:
     Tavik_Cutscene_Registry m_xCurrentCutscenes;
     Tavik_Cutscene_Registry m_xPendingAdditions;
     Tavik_Cutscene_Registry m_xPendingRemovals;
+    Tavik_Cutscene_ActorIndex m_xActorIndex;
 };
 
 class Tavik_Cutscene_System {

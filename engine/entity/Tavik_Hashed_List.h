@@ -153,7 +153,10 @@ public:
         for (uint32_t bucket = 0; bucket < m_uBucketCount; ++bucket) {
             if (m_iIteratorCount > 0) {
                 for (Node* node = m_apxBuckets[bucket]; node != nullptr; node = node->m_pxNext) {
-                    node->m_uRemoved = 1;
+                    if (node->m_uRemoved == 0) {
+                        node->m_uRemoved = 1;
+                        ++m_iMarkedCount;
+                    }
                 }
                 continue;
             }
@@ -243,7 +246,10 @@ private:
                 continue;
             }
             if (m_iIteratorCount > 0) {
-                node->m_uRemoved = 1;
+                if (node->m_uRemoved == 0) {
+                    node->m_uRemoved = 1;
+                    ++m_iMarkedCount;
+                }
                 return;
             }
             (previous != nullptr ? previous->m_pxNext : m_apxBuckets[bucket]) = node->m_pxNext;
@@ -272,9 +278,11 @@ private:
     void OpenIterator() { ++m_iIteratorCount; }
 
     void CloseIterator() {
-        if (--m_iIteratorCount > 0) {
+        // Most walks remove nothing: only marked nodes send the last one through every chain.
+        if (--m_iIteratorCount > 0 || m_iMarkedCount == 0) {
             return;
         }
+        m_iMarkedCount = 0;
         for (uint32_t slot = 0; m_uBucketCount != 0 && slot < (1u << m_uLookupBits); ++slot) {
             for (Node** link = &m_apxLookup[slot]; *link != nullptr;) {
                 if ((*link)->m_uRemoved != 0) {
@@ -305,6 +313,8 @@ private:
     uint32_t m_uLookupBits = kMinLookupBits;
     int32_t m_iIteratorCount = 0;
     int32_t m_iEntryCount = 0;
+    // Nodes marked removed during walks and not yet purged.
+    int32_t m_iMarkedCount = 0;
 };
 
 // A walk over a hashed list in bucket order, each bucket from its front. Entities marked destroyed are

@@ -103,6 +103,61 @@ TEST_F(CutsceneSystem, FindCutsceneActorSearchesEveryRegisteredCutscene) {
     EXPECT_EQ(Tavik_Cutscene_Handler::s_uFindCutsceneActorGuid, 43u);
 }
 
+// What a walk of every registered cutscene finds: the answer the look-up must give, whatever it keeps.
+Tavik_Cutscene_Actor* WalkFor(uint32_t guid) {
+    struct Search {
+        uint32_t guid;
+        Tavik_Cutscene_Actor* found;
+    } search{guid, nullptr};
+    Tavik_Cutscene_System::TraverseAllCutscenes(
+        [](uint32_t, Tavik_Cutscene** cutscene, void* user) {
+            auto* const wanted = static_cast<Search*>(user);
+            wanted->found = *cutscene != nullptr ? (*cutscene)->FindCutsceneActor(wanted->guid) : nullptr;
+            return wanted->found == nullptr;
+        },
+        &search);
+    return search.found;
+}
+
+TEST_F(CutsceneSystem, FindCutsceneActorFollowsBindingsAndRegistrationsBetweenLookUps) {
+    TestCutscene* const first = Make("first", 0.0f, 3);
+    TestCutscene* const second = Make("second", 0.0f, 3);
+    TestActor* const a = AddActor(first, "a");
+    a->m_uEntityGuid = 7;
+    TestActor* const b = AddActor(second, "b");
+    b->m_uEntityGuid = 42;
+    Tavik_Cutscene_Handler& handler = Tavik_Cutscene_System::s_xHandler;
+    EXPECT_EQ(handler.FindCutsceneActor(42), b);
+
+    // Re-bound after a look-up: the old GUID finds nothing, the new one finds it.
+    b->m_uEntityGuid = 43;
+    EXPECT_EQ(handler.FindCutsceneActor(42), nullptr);
+    EXPECT_EQ(handler.FindCutsceneActor(43), b);
+
+    // An actor added to a registered cutscene is found at once.
+    TestActor* const c = AddActor(first, "c");
+    c->m_uEntityGuid = 42;
+    EXPECT_EQ(handler.FindCutsceneActor(42), c);
+
+    // The same entity bound in two cutscenes, and twice in one: the walk's first answer, the first in actor order.
+    TestActor* const d = AddActor(second, "d");
+    d->m_uEntityGuid = 7;
+    TestActor* const e = AddActor(first, "e");
+    e->m_uEntityGuid = 7;
+    EXPECT_EQ(handler.FindCutsceneActor(7), WalkFor(7));
+    EXPECT_NE(handler.FindCutsceneActor(7), e);
+
+    // "No entity" is never found, though unbound actors carry it.
+    AddActor(second, "unbound");
+    EXPECT_EQ(handler.FindCutsceneActor(Tavik_Cutscene_Actor::kNoGuid), nullptr);
+
+    // A destroyed cutscene takes its actors with it.
+    delete first;
+    EXPECT_EQ(handler.FindCutsceneActor(42), nullptr);
+    EXPECT_EQ(handler.FindCutsceneActor(7), d);
+    EXPECT_EQ(handler.FindCutsceneActor(43), b);
+}
+
 TEST_F(CutsceneSystem, SkipNeedsASkippableCameraCutsceneThatRanLongerThanTheMinimum) {
     EXPECT_TRUE(Tavik_Cutscene_System::GetCanSkipCutscenes(1.0f)) << "nothing holds the camera";
 

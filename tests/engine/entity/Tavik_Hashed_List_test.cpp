@@ -87,6 +87,38 @@ TEST(Tavik_Hashed_List, RemovalDuringWalksIsDeferredUntilTheOutermostCloses) {
     list.Remove(&c);
 }
 
+TEST(Tavik_Hashed_List, EveryWalkThatMarkedANodePurgesItWhateverCameBefore) {
+    Tavik_Hashed_List<Item> list(4);
+    Item a{1}, b{5}, c{2};
+    for (Item* item : {&a, &b, &c}) {
+        list.AddToList(item);
+    }
+    {
+        // Marked twice (a second removal, then a clear): purged once, found never.
+        Tavik_Hashed_List_ConstIt<Item> walk(list);
+        list.Remove(&a);
+        list.Remove(&a);
+        list.Clear();
+        EXPECT_EQ(list.FindObject(5), nullptr);
+    }
+    EXPECT_EQ(list.GetEntryCount(), 0);
+    EXPECT_EQ(list.FindObject(1), nullptr);
+    for (Item* item : {&a, &b, &c}) {
+        list.AddToList(item);
+    }
+    { Tavik_Hashed_List_ConstIt<Item> walk(list); }  // removes nothing
+    EXPECT_EQ(list.GetEntryCount(), 3);
+    EXPECT_EQ(list.FindObject(5), &b);
+    {
+        Tavik_Hashed_List_ConstIt<Item> walk(list);
+        list.Remove(&b);
+    }
+    EXPECT_EQ(list.GetEntryCount(), 2);
+    EXPECT_EQ(list.FindObject(5), nullptr);
+    EXPECT_EQ(Walk(list, false), (std::vector<uint32_t>{1, 2}));
+    list.Clear();
+}
+
 TEST(Tavik_Hashed_List, RekeyRefilesAnEntryWhoseGuidChanged) {
     Tavik_Hashed_List<Item> list(32);
     Item item{999};
