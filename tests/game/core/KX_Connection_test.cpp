@@ -117,6 +117,9 @@ protected:
         SetProjectSpecificChunkParser(nullptr);
         console::disc::SetFolder("");
         console::os::SetReportSink(nullptr);
+        // The node pools go back to none, as this test found them: a player made by a later test gets
+        // another weapon with them.
+        Tavik_ClassifiedList_System::Shutdown();
     }
 
     static void ResetFlow() {
