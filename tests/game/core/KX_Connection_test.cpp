@@ -129,6 +129,8 @@ protected:
         KX_Connection::s_eConnectionState = KX_Connection::CONNECTION_START;
         KX_Connection::s_bLevelLoaded = false;
         KX_Connection::s_bJoinTheGameAccepted = false;
+        // The time of the last termination taken: a later one sent earlier than it is dropped as stale.
+        KX_Connection::s_fTimeStamp_Terminated = 0.0f;
         KX_Game_Core::s_eLevelStatus = 0;
         KX_Game_Core::s_bExitGameRequested = false;
         KX_Game_Core::s_bRestartRequested = false;
