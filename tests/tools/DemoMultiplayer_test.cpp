@@ -31,6 +31,10 @@ protected:
         Tavik_GX_ShapeRenderer::Reset();
         Tavik_GX_SmoothSkinRenderer::Reset();
         Tavik_ConsoleResource_Store::Reset();
+        // The readers the animation and shape systems install go with the test.
+        KeepChunkReaders({TAVIK_CHUNK_ID("HSKN"), TAVIK_CHUNK_ID("HSKL"), TAVIK_CHUNK_ID("HMPT"), TAVIK_CHUNK_ID("HSBB"),
+                          TAVIK_CHUNK_ID("HSND"), TAVIK_CHUNK_ID("HANM"), TAVIK_CHUNK_ID("HCAN"), TAVIK_CHUNK_ID("ATBL"),
+                          TAVIK_CHUNK_ID("ATEX"), TAVIK_CHUNK_ID("SHAP"), TAVIK_CHUNK_ID("SHPD")});
         Tavik_Animation_System::Initialise();
         Tavik_Shape_System::Initialise();
         Tavik_GX_SmoothSkinRenderer::Initialise();

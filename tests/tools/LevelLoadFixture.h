@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -60,6 +61,13 @@ protected:
     }
 
     void TearDown() override {
+        // Readers a test's own systems put in go back to what the next test expects: their systems are
+        // shut down below, and a reader left without its system refuses chunks of a later load. (Before
+        // the recorder goes, which then puts back the readers it stood in for.)
+        for (const SavedReader& saved : savedReaders_) {
+            Tavik_ChunkLoading_System::SetChunkReader(saved.id, saved.reader);
+        }
+        savedReaders_.clear();
         RemoveRecorder();
         Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("REND"), nullptr);
         Tavik_ChunkLoading_System::SetChunkReader(TAVIK_CHUNK_ID("LVIS"), nullptr);
@@ -106,8 +114,21 @@ protected:
         return tags;
     }
 
+    // Notes the readers of these chunks as they are, to be put back when the test ends; called before the
+    // test starts the systems that install their own.
+    void KeepChunkReaders(std::initializer_list<uint32_t> ids) {
+        for (const uint32_t id : ids) {
+            savedReaders_.push_back({id, Tavik_ChunkLoading_System::GetChunkReader(id)});
+        }
+    }
+
     tools::ScratchDisc disc_;
     static inline std::vector<ReaderAnswer> s_answers;
+    struct SavedReader {
+        uint32_t id;
+        Tavik_ChunkReader reader;
+    };
+    std::vector<SavedReader> savedReaders_;
 
 private:
     static bool Record(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {

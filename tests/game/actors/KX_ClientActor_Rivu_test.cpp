@@ -10,6 +10,7 @@
 #include "engine/animation/Tavik_AnimTable_System.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/fx/Tavik_Beam_System.h"
 #include "engine/fx/Tavik_PFX_Entity_Effect.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
@@ -497,6 +498,12 @@ std::string SpeciesClip(uint32_t anim) { return "rivu_p" + std::to_string(anim);
 class RivuAnims : public RivuWorld {
 protected:
     void SetUp() override {
+        // The stagger picks one of its two anims by a draw from the shared generator: from its starting
+        // state, whatever earlier tests drew, so each row sees the same pick. Each soldier's effect joins
+        // the effects' tree with a draw per level, so effects earlier tests left in it go first.
+        savedGenerator_ = Tavik_Random::s_xSharedGenerator;
+        Tavik_Random::s_xSharedGenerator = Tavik_RandomGenerator();
+        Tavik_PFX_System::ClearAllEffects();
         RivuWorld::SetUp();
         ASSERT_NE(actor_world::MakeOneBoneSkin("rivu_anims"), nullptr);
         const animation_play_test::ClipKeys atRest{0.0f, Tavik_Quat()};
@@ -517,7 +524,12 @@ protected:
         }
         table->m_uNumStates = 4;
     }
+    void TearDown() override {
+        RivuWorld::TearDown();
+        Tavik_Random::s_xSharedGenerator = savedGenerator_;
+    }
     void AfterWorldStopped() override { Tavik_AnimTable_System::s_xHandler.ReleaseAll(); }
+    Tavik_RandomGenerator savedGenerator_;
 
     template <class Species>
     static Flagged<Species>* MakeFlagged() {

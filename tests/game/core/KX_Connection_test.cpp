@@ -117,6 +117,9 @@ protected:
         SetProjectSpecificChunkParser(nullptr);
         console::disc::SetFolder("");
         console::os::SetReportSink(nullptr);
+        // The node pools go back to none, as this test found them: a player made by a later test gets
+        // another weapon with them.
+        Tavik_ClassifiedList_System::Shutdown();
     }
 
     static void ResetFlow() {
@@ -126,6 +129,8 @@ protected:
         KX_Connection::s_eConnectionState = KX_Connection::CONNECTION_START;
         KX_Connection::s_bLevelLoaded = false;
         KX_Connection::s_bJoinTheGameAccepted = false;
+        // The time of the last termination taken: a later one sent earlier than it is dropped as stale.
+        KX_Connection::s_fTimeStamp_Terminated = 0.0f;
         KX_Game_Core::s_eLevelStatus = 0;
         KX_Game_Core::s_bExitGameRequested = false;
         KX_Game_Core::s_bRestartRequested = false;

@@ -67,6 +67,9 @@ protected:
         KX_Settings::s_eGameType = 0;
         KX_Settings::s_uLevel = 0;
         console::os::SetReportSink(nullptr);
+        // The node pools go back to none, as this test found them: a player made by a later test gets
+        // another weapon with them.
+        Tavik_ClassifiedList_System::Shutdown();
     }
 };
 

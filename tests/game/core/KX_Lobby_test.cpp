@@ -101,6 +101,9 @@ protected:
         KX_GameStats::s_fTimeTaken = savedTimeTaken_;
         KX_Game_Core::s_bIsInitialised = false;
         g_pxMainThread = savedMainThread_;
+        // The node pools go back to none, as this test found them: a player made by a later test gets
+        // another weapon with them.
+        Tavik_ClassifiedList_System::Shutdown();
     }
 
     // This console as the server with one local player, and one client machine with one player.

@@ -88,6 +88,9 @@ protected:
         KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
         Tavik_Timers::s_uMilliSecondsSinceStart = savedMilliseconds_;
         g_pxMainThread = savedMainThread_;
+        // The node pools go back to none, as this test found them: a player made by a later test gets
+        // another weapon with them.
+        Tavik_ClassifiedList_System::Shutdown();
     }
 
     // ---- Playing the two machines ----

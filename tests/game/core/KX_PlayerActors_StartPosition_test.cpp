@@ -30,6 +30,9 @@ protected:
         Tavik_Entity_System::Reset();
         console::os::SetReportSink(nullptr);
         LevelWorldTest::TearDown();
+        // The node pools go back to none, as this test found them: a player made by a later test gets
+        // another weapon with them.
+        Tavik_ClassifiedList_System::Shutdown();
     }
 };
 

@@ -75,6 +75,9 @@ protected:
         KX_Game_Core::s_eCurrentFadeType = KX_FADE_NONE;
         KX_Game_Core::s_eCurrentFadeAction = KX_FADE_ACTION_NONE;
         console::os::SetReportSink(nullptr);
+        // The node pools go back to none, as this test found them: a player made by a later test gets
+        // another weapon with them.
+        Tavik_ClassifiedList_System::Shutdown();
     }
 
     static void SendToServer(uint16_t id, uint32_t source, uint8_t origin) {

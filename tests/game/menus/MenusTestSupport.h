@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_Cursor.h"
 #include "engine/menu/Tavik_MenuSystem.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/platform/Tavik_Wii_Controller.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Core.h"
@@ -55,6 +56,7 @@ protected:
         Tavik_Cursor::SetCursorOffscreen(false);
         m_pxRemote = new Tavik_Wii_Controller(0);
         SetRemote(true, true);
+        m_bNetworkWasUp = Tavik_Network::s_pxMessagePool != nullptr;
         ASSERT_TRUE(Tavik_MenuSystem::Initialise());
         SetFrameTime();
     }
@@ -71,6 +73,13 @@ protected:
         KX_Core::s_eGameState = KX_Core::GAME_STATE_VOID;
         KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_VOID;
         Tavik_Cursor::SetCursorOffscreen(false);
+        // The menu world behind the front end brings up a local network; a later test finds it down, as
+        // this one did. Whether messages were being taken stays as the test left it.
+        if (!m_bNetworkWasUp && Tavik_Network::s_pxMessagePool != nullptr) {
+            const bool ready = Tavik_Network::s_bReadyForMessages;
+            Tavik_Network::Shutdown();
+            Tavik_Network::s_bReadyForMessages = ready;
+        }
     }
 
     static void ResetDriver() {
@@ -163,6 +172,7 @@ protected:
     Tavik_ProjectHooksOverride<Tavik_MenuSystem::ProjectHooks> m_xHooks{Tavik_MenuSystem::s_xProjectHooks};
     menu_test::ScriptedDevice m_xDevice;
     Tavik_Wii_Controller* m_pxRemote = nullptr;
+    bool m_bNetworkWasUp = false;
 };
 
 }  // namespace menus_test
