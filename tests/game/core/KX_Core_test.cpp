@@ -58,6 +58,8 @@ protected:
         KX_Menus::s_bReadyToQuit = false;
         // A request another test left waiting (a quit among them) would be carried out in the pass.
         KX_Menus::s_uDelayedRequest = 0;
+        // A front end another test walked part-way would load its background level in the pass.
+        KX_Menus::s_uNextMenuInSequence = KX_Menus::kSeqStart;
         KX_CheatSystem::Reset(true);
         // The game flow rests idle without a network between cases.
         KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;

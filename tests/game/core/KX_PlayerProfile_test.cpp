@@ -1,4 +1,5 @@
 #include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_PlayerSetupData.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,8 @@ namespace {
 namespace KX_PlayerProfile_test_scope {
 
 TEST(KXPlayerProfileHints, ALevelsEndStoresTheSeenHintsAndOnlyGeneralOnesComeBack) {
+    // A level set-up another test left would fit its items and mark the profile on its own.
+    KX_PlayerSetupData::Reset();
     actor_world::StartEntityWorld();
     KX_ClientActor_Player* const player = KX_ClientActor_Player::Create(0, 0);
     ASSERT_NE(player, nullptr);
