@@ -20,6 +20,7 @@
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Settings.h"
 #include "game/player/KX_ClientActor_Player.h"
@@ -227,7 +228,7 @@ class LocalPlayerDropPod : public DropPod {
 protected:
     void SetUp() override {
         DropPod::SetUp();
-        static const std::string zoru = tools::NameForHash(Tolvo::kSkinZoru, "skin_", "");
+        static const std::string zoru = tools::NameForHash(KX_NameID::kGIZoru, "skin_", "");
         MakeSkin(zoru.c_str());
         m_pxPlayer = KX_ClientActor_Player::Create(0, Tavik_GetHashID("tolvo_skirmer"));
         ASSERT_NE(m_pxPlayer, nullptr);
@@ -259,12 +260,12 @@ TEST_F(LocalPlayerDropPod, TheRespawnedLocalPlayersPodLandsUnderHimWithHisSkinIn
 
     // The server's first update names the character the player chose in the lobby.
     KX_Message_Tolvo_ClientUpdate update;
-    update.m_uSkin = Tolvo::kSkinZoru;
+    update.m_uSkin = KX_NameID::kGIZoru;
     update.m_ucCharacterType = 3;
     ASSERT_TRUE(Deliver(KX_Message_Tolvo_ClientUpdate::kMessageID, client_actor_test::Encode(update), 1.0f));
-    ASSERT_EQ(m_pxPlayer->GetSkinInUse(), Tolvo::kSkinZoru);
+    ASSERT_EQ(m_pxPlayer->GetSkinInUse(), KX_NameID::kGIZoru);
     m_pxPlayer->Update();
-    EXPECT_EQ(PassengerSkin(), Tolvo::kSkinZoru) << "the passenger wears the player's own skin";
+    EXPECT_EQ(PassengerSkin(), KX_NameID::kGIZoru) << "the passenger wears the player's own skin";
 
     // The respawn drops the pod at the start point; its collision stands while it lands, and goes after.
     KX_Msg_BeginRespawn begin;
