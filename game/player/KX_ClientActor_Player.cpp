@@ -402,6 +402,14 @@ Tavik_Vector_3 KX_ClientActor_Player::GetCurrentPosition() const {
     return Tavik_Entity_Renderable::GetCurrentPosition();
 }
 
+void KX_ClientActor_Player::GetCurrentVelocity(Tavik_Vector_3& velocity) const {
+    if (m_pxClientBody == nullptr) {
+        Tavik_Entity_Renderable::GetCurrentVelocity(velocity);
+        return;
+    }
+    velocity = m_pxClientBody->GetLinVelocity() + m_pxClientBody->GetLinImpulse();
+}
+
 void KX_ClientActor_Player::SetupSound() {
     if (GetSounds() == nullptr) {
         SetSounds(new (std::nothrow) KX_ClientActor_Sounds_Tolvo(kSoundVoices));

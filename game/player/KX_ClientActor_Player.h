@@ -177,6 +177,10 @@ public:
     // smoothed pose only follows it for the other views.
     Tavik_Vector_3 GetCurrentPosition() const override;
     Tavik_Matrix_3x3 GetCurrentOrientation() const override { return m_xPlayerOrientation; }
+    // The velocity the dynamics move the body with this frame (y points down): the set velocity plus the
+    // impulse that carries a fall, so the landing and the airborne motion see the speed of the fall. The
+    // renderable's smoothed velocity only without a body.
+    void GetCurrentVelocity(Tavik_Vector_3& velocity) const override;
     void SetupSound() override;
     void SetupAttachments() override;
     uint32_t GetAllowedControlsFlags() const { return m_uAllowedControls; }

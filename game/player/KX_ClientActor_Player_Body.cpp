@@ -396,7 +396,8 @@ bool KX_ClientActor_Player::IsPressingInMovementDirection(float threshold) const
     if (m_pxClientBody == nullptr) {
         return false;
     }
-    Tavik_Vector_3 motion = m_pxClientBody->GetLinVelocity();
+    Tavik_Vector_3 motion;
+    GetCurrentVelocity(motion);
     motion.y = 0.0f;
     motion.Normalise();
     Tavik_Vector_3 stick = GetStickDirection(true);

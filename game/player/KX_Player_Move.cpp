@@ -7,7 +7,6 @@
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
-#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -457,11 +456,7 @@ KX_Player_Move* KX_Player_Move_Position::Update() {
     m_fTimeLeft -= frame;
     if (!IsAtTargetPosition()) {
         Tavik_Vector_3 current;
-        if (const Tavik_Dynamic_Object* const body = player->GetClientBody()) {
-            current = body->GetLinVelocity();
-        } else {
-            player->GetCurrentVelocity(current);
-        }
+        player->GetCurrentVelocity(current);
         if (Horizontal(current).LengthSquared() < kStuckSpeedSquared) {
             m_fStuckTimeLeft -= frame;
         } else {

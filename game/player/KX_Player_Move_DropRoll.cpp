@@ -1,23 +1,7 @@
 #include "game/player/KX_Player_Move_DropRoll.h"
 
-#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/player/KX_ClientActor_Player.h"
-
-namespace {
-
-// The player's velocity as its body moves it (y points down).
-Tavik_Vector_3 PlayerVelocity(const KX_ClientActor_Player& player) {
-    Tavik_Vector_3 velocity;
-    if (const Tavik_Dynamic_Object* const body = player.GetClientBody()) {
-        velocity = body->GetLinVelocity();
-    } else {
-        player.GetCurrentVelocity(velocity);
-    }
-    return velocity;
-}
-
-}  // namespace
 
 KX_Player_Move_DropRoll::KX_Player_Move_DropRoll(KX_Player_Movement_System* system)
     : KX_Player_Move_Anim(system, "DropRoll") {
@@ -38,8 +22,12 @@ float KX_Player_Move_DropRoll::GetHeightAboveGround() const {
 
 bool KX_Player_Move_DropRoll::ShouldStart() {
     KX_ClientActor_Player* const player = Player();
-    if (player == nullptr || player->GetPrimaryAnim() != kSlotFalling || PlayerVelocity(*player).y < kMinimumFallSpeed ||
-        player->GetPosableAnimation() == nullptr) {
+    if (player == nullptr || player->GetPrimaryAnim() != kSlotFalling || player->GetPosableAnimation() == nullptr) {
+        return false;
+    }
+    Tavik_Vector_3 velocity;
+    player->GetCurrentVelocity(velocity);
+    if (velocity.y < kMinimumFallSpeed) {
         return false;
     }
     if (GetHeightAboveGround() >= kGroundReach || !KX_Player_Move::ShouldStart()) {

@@ -1,25 +1,9 @@
 #include "game/player/KX_Player_Move_Land.h"
 
-#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/actors/KX_Animation_Posable.h"
 #include "game/player/KX_ClientActor_Player.h"
-
-namespace {
-
-// The player's velocity as its body moves it (y points down).
-Tavik_Vector_3 PlayerVelocity(const KX_ClientActor_Player& player) {
-    Tavik_Vector_3 velocity;
-    if (const Tavik_Dynamic_Object* const body = player.GetClientBody()) {
-        velocity = body->GetLinVelocity();
-    } else {
-        player.GetCurrentVelocity(velocity);
-    }
-    return velocity;
-}
-
-}  // namespace
 
 KX_Player_Move_Land::KX_Player_Move_Land(KX_Player_Movement_System* system) : KX_Player_Move_Anim(system, "Land") {
     m_usProperties = kProperties;
@@ -28,8 +12,12 @@ KX_Player_Move_Land::KX_Player_Move_Land(KX_Player_Movement_System* system) : KX
 
 bool KX_Player_Move_Land::ShouldStart() {
     KX_ClientActor_Player* const player = Player();
-    if (player == nullptr || player->GetPrimaryAnim() != kSlotFalling || PlayerVelocity(*player).y < kMinimumFallSpeed ||
-        player->GetPosableAnimation() == nullptr) {
+    if (player == nullptr || player->GetPrimaryAnim() != kSlotFalling || player->GetPosableAnimation() == nullptr) {
+        return false;
+    }
+    Tavik_Vector_3 velocity;
+    player->GetCurrentVelocity(velocity);
+    if (velocity.y < kMinimumFallSpeed) {
         return false;
     }
     Tavik_LOS_InputData probe;

@@ -304,6 +304,60 @@ TEST_F(FallingPlayer, AfterAVaultOffAHighLedgeThePlayerFallsLandsAndWalksAgain) 
     EXPECT_TRUE(Walking()) << "slot " << m_pxPlayer->GetPrimaryAnim();
 }
 
+// A fall under gravity, with the dynamics moving the body as in a game frame: the speed of the fall is in the
+// body's impulse, not in its set velocity, and the landing must still see it.
+TEST_F(FallingPlayer, AFallUnderGravityEndsInAHardLandingNearTheGroundUnlessTheStickPushesOn) {
+    struct Row {
+        const char* name;
+        int frames;  // falling at 10 per second per second, from rest
+        float stick;  // forward, the way the player walked off the ledge
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"too slow for a hard landing", 30, 0.0f, nullptr},
+        {"fast enough: lands", 48, 0.0f, "Land"},
+        // (the roll asks the animation for the ground, which this fixture's clips do not answer)
+        {"pushing on in the way it moves: no hard landing", 66, 0.6f, nullptr},
+        {"faster, letting go of the stick: lands", 66, 0.0f, "Land"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxPlayer->m_axSurfaces.clear();
+        m_pxPlayer->TeleportTo(Tavik_Vector_3(), Tavik_Matrix_3x3());
+        Tavik_Dynamic_Object* const body = m_pxPlayer->Body();
+        m_pxPlayer->SetOnFloor(false);
+        body->AddFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
+        body->SetLinVelocity(Tavik_Vector_3(0.0f, 0.0f, 2.0f));
+        Play(38);
+        SetStick(0.0f, row.stick);
+        for (int frame = 0; frame < row.frames; ++frame) {
+            Tavik_Timers::s_fServerAbsoluteTime += kFrame;
+            ++Tavik_Timers::s_uFrameNumber;
+            Tavik_Dynamics_System::Update();
+            m_pxPlayer->Update();
+            Play(38);
+        }
+        ASSERT_EQ(m_pxSystem->GetCurrentMove(), nullptr);
+        // The ground comes just below the feet.
+        const Tavik_Vector_3 feet = m_pxPlayer->GetCurrentPosition();
+        m_pxPlayer->m_axSurfaces = {
+            Surface{feet + Tavik_Vector_3(0.0f, 0.1f, 0.0f), Tavik_Vector_3(0.0f, -1.0f, 0.0f)}};
+        Tavik_Timers::s_fServerAbsoluteTime += kFrame;
+        ++Tavik_Timers::s_uFrameNumber;
+        Tavik_Dynamics_System::Update();
+        m_pxPlayer->Update();
+        m_pxPlayer->HandleInput();
+        const KX_Player_Move* const move = m_pxSystem->GetCurrentMove();
+        if (row.expected == nullptr) {
+            EXPECT_EQ(move, nullptr) << move->GetName();
+        } else {
+            ASSERT_NE(move, nullptr);
+            EXPECT_STREQ(move->GetName(), row.expected);
+        }
+        m_pxSystem->Reset();
+    }
+}
+
 // ---- Hanging ------------------------------------------------------------------------------------------------
 
 TEST_F(ClimbMoves, TheDropFromTheHangIsCutAt40PercentWithoutGroundWithinAUnit) {
