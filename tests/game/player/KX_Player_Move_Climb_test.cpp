@@ -243,6 +243,16 @@ protected:
         m_pxPlayer->Update();
         m_pxPlayer->HandleInput();
     }
+    // Back on the floor the time off it ends at once, and the stick walks again.
+    void ExpectToLandAndWalk() {
+        m_pxPlayer->SetOnFloor(true);
+        SetStick(0.0f, 0.6f);
+        for (int step = 0; step < 3; ++step) {
+            Frame(0.0f);
+        }
+        EXPECT_EQ(m_pxPlayer->GetTimeOffFloor(), 0.0f);
+        EXPECT_TRUE(Walking()) << "slot " << m_pxPlayer->GetPrimaryAnim();
+    }
     bool Walking() const {
         const uint32_t slot = m_pxPlayer->GetPrimaryAnim();
         // The gaits and the first steps from standing.
@@ -268,13 +278,7 @@ TEST_F(FallingPlayer, AFallTakesTheFallingSlotOnceAQuarterSecondHasPassedOffTheF
     EXPECT_EQ(m_pxPlayer->GetPrimaryAnim(), 38u) << "falling";
 
     // Back on the floor the timer is 0 at once, and the stick walks again.
-    m_pxPlayer->SetOnFloor(true);
-    SetStick(0.0f, 0.6f);
-    for (int step = 0; step < 3; ++step) {
-        Frame(0.0f);
-    }
-    EXPECT_EQ(m_pxPlayer->GetTimeOffFloor(), 0.0f);
-    EXPECT_TRUE(Walking()) << "slot " << m_pxPlayer->GetPrimaryAnim();
+    ExpectToLandAndWalk();
 }
 
 TEST_F(FallingPlayer, AfterAVaultOffAHighLedgeThePlayerFallsLandsAndWalksAgain) {
@@ -295,13 +299,7 @@ TEST_F(FallingPlayer, AfterAVaultOffAHighLedgeThePlayerFallsLandsAndWalksAgain) 
     EXPECT_EQ(m_pxPlayer->GetPrimaryAnim(), 38u);
 
     // On the ground the time off the floor ends, and moving the stick walks instead of sliding in the fall.
-    m_pxPlayer->SetOnFloor(true);
-    SetStick(0.0f, 0.6f);
-    for (int step = 0; step < 3; ++step) {
-        Frame(0.0f);
-    }
-    EXPECT_EQ(m_pxPlayer->GetTimeOffFloor(), 0.0f);
-    EXPECT_TRUE(Walking()) << "slot " << m_pxPlayer->GetPrimaryAnim();
+    ExpectToLandAndWalk();
 }
 
 // A fall under gravity, with the dynamics moving the body as in a game frame: the speed of the fall is in the

@@ -26,6 +26,11 @@ protected:
     static KX_ClientEntity_WaveNPC_SunLegion* Bomber(KX_ClientEntity_WaveNPC* npc) {
         return dynamic_cast<KX_ClientEntity_WaveNPC_SunLegion*>(npc);
     }
+    // The skin's engine marker, where the bomber's burst is placed.
+    void AddEngineMarker() {
+        AddMarker("engine", Tavik_Vector_3(0.0f, -1.0f, -2.0f));
+        m_pxSkin->m_pxMarkers[m_pxSkin->m_iNumMarkers - 1].m_uNameHash = KX_ClientEntity_WaveNPC_SunLegion::kEngineMarker;
+    }
 };
 
 TEST_F(SunLegionClient, TheBomberIsListedForItsServerHalfAndTheFlakRadarUntilItGoes) {
@@ -46,8 +51,7 @@ TEST_F(SunLegionClient, TheEngineBurstsAQuarterSecondBeforeTheDeadTimeEnds) {
     for (const bool marker : {true, false}) {
         SCOPED_TRACE(marker ? "with the engine marker" : "without it");
         if (marker) {
-            AddMarker("engine", Tavik_Vector_3(0.0f, -1.0f, -2.0f));
-            m_pxSkin->m_pxMarkers[m_pxSkin->m_iNumMarkers - 1].m_uNameHash = KX_ClientEntity_WaveNPC_SunLegion::kEngineMarker;
+            AddEngineMarker();
         }
         KeepServerHalf(kGuid);
         KX_ClientEntity_WaveNPC_SunLegion* const bomber = Bomber(MakeNPC(KX_WAVENPC_SUNLEGION, kGuid));
@@ -101,8 +105,7 @@ TEST_F(SunLegionClient, TheBurstMakesItsEffectAtTheEngine) {
         return found;
     };
 
-    AddMarker("engine", Tavik_Vector_3(0.0f, -1.0f, -2.0f));
-    m_pxSkin->m_pxMarkers[m_pxSkin->m_iNumMarkers - 1].m_uNameHash = KX_ClientEntity_WaveNPC_SunLegion::kEngineMarker;
+    AddEngineMarker();
     KeepServerHalf(kGuid);
     KX_ClientEntity_WaveNPC_SunLegion* const bomber = Bomber(MakeNPC(KX_WAVENPC_SUNLEGION, kGuid));
     ASSERT_NE(bomber, nullptr);
