@@ -3,12 +3,17 @@
 // the linked-in modules): timers, a sense pass each second, tactics, the default goal, an empty behaviour
 // and action pass, movement and weapon handling. Its lower bound BM_AI_Update_32NPCs_Floor is the same 32
 // NPCs dormant (the player beyond 50 m): the importance test and the replayed pose alone.
+// BM_AI_Avoidance_32NPCs: the avoidance steering of the same 32 NPCs (each with every other NPC in its
+// nearby cache, a metre or more apart, so nothing comes close enough to push) as the AI update runs it:
+// each cached GUID found in its registry. Its reference BM_AI_Avoidance_32NPCs_Ref does the same
+// steering over the neighbours resolved once beforehand: the path's cost over it is the look-ups.
 // BM_AI_SenseQueue_96: with 96 NPCs waiting and the budget spent, the last asks again (refused), the
 // first is served and leaves, and it queues again at the back. Its reference BM_AI_SenseQueue_96_Ref
 // does the same with a std::deque and std::find.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "game/ai/KX_AI_System.h"
 #include "game/ai/KX_AI_UpdateScheduler.h"
 #include "game/ai/KX_ServerEntity_AITeam.h"
+#include "game/core/KX_Msg_Damage.h"
 #include "game/player/KX_ServerActor_Player.h"
 
 namespace {
@@ -73,6 +79,139 @@ void RunAIFrames(benchmark::State& state, float playerDistance) {
 void BM_AI_Update_32NPCs(benchmark::State& state) { RunAIFrames(state, 20.0f); }
 void BM_AI_Update_32NPCs_Floor(benchmark::State& state) { RunAIFrames(state, 500.0f); }
 
+// The 32 NPCs of the frames above with their nearby caches filled, and the player 20 m away.
+class AvoidanceWorld {
+public:
+    AvoidanceWorld() {
+        Tavik_Timers::s_fGameTime = kFrameStep;
+        KX_AI_UpdateScheduler::PrePlayInitialise();
+        KX_ServerActor_Player::Create(1000, Tavik_Vector_3(20.0f, 0.0f, 0.0f), Tavik_Matrix_3x3(), false);
+        for (uint32_t index = 0; index < kNPCs; ++index) {
+            auto* npc = new KX_ServerActor_NPC(kFirstGuid + index);
+            npc->SetCharType(11);
+            m_xBodies.push_back(std::make_unique<Tavik_Dynamic_DynamicObject>());
+            m_xBodies.back()->Initialise();
+            m_xBodies.back()->SetPosition(
+                Tavik_Vector_3(static_cast<float>(index % 8), 0.0f, static_cast<float>(index / 8)));
+            npc->SetDynamicObject(m_xBodies.back().get());
+            m_xNPCs.push_back(npc);
+        }
+        for (KX_ServerActor_NPC* npc : m_xNPCs) {
+            npc->GetAISystem()->GetMovementSystem().CacheClosestGuids();
+        }
+    }
+    ~AvoidanceWorld() {
+        Tavik_Entity_System::DestroyAllEntities();
+        m_xBodies.clear();
+    }
+    AvoidanceWorld(const AvoidanceWorld&) = delete;
+    AvoidanceWorld& operator=(const AvoidanceWorld&) = delete;
+
+    const std::vector<KX_ServerActor_NPC*>& NPCs() const { return m_xNPCs; }
+
+private:
+    const BenchEntityWorld m_xWorld;
+    std::vector<std::unique_ptr<Tavik_Dynamic_DynamicObject>> m_xBodies;
+    std::vector<KX_ServerActor_NPC*> m_xNPCs;
+};
+
+void BM_AI_Avoidance_32NPCs(benchmark::State& state) {
+    const AvoidanceWorld world;
+    int64_t neighbours = 0;
+    for (KX_ServerActor_NPC* npc : world.NPCs()) {
+        neighbours += npc->GetAISystem()->GetMovementSystem().GetNearbyCount();
+    }
+    if (neighbours == 0) {
+        state.SkipWithError("no NPC has neighbours to steer around");
+        return;
+    }
+    for (auto _ : state) {
+        for (KX_ServerActor_NPC* npc : world.NPCs()) {
+            npc->GetAISystem()->GetMovementSystem().AddAvoidanceSteering();
+        }
+    }
+    state.counters["neighbours"] = static_cast<double>(neighbours);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * neighbours);
+}
+
+void BM_AI_Avoidance_32NPCs_Ref(benchmark::State& state) {
+    const AvoidanceWorld world;
+    struct Neighbour {
+        Tavik_ServerEntity_PhysicalObject* actor;
+        uint32_t guid;
+        bool isPlayer;
+    };
+    std::vector<std::vector<Neighbour>> neighbours;
+    int64_t count = 0;
+    for (KX_ServerActor_NPC* npc : world.NPCs()) {
+        const KX_AI_Movement_System& movement = npc->GetAISystem()->GetMovementSystem();
+        neighbours.emplace_back();
+        for (int32_t index = 0; index < movement.GetNearbyCount(); ++index) {
+            const uint32_t guid = movement.GetNearbyGuids()[index];
+            if (KX_ServerActor_Player* const player = KX_ServerActor_Player::s_xList.FindObject(guid)) {
+                neighbours.back().push_back({player, guid, true});
+            } else if (KX_ServerActor_NPC* const other = KX_ServerActor_NPC::FindEntity(guid)) {
+                neighbours.back().push_back({other, guid, false});
+            }
+        }
+        count += static_cast<int64_t>(neighbours.back().size());
+    }
+    if (count == 0) {
+        state.SkipWithError("no NPC has neighbours to steer around");
+        return;
+    }
+    auto Unit = [](const Tavik_Vector_3& vector) {
+        const float length = vector.Length();
+        return length > 0.0f ? vector / length : Tavik_Vector_3();
+    };
+    for (auto _ : state) {
+        for (size_t who = 0; who < world.NPCs().size(); ++who) {
+            KX_ServerActor_NPC* const npc = world.NPCs()[who];
+            const Tavik_Vector_3 position = npc->GetAISystem()->GetMovementSystem().GetPosition();
+            Tavik_Vector_3 push;
+            uint32_t nearest = 999;
+            float best = 1e30f;
+            // Char type 11 is no big armour: the plain NPC constant.
+            const float npcConstant = KX_AI_Movement_System::s_fAvoidanceConstantNPC;
+            for (const Neighbour& neighbour : neighbours[who]) {
+                const Tavik_Vector_3 offset = position - neighbour.actor->GetPosition();
+                const float squared = offset.LengthSquared();
+                if (squared < best) {
+                    best = squared;
+                    nearest = neighbour.guid;
+                }
+                if (squared == 0.0f) {
+                    continue;
+                }
+                const Tavik_Vector_3 away = Unit(offset);
+                const Tavik_Vector_3 shove =
+                    neighbour.isPlayer ? away * (KX_AI_Movement_System::s_fAvoidanceConstantPlayer / (squared * squared))
+                                       : away * (npcConstant / std::sqrt(squared));
+                if (shove.LengthSquared() > (neighbour.isPlayer ? 9.0f : 1.0f)) {
+                    push += shove;
+                }
+            }
+            if (push.LengthSquared() == 0.0f) {
+                benchmark::DoNotOptimize(nearest);
+                continue;
+            }
+            push.y = 0.0f;
+            if (push.LengthSquared() > 225.0f) {
+                push = Unit(push) * 15.0f;
+            }
+            npc->GetDynamicObject()->SetLinImpulse(push);
+            KX_Msg_Damage contact;
+            contact.m_xDirection = Unit(push);
+            contact.m_uFlags = 0;
+            contact.m_uAttackerGuid = nearest;
+            contact.m_uWeapon = KX_AI_Movement_System::kAvoidanceWeaponId;
+            npc->GetAISystem()->GetKnowledgeSystem().NewDamageImpact(&contact);
+        }
+    }
+    state.counters["neighbours"] = static_cast<double>(count);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
+}
+
 void BM_AI_SenseQueue_96(benchmark::State& state) {
     KX_AI_UpdateScheduler::PrePlayInitialise();
     KX_AI_UpdateScheduler::BeginFrame();
@@ -109,6 +248,8 @@ void BM_AI_SenseQueue_96_Ref(benchmark::State& state) {
 
 BENCHMARK(BM_AI_Update_32NPCs);
 BENCHMARK(BM_AI_Update_32NPCs_Floor);
+BENCHMARK(BM_AI_Avoidance_32NPCs);
+BENCHMARK(BM_AI_Avoidance_32NPCs_Ref);
 BENCHMARK(BM_AI_SenseQueue_96);
 BENCHMARK(BM_AI_SenseQueue_96_Ref);
 

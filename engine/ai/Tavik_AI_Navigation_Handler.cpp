@@ -70,8 +70,11 @@ void Tavik_AI_Navigation_Handler::FreeAStarStorage() {
     FreeNavigationArray(m_pxAStarNodes);
     FreeNavigationArray(m_pucOpenClosed);
     FreeNavigationArray(m_pxOpenList);
+    FreeNavigationArray(m_pxOpenHeap);
+    FreeNavigationArray(m_puOpenHeapIndex);
     m_uOpenListLength = 0;
     m_uOpenListCapacity = 0;
+    m_bOpenListScanned = false;
 }
 
 bool Tavik_AI_Navigation_Handler::InitialiseAStarStorage() {
@@ -84,8 +87,11 @@ bool Tavik_AI_Navigation_Handler::InitialiseAStarStorage() {
     m_pxAStarNodes = new (std::nothrow) Tavik_AI_AStarNode[uCount];
     m_pucOpenClosed = new (std::nothrow) uint8_t[uCount * 2]();
     m_pxOpenList = new (std::nothrow) Tavik_AI_OpenListEntry[uCount];
+    m_pxOpenHeap = new (std::nothrow) OpenHeapEntry[uCount];
+    m_puOpenHeapIndex = new (std::nothrow) uint32_t[uCount];
     Tavik_ResourceAllocator::PopResource();
-    if (m_pxAStarNodes == nullptr || m_pucOpenClosed == nullptr || m_pxOpenList == nullptr) {
+    if (m_pxAStarNodes == nullptr || m_pucOpenClosed == nullptr || m_pxOpenList == nullptr ||
+        m_pxOpenHeap == nullptr || m_puOpenHeapIndex == nullptr) {
         FreeAStarStorage();
         return false;
     }
@@ -94,6 +100,84 @@ bool Tavik_AI_Navigation_Handler::InitialiseAStarStorage() {
     }
     m_uOpenListCapacity = uCount;
     return true;
+}
+
+bool Tavik_AI_Navigation_Handler::GrowOpenList(uint32_t uCapacity) {
+    Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_AI_NAVIGATION);
+    Tavik_AI_OpenListEntry* const pxList = new (std::nothrow) Tavik_AI_OpenListEntry[uCapacity];
+    OpenHeapEntry* const pxHeap = new (std::nothrow) OpenHeapEntry[uCapacity];
+    uint32_t* const puHeapIndex = new (std::nothrow) uint32_t[uCapacity];
+    Tavik_ResourceAllocator::PopResource();
+    if (pxList == nullptr || pxHeap == nullptr || puHeapIndex == nullptr) {
+        Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_AI_NAVIGATION);
+        delete[] pxList;
+        delete[] pxHeap;
+        delete[] puHeapIndex;
+        Tavik_ResourceAllocator::PopResource();
+        return false;
+    }
+    for (uint32_t uEntry = 0; uEntry < m_uOpenListLength; ++uEntry) {
+        pxList[uEntry] = m_pxOpenList[uEntry];
+        pxHeap[uEntry] = m_pxOpenHeap[uEntry];
+        puHeapIndex[uEntry] = m_puOpenHeapIndex[uEntry];
+    }
+    FreeNavigationArray(m_pxOpenList);
+    FreeNavigationArray(m_pxOpenHeap);
+    FreeNavigationArray(m_puOpenHeapIndex);
+    m_pxOpenList = pxList;
+    m_pxOpenHeap = pxHeap;
+    m_puOpenHeapIndex = puHeapIndex;
+    m_uOpenListCapacity = uCapacity;
+    return true;
+}
+
+namespace {
+
+// The scan's choice as an order: the lower score, the earlier slot among equal scores.
+inline bool ComesFirst(float fScoreA, uint32_t uSlotA, float fScoreB, uint32_t uSlotB) {
+    return fScoreA < fScoreB || (fScoreA == fScoreB && uSlotA < uSlotB);
+}
+
+}  // namespace
+
+void Tavik_AI_Navigation_Handler::SiftOpenHeapUp(uint32_t uAt) {
+    const OpenHeapEntry xEntry = m_pxOpenHeap[uAt];
+    while (uAt > 0) {
+        const uint32_t uParent = (uAt - 1) / 2;
+        const OpenHeapEntry& xParent = m_pxOpenHeap[uParent];
+        if (!ComesFirst(xEntry.m_fScore, xEntry.m_uSlot, xParent.m_fScore, xParent.m_uSlot)) {
+            break;
+        }
+        m_pxOpenHeap[uAt] = xParent;
+        m_puOpenHeapIndex[xParent.m_uSlot] = uAt;
+        uAt = uParent;
+    }
+    m_pxOpenHeap[uAt] = xEntry;
+    m_puOpenHeapIndex[xEntry.m_uSlot] = uAt;
+}
+
+void Tavik_AI_Navigation_Handler::SiftOpenHeapDown(uint32_t uAt) {
+    const uint32_t uSize = m_uOpenListLength;
+    const OpenHeapEntry xEntry = m_pxOpenHeap[uAt];
+    while (true) {
+        uint32_t uChild = uAt * 2 + 1;
+        if (uChild >= uSize) {
+            break;
+        }
+        if (uChild + 1 < uSize && ComesFirst(m_pxOpenHeap[uChild + 1].m_fScore, m_pxOpenHeap[uChild + 1].m_uSlot,
+                                             m_pxOpenHeap[uChild].m_fScore, m_pxOpenHeap[uChild].m_uSlot)) {
+            ++uChild;
+        }
+        const OpenHeapEntry& xChild = m_pxOpenHeap[uChild];
+        if (!ComesFirst(xChild.m_fScore, xChild.m_uSlot, xEntry.m_fScore, xEntry.m_uSlot)) {
+            break;
+        }
+        m_pxOpenHeap[uAt] = xChild;
+        m_puOpenHeapIndex[xChild.m_uSlot] = uAt;
+        uAt = uChild;
+    }
+    m_pxOpenHeap[uAt] = xEntry;
+    m_puOpenHeapIndex[xEntry.m_uSlot] = uAt;
 }
 
 bool Tavik_AI_Navigation_Handler::PushOpenListEntry(float fScore, uint16_t uWaypoint) {
@@ -105,23 +189,22 @@ bool Tavik_AI_Navigation_Handler::PushOpenListEntry(float fScore, uint16_t uWayp
     if (m_uOpenListLength == m_uOpenListCapacity) {
         uint32_t uCapacity = m_uOpenListCapacity == 0 ? 16 : m_uOpenListCapacity * 2;
         if (uCapacity > MAX_PUSHES_PER_SEARCH) uCapacity = MAX_PUSHES_PER_SEARCH;
-        Tavik_ResourceAllocator::PushResource(TAVIK_RESOURCE_TYPE_AI_NAVIGATION);
-        Tavik_AI_OpenListEntry* const pxList = new (std::nothrow) Tavik_AI_OpenListEntry[uCapacity];
-        Tavik_ResourceAllocator::PopResource();
-        if (pxList == nullptr) {
+        if (!GrowOpenList(uCapacity)) {
             return false;
         }
-        for (uint32_t uEntry = 0; uEntry < m_uOpenListLength; ++uEntry) {
-            pxList[uEntry] = m_pxOpenList[uEntry];
-        }
-        FreeNavigationArray(m_pxOpenList);
-        m_pxOpenList = pxList;
-        m_uOpenListCapacity = uCapacity;
     }
-    m_pxOpenList[m_uOpenListLength].m_fScore = fScore;
-    m_pxOpenList[m_uOpenListLength].m_uWaypoint = uWaypoint;
+    const uint32_t uSlot = m_uOpenListLength;
+    m_pxOpenList[uSlot].m_fScore = fScore;
+    m_pxOpenList[uSlot].m_uWaypoint = uWaypoint;
     ++m_uOpenListLength;
     ++m_uPushesThisSearch;
+    if (fScore != fScore) {
+        m_bOpenListScanned = true;
+    }
+    if (!m_bOpenListScanned) {
+        m_pxOpenHeap[uSlot] = OpenHeapEntry{fScore, uSlot};
+        SiftOpenHeapUp(uSlot);
+    }
     return true;
 }
 
@@ -129,15 +212,34 @@ Tavik_AI_AStarNode* Tavik_AI_Navigation_Handler::GetOpenListNode() {
     if (m_uOpenListLength == 0) {
         return nullptr;
     }
+    const uint32_t uLast = m_uOpenListLength - 1;
     uint32_t uBest = 0;
-    for (uint32_t uEntry = 1; uEntry < m_uOpenListLength; ++uEntry) {
-        if (m_pxOpenList[uEntry].m_fScore < m_pxOpenList[uBest].m_fScore) {
-            uBest = uEntry;
+    if (m_bOpenListScanned) {
+        for (uint32_t uEntry = 1; uEntry < m_uOpenListLength; ++uEntry) {
+            if (m_pxOpenList[uEntry].m_fScore < m_pxOpenList[uBest].m_fScore) {
+                uBest = uEntry;
+            }
         }
+    } else {
+        uBest = m_pxOpenHeap[0].m_uSlot;
+        // The heap's last entry fills the root; then the list's last slot moves into the popped slot,
+        // which can only bring it forward among equal scores.
+        m_pxOpenHeap[0] = m_pxOpenHeap[uLast];
+        m_uOpenListLength = uLast;
+        if (uLast > 0) {
+            m_puOpenHeapIndex[m_pxOpenHeap[0].m_uSlot] = 0;
+            SiftOpenHeapDown(0);
+        }
+        if (uBest != uLast) {
+            const uint32_t uMoved = m_puOpenHeapIndex[uLast];
+            m_pxOpenHeap[uMoved].m_uSlot = uBest;
+            SiftOpenHeapUp(uMoved);
+        }
+        m_uOpenListLength = uLast + 1;
     }
     const uint16_t uWaypoint = m_pxOpenList[uBest].m_uWaypoint;
-    --m_uOpenListLength;
-    m_pxOpenList[uBest] = m_pxOpenList[m_uOpenListLength];
+    m_uOpenListLength = uLast;
+    m_pxOpenList[uBest] = m_pxOpenList[uLast];
     return &m_pxAStarNodes[uWaypoint];
 }
 
@@ -186,6 +288,7 @@ void Tavik_AI_Navigation_Handler::AStarSearch(unsigned short* puRoute, int& iLen
     }
     m_uOpenListLength = 0;
     m_uPushesThisSearch = 0;
+    m_bOpenListScanned = false;
 
     Tavik_AI_AStarNode& xStartNode = m_pxAStarNodes[uStart];
     xStartNode.m_fG = 0.0f;

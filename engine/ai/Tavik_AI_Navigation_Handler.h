@@ -192,6 +192,16 @@ private:
     // Appends an entry, growing the list when it is full; false when it cannot grow or the search has
     // pushed its most.
     bool PushOpenListEntry(float fScore, uint16_t uWaypoint);
+    // The order kept beside the open list so that a pop need not scan it: a binary heap of the list's
+    // slots by (score, slot), which picks the very entry the scan would (the lowest score, the earliest
+    // slot among equals) and follows the last entry into the popped one's place.
+    struct OpenHeapEntry {
+        float m_fScore;
+        uint32_t m_uSlot;
+    };
+    bool GrowOpenList(uint32_t uCapacity);
+    void SiftOpenHeapUp(uint32_t uAt);
+    void SiftOpenHeapDown(uint32_t uAt);
 
     bool m_bLoaded = false;
     Tavik_AI_NavigationGraph m_xGraph;
@@ -200,6 +210,13 @@ private:
     // Two marks per waypoint: [2w] open, [2w + 1] closed.
     uint8_t* m_pucOpenClosed = nullptr;
     Tavik_AI_OpenListEntry* m_pxOpenList = nullptr;
+    // As long as the open list; the heap holds m_uOpenListLength entries.
+    OpenHeapEntry* m_pxOpenHeap = nullptr;
+    // Per open-list slot, where its heap entry is.
+    uint32_t* m_puOpenHeapIndex = nullptr;
+    // A score that is not a number has no place in the heap's order: the search that pushes one
+    // falls back to scanning the list for the rest of its pops, as the scan orders such scores.
+    bool m_bOpenListScanned = false;
     uint32_t m_uOpenListLength = 0;
     uint32_t m_uOpenListCapacity = 0;
     uint32_t m_uPushesThisSearch = 0;

@@ -764,12 +764,14 @@ void KX_AI_Movement_System::CacheClosestGuids() {
         guid = 999;
     }
     m_iNearbyCount = 0;
+    m_uNearbyPlayerBits = 0;
     const Tavik_Vector_3 position = GetPosition();
     const float rangeSquared = kNearbyRange * kNearbyRange;
     for (Tavik_Hashed_List_It<KX_ServerActor_Player> it(KX_ServerActor_Player::s_xList, false);
          !it.Done() && m_iNearbyCount < kMaxNearby; it.Next(false)) {
         KX_ServerActor_Player* const player = it.GetCurrent();
         if (player->GetHealth() > 0.0f && player->GetPosition().SqdDistanceTo(position) <= rangeSquared) {
+            m_uNearbyPlayerBits |= 1u << m_iNearbyCount;
             m_auNearbyGuids[m_iNearbyCount++] = player->GetGuid();
         }
     }
@@ -1293,10 +1295,21 @@ void KX_AI_Movement_System::AddAvoidanceSteering() const {
         const uint32_t guid = m_auNearbyGuids[index];
         Tavik_Vector_3 other;
         bool isPlayer = false;
-        if (KX_ServerActor_Player* const player = KX_ServerActor_Player::s_xList.FindObject(guid)) {
+        // One look-up in the registry the GUID was found in when cached; the other only on a miss
+        // (a swapped or reused GUID).
+        KX_ServerActor_Player* player = nullptr;
+        KX_ServerActor_NPC* npc = nullptr;
+        if ((m_uNearbyPlayerBits >> index) & 1u) {
+            player = KX_ServerActor_Player::s_xList.FindObject(guid);
+            if (player == nullptr) npc = KX_ServerActor_NPC::FindEntity(guid);
+        } else {
+            npc = KX_ServerActor_NPC::FindEntity(guid);
+            if (npc == nullptr) player = KX_ServerActor_Player::s_xList.FindObject(guid);
+        }
+        if (player != nullptr) {
             other = player->GetPosition();
             isPlayer = true;
-        } else if (KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(guid)) {
+        } else if (npc != nullptr) {
             other = npc->GetPosition();
         } else {
             continue;
@@ -1312,10 +1325,16 @@ void KX_AI_Movement_System::AddAvoidanceSteering() const {
             push += Tavik_Vector_3(std::cos(angle), 0.0f, std::sin(angle));
             continue;
         }
-        const Tavik_Vector_3 away = Unit(offset);
-        const Tavik_Vector_3 shove =
-            isPlayer ? away * (s_fAvoidanceConstantPlayer / (squared * squared)) : away * (npcConstant / std::sqrt(squared));
-        if (shove.LengthSquared() > (isPlayer ? 9.0f : 1.0f)) {
+        const float scale =
+            isPlayer ? s_fAvoidanceConstantPlayer / (squared * squared) : npcConstant / std::sqrt(squared);
+        const float threshold = isPlayer ? 9.0f : 1.0f;
+        // The shove's length is the scale (its direction is a unit vector, good to far better than a
+        // per cent): most neighbours stand too far away to push, and their shove need not be built.
+        if (scale * scale < threshold * 0.99f) {
+            continue;
+        }
+        const Tavik_Vector_3 shove = Unit(offset) * scale;
+        if (shove.LengthSquared() > threshold) {
             push += shove;
         }
     }

@@ -276,4 +276,8 @@ private:
     float m_fNeighbourRefreshCountdown = 0.0f;
     uint32_t m_auNearbyGuids[kMaxNearby];
     int32_t m_iNearbyCount = 0;
+    // Bit i: nearby GUID i was a player when cached, so avoidance looks it up in that registry first
+    // (a GUID names one entity; a miss there still tries the other registry).
+    uint32_t m_uNearbyPlayerBits = 0;
+    static_assert(kMaxNearby <= 32, "one bit per nearby GUID");
 };

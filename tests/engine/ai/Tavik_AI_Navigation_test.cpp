@@ -564,6 +564,125 @@ TEST_F(NavigationTest, ACallersNegativeCostLoopEndsWithoutARoute) {
     EXPECT_EQ(Route(0, 1), (std::vector<unsigned short>{0, 1}));
 }
 
+// A plain model of the search over the writer's graph: the open list scanned in full for the strictly
+// lowest score, the last entry moved into the popped one's place. The handler must expand the same
+// waypoints in the same order whatever it keeps beside its list, ties and unordered scores included.
+const NavigationGraph* g_pxModelGraph = nullptr;
+int g_iModelNaNWaypoint = -1;
+float ModelEstimate(int iWaypoint) {
+    if (iWaypoint == g_iModelNaNWaypoint) return std::numeric_limits<float>::quiet_NaN();
+    // Coarse whole numbers, so that many open entries share a score.
+    const Tavik_Vector_3& xAt = g_pxModelGraph->waypoints[static_cast<size_t>(iWaypoint)].position;
+    return std::floor(xAt.x / 3.0f);
+}
+float ModelCost(int iWaypoint, int iConnection) {
+    return g_pxModelGraph->waypoints[static_cast<size_t>(iWaypoint)].links[static_cast<size_t>(iConnection)].cost;
+}
+
+std::vector<int> ModelExpansions(const NavigationGraph& xGraph, int iStart, int iGoal, bool bEstimate) {
+    struct Entry {
+        float fScore;
+        int iWaypoint;
+    };
+    const size_t uCount = xGraph.waypoints.size();
+    std::vector<float> xG(uCount, 0.0f);
+    std::vector<bool> xSeen(uCount, false);
+    std::vector<Entry> xOpen;
+    std::vector<int> xExpanded;
+    auto Estimate = [&](int iWaypoint) { return bEstimate ? ModelEstimate(iWaypoint) : 0.0f; };
+    xSeen[static_cast<size_t>(iStart)] = true;
+    xOpen.push_back({Estimate(iStart), iStart});
+    while (!xOpen.empty()) {
+        size_t uBest = 0;
+        for (size_t uEntry = 1; uEntry < xOpen.size(); ++uEntry) {
+            if (xOpen[uEntry].fScore < xOpen[uBest].fScore) uBest = uEntry;
+        }
+        const int iWaypoint = xOpen[uBest].iWaypoint;
+        xOpen[uBest] = xOpen.back();
+        xOpen.pop_back();
+        xExpanded.push_back(iWaypoint);
+        if (iWaypoint == iGoal) break;
+        const auto& xLinks = xGraph.waypoints[static_cast<size_t>(iWaypoint)].links;
+        for (size_t uLink = 0; uLink < xLinks.size(); ++uLink) {
+            const float fCost = xG[static_cast<size_t>(iWaypoint)] + ModelCost(iWaypoint, static_cast<int>(uLink));
+            const size_t uTarget = xLinks[uLink].target;
+            if (xSeen[uTarget] && xG[uTarget] <= fCost) continue;
+            xSeen[uTarget] = true;
+            xG[uTarget] = fCost;
+            xOpen.push_back({fCost + Estimate(static_cast<int>(uTarget)), static_cast<int>(uTarget)});
+        }
+    }
+    return xExpanded;
+}
+
+struct ModelCase {
+    const char* pcName;
+    bool bEstimate;
+    bool bNaNEstimate;  // one waypoint's estimate is NaN: a score that orders with nothing
+};
+
+class NavigationModelTest : public NavigationTest, public testing::WithParamInterface<ModelCase> {};
+
+TEST_P(NavigationModelTest, ExpandsTheSameWaypointsInTheSameOrderAsAFullScanOfTheList) {
+    // A 12 x 12 grid with whole-number costs of 1 to 3 both ways and some long links: open entries
+    // with equal scores abound, and improved waypoints are pushed again.
+    constexpr int kSide = 12;
+    NavigationGraph xGraph;
+    for (int iRow = 0; iRow < kSide; ++iRow) {
+        for (int iColumn = 0; iColumn < kSide; ++iColumn) {
+            xGraph.waypoints.push_back(At(static_cast<float>(iColumn * 3), 0, static_cast<float>(iRow * 3)));
+        }
+    }
+    uint32_t uRandom = 12345;
+    auto Next = [&uRandom]() {
+        uRandom = uRandom * 1664525u + 1013904223u;
+        return uRandom >> 8;
+    };
+    auto Index = [](int iColumn, int iRow) { return static_cast<uint16_t>(iRow * kSide + iColumn); };
+    for (int iRow = 0; iRow < kSide; ++iRow) {
+        for (int iColumn = 0; iColumn < kSide; ++iColumn) {
+            if (iColumn + 1 < kSide) {
+                NavigationWriter::Link(xGraph, Index(iColumn, iRow), Index(iColumn + 1, iRow), 1.0f + Next() % 3);
+                NavigationWriter::Link(xGraph, Index(iColumn + 1, iRow), Index(iColumn, iRow), 1.0f + Next() % 3);
+            }
+            if (iRow + 1 < kSide) {
+                NavigationWriter::Link(xGraph, Index(iColumn, iRow), Index(iColumn, iRow + 1), 1.0f + Next() % 3);
+                NavigationWriter::Link(xGraph, Index(iColumn, iRow + 1), Index(iColumn, iRow), 1.0f + Next() % 3);
+            }
+            if (Next() % 5 == 0) {
+                NavigationWriter::Link(xGraph, Index(iColumn, iRow), static_cast<uint16_t>(Next() % (kSide * kSide)),
+                                       2.0f + Next() % 6);
+            }
+        }
+    }
+    Load(xGraph);
+    g_pxModelGraph = &xGraph;
+    for (int iPair = 0; iPair < 40; ++iPair) {
+        const int iStart = static_cast<int>(Next() % (kSide * kSide));
+        const int iGoal = static_cast<int>(Next() % (kSide * kSide));
+        g_iModelNaNWaypoint = GetParam().bNaNEstimate ? static_cast<int>(Next() % (kSide * kSide)) : -1;
+        g_xExpanded.clear();
+        g_iCustomGoal = iGoal;
+        unsigned short auRoute[kSide * kSide + 1] = {};
+        int iLength = -1;
+        Handler().FindRouteCustom(auRoute, iLength, kSide * kSide + 1, static_cast<unsigned short>(iStart), 0,
+                                  GetParam().bEstimate ? ModelEstimate : ZeroEstimate, ModelCost, RecordGoalTest,
+                                  NoLinkRejected);
+        EXPECT_EQ(g_xExpanded, ModelExpansions(xGraph, iStart, iGoal, GetParam().bEstimate))
+            << "from " << iStart << " to " << iGoal;
+        ASSERT_GT(iLength, 0);
+        EXPECT_EQ(auRoute[0], iStart);
+        EXPECT_EQ(auRoute[iLength - 1], iGoal);
+    }
+    g_pxModelGraph = nullptr;
+    g_iModelNaNWaypoint = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, NavigationModelTest,
+                         testing::Values(ModelCase{"NoEstimate", false, false}, ModelCase{"CoarseEstimate", true, false},
+                                         ModelCase{"NaNEstimate", true, true}),
+                         [](const testing::TestParamInfo<ModelCase>& xInfo) { return std::string(xInfo.param.pcName); });
+
 // ---- Nearest waypoint and box tests ------------------------------------------------------------------------
 
 //  0 at the origin (radius 1), 1 at x 2 (radius 2, reaches further), 2 at x 10 with no links,

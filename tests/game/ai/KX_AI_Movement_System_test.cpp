@@ -530,6 +530,28 @@ TEST_F(MovementAvoidance, APlayerPushesOnlyWithinAboutThreeQuartersOfAMetre) {
     EXPECT_EQ(body->GetLinImpulse(), Tavik_Vector_3());
 }
 
+TEST_F(MovementAvoidance, SwappedGuidsStillFindTheirActorsWhicheverKindTheyWereCachedAs) {
+    // The cache holds a player and an NPC; swapping their GUIDs puts each in the other's slot.
+    KX_ServerActor_NPC* const npc = MakeNPC(10, 4, {0, 0, 0});
+    ASSERT_NE(KX_ServerActor_Player::Create(1000, {0.7f, 0, 0}, Tavik_Matrix_3x3(), false), nullptr);
+    MakeNPC(11, 4, {0, 0, 0.9f});
+    KX_AI_Movement_System& movement = npc->GetAISystem()->GetMovementSystem();
+    movement.CacheClosestGuids();
+    ASSERT_EQ(movement.GetNearbyCount(), 2);
+    ASSERT_EQ(movement.GetNearbyGuids()[0], 1000u);
+    auto* body = static_cast<Tavik_Dynamic_DynamicObject*>(npc->GetDynamicObject());
+    body->SetLinImpulse({});
+    movement.AddAvoidanceSteering();
+    const Tavik_Vector_3 before = body->GetLinImpulse();
+    ASSERT_LT(before.x, 0.0f);
+    ASSERT_LT(before.z, 0.0f);
+    movement.SwitchAllGuidKnowledge(1000, 11);
+    ASSERT_EQ(movement.GetNearbyGuids()[0], 11u);
+    body->SetLinImpulse({});
+    movement.AddAvoidanceSteering();
+    EXPECT_EQ(body->GetLinImpulse(), before);
+}
+
 class MovementArmour : public ai_test::AIWorld {};
 
 TEST_F(MovementArmour, ArmourTurnsOnTheSpotAndPausesWhenTurningStartsAndEnds) {
