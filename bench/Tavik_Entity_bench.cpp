@@ -1,12 +1,14 @@
 // The entity framework's hot paths, each beside its reference in this binary: one message taken, sent to
 // an entity GUID and released (against malloc and free of a message record), and the frame's update walk
 // over 4000 server entities in 40 classifications (against the same 4000 entities called through a plain
-// vector, one virtual call each).
+// vector, one virtual call each), and the look-up of each of those 4000 by its GUID in the server
+// entities' registry (against an std::unordered_map from GUID to entity).
 #include "engine/entity/Tavik_Entity_System.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/entity/Tavik_ClassifiedList_System.h"
@@ -117,5 +119,52 @@ void BM_Entity_UpdateWalk4000_Ref(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWalkEntities);
 }
 BENCHMARK(BM_Entity_UpdateWalk4000_Ref);
+
+// ---- Look-ups by GUID ----------------------------------------------------------------------------------
+
+void BM_Entity_FindObject4000(benchmark::State& state) {
+    World world;
+    const std::vector<CountingServer*> entities = MakeWalkEntities();
+    std::vector<uint32_t> guids;
+    for (const CountingServer* const entity : entities) {
+        guids.push_back(entity->GetGuid());
+    }
+    uint32_t found = 0;
+    for (auto _ : state) {
+        for (const uint32_t guid : guids) {
+            found += Tavik_Entity_Server::s_xList.FindObject(guid) != nullptr ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != state.iterations() * kWalkEntities) {
+        state.SkipWithError("an entity was not found by its GUID");
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkEntities);
+}
+BENCHMARK(BM_Entity_FindObject4000);
+
+void BM_Entity_FindObject4000_Ref(benchmark::State& state) {
+    World world;
+    const std::vector<CountingServer*> entities = MakeWalkEntities();
+    std::unordered_map<uint32_t, Tavik_Entity_Server*> byGuid;
+    std::vector<uint32_t> guids;
+    for (CountingServer* const entity : entities) {
+        byGuid.emplace(entity->GetGuid(), entity);
+        guids.push_back(entity->GetGuid());
+    }
+    uint32_t found = 0;
+    for (auto _ : state) {
+        for (const uint32_t guid : guids) {
+            const auto it = byGuid.find(guid);
+            found += it != byGuid.end() && !it->second->IsDestroyed() ? 1 : 0;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != state.iterations() * kWalkEntities) {
+        state.SkipWithError("an entity was not found by its GUID");
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkEntities);
+}
+BENCHMARK(BM_Entity_FindObject4000_Ref);
 
 }  // namespace

@@ -5,7 +5,9 @@
 // The buckets fix the order of a walk, which the game's frames follow, so their count never changes.
 // Look-ups by GUID go through a second index over the same nodes whose table doubles as the registry
 // grows (about two nodes a slot at most), so that finding an object does not slow down with the number
-// of objects listed. A node is found under the GUID it was filed with, when it was added or re-keyed.
+// of objects listed. A node is found under the GUID it was filed with, when it was added or re-keyed,
+// and look-ups compare that GUID without reading the object: an entity's GUID is set before it is
+// listed and every later change files it again.
 //
 // T needs GetGuid() and IsDestroyed(). The list holds pointers only; it never deletes an object.
 #pragma once
@@ -13,6 +15,7 @@
 #include <type_traits>
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/entity/Tavik_Entity.h"
 
 #include <cassert>
 #include <new>
@@ -31,6 +34,9 @@ public:
         T* m_pxEntity;
         Node* m_pxNext;        // in its bucket, the walk's order
         Node* m_pxLookupNext;  // in its slot of the look-up index
+        // The entity's own entity part, found once when listed: walks and look-ups read its destroyed
+        // mark without going through the virtual bases of T each time. Null when T is no entity.
+        const Tavik_Entity* m_pxEntityPart;
         uint32_t m_uFiledGuid;
         uint8_t m_uRemoved;
     };
@@ -65,7 +71,7 @@ public:
             return false;
         }
         const uint32_t guid = entity->GetGuid();
-        Node* const node = new (std::nothrow) Node{entity, nullptr, nullptr, guid, 0};
+        Node* const node = new (std::nothrow) Node{entity, nullptr, nullptr, EntityPartOf(entity), guid, 0};
         if (node == nullptr) {
             return false;
         }
@@ -88,8 +94,7 @@ public:
         }
         T* found = nullptr;
         for (Node* node = m_apxLookup[LookupOf(guid)]; node != nullptr; node = node->m_pxLookupNext) {
-            if (node->m_uRemoved == 0 && node->m_pxEntity->GetGuid() == guid &&
-                (includeDestroyed || !node->m_pxEntity->IsDestroyed())) {
+            if (node->m_uFiledGuid == guid && node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
                 if (found != nullptr) {
                     // Two entries answer to the GUID: the first one a walk meets is the answer.
                     return FirstInWalkOrder(guid, includeDestroyed);
@@ -189,13 +194,28 @@ private:
     static constexpr uint32_t kMaxLookupBits = 20;
 
     uint32_t BucketOf(uint32_t guid) const { return guid & (m_uBucketCount - 1); }
+
+    static const Tavik_Entity* EntityPartOf(const T* entity) {
+        if constexpr (std::is_base_of_v<Tavik_Entity, T>) {
+            return entity;
+        } else {
+            return nullptr;
+        }
+    }
+
+    static bool IsDestroyed(const Node* node) {
+        if constexpr (std::is_base_of_v<Tavik_Entity, T>) {
+            return node->m_pxEntityPart->IsDestroyed();
+        } else {
+            return node->m_pxEntity->IsDestroyed();
+        }
+    }
     // Fibonacci hashing: GUIDs handed out in sequence, or with flags in their high bits, still spread.
     uint32_t LookupOf(uint32_t guid) const { return (guid * 0x9E3779B1u) >> (32 - m_uLookupBits); }
 
     T* FirstInWalkOrder(uint32_t guid, bool includeDestroyed) const {
         for (Node* node = m_apxBuckets[BucketOf(guid)]; node != nullptr; node = node->m_pxNext) {
-            if (node->m_uRemoved == 0 && node->m_pxEntity->GetGuid() == guid &&
-                (includeDestroyed || !node->m_pxEntity->IsDestroyed())) {
+            if (node->m_uFiledGuid == guid && node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
                 return node->m_pxEntity;
             }
         }
@@ -264,7 +284,7 @@ private:
     Node* FirstUsable(uint32_t& bucket, Node* node, bool includeDestroyed) const {
         for (;;) {
             for (; node != nullptr; node = node->m_pxNext) {
-                if (node->m_uRemoved == 0 && (includeDestroyed || !node->m_pxEntity->IsDestroyed())) {
+                if (node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
                     return node;
                 }
             }

@@ -53,7 +53,8 @@ const Tavik_Collision_Object* FindBox(int32_t index, uint32_t guid) {
 
 // An entity with a body (y points down, so raising subtracts).
 KX_ServerEntity_PhysicalObject* FindBody(uint32_t guid) {
-    return dynamic_cast<KX_ServerEntity_PhysicalObject*>(KX_ServerEntity_HittableObject::s_xList.FindObject(guid));
+    KX_ServerEntity_HittableObject* const hittable = KX_ServerEntity_HittableObject::s_xList.FindObject(guid);
+    return hittable != nullptr ? hittable->AsPhysicalObject() : nullptr;
 }
 
 // The body's position raised by 0.8 of its box height; unraised without a box.

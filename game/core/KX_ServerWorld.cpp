@@ -68,7 +68,7 @@ void KX_ServerWorld::WalkHittables(HittableVisitor& visitor) {
             Hittable entry;
             entry.m_uGuid = hittable->GetGuid();
             // Without a client half to ask, a body's own position stands for its head.
-            if (const auto* const body = dynamic_cast<const KX_ServerEntity_PhysicalObject*>(hittable)) {
+            if (const KX_ServerEntity_PhysicalObject* const body = hittable->AsPhysicalObject()) {
                 entry.m_xHeadPosition = body->GetPosition();
             }
             hittable->GetHeadPosition(entry.m_xHeadPosition);

@@ -16,6 +16,7 @@ class KX_DamageBlock;
 class Tavik_Chunk_Stream;
 struct KX_Msg_Damage;
 struct Tavik_Message;
+class KX_ServerEntity_PhysicalObject;
 
 // Everything the damage service may hit. Some hittable entities have no body at all.
 class KX_ServerEntity_HittableObject : public virtual Tavik_Entity_Server {
@@ -26,6 +27,10 @@ public:
 
     // The block added to each positive damage component aimed at this object; null for none.
     virtual const KX_DamageBlock* GetResistance() const = 0;
+    // The object as one with a body, or null: asked on every look-up of a target by GUID, where a cast
+    // across the virtual bases would compare type names.
+    virtual KX_ServerEntity_PhysicalObject* AsPhysicalObject() { return nullptr; }
+    virtual const KX_ServerEntity_PhysicalObject* AsPhysicalObject() const { return nullptr; }
 
     // The head position of the client half of the same GUID (this process runs both halves); `out` is
     // left as it was when there is no live client half.
@@ -154,6 +159,8 @@ public:
     ~KX_ServerEntity_PhysicalObject() override;
 
     const KX_DamageBlock* GetResistance() const override;
+    KX_ServerEntity_PhysicalObject* AsPhysicalObject() override { return this; }
+    const KX_ServerEntity_PhysicalObject* AsPhysicalObject() const override { return this; }
     // Burning, the engine update, the vertical impulse record, then following a rigid parent.
     void Update() override;
     // 0x804C damage, 0x8001 kill, 0x8052 impact report; the rest to the engine physical object.

@@ -54,10 +54,11 @@ bool KX_ServerEntity_MicroMine::IsResting() const {
 
 void KX_ServerEntity_MicroMine::CheckProximity() {
     const Tavik_Vector_3 position = GetPosition();
+    const uint32_t firer = GetFirerGuid();
     for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, false); !it.Done();
          it.Next(false)) {
         const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-        if (actor->GetGuid() == GetFirerGuid() || actor->GetHealth() <= 0.0f ||
+        if (actor->GetGuid() == firer || actor->GetHealth() <= 0.0f ||
             (actor->GetPosition() - position).LengthSquared() > kTriggerSquaredRange) {
             continue;
         }

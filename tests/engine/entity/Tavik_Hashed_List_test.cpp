@@ -131,6 +131,39 @@ TEST(Tavik_Hashed_List, RekeyRefilesAnEntryWhoseGuidChanged) {
     EXPECT_EQ(list.GetEntryCount(), 0);
 }
 
+// An entity whose entity part sits behind another base and is reached through a virtual base, as in
+// the game's classes: the registry reads its GUID and destroyed mark from that part.
+class Tagged {
+public:
+    virtual ~Tagged() = default;
+    uint64_t m_uTag = 0xFFFFFFFFFFFFFFFFull;
+};
+
+class LayeredEntity : public Tagged, public virtual Tavik_Entity {
+public:
+    explicit LayeredEntity(uint32_t guid) { m_uGuid = guid; }
+    void MarkDestroyed() { m_usFlags |= kFlagDestroyed; }
+};
+
+TEST(Tavik_Hashed_List, ReadsTheEntityPartBehindVirtualBases) {
+    Tavik_Hashed_List<LayeredEntity> list(4);
+    LayeredEntity live(1001), dead(1005);
+    list.AddToList(&live);
+    list.AddToList(&dead);
+    dead.MarkDestroyed();
+    EXPECT_EQ(list.FindObject(1001), &live);
+    EXPECT_EQ(list.FindObject(1005), nullptr);
+    EXPECT_EQ(list.FindObject(1005, true), &dead);
+    std::vector<const LayeredEntity*> walked;
+    for (Tavik_Hashed_List_It<LayeredEntity> it(list, false); !it.Done(); it.Next(false)) {
+        walked.push_back(it.GetCurrent());
+    }
+    EXPECT_EQ(walked, (std::vector<const LayeredEntity*>{&live}));
+    list.Remove(&live);
+    list.Remove(&dead);
+    EXPECT_EQ(list.GetEntryCount(), 0);
+}
+
 // The walk order a 32-bucket registry has always had: buckets by GUID AND 31, newest first in each.
 std::vector<uint32_t> WalkOrderOf(const std::deque<Item>& added, const std::vector<bool>& listed) {
     std::vector<uint32_t> order;

@@ -45,6 +45,13 @@ public:
     uint32_t m_uTestType = 4;
 };
 
+// Something the damage service can hit that has no body to aim at.
+class BodilessTarget : public KX_ServerEntity_HittableObject {
+public:
+    explicit BodilessTarget(uint32_t guid) : Tavik_Entity_Server(guid) {}
+    const KX_DamageBlock* GetResistance() const override { return nullptr; }
+};
+
 std::vector<KX_Msg_Damage>& Blows() {
     static std::vector<KX_Msg_Damage> blows;
     return blows;
@@ -156,6 +163,15 @@ TEST_F(WeaponManager, BurstsFailWithoutSlotTargetOrWeapon) {
     EXPECT_EQ(Manager().GetStatus(), KX_AI_Weapon_Manager::STATUS_FAILED);
     EXPECT_EQ(Manager().GetTargetGuid(), 999u);
     EXPECT_EQ(m_pxTeam->GetNumShootSlotsTaken(), 3u);
+
+    // Something hittable without a body is no target, while the player's hittable part is his body.
+    const BodilessTarget* const bodiless = new BodilessTarget(kPlayer + 2);
+    ASSERT_EQ(KX_ServerEntity_HittableObject::s_xList.FindObject(kPlayer + 2), bodiless);
+    EXPECT_EQ(bodiless->AsPhysicalObject(), nullptr);
+    EXPECT_FALSE(Manager().CheckForAndWarnGuysInTheWay(kPlayer + 2));
+    const KX_ServerEntity_HittableObject* const player = KX_ServerEntity_HittableObject::s_xList.FindObject(kPlayer);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->AsPhysicalObject(), static_cast<const KX_ServerEntity_PhysicalObject*>(m_pxPlayer));
 
     // No weapon at all: refused and the slot given back.
     Manager().SetWeapon(nullptr);
