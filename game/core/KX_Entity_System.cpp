@@ -525,6 +525,21 @@ constexpr SkinEntry kSkins[] = {
 uint32_t SkinKey(const SkinEntry& entry) {
     return entry.pszKeyName != nullptr ? Tavik_GetHashID(entry.pszKeyName) : entry.uKey;
 }
+// Names compare as their hashes do: case and the slash's direction aside.
+bool SameSkinName(const char* left, const char* right) {
+    const auto fold = [](char c) {
+        if (c >= 'A' && c <= 'Z') {
+            return static_cast<char>(c + ('a' - 'A'));
+        }
+        return c == '\\' ? '/' : c;
+    };
+    for (; *left != '\0' && *right != '\0'; ++left, ++right) {
+        if (fold(*left) != fold(*right)) {
+            return false;
+        }
+    }
+    return *left == *right;
+}
 }  // namespace
 
 const char* KX_Entity_System::GetSkinNameFromHash(uint32_t hash, bool /*flag*/) {
@@ -540,14 +555,12 @@ uint32_t KX_Entity_System::GetSkinHashFromName(const char* name) {
     if (name == nullptr) {
         return 0;
     }
-    // Names compare as their hashes do: case and the slash's direction aside.
-    const uint32_t hash = Tavik_GetHashID(name);
     for (const SkinEntry& entry : kSkins) {
-        if (entry.pszKeyName == nullptr && Tavik_GetHashID(entry.pszSkin) == hash) {
+        if (entry.pszKeyName == nullptr && SameSkinName(entry.pszSkin, name)) {
             return entry.uKey;
         }
     }
-    return hash;
+    return Tavik_GetHashID(name);
 }
 
 // ---- NPCs ---------------------------------------------------------------------------------------------------

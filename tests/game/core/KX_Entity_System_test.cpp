@@ -514,7 +514,15 @@ TEST(KXEntitySystemSkins, FixedIdSkinsAreFoundByTheirIdsNotTheirNames) {
         SCOPED_TRACE(c.name);
         EXPECT_STREQ(KX_Entity_System::GetSkinNameFromHash(c.key, false), c.name);
         EXPECT_EQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID(c.name), false), nullptr);
+        // A name read from data stands for the key the skin is filed under.
+        EXPECT_EQ(KX_Entity_System::GetSkinHashFromName(c.name), c.key);
     }
+    // Names compare as their hashes would: any case; a longer or shorter name is another skin.
+    EXPECT_EQ(KX_Entity_System::GetSkinHashFromName("RIVU_Sarge"), KX_NameID::kRivuSarge);
+    EXPECT_EQ(KX_Entity_System::GetSkinHashFromName("rivu_"), Tavik_GetHashID("rivu_"));
+    EXPECT_EQ(KX_Entity_System::GetSkinHashFromName("riv"), Tavik_GetHashID("riv"));
+    EXPECT_EQ(KX_Entity_System::GetSkinHashFromName("rivu_sniper"), Tavik_GetHashID("rivu_sniper"));
+    EXPECT_EQ(KX_Entity_System::GetSkinHashFromName(nullptr), 0u);
     EXPECT_STREQ(KX_Entity_System::GetSkinNameFromHash(Tavik_GetHashID("rivu_sniper"), false), "rivu_sniper")
         << "the others by their names' hashes";
 }
