@@ -131,21 +131,12 @@ bool Tavik_AI_Navigation_Handler::GrowOpenList(uint32_t uCapacity) {
     return true;
 }
 
-namespace {
-
-// The scan's choice as an order: the lower score, the earlier slot among equal scores.
-inline bool ComesFirst(float fScoreA, uint32_t uSlotA, float fScoreB, uint32_t uSlotB) {
-    return fScoreA < fScoreB || (fScoreA == fScoreB && uSlotA < uSlotB);
-}
-
-}  // namespace
-
 void Tavik_AI_Navigation_Handler::SiftOpenHeapUp(uint32_t uAt) {
     const OpenHeapEntry xEntry = m_pxOpenHeap[uAt];
     while (uAt > 0) {
         const uint32_t uParent = (uAt - 1) / 2;
         const OpenHeapEntry& xParent = m_pxOpenHeap[uParent];
-        if (!ComesFirst(xEntry.m_fScore, xEntry.m_uSlot, xParent.m_fScore, xParent.m_uSlot)) {
+        if (!xEntry.ComesBefore(xParent)) {
             break;
         }
         m_pxOpenHeap[uAt] = xParent;
@@ -164,12 +155,11 @@ void Tavik_AI_Navigation_Handler::SiftOpenHeapDown(uint32_t uAt) {
         if (uChild >= uSize) {
             break;
         }
-        if (uChild + 1 < uSize && ComesFirst(m_pxOpenHeap[uChild + 1].m_fScore, m_pxOpenHeap[uChild + 1].m_uSlot,
-                                             m_pxOpenHeap[uChild].m_fScore, m_pxOpenHeap[uChild].m_uSlot)) {
+        if (uChild + 1 < uSize && m_pxOpenHeap[uChild + 1].ComesBefore(m_pxOpenHeap[uChild])) {
             ++uChild;
         }
         const OpenHeapEntry& xChild = m_pxOpenHeap[uChild];
-        if (!ComesFirst(xChild.m_fScore, xChild.m_uSlot, xEntry.m_fScore, xEntry.m_uSlot)) {
+        if (!xChild.ComesBefore(xEntry)) {
             break;
         }
         m_pxOpenHeap[uAt] = xChild;

@@ -198,6 +198,10 @@ private:
     struct OpenHeapEntry {
         float m_fScore;
         uint32_t m_uSlot;
+        // The scan's choice as an order: the lower score, the earlier slot among equal scores.
+        bool ComesBefore(const OpenHeapEntry& other) const {
+            return m_fScore < other.m_fScore || (m_fScore == other.m_fScore && m_uSlot < other.m_uSlot);
+        }
     };
     bool GrowOpenList(uint32_t uCapacity);
     void SiftOpenHeapUp(uint32_t uAt);

@@ -145,10 +145,6 @@ bool KX_ServerEntity_GunEmplacement::CanShootAt(const Tavik_Vector_3& position) 
     return direction.Dot(m_xRestOrientation.GetColumn(2)) >= kBearingCosine;
 }
 
-Tavik_Vector_3 KX_ServerEntity_GunEmplacement::GetOperatorPosition() const {
-    return GetPosition() + m_xRestOrientation * Tavik_Vector_3(0.0f, 1.28f, -1.5f);
-}
-
 // ---- Aim ----------------------------------------------------------------------------------------------
 
 void KX_ServerEntity_GunEmplacement::ResetOrientation() {

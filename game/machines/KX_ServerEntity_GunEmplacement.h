@@ -51,8 +51,6 @@ public:
     bool NoUsePeriodExpired() const;
     // The direction to the position lies within 45 degrees of the rest facing; false at its own position.
     bool CanShootAt(const Tavik_Vector_3& position) const;
-    // Where an operator stands: the position + rest x (0, 1.28, -1.5).
-    Tavik_Vector_3 GetOperatorPosition() const;
 
     // ---- Aim --------------------------------------------------------------------------------------------
     virtual uint32_t GetWeaponType() const;
