@@ -183,6 +183,8 @@ void Tavik_ClientEntity_AdvancedLight::SwitchPhoton(bool on) {
     }
 }
 
+// The destructible light's step (putting out a dead lamp) is not run here: the game light that joins the
+// two shared bases runs each step once, this one first.
 void Tavik_ClientEntity_AdvancedLight::Update() {
     if (IsDead() || IsDestroyed() || m_pxPhoton == nullptr) {
         return;

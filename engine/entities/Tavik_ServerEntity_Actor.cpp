@@ -19,6 +19,7 @@ Tavik_ServerEntity_Actor::Tavik_ServerEntity_Actor()
 
 Tavik_ServerEntity_Actor::~Tavik_ServerEntity_Actor() { s_xList.Remove(this); }
 
+// The physical object is a shared base: the game actor runs its step once, so this one adds nothing.
 void Tavik_ServerEntity_Actor::Update() {}
 
 bool Tavik_ServerEntity_Actor::HandleMessage(const Tavik_Message* /*message*/) { return false; }

@@ -17,6 +17,7 @@ Tavik_ServerEntity_ClientVolumeTrigger::Tavik_ServerEntity_ClientVolumeTrigger(u
 
 Tavik_ServerEntity_ClientVolumeTrigger::~Tavik_ServerEntity_ClientVolumeTrigger() = default;
 
+// No trigger step: the clients test the volumes and send the sets, and this half's trigger hooks do nothing.
 void Tavik_ServerEntity_ClientVolumeTrigger::Update() {}
 
 uint32_t Tavik_ServerEntity_ClientVolumeTrigger::GetChunkBufferSize() {

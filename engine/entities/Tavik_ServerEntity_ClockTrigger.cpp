@@ -35,6 +35,7 @@ Tavik_ServerEntity_ClockTrigger::Tavik_ServerEntity_ClockTrigger(uint32_t guid, 
 
 Tavik_ServerEntity_ClockTrigger::~Tavik_ServerEntity_ClockTrigger() = default;
 
+// No trigger step: the clock is never triggered and its hooks do nothing; it fires by the time of day.
 void Tavik_ServerEntity_ClockTrigger::Update() {
     if (IsDestroyed() || !IsActive()) {
         return;

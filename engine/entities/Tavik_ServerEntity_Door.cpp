@@ -281,6 +281,7 @@ void Tavik_ServerEntity_Door::Arrive() {
     }
 }
 
+// The physical object is a shared base: the game door runs its step once, beside this one.
 void Tavik_ServerEntity_Door::Update() {
     if (!IsMoving()) {
         SetPosition(IsOpen() ? m_xOpenPosition : m_xClosedPosition);

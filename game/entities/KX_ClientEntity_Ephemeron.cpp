@@ -129,6 +129,7 @@ void KX_ClientEntity_Ephemeron::ForgetLastGroundHeight() {
     s_bHaveLastGroundHeight = false;
 }
 
+// The engine piece's step is not run: this one replaces its motion, rest, ageing and fade whole.
 void KX_ClientEntity_Ephemeron::Update() {
     const float fStep = Tavik_Timers::s_fGameTime;
     if (m_bMoving) {

@@ -193,6 +193,7 @@ void KX_ServerEntity_BiochipPlacementVolume::OnTrigger() {
     KX_AI_ChipBuddies::ChipPlacementUpdate(IsOn(), m_uChipType, IsOn() ? &position : nullptr);
 }
 
+// The physical-object step is not run: a chip volume stays where it was placed, with no fire or animation to advance.
 void KX_ServerEntity_BiochipPlacementVolume::Update() {
     if (m_uChipType != kChipDodeza || !IsOn() || !m_bFollow || m_uTurretGuid == kNone) {
         return;
