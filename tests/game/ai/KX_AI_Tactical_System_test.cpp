@@ -6,7 +6,15 @@
 #include "engine/core/Tavik_DataWriter.h"
 #include "game/ai/KX_AI_Location_System.h"
 #include "game/machines/KX_ServerEntity_GunEmplacement.h"
+#include "engine/entity/Tavik_Chunk_Entity.h"
+#include "engine/entity/Tavik_Entity_Server.h"
+#include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/AIWorldSupport.h"
+#include "tests/game/entities/GameFactoryTestSupport.h"
+#include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/GunEmplacementRecordWriter.h"
+#include "tools/lib/StaticObjectRecordWriter.h"
+#include "tools/lib/UsableStaticObjectRecordWriter.h"
 
 namespace {
 namespace KX_AI_Tactical_System_test_scope {
@@ -146,6 +154,68 @@ TEST_F(Tactics, APresetEmplacementIsOfferedOnlyWhenFreeAndRested) {
     EXPECT_FALSE(gun->NoUsePeriodExpired());
     Tavik_Timers::s_fLocalScaledTime = 60.01f;
     EXPECT_TRUE(gun->NoUsePeriodExpired());
+}
+
+// A heavy machine gun from its level record: the body at `origin`, facing +z, manned from `usePosition`.
+KX_ServerEntity_GunEmplacement* LoadGun(uint32_t guid, const Tavik_Vector_3& origin, const Tavik_Vector_3& usePosition) {
+    tools::UsableStaticObjectRecord usable;
+    usable.version = 2;
+    usable.usable.box = {-2.0f, 2.0f, -2.0f, 2.0f, -2.0f, 2.0f};
+    usable.usable.flags = 0xB0000000u;
+    usable.usable.usePosition = {usePosition.x, usePosition.y, usePosition.z};
+    usable.engine.position = {origin.x, origin.y, origin.z};
+    usable.engine.health = 100.0f;
+    tools::StaticObjectRecord prop;
+    prop.physical = usable.engine;
+    usable.staticRecord = tools::StaticObjectRecordWriter::Record(prop);
+    tools::GunEmplacementRecord gun;
+    gun.usableStaticRecord = tools::UsableStaticObjectRecordWriter::Record(usable);
+    const std::vector<uint8_t> record = tools::EntityFileWriter::EntityBytes(
+        {.guid = guid,
+         .type = KX_ServerEntity_GunEmplacement::kHeavyMachineGun,
+         .flags = 0x2,
+         .data = tools::GunEmplacementRecordWriter::Record(gun)});
+    if (!Tavik_Chunk_Entity::Process(record.data(), static_cast<uint32_t>(record.size()))) {
+        return nullptr;
+    }
+    return dynamic_cast<KX_ServerEntity_GunEmplacement*>(Tavik_Entity_Server::s_xList.FindObject(guid));
+}
+
+// The search asks whether the NPC can walk to where the gun is manned, not to the gun's own origin: two
+// unlinked waypoint zones, the NPC's around the origin and another 8 m ahead.
+TEST_F(Tactics, TheEmplacementSearchAsksWhetherTheGunsUsePositionIsInTheNPCsZone) {
+    game_object_test::UseTheGamesFactories();
+    tools::NavigationGraph graph;
+    graph.waypoints = {ai_test::At(0, 0, 0, 2.0f, 0), ai_test::At(0, 0, 8, 2.0f, 1)};
+    ai_test::LoadGraph(graph);
+    // Long after any use: the guns are free to take.
+    const float savedTime = Tavik_Timers::s_fLocalScaledTime;
+    Tavik_Timers::s_fLocalScaledTime = 1000.0f;
+    const Tavik_Vector_3 threat(0, 0, 40);
+    struct Row {
+        const char* name;
+        Tavik_Vector_3 origin;
+        Tavik_Vector_3 usePosition;
+        bool found;
+    };
+    const Row rows[] = {
+        {"gun across the gap, manned from this side", {0, 0, 8}, {0, 0, 1}, true},
+        {"gun on this side, manned from across the gap", {0, 0, 1}, {0, 0, 8}, false},
+    };
+    uint32_t guid = 810;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        KX_ServerEntity_GunEmplacement* const gun = LoadGun(guid++, row.origin, row.usePosition);
+        ASSERT_NE(gun, nullptr);
+        ASSERT_EQ(gun->GetPosition(), row.origin);
+        ASSERT_EQ(gun->GetUsePosition(999), row.usePosition);
+        ASSERT_TRUE(gun->CanShootAt(threat));
+        ASSERT_TRUE(gun->NoUsePeriodExpired());
+        EXPECT_EQ(T().GetNearestEmplacementFrom(threat, 30.0f, false, false), row.found ? gun : nullptr);
+        delete gun;
+    }
+    Tavik_Timers::s_fLocalScaledTime = savedTime;
+    Tavik_AI_Navigation_System::Reset();
 }
 
 TEST_F(Tactics, LeavingAnEmplacementDependsOnWhetherTheThreatIsAhead) {

@@ -31,6 +31,7 @@
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_Msg_JoinRequest.h"
+#include "game/core/KX_PlayerActors.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
@@ -613,6 +614,32 @@ TEST_F(GameFlowTest, AMultiplayerJoinPlacesTheNewPlayerAtAValidStartPoint) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->GetPosition(), Tavik_Vector_3(12.0f, -0.5f, 30.0f));
     EXPECT_EQ(player->GetOrientation(), Tavik_Matrix_3x3(0, 0, 1, 0, 1, 0, -1, 0, 0));
+    EXPECT_FLOAT_EQ(player->GetHealth(), 0.0f) << "he waits for his respawn";
+    KX_MP_Scoring::Shutdown();
+    KX_Settings::s_eGameType = 0;
+}
+
+// After a restart the reloaded entity file holds no players: the server rebuilds each player of the score
+// table, and in multiplayer he too waits for his respawn at a start point the level lets him use.
+TEST_F(GameFlowTest, AMultiplayerPlayerRebuiltAfterARestartStartsAtAValidStartPoint) {
+    MakeNetwork();
+    KX_Settings::s_eGameType = 1;
+    KX_MP_Scoring::Shutdown();
+    const std::vector<uint8_t> start = tools::EntityFileWriter::EntityBytes(
+        {.guid = 5000,
+         .type = 41,
+         .flags = 0x2,
+         .data = tools::LevelLogicRecordWriter::StartPoint(
+             {.position = {-7.0f, 1.5f, 22.0f}, .orientation = {0, 0, -1, 0, 1, 0, 1, 0, 0}})});
+    ASSERT_TRUE(Tavik_Chunk_Entity::Process(start.data(), static_cast<uint32_t>(start.size())));
+    ASSERT_NE(KX_MP_Scoring::Client_CreatePlayer(1000), nullptr);
+    ASSERT_EQ(KX_ServerActor_Player::FindLive(1000), nullptr);
+
+    KX_PlayerActors::RecreateServerPlayers();
+    const KX_ServerActor_Player* const player = KX_ServerActor_Player::FindLive(1000);
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->GetPosition(), Tavik_Vector_3(-7.0f, 1.5f, 22.0f));
+    EXPECT_EQ(player->GetOrientation(), Tavik_Matrix_3x3(0, 0, -1, 0, 1, 0, 1, 0, 0));
     EXPECT_FLOAT_EQ(player->GetHealth(), 0.0f) << "he waits for his respawn";
     KX_MP_Scoring::Shutdown();
     KX_Settings::s_eGameType = 0;

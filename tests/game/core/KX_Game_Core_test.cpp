@@ -20,6 +20,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "game/core/KX_CheatSystem.h"
+#include "game/core/KX_Lobby.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_ProfileSystem.h"
 #include "game/core/KX_Settings.h"
@@ -28,6 +29,7 @@
 #include "game/player/KX_GameCamera.h"
 #include "tests/engine/menu/MenuTestSupport.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
@@ -426,6 +428,50 @@ TEST_F(KXGameCoreTest, CompleteAndFailedExcludeEachOtherAndTheProfileAdvancesOnc
     EXPECT_EQ(KX_Menus::s_iLastPageLoaded, KX_Game_Core::kPageLevelFailed);
     KX_Game_Core::SetLevelComplete();
     EXPECT_EQ(KX_Game_Core::s_eLevelStatus, -1);
+}
+
+// A pure client whose player has had no state from the server yet draws the connecting screen in place
+// of the level: its dots count up, except while the lobby rests after a round.
+TEST_F(KXGameCoreTest, TheConnectingScreenIsStillOnlyWhileTheLobbyRestsAfterARound) {
+    const bool savedExternal = Tavik_Network::s_bExternalNetworkActive;
+    const Tavik_ProjectMessageHandler savedHandler = Tavik_Network::s_pfnProject_ServerMessageHandler;
+    const float savedTime = Tavik_Timers::s_fLocalUnscaledTime;
+    KX_Lobby* const lobby = KX_Lobby::Platform_GetLobby();
+    ASSERT_NE(lobby, nullptr);
+    const uint32_t savedState = lobby->m_eState;
+    Tavik_Font_System::Shutdown();
+    Tavik_Font_System::s_fPixelSpacing = 0.0f;
+    Tavik_Font_System::s_uCharacterFormat = 0;
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    Tavik_Network::s_bExternalNetworkActive = true;
+    Tavik_Network::s_pfnProject_ServerMessageHandler = nullptr;
+    Tavik_Timers::s_fLocalUnscaledTime = 3.0f;  // "..."
+    const KX_ClientActor_Player* const own = KX_ClientActor_Player::GetPlayerByGUID(Tavik_Network::GetClientID());
+    ASSERT_NE(own, nullptr);
+    ASSERT_FALSE(own->HasReceivedServerState());
+
+    for (uint32_t state = KX_Lobby::LOBBY_STATE_NONE; state <= KX_Lobby::LOBBY_STATE_LEFT; ++state) {
+        SCOPED_TRACE(state);
+        lobby->m_eState = state;
+        std::vector<std::string> calls;
+        size_t dots = 0;
+        {
+            text_test::QuadRecorder recorder;
+            calls = TraceFrame();
+            const std::u16string printed = recorder.Characters();
+            dots = static_cast<size_t>(std::count(printed.begin(), printed.end(), u'.'));
+        }
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "KX_Connection::RenderConnectingScreen(animate)"),
+                  calls.end());
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), "KX_Game_Core::Render()"), calls.end());
+        EXPECT_EQ(dots, state == KX_Lobby::LOBBY_STATE_ROUND_OVER ? 0u : 3u);
+    }
+
+    lobby->m_eState = savedState;
+    Tavik_Font_System::Shutdown();
+    Tavik_Timers::s_fLocalUnscaledTime = savedTime;
+    Tavik_Network::s_pfnProject_ServerMessageHandler = savedHandler;
+    Tavik_Network::s_bExternalNetworkActive = savedExternal;
 }
 
 TEST_F(KXGameCoreTest, LocalPlayersAreFoundByGuid) {

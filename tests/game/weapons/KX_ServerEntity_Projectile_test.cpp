@@ -554,6 +554,63 @@ TEST_F(ProjectileWorld, ARestingMineIgnoresItsOwnerAndTheDecoyButNotAnotherPlaye
     delete owner;
 }
 
+// NPCs beside a resting mine: a live, active soldier sets it off; a Vozizoz character walks past it, and
+// an NPC not yet active or already dead is passed over.
+TEST_F(ProjectileWorld, ARestingMineIsSetOffOnlyByALiveActiveNPCThatIsNoVozizoz) {
+    struct Row {
+        const char* name;
+        int32_t charType;
+        bool activated;
+        bool killed;
+        bool setsOff;
+    };
+    const Row rows[] = {
+        {"an active soldier", 4, true, false, true},
+        {"an active Vozizoz", 5, true, false, false},
+        {"the decoy's type on an NPC", 29, true, false, false},
+        {"an inactive soldier", 4, false, false, false},
+        {"a dead soldier", 4, true, true, false},
+    };
+    uint32_t guid = 6400;
+    float x = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Laid as at a volume: no gravity, no speed, so it comes to rest by itself.
+        x += 20.0f;
+        auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(
+            KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, {x, 0.0f, 0.0f}, {}, kNobody, false, {}));
+        ASSERT_NE(mine, nullptr);
+        ASSERT_NE(mine->GetDynamicObject(), nullptr);
+        mine->GetDynamicObject()->ClearFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
+        for (int frame = 0; frame < 3 && !mine->IsResting(); ++frame) {
+            mine->Update();
+        }
+        ASSERT_TRUE(mine->IsResting());
+        ASSERT_GT(mine->GetTimer(), 1.0f);
+
+        auto* const npc = new KX_ServerActor_NPC(guid++);
+        npc->SetCharType(row.charType);
+        npc->SetHealth(100.0f);
+        // The level's switch: an NPC is made active, and a level script may deactivate it.
+        Tavik_Message* const order = Tavik_Network::CreateMessage(
+            row.activated ? KX_ServerActor_NPC::kMessageActivate : KX_ServerActor_NPC::kMessageDeactivate, 0, 0,
+            nullptr);
+        ASSERT_NE(order, nullptr);
+        npc->HandleMessage(order);
+        Tavik_Network::DestroyMessage(order);
+        ASSERT_EQ(npc->IsActive(), row.activated);
+        if (row.killed) {
+            npc->MakeDeadByMessage(nullptr);
+            ASSERT_LE(npc->GetHealth(), 0.0f);
+        }
+        npc->SetPosition(mine->GetPosition() + Tavik_Vector_3(1.0f, 0.0f, 0.0f));
+        mine->Update();
+        const bool setOff = mine->IsDestroyed() || mine->GetTimer() < 0.25f;
+        EXPECT_EQ(setOff, row.setsOff);
+        delete npc;
+    }
+}
+
 TEST_F(ProjectileWorld, TheDetonateOrderSetsAMineOffWithinAQuarterSecond) {
     auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(Launch(0x8014, kNobody));
     ASSERT_NE(mine, nullptr);

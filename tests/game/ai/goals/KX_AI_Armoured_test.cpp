@@ -12,6 +12,7 @@
 #include "game/ai/goals/KX_AI_Behaviour_AT_AttackEnemies.h"
 #include "game/ai/goals/KX_AI_Behaviour_AT_Investigate.h"
 #include "game/ai/goals/KX_AI_Behaviour_AT_Scrambled.h"
+#include "game/ai/goals/KX_AI_Behaviour_Shared.h"
 #include "game/ai/goals/KX_AI_LTG_ArmouredAttack.h"
 #include "game/ai/goals/KX_AI_LTG_ArmouredSupport.h"
 #include "game/ai/goals/KX_AI_LTG_ArmouredTactical.h"
@@ -41,6 +42,7 @@ public:
 };
 using AttackGoal = Recording<KX_AI_LTG_ArmouredAttack>;
 using TacticalGoal = Recording<KX_AI_LTG_ArmouredTactical>;
+using SupportGoal = Recording<KX_AI_LTG_ArmouredSupport>;
 
 class ArmourWorld : public squad_test::SquadWorld {
 protected:
@@ -529,6 +531,56 @@ TEST_F(ArmourWorld, ATacticalSuitSentWhereNoRouteLeadsDefendsWhereItStands) {
     ASSERT_NE(m_pxAI->GetBehaviour(0), nullptr);
     EXPECT_EQ(m_pxAI->GetBehaviour(0)->GetId(), KX_AI_BEHAVIOUR_AT_ATTACK_ENEMIES);
     EXPECT_EQ(m_pxTeam->GetMemberState(kGuid), static_cast<uint32_t>(KX_AI_STATE_DEFENDING));
+}
+
+// A suspicious behaviour that, while it is being built, asks its goal to defend against the threat it
+// was given (as an investigation with no way there does).
+class AsksToDefendAtOnce : public squad_test::StandIn {
+public:
+    AsksToDefendAtOnce(KX_AI_System* owner, void* parameter)
+        : StandIn(owner, parameter, KX_AI_BEHAVIOUR_AN_SUSPICIOUS) {
+        KX_AI_Behaviour_Shared::RequestState(*owner, owner->GetActiveGoal(), KX_AI_STATE_DEFENDING, kThreatGuid,
+                                             {0, 0, 20}, KX_AI_ALERT_SIGHTING);
+    }
+};
+
+// The attack and support suits' goals clear the request they answer before building the behaviour, so
+// a request that behaviour files at once is the one left pending, and is answered at the next update.
+TEST_F(ArmourWorld, ARequestFiledWhileTheAttackOrSupportSuitsBehaviourIsBuiltIsKept) {
+    StandInArmour();
+    KX_AI_Placement_New_Support::RegisterBehaviour<AsksToDefendAtOnce>(KX_AI_BEHAVIOUR_AN_SUSPICIOUS,
+                                                                       "asks to defend");
+    for (const bool support : {false, true}) {
+        SCOPED_TRACE(support ? "support suit" : "attack suit");
+        KX_AI_LTG_Soldier* goal = nullptr;
+        const std::vector<KX_AI_TM_StateRequest>* requestsMade = nullptr;
+        if (support) {
+            SupportGoal* const made = AddGoal<SupportGoal>();
+            requestsMade = &made->m_axRequests;
+            goal = made;
+        } else {
+            AttackGoal* const made = AddGoal<AttackGoal>();
+            requestsMade = &made->m_axRequests;
+            goal = made;
+        }
+        ASSERT_EQ(goal->GetType(), support ? KX_AI_LTG_ARMOURED_SUPPORT : KX_AI_LTG_ARMOURED_ATTACK);
+        goal->Update();
+        ASSERT_EQ(goal->GetState(), KX_AI_LTG_Soldier::STATE_GUARD);
+        Request(*goal, KX_AI_STATE_SUSPICIOUS);
+        goal->Update();
+        ASSERT_EQ(goal->GetState(), KX_AI_LTG_Soldier::STATE_SUSPICIOUS);
+        const std::vector<KX_AI_TM_StateRequest>& requests = *requestsMade;
+        ASSERT_EQ(requests.size(), 2u) << "the suspicious behaviour asked for more";
+        EXPECT_EQ(requests[1].m_eState, static_cast<uint32_t>(KX_AI_STATE_DEFENDING));
+        EXPECT_TRUE(goal->IsRequestPending()) << "the behaviour's own request is kept";
+        goal->Update();
+        EXPECT_EQ(goal->GetState(), KX_AI_LTG_Soldier::STATE_DEFENDING);
+        ASSERT_NE(m_pxAI->GetBehaviour(0), nullptr);
+        EXPECT_EQ(m_pxAI->GetBehaviour(0)->GetId(), KX_AI_BEHAVIOUR_AN_ATTACK_ENEMIES);
+        EXPECT_EQ(m_pxTeam->GetMemberState(kGuid), static_cast<uint32_t>(KX_AI_STATE_DEFENDING));
+        m_pxAI->DeleteAllBehaviours();
+        m_pxAI->GetGoalList().RemoveHead();
+    }
 }
 
 TEST_F(ArmourWorld, ASecondScramblerKeepsTheSuitScrambledThenItRecoversForTwoSecondsAndInvestigates) {

@@ -326,6 +326,46 @@ TEST_F(Behaviours, AnAttackerOnAGunThatCannotBearDropsItsTarget) {
     EXPECT_EQ(m_pxAI->GetWeaponManager().GetTargetGuid(), 999u);
 }
 
+// The attacker and the defender keep their threat actor by GUID, not by pointer: a threat deleted
+// between two updates (a level script, a respawn) is simply no longer found.
+template <class Fighter>
+void FightOnAfterTheThreatIsDeleted(KX_AI_System* ai, KX_ServerActor_NPC*& threat, uint32_t state, int32_t standState,
+                                    KX_AI_TM_SwitchState message) {
+    message.m_eState = state;
+    Fighter fighter(ai, &message);
+    ASSERT_FALSE(fighter.IsFinished());
+    fighter.Set(standState, 0.0f, {0, 0, 20});
+    for (int update = 0; update < 3; ++update) {
+        fighter.Update();
+    }
+    threat->SetPosition({4, 0, 12});
+    fighter.Update();
+    delete threat;
+    threat = nullptr;
+    ASSERT_EQ(KX_ServerEntity_Actor::FindEntity(kThreatGuid), nullptr);
+    for (int update = 0; update < 10 && !fighter.IsFinished(); ++update) {
+        fighter.Update();
+    }
+    EXPECT_EQ(fighter.GetThreatGuid(), kThreatGuid) << "the threat is still what it fights, by GUID";
+}
+
+TEST_F(Behaviours, AThreatDeletedMidFightLeavesTheNextUpdatesSafe) {
+    {
+        SCOPED_TRACE("attacker");
+        FightOnAfterTheThreatIsDeleted<Attack>(m_pxAI, m_pxThreat, KX_AI_STATE_ATTACK,
+                                               KX_AI_Behaviour_IM_AttackEnemies::STATE_STAND_AND_FIGHT,
+                                               Message(KX_AI_STATE_ATTACK, {0, 0, 20}));
+    }
+    m_pxAI->DeleteAllActions();
+    m_pxThreat = MakeNPC(kThreatGuid, 4, {0, 0, 20}, false);
+    {
+        SCOPED_TRACE("defender");
+        FightOnAfterTheThreatIsDeleted<Defend>(m_pxAI, m_pxThreat, KX_AI_STATE_DEFENDING,
+                                               KX_AI_Behaviour_IM_Defend::STATE_STAND_AND_FIGHT,
+                                               Message(KX_AI_STATE_DEFENDING, {0, 0, 20}));
+    }
+}
+
 // ---- Defend.
 
 struct DefendGiveUpCase {
