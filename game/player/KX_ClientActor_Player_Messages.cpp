@@ -24,6 +24,7 @@
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Dynamics.h"
+#include "game/core/KX_Msg_RespawnAnswer.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Rumble_System.h"
@@ -226,11 +227,12 @@ bool KX_ClientActor_Player::HandleMessage(const Tavik_Message* message) {
         case KX_Msg_Teleport::kMessageID:
             HandleTeleportMessage(message);
             return true;
-        case KX_Msg_RespawnOffer::kMessageID: {
-            KX_Msg_RespawnOffer offer;
+        case KX_Msg_RespawnAnswer::kMessageID: {
+            // The rules' answer: its code is the respawn mode here (1 ready, 2 counting down).
+            KX_Msg_RespawnAnswer offer;
             if (Tavik_MessageData::Read(*message, offer)) {
-                m_fRespawnWait = offer.m_fWait;
-                m_uRespawnMode = offer.m_uMode;
+                m_fRespawnWait = offer.m_fSecondsUntilWave;
+                m_uRespawnMode = offer.m_uCode;
             }
             return true;
         }
