@@ -493,15 +493,10 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
     m_xAnimFlags = update.m_xAnimFlags;
     m_uReportedWeaponType = update.m_ucWeapon;
     UpdateHurtSoundsFromMessage();
+    // The drop pod's passenger hangs on the pod's animation, not among the character's attachments: the
+    // pod's own step dresses it in the skin in use each frame.
     if (update.m_uSkin != m_uRequestedSkin) {
         SetSkin(update.m_uSkin);
-        if (m_pxAttachments != nullptr) {
-            const uint32_t dropPod = Tavik_GetHashID("drop_pod_passenger");
-            Tavik_Animation* const passenger = m_pxAttachments->GetAnimAttachment(dropPod);
-            if (passenger != nullptr && !m_pxAttachments->IsAttachmentHidden(dropPod)) {
-                passenger->SetSkin(update.m_uSkin);
-            }
-        }
     }
     // The helmet belongs to the skin worn, not to the one-byte character type.
     if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {
