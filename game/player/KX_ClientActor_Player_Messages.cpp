@@ -3,7 +3,6 @@
 // subtitles, masks and chips, and a few other entities' shakes, texts and timers.
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Euler_3.h"
-#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/entity/Tavik_Entity_Client.h"
