@@ -1,7 +1,8 @@
 // A level built from entity records of every game kind, each made by the game's level entity factory as
-// the chunk loader hands it a record, then played for a few frames of the real entity update while
-// destroy messages (as a level script sends them) take entities out under the others. What one entity
-// keeps of another that is gone (a team, a zone, a rider's vehicle) is used in the frames after.
+// the chunk loader hands it a record (with the client half of the kinds that have one), then played for
+// a few frames of the real entity update while destroy messages (as a level script sends them) take
+// entities out under the others. What one entity keeps of another that is gone (a team, a zone, a
+// rider's vehicle) is used in the frames after.
 //
 // Input: a control byte (bits 0-2: frames to run less one; bits 3-7: the record the first destroy
 // names), a byte whose bit n sends a destroy in frame n, then records of {type u16, GUID u16, size u16,
@@ -12,6 +13,7 @@
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity.h"
+#include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
@@ -49,6 +51,11 @@ constexpr uint16_t kGameKinds[] = {
     0x8032, 0x8033, 0x8034, 0x8035, 0x8036, 0x8037, 0x8038, 0x8039, 0x803A, 0x803B, 0x803C, 0x803D, 0x803E,
     0x803F, 0x8040, 0x8041, 0x8042, 0x8043, 0x8044, 0x8045, 0x8046, 0x8047, 0x8049, 0x804B, 0x804C, 0x804D,
     0x804E, 0x804F, 0x8053};
+
+// The kinds whose record also makes a client half here. The local player's own record (0x8004) is left
+// out: it restores a player into the client world of a running game (camera, HUD, controllers), which
+// this target does not bring up.
+constexpr uint16_t kClientKinds[] = {0x8015, 0x8046};
 
 // No level geometry is loaded: every place counts as inside a linked-in module, or every NPC would stay
 // dormant and no mind would run.
@@ -109,6 +116,20 @@ void MakeEntity(const Record& record) {
     fuzz::ReadAsLoaderHandsIt(record.data.data(), record.data.size(), [](Tavik_Chunk_Stream& stream) {
         KX_LevelEntityFactory::MakeServerEntity(s_pxMaking->guid, s_pxMaking->type, stream);
     });
+    for (const uint16_t kind : kClientKinds) {
+        if (kind != record.type) {
+            continue;
+        }
+        // As the loader makes a client half: it takes the record's GUID, and a half read short is not kept.
+        fuzz::ReadAsLoaderHandsIt(record.data.data(), record.data.size(), [](Tavik_Chunk_Stream& stream) {
+            Tavik_Entity_System::NextClientGuid = s_pxMaking->guid;
+            const bool made = KX_LevelEntityFactory::MakeClientEntity(s_pxMaking->guid, s_pxMaking->type, stream);
+            Tavik_Entity_System::NextClientGuid = Tavik_Entity::kGuidNone;
+            if (made && stream.IsInError()) {
+                delete Tavik_Entity_Client::s_xList.FindObject(s_pxMaking->guid);
+            }
+        });
+    }
 }
 
 // The destroy message a level script sends to an entity, as the router hands it over.

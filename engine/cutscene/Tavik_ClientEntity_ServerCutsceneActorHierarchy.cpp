@@ -132,7 +132,7 @@ bool Tavik_ClientEntity_ServerCutsceneActorHierarchy::HandleMessage(const Tavik_
         case Tavik_Msg_CutsceneTwinSecondaryAnimation::kMessageID:
         case Tavik_Msg_CutsceneTwinAnimationToPos::kMessageID:
         case Tavik_Msg_CutsceneTwinSecondaryAnimationToPos::kMessageID:
-        case Tavik_Msg_CutsceneTwinTextureAnimation::kMessageID:
+        case Tavik_Msg_TextureAnimationChange::kMessageID:
         case Tavik_Msg_CutsceneTwinAddShape::kMessageID:
         case Tavik_Msg_CutsceneTwinAddHierarchy::kMessageID:
         case Tavik_Msg_CutsceneTwinAddActor::kMessageID:
@@ -206,15 +206,16 @@ bool Tavik_ClientEntity_ServerCutsceneActorHierarchy::HandleCommand(const Tavik_
             }
             return true;
         }
-        case Tavik_Msg_CutsceneTwinTextureAnimation::kMessageID: {
-            Tavik_Msg_CutsceneTwinTextureAnimation change;
+        case Tavik_Msg_TextureAnimationChange::kMessageID: {
+            // Message 26 to a twin: the same change of its skin's texture animation as any entity's.
+            Tavik_Msg_TextureAnimationChange change;
             if (m_pxAnimation == nullptr || !Tavik_MessageData::Read(message, change)) {
                 return false;
             }
-            if ((change.m_uWhich & Tavik_Msg_CutsceneTwinTextureAnimation::kSetSequence) != 0) {
-                m_pxAnimation->m_xTextureAnimation.SetSequence(static_cast<uint32_t>(change.m_iSequence));
+            if ((change.m_uFlags & Tavik_Msg_TextureAnimationChange::kFlagSetSequence) != 0) {
+                m_pxAnimation->m_xTextureAnimation.SetSequence(change.m_uSequence);
             }
-            if ((change.m_uWhich & Tavik_Msg_CutsceneTwinTextureAnimation::kSetSpeed) != 0) {
+            if ((change.m_uFlags & Tavik_Msg_TextureAnimationChange::kFlagSetSpeed) != 0) {
                 m_pxAnimation->m_xTextureAnimation.m_fSpeed = change.m_fSpeed;
             }
             return true;

@@ -8,6 +8,7 @@
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/entities/Tavik_Msg_TextureAnimationChange.h"
 
 // Message 84 of classification 12: the pose and view of the cutscene's active camera.
 struct Tavik_Msg_ServerCutsceneActorCamera : Tavik_Payload<Tavik_Msg_ServerCutsceneActorCamera, 84, 36> {
@@ -83,21 +84,6 @@ struct Tavik_Msg_CutsceneTwinSecondaryAnimationToPos
     float m_fTween = 0.0f;
     float m_fFrom = 0.0f;
     float m_fTo = 0.0f;
-};
-
-// Message 26: the skin's texture animation. Bit 31 of the word sets the sequence, bit 30 the speed.
-struct Tavik_Msg_CutsceneTwinTextureAnimation : Tavik_Payload<Tavik_Msg_CutsceneTwinTextureAnimation, 26, 12> {
-    static constexpr uint32_t kSetSequence = 0x80000000u;
-    static constexpr uint32_t kSetSpeed = 0x40000000u;
-
-    template <class Archive>
-    void Fields(Archive& archive) {
-        archive(m_uWhich, m_iSequence, m_fSpeed);
-    }
-
-    uint32_t m_uWhich = 0;
-    int32_t m_iSequence = 0;
-    float m_fSpeed = 0.0f;
 };
 
 // Messages 101, 103 and 104: an attachment on a marker, carrying a shape (by hash), another twin or an

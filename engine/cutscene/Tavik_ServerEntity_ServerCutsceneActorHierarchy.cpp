@@ -149,10 +149,10 @@ void Tavik_ServerEntity_ServerCutsceneActorHierarchy::PlaySecondaryAnimationToPo
 void Tavik_ServerEntity_ServerCutsceneActorHierarchy::ChangeTextureAnimation(int32_t sequence, float speed,
                                                                              uint32_t which) {
     ++m_iCommands;
-    Tavik_Msg_CutsceneTwinTextureAnimation change;
-    change.m_uWhich = ((which & 0x1) != 0 ? Tavik_Msg_CutsceneTwinTextureAnimation::kSetSequence : 0) |
-                      ((which & 0x2) != 0 ? Tavik_Msg_CutsceneTwinTextureAnimation::kSetSpeed : 0);
-    change.m_iSequence = sequence;
+    Tavik_Msg_TextureAnimationChange change;
+    change.m_uFlags = ((which & 0x1) != 0 ? Tavik_Msg_TextureAnimationChange::kFlagSetSequence : 0) |
+                      ((which & 0x2) != 0 ? Tavik_Msg_TextureAnimationChange::kFlagSetSpeed : 0);
+    change.m_uSequence = static_cast<uint32_t>(sequence);
     change.m_fSpeed = speed;
     Tavik_CutsceneTwin_Send(*this, change);
 }

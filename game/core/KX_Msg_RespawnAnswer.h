@@ -1,6 +1,6 @@
 // The server's answer to a player's respawn request (message 0x8083), sent to the machine that owns the
-// player: seconds until the next respawn wave and the respawn code. The rules, the client and the tests
-// share this layout of 8 data bytes.
+// player: seconds until the next respawn wave and the respawn code, which the player keeps as its respawn
+// wait and mode. The rules, the client player and the tests share this one layout of 8 data bytes.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

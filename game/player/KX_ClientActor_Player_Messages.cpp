@@ -3,7 +3,6 @@
 // subtitles, masks and chips, and a few other entities' shakes, texts and timers.
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/core/Tavik_Euler_3.h"
-#include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/entity/Tavik_Entity_Client.h"
@@ -24,6 +23,7 @@
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/core/KX_Connection.h"
 #include "game/core/KX_Dynamics.h"
+#include "game/core/KX_Msg_RespawnAnswer.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Rumble_System.h"
@@ -226,11 +226,12 @@ bool KX_ClientActor_Player::HandleMessage(const Tavik_Message* message) {
         case KX_Msg_Teleport::kMessageID:
             HandleTeleportMessage(message);
             return true;
-        case KX_Msg_RespawnOffer::kMessageID: {
-            KX_Msg_RespawnOffer offer;
+        case KX_Msg_RespawnAnswer::kMessageID: {
+            // The rules' answer: its code is the respawn mode here (1 ready, 2 counting down).
+            KX_Msg_RespawnAnswer offer;
             if (Tavik_MessageData::Read(*message, offer)) {
-                m_fRespawnWait = offer.m_fWait;
-                m_uRespawnMode = offer.m_uMode;
+                m_fRespawnWait = offer.m_fSecondsUntilWave;
+                m_uRespawnMode = offer.m_uCode;
             }
             return true;
         }
@@ -491,15 +492,10 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
     m_xAnimFlags = update.m_xAnimFlags;
     m_uReportedWeaponType = update.m_ucWeapon;
     UpdateHurtSoundsFromMessage();
+    // The drop pod's passenger hangs on the pod's animation, not among the character's attachments: the
+    // pod's own step dresses it in the skin in use each frame.
     if (update.m_uSkin != m_uRequestedSkin) {
         SetSkin(update.m_uSkin);
-        if (m_pxAttachments != nullptr) {
-            const uint32_t dropPod = Tavik_GetHashID("drop_pod_passenger");
-            Tavik_Animation* const passenger = m_pxAttachments->GetAnimAttachment(dropPod);
-            if (passenger != nullptr && !m_pxAttachments->IsAttachmentHidden(dropPod)) {
-                passenger->SetSkin(update.m_uSkin);
-            }
-        }
     }
     // The helmet belongs to the skin worn, not to the one-byte character type.
     if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {

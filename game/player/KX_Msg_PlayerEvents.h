@@ -136,14 +136,6 @@ struct KX_Msg_BeginRespawn : Tavik_Payload<KX_Msg_BeginRespawn, 0x8082, 76> {
     float m_fStartTime = 0.0f;
 };
 
-// 0x8083: the rules offer a respawn after a wait.
-struct KX_Msg_RespawnOffer : Tavik_Payload<KX_Msg_RespawnOffer, 0x8083, 8> {
-    template <class Archive> void Fields(Archive& archive) { archive(m_fWait, m_uMode); }
-
-    float m_fWait = 0.0f;
-    uint32_t m_uMode = 0;  // 1 ready, 2 counting down
-};
-
 // 0x8096: a damaged cutscene vehicle asks the camera to watch it from a place.
 struct KX_Msg_WatchVehicle : Tavik_Payload<KX_Msg_WatchVehicle, 0x8096, 16> {
     template <class Archive> void Fields(Archive& archive) { archive(m_xCameraPosition, m_uGuid); }

@@ -16,6 +16,7 @@
 #include "game/actors/KX_Message_Actor_ClientUpdate.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
+#include "game/core/KX_Msg_RespawnAnswer.h"
 #include "game/hud/KX_HUD.h"
 #include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_Menus.h"
@@ -602,7 +603,7 @@ const ShortCase kShortCases[] = {
      [](const Player& p) { return p.GetHUD()->IsTimerShown(); }},
     {"RideParent", 0x803C, Bytes([] { KX_Msg_RideParent r; r.m_uParentGuid = 77; return r; }()),
      [](const Player& p) { return p.m_uParentDynamicsGUID == 77; }},
-    {"RespawnOffer", 0x8083, Bytes([] { KX_Msg_RespawnOffer o; o.m_fWait = 3.0f; o.m_uMode = 2; return o; }()),
+    {"RespawnOffer", 0x8083, Bytes([] { KX_Msg_RespawnAnswer o; o.m_fSecondsUntilWave = 3.0f; o.m_uCode = 2; return o; }()),
      [](const Player& p) { return p.m_uRespawnMode == 2; }},
     {"GiveItems", 0x8032, Bytes([] { KX_Msg_GiveItems g; g.m_uItem = 6; g.m_uCount = 2; return g; }()),
      [](const Player& p) { return p.GetInventory()->GetNumInInventory(6) == 2; }},
