@@ -3,13 +3,14 @@
 // check, spin, timer, ground rule) each sending its 80-byte update to its client twin, and the 300 twins'
 // updates; its lower bound BM_Projectile_Frame_300_Floor is the engine's plain projectile update of as many.
 // BM_MicroMine_Proximity_60x120: one update of 60 resting mines among 120 living actors, none in range
-// (the whole proximity walk every time); its reference BM_MicroMine_Proximity_60x120_Ref is a plain
-// squared-distance loop over the same 7,200 pairs.
+// (the whole proximity walk every time); its reference BM_MicroMine_Proximity_60x120_Ref is the same walk
+// over plain records of the same actors: the same 7,200 pairs, the same tests.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/BenchEntityWorld.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entities/Tavik_ServerEntity_ProjectileObject.h"
 #include "engine/entity/Tavik_Entity_System.h"
@@ -18,6 +19,7 @@
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
+#include "game/core/KX_Entity_System.h"
 #include "game/weapons/KX_ClientEntity_Projectile.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_MicroMine.h"
@@ -130,23 +132,56 @@ void BM_MicroMine_Proximity_60x120(benchmark::State& state) {
 }
 BENCHMARK(BM_MicroMine_Proximity_60x120)->Unit(benchmark::kMicrosecond);
 
+// What the mine's walk reads of an actor, as a plain record: whether it is listed as destroyed, its GUID,
+// health, position and classification, whether an NPC has an active NPC record, its character type and
+// whether it is a player.
+struct PlainActor {
+    Tavik_Vector_3 position;
+    uint32_t guid;
+    float health;
+    int32_t charType;
+    uint16_t classification;
+    bool destroyed;
+    bool activeNPC;
+    bool player;
+};
+
+// The same walk over plain records: the same actors skipped by the same tests (destroyed, the firer, no
+// health, out of range, an NPC without an active record, a Vozizoz character that is no player), the
+// first one left setting the mine's timer.
 void BM_MicroMine_Proximity_60x120_Ref(benchmark::State& state) {
-    std::vector<Tavik_Vector_3> actors;
+    std::vector<PlainActor> actors;
     std::vector<Tavik_Vector_3> mines;
     for (int index = 0; index < kActors; ++index) {
-        actors.push_back(PlaceOf(index) + Tavik_Vector_3(0.0f, 0.0f, 100.0f));
+        const uint32_t guid = kFirstActorGuid + static_cast<uint32_t>(index);
+        // The bench actors' own: living, listed, no NPC, the actor's default character type.
+        actors.push_back({PlaceOf(index) + Tavik_Vector_3(0.0f, 0.0f, 100.0f), guid, 100.0f,
+                          KX_ServerEntity_Actor::kPlayerCharType, 0, false, false, false});
     }
     for (int index = 0; index < kMines; ++index) {
         mines.push_back(PlaceOf(index));
     }
+    std::vector<float> timers(mines.size(), 1.0e30f);
+    const uint32_t firer = 999;
     for (auto _ : state) {
-        int inRange = 0;
-        for (const Tavik_Vector_3& mine : mines) {
-            for (const Tavik_Vector_3& actor : actors) {
-                inRange += (actor - mine).LengthSquared() <= 4.0f ? 1 : 0;
+        for (size_t mine = 0; mine < mines.size(); ++mine) {
+            for (const PlainActor& actor : actors) {
+                if (actor.destroyed || actor.guid == firer || actor.health <= 0.0f ||
+                    (actor.position - mines[mine]).LengthSquared() > KX_ServerEntity_MicroMine::kTriggerSquaredRange) {
+                    continue;
+                }
+                if (actor.classification == 0x8001 && !actor.activeNPC) {
+                    continue;
+                }
+                if (KX_Entity_System::IsVozizoz(actor.charType) && !actor.player) {
+                    continue;
+                }
+                timers[mine] = 0.25f * Tavik_Random::s_xSharedGenerator.GetUniformFloat();
+                break;
             }
         }
-        benchmark::DoNotOptimize(inRange);
+        benchmark::DoNotOptimize(timers.data());
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_MicroMine_Proximity_60x120_Ref)->Unit(benchmark::kMicrosecond);

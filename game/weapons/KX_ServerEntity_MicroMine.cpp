@@ -55,11 +55,16 @@ bool KX_ServerEntity_MicroMine::IsResting() const {
 void KX_ServerEntity_MicroMine::CheckProximity() {
     const Tavik_Vector_3 position = GetPosition();
     const uint32_t firer = GetFirerGuid();
-    for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, false); !it.Done();
-         it.Next(false)) {
+    // Nearly every actor is out of range: the range is tested first, on the position alone, and the walk
+    // hands out destroyed actors too so that it does not read each one's flags; the other tests, which
+    // only read, follow for the few in range.
+    for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, true); !it.Done();
+         it.Next(true)) {
         const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-        if (actor->GetGuid() == firer || actor->GetHealth() <= 0.0f ||
-            (actor->GetPosition() - position).LengthSquared() > kTriggerSquaredRange) {
+        if ((actor->GetPosition() - position).LengthSquared() > kTriggerSquaredRange) {
+            continue;
+        }
+        if (actor->IsDestroyed() || actor->GetGuid() == firer || actor->GetHealth() <= 0.0f) {
             continue;
         }
         if (actor->GetClassification() == kClassificationNPC) {

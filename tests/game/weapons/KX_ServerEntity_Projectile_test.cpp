@@ -27,6 +27,7 @@
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
+#include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/player/KX_ServerActor_Player.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
@@ -608,6 +609,71 @@ TEST_F(ProjectileWorld, ARestingMineIsSetOffOnlyByALiveActiveNPCThatIsNoVozizoz)
         const bool setOff = mine->IsDestroyed() || mine->GetTimer() < 0.25f;
         EXPECT_EQ(setOff, row.setsOff);
         delete npc;
+    }
+}
+
+// A character of the given type standing where the test puts it, without a body.
+class StandingActor : public KX_ServerEntity_Actor {
+public:
+    StandingActor(uint32_t guid, const Tavik_Vector_3& place, float health, uint16_t classification, int32_t charType)
+        : Tavik_Entity_Server(guid), Tavik_ServerEntity_PhysicalObject(-1), m_xPlace(place) {
+        m_usClassification = classification;
+        SetCharType(charType);
+        SetBBIndex(-1);
+        SetHealth(health);
+    }
+    Tavik_Vector_3 GetPosition() const override { return m_xPlace; }
+
+    Tavik_Vector_3 m_xPlace;
+};
+
+// The proximity walk tests the range first and the rest only within it: an actor within 2 units sets a
+// resting mine off unless it is dead, destroyed, an NPC without an active NPC record, or a Vozizoz
+// character that is no player (type 4 is a soldier's, 3 a Vozizoz's).
+TEST_F(ProjectileWorld, OnlyALivingListedActorWithinTwoUnitsSetsARestingMineOff) {
+    struct Row {
+        const char* name;
+        float distance;
+        float health;
+        bool destroyed;
+        uint16_t classification;
+        int32_t charType;
+        bool setsOff;
+    };
+    const Row rows[] = {
+        {"a living actor within range", 1.9f, 100.0f, false, 0, 4, true},
+        {"a living actor just beyond it", 2.1f, 100.0f, false, 0, 4, false},
+        {"a dead actor", 1.0f, 0.0f, false, 0, 4, false},
+        {"a destroyed actor", 1.0f, 100.0f, true, 0, 4, false},
+        {"an NPC without an NPC record", 1.0f, 100.0f, false, 0x8001, 4, false},
+        {"a Vozizoz character", 1.0f, 100.0f, false, 0, 3, false},
+    };
+    uint32_t guid = 7000;
+    float x = 0.0f;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        x += 20.0f;
+        auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(
+            KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, {x, 0.0f, 0.0f}, {}, kNobody, false, {}));
+        ASSERT_NE(mine, nullptr);
+        ASSERT_NE(mine->GetDynamicObject(), nullptr);
+        mine->GetDynamicObject()->ClearFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
+        for (int frame = 0; frame < 3 && !mine->IsResting(); ++frame) {
+            mine->Update();
+        }
+        ASSERT_TRUE(mine->IsResting());
+        ASSERT_GT(mine->GetTimer(), 1.0f);
+
+        auto* const actor = new StandingActor(++guid, mine->GetPosition() + Tavik_Vector_3(0.0f, 0.0f, row.distance),
+                                              row.health, row.classification, row.charType);
+        if (row.destroyed) {
+            actor->SetAsDestroyed();
+        }
+        mine->Update();
+        const bool setOff = mine->IsDestroyed() || mine->GetTimer() < 0.25f;
+        EXPECT_EQ(setOff, row.setsOff);
+        // Out of the way of the next rows' mines.
+        actor->m_xPlace = Tavik_Vector_3(-500.0f, 0.0f, -500.0f);
     }
 }
 
