@@ -3,8 +3,9 @@
 // markers and eight out-of-the-way requests live (nothing expires); its reference
 // BM_AI_TeamUpdate_20Teams_Ref walks the same number of plain {flag, stamp, period} records.
 // BM_AI_LineOfFire_32Mates: one line-of-fire check of a shooter whose 32 team-mates stand beside the
-// line (none in the way); its reference BM_AI_LineOfFire_32Mates_Ref is the same point-to-line test
-// over 32 plain positions.
+// line (none in the way); its reference BM_AI_LineOfFire_32Mates_Ref does the same over a plain vector
+// of the 33 NPCs' records: the same filters (active, alive, team, GUID, paused, allegiance), the same
+// chest and width, the same point-to-line test.
 // BM_AI_WeaponManager_32Updates: the weapon-manager updates of 32 NPCs firing bursts at a player;
 // its lower bound BM_AI_WeaponManager_32Updates_Floor computes 32 aim directions and orientations.
 #include <benchmark/benchmark.h>
@@ -125,23 +126,78 @@ void BM_AI_LineOfFire_32Mates(benchmark::State& state) {
 }
 
 void BM_AI_LineOfFire_32Mates_Ref(benchmark::State& state) {
-    std::vector<Tavik_Vector_3> mates;
+    // What the check reads of each NPC, in one plain record: the same filters, the same chest and
+    // width (from a box table, no box here as in the path), the same allegiance question.
+    struct Extents {
+        float minY, maxY, minZ, maxZ;
+    };
+    struct Mate {
+        Tavik_Vector_3 position;
+        uint32_t guid;
+        uint32_t teamGuid;
+        int32_t charType;
+        int32_t box;
+        float health;
+        bool active;
+        bool paused;
+    };
+    const Extents boxes[] = {{-1.8f, 0.0f, -0.3f, 0.3f}};
+    const auto chestOf = [&boxes](const Mate& mate, float& width) {
+        Tavik_Vector_3 chest = mate.position;
+        if (mate.box < 0) {
+            chest.y -= 1.0f;
+            width = 1.0f;
+        } else {
+            const Extents& extents = boxes[mate.box];
+            chest.y -= 0.8f * (extents.maxY - extents.minY);
+            width = extents.maxZ - extents.minZ;
+        }
+        return chest;
+    };
+    std::vector<Mate> mates;
+    mates.push_back(Mate{Tavik_Vector_3(0.0f, 0.0f, 0.0f), kFirstGuid, kTeamGuid, 4, -1, 100.0f, true, false});
     for (uint32_t index = 0; index < 32; ++index) {
-        mates.emplace_back(index % 2 == 0 ? 2.0f + 0.1f * static_cast<float>(index) : -2.0f, -1.0f,
-                           static_cast<float>(index % 16));
+        mates.push_back(Mate{Tavik_Vector_3(index % 2 == 0 ? 2.0f + 0.1f * static_cast<float>(index) : -2.0f, 0.0f,
+                                            static_cast<float>(index % 16)),
+                             kFirstGuid + 1 + index, kTeamGuid, 4, -1, 100.0f, true, false});
     }
-    const Tavik_Vector_3 start(0.0f, -1.0f, 0.0f);
-    const Tavik_Vector_3 end(0.0f, -1.0f, 20.0f);
+    uint8_t allegiance[KX_AI_Tactical_System::kNumAllegianceGroups] = {};
+    allegiance[KX_AI_Tactical_System::CharTypeToAllegiance(4)] = 2;
+    const auto levelOf = [&allegiance](int32_t charType) {
+        const auto group = static_cast<uint32_t>(KX_AI_Tactical_System::CharTypeToAllegiance(charType));
+        return group < KX_AI_Tactical_System::kNumAllegianceGroups ? allegiance[group] : KX_AI_Tactical_System::kHostile;
+    };
+    const Mate& self = mates.front();
+    const Tavik_Vector_3 target(0.0f, 0.0f, 20.0f);
+    std::vector<uint32_t> warned;
+    warned.reserve(mates.size());
     for (auto _ : state) {
+        warned.clear();
+        float ownWidth = 0.0f;
+        const Tavik_Vector_3 start = chestOf(self, ownWidth);
+        const Tavik_Vector_3 end(target.x, target.y - 1.0f, target.z);
         const Tavik_Vector_3 line = end - start;
         const float length = line.Length();
         const Tavik_Vector_3 unit = line * (1.0f / length);
         bool inTheWay = false;
-        for (const Tavik_Vector_3& mate : mates) {
-            const float along = (mate - start).Dot(unit) / length;
-            inTheWay |= along > 0.0f && along < 1.0f && mate.SqdDistanceTo(start + line * along) < 1.0f;
+        for (const Mate& mate : mates) {
+            if (!mate.active || mate.health <= 0.0f || mate.teamGuid != self.teamGuid || mate.guid == 999 ||
+                mate.guid == self.guid || mate.paused || levelOf(mate.charType) == KX_AI_Tactical_System::kHostile) {
+                continue;
+            }
+            float width = 1.0f;
+            const Tavik_Vector_3 chest = chestOf(mate, width);
+            const float along = (chest - start).Dot(unit) / length;
+            if (along <= 0.0f || along >= 1.0f) {
+                continue;
+            }
+            if (chest.SqdDistanceTo(start + line * along) < width * width) {
+                warned.push_back(mate.guid);
+                inTheWay = true;
+            }
         }
         benchmark::DoNotOptimize(inTheWay);
+        benchmark::DoNotOptimize(warned.data());
     }
 }
 

@@ -67,9 +67,9 @@ Tavik_Vector_3 AimPointOf(const KX_ServerEntity_PhysicalObject& body) {
 }
 
 // An NPC's chest: 0.8 of its box height, 1 m without a box; its width is the box's extent along z.
-Tavik_Vector_3 NPCChest(const KX_ServerActor_NPC& npc, float* width) {
+Tavik_Vector_3 NPCChest(const KX_ServerActor_NPC& npc, uint32_t guid, float* width) {
     Tavik_Vector_3 point = npc.GetPosition();
-    const Tavik_Collision_Object* const box = FindBox(npc.GetBBIndex(), npc.GetGuid());
+    const Tavik_Collision_Object* const box = FindBox(npc.GetBBIndex(), guid);
     if (box == nullptr) {
         point.y -= kMateHeightWithoutBox;
         if (width != nullptr) {
@@ -325,7 +325,7 @@ bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
     if (self == nullptr || body == nullptr) {
         return false;
     }
-    const Tavik_Vector_3 start = NPCChest(*self, nullptr);
+    const Tavik_Vector_3 start = NPCChest(*self, self->GetGuid(), nullptr);
     Tavik_Vector_3 end = body->GetPosition();
     if (const Tavik_Collision_Object* const box = FindBox(body->GetBBIndex(), target)) {
         end.y -= kAimHeightFactor * (box->GetBoundingBox().maxY - box->GetBoundingBox().minY);
@@ -341,18 +341,36 @@ bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
     const uint32_t ownGuid = m_pxOwner->GetGuid();
     const uint32_t teamGuid = m_pxOwner->GetTeamGuid();
     KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
+    const KX_AI_Tactical_System& tactics = m_pxOwner->GetTacticalSystem();
+    // Team-mates are mostly of one kind: the allegiance of the last kind asked about answers the next
+    // mate of the same kind.
+    bool known = false;
+    int32_t lastCharType = 0;
+    bool lastHostile = false;
     bool inTheWay = false;
     for (Tavik_Hashed_List_It<KX_ServerActor_NPC> it(KX_ServerActor_NPC::s_xList, false); !it.Done(); it.Next(false)) {
         const KX_ServerActor_NPC* const mate = it.GetCurrent();
+        // The NPC's own fields and its mind first (the team is what most NPCs fail on), then what lies
+        // in its shared bases, then the allegiance.
         const KX_AI_System* const ai = mate->GetAISystem();
+        if (!mate->IsActive() || ai == nullptr || ai->GetTeamGuid() != teamGuid || ai->IsPaused()) {
+            continue;
+        }
         const uint32_t guid = mate->GetGuid();
-        if (!mate->IsActive() || mate->GetHealth() <= 0.0f || ai == nullptr || ai->GetTeamGuid() != teamGuid ||
-            guid == kNoGuid || guid == ownGuid || ai->IsPaused() ||
-            m_pxOwner->GetTacticalSystem().GetAllegianceLevel(mate->GetCharType()) == KX_AI_Tactical_System::kHostile) {
+        if (guid == kNoGuid || guid == ownGuid || mate->GetHealth() <= 0.0f) {
+            continue;
+        }
+        const int32_t charType = mate->GetCharType();
+        if (!known || charType != lastCharType) {
+            known = true;
+            lastCharType = charType;
+            lastHostile = tactics.GetAllegianceLevel(charType) == KX_AI_Tactical_System::kHostile;
+        }
+        if (lastHostile) {
             continue;
         }
         float width = kMateWidthWithoutBox;
-        const Tavik_Vector_3 chest = NPCChest(*mate, &width);
+        const Tavik_Vector_3 chest = NPCChest(*mate, guid, &width);
         const float along = (chest - start).Dot(unit) / length;
         if (along <= 0.0f || along >= 1.0f) {
             continue;

@@ -216,6 +216,44 @@ TEST_F(WeaponManager, ATeamMateInTheLineOfFireIsAskedToMove) {
     EXPECT_EQ(Manager().GetStatus(), KX_AI_Weapon_Manager::STATUS_RUNNING);
 }
 
+// The check walks every NPC and goes by the team its mind names, not by the team's member list.
+TEST_F(WeaponManager, OnlyActiveUnpausedMatesOfTheShootersTeamAreAskedToMove) {
+    struct Case {
+        const char* what;
+        void (*prepare)(KX_ServerActor_NPC& mate);
+        bool warned;
+    };
+    const Case cases[] = {
+        {"a mate", [](KX_ServerActor_NPC&) {}, true},
+        {"another team's NPC", [](KX_ServerActor_NPC& mate) { mate.GetAISystem()->SetTeamGuid(kTeamGuid + 1); }, false},
+        {"a paused mate", [](KX_ServerActor_NPC& mate) { mate.GetAISystem()->SetPaused(true); }, false},
+        {"an inactive mate", [](KX_ServerActor_NPC& mate) { mate.SetNPCFlag(KX_ServerActor_NPC::NPC_FLAG_ACTIVE, false); },
+         false},
+    };
+    uint32_t guid = kMate;
+    for (const Case& c : cases) {
+        // Out of the team's list, in the team by its mind.
+        KX_ServerActor_NPC* const mate = MakeNPC(++guid, 4, {0.5f, 0, 5}, false);
+        mate->SetBBIndex(KX_BoundingBox_System::kNoBox);
+        mate->GetAISystem()->SetTeamGuid(kTeamGuid);
+        c.prepare(*mate);
+        EXPECT_EQ(Manager().CheckForAndWarnGuysInTheWay(kPlayer), c.warned) << c.what;
+        EXPECT_EQ(m_pxTeam->GetOOTWEntry(guid) != nullptr, c.warned) << c.what;
+        mate->SetHealth(0.0f);
+    }
+
+    // Friends and a hostile kind in turn along one walk: each is judged by its own kind.
+    const uint32_t first = guid + 1;
+    const int32_t kinds[] = {4, 5, 4, 5};
+    for (const int32_t kind : kinds) {
+        MakeNPC(++guid, kind, {0.5f, 0, 5})->SetBBIndex(KX_BoundingBox_System::kNoBox);
+    }
+    EXPECT_TRUE(Manager().CheckForAndWarnGuysInTheWay(kPlayer));
+    for (uint32_t index = 0; index < 4; ++index) {
+        EXPECT_EQ(m_pxTeam->GetOOTWEntry(first + index) != nullptr, kinds[index] == 4) << "kind " << kinds[index];
+    }
+}
+
 TEST_F(WeaponManager, AbortingShootingLeavesAPanicBurstUnlessAsked) {
     Manager().PanicShootBurst();
     EXPECT_EQ(m_pxWeapon->GetRemainingRoundsInBurst(), 6u);
