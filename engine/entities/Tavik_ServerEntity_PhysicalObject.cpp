@@ -152,9 +152,6 @@ Tavik_ServerEntity_PhysicalObject::~Tavik_ServerEntity_PhysicalObject() {
 
 // ---- Body access -------------------------------------------------------------------------------------------
 
-Tavik_Vector_3 Tavik_ServerEntity_PhysicalObject::GetPosition() const {
-    return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetPosition() : Tavik_Maths::ZeroVector3;
-}
 
 Tavik_Matrix_3x3 Tavik_ServerEntity_PhysicalObject::GetOrientation() const {
     return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetOrientation() : Tavik_Maths::IdentityMatrix3x3;

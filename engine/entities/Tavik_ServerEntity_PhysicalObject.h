@@ -15,11 +15,11 @@
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Entity_Server.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
 
 class Tavik_Chunk_Stream;
 class Tavik_DataReader;
 class Tavik_DataWriter;
-class Tavik_Dynamic_Object;
 class Tavik_Shape;
 struct Tavik_LOS_InputData;
 struct Tavik_LOS_OutputData;
@@ -106,7 +106,10 @@ public:
     // release: every listed link freed; otherwise each blocked exactly while 0x200 is set and 0x4 clear.
     virtual void UpdateWaypointLinkBlocks(bool release);
     // The dynamic object's values; zero vector / identity without one. Setters do nothing without one.
-    virtual Tavik_Vector_3 GetPosition() const;
+    // Inline, so that a class which fixes it (final) is read without a call by walks over many entities.
+    virtual Tavik_Vector_3 GetPosition() const {
+        return m_pxDynamicObject != nullptr ? m_pxDynamicObject->GetPosition() : Tavik_Vector_3();
+    }
     virtual Tavik_Matrix_3x3 GetOrientation() const;
     virtual Tavik_Vector_3 GetImpulse() const;
     virtual void SetLinImpulse(const Tavik_Vector_3& impulse);

@@ -11,7 +11,6 @@
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
 #include "engine/entity/Tavik_Hashed_List.h"
-#include "engine/physics/Tavik_Dynamic_Object.h"
 #include "game/actors/KX_ServerEntity_Actor.h"
 
 class KX_AI_System;
@@ -19,6 +18,7 @@ class KX_Weapon;
 class Tavik_Chunk_Stream;
 class Tavik_DataReader;
 class Tavik_DataWriter;
+class Tavik_Dynamic_Object;
 struct KX_AI_NPCTemplate;
 struct KX_Msg_Damage;
 struct Tavik_Message;
@@ -128,11 +128,7 @@ public:
     void MakeDeadByMessage(const KX_Msg_Damage* message) override;
     // Final, as is the position below: walks over every NPC (the line-of-fire check) read them inline.
     bool IsActive() const override final { return (m_uNPCFlags & NPC_FLAG_ACTIVE) != 0; }
-    // The body's position, zero without a body, as for every physical object.
-    Tavik_Vector_3 GetPosition() const override final {
-        const Tavik_Dynamic_Object* const body = GetDynamicObject();
-        return body != nullptr ? body->GetPosition() : Tavik_Vector_3();
-    }
+    Tavik_Vector_3 GetPosition() const override final { return Tavik_ServerEntity_PhysicalObject::GetPosition(); }
     bool IsPaused() const override;
     Tavik_Vector_3 GetRagdollFallDirection() const override { return m_xRagdollFallDirection; }
     void Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) override;
