@@ -588,19 +588,20 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"TheNoneGuidIsRefused", JoinData(0, {{999, 80.0f}}), 0, false, 0.0f}),
     [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
+// An enabled start point (GUID 5000) as the level's entity file gives it.
+bool LoadStartPoint(const tools::StartPointRecord& record) {
+    const std::vector<uint8_t> start = tools::EntityFileWriter::EntityBytes(
+        {.guid = 5000, .type = 41, .flags = 0x2, .data = tools::LevelLogicRecordWriter::StartPoint(record)});
+    return Tavik_Chunk_Entity::Process(start.data(), static_cast<uint32_t>(start.size()));
+}
+
 // A multiplayer player joins at a start point the level lets him use, as a story player does: the local
 // player's join request, made by the Joining step, reaches this console's server handler.
 TEST_F(GameFlowTest, AMultiplayerJoinPlacesTheNewPlayerAtAValidStartPoint) {
     MakeNetwork();
     KX_Settings::s_eGameType = 1;
     KX_MP_Scoring::Shutdown();
-    const std::vector<uint8_t> start = tools::EntityFileWriter::EntityBytes(
-        {.guid = 5000,
-         .type = 41,
-         .flags = 0x2,
-         .data = tools::LevelLogicRecordWriter::StartPoint(
-             {.position = {12.0f, -0.5f, 30.0f}, .orientation = {0, 0, 1, 0, 1, 0, -1, 0, 0}})});
-    ASSERT_TRUE(Tavik_Chunk_Entity::Process(start.data(), static_cast<uint32_t>(start.size())));
+    ASSERT_TRUE(LoadStartPoint({.position = {12.0f, -0.5f, 30.0f}, .orientation = {0, 0, 1, 0, 1, 0, -1, 0, 0}}));
     KX_ClientActor_Player* const client = KX_ClientActor_Player::Create(0, 0);
     ASSERT_NE(client, nullptr);
     KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
@@ -625,13 +626,7 @@ TEST_F(GameFlowTest, AMultiplayerPlayerRebuiltAfterARestartStartsAtAValidStartPo
     MakeNetwork();
     KX_Settings::s_eGameType = 1;
     KX_MP_Scoring::Shutdown();
-    const std::vector<uint8_t> start = tools::EntityFileWriter::EntityBytes(
-        {.guid = 5000,
-         .type = 41,
-         .flags = 0x2,
-         .data = tools::LevelLogicRecordWriter::StartPoint(
-             {.position = {-7.0f, 1.5f, 22.0f}, .orientation = {0, 0, -1, 0, 1, 0, 1, 0, 0}})});
-    ASSERT_TRUE(Tavik_Chunk_Entity::Process(start.data(), static_cast<uint32_t>(start.size())));
+    ASSERT_TRUE(LoadStartPoint({.position = {-7.0f, 1.5f, 22.0f}, .orientation = {0, 0, -1, 0, 1, 0, 1, 0, 0}}));
     ASSERT_NE(KX_MP_Scoring::Client_CreatePlayer(1000), nullptr);
     ASSERT_EQ(KX_ServerActor_Player::FindLive(1000), nullptr);
 

@@ -497,6 +497,21 @@ TEST_F(ProjectileWorld, AMineIsLaunchedWithoutAFuseAndTurnsOnlyAboutTheVertical)
     EXPECT_FALSE(mine->IsResting()) << "a flying mine never arms";
 }
 
+// A mine laid as at a volume (no gravity, no speed) at x along the axis and updated until it rests by
+// itself with its long timer set; null when it did not come to rest.
+KX_ServerEntity_MicroMine* LayRestingMine(float x, uint32_t firer) {
+    auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(
+        KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, {x, 0.0f, 0.0f}, {}, firer, false, {}));
+    if (mine == nullptr || mine->GetDynamicObject() == nullptr) {
+        return nullptr;
+    }
+    mine->GetDynamicObject()->ClearFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
+    for (int frame = 0; frame < 3 && !mine->IsResting(); ++frame) {
+        mine->Update();
+    }
+    return mine->IsResting() && mine->GetTimer() > 1.0f ? mine : nullptr;
+}
+
 // Who sets off a resting mine: not its owner, nor his hologram decoy (a Vozizoz character left standing
 // beside it), but another player, whose character type is on the Vozizoz list too.
 TEST_F(ProjectileWorld, ARestingMineIgnoresItsOwnerAndTheDecoyButNotAnotherPlayer) {
@@ -531,18 +546,9 @@ TEST_F(ProjectileWorld, ARestingMineIgnoresItsOwnerAndTheDecoyButNotAnotherPlaye
         owner->TeleportTo(away, Tavik_Matrix_3x3());
         other->TeleportTo(away, Tavik_Matrix_3x3());
         owner->GetDummyTolvo()->ApplyState(DECOY_MODE_NONE, away, Tavik_Vector_3());
-        // Laid as at a volume: no gravity, no speed, so it comes to rest by itself.
         x += 20.0f;
-        auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(
-            KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, {x, 0.0f, 0.0f}, {}, kPlayer, false, {}));
+        KX_ServerEntity_MicroMine* const mine = LayRestingMine(x, kPlayer);
         ASSERT_NE(mine, nullptr);
-        ASSERT_NE(mine->GetDynamicObject(), nullptr);
-        mine->GetDynamicObject()->ClearFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
-        for (int frame = 0; frame < 3 && !mine->IsResting(); ++frame) {
-            mine->Update();
-        }
-        ASSERT_TRUE(mine->IsResting());
-        ASSERT_GT(mine->GetTimer(), 1.0f);
 
         const Tavik_Vector_3 beside = mine->GetPosition() + Tavik_Vector_3(1.0f, 0.0f, 0.0f);
         row.stand(*owner, *other, beside);
@@ -576,18 +582,9 @@ TEST_F(ProjectileWorld, ARestingMineIsSetOffOnlyByALiveActiveNPCThatIsNoVozizoz)
     float x = 0.0f;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        // Laid as at a volume: no gravity, no speed, so it comes to rest by itself.
         x += 20.0f;
-        auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(
-            KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, {x, 0.0f, 0.0f}, {}, kNobody, false, {}));
+        KX_ServerEntity_MicroMine* const mine = LayRestingMine(x, kNobody);
         ASSERT_NE(mine, nullptr);
-        ASSERT_NE(mine->GetDynamicObject(), nullptr);
-        mine->GetDynamicObject()->ClearFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
-        for (int frame = 0; frame < 3 && !mine->IsResting(); ++frame) {
-            mine->Update();
-        }
-        ASSERT_TRUE(mine->IsResting());
-        ASSERT_GT(mine->GetTimer(), 1.0f);
 
         auto* const npc = new KX_ServerActor_NPC(guid++);
         npc->SetCharType(row.charType);
@@ -653,16 +650,8 @@ TEST_F(ProjectileWorld, OnlyALivingListedActorWithinTwoUnitsSetsARestingMineOff)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         x += 20.0f;
-        auto* const mine = dynamic_cast<KX_ServerEntity_MicroMine*>(
-            KX_ServerEntity_Projectile::CreateAndLaunch(0x8014, {x, 0.0f, 0.0f}, {}, kNobody, false, {}));
+        KX_ServerEntity_MicroMine* const mine = LayRestingMine(x, kNobody);
         ASSERT_NE(mine, nullptr);
-        ASSERT_NE(mine->GetDynamicObject(), nullptr);
-        mine->GetDynamicObject()->ClearFlags(Tavik_Dynamic_Object::FLAG_GRAVITY);
-        for (int frame = 0; frame < 3 && !mine->IsResting(); ++frame) {
-            mine->Update();
-        }
-        ASSERT_TRUE(mine->IsResting());
-        ASSERT_GT(mine->GetTimer(), 1.0f);
 
         auto* const actor = new StandingActor(++guid, mine->GetPosition() + Tavik_Vector_3(0.0f, 0.0f, row.distance),
                                               row.health, row.classification, row.charType);
