@@ -1,11 +1,17 @@
 // A registry of entities grouped by classification in ascending order, for the per-frame walks (update,
-// render, line of sight, teardown). New entities wait in a pending chain until a later Add or walk sorts
+// render, line of sight, teardown). New entities wait in a pending set until a later Add or walk sorts
 // them by their then-set classification; an entity whose classification is still 0 stays pending and is
-// never walked. Removal during a walk only marks the node; the outermost walk purges when it ends, and
+// never walked. Removal during a walk only marks the entry; the outermost walk purges when it ends, and
 // only when something was marked, so the common frame without removals costs no second pass.
 //
-// Nodes come from Tavik_ClassifiedList_System's pools. T needs GetClassification() and IsDestroyed().
+// Within a classification the newest entity comes first. The entities of a classification are kept in one
+// array (see Tavik_ClassifiedList_ClassificationNode), so a walk reads its entries in memory order and can
+// ask for the entities a few steps ahead before it reaches them. The pending set and the classifications
+// come from Tavik_ClassifiedList_System's pools; the pending set stays while the list holds any entity, so
+// making one entity at a time costs no node. T needs GetClassification() and IsDestroyed().
 #pragma once
+
+#include <cstring>
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
@@ -16,7 +22,7 @@ class Tavik_Classified_List_Walk;
 template <class T>
 class Tavik_Classified_List {
 public:
-    using Node = Tavik_ClassifiedList_Node;
+    using Entry = Tavik_ClassifiedList_Entry;
     using ClassificationNode = Tavik_ClassifiedList_ClassificationNode;
 
     Tavik_Classified_List() = default;
@@ -30,21 +36,24 @@ public:
         }
         SortPending();
         if (m_iWalkCount > 0) {
-            // Taken out and put back within one walk: the marked node comes back to life in place.
-            Node* const node = FindInChain(entity);
-            if (node != nullptr && !entity->IsDestroyed()) {
-                node->m_uRemoved = 0;
+            // Taken out and put back within one walk: the marked entry comes back to life in place.
+            Entry* const entry = FindInChain(entity);
+            if (entry != nullptr && !entity->IsDestroyed()) {
+                entry->m_uRemoved = 0;
                 return true;
             }
         }
-        Node* const node = Tavik_ClassifiedList_System::AllocateClassifiedNode();
-        if (node == nullptr) {
+        if (m_pxPending == nullptr) {
+            m_pxPending = Tavik_ClassifiedList_System::AllocatePendingSet();
+            if (m_pxPending == nullptr) {
+                return false;
+            }
+        }
+        if (!Tavik_ClassifiedList_System::ReserveEntry(m_pxPending)) {
+            ReleaseIfEmpty();
             return false;
         }
-        node->m_pEntity = entity;
-        node->m_uRemoved = 0;
-        node->m_pxNext = m_pxPending;
-        m_pxPending = node;
+        m_pxPending->m_pxEntries[m_pxPending->m_uCount++] = Entry{entity, 0};
         return true;
     }
 
@@ -55,71 +64,80 @@ public:
         ClassificationNode* previousClass = nullptr;
         ClassificationNode* classNode = FindClassification(entity->GetClassification(), &previousClass);
         if (classNode != nullptr) {
-            Node* previous = nullptr;
-            for (Node* node = classNode->m_pxHead; node != nullptr; previous = node, node = node->m_pxNext) {
-                if (node->m_pEntity != static_cast<void*>(entity)) {
+            Entry* const entries = classNode->m_pxEntries;
+            for (uint32_t index = classNode->m_uCount; index-- > 0;) {
+                if (entries[index].m_pEntity != static_cast<void*>(entity)) {
                     continue;
                 }
                 if (m_iWalkCount > 0) {
-                    node->m_uRemoved = 1;
+                    entries[index].m_uRemoved = 1;
                     m_bMarkedDuringWalk = true;
                     return;
                 }
-                (previous != nullptr ? previous->m_pxNext : classNode->m_pxHead) = node->m_pxNext;
-                Tavik_ClassifiedList_System::FreeClassifiedNode(node);
-                if (classNode->m_pxHead == nullptr) {
+                // No walk is open, so no walk's place in the array moves.
+                std::memmove(&entries[index], &entries[index + 1], sizeof(Entry) * (classNode->m_uCount - index - 1));
+                if (--classNode->m_uCount == 0) {
                     (previousClass != nullptr ? previousClass->m_pxNext : m_pxClassifications) = classNode->m_pxNext;
                     Tavik_ClassifiedList_System::FreeClassificationNode(classNode);
+                    ReleaseIfEmpty();
                 }
                 return;
             }
         }
-        // Walks never visit the pending chain, so a pending node can go at once.
-        Node* previous = nullptr;
-        for (Node* node = m_pxPending; node != nullptr; previous = node, node = node->m_pxNext) {
-            if (node->m_pEntity == static_cast<void*>(entity)) {
-                (previous != nullptr ? previous->m_pxNext : m_pxPending) = node->m_pxNext;
-                Tavik_ClassifiedList_System::FreeClassifiedNode(node);
+        // Walks never visit the pending set, so a pending entity can go at once (the newest match first).
+        if (m_pxPending == nullptr) {
+            return;
+        }
+        Entry* const pending = m_pxPending->m_pxEntries;
+        for (uint32_t index = m_pxPending->m_uCount; index-- > 0;) {
+            if (pending[index].m_pEntity == static_cast<void*>(entity)) {
+                std::memmove(&pending[index], &pending[index + 1], sizeof(Entry) * (m_pxPending->m_uCount - index - 1));
+                --m_pxPending->m_uCount;
+                ReleaseIfEmpty();
                 return;
             }
         }
     }
 
-    // Whether the entity has a node that is not marked removed, sorted or pending.
+    // Whether the entity has an entry that is not marked removed, sorted or pending.
     bool Contains(const T* entity) const {
-        for (const Node* node = m_pxPending; node != nullptr; node = node->m_pxNext) {
-            if (node->m_pEntity == static_cast<const void*>(entity)) {
+        for (uint32_t index = 0; m_pxPending != nullptr && index < m_pxPending->m_uCount; ++index) {
+            if (m_pxPending->m_pxEntries[index].m_pEntity == static_cast<const void*>(entity)) {
                 return true;
             }
         }
-        const Node* const node = FindInChain(entity);
-        return node != nullptr && node->m_uRemoved == 0;
+        const Entry* const entry = FindInChain(entity);
+        return entry != nullptr && entry->m_uRemoved == 0;
     }
 
-    // Sorts the entities that have been given a classification out of the pending chain.
+    // Sorts the entities that have been given a classification out of the pending set, the newest first;
+    // each goes in front of its classification, so the entities of one pass keep the order they were
+    // added in.
     void SortPending() {
-        Node* node = m_pxPending;
-        m_pxPending = nullptr;
-        Node** pendingTail = &m_pxPending;
-        while (node != nullptr) {
-            Node* const next = node->m_pxNext;
-            const uint32_t classification = static_cast<T*>(node->m_pEntity)->GetClassification();
-            ClassificationNode* classNode = classification != 0 ? ObtainClassification(classification) : nullptr;
-            if (classNode == nullptr) {
-                // Still unclassified (or no classification node to be had): back to pending, in order.
-                node->m_pxNext = nullptr;
-                *pendingTail = node;
-                pendingTail = &node->m_pxNext;
-            } else {
-                node->m_pxNext = classNode->m_pxHead;
-                classNode->m_pxHead = node;
-            }
-            node = next;
+        if (m_pxPending == nullptr || m_pxPending->m_uCount == 0) {
+            return;
         }
+        Entry* const pending = m_pxPending->m_pxEntries;
+        const uint32_t count = m_pxPending->m_uCount;
+        // Those that stay are gathered at the back, in their order, then moved to the front.
+        uint32_t keptFrom = count;
+        for (uint32_t index = count; index-- > 0;) {
+            void* const entity = pending[index].m_pEntity;
+            const uint32_t classification = static_cast<T*>(entity)->GetClassification();
+            ClassificationNode* classNode = classification != 0 ? ObtainClassification(classification) : nullptr;
+            if (classNode == nullptr || !Tavik_ClassifiedList_System::ReserveEntry(classNode)) {
+                // Still unclassified (or no room to be had): it stays pending.
+                pending[--keptFrom] = pending[index];
+            } else {
+                classNode->m_pxEntries[classNode->m_uCount++] = Entry{entity, 0};
+            }
+        }
+        std::memmove(pending, &pending[keptFrom], sizeof(Entry) * (count - keptFrom));
+        m_pxPending->m_uCount = count - keptFrom;
     }
 
     int32_t GetWalkCount() const { return m_iWalkCount; }
-    bool HasPending() const { return m_pxPending != nullptr; }
+    bool HasPending() const { return m_pxPending != nullptr && m_pxPending->m_uCount != 0; }
     // Whether a walk that is open has had an entity marked removed (the purge then runs when it ends).
     bool HasMarkedNodes() const { return m_bMarkedDuringWalk; }
 
@@ -143,14 +161,23 @@ private:
         return nullptr;
     }
 
-    Node* FindInChain(const T* entity) const {
+    // The pending set goes once the list holds no entity at all.
+    void ReleaseIfEmpty() {
+        if (m_pxClassifications == nullptr && m_pxPending != nullptr && m_pxPending->m_uCount == 0) {
+            Tavik_ClassifiedList_System::FreePendingSet(m_pxPending);
+            m_pxPending = nullptr;
+        }
+    }
+
+    // The entity's entry that a walk meets first.
+    Entry* FindInChain(const T* entity) const {
         ClassificationNode* const classNode = FindClassification(entity->GetClassification(), nullptr);
         if (classNode == nullptr) {
             return nullptr;
         }
-        for (Node* node = classNode->m_pxHead; node != nullptr; node = node->m_pxNext) {
-            if (node->m_pEntity == static_cast<const void*>(entity)) {
-                return node;
+        for (uint32_t index = classNode->m_uCount; index-- > 0;) {
+            if (classNode->m_pxEntries[index].m_pEntity == static_cast<const void*>(entity)) {
+                return &classNode->m_pxEntries[index];
             }
         }
         return nullptr;
@@ -170,7 +197,6 @@ private:
             return nullptr;
         }
         classNode->m_uClassification = classification;
-        classNode->m_pxHead = nullptr;
         classNode->m_pxNext = *link;
         *link = classNode;
         return classNode;
@@ -189,36 +215,37 @@ private:
         ClassificationNode** classLink = &m_pxClassifications;
         while (*classLink != nullptr) {
             ClassificationNode* const classNode = *classLink;
-            Node** link = &classNode->m_pxHead;
-            while (*link != nullptr) {
-                Node* const node = *link;
-                if (node->m_uRemoved != 0) {
-                    *link = node->m_pxNext;
-                    Tavik_ClassifiedList_System::FreeClassifiedNode(node);
-                } else {
-                    link = &node->m_pxNext;
+            Entry* const entries = classNode->m_pxEntries;
+            uint32_t kept = 0;
+            for (uint32_t index = 0; index < classNode->m_uCount; ++index) {
+                if (entries[index].m_uRemoved == 0) {
+                    entries[kept++] = entries[index];
                 }
             }
-            if (classNode->m_pxHead == nullptr) {
+            classNode->m_uCount = kept;
+            if (kept == 0) {
                 *classLink = classNode->m_pxNext;
                 Tavik_ClassifiedList_System::FreeClassificationNode(classNode);
             } else {
                 classLink = &classNode->m_pxNext;
             }
         }
+        ReleaseIfEmpty();
     }
 
     ClassificationNode* m_pxClassifications = nullptr;
-    Node* m_pxPending = nullptr;
+    // Entities not yet sorted, the oldest first; null while the list holds none at all.
+    ClassificationNode* m_pxPending = nullptr;
     int32_t m_iWalkCount = 0;
-    // Set when Remove marks a node during a walk; nodes are marked at no other time, so without it the
-    // chains hold nothing to purge. Cleared by the purge.
+    // Set when Remove marks an entry during a walk; entries are marked at no other time, so without it
+    // the arrays hold nothing to purge. Cleared by the purge.
     bool m_bMarkedDuringWalk = false;
 };
 
-// One walk over a classified list in ascending classification, each chain from its front. The next
-// node is taken before an entity is handed out, so the caller may remove (or delete) the current one.
-// Nodes marked removed are handed out too: their entities are still alive, and callers test the
+// One walk over a classified list in ascending classification, each from its newest entity. The walk's
+// place is taken before an entity is handed out, so the caller may remove (or delete) the current one;
+// entities sorted in during the walk are visited when their classification has not been reached yet.
+// Entries marked removed are handed out too: their entities are still alive, and callers test the
 // destroyed mark where they need to.
 template <class T>
 class Tavik_Classified_List_Walk {
@@ -226,7 +253,7 @@ public:
     explicit Tavik_Classified_List_Walk(Tavik_Classified_List<T>& list) : m_pxList(&list) {
         list.OpenWalk();
         m_pxClass = list.m_pxClassifications;
-        m_pxNext = m_pxClass != nullptr ? m_pxClass->m_pxHead : nullptr;
+        m_uLeft = m_pxClass != nullptr ? m_pxClass->m_uCount : 0;
     }
     ~Tavik_Classified_List_Walk() { m_pxList->CloseWalk(); }
     Tavik_Classified_List_Walk(const Tavik_Classified_List_Walk&) = delete;
@@ -235,20 +262,47 @@ public:
     // The next entity, or null at the end.
     T* Next() {
         while (m_pxClass != nullptr) {
-            if (m_pxNext != nullptr) {
-                Tavik_ClassifiedList_Node* const node = m_pxNext;
-                m_pxNext = node->m_pxNext;
-                return static_cast<T*>(node->m_pEntity);
+            if (m_uLeft != 0) {
+                // Read the array each time: an entity sorted in meanwhile may have moved it.
+                const Tavik_ClassifiedList_Entry* const entries = m_pxClass->m_pxEntries;
+                --m_uLeft;
+                PrefetchAhead(entries);
+                return static_cast<T*>(entries[m_uLeft].m_pEntity);
             }
-            // Read the following classification only now: one linked in during the walk is visited.
+            // Read the following classification only now: one linked in during the walk is visited, and
+            // so is every entity sorted into it before the walk gets there.
             m_pxClass = m_pxClass->m_pxNext;
-            m_pxNext = m_pxClass != nullptr ? m_pxClass->m_pxHead : nullptr;
+            m_uLeft = m_pxClass != nullptr ? m_pxClass->m_uCount : 0;
         }
         return nullptr;
     }
 
 private:
+    // Entities lie wherever they were made, not in walk order: the start of the one kAhead steps on (the
+    // line with its table pointer and destroyed mark, and the next, which an object that does not start
+    // on a line boundary spills into) is fetched into the cache now, so that it is there when the caller
+    // gets to it. Only a hint: the entity is not read.
+    static constexpr uint32_t kAhead = 8;
+
+    static void Prefetch(const void* entity) {
+        __builtin_prefetch(entity);
+        __builtin_prefetch(static_cast<const char*>(entity) + 64);
+    }
+
+    void PrefetchAhead(const Tavik_ClassifiedList_Entry* entries) const {
+        if (m_uLeft >= kAhead) {
+            Prefetch(entries[m_uLeft - kAhead].m_pEntity);
+            return;
+        }
+        const Tavik_ClassifiedList_ClassificationNode* const next = m_pxClass->m_pxNext;
+        const uint32_t intoNext = kAhead - m_uLeft;
+        if (next != nullptr && next->m_uCount >= intoNext) {
+            Prefetch(next->m_pxEntries[next->m_uCount - intoNext].m_pEntity);
+        }
+    }
+
     Tavik_Classified_List<T>* m_pxList;
     Tavik_ClassifiedList_ClassificationNode* m_pxClass = nullptr;
-    Tavik_ClassifiedList_Node* m_pxNext = nullptr;
+    // Entries of the current classification still to hand out, from the back.
+    uint32_t m_uLeft = 0;
 };
