@@ -50,7 +50,6 @@
 #include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_Lobby.h"
 #include "game/core/KX_MP_Scoring.h"
-#include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_PlayerSetupData.h"
@@ -209,13 +208,11 @@ void KX_Game_Core::CreateLocalPlayers() {
         uint32_t skinHash = Tavik_GetHashID("tolvo_skirmer");
         if (!IsStoryGame()) {
             const KX_PlayerInfo* info = KX_MP_Scoring::GetPlayerInfo(Tavik_Network::GetClientID() + index);
-            if (info != nullptr) {
-                switch (info->m_eCharacter) {
-                    case 1: skinHash = KX_NameID::kGIZoru; break;
-                    case 2: skinHash = Tavik_GetHashID("GI_Dodeza"); break;
-                    case 3: skinHash = Tavik_GetHashID("GI_Dazidi"); break;
-                    default: break;
-                }
+            // The character chosen in the lobby wears the rules' skin for it; an unknown one keeps the default.
+            const uint32_t skin =
+                info != nullptr ? KX_GameRules::GetCharacterSkin(static_cast<int32_t>(info->m_eCharacter)) : 0u;
+            if (skin != 0) {
+                skinHash = skin;
             }
         }
         KX_ClientActor_Player* player = KX_ClientActor_Player::Create(index, skinHash);

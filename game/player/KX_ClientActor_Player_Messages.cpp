@@ -497,10 +497,7 @@ void KX_ClientActor_Player::HandleActorUpdate(const Tavik_Message* message) {
     if (update.m_uSkin != m_uRequestedSkin) {
         SetSkin(update.m_uSkin);
     }
-    // The helmet belongs to the skin worn, not to the one-byte character type.
-    if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {
-        m_pxAttachments->HideAttachment(KX_NameID::kZoru, m_uSkinInUse != KX_NameID::kGIZoru);
-    }
+    ShowHelmetOfSkinInUse();
 
     // Hidden out of play, while dead (the death message hid the body: an update must not bring it back)
     // and inside a flak cannon.

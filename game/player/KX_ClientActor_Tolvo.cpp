@@ -309,9 +309,7 @@ void KX_ClientActor_Tolvo::HandlePlayerUpdate(const Tavik_Message* message) {
 
     if (update.m_uSkin != m_uRequestedSkin) {
         SetSkin(update.m_uSkin);
-        if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {
-            m_pxAttachments->HideAttachment(KX_NameID::kZoru, m_uSkinInUse != KX_NameID::kGIZoru);
-        }
+        ShowHelmetOfSkinInUse();
     }
 
     SetHumanFlag(kHumanFlagCrouched, flags.CheckFlag(kAnimFlagCrouched));
@@ -415,6 +413,12 @@ void KX_ClientActor_Tolvo::Update() {
     UpdateTimeOffFloor();
 }
 
+void KX_ClientActor_Tolvo::ShowHelmetOfSkinInUse() {
+    if (KX_Settings::IsMultiplayerGameType() && m_pxAttachments != nullptr) {
+        m_pxAttachments->HideAttachment(KX_NameID::kZoru, m_uSkinInUse != KX_NameID::kGIZoru);
+    }
+}
+
 void KX_ClientActor_Tolvo::UpdateTimeOffFloor() {
     m_fTimeOffFloor = IsInContactWithFloor() ? 0.0f : m_fTimeOffFloor + Tavik_Timers::GetGameTimeSlice();
 }
@@ -459,9 +463,7 @@ void KX_ClientActor_Tolvo::SetupAttachments() {
                               kAttachmentStowedRifle, kAttachmentBackpackChip, kAttachmentRifleChip, kAttachmentZoruChip}) {
         m_pxAttachments->HideAttachment(id, true);
     }
-    if (KX_Settings::IsMultiplayerGameType()) {
-        m_pxAttachments->HideAttachment(KX_NameID::kZoru, m_uSkinInUse != KX_NameID::kGIZoru);
-    }
+    ShowHelmetOfSkinInUse();
     for (const uint32_t id : {kAttachmentGrenade, kAttachmentHandItem, kAttachmentBackpackChip, kAttachmentZoruChip,
                               kAttachmentBeltGrenadeLeft, kAttachmentBeltGrenadeRight}) {
         m_pxAttachments->SetAttachmentHasShadow(id, false);

@@ -212,6 +212,8 @@ protected:
     // 0 while touching the floor, else grows by the frame's step. Every character's own frame runs it once,
     // the local player's included, so the one timer is never left at a move's value.
     void UpdateTimeOffFloor();
+    // In multiplayer the helmet belongs to the skin worn (the Zoru character's), not to the character type.
+    void ShowHelmetOfSkinInUse();
     // The pod's passenger with its three models, hung in the pod.
     void CreateDropPodPassenger();
     // The pod's effect at its root marker: a new one, or the live one moved there.
