@@ -1,8 +1,9 @@
 // One player's HUD frame: its Update and Render with 200 entities on the radar's list (32 of them get
 // blips), the radar drawn, and the hint box open with a hint. The HUD's tiles are registered from the
-// demo disc's tile set, so every tile really draws. The reference draws the same overlay quads directly,
-// copied from one recorded frame: what the HUD costs beyond putting its quads on the screen. The same pairs
-// measure a player's own elements, normally and under an EMP.
+// demo disc's tile set, so every tile really draws. Its lower bound (_Floor) draws the same overlay quads
+// directly, copied from one recorded frame: the HUD's own work (updates, the radar's scan, the layout) is
+// what it costs beyond that bound, so the two take no ratio. The same pairs measure a player's own
+// elements, normally and under an EMP.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -120,20 +121,25 @@ void BM_HUD_Frame(benchmark::State& state) {
         world.Frame();
     }
     state.counters["blips"] = static_cast<double>(world.hud->GetRadar()->GetNumBlips());
+    state.SetLabel("floor=BM_HUD_Frame_Floor");
 }
 BENCHMARK(BM_HUD_Frame)->Unit(benchmark::kMicrosecond);
 
-void BM_HUD_Frame_Ref(benchmark::State& state) {
+// The overlay quads one frame of the world draws.
+template <class World>
+std::vector<Tavik_Overlay_Quad> RecordOneFrame(World& world) {
     std::vector<Tavik_Overlay_Quad> recorded;
-    {
-        HUDWorld world;
-        s_pxRecorded = &recorded;
-        Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
-            s_pxRecorded->push_back(quad);
-        };
-        world.Frame();
-        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
-    }
+    s_pxRecorded = &recorded;
+    Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
+        s_pxRecorded->push_back(quad);
+    };
+    world.Frame();
+    Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+    s_pxRecorded = nullptr;
+    return recorded;
+}
+
+void DrawRecorded(benchmark::State& state, const std::vector<Tavik_Overlay_Quad>& recorded) {
     for (auto _ : state) {
         for (const Tavik_Overlay_Quad& quad : recorded) {
             Tavik_Render::Overlay = quad;
@@ -142,7 +148,16 @@ void BM_HUD_Frame_Ref(benchmark::State& state) {
     }
     state.counters["quads"] = static_cast<double>(recorded.size());
 }
-BENCHMARK(BM_HUD_Frame_Ref)->Unit(benchmark::kMicrosecond);
+
+void BM_HUD_Frame_Floor(benchmark::State& state) {
+    std::vector<Tavik_Overlay_Quad> recorded;
+    {
+        HUDWorld world;
+        recorded = RecordOneFrame(world);
+    }
+    DrawRecorded(state, recorded);
+}
+BENCHMARK(BM_HUD_Frame_Floor)->Unit(benchmark::kMicrosecond);
 
 // One local player's own elements: the rifle's reticle with its centre crosses, five
 // messages counting down, four hit glows, the speech icons (the speaking Zoru chip and the Dazidi chip with
@@ -247,10 +262,11 @@ void RunElements(benchmark::State& state, bool emp) {
     state.counters["hits"] = static_cast<double>(world.hud->GetNumHitDirections());
     state.counters["emp"] = world.hud->IsEMPActive() ? 1.0 : 0.0;
     state.counters["speech_level"] = world.hud->GetSpeechLevel(0);
+    state.SetLabel(emp ? "floor=BM_HUD_Elements_EMP_Floor" : "floor=BM_HUD_Elements_Floor");
 }
 
 // The same frame's tile draws issued directly, copied from one recorded frame.
-void RunElementsRef(benchmark::State& state, bool emp) {
+void RunElementsFloor(benchmark::State& state, bool emp) {
     std::vector<Tavik_Overlay_Quad> recorded;
     {
         ElementsWorld world(emp);
@@ -258,32 +274,21 @@ void RunElementsRef(benchmark::State& state, bool emp) {
             state.SkipWithError("the local player could not be made");
             return;
         }
-        s_pxRecorded = &recorded;
-        Tavik_Overlay_Quad::s_pfnRenderObserver = [](const Tavik_Overlay_Quad& quad, bool) {
-            s_pxRecorded->push_back(quad);
-        };
-        world.Frame();
-        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        recorded = RecordOneFrame(world);
     }
-    for (auto _ : state) {
-        for (const Tavik_Overlay_Quad& quad : recorded) {
-            Tavik_Render::Overlay = quad;
-            Tavik_Render::Overlay.Render(true);
-        }
-    }
-    state.counters["quads"] = static_cast<double>(recorded.size());
+    DrawRecorded(state, recorded);
 }
 
 void BM_HUD_Elements(benchmark::State& state) { RunElements(state, false); }
 BENCHMARK(BM_HUD_Elements)->Unit(benchmark::kMicrosecond);
 
-void BM_HUD_Elements_Ref(benchmark::State& state) { RunElementsRef(state, false); }
-BENCHMARK(BM_HUD_Elements_Ref)->Unit(benchmark::kMicrosecond);
+void BM_HUD_Elements_Floor(benchmark::State& state) { RunElementsFloor(state, false); }
+BENCHMARK(BM_HUD_Elements_Floor)->Unit(benchmark::kMicrosecond);
 
 void BM_HUD_Elements_EMP(benchmark::State& state) { RunElements(state, true); }
 BENCHMARK(BM_HUD_Elements_EMP)->Unit(benchmark::kMicrosecond);
 
-void BM_HUD_Elements_EMP_Ref(benchmark::State& state) { RunElementsRef(state, true); }
-BENCHMARK(BM_HUD_Elements_EMP_Ref)->Unit(benchmark::kMicrosecond);
+void BM_HUD_Elements_EMP_Floor(benchmark::State& state) { RunElementsFloor(state, true); }
+BENCHMARK(BM_HUD_Elements_EMP_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

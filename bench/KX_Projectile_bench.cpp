@@ -3,8 +3,9 @@
 // check, spin, timer, ground rule) each sending its 80-byte update to its client twin, and the 300 twins'
 // updates; its lower bound BM_Projectile_Frame_300_Floor is the engine's plain projectile update of as many.
 // BM_MicroMine_Proximity_60x120: one update of 60 resting mines among 120 living actors, none in range
-// (the whole proximity walk every time); its reference BM_MicroMine_Proximity_60x120_Ref is the same walk
-// over plain records of the same actors: the same 7,200 pairs, the same tests.
+// (the whole proximity walk every time); its reference BM_MicroMine_Proximity_60x120_Ref is the same
+// tests of the same 7,200 pairs over the same actors held in a plain vector instead of the registry, and
+// its lower bound BM_MicroMine_Proximity_60x120_Floor the same tests over plain records of what they read.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -132,6 +133,39 @@ void BM_MicroMine_Proximity_60x120(benchmark::State& state) {
 }
 BENCHMARK(BM_MicroMine_Proximity_60x120)->Unit(benchmark::kMicrosecond);
 
+// The mines' own test of each actor, the actors in a vector made as the registry's walk hands them out.
+void BM_MicroMine_Proximity_60x120_Ref(benchmark::State& state) {
+    const BenchEntityWorld world;
+    for (int index = 0; index < kActors; ++index) {
+        auto* const actor = new BenchActor(kFirstActorGuid + static_cast<uint32_t>(index));
+        actor->SetPosition(PlaceOf(index) + Tavik_Vector_3(0.0f, 0.0f, 100.0f));
+    }
+    std::vector<const KX_ServerEntity_Actor*> actors;
+    for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, true); !it.Done();
+         it.Next(true)) {
+        actors.push_back(it.GetCurrent());
+    }
+    std::vector<Tavik_Vector_3> mines;
+    for (int index = 0; index < kMines; ++index) {
+        mines.push_back(PlaceOf(index));
+    }
+    std::vector<float> timers(mines.size(), 1.0e30f);
+    const uint32_t firer = 999;
+    for (auto _ : state) {
+        for (size_t mine = 0; mine < mines.size(); ++mine) {
+            for (const KX_ServerEntity_Actor* actor : actors) {
+                if (KX_ServerEntity_MicroMine::SetsOff(*actor, mines[mine], firer)) {
+                    timers[mine] = 0.25f * Tavik_Random::s_xSharedGenerator.GetUniformFloat();
+                    break;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(timers.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MicroMine_Proximity_60x120_Ref)->Unit(benchmark::kMicrosecond);
+
 // What the mine's walk reads of an actor, as a plain record: whether it is listed as destroyed, its GUID,
 // health, position and classification, whether an NPC has an active NPC record, its character type and
 // whether it is a player.
@@ -146,10 +180,10 @@ struct PlainActor {
     bool player;
 };
 
-// The same walk over plain records: the same actors skipped by the same tests (destroyed, the firer, no
+// The same tests over plain records: the same actors skipped by the same tests (destroyed, the firer, no
 // health, out of range, an NPC without an active record, a Vozizoz character that is no player), the
 // first one left setting the mine's timer.
-void BM_MicroMine_Proximity_60x120_Ref(benchmark::State& state) {
+void BM_MicroMine_Proximity_60x120_Floor(benchmark::State& state) {
     std::vector<PlainActor> actors;
     std::vector<Tavik_Vector_3> mines;
     for (int index = 0; index < kActors; ++index) {
@@ -184,6 +218,6 @@ void BM_MicroMine_Proximity_60x120_Ref(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_MicroMine_Proximity_60x120_Ref)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MicroMine_Proximity_60x120_Floor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -3,8 +3,10 @@
 // a removal only marks the node, and the last iterator to close purges the marked nodes.
 //
 // The buckets fix the order of a walk, which the game's frames follow, so their count never changes.
+// The nodes are chained in that order across the buckets (each bucket's head is where its run of nodes
+// starts), so a walk steps from node to node and never looks at an empty bucket.
 // Look-ups by GUID go through a second index over the same nodes whose table doubles as the registry
-// grows (about two nodes a slot at most), so that finding an object does not slow down with the number
+// grows (about one node a slot at most), so that finding an object does not slow down with the number
 // of objects listed. A node is found under the GUID it was filed with, when it was added or re-keyed,
 // and look-ups compare that GUID without reading the object: an entity's GUID is set before it is
 // listed and every later change files it again.
@@ -32,12 +34,14 @@ public:
 
     struct Node {
         T* m_pxEntity;
-        Node* m_pxNext;        // in its bucket, the walk's order
+        Node* m_pxNext;        // the walk's order: the rest of its bucket, then the next buckets'
+        Node* m_pxPrevious;
         Node* m_pxLookupNext;  // in its slot of the look-up index
         // The entity's own entity part, found once when listed: walks and look-ups read its destroyed
         // mark without going through the virtual bases of T each time. Null when T is no entity.
         const Tavik_Entity* m_pxEntityPart;
         uint32_t m_uFiledGuid;
+        uint32_t m_uBucket;
         uint8_t m_uRemoved;
     };
 
@@ -56,10 +60,16 @@ public:
         }
     }
 
-    // Frees the tables only; nodes still listed are the owner's mistake, as are open iterators.
+    // Frees the tables and the nodes' blocks; entries still listed are the owner's mistake, as are open
+    // iterators.
     ~Tavik_Hashed_List() {
         delete[] m_apxBuckets;
         delete[] m_apxLookup;
+        while (m_pxBlocks != nullptr) {
+            NodeBlock* const block = m_pxBlocks;
+            m_pxBlocks = block->m_pxNextBlock;
+            delete block;
+        }
     }
 
     Tavik_Hashed_List(const Tavik_Hashed_List&) = delete;
@@ -71,16 +81,15 @@ public:
             return false;
         }
         const uint32_t guid = entity->GetGuid();
-        Node* const node = new (std::nothrow) Node{entity, nullptr, nullptr, EntityPartOf(entity), guid, 0};
+        Node* const node = TakeNode();
         if (node == nullptr) {
             return false;
         }
-        Node*& head = m_apxBuckets[BucketOf(guid)];
-        node->m_pxNext = head;
-        head = node;
+        *node = Node{entity, nullptr, nullptr, nullptr, EntityPartOf(entity), guid, 0, 0};
+        LinkAtFrontOfBucket(node, BucketOf(guid));
         FileForLookup(node);
         ++m_iEntryCount;
-        if (static_cast<uint32_t>(m_iEntryCount) > (2u << m_uLookupBits) && m_uLookupBits < kMaxLookupBits) {
+        if (static_cast<uint32_t>(m_iEntryCount) > (1u << m_uLookupBits) && m_uLookupBits < kMaxLookupBits) {
             GrowLookup();
         }
         return true;
@@ -125,8 +134,8 @@ public:
             return;
         }
         const uint32_t oldBucket = BucketOf(oldGuid);
-        Node* previous = nullptr;
-        for (Node* node = m_apxBuckets[oldBucket]; node != nullptr; previous = node, node = node->m_pxNext) {
+        for (Node* node = m_apxBuckets[oldBucket]; node != nullptr && node->m_uBucket == oldBucket;
+             node = node->m_pxNext) {
             bool same = false;
             if constexpr (std::is_convertible_v<const U*, const T*>) {
                 same = node->m_pxEntity == static_cast<const T*>(entity);
@@ -146,33 +155,34 @@ public:
             if (newBucket == oldBucket) {
                 return;
             }
-            (previous != nullptr ? previous->m_pxNext : m_apxBuckets[oldBucket]) = node->m_pxNext;
-            node->m_pxNext = m_apxBuckets[newBucket];
-            m_apxBuckets[newBucket] = node;
+            Unlink(node);
+            LinkAtFrontOfBucket(node, newBucket);
             return;
         }
     }
 
     // Takes every node off the list (marks them while an iterator is open).
     void Clear() {
-        for (uint32_t bucket = 0; bucket < m_uBucketCount; ++bucket) {
-            if (m_iIteratorCount > 0) {
-                for (Node* node = m_apxBuckets[bucket]; node != nullptr; node = node->m_pxNext) {
-                    if (node->m_uRemoved == 0) {
-                        node->m_uRemoved = 1;
-                        ++m_iMarkedCount;
-                    }
+        if (m_iIteratorCount > 0) {
+            for (Node* node = m_pxFirst; node != nullptr; node = node->m_pxNext) {
+                if (node->m_uRemoved == 0) {
+                    node->m_uRemoved = 1;
+                    ++m_iMarkedCount;
                 }
-                continue;
             }
-            while (m_apxBuckets[bucket] != nullptr) {
-                Node* const node = m_apxBuckets[bucket];
-                m_apxBuckets[bucket] = node->m_pxNext;
-                delete node;
-                --m_iEntryCount;
-            }
+            return;
         }
-        if (m_iIteratorCount == 0 && m_uBucketCount != 0) {
+        while (m_pxFirst != nullptr) {
+            Node* const node = m_pxFirst;
+            m_pxFirst = node->m_pxNext;
+            GiveBackNode(node);
+            --m_iEntryCount;
+        }
+        m_pxLast = nullptr;
+        for (uint32_t bucket = 0; bucket < m_uBucketCount; ++bucket) {
+            m_apxBuckets[bucket] = nullptr;
+        }
+        if (m_uBucketCount != 0) {
             for (uint32_t slot = 0; slot < (1u << m_uLookupBits); ++slot) {
                 m_apxLookup[slot] = nullptr;
             }
@@ -191,6 +201,39 @@ private:
     friend class Tavik_Hashed_List_ConstIt<T>;
 
     static constexpr uint32_t kMinLookupBits = 3;
+    // Nodes come from blocks of the list's own, so that one list's nodes lie together: a walk reads them
+    // from a few lines rather than from wherever each entity's other allocations left them.
+    static constexpr uint32_t kNodesPerBlock = 32;
+
+    struct NodeBlock {
+        NodeBlock* m_pxNextBlock;
+        Node m_axNodes[kNodesPerBlock];
+    };
+
+    // A free node (its m_pxNext links the free ones), or one from a new block; null without memory.
+    Node* TakeNode() {
+        if (m_pxFreeNodes == nullptr) {
+            NodeBlock* const block = new (std::nothrow) NodeBlock;
+            if (block == nullptr) {
+                return nullptr;
+            }
+            block->m_pxNextBlock = m_pxBlocks;
+            m_pxBlocks = block;
+            // Handed out in address order.
+            for (uint32_t index = kNodesPerBlock; index-- > 0;) {
+                block->m_axNodes[index].m_pxNext = m_pxFreeNodes;
+                m_pxFreeNodes = &block->m_axNodes[index];
+            }
+        }
+        Node* const node = m_pxFreeNodes;
+        m_pxFreeNodes = node->m_pxNext;
+        return node;
+    }
+
+    void GiveBackNode(Node* node) {
+        node->m_pxNext = m_pxFreeNodes;
+        m_pxFreeNodes = node;
+    }
     static constexpr uint32_t kMaxLookupBits = 20;
 
     uint32_t BucketOf(uint32_t guid) const { return guid & (m_uBucketCount - 1); }
@@ -214,12 +257,37 @@ private:
     uint32_t LookupOf(uint32_t guid) const { return (guid * 0x9E3779B1u) >> (32 - m_uLookupBits); }
 
     T* FirstInWalkOrder(uint32_t guid, bool includeDestroyed) const {
-        for (Node* node = m_apxBuckets[BucketOf(guid)]; node != nullptr; node = node->m_pxNext) {
+        const uint32_t bucket = BucketOf(guid);
+        for (Node* node = m_apxBuckets[bucket]; node != nullptr && node->m_uBucket == bucket; node = node->m_pxNext) {
             if (node->m_uFiledGuid == guid && node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
                 return node->m_pxEntity;
             }
         }
         return nullptr;
+    }
+
+    // At the front of the bucket's run of nodes; an empty bucket's run starts before the next bucket's
+    // (or at the end of the chain).
+    void LinkAtFrontOfBucket(Node* node, uint32_t bucket) {
+        node->m_uBucket = bucket;
+        Node* before = m_apxBuckets[bucket];
+        for (uint32_t later = bucket + 1; before == nullptr && later < m_uBucketCount; ++later) {
+            before = m_apxBuckets[later];
+        }
+        node->m_pxNext = before;
+        node->m_pxPrevious = before != nullptr ? before->m_pxPrevious : m_pxLast;
+        (node->m_pxPrevious != nullptr ? node->m_pxPrevious->m_pxNext : m_pxFirst) = node;
+        (before != nullptr ? before->m_pxPrevious : m_pxLast) = node;
+        m_apxBuckets[bucket] = node;
+    }
+
+    void Unlink(Node* node) {
+        Node*& head = m_apxBuckets[node->m_uBucket];
+        if (head == node) {
+            head = node->m_pxNext != nullptr && node->m_pxNext->m_uBucket == node->m_uBucket ? node->m_pxNext : nullptr;
+        }
+        (node->m_pxPrevious != nullptr ? node->m_pxPrevious->m_pxNext : m_pxFirst) = node->m_pxNext;
+        (node->m_pxNext != nullptr ? node->m_pxNext->m_pxPrevious : m_pxLast) = node->m_pxPrevious;
     }
 
     void FileForLookup(Node* node) {
@@ -260,8 +328,7 @@ private:
     }
 
     void RemoveFromBucket(T* entity, uint32_t bucket) {
-        Node* previous = nullptr;
-        for (Node* node = m_apxBuckets[bucket]; node != nullptr; previous = node, node = node->m_pxNext) {
+        for (Node* node = m_apxBuckets[bucket]; node != nullptr && node->m_uBucket == bucket; node = node->m_pxNext) {
             if (node->m_pxEntity != entity) {
                 continue;
             }
@@ -272,27 +339,22 @@ private:
                 }
                 return;
             }
-            (previous != nullptr ? previous->m_pxNext : m_apxBuckets[bucket]) = node->m_pxNext;
+            Unlink(node);
             UnfileForLookup(node);
-            delete node;
+            GiveBackNode(node);
             --m_iEntryCount;
             return;
         }
     }
 
-    // The first node from this one on (in bucket order) that a walk may hand out.
-    Node* FirstUsable(uint32_t& bucket, Node* node, bool includeDestroyed) const {
-        for (;;) {
-            for (; node != nullptr; node = node->m_pxNext) {
-                if (node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
-                    return node;
-                }
+    // The first node from this one on (in walk order) that a walk may hand out.
+    Node* FirstUsable(Node* node, bool includeDestroyed) const {
+        for (; node != nullptr; node = node->m_pxNext) {
+            if (node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
+                return node;
             }
-            if (++bucket >= m_uBucketCount) {
-                return nullptr;
-            }
-            node = m_apxBuckets[bucket];
         }
+        return nullptr;
     }
 
     void OpenIterator() { ++m_iIteratorCount; }
@@ -312,23 +374,24 @@ private:
                 }
             }
         }
-        for (uint32_t bucket = 0; bucket < m_uBucketCount; ++bucket) {
-            Node** link = &m_apxBuckets[bucket];
-            while (*link != nullptr) {
-                Node* const node = *link;
-                if (node->m_uRemoved != 0) {
-                    *link = node->m_pxNext;
-                    delete node;
-                    --m_iEntryCount;
-                } else {
-                    link = &node->m_pxNext;
-                }
+        for (Node* node = m_pxFirst; node != nullptr;) {
+            Node* const next = node->m_pxNext;
+            if (node->m_uRemoved != 0) {
+                Unlink(node);
+                GiveBackNode(node);
+                --m_iEntryCount;
             }
+            node = next;
         }
     }
 
+    // Each bucket's first node in the walk chain, null for an empty bucket.
     Node** m_apxBuckets = nullptr;
+    Node* m_pxFirst = nullptr;
+    Node* m_pxLast = nullptr;
     Node** m_apxLookup = nullptr;
+    NodeBlock* m_pxBlocks = nullptr;
+    Node* m_pxFreeNodes = nullptr;
     uint32_t m_uBucketCount = 0;
     uint32_t m_uLookupBits = kMinLookupBits;
     int32_t m_iIteratorCount = 0;
@@ -344,9 +407,7 @@ class Tavik_Hashed_List_It {
 public:
     Tavik_Hashed_List_It(Tavik_Hashed_List<T>& list, bool includeDestroyed) : m_pxList(&list) {
         list.OpenIterator();
-        if (list.m_uBucketCount != 0) {
-            m_pxCurrent = list.FirstUsable(m_uBucket, list.m_apxBuckets[0], includeDestroyed);
-        }
+        m_pxCurrent = list.FirstUsable(list.m_pxFirst, includeDestroyed);
     }
     ~Tavik_Hashed_List_It() { m_pxList->CloseIterator(); }
     Tavik_Hashed_List_It(const Tavik_Hashed_List_It&) = delete;
@@ -356,14 +417,13 @@ public:
     bool Done() const { return m_pxCurrent == nullptr; }
     void Next(bool includeDestroyed) {
         if (m_pxCurrent != nullptr) {
-            m_pxCurrent = m_pxList->FirstUsable(m_uBucket, m_pxCurrent->m_pxNext, includeDestroyed);
+            m_pxCurrent = m_pxList->FirstUsable(m_pxCurrent->m_pxNext, includeDestroyed);
         }
     }
 
 private:
     Tavik_Hashed_List<T>* m_pxList;
     typename Tavik_Hashed_List<T>::Node* m_pxCurrent = nullptr;
-    uint32_t m_uBucket = 0;
 };
 
 // The read-only walk: every unremoved entry, destroyed entities included.

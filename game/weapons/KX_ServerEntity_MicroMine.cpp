@@ -52,36 +52,34 @@ bool KX_ServerEntity_MicroMine::IsResting() const {
     return m_pxDynamicObject != nullptr && m_pxDynamicObject->HasFlags(Tavik_Dynamic_Object::FLAG_INACTIVE);
 }
 
+bool KX_ServerEntity_MicroMine::SetsOffInRange(const KX_ServerEntity_Actor& actor, uint32_t firer) {
+    if (actor.IsDestroyed() || actor.GetGuid() == firer || actor.GetHealth() <= 0.0f) {
+        return false;
+    }
+    if (actor.GetClassification() == kClassificationNPC) {
+        // An NPC without an NPC record is passed over.
+        const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(actor.GetGuid());
+        if (npc == nullptr || !npc->IsActive()) {
+            return false;
+        }
+    }
+    // Vozizoz characters (the hologram decoy among them) walk past mines; a player's own character type
+    // is on that list too, yet another player must still set a mine off.
+    return !KX_Entity_System::IsVozizoz(actor.GetCharType()) ||
+           KX_ServerActor_Player::s_xList.FindObject(actor.GetGuid(), true) != nullptr;
+}
+
 void KX_ServerEntity_MicroMine::CheckProximity() {
     const Tavik_Vector_3 position = GetPosition();
     const uint32_t firer = GetFirerGuid();
-    // Nearly every actor is out of range: the range is tested first, on the position alone, and the walk
-    // hands out destroyed actors too so that it does not read each one's flags; the other tests, which
-    // only read, follow for the few in range.
+    // The walk hands out destroyed actors too, so that it does not read each one's flags before the range
+    // test rules nearly all of them out.
     for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, true); !it.Done();
          it.Next(true)) {
-        const KX_ServerEntity_Actor* const actor = it.GetCurrent();
-        if ((actor->GetPosition() - position).LengthSquared() > kTriggerSquaredRange) {
-            continue;
+        if (SetsOff(*it.GetCurrent(), position, firer)) {
+            m_fTimer = kDetonateDelay * Uniform();
+            return;
         }
-        if (actor->IsDestroyed() || actor->GetGuid() == firer || actor->GetHealth() <= 0.0f) {
-            continue;
-        }
-        if (actor->GetClassification() == kClassificationNPC) {
-            // An NPC without an NPC record is passed over.
-            const KX_ServerActor_NPC* const npc = KX_ServerActor_NPC::FindEntity(actor->GetGuid());
-            if (npc == nullptr || !npc->IsActive()) {
-                continue;
-            }
-        }
-        // Vozizoz characters (the hologram decoy among them) walk past mines; a player's own character
-        // type is on that list too, yet another player must still set a mine off.
-        if (KX_Entity_System::IsVozizoz(actor->GetCharType()) &&
-            KX_ServerActor_Player::s_xList.FindObject(actor->GetGuid(), true) == nullptr) {
-            continue;
-        }
-        m_fTimer = kDetonateDelay * Uniform();
-        return;
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/entity/Tavik_Hashed_List.h"
+#include "game/actors/KX_ServerEntity_Actor.h"
 #include "game/weapons/KX_ServerEntity_Grenade.h"
 
 class KX_ServerEntity_MicroMine : public KX_ServerEntity_Grenade {
@@ -52,10 +53,20 @@ public:
     // How many live mines the owner has out.
     static int GetNumMines(uint32_t ownerGuid);
 
+    // Whether the actor sets off a resting mine at the position laid by the firer. Nearly every actor is
+    // out of range, so the range is tested first, inline, on the position alone.
+    static bool SetsOff(const KX_ServerEntity_Actor& actor, const Tavik_Vector_3& minePosition, uint32_t firer) {
+        return (actor.GetPosition() - minePosition).LengthSquared() <= kTriggerSquaredRange &&
+               SetsOffInRange(actor, firer);
+    }
+
     static const KX_DamageBlock s_xDamage;
     static Tavik_Hashed_List<KX_ServerEntity_MicroMine> s_xList;
 
 private:
+    // The tests after the range: not destroyed, not the firer, alive, an active NPC if an NPC, and no
+    // Vozizoz unless a player.
+    static bool SetsOffInRange(const KX_ServerEntity_Actor& actor, uint32_t firer);
     void CheckProximity();
     // False when the mine has just been removed.
     bool UpdateUnseen();

@@ -248,5 +248,106 @@ TEST(Tavik_Hashed_List, OfTwoEntriesWithOneGuidTheFirstInWalkOrderIsFound) {
     EXPECT_EQ(list.GetEntryCount(), 0);
 }
 
+
+// The walk order as buckets would give it: each bucket newest first, the buckets in index order.
+std::vector<uint32_t> ModelOrder(const std::vector<std::deque<Item*>>& buckets) {
+    std::vector<uint32_t> guids;
+    for (const std::deque<Item*>& bucket : buckets) {
+        for (const Item* item : bucket) {
+            guids.push_back(item->guid);
+        }
+    }
+    return guids;
+}
+
+// Adds, removals (of bucket heads, middles and lone nodes, also while walks are open), re-keys and
+// clears in a fixed pseudo-random mix, the walk compared with the bucket model after every step, and
+// an entry added during a walk seen by it only when its bucket lies ahead of the walker.
+TEST(Tavik_Hashed_List, TheWalkChainFollowsTheBucketOrderThroughEveryChange) {
+    constexpr uint32_t kBuckets = 16;
+    Tavik_Hashed_List<Item> list(kBuckets);
+    std::vector<std::deque<Item*>> model(kBuckets);
+    std::deque<Item> items;  // stable addresses
+    std::vector<Item*> listed;
+    uint32_t seed = 12345;
+    const auto next = [&seed](uint32_t range) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % range;
+    };
+    const auto modelRemove = [&model](Item* item) {
+        std::deque<Item*>& bucket = model[item->guid & (kBuckets - 1)];
+        bucket.erase(std::find(bucket.begin(), bucket.end(), item));
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const uint32_t action = next(10);
+        if (action < 4 || listed.empty()) {
+            items.push_back(Item{1000 + next(40)});
+            Item* const item = &items.back();
+            ASSERT_TRUE(list.AddToList(item));
+            model[item->guid & (kBuckets - 1)].push_front(item);
+            listed.push_back(item);
+        } else if (action < 7) {
+            const size_t index = next(static_cast<uint32_t>(listed.size()));
+            Item* const item = listed[index];
+            if (action == 6) {
+                // Removed during a walk: still handed out by the open walk, purged when it closes.
+                Tavik_Hashed_List_It<Item> it(list, true);
+                list.Remove(item);
+                EXPECT_EQ(list.GetEntryCount(), static_cast<int32_t>(listed.size()));
+            } else {
+                list.Remove(item);
+            }
+            modelRemove(item);
+            listed.erase(listed.begin() + static_cast<std::ptrdiff_t>(index));
+        } else if (action < 9) {
+            Item* const item = listed[next(static_cast<uint32_t>(listed.size()))];
+            const uint32_t oldGuid = item->guid;
+            const uint32_t newGuid = 1000 + next(40);
+            const bool sameBucket = (oldGuid & (kBuckets - 1)) == (newGuid & (kBuckets - 1));
+            if (!sameBucket) {
+                modelRemove(item);
+            }
+            item->guid = newGuid;
+            list.Rekey(item, oldGuid);
+            if (!sameBucket) {
+                // Re-filed at the front of its new bucket; within one bucket it keeps its place.
+                model[newGuid & (kBuckets - 1)].push_front(item);
+            }
+            EXPECT_NE(list.FindObject(item->guid), nullptr);
+        } else if (next(20) == 0) {
+            list.Clear();
+            for (std::deque<Item*>& bucket : model) {
+                bucket.clear();
+            }
+            listed.clear();
+        } else {
+            // An entry added while a walk stands on a listed node.
+            const std::vector<uint32_t> before = ModelOrder(model);
+            const size_t stop = next(static_cast<uint32_t>(before.size()));
+            items.push_back(Item{1000 + next(40)});
+            Item* const added = &items.back();
+            {
+                Tavik_Hashed_List_It<Item> it(list, true);
+                for (size_t index = 0; index < stop; ++index) {
+                    it.Next(true);
+                }
+                const uint32_t walkerBucket = it.GetCurrent()->guid & (kBuckets - 1);
+                ASSERT_TRUE(list.AddToList(added));
+                bool sawAdded = false;
+                for (; !it.Done(); it.Next(true)) {
+                    sawAdded = sawAdded || it.GetCurrent() == added;
+                }
+                EXPECT_EQ(sawAdded, (added->guid & (kBuckets - 1)) > walkerBucket) << "step " << step;
+            }
+            model[added->guid & (kBuckets - 1)].push_front(added);
+            listed.push_back(added);
+        }
+        ASSERT_EQ(Walk(list, true), ModelOrder(model)) << "step " << step;
+        ASSERT_EQ(list.GetEntryCount(), static_cast<int32_t>(listed.size())) << "step " << step;
+    }
+    list.Clear();
+    EXPECT_TRUE(Walk(list, true).empty());
+}
+
 }  // namespace Tavik_Hashed_List_test_scope
 }  // namespace
