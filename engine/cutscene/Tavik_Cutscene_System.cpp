@@ -135,11 +135,6 @@ struct ActorIndexCount {
 
 }  // namespace
 
-bool Tavik_Cutscene_ActorIndex::IsCurrentFor(const Tavik_Cutscene_Registry& registry) const {
-    return m_bBuilt && m_pxBuiltFor == &registry && m_uRegistryChanges == registry.GetChangeCount() &&
-           m_uBindings == Tavik_Cutscene_EntityGuid::s_uGeneration;
-}
-
 bool Tavik_Cutscene_ActorIndex::Count_Callback(uint32_t, Tavik_Cutscene** cutscene, void* user) {
     if (*cutscene != nullptr) {
         static_cast<ActorIndexCount*>(user)->m_uActors += static_cast<uint32_t>((*cutscene)->GetActorCount());
@@ -205,17 +200,6 @@ bool Tavik_Cutscene_ActorIndex::Rebuild(Tavik_Cutscene_Registry& registry) {
     return true;
 }
 
-Tavik_Cutscene_Actor* Tavik_Cutscene_ActorIndex::Find(uint32_t guid) const {
-    for (uint32_t slot = SlotOf(guid);; slot = (slot + 1) & m_uMask) {
-        if (m_pxSlots[slot].m_uGuid == guid) {
-            return m_pxSlots[slot].m_pxActor;
-        }
-        if (m_pxSlots[slot].m_uGuid == Tavik_Cutscene_Actor::kNoGuid) {
-            return nullptr;
-        }
-    }
-}
-
 // ---- Handler --------------------------------------------------------------------------------------------
 
 uint32_t Tavik_Cutscene_Handler::s_uFindCutsceneActorGuid = 999;
@@ -267,13 +251,12 @@ void Tavik_Cutscene_Handler::ForgetCutscene(const Tavik_Cutscene* cutscene) {
     m_xPendingRemovals.RemoveCutscene(cutscene);
 }
 
-Tavik_Cutscene_Actor* Tavik_Cutscene_Handler::FindCutsceneActor(uint32_t guid) {
-    s_uFindCutsceneActorGuid = guid;
+Tavik_Cutscene_Actor* Tavik_Cutscene_Handler::FindCutsceneActorAfterChange(uint32_t guid) {
     // 999 is "no entity": no actor is found by it.
     if (guid == Tavik_Cutscene_Actor::kNoGuid) {
         return nullptr;
     }
-    if (m_xActorIndex.IsCurrentFor(m_xAllCutscenes) || m_xActorIndex.Rebuild(m_xAllCutscenes)) {
+    if (m_xActorIndex.Rebuild(m_xAllCutscenes)) {
         return m_xActorIndex.Find(guid);
     }
     FindActorSearch search;

@@ -7,9 +7,9 @@
 
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_TemplateHashTree.h"
+#include "engine/cutscene/Tavik_Cutscene_Actor.h"
 
 class Tavik_Cutscene;
-class Tavik_Cutscene_Actor;
 
 // One registry of cutscenes by name hash. While it is walked, additions are refused and removals wait
 // for the walk to end.
@@ -50,10 +50,23 @@ public:
     Tavik_Cutscene_ActorIndex(const Tavik_Cutscene_ActorIndex&) = delete;
     Tavik_Cutscene_ActorIndex& operator=(const Tavik_Cutscene_ActorIndex&) = delete;
 
-    bool IsCurrentFor(const Tavik_Cutscene_Registry& registry) const;
+    // Inline with Find: a look-up through a current index is a few loads.
+    bool IsCurrentFor(const Tavik_Cutscene_Registry& registry) const {
+        return m_bBuilt && m_pxBuiltFor == &registry && m_uRegistryChanges == registry.GetChangeCount() &&
+               m_uBindings == Tavik_Cutscene_EntityGuid::s_uGeneration;
+    }
     // False when the table could not be allocated: the caller walks instead.
     bool Rebuild(Tavik_Cutscene_Registry& registry);
-    Tavik_Cutscene_Actor* Find(uint32_t guid) const;
+    Tavik_Cutscene_Actor* Find(uint32_t guid) const {
+        for (uint32_t slot = SlotOf(guid);; slot = (slot + 1) & m_uMask) {
+            if (m_pxSlots[slot].m_uGuid == guid) {
+                return m_pxSlots[slot].m_pxActor;
+            }
+            if (m_pxSlots[slot].m_uGuid == Tavik_Cutscene_Actor::kNoGuid) {
+                return nullptr;
+            }
+        }
+    }
 
 private:
     struct Slot {
@@ -87,7 +100,14 @@ public:
     void CutsceneFinished(Tavik_Cutscene* cutscene);
     // A cutscene being destroyed leaves every registry, so that no walk meets it afterwards.
     void ForgetCutscene(const Tavik_Cutscene* cutscene);
-    Tavik_Cutscene_Actor* FindCutsceneActor(uint32_t guid);
+    // The first actor bound to the entity in a walk of every registered cutscene; 999 finds nothing.
+    Tavik_Cutscene_Actor* FindCutsceneActor(uint32_t guid) {
+        s_uFindCutsceneActorGuid = guid;
+        if (guid != Tavik_Cutscene_Actor::kNoGuid && m_xActorIndex.IsCurrentFor(m_xAllCutscenes)) {
+            return m_xActorIndex.Find(guid);
+        }
+        return FindCutsceneActorAfterChange(guid);
+    }
     // On the server, while no cutscene owns the camera: sends message 91 to the first cutscene
     // controller that names the cutscene.
     void CutsceneProfileRequestedByClient(uint32_t hash);
@@ -103,6 +123,9 @@ public:
     static bool FindCutsceneActor_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
     static bool GetCanSkipCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
     static bool SkipCutscenes_Callback(uint32_t hash, Tavik_Cutscene** cutscene, void* user);
+
+    // The look-up when the index is out of date (it is rebuilt, or the registry walked without one).
+    Tavik_Cutscene_Actor* FindCutsceneActorAfterChange(uint32_t guid);
 
     static uint32_t s_uFindCutsceneActorGuid;
 

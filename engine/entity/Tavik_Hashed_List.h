@@ -43,6 +43,9 @@ public:
         uint32_t m_uFiledGuid;
         uint32_t m_uBucket;
         uint8_t m_uRemoved;
+        // Set while another node is filed under the same GUID: a look-up that meets a node without it
+        // has its only candidate.
+        uint8_t m_uSharesGuid;
     };
 
     // The bucket count is a power of two.
@@ -85,7 +88,7 @@ public:
         if (node == nullptr) {
             return false;
         }
-        *node = Node{entity, nullptr, nullptr, nullptr, EntityPartOf(entity), guid, 0, 0};
+        *node = Node{entity, nullptr, nullptr, nullptr, EntityPartOf(entity), guid, 0, 0, 0};
         LinkAtFrontOfBucket(node, BucketOf(guid));
         FileForLookup(node);
         ++m_iEntryCount;
@@ -101,17 +104,16 @@ public:
         if (guid == kGuidNone || m_uBucketCount == 0) {
             return nullptr;
         }
-        T* found = nullptr;
-        for (Node* node = m_apxLookup[LookupOf(guid)]; node != nullptr; node = node->m_pxLookupNext) {
-            if (node->m_uFiledGuid == guid && node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
-                if (found != nullptr) {
-                    // Two entries answer to the GUID: the first one a walk meets is the answer.
-                    return FirstInWalkOrder(guid, includeDestroyed);
-                }
-                found = node->m_pxEntity;
+        for (const Node* node = m_apxLookup[LookupOf(guid)]; node != nullptr; node = node->m_pxLookupNext) {
+            if (node->m_uFiledGuid != guid) {
+                continue;
             }
+            if (node->m_uSharesGuid != 0) {
+                return FindShared(guid, includeDestroyed);
+            }
+            return node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node)) ? node->m_pxEntity : nullptr;
         }
-        return found;
+        return nullptr;
     }
 
     // Finds the entity's node by pointer in the bucket of its GUID: marks it while a walk is open,
@@ -256,6 +258,21 @@ private:
     // Fibonacci hashing: GUIDs handed out in sequence, or with flags in their high bits, still spread.
     uint32_t LookupOf(uint32_t guid) const { return (guid * 0x9E3779B1u) >> (32 - m_uLookupBits); }
 
+    // Of several nodes filed under the GUID, the one that answers.
+    T* FindShared(uint32_t guid, bool includeDestroyed) const {
+        T* found = nullptr;
+        for (const Node* node = m_apxLookup[LookupOf(guid)]; node != nullptr; node = node->m_pxLookupNext) {
+            if (node->m_uFiledGuid == guid && node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {
+                if (found != nullptr) {
+                    // Two entries answer to the GUID: the first one a walk meets is the answer.
+                    return FirstInWalkOrder(guid, includeDestroyed);
+                }
+                found = node->m_pxEntity;
+            }
+        }
+        return found;
+    }
+
     T* FirstInWalkOrder(uint32_t guid, bool includeDestroyed) const {
         const uint32_t bucket = BucketOf(guid);
         for (Node* node = m_apxBuckets[bucket]; node != nullptr && node->m_uBucket == bucket; node = node->m_pxNext) {
@@ -290,19 +307,49 @@ private:
         (node->m_pxNext != nullptr ? node->m_pxNext->m_pxPrevious : m_pxLast) = node->m_pxPrevious;
     }
 
+    // Files the node in its slot, marking it and every node already filed under its GUID as sharing it.
     void FileForLookup(Node* node) {
+        node->m_uSharesGuid = 0;
+        for (Node* other = m_apxLookup[LookupOf(node->m_uFiledGuid)]; other != nullptr; other = other->m_pxLookupNext) {
+            if (other->m_uFiledGuid == node->m_uFiledGuid) {
+                other->m_uSharesGuid = 1;
+                node->m_uSharesGuid = 1;
+            }
+        }
+        LinkForLookup(node);
+    }
+
+    void LinkForLookup(Node* node) {
         Node*& head = m_apxLookup[LookupOf(node->m_uFiledGuid)];
         node->m_pxLookupNext = head;
         head = node;
     }
 
     void UnfileForLookup(Node* node) {
-        for (Node** link = &m_apxLookup[LookupOf(node->m_uFiledGuid)]; *link != nullptr;
-             link = &(*link)->m_pxLookupNext) {
+        const uint32_t slot = LookupOf(node->m_uFiledGuid);
+        for (Node** link = &m_apxLookup[slot]; *link != nullptr; link = &(*link)->m_pxLookupNext) {
             if (*link == node) {
                 *link = node->m_pxLookupNext;
+                if (node->m_uSharesGuid != 0) {
+                    node->m_uSharesGuid = 0;
+                    RecheckSharing(slot);
+                }
                 return;
             }
+        }
+    }
+
+    // Clears the mark of each node of the slot that no longer shares its GUID with another.
+    void RecheckSharing(uint32_t slot) {
+        for (Node* node = m_apxLookup[slot]; node != nullptr; node = node->m_pxLookupNext) {
+            if (node->m_uSharesGuid == 0) {
+                continue;
+            }
+            bool shared = false;
+            for (Node* other = m_apxLookup[slot]; other != nullptr && !shared; other = other->m_pxLookupNext) {
+                shared = other != node && other->m_uFiledGuid == node->m_uFiledGuid;
+            }
+            node->m_uSharesGuid = shared ? 1 : 0;
         }
     }
 
@@ -320,7 +367,7 @@ private:
         for (uint32_t slot = 0; slot < oldSlots; ++slot) {
             for (Node* node = old[slot]; node != nullptr;) {
                 Node* const next = node->m_pxLookupNext;
-                FileForLookup(node);
+                LinkForLookup(node);
                 node = next;
             }
         }
@@ -366,12 +413,17 @@ private:
         }
         m_iMarkedCount = 0;
         for (uint32_t slot = 0; m_uBucketCount != 0 && slot < (1u << m_uLookupBits); ++slot) {
+            bool sharingLeft = false;
             for (Node** link = &m_apxLookup[slot]; *link != nullptr;) {
                 if ((*link)->m_uRemoved != 0) {
+                    sharingLeft = sharingLeft || (*link)->m_uSharesGuid != 0;
                     *link = (*link)->m_pxLookupNext;
                 } else {
                     link = &(*link)->m_pxLookupNext;
                 }
+            }
+            if (sharingLeft) {
+                RecheckSharing(slot);
             }
         }
         for (Node* node = m_pxFirst; node != nullptr;) {
@@ -414,6 +466,9 @@ public:
     Tavik_Hashed_List_It& operator=(const Tavik_Hashed_List_It&) = delete;
 
     T* GetCurrent() const { return m_pxCurrent != nullptr ? m_pxCurrent->m_pxEntity : nullptr; }
+    // The current entity's GUID as the list filed it (its GUID: every change is filed again), read
+    // without going through the entity. Not at the end of the walk.
+    uint32_t GetCurrentGuid() const { return m_pxCurrent->m_uFiledGuid; }
     bool Done() const { return m_pxCurrent == nullptr; }
     void Next(bool includeDestroyed) {
         if (m_pxCurrent != nullptr) {

@@ -356,7 +356,7 @@ bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
         if (!mate->IsActive() || ai == nullptr || ai->GetTeamGuid() != teamGuid || ai->IsPaused()) {
             continue;
         }
-        const uint32_t guid = mate->GetGuid();
+        const uint32_t guid = it.GetCurrentGuid();
         if (guid == kNoGuid || guid == ownGuid || mate->GetHealth() <= 0.0f) {
             continue;
         }

@@ -260,9 +260,22 @@ std::vector<uint32_t> ModelOrder(const std::vector<std::deque<Item*>>& buckets) 
     return guids;
 }
 
-// Adds, removals (of bucket heads, middles and lone nodes, also while walks are open), re-keys and
-// clears in a fixed pseudo-random mix, the walk compared with the bucket model after every step, and
-// an entry added during a walk seen by it only when its bucket lies ahead of the walker.
+// The first entry with the GUID in the model's walk order (destroyed ones only when asked for).
+const Item* ModelFind(const std::vector<std::deque<Item*>>& buckets, uint32_t guid, bool includeDestroyed) {
+    for (const std::deque<Item*>& bucket : buckets) {
+        for (const Item* item : bucket) {
+            if (item->guid == guid && (includeDestroyed || !item->destroyed)) {
+                return item;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Adds, removals (of bucket heads, middles and lone nodes, also while walks are open), re-keys,
+// destroyed marks and clears in a fixed pseudo-random mix over 40 GUIDs (so that many are listed more
+// than once), the walk and every look-up compared with the bucket model after every step, and an entry
+// added during a walk seen by it only when its bucket lies ahead of the walker.
 TEST(Tavik_Hashed_List, TheWalkChainFollowsTheBucketOrderThroughEveryChange) {
     constexpr uint32_t kBuckets = 16;
     Tavik_Hashed_List<Item> list(kBuckets);
@@ -313,7 +326,10 @@ TEST(Tavik_Hashed_List, TheWalkChainFollowsTheBucketOrderThroughEveryChange) {
                 // Re-filed at the front of its new bucket; within one bucket it keeps its place.
                 model[newGuid & (kBuckets - 1)].push_front(item);
             }
-            EXPECT_NE(list.FindObject(item->guid), nullptr);
+            EXPECT_NE(list.FindObject(item->guid, true), nullptr);
+        } else if (next(4) == 0) {
+            Item* const item = listed[next(static_cast<uint32_t>(listed.size()))];
+            item->destroyed = !item->destroyed;
         } else if (next(20) == 0) {
             list.Clear();
             for (std::deque<Item*>& bucket : model) {
@@ -343,6 +359,10 @@ TEST(Tavik_Hashed_List, TheWalkChainFollowsTheBucketOrderThroughEveryChange) {
             listed.push_back(added);
         }
         ASSERT_EQ(Walk(list, true), ModelOrder(model)) << "step " << step;
+        for (uint32_t guid = 1000; guid < 1040; ++guid) {
+            ASSERT_EQ(list.FindObject(guid), ModelFind(model, guid, false)) << "step " << step << " GUID " << guid;
+            ASSERT_EQ(list.FindObject(guid, true), ModelFind(model, guid, true)) << "step " << step << " GUID " << guid;
+        }
         ASSERT_EQ(list.GetEntryCount(), static_cast<int32_t>(listed.size())) << "step " << step;
     }
     list.Clear();
