@@ -1,7 +1,7 @@
 // The entity framework's hot paths, each beside its reference in this binary: one message taken, sent to
 // an entity GUID and released (against malloc and free of a message record), and the frame's update walk
 // over 4000 server entities in 40 classifications (against the same 4000 entities called through a plain
-// vector, one virtual call each), and the look-up of each of those 4000 by its GUID in the server
+// vector in the walk's own order, classification by classification, one virtual call each), and the look-up of each of those 4000 by its GUID in the server
 // entities' registry (against an std::unordered_map from GUID to entity).
 #include "engine/entity/Tavik_Entity_System.h"
 
@@ -107,8 +107,20 @@ BENCHMARK(BM_Entity_UpdateWalk4000);
 void BM_Entity_UpdateWalk4000_Ref(benchmark::State& state) {
     World world;
     const std::vector<CountingServer*> entities = MakeWalkEntities();
-    // Through the base class, so that each call is a virtual one.
-    const std::vector<Tavik_Entity_Server*> bases(entities.begin(), entities.end());
+    // The order the frame must keep (classification by classification), as the registry's walk hands
+    // the entities out; through the base class, so that each call is a virtual one.
+    Tavik_Entity_System::Update();
+    std::vector<Tavik_Entity_Server*> bases;
+    {
+        Tavik_Classified_List_Walk<Tavik_Entity_Server> walk(Tavik_Entity_Server::s_xUpdateableList);
+        while (Tavik_Entity_Server* const entity = walk.Next()) {
+            bases.push_back(entity);
+        }
+    }
+    if (bases.size() != entities.size()) {
+        state.SkipWithError("the walk did not hand out every entity");
+        return;
+    }
     for (auto _ : state) {
         for (Tavik_Entity_Server* const entity : bases) {
             entity->Update();

@@ -76,7 +76,9 @@ void KX_ServerEntity_MicroMine::CheckProximity() {
     // test rules nearly all of them out.
     for (Tavik_Hashed_List_It<KX_ServerEntity_Actor> it(KX_ServerEntity_Actor::s_xList, true); !it.Done();
          it.Next(true)) {
-        if (SetsOff(*it.GetCurrent(), position, firer)) {
+        // SetsOff, spelt out so that the range test stays in the loop.
+        const KX_ServerEntity_Actor& actor = *it.GetCurrent();
+        if (InRange(actor, position) && SetsOffInRange(actor, firer)) {
             m_fTimer = kDetonateDelay * Uniform();
             return;
         }

@@ -56,8 +56,10 @@ public:
     // Whether the actor sets off a resting mine at the position laid by the firer. Nearly every actor is
     // out of range, so the range is tested first, inline, on the position alone.
     static bool SetsOff(const KX_ServerEntity_Actor& actor, const Tavik_Vector_3& minePosition, uint32_t firer) {
-        return (actor.GetPosition() - minePosition).LengthSquared() <= kTriggerSquaredRange &&
-               SetsOffInRange(actor, firer);
+        return InRange(actor, minePosition) && SetsOffInRange(actor, firer);
+    }
+    static bool InRange(const KX_ServerEntity_Actor& actor, const Tavik_Vector_3& minePosition) {
+        return (actor.GetPosition() - minePosition).LengthSquared() <= kTriggerSquaredRange;
     }
 
     static const KX_DamageBlock s_xDamage;
