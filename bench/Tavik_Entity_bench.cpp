@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
@@ -83,6 +85,13 @@ BENCHMARK(BM_Message_CreateSendRelease_Ref);
 // ---- The update walk -----------------------------------------------------------------------------------
 
 // 4000 server entities, classifications 1 to 40 in turn, in the order they were made.
+// The GUIDs in one fixed shuffled order: the game looks entities up as messages and references name
+// them, not in the order they were made (an order that favours a table hashed by the GUID itself).
+void Shuffle(std::vector<uint32_t>& guids) {
+    std::mt19937 generator(20261216u);
+    std::shuffle(guids.begin(), guids.end(), generator);
+}
+
 std::vector<CountingServer*> MakeWalkEntities() {
     std::vector<CountingServer*> entities;
     entities.reserve(kWalkEntities);
@@ -141,6 +150,7 @@ void BM_Entity_FindObject4000(benchmark::State& state) {
     for (const CountingServer* const entity : entities) {
         guids.push_back(entity->GetGuid());
     }
+    Shuffle(guids);
     uint32_t found = 0;
     for (auto _ : state) {
         for (const uint32_t guid : guids) {
@@ -164,6 +174,7 @@ void BM_Entity_FindObject4000_Ref(benchmark::State& state) {
         byGuid.emplace(entity->GetGuid(), entity);
         guids.push_back(entity->GetGuid());
     }
+    Shuffle(guids);
     uint32_t found = 0;
     for (auto _ : state) {
         for (const uint32_t guid : guids) {

@@ -258,8 +258,9 @@ private:
     // Fibonacci hashing: GUIDs handed out in sequence, or with flags in their high bits, still spread.
     uint32_t LookupOf(uint32_t guid) const { return (guid * 0x9E3779B1u) >> (32 - m_uLookupBits); }
 
-    // Of several nodes filed under the GUID, the one that answers.
-    T* FindShared(uint32_t guid, bool includeDestroyed) const {
+    // Of several nodes filed under the GUID, the one that answers. Rare, and kept out of line so that the
+    // common look-up stays small enough to be inlined where it is made.
+    [[gnu::noinline, gnu::cold]] T* FindShared(uint32_t guid, bool includeDestroyed) const {
         T* found = nullptr;
         for (const Node* node = m_apxLookup[LookupOf(guid)]; node != nullptr; node = node->m_pxLookupNext) {
             if (node->m_uFiledGuid == guid && node->m_uRemoved == 0 && (includeDestroyed || !IsDestroyed(node))) {

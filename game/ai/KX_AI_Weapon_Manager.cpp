@@ -316,32 +316,22 @@ void KX_AI_Weapon_Manager::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
     }
 }
 
-bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
-    if (m_pxOwner == nullptr || m_pxOwner->GetTeamGuid() == kNoGuid) {
-        return false;
-    }
-    const KX_ServerActor_NPC* const self = m_pxOwner->GetOwnerNPC();
-    const KX_ServerEntity_PhysicalObject* const body = FindBody(target);
-    if (self == nullptr || body == nullptr) {
-        return false;
-    }
-    const Tavik_Vector_3 start = NPCChest(*self, self->GetGuid(), nullptr);
-    Tavik_Vector_3 end = body->GetPosition();
-    if (const Tavik_Collision_Object* const box = FindBox(body->GetBBIndex(), target)) {
-        end.y -= kAimHeightFactor * (box->GetBoundingBox().maxY - box->GetBoundingBox().minY);
-    } else {
-        end.y -= kMateHeightWithoutBox;
-    }
-    const Tavik_Vector_3 line = end - start;
-    const float length = line.Length();
-    if (length <= 0.0f) {
-        return false;
-    }
-    const Tavik_Vector_3 unit = line * (1.0f / length);
-    const uint32_t ownGuid = m_pxOwner->GetGuid();
-    const uint32_t teamGuid = m_pxOwner->GetTeamGuid();
-    KX_ServerEntity_AITeam* const team = m_pxOwner->GetTeam();
-    const KX_AI_Tactical_System& tactics = m_pxOwner->GetTacticalSystem();
+namespace {
+
+// The line of fire from a shooter's chest to its target's aim point, and who is asking.
+struct LineOfFire {
+    Tavik_Vector_3 start;
+    Tavik_Vector_3 line;
+    Tavik_Vector_3 unit;
+    float length;
+    uint32_t ownGuid;
+    uint32_t teamGuid;
+};
+
+// Every active, unpaused, living mate of the shooter's team (not of a kind it is hostile to) whose chest
+// lies across the line is put on the team's out-of-the-way list; true when any was. A function of its
+// own, so that the walk's code does not change with what its caller takes in.
+[[gnu::noinline]] bool WarnMatesOnLine(const LineOfFire& fire, KX_ServerEntity_AITeam* team, const KX_AI_Tactical_System& tactics) {
     // Team-mates are mostly of one kind: the allegiance of the last kind asked about answers the next
     // mate of the same kind.
     bool known = false;
@@ -353,11 +343,11 @@ bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
         // The NPC's own fields and its mind first (the team is what most NPCs fail on), then what lies
         // in its shared bases, then the allegiance.
         const KX_AI_System* const ai = mate->GetAISystem();
-        if (!mate->IsActive() || ai == nullptr || ai->GetTeamGuid() != teamGuid || ai->IsPaused()) {
+        if (!mate->IsActive() || ai == nullptr || ai->GetTeamGuid() != fire.teamGuid || ai->IsPaused()) {
             continue;
         }
         const uint32_t guid = it.GetCurrentGuid();
-        if (guid == kNoGuid || guid == ownGuid || mate->GetHealth() <= 0.0f) {
+        if (guid == kNoGuid || guid == fire.ownGuid || mate->GetHealth() <= 0.0f) {
             continue;
         }
         const int32_t charType = mate->GetCharType();
@@ -371,11 +361,11 @@ bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
         }
         float width = kMateWidthWithoutBox;
         const Tavik_Vector_3 chest = NPCChest(*mate, guid, &width);
-        const float along = (chest - start).Dot(unit) / length;
+        const float along = (chest - fire.start).Dot(fire.unit) / fire.length;
         if (along <= 0.0f || along >= 1.0f) {
             continue;
         }
-        if (chest.SqdDistanceTo(start + line * along) < width * width) {
+        if (chest.SqdDistanceTo(fire.start + fire.line * along) < width * width) {
             if (team != nullptr) {
                 team->AddOOTWEntry(guid);
             }
@@ -383,6 +373,36 @@ bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
         }
     }
     return inTheWay;
+}
+
+}  // namespace
+
+bool KX_AI_Weapon_Manager::CheckForAndWarnGuysInTheWay(uint32_t target) {
+    if (m_pxOwner == nullptr || m_pxOwner->GetTeamGuid() == kNoGuid) {
+        return false;
+    }
+    const KX_ServerActor_NPC* const self = m_pxOwner->GetOwnerNPC();
+    const KX_ServerEntity_PhysicalObject* const body = FindBody(target);
+    if (self == nullptr || body == nullptr) {
+        return false;
+    }
+    LineOfFire fire;
+    fire.start = NPCChest(*self, self->GetGuid(), nullptr);
+    Tavik_Vector_3 end = body->GetPosition();
+    if (const Tavik_Collision_Object* const box = FindBox(body->GetBBIndex(), target)) {
+        end.y -= kAimHeightFactor * (box->GetBoundingBox().maxY - box->GetBoundingBox().minY);
+    } else {
+        end.y -= kMateHeightWithoutBox;
+    }
+    fire.line = end - fire.start;
+    fire.length = fire.line.Length();
+    if (fire.length <= 0.0f) {
+        return false;
+    }
+    fire.unit = fire.line * (1.0f / fire.length);
+    fire.ownGuid = m_pxOwner->GetGuid();
+    fire.teamGuid = m_pxOwner->GetTeamGuid();
+    return WarnMatesOnLine(fire, m_pxOwner->GetTeam(), m_pxOwner->GetTacticalSystem());
 }
 
 void KX_AI_Weapon_Manager::UpdateMelee() {
