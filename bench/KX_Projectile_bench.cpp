@@ -133,6 +133,15 @@ void BM_MicroMine_Proximity_60x120(benchmark::State& state) {
 }
 BENCHMARK(BM_MicroMine_Proximity_60x120)->Unit(benchmark::kMicrosecond);
 
+// Where the references' mines lie: where the path's are laid.
+std::vector<Tavik_Vector_3> MinePlaces() {
+    std::vector<Tavik_Vector_3> places;
+    for (int index = 0; index < kMines; ++index) {
+        places.push_back(PlaceOf(index));
+    }
+    return places;
+}
+
 // The mines' own test of each actor, the actors in a vector made as the registry's walk hands them out.
 void BM_MicroMine_Proximity_60x120_Ref(benchmark::State& state) {
     const BenchEntityWorld world;
@@ -145,10 +154,7 @@ void BM_MicroMine_Proximity_60x120_Ref(benchmark::State& state) {
          it.Next(true)) {
         actors.push_back(it.GetCurrent());
     }
-    std::vector<Tavik_Vector_3> mines;
-    for (int index = 0; index < kMines; ++index) {
-        mines.push_back(PlaceOf(index));
-    }
+    const std::vector<Tavik_Vector_3> mines = MinePlaces();
     std::vector<float> timers(mines.size(), 1.0e30f);
     const uint32_t firer = 999;
     for (auto _ : state) {
@@ -185,16 +191,13 @@ struct PlainActor {
 // first one left setting the mine's timer.
 void BM_MicroMine_Proximity_60x120_Floor(benchmark::State& state) {
     std::vector<PlainActor> actors;
-    std::vector<Tavik_Vector_3> mines;
     for (int index = 0; index < kActors; ++index) {
         const uint32_t guid = kFirstActorGuid + static_cast<uint32_t>(index);
         // The bench actors' own: living, listed, no NPC, the actor's default character type.
         actors.push_back({PlaceOf(index) + Tavik_Vector_3(0.0f, 0.0f, 100.0f), guid, 100.0f,
                           KX_ServerEntity_Actor::kPlayerCharType, 0, false, false, false});
     }
-    for (int index = 0; index < kMines; ++index) {
-        mines.push_back(PlaceOf(index));
-    }
+    const std::vector<Tavik_Vector_3> mines = MinePlaces();
     std::vector<float> timers(mines.size(), 1.0e30f);
     const uint32_t firer = 999;
     for (auto _ : state) {
