@@ -117,7 +117,7 @@ public:
     }
 
     // Finds the entity's node by pointer in the bucket of its GUID: marks it while a walk is open,
-    // otherwise unlinks and frees it.
+    // otherwise unlinks it and gives the node back to the list's blocks.
     void Remove(T* entity) {
         if (entity == nullptr || m_uBucketCount == 0) {
             return;
@@ -203,8 +203,9 @@ private:
     friend class Tavik_Hashed_List_ConstIt<T>;
 
     static constexpr uint32_t kMinLookupBits = 3;
-    // Nodes come from blocks of the list's own, so that one list's nodes lie together: a walk reads them
-    // from a few lines rather than from wherever each entity's other allocations left them.
+    // Nodes come from blocks of the list's own, kept until the list goes, so that one list's nodes lie
+    // together: a walk reads them from a few lines rather than from wherever each entity's other
+    // allocations left them.
     static constexpr uint32_t kNodesPerBlock = 32;
 
     struct NodeBlock {

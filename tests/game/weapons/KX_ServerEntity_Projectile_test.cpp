@@ -512,6 +512,13 @@ KX_ServerEntity_MicroMine* LayRestingMine(float x, uint32_t firer) {
     return mine->IsResting() && mine->GetTimer() > 1.0f ? mine : nullptr;
 }
 
+// One update of a resting mine; true when it was set off (gone, or its timer down to the quarter second
+// of a triggered mine).
+bool UpdateSetsOff(KX_ServerEntity_MicroMine* mine) {
+    mine->Update();
+    return mine->IsDestroyed() || mine->GetTimer() < 0.25f;
+}
+
 // Who sets off a resting mine: not its owner, nor his hologram decoy (a Vozizoz character left standing
 // beside it), but another player, whose character type is on the Vozizoz list too.
 TEST_F(ProjectileWorld, ARestingMineIgnoresItsOwnerAndTheDecoyButNotAnotherPlayer) {
@@ -552,9 +559,7 @@ TEST_F(ProjectileWorld, ARestingMineIgnoresItsOwnerAndTheDecoyButNotAnotherPlaye
 
         const Tavik_Vector_3 beside = mine->GetPosition() + Tavik_Vector_3(1.0f, 0.0f, 0.0f);
         row.stand(*owner, *other, beside);
-        mine->Update();
-        const bool setOff = mine->IsDestroyed() || mine->GetTimer() < 0.25f;
-        EXPECT_EQ(setOff, row.setsOff);
+        EXPECT_EQ(UpdateSetsOff(mine), row.setsOff);
     }
     owner->GetDummyTolvo()->ApplyState(DECOY_MODE_NONE, away, Tavik_Vector_3());
     delete other;
@@ -602,9 +607,7 @@ TEST_F(ProjectileWorld, ARestingMineIsSetOffOnlyByALiveActiveNPCThatIsNoVozizoz)
             ASSERT_LE(npc->GetHealth(), 0.0f);
         }
         npc->SetPosition(mine->GetPosition() + Tavik_Vector_3(1.0f, 0.0f, 0.0f));
-        mine->Update();
-        const bool setOff = mine->IsDestroyed() || mine->GetTimer() < 0.25f;
-        EXPECT_EQ(setOff, row.setsOff);
+        EXPECT_EQ(UpdateSetsOff(mine), row.setsOff);
         delete npc;
     }
 }
@@ -658,9 +661,7 @@ TEST_F(ProjectileWorld, OnlyALivingListedActorWithinTwoUnitsSetsARestingMineOff)
         if (row.destroyed) {
             actor->SetAsDestroyed();
         }
-        mine->Update();
-        const bool setOff = mine->IsDestroyed() || mine->GetTimer() < 0.25f;
-        EXPECT_EQ(setOff, row.setsOff);
+        EXPECT_EQ(UpdateSetsOff(mine), row.setsOff);
         // Out of the way of the next rows' mines.
         actor->m_xPlace = Tavik_Vector_3(-500.0f, 0.0f, -500.0f);
     }
