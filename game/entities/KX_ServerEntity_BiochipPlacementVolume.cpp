@@ -187,10 +187,12 @@ void KX_ServerEntity_BiochipPlacementVolume::OnTrigger() {
             KX_Entity_System::DestroyNPC(m_uTurretGuid);
         }
     }
+    // The companions hear that their chip was put down or taken before the level hears of it, and from
+    // where the player stands to do it: a placed chip speaks from there, not from inside the volume.
+    const bool placing = !IsOn();
+    const Tavik_Vector_3 usePosition = GetUsePosition(kNone);
+    KX_AI_ChipBuddies::ChipPlacementUpdate(placing, m_uChipType, &usePosition);
     KX_ServerEntity_UsableObject::OnTrigger();
-    // The companions hear where their chip was put, or that it was taken.
-    const Tavik_Vector_3 position = GetPosition();
-    KX_AI_ChipBuddies::ChipPlacementUpdate(IsOn(), m_uChipType, IsOn() ? &position : nullptr);
 }
 
 // The physical-object step is not run: a chip volume stays where it was placed, with no fire or animation to advance.

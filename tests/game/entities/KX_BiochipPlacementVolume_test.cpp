@@ -21,6 +21,7 @@
 #include "game/actors/KX_ClientActor_DodezaTurret.h"
 #include "game/actors/KX_ServerActor_NPC.h"
 #include "game/ai/KX_AI_NPCTemplate_System.h"
+#include "game/ai/goals/KX_AI_ChipBuddies.h"
 #include "game/ai/KX_AI_System.h"
 #include "game/core/KX_ChunkParser.h"
 #include "game/core/KX_Settings.h"
@@ -29,6 +30,7 @@
 #include "game/entities/KX_ServerEntity_BiochipPlacementVolume.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_ServerActor_Player.h"
+#include "tests/engine/entities/Tavik_TriggerTestSupport.h"
 #include "tests/game/entities/PickupTestSupport.h"
 #include "tools/lib/DemoNPCWriter.h"
 #include "tools/lib/ScratchDisc.h"
@@ -148,6 +150,98 @@ TEST_F(BiochipVolume, APlayerCannotUseTheServerHalfDirectly) {
     EXPECT_FALSE(volume->CanUse(1000));
     volume->SetUsableActive(false);
     EXPECT_FALSE(volume->CanUse(kVolumeGuid));
+}
+
+// ---- The companions hear of a placed chip ----
+
+// Hears what the volume's message sets send, and notes at that moment what the companions know of the
+// Zoru chip: whether it is placed, where, and whether a line has just been said.
+class SetListener : public Tavik_Entity_Server {
+public:
+    struct Heard {
+        uint16_t id;
+        bool placed;
+        Tavik_Vector_3 position;
+        bool lineSaid;
+    };
+    explicit SetListener(uint32_t guid) : Tavik_Entity_Server(guid) { m_usClassification = 9; }
+    bool HandleMessage(const Tavik_Message* message) override {
+        const KX_AI_ChipBuddies* const buddies = KX_AI_ChipBuddies::s_pxThis;
+        if (message == nullptr || buddies == nullptr) {
+            return true;
+        }
+        const KX_AI_ChipBuddies::Chip& zoru = buddies->GetChip(KX_BIOCHIP_ZORU);
+        m_axHeard.push_back({message->m_usID, (zoru.m_uFlags & KX_AI_ChipBuddies::FLAG_PLACED) != 0, zoru.m_xPosition,
+                             buddies->GetDialogueCooldown() > 0.0f});
+        return true;
+    }
+    std::vector<Heard> m_axHeard;
+};
+
+class ChipCompanions : public BiochipVolume {
+protected:
+    static constexpr uint32_t kListenerGuid = 6950;
+    static constexpr uint16_t kPlacedMessage = 700;
+    static constexpr uint16_t kTakenMessage = 701;
+
+    void SetUp() override {
+        BiochipVolume::SetUp();
+        KX_AI_ChipBuddies::Create(m_pxLocalPlayer->GetGUID());
+        ASSERT_NE(KX_AI_ChipBuddies::s_pxThis, nullptr);
+        // Set 0 goes out when the chip is placed, set 1 when it is taken.
+        ASSERT_TRUE(trigger_test::LoadStaticMessages({{trigger_test::MessageTo(kListenerGuid, kPlacedMessage)},
+                                                      {trigger_test::MessageTo(kListenerGuid, kTakenMessage)}}));
+        m_pxListener = new SetListener(kListenerGuid);
+    }
+    void TearDown() override {
+        KX_AI_ChipBuddies::Destroy();
+        Tavik_StaticMessage_System::s_xHandler.Shutdown();
+        BiochipVolume::TearDown();
+    }
+    // A Zoru volume whose player stands a few metres from it, with the two message sets.
+    static Volume* ZoruVolumeWithSets(const std::array<float, 3>& usePosition) {
+        tools::UsableStaticObjectRecord record;
+        record.engine.position = kPlace;
+        record.engine.health = 100.0f;
+        record.usable.box = {kPlace[0] - 1.0f, kPlace[0] + 1.0f, kPlace[1] - 2.0f,
+                             kPlace[1],        kPlace[2] - 1.0f, kPlace[2] + 1.0f};
+        record.usable.usePosition = usePosition;
+        record.usable.messageSets = {0, 1};
+        tools::StaticObjectRecord prop;
+        prop.physical.position = kPlace;
+        record.staticRecord = tools::StaticObjectRecordWriter::Record(prop);
+        Bytes data = tools::UsableStaticObjectRecordWriter::Record(record);
+        for (const uint32_t word : {8u, static_cast<uint32_t>(KX_BIOCHIP_ZORU), 4444u, 999u}) {
+            tools::TriggerRecordWriter::U32(data, word);
+        }
+        return Load<Volume>(kVolumeGuid, kType, data);
+    }
+
+    SetListener* m_pxListener = nullptr;
+};
+
+TEST_F(ChipCompanions, APlacedChipIsHeardFromWhereThePlayerStoodBeforeTheLevelHearsOfIt) {
+    const std::array<float, 3> standsAt = {5.5f, 0.0f, -2.0f};
+    Volume* const volume = ZoruVolumeWithSets(standsAt);
+    ASSERT_NE(volume, nullptr);
+    ASSERT_NE(volume->GetPosition().x, standsAt[0]) << "the volume and its use position differ";
+
+    // The player's use animation sets the chip down, then takes it up again.
+    const Tavik_Vector_3 useSpot{standsAt[0], standsAt[1], standsAt[2]};
+    Tell(*volume, KX_ServerEntity_BiochipPlacementVolume::kMessagePlaceChip);
+    ASSERT_TRUE(volume->IsOn());
+    EXPECT_EQ(KX_AI_ChipBuddies::s_pxThis->GetChip(KX_BIOCHIP_ZORU).m_xPosition, useSpot);
+    Tell(*volume, KX_ServerEntity_BiochipPlacementVolume::kMessageTakeChip);
+    ASSERT_FALSE(volume->IsOn());
+
+    const std::vector<SetListener::Heard>& heard = m_pxListener->m_axHeard;
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].id, kPlacedMessage);
+    EXPECT_TRUE(heard[0].placed) << "the companions knew before the placed set went";
+    EXPECT_TRUE(heard[0].lineSaid) << "and Zoru had already spoken";
+    EXPECT_EQ(heard[0].position, useSpot) << "from the use position, not the volume's";
+    EXPECT_EQ(heard[1].id, kTakenMessage);
+    EXPECT_FALSE(heard[1].placed) << "the companions knew before the taken set went";
 }
 
 // ---- Client half ----
