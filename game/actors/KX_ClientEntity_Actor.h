@@ -179,8 +179,9 @@ public:
     // for the current state or primary animation to change can ever make it applicable.
     bool IsAnimApplicableInAnyState(uint32_t anim, bool secondary) const;
 
-    // Secondary layers: up to four tracked by layer number; a fifth plays untracked. The handle, -1 when
-    // refused, 0 when the cell has no clip.
+    // Secondary layers: up to four slots tracked by layer number; a fifth plays untracked. A new clip for a
+    // layer whose slot still plays another takes a slot of its own, and removing by layer takes the first.
+    // The handle, -1 when refused, 0 when the cell has no clip.
     virtual int32_t AddSecondaryAnim(uint32_t layer, int32_t mode, float weight);
     int32_t AddSecondaryAnim(uint32_t layer, float weight, bool looped, bool modeBit2, bool modeBit20);
     virtual bool RemoveSecondaryAnim(uint32_t layer, bool letFinish);
@@ -437,6 +438,11 @@ protected:
     uint32_t m_uSalvage = 0;
 
 private:
+    // Removes the slot's clip (at once, or left to finish) and frees the slot.
+    void FreeSecondarySlot(SecondarySlot& slot, bool letFinish);
+    // Whether no earlier slot holds the same layer.
+    bool IsFirstSlotOfItsLayer(const SecondarySlot& slot) const;
+
     Tavik_Vector_3 m_xInitialPosition{0.0f, 0.0f, 0.0f};
     float m_fInitialYaw = 0.0f;
     float m_fInitialHealth = 0.0f;

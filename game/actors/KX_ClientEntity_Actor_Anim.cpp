@@ -213,16 +213,14 @@ int32_t KX_ClientEntity_Actor::AddSecondaryAnim(uint32_t layer, int32_t mode, fl
     if (handle < 0) {
         return -1;
     }
-    // The layer keeps its own slot when it has one, so that one layer number never names two slots.
-    SecondarySlot* target = owned;
-    for (uint32_t slot = 0; target == nullptr && slot < kSecondarySlots; ++slot) {
-        if (m_axSecondary[slot].uLayer == 0) {
-            target = &m_axSecondary[slot];
+    // Always a free slot, never the layer's own: the clip it still holds (a looping one plays on) must stay
+    // where its layer can remove it.
+    for (SecondarySlot& slot : m_axSecondary) {
+        if (slot.uLayer == 0) {
+            slot.iHandle = handle;
+            slot.uLayer = layer;
+            break;
         }
-    }
-    if (target != nullptr) {
-        target->iHandle = handle;
-        target->uLayer = layer;
     }
     return handle;
 }
@@ -239,20 +237,32 @@ bool KX_ClientEntity_Actor::RemoveSecondaryAnim(uint32_t layer, bool letFinish) 
         return false;
     }
     for (SecondarySlot& slot : m_axSecondary) {
-        if (slot.uLayer != layer) {
-            continue;
+        if (slot.uLayer == layer) {
+            FreeSecondarySlot(slot, letFinish);
+            return true;
         }
-        if (m_pxAnimation != nullptr) {
-            const Tavik_AnimationStatus* const status = m_pxAnimation->FindStatus(slot.iHandle);
-            if (letFinish && status != nullptr && !status->HasFinished()) {
-                m_pxAnimation->SetLooped(false, slot.iHandle);
-                m_pxAnimation->SetAutoRemove(true, slot.iHandle);
-            } else {
-                m_pxAnimation->RemoveOneShotAnim(slot.iHandle);
-            }
+    }
+    return false;
+}
+
+void KX_ClientEntity_Actor::FreeSecondarySlot(SecondarySlot& slot, bool letFinish) {
+    if (m_pxAnimation != nullptr) {
+        const Tavik_AnimationStatus* const status = m_pxAnimation->FindStatus(slot.iHandle);
+        if (letFinish && status != nullptr && !status->HasFinished()) {
+            m_pxAnimation->SetLooped(false, slot.iHandle);
+            m_pxAnimation->SetAutoRemove(true, slot.iHandle);
+        } else {
+            m_pxAnimation->RemoveOneShotAnim(slot.iHandle);
         }
-        slot = SecondarySlot{};
-        return true;
+    }
+    slot = SecondarySlot{};
+}
+
+bool KX_ClientEntity_Actor::IsFirstSlotOfItsLayer(const SecondarySlot& slot) const {
+    for (const SecondarySlot& other : m_axSecondary) {
+        if (other.uLayer == slot.uLayer) {
+            return &other == &slot;
+        }
     }
     return false;
 }
@@ -304,7 +314,14 @@ void KX_ClientEntity_Actor::UpdateSecondaryAnimStatus() {
         const Tavik_AnimationStatus* const status =
             m_pxAnimation != nullptr ? m_pxAnimation->FindStatus(slot.iHandle) : nullptr;
         if (status == nullptr || status->HasFinished() || newClip == kAnimEntryNone) {
-            RemoveSecondaryAnim(layer, false);
+            // A layer can hold two slots (a new clip added while the old one still played). Removing by
+            // layer takes its first slot, so a later slot that is done goes by itself, leaving the first
+            // one, and what the species does when a layer is cut short, alone.
+            if (IsFirstSlotOfItsLayer(slot)) {
+                RemoveSecondaryAnim(layer, false);
+            } else {
+                FreeSecondarySlot(slot, false);
+            }
             continue;
         }
         if (ClipHashOf(status) == newClip) {

@@ -340,6 +340,48 @@ TEST_F(ActorLayers, LayersFollowAStateChangeKeepingWeightAndTime) {
     EXPECT_EQ(m_pxActor->GetSecondaryAnimHandle(2), -1);
 }
 
+TEST_F(ActorLayers, ANewClipForALayerStillPlayingAnotherTakesAFreeSlotAndBothCanBeRemoved) {
+    ASSERT_TRUE(m_pxActor->SetPrimaryAnim(1, true, false, 0.0f));
+    const int32_t wave = m_pxActor->AddSecondaryAnim(1, 0x1, 1.0f);
+    ASSERT_GT(wave, 0);
+    // Crouching without the layers being brought along: layer 1 still loops the standing wave.
+    m_pxActor->ChangeAnimState(1);
+    const int32_t crouchWave = m_pxActor->AddSecondaryAnim(1, 0x1, 1.0f);
+    ASSERT_GT(crouchWave, 0);
+    ASSERT_NE(crouchWave, wave);
+    EXPECT_EQ(ClipOf(Animation().FindStatus(crouchWave)), m_uCrouchWave);
+    EXPECT_EQ(m_pxActor->GetSecondarySlot(0).iHandle, wave) << "the old clip keeps its slot";
+    EXPECT_EQ(m_pxActor->GetSecondarySlot(1).iHandle, crouchWave) << "the new one takes the first free slot";
+    EXPECT_EQ(m_pxActor->GetSecondarySlot(1).uLayer, 1u);
+
+    // Removing by layer takes the first slot, then the second: nothing of the layer is left playing.
+    EXPECT_TRUE(m_pxActor->RemoveSecondaryAnim(1, false));
+    EXPECT_EQ(Animation().FindStatus(wave), nullptr) << "the looping wave can still be stopped";
+    EXPECT_NE(Animation().FindStatus(crouchWave), nullptr);
+    EXPECT_EQ(m_pxActor->GetSecondaryAnimHandle(1), crouchWave);
+    EXPECT_TRUE(m_pxActor->RemoveSecondaryAnim(1, false));
+    EXPECT_EQ(Animation().FindStatus(crouchWave), nullptr);
+    EXPECT_FALSE(m_pxActor->RemoveSecondaryAnim(1, false));
+}
+
+TEST_F(ActorLayers, ALayersLaterSlotThatIsDoneGoesWithoutTakingItsFirstSlot) {
+    ASSERT_TRUE(m_pxActor->SetPrimaryAnim(1, true, false, 0.0f));
+    ASSERT_GT(m_pxActor->AddSecondaryAnim(2, 0x1, 1.0f), 0);
+    const int32_t wave = m_pxActor->AddSecondaryAnim(1, 0x1, 1.0f);
+    ASSERT_GT(wave, 0);
+    ASSERT_TRUE(m_pxActor->RemoveSecondaryAnim(2, false));  // slot 0 is free again, the wave is in slot 1
+    m_pxActor->ChangeAnimState(1);
+    const int32_t crouchWave = m_pxActor->AddSecondaryAnim(1, 0x1, 1.0f);
+    ASSERT_EQ(m_pxActor->GetSecondarySlot(0).iHandle, crouchWave);
+    // The old wave's one-shot goes from under its slot.
+    Animation().RemoveOneShotAnim(wave);
+
+    m_pxActor->UpdateSecondaryAnimStatus();
+    EXPECT_EQ(m_pxActor->GetSecondarySlot(1).uLayer, 0u) << "the spent slot is freed";
+    EXPECT_EQ(m_pxActor->GetSecondaryAnimHandle(1), crouchWave);
+    EXPECT_TRUE(m_pxActor->IsSecondaryPlaying(1)) << "the layer's playing clip is left alone";
+}
+
 TEST_F(ActorLayers, ResetAllAnimStateClearsLayersAndSnapsTheBody) {
     ASSERT_TRUE(m_pxActor->SetPrimaryAnim(1, true, false, 0.0f));
     const int32_t wave = m_pxActor->AddSecondaryAnim(1, 0x1, 1.0f);
