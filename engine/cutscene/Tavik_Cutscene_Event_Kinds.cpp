@@ -129,11 +129,11 @@ void Tavik_Cutscene_Event_AnimationChange::PreDestructionCleanup(Tavik_Cutscene*
 
 void Tavik_Cutscene_Event_AnimationChange::Trigger(Tavik_Cutscene* cutscene) {
     Tavik_Cutscene_Event::Trigger(cutscene);
-    if (m_iAnimationIndex == -1) {
-        return;
-    }
     // The trigger time, not now: an event that fires late still starts its animation on schedule.
     if (Tavik_Cutscene_Actor_Hierarchy* const hierarchy = AsHierarchy(m_pxTargetActor)) {
+        if (m_iAnimationIndex == -1) {
+            return;
+        }
         if ((m_uAnimationMode & kModeToPosition) != 0) {
             hierarchy->PlayAnimationToPos(m_iAnimationIndex, m_fTriggerTime, m_fStartPosition, m_fEndPosition,
                                           static_cast<int32_t>(m_uAnimationMode & 0x3FFFFFFEu), m_fTweenTime);
@@ -143,6 +143,7 @@ void Tavik_Cutscene_Event_AnimationChange::Trigger(Tavik_Cutscene* cutscene) {
         }
         hierarchy->SetRootMotionOff((m_uAnimationMode & kModeRootMotionOff) != 0);
     } else if (m_pxTargetActor != nullptr && m_pxTargetActor->GetKind() == Tavik_Cutscene_Actor::kKindCamera) {
+        // Index -1 reaches a camera too: it is how an authored event stops the camera's animation.
         if (Tavik_Cutscene_Actor_Camera* const camera = AsCamera(m_pxTargetActor)) {
             camera->ChangeAnimation(m_iAnimationIndex, m_fTriggerTime, static_cast<int32_t>(m_uAnimationMode));
         }

@@ -404,6 +404,30 @@ TEST_F(EventFiring, CameraAnimationTakesTheWholeModeWord) {
     EXPECT_TRUE(event->IsTriggered());
 }
 
+TEST_F(EventFiring, AnEventWithoutAnAnimationStopsTheCamerasAnimation) {
+    TestCutscene* const scene = Make("pan", 10.0f);
+    Tavik_Hierarchy_Anim* const pan = animation_play_test::AnimationRegistryTest::MakeClip("camera_pan", 4.0f);
+    ASSERT_NE(pan, nullptr);
+    ASSERT_TRUE(scene->m_xAnimationNames.Resize(1));
+    scene->m_xAnimationNames.m_pxEntries[0].Set("camera_pan");
+    Tavik_ClientCutscene_Actor_Camera* const camera = AddCamera(scene, "cam");
+    auto* const start = Add<Tavik_Cutscene_Event_AnimationChange>(scene, 1.0f);
+    start->m_pxTargetActor = camera;
+    start->m_iAnimationIndex = 0;
+    auto* const stop = Add<Tavik_Cutscene_Event_AnimationChange>(scene, 2.0f);
+    stop->m_pxTargetActor = camera;
+    stop->m_iAnimationIndex = -1;
+    scene->Initialise();
+
+    scene->Update(1.5f);
+    EXPECT_EQ(camera->GetCameraAnimation(), pan) << "the first event starts the pan";
+    scene->Update(1.0f);
+    EXPECT_TRUE(stop->IsTriggered());
+    EXPECT_EQ(camera->GetCameraAnimation(), nullptr) << "index -1 stops it";
+    scene->Finish();
+    Tavik_Animation_System::s_xHandler.ReleaseAll();
+}
+
 TEST_F(EventFiring, SecondaryAnimationIsRemovedAfterItsDurationOnly) {
     TestCutscene* const scene = Make("anim", 10.0f);
     auto* const actor = new RecordingHierarchy(scene);
