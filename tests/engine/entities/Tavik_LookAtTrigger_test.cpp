@@ -227,15 +227,15 @@ TEST_F(LookAtTriggers, ALostSettingsMessageIsAskedForAgainEverySecond) {
     ASSERT_NE(server, nullptr);
     Tavik_Msg_LookAtSettings settings = server->MakeSettingsMessage();
     Tavik_Message message;
-    uint8_t bytes[64] = {};
+    uint8_t bytes[Tavik_Msg_LookAtSettings::kDataSize] = {};
     Tavik_DataWriter writer(bytes, sizeof(bytes));
     ASSERT_TRUE(settings.Write(writer));
-    message.m_usID = 126;
+    message.m_usID = Tavik_Msg_LookAtSettings::kMessageID;
     message.m_pData = bytes;
-    message.m_uSize = 63;
+    message.m_uSize = Tavik_Msg_LookAtSettings::kDataSize - 1;
     EXPECT_TRUE(client->HandleMessage(&message));
     EXPECT_FALSE(client->IsReady()) << "a short settings message is no answer";
-    message.m_uSize = 64;
+    message.m_uSize = Tavik_Msg_LookAtSettings::kDataSize;
     EXPECT_TRUE(client->HandleMessage(&message));
     EXPECT_TRUE(client->IsReady());
 }

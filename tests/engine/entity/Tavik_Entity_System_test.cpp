@@ -13,9 +13,13 @@
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorCamera.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorHierarchy.h"
 #include "engine/cutscene/Tavik_ClientEntity_ServerCutsceneActorShape.h"
+#include "engine/cutscene/Tavik_Msg_CutsceneController.h"
+#include "engine/cutscene/Tavik_Msg_ServerCutsceneActorCommands.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorHierarchy.h"
 #include "engine/cutscene/Tavik_Msg_ServerCutsceneActorShape.h"
 #include "engine/entities/Tavik_ClientEntity_LookAtTrigger.h"
+#include "engine/entities/Tavik_Msg_LookAtTrigger.h"
+#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
@@ -230,11 +234,39 @@ bool IsA(Tavik_Entity_Client* entity) {
     return dynamic_cast<T*>(entity) != nullptr;
 }
 
+template <class Payload>
+std::vector<uint8_t> Encode(const Payload& payload) {
+    std::vector<uint8_t> bytes(Payload::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_TRUE(payload.Write(writer));
+    return bytes;
+}
+
+// A message's data as its sender writes it: the sender's payload with the payload's own defaults.
+template <class Payload>
+std::vector<uint8_t> AsSent() {
+    return Encode(Payload{});
+}
+
+// The sender's payload with its last word cut off: a malformed message, on purpose.
+template <class Payload>
+std::vector<uint8_t> CutShort() {
+    std::vector<uint8_t> bytes = AsSent<Payload>();
+    bytes.resize(bytes.size() - 4);
+    return bytes;
+}
+
+std::vector<uint8_t> NoData() { return {}; }
+
+// A game message's data: the engine knows none of the game's payloads, so only the size of the game's
+// actor create is given.
+std::vector<uint8_t> GameActorCreateBytes() { return std::vector<uint8_t>(48, 0); }
+
 struct CreationCase {
     const char* name;
     uint16_t id;
     uint16_t classification;
-    uint32_t dataSize;
+    std::vector<uint8_t> (*data)();
     bool expected;
     // The class of the client entity made under the source GUID; null: nothing is made.
     bool (*isMade)(Tavik_Entity_Client*);
@@ -247,10 +279,10 @@ class EngineCreationTable : public EntityWorld, public ::testing::WithParamInter
 
 TEST_P(EngineCreationTable, AnswersAfterTheGameFactoryDeclines) {
     const CreationCase& c = GetParam();
-    std::vector<uint8_t> data(c.dataSize, 0);
+    std::vector<uint8_t> data = c.data();
     Tavik_Message message = MessageFrom(200500, c.id, c.classification);
-    message.m_uSize = c.dataSize;
-    message.m_pData = c.dataSize > 0 ? data.data() : nullptr;
+    message.m_uSize = static_cast<uint32_t>(data.size());
+    message.m_pData = data.empty() ? nullptr : data.data();
     EXPECT_EQ(Tavik_Entity_System::DeliverMessageToClientEntity(&message), c.expected);
     EXPECT_EQ(Events(), (Strings{"game factory " + std::to_string(c.id)}));
     Tavik_Entity_Client* const made = Tavik_Entity_Client::s_xList.FindObject(200500);
@@ -266,35 +298,35 @@ TEST_P(EngineCreationTable, AnswersAfterTheGameFactoryDeclines) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EngineCreationTable,
     ::testing::Values(
-        CreationCase{"DestroyNeedsNone", 2, 0, 0, true, nullptr},
-        CreationCase{"CutsceneMessageNeedsNone", 95, 0, 0, true, nullptr},
-        CreationCase{"ObjectOfQuietClassification", 3, 10, 0, true, nullptr},
-        CreationCase{"ObjectOfOtherQuietClassification", 131, 33, 0, true, nullptr},
-        CreationCase{"ObjectOfOtherClassificationRefused", 4, 11, 0, false, nullptr},
-        CreationCase{"UpdateOfCutsceneCamera", 84, 12, 36, true, IsA<Tavik_ClientEntity_ServerCutsceneActorCamera>},
-        CreationCase{"UpdateOfLookAtTrigger", 84, 35, 0, true, IsA<Tavik_ClientEntity_LookAtTrigger>},
-        CreationCase{"UpdateOfUnknownKindRefused", 84, 7, 0, false, nullptr},
-        CreationCase{"CutsceneController", 93, 0, 0, true, IsA<Tavik_ClientEntity_CutsceneController>},
-        CreationCase{"OtherCutsceneControllerMessage", 92, 0, 8, true, IsA<Tavik_ClientEntity_CutsceneController>},
-        CreationCase{"HierarchyActorWithItsData", 96, 0, 60, true,
+        CreationCase{"DestroyNeedsNone", 2, 0, NoData, true, nullptr},
+        CreationCase{"CutsceneMaskNeedsNone", 95, 0, AsSent<Tavik_Msg_CutsceneControllerMask>, true, nullptr},
+        CreationCase{"ObjectOfQuietClassification", 3, 10, NoData, true, nullptr},
+        CreationCase{"ObjectOfOtherQuietClassification", 131, 33, NoData, true, nullptr},
+        CreationCase{"ObjectOfOtherClassificationRefused", 4, 11, NoData, false, nullptr},
+        CreationCase{"UpdateOfCutsceneCamera", 84, 12, AsSent<Tavik_Msg_ServerCutsceneActorCamera>, true,
+                     IsA<Tavik_ClientEntity_ServerCutsceneActorCamera>},
+        CreationCase{"UpdateOfLookAtTrigger", 84, 35, AsSent<Tavik_Msg_LookAtActive>, true,
+                     IsA<Tavik_ClientEntity_LookAtTrigger>},
+        CreationCase{"UpdateOfUnknownKindRefused", 84, 7, AsSent<Tavik_Message_PhysicalObject_ClientUpdate>, false,
+                     nullptr},
+        CreationCase{"CutsceneController", 93, 0, AsSent<Tavik_Msg_CutsceneControllerStart>, true,
+                     IsA<Tavik_ClientEntity_CutsceneController>},
+        CreationCase{"CutsceneControllerProfilingStart", 92, 0, AsSent<Tavik_Msg_CutsceneControllerStart>, true,
+                     IsA<Tavik_ClientEntity_CutsceneController>},
+        CreationCase{"HierarchyActorWithItsData", 96, 0, AsSent<Tavik_Msg_ServerCutsceneActorHierarchy>, true,
                      IsA<Tavik_ClientEntity_ServerCutsceneActorHierarchy>},
-        CreationCase{"HierarchyActorWithShortDataRefused", 96, 0, 56, false, nullptr},
-        CreationCase{"HierarchyActorWithoutDataRefused", 96, 0, 0, false, nullptr},
-        CreationCase{"ShapeActorWithItsData", 106, 0, 40, true, IsA<Tavik_ClientEntity_ServerCutsceneActorShape>},
-        CreationCase{"ShapeActorWithShortDataRefused", 106, 0, 36, false, nullptr},
+        CreationCase{"HierarchyActorWithShortDataRefused", 96, 0, CutShort<Tavik_Msg_ServerCutsceneActorHierarchy>,
+                     false, nullptr},
+        CreationCase{"HierarchyActorWithoutDataRefused", 96, 0, NoData, false, nullptr},
+        CreationCase{"ShapeActorWithItsData", 106, 0, AsSent<Tavik_Msg_ServerCutsceneActorShape>, true,
+                     IsA<Tavik_ClientEntity_ServerCutsceneActorShape>},
+        CreationCase{"ShapeActorWithShortDataRefused", 106, 0, CutShort<Tavik_Msg_ServerCutsceneActorShape>, false,
+                     nullptr},
         // Which glass object the message makes is the game's choice; this game makes none.
-        CreationCase{"GlassTakenWithNothingMade", 110, 0, 0, true, nullptr},
-        CreationCase{"UnknownEngineIdRefused", 77, 0, 0, false, nullptr},
-        CreationCase{"GameIdRefused", 0x8044, 0, 48, false, nullptr}),
+        CreationCase{"GlassTakenWithNothingMade", 110, 0, NoData, true, nullptr},
+        CreationCase{"UnknownEngineIdRefused", 77, 0, NoData, false, nullptr},
+        CreationCase{"GameIdRefused", 0x8044, 0, GameActorCreateBytes, false, nullptr}),
     [](const ::testing::TestParamInfo<CreationCase>& info) { return std::string(info.param.name); });
-
-template <class Payload>
-std::vector<uint8_t> Encode(const Payload& payload) {
-    std::vector<uint8_t> bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
-}
 
 TEST_F(EntitySystem, CutsceneActorsTakeTheirValuesAndFirstPoseFromTheirMessage) {
     Tavik_Msg_ServerCutsceneActorHierarchy hierarchy;
@@ -344,25 +376,33 @@ TEST_F(EntitySystem, CutsceneActorsTakeTheirValuesAndFirstPoseFromTheirMessage) 
     EXPECT_EQ(prop->GetCurrentPosition(), Tavik_Vector_3(-3.0f, 0.5f, 2.0f));
 }
 
-TEST_F(EntitySystem, EntitiesMadeToBeHandedTheMessageAreHandedIt) {
-    std::vector<uint8_t> data = {9, 8, 7, 6};
-    Tavik_Message message = MessageFrom(200603, 84, 35);
-    message.m_uSize = 4;
+TEST_F(EntitySystem, AnEntityMadeToBeHandedTheMessageIsHandedIt) {
+    // The look-at trigger's server half sends its active flag in a one-byte update.
+    Tavik_Msg_LookAtActive update;
+    update.m_ucActive = 1;
+    std::vector<uint8_t> data = Encode(update);
+    Tavik_Message message = MessageFrom(200603, Tavik_Msg_LookAtActive::kMessageID, 35);
+    message.m_uSize = static_cast<uint32_t>(data.size());
     message.m_pData = data.data();
     ASSERT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
     auto* const trigger =
         dynamic_cast<Tavik_ClientEntity_LookAtTrigger*>(Tavik_Entity_Client::s_xList.FindObject(200603));
     ASSERT_NE(trigger, nullptr);
-    EXPECT_TRUE(trigger->IsActive()) << "the update's first byte is its active flag";
+    EXPECT_TRUE(trigger->IsActive()) << "the update it was made from set its active flag";
+}
 
-    message = MessageFrom(200604, 93);
-    message.m_uSize = 4;
+TEST_F(EntitySystem, AControllerMadeFromAShortStartIsMadeButBindsNothing) {
+    // Malformed on purpose: the controller's start cut to 4 of its 16 bytes.
+    std::vector<uint8_t> data = AsSent<Tavik_Msg_CutsceneControllerStart>();
+    data.resize(4);
+    Tavik_Message message = MessageFrom(200604, Tavik_Msg_CutsceneControllerStart::kMessageStart);
+    message.m_uSize = static_cast<uint32_t>(data.size());
     message.m_pData = data.data();
     ASSERT_TRUE(Tavik_Entity_System::DeliverMessageToClientEntity(&message));
     auto* const controller =
         dynamic_cast<Tavik_ClientEntity_CutsceneController*>(Tavik_Entity_Client::s_xList.FindObject(200604));
     ASSERT_NE(controller, nullptr);
-    EXPECT_FALSE(controller->IsBound()) << "a start of 4 bytes is short of its 16 and binds nothing";
+    EXPECT_FALSE(controller->IsBound()) << "a start short of its 16 bytes binds nothing";
 }
 
 // Pairs the engine has no layout for (the physical-object update under another classification, another

@@ -13,6 +13,8 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/cutscene/Tavik_CutsceneEntity_Factory.h"
 #include "engine/entities/Tavik_EngineEntity_Factory.h"
+#include "engine/entity/Tavik_Message_AdvancedLight_ClientUpdate.h"
+#include "engine/entity/Tavik_Message_Door_ClientUpdate.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -37,21 +39,31 @@
 #include "game/entities/KX_ClientEntity_MP_Pickup.h"
 #include "game/entities/KX_ClientEntity_StaticObject.h"
 #include "game/entities/KX_ClientEntity_UsableStaticObject.h"
+#include "game/entities/KX_Msg_MP_Pickup_Create.h"
+#include "game/entities/KX_Msg_StaticObject_ClientUpdate.h"
+#include "game/entities/KX_Msg_UsableStaticObject_Create.h"
+#include "game/entities/KX_ServerEntity_DestructibleJigsawObject.h"
 #include "game/machines/KX_ClientEntity_DecapitatorTeam.h"
 #include "game/machines/KX_ClientEntity_DrillProbe.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
+#include "game/machines/KX_Msg_DecapitatorTeam.h"
+#include "game/machines/KX_Msg_DrillProbe.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Tolvo.h"
 #include "game/vehicles/KX_ClientEntity_VehicleWreck.h"
 #include "game/vehicles/KX_ClientEntity_VirudWreck.h"
 #include "game/vehicles/KX_ClientEntity_WaveNPC.h"
 #include "game/vehicles/KX_ClientVehicle_TraitorVirud.h"
 #include "game/vehicles/KX_ClientVehicle_Virud.h"
+#include "game/vehicles/KX_Msg_Virud.h"
 #include "game/vehicles/KX_Msg_WaveNPC_ClientUpdateStandard.h"
 #include "game/weapons/KX_ClientEntity_IncendiaryGrenade.h"
 #include "game/weapons/KX_ClientEntity_Projectile.h"
 #include "game/weapons/KX_ClientEntity_StickyGrenade.h"
 #include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
+#include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
+#include "game/weapons/KX_ServerEntity_StickyGrenade.h"
 
 namespace {
 namespace KX_Entity_System_test_scope {
@@ -144,11 +156,44 @@ Bytes Encode(const Payload& payload) {
 
 // ---- Kinds made from messages ----------------------------------------------------------------------------
 
+// A message's data as its sender writes it: the sender's payload with the payload's own defaults.
+template <class Payload>
+Bytes AsSent() {
+    return Encode(Payload{});
+}
+
+// The sender's payload short of its last bytes: a malformed message, on purpose.
+template <class Payload, uint32_t Missing>
+Bytes CutShort() {
+    Bytes bytes = AsSent<Payload>();
+    bytes.resize(bytes.size() - Missing);
+    return bytes;
+}
+
+Bytes NoData() { return {}; }
+
+// The update a standing prop's server half sends: the physical record of a live object. (An update at
+// health 0 is a dead prop's, which its new client twin removes at once.)
+Bytes LivePropUpdate() {
+    KX_Msg_StaticObject_ClientUpdate update;
+    update.m_xPhysical.m_fHealth = 100.0f;
+    return Encode(update);
+}
+
+// The update of a jigsaw object without pieces, as its server half fills it.
+Bytes JigsawUpdateAsSent() {
+    auto* const jigsaw = new KX_ServerEntity_DestructibleJigsawObject(Tavik_Entity::kGuidNone);
+    Bytes bytes(KX_ServerEntity_DestructibleJigsawObject::kUpdateFixedBytes, 0xEE);
+    EXPECT_TRUE(jigsaw->FillUpdate(bytes.data(), static_cast<uint32_t>(bytes.size())));
+    delete jigsaw;
+    return bytes;
+}
+
 struct MessageKind {
     const char* name;
     uint16_t id;
     uint16_t classification;
-    uint32_t dataSize;
+    Bytes (*data)();
     bool (*isExpected)(Tavik_Entity_Client*);
     uint16_t expectedClassification;
 };
@@ -161,7 +206,7 @@ class MessageKinds : public ClientFactory, public ::testing::WithParamInterface<
 TEST_P(MessageKinds, MakeTheirClassUnderTheSourceGuid) {
     const MessageKind& row = GetParam();
     bool taken = false;
-    Tavik_Entity_Client* const made = Deliver(row.id, row.classification, Bytes(row.dataSize, 0x5A), &taken);
+    Tavik_Entity_Client* const made = Deliver(row.id, row.classification, row.data(), &taken);
     EXPECT_TRUE(taken);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(row.isExpected(made));
@@ -172,26 +217,39 @@ TEST_P(MessageKinds, MakeTheirClassUnderTheSourceGuid) {
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageKinds,
     ::testing::Values(
-        MessageKind{"StaticObjectUpdate", 84, 7, 0, IsA<KX_ClientEntity_StaticObject>, 7},
-        MessageKind{"CorpseUpdate", 84, 0x801A, 0, IsA<KX_ClientEntity_Corpse>, 0x801A},
-        MessageKind{"JigsawUpdate", 84, 0x8053, 0, IsA<KX_ClientEntity_DestructibleJigsawObject>, 0x8053},
-        MessageKind{"AdvancedLightCreate", 113, 17, 8, IsA<KX_ClientEntity_AdvancedLight>, 17},
-        MessageKind{"DoorCreateWithoutClassification", 114, 0, 8, IsA<KX_ClientEntity_Door>, 19},
-        MessageKind{"PickupCreate", 0x8054, 0x800E, 4, IsA<KX_ClientEntity_MP_Pickup>, 0x800E},
-        MessageKind{"HeavyMachineGunCreate", 0x805A, 0x8019, 4, IsA<KX_ClientEntity_HeavyMachineGunEmplacement>,
-                    0x8019},
-        MessageKind{"TrainMachineGunCreate", 0x805A, 0x8026, 4, IsA<KX_ClientEntity_TrainMachineGunEmplacement>,
-                    0x8026},
-        MessageKind{"OtherUsableObjectCreate", 0x805A, 0x8008, 4, IsA<KX_ClientEntity_UsableStaticObject>, 0x8008},
-        MessageKind{"DecapitatorTeamCreate", 0x8066, 0x8017, 0, IsA<KX_ClientEntity_DecapitatorTeam>, 0x8017},
-        MessageKind{"SeekingBoltUpdate", 0x8048, 0x8030, 80, IsA<KX_ClientEntity_ZovadazBolt>, 0x8030},
-        MessageKind{"IncendiaryGrenadeUpdate", 0x8048, 0x802E, 80, IsA<KX_ClientEntity_IncendiaryGrenade>, 0x802E},
-        MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, 24, IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
-        MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, 80, IsA<KX_ClientEntity_VirudWreck>, 0x804B},
-        MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, 80, IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
-        MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, 80, IsA<KX_ClientEntity_Projectile>, 0x8099},
-        MessageKind{"VirudCreate", 0x807D, 0x8024, 96, IsA<KX_ClientVehicle_Virud>, 0x8024},
-        MessageKind{"DrillProbeCreate", 0x8099, 0x8049, 68, IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
+        MessageKind{"StaticObjectUpdate", 84, 7, LivePropUpdate, IsA<KX_ClientEntity_StaticObject>, 7},
+        MessageKind{"CorpseUpdate", 84, 0x801A, LivePropUpdate, IsA<KX_ClientEntity_Corpse>, 0x801A},
+        MessageKind{"JigsawUpdate", 84, 0x8053, JigsawUpdateAsSent, IsA<KX_ClientEntity_DestructibleJigsawObject>,
+                    0x8053},
+        MessageKind{"AdvancedLightCreate", 113, 17, AsSent<Tavik_Msg_AdvancedLightCreate>,
+                    IsA<KX_ClientEntity_AdvancedLight>, 17},
+        MessageKind{"DoorCreateWithoutClassification", 114, 0, AsSent<Tavik_Msg_DoorCreate>, IsA<KX_ClientEntity_Door>,
+                    19},
+        MessageKind{"PickupCreate", 0x8054, 0x800E, AsSent<KX_Msg_MP_Pickup_Create>, IsA<KX_ClientEntity_MP_Pickup>,
+                    0x800E},
+        MessageKind{"HeavyMachineGunCreate", 0x805A, 0x8019, AsSent<KX_Msg_GunEmplacement_Create>,
+                    IsA<KX_ClientEntity_HeavyMachineGunEmplacement>, 0x8019},
+        MessageKind{"TrainMachineGunCreate", 0x805A, 0x8026, AsSent<KX_Msg_GunEmplacement_Create>,
+                    IsA<KX_ClientEntity_TrainMachineGunEmplacement>, 0x8026},
+        MessageKind{"OtherUsableObjectCreate", 0x805A, 0x8008, AsSent<KX_Msg_UsableStaticObject_Create>,
+                    IsA<KX_ClientEntity_UsableStaticObject>, 0x8008},
+        MessageKind{"DecapitatorTeamCreate", 0x8066, 0x8017, AsSent<KX_Msg_DecapitatorTeam_Create>,
+                    IsA<KX_ClientEntity_DecapitatorTeam>, 0x8017},
+        MessageKind{"SeekingBoltUpdate", 0x8048, 0x8030, AsSent<KX_Msg_Projectile_ClientUpdate>,
+                    IsA<KX_ClientEntity_ZovadazBolt>, 0x8030},
+        MessageKind{"IncendiaryGrenadeUpdate", 0x8048, 0x802E, AsSent<KX_Msg_Projectile_ClientUpdate>,
+                    IsA<KX_ClientEntity_IncendiaryGrenade>, 0x802E},
+        MessageKind{"StickyGrenadeCreate", 0x808A, 0x802F, AsSent<KX_Msg_StickyGrenade_Attach>,
+                    IsA<KX_ClientEntity_StickyGrenade>, 0x802F},
+        MessageKind{"VirudWreckUpdate", 0x8048, 0x804B, AsSent<KX_Msg_Projectile_ClientUpdate>,
+                    IsA<KX_ClientEntity_VirudWreck>, 0x804B},
+        MessageKind{"LargeWreckUpdate", 0x8048, 0x804C, AsSent<KX_Msg_Projectile_ClientUpdate>,
+                    IsA<KX_ClientEntity_VehicleWreck>, 0x804A},
+        MessageKind{"UnlistedProjectileUpdate", 0x8048, 0x8099, AsSent<KX_Msg_Projectile_ClientUpdate>,
+                    IsA<KX_ClientEntity_Projectile>, 0x8099},
+        MessageKind{"VirudCreate", 0x807D, 0x8024, AsSent<KX_Msg_Virud_Create>, IsA<KX_ClientVehicle_Virud>, 0x8024},
+        MessageKind{"DrillProbeCreate", 0x8099, 0x8049, AsSent<KX_Msg_DrillProbe_Create>,
+                    IsA<KX_ClientEntity_DrillProbe>, 0x8049}),
     [](const ::testing::TestParamInfo<MessageKind>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientFactory, AMarkersFirstUpdateMakesItEvenWhenTooShortToTake) {
@@ -207,7 +265,7 @@ struct NothingMade {
     const char* name;
     uint16_t id;
     uint16_t classification;
-    uint32_t dataSize;
+    Bytes (*data)();
     bool taken;
 };
 
@@ -218,29 +276,33 @@ class NothingMadeCases : public ClientFactory, public ::testing::WithParamInterf
 TEST_P(NothingMadeCases, LeaveTheGuidWithoutATwin) {
     const NothingMade& row = GetParam();
     bool taken = !row.taken;
-    EXPECT_EQ(Deliver(row.id, row.classification, Bytes(row.dataSize, 0), &taken), nullptr);
+    EXPECT_EQ(Deliver(row.id, row.classification, row.data(), &taken), nullptr);
     EXPECT_EQ(taken, row.taken);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NothingMadeCases,
-    ::testing::Values(NothingMade{"UpdateOf0x800DTaken", 84, 0x800D, 0, true},
-                      NothingMade{"UpdateOfUnknownKindRefused", 84, 0x8100, 0, false},
-                      NothingMade{"PickupObjectUpdateTaken", 111, 5, 0, true},
-                      NothingMade{"RulesMessageTaken", 0x8089, 0, 0, true},
-                      NothingMade{"UnknownGameMessageRefused", 0x8100, 0, 0, false},
-                      NothingMade{"ProjectileWithoutKind", 0x8048, 0, 80, true},
-                      NothingMade{"ShortProjectileUpdateTaken", 0x8048, 0x8002, 79, true},
-                      NothingMade{"ShortStickMessageTaken", 0x808A, 0x802F, 23, true},
-                      NothingMade{"VirudCreateWithoutData", 0x807D, 0x8024, 0, true},
-                      NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, 0, true},
-                      NothingMade{"ShortDrillProbeCreateTaken", 0x8099, 0x8049, 67, true}),
+    ::testing::Values(NothingMade{"UpdateOf0x800DTaken", 84, 0x800D, NoData, true},
+                      NothingMade{"UpdateOfUnknownKindRefused", 84, 0x8100, NoData, false},
+                      NothingMade{"PickupObjectUpdateTaken", 111, 5, NoData, true},
+                      NothingMade{"RulesMessageTaken", 0x8089, 0, NoData, true},
+                      NothingMade{"UnknownGameMessageRefused", 0x8100, 0, NoData, false},
+                      NothingMade{"ProjectileWithoutKind", 0x8048, 0, AsSent<KX_Msg_Projectile_ClientUpdate>, true},
+                      NothingMade{"ShortProjectileUpdateTaken", 0x8048, 0x8002, CutShort<KX_Msg_Projectile_ClientUpdate, 1>,
+                                  true},
+                      NothingMade{"ShortStickMessageTaken", 0x808A, 0x802F, CutShort<KX_Msg_StickyGrenade_Attach, 1>, true},
+                      NothingMade{"VirudCreateWithoutData", 0x807D, 0x8024, NoData, true},
+                      NothingMade{"DrillProbeCreateWithoutData", 0x8099, 0x8049, NoData, true},
+                      NothingMade{"ShortDrillProbeCreateTaken", 0x8099, 0x8049, CutShort<KX_Msg_DrillProbe_Create, 1>,
+                                  true}),
     [](const ::testing::TestParamInfo<NothingMade>& info) { return std::string(info.param.name); });
 
 TEST_F(ClientFactory, TwinsMadeFromTheirCreateMessageAskTheServerForIt) {
     RecordingServer* const server = new RecordingServer(kSource);
-    EXPECT_EQ(Deliver(84, 0x8019), nullptr);   // an emplacement's update: asks as this client
-    EXPECT_EQ(Deliver(0x8043, 0x8001), nullptr);  // an actor's update: the pool's source stands
+    // An emplacement's update: asks as this client.
+    EXPECT_EQ(Deliver(84, 0x8019, AsSent<KX_Msg_GunEmplacement_ClientUpdate>()), nullptr);
+    // An actor's update: the pool's source stands.
+    EXPECT_EQ(Deliver(0x8043, 0x8001, AsSent<KX_Message_Actor_ClientUpdate>()), nullptr);
     ASSERT_EQ(server->m_received.size(), 2u);
     EXPECT_EQ(server->m_received[0].id, KX_Entity_System::kMsgRequestCreate);
     EXPECT_EQ(server->m_received[0].source, Tavik_Network::GetClientID());

@@ -261,14 +261,17 @@ TEST_F(BiochipVolume, AShortCreateMessageChangesNothing) {
     ASSERT_NE(volume, nullptr);
     KX_ClientEntity_BiochipPlacementVolume* const client = ClientOf(*volume);
     ASSERT_NE(client, nullptr);
-    Tavik_Message* const message = Tavik_Network::CreateMessage(0x8059, 152, kType, nullptr);
+    // Malformed on purpose: the server half's create cut short of its second GUID.
+    constexpr uint32_t kCutSize = KX_Msg_BiochipVolume_Create::kDataSize - 4;
+    Tavik_Message* const message =
+        Tavik_Network::CreateMessage(KX_Msg_BiochipVolume_Create::kMessageID, kCutSize, kType, nullptr);
     ASSERT_NE(message, nullptr);
     KX_Msg_BiochipVolume_Create create;
     create.m_uChipType = 2;
-    Bytes whole(156, 0);
-    Tavik_DataWriter writer(whole.data(), 156);
+    Bytes whole(KX_Msg_BiochipVolume_Create::kDataSize, 0);
+    Tavik_DataWriter writer(whole.data(), static_cast<uint32_t>(whole.size()));
     ASSERT_TRUE(create.Write(writer));
-    std::copy(whole.begin(), whole.begin() + 152, message->m_pData);
+    std::copy(whole.begin(), whole.begin() + kCutSize, message->m_pData);
     EXPECT_TRUE(client->HandleMessage(message));
     Tavik_Network::DestroyMessage(message);
     EXPECT_EQ(client->GetChipType(), 1u);

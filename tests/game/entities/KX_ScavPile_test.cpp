@@ -269,7 +269,7 @@ TEST_F(ScavPileTest, EveryPileHasTwoToFiveFliesAroundAndAboveIt) {
     bool seen[6] = {};
     for (uint32_t pile = 0; pile < 40; ++pile) {
         const uint32_t guid = kPileGuid + 100 + pile;
-        SendToClient(guid, KX_Msg_ScavPile_Create::kMessageID, Bytes(152, 0));
+        SendToClient(guid, KX_Msg_ScavPile_Create::kMessageID, physical_object_test::Encode(KX_Msg_ScavPile_Create{}));
         KX_ClientEntity_ScavPile* const client = ClientHalf(guid);
         ASSERT_NE(client, nullptr);
         const uint32_t flies = client->GetNumFlies();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Tavik_LOS_OutputData.h"
 #include "game/core/KX_DamageBlock.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/machines/KX_ServerEntity_AutomatedTurret.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "game/weapons/KX_Msg_WeaponHit.h"
@@ -224,18 +226,21 @@ TEST_F(WeaponClassWorld, APistolHolesAnAirTankOnlyOnTargetAndWithoutRecoil) {
     }
 }
 
-// The pill box's update: the turret's 63 bytes, the firing byte, the active flag.
-std::vector<uint8_t> PillBoxUpdate(uint8_t firing, uint32_t size = 68) {
-    std::vector<uint8_t> bytes(size, 0);
-    if (size > KX_Weapon_PillBox_Cannon::kFiringByteOffset) {
-        bytes[KX_Weapon_PillBox_Cannon::kFiringByteOffset] = firing;
-    }
+// The update of an active pill box as its server half writes it, firing or not.
+std::vector<uint8_t> PillBoxUpdate(uint8_t firing) {
+    KX_Msg_AutomatedTurret_ClientUpdate update;
+    update.m_xPhysical.m_fHealth = 100.0f;
+    update.m_ucFiring = firing;
+    update.m_ucActive = 1;
+    std::vector<uint8_t> bytes(KX_Msg_AutomatedTurret_ClientUpdate::kDataSize, 0);
+    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    EXPECT_TRUE(update.Write(writer));
     return bytes;
 }
 
 bool Deliver(KX_Weapon& weapon, std::vector<uint8_t> bytes) {
     Tavik_Message message;
-    message.m_usID = KX_Weapon_PillBox_Cannon::kMessagePillBoxUpdate;
+    message.m_usID = KX_Msg_AutomatedTurret_ClientUpdate::kMessageID;
     message.m_uSize = static_cast<uint32_t>(bytes.size());
     message.m_pData = bytes.empty() ? nullptr : bytes.data();
     return weapon.HandleMessage(&message);
@@ -264,7 +269,10 @@ TEST_F(WeaponClassWorld, APillBoxUpdateTooShortForTheFiringByteChangesNothing) {
     std::unique_ptr<KX_Weapon> cannon(KX_Weapon::CreateClientWeapon(KX_WEAPON_PILL_BOX_CANNON, kOwner));
     ASSERT_NE(cannon, nullptr);
     cannon->SetRequestedState(KX_Weapon::STATE_FIRING);
-    EXPECT_TRUE(Deliver(*cannon, PillBoxUpdate(0, KX_Weapon_PillBox_Cannon::kFiringByteOffset)));
+    // Malformed on purpose: the update cut off just before the byte its sender writes the firing flag in.
+    std::vector<uint8_t> cut = PillBoxUpdate(0);
+    cut.resize(KX_Msg_AutomatedTurret_ClientUpdate::kOffsetFiring);
+    EXPECT_TRUE(Deliver(*cannon, cut));
     EXPECT_EQ(cannon->GetRequestedState(), static_cast<int32_t>(KX_Weapon::STATE_FIRING));
     EXPECT_TRUE(Deliver(*cannon, {}));
     EXPECT_EQ(cannon->GetRequestedState(), static_cast<int32_t>(KX_Weapon::STATE_FIRING));
