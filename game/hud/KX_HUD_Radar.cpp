@@ -218,11 +218,10 @@ void KX_HUD_Radar::Update() {
             m_axBlips[index].m_uFlags &= ~kFlagSwept;
         }
     }
-    // The mode follows the gun emplacement the owner mans: the gun he holds, or the one the server named
-    // to him (none without an owner to ask).
+    // The mode follows the gun emplacement the owner mans: the object he operates (none without an owner
+    // to ask). The turret word the server tells him names his rifle's placement volume, never a gun.
     if (owner != nullptr) {
-        const uint32_t held = owner->GetTakeFocusObject();
-        SetMode(ModeForEmplacement(held != KX_ClientActor_Player::kGuidNone ? held : owner->GetTurretGUID()));
+        SetMode(ModeForEmplacement(owner->GetTakeFocusObject()));
     }
 
     Tavik_Hashed_List<Tavik_Entity_Renderable>& list =

@@ -110,11 +110,7 @@ bool KX_ConfirmMenu::OnActivate() {
         button.m_iFontId = KX_Menus::GetFontHandle(KX_FONT_MAIN);
         button.m_fSecondScale = KX_Menus::s_fFontScale;
     }
-    // The focus is placed without the selection sound.
-    const bool soundsWereOn = KX_Menus::s_bMenuSoundsEnabled;
-    KX_Menus::s_bMenuSoundsEnabled = false;
-    SetSelectedItem(&m_axButtons[m_bDefaultYes ? ITEM_YES : ITEM_NO], 0);
-    KX_Menus::s_bMenuSoundsEnabled = soundsWereOn;
+    SetSelectedItemSilently(&m_axButtons[m_bDefaultYes ? ITEM_YES : ITEM_NO], 0);
     return result;
 }
 
@@ -160,7 +156,9 @@ bool KX_ConfirmMenu::Render() {
         Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
         const uint32_t alpha = static_cast<uint32_t>(Tavik_RoundHalfAwayFromZero(255.0f * m_fAlpha)) & 0xFFu;
         const Tavik_Bounding_Rectangle box = SecondTextBox(top + kSecondTextDrop);
-        Tavik_Font_System::PrintLongString(m_pwszSecondText, &box, box.m_fLeft, box.m_fTop, 1.0f, kSecondTextScale,
+        // Inside a rectangle the position is an offset from the box's top-left: the text starts at the
+        // box's corner, not at the corner added to itself.
+        Tavik_Font_System::PrintLongString(m_pwszSecondText, &box, 0.0f, 0.0f, 1.0f, kSecondTextScale,
                                            (alpha << 24) | kSecondTextRGB, kSecondTextFormat);
     }
     RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, {0.5f, bottom - kFooterRise},

@@ -200,11 +200,10 @@ bool KX_Lobby_CharacterTab::OnActivate() {
     for (Tavik_MenuElement*& selected : m_apxSelectedElement) {
         selected = nullptr;
     }
-    if (!KX_Menus::s_bMenuSoundsEnabled) {
-        const uint32_t focus = KX_Settings::s_uNumberOfLocalPlayers >= 2 ? ROW_PLAYER : ROW_CHARACTER;
-        if (m_apxRows[focus] != nullptr) {
-            SetSelectedItem(m_apxRows[focus], 0);
-        }
+    // The tab opens with its first row in use focused: the player row when there are players to choose.
+    const uint32_t focus = KX_Settings::s_uNumberOfLocalPlayers >= 2 ? ROW_PLAYER : ROW_CHARACTER;
+    if (m_apxRows[focus] != nullptr) {
+        SetSelectedItemSilently(m_apxRows[focus], 0);
     }
     return KX_LobbyTab::OnActivate();
 }

@@ -116,8 +116,8 @@ void KX_Lobby_OptionsTab::RecreateMenuItems() {
         m_xElements.Append(button);
         button->OnDeselect(0);
     }
-    if (!KX_Menus::s_bMenuSoundsEnabled && m_apxRows[0] != nullptr) {
-        SetSelectedItem(m_apxRows[0], 0);
+    if (m_apxRows[0] != nullptr) {
+        SetSelectedItemSilently(m_apxRows[0], 0);
     }
 }
 

@@ -67,9 +67,7 @@ bool KX_Lobby_PlayersTab::OnActivate() {
             m_pxPlayerList->SetShowDepartedPlayers(true);
             m_pxPlayerList->SetShowTotals(false);
             m_pxPlayerList->SetSelectable(true);
-            if (!KX_Menus::s_bMenuSoundsEnabled) {
-                SetSelectedItem(m_pxPlayerList, 0);
-            }
+            SetSelectedItemSilently(m_pxPlayerList, 0);
         }
     }
     return KX_LobbyTab::OnActivate();

@@ -85,10 +85,10 @@ uint32_t GetGlyphText(char16_t wc, const KX_PlayerKeyConfig& config, char16_t* o
 }
 
 // Writes the verb with its argument marker replaced by the glyph text, into at most `room`
-// characters. The verb is localised data and is never used as a format: only its first string
-// conversion (%s, %ls, %hs or %S) takes the glyph, "%%" is one percent sign, and anything else is
-// copied as it stands. Returns the characters written, or -1 when they did not all fit.
-int32_t SubstituteVerb(char16_t* out, uint32_t room, const char16_t* verb, const char16_t* glyph) {
+// characters; what does not fit is cut off. The verb is localised data and is never used as a format:
+// only its first string conversion (%s, %ls, %hs or %S) takes the glyph, "%%" is one percent sign, and
+// anything else is copied as it stands. Returns the characters written.
+uint32_t SubstituteVerb(char16_t* out, uint32_t room, const char16_t* verb, const char16_t* glyph) {
     uint32_t written = 0;
     bool glyphUsed = false;
     auto put = [&](char16_t wc) {
@@ -102,7 +102,7 @@ int32_t SubstituteVerb(char16_t* out, uint32_t room, const char16_t* verb, const
         if (*p == u'%') {
             if (p[1] == u'%') {
                 if (!put(u'%')) {
-                    return -1;
+                    return written;
                 }
                 ++p;
                 continue;
@@ -115,7 +115,7 @@ int32_t SubstituteVerb(char16_t* out, uint32_t room, const char16_t* verb, const
                 if (!glyphUsed) {
                     for (const char16_t* g = glyph; *g != 0; ++g) {
                         if (!put(*g)) {
-                            return -1;
+                            return written;
                         }
                     }
                     glyphUsed = true;
@@ -125,10 +125,10 @@ int32_t SubstituteVerb(char16_t* out, uint32_t room, const char16_t* verb, const
             }
         }
         if (!put(*p)) {
-            return -1;
+            return written;
         }
     }
-    return static_cast<int32_t>(written);
+    return written;
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ bool KX_SpecialCharSystem::ExpandText(const char16_t* text, const KX_PlayerKeyCo
     for (const char16_t* p = text; *p != 0; ++p) {
         const uint32_t room = kExpandedTextCapacity - written;
         if (room == 0) {
-            // The text goes on past what the buffer holds.
+            // The text goes on past what the buffer holds (a phrase cut to fit counts: text follows it).
             g_wszExpandedText[kExpandedTextCapacity] = 0;
             return false;
         }
@@ -242,12 +242,9 @@ bool KX_SpecialCharSystem::ExpandText(const char16_t* text, const KX_PlayerKeyCo
             bool alternative = false;
             const uint32_t key = GetGlyphText(*p, config, glyph, &isAxis, &alternative);
             const char16_t* verb = IsGlyphControl(*p) ? u"%s" : Platform_GetVerbForKey(key, isAxis, alternative);
-            const int32_t added = SubstituteVerb(out, room, verb, glyph);
-            if (added < 0) {
-                g_wszExpandedText[kExpandedTextCapacity] = 0;
-                return false;
-            }
-            written += static_cast<uint32_t>(added);
+            // A phrase that does not fit is cut at the end of the buffer; whether the expansion fails
+            // depends on whether the text goes on after it.
+            written += SubstituteVerb(out, room, verb, glyph);
             continue;
         }
         *out = *p;

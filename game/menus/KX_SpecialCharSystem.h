@@ -39,7 +39,8 @@ public:
     static const KX_SpecialChar* FindSpecialChar(char16_t character);
 
     // Expands the control characters into GetExpandedText(); false for a null text or one whose
-    // expansion does not fit (the buffer then holds the first characters, terminated).
+    // expansion does not fit (the buffer then holds the first characters, terminated). A phrase that is
+    // the text's last character is cut to fit instead: only text after it makes the expansion fail.
     static bool ExpandText(const char16_t* text, const KX_PlayerKeyConfig& config);
     static const char16_t* GetExpandedText();
 

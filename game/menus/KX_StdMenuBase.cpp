@@ -221,6 +221,13 @@ void KX_StdMenuBase::SetSelectedItem(Tavik_MenuElement* element, int32_t device)
     m_apxSelectedElement[device] = element;
 }
 
+void KX_StdMenuBase::SetSelectedItemSilently(Tavik_MenuElement* element, int32_t device) {
+    const bool soundsWereEnabled = KX_Menus::s_bMenuSoundsEnabled;
+    KX_Menus::s_bMenuSoundsEnabled = false;
+    SetSelectedItem(element, device);
+    KX_Menus::s_bMenuSoundsEnabled = soundsWereEnabled;
+}
+
 bool KX_StdMenuBase::Finished(Tavik_MenuLayer* layer, uint32_t parameter) {
     if (s_bChanged && parameter <= FINISHED_REJECT) {
         if (parameter == FINISHED_CONFIRM_CHANGES) {

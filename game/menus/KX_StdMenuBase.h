@@ -72,6 +72,9 @@ public:
     void RemoveExtraButtons();
     // Deselects the device's old element and selects the new one (nothing for null or the same one).
     void SetSelectedItem(Tavik_MenuElement* element, int32_t device);
+    // The same with the menu sounds switched off for the call: a page that has only just opened places
+    // its focus without the selection sound.
+    void SetSelectedItemSilently(Tavik_MenuElement* element, int32_t device);
 
     // The target of the pages' accept / reject / confirm actions (parameter: FINISHED_PARAMETER).
     static bool Finished(Tavik_MenuLayer* layer, uint32_t parameter);

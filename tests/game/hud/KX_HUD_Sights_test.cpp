@@ -29,10 +29,13 @@
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
+#include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
 #include "game/machines/KX_ClientEntity_HeavyMachineGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_TrainMachineGunEmplacement.h"
 #include "game/machines/KX_ClientEntity_ZovadazEmplacement.h"
+#include "game/machines/KX_Msg_GunEmplacement.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/vehicles/KX_ClientActor_Vehicle.h"
@@ -635,20 +638,44 @@ TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
 }
 
-// The rifle's placement volume (told by 0x8040) is not an emplacement: only the take-focus object the
-// player operates makes the HUD show a manned gun (a known volume once shut the weapon selectors).
+// What the server tells the player in 0x8040: the GUID of his rifle's placement volume, a volume of
+// its own (a volume is no emplacement).
+KX_ClientEntity_BiochipPlacementVolume* MakeRifleVolume(uint32_t guid) {
+    Tavik_Message create{};
+    Tavik_Entity_System::NextClientGuid = guid;
+    return new KX_ClientEntity_BiochipPlacementVolume(create);
+}
+
+void TellRifleVolume(KX_ClientActor_Player& player, uint32_t volumeGuid) {
+    KX_Msg_PlayerTurret turret;
+    turret.m_xValue = volumeGuid;
+    uint8_t bytes[KX_Msg_PlayerTurret::kDataSize] = {};
+    Tavik_Message message{};
+    message.m_usID = KX_Msg_PlayerTurret::kMessageID;
+    message.m_uDestination = player.GetGuid();
+    message.m_uSize = sizeof(bytes);
+    message.m_pData = bytes;
+    ASSERT_TRUE(Tavik_MessageData::Write(turret, message));
+    player.HandleMessage(&message);
+}
+
+// The rifle's placement volume is not an emplacement: only the take-focus object the player operates
+// makes the HUD show a manned gun (a known volume once shut the weapon selectors).
 TEST_F(HUDSights, OnlyTheOperatedObjectIsTheMannedEmplacement) {
     FakeZovadaz* const zovadaz = MakeZovadaz();
-    m_pxPlayer->m_uTurretGUID = zovadaz->GetGuid();
+    const std::unique_ptr<KX_ClientEntity_BiochipPlacementVolume> volume(MakeRifleVolume(7330));
+    TellRifleVolume(*m_pxPlayer, volume->GetGuid());
+    ASSERT_EQ(m_pxPlayer->GetTurretGUID(), volume->GetGuid());
     EXPECT_EQ(m_pxHUD->GetMannedEmplacement(), nullptr);
     Man(zovadaz);
     EXPECT_EQ(m_pxHUD->GetMannedEmplacement(), zovadaz);
     m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
-    m_pxPlayer->m_uTurretGUID = KX_ClientActor_Player::kGuidNone;
+    TellRifleVolume(*m_pxPlayer, KX_ClientActor_Player::kGuidNone);
 }
 
-// The server tells the player which emplacement it mans (0x8040); the radar takes its mode from the
-// emplacement's kind, and leaving the gun empties the radar back to its own range.
+// The player mans a gun when the gun's update from the server names him its holder; the radar takes
+// its mode from that gun's kind, and leaving the gun empties the radar back to its own range. The
+// rifle volume the server told him about (0x8040) never sets a mode.
 TEST_F(HUDSights, TheRadarFollowsTheEmplacementThePlayerMans) {
     Tavik_Message create{};
     Tavik_Entity_System::NextClientGuid = 7320;
@@ -659,22 +686,29 @@ TEST_F(HUDSights, TheRadarFollowsTheEmplacementThePlayerMans) {
     KX_ClientEntity_TrainMachineGunEmplacement train(create);
     Tavik_Entity_System::NextClientGuid = 7322;
     KX_ClientEntity_FlakCannonEmplacement flak(create);
-    auto man = [this](uint32_t guid) {
-        KX_Msg_PlayerTurret turret;
-        turret.m_xValue = guid;
-        uint8_t bytes[4] = {};
+    const std::unique_ptr<KX_ClientEntity_BiochipPlacementVolume> volume(MakeRifleVolume(7330));
+    TellRifleVolume(*m_pxPlayer, volume->GetGuid());
+
+    // The gun's update as the server sends it: a sound gun, switched on, naming its holder (999: nobody).
+    auto update = [](KX_ClientEntity_GunEmplacement& gun, uint32_t holder) {
+        KX_Msg_GunEmplacement_ClientUpdate payload;
+        payload.m_xFocus.m_xPhysical.m_fHealth = 100.0f;
+        payload.m_xFocus.m_uUsableFlags = KX_ClientEntity_UsableObject::USABLE_FLAG_ON;
+        payload.m_xFocus.m_uHolderGUID = holder;
+        std::vector<uint8_t> bytes(KX_Msg_GunEmplacement_ClientUpdate::kDataSize, 0);
         Tavik_Message message{};
-        message.m_usID = KX_Msg_PlayerTurret::kMessageID;
-        message.m_uDestination = m_pxPlayer->GetGuid();
-        message.m_uSize = sizeof(bytes);
-        message.m_pData = bytes;
-        ASSERT_TRUE(Tavik_MessageData::Write(turret, message));
-        m_pxPlayer->HandleMessage(&message);
+        message.m_usID = KX_Msg_GunEmplacement_ClientUpdate::kMessageID;
+        message.m_uDestination = gun.GetGuid();
+        message.m_uSize = static_cast<uint32_t>(bytes.size());
+        message.m_pData = bytes.data();
+        ASSERT_TRUE(Tavik_MessageData::Write(payload, message));
+        gun.HandleMessage(&message);
     };
     KX_HUD_Radar* const radar = m_pxHUD->GetRadar();
     ASSERT_NE(radar, nullptr);
     struct Row {
-        uint32_t guid;
+        const char* name;
+        KX_ClientEntity_GunEmplacement* gun;  // null: the player mans nothing
         KX_HUD_Radar::MODE mode;
         float range;
         Tavik_RGBA colour;
@@ -683,16 +717,27 @@ TEST_F(HUDSights, TheRadarFollowsTheEmplacementThePlayerMans) {
     const Tavik_RGBA machine(243.0f / 255.0f, 179.0f / 255.0f, 165.0f / 255.0f, 1.0f);
     const Tavik_RGBA blue(165.0f / 255.0f, 191.0f / 255.0f, 243.0f / 255.0f, 1.0f);
     const Row rows[] = {
-        {machineGun.GetGuid(), KX_HUD_Radar::MODE_MACHINE_GUN, 60.0f, machine},
-        {train.GetGuid(), KX_HUD_Radar::MODE_TRAIN_GUN, 100.0f, machine},
-        {flak.GetGuid(), KX_HUD_Radar::MODE_FLAK_CANNON, 150.0f, blue},
-        {4999, KX_HUD_Radar::MODE_NORMAL, 40.0f, normal},  // no such emplacement
-        {KX_ClientActor_Player::kGuidNone, KX_HUD_Radar::MODE_NORMAL, 40.0f, normal},
+        {"only the rifle volume known", nullptr, KX_HUD_Radar::MODE_NORMAL, 40.0f, normal},
+        {"machine gun", &machineGun, KX_HUD_Radar::MODE_MACHINE_GUN, 60.0f, machine},
+        {"train machine gun", &train, KX_HUD_Radar::MODE_TRAIN_GUN, 100.0f, machine},
+        {"flak cannon", &flak, KX_HUD_Radar::MODE_FLAK_CANNON, 150.0f, blue},
+        {"gun left", nullptr, KX_HUD_Radar::MODE_NORMAL, 40.0f, normal},
     };
     Tavik_Timers::s_fGameTime = 0.1f;
+    KX_ClientEntity_GunEmplacement* manned = nullptr;
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.guid);
-        man(row.guid);
+        SCOPED_TRACE(row.name);
+        if (manned != nullptr) {
+            update(*manned, KX_ClientActor_Player::kGuidNone);
+        }
+        manned = row.gun;
+        if (manned != nullptr) {
+            // The first update switches the gun on; the holder is taken with the next.
+            update(*manned, m_pxPlayer->GetGuid());
+            update(*manned, m_pxPlayer->GetGuid());
+        }
+        ASSERT_EQ(m_pxPlayer->GetTakeFocusObject(),
+                  manned != nullptr ? manned->GetGuid() : KX_ClientActor_Player::kGuidNone);
         radar->Update();
         EXPECT_EQ(radar->GetMode(), row.mode);
         EXPECT_EQ(radar->GetRange(), row.range);
@@ -701,16 +746,19 @@ TEST_F(HUDSights, TheRadarFollowsTheEmplacementThePlayerMans) {
         EXPECT_NEAR(radar->GetColour().b, row.colour.b, 1e-5f);
     }
     // A change of mode starts the ring again; staying on the same gun lets it grow.
-    man(flak.GetGuid());
+    update(flak, m_pxPlayer->GetGuid());
+    ASSERT_EQ(m_pxPlayer->GetTakeFocusObject(), flak.GetGuid());
     radar->Update();
+    EXPECT_EQ(radar->GetMode(), KX_HUD_Radar::MODE_FLAK_CANNON);
     EXPECT_EQ(radar->GetSweep(), 0.0f);
     radar->Update();
     EXPECT_NEAR(radar->GetSweep(), 0.5f * 150.0f * 0.1f, 1e-4f);
-    man(KX_ClientActor_Player::kGuidNone);
+    update(flak, KX_ClientActor_Player::kGuidNone);
     radar->Update();
     EXPECT_EQ(radar->GetMode(), KX_HUD_Radar::MODE_NORMAL);
     EXPECT_EQ(radar->GetSweep(), 0.0f);
     Tavik_Timers::s_fGameTime = 0.0f;
+    TellRifleVolume(*m_pxPlayer, KX_ClientActor_Player::kGuidNone);
 }
 
 }  // namespace KX_HUD_Sights_test_scope

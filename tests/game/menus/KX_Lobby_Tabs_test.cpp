@@ -15,10 +15,13 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/menus/KX_Lobby_OptionsTab.h"
+#include "game/menus/KX_Lobby_PlayersTab.h"
+#include "game/menus/KX_MenuElement_PlayerList.h"
 #include "game/menus/KX_MP_GameOverMenu.h"
 #include "game/menus/KX_MP_ScoresMenu.h"
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 #include "game/menus/KX_WarningMenu.h"
+#include "tests/engine/sound/SoundSystemFixture.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/menus/LobbyTestSupport.h"
 
@@ -223,6 +226,82 @@ TEST_F(LobbyTabs, TheMapTypeRowCanNeverBeSelectedAndThePlayersRowIsFixedInAGameF
     EXPECT_NE(tab->m_apxSelectedElement[0], tab->m_apxRows[KX_Lobby_OptionsTab::ROW_MAP_TYPE]);
     KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
 }
+
+// ---- The focus when a tab opens -------------------------------------------------------------------------------
+
+// The tabs over a started sound system with the selection sound loaded: a focus given with its sound
+// would be heard.
+class LobbyTabFocus : public LobbyTabs {
+protected:
+    void SetUp() override {
+        LobbyTabs::SetUp();
+        Tavik_FileAccess::Initialise();
+        sound_test::Recorder::Clear();
+        sound_test::Recorder::Enable(true);
+        Tavik_Sound_System::Initialise();
+        ASSERT_TRUE(sound_test::LoadSample(KX_Menus::kSoundMove, "move.wav"));
+        sound_test::Recorder::Clear();
+    }
+    void TearDown() override {
+        LobbyTabs::TearDown();
+        Tavik_Sound_System::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        sound_test::Recorder::Enable(false);
+        sound_test::Recorder::Clear();
+    }
+};
+
+struct FocusCase {
+    const char* name;
+    uint32_t tab;
+    uint32_t localPlayers;
+    Tavik_MenuElement* (*expected)();
+};
+
+void PrintTo(const FocusCase& row, std::ostream* out) { *out << row.name; }
+
+Tavik_MenuElement* CharacterRow(uint32_t row) {
+    auto* tab = static_cast<KX_Lobby_CharacterTab*>(KX_Menus::GetPage(KX_MENUPAGE_LOBBY_CHARACTER_TAB));
+    return tab->m_apxRows[row];
+}
+
+class LobbyTabOpens : public LobbyTabFocus, public testing::WithParamInterface<FocusCase> {};
+
+TEST_P(LobbyTabOpens, WithARowFocusedSilently) {
+    const FocusCase& row = GetParam();
+    KX_Settings::SetNumberOfLocalPlayers(row.localPlayers);
+    OpenLobby(false);
+    sound_test::Recorder::Clear();
+    ShowTab(row.tab);
+    auto* tab = static_cast<KX_StdMenuBase*>(Tavik_MenuSystem::GetLayer(0));
+    Tavik_MenuElement* const expected = row.expected();
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(tab->m_apxSelectedElement[0], expected);
+    EXPECT_EQ(sound_test::Recorder::CountOf(sound_test::Call::PLAY_SOUND), 0u) << "the focus came with its sound";
+    EXPECT_TRUE(KX_Menus::s_bMenuSoundsEnabled) << "the menu sounds are on again";
+    // The selection sound is there to be heard once the tab is open.
+    KX_Menus::PlayMenuSound(KX_Menus::kSoundMove, KX_Menus::s_fMenuSoundVolume, 1.0f);
+    EXPECT_EQ(sound_test::Recorder::CountOf(sound_test::Call::PLAY_SOUND), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LobbyTabOpens,
+    testing::Values(
+        FocusCase{"PlayersTabFocusesItsList", 1, 2,
+                  [] {
+                      auto* tab = static_cast<KX_Lobby_PlayersTab*>(KX_Menus::GetPage(KX_MENUPAGE_LOBBY_PLAYERS_TAB));
+                      return static_cast<Tavik_MenuElement*>(tab->m_pxPlayerList);
+                  }},
+        FocusCase{"CharacterTabWithTwoPlayersFocusesThePlayerRow", 2, 2,
+                  [] { return CharacterRow(KX_Lobby_CharacterTab::ROW_PLAYER); }},
+        FocusCase{"CharacterTabWithOnePlayerFocusesTheCharacterRow", 2, 1,
+                  [] { return CharacterRow(KX_Lobby_CharacterTab::ROW_CHARACTER); }},
+        FocusCase{"OptionsTabFocusesTheMapRow", 3, 2,
+                  [] {
+                      auto* tab = static_cast<KX_Lobby_OptionsTab*>(KX_Menus::GetPage(KX_MENUPAGE_LOBBY_OPTIONS_TAB));
+                      return static_cast<Tavik_MenuElement*>(tab->m_apxRows[KX_Lobby_OptionsTab::ROW_MAP]);
+                  }}),
+    [](const testing::TestParamInfo<FocusCase>& info) { return info.param.name; });
 
 // ---- Scores and game over ------------------------------------------------------------------------------------
 

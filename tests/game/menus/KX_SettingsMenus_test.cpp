@@ -2,9 +2,11 @@
 // values as slider steps and flags, show them as texts, write them back on accept (marking the profile
 // changed only when a value differs) and put them back on reject; the confirm page answers for the page
 // below it; the options page hands the controls page its player.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "console/boot.h"
 #include "engine/input/Tavik_Rumble_System.h"
@@ -12,10 +14,12 @@
 #include "game/menus/KX_AudioMenu.h"
 #include "game/menus/KX_ConfirmMenu.h"
 #include "game/menus/KX_DebugMenuPage.h"
+#include "game/menus/KX_MenuElement_Frame.h"
 #include "game/menus/KX_OptionsMenu.h"
 #include "game/menus/KX_PlayerSettingsMenu.h"
 #include "game/menus/KX_VideoSettingsMenu.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
 #include "tests/game/menus/StdMenuTestSupport.h"
 
@@ -371,6 +375,72 @@ TEST_F(SettingsMenusTest, ConfirmFocusFollowsTheDefaultAnswer) {
         EXPECT_EQ(confirm->m_apxSelectedElement[0],
                   &confirm->m_axButtons[defaultYes ? KX_ConfirmMenu::ITEM_YES : KX_ConfirmMenu::ITEM_NO])
             << "default yes: " << defaultYes;
+        CloseAll();
+    }
+}
+
+// The second text as the page draws it: its first line starts 0.1 under the frame's top and its last
+// ends inside the frame, whether the text fits the smallest frame or makes the frame grow.
+TEST_F(SettingsMenusTest, ConfirmSecondTextIsDrawnInsideTheFrame) {
+    // The small test font on a 640 x 480 screen: at the text's scale a letter is 4.75 pixels wide and a
+    // line 7.6 pixels high.
+    Tavik_Font_System::Shutdown();
+    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+    const int32_t savedWidth = Tavik_Viewport::Width;
+    const int32_t savedHeight = Tavik_Viewport::Height;
+    Tavik_Viewport::Width = 640;
+    Tavik_Viewport::Height = 480;
+    struct Restore {
+        int32_t width, height;
+        ~Restore() {
+            Tavik_Font_System::Shutdown();
+            Tavik_Viewport::Width = width;
+            Tavik_Viewport::Height = height;
+        }
+    } const restore{savedWidth, savedHeight};
+
+    auto* confirm = GetPage<KX_ConfirmMenu>(KX_MENUPAGE_CONFIRM);
+    ASSERT_NE(confirm, nullptr);
+    const std::u16string sentence = u"Everything since the last checkpoint will be lost. ";
+    struct Case {
+        const char* name;
+        int sentences;
+        bool frameGrows;
+    };
+    const Case cases[] = {{"a few lines in the smallest frame", 4, false}, {"many lines in a taller frame", 30, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text;
+        for (int i = 0; i < c.sentences; ++i) {
+            text += sentence;
+        }
+        // No question: the title would be drawn in the same grey.
+        ASSERT_TRUE(KX_ConfirmMenu::SetData(u"", nullptr, true, text.c_str(), nullptr));
+        RunAction(TAVIK_MENUACTION_PUSH, nullptr, 0, confirm);
+        ASSERT_TRUE(FramesUntil([confirm] { return confirm->m_ePhase == TAVIK_MENULAYER_ACTIVE; }));
+        const KX_MenuElement_Frame* frame = confirm->GetFrame();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_xExtent.y > 0.35f + 1e-4f, c.frameGrows);
+
+        text_test::QuadRecorder drawn;
+        ASSERT_TRUE(confirm->Render());
+        float firstTop = 1e9f;
+        float lastBottom = -1e9f;
+        std::vector<float> lineTops;
+        for (const text_test::Quad& quad : drawn.m_axQuads) {
+            // The second text's glyphs: the font's letters in the text's grey.
+            if (quad.m_iTexture != text_test::kDenseTexture || (quad.m_uColour & 0xFFFFFFu) != 0xCCCCCCu) {
+                continue;
+            }
+            firstTop = std::min(firstTop, quad.m_fTop);
+            lastBottom = std::max(lastBottom, quad.m_fBottom);
+            if (std::find(lineTops.begin(), lineTops.end(), quad.m_fTop) == lineTops.end()) {
+                lineTops.push_back(quad.m_fTop);
+            }
+        }
+        ASSERT_GE(lineTops.size(), 2u) << "the text wraps in its box";
+        EXPECT_NEAR(firstTop, (frame->GetTop() + 0.1f) * 480.0f, 1.0f);
+        EXPECT_LT(lastBottom, frame->GetBottom() * 480.0f);
         CloseAll();
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -127,17 +128,53 @@ TEST_F(SpecialChars, ExpansionFitsExactly300CharactersAndFailsCleanlyBeyond) {
     EXPECT_FALSE(KX_SpecialCharSystem::ExpandText(tooLong.c_str(), m_xConfig));
     EXPECT_EQ(Expanded(), fits);
 
-    // A phrase that would run past the end fails too, and nothing is written past the buffer.
-    m_xConfig.m_auKeys[18] = kKeyA;
-    const std::u16string phraseAtEnd = std::u16string(298, u'a') + u"\xE920";
-    EXPECT_FALSE(KX_SpecialCharSystem::ExpandText(phraseAtEnd.c_str(), m_xConfig));
-    EXPECT_EQ(Expanded().size(), KX_SpecialCharSystem::kExpandedTextCapacity);
-
     EXPECT_FALSE(KX_SpecialCharSystem::ExpandText(nullptr, m_xConfig));
     text_test::QuadRecorder recorder;
     EXPECT_FALSE(KX_SpecialCharSystem::PrintControlText(m_xConfig, 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu, 0,
                                                         tooLong.c_str()));
     EXPECT_TRUE(recorder.m_axQuads.empty());
+}
+
+// A phrase ("Hit " and the A glyph, five characters) that runs past the 300 characters is cut to fit
+// when it ends the text, and the text is printed; with text after it the expansion fails and nothing is
+// printed. Nothing is ever written past the buffer.
+TEST_F(SpecialChars, PhraseRunningPastTheBufferIsCutAtTheTextsEndAndFailsBeforeMoreText) {
+    struct Case {
+        const char* name;
+        uint32_t lead;          // plain characters before the phrase
+        const char16_t* after;  // text after the phrase
+        bool expands;
+        std::u16string tail;    // the expansion's last characters
+    };
+    const Case cases[] = {
+        {"phrase fits exactly at the end", 295, u"", true, std::u16string(u"Hit ") + kGlyphA},
+        {"phrase cut at the end", 298, u"", true, u"aaHi"},
+        {"phrase cut to its first letter", 299, u"", true, u"aaH"},
+        {"phrase fits exactly, text follows", 295, u"b", false, std::u16string(u"Hit ") + kGlyphA},
+        {"phrase cut, text follows", 298, u"b", false, u"aaHi"},
+    };
+    m_xConfig.m_auKeys[18] = kKeyA;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u16string text = std::u16string(c.lead, u'a') + u"\xE920" + c.after;
+        EXPECT_EQ(KX_SpecialCharSystem::ExpandText(text.c_str(), m_xConfig), c.expands);
+        const std::u16string expanded = Expanded();
+        ASSERT_EQ(expanded.size(), KX_SpecialCharSystem::kExpandedTextCapacity);
+        EXPECT_EQ(expanded.substr(expanded.size() - c.tail.size()), c.tail);
+
+        // Printed small enough that the whole line lies on the screen: one pixel a letter.
+        text_test::QuadRecorder recorder;
+        EXPECT_EQ(KX_SpecialCharSystem::PrintControlText(m_xConfig, 0.0f, 0.0f, 0.1f, 0xFFFFFFFFu, 0, text.c_str()),
+                  c.expands);
+        if (!c.expands) {
+            EXPECT_TRUE(recorder.m_axQuads.empty());
+            continue;
+        }
+        // What is drawn is the expansion, the glyph as a tile of its own (no letter of the font).
+        std::u16string drawn = expanded;
+        std::replace(drawn.begin(), drawn.end(), kGlyphA, char16_t{0});
+        EXPECT_EQ(recorder.Characters(), drawn);
+    }
 }
 
 TEST_F(SpecialChars, ControlCharactersMeasureAsWhatTheyExpandTo) {
