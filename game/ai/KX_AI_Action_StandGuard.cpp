@@ -6,9 +6,12 @@
 KX_AI_Action_StandGuard::KX_AI_Action_StandGuard(KX_AI_System* owner, void* parameters)
     : KX_AI_Action(owner, KX_AI_ACTION_STAND_GUARD, "Stand Guard") {
     const auto* const guard = static_cast<const KX_AI_GuardParameters*>(parameters);
-    const KX_AI_GuardPoint* const point = guard != nullptr ? guard->m_pxOccupiedGuardPoint : nullptr;
-    if (guard == nullptr || KX_ServerEntity_AI_GuardZone::FindEntity(guard->m_uGuardZoneGuid) == nullptr ||
-        point == nullptr || Movement().GetPosition().SqdDistanceTo(point->m_xPosition) > 1.5f * 1.5f) {
+    const KX_ServerEntity_AI_GuardZone* const zone =
+        guard != nullptr ? KX_ServerEntity_AI_GuardZone::FindEntity(guard->m_uGuardZoneGuid) : nullptr;
+    // The held point is read through his zone: after a zone assignment it may be a point of the zone he
+    // left, which may have gone since and freed it.
+    const KX_AI_GuardPoint* const point = zone != nullptr ? zone->FindPoint(guard->m_pxOccupiedGuardPoint) : nullptr;
+    if (point == nullptr || Movement().GetPosition().SqdDistanceTo(point->m_xPosition) > 1.5f * 1.5f) {
         FinishAndFail();
         return;
     }

@@ -128,7 +128,8 @@ bool KX_AI_Weapon_Manager::StartBurst(int32_t command, uint32_t target, const Ta
         m_xGivenPosition = Tavik_Vector_3();
         m_uFlags &= ~FLAG_AIM_AT_POSITION;
     }
-    if (m_pxWeapon == nullptr || !m_pxWeapon->RequestBurstFire(rounds)) {
+    KX_Weapon* const weapon = CurrentWeapon();
+    if (weapon == nullptr || !weapon->RequestBurstFire(rounds)) {
         EndCommand(STATUS_FAILED);
         return false;
     }
@@ -151,7 +152,8 @@ void KX_AI_Weapon_Manager::ShootBurst(uint32_t target, const Tavik_Vector_3* pos
     }
     const int32_t command =
         m_pxOwner->GetTacticalSystem().GetShouldShootToMiss(target) ? COMMAND_BURST_TO_MISS : COMMAND_BURST;
-    const int32_t length = m_pxWeapon != nullptr ? m_pxWeapon->GetNPCBurstLength() : 0;
+    const KX_Weapon* const weapon = CurrentWeapon();
+    const int32_t length = weapon != nullptr ? weapon->GetNPCBurstLength() : 0;
     if (!StartBurst(command, target, position, static_cast<uint32_t>(length))) {
         ReleaseSlot();
     }
@@ -161,7 +163,8 @@ void KX_AI_Weapon_Manager::ShootBurstAtEntity(uint32_t target, const Tavik_Vecto
     if (m_pxOwner == nullptr || m_iCommand != COMMAND_NONE) {
         return;
     }
-    const int32_t length = m_pxWeapon != nullptr ? m_pxWeapon->GetNPCBurstLength() : 0;
+    const KX_Weapon* const weapon = CurrentWeapon();
+    const int32_t length = weapon != nullptr ? weapon->GetNPCBurstLength() : 0;
     StartBurst(COMMAND_BURST_AT_ENTITY, target, position, static_cast<uint32_t>(length));
 }
 
@@ -178,7 +181,8 @@ void KX_AI_Weapon_Manager::PanicShootBurst() {
     m_uTargetGuid = kNoGuid;
     m_fLastAttackTime = Tavik_Timers::s_fLocalScaledTime;
     // Without a weapon the command stands and the next update ends it.
-    if (m_pxWeapon != nullptr && !m_pxWeapon->RequestBurstFire(2u * static_cast<uint32_t>(m_pxWeapon->GetNPCBurstLength()))) {
+    KX_Weapon* const weapon = CurrentWeapon();
+    if (weapon != nullptr && !weapon->RequestBurstFire(2u * static_cast<uint32_t>(weapon->GetNPCBurstLength()))) {
         ReleaseSlot();
         EndCommand(STATUS_FAILED);
     }
@@ -199,10 +203,11 @@ void KX_AI_Weapon_Manager::ThrowGrenade(const Tavik_Vector_3& position) {
 }
 
 void KX_AI_Weapon_Manager::FireRocket(const Tavik_Vector_3& position) {
-    if (m_pxWeapon == nullptr || m_pxWeapon->GetType() != kWeaponTypeSupportArmourCannon) {
+    KX_Weapon* const weapon = CurrentWeapon();
+    if (weapon == nullptr || weapon->GetType() != kWeaponTypeSupportArmourCannon) {
         return;
     }
-    if (auto* const cannon = dynamic_cast<KX_Weapon_SupportArmourCannon*>(m_pxWeapon)) {
+    if (auto* const cannon = dynamic_cast<KX_Weapon_SupportArmourCannon*>(weapon)) {
         cannon->FireRocket(position);
     }
     m_fLastAttackTime = Tavik_Timers::s_fLocalScaledTime;
@@ -257,8 +262,8 @@ void KX_AI_Weapon_Manager::AbortShootCommands(bool alsoPanic) {
         !(m_iCommand == COMMAND_PANIC_BURST && alsoPanic)) {
         return;
     }
-    if (m_pxWeapon != nullptr) {
-        m_pxWeapon->RequestAbortBurstFire();
+    if (KX_Weapon* const weapon = CurrentWeapon()) {
+        weapon->RequestAbortBurstFire();
     }
     if (m_pxOwner != nullptr) {
         ReleaseSlot();
@@ -271,12 +276,20 @@ void KX_AI_Weapon_Manager::AbortAllCommands() {
     EndCommand(STATUS_NONE);
 }
 
-KX_Weapon* KX_AI_Weapon_Manager::EmplacementWeapon() const {
-    const KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(m_uEmplacementGuid);
-    if (gun == nullptr || m_pxOwner == nullptr || gun->GetTakeFocusGuid() != m_pxOwner->GetGuid()) {
+KX_ServerEntity_GunEmplacement* KX_AI_Weapon_Manager::HeldEmplacement() const {
+    if (m_uEmplacementGuid == kNoGuid || m_pxOwner == nullptr) {
         return nullptr;
     }
-    return gun->GetWeapon();
+    KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(m_uEmplacementGuid);
+    return gun != nullptr && gun->GetTakeFocusGuid() == m_pxOwner->GetGuid() ? gun : nullptr;
+}
+
+KX_Weapon* KX_AI_Weapon_Manager::CurrentWeapon() const {
+    if (m_uEmplacementGuid == kNoGuid) {
+        return m_pxOwnWeapon;
+    }
+    const KX_ServerEntity_GunEmplacement* const gun = HeldEmplacement();
+    return gun != nullptr ? gun->GetWeapon() : m_pxOwnWeapon;
 }
 
 void KX_AI_Weapon_Manager::UseGunEmplacement(uint32_t guid) {
@@ -284,7 +297,6 @@ void KX_AI_Weapon_Manager::UseGunEmplacement(uint32_t guid) {
         return;
     }
     m_uEmplacementGuid = guid;
-    m_pxWeapon = EmplacementWeapon();
 }
 
 void KX_AI_Weapon_Manager::FinishedWithGunEmplacement(uint32_t guid) {
@@ -292,20 +304,19 @@ void KX_AI_Weapon_Manager::FinishedWithGunEmplacement(uint32_t guid) {
         return;
     }
     m_uEmplacementGuid = kNoGuid;
-    const KX_ServerActor_NPC* const npc = m_pxOwner != nullptr ? m_pxOwner->GetOwnerNPC() : nullptr;
-    m_pxWeapon = npc != nullptr ? npc->GetWeapon() : nullptr;
 }
 
 void KX_AI_Weapon_Manager::SetWeaponTargetPosition(const Tavik_Vector_3& position) {
     // Only the weapons that lob at a point (the zovadaz, the mortar) aim through it.
-    if (m_pxWeapon != nullptr) {
+    if (KX_Weapon* const weapon = CurrentWeapon()) {
         m_xWeaponTargetPosition = position;
-        m_pxWeapon->SetTargetPosition(position);
+        weapon->SetTargetPosition(position);
     }
 }
 
 float KX_AI_Weapon_Manager::GetBurstPauseTime() const {
-    return m_pxWeapon != nullptr ? m_pxWeapon->GetNPCBurstPause() : 1.0f;
+    const KX_Weapon* const weapon = CurrentWeapon();
+    return weapon != nullptr ? weapon->GetNPCBurstPause() : 1.0f;
 }
 
 void KX_AI_Weapon_Manager::SwitchAllGuidKnowledge(uint32_t a, uint32_t b) {
@@ -449,18 +460,18 @@ void KX_AI_Weapon_Manager::UpdateMelee() {
     Tavik_Network::Send(message, true, true);
 }
 
-void KX_AI_Weapon_Manager::UpdateReload() {
+void KX_AI_Weapon_Manager::UpdateReload(KX_Weapon& weapon) {
     if (m_fReloadCheckTimer <= 0.0f) {
         m_fReloadCheckTimer = kReloadCheckPeriod;
         // The threat question comes first: its answer is cached for the rest of the sense interval whether
         // or not the clip is short.
         if (m_pxOwner->GetKnowledgeSystem().GetClosestActorThreat(KX_AI_KNOWLEDGE_ANY, 1.0e30f) == nullptr &&
-            m_pxWeapon->GetAmmoInWeapon() < m_pxWeapon->GetClipSize() && m_pxWeapon->GetAmmoInInventory() != 0) {
-            m_pxWeapon->RequestReload();
+            weapon.GetAmmoInWeapon() < weapon.GetClipSize() && weapon.GetAmmoInInventory() != 0) {
+            weapon.RequestReload();
         }
     }
-    if (m_pxWeapon->GetAmmoInWeapon() == 0) {
-        m_pxWeapon->RequestReload();
+    if (weapon.GetAmmoInWeapon() == 0) {
+        weapon.RequestReload();
     }
 }
 
@@ -468,11 +479,8 @@ void KX_AI_Weapon_Manager::Update() {
     if (m_pxOwner == nullptr) {
         return;
     }
-    if (m_uEmplacementGuid != kNoGuid) {
-        // A gun taken over by someone else, or gone, leaves the NPC with nothing to fire until he lets go.
-        m_pxWeapon = EmplacementWeapon();
-    } else if (m_pxWeapon == nullptr && m_pxOwner->GetOwnerNPC() != nullptr) {
-        m_pxWeapon = m_pxOwner->GetOwnerNPC()->GetWeapon();
+    if (m_pxOwnWeapon == nullptr && m_pxOwner->GetOwnerNPC() != nullptr) {
+        m_pxOwnWeapon = m_pxOwner->GetOwnerNPC()->GetWeapon();
     }
     const float step = Tavik_Timers::s_fGameTime;
     if (m_fReloadCheckTimer > 0.0f) {
@@ -482,11 +490,11 @@ void KX_AI_Weapon_Manager::Update() {
         m_fGrenadeTime += step;
     }
     UpdateMelee();
-    if (m_pxWeapon != nullptr) {
-        UpdateReload();
+    if (KX_Weapon* const weapon = CurrentWeapon()) {
+        UpdateReload(*weapon);
     }
     CalculateWeaponPosition();
-    if (m_uEmplacementGuid != kNoGuid) {
+    if (HeldEmplacement() != nullptr) {
         const KX_ServerEntity_PhysicalObject* const body = FindBody(m_uTargetGuid);
         if (body != nullptr && dynamic_cast<const KX_ServerEntity_Actor*>(body) != nullptr) {
             const Tavik_Vector_3 aim = (m_uFlags & FLAG_AIM_AT_POSITION) != 0 ? m_xGivenPosition : AimPointOf(*body);
@@ -500,12 +508,12 @@ void KX_AI_Weapon_Manager::Update() {
         case COMMAND_BURST_TO_MISS: UpdateShootBurst(true); break;
         case COMMAND_BURST_AT_ENTITY: UpdateShootAtEntity(); break;
         case COMMAND_PANIC_BURST:
-            if (m_pxWeapon == nullptr) {
+            if (const KX_Weapon* const weapon = CurrentWeapon(); weapon == nullptr) {
                 ReleaseSlot();
                 EndCommand(STATUS_FAILED);
             } else {
                 AimWeaponFromAnim();
-                if (m_pxWeapon->GetRemainingRoundsInBurst() == 0) {
+                if (weapon->GetRemainingRoundsInBurst() == 0) {
                     ReleaseSlot();
                     EndCommand(STATUS_BURST_DONE);
                 }
@@ -514,12 +522,10 @@ void KX_AI_Weapon_Manager::Update() {
         case COMMAND_GRENADE: UpdateThrowGrenade(); break;
         default: break;
     }
-    if (m_pxWeapon != nullptr) {
-        m_pxWeapon->SetPositionAndOrientation(m_xWeaponPosition, FromDirection(m_xAimDirection));
+    if (KX_Weapon* const weapon = CurrentWeapon()) {
+        weapon->SetPositionAndOrientation(m_xWeaponPosition, FromDirection(m_xAimDirection));
     }
-    if (m_uEmplacementGuid != kNoGuid) {
-        SetEmplacementOrientation();
-    }
+    SetEmplacementOrientation();
 }
 
 void KX_AI_Weapon_Manager::UpdateShootBurst(bool toMiss) {
@@ -530,7 +536,8 @@ void KX_AI_Weapon_Manager::UpdateShootBurst(bool toMiss) {
         m_uTargetGuid = kNoGuid;
         return;
     }
-    if (m_pxWeapon == nullptr) {
+    const KX_Weapon* const weapon = CurrentWeapon();
+    if (weapon == nullptr) {
         ReleaseSlot();
         EndCommand(STATUS_FAILED);
         return;
@@ -541,7 +548,7 @@ void KX_AI_Weapon_Manager::UpdateShootBurst(bool toMiss) {
         const Tavik_Vector_3 aim = (m_uFlags & FLAG_AIM_AT_POSITION) != 0 ? m_xGivenPosition : AimPointOf(*body);
         m_xAimDirection = aim - m_xWeaponPosition;
     }
-    if (m_pxWeapon->GetRemainingRoundsInBurst() == 0) {
+    if (weapon->GetRemainingRoundsInBurst() == 0) {
         ReleaseSlot();
         EndCommand(STATUS_BURST_DONE);
     }
@@ -554,20 +561,21 @@ void KX_AI_Weapon_Manager::UpdateShootAtEntity() {
         m_uTargetGuid = kNoGuid;
         return;
     }
-    if (m_pxWeapon == nullptr) {
+    const KX_Weapon* const weapon = CurrentWeapon();
+    if (weapon == nullptr) {
         EndCommand(STATUS_FAILED);
         return;
     }
     const Tavik_Vector_3 aim = (m_uFlags & FLAG_AIM_AT_POSITION) != 0 ? m_xGivenPosition : body->GetPosition();
     m_xAimDirection = aim - m_xWeaponPosition;
-    if (m_pxWeapon->GetRemainingRoundsInBurst() == 0) {
+    if (weapon->GetRemainingRoundsInBurst() == 0) {
         EndCommand(STATUS_BURST_DONE);
     }
 }
 
 void KX_AI_Weapon_Manager::CalculateWeaponPosition() {
     m_xWeaponPosition = OwnPosition();
-    if (m_uEmplacementGuid != kNoGuid) {
+    if (HeldEmplacement() != nullptr) {
         // A manned gun fires from its own first muzzle; without its client half, from the fallback height.
         if (const KX_ClientEntity_GunEmplacement* const gun = KX_ClientEntity_GunEmplacement::FindEntity(m_uEmplacementGuid)) {
             gun->GetMuzzleFlashPosition(m_xWeaponPosition, 0, nullptr);
@@ -692,7 +700,8 @@ void KX_AI_Weapon_Manager::SetLaunchVelocityAndPositionForGrenade(const Tavik_Ve
 }
 
 void KX_AI_Weapon_Manager::SetEmplacementOrientation() {
-    KX_ServerEntity_GunEmplacement* const gun = KX_ServerEntity_GunEmplacement::FindEntity(m_uEmplacementGuid);
+    // Only a gun the NPC holds: one another user has taken over is his to turn.
+    KX_ServerEntity_GunEmplacement* const gun = HeldEmplacement();
     if (gun == nullptr) {
         return;
     }

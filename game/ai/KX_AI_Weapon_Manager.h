@@ -11,6 +11,7 @@
 #include "engine/core/Tavik_Vector_3.h"
 
 class KX_AI_System;
+class KX_ServerEntity_GunEmplacement;
 class KX_ServerEntity_PhysicalObject;
 class KX_Weapon;
 
@@ -50,9 +51,11 @@ public:
     static constexpr uint32_t ANIM_REQUEST_MELEE = 42;
 
     void SetOwner(KX_AI_System* owner) { m_pxOwner = owner; }
-    // The weapon in use; without one the NPC actor's own weapon is taken up at the next update.
-    void SetWeapon(KX_Weapon* weapon) { m_pxWeapon = weapon; }
-    KX_Weapon* GetWeapon() const { return m_pxWeapon; }
+    // The NPC's own weapon, which the NPC actor owns and hands over again whenever it changes; without one
+    // the actor's weapon is taken up at the next update.
+    void SetWeapon(KX_Weapon* weapon) { m_pxOwnWeapon = weapon; }
+    // The weapon in use: the manned gun's while the NPC holds the gun, otherwise his own.
+    KX_Weapon* GetWeapon() const { return CurrentWeapon(); }
     // True when it has its owner.
     bool VerifySystem() const { return m_pxOwner != nullptr; }
     void Update();
@@ -70,8 +73,9 @@ public:
     // Stops bursts (a panic burst only when asked); other commands keep running.
     void AbortShootCommands(bool alsoPanic);
     void AbortAllCommands();
-    // Mans a gun emplacement: the weapon its holder gets from it replaces the NPC's own until
-    // FinishedWithGunEmplacement gives that back.
+    // Mans a gun emplacement: while the NPC holds it, the weapon its holder gets from it is the one used.
+    // A gun that goes, or that another user takes over, leaves the NPC his own weapon at once; the link
+    // itself lasts until FinishedWithGunEmplacement.
     void UseGunEmplacement(uint32_t guid);
     void FinishedWithGunEmplacement(uint32_t guid);
     void SetWeaponTargetPosition(const Tavik_Vector_3& position);
@@ -117,15 +121,18 @@ private:
     void UpdateShootBurst(bool toMiss);
     void UpdateShootAtEntity();
     void UpdateMelee();
-    void UpdateReload();
+    void UpdateReload(KX_Weapon& weapon);
     Tavik_Vector_3 OwnPosition() const;
     Tavik_Vector_3 ForwardAxis() const;
-    // The weapon of the manned emplacement while the NPC holds it (the gun builds a new one for every
-    // holder and destroys it when it goes, so it is looked up each time); null otherwise.
-    KX_Weapon* EmplacementWeapon() const;
+    // The linked gun while the NPC holds it; null when there is no link, the gun has gone or another
+    // holds it. Looked up at each use: the gun builds a new weapon for every holder and destroys it when
+    // it goes or changes hands, so nothing of it is kept from one use to the next.
+    KX_ServerEntity_GunEmplacement* HeldEmplacement() const;
+    // The manned gun's weapon while the NPC holds the gun, otherwise his own.
+    KX_Weapon* CurrentWeapon() const;
 
     KX_AI_System* m_pxOwner = nullptr;
-    KX_Weapon* m_pxWeapon = nullptr;
+    KX_Weapon* m_pxOwnWeapon = nullptr;
     int32_t m_iStatus = STATUS_NONE;
     int32_t m_iCommand = COMMAND_NONE;
     uint32_t m_uTargetGuid = 999;

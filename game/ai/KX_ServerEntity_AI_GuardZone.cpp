@@ -148,4 +148,13 @@ void KX_ServerEntity_AI_GuardZone::SetOccupied(const KX_AI_GuardPoint* point, bo
 
 void KX_ServerEntity_AI_GuardZone::SetPointOccupied(const KX_AI_GuardPoint* point) { SetOccupied(point, true); }
 
+const KX_AI_GuardPoint* KX_ServerEntity_AI_GuardZone::FindPoint(const KX_AI_GuardPoint* point) const {
+    for (const KX_AI_GuardPoint* own = m_pxFirstPoint; own != nullptr; own = own->m_pxNext) {
+        if (own == point) {
+            return own;
+        }
+    }
+    return nullptr;
+}
+
 void KX_ServerEntity_AI_GuardZone::SetPointUnoccupied(const KX_AI_GuardPoint* point) { SetOccupied(point, false); }

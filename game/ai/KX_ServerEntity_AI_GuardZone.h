@@ -47,6 +47,9 @@ public:
     // Sets or clears the flag of a point of this zone; a point of another zone changes nothing.
     void SetPointOccupied(const KX_AI_GuardPoint* point);
     void SetPointUnoccupied(const KX_AI_GuardPoint* point);
+    // The point as one of this zone's, or null: a point a guard still names may belong to a zone he was
+    // moved from, or to one that has gone and freed it, and is read only through the zone that holds it.
+    const KX_AI_GuardPoint* FindPoint(const KX_AI_GuardPoint* point) const;
 
     KX_AI_GuardPoint* GetFirstPoint() const { return m_pxFirstPoint; }
     uint32_t GetNumPoints() const;

@@ -28,10 +28,11 @@ KX_AI_Behaviour_EM_Defend::~KX_AI_Behaviour_EM_Defend() {
         if (emplacement->GetTakeFocusGuid() == ai.GetGuid()) {
             emplacement->Use(ai.GetGuid());
             emplacement->ReturnFocus(ai.GetGuid());
-            ai.GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
             KX_Connection::Log(2, u"NPC %u leaves emplacement %u", ai.GetGuid(), m_uEmplacementGuid);
         }
     }
+    // Also for a gun that has gone or been taken over: the manager's link to it ends here.
+    ai.GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
     m_uEmplacementGuid = 999;
 }
 

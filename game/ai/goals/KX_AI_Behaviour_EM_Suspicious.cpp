@@ -28,9 +28,10 @@ void KX_AI_Behaviour_EM_Suspicious::CleanUp() {
         if (emplacement->GetTakeFocusGuid() == ai.GetGuid()) {
             emplacement->Use(ai.GetGuid());
             emplacement->ReturnFocus(ai.GetGuid());
-            ai.GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
         }
     }
+    // Also for a gun that has gone or been taken over: the manager's link to it ends here.
+    ai.GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
     m_uEmplacementGuid = 999;
     KX_AI_Movement_System& movement = ai.GetMovementSystem();
     movement.SetMovementMode(KX_AI_MOVE_WALK);

@@ -134,9 +134,10 @@ void KX_AI_Behaviour_IM_CoverFighter::ReleaseEmplacement() {
         if (gun->GetTakeFocusGuid() == own) {
             gun->Use(own);
             gun->ReturnFocus(own);
-            m_pxOwner->GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
         }
     }
+    // Also for a gun that has gone or been taken over: the manager's link to it ends here.
+    m_pxOwner->GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
     m_uEmplacementGuid = 999;
 }
 

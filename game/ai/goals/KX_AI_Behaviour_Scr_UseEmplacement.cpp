@@ -36,9 +36,11 @@ KX_AI_Behaviour_Scr_UseEmplacement::~KX_AI_Behaviour_Scr_UseEmplacement() {
         if (UserOf(*gun) == ai.GetGuid()) {
             gun->Use(ai.GetGuid());
             gun->ReturnFocus(ai.GetGuid());
-            ai.GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
         }
     }
+    // The weapon manager lets the gun go whatever became of it: one that has gone, or that another user
+    // took over, would otherwise keep the NPC from manning any other.
+    ai.GetWeaponManager().FinishedWithGunEmplacement(m_uEmplacementGuid);
     KX_AI_Movement_System& movement = ai.GetMovementSystem();
     movement.SetMovementMode(KX_AI_MOVE_WALK);
     movement.SetFlag(KX_AI_Movement_System::FLAG_AVOIDANCE, true);

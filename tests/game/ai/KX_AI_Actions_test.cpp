@@ -8,6 +8,10 @@
 
 #include "engine/ai/Tavik_AI_Navigation_System.h"
 #include "engine/ai/Tavik_Chunk_Navigation.h"
+#include "engine/entity/Tavik_Entity.h"
+#include "engine/entity/Tavik_Entity_System.h"
+#include "engine/net/Tavik_MessageData.h"
+#include "engine/net/Tavik_Network.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/ai/KX_AI_Action_GetToPointUsingCover.h"
@@ -16,6 +20,7 @@
 #include "game/ai/KX_AI_Action_RandomMovement.h"
 #include "game/ai/KX_AI_Action_WalkToNewGuardPoint.h"
 #include "game/ai/KX_AI_Location_System.h"
+#include "game/ai/KX_Msg_AI.h"
 #include "game/ai/KX_ServerEntity_AI_GuardZone.h"
 #include "tests/game/ai/AINavigationSupport.h"
 #include "tests/game/ai/AIWorldSupport.h"
@@ -176,6 +181,47 @@ TEST_F(AIActions, StandGuardNeedsItsPointCloseAndFinishesAfterItsTime) {
     action->Update();
     EXPECT_TRUE(action->IsFinished());
     EXPECT_FALSE(action->HasFailed());
+}
+
+// A level script moves a guard to another zone after the zone he guarded has gone (and freed its points
+// at the frame's end). The new zone has no free point, so he keeps naming his old one; standing guard
+// must not read it.
+TEST_F(AIActions, AGuardMovedFromAZoneThatHasGoneDoesNotStandAtItsFreedPoint) {
+    constexpr uint32_t kOldZone = 801;
+    auto* const old = new KX_ServerEntity_AI_GuardZone(kOldZone);
+    ASSERT_TRUE(old->AddPoint({0.5f, 0, 0}, {0, 0, 1}, 5.0f, 1.0f));
+    AddPoint({1.0f, 0, 0})->m_bOccupied = true;
+    KX_AI_GuardParameters& guard = m_pxAI->GetGuardParameters();
+    guard.m_uGuardZoneGuid = kOldZone;
+    Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &guard);
+    ASSERT_EQ(guard.m_pxOccupiedGuardPoint, old->GetFirstPoint());
+    m_pxAI->DeleteAllActions();
+
+    Tavik_Message* const destroy = Tavik_Network::CreateMessage(Tavik_Entity::kMessageDestroy, 0, 0, nullptr);
+    ASSERT_NE(destroy, nullptr);
+    destroy->m_uDestination = kOldZone;
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(destroy));
+    Tavik_Network::DestroyMessage(destroy);
+    Tavik_Entity_System::PruneEntityLists();
+    ASSERT_EQ(KX_ServerEntity_AI_GuardZone::FindEntity(kOldZone), nullptr);
+
+    KX_Msg_AI_ZoneAssignment zones;
+    zones.m_uGuardZoneGuid = 800;
+    Tavik_Message* const assignment = Tavik_Network::CreateMessage(KX_Msg_AI_ZoneAssignment::kMessageID,
+                                                                   KX_Msg_AI_ZoneAssignment::kDataSize, 0, nullptr);
+    ASSERT_NE(assignment, nullptr);
+    ASSERT_TRUE(Tavik_MessageData::Write(zones, *assignment));
+    assignment->m_uDestination = m_pxNPC->GetGuid();
+    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(assignment));
+    Tavik_Network::DestroyMessage(assignment);
+    ASSERT_EQ(guard.m_uGuardZoneGuid, 800u);
+
+    // As his guarding does: look for a new point (none is free), then stand guard.
+    KX_AI_Action* action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &guard);
+    EXPECT_TRUE(action->HasFailed());
+    m_pxAI->DeleteAllActions();
+    action = Create(KX_AI_ACTION_STAND_GUARD, &guard);
+    EXPECT_TRUE(action->HasFailed()) << "no point of his zone is his";
 }
 
 TEST_F(AIActions, DiscreetGuardWithoutTimeNeverFinishes) {

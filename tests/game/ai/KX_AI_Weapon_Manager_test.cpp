@@ -343,6 +343,8 @@ TEST_F(WeaponManager, TheWeaponSitsAboveTheFeetWithoutATwin) {
 
 TEST_F(WeaponManager, AMannedGunFiresFromItsClientHalfsMuzzleOrElseFromTheFallbackHeight) {
     constexpr uint32_t kGun = 950;
+    auto* const held = new KX_ServerEntity_GunEmplacement(kGun, KX_ServerEntity_GunEmplacement::kHeavyMachineGun);
+    ASSERT_TRUE(held->TakeFocus(kShooter));
     Manager().UseGunEmplacement(kGun);
     Manager().CalculateWeaponPosition();
     EXPECT_EQ(Manager().GetWeaponPosition(), Tavik_Vector_3(0, -1.5f, 0)) << "no client half: the fallback";
@@ -359,6 +361,10 @@ TEST_F(WeaponManager, AMannedGunFiresFromItsClientHalfsMuzzleOrElseFromTheFallba
     Manager().CalculateWeaponPosition();
     EXPECT_EQ(Manager().GetWeaponPosition(), muzzle);
     EXPECT_EQ(Manager().GetWeaponPosition(), Tavik_Vector_3(2.0f, -1.0f, 3.0f)) << "a gun without its model: its place";
+    // A gun another has taken over is not his to fire from.
+    held->TakeFocus(999);
+    Manager().CalculateWeaponPosition();
+    EXPECT_EQ(Manager().GetWeaponPosition(), Tavik_Vector_3(0, -1.5f, 0));
     Manager().FinishedWithGunEmplacement(kGun);
     Manager().CalculateWeaponPosition();
     EXPECT_EQ(Manager().GetWeaponPosition(), Tavik_Vector_3(0, -1.5f, 0));
@@ -409,6 +415,7 @@ TEST_F(WeaponManager, AMannedGunTurnsTowardsTheTargetWithinItsLimits) {
         const Tavik_Vector_3 forward = gun->GetOrientation().GetColumn(2);
         return std::atan2(forward.x, forward.z);
     };
+    ASSERT_TRUE(gun->TakeFocus(kShooter));
     Manager().UseGunEmplacement(kGun);
     Manager().SetTargetGuid(kPlayer);
     const float sixty = 1.0471976f;

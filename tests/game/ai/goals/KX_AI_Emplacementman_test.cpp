@@ -338,7 +338,7 @@ TEST_F(GunnerWorld, OnTheGunHeTurnsToASeenThreatWhoseBodyHasNoPosedHead) {
     EXPECT_GT(forward.x, 0.05f);
 }
 
-TEST_F(GunnerWorld, AGunTakenOverByAnotherLeavesTheManagerWithoutItsWeapon) {
+TEST_F(GunnerWorld, AGunTakenOverByAnotherLeavesTheManagerHisOwnWeaponAndTheGunToItsNewHolder) {
     KX_ServerEntity_GunEmplacement* const gun = MakeGun({0, -1.28f, 2}, *m_pxAI);
     ASSERT_TRUE(gun->TakeFocus(kGuid));
     KX_AI_Weapon_Manager& weapons = m_pxAI->GetWeaponManager();
@@ -346,8 +346,14 @@ TEST_F(GunnerWorld, AGunTakenOverByAnotherLeavesTheManagerWithoutItsWeapon) {
     ASSERT_EQ(weapons.GetWeapon(), gun->GetWeapon());
     MakeNPC(kOtherGunnerGuid, 4, {5, 0, 0});
     ASSERT_TRUE(gun->TakeFocus(kOtherGunnerGuid));
+    ASSERT_NE(m_pxNPC->GetWeapon(), nullptr);
+    EXPECT_EQ(weapons.GetWeapon(), m_pxNPC->GetWeapon()) << "his own at once: never the new holder's, nor a destroyed one";
+    // He no longer turns the gun: it is the new holder's to aim.
+    const Tavik_Matrix_3x3 aimed = gun->GetOrientation();
+    weapons.SetTargetGuid(kOtherGunnerGuid);
     weapons.Update();
-    EXPECT_EQ(weapons.GetWeapon(), nullptr) << "never the new holder's weapon, nor a destroyed one";
+    EXPECT_EQ(gun->GetOrientation(), aimed);
+    EXPECT_EQ(weapons.GetWeapon(), m_pxNPC->GetWeapon());
     weapons.FinishedWithGunEmplacement(kGunGuid);
     EXPECT_EQ(weapons.GetWeapon(), m_pxNPC->GetWeapon());
 }
