@@ -21,7 +21,7 @@ constexpr int32_t kMultiplayerGameType = 1;
 constexpr uint32_t kNoGuid = KX_Damage_System::kNoGuid;
 
 bool IsLivePlayer(uint32_t guid) {
-    return guid != KX_Damage_System::kNoGuid && KX_ServerWorld::Get().IsLivePlayer(guid);
+    return guid != kNoGuid && KX_ServerWorld::Get().IsLivePlayer(guid);
 }
 
 // Squared distance from a point to an axis-aligned box (0 inside it).
