@@ -18,9 +18,10 @@ namespace {
 // The allegiance group of the player character, towards which an NPC's AI decides whether it is hostile.
 constexpr int32_t kPlayerCharacterType = 3;
 constexpr int32_t kMultiplayerGameType = 1;
+constexpr uint32_t kNoGuid = KX_Damage_System::kNoGuid;
 
 bool IsLivePlayer(uint32_t guid) {
-    return guid != KX_Damage_System::kNoGuid && KX_ServerWorld::Get().IsLivePlayer(guid);
+    return guid != kNoGuid && KX_ServerWorld::Get().IsLivePlayer(guid);
 }
 
 // Squared distance from a point to an axis-aligned box (0 inside it).
@@ -37,6 +38,72 @@ float SquaredDistanceToBox(const Tavik_Vector_3& point, const Tavik_Vector_3& bo
         }
     }
     return squared;
+}
+
+// DealDamage, with the message's source: the entity that exploded when the damage is its blast's, so that a
+// victim can tell what hurt it (the attacker names who fired it); 999 for any other damage.
+void SendDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
+                const KX_DamageBlock& damage, KX_WEAPON_ID weapon, int32_t boneId, uint32_t passedWord,
+                const Tavik_Vector_3& position, uint32_t flags) {
+    KX_ServerWorld& world = KX_ServerWorld::Get();
+    KX_DamageBlock resistance;
+    if (victimGuid != kNoGuid && !world.GetResistance(victimGuid, resistance)) {
+        resistance = KX_Damage_System::s_xZeroDamageBlock;
+    }
+    KX_DamageBlock adjusted = damage;
+    int32_t allegiance = -1;
+    if (attackerGuid != kNoGuid && world.GetNPCAllegianceLevel(attackerGuid, kPlayerCharacterType, allegiance) &&
+        allegiance == 0) {
+        adjusted = adjusted * KX_GameRules::GetAIDamageModifier(weapon);
+    }
+    adjusted = KX_Damage_System::ApplyResistance(adjusted, resistance);
+    const float total = KX_Damage_System::ApplyFriendlyFire(attackerGuid, victimGuid, adjusted.GetTotal());
+
+    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Damage::kMessageID, KX_Msg_Damage::kDataSize,
+                                                                0, nullptr);
+    if (message == nullptr) {
+        return;
+    }
+    KX_Msg_Damage payload;
+    payload.m_xDirection = direction;
+    payload.m_uFlags = flags;
+    if (adjusted[KX_DamageBlock::COMPONENT_FLAG8] > 0.0f) {
+        payload.m_uFlags |= KX_Msg_Damage::kFlagComponent4;
+    }
+    if (adjusted[KX_DamageBlock::COMPONENT_FIRE] > 0.0f) {
+        payload.m_uFlags |= KX_Msg_Damage::kFlagBurning;
+    }
+    payload.m_fTotalDamage = total;
+    payload.m_uAttackerGuid = attackerGuid;
+    payload.m_uWeapon = weapon;
+    payload.m_iBoneId = boneId;
+    payload.m_uPassedWord = passedWord;
+    payload.m_xPosition = position;
+    Tavik_MessageData::Write(payload, *message);
+    message->m_uDestination = victimGuid;
+    message->m_uSource = sourceGuid;
+    Tavik_Network::Send(message, true, true);
+}
+
+// DealDistanceRelativeDamage from the source.
+bool DealScaledDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
+                      float squaredDistance, float squaredRadius, const KX_DamageBlock& damage, KX_WEAPON_ID weapon,
+                      int32_t boneId) {
+    if (squaredRadius == 0.0f) {
+        return false;
+    }
+    const float fraction = squaredDistance / squaredRadius;
+    KX_DamageBlock scaled = damage;
+    for (uint32_t component = 0; component < KX_DamageBlock::kNumComponents; ++component) {
+        const float value = scaled[component];
+        const float reduction = std::min(std::max(fraction * value, 0.0f), value);
+        scaled[component] = value - reduction;
+    }
+    if (!scaled.AnyAboveZero()) {
+        return false;
+    }
+    SendDamage(sourceGuid, attackerGuid, victimGuid, direction, scaled, weapon, boneId, 0, Tavik_Vector_3(), 0);
+    return true;
 }
 
 // The radius walk of one explosion.
@@ -92,8 +159,8 @@ public:
         if (guid == m_uAttackerGuid && IsLivePlayer(guid)) {
             damage = damage * 0.5f;
         }
-        KX_Damage_System::DealDistanceRelativeDamage(m_uAttackerGuid, guid, toHead, squaredDistance, m_fSquaredRadius,
-                                                     damage, m_eWeapon, 0);
+        DealScaledDamage(m_uExcludedGuid, m_uAttackerGuid, guid, toHead, squaredDistance, m_fSquaredRadius, damage,
+                         m_eWeapon, 0);
     }
 
 private:
@@ -143,43 +210,7 @@ float KX_Damage_System::ApplyFriendlyFire(uint32_t attackerGuid, uint32_t victim
 void KX_Damage_System::DealDamage(uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
                                   const KX_DamageBlock& damage, KX_WEAPON_ID weapon, int32_t boneId,
                                   uint32_t passedWord, const Tavik_Vector_3& position, uint32_t flags) {
-    KX_ServerWorld& world = KX_ServerWorld::Get();
-    KX_DamageBlock resistance;
-    if (victimGuid != kNoGuid && !world.GetResistance(victimGuid, resistance)) {
-        resistance = s_xZeroDamageBlock;
-    }
-    KX_DamageBlock adjusted = damage;
-    int32_t allegiance = -1;
-    if (attackerGuid != kNoGuid && world.GetNPCAllegianceLevel(attackerGuid, kPlayerCharacterType, allegiance) &&
-        allegiance == 0) {
-        adjusted = adjusted * KX_GameRules::GetAIDamageModifier(weapon);
-    }
-    adjusted = ApplyResistance(adjusted, resistance);
-    const float total = ApplyFriendlyFire(attackerGuid, victimGuid, adjusted.GetTotal());
-
-    Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Damage::kMessageID, KX_Msg_Damage::kDataSize,
-                                                                0, nullptr);
-    if (message == nullptr) {
-        return;
-    }
-    KX_Msg_Damage payload;
-    payload.m_xDirection = direction;
-    payload.m_uFlags = flags;
-    if (adjusted[KX_DamageBlock::COMPONENT_FLAG8] > 0.0f) {
-        payload.m_uFlags |= KX_Msg_Damage::kFlagComponent4;
-    }
-    if (adjusted[KX_DamageBlock::COMPONENT_FIRE] > 0.0f) {
-        payload.m_uFlags |= KX_Msg_Damage::kFlagBurning;
-    }
-    payload.m_fTotalDamage = total;
-    payload.m_uAttackerGuid = attackerGuid;
-    payload.m_uWeapon = weapon;
-    payload.m_iBoneId = boneId;
-    payload.m_uPassedWord = passedWord;
-    payload.m_xPosition = position;
-    Tavik_MessageData::Write(payload, *message);
-    message->m_uDestination = victimGuid;
-    Tavik_Network::Send(message, true, true);
+    SendDamage(kNoGuid, attackerGuid, victimGuid, direction, damage, weapon, boneId, passedWord, position, flags);
 }
 
 void KX_Damage_System::CreateExplosion(const Tavik_Vector_3& centre, const Tavik_Vector_3& direction, float radius,
@@ -190,7 +221,7 @@ void KX_Damage_System::CreateExplosion(const Tavik_Vector_3& centre, const Tavik
         if (directlyHitGuid == attackerGuid && IsLivePlayer(directlyHitGuid)) {
             direct = direct * 0.5f;
         }
-        DealDamage(attackerGuid, directlyHitGuid, direction, direct, weapon, 0, 0, centre, 0);
+        SendDamage(excludedGuid, attackerGuid, directlyHitGuid, direction, direct, weapon, 0, 0, centre, 0);
     }
 
     Tavik_Message* const announcement = Tavik_Network::CreateMessage(
@@ -217,21 +248,8 @@ bool KX_Damage_System::DealDistanceRelativeDamage(uint32_t attackerGuid, uint32_
                                                   const Tavik_Vector_3& direction, float squaredDistance,
                                                   float squaredRadius, const KX_DamageBlock& damage,
                                                   KX_WEAPON_ID weapon, int32_t boneId) {
-    if (squaredRadius == 0.0f) {
-        return false;
-    }
-    const float fraction = squaredDistance / squaredRadius;
-    KX_DamageBlock scaled = damage;
-    for (uint32_t component = 0; component < KX_DamageBlock::kNumComponents; ++component) {
-        const float value = scaled[component];
-        const float reduction = std::min(std::max(fraction * value, 0.0f), value);
-        scaled[component] = value - reduction;
-    }
-    if (!scaled.AnyAboveZero()) {
-        return false;
-    }
-    DealDamage(attackerGuid, victimGuid, direction, scaled, weapon, boneId, 0, Tavik_Vector_3(), 0);
-    return true;
+    return DealScaledDamage(kNoGuid, attackerGuid, victimGuid, direction, squaredDistance, squaredRadius, damage, weapon,
+                            boneId);
 }
 
 void KX_Damage_System::DealBurningDamage(uint32_t victimGuid, uint32_t attackerGuid) {

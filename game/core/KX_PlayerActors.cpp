@@ -20,7 +20,7 @@ constexpr uint32_t kGuidNone = 999;
 
 // A multiplayer player enters play through the respawn: dead, wearing his character's skin.
 void MakeReadyForRespawn(KX_ServerActor_Player& player, float restoreHealth, int32_t mpCharacter) {
-    player.SetRestoreHealth(restoreHealth);
+    player.SetRespawnHealth(restoreHealth);
     player.MakeDeadByMessage(nullptr);
     player.SetHealth(0.0f);
     player.SetSkin(KX_GameRules::GetCharacterSkin(mpCharacter));
@@ -80,7 +80,7 @@ KX_ServerActor_Player* KX_PlayerActors::JoinServerPlayer(uint32_t guid, float he
         return nullptr;
     }
     if (!multiplayer) {
-        player->SetRestoreHealth(health);
+        player->SetRespawnHealth(health);
         player->SetHealth(health);
     } else {
         MakeReadyForRespawn(*player, health, mpCharacter);
@@ -115,7 +115,7 @@ void KX_PlayerActors::RecreateServerPlayers() {
         KX_ServerActor_Player* const player = CreateServerPlayer(guid);
         if (player != nullptr) {
             const float health = client != nullptr ? client->GetHealth() : kInitialMaxHealth;
-            player->SetRestoreHealth(health);
+            player->SetRespawnHealth(health);
             player->SetHealth(health);
         }
     }

@@ -29,6 +29,7 @@
 #include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
 #include "game/core/KX_CheatSystem.h"
 #include "game/core/KX_Dynamics.h"
+#include "game/core/KX_GameRules.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
@@ -61,9 +62,6 @@ constexpr uint32_t kDeathOverlayResetGroup = 1;
 constexpr float kDeathOverlayMaxAlpha = 160.0f;
 constexpr float kScreenWidth = 640.0f;
 constexpr float kScreenHeight = 480.0f;
-constexpr int32_t kTextRespawnCountdown = 900;
-constexpr int32_t kTextRespawnReady = 901;
-constexpr int32_t kTextRespawnCamera = 902;
 constexpr uint32_t kRespawnTextFormat = 0x2045;
 constexpr uint32_t kMaxRespawnText = 128;
 // The largest whole count of seconds a respawn countdown shows (the largest float below 2^32).
@@ -732,6 +730,19 @@ void KX_ClientActor_Player::RenderInternal(bool late) {
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
 }
 
+int32_t KX_ClientActor_Player::GetRespawnTextID() const {
+    if (m_pxCamera != nullptr && m_pxCamera->GetMode() == KX_GameCamera::MODE_RESPAWN) {
+        return kTextRespawning;
+    }
+    // The answer's code is the rules' own: a player whose team has used up its lives is told so (he may
+    // watch the others meanwhile), and a level that is over says nothing of a respawn.
+    switch (m_uRespawnMode) {
+        case KX_GameRules::RESPAWN_WITH_WAVE: return m_fRespawnWait > 0.0f ? kTextRespawnCountdown : -1;
+        case KX_GameRules::RESPAWN_NO_LIVES: return kTextNoLivesLeft;
+        default: return -1;
+    }
+}
+
 uint32_t KX_ClientActor_Player::FormatRespawnCountdown(const char16_t* pattern, uint32_t seconds, char16_t* text,
                                                        uint32_t capacity) {
     if (text == nullptr || capacity == 0) {
@@ -807,11 +818,14 @@ void KX_ClientActor_Player::RenderPlayer() {
     Tavik_Hierarchy_System::s_bNoCulling = false;
     Tavik_Hierarchy_System::s_bJustRenderForCurCam = false;
     if (GetHealth() <= 0.0f && !menuOpen) {
+        const int32_t textId = GetRespawnTextID();
         const char16_t* text = nullptr;
         char16_t countdown[kMaxRespawnText];
-        if (m_uRespawnMode == 2 && m_fRespawnWait > 0.0f) {
+        if (m_uRespawnMode == KX_GameRules::RESPAWN_WITH_WAVE && m_fRespawnWait > 0.0f) {
             const float left = m_fRespawnWait - Tavik_Timers::GetGameTimeSlice();
             m_fRespawnWait = left > 0.0f ? left : 0.0f;
+        }
+        if (textId == kTextRespawnCountdown) {
             // The wait comes in the server's offer: a float past the counter's range has no integer value,
             // so the seconds shown are held to it before the conversion.
             const float shown = m_fRespawnWait + 1.0f;
@@ -819,11 +833,8 @@ void KX_ClientActor_Player::RenderPlayer() {
                                    static_cast<uint32_t>(shown < kMaxCountdownSeconds ? shown : kMaxCountdownSeconds),
                                    countdown, kMaxRespawnText);
             text = countdown;
-        } else if (m_uRespawnMode == 1) {
-            text = Tavik_LocalisedText::GetString(kTextRespawnReady);
-        }
-        if (m_pxCamera != nullptr && m_pxCamera->GetMode() == KX_GameCamera::MODE_RESPAWN) {
-            text = Tavik_LocalisedText::GetString(kTextRespawnCamera);
+        } else if (textId >= 0) {
+            text = Tavik_LocalisedText::GetString(textId);
         }
         if (text != nullptr) {
             Tavik_Font_System::SetFont(KX_Menus::s_auFontHandles[0]);

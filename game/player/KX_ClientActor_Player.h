@@ -211,6 +211,14 @@ public:
     // % sequence stays as it is, so a text is never used as a format. Returns the length written.
     static uint32_t FormatRespawnCountdown(const char16_t* pattern, uint32_t seconds, char16_t* text,
                                            uint32_t capacity);
+    // The texts a dead player may be shown about his respawn.
+    static constexpr int32_t kTextRespawnCountdown = 900;
+    static constexpr int32_t kTextNoLivesLeft = 901;
+    static constexpr int32_t kTextRespawning = 902;
+    // Which of them the player is shown (-1 for none): the respawn camera's once the drop pod comes down;
+    // before that the one the rules' last answer calls for (the countdown to the next wave, or that the
+    // team has no lives left; nothing when the level is over).
+    int32_t GetRespawnTextID() const;
 
     // Entity-player operations. SetCamera (KX_ClientActor_Player_Camera.cpp) turns the frame's look input
     // into camera angles within the limits of the player's situation, runs the auto camera and the
@@ -507,7 +515,9 @@ public:
     Tavik_Vector_3 m_xAimPoint;
     Tavik_Vector_3 m_xAimNormal{0.0f, 1.0f, 0.0f};
     float m_fRespawnWait = 0.0f;
-    // 0 none, 1 ready to respawn, 2 counting down the respawn wait.
+    // The rules' last answer to this player's respawn requests, their own code (KX_GameRules::RESPAWN_CODE):
+    // 1 the team has no lives left, 2 he comes back with the next wave after the wait, 3 there is no
+    // respawn (the level is over); 0 before any answer.
     uint32_t m_uRespawnMode = 0;
     uint32_t m_uSpectatedPlayerGUID = kGuidNone;
     Tavik_Vector_3 m_xRespawnFocus;

@@ -227,7 +227,7 @@ bool KX_ClientActor_Player::HandleMessage(const Tavik_Message* message) {
             HandleTeleportMessage(message);
             return true;
         case KX_Msg_RespawnAnswer::kMessageID: {
-            // The rules' answer: its code is the respawn mode here (1 ready, 2 counting down).
+            // The rules' answer: their CanPlayerRespawn code and the seconds until the next wave.
             KX_Msg_RespawnAnswer offer;
             if (Tavik_MessageData::Read(*message, offer)) {
                 m_fRespawnWait = offer.m_fSecondsUntilWave;

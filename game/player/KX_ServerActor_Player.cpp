@@ -114,6 +114,7 @@ KX_ServerActor_Player::KX_ServerActor_Player(uint32_t guid)
     m_usClassification = kClassification;
     SetBBIndex(KX_BoundingBox_System::kPlayerStanding);
     SetHealth(kStartHealth);
+    SetRespawnHealth(kStartHealth);
     // Marked as the client's twin of this body is: it steps up, and it collides with the polygons flagged
     // 0x1000 that other bodies pass through (the body keeps that second flag word as its ignored polygon flags).
     if (Tavik_Dynamic_Object* const body = GetDynamicObject()) {
@@ -212,8 +213,8 @@ KX_ServerActor_Player* KX_ServerActor_Player::CreateFromChunkBuffer(uint32_t gui
 KX_ServerActor_Player* KX_ServerActor_Player::FindLive(uint32_t guid) { return s_xList.FindObject(guid, false); }
 
 void KX_ServerActor_Player::RestoreHealth() {
-    if (GetHealth() < m_fRestoreHealth) {
-        SetHealth(m_fRestoreHealth);
+    if (GetHealth() < m_fMaxHealth) {
+        SetHealth(m_fMaxHealth);
     }
 }
 
@@ -441,7 +442,7 @@ bool KX_ServerActor_Player::HandleMessage(const Tavik_Message* message) {
             m_fMaxHealth = payload.m_fMaxHealth;
             if (payload.m_ucRefill != 0) {
                 SetHealth(m_fMaxHealth);
-                m_fRestoreHealth = m_fMaxHealth;
+                SetRespawnHealth(m_fMaxHealth);
             }
             return true;
         }

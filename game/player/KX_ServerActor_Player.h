@@ -135,9 +135,8 @@ public:
     // The player's double goes with him.
     void SetAsDestroyed() override;
 
-    float GetRestoreHealth() const { return m_fRestoreHealth; }
-    void SetRestoreHealth(float health) { m_fRestoreHealth = health; }
-    // Raises the health to the restore level.
+    // Raises the health to the maximum health; never lowers it. (The health a joining or rebuilt player is
+    // restored to is the actor's initial health, which the game flow sets.)
     virtual void RestoreHealth();
     bool IsDead() const { return GetHealth() <= 0.0f; }
 
@@ -344,7 +343,6 @@ protected:
 
     Tavik_Vector_3 m_xPosition;
     Tavik_Matrix_3x3 m_xOrientation;
-    float m_fRestoreHealth = kStartHealth;
     bool m_bMicroMinesPlaced = false;
     // The bio-chip volume that stands for the planted rifle, and the decoy double; 999 for none.
     uint32_t m_uDodezaVolumeGUID = 999;

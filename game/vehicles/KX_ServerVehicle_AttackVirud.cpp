@@ -41,7 +41,9 @@ KX_ServerVehicle_AttackVirud::KX_ServerVehicle_AttackVirud(uint32_t guid)
       m_fLastSightCheck(Tavik_Timers::s_fLocalScaledTime) {
     m_usClassification = kClassification;
     m_fMissileTimer = Tavik_Random::s_xSharedGenerator.GetUniformFloat() * m_fMissileInterval;
-    SetResistance(KX_DamageBlock(-100.0f, 0.0f, -15.0f, 0.0f, 0.0f));
+    // -100 against component 0 and -15 against component 2; the constructor's fifth argument lands in
+    // component 2 (its third would be the fire component).
+    SetResistance(KX_DamageBlock(-100.0f, 0.0f, 0.0f, 0.0f, -15.0f));
     SetUp();
     // It takes its track's orientation exactly every frame.
     SetTurnGain(0.0f);

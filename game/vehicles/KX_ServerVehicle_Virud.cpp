@@ -83,7 +83,9 @@ KX_ServerVehicle_Virud::KX_ServerVehicle_Virud(uint32_t guid)
     SetSkinHash(kSkin);
     SetHealth(kHealth);
     SetRespawnHealth(kHealth);
-    SetResistance(KX_DamageBlock(-100.0f, 0.0f, -15.0f, 0.0f, 0.0f));
+    // -100 against component 0 and -15 against component 2; the constructor's fifth argument lands in
+    // component 2 (its third would be the fire component).
+    SetResistance(KX_DamageBlock(-100.0f, 0.0f, 0.0f, 0.0f, -15.0f));
     SetBBIndex(kBoundingBox);
     m_uAnimationHash = kDropAnimation;
     m_uSecondAnimationWord = kSecondAnimationWord;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/net/Tavik_Message.h"
 #include "game/core/KX_Msg_Damage.h"
 #include "game/weapons/KX_ServerEntity_FragmentMortarShell.h"
 
@@ -13,15 +14,16 @@ KX_ServerEntity_FragmentMortarBomblet::KX_ServerEntity_FragmentMortarBomblet(uin
 
 KX_ServerEntity_FragmentMortarBomblet::~KX_ServerEntity_FragmentMortarBomblet() = default;
 
-void KX_ServerEntity_FragmentMortarBomblet::TakeDamageByMessage(const KX_Msg_Damage* message) {
-    if (message != nullptr) {
-        const KX_ServerEntity_PhysicalObject* const attacker =
-            KX_ServerEntity_PhysicalObject::s_xList.FindObject(message->m_uAttackerGuid);
-        if (attacker != nullptr && attacker->GetClassification() == kClassification) {
-            return;
+bool KX_ServerEntity_FragmentMortarBomblet::HandleMessage(const Tavik_Message* message) {
+    if (message != nullptr && message->m_usID == KX_Msg_Damage::kMessageID) {
+        // The bomblet that went off is already flagged destroyed while its blast is dealt.
+        const KX_ServerEntity_PhysicalObject* const exploded =
+            KX_ServerEntity_PhysicalObject::s_xList.FindObject(message->m_uSource, true);
+        if (exploded != nullptr && exploded->GetClassification() == kClassification) {
+            return true;
         }
     }
-    KX_ServerEntity_PhysicalObject::TakeDamageByMessage(message);
+    return KX_ServerEntity_Grenade::HandleMessage(message);
 }
 
 void KX_ServerEntity_FragmentMortarBomblet::TimerReachedZero() { Detonate(kExplosionEffect, kGrenadeWeaponID); }

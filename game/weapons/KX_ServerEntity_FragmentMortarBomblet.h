@@ -23,9 +23,9 @@ public:
         return KeepIfRead(new (std::nothrow) KX_ServerEntity_FragmentMortarBomblet(guid), data);
     }
 
-    // A blast whose attacker is a live bomblet of this kind is ignored, so siblings do not set each
-    // other off. Blasts name the firer, not the bomblet, so in practice every other blast counts.
-    void TakeDamageByMessage(const KX_Msg_Damage* message) override;
+    // The blast of a bomblet of this kind is ignored, so that a shell's fan does not go off as one chain.
+    // A blast names the one who fired it as its attacker; what exploded is the damage message's source.
+    bool HandleMessage(const Tavik_Message* message) override;
     void ProcessImpact() override { TimerReachedZero(); }
     KX_DamageBlock GetDamage() const override { return m_xDamage; }
     float GetBlastRadius() const override { return s_fBlastRadius; }

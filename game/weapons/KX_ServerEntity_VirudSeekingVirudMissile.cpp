@@ -36,11 +36,17 @@ KX_ServerEntity_VirudSeekingVirudMissile* KX_ServerEntity_VirudSeekingVirudMissi
 }
 
 void KX_ServerEntity_VirudSeekingVirudMissile::Update() {
-    SetLinImpulse((m_xTargetPosition - m_xStartPosition) * (1.0f / m_fFlightTime));
-    KX_ServerEntity_Projectile::Update();
-    if (IsDestroyed() || (m_xTargetPosition - GetPosition()).LengthSquared() >= kArrivalSquared) {
+    // A missile that ended in an earlier frame has dealt everything it ever will.
+    if (IsDestroyed()) {
         return;
     }
+    SetLinImpulse((m_xTargetPosition - m_xStartPosition) * (1.0f / m_fFlightTime));
+    KX_ServerEntity_Projectile::Update();
+    if ((m_xTargetPosition - GetPosition()).LengthSquared() >= kArrivalSquared) {
+        return;
+    }
+    // Arriving still hurts the train when the projectile update has just exploded the missile (on contact
+    // or its timer); the explosion itself runs once.
     TimerReachedZero();
     const uint32_t vehicle = KX_ProjectileVehicleLinks::SimpleVehicleGuid();
     if (m_bShootToMiss || vehicle == 999 || !KX_ProjectileVehicleLinks::Get().m_pfnSimpleVehicleIsTrainEngine()) {

@@ -333,6 +333,11 @@ constexpr MenuString kMenuStrings[] = {
     {333, u"The connection was lost", u"La connexion a \u00E9t\u00E9 perdue", u"Se ha perdido la conexi\u00F3n"},
     {334, u"The level could not be loaded", u"Le niveau n'a pas pu \u00EAtre charg\u00E9",
      u"No se pudo cargar el nivel"},
+    // What a dead multiplayer player is told of his respawn: the countdown to his wave, that the team has
+    // no lives left, and that his drop pod is coming down.
+    {900, u"Respawn in %d", u"R\u00E9apparition dans %d", u"Reapareces en %d"},
+    {901, u"No lives left", u"Plus de vies", u"No quedan vidas"},
+    {902, u"Respawning", u"R\u00E9apparition", u"Reapareciendo"},
     // The single-player, difficulty and level pages.
     {38, u"Single player", u"Un joueur", u"Un jugador"},
     {34, u"New game", u"Nouvelle partie", u"Nueva partida"},

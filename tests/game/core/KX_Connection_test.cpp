@@ -174,7 +174,7 @@ TEST_F(GameFlowTest, StoryLevelRunsFromTheStartFlagToPlayingAndBackToTheFrontEnd
     const KX_ServerActor_Player* const server = KX_ServerActor_Player::FindLive(1000);
     ASSERT_NE(server, nullptr);
     EXPECT_FLOAT_EQ(server->GetHealth(), 100.0f);
-    EXPECT_FLOAT_EQ(server->GetRestoreHealth(), 100.0f);
+    EXPECT_FLOAT_EQ(server->GetRespawnHealth(), 100.0f);
     EXPECT_EQ(KX_Connection::s_iTerminationReason, KX_Connection::TERMINATION_NONE);
 
     for (int frame = 0; frame < 5; ++frame) {

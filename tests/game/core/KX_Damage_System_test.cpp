@@ -34,6 +34,8 @@ constexpr uint16_t kVictimClassification = 0x8100;
 struct Received {
     uint32_t m_uGuid;
     KX_Msg_Damage m_xDamage;
+    // The message's source.
+    uint32_t m_uSource;
 };
 
 std::vector<Received>& DamageReceived() {
@@ -52,7 +54,7 @@ public:
     explicit DamageVictim(uint32_t guid) : Tavik_Entity_Server(guid) { m_usClassification = kVictimClassification; }
     bool HandleMessage(const Tavik_Message* message) override {
         if (message != nullptr && message->m_usID == KX_Msg_Damage::kMessageID) {
-            Received received{GetGuid(), {}};
+            Received received{GetGuid(), {}, message->m_uSource};
             EXPECT_TRUE(Tavik_MessageData::Read(*message, received.m_xDamage));
             DamageReceived().push_back(received);
             return true;
@@ -225,6 +227,7 @@ TEST_F(DamageTest, UnknownVictimAndAttackerStillGetTheMessageWithoutAdjustments)
     ASSERT_EQ(DamageReceived().size(), 1u);
     EXPECT_EQ(DamageReceived()[0].m_xDamage.m_fTotalDamage, 3.0f);
     EXPECT_EQ(DamageReceived()[0].m_xDamage.m_uAttackerGuid, kNoGuid);
+    EXPECT_EQ(DamageReceived()[0].m_uSource, kNoGuid) << "damage that is no explosion's comes from nothing";
     EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
 }
 
@@ -374,6 +377,11 @@ TEST_F(DamageTest, DirectHitTakesTheWholeBlockOnceAndTheExcludedIsSpared) {
     // The direct hit reports the centre as its position; radius hits carry none.
     EXPECT_EQ(DamageReceived()[0].m_xDamage.m_xPosition, kCentre);
     EXPECT_EQ(DamageReceived()[1].m_xDamage.m_xPosition, Tavik_Vector_3());
+    // Both come from what exploded, while the attacker names who set it off.
+    for (const Received& received : DamageReceived()) {
+        EXPECT_EQ(received.m_uSource, excluded);
+        EXPECT_EQ(received.m_xDamage.m_uAttackerGuid, kAttacker);
+    }
 
     // An excluded or absent direct hit is not dealt directly.
     DamageReceived().clear();

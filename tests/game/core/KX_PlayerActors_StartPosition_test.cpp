@@ -94,7 +94,7 @@ TEST_F(PlayerStartTest, AnEntityFileReloadBringsTheScoreTablesPlayersBackDead) {
     KX_ServerActor_Player* const made = KX_ServerActor_Player::FindLive(1000);
     ASSERT_NE(made, nullptr) << "the reload held no player; the score table's is made again";
     EXPECT_FLOAT_EQ(made->GetHealth(), 0.0f) << "to enter play through the respawn";
-    EXPECT_FLOAT_EQ(made->GetRestoreHealth(), 125.0f);
+    EXPECT_FLOAT_EQ(made->GetRespawnHealth(), 125.0f);
     EXPECT_EQ(made->GetSkin(), KX_GameRules::GetCharacterSkin(3)) << "in the skin the join gave him";
     EXPECT_NE(made->GetSkin(), 0u);
     EXPECT_EQ(KX_ServerActor_Player::FindLive(1001), kept) << "a player still there is left as he is";

@@ -168,6 +168,29 @@ TEST_F(PlayerHealth, AHealthPackHealsAtOnceAndItsReserveFlowsWithoutTheQuietSpel
     EXPECT_FLOAT_EQ(player->GetHealth(), 100.0f) << "never past the maximum";
 }
 
+// A level's 0x802D: the maximum health as a float, then whether to fill up to it.
+TEST_F(PlayerHealth, ANewMaximumHealthRefillsTheHealthAndTheInitialHealthOnlyWhenAsked) {
+    struct Row {
+        const char* name;
+        uint8_t refill;
+        float health;
+        float initialHealth;
+    };
+    uint32_t guid = 1000;
+    for (const Row& row : {Row{"Refill", 1, 150.0f, 150.0f}, Row{"NoRefill", 0, 40.0f, 100.0f}}) {
+        Player* const player = MakeServerPlayer(guid++);
+        ASSERT_NE(player, nullptr) << row.name;
+        player->SetHealth(40.0f);
+        std::vector<uint8_t> bytes(5, 0);
+        Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
+        ASSERT_TRUE(writer.WriteFloat(150.0f) && writer.WriteU8(row.refill));
+        EXPECT_TRUE(Deliver(*player, 0x802D, bytes, 5, player->GetGuid()));
+        EXPECT_FLOAT_EQ(player->GetMaxHealth(), 150.0f) << row.name;
+        EXPECT_FLOAT_EQ(player->GetHealth(), row.health) << row.name;
+        EXPECT_FLOAT_EQ(player->GetRespawnHealth(), row.initialHealth) << row.name;
+    }
+}
+
 // ---- What a hit does ----
 
 TEST_F(PlayerHealth, HitsPassTheFiltersOfAlliesCheatsRollsAndRides) {

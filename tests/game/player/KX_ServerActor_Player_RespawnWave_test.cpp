@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 #include <vector>
 
+#include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_Timers.h"
 #include "game/actors/KX_Msg_ActorEvents.h"
 #include "game/core/KX_GameRules.h"
+#include "game/core/KX_Msg_RespawnAnswer.h"
 #include "game/core/KX_GameStats.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_MP_Scoring.h"
@@ -17,6 +20,7 @@
 #include "game/core/KX_ServerWorld.h"
 #include "game/core/KX_Settings.h"
 #include "game/entities/KX_ServerEntity_StartPoint.h"
+#include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Msg_PlayerEvents.h"
 #include "game/player/KX_Msg_RespawnFlare.h"
 #include "tests/game/player/ServerPlayerSupport.h"
@@ -154,6 +158,53 @@ TEST_F(RespawnWave, PlayersWhoJoinDeadComeDownAtTheirOwnStartPointsAndArriveWith
     Step(*players[0], 0.1f);
     EXPECT_EQ(SentOf(KX_Msg_RespawnFlare::kMessageID).size(), 2u);
 }
+
+// A dead player's update asks the rules for a respawn; their answer reaches his own client through the
+// network, which then tells him the countdown to his wave, that the team has no lives left, or nothing
+// once the level is over.
+struct AnswerRow {
+    const char* name;
+    uint32_t livesUsed;
+    int32_t levelStatus;
+    int32_t text;
+};
+
+class RespawnAnswer : public RespawnWave, public ::testing::WithParamInterface<AnswerRow> {
+protected:
+    void SetUp() override {
+        RespawnWave::SetUp();
+        Tavik_Animation_System::Initialise();
+    }
+    void TearDown() override {
+        KX_ClientActor_Player::DeleteAll();
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        RespawnWave::TearDown();
+        Tavik_Animation_System::Reset();
+    }
+};
+
+TEST_P(RespawnAnswer, TheDeadPlayerIsToldWhatTheRulesAnswerToHisRequest) {
+    const AnswerRow& row = GetParam();
+    KX_GameRules::s_uLivesUsed = row.livesUsed;
+    KX_GameRules::s_fTimeUntilRespawnWave = 4.0f;
+    KX_Game_Core::s_eLevelStatus = row.levelStatus;
+    KX_ClientActor_Player* const client = KX_ClientActor_Player::Create(0, 0);
+    ASSERT_NE(client, nullptr);
+    Player* const server = Join(client->GetGUID());
+    ASSERT_NE(server, nullptr);
+    EXPECT_EQ(client->GetRespawnTextID(), -1) << "nothing before the answer";
+
+    Step(*server, 0.0f);
+    EXPECT_EQ(SentOf(KX_Msg_RespawnAnswer::kMessageID, Route::PLAYER_MACHINE).size(), 1u);
+    EXPECT_EQ(client->GetRespawnTextID(), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RespawnAnswer,
+    ::testing::Values(AnswerRow{"NextWave", 0, KX_Game_Core::kLevelPlaying, KX_ClientActor_Player::kTextRespawnCountdown},
+                      AnswerRow{"NoLivesLeft", 5, KX_Game_Core::kLevelPlaying, KX_ClientActor_Player::kTextNoLivesLeft},
+                      AnswerRow{"LevelOver", 0, KX_Game_Core::kLevelComplete, -1}),
+    [](const ::testing::TestParamInfo<AnswerRow>& info) { return std::string(info.param.name); });
 
 TEST_F(RespawnWave, TheServerWorldRespawnsThroughThePlayerAndRefusesWhatIsMissing) {
     KX_ServerWorld& world = KX_ServerWorld::Get();

@@ -101,12 +101,15 @@ TEST_F(ServerPlayer, ItIsAServerActorAtThePlaceItWasMadeWithFullHealth) {
     EXPECT_FALSE(server->IsDead());
     EXPECT_FALSE(server->IsHoloDecoy());
 
-    // Death and the restore of a rejoin.
-    server->SetRestoreHealth(80.0f);
+    // Death and the restore, up to the maximum health whatever health the player was joined with.
+    server->SetRespawnHealth(80.0f);
     server->MakeDeadByMessage(nullptr);
     EXPECT_TRUE(server->IsDead());
     server->RestoreHealth();
-    EXPECT_FLOAT_EQ(server->GetHealth(), 80.0f);
+    EXPECT_FLOAT_EQ(server->GetHealth(), 100.0f);
+    server->SetHealth(120.0f);
+    server->RestoreHealth();
+    EXPECT_FLOAT_EQ(server->GetHealth(), 120.0f) << "never lowered";
     server->SetAsDestroyed();
     EXPECT_EQ(Server::FindLive(1000), nullptr);
 }

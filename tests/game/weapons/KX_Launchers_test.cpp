@@ -106,6 +106,7 @@ class LauncherWorld : public ::testing::Test {
 protected:
     void SetUp() override {
         actor_world::StartEntityWorld();
+        m_xEntityDelivery = Tavik_Network::s_xEntityDelivery;
         Tavik_Network::Shutdown();
         Tavik_Network::Initialise(false, true, actor_world::IgnoreMessage, &Record, 1, 1, 1, nullptr);
         Tavik_Dynamics_System::Initialise();
@@ -141,7 +142,16 @@ protected:
         return KX_Msg_WeaponHit::CreateMsgAndFillInData(nullptr, point, normal, target, 0, 0, -1, false, weapon, extra);
     }
 
+    // Messages for server entities reach them, as the entity system delivers them (the fixture otherwise
+    // only records them).
+    void DeliverToServerEntities() {
+        Tavik_Network_EntityDelivery delivery = Tavik_Network::s_xEntityDelivery;
+        delivery.m_pfnDeliverToServerEntity = m_xEntityDelivery.m_pfnDeliverToServerEntity;
+        Tavik_Network::SetEntityDelivery(delivery);
+    }
+
     float m_fSavedStep = 0.0f;
+    Tavik_Network_EntityDelivery m_xEntityDelivery;
 };
 
 // ---- The grenade launcher's arc ----
@@ -378,23 +388,54 @@ TEST_F(LauncherWorld, BombletFusesAreThreeSecondsForNPCsAndTenForAPlayer) {
     delete player;
 }
 
-TEST_F(LauncherWorld, ABlastNamingALiveBombletIsIgnoredAndTheFirersSetsOneOff) {
-    auto* const first = static_cast<KX_ServerEntity_FragmentMortarBomblet*>(
-        KX_ServerEntity_Projectile::CreateAndLaunch(0x8020, {}, {}, kNobody, false, {}));
-    auto* const second = static_cast<KX_ServerEntity_FragmentMortarBomblet*>(
-        KX_ServerEntity_Projectile::CreateAndLaunch(0x8020, {3.0f, 0.0f, 0.0f}, {}, kNobody, false, {}));
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    KX_Msg_Damage blast;
-    blast.m_fTotalDamage = 50.0f;
-    blast.m_uAttackerGuid = first->GetGuid();
-    second->TakeDamageByMessage(&blast);
-    EXPECT_FALSE(second->IsDestroyed());
-    EXPECT_EQ(CountSent(KX_Msg_ClientExplosion::kMessageID), 0);
-    blast.m_uAttackerGuid = kPlayer;
-    second->TakeDamageByMessage(&blast);
-    EXPECT_TRUE(second->IsDestroyed());
-    EXPECT_EQ(CountSent(KX_Msg_ClientExplosion::kMessageID), 1);
+// A blast reaches its neighbours through the damage system as it is dealt: a fragment bomblet's leaves the
+// other fragment bomblets of the fan lying, while boat bomblets and grenades go off from it, and another
+// grenade's blast sets a fragment bomblet off. Every blast names the firer as its attacker.
+TEST_F(LauncherWorld, AFragmentBombletsBlastNeverSetsOffAnotherFragmentBomblet) {
+    constexpr uint32_t kFirer = 4200;
+    struct Row {
+        const char* name;
+        uint16_t exploding;
+        uint16_t neighbour;
+        bool neighbourGoesOff;
+    };
+    const Row rows[] = {{"FragmentBombletBesideAnother", 0x8020, 0x8020, false},
+                        {"FragmentBombletBesideABoatBomblet", 0x8020, 0x8040, true},
+                        {"FragmentBombletBesideAGrenade", 0x8020, 0x8002, true},
+                        {"GrenadeBesideAFragmentBomblet", 0x8002, 0x8020, true}};
+    DeliverToServerEntities();
+    for (const Row& row : rows) {
+        Sent().clear();
+        SentData().clear();
+        KX_ServerEntity_Projectile* exploding = nullptr;
+        if (row.exploding == 0x8020) {
+            // A shell's burst makes the bomblet and hands it the shell's damage.
+            auto* const shell = static_cast<KX_ServerEntity_FragmentMortarShell*>(
+                KX_ServerEntity_Projectile::CreateAndLaunch(0x801F, {}, {}, kFirer, false, {}));
+            ASSERT_NE(shell, nullptr) << row.name;
+            shell->SetBombletCount(1);
+            shell->TimerReachedZero();
+            const std::vector<KX_ServerEntity_FragmentMortarBomblet*> fan =
+                Live<KX_ServerEntity_FragmentMortarBomblet>(0x8020);
+            ASSERT_EQ(fan.size(), 1u) << row.name;
+            exploding = fan[0];
+        } else {
+            exploding = KX_ServerEntity_Projectile::CreateAndLaunch(row.exploding, {}, {}, kFirer, false, {});
+        }
+        ASSERT_NE(exploding, nullptr) << row.name;
+        KX_ServerEntity_Projectile* const neighbour = KX_ServerEntity_Projectile::CreateAndLaunch(
+            row.neighbour, exploding->GetPosition() + Tavik_Vector_3(1.0f, 0.0f, 0.0f), {}, kFirer, false, {});
+        ASSERT_NE(neighbour, nullptr) << row.name;
+
+        exploding->TimerReachedZero();
+        EXPECT_TRUE(exploding->IsDestroyed()) << row.name;
+        EXPECT_EQ(neighbour->IsDestroyed(), row.neighbourGoesOff) << row.name;
+        EXPECT_EQ(CountSent(KX_Msg_ClientExplosion::kMessageID), row.neighbourGoesOff ? 2 : 1) << row.name;
+        if (!row.neighbourGoesOff) {
+            EXPECT_FLOAT_EQ(neighbour->GetHealth(), 1.0f) << row.name << ": not even hurt";
+        }
+        Tavik_Entity_System::DestroyAllEntities();
+    }
 }
 
 TEST_F(LauncherWorld, ShellSavesKeepTheirFieldsByVersionAndRefuseAnOverlargeCount) {

@@ -7,6 +7,8 @@
 
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/core/Tavik_Maths.h"
+#include "engine/physics/Tavik_Dynamic_Object.h"
+#include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/vehicles/KX_ServerVehicle_AttackVirud.h"
 #include "game/weapons/KX_ServerEntity_PosSeekingSunLegionBomb.h"
 #include "game/weapons/KX_ServerEntity_TrainSeekingSunLegionBomb.h"
@@ -307,6 +309,42 @@ TEST_F(Sequence, ASeekingMissileSendsTheTrainOneTwoFiftyOnlyOnTheTrainAndNotMiss
             EXPECT_FLOAT_EQ(damage[0].m_fTotalDamage, 250.0f);
             EXPECT_EQ(damage[0].m_uWeapon, 86u);
         }
+    }
+}
+
+// The frame in which a missile first comes within reach of its aim point may also be the one in which it
+// strikes something or its timer runs out: it explodes once and the train still takes its one hit.
+TEST_F(Sequence, ASeekingMissileThatExplodesOnTheFrameItArrivesStillHurtsTheTrainOnce) {
+    struct Row {
+        const char* name;
+        bool contact;
+        bool timerRunsOut;
+    };
+    const Row rows[] = {{"Contact", true, false}, {"TimerRunsOut", false, true}, {"ArrivalAlone", false, false}};
+    for (const Row& row : rows) {
+        machine_world::Record().clear();
+        Vehicle().exists = true;
+        Vehicle().trainEngine = true;
+        Vehicle().waveNPC = kWaveNPC;
+        Vehicle().waveShootsToMiss = false;
+        auto* const missile = Launch<KX_ServerEntity_VirudSeekingVirudMissile>(0x8045, {0.0f, 0.0f, 0.0f}, {}, kWaveNPC,
+                                                                               {0.0f, 0.0f, 30.0f});
+        ASSERT_NE(missile, nullptr) << row.name;
+        Tavik_Timers::s_fGameTime = kStep;
+        missile->SetPosition(missile->GetTargetPosition() + Tavik_Vector_3(0.0f, 0.0f, -1.0f));
+        if (row.contact) {
+            missile->GetDynamicObject()->AddFlags(Tavik_Dynamic_Object::FLAG_COLLIDED);
+        }
+        if (row.timerRunsOut) {
+            missile->SetTimer(kStep * 0.5f);
+        }
+        missile->Update();
+        missile->Update();
+        EXPECT_TRUE(missile->IsDestroyed()) << row.name;
+        EXPECT_EQ(machine_world::SentPayloads<KX_Msg_ClientExplosion>().size(), 1u) << row.name << ": one explosion";
+        const std::vector<KX_Msg_Damage> damage = VehicleDamage();
+        ASSERT_EQ(damage.size(), 1u) << row.name;
+        EXPECT_FLOAT_EQ(damage[0].m_fTotalDamage, 250.0f) << row.name;
     }
 }
 
