@@ -159,7 +159,8 @@ bool Tavik_FileAccess::ReadData(int32_t iHandle, void* pDestination, uint32_t uC
         if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_NONE) {
             BufferedBytes& xBuffered = s_axBufferedBytes[iHandle];
             // A count of 0 wraps round and goes the general way, which refuses it.
-            if (uCount - 1u < TAVIK_COPY_SMALL_MAX && uCount < static_cast<size_t>(xBuffered.m_pEnd - xBuffered.m_pNext)) {
+            const size_t uBuffered = static_cast<size_t>(xBuffered.m_pEnd - xBuffered.m_pNext);
+            if (uCount - 1u < TAVIK_COPY_SMALL_MAX && uCount < uBuffered) {
                 Tavik_CopySmall(static_cast<uint8_t*>(pDestination), xBuffered.m_pNext, uCount);
                 xBuffered.m_pNext += uCount;
                 g_auFilePosition[iHandle] += uCount;
