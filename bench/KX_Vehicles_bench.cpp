@@ -1,9 +1,12 @@
 // The track-following vehicles.
 // BM_Virud_TrackFollowing_20x50: one frame of 20 troop dropships, each flying its own track among 50
-// loaded tracks of 200 points (the track found by name, the passed point found from the distance by a
-// linear walk, speed easing, the spline's position and orientation, the smooth turn, the cannon's place).
-// Its reference BM_Virud_TrackFollowing_20x50_Ref does the same point and pose queries for as many
-// vehicles with the passed point found by binary search, and nothing else.
+// loaded tracks of 200 points (the track found by its name's hash, the passed point found from the
+// distance, its type and speed change, speed easing, the spline's position and orientation, the smooth
+// turn, the cannon's place). Its reference BM_Virud_TrackFollowing_20x50_Ref follows the same tracks
+// plainly for as many vehicles: the same look-up by hash, the passed point by binary search, its type and
+// speed change, the easing, the same position and orientation queries and the same smooth turn. It
+// leaves out what a dropship does besides following its track (the actor's own update, the sight
+// check, the cannon's place and update).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,7 +16,10 @@
 
 #include "bench/BenchEntityWorld.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_Euler_3.h"
+#include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Timers.h"
+#include "game/vehicles/KX_ServerActor_Vehicle.h"
 #include "game/vehicles/KX_ServerVehicle_Virud.h"
 #include "game/vehicles/KX_Vehicle_Track.h"
 
@@ -75,27 +81,52 @@ void BM_Virud_TrackFollowing_20x50(benchmark::State& state) {
 BENCHMARK(BM_Virud_TrackFollowing_20x50);
 
 void BM_Virud_TrackFollowing_20x50_Ref(benchmark::State& state) {
+    Tavik_Timers::s_fGameTime = kFrameStep;
     LoadTracks();
-    std::vector<float> distances(kVehicles);
+    // What a vehicle keeps of its place on its track, as the dropships start.
+    struct Follower {
+        uint32_t trackHash = 0;
+        float distance = 0.0f;
+        float speed = KX_ServerActor_Vehicle::kDefaultSpeed;
+        float targetSpeed = KX_ServerActor_Vehicle::kDefaultSpeed;
+        int lastPoint = 0;
+        Tavik_Matrix_3x3 orientation;
+        Tavik_Euler_3 angularSpeed;
+    };
+    std::vector<Follower> followers(kVehicles);
     for (int index = 0; index < kVehicles; ++index) {
-        distances[index] = static_cast<float>(index) * 37.0f;
+        followers[index].trackHash = Tavik_GetHashID(TrackName(index * 2).c_str());
+        followers[index].distance = static_cast<float>(index) * 37.0f;
     }
+    constexpr float kSpeedStep = KX_ServerActor_Vehicle::kSpeedChangeRate * kFrameStep;
     for (auto _ : state) {
-        for (int index = 0; index < kVehicles; ++index) {
-            const KX_Vehicle_Track* const track = KX_Vehicle_Track::FindTrack(Tavik_GetHashID(TrackName(index * 2).c_str()));
-            const int after = BinarySearchAfter(*track, distances[index]);
+        for (Follower& follower : followers) {
+            const KX_Vehicle_Track* const track = KX_Vehicle_Track::FindTrack(follower.trackHash);
+            const int after = BinarySearchAfter(*track, follower.distance);
             const int passed = after > 0 ? after - 1 : 0;
             benchmark::DoNotOptimize(track->GetPointType(passed));
-            distances[index] += 10.0f * kFrameStep;
-            if (distances[index] > track->GetTotalLength()) {
-                distances[index] = 0.0f;
+            if (passed != follower.lastPoint) {
+                follower.targetSpeed = std::max(follower.targetSpeed + track->GetSpeedChange(passed), 0.0f);
+                follower.lastPoint = passed;
+            }
+            if (follower.speed < follower.targetSpeed) {
+                follower.speed = std::min(follower.speed + kSpeedStep, follower.targetSpeed);
+            } else if (follower.speed > follower.targetSpeed) {
+                follower.speed = std::max(follower.speed - kSpeedStep, follower.targetSpeed);
+            }
+            follower.distance += follower.speed * kFrameStep;
+            if (follower.distance > track->GetTotalLength()) {
+                follower.distance = 0.0f;
             }
             Tavik_Vector_3 position;
-            Tavik_Matrix_3x3 orientation;
-            track->GetPositionFromDistance(distances[index], &position);
-            track->GetOrientationFromDistance(distances[index], &orientation);
+            Tavik_Matrix_3x3 wanted;
+            track->GetPositionFromDistance(follower.distance, &position);
+            track->GetOrientationFromDistance(follower.distance, &wanted);
+            KX_ServerActor_Vehicle::TurnTowardsOrientation(&follower.orientation, &follower.angularSpeed, wanted,
+                                                           KX_ServerActor_Vehicle::kDefaultTurnGain,
+                                                           KX_ServerActor_Vehicle::kDefaultTurnAcceleration);
             benchmark::DoNotOptimize(position);
-            benchmark::DoNotOptimize(orientation);
+            benchmark::DoNotOptimize(follower.orientation);
         }
     }
     KX_Vehicle_Track::DeleteAll();

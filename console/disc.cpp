@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "console/boot.h"
+#include "console/fatal.h"
 
 namespace console::disc {
 namespace {
@@ -45,6 +46,15 @@ std::deque<int32_t> g_script;
 Statistics g_statistics;
 // Entry numbers hand out the host paths resolved for them; a number stays valid for the process.
 std::vector<std::string> g_entries;
+bool g_autoFatalMessaging = false;
+
+// The console's own message for a drive in its fatal state, white on black.
+constexpr uint32_t kFatalForeground = 0xFFFFFFFFu;
+constexpr uint32_t kFatalBackground = 0x000000FFu;
+constexpr const char* kFatalDriveMessage =
+    "The disc drive has stopped with an error.\n"
+    "Take the disc out and switch the console off.\n"
+    "See the console's manual for what to do next.";
 
 uint32_t RoundUp32(uint32_t value) { return (value + 31u) & ~31u; }
 
@@ -504,10 +514,23 @@ int32_t GetDriveStatus() {
     if (!g_script.empty()) {
         const int32_t status = g_script.front();
         g_script.pop_front();
+        if (status == kStatusFatalError && g_autoFatalMessaging) {
+            console::os::Fatal(kFatalForeground, kFatalBackground, kFatalDriveMessage);
+        }
         return status;
     }
     CompleteWaiting();
     return kStatusReady;
+}
+
+void SetAutoFatalMessaging(bool enabled) {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    g_autoFatalMessaging = enabled;
+}
+
+bool IsAutoFatalMessaging() {
+    std::lock_guard<std::recursive_mutex> guard(g_lock);
+    return g_autoFatalMessaging;
 }
 
 void ScriptDriveStatus(std::initializer_list<int32_t> statuses) {

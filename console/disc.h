@@ -111,8 +111,17 @@ enum DriveStatus : int32_t {
 };
 
 // The drive's status. Hands out the next scripted report when one is pending; otherwise completes
-// any waiting command and reports ready.
+// any waiting command and reports ready. A fatal error with automatic fatal-error messaging on is
+// never handed out (below).
 int32_t GetDriveStatus();
+
+// Automatic fatal-error messaging: off until switched on (Init leaves it as it is). A drive in its
+// fatal state cannot recover until the console is switched off, so with messaging on the library
+// takes that state out of the game's hands: the console's own fatal-error message is shown and the
+// console stops there (console::os::Fatal, exit status kFatalExitStatus). With it off, the fatal
+// status is reported like any other and the caller decides.
+void SetAutoFatalMessaging(bool enabled);
+bool IsAutoFatalMessaging();
 
 // Appends reports to the status script (tests).
 void ScriptDriveStatus(std::initializer_list<int32_t> statuses);

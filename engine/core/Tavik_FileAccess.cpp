@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/core/Tavik_CopySmall.h"
 #include "engine/core/Tavik_Handle_List.h"
 
 namespace {
@@ -50,6 +51,8 @@ uint32_t DeliverBytes(int32_t iHandle, uint8_t* pDestination, uint32_t uCount) {
 }
 
 }  // namespace
+
+Tavik_FileAccess::BufferedBytes Tavik_FileAccess::s_axBufferedBytes[Tavik_FileAccess::MAX_OPEN_FILES];
 
 void Tavik_FileAccess::Initialise() {
     if (HandleList == nullptr) {
@@ -148,12 +151,23 @@ namespace {
 }  // namespace
 
 bool Tavik_FileAccess::ReadData(int32_t iHandle, void* pDestination, uint32_t uCount, uint32_t /*uFlag*/) {
-    // Chunk readers read compressed files a few bytes at a time; the bytes that the zlib decoder already
-    // holds are handed over without the general path's calls.
-    if (IsValidOpenHandle(iHandle)) {
+    // Chunk readers read a file a field at a time. Fields that a plain file's buffer already holds, and
+    // the bytes that the zlib decoder already holds, are handed over without the general path's calls.
+    // A read that would empty the buffer goes the general way, which refills it at once.
+    if (IsValidOpenHandle(iHandle) && pDestination != nullptr) {
         Tavik_DecoderWrapper& xDecoder = g_axDecompressors[iHandle];
-        if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_ZLIB &&
-            xDecoder.m_xZlib.TakeLeftOver(pDestination, uCount)) {
+        if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_NONE) {
+            BufferedBytes& xBuffered = s_axBufferedBytes[iHandle];
+            // A count of 0 wraps round and goes the general way, which refuses it.
+            const size_t uBuffered = static_cast<size_t>(xBuffered.m_pEnd - xBuffered.m_pNext);
+            if (uCount - 1u < TAVIK_COPY_SMALL_MAX && uCount < uBuffered) {
+                Tavik_CopySmall(static_cast<uint8_t*>(pDestination), xBuffered.m_pNext, uCount);
+                xBuffered.m_pNext += uCount;
+                g_auFilePosition[iHandle] += uCount;
+                return true;
+            }
+        } else if (xDecoder.m_eKind == Tavik_DecoderWrapper::KIND_ZLIB &&
+                   xDecoder.m_xZlib.TakeLeftOver(pDestination, uCount)) {
             g_auFilePosition[iHandle] += uCount;
             return true;
         }

@@ -33,7 +33,8 @@ public:
     static constexpr uint32_t READ_STRING_CAPACITY = 512;
     static constexpr uint32_t MAGIC_SIZE = 8;
 
-    // Builds the handle list and the console half's read buffers.
+    // Builds the handle list and starts the console half: the disc library's automatic fatal-error
+    // messaging on, and the read buffers.
     static void Initialise();
     // Closes any file still open, frees the buffers and the handle list.
     static void Shutdown();
@@ -72,12 +73,23 @@ public:
     static uint32_t GetDecoderKind(int32_t iHandle);
     static bool IsOpen(int32_t iHandle);
 
+    // The bytes of an open plain file that the console half holds in memory and has not delivered yet,
+    // from m_pNext up to m_pEnd, all of them the file's own (never the padding of its last disc read).
+    // The console half keeps its place in its buffer here, so that a read lying inside these bytes is
+    // served without a call into it; empty while the handle is not open.
+    struct BufferedBytes {
+        const uint8_t* m_pNext = nullptr;
+        const uint8_t* m_pEnd = nullptr;
+    };
+    static BufferedBytes s_axBufferedBytes[MAX_OPEN_FILES];
+
     // ---- Console half -------------------------------------------------------------------------------------
     // Whether the disc has a file of that name.
     static bool Platform_FileExists(const char* pszName);
     // The open file's exact length on the disc (0 for a handle that is not open).
     static uint32_t Platform_GetFileSize(int32_t iHandle);
 
+    // Switches the disc library's automatic fatal-error messaging on and takes the two read buffers.
     static void Platform_Initialise();
     static void Platform_Shutdown();
     static bool Platform_Open(int32_t iHandle, const char* pszName);

@@ -4,9 +4,8 @@
 #pragma once
 
 #include "engine/core/Tavik_Base.h"
+#include "engine/core/Tavik_CopySmall.h"
 #include "engine/core/Tavik_DecoderSource.h"
-
-#include <cstring>
 
 #include <zlib.h>
 
@@ -44,7 +43,7 @@ public:
         if (uCount - 1u >= SMALL_READ_SIZE || uCount > m_uStagingCount || pDestination == nullptr) {
             return false;
         }
-        CopySmall(static_cast<uint8_t*>(pDestination), m_aucStaging + m_uStagingPosition, uCount);
+        Tavik_CopySmall(static_cast<uint8_t*>(pDestination), m_aucStaging + m_uStagingPosition, uCount);
         m_uStagingPosition += uCount;
         m_uStagingCount -= uCount;
         return true;
@@ -65,22 +64,7 @@ private:
     static constexpr uint32_t STAGING_BUFFER_SIZE = 0x8000;
     static constexpr uint32_t DIRECT_SIZE = 0x8000;
 
-    static constexpr uint32_t SMALL_READ_SIZE = 16;
-
-    // 1 to 16 bytes with fixed-size moves, two of them overlapping, rather than a library call.
-    static void CopySmall(uint8_t* pOut, const uint8_t* pIn, uint32_t uCount) {
-        if (uCount >= 8) {
-            std::memcpy(pOut, pIn, 8);
-            std::memcpy(pOut + uCount - 8, pIn + uCount - 8, 8);
-        } else if (uCount >= 4) {
-            std::memcpy(pOut, pIn, 4);
-            std::memcpy(pOut + uCount - 4, pIn + uCount - 4, 4);
-        } else {
-            pOut[0] = pIn[0];
-            pOut[uCount / 2] = pIn[uCount / 2];
-            pOut[uCount - 1] = pIn[uCount - 1];
-        }
-    }
+    static constexpr uint32_t SMALL_READ_SIZE = TAVIK_COPY_SMALL_MAX;
 
     bool Start(const uint8_t* pHeader);
     bool FetchInput();

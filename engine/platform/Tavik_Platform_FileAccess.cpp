@@ -19,10 +19,10 @@ uint8_t* g_apcFileBuffer[Tavik_FileAccess::MAX_OPEN_FILES];
 bool g_abPlatformOpen[Tavik_FileAccess::MAX_OPEN_FILES];
 uint32_t g_auFileLength[Tavik_FileAccess::MAX_OPEN_FILES];          // exact length of the file
 uint32_t g_auBufferStartInFile[Tavik_FileAccess::MAX_OPEN_FILES];   // file offset of the buffer's first byte
-uint32_t g_auBufferFill[Tavik_FileAccess::MAX_OPEN_FILES];          // bytes the last disc read put in the buffer
-uint32_t g_auPositionInBuffer[Tavik_FileAccess::MAX_OPEN_FILES];    // next byte to deliver from the buffer
 uint32_t g_auBufferPositionInFile[Tavik_FileAccess::MAX_OPEN_FILES];  // file offset where the next disc read starts
 uint32_t g_auBytesToEnd[Tavik_FileAccess::MAX_OPEN_FILES];  // bytes not yet read from the disc (length rounded up to 32)
+// The next byte to deliver from the buffer, and the end of the file's bytes in it, are the handle's
+// Tavik_FileAccess::s_axBufferedBytes.
 
 // One disc command is in flight at a time, so one result serves both handles. The completion
 // callback only stores the result; the main thread polls the flag.
@@ -61,19 +61,32 @@ bool SeekOnDisc(int32_t iHandle, uint32_t uOffset) {
     return WaitForCommand();
 }
 
-// Reads the next buffer's worth at the next read position.
+Tavik_FileAccess::BufferedBytes& Buffered(int32_t iHandle) { return Tavik_FileAccess::s_axBufferedBytes[iHandle]; }
+
+uint32_t PositionInBuffer(int32_t iHandle) {
+    return static_cast<uint32_t>(Buffered(iHandle).m_pNext - g_apcFileBuffer[iHandle]);
+}
+
+uint32_t BytesInBuffer(int32_t iHandle) {
+    return static_cast<uint32_t>(Buffered(iHandle).m_pEnd - Buffered(iHandle).m_pNext);
+}
+
+// Reads the next buffer's worth at the next read position. Of what arrives, only the file's own bytes
+// are offered: the last read's padding up to the drive's 32-byte unit is not the file's.
 bool RefillBuffer(int32_t iHandle) {
     const uint32_t uAmount = g_auBytesToEnd[iHandle] < kBufferSize ? g_auBytesToEnd[iHandle] : kBufferSize;
+    uint8_t* const pBuffer = g_apcFileBuffer[iHandle];
     g_auBufferStartInFile[iHandle] = g_auBufferPositionInFile[iHandle];
-    g_auPositionInBuffer[iHandle] = 0;
-    g_auBufferFill[iHandle] = 0;
+    Buffered(iHandle) = Tavik_FileAccess::BufferedBytes{pBuffer, pBuffer};
     if (uAmount == 0) {
         return true;
     }
-    if (!ReadFromDisc(iHandle, g_apcFileBuffer[iHandle], uAmount, g_auBufferPositionInFile[iHandle])) {
+    if (!ReadFromDisc(iHandle, pBuffer, uAmount, g_auBufferPositionInFile[iHandle])) {
         return false;
     }
-    g_auBufferFill[iHandle] = uAmount;
+    const uint32_t uStart = g_auBufferPositionInFile[iHandle];
+    const uint32_t uLeftInFile = uStart < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uStart : 0;
+    Buffered(iHandle).m_pEnd = pBuffer + (uAmount < uLeftInFile ? uAmount : uLeftInFile);
     g_auBufferPositionInFile[iHandle] += uAmount;
     g_auBytesToEnd[iHandle] -= uAmount;
     return true;
@@ -83,11 +96,13 @@ bool IsPlatformOpen(int32_t iHandle) {
     return iHandle >= 0 && iHandle < Tavik_FileAccess::MAX_OPEN_FILES && g_abPlatformOpen[iHandle];
 }
 
-uint32_t CurrentOffset(int32_t iHandle) { return g_auBufferStartInFile[iHandle] + g_auPositionInBuffer[iHandle]; }
+uint32_t CurrentOffset(int32_t iHandle) { return g_auBufferStartInFile[iHandle] + PositionInBuffer(iHandle); }
 
 }  // namespace
 
 void Tavik_FileAccess::Platform_Initialise() {
+    // A drive in its fatal state is the library's to report: it shows the console's own message.
+    console::disc::SetAutoFatalMessaging(true);
     for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
         if (g_apcFileBuffer[i] == nullptr) {
             g_apcFileBuffer[i] = static_cast<uint8_t*>(Tavik_Memalign(kBufferAlignment, kBufferSize));
@@ -96,6 +111,7 @@ void Tavik_FileAccess::Platform_Initialise() {
             }
         }
         g_abPlatformOpen[i] = false;
+        s_axBufferedBytes[i] = BufferedBytes{};
     }
 }
 
@@ -103,6 +119,7 @@ void Tavik_FileAccess::Platform_Shutdown() {
     for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
         Tavik_Free(g_apcFileBuffer[i]);
         g_apcFileBuffer[i] = nullptr;
+        s_axBufferedBytes[i] = BufferedBytes{};
     }
 }
 
@@ -142,33 +159,25 @@ uint32_t Tavik_FileAccess::Platform_ReadUpTo(int32_t iHandle, void* pDestination
         return 0;
     }
     auto* pOut = static_cast<uint8_t*>(pDestination);
-    const uint32_t uOffset = CurrentOffset(iHandle);
-    const uint32_t uLeftInFile = uOffset < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uOffset : 0;
-    // Most reads lie inside the buffer and stop short of its end. (The last buffer holds the file's end
-    // rounded up to 32 bytes: the padding is not the file's.)
-    if (uCount < g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle] && uCount <= uLeftInFile) {
-        std::memcpy(pOut, g_apcFileBuffer[iHandle] + g_auPositionInBuffer[iHandle], uCount);
-        g_auPositionInBuffer[iHandle] += uCount;
-        return uCount;
-    }
-    uint32_t uRemaining = uCount < uLeftInFile ? uCount : uLeftInFile;
+    BufferedBytes& xBuffered = Buffered(iHandle);
+    // The buffered bytes end where the file does, so no read delivers past the end of the file.
+    uint32_t uRemaining = uCount;
     while (uRemaining > 0) {
-        const uint32_t uAvailable = g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle];
+        const uint32_t uAvailable = BytesInBuffer(iHandle);
         if (uAvailable == 0) {
             // A refill that failed after an earlier read is tried again here.
-            if (g_auBytesToEnd[iHandle] == 0 || !RefillBuffer(iHandle) || g_auBufferFill[iHandle] == 0) {
+            if (g_auBytesToEnd[iHandle] == 0 || !RefillBuffer(iHandle) || BytesInBuffer(iHandle) == 0) {
                 break;
             }
             continue;
         }
         const uint32_t uTake = uRemaining < uAvailable ? uRemaining : uAvailable;
-        std::memcpy(pOut, g_apcFileBuffer[iHandle] + g_auPositionInBuffer[iHandle], uTake);
+        std::memcpy(pOut, xBuffered.m_pNext, uTake);
         pOut += uTake;
         uRemaining -= uTake;
-        g_auPositionInBuffer[iHandle] += uTake;
+        xBuffered.m_pNext += uTake;
         // A used-up buffer is refilled at once, so that the next byte is always in memory.
-        if (g_auPositionInBuffer[iHandle] == g_auBufferFill[iHandle] && g_auBytesToEnd[iHandle] > 0 &&
-            !RefillBuffer(iHandle)) {
+        if (xBuffered.m_pNext == xBuffered.m_pEnd && g_auBytesToEnd[iHandle] > 0 && !RefillBuffer(iHandle)) {
             break;
         }
     }
@@ -200,9 +209,9 @@ bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t u
         uCount = uLeftInFile;
         bOk = false;
     }
-    const uint32_t uInBuffer = g_auBufferFill[iHandle] - g_auPositionInBuffer[iHandle];
+    const uint32_t uInBuffer = BytesInBuffer(iHandle);
     if (uCount < uInBuffer) {
-        g_auPositionInBuffer[iHandle] += uCount;
+        Buffered(iHandle).m_pNext += uCount;
         return bOk;
     }
     uint32_t uBeyond = uCount - uInBuffer;
@@ -220,7 +229,8 @@ bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t u
     if (!RefillBuffer(iHandle)) {
         return false;
     }
-    g_auPositionInBuffer[iHandle] = uBeyond;
+    // The skip stays inside the file, so the landing byte lies among the bytes just read.
+    Buffered(iHandle).m_pNext += uBeyond;
     return bOk;
 }
 
@@ -232,7 +242,6 @@ void Tavik_FileAccess::Platform_Close(int32_t iHandle) {
     console::disc::Close(&g_axFileInfo[iHandle]);
     g_abPlatformOpen[iHandle] = false;
     g_auFileLength[iHandle] = 0;
-    g_auBufferFill[iHandle] = 0;
-    g_auPositionInBuffer[iHandle] = 0;
     g_auBufferStartInFile[iHandle] = 0;
+    s_axBufferedBytes[iHandle] = BufferedBytes{};
 }

@@ -351,14 +351,24 @@ struct LineOfFire {
     bool inTheWay = false;
     for (Tavik_Hashed_List_It<KX_ServerActor_NPC> it(KX_ServerActor_NPC::s_xList, false); !it.Done(); it.Next(false)) {
         const KX_ServerActor_NPC* const mate = it.GetCurrent();
-        // The NPC's own fields and its mind first (the team is what most NPCs fail on), then what lies
-        // in its shared bases, then the allegiance.
+        // A mate in the way passes every test whatever their order, so the order only decides how much
+        // is read of the others: the team first (what most NPCs fail on), then the line (what most
+        // team-mates fail on), and the rest of the mate and its mind only for one across the line.
         const KX_AI_System* const ai = mate->GetAISystem();
-        if (!mate->IsActive() || ai == nullptr || ai->GetTeamGuid() != fire.teamGuid || ai->IsPaused()) {
+        if (!mate->IsActive() || ai == nullptr || ai->GetTeamGuid() != fire.teamGuid) {
             continue;
         }
         const uint32_t guid = it.GetCurrentGuid();
-        if (guid == kNoGuid || guid == fire.ownGuid || mate->GetHealth() <= 0.0f) {
+        float width = kMateWidthWithoutBox;
+        const Tavik_Vector_3 chest = NPCChest(*mate, guid, &width);
+        const float along = (chest - fire.start).Dot(fire.unit) / fire.length;
+        if (along <= 0.0f || along >= 1.0f) {
+            continue;
+        }
+        if (!(chest.SqdDistanceTo(fire.start + fire.line * along) < width * width)) {
+            continue;
+        }
+        if (ai->IsPaused() || guid == kNoGuid || guid == fire.ownGuid || mate->GetHealth() <= 0.0f) {
             continue;
         }
         const int32_t charType = mate->GetCharType();
@@ -370,18 +380,10 @@ struct LineOfFire {
         if (lastHostile) {
             continue;
         }
-        float width = kMateWidthWithoutBox;
-        const Tavik_Vector_3 chest = NPCChest(*mate, guid, &width);
-        const float along = (chest - fire.start).Dot(fire.unit) / fire.length;
-        if (along <= 0.0f || along >= 1.0f) {
-            continue;
+        if (team != nullptr) {
+            team->AddOOTWEntry(guid);
         }
-        if (chest.SqdDistanceTo(fire.start + fire.line * along) < width * width) {
-            if (team != nullptr) {
-                team->AddOOTWEntry(guid);
-            }
-            inTheWay = true;
-        }
+        inTheWay = true;
     }
     return inTheWay;
 }

@@ -25,12 +25,15 @@ namespace {
 
 constexpr float kTwoPi = 6.28318531f;
 
-// Into [0, 2 pi]: the difference of two decomposed angles is within one turn of it.
+// Into [0, 2 pi]: the difference of two decomposed angles is within one turn of it, where the
+// remainder is the angle itself and no library call is needed.
 float WrapPositive(float angle) {
-    if (!std::isfinite(angle)) {
-        return 0.0f;
+    if (!(std::fabs(angle) < kTwoPi)) {
+        if (!std::isfinite(angle)) {
+            return 0.0f;
+        }
+        angle = std::fmod(angle, kTwoPi);
     }
-    angle = std::fmod(angle, kTwoPi);
     return angle < 0.0f ? angle + kTwoPi : angle;
 }
 

@@ -1,5 +1,6 @@
 #include "game/vehicles/KX_Vehicle_Track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -105,6 +106,12 @@ int32_t KX_Vehicle_Track::GetPointIndexAfterDistance(float distance) const {
         distance = first;
     } else if (distance > last) {
         distance = last;
+    }
+    // The distances grow along the route (each is the last plus a length), so the first at or beyond
+    // the distance is found by halving. Only a route with a length that is not a number, where every
+    // later distance is one too, breaks that order: it is walked point by point.
+    if (!std::isnan(last)) {
+        return static_cast<int32_t>(std::lower_bound(m_pfDistances, m_pfDistances + count, distance) - m_pfDistances);
     }
     for (int32_t index = 0; index < count; ++index) {
         if (m_pfDistances[index] >= distance) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/fatal.h"
 #include "tools/lib/ScratchDisc.h"
 
 namespace disc = console::disc;
@@ -179,6 +180,34 @@ TEST_F(DiscTest, ClosingAFileEndsItsWaitingCommand) {
     EXPECT_EQ(g_completion.calls, 1);
     EXPECT_LT(g_completion.result, 0);
     EXPECT_FALSE(disc::Close(&info));
+}
+
+// A drive in its fatal state: reported like any other status while automatic fatal-error messaging is
+// off; with it on, the console's own message is shown and the console stops, while the statuses that
+// the game shows its own screen for still reach the game.
+TEST_F(DiscTest, AFatalDriveStopsTheConsoleOnlyWithFatalMessagingOn) {
+    const bool wasOn = disc::IsAutoFatalMessaging();
+    disc::SetAutoFatalMessaging(false);
+    EXPECT_FALSE(disc::IsAutoFatalMessaging());
+    disc::ScriptDriveStatus({disc::kStatusFatalError});
+    EXPECT_EQ(disc::GetDriveStatus(), disc::kStatusFatalError);
+
+    disc::SetAutoFatalMessaging(true);
+    EXPECT_TRUE(disc::IsAutoFatalMessaging());
+    const std::vector<int32_t> others = {disc::kStatusNoDisc, disc::kStatusWrongDisc, disc::kStatusRetry,
+                                         disc::kStatusBusy};
+    for (int32_t status : others) {
+        disc::ScriptDriveStatus({status});
+        EXPECT_EQ(disc::GetDriveStatus(), status);
+    }
+    disc::Init();
+    EXPECT_TRUE(disc::IsAutoFatalMessaging()) << "starting the library leaves the switch as it is";
+
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    disc::ScriptDriveStatus({disc::kStatusFatalError});
+    EXPECT_EXIT(disc::GetDriveStatus(), testing::ExitedWithCode(console::os::kFatalExitStatus),
+                "FATAL ERROR.*disc drive has stopped");
+    disc::SetAutoFatalMessaging(wasOn);
 }
 
 // Every entry of a listing, "name/" for a folder.

@@ -437,6 +437,15 @@ INSTANTIATE_TEST_SUITE_P(Damages, FileAccessHuffmanHeader,
                                          HeaderDamage{"CodedLengthNotWords", 8, 4099}),
                          [](const testing::TestParamInfo<HeaderDamage>& info) { return info.param.label; });
 
+// ---- Start-up -----------------------------------------------------------------------------------------------
+
+TEST_F(FileAccessTest, StartingUpSwitchesTheDiscLibrarysFatalErrorMessagingOn) {
+    Tavik_FileAccess::Shutdown();
+    console::disc::SetAutoFatalMessaging(false);
+    Tavik_FileAccess::Initialise();
+    EXPECT_TRUE(console::disc::IsAutoFatalMessaging());
+}
+
 // ---- Handles ----------------------------------------------------------------------------------------------
 
 TEST_F(FileAccessTest, AThirdFileIsRefusedAndTheTwoOpenOnesAreUntouched) {

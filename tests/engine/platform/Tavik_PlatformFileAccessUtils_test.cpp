@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/disc.h"
+#include "console/fatal.h"
 #include "console/os.h"
 #include "engine/core/Tavik_CallTrace.h"
 #include "engine/core/Tavik_FileAccess.h"
@@ -125,6 +126,28 @@ TEST_F(DiscErrorScreen, AReadWaitsOutTheErrorAndCompletes) {
     EXPECT_EQ(buffer.back(), data[69999]);
     EXPECT_EQ(Count(Trace(), "Tavik_Wii_ROMFont::RenderString"), 2) << "one frame per report of the missing disc";
     EXPECT_EQ(Count(g_reports, "Disc error detected."), 1);
+    Tavik_FileAccess::Close(handle);
+    Tavik_FileAccess::Shutdown();
+    disc::SetFolder("");
+}
+
+// Once file access has started, a drive in its fatal state never reaches the disc-error screen (which
+// would show error 3 and let the read go on once the drive recovers): the disc library shows the
+// console's own message and the console stops in the middle of the read.
+TEST_F(DiscErrorScreen, AFatalDriveAfterStartUpStopsWithTheConsolesMessage) {
+    tools::ScratchDisc scratch;
+    scratch.WriteFile("big.bin", std::vector<uint8_t>(70000, 7));
+    disc::SetFolder(scratch.Path());
+    Tavik_FileAccess::Initialise();
+    const int32_t handle = Tavik_FileAccess::Open("big.bin");
+    ASSERT_GE(handle, 0);
+
+    disc::ScriptDriveStatus({disc::kStatusFatalError});
+    std::vector<uint8_t> buffer(40000);
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(Tavik_FileAccess::ReadData(handle, buffer.data(), 40000),
+                testing::ExitedWithCode(console::os::kFatalExitStatus), "disc drive has stopped");
+    disc::ClearDriveStatusScript();
     Tavik_FileAccess::Close(handle);
     Tavik_FileAccess::Shutdown();
     disc::SetFolder("");

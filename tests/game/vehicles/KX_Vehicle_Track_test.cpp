@@ -59,6 +59,42 @@ TEST_F(VehicleTrackTest, PointIndexAfterDistance) {
     }
 }
 
+// The point after a distance is the first at or beyond it on long routes, on routes that pass one place
+// twice (the first of the equal distances), and on a route one of whose lengths is not a number (then
+// only the points before it can be reached).
+TEST_F(VehicleTrackTest, PointIndexAfterDistanceAlongLongAndUnevenRoutes) {
+    std::vector<float> zs;
+    for (int32_t point = 0; point < 200; ++point) {
+        zs.push_back(5.0f * static_cast<float>(point));
+    }
+    const KX_Vehicle_Track* const longRoute = MakeTrack("long", zs);
+    for (int32_t point = 0; point < 200; ++point) {
+        const float at = 5.0f * static_cast<float>(point);
+        EXPECT_EQ(longRoute->GetPointIndexAfterDistance(at), point) << "at point " << point;
+        EXPECT_EQ(longRoute->GetPointIndexAfterDistance(at + 0.1f), point < 199 ? point + 1 : 199) << "past " << point;
+    }
+    delete longRoute;
+
+    struct Case {
+        const char* name;
+        std::vector<float> zs;
+        float distance;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {"at a place passed twice", {0.0f, 10.0f, 10.0f, 20.0f, 30.0f, 30.0f, 30.0f, 40.0f}, 10.0f, 1},
+        {"just past a place passed twice", {0.0f, 10.0f, 10.0f, 20.0f, 30.0f, 30.0f, 30.0f, 40.0f}, 10.5f, 3},
+        {"at a place passed three times", {0.0f, 10.0f, 10.0f, 20.0f, 30.0f, 30.0f, 30.0f, 40.0f}, 30.0f, 4},
+        {"before a length that is not a number", {0.0f, 10.0f, std::nanf(""), 30.0f}, 5.0f, 1},
+        {"beyond a length that is not a number", {0.0f, 10.0f, std::nanf(""), 30.0f}, 15.0f, 0},
+    };
+    for (const Case& c : cases) {
+        const KX_Vehicle_Track* const track = MakeTrack("uneven", c.zs);
+        EXPECT_EQ(track->GetPointIndexAfterDistance(c.distance), c.after) << c.name;
+        delete track;
+    }
+}
+
 TEST_F(VehicleTrackTest, WithoutDistancesEveryDistanceIsPointZero) {
     KX_Vehicle_Track* track = MakeTrack("route", {0.0f, 10.0f, 20.0f}, false);
     KX_Vehicle_Track::s_xList.Prepend(track);
