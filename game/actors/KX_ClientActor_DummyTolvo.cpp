@@ -2,6 +2,9 @@
 
 #include <new>
 
+#include "engine/animation/Tavik_Animation.h"
+#include "engine/animation/Tavik_AnimationAttachment_BoneRelative.h"
+#include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/net/Tavik_Message.h"
@@ -20,6 +23,44 @@ namespace {
 
 constexpr uint16_t kMessageFade = 0x8093;
 // The sound system's default radii.
+
+// What others hung on the double and keep as their own (linked without being deleted on unlinking, as a
+// sticky grenade stuck to one of its bones is) is not the double's to delete, and its owner keeps a
+// pointer to it: a change of pose takes it off first, chained through its next links, and hangs it back
+// after.
+Tavik_AnimationAttachment* TakeOffOthersAttachments(Tavik_Animation& animation) {
+    Tavik_AnimationAttachment* taken = nullptr;
+    Tavik_AnimationAttachment* attachment = animation.GetAttachments();
+    while (attachment != nullptr) {
+        Tavik_AnimationAttachment* const next = attachment->m_pxNext;
+        if ((attachment->m_uFlags & Tavik_AnimationAttachment::FLAG_DELETE_ON_UNLINK) == 0) {
+            attachment->UnlinkAttachment();
+            attachment->m_pxNext = taken;
+            taken = attachment;
+        }
+        attachment = next;
+    }
+    return taken;
+}
+
+// At its bone, or at the marker of the same name on the skin the double wears now; one that finds no
+// place stays unlinked, which its owner sees.
+void HangBackOthersAttachments(Tavik_Animation& animation, Tavik_AnimationAttachment* taken,
+                               const Tavik_Hierarchy_Skin* formerSkin) {
+    while (taken != nullptr) {
+        Tavik_AnimationAttachment* const next = taken->m_pxNext;
+        taken->m_pxNext = nullptr;
+        if (auto* const boneRelative = dynamic_cast<Tavik_AnimationAttachment_BoneRelative*>(taken)) {
+            const Tavik_Vector_3 offset = boneRelative->GetBoneRelativePosition();
+            const Tavik_Quat rotation = boneRelative->GetBoneRelativeOrientation();
+            boneRelative->LinkAttachment_BoneRelative(&animation, offset, rotation, boneRelative->m_iBone, false);
+        } else if (formerSkin != nullptr && formerSkin->m_pxMarkers != nullptr && taken->m_iMarker >= 0 &&
+                   taken->m_iMarker < formerSkin->m_iNumMarkers) {
+            taken->LinkAttachment(&animation, formerSkin->m_pxMarkers[taken->m_iMarker].m_uNameHash, false);
+        }
+        taken = next;
+    }
+}
 
 }  // namespace
 
@@ -122,11 +163,14 @@ void KX_ClientActor_DummyTolvo::TakeOwnersPose(uint32_t mode) {
         return;
     }
     if (m_pxAnimation != nullptr) {
+        const Tavik_Hierarchy_Skin* const formerSkin = m_pxAnimation->GetSkin();
+        Tavik_AnimationAttachment* const othersAttachments = TakeOffOthersAttachments(*m_pxAnimation);
         m_pxAnimation->UnlinkAllAnimations(true);
         m_pxAnimation->RemoveAllOneShotAnims();
         if (owner->GetPosableAnimation() != nullptr) {
             m_pxAnimation->Copy(owner->GetPosableAnimation(), true, false, true);
         }
+        HangBackOthersAttachments(*m_pxAnimation, othersAttachments, formerSkin);
         m_pxAnimation->SetAlpha(1.0f, true);
     }
     // The state is written, not changed into: nothing of a state change may run on the copied pose.

@@ -234,6 +234,11 @@ bool KX_GameStats::FillInChunkBuffer(Tavik_DataWriter& writer) {
     return writer.WriteU32(kBlockVersion) && Tavik_FieldList::Write(writer, block, kBlockVersion);
 }
 
+void KX_GameStats::SetTimeTakenFromOutside(float seconds) {
+    // Compared so that NaN fails too.
+    s_fTimeTaken = seconds >= 0.0f && seconds <= kLongestTimeTaken ? seconds : 0.0f;
+}
+
 bool KX_GameStats::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     uint32_t version = 0;
     if (!reader.ReadU32(version) || (version != kBlockVersion && version != kOldBlockVersion)) {
@@ -244,9 +249,7 @@ bool KX_GameStats::InitialiseFromChunkBuffer(Tavik_DataReader& reader) {
     if (!Tavik_FieldList::Read(reader, block, version)) {
         return false;
     }
-    // A level file's block is outside data: a time that is no number of seconds counts from zero.
-    const float timeTaken = block.m_fTimeTaken;
-    s_fTimeTaken = (std::isfinite(timeTaken) && timeTaken >= 0.0f) ? timeTaken : 0.0f;
+    SetTimeTakenFromOutside(block.m_fTimeTaken);
     s_uTotalSalvage = block.m_auCounters[kSalvageCounter];
     KX_PlayerInfo* const info = KX_MP_Scoring::GetPlayerInfoByIndex(0);
     if (info == nullptr) {

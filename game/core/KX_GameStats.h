@@ -61,6 +61,12 @@ public:
     // Writes the "stsg" chunk (version 0, 80 bytes) into a checkpoint; false when it does not fit.
     static bool CreateChunk(Tavik_ProtoSaveBlock& block);
 
+    // A time taken read from outside (a save's or level file's block, the server's lobby status): one that
+    // is no number of seconds, below zero or beyond kLongestTimeTaken counts from zero, so that the HUD's
+    // clock and the debrief can always turn it into whole minutes and seconds.
+    static constexpr float kLongestTimeTaken = 1.0e8f;
+    static void SetTimeTakenFromOutside(float seconds);
+
     // The time taken as "hh:mm:ss" (at most 99:59:59). False when it does not fit.
     static bool Debug_ShowStats(char* text, uint32_t capacity);
 

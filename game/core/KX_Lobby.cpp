@@ -203,7 +203,7 @@ bool KX_Lobby::HandleStatus(const Tavik_Message* message) {
     KX_GameRules::s_uLivesRemaining_Client = status.m_ucTotalLives;
     KX_GameRules::s_eFriendlyFire = status.m_ucFriendlyFire;
     KX_GameRules::SetTimeLimit(KX_GameRules::GetMapType(status.m_ucLevel), status.m_ucTimeLimit);
-    KX_GameStats::s_fTimeTaken = status.m_fTimeTaken;
+    KX_GameStats::SetTimeTakenFromOutside(status.m_fTimeTaken);
     KX_GameRules::s_bMPMirrorWorld = status.m_ucMirrorWorld == 1;
     if (inGame && KX_Game_Core::s_eLevelStatus == KX_Game_Core::kLevelPlaying &&
         status.m_ucLobbyState == LOBBY_STATE_STARTED) {

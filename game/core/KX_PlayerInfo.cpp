@@ -90,7 +90,16 @@ int32_t KX_PlayerInfo::GetPlayerScore() const {
                                   : m_eCharacter;
     const float product = static_cast<float>(static_cast<int32_t>(raw)) *
                           KX_GameRules::GetCharacterScoreMultiplier(character);
-    return static_cast<int32_t>(product > 0.0f ? product + 0.5f : product - 0.5f);
+    const float rounded = product > 0.0f ? product + 0.5f : product - 0.5f;
+    // The counters come from the server's score messages, and the multiplier can take their sum past the
+    // 32-bit range: such a score saturates, where the conversion would be undefined.
+    if (rounded >= 2147483648.0f) {
+        return INT32_MAX;
+    }
+    if (rounded <= -2147483648.0f) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(rounded);
 }
 
 KX_PlayerInfo& KX_PlayerInfo::operator+=(const KX_PlayerInfo& other) {

@@ -39,7 +39,15 @@ Tavik_Euler_3 KX_EmplacementOrientation::SplitEuler(const Tavik_Matrix_3x3& orie
 }
 
 uint32_t KX_EmplacementOrientation::PackQuaternion(const Tavik_Quat& rotation) {
-    const float components[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+    float components[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+    // A level record may hold a NaN orientation, and NaN would pass the codes' clamp into the integer
+    // cast. Such a rotation names no direction at all: it goes as the identity, the rest of a record
+    // that turns nothing, rather than as codes made up from its other components.
+    if (std::isnan(components[0]) || std::isnan(components[1]) || std::isnan(components[2]) ||
+        std::isnan(components[3])) {
+        components[0] = components[1] = components[2] = 0.0f;
+        components[3] = 1.0f;
+    }
     uint32_t largest = 0;
     for (uint32_t index = 1; index < 4; ++index) {
         // Strictly larger: ties keep the earlier component.

@@ -272,6 +272,9 @@ void KX_ClientActor_Player::Reset() {
         Tavik_Dynamics_System::ReleaseDynamicsBlock(m_pxClientBody);
         m_pxClientBody = nullptr;
     }
+    // A restart empties the dynamics pool right after this reset, and the character outlives it: a pod
+    // landing at that moment must not keep its block past the pool's reset.
+    ReleaseDropPodCollision();
     ResetSFX(false);
 
     if (m_pxCamera != nullptr) {

@@ -219,6 +219,8 @@ protected:
     // The pod's effect at its root marker: a new one, or the live one moved there.
     void PlaceDropPodEffect(const Tavik_Vector_3& podPosition, bool create);
     void FinishDropPodEffect();
+    // Gives the pod's collision block back to the dynamics pool (nothing without one).
+    void ReleaseDropPodCollision();
     // The finished bit of the backpack's primary animation (true without one).
     bool HasDazidiAnimFinished() const;
     uint32_t GetDazidiAnim() const;

@@ -160,9 +160,7 @@ void KX_ClientActor_Tolvo::UpdateDropPod() {
     const bool landing = primary != nullptr && m_pxDropPodAnimation->GetPrimaryAnimHashID() == kDropPodLandingAnim &&
                          primary->GetTime() > kDropPodCollisionStart && primary->GetTime() < kDropPodCollisionEnd;
     if (!landing) {
-        if (m_pxDropPodCollision != nullptr) {
-            Tavik_Dynamics_System::ReleaseDynamicsBlock(m_pxDropPodCollision);
-        }
+        ReleaseDropPodCollision();
         return;
     }
     if (m_pxDropPodCollision != nullptr) {
@@ -176,6 +174,8 @@ void KX_ClientActor_Tolvo::UpdateDropPod() {
     m_pxDropPodCollision->SetPosition(GetCurrentPosition());
     m_pxDropPodCollision->SetFlags(m_pxDropPodCollision->GetFlags() & ~kIgnoreDynamics);
 }
+
+void KX_ClientActor_Tolvo::ReleaseDropPodCollision() { Tavik_Dynamics_System::ReleaseDynamicsBlock(m_pxDropPodCollision); }
 
 void KX_ClientActor_Tolvo::RenderDropPod() {
     if (GetHealth() > 0.0f || m_pxDropPodAnimation == nullptr) {

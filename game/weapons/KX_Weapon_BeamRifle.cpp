@@ -40,6 +40,9 @@ const KX_Weapon::StateSoundData KX_Weapon_BeamRifle::s_axWeaponSounds[NUM_BASE_S
 
 namespace {
 
+// More segments than a link's arcs could ever show: a longer link's count is held at this.
+constexpr uint32_t kMostLinkSegments = 1u << 20;
+
 constexpr float kPi = 3.14159265f;
 constexpr float kDecalSpacingSquared = 0.02f;
 constexpr uint32_t kScorchDecal = 2;
@@ -218,11 +221,16 @@ uint32_t KX_Weapon_BeamRifle::GetLinkSegmentEnds(const Tavik_Vector_3& start, co
                                                  Tavik_Vector_3* ends, uint32_t capacity) {
     const Tavik_Vector_3 offset = end - start;
     const float length = offset.Length();
-    if (length <= 0.0f) {
+    // The far end is where a target stands by the server's messages: a length that is no number draws
+    // nothing, and a count of segments past any the arcs could show is held before it becomes an integer
+    // (it is only compared after that).
+    if (!(length > 0.0f) || !std::isfinite(length)) {
         return 0;
     }
     const Tavik_Vector_3 direction = offset * (1.0f / length);
-    const uint32_t segments = static_cast<uint32_t>(std::ceil(length / kArcSegmentLength));
+    const float wanted = std::ceil(length / kArcSegmentLength);
+    const uint32_t segments =
+        wanted < static_cast<float>(kMostLinkSegments) ? static_cast<uint32_t>(wanted) : kMostLinkSegments;
     const uint32_t drawn = segments < capacity ? segments : capacity;
     for (uint32_t segment = 0; segment < drawn; ++segment) {
         const float along = std::fmin(kArcSegmentLength * static_cast<float>(segment + 1), length);

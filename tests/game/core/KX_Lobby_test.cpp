@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "console/os.h"
@@ -23,6 +24,7 @@
 #include "game/core/KX_PlayerInfo.h"
 #include "game/core/KX_Server.h"
 #include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
 #include "tests/game/core/WireTestSupport.h"
 
 extern console::os::ThreadId g_pxMainThread;
@@ -302,6 +304,29 @@ TEST_F(LobbyTest, AStatusWithAnUnknownLevelOrTooShortIsIgnored) {
     other.m_usID = 0x8089;
     EXPECT_FALSE(lobby_->HandleMessage(&other));
     EXPECT_FALSE(lobby_->HandleMessage(nullptr));
+}
+
+// The server's clock is outside data: a time taken that is no number of seconds, or more than any clock
+// could show, starts the clock at zero, and the multiplayer clock can split what is left of the map's time.
+TEST_F(LobbyTest, AStatusWhoseTimeIsNoNumberOfSecondsStartsTheClockAtZero) {
+    KX_Settings::s_bIsServer = false;
+    lobby_->m_eState = KX_Lobby::LOBBY_STATE_JOINED;
+    const float taken[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -5.0f,
+                           1.0e30f};
+    for (const float time : taken) {
+        KX_GameStats::s_fTimeTaken = 17.0f;
+        KX_Msg_LobbyStatus status;
+        status.m_ucLevel = 1;
+        status.m_fTimeTaken = time;
+        EXPECT_TRUE(ReceiveStatus(status));
+        EXPECT_EQ(KX_GameStats::s_fTimeTaken, 0.0f) << time;
+        int32_t minutes = -1;
+        int32_t seconds = -1;
+        int32_t hundredths = -1;
+        KX_HUD::SplitClockTime(KX_GameRules::GetCurrentMapTimeRemaining(), minutes, seconds, hundredths);
+        EXPECT_GE(minutes, 0) << time;
+        EXPECT_GE(seconds, 0) << time;
+    }
 }
 
 TEST_F(LobbyTest, AStartedRoundRestoresTheGameTimeScale) {

@@ -45,6 +45,9 @@ TEST_F(PlayerInfoTest, TheScoreTakesTheMultiplierOfTheCharacterThatCounts) {
         {"ReadyInTheLobby", 1, KX_MP_PLAYER_STATUS_READY, 500, 300, 100, 2, 600},
         {"EnteredPlay", 1, KX_MP_PLAYER_STATUS_ENTERED_PLAY, 500, 300, 100, 2, 750},
         {"Zero", 1, KX_MP_PLAYER_STATUS_PLAYING, 0, 0, 0, 0, 0},
+        // Counters from the server's messages that the multiplier takes past the 32-bit range saturate.
+        {"PastTheLargestScore", 1, KX_MP_PLAYER_STATUS_PLAYING, 2000000000u, 0, 0, 0, INT32_MAX},
+        {"PastTheSmallestScore", 1, KX_MP_PLAYER_STATUS_PLAYING, 0x80000000u, 0, 0, 0, INT32_MIN},
     };
     for (const ScoreCase& entry : cases) {
         KX_PlayerInfo info(1000, 0);

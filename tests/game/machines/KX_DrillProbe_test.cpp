@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <set>
 #include <string>
@@ -438,6 +440,27 @@ TEST_F(DrillProbeWorld, TheCreateRequestIsAnsweredWithTheCreateMessage) {
     EXPECT_EQ(sent.data[64], 1);
     EXPECT_EQ(sent.data[65], 1);
     EXPECT_EQ(sent.data[15] & 3u, 0u) << "the identity packs as w largest";
+}
+
+// A level record whose orientation holds a NaN (a corrupt or hostile file) still gives the create message
+// a defined orientation: the identity's packed quaternion, whichever components are NaN.
+TEST_F(DrillProbeWorld, ANaNOrientationInTheLevelRecordIsSentAsTheIdentity) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const uint32_t identity = KX_EmplacementOrientation::PackQuaternion(Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f));
+    const std::array<float, 4> rotations[] = {{nan, 0.0f, 0.0f, 1.0f}, {0.0f, nan, 0.0f, nan}, {nan, nan, nan, nan}};
+    for (const std::array<float, 4>& rotation : rotations) {
+        tools::DrillProbeRecord record;
+        record.engine.rotation = rotation;
+        Probe* const probe = Load(record);
+        SentMessages().clear();
+        EXPECT_TRUE(Send(probe, Probe::kMessageRequestCreate));
+        ASSERT_EQ(CountId(0x8099), 1);
+        const std::vector<uint8_t>& data = SentMessages().back().data;
+        ASSERT_EQ(data.size(), 68u);
+        const uint32_t packed = (uint32_t{data[12]} << 24) | (uint32_t{data[13]} << 16) | (uint32_t{data[14]} << 8) | data[15];
+        EXPECT_EQ(packed, identity) << rotation[0] << " " << rotation[1] << " " << rotation[2] << " " << rotation[3];
+        delete probe;
+    }
 }
 
 TEST_F(DrillProbeWorld, TheUpdateCarriesBothAimsAndIsNinetyTwoBytes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,27 @@ TEST_F(GunServer, SaveDataReadsBackWithItsHolderArmed) {
     EXPECT_EQ(copy->GetTakeFocusGuid(), kPlayer);
     ASSERT_NE(copy->GetWeapon(), nullptr) << "a saved holder gets his weapon back";
     EXPECT_EQ(copy->GetWeapon()->GetOwnerGuid(), kPlayer);
+}
+
+// A record older than the packed rest takes its rest from the body: a body turned by a NaN (a corrupt or
+// hostile file) is saved with the identity as its rest, never with codes cast from NaN.
+TEST_F(GunServer, ARestTakenFromANaNBodyIsSavedAsTheIdentity) {
+    tools::GunEmplacementRecord record = GunRecord(2);
+    record.usableStaticRecord = UsablePart(std::numeric_limits<float>::quiet_NaN());
+    KX_ServerEntity_HeavyMachineGunEmplacement* const gun = LoadGun(record);
+    ASSERT_NE(gun, nullptr);
+    Bytes saved(gun->GetChunkBufferSize(), 0);
+    Tavik_DataWriter writer(saved.data(), static_cast<uint32_t>(saved.size()));
+    ASSERT_TRUE(gun->FillInChunkBuffer(writer));
+    KX_ServerEntity_HeavyMachineGunEmplacement* const copy =
+        Load<KX_ServerEntity_HeavyMachineGunEmplacement>(kGun + 1, kHeavyMachineGunType, saved);
+    ASSERT_NE(copy, nullptr);
+    const Tavik_Matrix_3x3 rest = copy->GetRestOrientation();
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_NEAR(rest.m[row][column], row == column ? 1.0f : 0.0f, 1.0e-3f) << row << "," << column;
+        }
+    }
 }
 
 // ---- Taking focus ---------------------------------------------------------------------------------------

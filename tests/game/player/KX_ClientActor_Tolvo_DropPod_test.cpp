@@ -19,6 +19,9 @@
 #include "engine/fx/Tavik_PerlinNoise_System.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "game/core/KX_ChunkParser.h"
+#include "game/core/KX_Connection.h"
+#include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_NameIDs.h"
 #include "game/core/KX_PlayerInfo.h"
@@ -30,6 +33,7 @@
 #include "tests/engine/fx/LoopingEffectsOnDisc.h"
 #include "tests/game/actors/ClientActorTestSupport.h"
 #include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoMultiplayerWriter.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ParticleTemplateWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -282,6 +286,69 @@ TEST_F(LocalPlayerDropPod, TheRespawnedLocalPlayersPodLandsUnderHimWithHisSkinIn
     SetLandingTime(1.0f);
     m_pxPlayer->Update();
     EXPECT_EQ(m_pxPlayer->GetDropPodCollision(), nullptr) << "landed: the passenger climbs out";
+}
+
+// A round of a multiplayer game restarted on the same map while the local player's pod lands: the
+// restart resets the players, then empties the dynamics pool, and the local player's character lives on.
+class RestartedRound : public LocalPlayerDropPod {
+protected:
+    void SetUp() override {
+        LocalPlayerDropPod::SetUp();
+        ASSERT_TRUE(tools::DemoMultiplayerWriter::Write(m_xDisc.Path()));
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        SetProjectSpecificChunkParser(KX_ChunkParser);
+        KX_LoadAndSave::Initialise();
+        m_uSavedLevel = KX_Settings::s_uLevel;
+        KX_Settings::s_uLevel = 0;
+    }
+    void TearDown() override {
+        KX_Connection::s_eGameflowState = KX_GAMEFLOW_IDLE;
+        KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_IDLE;
+        KX_Settings::s_uLevel = m_uSavedLevel;
+        KX_LoadAndSave::Shutdown();
+        SetProjectSpecificChunkParser(nullptr);
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        LocalPlayerDropPod::TearDown();
+    }
+    // The game flow's restarting step, which the end of the restart fade brings about.
+    static void RestartTheRound() {
+        KX_Connection::s_eGameflowState = KX_GAMEFLOW_RESTARTING;
+        KX_Connection::s_eGameFlowRequestedState = KX_GAMEFLOW_RESTARTING;
+        KX_Connection::UpdateCurrentState();
+    }
+    static bool InThePool(const Tavik_Dynamic_Object* block) {
+        return block != nullptr && Tavik_Dynamics_System::GetObjectFromRawHandle(block->GetRawHandle()) == block;
+    }
+
+    tools::ScratchDisc m_xDisc;
+    uint32_t m_uSavedLevel = 0;
+};
+
+TEST_F(RestartedRound, APodLandingThroughARestartTakesItsBlockFromTheNewPool) {
+    KX_Msg_BeginRespawn begin;
+    begin.m_xPosition = Tavik_Vector_3(3.0f, -0.1f, 4.0f);
+    begin.m_xStartPosition = Tavik_Vector_3(3.0f, 0.0f, 4.0f);
+    begin.m_fStartTime = 0.5f;
+    ASSERT_TRUE(Deliver(KX_Msg_BeginRespawn::kMessageID, client_actor_test::Encode(begin), 2.0f));
+    SetLandingTime(0.8f);
+    m_pxPlayer->Update();
+    ASSERT_TRUE(InThePool(m_pxPlayer->GetDropPodCollision())) << "the pod lands";
+
+    RestartTheRound();
+    ASSERT_EQ(KX_Connection::s_eGameflowState, KX_GAMEFLOW_PLAYING) << "the map's entity file was loaded again";
+    EXPECT_EQ(m_pxPlayer->GetDropPodCollision(), nullptr) << "the old pool's block went with the player's reset";
+
+    // The pod is still landing after the restart: its next frame takes a block of the new pool, and the end
+    // of the landing gives it back.
+    SetLandingTime(0.8f);
+    m_pxPlayer->Update();
+    EXPECT_TRUE(InThePool(m_pxPlayer->GetDropPodCollision()));
+    SetLandingTime(1.0f);
+    m_pxPlayer->Update();
+    EXPECT_EQ(m_pxPlayer->GetDropPodCollision(), nullptr);
+    EXPECT_EQ(Tavik_Dynamics_System::GetNumberOfObjects(TAVIK_DYNAMIC_BLOCK_DYNAMIC), 0);
 }
 
 }  // namespace KX_ClientActor_Tolvo_DropPod_test_scope

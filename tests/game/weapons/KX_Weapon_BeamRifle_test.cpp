@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <set>
 #include <vector>
@@ -224,6 +225,26 @@ TEST(BeamArcs, AnEightUnitLinkBowsUpInItsInnerSegments) {
     ASSERT_EQ(KX_Weapon_BeamRifle::GetLinkSegmentEnds(Tavik_Vector_3(), Tavik_Vector_3(0.0f, 0.0f, 5.0f), ends, 20), 3u);
     EXPECT_EQ(ends[0].y, 0.0f) << "three segments or fewer run straight";
     EXPECT_NEAR(ends[2].z, 5.0f, 1e-6f);
+}
+
+// The far end is a target's place as the server's messages give it: no number, or so far that its count
+// of segments is no 32-bit number, must not reach the integer conversion.
+TEST(BeamArcs, ALinkToAPlaceThatIsNoNumberDrawsNothingAndAnEndlessOneOnlyItsArcs) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Row {
+        const char* name;
+        Tavik_Vector_3 end;
+        uint32_t drawn;
+    } rows[] = {
+        {"NoNumber", {nan, 0.0f, 0.0f}, 0u},
+        {"Infinite", {0.0f, 0.0f, infinity}, 0u},
+        {"FarBeyondTheIntegers", {0.0f, 0.0f, 1.0e15f}, 20u},
+    };
+    for (const Row& row : rows) {
+        Tavik_Vector_3 ends[20];
+        EXPECT_EQ(KX_Weapon_BeamRifle::GetLinkSegmentEnds(Tavik_Vector_3(), row.end, ends, 20), row.drawn) << row.name;
+    }
 }
 
 TEST_F(BeamWorld, ABeamHeldOnAWallDrawsThreeSegmentsAndScorchesTheSpotOnce) {
