@@ -33,16 +33,26 @@ namespace Strings = Tavik_Cutscene_ChunkStrings;
 
 Tavik_Cutscene_StringTable::Tavik_Cutscene_StringTable() { Resize(kInitialCapacity); }
 
-Tavik_Cutscene_StringTable::~Tavik_Cutscene_StringTable() { delete[] m_pxEntries; }
+Tavik_Cutscene_StringTable::~Tavik_Cutscene_StringTable() { ReleaseStorage(); }
 
-bool Tavik_Cutscene_StringTable::Resize(int32_t capacity) {
-    delete[] m_pxEntries;
+void Tavik_Cutscene_StringTable::ReleaseStorage() {
+    if (m_pxEntries == m_axOwnRoom) {
+        for (Tavik_String& entry : m_axOwnRoom) {
+            entry.Clear();
+        }
+    } else {
+        delete[] m_pxEntries;
+    }
     m_pxEntries = nullptr;
     m_iCapacity = 0;
+}
+
+bool Tavik_Cutscene_StringTable::Resize(int32_t capacity) {
+    ReleaseStorage();
     if (capacity <= 0) {
         return capacity == 0;
     }
-    m_pxEntries = new (std::nothrow) Tavik_String[capacity];
+    m_pxEntries = capacity <= kInitialCapacity ? m_axOwnRoom : new (std::nothrow) Tavik_String[capacity];
     if (m_pxEntries == nullptr) {
         return false;
     }
@@ -52,6 +62,12 @@ bool Tavik_Cutscene_StringTable::Resize(int32_t capacity) {
 
 bool Tavik_Cutscene_StringTable::Grow() {
     const int32_t capacity = m_iCapacity > 0 ? m_iCapacity * 2 : kInitialCapacity;
+    if (capacity <= kInitialCapacity && (m_pxEntries == nullptr || m_pxEntries == m_axOwnRoom)) {
+        // Still within the table's own room, whose slots past the old capacity are empty.
+        m_pxEntries = m_axOwnRoom;
+        m_iCapacity = capacity;
+        return true;
+    }
     auto* const entries = new (std::nothrow) Tavik_String[capacity];
     if (entries == nullptr) {
         return false;
@@ -59,7 +75,7 @@ bool Tavik_Cutscene_StringTable::Grow() {
     for (int32_t index = 0; index < m_iCapacity; ++index) {
         entries[index] = m_pxEntries[index];
     }
-    delete[] m_pxEntries;
+    ReleaseStorage();
     m_pxEntries = entries;
     m_iCapacity = capacity;
     return true;
