@@ -1,6 +1,7 @@
 // Cutscene playback.
 // BM_Cutscene_Update: one Update of a cutscene with 30 actors and 300 time events, restarted whenever it
-// ends; reference BM_Cutscene_Update_Ref, a flat loop over the same 300 times and 30 steps.
+// ends; reference BM_Cutscene_Update_Ref, the same 300 times and 30 actor clocks as plain records behind
+// virtual steps.
 // BM_Cutscene_FindActor: FindCutsceneActor over 100 registered cutscenes of 20 actors each, for a GUID
 // in the last one walked; reference BM_Cutscene_FindActor_Ref, an std::unordered_map from GUID to actor.
 // BM_Cutscene_Load: loading 200 cutscenes (CUTS with four name tables, 5 events each) through the chunk
@@ -67,29 +68,56 @@ void BM_Cutscene_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_Cutscene_Update);
 
+// The same 300 time events and 30 actor clocks as plain records, each allocated on its own as the
+// cutscene's events and actors are, behind a virtual step as theirs are (every event and actor kind may
+// have its own): each update a fired event gets its after-firing step, an armed one whose time has come
+// fires, and each actor's clock steps.
+class PlainEvent {
+public:
+    explicit PlainEvent(float time) : m_fTime(time) {}
+    virtual ~PlainEvent() = default;
+    virtual void Fire() { m_bFired = true; }
+    virtual void AfterFiring(float /*now*/) {}
+    float m_fTime;
+    bool m_bFired = false;
+};
+
+class PlainActor {
+public:
+    virtual ~PlainActor() = default;
+    virtual void Update(float step) { m_fTime += step; }
+    float m_fTime = 0.0f;
+};
+
 void BM_Cutscene_Update_Ref(benchmark::State& state) {
-    std::vector<float> times(300);
-    std::vector<bool> fired(300, false);
-    std::vector<float> actorTimes(30, 0.0f);
-    for (size_t index = 0; index < times.size(); ++index) {
-        times[index] = 10.0f * static_cast<float>(index) / 300.0f;
+    std::vector<std::unique_ptr<PlainEvent>> events;
+    std::vector<std::unique_ptr<PlainActor>> actors;
+    for (int32_t index = 0; index < 300; ++index) {
+        events.push_back(std::make_unique<PlainEvent>(10.0f * static_cast<float>(index) / 300.0f));
+    }
+    for (int32_t index = 0; index < 30; ++index) {
+        actors.push_back(std::make_unique<PlainActor>());
     }
     float now = 0.0f;
     for (auto _ : state) {
         now += 1.0f / 30.0f;
         if (now >= 10.0f) {
             now = 0.0f;
-            fired.assign(fired.size(), false);
-        }
-        for (size_t index = 0; index < times.size(); ++index) {
-            if (!fired[index] && times[index] <= now) {
-                fired[index] = true;
+            for (const auto& event : events) {
+                event->m_bFired = false;
             }
         }
-        for (float& time : actorTimes) {
-            time += 1.0f / 30.0f;
+        for (const auto& event : events) {
+            if (event->m_bFired) {
+                event->AfterFiring(now);
+            } else if (event->m_fTime <= now) {
+                event->Fire();
+            }
         }
-        benchmark::DoNotOptimize(actorTimes.data());
+        for (const auto& actor : actors) {
+            actor->Update(1.0f / 30.0f);
+        }
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_Cutscene_Update_Ref);

@@ -423,11 +423,24 @@ void Tavik_Cutscene::Update(float step) {
             m_fCurrentTime = m_fDuration;
         }
     }
-    for (int32_t index = 0; index < m_iEventCount; ++index) {
-        m_ppxEvents[index]->Update(this);
+    // The parts are fixed once loaded: what the events and actors do in their steps never changes the
+    // two lists.
+    Tavik_Cutscene_Event* const* const eventsEnd = m_ppxEvents + m_iEventCount;
+    for (Tavik_Cutscene_Event* const* entry = m_ppxEvents; entry != eventsEnd; ++entry) {
+        Tavik_Cutscene_Event* const event = *entry;
+        // The firing step's first tests, made here so that the many events that wait for a later time
+        // and those already fired cost no call into the step: a fired event only has its after-trigger
+        // step, a time event whose time has not come does nothing. The clock is read afresh for each
+        // event, as the step reads it.
+        if (event->IsTriggered()) {
+            event->UpdateAfterTrigger(this);
+        } else if (event->IsFrameFlagEvent() || !(event->GetTriggerTime() > m_fCurrentTime)) {
+            event->Update(this);
+        }
     }
-    for (int32_t index = 0; index < m_iActorCount; ++index) {
-        m_ppxActors[index]->Update(step);
+    Tavik_Cutscene_Actor* const* const actorsEnd = m_ppxActors + m_iActorCount;
+    for (Tavik_Cutscene_Actor* const* entry = m_ppxActors; entry != actorsEnd; ++entry) {
+        (*entry)->Update(step);
     }
     if (m_pxProfile != nullptr && m_pxProfile->m_bEnabled) {
         uint32_t triangles = 0;
