@@ -1,7 +1,7 @@
 // Cutscene tracks and actors.
 // BM_CutsceneTrack_PoseByTime: position and orientation at a time on a 500-point track with arc lengths,
-// point speeds and point roll (0x40 | 0x80 | 0x4); reference BM_CutsceneTrack_PoseByTime_Ref, a binary
-// search over the same times plus one Catmull-Rom evaluation.
+// point speeds and point roll (0x40 | 0x80 | 0x4); reference BM_CutsceneTrack_PoseByTime_Ref, the same
+// pose worked out directly over the same track held in plain arrays (binary searches, no track object).
 // BM_CutsceneActors_Frame: one Update and Render of a cutscene of 30 client shape actors, each on a
 // 50-point track (the shapes are unknown, so drawing costs only the instance's own work).
 #include <benchmark/benchmark.h>
@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/Tavik_Maths.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor_Shape.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
@@ -56,23 +57,111 @@ void BM_CutsceneTrack_PoseByTime(benchmark::State& state) {
 }
 BENCHMARK(BM_CutsceneTrack_PoseByTime);
 
-void BM_CutsceneTrack_PoseByTime_Ref(benchmark::State& state) {
-    const std::vector<Tavik_Vector_3> points = Wiggle(500);
-    std::vector<float> times(500);
-    for (int32_t index = 0; index < 500; ++index) {
-        times[index] = static_cast<float>(index);
+// The same track as plain arrays, and the same pose worked out directly: a binary search of the times,
+// the point-speed cubic, the arc-length table, one Catmull-Rom for the position; for the orientation
+// the interpolated point orientation, the distance at the time, two positions 0.1 either side of it by
+// distance (a binary search of the distances each), their direction normalised, flattened and normalised
+// again, and the path's pitch and heading with the roll of the point orientation. It leaves out what this
+// track does not have (pauses, straight sections, a loop, a next track) and gives the track's own answers
+// to the bit.
+struct PlainTrack {
+    explicit PlainTrack(const Tavik_Cutscene_Track& track)
+        : points(track.m_pxPoints, track.m_pxPoints + track.m_iStoredPointCount),
+          times(track.m_pfTimes, track.m_pfTimes + track.GetNumberOfPoints()),
+          distances(track.m_pfDistances, track.m_pfDistances + track.GetNumberOfPoints()),
+          speeds(track.m_pfSpeeds, track.m_pfSpeeds + track.GetNumberOfPoints()),
+          arcs(track.m_pfArcTable, track.m_pfArcTable + 20 * track.GetSectionCount() + 1),
+          orientations(track.m_pxOrientations, track.m_pxOrientations + track.GetNumberOfPoints()) {}
+
+    // The first section whose end value is at or after the value.
+    int32_t Section(const std::vector<float>& values, float value) const {
+        const auto found = std::lower_bound(values.begin() + 1, values.end(), value);
+        return std::min(static_cast<int32_t>(found - values.begin()) - 1, static_cast<int32_t>(values.size()) - 2);
     }
+
+    float Evened(int32_t section, float lerp) const {
+        const float* const table = &arcs[20 * section];
+        const float wanted = distances[section] + lerp * (distances[section + 1] - distances[section]);
+        int32_t k = 0;
+        while (k < 19 && table[k + 1] < wanted) {
+            ++k;
+        }
+        float result = static_cast<float>(k) / 20.0f;
+        const float into = wanted - table[k];
+        const float span = table[k + 1] - table[k];
+        if (into > 0.0f && span > 0.0f) {
+            result += into / span / 20.0f;
+        }
+        return std::min(result, 1.0f);
+    }
+
+    Tavik_Vector_3 AtDistance(float distance) const {
+        distance = std::clamp(distance, 0.0f, distances.back());
+        const int32_t section = Section(distances, distance);
+        const float length = distances[section + 1] - distances[section];
+        const float into = distance - distances[section];
+        Tavik_Vector_3 position;
+        SmoothTrackPosition(&points[section], Evened(section, length > 0.0f && into > 0.0f ? into / length : 0.0f),
+                            &position);
+        return position;
+    }
+
+    void Pose(float time, Tavik_Vector_3& position, Tavik_Matrix_3x3& orientation) const {
+        time = std::clamp(time, times.front(), times.back());
+        const int32_t section = Section(times, time);
+        const float duration = times[section + 1] - times[section];
+        const float u = duration > 0.0f && time > times[section] ? (time - times[section]) / duration : 0.0f;
+        const float length = distances[section + 1] - distances[section];
+        const float a = speeds[section] * duration;
+        const float b = speeds[section + 1] * duration;
+        const float paced =
+            std::clamp((a * u + (3.0f * length - 2.0f * a - b) * u * u + (a + b - 2.0f * length) * u * u * u) / length,
+                       0.0f, 1.0f);
+        const float lerp = Evened(section, paced);
+        SmoothTrackPosition(&points[section], lerp, &position);
+
+        const Tavik_Quat roll =
+            Tavik_Cutscene_Track::InterpolateQuaternions(orientations[section], orientations[section + 1], lerp);
+        const float distance = distances[section] + paced * length;
+        Tavik_Vector_3 direction = AtDistance(distance + 0.1f) - AtDistance(distance - 0.1f);
+        if (direction.LengthSquared() > 0.0f) {
+            direction.Normalise();
+        }
+        direction.y = 0.0f;
+        if (direction.x == 0.0f && direction.z == 0.0f) {
+            direction.x = 1.0f;
+        }
+        direction.Normalise();
+        Tavik_Matrix_3x3 path;
+        Tavik_Maths::OrientationFromDirection(path, direction);
+        const Tavik_Matrix_3x3 rolled = Tavik_Cutscene_Track::MatrixFromQuaternion(roll);
+        orientation = Tavik_Cutscene_Track::MatrixFromEulerAngles(std::asin(-path.m[1][2]),
+                                                                  std::atan2(path.m[0][2], path.m[2][2]),
+                                                                  std::atan2(rolled.m[1][0], rolled.m[1][1]));
+    }
+
+    std::vector<Tavik_Vector_3> points;
+    std::vector<float> times;
+    std::vector<float> distances;
+    std::vector<float> speeds;
+    std::vector<float> arcs;
+    std::vector<Tavik_Quat> orientations;
+};
+
+void BM_CutsceneTrack_PoseByTime_Ref(benchmark::State& state) {
+    Tavik_Cutscene_Track* const track = MakeTrack(500, 0x40 | 0x80 | 0x4);
+    const PlainTrack plain(*track);
+    delete track;
     float time = 0.0f;
     for (auto _ : state) {
-        const auto found = std::lower_bound(times.begin() + 1, times.end(), time);
-        const int32_t section = std::clamp(static_cast<int32_t>(found - times.begin()) - 1, 1, 497);
-        const float lerp = time - times[section];
         Tavik_Vector_3 position;
-        SmoothTrackPosition(&points[section - 1], lerp, &position);
+        Tavik_Matrix_3x3 orientation;
+        plain.Pose(time, position, orientation);
         benchmark::DoNotOptimize(position);
+        benchmark::DoNotOptimize(orientation);
         time += 0.731f;
-        if (time > 497.0f) {
-            time -= 496.0f;
+        if (time > 499.0f) {
+            time -= 499.0f;
         }
     }
 }

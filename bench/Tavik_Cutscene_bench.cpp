@@ -1,23 +1,29 @@
 // Cutscene playback.
 // BM_Cutscene_Update: one Update of a cutscene with 30 actors and 300 time events, restarted whenever it
-// ends; reference BM_Cutscene_Update_Ref, a flat loop over the same 300 times and 30 steps.
+// ends; reference BM_Cutscene_Update_Ref, the same 300 times and 30 actor clocks as plain records behind
+// virtual steps.
 // BM_Cutscene_FindActor: FindCutsceneActor over 100 registered cutscenes of 20 actors each, for a GUID
 // in the last one walked; reference BM_Cutscene_FindActor_Ref, an std::unordered_map from GUID to actor.
 // BM_Cutscene_Load: loading 200 cutscenes (CUTS with four name tables, 5 events each) through the chunk
-// readers; reference BM_Cutscene_Load_Ref, the bare buffered reader stepping over the same chunks.
+// readers; reference BM_Cutscene_Load_Ref, the same chunks read into plain records (the engine's strings,
+// an std::unordered_map by name hash) through the stream's bounded reads.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/core/Tavik_String.h"
 #include "engine/cutscene/Tavik_Chunk_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene.h"
 #include "engine/cutscene/Tavik_Cutscene_Actor.h"
 #include "engine/cutscene/Tavik_Cutscene_Event.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_BoundedRead.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tools/lib/CutsceneWriter.h"
 
@@ -62,29 +68,56 @@ void BM_Cutscene_Update(benchmark::State& state) {
 }
 BENCHMARK(BM_Cutscene_Update);
 
+// The same 300 time events and 30 actor clocks as plain records, each allocated on its own as the
+// cutscene's events and actors are, behind a virtual step as theirs are (every event and actor kind may
+// have its own): each update a fired event gets its after-firing step, an armed one whose time has come
+// fires, and each actor's clock steps.
+class PlainEvent {
+public:
+    explicit PlainEvent(float time) : m_fTime(time) {}
+    virtual ~PlainEvent() = default;
+    virtual void Fire() { m_bFired = true; }
+    virtual void AfterFiring(float /*now*/) {}
+    float m_fTime;
+    bool m_bFired = false;
+};
+
+class PlainActor {
+public:
+    virtual ~PlainActor() = default;
+    virtual void Update(float step) { m_fTime += step; }
+    float m_fTime = 0.0f;
+};
+
 void BM_Cutscene_Update_Ref(benchmark::State& state) {
-    std::vector<float> times(300);
-    std::vector<bool> fired(300, false);
-    std::vector<float> actorTimes(30, 0.0f);
-    for (size_t index = 0; index < times.size(); ++index) {
-        times[index] = 10.0f * static_cast<float>(index) / 300.0f;
+    std::vector<std::unique_ptr<PlainEvent>> events;
+    std::vector<std::unique_ptr<PlainActor>> actors;
+    for (int32_t index = 0; index < 300; ++index) {
+        events.push_back(std::make_unique<PlainEvent>(10.0f * static_cast<float>(index) / 300.0f));
+    }
+    for (int32_t index = 0; index < 30; ++index) {
+        actors.push_back(std::make_unique<PlainActor>());
     }
     float now = 0.0f;
     for (auto _ : state) {
         now += 1.0f / 30.0f;
         if (now >= 10.0f) {
             now = 0.0f;
-            fired.assign(fired.size(), false);
-        }
-        for (size_t index = 0; index < times.size(); ++index) {
-            if (!fired[index] && times[index] <= now) {
-                fired[index] = true;
+            for (const auto& event : events) {
+                event->m_bFired = false;
             }
         }
-        for (float& time : actorTimes) {
-            time += 1.0f / 30.0f;
+        for (const auto& event : events) {
+            if (event->m_bFired) {
+                event->AfterFiring(now);
+            } else if (event->m_fTime <= now) {
+                event->Fire();
+            }
         }
-        benchmark::DoNotOptimize(actorTimes.data());
+        for (const auto& actor : actors) {
+            actor->Update(1.0f / 30.0f);
+        }
+        benchmark::ClobberMemory();
     }
 }
 BENCHMARK(BM_Cutscene_Update_Ref);
@@ -156,21 +189,138 @@ void BM_Cutscene_Load(benchmark::State& state) {
 }
 BENCHMARK(BM_Cutscene_Load);
 
+// The same chunks read into plain records through the stream's bounded reads (a read the chunk cannot
+// hold is refused and leaves the stream usable, as the loaders' reads are): a cutscene's fields, and its
+// strings and the entries of its four name tables in the engine's strings (each its own copy on the
+// heap, as the cutscene's are), its events as records allocated one by one (the event kinds differ), the
+// cutscene filed under the hash of its name in an std::unordered_map, a name met before passed over
+// with its events.
+struct EventRecord {
+    int32_t type = 0;
+    float time = 0.0f;
+    Tavik_String target;
+    int32_t reserved = -1;
+    Tavik_String flagSource;
+    uint32_t frameMask = 1;
+    uint32_t flags = 0;
+    int32_t condition = 0;
+    uint32_t textId = 0;
+    float showFor = 0.0f;
+};
+
+struct CutsceneRecord {
+    Tavik_String name;
+    Tavik_String folder;
+    Tavik_String soundTrack;
+    float duration = 0.0f;
+    std::vector<Tavik_String> tables[4];
+    uint32_t flags = 0;
+    uint16_t endBlock = 0xFFFF;
+    float volume = 1.0f;
+    float startTime = 0.0f;
+    std::vector<std::unique_ptr<EventRecord>> events;
+};
+
+// A stored string of at most 511 characters; the null form reads as the null string.
+bool ReadPlainString(Tavik_Chunk_Stream& stream, Tavik_String& value) {
+    char buffer[516];
+    bool isNull = false;
+    if (!stream.ReadStringWithinChunk(buffer, sizeof(buffer), &isNull)) {
+        return false;
+    }
+    if (isNull) {
+        value.Clear();
+        return true;
+    }
+    const size_t length = std::strlen(buffer);
+    return length < 512 && value.Set(buffer, static_cast<uint32_t>(length));
+}
+
+bool ReadPlainTable(Tavik_Chunk_Stream& stream, std::vector<Tavik_String>& table) {
+    int32_t count = 0;
+    int32_t highest = 0;
+    if (!Tavik_ReadChunkS32(stream, count) || !Tavik_ReadChunkS32(stream, highest) || count < 0 || highest < -1 ||
+        highest > 1024) {
+        return false;
+    }
+    table.resize(static_cast<size_t>(highest + 1));
+    for (int32_t entry = 0; entry < count; ++entry) {
+        int32_t index = 0;
+        if (!Tavik_ReadChunkS32(stream, index) || index < 0 || index > highest ||
+            !ReadPlainString(stream, table[index])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CutsceneRecord* ReadCutsceneRecord(Tavik_Chunk_Stream& stream, const Tavik_Chunk_Header& header,
+                                 std::unordered_map<uint32_t, std::unique_ptr<CutsceneRecord>>& byHash) {
+    auto scene = std::make_unique<CutsceneRecord>();
+    if (!ReadPlainString(stream, scene->name)) {
+        return nullptr;
+    }
+    const uint32_t hash = Tavik_GetHashID(scene->name.GetTextOrEmpty());
+    int32_t type = 0;
+    int32_t serverFlag = 0;
+    uint32_t endBlock = 0;
+    int32_t extraWords = 0;
+    bool read = byHash.count(hash) == 0 && Tavik_ReadChunkS32(stream, type) &&
+                Tavik_ReadChunkS32(stream, serverFlag) && ReadPlainString(stream, scene->folder) &&
+                ReadPlainString(stream, scene->soundTrack) && Tavik_ReadChunkFloat(stream, scene->duration);
+    for (auto& table : scene->tables) {
+        read = read && ReadPlainTable(stream, table);
+    }
+    read = read && Tavik_ReadChunkU32(stream, scene->flags) && Tavik_ReadChunkU32(stream, endBlock) &&
+           Tavik_ReadChunkS32(stream, extraWords) && extraWords >= 0 &&
+           Tavik_SkipChunkBytes(stream, 4u * static_cast<uint32_t>(extraWords)) &&
+           Tavik_ReadChunkFloat(stream, scene->volume) && Tavik_ReadChunkFloat(stream, scene->startTime);
+    if (!read) {
+        return nullptr;
+    }
+    scene->endBlock = static_cast<uint16_t>(endBlock);
+    scene->events.reserve(header.GetExtraWord(1));
+    CutsceneRecord* const taken = scene.get();
+    byHash.emplace(hash, std::move(scene));
+    return taken;
+}
+
+void ReadPlainEvent(Tavik_Chunk_Stream& stream, const Tavik_Chunk_Header& header, CutsceneRecord& scene) {
+    auto event = std::make_unique<EventRecord>();
+    event->type = static_cast<int32_t>(header.GetExtraWord(0));
+    const uint32_t timeBits = header.GetExtraWord(1);
+    std::memcpy(&event->time, &timeBits, 4);
+    int32_t extraBytes = 0;
+    if (ReadPlainString(stream, event->target) && Tavik_ReadChunkS32(stream, event->reserved) &&
+        ReadPlainString(stream, event->flagSource) && Tavik_ReadChunkU32(stream, event->frameMask) &&
+        Tavik_ReadChunkU32(stream, event->flags) && Tavik_ReadChunkS32(stream, event->condition) &&
+        Tavik_ReadChunkS32(stream, extraBytes) && extraBytes >= 0 &&
+        Tavik_SkipChunkBytes(stream, static_cast<uint32_t>(extraBytes)) && Tavik_ReadChunkU32(stream, event->textId) &&
+        Tavik_ReadChunkFloat(stream, event->showFor)) {
+        scene.events.push_back(std::move(event));
+    }
+}
+
 void BM_Cutscene_Load_Ref(benchmark::State& state) {
     const std::vector<uint8_t> bytes = TwoHundredCutscenes();
+    std::unordered_map<uint32_t, std::unique_ptr<CutsceneRecord>> byHash;
     for (auto _ : state) {
+        state.PauseTiming();
+        byHash.clear();
+        state.ResumeTiming();
         Tavik_Chunk_Memory_Stream stream(bytes.data(), static_cast<uint32_t>(bytes.size()));
         Tavik_Chunk_Header header;
-        uint32_t words = 0;
+        CutsceneRecord* scene = nullptr;
         while (stream.ReadChunk_GetNextID(header) &&
                stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID()))) {
-            uint32_t word = 0;
-            while (stream.GetChunkBytesLeft() >= 4 && stream.ReadU32(word)) {
-                words += word;
+            if (header.GetID() == TAVIK_CHUNK_ID("CUTS")) {
+                scene = ReadCutsceneRecord(stream, header, byHash);
+            } else if (header.GetID() == TAVIK_CHUNK_ID("CTEV") && scene != nullptr) {
+                ReadPlainEvent(stream, header, *scene);
             }
             stream.ReadChunk_End();
         }
-        benchmark::DoNotOptimize(words);
+        benchmark::DoNotOptimize(byHash.size());
     }
 }
 BENCHMARK(BM_Cutscene_Load_Ref);

@@ -33,16 +33,26 @@ namespace Strings = Tavik_Cutscene_ChunkStrings;
 
 Tavik_Cutscene_StringTable::Tavik_Cutscene_StringTable() { Resize(kInitialCapacity); }
 
-Tavik_Cutscene_StringTable::~Tavik_Cutscene_StringTable() { delete[] m_pxEntries; }
+Tavik_Cutscene_StringTable::~Tavik_Cutscene_StringTable() { ReleaseStorage(); }
 
-bool Tavik_Cutscene_StringTable::Resize(int32_t capacity) {
-    delete[] m_pxEntries;
+void Tavik_Cutscene_StringTable::ReleaseStorage() {
+    if (m_pxEntries == m_axOwnRoom) {
+        for (Tavik_String& entry : m_axOwnRoom) {
+            entry.Clear();
+        }
+    } else {
+        delete[] m_pxEntries;
+    }
     m_pxEntries = nullptr;
     m_iCapacity = 0;
+}
+
+bool Tavik_Cutscene_StringTable::Resize(int32_t capacity) {
+    ReleaseStorage();
     if (capacity <= 0) {
         return capacity == 0;
     }
-    m_pxEntries = new (std::nothrow) Tavik_String[capacity];
+    m_pxEntries = capacity <= kInitialCapacity ? m_axOwnRoom : new (std::nothrow) Tavik_String[capacity];
     if (m_pxEntries == nullptr) {
         return false;
     }
@@ -52,6 +62,12 @@ bool Tavik_Cutscene_StringTable::Resize(int32_t capacity) {
 
 bool Tavik_Cutscene_StringTable::Grow() {
     const int32_t capacity = m_iCapacity > 0 ? m_iCapacity * 2 : kInitialCapacity;
+    if (capacity <= kInitialCapacity && (m_pxEntries == nullptr || m_pxEntries == m_axOwnRoom)) {
+        // Still within the table's own room, whose slots past the old capacity are empty.
+        m_pxEntries = m_axOwnRoom;
+        m_iCapacity = capacity;
+        return true;
+    }
     auto* const entries = new (std::nothrow) Tavik_String[capacity];
     if (entries == nullptr) {
         return false;
@@ -59,7 +75,7 @@ bool Tavik_Cutscene_StringTable::Grow() {
     for (int32_t index = 0; index < m_iCapacity; ++index) {
         entries[index] = m_pxEntries[index];
     }
-    delete[] m_pxEntries;
+    ReleaseStorage();
     m_pxEntries = entries;
     m_iCapacity = capacity;
     return true;
@@ -407,11 +423,24 @@ void Tavik_Cutscene::Update(float step) {
             m_fCurrentTime = m_fDuration;
         }
     }
-    for (int32_t index = 0; index < m_iEventCount; ++index) {
-        m_ppxEvents[index]->Update(this);
+    // The parts are fixed once loaded: what the events and actors do in their steps never changes the
+    // two lists.
+    Tavik_Cutscene_Event* const* const eventsEnd = m_ppxEvents + m_iEventCount;
+    for (Tavik_Cutscene_Event* const* entry = m_ppxEvents; entry != eventsEnd; ++entry) {
+        Tavik_Cutscene_Event* const event = *entry;
+        // The firing step's first tests, made here so that the many events that wait for a later time
+        // and those already fired cost no call into the step: a fired event only has its after-trigger
+        // step, a time event whose time has not come does nothing. The clock is read afresh for each
+        // event, as the step reads it.
+        if (event->IsTriggered()) {
+            event->UpdateAfterTrigger(this);
+        } else if (event->IsFrameFlagEvent() || !(event->GetTriggerTime() > m_fCurrentTime)) {
+            event->Update(this);
+        }
     }
-    for (int32_t index = 0; index < m_iActorCount; ++index) {
-        m_ppxActors[index]->Update(step);
+    Tavik_Cutscene_Actor* const* const actorsEnd = m_ppxActors + m_iActorCount;
+    for (Tavik_Cutscene_Actor* const* entry = m_ppxActors; entry != actorsEnd; ++entry) {
+        (*entry)->Update(step);
     }
     if (m_pxProfile != nullptr && m_pxProfile->m_bEnabled) {
         uint32_t triangles = 0;

@@ -37,6 +37,14 @@ struct Tavik_Cutscene_StringTable {
     Tavik_String* m_pxEntries = nullptr;
     int32_t m_iCount = 0;
     int32_t m_iCapacity = 0;
+
+private:
+    // Frees the entries and the storage (none left).
+    void ReleaseStorage();
+
+    // Room for the first kInitialCapacity entries inside the table, so that a cutscene's four tables
+    // cost no allocation until one of them needs more.
+    Tavik_String m_axOwnRoom[kInitialCapacity];
 };
 
 class Tavik_Cutscene {

@@ -24,10 +24,11 @@ bool Tavik_Cutscene_Registry::Add(uint32_t hash, Tavik_Cutscene* cutscene) {
     if (m_uWalkDepth > 0) {
         return false;
     }
-    if (m_xTree.GetOwnDataByHash(hash) != nullptr) {
+    const uint32_t key = KeyOf(hash);
+    if (m_xTree.GetOwnDataByHash(key) != nullptr) {
         return false;
     }
-    Tavik_Cutscene** const slot = m_xTree.AddNode(hash);
+    Tavik_Cutscene** const slot = m_xTree.AddNode(key);
     if (slot == nullptr) {
         return false;
     }
@@ -36,14 +37,16 @@ bool Tavik_Cutscene_Registry::Add(uint32_t hash, Tavik_Cutscene* cutscene) {
     return true;
 }
 
-void Tavik_Cutscene_Registry::Remove(uint32_t hash) {
+void Tavik_Cutscene_Registry::Remove(uint32_t hash) { RemoveKey(KeyOf(hash)); }
+
+void Tavik_Cutscene_Registry::RemoveKey(uint32_t key) {
     if (m_uWalkDepth > 0) {
-        if (m_xDeferredRemovals.GetOwnDataByHash(hash) == nullptr) {
-            m_xDeferredRemovals.AddNode(hash);
+        if (m_xDeferredRemovals.GetOwnDataByHash(key) == nullptr) {
+            m_xDeferredRemovals.AddNode(key);
         }
         return;
     }
-    if (m_xTree.RemoveNode(hash)) {
+    if (m_xTree.RemoveNode(key)) {
         ++m_uChangeCount;
     }
 }
@@ -57,9 +60,9 @@ void Tavik_Cutscene_Registry::RemoveCutscene(const Tavik_Cutscene* cutscene) {
     uint32_t found = 0;
     do {
         found = 0;
-        m_xTree.ForEach([&](uint32_t hash, Tavik_Cutscene*& entry) {
+        m_xTree.ForEach([&](uint32_t key, Tavik_Cutscene*& entry) {
             if (entry == cutscene && found < 16) {
-                keys[found++] = hash;
+                keys[found++] = key;
             }
         });
         for (uint32_t index = 0; index < found; ++index) {
@@ -72,13 +75,13 @@ void Tavik_Cutscene_Registry::RemoveCutscene(const Tavik_Cutscene* cutscene) {
                     }
                 }
             }
-            Remove(keys[index]);
+            RemoveKey(keys[index]);
         }
     } while (found == 16 && m_uWalkDepth == 0);
 }
 
 Tavik_Cutscene* Tavik_Cutscene_Registry::Find(uint32_t hash) {
-    Tavik_Cutscene** const slot = m_xTree.GetOwnDataByHash(hash);
+    Tavik_Cutscene** const slot = m_xTree.GetOwnDataByHash(KeyOf(hash));
     return slot != nullptr ? *slot : nullptr;
 }
 
@@ -88,11 +91,11 @@ bool Tavik_Cutscene_Registry::Walk(Visitor visitor, void* user) {
     }
     bool carryOn = true;
     ++m_uWalkDepth;
-    m_xTree.ForEachChildrenFirst([&](uint32_t hash, Tavik_Cutscene*& cutscene) {
+    m_xTree.ForEachChildrenFirst([&](uint32_t key, Tavik_Cutscene*& cutscene) {
         if (carryOn) {
             // A visitor may rewrite its entry (the destroying one empties it).
             const Tavik_Cutscene* const before = cutscene;
-            if (!visitor(hash, &cutscene, user)) {
+            if (!visitor(HashOfKey(key), &cutscene, user)) {
                 carryOn = false;
             }
             if (cutscene != before) {
@@ -106,8 +109,8 @@ bool Tavik_Cutscene_Registry::Walk(Visitor visitor, void* user) {
             m_xTree.Clear();
             ++m_uChangeCount;
         }
-        m_xDeferredRemovals.ForEach([&](uint32_t hash, uint8_t&) {
-            if (m_xTree.RemoveNode(hash)) {
+        m_xDeferredRemovals.ForEach([&](uint32_t key, uint8_t&) {
+            if (m_xTree.RemoveNode(key)) {
                 ++m_uChangeCount;
             }
         });

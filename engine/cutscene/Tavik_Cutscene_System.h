@@ -22,7 +22,7 @@ public:
     // Removes every entry that holds this cutscene, whatever its key.
     void RemoveCutscene(const Tavik_Cutscene* cutscene);
     Tavik_Cutscene* Find(uint32_t hash);
-    bool Contains(uint32_t hash) { return m_xTree.GetOwnDataByHash(hash) != nullptr; }
+    bool Contains(uint32_t hash) { return m_xTree.GetOwnDataByHash(KeyOf(hash)) != nullptr; }
     // Calls the visitor for every entry, children before parents; false when a visitor ended the walk.
     bool Walk(Visitor visitor, void* user);
     void Clear();
@@ -33,6 +33,19 @@ public:
     uint32_t GetChangeCount() const { return m_uChangeCount; }
 
 private:
+    // Names hash to neighbouring numbers when they differ only at the end ("intro_1", "intro_2", ...),
+    // and the tree is not balanced: filed under those hashes, such a level's cutscenes would hang in one
+    // long chain. The tree files each under a scrambled key instead (a one-to-one mix: an odd
+    // multiplier, then the high half folded into the low), and the walk hands the name hash back.
+    static uint32_t KeyOf(uint32_t hash) {
+        const uint32_t spread = hash * 0x9E3779B1u;
+        return spread ^ (spread >> 16);
+    }
+    // The fold undoes itself; 0x0E8B2F51 is the multiplier's inverse modulo 2^32.
+    static uint32_t HashOfKey(uint32_t key) { return (key ^ (key >> 16)) * 0x0E8B2F51u; }
+    void RemoveKey(uint32_t key);
+
+    // Both trees are keyed by KeyOf of the name hash.
     Tavik_TemplateHashTree<Tavik_Cutscene*> m_xTree;
     Tavik_TemplateHashTree<uint8_t> m_xDeferredRemovals;
     bool m_bClearDeferred = false;

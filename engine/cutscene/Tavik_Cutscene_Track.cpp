@@ -1,5 +1,6 @@
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -59,6 +60,8 @@ void Tavik_Cutscene_Track::FreePoints() {
     m_iStoredPointCount = 0;
     m_iSectionCount = 0;
     m_fTotalLength = 0.0f;
+    m_bTimesAscend = false;
+    m_bDistancesAscend = false;
 }
 
 bool Tavik_Cutscene_Track::SetPoints(uint32_t count, const Tavik_Vector_3* points) {
@@ -142,18 +145,26 @@ void Tavik_Cutscene_Track::GetPosition(int32_t section, float lerp, Tavik_Vector
         return;
     }
     section = section < 0 ? 0 : (section >= m_iSectionCount ? m_iSectionCount - 1 : section);
-    const Tavik_Vector_3* const p = m_pxPoints;
-    if (IsStraight(section)) {
-        *out = p[section + 1] * (1.0f - lerp) + p[section + 2] * lerp;
+    // The section's four points and the flags of its start and its neighbours (every one a user point).
+    const Tavik_Vector_3* const p = m_pxPoints + section;
+    const uint32_t* const flags = m_puPointFlags + section;
+    if ((flags[0] & kPointStraight) != 0) {
+        *out = p[1] * (1.0f - lerp) + p[2] * lerp;
+        return;
+    }
+    const bool straightBefore = section > 0 && (flags[-1] & kPointStraight) != 0;
+    const bool straightAfter = section < m_iSectionCount - 1 && (flags[1] & kPointStraight) != 0;
+    if (!straightBefore && !straightAfter) {
+        SmoothTrackPosition(p, lerp, out);
         return;
     }
     // A curve leaves and enters a neighbouring straight section along it.
-    Tavik_Vector_3 four[4] = {p[section], p[section + 1], p[section + 2], p[section + 3]};
-    if (section > 0 && IsStraight(section - 1)) {
-        four[0] = p[section] + p[section + 2] - p[section + 1];
+    Tavik_Vector_3 four[4] = {p[0], p[1], p[2], p[3]};
+    if (straightBefore) {
+        four[0] = p[0] + p[2] - p[1];
     }
-    if (section < m_iSectionCount - 1 && IsStraight(section + 1)) {
-        four[3] = p[section + 1] + p[section + 3] - p[section + 2];
+    if (straightAfter) {
+        four[3] = p[1] + p[3] - p[2];
     }
     SmoothTrackPosition(four, lerp, out);
 }
@@ -209,6 +220,7 @@ void Tavik_Cutscene_Track::CalculateLengths() {
         m_pfArcTable[kSamplesPerSection * m_iSectionCount] = total;
     }
     m_fTotalLength = total;
+    NoteSearchOrder();
 
     if (m_pfSpeeds != nullptr && (m_uTrackFlags & kFlagPointSpeeds) != 0) {
         const int32_t last = m_iSectionCount;
@@ -252,6 +264,16 @@ void Tavik_Cutscene_Track::CalculateLengths() {
     }
 }
 
+void Tavik_Cutscene_Track::NoteSearchOrder() {
+    m_bTimesAscend = true;
+    for (int32_t point = 0; point <= m_iSectionCount && m_bTimesAscend; ++point) {
+        m_bTimesAscend = !std::isnan(m_pfTimes[point]) && (point == 0 || m_pfTimes[point - 1] <= m_pfTimes[point]);
+    }
+    // Lengths are never negative, so the running sums ascend unless one of them was not a number (which
+    // makes every later sum one).
+    m_bDistancesAscend = !std::isnan(m_fTotalLength);
+}
+
 float Tavik_Cutscene_Track::ConvertTimeToBeInRange(float time) const {
     const float start = GetStartTime();
     const float end = GetEndTime();
@@ -269,12 +291,43 @@ float Tavik_Cutscene_Track::ConvertTimeToBeInRange(float time) const {
 }
 
 int32_t Tavik_Cutscene_Track::FindSectionByTime(float time) const {
+    if (m_bTimesAscend) {
+        const float* const ends = m_pfTimes + 1;
+        const int32_t section = static_cast<int32_t>(std::lower_bound(ends, ends + m_iSectionCount, time) - ends);
+        return section < m_iSectionCount ? section : m_iSectionCount - 1;
+    }
     for (int32_t section = 0; section < m_iSectionCount; ++section) {
         if (m_pfTimes[section + 1] >= time) {
             return section;
         }
     }
     return m_iSectionCount > 0 ? m_iSectionCount - 1 : 0;
+}
+
+int32_t Tavik_Cutscene_Track::FindSectionByDistance(float distance, int32_t near) const {
+    if (m_bDistancesAscend && near >= 0 && near < m_iSectionCount) {
+        // Stepped from a section near the distance to the first whose end is at or after it: what the
+        // halving would find, as the distances ascend.
+        int32_t section = near;
+        while (section > 0 && m_pfDistances[section] >= distance) {
+            --section;
+        }
+        while (section < m_iSectionCount - 1 && m_pfDistances[section + 1] < distance) {
+            ++section;
+        }
+        return section;
+    }
+    if (m_bDistancesAscend) {
+        const float* const ends = m_pfDistances + 1;
+        const int32_t section = static_cast<int32_t>(std::lower_bound(ends, ends + m_iSectionCount, distance) - ends);
+        return section < m_iSectionCount ? section : m_iSectionCount - 1;
+    }
+    for (int32_t section = 0; section < m_iSectionCount; ++section) {
+        if (m_pfDistances[section + 1] >= distance) {
+            return section;
+        }
+    }
+    return m_iSectionCount - 1;
 }
 
 float Tavik_Cutscene_Track::ArcLengthLerp(int32_t section, float lerp) const {
@@ -295,12 +348,18 @@ float Tavik_Cutscene_Track::ArcLengthLerp(int32_t section, float lerp) const {
 
 void Tavik_Cutscene_Track::GetLerpAndSectionFromTime(float time, float& lerp, int32_t& section,
                                                      uint32_t ignoreFlags) const {
+    const uint32_t flags = m_uTrackFlags & ~ignoreFlags;
+    PacedLerpAndSectionFromTime(time, lerp, section, flags);
+    lerp = EvenedLerp(section, lerp, flags);
+}
+
+void Tavik_Cutscene_Track::PacedLerpAndSectionFromTime(float time, float& lerp, int32_t& section,
+                                                       uint32_t flags) const {
     lerp = 0.0f;
     section = 0;
     if (m_iSectionCount <= 0) {
         return;
     }
-    const uint32_t flags = m_uTrackFlags & ~ignoreFlags;
     const int32_t points = GetNumberOfPoints();
     time = Clamp(ConvertTimeToBeInRange(time), m_pfTimes[0], m_pfTimes[points - 1]);
     section = FindSectionByTime(time);
@@ -316,41 +375,45 @@ void Tavik_Cutscene_Track::GetLerpAndSectionFromTime(float time, float& lerp, in
         lerp = Clamp((a * u + (3.0f * distance - 2.0f * a - b) * u * u + (a + b - 2.0f * distance) * u * u * u) / distance,
                      0.0f, 1.0f);
     }
-    if ((flags & kFlagArcLengths) != 0 && m_pfArcTable != nullptr && !IsStraight(section)) {
-        lerp = ArcLengthLerp(section, lerp);
+}
+
+float Tavik_Cutscene_Track::EvenedLerp(int32_t section, float lerp, uint32_t flags) const {
+    if (m_iSectionCount > 0 && (flags & kFlagArcLengths) != 0 && m_pfArcTable != nullptr && !IsStraight(section)) {
+        return ArcLengthLerp(section, lerp);
     }
+    return lerp;
 }
 
 void Tavik_Cutscene_Track::GetLerpAndSectionFromDistance(float distance, float& lerp, int32_t& section) const {
+    LerpAndSectionNear(distance, -1, lerp, section);
+}
+
+void Tavik_Cutscene_Track::LerpAndSectionNear(float distance, int32_t near, float& lerp, int32_t& section) const {
     lerp = 0.0f;
     section = 0;
     if (m_iSectionCount <= 0 || m_pfDistances == nullptr) {
         return;
     }
     distance = std::isfinite(distance) ? Clamp(distance, 0.0f, m_fTotalLength) : 0.0f;
-    section = m_iSectionCount - 1;
-    for (int32_t index = 0; index < m_iSectionCount; ++index) {
-        if (m_pfDistances[index + 1] >= distance) {
-            section = index;
-            break;
-        }
-    }
+    section = FindSectionByDistance(distance, near);
     const float length = m_pfDistances[section + 1] - m_pfDistances[section];
     const float into = distance - m_pfDistances[section];
     lerp = length > 0.0f && into > 0.0f ? into / length : 0.0f;
-    if ((m_uTrackFlags & kFlagArcLengths) != 0 && m_pfArcTable != nullptr && !IsStraight(section)) {
-        lerp = ArcLengthLerp(section, lerp);
-    }
+    lerp = EvenedLerp(section, lerp, m_uTrackFlags);
 }
 
 void Tavik_Cutscene_Track::GetPositionFromDistance(float distance, Tavik_Vector_3* out) const {
+    PositionNear(distance, -1, out);
+}
+
+void Tavik_Cutscene_Track::PositionNear(float distance, int32_t near, Tavik_Vector_3* out) const {
     if (m_iSectionCount <= 0) {
         GetPosition(0, 0.0f, out);
         return;
     }
     float lerp = 0.0f;
     int32_t section = 0;
-    GetLerpAndSectionFromDistance(distance, lerp, section);
+    LerpAndSectionNear(distance, near, lerp, section);
     GetPosition(section, lerp, out);
 }
 
@@ -371,9 +434,10 @@ void Tavik_Cutscene_Track::GetPositionFromTime(float time, Tavik_Vector_3* out, 
     if (m_iSectionCount <= 0) {
         GetPosition(0, 0.0f, out);
     } else {
+        // The lookup brings the time into the track's range itself.
         float lerp = 0.0f;
         int32_t section = 0;
-        GetLerpAndSectionFromTime(ConvertTimeToBeInRange(time), lerp, section, 0);
+        GetLerpAndSectionFromTime(time, lerp, section, 0);
         GetPosition(section, lerp, out);
     }
     const float weight = BlendWeight(time, next);
@@ -385,14 +449,18 @@ void Tavik_Cutscene_Track::GetPositionFromTime(float time, Tavik_Vector_3* out, 
 }
 
 void Tavik_Cutscene_Track::GetDirectionFromDistance(float distance, Tavik_Vector_3* out) const {
+    DirectionNear(distance, -1, out);
+}
+
+void Tavik_Cutscene_Track::DirectionNear(float distance, int32_t near, Tavik_Vector_3* out) const {
     if (m_iSectionCount <= 0) {
         *out = GetNumberOfPoints() > 0 ? MatrixFromQuaternion(m_pxOrientations[0]).GetColumn(2) : Tavik_Vector_3(0, 0, 1);
         return;
     }
     Tavik_Vector_3 before;
     Tavik_Vector_3 after;
-    GetPositionFromDistance(distance - kDirectionProbe, &before);
-    GetPositionFromDistance(distance + kDirectionProbe, &after);
+    PositionNear(distance - kDirectionProbe, near, &before);
+    PositionNear(distance + kDirectionProbe, near, &after);
     Tavik_Vector_3 direction = after - before;
     if (direction.LengthSquared() > 0.0f) {
         direction.Normalise();
@@ -441,22 +509,36 @@ Tavik_Quat Tavik_Cutscene_Track::InterpolatedOrientation(int32_t section, float 
     return InterpolateQuaternions(m_pxOrientations[section], m_pxOrientations[section + 1], lerp);
 }
 
-void Tavik_Cutscene_Track::GetEulerAngles(const Tavik_Matrix_3x3& matrix, float& pitch, float& heading, float& roll) {
+namespace {
+
+// The Euler angles in two halves, so that a caller wanting only some of them computes only those.
+void PitchAndHeading(const Tavik_Matrix_3x3& matrix, float& pitch, float& heading) {
     const auto& m = matrix.m;
     const float sinePitch = -m[1][2];
     if (sinePitch >= 1.0f) {
         pitch = kPi * 0.5f;
         heading = std::atan2(m[2][1], m[0][1]);
-        roll = 0.0f;
     } else if (sinePitch <= -1.0f) {
         pitch = -kPi * 0.5f;
         heading = std::atan2(-m[2][0], m[0][0]);
-        roll = 0.0f;
     } else {
         pitch = std::asin(sinePitch);
         heading = std::atan2(m[0][2], m[2][2]);
-        roll = std::atan2(m[1][0], m[1][1]);
     }
+}
+
+// Looking straight up or down the roll is folded into the heading and reads as 0.
+float RollOf(const Tavik_Matrix_3x3& matrix) {
+    const auto& m = matrix.m;
+    const float sinePitch = -m[1][2];
+    return sinePitch >= 1.0f || sinePitch <= -1.0f ? 0.0f : std::atan2(m[1][0], m[1][1]);
+}
+
+}  // namespace
+
+void Tavik_Cutscene_Track::GetEulerAngles(const Tavik_Matrix_3x3& matrix, float& pitch, float& heading, float& roll) {
+    PitchAndHeading(matrix, pitch, heading);
+    roll = RollOf(matrix);
 }
 
 Tavik_Matrix_3x3 Tavik_Cutscene_Track::MatrixFromEulerAngles(float pitch, float heading, float roll) {
@@ -489,12 +571,8 @@ Tavik_Matrix_3x3 OrientationAlong(Tavik_Vector_3 direction, uint32_t flags) {
 Tavik_Matrix_3x3 WithRollOf(const Tavik_Matrix_3x3& path, const Tavik_Quat& rollSource) {
     float pitch = 0.0f;
     float heading = 0.0f;
-    float roll = 0.0f;
-    Tavik_Cutscene_Track::GetEulerAngles(path, pitch, heading, roll);
-    float unusedPitch = 0.0f;
-    float unusedHeading = 0.0f;
-    Tavik_Cutscene_Track::GetEulerAngles(Tavik_Cutscene_Track::MatrixFromQuaternion(rollSource), unusedPitch,
-                                         unusedHeading, roll);
+    PitchAndHeading(path, pitch, heading);
+    const float roll = RollOf(Tavik_Cutscene_Track::MatrixFromQuaternion(rollSource));
     return Tavik_Cutscene_Track::MatrixFromEulerAngles(pitch, heading, roll);
 }
 
@@ -521,19 +599,22 @@ void Tavik_Cutscene_Track::GetOrientationFromDistance(float distance, Tavik_Matr
 }
 
 void Tavik_Cutscene_Track::GetOrientationFromTimeMain(float time, Tavik_Matrix_3x3* out) const {
+    // One lookup serves both the point orientations (with the arc-length step) and the distance along
+    // the path (without it): the step changes only the lerp.
+    float paced = 0.0f;
+    int32_t section = 0;
+    PacedLerpAndSectionFromTime(time, paced, section, m_uTrackFlags);
     Tavik_Quat interpolated;
     if ((m_uTrackFlags & (kFlagPointOrientation | kFlagPointRoll)) != 0) {
-        float lerp = 0.0f;
-        int32_t section = 0;
-        GetLerpAndSectionFromTime(time, lerp, section, 0);
-        interpolated = InterpolatedOrientation(section, lerp);
+        interpolated = InterpolatedOrientation(section, EvenedLerp(section, paced, m_uTrackFlags));
         if ((m_uTrackFlags & kFlagPointOrientation) != 0) {
             *out = MatrixFromQuaternion(interpolated);
             return;
         }
     }
     Tavik_Vector_3 direction;
-    GetDirectionFromDistance(GetDistanceFromTime(time), &direction);
+    // The probes either side of the distance lie in or beside the section of the time.
+    DirectionNear(DistanceAt(section, paced), section, &direction);
     *out = OrientationAlong(direction, m_uTrackFlags);
     if ((m_uTrackFlags & kFlagPointRoll) != 0) {
         *out = WithRollOf(*out, interpolated);
@@ -553,12 +634,16 @@ void Tavik_Cutscene_Track::GetOrientationFromTime(float time, Tavik_Matrix_3x3* 
 }
 
 float Tavik_Cutscene_Track::GetDistanceFromTime(float time) const {
+    float lerp = 0.0f;
+    int32_t section = 0;
+    PacedLerpAndSectionFromTime(time, lerp, section, m_uTrackFlags);
+    return DistanceAt(section, lerp);
+}
+
+float Tavik_Cutscene_Track::DistanceAt(int32_t section, float lerp) const {
     if (m_iSectionCount <= 0 || m_pfDistances == nullptr) {
         return 0.0f;
     }
-    float lerp = 0.0f;
-    int32_t section = 0;
-    GetLerpAndSectionFromTime(time, lerp, section, kFlagArcLengths);
     return m_pfDistances[section] + lerp * (m_pfDistances[section + 1] - m_pfDistances[section]);
 }
 

@@ -91,14 +91,35 @@ protected:
 private:
     void SetControlPoints();
     bool IsStraight(int32_t point) const;
+    // Whether the sections of a time and of a distance can be found by halving: set by CalculateLengths
+    // when the point times ascend (numbers, none below the one before) and when every length was a number.
+    // Otherwise (file times need not ascend) the sections are walked from the first, as the rule reads.
+    void NoteSearchOrder();
     float PauseAt(int32_t point) const { return m_pfPauses != nullptr ? m_pfPauses[point] : 0.0f; }
     // The section whose end time is the first at or after the time; the last section when none is
     // (file times need not ascend, or be numbers).
     int32_t FindSectionByTime(float time) const;
+    // The section whose end distance is the first at or after the distance; the last section when none is.
+    // near: a section the distance lies in or close to, where the search starts (-1: none known).
+    int32_t FindSectionByDistance(float distance, int32_t near) const;
+    // GetLerpAndSectionFromDistance, GetPositionFromDistance and GetDirectionFromDistance with such a start.
+    void LerpAndSectionNear(float distance, int32_t near, float& lerp, int32_t& section) const;
+    void PositionNear(float distance, int32_t near, Tavik_Vector_3* out) const;
+    void DirectionNear(float distance, int32_t near, Tavik_Vector_3* out) const;
+    // Steps 1 to 4 of the lookup by time (range, section, pause, point speeds with the given flags): the
+    // lerp before the arc-length step, which the callers that want it apply.
+    void PacedLerpAndSectionFromTime(float time, float& lerp, int32_t& section, uint32_t flags) const;
+    // The arc-length step of a lookup, for the flags given.
+    float EvenedLerp(int32_t section, float lerp, uint32_t flags) const;
+    // The distance along the path at a section's lerp taken before the arc-length step; 0 without distances.
+    float DistanceAt(int32_t section, float lerp) const;
     float ArcLengthLerp(int32_t section, float lerp) const;
     Tavik_Quat InterpolatedOrientation(int32_t section, float lerp) const;
     // The blend weight towards the next track past this one's end, or 0 when there is no blend.
     float BlendWeight(float time, const Tavik_Cutscene_Track* next) const;
+
+    bool m_bTimesAscend = false;
+    bool m_bDistancesAscend = false;
 };
 
 // The uniform Catmull-Rom curve through four[1] (u = 0) and four[2] (u = 1).

@@ -70,8 +70,9 @@ bool Tavik_ReadChunkStoredString(Tavik_Chunk_Stream& xStream, Tavik_String& valu
     if (xStream.IsInError() || (xStream.GetChunkEnd() < 0 && eOutside == Tavik_OutsideChunk::REFUSE)) {
         return false;
     }
-    // One group more than the longest stored string, so that a longer one shows up as cut.
-    char buffer[Tavik_StoredString::kMaxStoredBytes + 4] = {};
+    // One group more than the longest stored string, so that a longer one shows up as cut. A read that
+    // succeeds always leaves its text ended by a NUL, so the buffer needs no clearing first.
+    char buffer[Tavik_StoredString::kMaxStoredBytes + 4];
     bool isNull = false;
     if (!xStream.ReadStringWithinChunk(buffer, sizeof(buffer), &isNull)) {
         return false;
@@ -79,8 +80,9 @@ bool Tavik_ReadChunkStoredString(Tavik_Chunk_Stream& xStream, Tavik_String& valu
     if (isNull) {
         return true;
     }
-    if (std::strlen(buffer) >= Tavik_StoredString::kMaxStoredBytes) {
+    const size_t length = std::strlen(buffer);
+    if (length >= Tavik_StoredString::kMaxStoredBytes) {
         return false;
     }
-    return value.Set(buffer);
+    return value.Set(buffer, static_cast<uint32_t>(length));
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_Network.h"
@@ -80,6 +82,42 @@ TEST_F(CutsceneSystem, RegistrationIsUniqueByNameAndRefusedDuringAWalk) {
     Tavik_Cutscene_System::Reset();
     Tavik_Cutscene_System::Reset();
     EXPECT_EQ(Tavik_Cutscene_System::s_xHandler.GetCutsceneByHash(Tavik_GetHashID("one")), nullptr);
+}
+
+// The registry files its entries under keys of its own: every hash comes out of a walk as it went in,
+// and look-ups, refusals and removals (also one put off to the end of a walk) go by the hash.
+TEST_F(CutsceneSystem, TheRegistryHandsBackEveryHashItFiles) {
+    TestCutscene* const scene = Make("scene", 0.0f);
+    static Tavik_Cutscene_Registry s_xRegistry;
+    s_xRegistry.Clear();
+    const std::set<uint32_t> hashes = {0u, 1u, 2u, 0x80000000u, 0xFFFFFFFFu, Tavik_GetHashID("intro_1"),
+                                       Tavik_GetHashID("intro_2")};
+    for (uint32_t hash : hashes) {
+        EXPECT_TRUE(s_xRegistry.Add(hash, scene)) << hash;
+    }
+    EXPECT_FALSE(s_xRegistry.Add(1u, scene)) << "a hash is filed once";
+    std::set<uint32_t> walked;
+    s_xRegistry.Walk(
+        [](uint32_t hash, Tavik_Cutscene**, void* user) {
+            static_cast<std::set<uint32_t>*>(user)->insert(hash);
+            return true;
+        },
+        &walked);
+    EXPECT_EQ(walked, hashes);
+
+    s_xRegistry.Walk(
+        [](uint32_t hash, Tavik_Cutscene**, void*) {
+            if (hash == 0xFFFFFFFFu) {
+                s_xRegistry.Remove(hash);
+                EXPECT_TRUE(s_xRegistry.Contains(hash)) << "not during the walk";
+            }
+            return true;
+        },
+        nullptr);
+    EXPECT_FALSE(s_xRegistry.Contains(0xFFFFFFFFu));
+    EXPECT_EQ(s_xRegistry.Find(0x80000000u), scene);
+    EXPECT_EQ(s_xRegistry.GetCount(), hashes.size() - 1);
+    s_xRegistry.Clear();
 }
 
 TEST_F(CutsceneSystem, BoolWalkEndsAtTheFirstFalse) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -96,6 +97,83 @@ TEST(CutsceneTrack, TimesThatDoNotAscendStopAtTheLastSection) {
     fixture.track.GetLerpAndSectionFromTime(0.5f, lerp, section, 0);
     EXPECT_GE(section, 0);
     EXPECT_LT(section, fixture.track.GetSectionCount());
+}
+
+// Once the times have been seen to ascend the sections are found by halving, otherwise by walking from
+// the first; either way each time lands in the first section whose end time is at or after it, and times
+// rewritten and recalculated are searched as they now stand.
+TEST(CutsceneTrack, ATimeLandsInTheFirstSectionThatEndsAtOrAfterIt) {
+    std::vector<Tavik_Vector_3> points;
+    std::vector<float> times;
+    for (int index = 0; index < 40; ++index) {
+        points.emplace_back(static_cast<float>(index), 0.0f, static_cast<float>(index % 3));
+        // Ascending, in runs of three equal times.
+        times.push_back(static_cast<float>(index / 3) * 0.75f);
+    }
+    const auto firstEndingAtOrAfter = [](const std::vector<float>& ends, float time) {
+        const float clamped = time < ends.front() ? ends.front() : (time > ends.back() ? ends.back() : time);
+        for (size_t section = 0; section + 1 < ends.size(); ++section) {
+            if (ends[section + 1] >= clamped) {
+                return static_cast<int32_t>(section);
+            }
+        }
+        return static_cast<int32_t>(ends.size()) - 2;
+    };
+    const auto expectSections = [&](const TrackFixture& fixture, const std::vector<float>& ends) {
+        std::vector<float> queries = ends;
+        for (float time = -1.0f; time < 15.0f; time += 0.37f) {
+            queries.push_back(time);
+        }
+        for (float time : queries) {
+            float lerp = 0.0f;
+            int32_t section = -1;
+            fixture.track.GetLerpAndSectionFromTime(time, lerp, section, 0);
+            EXPECT_EQ(section, firstEndingAtOrAfter(ends, time)) << time;
+        }
+    };
+    TrackFixture ascending(points, times);
+    expectSections(ascending, times);
+
+    // Rewritten so that they no longer ascend: the walk from the first section answers.
+    std::vector<float> shuffled = times;
+    std::swap(shuffled[10], shuffled[30]);
+    for (size_t index = 0; index < shuffled.size(); ++index) {
+        ascending.track.m_pfTimes[index] = shuffled[index];
+    }
+    ascending.track.CalculateLengths();
+    expectSections(ascending, shuffled);
+
+    // And back to ascending times, spread wider.
+    for (size_t index = 0; index < times.size(); ++index) {
+        times[index] *= 1.5f;
+        ascending.track.m_pfTimes[index] = times[index];
+    }
+    ascending.track.CalculateLengths();
+    expectSections(ascending, times);
+}
+
+// The orientation by time looks along the direction by distance at the time's distance, also where the
+// probes either side of that distance reach past the neighbouring sections (sections shorter than them).
+TEST(CutsceneTrack, TheOrientationByTimeLooksAlongTheDirectionAtItsDistance) {
+    std::vector<Tavik_Vector_3> points;
+    std::vector<float> times;
+    for (int index = 0; index < 60; ++index) {
+        const float angle = static_cast<float>(index) * 0.02f;
+        points.emplace_back(std::cos(angle), static_cast<float>(index) * 0.001f, std::sin(angle));
+        times.push_back(static_cast<float>(index));
+    }
+    TrackFixture fixture(points, times, Tavik_Cutscene_Track::kFlagArcLengths | Tavik_Cutscene_Track::kFlagPointSpeeds);
+    for (float time = 0.0f; time <= 59.0f; time += 0.43f) {
+        Tavik_Matrix_3x3 orientation;
+        fixture.track.GetOrientationFromTime(time, &orientation, nullptr);
+        Tavik_Vector_3 direction;
+        fixture.track.GetDirectionFromDistance(fixture.track.GetDistanceFromTime(time), &direction);
+        direction.y = 0.0f;
+        direction.Normalise();
+        const Tavik_Vector_3 forward = orientation.GetColumn(2);
+        EXPECT_FLOAT_EQ(forward.x, direction.x) << time;
+        EXPECT_FLOAT_EQ(forward.z, direction.z) << time;
+    }
 }
 
 TEST(CutsceneTrack, AClosedPathTakesItsControlPointsFromTheOtherEnd) {

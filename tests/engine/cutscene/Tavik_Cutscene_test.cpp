@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
 
@@ -177,6 +178,30 @@ TEST_F(Cutscene, OnlyTheSlotsThatWereFilledAreCalled) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"init only"}));
     EXPECT_FALSE(scene->AllocateSlots(-1, 0));
     EXPECT_FALSE(scene->AllocateSlots(0, 1025));
+}
+
+// A table's first eight entries live in the table itself: growing past them keeps every entry, and a
+// resize back into them drops what the larger table held.
+TEST(CutsceneNameTable, EntriesSurviveGrowingPastTheTablesOwnRoom) {
+    Tavik_Cutscene_StringTable table;
+    ASSERT_EQ(table.m_iCapacity, Tavik_Cutscene_StringTable::kInitialCapacity);
+    for (int32_t index = 0; index < table.m_iCapacity; ++index) {
+        ASSERT_TRUE(table.m_pxEntries[index].Set(std::to_string(index).c_str()));
+    }
+    EXPECT_EQ(table.FirstEmptySlot(), -1);
+    ASSERT_TRUE(table.Grow());
+    ASSERT_EQ(table.m_iCapacity, 16);
+    EXPECT_STREQ(table.Get(7), "7");
+    EXPECT_EQ(table.FirstEmptySlot(), 8);
+    ASSERT_TRUE(table.m_pxEntries[15].Set("last"));
+    ASSERT_TRUE(table.Resize(3));
+    EXPECT_EQ(table.HighestStoredIndex(), -1);
+    EXPECT_STREQ(table.Get(15), nullptr) << "outside reads the first entry, empty now";
+    ASSERT_TRUE(table.Resize(0));
+    EXPECT_EQ(table.Get(0), nullptr);
+    ASSERT_TRUE(table.Grow());
+    EXPECT_EQ(table.m_iCapacity, Tavik_Cutscene_StringTable::kInitialCapacity);
+    EXPECT_EQ(table.HighestStoredIndex(), -1);
 }
 
 }  // namespace Tavik_Cutscene_test_scope
