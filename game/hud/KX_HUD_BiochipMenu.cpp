@@ -38,6 +38,10 @@ constexpr uint32_t kSoundConfirm = 1701;
 constexpr uint32_t kSoundMove = 1702;
 constexpr KX_HUD_TILE kTileBackground = 124;
 constexpr KX_HUD_TILE kTileHighlight = 125;
+// A label is wrapped and centred in its text box. This font system places a text relative to its
+// rectangle only with the in-rectangle bit; without it the label would be centred on the screen's left
+// edge at its top, outside its box, and clipped away whole.
+constexpr uint32_t kLabelFormat = 0x84 | Tavik_Font_System::FORMAT_IN_RECTANGLE;
 constexpr uint32_t kActionChipMenu = 0x1000;
 constexpr int32_t kNoPage = -1;
 constexpr int32_t kHintAttract = 80;
@@ -327,9 +331,8 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
         const char16_t* const text = GetText();
         const float lineHeight = fontScale * Tavik_Font_System::GetFontHeight();
         const Tavik_Bounding_Rectangle measureBox = placed(labelPoint);
-        const float lines =
-            lineHeight > 0.0f ? Tavik_Font_System::GetHeightOfText(text, &measureBox, 1.0f, fontScale, 0x84) / lineHeight
-                              : 0.0f;
+        const float textHeight = Tavik_Font_System::GetHeightOfText(text, &measureBox, 1.0f, fontScale, kLabelFormat);
+        const float lines = lineHeight > 0.0f ? textHeight / lineHeight : 0.0f;
         if (lines > 1.0f) {
             // A label on two lines sits higher, icon and all.
             iconPoint.y -= 3.0f * (lines - 1.0f);
@@ -343,8 +346,8 @@ void KX_HUD_BiochipMenu_Panel::Render(const Tavik_Vector_2& position, int32_t in
         }
         RenderIcon(iconPoint, iconColour, 0x5009);
         const Tavik_Bounding_Rectangle labelBox = placed(labelPoint);
-        Tavik_Font_System::Print(&labelBox, 0.0f, 0.0f, 1.0f, fontScale, KX_HUD_System::PackColour(labelColour), 0x84,
-                                 text);
+        Tavik_Font_System::Print(&labelBox, 0.0f, 0.0f, 1.0f, fontScale, KX_HUD_System::PackColour(labelColour),
+                                 kLabelFormat, text);
     }
     if (IsCurrentRoot()) {
         for (uint32_t child = 0; child < m_uChildCount; ++child) {

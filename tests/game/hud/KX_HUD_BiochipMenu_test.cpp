@@ -1,21 +1,28 @@
 // The bio-chip radial menu: petal places for four and three children, the pointer's ring and sectors,
 // the half-second blink before a petal's action (a petal the pointer just left fading out beside it), the
-// frozen game time while open, going back, and the HUD's refusal while a chip is disabled.
+// frozen game time while open, going back, the HUD's refusal while a chip is disabled, and where the
+// petals' labels are printed.
 #include "game/hud/KX_HUD_BiochipMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "game/core/KX_Game_Core.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
+#include "game/menus/KX_Menus.h"
+#include "tests/engine/text/TextTestSupport.h"
+#include "tests/game/hud/HudTileSupport.h"
 
 namespace {
 namespace KX_HUD_BiochipMenu_test_scope {
@@ -193,6 +200,117 @@ TEST_F(ChipMenu, TheHUDBuildsItsFourPetalsAndFadesWhenTheMenuOpens) {
     hud.ExitBiochipMenu();
     EXPECT_FALSE(hud.IsBiochipMenuActive());
     EXPECT_EQ(hud.GetFadeSpeed(), -KX_HUD::s_fDefaultFadeSpeed) << "the HUD fades back in";
+}
+
+// The HUD's own menu drawn with the test font (16 pixels a line, letters 10 wide, spaces 5) on a 640 x 480
+// screen, every icon 40 units high.
+class ChipMenuLabels : public text_test::FontTest {
+protected:
+    static constexpr float kIconHeight = 40.0f;
+    void SetUp() override {
+        text_test::FontTest::SetUp();
+        KX_Settings::s_eGameType = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        Tavik_Timers::s_fFrameTime = kFrame;
+        Tavik_Timers::s_fGameTime = kFrame;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_HUD_System::Platform_Initialise();
+        KX_Menus::s_auFontHandles[0] = 0;
+        KX_Menus::s_fFontScale = 1.0f;
+        Tavik_TiledTextureManagement::Initialise();
+        for (KX_HUD_TILE icon = 126; icon <= 129; ++icon) {
+            AddNumberedHUDTile(icon, 1.0f, 1.0f, 40.0f, kIconHeight);
+        }
+        KX_HUD_System::BindTileHandles();
+        ASSERT_TRUE(Tavik_LocalisedText::AllocateStringPtrArray(1000));
+        m_pxHUD = std::make_unique<KX_HUD>();  // after the screen is set: the HUD centres the menu on it
+    }
+    void TearDown() override {
+        m_pxHUD.reset();
+        delete[] Tavik_LocalisedText::g_pwszLocalisedText;
+        Tavik_LocalisedText::g_pwszLocalisedText = nullptr;
+        Tavik_LocalisedText::g_uMaxStrings = 0;
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        text_test::FontTest::TearDown();
+    }
+    std::unique_ptr<KX_HUD> m_pxHUD;
+};
+
+// Each label is printed inside its own box under its petal's icon: the box is the petal's text box (the
+// upper one leaning left, the lower one wider) hung from the label point, each line centred in it, and a
+// label that wraps raises its petal by 3 units a line. The expected glyphs are worked out from those
+// rules alone; what the font system drew is compared with them, label by label.
+TEST_F(ChipMenuLabels, EveryLabelIsPrintedCentredInItsBoxBelowItsIcon) {
+    struct Petal {
+        const char* name;
+        uint32_t textID;
+        const char16_t* text;
+        std::vector<std::u16string> lines;
+        float left, right;  // the text box, unscaled
+    };
+    const Petal petals[] = {
+        {"up: the decoy", 493, u"Holo decoy", {u"Holo decoy"}, -64.0f, 60.0f},
+        {"right: the attract, on two lines", 270, u"Call the zoru", {u"Call the", u"zoru"}, -44.0f, 44.0f},
+        {"down: the silencer", 224, u"Silencer", {u"Silencer"}, -80.0f, 80.0f},
+        {"left: the rifle", 258, u"Plant it", {u"Plant it"}, -44.0f, 44.0f},
+    };
+    for (const Petal& petal : petals) {
+        ASSERT_TRUE(Tavik_LocalisedText::AddString(petal.textID, petal.text)) << petal.name;
+    }
+    m_pxHUD->OpenBiochipMenu();
+    ASSERT_TRUE(m_pxHUD->IsBiochipMenuActive());
+    m_xRecorder.m_axQuads.clear();
+    m_pxHUD->GetBiochipMenu()->Render();
+
+    struct Glyph {
+        char16_t character;
+        float left, top;
+    };
+    std::vector<Glyph> drawn;
+    for (const text_test::Quad& quad : m_xRecorder.m_axQuads) {
+        if (quad.m_bClearFlags && quad.m_iTexture == text_test::kDenseTexture && quad.Character() != u' ') {
+            drawn.push_back({quad.Character(), quad.m_fLeft, quad.m_fTop});
+        }
+    }
+    const Tavik_Vector_2 petalPoints[] = {{320, 125}, {435, 240}, {320, 355}, {205, 240}};
+    size_t next = 0;
+    for (size_t index = 0; index < std::size(petals); ++index) {
+        const Petal& petal = petals[index];
+        SCOPED_TRACE(petal.name);
+        const float raise = 3.0f * static_cast<float>(petal.lines.size() - 1);
+        const float labelX = petalPoints[index].x;
+        const float labelY = petalPoints[index].y + 2.0f + 0.3f * kIconHeight - raise;
+        const float boxLeft = labelX + petal.left;
+        const float boxWidth = petal.right - petal.left;
+        for (size_t line = 0; line < petal.lines.size(); ++line) {
+            float lineWidth = 0.0f;
+            for (char16_t character : petal.lines[line]) {
+                lineWidth += text_test::AdvanceOf(character);
+            }
+            float x = std::round(boxLeft + (boxWidth - lineWidth) / 2.0f);
+            const float top = labelY + static_cast<float>(line) * text_test::kHeight;
+            for (char16_t character : petal.lines[line]) {
+                if (character != u' ') {
+                    ASSERT_LT(next, drawn.size()) << "label glyphs missing from '" << static_cast<char>(character)
+                                                  << "' of line " << line;
+                    const Glyph& glyph = drawn[next++];
+                    EXPECT_EQ(glyph.character, character);
+                    EXPECT_NEAR(glyph.left, x, 1.0f) << "'" << static_cast<char>(character) << "'";
+                    EXPECT_NEAR(glyph.top, top, 1.0f) << "'" << static_cast<char>(character) << "'";
+                    EXPECT_GE(glyph.left, boxLeft) << "inside the box";
+                    EXPECT_LE(glyph.left + text_test::AdvanceOf(character), boxLeft + boxWidth) << "inside the box";
+                }
+                x += text_test::AdvanceOf(character);
+            }
+        }
+    }
+    EXPECT_EQ(next, drawn.size()) << "glyphs drawn beyond the four labels";
+    m_pxHUD->ExitBiochipMenu();
 }
 
 }  // namespace KX_HUD_BiochipMenu_test_scope
