@@ -35,8 +35,8 @@ constexpr int kParticleTriangleCounter = 9;
 uint8_t ToByte(float fValue) {
     const float fClamped = fValue > 0.0f ? (fValue < 1.0f ? fValue : 1.0f) : 0.0f;
     const float fScaled = fClamped * 255.0f;
-    const uint32_t uWhole = static_cast<uint32_t>(fScaled);
-    return static_cast<uint8_t>(fScaled - static_cast<float>(uWhole) >= 0.5f ? uWhole + 1u : uWhole);
+    const int32_t iWhole = static_cast<int32_t>(fScaled);
+    return static_cast<uint8_t>(fScaled - static_cast<float>(iWhole) >= 0.5f ? iWhole + 1 : iWhole);
 }
 
 }  // namespace
