@@ -1,8 +1,9 @@
 // Coronas and beams per frame. BM_Corona_Render: 2,000 coronas seen by four cameras, each culled per
 // camera (distance, view) and its brightness worked out for every camera that sees it (the console's
 // quad writes are left out: the coronas carry no loaded texture); BM_Corona_Render_Ref makes the same
-// tests on the cameras' axes and the same brightness sums over plain records of the coronas, in the
-// order the pass walks them (it checks that its sum is the pass's). BM_Beam_Frame: one update of 128
+// tests on the cameras' axes and the same brightness sums, written out in one loop, over the same
+// corona records held in a vector in the order the pass walks them (it checks that its sum is the
+// pass's). BM_Beam_Frame: one update of 128
 // live beams and their current radii, colours and far ends (what the drawing reads); BM_Beam_Frame_Ref
 // the same update and the same values over plain records of the beams (its sum checked against the
 // beam system's).
@@ -67,24 +68,17 @@ float EngineFrame(Tavik_Corona_Handler& pool) {
     return sum;
 }
 
-// What the tests and sums read of a corona, in a plain array.
-struct PlainCorona {
-    Tavik_Vector_3 position;
-    Tavik_Vector_3 direction;
-    uint32_t flags;
-    float size;
-};
-
-// The same tests and brightness sums over the plain records: per camera the distance cut-off, the
-// frustum on the camera's axes, then the directional angle, the fade beyond 60 units and the near fade.
-float PlainFrame(const std::vector<PlainCorona>& coronas) {
+// The same tests and brightness sums written out over the same corona records held in a vector: per
+// camera the distance cut-off, the frustum on the camera's axes, then the directional angle, the fade
+// beyond 60 units and the near fade, in one loop.
+float PlainFrame(const std::vector<Tavik_Corona>& coronas) {
     float sum = 0.0f;
-    for (const PlainCorona& corona : coronas) {
+    for (const Tavik_Corona& corona : coronas) {
         for (int camera = 0; camera < kCameras; ++camera) {
             const Tavik_CameraData& data = Tavik_Camera::s_axCameraStorage[camera];
-            const Tavik_Vector_3 offset = corona.position - data.m_xPosition;
+            const Tavik_Vector_3 offset = corona.m_xPosition - data.m_xPosition;
             const float distanceSquared = offset.Dot(offset);
-            const bool limited = (corona.flags & Tavik_Corona::FLAG_IGNORES_DISTANCE) == 0;
+            const bool limited = (corona.m_uFlags & Tavik_Corona::FLAG_IGNORES_DISTANCE) == 0;
             if (limited && distanceSquared >= 75.0f * 75.0f) {
                 continue;
             }
@@ -92,22 +86,22 @@ float PlainFrame(const std::vector<PlainCorona>& coronas) {
             const float y = data.m_xOrientation.GetColumn(1).Dot(offset);
             const float z = data.m_xOrientation.GetColumn(2).Dot(offset);
             const float tanV = data.m_fTanHalfHorizontalFOV * data.m_fInvAspectRatio;
-            if (!(z + corona.size > 0.0f &&
-                  std::fabs(x) - z * data.m_fTanHalfHorizontalFOV <= corona.size * data.m_fOneOverCosHalfHorizontalFOV &&
-                  std::fabs(y) - z * tanV <= corona.size * data.m_fOneOverCosHalfVerticalFOV)) {
+            if (!(z + corona.m_fSize > 0.0f &&
+                  std::fabs(x) - z * data.m_fTanHalfHorizontalFOV <= corona.m_fSize * data.m_fOneOverCosHalfHorizontalFOV &&
+                  std::fabs(y) - z * tanV <= corona.m_fSize * data.m_fOneOverCosHalfVerticalFOV)) {
                 continue;
             }
             const float distance = std::sqrt(distanceSquared);
             float brightness = 255.0f;
-            if ((corona.flags & Tavik_Corona::FLAG_DIRECTIONAL) != 0) {
-                const float facing = corona.direction.Dot(data.m_xPosition - corona.position) / distance;
+            if ((corona.m_uFlags & Tavik_Corona::FLAG_DIRECTIONAL) != 0) {
+                const float facing = corona.m_xDirection.Dot(data.m_xPosition - corona.m_xPosition) / distance;
                 brightness = distance > 0.0f ? (facing < 0.0f ? 64.0f : 64.0f + 191.0f * facing) : 0.0f;
             }
             if (limited && distance > 60.0f) {
                 brightness *= 1.0f - (distance - 60.0f) / 15.0f;
             }
-            if ((corona.flags & Tavik_Corona::FLAG_NO_NEAR_FADE) == 0 && z < corona.size) {
-                brightness *= z / corona.size;
+            if ((corona.m_uFlags & Tavik_Corona::FLAG_NO_NEAR_FADE) == 0 && z < corona.m_fSize) {
+                brightness *= z / corona.m_fSize;
                 brightness = brightness < 0.0f ? 0.0f : brightness;
             }
             sum += brightness;
@@ -135,9 +129,9 @@ void BM_Corona_Render_Ref(benchmark::State& state) {
     Tavik_Corona_Handler& pool = Tavik_Corona_System::s_xHandler;
     MakeCoronas(pool);
     // The records in the order the pass walks the pool, so that the sums add up alike.
-    std::vector<PlainCorona> coronas;
+    std::vector<Tavik_Corona> coronas;
     pool.m_xPool.ForEach([&coronas](Tavik_Corona* corona, int32_t) {
-        coronas.push_back({corona->m_xPosition, corona->m_xDirection, corona->m_uFlags, corona->m_fSize});
+        coronas.push_back(*corona);
         return true;
     });
     float sum = 0.0f;
