@@ -3,10 +3,10 @@
 // quad writes are left out: the coronas carry no loaded texture); BM_Corona_Render_Ref makes the same
 // tests on the cameras' axes and the same brightness sums, written out in one loop, over the same
 // corona records held in a vector in the order the pass walks them (it checks that its sum is the
-// pass's). BM_Beam_Frame: one update of 128
-// live beams and their current radii, colours and far ends (what the drawing reads); BM_Beam_Frame_Ref
-// the same update and the same values over plain records of the beams (its sum checked against the
-// beam system's).
+// pass's). BM_Beam_Frame: one update of 128 live beams and their current radii, colours and far ends
+// (what the drawing reads); the beams never fade, so the same beams move on from frame to frame.
+// BM_Beam_Frame_Ref: the same update and the same values over plain records of the beams (the first
+// frame's sum from the same start checked against the beam system's).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -191,11 +191,10 @@ void BM_Beam_Frame(benchmark::State& state) {
     static Tavik_Beam_Template beam = BenchTemplate();
     const float savedStep = Tavik_Timers::s_fGameTime;
     Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
+    // The template never fades, so the same 128 beams live through every frame, moving on.
+    MakeBeams(&beam);
     float sum = 0.0f;
     for (auto _ : state) {
-        state.PauseTiming();
-        MakeBeams(&beam);
-        state.ResumeTiming();
         sum += EngineBeamFrame();
         benchmark::DoNotOptimize(sum);
     }
@@ -266,7 +265,7 @@ void BM_Beam_Frame_Ref(benchmark::State& state) {
     static Tavik_Beam_Template beam = BenchTemplate();
     const float savedStep = Tavik_Timers::s_fGameTime;
     Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
-    // The records start as the beam system makes its beams.
+    // The records start as the beam system makes its beams, and live on as its beams do.
     MakeBeams(&beam);
     std::vector<PlainBeam> made;
     for (uint32_t index = 0; index < Tavik_Beam_System::GetNumActiveBeams(); ++index) {
@@ -276,17 +275,15 @@ void BM_Beam_Frame_Ref(benchmark::State& state) {
                         live.m_fNearAlphaFactor, live.m_fFarAlphaFactor});
     }
     std::vector<PlainBeam> beams = made;
+    uint32_t live = static_cast<uint32_t>(beams.size());
     float sum = 0.0f;
     for (auto _ : state) {
-        state.PauseTiming();
-        beams = made;
-        uint32_t live = static_cast<uint32_t>(beams.size());
-        state.ResumeTiming();
         sum += PlainBeamFrame(beams, live, beam, Tavik_Timers::s_fGameTime);
         benchmark::DoNotOptimize(sum);
     }
+    // The first frame of each from the same start gives the same sum.
     beams = made;
-    uint32_t live = static_cast<uint32_t>(beams.size());
+    live = static_cast<uint32_t>(beams.size());
     if (PlainBeamFrame(beams, live, beam, Tavik_Timers::s_fGameTime) != EngineBeamFrame()) {
         state.SkipWithError("the plain sums are not the beam system's");
     }
