@@ -155,12 +155,13 @@ void BM_FlakFuse_200_Ref(benchmark::State& state) {
     for (auto _ : state) {
         float distance = 250.0f;
         benchmark::DoNotOptimize(PlainProximityBurst(bodies, Tavik_Vector_3(-4.0f, 0.0f, 0.0f),
-                                                     Tavik_Vector_3(0.0f, 0.0f, 1.0f), 250.0f, kOwner, kOwner, distance));
+                                                     Tavik_Vector_3(0.0f, 0.0f, 1.0f), 250.0f, kOwner, kOwner,
+                                                     distance));
     }
     float plainDistance = 250.0f;
     float fuseDistance = 250.0f;
-    const uint32_t plain = PlainProximityBurst(bodies, Tavik_Vector_3(-4.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f),
-                                               250.0f, kOwner, kOwner, plainDistance);
+    const uint32_t plain = PlainProximityBurst(bodies, Tavik_Vector_3(-4.0f, 0.0f, 0.0f),
+                                               Tavik_Vector_3(0.0f, 0.0f, 1.0f), 250.0f, kOwner, kOwner, plainDistance);
     const uint32_t fuse = KX_Weapon_FlakCannon::FindProximityBurst(
         Tavik_Vector_3(-4.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 250.0f, kOwner, kOwner, fuseDistance);
     if (plain != fuse || plain != kFirstBody + 2 || plainDistance != fuseDistance) {

@@ -86,9 +86,10 @@ float PlainFrame(const std::vector<Tavik_Corona>& coronas) {
             const float y = data.m_xOrientation.GetColumn(1).Dot(offset);
             const float z = data.m_xOrientation.GetColumn(2).Dot(offset);
             const float tanV = data.m_fTanHalfHorizontalFOV * data.m_fInvAspectRatio;
-            if (!(z + corona.m_fSize > 0.0f &&
-                  std::fabs(x) - z * data.m_fTanHalfHorizontalFOV <= corona.m_fSize * data.m_fOneOverCosHalfHorizontalFOV &&
-                  std::fabs(y) - z * tanV <= corona.m_fSize * data.m_fOneOverCosHalfVerticalFOV)) {
+            const float radius = corona.m_fSize;
+            if (!(z + radius > 0.0f &&
+                  std::fabs(x) - z * data.m_fTanHalfHorizontalFOV <= radius * data.m_fOneOverCosHalfHorizontalFOV &&
+                  std::fabs(y) - z * tanV <= radius * data.m_fOneOverCosHalfVerticalFOV)) {
                 continue;
             }
             const float distance = std::sqrt(distanceSquared);
