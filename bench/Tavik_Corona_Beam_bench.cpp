@@ -9,6 +9,7 @@
 // frame's sum from the same start checked against the beam system's).
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -58,10 +59,8 @@ float EngineFrame(Tavik_Corona_Handler& pool) {
     float sum = 0.0f;
     pool.m_xPool.ForEach([&sum](Tavik_Corona* corona, int32_t) {
         const uint32_t mask = corona->CalcCameraMask();
-        for (int camera = 0; camera < kCameras; ++camera) {
-            if ((mask & (1u << camera)) != 0) {
-                sum += corona->CalcBrightness(Tavik_Camera::s_axCameraStorage[camera]);
-            }
+        for (uint32_t cameras = mask; cameras != 0; cameras &= cameras - 1) {
+            sum += corona->CalcBrightness(Tavik_Camera::s_axCameraStorage[std::countr_zero(cameras)]);
         }
         return true;
     });

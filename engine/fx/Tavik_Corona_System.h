@@ -34,10 +34,11 @@ public:
     // Moves the corona; one linked to level modules has its module list recomputed when it actually moved.
     void SetPosition(const Tavik_Vector_3& position);
 
-    // The cameras (bit per camera) that see it: distance, module visibility, frustum. Inline, as is the
-    // brightness: the pass asks them of every corona every frame, and most coronas are not linked to
-    // modules, whose test makes each camera current in turn and stays out of line.
-    uint32_t CalcCameraMask() {
+    // The cameras (bit per camera) that see it: distance, module visibility, frustum. Always inline, as
+    // is the brightness: the pass asks them of every corona every frame (the compiler otherwise keeps
+    // them out of line), and most coronas are not linked to modules, whose test makes each camera
+    // current in turn and stays out of line.
+    [[gnu::always_inline]] uint32_t CalcCameraMask() {
         if ((m_uFlags & FLAG_LINKED_TO_MODULES) != 0) {
             return CalcCameraMaskThroughModules();
         }
@@ -53,14 +54,17 @@ public:
         return mask;
     }
     // 0 to 255 for one camera: directional angle, distance fade from 60 to 75 units, near fade.
-    float CalcBrightness(const Tavik_CameraData& camera) const {
-        const Tavik_Vector_3 toCamera = camera.m_xPosition - m_xPosition;
-        const float distance = std::sqrt(toCamera.Dot(toCamera));
+    [[gnu::always_inline]] float CalcBrightness(const Tavik_CameraData& camera) const {
+        // One difference serves the distance, the angle and the depth: the way from the camera squares
+        // to what the way to it does, and its negated dot with the direction is the angle's, but for
+        // the sign of a zero, which leaves the brightness as it is.
+        const Tavik_Vector_3 fromCamera = m_xPosition - camera.m_xPosition;
+        const float distance = std::sqrt(fromCamera.Dot(fromCamera));
         float brightness = 255.0f;
         if ((m_uFlags & FLAG_DIRECTIONAL) != 0) {
             if (distance > 0.0f) {
                 // Seen from behind a directional light still glows a little.
-                const float facing = m_xDirection.Dot(toCamera) / distance;
+                const float facing = -m_xDirection.Dot(fromCamera) / distance;
                 brightness = facing < 0.0f ? kBehindBrightness : kBehindBrightness + (255.0f - kBehindBrightness) * facing;
             } else {
                 brightness = 0.0f;
@@ -70,7 +74,7 @@ public:
             brightness *= 1.0f - (distance - kFadeStartDistance) / (kMaxDistance - kFadeStartDistance);
         }
         if ((m_uFlags & FLAG_NO_NEAR_FADE) == 0) {
-            const float depth = camera.m_xOrientation.GetColumn(2).Dot(m_xPosition - camera.m_xPosition);
+            const float depth = camera.m_xOrientation.GetColumn(2).Dot(fromCamera);
             if (depth < m_fSize) {
                 brightness *= depth / m_fSize;
                 if (brightness < 0.0f) {
