@@ -3,7 +3,9 @@
 // apart and chains them all (a walk over the 200 bodies with a ray per candidate in reach, per link); its
 // lower bound BM_BeamChain_200_Floor is a plain squared-distance loop over the 200 bodies, once per link.
 // BM_FlakFuse_200: the flak shell's proximity fuse over the 200 bodies (one ray-sphere entry each); its
-// reference BM_FlakFuse_200_Ref is the plain distance loop over them.
+// reference BM_FlakFuse_200_Ref makes the same tests over the same bodies held in a vector: the owner
+// and the ignored GUID skipped, each asked whether it is hittable and where it stands, the same entry
+// into its fuse sphere and the same arming, range and nearest tests.
 // BM_ShotgunBlast_9: one blast of nine pellets of a levelled underslung shotgun (trajectory, ray and hit
 // report each); its lower bound BM_ShotgunBlast_9_Floor is nine plain rays against everything.
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchEntityWorld.h"
+#include "engine/core/Tavik_Maths.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/physics/Tavik_LOS.h"
 #include "engine/physics/Tavik_LOS_InputData.h"
@@ -123,11 +126,46 @@ void BM_FlakFuse_200(benchmark::State& state) {
 }
 BENCHMARK(BM_FlakFuse_200);
 
+// The fuse's tests over a vector instead of the registry of hittable entities.
+uint32_t PlainProximityBurst(const Bodies& bodies, const Tavik_Vector_3& origin, const Tavik_Vector_3& direction,
+                             float range, uint32_t ownerGuid, uint32_t ignoredGuid, float& distance) {
+    uint32_t passed = KX_Weapon_FlakCannon::kGuidNone;
+    for (const std::unique_ptr<Body>& body : bodies.m_apxBodies) {
+        const KX_ClientEntity_HittableObject* const entity = body.get();
+        const uint32_t guid = entity->GetGuid();
+        if (guid == ownerGuid || guid == ignoredGuid || !entity->IsCurrentlyHittable()) {
+            continue;
+        }
+        float entry = 0.0f;
+        if (!Tavik_Maths::RayIntersectsSphere(origin, direction, entity->GetCurrentPosition(),
+                                              KX_Weapon_FlakCannon::kFuseRadius, &entry)) {
+            continue;
+        }
+        if (entry >= KX_Weapon_FlakCannon::kArmingDistance && entry <= range && entry < distance) {
+            distance = entry;
+            passed = guid;
+        }
+    }
+    return passed;
+}
+
 void BM_FlakFuse_200_Ref(benchmark::State& state) {
     const BenchEntityWorld world;
     const Bodies bodies;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(DistanceLoop(bodies, Tavik_Vector_3(-4.0f, 0.0f, 0.0f)));
+        float distance = 250.0f;
+        benchmark::DoNotOptimize(PlainProximityBurst(bodies, Tavik_Vector_3(-4.0f, 0.0f, 0.0f),
+                                                     Tavik_Vector_3(0.0f, 0.0f, 1.0f), 250.0f, kOwner, kOwner,
+                                                     distance));
+    }
+    float plainDistance = 250.0f;
+    float fuseDistance = 250.0f;
+    const uint32_t plain = PlainProximityBurst(bodies, Tavik_Vector_3(-4.0f, 0.0f, 0.0f),
+                                               Tavik_Vector_3(0.0f, 0.0f, 1.0f), 250.0f, kOwner, kOwner, plainDistance);
+    const uint32_t fuse = KX_Weapon_FlakCannon::FindProximityBurst(
+        Tavik_Vector_3(-4.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f), 250.0f, kOwner, kOwner, fuseDistance);
+    if (plain != fuse || plain != kFirstBody + 2 || plainDistance != fuseDistance) {
+        state.SkipWithError("the reference's burst is not the fuse's");
     }
 }
 BENCHMARK(BM_FlakFuse_200_Ref);

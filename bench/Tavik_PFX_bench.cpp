@@ -7,10 +7,15 @@
 // BM_PFX_Update_Floor: a plain loop over the same 10,000 particles in one array: move, drag, age.
 // BM_PFX_Render: the world pass recording its draws (one four-vertex fan per particle) into the
 //   graphics stand-in's recorder, with no executor.
-// BM_PFX_Render_Ref: the same 40,000 vertices written straight into the recorder.
+// BM_PFX_Render_Ref: the same 40,000 vertices written straight into the recorder: each particle's quad
+//   turned by its own angle (two pi times its random value, as the template's zero rotation curve
+//   gives), in the template's one colour and texture frame. It checks that its draws are the pass's,
+//   vertex for vertex.
 // items_per_second counts particles.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -39,6 +44,10 @@ constexpr uint32_t kParticles = kEffects * kPerSource;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kDrag = 0.5f;
 constexpr float kLife = 86400.0f;
+constexpr float kSize = 0.2f;
+constexpr float kPi = 3.14159265358979f;
+// The template's colour (1, 0.8, 0.5, 0.7) as the pass packs it: red in the top byte.
+constexpr uint32_t kColourWord = 0xFFCC80B3u;
 
 template <typename T>
 void OneSample(Tavik_Graph<T>& graph, const T& value) {
@@ -72,7 +81,7 @@ private:
 
         auto* particle = new (std::nothrow) Tavik_PFX_Particle_Template;
         OneSample(particle->m_xColourCurve, Tavik_RGBA(1.0f, 0.8f, 0.5f, 0.7f));
-        OneSample(particle->m_xSizeCurve, 0.2f);
+        OneSample(particle->m_xSizeCurve, kSize);
         OneSample(particle->m_xRotationCurve, 0.0f);
         OneSample(particle->m_xSizeVarianceCurve, 0.0f);
         particle->m_pxFrames = new (std::nothrow) Tavik_PFX_TextureFrame[1];
@@ -137,10 +146,13 @@ void SetUpRecorder() {
     gfx::KeepLogAcrossFrames(false);
 }
 
-// The reference's particles: the same 10,000 records in one array.
-std::vector<Tavik_PFX_Particle> CopyParticles() {
+// The reference's particles: the same 10,000 records in one array, in the effects' slot order, or in
+// the order the world pass draws them (the queue hands a template's batches back newest first).
+std::vector<Tavik_PFX_Particle> CopyParticles(bool drawingOrder = false) {
     std::vector<Tavik_PFX_Particle> particles;
-    for (uint32_t slot = 0; slot < Tavik_PFX_System::s_xHandler.GetNumEffects(); ++slot) {
+    const uint32_t effects = Tavik_PFX_System::s_xHandler.GetNumEffects();
+    for (uint32_t step = 0; step < effects; ++step) {
+        const uint32_t slot = drawingOrder ? effects - 1 - step : step;
         const Tavik_PFX_Source* source = Tavik_PFX_System::s_xHandler.GetEffect(
             Tavik_PFX_System::s_xHandler.GetEffectInSlot(slot)->GetID())->GetSource(0);
         particles.insert(particles.end(), source->m_pxParticles, source->m_pxParticles + source->m_uNumParticles);
@@ -211,6 +223,22 @@ void BM_PFX_Render(benchmark::State& state) {
 }
 BENCHMARK(BM_PFX_Render)->Unit(benchmark::kMicrosecond);
 
+// Whether two logs hold the same draws: primitive, format, count and every vertex byte for byte.
+bool SameDraws(const std::vector<gfx::Command>& drawn, const std::vector<gfx::Command>& expected) {
+    if (drawn.size() != expected.size()) {
+        return false;
+    }
+    for (size_t index = 0; index < drawn.size(); ++index) {
+        const gfx::Command& a = drawn[index];
+        const gfx::Command& b = expected[index];
+        if (std::memcmp(a.i, b.i, sizeof(a.i)) != 0 || a.vertices.size() != b.vertices.size() ||
+            std::memcmp(a.vertices.data(), b.vertices.data(), a.vertices.size() * sizeof(gfx::Vertex)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void BM_PFX_Render_Ref(benchmark::State& state) {
     const EffectWorld world;
     if (!world.Ready()) {
@@ -219,24 +247,39 @@ void BM_PFX_Render_Ref(benchmark::State& state) {
     }
     const console::BootOptions saved = console::GetBootOptions();
     SetUpRecorder();
-    const std::vector<Tavik_PFX_Particle> particles = CopyParticles();
-    auto recordFrame = [&particles]() {
+    // The particles as the pass draws them: after the one update it makes before its frames.
+    ++Tavik_Timers::s_uFrameNumber;
+    Tavik_PFX_System::Update();
+    const std::vector<Tavik_PFX_Particle> particles = CopyParticles(true);
+    const Tavik_PFX_TextureFrame frame = Tavik_PFX_System::GetParticleTempByHash(1)->m_pxFrames[0];
+    const Tavik_CameraData& camera = Tavik_Camera::s_axCameraStorage[0];
+    const Tavik_Vector_3 right = camera.m_xOrientation.GetColumn(0) * kSize;
+    const Tavik_Vector_3 up = camera.m_xOrientation.GetColumn(1) * kSize;
+    auto recordFrame = [&particles, &frame, &right, &up]() {
         gfx::ClearLog();
         for (const Tavik_PFX_Particle& particle : particles) {
+            // The rotation curve's value (0) added to the random value, as the pass adds them.
+            const float angle = 2.0f * kPi * (particle.m_fRandom + 0.0f);
+            const float cosine = std::cos(angle);
+            const float sine = std::sin(angle);
+            const Tavik_Vector_3 turnedRight = right * cosine + up * sine;
+            const Tavik_Vector_3 turnedUp = up * cosine - right * sine;
             const Tavik_Vector_3& p = particle.m_xPosition;
+            const Tavik_Vector_3 corners[4] = {p - turnedRight - turnedUp, p + turnedRight - turnedUp,
+                                               p + turnedRight + turnedUp, p - turnedRight + turnedUp};
             gfx::Begin(gfx::Primitive::TriangleFan, 3, 4);
-            gfx::Position3f(p.x - 0.2f, p.y - 0.2f, p.z);
-            gfx::Colour1u32(0xFFCC80B3u);
-            gfx::TexCoord2f(0.0f, 0.0f);
-            gfx::Position3f(p.x + 0.2f, p.y - 0.2f, p.z);
-            gfx::Colour1u32(0xFFCC80B3u);
-            gfx::TexCoord2f(1.0f, 0.0f);
-            gfx::Position3f(p.x + 0.2f, p.y + 0.2f, p.z);
-            gfx::Colour1u32(0xFFCC80B3u);
-            gfx::TexCoord2f(1.0f, 1.0f);
-            gfx::Position3f(p.x - 0.2f, p.y + 0.2f, p.z);
-            gfx::Colour1u32(0xFFCC80B3u);
-            gfx::TexCoord2f(0.0f, 1.0f);
+            gfx::Position3f(corners[0].x, corners[0].y, corners[0].z);
+            gfx::Colour1u32(kColourWord);
+            gfx::TexCoord2f(frame.u0, frame.v0);
+            gfx::Position3f(corners[1].x, corners[1].y, corners[1].z);
+            gfx::Colour1u32(kColourWord);
+            gfx::TexCoord2f(frame.u1, frame.v0);
+            gfx::Position3f(corners[2].x, corners[2].y, corners[2].z);
+            gfx::Colour1u32(kColourWord);
+            gfx::TexCoord2f(frame.u1, frame.v1);
+            gfx::Position3f(corners[3].x, corners[3].y, corners[3].z);
+            gfx::Colour1u32(kColourWord);
+            gfx::TexCoord2f(frame.u0, frame.v1);
             gfx::End();
         }
     };
@@ -244,6 +287,12 @@ void BM_PFX_Render_Ref(benchmark::State& state) {
     recordFrame();
     for (auto _ : state) {
         recordFrame();
+    }
+    const std::vector<gfx::Command> written = gfx::GetLogged(gfx::Op::Draw);
+    gfx::ClearLog();
+    Tavik_PFX_System::Render(TAVIK_PFX_RENDER_WORLD);
+    if (!SameDraws(written, gfx::GetLogged(gfx::Op::Draw))) {
+        state.SkipWithError("the reference's vertices are not the particle pass's");
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kParticles);
     gfx::ClearLog();

@@ -228,15 +228,16 @@ public:
         }
         const float fX = fKey * static_cast<float>(m_uSampleCount - 1);
         // Compared as floats first: a huge key (or no number at all) must not reach the integer
-        // conversion, and a key just below 0 must not extrapolate past the first sample.
+        // conversion, and a key just below 0 must not extrapolate past the first sample. The last
+        // index is a whole number, so the key reaches it exactly when its whole part does, and below
+        // it the conversion truncates without a call to the library's trunc.
         if (!(fX >= 0.0f)) {
             return m_paxSamples[0];
         }
-        const float fTruncated = std::trunc(fX);
-        if (fTruncated >= static_cast<float>(m_uSampleCount - 1)) {
+        if (fX >= static_cast<float>(m_uSampleCount - 1)) {
             return m_paxSamples[m_uSampleCount - 1];
         }
-        const uint32_t uIndex = static_cast<uint32_t>(fTruncated);
+        const uint32_t uIndex = static_cast<uint32_t>(fX);
         const float fFraction = fX - static_cast<float>(uIndex);
         return m_paxSamples[uIndex] * (1.0f - fFraction) + m_paxSamples[uIndex + 1] * fFraction;
     }

@@ -30,24 +30,6 @@ void Tavik_Beam::SetPositions(const Tavik_Vector_3& start, const Tavik_Vector_3&
     m_fLength = length;
 }
 
-void Tavik_Beam::CalcCurColours(float nearColour[4], float farColour[4]) const {
-    for (uint32_t channel = 0; channel < 4; ++channel) {
-        const float nearDeath = m_pxTemplate->m_afNearColourDeath[channel];
-        const float farDeath = m_pxTemplate->m_afFarColourDeath[channel];
-        nearColour[channel] = nearDeath + m_fLife * (m_pxTemplate->m_afNearColourBirth[channel] - nearDeath);
-        farColour[channel] = farDeath + m_fLife * (m_pxTemplate->m_afFarColourBirth[channel] - farDeath);
-    }
-    nearColour[3] *= m_fNearAlphaFactor;
-    farColour[3] *= m_fFarAlphaFactor;
-}
-
-void Tavik_Beam::CalcCurRadii(float& nearRadius, float& farRadius) const {
-    const float radius =
-        m_pxTemplate->m_fRadiusDeath + m_fLife * (m_pxTemplate->m_fRadiusBirth - m_pxTemplate->m_fRadiusDeath);
-    nearRadius = radius * m_fNearRadiusFactor;
-    farRadius = radius * m_fFarRadiusFactor;
-}
-
 void Tavik_Beam_System::ResetPool() {
     for (uint32_t index = 0; index < kMaxBeams; ++index) {
         s_apxBeamPtrs[index] = &s_axBeams[index];

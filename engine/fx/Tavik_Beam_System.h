@@ -59,9 +59,25 @@ class Tavik_Beam {
 public:
     // Moves a live beam; direction must be a unit vector.
     void SetPositions(const Tavik_Vector_3& start, const Tavik_Vector_3& direction, float length);
-    // Each channel from death to birth by the life; the alphas times their factors.
-    void CalcCurColours(float nearColour[4], float farColour[4]) const;
-    void CalcCurRadii(float& nearRadius, float& farRadius) const;
+    // Each channel from death to birth by the life; the alphas times their factors. Inline: the drawing
+    // asks for every live beam's values once per camera.
+    void CalcCurColours(float nearColour[4], float farColour[4]) const {
+        const Tavik_Beam_Template& beamTemplate = *m_pxTemplate;
+        for (uint32_t channel = 0; channel < 4; ++channel) {
+            const float nearDeath = beamTemplate.m_afNearColourDeath[channel];
+            const float farDeath = beamTemplate.m_afFarColourDeath[channel];
+            nearColour[channel] = nearDeath + m_fLife * (beamTemplate.m_afNearColourBirth[channel] - nearDeath);
+            farColour[channel] = farDeath + m_fLife * (beamTemplate.m_afFarColourBirth[channel] - farDeath);
+        }
+        nearColour[3] *= m_fNearAlphaFactor;
+        farColour[3] *= m_fFarAlphaFactor;
+    }
+    void CalcCurRadii(float& nearRadius, float& farRadius) const {
+        const float radius =
+            m_pxTemplate->m_fRadiusDeath + m_fLife * (m_pxTemplate->m_fRadiusBirth - m_pxTemplate->m_fRadiusDeath);
+        nearRadius = radius * m_fNearRadiusFactor;
+        farRadius = radius * m_fFarRadiusFactor;
+    }
     Tavik_Vector_3 CalcCurFarPos() const { return m_xStart + m_xDirection * m_fLength; }
 
     const Tavik_Beam_Template* m_pxTemplate = nullptr;

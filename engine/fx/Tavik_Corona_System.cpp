@@ -1,11 +1,8 @@
 #include "engine/fx/Tavik_Corona_System.h"
 
-#include <cmath>
-
 #include "engine/core/Tavik_Bounding_Box.h"
 #include "engine/physics/Tavik_Module_Handler.h"
 #include "engine/physics/Tavik_Module_System.h"
-#include "engine/render/Tavik_Camera.h"
 
 Tavik_Corona_Handler Tavik_Corona_System::s_xHandler;
 
@@ -31,72 +28,33 @@ void Tavik_Corona::SetPosition(const Tavik_Vector_3& position) {
     }
 }
 
-uint32_t Tavik_Corona::CalcCameraMask() {
+uint32_t Tavik_Corona::CalcCameraMaskThroughModules() {
     uint32_t mask = 0;
     const uint32_t savedCamera = Tavik_Camera::s_uCameraIndex;
     const int32_t cameras = Tavik_Camera::s_iNumberOfCameras;
     for (int32_t camera = 0; camera < cameras && camera < static_cast<int32_t>(Tavik_Camera::kNumCameras); ++camera) {
-        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(camera));
         const Tavik_CameraData& data = Tavik_Camera::s_axCameraStorage[camera];
         const Tavik_Vector_3 offset = m_xPosition - data.m_xPosition;
-        if ((m_uFlags & FLAG_IGNORES_DISTANCE) == 0 && offset.Dot(offset) >= kMaxDistance * kMaxDistance) {
+        if (!IsWithinDistance(offset)) {
             continue;
         }
-        if ((m_uFlags & FLAG_LINKED_TO_MODULES) != 0) {
-            bool visible = false;
-            if (m_ausModules[0] != 0xFFFF) {
-                for (uint32_t entry = 0; entry < kMaxModules && m_ausModules[entry] != 0xFFFF; ++entry) {
-                    visible = visible || Tavik_Module_System::s_xHandler.IsModuleVisibleForCurrentCamera(m_ausModules[entry]);
-                }
-            } else {
-                // More modules than the list holds, or none: the box test decides.
-                visible = Tavik_Module_System::s_xHandler.DoesBBIntersectVisibleModule(
-                    Tavik_Bounding_Box(m_xPosition, m_xPosition), m_iModuleHint);
+        Tavik_Camera::SetCurrentCamera(static_cast<uint32_t>(camera));
+        bool visible = false;
+        if (m_ausModules[0] != 0xFFFF) {
+            for (uint32_t entry = 0; entry < kMaxModules && m_ausModules[entry] != 0xFFFF; ++entry) {
+                visible = visible || Tavik_Module_System::s_xHandler.IsModuleVisibleForCurrentCamera(m_ausModules[entry]);
             }
-            if (!visible) {
-                continue;
-            }
+        } else {
+            // More modules than the list holds, or none: the box test decides.
+            visible = Tavik_Module_System::s_xHandler.DoesBBIntersectVisibleModule(
+                Tavik_Bounding_Box(m_xPosition, m_xPosition), m_iModuleHint);
         }
-        const float x = data.m_xOrientation.GetColumn(0).Dot(offset);
-        const float y = data.m_xOrientation.GetColumn(1).Dot(offset);
-        const float z = data.m_xOrientation.GetColumn(2).Dot(offset);
-        const float radius = m_fSize;
-        const float tanVertical = data.m_fTanHalfHorizontalFOV * data.m_fInvAspectRatio;
-        if (z + radius > 0.0f && std::fabs(x) - z * data.m_fTanHalfHorizontalFOV <= radius * data.m_fOneOverCosHalfHorizontalFOV &&
-            std::fabs(y) - z * tanVertical <= radius * data.m_fOneOverCosHalfVerticalFOV) {
+        if (visible && IsInView(data, offset)) {
             mask |= 1u << camera;
         }
     }
     Tavik_Camera::SetCurrentCamera(savedCamera);
     return mask;
-}
-
-float Tavik_Corona::CalcBrightness(const Tavik_CameraData& camera) const {
-    const Tavik_Vector_3 toCamera = camera.m_xPosition - m_xPosition;
-    const float distance = std::sqrt(toCamera.Dot(toCamera));
-    float brightness = 255.0f;
-    if ((m_uFlags & FLAG_DIRECTIONAL) != 0) {
-        if (distance > 0.0f) {
-            // Seen from behind a directional light still glows a little.
-            const float facing = m_xDirection.Dot(toCamera) / distance;
-            brightness = facing < 0.0f ? kBehindBrightness : kBehindBrightness + (255.0f - kBehindBrightness) * facing;
-        } else {
-            brightness = 0.0f;
-        }
-    }
-    if ((m_uFlags & FLAG_IGNORES_DISTANCE) == 0 && distance > kFadeStartDistance) {
-        brightness *= 1.0f - (distance - kFadeStartDistance) / (kMaxDistance - kFadeStartDistance);
-    }
-    if ((m_uFlags & FLAG_NO_NEAR_FADE) == 0) {
-        const float depth = camera.m_xOrientation.GetColumn(2).Dot(m_xPosition - camera.m_xPosition);
-        if (depth < m_fSize) {
-            brightness *= depth / m_fSize;
-            if (brightness < 0.0f) {
-                brightness = 0.0f;
-            }
-        }
-    }
-    return brightness;
 }
 
 int Tavik_Corona_Handler::CreateCorona() {

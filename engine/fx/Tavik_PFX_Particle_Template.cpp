@@ -86,14 +86,6 @@ bool Tavik_PFX_Particle_Template::Read(Tavik_Chunk_Stream& xStream, uint32_t uVe
     return std::isfinite(m_fLife) && std::isfinite(m_fLifeVariance) && std::isfinite(m_fFrameRate);
 }
 
-float Tavik_PFX_Particle_Template::GetParticleLife(float fRandom) const {
-    if ((m_uFlags & FLAG_LIFE_VARIANCE) == 0) {
-        return m_fLife;
-    }
-    const float fTen = 10.0f * fRandom;
-    return m_fLife + m_fLifeVariance * (fTen - std::floor(fTen));
-}
-
 float Tavik_PFX_Particle_Template::GetMaximumLife() const {
     return (m_uFlags & FLAG_LIFE_VARIANCE) != 0 ? m_fLife + m_fLifeVariance : m_fLife;
 }

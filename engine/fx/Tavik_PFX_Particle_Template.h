@@ -2,6 +2,8 @@
 // facing, read from an FXPT chunk by version and registered by name hash with the particle system.
 #pragma once
 
+#include <cmath>
+
 #include "engine/core/Tavik_Base.h"
 #include "engine/core/Tavik_Graph.h"
 #include "engine/core/Tavik_RGBA.h"
@@ -55,7 +57,14 @@ public:
     void GetTextureFramesForCrossfadeAtTime(float fAge, const Tavik_PFX_TextureFrame*& pxFrameA,
                                             const Tavik_PFX_TextureFrame*& pxFrameB, float& fWeight) const;
     // The particle's life: life, plus the variance scaled by its random value's fraction when asked.
-    float GetParticleLife(float fRandom) const;
+    // Inline: the drawing asks it for every particle.
+    float GetParticleLife(float fRandom) const {
+        if ((m_uFlags & FLAG_LIFE_VARIANCE) == 0) {
+            return m_fLife;
+        }
+        const float fTen = 10.0f * fRandom;
+        return m_fLife + m_fLifeVariance * (fTen - std::floor(fTen));
+    }
     // The longest life any of its particles may have.
     float GetMaximumLife() const;
     bool IsHeatHaze() const { return m_uBlendMode == BLEND_HEAT_HAZE; }

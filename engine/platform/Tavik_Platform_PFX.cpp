@@ -29,9 +29,14 @@ constexpr uint8_t kAlphaMap = Tavik_GX_Texture_Management::kAlphaMapOffset;
 // Entry of the triangle counters that counts particles.
 constexpr int kParticleTriangleCounter = 9;
 
+// A channel clamped to [0, 1], times 255, rounded half away from zero. The scaled value lies in
+// [0, 255], where the fraction left after truncation is exact, so comparing it with one half rounds as
+// lround does without a library call for each of the four channels of every particle.
 uint8_t ToByte(float fValue) {
-    const float fClamped = fValue < 0.0f ? 0.0f : (fValue > 1.0f ? 1.0f : fValue);
-    return static_cast<uint8_t>(std::lround(fClamped * 255.0f));
+    const float fClamped = fValue > 0.0f ? (fValue < 1.0f ? fValue : 1.0f) : 0.0f;
+    const float fScaled = fClamped * 255.0f;
+    const int32_t iWhole = static_cast<int32_t>(fScaled);
+    return static_cast<uint8_t>(fScaled - static_cast<float>(iWhole) >= 0.5f ? iWhole + 1 : iWhole);
 }
 
 }  // namespace

@@ -64,11 +64,16 @@ uint32_t KX_Weapon_FlakCannon::FindProximityBurst(const Tavik_Vector_3& origin, 
                                                   float range, uint32_t ownerGuid, uint32_t ignoredGuid,
                                                   float& distance) {
     uint32_t passed = kGuidNone;
-    for (Tavik_Hashed_List_ConstIt<KX_ClientEntity_HittableObject> it(KX_ClientEntity_HittableObject::s_xList);
-         !it.Done(); it.Next()) {
+    // Every listed entity, destroyed ones included; the GUID is the one the list filed it under (every
+    // change of it is filed again), read from the node rather than through the entity's virtual base.
+    for (Tavik_Hashed_List_It<KX_ClientEntity_HittableObject> it(KX_ClientEntity_HittableObject::s_xList, true);
+         !it.Done(); it.Next(true)) {
+        const uint32_t guid = it.GetCurrentGuid();
+        if (guid == ownerGuid || guid == ignoredGuid) {
+            continue;
+        }
         const KX_ClientEntity_HittableObject* const entity = it.GetCurrent();
-        const uint32_t guid = entity->GetGuid();
-        if (guid == ownerGuid || guid == ignoredGuid || !entity->IsCurrentlyHittable()) {
+        if (!entity->IsCurrentlyHittable()) {
             continue;
         }
         float entry = 0.0f;

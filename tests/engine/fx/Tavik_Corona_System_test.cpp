@@ -166,6 +166,43 @@ TEST_F(CoronaModulesTest, ALinkedCoronaRecomputesItsModulesWhenItMoves) {
     EXPECT_EQ(unlinked.m_xPosition, Tavik_Vector_3(20.0f, -2.0f, 0.0f));
 }
 
+// Module visibility is kept per camera: a linked corona asks each camera's own, with that camera made
+// current, and the current camera is the same after the mask as before; an unlinked one is culled by
+// distance and view alone.
+TEST_F(CoronaModulesTest, ALinkedCoronaAsksEachCameraItsOwnModulesAndLeavesTheCurrentCameraAsItWas) {
+    for (const bool result : level_test::ReadChunks(level_test::WorldChunks(level_test::ThreeModuleWorld()))) {
+        ASSERT_TRUE(result);
+    }
+    Tavik_Corona linked;
+    linked.m_fSize = 0.5f;
+    linked.m_uFlags |= Tavik_Corona::FLAG_LINKED_TO_MODULES;
+    linked.SetPosition(Tavik_Vector_3(0.0f, -2.0f, 0.0f));
+    ASSERT_EQ(linked.m_ausModules[0], 0);
+    Tavik_Corona unlinked;
+    unlinked.m_fSize = 0.5f;
+    unlinked.SetPosition(Tavik_Vector_3(0.0f, -2.0f, 0.0f));
+
+    // Both cameras stand in the hall looking at the corona; only camera 1 has had its visible modules
+    // worked out.
+    Tavik_Camera::SetNumberOfCameras(2);
+    for (uint32_t camera = 0; camera < 2; ++camera) {
+        Tavik_Camera::SetCurrentCamera(camera);
+        Look({0.0f, -2.0f, -3.0f}, {0.0f, 0.0f, 1.0f});
+    }
+    Tavik_Module_System::Update(nullptr, nullptr);
+    ASSERT_TRUE(Handler().IsModuleVisibleForCurrentCamera(0));
+    Tavik_Camera::SetCurrentCamera(0);
+    ASSERT_FALSE(Handler().IsModuleVisibleForCurrentCamera(0));
+
+    EXPECT_EQ(linked.CalcCameraMask(), 2u);
+    EXPECT_EQ(Tavik_Camera::s_uCameraIndex, 0u);
+    Tavik_Camera::SetCurrentCamera(1);
+    EXPECT_EQ(linked.CalcCameraMask(), 2u);
+    EXPECT_EQ(Tavik_Camera::s_uCameraIndex, 1u);
+    EXPECT_EQ(unlinked.CalcCameraMask(), 3u);
+    EXPECT_EQ(Tavik_Camera::s_uCameraIndex, 1u);
+}
+
 // Stacked modules over one place: a corona there lies in all of them. Four fit its module list; a fifth
 // overflows it, and the corona is then culled by the box test against the visible modules.
 tools::LevelWorld StackedModules(uint32_t count) {
