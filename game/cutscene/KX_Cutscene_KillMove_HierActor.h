@@ -30,6 +30,8 @@ public:
     uint32_t GetRealGuid() const { return m_uRealGuid; }
     bool IsVictim() const { return m_bVictim; }
     KX_ClientEntity_PhysicalObject* GetLinked() const { return m_pxLinked; }
+    // Drops the link to the real entity (and its borrowed body) without the end's kill or move.
+    void LetGo() { Unlink(); }
 
     // A real character is being deleted: every kill-move actor linked to it lets it go, its body included,
     // so that no scene (its update, its picture, its shadow) reads the freed body. The character's

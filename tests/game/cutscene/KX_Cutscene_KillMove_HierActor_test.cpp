@@ -1,20 +1,25 @@
 // A kill move whose victim goes while the scene plays. The scene plays the victim's own body, borrowed:
-// once the body is freed the scene must not touch it again, in its update or in the frame's picture.
-// The kill move is started by the play message the attacker's server half sends, the victim is destroyed
+// once the body is freed the scene must not touch it again, in its update or in the frame's picture. A
+// round restarted under the scene takes the victim away too, and ends the scene without its end. The
+// kill move is started by the play message the attacker's server half sends, the victim is destroyed
 // through its server half (which tells its client half), and the frames run as the game runs them: the
 // cutscene system, the entities (destroyed ones are deleted at the end of that pass), then the picture.
 #include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "console/disc.h"
 #include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/cutscene/Tavik_Cutscene_Event_Kinds.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/cutscene/Tavik_Cutscene_Track.h"
 #include "engine/entity/Tavik_Entity.h"
@@ -28,6 +33,8 @@
 #include "engine/render/Tavik_Render.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "game/core/KX_Dynamics.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_LoadAndSave.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
@@ -36,6 +43,9 @@
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ResourceFileWriter.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 namespace KX_Cutscene_KillMove_HierActor_test_scope {
@@ -263,6 +273,74 @@ TEST_P(VictimDestroyed, TheSceneLetsItsBodyGoAndPlaysOnToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VictimDestroyed, ::testing::ValuesIn(kDestroyCases),
                          [](const ::testing::TestParamInfo<DestroyCase>& info) { return std::string(info.param.name); });
+
+// A multiplayer round restarted on the same level while the attacker's kill move plays: the restart
+// deletes every entity but the local players (the victim among them), empties the dynamics pool and
+// resets the players, then reads the level's entity file again.
+class KillMoveAcrossARestart : public KillMoveVictimGoes {
+protected:
+    KillMoveAcrossARestart() { m_iGameType = 1; }
+    void SetUp() override {
+        KillMoveVictimGoes::SetUp();
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        // The level's entity file: nothing in it but its end.
+        char name[KX_LoadAndSave::kEntityFileNameLength];
+        KX_LoadAndSave::GetLevelEntFileName(name, sizeof name);
+        tools::ChunkWriter chunks;
+        chunks.Terminator();
+        std::string path = name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        m_xDisc.WriteFile(path, tools::ResourceFileWriter::Store(chunks.Data(), tools::ResourceFileWriter::Storage::Plain));
+    }
+    void TearDown() override {
+        KillMoveVictimGoes::TearDown();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+    }
+    // The restart's steps as the game flow takes them.
+    static void Restart() {
+        ASSERT_TRUE(KX_Game_Core::Restart());
+        ASSERT_TRUE(KX_LoadAndSave::Load(KX_LoadAndSave::QUEUED_LOAD_ENTITY_FILE));
+    }
+
+    tools::ScratchDisc m_xDisc;
+};
+
+TEST_F(KillMoveAcrossARestart, TheRestartEndsTheSceneWithoutItsEndAndTheNextFrameIsThePlayersOwn) {
+    // An event that listens for the victim's footfalls: it reads the victim's body every update.
+    Actor* const victim = Participant("victim0");
+    Actor* const attacker = Participant("player");
+    ASSERT_NE(victim, nullptr);
+    ASSERT_NE(attacker, nullptr);
+    auto* const footfall = new Tavik_Cutscene_Event_AnimationChange(m_pxKillMove.get());
+    footfall->m_xFlagSourceActorName.Set("victim0");
+    footfall->m_pxFlagSourceActor = victim;
+    ASSERT_TRUE(m_pxKillMove->AddEvent(footfall));
+
+    Play();
+    Frame();
+    Frame();
+    ASSERT_TRUE(m_pxKillMove->IsPlaying());
+    ASSERT_EQ(victim->GetAnimation(), m_pxVictim->GetPosableAnimation());
+    ASSERT_TRUE(KillMove::IsCameraDisabled()) << "played without its camera, as the message asked";
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    m_pxVictim = nullptr;
+    EXPECT_EQ(KX_ClientEntity_Actor::s_xList.FindObject(kVictim), nullptr) << "the restart took the victim";
+    EXPECT_FALSE(m_pxKillMove->IsPlaying()) << "the round begins without the scene";
+    EXPECT_EQ(m_pxPlayer->GetKillMove(), nullptr);
+    EXPECT_EQ(victim->GetAnimation(), nullptr);
+    EXPECT_EQ(attacker->GetAnimation(), nullptr) << "the player's body is handed back";
+    EXPECT_FALSE(KillMove::IsCameraDisabled());
+    EXPECT_FALSE(m_bVictimKilled) << "the scene cut short kills nobody";
+
+    // The next frames are the new round's: nothing of the scene runs, and the player's own frame does.
+    Frame();
+    Frame();
+    EXPECT_FALSE(m_pxKillMove->IsPlaying());
+    EXPECT_EQ(m_pxPlayer->GetKillMove(), nullptr);
+}
 
 }  // namespace KX_Cutscene_KillMove_HierActor_test_scope
 }  // namespace
