@@ -32,6 +32,7 @@
 #include "game/core/KX_NameIDs.h"
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "engine/sound/Tavik_Sound_DialogueController.h"
 #include "game/sound/KX_Sound_DialogueController.h"
@@ -131,6 +132,8 @@ KX_ClientEntity_Actor::KX_ClientEntity_Actor(uint16_t classification) {
 }
 
 KX_ClientEntity_Actor::~KX_ClientEntity_Actor() {
+    // A kill move playing this character plays its body: it lets go of it before the body is freed.
+    KX_Cutscene_KillMove_HierActor::LetGoOf(this);
     s_xList.Remove(this);
     RemoveFromUpdateableList();
     KX_HUD_Radar::RemoveFromRadarList(this);

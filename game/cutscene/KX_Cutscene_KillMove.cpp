@@ -627,6 +627,19 @@ void KX_Cutscene_KillMove::Update(float step) {
     }
 }
 
+void KX_Cutscene_KillMove::Abandon() {
+    if (!m_bPlaying) {
+        return;
+    }
+    // Let go first: an actor still linked at the finish would kill its victim or move its attacker.
+    for (int32_t index = 0; index < m_iActorCount; ++index) {
+        if (auto* const participant = dynamic_cast<KX_Cutscene_KillMove_HierActor*>(m_ppxActors[index])) {
+            participant->LetGo();
+        }
+    }
+    Finish();
+}
+
 void KX_Cutscene_KillMove::Finish() {
     m_bFinished = true;
     KX_Cutscene::Finish();

@@ -113,6 +113,10 @@ public:
     // animation is loaded, and the actor's skin entry becomes the real skin. An unknown real skin keeps
     // the authored names.
     void AdaptToVictim(Tavik_Cutscene_Actor* victimActor, uint32_t skinHash);
+    // Ends a playing kill move without its end: nobody is killed or moved, the participants are let go
+    // and the camera given back. For a round restarted or a checkpoint reloaded under the scene, which
+    // take its victim away and start its attacker afresh.
+    void Abandon();
     bool UsesCamera() const { return m_bUseCamera; }
     bool IsFinished() const { return m_bFinished; }
     static void DisableCamera(bool disabled);

@@ -18,20 +18,64 @@
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_Player_Dazidi.h"
 
+KX_Cutscene_KillMove_HierActor* KX_Cutscene_KillMove_HierActor::s_pxFirstLinked = nullptr;
+
 KX_Cutscene_KillMove_HierActor::~KX_Cutscene_KillMove_HierActor() { Unlink(); }
+
+void KX_Cutscene_KillMove_HierActor::LetGoOf(const KX_ClientEntity_PhysicalObject* object) {
+    KX_Cutscene_KillMove_HierActor* actor = s_pxFirstLinked;
+    while (actor != nullptr) {
+        KX_Cutscene_KillMove_HierActor* const next = actor->m_pxNextLinked;
+        if (actor->m_pxLinked == object) {
+            actor->Unlink();
+        }
+        actor = next;
+    }
+}
+
+void KX_Cutscene_KillMove_HierActor::Link(KX_ClientEntity_PhysicalObject* object) {
+    LeaveChain();
+    m_pxLinked = object;
+    if (object == nullptr) {
+        return;
+    }
+    m_pxNextLinked = s_pxFirstLinked;
+    if (s_pxFirstLinked != nullptr) {
+        s_pxFirstLinked->m_pxPreviousLinked = this;
+    }
+    s_pxFirstLinked = this;
+}
+
+// An actor is in the chain exactly while it is linked.
+void KX_Cutscene_KillMove_HierActor::LeaveChain() {
+    if (m_pxLinked == nullptr) {
+        return;
+    }
+    if (m_pxPreviousLinked != nullptr) {
+        m_pxPreviousLinked->m_pxNextLinked = m_pxNextLinked;
+    } else {
+        s_pxFirstLinked = m_pxNextLinked;
+    }
+    if (m_pxNextLinked != nullptr) {
+        m_pxNextLinked->m_pxPreviousLinked = m_pxPreviousLinked;
+    }
+    m_pxNextLinked = nullptr;
+    m_pxPreviousLinked = nullptr;
+    m_pxLinked = nullptr;
+}
 
 void KX_Cutscene_KillMove_HierActor::Unlink() {
     if (m_bBorrowed) {
         ReturnAnimation();
         m_bBorrowed = false;
     }
+    LeaveChain();
     m_uRealGuid = kNoGuid;
-    m_pxLinked = nullptr;
 }
 
 void KX_Cutscene_KillMove_HierActor::Initialise() {
     if (m_uRealGuid != kNoGuid) {
-        m_pxLinked = KX_ClientEntity_PhysicalObject::s_xList.FindObject(m_uRealGuid);
+        Link(KX_ClientEntity_PhysicalObject::s_xList.FindObject(m_uRealGuid));
     }
     if (auto* const actor = dynamic_cast<KX_ClientEntity_Actor*>(m_pxLinked)) {
         // A character's body is its posable animation, not the physical object's shape instance (which a

@@ -30,8 +30,18 @@ public:
     uint32_t GetRealGuid() const { return m_uRealGuid; }
     bool IsVictim() const { return m_bVictim; }
     KX_ClientEntity_PhysicalObject* GetLinked() const { return m_pxLinked; }
+    // Drops the link to the real entity (and its borrowed body) without the end's kill or move.
+    void LetGo() { Unlink(); }
+
+    // A real character is being deleted: every kill-move actor linked to it lets it go, its body included,
+    // so that no scene (its update, its picture, its shadow) reads the freed body. The character's
+    // destructor calls this before it frees the body; the look-up by GUID in Update alone would only
+    // notice at the next update, after a picture drawn in between.
+    static void LetGoOf(const KX_ClientEntity_PhysicalObject* object);
 
 private:
+    void Link(KX_ClientEntity_PhysicalObject* object);
+    void LeaveChain();
     void Unlink();
     void KillVictim() const;
     void PlaceAttacker();
@@ -40,4 +50,8 @@ private:
     KX_ClientEntity_PhysicalObject* m_pxLinked = nullptr;
     bool m_bVictim = false;
     bool m_bBorrowed = false;
+    // The actors linked to a real object, chained so that the object's end reaches them.
+    static KX_Cutscene_KillMove_HierActor* s_pxFirstLinked;
+    KX_Cutscene_KillMove_HierActor* m_pxNextLinked = nullptr;
+    KX_Cutscene_KillMove_HierActor* m_pxPreviousLinked = nullptr;
 };

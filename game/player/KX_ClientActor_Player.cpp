@@ -245,6 +245,12 @@ void KX_ClientActor_Player::InitialiseClientPlayer() {
 }
 
 void KX_ClientActor_Player::Reset() {
+    // A kill move still playing (a round restarted, a checkpoint reloaded) ends without its end: its
+    // victim goes with the level being reset, and the player starts afresh.
+    if (m_pxKillMove != nullptr) {
+        m_pxKillMove->Abandon();
+        m_pxKillMove = nullptr;
+    }
     EnterState(KX_PLAYER_STATE_NORMAL);
     if (m_pxMovementSystem != nullptr) {
         m_pxMovementSystem->Reset();
