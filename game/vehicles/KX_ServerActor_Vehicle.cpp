@@ -286,7 +286,12 @@ void KX_ServerActor_Vehicle::Respawn(const Tavik_Vector_3* position, const Tavik
 
 // ---- Tracks ---------------------------------------------------------------------------------------------
 
-KX_Vehicle_Track* KX_ServerActor_Vehicle::FindCurrentTrack() const { return KX_Vehicle_Track::FindTrack(m_uTrackHash); }
+KX_Vehicle_Track* KX_ServerActor_Vehicle::FindCurrentTrack() const {
+    if (m_pxTrackThisUpdate != nullptr && m_uTrackHashThisUpdate == m_uTrackHash) {
+        return m_pxTrackThisUpdate;
+    }
+    return KX_Vehicle_Track::FindTrack(m_uTrackHash);
+}
 
 void KX_ServerActor_Vehicle::SetTrackName(const char* name) {
     m_xTrackName.Set(name != nullptr ? name : "");
@@ -324,7 +329,8 @@ void KX_ServerActor_Vehicle::Update() {
         return;
     }
     const float frameTime = Tavik_Timers::s_fGameTime;
-    const KX_Vehicle_Track* const track = FindCurrentTrack();
+    const uint32_t trackHash = m_uTrackHash;
+    KX_Vehicle_Track* const track = KX_Vehicle_Track::FindTrack(trackHash);
     int32_t index = 0;
     uint32_t type = 0;
     if (track != nullptr) {
@@ -351,7 +357,10 @@ void KX_ServerActor_Vehicle::Update() {
     }
     const Tavik_Vector_3 before = GetPosition();
     if (m_uState == STATE_FOLLOWING_TRACK) {
+        m_pxTrackThisUpdate = track;
+        m_uTrackHashThisUpdate = trackHash;
         UpdateMoving();
+        m_pxTrackThisUpdate = nullptr;
     }
     m_xVelocity = frameTime > 0.0f ? (GetPosition() - before) * (1.0f / frameTime) : Tavik_Vector_3{};
 }

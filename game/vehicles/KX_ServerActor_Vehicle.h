@@ -167,4 +167,11 @@ protected:
 private:
     // Teleports to (or respawns at, when dead) the start of the track and sends set 0.
     void Activate();
+
+    // Update's own look-up of the current track, lent to the steps it runs in the same call (the moving
+    // step and what it calls) so that they do not walk the track list again; tracks go only when a level
+    // is unloaded, never inside an update. Set only while Update runs, and only for the hash it was found
+    // under: a change of track in between is looked up afresh.
+    KX_Vehicle_Track* m_pxTrackThisUpdate = nullptr;
+    uint32_t m_uTrackHashThisUpdate = 0;
 };

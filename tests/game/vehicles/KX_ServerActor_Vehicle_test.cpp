@@ -225,8 +225,12 @@ TEST_F(ServerVehicle, ALateBranchRequestWaitsForTheNextBranchPoint) {
     EXPECT_TRUE(vehicle->IsBranchRequested());
     Run(*vehicle, 2);
     EXPECT_EQ(vehicle->GetTrackHash(), Tavik_GetHashID("route")) << "not at a plain point";
-    Run(*vehicle, 2);  // past point 3
+    // Past point 3: the update that changes to the side track already moves the vehicle along it.
+    for (int32_t frame = 0; frame < 2 && vehicle->GetTrackHash() == Tavik_GetHashID("route"); ++frame) {
+        vehicle->Update();
+    }
     EXPECT_EQ(vehicle->GetTrackHash(), Tavik_GetHashID("side"));
+    EXPECT_NEAR(vehicle->GetPosition().y, -5.0f, 1e-3f) << "placed on the new track in the same update";
     EXPECT_FALSE(vehicle->IsBranchRequested());
 }
 
