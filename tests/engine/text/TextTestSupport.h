@@ -160,6 +160,31 @@ protected:
     QuadRecorder m_xRecorder;
 };
 
+// The test font as font 0 on a 640 x 480 display for the rest of a scope, in a test whose fixture draws
+// with another font; the font goes and the display's size is put back when the scope ends.
+class ScopedTestFont {
+public:
+    ScopedTestFont() : m_iSavedWidth(Tavik_Viewport::Width), m_iSavedHeight(Tavik_Viewport::Height) {
+        Tavik_Font_System::Shutdown();
+        m_bStored = Tavik_Font_System::StoreFontDetails(MakeTestFont());
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+    }
+    ~ScopedTestFont() {
+        Tavik_Font_System::Shutdown();
+        Tavik_Viewport::Width = m_iSavedWidth;
+        Tavik_Viewport::Height = m_iSavedHeight;
+    }
+    ScopedTestFont(const ScopedTestFont&) = delete;
+    ScopedTestFont& operator=(const ScopedTestFont&) = delete;
+    bool IsStored() const { return m_bStored; }
+
+private:
+    int32_t m_iSavedWidth;
+    int32_t m_iSavedHeight;
+    bool m_bStored = false;
+};
+
 }  // namespace text_test
 
 #include "engine/resource/Tavik_ChunkLoading_System.h"

@@ -420,21 +420,11 @@ TEST_F(LobbyTabs, GameOverTextsByStateAndReason) {
 
 TEST_F(LobbyTabs, SummariesAndResultsAreCutAtTheirBoxes) {
     // The small test font on a 640 x 480 screen: an 80-letter text is 800 pixels wide, wider than any box.
-    Tavik_Font_System::Shutdown();
-    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
-    const int32_t savedWidth = Tavik_Viewport::Width;
-    const int32_t savedHeight = Tavik_Viewport::Height;
-    Tavik_Viewport::Width = 640;
-    Tavik_Viewport::Height = 480;
-    struct Restore {
-        int32_t width, height;
-        ~Restore() {
-            Tavik_Font_System::Shutdown();
-            Tavik_Viewport::Width = width;
-            Tavik_Viewport::Height = height;
-            KX_Game_Core::s_eLevelStatus = 0;
-        }
-    } const restore{savedWidth, savedHeight};
+    const text_test::ScopedTestFont font;
+    ASSERT_TRUE(font.IsStored());
+    struct RestoreLevelStatus {
+        ~RestoreLevelStatus() { KX_Game_Core::s_eLevelStatus = 0; }
+    } const restoreLevelStatus;
     static const char16_t kLong[] = u"ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDEFGHIJ";
     KX_Settings::s_uLevel = 0;
     ASSERT_TRUE(Tavik_LocalisedText::AddString(618, kLong));                                // the map's label

@@ -384,20 +384,8 @@ TEST_F(SettingsMenusTest, ConfirmFocusFollowsTheDefaultAnswer) {
 TEST_F(SettingsMenusTest, ConfirmSecondTextIsDrawnInsideTheFrame) {
     // The small test font on a 640 x 480 screen: at the text's scale a letter is 4.75 pixels wide and a
     // line 7.6 pixels high.
-    Tavik_Font_System::Shutdown();
-    ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
-    const int32_t savedWidth = Tavik_Viewport::Width;
-    const int32_t savedHeight = Tavik_Viewport::Height;
-    Tavik_Viewport::Width = 640;
-    Tavik_Viewport::Height = 480;
-    struct Restore {
-        int32_t width, height;
-        ~Restore() {
-            Tavik_Font_System::Shutdown();
-            Tavik_Viewport::Width = width;
-            Tavik_Viewport::Height = height;
-        }
-    } const restore{savedWidth, savedHeight};
+    const text_test::ScopedTestFont font;
+    ASSERT_TRUE(font.IsStored());
 
     auto* confirm = GetPage<KX_ConfirmMenu>(KX_MENUPAGE_CONFIRM);
     ASSERT_NE(confirm, nullptr);
