@@ -4,6 +4,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
+#include "game/machines/KX_ServerEntity_AutomatedTurret.h"
 #include "game/weapons/KX_WeaponID.h"
 
 const KX_WeaponStatistics KX_Weapon_PillBox_Cannon::s_xStatistics = {
@@ -35,12 +36,12 @@ bool KX_Weapon_PillBox_Cannon::HandleMessage(const Tavik_Message* message) {
     if (message == nullptr || message->m_usID != kMessagePillBoxUpdate) {
         return KX_Weapon_Tabled::HandleMessage(message);
     }
-    // An update too short to hold the firing byte says nothing about firing.
-    Tavik_DataReader reader = Tavik_MessageData::GetReader(*message);
-    uint8_t firing = 0;
-    if (!reader.Skip(kFiringByteOffset) || !(reader >> firing, !reader.IsInError())) {
+    // The pill box's own update, read as its server half writes it; a short one says nothing about firing.
+    KX_Msg_AutomatedTurret_ClientUpdate update;
+    if (!Tavik_MessageData::Read(*message, update)) {
         return true;
     }
+    const uint8_t firing = update.m_ucFiring;
     const KX_ClientEntity_PhysicalObject* const pillBox = KX_ClientEntity_PhysicalObject::s_xList.FindObject(m_uOwnerGuid);
     if (pillBox != nullptr && pillBox->IsKillMoveParticipant()) {
         m_iRequestedState = STATE_IDLE;

@@ -12,8 +12,6 @@ public:
     static const StateSoundData s_axSounds[NUM_BASE_STATES];
     static const uint32_t s_auWeaponAnims[NUM_BASE_STATES];
     static constexpr uint16_t kMessagePillBoxUpdate = 84;
-    // The turret update's firing byte.
-    static constexpr uint32_t kFiringByteOffset = 63;
 
     explicit KX_Weapon_PillBox_Cannon(uint32_t ownerGuid);
 
