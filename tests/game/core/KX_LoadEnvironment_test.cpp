@@ -10,6 +10,7 @@
 #include "console/disc.h"
 #include "console/os.h"
 #include "engine/core/Tavik_FileAccess.h"
+#include "engine/cutscene/Tavik_Cutscene_System.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_Client.h"
 #include "engine/entity/Tavik_Entity_Server.h"
@@ -79,6 +80,8 @@ protected:
         console::disc::SetFolder("");
         Tavik_Entity_System::DestroyAllEntities();
         Tavik_Entity_System::Reset();
+        // A level's cutscenes are loaded too when an earlier test left the cutscene readers registered.
+        Tavik_Cutscene_System::Reset();
         Tavik_Network::Shutdown();
         Tavik_ClassifiedList_System::Shutdown();
         // The level's meshes went to the renderers as it loaded.
