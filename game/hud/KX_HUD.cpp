@@ -674,6 +674,18 @@ bool KX_HUD::ShowHintMessage(int32_t hint) {
         return true;
     }
     if (highPriority) {
+        if (HintText(hint)[0] == 0) {
+            // A hint with no words in the loaded language would stop time behind a hint box that never
+            // opens (an empty text is a free slot to it), and only a blind press of the dismiss key would
+            // go on. It is taken down as soon as it is raised, as if dismissed: its controls mask after
+            // applies, its follow-on is asked for, and time never stops for it.
+            m_abHintSeen[hint] = true;
+            SetOwnerActions(data.m_uMaskAfter);
+            if (data.m_iNext != -1) {
+                ShowHintMessage(data.m_iNext);
+            }
+            return true;
+        }
         m_iCurrentHint = hint;
         RequestGameTimeScale(0.0f);
     } else {
@@ -822,7 +834,11 @@ void KX_HUD::UpdateHints() {
         }
     }
     if (m_iCurrentHint != -1) {
-        if (hintsOn) {
+        if (hintsOn && HintText(m_iCurrentHint)[0] == 0) {
+            // Its words went with a change of language while it was up: nothing would show it, so it
+            // goes as if dismissed and time runs again.
+            RemoveHintMessage(m_iCurrentHint, false, false);
+        } else if (hintsOn) {
             RequestGameTimeScale(Tavik_Render::s_bCutsceneHasCameraControl ? 1.0f : 0.0f);
             if (m_pxHintBox != nullptr) {
                 m_pxHintBox->AddMessage(HintText(m_iCurrentHint), 0.1f, false);

@@ -49,9 +49,13 @@ protected:
         m_xHUD.SetProfileWithoutOwner(&m_xProfile);
         m_xProfile.m_iHintsShown = 1;
         m_xHUD.Update();  // the first frame after Reset defers every request
+        // Every hint has its words, as the game's language file gives them: a modal hint without any is
+        // taken down at once (its own test below).
         static char16_t text[] = u"Press A";
         Tavik_LocalisedText::AllocateStringPtrArray(1000);
-        Tavik_LocalisedText::AddString(768, text);
+        for (const KX_HUD::HintData& hint : KX_HUD::g_axHintData) {
+            Tavik_LocalisedText::AddString(hint.m_uTextID, text);
+        }
     }
     void TearDown() override {
         Tavik_LocalisedText::Shutdown();
@@ -665,6 +669,58 @@ TEST_F(HUDHintTriggers, AWeaponWithNothingLeftToFireSaysSo) {
         m_pxPlayer->Hold(nullptr);
         Shown();  // let it go
     }
+}
+
+// A modal hint with no words in the loaded language (a disc's language file may lack some) is taken down
+// as soon as it is raised, as if dismissed: time never stops behind a hint box that would never open, its
+// controls mask after applies and its follow-on is asked for. The rows are the two the demo level raises
+// through the owner: the empty rifle (89) and the digipad closed before any salvage (6, then 7).
+TEST_F(HUDHintTriggers, AModalHintWithoutWordsGoesAtOnceAndTimeRunsOn) {
+    const struct {
+        const char* name;
+        int32_t hint;
+        uint32_t controlsAfter;
+        std::vector<int32_t> listed;
+    } rows[] = {
+        {"EmptyRifle", 89, 0xFFFFFu, {}},
+        {"DigipadClosed", 6, 0x10403u, {7}},
+    };
+    m_pxPlayer->SetHealth(100.0f);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_pxHUD->Reset();
+        m_pxHUD->Update();  // the first frame after Reset defers every request
+        m_pxPlayer->SetAllowedControlsFlags(0);
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        EXPECT_TRUE(m_pxHUD->ShowHintMessage(row.hint));
+        EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
+        for (int frame = 0; frame < 30; ++frame) {
+            m_pxHUD->Update();
+            ASSERT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f) << "frame " << frame;
+        }
+        EXPECT_FALSE(m_pxHUD->IsHighPriorityHintDisplayed());
+        EXPECT_EQ(m_pxHUD->GetPendingHint(), -1);
+        EXPECT_EQ(m_pxHUD->GetHintBox()->GetState(), KX_HUD_MessageBox::STATE_CLOSED);
+        EXPECT_TRUE(m_pxHUD->HasSeenHint(row.hint)) << "not raised again every frame";
+        EXPECT_EQ(m_pxPlayer->GetAllowedControlsFlags(), row.controlsAfter);
+        std::vector<int32_t> listed;
+        for (uint32_t position = 0; position < m_pxHUD->GetNumShownHints(); ++position) {
+            listed.push_back(m_pxHUD->GetShownHint(position).m_iHint);
+        }
+        EXPECT_EQ(listed, row.listed);
+    }
+
+    // With its words the same request stops time until it is dismissed.
+    static char16_t words[] = u"Out of ammunition";
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(KX_HUD::g_axHintData[89].m_uTextID, words));
+    m_pxHUD->Reset();
+    m_pxHUD->Update();
+    EXPECT_TRUE(m_pxHUD->ShowHintMessage(89));
+    m_pxHUD->Update();
+    EXPECT_EQ(m_pxHUD->GetCurrentHint(), 89);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 0.0f);
+    m_pxHUD->RemoveHintMessage(89, false, false);
+    EXPECT_EQ(Tavik_Timers::s_fGameTimeScale, 1.0f);
 }
 
 TEST_F(HUDHintTriggers, LowHealthWithAPackToHandAsksForIt) {

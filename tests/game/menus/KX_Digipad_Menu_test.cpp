@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/sound/Tavik_Sound_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
 #include "game/hud/KX_HUD.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "tests/engine/sound/SoundSystemFixture.h"
@@ -185,6 +186,13 @@ TEST_F(DigipadTest, LeavingShowsTheHintsTheVisitCalledFor) {
         {"scramblers made after their hint", 1, {48}, 0, 2, {49}, {}},
         {"scramblers' hint seen, none made", 1, {48}, 0, 0, {}, {49}},
     };
+    // The hints have their words, as the game's language file gives them: a modal hint without any would
+    // be taken down as soon as it is raised.
+    static char16_t words[] = u"Hint";
+    ASSERT_TRUE(Tavik_LocalisedText::AllocateStringPtrArray(1000));
+    for (const KX_HUD::HintData& hint : KX_HUD::g_axHintData) {
+        Tavik_LocalisedText::AddString(hint.m_uTextID, words);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         KX_Settings::s_uLevel = c.level;
@@ -213,6 +221,7 @@ TEST_F(DigipadTest, LeavingShowsTheHintsTheVisitCalledFor) {
         m_bWorld = false;
         KX_Settings::DeleteAllPlayerProfiles();
     }
+    Tavik_LocalisedText::Shutdown();
     KX_Settings::s_uLevel = 0;
 }
 
