@@ -23,6 +23,7 @@ class KX_HUD_BiochipMenu;
 class Tavik_DataReader;
 class KX_ClientEntity_GunEmplacement;
 class KX_Weapon;
+struct InternalTiledTextureInfo;
 struct Tavik_LOS_OutputData;
 class Tavik_DataWriter;
 
@@ -444,6 +445,10 @@ public:
     void UpdateMultiplayerPlayerInfo();
     void UpdatePointerTrail();
     void RenderMultiplayerPlayerInfo();
+    // The two halves of the player info: a marker over every other player, drawn with the marker tile,
+    // and the name of the player last under the reticle, drawn whether that tile exists or not.
+    void RenderMultiplayerPlayerMarkers(const InternalTiledTextureInfo* marker);
+    void RenderMultiplayerNameTag();
     void RenderHitDirections();
     void RenderReticle();
     // Four small crosses around the aim point, pushed apart by the spread.

@@ -99,11 +99,18 @@ void KX_HUD::UpdateMultiplayerPlayerInfo() {
 }
 
 void KX_HUD::RenderMultiplayerPlayerInfo() {
-    const InternalTiledTextureInfo* const marker = Tavik_TiledTextureManagement::GetTileInfoByHash(kMarkerTileHash);
-    // Without the marker tile or a camera of its own the owner draws nothing here, name tag included.
-    if (marker == nullptr || m_pxOwner == nullptr || m_pxOwner->GetCamera() == nullptr) {
+    // Without a camera of its own the owner has no view to draw in.
+    if (m_pxOwner == nullptr || m_pxOwner->GetCamera() == nullptr) {
         return;
     }
+    // A tile set without the marker tile loses the markers only: the name tag is text and needs no tile.
+    if (const InternalTiledTextureInfo* const marker = Tavik_TiledTextureManagement::GetTileInfoByHash(kMarkerTileHash)) {
+        RenderMultiplayerPlayerMarkers(marker);
+    }
+    RenderMultiplayerNameTag();
+}
+
+void KX_HUD::RenderMultiplayerPlayerMarkers(const InternalTiledTextureInfo* marker) {
     const uint32_t rememberedCamera = Tavik_Camera::s_uCameraIndex;
     const uint32_t ownCamera = m_pxOwner->GetLocalPlayerIndex();
     if (rememberedCamera != ownCamera) {
@@ -139,7 +146,9 @@ void KX_HUD::RenderMultiplayerPlayerInfo() {
         Tavik_Camera::SetCurrentCamera(rememberedCamera);
     }
     Tavik_Render::Platform_ApplyCameraSettings();
+}
 
+void KX_HUD::RenderMultiplayerNameTag() {
     if (m_uMultiplayerInfoPlayer == kNoGuid) {
         return;
     }

@@ -205,9 +205,9 @@ TEST_F(HUDMultiplayer, TheNameTagIsPrintedUnderTheReticleInsideTheOwnersView) {
     Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
 }
 
-// The player markers and the name tag are one step: without the marker tile in the tile set the owner
-// draws neither, however long the name tag has to go.
-TEST_F(HUDMultiplayer, WithoutTheMarkerTileNoNameTagIsPrinted) {
+// The name tag is text and needs no tile: a tile set without the marker tile loses the markers only, and
+// the name of the player under the reticle is printed in the same place either way.
+TEST_F(HUDMultiplayer, TheNameTagIsPrintedWhetherTheMarkerTileExistsOrNot) {
     Tavik_Font_System::Shutdown();
     ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
     KX_Menus::s_auFontHandles[0] = 0;
@@ -220,6 +220,7 @@ TEST_F(HUDMultiplayer, WithoutTheMarkerTileNoNameTagIsPrinted) {
     ASSERT_EQ(hud->GetNameTagPlayer(), m_pxOther->GetGUID());
     ASSERT_NE(m_pxOwner->GetCamera(), nullptr);
 
+    std::vector<std::vector<float>> lefts;
     for (bool markerTile : {true, false}) {
         SCOPED_TRACE(markerTile ? "marker tile present" : "marker tile absent");
         Tavik_TiledTextureManagement::Shutdown();
@@ -229,9 +230,10 @@ TEST_F(HUDMultiplayer, WithoutTheMarkerTileNoNameTagIsPrinted) {
         }
         text_test::QuadRecorder recorder;
         hud->RenderMultiplayerPlayerInfo();
-        // Where the name lands is the font system's; here only whether it is printed counts.
-        EXPECT_EQ(recorder.Characters().empty(), !markerTile) << std::string(recorder.Characters().size(), '*');
+        EXPECT_EQ(recorder.Characters(), u"Zed");
+        lefts.push_back(recorder.Lefts());
     }
+    EXPECT_EQ(lefts[0], lefts[1]) << "under the reticle either way";
 }
 
 TEST(HUDPlayerMarkers, FadeByDistance) {
