@@ -135,8 +135,11 @@ KX_ClientActor_Player::KX_ClientActor_Player(uint32_t localPlayerIndex, uint32_t
     SetSkin(skinHash);
 
     MakeCameraCurrent();
-    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
-        const Tavik_ViewingArea& area = Tavik_Camera::s_pxCurrentCamera->m_xViewingArea;
+    {
+        // The split-screen views are made by the cameras' first update, after the players: the engine
+        // camera still shows the whole screen here, and its centre lies on the dividing line. The reticle
+        // starts at the centre of the view this player's camera is about to get.
+        const Tavik_ViewingArea area = KX_GameCamera::GetSplitScreenViewingArea(localPlayerIndex);
         m_xAimPosition.Set(area.m_fX + 0.5f * area.m_fWidth, area.m_fY + 0.5f * area.m_fHeight);
     }
 
@@ -864,6 +867,11 @@ void KX_ClientActor_Player::RenderPlayer() {
         Tavik_Render::Platform_AllowFullScreenRendering();
         m_pxHUD->RenderMultiplayerObjective();
         Tavik_Render::Platform_FlushDisplay();
+        // The whole screen was lent for the objective only. Left in place, the next frame's aiming
+        // (which runs before the camera's update makes the view again) would take the whole screen for
+        // this player's view and bring his idle reticle home to its centre, on the dividing line.
+        MakeCameraCurrent();
+        Tavik_Camera::SetViewingArea(area);
     }
 }
 

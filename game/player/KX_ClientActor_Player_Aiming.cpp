@@ -148,7 +148,10 @@ void KX_ClientActor_Player::HandleAiming() {
     Tavik_Cursor::SetCursorIndex(m_uLocalPlayerIndex);
     MakeCameraCurrent();
     const Tavik_CameraData* const camera = Tavik_Camera::s_pxCurrentCamera;
-    const Tavik_ViewingArea area = camera != nullptr ? camera->m_xViewingArea : Tavik_ViewingArea();
+    // The view this player's picture is drawn in. The aim comes before the camera's update, which is what
+    // gives the engine camera that view: in the first frames of a split-screen game the engine camera
+    // still shows the whole screen, whose centre lies on the dividing line.
+    const Tavik_ViewingArea area = KX_GameCamera::GetSplitScreenViewingArea(m_uLocalPlayerIndex);
     const Tavik_Vector_2 centre(area.m_fX + 0.5f * area.m_fWidth, area.m_fY + 0.5f * area.m_fHeight);
 
     if (m_pxCamera != nullptr && m_pxCamera->GetMode() == KX_GameCamera::MODE_SPECTATOR) {

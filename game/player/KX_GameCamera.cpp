@@ -352,8 +352,11 @@ void KX_GameCamera::ApplyShakes() {
 }
 
 void KX_GameCamera::UpdateViewingArea() {
+    Tavik_Camera::SetViewingArea(GetSplitScreenViewingArea(static_cast<uint32_t>(m_iCameraIndex)));
+}
+
+Tavik_ViewingArea KX_GameCamera::GetSplitScreenViewingArea(uint32_t index) {
     const uint32_t players = KX_Settings::s_uNumberOfLocalPlayers;
-    const uint32_t index = static_cast<uint32_t>(m_iCameraIndex);
     Tavik_ViewingArea area;
     if (players == 2) {
         area.m_fWidth = 1.0f;
@@ -382,7 +385,7 @@ void KX_GameCamera::UpdateViewingArea() {
             std::swap(area.m_fX, area.m_fY);
         }
     }
-    Tavik_Camera::SetViewingArea(area);
+    return area;
 }
 
 float KX_GameCamera::GetStandardFOV() {

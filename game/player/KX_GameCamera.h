@@ -13,6 +13,7 @@
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Quat.h"
 #include "engine/core/Tavik_Vector_3.h"
+#include "engine/render/Tavik_Camera.h"
 
 class KX_ClientActor_Player;
 class KX_ClientEntity_GunEmplacement;
@@ -158,6 +159,10 @@ public:
 
     // The standard horizontal field of view of the current engine camera (radians).
     static float GetStandardFOV();
+    // The part of the screen the engine camera of that index shows, by the number of local players and
+    // the first profile's split-screen layout. The camera's update gives its engine camera this area; a
+    // player made before that first update places his reticle by it.
+    static Tavik_ViewingArea GetSplitScreenViewingArea(uint32_t cameraIndex);
 
     // The mode updates (Update runs the one of the current mode).
     void UpdateAimCamera();

@@ -18,9 +18,12 @@
 #include "engine/physics/Tavik_Collision_Box.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
+#include "engine/input/Tavik_Cursor.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
 #include "game/actors/KX_ClientActor_Sounds_Tolvo.h"
+#include "game/core/KX_MP_Scoring.h"
+#include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
@@ -577,6 +580,116 @@ TEST_F(PlayerCoreTest, ARespawnWaitPastAnyCountOfSecondsIsShownHeld) {
         EXPECT_GT(dead->m_fRespawnWait, 4.0e9f);
     }
 }
+
+// ---- Split screen ------------------------------------------------------------------------------------------------
+
+// Two local players of a multiplayer game, made as the game flow makes them: before their cameras' first
+// update splits the screen. Both remotes lie idle with their pointers off the screen, and the round's
+// objective is up, so the last player lends his camera the whole screen for it every frame. The frames run
+// in the game's order: every player's input (his aim first), every player's update, every player's camera,
+// then the drawing of all players.
+class SplitScreenAim : public PlayerCoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        PlayerCoreTest::SetUp();
+        m_uSavedPlayers = KX_Settings::s_uNumberOfLocalPlayers;
+        KX_Settings::s_eGameType = 1;
+        KX_Settings::s_uNumberOfLocalPlayers = 2;
+        // The settings' slot owns the profile and frees it when it is replaced.
+        auto* const profile = new KX_PlayerProfile(0, false);
+        profile->m_ucSplitScreenLayout = GetParam() ? 1 : 0;
+        KX_Settings::SetPlayerProfile(profile, 0);
+        KX_MP_Scoring::s_bDisplayingMPObjective = true;
+        Tavik_Camera::SetNumberOfCameras(2);
+        for (uint32_t index = 0; index < 2; ++index) {
+            Tavik_Camera::s_axCameraStorage[index].m_xViewingArea = Tavik_ViewingArea{};  // not split yet
+            Tavik_Cursor::SetCursorIndex(index);
+            Tavik_Cursor::s_axCursorPosInfo[index] = Tavik_Cursor_PosInfo();
+            Tavik_Cursor::SetCursorOffscreen(true);
+        }
+    }
+    void TearDown() override {
+        Player::DeleteAll();
+        for (uint32_t index = 0; index < 2; ++index) {
+            Tavik_Camera::s_axCameraStorage[index].m_xViewingArea = Tavik_ViewingArea{};
+            Tavik_Cursor::s_axCursorPosInfo[index] = Tavik_Cursor_PosInfo();
+        }
+        Tavik_Cursor::SetCursorIndex(0);
+        Tavik_Camera::SetCurrentCamera(0);
+        Tavik_Camera::SetNumberOfCameras(1);
+        KX_MP_Scoring::s_bDisplayingMPObjective = false;
+        KX_Settings::SetPlayerProfile(nullptr, 0);
+        KX_Settings::s_uNumberOfLocalPlayers = m_uSavedPlayers;
+        KX_Settings::s_eGameType = 0;
+        PlayerCoreTest::TearDown();
+    }
+    // Stacked: player 1 has the bottom half; side by side, the right half.
+    Tavik_Vector_2 ViewCentre(uint32_t index) const {
+        if (GetParam()) {
+            return Tavik_Vector_2(0.25f + 0.5f * static_cast<float>(index), 0.5f);
+        }
+        return Tavik_Vector_2(0.5f, 0.25f + 0.5f * static_cast<float>(index));
+    }
+    void ExpectReticlesAtTheirViewsCentres(Player* const (&players)[2]) const {
+        for (uint32_t index = 0; index < 2; ++index) {
+            SCOPED_TRACE(index == 0 ? "player 1" : "player 2");
+            Tavik_Vector_2 aim;
+            players[index]->GetAimPosition(aim, false);
+            EXPECT_NEAR(aim.x, ViewCentre(index).x, 1.0e-5f);
+            EXPECT_NEAR(aim.y, ViewCentre(index).y, 1.0e-5f);
+        }
+    }
+
+    uint32_t m_uSavedPlayers = 1;
+};
+
+TEST_P(SplitScreenAim, EachReticleStartsAndStaysAtTheCentreOfItsOwnView) {
+    Player* const players[2] = {MakePlayer(0), MakePlayer(1)};
+    ASSERT_NE(players[0], nullptr);
+    ASSERT_NE(players[1], nullptr);
+    {
+        SCOPED_TRACE("made before the views");
+        ExpectReticlesAtTheirViewsCentres(players);
+    }
+    // Some frames of the respawn's spectator view (which puts the aim at the view's centre), then the play
+    // view, in which the idle pointer would bring the reticle home to the centre it takes for the view's.
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame == 30) {
+            for (Player* const player : players) {
+                ASSERT_EQ(player->GetCamera()->GetMode(), KX_GameCamera::MODE_SPECTATOR);
+                player->GetCamera()->SetMode(KX_GameCamera::MODE_AIM);
+            }
+        }
+        for (Player* const player : players) {
+            player->HandleInput();
+        }
+        for (Player* const player : players) {
+            player->Update();
+        }
+        for (Player* const player : players) {
+            player->SetCamera();
+        }
+        Player::RenderAllPlayers();
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ExpectReticlesAtTheirViewsCentres(players);
+        Tavik_Vector_2 relative;
+        players[1]->GetAimPosition(relative, true);
+        EXPECT_NEAR(relative.y, 0.5f, 1.0e-5f) << "the reticle is drawn in the middle of the view";
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_EQ(players[1]->GetCamera()->GetMode(), KX_GameCamera::MODE_AIM);
+    EXPECT_GT(players[1]->m_fPointerOffScreenTime, 2.0f) << "long enough away for the reticle to glide home";
+    const Tavik_ViewingArea& area = Tavik_Camera::s_axCameraStorage[1].m_xViewingArea;
+    EXPECT_FLOAT_EQ(area.m_fWidth, GetParam() ? 0.5f : 1.0f) << "the objective gives the view back";
+    EXPECT_FLOAT_EQ(area.m_fHeight, GetParam() ? 1.0f : 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, SplitScreenAim, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "SideBySide" : "Stacked");
+                         });
 
 // ---- The floor test ------------------------------------------------------------------------------------------------
 
