@@ -42,6 +42,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
 #include "tools/lib/DemoCutsceneWriter.h"
+#include "tools/lib/DemoDigipadWriter.h"
 #include "tools/lib/DemoWaveWriter.h"
 #include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
@@ -394,6 +395,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddDemoTriggerMessages(chunks);
     AddNavigation(chunks);
     AddAILocations(chunks);
+    DemoDigipadWriter::AddLevelMap(chunks);
     // The props' shapes come before the entities that stand on them: a body takes its collision from its
     // shape when it is made.
     DemoProps::AddModels(chunks);
