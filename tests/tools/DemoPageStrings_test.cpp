@@ -12,11 +12,14 @@
 #include "console/disc.h"
 #include "console/os.h"
 #include "engine/core/Tavik_FileAccess.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/entities/KX_ClientEntity_MarkerPoint.h"
 #include "game/menus/KX_CheatMenu.h"
+#include "game/menus/KX_Digipad_Menu.h"
 #include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_UpgradeMenu.h"
 #include "tools/lib/ScratchDisc.h"
@@ -26,6 +29,15 @@ namespace {
 namespace DemoPageStrings_test_scope {
 
 std::u16string Text(const char16_t* text) { return text == nullptr ? std::u16string() : std::u16string(text); }
+
+// The ASCII letters of a text, for a failure's message.
+std::string Narrow(const char16_t* text) {
+    std::string narrow;
+    for (const char16_t character : Text(text)) {
+        narrow.push_back(character < 0x80 ? static_cast<char>(character) : '?');
+    }
+    return narrow;
+}
 
 struct Language {
     const char* file;
@@ -135,6 +147,39 @@ TEST_F(DemoPageTexts, TheGamesOwnLookupsFindTheirNames) {
             EXPECT_FALSE(Text(Tavik_LocalisedText::GetString(record.m_iDescriptionString)).empty());
         }
     }
+}
+
+// The digipad's cells print an item's name on one line: in the menu font, as the menus space its letters,
+// every name fits its cell (an upgrade's beside the cell's level box) on a 640-pixel-wide screen.
+TEST_F(DemoPageTexts, EveryItemsNameFitsItsCell) {
+    constexpr float kScreenWidth = 640.0f;
+    constexpr float kMenuLetterSpacing = 0.51f;
+    Tavik_Texture_Management::Initialise();
+    Tavik_Font_System::Initialise();
+    const float savedSpacing = Tavik_Font_System::s_fPixelSpacing;
+    Tavik_Font_System::s_fPixelSpacing = kMenuLetterSpacing;
+    ASSERT_TRUE(Tavik_Texture_Management::LoadTavikFileUsingResetGroup("Graphics\\PAL_13.tvkBE",
+                                                                        Tavik_Texture_Management::PERMANENT_RESET_GROUP));
+    ASSERT_EQ(Tavik_Font_System::GetFontHandle("\\fonts\\XboxPC_13"), 0);
+    const float manufactureWidth = dbg_xDigipadElementSize.x * kScreenWidth;
+    const float upgradeWidth = dbg_xUpgradeElementSize.x * kScreenWidth - dbg_xDigipadElementBoxSize.x - 2.0f;
+    for (const Language& language : kLanguages) {
+        SCOPED_TRACE(language.file);
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise(language.file, language.code));
+        for (const KX_ManufactureData& record : g_aaxManufactureData) {
+            if (record.m_eItem >= 0) {
+                const char16_t* name = Tavik_LocalisedText::GetString(record.m_iNameString);
+                EXPECT_LE(Tavik_Font_System::GetWidthOfString(name, 1.0f), manufactureWidth) << Narrow(name);
+            }
+        }
+        for (const KX_UpgradeData& record : g_axUpgradeData) {
+            const char16_t* name = Tavik_LocalisedText::GetString(record.m_iNameString);
+            EXPECT_LE(Tavik_Font_System::GetWidthOfString(name, 1.0f), upgradeWidth) << Narrow(name);
+        }
+    }
+    Tavik_Font_System::s_fPixelSpacing = savedSpacing;
+    Tavik_Font_System::Shutdown();
+    Tavik_Texture_Management::Shutdown();
 }
 
 // The missing-Nunchuk message of each player is in the console's own text page, and the demo level's

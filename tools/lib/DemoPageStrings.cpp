@@ -19,8 +19,8 @@ const char16_t* InLanguage(const PageString& entry, int32_t language) {
     return language == kLanguageFrench ? entry.french : language == kLanguageSpanish ? entry.spanish : entry.american;
 }
 
-// The digipad's item cells print their names in a box of about fourteen characters of the menu font
-// (an upgrade's name beside its level box, about twelve), so the names are short.
+// The digipad's item cells print their names on one line in a box of about thirteen letters of the menu
+// font (an upgrade's name beside its level box, eleven), so the names are short.
 constexpr PageString kStrings[] = {
     // The two game-over pages: the player's death once the respawn time has run out, and a failed level.
     {67, u"You were killed", u"Vous avez \u00E9t\u00E9 tu\u00E9", u"Has ca\u00EDdo"},
@@ -68,16 +68,16 @@ constexpr PageString kStrings[] = {
     // ---- The manufacture tab ---------------------------------------------------------------------------
     // The items' names, in the order of the inventory's items: rifle, sniper, shotgun, beam rifle, Vizaz
     // and launcher ammunition, the frag, scrambler, incendiary and sticky grenades, the health pack.
-    {494, u"Rifle rounds", u"Balles fusil", u"Balas de fusil"},
+    {494, u"Rifle rounds", u"Balles fusil", u"Balas fusil"},
     {495, u"Sniper rounds", u"Balles sniper", u"Balas sniper"},
-    {496, u"Shotgun shells", u"Cartouches", u"Cartuchos"},
+    {496, u"Shotgun ammo", u"Cartouches", u"Cartuchos"},
     {497, u"Beam charge", u"Charge rayon", u"Carga de rayo"},
     {498, u"Launcher ammo", u"Obus lanceur", u"Obuses"},
     {499, u"Vizaz rounds", u"Ogives Vizaz", u"Cargas Vizaz"},
     {500, u"Frag grenade", u"Grenade frag", u"Granada frag"},
     {501, u"Scrambler", u"Brouilleur", u"Inhibidora"},
     {502, u"Incendiary", u"Incendiaire", u"Incendiaria"},
-    {503, u"Sticky grenade", u"Collante", u"Adhesiva"},
+    {503, u"Sticky", u"Collante", u"Adhesiva"},
     {504, u"Health pack", u"Trousse soins", u"Botiqu\u00EDn"},
     // Their descriptions.
     {505, u"Rounds for your rifle.", u"Des balles pour votre fusil.", u"Balas para tu fusil."},
@@ -131,28 +131,28 @@ constexpr PageString kStrings[] = {
     // and the micro mines' trigger.
     {564, u"Radar Mk 3", u"Radar Mk 3", u"Radar Mk 3"},
     {565, u"Radar Mk 4", u"Radar Mk 4", u"Radar Mk 4"},
-    {566, u"Scope Mk 2", u"Lunette Mk 2", u"Mira Mk 2"},
-    {567, u"Scope Mk 3", u"Lunette Mk 3", u"Mira Mk 3"},
-    {568, u"Pack Mk 2", u"Sac Mk 2", u"Mochila Mk 2"},
-    {569, u"Pack Mk 3", u"Sac Mk 3", u"Mochila Mk 3"},
+    {566, u"Scope Mk 2", u"Lunette 2", u"Mira Mk 2"},
+    {567, u"Scope Mk 3", u"Lunette 3", u"Mira Mk 3"},
+    {568, u"Pack Mk 2", u"Sac Mk 2", u"Mochila 2"},
+    {569, u"Pack Mk 3", u"Sac Mk 3", u"Mochila 3"},
     {570, u"Rifle Mk 2", u"Fusil Mk 2", u"Fusil Mk 2"},
     {571, u"Rifle Mk 3", u"Fusil Mk 3", u"Fusil Mk 3"},
-    {572, u"Shotgun Mk 1", u"Pompe Mk 1", u"Escopeta Mk 1"},
-    {573, u"Shotgun Mk 2", u"Pompe Mk 2", u"Escopeta Mk 2"},
-    {574, u"Launcher Mk 1", u"Lanceur Mk 1", u"Lanzador Mk 1"},
-    {575, u"Launcher Mk 2", u"Lanceur Mk 2", u"Lanzador Mk 2"},
-    {576, u"Beam rifle", u"Fusil \u00E0 rayon", u"Rifle de rayo"},
+    {572, u"Shotgun 1", u"Pompe Mk 1", u"Escopeta 1"},
+    {573, u"Shotgun 2", u"Pompe Mk 2", u"Escopeta 2"},
+    {574, u"Launcher 1", u"Lanceur 1", u"Lanzador 1"},
+    {575, u"Launcher 2", u"Lanceur 2", u"Lanzador 2"},
+    {576, u"Beam rifle", u"Fusil-rayon", u"Rifle rayo"},
     {577, u"Vizaz Mk 1", u"Vizaz Mk 1", u"Vizaz Mk 1"},
     {578, u"Vizaz Mk 2", u"Vizaz Mk 2", u"Vizaz Mk 2"},
     {579, u"Frag Mk 2", u"Frag Mk 2", u"Frag Mk 2"},
-    {580, u"Scrambler 1", u"Brouilleur 1", u"Inhibidora 1"},
-    {581, u"Scrambler 2", u"Brouilleur 2", u"Inhibidora 2"},
+    {580, u"Scrambler 1", u"Brouill. 1", u"Inhibidor 1"},
+    {581, u"Scrambler 2", u"Brouill. 2", u"Inhibidor 2"},
     {582, u"Sticky Mk 1", u"Collante 1", u"Adhesiva 1"},
     {583, u"Sticky Mk 2", u"Collante 2", u"Adhesiva 2"},
-    {584, u"Incendiary 1", u"Incendiaire 1", u"Incendiaria 1"},
-    {585, u"Incendiary 2", u"Incendiaire 2", u"Incendiaria 2"},
-    {586, u"Health Mk 2", u"Soins Mk 2", u"Botiqu\u00EDn Mk 2"},
-    {874, u"Mine trigger", u"D\u00E9tonateur", u"Detonador"},
+    {584, u"Firebomb 1", u"Incendie 1", u"Incendio 1"},
+    {585, u"Firebomb 2", u"Incendie 2", u"Incendio 2"},
+    {586, u"Health Mk 2", u"Soins Mk 2", u"Botiqu\u00EDn 2"},
+    {874, u"Detonator", u"D\u00E9tonateur", u"Detonador"},
     // Their descriptions, in the same order.
     {540, u"The radar reaches further around you.", u"Le radar porte plus loin autour de vous.",
      u"El radar llega m\u00E1s lejos a tu alrededor."},
