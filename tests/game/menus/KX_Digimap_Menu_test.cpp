@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -384,6 +385,25 @@ TEST_F(DemoLevelMap, TheMapTabShowsTheHallWithItsObjectiveOnIt) {
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_NEAR(drawn[0].Left(), 0.12f, 1e-3f);
     EXPECT_NEAR(drawn[0].Right(), 0.88f, 1e-3f);
+    // The objective's icon stands where the objective is, as large as its tile.
+    const InternalTiledTextureInfo* const icon =
+        Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID("digimap_objective_icon.tga"));
+    ASSERT_NE(icon, nullptr);
+    int icons = 0;
+    for (const Drawn& quad : log.WithTexture(icon->m_iTextureIndex)) {
+        // The icon's corners are snapped to whole texels as it is drawn.
+        const float texel = 1.0f / icon->m_fWidth;
+        if (std::fabs(std::min(quad.u0, quad.u1) - icon->m_fLeft) > texel ||
+            std::fabs(std::min(quad.v0, quad.v1) - icon->m_fTop) > texel) {
+            continue;
+        }
+        ++icons;
+        EXPECT_NEAR(0.5f * (quad.Left() + quad.Right()), objective.x, 2e-3f);
+        EXPECT_NEAR(0.5f * (quad.Top() + quad.Bottom()), objective.y, 3e-3f);
+        EXPECT_NEAR(quad.right - quad.left, (icon->m_fRight - icon->m_fLeft) * icon->m_fWidth, 0.5f);
+        EXPECT_GE(quad.right - quad.left, 12.0f) << "large enough to be seen";
+    }
+    EXPECT_EQ(icons, 1);
     map->OnDeactivate();
     map->SetMarkers(nullptr, 0);
 }
