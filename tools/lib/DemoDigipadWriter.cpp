@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "tools/lib/DemoIconArt.h"
+#include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ResourceChunkWriter.h"
 #include "tools/lib/ResourceFileWriter.h"
@@ -35,18 +36,19 @@ constexpr HashedIcon kIcons[] = {
     {0xCC7677CAu, &DemoIconArt::Pack},       {0x213D4D4Bu, &DemoIconArt::MineTrigger},
 };
 
-// The rooms as the map shows them (x west to east, z south to north), in metres.
+// The rooms as the map shows them (x west to east, z south to north), in metres: the hall's plan.
 struct Area {
     float west, south, east, north;
     bool Contains(float x, float z) const { return x >= west && x <= east && z >= south && z <= north; }
 };
-constexpr Area kHall = {-10.0f, -10.0f, 10.0f, 10.0f};
-constexpr Area kSideRoom = {10.0f, -5.0f, 20.0f, 5.0f};
-// Where the two rooms open into each other, in the wall they share.
-constexpr Area kOpening = {9.0f, -2.0f, 11.0f, 2.0f};
-// The hall's low cover wall and the pillar by its south-east corner.
-constexpr Area kCoverWall = {-2.3f, -3.0f, -2.0f, 7.0f};
-constexpr Area kPillar = {6.0f, -6.0f, 6.4f, -5.0f};
+using Plan = DemoHallPlan;
+constexpr Area kHall = {-0.5f * Plan::kHallSize, -0.5f * Plan::kHallSize, 0.5f * Plan::kHallSize, 0.5f * Plan::kHallSize};
+constexpr Area kSideRoom = {Plan::kSideRoomCentreX - 0.5f * Plan::kSideRoomSize, -0.5f * Plan::kSideRoomSize,
+                            Plan::kSideRoomCentreX + 0.5f * Plan::kSideRoomSize, 0.5f * Plan::kSideRoomSize};
+// Where the two rooms see into each other, in the wall they share.
+constexpr Area kOpening = {kHall.east - 1.0f, -2.0f, kHall.east + 1.0f, 2.0f};
+constexpr Area kCoverWall = {Plan::kCoverWallX0, Plan::kCoverWallZ0, Plan::kCoverWallX1, Plan::kCoverWallZ1};
+constexpr Area kPillar = {Plan::kPillarX0, Plan::kPillarZ0, Plan::kPillarX1, Plan::kPillarZ1};
 constexpr float kWallThickness = 0.5f;
 
 using Colour = std::array<uint8_t, 4>;

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <utility>
 
+#include "game/menus/KX_SP_LevelMenu.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ResourceChunkWriter.h"
@@ -24,11 +24,6 @@ constexpr uint32_t kStoryLevels = 13;
 // The pictures stand for 640 x 480 screens at a fifth of the size.
 constexpr uint16_t kMapWidth = 128;
 constexpr uint16_t kMapHeight = 96;
-// Where the level page places the story levels on its campaign map (fractions of the map).
-constexpr std::pair<float, float> kCampaignPlaces[] = {
-    {0.8f, 0.11f},  {0.81f, 0.17f}, {0.76f, 0.23f}, {0.73f, 0.28f}, {0.675f, 0.25f}, {0.67f, 0.29f}, {0.68f, 0.35f},
-    {0.62f, 0.51f}, {0.5f, 0.49f},  {0.38f, 0.42f}, {0.33f, 0.38f}, {0.27f, 0.34f},  {0.3f, 0.35f},
-};
 
 Colour Mix(const Colour& a, const Colour& b, float t) {
     Colour mixed{};
@@ -146,10 +141,14 @@ TplImage MakeCampaignMap() {
             image.Set(x, y, colour);
         }
     }
-    // The road between consecutive levels' places, one dot every few texels.
-    for (size_t level = 0; level + 1 < std::size(kCampaignPlaces); ++level) {
-        const auto& [x0, y0] = kCampaignPlaces[level];
-        const auto& [x1, y1] = kCampaignPlaces[level + 1];
+    // The road between consecutive levels' places (where the page puts their markers, as fractions of the
+    // map), one dot every few texels.
+    const Tavik_Vector_2* const places = KX_SP_LevelMenu::g_axLevelPositions;
+    for (uint32_t level = 0; level + 1 < KX_SP_LevelMenu::kNumLevels; ++level) {
+        const float x0 = places[level].x;
+        const float y0 = places[level].y;
+        const float x1 = places[level + 1].x;
+        const float y1 = places[level + 1].y;
         const float length = std::hypot((x1 - x0) * kWidth, (y1 - y0) * kHeight);
         for (float step = 0.0f; step <= length; step += 3.0f) {
             const float t = length > 0.0f ? step / length : 0.0f;

@@ -354,9 +354,14 @@ TEST_F(DemoLevelMap, TheMapTabShowsTheHallWithItsObjectiveOnIt) {
 
     // The objective, the four corners of the hall and of the side room, and the level's start.
     const auto& marker = tools::DemoPeripheryWriter::kMarkerPosition;
+    using Plan = tools::DemoHallPlan;
+    const float hall = 0.5f * Plan::kHallSize;
+    const float sideRoomEast = Plan::kSideRoomCentreX + 0.5f * Plan::kSideRoomSize;
+    const float sideRoom = 0.5f * Plan::kSideRoomSize;
     const Tavik_Vector_3 places[] = {
-        {marker[0], marker[1], marker[2]}, {-10.0f, 0.0f, -10.0f}, {-10.0f, 0.0f, 10.0f}, {10.0f, 0.0f, -10.0f},
-        {10.0f, 0.0f, 10.0f},  {20.0f, 0.0f, -5.0f}, {20.0f, 0.0f, 5.0f}, {0.0f, -0.2f, 0.0f},
+        {marker[0], marker[1], marker[2]}, {-hall, 0.0f, -hall},          {-hall, 0.0f, hall},
+        {hall, 0.0f, -hall},               {hall, 0.0f, hall},            {sideRoomEast, 0.0f, -sideRoom},
+        {sideRoomEast, 0.0f, sideRoom},    {0.0f, -0.2f, 0.0f},
     };
     for (const Tavik_Vector_3& place : places) {
         SCOPED_TRACE(testing::Message() << place.x << ", " << place.z);
