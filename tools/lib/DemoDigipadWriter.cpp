@@ -2,7 +2,12 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
+
+#include "game/menus/KX_ManufactureMenu.h"
+#include "game/menus/KX_UpgradeMenu.h"
+#include "game/player/KX_Player_Dazidi.h"
 
 #include "tools/lib/DemoIconArt.h"
 #include "tools/lib/DemoLevelWriter.h"
@@ -20,21 +25,69 @@ constexpr uint32_t kMapVersion = 4;
 
 struct HashedIcon {
     uint32_t hash;
-    void (*draw)(IconCanvas& canvas);
+    DemoIconArt::Draw draw;
 };
 
-// The icons of the manufacture cells and the upgrade records, by the hashes the pages ask for: rifle,
-// sniper, shotgun, launcher, beam rifle and Vizaz ammunition, the four grenades, the health pack, and
-// the upgrades' own: the radar, the pack and the mines' trigger.
-constexpr HashedIcon kIcons[] = {
-    {0xEE09B6B5u, &DemoIconArt::Rifle},      {0x025169E7u, &DemoIconArt::Sniper},
-    {0x1993BA4Eu, &DemoIconArt::Shotgun},    {0x508D508Du, &DemoIconArt::Mortar},
-    {0xC1392EA7u, &DemoIconArt::Beam},       {0x1DBF5B93u, &DemoIconArt::Vizaz},
-    {0x101A576Au, &DemoIconArt::Frag},       {0x320D6C0Du, &DemoIconArt::Scrambler},
-    {0xD6DAB9E1u, &DemoIconArt::Sticky},     {0x7258B594u, &DemoIconArt::Incendiary},
-    {0x532B18D4u, &DemoIconArt::Health},     {0x43458AB6u, &DemoIconArt::Radar},
-    {0xCC7677CAu, &DemoIconArt::Pack},       {0x213D4D4Bu, &DemoIconArt::MineTrigger},
-};
+// The picture of a manufactured item: its ammunition's weapon, the grenade or the health pack.
+DemoIconArt::Draw ItemArt(int32_t item) {
+    using Item = KX_Player_Dazidi::INVENTORY_ITEM;
+    switch (item) {
+        case Item::INV_DODEZA_AMMO: return &DemoIconArt::Rifle;
+        case Item::INV_SNIPER_AMMO: return &DemoIconArt::Sniper;
+        case Item::INV_SHOTGUN_AMMO: return &DemoIconArt::Shotgun;
+        case Item::INV_BEAM_RIFLE_AMMO: return &DemoIconArt::Beam;
+        case Item::INV_VIZAZ_AMMO: return &DemoIconArt::Vizaz;
+        case Item::INV_GRENADE_LAUNCHER_AMMO: return &DemoIconArt::Mortar;
+        case Item::INV_FRAG_GRENADE: return &DemoIconArt::Frag;
+        case Item::INV_SCRAMBLER_GRENADE: return &DemoIconArt::Scrambler;
+        case Item::INV_INCENDIARY_GRENADE: return &DemoIconArt::Incendiary;
+        case Item::INV_STICKY_GRENADE: return &DemoIconArt::Sticky;
+        case Item::INV_MEDIPAK: return &DemoIconArt::Health;
+        default: return nullptr;
+    }
+}
+
+// The picture of an upgrade whose icon no manufactured item shares: the radar's, the pack's and the
+// mines' trigger's.
+DemoIconArt::Draw UpgradeArt(int32_t item) {
+    constexpr int32_t kRadar3 = 13;
+    constexpr int32_t kRadar4 = 14;
+    constexpr int32_t kPack2 = 17;
+    constexpr int32_t kPack3 = 18;
+    switch (item) {
+        case kRadar3:
+        case kRadar4: return &DemoIconArt::Radar;
+        case kPack2:
+        case kPack3: return &DemoIconArt::Pack;
+        case KX_Player_Dazidi::INV_MICRO_MINE_DETONATION: return &DemoIconArt::MineTrigger;
+        default: return nullptr;
+    }
+}
+
+// The icons the manufacture cells and the upgrade records ask for, each hash once, in the pages' order.
+std::vector<HashedIcon> PageIcons() {
+    std::vector<HashedIcon> icons;
+    const auto add = [&icons](uint32_t hash, DemoIconArt::Draw draw) {
+        for (const HashedIcon& icon : icons) {
+            if (icon.hash == hash) {
+                return;
+            }
+        }
+        if (draw == nullptr) {
+            throw std::logic_error("a digipad icon without a picture");
+        }
+        icons.push_back({hash, draw});
+    };
+    for (const KX_ManufactureData& record : g_aaxManufactureData) {
+        if (record.m_eItem >= 0) {
+            add(record.m_uIconHash, ItemArt(record.m_eItem));
+        }
+    }
+    for (const KX_UpgradeData& record : g_axUpgradeData) {
+        add(record.m_uIconHash, UpgradeArt(record.m_eItem));
+    }
+    return icons;
+}
 
 // The rooms as the map shows them (x west to east, z south to north), in metres: the hall's plan.
 struct Area {
@@ -84,23 +137,12 @@ const std::vector<IconSheetEntry>& DemoDigipadWriter::Icons() {
     // Finding a name takes a few milliseconds once the search tables exist; the list is made once.
     static const std::vector<IconSheetEntry> icons = [] {
         std::vector<IconSheetEntry> made;
-        for (const HashedIcon& icon : kIcons) {
+        for (const HashedIcon& icon : PageIcons()) {
             made.push_back({NameForHash(icon.hash, "digi_", ".tga"), icon.draw});
         }
         return made;
     }();
     return icons;
-}
-
-const std::vector<uint32_t>& DemoDigipadWriter::IconHashes() {
-    static const std::vector<uint32_t> hashes = [] {
-        std::vector<uint32_t> made;
-        for (const HashedIcon& icon : kIcons) {
-            made.push_back(icon.hash);
-        }
-        return made;
-    }();
-    return hashes;
 }
 
 TplImage DemoDigipadWriter::MakeMapPicture() {

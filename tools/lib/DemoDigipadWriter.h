@@ -33,9 +33,9 @@ public:
     // Texels of the map picture per metre.
     static constexpr uint32_t kMapTexelsPerMetre = 4;
 
-    // The items' icons: the tile name hashes the pages ask for, with the found names and pictures.
+    // The items' icons: one for each tile name hash the manufacture cells and the upgrade records ask
+    // for, under a found name with that hash.
     static const std::vector<IconSheetEntry>& Icons();
-    static const std::vector<uint32_t>& IconHashes();
     static TplImage MakeMapPicture();
     // The HUD-map chunk of the demo level.
     static void AddLevelMap(ChunkWriter& chunks);

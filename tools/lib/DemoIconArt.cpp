@@ -43,13 +43,13 @@ void Pad(IconCanvas& canvas, float dx, float dy) {
     const float armRight = dx < 0.0f ? 0.36f : dx > 0.0f ? 0.96f : 0.64f;
     const float armTop = dy < 0.0f ? 0.04f : dy > 0.0f ? 0.64f : 0.36f;
     const float armBottom = dy < 0.0f ? 0.36f : dy > 0.0f ? 0.96f : 0.64f;
-    canvas.Box(armLeft, armTop, armRight, armBottom, kWhite);
+    canvas.Box(armLeft, armTop, armRight, armBottom, kAmber);
     // The arrow head points out of the cross along the lit arm.
-    const float tipX = 0.5f + dx * 0.4f;
-    const float tipY = 0.5f + dy * 0.4f;
-    const float baseX = 0.5f + dx * 0.2f;
-    const float baseY = 0.5f + dy * 0.2f;
-    canvas.Triangle(tipX, tipY, baseX - dy * 0.1f, baseY - dx * 0.1f, baseX + dy * 0.1f, baseY + dx * 0.1f,
+    const float tipX = 0.5f + dx * 0.42f;
+    const float tipY = 0.5f + dy * 0.42f;
+    const float baseX = 0.5f + dx * 0.16f;
+    const float baseY = 0.5f + dy * 0.16f;
+    canvas.Triangle(tipX, tipY, baseX - dy * 0.14f, baseY - dx * 0.14f, baseX + dy * 0.14f, baseY + dx * 0.14f,
                     kButtonMark);
 }
 
