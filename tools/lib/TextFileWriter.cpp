@@ -1,5 +1,6 @@
 #include "tools/lib/TextFileWriter.h"
 
+#include "tools/lib/DemoHUDStrings.h"
 #include "tools/lib/DemoMultiplayerWriter.h"
 
 #include <algorithm>
@@ -528,6 +529,7 @@ std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language)
     // screens and the pre-logo loading screen. The menu pages' texts join them.
     std::map<uint32_t, std::u16string> strings = MenuStrings(language);
     strings.merge(DemoMultiplayerWriter::Strings(language));
+    strings.merge(DemoHUDStrings::Strings(language));
     switch (language) {
         case kLanguageFrench:
             strings.insert({{0, u"Oui"},
