@@ -63,7 +63,9 @@ public:
     Canvas(TplImage& image, uint32_t left, uint32_t top, uint32_t width, uint32_t height)
         : m_image(image), m_left(left), m_top(top), m_width(width), m_height(height) {}
 
-    float Width() const { return static_cast<float>(m_width); }
+    float Width() const { return static_cast<float>(m_width) * m_designScale; }
+    // Draws a picture laid out for a wider tile squeezed across this one.
+    void DesignWidth(float width) { m_designScale = width / static_cast<float>(m_width); }
     float Height() const { return static_cast<float>(m_height); }
 
     void Put(int32_t x, int32_t y, const Texel& texel) {
@@ -81,7 +83,7 @@ public:
     void Where(const Texel& texel, Test test) {
         for (uint32_t y = 0; y < m_height; ++y) {
             for (uint32_t x = 0; x < m_width; ++x) {
-                if (test(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) {
+                if (test((static_cast<float>(x) + 0.5f) * m_designScale, static_cast<float>(y) + 0.5f)) {
                     Put(static_cast<int32_t>(x), static_cast<int32_t>(y), texel);
                 }
             }
@@ -92,7 +94,7 @@ public:
     void Shade(Shader shade) {
         for (uint32_t y = 0; y < m_height; ++y) {
             for (uint32_t x = 0; x < m_width; ++x) {
-                const Texel texel = shade(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+                const Texel texel = shade((static_cast<float>(x) + 0.5f) * m_designScale, static_cast<float>(y) + 0.5f);
                 if (texel[3] != 0) Put(static_cast<int32_t>(x), static_cast<int32_t>(y), texel);
             }
         }
@@ -174,6 +176,7 @@ public:
 private:
     TplImage& m_image;
     uint32_t m_left, m_top, m_width, m_height;
+    float m_designScale = 1.0f;
 };
 
 using Painter = void (*)(Canvas&);
@@ -545,12 +548,14 @@ void PaintVirudHexagon(Canvas& c) {
 // ---- Weapon and grenade icons: side views, muzzle to the left ----------------------------------------------
 
 void PaintIconBeam(Canvas& c) {
+    c.DesignWidth(32);
     c.Rect(14, 3, 16, 6, kWhite);
     c.Rect(20, 9, 3, 3, kWhite);
     c.Disc(14, 6, 3, kWhite);
     for (float x = 0; x < 10; x += 3) c.Line(x, 4 + (static_cast<int32_t>(x) % 2) * 4, x + 3, 8 - (static_cast<int32_t>(x) % 2) * 4, 1.2f, kWhite);
 }
 void PaintIconMortar(Canvas& c) {
+    c.DesignWidth(32);
     c.Rect(4, 2, 22, 6, kWhite);
     c.Rect(2, 1, 3, 8, kWhite);
     c.Rect(6, 3, 6, 4, Grey(60, 255));
@@ -558,6 +563,7 @@ void PaintIconMortar(Canvas& c) {
     c.Rect(26, 3, 6, 4, kWhite);
 }
 void PaintIconPlasma(Canvas& c) {
+    c.DesignWidth(32);
     c.Rect(0, 4, 10, 2, kWhite);
     c.Rect(10, 3, 18, 5, kWhite);
     c.Ring(14, 5, 2.5f, 4.5f, kWhite);
@@ -565,6 +571,7 @@ void PaintIconPlasma(Canvas& c) {
     c.Rect(28, 4, 4, 5, kWhite);
 }
 void PaintIconVizaz(Canvas& c) {
+    c.DesignWidth(32);
     c.Rect(2, 3, 26, 5, kWhite);
     c.Rect(8, 8, 6, 4, kWhite);
     c.Rect(20, 8, 3, 4, kWhite);
@@ -572,6 +579,7 @@ void PaintIconVizaz(Canvas& c) {
     c.Rect(28, 4, 4, 4, kWhite);
 }
 void PaintIconShotgun(Canvas& c) {
+    c.DesignWidth(32);
     c.Rect(0, 3, 18, 2, kWhite);
     c.Rect(0, 6, 18, 2, kWhite);
     c.Rect(4, 8, 8, 2, Faint(200));
@@ -580,6 +588,7 @@ void PaintIconShotgun(Canvas& c) {
     c.Polygon({{24, 4}, {32, 6}, {32, 11}, {24, 8}}, kWhite);
 }
 void PaintIconSniper(Canvas& c) {
+    c.DesignWidth(32);
     c.Rect(0, 5, 16, 1, kWhite);
     c.Rect(14, 4, 10, 3, kWhite);
     c.Rect(14, 0, 8, 2, kWhite);
@@ -589,6 +598,7 @@ void PaintIconSniper(Canvas& c) {
 }
 // The rifle: a long barrel over a stock and a grip.
 void PaintIconStandard(Canvas& c) {
+    c.DesignWidth(32);
     c.Where(kWhite, [](float x, float y) {
         const bool barrel = y > 3.0f && y < 6.0f;
         const bool body = x > 12.0f && y >= 6.0f && y < 8.0f;
@@ -945,8 +955,9 @@ void PaintVizazTracking(Canvas& c) { c.Arc(24, 24, 20, 23, 270, 360, kWhite); }
 // A hit's glow: full along the tile's bottom row, which the HUD lays on the edge, fading away from it.
 void PaintHitGlow(Canvas& c) {
     c.Shade([&c](float, float y) -> Texel {
-        const float towardEdge = y / c.Height();
-        const float alpha = 220.0f * towardEdge * towardEdge * towardEdge * towardEdge;
+        // Only the quarter of the tile nearest the edge glows: the HUD scales the tile up to half the edge.
+        const float nearEdge = std::max(0.0f, (y / c.Height() - 0.75f) / 0.25f);
+        const float alpha = 210.0f * nearEdge * nearEdge;
         return Faint(static_cast<uint8_t>(alpha));
     });
 }
@@ -1048,16 +1059,16 @@ const TileArt kTiles[] = {
     {"laz_lock_on_outline.tga", 64, 10, PaintLazOutline},
     {"reticle_virud_gun_centre.tga", 10, 10, PaintVirudCentre},
     {"reticle_virud_gun_hexagon.tga", 40, 40, PaintVirudHexagon},
-    {"sw_icons_beam.tga", 32, 12, PaintIconBeam},
+    {"sw_icons_beam.tga", 28, 12, PaintIconBeam},
     {"sw_icons_frag.tga", 12, 12, PaintIconFrag},
     {"sw_icons_incendiary.tga", 12, 12, PaintIconIncendiary},
-    {"sw_icons_mortar.tga", 32, 12, PaintIconMortar},
-    {"sw_icons_plasma.tga", 32, 12, PaintIconPlasma},
-    {"sw_icons_vizaz.tga", 32, 12, PaintIconVizaz},
+    {"sw_icons_mortar.tga", 28, 12, PaintIconMortar},
+    {"sw_icons_plasma.tga", 28, 12, PaintIconPlasma},
+    {"sw_icons_vizaz.tga", 28, 12, PaintIconVizaz},
     {"sw_icons_scrambler.tga", 12, 12, PaintIconScrambler},
-    {"sw_icons_shotgun.tga", 32, 12, PaintIconShotgun},
-    {"sw_icons_sniper.tga", 32, 12, PaintIconSniper},
-    {"sw_icons_standard.tga", 32, 12, PaintIconStandard},
+    {"sw_icons_shotgun.tga", 28, 12, PaintIconShotgun},
+    {"sw_icons_sniper.tga", 28, 12, PaintIconSniper},
+    {"sw_icons_standard.tga", 28, 12, PaintIconStandard},
     {"sw_icons_sticky.tga", 12, 12, PaintIconSticky},
     {"sw_icons_pistol.tga", 18, 12, PaintIconPistol},
     {"sw_icons_emplacment.tga", 28, 12, PaintIconEmplacement},
