@@ -554,12 +554,13 @@ void PaintIconBeam(Canvas& c) {
     c.Disc(14, 6, 3, kWhite);
     for (float x = 0; x < 10; x += 3) c.Line(x, 4 + (static_cast<int32_t>(x) % 2) * 4, x + 3, 8 - (static_cast<int32_t>(x) % 2) * 4, 1.2f, kWhite);
 }
+// The launcher: a fat tube with a round shell showing at its mouth, a grip and a short stock.
 void PaintIconMortar(Canvas& c) {
     c.DesignWidth(32);
-    c.Rect(4, 2, 22, 6, kWhite);
-    c.Rect(2, 1, 3, 8, kWhite);
-    c.Rect(6, 3, 6, 4, Grey(60, 255));
-    c.Rect(16, 8, 3, 4, kWhite);
+    c.Rect(7, 1, 19, 8, kWhite);
+    c.Rect(9, 3, 15, 4, Grey(60, 255));
+    c.Disc(5, 5, 4.5f, kWhite);
+    c.Rect(16, 9, 3, 3, kWhite);
     c.Rect(26, 3, 6, 4, kWhite);
 }
 void PaintIconPlasma(Canvas& c) {
@@ -913,15 +914,16 @@ void PaintScopeTick4(Canvas& c) { PaintScopeTick(c, '4'); }
 void PaintScopeTick5(Canvas& c) { PaintScopeTick(c, '5'); }
 void PaintScopeTick6(Canvas& c) { PaintScopeTick(c, '6'); }
 void PaintScopeTick7(Canvas& c) { PaintScopeTick(c, '7'); }
-// The scope's body, its left half: dark everywhere but the round view, whose middle is the tile's
-// middle right; a bright rim round the view.
+// The scope's body, its right half (the HUD mirrors it for the left): dark everywhere but the round view,
+// whose middle is the tile's middle left, with a bright rim round the view. The view reaches past the
+// range marks and the lens pieces, which are drawn before the body.
 void PaintScopeBody(Canvas& c) {
-    const float radius = c.Width() - 6.0f;
+    const float radius = c.Width() - 4.0f;
     const float cy = c.Height() * 0.5f;
-    c.Shade([&c, radius, cy](float x, float y) -> Texel {
-        const float r = std::hypot(c.Width() - x, y - cy);
+    c.Shade([radius, cy](float x, float y) -> Texel {
+        const float r = std::hypot(x, y - cy);
         if (r < radius) return kClear;
-        if (r < radius + 3.0f) return Grey(200, 255);
+        if (r < radius + 2.5f) return Grey(200, 255);
         return Grey(12, 255);
     });
 }
@@ -1118,8 +1120,8 @@ const TileArt kTiles[] = {
     {"ss_compass_ticks.tga", 42, 8, PaintCompassTicks},
     {"ss_dot_overlay.tga", 16, 16, PaintDotOverlay},
     {"ss_glass_highlight.tga", 64, 14, PaintGlassHighlight},
-    {"ss_outer_ring.tga", 126, 126, PaintOuterRing},
-    {"ss_outer_ring_bottom_left.tga", 126, 126, PaintOuterRingBottomLeft},
+    {"ss_outer_ring.tga", 146, 146, PaintOuterRing},
+    {"ss_outer_ring_bottom_left.tga", 146, 146, PaintOuterRingBottomLeft},
     {"ss_outer_zoom_triangle.tga", 10, 10, PaintOuterZoomTriangle},
     {"ss_target_brackets.tga", 24, 24, PaintTargetBrackets},
     {"ss_ticks_01.tga", 10, 9, PaintScopeTick1},
@@ -1129,7 +1131,7 @@ const TileArt kTiles[] = {
     {"ss_ticks_05.tga", 10, 9, PaintScopeTick5},
     {"ss_ticks_06.tga", 10, 9, PaintScopeTick6},
     {"ss_ticks_07.tga", 10, 9, PaintScopeTick7},
-    {"ss_outer_body.tga", 128, 256, PaintScopeBody},
+    {"ss_outer_body.tga", 150, 300, PaintScopeBody},
     {"ss_compass_north.tga", 8, 10, PaintCompassNorth},
     {"ss_compass_east.tga", 8, 10, PaintCompassEast},
     {"ss_compass_south.tga", 8, 10, PaintCompassSouth},

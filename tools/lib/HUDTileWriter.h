@@ -25,7 +25,7 @@ public:
     static constexpr uint32_t kMainWidth = 512;
     static constexpr uint32_t kMainHeight = 512;
     static constexpr uint32_t kScopeWidth = 512;
-    static constexpr uint32_t kScopeHeight = 256;
+    static constexpr uint32_t kScopeHeight = 512;
 
     enum File : uint32_t { FILE_HUD = 0, FILE_DISTORT = 1, FILE_SNIPER = 2, FILE_SNIPER2 = 3, FILE_COUNT = 4 };
 

@@ -39,6 +39,7 @@
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
 #include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
@@ -364,6 +365,17 @@ const ElementCase kElementCases[] = {
     Hit("HitFromBehind", {0.0f, 0.0f, 1.0f}),
     Hit("HitFromTheRight", {-1.0f, 0.0f, 0.0f}),
     Hit("HitFromTheLeft", {1.0f, 0.0f, 0.0f}),
+    {"SniperScope",
+     [](DemoDiscHUD& test) {
+         test.Hold(4);
+         test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+         test.m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+         ASSERT_NE(test.m_pxPlayer->GetCamera(), nullptr);
+         test.m_pxPlayer->GetCamera()->SetZoom(3.0f);
+         test.m_pxHUD->RenderScope();
+         test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+     },
+     {130, 131, 132, 134, 135, 136, 137, 139, 140, 141, 142, 143, 144, 145, 146, 151}},
     {"WeaponSelectorOpen",
      [](DemoDiscHUD& test) {
          test.Hold(8);
