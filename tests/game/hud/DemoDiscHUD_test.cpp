@@ -18,6 +18,7 @@
 #include "console/os.h"
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
@@ -78,6 +79,7 @@ private:
 class HoldingPlayer : public player_target_test::TargetPlayer {
 public:
     void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
+    void DisableChip(uint32_t chip, bool disabled) { m_axBiochips[chip].m_fDisabledTime = disabled ? 5.0f : 0.0f; }
 };
 
 // A rectangle of a loaded texture, in texels.
@@ -374,6 +376,22 @@ const ElementCase kElementCases[] = {
          test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
      },
      {130, 131, 132, 134, 135, 136, 137, 139, 140, 141, 142, 143, 144, 145, 146, 151}},
+    {"EMPFlicker",
+     [](DemoDiscHUD& test) {
+         test.Hold(8);
+         test.m_pxPlayer->DisableChip(0, true);
+         test.m_pxHUD->Update();
+         ASSERT_TRUE(test.m_pxHUD->IsEMPFlickering());
+         // The layers are chosen at random: enough frames show every broken form.
+         for (uint32_t seed = 1; seed < 40; ++seed) {
+             Tavik_Random::s_xSeededGenerator.Seed(seed * 7919u, ~(seed * 7919u));
+             test.m_pxHUD->RenderWeapon();
+             test.m_pxHUD->GetRadar()->Render();
+             test.m_pxHUD->RenderReticle();
+         }
+         test.m_pxPlayer->DisableChip(0, false);
+     },
+     {26, 27, 34, 35, 36, 91, 92}},
     {"WeaponSelectorOpen",
      [](DemoDiscHUD& test) {
          test.Hold(8);
