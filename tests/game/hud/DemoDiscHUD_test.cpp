@@ -392,6 +392,12 @@ const ElementCase kElementCases[] = {
          test.m_pxPlayer->DisableChip(0, false);
      },
      {26, 27, 34, 35, 36, 91, 92}},
+    {"ProgressDisplay",
+     [](DemoDiscHUD& test) {
+         test.m_pxHUD->SetTimerProgressDisplay(5.0f, 10.0f, true);
+         test.m_pxHUD->RenderProgressDisplay();
+     },
+     {113, 114, 115}},
     {"WeaponSelectorOpen",
      [](DemoDiscHUD& test) {
          test.Hold(8);
