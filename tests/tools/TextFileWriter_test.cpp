@@ -62,7 +62,7 @@ TEST_F(DemoTextFilesTest, EachLanguageFileLoadsItsStartUpStrings) {
         ASSERT_TRUE(Tavik_LocalisedText::Initialise(xCase.pszFile, xCase.eLanguage)) << xCase.pszFile;
         EXPECT_EQ(Text(Tavik_LocalisedText::GetString(1016)), xCase.pwszLoading) << xCase.pszFile;
         EXPECT_NE(Tavik_LocalisedText::GetString(1001), nullptr) << xCase.pszFile;
-        EXPECT_EQ(Tavik_LocalisedText::GetString(1015), nullptr) << xCase.pszFile;
+        EXPECT_EQ(Tavik_LocalisedText::GetString(1013), nullptr) << xCase.pszFile << " (an id without a text)";
         EXPECT_EQ(Tavik_LocalisedText::GetString(1021), nullptr) << xCase.pszFile;
     }
     // A file of another language than the one asked for loads, but its table is refused.

@@ -1,5 +1,6 @@
 #include "tools/lib/TextFileWriter.h"
 
+#include "tools/lib/DemoHUDStrings.h"
 #include "tools/lib/DemoMultiplayerWriter.h"
 #include "tools/lib/DemoPageStrings.h"
 
@@ -549,6 +550,7 @@ std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language)
     std::map<uint32_t, std::u16string> strings = MenuStrings(language);
     strings.merge(DemoMultiplayerWriter::Strings(language));
     strings.merge(DemoPageStrings::Strings(language));
+    strings.merge(DemoHUDStrings::Strings(language));
     switch (language) {
         case kLanguageFrench:
             strings.insert({{0, u"Oui"},

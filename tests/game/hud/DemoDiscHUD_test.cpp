@@ -1,0 +1,590 @@
+// The demo disc's HUD as its player meets it: the HUD tile files and the language files written by the
+// disc's own writers and loaded as the game loads them. Each HUD element drawn for a real player names
+// tiles whose pictures are their own (not blank, like no other tile's), the digit strips read as digits,
+// the tiles never share texels, and every text the HUD asks for has words in every language.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console/disc.h"
+#include "console/graphics.h"
+#include "console/os.h"
+#include "engine/animation/Tavik_Animation_System.h"
+#include "engine/core/Tavik_FileAccess.h"
+#include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Timers.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "engine/render/Tavik_Camera.h"
+#include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_Render.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
+#include "engine/text/Tavik_Font_System.h"
+#include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Game_Core.h"
+#include "game/core/KX_PlayerProfile.h"
+#include "game/core/KX_Settings.h"
+#include "game/hud/KX_HUD.h"
+#include "game/hud/KX_HUD_BiochipMenu.h"
+#include "game/hud/KX_HUD_PullOutSelector.h"
+#include "game/hud/KX_HUD_Radar.h"
+#include "game/hud/KX_HUD_System.h"
+#include "game/player/KX_ClientActor_Player.h"
+#include "game/player/KX_GameCamera.h"
+#include "game/player/KX_Player_Dazidi.h"
+#include "game/weapons/KX_Upgradeable_Object.h"
+#include "game/weapons/KX_Weapon.h"
+#include "tests/engine/text/TextTestSupport.h"
+#include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/player/PlayerTargetSupport.h"
+#include "tools/lib/DemoHUDStrings.h"
+#include "tools/lib/HUDTileWriter.h"
+#include "tools/lib/ScratchDisc.h"
+#include "tools/lib/TextFileWriter.h"
+
+namespace {
+namespace DemoDiscHUD_test_scope {
+
+constexpr float kFrame = 1.0f / 30.0f;
+constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
+constexpr int32_t kNumTiles = KX_HUD_System::kNumTiles;
+
+std::vector<Tavik_Overlay_Quad> g_xDrawn;
+void Record(const Tavik_Overlay_Quad& quad, bool) { g_xDrawn.push_back(quad); }
+void Quiet(const char*) {}
+
+// A weapon of the type the case names, with the clip and reserve it gives.
+class FakeWeapon : public KX_Weapon {
+public:
+    FakeWeapon(uint32_t type, uint32_t clipSize, uint32_t inventory)
+        : KX_Weapon(0, type), m_uClipSize(clipSize), m_uInventory(inventory) {}
+    uint32_t GetClipSize() const override { return m_uClipSize; }
+    uint32_t GetAmmoInInventory() const override { return m_uInventory; }
+    float GetMaxInaccuracy() const override { return 2.0f; }
+    float GetMaxRecoil() const override { return 1.0f; }
+
+private:
+    uint32_t m_uClipSize;
+    uint32_t m_uInventory;
+};
+
+class HoldingPlayer : public player_target_test::TargetPlayer {
+public:
+    void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
+    void DisableChip(uint32_t chip, bool disabled) { m_axBiochips[chip].m_fDisabledTime = disabled ? 5.0f : 0.0f; }
+};
+
+// A rectangle of a loaded texture, in texels.
+struct TexelRect {
+    int32_t texture = -1;
+    uint32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool Contains(const TexelRect& inner) const {
+        return inner.texture == texture && inner.left >= left && inner.top >= top && inner.right <= right &&
+               inner.bottom <= bottom;
+    }
+};
+
+// What a test sees of the loaded tile set: each tile's rectangle as the HUD snaps it, and the texels.
+class LoadedTiles {
+public:
+    void Load() {
+        for (KX_HUD_TILE tile = 0; tile < kNumTiles; ++tile) {
+            const Tavik_TiledTextureInfo* const info = KX_HUD_System::GetTileInfo(tile);
+            ASSERT_NE(info, nullptr) << KX_HUD_System::GetTileName(tile);
+            Add(tile, *info);
+        }
+        const Tavik_TiledTextureInfo* const marker = Tavik_TiledTextureManagement::GetTileInfoByHash(kMarkerTileHash);
+        ASSERT_NE(marker, nullptr) << "the multiplayer marker is found by its hash";
+        Add(kMarker, *marker);
+    }
+    static constexpr KX_HUD_TILE kMarker = kNumTiles;
+
+    const TexelRect& RectOf(KX_HUD_TILE tile) const { return m_axRects.at(tile); }
+    // The tile a drawn quad shows a part of, or -1.
+    KX_HUD_TILE TileOf(const Tavik_Overlay_Quad& quad) const {
+        const auto found = m_axTextures.find(quad.m_iTextureIndex);
+        if (found == m_axTextures.end()) {
+            return -1;
+        }
+        TexelRect drawn = QuadRect(quad);
+        for (const auto& [tile, rect] : m_axRects) {
+            if (rect.Contains(drawn)) {
+                return tile;
+            }
+        }
+        return -1;
+    }
+    TexelRect QuadRect(const Tavik_Overlay_Quad& quad) const {
+        const Texture& texture = m_axTextures.at(quad.m_iTextureIndex);
+        const auto [minU, maxU] = std::minmax({quad.m_afU[0], quad.m_afU[1], quad.m_afU[2], quad.m_afU[3]});
+        const auto [minV, maxV] = std::minmax({quad.m_afV[0], quad.m_afV[1], quad.m_afV[2], quad.m_afV[3]});
+        auto texel = [](float fraction, uint32_t size) {
+            return static_cast<uint32_t>(std::lround(fraction * static_cast<float>(size)));
+        };
+        return TexelRect{quad.m_iTextureIndex, texel(minU, texture.width), texel(minV, texture.height),
+                         texel(maxU, texture.width), texel(maxV, texture.height)};
+    }
+    // The texels of a rectangle, row by row, four bytes each.
+    std::vector<uint8_t> Texels(const TexelRect& rect) const {
+        const Texture& texture = m_axTextures.at(rect.texture);
+        std::vector<uint8_t> texels;
+        for (uint32_t y = rect.top; y < rect.bottom; ++y) {
+            for (uint32_t x = rect.left; x < rect.right; ++x) {
+                const size_t at = (static_cast<size_t>(y) * texture.width + x) * 4;
+                texels.insert(texels.end(), texture.rgba.begin() + static_cast<std::ptrdiff_t>(at),
+                              texture.rgba.begin() + static_cast<std::ptrdiff_t>(at + 4));
+            }
+        }
+        return texels;
+    }
+    const std::vector<uint8_t>& Picture(KX_HUD_TILE tile) const { return m_axPictures.at(tile); }
+    static uint32_t Covered(const std::vector<uint8_t>& texels) {
+        uint32_t covered = 0;
+        for (size_t at = 3; at < texels.size(); at += 4) {
+            covered += texels[at] != 0 ? 1u : 0u;
+        }
+        return covered;
+    }
+    // The tile shows something, and nothing the same as any other tile.
+    void ExpectOwnPicture(KX_HUD_TILE tile) const {
+        const std::vector<uint8_t>& picture = Picture(tile);
+        EXPECT_GT(Covered(picture), 0u) << Name(tile) << " is blank";
+        for (const auto& [other, otherPicture] : m_axPictures) {
+            if (other != tile && otherPicture == picture) {
+                ADD_FAILURE() << Name(tile) << " shows the same picture as " << Name(other);
+            }
+        }
+    }
+    static std::string Name(KX_HUD_TILE tile) {
+        return tile == kMarker ? "the player marker" : KX_HUD_System::GetTileName(tile);
+    }
+    const std::map<KX_HUD_TILE, TexelRect>& Rects() const { return m_axRects; }
+
+private:
+    struct Texture {
+        uint32_t width = 0, height = 0;
+        std::vector<uint8_t> rgba;
+    };
+    void Add(KX_HUD_TILE tile, const Tavik_TiledTextureInfo& info) {
+        const int32_t index = info.m_iTextureIndex;
+        ASSERT_GE(index, 0) << Name(tile) << " has no texture";
+        if (m_axTextures.find(index) == m_axTextures.end()) {
+            const console::gfx::TexObj* const object = Tavik_GX_Texture_Management::s_apxTextureStorage[index];
+            ASSERT_NE(object, nullptr) << "the texture was loaded from the tile file";
+            Texture texture;
+            texture.width = object->width;
+            texture.height = object->height;
+            texture.rgba.resize(static_cast<size_t>(object->width) * object->height * 4);
+            ASSERT_TRUE(console::gfx::DecodeTexels(object->format, object->width, object->height, object->image,
+                                                   object->imageSize, texture.rgba.data()));
+            m_axTextures[index] = std::move(texture);
+        }
+        const Texture& texture = m_axTextures[index];
+        ASSERT_EQ(static_cast<float>(texture.width), info.m_fWidth) << Name(tile);
+        ASSERT_EQ(static_cast<float>(texture.height), info.m_fHeight) << Name(tile);
+        // As the HUD snaps a tile's edges to whole texels.
+        auto snap = [](float fraction, float size) { return static_cast<uint32_t>(fraction * size + 0.499f); };
+        m_axRects[tile] = TexelRect{index, snap(info.m_fLeft, info.m_fWidth), snap(info.m_fTop, info.m_fHeight),
+                                    snap(info.m_fRight, info.m_fWidth), snap(info.m_fBottom, info.m_fHeight)};
+        m_axPictures[tile] = Texels(m_axRects[tile]);
+    }
+    std::map<int32_t, Texture> m_axTextures;
+    std::map<KX_HUD_TILE, TexelRect> m_axRects;
+    std::map<KX_HUD_TILE, std::vector<uint8_t>> m_axPictures;
+};
+
+// The disc written to a scratch folder and loaded; a player with a profile and his HUD; the test font.
+class DemoDiscHUD : public ::testing::Test {
+protected:
+    void SetUp() override {
+        console::os::SetReportSink(Quiet);
+        ASSERT_TRUE(tools::WriteHUDTiles(m_xDisc.Path()));
+        tools::WriteDemoTextFiles(m_xDisc.Path());
+        console::disc::SetFolder(m_xDisc.Path());
+        actor_world::StartEntityWorld();
+        Tavik_Animation_System::Initialise();
+        KX_Upgradeable_Object::Initialise();
+        Tavik_FileAccess::Initialise();
+        Tavik_Texture_Management::Initialise();
+        Tavik_TiledTextureManagement::Initialise();
+        KX_Settings::s_eGameType = 0;
+        KX_Settings::s_uLevel = 0;
+        KX_Game_Core::s_eLevelStatus = KX_Game_Core::kLevelPlaying;
+        Tavik_Render::s_bCutsceneHasCameraControl = false;
+        Tavik_Timers::s_fFrameTime = kFrame;
+        Tavik_Timers::s_fGameTime = kFrame;
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        Tavik_Viewport::Width = 640;
+        Tavik_Viewport::Height = 480;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_pxCurrentCamera = &Tavik_Camera::s_axCameraStorage[0];
+        Tavik_Camera::s_axCameraStorage[0].m_xViewingArea = Tavik_ViewingArea{};
+        KX_HUD_System::s_bFilesLoaded = false;
+        KX_HUD_System::Initialise();
+        m_xTiles.Load();
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise("misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN));
+        Tavik_Font_System::Shutdown();
+        ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+
+        KX_PlayerProfile* const profile = new KX_PlayerProfile(0, false);
+        profile->m_iHintsShown = 1;
+        KX_Settings::SetPlayerProfile(profile, 0);
+        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
+        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
+        m_pxPlayer = new HoldingPlayer();
+        Tavik_Entity_System::NextClientGuid = waiting;
+        m_pxPlayer->InitialiseClientPlayer();
+        m_pxHUD = m_pxPlayer->GetHUD();
+        ASSERT_NE(m_pxHUD, nullptr);
+        m_pxPlayer->SetHealth(m_pxPlayer->GetMaxHealth());
+        m_pxHUD->Update();  // the colours take their alpha, and the frame after the reset passes
+        Tavik_Overlay_Quad::s_pfnRenderObserver = &Record;
+    }
+    void TearDown() override {
+        Tavik_Overlay_Quad::s_pfnRenderObserver = nullptr;
+        if (m_pxPlayer != nullptr) {
+            m_pxPlayer->Hold(nullptr);
+        }
+        m_xWeapon.reset();
+        KX_ClientActor_Player::DeleteAll();
+        KX_Settings::SetPlayerProfile(nullptr, 0);
+        actor_world::StopEntityWorld();
+        Tavik_Animation_System::Reset();
+        KX_Upgradeable_Object::Initialise();
+        Tavik_Font_System::Shutdown();
+        Tavik_LocalisedText::Shutdown();
+        Tavik_LocalisedText::g_eCurrentLanguage = TAVIK_LANGUAGE_ENGLISH;
+        Tavik_TiledTextureManagement::Shutdown();
+        KX_HUD_System::BindTileHandles();
+        KX_HUD_System::s_bFilesLoaded = false;
+        Tavik_Texture_Management::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        Tavik_Timers::s_fGameTimeScale = 1.0f;
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+    }
+
+public:
+    // The rifle's two modes are the rifle itself (the player reads its attachment); the other weapons
+    // stand in with their clip and reserve.
+    void Hold(uint32_t type) {
+        m_pxPlayer->Hold(nullptr);
+        if (type == 3 || type == 4) {
+            m_xWeapon.reset(KX_Weapon::CreateClientWeapon(type, m_pxPlayer->GetGUID()));
+            ASSERT_NE(m_xWeapon, nullptr);
+        } else {
+            m_xWeapon = std::make_unique<FakeWeapon>(type, 32, 64);
+        }
+        m_xWeapon->SetAmmoInWeapon(20);
+        m_pxPlayer->Hold(m_xWeapon.get());
+    }
+    // The tiles of what the drawing put on screen, every quad of the HUD's textures checked to lie
+    // within one tile.
+    std::set<KX_HUD_TILE> DrawnTiles(const std::function<void()>& draw) {
+        g_xDrawn.clear();
+        draw();
+        std::set<KX_HUD_TILE> tiles;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            if (quad.m_iTextureIndex < 0 || quad.m_iTextureIndex == text_test::kDenseTexture ||
+                quad.m_iTextureIndex == text_test::kSparseTexture) {
+                continue;  // plain fills and the text
+            }
+            const KX_HUD_TILE tile = m_xTiles.TileOf(quad);
+            EXPECT_NE(tile, -1) << "a quad of texture " << quad.m_iTextureIndex << " lies across tiles";
+            tiles.insert(tile);
+        }
+        return tiles;
+    }
+
+    tools::ScratchDisc m_xDisc;
+    LoadedTiles m_xTiles;
+    HoldingPlayer* m_pxPlayer = nullptr;
+    KX_HUD* m_pxHUD = nullptr;
+    std::unique_ptr<KX_Weapon> m_xWeapon;
+};
+
+// ---- The HUD's elements -------------------------------------------------------------------------------
+
+struct ElementCase {
+    const char* name;
+    std::function<void(DemoDiscHUD&)> draw;
+    std::vector<KX_HUD_TILE> tiles;  // each must be drawn
+};
+
+// The weapon box with a weapon in hand: the box, the health bar and cross, the digits and the icon.
+ElementCase WeaponBox(const char* name, uint32_t type, KX_HUD_TILE icon) {
+    return {name,
+            [type](DemoDiscHUD& test) {
+                test.Hold(type);
+                test.m_pxHUD->RenderWeapon();
+            },
+            {90, 93, 98, 103, 104, icon}};
+}
+
+ElementCase Reticle(const char* name, uint32_t type, std::vector<KX_HUD_TILE> tiles) {
+    return {name,
+            [type](DemoDiscHUD& test) {
+                test.Hold(type);
+                test.m_pxHUD->UpdateReticle();
+                test.m_pxHUD->RenderReticle();
+            },
+            std::move(tiles)};
+}
+
+ElementCase Hit(const char* name, Tavik_Vector_3 direction) {
+    return {name,
+            [direction](DemoDiscHUD& test) {
+                test.m_pxHUD->AddHitDirection(direction);
+                test.m_pxHUD->RenderHitDirections();
+            },
+            {KX_HUD::kHitDirectionTile}};
+}
+
+const ElementCase kElementCases[] = {
+    WeaponBox("WeaponBoxRifle", 3, 85),
+    WeaponBox("WeaponBoxSniperRifle", 4, 84),
+    WeaponBox("WeaponBoxVizaz", 5, 81),
+    WeaponBox("WeaponBoxShotgun", 6, 83),
+    WeaponBox("WeaponBoxBeam", 7, 76),
+    WeaponBox("WeaponBoxPistol", 8, 87),
+    WeaponBox("WeaponBoxLauncher", 9, 79),
+    Reticle("ReticlePistol", 8, {33, 41}),
+    Reticle("ReticleBeam", 7, {44, 41}),
+    Reticle("ReticleShotgun", 6, {42, 43}),
+    Reticle("ReticleLauncher", 9, {45, 46, 47}),
+    Hit("HitFromTheFront", {0.0f, 0.0f, -1.0f}),
+    Hit("HitFromBehind", {0.0f, 0.0f, 1.0f}),
+    Hit("HitFromTheRight", {-1.0f, 0.0f, 0.0f}),
+    Hit("HitFromTheLeft", {1.0f, 0.0f, 0.0f}),
+    {"SniperScope",
+     [](DemoDiscHUD& test) {
+         test.Hold(4);
+         test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_SNIPING;
+         test.m_pxPlayer->m_xAimPosition = Tavik_Vector_2(0.5f, 0.5f);
+         ASSERT_NE(test.m_pxPlayer->GetCamera(), nullptr);
+         test.m_pxPlayer->GetCamera()->SetZoom(3.0f);
+         test.m_pxHUD->RenderScope();
+         test.m_pxPlayer->m_ePlayerState = KX_PLAYER_STATE_NORMAL;
+     },
+     {130, 131, 132, 134, 135, 136, 137, 139, 140, 141, 142, 143, 144, 145, 146, 151}},
+    {"EMPFlicker",
+     [](DemoDiscHUD& test) {
+         test.Hold(8);
+         test.m_pxPlayer->DisableChip(0, true);
+         test.m_pxHUD->Update();
+         ASSERT_TRUE(test.m_pxHUD->IsEMPFlickering());
+         // The layers are chosen at random: enough frames show every broken form.
+         for (uint32_t seed = 1; seed < 40; ++seed) {
+             Tavik_Random::s_xSeededGenerator.Seed(seed * 7919u, ~(seed * 7919u));
+             test.m_pxHUD->RenderWeapon();
+             test.m_pxHUD->GetRadar()->Render();
+             test.m_pxHUD->RenderReticle();
+         }
+         test.m_pxPlayer->DisableChip(0, false);
+     },
+     {26, 27, 34, 35, 36, 91, 92}},
+    {"ProgressDisplay",
+     [](DemoDiscHUD& test) {
+         test.m_pxHUD->SetTimerProgressDisplay(5.0f, 10.0f, true);
+         test.m_pxHUD->RenderProgressDisplay();
+     },
+     {113, 114, 115}},
+    {"WeaponSelectorOpen",
+     [](DemoDiscHUD& test) {
+         test.Hold(8);
+         test.m_pxPlayer->SetAllowedControlsFlags(0x4000);
+         KX_HUD_PullOutSelector* const selector = test.m_pxHUD->GetWeaponSelector();
+         selector->Open();
+         for (int frame = 0; frame < 30 && !selector->IsFullyOpen(); ++frame) {
+             selector->Update();
+         }
+         ASSERT_TRUE(selector->IsFullyOpen());
+         selector->Render();
+     },
+     {108, 111, 107}},
+    {"HintRaised",
+     [](DemoDiscHUD& test) {
+         ASSERT_TRUE(test.m_pxHUD->ShowHintMessage(0));
+         for (int frame = 0; frame < 30; ++frame) {
+             test.m_pxHUD->Update();
+         }
+         test.m_pxHUD->RenderHints();
+     },
+     {22, 23, 24}},
+    {"Radar",
+     [](DemoDiscHUD& test) {
+         ASSERT_NE(test.m_pxHUD->GetRadar(), nullptr);
+         test.m_pxHUD->GetRadar()->Render();
+     },
+     {25, 32}},
+    {"BiochipMenu",
+     [](DemoDiscHUD& test) {
+         KX_HUD_BiochipMenu* const menu = test.m_pxHUD->GetBiochipMenu();
+         ASSERT_NE(menu, nullptr);
+         menu->OpenMenu();
+         menu->PointAt(Tavik_Vector_2(0.0f, -100.0f));
+         menu->Update();
+         menu->Render();
+         menu->ExitMenu();
+     },
+     {124, 125, 126, 127, 128, 129}},
+};
+
+class DemoDiscHUDElement : public DemoDiscHUD, public ::testing::WithParamInterface<ElementCase> {};
+
+TEST_P(DemoDiscHUDElement, DrawsTilesWithPicturesOfTheirOwn) {
+    const ElementCase& row = GetParam();
+    const std::set<KX_HUD_TILE> drawn = DrawnTiles([&] { row.draw(*this); });
+    for (const KX_HUD_TILE tile : row.tiles) {
+        EXPECT_TRUE(drawn.count(tile) != 0) << LoadedTiles::Name(tile) << " is not drawn";
+    }
+    for (const KX_HUD_TILE tile : drawn) {
+        if (tile >= 0) {
+            m_xTiles.ExpectOwnPicture(tile);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DemoDiscHUDElement, ::testing::ValuesIn(kElementCases),
+                         [](const ::testing::TestParamInfo<ElementCase>& info) { return std::string(info.param.name); });
+
+// ---- The tile set as a whole --------------------------------------------------------------------------------
+
+TEST_F(DemoDiscHUD, EveryTileHasAPictureOfItsOwnAndNoTwoTilesShareATexel) {
+    for (const auto& [tile, rect] : m_xTiles.Rects()) {
+        m_xTiles.ExpectOwnPicture(tile);
+        EXPECT_LT(rect.left, rect.right) << LoadedTiles::Name(tile);
+        EXPECT_LT(rect.top, rect.bottom) << LoadedTiles::Name(tile);
+    }
+    for (auto first = m_xTiles.Rects().begin(); first != m_xTiles.Rects().end(); ++first) {
+        for (auto second = std::next(first); second != m_xTiles.Rects().end(); ++second) {
+            const TexelRect& a = first->second;
+            const TexelRect& b = second->second;
+            const bool overlap = a.texture == b.texture && a.left < b.right && b.left < a.right && a.top < b.bottom &&
+                                 b.top < a.bottom;
+            EXPECT_FALSE(overlap) << LoadedTiles::Name(first->first) << " overlaps " << LoadedTiles::Name(second->first);
+        }
+    }
+}
+
+// A hit's glow is a soft edge: bright along one side, clear across most of the tile, never a block.
+TEST_F(DemoDiscHUD, TheHitGlowFadesFromItsEdge) {
+    const std::vector<uint8_t> glow = m_xTiles.Picture(KX_HUD::kHitDirectionTile);
+    const TexelRect& rect = m_xTiles.RectOf(KX_HUD::kHitDirectionTile);
+    const uint32_t width = rect.right - rect.left;
+    const uint32_t height = rect.bottom - rect.top;
+    auto rowAlpha = [&](uint32_t row) {
+        uint32_t sum = 0;
+        for (uint32_t x = 0; x < width; ++x) {
+            sum += glow[(static_cast<size_t>(row) * width + x) * 4 + 3];
+        }
+        return sum / width;
+    };
+    EXPECT_GT(rowAlpha(height - 1), 150u) << "bright along the edge it lies on";
+    EXPECT_EQ(rowAlpha(0), 0u);
+    for (uint32_t row = 1; row < height; ++row) {
+        EXPECT_GE(rowAlpha(row), rowAlpha(row - 1)) << "rising towards the edge, row " << row;
+    }
+    uint32_t total = 0;
+    for (uint32_t row = 0; row < height; ++row) {
+        total += rowAlpha(row);
+    }
+    EXPECT_LT(total / height, 64u) << "mostly clear";
+}
+
+// The number strips cut as the renderer cuts them: each cell a digit (or the minus) unlike every other.
+TEST_F(DemoDiscHUD, NumbersPrintAsDigitsOfTheirOwn) {
+    struct Strip {
+        KX_HUD_TILE tile;
+        uint32_t flags;
+        uint32_t cells;
+    };
+    for (const Strip& strip : {Strip{104, 0x0u, 11u}, Strip{115, 0x200u, 10u}}) {
+        SCOPED_TRACE(LoadedTiles::Name(strip.tile));
+        // Every digit once, and the minus where the strip has it.
+        g_xDrawn.clear();
+        KX_HUD_System::RenderNumber(Tavik_Vector_2(100.0f, 100.0f), -1234567890, strip.tile, strip.flags,
+                                    Tavik_RGBA(1, 1, 1, 1), 1.0f, 1);
+        ASSERT_EQ(g_xDrawn.size(), strip.cells);
+        std::set<std::vector<uint8_t>> cells;
+        for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+            const TexelRect cell = m_xTiles.QuadRect(quad);
+            EXPECT_TRUE(m_xTiles.RectOf(strip.tile).Contains(cell));
+            const std::vector<uint8_t> texels = m_xTiles.Texels(cell);
+            EXPECT_GT(LoadedTiles::Covered(texels), 4u) << "a cell shows a mark";
+            cells.insert(texels);
+        }
+        EXPECT_EQ(cells.size(), strip.cells) << "no two cells alike";
+    }
+}
+
+// ---- Texts ---------------------------------------------------------------------------------------------
+
+// The texts of the HUD that the game looks up: the hint table's, and the ones named in the HUD's code.
+std::vector<int32_t> HUDTextIds() {
+    std::vector<int32_t> ids;
+    for (const KX_HUD::HintData& hint : KX_HUD::g_axHintData) {
+        ids.push_back(static_cast<int32_t>(hint.m_uTextID));
+    }
+    // Automatic hints, use prompts, salvage, new items and upgrades, selector names, the multiplayer
+    // objective of the demo's map, the announcer, the bio-chip petals.
+    const int32_t named[] = {736, 740, 741, 742, 744, 745, 746, 747, 748, 750, 752, 753, 754, 757, 758, 759, 760,
+                             761, 764, 767, 927, 738, 739, 610, 765, 766, 607, 945, 893, 894, 895, 677, 678,
+                             679, 680, 681, 682, 230, 231, 251, 261, 262, 929, 1015, 493, 270, 224, 258, 272, 273};
+    ids.insert(ids.end(), std::begin(named), std::end(named));
+    for (const int32_t name : KX_HUD_WeaponSelector::s_iNameList) {
+        ids.push_back(name);
+    }
+    for (const int32_t name : KX_HUD_GrenadeSelector::s_iNameList) {
+        ids.push_back(name);
+    }
+    return ids;
+}
+
+TEST_F(DemoDiscHUD, EveryHUDTextHasWordsInEveryLanguage) {
+    const std::pair<const char*, Tavik_LocalisedText_Language> files[] = {
+        {"misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN},
+        {"misc\\french.tvkBE", TAVIK_LANGUAGE_FRENCH},
+        {"misc\\spanish.tvkBE", TAVIK_LANGUAGE_SPANISH},
+    };
+    for (const auto& [file, language] : files) {
+        ASSERT_TRUE(Tavik_LocalisedText::Initialise(file, language)) << file;
+        for (const int32_t id : HUDTextIds()) {
+            const char16_t* const text = Tavik_LocalisedText::GetString(id);
+            ASSERT_NE(text, nullptr) << file << " " << id;
+            const std::u16string words(text);
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(), [](char16_t c) { return c >= u'A'; }))
+                << file << " " << id;
+        }
+        // Each language's own words, not the american ones copied.
+        if (language != TAVIK_LANGUAGE_AMERICAN) {
+            const auto american = tools::DemoHUDStrings::Strings(6);
+            EXPECT_NE(std::u16string(Tavik_LocalisedText::GetString(786)), american.at(786)) << file;
+        }
+    }
+}
+
+// The salvage message as the inventory builds it: the label, then the count, never a bare count.
+TEST_F(DemoDiscHUD, TheSalvageMessageSaysWhatWasCollected) {
+    ASSERT_NE(m_pxPlayer->GetInventory(), nullptr);
+    m_pxPlayer->GetInventory()->AddSalvage(50, false, nullptr);
+    m_pxPlayer->GetInventory()->AddSalvage(20, true, nullptr);
+    ASSERT_EQ(m_pxHUD->GetNumMessages(), 2u);
+    char16_t shown[KX_HUD::kMaxMessageLength];
+    KX_HUD::FormatMessage(*m_pxHUD->GetMessage(0), shown);
+    EXPECT_EQ(std::u16string(shown), u"Salvage: 50");
+    KX_HUD::FormatMessage(*m_pxHUD->GetMessage(1), shown);
+    EXPECT_EQ(std::u16string(shown), u"Bonus salvage: 20");
+}
+
+}  // namespace DemoDiscHUD_test_scope
+}  // namespace
