@@ -13,7 +13,8 @@ KX_AI_Action_StandGuard::KX_AI_Action_StandGuard(KX_AI_System* owner, void* para
     // lives; a zone that has gone has freed its points, and the pointer is then only compared, never read.
     const KX_ServerEntity_AI_GuardZone* const holder =
         zone != nullptr ? KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(guard->m_pxOccupiedGuardPoint) : nullptr;
-    const KX_AI_GuardPoint* const point = holder != nullptr ? holder->FindPoint(guard->m_pxOccupiedGuardPoint) : nullptr;
+    const KX_AI_GuardPoint* const point =
+        holder != nullptr ? holder->FindPoint(guard->m_pxOccupiedGuardPoint) : nullptr;
     if (point == nullptr || Movement().GetPosition().SqdDistanceTo(point->m_xPosition) > 1.5f * 1.5f) {
         FinishAndFail();
         return;

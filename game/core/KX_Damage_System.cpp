@@ -104,9 +104,9 @@ void SendDamage(const DamageSource& source, uint32_t attackerGuid, uint32_t vict
 }
 
 // DealDistanceRelativeDamage from the source.
-bool DealScaledDamage(const DamageSource& source, uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
-                      float squaredDistance, float squaredRadius, const KX_DamageBlock& damage, KX_WEAPON_ID weapon,
-                      int32_t boneId) {
+bool DealScaledDamage(const DamageSource& source, uint32_t attackerGuid, uint32_t victimGuid,
+                      const Tavik_Vector_3& direction, float squaredDistance, float squaredRadius,
+                      const KX_DamageBlock& damage, KX_WEAPON_ID weapon, int32_t boneId) {
     if (squaredRadius == 0.0f) {
         return false;
     }
@@ -268,8 +268,8 @@ bool KX_Damage_System::DealDistanceRelativeDamage(uint32_t attackerGuid, uint32_
                                                   const Tavik_Vector_3& direction, float squaredDistance,
                                                   float squaredRadius, const KX_DamageBlock& damage,
                                                   KX_WEAPON_ID weapon, int32_t boneId) {
-    return DealScaledDamage(DamageSource{}, attackerGuid, victimGuid, direction, squaredDistance, squaredRadius, damage, weapon,
-                            boneId);
+    return DealScaledDamage(DamageSource{}, attackerGuid, victimGuid, direction, squaredDistance, squaredRadius, damage,
+                            weapon, boneId);
 }
 
 void KX_Damage_System::DealBurningDamage(uint32_t victimGuid, uint32_t attackerGuid) {
