@@ -253,6 +253,28 @@ TEST_F(AIActions, AGuardMovedIntoAFullZoneStandsAtHisOldPointOnlyWhileItsZoneLiv
     }
 }
 
+// Moved into a zone with a free point, a guard takes it and frees his point of the zone he left, which
+// that zone's guards can take again.
+TEST_F(AIActions, AGuardMovedIntoAZoneWithAFreePointFreesHisOldOne) {
+    constexpr uint32_t kOldZone = 801;
+    auto* const old = new KX_ServerEntity_AI_GuardZone(kOldZone);
+    ASSERT_TRUE(old->AddPoint({0.5f, 0, 0}, {1, 0, 0}, 5.0f, 1.0f));
+    KX_AI_GuardPoint* const fresh = AddPoint({0.8f, 0, 0});
+    m_xGuard.m_uGuardZoneGuid = kOldZone;
+    Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
+    ASSERT_EQ(m_xGuard.m_pxOccupiedGuardPoint, old->GetFirstPoint());
+    ASSERT_TRUE(old->GetFirstPoint()->m_bOccupied);
+    m_pxAI->DeleteAllActions();
+
+    m_xGuard.m_uGuardZoneGuid = 800;  // as a zone assignment sets it
+    KX_AI_Action* const action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
+    EXPECT_FALSE(action->HasFailed());
+    EXPECT_EQ(m_xGuard.m_pxOccupiedGuardPoint, fresh);
+    EXPECT_TRUE(fresh->m_bOccupied);
+    EXPECT_FALSE(old->GetFirstPoint()->m_bOccupied) << "his old zone has its point back";
+    m_pxAI->DeleteAllActions();
+}
+
 TEST_F(AIActions, DiscreetGuardWithoutTimeNeverFinishes) {
     KX_AI_DiscreetGuardParameters block{{0, 0, 1}, 1.0f, 0.0f};
     KX_AI_Action* const action = Create(KX_AI_ACTION_STAND_GUARD_DISCREET, &block);
