@@ -1,5 +1,6 @@
 // The game executable's global operator new and delete: every form goes to the main heap. Exhaustion
-// answers null instead of throwing (engine and game code check for it).
+// answers null instead of throwing. Engine and game code allocate with new (std::nothrow) and check for
+// it; a plain new-expression is taken never to give null, so its result cannot be tested.
 //
 // These run for the whole process, the host's runtime and its own threads included, and can be reached
 // before any static constructor of the program has run: the entry points bring the memory manager up

@@ -111,7 +111,7 @@ void BM_AttackVirud_Frame_10of100_Floor(benchmark::State& state) {
     for (auto _ : state) {
         Tavik_Timers::s_fLocalScaledTime += kRaidFrameStep;
         for (KX_ServerVehicle_AttackVirud* dropship : dropships) {
-            dropship->KX_ServerActor_Vehicle::UpdateMoving();
+            dropship->KX_ServerActor_Vehicle::UpdateMoving(dropship->FindCurrentTrack());
         }
         benchmark::DoNotOptimize(dropships.front()->GetDistance());
     }

@@ -47,6 +47,7 @@
 #include "tools/lib/AIZoneRecordWriter.h"
 #include "tools/lib/GunEmplacementRecordWriter.h"
 #include "tools/lib/NPCRecordWriter.h"
+#include "tools/lib/PayloadBytes.h"
 #include "tools/lib/PeripheryPropWriter.h"
 #include "tools/lib/StaticObjectRecordWriter.h"
 #include "tools/lib/SubmarineRecordWriter.h"
@@ -198,26 +199,12 @@ void MakeEntity(const Record& record) {
     }
 }
 
-// A message as the router hands it to a server entity.
-void Deliver(uint16_t id, uint32_t destination, uint32_t source, const std::vector<uint8_t>& data = {}) {
-    Tavik_Message* const message = Tavik_Network::CreateMessage(id, static_cast<uint32_t>(data.size()), 0,
-                                                                data.empty() ? nullptr : data.data());
-    if (message == nullptr) {
-        return;
-    }
-    message->m_uDestination = destination;
-    message->m_uSource = source;
-    Tavik_Entity_System::DeliverMessageToServerEntity(message);
-    Tavik_Network::DestroyMessage(message);
-}
+using tools::Deliver;
 
 // The request a gun's client half sends its server twin, from the gun's own GUID: the user takes the
 // gun, or 999 gives it back.
 void RequestFocus(uint32_t gun, uint32_t user) {
-    std::vector<uint8_t> data(KX_Msg_TakeFocus::kDataSize);
-    Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
-    KX_Msg_TakeFocus(user).Write(writer);
-    Deliver(KX_Msg_TakeFocus::kMessageID, gun, gun, data);
+    Deliver(KX_Msg_TakeFocus::kMessageID, gun, gun, tools::Encode(KX_Msg_TakeFocus(user)));
 }
 
 void RunEvent(const Event& event, const std::vector<Record>& records) {

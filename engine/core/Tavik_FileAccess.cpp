@@ -56,7 +56,8 @@ Tavik_FileAccess::BufferedBytes Tavik_FileAccess::s_axBufferedBytes[Tavik_FileAc
 
 void Tavik_FileAccess::Initialise() {
     if (HandleList == nullptr) {
-        HandleList = new Tavik_Handle_List(MAX_OPEN_FILES);
+        // Without it no file opens.
+        HandleList = new (std::nothrow) Tavik_Handle_List(MAX_OPEN_FILES);
     }
     for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
         g_abOpen[i] = false;

@@ -47,7 +47,7 @@ public:
             pxBlock = pxBlock->m_pxNext;
         }
         if (pxBlock == nullptr) {
-            pxBlock = new Block;
+            pxBlock = new (std::nothrow) Block;
             if (pxBlock == nullptr) {
                 if (piHandle != nullptr) {
                     *piHandle = -1;

@@ -1,6 +1,7 @@
 #include "engine/input/Tavik_Rumble_System.h"
 
 #include <cmath>
+#include <new>
 
 #include "engine/core/Tavik_Timers.h"
 #include "engine/entity/Tavik_Entity_Renderable.h"
@@ -250,11 +251,12 @@ float Tavik_ActiveRumble::Update(float fTimeStep) {
 
 void Tavik_Rumble_System::Initialise() {
     DeletePools();
-    s_pxHUDRumbleList = new HUDRumblePool;
-    s_pxWorldRumbleList = new WorldRumblePool;
-    s_pxDynamicPlatformRumbleList = new PlatformRumblePool;
-    Tavik_Rumble::s_pxDynamicRumbleList = new Tavik_Rumble::Pool;
-    Tavik_Rumble::s_pxDynamicRumbleStepList = new Tavik_Rumble::StepPool;
+    // A pool that cannot be had stays null, and what would use it does nothing.
+    s_pxHUDRumbleList = new (std::nothrow) HUDRumblePool;
+    s_pxWorldRumbleList = new (std::nothrow) WorldRumblePool;
+    s_pxDynamicPlatformRumbleList = new (std::nothrow) PlatformRumblePool;
+    Tavik_Rumble::s_pxDynamicRumbleList = new (std::nothrow) Tavik_Rumble::Pool;
+    Tavik_Rumble::s_pxDynamicRumbleStepList = new (std::nothrow) Tavik_Rumble::StepPool;
     s_bPaused = false;
     Platform_Initialise();
     Project_Initialise();

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "console/disc.h"
 #include "console/graphics.h"
@@ -53,8 +54,11 @@ struct Signals {
     bool m_bWorkQueued = false;
 };
 
+// Made in storage of their own, so that they are there even when the heaps are exhausted.
+alignas(Signals) unsigned char g_aucSignalsStorage[sizeof(Signals)];
+
 Signals& GetSignals() {
-    static Signals* s_pxSignals = new Signals;
+    static Signals* s_pxSignals = new (g_aucSignalsStorage) Signals;
     return *s_pxSignals;
 }
 
@@ -296,7 +300,7 @@ void Tavik_Wii_Bink::Initialise() {
     }
     // The kit's sound buffers and memory come from its own allocator on this host; its voices are the
     // console's PCM voices, whose output compressor stays off.
-    g_pxOpenThread = new console::os::Thread;
+    g_pxOpenThread = new (std::nothrow) console::os::Thread;
     if (g_pxOpenThread != nullptr && !g_pxOpenThread->Create(OpenThreadFunc, nullptr)) {
         delete g_pxOpenThread;
         g_pxOpenThread = nullptr;

@@ -42,7 +42,7 @@ void Tavik_Wii_Input::Initialise() {
         console::pad::SetBtnRepeat(iChannel, 0.75f, 0.25f);
         console::pad::EnableAimingMode(iChannel);
         // Registers itself in its slot; without memory the channel simply has no controller.
-        Tavik_Wii_Controller* const pxController = new Tavik_Wii_Controller(uChannel);
+        Tavik_Wii_Controller* const pxController = new (std::nothrow) Tavik_Wii_Controller(uChannel);
         (void)pxController;
         console::pad::SetConnectCallback(iChannel, &Tavik_Wii_Controller::ConnectCallback);
     }

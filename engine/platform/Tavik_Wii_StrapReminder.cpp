@@ -1,5 +1,7 @@
 #include "engine/platform/Tavik_Wii_StrapReminder.h"
 
+#include <new>
+
 #include "console/disc.h"
 #include "console/settings.h"
 #include "engine/core/Tavik_BigEndian.h"
@@ -59,8 +61,11 @@ struct Turns {
     bool bThreadRunning = false;
 };
 
+// Made in storage of its own (and never destroyed), so that it is there even when the heaps are exhausted.
+alignas(Turns) unsigned char g_aucTurnsStorage[sizeof(Turns)];
+
 Turns& GetTurns() {
-    static Turns* s_pxTurns = new Turns;
+    static Turns* s_pxTurns = new (g_aucTurnsStorage) Turns;
     return *s_pxTurns;
 }
 
@@ -364,7 +369,7 @@ void Tavik_Wii_StrapReminder::Start() {
     WiiStrapReminderUpdate();
     s_pWiiStrapThreadStack = Tavik_Malloc(s_uWiiStrapThreadStackSize);
     StartTurns(s_uWiiStrapState < kFirstMainThreadState);
-    s_pxWiiStrapThread = new console::os::Thread;
+    s_pxWiiStrapThread = new (std::nothrow) console::os::Thread;
     if (s_pxWiiStrapThread == nullptr || !s_pxWiiStrapThread->Create(WiiStrapThread, nullptr)) {
         // Without a thread the main thread's frame starts carry the reminder on from where it is.
         delete s_pxWiiStrapThread;

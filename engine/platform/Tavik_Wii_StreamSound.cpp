@@ -1,6 +1,7 @@
 #include "engine/platform/Tavik_Wii_StreamSound.h"
 
 #include <cstring>
+#include <new>
 
 #include "engine/platform/Tavik_PlatformFileAccessUtils.h"
 #include "engine/platform/Tavik_Platform_Sound.h"
@@ -11,7 +12,8 @@ Tavik_Wii_Bink* Tavik_Wii_StreamSound::s_axStreamingSounds = nullptr;
 
 void Tavik_Wii_StreamSound::Initialise() {
     if (s_axStreamingSounds == nullptr) {
-        s_axStreamingSounds = new Tavik_Wii_Bink[NUM_CHANNELS];
+        // Without memory there are no streaming channels: GetChannel answers null.
+        s_axStreamingSounds = new (std::nothrow) Tavik_Wii_Bink[NUM_CHANNELS];
     }
 }
 

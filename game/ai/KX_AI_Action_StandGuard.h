@@ -6,7 +6,7 @@
 class KX_AI_Action_StandGuard : public KX_AI_Action {
 public:
     // The parameter is the AI's guard parameters; fails at once without a guard zone, without a held
-    // point of that zone or more than 1.5 m from it.
+    // point that a live zone holds (his own, or the one he was moved from) or more than 1.5 m from it.
     KX_AI_Action_StandGuard(KX_AI_System* owner, void* parameters);
     void Update() override;
 

@@ -61,8 +61,11 @@ void KX_AI_Action_WalkToNewGuardPoint::GetNewWalkPosition(Tavik_Vector_3& destin
         return;
     }
     destination = chosen->m_xPosition;
-    if (guard->m_pxOccupiedGuardPoint != nullptr) {
-        zone->SetPointUnoccupied(guard->m_pxOccupiedGuardPoint);
+    // The point held before may be one of a zone he was moved from: it is freed in the live zone that
+    // holds it, so that the guards of that zone can take it again.
+    if (KX_ServerEntity_AI_GuardZone* const holder =
+            KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(guard->m_pxOccupiedGuardPoint)) {
+        holder->SetPointUnoccupied(guard->m_pxOccupiedGuardPoint);
     }
     guard->m_pxOccupiedGuardPoint = chosen;
     zone->SetPointOccupied(chosen);

@@ -157,4 +157,17 @@ const KX_AI_GuardPoint* KX_ServerEntity_AI_GuardZone::FindPoint(const KX_AI_Guar
     return nullptr;
 }
 
+KX_ServerEntity_AI_GuardZone* KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(const KX_AI_GuardPoint* point) {
+    if (point == nullptr) {
+        return nullptr;
+    }
+    for (Tavik_Hashed_List_ConstIt<KX_ServerEntity_AI_GuardZone> it(s_xList); !it.Done(); it.Next()) {
+        KX_ServerEntity_AI_GuardZone* const zone = it.GetCurrent();
+        if (!zone->IsDestroyed() && zone->FindPoint(point) != nullptr) {
+            return zone;
+        }
+    }
+    return nullptr;
+}
+
 void KX_ServerEntity_AI_GuardZone::SetPointUnoccupied(const KX_AI_GuardPoint* point) { SetOccupied(point, false); }

@@ -50,6 +50,8 @@ public:
     // The point as one of this zone's, or null: a point a guard still names may belong to a zone he was
     // moved from, or to one that has gone and freed it, and is read only through the zone that holds it.
     const KX_AI_GuardPoint* FindPoint(const KX_AI_GuardPoint* point) const;
+    // The live zone among all that holds the point, or null; the point is compared, never read.
+    static KX_ServerEntity_AI_GuardZone* FindLiveZoneHolding(const KX_AI_GuardPoint* point);
 
     KX_AI_GuardPoint* GetFirstPoint() const { return m_pxFirstPoint; }
     uint32_t GetNumPoints() const;

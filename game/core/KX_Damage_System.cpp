@@ -40,9 +40,27 @@ float SquaredDistanceToBox(const Tavik_Vector_3& point, const Tavik_Vector_3& bo
     return squared;
 }
 
+// Where a blast's damage comes from: the entity that explodes and its kind. The kind is taken as the blast
+// is sent and travels in the message's header: a delivery nested too deep waits for the next frame, when
+// the entity that exploded may have been deleted and can no longer be looked up.
+struct DamageSource {
+    uint32_t m_uGuid = kNoGuid;
+    uint16_t m_usClassification = 0;
+};
+
+DamageSource SourceOf(uint32_t explodingGuid) {
+    DamageSource source;
+    source.m_uGuid = explodingGuid;
+    if (explodingGuid != kNoGuid && !KX_ServerWorld::Get().GetServerEntityClassification(explodingGuid,
+                                                                                         source.m_usClassification)) {
+        source.m_usClassification = 0;
+    }
+    return source;
+}
+
 // DealDamage, with the message's source: the entity that exploded when the damage is its blast's, so that a
-// victim can tell what hurt it (the attacker names who fired it); 999 for any other damage.
-void SendDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
+// victim can tell what hurt it (the attacker names who fired it); none for any other damage.
+void SendDamage(const DamageSource& source, uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
                 const KX_DamageBlock& damage, KX_WEAPON_ID weapon, int32_t boneId, uint32_t passedWord,
                 const Tavik_Vector_3& position, uint32_t flags) {
     KX_ServerWorld& world = KX_ServerWorld::Get();
@@ -60,7 +78,7 @@ void SendDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victimGuid,
     const float total = KX_Damage_System::ApplyFriendlyFire(attackerGuid, victimGuid, adjusted.GetTotal());
 
     Tavik_Message* const message = Tavik_Network::CreateMessage(KX_Msg_Damage::kMessageID, KX_Msg_Damage::kDataSize,
-                                                                0, nullptr);
+                                                                source.m_usClassification, nullptr);
     if (message == nullptr) {
         return;
     }
@@ -81,14 +99,14 @@ void SendDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victimGuid,
     payload.m_xPosition = position;
     Tavik_MessageData::Write(payload, *message);
     message->m_uDestination = victimGuid;
-    message->m_uSource = sourceGuid;
+    message->m_uSource = source.m_uGuid;
     Tavik_Network::Send(message, true, true);
 }
 
 // DealDistanceRelativeDamage from the source.
-bool DealScaledDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
-                      float squaredDistance, float squaredRadius, const KX_DamageBlock& damage, KX_WEAPON_ID weapon,
-                      int32_t boneId) {
+bool DealScaledDamage(const DamageSource& source, uint32_t attackerGuid, uint32_t victimGuid,
+                      const Tavik_Vector_3& direction, float squaredDistance, float squaredRadius,
+                      const KX_DamageBlock& damage, KX_WEAPON_ID weapon, int32_t boneId) {
     if (squaredRadius == 0.0f) {
         return false;
     }
@@ -102,7 +120,7 @@ bool DealScaledDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victi
     if (!scaled.AnyAboveZero()) {
         return false;
     }
-    SendDamage(sourceGuid, attackerGuid, victimGuid, direction, scaled, weapon, boneId, 0, Tavik_Vector_3(), 0);
+    SendDamage(source, attackerGuid, victimGuid, direction, scaled, weapon, boneId, 0, Tavik_Vector_3(), 0);
     return true;
 }
 
@@ -110,7 +128,7 @@ bool DealScaledDamage(uint32_t sourceGuid, uint32_t attackerGuid, uint32_t victi
 class ExplosionVisitor final : public KX_ServerWorld::HittableVisitor {
 public:
     ExplosionVisitor(const Tavik_Vector_3& centre, float radius, const KX_DamageBlock& damage, uint32_t directlyHitGuid,
-                     uint32_t attackerGuid, KX_WEAPON_ID weapon, uint32_t excludedGuid)
+                     uint32_t attackerGuid, KX_WEAPON_ID weapon, const DamageSource& source)
         : m_xCentre(centre),
           m_fRadius(radius),
           m_fSquaredRadius(radius * radius),
@@ -118,11 +136,11 @@ public:
           m_uDirectlyHitGuid(directlyHitGuid),
           m_uAttackerGuid(attackerGuid),
           m_eWeapon(weapon),
-          m_uExcludedGuid(excludedGuid) {}
+          m_xSource(source) {}
 
     void Visit(const KX_ServerWorld::Hittable& hittable) override {
         const uint32_t guid = hittable.m_uGuid;
-        if (guid == m_uExcludedGuid) {
+        if (guid == m_xSource.m_uGuid) {
             return;
         }
         Tavik_Vector_3 toHead = hittable.m_xHeadPosition - m_xCentre;
@@ -147,7 +165,7 @@ public:
         // the head, so that level geometry behind an object (which its own body does not always hide from
         // the ray) is no cover.
         const float reach = headDistance < m_fRadius ? headDistance : m_fRadius;
-        const Tavik_LOS_InputData ray(m_xCentre, toHead, m_uExcludedGuid, reach, true);
+        const Tavik_LOS_InputData ray(m_xCentre, toHead, m_xSource.m_uGuid, reach, true);
         const Tavik_LOS_OutputData* const result = Tavik_LOS::TestAgainstEverything(ray);
         if (result != nullptr && result->m_bHitEnvironment) {
             return;
@@ -159,7 +177,7 @@ public:
         if (guid == m_uAttackerGuid && IsLivePlayer(guid)) {
             damage = damage * 0.5f;
         }
-        DealScaledDamage(m_uExcludedGuid, m_uAttackerGuid, guid, toHead, squaredDistance, m_fSquaredRadius, damage,
+        DealScaledDamage(m_xSource, m_uAttackerGuid, guid, toHead, squaredDistance, m_fSquaredRadius, damage,
                          m_eWeapon, 0);
     }
 
@@ -171,7 +189,7 @@ private:
     uint32_t m_uDirectlyHitGuid;
     uint32_t m_uAttackerGuid;
     KX_WEAPON_ID m_eWeapon;
-    uint32_t m_uExcludedGuid;
+    DamageSource m_xSource;
 };
 
 }  // namespace
@@ -210,18 +228,20 @@ float KX_Damage_System::ApplyFriendlyFire(uint32_t attackerGuid, uint32_t victim
 void KX_Damage_System::DealDamage(uint32_t attackerGuid, uint32_t victimGuid, const Tavik_Vector_3& direction,
                                   const KX_DamageBlock& damage, KX_WEAPON_ID weapon, int32_t boneId,
                                   uint32_t passedWord, const Tavik_Vector_3& position, uint32_t flags) {
-    SendDamage(kNoGuid, attackerGuid, victimGuid, direction, damage, weapon, boneId, passedWord, position, flags);
+    SendDamage(DamageSource{}, attackerGuid, victimGuid, direction, damage, weapon, boneId, passedWord, position,
+               flags);
 }
 
 void KX_Damage_System::CreateExplosion(const Tavik_Vector_3& centre, const Tavik_Vector_3& direction, float radius,
                                        const KX_DamageBlock& damage, uint32_t directlyHitGuid, uint32_t attackerGuid,
                                        KX_WEAPON_ID weapon, uint32_t excludedGuid) {
+    const DamageSource source = SourceOf(excludedGuid);
     if (directlyHitGuid != 0 && directlyHitGuid != kNoGuid && directlyHitGuid != excludedGuid) {
         KX_DamageBlock direct = damage;
         if (directlyHitGuid == attackerGuid && IsLivePlayer(directlyHitGuid)) {
             direct = direct * 0.5f;
         }
-        SendDamage(excludedGuid, attackerGuid, directlyHitGuid, direction, direct, weapon, 0, 0, centre, 0);
+        SendDamage(source, attackerGuid, directlyHitGuid, direction, direct, weapon, 0, 0, centre, 0);
     }
 
     Tavik_Message* const announcement = Tavik_Network::CreateMessage(
@@ -240,7 +260,7 @@ void KX_Damage_System::CreateExplosion(const Tavik_Vector_3& centre, const Tavik
         Tavik_Network::Send(announcement, true, true);
     }
 
-    ExplosionVisitor visitor(centre, radius, damage, directlyHitGuid, attackerGuid, weapon, excludedGuid);
+    ExplosionVisitor visitor(centre, radius, damage, directlyHitGuid, attackerGuid, weapon, source);
     KX_ServerWorld::Get().WalkHittables(visitor);
 }
 
@@ -248,8 +268,8 @@ bool KX_Damage_System::DealDistanceRelativeDamage(uint32_t attackerGuid, uint32_
                                                   const Tavik_Vector_3& direction, float squaredDistance,
                                                   float squaredRadius, const KX_DamageBlock& damage,
                                                   KX_WEAPON_ID weapon, int32_t boneId) {
-    return DealScaledDamage(kNoGuid, attackerGuid, victimGuid, direction, squaredDistance, squaredRadius, damage, weapon,
-                            boneId);
+    return DealScaledDamage(DamageSource{}, attackerGuid, victimGuid, direction, squaredDistance, squaredRadius, damage,
+                            weapon, boneId);
 }
 
 void KX_Damage_System::DealBurningDamage(uint32_t victimGuid, uint32_t attackerGuid) {

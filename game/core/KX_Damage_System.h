@@ -23,7 +23,8 @@ public:
                            const Tavik_Vector_3& position, uint32_t flags);
     // Harms the directly hit entity, announces the explosion to every client, then harms every hittable
     // object within the radius that the level does not shield from the centre. Its damage messages come
-    // from the excluded GUID, the entity that explodes (999 when there is none).
+    // from the excluded GUID, the entity that explodes (999 when there is none), and carry that entity's
+    // classification in their header, taken as the blast is sent (0 when no server entity has the GUID).
     static void CreateExplosion(const Tavik_Vector_3& centre, const Tavik_Vector_3& direction, float radius,
                                 const KX_DamageBlock& damage, uint32_t directlyHitGuid, uint32_t attackerGuid,
                                 KX_WEAPON_ID weapon, uint32_t excludedGuid);

@@ -32,6 +32,15 @@ KX_ServerWorld& KX_ServerWorld::Get() { return s_pxInstalled != nullptr ? *s_pxI
 
 void KX_ServerWorld::Install(KX_ServerWorld* world) { s_pxInstalled = world; }
 
+bool KX_ServerWorld::GetServerEntityClassification(uint32_t guid, uint16_t& classification) {
+    const Tavik_Entity_Server* const entity = Tavik_Entity_Server::s_xList.FindObject(guid, true);
+    if (entity == nullptr) {
+        return false;
+    }
+    classification = entity->GetClassification();
+    return true;
+}
+
 bool KX_ServerWorld::GetResistance(uint32_t guid, KX_DamageBlock& resistance) {
     resistance = KX_DamageBlock::s_xZeroDamageBlock;
     if (const KX_ServerEntity_HittableObject* const hittable = KX_ServerEntity_HittableObject::s_xList.FindObject(guid)) {

@@ -54,6 +54,9 @@ public:
     virtual bool GetScoreValue(uint32_t guid, float& value);
     // The dynamic collision box of a live physical object, relative to its position; false when it has none.
     virtual bool GetDynamicBoundingBox(uint32_t guid, Tavik_Vector_3& boxMin, Tavik_Vector_3& boxMax);
+    // The classification of a server entity, one flagged destroyed included: what explodes is flagged
+    // destroyed while its blast is dealt. False when no server entity has the GUID.
+    virtual bool GetServerEntityClassification(uint32_t guid, uint16_t& classification);
 
     // ---- Actors ----
     virtual bool IsLivePlayer(uint32_t guid);

@@ -1,5 +1,7 @@
 #include "game/core/KX_Settings.h"
 
+#include <new>
+
 #include "game/core/KX_PlayerProfile.h"
 
 uint32_t KX_Settings::s_uLevel = 0;
@@ -22,7 +24,8 @@ void KX_Settings::SetNumberOfLocalPlayers(uint32_t count) {
     // Every empty slot of the four gets a default profile, not only the first count.
     for (uint32_t slot = 0; slot < kMaxLocalPlayers; ++slot) {
         if (s_apxPlayerProfiles[slot] == nullptr) {
-            s_apxPlayerProfiles[slot] = new KX_PlayerProfile(slot, false);
+            // Without memory the slot stays empty, as the profile readers allow.
+            s_apxPlayerProfiles[slot] = new (std::nothrow) KX_PlayerProfile(slot, false);
         }
     }
 }

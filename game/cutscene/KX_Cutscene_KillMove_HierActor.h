@@ -33,10 +33,11 @@ public:
     // Drops the link to the real entity (and its borrowed body) without the end's kill or move.
     void LetGo() { Unlink(); }
 
-    // A real character is being deleted: every kill-move actor linked to it lets it go, its body included,
-    // so that no scene (its update, its picture, its shadow) reads the freed body. The character's
-    // destructor calls this before it frees the body; the look-up by GUID in Update alone would only
-    // notice at the next update, after a picture drawn in between.
+    // A real participant is being deleted: every kill-move actor linked to it lets it go, its body
+    // included, so that no scene (its update, its picture, its shadow) reads the freed object or body.
+    // Every physical object's destructor calls this (a pill box takes part in kill moves too), a
+    // character's before it frees its body; the look-up by GUID in Update alone would only notice at the
+    // next update, after a picture drawn in between.
     static void LetGoOf(const KX_ClientEntity_PhysicalObject* object);
 
 private:

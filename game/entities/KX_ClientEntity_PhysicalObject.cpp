@@ -18,6 +18,7 @@
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Material_System.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Cutscene_KillMove_HierActor.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/fx/KX_SpecialFX_System.h"
 
@@ -66,6 +67,9 @@ KX_ClientEntity_PhysicalObject::KX_ClientEntity_PhysicalObject() {
 }
 
 KX_ClientEntity_PhysicalObject::~KX_ClientEntity_PhysicalObject() {
+    // A kill move playing this object (a character, whose destructor has already done this before
+    // freeing its body, or a pill box) lets go of it before it goes.
+    KX_Cutscene_KillMove_HierActor::LetGoOf(this);
     s_xList.Remove(this);
     Tavik_Dynamics_System::ReleaseDynamicsBlock(m_pxClientBody);
 }

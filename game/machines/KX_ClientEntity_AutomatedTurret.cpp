@@ -3,7 +3,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "game/hud/KX_HUD_Radar.h"
-#include "game/machines/KX_ServerEntity_AutomatedTurret.h"
+#include "game/machines/KX_Msg_AutomatedTurret_ClientUpdate.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_GrenadeLauncher.h"

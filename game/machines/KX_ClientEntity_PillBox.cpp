@@ -24,7 +24,7 @@
 #include "game/actors/KX_BoundingBox_System.h"
 #include "game/fx/KX_BeamTemplates.h"
 #include "game/machines/KX_EmplacementOrientation.h"
-#include "game/machines/KX_ServerEntity_AutomatedTurret.h"
+#include "game/machines/KX_Msg_AutomatedTurret_ClientUpdate.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/weapons/KX_Weapon.h"
 

@@ -10,8 +10,6 @@
 #include "engine/entity/Tavik_StaticMessage_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
-#include "engine/net/Tavik_NetMsg.h"
-#include "engine/net/Tavik_NetMsg_Field.h"
 #include "engine/net/Tavik_Network.h"
 #include "engine/physics/Tavik_Collision_Object.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
@@ -61,16 +59,6 @@ bool IsEnemy(uint32_t turretGroup, int32_t actorGroup) {
 }
 
 }  // namespace
-
-// ---- Update message ---------------------------------------------------------------------------------
-
-bool KX_Msg_AutomatedTurret_ClientUpdate::RegisterFields(Tavik_NetMsg* descriptor) {
-    return descriptor != nullptr && Tavik_Message_PhysicalObject_ClientUpdate::RegisterFields(descriptor) &&
-           descriptor->RegisterIntFieldBits(nullptr, TAVIK_NETMSG_FIELD_UINT_BITS, kOffsetActive, 8, 1, 1,
-                                            TAVIK_NETMSG_THRESHOLD_ANY_CHANGE) &&
-           descriptor->RegisterIntFieldBits(nullptr, TAVIK_NETMSG_FIELD_UINT_BITS, kOffsetFiring, 8, 1, 1,
-                                            TAVIK_NETMSG_THRESHOLD_ANY_CHANGE);
-}
 
 // ---- Construction -----------------------------------------------------------------------------------
 

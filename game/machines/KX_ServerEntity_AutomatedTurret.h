@@ -10,37 +10,14 @@
 #include "engine/core/Tavik_FieldList.h"
 #include "engine/core/Tavik_Matrix_3x3.h"
 #include "engine/core/Tavik_Vector_3.h"
-#include "engine/entity/Tavik_Message_PhysicalObject_ClientUpdate.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
+#include "game/machines/KX_Msg_AutomatedTurret_ClientUpdate.h"
 
 class KX_Weapon;
 class Tavik_DataReader;
 class Tavik_DataWriter;
-class Tavik_NetMsg;
 struct KX_Msg_Damage;
 struct Tavik_Message;
-
-// The 68-byte update (message 84) of every turret: the physical record, then the firing byte (63, in the
-// record's last byte) and the active byte (64); bytes 65 to 67 belong to the derived class.
-struct KX_Msg_AutomatedTurret_ClientUpdate : Tavik_Payload<KX_Msg_AutomatedTurret_ClientUpdate, 84, 68> {
-    template <class Archive>
-    void Fields(Archive& archive) {
-        m_xPhysical.FieldsBeforeLastByte(archive);
-        archive(m_ucFiring, m_ucActive, m_aucDerived);
-    }
-
-    static constexpr uint8_t kOffsetFiring = 63;
-    static constexpr uint8_t kOffsetActive = 64;
-    static constexpr uint8_t kOffsetDerived = 65;
-
-    Tavik_Message_PhysicalObject_ClientUpdate m_xPhysical;
-    uint8_t m_ucFiring = 0;
-    uint8_t m_ucActive = 0;
-    uint8_t m_aucDerived[3] = {0, 0, 0};
-
-    // The physical-object fields, then the active byte and the firing byte (one sent bit each).
-    static bool RegisterFields(Tavik_NetMsg* descriptor);
-};
 
 class KX_ServerEntity_AutomatedTurret : public KX_ServerEntity_PhysicalObject {
 public:

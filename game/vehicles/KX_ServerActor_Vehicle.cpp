@@ -286,12 +286,7 @@ void KX_ServerActor_Vehicle::Respawn(const Tavik_Vector_3* position, const Tavik
 
 // ---- Tracks ---------------------------------------------------------------------------------------------
 
-KX_Vehicle_Track* KX_ServerActor_Vehicle::FindCurrentTrack() const {
-    if (m_pxTrackThisUpdate != nullptr && m_uTrackHashThisUpdate == m_uTrackHash) {
-        return m_pxTrackThisUpdate;
-    }
-    return KX_Vehicle_Track::FindTrack(m_uTrackHash);
-}
+KX_Vehicle_Track* KX_ServerActor_Vehicle::FindCurrentTrack() const { return KX_Vehicle_Track::FindTrack(m_uTrackHash); }
 
 void KX_ServerActor_Vehicle::SetTrackName(const char* name) {
     m_xTrackName.Set(name != nullptr ? name : "");
@@ -330,7 +325,7 @@ void KX_ServerActor_Vehicle::Update() {
     }
     const float frameTime = Tavik_Timers::s_fGameTime;
     const uint32_t trackHash = m_uTrackHash;
-    KX_Vehicle_Track* const track = KX_Vehicle_Track::FindTrack(trackHash);
+    const KX_Vehicle_Track* const track = FindCurrentTrack();
     int32_t index = 0;
     uint32_t type = 0;
     if (track != nullptr) {
@@ -357,16 +352,14 @@ void KX_ServerActor_Vehicle::Update() {
     }
     const Tavik_Vector_3 before = GetPosition();
     if (m_uState == STATE_FOLLOWING_TRACK) {
-        m_pxTrackThisUpdate = track;
-        m_uTrackHashThisUpdate = trackHash;
-        UpdateMoving();
-        m_pxTrackThisUpdate = nullptr;
+        // The track found above is lent to the moving step, so that a frame walks the track list once;
+        // a branch taken at the new point has changed the track since, and that one is looked up.
+        UpdateMoving(m_uTrackHash == trackHash ? track : FindCurrentTrack());
     }
     m_xVelocity = frameTime > 0.0f ? (GetPosition() - before) * (1.0f / frameTime) : Tavik_Vector_3{};
 }
 
-void KX_ServerActor_Vehicle::UpdateMoving() {
-    const KX_Vehicle_Track* track = FindCurrentTrack();
+void KX_ServerActor_Vehicle::UpdateMoving(const KX_Vehicle_Track* track) {
     if (track == nullptr) {
         return;
     }

@@ -93,8 +93,9 @@ public:
     virtual bool IsAllowedToStop() const { return false; }
     // Whether a stored state means something to this class; a record's unknown state reads as 0.
     virtual bool IsKnownState(uint32_t state) const { return state == STATE_FOLLOWING_TRACK; }
-    // Moves the vehicle along its track; runs only in state 0.
-    virtual void UpdateMoving();
+    // Moves the vehicle along the given track, its current one as the update found it (null when no track
+    // has its hash); runs only in state 0.
+    virtual void UpdateMoving(const KX_Vehicle_Track* track);
 
     // Sends one of the static message sets (nothing for a set of 0xFFFF).
     void SendStaticMessages(KX_NPCACTOR_STATICMESSAGESTATE state);
@@ -167,11 +168,4 @@ protected:
 private:
     // Teleports to (or respawns at, when dead) the start of the track and sends set 0.
     void Activate();
-
-    // Update's own look-up of the current track, lent to the steps it runs in the same call (the moving
-    // step and what it calls) so that they do not walk the track list again; tracks go only when a level
-    // is unloaded, never inside an update. Set only while Update runs, and only for the hash it was found
-    // under: a change of track in between is looked up afresh.
-    KX_Vehicle_Track* m_pxTrackThisUpdate = nullptr;
-    uint32_t m_uTrackHashThisUpdate = 0;
 };

@@ -171,8 +171,8 @@ Tavik_Vector_3 KX_ServerVehicle_AttackVirud::GetCannonPosition() const {
     return position;
 }
 
-void KX_ServerVehicle_AttackVirud::UpdateMoving() {
-    KX_ServerActor_Vehicle::UpdateMoving();
+void KX_ServerVehicle_AttackVirud::UpdateMoving(const KX_Vehicle_Track* track) {
+    KX_ServerActor_Vehicle::UpdateMoving(track);
     UpdateSight();
     KX_Weapon* const cannon = GetCurrentWeapon();
     const Tavik_Vector_3 muzzle = GetCannonPosition();

@@ -68,7 +68,7 @@ public:
     void MakeDeadByMessage(const KX_Msg_Damage* message) override;
     void Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) override;
     void HandleNewPointType(uint32_t type) override;
-    void UpdateMoving() override;
+    void UpdateMoving(const KX_Vehicle_Track* track) override;
 
     // The cannon's target search: every 0.25 s, the first enemy within 100 units and 22.5 degrees of the
     // nose in clear view, held 1.0 s.

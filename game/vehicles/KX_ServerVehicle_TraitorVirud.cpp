@@ -150,8 +150,8 @@ void KX_ServerVehicle_TraitorVirud::Update() {
     UpdateCannonWeapon(*cannon);
 }
 
-void KX_ServerVehicle_TraitorVirud::UpdateMoving() {
-    KX_ServerActor_Vehicle::UpdateMoving();
+void KX_ServerVehicle_TraitorVirud::UpdateMoving(const KX_Vehicle_Track* track) {
+    KX_ServerActor_Vehicle::UpdateMoving(track);
     if (GetTargetPlayer() != nullptr && m_fHoverTimer < 0.0f) {
         m_uState = STATE_HOVERING;
         m_fHoverTimer = 1.0f + 2.0f * Tavik_Random::s_xSharedGenerator.GetUniformFloat();

@@ -58,7 +58,7 @@ public:
     // It takes no damage.
     void TakeDamageByMessage(const KX_Msg_Damage* /*message*/) override {}
     void Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) override;
-    void UpdateMoving() override;
+    void UpdateMoving(const KX_Vehicle_Track* track) override;
 
     // The first server player within 25 units, alive and in view; null while machines ignore players.
     KX_ServerActor_Player* GetTargetPlayer() const;

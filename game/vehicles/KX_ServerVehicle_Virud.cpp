@@ -310,8 +310,8 @@ void KX_ServerVehicle_Virud::Update() {
     UpdateCannonWeapon(*cannon);
 }
 
-void KX_ServerVehicle_Virud::UpdateMoving() {
-    KX_ServerActor_Vehicle::UpdateMoving();
+void KX_ServerVehicle_Virud::UpdateMoving(const KX_Vehicle_Track* track) {
+    KX_ServerActor_Vehicle::UpdateMoving(track);
     m_fStateTimer = 0.0f;
     if (m_fHoverTimer < 0.0f && !IsAnySeatOccupied() && GetTargetPlayer() != nullptr) {
         m_uState = STATE_HOVERING;

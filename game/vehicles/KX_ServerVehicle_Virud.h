@@ -97,7 +97,7 @@ public:
     void MakeDeadByMessage(const KX_Msg_Damage* message) override;
     void Respawn(const Tavik_Vector_3* position, const Tavik_Euler_3* orientation) override;
     void HandleNewPointType(uint32_t type) override;
-    void UpdateMoving() override;
+    void UpdateMoving(const KX_Vehicle_Track* track) override;
 
     // The first server player within 25 units, alive and in view; null while players are ignored.
     KX_ServerActor_Player* GetTargetPlayer() const;

@@ -15,13 +15,9 @@ KX_ServerEntity_FragmentMortarBomblet::KX_ServerEntity_FragmentMortarBomblet(uin
 KX_ServerEntity_FragmentMortarBomblet::~KX_ServerEntity_FragmentMortarBomblet() = default;
 
 bool KX_ServerEntity_FragmentMortarBomblet::HandleMessage(const Tavik_Message* message) {
-    if (message != nullptr && message->m_usID == KX_Msg_Damage::kMessageID) {
-        // The bomblet that went off is already flagged destroyed while its blast is dealt.
-        const KX_ServerEntity_PhysicalObject* const exploded =
-            KX_ServerEntity_PhysicalObject::s_xList.FindObject(message->m_uSource, true);
-        if (exploded != nullptr && exploded->GetClassification() == kClassification) {
-            return true;
-        }
+    if (message != nullptr && message->m_usID == KX_Msg_Damage::kMessageID &&
+        message->m_usClassification == kClassification) {
+        return true;
     }
     return KX_ServerEntity_Grenade::HandleMessage(message);
 }

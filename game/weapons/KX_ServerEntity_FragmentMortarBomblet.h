@@ -24,7 +24,9 @@ public:
     }
 
     // The blast of a bomblet of this kind is ignored, so that a shell's fan does not go off as one chain.
-    // A blast names the one who fired it as its attacker; what exploded is the damage message's source.
+    // A blast names the one who fired it as its attacker; the kind of what exploded is in the damage
+    // message's header, set as the blast was sent, since a blast dealt deep in a chain of explosions is
+    // delivered a frame later, when the bomblet that went off has been deleted.
     bool HandleMessage(const Tavik_Message* message) override;
     void ProcessImpact() override { TimerReachedZero(); }
     KX_DamageBlock GetDamage() const override { return m_xDamage; }

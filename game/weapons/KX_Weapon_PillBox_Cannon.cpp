@@ -4,7 +4,7 @@
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "game/entities/KX_ClientEntity_PhysicalObject.h"
-#include "game/machines/KX_ServerEntity_AutomatedTurret.h"
+#include "game/machines/KX_Msg_AutomatedTurret_ClientUpdate.h"
 #include "game/weapons/KX_WeaponID.h"
 
 const KX_WeaponStatistics KX_Weapon_PillBox_Cannon::s_xStatistics = {

@@ -8,10 +8,13 @@ KX_AI_Behaviour_Shared_GuardArea::KX_AI_Behaviour_Shared_GuardArea(KX_AI_System*
 
 KX_AI_Behaviour_Shared_GuardArea::~KX_AI_Behaviour_Shared_GuardArea() {
     if (m_pxGuard != nullptr && m_pxGuard->m_pxOccupiedGuardPoint != nullptr) {
-        if (KX_ServerEntity_AI_GuardZone* const zone = KX_ServerEntity_AI_GuardZone::FindEntity(m_pxGuard->m_uGuardZoneGuid)) {
-            zone->SetPointUnoccupied(m_pxGuard->m_pxOccupiedGuardPoint);
-            m_pxGuard->m_pxOccupiedGuardPoint = nullptr;
+        // Freed in the live zone that holds it, his own or one he was moved from; a point whose zone has
+        // gone went with it.
+        if (KX_ServerEntity_AI_GuardZone* const holder =
+                KX_ServerEntity_AI_GuardZone::FindLiveZoneHolding(m_pxGuard->m_pxOccupiedGuardPoint)) {
+            holder->SetPointUnoccupied(m_pxGuard->m_pxOccupiedGuardPoint);
         }
+        m_pxGuard->m_pxOccupiedGuardPoint = nullptr;
     }
     m_pxOwner->DeleteAllActions();
 }

@@ -262,6 +262,10 @@ std::vector<ReadRow> ReadRows() {
         {"Mixed", false, {4, 33000, 1, 4095, 32768, 3, 32767, 65536}},
         {"WordsToABufferEnd", true, {4}},
         {"PiecesToABufferEnd", true, {4096}},
+        // Every few-byte field size, so that each way the small copy overlaps its two moves is read
+        // (from the buffer and from what the decoders left over) and crosses each buffer edge.
+        {"FewBytes", false, {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+        {"FewBytesToABufferEnd", true, {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
     };
     std::vector<ReadRow> rows;
     for (Storage storage : {Storage::Plain, Storage::Zlib, Storage::Huffman}) {

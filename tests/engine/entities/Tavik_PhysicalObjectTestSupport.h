@@ -27,6 +27,7 @@
 #include "tests/engine/entity/Tavik_ChunkEntityTestHooks.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tools/lib/EntityFileWriter.h"
+#include "tools/lib/PayloadBytes.h"
 #include "tools/lib/PhysicalObjectRecordWriter.h"
 #include "tools/lib/TriggerRecordWriter.h"
 
@@ -117,13 +118,7 @@ inline Bytes Part(const tools::PhysicalObjectPart& part, bool withTail = true) {
     return data;
 }
 
-template <class Payload>
-Bytes Encode(const Payload& payload) {
-    Bytes bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
-}
+using tools::Encode;
 
 class PhysicalObjectWorld : public entity_test::EntityWorld {
 protected:

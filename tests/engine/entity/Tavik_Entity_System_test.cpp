@@ -24,6 +24,7 @@
 #include "engine/net/Tavik_NetMsg.h"
 #include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
+#include "tools/lib/PayloadBytes.h"
 
 namespace entity_test {
 namespace Tavik_Entity_System_test_scope {
@@ -234,27 +235,9 @@ bool IsA(Tavik_Entity_Client* entity) {
     return dynamic_cast<T*>(entity) != nullptr;
 }
 
-template <class Payload>
-std::vector<uint8_t> Encode(const Payload& payload) {
-    std::vector<uint8_t> bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
-}
-
-// A message's data as its sender writes it: the sender's payload with the payload's own defaults.
-template <class Payload>
-std::vector<uint8_t> AsSent() {
-    return Encode(Payload{});
-}
-
-// The sender's payload with its last word cut off: a malformed message, on purpose.
-template <class Payload>
-std::vector<uint8_t> CutShort() {
-    std::vector<uint8_t> bytes = AsSent<Payload>();
-    bytes.resize(bytes.size() - 4);
-    return bytes;
-}
+using tools::AsSent;
+using tools::CutShort;
+using tools::Encode;
 
 std::vector<uint8_t> NoData() { return {}; }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,26 @@
 #include "engine/platform/Tavik_Wii_Input.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "tests/engine/platform/Tavik_Wii_DisplayUp.h"
+
+// A seam for allocation failure: this program's nothrow operator new, which engine code allocates through,
+// answers null for blocks of one size once a number of them have been given, while the test arms it, as
+// the game's own answers null when its heap is exhausted. Unarmed it is the host's.
+struct Tavik_Wii_Controller_test_FailingNew {
+    static inline std::size_t s_uFailingSize = 0;
+    static inline int s_iSizedBlocksBeforeFailing = 0;
+};
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    using Seam = Tavik_Wii_Controller_test_FailingNew;
+    if (Seam::s_uFailingSize != 0 && size == Seam::s_uFailingSize && Seam::s_iSizedBlocksBeforeFailing-- <= 0) {
+        return nullptr;
+    }
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 namespace {
 namespace Tavik_Wii_Controller_test_scope {
@@ -96,6 +118,35 @@ TEST_F(Tavik_Wii_ControllerTest, StartUpSetsTheLibraryAndFourControllersUp) {
     EXPECT_EQ(Tavik_Input::GetController(0), nullptr);
     EXPECT_FALSE(Tavik_Wii_Input::s_bInitialised);
     Tavik_UserInput::Initialise();
+}
+
+// Without memory for a channel's controller the channel has none: start-up goes on with the other
+// channels, the library's connection report for it changes nothing, and frames read the others alone.
+TEST_F(Tavik_Wii_ControllerTest, AChannelWhoseControllerCannotBeHadHasNone) {
+    Tavik_UserInput::Shutdown();
+    using Seam = Tavik_Wii_Controller_test_FailingNew;
+    Seam::s_uFailingSize = sizeof(Tavik_Wii_Controller);
+    Seam::s_iSizedBlocksBeforeFailing = 2;
+    Tavik_UserInput::Initialise();
+    Seam::s_uFailingSize = 0;
+
+    EXPECT_TRUE(Tavik_Wii_Input::s_bInitialised);
+    ASSERT_NE(Pad(0), nullptr);
+    ASSERT_NE(Pad(1), nullptr);
+    EXPECT_EQ(Tavik_Input::GetController(2), nullptr);
+    EXPECT_EQ(Tavik_Input::GetController(3), nullptr);
+    // Every channel's library settings and connection callback are still set.
+    EXPECT_TRUE(console::pad::GetChannelSettings(2).aimingMode);
+    EXPECT_TRUE(console::pad::GetChannelSettings(3).aimingMode);
+
+    Script("A @1 connect B @2 connect A @3 connect ext=nunchuk Z");
+    Frame();
+    EXPECT_EQ(Key(0, 0), 1.0f);
+    EXPECT_EQ(Key(1, 1), 1.0f);
+    EXPECT_TRUE(Pad(1)->IsConnected());
+    EXPECT_EQ(Tavik_Input::GetController(2), nullptr);
+    EXPECT_EQ(Key(0, 2), 0.0f);
+    EXPECT_EQ(Key(3, 3), 0.0f);
 }
 
 TEST_F(Tavik_Wii_ControllerTest, ScriptedFrameFillsTheSnapshotBytesAndAxes) {

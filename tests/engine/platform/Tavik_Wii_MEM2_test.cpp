@@ -5,6 +5,8 @@
 
 #include "engine/core/Tavik_MemoryManagement_System.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,36 +25,53 @@ void CaptureReport(const char* text) { g_strReport += text; }
 
 namespace {
 namespace Tavik_Wii_MEM2_test_scope {
+// The bank is set up once per process, and an earlier test of this program may have done it: the start-up
+// runs in a re-executed child, whose statics and arena are fresh. Each mismatch is written to the child's
+// standard error, which the failure shows.
 TEST(Tavik_Wii_MEM2, InitialiseClaimsTheArenaLessSixtyFourMegabytesOnce) {
     if (Tavik_MemoryManagement_System::UsesHostAllocator()) {
         GTEST_SKIP() << "the checking build serves the bank from the host allocator";
     }
-    if (Tavik_Wii_MEM2::s_bInitialised) {
-        GTEST_SKIP() << "another test of this executable brought the bank up first";
-    }
-    const uintptr_t arenaLo = reinterpret_cast<uintptr_t>(console::os::GetMem2ArenaLo());
-    const uintptr_t arenaHi = reinterpret_cast<uintptr_t>(console::os::GetMem2ArenaHi());
-    const uintptr_t arenaSize = arenaHi - arenaLo;
-    const uintptr_t expectedSize = arenaSize > 0x4000000 ? arenaSize - 0x4000000 : arenaSize;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string mismatches;
+            const auto expect = [&mismatches](bool holds, const std::string& what) {
+                if (!holds) {
+                    mismatches += what + "\n";
+                }
+            };
+            expect(!Tavik_Wii_MEM2::s_bInitialised, "the bank is up before its start-up");
+            const uintptr_t arenaLo = reinterpret_cast<uintptr_t>(console::os::GetMem2ArenaLo());
+            const uintptr_t arenaHi = reinterpret_cast<uintptr_t>(console::os::GetMem2ArenaHi());
+            const uintptr_t arenaSize = arenaHi - arenaLo;
+            const uintptr_t expectedSize = arenaSize > 0x4000000 ? arenaSize - 0x4000000 : arenaSize;
 
-    g_strReport.clear();
-    console::os::SetReportSink(&CaptureReport);
-    Tavik_Wii_MEM2::Initialise();
-    Tavik_Wii_MEM2::Initialise();
-    console::os::SetReportSink(nullptr);
+            g_strReport.clear();
+            console::os::SetReportSink(&CaptureReport);
+            Tavik_Wii_MEM2::Initialise();
+            Tavik_Wii_MEM2::Initialise();
+            console::os::SetReportSink(nullptr);
 
-    EXPECT_EQ(g_strReport, "Creating MEM2 heap: " + std::to_string(expectedSize) + " bytes\n");
-    EXPECT_TRUE(Tavik_Wii_MEM2::s_bInitialised);
-    EXPECT_EQ(Tavik_Wii_MEM2::s_uNumAllocations, 0u);
-    // The whole arena is claimed, also the part beyond the heap.
-    EXPECT_EQ(console::os::GetMem2ArenaLo(), console::os::GetMem2ArenaHi());
+            const std::string report = "Creating MEM2 heap: " + std::to_string(expectedSize) + " bytes\n";
+            expect(g_strReport == report, "reported '" + g_strReport + "', not once '" + report + "'");
+            expect(Tavik_Wii_MEM2::s_bInitialised, "the bank is not up");
+            expect(Tavik_Wii_MEM2::s_uNumAllocations == 0, "blocks counted before any was taken");
+            // The whole arena is claimed, also the part beyond the heap.
+            expect(console::os::GetMem2ArenaLo() == console::os::GetMem2ArenaHi(), "the arena is not all claimed");
 
-    void* block = Tavik_Wii_MEM2::Allocate(64);
-    ASSERT_NE(block, nullptr);
-    EXPECT_EQ(Tavik_Wii_MEM2::GetHeap().GetMemoryTaken(), expectedSize);
-    EXPECT_GE(reinterpret_cast<uintptr_t>(block), arenaLo);
-    EXPECT_LT(reinterpret_cast<uintptr_t>(block), arenaLo + expectedSize);
-    Tavik_Wii_MEM2::Free(block);
+            void* block = Tavik_Wii_MEM2::Allocate(64);
+            expect(block != nullptr, "no block from the new bank");
+            expect(Tavik_Wii_MEM2::GetHeap().GetMemoryTaken() == expectedSize,
+                   "the heap took " + std::to_string(Tavik_Wii_MEM2::GetHeap().GetMemoryTaken()) + " bytes");
+            const uintptr_t address = reinterpret_cast<uintptr_t>(block);
+            expect(address >= arenaLo && address < arenaLo + expectedSize, "the block lies outside the heap");
+            Tavik_Wii_MEM2::Free(block);
+            expect(Tavik_Wii_MEM2::s_uNumAllocations == 0, "the freed block is still counted");
+            std::fputs(mismatches.c_str(), stderr);
+            std::exit(mismatches.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(Tavik_Wii_MEM2, BlocksAreThirtyTwoByteAlignedAndCounted) {

@@ -21,20 +21,14 @@
 #include "game/actors/KX_ClientActor_Sounds.h"
 #include "game/actors/KX_ClientEntity_Actor.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tools/lib/PayloadBytes.h"
 
 namespace client_actor_test {
 
 constexpr uint32_t kGuid = 6200;
 constexpr const char* kSkinName = "layer_test_skin";
 
-// A message payload as its Write lays it out, for handing to HandleMessage.
-template <class Payload>
-std::vector<uint8_t> Encode(const Payload& payload) {
-    std::vector<uint8_t> bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
-}
+using tools::Encode;
 
 // Hands the actor a message of the id carrying the data (none when empty), stamped with the time.
 inline bool DeliverTo(KX_ClientEntity_Actor& actor, uint16_t id, std::vector<uint8_t>& data, float time) {

@@ -183,45 +183,96 @@ TEST_F(AIActions, StandGuardNeedsItsPointCloseAndFinishesAfterItsTime) {
     EXPECT_FALSE(action->HasFailed());
 }
 
-// A level script moves a guard to another zone after the zone he guarded has gone (and freed its points
-// at the frame's end). The new zone has no free point, so he keeps naming his old one; standing guard
-// must not read it.
-TEST_F(AIActions, AGuardMovedFromAZoneThatHasGoneDoesNotStandAtItsFreedPoint) {
+// A level script moves a guard to another zone whose every point is taken, so he keeps holding his point
+// of the zone he left. While that zone lives he stands guard there, at his old point; once it has gone
+// (and freed its points at the frame's end), standing guard fails without reading the freed point.
+TEST_F(AIActions, AGuardMovedIntoAFullZoneStandsAtHisOldPointOnlyWhileItsZoneLives) {
+    constexpr uint32_t kOldZone = 801;
+    AddPoint({1.0f, 0, 0})->m_bOccupied = true;
+    struct Row {
+        const char* name;
+        bool oldZoneGoes;
+    };
+    for (const Row& row : {Row{"OldZoneLives", false}, Row{"OldZoneHasGone", true}}) {
+        auto* const old = new KX_ServerEntity_AI_GuardZone(kOldZone);
+        ASSERT_TRUE(old->AddPoint({0.5f, 0, 0}, {1, 0, 0}, 5.0f, 1.0f)) << row.name;
+        KX_AI_GuardParameters& guard = m_pxAI->GetGuardParameters();
+        guard.m_uGuardZoneGuid = kOldZone;
+        guard.m_pxOccupiedGuardPoint = nullptr;
+        Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &guard);
+        ASSERT_EQ(guard.m_pxOccupiedGuardPoint, old->GetFirstPoint()) << row.name;
+        m_pxAI->DeleteAllActions();
+
+        const auto destroyOldZone = [&] {
+            Tavik_Message* const destroy = Tavik_Network::CreateMessage(Tavik_Entity::kMessageDestroy, 0, 0, nullptr);
+            ASSERT_NE(destroy, nullptr);
+            destroy->m_uDestination = kOldZone;
+            EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(destroy));
+            Tavik_Network::DestroyMessage(destroy);
+            Tavik_Entity_System::PruneEntityLists();
+            ASSERT_EQ(KX_ServerEntity_AI_GuardZone::FindEntity(kOldZone), nullptr);
+        };
+        if (row.oldZoneGoes) {
+            destroyOldZone();
+        }
+
+        KX_Msg_AI_ZoneAssignment zones;
+        zones.m_uGuardZoneGuid = 800;
+        Tavik_Message* const assignment = Tavik_Network::CreateMessage(
+            KX_Msg_AI_ZoneAssignment::kMessageID, KX_Msg_AI_ZoneAssignment::kDataSize, 0, nullptr);
+        ASSERT_NE(assignment, nullptr);
+        ASSERT_TRUE(Tavik_MessageData::Write(zones, *assignment));
+        assignment->m_uDestination = m_pxNPC->GetGuid();
+        EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(assignment));
+        Tavik_Network::DestroyMessage(assignment);
+        ASSERT_EQ(guard.m_uGuardZoneGuid, 800u) << row.name;
+
+        // As his guarding does: look for a new point (none is free), then stand guard.
+        KX_AI_Action* action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &guard);
+        EXPECT_TRUE(action->HasFailed()) << row.name;
+        m_pxAI->DeleteAllActions();
+        action = Create(KX_AI_ACTION_STAND_GUARD, &guard);
+        if (row.oldZoneGoes) {
+            EXPECT_TRUE(action->HasFailed()) << row.name << ": his point went with its zone";
+        } else {
+            EXPECT_FALSE(action->IsFinished()) << row.name << ": he stands at his old point";
+            EXPECT_FALSE(action->HasFailed()) << row.name;
+            // He stands for the old point's time (5 s), then finishes without failing.
+            bool finished = false;
+            for (int update = 0; update < 400 && !finished; ++update) {
+                action->Update();
+                finished = action->IsFinished();
+            }
+            EXPECT_TRUE(finished) << row.name;
+            EXPECT_FALSE(action->HasFailed()) << row.name;
+        }
+        m_pxAI->DeleteAllActions();
+        if (!row.oldZoneGoes) {
+            destroyOldZone();
+        }
+    }
+}
+
+// Moved into a zone with a free point, a guard takes it and frees his point of the zone he left, which
+// that zone's guards can take again.
+TEST_F(AIActions, AGuardMovedIntoAZoneWithAFreePointFreesHisOldOne) {
     constexpr uint32_t kOldZone = 801;
     auto* const old = new KX_ServerEntity_AI_GuardZone(kOldZone);
-    ASSERT_TRUE(old->AddPoint({0.5f, 0, 0}, {0, 0, 1}, 5.0f, 1.0f));
-    AddPoint({1.0f, 0, 0})->m_bOccupied = true;
-    KX_AI_GuardParameters& guard = m_pxAI->GetGuardParameters();
-    guard.m_uGuardZoneGuid = kOldZone;
-    Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &guard);
-    ASSERT_EQ(guard.m_pxOccupiedGuardPoint, old->GetFirstPoint());
+    ASSERT_TRUE(old->AddPoint({0.5f, 0, 0}, {1, 0, 0}, 5.0f, 1.0f));
+    KX_AI_GuardPoint* const fresh = AddPoint({0.8f, 0, 0});
+    m_xGuard.m_uGuardZoneGuid = kOldZone;
+    Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
+    ASSERT_EQ(m_xGuard.m_pxOccupiedGuardPoint, old->GetFirstPoint());
+    ASSERT_TRUE(old->GetFirstPoint()->m_bOccupied);
     m_pxAI->DeleteAllActions();
 
-    Tavik_Message* const destroy = Tavik_Network::CreateMessage(Tavik_Entity::kMessageDestroy, 0, 0, nullptr);
-    ASSERT_NE(destroy, nullptr);
-    destroy->m_uDestination = kOldZone;
-    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(destroy));
-    Tavik_Network::DestroyMessage(destroy);
-    Tavik_Entity_System::PruneEntityLists();
-    ASSERT_EQ(KX_ServerEntity_AI_GuardZone::FindEntity(kOldZone), nullptr);
-
-    KX_Msg_AI_ZoneAssignment zones;
-    zones.m_uGuardZoneGuid = 800;
-    Tavik_Message* const assignment = Tavik_Network::CreateMessage(KX_Msg_AI_ZoneAssignment::kMessageID,
-                                                                   KX_Msg_AI_ZoneAssignment::kDataSize, 0, nullptr);
-    ASSERT_NE(assignment, nullptr);
-    ASSERT_TRUE(Tavik_MessageData::Write(zones, *assignment));
-    assignment->m_uDestination = m_pxNPC->GetGuid();
-    EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(assignment));
-    Tavik_Network::DestroyMessage(assignment);
-    ASSERT_EQ(guard.m_uGuardZoneGuid, 800u);
-
-    // As his guarding does: look for a new point (none is free), then stand guard.
-    KX_AI_Action* action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &guard);
-    EXPECT_TRUE(action->HasFailed());
+    m_xGuard.m_uGuardZoneGuid = 800;  // as a zone assignment sets it
+    KX_AI_Action* const action = Create(KX_AI_ACTION_WALK_TO_NEW_GUARD_POINT, &m_xGuard);
+    EXPECT_FALSE(action->HasFailed());
+    EXPECT_EQ(m_xGuard.m_pxOccupiedGuardPoint, fresh);
+    EXPECT_TRUE(fresh->m_bOccupied);
+    EXPECT_FALSE(old->GetFirstPoint()->m_bOccupied) << "his old zone has its point back";
     m_pxAI->DeleteAllActions();
-    action = Create(KX_AI_ACTION_STAND_GUARD, &guard);
-    EXPECT_TRUE(action->HasFailed()) << "no point of his zone is his";
 }
 
 TEST_F(AIActions, DiscreetGuardWithoutTimeNeverFinishes) {

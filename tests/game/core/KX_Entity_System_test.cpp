@@ -64,6 +64,7 @@
 #include "game/weapons/KX_ClientEntity_ZovadazBolt.h"
 #include "game/weapons/KX_Msg_Projectile_ClientUpdate.h"
 #include "game/weapons/KX_ServerEntity_StickyGrenade.h"
+#include "tools/lib/PayloadBytes.h"
 
 namespace {
 namespace KX_Entity_System_test_scope {
@@ -145,30 +146,11 @@ KX_Msg_Actor_Create ActorCreate(int32_t type) {
     return fields;
 }
 
-template <class Payload>
-Bytes Encode(const Payload& payload) {
-    Bytes bytes(Payload::kDataSize, 0xEE);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    EXPECT_EQ(writer.GetPosition(), Payload::kDataSize);
-    return bytes;
-}
+using tools::AsSent;
+using tools::CutShort;
+using tools::Encode;
 
 // ---- Kinds made from messages ----------------------------------------------------------------------------
-
-// A message's data as its sender writes it: the sender's payload with the payload's own defaults.
-template <class Payload>
-Bytes AsSent() {
-    return Encode(Payload{});
-}
-
-// The sender's payload short of its last bytes: a malformed message, on purpose.
-template <class Payload, uint32_t Missing>
-Bytes CutShort() {
-    Bytes bytes = AsSent<Payload>();
-    bytes.resize(bytes.size() - Missing);
-    return bytes;
-}
 
 Bytes NoData() { return {}; }
 

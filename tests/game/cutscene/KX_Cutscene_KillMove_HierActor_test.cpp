@@ -39,6 +39,7 @@
 #include "game/core/KX_Settings.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
 #include "game/cutscene/KX_Msg_KillMove_Play.h"
+#include "game/entities/KX_ClientEntity_PhysicalObject.h"
 #include "game/entities/KX_ServerEntity_PhysicalObject.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
@@ -273,6 +274,33 @@ TEST_P(VictimDestroyed, TheSceneLetsItsBodyGoAndPlaysOnToItsEnd) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VictimDestroyed, ::testing::ValuesIn(kDestroyCases),
                          [](const ::testing::TestParamInfo<DestroyCase>& info) { return std::string(info.param.name); });
+
+// A victim that is no character (a pill box) takes part in kill moves too. Destroyed late in a frame, it
+// is deleted at the end of that frame's entities' pass, before the scene's next update: the scene lets
+// it go as it goes, so that nothing holds it afterwards.
+TEST_F(KillMoveVictimGoes, AVictimThatIsNoCharacterIsLetGoAsItIsDeleted) {
+    delete m_pxVictim;
+    m_pxVictim = nullptr;
+    Tavik_Entity_System::NextClientGuid = kVictim;
+    KX_ClientEntity_PhysicalObject* const object = new KX_ClientEntity_PhysicalObject();
+    ASSERT_EQ(object->GetGuid(), kVictim);
+    Play();
+    Frame();
+    Actor* const victim = Participant("victim0");
+    ASSERT_NE(victim, nullptr);
+    ASSERT_EQ(victim->GetLinked(), object) << "the scene plays the object";
+
+    new LateClient(kLateGuid, [] { SendDestroy(kLateGuid); });
+    Frame();
+    ASSERT_EQ(KX_ClientEntity_PhysicalObject::s_xList.FindObject(kVictim, true), nullptr) << "the object is gone";
+    EXPECT_EQ(victim->GetLinked(), nullptr) << "let go as it went";
+    EXPECT_EQ(victim->GetRealGuid(), Actor::kNoGuid);
+    for (int frame = 0; frame < 12 && m_pxKillMove->IsPlaying(); ++frame) {
+        Frame();
+    }
+    EXPECT_FALSE(m_pxKillMove->IsPlaying());
+    EXPECT_FALSE(m_bVictimKilled) << "no victim left to kill at the end";
+}
 
 // A multiplayer round restarted on the same level while the attacker's kill move plays: the restart
 // deletes every entity but the local players (the victim among them), empties the dynamics pool and

@@ -10,6 +10,7 @@
 #include "engine/core/Tavik_DataReader.h"
 #include "engine/core/Tavik_DataWriter.h"
 #include "engine/net/Tavik_Message.h"
+#include "tools/lib/PayloadBytes.h"
 
 namespace player_sent_test {
 
@@ -65,10 +66,7 @@ inline std::vector<Sent> SentWithId(uint16_t id) {
 // The payload written into a buffer of its size whose bytes start as the filler.
 template <class Payload>
 std::vector<uint8_t> EncodeOver(const Payload& payload, uint8_t filler) {
-    std::vector<uint8_t> bytes(Payload::kDataSize, filler);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
+    return tools::Encode(payload, filler);
 }
 
 }  // namespace player_sent_test

@@ -26,18 +26,13 @@
 #include "game/vehicles/KX_Msg_WaveNPC_Dead.h"
 #include "tests/engine/animation/AnimationPlayTestSupport.h"
 #include "tests/engine/cutscene/CutsceneTestSupport.h"
+#include "tools/lib/PayloadBytes.h"
 
 namespace wave_npc_client_test {
 
 using Bytes = std::vector<uint8_t>;
 
-template <class Payload>
-Bytes Encode(const Payload& payload) {
-    Bytes bytes(Payload::kDataSize, 0);
-    Tavik_DataWriter writer(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    EXPECT_TRUE(payload.Write(writer));
-    return bytes;
-}
+using tools::Encode;
 
 // A server half standing for the NPC's own, so that a finished client half has one to wait for.
 class StandInServer : public Tavik_Entity_Server {

@@ -391,20 +391,33 @@ TEST_F(LauncherWorld, BombletFusesAreThreeSecondsForNPCsAndTenForAPlayer) {
 // A blast reaches its neighbours through the damage system as it is dealt: a fragment bomblet's leaves the
 // other fragment bomblets of the fan lying, while boat bomblets and grenades go off from it, and another
 // grenade's blast sets a fragment bomblet off. Every blast names the firer as its attacker.
+// A bomblet set off at the end of a chain of grenades, each going off from the one before, deals its blast
+// so deep in nested deliveries that it reaches its neighbour only in the next frame, after the bomblet that
+// went off has been deleted: its kind still comes with the blast.
 TEST_F(LauncherWorld, AFragmentBombletsBlastNeverSetsOffAnotherFragmentBomblet) {
     constexpr uint32_t kFirer = 4200;
+    // A grenade's blast (radius 6) reaches the next one 4 along, never the one after it, nor the neighbour.
+    constexpr float kLinkSpacing = 4.0f;
+    constexpr float kLastLinkToExploding = 5.5f;
     struct Row {
         const char* name;
         uint16_t exploding;
         uint16_t neighbour;
         bool neighbourGoesOff;
+        uint32_t grenadesBefore;  // a chain that sets the exploding one off, each link from the one before
     };
-    const Row rows[] = {{"FragmentBombletBesideAnother", 0x8020, 0x8020, false},
-                        {"FragmentBombletBesideABoatBomblet", 0x8020, 0x8040, true},
-                        {"FragmentBombletBesideAGrenade", 0x8020, 0x8002, true},
-                        {"GrenadeBesideAFragmentBomblet", 0x8002, 0x8020, true}};
+    const Row rows[] = {{"FragmentBombletBesideAnother", 0x8020, 0x8020, false, 0},
+                        {"FragmentBombletBesideABoatBomblet", 0x8020, 0x8040, true, 0},
+                        {"FragmentBombletBesideAGrenade", 0x8020, 0x8002, true, 0},
+                        {"GrenadeBesideAFragmentBomblet", 0x8002, 0x8020, true, 0},
+                        {"FragmentBombletBesideAnotherDeepInAChain", 0x8020, 0x8020, false,
+                         Tavik_Entity_System::kMaxDeliveryDepth}};
     DeliverToServerEntities();
     for (const Row& row : rows) {
+        if (row.grenadesBefore > 0) {
+            // A frame of its own: the frame's budget of nested deliveries starts afresh.
+            Tavik_Entity_System::Update();
+        }
         Sent().clear();
         SentData().clear();
         KX_ServerEntity_Projectile* exploding = nullptr;
@@ -423,14 +436,32 @@ TEST_F(LauncherWorld, AFragmentBombletsBlastNeverSetsOffAnotherFragmentBomblet) 
             exploding = KX_ServerEntity_Projectile::CreateAndLaunch(row.exploding, {}, {}, kFirer, false, {});
         }
         ASSERT_NE(exploding, nullptr) << row.name;
+        const uint32_t explodingGuid = exploding->GetGuid();
         KX_ServerEntity_Projectile* const neighbour = KX_ServerEntity_Projectile::CreateAndLaunch(
             row.neighbour, exploding->GetPosition() + Tavik_Vector_3(1.0f, 0.0f, 0.0f), {}, kFirer, false, {});
         ASSERT_NE(neighbour, nullptr) << row.name;
+        KX_ServerEntity_Projectile* first = exploding;
+        for (uint32_t link = 0; link < row.grenadesBefore; ++link) {
+            const float back = kLastLinkToExploding + kLinkSpacing * static_cast<float>(link);
+            first = KX_ServerEntity_Projectile::CreateAndLaunch(
+                0x8002, exploding->GetPosition() - Tavik_Vector_3(back, 0.0f, 0.0f), {}, kFirer, false, {});
+            ASSERT_NE(first, nullptr) << row.name;
+        }
 
-        exploding->TimerReachedZero();
+        first->TimerReachedZero();
         EXPECT_TRUE(exploding->IsDestroyed()) << row.name;
+        if (row.grenadesBefore > 0) {
+            // The frame ends: what went off is deleted; the next frame delivers the blast that had to wait.
+            EXPECT_FALSE(neighbour->IsDestroyed()) << row.name << ": the blast reaches it only next frame";
+            EXPECT_GE(Tavik_Entity_System::GetDeferredMessageCount(), 1u) << row.name;
+            Tavik_Entity_System::PruneEntityLists();
+            ASSERT_EQ(KX_ServerEntity_PhysicalObject::s_xList.FindObject(explodingGuid, true), nullptr) << row.name;
+            Tavik_Entity_System::DeliverDeferredMessages();
+        }
         EXPECT_EQ(neighbour->IsDestroyed(), row.neighbourGoesOff) << row.name;
-        EXPECT_EQ(CountSent(KX_Msg_ClientExplosion::kMessageID), row.neighbourGoesOff ? 2 : 1) << row.name;
+        EXPECT_EQ(CountSent(KX_Msg_ClientExplosion::kMessageID),
+                  static_cast<int>(row.grenadesBefore) + (row.neighbourGoesOff ? 2 : 1))
+            << row.name;
         if (!row.neighbourGoesOff) {
             EXPECT_FLOAT_EQ(neighbour->GetHealth(), 1.0f) << row.name << ": not even hurt";
         }

@@ -23,6 +23,7 @@
 #include "tests/engine/entity/Tavik_EntityTestSupport.h"
 #include "tests/game/ai/ScriptedSupport.h"
 #include "tools/lib/AIOrderWriter.h"
+#include "tools/lib/PayloadBytes.h"
 
 namespace {
 namespace KX_AI_GunnerLosesHisGun_test_scope {
@@ -48,21 +49,12 @@ class GunnerLosesHisGun : public scripted_test::OrderWorld, public ::testing::Wi
 public:
     // A message as the router hands it to a server entity.
     static void Deliver(uint16_t id, uint32_t destination, uint32_t source, const std::vector<uint8_t>& data = {}) {
-        Tavik_Message* const message =
-            Tavik_Network::CreateMessage(id, static_cast<uint32_t>(data.size()), 0, data.empty() ? nullptr : data.data());
-        ASSERT_NE(message, nullptr);
-        message->m_uDestination = destination;
-        message->m_uSource = source;
-        EXPECT_TRUE(Tavik_Entity_System::DeliverMessageToServerEntity(message));
-        Tavik_Network::DestroyMessage(message);
+        EXPECT_TRUE(tools::Deliver(id, destination, source, data)) << "message " << id << " to " << destination;
     }
     static void Destroy(uint32_t guid) { Deliver(Tavik_Entity::kMessageDestroy, guid, guid); }
     // The take-focus request a gun's client half sends to its server twin, from the gun's own GUID.
     static void RequestFocusFor(uint32_t gun, uint32_t user) {
-        std::vector<uint8_t> data(KX_Msg_TakeFocus::kDataSize);
-        Tavik_DataWriter writer(data.data(), static_cast<uint32_t>(data.size()));
-        KX_Msg_TakeFocus(user).Write(writer);
-        Deliver(KX_Msg_TakeFocus::kMessageID, gun, gun, data);
+        Deliver(KX_Msg_TakeFocus::kMessageID, gun, gun, tools::Encode(KX_Msg_TakeFocus(user)));
     }
     static void RunFrames(int frames) {
         for (int frame = 0; frame < frames; ++frame) {
