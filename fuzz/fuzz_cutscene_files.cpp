@@ -6,6 +6,7 @@
 // sound system's update follows every frame, so what a track, an event or an actor's place does to the
 // listener and to the voices' pan and fade is in reach.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "console/disc.h"
@@ -109,8 +110,9 @@ void StartByController(const Tavik_Cutscene& scene, uint32_t guid) {
 
 // ---- Seeds ----------------------------------------------------------------------------------------------
 
-// A camera on a path of four points, looking along it or at the target, with the track flags given.
-void WriteCamera(ChunkWriter& writer, uint32_t trackFlags, const char* target = "") {
+// A camera on a path of four points, looking along it or at the target, with the track flags given; the
+// third point may be not a number.
+void WriteCamera(ChunkWriter& writer, uint32_t trackFlags, const char* target, bool notANumber) {
     CutsceneWriter::WriteActorChunk(writer, {.kind = CutsceneWriter::kCameraActor, .trackCount = 2, .name = "eye", .target = target});
     CutsceneWriter::Track first = CutsceneWriter::PathTrack(
         "shot1", {{0.0f, -2.0f, -10.0f}, {5.0f, -2.0f, -5.0f}, {5.0f, -3.0f, 5.0f}, {0.0f, -2.0f, 10.0f}},
@@ -118,19 +120,33 @@ void WriteCamera(ChunkWriter& writer, uint32_t trackFlags, const char* target = 
     first.orientations = {{0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.38268343f, 0.0f, 0.92387953f},
                           {0.0f, 0.70710678f, 0.0f, 0.70710678f}, {0.0f, 1.0f, 0.0f, 0.0f}};
     first.pauses = {0.5f, 0.0f, 0.0f, 0.0f};
+    if (notANumber) {
+        first.points[2][0] = std::numeric_limits<float>::quiet_NaN();
+    }
     CutsceneWriter::WriteTrack(writer, first);
     CutsceneWriter::WriteTrack(
         writer, CutsceneWriter::PathTrack("shot2", {{10.0f, -1.0f, 0.0f}, {-10.0f, -1.0f, 0.0f}}, {3.0f, 4.0f},
                                           CutsceneWriter::kTrackKeepVertical));
 }
 
+// What a scene's file says wrongly: nothing, or a camera point and an explosion's direction that are not
+// numbers.
+enum class Damage { NONE, NOT_A_NUMBER };
+
 // A scene of the type with a camera, a camera target, a skinned actor, a shape and an event of every
 // kind (the events a quarter of a second apart); its actors and events counted in its header.
-std::vector<uint8_t> Scene(const char* name, int32_t type, uint32_t trackFlags, const char* target = "") {
+std::vector<uint8_t> Scene(const char* name, int32_t type, uint32_t trackFlags, const char* target = "",
+                           Damage damage = Damage::NONE) {
     ChunkWriter writer;
     std::vector<CutsceneWriter::Event> events = CutsceneWriter::EveryEventKind(0.0f, "eye");
     for (size_t index = 0; index < events.size(); ++index) {
         events[index].time = 0.25f * static_cast<float>(index % 16);
+        if (damage == Damage::NOT_A_NUMBER && events[index].type == 1002) {
+            // At once: the loop-back event turns the scene's clock back before the later ones.
+            events[index].time = 0.0f;
+            events[index].kindFields = CutsceneWriter::ExplosionFields(
+                {.direction = {std::numeric_limits<float>::quiet_NaN(), 0.0f, 1.0f}, .effect = 0x1234u});
+        }
     }
     CutsceneWriter::Cutscene scene;
     scene.name = name;
@@ -140,7 +156,7 @@ std::vector<uint8_t> Scene(const char* name, int32_t type, uint32_t trackFlags, 
     scene.actorCount = 4;
     scene.eventCount = static_cast<int32_t>(events.size());
     CutsceneWriter::WriteCutscene(writer, scene);
-    WriteCamera(writer, trackFlags, target);
+    WriteCamera(writer, trackFlags, target, damage == Damage::NOT_A_NUMBER);
     CutsceneWriter::WriteActorChunk(writer, {.kind = CutsceneWriter::kCameraTargetActor, .trackCount = 1, .name = "mark"});
     CutsceneWriter::WriteTrack(writer, CutsceneWriter::PathTrack("mark", {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 4.0f}},
                                                                  {0.0f, 4.0f}));
@@ -170,6 +186,10 @@ fuzz::Seeds fuzz::MakeSeeds() {
         // A wave (a server scene, started by its controller) on a closed looping path.
         Scene("wave", KX_Cutscene_Wave::kCutsceneType,
               Tavik_Cutscene_Track::kFlagLoop | Tavik_Cutscene_Track::kFlagClosed | Tavik_Cutscene_Track::kFlagKeepVertical),
+        // A story scene and a wave whose camera passes a point that is not a number and whose explosion
+        // points nowhere.
+        Scene("story_nan", 0, 0, "", Damage::NOT_A_NUMBER),
+        Scene("wave_nan", KX_Cutscene_Wave::kCutsceneType, 0, "", Damage::NOT_A_NUMBER),
     });
 }
 
@@ -207,7 +227,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t follower = SS::PlayLoopingSound(kSound, &ahead, 21.0f, 1.0f);
 
     for (int frame = 0; frame < kFrames; ++frame) {
+        // The system runs the server scenes; each other scene is run as its controller's client twin runs it.
         Tavik_Cutscene_System::Update();
+        for (Tavik_Cutscene* scene : scenes) {
+            if (!scene->IsServerCutscene() && scene->IsPlaying()) {
+                scene->Update(-1.0f);
+            }
+        }
         // The first scene's actors are looked up afresh each frame: an event may have ended the scene.
         if (!scenes.empty() && scenes[0]->GetActorCount() > 0) {
             if (const Tavik_Cutscene_Actor* actor = scenes[0]->GetActor(frame % scenes[0]->GetActorCount())) {
