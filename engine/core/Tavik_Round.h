@@ -26,6 +26,22 @@ inline int32_t Tavik_RoundHalfAwayFromZero(float fValue) {
     return Tavik_RoundHalfAwayFromZero(static_cast<double>(fValue));
 }
 
+// Truncation toward zero, as a plain conversion does it, for values that may come from outside data:
+// values beyond the signed 32-bit range saturate and a NaN gives 0, where a plain conversion of either
+// would be undefined.
+inline int32_t Tavik_TruncateToInt32(float fValue) {
+    if (std::isnan(fValue)) {
+        return 0;
+    }
+    if (fValue >= 2147483648.0f) {
+        return INT32_MAX;
+    }
+    if (fValue <= -2147483648.0f) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(fValue);
+}
+
 // A fraction from 0 to 1 as a colour byte: clamped, times 255, truncated. A NaN (a corrupt light or fog
 // value read from a level) gives 0, where a plain conversion would be undefined.
 inline uint8_t Tavik_UnitToByteTruncated(float fValue) {

@@ -5,6 +5,11 @@
 //
 // Headers (after the common 16 bytes): CUTS actor count, event count, three floats; CTAC actor kind,
 // track count; CTTR point count; CTAT attachment kind; CTEV event type, event time.
+//
+// Positions, directions, orientations and times are kept as stored, finite or not: a scene may carry such
+// a number in a field that nothing it does reads (an orientation its track's flags never use, an event
+// that never fires), and refusing the chunk would lose the rest of the scene. What uses them copes
+// instead: the track's searches and clamps, and every conversion of a result to an integer.
 #pragma once
 
 #include "engine/core/Tavik_Base.h"

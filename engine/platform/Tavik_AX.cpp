@@ -11,6 +11,7 @@
 #include "engine/core/Tavik_BigEndian.h"
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_MemoryManagement_System.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/platform/Tavik_Wii_MEM2.h"
 
 namespace audio = console::audio;
@@ -80,7 +81,15 @@ uint32_t DspAddressOf(const void* pBlock, size_t uBytes) {
     return uAddress != 0 ? uAddress : audio::MapDspMemory(pBlock, uBytes);
 }
 
-int32_t Truncate(float fValue) { return static_cast<int32_t>(fValue); }
+// Levels and pans come from the sound system's sums over positions that a corrupt cutscene track, level
+// record or message can make infinite or NaN, so the truncation is one that is defined for every input.
+int32_t Truncate(float fValue) { return Tavik_TruncateToInt32(fValue); }
+
+// A pan or fade that is not a number says nothing about where the sound is: it plays where a flat sound
+// plays, in the centre and in front.
+constexpr float kCentrePan = 0.5f;
+constexpr float kFrontFade = 1.0f;
+float FiniteOr(float fValue, float fDefault) { return std::isfinite(fValue) ? fValue : fDefault; }
 
 }  // namespace
 
@@ -329,7 +338,7 @@ bool Tavik_AX::SetPan(int32_t iSlot, float fPan) {
     if (pxVoice == nullptr) {
         return false;
     }
-    audio::MixSetPan(pxVoice, Truncate(127.0f * fPan));
+    audio::MixSetPan(pxVoice, Truncate(127.0f * FiniteOr(fPan, kCentrePan)));
     return true;
 }
 
@@ -338,7 +347,7 @@ bool Tavik_AX::SetFade(int32_t iSlot, float fFade) {
     if (pxVoice == nullptr) {
         return false;
     }
-    audio::MixSetSPan(pxVoice, Truncate(127.0f * fFade));
+    audio::MixSetSPan(pxVoice, Truncate(127.0f * FiniteOr(fFade, kFrontFade)));
     return true;
 }
 

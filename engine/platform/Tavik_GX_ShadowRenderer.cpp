@@ -78,7 +78,9 @@ uint32_t BuildPolygon(const ProjectedShadow& shadow, const Tavik_Decal_Vertex* c
         const Tavik_Vector_3& point = corners[corner].m_xPosition;
         const Tavik_Vector_3 offset = point - shadow.centre;
         float alpha = shadow.strength * (1.0f - std::fabs(offset.Dot(kUp)));
-        alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
+        // Written so that a strength that is not a number (an actor faded by a corrupt scene) casts no
+        // shadow: no comparison with it holds, and its conversion to a byte would be undefined.
+        alpha = alpha > 0.0f ? (alpha < 1.0f ? alpha : 1.0f) : 0.0f;
         const uint32_t byte = ToByte(alpha);
         Tavik_GX_Shadow_Vertex& vertex = out[corner];
         vertex.m_fX = point.x;

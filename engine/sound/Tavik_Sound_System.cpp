@@ -1243,8 +1243,11 @@ bool Tavik_Sound_System::Calculate3dVolumePanAndFade(int32_t iHandle, float* pfV
         fFadeSum /= fCount;
     }
     *pfVolume = fVolumeSum;
-    *pfPan = fPanSum < 0.0f ? 0.0f : (fPanSum > 1.0f ? 1.0f : fPanSum);
-    *pfFade = fFadeSum < 0.0f ? 0.0f : (fFadeSum > 1.0f ? 1.0f : fFadeSum);
+    // A listener or a sound at a place that is not a number (a corrupt cutscene track or level record)
+    // gives no direction, and no comparison would catch it below: such a sound sits where a flat one does,
+    // in the centre and in front.
+    *pfPan = std::isnan(fPanSum) ? 0.5f : (fPanSum < 0.0f ? 0.0f : (fPanSum > 1.0f ? 1.0f : fPanSum));
+    *pfFade = std::isnan(fFadeSum) ? 1.0f : (fFadeSum < 0.0f ? 0.0f : (fFadeSum > 1.0f ? 1.0f : fFadeSum));
     return fVolumeSum != 0.0f;
 }
 

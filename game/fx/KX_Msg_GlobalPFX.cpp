@@ -12,6 +12,13 @@ constexpr float kSteps = 1022.0f;
 
 uint32_t KX_Msg_GlobalPFX::PackRotation(const Tavik_Quat& rotation) {
     float components[4] = {rotation.x, rotation.y, rotation.z, rotation.w};
+    // A rotation made from a direction that is not a number (a corrupt cutscene record) turns nothing:
+    // it is sent as no rotation rather than converted into undefined steps.
+    if (!std::isfinite(components[0]) || !std::isfinite(components[1]) || !std::isfinite(components[2]) ||
+        !std::isfinite(components[3])) {
+        components[0] = components[1] = components[2] = 0.0f;
+        components[3] = 1.0f;
+    }
     const float largest = std::fmax(std::fmax(std::fabs(components[0]), std::fabs(components[1])),
                                     std::fmax(std::fabs(components[2]), std::fabs(components[3])));
     uint32_t leftOut = 0;
@@ -28,7 +35,10 @@ uint32_t KX_Msg_GlobalPFX::PackRotation(const Tavik_Quat& rotation) {
     const uint32_t shifts[3] = {22, 12, 2};
     for (uint32_t value = 0; value < 3; ++value) {
         const float scaled = (components[(first + value) & 3] + kRootHalf) * (kSteps / kSqrt2);
-        const int32_t step = static_cast<int32_t>(std::round(scaled));
+        // A rotation that is not of unit length can put a component outside the range: it takes the
+        // nearest end rather than spilling into its neighbour's bits.
+        const float clamped = scaled < 0.0f ? 0.0f : (scaled > kSteps ? kSteps : scaled);
+        const int32_t step = static_cast<int32_t>(std::round(clamped));
         packed |= static_cast<uint32_t>(step) << shifts[value];
     }
     return packed;

@@ -1504,7 +1504,10 @@ void KX_HUD::RenderProgressDisplay() {
         (m_fProgressValue == 0.0f && m_fProgressFinishTimer <= 0.0f)) {
         return;
     }
-    const float remaining = std::clamp(1.0f - m_fProgressValue / m_fProgressMaximum, 0.0f, 1.0f);
+    // The timer comes in a message: one that is not a number (or infinite, whose fraction is not) leaves
+    // nothing remaining, where a clamp would pass it on to the digit count's conversion.
+    const float fraction = 1.0f - m_fProgressValue / m_fProgressMaximum;
+    const float remaining = fraction > 0.0f ? (fraction < 1.0f ? fraction : 1.0f) : 0.0f;
     const bool decoy = m_pxOwner != nullptr &&
                        (m_pxOwner->GetPlayerState() == KX_PLAYER_STATE_HOLO_DECOY || m_pxOwner->GetHoloDecoyMode() == 1);
     if ((m_bProgressCountUp || m_bProgressCountDown) && !decoy) {

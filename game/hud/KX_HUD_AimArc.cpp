@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
@@ -200,8 +201,10 @@ uint32_t KX_HUD_AimArc::BuildPoints(Point (&points)[kMaxPoints]) const {
         length += distance;
         point.m_fV = points[count - 1].m_fV - distance;
         // The ribbon fades in over its first two units.
+        // A length that is not a number (a body or a launch that is not) gives no comparison that holds:
+        // the conversion that clamps and truncates leaves such a point transparent.
         const float fade = std::min(0.5f * length, 1.0f);
-        point.m_ucAlpha = static_cast<uint8_t>(255.0f * fade * fade);
+        point.m_ucAlpha = Tavik_UnitToByteTruncated(fade * fade);
         points[count++] = point;
         start = end;
     }

@@ -101,7 +101,9 @@ SnappedTile Snap(const Tavik_TiledTextureInfo& info) {
 uint32_t ColourByte(float channel) {
     const float scaled = 255.0f * channel;
     const float rounded = scaled > 0.0f ? scaled + 0.5f : scaled - 0.5f;
-    if (rounded <= 0.0f) {
+    // Not "<= 0": a channel that is not a number (a fade worked out from a message's value) must not
+    // reach the conversion either.
+    if (!(rounded > 0.0f)) {
         return 0;
     }
     return rounded >= 255.0f ? 255u : static_cast<uint32_t>(rounded);

@@ -6,6 +6,7 @@
 #include "engine/animation/Tavik_Animation.h"
 #include "engine/animation/Tavik_Hierarchy_Skin.h"
 #include "engine/animation/Tavik_Hierarchy_System.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/platform/Tavik_GX.h"
 #include "engine/platform/Tavik_GX_HierarchyRenderer.h"
 #include "engine/platform/Tavik_GX_MeshSupport.h"
@@ -258,8 +259,9 @@ void KX_Special_Skin_Renderer::SetupHologramRenderState(int32_t materialIndex, f
     }
     gfx::SetTexCoordGen(0, gfx::TexGenSource::TexCoord0, textureMatrix, gfx::TexMtxType::Mtx2x4);
 
-    const float clamped = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
-    gfx::SetTevKColour(kAlphaConstant, gfx::Colour{255, 255, 255, static_cast<uint8_t>(clamped * 255.0f)});
+    // Clamped and truncated; an alpha that is not a number (a fade worked out from a corrupt place) is
+    // transparent rather than an undefined conversion.
+    gfx::SetTevKColour(kAlphaConstant, gfx::Colour{255, 255, 255, Tavik_UnitToByteTruncated(alpha)});
     gfx::SetTevKAlphaSel(0, gfx::KonstSel::K0A);
     gfx::SetTevSwapMode(0, 0, 0);
     if (Tavik_GX_Texture_Management::s_aucTextureChannelsLoaded[0] == 2) {

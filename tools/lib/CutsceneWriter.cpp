@@ -12,7 +12,103 @@ uint32_t FloatBits(float value) {
     return bits;
 }
 
+// Record fields as the big-endian words a reader takes them in.
+class Fields {
+public:
+    Fields& U32(uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            m_aBytes.push_back(static_cast<uint8_t>(value >> shift));
+        }
+        return *this;
+    }
+    Fields& Float(float value) { return U32(FloatBits(value)); }
+    // Characters, a NUL and zeros up to the next whole word.
+    Fields& Text(const std::string& text) {
+        m_aBytes.insert(m_aBytes.end(), text.begin(), text.end());
+        m_aBytes.resize(m_aBytes.size() + 4 - text.size() % 4, 0);
+        return *this;
+    }
+    std::vector<uint8_t> Bytes() const { return m_aBytes; }
+
+private:
+    std::vector<uint8_t> m_aBytes;
+};
+
 }  // namespace
+
+std::vector<uint8_t> CutsceneWriter::ExplosionFields(const Explosion& explosion) {
+    Fields fields;
+    fields.U32(explosion.version);
+    for (float value : explosion.position) {
+        fields.Float(value);
+    }
+    for (float value : explosion.direction) {
+        fields.Float(value);
+    }
+    fields.Float(explosion.radius);
+    if (explosion.version >= 1) {
+        fields.Float(explosion.damage).U32(explosion.effect);
+    }
+    if (explosion.version >= 2) {
+        fields.Float(explosion.effectDuration);
+    }
+    return fields.Bytes();
+}
+
+std::vector<CutsceneWriter::Event> CutsceneWriter::EveryEventKind(float time, const std::string& target) {
+    const auto event = [time, &target](int32_t type, const Fields& fields, const Fields& leading = Fields()) {
+        Event made;
+        made.type = type;
+        made.time = time;
+        made.target = target;
+        made.kindFields = fields.Bytes();
+        made.leadingFields = leading.Bytes();
+        return made;
+    };
+    const Fields animation = Fields().U32(1).Float(0.5f).U32(0).Float(1.0f).Float(2.0f);
+    // From (0, 0, 0) to (0, 1, 5) with texture 0x1234 for half a second; the template's other words mid-way.
+    Fields beam = Fields().Float(0.0f).Float(0.0f).Float(0.0f).Float(0.0f).Float(1.0f).Float(5.0f).U32(0x1234u);
+    for (int word = 0; word < 4; ++word) {
+        beam.Float(0.5f);
+    }
+    beam.Float(0.5f);
+    for (int word = 0; word < 16; ++word) {
+        beam.Float(0.5f);
+    }
+    std::vector<Event> events = {
+        event(0, animation),
+        event(1, Fields().Float(0.5f)),
+        event(2, Fields().Float(1.0f).Float(0.8f)),
+        event(3, Fields().U32(1).U32(0).U32(0).U32(0).U32(0).Float(0.5f).Float(2.0f)),
+        event(4, Fields().U32(0xFFFF0000u)),
+        event(5, Fields().Float(2.0f).U32(0)),
+        event(6, Fields().U32(1)),
+        event(7, Fields().U32(1)),
+        event(8, Fields()),
+        event(9, beam),
+        event(10, Fields().Float(0.0f).Float(0.0f).Float(0.0f).Float(1.0f).U32(1)),
+        event(11, Fields().U32(1)),
+        event(12, Fields().Float(2.0f).Float(8.0f)),
+        event(13, Fields()),
+        event(14, Fields().U32(1).Float(1.0f).U32(0)),
+        event(15, Fields().U32(0xABCDu).Float(3.0f)),
+        event(16, Fields().Text("sound")),
+        event(17, Fields()),
+        event(18, Fields().Text(target)),
+        event(19, Fields().U32(1).U32(1).U32(1)),
+        event(1000, Fields().U32(0).Float(1.0f).Float(2.0f).Float(3.0f).Text("marker")),
+        event(1001, Fields().U32(3).Float(0.2f).U32(0x284F2C70u).U32(0xC0AA4661u)),
+        event(1002, Fields().U32(2).Float(0.0f).Float(1.0f).Float(2.0f).Float(0.0f).Float(0.0f).Float(1.0f).Float(5.0f)
+                        .Float(10.0f).U32(0x1234u).Float(0.5f)),
+    };
+    for (int32_t type = 1003; type <= 1006; ++type) {
+        events.push_back(event(type, Fields().U32(1)));
+    }
+    events.push_back(event(1007, animation, Fields().U32(0)));
+    events.push_back(event(1008, Fields()));
+    events.push_back(event(1009, Fields().U32(0x77u), Fields().U32(0)));
+    return events;
+}
 
 void CutsceneWriter::WriteTable(ChunkWriter& writer, const Table& table) {
     int32_t highest = -1;

@@ -157,6 +157,24 @@ public:
         std::vector<uint8_t> kindFields = {};
     };
 
+    // The game's explosion event (type 1002) as its kindFields: the newest record (version 2) holds all
+    // of them, version 1 stops after the effect template and version 0 after the radius.
+    struct Explosion {
+        uint32_t version = 2;
+        std::array<float, 3> position = {0.0f, 0.0f, 0.0f};
+        std::array<float, 3> direction = {0.0f, 0.0f, 1.0f};
+        float radius = 5.0f;
+        float damage = 0.0f;
+        uint32_t effect = 0;
+        float effectDuration = 0.0f;
+    };
+    static std::vector<uint8_t> ExplosionFields(const Explosion& explosion);
+
+    // One event of every kind the engine and the game read (types 0 to 19 and 1000 to 1009), each at the
+    // time, aimed at the actor named, with a plain record of its newest layout: what a scene that tries
+    // everything holds.
+    static std::vector<Event> EveryEventKind(float time, const std::string& target);
+
     static void WriteCutscene(ChunkWriter& writer, const Cutscene& cutscene);
     static void WriteActorChunk(ChunkWriter& writer, const Actor& actor);
     // A path: named points at their times, with the track flags given.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,9 @@ TEST_F(AXTest, APausedLoopResumesWhereItWas) {
 // Volume (with the effects group's volume), pan, fade and pitch as the console's mixer and converter get
 // them: input = truncate(10 x (effects dB + 20 log10 volume)), -96 dB at and below 0.0000158489, pan and
 // surround pan = truncate(127 x value), ratio = pitch x rate / 32000 (capped by the console).
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
 struct ConversionCase {
     const char* name;
     float effectsVolume;
@@ -226,7 +230,15 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"AtTheSilentLevel", 1.0f, 0.0000158489f, 0.5f, 1.0f, 1.0f, 32000, -960, 63, 127, 1.0f},
         ConversionCase{"LouderThanFull", 1.0f, 2.0f, 0.5f, 1.0f, 1.0f, 32000, 60, 63, 127, 1.0f},
         ConversionCase{"SlowerRate", 1.0f, 1.0f, 0.5f, 1.0f, 2.0f, 22050, 0, 63, 127, 1.378125f},
-        ConversionCase{"PitchCapped", 1.0f, 1.0f, 0.5f, 1.0f, 10.0f, 48000, 0, 63, 127, audio::kMaxSrcRatio}),
+        ConversionCase{"PitchCapped", 1.0f, 1.0f, 0.5f, 1.0f, 10.0f, 48000, 0, 63, 127, audio::kMaxSrcRatio},
+        // Sums over corrupt positions and profile volumes: a pan or fade that is not finite plays in the
+        // centre and in front, as a flat sound does; an infinite level is the loudest, one that is not a
+        // number silent.
+        ConversionCase{"PanAndFadeNotANumber", 1.0f, 1.0f, kNaN, kNaN, 1.0f, 32000, 0, 63, 127, 1.0f},
+        ConversionCase{"PanAndFadeInfinite", 1.0f, 1.0f, kInfinity, -kInfinity, 1.0f, 32000, 0, 63, 127, 1.0f},
+        ConversionCase{"VolumeInfinite", 1.0f, kInfinity, 0.5f, 1.0f, 1.0f, 32000, 60, 63, 127, 1.0f},
+        ConversionCase{"VolumeNotANumber", 1.0f, kNaN, 0.5f, 1.0f, 1.0f, 32000, -960, 63, 127, 1.0f},
+        ConversionCase{"EffectsVolumeInfinite", kInfinity, 1.0f, 0.5f, 1.0f, 1.0f, 32000, 60, 63, 127, 1.0f}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AXTest, TheEffectsVolumeReachesAVoiceAtItsNextVolume) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,8 @@ TEST_F(ShadowProjectionTest, StrengthFadesWithHeightAboveTheGround) {
         {"full strength", 1.0f, 0xFFFFFFFFu, 0x80808080u},  // 127.5 rounds away from zero
         {"0.8", 0.8f, 0xCCCCCCCCu, 0x66666666u},
         {"past 1 is clamped", 1.5f, 0xFFFFFFFFu, 0xBFBFBFBFu},
+        {"not a number casts nothing", std::numeric_limits<float>::quiet_NaN(), 0u, 0u},
+        {"infinite is clamped", std::numeric_limits<float>::infinity(), 0xFFFFFFFFu, 0xFFFFFFFFu},
     };
     const Tavik_Vector_3 ground(0, 0, 0);
     for (const Row& row : rows) {

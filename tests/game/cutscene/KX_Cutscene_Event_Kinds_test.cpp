@@ -1,11 +1,14 @@
 // The game's cutscene event kinds: their records in every version (read, then written by the chunk-stream
-// and flat-image writers), the explosion's effect and damage, and the wave NPCs' firing commands.
+// and flat-image writers), the explosion's effect and damage (also a wave's, read from its file and started
+// by its controller), and the wave NPCs' firing commands.
 #include "game/cutscene/KX_Cutscene_Event_Kinds.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,8 @@
 #include "engine/cutscene/Tavik_Cutscene_Actor_Hierarchy.h"
 #include "engine/cutscene/Tavik_Cutscene_Event_Kinds.h"
 #include "engine/cutscene/Tavik_Cutscene_System.h"
+#include "engine/cutscene/Tavik_ServerEntity_CutsceneController.h"
+#include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
 #include "engine/net/Tavik_Network.h"
@@ -23,6 +28,7 @@
 #include "game/core/KX_Msg_ClientExplosion.h"
 #include "game/cutscene/KX_Cutscene.h"
 #include "game/cutscene/KX_Cutscene_KillMove.h"
+#include "game/cutscene/KX_Cutscene_Wave.h"
 #include "game/cutscene/KX_ServerCutscene_Actor_WaveNPC.h"
 #include "game/fx/KX_Msg_GlobalPFX.h"
 #include "game/vehicles/KX_ServerEntity_WaveNPC.h"
@@ -332,6 +338,93 @@ TEST_F(ActionScene, AKillMovesExplosionTurnsWithItsFrame) {
     unframed.m_xPosition = blast.m_xPosition;
     unframed.GetWorldPlacement(&story, position, direction);
     EXPECT_FLOAT_EQ(position.z, 2.0f) << "other scenes place it as authored";
+}
+
+// A wave's explosion as a level plays it: read from the wave's cutscene file by the chunk readers, the wave
+// started by its controller's start message, then one frame of the cutscene system. The clients get the
+// effect's rotation packed; a direction that is not finite reaches them as no rotation.
+class WaveExplosion : public ActionScene {
+protected:
+    static constexpr uint32_t kController = 4100;
+
+    void SetUp() override {
+        ActionScene::SetUp();
+        m_fSavedGameTime = Tavik_Timers::s_fGameTime;
+        Tavik_Timers::s_fGameTime = 1.0f / 30.0f;
+    }
+    void TearDown() override {
+        Tavik_Cutscene_System::Reset();
+        Tavik_Timers::s_fGameTime = m_fSavedGameTime;
+        ActionScene::TearDown();
+    }
+
+    // Plays the wave with one explosion along the direction and returns the rotation the clients were
+    // sent for it (a failure when none or several were sent).
+    static Tavik_Quat SentRotation(const std::array<float, 3>& direction) {
+        Tavik_Entity_System::DestroyAllEntities();
+        Tavik_Cutscene_System::Reset();
+        Tavik_Chunk_Cutscene::RegisterReaders();
+        s_aClientMessages.clear();
+        s_aClientData.clear();
+        ChunkWriter writer;
+        CutsceneWriter::WriteCutscene(writer, {.name = "blast_wave", .type = KX_Cutscene_Wave::kCutsceneType,
+                                               .duration = 10.0f, .eventCount = 1});
+        CutsceneWriter::WriteEvent(
+            writer, {.type = KX_Cutscene_Event_Explosion::kType,
+                     .kindFields = CutsceneWriter::ExplosionFields({.direction = direction, .effect = 0xFEED})});
+        EXPECT_EQ(chunk_test::ReadChunks(writer), std::vector<bool>(2, true));
+
+        // The level's controller names the wave; its start message comes through the network.
+        ChunkWriter record;
+        record.U32(0).String("blast_wave");
+        Tavik_Chunk_Memory_Stream stream(record.Data().data(), static_cast<uint32_t>(record.Data().size()));
+        new Tavik_ServerEntity_CutsceneController(kController, stream);
+        Tavik_Message* const start =
+            Tavik_Network::CreateMessage(Tavik_ServerEntity_CutsceneController::kMessageStart, 0, 0, nullptr);
+        if (start == nullptr) {
+            ADD_FAILURE() << "no message";
+            return {};
+        }
+        start->m_uSource = 999;
+        start->m_uDestination = kController;
+        Tavik_Network::Send(start, true, true);
+        Tavik_Cutscene_System::Update();
+
+        const std::vector<size_t> effects = Sent(KX_Msg_GlobalPFX::kMessageID);
+        if (effects.size() != 1) {
+            ADD_FAILURE() << effects.size() << " effects sent";
+            return {};
+        }
+        KX_Msg_GlobalPFX payload;
+        Tavik_Message message = s_aClientMessages[effects[0]];
+        message.m_pData = s_aClientData[effects[0]].data();
+        EXPECT_TRUE(Tavik_MessageData::Read(message, payload));
+        EXPECT_EQ(payload.m_uEffect, 0xFEEDu);
+        return KX_Msg_GlobalPFX::UnpackRotation(payload.m_uRotation);
+    }
+
+    float m_fSavedGameTime = 0.0f;
+};
+
+TEST_F(WaveExplosion, ADirectionThatIsNotFiniteReachesTheClientsAsNoRotation) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float half = 0.70710678f;
+    const struct {
+        const char* name;
+        std::array<float, 3> direction;
+        Tavik_Quat rotation;
+    } cases[] = {
+        {"along +x: a quarter turn about y", {1.0f, 0.0f, 0.0f}, Tavik_Quat(0.0f, half, 0.0f, half)},
+        {"x not a number", {nan, 0.0f, 1.0f}, Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f)},
+        {"none a number", {nan, nan, nan}, Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f)},
+        {"infinite along x", {infinity, 0.0f, 0.0f}, Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const Tavik_Quat sent = SentRotation(row.direction);
+        EXPECT_GT(std::fabs(sent.Dot(row.rotation)), 0.999f);
+    }
 }
 
 // A client scene's explosion effect, played through the cutscene's own updates: it is let run out once

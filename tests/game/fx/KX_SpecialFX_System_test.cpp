@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,28 @@ TEST(GlobalPFXRotation, EverySentComponentComesBackWithinOneStep) {
                     << sample << " component " << component;
             }
         }
+    }
+}
+
+TEST(GlobalPFXRotation, ARotationThatIsNotFiniteIsSentAsNoneAndNoStepSpillsIntoItsNeighbour) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const uint32_t identity = KX_Msg_GlobalPFX::PackRotation(Tavik_Quat(0.0f, 0.0f, 0.0f, 1.0f));
+    struct Case {
+        const char* name;
+        Tavik_Quat rotation;
+        uint32_t packed;
+    };
+    const Case cases[] = {
+        {"x not a number", Tavik_Quat(nan, 0.0f, 0.0f, 1.0f), identity},
+        {"all not a number", Tavik_Quat(nan, nan, nan, nan), identity},
+        {"w infinite", Tavik_Quat(0.0f, 0.0f, 0.0f, infinity), identity},
+        {"y negative infinite", Tavik_Quat(0.5f, -infinity, 0.5f, 0.5f), identity},
+        // Not of unit length: z and w beyond the range of the sent components take its ends.
+        {"twice the length", Tavik_Quat(2.0f, 0.0f, 1.8f, -1.8f), (1022u << 12) | (0u << 2) | 1u | (511u << 22)},
+    };
+    for (const Case& row : cases) {
+        EXPECT_EQ(KX_Msg_GlobalPFX::PackRotation(row.rotation), row.packed) << row.name;
     }
 }
 

@@ -1,10 +1,11 @@
 // The throw's aim arc over a level of real polygons: the flight limit of a horizontal throw, a wall that
 // ends the arc where the simulated body touched it, the ribbon fading in over its first two units, the
-// tolerance that spares a simulation, the shown time growing at two seconds a second, and a throw whose
-// limit is not above 0 still stepped once.
+// tolerance that spares a simulation, the shown time growing at two seconds a second, a throw whose limit
+// is not above 0 still stepped once, and a throw along a velocity that is not a number showing nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "engine/core/Tavik_Timers.h"
@@ -99,6 +100,17 @@ TEST_F(HUDAimArc, TheRibbonFadesInOverItsFirstTwoUnits) {
     EXPECT_GT(length, 2.0f);
     EXPECT_EQ(Arc().GetSideVector().y, 0.0f);
     EXPECT_NEAR(Arc().GetSideVector().Length(), KX_HUD_AimArc::kHalfWidth, 1.0e-5f);
+}
+
+TEST_F(HUDAimArc, AThrowAlongAVelocityThatIsNotANumberShowsNothing) {
+    Level();
+    Arc().SetLaunchParameters(Tavik_Vector_3(0.0f, -1.0f, 0.0f),
+                              Tavik_Vector_3(std::numeric_limits<float>::quiet_NaN(), -3.0f, 0.0f));
+    Arc().Update();
+    const uint32_t count = Arc().BuildPoints(m_axPoints);
+    for (uint32_t index = 0; index < count; ++index) {
+        EXPECT_EQ(m_axPoints[index].m_ucAlpha, 0) << index;
+    }
 }
 
 TEST_F(HUDAimArc, MovesWithinTheToleranceDoNotSimulateAgain) {

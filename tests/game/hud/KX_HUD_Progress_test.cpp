@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -111,6 +112,17 @@ TEST_F(HUDProgress, ACountdownFixesItsDigitsOneByOneThenPlaysTheEndSound) {
     m_pxHUD->Update();
     EXPECT_EQ(Digits(), fixedValues) << "and on again with the same digits";
     EXPECT_EQ(std::count(g_auSounds.begin(), g_auSounds.end(), KX_HUD::kSoundProgressEnd), 1) << "the end sound once";
+}
+
+// A timer message whose value is not a number, or infinite, fixes no digit: all seven roll.
+TEST_F(HUDProgress, ATimerThatIsNotANumberFixesNoDigit) {
+    for (const float value : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(value);
+        m_pxHUD = std::make_unique<KX_HUD>();
+        m_pxHUD->SetTimerProgressDisplay(value, value, true);
+        m_pxHUD->Update();
+        EXPECT_EQ(Digits().size(), KX_HUD::kNumProgressDigits);
+    }
 }
 
 // Digit values: the seeded generator seeded with s starts from the words x = ~s (the word each draw

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -112,6 +113,14 @@ TEST_P(HUDConversion, TurnsHUDUnitsIntoPixels) {
 
 INSTANTIATE_TEST_SUITE_P(References, HUDConversion, ::testing::ValuesIn(kConversions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HUDColours, ChannelsAreRoundedAndHeldToAByteAndOneThatIsNotANumberIsZero) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(KX_HUD_System::PackColour(Tavik_RGBA(0.5f, 1.0f, 0.0f, 1.0f)), 0xFF80FF00u) << "127.5 rounds up";
+    EXPECT_EQ(KX_HUD_System::PackColour(Tavik_RGBA(2.0f, -1.0f, infinity, -infinity)), 0x00FF00FFu);
+    EXPECT_EQ(KX_HUD_System::PackColour(Tavik_RGBA(nan, 1.0f, nan, nan)), 0x0000FF00u);
+}
 
 TEST_F(HUDTiles, SnapsToWholeTexelsAndScalesBySplitScreenAndWidescreen) {
     // 0.105 x 100 = 10.5 -> texel 10; 0.106 -> 11 (a little under half a texel still rounds down).

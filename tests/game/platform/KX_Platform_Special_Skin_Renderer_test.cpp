@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,6 +139,29 @@ TEST_F(HologramDraw, AHierarchyDrawsDepthThenColourForEachCamera) {
     const std::vector<gfx::Command> constants = gfx::GetLogged(gfx::Op::SetTevKColour);
     ASSERT_FALSE(constants.empty());
     EXPECT_EQ(constants.back().i[4], 191) << "trunc(255 x 0.75), the instance's own alpha";
+}
+
+TEST_F(HologramDraw, TheAlphaConstantIsClampedAndOneThatIsNotANumberIsTransparent) {
+    skinned_mesh_test::ThreeCameras();
+    LoadSmoothMesh("decoy");
+    Tavik_Animation* const decoy = Instance("decoy");
+    skinned_mesh_test::CurrentSkeleton skeleton({{0, 0, 0}, {0, 1, 0}, {0, 1, 0}}, {0, 0, 5});
+    const struct {
+        const char* name;
+        float alpha;
+        int32_t constant;
+    } rows[] = {
+        {"past 1", 1.5f, 255},
+        {"below 0", -0.5f, 0},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& row : rows) {
+        gfx::ClearLog();
+        Skin::Platform_RenderHologramSkin(decoy, row.alpha, -1, 0x1, 0, {}, 1.0f, false);
+        const std::vector<gfx::Command> constants = gfx::GetLogged(gfx::Op::SetTevKColour);
+        ASSERT_FALSE(constants.empty()) << row.name;
+        EXPECT_EQ(constants.back().i[4], row.constant) << row.name;
+    }
 }
 
 TEST_F(HologramDraw, WithoutAConsoleMeshNothingIsDrawn) {
