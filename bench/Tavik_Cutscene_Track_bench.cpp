@@ -1,7 +1,8 @@
 // Cutscene tracks and actors.
-// BM_CutsceneTrack_PoseByTime: position and orientation at a time on a 500-point track with arc lengths,
-// point speeds and point roll (0x40 | 0x80 | 0x4); reference BM_CutsceneTrack_PoseByTime_Ref, the same
-// pose worked out directly over the same track held in plain arrays (no track object), checked against it.
+// BM_CutsceneTrack_PoseByTime: position and orientation at a time (one GetPoseFromTime) on a 500-point
+// track with arc lengths, point speeds and point roll (0x40 | 0x80 | 0x4); reference
+// BM_CutsceneTrack_PoseByTime_Ref, the same pose worked out directly over the same track held in plain
+// arrays (no track object), checked against it.
 // BM_CutsceneActors_Frame: one Update and Render of a cutscene of 30 client shape actors, each on a
 // 50-point track (the shapes are unknown, so drawing costs only the instance's own work).
 #include <benchmark/benchmark.h>
@@ -45,8 +46,7 @@ void BM_CutsceneTrack_PoseByTime(benchmark::State& state) {
     for (auto _ : state) {
         Tavik_Vector_3 position;
         Tavik_Matrix_3x3 orientation;
-        track->GetPositionFromTime(time, &position, nullptr);
-        track->GetOrientationFromTime(time, &orientation, nullptr);
+        track->GetPoseFromTime(time, &position, &orientation, nullptr);
         benchmark::DoNotOptimize(position);
         benchmark::DoNotOptimize(orientation);
         time += 0.731f;
