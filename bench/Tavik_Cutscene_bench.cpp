@@ -72,15 +72,22 @@ BENCHMARK(BM_Cutscene_Update);
 // The same 300 time events and 30 actor clocks as plain records, each allocated on its own as the
 // cutscene's events and actors are, behind a virtual step as theirs are (every event and actor kind may
 // have its own): each update a fired event gets its after-firing step, an armed one whose time has come
-// fires, and each actor's clock steps.
+// (or that follows an actor's animation flags) fires, and each actor's clock steps. The rule for events
+// that follow an actor's animation flags is every event's, as the cutscene's is: such an event is armed
+// again after its time (none of these follows an actor).
 class PlainEvent {
 public:
     explicit PlainEvent(float time) : m_fTime(time) {}
     virtual ~PlainEvent() = default;
     virtual void Fire() { m_bFired = true; }
-    virtual void AfterFiring(float /*now*/) {}
+    virtual void AfterFiring(float now) {
+        if (m_pFlagSource != nullptr && now > m_fTime) {
+            m_bFired = false;
+        }
+    }
     float m_fTime;
     bool m_bFired = false;
+    const void* m_pFlagSource = nullptr;
 };
 
 class PlainActor {
@@ -112,7 +119,7 @@ struct PlainScene {
         for (const auto& event : events) {
             if (event->m_bFired) {
                 event->AfterFiring(now);
-            } else if (event->m_fTime <= now) {
+            } else if (event->m_pFlagSource != nullptr || event->m_fTime <= now) {
                 event->Fire();
             }
         }
