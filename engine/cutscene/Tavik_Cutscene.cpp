@@ -31,7 +31,8 @@ namespace Strings = Tavik_Cutscene_ChunkStrings;
 
 // ---- Name tables ----------------------------------------------------------------------------------------
 
-Tavik_Cutscene_StringTable::Tavik_Cutscene_StringTable() { Resize(kInitialCapacity); }
+// Every cutscene has four tables: they start in their own room, whose entries are null strings already.
+Tavik_Cutscene_StringTable::Tavik_Cutscene_StringTable() : m_pxEntries(m_axOwnRoom), m_iCapacity(kInitialCapacity) {}
 
 Tavik_Cutscene_StringTable::~Tavik_Cutscene_StringTable() { ReleaseStorage(); }
 
