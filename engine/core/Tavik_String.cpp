@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/core/Tavik_CopySmall.h"
+
 Tavik_String& Tavik_String::operator=(const Tavik_String& xOther) {
     if (this != &xOther) {
         Set(xOther.GetText(), xOther.GetLength());
@@ -23,13 +25,21 @@ bool Tavik_String::Set(const char* pszText, uint32_t uLength) {
         return true;
     }
     if (uLength <= kInlineCapacity) {
-        // The text may lie in this string's own storage: it is copied out before that storage changes.
-        char acText[kInlineCapacity + 1];
-        std::memcpy(acText, pszText, uLength);
-        Clear();
-        std::memcpy(m_acBytes, acText, uLength);
+        // The text may lie in this string's own storage: inside its bytes it is moved, and a heap text
+        // it came from is freed only once it has been copied.
+        char* const pszOldHeapText = m_ucKind == kKindHeap ? HeapText() : nullptr;
+        const auto uText = reinterpret_cast<uintptr_t>(pszText);
+        const auto uOwnBytes = reinterpret_cast<uintptr_t>(m_acBytes);
+        if (uText >= uOwnBytes && uText < uOwnBytes + sizeof(m_acBytes)) {
+            std::memmove(m_acBytes, pszText, uLength);
+        } else if (uLength > 0) {
+            Tavik_CopySmall(reinterpret_cast<uint8_t*>(m_acBytes), reinterpret_cast<const uint8_t*>(pszText), uLength);
+        }
         m_acBytes[uLength] = '\0';
         m_ucKind = static_cast<uint8_t>(kKindInline | uLength);
+        if (pszOldHeapText != nullptr) {
+            Tavik_Free(pszOldHeapText);
+        }
         return true;
     }
     auto* pszCopy = static_cast<char*>(Tavik_Malloc(static_cast<size_t>(uLength) + 1));
