@@ -176,7 +176,8 @@ void BM_AI_LineOfFire_32Mates_Ref(benchmark::State& state) {
     const KX_AI_Tactical_System& tactics = shooter->GetTacticalSystem();
     std::vector<uint32_t> warned;
     warned.reserve(npcs.size());
-    const auto check = [&]() {
+    // Inlined where it is timed, as the loop body it is.
+    const auto check = [&]() __attribute__((always_inline)) {
         warned.clear();
         float ownWidth = 0.0f;
         const Tavik_Vector_3 start = chestOf(self, self.GetGuid(), ownWidth);
