@@ -176,7 +176,8 @@ void BM_AI_LineOfFire_32Mates_Ref(benchmark::State& state) {
     const KX_AI_Tactical_System& tactics = shooter->GetTacticalSystem();
     std::vector<uint32_t> warned;
     warned.reserve(npcs.size());
-    for (auto _ : state) {
+    // Inlined where it is timed, as the loop body it is.
+    const auto check = [&]() __attribute__((always_inline)) {
         warned.clear();
         float ownWidth = 0.0f;
         const Tavik_Vector_3 start = chestOf(self, self.GetGuid(), ownWidth);
@@ -217,11 +218,23 @@ void BM_AI_LineOfFire_32Mates_Ref(benchmark::State& state) {
             warned.push_back(listed.guid);
             inTheWay = true;
         }
-        benchmark::DoNotOptimize(inTheWay);
+        return inTheWay;
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(check());
         benchmark::DoNotOptimize(warned.data());
     }
+    // The same answer as the check's: none in the way as the squad stands, then the first mate, stepped
+    // onto the line, alone.
+    bool same = check() == shooter->GetWeaponManager().CheckForAndWarnGuysInTheWay(kPlayerGuid) && warned.empty();
+    squad.bodies[1]->SetPosition(Tavik_Vector_3(0.0f, 0.0f, 10.0f));
+    same = same && check() == shooter->GetWeaponManager().CheckForAndWarnGuysInTheWay(kPlayerGuid) &&
+           warned == std::vector<uint32_t>{kFirstGuid + 1};
     Tavik_Entity_System::DestroyAllEntities();
     squad.bodies.clear();
+    if (!same) {
+        state.SkipWithError("the reference's answer is not the check's");
+    }
 }
 
 // A lower bound: what the check reads of each NPC, in one plain record (no NPC object, mind or body is

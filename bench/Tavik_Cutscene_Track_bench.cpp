@@ -1,13 +1,15 @@
 // Cutscene tracks and actors.
-// BM_CutsceneTrack_PoseByTime: position and orientation at a time on a 500-point track with arc lengths,
-// point speeds and point roll (0x40 | 0x80 | 0x4); reference BM_CutsceneTrack_PoseByTime_Ref, the same
-// pose worked out directly over the same track held in plain arrays (binary searches, no track object).
+// BM_CutsceneTrack_PoseByTime: position and orientation at a time (one GetPoseFromTime) on a 500-point
+// track with arc lengths, point speeds and point roll (0x40 | 0x80 | 0x4); reference
+// BM_CutsceneTrack_PoseByTime_Ref, the same pose worked out directly over the same track held in plain
+// arrays (no track object), checked against it.
 // BM_CutsceneActors_Frame: one Update and Render of a cutscene of 30 client shape actors, each on a
 // 50-point track (the shapes are unknown, so drawing costs only the instance's own work).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "engine/core/Tavik_Maths.h"
@@ -44,8 +46,7 @@ void BM_CutsceneTrack_PoseByTime(benchmark::State& state) {
     for (auto _ : state) {
         Tavik_Vector_3 position;
         Tavik_Matrix_3x3 orientation;
-        track->GetPositionFromTime(time, &position, nullptr);
-        track->GetOrientationFromTime(time, &orientation, nullptr);
+        track->GetPoseFromTime(time, &position, &orientation, nullptr);
         benchmark::DoNotOptimize(position);
         benchmark::DoNotOptimize(orientation);
         time += 0.731f;
@@ -60,10 +61,10 @@ BENCHMARK(BM_CutsceneTrack_PoseByTime);
 // The same track as plain arrays, and the same pose worked out directly: a binary search of the times,
 // the point-speed cubic, the arc-length table, one Catmull-Rom for the position; for the orientation
 // the interpolated point orientation, the distance at the time, two positions 0.1 either side of it by
-// distance (a binary search of the distances each), their direction normalised, flattened and normalised
-// again, and the path's pitch and heading with the roll of the point orientation. It leaves out what this
-// track does not have (pauses, straight sections, a loop, a next track) and gives the track's own answers
-// to the bit.
+// distance (each section stepped to from the section of the time, as the track steps), their direction
+// normalised, flattened and normalised again, and the path's pitch and heading with the roll of the
+// point orientation. It leaves out what this track does not have (pauses, straight sections, a loop, a
+// next track) and gives the track's own answers to the bit, which the benchmark checks at the end.
 struct PlainTrack {
     explicit PlainTrack(const Tavik_Cutscene_Track& track)
         : points(track.m_pxPoints, track.m_pxPoints + track.m_iStoredPointCount),
@@ -77,6 +78,19 @@ struct PlainTrack {
     int32_t Section(const std::vector<float>& values, float value) const {
         const auto found = std::lower_bound(values.begin() + 1, values.end(), value);
         return std::min(static_cast<int32_t>(found - values.begin()) - 1, static_cast<int32_t>(values.size()) - 2);
+    }
+
+    // The same section stepped to from a section near the distance (the distances ascend).
+    int32_t SectionNear(float distance, int32_t near) const {
+        const int32_t last = static_cast<int32_t>(distances.size()) - 2;
+        int32_t section = near;
+        while (section > 0 && distances[section] >= distance) {
+            --section;
+        }
+        while (section < last && distances[section + 1] < distance) {
+            ++section;
+        }
+        return section;
     }
 
     float Evened(int32_t section, float lerp) const {
@@ -95,9 +109,9 @@ struct PlainTrack {
         return std::min(result, 1.0f);
     }
 
-    Tavik_Vector_3 AtDistance(float distance) const {
+    Tavik_Vector_3 AtDistance(float distance, int32_t near) const {
         distance = std::clamp(distance, 0.0f, distances.back());
-        const int32_t section = Section(distances, distance);
+        const int32_t section = SectionNear(distance, near);
         const float length = distances[section + 1] - distances[section];
         const float into = distance - distances[section];
         Tavik_Vector_3 position;
@@ -123,7 +137,7 @@ struct PlainTrack {
         const Tavik_Quat roll =
             Tavik_Cutscene_Track::InterpolateQuaternions(orientations[section], orientations[section + 1], lerp);
         const float distance = distances[section] + paced * length;
-        Tavik_Vector_3 direction = AtDistance(distance + 0.1f) - AtDistance(distance - 0.1f);
+        Tavik_Vector_3 direction = AtDistance(distance + 0.1f, section) - AtDistance(distance - 0.1f, section);
         if (direction.LengthSquared() > 0.0f) {
             direction.Normalise();
         }
@@ -151,7 +165,6 @@ struct PlainTrack {
 void BM_CutsceneTrack_PoseByTime_Ref(benchmark::State& state) {
     Tavik_Cutscene_Track* const track = MakeTrack(500, 0x40 | 0x80 | 0x4);
     const PlainTrack plain(*track);
-    delete track;
     float time = 0.0f;
     for (auto _ : state) {
         Tavik_Vector_3 position;
@@ -163,6 +176,19 @@ void BM_CutsceneTrack_PoseByTime_Ref(benchmark::State& state) {
         if (time > 499.0f) {
             time -= 499.0f;
         }
+    }
+    // The last time asked: the plain pose must be the track's to the bit.
+    Tavik_Vector_3 plainPosition;
+    Tavik_Matrix_3x3 plainOrientation;
+    plain.Pose(time, plainPosition, plainOrientation);
+    Tavik_Vector_3 trackPosition;
+    Tavik_Matrix_3x3 trackOrientation;
+    track->GetPositionFromTime(time, &trackPosition, nullptr);
+    track->GetOrientationFromTime(time, &trackOrientation, nullptr);
+    delete track;
+    if (std::memcmp(&plainPosition, &trackPosition, sizeof(plainPosition)) != 0 ||
+        std::memcmp(&plainOrientation, &trackOrientation, sizeof(plainOrientation)) != 0) {
+        state.SkipWithError("the plain pose is not the track's");
     }
 }
 BENCHMARK(BM_CutsceneTrack_PoseByTime_Ref);

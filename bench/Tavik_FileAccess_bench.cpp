@@ -2,7 +2,7 @@
 // buffer only), zlib and the engine's Huffman decoder, in reads of a typical chunk reader's sizes.
 //
 // Each storage with a library counterpart has a reference beside it (the `_Ref` suffix, see
-// bench/README.md): plain storage against fread in 32 KB pieces plus a memcpy of each read's size,
+// bench/README.md): plain storage against a plain buffered reader over fread in 32 KB pieces,
 // zlib storage against zlib's inflate fed and emptied in 32 KB pieces, straight from the same file.
 #include "engine/core/Tavik_FileAccess.h"
 
@@ -84,14 +84,75 @@ void ReadWholeFile(benchmark::State& state, const char* name) {
 }
 
 void BM_FileAccess_Plain(benchmark::State& state) { ReadWholeFile(state, "plain.tvkBE"); }
+
+// The bytes of the last full read of the file through the engine, after its magic as the path reads it.
+std::vector<uint8_t> LastReadThroughEngine(const char* name, uint32_t readSize) {
+    console::os::SetReportSink(QuietReport);
+    console::disc::SetFolder(Disc().Path());
+    Tavik_FileAccess::Initialise();
+    std::vector<uint8_t> buffer(readSize);
+    const int32_t handle = Tavik_FileAccess::Open(name);
+    if (handle >= 0 && Tavik_FileAccess::ProcessTavikFileHeader(handle)) {
+        size_t total = 0;
+        while (total + readSize <= kDataSize && Tavik_FileAccess::ReadData(handle, buffer.data(), readSize)) {
+            total += readSize;
+        }
+        Tavik_FileAccess::Close(handle);
+    } else {
+        buffer.clear();
+    }
+    Tavik_FileAccess::Shutdown();
+    console::disc::SetFolder("");
+    console::os::SetReportSink(nullptr);
+    return buffer;
+}
 void BM_FileAccess_Zlib(benchmark::State& state) { ReadWholeFile(state, "zlib.tvkBE"); }
 void BM_FileAccess_Huffman(benchmark::State& state) { ReadWholeFile(state, "huffman.tvkBE"); }
 
-// fread in 32 KB pieces, each piece handed on in reads of the path's size.
+// A plain buffered reader, as a loader without the engine would read a file field by field: a 32 KB
+// buffer filled by fread, each read checked against what the buffer holds, copied out and the place
+// moved on, a read that passes the buffer's end finished after a refill; true only when every byte
+// arrived. Its read is a call, as a reader's is from the chunk readers that use it.
+class PlainBufferedReader {
+public:
+    explicit PlainBufferedReader(std::FILE* file) : m_pFile(file), m_aucPiece(kPieceSize) {}
+
+    [[gnu::noinline]] bool Read(void* destination, size_t count) {
+        if (count <= m_uEnd - m_uNext) {
+            std::memcpy(destination, m_aucPiece.data() + m_uNext, count);
+            m_uNext += count;
+            return true;
+        }
+        auto* out = static_cast<uint8_t*>(destination);
+        while (count > 0) {
+            if (m_uNext == m_uEnd) {
+                m_uNext = 0;
+                m_uEnd = std::fread(m_aucPiece.data(), 1, kPieceSize, m_pFile);
+                if (m_uEnd == 0) {
+                    return false;
+                }
+            }
+            const size_t take = count < m_uEnd - m_uNext ? count : m_uEnd - m_uNext;
+            std::memcpy(out, m_aucPiece.data() + m_uNext, take);
+            m_uNext += take;
+            out += take;
+            count -= take;
+        }
+        return true;
+    }
+
+private:
+    std::FILE* m_pFile;
+    std::vector<uint8_t> m_aucPiece;
+    size_t m_uNext = 0;
+    size_t m_uEnd = 0;
+};
+
+// The same file read through the plain buffered reader as the path reads it: its 8-byte magic, then the
+// data in reads of the path's size. The bytes of the last full read are checked against the path's.
 void BM_FileAccess_Plain_Ref(benchmark::State& state) {
     const size_t readSize = static_cast<size_t>(state.range(0));
     const std::string path = Disc().HostPath("plain.tvkBE");
-    std::vector<uint8_t> piece(kPieceSize);
     std::vector<uint8_t> buffer(readSize);
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -99,17 +160,28 @@ void BM_FileAccess_Plain_Ref(benchmark::State& state) {
             state.SkipWithError("the file did not open");
             break;
         }
-        size_t got = 0;
-        while ((got = std::fread(piece.data(), 1, kPieceSize, file)) > 0) {
-            for (size_t offset = 0; offset + readSize <= got; offset += readSize) {
-                std::memcpy(buffer.data(), piece.data() + offset, readSize);
-                benchmark::ClobberMemory();
-            }
+        PlainBufferedReader reader(file);
+        uint8_t magic[8];
+        if (!reader.Read(magic, sizeof(magic))) {
+            std::fclose(file);
+            state.SkipWithError("the file is short");
+            break;
+        }
+        size_t total = 0;
+        while (total + readSize <= kDataSize && reader.Read(buffer.data(), readSize)) {
+            total += readSize;
+        }
+        std::fclose(file);
+        if (total + readSize <= kDataSize) {
+            state.SkipWithError("a read failed");
+            break;
         }
         benchmark::DoNotOptimize(buffer.data());
-        std::fclose(file);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kDataSize));
+    if (buffer != LastReadThroughEngine("plain.tvkBE", static_cast<uint32_t>(readSize))) {
+        state.SkipWithError("the reader's last read is not the path's");
+    }
 }
 
 // zlib's own speed on the same file: input read in 32 KB pieces, inflated into a 32 KB output.

@@ -81,7 +81,13 @@ public:
         const uint8_t* m_pNext = nullptr;
         const uint8_t* m_pEnd = nullptr;
     };
-    static BufferedBytes s_axBufferedBytes[MAX_OPEN_FILES];
+    // The console half's place in a handle's buffer (handles 0 to MAX_OPEN_FILES - 1): read, set after
+    // a disc read (both null while the handle is not open) and moved on over delivered bytes.
+    static const BufferedBytes& GetBufferedBytes(int32_t iHandle) { return s_axBufferedBytes[iHandle]; }
+    static void SetBufferedBytes(int32_t iHandle, const uint8_t* pNext, const uint8_t* pEnd) {
+        s_axBufferedBytes[iHandle] = BufferedBytes{pNext, pEnd};
+    }
+    static void TakeBufferedBytes(int32_t iHandle, uint32_t uCount) { s_axBufferedBytes[iHandle].m_pNext += uCount; }
 
     // ---- Console half -------------------------------------------------------------------------------------
     // Whether the disc has a file of that name.
@@ -103,4 +109,7 @@ public:
     // False when that would pass the end of the file (the position then rests at the end).
     static bool Platform_SkipUncompressedData(int32_t iHandle, uint32_t uCount);
     static void Platform_Close(int32_t iHandle);
+
+private:
+    static BufferedBytes s_axBufferedBytes[MAX_OPEN_FILES];
 };

@@ -96,6 +96,29 @@ public:
         return &pxNode->m_xData;
     }
 
+    // The same for a key not yet in this tree, found in the one walk down: null also when the key is
+    // there already.
+    T* AddNewNode(uint32_t uKey) {
+        if (m_bReadOnly) {
+            return nullptr;
+        }
+        Node** ppxSlot = &m_pxRoot;
+        while (*ppxSlot != nullptr) {
+            if ((*ppxSlot)->m_uKey == uKey) {
+                return nullptr;
+            }
+            ppxSlot = uKey < (*ppxSlot)->m_uKey ? &(*ppxSlot)->m_pxLeft : &(*ppxSlot)->m_pxRight;
+        }
+        Node* const pxNode = new (std::nothrow) Node;
+        if (pxNode == nullptr) {
+            return nullptr;
+        }
+        pxNode->m_uKey = uKey;
+        *ppxSlot = pxNode;
+        ++m_uNumNodes;
+        return &pxNode->m_xData;
+    }
+
     // Calls fn(record) for every record of this tree, then frees every
     // node: no root, count 0. The chain link and the read-only flag stay.
     template <typename FN>

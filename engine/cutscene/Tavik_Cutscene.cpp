@@ -31,7 +31,8 @@ namespace Strings = Tavik_Cutscene_ChunkStrings;
 
 // ---- Name tables ----------------------------------------------------------------------------------------
 
-Tavik_Cutscene_StringTable::Tavik_Cutscene_StringTable() { Resize(kInitialCapacity); }
+// Every cutscene has four tables: they start in their own room, whose entries are null strings already.
+Tavik_Cutscene_StringTable::Tavik_Cutscene_StringTable() : m_pxEntries(m_axOwnRoom), m_iCapacity(kInitialCapacity) {}
 
 Tavik_Cutscene_StringTable::~Tavik_Cutscene_StringTable() { ReleaseStorage(); }
 
@@ -719,13 +720,13 @@ void Tavik_Cutscene::LocaliseSoundName(const char* name, char* buffer, uint32_t 
 
 bool Tavik_Cutscene::LoadFromChunk(const Tavik_Chunk_Header& header, Tavik_Chunk_Stream& stream) {
     const uint32_t version = header.GetVersion();
-    Tavik_String soundTrack;
-    if (!Strings::Read(stream, m_xFolderName) || !Strings::Read(stream, soundTrack)) {
+    // The sound track's name is read where it is kept, and judged as SetSoundTrack judges a name.
+    m_bHasSoundTrack = false;
+    if (!Strings::Read(stream, m_xFolderName) || !Strings::Read(stream, m_xSoundTrackName)) {
         return false;
     }
-    if (!SetSoundTrack(soundTrack.GetText())) {
-        return false;
-    }
+    m_bHasSoundTrack = !m_xSoundTrackName.IsNull() && m_xSoundTrackName.GetLength() > 0 &&
+                       m_xSoundTrackName.GetLength() < kSoundNameCapacity;
     float duration = 0.0f;
     if (!Tavik_ReadChunkFloat(stream, duration, Strings::kBounds)) {
         return false;

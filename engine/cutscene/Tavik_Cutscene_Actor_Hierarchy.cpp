@@ -143,8 +143,7 @@ void Tavik_Cutscene_Actor_Hierarchy::PlaceAtStart() {
     if (first == nullptr) {
         return;
     }
-    first->GetPositionFromTime(0.0f, &m_xPosition, GetTrack(1));
-    first->GetOrientationFromTime(0.0f, &m_xOrientation, GetTrack(1));
+    first->GetPoseFromTime(0.0f, &m_xPosition, &m_xOrientation, GetTrack(1));
 }
 
 void Tavik_Cutscene_Actor_Hierarchy::Initialise() {

@@ -13,7 +13,15 @@ class Tavik_Cutscene;
 class Tavik_Cutscene_Actor;
 
 class Tavik_Cutscene_Event {
+protected:
+    // What a cutscene's update reads of every event, first in the object beside its table pointer, so
+    // that the walk over a few hundred events touches about one cache line of each.
+    bool m_bTriggered = false;
+    float m_fTriggerTime = 0.0f;
+
 public:
+    Tavik_Cutscene_Actor* m_pxFlagSourceActor = nullptr;
+
     static constexpr int32_t kTypeTrigger = 4;
     static constexpr int32_t kLastEngineType = 19;
     static constexpr uint32_t kFlagNotDuringCatchUp = 0x80000000u;
@@ -69,7 +77,6 @@ public:
     Tavik_String m_xTargetActorName;
     int32_t m_iReserved = -1;
     uint32_t m_uFrameFlagMask = 1;
-    Tavik_Cutscene_Actor* m_pxFlagSourceActor = nullptr;
     Tavik_String m_xFlagSourceActorName;
     int32_t m_iCondition = 0;
     uint32_t m_uEventFlags = 0;
@@ -112,6 +119,4 @@ protected:
 
     Tavik_Cutscene* m_pxCutscene;
     int32_t m_iType;
-    bool m_bTriggered = false;
-    float m_fTriggerTime = 0.0f;
 };

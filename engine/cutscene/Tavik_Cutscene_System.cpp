@@ -24,11 +24,8 @@ bool Tavik_Cutscene_Registry::Add(uint32_t hash, Tavik_Cutscene* cutscene) {
     if (m_uWalkDepth > 0) {
         return false;
     }
-    const uint32_t key = KeyOf(hash);
-    if (m_xTree.GetOwnDataByHash(key) != nullptr) {
-        return false;
-    }
-    Tavik_Cutscene** const slot = m_xTree.AddNode(key);
+    // A key already filed refuses the cutscene.
+    Tavik_Cutscene** const slot = m_xTree.AddNewNode(KeyOf(hash));
     if (slot == nullptr) {
         return false;
     }

@@ -598,27 +598,31 @@ void Tavik_Cutscene_Track::GetOrientationFromDistance(float distance, Tavik_Matr
     }
 }
 
+Tavik_Matrix_3x3 Tavik_Cutscene_Track::OrientationAt(int32_t section, float paced, float evened) const {
+    Tavik_Quat interpolated;
+    if ((m_uTrackFlags & (kFlagPointOrientation | kFlagPointRoll)) != 0) {
+        interpolated = InterpolatedOrientation(section, evened);
+        if ((m_uTrackFlags & kFlagPointOrientation) != 0) {
+            return MatrixFromQuaternion(interpolated);
+        }
+    }
+    Tavik_Vector_3 direction;
+    // The probes either side of the distance lie in or beside the section of the time.
+    DirectionNear(DistanceAt(section, paced), section, &direction);
+    const Tavik_Matrix_3x3 along = OrientationAlong(direction, m_uTrackFlags);
+    return (m_uTrackFlags & kFlagPointRoll) != 0 ? WithRollOf(along, interpolated) : along;
+}
+
 void Tavik_Cutscene_Track::GetOrientationFromTimeMain(float time, Tavik_Matrix_3x3* out) const {
     // One lookup serves both the point orientations (with the arc-length step) and the distance along
     // the path (without it): the step changes only the lerp.
     float paced = 0.0f;
     int32_t section = 0;
     PacedLerpAndSectionFromTime(time, paced, section, m_uTrackFlags);
-    Tavik_Quat interpolated;
-    if ((m_uTrackFlags & (kFlagPointOrientation | kFlagPointRoll)) != 0) {
-        interpolated = InterpolatedOrientation(section, EvenedLerp(section, paced, m_uTrackFlags));
-        if ((m_uTrackFlags & kFlagPointOrientation) != 0) {
-            *out = MatrixFromQuaternion(interpolated);
-            return;
-        }
-    }
-    Tavik_Vector_3 direction;
-    // The probes either side of the distance lie in or beside the section of the time.
-    DirectionNear(DistanceAt(section, paced), section, &direction);
-    *out = OrientationAlong(direction, m_uTrackFlags);
-    if ((m_uTrackFlags & kFlagPointRoll) != 0) {
-        *out = WithRollOf(*out, interpolated);
-    }
+    const float evened = (m_uTrackFlags & (kFlagPointOrientation | kFlagPointRoll)) != 0
+                             ? EvenedLerp(section, paced, m_uTrackFlags)
+                             : paced;
+    *out = OrientationAt(section, paced, evened);
 }
 
 void Tavik_Cutscene_Track::GetOrientationFromTime(float time, Tavik_Matrix_3x3* out,
@@ -630,6 +634,31 @@ void Tavik_Cutscene_Track::GetOrientationFromTime(float time, Tavik_Matrix_3x3* 
         next->GetOrientationFromTimeMain(time, &nextOrientation);
         *out = MatrixFromQuaternion(InterpolateQuaternions(Tavik_Quat::FromRotationMatrix(*out),
                                                            Tavik_Quat::FromRotationMatrix(nextOrientation), weight));
+    }
+}
+
+void Tavik_Cutscene_Track::PoseFromTimeMain(float time, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation) const {
+    // The position's lookup is the orientation's: the same section, the same lerps. Without sections
+    // the lookup gives the first point's place (section 0, lerp 0), as the position's own call does.
+    float paced = 0.0f;
+    int32_t section = 0;
+    PacedLerpAndSectionFromTime(time, paced, section, m_uTrackFlags);
+    const float evened = EvenedLerp(section, paced, m_uTrackFlags);
+    GetPosition(section, evened, position);
+    *orientation = OrientationAt(section, paced, evened);
+}
+
+void Tavik_Cutscene_Track::GetPoseFromTime(float time, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation,
+                                           const Tavik_Cutscene_Track* next) const {
+    PoseFromTimeMain(time, position, orientation);
+    const float weight = BlendWeight(time, next);
+    if (weight > 0.0f) {
+        Tavik_Vector_3 nextPosition;
+        Tavik_Matrix_3x3 nextOrientation;
+        next->PoseFromTimeMain(time, &nextPosition, &nextOrientation);
+        *position += (nextPosition - *position) * weight;
+        *orientation = MatrixFromQuaternion(InterpolateQuaternions(
+            Tavik_Quat::FromRotationMatrix(*orientation), Tavik_Quat::FromRotationMatrix(nextOrientation), weight));
     }
 }
 

@@ -60,6 +60,9 @@ public:
     void GetOrientationFromDistance(float distance, Tavik_Matrix_3x3* out) const;
     void GetOrientationFromTimeMain(float time, Tavik_Matrix_3x3* out) const;
     void GetOrientationFromTime(float time, Tavik_Matrix_3x3* out, const Tavik_Cutscene_Track* next) const;
+    // Both at once, as the two calls give them, from one lookup of the time.
+    void GetPoseFromTime(float time, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation,
+                         const Tavik_Cutscene_Track* next) const;
     float GetDistanceFromTime(float time) const;
     float GetSpeedFromTime(float time) const;
 
@@ -115,6 +118,10 @@ private:
     float DistanceAt(int32_t section, float lerp) const;
     float ArcLengthLerp(int32_t section, float lerp) const;
     Tavik_Quat InterpolatedOrientation(int32_t section, float lerp) const;
+    // The orientation at a section's lerp, before (paced) and after (evened) the arc-length step.
+    Tavik_Matrix_3x3 OrientationAt(int32_t section, float paced, float evened) const;
+    // The pose of this track alone at a time.
+    void PoseFromTimeMain(float time, Tavik_Vector_3* position, Tavik_Matrix_3x3* orientation) const;
     // The blend weight towards the next track past this one's end, or 0 when there is no blend.
     float BlendWeight(float time, const Tavik_Cutscene_Track* next) const;
 

@@ -22,7 +22,7 @@ uint32_t g_auBufferStartInFile[Tavik_FileAccess::MAX_OPEN_FILES];   // file offs
 uint32_t g_auBufferPositionInFile[Tavik_FileAccess::MAX_OPEN_FILES];  // file offset where the next disc read starts
 uint32_t g_auBytesToEnd[Tavik_FileAccess::MAX_OPEN_FILES];  // bytes not yet read from the disc (length rounded up to 32)
 // The next byte to deliver from the buffer, and the end of the file's bytes in it, are the handle's
-// Tavik_FileAccess::s_axBufferedBytes.
+// Tavik_FileAccess::GetBufferedBytes.
 
 // One disc command is in flight at a time, so one result serves both handles. The completion
 // callback only stores the result; the main thread polls the flag.
@@ -61,7 +61,7 @@ bool SeekOnDisc(int32_t iHandle, uint32_t uOffset) {
     return WaitForCommand();
 }
 
-Tavik_FileAccess::BufferedBytes& Buffered(int32_t iHandle) { return Tavik_FileAccess::s_axBufferedBytes[iHandle]; }
+const Tavik_FileAccess::BufferedBytes& Buffered(int32_t iHandle) { return Tavik_FileAccess::GetBufferedBytes(iHandle); }
 
 uint32_t PositionInBuffer(int32_t iHandle) {
     return static_cast<uint32_t>(Buffered(iHandle).m_pNext - g_apcFileBuffer[iHandle]);
@@ -77,7 +77,7 @@ bool RefillBuffer(int32_t iHandle) {
     const uint32_t uAmount = g_auBytesToEnd[iHandle] < kBufferSize ? g_auBytesToEnd[iHandle] : kBufferSize;
     uint8_t* const pBuffer = g_apcFileBuffer[iHandle];
     g_auBufferStartInFile[iHandle] = g_auBufferPositionInFile[iHandle];
-    Buffered(iHandle) = Tavik_FileAccess::BufferedBytes{pBuffer, pBuffer};
+    Tavik_FileAccess::SetBufferedBytes(iHandle, pBuffer, pBuffer);
     if (uAmount == 0) {
         return true;
     }
@@ -86,7 +86,7 @@ bool RefillBuffer(int32_t iHandle) {
     }
     const uint32_t uStart = g_auBufferPositionInFile[iHandle];
     const uint32_t uLeftInFile = uStart < g_auFileLength[iHandle] ? g_auFileLength[iHandle] - uStart : 0;
-    Buffered(iHandle).m_pEnd = pBuffer + (uAmount < uLeftInFile ? uAmount : uLeftInFile);
+    Tavik_FileAccess::SetBufferedBytes(iHandle, pBuffer, pBuffer + (uAmount < uLeftInFile ? uAmount : uLeftInFile));
     g_auBufferPositionInFile[iHandle] += uAmount;
     g_auBytesToEnd[iHandle] -= uAmount;
     return true;
@@ -111,7 +111,7 @@ void Tavik_FileAccess::Platform_Initialise() {
             }
         }
         g_abPlatformOpen[i] = false;
-        s_axBufferedBytes[i] = BufferedBytes{};
+        SetBufferedBytes(i, nullptr, nullptr);
     }
 }
 
@@ -119,7 +119,7 @@ void Tavik_FileAccess::Platform_Shutdown() {
     for (int32_t i = 0; i < MAX_OPEN_FILES; ++i) {
         Tavik_Free(g_apcFileBuffer[i]);
         g_apcFileBuffer[i] = nullptr;
-        s_axBufferedBytes[i] = BufferedBytes{};
+        SetBufferedBytes(i, nullptr, nullptr);
     }
 }
 
@@ -159,7 +159,6 @@ uint32_t Tavik_FileAccess::Platform_ReadUpTo(int32_t iHandle, void* pDestination
         return 0;
     }
     auto* pOut = static_cast<uint8_t*>(pDestination);
-    BufferedBytes& xBuffered = Buffered(iHandle);
     // The buffered bytes end where the file does, so no read delivers past the end of the file.
     uint32_t uRemaining = uCount;
     while (uRemaining > 0) {
@@ -172,12 +171,12 @@ uint32_t Tavik_FileAccess::Platform_ReadUpTo(int32_t iHandle, void* pDestination
             continue;
         }
         const uint32_t uTake = uRemaining < uAvailable ? uRemaining : uAvailable;
-        std::memcpy(pOut, xBuffered.m_pNext, uTake);
+        std::memcpy(pOut, Buffered(iHandle).m_pNext, uTake);
         pOut += uTake;
         uRemaining -= uTake;
-        xBuffered.m_pNext += uTake;
+        TakeBufferedBytes(iHandle, uTake);
         // A used-up buffer is refilled at once, so that the next byte is always in memory.
-        if (xBuffered.m_pNext == xBuffered.m_pEnd && g_auBytesToEnd[iHandle] > 0 && !RefillBuffer(iHandle)) {
+        if (BytesInBuffer(iHandle) == 0 && g_auBytesToEnd[iHandle] > 0 && !RefillBuffer(iHandle)) {
             break;
         }
     }
@@ -211,7 +210,7 @@ bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t u
     }
     const uint32_t uInBuffer = BytesInBuffer(iHandle);
     if (uCount < uInBuffer) {
-        Buffered(iHandle).m_pNext += uCount;
+        TakeBufferedBytes(iHandle, uCount);
         return bOk;
     }
     uint32_t uBeyond = uCount - uInBuffer;
@@ -230,7 +229,7 @@ bool Tavik_FileAccess::Platform_SkipUncompressedData(int32_t iHandle, uint32_t u
         return false;
     }
     // The skip stays inside the file, so the landing byte lies among the bytes just read.
-    Buffered(iHandle).m_pNext += uBeyond;
+    TakeBufferedBytes(iHandle, uBeyond);
     return bOk;
 }
 
@@ -243,5 +242,5 @@ void Tavik_FileAccess::Platform_Close(int32_t iHandle) {
     g_abPlatformOpen[iHandle] = false;
     g_auFileLength[iHandle] = 0;
     g_auBufferStartInFile[iHandle] = 0;
-    s_axBufferedBytes[iHandle] = BufferedBytes{};
+    SetBufferedBytes(iHandle, nullptr, nullptr);
 }

@@ -288,8 +288,7 @@ void KX_ServerEntity_Cutscene_Actor_SimpleVehicle::LaunchWreck() {
     if (route != nullptr && track != nullptr) {
         const float now = route->GetCurrentTime();
         Tavik_Matrix_3x3 orientation;
-        track->GetPositionFromTime(now, &position, nullptr);
-        track->GetOrientationFromTime(now, &orientation, nullptr);
+        track->GetPoseFromTime(now, &position, &orientation, nullptr);
         direction = Tavik_Vector_3(orientation.m[0][2], orientation.m[1][2], orientation.m[2][2]);
         speed = track->GetSpeedFromTime(now);
     }

@@ -22,6 +22,25 @@ TEST(TemplateHashTree, FindsAlongTheChainAndRefusesWhenReadOnly) {
     EXPECT_EQ(xFirst.GetNumNodes(), 1u);
 }
 
+// A new node under a key not yet filed; a key already filed, deep in the tree or at its root, is
+// refused and its record left as it was; a read-only tree takes none.
+TEST(TemplateHashTree, ANewNodeIsRefusedForAKeyAlreadyFiled) {
+    Tavik_TemplateHashTree<int> xTree;
+    for (uint32_t uKey : {50u, 20u, 80u, 10u, 30u}) {
+        int* const piData = xTree.AddNewNode(uKey);
+        ASSERT_NE(piData, nullptr) << uKey;
+        *piData = static_cast<int>(uKey) * 10;
+    }
+    EXPECT_EQ(xTree.AddNewNode(30), nullptr);
+    EXPECT_EQ(xTree.AddNewNode(50), nullptr);
+    EXPECT_EQ(xTree.GetNumNodes(), 5u);
+    EXPECT_EQ(*xTree.GetOwnDataByHash(30), 300);
+    EXPECT_EQ(*xTree.GetOwnDataByHash(50), 500);
+    xTree.SetReadOnly(true);
+    EXPECT_EQ(xTree.AddNewNode(60), nullptr);
+    EXPECT_EQ(xTree.GetNumNodes(), 5u);
+}
+
 // Keys arriving in order (as automatic keys from a file do) make a chain as deep as the tree; mixed
 // keys make left and right branches. Both are walked in key order and freed whole.
 TEST(TemplateHashTree, ChainsAndBranchesAreWalkedInOrderAndFreedWhole) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -282,6 +283,65 @@ TEST(CutsceneTrack, TheEndBlendsIntoTheNextTrack) {
     ExpectNear(first.At(2.0f, &second.track), {15, 0, 0});
     ExpectNear(first.At(3.5f, &second.track), {25, 0, 0});
     ExpectNear(first.At(2.0f), {10, 0, 0});
+}
+
+// The pose in one call is the position and the orientation of the two calls to the bit, whatever the
+// track's flags, with pauses, straight sections, a loop, no sections at all and a blend into the next.
+TEST(CutsceneTrack, ThePoseIsThePositionAndTheOrientationOfTheirOwnCalls) {
+    using Track = Tavik_Cutscene_Track;
+    std::vector<Tavik_Vector_3> wiggle;
+    std::vector<float> times;
+    for (int index = 0; index < 12; ++index) {
+        const float t = static_cast<float>(index);
+        wiggle.emplace_back(t * 2.0f, std::sin(t * 0.7f), std::cos(t * 0.3f) * 3.0f);
+        times.push_back(t);
+    }
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        bool pauses;
+        bool straight;
+    };
+    const Case cases[] = {
+        {"plain", 0, false, false},
+        {"arc lengths and point speeds", Track::kFlagArcLengths | Track::kFlagPointSpeeds, false, false},
+        {"point roll", Track::kFlagArcLengths | Track::kFlagPointSpeeds | Track::kFlagPointRoll, false, false},
+        {"point orientation", Track::kFlagArcLengths | Track::kFlagPointOrientation, false, false},
+        {"kept vertical", Track::kFlagKeepVertical | Track::kFlagArcLengths, false, false},
+        {"looping with pauses", Track::kFlagLoop | Track::kFlagArcLengths, true, false},
+        {"straight sections", Track::kFlagArcLengths | Track::kFlagPointRoll, false, true},
+        {"blending into the next", Track::kFlagBlendIntoNext | Track::kFlagPointRoll, false, false},
+    };
+    TrackFixture next({{30, 0, 0}, {40, 1, 0}, {50, 0, 5}}, {14.0f, 15.0f, 16.0f}, Track::kFlagArcLengths);
+    for (const Case& entry : cases) {
+        const std::vector<float> pauses = entry.pauses ? std::vector<float>(12, 0.25f) : std::vector<float>{};
+        std::vector<uint32_t> pointFlags(12, 0);
+        if (entry.straight) {
+            pointFlags[3] = pointFlags[7] = 1;
+        }
+        TrackFixture fixture(wiggle, times, entry.flags, pauses, pointFlags);
+        for (int index = 0; index < 12; ++index) {
+            fixture.track.m_pxOrientations[index] =
+                Tavik_Quat(0.0f, 0.0f, std::sin(static_cast<float>(index) * 0.1f), std::cos(static_cast<float>(index) * 0.1f));
+        }
+        for (float time = -1.0f; time <= 17.0f; time += 0.37f) {
+            Tavik_Vector_3 position;
+            Tavik_Matrix_3x3 orientation;
+            fixture.track.GetPositionFromTime(time, &position, &next.track);
+            fixture.track.GetOrientationFromTime(time, &orientation, &next.track);
+            Tavik_Vector_3 posePosition;
+            Tavik_Matrix_3x3 poseOrientation;
+            fixture.track.GetPoseFromTime(time, &posePosition, &poseOrientation, &next.track);
+            EXPECT_EQ(std::memcmp(&position, &posePosition, sizeof(position)), 0) << entry.name << " at " << time;
+            EXPECT_EQ(std::memcmp(&orientation, &poseOrientation, sizeof(orientation)), 0) << entry.name << " at " << time;
+        }
+    }
+    Tavik_Cutscene_Track empty;
+    empty.CalculateLengths();
+    Tavik_Vector_3 position(5, 5, 5);
+    Tavik_Matrix_3x3 orientation;
+    empty.GetPoseFromTime(1.0f, &position, &orientation, nullptr);
+    ExpectNear(position, {0, 0, 0});
 }
 
 }  // namespace Tavik_Cutscene_Track_test_scope
