@@ -78,46 +78,11 @@ public:
 
     // Hangs a new record (value-initialised) under the key where it belongs in this tree. Null when the
     // tree is read-only or the node cannot be allocated. The key is not looked up first.
-    T* AddNode(uint32_t uKey) {
-        if (m_bReadOnly) {
-            return nullptr;
-        }
-        Node** ppxSlot = &m_pxRoot;
-        while (*ppxSlot != nullptr) {
-            ppxSlot = uKey < (*ppxSlot)->m_uKey ? &(*ppxSlot)->m_pxLeft : &(*ppxSlot)->m_pxRight;
-        }
-        Node* const pxNode = new (std::nothrow) Node;
-        if (pxNode == nullptr) {
-            return nullptr;
-        }
-        pxNode->m_uKey = uKey;
-        *ppxSlot = pxNode;
-        ++m_uNumNodes;
-        return &pxNode->m_xData;
-    }
+    T* AddNode(uint32_t uKey) { return Insert(uKey, false); }
 
     // The same for a key not yet in this tree, found in the one walk down: null also when the key is
     // there already.
-    T* AddNewNode(uint32_t uKey) {
-        if (m_bReadOnly) {
-            return nullptr;
-        }
-        Node** ppxSlot = &m_pxRoot;
-        while (*ppxSlot != nullptr) {
-            if ((*ppxSlot)->m_uKey == uKey) {
-                return nullptr;
-            }
-            ppxSlot = uKey < (*ppxSlot)->m_uKey ? &(*ppxSlot)->m_pxLeft : &(*ppxSlot)->m_pxRight;
-        }
-        Node* const pxNode = new (std::nothrow) Node;
-        if (pxNode == nullptr) {
-            return nullptr;
-        }
-        pxNode->m_uKey = uKey;
-        *ppxSlot = pxNode;
-        ++m_uNumNodes;
-        return &pxNode->m_xData;
-    }
+    T* AddNewNode(uint32_t uKey) { return Insert(uKey, true); }
 
     // Calls fn(record) for every record of this tree, then frees every
     // node: no root, count 0. The chain link and the read-only flag stay.
@@ -175,6 +140,28 @@ public:
     }
 
 private:
+    // One walk down to the key's empty slot; a key met on the way refuses the node when it must be new.
+    T* Insert(uint32_t uKey, bool bMustBeNew) {
+        if (m_bReadOnly) {
+            return nullptr;
+        }
+        Node** ppxSlot = &m_pxRoot;
+        while (*ppxSlot != nullptr) {
+            if (bMustBeNew && (*ppxSlot)->m_uKey == uKey) {
+                return nullptr;
+            }
+            ppxSlot = uKey < (*ppxSlot)->m_uKey ? &(*ppxSlot)->m_pxLeft : &(*ppxSlot)->m_pxRight;
+        }
+        Node* const pxNode = new (std::nothrow) Node;
+        if (pxNode == nullptr) {
+            return nullptr;
+        }
+        pxNode->m_uKey = uKey;
+        *ppxSlot = pxNode;
+        ++m_uNumNodes;
+        return &pxNode->m_xData;
+    }
+
     // Both walks are iterative: keys from a file may arrive in order and build a chain as deep as the
     // tree is large, which recursion would follow off the end of the stack.
     template <typename FN>
