@@ -106,7 +106,12 @@ const char* Tavik_LocalisedText::GetNameForCurLang() {
     return (iLanguage >= 0 && iLanguage < TAVIK_LANGUAGE_COUNT) ? g_aszLangNames[iLanguage] : nullptr;
 }
 
+void (*Tavik_LocalisedText::s_pfnLookupObserver)(int32_t iID) = nullptr;
+
 const char16_t* Tavik_LocalisedText::GetString(int32_t iID) {
+    if (s_pfnLookupObserver != nullptr) {
+        s_pfnLookupObserver(iID);
+    }
     if (iID < 0 || g_pwszLocalisedText == nullptr || static_cast<uint32_t>(iID) >= g_uMaxStrings) {
         return nullptr;
     }
