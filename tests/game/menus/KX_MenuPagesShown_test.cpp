@@ -26,8 +26,13 @@
 #include "engine/render/Tavik_Viewport.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/core/KX_Lobby.h"
 #include "game/core/KX_LoadAndSave.h"
+#include "game/core/KX_MP_Scoring.h"
 #include "game/menus/KX_ConfirmMenu.h"
+#include "game/menus/KX_DebriefMenu.h"
+#include "game/menus/KX_GameOverScreen.h"
+#include "game/menus/KX_LobbyMenu.h"
 #include "game/menus/KX_MenuElement_Frame.h"
 #include "game/menus/KX_MenuElement_ListBox.h"
 #include "game/menus/KX_MenuTab.h"
@@ -170,11 +175,30 @@ protected:
         g_aiAskedIds.clear();
         Tavik_LocalisedText::s_pfnLookupObserver = RecordAskedId;
         s_pxRemote = m_pxRemote;
+        s_pxDevice = &m_xDevice;
+        m_bSavedNetworkServer = Tavik_Network::s_bServer;
+        m_bSavedReady = Tavik_Network::s_bReadyForMessages;
+        m_eSavedRequestedState = KX_Connection::s_eGameFlowRequestedState;
+        m_eSavedConnectionState = KX_Connection::s_eConnectionState;
+        m_bSavedIsServer = KX_Settings::s_bIsServer;
     }
     void TearDown() override {
         Tavik_LocalisedText::s_pfnLookupObserver = nullptr;
         menu_test::CloseEverything();
         Frames(2);
+        KX_Lobby::Platform_GetLobby()->Shutdown();
+        KX_LobbyMenu::s_xFlags = 0;
+        KX_MP_Scoring::Shutdown();
+        KX_Game_Core::s_bIsInitialised = false;
+        Tavik_Network::s_bServer = m_bSavedNetworkServer;
+        Tavik_Network::s_bReadyForMessages = m_bSavedReady;
+        KX_Connection::s_eGameFlowRequestedState = m_eSavedRequestedState;
+        KX_Connection::s_eConnectionState = m_eSavedConnectionState;
+        KX_Settings::s_bIsServer = m_bSavedIsServer;
+        KX_Settings::s_uNumberOfLocalPlayers = 1;
+        delete s_pxSecondRemote;
+        s_pxSecondRemote = nullptr;
+        KX_DebriefMenu::s_bJustCompletedGameForTheFirstTime = false;
         KX_Core::s_eGameState = KX_Core::GAME_STATE_FRONTEND;
         KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_FRONTEND;
         KX_LoadAndSave::s_bCheckPointIsLevelStart = m_bSavedCheckpointAtStart;
@@ -203,12 +227,21 @@ protected:
 public:
     // The first player's remote, which a row may disconnect.
     static inline Tavik_Wii_Controller* s_pxRemote = nullptr;
+    // The menus' input device, whose keys a row may press.
+    static inline menu_test::ScriptedDevice* s_pxDevice = nullptr;
+    // A second player's remote, for the split-screen lobby.
+    static inline Tavik_Wii_Controller* s_pxSecondRemote = nullptr;
 
 protected:
     std::unique_ptr<text_test::ScopedTestFont> m_pxFont;
     int32_t m_iSavedFontHandle = 0;
     bool m_bSavedLoadSave = true;
     bool m_bSavedCheckpointAtStart = true;
+    bool m_bSavedNetworkServer = false;
+    bool m_bSavedReady = false;
+    decltype(KX_Connection::s_eGameFlowRequestedState) m_eSavedRequestedState{};
+    decltype(KX_Connection::s_eConnectionState) m_eSavedConnectionState{};
+    bool m_bSavedIsServer = false;
 };
 
 // ---- Opening the pages ------------------------------------------------------------------------------------
@@ -288,14 +321,23 @@ bool OpenEntry() {
     return OpenIndex() && ChooseListRow(IndexList(), 0) && Settle(KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB);
 }
 
+// An item action run on the top page, as the button of an option with that item sends it.
+bool RunItem(uint32_t item) {
+    BeginStep();
+    Tavik_MenuAction action{};
+    action.m_uType = TAVIK_MENUACTION_ITEM_ACTION;
+    action.m_uParameter = item;
+    return Tavik_MenuSystem::HandleMessage(&action, Top());
+}
+
 // The back key's action on the top page.
 bool Back() {
     BeginStep();
     return Tavik_MenuSystem::HandleMessage(&KX_Menus::s_xBackAction, Top());
 }
 
-// The pause page over play, in a story game past its first checkpoint.
-bool Paused() {
+// A page over play (the pause page, a game-over page), in a story game past its first checkpoint.
+bool OverPlay(int32_t pageId) {
     KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
     KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
     KX_LoadAndSave::s_bCheckPointIsLevelStart = false;
@@ -308,10 +350,45 @@ bool Paused() {
     }
     KX_Settings::SetPlayerProfile(profile, 0);
     KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsInGame);
+    // As the game core opens its pages over play: the dark background, then the page.
     KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK);
     BeginStep();
-    KX_Menus::LoadPage(KX_MENUPAGE_PAUSE);
-    return Settle(KX_MENUPAGE_PAUSE);
+    KX_Menus::LoadPage(pageId);
+    return Settle(pageId);
+}
+bool Paused() { return OverPlay(KX_MENUPAGE_PAUSE); }
+
+// The lobby of a split-screen game this console hosts for two players, reached from the player count.
+bool Lobby() {
+    if (!FrontEnd()) {
+        return false;
+    }
+    KX_Settings::s_bIsServer = true;
+    Tavik_Network::s_bServer = true;
+    KX_Lobby::Platform_GetLobby()->Shutdown();
+    PagesShown::s_pxSecondRemote = new Tavik_Wii_Controller(1);
+    PagesShown::s_pxSecondRemote->m_uStatus = Tavik_Wii_Controller::STATUS_CONNECTED | Tavik_Wii_Controller::STATUS_NUNCHUK;
+    KX_Settings::SetNumberOfLocalPlayers(2);
+    KX_Settings::s_eGameType = 1;
+    if (!GoTo(KX_MENUPAGE_MULTIPLAYER) || !GoTo(KX_MENUPAGE_MP_SS_PLAYERS)) {
+        return false;
+    }
+    // The lobby opens on its first tab.
+    BeginStep();
+    KX_Menus::SendMenuAction(KX_MENUACTION_GOTO_PAGE, Top(), nullptr, KX_MENUPAGE_LOBBY);
+    return Settle(KX_MENUPAGE_LOBBY_MAIN_TAB);
+}
+bool LobbyTab(uint32_t tab) {
+    if (!Lobby()) {
+        return false;
+    }
+    auto* const lobby = dynamic_cast<KX_LobbyMenu*>(KX_Menus::GetPage(KX_MENUPAGE_LOBBY));
+    if (lobby == nullptr) {
+        return false;
+    }
+    BeginStep();
+    lobby->JumpToTab(tab);
+    return Settle(KX_MENUPAGE_LOBBY_MAIN_TAB + static_cast<int32_t>(tab));
 }
 
 // The pause page's option labelled with the string, chosen.
@@ -422,7 +499,57 @@ const PageCase kPages[] = {
          PagesShown::s_pxRemote->m_uStatus = 0;
          return Settle(KX_MENUPAGE_MESSAGE_BOX);
      }},
+    {"Lobby", KX_MENUPAGE_LOBBY_MAIN_TAB, [] { return Lobby(); }},
+    {"LobbyPlayers", KX_MENUPAGE_LOBBY_PLAYERS_TAB, [] { return LobbyTab(1); }},
+    {"LobbyCharacter", KX_MENUPAGE_LOBBY_CHARACTER_TAB, [] { return LobbyTab(2); }},
+    {"LobbyOptions", KX_MENUPAGE_LOBBY_OPTIONS_TAB, [] { return LobbyTab(3); }},
+    {"PressStart", KX_MENUPAGE_INITIAL,
+     [] {
+         // It leaves at the first key, so it is looked at as soon as it is in.
+         KX_Menus::HandleFrontendLoadSequence(KX_MENUPAGE_NONE);
+         return PagesShown::FramesUntil([] {
+             return PagesShown::TopPage() == KX_MENUPAGE_INITIAL && Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+         });
+     }},
+    {"Keyboard", KX_MENUPAGE_TEXT_ENTRY,
+     [] {
+         if (!FrontEnd() || !GoTo(KX_MENUPAGE_PROFILES)) {
+             return false;
+         }
+         // The rename row is a text entry: pressing A on it opens the keyboard.
+         auto* const page = dynamic_cast<KX_StdMenu*>(Top());
+         for (uint32_t row = 0; page != nullptr && row < page->GetNumVisibleRows(); ++row) {
+             KX_StdMenuElement_TextButton* const button = page->GetRowButton(row);
+             if (button->GetOption() != nullptr && button->GetOption()->m_uKind == KX_MENUOPTION_TEXT_ENTRY) {
+                 BeginStep();
+                 PagesShown::s_pxDevice->m_bPrimary = true;
+                 button->HandleInput(0);
+                 PagesShown::s_pxDevice->m_bPrimary = false;
+                 return Settle(KX_MENUPAGE_TEXT_ENTRY);
+             }
+         }
+         return false;
+     }},
+    {"DebriefingAfterTheLastLevel", KX_MENUPAGE_WARNING,
+     [] {
+         if (!FrontEnd()) {
+             return false;
+         }
+         // The first time the campaign is finished, the debriefing says so.
+         KX_Settings::s_uLevel = 12;
+         KX_DebriefMenu::s_bJustCompletedGameForTheFirstTime = true;
+         BeginStep();
+         KX_Menus::SendMenuAction(KX_MENUACTION_GOTO_PAGE, Top(), nullptr, KX_MENUPAGE_DEBRIEF_BASE);
+         return Settle(KX_MENUPAGE_WARNING);
+     }},
     {"Pause", KX_MENUPAGE_PAUSE, [] { return Paused(); }},
+    {"Killed", KX_MENUPAGE_CAMPAIGN_DEATH, [] { return OverPlay(KX_MENUPAGE_CAMPAIGN_DEATH); }},
+    {"LevelFailed", KX_MENUPAGE_CAMPAIGN_FAILED, [] { return OverPlay(KX_MENUPAGE_CAMPAIGN_FAILED); }},
+    {"KilledRestartTheLevel", KX_MENUPAGE_CONFIRM,
+     [] {
+         return OverPlay(KX_MENUPAGE_CAMPAIGN_DEATH) && RunItem(KX_GameOverScreen::ITEM_RESTART_LEVEL) &&
+                Settle(KX_MENUPAGE_CONFIRM);
+     }},
     {"QuitTheLevel", KX_MENUPAGE_CONFIRM,
      [] { return Paused() && ChoosePauseOption(KX_PauseMenu::kQuitString) && Settle(KX_MENUPAGE_CONFIRM); }},
     {"RestartTheLevel", KX_MENUPAGE_CONFIRM,
