@@ -336,6 +336,9 @@ bool Back() {
     return Tavik_MenuSystem::HandleMessage(&KX_Menus::s_xBackAction, Top());
 }
 
+// The digipad's tabs in its tab order.
+constexpr int32_t kDigipadTabs[] = {KX_MENUPAGE_DIGIMAP, KX_MENUPAGE_MANUFACTURE, KX_MENUPAGE_UPGRADE};
+
 // A page over play (the pause page, a game-over page), in a story game past its first checkpoint.
 bool OverPlay(int32_t pageId) {
     KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
@@ -357,6 +360,27 @@ bool OverPlay(int32_t pageId) {
     return Settle(pageId);
 }
 bool Paused() { return OverPlay(KX_MENUPAGE_PAUSE); }
+
+// The digipad over play, on the tab it opens on, then on the tab asked for.
+bool Digipad(uint32_t tab) {
+    KX_Core::s_eGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Core::s_ePendingGameState = KX_Core::GAME_STATE_INGAME;
+    KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsInGame);
+    KX_Menus::LoadPage(KX_MENUPAGE_MENU_BACK);
+    BeginStep();
+    KX_Menus::LoadPage(KX_MENUPAGE_DIGIPAD);
+    auto* const digipad = dynamic_cast<KX_TabbedMenu*>(KX_Menus::GetPage(KX_MENUPAGE_DIGIPAD));
+    if (digipad == nullptr || !PagesShown::FramesUntil([] {
+            const int32_t top = PagesShown::TopPage();
+            return top >= KX_MENUPAGE_MANUFACTURE && top <= KX_MENUPAGE_DIGIMAP &&
+                   Top()->m_ePhase == TAVIK_MENULAYER_ACTIVE;
+        })) {
+        return false;
+    }
+    BeginStep();
+    digipad->JumpToTab(tab);
+    return Settle(kDigipadTabs[tab]);
+}
 
 // The lobby of a split-screen game this console hosts for two players, reached from the player count.
 bool Lobby() {
@@ -543,6 +567,19 @@ const PageCase kPages[] = {
          return Settle(KX_MENUPAGE_WARNING);
      }},
     {"Pause", KX_MENUPAGE_PAUSE, [] { return Paused(); }},
+    {"Scores", KX_MENUPAGE_MP_SCORES,
+     [] {
+         KX_Settings::s_eGameType = 1;
+         return OverPlay(KX_MENUPAGE_MP_SCORES);
+     }},
+    {"MultiplayerGameOver", KX_MENUPAGE_MP_GAME_OVER,
+     [] {
+         KX_Settings::s_eGameType = 1;
+         return OverPlay(KX_MENUPAGE_MP_GAME_OVER);
+     }},
+    {"DigipadMap", KX_MENUPAGE_DIGIMAP, [] { return Digipad(0); }},
+    {"DigipadManufacture", KX_MENUPAGE_MANUFACTURE, [] { return Digipad(1); }},
+    {"DigipadUpgrades", KX_MENUPAGE_UPGRADE, [] { return Digipad(2); }},
     {"Killed", KX_MENUPAGE_CAMPAIGN_DEATH, [] { return OverPlay(KX_MENUPAGE_CAMPAIGN_DEATH); }},
     {"LevelFailed", KX_MENUPAGE_CAMPAIGN_FAILED, [] { return OverPlay(KX_MENUPAGE_CAMPAIGN_FAILED); }},
     {"KilledRestartTheLevel", KX_MENUPAGE_CONFIRM,
