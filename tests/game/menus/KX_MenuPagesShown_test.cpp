@@ -330,6 +330,13 @@ bool RunItem(uint32_t item) {
     return Tavik_MenuSystem::HandleMessage(&action, Top());
 }
 
+// A flash-memory error page, pushed as the profile store pushes it when the console's memory fails it.
+bool FlashError(int32_t pageId) {
+    BeginStep();
+    KX_ProfileSystem::OpenErrorPage(pageId);
+    return Settle(pageId);
+}
+
 // The back key's action on the top page.
 bool Back() {
     BeginStep();
@@ -513,6 +520,9 @@ const PageCase kPages[] = {
          KX_Menus::SendMenuAction(KX_MENUACTION_GOTO_PAGE, Top(), nullptr, KX_MENUPAGE_DEBRIEF_BASE);
          return Settle(KX_MENUPAGE_DEBRIEF);
      }},
+    {"DamagedProfileFile", KX_MENUPAGE_WII_ERROR_A, [] { return FrontEnd() && FlashError(KX_MENUPAGE_WII_ERROR_A); }},
+    {"NoRoomToSave", KX_MENUPAGE_WII_ERROR_B, [] { return FrontEnd() && FlashError(KX_MENUPAGE_WII_ERROR_B); }},
+    {"TooManyFiles", KX_MENUPAGE_WII_ERROR_C, [] { return FrontEnd() && FlashError(KX_MENUPAGE_WII_ERROR_C); }},
     {"MissingController", KX_MENUPAGE_MESSAGE_BOX,
      [] {
          if (!FrontEnd()) {
