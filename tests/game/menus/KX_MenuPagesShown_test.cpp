@@ -130,8 +130,9 @@ std::string Narrow(const char16_t* text) {
 
 // The ids asked of the language's table since the last step of the way to a page began: what the page
 // asks for as it opens, runs and is drawn (the pages before it on the way are not counted).
-std::set<int32_t> g_aiAskedIds;
-void RecordAskedId(int32_t id) { g_aiAskedIds.insert(id); }
+// Each is an id and the page it was asked of (the language's table: kTablePage).
+std::set<std::pair<uint32_t, int32_t>> g_aiAskedIds;
+void RecordAskedId(int32_t id, uint32_t page) { g_aiAskedIds.insert({page, id}); }
 void BeginStep() { g_aiAskedIds.clear(); }
 
 // The disc: the language files, the front-end tiles and the encyclopaedia's texts, written once.
@@ -758,10 +759,17 @@ TEST_P(EveryPage, ShowsEveryElementWholeAndItsTextsInTheLanguage) {
     EXPECT_EQ(Problems(row.name, page), "");
 
     std::ostringstream missing;
-    for (const int32_t id : g_aiAskedIds) {
-        const char16_t* const text = Tavik_LocalisedText::GetString(id);
+    Tavik_LocalisedText::s_pfnLookupObserver = nullptr;
+    for (const auto& [pageId, id] : g_aiAskedIds) {
+        const bool table = pageId == Tavik_LocalisedText::kTablePage;
+        const char16_t* const text =
+            table ? Tavik_LocalisedText::GetString(id) : Tavik_LocalisedText::GetString(id, pageId);
         if (text == nullptr || text[0] == 0) {
-            missing << "(" << row.name << ", " << id << ", " << language.name << ")\n";
+            missing << "(" << row.name << ", " << id;
+            if (!table) {
+                missing << " of text page " << pageId;
+            }
+            missing << ", " << language.name << ")\n";
         }
     }
     EXPECT_EQ(missing.str(), "") << "texts the page asks for that the language's file lacks";
