@@ -94,8 +94,8 @@ bool KX_Menu_PediaEntry_Tab::Render() {
                                            KX_Menus::s_fFontScale, FadedColour(kRequirementRGB, m_fAlpha),
                                            kRequirementFormat);
     }
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xTabbedMenuFooterPosition, kCentredFooterFormat,
-                     true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xTabbedMenuFooterPosition,
+                     kCentredFooterFormat, true);
     RenderSelectFooter(m_pxParent != nullptr ? m_pxParent->GetFrame() : nullptr);
     return result;
 }

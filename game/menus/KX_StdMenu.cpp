@@ -241,8 +241,8 @@ void KX_StdMenu::FitPairedLabels() {
         }
         const float width =
             Tavik_Font_System::GetWidthOfString(OptionLabel(*option), KX_Menus::s_fFontScale) / viewportWidth;
-        button.m_fSecondScale =
-            width > m_fTextWidth && width > 0.0f ? KX_Menus::s_fFontScale * m_fTextWidth / width : KX_Menus::s_fFontScale;
+        const float fit = width > m_fTextWidth && width > 0.0f ? m_fTextWidth / width : 1.0f;
+        button.m_fSecondScale = KX_Menus::s_fFontScale * fit;
     }
 }
 

@@ -128,9 +128,9 @@ std::string Narrow(const char16_t* text) {
     return out;
 }
 
-// The ids asked of the language's table since the last step of the way to a page began: what the page
-// asks for as it opens, runs and is drawn (the pages before it on the way are not counted).
-// Each is an id and the page it was asked of (the language's table: kTablePage).
+// The texts asked for since the last step of the way to a page began: what the page asks for as it
+// opens, runs and is drawn (the pages before it on the way are not counted). Each is the text page it
+// was asked of (kTablePage: the language's table) and its id.
 std::set<std::pair<uint32_t, int32_t>> g_aiAskedIds;
 void RecordAskedId(int32_t id, uint32_t page) { g_aiAskedIds.insert({page, id}); }
 void BeginStep() { g_aiAskedIds.clear(); }
@@ -169,7 +169,9 @@ protected:
         ASSERT_TRUE(m_pxFont->IsStored());
         m_iSavedFontHandle = KX_Menus::s_auFontHandles[KX_FONT_MAIN];
         KX_Menus::s_auFontHandles[KX_FONT_MAIN] = 0;
+        m_fSavedFontScale = KX_Menus::s_fFontScale;
         KX_Menus::s_fFontScale = 1.0f;
+        m_uSavedPauser = KX_Game_Core::s_uPauser;
         m_bSavedLoadSave = KX_ProfileSystem::s_bLoadSaveDisabled;
         m_bSavedCheckpointAtStart = KX_LoadAndSave::s_bCheckPointIsLevelStart;
         KX_WarningMenu::s_bActive = false;
@@ -206,6 +208,8 @@ protected:
         KX_ProfileSystem::s_bLoadSaveDisabled = m_bSavedLoadSave;
         KX_WarningMenu::s_bActive = false;
         KX_Menus::s_auFontHandles[KX_FONT_MAIN] = m_iSavedFontHandle;
+        KX_Menus::s_fFontScale = m_fSavedFontScale;
+        KX_Game_Core::s_uPauser = m_uSavedPauser;
         MenusTest::TearDown();
         Tavik_Network::Shutdown();
         m_pxFont.reset();
@@ -236,6 +240,8 @@ public:
 protected:
     std::unique_ptr<text_test::ScopedTestFont> m_pxFont;
     int32_t m_iSavedFontHandle = 0;
+    float m_fSavedFontScale = 1.0f;
+    decltype(KX_Game_Core::s_uPauser) m_uSavedPauser{};
     bool m_bSavedLoadSave = true;
     bool m_bSavedCheckpointAtStart = true;
     bool m_bSavedNetworkServer = false;
@@ -399,7 +405,8 @@ bool Lobby() {
     Tavik_Network::s_bServer = true;
     KX_Lobby::Platform_GetLobby()->Shutdown();
     PagesShown::s_pxSecondRemote = new Tavik_Wii_Controller(1);
-    PagesShown::s_pxSecondRemote->m_uStatus = Tavik_Wii_Controller::STATUS_CONNECTED | Tavik_Wii_Controller::STATUS_NUNCHUK;
+    PagesShown::s_pxSecondRemote->m_uStatus =
+        Tavik_Wii_Controller::STATUS_CONNECTED | Tavik_Wii_Controller::STATUS_NUNCHUK;
     KX_Settings::SetNumberOfLocalPlayers(2);
     KX_Settings::s_eGameType = 1;
     if (!GoTo(KX_MENUPAGE_MULTIPLAYER) || !GoTo(KX_MENUPAGE_MP_SS_PLAYERS)) {
@@ -751,7 +758,8 @@ TEST_P(EveryPage, ShowsEveryElementWholeAndItsTextsInTheLanguage) {
     const PageCase& row = kPages[std::get<0>(GetParam())];
     const Language& language = kLanguages[std::get<1>(GetParam())];
     LoadLanguage(language);
-    ASSERT_TRUE(row.open()) << row.name << ": the page did not come up; the stack is " << ::testing::PrintToString(Stack());
+    ASSERT_TRUE(row.open()) << row.name << ": the page did not come up; the stack is "
+                            << ::testing::PrintToString(Stack());
     auto* const page = dynamic_cast<KX_StdMenuBase*>(Top());
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(TopPage(), row.page);
