@@ -34,6 +34,7 @@
 #include "game/menus/KX_GameOverScreen.h"
 #include "game/menus/KX_LobbyMenu.h"
 #include "game/menus/KX_MenuElement_Frame.h"
+#include "game/menus/KX_MenuElement_InnerFrame.h"
 #include "game/menus/KX_MenuElement_ListBox.h"
 #include "game/menus/KX_MenuTab.h"
 #include "game/menus/KX_Menu_Pedia_IndexTab.h"
@@ -683,6 +684,12 @@ std::string Problems(const char* pageName, KX_StdMenuBase* page) {
             } else if (dynamic_cast<KX_MenuElement_Frame*>(element) != nullptr) {
                 name = "frame";
                 mustDraw = static_cast<KX_MenuElement_Frame*>(element)->IsVisible();
+            } else if (auto* inner = dynamic_cast<KX_MenuElement_InnerFrame*>(element)) {
+                name = "inner frame";
+                mustDraw = inner->IsVisible();
+            } else if (auto* list = dynamic_cast<KX_MenuElement_ListBox*>(element)) {
+                name = "list of " + std::to_string(list->GetNumberOfItems()) + " rows";
+                mustShowGlyphs = list->GetNumberOfItems() != 0;
             } else if (auto* text = dynamic_cast<Tavik_MenuElement_Text*>(element)) {
                 const std::string shown = TextOf(*text);
                 name = "text '" + shown + "'";
