@@ -4,7 +4,9 @@
 #include <fstream>
 #include <system_error>
 
+#include "tools/lib/ButtonGlyphWriter.h"
 #include "tools/lib/DemoCutsceneWriter.h"
+#include "tools/lib/DemoDigipadWriter.h"
 #include "tools/lib/DemoLevelWriter.h"
 #include "tools/lib/DemoMenuWriter.h"
 #include "tools/lib/DemoMultiplayerWriter.h"
@@ -99,7 +101,8 @@ bool WriteDemoDisc(const std::string& discFolder) {
     WriteDemoTextFiles(discFolder);
     const bool pictures = WriteStartupPictures(discFolder);
     const bool videos = WriteDemoVideos(discFolder);
-    const bool tiles = WriteFrontEndTiles(discFolder) && WriteHUDTiles(discFolder);
+    const bool tiles = WriteFrontEndTiles(discFolder) && WriteHUDTiles(discFolder) && WriteButtonGlyphs(discFolder) &&
+                       DemoDigipadWriter::Write(discFolder);
     const bool frontEndPictures = WriteFrontEndPictures(discFolder);
     const bool sounds = WriteCoreSoundBanks(discFolder);
     const bool music = WriteDemoMusic(discFolder);

@@ -42,6 +42,7 @@
 #include "tools/lib/LevelWorldWriter.h"
 #include "tools/lib/NavigationWriter.h"
 #include "tools/lib/DemoCutsceneWriter.h"
+#include "tools/lib/DemoDigipadWriter.h"
 #include "tools/lib/DemoWaveWriter.h"
 #include "tools/lib/DemoEffectsWriter.h"
 #include "tools/lib/DemoMusicWriter.h"
@@ -135,18 +136,18 @@ void AddLevelEntities(ChunkWriter& chunks) {
 constexpr uint32_t kHallReverb = 2;
 // A free wall 1.0 high in the hall, to take cover behind and vault: its sides are marked for vaulting
 // (0x200) and as cover that goes on (0x100), so only its ends are edges.
-constexpr float kCoverWallX0 = -2.3f;
-constexpr float kCoverWallX1 = -2.0f;
-constexpr float kCoverWallZ0 = -3.0f;
-constexpr float kCoverWallZ1 = 7.0f;
+constexpr float kCoverWallX0 = DemoHallPlan::kCoverWallX0;
+constexpr float kCoverWallX1 = DemoHallPlan::kCoverWallX1;
+constexpr float kCoverWallZ0 = DemoHallPlan::kCoverWallZ0;
+constexpr float kCoverWallZ1 = DemoHallPlan::kCoverWallZ1;
 constexpr float kCoverWallHeight = 1.0f;
 constexpr uint16_t kCoverWallSideFlags = 0x300;
 // A pillar by the hall's south-east corner whose sides are cover marked as a doorway's side (0x900): a
 // held peek there can skip across.
-constexpr float kDoorwayPillarX0 = 6.0f;
-constexpr float kDoorwayPillarX1 = 6.4f;
-constexpr float kDoorwayPillarZ0 = -6.0f;
-constexpr float kDoorwayPillarZ1 = -5.0f;
+constexpr float kDoorwayPillarX0 = DemoHallPlan::kPillarX0;
+constexpr float kDoorwayPillarX1 = DemoHallPlan::kPillarX1;
+constexpr float kDoorwayPillarZ0 = DemoHallPlan::kPillarZ0;
+constexpr float kDoorwayPillarZ1 = DemoHallPlan::kPillarZ1;
 constexpr float kDoorwayPillarHeight = 2.5f;
 constexpr uint16_t kDoorwayPillarSideFlags = 0x900;
 constexpr uint32_t kSideRoomReverb = 1;
@@ -159,7 +160,7 @@ LevelWorld DemoWorld() {
     world.environmentName = "level_01";
     LevelModule hall;
     hall.name = "hall";
-    hall.mesh = LevelWorldWriter::BoxRoom(20.0f, 20.0f, 5.0f);
+    hall.mesh = LevelWorldWriter::BoxRoom(DemoHallPlan::kHallSize, DemoHallPlan::kHallSize, DemoHallPlan::kWallHeight);
     LevelWorldWriter::AddBlock(*hall.mesh, kCoverWallX0, kCoverWallX1, kCoverWallZ0, kCoverWallZ1, kCoverWallHeight,
                                kCoverWallSideFlags, 0);
     LevelWorldWriter::AddBlock(*hall.mesh, kDoorwayPillarX0, kDoorwayPillarX1, kDoorwayPillarZ0, kDoorwayPillarZ1,
@@ -168,8 +169,9 @@ LevelWorld DemoWorld() {
     hall.reverb = kHallReverb;
     LevelModule sideRoom;
     sideRoom.name = "side_room";
-    sideRoom.position = {15.0f, 0.0f, 0.0f};
-    sideRoom.mesh = LevelWorldWriter::BoxRoom(10.0f, 10.0f, 5.0f);
+    sideRoom.position = {DemoHallPlan::kSideRoomCentreX, 0.0f, 0.0f};
+    sideRoom.mesh =
+        LevelWorldWriter::BoxRoom(DemoHallPlan::kSideRoomSize, DemoHallPlan::kSideRoomSize, DemoHallPlan::kWallHeight);
     sideRoom.links = {0};
     sideRoom.reverb = kSideRoomReverb;
     world.modules = {hall, sideRoom};
@@ -203,12 +205,15 @@ void AddLevelGeometry(ChunkWriter& chunks) {
     ResourceChunkWriter::TextureNames(chunks, {"demo_floor.tga", "demo_wall.tga", DemoWorldEffectNames::kGlowTexture});
     DemoWorldEffectsWriter::FloorAndWall(chunks, "demo_floor.tga", DemoTexture(false), "demo_wall.tga", DemoTexture(true));
     LevelGeometry geometry;
-    geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({0.0f, 0.0f, 0.0f}, 20.0f, 20.0f, 5.0f, 0, 1));
+    geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({0.0f, 0.0f, 0.0f}, DemoHallPlan::kHallSize,
+                                                           DemoHallPlan::kHallSize, DemoHallPlan::kWallHeight, 0, 1));
     LevelGeometryWriter::AddBlock(geometry.meshes.back(), kCoverWallX0, kCoverWallX1, kCoverWallZ0, kCoverWallZ1,
                                   kCoverWallHeight, 1);
     LevelGeometryWriter::AddBlock(geometry.meshes.back(), kDoorwayPillarX0, kDoorwayPillarX1, kDoorwayPillarZ0,
                                   kDoorwayPillarZ1, kDoorwayPillarHeight, 1);
-    geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({15.0f, 0.0f, 0.0f}, 10.0f, 10.0f, 5.0f, 0, 1));
+    geometry.meshes.push_back(LevelGeometryWriter::BoxRoom({DemoHallPlan::kSideRoomCentreX, 0.0f, 0.0f},
+                                                           DemoHallPlan::kSideRoomSize, DemoHallPlan::kSideRoomSize,
+                                                           DemoHallPlan::kWallHeight, 0, 1));
     LevelGeometryWriter::Resource(chunks, "level_01", geometry);
 }
 
@@ -394,6 +399,7 @@ std::vector<uint8_t> DemoLevelChunks() {
     AddDemoTriggerMessages(chunks);
     AddNavigation(chunks);
     AddAILocations(chunks);
+    DemoDigipadWriter::AddLevelMap(chunks);
     // The props' shapes come before the entities that stand on them: a body takes its collision from its
     // shape when it is made.
     DemoProps::AddModels(chunks);

@@ -18,6 +18,24 @@ namespace tools {
 
 class ChunkWriter;
 
+// The demo hall's plan, in metres (x east, z north, y down): the hall, square round the origin, the side
+// room to its east whose west wall is the hall's east wall, the hall's low cover wall and the pillar by
+// its south-east corner (each a box between two corners). Both rooms' walls are 5 high.
+struct DemoHallPlan {
+    static constexpr float kHallSize = 20.0f;
+    static constexpr float kSideRoomCentreX = 15.0f;
+    static constexpr float kSideRoomSize = 10.0f;
+    static constexpr float kWallHeight = 5.0f;
+    static constexpr float kCoverWallX0 = -2.3f;
+    static constexpr float kCoverWallX1 = -2.0f;
+    static constexpr float kCoverWallZ0 = -3.0f;
+    static constexpr float kCoverWallZ1 = 7.0f;
+    static constexpr float kPillarX0 = 6.0f;
+    static constexpr float kPillarX1 = 6.4f;
+    static constexpr float kPillarZ0 = -6.0f;
+    static constexpr float kPillarZ1 = -5.0f;
+};
+
 // The chunk stream (the bytes after the magic) of the demo level file and of its entity file.
 std::vector<uint8_t> DemoLevelChunks();
 std::vector<uint8_t> DemoLevelEntityChunks();

@@ -29,7 +29,7 @@ void DemoPeripheryWriter::AddEntities(ChunkWriter& chunks) {
     EntityFileWriter::Entity(chunks, {.guid = DemoPeripheryGuids::kMarker,
                                       .type = PeripheryPropWriter::kMarkerPointType,
                                       .flags = kNoClientHalf,
-                                      .data = PeripheryPropWriter::MarkerPoint({.position = {0.0f, -1.0f, 12.0f},
+                                      .data = PeripheryPropWriter::MarkerPoint({.position = kMarkerPosition,
                                                                                 .colour = {0.2f, 0.9f, 0.3f, 1.0f},
                                                                                 .objectiveNumber = 1,
                                                                                 .objectiveText = 0,

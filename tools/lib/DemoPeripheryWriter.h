@@ -3,6 +3,7 @@
 // first round switches on.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "tools/lib/ChunkWriter.h"
@@ -18,6 +19,8 @@ class DemoPeripheryWriter {
 public:
     static constexpr float kFogInnerRadius = 5.0f;
     static constexpr float kFogOuterRadius = 10.0f;
+    // Where the objective marker stands: beyond the middle of the hall's north wall.
+    static constexpr std::array<float, 3> kMarkerPosition = {0.0f, -1.0f, 12.0f};
 
     // The fog volume (both halves) and the marker's server half.
     static void AddEntities(ChunkWriter& chunks);

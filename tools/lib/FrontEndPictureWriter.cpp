@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "game/menus/KX_SP_LevelMenu.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/HashNameFinder.h"
 #include "tools/lib/ResourceChunkWriter.h"
@@ -118,6 +119,82 @@ TplImage MakeLogo() {
     return image;
 }
 
+// The level page's campaign map: sea, a coast running from the north-east down to the south-west, and a
+// dotted road through the levels' places (the page draws its markers on them).
+TplImage MakeCampaignMap() {
+    constexpr uint16_t kWidth = 160;
+    constexpr uint16_t kHeight = 100;
+    TplImage image = TplImage::Filled(kWidth, kHeight, kFormat, {10, 26, 34, 255});
+    const Colour land{58, 96, 70, 255};
+    const Colour highland{120, 150, 110, 255};
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / kWidth;
+            const float v = (static_cast<float>(y) + 0.5f) / kHeight;
+            // The coast: land lies east of a wavering line that leans to the west further south.
+            const float coast = 0.12f + 0.3f * v + 0.04f * std::sin(v * 23.0f) + 0.03f * std::sin(u * 17.0f + 1.0f);
+            const float inland = u - coast;
+            Colour colour = inland > 0.0f ? Mix(land, highland, std::fmin(1.0f, inland * 2.5f)) : Colour{10, 26, 34, 255};
+            if (x % 20 == 0 || y % 20 == 0) {
+                colour = Mix(colour, Colour{133, 255, 169, 255}, 0.2f);
+            }
+            image.Set(x, y, colour);
+        }
+    }
+    // The road between consecutive levels' places (where the page puts their markers, as fractions of the
+    // map), one dot every few texels.
+    const Tavik_Vector_2* const places = KX_SP_LevelMenu::g_axLevelPositions;
+    for (uint32_t level = 0; level + 1 < KX_SP_LevelMenu::kNumLevels; ++level) {
+        const float x0 = places[level].x;
+        const float y0 = places[level].y;
+        const float x1 = places[level + 1].x;
+        const float y1 = places[level + 1].y;
+        const float length = std::hypot((x1 - x0) * kWidth, (y1 - y0) * kHeight);
+        for (float step = 0.0f; step <= length; step += 3.0f) {
+            const float t = length > 0.0f ? step / length : 0.0f;
+            const auto x = static_cast<uint32_t>((x0 + (x1 - x0) * t) * kWidth);
+            const auto y = static_cast<uint32_t>((y0 + (y1 - y0) * t) * kHeight);
+            if (x < kWidth && y < kHeight) {
+                image.Set(x, y, {230, 200, 120, 255});
+            }
+        }
+    }
+    return image;
+}
+
+// A level's picture on the level page: a sky, hills and ground in the level's own colours, with a
+// tower standing somewhere along the skyline. The page shows its upper three quarters.
+TplImage MakeLevelShot(uint32_t level) {
+    constexpr uint16_t kWidth = 128;
+    constexpr uint16_t kHeight = 96;
+    const float hue = static_cast<float>(level) / static_cast<float>(kStoryLevels);
+    const Colour skyTop{static_cast<uint8_t>(40 + 120 * hue), 70, static_cast<uint8_t>(160 - 100 * hue), 255};
+    const Colour skyLow{static_cast<uint8_t>(200 - 60 * hue), static_cast<uint8_t>(170 - 60 * hue), 140, 255};
+    const Colour hills{static_cast<uint8_t>(50 + 60 * hue), static_cast<uint8_t>(80 - 20 * hue), 60, 255};
+    const Colour ground{static_cast<uint8_t>(90 + 50 * hue), static_cast<uint8_t>(84 + 20 * hue), 62, 255};
+    TplImage image = TplImage::Filled(kWidth, kHeight, kFormat, skyTop);
+    const float towerX = 16.0f + static_cast<float>((level * 37u) % 96u);
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const float fx = static_cast<float>(x);
+            const float fy = static_cast<float>(y);
+            const float skyline = 34.0f + 8.0f * std::sin(fx * 0.07f + static_cast<float>(level)) +
+                                  4.0f * std::sin(fx * 0.19f + 2.0f * static_cast<float>(level));
+            Colour colour = Mix(skyTop, skyLow, std::fmin(1.0f, fy / 48.0f));
+            if (fy > 52.0f) {
+                colour = Mix(ground, Colour{40, 36, 30, 255}, (fy - 52.0f) / 44.0f);
+            } else if (fy > skyline) {
+                colour = hills;
+            }
+            if (std::fabs(fx - towerX) < 3.0f && fy > skyline - 14.0f && fy <= 52.0f) {
+                colour = {30, 30, 36, 255};
+            }
+            image.Set(x, y, colour);
+        }
+    }
+    return image;
+}
+
 bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
@@ -127,6 +204,18 @@ bool WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 }
 
 }  // namespace
+
+std::string LevelShotName(uint32_t level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "\\LevelShots\\%02u.bmp", level);
+    return name;
+}
+
+std::string LevelShotFile(uint32_t level) {
+    char name[40];
+    std::snprintf(name, sizeof name, "graphics/levelshots/%02u.tpl", level);
+    return name;
+}
 
 std::string LogoTextureName() {
     // The logo page looks the texture up by the hash of its name without the extension.
@@ -226,6 +315,10 @@ std::vector<FrontEndPicture> MakeFrontEndPictures() {
     pictures.push_back({"graphics/specialfx/partclfx.tpl", WriteTpl({MakeParticleSheet()})});
     pictures.push_back({"graphics/nand_banner.tpl", WriteTpl({MakeSaveBanner()})});
     pictures.push_back({"graphics/nand_icon.tpl", WriteTpl({MakeSaveIcon()})});
+    pictures.push_back({kCampaignMapFile, WriteTpl({MakeCampaignMap()})});
+    for (uint32_t level = 1; level <= kStoryLevels; ++level) {
+        pictures.push_back({LevelShotFile(level), WriteTpl({MakeLevelShot(level - 1)})});
+    }
     return pictures;
 }
 
@@ -248,6 +341,17 @@ bool WriteFrontEndPictures(const std::string& discFolder) {
                                                 .name = std::string("textures\\") + kPointerTextureName,
                                                 .data = WriteTpl({MakePointer()})});
     pointer.Terminator();
+    // The level page's pictures are named in a file of their own; each one's texels are its picture file.
+    ChunkWriter levelShots;
+    std::vector<std::string> names;
+    for (uint32_t level = 1; level <= kStoryLevels; ++level) {
+        names.push_back(LevelShotName(level));
+    }
+    ResourceChunkWriter::TextureNames(levelShots, names);
+    levelShots.Terminator();
+    written = WriteBytes(std::filesystem::path(discFolder) / kLevelShotsFile,
+                         ResourceFileWriter::Store(levelShots.Data(), ResourceFileWriter::Storage::Plain)) &&
+              written;
     const std::filesystem::path gfx = std::filesystem::path(discFolder) / "graphics" / "gfx.tvkBE";
     return WriteBytes(gfx, ResourceFileWriter::Store(pointer.Data(), ResourceFileWriter::Storage::Plain)) && written;
 }

@@ -1,7 +1,8 @@
 // The demo disc's front-end pictures: the start-up logo's resource file "graphics\Quorvane.tvkBE" (its
 // texture is known to the logo page only by a name hash), the loading screens' pictures (the world map,
-// one local map per story level, the overlay, the front-end, multiplayer and legal pictures) and the
-// particle sheet whose soft dot draws the route. Small pictures: the screens stretch them.
+// one local map per story level, the overlay, the front-end, multiplayer and legal pictures), the
+// particle sheet whose soft dot draws the route, and the level page's campaign map and level pictures.
+// Small pictures: the screens stretch them.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,14 @@ constexpr uint32_t kLogoTextureHash = 0x3E0339F7u;
 std::string LogoTextureName();
 
 std::vector<FrontEndPicture> MakeFrontEndPictures();
+
+// The level page's campaign map ("\frontend\lvl_map.tga", read from its picture file) and its pictures
+// of the thirteen story levels: "graphics\frontend\levels.tvkBE" names them "\LevelShots\01.bmp" to
+// "\LevelShots\13.bmp", and each one's texels are in its picture file.
+constexpr const char* kCampaignMapFile = "graphics/frontend/lvl_map.tpl";
+constexpr const char* kLevelShotsFile = "graphics/frontend/levels.tvkBE";
+std::string LevelShotName(uint32_t level);  // level 1 to 13
+std::string LevelShotFile(uint32_t level);
 
 // The menus' pointer, "\frontend\wii\pointer.tga" in the start-up resource file "graphics\gfx.tvkBE"
 // (the menu input finds it by the hash of that name without the extension): an aiming ring with a

@@ -180,8 +180,10 @@ TileRecord CellRecord(const std::string& name, uint32_t cell) {
                       .top = top,
                       .right = left + size / kTextureSize,
                       .bottom = top + size / kTextureSize,
-                      .width = size,
-                      .height = size};
+                      // A tile gives its texture's size in texels: the pages that draw a tile at its own
+                      // size (the map's icons, the arrows) take it from the share of the texture it covers.
+                      .width = kTextureSize,
+                      .height = kTextureSize};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tools/lib/TextFileWriter.h"
 
 #include "tools/lib/DemoMultiplayerWriter.h"
+#include "tools/lib/DemoPageStrings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,9 @@ constexpr MenuString kMenuStrings[] = {
     {721, u"OK", u"OK", u"Aceptar"},
     {722, u"Accept", u"Accepter", u"Aceptar"},
     {723, u"Cancel", u"Annuler", u"Cancelar"},
-    {872, u"Point and press A to answer", u"Pointez et appuyez sur A", u"Apunta y pulsa A"},
+    // The footer of the confirm page, the cinematics, the encyclopaedia's lists, the level page and the
+    // lobby's options: words for every one of them.
+    {872, u"Point and press A to choose", u"Pointez et appuyez sur A pour choisir", u"Apunta y pulsa A para elegir"},
     // The on-screen keyboard.
     {30, u"Done", u"Fini", u"Hecho"},
     {31, u"Space", u"Espace", u"Espacio"},
@@ -294,8 +297,9 @@ constexpr MenuString kMenuStrings[] = {
     {65, u"Back", u"Retour", u"Atr\u00E1s"},
     {912, u"- / + : change tab", u"- / + : changer d'onglet", u"- / + : cambiar de pesta\u00F1a"},
     {961, u"A: select", u"A : choisir", u"A: elegir"},
-    {594, u"Point at a setting; A changes it", u"Pointez un r\u00E9glage ; A le change",
-     u"Apunta a un ajuste; A lo cambia"},
+    // The settings pages', the cheat page's, the lobby options' and the encyclopaedia entries' footer.
+    {594, u"Point at an item; A chooses or changes it", u"Pointez un \u00E9l\u00E9ment ; A le choisit ou le modifie",
+     u"Apunta a un elemento; A lo elige o lo cambia"},
     {641, u"On", u"Oui", u"S\u00ED"},
     {642, u"Off", u"Non", u"No"},
     // The options, audio and video pages.
@@ -350,7 +354,8 @@ constexpr MenuString kMenuStrings[] = {
     {103, u"Normal", u"Normal", u"Normal"},
     {104, u"Hard", u"Difficile", u"Dif\u00EDcil"},
     {111, u"Level select", u"Choix du niveau", u"Elegir nivel"},
-    {208, u"Level", u"Niveau", u"Nivel"},
+    // The lobby's character row; the level page's rows show it only until they take their levels' names.
+    {208, u"Character", u"Personnage", u"Personaje"},
     {191, u"Level 1", u"Niveau 1", u"Nivel 1"},
     {192, u"Level 2", u"Niveau 2", u"Nivel 2"},
     {193, u"Level 3", u"Niveau 3", u"Nivel 3"},
@@ -370,7 +375,9 @@ constexpr MenuString kMenuStrings[] = {
     {94, u"Load a profile", u"Charger un profil", u"Cargar un perfil"},
     {95, u"Rename the profile", u"Renommer le profil", u"Cambiar el nombre"},
     {96, u"Delete a profile", u"Supprimer un profil", u"Borrar un perfil"},
-    {48, u"Delete this profile?", u"Supprimer ce profil ?", u"\u00BFBorrar este perfil?"},
+    // The confirm page's question for deleting a profile, and its title over quitting, restarting and the
+    // game-over pages' choices, whose own texts say what is asked.
+    {48, u"Are you sure?", u"\u00CAtes-vous s\u00FBr ?", u"\u00BFEst\u00E1s seguro?"},
     {915, u"The profile in use cannot be deleted.", u"Le profil utilis\u00E9 ne peut pas \u00EAtre supprim\u00E9.",
      u"No se puede borrar el perfil en uso."},
     {934, u"A profile of that name exists. Overwrite it?", u"Ce nom existe d\u00E9j\u00E0. L'\u00E9craser ?",
@@ -478,6 +485,19 @@ std::vector<std::u16string> TextFileWriter::ConsoleStrings(int32_t language) {
         const char16_t* spanish;
     };
     static constexpr ConsoleString kStrings[] = {
+        // A local player's Nunchuk is missing: one text for each of the four players.
+        {0, u"Please connect the Nunchuk to player 1's Remote.",
+         u"Veuillez brancher le Nunchuk sur la t\u00E9l\u00E9commande du joueur 1.",
+         u"Conecta el Nunchuk al mando del jugador 1, por favor."},
+        {1, u"Please connect the Nunchuk to player 2's Remote.",
+         u"Veuillez brancher le Nunchuk sur la t\u00E9l\u00E9commande du joueur 2.",
+         u"Conecta el Nunchuk al mando del jugador 2, por favor."},
+        {2, u"Please connect the Nunchuk to player 3's Remote.",
+         u"Veuillez brancher le Nunchuk sur la t\u00E9l\u00E9commande du joueur 3.",
+         u"Conecta el Nunchuk al mando del jugador 3, por favor."},
+        {3, u"Please connect the Nunchuk to player 4's Remote.",
+         u"Veuillez brancher le Nunchuk sur la t\u00E9l\u00E9commande du joueur 4.",
+         u"Conecta el Nunchuk al mando del jugador 4, por favor."},
         {4, u"Please connect the Remote.", u"Veuillez connecter la t\u00E9l\u00E9commande.",
          u"Conecta el mando, por favor."},
         {5,
@@ -524,17 +544,18 @@ std::vector<std::u16string> TextFileWriter::ConsoleStrings(int32_t language) {
 }
 
 std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language) {
-    // 112: the local map opens; 1001: a level loads; 1002: loading has finished; 1016: the picture
-    // screens and the pre-logo loading screen. The menu pages' texts join them.
+    // 112: the local map opens; 1001: a level loads; 1002: loading has finished and play starts; 1016: the
+    // picture screens and the pre-logo loading screen. The menu pages' texts join them.
     std::map<uint32_t, std::u16string> strings = MenuStrings(language);
     strings.merge(DemoMultiplayerWriter::Strings(language));
+    strings.merge(DemoPageStrings::Strings(language));
     switch (language) {
         case kLanguageFrench:
             strings.insert({{0, u"Oui"},
                             {1, u"Non"},
                             {112, u"Ouverture de la carte"},
                             {1001, u"Chargement du niveau"},
-                            {1002, u"Appuyez sur un bouton"},
+                            {1002, u"D\u00E9marrage du niveau"},
                             {1016, u"Chargement..."}});
             break;
         case kLanguageSpanish:
@@ -542,7 +563,7 @@ std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language)
                             {1, u"No"},
                             {112, u"Abriendo el mapa"},
                             {1001, u"Cargando el nivel"},
-                            {1002, u"Pulsa un bot\u00F3n"},
+                            {1002, u"Iniciando el nivel"},
                             {1016, u"Cargando..."}});
             break;
         default:
@@ -550,7 +571,7 @@ std::map<uint32_t, std::u16string> TextFileWriter::DemoStrings(int32_t language)
                             {1, u"No"},
                             {112, u"Opening map"},
                             {1001, u"Loading level"},
-                            {1002, u"Press any button"},
+                            {1002, u"Starting the level"},
                             {1016, u"Loading..."}});
             break;
     }
@@ -607,6 +628,14 @@ void WriteDemoTextFiles(const std::string& discFolder) {
                                                                                  : kLanguageAmerican;
             TextFileWriter::LocalTextPage(writer, 5, TextFileWriter::kConsoleTextPage, language, "console",
                                           TextFileWriter::ConsoleStrings(language));
+        }
+        // The objectives hold the objective texts' page in every language; only the language being played
+        // keeps its page.
+        if (file == "misc/obj.tvkBE") {
+            for (const int32_t language : {kLanguageAmerican, kLanguageFrench, kLanguageSpanish}) {
+                TextFileWriter::LocalTextPage(writer, 5, DemoPageStrings::kObjectiveTextPage, language, "objectives",
+                                              DemoPageStrings::ObjectiveStrings(language));
+            }
         }
         // The announcements also hold the "tannoy" page, whose text ids are the lines' sound ids less
         // 20000: text 1 belongs to the demo level's spoken line 20001.

@@ -93,17 +93,17 @@ public:
     static std::map<uint32_t, std::u16string> DemoStrings(int32_t language);
     // The texts of the standard menu pages (settings, confirm, dialogs, keyboard) in a language.
     static std::map<uint32_t, std::u16string> MenuStrings(int32_t language);
-    // The console's own text page (kConsoleTextPage) in a language: the missing-controller message, the
-    // flash-memory error pages' messages and button labels, the confirmation of going on without
+    // The console's own text page (kConsoleTextPage) in a language: the missing-Nunchuk messages of the
+    // four players, the missing-controller message, the flash-memory error pages' messages and button labels, the confirmation of going on without
     // saving, the damaged-memory message and the save banner's title and subtitle, by string number.
     static constexpr uint32_t kConsoleTextPage = 117719;
     static std::vector<std::u16string> ConsoleStrings(int32_t language);
 };
 
 // Writes "misc\american.tvkBE", "misc\french.tvkBE", "misc\spanish.tvkBE" with each language's further
-// text files (cutscene lines, announcements, objectives, the console's texts with its text page), the start-up font
-// "graphics\tools_fonts.tvkBE" and the front end's font "graphics\PAL_13.tvkBE" into the disc folder
-// (plain storage).
+// text files (cutscene lines, announcements, objectives with the objective texts' page, the console's
+// texts with its text page), the start-up font "graphics\tools_fonts.tvkBE" and the front end's font
+// "graphics\PAL_13.tvkBE" into the disc folder (plain storage).
 void WriteDemoTextFiles(const std::string& discFolder);
 
 }  // namespace tools

@@ -4,22 +4,40 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <tuple>
 #include <vector>
 
+#include "console/disc.h"
+#include "console/os.h"
 #include "engine/core/Tavik_DataWriter.h"
+#include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/entity/Tavik_ClassifiedList_System.h"
 #include "engine/entity/Tavik_Entity_System.h"
 #include "engine/net/Tavik_Message.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "engine/render/Tavik_Texture_Management.h"
+#include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/resource/Tavik_Chunk_Header.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "game/entities/KX_ClientEntity_MarkerPoint.h"
 #include "game/entities/KX_Msg_MarkerPoint_Update.h"
+#include "game/hud/KX_Chunk_HUDMap.h"
 #include "game/hud/KX_Digimap_Data.h"
+#include "game/menus/KX_ManufactureMenu.h"
 #include "game/menus/KX_MenuElement_Arrow.h"
+#include "game/menus/KX_UpgradeMenu.h"
 #include "tests/game/menus/DigipadTestSupport.h"
 #include "tests/game/menus/MenusTestSupport.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/DemoDigipadWriter.h"
+#include "tools/lib/DemoLevelWriter.h"
+#include "tools/lib/DemoPeripheryWriter.h"
+#include "tools/lib/FrontEndTileWriter.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 namespace KX_Digimap_Menu_test_scope {
@@ -274,6 +292,147 @@ TEST_F(DigipadTest, MapArrowsShowOnlyWithMoreThanOneObjective) {
         map->OnDeactivate();
     }
     map->SetMarkers(nullptr, 0);
+}
+
+// The demo level's map: its HUD-map chunk, read from the level's chunks by the game's reader, names the
+// map picture of the digipad's icon file, which the start-up loads; the tab draws that picture, and the
+// level's objective, its rooms and its start lie on it.
+class DemoLevelMap : public DigipadTest {
+protected:
+    void SetUp() override {
+        DigipadTest::SetUp();
+        console::os::SetReportSink([](const char*) {});
+        ASSERT_TRUE(tools::WriteFrontEndTiles(m_xDisc.Path()));
+        ASSERT_TRUE(tools::DemoDigipadWriter::Write(m_xDisc.Path()));
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_Texture_Management::Initialise();
+        Tavik_TiledTextureManagement::Shutdown();
+        // Its start-up hook loads the front end's tile files, the digipad's among them.
+        Tavik_TiledTextureManagement::Initialise();
+        Tavik_TiledTextureManagement::SetTextureHandlesFromNames();
+    }
+    void TearDown() override {
+        Tavik_TiledTextureManagement::Shutdown();
+        Tavik_Texture_Management::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+        DigipadTest::TearDown();
+    }
+    // Runs the game's reader over the level's HUD-map chunk; false when the level has none.
+    static bool ReadLevelMap() {
+        const std::vector<uint8_t> level = tools::DemoLevelChunks();
+        Tavik_Chunk_Memory_Stream stream(level.data(), static_cast<uint32_t>(level.size()));
+        Tavik_Chunk_Header header;
+        bool read = false;
+        while (stream.ReadChunk_GetNextID(header)) {
+            if (header.GetID() == tools::ChunkWriter::TagID("hmap")) {
+                EXPECT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE));
+                read = KX_Chunk_HUDMap(header).Process(stream);
+            } else {
+                EXPECT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_Chunk_Header::COMMON_SIZE));
+            }
+            EXPECT_TRUE(stream.ReadChunk_End());
+        }
+        return read;
+    }
+    tools::ScratchDisc m_xDisc;
+};
+
+TEST_F(DemoLevelMap, TheMapTabShowsTheHallWithItsObjectiveOnIt) {
+    ASSERT_TRUE(ReadLevelMap());
+    const InternalTiledTextureInfo* const picture =
+        Tavik_TiledTextureManagement::GetTileInfoByHash(KX_Digimap_Data::s_uMapTextureHash);
+    ASSERT_NE(picture, nullptr) << "the level names a tile of the start-up files";
+    ASSERT_GE(picture->m_iTextureIndex, 0);
+    ASSERT_NE(Tavik_GX_Texture_Management::s_apxTextureStorage[picture->m_iTextureIndex], nullptr);
+
+    // A metre is as long across the map as up it.
+    const Tavik_Vector_2& dimensions = KX_Digimap_Data::s_xMapDimensions;
+    EXPECT_NEAR((0.76f * 640.0f / dimensions.x) / (0.47f * 480.0f / dimensions.y), 1.0f, 0.02f);
+
+    // The objective, the four corners of the hall and of the side room, and the level's start.
+    const auto& marker = tools::DemoPeripheryWriter::kMarkerPosition;
+    using Plan = tools::DemoHallPlan;
+    const float hall = 0.5f * Plan::kHallSize;
+    const float sideRoomEast = Plan::kSideRoomCentreX + 0.5f * Plan::kSideRoomSize;
+    const float sideRoom = 0.5f * Plan::kSideRoomSize;
+    const Tavik_Vector_3 places[] = {
+        {marker[0], marker[1], marker[2]}, {-hall, 0.0f, -hall},          {-hall, 0.0f, hall},
+        {hall, 0.0f, -hall},               {hall, 0.0f, hall},            {sideRoomEast, 0.0f, -sideRoom},
+        {sideRoomEast, 0.0f, sideRoom},    {0.0f, -0.2f, 0.0f},
+    };
+    for (const Tavik_Vector_3& place : places) {
+        SCOPED_TRACE(testing::Message() << place.x << ", " << place.z);
+        Tavik_Vector_2 onMap;
+        KX_Digimap_Menu::GetPositionOnMap(onMap, place);
+        EXPECT_GT(onMap.x, 0.12f);
+        EXPECT_LT(onMap.x, 0.12f + 0.76f);
+        EXPECT_GT(onMap.y, 0.17f);
+        EXPECT_LT(onMap.y, 0.17f + 0.47f);
+    }
+    Tavik_Vector_2 objective;
+    KX_Digimap_Menu::GetPositionOnMap(objective, {marker[0], marker[1], marker[2]});
+    Tavik_Vector_2 start;
+    KX_Digimap_Menu::GetPositionOnMap(start, {0.0f, -0.2f, 0.0f});
+    EXPECT_LT(objective.y, start.y) << "the objective lies north of the start, up the map";
+
+    auto* map = Get<KX_Digimap_Menu>(KX_MENUPAGE_DIGIMAP);
+    ASSERT_NE(map, nullptr);
+    const KX_Digimap_Marker markers[] = {{1, KX_Digimap_Menu::kStateActive, {marker[0], marker[1], marker[2]}, u""}};
+    map->SetMarkers(markers, 1);
+    map->OnActivate();
+    map->m_fAlpha = 1.0f;
+    QuadLog log;
+    map->Render();
+    const std::vector<Drawn> drawn = log.WithTexture(picture->m_iTextureIndex);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NEAR(drawn[0].Left(), 0.12f, 1e-3f);
+    EXPECT_NEAR(drawn[0].Right(), 0.88f, 1e-3f);
+    // The objective's icon stands where the objective is, as large as its tile.
+    const InternalTiledTextureInfo* const icon =
+        Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID("digimap_objective_icon.tga"));
+    ASSERT_NE(icon, nullptr);
+    int icons = 0;
+    for (const Drawn& quad : log.WithTexture(icon->m_iTextureIndex)) {
+        // The icon's corners are snapped to whole texels as it is drawn.
+        const float texel = 1.0f / icon->m_fWidth;
+        if (std::fabs(std::min(quad.u0, quad.u1) - icon->m_fLeft) > texel ||
+            std::fabs(std::min(quad.v0, quad.v1) - icon->m_fTop) > texel) {
+            continue;
+        }
+        ++icons;
+        EXPECT_NEAR(0.5f * (quad.Left() + quad.Right()), objective.x, 2e-3f);
+        EXPECT_NEAR(0.5f * (quad.Top() + quad.Bottom()), objective.y, 3e-3f);
+        EXPECT_NEAR(quad.right - quad.left, (icon->m_fRight - icon->m_fLeft) * icon->m_fWidth, 0.5f);
+        EXPECT_GE(quad.right - quad.left, 12.0f) << "large enough to be seen";
+    }
+    EXPECT_EQ(icons, 1);
+    map->OnDeactivate();
+    map->SetMarkers(nullptr, 0);
+}
+
+// Every icon the manufacture and upgrade records ask for is a tile of the start-up files, on a loaded
+// texture and 32 pixels square as the cells draw it.
+TEST_F(DemoLevelMap, EveryItemsIconIsATileOfTheStartUpFiles) {
+    std::vector<uint32_t> hashes;
+    for (const KX_ManufactureData& record : g_aaxManufactureData) {
+        if (record.m_eItem >= 0) {
+            hashes.push_back(record.m_uIconHash);
+        }
+    }
+    for (const KX_UpgradeData& record : g_axUpgradeData) {
+        hashes.push_back(record.m_uIconHash);
+    }
+    for (const uint32_t hash : hashes) {
+        SCOPED_TRACE(testing::Message() << std::hex << hash);
+        const InternalTiledTextureInfo* const icon = Tavik_TiledTextureManagement::GetTileInfoByHash(hash);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_GE(icon->m_iTextureIndex, 0);
+        EXPECT_NE(Tavik_GX_Texture_Management::s_apxTextureStorage[icon->m_iTextureIndex], nullptr);
+        EXPECT_NEAR((icon->m_fRight - icon->m_fLeft) * icon->m_fWidth, 32.0f, 1e-3f);
+    }
 }
 
 }  // namespace KX_Digimap_Menu_test_scope

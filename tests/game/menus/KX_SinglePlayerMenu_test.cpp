@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "console/disc.h"
@@ -23,6 +24,8 @@
 #include "game/menus/KX_WarningMenu.h"
 #include "tests/game/menus/MenusTestSupport.h"
 #include "tests/game/menus/WidgetTestSupport.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "tools/lib/FrontEndPictureWriter.h"
 #include "tools/lib/FrontEndTileWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
@@ -404,6 +407,34 @@ TEST_F(LevelPageTiles, TheMarkersHighlightCornersAndScrollArrowsAreDrawn) {
         EXPECT_EQ(up, c.upArrows);
         EXPECT_EQ(down, c.downArrows) << "the down arrow is the up arrow turned over";
         menu_test::CloseEverything();
+    }
+}
+
+// The campaign map and the highlighted level's picture come from the disc's front-end pictures: each is
+// a loaded texture, and the page draws the map in its overlay and the picture over it.
+TEST_F(LevelPageTiles, TheMapAndEveryLevelsPictureLoadFromTheDisc) {
+    ASSERT_TRUE(tools::WriteFrontEndPictures(m_xDisc.Path()));
+    KX_Settings::DeleteAllPlayerProfiles();
+    MakeMainProfile()->m_iHighestLevelCompleted = 12;
+    auto* page = Open<KX_SP_LevelMenu>(KX_MENUPAGE_SP_LEVEL);
+    ASSERT_NE(page, nullptr);
+    const auto loaded = [](int32_t texture) {
+        return texture >= 0 && Tavik_GX_Texture_Management::s_apxTextureStorage[texture] != nullptr &&
+               Tavik_GX_Texture_Management::s_apxTextureStorage[texture]->width > 0;
+    };
+    EXPECT_TRUE(loaded(page->m_iMapTexture)) << "the campaign map";
+    for (int32_t level = 0; level <= KX_SP_LevelMenu::kLastLevel; ++level) {
+        SCOPED_TRACE(level);
+        char name[32];
+        std::snprintf(name, sizeof name, "\\LevelShots\\%02d.bmp", level + 1);
+        const int32_t picture = Tavik_Texture_Management::GetIndexFromHashID(Tavik_GetHashID_IgnoreExtension(name));
+        EXPECT_TRUE(loaded(picture));
+        // Highlighted, the level's picture is the one drawn.
+        page->m_iHighlightedLevel = level;
+        widget_test::QuadLog quads;
+        page->Render();
+        EXPECT_FALSE(quads.WithTexture(picture).empty());
+        EXPECT_FALSE(quads.WithTexture(page->m_iMapTexture).empty());
     }
 }
 

@@ -4,11 +4,20 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
+#include "console/disc.h"
+#include "console/graphics.h"
+#include "console/os.h"
+#include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_GetHashID.h"
+#include "engine/platform/Tavik_GX_Texture_Management.h"
+#include "engine/render/Tavik_Texture_Management.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "tests/engine/text/TextTestSupport.h"
+#include "tools/lib/ButtonGlyphWriter.h"
+#include "tools/lib/ScratchDisc.h"
 
 namespace {
 namespace KX_SpecialCharSystem_test_scope {
@@ -229,6 +238,79 @@ TEST_F(SpecialChars, GlyphTableResolvesEveryEntryAndMissingTilesStayUndrawn) {
     m_xConfig.m_auKeys[18] = kKeyA + 1;
     ASSERT_TRUE(KX_SpecialCharSystem::PrintControlText(m_xConfig, 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu, 0, u"\xE900"));
     EXPECT_TRUE(m_xRecorder.m_axQuads.empty());
+}
+
+// The demo disc's glyph file, loaded as the game loads it at start-up (before the tiles are resolved):
+// every entry of the glyph table finds its tile on a loaded texture, and a text holding every glyph
+// character draws each as a picture of its own, one line high, white or in the text's colour as its
+// entry says.
+class DiscGlyphs : public text_test::FontTest {
+protected:
+    void SetUp() override {
+        text_test::FontTest::SetUp();
+        console::os::SetReportSink([](const char*) {});
+        ASSERT_TRUE(tools::WriteButtonGlyphs(m_xDisc.Path()));
+        console::disc::SetFolder(m_xDisc.Path());
+        Tavik_FileAccess::Initialise();
+        Tavik_Texture_Management::Initialise();
+        Tavik_TiledTextureManagement::Initialise();
+        ASSERT_TRUE(Tavik_Texture_Management::LoadTavikFileUsingResetGroup("graphics\\buttons.tvkBE", kStartupGroup));
+        KX_SpecialCharSystem::SetupTileHandles();
+    }
+    void TearDown() override {
+        Tavik_TiledTextureManagement::Shutdown();
+        for (KX_SpecialChar& entry : KX_SpecialCharSystem::s_axSpecialChars) {
+            entry.m_iTileHandle = -1;
+        }
+        Tavik_Texture_Management::Shutdown();
+        Tavik_FileAccess::Shutdown();
+        console::disc::SetFolder("");
+        console::os::SetReportSink(nullptr);
+        text_test::FontTest::TearDown();
+    }
+    static constexpr uint32_t kStartupGroup = 1;
+    tools::ScratchDisc m_xDisc;
+};
+
+TEST_F(DiscGlyphs, EveryGlyphOfTheTableIsDrawnFromTheDisc) {
+    const int32_t texture = Tavik_Texture_Management::GetIndexFromHashID(
+        Tavik_GetHashID_IgnoreExtension(tools::ButtonGlyphWriter::kTextureName));
+    ASSERT_GE(texture, 0);
+    const console::gfx::TexObj* const loaded = Tavik_GX_Texture_Management::s_apxTextureStorage[texture];
+    ASSERT_NE(loaded, nullptr) << "the glyph texture was loaded from the file";
+    std::vector<uint8_t> rgba(static_cast<size_t>(loaded->width) * loaded->height * 4);
+    ASSERT_TRUE(console::gfx::DecodeTexels(loaded->format, loaded->width, loaded->height, loaded->image,
+                                           loaded->imageSize, rgba.data()));
+
+    std::u16string everyGlyph;
+    for (const KX_SpecialChar& entry : KX_SpecialCharSystem::s_axSpecialChars) {
+        SCOPED_TRACE(entry.m_pszTileName);
+        const InternalTiledTextureInfo* const tile = Tavik_TiledTextureManagement::GetTileInfo(entry.m_iTileHandle);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->m_iTextureIndex, texture);
+        // Something is drawn in the tile's cell of the texture.
+        uint32_t covered = 0;
+        for (auto y = static_cast<uint32_t>(tile->m_fTop * loaded->height); y < tile->m_fBottom * loaded->height; ++y) {
+            for (auto x = static_cast<uint32_t>(tile->m_fLeft * loaded->width); x < tile->m_fRight * loaded->width; ++x) {
+                covered += rgba[(static_cast<size_t>(y) * loaded->width + x) * 4 + 3] > 128 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(covered, 16u);
+        everyGlyph.push_back(entry.m_wcCharacter);
+    }
+
+    text_test::QuadRecorder recorder;
+    Tavik_Font_System::Print(0.0f, 0.0f, 0x80FF0000u, 0, everyGlyph.c_str());
+    ASSERT_EQ(recorder.m_axQuads.size(), everyGlyph.size());
+    for (size_t index = 0; index < everyGlyph.size(); ++index) {
+        const KX_SpecialChar& entry = KX_SpecialCharSystem::s_axSpecialChars[index];
+        SCOPED_TRACE(entry.m_pszTileName);
+        const text_test::Quad& quad = recorder.m_axQuads[index];
+        EXPECT_EQ(quad.m_iTexture, texture);
+        EXPECT_FLOAT_EQ(quad.m_fRight - quad.m_fLeft, text_test::kHeight);
+        EXPECT_FLOAT_EQ(quad.m_fBottom - quad.m_fTop, text_test::kHeight);
+        EXPECT_EQ(quad.m_uColour, entry.m_bTint ? 0x80FF0000u : 0x80FFFFFFu);
+    }
 }
 
 }  // namespace KX_SpecialCharSystem_test_scope
