@@ -29,7 +29,11 @@ const Tavik_MenuAction KX_CheatMenu::s_xBackAction{.m_uType = TAVIK_MENUACTION_C
 KX_CheatMenu::KX_CheatMenu()
     : KX_StdMenu(KX_MENUPAGE_CHEATS, nullptr, 0, kTitleString, KX_STDMENU_SETTINGS_LIST, kMaxVisibleRows) {
     m_fTextWidth = kOptionTextWidth;
-    m_fXOffset = kSettingsColumnX - kColumnShift + kOptionTextWidth * 0.5f;
+    // The column, as wide as the fixed text width, is centred at 0.4 - 0.155 + half that width, so its
+    // labels start at 0.245. A settings list places its rows by their left edge from the page's left,
+    // so that is the offset; taken as the left edge itself, the centre put the labels at 0.55, over the
+    // switches' values at 0.74 and past the frame's right edge.
+    m_fXOffset = kSettingsColumnX - kColumnShift - m_xPageRect.m_fLeft;
     m_pxBackAction = &s_xBackAction;
 }
 
