@@ -12,7 +12,6 @@ namespace {
 // The level-select cheat: a row of its own that leaves for the level-select page, never a switch.
 constexpr int32_t kLevelSelectCheat = 0;
 constexpr uint32_t kLevelSelectItem = 0;
-constexpr uint32_t kFooterFormat = 0x43;
 // Where a settings list's option column normally sits, and how the fixed width moves it.
 constexpr float kSettingsColumnX = 0.4f;
 constexpr float kColumnShift = 0.155f;
@@ -30,7 +29,11 @@ const Tavik_MenuAction KX_CheatMenu::s_xBackAction{.m_uType = TAVIK_MENUACTION_C
 KX_CheatMenu::KX_CheatMenu()
     : KX_StdMenu(KX_MENUPAGE_CHEATS, nullptr, 0, kTitleString, KX_STDMENU_SETTINGS_LIST, kMaxVisibleRows) {
     m_fTextWidth = kOptionTextWidth;
-    m_fXOffset = kSettingsColumnX - kColumnShift + kOptionTextWidth * 0.5f;
+    // The column, as wide as the fixed text width, is centred at 0.4 - 0.155 + half that width, so its
+    // labels start at 0.245. A settings list places its rows by their left edge from the page's left,
+    // so that is the offset; taken as the left edge itself, the centre put the labels at 0.55, over the
+    // switches' values at 0.74 and past the frame's right edge.
+    m_fXOffset = kSettingsColumnX - kColumnShift - m_xPageRect.m_fLeft;
     m_pxBackAction = &s_xBackAction;
 }
 
@@ -84,8 +87,8 @@ bool KX_CheatMenu::OnDeactivate() {
 
 bool KX_CheatMenu::Render() {
     const bool result = KX_StdMenu::Render();
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
-                     kFooterFormat, true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xSettingsFooterPosition,
+                     kCentredFooterFormat, true);
     return result;
 }
 

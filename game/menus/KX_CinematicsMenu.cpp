@@ -24,8 +24,8 @@ constexpr Tavik_Vector_2 kListPosition{0.325f, 0.25f};
 constexpr Tavik_Vector_2 kListExtent{0.35f, 0.4f};
 constexpr float kRowSpacing = 0.04f;
 constexpr uint32_t kListFlags = 0x7;  // inner frame, selectable, scroll bar
-constexpr uint32_t kFooterFormat = 0x43;
 constexpr const char* kVideoFolder = "cutscene";
+constexpr float kFooterMargin = 0.02f;
 }  // namespace
 
 KX_CinematicsMenu::KX_CinematicsMenu() : KX_StdMenuBase(KX_MENUPAGE_CINEMATICS, nullptr, true) {}
@@ -116,8 +116,10 @@ bool KX_CinematicsMenu::DoItemAction(uint32_t row) {
 
 bool KX_CinematicsMenu::Render() {
     const bool result = Tavik_MenuLayer::Render();
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
-                     kFooterFormat, true);
+    // The page's frame is only half the screen wide: a long footer is drawn smaller to stay inside it.
+    const float frameWidth = m_pxFrame != nullptr ? m_pxFrame->GetExtent().x : 1.0f;
+    RenderFooterTextWithin(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
+                           kCentredFooterFormat, frameWidth - 2.0f * kFooterMargin);
     RenderSelectFooter(nullptr);
     return result;
 }

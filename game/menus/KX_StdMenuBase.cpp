@@ -4,6 +4,7 @@
 
 #include "engine/core/Tavik_Round.h"
 #include "engine/menu/Tavik_MenuSystem.h"
+#include "engine/render/Tavik_Viewport.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/menus/KX_ConfirmMenu.h"
@@ -262,6 +263,22 @@ void KX_StdMenuBase::RenderFooterText(const char16_t* text, float alpha, const T
     const uint32_t colour = (AlphaByte(alpha) << 24) | kFooterRGB;
     Tavik_Font_System::PrintLongString(text, nullptr, position.x, position.y, 1.0f, KX_Menus::s_fFontScale, colour,
                                        formatFlags);
+}
+
+void KX_StdMenuBase::RenderFooterTextWithin(const char16_t* text, float alpha, const Tavik_Vector_2& position,
+                                            uint32_t formatFlags, float maxWidth) {
+    if (text == nullptr) {
+        return;
+    }
+    Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
+    float scale = KX_Menus::s_fFontScale;
+    const float viewportWidth = static_cast<float>(Tavik_Viewport::Width);
+    const float width = viewportWidth > 0.0f ? Tavik_Font_System::GetWidthOfString(text, scale) / viewportWidth : 0.0f;
+    if (width > maxWidth && maxWidth > 0.0f) {
+        scale *= maxWidth / width;
+    }
+    const uint32_t colour = (AlphaByte(alpha) << 24) | kFooterRGB;
+    Tavik_Font_System::PrintLongString(text, nullptr, position.x, position.y, 1.0f, scale, colour, formatFlags);
 }
 
 void KX_StdMenuBase::RenderSelectFooter(KX_MenuElement_Frame* frame) {

@@ -82,6 +82,10 @@ public:
     // Prints a footer prompt in the menu font, faded by alpha, when `show`.
     void RenderFooterText(const char16_t* text, float alpha, const Tavik_Vector_2& position, uint32_t formatFlags,
                           bool show);
+    // The same, drawn smaller when it is wider than maxWidth (a fraction of the screen's width), so a long
+    // prompt stays inside a narrow frame.
+    void RenderFooterTextWithin(const char16_t* text, float alpha, const Tavik_Vector_2& position,
+                                uint32_t formatFlags, float maxWidth);
 
     // The standard pages' drawing at the end of the frame, after every layer.
     static bool RenderEnd();
