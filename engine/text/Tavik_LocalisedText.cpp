@@ -106,7 +106,12 @@ const char* Tavik_LocalisedText::GetNameForCurLang() {
     return (iLanguage >= 0 && iLanguage < TAVIK_LANGUAGE_COUNT) ? g_aszLangNames[iLanguage] : nullptr;
 }
 
+void (*Tavik_LocalisedText::s_pfnLookupObserver)(int32_t iID, uint32_t uPageID) = nullptr;
+
 const char16_t* Tavik_LocalisedText::GetString(int32_t iID) {
+    if (s_pfnLookupObserver != nullptr) {
+        s_pfnLookupObserver(iID, kTablePage);
+    }
     if (iID < 0 || g_pwszLocalisedText == nullptr || static_cast<uint32_t>(iID) >= g_uMaxStrings) {
         return nullptr;
     }
@@ -114,6 +119,9 @@ const char16_t* Tavik_LocalisedText::GetString(int32_t iID) {
 }
 
 const char16_t* Tavik_LocalisedText::GetString(int32_t iID, uint32_t uPageID) {
+    if (s_pfnLookupObserver != nullptr) {
+        s_pfnLookupObserver(iID, uPageID);
+    }
     const Tavik_LocalisedText_Page* pxPage = GetPage(uPageID);
     if (pxPage == nullptr) {
         return u"";

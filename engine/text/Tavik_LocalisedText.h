@@ -75,6 +75,10 @@ public:
 
     // String id of the table; null when it does not exist or is empty.
     static const char16_t* GetString(int32_t iID);
+    // Told of every id asked of the table (page kTablePage) or of a page, found or not; null in the
+    // game. Lets a test learn which texts a screen asks for, so it can check each language has them.
+    static constexpr uint32_t kTablePage = 0xFFFFFFFFu;
+    static void (*s_pfnLookupObserver)(int32_t iID, uint32_t uPageID);
     // String id of a page: an empty string when the page is not loaded, null when id is out of range.
     static const char16_t* GetString(int32_t iID, uint32_t uPageID);
     static Tavik_LocalisedText_Page* GetPage(uint32_t uPageID);

@@ -28,9 +28,6 @@ constexpr float kHighlightLeft = 0.18f;
 constexpr float kHighlightRight = 0.6f;
 constexpr float kValueColumnRight = 0.74f;
 
-// Footer prompts are centred on their position.
-constexpr uint32_t kFooterFormat = 0x45;
-
 KX_MenuOption ItemOption(uint32_t item, int32_t label, uint32_t* value, uint32_t maximum, uint32_t flags,
                          const char16_t* valueText) {
     return KX_MenuOption::Numeric({.m_uType = TAVIK_MENUACTION_ITEM_ACTION, .m_uParameter = item}, label, value,
@@ -109,8 +106,8 @@ bool KX_AudioMenu::Update() {
 
 bool KX_AudioMenu::Render() {
     const bool result = KX_StdMenu::Render();
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
-                     kFooterFormat, true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xSettingsFooterPosition,
+                     kCentredFooterFormat, true);
     return result;
 }
 

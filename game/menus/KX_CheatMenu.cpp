@@ -12,7 +12,6 @@ namespace {
 // The level-select cheat: a row of its own that leaves for the level-select page, never a switch.
 constexpr int32_t kLevelSelectCheat = 0;
 constexpr uint32_t kLevelSelectItem = 0;
-constexpr uint32_t kFooterFormat = 0x43;
 // Where a settings list's option column normally sits, and how the fixed width moves it.
 constexpr float kSettingsColumnX = 0.4f;
 constexpr float kColumnShift = 0.155f;
@@ -84,8 +83,8 @@ bool KX_CheatMenu::OnDeactivate() {
 
 bool KX_CheatMenu::Render() {
     const bool result = KX_StdMenu::Render();
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
-                     kFooterFormat, true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xSettingsFooterPosition,
+                     kCentredFooterFormat, true);
     return result;
 }
 

@@ -24,7 +24,6 @@ constexpr Tavik_Vector_2 kListPosition{0.325f, 0.25f};
 constexpr Tavik_Vector_2 kListExtent{0.35f, 0.4f};
 constexpr float kRowSpacing = 0.04f;
 constexpr uint32_t kListFlags = 0x7;  // inner frame, selectable, scroll bar
-constexpr uint32_t kFooterFormat = 0x43;
 constexpr const char* kVideoFolder = "cutscene";
 }  // namespace
 
@@ -117,7 +116,7 @@ bool KX_CinematicsMenu::DoItemAction(uint32_t row) {
 bool KX_CinematicsMenu::Render() {
     const bool result = Tavik_MenuLayer::Render();
     RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
-                     kFooterFormat, true);
+                     kCentredFooterFormat, true);
     RenderSelectFooter(nullptr);
     return result;
 }

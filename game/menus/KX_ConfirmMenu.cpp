@@ -7,6 +7,7 @@
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/menus/KX_MenuElement_Frame.h"
+#include "game/menus/KX_MenuStyle.h"
 #include "game/menus/KX_Menus.h"
 
 namespace {
@@ -15,15 +16,19 @@ constexpr float kFrameLeft = 0.2f;
 constexpr float kFrameWidth = 0.6f;
 constexpr float kMinimumFrameHeight = 0.35f;
 // The frame grows with a second text: this much besides the text's own height.
-constexpr float kFrameHeightBesidesText = 0.25f;
+constexpr float kFrameHeightBesidesText = 0.27f;
 constexpr float kTitleY = 0.53f;
-constexpr float kButtonsY = 0.42f;
+// The answers sit 0.1 above the frame's bottom edge: lower, their frames would cover the footer under
+// them. The frame grows by as much with a second text, so the text keeps its distance from them.
+constexpr float kButtonsY = 0.4f;
 constexpr float kYesX = 0.35f;
 constexpr float kNoX = 0.65f;
 
-// The second text: a box from x 0.22, 0.78 wide, 0.1 under the frame's top.
+// The second text: a box from x 0.22 to 0.78, 0.1 under the frame's top. The frame spans x 0.2 to 0.8,
+// so the box keeps a margin of 0.02 inside it on both sides; a box 0.78 wide would reach the screen's
+// edge and a long text would run out of the frame.
 constexpr float kSecondTextLeft = 0.22f;
-constexpr float kSecondTextWidth = 0.78f;
+constexpr float kSecondTextRight = 0.78f;
 constexpr float kSecondTextDrop = 0.1f;
 constexpr float kSecondTextScale = 0.475f;
 constexpr uint32_t kSecondTextRGB = 0xCCCCCCu;
@@ -34,7 +39,7 @@ constexpr float kFooterRise = 0.025f;
 constexpr uint32_t kFooterFormat = 0x45;
 
 Tavik_Bounding_Rectangle SecondTextBox(float top) {
-    return {kSecondTextLeft, top, kSecondTextLeft + kSecondTextWidth, 1.0f};
+    return {kSecondTextLeft, top, kSecondTextRight, 1.0f};
 }
 
 }  // namespace
@@ -106,6 +111,9 @@ bool KX_ConfirmMenu::OnActivate() {
         const char16_t* label = Tavik_LocalisedText::GetString(m_axOptions[item].m_iStringId);
         button.SetText(label != nullptr ? label : u"");
         button.SetCentrePos(centres[item]);
+        // A text button without a clip rectangle draws nothing: the answers get the back panel's, as
+        // every extra button does.
+        button.SetClipRect(&g_xMenuBackRect);
         button.CreateFrame(true);
         button.m_iFontId = KX_Menus::GetFontHandle(KX_FONT_MAIN);
         button.m_fSecondScale = KX_Menus::s_fFontScale;

@@ -40,9 +40,9 @@ constexpr float kShiftX = 0.75f;
 // The text field.
 constexpr Tavik_Vector_2 kFieldCentre{0.5f, 0.25f};
 constexpr Tavik_Vector_2 kFieldSize{0.55f, 0.05f};
-constexpr Tavik_Vector_2 kFooterPosition{0.5f, 0.79f};
 // Screen fractions, centred both ways.
 constexpr uint32_t kCentredFormat = 0x45;
+constexpr float kFrameWidening = 0.025f;
 // Screen fractions, right-aligned, vertically centred.
 constexpr uint32_t kRightAlignedFormat = 0x49;
 
@@ -412,7 +412,11 @@ void KX_ConsoleTextEntry::SetTitle(int32_t stringId) { m_xTitle.SetText(Tavik_Lo
 bool KX_ConsoleTextEntry::OnActivate() {
     const bool result = KX_StdMenuBase::OnActivate();
     if (m_pxFrame != nullptr) {
-        m_pxFrame->SetPositionAndExtent(g_xOptionsMenuFramePosition, g_xOptionsMenuFrameExtents);
+        // The settings frame widened by 0.025 on each side: its 0.65 would leave the keys of the first and
+        // last columns (centres 0.175 and 0.825, 0.04 wide) half outside it.
+        m_pxFrame->SetPositionAndExtent({g_xOptionsMenuFramePosition.x - kFrameWidening, g_xOptionsMenuFramePosition.y},
+                                        {g_xOptionsMenuFrameExtents.x + 2.0f * kFrameWidening,
+                                         g_xOptionsMenuFrameExtents.y});
     }
     m_xTitle.SetCentrePos(g_xOptionsTitleTextPosition);
     AddBackButton(m_pxBackAction, m_pxFrame);
@@ -421,7 +425,10 @@ bool KX_ConsoleTextEntry::OnActivate() {
 
 bool KX_ConsoleTextEntry::Render() {
     const bool result = KX_StdMenuBase::Render();
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, kFooterPosition, kCentredFormat, true);
+    // Between the keys and the back button, as on the settings pages: at y 0.79 it lay under the back
+    // button and ran past the frame's bottom edge.
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xSettingsFooterPosition,
+                     kCentredFormat, true);
     RenderSelectFooter(nullptr);
     return result;
 }

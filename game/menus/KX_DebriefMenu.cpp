@@ -29,8 +29,6 @@ constexpr int32_t kMainMenuString = 593;
 constexpr int32_t kContinueString = 64;
 constexpr int32_t kFooterString = 479;
 constexpr int32_t kLastLevelFooterString = 534;
-constexpr Tavik_Vector_2 kFooterPosition{0.5f, 0.9f};
-constexpr uint32_t kFooterFormat = 0x43;
 constexpr int32_t kShutdownReasonQuit = 107;
 constexpr uint32_t kValueLength = 32;
 constexpr uint32_t kTimeLength = 20;
@@ -92,7 +90,9 @@ void KX_DebriefMenu::FillListBox() {
     list.Clear();
     const float widths[] = {0.1f, 2.0f, 1.0f, 0.1f};
     list.SetColumns(4, widths);
-    list.SetPositionAndExtent({0.12f, 0.19f}, {0.76f, 0.63f});
+    // The list starts right under the tab strip, so that its fifteen rows end above the footer and the
+    // footer above the buttons.
+    list.SetPositionAndExtent({0.12f, 0.17f}, {0.76f, 0.63f});
     list.m_uFlags = 0;
     list.SetBackgroundColours(kRowColour, kRowColour);
     list.SetColumnTextFormat(1, kLabelFormat);
@@ -206,7 +206,7 @@ bool KX_DebriefMenu::Render() {
     const bool result = Tavik_MenuLayer::Render();
     RenderFooterText(Tavik_LocalisedText::GetString(m_uLevelShown == kLastLevel ? kLastLevelFooterString
                                                                                  : kFooterString),
-                     m_fAlpha, kFooterPosition, kFooterFormat, true);
+                     m_fAlpha, g_xTabbedMenuFooterPosition, kCentredFooterFormat, true);
     return result;
 }
 

@@ -34,7 +34,6 @@ constexpr float kFirstLineY = 0.49f;
 constexpr float kLineStep = 0.041f;
 constexpr uint32_t kLabelFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS;
 constexpr uint32_t kValueFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS | Tavik_Font_System::FORMAT_RIGHT_ALIGN;
-constexpr uint32_t kPromptFormat = 0x43;
 // The summary is kept inside its box: a long map name or description is cut at the box's edges.
 const Tavik_Bounding_Rectangle kSummaryBox{0.13f, 0.48f, 0.87f, 0.8f};
 
@@ -151,7 +150,7 @@ bool KX_Lobby_MainTab::Render() {
     KX_LobbyMenu* const lobby = GetLobbyPage();
     if (lobby != nullptr && !lobby->HasExtraButtons()) {
         RenderFooterText(Text(KX_Game_Core::s_bIsInitialised ? kInGamePromptString : kFrontEndPromptString), m_fAlpha,
-                         g_xTabbedMenuPromptPosition, kPromptFormat, true);
+                         g_xTabbedMenuFooterPosition, kCentredFooterFormat, true);
     }
     Platform_Render();
     return KX_LobbyTab::Render();

@@ -15,7 +15,6 @@
 #include "game/menus/KX_StdMenuElement_TextButton.h"
 
 namespace {
-constexpr uint32_t kFooterFormat = 0x43;
 constexpr int32_t kMapNameString = 619;
 constexpr int32_t kMinutesString = 316;
 constexpr int32_t kNoLimitString = 317;
@@ -193,9 +192,9 @@ bool KX_Lobby_OptionsTab::Render() {
     }
     const KX_Lobby* const lobby = KX_Lobby::Platform_GetLobby();
     if (!focused) {
-        RenderFooterText(Text(kNoFocusFooterString), m_fAlpha, g_xTabbedMenuPromptPosition, kFooterFormat, true);
+        RenderFooterText(Text(kNoFocusFooterString), m_fAlpha, g_xTabbedMenuFooterPosition, kCentredFooterFormat, true);
     } else if (lobby != nullptr && lobby->GetState() == KX_Lobby::LOBBY_STATE_HOSTING) {
-        RenderFooterText(Text(kFocusFooterString), m_fAlpha, g_xTabbedMenuPromptPosition, kFooterFormat, true);
+        RenderFooterText(Text(kFocusFooterString), m_fAlpha, g_xTabbedMenuFooterPosition, kCentredFooterFormat, true);
     }
     return KX_LobbyTab::Render();
 }

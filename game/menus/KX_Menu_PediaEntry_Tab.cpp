@@ -21,8 +21,6 @@ namespace {
 constexpr Tavik_Vector_2 kRequirementPosition{0.5f, 0.5f};
 constexpr uint32_t kRequirementFormat = 0xC5;
 constexpr uint32_t kRequirementRGB = 0xCCCCCCu;
-constexpr Tavik_Vector_2 kFooterPosition{0.5f, 0.85f};
-constexpr uint32_t kFooterFormat = 0x43;
 // The picture spans this share of the viewport's width, half as high, centred.
 constexpr float kPictureWidthShare = 0.775f;
 constexpr uint32_t kPictureTextureGroup = 1;
@@ -96,7 +94,8 @@ bool KX_Menu_PediaEntry_Tab::Render() {
                                            KX_Menus::s_fFontScale, FadedColour(kRequirementRGB, m_fAlpha),
                                            kRequirementFormat);
     }
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, kFooterPosition, kFooterFormat, true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xTabbedMenuFooterPosition,
+                     kCentredFooterFormat, true);
     RenderSelectFooter(m_pxParent != nullptr ? m_pxParent->GetFrame() : nullptr);
     return result;
 }

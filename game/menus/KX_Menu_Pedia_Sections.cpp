@@ -4,6 +4,7 @@
 #include "engine/menu/Tavik_MenuSystem.h"
 #include "engine/resource/Tavik_ChunkLoading_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "game/menus/KX_MenuStyle.h"
 #include "game/menus/KX_MenuTab.h"
 #include "game/menus/KX_Menu_Pedia_SectionsTab.h"
 #include "game/menus/KX_Menus.h"
@@ -14,8 +15,6 @@ const KX_MenuPageID kSectionTabs[] = {KX_MENUPAGE_PEDIA_SECTIONS_TAB};
 constexpr KX_MenuPageID kEntryTabPages[5] = {KX_MENUPAGE_PEDIA_ENTRY_PICTURE_TAB, KX_MENUPAGE_PEDIA_ENTRY_INFO_TAB,
                                              KX_MENUPAGE_PEDIA_ENTRY_PORTRAIT_TAB, KX_MENUPAGE_PEDIA_ENTRY_ART_TAB,
                                              KX_MENUPAGE_PEDIA_ENTRY_COMIC_TAB};
-constexpr Tavik_Vector_2 kFooterPosition{0.5f, 0.85f};
-constexpr uint32_t kFooterFormat = 0x43;
 
 void SetTabTitle(int32_t pageId, const char16_t* title) {
     if (KX_MenuTab* const tab = dynamic_cast<KX_MenuTab*>(KX_Menus::GetPage(pageId))) {
@@ -37,7 +36,7 @@ void SetTabTitles(bool loaded) {
 
 void KX_Pedia_RenderListFooters(KX_StdMenuBase& page) {
     page.RenderFooterText(Tavik_LocalisedText::GetString(KX_Menu_Pedia_Sections::kFooterString), page.m_fAlpha,
-                          kFooterPosition, kFooterFormat, true);
+                          g_xTabbedMenuFooterPosition, kCentredFooterFormat, true);
     page.RenderSelectFooter(nullptr);
 }
 

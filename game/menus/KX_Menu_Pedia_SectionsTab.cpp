@@ -13,7 +13,8 @@
 
 namespace {
 constexpr Tavik_Vector_2 kListPosition{0.15f, 0.2f};
-constexpr Tavik_Vector_2 kListExtent{0.7f, 0.6f};
+// A little shorter than the inner frame's inside, so the footer under it stays clear of the back button.
+constexpr Tavik_Vector_2 kListExtent{0.7f, 0.56f};
 constexpr float kRowSpacing = 0.04f;
 // Inner frame, selectable, scroll bar, outline of the selected row.
 constexpr uint32_t kListFlags = 0x27;

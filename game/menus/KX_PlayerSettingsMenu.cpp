@@ -35,7 +35,6 @@ constexpr int32_t kZoomNormalString = 25;
 // Steps are twentieths; the texts show them as percentages.
 constexpr float kStepsPerUnit = 20.0f;
 constexpr double kPercentPerStep = 5.0;
-constexpr uint32_t kFooterFormat = 0x45;
 
 enum Axis : uint32_t { AXIS_HORIZONTAL = 0, AXIS_VERTICAL = 1 };
 
@@ -192,8 +191,8 @@ bool KX_PlayerSettingsMenu::OnActivate() {
 
 bool KX_PlayerSettingsMenu::Render() {
     const bool result = KX_StdMenu::Render();
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
-                     kFooterFormat, true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xSettingsFooterPosition,
+                     kCentredFooterFormat, true);
     return result;
 }
 

@@ -100,6 +100,9 @@ KX_SP_LevelMenu::KX_SP_LevelMenu() : KX_StdMenuBase(KX_MENUPAGE_SP_LEVEL, nullpt
         button->m_iFontId = KX_Menus::GetFontHandle(KX_FONT_MAIN);
         button->m_fSecondScale = KX_Menus::s_fFontScale;
         button->SetText(kRowStartString);
+        // A text button without a clip rectangle draws nothing: the rows take the back panel's, as the
+        // standard pages' extra buttons do.
+        button->SetClipRect(&g_xMenuBackRect);
         m_apxRows[row] = button;
     }
 }
@@ -457,7 +460,8 @@ bool KX_SP_LevelMenu::Render() {
     quad.SetRectUV(0.0f, 0.0f, 1.0f, 0.75f);
     quad.Render(true);
 
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition, 0x43, true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
+                     kCentredFooterFormat, true);
     RenderSelectFooter(m_pxFrame);
     return result;
 }

@@ -26,6 +26,12 @@ constexpr float kValueColumnWidth = 0.2f;
 constexpr float kFrameMinWidth = 0.5f;
 constexpr float kFrameMaxWidth = 0.8f;
 constexpr float kFrameMargin = 0.1f;
+// Rows paired in two columns fit inside the widest frame (0.4 either side of the middle) only while the
+// page's text width w stays below this: a row is centred 0.02 + w / 2 from the middle, and its highlight
+// frame is its label (w, drawn 7.5 % larger while highlighted) and 0.04 wide, so its outer edge lies
+// 0.04 + 1.0375 w from the middle. Longer labels (the pause page's in French or Spanish) are drawn
+// smaller to fit, instead of off the frame and the screen.
+constexpr float kPairedRowsMaxTextWidth = 0.34f;
 
 float AnchorForFlags(uint32_t flags) {
     if ((flags & KX_STDMENU_ANCHOR_BOTTOM) != 0) {
@@ -207,7 +213,37 @@ void KX_StdMenu::RecalculateTextWidth() {
             widest = width;
         }
     }
+    if (PairsRows() && widest > kPairedRowsMaxTextWidth) {
+        widest = kPairedRowsMaxTextWidth;
+    }
     m_fTextWidth = widest;
+}
+
+bool KX_StdMenu::PairsRows() const {
+    return (m_uMenuFlags & (KX_STDMENU_SETTINGS_LIST | KX_STDMENU_RIGHT_ALIGNED)) == 0 && GetNumVisibleRows() > 3;
+}
+
+void KX_StdMenu::FitPairedLabels() {
+    if (!PairsRows() || !m_bHasFrame) {
+        return;
+    }
+    const float viewportWidth = static_cast<float>(Tavik_Viewport::Width);
+    if (viewportWidth <= 0.0f) {
+        return;
+    }
+    const int32_t font = KX_Menus::GetFontHandle(KX_FONT_MAIN);
+    Tavik_Font_System::SetFont(font);
+    for (uint32_t row = 0; row < GetNumVisibleRows(); ++row) {
+        KX_StdMenuElement_TextButton& button = m_paxButtons[row];
+        const KX_MenuOption* const option = button.GetOption();
+        if (option == nullptr) {
+            continue;
+        }
+        const float width =
+            Tavik_Font_System::GetWidthOfString(OptionLabel(*option), KX_Menus::s_fFontScale) / viewportWidth;
+        const float fit = width > m_fTextWidth && width > 0.0f ? m_fTextWidth / width : 1.0f;
+        button.m_fSecondScale = KX_Menus::s_fFontScale * fit;
+    }
 }
 
 namespace {
@@ -264,6 +300,7 @@ void KX_StdMenu::UpdateItemsOnScreen() {
         m_xTitle.SetText(m_iTitleId);
     }
     RecalculateTextWidth();
+    FitPairedLabels();
 }
 
 bool KX_StdMenu::OnActivate() {

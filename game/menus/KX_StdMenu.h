@@ -46,6 +46,10 @@ public:
     void ScrollMenu(bool up, bool immediate) override;
     // The widest label over all options (pages with a frame and without the settings flag).
     virtual void RecalculateTextWidth();
+    // Rows shown in two columns (the centred layout with more than three rows).
+    bool PairsRows() const;
+    // In two columns, labels wider than the page's text width are drawn smaller to fit it.
+    void FitPairedLabels();
 
     void SetOptions(KX_MenuOption* options, uint32_t numOptions);
     // Applied by the next refill.

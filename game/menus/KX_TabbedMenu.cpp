@@ -1,5 +1,6 @@
 #include "game/menus/KX_TabbedMenu.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -25,6 +26,8 @@ constexpr float kLeftCapWidth = 0.03f;
 constexpr float kRightCapWidth = 0.04f;
 constexpr uint32_t kTabTextFormat = 0x45;    // normalised, centred both ways
 constexpr uint32_t kTabPromptFormat = 0x49;  // normalised, right-aligned, centred vertically
+// A tab prompt drawn smaller to fit keeps this much room from the button left of it.
+constexpr float kTabPromptMargin = 0.02f;
 
 uint32_t AlphaByte(float alpha) {
     const int32_t value = Tavik_RoundHalfAwayFromZero(255.0f * alpha);
@@ -217,6 +220,21 @@ bool KX_TabbedMenu::Render() {
     const int32_t font = KX_Menus::GetFontHandle(KX_FONT_MAIN);
     Tavik_Font_System::SetFont(font);
 
+    // The strip's titles shrink together when the tabs would reach past the strip's right end (the
+    // lobby's four titles in Spanish): every tab takes its left cap and its title, the last one its right
+    // cap too.
+    float titleScale = KX_Menus::s_fFontScale;
+    if (viewportWidth > 0.0f && m_uNumTabs > 0) {
+        float titles = 0.0f;
+        for (uint32_t i = 0; i < m_uNumTabs; ++i) {
+            titles += Tavik_Font_System::GetWidthOfString(GetTabText(i), titleScale) / viewportWidth;
+        }
+        const float room = g_xMenuTabExtents.x - kLeftCapWidth * static_cast<float>(m_uNumTabs) - kRightCapWidth;
+        if (titles > room && room > 0.0f) {
+            titleScale *= room / titles;
+        }
+    }
+
     float x = 0.0f;
     for (uint32_t i = 0; i < m_uNumTabs; ++i) {
         uint32_t tileColour;
@@ -236,11 +254,10 @@ bool KX_TabbedMenu::Render() {
 
         const char16_t* const title = GetTabText(i);
         const float titleWidth =
-            viewportWidth > 0.0f ? Tavik_Font_System::GetWidthOfString(title, KX_Menus::s_fFontScale) / viewportWidth
-                                 : 0.0f;
+            viewportWidth > 0.0f ? Tavik_Font_System::GetWidthOfString(title, titleScale) / viewportWidth : 0.0f;
         KX_MenuTiles::RenderTileByHash(s_uMiddleHash, tileColour, alpha, left + x, top, left + x + titleWidth, bottom);
         Tavik_Font_System::PrintLongString(title, nullptr, left + x + 0.5f * titleWidth,
-                                           top + 0.75f * g_xMenuTabExtents.y, 1.0f, KX_Menus::s_fFontScale, textColour,
+                                           top + 0.75f * g_xMenuTabExtents.y, 1.0f, titleScale, textColour,
                                            kTabTextFormat);
         x += titleWidth;
         // The next tab starts here, so its left cap overlaps this right cap.
@@ -270,7 +287,40 @@ bool KX_TabbedMenu::Platform_Render_Extras() {
     if (m_pxFrame != nullptr) {
         position = Tavik_Vector_2{m_pxFrame->GetRight(), m_pxFrame->GetBottom()} + dbg_xFooterOffset;
     }
-    RenderFooterText(Tavik_LocalisedText::GetString(kTabSwitchString), m_fAlpha, position, kTabPromptFormat, true);
+    const char16_t* const text = Tavik_LocalisedText::GetString(kTabSwitchString);
+    const float viewportWidth = static_cast<float>(Tavik_Viewport::Width);
+    const float viewportHeight = static_cast<float>(Tavik_Viewport::Height);
+    if (text == nullptr || !(viewportWidth > 0.0f) || !(viewportHeight > 0.0f)) {
+        return true;
+    }
+    // The prompt ends at the frame's right edge, on the line of the buttons at the frame's foot. A long
+    // one (the lobby's, in French or Spanish) would run under the rightmost button on that line: it is
+    // drawn smaller instead, to fit between that button and the frame's edge.
+    const int32_t font = KX_Menus::GetFontHandle(KX_FONT_MAIN);
+    Tavik_Font_System::SetFont(font);
+    float scale = KX_Menus::s_fFontScale;
+    const float width = Tavik_Font_System::GetWidthOfString(text, scale) / viewportWidth;
+    const float halfHeight = 0.5f * Tavik_Font_System::GetFontHeight() * scale / viewportHeight;
+    float limit = -1.0f;
+    const KX_StdMenuBase* const pages[] = {this, m_pxCurrentTabPage};
+    for (const KX_StdMenuBase* const page : pages) {
+        for (uint32_t i = 0; page != nullptr && i < page->GetNumExtraButtons(); ++i) {
+            KX_StdMenuElement_TextButton* const button = page->GetExtraButton(i);
+            const Tavik_Vector_2 centre = *button->GetCentrePos();
+            const Tavik_Vector_2 half = 0.5f * button->GetFrameSize();
+            const bool onLine = std::fabs(centre.y - position.y) < half.y + halfHeight;
+            if (onLine && centre.x + half.x < position.x && centre.x + half.x > limit) {
+                limit = centre.x + half.x;
+            }
+        }
+    }
+    const float room = position.x - limit - kTabPromptMargin;
+    if (limit >= 0.0f && width > room && room > 0.0f) {
+        scale *= room / width;
+    }
+    const int32_t alpha = Tavik_RoundHalfAwayFromZero(255.0f * m_fAlpha);
+    const uint32_t colour = (static_cast<uint32_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha)) << 24) | kFooterRGB;
+    Tavik_Font_System::PrintLongString(text, nullptr, position.x, position.y, 1.0f, scale, colour, kTabPromptFormat);
     return true;
 }
 

@@ -35,7 +35,6 @@ constexpr int32_t kSplitClearString = 86;
 // The level is stored as (level + 3) tenths: the lowest step is 30 %.
 constexpr int32_t kLevelOffset = 3;
 constexpr float kLevelScale = 10.0f;
-constexpr uint32_t kFooterFormat = 0x45;
 
 void CopyText(char16_t* buffer, const char16_t* text) { KX_WriteValueText(buffer, kSettingTextLength, text); }
 
@@ -91,8 +90,8 @@ bool KX_VideoSettingsMenu::OnActivate() {
 
 bool KX_VideoSettingsMenu::Render() {
     const bool result = KX_StdMenu::Render();
-    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xButtonPromptTextPosition,
-                     kFooterFormat, true);
+    RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, g_xSettingsFooterPosition,
+                     kCentredFooterFormat, true);
     return result;
 }
 
