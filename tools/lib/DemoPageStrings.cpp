@@ -38,13 +38,14 @@ constexpr PageString kStrings[] = {
      u"\u00BFTerminar ahora la partida para todos los jugadores?"},
     // The cheats' names, on the cheat page and in the extras page's unlock message: the level select,
     // a switch that changes nothing to be seen, endless ammunition and grenades, no death, harder
-    // thrown bodies and the hit effects that stand in for blood.
+    // thrown bodies and the hit effects that stand in for blood. Each name fits the cheat page's
+    // frame in every language, so the ammunition cheat's name leaves the grenades to be understood.
     {36, u"Level select", u"Choix du niveau", u"Elegir nivel"},
-    {49, u"Secret switch", u"Interrupteur secret", u"Interruptor secreto"},
-    {51, u"Endless ammo and grenades", u"Munitions et grenades infinies", u"Munici\u00F3n y granadas infinitas"},
+    {49, u"Secret switch", u"Bouton secret", u"Bot\u00F3n secreto"},
+    {51, u"Endless ammo", u"Munitions infinies", u"Munici\u00F3n infinita"},
     {52, u"Invincible", u"Invincible", u"Invencible"},
     {668, u"Flying bodies", u"Corps volants", u"Cuerpos voladores"},
-    {944, u"Novelty hits", u"Impacts fantaisie", u"Impactos de fantas\u00EDa"},
+    {944, u"Novelty hits", u"Impacts fantaisie", u"Impactos c\u00F3micos"},
     // A new profile's name in local slot 0, then in slots 1 to 3.
     {604, u"Player 1", u"Joueur 1", u"Jugador 1"},
     {4, u"Player 2", u"Joueur 2", u"Jugador 2"},

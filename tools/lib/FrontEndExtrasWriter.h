@@ -2,7 +2,8 @@
 // ("Misc\Pedia.tvkBE", "Misc\Credit.tvkBE"), the first section's pictures, the debriefing's background
 // "\Frontend\stats.bmp" and the closing videos ("cutscene/CS_13_O", "cutscene/easter") as slates.
 //
-//     std::vector<uint8_t> file = tools::FrontEndExtras::PediaFile(6);  // the page in American English
+//     std::vector<uint8_t> file = tools::FrontEndExtras::PediaFile();   // a page per language
+//     std::vector<uint8_t> one = tools::FrontEndExtras::PediaFile(1);   // the French page alone
 #pragma once
 
 #include <cstdint>
@@ -20,12 +21,17 @@ public:
     static constexpr uint32_t kNumPediaStrings = 107;
     static constexpr uint32_t kNumCreditStrings = 83;
 
-    // The encyclopaedia's strings by id: section headings, every entry's title and text, the list and
-    // tab labels and the requirement lines.
-    static std::vector<std::u16string> PediaStrings();
-    // The credits' 83 strings in table order.
-    static std::vector<std::u16string> CreditStrings();
-    // A resource file holding the page in one language (a console of another language does not take it).
+    // The encyclopaedia's strings by id in a language (American English, French or Spanish; any other
+    // gets the American English): section headings, every entry's title and text, the list and tab
+    // labels and the requirement lines.
+    static std::vector<std::u16string> PediaStrings(int32_t language);
+    // The credits' 83 strings in table order in a language: headings and roles translated, names as they are.
+    static std::vector<std::u16string> CreditStrings(int32_t language);
+    // A resource file holding the page in each of the disc's languages (American English, French,
+    // Spanish): the console reads only the page of its own language, so every player finds one.
+    static std::vector<uint8_t> PediaFile();
+    static std::vector<uint8_t> CreditFile();
+    // A resource file holding the page in one language only (a console of another language does not take it).
     static std::vector<uint8_t> PediaFile(int32_t language);
     static std::vector<uint8_t> CreditFile(int32_t language);
 
@@ -39,7 +45,7 @@ public:
     // The debriefing's background, "graphics/frontend/stats.tpl".
     static Picture StatsBackground();
 
-    // Writes the text pages (American English), the pictures and the closing videos into the folder.
+    // Writes the text pages (in every language), the pictures and the closing videos into the folder.
     static bool Write(const std::string& discFolder);
 };
 

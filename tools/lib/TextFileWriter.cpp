@@ -286,7 +286,7 @@ constexpr MenuString kMenuStrings[] = {
     {723, u"Cancel", u"Annuler", u"Cancelar"},
     // The footer of the confirm page, the cinematics, the encyclopaedia's lists, the level page and the
     // lobby's options: words for every one of them.
-    {872, u"Point and press A to choose", u"Pointez et appuyez sur A pour choisir", u"Apunta y pulsa A para elegir"},
+    {872, u"Point and press A to choose", u"Pointez et validez avec A", u"Apunta y pulsa A para elegir"},
     // The on-screen keyboard.
     {30, u"Done", u"Fini", u"Hecho"},
     {31, u"Space", u"Espace", u"Espacio"},

@@ -66,7 +66,7 @@ protected:
         writer.Terminator();
         m_xDisc.WriteFile("misc/american.tvkBE",
                           tools::ResourceFileWriter::Store(writer.Data(), tools::ResourceFileWriter::Storage::Plain));
-        m_xDisc.WriteFile("Misc/Pedia.tvkBE", tools::FrontEndExtras::PediaFile(TAVIK_LANGUAGE_AMERICAN));
+        m_xDisc.WriteFile("Misc/Pedia.tvkBE", tools::FrontEndExtras::PediaFile());
         Tavik_LocalisedText::Initialise("misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN);
         KX_Menus::RequestMenuGroups(KX_Menus::kMenuGroupsFrontEnd);
         m_pxProfile = new KX_PlayerProfile(0, false);
@@ -277,7 +277,7 @@ TEST_F(Pedia, TheViewerReadsUnlockedEntriesOnceAndSaysWhatUnlocksTheOthers) {
     picture->OnDeactivate();
 
     Tavik_LocalisedText::ResetPages(Tavik_LocalisedText::PAGERESETGROUP_LEVEL);
-    m_xDisc.WriteFile("Misc/Pedia.tvkBE", tools::FrontEndExtras::PediaFile(TAVIK_LANGUAGE_AMERICAN));
+    m_xDisc.WriteFile("Misc/Pedia.tvkBE", tools::FrontEndExtras::PediaFile());
     Tavik_LocalisedText::SetPageResetGroup(Tavik_LocalisedText::PAGERESETGROUP_LEVEL);
     Tavik_ChunkLoading_System::LoadTavikFile(KX_PediaData::kTextFile, nullptr);
     picture->m_iRecord = static_cast<int32_t>(kBG);
