@@ -1453,10 +1453,17 @@ void KX_HUD::RenderHitDirections() {
         if (strength <= 0.0f) {
             continue;
         }
-        const float angle = static_cast<float>(edge) * (Tavik_Maths::PI / 2.0f);
-        const float length = (edge == HIT_EDGE_TOP || edge == HIT_EDGE_BOTTOM) ? areaWidth : areaHeight;
-        // The two halves together span the whole edge.
-        const float scale = (0.5f * length) / (height * KX_HUD_System::s_xScale.y);
+        // The tile's height runs along the edge and its width into the view, its left column on the edge:
+        // the renderer lays a tile's width along the angle, so the edge's own angle takes a quarter turn
+        // more. The halves then meet at the edge's centre, one mirrored, and together span the edge;
+        // without the turn both lay on one side of the centre and half of each edge never lit.
+        const float angle = (static_cast<float>(edge) + 1.0f) * (Tavik_Maths::PI / 2.0f);
+        const bool acrossTheTop = edge == HIT_EDGE_TOP || edge == HIT_EDGE_BOTTOM;
+        const float length = acrossTheTop ? areaWidth : areaHeight;
+        // Along a top or bottom edge the tile's height lies across the screen, where the widescreen
+        // squash narrows it.
+        const float squash = acrossTheTop ? KX_HUD_System::GetScreenXScaleFactor() : 1.0f;
+        const float scale = (0.5f * length) / (height * KX_HUD_System::s_xScale.y * squash);
         const Tavik_RGBA colour(1.0f, 1.0f, 1.0f, strength);
         const Tavik_Vector_2 anchor(0.0f, 0.0f);
         KX_HUD_System::RenderRotatedHUDTile(anchor, kHitDirectionTile, kEdgeFlags[edge] | 0x22, angle, colour,

@@ -953,11 +953,11 @@ void PaintVizazTicks(Canvas& c) {
     for (float x = 0; x < 24; x += 6) c.Rect(x, 0, 1, 8, kWhite);
 }
 void PaintVizazTracking(Canvas& c) { c.Arc(24, 24, 20, 23, 270, 360, kWhite); }
-// A hit's glow: full along the tile's bottom row, which the HUD lays on the edge, fading away from it.
+// A hit's glow: full along the tile's left column, which the HUD lays on the edge, fading into the view.
 void PaintHitGlow(Canvas& c) {
-    c.Shade([&c](float, float y) -> Texel {
+    c.Shade([&c](float x, float) -> Texel {
         // Only the quarter of the tile nearest the edge glows: the HUD scales the tile up to half the edge.
-        const float nearEdge = std::max(0.0f, (y / c.Height() - 0.75f) / 0.25f);
+        const float nearEdge = std::max(0.0f, (0.25f - x / c.Width()) / 0.25f);
         const float alpha = 210.0f * nearEdge * nearEdge;
         return Faint(static_cast<uint8_t>(alpha));
     });

@@ -476,29 +476,30 @@ TEST_F(DemoDiscHUD, EveryTileHasAPictureOfItsOwnAndNoTwoTilesShareATexel) {
     }
 }
 
-// A hit's glow is a soft edge: bright along one side, clear across most of the tile, never a block.
+// A hit's glow is a soft edge: bright along the side the HUD lays on the screen's edge (the tile's left
+// column), clear across most of the tile, never a block.
 TEST_F(DemoDiscHUD, TheHitGlowFadesFromItsEdge) {
     const std::vector<uint8_t> glow = m_xTiles.Picture(KX_HUD::kHitDirectionTile);
     const TexelRect& rect = m_xTiles.RectOf(KX_HUD::kHitDirectionTile);
     const uint32_t width = rect.right - rect.left;
     const uint32_t height = rect.bottom - rect.top;
-    auto rowAlpha = [&](uint32_t row) {
+    auto columnAlpha = [&](uint32_t column) {
         uint32_t sum = 0;
-        for (uint32_t x = 0; x < width; ++x) {
-            sum += glow[(static_cast<size_t>(row) * width + x) * 4 + 3];
+        for (uint32_t y = 0; y < height; ++y) {
+            sum += glow[(static_cast<size_t>(y) * width + column) * 4 + 3];
         }
-        return sum / width;
+        return sum / height;
     };
-    EXPECT_GT(rowAlpha(height - 1), 150u) << "bright along the edge it lies on";
-    EXPECT_EQ(rowAlpha(0), 0u);
-    for (uint32_t row = 1; row < height; ++row) {
-        EXPECT_GE(rowAlpha(row), rowAlpha(row - 1)) << "rising towards the edge, row " << row;
+    EXPECT_GT(columnAlpha(0), 150u) << "bright along the edge it lies on";
+    EXPECT_EQ(columnAlpha(width - 1), 0u);
+    for (uint32_t column = 1; column < width; ++column) {
+        EXPECT_LE(columnAlpha(column), columnAlpha(column - 1)) << "fading into the view, column " << column;
     }
     uint32_t total = 0;
-    for (uint32_t row = 0; row < height; ++row) {
-        total += rowAlpha(row);
+    for (uint32_t column = 0; column < width; ++column) {
+        total += columnAlpha(column);
     }
-    EXPECT_LT(total / height, 64u) << "mostly clear";
+    EXPECT_LT(total / width, 64u) << "mostly clear";
 }
 
 // The number strips cut as the renderer cuts them: each cell a digit (or the minus) unlike every other.

@@ -2,6 +2,9 @@
 // fifth, mirrored rendering, and the glow's draw with a good, a zero-size and a missing tile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -137,20 +140,94 @@ protected:
     }
 };
 
-TEST_F(HUDHitDrawing, EachLitEdgeDrawsTwoMirroredHalvesSpanningTheEdge) {
-    AddGlowTile(64.0f, 32.0f);
-    m_xHUD.AddHitDirection(Tavik_Vector_3(0.0f, 0.0f, -1.0f));
+// The extent of a drawn quad on the screen, in pixels.
+struct Extent {
+    float left;
+    float top;
+    float right;
+    float bottom;
+};
+Extent ExtentOf(const Tavik_Overlay_Quad& quad) {
+    return {std::min({quad.m_afX[0], quad.m_afX[1], quad.m_afX[2], quad.m_afX[3]}),
+            std::min({quad.m_afY[0], quad.m_afY[1], quad.m_afY[2], quad.m_afY[3]}),
+            std::max({quad.m_afX[0], quad.m_afX[1], quad.m_afX[2], quad.m_afX[3]}),
+            std::max({quad.m_afY[0], quad.m_afY[1], quad.m_afY[2], quad.m_afY[3]})};
+}
+
+// Each lit edge is drawn as two halves that lie against that edge, meet at its centre and together span
+// it, the tile's left column (where the disc's glow is brightest) on the edge itself.
+struct EdgeCase {
+    const char* name;
+    Tavik_Vector_3 direction;
+    bool widescreen;
+    bool acrossTheTop;  // a top or bottom edge: the halves share its y and split its x
+    float edgeLine;     // the edge's x or y in pixels
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"Top", {0.0f, 0.0f, -1.0f}, false, true, 0.0f},
+    {"Bottom", {0.0f, 0.0f, 1.0f}, false, true, 480.0f},
+    {"Right", {-1.0f, 0.0f, 0.0f}, false, false, 640.0f},
+    {"Left", {1.0f, 0.0f, 0.0f}, false, false, 0.0f},
+    {"TopInWidescreen", {0.0f, 0.0f, -1.0f}, true, true, 0.0f},
+};
+
+class HUDHitEdgeDrawing : public HUDHitDrawing, public ::testing::WithParamInterface<EdgeCase> {
+protected:
+    void TearDown() override {
+        Tavik_Camera::s_bIsWidescreen = false;
+        HUDHitDrawing::TearDown();
+    }
+};
+
+TEST_P(HUDHitEdgeDrawing, TwoMirroredHalvesSpanTheEdgeFromItsCentre) {
+    const EdgeCase& edgeCase = GetParam();
+    Tavik_Camera::s_bIsWidescreen = edgeCase.widescreen;
+    AddGlowTile(16.0f, 32.0f);
+    m_xHUD.AddHitDirection(edgeCase.direction);
     m_xHUD.RenderHitDirections();
     ASSERT_EQ(g_xDrawn.size(), 2u);
-    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-        EXPECT_EQ(quad.m_uColour, 0xFFFFFFFFu);
-        // Each half is scaled so its height spans half the 640-pixel top edge.
-        const float spanX = std::max({quad.m_afX[0], quad.m_afX[1], quad.m_afX[2], quad.m_afX[3]}) -
-                            std::min({quad.m_afX[0], quad.m_afX[1], quad.m_afX[2], quad.m_afX[3]});
-        EXPECT_NEAR(spanX, 640.0f, 1.0f);
+    const Extent first = ExtentOf(g_xDrawn[0]);
+    const Extent second = ExtentOf(g_xDrawn[1]);
+    for (const Extent& half : {first, second}) {
+        EXPECT_EQ(g_xDrawn[0].m_uColour, 0xFFFFFFFFu);
+        // Against the edge: one side of the quad on the edge's line, the quad inside the screen.
+        const float nearSide = edgeCase.acrossTheTop ? (edgeCase.edgeLine == 0.0f ? half.top : half.bottom)
+                                                     : (edgeCase.edgeLine == 0.0f ? half.left : half.right);
+        EXPECT_NEAR(nearSide, edgeCase.edgeLine, 0.5f);
+        EXPECT_GE(half.left, -0.5f);
+        EXPECT_LE(half.right, 640.5f);
+        EXPECT_GE(half.top, -0.5f);
+        EXPECT_LE(half.bottom, 480.5f);
     }
+    // The halves split the edge at its centre and together cover the whole of it.
+    const float firstStart = edgeCase.acrossTheTop ? first.left : first.top;
+    const float firstEnd = edgeCase.acrossTheTop ? first.right : first.bottom;
+    const float secondStart = edgeCase.acrossTheTop ? second.left : second.top;
+    const float secondEnd = edgeCase.acrossTheTop ? second.right : second.bottom;
+    const float length = edgeCase.acrossTheTop ? 640.0f : 480.0f;
+    EXPECT_NEAR(std::min(firstStart, secondStart), 0.0f, 0.5f);
+    EXPECT_NEAR(std::max(firstEnd, secondEnd), length, 0.5f);
+    EXPECT_NEAR(firstEnd - firstStart, length * 0.5f, 0.5f);
+    EXPECT_NEAR(secondEnd - secondStart, length * 0.5f, 0.5f);
+    // The tile's left column lies on the edge: every corner at the smallest u is on the edge's line.
+    for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+        const float leftU = std::min({quad.m_afU[0], quad.m_afU[1], quad.m_afU[2], quad.m_afU[3]});
+        for (int corner = 0; corner < 4; ++corner) {
+            if (quad.m_afU[corner] == leftU) {
+                const float across = edgeCase.acrossTheTop ? quad.m_afY[corner] : quad.m_afX[corner];
+                EXPECT_NEAR(across, edgeCase.edgeLine, 0.5f) << "corner " << corner;
+            }
+        }
+    }
+}
 
-    g_xDrawn.clear();
+INSTANTIATE_TEST_SUITE_P(Edges, HUDHitEdgeDrawing, ::testing::ValuesIn(kEdgeCases),
+                         [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HUDHitDrawing, SwitchedOffNothingIsDrawnButTheRecordIsKept) {
+    AddGlowTile(16.0f, 32.0f);
+    m_xHUD.AddHitDirection(Tavik_Vector_3(0.0f, 0.0f, -1.0f));
     KX_HUD::s_bUseFullScreenHitIndicators = false;
     m_xHUD.RenderHitDirections();
     EXPECT_TRUE(g_xDrawn.empty()) << "switched off, nothing is drawn";
