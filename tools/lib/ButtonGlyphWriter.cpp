@@ -84,15 +84,7 @@ bool WriteButtonGlyphs(const std::string& discFolder) {
     ChunkWriter writer;
     ButtonGlyphWriter::Chunks(writer);
     writer.Terminator();
-    const std::filesystem::path path = std::filesystem::path(discFolder) / "graphics" / "buttons.tvkBE";
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        return false;
-    }
-    ResourceFileWriter::WriteHostFile(path.string(),
-                                      ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain));
-    return std::filesystem::exists(path);
+    return ResourceFileWriter::WritePlainDiscFile(discFolder, "graphics/buttons.tvkBE", writer.Data());
 }
 
 }  // namespace tools

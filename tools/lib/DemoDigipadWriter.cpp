@@ -199,15 +199,7 @@ bool DemoDigipadWriter::Write(const std::string& discFolder) {
     ChunkWriter writer;
     IconFileChunks(writer);
     writer.Terminator();
-    const std::filesystem::path path = std::filesystem::path(discFolder) / DemoDigipadNames::kFile;
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        return false;
-    }
-    ResourceFileWriter::WriteHostFile(path.string(),
-                                      ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain));
-    return std::filesystem::exists(path);
+    return ResourceFileWriter::WritePlainDiscFile(discFolder, DemoDigipadNames::kFile, writer.Data());
 }
 
 }  // namespace tools

@@ -1,21 +1,14 @@
 #include "tools/lib/DemoHUDStrings.h"
 
+#include "tools/lib/DemoString.h"
+
 namespace tools {
 namespace {
 
-constexpr int32_t kLanguageFrench = 1;
-constexpr int32_t kLanguageSpanish = 4;
-
-struct HUDString {
-    uint32_t id;
-    const char16_t* american;
-    const char16_t* french;
-    const char16_t* spanish;
-};
 
 // A hint says shortly what the player should do; the automatic hints and prompts are shorter still, as
 // they stand by the action they name.
-constexpr HUDString kStrings[] = {
+constexpr DemoString kStrings[] = {
     // The hint table's texts.
     {768, u"Look around: point the Remote at the screen.",
      u"Regardez autour de vous : visez l'\u00E9cran avec la t\u00E9l\u00E9commande.",
@@ -490,13 +483,7 @@ constexpr HUDString kStrings[] = {
 }  // namespace
 
 std::map<uint32_t, std::u16string> DemoHUDStrings::Strings(int32_t language) {
-    std::map<uint32_t, std::u16string> strings;
-    for (const HUDString& entry : kStrings) {
-        strings[entry.id] = language == kLanguageFrench    ? entry.french
-                            : language == kLanguageSpanish ? entry.spanish
-                                                           : entry.american;
-    }
-    return strings;
+    return DemoString::Map(kStrings, language);
 }
 
 }  // namespace tools

@@ -1,5 +1,7 @@
 #include "tools/lib/DemoMultiplayerWriter.h"
 
+#include "tools/lib/DemoString.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -20,23 +22,13 @@ namespace tools {
 namespace {
 
 constexpr uint16_t kStartPointType = 41;
-// The engine's text languages (as the language files number them).
-constexpr int32_t kLanguageFrench = 1;
-constexpr int32_t kLanguageSpanish = 4;
 // The characters' armour colours (characters 1 to 3; the player's own skin is the showcase's).
 constexpr std::array<uint8_t, 4> kArmour[4] = {
     {55, 70, 110, 255}, {120, 60, 40, 255}, {60, 110, 60, 255}, {110, 100, 50, 255}};
 constexpr std::array<uint8_t, 4> kHelmetColour = {210, 190, 70, 255};
 
-struct MultiplayerString {
-    uint32_t id;
-    const char16_t* american;
-    const char16_t* french;
-    const char16_t* spanish;
-};
-
 // The texts of the player count, multiplayer, lobby, scores and game-over pages.
-constexpr MultiplayerString kStrings[] = {
+constexpr DemoString kStrings[] = {
     {61, u"Split screen", u"\u00C9cran partag\u00E9", u"Pantalla dividida"},
     {63, u"Multiplayer", u"Multijoueur", u"Multijugador"},
     {319, u"Network game", u"Partie en r\u00E9seau", u"Partida en red"},
@@ -195,13 +187,7 @@ std::string DemoMultiplayerNames::Helmet() {
 }
 
 std::map<uint32_t, std::u16string> DemoMultiplayerWriter::Strings(int32_t language) {
-    std::map<uint32_t, std::u16string> strings;
-    for (const MultiplayerString& entry : kStrings) {
-        strings[entry.id] = language == kLanguageFrench    ? entry.french
-                            : language == kLanguageSpanish ? entry.spanish
-                                                           : entry.american;
-    }
-    return strings;
+    return DemoString::Map(kStrings, language);
 }
 
 void DemoMultiplayerWriter::AddMapEntities(ChunkWriter& chunks) {

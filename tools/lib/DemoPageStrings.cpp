@@ -1,27 +1,14 @@
 #include "tools/lib/DemoPageStrings.h"
 
+#include "tools/lib/DemoString.h"
+
 namespace tools {
 
 namespace {
 
-// The engine's text languages (as the language files number them).
-constexpr int32_t kLanguageFrench = 1;
-constexpr int32_t kLanguageSpanish = 4;
-
-struct PageString {
-    uint32_t id;
-    const char16_t* american;
-    const char16_t* french;
-    const char16_t* spanish;
-};
-
-const char16_t* InLanguage(const PageString& entry, int32_t language) {
-    return language == kLanguageFrench ? entry.french : language == kLanguageSpanish ? entry.spanish : entry.american;
-}
-
 // The digipad's item cells print their names on one line in a box of about thirteen letters of the menu
 // font (an upgrade's name beside its level box, eleven), so the names are short.
-constexpr PageString kStrings[] = {
+constexpr DemoString kStrings[] = {
     // The two game-over pages: the player's death once the respawn time has run out, and a failed level.
     {67, u"You were killed", u"Vous avez \u00E9t\u00E9 tu\u00E9", u"Has ca\u00EDdo"},
     {683, u"Mission failed", u"Mission \u00E9chou\u00E9e", u"Misi\u00F3n fallida"},
@@ -223,7 +210,7 @@ constexpr PageString kStrings[] = {
 };
 
 // The demo level's objectives: its one marker, by the hall's far end, carries text 0.
-constexpr PageString kObjectives[] = {
+constexpr DemoString kObjectives[] = {
     {0, u"Clear the hall and make for its far end.", u"Nettoyez le hall et gagnez son extr\u00E9mit\u00E9.",
      u"Despeja la nave y dir\u00EDgete a su extremo."},
 };
@@ -231,20 +218,16 @@ constexpr PageString kObjectives[] = {
 }  // namespace
 
 std::map<uint32_t, std::u16string> DemoPageStrings::Strings(int32_t language) {
-    std::map<uint32_t, std::u16string> strings;
-    for (const PageString& entry : kStrings) {
-        strings[entry.id] = InLanguage(entry, language);
-    }
-    return strings;
+    return DemoString::Map(kStrings, language);
 }
 
 std::vector<std::u16string> DemoPageStrings::ObjectiveStrings(int32_t language) {
     std::vector<std::u16string> strings;
-    for (const PageString& entry : kObjectives) {
+    for (const DemoString& entry : kObjectives) {
         if (strings.size() <= entry.id) {
             strings.resize(entry.id + 1);
         }
-        strings[entry.id] = InLanguage(entry, language);
+        strings[entry.id] = entry.In(language);
     }
     return strings;
 }

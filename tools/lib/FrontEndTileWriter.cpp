@@ -233,15 +233,7 @@ bool WriteFrontEndTiles(const std::string& discFolder) {
     ChunkWriter writer;
     FrontEndTileWriter::Chunks(writer);
     writer.Terminator();
-    const std::filesystem::path path = std::filesystem::path(discFolder) / "graphics" / "frontend" / "frames.tvkBE";
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) {
-        return false;
-    }
-    ResourceFileWriter::WriteHostFile(path.string(),
-                                      ResourceFileWriter::Store(writer.Data(), ResourceFileWriter::Storage::Plain));
-    return std::filesystem::exists(path);
+    return ResourceFileWriter::WritePlainDiscFile(discFolder, "graphics/frontend/frames.tvkBE", writer.Data());
 }
 
 }  // namespace tools

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -129,6 +130,18 @@ void ResourceFileWriter::WriteHostFile(const std::string& path, const std::vecto
     if (!out) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+bool ResourceFileWriter::WritePlainDiscFile(const std::string& discFolder, const std::string& name,
+                                            const std::vector<uint8_t>& chunks) {
+    const std::filesystem::path path = std::filesystem::path(discFolder) / name;
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) {
+        return false;
+    }
+    WriteHostFile(path.string(), Store(chunks, Storage::Plain));
+    return std::filesystem::exists(path);
 }
 
 }  // namespace tools

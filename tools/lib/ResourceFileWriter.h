@@ -33,6 +33,11 @@ public:
     // Reads or writes a whole host file; std::runtime_error on failure.
     static std::vector<uint8_t> ReadHostFile(const std::string& path);
     static void WriteHostFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+    // Stores a chunk stream plain as the disc file `name` (folders with '/') below discFolder, making
+    // the folders it needs: false when a folder cannot be made or the file is not there afterwards.
+    static bool WritePlainDiscFile(const std::string& discFolder, const std::string& name,
+                                   const std::vector<uint8_t>& chunks);
 };
 
 }  // namespace tools

@@ -3,6 +3,7 @@
 #include "tools/lib/DemoHUDStrings.h"
 #include "tools/lib/DemoMultiplayerWriter.h"
 #include "tools/lib/DemoPageStrings.h"
+#include "tools/lib/DemoString.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,14 +256,7 @@ void TextFileWriter::DemoFontChunks(ChunkWriter& writer, const Font& font) {
 namespace {
 
 // The standard pages' texts: (id, American English, French, Spanish).
-struct MenuString {
-    uint32_t id;
-    const char16_t* american;
-    const char16_t* french;
-    const char16_t* spanish;
-};
-
-constexpr MenuString kMenuStrings[] = {
+constexpr DemoString kMenuStrings[] = {
     // The controls page.
     {11, u"Controls", u"Commandes", u"Controles"},
     {13, u"Invert look", u"Inverser la vue", u"Invertir la vista"},
@@ -469,13 +463,7 @@ constexpr MenuString kMenuStrings[] = {
 }  // namespace
 
 std::map<uint32_t, std::u16string> TextFileWriter::MenuStrings(int32_t language) {
-    std::map<uint32_t, std::u16string> strings;
-    for (const MenuString& entry : kMenuStrings) {
-        strings[entry.id] = language == kLanguageFrench    ? entry.french
-                            : language == kLanguageSpanish ? entry.spanish
-                                                           : entry.american;
-    }
-    return strings;
+    return DemoString::Map(kMenuStrings, language);
 }
 
 std::vector<std::u16string> TextFileWriter::ConsoleStrings(int32_t language) {
