@@ -238,11 +238,7 @@ protected:
         KX_PlayerProfile* const profile = new KX_PlayerProfile(0, false);
         profile->m_iHintsShown = 1;
         KX_Settings::SetPlayerProfile(profile, 0);
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-        m_pxPlayer = new HoldingPlayer();
-        Tavik_Entity_System::NextClientGuid = waiting;
-        m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer = player_target_test::MakeLocalPlayer<HoldingPlayer>();
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);
         m_pxPlayer->SetHealth(m_pxPlayer->GetMaxHealth());

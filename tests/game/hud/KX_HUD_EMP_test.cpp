@@ -63,11 +63,7 @@ protected:
             AddNumberedHUDTile(tile, 1.0f, 1.0f, 64.0f, 32.0f);
         }
         KX_HUD_System::BindTileHandles();
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-        m_pxPlayer = new HoldingPlayer();
-        Tavik_Entity_System::NextClientGuid = waiting;
-        m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer = player_target_test::MakeLocalPlayer<HoldingPlayer>();
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);
         m_pxHUD->Update();

@@ -403,11 +403,7 @@ protected:
             m_awcTexts[slot][0] = u'a' + static_cast<char16_t>(slot);
             Tavik_LocalisedText::AddString(kTextIds[slot], m_awcTexts[slot]);
         }
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-        m_pxPlayer = new SituatedPlayer();
-        Tavik_Entity_System::NextClientGuid = waiting;
-        m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer = player_target_test::MakeLocalPlayer<SituatedPlayer>();
         m_pxPlayer->PlaceAt(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f));
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);

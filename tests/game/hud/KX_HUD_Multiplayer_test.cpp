@@ -67,12 +67,7 @@ public:
 };
 
 SightedPlayer* MakeSightedPlayer(uint32_t localIndex) {
-    const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-    Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-    auto* const player = new SightedPlayer(localIndex);
-    Tavik_Entity_System::NextClientGuid = waiting;
-    player->InitialiseClientPlayer();
-    return player;
+    return player_target_test::MakeLocalPlayer<SightedPlayer>(localIndex);
 }
 
 class HUDMultiplayer : public ::testing::Test {

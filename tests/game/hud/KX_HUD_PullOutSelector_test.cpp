@@ -174,11 +174,7 @@ protected:
         profile->GetKeyConfig().m_auKeys[9] = kKeyFire;
         profile->GetKeyConfig().m_auKeys[18] = kKeySelect;
         KX_Settings::SetPlayerProfile(profile, 0);
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-        m_pxPlayer = new OwnerPlayer();
-        Tavik_Entity_System::NextClientGuid = waiting;
-        m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer = player_target_test::MakeLocalPlayer<OwnerPlayer>();
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);
         m_pxSelector = m_pxHUD->GetWeaponSelector();

@@ -107,11 +107,7 @@ protected:
         Tavik_TiledTextureManagement::g_axTiles[handle].m_iTextureIndex = KX_HUD::kReticleTriangleTile;
         KX_HUD_System::BindTileHandles();
 
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-        m_pxPlayer = new SightedPlayer();
-        Tavik_Entity_System::NextClientGuid = waiting;
-        m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer = player_target_test::MakeLocalPlayer<SightedPlayer>();
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);
         m_pxPlayer->Hold(&m_xRifle);

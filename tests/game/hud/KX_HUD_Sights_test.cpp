@@ -121,11 +121,7 @@ protected:
         for (KX_HUD_TILE tile = 0; tile < KX_HUD_System::kNumTiles; ++tile) {
             AddTile(tile, 16.0f, 16.0f);
         }
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-        m_pxPlayer = new HoldingPlayer();
-        Tavik_Entity_System::NextClientGuid = waiting;
-        m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer = player_target_test::MakeLocalPlayer<HoldingPlayer>();
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);
         m_pxHUD->Update();  // the colours take their alpha

@@ -111,11 +111,7 @@ protected:
         for (KX_HUD_TILE tile : {33, 41, 87, 90, 93, 98, 103, 104, 105}) {
             AddTile(tile);
         }
-        const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
-        Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-        m_pxPlayer = new HoldingPlayer();
-        Tavik_Entity_System::NextClientGuid = waiting;
-        m_pxPlayer->InitialiseClientPlayer();
+        m_pxPlayer = player_target_test::MakeLocalPlayer<HoldingPlayer>();
         m_pxHUD = m_pxPlayer->GetHUD();
         ASSERT_NE(m_pxHUD, nullptr);
         m_pxPlayer->SetHealth(m_pxPlayer->GetMaxHealth());

@@ -4,6 +4,8 @@
 // gives them; and the entity world they live in. The benchmarks use the same pieces.
 #pragma once
 
+#include <utility>
+
 #include "engine/animation/Tavik_Animation_System.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Timers.h"
@@ -139,13 +141,21 @@ inline Character* MakeCharacter(uint32_t guid, const Tavik_Vector_3& place, bool
     return character;
 }
 
-// The local player as the player factory makes one: it takes its own player GUID.
-inline TargetPlayer* MakePlayer(uint32_t localIndex = 0) {
+// A local player of the test's own kind as the player factory makes one: it takes its own player GUID,
+// and the GUID the next client entity would have taken is left for it.
+template <typename PlayerType, typename... Arguments>
+PlayerType* MakeLocalPlayer(Arguments&&... arguments) {
     const uint32_t waiting = Tavik_Entity_System::NextClientGuid;
     Tavik_Entity_System::NextClientGuid = KX_ClientActor_Player::kGuidNone;
-    auto* const player = new TargetPlayer(localIndex);
+    auto* const player = new PlayerType(std::forward<Arguments>(arguments)...);
     Tavik_Entity_System::NextClientGuid = waiting;
     player->InitialiseClientPlayer();
+    return player;
+}
+
+// The same, placed at the origin facing +z.
+inline TargetPlayer* MakePlayer(uint32_t localIndex = 0) {
+    TargetPlayer* const player = MakeLocalPlayer<TargetPlayer>(localIndex);
     player->PlaceAt(Tavik_Vector_3(0.0f, 0.0f, 0.0f), Tavik_Vector_3(0.0f, 0.0f, 1.0f));
     return player;
 }
