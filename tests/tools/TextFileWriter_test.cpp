@@ -18,6 +18,9 @@
 #include "engine/text/Tavik_Font.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
+#include "tools/lib/DemoPageStrings.h"
+#include "tools/lib/DemoString.h"
+#include "tools/lib/FrontEndExtrasWriter.h"
 #include "tools/lib/ScratchDisc.h"
 
 namespace {
@@ -208,6 +211,53 @@ TEST_F(DemoTextFilesTest, EachFontFileCarriesItsLoadedGlyphTexture) {
         Tavik_Font_System::Shutdown();
         Tavik_Texture_Management::Shutdown();
     }
+}
+
+// Every letter of every text the disc holds, in each of its languages, has a cell in the menu font: the
+// accented letters of the French and Spanish texts too, which the console's own bitmap lacks. The button
+// marks of the private-use range are drawn by the game from tiles, not from the font.
+TEST_F(DemoTextFilesTest, TheMenuFontHoldsEveryLetterOfTheDiscsTexts) {
+    Tavik_Texture_Management::Initialise();
+    Tavik_Font_System::Initialise();
+    ASSERT_TRUE(Tavik_Texture_Management::LoadTavikFileUsingResetGroup(
+        "Graphics\\PAL_13.tvkBE", Tavik_Texture_Management::PERMANENT_RESET_GROUP));
+    ASSERT_EQ(Tavik_Font_System::GetFontHandle("\\fonts\\XboxPC_13"), 0);
+    const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->m_uNumGlyphPages, 1u);
+    const Tavik_Font_GlyphPage& page = font->m_pxGlyphPages[0];
+    for (const int32_t language : {tools::DemoString::kAmerican, tools::DemoString::kFrench,
+                                   tools::DemoString::kSpanish}) {
+        std::vector<std::u16string> texts;
+        for (const auto& [id, text] : tools::TextFileWriter::DemoStrings(language)) {
+            texts.push_back(text);
+        }
+        for (const std::vector<std::u16string>& strings :
+             {tools::TextFileWriter::ConsoleStrings(language), tools::DemoPageStrings::ObjectiveStrings(language),
+              tools::FrontEndExtras::PediaStrings(language), tools::FrontEndExtras::CreditStrings(language)}) {
+            texts.insert(texts.end(), strings.begin(), strings.end());
+        }
+        std::set<char16_t> missing;
+        for (const std::u16string& text : texts) {
+            for (const char16_t character : text) {
+                const bool drawnByTheGame = character < u' ' || (character >= 0xE000 && character <= 0xF8FF);
+                if (!drawnByTheGame && page.FindGlyph(character) == nullptr) {
+                    missing.insert(character);
+                }
+            }
+        }
+        EXPECT_TRUE(missing.empty()) << "language " << language << ": " << missing.size()
+                                     << " characters without a cell, the first " << std::hex
+                                     << static_cast<uint32_t>(missing.empty() ? 0 : *missing.begin());
+    }
+    // An accented letter is not its base letter: the cell of e with an acute accent differs from e's.
+    const Tavik_Font_Glyph* const plain = page.FindGlyph(u'e');
+    const Tavik_Font_Glyph* const accented = page.FindGlyph(u'\u00E9');
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(accented, nullptr);
+    EXPECT_TRUE(plain->m_fU != accented->m_fU || plain->m_fV != accented->m_fV);
+    Tavik_Font_System::Shutdown();
+    Tavik_Texture_Management::Shutdown();
 }
 
 }  // namespace TextFileWriter_test_scope

@@ -6,8 +6,10 @@
 #include "tools/lib/DemoString.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 #include <stdexcept>
 
 #include "engine/core/Tavik_GetHashID.h"
@@ -56,32 +58,143 @@ CharacterBitmap LoadCharacterBitmap() {
     return bitmap;
 }
 
-// A font of the printable ASCII characters, each 8 pixels wide and 16 high, in 16 columns of cells on
-// one 128 x 96 texture.
+// The letters of the disc's French and Spanish texts beyond ASCII, each drawn as its base letter with an
+// accent (or, for the inverted marks, the base mark upside down). The console's character bitmap holds
+// ASCII alone, so the demo's fonts compose these cells themselves.
+enum class Accent { Acute, Grave, Circumflex, Diaeresis, Tilde, Cedilla, Inverted };
+
+struct ComposedLetter {
+    char16_t character;
+    char base;
+    Accent accent;
+};
+
+constexpr ComposedLetter kComposedLetters[] = {
+    {u'\u00A1', '!', Accent::Inverted},   {u'\u00BF', '?', Accent::Inverted},   {u'\u00C0', 'A', Accent::Grave},
+    {u'\u00C1', 'A', Accent::Acute},      {u'\u00C2', 'A', Accent::Circumflex}, {u'\u00C7', 'C', Accent::Cedilla},
+    {u'\u00C8', 'E', Accent::Grave},      {u'\u00C9', 'E', Accent::Acute},      {u'\u00CA', 'E', Accent::Circumflex},
+    {u'\u00CD', 'I', Accent::Acute},      {u'\u00CE', 'I', Accent::Circumflex}, {u'\u00D1', 'N', Accent::Tilde},
+    {u'\u00D3', 'O', Accent::Acute},      {u'\u00D4', 'O', Accent::Circumflex}, {u'\u00DA', 'U', Accent::Acute},
+    {u'\u00DB', 'U', Accent::Circumflex}, {u'\u00DC', 'U', Accent::Diaeresis},  {u'\u00E0', 'a', Accent::Grave},
+    {u'\u00E1', 'a', Accent::Acute},      {u'\u00E2', 'a', Accent::Circumflex}, {u'\u00E4', 'a', Accent::Diaeresis},
+    {u'\u00E7', 'c', Accent::Cedilla},    {u'\u00E8', 'e', Accent::Grave},      {u'\u00E9', 'e', Accent::Acute},
+    {u'\u00EA', 'e', Accent::Circumflex}, {u'\u00EB', 'e', Accent::Diaeresis},  {u'\u00ED', 'i', Accent::Acute},
+    {u'\u00EE', 'i', Accent::Circumflex}, {u'\u00EF', 'i', Accent::Diaeresis},  {u'\u00F1', 'n', Accent::Tilde},
+    {u'\u00F3', 'o', Accent::Acute},      {u'\u00F4', 'o', Accent::Circumflex}, {u'\u00F6', 'o', Accent::Diaeresis},
+    {u'\u00F9', 'u', Accent::Grave},      {u'\u00FA', 'u', Accent::Acute},      {u'\u00FB', 'u', Accent::Circumflex},
+    {u'\u00FC', 'u', Accent::Diaeresis},
+};
+
+const ComposedLetter* FindComposedLetter(char16_t character) {
+    for (const ComposedLetter& letter : kComposedLetters) {
+        if (letter.character == character) {
+            return &letter;
+        }
+    }
+    return nullptr;
+}
+
+// The accent's two rows of dots on the letters' five-dot grid, the leftmost dot in bit 4.
+std::array<uint8_t, 2> AccentRows(Accent accent) {
+    switch (accent) {
+        case Accent::Acute: return {0x02, 0x04};
+        case Accent::Grave: return {0x08, 0x04};
+        case Accent::Circumflex: return {0x04, 0x0A};
+        case Accent::Diaeresis: return {0x00, 0x0A};
+        case Accent::Tilde: return {0x05, 0x0A};
+        default: return {0x00, 0x00};
+    }
+}
+
+// A composed letter's cell from its base letter's. The base letters are five dots wide and drawn two
+// pixels high per dot row in rows 1 to 14 of the cell; small letters leave rows 1 to 4 clear (but for
+// the dot of the i, taken off), so the accent goes in rows 2 and 3. A capital is pressed into rows 4 to
+// 14 (its dot rows two, one, two, one... pixels high) to leave rows 1 and 2 for the accent. A cedilla
+// hangs in the last row; an inverted mark is its base turned upside down.
+std::vector<uint8_t> ComposeLetter(const ComposedLetter& letter, const std::vector<uint8_t>& base, uint32_t cellWidth,
+                                   uint32_t cellHeight) {
+    std::vector<uint8_t> cell(base.size(), 0);
+    auto at = [cellWidth](std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) -> uint8_t& {
+        return pixels[static_cast<size_t>(y) * cellWidth + x];
+    };
+    auto baseAt = [&base, cellWidth](uint32_t x, uint32_t y) { return base[static_cast<size_t>(y) * cellWidth + x]; };
+    if (letter.accent == Accent::Inverted) {
+        for (uint32_t y = 0; y < cellHeight; ++y) {
+            for (uint32_t x = 0; x < cellWidth; ++x) {
+                at(cell, x, y) = baseAt(x, cellHeight - 1 - y);
+            }
+        }
+        return cell;
+    }
+    const bool capital = letter.base >= 'A' && letter.base <= 'Z';
+    uint32_t accentTop = 2;
+    if (capital) {
+        // Dot row r (pixels 1 + 2r and 2 + 2r of the base) becomes one or two rows from row 4 down.
+        uint32_t row = 4;
+        for (uint32_t dotRow = 0; dotRow < 7 && row < cellHeight; ++dotRow) {
+            const uint32_t rows = dotRow % 2 == 0 ? 2 : 1;
+            for (uint32_t copy = 0; copy < rows && row < cellHeight; ++copy, ++row) {
+                for (uint32_t x = 0; x < cellWidth; ++x) {
+                    at(cell, x, row) = baseAt(x, 1 + 2 * dotRow);
+                }
+            }
+        }
+        accentTop = 1;
+    } else {
+        for (uint32_t y = 5; y < cellHeight; ++y) {
+            for (uint32_t x = 0; x < cellWidth; ++x) {
+                at(cell, x, y) = baseAt(x, y);
+            }
+        }
+    }
+    if (letter.accent == Accent::Cedilla) {
+        at(cell, 3, cellHeight - 1) = 0xFF;
+        at(cell, 2, cellHeight - 1) = 0xFF;
+        return cell;
+    }
+    const std::array<uint8_t, 2> rows = AccentRows(letter.accent);
+    for (uint32_t row = 0; row < 2; ++row) {
+        for (uint32_t column = 0; column < 5 && column + 1 < cellWidth; ++column) {
+            if ((rows[row] >> (4 - column)) & 1u) {
+                at(cell, 1 + column, accentTop + row) = 0xFF;
+            }
+        }
+    }
+    return cell;
+}
+
+// A font of the printable ASCII characters and the composed letters, each 8 pixels wide and 16 high, in
+// 16 columns of cells on one 128 x 256 texture.
 TextFileWriter::Font MakeCellFont(const std::string& fileName, const std::string& textureName) {
     constexpr uint32_t kColumns = 16;
     constexpr float kCellWidth = 8.0f;
     constexpr float kCellHeight = 16.0f;
     constexpr uint32_t kTextureWidth = 128;
-    constexpr uint32_t kTextureHeight = 96;
+    constexpr uint32_t kTextureHeight = 256;
     TextFileWriter::Font font;
     font.fileName = fileName;
     font.height = kCellHeight;
     TextFileWriter::FontPage page;
     page.textureName = textureName;
     page.firstChar = u' ';
-    page.lastChar = u'~';
     page.textureWidth = kTextureWidth;
     page.textureHeight = kTextureHeight;
+    std::vector<char16_t> characters;
     for (char16_t character = u' '; character <= u'~'; ++character) {
-        const uint32_t index = character - u' ';
+        characters.push_back(character);
+    }
+    for (const ComposedLetter& letter : kComposedLetters) {
+        characters.push_back(letter.character);
+    }
+    for (size_t index = 0; index < characters.size(); ++index) {
         TextFileWriter::Glyph glyph;
-        glyph.character = character;
+        glyph.character = characters[index];
         glyph.u = static_cast<float>(index % kColumns) * kCellWidth / static_cast<float>(kTextureWidth);
         glyph.v = static_cast<float>(index / kColumns) * kCellHeight / static_cast<float>(kTextureHeight);
         glyph.advance = kCellWidth;
         page.glyphs.push_back(glyph);
     }
+    page.lastChar = characters.back();
     font.pages.push_back(page);
     return font;
 }
@@ -218,22 +331,38 @@ TplImage TextFileWriter::MakeGlyphTexture(const Font& font, const FontPage& page
     // White everywhere, so that filtering at a glyph's edge blends towards the text colour, not black.
     TplImage image = TplImage::Filled(width, height, console::gfx::TexelFormat::IA8, {255, 255, 255, 0});
     const auto cellHeight = static_cast<uint32_t>(font.height);
-    for (const Glyph& glyph : page.glyphs) {
-        const char text[2] = {glyph.character <= 0x7F ? static_cast<char>(glyph.character) : '\x7F', '\0'};
+    // The coverage of a character's cell as the console's bitmap draws it (row by row, 0 where the cell
+    // or the sheet ends).
+    auto baseCell = [&bitmap, cellHeight](char character, uint32_t cellWidth) {
+        const char text[2] = {character, '\0'};
         int32_t sheetX = 0;
         int32_t sheetY = 0;
         int32_t sheetWidth = 0;
         console::romfont::GetFontTexture(bitmap.font, text, nullptr, &sheetX, &sheetY, &sheetWidth);
-        const auto fromLeft = static_cast<uint32_t>(sheetX);
-        const auto fromTop = static_cast<uint32_t>(sheetY);
+        std::vector<uint8_t> cell(static_cast<size_t>(cellWidth) * cellHeight, 0);
+        const uint32_t width = std::min(cellWidth, static_cast<uint32_t>(sheetWidth));
+        for (uint32_t y = 0; y < cellHeight && static_cast<uint32_t>(sheetY) + y < bitmap.height; ++y) {
+            for (uint32_t x = 0; x < width && static_cast<uint32_t>(sheetX) + x < bitmap.width; ++x) {
+                // The bitmap is an intensity sheet: its level is the glyph's coverage.
+                const size_t from = ((static_cast<size_t>(sheetY) + y) * bitmap.width + sheetX + x) * 4;
+                cell[static_cast<size_t>(y) * cellWidth + x] = bitmap.rgba[from];
+            }
+        }
+        return cell;
+    };
+    for (const Glyph& glyph : page.glyphs) {
+        const auto cellWidth = static_cast<uint32_t>(glyph.advance);
+        std::vector<uint8_t> cell;
+        if (const ComposedLetter* const letter = FindComposedLetter(glyph.character)) {
+            cell = ComposeLetter(*letter, baseCell(letter->base, cellWidth), cellWidth, cellHeight);
+        } else {
+            cell = baseCell(glyph.character <= 0x7F ? static_cast<char>(glyph.character) : '\x7F', cellWidth);
+        }
         const auto left = static_cast<uint32_t>(std::lround(glyph.u * static_cast<float>(width)));
         const auto top = static_cast<uint32_t>(std::lround(glyph.v * static_cast<float>(height)));
-        const uint32_t cellWidth = std::min(static_cast<uint32_t>(glyph.advance), static_cast<uint32_t>(sheetWidth));
-        for (uint32_t y = 0; y < cellHeight && top + y < height && fromTop + y < bitmap.height; ++y) {
-            for (uint32_t x = 0; x < cellWidth && left + x < width && fromLeft + x < bitmap.width; ++x) {
-                // The bitmap is an intensity sheet: its level is the glyph's coverage.
-                const size_t from = ((static_cast<size_t>(fromTop) + y) * bitmap.width + fromLeft + x) * 4;
-                image.Set(left + x, top + y, {255, 255, 255, bitmap.rgba[from]});
+        for (uint32_t y = 0; y < cellHeight && top + y < height; ++y) {
+            for (uint32_t x = 0; x < cellWidth && left + x < width; ++x) {
+                image.Set(left + x, top + y, {255, 255, 255, cell[static_cast<size_t>(y) * cellWidth + x]});
             }
         }
     }
