@@ -36,7 +36,6 @@ constexpr uint32_t kSecondTextRGB = 0xCCCCCCu;
 constexpr uint32_t kSecondTextFormat = Tavik_Font_System::FORMAT_SCREEN_FRACTIONS |
                                        Tavik_Font_System::FORMAT_WORD_WRAP | Tavik_Font_System::FORMAT_IN_RECTANGLE;
 constexpr float kFooterRise = 0.025f;
-constexpr uint32_t kFooterFormat = 0x45;
 
 Tavik_Bounding_Rectangle SecondTextBox(float top) {
     return {kSecondTextLeft, top, kSecondTextRight, 1.0f};
@@ -170,6 +169,6 @@ bool KX_ConfirmMenu::Render() {
                                            (alpha << 24) | kSecondTextRGB, kSecondTextFormat);
     }
     RenderFooterText(Tavik_LocalisedText::GetString(kFooterString), m_fAlpha, {0.5f, bottom - kFooterRise},
-                     kFooterFormat, true);
+                     kCentredFooterFormat, true);
     return result;
 }

@@ -288,19 +288,15 @@ bool KX_TabbedMenu::Platform_Render_Extras() {
         position = Tavik_Vector_2{m_pxFrame->GetRight(), m_pxFrame->GetBottom()} + dbg_xFooterOffset;
     }
     const char16_t* const text = Tavik_LocalisedText::GetString(kTabSwitchString);
-    const float viewportWidth = static_cast<float>(Tavik_Viewport::Width);
     const float viewportHeight = static_cast<float>(Tavik_Viewport::Height);
-    if (text == nullptr || !(viewportWidth > 0.0f) || !(viewportHeight > 0.0f)) {
+    if (text == nullptr || !(viewportHeight > 0.0f)) {
         return true;
     }
     // The prompt ends at the frame's right edge, on the line of the buttons at the frame's foot. A long
     // one (the lobby's, in French or Spanish) would run under the rightmost button on that line: it is
     // drawn smaller instead, to fit between that button and the frame's edge.
-    const int32_t font = KX_Menus::GetFontHandle(KX_FONT_MAIN);
-    Tavik_Font_System::SetFont(font);
-    float scale = KX_Menus::s_fFontScale;
-    const float width = Tavik_Font_System::GetWidthOfString(text, scale) / viewportWidth;
-    const float halfHeight = 0.5f * Tavik_Font_System::GetFontHeight() * scale / viewportHeight;
+    Tavik_Font_System::SetFont(KX_Menus::GetFontHandle(KX_FONT_MAIN));
+    const float halfHeight = 0.5f * Tavik_Font_System::GetFontHeight() * KX_Menus::s_fFontScale / viewportHeight;
     float limit = -1.0f;
     const KX_StdMenuBase* const pages[] = {this, m_pxCurrentTabPage};
     for (const KX_StdMenuBase* const page : pages) {
@@ -314,13 +310,9 @@ bool KX_TabbedMenu::Platform_Render_Extras() {
             }
         }
     }
-    const float room = position.x - limit - kTabPromptMargin;
-    if (limit >= 0.0f && width > room && room > 0.0f) {
-        scale *= room / width;
-    }
-    const int32_t alpha = Tavik_RoundHalfAwayFromZero(255.0f * m_fAlpha);
-    const uint32_t colour = (static_cast<uint32_t>(alpha < 0 ? 0 : (alpha > 255 ? 255 : alpha)) << 24) | kFooterRGB;
-    Tavik_Font_System::PrintLongString(text, nullptr, position.x, position.y, 1.0f, scale, colour, kTabPromptFormat);
+    // No button on the line (or no room beside it, a width of 0 or less): the prompt keeps its size.
+    const float room = limit >= 0.0f ? position.x - limit - kTabPromptMargin : 0.0f;
+    RenderFooterTextWithin(text, m_fAlpha, position, kTabPromptFormat, room);
     return true;
 }
 
