@@ -1,7 +1,8 @@
 // The HUD's heavy sights: the sniper scope, the Vidu Raziza's framed gun sight, the Zovadaz's lock-on box,
 // the flak cannon's ammunition column and reloading banner, and the Vizaz launcher's lock-on rings. Tile
 // sizes from the disc serve as loop steps and divisors here; a size that is not finite and above 0
-// counts as a missing tile, so a bad tile file stops the sight rather than looping without end.
+// counts as a missing tile, so a bad tile file stops the sight rather than looping without end, and a
+// count of tiles made from sizes is held to the longest run a sight lays.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +57,20 @@ constexpr uint32_t kCentreFlags = 0x30000;
 constexpr KX_HUD_TILE kHellCannonCircleTile = 62;
 
 Tavik_RGBA WithAlpha(const Tavik_RGBA& colour, float alpha) { return Tavik_RGBA(colour.r, colour.g, colour.b, alpha); }
+
+// The longest run of tiles a sight lays edge to edge: one tile per pixel across the screen.
+constexpr int32_t kMaxTilesInRun = 640;
+
+// How many whole steps fit a length, for a run of tiles laid edge to edge. A tile file may give a
+// texture of any size, so a step can be far larger or smaller than any run: the quotient is held to 0
+// to kMaxTilesInRun before it becomes a count.
+int32_t StepsWithin(float length, float step) {
+    const float steps = length / step;
+    if (!(steps >= 1.0f)) {
+        return 0;
+    }
+    return steps >= static_cast<float>(kMaxTilesInRun) ? kMaxTilesInRun : static_cast<int32_t>(steps);
+}
 
 float Wrap(float angle, float low) {
     angle = std::fmod(angle - low, kTwoPi);
@@ -370,7 +385,7 @@ void KX_HUD::RenderHellCannonReticle() {
     if (!GetUsableTileSize(64, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t downTicks = static_cast<int32_t>(2.0f * kHalf / tickHeight);
+    const int32_t downTicks = StepsWithin(2.0f * kHalf, tickHeight);
     for (int32_t tick = 0; tick < downTicks; ++tick) {
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(-kHalf, -kHalf + static_cast<float>(tick) * tickHeight), 64,
                                      kCentreFlags | 0x12, outline);
@@ -378,7 +393,7 @@ void KX_HUD::RenderHellCannonReticle() {
     if (!GetUsableTileSize(63, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t acrossTicks = static_cast<int32_t>(2.0f * kHalf / tickWidth);
+    const int32_t acrossTicks = StepsWithin(2.0f * kHalf, tickWidth);
     for (int32_t tick = 0; tick < acrossTicks; ++tick) {
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(-kHalf + static_cast<float>(tick) * tickWidth, kHalf), 63,
                                      kCentreFlags | KX_HUD_System::MIRROR_Y | 0x22, outline);
@@ -417,8 +432,8 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
     }
     constexpr float kHalfWidth = 128.0f;
     constexpr float kHalfHeight = 64.0f;
-    const int32_t columns = static_cast<int32_t>(2.0f * kHalfWidth / squareWidth);
-    const int32_t rows = static_cast<int32_t>(2.0f * kHalfHeight / squareHeight);
+    const int32_t columns = StepsWithin(2.0f * kHalfWidth, squareWidth);
+    const int32_t rows = StepsWithin(2.0f * kHalfHeight, squareHeight);
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < columns; ++column) {
             KX_HUD_System::RenderHUDTile(
@@ -439,7 +454,7 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
     if (!GetUsableTileSize(68, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t acrossPerSquare = static_cast<int32_t>(squareWidth / tickWidth);
+    const int32_t acrossPerSquare = StepsWithin(squareWidth, tickWidth);
     for (int32_t tick = 0; tick < columns * acrossPerSquare; ++tick) {
         KX_HUD_System::RenderHUDTile(
             Tavik_Vector_2(centre.x - kHalfWidth + static_cast<float>(tick) * tickWidth, centre.y), 68,
@@ -448,7 +463,7 @@ void KX_HUD::RenderZovadazReticle(uint32_t lockedTarget, uint32_t lockedPoint, f
     if (!GetUsableTileSize(69, tickWidth, tickHeight, false)) {
         return;
     }
-    const int32_t downPerSquare = static_cast<int32_t>(squareHeight / tickHeight);
+    const int32_t downPerSquare = StepsWithin(squareHeight, tickHeight);
     for (int32_t tick = 0; tick < rows * downPerSquare; ++tick) {
         KX_HUD_System::RenderHUDTile(
             Tavik_Vector_2(centre.x, centre.y - kHalfHeight + static_cast<float>(tick) * tickHeight), 69,

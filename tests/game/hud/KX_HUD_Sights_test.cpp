@@ -19,8 +19,11 @@
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/net/Tavik_Message.h"
 #include "engine/net/Tavik_MessageData.h"
+#include "engine/resource/Tavik_ChunkLoading_System.h"
+#include "engine/resource/Tavik_Chunk_Memory_Stream.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
+#include "engine/render/Tavik_Chunk_TiledTexture.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
 #include "engine/render/Tavik_Viewport.h"
 #include "game/core/KX_PlayerProfile.h"
@@ -49,6 +52,8 @@
 #include "game/player/KX_Player_Dazidi.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
+#include "tools/lib/ChunkWriter.h"
+#include "tools/lib/ResourceChunkWriter.h"
 
 namespace {
 namespace KX_HUD_Sights_test_scope {
@@ -580,6 +585,68 @@ TEST_P(HUDZeroSizeZovadaz, CountsAsAMissingTile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HUDZeroSizeZovadaz, ::testing::ValuesIn(kZeroSizeCases),
                          [](const ::testing::TestParamInfo<ZeroSizeCase>& info) { return std::string(info.param.name); });
+
+// A tile file may give a texture of any size, and a tile's size in texels grows with it. A square on a
+// texture of 10^30 texels is far wider or taller than the box: the box holds none of it, and its ticks,
+// laid per square, hold none either; the other direction is tiled as usual.
+struct HugeTextureCase {
+    const char* name;
+    KX_HUD_TILE tile;
+    float textureWidth;
+    float textureHeight;
+    size_t squares;  // tile 66
+    size_t across;   // tile 68
+    size_t down;     // tile 69
+};
+
+const HugeTextureCase kHugeTextureCases[] = {
+    // Every tile is 4 texels square on a 16-texel texture: the 256 x 128 box holds 64 x 32 squares.
+    {"EveryTileSmall", 0, 16.0f, 16.0f, 64 * 32, 64, 32},
+    {"SquareOnAHugeWideTexture", 66, 1e30f, 16.0f, 0, 0, 32},
+    {"SquareOnAHugeTallTexture", 66, 16.0f, 1e30f, 0, 64, 0},
+    {"AcrossTickOnAHugeTexture", 68, 1e30f, 16.0f, 64 * 32, 0, 32},
+    {"DownTickOnAHugeTexture", 69, 16.0f, 1e30f, 64 * 32, 64, 0},
+};
+
+class HUDHugeTextureZovadaz : public HUDSights, public ::testing::WithParamInterface<HugeTextureCase> {};
+
+TEST_P(HUDHugeTextureZovadaz, HoldsItsTicksToTheBox) {
+    const HugeTextureCase& row = GetParam();
+    std::vector<tools::TileRecord> tiles;
+    for (KX_HUD_TILE tile = 0; tile < KX_HUD_System::kNumTiles; ++tile) {
+        const bool changed = tile == row.tile;
+        tiles.push_back({KX_HUD_System::GetTileName(tile), 0.0f, 0.0f, 0.25f, 0.25f,
+                         changed ? row.textureWidth : 16.0f, changed ? row.textureHeight : 16.0f});
+    }
+    tools::ChunkWriter writer;
+    tools::ResourceChunkWriter::TiledTexture(writer, "hud\\hud_tiles.tga", tiles);
+    Tavik_TiledTextureManagement::Shutdown();
+    Tavik_Chunk_Memory_Stream stream(writer.Data().data(), static_cast<uint32_t>(writer.Size()));
+    Tavik_Chunk_Header header;
+    ASSERT_TRUE(stream.ReadChunk_GetNextID(header));
+    ASSERT_TRUE(stream.ReadChunk_GetNextHeader(header, Tavik_ChunkLoading_System::GetHeaderSize(header.GetID())));
+    ASSERT_TRUE(Tavik_RunChunkReader<Tavik_Chunk_TiledTexture>(header, stream));
+    // Each tile drawn as the texture of its own number, so that a drawn quad names its tile.
+    for (KX_HUD_TILE tile = 0; tile < KX_HUD_System::kNumTiles; ++tile) {
+        InternalTiledTextureInfo* const info =
+            Tavik_TiledTextureManagement::GetTileInfoByHash(Tavik_GetHashID(KX_HUD_System::GetTileName(tile)));
+        ASSERT_NE(info, nullptr) << tile;
+        info->m_iTextureIndex = tile;
+    }
+    KX_HUD_System::BindTileHandles();
+
+    g_xDrawn.clear();
+    m_pxHUD->RenderZovadazReticle(0, 0, 0.0f);
+    EXPECT_EQ(OfTile(66).size(), row.squares);
+    EXPECT_EQ(OfTile(65).size(), 4u) << "the corners stand";
+    EXPECT_EQ(OfTile(68).size(), row.across);
+    EXPECT_EQ(OfTile(69).size(), row.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDHugeTextureZovadaz, ::testing::ValuesIn(kHugeTextureCases),
+                         [](const ::testing::TestParamInfo<HugeTextureCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(HUDSights, TheFlakBannerWithoutAMiddlePieceSizeDrawsNoBanner) {
     FakeWeapon gun(13);
