@@ -13,7 +13,7 @@
 #include "game/core/KX_Msg_Damage.h"
 #include "game/player/KX_Msg_Player_Commands.h"
 #include "tests/game/ai/SensesSupport.h"
-#include "tools/lib/PayloadBytes.h"
+#include "tools/testing/PayloadBytes.h"
 
 namespace {
 namespace KX_AI_Knowledge_System_test_scope {
