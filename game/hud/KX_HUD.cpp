@@ -1455,8 +1455,8 @@ void KX_HUD::RenderHitDirections() {
         }
         // The tile's height runs along the edge and its width into the view, its left column on the edge:
         // the renderer lays a tile's width along the angle, so the edge's own angle takes a quarter turn
-        // more. The halves then meet at the edge's centre, one mirrored, and together span the edge;
-        // without the turn both lay on one side of the centre and half of each edge never lit.
+        // more. The two halves then start at the edge's centre, one mirrored, each over its own half of
+        // the edge, so that the whole edge lights.
         const float angle = (static_cast<float>(edge) + 1.0f) * (Tavik_Maths::PI / 2.0f);
         const bool acrossTheTop = edge == HIT_EDGE_TOP || edge == HIT_EDGE_BOTTOM;
         const float length = acrossTheTop ? areaWidth : areaHeight;

@@ -36,8 +36,8 @@ inline constexpr uint32_t kCentredFooterFormat = 0x45;
 // and the back button: at the prompt position it lay under the back button and the help prompt.
 inline constexpr Tavik_Vector_2 g_xSettingsFooterPosition{0.5f, 0.655f};
 // The footer of a tabbed page, centred in the bottom of its inner frame, above the buttons at the
-// frame's foot (the back button, the debriefing's and the lobby's two buttons), so neither covers the
-// other; at the tabbed pages' prompt position, left-aligned from the middle, it ran under the buttons.
+// frame's foot (the back button, the debriefing's and the lobby's two buttons), so that neither covers
+// the other.
 inline constexpr Tavik_Vector_2 g_xTabbedMenuFooterPosition{0.5f, 0.8f};
 // Added to a frame corner to place a footer prompt.
 inline constexpr Tavik_Vector_2 dbg_xFooterOffset{0.0f, -0.05f};
