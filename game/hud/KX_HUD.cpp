@@ -12,6 +12,7 @@
 #include "engine/core/Tavik_GetHashID.h"
 #include "engine/core/Tavik_Maths.h"
 #include "engine/core/Tavik_Random.h"
+#include "engine/core/Tavik_Round.h"
 #include "engine/core/Tavik_Timers.h"
 #include "engine/input/Tavik_UserInput.h"
 #include "engine/menu/Tavik_MenuSystem.h"
@@ -1539,7 +1540,7 @@ void KX_HUD::RenderProgressDisplay() {
                 if (digit == fixed) {
                     const bool running = Tavik_Timers::s_fGameTimeScale != 0.0f && !Tavik_Timers::s_bSystemPause;
                     const uint32_t reseed =
-                        running ? static_cast<uint32_t>(10.0f * Tavik_Timers::s_fLocalScaledTime)
+                        running ? static_cast<uint32_t>(Tavik_TruncateToInt32(10.0f * Tavik_Timers::s_fLocalScaledTime))
                                 : Tavik_Timers::s_uMilliSecondsSinceStart;
                     random.Seed(reseed);
                 }
@@ -1726,7 +1727,7 @@ void KX_HUD::RenderEmplacementHeat() {
                                         m_xOutlineColour, 1.0f);
     if (heat >= 1.0f) {
         // Alternates every tenth of a second of scaled time.
-        const auto tenths = static_cast<int64_t>(std::floor(Tavik_Timers::s_fLocalScaledTime * 10.0f));
+        const int32_t tenths = Tavik_TruncateToInt32(std::floor(Tavik_Timers::s_fLocalScaledTime * 10.0f));
         KX_HUD_System::RenderHUDTile(Tavik_Vector_2(83.5f, 195.0f), (tenths % 2) != 0 ? 119 : 118, kBoxCentreFlags,
                                      m_xOutlineColour);
     }

@@ -63,8 +63,9 @@ uint32_t KX_HUD::ChooseClockPlayer(const KX_PlayerProfile* firstProfile, uint32_
 }
 
 void KX_HUD::SplitClockTime(float seconds, int32_t& minutes, int32_t& wholeSeconds, int32_t& hundredths) {
-    const auto hours = static_cast<int32_t>(seconds / 3600.0f);
-    const float withinHour = seconds - 3600.0f * static_cast<float>(hours);
+    // The hours go before anything is converted to an integer, so no time however large (nor one that is
+    // not a number, which shows as none) reaches a conversion it does not fit.
+    const float withinHour = seconds > 0.0f && std::isfinite(seconds) ? std::fmod(seconds, 3600.0f) : 0.0f;
     minutes = std::max(0, static_cast<int32_t>(withinHour / 60.0f));
     const float withinMinute = withinHour - 60.0f * static_cast<float>(minutes);
     wholeSeconds = std::max(0, static_cast<int32_t>(withinMinute));

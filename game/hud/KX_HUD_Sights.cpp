@@ -72,14 +72,6 @@ int32_t StepsWithin(float length, float step) {
     return steps >= static_cast<float>(kMaxTilesInRun) ? kMaxTilesInRun : static_cast<int32_t>(steps);
 }
 
-float Wrap(float angle, float low) {
-    angle = std::fmod(angle - low, kTwoPi);
-    if (angle < 0.0f) {
-        angle += kTwoPi;
-    }
-    return angle + low;
-}
-
 // Yaw and pitch of a camera's orientation; a camera looking straight up or down has no yaw.
 void CameraAngles(const Tavik_Matrix_3x3& orientation, float& yaw, float& pitch) {
     const Tavik_Vector_3 forward = orientation.GetColumn(2);
@@ -130,7 +122,7 @@ bool KX_HUD::GetUsableTileSize(KX_HUD_TILE tile, float& width, float& height, bo
 }
 
 int32_t KX_HUD::GetHeadingDegrees(float radians) {
-    const float wrapped = Wrap(radians, 0.0f);
+    const float wrapped = Tavik_Maths::WrapAngle(radians, 0.0f);
     // 359.6 degrees rounds to 360, which reads as north again.
     return static_cast<int32_t>(std::lround(wrapped * 180.0f / Tavik_Maths::PI)) % 360;
 }
@@ -220,7 +212,7 @@ void KX_HUD::RenderScope() {
     float yaw = 0.0f;
     float pitch = 0.0f;
     CameraAngles(camera.GetOrientation(), yaw, pitch);
-    const float heading = Wrap(yaw, 0.0f);
+    const float heading = Tavik_Maths::WrapAngle(yaw, 0.0f);
     const Tavik_Vector_2 band(aim.x, aim.y + 28.0f);
     const float bandLeft = band.x - kCompassHalfWidth;
     const float bandRight = band.x + kCompassHalfWidth;
@@ -240,8 +232,10 @@ void KX_HUD::RenderScope() {
     const float letterLeft = bandLeft + kCompassLetterInset;
     const float letterRight = bandRight - kCompassLetterInset;
     for (uint32_t letter = 0; letter < 4; ++letter) {
-        const float bearing = Wrap(KX_Digimap_Data::s_fNorthAngle + static_cast<float>(letter) * (Tavik_Maths::PI / 2.0f), 0.0f);
-        const float offset = Wrap(bearing - heading, -Tavik_Maths::PI) * 20.0f * compassWidth / Tavik_Maths::PI;
+        const float bearing = Tavik_Maths::WrapAngle(
+            KX_Digimap_Data::s_fNorthAngle + static_cast<float>(letter) * (Tavik_Maths::PI / 2.0f), 0.0f);
+        const float offset =
+            Tavik_Maths::WrapAngle(bearing - heading, -Tavik_Maths::PI) * 20.0f * compassWidth / Tavik_Maths::PI;
         const KX_HUD_TILE tile = 147 + static_cast<KX_HUD_TILE>(letter);
         float letterWidth = 0.0f;
         float letterHeight = 0.0f;
@@ -407,7 +401,7 @@ void KX_HUD::RenderHellCannonReticle() {
     float pitch = 0.0f;
     CameraAngles(camera->m_xOrientation, yaw, pitch);
     const Tavik_RGBA red(0.886f, 0.302f, 0.302f, outline.a);
-    const float wrappedPitch = Wrap(pitch, -Tavik_Maths::PI);
+    const float wrappedPitch = Tavik_Maths::WrapAngle(pitch, -Tavik_Maths::PI);
     KX_HUD_System::RenderNumber(Tavik_Vector_2(-96.8f, 0.0f),
                                 static_cast<int32_t>(std::lround(wrappedPitch * 180.0f / Tavik_Maths::PI)),
                                 kWeaponDigitsTile, kCentreFlags | 0xC, red, 1.0f, 3);

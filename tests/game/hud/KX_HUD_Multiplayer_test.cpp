@@ -3,6 +3,7 @@
 // local player draws it, and no clock on a map without a time limit.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -250,6 +251,39 @@ TEST(HUDClock, DropsTheHour) {
     EXPECT_EQ(minutes, 0);
     EXPECT_EQ(seconds, 0);
     EXPECT_EQ(hundredths, 0);
+}
+
+// A time that is not a number or runs below zero shows none; one past any integer still shows a clock
+// within the hour.
+TEST(HUDClock, ATimeNoIntegerHoldsStillShowsAClockWithinTheHour) {
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* name;
+        float time;
+        bool none;
+    } cases[] = {
+        {"NotANumber", std::numeric_limits<float>::quiet_NaN(), true},
+        {"MinusHuge", -1.0e30f, true},
+        {"MinusInfinite", -kInfinity, true},
+        {"Infinite", kInfinity, true},
+        {"Huge", 1.0e30f, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        int32_t minutes = -1;
+        int32_t seconds = -1;
+        int32_t hundredths = -1;
+        KX_HUD::SplitClockTime(row.time, minutes, seconds, hundredths);
+        if (row.none) {
+            EXPECT_EQ(minutes + seconds + hundredths, 0);
+        }
+        EXPECT_GE(minutes, 0);
+        EXPECT_LE(minutes, 59);
+        EXPECT_GE(seconds, 0);
+        EXPECT_LE(seconds, 59);
+        EXPECT_GE(hundredths, 0);
+        EXPECT_LE(hundredths, 99);
+    }
 }
 
 struct ClockCase {

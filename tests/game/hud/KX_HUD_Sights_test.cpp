@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -698,6 +699,14 @@ TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     Tavik_Timers::s_fLocalScaledTime = 0.15f;
     draw();
     EXPECT_EQ(OfTile(119).size(), 1u) << "the other tile every tenth of a second";
+    // A clock no integer holds still blinks with one of the two.
+    for (const float scaledTime : {1.0e30f, -1.0e30f, std::numeric_limits<float>::quiet_NaN()}) {
+        SCOPED_TRACE(scaledTime);
+        Tavik_Timers::s_fLocalScaledTime = scaledTime;
+        draw();
+        EXPECT_EQ(OfTile(118).size() + OfTile(119).size(), 1u);
+    }
+    Tavik_Timers::s_fLocalScaledTime = 0.0f;
     m_pxPlayer->SetTakeFocusObject(KX_ClientActor_Player::kGuidNone);
 }
 

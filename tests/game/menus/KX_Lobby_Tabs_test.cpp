@@ -457,6 +457,11 @@ TEST_F(LobbyTabs, GameOverTextsByStateAndReason) {
     KX_GameStats::s_fTimeTaken = 279.0f;
     lines = KX_MP_GameOverMenu::GetLines(KX_MP_GameOverMenu::STATE_BONUS);
     EXPECT_EQ(std::u16string(lines.m_awcTime), u"Time 21x10 = 210");
+    // A clock past any integer still gives a line whose bonus an int holds.
+    KX_GameStats::s_fTimeTaken = -1.0e30f;
+    lines = KX_MP_GameOverMenu::GetLines(KX_MP_GameOverMenu::STATE_BONUS);
+    EXPECT_EQ(std::u16string(lines.m_awcTime), u"Time 214748364x10 = 2147483640");
+    KX_GameStats::s_fTimeTaken = 0.0f;
     KX_GameRules::s_uLivesUsed = 0;
     KX_Game_Core::s_eLevelStatus = 0;
 }
