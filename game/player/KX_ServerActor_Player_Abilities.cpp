@@ -18,6 +18,7 @@
 #include "engine/physics/Tavik_Dynamic_Object.h"
 #include "engine/physics/Tavik_Dynamics_System.h"
 #include "engine/physics/Tavik_OrientedVolume.h"
+#include "game/actors/KX_Animation_Posable.h"
 #include "game/actors/KX_Msg_DummyTolvo.h"
 #include "game/actors/KX_ServerActor_DummyTolvo.h"
 #include "game/ai/KX_AI_System.h"
@@ -285,7 +286,7 @@ void KX_ServerActor_Player::LaunchMine(bool spread) {
         // From the backpack of the body the players see.
         frame = twin->GetCurrentOrientation();
         Tavik_Vector_3 marker;
-        const Tavik_Animation* const animation = twin->GetAnimation();
+        const Tavik_Animation* const animation = twin->GetPosableAnimation();
         if (animation != nullptr &&
             animation->GetMarkerLocationFromHash(KX_NameID::kDazidi, &marker, nullptr, false)) {
             point = twin->GetCurrentPosition() + frame.Transform(marker);

@@ -4,6 +4,7 @@
 // zero-size tile that stops a sight instead of serving as a step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_Digimap_Data.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/menus/KX_Menus.h"
 #include "game/entities/KX_ClientEntity_BiochipPlacementVolume.h"
 #include "game/entities/KX_ClientEntity_UsableObject.h"
 #include "game/machines/KX_ClientEntity_FlakCannonEmplacement.h"
@@ -51,10 +53,12 @@
 #include "game/weapons/KX_Weapon.h"
 #include "game/weapons/KX_Weapon_Dodeza.h"
 #include "game/player/KX_Player_Dazidi.h"
+#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
+#include "tools/lib/TextFileWriter.h"
 
 namespace {
 namespace KX_HUD_Sights_test_scope {
@@ -665,6 +669,84 @@ TEST_F(HUDSights, TheFlakBannerWithoutAMiddlePieceSizeDrawsNoBanner) {
         EXPECT_TRUE(OfTile(53).empty());
     }
 }
+
+// The reloading banner is as many middle pieces as its text is wide, rounded; the width comes from the
+// font file, whose glyph advances may be anything, and the banner holds to a run the loop can draw.
+struct FlakBannerRow {
+    const char* name;
+    float piecesWide;  // the text's width in middle pieces; NaN and infinity stand for such advances
+    size_t pieces;
+};
+
+const FlakBannerRow kFlakBannerRows[] = {
+    {"ThreeAndAnEighthRoundsDown", 3.125f, 3},
+    {"ThreeAndAHalfRoundsUp", 3.5f, 4},
+    {"UnderHalfAPieceIsNone", 0.25f, 0},
+    // 2^32 + 1024 pieces, which a count that wraps to 32 bits would take for 1024.
+    {"FarWiderThanTheScreen", 4294968320.0f, 640},
+    {"InfinitelyWide", INFINITY, 640},
+    {"NotANumber", std::nanf(""), 0},
+};
+
+class HUDFlakBanner : public HUDSights, public ::testing::WithParamInterface<FlakBannerRow> {
+protected:
+    void TearDown() override {
+        Tavik_LocalisedText::Shutdown();
+        Tavik_Font_System::Shutdown();
+        HUDSights::TearDown();
+    }
+};
+
+TEST_P(HUDFlakBanner, HoldsItsMiddlePiecesToTheTextsWidth) {
+    const FlakBannerRow& row = GetParam();
+    float pieceWidth = 0.0f;
+    float pieceHeight = 0.0f;
+    ASSERT_TRUE(KX_HUD::GetUsableTileSize(53, pieceWidth, pieceHeight, false));
+    pieceWidth *= KX_HUD_System::s_xGraphicScale.x;
+    tools::TextFileWriter::Font font;
+    font.fileName = "banner.fnt";
+    font.height = 16.0f;
+    tools::TextFileWriter::FontPage page{"fonts\\banner_0.tga", u'A', u'Z', 256, 256, {}};
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        page.glyphs.push_back({letter, 0.0f, 0.0f, row.piecesWide * pieceWidth});
+    }
+    font.pages = {page};
+    tools::ChunkWriter writer;
+    tools::TextFileWriter::FontChunk(writer, font);
+    writer.Terminator();
+    Tavik_Font_System::Shutdown();
+    Tavik_Font_System::Initialise();
+    Tavik_Font_System::s_fPixelSpacing = 0.0f;
+    ASSERT_EQ(text_test::ReadChunks(writer), std::vector<bool>{true});
+    KX_Menus::s_auFontHandles[0] = 0;
+    KX_Menus::s_fFontScale = 1.0f;
+    // One letter: the text is as wide as its advance, with no spacing rounded in.
+    static char16_t text[] = u"R";
+    Tavik_LocalisedText::AllocateStringPtrArray(1000);
+    ASSERT_TRUE(Tavik_LocalisedText::AddString(KX_HUD::kFlakReloadingText, text));
+    Tavik_Font_System::SetFont(0);
+    const float width = Tavik_Font_System::GetWidthOfString(text, 1.0f);
+    if (std::isfinite(row.piecesWide)) {
+        ASSERT_EQ(width, row.piecesWide * pieceWidth) << "the font gives the text the row's width";
+    }
+
+    FakeWeapon gun(13);
+    gun.SetState(KX_Weapon::STATE_RELOADING);
+    g_xDrawn.clear();
+    m_pxHUD->RenderFlakCannonReticle(&gun);
+    EXPECT_EQ(OfTile(53).size(), row.pieces);
+    const std::vector<Tavik_Overlay_Quad> left = OfTile(51);
+    const std::vector<Tavik_Overlay_Quad> right = OfTile(52);
+    ASSERT_EQ(left.size(), 1u);
+    ASSERT_EQ(right.size(), 1u);
+    // The ends stand as far apart as the pieces between them reach.
+    const float leftEnd = std::max({left[0].m_afX[0], left[0].m_afX[1], left[0].m_afX[2], left[0].m_afX[3]});
+    const float rightStart = std::min({right[0].m_afX[0], right[0].m_afX[1], right[0].m_afX[2], right[0].m_afX[3]});
+    EXPECT_NEAR(rightStart - leftEnd, static_cast<float>(row.pieces) * pieceWidth, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HUDFlakBanner, ::testing::ValuesIn(kFlakBannerRows),
+                         [](const ::testing::TestParamInfo<FlakBannerRow>& info) { return std::string(info.param.name); });
 
 TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     HotGun gun;
