@@ -1461,10 +1461,14 @@ void KX_HUD::RenderHitDirections() {
         const float angle = (static_cast<float>(edge) + 1.0f) * (Tavik_Maths::PI / 2.0f);
         const bool acrossTheTop = edge == HIT_EDGE_TOP || edge == HIT_EDGE_BOTTOM;
         const float length = acrossTheTop ? areaWidth : areaHeight;
-        // Along a top or bottom edge the tile's height lies across the screen, where the widescreen
-        // squash narrows it.
+        // The tile's height is stretched to half the edge; along a top or bottom edge it lies across the
+        // screen, where the widescreen squash narrows it, so it takes that much more. Its width, the
+        // glow's depth into the view, keeps the 4:3 stretch: a top or bottom glow reaches as far down the
+        // view in 16:9 as in 4:3 (a side glow is squashed with every other width and looks as deep).
         const float squash = acrossTheTop ? KX_HUD_System::GetScreenXScaleFactor() : 1.0f;
-        const float scale = (0.5f * length) / (height * KX_HUD_System::s_xScale.y * squash);
+        const float alongScale = acrossTheTop ? KX_HUD_System::s_xScale.x : KX_HUD_System::s_xScale.y;
+        const float depthScale = (0.5f * length) / (height * alongScale);
+        const Tavik_Vector_2 scale(depthScale, depthScale / squash);
         const Tavik_RGBA colour(1.0f, 1.0f, 1.0f, strength);
         const Tavik_Vector_2 anchor(0.0f, 0.0f);
         KX_HUD_System::RenderRotatedHUDTile(anchor, kHitDirectionTile, kEdgeFlags[edge] | 0x22, angle, colour,
