@@ -11,6 +11,7 @@
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Render.h"
 #include "engine/render/Tavik_TiledTextureManagement.h"
+#include "engine/render/Tavik_Viewport.h"
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/actors/KX_Animation_Posable.h"
@@ -40,6 +41,11 @@ constexpr uint32_t kEyesMarkerHash = 0x002FBC62u;
 constexpr uint32_t kClockFlags = 0x6009;
 constexpr KX_HUD_TILE kClockTile = 157;
 constexpr uint32_t kObjectiveTextBase = 929;
+// The name tag: centred on the reticle, its top edge on the given point, camera-relative, shadowed.
+constexpr uint32_t kNameTagFormat = Tavik_Font_System::FORMAT_SHADOW | Tavik_Font_System::FORMAT_WORD_WRAP |
+                                    Tavik_Font_System::FORMAT_CAMERA_RELATIVE | Tavik_Font_System::FORMAT_CENTRE_X;
+// Reticle units between the reticle's lowest reach and the tag.
+constexpr float kNameTagGap = 3.0f;
 
 bool IsInGamePageOpen() { return Tavik_MenuSystem::GetLayer(1) != nullptr; }
 
@@ -162,7 +168,18 @@ void KX_HUD::RenderMultiplayerNameTag() {
     }
     Tavik_Vector_2 aim;
     m_pxOwner->GetAimPosition(aim, true);
-    Tavik_Font_System::Print(aim.x, aim.y + 0.075f, KX_Menus::s_fFontScale, colour, 0x20B4, record->GetPlayerName());
+    // The tag's top stands a little below the lowest reach of the reticle shown, which is drawn over
+    // it. The reticle keeps its size in every split-screen layout, so the drop is measured in its units
+    // and then taken as a share of this view's height (a fixed share would sink under a full-size
+    // reticle in a half-height view).
+    float viewHeight = static_cast<float>(Tavik_Viewport::Height);
+    if (Tavik_Camera::s_pxCurrentCamera != nullptr) {
+        viewHeight *= Tavik_Camera::s_pxCurrentCamera->m_xViewingArea.m_fHeight;
+    }
+    const float drop = (GetReticleReachBelow(GetReticleKind()) + kNameTagGap) * KX_HUD_System::s_xReticleScale.y;
+    const float below = viewHeight > 0.0f ? drop / viewHeight : 0.0f;
+    Tavik_Font_System::Print(aim.x, aim.y + below, KX_Menus::s_fFontScale, colour, kNameTagFormat,
+                             record->GetPlayerName());
 }
 
 void KX_HUD::RenderMultiplayerObjective() {

@@ -20,6 +20,8 @@
 #include "engine/core/Tavik_FileAccess.h"
 #include "engine/core/Tavik_Random.h"
 #include "engine/core/Tavik_Timers.h"
+#include "engine/physics/Tavik_LOS_InputData.h"
+#include "engine/physics/Tavik_LOS_OutputData.h"
 #include "engine/platform/Tavik_GX_Texture_Management.h"
 #include "engine/render/Tavik_Camera.h"
 #include "engine/render/Tavik_Overlay_Quad.h"
@@ -30,6 +32,7 @@
 #include "engine/text/Tavik_Font_System.h"
 #include "engine/text/Tavik_LocalisedText.h"
 #include "game/core/KX_Game_Core.h"
+#include "game/core/KX_MP_Scoring.h"
 #include "game/core/KX_PlayerProfile.h"
 #include "game/core/KX_Settings.h"
 #include "game/hud/KX_HUD.h"
@@ -37,12 +40,12 @@
 #include "game/hud/KX_HUD_PullOutSelector.h"
 #include "game/hud/KX_HUD_Radar.h"
 #include "game/hud/KX_HUD_System.h"
+#include "game/menus/KX_Menus.h"
 #include "game/player/KX_ClientActor_Player.h"
 #include "game/player/KX_GameCamera.h"
 #include "game/player/KX_Player_Dazidi.h"
 #include "game/weapons/KX_Upgradeable_Object.h"
 #include "game/weapons/KX_Weapon.h"
-#include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 #include "tools/lib/DemoHUDStrings.h"
@@ -54,6 +57,8 @@ namespace {
 namespace DemoDiscHUD_test_scope {
 
 constexpr float kFrame = 1.0f / 30.0f;
+// The extra pixels the menus put between letters once the front end starts.
+constexpr float kMenuLetterSpacing = 0.51f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
 constexpr int32_t kNumTiles = KX_HUD_System::kNumTiles;
 
@@ -78,8 +83,23 @@ private:
 
 class HoldingPlayer : public player_target_test::TargetPlayer {
 public:
+    explicit HoldingPlayer(uint32_t localIndex = 0) : TargetPlayer(localIndex) {}
     void Hold(KX_Weapon* weapon) { m_pxWeapon = weapon; }
     void DisableChip(uint32_t chip, bool disabled) { m_axBiochips[chip].m_fDisabledTime = disabled ? 5.0f : 0.0f; }
+    // The line of sight meets the entity the test names (none: nothing), ten units away.
+    const Tavik_LOS_OutputData* LOSTestAgainstEverything(const Tavik_LOS_InputData* input) override {
+        m_xSight = Tavik_LOS_OutputData();
+        m_xSight.m_fDistance = input->m_fMaxDistance;
+        if (m_uSightedGuid != 0) {
+            m_xSight.m_fDistance = 10.0f;
+            m_xSight.m_uEntityGUID = m_uSightedGuid;
+        }
+        return &m_xSight;
+    }
+    uint32_t m_uSightedGuid = 0;
+
+private:
+    Tavik_LOS_OutputData m_xSight;
 };
 
 // A rectangle of a loaded texture, in texels.
@@ -232,8 +252,17 @@ protected:
         KX_HUD_System::Initialise();
         m_xTiles.Load();
         ASSERT_TRUE(Tavik_LocalisedText::Initialise("misc\\american.tvkBE", TAVIK_LANGUAGE_AMERICAN));
+        // The disc's own menu font, loaded as the game's start-up loads it, its letters spaced as the
+        // menus space them.
         Tavik_Font_System::Shutdown();
-        ASSERT_TRUE(Tavik_Font_System::StoreFontDetails(text_test::MakeTestFont()));
+        Tavik_Font_System::Initialise();
+        m_iSavedFontHandle = KX_Menus::s_auFontHandles[KX_FONT_MAIN];
+        m_fSavedFontScale = KX_Menus::s_fFontScale;
+        m_fSavedPixelSpacing = Tavik_Font_System::s_fPixelSpacing;
+        Tavik_Font_System::s_fPixelSpacing = kMenuLetterSpacing;
+        KX_Menus::Platform_Initialise();
+        ASSERT_NE(Tavik_Font_System::GetCurrentFont(), nullptr);
+        ASSERT_EQ(KX_Menus::s_auFontHandles[KX_FONT_MAIN], 0);
 
         KX_PlayerProfile* const profile = new KX_PlayerProfile(0, false);
         profile->m_iHintsShown = 1;
@@ -257,6 +286,9 @@ protected:
         Tavik_Animation_System::Reset();
         KX_Upgradeable_Object::Initialise();
         Tavik_Font_System::Shutdown();
+        KX_Menus::s_auFontHandles[KX_FONT_MAIN] = m_iSavedFontHandle;
+        KX_Menus::s_fFontScale = m_fSavedFontScale;
+        Tavik_Font_System::s_fPixelSpacing = m_fSavedPixelSpacing;
         Tavik_LocalisedText::Shutdown();
         Tavik_LocalisedText::g_eCurrentLanguage = TAVIK_LANGUAGE_ENGLISH;
         Tavik_TiledTextureManagement::Shutdown();
@@ -290,8 +322,7 @@ public:
         draw();
         std::set<KX_HUD_TILE> tiles;
         for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
-            if (quad.m_iTextureIndex < 0 || quad.m_iTextureIndex == text_test::kDenseTexture ||
-                quad.m_iTextureIndex == text_test::kSparseTexture) {
+            if (quad.m_iTextureIndex < 0 || IsText(quad)) {
                 continue;  // plain fills and the text
             }
             const KX_HUD_TILE tile = m_xTiles.TileOf(quad);
@@ -301,11 +332,25 @@ public:
         return tiles;
     }
 
+    // A glyph of the menu font (or its shadow).
+    static bool IsText(const Tavik_Overlay_Quad& quad) {
+        const Tavik_Font* const font = Tavik_Font_System::GetCurrentFont();
+        for (uint32_t page = 0; font != nullptr && page < font->m_uNumGlyphPages; ++page) {
+            if (font->m_pxGlyphPages[page].m_iTextureIndex == quad.m_iTextureIndex) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     tools::ScratchDisc m_xDisc;
     LoadedTiles m_xTiles;
     HoldingPlayer* m_pxPlayer = nullptr;
     KX_HUD* m_pxHUD = nullptr;
     std::unique_ptr<KX_Weapon> m_xWeapon;
+    int32_t m_iSavedFontHandle = 0;
+    float m_fSavedFontScale = 1.0f;
+    float m_fSavedPixelSpacing = 0.0f;
 };
 
 // ---- The HUD's elements -------------------------------------------------------------------------------
@@ -523,6 +568,129 @@ TEST_F(DemoDiscHUD, NumbersPrintAsDigitsOfTheirOwn) {
         EXPECT_EQ(cells.size(), strip.cells) << "no two cells alike";
     }
 }
+
+// ---- The name tag in split screen -----------------------------------------------------------------------
+
+// A quad's extent on the screen, in pixels.
+struct Extent {
+    float left = 1.0e30f;
+    float top = 1.0e30f;
+    float right = -1.0e30f;
+    float bottom = -1.0e30f;
+    bool Empty() const { return left > right; }
+    void Add(const Tavik_Overlay_Quad& quad) {
+        for (int corner = 0; corner < 4; ++corner) {
+            left = std::min(left, quad.m_afX[corner]);
+            right = std::max(right, quad.m_afX[corner]);
+            top = std::min(top, quad.m_afY[corner]);
+            bottom = std::max(bottom, quad.m_afY[corner]);
+        }
+    }
+    bool Contains(const Extent& inner, float slack = 0.5f) const {
+        return inner.left >= left - slack && inner.right <= right + slack && inner.top >= top - slack &&
+               inner.bottom <= bottom + slack;
+    }
+};
+
+// One local player's view of a split-screen layout: the number of players, whether the first profile
+// puts two or three views side by side, and which view.
+struct ViewCase {
+    const char* name;
+    uint32_t players;
+    bool sideBySide;
+    uint32_t view;
+};
+
+const ViewCase kViewCases[] = {
+    {"OnePlayer", 1, false, 0},
+    {"TwoStackedTop", 2, false, 0},
+    {"TwoStackedBottom", 2, false, 1},
+    {"TwoSideBySide", 2, true, 1},
+    {"ThreeWideTop", 3, false, 0},
+    {"ThreeQuarter", 3, false, 2},
+    {"ThreeSideBySide", 3, true, 0},
+    {"FourQuarter", 4, false, 3},
+};
+
+class DemoDiscNameTag : public DemoDiscHUD, public ::testing::WithParamInterface<ViewCase> {
+protected:
+    void TearDown() override {
+        KX_MP_Scoring::Shutdown();
+        KX_Settings::s_uNumberOfLocalPlayers = 1;
+        Tavik_Camera::s_bIsWidescreen = false;
+        Tavik_Camera::s_iNumberOfCameras = 1;
+        for (Tavik_CameraData& camera : Tavik_Camera::s_axCameraStorage) {
+            camera.m_xViewingArea = Tavik_ViewingArea{};
+        }
+        DemoDiscHUD::TearDown();
+    }
+};
+
+// The player under the reticle is named just below it, in 4:3 and 16:9, whichever standard reticle is
+// up: every letter of the tag clear of the reticle (drawn over it), close under it, and inside the view.
+TEST_P(DemoDiscNameTag, HangsJustBelowTheReticleInsideItsView) {
+    const ViewCase& view = GetParam();
+    KX_Settings::s_uNumberOfLocalPlayers = view.players;
+    KX_Settings::GetPlayerProfile(0)->m_ucSplitScreenLayout = view.sideBySide ? 1 : 0;
+    Tavik_Camera::s_iNumberOfCameras = static_cast<int32_t>(view.players);
+    for (uint32_t index = 0; index < view.players; ++index) {
+        Tavik_Camera::s_axCameraStorage[index].m_xViewingArea = KX_GameCamera::GetSplitScreenViewingArea(index);
+    }
+    // The owner plays in the view; the player he aims at is another local player.
+    if (view.view != 0) {
+        m_pxPlayer = player_target_test::MakeLocalPlayer<HoldingPlayer>(view.view);
+        m_pxHUD = m_pxPlayer->GetHUD();
+        ASSERT_NE(m_pxHUD, nullptr);
+        m_pxPlayer->SetHealth(m_pxPlayer->GetMaxHealth());
+        m_pxHUD->Update();
+    }
+    HoldingPlayer* const other = player_target_test::MakeLocalPlayer<HoldingPlayer>((view.view + 1) % 4);
+    KX_MP_Scoring::Initialise();
+    ASSERT_NE(KX_MP_Scoring::Server_AddPlayer(other->GetGUID(), u"Morgane", nullptr), nullptr);
+    m_pxPlayer->m_uSightedGuid = other->GetGUID();
+    m_pxHUD->UpdateMultiplayerPlayerInfo();
+    ASSERT_EQ(m_pxHUD->GetNameTagPlayer(), other->GetGUID());
+    // The pointer at the middle of the view (the aim is kept in fractions of the screen).
+    const Tavik_ViewingArea& area = Tavik_Camera::s_axCameraStorage[view.view].m_xViewingArea;
+    m_pxPlayer->m_xAimPosition.Set(area.m_fX + 0.5f * area.m_fWidth, area.m_fY + 0.5f * area.m_fHeight);
+    Extent inView;
+    inView.left = area.m_fX * 640.0f;
+    inView.top = area.m_fY * 480.0f;
+    inView.right = (area.m_fX + area.m_fWidth) * 640.0f;
+    inView.bottom = (area.m_fY + area.m_fHeight) * 480.0f;
+
+    for (const bool widescreen : {false, true}) {
+        Tavik_Camera::s_bIsWidescreen = widescreen;
+        KX_HUD_System::Platform_Initialise();
+        for (const uint32_t weapon : {3u, 6u, 9u}) {
+            SCOPED_TRACE(testing::Message() << (widescreen ? "16:9" : "4:3") << ", weapon type " << weapon);
+            Hold(weapon);
+            m_pxHUD->UpdateReticle();
+            g_xDrawn.clear();
+            Tavik_Camera::SetCurrentCamera(view.view);
+            m_pxHUD->RenderMultiplayerPlayerInfo();
+            m_pxHUD->RenderReticle();
+            Extent tag;
+            Extent reticle;
+            for (const Tavik_Overlay_Quad& quad : g_xDrawn) {
+                if (IsText(quad)) {
+                    tag.Add(quad);
+                } else if (quad.m_iTextureIndex >= 0) {
+                    reticle.Add(quad);
+                }
+            }
+            ASSERT_FALSE(tag.Empty()) << "the name is printed";
+            ASSERT_FALSE(reticle.Empty()) << "the reticle is drawn";
+            EXPECT_GE(tag.top, reticle.bottom) << "the reticle covers none of the name";
+            EXPECT_LT(tag.top, reticle.bottom + 8.0f) << "the name stays by the reticle";
+            EXPECT_TRUE(inView.Contains(tag)) << "tag " << tag.left << ", " << tag.top << " to " << tag.right
+                                              << ", " << tag.bottom;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DemoDiscNameTag, ::testing::ValuesIn(kViewCases),
+                         [](const ::testing::TestParamInfo<ViewCase>& info) { return std::string(info.param.name); });
 
 // ---- Texts ---------------------------------------------------------------------------------------------
 
