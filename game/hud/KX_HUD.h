@@ -463,6 +463,9 @@ public:
     // The two halves of the player info: a marker over every other player, drawn with the marker tile,
     // and the name of the player last under the reticle, drawn whether that tile exists or not.
     void RenderMultiplayerPlayerMarkers(const InternalTiledTextureInfo* marker);
+    // One marker, its point at a position in pixels (it stands on it, centred), in the HUD colour with the
+    // alpha; the same size in every layout.
+    static void RenderPlayerMarker(const InternalTiledTextureInfo* marker, const Tavik_Vector_2& pixels, float alpha);
     void RenderMultiplayerNameTag();
     void RenderHitDirections();
     void RenderReticle();

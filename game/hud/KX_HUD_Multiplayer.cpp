@@ -37,6 +37,9 @@ namespace {
 constexpr uint32_t kNoGuid = 999;
 constexpr float kNameTagRange = 30.0f;
 constexpr uint32_t kMarkerTileHash = 0x3D36CC35u;
+// A marker is centred over its point and stands on it, placed in pixels at the reticles' scale.
+constexpr uint32_t kMarkerFlags = 0x1000121;
+constexpr float kMarkerScale = 0.35f;
 constexpr uint32_t kEyesMarkerHash = 0x002FBC62u;
 constexpr uint32_t kClockFlags = 0x6009;
 constexpr KX_HUD_TILE kClockTile = 157;
@@ -144,15 +147,19 @@ void KX_HUD::RenderMultiplayerPlayerMarkers(const InternalTiledTextureInfo* mark
         const Tavik_Vector_3 cameraPosition = Tavik_Camera::s_pxCurrentCamera != nullptr
                                                   ? Tavik_Camera::s_pxCurrentCamera->m_xPosition
                                                   : Tavik_Vector_3();
-        Tavik_RGBA colour = KX_HUD_System::s_xHUDColour;
-        colour.a = GetPlayerMarkerAlpha((eyes - cameraPosition).Length());
-        KX_HUD_System::RenderHUDTile(Tavik_Vector_2(point.x, point.y), marker, 0x1000121, colour,
-                                     Tavik_Vector_2(0.35f, 0.35f));
+        RenderPlayerMarker(marker, Tavik_Vector_2(point.x, point.y),
+                           GetPlayerMarkerAlpha((eyes - cameraPosition).Length()));
     }
     if (Tavik_Camera::s_uCameraIndex != rememberedCamera) {
         Tavik_Camera::SetCurrentCamera(rememberedCamera);
     }
     Tavik_Render::Platform_ApplyCameraSettings();
+}
+
+void KX_HUD::RenderPlayerMarker(const InternalTiledTextureInfo* marker, const Tavik_Vector_2& pixels, float alpha) {
+    Tavik_RGBA colour = KX_HUD_System::s_xHUDColour;
+    colour.a = alpha;
+    KX_HUD_System::RenderHUDTile(pixels, marker, kMarkerFlags, colour, Tavik_Vector_2(kMarkerScale, kMarkerScale));
 }
 
 void KX_HUD::RenderMultiplayerNameTag() {

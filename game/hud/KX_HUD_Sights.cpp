@@ -516,9 +516,11 @@ void KX_HUD::RenderFlakCannonReticle(const KX_Weapon* weapon) const {
         const float textWidth =
             text != nullptr ? Tavik_Font_System::GetWidthOfString(text, KX_Menus::s_fFontScale) : 0.0f;
         if (GetUsableTileSize(53, centreWidth, centreHeight, false)) {
-            // As many middle pieces as the text is wide, rounded; a font's widths can make that any
-            // number, so the count is held to a run of tiles.
-            const float pieceWidth = centreWidth * KX_HUD_System::s_xGraphicScale.x;
+            // As many middle pieces as the text is wide on the screen, rounded: the split-screen scale
+            // and the widescreen squash narrow each piece, not the text. A font's widths can make that
+            // any number, so the count is held to a run of tiles.
+            const float pieceWidth = centreWidth * KX_HUD_System::s_xGraphicScale.x * KX_HUD_System::s_xScale.x *
+                                     KX_HUD_System::GetScreenXScaleFactor();
             const int32_t pieces = StepsWithin(textWidth + 0.5f * pieceWidth, pieceWidth);
             const Tavik_Vector_2 at = g_xFlakCannonReloadingPos;
             float x = at.x - static_cast<float>(pieces) * centreWidth * 0.5f;

@@ -55,6 +55,7 @@
 #include "game/player/KX_Player_Dazidi.h"
 #include "tests/engine/text/TextTestSupport.h"
 #include "tests/game/actors/ActorWorldSupport.h"
+#include "tests/game/hud/HudMachineGunSupport.h"
 #include "tests/game/player/PlayerTargetSupport.h"
 #include "tools/lib/ChunkWriter.h"
 #include "tools/lib/ResourceChunkWriter.h"
@@ -87,20 +88,7 @@ public:
     void Lock(float lock) { m_fLockOn = 1.0f - lock; }
 };
 
-// A machine gun running as hot as the test says, on an emplacement the player mans.
-class HotGun : public KX_Weapon {
-public:
-    HotGun() : KX_Weapon(0, 14) {}
-    float GetOverheatingLevel() const override { return m_fHeat; }
-    float m_fHeat = 0.0f;
-};
-
-class FakeMachineGun : public KX_ClientEntity_HeavyMachineGunEmplacement {
-public:
-    explicit FakeMachineGun(const Tavik_Message& message) : KX_ClientEntity_HeavyMachineGunEmplacement(message) {}
-    ~FakeMachineGun() override { m_pxWeapon = nullptr; }
-    void Arm(KX_Weapon* gun) { m_pxWeapon = gun; }
-};
+using hud_machine_gun_test::HotGun;
 
 Tavik_Vector_2 Centre(const Tavik_Overlay_Quad& quad) {
     return Tavik_Vector_2((quad.m_afX[0] + quad.m_afX[1] + quad.m_afX[2] + quad.m_afX[3]) / 4.0f,
@@ -750,12 +738,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HUDFlakBanner, ::testing::ValuesIn(kFlakBannerRo
 
 TEST_F(HUDSights, AMannedMachineGunShowsItsHeatAndBlinksWhenOverheated) {
     HotGun gun;
-    Tavik_Message create{};
-    create.m_usClassification = KX_HUD::kHeavyMachineGunClass;
-    Tavik_Entity_System::NextClientGuid = 7310;
-    FakeMachineGun emplacement(create);
-    emplacement.Arm(&gun);
-    m_pxPlayer->SetTakeFocusObject(emplacement.GetGuid());
+    const auto emplacement = hud_machine_gun_test::ManMachineGun(*m_pxPlayer, gun, 7310);
     auto draw = [this] {
         g_xDrawn.clear();
         m_pxHUD->RenderWeapon();
