@@ -7,10 +7,10 @@
 // Within a classification the newest entity comes first. The entities of a classification are kept in one
 // array (see Tavik_ClassifiedList_ClassificationNode), so a walk reads its entries in memory order. It
 // fetches no entity ahead of the caller: a cache hint per entity costs the update walk more than it
-// saves, with its entities close together or far apart (bench/Tavik_Entity_bench.cpp). The pending set
-// and the classifications come from Tavik_ClassifiedList_System's pools; the pending set stays while
-// the list holds any entity, so making one entity at a time costs no node. T needs GetClassification()
-// and IsDestroyed().
+// saves with its entities close together, and gains nothing with them 1 KB apart
+// (bench/Tavik_Entity_bench.cpp). The pending set and the classifications come from
+// Tavik_ClassifiedList_System's pools; the pending set stays while the list holds any entity, so making
+// one entity at a time costs no node. T needs GetClassification() and IsDestroyed().
 #pragma once
 
 #include <cstring>
