@@ -177,18 +177,22 @@ void BM_CutsceneTrack_PoseByTime_Ref(benchmark::State& state) {
             time -= 499.0f;
         }
     }
-    // The last time asked: the plain pose must be the track's to the bit.
-    Tavik_Vector_3 plainPosition;
-    Tavik_Matrix_3x3 plainOrientation;
-    plain.Pose(time, plainPosition, plainOrientation);
-    Tavik_Vector_3 trackPosition;
-    Tavik_Matrix_3x3 trackOrientation;
-    track->GetPositionFromTime(time, &trackPosition, nullptr);
-    track->GetOrientationFromTime(time, &trackOrientation, nullptr);
+    // Every time of one pass along the track, as the path steps through them: the plain pose must be the
+    // one GetPoseFromTime gives, to the bit.
+    bool same = true;
+    for (float checked = 0.0f; checked <= 499.0f && same; checked += 0.731f) {
+        Tavik_Vector_3 plainPosition;
+        Tavik_Matrix_3x3 plainOrientation;
+        plain.Pose(checked, plainPosition, plainOrientation);
+        Tavik_Vector_3 trackPosition;
+        Tavik_Matrix_3x3 trackOrientation;
+        track->GetPoseFromTime(checked, &trackPosition, &trackOrientation, nullptr);
+        same = std::memcmp(&plainPosition, &trackPosition, sizeof(plainPosition)) == 0 &&
+               std::memcmp(&plainOrientation, &trackOrientation, sizeof(plainOrientation)) == 0;
+    }
     delete track;
-    if (std::memcmp(&plainPosition, &trackPosition, sizeof(plainPosition)) != 0 ||
-        std::memcmp(&plainOrientation, &trackOrientation, sizeof(plainOrientation)) != 0) {
-        state.SkipWithError("the plain pose is not the track's");
+    if (!same) {
+        state.SkipWithError("the plain pose is not the one GetPoseFromTime gives");
     }
 }
 BENCHMARK(BM_CutsceneTrack_PoseByTime_Ref);

@@ -111,19 +111,24 @@ void BM_FileAccess_Huffman(benchmark::State& state) { ReadWholeFile(state, "huff
 
 // A plain buffered reader, as a loader without the engine would read a file field by field: a 32 KB
 // buffer filled by fread, each read checked against what the buffer holds, copied out and the place
-// moved on, a read that passes the buffer's end finished after a refill; true only when every byte
-// arrived. Its read is a call, as a reader's is from the chunk readers that use it.
+// moved on; true only when every byte arrived. Its fast path is inline, so a field of a size known where
+// it is read is copied with a move of that size; a read that passes the buffer's end goes out of line,
+// where the buffer is refilled.
 class PlainBufferedReader {
 public:
     explicit PlainBufferedReader(std::FILE* file) : m_pFile(file), m_aucPiece(kPieceSize) {}
 
-    [[gnu::noinline]] bool Read(void* destination, size_t count) {
-        if (count <= m_uEnd - m_uNext) {
+    bool Read(void* destination, size_t count) {
+        if (count <= m_uEnd - m_uNext) [[likely]] {
             std::memcpy(destination, m_aucPiece.data() + m_uNext, count);
             m_uNext += count;
             return true;
         }
-        auto* out = static_cast<uint8_t*>(destination);
+        return ReadAcrossRefills(static_cast<uint8_t*>(destination), count);
+    }
+
+private:
+    [[gnu::noinline]] bool ReadAcrossRefills(uint8_t* out, size_t count) {
         while (count > 0) {
             if (m_uNext == m_uEnd) {
                 m_uNext = 0;
@@ -141,39 +146,47 @@ public:
         return true;
     }
 
-private:
     std::FILE* m_pFile;
     std::vector<uint8_t> m_aucPiece;
     size_t m_uNext = 0;
     size_t m_uEnd = 0;
 };
 
-// The same file read through the plain buffered reader as the path reads it: its 8-byte magic, then the
-// data in reads of the path's size. The bytes of the last full read are checked against the path's.
+// The file read through the plain buffered reader as the path reads it: its 8-byte magic, then the data
+// in reads of kReadSize, a size the reading code knows (as a chunk reader knows its fields'). The bytes
+// of the last full read are left in buffer. False when the file does not open or a read fails.
+template <size_t kReadSize>
+bool ReadPlainFile(const std::string& path, std::vector<uint8_t>& buffer) {
+    std::FILE* const file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    PlainBufferedReader reader(file);
+    uint8_t magic[8];
+    bool ok = reader.Read(magic, sizeof(magic));
+    size_t total = 0;
+    while (ok && total + kReadSize <= kDataSize) {
+        ok = reader.Read(buffer.data(), kReadSize);
+        total += kReadSize;
+    }
+    std::fclose(file);
+    return ok;
+}
+
+// The same file read through the plain buffered reader as the path reads it. The bytes of the last
+// full read are checked against the path's.
 void BM_FileAccess_Plain_Ref(benchmark::State& state) {
     const size_t readSize = static_cast<size_t>(state.range(0));
+    const auto read = readSize == 4 ? &ReadPlainFile<4> : readSize == 4096 ? &ReadPlainFile<4096> : nullptr;
+    if (read == nullptr) {
+        state.SkipWithError("no plain reader for this read size");
+        return;
+    }
     const std::string path = Disc().HostPath("plain.tvkBE");
     std::vector<uint8_t> buffer(readSize);
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) {
-            state.SkipWithError("the file did not open");
-            break;
-        }
-        PlainBufferedReader reader(file);
-        uint8_t magic[8];
-        if (!reader.Read(magic, sizeof(magic))) {
-            std::fclose(file);
-            state.SkipWithError("the file is short");
-            break;
-        }
-        size_t total = 0;
-        while (total + readSize <= kDataSize && reader.Read(buffer.data(), readSize)) {
-            total += readSize;
-        }
-        std::fclose(file);
-        if (total + readSize <= kDataSize) {
-            state.SkipWithError("a read failed");
+        if (!read(path, buffer)) {
+            state.SkipWithError("the file did not open or a read failed");
             break;
         }
         benchmark::DoNotOptimize(buffer.data());

@@ -5,10 +5,12 @@
 // only when something was marked, so the common frame without removals costs no second pass.
 //
 // Within a classification the newest entity comes first. The entities of a classification are kept in one
-// array (see Tavik_ClassifiedList_ClassificationNode), so a walk reads its entries in memory order and can
-// ask for the entities a few steps ahead before it reaches them. The pending set and the classifications
-// come from Tavik_ClassifiedList_System's pools; the pending set stays while the list holds any entity, so
-// making one entity at a time costs no node. T needs GetClassification() and IsDestroyed().
+// array (see Tavik_ClassifiedList_ClassificationNode), so a walk reads its entries in memory order. It
+// fetches no entity ahead of the caller: a cache hint per entity costs the update walk more than it
+// saves with its entities close together, and gains nothing with them 1 KB apart
+// (bench/Tavik_Entity_bench.cpp). The pending set and the classifications come from
+// Tavik_ClassifiedList_System's pools; the pending set stays while the list holds any entity, so making
+// one entity at a time costs no node. T needs GetClassification() and IsDestroyed().
 #pragma once
 
 #include <cstring>
@@ -266,7 +268,6 @@ public:
                 // Read the array each time: an entity sorted in meanwhile may have moved it.
                 const Tavik_ClassifiedList_Entry* const entries = m_pxClass->m_pxEntries;
                 --m_uLeft;
-                PrefetchAhead(entries);
                 return static_cast<T*>(entries[m_uLeft].m_pEntity);
             }
             // Read the following classification only now: one linked in during the walk is visited, and
@@ -278,29 +279,6 @@ public:
     }
 
 private:
-    // Entities lie wherever they were made, not in walk order: the start of the one kAhead steps on (the
-    // line with its table pointer and destroyed mark, and the next, which an object that does not start
-    // on a line boundary spills into) is fetched into the cache now, so that it is there when the caller
-    // gets to it. Only a hint: the entity is not read.
-    static constexpr uint32_t kAhead = 8;
-
-    static void Prefetch(const void* entity) {
-        __builtin_prefetch(entity);
-        __builtin_prefetch(static_cast<const char*>(entity) + 64);
-    }
-
-    void PrefetchAhead(const Tavik_ClassifiedList_Entry* entries) const {
-        if (m_uLeft >= kAhead) {
-            Prefetch(entries[m_uLeft - kAhead].m_pEntity);
-            return;
-        }
-        const Tavik_ClassifiedList_ClassificationNode* const next = m_pxClass->m_pxNext;
-        const uint32_t intoNext = kAhead - m_uLeft;
-        if (next != nullptr && next->m_uCount >= intoNext) {
-            Prefetch(next->m_pxEntries[next->m_uCount - intoNext].m_pEntity);
-        }
-    }
-
     Tavik_Classified_List<T>* m_pxList;
     Tavik_ClassifiedList_ClassificationNode* m_pxClass = nullptr;
     // Entries of the current classification still to hand out, from the back.

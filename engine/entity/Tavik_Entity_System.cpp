@@ -119,7 +119,9 @@ bool MustDefer() {
            (g_uDeliveryDepth > 0 && g_uNestedDeliveries >= Tavik_Entity_System::kNestedDeliveriesPerFrame);
 }
 
-void Defer(const Tavik_Message& message, bool toClient) {
+// Rare (a chain of deliveries too deep or too long), and kept out of line so that a delivery made at
+// once carries none of its code.
+[[gnu::noinline, gnu::cold]] void Defer(const Tavik_Message& message, bool toClient) {
     if (g_uDeferredCount == Tavik_Entity_System::kDeferredCapacity) {
         ++g_uDroppedDeliveries;
         return;
@@ -487,9 +489,13 @@ void Tavik_Entity_System::Update() {
 void Tavik_Entity_System::PruneEntityLists() { FlushDestroyList(); }
 
 void Tavik_Entity_System::DeliverDeferredMessages() {
+    const uint32_t count = g_uDeferredCount;
+    if (count == 0) {
+        // Most frames keep nothing back: the batch's records are then not even made.
+        return;
+    }
     // Taken out whole first: deliveries made now that must wait again land in the emptied store.
     DeferredDelivery batch[kDeferredCapacity];
-    const uint32_t count = g_uDeferredCount;
     for (uint32_t index = 0; index < count; ++index) {
         batch[index] = g_axDeferred[index];
     }

@@ -274,6 +274,23 @@ void Tavik_Network::Send(Tavik_Message* message, bool release, bool timeStamp) {
     if (timeStamp) {
         message->m_fTime = Tavik_Timers::s_fServerAbsoluteTime;
     }
+    // Most messages name an entity. They are routed here, so that the routing codes' table, with the
+    // registers and stack it needs, is entered only by messages that carry a code.
+    if (message->m_uDestination >= ROUTE_COUNT) {
+        if (s_bServer) {
+            Deliver(s_xEntityDelivery.m_pfnDeliverToServerEntity, message);
+        } else {
+            SendToServerConnection(message);
+        }
+        if (release) {
+            ReleaseMessage(message);
+        }
+        return;
+    }
+    SendByRoutingCode(message, release);
+}
+
+void Tavik_Network::SendByRoutingCode(Tavik_Message* message, bool release) {
     const bool clientRuns = s_pfnProject_ClientMessageHandler != nullptr;
     const uint32_t source = message->m_uSource;
     // Set when a nested send has taken the message over (and released it).
@@ -381,12 +398,7 @@ void Tavik_Network::Send(Tavik_Message* message, bool release, bool timeStamp) {
             }
             break;
         default:
-            // An entity GUID.
-            if (s_bServer) {
-                Deliver(s_xEntityDelivery.m_pfnDeliverToServerEntity, message);
-            } else {
-                SendToServerConnection(message);
-            }
+            // Send routes the entity GUIDs itself.
             break;
     }
 

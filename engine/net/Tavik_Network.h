@@ -287,6 +287,8 @@ private:
     static void CreateMessagePool();
     static void DestroyMessagePool();
     static void ReleaseMessage(Tavik_Message* message);
+    // Send's half for the routing codes 0 to 11 (the message's time is already stamped).
+    [[gnu::noinline]] static void SendByRoutingCode(Tavik_Message* message, bool release);
     static void SendToServerConnection(Tavik_Message* message);
     static void SendToRemoteMachines(Tavik_Message* message);
     static void AddToMachineBuffer(Tavik_Message* message, uint32_t machine);

@@ -149,15 +149,31 @@ inline Tavik_Message* TakeRecord(Pool* pool, bool owner) {
     return message;
 }
 
-inline void GiveRecordBack(Pool* pool, Tavik_Message* message, bool owner) {
+// The owner's common case: its chain has room. False, with nothing done, otherwise.
+inline bool GiveRecordBackQuickly(Pool* pool, Tavik_Message* message, bool owner) {
     const uint32_t ownerFree = pool->m_uOwnerFree.load(std::memory_order_relaxed);
     if (!owner || ownerFree >= Pool::kOwnerChainLimit) {
-        GiveRecordBackSlowly(pool, message, owner);
-        return;
+        return false;
     }
     message->m_pxNextFree = pool->m_pxOwnerChain;
     pool->m_pxOwnerChain = message;
     pool->m_uOwnerFree.store(ownerFree + 1, std::memory_order_relaxed);
+    return true;
+}
+
+inline void GiveRecordBack(Pool* pool, Tavik_Message* message, bool owner) {
+    if (!GiveRecordBackQuickly(pool, message, owner)) {
+        GiveRecordBackSlowly(pool, message, owner);
+    }
+}
+
+// The rest of a release: the record back by the slow way when it must go so, then the data's heap block
+// (null when the message held none).
+[[gnu::noinline]] void FinishReleaseSlowly(Pool* pool, Tavik_Message* message, bool owner, uint8_t* heapData) {
+    GiveRecordBack(pool, message, owner);
+    if (heapData != nullptr) {
+        Tavik_Free(heapData);
+    }
 }
 
 // A heap block for data that the scratch buffer cannot take; zeroed. Null when the heap is exhausted.
@@ -296,17 +312,24 @@ void Tavik_Network::ReleaseMessage(Tavik_Message* message) {
     if (message == nullptr || pool == nullptr) {
         return;
     }
+    uint8_t* heapData = nullptr;
     if ((message->m_uFlags & Tavik_Message::kFlagOwnsData) != 0 && message->m_pData != nullptr) {
         if (message->m_pData == g_acMessageDataBuffer) {
             ScratchOwner().store(nullptr, std::memory_order_release);
         } else {
-            Tavik_Free(message->m_pData);
+            heapData = message->m_pData;
         }
     }
     message->m_pData = nullptr;
     message->m_uSize = 0;
     message->m_uFlags = 0;
-    GiveRecordBack(pool, message, IsOwner(pool));
+    // The common release (the owner's, with room in its chain and no heap block) calls nothing, and so
+    // needs no frame of its own.
+    const bool owner = IsOwner(pool);
+    if (heapData == nullptr && GiveRecordBackQuickly(pool, message, owner)) {
+        return;
+    }
+    FinishReleaseSlowly(pool, message, owner, heapData);
 }
 
 void Tavik_Network::DestroyMessage(Tavik_Message* message) { ReleaseMessage(message); }

@@ -355,6 +355,44 @@ TEST(Tavik_Network, ReceivedMessagesAreDeliveredInOrderWithTheirOrigin) {
     Tavik_Network::Shutdown();
 }
 
+// What this machine's transport was handed: message id, destination and machine.
+std::vector<std::string> g_axTransported;
+
+void RecordTransported(const Tavik_Message* message, uint32_t machine) {
+    g_axTransported.push_back(std::to_string(message->m_usID) + " to " + std::to_string(message->m_uDestination) +
+                              " via machine " + std::to_string(machine));
+}
+
+// A client machine whose transport records what it is handed, with a server half of its own.
+class ClientMachine : public entity_test::EntityWorld {
+protected:
+    void SetUp() override {
+        EntityWorld::SetUp();
+        Tavik_Network::Initialise(true, false, nullptr, KeepClientMessage, 1, 4, 1, "server");
+        Tavik_Network::Platform_SetLoopback(RecordTransported);
+        g_axTransported.clear();
+        new entity_test::TestServer(3, 200000, "S");
+        Events().clear();
+    }
+    void TearDown() override {
+        Tavik_Network::Platform_SetLoopback(nullptr);
+        EntityWorld::TearDown();
+    }
+};
+
+// A message for an entity goes to the server's machine, even when a half of that GUID lives here, and
+// its record goes back to the pool.
+TEST_F(ClientMachine, SendsEntityMessagesToTheServer) {
+    Tavik_Message* const message = Tavik_Network::CreateMessage(kGameMessage, 0, 0, nullptr);
+    message->m_uDestination = 200000;
+    message->m_uFlags |= Tavik_Message::kFlagReliable;
+    Tavik_Network::Send(message, true, true);
+    Tavik_Network::FlushBufferedMessages();
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(g_axTransported, Strings{N + " to 200000 via machine 0"});
+    EXPECT_EQ(Tavik_Network::GetMessagesInUse(), 0u);
+}
+
 }  // namespace Tavik_Network_test_scope
 }  // namespace
 
