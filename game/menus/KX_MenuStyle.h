@@ -39,7 +39,9 @@ inline constexpr Tavik_Vector_2 g_xSettingsFooterPosition{0.5f, 0.655f};
 // The footer of a tabbed page, centred in the bottom of its inner frame, above the buttons at the
 // frame's foot (the back button, the debriefing's and the lobby's two buttons), so neither covers the
 // other; at the tabbed pages' prompt position, left-aligned from the middle, it ran under the buttons.
-inline constexpr Tavik_Vector_2 g_xTabbedMenuFooterPosition{0.5f, 0.8f};
+// It stands clear above the inner frame's bottom edge line (the frame ends at 0.82): the tab pages end
+// what they show above it.
+inline constexpr Tavik_Vector_2 g_xTabbedMenuFooterPosition{0.5f, 0.785f};
 // Added to a frame corner to place a footer prompt.
 inline constexpr Tavik_Vector_2 dbg_xFooterOffset{0.0f, -0.05f};
 
