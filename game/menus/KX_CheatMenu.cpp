@@ -34,6 +34,10 @@ KX_CheatMenu::KX_CheatMenu()
     // so that is the offset; taken as the left edge itself, the centre put the labels at 0.55, over the
     // switches' values at 0.74 and past the frame's right edge.
     m_fXOffset = kSettingsColumnX - kColumnShift - m_xPageRect.m_fLeft;
+    // Eleven rows in the default list height stood 13.5 pixels apart, less than a line of the menu font:
+    // each printed over the next. The rows take the other settings pages' pitch; the list stays centred
+    // where it was.
+    m_fListHeight = kStandardRowPitch * static_cast<float>(kMaxVisibleRows);
     m_pxBackAction = &s_xBackAction;
 }
 

@@ -34,7 +34,7 @@ public:
     static constexpr int32_t kSensitivityStepOffset = 5;
     static constexpr int32_t kDeadZoneStepOffset = 4;
     // Nine rows at the standard row pitch (the standard list height fits seven).
-    static constexpr float kListHeight = 0.31f * 9.0f / 7.0f;
+    static constexpr float kListHeight = kStandardRowPitch * 9.0f;
 
     KX_PlayerSettingsMenu();
     ~KX_PlayerSettingsMenu() override;
