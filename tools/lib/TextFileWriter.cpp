@@ -504,6 +504,8 @@ constexpr DemoString kMenuStrings[] = {
     {48, u"Are you sure?", u"\u00CAtes-vous s\u00FBr ?", u"\u00BFEst\u00E1s seguro?"},
     {915, u"The profile in use cannot be deleted.", u"Le profil utilis\u00E9 ne peut pas \u00EAtre supprim\u00E9.",
      u"No se puede borrar el perfil en uso."},
+    // The delete question's second text, followed by the profile's name.
+    {916, u"This profile will be deleted:", u"Ce profil sera supprim\u00E9 :", u"Se borrar\u00E1 este perfil:"},
     {934, u"A profile of that name exists. Overwrite it?", u"Ce nom existe d\u00E9j\u00E0. L'\u00E9craser ?",
      u"Ya existe un perfil con ese nombre. \u00BFSobrescribirlo?"},
     {1020, u"Another profile has that name.", u"Un autre profil porte ce nom.", u"Otro perfil tiene ese nombre."},
