@@ -412,7 +412,8 @@ constexpr DemoString kMenuStrings[] = {
     {872, u"Point and press A to choose", u"Pointez et validez avec A", u"Apunta y pulsa A para elegir"},
     // The on-screen keyboard.
     {30, u"Done", u"Fini", u"Hecho"},
-    {31, u"Space", u"Espace", u"Espacio"},
+    // The space key's label fits inside the key: the whole word ran under the key's end caps.
+    {31, u"Space", u"Esp.", u"Esp."},
     {32, u"Delete", u"Effacer", u"Borrar"},
     {33, u"Shift", u"Maj", u"May\u00FAs"},
     {897, u"Point at a key and press A", u"Pointez une touche et appuyez sur A", u"Apunta a una tecla y pulsa A"},
