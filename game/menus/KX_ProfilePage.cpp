@@ -97,7 +97,11 @@ void FreeLoadBuffer() {
 }  // namespace
 
 KX_ProfilePage::KX_ProfilePage(KX_MenuPageID pageId)
-    : KX_StdMenu(pageId, nullptr, 0, kTitleString, kFlags, kMaxVisibleRows) {}
+    : KX_StdMenu(pageId, nullptr, 0, kTitleString, kFlags, kMaxVisibleRows) {
+    // Ten rows in the default list height stood 15 pixels apart, less than a line of the menu font: each
+    // name printed over the next.
+    GrowToStandardRowPitch();
+}
 
 KX_ProfilePage::~KX_ProfilePage() = default;
 

@@ -63,6 +63,10 @@ public:
     // direction.
     static bool Scroll(Tavik_MenuLayer* layer, uint32_t direction);
 
+    // Gives the page's rows the standard pitch, as many as it shows at most: the list keeps the default
+    // list's top edge and grows downwards.
+    void GrowToStandardRowPitch();
+
     uint32_t GetNumVisibleRows() const { return m_uNumOptions < m_uMaxVisible ? m_uNumOptions : m_uMaxVisible; }
     KX_StdMenuElement_TextButton* GetRowButton(uint32_t row) const;
     // The row whose button is the element selected for the device, or -1.

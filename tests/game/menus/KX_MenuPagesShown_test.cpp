@@ -907,9 +907,8 @@ bool LobbyPlayers(int32_t underslung) {
     return true;
 }
 
-// The profile menu of a console whose flash memory holds Ann's and Bob's profiles, Ann's in use: the
-// player asks to delete a profile and chooses Bob's.
-bool DeleteBob() {
+// The profile menu of a console whose flash memory holds Ann's and Bob's profiles, Ann's in use.
+bool ProfilesOfAnnAndBob() {
     if (!FrontEnd()) {
         return false;
     }
@@ -938,14 +937,18 @@ bool DeleteBob() {
     }
     KX_ProfilePage::s_uSelectedProfile = 0;
     KX_ProfilePage::s_bFirstProfileLoaded = true;
-    if (!GoTo(KX_MENUPAGE_PROFILES) || !RunItem(KX_ProfileMenu::ITEM_DELETE) ||
-        !PagesShown::FramesUntil([] {
-            return PagesShown::TopPage() == KX_MENUPAGE_PROFILE &&
-                   KX_ProfilePage::s_ePhase == KX_ProfilePage::PHASE_LIST_SHOWN;
-        })) {
-        return false;
-    }
-    return ChooseOption(1) && Settle(KX_MENUPAGE_CONFIRM);
+    return GoTo(KX_MENUPAGE_PROFILES);
+}
+// The profile menu's item, then the profile page's list, shown.
+bool ProfileList(uint32_t item) {
+    return ProfilesOfAnnAndBob() && RunItem(item) && PagesShown::FramesUntil([] {
+               return PagesShown::TopPage() == KX_MENUPAGE_PROFILE &&
+                      KX_ProfilePage::s_ePhase == KX_ProfilePage::PHASE_LIST_SHOWN;
+           }) && Settle(KX_MENUPAGE_PROFILE);
+}
+// The player asks to delete a profile and chooses Bob's.
+bool DeleteBob() {
+    return ProfileList(KX_ProfileMenu::ITEM_DELETE) && ChooseOption(1) && Settle(KX_MENUPAGE_CONFIRM);
 }
 
 struct PageCase {
@@ -1141,6 +1144,8 @@ const PageCase kPages[] = {
      }},
     {"MultiplayerQuit", KX_MENUPAGE_CONFIRM,
      [] { return MultiplayerPaused() && ChoosePauseOption(KX_PauseMenu::kQuitString) && Settle(KX_MENUPAGE_CONFIRM); }},
+    // Ann's, Bob's and the entry that makes a new one.
+    {"LoadAProfile", KX_MENUPAGE_PROFILE, [] { return ProfileList(KX_ProfileMenu::ITEM_LOAD); }},
     // The question names the profile that is about to go.
     {"DeleteAProfile", KX_MENUPAGE_CONFIRM, [] { return DeleteBob(); }, [] { return std::u16string(u"Bob"); }},
 };
